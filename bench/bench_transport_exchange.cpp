@@ -1,0 +1,62 @@
+// One command exchange (write of a 65-byte output report, get-input-report of the
+// reply) through the USB HID transport on the simulator, with no command delay.
+// Prints the median overhead in microseconds against the target of 50 us, a
+// fraction of the 1 ms USB interval.
+#include "HidBackend.h"
+#include "SimHidBackend.h"
+#include "SimMemoryDevice.h"
+#include "UHid.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    constexpr double TargetUs = 50.0;
+    constexpr int Rounds = 20000;
+
+    SimHidBackend backend;
+    auto device = std::make_shared<SimMemoryDevice>(0x24AE, 0x1001, "BENCH", 0xFF);
+    device->addInterface(1, {1, 2});
+    backend.addDevice(device);
+    HidBackend::install(&backend);
+
+    QWaitCondition condition;
+    QMutex mutex;
+    bool waiting = false;
+    UHid hid(&condition, &mutex, &waiting);
+    hid.openDevice(QString::fromUtf8(device->commandPath()), QString::fromUtf8(device->reportPath()));
+    if (hid.devicePath().isEmpty()) {
+        std::fprintf(stderr, "cannot open the simulated device\n");
+        return 1;
+    }
+
+    const unsigned char frame[] = {0xBA, 0xFF, 0xA4, 0x04, 0x00, 0x01, 0x00, 0x00};
+    std::vector<double> samples;
+    samples.reserve(Rounds);
+    QElapsedTimer timer;
+    for (int i = 0; i < Rounds; ++i) {
+        unsigned char reply[32] = {0xBA};
+        timer.start();
+        const int written = hid.write(frame, sizeof frame);
+        const int read = hid.getInputReport(reply, sizeof reply);
+        samples.push_back(timer.nsecsElapsed() / 1000.0);
+        if (written != 0 || read <= 0 || reply[0] != 1) {
+            std::fprintf(stderr, "exchange %d failed\n", i);
+            return 1;
+        }
+        device->clearWrittenReports();
+    }
+    std::nth_element(samples.begin(), samples.begin() + Rounds / 2, samples.end());
+    const double median = samples[Rounds / 2];
+    std::printf("transport exchange: median overhead %.2f us over %d exchanges; "
+                "target %.0f us; ratio %.3f\n",
+                median, Rounds, TargetUs, median / TargetUs);
+    HidBackend::install(nullptr);
+    return 0;
+}

@@ -1,0 +1,31 @@
+#include "HidBackend.h"
+
+#include "HidApiBackend.h"
+#include "HidConnection.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<HidBackend*> installedBackend{nullptr};
+
+HidBackend& hidApiBackend()
+{
+    static HidApiBackend backend;
+    return backend;
+}
+} // namespace
+
+HidBackend::~HidBackend() = default;
+
+HidConnection::~HidConnection() = default;
+
+HidBackend& HidBackend::current()
+{
+    HidBackend* backend = installedBackend.load(std::memory_order_acquire);
+    return backend ? *backend : hidApiBackend();
+}
+
+void HidBackend::install(HidBackend* backend)
+{
+    installedBackend.store(backend, std::memory_order_release);
+}

@@ -1,0 +1,363 @@
+#include "UHid.h"
+
+#include "Clock.h"
+#include "HidBackend.h"
+#include "HidConnection.h"
+
+#include <QDebug>
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr unsigned char ChunkMarker = 0xBD;
+constexpr unsigned char LongReplyEnd = 0xBC;
+constexpr unsigned char ShortReplyMarker = 0x04;
+constexpr int ChunkLengthByte = 2;
+constexpr int ChunkDataByte = 4;
+constexpr int ReplyCopyLength = 64;
+constexpr int ReadReportTimeoutMs = 100;
+
+QMutex& liveMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+int& liveTransports()
+{
+    static int count = 0;
+    return count;
+}
+
+} // namespace
+
+UHid::UHid(QWaitCondition* replyCondition, QMutex* replyMutex, bool* waitingForReply,
+           QObject* parent)
+    : Passage(parent)
+    , m_backend(HidBackend::current())
+    , replyCondition(replyCondition ? replyCondition : &m_ownCondition)
+    , replyMutex(replyMutex ? replyMutex : &m_ownMutex)
+    , waitingForReply(waitingForReply ? waitingForReply : &m_ownWaiting)
+{
+    QMutexLocker lock(&liveMutex());
+    ++liveTransports();
+    m_backend.init();
+}
+
+UHid::~UHid()
+{
+    commandHandle.reset();
+    reportHandle.reset();
+    QMutexLocker lock(&liveMutex());
+    --liveTransports();
+    // hidapi's state is shared by every transport of the process: releasing it
+    // while another transport is open would pull the ground from under it.
+    if (liveTransports() == 0)
+        m_backend.exit();
+}
+
+int UHid::liveCount()
+{
+    QMutexLocker lock(&liveMutex());
+    return liveTransports();
+}
+
+void UHid::releaseLibrary()
+{
+    QMutexLocker lock(&liveMutex());
+    if (liveTransports() <= 1)
+        m_backend.exit();
+}
+
+QString UHid::errorText() const
+{
+    return commandHandle ? commandHandle->errorText() : m_backend.errorText();
+}
+
+void UHid::openDevice(QString devicePath, QString reportPath)
+{
+    commandHandle.reset();
+    commandHandle = m_backend.openPath(devicePath.toUtf8());
+    if (!commandHandle) {
+        path.clear();
+        running = false;
+        qDebug() << "OpenFail";
+        emit emitOpenFail();
+        return;
+    }
+    reportHandle.reset();
+    reportHandle = m_backend.openPath(reportPath.toUtf8());
+    qDebug() << "openDevice handle_report: " << static_cast<const void*>(reportHandle.get());
+    if (!reportHandle) {
+        path.clear();
+        emit emitOpenFail();
+        return;
+    }
+    path = devicePath;
+    emit emitOpenSucceed();
+}
+
+bool UHid::openReportFromPath()
+{
+    reportHandle.reset();
+    reportHandle = m_backend.openPath(path.toUtf8());
+    if (!reportHandle) {
+        path.clear();
+        emit emitOpenFail();
+        return false;
+    }
+    emit emitOpenSucceed();
+    return true;
+}
+
+void UHid::openDeviceBySerial(int vid, int pid, QString serial)
+{
+    commandHandle.reset();
+    commandHandle = m_backend.open(quint16(vid), quint16(pid), serial);
+    if (!commandHandle) {
+        path.clear();
+        qDebug() << "OpenFail";
+        emit emitOpenFail();
+        return;
+    }
+    openReportFromPath();
+}
+
+void UHid::openReportDeviceBySerial(int vid, int pid, QString serial, QString)
+{
+    openDeviceBySerial(vid, pid, serial);
+}
+
+bool UHid::openDevicePath(QString devicePath)
+{
+    commandHandle.reset();
+    commandHandle = m_backend.openPath(devicePath.toUtf8());
+    if (!commandHandle)
+        return false;
+    path = devicePath;
+    return true;
+}
+
+bool UHid::closeDevice()
+{
+    commandHandle.reset();
+    return true;
+}
+
+bool UHid::closeDeviceAndExit()
+{
+    if (commandHandle) {
+        commandHandle.reset();
+        releaseLibrary();
+    }
+    return true;
+}
+
+int UHid::getDeviceNum(unsigned short, unsigned short)
+{
+    return 0;
+}
+
+int UHid::write(const unsigned char* data, unsigned short length)
+{
+    if (!commandHandle || !data)
+        return -1;
+    unsigned char report[ReportSize] = {};
+    const unsigned short count = std::min<unsigned short>(length, ReportSize);
+    std::memcpy(report, data, count);
+    return commandHandle->write(report, count) >= 0 ? 0 : -1;
+}
+
+int UHid::writeRaw(const unsigned char* data, int length)
+{
+    if (!commandHandle || !data || length < 0)
+        return -1;
+    return commandHandle->write(data, static_cast<std::size_t>(length)) >= 0 ? 0 : -1;
+}
+
+bool UHid::timedRead(unsigned char* buffer, unsigned short length, int timeoutMs)
+{
+    if (!commandHandle || !buffer)
+        return false;
+    return commandHandle->readTimeout(buffer, length, timeoutMs) > 0;
+}
+
+bool UHid::read2000ms(unsigned char* buffer, unsigned short length)
+{
+    return timedRead(buffer, length, 2000);
+}
+
+bool UHid::read10ms(unsigned char* buffer, unsigned short length)
+{
+    return timedRead(buffer, length, 10);
+}
+
+bool UHid::read50ms(unsigned char* buffer, unsigned short length)
+{
+    return timedRead(buffer, length, 50);
+}
+
+bool UHid::readTimeout(unsigned char* buffer, unsigned short, int timeoutMs)
+{
+    if (!commandHandle || !buffer)
+        return false;
+    // A buffer of its own: readBuffer belongs to the listen loop.
+    unsigned char report[ReportSize] = {};
+    if (commandHandle->readTimeout(report, ReportSize, timeoutMs) <= 0)
+        return false;
+    std::memcpy(buffer, report, ReportSize);
+    return true;
+}
+
+bool UHid::readReport(unsigned char* buffer, unsigned short length)
+{
+    return readTimeout(buffer, length, ReadReportTimeoutMs);
+}
+
+int UHid::getInputReport(unsigned char* buffer, unsigned short length)
+{
+    if (!commandHandle || !buffer || length == 0)
+        return -1;
+    // The device answers busy with status 2 until the command is done.
+    const unsigned char reportId = buffer[0];
+    int result = -1;
+    for (int attempt = 0; attempt < BusyRetries; ++attempt) {
+        buffer[0] = reportId;
+        result = commandHandle->getInputReport(buffer, length);
+        if (result < 1 || buffer[0] != 2)
+            break;
+        busyWaitUs(BusyPauseUs);
+    }
+    return result;
+}
+
+unsigned char* UHid::recvBuffer()
+{
+    return replyBuffer;
+}
+
+int UHid::clearRecvBuffer()
+{
+    std::memset(multiPacketBuffer, 0, sizeof multiPacketBuffer);
+    return 0;
+}
+
+int UHid::sendFeatureReport(const unsigned char* data, unsigned short length)
+{
+    if (!commandHandle || !data)
+        return -1;
+    unsigned char report[FeatureReportSize] = {};
+    const unsigned short count = std::min<unsigned short>(length, FeatureReportSize);
+    std::memcpy(report, data, count);
+    return commandHandle->sendFeatureReport(report, count) >= 0 ? 0 : -1;
+}
+
+bool UHid::getFeatureReport(unsigned char* data, unsigned short length)
+{
+    if (!commandHandle || !data)
+        return false;
+    unsigned char report[FeatureReportSize] = {};
+    const unsigned short count = std::min<unsigned short>(length, FeatureReportSize);
+    std::memcpy(report, data, count);
+    if (commandHandle->getFeatureReport(report, count) < 1)
+        return false;
+    std::memcpy(data, report, count);
+    return true;
+}
+
+void UHid::busyWaitUs(int microseconds)
+{
+    Clock::current().busyWaitUs(microseconds);
+}
+
+void UHid::toRing()
+{
+    m_ringPosition = (m_ringPosition + 1) % RingSize;
+    std::memcpy(reportRing[m_ringPosition], readBuffer, ReportSize);
+}
+
+void UHid::handleChunk()
+{
+    const int length = readBuffer[ChunkLengthByte];
+    // The length byte comes from the device: a chunk longer than a report can
+    // carry, or one that would run past the assembly buffer, ends the wait with
+    // failure instead of writing out of bounds.
+    if (length > ChunkDataMax || receivedLength < 0
+        || receivedLength + length > MultiPacketSize) {
+        qWarning() << "long reply overflow: chunk" << length << "at" << receivedLength;
+        multiPacketOverflow = true;
+        multiPacketPending = false;
+        replyCondition->wakeAll();
+        return;
+    }
+    std::memcpy(multiPacketBuffer + receivedLength, readBuffer + ChunkDataByte,
+                static_cast<std::size_t>(length));
+    receivedLength += length;
+    qDebug() << "len:" << expectedLength << "receLen:" << receivedLength;
+    if (receivedLength >= expectedLength) {
+        multiPacketPending = false;
+        replyCondition->wakeAll();
+    }
+}
+
+void UHid::listenDevice()
+{
+    m_ringPosition = -1;
+    while (running) {
+        std::memset(readBuffer, 0, sizeof readBuffer);
+        const int result = reportHandle ? reportHandle->readTimeout(readBuffer, ReportSize,
+                                                                    ListenReadTimeoutMs)
+                                        : -1;
+        if (result == -1) {
+            // The device is gone: no reply will come, so every waiter wakes now.
+            running = false;
+            QMutexLocker lock(replyMutex);
+            replyCondition->wakeAll();
+            break;
+        }
+        if (result == 0)
+            continue;
+
+        bool toDevice = false;
+        bool readAgainAtOnce = false;
+        if (result > 0) {
+            QMutexLocker lock(replyMutex);
+            const bool chunk = readBuffer[0] == ChunkMarker && readBuffer[1] == 0xFF;
+            const bool longReplyEnd = readBuffer[0] == LongReplyEnd && readBuffer[1] == 0xFF
+                && readBuffer[2] == 0x01;
+            if (!*waitingForReply) {
+                toDevice = true;
+            } else if (replyPassThrough && readBuffer[0] != ChunkMarker) {
+                std::memcpy(replyBuffer, readBuffer, ReportSize);
+                replyCondition->wakeAll();
+            } else if (replyPassThrough && !multiPacketPending) {
+                toDevice = true;
+            } else if (multiPacketPending && chunk) {
+                handleChunk();
+                readAgainAtOnce = multiPacketPending;
+            } else if (multiPacketPending && longReplyEnd) {
+                std::memcpy(replyBuffer, readBuffer, ReplyCopyLength);
+                multiPacketPending = false;
+                replyCondition->wakeAll();
+            } else if (readBuffer[0] == ShortReplyMarker) {
+                std::memcpy(replyBuffer, readBuffer, ReplyCopyLength);
+                replyCondition->wakeAll();
+            } else {
+                toDevice = true;
+            }
+            if (toDevice)
+                toRing();
+        }
+        if (toDevice)
+            emit emitRecvCmd(QByteArray(reinterpret_cast<const char*>(reportRing[m_ringPosition]),
+                                        ReportSize));
+        if (readAgainAtOnce)
+            continue;
+        if (!replyPassThrough)
+            busyWaitUs(ListenPauseUs);
+    }
+    emit emitDisconnect(path);
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "Passage.h"
+
+#include <QMutex>
+#include <QWaitCondition>
+
+#include <memory>
+
+class HidBackend;
+class HidConnection;
+
+// The USB HID transport of one open device. Command reports go out on the
+// command collection and their replies come back by get-input-report on the
+// caller's thread; the listen loop, on the transport's own thread, reads the
+// report collection and hands each report either to a caller that waits for an
+// asynchronous reply or to the device object.
+class ZORVIDEVICE_EXPORT UHid : public Passage
+{
+    Q_OBJECT
+public:
+    // Longest chunk of a multi-report reply: a report less its four header bytes.
+    static constexpr int ChunkDataMax = ReportSize - 4;
+    static constexpr int FeatureReportSize = 249;
+    static constexpr int BusyRetries = 250;
+    static constexpr int BusyPauseUs = 2000;
+    static constexpr int ListenReadTimeoutMs = 10;
+    static constexpr int ListenPauseUs = 2000;
+
+    UHid(QWaitCondition* replyCondition, QMutex* replyMutex, bool* waitingForReply,
+         QObject* parent = nullptr);
+    ~UHid() override;
+
+    int write(const unsigned char* data, unsigned short length) override;
+    bool read2000ms(unsigned char* buffer, unsigned short length) override;
+    bool read10ms(unsigned char* buffer, unsigned short length) override;
+    bool read50ms(unsigned char* buffer, unsigned short length) override;
+    void openDevice(QString path, QString reportPath) override;
+    void listenDevice() override;
+    int getInputReport(unsigned char* buffer, unsigned short length) override;
+    unsigned char* recvBuffer() override;
+    bool readReport(unsigned char* buffer, unsigned short length) override;
+    int clearRecvBuffer() override;
+    bool openDevicePath(QString path) override;
+    void openDeviceBySerial(int vid, int pid, QString serial) override;
+    void openReportDeviceBySerial(int vid, int pid, QString serial, QString reportSerial) override;
+
+    virtual int sendFeatureReport(const unsigned char* data, unsigned short length);
+    virtual bool getFeatureReport(unsigned char* data, unsigned short length);
+    virtual void busyWaitUs(int microseconds);
+
+    int writeRaw(const unsigned char* data, int length);
+    bool readTimeout(unsigned char* buffer, unsigned short length, int timeoutMs);
+    bool closeDevice();
+    bool closeDeviceAndExit();
+    int getDeviceNum(unsigned short vid, unsigned short pid);
+
+    QString devicePath() const { return path; }
+    bool isCommandOpen() const { return commandHandle != nullptr; }
+    bool isReportOpen() const { return reportHandle != nullptr; }
+    QString errorText() const;
+
+    // Live transports of the process; hidapi's state is released with the last.
+    static int liveCount();
+
+private:
+    bool timedRead(unsigned char* buffer, unsigned short length, int timeoutMs);
+    bool openReportFromPath();
+    void toRing();
+    void handleChunk();
+    void releaseLibrary();
+
+    HidBackend& m_backend;
+
+    QString path;
+    std::unique_ptr<HidConnection> commandHandle;
+    std::unique_ptr<HidConnection> reportHandle;
+    QWaitCondition* replyCondition;
+    QMutex* replyMutex;
+    bool* waitingForReply;
+
+    // Used when the owner gives no wait objects (a transport opened only for a
+    // few direct transfers).
+    QWaitCondition m_ownCondition;
+    QMutex m_ownMutex;
+    bool m_ownWaiting = false;
+    int m_ringPosition = -1;
+};

@@ -1,0 +1,28 @@
+#include "Clock.h"
+
+#include "SystemClock.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<Clock*> installedClock{nullptr};
+
+Clock& systemClock()
+{
+    static SystemClock clock;
+    return clock;
+}
+} // namespace
+
+Clock::~Clock() = default;
+
+Clock& Clock::current()
+{
+    Clock* clock = installedClock.load(std::memory_order_acquire);
+    return clock ? *clock : systemClock();
+}
+
+void Clock::install(Clock* clock)
+{
+    installedClock.store(clock, std::memory_order_release);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QtGlobal>
+
+// The one place every wait of the suite takes its time from: command delays, the
+// busy retries of the transport, pauses between tasks and prompt timers. Tests
+// install a FakeClock so that no test sleeps for real.
+class Clock
+{
+public:
+    virtual ~Clock();
+
+    // Monotonic time in nanoseconds since an arbitrary origin.
+    virtual qint64 elapsedNs() const = 0;
+    // Spins (never sleeps) until the given time has passed: device timing needs
+    // sub-millisecond accuracy that a sleep does not give.
+    virtual void busyWaitUs(qint64 microseconds) = 0;
+    // Yields the thread for the given time.
+    virtual void sleepMs(int milliseconds) = 0;
+
+    static Clock& current();
+    // Installs a clock for the whole process; nullptr restores the system clock.
+    // The caller keeps ownership and must uninstall it before destroying it.
+    static void install(Clock* clock);
+};

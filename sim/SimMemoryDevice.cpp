@@ -1,0 +1,77 @@
+#include "SimMemoryDevice.h"
+
+#include <QMutexLocker>
+
+namespace {
+constexpr int CommandByte = 2;
+constexpr int CountByte = 3;
+constexpr int AddressByte = 4;
+constexpr int WriteDataByte = 8;
+
+quint32 littleEndian32(const QByteArray& bytes, int offset)
+{
+    quint32 value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | static_cast<quint8>(bytes.at(offset + i));
+    return value;
+}
+} // namespace
+
+SimMemoryDevice::SimMemoryDevice(quint16 vendorId, quint16 productId,
+                                 const QString& serialNumber, quint8 prefix, int memorySize)
+    : SimDevice(vendorId, productId, serialNumber), m_memory(memorySize, '\0'), m_prefix(prefix)
+{
+}
+
+QByteArray SimMemoryDevice::memory(quint32 address, int count) const
+{
+    QMutexLocker lock(&pumpMutex());
+    return m_memory.mid(static_cast<int>(address), count);
+}
+
+void SimMemoryDevice::setMemory(quint32 address, const QByteArray& bytes)
+{
+    QMutexLocker lock(&pumpMutex());
+    if (static_cast<qint64>(address) + bytes.size() <= m_memory.size())
+        m_memory.replace(static_cast<int>(address), bytes.size(), bytes);
+}
+
+void SimMemoryDevice::setDefaultStatus(quint8 status)
+{
+    QMutexLocker lock(&pumpMutex());
+    m_defaultStatus = status;
+}
+
+bool SimMemoryDevice::handleFamilyCommand(const QByteArray&)
+{
+    return false;
+}
+
+void SimMemoryDevice::handleOutputReport(const QByteArray&, const QByteArray& report)
+{
+    if (handleFamilyCommand(report))
+        return;
+
+    QByteArray answer(ReportSize, '\0');
+    answer.replace(1, 3, report.mid(1, 3));
+    const quint8 prefixByte = static_cast<quint8>(report.at(1));
+    const quint8 command = static_cast<quint8>(report.at(CommandByte));
+    const int count = static_cast<quint8>(report.at(CountByte));
+    const quint32 address = littleEndian32(report, AddressByte);
+    const bool inRange = count <= MaxTransfer
+        && static_cast<qint64>(address) + count <= m_memory.size();
+
+    if (prefixByte == m_prefix && command == ReadMemory) {
+        answer[0] = char(inRange ? StatusDone : 0);
+        if (inRange)
+            answer.replace(MemoryDataOffset, count, m_memory.mid(int(address), count));
+    } else if (prefixByte == m_prefix && command == WriteMemory) {
+        const bool fits = inRange && WriteDataByte + count <= report.size();
+        answer[0] = char(fits ? StatusDone : 0);
+        if (fits)
+            m_memory.replace(int(address), count, report.mid(WriteDataByte, count));
+    } else {
+        answer[0] = char(m_defaultStatus);
+    }
+    reply(answer);
+}

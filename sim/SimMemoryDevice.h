@@ -1,0 +1,39 @@
+#pragma once
+
+#include "SimDevice.h"
+
+// A simulated Zorvi device with a settings memory. It answers the memory read
+// (header byte 0xA4) and write (0xA5) commands behind its prefix byte:
+//   read:  [report id][prefix][A4][count][address, 4 bytes little-endian]
+//   write: [report id][prefix][A5][count][address][count data bytes]
+// The reply starts with the status (1 done), echoes bytes 1 to 3 of the command
+// and carries the data from byte 4 on. Every other command is echoed with the
+// default status, so a family derived from it only adds what it does its own way.
+class SimMemoryDevice : public SimDevice
+{
+public:
+    static constexpr quint8 ReadMemory = 0xA4;
+    static constexpr quint8 WriteMemory = 0xA5;
+    static constexpr int MemoryDataOffset = 4;
+    static constexpr int MaxTransfer = ReportSize - MemoryDataOffset;
+
+    SimMemoryDevice(quint16 vendorId, quint16 productId, const QString& serialNumber,
+                    quint8 prefix, int memorySize = 0x10000);
+
+    quint8 prefix() const { return m_prefix; }
+    QByteArray memory(quint32 address, int count) const;
+    void setMemory(quint32 address, const QByteArray& bytes);
+    // Status byte of commands the device does not know (1: accepted).
+    void setDefaultStatus(quint8 status);
+
+protected:
+    void handleOutputReport(const QByteArray& path, const QByteArray& report) override;
+    // A family's own commands; return false to fall back to the memory commands.
+    virtual bool handleFamilyCommand(const QByteArray& report);
+
+    QByteArray m_memory;
+
+private:
+    quint8 m_prefix;
+    quint8 m_defaultStatus = StatusDone;
+};

@@ -1,0 +1,134 @@
+#include "SimScenario.h"
+
+#include "SimHidBackend.h"
+#include "SimMemoryDevice.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMap>
+#include <QMutex>
+
+namespace {
+
+QMutex& familiesMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QMap<QString, SimScenario::Factory>& families()
+{
+    static QMap<QString, SimScenario::Factory> map;
+    return map;
+}
+
+void addCollections(SimDevice& device, const QJsonObject& description)
+{
+    const int interfaceNumber = int(SimScenario::number(description.value("interface"), 1));
+    QList<quint16> usages;
+    for (const QJsonValue& value : description.value("usages").toArray())
+        usages.append(quint16(SimScenario::number(value)));
+    if (usages.isEmpty())
+        usages = {1, 2};
+    device.addInterface(interfaceNumber, usages);
+}
+
+std::shared_ptr<SimDevice> createMemoryDevice(const QJsonObject& description)
+{
+    auto device = std::make_shared<SimMemoryDevice>(
+        quint16(SimScenario::number(description.value("vid"), 0x24AE)),
+        quint16(SimScenario::number(description.value("pid"))),
+        description.value("serial").toString(),
+        quint8(SimScenario::number(description.value("prefix"), 0xFF)));
+    for (const QJsonValue& value : description.value("memory").toArray()) {
+        const QJsonObject block = value.toObject();
+        device->setMemory(SimScenario::number(block.value("address")),
+                          QByteArray::fromHex(block.value("hex").toString().toLatin1()));
+    }
+    return device;
+}
+
+} // namespace
+
+quint32 SimScenario::number(const QJsonValue& value, quint32 fallback)
+{
+    if (value.isDouble())
+        return quint32(value.toDouble());
+    if (value.isString()) {
+        bool ok = false;
+        const quint32 parsed = value.toString().toUInt(&ok, 0);
+        return ok ? parsed : fallback;
+    }
+    return fallback;
+}
+
+void SimScenario::registerFamily(const QString& family, Factory factory)
+{
+    QMutexLocker lock(&familiesMutex());
+    families().insert(family, std::move(factory));
+}
+
+std::shared_ptr<SimDevice> SimScenario::createDevice(const QJsonObject& description,
+                                                     QString* error)
+{
+    const QString family = description.value("family").toString("memory");
+    Factory factory;
+    {
+        QMutexLocker lock(&familiesMutex());
+        factory = families().value(family);
+    }
+    if (!factory && family == QLatin1String("memory"))
+        factory = createMemoryDevice;
+    if (!factory) {
+        if (error)
+            *error = QStringLiteral("unknown device family \"%1\"").arg(family);
+        return nullptr;
+    }
+    std::shared_ptr<SimDevice> device = factory(description);
+    if (!device)
+        return nullptr;
+    device->setProductName(description.value("name").toString());
+    if (description.contains("release"))
+        device->setReleaseNumber(quint16(number(description.value("release"))));
+    if (device->collections().isEmpty())
+        addCollections(*device, description);
+    return device;
+}
+
+bool SimScenario::load(const QString& fileName, SimHidBackend& backend, QString* error)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("cannot read %1: %2").arg(fileName, file.errorString());
+        return false;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (!document.isArray()) {
+        if (error)
+            *error = QStringLiteral("%1 is not a JSON list of devices: %2")
+                         .arg(fileName, parseError.errorString());
+        return false;
+    }
+    for (const QJsonValue& value : document.array()) {
+        std::shared_ptr<SimDevice> device = createDevice(value.toObject(), error);
+        if (!device)
+            return false;
+        backend.addDevice(std::move(device));
+    }
+    return true;
+}
+
+std::unique_ptr<SimHidBackend> SimScenario::installFromEnvironment(QString* error)
+{
+    const QString fileName = qEnvironmentVariable("KBAY_SIMULATE");
+    if (fileName.isEmpty())
+        return nullptr;
+    auto backend = std::make_unique<SimHidBackend>();
+    if (!load(fileName, *backend, error))
+        return nullptr;
+    HidBackend::install(backend.get());
+    return backend;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class SimDevice;
+class SimHidBackend;
+
+// A scenario file is a JSON list of simulated devices, for example
+//   [{"family": "memory", "name": "Demo mouse", "vid": "0x24AE", "pid": "0x1001",
+//     "serial": "SIM0001", "prefix": "0xFF", "interface": 1,
+//     "memory": [{"address": "0x0100", "hex": "0a0b"}]}]
+// Numbers may be written as JSON numbers or as "0x.." strings. Each device gets
+// one interface ("interface", default 1) with a vendor collection per entry of
+// "usages" (default [1, 2]: usage 1 takes commands, usage 2 carries the reports
+// the device sends by itself).
+class SimScenario
+{
+public:
+    using Factory = std::function<std::shared_ptr<SimDevice>(const QJsonObject&)>;
+
+    // Adds the devices of a scenario file to the backend; false with `error`
+    // set when the file cannot be read or a device is not understood.
+    static bool load(const QString& fileName, SimHidBackend& backend, QString* error = nullptr);
+    static std::shared_ptr<SimDevice> createDevice(const QJsonObject& description,
+                                                   QString* error = nullptr);
+    // A device family of the simulator makes itself known under its name.
+    static void registerFamily(const QString& family, Factory factory);
+
+    // When KBAY_SIMULATE names a scenario file, builds a simulator backend from it
+    // and installs it for the process; returns it (the caller keeps it alive) or
+    // nullptr when the variable is not set or the file is refused.
+    static std::unique_ptr<SimHidBackend> installFromEnvironment(QString* error = nullptr);
+
+    static quint32 number(const QJsonValue& value, quint32 fallback = 0);
+};

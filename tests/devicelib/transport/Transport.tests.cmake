@@ -1,0 +1,4 @@
+kbay_add_test(NAME tst_UHid
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_UHid.cpp
+    LIBS ZorviDevice ZorviSim ZorviPlatform
+    LABELS transport)

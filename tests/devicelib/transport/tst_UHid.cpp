@@ -1,0 +1,516 @@
+// The USB HID transport on the device simulator: opening, the busy retries of
+// get-input-report, the listen loop's routing of reports between a waiting
+// caller and the device object, unplugging, and the shared library state.
+#include "FakeClock.h"
+#include "HidBackend.h"
+#include "SimHidBackend.h"
+#include "SimMemoryDevice.h"
+#include "UHid.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+namespace {
+
+QByteArray report(std::initializer_list<int> bytes)
+{
+    QByteArray result(Passage::ReportSize, '\0');
+    int i = 0;
+    for (int b : bytes)
+        result[i++] = char(b);
+    return result;
+}
+
+QByteArray chunk(int length, char fill)
+{
+    QByteArray result = report({0xBD, 0xFF, length});
+    for (int i = 0; i < length && 4 + i < result.size(); ++i)
+        result[4 + i] = fill;
+    return result;
+}
+
+// The wait objects that a device object shares with its transport.
+struct ReplyWait
+{
+    QWaitCondition condition;
+    QMutex mutex;
+    bool waiting = false;
+};
+
+} // namespace
+
+class tst_UHid : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void defaultTransportFails();
+    void openDevice_data();
+    void openDevice();
+    void transfersNeedOpenHandle();
+    void memoryExchange();
+    void busyRetries_data();
+    void busyRetries();
+    void readReportCopiesWholeReport();
+    void featureReportsAreBounded();
+
+    void listenRouting_data();
+    void listenRouting();
+    void longReplyCompletesAtExpectedLength();
+    void oversizedChunkEndsWaitWithFailure_data();
+    void oversizedChunkEndsWaitWithFailure();
+    void ringWrapsAndEmitsCopies();
+    void unplugDuringWaitWakesWaiterAndDisconnectsOnce();
+    void listenLoopEndsPromptlyWhenStopped();
+    void listenLoopStoppedBeforeStartStillDisconnects();
+
+    void libraryStateReleasedWithLastTransport();
+
+private:
+    std::unique_ptr<UHid> openTransport();
+    void startListening(UHid* hid);
+    void stopListening(UHid* hid);
+
+    FakeClock m_clock;
+    SimHidBackend m_backend;
+    std::shared_ptr<SimMemoryDevice> m_device;
+    ReplyWait m_wait;
+    QThread* m_thread = nullptr;
+    QList<QByteArray> m_received;
+};
+
+void tst_UHid::init()
+{
+    m_device = std::make_shared<SimMemoryDevice>(0x24AE, 0x1001, "SIM1", 0xFF);
+    m_device->addInterface(1, {1, 2});
+    m_device->setMemory(0x100, QByteArray::fromHex("a1b2c3d4"));
+    m_backend.addDevice(m_device);
+    m_wait.waiting = false;
+    m_received.clear();
+    Clock::install(&m_clock);
+    HidBackend::install(&m_backend);
+}
+
+void tst_UHid::cleanup()
+{
+    HidBackend::install(nullptr);
+    Clock::install(nullptr);
+    m_backend.removeDevice(m_device);
+    m_device.reset();
+    m_clock.resetWaits();
+}
+
+std::unique_ptr<UHid> tst_UHid::openTransport()
+{
+    auto hid = std::make_unique<UHid>(&m_wait.condition, &m_wait.mutex, &m_wait.waiting);
+    hid->openDevice(QString::fromUtf8(m_device->commandPath()),
+                    QString::fromUtf8(m_device->reportPath()));
+    return hid;
+}
+
+void tst_UHid::startListening(UHid* hid)
+{
+    m_thread = new QThread;
+    hid->moveToThread(m_thread);
+    connect(hid, &Passage::emitRecvCmd, this, [this](QByteArray r) { m_received.append(r); });
+    m_thread->start();
+    QMetaObject::invokeMethod(hid, [hid] { hid->listenDevice(); }, Qt::QueuedConnection);
+}
+
+void tst_UHid::stopListening(UHid* hid)
+{
+    hid->running = false;
+    m_thread->quit();
+    QVERIFY(m_thread->wait(2000));
+    delete m_thread;
+    m_thread = nullptr;
+}
+
+void tst_UHid::defaultTransportFails()
+{
+    Passage passage;
+    unsigned char buffer[Passage::ReportSize] = {1};
+    QSignalSpy succeeded(&passage, &Passage::emitOpenSucceed);
+    QSignalSpy failed(&passage, &Passage::emitOpenFail);
+
+    // A transport that cannot write must never report success.
+    QCOMPARE(passage.write(buffer, 65), -1);
+    QCOMPARE(passage.getInputReport(buffer, 65), -1);
+    QVERIFY(!passage.read2000ms(buffer, 65));
+    QVERIFY(!passage.readReport(buffer, 65));
+    passage.openDevice("a", "b");
+    QCOMPARE(succeeded.count() + failed.count(), 0);
+    QVERIFY(passage.getDeviceListByUsagePage(0x24AE, 0, 1, 0xFF00).isEmpty());
+    QCOMPARE(passage.recvBuffer(), passage.replyBuffer);
+
+    std::memset(passage.multiPacketBuffer, 0x55, sizeof passage.multiPacketBuffer);
+    passage.replyBuffer[0] = 0x77;
+    QCOMPARE(passage.clearRecvBuffer(), 0);
+    QVERIFY(std::all_of(std::begin(passage.multiPacketBuffer), std::end(passage.multiPacketBuffer),
+                        [](unsigned char b) { return b == 0; }));
+    QCOMPARE(passage.replyBuffer[0], 0x77);
+}
+
+void tst_UHid::openDevice_data()
+{
+    QTest::addColumn<bool>("commandOk");
+    QTest::addColumn<bool>("reportOk");
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<bool>("runningAfter");
+    QTest::addColumn<bool>("commandHandleOpen");
+
+    QTest::newRow("both collections") << true << true << true << true << true;
+    QTest::newRow("command collection refused") << false << true << false << false << false;
+    // The command handle stays open, but the device is not usable: no path.
+    QTest::newRow("report collection refused") << true << false << false << true << true;
+}
+
+void tst_UHid::openDevice()
+{
+    QFETCH(bool, commandOk);
+    QFETCH(bool, reportOk);
+    QFETCH(bool, opened);
+    QFETCH(bool, runningAfter);
+    QFETCH(bool, commandHandleOpen);
+
+    if (!commandOk)
+        m_device->refuseOpen(m_device->commandPath());
+    if (!reportOk)
+        m_device->refuseOpen(m_device->reportPath());
+
+    UHid hid(&m_wait.condition, &m_wait.mutex, &m_wait.waiting);
+    QSignalSpy succeeded(&hid, &Passage::emitOpenSucceed);
+    QSignalSpy failed(&hid, &Passage::emitOpenFail);
+    hid.openDevice(QString::fromUtf8(m_device->commandPath()),
+                   QString::fromUtf8(m_device->reportPath()));
+
+    QCOMPARE(succeeded.count(), opened ? 1 : 0);
+    QCOMPARE(failed.count(), opened ? 0 : 1);
+    QCOMPARE(hid.devicePath().isEmpty(), !opened);
+    QCOMPARE(bool(hid.running), runningAfter);
+    QCOMPARE(hid.isCommandOpen(), commandHandleOpen);
+}
+
+void tst_UHid::transfersNeedOpenHandle()
+{
+    UHid hid(&m_wait.condition, &m_wait.mutex, &m_wait.waiting);
+    unsigned char buffer[UHid::FeatureReportSize] = {0xBA};
+    QCOMPARE(hid.write(buffer, 65), -1);
+    QCOMPARE(hid.writeRaw(buffer, 65), -1);
+    QCOMPARE(hid.getInputReport(buffer, 65), -1);
+    QVERIFY(!hid.read2000ms(buffer, 65));
+    QVERIFY(!hid.readReport(buffer, 65));
+    QCOMPARE(hid.sendFeatureReport(buffer, 10), -1);
+    QVERIFY(!hid.getFeatureReport(buffer, 10));
+    QVERIFY(m_device->writtenReports().isEmpty());
+}
+
+void tst_UHid::memoryExchange()
+{
+    auto hid = openTransport();
+    // read 4 bytes at 0x100: [report id][prefix][A4][count][address LE]
+    const unsigned char frame[] = {0xBA, 0xFF, 0xA4, 0x04, 0x00, 0x01, 0x00, 0x00};
+    QCOMPARE(hid->write(frame, sizeof frame), 0);
+    QCOMPARE(m_device->writtenReports().value(0), QByteArray(reinterpret_cast<const char*>(frame),
+                                                             sizeof frame));
+
+    unsigned char reply[32] = {0xBA};
+    QCOMPARE(hid->getInputReport(reply, sizeof reply), 32);
+    QCOMPARE(reply[0], 1);
+    QCOMPARE(QByteArray(reinterpret_cast<char*>(reply + 4), 4), QByteArray::fromHex("a1b2c3d4"));
+}
+
+void tst_UHid::busyRetries_data()
+{
+    QTest::addColumn<int>("busyAnswers");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<qint64>("waitedUs");
+
+    QTest::newRow("ready at once") << 0 << 1 << qint64(0);
+    // 2, 2, 1: three reads and two pauses of 2 ms.
+    QTest::newRow("busy twice") << 2 << 1 << qint64(4000);
+    // A device that stays busy gives up after 250 reads with status 2 still there.
+    QTest::newRow("busy for ever") << 1000 << 2 << qint64(250 * 2000);
+}
+
+void tst_UHid::busyRetries()
+{
+    QFETCH(int, busyAnswers);
+    QFETCH(int, status);
+    QFETCH(qint64, waitedUs);
+
+    auto hid = openTransport();
+    const unsigned char frame[] = {0xBA, 0xFF, 0xA7};
+    QCOMPARE(hid->write(frame, sizeof frame), 0);
+    m_device->scriptBusy(busyAnswers);
+    m_clock.resetWaits();
+
+    unsigned char reply[32] = {0xBA};
+    QVERIFY(hid->getInputReport(reply, sizeof reply) > 0);
+    QCOMPARE(int(reply[0]), status);
+    QCOMPARE(m_clock.waitedUs(), waitedUs);
+}
+
+void tst_UHid::readReportCopiesWholeReport()
+{
+    auto hid = openTransport();
+    QByteArray pushed = report({0x06, 0x11});
+    pushed[64] = char(0x64);
+    m_device->pushReport(m_device->commandPath(), pushed);
+
+    // Callers pass a 65-byte buffer whatever length they name.
+    unsigned char buffer[Passage::ReportSize] = {};
+    QVERIFY(hid->readReport(buffer, 10));
+    QCOMPARE(buffer[64], 0x64);
+    QVERIFY(!hid->readTimeout(buffer, 65, 1)); // nothing more queued
+}
+
+void tst_UHid::featureReportsAreBounded()
+{
+    auto hid = openTransport();
+    QByteArray big(300, char(0x42));
+    big[0] = char(0x09);
+    QCOMPARE(hid->sendFeatureReport(reinterpret_cast<const unsigned char*>(big.constData()), 300),
+             0);
+    QCOMPARE(m_device->writtenReports().last().size(), UHid::FeatureReportSize);
+
+    unsigned char back[20] = {0x09};
+    QVERIFY(hid->getFeatureReport(back, sizeof back));
+    QCOMPARE(back[19], 0x42);
+}
+
+void tst_UHid::listenRouting_data()
+{
+    QTest::addColumn<bool>("waiting");
+    QTest::addColumn<bool>("passThrough");
+    QTest::addColumn<bool>("pending");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<bool>("isReply");
+    QTest::addColumn<int>("copied"); // bytes of the reply that reach replyBuffer
+
+    const QByteArray shortReply = report({0x04, 0x21, 0x22});
+    QTest::newRow("0x04, nobody waits: device") << false << false << false << shortReply << false << 0;
+    QTest::newRow("0x04 while waiting: reply") << true << false << false << shortReply << true << 64;
+    QTest::newRow("other report while waiting: device")
+        << true << false << false << report({0x06, 0x01}) << false << 0;
+    QTest::newRow("long reply end") << true << false << true << report({0xBC, 0xFF, 0x01, 0x33})
+                                    << true << 64;
+    QTest::newRow("0xBC 0xFF 0x02 is no reply") << true << false << true
+                                                << report({0xBC, 0xFF, 0x02}) << false << 0;
+    QTest::newRow("pass-through takes any report") << true << true << false << report({0x33, 0x44})
+                                                   << true << 65;
+    QTest::newRow("pass-through chunk without pending: device")
+        << true << true << false << chunk(10, 'x') << false << 0;
+}
+
+void tst_UHid::listenRouting()
+{
+    QFETCH(bool, waiting);
+    QFETCH(bool, passThrough);
+    QFETCH(bool, pending);
+    QFETCH(QByteArray, input);
+    QFETCH(bool, isReply);
+    QFETCH(int, copied);
+
+    auto hid = openTransport();
+    hid->replyPassThrough = passThrough;
+    QByteArray marked = input;
+    marked[64] = char(0x5A); // shows whether byte 64 is copied
+    std::memset(hid->replyBuffer, 0xEE, sizeof hid->replyBuffer);
+    startListening(hid.get());
+
+    bool woken = false;
+    {
+        QMutexLocker lock(&m_wait.mutex);
+        m_wait.waiting = waiting;
+        hid->multiPacketPending = pending;
+        m_device->pushReport(marked);
+        if (waiting)
+            woken = m_wait.condition.wait(&m_wait.mutex, isReply ? 2000 : 100);
+        m_wait.waiting = false;
+    }
+    QCOMPARE(woken, isReply);
+    if (isReply) {
+        QCOMPARE(QByteArray(reinterpret_cast<char*>(hid->replyBuffer), copied), marked.left(copied));
+        if (copied == 64)
+            QCOMPARE(hid->replyBuffer[64], 0xEE);
+        QVERIFY(m_received.isEmpty());
+    } else {
+        QTRY_COMPARE(m_received.size(), 1);
+        QCOMPARE(m_received.first(), marked);
+    }
+    stopListening(hid.get());
+}
+
+void tst_UHid::longReplyCompletesAtExpectedLength()
+{
+    auto hid = openTransport();
+    startListening(hid.get());
+    bool woken = false;
+    {
+        QMutexLocker lock(&m_wait.mutex);
+        m_wait.waiting = true;
+        hid->multiPacketPending = true;
+        hid->expectedLength = 122;
+        hid->receivedLength = 0;
+        m_device->pushReport(chunk(61, 'a'));
+        m_device->pushReport(chunk(61, 'b'));
+        woken = m_wait.condition.wait(&m_wait.mutex, 2000);
+        QCOMPARE(hid->receivedLength, 122);
+        QVERIFY(!hid->multiPacketPending);
+        m_wait.waiting = false;
+    }
+    QVERIFY(woken);
+    QCOMPARE(QByteArray(reinterpret_cast<char*>(hid->multiPacketBuffer), 122),
+             QByteArray(61, 'a') + QByteArray(61, 'b'));
+
+    // A third chunk after the reply is complete belongs to the device object.
+    m_device->pushReport(chunk(61, 'c'));
+    QTRY_COMPARE(m_received.size(), 1);
+    stopListening(hid.get());
+}
+
+void tst_UHid::oversizedChunkEndsWaitWithFailure_data()
+{
+    QTest::addColumn<int>("alreadyReceived");
+    QTest::addColumn<int>("chunkLength");
+
+    QTest::newRow("longer than a report carries") << 0 << 62;
+    QTest::newRow("length byte 255") << 0 << 255;
+    QTest::newRow("past the assembly buffer") << 4090 << 61;
+}
+
+void tst_UHid::oversizedChunkEndsWaitWithFailure()
+{
+    QFETCH(int, alreadyReceived);
+    QFETCH(int, chunkLength);
+
+    auto hid = openTransport();
+    startListening(hid.get());
+    bool woken = false;
+    {
+        QMutexLocker lock(&m_wait.mutex);
+        m_wait.waiting = true;
+        hid->multiPacketPending = true;
+        hid->expectedLength = 4096;
+        hid->receivedLength = alreadyReceived;
+        m_device->pushReport(chunk(chunkLength, 'z'));
+        woken = m_wait.condition.wait(&m_wait.mutex, 2000);
+        m_wait.waiting = false;
+    }
+    QVERIFY(woken);
+    QVERIFY(hid->multiPacketOverflow);
+    QVERIFY(!hid->multiPacketPending);
+    QCOMPARE(hid->receivedLength, alreadyReceived);
+    stopListening(hid.get());
+}
+
+void tst_UHid::ringWrapsAndEmitsCopies()
+{
+    auto hid = openTransport();
+    startListening(hid.get());
+    for (int i = 0; i < 33; ++i)
+        m_device->pushReport(report({0x06, i}));
+    QTRY_COMPARE(m_received.size(), 33);
+    stopListening(hid.get());
+
+    // The 33rd report reused the first ring entry, but what the device object
+    // received first is still the first report.
+    QCOMPARE(int(hid->reportRing[0][1]), 32);
+    for (int i = 0; i < 33; ++i)
+        QCOMPARE(int(m_received.at(i).at(1)), i);
+}
+
+void tst_UHid::unplugDuringWaitWakesWaiterAndDisconnectsOnce()
+{
+    auto hid = openTransport();
+    QSignalSpy disconnected(hid.get(), &Passage::emitDisconnect);
+    startListening(hid.get());
+
+    std::atomic<bool> woken{false};
+    std::atomic<qint64> waitedMs{-1};
+    std::thread waiter([&] {
+        QMutexLocker lock(&m_wait.mutex);
+        m_wait.waiting = true;
+        QElapsedTimer timer;
+        timer.start();
+        woken = m_wait.condition.wait(&m_wait.mutex, 5000);
+        waitedMs = timer.elapsed();
+        m_wait.waiting = false;
+    });
+    QTRY_VERIFY([&] {
+        QMutexLocker lock(&m_wait.mutex);
+        return m_wait.waiting;
+    }());
+    m_device->unplug();
+    waiter.join();
+
+    QVERIFY(woken);
+    QVERIFY(waitedMs < 2000);
+    QTRY_COMPARE(disconnected.count(), 1);
+    QCOMPARE(disconnected.first().first().toString(), QString::fromUtf8(m_device->commandPath()));
+    QVERIFY(!hid->running);
+    stopListening(hid.get());
+    QCOMPARE(disconnected.count(), 1);
+}
+
+void tst_UHid::listenLoopEndsPromptlyWhenStopped()
+{
+    Clock::install(nullptr); // the real pause between reads
+    auto hid = openTransport();
+    QSignalSpy disconnected(hid.get(), &Passage::emitDisconnect);
+    startListening(hid.get());
+    m_device->pushReport(report({0x06}));
+    QTRY_COMPARE(m_received.size(), 1);
+
+    QElapsedTimer timer;
+    timer.start();
+    hid->running = false;
+    QTRY_COMPARE_WITH_TIMEOUT(disconnected.count(), 1, 1000);
+    // One read time-out of 10 ms plus one pause; generous for a loaded machine.
+    QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
+    stopListening(hid.get());
+}
+
+void tst_UHid::listenLoopStoppedBeforeStartStillDisconnects()
+{
+    auto hid = openTransport();
+    hid->running = false;
+    QSignalSpy disconnected(hid.get(), &Passage::emitDisconnect);
+    hid->listenDevice();
+    QCOMPARE(disconnected.count(), 1);
+}
+
+void tst_UHid::libraryStateReleasedWithLastTransport()
+{
+    const int exitsBefore = m_backend.exitCount();
+    auto first = openTransport();
+    auto second = openTransport();
+    QCOMPARE(UHid::liveCount(), 2);
+
+    first.reset();
+    QCOMPARE(m_backend.exitCount(), exitsBefore);
+    // The remaining transport still talks to its device.
+    const unsigned char frame[] = {0xBA, 0xFF, 0xA4, 0x02, 0x00, 0x01, 0x00, 0x00};
+    QCOMPARE(second->write(frame, sizeof frame), 0);
+    unsigned char reply[32] = {0xBA};
+    QVERIFY(second->getInputReport(reply, sizeof reply) > 0);
+    QCOMPARE(reply[0], 1);
+
+    second.reset();
+    QCOMPARE(m_backend.exitCount(), exitsBefore + 1);
+    QCOMPARE(m_device->openConnections(), 0);
+}
+
+QTEST_GUILESS_MAIN(tst_UHid)
+#include "tst_UHid.moc"

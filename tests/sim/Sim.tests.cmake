@@ -1,0 +1,6 @@
+kbay_add_test(NAME tst_SimScenario
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_SimScenario.cpp
+    LIBS ZorviDevice ZorviSim ZorviPlatform
+    LABELS transport sim)
+target_compile_definitions(tst_SimScenario PRIVATE
+    KBAY_DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")

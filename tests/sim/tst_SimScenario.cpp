@@ -1,0 +1,97 @@
+// Scenario files: what the demo and the tests describe devices with, and the
+// environment switch that puts the simulator behind the HID seam.
+#include "HidBackend.h"
+#include "HidConnection.h"
+#include "SimHidBackend.h"
+#include "SimMemoryDevice.h"
+#include "SimScenario.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+class tst_SimScenario : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void demoScenarioEnumerates();
+    void refusesBadFiles_data();
+    void refusesBadFiles();
+    void environmentInstallsSimulator();
+};
+
+void tst_SimScenario::demoScenarioEnumerates()
+{
+    SimHidBackend backend;
+    QString error;
+    QVERIFY2(SimScenario::load(KBAY_DEMO_SCENARIO, backend, &error), qPrintable(error));
+    const QList<HidDeviceInfo> list = backend.enumerate(0x24AE, 0);
+    QCOMPARE(list.size(), 2);
+    QCOMPARE(list.at(0).product, QString("Zorvi demo mouse"));
+    QCOMPARE(list.at(0).usage, quint16(1));
+    QCOMPARE(list.at(1).usage, quint16(2));
+
+    // Both collections of one interface share the device-instance part that the
+    // model matching groups them by: the part between '#' and '#{' less its last
+    // five characters.
+    const QRegularExpression instance("#([^#]+)#\\{");
+    const QString first = instance.match(QString::fromUtf8(list.at(0).path)).captured(1);
+    const QString second = instance.match(QString::fromUtf8(list.at(1).path)).captured(1);
+    QVERIFY(!first.isEmpty());
+    QVERIFY(first != second);
+    QCOMPARE(first.chopped(5), second.chopped(5));
+    QVERIFY(list.at(0).path.contains("&mi_01&col01"));
+
+    // The preset memory answers a read.
+    auto connection = backend.openPath(list.at(0).path);
+    QVERIFY(connection);
+    const unsigned char frame[] = {0xBA, 0xFF, 0xA4, 0x02, 0, 0, 0, 0};
+    QCOMPARE(connection->write(frame, sizeof frame), int(sizeof frame));
+    unsigned char reply[32] = {0xBA};
+    QVERIFY(connection->getInputReport(reply, sizeof reply) > 0);
+    QCOMPARE(reply[0], 1);
+    QCOMPARE(reply[4], 0x01);
+    QCOMPARE(reply[5], 0x03);
+}
+
+void tst_SimScenario::refusesBadFiles_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("not JSON") << QByteArray("{oops");
+    QTest::newRow("not a list") << QByteArray("{\"family\": \"memory\"}");
+    QTest::newRow("unknown family") << QByteArray("[{\"family\": \"toaster\"}]");
+}
+
+void tst_SimScenario::refusesBadFiles()
+{
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    QFile file(dir.filePath("scenario.json"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+
+    SimHidBackend backend;
+    QString error;
+    QVERIFY(!SimScenario::load(file.fileName(), backend, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(backend.devices().empty());
+}
+
+void tst_SimScenario::environmentInstallsSimulator()
+{
+    qunsetenv("KBAY_SIMULATE");
+    QVERIFY(!SimScenario::installFromEnvironment());
+
+    qputenv("KBAY_SIMULATE", KBAY_DEMO_SCENARIO);
+    auto backend = SimScenario::installFromEnvironment();
+    QVERIFY(backend);
+    QCOMPARE(&HidBackend::current(), static_cast<HidBackend*>(backend.get()));
+    QCOMPARE(HidBackend::current().enumerate(0x24AE, 0x1001).size(), 2);
+    HidBackend::install(nullptr);
+    qunsetenv("KBAY_SIMULATE");
+}
+
+QTEST_GUILESS_MAIN(tst_SimScenario)
+#include "tst_SimScenario.moc"
