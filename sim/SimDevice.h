@@ -41,6 +41,9 @@ public:
     QString serialNumber() const { return m_serialNumber; }
     QString productName() const { return m_productName; }
     void setProductName(const QString& name) { m_productName = name; }
+    // A null string stands for a device that reports no such string.
+    QString manufacturer() const { return m_manufacturer; }
+    void setManufacturer(const QString& manufacturer) { m_manufacturer = manufacturer; }
     quint16 releaseNumber() const { return m_releaseNumber; }
     void setReleaseNumber(quint16 release) { m_releaseNumber = release; }
 
@@ -112,6 +115,7 @@ private:
     quint16 m_productId;
     QString m_serialNumber;
     QString m_productName;
+    QString m_manufacturer = QStringLiteral("Zorvi");
     quint16 m_releaseNumber = 0x0100;
     QList<SimCollection> m_collections;
 

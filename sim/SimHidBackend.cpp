@@ -104,7 +104,7 @@ QList<HidDeviceInfo> SimHidBackend::enumerate(quint16 vendorId, quint16 productI
             info.productId = device->productId();
             info.serialNumber = device->serialNumber();
             info.releaseNumber = device->releaseNumber();
-            info.manufacturer = QStringLiteral("Zorvi");
+            info.manufacturer = device->manufacturer();
             info.product = device->productName();
             info.usagePage = collection.usagePage;
             info.usage = collection.usage;

@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "HidBackend.h"
 #include "HidConnection.h"
+#include "HidModelMatcher.h"
 
 #include <QDebug>
 #include <QMutexLocker>
@@ -360,4 +361,136 @@ void UHid::listenDevice()
             busyWaitUs(ListenPauseUs);
     }
     emit emitDisconnect(path);
+}
+
+void UHid::releaseLibraryIfIdle()
+{
+    QMutexLocker lock(&liveMutex());
+    if (liveTransports() == 1 && !commandHandle && !reportHandle)
+        m_backend.exit();
+}
+
+namespace {
+
+template <typename Keep>
+QVariantList collect(const QList<HidDeviceInfo>& entries, bool withPathId, Keep keep)
+{
+    QVariantList result;
+    for (const HidDeviceInfo& entry : entries) {
+        if (keep(entry))
+            result.append(HidModelMatcher::plainMap(entry, withPathId));
+    }
+    return result;
+}
+
+bool madeByZorvi(const HidDeviceInfo& entry)
+{
+    return entry.manufacturer == QLatin1String("Zorvi");
+}
+
+} // namespace
+
+QVariantList UHid::getDeviceListByPath(unsigned short vid, unsigned short pid, int iface,
+                                       QString pathPart)
+{
+    const QString part = pathPart.toLower();
+    return collect(m_backend.enumerate(vid, pid), true, [&](const HidDeviceInfo& e) {
+        return QString::fromUtf8(e.path).toLower().contains(part) && e.interfaceNumber == iface;
+    });
+}
+
+QVariantList UHid::getDeviceList(unsigned short vid, unsigned short pid, int iface,
+                                 unsigned short usage)
+{
+    return collect(m_backend.enumerate(vid, pid), true, [&](const HidDeviceInfo& e) {
+        return e.usage == usage && e.interfaceNumber == iface;
+    });
+}
+
+QVariantList UHid::getDeviceListByUsagePage(unsigned short vid, unsigned short pid,
+                                            unsigned short usage, unsigned short usagePage)
+{
+    return collect(m_backend.enumerate(vid, pid), true, [&](const HidDeviceInfo& e) {
+        return e.usagePage == usagePage && e.usage == usage;
+    });
+}
+
+QVariantList UHid::getDeviceListWithFallback(unsigned short vid, unsigned short pid,
+                                             unsigned short fallbackVid, unsigned short fallbackPid,
+                                             int usagePage, unsigned short usage)
+{
+    QList<HidDeviceInfo> entries = m_backend.enumerate(vid, pid);
+    bool fallback = false;
+    if (entries.isEmpty()) {
+        entries = m_backend.enumerate(fallbackVid, fallbackPid);
+        fallback = true;
+        if (entries.isEmpty()) {
+            qDebug() << "枚举设备为空!";
+            return {};
+        }
+    }
+    // Another vendor's ids may belong to anybody's device: only the maker's own
+    // collections count there.
+    const QVariantList result = collect(entries, true, [&](const HidDeviceInfo& e) {
+        return int(e.usagePage) == usagePage && e.usage == usage && (!fallback || madeByZorvi(e));
+    });
+    releaseLibraryIfIdle();
+    return result;
+}
+
+QVariantList UHid::getDeviceListByUsage(unsigned short vid, unsigned short pid, int usagePage,
+                                        unsigned short usage)
+{
+    const QList<HidDeviceInfo> entries = m_backend.enumerate(vid, pid);
+    if (entries.isEmpty())
+        return {};
+    const QVariantList result = collect(entries, true, [&](const HidDeviceInfo& e) {
+        return int(e.usagePage) == usagePage && e.usage == usage;
+    });
+    releaseLibraryIfIdle();
+    return result;
+}
+
+QVariantList UHid::getDeviceListByIds(QString ids, int iface)
+{
+    return collect(m_backend.enumerate(0, 0), false, [&](const HidDeviceInfo& e) {
+        if (iface != -1 && e.interfaceNumber != iface)
+            return false;
+        const QString idText = QStringLiteral("|%1%2|").arg(e.vendorId).arg(e.productId);
+        return ids.contains(idText) && !e.product.isNull();
+    });
+}
+
+QVariantList UHid::getMakerDeviceList(QVariantList filters)
+{
+    QVariantList result;
+    for (const QVariant& item : filters) {
+        const QVariantMap filter = item.toMap();
+        const quint16 vid = quint16(filter.value("vid").toUInt());
+        const quint16 pid = quint16(filter.value("pid").toUInt());
+        const uint iface = filter.value("iface").toUInt();
+        result += collect(m_backend.enumerate(vid, pid), false, [&](const HidDeviceInfo& e) {
+            return (iface == uint(-1) || uint(e.interfaceNumber) == iface) && madeByZorvi(e)
+                && !e.product.isNull();
+        });
+    }
+    return result;
+}
+
+QVariantList UHid::getDeviceListByModelTable(unsigned short vid,
+                                             const QMap<QString, DeviceModelRecord>& table)
+{
+    return HidModelMatcher::match(m_backend.enumerate(vid, 0), vid, table,
+                                  HidModelMatcher::Variant::ModelTable);
+}
+
+QVariantList UHid::getDeviceListAI(unsigned short vid, const QMap<QString, DeviceModelRecord>& table)
+{
+    const QList<HidDeviceInfo> entries = m_backend.enumerate(vid, 0);
+    if (entries.isEmpty())
+        return {};
+    const QVariantList result =
+        HidModelMatcher::match(entries, vid, table, HidModelMatcher::Variant::AiKeyboard);
+    releaseLibraryIfIdle();
+    return result;
 }

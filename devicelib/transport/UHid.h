@@ -1,6 +1,9 @@
 #pragma once
 
+#include "DeviceModelRecord.h"
 #include "Passage.h"
+
+#include <QMap>
 
 #include <QMutex>
 #include <QWaitCondition>
@@ -44,7 +47,14 @@ public:
     bool openDevicePath(QString path) override;
     void openDeviceBySerial(int vid, int pid, QString serial) override;
     void openReportDeviceBySerial(int vid, int pid, QString serial, QString reportSerial) override;
+    QVariantList getDeviceListByUsagePage(unsigned short vid, unsigned short pid,
+                                          unsigned short usage, unsigned short usagePage) override;
 
+    // Enumeration queries: they need no open device and touch none of the
+    // transport's handles or buffers. Each returns plain collection maps.
+    // Every collection of the maker's filter list whose manufacturer is "Zorvi";
+    // each filter map holds "vid", "pid" and "iface" (-1 any).
+    virtual QVariantList getMakerDeviceList(QVariantList filters);
     virtual int sendFeatureReport(const unsigned char* data, unsigned short length);
     virtual bool getFeatureReport(unsigned char* data, unsigned short length);
     virtual void busyWaitUs(int microseconds);
@@ -54,6 +64,22 @@ public:
     bool closeDevice();
     bool closeDeviceAndExit();
     int getDeviceNum(unsigned short vid, unsigned short pid);
+
+    QVariantList getDeviceListByPath(unsigned short vid, unsigned short pid, int iface,
+                                     QString pathPart);
+    QVariantList getDeviceList(unsigned short vid, unsigned short pid, int iface,
+                               unsigned short usage);
+    QVariantList getDeviceListWithFallback(unsigned short vid, unsigned short pid,
+                                           unsigned short fallbackVid, unsigned short fallbackPid,
+                                           int usagePage, unsigned short usage);
+    QVariantList getDeviceListByUsage(unsigned short vid, unsigned short pid, int usagePage,
+                                      unsigned short usage);
+    // `ids` holds "|<vid><pid>|" texts with both numbers in decimal.
+    QVariantList getDeviceListByIds(QString ids, int iface);
+    // One map per device interface of a model in the table (see HidModelMatcher).
+    QVariantList getDeviceListByModelTable(unsigned short vid,
+                                           const QMap<QString, DeviceModelRecord>& table);
+    QVariantList getDeviceListAI(unsigned short vid, const QMap<QString, DeviceModelRecord>& table);
 
     QString devicePath() const { return path; }
     bool isCommandOpen() const { return commandHandle != nullptr; }
@@ -69,6 +95,9 @@ private:
     void toRing();
     void handleChunk();
     void releaseLibrary();
+    // After a query: release hidapi's state only when this transport is the
+    // process's only one and holds no handle, so no open device loses it.
+    void releaseLibraryIfIdle();
 
     HidBackend& m_backend;
 
