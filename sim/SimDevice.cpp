@@ -1,5 +1,7 @@
 #include "SimDevice.h"
 
+#include "HidrawPathLayer.h"
+
 #include <QDeadlineTimer>
 #include <QHash>
 
@@ -27,25 +29,13 @@ void SimDevice::addInterface(int interfaceNumber, const QList<quint16>& usages)
              QLatin1Char('0'));
     for (int i = 0; i < usages.size(); ++i) {
         SimCollection collection;
-        collection.path = collectionPath(m_vendorId, m_productId, interfaceNumber, i + 1, instance);
+        collection.path = HidrawPathLayer::windowsPath(m_vendorId, m_productId, interfaceNumber,
+                                                       i + 1, usages.size(), instance);
         collection.usagePage = 0xFF00;
         collection.usage = usages.at(i);
         collection.interfaceNumber = interfaceNumber;
         m_collections.append(collection);
     }
-}
-
-QByteArray SimDevice::collectionPath(quint16 vendorId, quint16 productId, int interfaceNumber,
-                                     int collection, const QString& instance)
-{
-    return QStringLiteral("\\\\?\\hid#vid_%1&pid_%2&mi_%3&col%4#%5&%6#{4d1e55b2-f16f-11cf-88cb-001111000030}")
-        .arg(vendorId, 4, 16, QLatin1Char('0'))
-        .arg(productId, 4, 16, QLatin1Char('0'))
-        .arg(interfaceNumber, 2, 10, QLatin1Char('0'))
-        .arg(collection, 2, 10, QLatin1Char('0'))
-        .arg(instance)
-        .arg(collection - 1, 4, 10, QLatin1Char('0'))
-        .toUtf8();
 }
 
 QByteArray SimDevice::commandPath() const
@@ -222,8 +212,18 @@ void SimDevice::handleFeatureReport(const QByteArray& report)
     m_featureReports.insert(static_cast<quint8>(report.at(0)), report);
 }
 
+void SimDevice::setReplyCollection(const QByteArray& path)
+{
+    QMutexLocker lock(&m_mutex);
+    m_replyCollection = path;
+}
+
 void SimDevice::reply(const QByteArray& report)
 {
+    if (!m_replyCollection.isEmpty()) {
+        pushLocked(m_replyCollection, report);
+        return;
+    }
     m_replies.push_back(padded(report));
 }
 

@@ -52,9 +52,8 @@ public:
     // Adds collections on one interface with paths in the form Windows gives HID
     // collections, which the model matching reads: ...&mi_01&col02#<instance>&0001#{...}.
     // Each entry of `usages` is one vendor collection (usage page 0xFF00).
+    // An interface with a single usage has no "colNN" part, as on Windows.
     void addInterface(int interfaceNumber, const QList<quint16>& usages);
-    static QByteArray collectionPath(quint16 vendorId, quint16 productId, int interfaceNumber,
-                                     int collection, const QString& instance);
     // The collection that takes command reports and the one whose input reports
     // the listen loop reads; by default the first and the last.
     QByteArray commandPath() const;
@@ -74,6 +73,11 @@ public:
     // Refuses to open the given collection (a collection another program holds).
     void refuseOpen(const QByteArray& path);
     bool opensPath(const QByteArray& path) const;
+
+    // Answers go as input reports on the given collection instead of waiting for
+    // a get-input-report (a chip that answers on the command collection); an
+    // empty path restores the get-input-report answers.
+    void setReplyCollection(const QByteArray& path);
 
     // What the host wrote, oldest first.
     QList<QByteArray> writtenReports() const;
@@ -129,5 +133,6 @@ private:
     QMap<quint8, QByteArray> m_featureReports;
     QList<QByteArray> m_written;
     QList<QByteArray> m_refusedPaths;
+    QByteArray m_replyCollection;
     int m_openConnections = 0;
 };

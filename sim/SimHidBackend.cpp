@@ -154,6 +154,16 @@ QString SimHidBackend::errorText() const
     return m_error;
 }
 
+int SimHidBackend::countPresent(quint16 vendorId)
+{
+    int count = 0;
+    for (const auto& device : devices()) {
+        if (device->isPresent() && (!vendorId || device->vendorId() == vendorId))
+            count += device->collections().size();
+    }
+    return count;
+}
+
 int SimHidBackend::initCount() const
 {
     QMutexLocker lock(&m_mutex);

@@ -29,6 +29,7 @@ public:
     std::unique_ptr<HidConnection> open(quint16 vendorId, quint16 productId,
                                         const QString& serialNumber) override;
     QString errorText() const override;
+    int countPresent(quint16 vendorId) override;
 
     int initCount() const;
     int exitCount() const;

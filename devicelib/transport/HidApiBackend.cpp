@@ -4,6 +4,12 @@
 
 #include <hidapi/hidapi.h>
 
+#include <QDebug>
+#include <QMutexLocker>
+
+#include <cerrno>
+#include <unistd.h>
+
 #include <vector>
 
 namespace {
@@ -76,14 +82,34 @@ QList<HidDeviceInfo> HidApiBackend::enumerate(quint16 vendorId, quint16 productI
         result.append(info);
     }
     hid_free_enumeration(list);
-    return result;
+    return m_paths.present(result);
 }
 
 std::unique_ptr<HidConnection> HidApiBackend::openPath(const QByteArray& path)
 {
-    hid_device* device = hid_open_path(path.constData());
-    if (!device)
+    QByteArray node = m_paths.nodeFor(path);
+    if (node.isEmpty()) {
+        // A path from an enumeration of another backend object or an earlier
+        // run: list the devices again to learn it.
+        enumerate(0, 0);
+        node = m_paths.nodeFor(path);
+    }
+    if (node.isEmpty()) {
+        setError(QStringLiteral("no HID device at %1").arg(QString::fromUtf8(path)));
         return nullptr;
+    }
+    if (::access(node.constData(), R_OK | W_OK) != 0 && errno == EACCES) {
+        setError(QStringLiteral("permission denied on %1: install the udev rules for Zorvi "
+                                "devices (see README)")
+                     .arg(QString::fromUtf8(node)));
+        qWarning().noquote() << m_error;
+        return nullptr;
+    }
+    hid_device* device = hid_open_path(node.constData());
+    if (!device) {
+        setError(fromWide(hid_error(nullptr)));
+        return nullptr;
+    }
     return std::make_unique<HidApiConnection>(device);
 }
 
@@ -94,12 +120,26 @@ std::unique_ptr<HidConnection> HidApiBackend::open(quint16 vendorId, quint16 pro
     serialNumber.toWCharArray(serial.data());
     hid_device* device =
         hid_open(vendorId, productId, serialNumber.isEmpty() ? nullptr : serial.data());
-    if (!device)
+    if (!device) {
+        setError(fromWide(hid_error(nullptr)));
         return nullptr;
+    }
     return std::make_unique<HidApiConnection>(device);
 }
 
 QString HidApiBackend::errorText() const
 {
-    return fromWide(hid_error(nullptr));
+    QMutexLocker lock(&m_errorMutex);
+    return m_error;
+}
+
+void HidApiBackend::setError(const QString& text)
+{
+    QMutexLocker lock(&m_errorMutex);
+    m_error = text;
+}
+
+int HidApiBackend::countPresent(quint16 vendorId)
+{
+    return m_paths.countPresent(vendorId);
 }

@@ -19,6 +19,11 @@ HidBackend::~HidBackend() = default;
 
 HidConnection::~HidConnection() = default;
 
+int HidBackend::countPresent(quint16 vendorId)
+{
+    return enumerate(vendorId, 0).size();
+}
+
 HidBackend& HidBackend::current()
 {
     HidBackend* backend = installedBackend.load(std::memory_order_acquire);

@@ -44,6 +44,9 @@ public:
     virtual std::unique_ptr<HidConnection> open(quint16 vendorId, quint16 productId,
                                                 const QString& serialNumber) = 0;
     virtual QString errorText() const = 0;
+    // How many HID interfaces of the vendor are present, without a full
+    // enumeration where the backend can: the enumeration thread polls it.
+    virtual int countPresent(quint16 vendorId);
 
     // The backend the process uses: hidapi unless another one was installed.
     static HidBackend& current();

@@ -7,3 +7,8 @@ kbay_add_test(NAME tst_HidModelMatcher
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_HidModelMatcher.cpp
     LIBS ZorviDevice ZorviSim ZorviPlatform
     LABELS registry transport)
+
+kbay_add_test(NAME tst_HidrawPathLayer
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_HidrawPathLayer.cpp
+    LIBS ZorviDevice
+    LABELS registry transport)

@@ -2,6 +2,7 @@
 // the pairing, upgrade and query code filter the collections with.
 #include "HidBackend.h"
 #include "HidModelMatcher.h"
+#include "HidrawPathLayer.h"
 #include "SimDevice.h"
 #include "SimHidBackend.h"
 #include "SimMemoryDevice.h"
@@ -42,12 +43,9 @@ HidDeviceInfo entry(quint16 pid, int iface, quint16 usage, int collection,
     e.usage = usage;
     e.usagePage = usagePage;
     e.product = QStringLiteral("Zorvi device");
-    e.path = collection > 0 ? SimDevice::collectionPath(Zorvi, pid, iface, collection, instance)
-                            : QStringLiteral("\\\\?\\hid#vid_24ae&pid_%1&mi_%2#%3&0000#{4d1e}")
-                                  .arg(pid, 4, 16, QLatin1Char('0'))
-                                  .arg(iface, 2, 10, QLatin1Char('0'))
-                                  .arg(instance)
-                                  .toUtf8();
+    // Collection 8 stands for "one of several", whatever the others are.
+    e.path = HidrawPathLayer::windowsPath(Zorvi, pid, iface, qMax(1, collection),
+                                          collection > 0 ? 8 : 1, instance);
     return e;
 }
 
