@@ -1,0 +1,4 @@
+kbay_add_test(NAME tst_DeviceModelTable
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_DeviceModelTable.cpp
+    LIBS ZorviDevice
+    LABELS registry)
