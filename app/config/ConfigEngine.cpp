@@ -1,0 +1,248 @@
+#include "ConfigEngine.h"
+
+#include "ConfigEnginePrivate.h"
+#include "ConfigPath.h"
+#include "Engine.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTranslator>
+
+namespace {
+const QString configFileName = QStringLiteral("config.json");
+const QString templateFolder = QStringLiteral("default");
+const QString configWriteFailed = QStringLiteral("config is not created");
+} // namespace
+
+ConfigEngine::ConfigEngine(QObject* parent)
+    : QObject(parent)
+    , d(std::make_unique<ConfigEnginePrivate>())
+    , m_translator(new QTranslator(this))
+{
+}
+
+ConfigEngine::~ConfigEngine() = default;
+
+void ConfigEngine::initConfig(const QHash<QString, QString>& paths)
+{
+    d->appVersion = paths.value(QStringLiteral("AppVersion"));
+    d->appVersionType = paths.value(QStringLiteral("AppVersionType"));
+    d->appVer2ConfigPath = paths.value(QStringLiteral("AppVer2ConfigPath"));
+    d->appVer3ConfigPath = paths.value(QStringLiteral("AppVer3ConfigPath"));
+    d->appLanguagePath = paths.value(QStringLiteral("AppLanguagePath"));
+    d->appExtendPath = paths.value(QStringLiteral("AppExtendPath"));
+    d->appUpdateFilePath = paths.value(QStringLiteral("AppUpdateFilePath"));
+    d->appOutsideFilePath = paths.value(QStringLiteral("AppOutsideFilePath"));
+    d->zorviDriverVersionsFilePath = paths.value(QStringLiteral("ZorviDriverVersionsFilePath"));
+    d->zorviDriverVersionsUrlFilePath = paths.value(QStringLiteral("ZorviDriverVersionsURLFilePath"));
+    d->firmwareVersionsFilePath = paths.value(QStringLiteral("FirmwareVersionsFilePath"));
+    d->firmwareVersionsUrlFilePath = paths.value(QStringLiteral("FirmwareVersionsURLFilePath"));
+
+    // The folder name is one component below the configuration location; anything
+    // else would put the settings file somewhere the program does not own.
+    if (ConfigPath::isValidComponent(d->appVer3ConfigPath)) {
+        d->configFilePath = QDir(QDir(appConfigPath()).filePath(d->appVer3ConfigPath)).filePath(configFileName);
+    } else {
+        qCritical().noquote() << "Settings folder name refused:" << d->appVer3ConfigPath;
+        d->configFilePath.clear();
+    }
+    d->defaultConfigFilePath = QDir(QDir(appDirPath()).filePath(templateFolder)).filePath(configFileName);
+
+    if (!ensureConfigFile())
+        qDebug() << "Create User Config Error.";
+}
+
+QJsonValue ConfigEngine::getValue(const QString& key, bool fromDefault)
+{
+    const QJsonDocument document = currentDocument();
+    if (document.isObject()) {
+        const QJsonValue value = document.object().value(key);
+        if (!value.isUndefined() || !fromDefault)
+            return value;
+    } else if (!fromDefault) {
+        return QJsonValue(QString());
+    }
+
+    const QJsonDocument defaults = Engine::readJsonFile(d->defaultConfigFilePath);
+    if (!defaults.isObject())
+        return QJsonValue(QString());
+    // The default keeps its type also when the settings file was unreadable: a
+    // boolean or number default must not turn into an empty text.
+    const QJsonValue value = defaults.object().value(key);
+    setValue(key, value);
+    return value;
+}
+
+void ConfigEngine::setValue(const QString& key, const QJsonValue& value)
+{
+    QJsonDocument document = d->configDocument;
+    if (document.isNull()) {
+        document = Engine::readJsonFile(d->configFilePath);
+        if (!document.isObject() && !m_keepFileUntouched && !backUpUnreadableConfigFile()) {
+            // Without a copy, rewriting would destroy the only version of the
+            // user's settings; keep the values in memory for this run instead.
+            m_keepFileUntouched = true;
+            qCritical().noquote() << "The settings file is unreadable and could not be copied aside;"
+                                     " settings are kept in memory only:" << d->configFilePath;
+        }
+    }
+    QJsonObject object = document.isObject() ? document.object() : QJsonObject();
+    if (value.isUndefined())
+        object.remove(key);
+    else
+        object.insert(key, value);
+    document.setObject(object);
+    saveDocument(document);
+    emit configChanged(key);
+}
+
+QTranslator* ConfigEngine::translator() const
+{
+    return m_translator;
+}
+
+QString ConfigEngine::configDirPath() const
+{
+    return QFileInfo(d->configFilePath).absolutePath();
+}
+
+QFileInfo ConfigEngine::configFileInfo() const
+{
+    return QFileInfo(d->configFilePath);
+}
+
+QFileInfo ConfigEngine::defaultConfigFileInfo() const
+{
+    return QFileInfo(d->defaultConfigFilePath);
+}
+
+QString ConfigEngine::appDirPath()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+QString ConfigEngine::appConfigPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+}
+
+QString ConfigEngine::appDataPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+}
+
+bool ConfigEngine::createFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.absoluteDir().exists())
+        ConfigPath::makePrivatePath(info.absolutePath());
+    if (info.exists())
+        return true;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    ConfigPath::makePrivate(path);
+    file.flush();
+    file.close();
+    return true;
+}
+
+bool ConfigEngine::createJsonFile(const QString& path)
+{
+    return createJsonFileWithMessage(path, configWriteFailed);
+}
+
+bool ConfigEngine::writeFileAtomically(const QString& path, const QByteArray& bytes,
+                                       const QString& failureMessage)
+{
+    // The new content goes to a temporary file beside the target, which replaces
+    // the target only once it is complete: a crash mid-write leaves the old file.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qCritical().noquote() << withSystemError(failureMessage, file.errorString());
+        return false;
+    }
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        qCritical().noquote() << withSystemError(failureMessage, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool ConfigEngine::createJsonFileWithMessage(const QString& path, const QString& failureMessage)
+{
+    const QFileInfo info(path);
+    if (info.isFile())
+        return true;
+    if (!info.absoluteDir().exists() && !ConfigPath::makePrivatePath(info.absolutePath()))
+        return false;
+    if (info.exists())
+        return true;
+    return writeFileAtomically(path, QByteArrayLiteral("{}"), failureMessage);
+}
+
+QString ConfigEngine::withSystemError(const QString& message, const QString& errorText)
+{
+    return message + QStringLiteral(" (") + errorText + QStringLiteral(")");
+}
+
+void ConfigEngine::saveDocument(const QJsonDocument& document)
+{
+    d->configDocument = document;
+    if (m_keepFileUntouched)
+        return;
+    if (!ConfigPath::isInside(appConfigPath(), d->configFilePath)) {
+        qCritical().noquote() << withSystemError(configWriteFailed, QStringLiteral("no settings file path"));
+        return;
+    }
+    // The folder may have been removed while the program ran; recreate it rather
+    // than lose the setting.
+    const QFileInfo info(d->configFilePath);
+    if (!info.absoluteDir().exists())
+        ConfigPath::makePrivatePath(info.absolutePath());
+    writeFileAtomically(d->configFilePath, document.toJson(), configWriteFailed);
+}
+
+bool ConfigEngine::ensureConfigFile()
+{
+    if (!ConfigPath::isInside(appConfigPath(), d->configFilePath))
+        return false;
+    return createJsonFileWithMessage(d->configFilePath, configWriteFailed);
+}
+
+bool ConfigEngine::backUpUnreadableConfigFile()
+{
+    QFile file(d->configFilePath);
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCritical().noquote() << withSystemError(QStringLiteral("Unreadable settings file cannot be copied"),
+                                                 file.errorString());
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    if (bytes.trimmed().isEmpty())
+        return true;
+
+    QString backupPath = d->configFilePath + QStringLiteral(".bak");
+    for (int n = 1; QFileInfo::exists(backupPath); ++n)
+        backupPath = d->configFilePath + QStringLiteral(".bak.") + QString::number(n);
+    if (!writeFileAtomically(backupPath, bytes, QStringLiteral("Unreadable settings file cannot be copied")))
+        return false;
+    qInfo().noquote() << "Unreadable settings file kept as" << backupPath;
+    return true;
+}
+
+QJsonDocument ConfigEngine::currentDocument() const
+{
+    if (!d->configDocument.isNull())
+        return d->configDocument;
+    return Engine::readJsonFile(d->configFilePath);
+}

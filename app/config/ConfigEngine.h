@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QTranslator;
+struct ConfigEnginePrivate;
+
+// The program's settings: one JSON object file, configs/config.json in the
+// user's configuration location, read key by key with a fall-back to the
+// template default/config.json that ships next to the program. Every write
+// rewrites the whole file atomically and announces the key.
+class ConfigEngine : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ConfigEngine(QObject* parent = nullptr);
+    ~ConfigEngine() override;
+
+    // Takes the program paths ("AppVer3ConfigPath" names the settings folder)
+    // and makes sure the settings file exists. Called once, after construction.
+    void initConfig(const QHash<QString, QString>& paths);
+
+    // The top-level value of key. With fromDefault, a key that the settings file
+    // lacks is taken from the template and stored in the settings file.
+    QJsonValue getValue(const QString& key, bool fromDefault = false);
+    // Sets one top-level key (an undefined value removes it), rewrites the file
+    // and emits configChanged, also when the file could not be written.
+    void setValue(const QString& key, const QJsonValue& value);
+
+    QTranslator* translator() const;
+    QString configDirPath() const;
+    QFileInfo configFileInfo() const;
+    QFileInfo defaultConfigFileInfo() const;
+
+    static QString appDirPath();
+    static QString appConfigPath();
+    static QString appDataPath();
+    static bool createFile(const QString& path);
+    static bool createJsonFile(const QString& path);
+
+signals:
+    void configChanged(const QString& key);
+
+protected:
+    // The file routines the device profile store shares. Failures are logged as
+    // critical messages: failureMessage followed by the system's error text.
+    static bool writeFileAtomically(const QString& path, const QByteArray& bytes,
+                                    const QString& failureMessage);
+    static bool createJsonFileWithMessage(const QString& path, const QString& failureMessage);
+    static QString withSystemError(const QString& message, const QString& errorText);
+
+    std::unique_ptr<ConfigEnginePrivate> d;
+
+private:
+    void saveDocument(const QJsonDocument& document);
+    bool ensureConfigFile();
+    // Copies a settings file that holds something other than a JSON object aside
+    // before it is replaced. False when the copy could not be made.
+    bool backUpUnreadableConfigFile();
+    QJsonDocument currentDocument() const;
+
+    QTranslator* m_translator = nullptr;
+    bool m_keepFileUntouched = false;
+};

@@ -1,0 +1,218 @@
+#include "DeviceConfigEngine.h"
+
+#include "ConfigEnginePrivate.h"
+#include "ConfigPath.h"
+#include "Engine.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+
+namespace {
+// The settings folder of the program; the profile folders lie beside config.json.
+const QString profileFolder = QStringLiteral("configs");
+const QString uploadFolder = QStringLiteral("temp");
+const QString writeFailed = QStringLiteral("deviceConfig is not created");
+
+QString profilePath(const QString& deviceName, const QString& configName)
+{
+    return QDir(QDir(DeviceConfigEngine::profileRootPath()).filePath(deviceName))
+        .filePath(configName + QStringLiteral(".json"));
+}
+
+bool namesUsable(const QString& deviceName, const QString& configName)
+{
+    return ConfigPath::isValidComponent(deviceName) && ConfigPath::isValidComponent(configName);
+}
+} // namespace
+
+DeviceConfigEngine::DeviceConfigEngine(QObject* parent)
+    : ConfigEngine(parent)
+{
+}
+
+DeviceConfigEngine* DeviceConfigEngine::instance()
+{
+    static DeviceConfigEngine engine;
+    return &engine;
+}
+
+QString DeviceConfigEngine::profileRootPath()
+{
+    return QDir(appConfigPath()).filePath(profileFolder);
+}
+
+QString DeviceConfigEngine::uploadRootPath()
+{
+    return QDir(appConfigPath()).filePath(uploadFolder);
+}
+
+void DeviceConfigEngine::setConfigFile(const QString& deviceName, const QString& configName)
+{
+    if (!namesUsable(deviceName, configName)) {
+        qCritical().noquote() << "Profile name refused:" << deviceName << "/" << configName;
+        d->currentDeviceConfigPath.clear();
+        return;
+    }
+    d->currentDeviceConfigPath = profilePath(deviceName, configName);
+    if (!ensureCurrentConfigFile())
+        qDebug() << "Create User Config Error.";
+}
+
+bool DeviceConfigEngine::ensureCurrentConfigFile()
+{
+    const QString path = d->currentDeviceConfigPath;
+    if (!ConfigPath::isInside(profileRootPath(), path))
+        return false;
+    const QFileInfo info(path);
+    if (info.isFile())
+        return true;
+    if (!info.absoluteDir().exists() && !ConfigPath::makePrivatePath(info.absolutePath()))
+        return false;
+    if (info.exists())
+        return true;
+    if (!writeFileAtomically(path, QByteArrayLiteral("{}"), writeFailed))
+        return false;
+    // No stored profile exists, so there is nothing to write back to the device.
+    m_pending = false;
+    return true;
+}
+
+QJsonDocument DeviceConfigEngine::readCurrentConfig() const
+{
+    if (d->currentDeviceConfigPath.isEmpty())
+        return QJsonDocument();
+    return Engine::readJsonFile(d->currentDeviceConfigPath);
+}
+
+QJsonDocument DeviceConfigEngine::readConfig(const QString& path) const
+{
+    return Engine::readJsonFile(path);
+}
+
+bool DeviceConfigEngine::writeCurrentConfig(const QJsonDocument& document)
+{
+    d->deviceConfigDocument = document;
+    const QString path = d->currentDeviceConfigPath;
+    if (!ConfigPath::isInside(profileRootPath(), path)) {
+        qCritical().noquote() << withSystemError(writeFailed, QStringLiteral("no current profile"));
+        return false;
+    }
+    // The internet-café factory reset removes the model's folder while the page
+    // stays open; the next save must bring the profile back, not vanish.
+    const QFileInfo info(path);
+    if (!info.absoluteDir().exists() && !ConfigPath::makePrivatePath(info.absolutePath())) {
+        qCritical().noquote() << withSystemError(writeFailed, QStringLiteral("cannot create the profile folder"));
+        return false;
+    }
+    return writeFileAtomically(path, document.toJson(), writeFailed);
+}
+
+bool DeviceConfigEngine::writeUploadTempConfig(const QJsonDocument& document, const QString& deviceName,
+                                               const QString& configName)
+{
+    const QString name = configName.isEmpty() ? deviceName : configName;
+    if (!namesUsable(deviceName, name)) {
+        qCritical().noquote() << "Upload name refused:" << deviceName << "/" << name;
+        return false;
+    }
+    const QString path =
+        QDir(QDir(uploadRootPath()).filePath(deviceName)).filePath(name + QStringLiteral("_upload.json"));
+    d->uploadConfigPath = path;
+    if (!ConfigPath::isInside(uploadRootPath(), path) || !createJsonFile(path)) {
+        qDebug() << "Create Device Temp Config Error.";
+        return false;
+    }
+    return writeFileAtomically(path, document.toJson(), writeFailed);
+}
+
+bool DeviceConfigEngine::resetCurrentConfig()
+{
+    const QString path = d->currentDeviceConfigPath;
+    if (!ConfigPath::isInside(profileRootPath(), path)) {
+        qCritical().noquote() << withSystemError(QStringLiteral("Failed to open deviceConfigFile"),
+                                                 QStringLiteral("no current profile"));
+        return false;
+    }
+    return writeFileAtomically(path, QByteArrayLiteral("{}"), QStringLiteral("Failed to open deviceConfigFile"));
+}
+
+bool DeviceConfigEngine::removeConfigFile(const QString& path)
+{
+    const QString target = path.isEmpty() ? d->currentDeviceConfigPath : path;
+    // Only profile files and upload or download copies are ever removed.
+    if (!ConfigPath::isInside(profileRootPath(), target) && !ConfigPath::isInside(uploadRootPath(), target)) {
+        qCritical().noquote() << withSystemError(QStringLiteral("delete deviceConfig error"),
+                                                 QStringLiteral("not a profile file: ") + target);
+        return false;
+    }
+    QFile file(target);
+    if (!file.exists()) {
+        qCritical().noquote() << withSystemError(QStringLiteral("deviceConfig is not exist"),
+                                                 QStringLiteral("No such file"));
+        return false;
+    }
+    if (!file.remove()) {
+        qCritical().noquote() << withSystemError(QStringLiteral("delete deviceConfig error"), file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool DeviceConfigEngine::deleteConfig(const QString& deviceName, const QString& configName)
+{
+    if (deviceName.isEmpty() || configName.isEmpty()) {
+        qDebug() << "deleteConfig error";
+        return false;
+    }
+    if (!namesUsable(deviceName, configName)) {
+        qCritical().noquote() << "Profile name refused:" << deviceName << "/" << configName;
+        return false;
+    }
+    return removeConfigFile(profilePath(deviceName, configName));
+}
+
+bool DeviceConfigEngine::removeConfigDir()
+{
+    if (d->currentDeviceConfigPath.isEmpty()) {
+        qDebug() << "removeConfigDir: no current profile";
+        return false;
+    }
+    const QString folder = QFileInfo(d->currentDeviceConfigPath).absolutePath();
+    qDebug().noquote() << "dirFromPath:" << folder;
+    // The folder of one device model, never the profile root or anything else.
+    if (!ConfigPath::isInside(profileRootPath(), folder)
+        || QFileInfo(folder).dir().absolutePath() != QDir(profileRootPath()).absolutePath()) {
+        qCritical().noquote() << "removeConfigDir refused:" << folder;
+        return false;
+    }
+    QDir dir(folder);
+    if (!dir.exists())
+        return true;
+    return dir.removeRecursively();
+}
+
+bool DeviceConfigEngine::isPending() const
+{
+    return m_pending;
+}
+
+void DeviceConfigEngine::setPending(const bool& value)
+{
+    m_pending = value;
+}
+
+QFileInfo DeviceConfigEngine::currentConfigFileInfo() const
+{
+    return QFileInfo(d->currentDeviceConfigPath);
+}
+
+QString DeviceConfigEngine::uploadConfigPath() const
+{
+    return d->uploadConfigPath;
+}
+
+bool DeviceConfigEngine::createJsonFile(const QString& path)
+{
+    return createJsonFileWithMessage(path, writeFailed);
+}

@@ -1,0 +1,348 @@
+#include "DeviceConfigEngine.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <memory>
+
+namespace {
+
+const char keepWritingArgument[] = "--keep-writing-profile";
+
+QString configLocation()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+}
+
+QString profilePath(const QString& device, const QString& profile)
+{
+    return QDir(configLocation()).filePath(QStringLiteral("configs/%1/%2.json").arg(device, profile));
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+// Every file below root with its content, to see that nothing changed.
+QMap<QString, QByteArray> snapshot(const QString& root)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(path, it.fileInfo().isFile() ? readAll(path) : QByteArray("<folder>"));
+    }
+    return files;
+}
+
+QJsonDocument sampleProfile()
+{
+    return QJsonDocument(QJsonObject{{QStringLiteral("deviceName"), QStringLiteral("KX9PRO")},
+                                     {QStringLiteral("linear"), 1}});
+}
+
+// Child mode: rewrites a large profile without pause until it is killed.
+int keepWriting()
+{
+    DeviceConfigEngine* engine = DeviceConfigEngine::instance();
+    engine->setConfigFile(QStringLiteral("KX9PRO"), QStringLiteral("Config 1"));
+    QJsonObject profile = engine->readCurrentConfig().object();
+    const QString blob(1 << 20, QLatin1Char('m'));
+    QTextStream(stdout) << "ready" << Qt::endl;
+    for (int i = 0;; ++i) {
+        profile.insert(QStringLiteral("blob"), blob + QString::number(i));
+        engine->writeCurrentConfig(QJsonDocument(profile));
+    }
+}
+
+} // namespace
+
+class tst_DeviceConfigEngine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void firstUseCreatesEmptyProfileAndClearsPending();
+    void existingProfileIsLeftAsItIs();
+    void writeCurrentConfigRewritesWholeFilePrivately();
+    void uploadCopyPath_data();
+    void uploadCopyPath();
+    void deleteConfigNeedsBothNames_data();
+    void deleteConfigNeedsBothNames();
+    void removeMissingFileFails();
+    void removeConfigDirRemovesOnlyTheCurrentModel();
+    void removeConfigDirOfMissingFolderSucceeds();
+    void removeConfigDirWithoutCurrentProfileRemovesNothing();
+    void saveAfterFactoryResetRecreatesProfile();
+    void hostileNamesAreRefused_data();
+    void hostileNamesAreRefused();
+    void linkedModelFolderIsNotFollowed();
+    void killedWriterLeavesCompleteProfile();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_root;
+};
+
+void tst_DeviceConfigEngine::init()
+{
+    m_root = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_root->isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(QDir(m_root->path()).filePath(QStringLiteral("xdg"))));
+    DeviceConfigEngine::instance()->setPending(true);
+}
+
+void tst_DeviceConfigEngine::cleanup()
+{
+    m_root.reset();
+}
+
+void tst_DeviceConfigEngine::firstUseCreatesEmptyProfileAndClearsPending()
+{
+    DeviceConfigEngine* engine = DeviceConfigEngine::instance();
+    engine->setConfigFile(QStringLiteral("KX9PRO"), QStringLiteral("Config 1"));
+
+    QCOMPARE(readAll(profilePath("KX9PRO", "Config 1")), QByteArray("{}"));
+    QVERIFY(!engine->isPending());
+    const QJsonDocument document = engine->readCurrentConfig();
+    QVERIFY(!document.isNull());
+    QVERIFY(document.isObject());
+    QVERIFY(document.object().isEmpty());
+    QCOMPARE(engine->currentConfigFileInfo().absoluteFilePath(),
+             QFileInfo(profilePath("KX9PRO", "Config 1")).absoluteFilePath());
+}
+
+void tst_DeviceConfigEngine::existingProfileIsLeftAsItIs()
+{
+    writeAll(profilePath("KX9PRO", "Config 1"), R"({"linear": 1})");
+    DeviceConfigEngine* engine = DeviceConfigEngine::instance();
+    engine->setConfigFile(QStringLiteral("KX9PRO"), QStringLiteral("Config 1"));
+
+    QCOMPARE(readAll(profilePath("KX9PRO", "Config 1")), QByteArray(R"({"linear": 1})"));
+    QVERIFY(engine->isPending());
+    QCOMPARE(engine->readCurrentConfig().object().value(QStringLiteral("linear")).toInt(), 1);
+}
+
+void tst_DeviceConfigEngine::writeCurrentConfigRewritesWholeFilePrivately()
+{
+    DeviceConfigEngine* engine = DeviceConfigEngine::instance();
+    engine->setConfigFile(QStringLiteral("KX9PRO"), QStringLiteral("Config 1"));
+    QVERIFY(engine->writeCurrentConfig(sampleProfile()));
+
+    QCOMPARE(readAll(profilePath("KX9PRO", "Config 1")), sampleProfile().toJson());
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QCOMPARE(QFileInfo(profilePath("KX9PRO", "Config 1")).permissions() & others, QFileDevice::Permissions());
+    QCOMPARE(QFileInfo(profilePath("KX9PRO", "Config 1")).absoluteDir().absolutePath(),
+             QFileInfo(profilePath("KX9PRO", "Config 1")).absolutePath());
+    QCOMPARE(QFileInfo(QFileInfo(profilePath("KX9PRO", "x")).absolutePath()).permissions() & others,
+             QFileDevice::Permissions());
+
+    QVERIFY(engine->resetCurrentConfig());
+    QCOMPARE(readAll(profilePath("KX9PRO", "Config 1")), QByteArray("{}"));
+}
+
+void tst_DeviceConfigEngine::uploadCopyPath_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<QString>("expectedRelative");
+    QTest::newRow("named") << "Config 2" << "temp/KX9PRO/Config 2_upload.json";
+    QTest::newRow("unnamed uses the device name") << "" << "temp/KX9PRO/KX9PRO_upload.json";
+}
+
+void tst_DeviceConfigEngine::uploadCopyPath()
+{
+    QFETCH(QString, profile);
+    QFETCH(QString, expectedRelative);
+    DeviceConfigEngine* engine = DeviceConfigEngine::instance();
+    QVERIFY(engine->writeUploadTempConfig(sampleProfile(), QStringLiteral("KX9PRO"), profile));
+
+    const QString expected = QDir(configLocation()).filePath(expectedRelative);
+    QCOMPARE(engine->uploadConfigPath(), expected);
+    QCOMPARE(readAll(expected), sampleProfile().toJson());
+}
+
+void tst_DeviceConfigEngine::deleteConfigNeedsBothNames_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("profile");
+    QTest::newRow("no device") << "" << "Config 1";
+    QTest::newRow("no profile") << "KX9PRO" << "";
+}
+
+void tst_DeviceConfigEngine::deleteConfigNeedsBothNames()
+{
+    QFETCH(QString, device);
+    QFETCH(QString, profile);
+    writeAll(profilePath("KX9PRO", "Config 1"), "{}");
+    const auto before = snapshot(m_root->path());
+
+    QTest::ignoreMessage(QtDebugMsg, "deleteConfig error");
+    QVERIFY(!DeviceConfigEngine::instance()->deleteConfig(device, profile));
+    QCOMPARE(snapshot(m_root->path()), before);
+}
+
+void tst_DeviceConfigEngine::removeMissingFileFails()
+{
+    DeviceConfigEngine* engine = DeviceConfigEngine::instance();
+    QVERIFY(!engine->deleteConfig(QStringLiteral("KX9PRO"), QStringLiteral("Never saved")));
+    engine->setConfigFile(QStringLiteral("KX9PRO"), QStringLiteral("Config 1"));
+    QVERIFY(engine->deleteConfig(QStringLiteral("KX9PRO"), QStringLiteral("Config 1")));
+    QVERIFY(!QFileInfo::exists(profilePath("KX9PRO", "Config 1")));
+    QVERIFY(!engine->removeConfigFile());
+}
+
+void tst_DeviceConfigEngine::removeConfigDirRemovesOnlyTheCurrentModel()
+{
+    writeAll(QDir(configLocation()).filePath(QStringLiteral("configs/config.json")), R"({"PopWindow": "true"})");
+    writeAll(profilePath("KX7SE", "Config 1"), "{}");
+    DeviceConfigEngine* engine = DeviceConfigEngine::instance();
+    engine->setConfigFile(QStringLiteral("KX9PRO"), QStringLiteral("Config 1"));
+    writeAll(profilePath("KX9PRO", "Config 2"), "{}");
+
+    QVERIFY(engine->removeConfigDir());
+    QVERIFY(!QFileInfo::exists(QFileInfo(profilePath("KX9PRO", "Config 1")).absolutePath()));
+    QVERIFY(QFileInfo::exists(profilePath("KX7SE", "Config 1")));
+    QVERIFY(QFileInfo::exists(QDir(configLocation()).filePath(QStringLiteral("configs/config.json"))));
+}
+
+void tst_DeviceConfigEngine::removeConfigDirOfMissingFolderSucceeds()
+{
+    DeviceConfigEngine* engine = DeviceConfigEngine::instance();
+    engine->setConfigFile(QStringLiteral("KX9PRO"), QStringLiteral("Config 1"));
+    QVERIFY(QDir(QFileInfo(profilePath("KX9PRO", "Config 1")).absolutePath()).removeRecursively());
+    QVERIFY(engine->removeConfigDir());
+}
+
+void tst_DeviceConfigEngine::removeConfigDirWithoutCurrentProfileRemovesNothing()
+{
+    writeAll(profilePath("KX7SE", "Config 1"), "{}");
+    DeviceConfigEngine* engine = DeviceConfigEngine::instance();
+    // A refused name leaves no profile current.
+    engine->setConfigFile(QStringLiteral(".."), QStringLiteral("configs"));
+    const auto before = snapshot(m_root->path());
+    QVERIFY(!engine->removeConfigDir());
+    QCOMPARE(snapshot(m_root->path()), before);
+}
+
+void tst_DeviceConfigEngine::saveAfterFactoryResetRecreatesProfile()
+{
+    DeviceConfigEngine* engine = DeviceConfigEngine::instance();
+    engine->setConfigFile(QStringLiteral("KX9PRO"), QStringLiteral("Config 1"));
+    QVERIFY(engine->removeConfigDir());
+
+    QVERIFY(engine->writeCurrentConfig(sampleProfile()));
+    QCOMPARE(readAll(profilePath("KX9PRO", "Config 1")), sampleProfile().toJson());
+}
+
+void tst_DeviceConfigEngine::hostileNamesAreRefused_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("profile");
+    QTest::newRow("profile climbs out") << "KX9PRO" << "../../x";
+    QTest::newRow("profile with separator") << "KX9PRO" << "a/b";
+    QTest::newRow("empty profile") << "KX9PRO" << "";
+    QTest::newRow("profile is parent") << "KX9PRO" << "..";
+    QTest::newRow("profile with backslash") << "KX9PRO" << "..\\..\\x";
+    QTest::newRow("profile with drive") << "KX9PRO" << "C:x";
+    QTest::newRow("profile with NUL") << "KX9PRO" << QString::fromLatin1("x\0.json", 7);
+    QTest::newRow("device climbs out") << "../.." << "x";
+    QTest::newRow("device is parent") << ".." << "x";
+    QTest::newRow("device is current folder") << "." << "x";
+    QTest::newRow("empty device") << "" << "x";
+    QTest::newRow("absolute device") << "/tmp" << "x";
+}
+
+void tst_DeviceConfigEngine::hostileNamesAreRefused()
+{
+    QFETCH(QString, device);
+    QFETCH(QString, profile);
+    DeviceConfigEngine* engine = DeviceConfigEngine::instance();
+    engine->setConfigFile(QStringLiteral("KX9PRO"), QStringLiteral("Good"));
+    // Files a climbing name would reach.
+    writeAll(QDir(m_root->path()).filePath(QStringLiteral("x.json")), "victim");
+    writeAll(QDir(configLocation()).filePath(QStringLiteral("x.json")), "victim");
+    writeAll(QDir(configLocation()).filePath(QStringLiteral("configs/x.json")), "victim");
+    writeAll(QDir(configLocation()).filePath(QStringLiteral("x_upload.json")), "victim");
+    const auto before = snapshot(m_root->path());
+
+    engine->setConfigFile(device, profile);
+    QVERIFY(!engine->writeCurrentConfig(sampleProfile()));
+    QVERIFY(!engine->resetCurrentConfig());
+    QVERIFY(!engine->writeUploadTempConfig(sampleProfile(), device, profile.isEmpty() ? QStringLiteral("..") : profile));
+    QVERIFY(!engine->deleteConfig(device, profile));
+    QVERIFY(!engine->removeConfigDir());
+    QVERIFY(engine->readCurrentConfig().isNull());
+
+    QCOMPARE(snapshot(m_root->path()), before);
+}
+
+void tst_DeviceConfigEngine::linkedModelFolderIsNotFollowed()
+{
+    const QString outside = QDir(m_root->path()).filePath(QStringLiteral("outside"));
+    writeAll(QDir(outside).filePath(QStringLiteral("keep.txt")), "keep");
+    QDir().mkpath(QDir(configLocation()).filePath(QStringLiteral("configs")));
+    QVERIFY(QFile::link(outside, QDir(configLocation()).filePath(QStringLiteral("configs/Linked"))));
+    const auto before = snapshot(outside);
+
+    DeviceConfigEngine* engine = DeviceConfigEngine::instance();
+    engine->setConfigFile(QStringLiteral("Linked"), QStringLiteral("Config 1"));
+    QVERIFY(!engine->writeCurrentConfig(sampleProfile()));
+    QVERIFY(!engine->removeConfigDir());
+    QCOMPARE(snapshot(outside), before);
+}
+
+void tst_DeviceConfigEngine::killedWriterLeavesCompleteProfile()
+{
+    writeAll(profilePath("KX9PRO", "Config 1"), R"({"keep": "this stays"})");
+    for (int round = 0; round < 24; ++round) {
+        const int delayMs = 5 + (round * 37) % 90;
+        QProcess writer;
+        writer.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(keepWritingArgument)});
+        QVERIFY(writer.waitForStarted());
+        QVERIFY(writer.waitForReadyRead(10000));
+        QThread::msleep(delayMs);
+        writer.kill();
+        QVERIFY(writer.waitForFinished(10000));
+
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(readAll(profilePath("KX9PRO", "Config 1")), &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(document.object().value(QStringLiteral("keep")).toString(), QStringLiteral("this stays"));
+    }
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], keepWritingArgument) == 0)
+        return keepWriting();
+    tst_DeviceConfigEngine test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_DeviceConfigEngine.moc"
