@@ -68,6 +68,11 @@ void SimDevice::pushReport(const QByteArray& path, const QByteArray& report)
 void SimDevice::unplug()
 {
     QMutexLocker lock(&m_mutex);
+    unplugLocked();
+}
+
+void SimDevice::unplugLocked()
+{
     m_present = false;
     m_inputArrived.wakeAll();
 }

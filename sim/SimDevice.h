@@ -109,6 +109,8 @@ protected:
 
     // Queue the answer of the next get-input-report.
     void reply(const QByteArray& report);
+    // The device vanishes from inside a handler (the pump's lock is held).
+    void unplugLocked();
     // Queue an input report on a collection (locked variant for handlers).
     void pushLocked(const QByteArray& path, const QByteArray& report);
 

@@ -40,6 +40,11 @@ void SimProtocolDevice::scriptSilent(const QByteArray& match)
     addScript({match, Kind::Silent, {}});
 }
 
+void SimProtocolDevice::scriptUnplug(const QByteArray& match)
+{
+    addScript({match, Kind::Unplug, {}});
+}
+
 void SimProtocolDevice::clearScripts()
 {
     QMutexLocker lock(&pumpMutex());
@@ -96,6 +101,9 @@ bool SimProtocolDevice::handleFamilyCommand(const QByteArray& report)
             break;
         }
         case Kind::Silent:
+            break;
+        case Kind::Unplug:
+            unplugLocked();
             break;
         }
         return true;

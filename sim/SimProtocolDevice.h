@@ -30,6 +30,8 @@ public:
                          int chunkLength = ChunkDataMax);
     // Reports that match are taken without any answer.
     void scriptSilent(const QByteArray& match);
+    // The device takes a matching report and then vanishes, as if pulled out.
+    void scriptUnplug(const QByteArray& match);
     void clearScripts();
     int matchedCount(const QByteArray& match) const;
 
@@ -37,7 +39,7 @@ protected:
     bool handleFamilyCommand(const QByteArray& report) override;
 
 private:
-    enum class Kind { Replies, Pushed, LongReply, Silent };
+    enum class Kind { Replies, Pushed, LongReply, Silent, Unplug };
     struct Script
     {
         QByteArray match;

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "BaseProtocol.h"
+#include "FakeClock.h"
+#include "HidBackend.h"
+#include "SimHidBackend.h"
+#include "SimProtocolDevice.h"
+#include "UHid.h"
+
+#include <QByteArray>
+#include <QMetaType>
+#include <QMutex>
+#include <QString>
+#include <QVariantMap>
+#include <QWaitCondition>
+
+#include <memory>
+#include <thread>
+
+// What the command protocol reads of a device's DeviceInfoMap.
+struct DeviceSpec
+{
+    QString connectType = QStringLiteral("wired");
+    QString name = QStringLiteral("M100");
+    int deviceType = 1;
+    int chipType = 3;
+
+    QVariantMap infoMap() const
+    {
+        return {{QStringLiteral("DeviceName"), name},
+                {QStringLiteral("ConnectType"), connectType},
+                {QStringLiteral("DeviceType"), deviceType},
+                {QStringLiteral("ChipType"), chipType}};
+    }
+};
+Q_DECLARE_METATYPE(DeviceSpec)
+
+// One simulated device opened through the real UHid transport, with the
+// protocol object a device object would create, on a fake clock.
+class ProtocolRig
+{
+public:
+    explicit ProtocolRig(const DeviceSpec& spec = {})
+    {
+        Clock::install(&clock);
+        HidBackend::install(&backend);
+        // The simulated memory answers behind the prefix that the protocol chooses.
+        const quint8 prefix = BaseProtocol(nullptr, spec.infoMap(), nullptr, nullptr, nullptr)
+                                  .headerPrefix();
+        device = std::make_shared<SimProtocolDevice>(0x24AE, 0x1001, QStringLiteral("SIM1"),
+                                                     prefix);
+        device->addInterface(1, {1, 2});
+        backend.addDevice(device);
+        hid = std::make_unique<UHid>(&replyCondition, &replyMutex, &waiting);
+        hid->openDevice(QString::fromUtf8(device->commandPath()),
+                        QString::fromUtf8(device->reportPath()));
+        protocol = std::make_unique<BaseProtocol>(hid.get(), spec.infoMap(), &replyCondition,
+                                                  &replyMutex, &waiting);
+        clock.resetWaits();
+    }
+
+    ~ProtocolRig()
+    {
+        stopListening();
+        protocol.reset();
+        hid.reset();
+        HidBackend::install(nullptr);
+        Clock::install(nullptr);
+    }
+
+    // The listen loop on a thread of its own, as the device object runs it.
+    void startListening()
+    {
+        listener = std::thread([this] { hid->listenDevice(); });
+    }
+
+    void stopListening()
+    {
+        if (!listener.joinable())
+            return;
+        hid->running = false;
+        listener.join();
+    }
+
+    QList<QByteArray> written() const { return device->writtenReports(); }
+
+    FakeClock clock;
+    SimHidBackend backend;
+    std::shared_ptr<SimProtocolDevice> device;
+    QWaitCondition replyCondition;
+    QMutex replyMutex;
+    bool waiting = false;
+    std::unique_ptr<UHid> hid;
+    std::unique_ptr<BaseProtocol> protocol;
+    std::thread listener;
+};
+
+inline QByteArray hexFrame(const char* hex, int length = 0)
+{
+    QByteArray frame = QByteArray::fromHex(hex);
+    if (frame.size() < length)
+        frame.append(QByteArray(length - frame.size(), '\0'));
+    return frame;
+}
