@@ -1,0 +1,5 @@
+#include "FirmwareUpgrade.h"
+
+FirmwareUpgrade::FirmwareUpgrade(QObject* parent) : QThread(parent) {}
+
+FirmwareUpgrade::~FirmwareUpgrade() = default;
