@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+class QFile;
+class QNetworkReply;
+
+// Downloads one file into a folder of its own under the application's
+// configuration location, emptying that folder first (the AI-assistant page
+// keeps its installer there). The folder is one plain name, never a path, so
+// that no call can empty anything but that one folder.
+class HttpDownload : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit HttpDownload(QObject* parent = nullptr);
+    ~HttpDownload() override;
+
+    // Prepares the folder and the file and starts the GET; reports nothing
+    // when it cannot start (empty or unusable URL, bad folder name, file that
+    // cannot be opened).
+    void startDownload(const QString& url, const QString& folder);
+    void startRequest(const QUrl& url);
+    // A new file opened write-only, or null when it cannot be opened.
+    QFile* openFileForWrite(const QString& path);
+
+    // The saved file of the last download.
+    QString filePath() const { return m_filePath; }
+
+signals:
+    void sig_DownloadError();
+    void sig_SortFinished();
+    void sig_SaveProcess(qlonglong bytesRead, qlonglong totalBytes);
+
+public slots:
+    void cancelDownload();
+    void httpFinished();
+    void httpReadyRead();
+    void slot_SaveProgress(qlonglong bytesRead, qlonglong totalBytes);
+
+private:
+    void releaseReply();
+
+    QFile* m_file = nullptr;
+    QUrl m_url;
+    QNetworkAccessManager m_manager;
+    QNetworkReply* m_reply = nullptr;
+    QString m_filePath;
+    bool m_cancelled = false;
+    int m_redirects = 0;
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QSslError>
+#include <QString>
+#include <QUrl>
+
+class QNetworkReply;
+
+// Asynchronous web requests that report through signals: a JSON POST and the
+// download of one URL into a file the caller names. The download follows
+// redirects itself (resolved against the answering URL, http(s) only, never
+// from https back to http, at most HttpSecurity::MaxRedirects hops).
+class HttpServerHandler : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit HttpServerHandler(QObject* parent = nullptr);
+    ~HttpServerHandler() override;
+
+    // Starts a JSON POST; the result arrives as httpRequestFinished.
+    void post(const QString& url, const QByteArray& data);
+    // Starts the download of url into savePath; the outcome arrives as
+    // downloadFinished: (true, savePath), (false, "") after a failed transfer,
+    // or (false, savePath) before this returns when the file cannot be opened.
+    void download(const QString& url, const QString& savePath);
+    // True while a download (or one of its redirect hops) runs.
+    bool isDownloading() const { return m_file.isOpen(); }
+
+signals:
+    void httpRequestFinished(bool state, QByteArray data);
+    void downloadProgress(qlonglong bytesReceived, qlonglong bytesTotal);
+    void downloadFinished(bool success, QString filePath);
+
+public slots:
+    void onHttpRequestFinished();
+    void onDownloadProgress(qlonglong bytesReceived, qlonglong bytesTotal);
+    void onReadyRead();
+    void onDownloadFinished();
+    void sslErrors(QNetworkReply* reply, QList<QSslError> errors);
+
+private:
+    bool startTransfer(const QUrl& url);
+    void failDownload(QNetworkReply* reply);
+
+    QNetworkAccessManager m_manager;
+    QNetworkReply* m_reply = nullptr;
+    QFile m_file;
+    QString m_url;
+    QString m_savePath;
+    int m_redirects = 0;
+    // The running POST; kept apart from the download so that a POST never
+    // steals a running download's reply.
+    QNetworkReply* m_postReply = nullptr;
+};

@@ -1,0 +1,171 @@
+#include "UpdateManager.h"
+
+#include "PackageExtractor.h"
+
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QFile>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QUrl>
+
+UpdateManager::UpdateManager(QObject* parent)
+    : QObject(parent)
+    , m_firmwareBaseUrl(defaultFirmwareBaseUrl())
+{
+}
+
+void UpdateManager::downloadFile(const QString& url, const QString& savePath)
+{
+    downloadFile(url, savePath, QString());
+}
+
+void UpdateManager::downloadFile(const QString& url, const QString& savePath, const QString& expectedSha256)
+{
+    // One download at a time: a call during a running one fails on its own
+    // and leaves the running one, its hash and its save path alone.
+    if (m_handler.isDownloading()) {
+        qDebug().noquote() << "download refused, another one is running:" << savePath;
+        emit downloadFinished(false);
+        return;
+    }
+    // Repeated calls must never leave a signal connected twice.
+    disconnect(&m_handler, nullptr, nullptr, nullptr);
+    connect(&m_handler, &HttpServerHandler::downloadProgress, this, &UpdateManager::onDownloadProgress);
+    connect(&m_handler, &HttpServerHandler::downloadFinished, this, &UpdateManager::onDownloadFinished);
+    m_expectedSha256 = expectedSha256.trimmed();
+    m_handler.download(url, savePath);
+}
+
+void UpdateManager::setFirmwareBaseUrl(const QString& url)
+{
+    m_firmwareBaseUrl = url.endsWith(QLatin1Char('/')) ? url : url + QLatin1Char('/');
+}
+
+QString UpdateManager::defaultFirmwareBaseUrl()
+{
+    // The host is chosen per deployment; the scheme stays https.
+    return QStringLiteral("https://download.zorvi.example/ZorviDriver/Firmware/");
+}
+
+QString UpdateManager::manifestUrl(const QString& folder, const QDateTime& time) const
+{
+    return withCacheBreaker(m_firmwareBaseUrl + folder + QStringLiteral("/version.json"), time);
+}
+
+QString UpdateManager::packageUrl(const QString& folder, const QString& relativeUrl, const QDateTime& time) const
+{
+    const QString relative = relativeUrl.trimmed();
+    const QStringList parts = relative.split(QRegularExpression(QStringLiteral("[/\\\\]")));
+    if (relative.isEmpty() || relative.startsWith(QLatin1Char('/')) || relative.startsWith(QLatin1Char('\\'))
+        || relative.contains(QLatin1Char(':')) || relative.contains(QLatin1Char('?'))
+        || relative.contains(QLatin1Char('#')) || parts.contains(QStringLiteral(".."))
+        || parts.contains(QStringLiteral("%2e%2e"), Qt::CaseInsensitive)) {
+        qCritical().noquote() << "package address refused, it leaves the model's folder:" << relative;
+        return QString();
+    }
+    return withCacheBreaker(m_firmwareBaseUrl + folder + QLatin1Char('/') + relative, time);
+}
+
+QString UpdateManager::withCacheBreaker(const QString& url, const QDateTime& time)
+{
+    const QString separator = url.contains(QLatin1Char('?')) ? QStringLiteral("&key=") : QStringLiteral("?key=");
+    return url + separator + time.toString(QStringLiteral("yyyyMMddHHmmss"));
+}
+
+bool UpdateManager::isNewer(const QString& a, const QString& b)
+{
+    const QStringList left = a.split(QLatin1Char('.'));
+    const QStringList right = b.split(QLatin1Char('.'));
+    const int count = qMax(left.size(), right.size());
+    for (int i = 0; i < count; ++i) {
+        const qlonglong x = i < left.size() ? left.at(i).toLongLong() : 0;
+        const qlonglong y = i < right.size() ? right.at(i).toLongLong() : 0;
+        if (x != y)
+            return x > y;
+    }
+    return false;
+}
+
+QJsonArray UpdateManager::readManifest(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qDebug().noquote() << "manifest cannot be read:" << path << file.errorString();
+        return QJsonArray();
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (!document.isObject()) {
+        qDebug().noquote() << "manifest is not a JSON object:" << path << error.errorString();
+        return QJsonArray();
+    }
+    QJsonArray entries;
+    for (const QJsonValue& value : document.object().value(QStringLiteral("Device")).toArray()) {
+        if (value.isObject())
+            entries.append(value);
+    }
+    return entries;
+}
+
+QString UpdateManager::publishedSha256(const QJsonObject& entry, const QString& urlKey)
+{
+    QString key = urlKey;
+    if (key.endsWith(QLatin1String("URL")))
+        key.chop(3);
+    return entry.value(key + QStringLiteral("SHA256")).toString().trimmed();
+}
+
+bool UpdateManager::verifySha256(const QString& path, const QString& expectedSha256)
+{
+    const QByteArray expected = expectedSha256.trimmed().toLower().toLatin1();
+    if (expected.size() != 64) {
+        qCritical().noquote() << "package hash is not a SHA-256:" << expectedSha256;
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCritical().noquote() << "package cannot be read for its hash:" << path << file.errorString();
+        return false;
+    }
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file)) {
+        qCritical().noquote() << "package cannot be read for its hash:" << path << file.errorString();
+        return false;
+    }
+    if (hash.result().toHex() != expected) {
+        qCritical().noquote() << "package refused, its SHA-256 does not match the manifest:" << path;
+        return false;
+    }
+    return true;
+}
+
+bool UpdateManager::extractPackage(const QString& zipPath, const QString& targetFolder,
+                                   const QString& expectedSha256)
+{
+    if (!expectedSha256.trimmed().isEmpty() && !verifySha256(zipPath, expectedSha256))
+        return false;
+    return PackageExtractor::extract(zipPath, targetFolder);
+}
+
+int UpdateManager::percentage(qlonglong bytesReceived, qlonglong bytesTotal)
+{
+    if (bytesTotal <= 0 || bytesReceived <= 0)
+        return 0;
+    const int percent = static_cast<int>(static_cast<double>(bytesReceived) / static_cast<double>(bytesTotal) * 100.0);
+    return qBound(0, percent, 100);
+}
+
+void UpdateManager::onDownloadProgress(qlonglong bytesReceived, qlonglong bytesTotal)
+{
+    emit downloadProgress(percentage(bytesReceived, bytesTotal));
+}
+
+void UpdateManager::onDownloadFinished(bool success, QString filePath)
+{
+    if (success && !m_expectedSha256.isEmpty() && !verifySha256(filePath, m_expectedSha256)) {
+        QFile::remove(filePath);
+        success = false;
+    }
+    emit downloadFinished(success);
+}

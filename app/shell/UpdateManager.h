@@ -1,0 +1,77 @@
+#pragma once
+
+#include "HttpServerHandler.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+
+// The download object that every page with an update check owns: it fetches a
+// version manifest, a release log or a firmware package into a file and
+// reports progress in percent and one downloadFinished per downloadFile call.
+// It also holds the steps every page takes around a download, so that they
+// are done alike everywhere: the cache-breaking time stamp, the version
+// comparison, the manifest's entries and the checked extraction of a package.
+class UpdateManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit UpdateManager(QObject* parent = nullptr);
+
+    // Starts a download of url into savePath. When the file cannot be opened,
+    // downloadFinished(false) is emitted before this returns.
+    void downloadFile(const QString& url, const QString& savePath);
+    // The same for a package whose manifest publishes a SHA-256 (hexadecimal):
+    // a file that does not match is deleted and reported as a failure.
+    void downloadFile(const QString& url, const QString& savePath, const QString& expectedSha256);
+
+    // Base address of the firmware area of the update service: a setting,
+    // ending with "/"; the model's or receiver's folder follows it.
+    QString firmwareBaseUrl() const { return m_firmwareBaseUrl; }
+    void setFirmwareBaseUrl(const QString& url);
+    static QString defaultFirmwareBaseUrl();
+
+    // base + folder + "/version.json" with the cache breaker of time.
+    QString manifestUrl(const QString& folder, const QDateTime& time = QDateTime::currentDateTime()) const;
+    // base + folder + "/" + the manifest's relative package address with the
+    // cache breaker; empty when the address tries to leave the model's folder.
+    QString packageUrl(const QString& folder, const QString& relativeUrl,
+                       const QDateTime& time = QDateTime::currentDateTime()) const;
+
+    // Appends "?key=" and time as "yyyyMMddHHmmss" so that no cache answers.
+    static QString withCacheBreaker(const QString& url, const QDateTime& time = QDateTime::currentDateTime());
+    // True when dotted version a is newer than b, compared part by part as
+    // integers (missing or non-numeric parts count 0).
+    static bool isNewer(const QString& a, const QString& b);
+    // The entries of a saved manifest: the objects of its "Device" array.
+    static QJsonArray readManifest(const QString& path);
+    // The SHA-256 an entry publishes for the package under urlKey: the key
+    // with "URL" replaced by "SHA256" ("FirmwareURL" -> "FirmwareSHA256").
+    static QString publishedSha256(const QJsonObject& entry, const QString& urlKey);
+    // True when the file's SHA-256 equals expectedSha256 (hexadecimal, any case).
+    static bool verifySha256(const QString& path, const QString& expectedSha256);
+    // Extracts a package into its folder; with a published hash the package is
+    // verified first and a mismatch is never extracted.
+    static bool extractPackage(const QString& zipPath, const QString& targetFolder,
+                               const QString& expectedSha256 = QString());
+
+    // The percentage of a progress report; 0 while the total is not known.
+    static int percentage(qlonglong bytesReceived, qlonglong bytesTotal);
+
+signals:
+    void downloadProgress(int percent);
+    void downloadFinished(bool success);
+
+public slots:
+    void onDownloadProgress(qlonglong bytesReceived, qlonglong bytesTotal);
+    void onDownloadFinished(bool success, QString filePath);
+
+private:
+    HttpServerHandler m_handler;
+    QString m_expectedSha256;
+    QString m_firmwareBaseUrl;
+};

@@ -1,0 +1,259 @@
+#include "HttpDownload.h"
+#include "NetTestServer.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QtTest>
+
+class tst_HttpDownload : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void savesIntoItsEmptiedFolder();
+    void badFolderNameTouchesNothing_data();
+    void badFolderNameTouchesNothing();
+    void fileNameFromUrlStaysInTheFolder_data();
+    void fileNameFromUrlStaysInTheFolder();
+    void urlWithoutFileNameDoesNothing();
+    void cancelHalfWayEmitsNothing();
+    void failedDownloadDeletesTheFile();
+    void redirects_data();
+    void redirects();
+
+private:
+    QString configDir() const { return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation); }
+    void writeFile(const QString& path, const QByteArray& data);
+
+    NetTestServer m_server;
+};
+
+void tst_HttpDownload::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setApplicationName(QStringLiteral("kbay-net-download-%1").arg(QCoreApplication::applicationPid()));
+    QVERIFY(QDir().mkpath(configDir()));
+    QVERIFY(m_server.start());
+}
+
+void tst_HttpDownload::cleanupTestCase()
+{
+    QDir(configDir()).removeRecursively();
+}
+
+void tst_HttpDownload::init()
+{
+    m_server.requests.clear();
+    m_server.setHandler(nullptr);
+    // The settings file beside the download folders: it must survive every download.
+    writeFile(QDir(configDir()).filePath(QStringLiteral("configs/config.json")), "{}");
+}
+
+void tst_HttpDownload::writeFile(const QString& path, const QByteArray& data)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+// Catches: the cache breaker missing, an old file left in the folder, the
+// folder emptied beyond itself, the body not saved whole.
+void tst_HttpDownload::savesIntoItsEmptiedFolder()
+{
+    NetTestResponse reply;
+    reply.body = QByteArray(200000, 'i');
+    reply.chunks = 3;
+    reply.chunkGapMs = 150;
+    m_server.route("/v1/files/KBayAssistant_Setup.exe", reply);
+    const QString folder = QDir(configDir()).filePath(QStringLiteral("aiSortware"));
+    writeFile(QDir(folder).filePath(QStringLiteral("old_installer.exe")), "old");
+
+    HttpDownload download;
+    QSignalSpy progress(&download, &HttpDownload::sig_SaveProcess);
+    QSignalSpy finished(&download, &HttpDownload::sig_SortFinished);
+    QSignalSpy failed(&download, &HttpDownload::sig_DownloadError);
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    download.startDownload(m_server.baseUrl() + "/v1/files/KBayAssistant_Setup.exe", QStringLiteral("aiSortware"));
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(failed.count(), 0);
+
+    const NetTestRequest seen = m_server.requests.value(0);
+    QVERIFY2(seen.query().startsWith("t="), seen.target.constData());
+    const qint64 stamp = seen.query().mid(2).toLongLong();
+    QVERIFY(stamp >= before && stamp <= QDateTime::currentMSecsSinceEpoch());
+
+    const QString saved = QDir(folder).filePath(QStringLiteral("KBayAssistant_Setup.exe"));
+    QCOMPARE(download.filePath(), saved);
+    QFile file(saved);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), reply.body);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("KBayAssistant_Setup.exe")});
+    QVERIFY(QFile::exists(QDir(configDir()).filePath(QStringLiteral("configs/config.json"))));
+
+    QVERIFY(progress.count() >= 2);
+    QCOMPARE(progress.last().at(0).toLongLong(), qlonglong(reply.body.size()));
+    QCOMPARE(progress.last().at(1).toLongLong(), qlonglong(reply.body.size()));
+}
+
+void tst_HttpDownload::badFolderNameTouchesNothing_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("empty: the configuration location itself") << QString();
+    QTest::newRow("dot") << QStringLiteral(".");
+    QTest::newRow("dot dot") << QStringLiteral("..");
+    QTest::newRow("nested path") << QStringLiteral("aiSortware/sub");
+    QTest::newRow("climbs out") << QStringLiteral("../elsewhere");
+    QTest::newRow("backslash path") << QStringLiteral("..\\elsewhere");
+    QTest::newRow("settings folder by path") << QStringLiteral("./configs");
+}
+
+// Catches: a folder argument that turns the "empty the folder" step against
+// the settings (or anything above them).
+void tst_HttpDownload::badFolderNameTouchesNothing()
+{
+    QFETCH(QString, folder);
+    NetTestResponse reply;
+    reply.body = "x";
+    m_server.route("/setup.exe", reply);
+
+    HttpDownload download;
+    QSignalSpy finished(&download, &HttpDownload::sig_SortFinished);
+    QSignalSpy failed(&download, &HttpDownload::sig_DownloadError);
+    download.startDownload(m_server.baseUrl() + "/setup.exe", folder);
+    QTest::qWait(50);
+    QVERIFY(m_server.requests.isEmpty());
+    QCOMPARE(finished.count() + failed.count(), 0);
+    QVERIFY(QFile::exists(QDir(configDir()).filePath(QStringLiteral("configs/config.json"))));
+}
+
+void tst_HttpDownload::fileNameFromUrlStaysInTheFolder_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("encoded slashes") << QStringLiteral("/dl/..%2F..%2Fconfigs%2Fevil.exe");
+    QTest::newRow("encoded backslashes") << QStringLiteral("/dl/..%5C..%5Cevil.exe");
+}
+
+// Catches: a decoded file name that climbs out of the download folder.
+void tst_HttpDownload::fileNameFromUrlStaysInTheFolder()
+{
+    QFETCH(QString, path);
+    m_server.setHandler([](const NetTestRequest&) {
+        NetTestResponse reply;
+        reply.body = "payload";
+        return reply;
+    });
+
+    HttpDownload download;
+    QSignalSpy finished(&download, &HttpDownload::sig_SortFinished);
+    download.startDownload(m_server.baseUrl() + path, QStringLiteral("aiSortware"));
+    QVERIFY(finished.wait(5000));
+    const QString folder = QDir(configDir()).filePath(QStringLiteral("aiSortware"));
+    QCOMPARE(QFileInfo(download.filePath()).absolutePath(), QFileInfo(folder).absoluteFilePath());
+    QCOMPARE(QFileInfo(download.filePath()).fileName(), QStringLiteral("evil.exe"));
+    QVERIFY(!QFile::exists(QDir(configDir()).filePath(QStringLiteral("configs/evil.exe"))));
+    QVERIFY(!QFile::exists(QDir(configDir()).filePath(QStringLiteral("evil.exe"))));
+}
+
+// Catches: a download that cannot name its file still emptying the folder or
+// sending the request.
+void tst_HttpDownload::urlWithoutFileNameDoesNothing()
+{
+    const QString folder = QDir(configDir()).filePath(QStringLiteral("aiSortware"));
+    writeFile(QDir(folder).filePath(QStringLiteral("installer.exe")), "kept");
+    HttpDownload download;
+    QSignalSpy finished(&download, &HttpDownload::sig_SortFinished);
+    QSignalSpy failed(&download, &HttpDownload::sig_DownloadError);
+    download.startDownload(m_server.baseUrl() + "/v1/files/", QStringLiteral("aiSortware"));
+    QTest::qWait(50);
+    QVERIFY(m_server.requests.isEmpty());
+    QCOMPARE(finished.count() + failed.count(), 0);
+    QVERIFY(QFile::exists(QDir(folder).filePath(QStringLiteral("installer.exe"))));
+}
+
+// Catches: a cancelled download reported as finished or as failed.
+void tst_HttpDownload::cancelHalfWayEmitsNothing()
+{
+    NetTestResponse reply;
+    reply.body = QByteArray(100000, 'c');
+    reply.chunks = 10;
+    reply.chunkGapMs = 150;
+    m_server.route("/big.exe", reply);
+
+    HttpDownload download;
+    QSignalSpy progress(&download, &HttpDownload::sig_SaveProcess);
+    QSignalSpy finished(&download, &HttpDownload::sig_SortFinished);
+    QSignalSpy failed(&download, &HttpDownload::sig_DownloadError);
+    connect(&download, &HttpDownload::sig_SaveProcess, &download, &HttpDownload::cancelDownload);
+    download.startDownload(m_server.baseUrl() + "/big.exe", QStringLiteral("aiSortware"));
+    QVERIFY(progress.wait(5000));
+    QTest::qWait(300);
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(failed.count(), 0);
+}
+
+// Catches: a partial file left behind after an error.
+void tst_HttpDownload::failedDownloadDeletesTheFile()
+{
+    HttpDownload download;
+    QSignalSpy failed(&download, &HttpDownload::sig_DownloadError);
+    download.startDownload(m_server.baseUrl() + "/missing.exe", QStringLiteral("aiSortware"));
+    QVERIFY(failed.wait(5000));
+    QVERIFY(!QFile::exists(QDir(configDir()).filePath(QStringLiteral("aiSortware/missing.exe"))));
+}
+
+void tst_HttpDownload::redirects_data()
+{
+    QTest::addColumn<QByteArray>("location");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("relative, followed") << QByteArray("mirror/setup.exe") << true;
+    QTest::newRow("to another scheme, refused") << QByteArray("ftp://127.0.0.1/setup.exe") << false;
+    QTest::newRow("without Location, refused") << QByteArray() << false;
+}
+
+// Catches: a redirect's own body saved as the installer, or a redirect
+// followed outside the policy.
+void tst_HttpDownload::redirects()
+{
+    QFETCH(QByteArray, location);
+    QFETCH(bool, ok);
+    m_server.setHandler([location](const NetTestRequest& request) {
+        NetTestResponse reply;
+        if (request.path() == "/dl/setup.exe") {
+            reply.status = 302;
+            reply.body = "redirect page";
+            if (!location.isEmpty())
+                reply.headers.append({"Location", location});
+        } else if (request.path() == "/dl/mirror/setup.exe") {
+            reply.body = "the installer";
+        } else {
+            reply.status = 404;
+        }
+        return reply;
+    });
+
+    HttpDownload download;
+    QSignalSpy finished(&download, &HttpDownload::sig_SortFinished);
+    QSignalSpy failed(&download, &HttpDownload::sig_DownloadError);
+    download.startDownload(m_server.baseUrl() + "/dl/setup.exe", QStringLiteral("aiSortware"));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count() + failed.count(), 1, 5000);
+    QCOMPARE(finished.count(), ok ? 1 : 0);
+    const QString saved = QDir(configDir()).filePath(QStringLiteral("aiSortware/setup.exe"));
+    if (ok) {
+        QFile file(saved);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("the installer"));
+    } else {
+        QVERIFY(!QFile::exists(saved));
+    }
+}
+
+QTEST_MAIN(tst_HttpDownload)
+#include "tst_HttpDownload.moc"

@@ -1,0 +1,511 @@
+#include "HttpSecurity.h"
+#include "HttpServerSyncHandler.h"
+#include "NetTestLog.h"
+#include "NetTestServer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHttpMultiPart>
+#include <QSignalSpy>
+#include <QSslConfiguration>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+class tst_HttpServerSyncHandler : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void accountRequestKeepsItsHeadersOverTls();
+    void outcomeFollowsStatus_data();
+    void outcomeFollowsStatus();
+    void postForms();
+    void postWithHeadersKeepsOrder();
+    void multipartUploadCarriesItsPart();
+    void timeOutEndsTheWait();
+    void lateReplyAfterTimeOutChangesNothing();
+    void callbackFormCallsExactlyOnce_data();
+    void callbackFormCallsExactlyOnce();
+    void zeroTimeOutWaitsForTheReply();
+    void failedRequestLogsWithoutSecrets();
+    void credentialsNeverOverPlainHttp_data();
+    void credentialsNeverOverPlainHttp();
+    void untrustedCertificateFails();
+    void quitDuringWaitAbandonsTheRequest();
+    void nestedBlockingCallsAreIndependent();
+    void tlsFloorIsRaised_data();
+    void tlsFloorIsRaised();
+
+private:
+    QNetworkRequest trusted(const QString& path) const;
+
+    QTemporaryDir m_dir;
+    QSslCertificate m_cert;
+    QSslKey m_key;
+    NetTestServer m_plain;
+    NetTestServer m_tls;
+};
+
+void tst_HttpServerSyncHandler::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY2(NetTestServer::makeCertificate(m_dir.path(), &m_cert, &m_key), "openssl could not make a certificate");
+    QVERIFY(m_plain.start());
+    QVERIFY(m_tls.startTls(m_cert, m_key));
+}
+
+void tst_HttpServerSyncHandler::init()
+{
+    m_plain.requests.clear();
+    m_tls.requests.clear();
+    m_plain.setHandler(nullptr);
+    m_tls.setHandler(nullptr);
+}
+
+// The throw-away certificate is trusted by this request only.
+QNetworkRequest tst_HttpServerSyncHandler::trusted(const QString& path) const
+{
+    QNetworkRequest request(QUrl(m_tls.baseUrl() + path));
+    QSslConfiguration ssl = request.sslConfiguration();
+    ssl.setCaCertificates({m_cert});
+    request.setSslConfiguration(ssl);
+    return request;
+}
+
+// Catches: a header of the service convention lost or doubled on the way, or
+// the caller's TLS 1.1 floor reaching the wire.
+void tst_HttpServerSyncHandler::accountRequestKeepsItsHeadersOverTls()
+{
+    NetTestResponse reply;
+    reply.body = R"({"code":200,"msg":"ok","data":{}})";
+    m_tls.route("/authLogin/logout", reply);
+
+    QNetworkRequest request = trusted(QStringLiteral("/authLogin/logout"));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json;charset=UTF-8"));
+    request.setRawHeader("lang", "zh");
+    request.setRawHeader("Authorization", "Bearer token-123");
+    request.setRawHeader("User-Agent", "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+                                       "Chrome/91.0.4472.124 Safari/537.36");
+    request.setRawHeader("Accept", "application/xml, text/xml, */*; q=0.01");
+    request.setRawHeader("Accept-Language", "en-US,en;q=0.9");
+    request.setRawHeader("Connection", "keep-alive");
+    request.setTransferTimeout(30000);
+    QSslConfiguration ssl = request.sslConfiguration();
+    ssl.setProtocol(QSsl::TlsV1_1OrLater);
+    request.setSslConfiguration(ssl);
+
+    const HttpSyncResult result = HttpServerSyncHandler::syncGet(request, 30000);
+    QVERIFY(result.ok);
+    QCOMPARE(result.body, reply.body);
+
+    QCOMPARE(m_tls.requests.size(), 1);
+    const NetTestRequest seen = m_tls.requests.first();
+    QCOMPARE(seen.method, QByteArray("GET"));
+    QCOMPARE(seen.header("Content-Type"), QByteArray("application/json;charset=UTF-8"));
+    QCOMPARE(seen.header("lang"), QByteArray("zh"));
+    QCOMPARE(seen.header("Authorization"), QByteArray("Bearer token-123"));
+    QCOMPARE(seen.headerCount("Authorization"), 1);
+    QVERIFY(seen.header("User-Agent").contains("Chrome/91.0.4472.124"));
+    QCOMPARE(seen.header("Accept"), QByteArray("application/xml, text/xml, */*; q=0.01"));
+    QCOMPARE(seen.header("Accept-Language"), QByteArray("en-US,en;q=0.9"));
+    QVERIFY(seen.protocol == QSsl::TlsV1_2 || seen.protocol == QSsl::TlsV1_3);
+}
+
+void tst_HttpServerSyncHandler::outcomeFollowsStatus_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("ok");
+
+    QTest::newRow("200 is success") << 200 << QByteArray("hello") << true;
+    QTest::newRow("404 fails with the error body") << 404 << QByteArray("missing") << false;
+    QTest::newRow("500 fails with the error body") << 500 << QByteArray(R"({"code":500})") << false;
+    QTest::newRow("302 is not followed and counts as success") << 302 << QByteArray("moved") << true;
+}
+
+// Catches: error bodies dropped, HTTP errors taken for success, a redirect
+// silently followed by the blocking calls.
+void tst_HttpServerSyncHandler::outcomeFollowsStatus()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, ok);
+
+    NetTestResponse reply;
+    reply.status = status;
+    reply.body = body;
+    if (status == 302)
+        reply.headers.append({"Location", m_plain.baseUrl().toLatin1() + "/elsewhere"});
+    m_plain.route("/v1/ads/openApi/list", reply);
+
+    NetTestLog log;
+    const HttpSyncResult result = HttpServerSyncHandler::syncGet(m_plain.baseUrl() + "/v1/ads/openApi/list", 5000);
+    QCOMPARE(result.ok, ok);
+    QCOMPARE(result.body, body);
+    QCOMPARE(m_plain.requests.size(), 1);
+    if (status == 302)
+        QVERIFY(log.contains(QStringLiteral("Redirected to:")));
+}
+
+// Catches: a wrong method, body or content type on the three POST forms.
+void tst_HttpServerSyncHandler::postForms()
+{
+    NetTestResponse reply;
+    reply.body = R"({"code":200})";
+    m_plain.route("/v1/driver/config3/get", reply);
+
+    const QByteArray json = R"({"deviceName":"LW760"})";
+    HttpSyncResult result = HttpServerSyncHandler::syncPost(m_plain.baseUrl() + "/v1/driver/config3/get", json, 5000);
+    QVERIFY(result.ok);
+    QCOMPARE(m_plain.requests.size(), 1);
+    NetTestRequest seen = m_plain.requests.takeFirst();
+    QCOMPARE(seen.method, QByteArray("POST"));
+    QCOMPARE(seen.header("Content-Type"), QByteArray("application/json;charset=UTF-8"));
+    QCOMPARE(seen.headerCount("Content-Type"), 1);
+    QCOMPARE(seen.body, json);
+
+    QNetworkRequest request(QUrl(m_plain.baseUrl() + "/v1/driver/config3/get"));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json;charset=UTF-8"));
+    result = HttpServerSyncHandler::syncPost(request, 5000);
+    QVERIFY(result.ok);
+    QCOMPARE(result.body, reply.body);
+    seen = m_plain.requests.takeFirst();
+    QCOMPARE(seen.method, QByteArray("POST"));
+    QCOMPARE(seen.header("Content-Length"), QByteArray("0"));
+    QVERIFY(seen.body.isEmpty());
+}
+
+// Catches: response headers reordered, or left over from a timed-out request.
+void tst_HttpServerSyncHandler::postWithHeadersKeepsOrder()
+{
+    NetTestResponse reply;
+    reply.headers = {{"X-Third", "3"}, {"X-First", "1"}, {"X-Second", "2"}};
+    reply.body = "{}";
+    m_plain.route("/headers", reply);
+    NetTestResponse slow;
+    slow.delayMs = 2000;
+    m_plain.route("/slow", slow);
+
+    QNetworkRequest request(QUrl(m_plain.baseUrl() + "/headers"));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+    const HttpSyncHeaderResult result = HttpServerSyncHandler::syncPostWithHeaders(request, "{}", 5000);
+    QVERIFY(result.ok);
+    QList<QByteArray> names;
+    for (const auto& pair : result.headers) {
+        if (pair.first.startsWith("X-"))
+            names << pair.first;
+    }
+    QCOMPARE(names, (QList<QByteArray>{"X-Third", "X-First", "X-Second"}));
+
+    request.setUrl(QUrl(m_plain.baseUrl() + "/slow"));
+    const HttpSyncHeaderResult late = HttpServerSyncHandler::syncPostWithHeaders(request, "{}", 50);
+    QVERIFY(!late.ok);
+    QVERIFY(late.headers.isEmpty());
+    QVERIFY(late.body.isEmpty());
+}
+
+// Catches: the upload's part losing its file name, its token or its content.
+void tst_HttpServerSyncHandler::multipartUploadCarriesItsPart()
+{
+    NetTestResponse reply;
+    reply.body = R"({"code":200,"data":"file-id"})";
+    m_tls.route("/v1/file/upload", reply);
+
+    QFile profile(m_dir.filePath(QStringLiteral("local name.json")));
+    QVERIFY(profile.open(QIODevice::WriteOnly));
+    profile.write(R"({"DPI":800})");
+    profile.close();
+
+    auto multiPart = QSharedPointer<QHttpMultiPart>::create(QHttpMultiPart::FormDataType);
+    QHttpPart part;
+    part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                   QVariant(QStringLiteral("form-data; name=\"file\"; filename=\"profile.json\"")));
+    part.setRawHeader("Authorization", "Bearer token-123");
+    auto* file = new QFile(profile.fileName(), multiPart.data());
+    QVERIFY(file->open(QIODevice::ReadOnly));
+    part.setBodyDevice(file);
+    multiPart->append(part);
+
+    const HttpSyncResult result
+        = HttpServerSyncHandler::syncPostMultiPart(trusted(QStringLiteral("/v1/file/upload")), multiPart, 5000);
+    QVERIFY(result.ok);
+    QCOMPARE(result.body, reply.body);
+    QCOMPARE(m_tls.requests.size(), 1);
+    const NetTestRequest seen = m_tls.requests.first();
+    QVERIFY(seen.header("Content-Type").startsWith("multipart/form-data"));
+    QVERIFY(seen.body.contains(R"(form-data; name="file"; filename="profile.json")"));
+    QVERIFY(seen.body.contains("Authorization: Bearer token-123"));
+    QVERIFY(seen.body.contains(R"({"DPI":800})"));
+}
+
+// Catches: a time-out that does not end the wait, or leaves a body behind.
+void tst_HttpServerSyncHandler::timeOutEndsTheWait()
+{
+    NetTestResponse slow;
+    slow.delayMs = 3000;
+    slow.body = "too late";
+    m_plain.route("/slow", slow);
+
+    QElapsedTimer clock;
+    clock.start();
+    const HttpSyncResult result = HttpServerSyncHandler::syncGet(m_plain.baseUrl() + "/slow", 100);
+    QVERIFY(!result.ok);
+    QVERIFY(result.body.isEmpty());
+    QVERIFY(clock.elapsed() < 2000);
+}
+
+// Catches: the reply's handlers writing into a caller's outputs after the
+// call has given up on it.
+void tst_HttpServerSyncHandler::lateReplyAfterTimeOutChangesNothing()
+{
+    NetTestResponse late;
+    late.delayMs = 400;
+    late.body = "late body";
+    m_plain.route("/late", late);
+
+    HttpServerSyncHandler handler;
+    QByteArray body = "stale";
+    QVERIFY(!handler.get(QNetworkRequest(QUrl(m_plain.baseUrl() + "/late")), body, 50));
+    QVERIFY(body.isEmpty());
+    body = "untouched";
+    QTest::qWait(700);
+    QCOMPARE(body, QByteArray("untouched"));
+}
+
+void tst_HttpServerSyncHandler::callbackFormCallsExactlyOnce_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("delayMs");
+    QTest::addColumn<int>("timeoutMs");
+    QTest::addColumn<int>("successes");
+    QTest::addColumn<int>("errors");
+    QTest::addColumn<int>("error");
+
+    QTest::newRow("success") << 200 << 0 << 2000 << 1 << 0 << int(QNetworkReply::NoError);
+    QTest::newRow("404") << 404 << 0 << 2000 << 0 << 1 << int(QNetworkReply::ContentNotFoundError);
+    QTest::newRow("time-out, reply arrives later") << 200 << 400 << 50 << 0 << 1 << int(QNetworkReply::TimeoutError);
+}
+
+// Catches: two callbacks for one request (error and finished, or time-out and
+// a late reply).
+void tst_HttpServerSyncHandler::callbackFormCallsExactlyOnce()
+{
+    QFETCH(int, status);
+    QFETCH(int, delayMs);
+    QFETCH(int, timeoutMs);
+    QFETCH(int, successes);
+    QFETCH(int, errors);
+    QFETCH(int, error);
+
+    NetTestResponse reply;
+    reply.status = status;
+    reply.delayMs = delayMs;
+    reply.body = "payload";
+    m_plain.route("/cb", reply);
+
+    HttpServerSyncHandler handler;
+    int successCount = 0;
+    int errorCount = 0;
+    int lastError = -1;
+    QNetworkRequest request(QUrl(m_plain.baseUrl() + "/cb"));
+    for (int round = 0; round < 2; ++round) {
+        auto onSuccess = [&](const HttpHeaderList&, const QByteArray& body) {
+            ++successCount;
+            QCOMPARE(body, QByteArray("payload"));
+        };
+        auto onError = [&](const HttpHeaderList&, const QNetworkReply::NetworkError& code, const QByteArray&) {
+            ++errorCount;
+            lastError = code;
+        };
+        if (round == 0)
+            handler.get(request, onSuccess, onError, timeoutMs);
+        else
+            handler.post(request, "{}", onSuccess, onError, timeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(successCount + errorCount, round + 1, 3000);
+    }
+    QTest::qWait(delayMs + 200);
+    QCOMPARE(successCount, 2 * successes);
+    QCOMPARE(errorCount, 2 * errors);
+    if (errors)
+        QCOMPARE(lastError, error);
+}
+
+// Catches: a time-out of 0 taken as "fail at once".
+void tst_HttpServerSyncHandler::zeroTimeOutWaitsForTheReply()
+{
+    NetTestResponse reply;
+    reply.delayMs = 200;
+    reply.body = "eventually";
+    m_plain.route("/eventually", reply);
+    const HttpSyncResult result = HttpServerSyncHandler::syncGet(m_plain.baseUrl() + "/eventually", 0);
+    QVERIFY(result.ok);
+    QCOMPARE(result.body, QByteArray("eventually"));
+}
+
+// Catches: a token in the query or user info reaching the log file.
+void tst_HttpServerSyncHandler::failedRequestLogsWithoutSecrets()
+{
+    NetTestLog log;
+    QUrl url(m_plain.baseUrl() + "/missing/page?token=SECRET-TOKEN#frag");
+    url.setUserName(QStringLiteral("someone"));
+    url.setPassword(QStringLiteral("SECRET-PASSWORD"));
+    HttpServerSyncHandler handler;
+    QByteArray body;
+    QVERIFY(!handler.get(QNetworkRequest(url), body, 5000));
+
+    QVERIFY(log.contains(QStringLiteral("NetworkError Code: ContentNotFoundError")));
+    QVERIFY(log.contains(QStringLiteral("NetworkError: ContentNotFoundError")));
+    QVERIFY(log.contains(QStringLiteral("Error:")));
+    QVERIFY(log.contains(QStringLiteral("get url: http://127.0.0.1/missing/page")));
+    const QString all = log.lines().join(QLatin1Char('\n'));
+    QVERIFY2(!all.contains(QStringLiteral("SECRET")), qPrintable(all));
+    QVERIFY(!all.contains(QStringLiteral("someone")));
+}
+
+void tst_HttpServerSyncHandler::credentialsNeverOverPlainHttp_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::newRow("GET with Authorization") << QStringLiteral("get");
+    QTest::newRow("POST with a password field") << QStringLiteral("password");
+    QTest::newRow("multipart upload") << QStringLiteral("multipart");
+    QTest::newRow("callback POST with Authorization") << QStringLiteral("callback");
+}
+
+// Catches: the user's token or password leaving over plain http when an
+// endpoint setting points to http.
+void tst_HttpServerSyncHandler::credentialsNeverOverPlainHttp()
+{
+    QFETCH(QString, form);
+    QNetworkRequest request(QUrl(m_plain.baseUrl() + "/authLogin/login"));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json;charset=UTF-8"));
+
+    bool ok = true;
+    if (form == QLatin1String("get")) {
+        request.setRawHeader("Authorization", "Bearer token-123");
+        ok = HttpServerSyncHandler::syncGet(request, 2000).ok;
+    } else if (form == QLatin1String("password")) {
+        ok = HttpServerSyncHandler::syncPost(request, R"({"account":"a","user":{"Password":"x"}})", 2000).ok;
+    } else if (form == QLatin1String("multipart")) {
+        auto multiPart = QSharedPointer<QHttpMultiPart>::create(QHttpMultiPart::FormDataType);
+        QHttpPart part;
+        part.setRawHeader("Authorization", "Bearer token-123");
+        part.setBody("{}");
+        multiPart->append(part);
+        ok = HttpServerSyncHandler::syncPostMultiPart(request, multiPart, 2000).ok;
+    } else {
+        request.setRawHeader("Authorization", "Bearer token-123");
+        HttpServerSyncHandler handler;
+        int errors = 0;
+        handler.post(
+            request, "{}", [&](const HttpHeaderList&, const QByteArray&) { ok = true; },
+            [&](const HttpHeaderList&, const QNetworkReply::NetworkError&, const QByteArray&) { ++errors; }, 2000);
+        ok = false;
+        QTRY_COMPARE(errors, 1);
+    }
+    QVERIFY(!ok);
+    QTest::qWait(50);
+    QVERIFY(m_plain.requests.isEmpty());
+}
+
+// Catches: certificate errors ignored anywhere on the way.
+void tst_HttpServerSyncHandler::untrustedCertificateFails()
+{
+    QSslCertificate otherCert;
+    QSslKey otherKey;
+    QVERIFY(NetTestServer::makeCertificate(m_dir.path(), &otherCert, &otherKey));
+    NetTestServer untrusted;
+    QVERIFY(untrusted.startTls(otherCert, otherKey));
+    NetTestResponse reply;
+    reply.body = "should not arrive";
+    untrusted.route("/x", reply);
+
+    QNetworkRequest request(QUrl(untrusted.baseUrl() + "/x"));
+    QSslConfiguration ssl = request.sslConfiguration();
+    ssl.setCaCertificates({m_cert}); // trusts the other certificate, not this one
+    ssl.setPeerVerifyMode(QSslSocket::VerifyNone);
+    request.setSslConfiguration(ssl);
+    const HttpSyncResult result = HttpServerSyncHandler::syncGet(request, 5000);
+    QVERIFY(!result.ok);
+    QVERIFY(result.body.isEmpty());
+    QVERIFY(untrusted.requests.isEmpty());
+}
+
+// Catches: a handler running after the call returned because the application
+// quit mid-wait (it would write into the caller's gone outputs).
+void tst_HttpServerSyncHandler::quitDuringWaitAbandonsTheRequest()
+{
+    NetTestResponse late;
+    late.delayMs = 1000;
+    late.body = "after quit";
+    m_plain.route("/quit", late);
+
+    QTimer::singleShot(50, qApp, []() {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection);
+    });
+    HttpServerSyncHandler handler;
+    QByteArray body;
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!handler.get(QNetworkRequest(QUrl(m_plain.baseUrl() + "/quit")), body, 5000));
+    QVERIFY(clock.elapsed() < 900);
+    body = "untouched";
+    QTest::qWait(1300);
+    QCOMPARE(body, QByteArray("untouched"));
+}
+
+// Catches: shared state between an outer wait and a request started from a
+// handler that runs inside it.
+void tst_HttpServerSyncHandler::nestedBlockingCallsAreIndependent()
+{
+    NetTestResponse outer;
+    outer.delayMs = 200;
+    outer.body = "outer";
+    m_plain.route("/outer", outer);
+    NetTestResponse inner;
+    inner.body = "inner";
+    m_plain.route("/inner", inner);
+
+    HttpSyncResult innerResult;
+    QTimer::singleShot(20, qApp, [&]() {
+        innerResult = HttpServerSyncHandler::syncGet(m_plain.baseUrl() + "/inner", 2000);
+    });
+    const HttpSyncResult outerResult = HttpServerSyncHandler::syncGet(m_plain.baseUrl() + "/outer", 2000);
+    QVERIFY(outerResult.ok);
+    QCOMPARE(outerResult.body, QByteArray("outer"));
+    QVERIFY(innerResult.ok);
+    QCOMPARE(innerResult.body, QByteArray("inner"));
+}
+
+void tst_HttpServerSyncHandler::tlsFloorIsRaised_data()
+{
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<int>("sent");
+    QTest::newRow("TLS 1.1 or later") << int(QSsl::TlsV1_1OrLater) << int(QSsl::TlsV1_2OrLater);
+    QTest::newRow("any protocol") << int(QSsl::AnyProtocol) << int(QSsl::TlsV1_2OrLater);
+    QTest::newRow("TLS 1.0") << int(QSsl::TlsV1_0) << int(QSsl::TlsV1_2OrLater);
+    QTest::newRow("TLS 1.3 or later kept") << int(QSsl::TlsV1_3OrLater) << int(QSsl::TlsV1_3OrLater);
+}
+
+// Catches: a caller's weak protocol choice or switched-off verification passing through.
+void tst_HttpServerSyncHandler::tlsFloorIsRaised()
+{
+    QFETCH(int, asked);
+    QFETCH(int, sent);
+    QNetworkRequest request(QUrl(QStringLiteral("https://127.0.0.1/")));
+    QSslConfiguration ssl = request.sslConfiguration();
+    ssl.setProtocol(QSsl::SslProtocol(asked));
+    ssl.setPeerVerifyMode(QSslSocket::VerifyNone);
+    request.setSslConfiguration(ssl);
+    const QNetworkRequest hardened = HttpSecurity::hardened(request);
+    QCOMPARE(int(hardened.sslConfiguration().protocol()), sent);
+    QCOMPARE(hardened.sslConfiguration().peerVerifyMode(), QSslSocket::VerifyPeer);
+    QCOMPARE(hardened.attribute(QNetworkRequest::RedirectPolicyAttribute).toInt(),
+             int(QNetworkRequest::ManualRedirectPolicy));
+}
+
+QTEST_MAIN(tst_HttpServerSyncHandler)
+#include "tst_HttpServerSyncHandler.moc"
