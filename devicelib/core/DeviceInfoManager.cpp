@@ -1,6 +1,6 @@
 #include "DeviceInfoManager.h"
 
-#include "FixtureModelTable.h"
+#include "DeviceModelTable.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -13,24 +13,21 @@ QMutex& tableMutex()
     return mutex;
 }
 
-DeviceInfoManager::Table& processTable()
-{
-    static DeviceInfoManager::Table table;
-    return table;
-}
-
 } // namespace
 
 DeviceInfoManager::Table DeviceInfoManager::getDeviceInfoTable(int variant)
 {
-    QMutexLocker lock(&tableMutex());
-    Table& table = processTable();
-    table.clear();
     if (variant < 0 || variant > 2)
         return {};
-    for (const FixtureModelTable::Row& row : FixtureModelTable::rows) {
-        if (variant == 0 || row.line == variant)
-            table.insert(QString::fromUtf8(row.modelName), row.record);
+    // Built once for the process, on first use, under the table's lock; every
+    // caller gets a copy of its own (implicitly shared until it changes it).
+    static Table tables[3];
+    static bool built = false;
+    QMutexLocker lock(&tableMutex());
+    if (!built) {
+        for (int v = 0; v < 3; ++v)
+            tables[v] = DeviceModelTable::rowsOfVariant(v);
+        built = true;
     }
-    return table;
+    return tables[variant];
 }

@@ -6,7 +6,7 @@
 #include <QMap>
 #include <QString>
 
-// The model table: product model name to its record. The enumeration thread, the
+// The product model table (DeviceModelTable) by name. The enumeration thread, the
 // device objects and the pairing and upgrade threads all ask for it, so building
 // and copying the one process-wide table are serialised by its own lock.
 class ZORVIDEVICE_EXPORT DeviceInfoManager
