@@ -2,12 +2,15 @@
 
 #include "SimHidBackend.h"
 #include "SimMemoryDevice.h"
+#include "SimMouse.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMap>
 #include <QMutex>
+
+#include <mutex>
 
 namespace {
 
@@ -72,6 +75,10 @@ void SimScenario::registerFamily(const QString& family, Factory factory)
 std::shared_ptr<SimDevice> SimScenario::createDevice(const QJsonObject& description,
                                                      QString* error)
 {
+    // Families built into the simulator register here: a static registration in
+    // the static library would be dropped by the linker.
+    static std::once_flag builtInFamilies;
+    std::call_once(builtInFamilies, [] { SimMouse::registerScenarioFamily(); });
     const QString family = description.value("family").toString("memory");
     Factory factory;
     {

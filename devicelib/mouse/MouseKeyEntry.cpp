@@ -1,0 +1,175 @@
+#include "MouseKeyEntry.h"
+
+#include <QVariantList>
+
+namespace {
+
+constexpr int ModifierBase = 0xE0;
+constexpr int MouseButtonBase = 0xF0;
+constexpr int MaskBits = 8;
+// The wheel directions of the key ids: 9 and 10 the vertical wheel, 11 and 12 the
+// horizontal one; 1 is up or right, 255 down or left.
+constexpr int WheelUpKey = 9;
+constexpr int WheelDownKey = 10;
+constexpr int WheelRightKey = 11;
+constexpr int WheelLeftKey = 12;
+constexpr int WheelForward = 1;
+constexpr int WheelBackward = 255;
+
+quint8 maskOf(const QVariantList& codes, const QHash<int, int>& bits)
+{
+    quint8 mask = 0;
+    for (const QVariant& code : codes)
+        mask |= quint8(1u << bits.value(code.toInt(), 0));
+    return mask;
+}
+
+quint8 firstCode(const QVariantMap& keyInfo)
+{
+    const QVariantList codes = keyInfo.value(QStringLiteral("KeyCodeList")).toList();
+    return codes.isEmpty() ? 0 : quint8(codes.first().toInt());
+}
+
+QVariantMap wheelInfo(int vertical, int horizontal)
+{
+    return {{QStringLiteral("MouseKeyList"), QVariantList()},
+            {QStringLiteral("X"), 0},
+            {QStringLiteral("Y"), 0},
+            {QStringLiteral("VerticalRoller"), vertical},
+            {QStringLiteral("HorizontalRoller"), horizontal}};
+}
+
+} // namespace
+
+MouseKeyEntry::Encoding MouseKeyEntry::encode(int keyType, const QVariantMap& keyInfo,
+                                              const QHash<int, int>& modifierBits,
+                                              const QHash<int, int>& mouseButtonBits,
+                                              quint8 entry[Size])
+{
+    for (int i = 0; i < Size; ++i)
+        entry[i] = 0;
+    const int keyCode = keyInfo.value(QStringLiteral("KeyCode")).toInt();
+    switch (keyType) {
+    case TypeDisabled:
+        entry[0] = Disabled;
+        return Encoding::Write;
+    case TypeKeyboard:
+        entry[0] = KeyboardKey;
+        entry[2] = firstCode(keyInfo);
+        return Encoding::Write;
+    case TypeConsumer:
+        entry[0] = ConsumerKey;
+        entry[2] = quint8(keyCode >> 8);
+        entry[3] = quint8(keyCode);
+        return Encoding::Write;
+    case TypeMouse:
+        entry[0] = MouseButtons;
+        entry[2] = maskOf(keyInfo.value(QStringLiteral("MouseKeyList")).toList(), mouseButtonBits);
+        return Encoding::Write;
+    case TypeVerticalWheel:
+    case TypeHorizontalWheel:
+    case TypeFactory:
+        for (int i = 0; i < Size; ++i)
+            entry[i] = Wheel;
+        return Encoding::Write;
+    case TypeMacro:
+        entry[0] = Macro;
+        entry[2] = quint8(keyInfo.value(QStringLiteral("MacroID")).toInt());
+        return Encoding::Write;
+    case TypeModified:
+        entry[0] = ModifiedKey;
+        entry[2] = maskOf(keyInfo.value(QStringLiteral("ModifyKeyList")).toList(), modifierBits);
+        entry[3] = firstCode(keyInfo);
+        return Encoding::Write;
+    case TypeDpi:
+        entry[0] = DpiFunction;
+        entry[2] = quint8(keyCode);
+        return Encoding::Write;
+    case TypeButtonFunction:
+        entry[0] = ButtonFunction;
+        entry[2] = quint8(keyCode);
+        return Encoding::Write;
+    case TypeDeviceFunction:
+        entry[0] = DeviceFunction;
+        entry[2] = quint8(keyCode);
+        return Encoding::Write;
+    case TypeMultiMacro:
+        return Encoding::Refuse;
+    default:
+        return Encoding::Skip;
+    }
+}
+
+QVariantMap MouseKeyEntry::decode(int& keyType, quint8 p1, quint8 p2, quint8 p3, int keyId)
+{
+    if (p1 == FactoryMarker) {
+        keyType = TypeFactory;
+        return {};
+    }
+    switch (quint8(keyType)) {
+    case Disabled:
+        keyType = TypeDisabled;
+        return {{QStringLiteral("KeyCode"), 0}};
+    case KeyboardKey:
+    case KeyboardKeyAlt:
+        keyType = TypeKeyboard;
+        return {{QStringLiteral("KeyCodeList"), QVariantList{int(p2)}}};
+    case ModifiedKey: {
+        keyType = TypeModified;
+        QVariantList modifiers;
+        for (int bit = 0; bit < MaskBits; ++bit) {
+            if (p2 & (1u << bit))
+                modifiers.append(ModifierBase + bit);
+        }
+        return {{QStringLiteral("KeyCodeList"), QVariantList{int(p3)}},
+                {QStringLiteral("ModifyKeyList"), modifiers}};
+    }
+    case MouseButtons: {
+        keyType = TypeMouse;
+        // Only the lowest button of the mask is reported; an empty mask reads as
+        // the left button, and bits 5 to 7 keep their raw code.
+        int bit = 0;
+        while (bit < MaskBits && !(p2 & (1u << bit)))
+            ++bit;
+        if (bit == MaskBits)
+            bit = 0;
+        return {{QStringLiteral("MouseKeyList"), QVariantList{MouseButtonBase + bit}}};
+    }
+    case ConsumerKey:
+        keyType = TypeConsumer;
+        return {{QStringLiteral("KeyCode"), int(p2) * 256 + int(p3)}};
+    case Macro:
+        keyType = TypeMacro;
+        return {{QStringLiteral("MacroID"), int(p2)}};
+    case DpiFunction:
+        keyType = TypeDpi;
+        return {{QStringLiteral("KeyCode"), int(p2)}};
+    case ButtonFunction:
+        keyType = TypeButtonFunction;
+        return {{QStringLiteral("KeyCode"), int(p2)}};
+    case DeviceFunction:
+        keyType = TypeDeviceFunction;
+        return {{QStringLiteral("KeyCode"), int(p2)}};
+    case Wheel:
+        switch (keyId) {
+        case WheelUpKey:
+            keyType = TypeVerticalWheel;
+            return wheelInfo(WheelForward, 0);
+        case WheelDownKey:
+            keyType = TypeVerticalWheel;
+            return wheelInfo(WheelBackward, 0);
+        case WheelRightKey:
+            keyType = TypeHorizontalWheel;
+            return wheelInfo(0, WheelForward);
+        case WheelLeftKey:
+            keyType = TypeHorizontalWheel;
+            return wheelInfo(0, WheelBackward);
+        default:
+            keyType = TypeDisabled;
+            return {{QStringLiteral("KeyCode"), 0}};
+        }
+    default:
+        // An unknown function code is reported as the key type itself.
+        return {};
+    }
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "ZorviDeviceGlobal.h"
+
+#include <QHash>
+#include <QVariantMap>
+
+// One 4-byte entry of a mouse's key table: byte 0 the function code, bytes 1 to 3
+// its parameters. Shared by the generic mouse and the chip classes whose key
+// tables use the same entries.
+class ZORVIDEVICE_EXPORT MouseKeyEntry
+{
+public:
+    static constexpr int Size = 4;
+    // The key table holds 15 entries, key ids 0 to 14.
+    static constexpr int TableEntries = 15;
+    static constexpr int TableSize = Size * TableEntries;
+
+    // Function codes of byte 0.
+    static constexpr quint8 KeyboardKey = 0x00;
+    static constexpr quint8 KeyboardKeyAlt = 0x01;
+    static constexpr quint8 ModifiedKey = 0x02;
+    static constexpr quint8 MouseButtons = 0x03;
+    static constexpr quint8 ConsumerKey = 0x04;
+    static constexpr quint8 Macro = 0x05;
+    static constexpr quint8 Disabled = 0x07;
+    static constexpr quint8 DpiFunction = 0x08;
+    static constexpr quint8 ButtonFunction = 0x09;
+    static constexpr quint8 DeviceFunction = 0x0A;
+    static constexpr quint8 Wheel = 0xFF;
+    // Byte 1 of an entry the factory reserved for its own function.
+    static constexpr quint8 FactoryMarker = 0x01;
+
+    // Key types of the device API.
+    static constexpr int TypeDisabled = 0;
+    static constexpr int TypeKeyboard = 1;
+    static constexpr int TypeConsumer = 2;
+    static constexpr int TypeMouse = 4;
+    static constexpr int TypeVerticalWheel = 6;
+    static constexpr int TypeHorizontalWheel = 7;
+    static constexpr int TypeMacro = 8;
+    static constexpr int TypeModified = 15;
+    static constexpr int TypeDpi = 50;
+    static constexpr int TypeButtonFunction = 51;
+    static constexpr int TypeDeviceFunction = 52;
+    static constexpr int TypeFactory = 53;
+    static constexpr int TypeMultiMacro = 54;
+
+    enum class Encoding {
+        Write,   // the entry is filled and must be written
+        Skip,    // a key type the mouse keeps no entry for: nothing to write
+        Refuse,  // a multi-macro binding, which this key table cannot hold
+    };
+
+    static bool isKeyId(int keyId) { return keyId >= 0 && keyId < TableEntries; }
+
+    // Fills `entry` for a key function ("KeyType" and its "KeyInfo"). The bit of a
+    // modifier or mouse-button code comes from the given tables; a code that a
+    // table lacks counts as bit 0.
+    static Encoding encode(int keyType, const QVariantMap& keyInfo,
+                           const QHash<int, int>& modifierBits,
+                           const QHash<int, int>& mouseButtonBits, quint8 entry[Size]);
+    // Decodes an entry; see Mouse::parseKeyInfo.
+    static QVariantMap decode(int& keyType, quint8 p1, quint8 p2, quint8 p3, int keyId);
+};

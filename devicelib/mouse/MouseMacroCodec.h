@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ZorviDeviceGlobal.h"
+
+#include <QByteArray>
+#include <QVariantMap>
+
+// The stored form of one macro slot, shared by every mouse whose slots use it:
+//   offset 0: total length L, header included (16-bit little-endian; 0: empty)
+//   offset 2: play mode: 0xFFFE toggle, 0xFFFF while held, else the repeat count
+//   offset 4: event records, back to back, each opening with a 16-bit word
+//             W = pause after the event in ms x 2 + action (1 press, 0 release):
+//     key       W, key code (keyboard usage or mouse button 0xF0 to 0xF4)
+//     pause     W, 0   - only at offset 4: a pause before the first event
+//     movement  W, 0xF7, X bits 8-11 | Y bits 8-11, X bits 0-7, Y bits 0-7
+//               (X and Y signed 12-bit)
+// A pause is not a record of its own: it is added to the word of the record
+// before it. A macro ending with a movement gives that record W = 3.
+class ZORVIDEVICE_EXPORT MouseMacroCodec
+{
+public:
+    // The largest slot any mouse has.
+    static constexpr int ImageSize = 4096;
+    static constexpr int HeaderSize = 4;
+    static constexpr int LengthOffset = 0;
+    static constexpr int PlayModeOffset = 2;
+    static constexpr quint16 PlayToggle = 0xFFFE;
+    static constexpr quint16 PlayWhileHeld = 0xFFFF;
+    static constexpr quint8 MovementMarker = 0xF7;
+    static constexpr quint8 PauseMarker = 0x00;
+    static constexpr int KeyRecordSize = 3;
+    static constexpr int MovementRecordSize = 6;
+    static constexpr int MinDelayMs = 25;
+    static constexpr int MaxDelayMs = 32767;
+    static constexpr int ClampedDelayMs = 30000;
+
+    // The bytes of the slot for a macro map ("PlayType", "CycleNumber",
+    // "IgnoreDelay", "InfoList"); false when the macro does not fit `slotSize`
+    // bytes or the slot size is outside 4 to 4096.
+    static bool encode(const QVariantMap& macro, int slotSize, QByteArray* slot);
+
+    // The total length stored at the start of a slot.
+    static int storedLength(const unsigned char* slotStart);
+    // The macro map of a slot's first L bytes: "ID", "PlayType", "CycleNumber",
+    // "IgnoreDelay" and "InfoList".
+    static QVariantMap decode(const QByteArray& slot, int id);
+};

@@ -1,0 +1,15 @@
+# The mouse device family: settings memory, DPI, keys, macros and the battery-life
+# estimate, over the simulated mouse.
+set(mouse_tests
+    tst_MouseSettings
+    tst_MouseDpiAndKeys
+    tst_MouseMacros
+    tst_BatteryLifeEstimate
+)
+foreach(test ${mouse_tests})
+    kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
+                  ${CMAKE_CURRENT_LIST_DIR}/MouseTestFixture.h
+                  LIBS ZorviDevice ZorviSim ZorviPlatform LABELS mouse)
+    target_include_directories(${test} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+endforeach()
+target_compile_definitions(tst_MouseSettings PRIVATE KBAY_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
