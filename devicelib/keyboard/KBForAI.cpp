@@ -1,0 +1,6 @@
+#include "KBForAI.h"
+
+KBForAI::KBForAI(QString deviceName, QString connectType, QObject* parent)
+    : BaseDevice(deviceName, connectType, parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "KBForWCH585.h"
+
+KBForWCH585::KBForWCH585(QString deviceName, QString connectType, QObject* parent)
+    : KeyBoard(deviceName, connectType, parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "MouseForTelink.h"
+
+MouseForTelink::MouseForTelink(QString deviceName, QString connectType, QObject* parent)
+    : Mouse(deviceName, connectType, parent)
+{
+}
