@@ -1,0 +1,86 @@
+import QtQuick 2.15
+
+// The title band of the frameless main window: icon, product name and the window
+// buttons. The band between the buttons drags the window (done by the window).
+Item {
+    id: bar
+    property var theme
+    property var fonts
+    property real s: 1
+    height: 54 * s
+
+    Row {
+        anchors.left: parent.left
+        anchors.leftMargin: 24 * bar.s
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 10 * bar.s
+        Image {
+            source: window ? window.appIcon : ""
+            width: 24 * bar.s
+            height: 24 * bar.s
+            sourceSize: Qt.size(width, height)
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        Text {
+            text: qsTr("K BAY")
+            anchors.verticalCenter: parent.verticalCenter
+            font.pixelSize: 18 * bar.s
+            font.family: bar.fonts ? bar.fonts.oppoSansM : ""
+            font.weight: Font.DemiBold
+            color: bar.theme ? bar.theme.color1 : "#000000"
+        }
+        Text {
+            text: window ? ("V" + window.currentVersion + window.versionType) : ""
+            anchors.verticalCenter: parent.verticalCenter
+            font.pixelSize: 12 * bar.s
+            font.family: bar.fonts ? bar.fonts.oppoSansM : ""
+            color: bar.theme ? bar.theme.color5 : "#949EA6"
+        }
+    }
+
+    Row {
+        anchors.right: parent.right
+        anchors.rightMargin: 16 * bar.s
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 4 * bar.s
+        readonly property bool dark: themeManager && themeManager.themeFlag === 1
+        TitleButton {
+            objectName: "themeButton"
+            s: bar.s
+            normal: bar.theme ? (parent.dark ? bar.theme.light_normal : bar.theme.moon_normal) : ""
+            hover: bar.theme ? (parent.dark ? bar.theme.light_hover : bar.theme.moon_hover) : ""
+            pressed: bar.theme ? (parent.dark ? bar.theme.light_clicked : bar.theme.moon_clicked) : ""
+            onClicked: themeManager.currentTheme = (themeManager.currentTheme === "DarkTheme.qml")
+                       ? "LightTheme.qml" : "DarkTheme.qml"
+        }
+        TitleButton {
+            objectName: "minimizeButton"
+            s: bar.s
+            normal: bar.theme ? bar.theme.minus_normal : ""
+            hover: bar.theme ? bar.theme.minus_hover : ""
+            pressed: bar.theme ? bar.theme.minus_clicked : ""
+            onClicked: window.showMinimized()
+        }
+        TitleButton {
+            objectName: "maximizeButton"
+            s: bar.s
+            normal: bar.theme ? bar.theme.restore_normal : ""
+            hover: bar.theme ? bar.theme.restore_hover : ""
+            pressed: bar.theme ? bar.theme.restore_clicked : ""
+            onClicked: window.changeWindow()
+        }
+        TitleButton {
+            objectName: "closeButton"
+            s: bar.s
+            normal: bar.theme ? bar.theme.close_normal : ""
+            hover: bar.theme ? bar.theme.close_hover : ""
+            pressed: bar.theme ? bar.theme.close_clicked : ""
+            onClicked: {
+                if (config_set_HL && config_set_HL.minimizeOnClose)
+                    window.hide()
+                else
+                    window.close()
+            }
+        }
+    }
+}

@@ -1,0 +1,136 @@
+#include "LogFile.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTextStream>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+QFile& logFile()
+{
+    static QFile file;
+    return file;
+}
+
+QMutex& logMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QString& logPath()
+{
+    static QString path;
+    return path;
+}
+} // namespace
+
+QString LogFile::defaultFolder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).filePath(QStringLiteral("log"));
+}
+
+QString LogFile::fileName()
+{
+    return logPath();
+}
+
+bool LogFile::setUp(const QString& folder)
+{
+    QDir dir(folder);
+    if (!dir.exists() && !dir.mkpath(QStringLiteral("."))) {
+        return false;
+    }
+    // The log can hold device and account details: only the user may read it.
+    QFile::setPermissions(dir.absolutePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString path = dir.filePath(QDate::currentDate().toString(QStringLiteral("yyyy_MM_dd")) + QStringLiteral(".txt"));
+
+    QFile& file = logFile();
+    if (file.isOpen())
+        file.close();
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    ::fchmod(fd, 0600);
+    if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    logPath() = path;
+    qInstallMessageHandler(&LogFile::messageHandler);
+    return true;
+}
+
+QString LogFile::levelWord(QtMsgType type)
+{
+    switch (type) {
+    case QtDebugMsg:
+        return QStringLiteral("Debug");
+    case QtInfoMsg:
+        return QStringLiteral("Info");
+    case QtCriticalMsg:
+        return QStringLiteral("Critical");
+    case QtFatalMsg:
+        return QStringLiteral("Fatal");
+    default:
+        return QString();
+    }
+}
+
+QString LogFile::redactSecrets(const QString& message)
+{
+    // key=value, key: value and "key": "value" forms of secret-bearing keys, and
+    // bearer credentials wherever they stand.
+    static const QRegularExpression keyed(
+        QStringLiteral("(\"?\\b(?:password|passwd|pwd|newPassword|oldPassword|token|access_?token|refresh_?token|"
+                       "authorization|auth_?code|authCode|verify_?code|verifyCode|captcha|secret)\\b\"?\\s*[:=]\\s*)"
+                       "((?:Bearer\\s+)?(?:\"[^\"]*\"|'[^']*'|[^\\s,;&}\\]]+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression bearer(QStringLiteral("\\b(Bearer)\\s+[A-Za-z0-9._~+/=-]+"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QString text = message;
+    text.replace(keyed, QStringLiteral("\\1***"));
+    text.replace(bearer, QStringLiteral("\\1 ***"));
+    return text;
+}
+
+QString LogFile::formatLine(const QString& time, QtMsgType type, const QMessageLogContext& context,
+                            const QString& message)
+{
+    return time + QLatin1Char(' ') + levelWord(type) + QStringLiteral(": ") + redactSecrets(message)
+        + QStringLiteral(" (") + QString::fromUtf8(context.file ? context.file : "") + QLatin1Char(':')
+        + QString::number(context.line) + QStringLiteral(", ")
+        + QString::fromUtf8(context.function ? context.function : "") + QLatin1Char(')');
+}
+
+void LogFile::messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg)
+        return;
+    logMutex().lock();
+    {
+        QTextStream stream(&logFile());
+        stream << formatLine(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")), type,
+                             context, message)
+               << '\n';
+        stream.flush();
+    }
+    if (type == QtFatalMsg)
+        std::abort();
+    logMutex().unlock();
+}
+
+void setUpLogFile()
+{
+    LogFile::setUp(LogFile::defaultFolder());
+}

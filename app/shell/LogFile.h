@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// The program's one text log: every recorded Qt message of the process, from any
+// thread, as one whole line in configuration location/log/yyyy_MM_dd.txt.
+class LogFile
+{
+public:
+    // Opens the day's file in `folder` (created with every missing parent) and
+    // installs the message handler; false, and nothing installed, when the file
+    // cannot be opened.
+    static bool setUp(const QString& folder);
+    static QString defaultFolder();
+    static QString fileName();
+
+    // The line without its end, as the handler writes it.
+    static QString formatLine(const QString& time, QtMsgType type, const QMessageLogContext& context,
+                              const QString& message);
+    static QString levelWord(QtMsgType type);
+    // Replaces the values of passwords, tokens and authentication codes, so that
+    // no secret reaches the file whoever logs it.
+    static QString redactSecrets(const QString& message);
+
+    static void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message);
+};
+
+// Start-up step of `main`: the log in the writable configuration location.
+void setUpLogFile();

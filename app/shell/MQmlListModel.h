@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantMap>
+
+// Drives a QML list model object (":/Controls/MListModel.qml") from C++ through
+// that object's QML functions; every call is skipped once the object is gone.
+class MQmlListModel : public QObject
+{
+    Q_OBJECT
+public:
+    explicit MQmlListModel(QObject* parent = nullptr);
+
+    void setListObject(QObject* object);
+    void appendItem(const QVariantMap& item);
+    void insertItem(int index, const QVariantMap& item);
+    void setItem(int index, const QVariantMap& item);
+    QObject* getItem(int index);
+    void removeItem(int index);
+    void clear();
+    int count() const;
+
+private:
+    QPointer<QObject> m_list;
+};

@@ -1,0 +1,72 @@
+#include "PointerCenter.h"
+
+#include "ConfigManager.h"
+#include "MsConfigManager.h"
+#if __has_include("KbConfigManager.h")
+#include "KbConfigManager.h"
+#define KBAY_HAS_KEYBOARD_PROFILES 1
+#endif
+
+PointerCenter* PointerCenter::getInstance()
+{
+    static PointerCenter instance;
+    return &instance;
+}
+
+void PointerCenter::createConfigManager(int deviceType, const QString& deviceName, int chipType, QObject* reader)
+{
+    if (m_configManager) {
+        if (reader)
+            QObject::disconnect(m_configManager, nullptr, reader, nullptr);
+        if (reader)
+            QObject::disconnect(reader, nullptr, m_configManager, nullptr);
+        m_configManager->deleteLater();
+        m_configManager = nullptr;
+    }
+    ConfigManager* manager = nullptr;
+    if (deviceType == 1) {
+        manager = new MsConfigManager(deviceName, chipType, this);
+    } else if (deviceType == 0) {
+#ifdef KBAY_HAS_KEYBOARD_PROFILES
+        manager = new KbConfigManager(deviceName, chipType, this);
+#else
+        qCritical("Keyboard profiles are not part of this build: %s keeps no profile", qPrintable(deviceName));
+#endif
+    }
+    if (!manager)
+        return;
+    m_configManager = manager;
+    if (!reader)
+        return;
+    // By signature: the pipeline's reader is a QObject of the data subsystem.
+    QObject::connect(manager, SIGNAL(requestDeviceData(QString)), reader, SLOT(requestFullRead(QString)));
+    QObject::connect(reader, SIGNAL(emitReadDeviceData(QVariantMap, QString)), manager,
+                     SLOT(onDeviceData(QVariantMap, QString)));
+    QObject::connect(manager, SIGNAL(writeDeviceData(QVariantMap, int)), reader,
+                     SLOT(requestProfileWrite(QVariantMap, int)));
+}
+
+ConfigManager* PointerCenter::getConfigManager() const
+{
+    return m_configManager;
+}
+
+void PointerCenter::setPromptManager(PromptManager* promptManager)
+{
+    m_promptManager = promptManager;
+}
+
+PromptManager* PointerCenter::getPromptManager() const
+{
+    return m_promptManager;
+}
+
+void PointerCenter::setLoginManager(LoginManager* loginManager)
+{
+    m_loginManager = loginManager;
+}
+
+LoginManager* PointerCenter::getLoginManager() const
+{
+    return m_loginManager;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+
+class ConfigManager;
+class LoginManager;
+class PromptManager;
+
+// The program's one place to find the objects that many managers need and none
+// of them owns: the current device's configuration manager, the prompt manager and
+// the login manager.
+class PointerCenter : public QObject
+{
+    Q_OBJECT
+public:
+    static PointerCenter* getInstance();
+
+    // Replaces the current device's configuration manager: a keyboard (0) or a
+    // mouse (1) gets its profile converter, wired to the data pipeline's `reader`
+    // (requestFullRead, emitReadDeviceData, requestProfileWrite); every other
+    // device type keeps no profile and leaves none.
+    void createConfigManager(int deviceType, const QString& deviceName, int chipType, QObject* reader);
+    ConfigManager* getConfigManager() const;
+    void setPromptManager(PromptManager* promptManager);
+    PromptManager* getPromptManager() const;
+    void setLoginManager(LoginManager* loginManager);
+    LoginManager* getLoginManager() const;
+
+private:
+    PointerCenter() = default;
+
+    ConfigManager* m_configManager = nullptr;
+    PromptManager* m_promptManager = nullptr;
+    LoginManager* m_loginManager = nullptr;
+};

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "DeviceDataInfo.h"
+
+#include <QColor>
+#include <QImage>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QSystemTrayIcon>
+#include <QVariantMap>
+
+class MQuickView;
+class QAbstractItemModel;
+class SettingsStore;
+class TrayMenuModel;
+class ViewHandler;
+
+// The program in the desktop's notification area: the application icon, or the
+// battery level of the device the user picked in the tray menu; a click brings
+// the main window back, the context click opens the tray menu (TrayIconMenu.qml).
+class SystemTrayIcon : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString currentTheme READ currentTheme WRITE setCurrentTheme NOTIFY currentThemeChanged)
+public:
+    // `deviceList` is what the menu QML knows as "device_list_HL" (may be null).
+    SystemTrayIcon(ViewHandler* view, QObject* deviceList, QObject* parent = nullptr);
+    ~SystemTrayIcon() override;
+
+    void setConfigEngine(SettingsStore* settings);
+    // The device list's model: one row per listed device, read by role name
+    // (_deviceName, _deviceType, _connectType, _batteryValue, _batteryStatus, _curConfigName).
+    void setDeviceModel(QAbstractItemModel* model);
+
+    QString currentTheme() const;
+    void setCurrentTheme(const QString& theme);
+
+    TrayMenuModel* menuModel() const;
+    MQuickView* menuView() const;
+    QSystemTrayIcon* trayIcon() const;
+    QString trackedDevice() const;
+    bool batteryShown() const;
+    QColor digitColor() const;
+    QImage currentIconImage() const;
+
+    void openMenu(const QPoint& cursor);
+    void closeMenu();
+    void restoreBatteryDevice();
+    void showSwitchMessage(int kind, const QVariantMap& data);
+
+    Q_INVOKABLE void itemClicked(int index);
+    Q_INVOKABLE void sendMessage(const QString& context);
+    Q_INVOKABLE void updateDeviceList();
+    Q_INVOKABLE void choicePowerSwitich(int activeIndex, bool checked);
+
+    // The battery picture for a level and connection, and the icon drawn from it.
+    static QString batteryPicture(int level, const QString& connectType);
+    static QImage batteryImage(const QString& battery, const QString& connectType, const QColor& digits);
+    static QString switchMessageText(int kind, const QVariantMap& data);
+
+public slots:
+    // A device data update of the device list; only the tracked device redraws.
+    void handleBatteryUpdate(const DeviceDataInfo& dataInfo);
+    void handleBatteryUpdate(const QString& deviceName, const QString& connectType, const QString& battery);
+
+signals:
+    void currentThemeChanged();
+    void resetWindowSize();
+
+private:
+    void onActivated(QSystemTrayIcon::ActivationReason reason);
+    void updateBatteryIcon(const QString& battery, const QString& connectType);
+    void showDefaultIcon();
+    void loadTrayIconColor();
+    QVariant deviceData(int row, const char* role) const;
+
+    QSystemTrayIcon* m_tray;
+    QPointer<MQuickView> m_menuView;
+    ViewHandler* m_view;
+    QPointer<QObject> m_deviceList;
+    QPointer<QAbstractItemModel> m_deviceModel;
+    QString m_currentTheme;
+    QString m_trackedDevice;
+    TrayMenuModel* m_menuModel;
+    bool m_batteryShown = false;
+    SettingsStore* m_settings = nullptr;
+    QColor m_digitColor = Qt::black;
+    QString m_lastBattery;
+    QString m_lastConnectType;
+    QString m_iconPath;
+    QImage m_iconImage;
+    QPoint m_cursor;
+};

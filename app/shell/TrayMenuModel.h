@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QVector>
+
+// The rows of the tray menu: commands (group "0", with a button index) and one
+// panel per connected device (group "1") with the switch that picks the device
+// whose battery the tray icon shows.
+class TrayMenuModel : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    struct Row
+    {
+        QString group;
+        int buttonIndex = 0;
+        QString typeImage;
+        QString name;
+        QString battery;
+        QString connectType;
+        int batteryStatus = 0;
+        QString curConfigName;
+        bool isActive = false;
+    };
+
+    enum Roles {
+        GroupRole = Qt::UserRole,
+        ButtonIndexRole,
+        TypeImageRole,
+        NameRole,
+        BatteryRole,
+        ConnectTypeRole,
+        BatteryStatusRole,
+        CurConfigNameRole,
+        IsActiveRole
+    };
+
+    explicit TrayMenuModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    Q_INVOKABLE void addItem(const QString& group, int buttonIndex, const QString& typeImage, const QString& name,
+                             const QString& battery, const QString& connectType, int batteryStatus,
+                             const QString& curConfigName, bool isActive);
+    Q_INVOKABLE void clear();
+    Q_INVOKABLE int groupCount(const QString& group) const;
+    // Inserts at row 1 (behind the first command), or at row 0 into an empty model.
+    void insertItem(const QString& group, int buttonIndex, const QString& typeImage, const QString& name,
+                    const QString& battery, const QString& connectType, int batteryStatus,
+                    const QString& curConfigName, bool isActive);
+    void updateActiveStates(int activeIndex, bool checked);
+    Row at(int row) const;
+
+private:
+    QVector<Row> m_rows;
+};

@@ -1,0 +1,615 @@
+#include "ViewHandler.h"
+
+#include "AppConstants.h"
+#include "ClockTimer.h"
+#include "ForegroundWindow.h"
+#include "LanguageManager.h"
+#include "LinuxForegroundWindow.h"
+#include "NameMapping.h"
+#include "PointerCenter.h"
+#include "PromptManager.h"
+#include "SettingsStore.h"
+#include "SystemTrayIcon.h"
+#include "ThemeManager.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QHideEvent>
+#include <QJsonValue>
+#include <QMouseEvent>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QScreen>
+
+#include <cmath>
+
+namespace {
+constexpr int shadowWeightOfWindow = 3;
+constexpr int titleBandMargin = 100;
+constexpr int titleBandHeight = 54;
+
+QString tr_(const char* text)
+{
+    return QCoreApplication::translate("ViewHandler", text);
+}
+
+bool isUsableScale(double value)
+{
+    return std::isfinite(value) && value > 0.0;
+}
+} // namespace
+
+ViewHandler::ViewHandler(QWindow* parent)
+    : ViewHandler(parent, Services())
+{
+}
+
+ViewHandler::ViewHandler(QWindow* parent, const Services& services)
+    : MApplicationQuickView(20, shadowWeightOfWindow, parent)
+    , m_baseWidth(baseContentWidth + 2 * shadowWeightOfWindow)
+    , m_baseHeight(baseContentHeight + 2 * shadowWeightOfWindow)
+    , m_scaledWidth(m_baseWidth)
+    , m_scaledHeight(m_baseHeight)
+    , m_productSeries(AppConstants::AppEdition)
+    , m_foreground(services.foregroundWindow ? services.foregroundWindow : new LinuxForegroundWindow)
+{
+    setAppIcon(appIconForEdition(AppConstants::AppEdition));
+
+    const QHash<QString, QString> paths{
+        {QStringLiteral("AppVersion"), AppConstants::AppVersion},
+        {QStringLiteral("AppVersionType"), AppConstants::AppVersionType},
+        {QStringLiteral("AppExtendPath"), AppConstants::AppExtendPath},
+        {QStringLiteral("AppVer2ConfigPath"), AppConstants::AppVer2ConfigPath},
+        {QStringLiteral("AppLanguagePath"), AppConstants::AppLanguagePath},
+        {QStringLiteral("AppUpdateFilePath"), AppConstants::AppUpdateFilePath},
+        {QStringLiteral("AppOutsideFilePath"), AppConstants::AppOutsideFilePath},
+        {QStringLiteral("AppVer3ConfigPath"), AppConstants::AppVer3ConfigPath},
+    };
+    // The settings store is created first and deleted last: every manager below
+    // reads it, also while it is being destroyed.
+    SettingsStore* settings = services.settings ? services.settings : SettingsStore::create(paths, this);
+    settings->setParent(this);
+    setConfigEngine(settings);
+
+    m_nameMapping = new NameMapping(AppConstants::AppMarket);
+
+    m_languageManager = new LanguageManager(this, m_settings, nullptr, services.systemLocale,
+                                            services.translationsFolder);
+    connect(m_languageManager, &LanguageManager::languageChange, this, &ViewHandler::onLanguageChanged);
+
+    m_promptManager = new PromptManager(this);
+    PointerCenter::getInstance()->setPromptManager(m_promptManager);
+    // The login, device list and application-settings managers are published as
+    // null until their classes join the program.
+    PointerCenter::getInstance()->setLoginManager(nullptr);
+
+    m_themeManager = new ThemeManager(this, services.systemTheme);
+
+    m_trayIcon = new SystemTrayIcon(this, nullptr, nullptr);
+    m_trayIcon->setConfigEngine(m_settings);
+
+    connect(m_trayIcon, &SystemTrayIcon::resetWindowSize, this, &ViewHandler::onResetWindowSize);
+    connect(this, &ViewHandler::skinModeChanged, this, &ViewHandler::onSkinModeChanged);
+    connect(m_themeManager, &ThemeManager::themeChanged, this, [this](const QString& theme) {
+        if (m_trayIcon)
+            m_trayIcon->setCurrentTheme(theme);
+    });
+
+    setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
+             | Qt::NoDropShadowWindowHint);
+    setColor(QColor(5, 5, 5, 5));
+    setResizeMode(QQuickView::SizeRootObjectToView);
+    setTitle(AppConstants::applicationId());
+
+    applySettingsAtConstruction();
+
+    setCurrentVersion(AppConstants::AppVersion);
+    setVersionType(AppConstants::AppVersionType);
+    setBuildTime(QString(AppConstants::AppBuildDate).replace(QLatin1Char(' '), QLatin1Char('0')));
+
+    m_tipComponent = new QQmlComponent(&m_tipEngine, QUrl(QStringLiteral("qrc:/Controls/ChangeConfigureTip.qml")),
+                                       QQmlComponent::Asynchronous, this);
+    m_tipEngine.rootContext()->setContextProperty(QStringLiteral("lang_HL"), m_languageManager.data());
+    m_tipEngine.rootContext()->setContextProperty(QStringLiteral("window"), this);
+    connect(m_settings, &SettingsStore::configChanged, this, &ViewHandler::onPopupSettingChanged);
+}
+
+ViewHandler::~ViewHandler()
+{
+    // The pages go first: their bindings read the managers deleted below.
+    setSource(QUrl());
+    // Every manager goes before the settings store that it may still read.
+    delete m_languageManager.data();
+    delete m_themeManager;
+    m_themeManager = nullptr;
+    if (PointerCenter::getInstance()->getPromptManager() == m_promptManager.data())
+        PointerCenter::getInstance()->setPromptManager(nullptr);
+    delete m_promptManager.data();
+    delete m_trayIcon.data();
+    delete m_nameMapping;
+    m_nameMapping = nullptr;
+    delete m_tipTimer;
+    m_tipTimer = nullptr;
+    delete m_tipDelay;
+    m_tipDelay = nullptr;
+    delete m_tipWindow.data();
+    delete m_tipComponent;
+    m_tipComponent = nullptr;
+    delete m_foreground;
+    m_foreground = nullptr;
+    SettingsStore* settings = m_settings;
+    setConfigEngine(nullptr);
+    delete settings;
+}
+
+QString ViewHandler::appIconForEdition(const QString& edition)
+{
+    if (edition == QLatin1String("General"))
+        return QStringLiteral("qrc:/Image/Log/com.zorvi.zorvidriver.ico");
+    if (edition == QLatin1String("Office"))
+        return QStringLiteral("qrc:/Image/Log/com.zorvi.office.ico");
+    return QStringLiteral("qrc:/Image/Log/com.zorvi.game.ico");
+}
+
+void ViewHandler::applySettingsAtConstruction()
+{
+    const QString skin = m_settings->getValue(QStringLiteral("SkinMode"), true).toVariant().toString();
+    if (skin.isEmpty()) {
+        m_skinMode = 0;
+        setSysSkinType(0);
+        m_settings->setValue(QStringLiteral("SkinMode"), QStringLiteral("0"));
+    } else {
+        m_skinMode = skin.toInt();
+        setSysSkinType(m_skinMode);
+    }
+    m_themeManager->setCurrentTheme(m_themeManager->themeFileForMode(m_skinMode));
+    if (m_skinMode == 2) {
+        setSysSkinType(m_themeManager->isSystemDark() ? 1 : 0);
+        m_themeManager->watchSystemTheme();
+    }
+
+    QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
+    QQmlContext* context = rootContext();
+    context->setContextProperty(QStringLiteral("window"), this);
+    context->setContextProperty(QStringLiteral("lang_HL"), m_languageManager.data());
+    context->setContextProperty(QStringLiteral("device_list_HL"), nullptr);
+    context->setContextProperty(QStringLiteral("config_set_HL"), nullptr);
+    context->setContextProperty(QStringLiteral("themeManager"), m_themeManager);
+    context->setContextProperty(QStringLiteral("login_manager"), nullptr);
+    context->setContextProperty(QStringLiteral("promptManager"), m_promptManager.data());
+
+    if (m_languageManager)
+        m_languageManager->applyCurrentLanguage();
+    m_settings->setValue(QStringLiteral("SurroundDoNotRemindAgain"), false);
+}
+
+void ViewHandler::restoreWindowSettings()
+{
+    const QString t = m_settings->getValue(QStringLiteral("IsUserControlSize"), false).toString();
+    if (t.isEmpty())
+        m_settings->setValue(QStringLiteral("IsUserControlSize"), QStringLiteral("false"));
+
+    const QJsonValue u = m_settings->getValue(QStringLiteral("UserScale"), false);
+    bool manualUsable = true;
+    if (u.isUndefined()) {
+        m_settings->setValue(QStringLiteral("UserScale"), 1.0);
+        setUserScale(1.0f);
+        setPreviousScale(1.0f);
+    } else if (!u.isDouble() || !isUsableScale(u.toDouble())) {
+        // A stored scale of 0 or one that is no number would make the window
+        // vanish: the window follows the screen instead.
+        qInfo("Stored window scale is not usable, following the screen");
+        manualUsable = false;
+        setUserScale(1.0f);
+        setPreviousScale(1.0f);
+    } else {
+        setUserScale(float(u.toDouble()));
+        setPreviousScale(float(u.toDouble()));
+    }
+
+    if (t == QLatin1String("true") && manualUsable)
+        setIsUserControlScale(true);
+    else {
+        if (t == QLatin1String("true"))
+            m_settings->setValue(QStringLiteral("IsUserControlSize"), QStringLiteral("false"));
+        m_recentrePending = true;
+    }
+
+    if (m_settings->getValue(QStringLiteral("MinimizeOnStartUp"), true).toString() == QLatin1String("true")
+        && m_settings->getValue(QStringLiteral("StartUpAuto"), true).toString() == QLatin1String("true"))
+        hide();
+
+    m_popWindow = m_settings->getValue(QStringLiteral("PopWindow"), false).toString() == QLatin1String("true");
+    m_windowsPopup = m_settings->getValue(QStringLiteral("WindowsPopup"), false).toString() == QLatin1String("true");
+    m_kbayPopup = m_settings->getValue(QStringLiteral("KbayPopup"), false).toString() == QLatin1String("true");
+}
+
+// ---- properties
+
+SettingsStore* ViewHandler::configEngine() const
+{
+    return m_settings;
+}
+
+void ViewHandler::setConfigEngine(SettingsStore* settings)
+{
+    m_settings = settings;
+    MApplicationQuickView::setConfigEngine(settings);
+}
+
+#define KBAY_SET(member, signal)                                                                             \
+    if (member == value)                                                                                     \
+        return;                                                                                              \
+    member = value;                                                                                          \
+    emit signal();
+
+int ViewHandler::skinMode() const { return m_skinMode; }
+void ViewHandler::setSkinMode(int value) { KBAY_SET(m_skinMode, skinModeChanged) }
+QString ViewHandler::currentVersion() const { return m_currentVersion; }
+void ViewHandler::setCurrentVersion(const QString& value) { KBAY_SET(m_currentVersion, currentVersionChanged) }
+QString ViewHandler::versionType() const { return m_versionType; }
+void ViewHandler::setVersionType(const QString& value) { KBAY_SET(m_versionType, versionTypeChanged) }
+QString ViewHandler::buildTime() const { return m_buildTime; }
+void ViewHandler::setBuildTime(const QString& value) { KBAY_SET(m_buildTime, buildTimeChanged) }
+QString ViewHandler::productSeries() const { return m_productSeries; }
+void ViewHandler::setProductSeries(const QString& value) { KBAY_SET(m_productSeries, productSeriesChanged) }
+QString ViewHandler::popupTextOne() const { return m_popupTextOne; }
+void ViewHandler::setPopupTextOne(const QString& value) { KBAY_SET(m_popupTextOne, popupTextOneChanged) }
+QString ViewHandler::popupTextTwo() const { return m_popupTextTwo; }
+void ViewHandler::setPopupTextTwo(const QString& value) { KBAY_SET(m_popupTextTwo, popupTextTwoChanged) }
+QString ViewHandler::popupTextThree() const { return m_popupTextThree; }
+void ViewHandler::setPopupTextThree(const QString& value) { KBAY_SET(m_popupTextThree, popupTextThreeChanged) }
+QString ViewHandler::deviceName() const { return m_deviceName; }
+void ViewHandler::setDeviceName(const QString& value) { KBAY_SET(m_deviceName, deviceNameChanged) }
+QString ViewHandler::appIcon() const { return m_appIcon; }
+void ViewHandler::setAppIcon(const QString& value) { KBAY_SET(m_appIcon, appIconChanged) }
+
+#undef KBAY_SET
+
+bool ViewHandler::isUserControlScale() const { return m_isUserControlScale; }
+float ViewHandler::userScale() const { return m_userScale; }
+float ViewHandler::previousScale() const { return m_previousScale; }
+float ViewHandler::scale() const { return m_scale; }
+QSize ViewHandler::scaledSize() const { return QSize(m_scaledWidth, m_scaledHeight); }
+
+void ViewHandler::setPreviousScale(float value)
+{
+    if (qFuzzyCompare(m_previousScale, value))
+        return;
+    m_previousScale = value;
+    emit previousScaleChanged();
+}
+
+void ViewHandler::setUserScale(float value)
+{
+    if (m_userScale == value)
+        return;
+    m_userScale = value;
+    m_settings->setValue(QStringLiteral("UserScale"), double(value));
+    emit userScaleChanged();
+}
+
+void ViewHandler::setIsUserControlScale(bool on)
+{
+    if (m_isUserControlScale == on)
+        return;
+    m_recentrePending = true;
+    m_settings->setValue(QStringLiteral("IsUserControlSize"), on ? QStringLiteral("true") : QStringLiteral("false"));
+    m_isUserControlScale = on;
+    if (on)
+        setScale(m_userScale);
+    else if (screen())
+        setScale(float(screen()->logicalDotsPerInch() / 96.0));
+    emit isUserControlScaleChanged();
+}
+
+void ViewHandler::setScale(float requested)
+{
+    float s;
+    if (m_isUserControlScale && isUsableScale(m_userScale)) {
+        setPreviousScale(m_scale);
+        s = m_userScale;
+        m_recentrePending = true;
+    } else {
+        s = requested >= 0.5f ? requested : 0.8f;
+        const QSize area = screen() ? screen()->size() : QSize();
+        if (area.isValid()) {
+            const double w = area.width();
+            const double h = area.height();
+            const double fitW = m_baseWidth * s > w ? w / m_baseWidth : s;
+            const double fitH = m_baseHeight * s > h ? h / m_baseHeight : s;
+            const double m = qMin(fitW, fitH);
+            if (m < s)
+                s = float(m - 0.1);
+        }
+    }
+    m_scale = s;
+    m_scaledWidth = int(m_baseWidth * s);
+    m_scaledHeight = int(m_baseHeight * s);
+    emit scaleFactorChanged(s);
+    emit scaleChanged();
+    resize(m_scaledWidth, m_scaledHeight);
+    if (m_recentrePending && screen()) {
+        const QRect g = screen()->geometry();
+        setGeometry(g.x() + (g.width() - m_scaledWidth) / 2, g.y() + (g.height() - m_scaledHeight) / 2,
+                    m_scaledWidth, m_scaledHeight);
+        m_recentrePending = false;
+    }
+}
+
+void ViewHandler::onSkinModeChanged()
+{
+    m_settings->setValue(QStringLiteral("SkinMode"), QString::number(m_skinMode));
+    if (m_skinMode == 2)
+        setSysSkinType(m_themeManager && m_themeManager->isSystemDark() ? 1 : 0);
+    else
+        setSysSkinType(m_skinMode);
+}
+
+void ViewHandler::onResetWindowSize()
+{
+    setUserScale(1.0f);
+    setScale(1.0f);
+}
+
+void ViewHandler::onLanguageChanged(const QString& langName)
+{
+    emit languageChanged();
+    // A one-pixel nudge makes the QML content lay itself out again for the new
+    // texts; the next move or scale change restores the scaled size.
+    const int delta = langName == QLatin1String("zh_CN") ? 1 : -1;
+    resize(m_scaledWidth + delta, m_scaledHeight + delta);
+}
+
+// ---- window handling
+
+bool ViewHandler::isInTitleBand(int x, int y) const
+{
+    return x >= titleBandMargin && x <= width() - titleBandMargin && y >= 0 && y <= titleBandHeight;
+}
+
+void ViewHandler::mousePressEvent(QMouseEvent* event)
+{
+    m_pressX = qRound(event->localPos().x());
+    m_pressY = qRound(event->localPos().y());
+    m_titleDrag = isInTitleBand(m_pressX, m_pressY);
+    MApplicationQuickView::mousePressEvent(event);
+}
+
+void ViewHandler::mouseMoveEvent(QMouseEvent* event)
+{
+    MApplicationQuickView::mouseMoveEvent(event);
+    if (!isInTitleBand(m_pressX, m_pressY))
+        m_titleDrag = false;
+    const Qt::WindowStates state = windowStates();
+    if (m_titleDrag && !(state & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        setX(qRound(event->screenPos().x()) - m_pressX);
+        setY(qRound(event->screenPos().y()) - m_pressY);
+    }
+}
+
+void ViewHandler::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_titleDrag = false;
+    MApplicationQuickView::mouseReleaseEvent(event);
+}
+
+void ViewHandler::moveEvent(QMoveEvent* event)
+{
+    // Moving between screens must never change the window's size.
+    resize(m_scaledWidth, m_scaledHeight);
+    MApplicationQuickView::moveEvent(event);
+}
+
+void ViewHandler::hideEvent(QHideEvent* event)
+{
+    Q_UNUSED(event)
+    setVisible(false);
+}
+
+bool ViewHandler::nativeEvent(const QByteArray& eventType, void* message, long* result)
+{
+    // The task bar toggle of a frameless window is a Windows message; other
+    // platforms deliver minimise and restore as ordinary state changes.
+    return MApplicationQuickView::nativeEvent(eventType, message, result);
+}
+
+void ViewHandler::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    for (QWindow* window : QGuiApplication::allWindows())
+        window->hide();
+    exitManagerServices();
+    delete m_languageManager.data();
+    delete m_trayIcon.data();
+    QCoreApplication::quit();
+}
+
+void ViewHandler::changeWindow()
+{
+    const Qt::WindowStates state = windowStates();
+    if (!(state & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        setVisibility(QWindow::Maximized);
+    else
+        setVisibility(QWindow::AutomaticVisibility);
+    emit radiusChanged();
+}
+
+void ViewHandler::save2Clipboard(const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+}
+
+QString ViewHandler::getProductName(const QString& productName)
+{
+    return m_nameMapping ? m_nameMapping->getDisplayName(productName) : productName;
+}
+
+void ViewHandler::exitManagerServices()
+{
+    if (m_languageManager)
+        m_languageManager->exitService();
+}
+
+int ViewHandler::getProdColorType(const QString& deviceName)
+{
+    if (deviceName.isEmpty())
+        return -1;
+    const QString key = deviceName + QStringLiteral("_prodColorType");
+    const QJsonValue stored = m_settings->getValue(key, true);
+    if (!stored.isUndefined() && !(stored.isString() && stored.toString().isEmpty()))
+        return stored.isDouble() ? stored.toInt() : 0;
+    int type = 1;
+    if (deviceName == QLatin1String("H83") || deviceName == QLatin1String("H67")) {
+        const QString colorType = m_settings->getValue(QStringLiteral("ColorType"), true).toString();
+        if (!colorType.isEmpty())
+            type = colorType.toInt();
+    }
+    m_settings->setValue(key, type);
+    return type;
+}
+
+LanguageManager* ViewHandler::languageManager() const { return m_languageManager; }
+PromptManager* ViewHandler::promptManager() const { return m_promptManager; }
+ThemeManager* ViewHandler::themeManager() const { return m_themeManager; }
+SystemTrayIcon* ViewHandler::trayIcon() const { return m_trayIcon; }
+QQuickWindow* ViewHandler::tipWindow() const { return m_tipWindow; }
+QQmlComponent* ViewHandler::tipComponent() const { return m_tipComponent; }
+ClockTimer* ViewHandler::tipTimer() const { return m_tipTimer; }
+bool ViewHandler::popWindow() const { return m_popWindow; }
+bool ViewHandler::windowsPopup() const { return m_windowsPopup; }
+bool ViewHandler::kbayPopup() const { return m_kbayPopup; }
+
+// ---- switch tip
+
+void ViewHandler::onPopupSettingChanged(const QString& key)
+{
+    bool* popupSwitch = nullptr;
+    if (key == QLatin1String("PopWindow"))
+        popupSwitch = &m_popWindow;
+    else if (key == QLatin1String("KbayPopup"))
+        popupSwitch = &m_kbayPopup;
+    else if (key == QLatin1String("WindowsPopup"))
+        popupSwitch = &m_windowsPopup;
+    if (popupSwitch)
+        *popupSwitch = m_settings->getValue(key, false).toString() == QLatin1String("true");
+}
+
+void ViewHandler::showSwitchNotification(int kind, const QVariantMap& data)
+{
+    const QVariantMap copy = data;
+    if (m_popWindow && m_kbayPopup)
+        showSwitchTip(kind, copy);
+    else if (m_popWindow && m_windowsPopup && m_trayIcon)
+        m_trayIcon->showSwitchMessage(kind, copy);
+}
+
+QString ViewHandler::travelText(const QVariant& pSensitivity)
+{
+    const double tenths = std::round(pSensitivity.toDouble() / 10.0);
+    return QString::number(tenths / 10.0, 'f', 1) + QStringLiteral("mm");
+}
+
+void ViewHandler::setTipTexts(int kind, const QVariantMap& data)
+{
+    setDeviceName(data.value(QStringLiteral("DeviceName")).toString());
+    switch (kind) {
+    case 1:
+        setPopupTextOne(tr_("Switch configuration successful"));
+        setPopupTextTwo(tr_("Current configuration"));
+        setPopupTextThree(data.value(QStringLiteral("ConfigName")).toString());
+        break;
+    case 2:
+        setPopupTextOne(tr_("Switch RT successfully"));
+        setPopupTextTwo(tr_("RT trigger sensitivity"));
+        if (data.value(QStringLiteral("ID")).toInt() == 3)
+            setPopupTextThree(tr_("Custom Value"));
+        else if (data.value(QStringLiteral("CRTSwitch")).toInt() == 0)
+            setPopupTextThree(tr_("OFF"));
+        else
+            setPopupTextThree(travelText(data.value(QStringLiteral("PSensitivity"))));
+        break;
+    case 3:
+        setPopupTextOne(tr_("Switch DPI successfully"));
+        setPopupTextTwo(tr_("DPI"));
+        setPopupTextThree(QStringLiteral("X:") + QString::number(data.value(QStringLiteral("DpiX")).toInt())
+                          + QStringLiteral(" Y:") + QString::number(data.value(QStringLiteral("DpiY")).toInt()));
+        break;
+    case 4:
+        setPopupTextOne(tr_("Switching return rate successfully"));
+        setPopupTextTwo(tr_("Rate of return"));
+        setPopupTextThree(QString::number(data.value(QStringLiteral("ReturnRate")).toInt()));
+        break;
+    default:
+        break;
+    }
+}
+
+void ViewHandler::showSwitchTip(int kind, const QVariantMap& data)
+{
+    if (m_foreground && m_foreground->isFullScreen()) {
+        qDebug("Fullscreen application detected, skipping popup");
+        return;
+    }
+    setTipTexts(kind, data);
+    // The tip appears a moment after the switch; the wait is a timer, so the
+    // window stays responsive meanwhile.
+    if (!m_tipDelay) {
+        m_tipDelay = new ClockTimer;
+        m_tipDelay->setSingleShot(true);
+        connect(m_tipDelay, &ClockTimer::timeout, this, &ViewHandler::showTip);
+    }
+    m_tipDelay->start(tipDelayMs);
+}
+
+void ViewHandler::showTip()
+{
+    if (!m_tipWindow) {
+        if (!m_tipComponent)
+            return;
+        if (m_tipTimer && m_tipTimer->isActive()) {
+            m_tipTimer->stop();
+            qDebug("Timer was running and has been stopped.");
+        }
+        if (m_tipComponent->isReady()) {
+            auto* context = new QQmlContext(m_tipEngine.rootContext(), m_tipComponent);
+            context->setContextProperty(QStringLiteral("themeManager"), m_themeManager);
+            QObject* object = m_tipComponent->create(context);
+            m_tipWindow = qobject_cast<QQuickWindow*>(object);
+            if (!m_tipWindow) {
+                delete object;
+            } else {
+                m_tipWindow->setFlags(Qt::ToolTip | Qt::FramelessWindowHint);
+                m_tipWindow->setColor(Qt::transparent);
+                if (!m_tipTimer) {
+                    m_tipTimer = new ClockTimer;
+                    m_tipTimer->setInterval(tipDurationMs);
+                    m_tipTimer->setSingleShot(true);
+                    connect(m_tipTimer, &ClockTimer::timeout, this, [this] {
+                        if (m_tipWindow && m_tipWindow->isVisible())
+                            m_tipWindow->hide();
+                    });
+                }
+            }
+        }
+        if (!m_tipWindow)
+            return;
+    }
+    const int w = int(350 * m_scale);
+    const int h = int(140 * m_scale);
+    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect a = screen ? screen->availableGeometry() : QRect(0, 0, w, h);
+    m_tipWindow->setScreen(screen);
+    m_tipWindow->setGeometry(a.x() + a.width() - w, a.y() + a.height() - h, w, h);
+    m_tipWindow->show();
+    m_tipWindow->raise();
+    m_tipTimer->start();
+    emit tipShown();
+}

@@ -1,0 +1,202 @@
+#pragma once
+
+#include "MApplicationQuickView.h"
+
+#include <QLocale>
+#include <QPointer>
+#include <QQmlApplicationEngine>
+#include <QVariantMap>
+
+class ClockTimer;
+class ForegroundWindow;
+class LanguageManager;
+class NameMapping;
+class PromptManager;
+class QQmlComponent;
+class QQuickWindow;
+class SettingsStore;
+class SystemTheme;
+class SystemTrayIcon;
+class ThemeManager;
+
+// The program's main window: a frameless QML view that creates, owns and
+// publishes the application's top-level services (settings, language, prompts,
+// theme, tray icon), keeps the skin mode and the window scale, moves the window by
+// its title band, and shows the switch tip.
+class ViewHandler : public MApplicationQuickView
+{
+    Q_OBJECT
+    Q_PROPERTY(int skinMode READ skinMode WRITE setSkinMode NOTIFY skinModeChanged)
+    Q_PROPERTY(QString currentVersion READ currentVersion WRITE setCurrentVersion NOTIFY currentVersionChanged)
+    Q_PROPERTY(QString versionType READ versionType WRITE setVersionType NOTIFY versionTypeChanged)
+    Q_PROPERTY(QString buildTime READ buildTime WRITE setBuildTime NOTIFY buildTimeChanged)
+    Q_PROPERTY(bool isUserControlScale READ isUserControlScale WRITE setIsUserControlScale NOTIFY isUserControlScaleChanged)
+    Q_PROPERTY(float userScale READ userScale WRITE setUserScale NOTIFY userScaleChanged)
+    Q_PROPERTY(float previousScale READ previousScale WRITE setPreviousScale NOTIFY previousScaleChanged)
+    Q_PROPERTY(QString productSeries READ productSeries WRITE setProductSeries NOTIFY productSeriesChanged)
+    Q_PROPERTY(QString popupTextOne READ popupTextOne WRITE setPopupTextOne NOTIFY popupTextOneChanged)
+    Q_PROPERTY(QString popupTextTwo READ popupTextTwo WRITE setPopupTextTwo NOTIFY popupTextTwoChanged)
+    Q_PROPERTY(QString popupTextThree READ popupTextThree WRITE setPopupTextThree NOTIFY popupTextThreeChanged)
+    Q_PROPERTY(QString deviceName READ deviceName WRITE setDeviceName NOTIFY deviceNameChanged)
+    Q_PROPERTY(QString appIcon READ appIcon WRITE setAppIcon NOTIFY appIconChanged)
+    Q_PROPERTY(float scale READ scale WRITE setScale NOTIFY scaleChanged)
+public:
+    // What the window would otherwise take from the system; tests hand in fakes.
+    // Every given object is owned by the window from then on.
+    struct Services
+    {
+        SettingsStore* settings = nullptr;
+        SystemTheme* systemTheme = nullptr;
+        ForegroundWindow* foregroundWindow = nullptr;
+        QString translationsFolder;
+        QLocale systemLocale = QLocale::system();
+    };
+
+    static constexpr int baseContentWidth = 1440;
+    static constexpr int baseContentHeight = 900;
+
+    explicit ViewHandler(QWindow* parent = nullptr);
+    ViewHandler(QWindow* parent, const Services& services);
+    ~ViewHandler() override;
+
+    void restoreWindowSettings();
+
+    Q_INVOKABLE void changeWindow();
+    Q_INVOKABLE void save2Clipboard(const QString& text);
+    Q_INVOKABLE int getProdColorType(const QString& deviceName);
+    Q_INVOKABLE QString getProductName(const QString& productName);
+    Q_INVOKABLE void exitManagerServices();
+    Q_INVOKABLE void setScale(float newScale);
+    Q_INVOKABLE void setIsUserControlScale(bool newIsUserControlScale);
+    Q_INVOKABLE void setUserScale(float newUserScale);
+
+    SettingsStore* configEngine() const override;
+    void setConfigEngine(SettingsStore* settings) override;
+
+    int skinMode() const;
+    void setSkinMode(int mode);
+    QString currentVersion() const;
+    void setCurrentVersion(const QString& value);
+    QString versionType() const;
+    void setVersionType(const QString& value);
+    QString buildTime() const;
+    void setBuildTime(const QString& value);
+    bool isUserControlScale() const;
+    float userScale() const;
+    float previousScale() const;
+    void setPreviousScale(float value);
+    QString productSeries() const;
+    void setProductSeries(const QString& value);
+    QString popupTextOne() const;
+    void setPopupTextOne(const QString& value);
+    QString popupTextTwo() const;
+    void setPopupTextTwo(const QString& value);
+    QString popupTextThree() const;
+    void setPopupTextThree(const QString& value);
+    QString deviceName() const;
+    void setDeviceName(const QString& value);
+    QString appIcon() const;
+    void setAppIcon(const QString& value);
+    float scale() const;
+    QSize scaledSize() const;
+
+    LanguageManager* languageManager() const;
+    PromptManager* promptManager() const;
+    ThemeManager* themeManager() const;
+    SystemTrayIcon* trayIcon() const;
+    QQuickWindow* tipWindow() const;
+    QQmlComponent* tipComponent() const;
+    ClockTimer* tipTimer() const;
+    bool popWindow() const;
+    bool windowsPopup() const;
+    bool kbayPopup() const;
+
+    static QString appIconForEdition(const QString& edition);
+    // The rapid-trigger travel as the tip shows it: 35 -> "0.4mm".
+    static QString travelText(const QVariant& pSensitivity);
+
+    // A device-side switch (1 configuration, 2 rapid trigger, 3 DPI, 4 report rate),
+    // routed to the tip window, the tray balloon or nowhere by the popup settings.
+    void showSwitchNotification(int kind, const QVariantMap& data);
+    void showSwitchTip(int kind, const QVariantMap& data);
+
+    // How long a tip waits before it is shown, and how long it stays.
+    static constexpr int tipDelayMs = 500;
+    static constexpr int tipDurationMs = 3000;
+
+public slots:
+    void onResetWindowSize();
+    void onLanguageChanged(const QString& langName);
+
+signals:
+    void skinModeChanged();
+    void currentVersionChanged();
+    void versionTypeChanged();
+    void buildTimeChanged();
+    void isUserControlScaleChanged();
+    void userScaleChanged();
+    void previousScaleChanged();
+    void productSeriesChanged();
+    void popupTextOneChanged();
+    void popupTextTwoChanged();
+    void popupTextThreeChanged();
+    void deviceNameChanged();
+    void appIconChanged();
+    void scaleChanged();
+    void languageChanged();
+    void scaleFactorChanged(float scaleFactor);
+    // The tip window has been placed and shown.
+    void tipShown();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, long* result) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void applySettingsAtConstruction();
+    void onSkinModeChanged();
+    void onPopupSettingChanged(const QString& key);
+    void showTip();
+    void setTipTexts(int kind, const QVariantMap& data);
+    bool isInTitleBand(int x, int y) const;
+
+    int m_pressX = 0;
+    int m_pressY = 0;
+    bool m_titleDrag = false;
+    bool m_isUserControlScale = false;
+    bool m_recentrePending = false;
+    float m_userScale = 1.0f;
+    int m_baseWidth;
+    int m_baseHeight;
+    int m_scaledWidth;
+    int m_scaledHeight;
+    QPointer<LanguageManager> m_languageManager;
+    QPointer<PromptManager> m_promptManager;
+    ThemeManager* m_themeManager = nullptr;
+    QPointer<SystemTrayIcon> m_trayIcon;
+    bool m_popWindow = true;
+    bool m_windowsPopup = false;
+    bool m_kbayPopup = false;
+    NameMapping* m_nameMapping = nullptr;
+    QString m_currentVersion;
+    float m_previousScale = 1.0f;
+    QString m_versionType;
+    QString m_buildTime;
+    QString m_productSeries;
+    QQmlApplicationEngine m_tipEngine;
+    QPointer<QQuickWindow> m_tipWindow;
+    ClockTimer* m_tipTimer = nullptr;
+    ClockTimer* m_tipDelay = nullptr;
+    QQmlComponent* m_tipComponent = nullptr;
+    QString m_popupTextOne;
+    QString m_popupTextTwo;
+    QString m_popupTextThree;
+    QString m_deviceName;
+    SettingsStore* m_settings = nullptr;
+    ForegroundWindow* m_foreground = nullptr;
+};

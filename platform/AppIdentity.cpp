@@ -1,0 +1,3 @@
+#include "AppIdentity.h"
+
+AppIdentity::~AppIdentity() = default;

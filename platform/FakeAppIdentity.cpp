@@ -1,0 +1,6 @@
+#include "FakeAppIdentity.h"
+
+void FakeAppIdentity::apply(const QString& applicationId)
+{
+    applied << applicationId;
+}

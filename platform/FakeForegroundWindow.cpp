@@ -1,0 +1,7 @@
+#include "FakeForegroundWindow.h"
+
+bool FakeForegroundWindow::isFullScreen() const
+{
+    ++queries;
+    return fullScreen;
+}

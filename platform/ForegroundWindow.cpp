@@ -1,0 +1,3 @@
+#include "ForegroundWindow.h"
+
+ForegroundWindow::~ForegroundWindow() = default;

@@ -1,0 +1,3 @@
+#include "InstanceLock.h"
+
+InstanceLock::~InstanceLock() = default;

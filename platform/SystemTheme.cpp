@@ -1,0 +1,8 @@
+#include "SystemTheme.h"
+
+SystemTheme::SystemTheme(QObject* parent)
+    : QObject(parent)
+{
+}
+
+SystemTheme::~SystemTheme() = default;

@@ -1,0 +1,10 @@
+# The QML list models of the pages.
+kbay_add_test(NAME tst_ModelRoleNames SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ModelRoleNames.cpp LIBS KBayApp LABELS listmodels)
+kbay_add_test(NAME tst_DeviceModels SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_DeviceModels.cpp LIBS KBayApp LABELS listmodels)
+kbay_add_test(NAME tst_MacroModel SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_MacroModel.cpp LIBS KBayApp LABELS listmodels)
+kbay_add_test(NAME tst_MacroInfoModel SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_MacroInfoModel.cpp LIBS KBayApp LABELS listmodels)
+kbay_add_test(NAME tst_ProfileModels SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ProfileModels.cpp LIBS KBayApp LABELS listmodels)
+kbay_add_test(NAME tst_SettingValueModels SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_SettingValueModels.cpp LIBS KBayApp LABELS listmodels)
+kbay_add_test(NAME tst_StationPictureModels SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_StationPictureModels.cpp LIBS KBayApp LABELS listmodels)
+kbay_add_test(NAME tst_KeyModels SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KeyModels.cpp LIBS KBayApp LABELS listmodels)
+kbay_add_test(NAME tst_OverviewModel SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_OverviewModel.cpp LIBS KBayApp LABELS listmodels)

@@ -1,0 +1,51 @@
+# Tests of the application shell (label "shell"). Tests that load the QML views
+# compile the program's resources in; tests that start kbay itself need the
+# executable built first.
+set(shell_test_dir ${CMAKE_CURRENT_LIST_DIR})
+set(shell_qml_qrc ${CMAKE_SOURCE_DIR}/app/qml/qml.qrc)
+
+kbay_add_test(NAME tst_LogFile SOURCES ${shell_test_dir}/tst_LogFile.cpp LIBS KBayApp LABELS shell)
+kbay_add_test(NAME tst_PromptManager SOURCES ${shell_test_dir}/tst_PromptManager.cpp LIBS KBayApp LABELS shell)
+kbay_add_test(NAME tst_SingleInstance SOURCES ${shell_test_dir}/tst_SingleInstance.cpp LIBS KBayApp LABELS shell)
+kbay_add_test(NAME tst_ThemeManager SOURCES ${shell_test_dir}/tst_ThemeManager.cpp ${shell_qml_qrc}
+    LIBS KBayApp LABELS shell)
+kbay_add_test(NAME tst_PointerCenter SOURCES ${shell_test_dir}/tst_PointerCenter.cpp LIBS KBayApp LABELS shell)
+kbay_add_test(NAME tst_Language SOURCES ${shell_test_dir}/tst_Language.cpp LIBS KBayApp LABELS shell)
+kbay_add_test(NAME tst_TrayIcon SOURCES ${shell_test_dir}/tst_TrayIcon.cpp ${shell_qml_qrc}
+    LIBS KBayApp LABELS shell)
+kbay_add_test(NAME tst_ViewHandler SOURCES ${shell_test_dir}/tst_ViewHandler.cpp ${shell_qml_qrc}
+    LIBS KBayApp LABELS shell)
+kbay_add_test(NAME tst_QuickView SOURCES ${shell_test_dir}/tst_QuickView.cpp ${shell_qml_qrc}
+    LIBS KBayApp LABELS shell)
+kbay_add_test(NAME tst_StartUp SOURCES ${shell_test_dir}/tst_StartUp.cpp LIBS KBayApp LABELS shell)
+set_target_properties(tst_ThemeManager tst_TrayIcon tst_ViewHandler tst_QuickView PROPERTIES AUTORCC ON)
+# Offscreen windows have no OpenGL: the QML views render in software.
+foreach(t tst_ThemeManager tst_TrayIcon tst_ViewHandler tst_QuickView tst_StartUp)
+    set_property(TEST ${t} APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
+endforeach()
+
+if(TARGET kbay)
+    add_dependencies(tst_StartUp kbay)
+    target_compile_definitions(tst_StartUp PRIVATE KBAY_EXECUTABLE="$<TARGET_FILE:kbay>")
+endif()
+
+# A translation of two texts, compiled for the language test.
+get_target_property(shell_qmake Qt5::qmake IMPORTED_LOCATION)
+get_filename_component(shell_qt_bin ${shell_qmake} DIRECTORY)
+find_program(KBAY_LRELEASE lrelease HINTS ${shell_qt_bin} NO_DEFAULT_PATH)
+if(KBAY_LRELEASE)
+    set(shell_qm ${CMAKE_CURRENT_BINARY_DIR}/shell_translations/kbay_ja_JP.qm)
+    add_custom_command(OUTPUT ${shell_qm}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/shell_translations
+        COMMAND ${KBAY_LRELEASE} -silent ${shell_test_dir}/data/kbay_ja_JP.ts -qm ${shell_qm}
+        DEPENDS ${shell_test_dir}/data/kbay_ja_JP.ts)
+    add_custom_target(shell_test_translations DEPENDS ${shell_qm})
+    add_dependencies(tst_Language shell_test_translations)
+    target_compile_definitions(tst_Language PRIVATE
+        KBAY_TEST_TRANSLATIONS="${CMAKE_CURRENT_BINARY_DIR}/shell_translations")
+endif()
+
+# The screenshot program of scripts/screenshot (not a test).
+add_executable(shot_Shell ${shell_test_dir}/shot_Shell.cpp ${shell_qml_qrc})
+set_target_properties(shot_Shell PROPERTIES AUTORCC ON)
+target_link_libraries(shot_Shell PRIVATE KBayApp)

@@ -1,0 +1,147 @@
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/stat.h>
+
+// Starts the real program: "-mini" anywhere in an argument starts it hidden, and a
+// second start hands "Show first window." to the first and ends with 0.
+class tst_StartUp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void hiddenStart_data();
+    void hiddenStart();
+    void secondStartBringsFirstForward();
+    void secondStartWithoutAnswerExitsZero();
+
+private:
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", m_runtime);
+        env.insert("XDG_CONFIG_HOME", m_config);
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("QT_QUICK_BACKEND", "software");
+        env.remove("KBAY_SIMULATE");
+        return env;
+    }
+    QString logFile() const
+    {
+        return QDir(m_config).filePath("kbay/log/" + QDate::currentDate().toString("yyyy_MM_dd") + ".txt");
+    }
+    QByteArray log() const
+    {
+        QFile file(logFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    std::unique_ptr<QProcess> start(const QStringList& arguments, const QString& program = QString(KBAY_EXECUTABLE))
+    {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(environment());
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start(program, arguments);
+        return process;
+    }
+    void stop(QProcess& process)
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.terminate();
+        if (!process.waitForFinished(3000)) {
+            process.kill();
+            process.waitForFinished(3000);
+        }
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_runtime;
+    QString m_config;
+};
+
+void tst_StartUp::init()
+{
+#ifndef KBAY_EXECUTABLE
+    QSKIP("kbay is not part of this build");
+#endif
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_runtime = m_dir->filePath("run");
+    m_config = m_dir->filePath("config");
+    QVERIFY(QDir().mkpath(m_runtime));
+    QVERIFY(QDir().mkpath(m_config));
+    ::chmod(QFile::encodeName(m_runtime).constData(), 0700);
+}
+
+void tst_StartUp::cleanup()
+{
+    m_dir.reset();
+}
+
+void tst_StartUp::hiddenStart_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("-mini") << QStringList{"-mini"} << true;
+    QTest::newRow("--mini") << QStringList{"--mini"} << true;
+    QTest::newRow("inside other text") << QStringList{"x", "a-minib"} << true;
+    QTest::newRow("capitals do not count") << QStringList{"-MINI"} << false;
+    QTest::newRow("no argument") << QStringList{} << false;
+}
+
+void tst_StartUp::hiddenStart()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, hidden);
+    auto first = start(arguments);
+    QVERIFY(first->waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(log().contains("Main window"), 15000);
+    QCOMPARE(log().contains("Main window hidden at start"), hidden);
+    QCOMPARE(log().contains("Main window shown"), !hidden);
+    stop(*first);
+}
+
+void tst_StartUp::secondStartBringsFirstForward()
+{
+    auto first = start({"-mini"});
+    QVERIFY(first->waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(log().contains("Main window hidden at start"), 15000);
+
+    auto second = start({});
+    QVERIFY(second->waitForFinished(15000));
+    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second->exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(log().contains("Main window brought forward by a second start"), 5000);
+    QCOMPARE(first->state(), QProcess::Running);
+    // The second start created no window of its own.
+    QCOMPARE(log().count("Main window hidden at start") + log().count("Main window shown"), 1);
+    stop(*first);
+}
+
+void tst_StartUp::secondStartWithoutAnswerExitsZero()
+{
+    // A process that holds the instance lock but never answers: the lock file is
+    // held by a child that only sleeps.
+    auto first = start({"-mini"});
+    QVERIFY(first->waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(log().contains("Main window hidden at start"), 15000);
+    ::kill(pid_t(first->processId()), SIGSTOP); // the first instance stops answering
+    QElapsedTimer elapsed;
+    elapsed.start();
+    auto second = start({});
+    QVERIFY(second->waitForFinished(30000));
+    ::kill(pid_t(first->processId()), SIGCONT);
+    QCOMPARE(second->exitCode(), 0);
+    QVERIFY(elapsed.elapsed() < 20000);
+    stop(*first);
+}
+
+QTEST_GUILESS_MAIN(tst_StartUp)
+#include "tst_StartUp.moc"
