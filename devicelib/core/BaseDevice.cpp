@@ -36,7 +36,7 @@ constexpr unsigned char StatusBusy = 2;
 
 constexpr int BatteryFull = 100;
 
-// Capability limits the keyboards and headsets report besides the object's own.
+// Travel and rapid-trigger limits every device reports beside its own capacities.
 constexpr int PhysicalTravel = 350;
 constexpr int TravelGrade = 255;
 constexpr int MaxTriggerTravel = 330;

@@ -107,14 +107,6 @@ constexpr int NameSize = 16;
 // DPI table writes over Bluetooth LE: pieces of at most 12 bytes.
 constexpr int DpiBlePiece = 12;
 
-// Travel and rapid-trigger limits every mouse reports beside its own capacities.
-constexpr int PhysicalTravel = 350;
-constexpr int TravelGrade = 255;
-constexpr int MaxTriggerTravel = 330;
-constexpr int MinTriggerTravel = 10;
-constexpr int RTMaxGrade = 200;
-constexpr int RTMinGrade = 1;
-
 QString modeName(int mode)
 {
     static const char* const names[] = {"Office", "Balance", "Fire", "Hyper core",
@@ -375,22 +367,6 @@ bool Mouse::getElectricity()
                            {QStringLiteral("BatStatus"), charging},
                            {QStringLiteral("DeviceName"), m_deviceName}});
     return true;
-}
-
-ResultMap Mouse::getSupportParaInfo()
-{
-    const QVariantMap data{{QStringLiteral("MaxConfigNum"), m_maxConfigNum},
-                           {QStringLiteral("MaxMacroNum"), m_maxMacroNum},
-                           {QStringLiteral("MaxMacroBufLen"), m_maxMacroBufLen},
-                           {QStringLiteral("MaxLightNum"), m_maxLightNum},
-                           {QStringLiteral("PhysicalTravel"), PhysicalTravel},
-                           {QStringLiteral("Grade"), TravelGrade},
-                           {QStringLiteral("MaxTriggerTravel"), MaxTriggerTravel},
-                           {QStringLiteral("MinTriggerTravel"), MinTriggerTravel},
-                           {QStringLiteral("RTMaxGrade"), RTMaxGrade},
-                           {QStringLiteral("RTMinGrade"), RTMinGrade}};
-    return getReturnResults(QStringLiteral("1"), QStringLiteral("获取设备支持的最大参数信息成功！"),
-                            data);
 }
 
 ResultMap Mouse::getSleepTime()

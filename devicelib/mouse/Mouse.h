@@ -45,7 +45,6 @@ public:
     bool addConfigInfo(QVariantMap info) override;
     bool setConfigName(int id, QString name) override;
     QString getConfigName(int id) override;
-    ResultMap getSupportParaInfo() override;
     bool inFirmwareUpgrade(int mode) override;
 
     // Settings of the current configuration and the global words.
