@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QQmlContext>
 #include <QScreen>
+#include <QVector>
 #include <QtMath>
 
 #include <cmath>
@@ -22,6 +23,23 @@ namespace {
 QString translated(const char* text)
 {
     return QCoreApplication::translate("SystemTrayIcon", text);
+}
+
+// The rows of the device list that are devices, in row order. The home page's
+// advertisement cards (device type 99) share the list but are no devices: they
+// get no menu panel, no number and no battery switch.
+QVector<int> deviceRows(const QAbstractItemModel* model)
+{
+    QVector<int> rows;
+    if (!model)
+        return rows;
+    const int typeRole = model->roleNames().key("_deviceType", -1);
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const int type = typeRole < 0 ? 0 : model->data(model->index(row, 0), typeRole).toInt();
+        if (type != DeviceDataInfo::AdvertisementCardType)
+            rows.append(row);
+    }
+    return rows;
 }
 } // namespace
 
@@ -242,9 +260,11 @@ void SystemTrayIcon::updateDeviceList()
         return;
     const bool dark = m_currentTheme == ThemeManager::darkTheme;
     const bool light = m_currentTheme == ThemeManager::lightTheme;
-    const int count = m_deviceModel->rowCount();
+    const QVector<int> devices = deviceRows(m_deviceModel);
+    const int count = devices.size();
     if (dark || light) {
-        for (int i = count - 1; i >= 0; --i) {
+        for (int d = count - 1; d >= 0; --d) {
+            const int i = devices.at(d);
             const int type = deviceData(i, "_deviceType").toInt();
             const QString connect = deviceData(i, "_connectType").toString();
             QString typeImage;
@@ -270,7 +290,7 @@ void SystemTrayIcon::updateDeviceList()
             QString config = deviceData(i, "_curConfigName").toString();
             if (config == QLatin1String("Factory Config"))
                 config = translated("Factory Config");
-            m_menuModel->insertItem(QStringLiteral("1"), count - i, typeImage, deviceData(i, "_deviceName").toString(),
+            m_menuModel->insertItem(QStringLiteral("1"), count - d, typeImage, deviceData(i, "_deviceName").toString(),
                                     deviceData(i, "_batteryValue").toString() + QLatin1Char('%'), connectImage,
                                     deviceData(i, "_batteryStatus").toInt(), config, false);
         }
@@ -293,8 +313,12 @@ void SystemTrayIcon::choicePowerSwitich(int activeIndex, bool checked)
     m_menuModel->updateActiveStates(activeIndex, checked);
     if (checked) {
         m_batteryShown = true;
-        const int device = activeIndex - 1;
-        if (device >= 0 && device < m_deviceModel->rowCount()) {
+        // Menu row r shows the device r - 1 of the device list, counting devices
+        // only (the cards have no menu row).
+        const QVector<int> devices = deviceRows(m_deviceModel);
+        const int d = activeIndex - 1;
+        if (d >= 0 && d < devices.size()) {
+            const int device = devices.at(d);
             m_trackedDevice = deviceData(device, "_deviceName").toString();
             updateBatteryIcon(deviceData(device, "_batteryValue").toString(),
                               deviceData(device, "_connectType").toString());
@@ -380,7 +404,7 @@ void SystemTrayIcon::restoreBatteryDevice()
     const QString saved = m_settings->getValue(QStringLiteral("togglePower"), false).toString();
     if (saved.isEmpty())
         return;
-    for (int row = 0; row < m_deviceModel->rowCount(); ++row) {
+    for (int row : deviceRows(m_deviceModel)) {
         if (deviceData(row, "_deviceName").toString() == saved) {
             updateBatteryIcon(deviceData(row, "_batteryValue").toString(), deviceData(row, "_connectType").toString());
             m_trackedDevice = saved;

@@ -7,14 +7,15 @@ TrayMenuModel::TrayMenuModel(QObject* parent)
 
 int TrayMenuModel::rowCount(const QModelIndex& parent) const
 {
+    // A list: no row has rows below it.
     return parent.isValid() ? 0 : m_rows.size();
 }
 
 QVariant TrayMenuModel::data(const QModelIndex& index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!index.isValid() || index.row() >= m_rows.size())
         return {};
-    const Row& row = m_rows.at(index.row());
+    const TrayMenuItem& row = m_rows.at(index.row());
     switch (role) {
     case GroupRole:
         return row.group;
@@ -22,7 +23,6 @@ QVariant TrayMenuModel::data(const QModelIndex& index, int role) const
         return row.buttonIndex;
     case TypeImageRole:
         return row.typeImage;
-    case Qt::DisplayRole:
     case NameRole:
         return row.name;
     case BatteryRole:
@@ -42,15 +42,18 @@ QVariant TrayMenuModel::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> TrayMenuModel::roleNames() const
 {
-    return {{GroupRole, "group"},
-            {ButtonIndexRole, "buttonIndex"},
-            {TypeImageRole, "type_image"},
-            {NameRole, "name"},
-            {BatteryRole, "battery"},
-            {ConnectTypeRole, "connect_type"},
-            {BatteryStatusRole, "batteryStatus"},
-            {CurConfigNameRole, "curConfigName"},
-            {IsActiveRole, "isActive"}};
+    static const QHash<int, QByteArray> names{
+        {GroupRole, "group"},
+        {ButtonIndexRole, "buttonIndex"},
+        {TypeImageRole, "type_image"},
+        {NameRole, "name"},
+        {BatteryRole, "battery"},
+        {ConnectTypeRole, "connect_type"},
+        {BatteryStatusRole, "batteryStatus"},
+        {CurConfigNameRole, "curConfigName"},
+        {IsActiveRole, "isActive"},
+    };
+    return names;
 }
 
 void TrayMenuModel::addItem(const QString& group, int buttonIndex, const QString& typeImage, const QString& name,
@@ -59,7 +62,8 @@ void TrayMenuModel::addItem(const QString& group, int buttonIndex, const QString
 {
     const int row = m_rows.size();
     beginInsertRows(QModelIndex(), row, row);
-    m_rows.append(Row{group, buttonIndex, typeImage, name, battery, connectType, batteryStatus, curConfigName, isActive});
+    m_rows.append(TrayMenuItem{group, buttonIndex, typeImage, name, battery, connectType, batteryStatus,
+                               curConfigName, isActive});
     endInsertRows();
 }
 
@@ -69,17 +73,34 @@ void TrayMenuModel::insertItem(const QString& group, int buttonIndex, const QStr
 {
     const int row = m_rows.isEmpty() ? 0 : 1;
     beginInsertRows(QModelIndex(), row, row);
-    m_rows.insert(row, Row{group, buttonIndex, typeImage, name, battery, connectType, batteryStatus, curConfigName, isActive});
+    m_rows.insert(row, TrayMenuItem{group, buttonIndex, typeImage, name, battery, connectType, batteryStatus,
+                                    curConfigName, isActive});
     endInsertRows();
+}
+
+void TrayMenuModel::removeItem(int index)
+{
+    if (index < 0 || index >= m_rows.size())
+        return;
+    beginRemoveRows(QModelIndex(), index, index);
+    m_rows.remove(index);
+    endRemoveRows();
 }
 
 void TrayMenuModel::clear()
 {
-    if (m_rows.isEmpty())
-        return;
     beginResetModel();
     m_rows.clear();
     endResetModel();
+}
+
+void TrayMenuModel::updateActiveState(int index, bool isActive)
+{
+    if (index < 0 || index >= m_rows.size() || m_rows.at(index).isActive == isActive)
+        return;
+    m_rows[index].isActive = isActive;
+    const QModelIndex changed = this->index(index, 0);
+    emit dataChanged(changed, changed, {IsActiveRole});
 }
 
 void TrayMenuModel::updateActiveStates(int activeIndex, bool checked)
@@ -90,15 +111,37 @@ void TrayMenuModel::updateActiveStates(int activeIndex, bool checked)
     endResetModel();
 }
 
-TrayMenuModel::Row TrayMenuModel::at(int row) const
+void TrayMenuModel::setActiveDeviceByName(const QString& deviceName)
 {
-    return row >= 0 && row < m_rows.size() ? m_rows.at(row) : Row{};
+    beginResetModel();
+    for (TrayMenuItem& row : m_rows)
+        row.isActive = row.name == deviceName;
+    endResetModel();
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0, 0), index(m_rows.size() - 1, 0), {IsActiveRole});
+}
+
+void TrayMenuModel::removeDeviceItems()
+{
+    beginResetModel();
+    QVector<TrayMenuItem> kept;
+    for (const TrayMenuItem& row : qAsConst(m_rows)) {
+        if (row.group != QLatin1String("1"))
+            kept.append(row);
+    }
+    m_rows = kept;
+    endResetModel();
 }
 
 int TrayMenuModel::groupCount(const QString& group) const
 {
     int count = 0;
-    for (const Row& row : m_rows)
+    for (const TrayMenuItem& row : m_rows)
         count += row.group == group ? 1 : 0;
     return count;
+}
+
+TrayMenuItem TrayMenuModel::at(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? m_rows.at(row) : TrayMenuItem{};
 }

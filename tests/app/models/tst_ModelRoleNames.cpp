@@ -11,6 +11,7 @@
 #include "GameAppConfigModel.h"
 #include "HLanDeviceModel.h"
 #include "KeyModel.h"
+#include "LanguageModel.h"
 #include "LightModeModel.h"
 #include "MacroInfoModel.h"
 #include "MacroModel.h"
@@ -20,6 +21,7 @@
 #include "ScreenPictureModel.h"
 #include "SoundEffectModel.h"
 #include "SubConfigModel.h"
+#include "TrayMenuModel.h"
 
 #include <QtTest>
 
@@ -71,6 +73,10 @@ void tst_ModelRoleNames::roleNames_data()
     QTest::newRow("HLanDeviceModel") << factory<HLanDeviceModel>()
                                      << numbered(257, {"deviceName", "deviceID", "ipAddress", "rfAddress",
                                                        "deviceStatus", "isSelect"});
+    QTest::newRow("TrayMenuModel") << factory<TrayMenuModel>()
+                                   << numbered(257, {"group", "buttonIndex", "type_image", "name", "battery",
+                                                     "connect_type", "batteryStatus", "curConfigName", "isActive"});
+    QTest::newRow("LanguageModel") << factory<LanguageModel>() << numbered(0, {"_checkable", "_lang", "_checked"});
     QTest::newRow("ProductColorModel") << factory<ProductColorModel>()
                                        << numbered(0, {"id", "colorName", "rectColor", "textColor"});
     QTest::newRow("MacroModel") << ModelFactory([] {

@@ -10,6 +10,37 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "../models/ModelCheck.h"
+
+#include <functional>
+
+using LanguageEdit = std::function<void(LanguageModel&)>;
+Q_DECLARE_METATYPE(LanguageEdit)
+
+namespace {
+
+// The five languages as the language manager lists them, by their texts.
+void fillFive(LanguageModel& model)
+{
+    for (const char* name : {"zh_CN", "en_US", "zh_TW", "ja_JP", "ko_KR"})
+        model.addLanguage(true, QString::fromLatin1(name), false, QLocale(QString::fromLatin1(name)));
+}
+
+QStringList texts(const LanguageModel& model)
+{
+    QStringList list;
+    for (int r = 0; r < model.rowCount(); ++r)
+        list << model.data(model.index(r, 0), LanguageModel::LangRole).toString();
+    return list;
+}
+
+LanguageItem item(const QString& lang)
+{
+    return LanguageItem{true, lang, true, QLocale(lang)};
+}
+
+} // namespace
+
 // The language decides every text: the first start picks one from the system,
 // the user's pick is stored and loaded, and a pick outside the list changes nothing.
 class tst_Language : public QObject
@@ -26,6 +57,11 @@ private slots:
     void outOfRangeKeepsLanguage();
     void unknownStoredLanguage();
     void translationsAreLoaded();
+    void modelRowEdits_data();
+    void modelRowEdits();
+    void modelSetData_data();
+    void modelSetData();
+    void modelReadsPastTheEndAndHeaders();
 };
 
 void tst_Language::cleanup()
@@ -139,6 +175,116 @@ void tst_Language::translationsAreLoaded()
     manager.setOptLanguageIndex(1); // no English file: the source texts
     QCOMPARE(QCoreApplication::translate("ViewHandler", "OFF"), QString("OFF"));
 #endif
+}
+
+void tst_Language::modelRowEdits_data()
+{
+    QTest::addColumn<LanguageEdit>("edit");
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<QStringList>("notices");
+    const QStringList five{"zh_CN", "en_US", "zh_TW", "ja_JP", "ko_KR"};
+    // Replacing is one row out, one row in: a delegate bound to the old row goes.
+    QTest::newRow("replaceAt 2") << LanguageEdit([](LanguageModel& m) { m.replaceAt(2, item("de_DE")); })
+                                 << QStringList{"zh_CN", "en_US", "de_DE", "ja_JP", "ko_KR"}
+                                 << QStringList{"removed 2-2", "inserted 2-2"};
+    QTest::newRow("replaceAt count appends") << LanguageEdit([](LanguageModel& m) { m.replaceAt(5, item("de_DE")); })
+                                             << five + QStringList{"de_DE"} << QStringList{"inserted 5-5"};
+    QTest::newRow("replaceAt -1") << LanguageEdit([](LanguageModel& m) { m.replaceAt(-1, item("de_DE")); }) << five
+                                  << QStringList{};
+    QTest::newRow("removeRows 1 2") << LanguageEdit([](LanguageModel& m) { QVERIFY(m.removeRows(1, 2)); })
+                                    << QStringList{"zh_CN", "ja_JP", "ko_KR"} << QStringList{"removed 1-2"};
+    QTest::newRow("removeRows past the end")
+        << LanguageEdit([](LanguageModel& m) { QVERIFY(!m.removeRows(4, 2)); }) << five << QStringList{};
+    QTest::newRow("removeRows none") << LanguageEdit([](LanguageModel& m) { QVERIFY(!m.removeRows(1, 0)); }) << five
+                                     << QStringList{};
+    QTest::newRow("removeRows under a row")
+        << LanguageEdit([](LanguageModel& m) { QVERIFY(!m.removeRows(0, 1, m.index(1, 0))); }) << five
+        << QStringList{};
+    QTest::newRow("insertRows at the end") << LanguageEdit([](LanguageModel& m) { QVERIFY(m.insertRows(5, 2)); })
+                                           << five + QStringList{"", ""} << QStringList{"inserted 5-6"};
+    QTest::newRow("insertRows past the end")
+        << LanguageEdit([](LanguageModel& m) { QVERIFY(!m.insertRows(6, 1)); }) << five << QStringList{};
+    QTest::newRow("insertRows under a row")
+        << LanguageEdit([](LanguageModel& m) { QVERIFY(!m.insertRows(0, 1, m.index(1, 0))); }) << five
+        << QStringList{};
+    QTest::newRow("insertLanguage 0")
+        << LanguageEdit([](LanguageModel& m) { m.insertLanguage(0, true, "de_DE", false, QLocale("de_DE")); })
+        << QStringList{"de_DE"} + five << QStringList{"inserted 0-0"};
+    QTest::newRow("insertAt past the end") << LanguageEdit([](LanguageModel& m) { m.insertAt(6, item("de_DE")); })
+                                           << five << QStringList{};
+    QTest::newRow("removeAt count") << LanguageEdit([](LanguageModel& m) { m.removeAt(5); }) << five << QStringList{};
+}
+
+void tst_Language::modelRowEdits()
+{
+    QFETCH(LanguageEdit, edit);
+    QFETCH(QStringList, after);
+    QFETCH(QStringList, notices);
+    LanguageModel model;
+    fillFive(model);
+    ToleratingModelTester tester(&model, {});
+    QStringList seen;
+    connect(&model, &QAbstractItemModel::rowsRemoved, &model,
+            [&seen](const QModelIndex&, int first, int last) { seen << QString("removed %1-%2").arg(first).arg(last); });
+    connect(&model, &QAbstractItemModel::rowsInserted, &model,
+            [&seen](const QModelIndex&, int first, int last) { seen << QString("inserted %1-%2").arg(first).arg(last); });
+    edit(model);
+    QCOMPARE(texts(model), after);
+    QCOMPARE(seen, notices);
+    QVERIFY_MODEL_CLEAN(tester);
+}
+
+void tst_Language::modelSetData_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("new text") << 1 << int(LanguageModel::LangRole) << QVariant("English") << true;
+    QTest::newRow("stored text") << 1 << int(LanguageModel::LangRole) << QVariant("en_US") << false;
+    QTest::newRow("check") << 1 << int(LanguageModel::CheckedRole) << QVariant(true) << true;
+    QTest::newRow("checkable already") << 1 << int(LanguageModel::CheckableRole) << QVariant(true) << false;
+    QTest::newRow("no such role") << 1 << 5 << QVariant("x") << false;
+    QTest::newRow("row past the end") << 5 << int(LanguageModel::LangRole) << QVariant("x") << false;
+}
+
+void tst_Language::modelSetData()
+{
+    QFETCH(int, row);
+    QFETCH(int, role);
+    QFETCH(QVariant, value);
+    QFETCH(bool, accepted);
+    LanguageModel model;
+    fillFive(model);
+    ToleratingModelTester tester(&model, {});
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QCOMPARE(model.setData(model.index(row, 0), value, role), accepted);
+    QCOMPARE(changed.count(), accepted ? 1 : 0);
+    if (accepted) {
+        QCOMPARE(changed.first().at(2).value<QVector<int>>(), QVector<int>{role});
+        QCOMPARE(model.data(model.index(row, 0), role), value);
+        QCOMPARE(model.at(row).locale.name(), QString("en_US")); // the locale stays with the row
+    }
+    QVERIFY_MODEL_CLEAN(tester);
+}
+
+void tst_Language::modelReadsPastTheEndAndHeaders()
+{
+    LanguageModel model;
+    fillFive(model);
+    // An index kept across a removal reads past the end as a row that cannot be chosen.
+    const QModelIndex stale = model.index(4, 0);
+    QVERIFY(model.removeRows(3, 2));
+    QCOMPARE(model.data(stale, LanguageModel::CheckableRole), QVariant(false));
+    QCOMPARE(model.data(stale, LanguageModel::LangRole), QVariant(QString()));
+    QVERIFY(!model.data(QModelIndex(), LanguageModel::LangRole).isValid());
+    QVERIFY(!model.data(model.index(0, 0), 3).isValid());
+    // No header texts exist, so none can be read or written.
+    QVERIFY(!model.headerData(0, Qt::Horizontal).isValid());
+    QVERIFY(!model.setHeaderData(0, Qt::Horizontal, "Language"));
+    QVERIFY(!model.hasChildren(model.index(0, 0)));
+    QVERIFY(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);
+    QCOMPARE(model.flags(QModelIndex()), Qt::NoItemFlags);
 }
 
 QTEST_GUILESS_MAIN(tst_Language)

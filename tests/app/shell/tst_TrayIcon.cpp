@@ -34,6 +34,18 @@ public:
         item->setData(config, Config);
         appendRow(item);
     }
+    // A home-page advertisement card: a row of device type 99 whose title stands
+    // where a device keeps its name.
+    void insertCard(int row, const QString& title)
+    {
+        auto* item = new QStandardItem;
+        item->setData(title, Name);
+        item->setData(99, Type);
+        item->setData(QString(), Connect);
+        item->setData(QString(), Battery);
+        item->setData(0, Status);
+        insertRow(row, item);
+    }
 };
 } // namespace
 
@@ -45,6 +57,11 @@ class tst_TrayIcon : public QObject
 
 private slots:
     void menuModelInsertAndActive();
+    void menuModelRemoveItem_data();
+    void menuModelRemoveItem();
+    void menuModelActiveByRowAndName();
+    void advertisementCardsStayOutOfMenu_data();
+    void advertisementCardsStayOutOfMenu();
     void deviceRows_data();
     void deviceRows();
     void noThemeShowsOnlyCommands();
@@ -106,10 +123,69 @@ void tst_TrayIcon::menuModelInsertAndActive()
     model.updateActiveStates(2, false);
     QCOMPARE(model.data(model.index(2), TrayMenuModel::IsActiveRole).toBool(), false);
     const QHash<int, QByteArray> roles = model.roleNames();
-    QCOMPARE(roles.value(Qt::UserRole), QByteArray("group"));
-    QCOMPARE(roles.value(Qt::UserRole + 8), QByteArray("isActive"));
+    QCOMPARE(roles.value(Qt::UserRole + 1), QByteArray("group"));
+    QCOMPARE(roles.value(Qt::UserRole + 9), QByteArray("isActive"));
     model.clear();
     QCOMPARE(model.rowCount(), 0);
+}
+
+void tst_TrayIcon::menuModelRemoveItem_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("first") << 0 << QStringList{"b", "c"};
+    QTest::newRow("last") << 2 << QStringList{"a", "b"};
+    QTest::newRow("-1 changes nothing") << -1 << QStringList{"a", "b", "c"};
+    QTest::newRow("count changes nothing") << 3 << QStringList{"a", "b", "c"};
+}
+
+void tst_TrayIcon::menuModelRemoveItem()
+{
+    QFETCH(int, index);
+    QFETCH(QStringList, names);
+    TrayMenuModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    for (const char* name : {"a", "b", "c"})
+        model.addItem("1", 0, "", name, "", "", 0, "", false);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    model.removeItem(index);
+    QCOMPARE(removed.count(), names.size() == 3 ? 0 : 1);
+    QStringList left;
+    for (int r = 0; r < model.rowCount(); ++r)
+        left << model.at(r).name;
+    QCOMPARE(left, names);
+}
+
+void tst_TrayIcon::menuModelActiveByRowAndName()
+{
+    TrayMenuModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.addItem("0", 0, "", "Open K BAY", "", "", 0, "", false);
+    model.addItem("1", 1, "", "LW760", "", "", 0, "", false);
+    model.addItem("1", 2, "", "LW760", "", "", 0, "", false);
+    model.addItem("1", 3, "", "H83", "", "", 0, "", false);
+    model.addItem("0", 3, "", "Quit", "", "", 0, "", false);
+
+    // One row's switch: only that row and only the switch role is announced,
+    // and a switch already in that state announces nothing.
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.updateActiveState(3, false);
+    QCOMPARE(changed.count(), 0);
+    model.updateActiveState(3, true);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().at(0).toModelIndex().row(), 3);
+    QCOMPARE(changed.first().at(2).value<QVector<int>>(), QVector<int>{TrayMenuModel::IsActiveRole});
+    QVERIFY(model.at(3).isActive);
+
+    // Two devices of one model name both stand for it.
+    model.setActiveDeviceByName("LW760");
+    for (int r = 0; r < model.rowCount(); ++r)
+        QCOMPARE(model.at(r).isActive, r == 1 || r == 2);
+
+    model.removeDeviceItems();
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(model.at(0).name, QString("Open K BAY"));
+    QCOMPARE(model.at(1).name, QString("Quit"));
 }
 
 void tst_TrayIcon::deviceRows_data()
@@ -156,6 +232,43 @@ void tst_TrayIcon::deviceRows()
     QCOMPARE(menu->at(1).battery, QString("80%"));
     QCOMPARE(menu->at(2).curConfigName, QString("Factory Config"));
     QCOMPARE(menu->at(4).name, QString("Minimized"));
+}
+
+void tst_TrayIcon::advertisementCardsStayOutOfMenu_data()
+{
+    QTest::addColumn<QList<int>>("cardRows");
+    QTest::newRow("after the devices") << QList<int>{3, 4}; // as the device list is built
+    QTest::newRow("before the devices") << QList<int>{0};
+    QTest::newRow("between devices") << QList<int>{1, 3};
+}
+
+void tst_TrayIcon::advertisementCardsStayOutOfMenu()
+{
+    QFETCH(QList<int>, cardRows);
+    Fixture f;
+    for (int row : cardRows)
+        f.devices.insertCard(row, "LW760 Pro launch");
+    f.settings.setValue("togglePower", "LW760 Pro launch");
+    f.tray.restoreBatteryDevice(); // a card's title is no device to track
+    QVERIFY(!f.tray.batteryShown());
+
+    f.buildMenu();
+    TrayMenuModel* menu = f.tray.menuModel();
+    QCOMPARE(menu->rowCount(), 6); // open, the three devices, minimise, quit
+    QCOMPARE(menu->groupCount("1"), 3);
+    const QStringList names{"LW760", "H83", "TZ6"};
+    for (int r = 1; r <= 3; ++r) {
+        QCOMPARE(menu->at(r).name, names[r - 1]);
+        QCOMPARE(menu->at(r).buttonIndex, 4 - r); // numbered among devices only
+    }
+    for (int r = 0; r < menu->rowCount(); ++r)
+        QVERIFY(!menu->at(r).isActive); // the saved card title switched nothing on
+
+    // A switch tracks the device of its own panel, whatever cards stand before it.
+    f.tray.choicePowerSwitich(2, true);
+    QCOMPARE(f.tray.trackedDevice(), QString("H83"));
+    f.tray.choicePowerSwitich(3, true);
+    QCOMPARE(f.tray.trackedDevice(), QString("TZ6"));
 }
 
 void tst_TrayIcon::noThemeShowsOnlyCommands()
