@@ -1,6 +1,7 @@
 #include "BaseDevice.h"
 
 #include "BaseProtocol.h"
+#include "BleDevice.h"
 #include "Clock.h"
 #include "ConfigInfoBlock.h"
 #include "ConfigNameField.h"
@@ -270,14 +271,30 @@ void BaseDevice::prepareUsbOpen()
 bool BaseDevice::openDevice(QString path, QString reportPath, QString address,
                             QString connectType)
 {
-    Q_UNUSED(address)
     if (connectType == QLatin1String("ble")) {
-        // The Bluetooth LE transport is not part of this library build yet: the
-        // open fails the way every open fails, by signal, after this returns.
+        // The Bluetooth LE transport stays on this thread and connects inside a
+        // local event loop of its own; the thread object is never started.
         if (m_thread)
             closeDevice();
-        qWarning().noquote() << "openDevice: no Bluetooth LE transport for" << m_deviceName;
-        QTimer::singleShot(0, this, [this] { deviceOpenFailSlot(); });
+        m_thread = new QThread;
+        if (!m_passage) {
+            m_passage = new BleDevice(m_deviceInfo);
+            m_protocol = new BaseProtocol(m_passage, m_deviceInfo, m_replyCondition.get(),
+                                          m_replyMutex.get(), m_waitingForReply.get());
+            connect(m_protocol, &BaseProtocol::emitFailNumber, this, &BaseDevice::emitFailNumber,
+                    Qt::QueuedConnection);
+        }
+        connect(this, &BaseDevice::emitLinkMACAddress, m_passage, &Passage::linkMACAddress,
+                Qt::QueuedConnection);
+        connect(m_passage, &Passage::emitOpenSucceed, this, [this] { deviceOpenSucceedSlot(); },
+                Qt::QueuedConnection);
+        connect(m_passage, &Passage::emitOpenFail, this, [this] { deviceOpenFailSlot(); },
+                Qt::QueuedConnection);
+        connect(m_passage, &Passage::emitRecvCmd, this,
+                [this](QByteArray report) { RecvSlot(report); }, Qt::DirectConnection);
+        connect(m_passage, &Passage::batteryValueChanged, this,
+                [this](int value) { bleBatteryValueChanged(value); }, Qt::DirectConnection);
+        emit emitLinkMACAddress(address, m_deviceName);
         return true;
     }
 

@@ -1,9 +1,16 @@
 #include "QueryDevice.h"
 
+#include "BleCommunicator.h"
 #include "DeviceInfoManager.h"
 #include "UHid.h"
 
 #include <algorithm>
+#include <memory>
+
+namespace {
+// Both Bluetooth LE queries block their caller at most this long.
+constexpr int BleQueryTimeoutMs = 5000;
+} // namespace
 
 QueryDevice::QueryDevice(int queryMode) : queryMode(queryMode) {}
 
@@ -59,16 +66,16 @@ QVariantList QueryDevice::getDeviceList(QList<QVariant> filters)
 
 QVariantList QueryDevice::getDeviceListBle()
 {
-    // The Bluetooth LE scan comes with the Bluetooth transport.
-    return {};
+    auto communicator = std::make_unique<BleCommunicator>();
+    return communicator->scanDevices(BleQueryTimeoutMs);
 }
 
 QVariantList QueryDevice::transmitMacAddress(QString mac, QString)
 {
     if (mac.isEmpty())
         return {};
-    // Reading the PnP ID comes with the Bluetooth transport.
-    return {};
+    auto communicator = std::make_unique<BleCommunicator>();
+    return communicator->connectToDevice(mac, BleQueryTimeoutMs);
 }
 
 QVariantMap QueryDevice::getDeviceMap()

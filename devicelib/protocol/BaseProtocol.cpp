@@ -355,7 +355,7 @@ bool BaseProtocol::readReply(uint8_t* buf, uint16_t len)
         return false;
     // This chip answers with a report on the command collection instead of an
     // input report fetched by request.
-    if (chipType == ChipAnswersOnCommandCollection)
+    if (chipType == ChipAnswersOnCommandCollection && connectType != QLatin1String("ble"))
         return passage->read50ms(buf, len);
     return passage->getInputReport(buf, len) >= 0;
 }
@@ -652,8 +652,13 @@ int BaseProtocol::sendBleMessage(uint8_t* reply, uint16_t cmdId, uint8_t len)
         for (int dropped = 0; dropped < BleMaxDroppedReports; ++dropped) {
             uint8_t report[BufferSize] = {};
             report[0] = frame[0];
-            if (!passage->readReport(report, len))
+            // The answers are notifications, which the Bluetooth LE transport
+            // hands out through getInputReport; an empty one is no answer.
+            const int count = passage->getInputReport(report, len);
+            if (count < 0)
                 break;
+            if (count == 0)
+                continue;
             if (report[0] == frame[0]) {
                 std::memcpy(reply, report, len);
                 ok = true;

@@ -193,8 +193,8 @@ private slots:
         QCOMPARE(UHid::liveCount(), 0);
     }
 
-    // The Bluetooth LE transport is not in this build: the open must fail by
-    // signal, after it returned, and leave nothing behind.
+    // Without a Bluetooth adapter (the real Qt backend on a build machine) the
+    // Bluetooth LE open must fail by signal, after it returned, and close at once.
     void bleOpenFailsCleanly()
     {
         SimFixture fixture(QString::fromLatin1(FixtureMouse), QStringLiteral("ble"));
@@ -203,8 +203,8 @@ private slots:
                                            QStringLiteral("ble")));
         QCOMPARE(failed.count(), 0);
         QVERIFY(failed.wait(5000));
-        QVERIFY(!fixture.device->hasThread());
         QVERIFY(fixture.device->closeDevice());
+        QVERIFY(!fixture.device->hasThread());
     }
 
     void closeLeavesDemoAndCalibrationFirst()

@@ -118,7 +118,8 @@ void tst_CommandExchange::parameters()
     QCOMPARE(int(protocol.headerPrefix()), prefix);
     QCOMPARE(protocol.commandDelayMs(), delayMs);
 
-    if (spec.chipType == 12)
+    // Over Bluetooth LE even this chip's replies are fetched like input reports.
+    if (spec.chipType == 12 && spec.connectType != QLatin1String("ble"))
         rig.device->setReplyCollection(rig.device->commandPath());
     QVERIFY(protocol.resetDevice());
     QCOMPARE(rig.clock.waitedUs(), qint64(2 * delayMs * 1000));
@@ -474,8 +475,8 @@ void tst_CommandExchange::lockOrderTwoThreads()
 void tst_CommandExchange::bleMessageSkipsOtherNotifications()
 {
     ProtocolRig rig(DeviceSpec{"ble", "AIKeyboard", 0, 3});
-    rig.device->setReplyCollection(rig.device->commandPath());
-    rig.device->pushReport(rig.device->commandPath(), hexFrame("0701A0"));
+    // The answer is fetched like an input report (tst_BleDevice drops reports of
+    // another kind on the Bluetooth LE transport itself).
     rig.device->scriptReplies(hexFrame("06"), {reply("0600A0AB")});
     uint8_t answer[BaseProtocol::BufferSize];
     std::memset(answer, 0xEE, sizeof answer);

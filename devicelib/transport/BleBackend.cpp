@@ -1,0 +1,28 @@
+#include "BleBackend.h"
+
+#include "QtBleBackend.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<BleBackend*> installedBackend{nullptr};
+
+BleBackend& qtBackend()
+{
+    static QtBleBackend backend;
+    return backend;
+}
+} // namespace
+
+BleBackend::~BleBackend() = default;
+
+BleBackend& BleBackend::current()
+{
+    BleBackend* backend = installedBackend.load(std::memory_order_acquire);
+    return backend ? *backend : qtBackend();
+}
+
+void BleBackend::install(BleBackend* backend)
+{
+    installedBackend.store(backend, std::memory_order_release);
+}

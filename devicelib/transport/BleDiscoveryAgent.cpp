@@ -1,0 +1,3 @@
+#include "BleDiscoveryAgent.h"
+
+BleDiscoveryAgent::~BleDiscoveryAgent() = default;

@@ -1,0 +1,3 @@
+#include "GattLink.h"
+
+GattLink::~GattLink() = default;
