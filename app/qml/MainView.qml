@@ -1,8 +1,8 @@
 import QtQuick 2.15
 import "Component"
 
-// The main view: the frame every page is published into. Until the device list
-// and the pages join, the content area stays empty.
+// The main view: the frame every page is published into; its content area shows
+// the device list or the page of the entered device.
 Item {
     id: root
     objectName: "mainView"
@@ -42,6 +42,38 @@ Item {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
+
+            // The page switcher: the device list (0) or the device module (1).
+            Item {
+                id: switch_view
+                objectName: "switch_view"
+                anchors.fill: parent
+                property int currentIndexID: 0
+                function convertPage() {}
+                Loader {
+                    id: pageLoader
+                    objectName: "pageLoader"
+                    anchors.fill: parent
+                    source: switch_view.currentIndexID === 1 ? "qrc:/DeviceManager.qml" : "qrc:/DeviceList.qml"
+                    onLoaded: {
+                        item.s = Qt.binding(function() { return root.s })
+                        item.theme = Qt.binding(function() { return root.theme })
+                        item.fonts = Qt.binding(function() { return root.fonts })
+                    }
+                }
+            }
+        }
+
+        // The firmware update popups and the profile transfer bar.
+        Loader {
+            objectName: "firmwarePopupsLoader"
+            anchors.fill: parent
+            z: 9
+            source: "qrc:/FirmwareUpdate/FirmwarePopups.qml"
+            onLoaded: {
+                item.s = Qt.binding(function() { return root.s })
+                item.theme = Qt.binding(function() { return root.theme })
+            }
         }
 
         // Dims the pages while a dialog is open.

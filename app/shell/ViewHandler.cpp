@@ -2,6 +2,7 @@
 
 #include "AppConstants.h"
 #include "ClockTimer.h"
+#include "DeviceListManager.h"
 #include "ForegroundWindow.h"
 #include "LanguageManager.h"
 #include "LinuxForegroundWindow.h"
@@ -90,7 +91,11 @@ ViewHandler::ViewHandler(QWindow* parent, const Services& services)
 
     m_themeManager = new ThemeManager(this, services.systemTheme);
 
-    m_trayIcon = new SystemTrayIcon(this, nullptr, nullptr);
+    m_deviceListManager
+        = new DeviceListManager(this, m_promptManager, m_languageManager, services.deviceList, nullptr);
+    connect(this, &ViewHandler::scaleFactorChanged, m_deviceListManager.data(), &DeviceListManager::scaleFactorChanged);
+
+    m_trayIcon = new SystemTrayIcon(this, m_deviceListManager, nullptr);
     m_trayIcon->setConfigEngine(m_settings);
 
     connect(m_trayIcon, &SystemTrayIcon::resetWindowSize, this, &ViewHandler::onResetWindowSize);
@@ -124,6 +129,7 @@ ViewHandler::~ViewHandler()
     // The pages go first: their bindings read the managers deleted below.
     setSource(QUrl());
     // Every manager goes before the settings store that it may still read.
+    delete m_deviceListManager.data();
     delete m_languageManager.data();
     delete m_themeManager;
     m_themeManager = nullptr;
@@ -177,7 +183,7 @@ void ViewHandler::applySettingsAtConstruction()
     QQmlContext* context = rootContext();
     context->setContextProperty(QStringLiteral("window"), this);
     context->setContextProperty(QStringLiteral("lang_HL"), m_languageManager.data());
-    context->setContextProperty(QStringLiteral("device_list_HL"), nullptr);
+    context->setContextProperty(QStringLiteral("device_list_HL"), m_deviceListManager.data());
     context->setContextProperty(QStringLiteral("config_set_HL"), nullptr);
     context->setContextProperty(QStringLiteral("themeManager"), m_themeManager);
     context->setContextProperty(QStringLiteral("login_manager"), nullptr);
@@ -478,6 +484,7 @@ LanguageManager* ViewHandler::languageManager() const { return m_languageManager
 PromptManager* ViewHandler::promptManager() const { return m_promptManager; }
 ThemeManager* ViewHandler::themeManager() const { return m_themeManager; }
 SystemTrayIcon* ViewHandler::trayIcon() const { return m_trayIcon; }
+DeviceListManager* ViewHandler::deviceListManager() const { return m_deviceListManager; }
 QQuickWindow* ViewHandler::tipWindow() const { return m_tipWindow; }
 QQmlComponent* ViewHandler::tipComponent() const { return m_tipComponent; }
 ClockTimer* ViewHandler::tipTimer() const { return m_tipTimer; }

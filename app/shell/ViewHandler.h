@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeviceListManager.h"
 #include "MApplicationQuickView.h"
 
 #include <QLocale>
@@ -50,6 +51,8 @@ public:
         ForegroundWindow* foregroundWindow = nullptr;
         QString translationsFolder;
         QLocale systemLocale = QLocale::system();
+        // The device enumeration and request worker of the device list (its own by default).
+        DeviceListManager::Services deviceList;
     };
 
     static constexpr int baseContentWidth = 1440;
@@ -104,6 +107,7 @@ public:
     PromptManager* promptManager() const;
     ThemeManager* themeManager() const;
     SystemTrayIcon* trayIcon() const;
+    DeviceListManager* deviceListManager() const;
     QQuickWindow* tipWindow() const;
     QQmlComponent* tipComponent() const;
     ClockTimer* tipTimer() const;
@@ -179,6 +183,7 @@ private:
     QPointer<PromptManager> m_promptManager;
     ThemeManager* m_themeManager = nullptr;
     QPointer<SystemTrayIcon> m_trayIcon;
+    QPointer<DeviceListManager> m_deviceListManager;
     bool m_popWindow = true;
     bool m_windowsPopup = false;
     bool m_kbayPopup = false;

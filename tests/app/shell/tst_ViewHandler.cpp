@@ -8,6 +8,10 @@
 #include "PromptManager.h"
 #include "SystemTrayIcon.h"
 #include "ThemeManager.h"
+#include "DeviceListManager.h"
+#include "DeviceRequestQueue.h"
+#include "HomeAdvertisements.h"
+#include "PipelineDeviceSource.h"
 #include "ViewHandler.h"
 
 #include <QGuiApplication>
@@ -38,6 +42,14 @@ public:
 // The main window is the frame of every page: it must publish its services, keep
 // a usable scale whatever the settings hold, route switch notifications by the
 // popup settings, and take its services down before the settings they read.
+// The device records of the enumeration, without its poll thread.
+class IdleDeviceSource : public PipelineDeviceSource
+{
+public:
+    using PipelineDeviceSource::PipelineDeviceSource;
+    void start() override {}
+};
+
 class tst_ViewHandler : public QObject
 {
     Q_OBJECT
@@ -78,6 +90,11 @@ private:
         services.foregroundWindow = m_foreground;
         services.translationsFolder = m_translations.path();
         services.systemLocale = QLocale("en_US");
+        // No enumeration thread: its waits would move the fake clock of these tests.
+        services.deviceList.handler = new IdleDeviceSource(1);
+        services.deviceList.reader = new DeviceRequestQueue;
+        services.deviceList.advertisements = new HomeAdvertisements;
+        services.deviceList.advertisements->setServiceBaseUrl("http://127.0.0.1:9/");
         return new ViewHandler(nullptr, services);
     }
     void advanceMs(int ms)
@@ -115,7 +132,9 @@ void tst_ViewHandler::publishesServices()
     QCOMPARE(context->contextProperty("themeManager").value<QObject*>(), view->themeManager());
     QCOMPARE(context->contextProperty("promptManager").value<QObject*>(), view->promptManager());
     // Not part of the program yet: published as null, not as stand-ins.
-    for (const char* name : {"device_list_HL", "config_set_HL", "login_manager"}) {
+    QVERIFY(view->deviceListManager());
+    QCOMPARE(context->contextProperty("device_list_HL").value<QObject*>(), view->deviceListManager());
+    for (const char* name : {"config_set_HL", "login_manager"}) {
         QVERIFY2(context->contextProperty(name).isValid(), name);
         QCOMPARE(context->contextProperty(name).value<QObject*>(), nullptr);
     }
@@ -289,10 +308,11 @@ void tst_ViewHandler::mainViewLoadsAndShowsPrompts()
     view->themeManager()->setCurrentTheme("DarkTheme.qml");
     QTRY_COMPARE(frame->property("color").value<QColor>().name(), QString("#111111"));
     QCOMPARE(view->trayIcon()->currentTheme(), QString("DarkTheme.qml"));
-    // The content area stays empty until the pages join.
+    // The content area holds the page switcher, which shows the device list.
     QQuickItem* content = root->findChild<QQuickItem*>("content");
     QVERIFY(content);
-    QCOMPARE(content->childItems().size(), 0);
+    QCOMPARE(content->childItems().size(), 1);
+    QVERIFY(root->findChild<QQuickItem*>("switch_view"));
 }
 
 void tst_ViewHandler::productNames_data()

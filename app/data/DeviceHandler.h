@@ -1,0 +1,85 @@
+#pragma once
+
+#include "DeviceDataInfo.h"
+
+#include <QList>
+#include <QMutex>
+#include <QPointer>
+#include <QThread>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <atomic>
+#include <memory>
+
+class DeviceInfo;
+class QueryDevice;
+class ReadDataHandler;
+
+// Watches which of the maker's devices are attached and keeps one opened record
+// (DeviceInfo) per entry of its device list. run() polls the cheap count of
+// present device interfaces and asks the device library for the full list only
+// when the count changes; the records are rebuilt on the GUI thread.
+//
+// A record that leaves the list is unloaded at once and its device's queued
+// tasks are dropped; it is destroyed, closing its device, when its last holder
+// lets go. Until then a device re-attached on the same path gets no second
+// record, so that no device is ever opened twice.
+class DeviceHandler : public QThread
+{
+    Q_OBJECT
+public:
+    static constexpr int PollIntervalMs = 50;
+    static constexpr int PausedIntervalMs = 500;
+
+    explicit DeviceHandler(int queryMode, QObject* parent = nullptr);
+    ~DeviceHandler() override;
+
+    void setScanEnabled(bool enabled);
+    void setFilterDevices(bool filter);
+    void refreshDeviceList();
+    void resetWirelessDevices();
+    QList<QPointer<DeviceInfo>> getDeviceInfoList() const;
+    QVariantMap getDeviceMap();
+    // The worker whose tasks on a departing device are dropped before it closes.
+    void setReadDataHandler(ReadDataHandler* reader);
+    // One pass of the poll loop on the calling thread: counts, and queries when
+    // the count changed or a query is due. True when it queried.
+    bool pollOnce();
+    // Records that have left the list but still have holders.
+    int retiredRecordCount() const { return m_retired.size(); }
+
+    // At most one entry per model name (Algorithm of the model filter).
+    static QVariantList filterDeviceList(const QVariantList& list);
+
+signals:
+    void deviceListChanged();
+    void emitDeviceListChanged();
+    void updateDeviceDataInfo(DeviceDataInfo dataInfo);
+    void updateInternetDeviceDataInfo(DeviceDataInfo dataInfo, int mousePid, bool connectStatus);
+    void devicePairChanged();
+    void deleteDeviceConfig(QString deviceName, int configID);
+
+protected:
+    void run() override;
+
+private:
+    void onDeviceListChanged();
+    void retire(DeviceInfo* record);
+    void destroyRetired(DeviceInfo* record);
+
+    // Forces the next poll to query.
+    static constexpr int QueryDue = -1;
+
+    QMutex mutex;
+    std::unique_ptr<QueryDevice> queryDevice;
+    QVariantList deviceList;
+    QList<QPointer<DeviceInfo>> deviceInfoList;
+    std::atomic<int> lastDeviceCount{QueryDue};
+    std::atomic<bool> scanEnabled{true};
+    std::atomic<bool> filterDevices{true};
+    std::atomic<bool> running{true};
+    QList<DeviceInfo*> m_retired;
+    QPointer<ReadDataHandler> m_reader;
+    bool m_rebuilding = false;
+};

@@ -1,0 +1,271 @@
+#pragma once
+
+#include <QList>
+#include <QMutex>
+#include <QThread>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QWaitCondition>
+
+#include <atomic>
+#include <functional>
+
+class BaseDevice;
+
+// The worker of the device data pipeline: one thread that performs the reads and
+// writes of the current device's settings for the pages. The request methods run
+// on the callers' (GUI) thread: each appends one task descriptor and returns at
+// once. run() takes the descriptors in order, drops those a newer request of
+// another kind has made pointless, and hands the rest to their handlers, whose
+// result signals reach the pages queued.
+//
+// A full read requested by the configuration manager (readDeviceData) runs on the
+// caller's thread; TaskType 28 and the profile writes run on the worker.
+class ReadDataHandler : public QThread
+{
+    Q_OBJECT
+public:
+    // The kinds of task descriptor, by the value of their "TaskType".
+    enum TaskType {
+        ReadKeyInfoList = 0,
+        ReadTriggerInfoList = 1,
+        ReadDynamicLightList = 2,
+        ReadFixedLightList = 3,
+        ReadMacroInfoList = 4,
+        ReadMacro = 5,
+        ReadMacros = 6,
+        ReadPerformanceMode = 7,
+        ReadKBSetInfoList = 8,
+        InDemoMode = 9,
+        ExitDemoMode = 10,
+        ReadFwVersion = 11,
+        SetWASDShake = 12,
+        ReadWASDShake = 13,
+        ReadConfigInfo = 14,
+        ReadRemapConfig = 15,
+        ReadCurConfig = 16,
+        SetCurConfig = 17,
+        ReadCurLightModel = 18,
+        ReadFixedCustomLightNum = 19,
+        ReadDPIListInfo = 20,
+        ReadMsSetInfoList = 21,
+        ReadMsPerformance = 22,
+        ReadMsParameter = 23,
+        ReadCurDPILevel = 24,
+        ReadDPIKeyInfoList = 25,
+        ReadGlobalRTConfigID = 26,
+        SetGlobalRTConfigID = 27,
+        ReadDeviceData = 28,
+        WriteDeviceData = 29,
+        WriteDeviceDataType1 = 30,
+        ReadDgCurLightModel = 31,
+        ReadDgLightModelInfo = 32,
+        ReadSingleDgLightModelInfo = 33,
+        ReadImageName = 34,
+        ReadPlayOrderList = 35,
+        ReadScreenTime = 36,
+        ReadHomeBackground = 37,
+        ReadBacklightSwitch = 38,
+        ReadStSetInfoList = 39,
+        ReadRollerKeyInfoList = 40,
+        ReadHpSetInfoList = 41,
+        ReadMsCrossInfo = 42,
+    };
+
+    static constexpr int QueuePollMs = 5;
+    static constexpr int FwVersionWaitMs = 1000;
+    static constexpr int FullReadPauseMs = 50;
+    static constexpr int KeyboardWritePauseMs = 100;
+    static constexpr int MouseWritePauseMs = 50;
+    static constexpr int SensorModeStepMs = 25;
+
+    explicit ReadDataHandler(QObject* parent = nullptr);
+    ~ReadDataHandler() override;
+
+    void setDevice(BaseDevice* device);
+    BaseDevice* currentDevice() const;
+    // The device is going away: its queued descriptors are dropped, it stops being
+    // current, and the call returns only once no action of the worker uses it any
+    // more. A write or full read that runs on it ends with its error signal.
+    void releaseDevice(BaseDevice* device);
+    void setPaused(const bool& paused);
+    void clearTaskQueue();
+    int queuedTaskCount() const;
+    // One pass of the worker loop on the calling thread: takes the head
+    // descriptor, drops or runs it. False when the queue was empty.
+    bool processNext();
+
+    // Request methods, one per TaskType.
+    void setReadKeyInfoList(QVariantList keyList, int layerId);
+    void setReadTriggerInfoList(QVariantList keyList);
+    void setReadDynamicLightList();
+    void setReadFixedLightList();
+    void setReadMacroInfoList();
+    void setReadMacro(int macroId);
+    void setReadMacros(QVariantList macroIds);
+    void setReadPerformanceMode();
+    void setReadKBSetInfoList();
+    void setInDemoMode();
+    void setExitDemoMode();
+    void setReadFwVersion();
+    void setWASDShake(int value);
+    void setReadWASDShake();
+    void setReadConfigInfo();
+    void setReadRemapConfig();
+    void setReadCurConfig();
+    void setCurConfig(int value);
+    void setReadCurLightModel();
+    void setReadFixedCustomLightNum();
+    void setReadDPIListInfo();
+    void setReadMsSetInfoList();
+    void setReadMsPerformance();
+    void setReadMsParameter();
+    void setReadCurDPILevel();
+    void setReadDPIKeyInfoList(QVariantList keyList, int layerId);
+    void setReadGlobalRTConfigID();
+    void setGlobalRTConfigID(int id);
+    void setReadDeviceData(QString fileName);
+    void setWriteDeviceData(QVariantMap data);
+    void setWriteDeviceDataType1(QVariantMap data);
+    void setReadDgCurLightModel(int lightType);
+    void setReadDgLightModelInfo(int id, int lightType);
+    void setReadSingleDgLightModelInfo(int id);
+    void setReadImageName();
+    void setReadPlayOrderList();
+    void setReadScreenTime();
+    void setReadHomeBackground();
+    void setReadBacklightSwitch();
+    void setReadStSetInfoList();
+    void setReadRollerKeyInfoList();
+    void setReadHpSetInfoList();
+    void setReadMsCrossInfo();
+
+    void writeDeviceData(QVariantMap dataMap, int writeType);
+    void readDeviceData(QString fileName);
+    void writeTasks(QVariantMap descriptor);
+
+    static void disconnectTaskSignals();
+
+signals:
+    void emitKeyInfoListChanged(QVariantMap retMap);
+    void emitRollerKeyInfoListChanged(QVariantMap retMap);
+    void emitTriggerInfoListChanged(QVariantMap retMap);
+    void emitDynamicLightListChanged(QVariantMap retMap);
+    void emitFixedLightListChanged(QVariantMap retMap);
+    void emitMacroInfoListChanged(QVariantMap retMap);
+    void emitMacroChanged(QVariantMap retMap);
+    void emitGetMacros(QVariantMap retMap);
+    void emitPerformanceModeChanged(QVariantMap retMap);
+    void emitFwVersionChanged(QVariantMap retMap);
+    void emitKBSetInfoListChanged(QVariantMap retMap);
+    void emitWASDShakeChanged(QVariantMap retMap);
+    void emitConfigInfoChanged(QVariantMap retMap);
+    void emitRemapConfigChanged(QVariantMap retMap);
+    void emitCurConfigInfoChanged(QVariantMap retMap);
+    void emitCurLightModelChanged(QVariantMap retMap);
+    void emitFixedCustomLightNum(int num);
+    void emitCurDPIListInfoChanged(QVariantMap retMap);
+    void emitMsSetInfoListChanged(QVariantMap retMap);
+    void emitStSetInfoListChanged(QVariantMap retMap);
+    void emitHpSetInfoListChanged(QVariantMap retMap);
+    void emitMsPerformanceChanged(QVariantMap retMap);
+    void emitMsParameterChanged(QVariantMap retMap);
+    void emitCurDPILevelInfoChanged(QVariantMap retMap);
+    void emitDPIKeyInfoListChanged(QVariantMap retMap);
+    void emitGetGlobalRTConfigID(QVariantMap retMap);
+    void emitSetGlobalRTConfigID();
+    void emitGetDgLightModelInfo(QVariantMap retMap);
+    void emitGetSingleDgLightModelInfo(QVariantMap retMap);
+    void emitGetDgCurLightModel(QVariantMap retMap);
+    void emitGetImageName(QVariantMap retMap);
+    void emitGetPlayOrderList(QVariantMap retMap);
+    void emitGetScreenTimeList(QVariantMap retMap);
+    void emitGetScreenBackGround(QVariantMap retMap);
+    void emitGetBacklightSwitch(QVariantMap retMap);
+    void emitGetMsCrossInfoChanged(QVariantMap retMap);
+    void emitReadDeviceData(QVariantMap retMap, QString fileName);
+    void readProgressChanged(int percent, QString msg);
+    void readDataError(QString msg);
+    void writeProgressChanged(int percent, QString msg, int writeType);
+    void writeDataError(QString msg);
+
+protected:
+    void run() override;
+
+private:
+    // What an action needs of the current device, copied under the queue lock.
+    struct DeviceFacts
+    {
+        BaseDevice* device = nullptr;
+        QString deviceName;
+        int chipType = 0;
+        QString connectType;
+        int deviceType = 0;
+        int oldDeviceType = 0;
+        QString oldName;
+    };
+    struct QueuedTask
+    {
+        quint64 id = 0;
+        QVariantMap descriptor;
+    };
+
+    void enqueue(int taskType, bool marksLatest, QVariantMap descriptor = {});
+    DeviceFacts facts() const;
+    bool isLatest(int taskType) const;
+    bool isLatestLayer(int taskType, int layerId) const;
+    bool isCurrent(BaseDevice* device) const;
+    void runAction(int taskType, const QVariantMap& descriptor, const DeviceFacts& facts);
+    void runSingleGetter(int taskType, const QVariantMap& descriptor, BaseDevice* device);
+
+    void readMacros(BaseDevice* device, const QVariantList& macroIds);
+    void readDgCurLightModel(BaseDevice* device, int lightType);
+    void readMsCrossInfo(BaseDevice* device);
+    void readFwVersion(const DeviceFacts& facts);
+    void readKBSetInfoList(const DeviceFacts& facts);
+    void readMsSetInfoList(const DeviceFacts& facts);
+    void readMsPerformance(const DeviceFacts& facts);
+    void readStSetInfoList(const DeviceFacts& facts);
+    void readHpSetInfoList(const DeviceFacts& facts);
+
+    void initReadTaskList(QVariantMap& dataMap, const QString& fileName);
+    void initKeyboardReadTaskList(const DeviceFacts& facts);
+    void initMouseReadTaskList(const DeviceFacts& facts);
+    bool initWriteTaskList(QVariantMap descriptor, bool* failed, int* lastPercent);
+    void initKeyboardWriteTaskList(QVariantMap descriptor, BaseDevice* device);
+    void initMouseWriteTaskList(QVariantMap descriptor, BaseDevice* device);
+
+    // What every row of one write list shares.
+    struct WriteRows
+    {
+        BaseDevice* device = nullptr;
+        QVariantMap supportMap;
+        QVariantMap data;
+        int writeType = 0;
+    };
+    WriteRows writeRows(const QVariantMap& descriptor, BaseDevice* dev);
+    void addWriteRow(const WriteRows& rows, const QString& description, const QStringList& flags,
+                     const QStringList& keys, bool anyKey, const char* line,
+                     std::function<bool(BaseDevice*, const QVariantMap&)> action);
+
+    QList<QueuedTask> m_queue;
+    quint64 m_nextTaskId = 1;
+    QString deviceName;
+    int chipType = 0;
+    QString connectType;
+    int deviceType = 0;
+    int oldDeviceType = 0;
+    QString oldName;
+    std::atomic<bool> running{true};
+    std::atomic<bool> paused{false};
+    int latestTaskType = -1;
+    BaseDevice* device = nullptr;
+    int currentLayer = 0;
+    mutable QMutex m_mutex;
+    // Wakes the worker on a new descriptor, a resume and the shutdown.
+    QWaitCondition m_wake;
+    // The device the worker's running action uses, and its end.
+    BaseDevice* m_busyDevice = nullptr;
+    QThread* m_busyThread = nullptr;
+    QWaitCondition m_idle;
+};

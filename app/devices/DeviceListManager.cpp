@@ -1,0 +1,663 @@
+#include "DeviceListManager.h"
+
+#include "AppConstants.h"
+#include "BaseDevice.h"
+#include "Clock.h"
+#include "ConfigManager.h"
+#include "DeviceManager.h"
+#include "DeviceModel.h"
+#include "DevicePairManager.h"
+#include "DeviceRecordSource.h"
+#include "DeviceRequestQueue.h"
+#include "Edition.h"
+#include "Engine.h"
+#include "HeadsetSoftwareInstaller.h"
+#include "HomeAdvertisements.h"
+#include "LinuxProcessRunner.h"
+#include "LinuxRegistry.h"
+#include "MQuickView.h"
+#include "LanguageManager.h"
+#include "PipelineDeviceSource.h"
+#include "PipelineRequestQueue.h"
+#include "PointerCenter.h"
+#include "PromptManager.h"
+#include "SettingsStore.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlContext>
+#include <QQuickView>
+#include <QRegularExpression>
+
+namespace {
+// Interfaces that enumerate like devices but are parts of other devices.
+const QStringList HiddenModels = {"TelinkKB 2.4G", "AIKeyboard", "TelinkMS 2.4G"};
+constexpr int NeverListedType = 2;
+constexpr int MouseStationType = 5;
+constexpr int HeadsetStationType = 6;
+constexpr int UnswitchedRole = 3;
+constexpr int CafeProfileChip = 11;
+constexpr int CafeProfileOffset = 5;
+
+QString profilePath(const QString& deviceName)
+{
+    return QStringLiteral(":/DeviceProfile/Device/") + QString(deviceName).replace(QLatin1Char(' '), QLatin1Char('-'))
+           + QStringLiteral(".json");
+}
+
+QJsonObject readProfile(const QString& deviceName, bool* ok)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = Engine::readJsonFile(profilePath(deviceName), &error);
+    *ok = !document.isNull() && error.error == QJsonParseError::NoError && document.isObject();
+    return document.object();
+}
+
+QString devicePicture(const QString& baseName)
+{
+    return QStringLiteral("qrc:/Image/Device/") + baseName + QStringLiteral(".png");
+}
+
+// The type a station takes on while it shows the device paired behind it.
+int pairedType(int stationType)
+{
+    if (stationType == MouseStationType)
+        return 1;
+    if (stationType == HeadsetStationType)
+        return 3;
+    return stationType;
+}
+} // namespace
+
+DeviceListManager::DeviceListManager(QQuickView* view, PromptManager* promptManager,
+                                     LanguageManager* languageManager, QObject* parent)
+    : DeviceListManager(view, promptManager, languageManager, Services(), parent)
+{
+}
+
+DeviceListManager::DeviceListManager(QQuickView* view, PromptManager* promptManager,
+                                     LanguageManager* languageManager, const Services& services, QObject* parent)
+    : QObject(parent)
+    , m_view(view)
+    , m_promptManager(promptManager)
+    , m_languageManager(languageManager)
+{
+    construct(services);
+}
+
+void DeviceListManager::construct(const Services& services)
+{
+    m_deviceModel = new DeviceModel;
+    m_queryMode = queryModeForEdition();
+    m_deviceHandler = services.handler ? services.handler : new PipelineDeviceSource(m_queryMode);
+    m_advertisements = services.advertisements ? services.advertisements : new HomeAdvertisements;
+    m_advertisements->setParent(this);
+    connect(m_advertisements, &HomeAdvertisements::cardsReady, this, &DeviceListManager::appendCards);
+    if (services.headsetInstaller) {
+        m_headsetInstaller = services.headsetInstaller;
+    } else {
+        m_registry = std::make_unique<LinuxRegistry>();
+        m_processRunner = std::make_unique<LinuxProcessRunner>();
+        m_headsetInstaller = new HeadsetSoftwareInstaller(m_registry.get(), m_processRunner.get(),
+                                                          QCoreApplication::applicationDirPath());
+    }
+    m_headsetInstaller->setParent(this);
+
+    getHomeAdInfo();
+
+    connect(m_deviceHandler, &DeviceRecordSource::emitDeviceListChanged, this,
+            &DeviceListManager::slotDeviceListChanged);
+    connect(m_deviceHandler, &DeviceRecordSource::updateDeviceDataInfo, this,
+            &DeviceListManager::slotDeviceDataChanged);
+    connect(m_deviceHandler, &DeviceRecordSource::updateInternetDeviceDataInfo, this,
+            &DeviceListManager::slotInternetDeviceDataChanged);
+    connect(m_deviceHandler, &DeviceRecordSource::deleteDeviceConfig, this,
+            &DeviceListManager::slotDeleteDeviceConfig);
+    m_deviceHandler->start();
+
+    m_readDataHandler = services.reader ? services.reader : new PipelineRequestQueue;
+    m_readDataHandler->start();
+
+    m_deviceManager = new DeviceManager(m_view, m_deviceHandler, m_readDataHandler, m_promptManager,
+                                        m_languageManager);
+    connect(this, &DeviceListManager::scaleFactorChanged, m_deviceManager.data(), &DeviceManager::scaleFactorChanged);
+    connect(m_deviceManager.data(), &DeviceManager::emitResDefaultSet, this, &DeviceListManager::deviceDisconnection);
+    connect(m_deviceManager.data(), &DeviceManager::emitFailNumber, this, &DeviceListManager::deviceDisconnection);
+    connect(m_deviceHandler, &DeviceRecordSource::devicePairChanged, this, &DeviceListManager::deviceDisconnection);
+
+    m_pairManager = new DevicePairManager(m_deviceHandler, this);
+    connect(m_pairManager.data(), &DevicePairManager::sigPairStatus, this, [this](bool status) {
+        if (m_readDataHandler)
+            m_readDataHandler->setPaused(status);
+    });
+
+    if (m_view) {
+        QQmlContext* context = m_view->rootContext();
+        context->setContextProperty(QStringLiteral("device_manager_HL"), m_deviceManager.data());
+        context->setContextProperty(QStringLiteral("pairmanager"), m_pairManager.data());
+    }
+}
+
+DeviceListManager::~DeviceListManager()
+{
+    if (m_view) {
+        QQmlContext* context = m_view->rootContext();
+        context->setContextProperty(QStringLiteral("device_manager_HL"), nullptr);
+        context->setContextProperty(QStringLiteral("pairmanager"), nullptr);
+    }
+    delete m_deviceModel.data();
+    delete m_deviceManager.data();
+    delete m_pairManager.data();
+    if (m_readDataHandler)
+        m_readDataHandler->setPaused(false);
+    delete m_readDataHandler;
+    m_readDataHandler = nullptr;
+    delete m_deviceHandler;
+    m_deviceHandler = nullptr;
+    // The installer uses the registry and the process runner, which go after it.
+    delete m_headsetInstaller;
+    m_headsetInstaller = nullptr;
+}
+
+// ---- the list rebuild
+
+int DeviceListManager::queryModeForEdition()
+{
+    return Edition::isCybercafe() ? 2 : 1;
+}
+
+int DeviceListManager::queryMode() const
+{
+    return m_queryMode;
+}
+
+QString DeviceListManager::typeIconPrefix(int deviceType, const QString& connectType)
+{
+    switch (deviceType) {
+    case 0:
+        return QStringLiteral("kb_") + connectType + QStringLiteral("_");
+    case 1:
+        return QStringLiteral("ms_") + connectType + QStringLiteral("_");
+    case 3:
+        return QStringLiteral("hp_") + connectType + QStringLiteral("_");
+    case 4:
+    case 5:
+        return QStringLiteral("hub_wired_");
+    default:
+        return QString();
+    }
+}
+
+QString DeviceListManager::shortModelName(const QString& name)
+{
+    const int cut = name.indexOf(QLatin1Char('_'));
+    return cut < 0 ? name : name.left(cut);
+}
+
+void DeviceListManager::relayDeviceSignals(BaseDevice* device)
+{
+    disconnect(device, &BaseDevice::emitRTChange, this, &DeviceListManager::rtChanged);
+    disconnect(device, &BaseDevice::emitConfigChange, this, &DeviceListManager::emitConfigChange);
+    disconnect(device, &BaseDevice::emitDpiChange, this, &DeviceListManager::emitDpiChange);
+    disconnect(device, &BaseDevice::emitReturnRateChange, this, &DeviceListManager::emitReturnRateChange);
+    connect(device, &BaseDevice::emitRTChange, this, &DeviceListManager::rtChanged);
+    connect(device, &BaseDevice::emitConfigChange, this, &DeviceListManager::emitConfigChange);
+    connect(device, &BaseDevice::emitDpiChange, this, &DeviceListManager::emitDpiChange);
+    connect(device, &BaseDevice::emitReturnRateChange, this, &DeviceListManager::emitReturnRateChange);
+}
+
+void DeviceListManager::slotDeviceListChanged()
+{
+    const QVector<DeviceRecordEntry> records = m_deviceHandler->deviceRecords();
+    m_deviceModel->clear();
+    bool found = false;
+
+    for (const DeviceRecordEntry& entry : records) {
+        BaseDevice* device = entry.device.data();
+        if (!device)
+            continue;
+        DeviceDataInfo info = entry.info;
+        info.typeImageSource = QStringLiteral("qrc:/Image/Icon/") + typeIconPrefix(info.deviceType, info.connectType);
+        if (info.deviceType == NeverListedType || HiddenModels.contains(info.deviceName) || info.pid == QLatin1String("0")
+            || info.pid.isEmpty())
+            continue;
+        info.imageSource = devicePicture(getDeviceImg(info.deviceName));
+        m_deviceHandler->storeDeviceDataInfo(device, info);
+        m_deviceModel->append(info);
+        relayDeviceSignals(device);
+        if (info.devicePath == m_currentPath)
+            found = true;
+
+        if (info.connectType == QLatin1String("wireless") && info.deviceType == 0
+            && !info.deviceName.contains(QLatin1String("Y700diy")))
+            device->getElectricity();
+
+        if (info.connectType == QLatin1String("ble")) {
+            Clock::current().sleepMs(BleNameSettleMs);
+            QVariantMap map = device->getDeviceInfo();
+            map.insert(QStringLiteral("DeviceName"), info.deviceName);
+            device->setDeviceInfo(map);
+            m_deviceHandler->storeDeviceDataInfo(device, info);
+        }
+
+        // The sound kit of "TZ6" and the driver of "TZ4": decided here, offered to the user.
+        if (info.deviceName.contains(QLatin1String("TZ6")) || info.deviceName.contains(QLatin1String("TZ4")))
+            m_headsetInstaller->checkListedHeadset(info.deviceName);
+
+        const bool station = info.deviceType == MouseStationType || info.deviceType == HeadsetStationType;
+        if (station
+            || (info.connectType == QLatin1String("wireless") && info.deviceName.contains(QLatin1String("NQR6")))) {
+            resolvePairedDevice(device, &info);
+        } else if (info.connectType == QLatin1String("wired")) {
+            cafeConfigSwitch(device);
+        }
+
+        if (info.deviceName.contains(QLatin1String("RQM612MAXTest"))) {
+            device->setSensorMode(3, 3);
+            device->setSensorMode(4, 3);
+            device->setReturnRate(0, 3);
+        }
+    }
+
+    if (m_deviceManager)
+        m_deviceManager->setVisible(!records.isEmpty());
+    getHomeAdInfo();
+    if (!found)
+        emit deviceDisconnection();
+    emit deviceListChanged();
+}
+
+void DeviceListManager::resolvePairedDevice(BaseDevice* device, DeviceDataInfo* info)
+{
+    Clock::current().sleepMs(StationSettleMs);
+    const QVariantMap pidReply = device->getDevicePid();
+    const QVariantMap config = device->getBaseStationConfig();
+    if (config.value(QStringLiteral("DataMap")).toMap().value(QStringLiteral("isScreen")).toBool())
+        device->setBaseScreenInit();
+    if (pidReply.value(QStringLiteral("code")).toString() != QLatin1String("1"))
+        return;
+    const int mousePid = pidReply.value(QStringLiteral("DataMap")).toMap().value(QStringLiteral("mousePid")).toInt();
+    const QVariantMap models = m_deviceHandler->getDeviceMap();
+    const QString key = QString::number(mousePid, 16);
+    if (models.contains(key)) {
+        const QString fullName = models.value(key).toString();
+        info->oldDeviceName = info->deviceName;
+        info->oldDeviceType = info->deviceType;
+        info->deviceName = shortModelName(fullName);
+        info->imageSource = devicePicture(getDeviceImg(info->deviceName));
+        info->deviceType = pairedType(info->deviceType);
+        info->connectType = QStringLiteral("wireless");
+        info->typeImageSource
+            = QStringLiteral("qrc:/Image/Icon/") + typeIconPrefix(info->deviceType, info->connectType);
+        QVariantMap map = device->getDeviceInfo();
+        map.insert(QStringLiteral("OldName"), info->oldDeviceName);
+        map.insert(QStringLiteral("OldDeviceType"), info->oldDeviceType);
+        map.insert(QStringLiteral("DeviceName"), info->deviceName);
+        map.insert(QStringLiteral("Pid"), mousePid);
+        map.insert(QStringLiteral("DeviceType"), info->deviceType);
+        map.insert(QStringLiteral("DeviceRealName"), fullName);
+        device->setDeviceInfo(map);
+        m_deviceHandler->storeDeviceDataInfo(device, *info);
+        overwriteRow(*info);
+    }
+    cafeConfigSwitch(device);
+}
+
+void DeviceListManager::overwriteRow(const DeviceDataInfo& info)
+{
+    for (int row = 0; row < m_deviceModel->rowCount(); ++row) {
+        if (m_deviceModel->get(row).value(QStringLiteral("devicePath")).toString() == info.devicePath) {
+            m_deviceModel->modifyAtIndex(row, info);
+            return;
+        }
+    }
+}
+
+bool DeviceListManager::loggedInWithSwitches() const
+{
+    auto* view = qobject_cast<MQuickView*>(m_view);
+    return view && view->loginSuccess() && view->permission() != UnswitchedRole;
+}
+
+void DeviceListManager::cafeConfigSwitch(BaseDevice* device)
+{
+    if (!Edition::isCybercafe())
+        return;
+    if (device->getDeviceInfo().value(QStringLiteral("ChipType")).toInt() != CafeProfileChip)
+        return;
+    Clock::current().sleepMs(CafeConfigSettleMs);
+    const QVariantMap current = device->getCurConfig();
+    if (current.value(QStringLiteral("code")).toInt() != 1)
+        return;
+    const int configId = current.value(QStringLiteral("DataMap")).toMap().value(QStringLiteral("ConfigID")).toInt();
+    if (loggedInWithSwitches())
+        device->getCurConfigAdd(configId + CafeProfileOffset);
+}
+
+// ---- device record changes
+
+void DeviceListManager::slotDeviceDataChanged(DeviceDataInfo dataInfo)
+{
+    emit trayDeviceInfo(dataInfo);
+    for (int row = 0; row < m_deviceModel->rowCount(); ++row) {
+        if (m_deviceModel->get(row).value(QStringLiteral("devicePath")).toString() != dataInfo.devicePath)
+            continue;
+        m_deviceModel->setDataAt(row, dataInfo.batteryValue, DeviceModel::BatteryValueRole);
+        m_deviceModel->setDataAt(row, dataInfo.batteryStatus, DeviceModel::BatteryStatusRole);
+    }
+}
+
+void DeviceListManager::slotInternetDeviceDataChanged(DeviceDataInfo dataInfo, int pid, bool connectStatus)
+{
+    SettingsStore* store = settings();
+    if (connectStatus && pid == 0) {
+        if (store)
+            store->setValue(QStringLiteral("battery"), -1);
+        return;
+    }
+    if (connectStatus) {
+        const QVariantMap models = m_deviceHandler->getDeviceMap();
+        const QString key = QString::number(pid, 16);
+        const QString fullName = models.value(key).toString();
+        if (models.contains(key)) {
+            dataInfo.deviceName = shortModelName(fullName);
+            dataInfo.imageSource = devicePicture(getDeviceImg(dataInfo.deviceName));
+        }
+        for (int row = 0; row < m_deviceModel->rowCount(); ++row) {
+            const QVariantMap current = m_deviceModel->get(row);
+            if (current.value(QStringLiteral("devicePath")).toString() == dataInfo.devicePath
+                && current.value(QStringLiteral("deviceName")).toString() == dataInfo.deviceName)
+                return;
+        }
+        for (const DeviceRecordEntry& entry : m_deviceHandler->deviceRecords()) {
+            if (!entry.device || entry.info.pid != dataInfo.pid)
+                continue;
+            BaseDevice* device = entry.device.data();
+            QVariantMap map = device->getDeviceInfo();
+            if (dataInfo.oldDeviceType != MouseStationType && dataInfo.oldDeviceType != HeadsetStationType) {
+                // The station's own identity, kept the first time only.
+                dataInfo.oldDeviceName = map.value(QStringLiteral("DeviceName")).toString();
+                dataInfo.oldDeviceType = map.value(QStringLiteral("DeviceType")).toInt();
+            }
+            map.insert(QStringLiteral("OldName"), dataInfo.oldDeviceName);
+            map.insert(QStringLiteral("OldDeviceType"), dataInfo.oldDeviceType);
+            map.insert(QStringLiteral("DeviceName"), dataInfo.deviceName);
+            map.insert(QStringLiteral("Pid"), pid);
+            dataInfo.deviceType = pairedType(dataInfo.deviceType);
+            map.insert(QStringLiteral("DeviceType"), dataInfo.deviceType);
+            dataInfo.connectType = QStringLiteral("wireless");
+            dataInfo.typeImageSource
+                = QStringLiteral("qrc:/Image/Icon/") + typeIconPrefix(dataInfo.deviceType, dataInfo.connectType);
+            if (!fullName.isEmpty())
+                map.insert(QStringLiteral("DeviceRealName"), fullName);
+            device->setDeviceInfo(map);
+            m_deviceHandler->storeDeviceDataInfo(device, dataInfo);
+            cafeConfigSwitch(device);
+            break;
+        }
+    } else if (dataInfo.oldDeviceType == MouseStationType || dataInfo.oldDeviceType == HeadsetStationType) {
+        dataInfo.deviceName = dataInfo.oldDeviceName;
+        dataInfo.deviceType = dataInfo.oldDeviceType;
+        dataInfo.imageSource = devicePicture(getDeviceImg(dataInfo.deviceName));
+        for (const DeviceRecordEntry& entry : m_deviceHandler->deviceRecords()) {
+            if (!entry.device || entry.info.oldDeviceName != dataInfo.oldDeviceName)
+                continue;
+            BaseDevice* device = entry.device.data();
+            QVariantMap map = device->getDeviceInfo();
+            map.insert(QStringLiteral("DeviceName"), dataInfo.deviceName);
+            map.insert(QStringLiteral("DeviceRealName"), dataInfo.deviceName);
+            map.insert(QStringLiteral("DeviceType"), dataInfo.deviceType);
+            map.insert(QStringLiteral("OldDeviceType"), -1);
+            map.insert(QStringLiteral("OldName"), QString());
+            map.insert(QStringLiteral("Pid"), QString());
+            device->setDeviceInfo(map);
+            DeviceDataInfo stored = dataInfo;
+            stored.oldDeviceName.clear();
+            stored.oldDeviceType = -1;
+            stored.connectType = QStringLiteral("wired");
+            stored.typeImageSource
+                = QStringLiteral("qrc:/Image/Icon/") + typeIconPrefix(stored.deviceType, stored.connectType);
+            m_deviceHandler->storeDeviceDataInfo(device, stored);
+            break;
+        }
+        dataInfo.oldDeviceName.clear();
+        dataInfo.oldDeviceType = -1;
+        dataInfo.connectType = QStringLiteral("wired");
+        dataInfo.typeImageSource
+            = QStringLiteral("qrc:/Image/Icon/") + typeIconPrefix(dataInfo.deviceType, dataInfo.connectType);
+    }
+    overwriteRow(dataInfo);
+    if (store)
+        store->setValue(QStringLiteral("battery"), dataInfo.batteryValue);
+    loadDeviceParams();
+    emit deviceImgChanged();
+}
+
+// ---- profiles and configurations
+
+QString DeviceListManager::getDeviceImg(QString deviceName)
+{
+    bool ok = false;
+    const QJsonObject profile = readProfile(deviceName, &ok);
+    if (!ok) {
+        qDebug() << "loadDeviceConfig(): Failed.";
+        return deviceName;
+    }
+    return profile.value(QStringLiteral("image")).toObject().value(QStringLiteral("src")).toVariant().toString();
+}
+
+void DeviceListManager::loadDeviceParams()
+{
+    if (m_currentIndex < 0 || m_currentIndex >= m_deviceModel->rowCount())
+        return;
+    const QString name = m_deviceModel->get(m_currentIndex).value(QStringLiteral("deviceName")).toString();
+    bool ok = false;
+    const QJsonObject profile = readProfile(name, &ok);
+    if (!ok) {
+        qDebug() << "DeviceListManager::loadDeviceParams(): Failed.";
+        qDebug().noquote() << profilePath(name);
+        return;
+    }
+    setProductSeries(profile.value(QStringLiteral("productSeries")).toString());
+    setConfigType(profile.value(QStringLiteral("configType")).toInt());
+}
+
+QVariantMap DeviceListManager::loadDeviceParams(const QString& deviceName)
+{
+    bool ok = false;
+    const QJsonObject profile = readProfile(deviceName, &ok);
+    if (!ok) {
+        qDebug() << "DeviceListManager::loadDeviceParams(): Failed.";
+        return {};
+    }
+    return {{QStringLiteral("productSeries"), profile.value(QStringLiteral("productSeries")).toString()},
+            {QStringLiteral("configType"), profile.value(QStringLiteral("configType")).toInt()}};
+}
+
+void DeviceListManager::initCurConfig()
+{
+    for (const DeviceRecordEntry& entry : m_deviceHandler->deviceRecords()) {
+        BaseDevice* device = entry.device.data();
+        if (!device)
+            continue;
+        const QVariantMap limits = device->getSupportParaInfo();
+        if (limits.value(QStringLiteral("DataMap")).toMap().value(QStringLiteral("MaxConfigNum")).toInt() <= 0)
+            continue;
+        int configId = device->getCurConfig().value(QStringLiteral("DataMap")).toMap().value(QStringLiteral("ConfigID")).toInt();
+        if (Edition::isCybercafe() && loggedInWithSwitches()
+            && device->getDeviceInfo().value(QStringLiteral("ChipType")).toInt() == CafeProfileChip) {
+            configId += CafeProfileOffset;
+            device->getCurConfigAdd(configId);
+        }
+        const QString name = device->getConfigName(configId);
+        const QString deviceName = device->getDeviceInfo().value(QStringLiteral("DeviceName")).toString();
+        for (int row = 0; row < m_deviceModel->rowCount(); ++row) {
+            if (m_deviceModel->get(row).value(QStringLiteral("deviceName")).toString() == deviceName) {
+                m_deviceModel->setDataAt(row, name, DeviceModel::CurConfigNameRole);
+                break;
+            }
+        }
+    }
+}
+
+void DeviceListManager::onLogStateChanged(int permission, bool in)
+{
+    if (permission == UnswitchedRole)
+        return;
+    for (const DeviceRecordEntry& entry : m_deviceHandler->deviceRecords()) {
+        BaseDevice* device = entry.device.data();
+        if (!device)
+            continue;
+        const int type = loadDeviceParams(entry.info.deviceName).value(QStringLiteral("configType")).toInt();
+        if (in && type == 1) {
+            device->setCurConfig(1);
+            emit logStateChanged(permission, true);
+        } else if (in && type == 2) {
+            device->setCurConfig(4);
+            emit logStateChanged(permission, true);
+        } else if (!in && (type == 1 || type == 2)) {
+            device->setCurConfig(0);
+            emit logStateChanged(permission, false);
+        }
+    }
+}
+
+void DeviceListManager::slotDeleteDeviceConfig(QString deviceName, int configID)
+{
+    Q_UNUSED(configID)
+    // The stored profile is named after the profile manager's current profile.
+    const QString configName = reCurConfigure();
+    if (!configName.isEmpty())
+        ConfigManager::deleteConfigFile(deviceName, configName);
+    else
+        qDebug().noquote() << "no current profile name; nothing deleted for" << deviceName;
+    if (m_deviceManager)
+        m_deviceManager->clearFirmwareVersions();
+}
+
+QString DeviceListManager::reCurConfigure()
+{
+    // The profile manager joins with the account pages; until then no profile is current.
+    return QString();
+}
+
+void DeviceListManager::onInstallerFinished(int exitCode, QProcess::ExitStatus exitStatus)
+{
+    qDebug() << "installer finished" << exitCode << exitStatus;
+}
+
+void DeviceListManager::onInstallerError(QProcess::ProcessError error)
+{
+    qDebug() << "installer failed" << error;
+}
+
+// ---- advertisements
+
+SettingsStore* DeviceListManager::settings() const
+{
+    auto* view = qobject_cast<MQuickView*>(m_view);
+    return view ? view->configEngine() : nullptr;
+}
+
+void DeviceListManager::getHomeAdInfo()
+{
+    clearHomeAdInfo();
+    if (SettingsStore* store = settings()) {
+        if (store->getValue(QStringLiteral("HomepageAdDisplay"), true).toString() == QLatin1String("false")) {
+            if (store->getValue(QStringLiteral("PreviousRecordedVersion"), true).toString() == AppConstants::AppVersion) {
+                qDebug().noquote()
+                    << "[NOTION] DeviceListManager::getHomeAdInfo(): \"HomepageAdDisplay\" is set to off.";
+                return;
+            }
+            store->setValue(QStringLiteral("HomepageAdDisplay"), QStringLiteral("true"));
+        }
+    }
+    m_advertisements->request(HomeAdvertisements::terminalType(Edition::current(), AppConstants::AppMarket));
+}
+
+void DeviceListManager::appendCards(const QVector<DeviceDataInfo>& cards)
+{
+    // A reply that arrives after the user switched the cards off adds nothing.
+    if (SettingsStore* store = settings()) {
+        if (store->getValue(QStringLiteral("HomepageAdDisplay"), true).toString() == QLatin1String("false"))
+            return;
+    }
+    clearHomeAdInfo();
+    for (const DeviceDataInfo& card : cards) {
+        m_deviceModel->append(card);
+        setAdCount(m_adCount + 1);
+    }
+}
+
+void DeviceListManager::clearHomeAdInfo()
+{
+    m_advertisements->cancel();
+    for (int row = m_deviceModel->rowCount() - 1; row >= 0; --row) {
+        if (m_deviceModel->get(row).value(QStringLiteral("deviceType")).toInt() == DeviceDataInfo::AdvertisementCardType)
+            m_deviceModel->removeAtIndex(row);
+    }
+    setAdCount(0);
+}
+
+// ---- invokables and properties
+
+void DeviceListManager::setCurrentPath(QString path)
+{
+    m_currentPath = path;
+}
+
+void DeviceListManager::setIsFilterDevices(bool isFilterDevices)
+{
+    m_deviceHandler->setFilterDevices(isFilterDevices);
+}
+
+DeviceModel* DeviceListManager::deviceModel() const { return m_deviceModel; }
+DeviceManager* DeviceListManager::deviceManager() const { return m_deviceManager; }
+DevicePairManager* DeviceListManager::pairManager() const { return m_pairManager; }
+DeviceRecordSource* DeviceListManager::deviceHandler() const { return m_deviceHandler; }
+DeviceRequestQueue* DeviceListManager::readDataHandler() const { return m_readDataHandler; }
+HomeAdvertisements* DeviceListManager::advertisements() const { return m_advertisements; }
+HeadsetSoftwareInstaller* DeviceListManager::headsetInstaller() const { return m_headsetInstaller; }
+QString DeviceListManager::currentPath() const { return m_currentPath; }
+int DeviceListManager::currentIndex() const { return m_currentIndex; }
+
+void DeviceListManager::setCurrentIndex(int value)
+{
+    if (m_currentIndex == value)
+        return;
+    m_currentIndex = value;
+    emit currentIndexChanged();
+    loadDeviceParams();
+}
+
+QString DeviceListManager::productSeries() const { return m_productSeries; }
+
+void DeviceListManager::setProductSeries(const QString& value)
+{
+    if (m_productSeries == value)
+        return;
+    m_productSeries = value;
+    emit productSeriesChanged();
+}
+
+int DeviceListManager::configType() const { return m_configType; }
+
+void DeviceListManager::setConfigType(int value)
+{
+    if (m_configType == value)
+        return;
+    m_configType = value;
+    emit configTypeChanged();
+}
+
+int DeviceListManager::adCount() const { return m_adCount; }
+
+void DeviceListManager::setAdCount(int value)
+{
+    if (m_adCount == value)
+        return;
+    m_adCount = value;
+    emit adCountChanged();
+}

@@ -1,0 +1,573 @@
+#include "DeviceManager.h"
+
+#include "BaseDevice.h"
+#include "ConfigManager.h"
+#include "DeviceRecordSource.h"
+#include "DeviceRequestQueue.h"
+#include "Edition.h"
+#include "FirmwareVersionCheck.h"
+#include "InteractiveManager.h"
+#include "LanguageManager.h"
+#include "MQmlListModel.h"
+#include "MQuickView.h"
+#include "OverviewManager.h"
+#include "PageManagerTable.h"
+#include "PointerCenter.h"
+#include "PromptManager.h"
+#include "StationOverviewManager.h"
+#include "UpdateManager.h"
+
+#include "Clock.h"
+
+#include <QDebug>
+#include <QQmlContext>
+#include <QQuickView>
+
+namespace {
+// The keyboard that has no onboard profiles to read.
+const QString NoProfileKeyboard = QStringLiteral("KX2 TL");
+// The account role for which the internet-café profile switches are skipped.
+constexpr int UnswitchedRole = 3;
+// Internet-café devices of this chip keep the user profiles five slots further on.
+constexpr int CafeProfileChip = 11;
+constexpr int CafeProfileOffset = 5;
+constexpr int LocalProfileWrite = 1;
+} // namespace
+
+#define KBAY_SETTER(member, signal)                                                                          \
+    if (member == value)                                                                                     \
+        return;                                                                                              \
+    member = value;                                                                                          \
+    emit signal();
+
+DeviceManager::DeviceManager(QQuickView* view, DeviceRecordSource* handler, DeviceRequestQueue* reader,
+                             PromptManager* prompt, LanguageManager* language, QObject* parent)
+    : QObject(parent)
+    , m_view(view)
+    , m_handler(handler)
+    , m_reader(reader)
+    , m_prompt(prompt)
+    , m_language(language)
+{
+    if (m_reader) {
+        connect(m_reader, &DeviceRequestQueue::emitFwVersionChanged, this, &DeviceManager::onGetFwVersion);
+        connect(this, &DeviceManager::emitGetFwVersion, m_reader, &DeviceRequestQueue::setReadFwVersion);
+        connect(m_reader, &DeviceRequestQueue::writeProgressChanged, this, &DeviceManager::onWriteProgress);
+        connect(m_reader, &DeviceRequestQueue::writeDataError, this, &DeviceManager::onWriteError);
+    }
+    m_overviewManager = new OverviewManager(qobject_cast<MQuickView*>(view), this);
+    m_stationOverviewManager = new StationOverviewManager(this);
+    m_updateManager = new UpdateManager;
+    connect(m_updateManager, &UpdateManager::downloadFinished, this,
+            &DeviceManager::onDownloadRemoteDongleVersionFinished);
+    connect(m_updateManager, &UpdateManager::downloadFinished, this,
+            &DeviceManager::onDownloadRemoteFwVersionFinished);
+    wireFirmwareCheck();
+    if (m_view) {
+        m_view->rootContext()->setContextProperty(QStringLiteral("overview_manager"), m_overviewManager.data());
+        m_view->rootContext()->setContextProperty(QStringLiteral("station_overview_manager"),
+                                                  m_stationOverviewManager);
+    }
+}
+
+void DeviceManager::wireFirmwareCheck()
+{
+    m_firmwareCheck = new FirmwareVersionCheck(m_updateManager, this);
+    m_firmwareCheck->setRecordSource([this] {
+        QList<FirmwareCheckRecord> records;
+        if (!m_handler)
+            return records;
+        for (const DeviceRecordEntry& entry : m_handler->deviceRecords())
+            records.append({entry.info.devicePath, entry.info.deviceName, entry.info.deviceType, entry.device});
+        return records;
+    });
+    FirmwareVersionCheck* check = m_firmwareCheck;
+    connect(check, &FirmwareVersionCheck::emitGetFwVersion, this, &DeviceManager::emitGetFwVersion);
+    connect(check, &FirmwareVersionCheck::communicationFailure, this, &DeviceManager::communicationFailure);
+    connect(check, &FirmwareVersionCheck::readerDeviceRequested, this, [this](BaseDevice* device) {
+        if (m_reader)
+            m_reader->setDevice(device);
+    });
+    connect(check, &FirmwareVersionCheck::currentDeviceChanged, this, [this](BaseDevice* device) {
+        if (device)
+            m_device = device;
+    });
+    // The check's state is published as this object's own properties.
+    connect(check, &FirmwareVersionCheck::firmwareUpdatedChanged, this,
+            [this, check] { setFirmwareUpdated(check->firmwareUpdated()); });
+    connect(check, &FirmwareVersionCheck::dongleUpdatedChanged, this,
+            [this, check] { setDongleUpdated(check->dongleUpdated()); });
+    connect(check, &FirmwareVersionCheck::isForceUpgradeChanged, this,
+            [this, check] { setIsForceUpgrade(check->isForceUpgrade()); });
+    connect(check, &FirmwareVersionCheck::isDeviceResponsiveChanged, this,
+            [this, check] { setIsDeviceResponsive(check->isDeviceResponsive()); });
+    connect(check, &FirmwareVersionCheck::chipTypeChanged, this, [this, check] { setChipType(check->chipType()); });
+    connect(check, &FirmwareVersionCheck::deviceTypeChanged, this,
+            [this, check] { setDeviceType(check->deviceType()); });
+    connect(check, &FirmwareVersionCheck::connectTypeChanged, this,
+            [this, check] { setConnectType(check->connectType()); });
+}
+
+FirmwareVersionCheck* DeviceManager::firmwareCheck() const
+{
+    return m_firmwareCheck;
+}
+
+DeviceManager::~DeviceManager()
+{
+    releaseManagers();
+    if (m_device && m_handler)
+        m_handler->release(m_device, this);
+    delete m_updateManager.data();
+    delete m_barAdapter;
+}
+
+// ---- selection
+
+bool DeviceManager::findDevice(const QString& devicePath)
+{
+    if (!m_handler)
+        return false;
+    for (const DeviceRecordEntry& entry : m_handler->deviceRecords()) {
+        if (!entry.device)
+            continue;
+        if (entry.info.devicePath == devicePath) {
+            if (m_device && m_device != entry.device)
+                m_handler->release(m_device, this);
+            m_device = entry.device;
+            m_handler->hold(m_device, this);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool DeviceManager::initDevice(QVariantMap map)
+{
+    unbindingSignal();
+    releaseManagers();
+
+    setDeviceName(map.value(QStringLiteral("deviceName")).toString());
+    setDeviceType(map.value(QStringLiteral("deviceType")).toInt());
+    if (m_stationEnter) {
+        // The entry describes the device behind the station; its "old" keys the station.
+        setDeviceName(map.value(QStringLiteral("oldDeviceName")).toString());
+        setDeviceType(map.value(QStringLiteral("oldDeviceType")).toInt());
+        setStationEnter(false);
+    }
+
+    if (!findDevice(map.value(QStringLiteral("devicePath")).toString())) {
+        qDebug() << "*********getDevice  error*********" << map;
+        emit initFailed();
+        return false;
+    }
+
+    setChipType(m_device->getDeviceInfo().value(QStringLiteral("ChipType")).toInt());
+    connect(m_device.data(), &BaseDevice::emitResDefaultSet, this, &DeviceManager::emitResDefaultSet);
+    setInited(true);
+    if (m_reader)
+        m_reader->setDevice(m_device);
+
+    // The profile converter follows the listed identity, not the station's own.
+    PointerCenter::getInstance()->createConfigManager(
+        map.value(QStringLiteral("deviceType")).toInt(), map.value(QStringLiteral("deviceName")).toString(),
+        m_device->getDeviceInfo().value(QStringLiteral("ChipType")).toInt(), m_reader.data());
+
+    if ((m_deviceType == 0 || m_deviceType == 1 || m_deviceType == 6) && m_deviceName != NoProfileKeyboard) {
+        const QVariantMap current = m_device->getCurConfig();
+        if (current.value(QStringLiteral("code")).toInt() != 1) {
+            qDebug().noquote() << "curConfig:" << current.value(QStringLiteral("msg")).toString();
+        } else {
+            const int configId
+                = current.value(QStringLiteral("DataMap")).toMap().value(QStringLiteral("ConfigID")).toInt();
+            int id = configId;
+            const int permission = viewPermission();
+            if (Edition::isCybercafe() && viewLoginSuccess() && permission != UnswitchedRole
+                && m_device->getDeviceInfo().value(QStringLiteral("ChipType")).toInt() == CafeProfileChip) {
+                id += CafeProfileOffset;
+                m_device->getCurConfigAdd(id);
+                emit logStateChanged(permission, true);
+            }
+            QString name = m_device->getConfigName(id);
+            if (ConfigManager* config = PointerCenter::getInstance()->getConfigManager()) {
+                if (name.isEmpty()) {
+                    const QVariantMap info = m_device->getConfigInfo();
+                    if (info.value(QStringLiteral("code")).toInt() == 0) {
+                        qDebug() << "*********getConfigInfo  error*********";
+                        emit initFailed();
+                        return false;
+                    }
+                    // The list names the profile by its own number, without the offset.
+                    for (const QVariant& item : info.value(QStringLiteral("DataList")).toList()) {
+                        const QVariantMap entry = item.toMap();
+                        if (entry.value(QStringLiteral("ID")).toInt() == configId)
+                            name = entry.value(QStringLiteral("Name")).toString();
+                    }
+                }
+                config->loadConfigFile(name);
+            }
+        }
+    }
+
+    if (!PageManagerTable::isKnownDeviceType(m_deviceType)) {
+        qDebug().noquote() << "*********m_deviceType  error*********:" << m_deviceType;
+        emit initFailed();
+        return false;
+    }
+    createPageManagers();
+    if (m_deviceType == 1 && m_isDeviceResponsive && m_isForceUpgrade) {
+        if (QObject* settings = pageManager(QStringLiteral("ms_set_manager")))
+            QMetaObject::invokeMethod(settings, "onMsSetInfo", Q_ARG(QVariantMap, m_firmwareCheck->lastFirmwareMap()));
+    }
+
+    connect(m_device.data(), &BaseDevice::emitFailNumber, this, &DeviceManager::onFailNumber);
+    return true;
+}
+
+void DeviceManager::createPageManagers()
+{
+    PageManagerContext context;
+    context.view = m_view;
+    context.prompt = m_prompt.data();
+    context.language = m_language.data();
+    context.device = m_device.data();
+    context.reader = m_reader.data();
+    QObject* reader = worker();
+    context.handler = m_handler;
+    context.name = m_deviceName;
+    context.connectType = m_connectType;
+    context.earlier = [this](const QString& name) { return pageManager(name); };
+
+    for (const PageManagerRow& row : PageManagerTable::rowsFor(m_deviceType, m_deviceName)) {
+        if (!row.create)
+            continue;
+        QObject* manager = row.create(context);
+        if (!manager)
+            continue;
+        if (row.childOfDeviceManager)
+            manager->setParent(this);
+        m_pageManagers.append({row.contextName, QPointer<QObject>(manager)});
+        if (m_view)
+            m_view->rootContext()->setContextProperty(row.contextName, manager);
+        if (row.followsScale) {
+            const int slot = manager->metaObject()->indexOfSlot("onScaleFactorChanged(float)");
+            if (slot >= 0)
+                QObject::connect(this, metaObject()->method(metaObject()->indexOfSignal("scaleFactorChanged(float)")),
+                                 manager, manager->metaObject()->method(slot));
+        }
+        if (row.wire && reader)
+            row.wire(manager, reader);
+    }
+}
+
+void DeviceManager::unbindingSignal()
+{
+    for (const auto& slot : qAsConst(m_pageManagers)) {
+        QObject* manager = slot.second.data();
+        if (!manager)
+            continue;
+        if (QObject* reader = worker()) {
+            QObject::disconnect(manager, nullptr, reader, nullptr);
+            QObject::disconnect(reader, nullptr, manager, nullptr);
+        }
+        QObject::disconnect(this, &DeviceManager::scaleFactorChanged, manager, nullptr);
+    }
+    if (m_device) {
+        disconnect(m_device.data(), &BaseDevice::emitFailNumber, this, &DeviceManager::onFailNumber);
+        disconnect(m_device.data(), &BaseDevice::emitResDefaultSet, this, &DeviceManager::emitResDefaultSet);
+    }
+}
+
+void DeviceManager::releaseManagers()
+{
+    setInited(false);
+    const auto managers = m_pageManagers;
+    m_pageManagers.clear();
+    for (const auto& slot : managers)
+        delete slot.second.data();
+}
+
+QObject* DeviceManager::pageManager(const QString& contextName) const
+{
+    for (const auto& slot : m_pageManagers) {
+        if (slot.first == contextName)
+            return slot.second.data();
+    }
+    return nullptr;
+}
+
+QStringList DeviceManager::pageManagerNames() const
+{
+    QStringList names;
+    for (const auto& slot : m_pageManagers) {
+        if (slot.second)
+            names << slot.first;
+    }
+    return names;
+}
+
+QObject* DeviceManager::worker() const
+{
+    return m_reader ? m_reader->worker() : nullptr;
+}
+
+BaseDevice* DeviceManager::currentDevice() const
+{
+    return m_device;
+}
+
+// ---- navigation
+
+QVariantList DeviceManager::menuList() const
+{
+    return InteractiveManager::getMenuList(m_deviceType, m_deviceName, m_chipType, m_connectType, m_device.data(),
+                                           viewPermission());
+}
+
+int DeviceManager::findLastModuleID()
+{
+    return menuList().size() - 1;
+}
+
+int DeviceManager::findPageIndex(int index)
+{
+    const QVariantList list = menuList();
+    if (index < 0 || index >= list.size())
+        return -1;
+    return list.at(index).toMap().value(QStringLiteral("id_num")).toInt();
+}
+
+void DeviceManager::setBarTitleModel(QAbstractListModel* model)
+{
+    auto* adapter = new MQmlListModel;
+    adapter->setListObject(model);
+    delete m_barAdapter;
+    m_barAdapter = adapter;
+
+    switch (m_deviceType) {
+    case 0:
+        setPageIndex(InteractiveManager::KbLighting);
+        break;
+    case 1:
+        setPageIndex(InteractiveManager::MsDpi);
+        break;
+    case 5:
+        setPageIndex(InteractiveManager::StScreenDevices);
+        break;
+    default:
+        break;
+    }
+    for (const QVariant& item : menuList())
+        m_barAdapter->appendItem(item.toMap());
+    // The page selects enterModuleID and computes pageIndex from it on this signal.
+    emit enterModuleIDChanged();
+}
+
+void DeviceManager::checkIfOverviewBtnVisible(int deviceType)
+{
+    if (deviceType == 0)
+        setVisible(m_deviceName.contains(QLatin1String("Y700diy")) || m_deviceName == QLatin1String("H83 Air"));
+    else if (deviceType == 1)
+        setVisible(m_deviceName != QLatin1String("NQR6"));
+}
+
+void DeviceManager::clearSelectedKey()
+{
+    if (QObject* service = pageManager(QStringLiteral("kb_service_manager")))
+        QMetaObject::invokeMethod(service, "clearSelection");
+}
+
+void DeviceManager::initDeviceOverviewInfo()
+{
+    if (m_device && m_overviewManager)
+        m_overviewManager->setDevice(m_device);
+}
+
+void DeviceManager::initStationOverviewInfo()
+{
+    if (m_device && m_stationOverviewManager)
+        m_stationOverviewManager->setDevice(m_device);
+}
+
+// ---- profile write
+
+bool DeviceManager::writeDeviceData()
+{
+    if (m_writing)
+        return false;
+    ConfigManager* config = PointerCenter::getInstance()->getConfigManager();
+    if (!config || !ConfigManager::isLocalConfigPending())
+        return false;
+    const QVariantMap profile = config->loadConfig(QString());
+    if (profile.isEmpty())
+        return false;
+    m_writing = true;
+    emit config->writeDeviceData(profile, LocalProfileWrite);
+    return true;
+}
+
+void DeviceManager::onWriteProgress(int percent, const QString& msg, int writeType)
+{
+    Q_UNUSED(msg)
+    if (writeType == 0)
+        return;
+    emit progressChanged(percent);
+    if (percent == 100) {
+        m_writing = false;
+        ConfigManager::setLocalConfigPending(false);
+    }
+}
+
+void DeviceManager::onWriteError(const QString& msg)
+{
+    Q_UNUSED(msg)
+    m_writing = false;
+    emit errorOccur();
+}
+
+bool DeviceManager::isWriting() const
+{
+    return m_writing;
+}
+
+// ---- failures
+
+void DeviceManager::onFailNumber(int failNumber)
+{
+    if (m_reader)
+        m_reader->clearTaskQueue();
+    if (failNumber > 0)
+        emit emitFailNumber(failNumber);
+    Clock::current().sleepMs(FailureSettleMs);
+    // The failure report can arrive while the enumeration holds its lock for a
+    // rebuild; the rescan is queued so that it never re-enters that lock.
+    if (m_handler)
+        QMetaObject::invokeMethod(m_handler, [handler = QPointer<DeviceRecordSource>(m_handler)] {
+            if (handler)
+                handler->refreshDeviceList();
+        }, Qt::QueuedConnection);
+}
+
+// ---- firmware state (the version check fills it)
+
+void DeviceManager::checkForUpdate(QVariantMap map)
+{
+    m_firmwareCheck->setProductSeries(m_productSeries);
+    m_firmwareCheck->checkForUpdate(map);
+    // The check stores the name without announcing it.
+    m_deviceName = m_firmwareCheck->deviceName().isEmpty() ? m_deviceName : m_firmwareCheck->deviceName();
+}
+
+bool DeviceManager::retryGetDeviceVersion()
+{
+    return m_firmwareCheck->retryGetDeviceVersion();
+}
+
+void DeviceManager::requiresForcedUpgrade()
+{
+    m_firmwareCheck->requiresForcedUpgrade();
+}
+
+void DeviceManager::onGetFwVersion(QVariantMap retMap)
+{
+    m_lastFirmwareMap = retMap;
+    m_firmwareCheck->onGetFwVersion(retMap);
+}
+
+void DeviceManager::onDownloadRemoteFwVersionFinished(bool state)
+{
+    Q_UNUSED(state)
+    // The check listens to the update manager itself.
+}
+
+void DeviceManager::onDownloadRemoteDongleVersionFinished(bool state)
+{
+    Q_UNUSED(state)
+}
+
+void DeviceManager::clearFirmwareVersions()
+{
+    m_curFwVersion.clear();
+    m_curTransparentVersion.clear();
+    m_curDongleVersion.clear();
+    m_curDongleTransVersion.clear();
+    setIsForceUpgrade(false);
+    setIsDeviceResponsive(false);
+}
+
+void DeviceManager::setProductSeries(QString newProductSeries)
+{
+    m_productSeries = newProductSeries;
+}
+
+QString DeviceManager::productSeries() const
+{
+    return m_productSeries;
+}
+
+// ---- account
+
+int DeviceManager::viewPermission() const
+{
+    auto* view = qobject_cast<MQuickView*>(m_view);
+    return view ? view->permission() : 0;
+}
+
+bool DeviceManager::viewLoginSuccess() const
+{
+    auto* view = qobject_cast<MQuickView*>(m_view);
+    return view && view->loginSuccess();
+}
+
+// ---- properties
+
+int DeviceManager::pageIndex() const { return m_pageIndex; }
+void DeviceManager::setPageIndex(int value) { KBAY_SETTER(m_pageIndex, pageIndexChanged) }
+bool DeviceManager::inited() const { return m_inited; }
+void DeviceManager::setInited(bool value) { KBAY_SETTER(m_inited, initedChanged) }
+int DeviceManager::enterModuleID() const { return m_enterModuleID; }
+void DeviceManager::setEnterModuleID(int value) { KBAY_SETTER(m_enterModuleID, enterModuleIDChanged) }
+bool DeviceManager::firmwareUpdated() const { return m_firmwareUpdated; }
+void DeviceManager::setFirmwareUpdated(bool value)
+{
+    if (m_firmwareCheck)
+        m_firmwareCheck->setFirmwareUpdated(value);
+    KBAY_SETTER(m_firmwareUpdated, firmwareUpdatedChanged)
+}
+bool DeviceManager::dongleUpdated() const { return m_dongleUpdated; }
+void DeviceManager::setDongleUpdated(bool value)
+{
+    if (m_firmwareCheck)
+        m_firmwareCheck->setDongleUpdated(value);
+    KBAY_SETTER(m_dongleUpdated, dongleUpdatedChanged)
+}
+bool DeviceManager::visible() const { return m_visible; }
+void DeviceManager::setVisible(bool value) { KBAY_SETTER(m_visible, visibleChanged) }
+bool DeviceManager::performanceTest() const { return m_performanceTest; }
+void DeviceManager::setPerformanceTest(bool value) { KBAY_SETTER(m_performanceTest, performanceTestChanged) }
+QString DeviceManager::deviceName() const { return m_deviceName; }
+void DeviceManager::setDeviceName(const QString& value) { KBAY_SETTER(m_deviceName, deviceNameChanged) }
+int DeviceManager::deviceType() const { return m_deviceType; }
+void DeviceManager::setDeviceType(int value) { KBAY_SETTER(m_deviceType, deviceTypeChanged) }
+int DeviceManager::chipType() const { return m_chipType; }
+void DeviceManager::setChipType(int value) { KBAY_SETTER(m_chipType, chipTypeChanged) }
+bool DeviceManager::isDeviceResponsive() const { return m_isDeviceResponsive; }
+void DeviceManager::setIsDeviceResponsive(bool value)
+{
+    if (m_firmwareCheck)
+        m_firmwareCheck->setIsDeviceResponsive(value);
+    KBAY_SETTER(m_isDeviceResponsive, isDeviceResponsiveChanged)
+}
+bool DeviceManager::isForceUpgrade() const { return m_isForceUpgrade; }
+void DeviceManager::setIsForceUpgrade(bool value)
+{
+    if (m_firmwareCheck)
+        m_firmwareCheck->setIsForceUpgrade(value);
+    KBAY_SETTER(m_isForceUpgrade, isForceUpgradeChanged)
+}
+bool DeviceManager::stationEnter() const { return m_stationEnter; }
+void DeviceManager::setStationEnter(bool value) { KBAY_SETTER(m_stationEnter, stationEnterChanged) }
+QString DeviceManager::connectType() const { return m_connectType; }
+void DeviceManager::setConnectType(const QString& value) { KBAY_SETTER(m_connectType, connectTypeChanged) }
+
+#undef KBAY_SETTER

@@ -1,0 +1,189 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+class BaseDevice;
+class DeviceRecordSource;
+class FirmwareVersionCheck;
+class OverviewManager;
+class StationOverviewManager;
+class DeviceRequestQueue;
+class LanguageManager;
+class MQmlListModel;
+class PromptManager;
+class QQuickView;
+class UpdateManager;
+
+// The device the user is working on: its device object, the navigation state of
+// the device page, the page managers of its type (created when the user enters it,
+// replaced when another device is entered) and the profile write. Published to QML
+// as "device_manager_HL".
+class DeviceManager : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int pageIndex READ pageIndex WRITE setPageIndex NOTIFY pageIndexChanged)
+    Q_PROPERTY(bool inited READ inited WRITE setInited NOTIFY initedChanged)
+    Q_PROPERTY(int enterModuleID READ enterModuleID WRITE setEnterModuleID NOTIFY enterModuleIDChanged)
+    Q_PROPERTY(bool firmwareUpdated READ firmwareUpdated WRITE setFirmwareUpdated NOTIFY firmwareUpdatedChanged)
+    Q_PROPERTY(bool dongleUpdated READ dongleUpdated WRITE setDongleUpdated NOTIFY dongleUpdatedChanged)
+    Q_PROPERTY(bool visible READ visible WRITE setVisible NOTIFY visibleChanged)
+    Q_PROPERTY(bool performanceTest READ performanceTest WRITE setPerformanceTest NOTIFY performanceTestChanged)
+    Q_PROPERTY(QString deviceName READ deviceName WRITE setDeviceName NOTIFY deviceNameChanged)
+    Q_PROPERTY(int deviceType READ deviceType WRITE setDeviceType NOTIFY deviceTypeChanged)
+    Q_PROPERTY(int chipType READ chipType WRITE setChipType NOTIFY chipTypeChanged)
+    Q_PROPERTY(bool isDeviceResponsive READ isDeviceResponsive WRITE setIsDeviceResponsive NOTIFY isDeviceResponsiveChanged)
+    Q_PROPERTY(bool isForceUpgrade READ isForceUpgrade WRITE setIsForceUpgrade NOTIFY isForceUpgradeChanged)
+    Q_PROPERTY(bool stationEnter READ stationEnter WRITE setStationEnter NOTIFY stationEnterChanged)
+    Q_PROPERTY(QString connectType READ connectType WRITE setConnectType NOTIFY connectTypeChanged)
+public:
+    // How long the failure handler lets the device settle before the rescan.
+    static constexpr int FailureSettleMs = 200;
+    static constexpr int DefaultChipType = 15;
+
+    DeviceManager(QQuickView* view, DeviceRecordSource* handler, DeviceRequestQueue* reader, PromptManager* prompt,
+                  LanguageManager* language, QObject* parent = nullptr);
+    ~DeviceManager() override;
+
+    Q_INVOKABLE void checkForUpdate(QVariantMap map);
+    Q_INVOKABLE void checkIfOverviewBtnVisible(int deviceType);
+    Q_INVOKABLE void initDeviceOverviewInfo();
+    Q_INVOKABLE void initStationOverviewInfo();
+    Q_INVOKABLE bool initDevice(QVariantMap map);
+    Q_INVOKABLE int findLastModuleID();
+    Q_INVOKABLE int findPageIndex(int index);
+    Q_INVOKABLE void setBarTitleModel(QAbstractListModel* model);
+    Q_INVOKABLE void clearSelectedKey();
+    Q_INVOKABLE bool writeDeviceData();
+    Q_INVOKABLE void setProductSeries(QString newProductSeries);
+    Q_INVOKABLE bool retryGetDeviceVersion();
+    Q_INVOKABLE void requiresForcedUpgrade();
+    Q_INVOKABLE void unbindingSignal();
+    Q_INVOKABLE void setStationEnter(bool newStationEnter);
+
+    void clearFirmwareVersions();
+    void releaseManagers();
+    bool findDevice(const QString& devicePath);
+
+    BaseDevice* currentDevice() const;
+    QString productSeries() const;
+    bool isWriting() const;
+    // The page manager published under this context property name, null when none lives.
+    QObject* pageManager(const QString& contextName) const;
+    QStringList pageManagerNames() const;
+    QVariantList menuList() const;
+    FirmwareVersionCheck* firmwareCheck() const;
+
+    int pageIndex() const;
+    void setPageIndex(int value);
+    bool inited() const;
+    void setInited(bool value);
+    int enterModuleID() const;
+    void setEnterModuleID(int value);
+    bool firmwareUpdated() const;
+    void setFirmwareUpdated(bool value);
+    bool dongleUpdated() const;
+    void setDongleUpdated(bool value);
+    bool visible() const;
+    void setVisible(bool value);
+    bool performanceTest() const;
+    void setPerformanceTest(bool value);
+    QString deviceName() const;
+    void setDeviceName(const QString& value);
+    int deviceType() const;
+    void setDeviceType(int value);
+    int chipType() const;
+    void setChipType(int value);
+    bool isDeviceResponsive() const;
+    void setIsDeviceResponsive(bool value);
+    bool isForceUpgrade() const;
+    void setIsForceUpgrade(bool value);
+    bool stationEnter() const;
+    QString connectType() const;
+    void setConnectType(const QString& value);
+
+public slots:
+    void onGetFwVersion(QVariantMap retMap);
+    void onDownloadRemoteFwVersionFinished(bool state);
+    void onDownloadRemoteDongleVersionFinished(bool state);
+    void onFailNumber(int failNumber);
+
+signals:
+    void pageIndexChanged();
+    void initedChanged();
+    void enterModuleIDChanged();
+    void firmwareUpdatedChanged();
+    void dongleUpdatedChanged();
+    void visibleChanged();
+    void performanceTestChanged();
+    void deviceNameChanged();
+    void deviceTypeChanged();
+    void chipTypeChanged();
+    void isDeviceResponsiveChanged();
+    void isForceUpgradeChanged();
+    void stationEnterChanged();
+    void connectTypeChanged();
+
+    void emitFailNumber(int failNumber);
+    void emitGetFwVersion();
+    void emitResDefaultSet();
+    void logStateChanged(int permission, bool in);
+    void scaleFactorChanged(float scaleFactor);
+    void progressChanged(int progress);
+    void errorOccur();
+    void communicationFailure();
+    void initFailed();
+
+private:
+    void onWriteProgress(int percent, const QString& msg, int writeType);
+    void onWriteError(const QString& msg);
+    void loadOnboardProfile(int deviceType);
+    void createPageManagers();
+    void wireFirmwareCheck();
+    int viewPermission() const;
+    QObject* worker() const;
+    bool viewLoginSuccess() const;
+
+    QQuickView* m_view = nullptr;
+    DeviceRecordSource* m_handler = nullptr;
+    QPointer<DeviceRequestQueue> m_reader;
+    QPointer<PromptManager> m_prompt;
+    QPointer<LanguageManager> m_language;
+    QPointer<UpdateManager> m_updateManager;
+    QPointer<OverviewManager> m_overviewManager;
+    StationOverviewManager* m_stationOverviewManager = nullptr;
+    FirmwareVersionCheck* m_firmwareCheck = nullptr;
+    MQmlListModel* m_barAdapter = nullptr;
+    // Context property name -> manager, in creation order of the current selection.
+    QList<QPair<QString, QPointer<QObject>>> m_pageManagers;
+    QPointer<BaseDevice> m_device;
+
+    int m_pageIndex = 0;
+    bool m_inited = false;
+    int m_enterModuleID = 0;
+    bool m_firmwareUpdated = false;
+    bool m_dongleUpdated = false;
+    bool m_visible = false;
+    bool m_performanceTest = false;
+    QString m_deviceName;
+    int m_deviceType = 0;
+    int m_chipType = DefaultChipType;
+    bool m_isDeviceResponsive = false;
+    bool m_isForceUpgrade = false;
+    bool m_stationEnter = false;
+    QString m_connectType;
+
+    QString m_productSeries;
+    bool m_writing = false;
+    // Firmware state kept by the version check.
+    QString m_curFwVersion;
+    QString m_curTransparentVersion;
+    QString m_curDongleVersion;
+    QString m_curDongleTransVersion;
+    QVariantMap m_lastFirmwareMap;
+};

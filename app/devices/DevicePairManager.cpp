@@ -1,0 +1,417 @@
+#include "DevicePairManager.h"
+
+#include "BaseDevice.h"
+#include "Clock.h"
+#include "DeviceModel.h"
+#include "DeviceRecordSource.h"
+
+#include <QDebug>
+
+namespace {
+// Models whose pairing page starts at step 2 and which are listed also when not on a cable.
+const QStringList DirectPairModels = {"W360 Smart", "W30 Smart", "F10-L", "F10-M", "W180 Silent", "W180"};
+// A station's receiver, and the stations themselves.
+constexpr int MouseStationType = 5;
+constexpr int HeadsetStationType = 6;
+
+int oldTypeOf(BaseDevice* device, int absent)
+{
+    const QVariantMap info = device->getDeviceInfo();
+    const auto it = info.constFind(QStringLiteral("OldDeviceType"));
+    return it == info.constEnd() ? absent : it->toInt();
+}
+
+int chipOf(BaseDevice* device)
+{
+    return device->getDeviceInfo().value(QStringLiteral("ChipType")).toInt();
+}
+
+bool isWired(const DeviceDataInfo& info)
+{
+    return info.connectType == QLatin1String("wired");
+}
+
+bool isWireless(const DeviceDataInfo& info)
+{
+    return info.connectType == QLatin1String("wireless");
+}
+} // namespace
+
+DevicePairManager::DevicePairManager(DeviceRecordSource* handler, QObject* parent)
+    : QObject(parent)
+    , m_handler(handler)
+    , m_deviceModel(new DeviceModel)
+{
+}
+
+DevicePairManager::~DevicePairManager()
+{
+    stopProcedure();
+    delete m_deviceModel.data();
+}
+
+PairingProcedure::Kind DevicePairManager::kindForChip(int chipType)
+{
+    switch (chipType) {
+    case 2:
+        return PairingProcedure::Kind::Telink;
+    case 13:
+        return PairingProcedure::Kind::Telink83Mouse;
+    case 7:
+    case 10:
+        return PairingProcedure::Kind::TelinkMouse;
+    case 4:
+        return PairingProcedure::Kind::NearLink;
+    case 3:
+    case 6:
+    case 8:
+    case 11:
+        return PairingProcedure::Kind::NordicL15;
+    default:
+        return PairingProcedure::Kind::Generic;
+    }
+}
+
+void DevicePairManager::setProcedureFactory(ProcedureFactory factory)
+{
+    m_factory = std::move(factory);
+}
+
+PairingProcedure* DevicePairManager::procedure() const
+{
+    return m_procedure;
+}
+
+bool DevicePairManager::isTelinkMouse() const
+{
+    return m_chipType == 7 || m_chipType == 10;
+}
+
+// ---- the pairable-device list
+
+void DevicePairManager::init()
+{
+    if (!m_handler || !m_deviceModel)
+        return;
+    disconnect(m_handler, &DeviceRecordSource::emitDeviceListChanged, this, &DevicePairManager::slotDeviceListChanged);
+    connect(m_handler, &DeviceRecordSource::emitDeviceListChanged, this, &DevicePairManager::slotDeviceListChanged);
+    m_deviceModel->clear();
+    for (const DeviceRecordEntry& entry : m_handler->deviceRecords()) {
+        if (!entry.device)
+            continue;
+        const DeviceDataInfo& info = entry.info;
+        const int oldType = oldTypeOf(entry.device, -1);
+        const bool pairableType = info.deviceType == 0 || info.deviceType == 1 || info.deviceType == 3;
+        const bool onCable = isWired(info) && pairableType && oldType == -1;
+        // A direct-pair model on a cable passes both tests; it is listed once.
+        if (onCable || DirectPairModels.contains(info.deviceName))
+            m_deviceModel->append(info);
+    }
+}
+
+void DevicePairManager::devicePairing(QVariantMap map)
+{
+    setPairState(1);
+    m_selectedName = map.value(QStringLiteral("deviceName")).toString();
+    setDeviceName(m_selectedName);
+    setDeviceType(map.value(QStringLiteral("deviceType")).toInt());
+    if (!m_handler)
+        return;
+    for (const DeviceRecordEntry& entry : m_handler->deviceRecords()) {
+        if (!entry.device)
+            continue;
+        setDeviceIdList(entry.device->getDevicePairlistID());
+        const QVariantMap info = entry.device->getDeviceInfo();
+        if (info.value(QStringLiteral("DeviceName")).toString() == m_selectedName) {
+            m_selectedChipType = info.value(QStringLiteral("ChipType")).toInt();
+            setChipType(m_selectedChipType);
+            break;
+        }
+    }
+    // Every receiver must show up as a record of its own while pairing.
+    m_handler->resetWirelessDevices();
+    m_handler->setFilterDevices(false);
+}
+
+// ---- the step rules
+
+bool DevicePairManager::isFittingReceiver(const DeviceRecordEntry& entry) const
+{
+    const DeviceDataInfo& info = entry.info;
+    const int chip = chipOf(entry.device);
+    if (isWireless(info) && chip == m_selectedChipType)
+        return true;
+    if (isTelinkMouse())
+        return false;
+    const bool nordicPair = m_selectedChipType == 3 || m_selectedChipType == 6;
+    if (!nordicPair)
+        return false;
+    if (isWireless(info) && oldTypeOf(entry.device, 0) == MouseStationType)
+        return true;
+    return isWired(info) && info.deviceType == MouseStationType && (m_pairState != 1 || m_deviceType == 1);
+}
+
+int DevicePairManager::countFittingReceivers() const
+{
+    int count = 0;
+    if (!m_handler)
+        return count;
+    for (const DeviceRecordEntry& entry : m_handler->deviceRecords()) {
+        if (entry.device && isFittingReceiver(entry))
+            ++count;
+    }
+    return count;
+}
+
+bool DevicePairManager::chosenDeviceOnCable() const
+{
+    if (!m_handler)
+        return false;
+    for (const DeviceRecordEntry& entry : m_handler->deviceRecords()) {
+        if (!entry.device || !isWired(entry.info) || entry.info.deviceName != m_selectedName)
+            continue;
+        const int type = entry.info.deviceType;
+        if (isTelinkMouse() || type == 0 || type == 1 || type == 3)
+            return true;
+    }
+    return false;
+}
+
+void DevicePairManager::slotDeviceListChanged()
+{
+    emit deviceModelChanged();
+    if (!isTelinkMouse()) {
+        if (m_pairState == 1) {
+            const int receivers = countFittingReceivers();
+            qDebug() << "wirelessNum:" << receivers;
+            if (receivers > 1) {
+                emit pairManyDongle();
+                setPairState(1);
+            } else if (receivers == 1) {
+                setPairState(2);
+                emit pairOneDongle();
+            }
+        }
+        if (m_pairState == 2) {
+            const int receivers = countFittingReceivers();
+            const bool onCable = chosenDeviceOnCable();
+            if (receivers > 1) {
+                emit pairManyDongle();
+                setPairState(1);
+            } else if (receivers == 0) {
+                setPairState(1);
+            } else if (!onCable) {
+                setPairState(3);
+                startPairing(0);
+            }
+        }
+        return;
+    }
+
+    if (m_pairState == 1) {
+        const int receivers = countFittingReceivers();
+        if (receivers > 1) {
+            emit pairManyDongle();
+            setPairState(1);
+        } else if (receivers == 1) {
+            setPairState(2);
+            emit pairOneDongle();
+        }
+    }
+    if (m_pairState == 2) {
+        if (countFittingReceivers() == 0)
+            setPairState(1);
+    }
+    if (m_pairState == 3) {
+        const int receivers = countFittingReceivers();
+        const bool onCable = chosenDeviceOnCable();
+        const bool anyRecord = m_handler && !m_handler->deviceRecords().isEmpty();
+        if (onCable && receivers > 1) {
+            emit pairManyDongle();
+            setPairState(1);
+        } else if (onCable && receivers == 0) {
+            setPairState(1);
+        } else if (!onCable || !anyRecord) {
+            setPairState(4);
+            qDebug() << "m_deviceId: " << m_deviceId;
+            startPairing(m_deviceId);
+        }
+    }
+}
+
+// ---- the procedure
+
+void DevicePairManager::startPairing(int id)
+{
+    const bool startState = m_pairState == 3 || (m_pairState == 4 && isTelinkMouse());
+    if (!startState || !m_firstPair)
+        return;
+    setFirstPair(false);
+    if (!m_handler)
+        return;
+
+    DeviceRecordEntry receiver;
+    bool found = false;
+    for (const DeviceRecordEntry& entry : m_handler->deviceRecords()) {
+        if (!entry.device)
+            continue;
+        const int chip = chipOf(entry.device);
+        const int oldType = oldTypeOf(entry.device, 0);
+        const DeviceDataInfo& info = entry.info;
+        const bool nordicPair = m_selectedChipType == 3 || m_selectedChipType == 6;
+        if ((isWireless(info) && chip == m_selectedChipType)
+            || (isWireless(info) && nordicPair && oldType == MouseStationType)
+            || (isWired(info) && (info.deviceType == MouseStationType || info.deviceType == HeadsetStationType))) {
+            receiver = entry;
+            found = true;
+            break;
+        }
+    }
+    if (!found)
+        return;
+
+    const int currentPid = receiver.info.pid.toInt();
+    m_receiverName = receiver.info.deviceName;
+    m_handler->setScanEnabled(false);
+    emit sigPairStatus(true);
+    stopProcedure();
+
+    const int receiverChip = chipOf(receiver.device);
+    const PairingProcedure::Kind kind = kindForChip(receiverChip);
+    m_procedure = m_factory ? m_factory(kind, m_selectedName, receiver.info.connectType) : nullptr;
+    if (!m_procedure) {
+        qWarning().noquote() << "no pairing procedure for receiver chip" << receiverChip;
+        finishWithoutProcedure();
+        return;
+    }
+    m_procedure->m_curPid = currentPid;
+    // A station, or a 4K receiver of the same model, keeps its product id.
+    const int oldType = oldTypeOf(receiver.device, 0);
+    const bool keepPid
+        = (receiverChip == 3 || receiverChip == 6 || receiverChip == 11)
+              ? ((isWired(receiver.info)
+                  && (receiver.info.deviceType == MouseStationType || receiver.info.deviceType == HeadsetStationType))
+                 || (oldType == MouseStationType && isWireless(receiver.info)))
+              : (receiverChip == 9 && m_receiverName == m_selectedName + QStringLiteral("-4K"));
+    if (keepPid)
+        m_procedure->m_pid = currentPid;
+    if (kind == PairingProcedure::Kind::TelinkMouse)
+        m_procedure->setDeviceId(id);
+    connect(m_procedure, &PairingProcedure::sigPairing, this, &DevicePairManager::slotPairingStateChanged);
+    m_procedure->start(QThread::HighestPriority);
+}
+
+void DevicePairManager::stopProcedure()
+{
+    if (!m_procedure)
+        return;
+    disconnect(m_procedure, &PairingProcedure::sigPairing, this, &DevicePairManager::slotPairingStateChanged);
+    m_procedure->m_isRunning = false;
+    m_procedure->quit();
+    m_procedure->wait();
+    delete m_procedure;
+    m_procedure = nullptr;
+}
+
+void DevicePairManager::slotPairingStateChanged(bool state)
+{
+    m_pairingResult = state;
+    emit pairingResultChanged();
+    stopProcedure();
+    setPairState(0);
+    Clock::current().sleepMs(SettleAfterResultMs);
+    if (m_handler) {
+        m_handler->setFilterDevices(true);
+        m_handler->setScanEnabled(true);
+    }
+    emit sigPairStatus(false);
+}
+
+void DevicePairManager::finishWithoutProcedure()
+{
+    // Without a procedure the pairing ends as failed, and scanning must not stay off.
+    slotPairingStateChanged(false);
+}
+
+void DevicePairManager::setIsFilterDevices(bool isFilterDevices)
+{
+    if (m_handler)
+        m_handler->setFilterDevices(isFilterDevices);
+}
+
+void DevicePairManager::setCurrentPath(QString path)
+{
+    m_currentPath = path;
+}
+
+// ---- properties
+
+int DevicePairManager::pairState() const { return m_pairState; }
+
+void DevicePairManager::setPairState(int newPairState)
+{
+    m_pairState = newPairState;
+    emit pairStateChanged();
+}
+
+bool DevicePairManager::pairingResult() const { return m_pairingResult; }
+int DevicePairManager::deviceType() const { return m_deviceType; }
+
+void DevicePairManager::setDeviceType(int value)
+{
+    if (m_deviceType == value)
+        return;
+    m_deviceType = value;
+    emit deviceTypeChanged();
+}
+
+int DevicePairManager::chipType() const { return m_chipType; }
+
+void DevicePairManager::setChipType(int value)
+{
+    if (m_chipType == value)
+        return;
+    m_chipType = value;
+    emit chipTypeChanged();
+}
+
+QString DevicePairManager::deviceName() const { return m_deviceName; }
+
+void DevicePairManager::setDeviceName(const QString& value)
+{
+    if (m_deviceName == value)
+        return;
+    m_deviceName = value;
+    emit deviceNameChanged();
+}
+
+DeviceModel* DevicePairManager::deviceModel() const { return m_deviceModel; }
+QVariantList DevicePairManager::deviceIdList() const { return m_deviceIdList; }
+
+void DevicePairManager::setDeviceIdList(const QVariantList& value)
+{
+    if (m_deviceIdList == value)
+        return;
+    m_deviceIdList = value;
+    emit deviceIdListChanged();
+}
+
+int DevicePairManager::deviceId() const { return m_deviceId; }
+
+void DevicePairManager::setDeviceId(int newDeviceId)
+{
+    if (m_deviceId == newDeviceId)
+        return;
+    m_deviceId = newDeviceId;
+    emit deviceIdChanged();
+}
+
+bool DevicePairManager::firstPair() const { return m_firstPair; }
+
+void DevicePairManager::setFirstPair(bool value)
+{
+    if (m_firstPair == value)
+        return;
+    m_firstPair = value;
+    emit firstPairChanged();
+}

@@ -1,0 +1,167 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+
+#include "BaseDevice.h"
+
+class UpdateManager;
+
+// One open device as the device records list it.
+struct FirmwareCheckRecord
+{
+    QString devicePath;
+    QString deviceName;
+    int deviceType = 0;
+    QPointer<BaseDevice> device;
+};
+
+// The firmware check of the device manager: when the user selects a device it
+// reads the versions the device reports, fetches the version manifest of its
+// model (and of its receiver family) and raises firmwareUpdated or
+// dongleUpdated when newer firmware is published. For the internet-café
+// series it also decides whether the device must be upgraded before use and
+// whether it answered at all.
+//
+// Everything runs on the GUI thread. The device manager publishes these
+// properties as its own and wires the signals: readerDeviceRequested to the
+// data pipeline's setDevice, emitGetFwVersion to its version read (whose
+// answer comes back through onGetFwVersion), forcedUpgradeVersions to the
+// mouse settings page.
+class FirmwareVersionCheck : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool firmwareUpdated READ firmwareUpdated WRITE setFirmwareUpdated NOTIFY firmwareUpdatedChanged)
+    Q_PROPERTY(bool dongleUpdated READ dongleUpdated WRITE setDongleUpdated NOTIFY dongleUpdatedChanged)
+    Q_PROPERTY(bool isForceUpgrade READ isForceUpgrade WRITE setIsForceUpgrade NOTIFY isForceUpgradeChanged)
+    Q_PROPERTY(bool isDeviceResponsive READ isDeviceResponsive WRITE setIsDeviceResponsive
+                   NOTIFY isDeviceResponsiveChanged)
+    Q_PROPERTY(int chipType READ chipType WRITE setChipType NOTIFY chipTypeChanged)
+    Q_PROPERTY(int deviceType READ deviceType WRITE setDeviceType NOTIFY deviceTypeChanged)
+    Q_PROPERTY(QString connectType READ connectType WRITE setConnectType NOTIFY connectTypeChanged)
+
+public:
+    // Devices of the internet-café series on a version below this must be upgraded.
+    static constexpr const char* ForcedUpgradeThreshold = "0.35";
+    static constexpr int ReaderSettleMs = 200;
+    static constexpr int SynchronousReadDelayMs = 300;
+    static constexpr int DeviceManifest = 1;
+    static constexpr int ReceiverManifest = 2;
+
+    using RecordSource = std::function<QList<FirmwareCheckRecord>()>;
+    using Downloader = std::function<void(const QString& url, const QString& savePath)>;
+
+    // update (not owned) downloads the manifests and reports downloadFinished.
+    explicit FirmwareVersionCheck(UpdateManager* update, QObject* parent = nullptr);
+
+    // The open device records, asked at every check.
+    void setRecordSource(RecordSource source);
+    // Replaces the manifest download (tests serve local manifests through it);
+    // its end must still be reported by the update manager's downloadFinished.
+    void setDownloader(Downloader downloader);
+    void setProductSeries(const QString& series);
+    QString productSeries() const { return m_productSeries; }
+
+    Q_INVOKABLE void checkForUpdate(const QVariantMap& map);
+    Q_INVOKABLE bool retryGetDeviceVersion();
+    Q_INVOKABLE void requiresForcedUpgrade();
+
+    // True when dotted version a is strictly newer than b, part by part as
+    // numbers (a missing or non-numeric part is 0); false when either is empty.
+    static bool isNewerVersion(const QString& a, const QString& b);
+
+    BaseDevice* currentDevice() const { return m_device; }
+    QString deviceName() const { return m_deviceName; }
+    QString receiverName() const { return m_receiverName; }
+    QString deviceFirmwareVersion() const { return m_fwVersion; }
+    QString receiverFirmwareVersion() const { return m_dongleVersion; }
+    QVariantMap lastFirmwareMap() const { return m_lastFirmwareMap; }
+    QString manifestPath() const { return m_manifestPath; }
+    int downloadKind() const { return m_downloadKind; }
+
+    bool firmwareUpdated() const { return m_firmwareUpdated; }
+    void setFirmwareUpdated(bool value);
+    bool dongleUpdated() const { return m_dongleUpdated; }
+    void setDongleUpdated(bool value);
+    bool isForceUpgrade() const { return m_isForceUpgrade; }
+    void setIsForceUpgrade(bool value);
+    bool isDeviceResponsive() const { return m_isDeviceResponsive; }
+    void setIsDeviceResponsive(bool value);
+    int chipType() const { return m_chipType; }
+    void setChipType(int value);
+    int deviceType() const { return m_deviceType; }
+    void setDeviceType(int value);
+    QString connectType() const { return m_connectType; }
+    void setConnectType(const QString& value);
+
+public slots:
+    void onGetFwVersion(QVariantMap retMap);
+    void onDownloadRemoteFwVersionFinished(bool state);
+    void onDownloadRemoteDongleVersionFinished(bool state);
+
+signals:
+    void emitGetFwVersion();
+    void communicationFailure();
+    void currentDeviceChanged(BaseDevice* device);
+    void readerDeviceRequested(BaseDevice* device);
+    void forcedUpgradeVersions(QVariantMap versions);
+    void firmwareUpdatedChanged();
+    void dongleUpdatedChanged();
+    void isForceUpgradeChanged();
+    void isDeviceResponsiveChanged();
+    void chipTypeChanged();
+    void deviceTypeChanged();
+    void connectTypeChanged();
+
+private:
+    void chooseReceiverName(int deviceType);
+    void refineReceiverNameByChip();
+    void refineReceiverName();
+    void downloadRemoteFwVersion();
+    void downloadRemoteDongleVersion();
+    // Removes the previous manifest and starts the download into it; false
+    // (logged) when no download could be started.
+    bool requestManifest(const QString& relativePath, const QString& folder, int kind);
+    // Firmware is only judged from a source that passed the update helper's
+    // rules: an https address.
+    bool manifestSourceTrusted() const;
+    void connectDeviceSlot();
+    void connectReceiverSlot();
+
+    UpdateManager* m_update;
+    RecordSource m_records;
+    Downloader m_downloader;
+    QString m_productSeries;
+    QPointer<BaseDevice> m_device;
+    QString m_deviceName;
+
+    QString m_fwVersion;
+    QString m_transVersion;
+    QString m_dongleVersion;
+    QString m_dongleTransVersion;
+    QString m_dongleChipId;
+    QString m_screenVersion;
+    bool m_hasScreen = false;
+    int m_wirelessChipType = 0;
+    QString m_receiverName;
+    int m_oldDeviceType = 0;
+    QString m_oldName;
+    QString m_manifestPath;
+    int m_downloadKind = 0;
+    QString m_nameAtDownload;
+    QString m_receiverAtDownload;
+    QVariantMap m_lastFirmwareMap;
+
+    bool m_firmwareUpdated = false;
+    bool m_dongleUpdated = false;
+    bool m_isForceUpgrade = false;
+    bool m_isDeviceResponsive = false;
+    int m_chipType = 0;
+    int m_deviceType = 0;
+    QString m_connectType;
+};

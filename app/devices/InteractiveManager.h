@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <QVariantList>
+#include <QVector>
+
+class BaseDevice;
+
+// Which pages, key-function tabs, remap tabs and light zones a device offers,
+// decided from its type, model name, chip and connection. Only static lookups;
+// nobody creates an object of this class.
+class InteractiveManager : public QObject
+{
+    Q_OBJECT
+public:
+    explicit InteractiveManager(QObject* parent = nullptr);
+
+    // Module ids of the device page, in bar order.
+    static constexpr int KbLighting = 0;
+    static constexpr int KbPerformance = 1;
+    static constexpr int KbRemap = 2;
+    static constexpr int KbScreen = 3;
+    static constexpr int KbSettings = 4;
+    static constexpr int KbTravel = 5;
+    static constexpr int MsDpi = 20;
+    static constexpr int MsRemap = 21;
+    static constexpr int MsPerformance = 22;
+    static constexpr int MsParameter = 23;
+    static constexpr int MsSettings = 24;
+    static constexpr int StScreenDevices = 25;
+    static constexpr int StPlayShow = 26;
+    static constexpr int StLights = 27;
+    static constexpr int StSettings = 28;
+    static constexpr int HpAudio = 40;
+    static constexpr int HpSurround = 41;
+    static constexpr int HpMicrophone = 42;
+    static constexpr int HpSettings = 43;
+    static constexpr int HpSoundEffects = 44;
+    static constexpr int MsCrossDevice = 50;
+
+    // `device` is asked for its station configuration only for device types 5 and 6.
+    static QVector<int> getMenuIdList(int deviceType, const QString& deviceName, int chipType,
+                                      const QString& connectType, BaseDevice* device, int permission);
+    // One map per module: "id_num", "name", "img".
+    static QVariantList getMenuList(int deviceType, const QString& deviceName, int chipType,
+                                    const QString& connectType, BaseDevice* device, int permission);
+    static QStringList getKeyTabList(const QString& deviceName);
+    static QStringList getRemapTabList(int deviceType, const QString& deviceName, const QString& connectType,
+                                       int chipType, int systemMode);
+    static QStringList getLightZoneList(int deviceType, const QString& deviceName);
+};

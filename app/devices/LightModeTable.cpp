@@ -1,0 +1,43 @@
+#include "LightModeTable.h"
+
+#include "Engine.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonParseError>
+
+QString LightModeTable::profilePath(const QString& deviceName)
+{
+    QString name = deviceName;
+    name.replace(QLatin1Char(' '), QLatin1Char('-'));
+    return QStringLiteral(":/DeviceProfile/Device/") + name + QStringLiteral(".json");
+}
+
+LightModeTable::Table LightModeTable::load(const QString& deviceName, const QString& key)
+{
+    Table table;
+    QJsonParseError error{};
+    const QJsonDocument document = Engine::readJsonFile(profilePath(deviceName), &error);
+    if (document.isNull() || error.error != QJsonParseError::NoError || !document.isObject())
+        return table;
+    for (const QJsonValue& value : document.object().value(key).toArray()) {
+        if (!value.isObject())
+            continue;
+        const QJsonObject object = value.toObject();
+        LightModeEntry mode;
+        if (object.contains(QLatin1String("index")))
+            mode.index = object.value(QLatin1String("index")).toVariant().toInt();
+        if (object.contains(QLatin1String("text")))
+            mode.text = object.value(QLatin1String("text")).toString();
+        mode.hasSpeed = object.value(QLatin1String("hasSpeed")).toBool();
+        mode.hasBrightness = object.value(QLatin1String("hasBrightness")).toBool();
+        mode.hasChangeableColor = object.value(QLatin1String("hasChangeableColor")).toBool();
+        table.insert(mode.index, mode);
+    }
+    return table;
+}
+
+LightModeEntry LightModeTable::entry(const Table& table, int index)
+{
+    return table.value(index, LightModeEntry());
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+
+// One light mode of a device profile's light-mode table ("lightMode",
+// "sidelightMode", "NameplateLightMode"). A lookup of an index that the table
+// lacks yields this default entry.
+struct LightModeEntry
+{
+    int index = -1;
+    QString text;
+    bool hasSpeed = false;
+    bool hasBrightness = false;
+    bool hasChangeableColor = false;
+};
+
+// The light-mode tables of the built-in device profiles, as the overview pages
+// read them.
+class LightModeTable
+{
+public:
+    using Table = QMap<int, LightModeEntry>;
+
+    // ":/DeviceProfile/Device/" + the model name with every blank as "-" + ".json".
+    static QString profilePath(const QString& deviceName);
+    // The entries of the profile's array under key, by index; a later entry with
+    // the same index replaces an earlier one. A profile that is missing, does not
+    // parse or is no object gives an empty table.
+    static Table load(const QString& deviceName, const QString& key);
+    static LightModeEntry entry(const Table& table, int index);
+};

@@ -1,0 +1,170 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "DeviceList"
+
+// The device page: the modules of the entered device in a bottom bar, and above it
+// the page of the module shown. A module whose page has not joined the program
+// shows its name only.
+Item {
+    id: devicePage
+    objectName: "devicePage"
+    property real s: 1
+    property var theme
+    property var fonts
+    readonly property bool light: themeManager ? themeManager.currentTheme === "LightTheme.qml" : true
+    readonly property var manager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
+
+    // The module pages by id; the device families fill in their pages.
+    readonly property var modulePages: ({})
+
+    function selectEntry(i) {
+        if (i < 0 || i >= barModel.count)
+            return
+        bar.currentIndex = i
+        if (window)
+            window.moduleName = barModel.get(i).name
+    }
+
+    Loader {
+        id: barModelLoader
+        source: "qrc:/Controls/MListModel.qml"
+    }
+    readonly property var barModel: barModelLoader.item
+
+    Connections {
+        target: devicePage.manager
+        ignoreUnknownSignals: true
+        function onEnterModuleIDChanged() {
+            devicePage.manager.pageIndex = devicePage.manager.findPageIndex(devicePage.manager.enterModuleID)
+            devicePage.selectEntry(devicePage.manager.enterModuleID)
+        }
+    }
+
+    Component.onCompleted: {
+        if (manager && barModel)
+            manager.setBarTitleModel(barModel)
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.RightButton
+        onClicked: {
+            if (devicePage.manager)
+                devicePage.manager.clearSelectedKey()
+            if (typeof kb_remap_manager !== "undefined" && kb_remap_manager)
+                kb_remap_manager.displayed = false
+        }
+    }
+
+    PageButton {
+        objectName: "backButton"
+        anchors.left: parent.left
+        anchors.top: parent.top
+        anchors.margins: 24 * devicePage.s
+        s: devicePage.s
+        theme: devicePage.theme
+        text: qsTr("Back")
+        onClicked: {
+            if (devicePage.manager)
+                devicePage.manager.pageIndex = -1
+            switch_view.currentIndexID = 0
+            switch_view.convertPage()
+        }
+    }
+
+    Item {
+        id: pages
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: bar.top
+        Repeater {
+            model: devicePage.barModel
+            Loader {
+                anchors.fill: parent
+                visible: index === bar.currentIndex
+                property int pageId: model.id_num
+                source: devicePage.modulePages[model.id_num] !== undefined ? devicePage.modulePages[model.id_num] : ""
+                Text {
+                    anchors.centerIn: parent
+                    visible: parent.status !== Loader.Ready
+                    text: qsTranslate("DeviceManager", model.name)
+                    font.pixelSize: 28 * devicePage.s
+                    font.family: devicePage.fonts ? devicePage.fonts.oppoSansM : ""
+                    color: devicePage.theme ? devicePage.theme.color1 : "#000000"
+                }
+            }
+        }
+    }
+
+    ListView {
+        id: bar
+        objectName: "moduleBar"
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(contentWidth, parent.width)
+        height: 80 * devicePage.s
+        orientation: ListView.Horizontal
+        interactive: false
+        model: devicePage.barModel
+        currentIndex: devicePage.manager ? devicePage.manager.enterModuleID : 0
+        onCurrentIndexChanged: if (window && devicePage.barModel && currentIndex >= 0 && currentIndex < devicePage.barModel.count)
+                                   window.moduleName = devicePage.barModel.get(currentIndex).name
+        delegate: Item {
+            width: 120 * devicePage.s
+            height: bar.height
+            readonly property bool current: ListView.isCurrentItem
+            readonly property bool last: index === bar.count - 1
+            Column {
+                anchors.centerIn: parent
+                spacing: 4 * devicePage.s
+                Image {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 32 * devicePage.s
+                    height: width
+                    sourceSize: Qt.size(width, height)
+                    source: "qrc:/Image/Function/" + model.img
+                            + (current ? (devicePage.light ? "_pressed_day.svg" : "_pressed_dark.svg") : "_normal.svg")
+                }
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: model.name === "Keyboard settings" || model.name === "Mouse settings"
+                          ? qsTranslate("DeviceManager", "Settings") : qsTranslate("DeviceManager", model.name)
+                    font.pixelSize: 14 * devicePage.s
+                    font.family: devicePage.fonts ? devicePage.fonts.oppoSansM : ""
+                    font.weight: current ? Font.DemiBold : Font.Normal
+                    color: current ? (devicePage.theme ? devicePage.theme.auxiliaryColor : "#205EFF")
+                                   : (devicePage.theme ? devicePage.theme.color1 : "#000000")
+                }
+            }
+            Rectangle {
+                // The settings module's badge: how many firmware updates wait.
+                readonly property int updates: devicePage.manager
+                    ? (devicePage.manager.firmwareUpdated ? 1 : 0) + (devicePage.manager.dongleUpdated ? 1 : 0) : 0
+                visible: last && !current && updates > 0
+                anchors.top: parent.top
+                anchors.right: parent.right
+                anchors.margins: 10 * devicePage.s
+                width: 18 * devicePage.s
+                height: width
+                radius: width / 2
+                color: devicePage.theme ? devicePage.theme.funcColor1 : "#ED2020"
+                Text {
+                    anchors.centerIn: parent
+                    text: parent.updates
+                    color: "#FFFFFF"
+                    font.pixelSize: 11 * devicePage.s
+                }
+            }
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: {
+                    if (devicePage.manager)
+                        devicePage.manager.pageIndex = model.id_num
+                    devicePage.selectEntry(index)
+                }
+            }
+        }
+    }
+}

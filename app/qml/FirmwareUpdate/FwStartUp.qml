@@ -1,0 +1,88 @@
+import QtQuick 2.15
+import "FirmwareTexts.js" as Texts
+
+// The progress of a running firmware update; it closes at 100 and, after a
+// failure, only through its close button.
+Rectangle {
+    id: popup
+    property real s: 1
+    property var theme
+    property int value: 0
+    property bool failed: false
+    signal close()
+
+    function onProgress(num) {
+        var step = Texts.progressStep(num)
+        value = step.value
+        if (step.close) {
+            failed = false
+            popup.close()
+        }
+    }
+    function onError() {
+        failed = true
+        value = 0
+    }
+
+    width: 560 * s
+    height: 220 * s
+    radius: 16 * s
+    color: theme ? theme.backgroundColor : "#FFFFFF"
+    visible: false
+    MouseArea { anchors.fill: parent }
+
+    Column {
+        anchors.centerIn: parent
+        width: parent.width - 64 * popup.s
+        spacing: 16 * popup.s
+        Text {
+            text: qsTr("Please wait while upgrading, currently ") + "<font color='#205EFF'>" + popup.value + "</font>" + " / " + 100
+            textFormat: Text.RichText
+            font.pixelSize: 16 * popup.s
+        }
+        Rectangle {
+            id: track
+            objectName: "progressTrack"
+            width: parent.width
+            height: 10 * popup.s
+            radius: height / 2
+            color: "#E8EAED"
+            Rectangle {
+                objectName: "progressFill"
+                width: track.width * popup.value / 100
+                height: parent.height
+                radius: parent.radius
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0.0; color: "#97B9FF" }
+                    GradientStop { position: 1.0; color: "#E1FF01" }
+                }
+            }
+        }
+        Text {
+            width: parent.width
+            wrapMode: Text.WordWrap
+            text: qsTr("The keyboard may restart during the upgrade process. This is normal and should be ignored.")
+            font.pixelSize: 13 * popup.s
+            color: "#949EA6"
+        }
+        Text {
+            objectName: "failureText"
+            visible: popup.failed
+            text: qsTr("Upgrade failed, please close the window and try again.")
+            color: "#ED2020"
+            font.pixelSize: 14 * popup.s
+        }
+        PopupButton {
+            objectName: "closeButton"
+            visible: popup.failed
+            s: popup.s
+            text: qsTr("Close")
+            onClicked: {
+                popup.value = 0
+                popup.failed = false
+                popup.close()
+            }
+        }
+    }
+}

@@ -1,0 +1,1 @@
+#include "FakePointerSettings.h"

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "ProcessRunner.h"
+
+#include <QList>
+#include <QMap>
+#include <QMutex>
+
+// Records every start and answers with the result set for the program (by its
+// path), or with an exit code 0 by default.
+class FakeProcessRunner : public ProcessRunner
+{
+public:
+    struct Call
+    {
+        QString program;
+        QStringList arguments;
+        bool elevated = false;
+        int timeoutMs = 0;
+    };
+
+    Result run(const QString& program, const QStringList& arguments, int timeoutMs) override;
+    Result runElevated(const QString& program, const QStringList& arguments, int timeoutMs) override;
+
+    void setResult(const QString& program, const Result& result);
+    QList<Call> calls() const;
+
+    static Result exitedWith(int code);
+    static Result failedToStart(const QString& error);
+
+private:
+    Result answer(const QString& program, const QStringList& arguments, int timeoutMs, bool elevated);
+
+    mutable QMutex m_mutex;
+    QMap<QString, Result> m_results;
+    QList<Call> m_calls;
+};

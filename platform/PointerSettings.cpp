@@ -1,0 +1,3 @@
+#include "PointerSettings.h"
+
+PointerSettings::~PointerSettings() = default;

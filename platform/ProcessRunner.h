@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Starts outside programs and waits for them. A program is always started
+// directly with an argument vector, never through a command interpreter, so no
+// argument can turn into a command. Safe to call from any thread; each call
+// blocks its caller until the program ended or the time-out passed (the program
+// is then killed).
+class ProcessRunner
+{
+public:
+    struct Result
+    {
+        bool started = false;
+        bool finished = false; // ended on its own before the time-out
+        bool timedOut = false;
+        int exitCode = -1;
+        QString errorText;
+        QByteArray output; // standard output, as the program wrote it
+        bool succeeded() const { return started && finished && exitCode == 0; }
+    };
+
+    virtual ~ProcessRunner();
+
+    virtual Result run(const QString& program, const QStringList& arguments, int timeoutMs) = 0;
+    // The same with administrator rights, which the system may ask the user to
+    // grant. Where the platform has no such request the result is not started.
+    virtual Result runElevated(const QString& program, const QStringList& arguments, int timeoutMs) = 0;
+};

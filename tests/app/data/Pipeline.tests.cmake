@@ -1,0 +1,25 @@
+# The device data pipeline: executor, request worker, full reads and profile writes,
+# device records and the enumeration, on simulated devices. The built-in device
+# profiles and key tables are compiled into each test.
+set(pipeline_tests
+    tst_TaskInitializer
+    tst_ReadDataHandler
+    tst_FullRead
+    tst_ProfileWrite
+    tst_DeviceHandler
+    tst_KeyBoardDataHandler
+)
+foreach(test ${pipeline_tests})
+    if(NOT EXISTS ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp)
+        continue()
+    endif()
+    kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
+                  ${CMAKE_CURRENT_LIST_DIR}/PipelineRig.h
+                  ${PROJECT_SOURCE_DIR}/app/devices/DeviceProfile.qrc
+                  LIBS KBayApp ZorviSim ZorviPlatform LABELS pipeline)
+    set_target_properties(${test} PROPERTIES AUTORCC ON)
+    target_include_directories(${test} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+endforeach()
+if(TARGET tst_DeviceHandler)
+    target_compile_definitions(tst_DeviceHandler PRIVATE KBAY_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+endif()

@@ -1,0 +1,267 @@
+// The enumeration and the device records on simulated devices: plugging and
+// unplugging (the presence count changes) creates and removes records, one
+// opened device per record; a record that a manager still holds outlives its
+// departure and keeps the re-attached device from being opened twice; the model
+// filter; a device leaving while the worker writes to it.
+#include "DeviceHandler.h"
+#include "DeviceInfo.h"
+#include "PipelineRig.h"
+#include "ReadDataHandler.h"
+#include "SimScenario.h"
+#include "TaskInitializer.h"
+
+// The record type travels in queued signals under its registered name.
+Q_DECLARE_METATYPE(DeviceDataInfo)
+
+namespace {
+constexpr quint16 Kx9ProWired = 0x418A;
+constexpr quint16 Lw760Receiver = 0x1870;
+constexpr quint16 Rqm600Wired = 0x466F;
+
+QStringList names(const QList<QPointer<DeviceInfo>>& records)
+{
+    QStringList result;
+    for (const QPointer<DeviceInfo>& record : records)
+        result.append(record ? record->getDeviceDataInfo().deviceName : QStringLiteral("<gone>"));
+    return result;
+}
+
+QVariantMap entry(const QString& name, const QString& connect, const QString& path)
+{
+    return {{"name", name}, {"connectType", connect}, {"path", path}};
+}
+} // namespace
+
+class tst_DeviceHandler : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { m_rig = std::make_unique<PipelineRig>(); }
+    void cleanup() { m_rig.reset(); }
+
+    void fourDeviceScenario();
+    void plugAndUnplug();
+    void excludedModelGetsNoRecord();
+    void heldRecordOutlivesItsDeparture();
+    void refreshRecreatesEveryRecord();
+    void batteryChangeRelayed();
+    void filter_data();
+    void filter();
+    void unplugDuringWorkerWrite();
+
+private:
+    std::unique_ptr<PipelineRig> m_rig;
+};
+
+void tst_DeviceHandler::fourDeviceScenario()
+{
+    SimMouse::registerScenarioFamily();
+    QString error;
+    QVERIFY2(SimScenario::load(QStringLiteral(KBAY_SOURCE_DIR "/sim/scenarios/devices-four.json"), m_rig->backend, &error),
+             qPrintable(error));
+    DeviceHandler handler(1);
+    handler.pollOnce();
+    QStringList listed = names(handler.getDeviceInfoList());
+    listed.sort();
+    QCOMPARE(listed, (QStringList{"KX9PRO", "TZ6", "U6 PLUS", "Y700diy-98"}));
+    QSet<int> types;
+    for (const QPointer<DeviceInfo>& record : handler.getDeviceInfoList())
+        types.insert(record->getDeviceDataInfo().deviceType);
+    QCOMPARE(types, (QSet<int>{0, 1, 3, 4}));
+}
+
+void tst_DeviceHandler::plugAndUnplug()
+{
+    DeviceHandler handler(1);
+    QSignalSpy listChanged(&handler, &DeviceHandler::emitDeviceListChanged);
+    QSignalSpy updated(&handler, &DeviceHandler::updateDeviceDataInfo);
+
+    // Nothing attached: one query, no list change.
+    QVERIFY(handler.pollOnce());
+    QVERIFY(!handler.pollOnce()); // the count did not change: no query
+    QCOMPARE(listChanged.count(), 0);
+
+    auto mouse = m_rig->addMouse(Kx9ProWired, QStringLiteral("MOUSE"));
+    auto receiver = m_rig->addMouse(Lw760Receiver, QStringLiteral("RECEIVER"));
+    QVERIFY(handler.pollOnce());
+    QCOMPARE(listChanged.count(), 1);
+    QCOMPARE(names(handler.getDeviceInfoList()), (QStringList{"KX9PRO", "LW760"}));
+    const QPointer<DeviceInfo> first = handler.getDeviceInfoList().at(0);
+    const DeviceDataInfo info = first->getDeviceDataInfo();
+    QCOMPARE(info.connectType, QStringLiteral("wired"));
+    QCOMPARE(info.deviceType, 1);
+    QCOMPARE(info.pid, QString::number(Kx9ProWired));
+    QVERIFY(!info.isOpen);
+    // Each device opens once and says so.
+    QTRY_COMPARE(updated.count(), 2);
+    QVERIFY(updated.at(0).at(0).value<DeviceDataInfo>().isOpen);
+    QCOMPARE(mouse->openConnections() > 0, true);
+
+    mouse->unplug();
+    QVERIFY(handler.pollOnce());
+    QCOMPARE(listChanged.count(), 2);
+    QCOMPARE(names(handler.getDeviceInfoList()), QStringList{"LW760"});
+    QVERIFY(first.isNull()); // nobody held it: destroyed with its device
+    QCOMPARE(mouse->openConnections(), 0);
+
+    mouse->plugIn();
+    QVERIFY(handler.pollOnce());
+    QCOMPARE(names(handler.getDeviceInfoList()), (QStringList{"LW760", "KX9PRO"}));
+}
+
+void tst_DeviceHandler::excludedModelGetsNoRecord()
+{
+    DeviceHandler handler(0);
+    m_rig->addMouse(Rqm600Wired, QStringLiteral("EXCLUDED"));
+    m_rig->addMouse(Kx9ProWired, QStringLiteral("MOUSE"));
+    handler.pollOnce();
+    QCOMPARE(names(handler.getDeviceInfoList()), QStringList{"KX9PRO"});
+}
+
+void tst_DeviceHandler::heldRecordOutlivesItsDeparture()
+{
+    DeviceHandler handler(1);
+    auto mouse = m_rig->addMouse(Kx9ProWired, QStringLiteral("MOUSE"));
+    handler.pollOnce();
+    QPointer<DeviceInfo> record = handler.getDeviceInfoList().value(0);
+    QVERIFY(record);
+    QTRY_VERIFY(record->getDeviceDataInfo().isOpen);
+    auto pageManager = std::make_unique<QObject>();
+    record->hold(pageManager.get());
+
+    mouse->unplug();
+    handler.pollOnce();
+    QVERIFY(handler.getDeviceInfoList().isEmpty());
+    QVERIFY(record); // the page manager still has its device
+    QCOMPARE(handler.retiredRecordCount(), 1);
+
+    // Re-attached while the old object is held: no second device object on the path.
+    mouse->plugIn();
+    handler.pollOnce();
+    QVERIFY(handler.getDeviceInfoList().isEmpty());
+
+    // The manager goes: the old record closes and the device gets its new record.
+    pageManager.reset();
+    QVERIFY(record.isNull());
+    QCOMPARE(handler.retiredRecordCount(), 0);
+    QCOMPARE(names(handler.getDeviceInfoList()), QStringList{"KX9PRO"});
+    QTRY_VERIFY(handler.getDeviceInfoList().at(0)->getDeviceDataInfo().isOpen);
+}
+
+void tst_DeviceHandler::refreshRecreatesEveryRecord()
+{
+    DeviceHandler handler(1);
+    m_rig->addMouse(Kx9ProWired, QStringLiteral("MOUSE"));
+    handler.pollOnce();
+    const QPointer<DeviceInfo> before = handler.getDeviceInfoList().value(0);
+    QSignalSpy listChanged(&handler, &DeviceHandler::emitDeviceListChanged);
+    handler.refreshDeviceList();
+    QVERIFY(handler.getDeviceInfoList().isEmpty());
+    QCOMPARE(listChanged.count(), 1);
+    QVERIFY(before.isNull());
+    QVERIFY(handler.pollOnce()); // the refresh forces the next query
+    QCOMPARE(names(handler.getDeviceInfoList()), QStringList{"KX9PRO"});
+}
+
+void tst_DeviceHandler::batteryChangeRelayed()
+{
+    DeviceHandler handler(1);
+    m_rig->addMouse(Kx9ProWired, QStringLiteral("MOUSE"));
+    handler.pollOnce();
+    DeviceInfo* record = handler.getDeviceInfoList().value(0);
+    QSignalSpy updated(&handler, &DeviceHandler::updateDeviceDataInfo);
+    QSignalSpy pair(&handler, &DeviceHandler::devicePairChanged);
+    QSignalSpy deleted(&handler, &DeviceHandler::deleteDeviceConfig);
+    QSignalSpy internet(&handler, &DeviceHandler::updateInternetDeviceDataInfo);
+    emit record->getDevice()->emitCustomChange({{"BatStatus", 2}, {"Electricity", "80"}});
+    QTRY_COMPARE(updated.count(), 1);
+    const DeviceDataInfo info = updated.at(0).at(0).value<DeviceDataInfo>();
+    QCOMPARE(info.batteryStatus, 2);
+    QCOMPARE(info.batteryValue, QStringLiteral("80"));
+    // A receiver's re-pairing: config deleted, pair, update, in this order.
+    emit record->getDevice()->emitInternetChange({{"code", 177}, {"DeviceName", "Y30PRO"}, {"MousePid", 5}});
+    QCOMPARE(deleted.count(), 1);
+    QCOMPARE(deleted.at(0).at(0).toString(), QStringLiteral("Y30PRO"));
+    QCOMPARE(pair.count(), 1);
+    QCOMPARE(internet.count(), 1);
+    QCOMPARE(internet.at(0).at(1).toInt(), 5);
+    QCOMPARE(internet.at(0).at(0).value<DeviceDataInfo>().oldDeviceType, 0);
+}
+
+void tst_DeviceHandler::filter_data()
+{
+    QTest::addColumn<QVariantList>("list");
+    QTest::addColumn<QStringList>("expected"); // name/connectType/path of the result, in name order
+    QTest::newRow("cable hides the receiver")
+        << QVariantList{entry("KX9PRO", "wireless", "r"), entry("KX9PRO", "wired", "c")}
+        << QStringList{"KX9PRO/wired/c"};
+    QTest::newRow("two identical wired mice show as one, the last wins")
+        << QVariantList{entry("KX9PRO", "wired", "a"), entry("KX9PRO", "wired", "b")}
+        << QStringList{"KX9PRO/wired/b"};
+    QTest::newRow("4K receiver alone stands for its base model")
+        << QVariantList{entry("KX9PRO-4K", "wireless", "r")} << QStringList{"KX9PRO/wireless/r"};
+    QTest::newRow("4K receiver next to the wired base model is dropped")
+        << QVariantList{entry("KX9PRO", "wired", "c"), entry("KX9PRO-4K", "wireless", "r")}
+        << QStringList{"KX9PRO/wired/c"};
+    QTest::newRow("first receiver of a model wins")
+        << QVariantList{entry("LW760", "wireless", "a"), entry("LW760", "wireless", "b")}
+        << QStringList{"LW760/wireless/a"};
+    QTest::newRow("unknown connection dropped; result in name order")
+        << QVariantList{entry("Z", "ble", "z"), entry("A", "usb", "x"), entry("B", "wired", "b")}
+        << QStringList{"B/wired/b", "Z/ble/z"};
+}
+
+void tst_DeviceHandler::filter()
+{
+    QFETCH(QVariantList, list);
+    QFETCH(QStringList, expected);
+    QStringList actual;
+    for (const QVariant& item : DeviceHandler::filterDeviceList(list)) {
+        const QVariantMap e = item.toMap();
+        actual.append(QStringList{e.value("name").toString(), e.value("connectType").toString(),
+                                  e.value("path").toString()}
+                          .join('/'));
+    }
+    QCOMPARE(actual, expected);
+}
+
+void tst_DeviceHandler::unplugDuringWorkerWrite()
+{
+    DeviceHandler handler(1);
+    ReadDataHandler reader;
+    handler.setReadDataHandler(&reader);
+    auto mouse = m_rig->addMouse(Kx9ProWired, QStringLiteral("MOUSE"));
+    auto other = m_rig->addMouse(Lw760Receiver, QStringLiteral("RECEIVER"));
+    handler.pollOnce();
+    QPointer<DeviceInfo> record = handler.getDeviceInfoList().value(0);
+    QTRY_VERIFY(record->getDeviceDataInfo().isOpen);
+    reader.setDevice(record->getDevice());
+    reader.start();
+
+    // The mouse leaves while the worker is inside the write (connected before the
+    // spies, so the unplug has happened when they hear the progress).
+    connect(&reader, &ReadDataHandler::writeProgressChanged, &reader,
+            [&](int percent) {
+                if (percent < 100)
+                    mouse->unplug();
+            },
+            Qt::DirectConnection);
+    QSignalSpy progress(&reader, &ReadDataHandler::writeProgressChanged);
+    QSignalSpy errors(&reader, &ReadDataHandler::writeDataError);
+    reader.writeDeviceData({{"SleepTime", 3}, {"GlassOver", 1}, {"MotionSync", 1},
+                            {"rateVariantList", QVariantList{0, 0, 1, 3, 3, 4, 5}}},
+                           1);
+    QVERIFY(progress.wait(5000));
+    QVERIFY(handler.pollOnce()); // the rebuild waits for the worker to let go of the mouse
+    QVERIFY(record.isNull());
+    QCOMPARE(reader.currentDevice(), nullptr);
+    QTRY_COMPARE(errors.count(), 1);
+    QCOMPARE(progress.count(), 1);
+    // The other device keeps its record.
+    QCOMPARE(names(handler.getDeviceInfoList()), QStringList{"LW760"});
+    QTRY_VERIFY(!TaskInitializer::getInstance()->isRunning());
+}
+
+QTEST_GUILESS_MAIN(tst_DeviceHandler)
+#include "tst_DeviceHandler.moc"

@@ -1,0 +1,342 @@
+// The request queue and worker loop with the page reads: the latest request wins,
+// the pause after each executed descriptor runs on the fake clock, every page
+// read answers its own result signal, and an answer overtaken during the device
+// call is dropped. Reads go to a simulated mouse through the real mouse class.
+#include "PipelineRig.h"
+#include "ReadDataHandler.h"
+
+#include <QMetaMethod>
+
+#include <functional>
+
+namespace {
+
+// A mouse that lets the test act while the worker is inside a device call.
+class InterruptedMouse : public Mouse
+{
+public:
+    using Mouse::Mouse;
+    std::function<void()> duringCall;
+
+    ResultMap getDPIListInfo() override
+    {
+        interrupt();
+        return Mouse::getDPIListInfo();
+    }
+    ResultMap getKeyInfoList(QVariantList keys, int layer) override
+    {
+        interrupt();
+        return Mouse::getKeyInfoList(keys, layer);
+    }
+    ResultMap getCustomLightModelInfo() override
+    {
+        interrupt();
+        return Mouse::getCustomLightModelInfo();
+    }
+
+private:
+    void interrupt()
+    {
+        if (duringCall) {
+            auto call = std::move(duringCall);
+            duringCall = nullptr;
+            call();
+        }
+    }
+};
+
+// Records the names of the reader's signals in emission order.
+class Recorder : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Recorder(ReadDataHandler* reader)
+    {
+        const QMetaObject* meta = reader->metaObject();
+        const QMetaMethod hit = metaObject()->method(metaObject()->indexOfSlot("hit()"));
+        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+            if (meta->method(i).methodType() == QMetaMethod::Signal)
+                connect(reader, meta->method(i), this, hit);
+        }
+    }
+    QStringList names;
+
+public slots:
+    void hit() { names.append(QString::fromLatin1(sender()->metaObject()->method(senderSignalIndex()).name())); }
+};
+
+void request(ReadDataHandler& r, int type, int arg = 0)
+{
+    switch (type) {
+    case 0: r.setReadKeyInfoList({1, 2}, arg); break;
+    case 1: r.setReadTriggerInfoList({1}); break;
+    case 2: r.setReadDynamicLightList(); break;
+    case 3: r.setReadFixedLightList(); break;
+    case 4: r.setReadMacroInfoList(); break;
+    case 5: r.setReadMacro(1); break;
+    case 6: r.setReadMacros({}); break;
+    case 7: r.setReadPerformanceMode(); break;
+    case 8: r.setReadKBSetInfoList(); break;
+    case 9: r.setInDemoMode(); break;
+    case 10: r.setExitDemoMode(); break;
+    case 11: r.setReadFwVersion(); break;
+    case 12: r.setWASDShake(1); break;
+    case 13: r.setReadWASDShake(); break;
+    case 14: r.setReadConfigInfo(); break;
+    case 15: r.setReadRemapConfig(); break;
+    case 16: r.setReadCurConfig(); break;
+    case 17: r.setCurConfig(1); break;
+    case 18: r.setReadCurLightModel(); break;
+    case 19: r.setReadFixedCustomLightNum(); break;
+    case 20: r.setReadDPIListInfo(); break;
+    case 21: r.setReadMsSetInfoList(); break;
+    case 22: r.setReadMsPerformance(); break;
+    case 23: r.setReadMsParameter(); break;
+    case 24: r.setReadCurDPILevel(); break;
+    case 25: r.setReadDPIKeyInfoList({1, 2}, arg); break;
+    case 26: r.setReadGlobalRTConfigID(); break;
+    case 27: r.setGlobalRTConfigID(1); break;
+    case 31: r.setReadDgCurLightModel(arg); break;
+    case 32: r.setReadDgLightModelInfo(1, arg); break;
+    case 33: r.setReadSingleDgLightModelInfo(1); break;
+    case 34: r.setReadImageName(); break;
+    case 35: r.setReadPlayOrderList(); break;
+    case 36: r.setReadScreenTime(); break;
+    case 37: r.setReadHomeBackground(); break;
+    case 38: r.setReadBacklightSwitch(); break;
+    case 39: r.setReadStSetInfoList(); break;
+    case 40: r.setReadRollerKeyInfoList(); break;
+    case 41: r.setReadHpSetInfoList(); break;
+    case 42: r.setReadMsCrossInfo(); break;
+    default: QFAIL("no such request");
+    }
+}
+
+// "2,3,18" or "0:1,0:2" (type:argument).
+void requestAll(ReadDataHandler& r, const QString& plan)
+{
+    for (const QString& item : plan.split(',', Qt::SkipEmptyParts)) {
+        const QStringList parts = item.split(':');
+        request(r, parts.at(0).toInt(), parts.size() > 1 ? parts.at(1).toInt() : 0);
+    }
+}
+
+int drain(ReadDataHandler& r)
+{
+    int passes = 0;
+    while (r.processNext())
+        ++passes;
+    return passes;
+}
+
+} // namespace
+
+class tst_ReadDataHandler : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_rig = std::make_unique<PipelineRig>();
+        m_sim = m_rig->addMouse(0x418A, QStringLiteral("SIMMOUSE"));
+        m_mouse = std::make_unique<InterruptedMouse>(QStringLiteral("KX9PRO"), QStringLiteral("wired"));
+        QSignalSpy opened(m_mouse.get(), &BaseDevice::emitOpenDeviceSucceed);
+        m_mouse->openDevice(QString::fromUtf8(m_sim->commandPath()), QString::fromUtf8(m_sim->reportPath()),
+                            QString(), QStringLiteral("wired"));
+        QVERIFY(opened.wait(5000));
+        m_reader = std::make_unique<ReadDataHandler>();
+        m_reader->setDevice(m_mouse.get());
+        m_rig->clock.resetWaits();
+    }
+    void cleanup()
+    {
+        m_reader.reset();
+        m_mouse.reset();
+        m_rig.reset();
+    }
+
+    void latestRequestWins_data();
+    void latestRequestWins();
+    void pausesAfterExecutedDescriptors_data();
+    void pausesAfterExecutedDescriptors();
+    void eachPageReadAnswers_data();
+    void eachPageReadAnswers();
+    void overtakenDuringDeviceCall_data();
+    void overtakenDuringDeviceCall();
+    void resumeDropsWhatWasQueued();
+    void noDeviceConsumesSilently();
+    void crossInfoQueuedOnce();
+    void workerThreadDeliversQueued();
+
+private:
+    std::unique_ptr<PipelineRig> m_rig;
+    std::shared_ptr<SimMouse> m_sim;
+    std::unique_ptr<InterruptedMouse> m_mouse;
+    std::unique_ptr<ReadDataHandler> m_reader;
+};
+
+void tst_ReadDataHandler::latestRequestWins_data()
+{
+    QTest::addColumn<QString>("plan");
+    QTest::addColumn<QStringList>("emitted");
+
+    QTest::newRow("2 dropped, 3 never dropped, 18 latest")
+        << "2,3,18" << QStringList{"emitFixedLightListChanged", "emitCurLightModelChanged"};
+    QTest::newRow("13 then 10: 10 marks nothing")
+        << "13,10" << QStringList{"emitWASDShakeChanged"};
+    QTest::newRow("key list: only the last layer") << "0:1,0:2" << QStringList{"emitKeyInfoListChanged"};
+    QTest::newRow("DPI key list: only the last layer")
+        << "25:0,25:1" << QStringList{"emitDPIKeyInfoListChanged"};
+    QTest::newRow("repeated requests all run")
+        << "20,20" << QStringList{"emitCurDPIListInfoChanged", "emitCurDPIListInfoChanged"};
+    QTest::newRow("16 is never dropped and always answers")
+        << "16,24" << QStringList{"emitCurConfigInfoChanged", "emitCurDPILevelInfoChanged"};
+    QTest::newRow("settings pages overtaken") << "21,22,23" << QStringList{"emitMsParameterChanged"};
+    QTest::newRow("firmware versions wait a second first")
+        << "11" << QStringList{"emitFwVersionChanged"};
+}
+
+void tst_ReadDataHandler::latestRequestWins()
+{
+    QFETCH(QString, plan);
+    QFETCH(QStringList, emitted);
+    Recorder recorder(m_reader.get());
+    requestAll(*m_reader, plan);
+    drain(*m_reader);
+    QCOMPARE(recorder.names, emitted);
+    QCOMPARE(m_reader->queuedTaskCount(), 0);
+}
+
+void tst_ReadDataHandler::pausesAfterExecutedDescriptors_data()
+{
+    QTest::addColumn<QString>("plan");
+    QTest::addColumn<int>("waitedMs");
+    // Without a device no command delay mixes in: what the fake clock counts is
+    // the worker's 5 ms after every executed descriptor; a dropped one costs none.
+    QTest::newRow("2 dropped, 3 and 18 run") << "2,3,18" << 10;
+    QTest::newRow("a burst of superseded requests") << "20,21,22,23,24" << 5;
+    QTest::newRow("direct device calls") << "9,10,12,17" << 20;
+    QTest::newRow("firmware versions wait a second first") << "11" << 1005;
+}
+
+void tst_ReadDataHandler::pausesAfterExecutedDescriptors()
+{
+    QFETCH(QString, plan);
+    QFETCH(int, waitedMs);
+    m_reader->setDevice(nullptr);
+    requestAll(*m_reader, plan);
+    drain(*m_reader);
+    QCOMPARE(m_rig->clock.waitedUs(), qint64(waitedMs) * 1000);
+}
+
+void tst_ReadDataHandler::eachPageReadAnswers_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("signal");
+    const std::pair<int, const char*> rows[] = {
+        {0, "emitKeyInfoListChanged"},        {1, "emitTriggerInfoListChanged"},
+        {2, "emitDynamicLightListChanged"},   {3, "emitFixedLightListChanged"},
+        {4, "emitMacroInfoListChanged"},      {5, "emitMacroChanged"},
+        {7, "emitPerformanceModeChanged"},    {8, "emitKBSetInfoListChanged"},
+        {11, "emitFwVersionChanged"},         {13, "emitWASDShakeChanged"},
+        {14, "emitConfigInfoChanged"},        {15, "emitRemapConfigChanged"},
+        {16, "emitCurConfigInfoChanged"},     {18, "emitCurLightModelChanged"},
+        {19, "emitFixedCustomLightNum"},      {20, "emitCurDPIListInfoChanged"},
+        {21, "emitMsSetInfoListChanged"},     {22, "emitMsPerformanceChanged"},
+        {23, "emitMsParameterChanged"},       {24, "emitCurDPILevelInfoChanged"},
+        {25, "emitDPIKeyInfoListChanged"},    {26, "emitGetGlobalRTConfigID"},
+        {27, "emitSetGlobalRTConfigID"},      {31, "emitGetDgCurLightModel"},
+        {32, "emitGetDgLightModelInfo"},      {33, "emitGetSingleDgLightModelInfo"},
+        {34, "emitGetImageName"},             {35, "emitGetPlayOrderList"},
+        {36, "emitGetScreenTimeList"},        {37, "emitGetScreenBackGround"},
+        {38, "emitGetBacklightSwitch"},       {39, "emitStSetInfoListChanged"},
+        {40, "emitRollerKeyInfoListChanged"}, {41, "emitHpSetInfoListChanged"},
+        {42, "emitGetMsCrossInfoChanged"},
+    };
+    for (const auto& row : rows)
+        QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(row.first).arg(row.second)))
+            << row.first << QString::fromLatin1(row.second);
+}
+
+void tst_ReadDataHandler::eachPageReadAnswers()
+{
+    QFETCH(int, type);
+    QFETCH(QString, signal);
+    Recorder recorder(m_reader.get());
+    request(*m_reader, type);
+    QCOMPARE(drain(*m_reader), 1);
+    QCOMPARE(recorder.names, QStringList{signal});
+}
+
+void tst_ReadDataHandler::overtakenDuringDeviceCall_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("during");
+    QTest::addColumn<QStringList>("emitted");
+    QTest::newRow("DPI list overtaken by the DPI level")
+        << "20" << "24" << QStringList{"emitCurDPILevelInfoChanged"};
+    QTest::newRow("layer 1 overtaken by layer 2")
+        << "0:1" << "0:2" << QStringList{"emitKeyInfoListChanged"};
+    QTest::newRow("fixed lights answer whatever came after")
+        << "3" << "40" << QStringList{"emitFixedLightListChanged", "emitRollerKeyInfoListChanged"};
+}
+
+void tst_ReadDataHandler::overtakenDuringDeviceCall()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, during);
+    QFETCH(QStringList, emitted);
+    Recorder recorder(m_reader.get());
+    QSignalSpy keyLists(m_reader.get(), &ReadDataHandler::emitKeyInfoListChanged);
+    requestAll(*m_reader, first);
+    m_mouse->duringCall = [&] { requestAll(*m_reader, during); };
+    drain(*m_reader);
+    QCOMPARE(recorder.names, emitted);
+}
+
+void tst_ReadDataHandler::resumeDropsWhatWasQueued()
+{
+    Recorder recorder(m_reader.get());
+    m_reader->setPaused(true);
+    requestAll(*m_reader, "20,3,16");
+    QCOMPARE(m_reader->queuedTaskCount(), 3);
+    m_reader->setPaused(false);
+    QCOMPARE(m_reader->queuedTaskCount(), 0);
+    QVERIFY(!m_reader->processNext());
+    QVERIFY(recorder.names.isEmpty());
+}
+
+void tst_ReadDataHandler::noDeviceConsumesSilently()
+{
+    m_reader->setDevice(nullptr);
+    Recorder recorder(m_reader.get());
+    requestAll(*m_reader, "20,3,16,9,17");
+    QCOMPARE(drain(*m_reader), 5);
+    QVERIFY(recorder.names.isEmpty());
+    // A write type other than 0 and 1 queues nothing.
+    m_reader->writeDeviceData({{"SleepTime", 1}}, 2);
+    QCOMPARE(m_reader->queuedTaskCount(), 0);
+}
+
+void tst_ReadDataHandler::crossInfoQueuedOnce()
+{
+    QTest::ignoreMessage(QtDebugMsg, "ReadDataHandler::setReadMsCrossInfo ignored, task already queued");
+    m_reader->setReadMsCrossInfo();
+    m_reader->setReadMsCrossInfo();
+    QCOMPARE(m_reader->queuedTaskCount(), 1);
+}
+
+void tst_ReadDataHandler::workerThreadDeliversQueued()
+{
+    QSignalSpy answers(m_reader.get(), &ReadDataHandler::emitCurDPIListInfoChanged);
+    m_reader->start();
+    m_reader->setReadDPIListInfo();
+    QVERIFY(answers.wait(5000));
+    const QVariantMap map = answers.at(0).at(0).toMap();
+    QCOMPARE(map.value("DataMap").toMap().value("Size").toInt(), 5);
+    m_reader.reset(); // stops the worker: returns once its loop has ended
+}
+
+QTEST_GUILESS_MAIN(tst_ReadDataHandler)
+#include "tst_ReadDataHandler.moc"

@@ -1,0 +1,28 @@
+# Device management and navigation: the model feature tables, the device list,
+# the device manager's selection, the pairing steps and the advertisement cards.
+kbay_add_test(NAME tst_InteractiveManager SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_InteractiveManager.cpp
+    LIBS KBayApp ZorviSim ZorviPlatform LABELS devices)
+kbay_add_test(NAME tst_DevicePairManager SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_DevicePairManager.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DevicesTestRig.h ${CMAKE_CURRENT_LIST_DIR}/HidDeviceSource.h ${CMAKE_CURRENT_LIST_DIR}/HidDeviceSource.cpp
+    LIBS KBayApp ZorviSim ZorviPlatform LABELS devices)
+kbay_add_test(NAME tst_DeviceManager SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_DeviceManager.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DevicesTestRig.h ${CMAKE_CURRENT_LIST_DIR}/HidDeviceSource.h ${CMAKE_CURRENT_LIST_DIR}/HidDeviceSource.cpp
+    LIBS KBayApp ZorviSim ZorviPlatform LABELS devices)
+kbay_add_test(NAME tst_DeviceListManager SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_DeviceListManager.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DevicesTestRig.h ${CMAKE_CURRENT_LIST_DIR}/HidDeviceSource.h ${CMAKE_CURRENT_LIST_DIR}/HidDeviceSource.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../shell/NetTestServer.cpp ${CMAKE_CURRENT_LIST_DIR}/../shell/NetTestServer.h
+    LIBS KBayApp ZorviSim ZorviPlatform LABELS devices)
+target_include_directories(tst_DeviceListManager PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../shell)
+
+# The screenshot program of scripts/screenshot-devices (not a test).
+add_executable(shot_Devices ${CMAKE_CURRENT_LIST_DIR}/shot_Devices.cpp
+    ${CMAKE_SOURCE_DIR}/app/qml/qml.qrc ${CMAKE_SOURCE_DIR}/app/qml/Devices.qrc)
+set_target_properties(shot_Devices PROPERTIES AUTORCC ON)
+target_link_libraries(shot_Devices PRIVATE KBayApp ZorviSim)
+target_compile_definitions(shot_Devices PRIVATE
+    KBAY_DEVICES_SCENARIO="${CMAKE_SOURCE_DIR}/sim/scenarios/devices.json")
+
+# The QML logic of the device list page and the firmware popups.
+kbay_add_test(NAME tst_DeviceQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_DeviceQml.cpp
+    LIBS Qt5::QuickTest Qt5::Quick LABELS devices)
+target_compile_definitions(tst_DeviceQml PRIVATE QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_LIST_DIR}/qml")

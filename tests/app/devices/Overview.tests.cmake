@@ -1,0 +1,31 @@
+# The overview pages, the firmware version check and the headset software
+# installation, over simulated and scripted devices, local manifests and the
+# fake registry and process runner.
+set(overview_tests
+    tst_OverviewManager
+    tst_StationOverviewManager
+    tst_FirmwareVersionCheck
+    tst_HeadsetSoftwareInstaller
+    tst_OverviewPanels
+)
+foreach(test ${overview_tests})
+    if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp)
+        kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
+                      ${CMAKE_CURRENT_LIST_DIR}/ScriptedOverviewDevice.h
+                      ${CMAKE_CURRENT_LIST_DIR}/data/OverviewTestData.qrc
+                      ${PROJECT_SOURCE_DIR}/app/qml/Overview/overview.qrc
+                      LIBS KBayApp ZorviSim ZorviPlatform LABELS overview)
+        set_target_properties(${test} PROPERTIES AUTORCC ON)
+        target_include_directories(${test} PRIVATE ${CMAKE_CURRENT_LIST_DIR}
+                                   ${PROJECT_SOURCE_DIR}/tests/devicelib/mouse)
+    endif()
+endforeach()
+
+# The screenshot program of the mouse overview panel (not a test):
+#   xvfb-run -a build/tests/shot_Overview /tmp/overview_mouse.png [dark]
+add_executable(shot_Overview ${CMAKE_CURRENT_LIST_DIR}/shot_Overview.cpp
+               ${CMAKE_CURRENT_LIST_DIR}/data/OverviewTestData.qrc
+               ${PROJECT_SOURCE_DIR}/app/qml/Overview/overview.qrc)
+set_target_properties(shot_Overview PROPERTIES AUTORCC ON)
+target_include_directories(shot_Overview PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${PROJECT_SOURCE_DIR}/tests/devicelib/mouse)
+target_link_libraries(shot_Overview PRIVATE KBayApp ZorviSim ZorviPlatform Qt5::Test)

@@ -1,0 +1,76 @@
+#include "DeviceListManager.h"
+#include "DeviceModel.h"
+#include "FakeSystemTheme.h"
+#include "HidBackend.h"
+#include "MemorySettingsStore.h"
+#include "SimHidBackend.h"
+#include "SimScenario.h"
+#include "ViewHandler.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QQuickItem>
+#include <QTimer>
+
+// Renders the device list of the simulated mouse, keyboard and headset, and the
+// device page of the mouse entered from it, into PNG files for a person to look
+// at: shot_Devices <output folder> [light|dark].
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
+    const bool dark = argc > 2 && QByteArray(argv[2]) == "dark";
+
+    SimHidBackend backend;
+    QString error;
+    if (!SimScenario::load(QStringLiteral(KBAY_DEVICES_SCENARIO), backend, &error)) {
+        qCritical().noquote() << "scenario:" << error;
+        return 1;
+    }
+    HidBackend::install(&backend);
+
+    auto* settings = new MemorySettingsStore;
+    settings->setValue("SkinMode", dark ? "1" : "0");
+    settings->setValue("Language", "en_US");
+    // No advertisement request from the screenshot.
+    settings->setValue("HomepageAdDisplay", "false");
+    settings->setValue("PreviousRecordedVersion", "1.0.19");
+    int result = 1;
+    {
+        ViewHandler::Services services;
+        services.settings = settings;
+        services.systemTheme = new FakeSystemTheme;
+        ViewHandler view(nullptr, services);
+        view.setSource(QUrl("qrc:/MainView.qml"));
+        view.show();
+        view.restoreWindowSettings();
+        view.setScale(1.0f);
+
+        const QString suffix = dark ? "_dark" : "_light";
+        QTimer::singleShot(2500, [&] {
+            const bool list = view.grabWindow().save(QDir(folder).filePath("kbay_devices" + suffix + ".png"));
+            DeviceModel* model = view.deviceListManager()->deviceModel();
+            QObject* page = view.rootObject()->findChild<QObject*>("deviceListPage");
+            int mouseRow = -1;
+            for (int i = 0; i < model->rowCount(); ++i) {
+                if (model->get(i).value("deviceType").toInt() == 1)
+                    mouseRow = i;
+            }
+            if (!page || mouseRow < 0) {
+                qCritical() << "no device list page or no mouse row" << model->rowCount();
+                app.quit();
+                return;
+            }
+            page->setProperty("currentIndex", mouseRow);
+            QMetaObject::invokeMethod(page, "enterDevice", Q_ARG(QVariant, false));
+            QTimer::singleShot(1500, [&, list, suffix] {
+                const bool device = view.grabWindow().save(QDir(folder).filePath("kbay_device_page" + suffix + ".png"));
+                result = list && device ? 0 : 1;
+                app.quit();
+            });
+        });
+        app.exec();
+    }
+    HidBackend::install(nullptr);
+    return result;
+}
