@@ -47,8 +47,9 @@ private:
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The read's debug lines would be part of the measured time.
     qputenv("QT_LOGGING_RULES", "*.debug=false");
+    QCoreApplication app(argc, argv);
     CountingClock clock;
     Clock::install(&clock);
     SimHidBackend backend;

@@ -3,4 +3,4 @@ kbay_add_test(NAME tst_SimScenario
     LIBS ZorviDevice ZorviSim ZorviPlatform
     LABELS transport sim)
 target_compile_definitions(tst_SimScenario PRIVATE
-    KBAY_DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")
+    KBAY_SINGLE_MOUSE_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/single-mouse.json")

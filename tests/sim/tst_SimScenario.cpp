@@ -15,17 +15,17 @@ class tst_SimScenario : public QObject
     Q_OBJECT
 
 private slots:
-    void demoScenarioEnumerates();
+    void singleMouseScenarioEnumerates();
     void refusesBadFiles_data();
     void refusesBadFiles();
     void environmentInstallsSimulator();
 };
 
-void tst_SimScenario::demoScenarioEnumerates()
+void tst_SimScenario::singleMouseScenarioEnumerates()
 {
     SimHidBackend backend;
     QString error;
-    QVERIFY2(SimScenario::load(KBAY_DEMO_SCENARIO, backend, &error), qPrintable(error));
+    QVERIFY2(SimScenario::load(KBAY_SINGLE_MOUSE_SCENARIO, backend, &error), qPrintable(error));
     const QList<HidDeviceInfo> list = backend.enumerate(0x24AE, 0);
     QCOMPARE(list.size(), 2);
     QCOMPARE(list.at(0).product, QString("Zorvi demo mouse"));
@@ -84,7 +84,7 @@ void tst_SimScenario::environmentInstallsSimulator()
     qunsetenv("KBAY_SIMULATE");
     QVERIFY(!SimScenario::installFromEnvironment());
 
-    qputenv("KBAY_SIMULATE", KBAY_DEMO_SCENARIO);
+    qputenv("KBAY_SIMULATE", KBAY_SINGLE_MOUSE_SCENARIO);
     auto backend = SimScenario::installFromEnvironment();
     QVERIFY(backend);
     QCOMPARE(&HidBackend::current(), static_cast<HidBackend*>(backend.get()));

@@ -42,6 +42,7 @@ private slots:
 
     void fourDeviceScenario();
     void plugAndUnplug();
+    void enumerationThreadFindsDevices();
     void excludedModelGetsNoRecord();
     void heldRecordOutlivesItsDeparture();
     void refreshRecreatesEveryRecord();
@@ -58,7 +59,7 @@ void tst_DeviceHandler::fourDeviceScenario()
 {
     SimMouse::registerScenarioFamily();
     QString error;
-    QVERIFY2(SimScenario::load(QStringLiteral(KBAY_SOURCE_DIR "/sim/scenarios/devices-four.json"), m_rig->backend, &error),
+    QVERIFY2(SimScenario::load(QStringLiteral(KBAY_SOURCE_DIR "/sim/scenarios/demo.json"), m_rig->backend, &error),
              qPrintable(error));
     DeviceHandler handler(1);
     handler.pollOnce();
@@ -108,6 +109,22 @@ void tst_DeviceHandler::plugAndUnplug()
     mouse->plugIn();
     QVERIFY(handler.pollOnce());
     QCOMPARE(names(handler.getDeviceInfoList()), (QStringList{"LW760", "KX9PRO"}));
+}
+
+void tst_DeviceHandler::enumerationThreadFindsDevices()
+{
+    // The poll loop on its own thread (its 50 ms waits pass on the fake clock):
+    // the list change reaches the rebuild queued on this thread.
+    auto handler = std::make_unique<DeviceHandler>(1);
+    QSignalSpy listChanged(handler.get(), &DeviceHandler::emitDeviceListChanged);
+    handler->start();
+    auto mouse = m_rig->addMouse(Kx9ProWired, QStringLiteral("MOUSE"));
+    QVERIFY(listChanged.wait(5000));
+    QCOMPARE(names(handler->getDeviceInfoList()), QStringList{"KX9PRO"});
+    mouse->unplug();
+    QVERIFY(listChanged.wait(5000));
+    QVERIFY(handler->getDeviceInfoList().isEmpty());
+    handler.reset(); // returns once the loop has ended
 }
 
 void tst_DeviceHandler::excludedModelGetsNoRecord()

@@ -865,7 +865,7 @@ void tst_MouseSettings::closedMouseFailsWithoutCrashing()
 
 void tst_MouseSettings::demoScenarioUsesTheSimulatedMouse()
 {
-    const QString demo = QStringLiteral(KBAY_SOURCE_DIR "/sim/scenarios/demo.json");
+    const QString demo = QStringLiteral(KBAY_SOURCE_DIR "/sim/scenarios/single-mouse.json");
     QFile file(demo);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QJsonArray devices = QJsonDocument::fromJson(file.readAll()).array();
