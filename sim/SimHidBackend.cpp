@@ -68,6 +68,25 @@ void SimHidBackend::removeDevice(const std::shared_ptr<SimDevice>& device)
     m_devices.erase(std::remove(m_devices.begin(), m_devices.end(), device), m_devices.end());
 }
 
+void SimHidBackend::replaceDevice(const std::shared_ptr<SimDevice>& old,
+                                  std::shared_ptr<SimDevice> successor, int absentEnumerations)
+{
+    QMutexLocker lock(&m_mutex);
+    m_devices.erase(std::remove(m_devices.begin(), m_devices.end(), old), m_devices.end());
+    if (!successor)
+        return;
+    if (absentEnumerations <= 0)
+        m_devices.push_back(std::move(successor));
+    else
+        m_pending.push_back({std::move(successor), absentEnumerations});
+}
+
+int SimHidBackend::pendingDevices() const
+{
+    QMutexLocker lock(&m_mutex);
+    return int(m_pending.size());
+}
+
 std::vector<std::shared_ptr<SimDevice>> SimHidBackend::devices() const
 {
     QMutexLocker lock(&m_mutex);
@@ -90,6 +109,19 @@ int SimHidBackend::exit()
 
 QList<HidDeviceInfo> SimHidBackend::enumerate(quint16 vendorId, quint16 productId)
 {
+    {
+        // Each enumeration brings a re-enumerating device one step closer.
+        QMutexLocker lock(&m_mutex);
+        for (auto it = m_pending.begin(); it != m_pending.end();) {
+            if (it->absentEnumerations <= 0) {
+                m_devices.push_back(std::move(it->device));
+                it = m_pending.erase(it);
+            } else {
+                --it->absentEnumerations;
+                ++it;
+            }
+        }
+    }
     QList<HidDeviceInfo> result;
     for (const auto& device : devices()) {
         if (!device->isPresent())

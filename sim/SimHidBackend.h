@@ -21,6 +21,17 @@ public:
     void addDevice(std::shared_ptr<SimDevice> device);
     void removeDevice(const std::shared_ptr<SimDevice>& device);
     std::vector<std::shared_ptr<SimDevice>> devices() const;
+    // Replaces a device by its successor, the way a receiver that took a new
+    // product id leaves the bus and comes back under the new id: `old` is gone
+    // from the listings at once, and `successor` shows up after
+    // `absentEnumerations` further enumerations that find neither. Takes only the
+    // backend's own lock, so a device's report handler may call it (the family
+    // unplugs the old device itself, under its pump lock, if open handles should
+    // fail).
+    void replaceDevice(const std::shared_ptr<SimDevice>& old, std::shared_ptr<SimDevice> successor,
+                       int absentEnumerations = 0);
+    // Devices announced by replaceDevice that have not shown up yet.
+    int pendingDevices() const;
 
     int init() override;
     int exit() override;
@@ -37,6 +48,12 @@ public:
 private:
     mutable QMutex m_mutex;
     std::vector<std::shared_ptr<SimDevice>> m_devices;
+    struct Pending
+    {
+        std::shared_ptr<SimDevice> device;
+        int absentEnumerations = 0;
+    };
+    std::vector<Pending> m_pending;
     int m_inits = 0;
     int m_exits = 0;
     QString m_error;

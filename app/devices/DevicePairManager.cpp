@@ -3,6 +3,12 @@
 #include "BaseDevice.h"
 #include "Clock.h"
 #include "DeviceModel.h"
+#include "DevicePairing.h"
+#include "DevicePairingForNordicL15.h"
+#include "DevicePairingForTelink.h"
+#include "DevicePairingForTelink83Mouse.h"
+#include "DevicePairingForTelinkMouse.h"
+#include "DevicePairingNearLink.h"
 #include "DeviceRecordSource.h"
 
 #include <QDebug>
@@ -41,6 +47,7 @@ DevicePairManager::DevicePairManager(DeviceRecordSource* handler, QObject* paren
     : QObject(parent)
     , m_handler(handler)
     , m_deviceModel(new DeviceModel)
+    , m_factory(&DevicePairManager::createPairing)
 {
 }
 
@@ -50,25 +57,26 @@ DevicePairManager::~DevicePairManager()
     delete m_deviceModel.data();
 }
 
-PairingProcedure::Kind DevicePairManager::kindForChip(int chipType)
+DevicePairing* DevicePairManager::createPairing(int receiverChipType, const QString& deviceName,
+                                               const QString& connectType)
 {
-    switch (chipType) {
+    switch (receiverChipType) {
     case 2:
-        return PairingProcedure::Kind::Telink;
+        return new DevicePairingForTelink(deviceName, connectType, nullptr);
     case 13:
-        return PairingProcedure::Kind::Telink83Mouse;
+        return new DevicePairingForTelink83Mouse(deviceName, connectType, nullptr);
     case 7:
     case 10:
-        return PairingProcedure::Kind::TelinkMouse;
+        return new DevicePairingForTelinkMouse(deviceName, connectType, nullptr);
     case 4:
-        return PairingProcedure::Kind::NearLink;
+        return new DevicePairingNearLink(deviceName, connectType, nullptr);
     case 3:
     case 6:
     case 8:
     case 11:
-        return PairingProcedure::Kind::NordicL15;
+        return new DevicePairingForNordicL15(deviceName, connectType, nullptr);
     default:
-        return PairingProcedure::Kind::Generic;
+        return new DevicePairing(deviceName, connectType, nullptr);
     }
 }
 
@@ -77,7 +85,7 @@ void DevicePairManager::setProcedureFactory(ProcedureFactory factory)
     m_factory = std::move(factory);
 }
 
-PairingProcedure* DevicePairManager::procedure() const
+DevicePairing* DevicePairManager::procedure() const
 {
     return m_procedure;
 }
@@ -277,14 +285,13 @@ void DevicePairManager::startPairing(int id)
     stopProcedure();
 
     const int receiverChip = chipOf(receiver.device);
-    const PairingProcedure::Kind kind = kindForChip(receiverChip);
-    m_procedure = m_factory ? m_factory(kind, m_selectedName, receiver.info.connectType) : nullptr;
+    m_procedure = m_factory ? m_factory(receiverChip, m_selectedName, receiver.info.connectType) : nullptr;
     if (!m_procedure) {
         qWarning().noquote() << "no pairing procedure for receiver chip" << receiverChip;
         finishWithoutProcedure();
         return;
     }
-    m_procedure->m_curPid = currentPid;
+    m_procedure->m_currentPid = currentPid;
     // A station, or a 4K receiver of the same model, keeps its product id.
     const int oldType = oldTypeOf(receiver.device, 0);
     const bool keepPid
@@ -295,9 +302,9 @@ void DevicePairManager::startPairing(int id)
               : (receiverChip == 9 && m_receiverName == m_selectedName + QStringLiteral("-4K"));
     if (keepPid)
         m_procedure->m_pid = currentPid;
-    if (kind == PairingProcedure::Kind::TelinkMouse)
+    if (receiverChip == 7 || receiverChip == 10)
         m_procedure->setDeviceId(id);
-    connect(m_procedure, &PairingProcedure::sigPairing, this, &DevicePairManager::slotPairingStateChanged);
+    connect(m_procedure, &DevicePairing::sigPairing, this, &DevicePairManager::slotPairingStateChanged);
     m_procedure->start(QThread::HighestPriority);
 }
 
@@ -305,7 +312,7 @@ void DevicePairManager::stopProcedure()
 {
     if (!m_procedure)
         return;
-    disconnect(m_procedure, &PairingProcedure::sigPairing, this, &DevicePairManager::slotPairingStateChanged);
+    disconnect(m_procedure, &DevicePairing::sigPairing, this, &DevicePairManager::slotPairingStateChanged);
     m_procedure->m_isRunning = false;
     m_procedure->quit();
     m_procedure->wait();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "DeviceModel.h"
-#include "PairingProcedure.h"
 
 #include <QObject>
 #include <QPointer>
@@ -12,6 +11,7 @@
 #include <functional>
 
 
+class DevicePairing;
 class DeviceRecordSource;
 struct DeviceRecordEntry;
 
@@ -31,9 +31,10 @@ class DevicePairManager : public QObject
     Q_PROPERTY(int deviceId READ deviceId WRITE setDeviceId NOTIFY deviceIdChanged)
     Q_PROPERTY(bool firstPair READ firstPair WRITE setFirstPair NOTIFY firstPairChanged)
 public:
-    // Builds the library's procedure of that kind; null when it is not available.
+    // Builds the pairing procedure for a receiver of that chip type; null when
+    // none is available. By default the device library's class for the chip.
     using ProcedureFactory
-        = std::function<PairingProcedure*(PairingProcedure::Kind kind, const QString& deviceName, const QString& connectType)>;
+        = std::function<DevicePairing*(int receiverChipType, const QString& deviceName, const QString& connectType)>;
 
     // How long the receiver gets after a result before the scan resumes.
     static constexpr int SettleAfterResultMs = 500;
@@ -41,9 +42,11 @@ public:
     DevicePairManager(DeviceRecordSource* handler, QObject* parent = nullptr);
     ~DevicePairManager() override;
 
-    static PairingProcedure::Kind kindForChip(int chipType);
+    // The device library's pairing class for a receiver chip type, unstarted.
+    static DevicePairing* createPairing(int receiverChipType, const QString& deviceName,
+                                        const QString& connectType);
     void setProcedureFactory(ProcedureFactory factory);
-    PairingProcedure* procedure() const;
+    DevicePairing* procedure() const;
 
     Q_INVOKABLE void devicePairing(QVariantMap map);
     Q_INVOKABLE void startPairing(int id);
@@ -100,7 +103,7 @@ private:
     int m_selectedChipType = 0;
     QString m_receiverName;
     QString m_currentPath;
-    PairingProcedure* m_procedure = nullptr;
+    DevicePairing* m_procedure = nullptr;
     ProcedureFactory m_factory;
 
     int m_pairState = 0;

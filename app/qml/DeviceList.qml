@@ -144,7 +144,10 @@ Item {
     Connections {
         target: page.listManager
         ignoreUnknownSignals: true
-        function onDeviceListChanged() { page.refreshSelection() }
+        function onDeviceListChanged() {
+            overview.close()
+            page.refreshSelection()
+        }
         function onAdCountChanged() { page.refreshSelection() }
         function onDeviceImgChanged() {
             page.reloadTrigger += 1
@@ -277,6 +280,7 @@ Item {
                         page.deviceManager.initStationOverviewInfo()
                     else
                         page.deviceManager.initDeviceOverviewInfo()
+                    overview.openFor(page.currentRow.deviceType, !Logic.showsStationButton(page.stationName))
                 }
             }
             PageButton {
@@ -354,5 +358,13 @@ Item {
                 page.enterDevice(false)
             }
         }
+    }
+
+    OverviewPopup {
+        id: overview
+        s: page.s
+        theme: page.theme
+        fonts: page.fonts
+        light: page.light
     }
 }

@@ -59,8 +59,10 @@ function typeIcon(prefix, selected, hovered, light) {
 function genericPicture(type, light) {
     if (type === 0)
         return light ? "qrc:/Image/Icon/device_keyboard_day.svg" : "qrc:/Image/Icon/device_keyboard_dark.svg"
-    if (type === 3 || type === 6)
+    if (type === 3)
         return light ? "qrc:/Image/Icon/device_headphone_day.svg" : "qrc:/Image/Icon/device_headPhone_dark.svg"
+    if (isStation(type))
+        return light ? "qrc:/Image/Icon/device_station_day.svg" : "qrc:/Image/Icon/device_station_dark.svg"
     return light ? "qrc:/Image/Icon/device_mouse_day.svg" : "qrc:/Image/Icon/device_mouse_dark.svg"
 }
 
@@ -74,4 +76,16 @@ var StationNames = ["RQPR8PRO", "RQPR5", "RQPR7PRO", "RQPR7", "RQPR8", "NQR6", "
 
 function showsStationButton(stationName) {
     return StationNames.indexOf(stationName) >= 0
+}
+
+// The overview panel of a device type: keyboards, mice and stations have one;
+// other types (headsets) show none.
+function overviewPanel(type) {
+    if (type === 0)
+        return "qrc:/Overview/KbOverviewPanel.qml"
+    if (type === 1)
+        return "qrc:/Overview/MsOverviewPanel.qml"
+    if (isStation(type))
+        return "qrc:/Overview/StOverviewPanel.qml"
+    return ""
 }

@@ -14,9 +14,9 @@ Item {
     property real valueWidth: 120 * scaleFactor
     property bool translateValues: false
     property int themeFlag: 0         // 0 day pictures, otherwise dark
-    property color titleColor: "#1E1E1E"
+    property color titleColor: themeFlag === 0 ? "#1E1E1E" : "#F2F3F5"
     property color labelColor: "#878B95"
-    property color valueColor: "#1E1E1E"
+    property color valueColor: themeFlag === 0 ? "#1E1E1E" : "#F2F3F5"
     readonly property int rowCount: repeater.count
 
     implicitWidth: grid.width

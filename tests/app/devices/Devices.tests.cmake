@@ -16,7 +16,8 @@ target_include_directories(tst_DeviceListManager PRIVATE ${CMAKE_CURRENT_LIST_DI
 
 # The screenshot program of scripts/screenshot-devices (not a test).
 add_executable(shot_Devices ${CMAKE_CURRENT_LIST_DIR}/shot_Devices.cpp
-    ${CMAKE_SOURCE_DIR}/app/qml/qml.qrc ${CMAKE_SOURCE_DIR}/app/qml/Devices.qrc)
+    ${CMAKE_SOURCE_DIR}/app/qml/qml.qrc ${CMAKE_SOURCE_DIR}/app/qml/Devices.qrc
+    ${CMAKE_SOURCE_DIR}/app/qml/Overview/overview.qrc)
 set_target_properties(shot_Devices PROPERTIES AUTORCC ON)
 target_link_libraries(shot_Devices PRIVATE KBayApp ZorviSim)
 target_compile_definitions(shot_Devices PRIVATE

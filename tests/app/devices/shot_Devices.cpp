@@ -12,8 +12,8 @@
 #include <QQuickItem>
 #include <QTimer>
 
-// Renders the device list of the simulated mouse, keyboard and headset, and the
-// device page of the mouse entered from it, into PNG files for a person to look
+// Renders the device list of the simulated mouse, keyboard and headset, the
+// mouse's overview pop-up and the device page of the mouse entered from it, into PNG files for a person to look
 // at: shot_Devices <output folder> [light|dark].
 int main(int argc, char** argv)
 {
@@ -62,11 +62,22 @@ int main(int argc, char** argv)
                 return;
             }
             page->setProperty("currentIndex", mouseRow);
-            QMetaObject::invokeMethod(page, "enterDevice", Q_ARG(QVariant, false));
-            QTimer::singleShot(1500, [&, list, suffix] {
-                const bool device = view.grabWindow().save(QDir(folder).filePath("kbay_device_page" + suffix + ".png"));
-                result = list && device ? 0 : 1;
-                app.quit();
+            // The overview pop-up of the mouse, then its device page.
+            QTimer::singleShot(800, [&, list, suffix, page] {
+                QObject* button = page->findChild<QObject*>("overviewButton");
+                if (button && button->property("visible").toBool())
+                    QMetaObject::invokeMethod(button, "clicked");
+                QTimer::singleShot(1200, [&, list, suffix, page] {
+                    const bool overview = view.grabWindow().save(QDir(folder).filePath("kbay_overview" + suffix + ".png"));
+                    if (QObject* popup = page->findChild<QObject*>("overviewPopup"))
+                        QMetaObject::invokeMethod(popup, "close");
+                    QMetaObject::invokeMethod(page, "enterDevice", Q_ARG(QVariant, false));
+                    QTimer::singleShot(1500, [&, list, overview, suffix] {
+                        const bool device = view.grabWindow().save(QDir(folder).filePath("kbay_device_page" + suffix + ".png"));
+                        result = list && overview && device ? 0 : 1;
+                        app.quit();
+                    });
+                });
             });
         });
         app.exec();

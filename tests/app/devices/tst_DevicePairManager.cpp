@@ -3,34 +3,37 @@
 // pairing procedure of the right kind, with the right product ids, per arming.
 #include "DeviceModel.h"
 #include "DevicePairManager.h"
+#include "DevicePairing.h"
 #include "DevicesTestRig.h"
+#include "SimReceiver.h"
+#include "SimTelinkReceiver.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 namespace {
 // Stands in for the device library's procedure: reports the preset result from its thread.
-class FakePairing : public PairingProcedure
+class FakePairing : public DevicePairing
 {
 public:
-    FakePairing(PairingProcedure::Kind kind, const QString& name, const QString& connect, bool result)
-        : PairingProcedure(name, connect)
-        , kind(kind)
+    FakePairing(const QString& name, const QString& connect, bool result)
+        : DevicePairing(name, connect, nullptr)
         , result(result)
     {
     }
+    void setDeviceId(int id) override { deviceId = id; }
     void run() override
     {
         emit sigPairing(result);
         m_isRunning = false;
     }
-    PairingProcedure::Kind kind;
     bool result;
+    int deviceId = -1;
 };
 
 struct Started
 {
-    PairingProcedure::Kind kind;
+    int chip = 0;
     QString deviceName;
     QString connectType;
     int curPid = 0;
@@ -53,11 +56,15 @@ private slots:
     void fourKReceiverKeepsItsPid();
     void failedPairingAndMissingProcedure_data();
     void failedPairingAndMissingProcedure();
-    void kindByChip_data();
-    void kindByChip();
+    void classByChip_data();
+    void classByChip();
+    void pairsOnSimulatedReceiver_data();
+    void pairsOnSimulatedReceiver();
+    void telinkMousePairsChosenSlot();
 
 private:
     void arm(const QString& name, int type);
+    std::shared_ptr<SimReceiver> plugReceiver(quint16 pid, const QString& model, int chipType);
     std::unique_ptr<DevicesTestRig> m_rig;
     std::unique_ptr<HidDeviceSource> m_source;
     std::unique_ptr<DevicePairManager> m_manager;
@@ -74,16 +81,16 @@ void tst_DevicePairManager::init()
     m_started.clear();
     m_result = true;
     m_factoryAvailable = true;
-    m_manager->setProcedureFactory([this](PairingProcedure::Kind kind, const QString& name, const QString& connectType) {
+    m_manager->setProcedureFactory([this](int chip, const QString& name, const QString& connectType) {
         if (!m_factoryAvailable)
-            return static_cast<PairingProcedure*>(nullptr);
-        auto* procedure = new FakePairing(kind, name, connectType, m_result);
+            return static_cast<DevicePairing*>(nullptr);
+        auto* procedure = new FakePairing(name, connectType, m_result);
         // The manager sets the ids and the slot before it starts the thread.
-        connect(procedure, &QThread::started, this, [this, procedure, kind, name, connectType] {
-            m_started.append({kind, name, connectType, procedure->m_curPid, procedure->m_pid, procedure->deviceId()});
+        connect(procedure, &QThread::started, this, [this, procedure, chip, name, connectType] {
+            m_started.append({chip, name, connectType, procedure->m_currentPid, procedure->m_pid, procedure->deviceId});
         }, Qt::DirectConnection);
         procedure->m_pid = 0x7777;
-        return static_cast<PairingProcedure*>(procedure);
+        return static_cast<DevicePairing*>(procedure);
     });
 }
 
@@ -92,6 +99,18 @@ void tst_DevicePairManager::cleanup()
     m_manager.reset();
     m_source.reset();
     m_rig.reset();
+}
+
+// A receiver that answers the pairing commands the way the pairing object of
+// `model` sends them (`chipType` as that object configures its protocol).
+std::shared_ptr<SimReceiver> tst_DevicePairManager::plugReceiver(quint16 pid, const QString& model, int chipType)
+{
+    const QVariantMap info{{"DeviceName", model}, {"ConnectType", "wireless"}, {"DeviceType", 1}, {"ChipType", chipType}};
+    auto receiver = std::make_shared<SimReceiver>(0x24AE, pid, info, 1, quint16(0x0E), "RECEIVER", quint16(0x02));
+    receiver->setProductName("RECEIVER");
+    receiver->setBackend(&m_rig->backend);
+    m_rig->backend.addDevice(receiver);
+    return receiver;
 }
 
 void tst_DevicePairManager::arm(const QString& name, int type)
@@ -146,7 +165,7 @@ void tst_DevicePairManager::cablePulledStartsPairing()
     QCOMPARE(m_source->scanEnabled(), false); // no rescans while pairing
     QVERIFY(result.wait(5000));
     QCOMPARE(m_started.size(), 1);
-    QCOMPARE(m_started.first().kind, PairingProcedure::Kind::Generic);
+    QCOMPARE(m_started.first().chip, 9);
     QCOMPARE(m_started.first().deviceName, QString("KX9PRO"));
     QCOMPARE(m_started.first().connectType, QString("wireless"));
     QCOMPARE(m_started.first().curPid, int(DevicesTestRig::Kx9ProReceiver));
@@ -222,7 +241,7 @@ void tst_DevicePairManager::telinkMouseGetsChosenSlot()
     m_source->scan();
     QVERIFY(result.wait(5000));
     QCOMPARE(m_started.size(), 1);
-    QCOMPARE(m_started.first().kind, PairingProcedure::Kind::TelinkMouse);
+    QCOMPARE(m_started.first().chip, 7);
     QCOMPARE(m_started.first().deviceId, 2);
 }
 
@@ -270,26 +289,101 @@ void tst_DevicePairManager::failedPairingAndMissingProcedure()
     QCOMPARE(status.last().at(0).toBool(), false);
 }
 
-void tst_DevicePairManager::kindByChip_data()
+void tst_DevicePairManager::classByChip_data()
 {
     QTest::addColumn<int>("chip");
-    QTest::addColumn<PairingProcedure::Kind>("kind");
-    QTest::newRow("2") << 2 << PairingProcedure::Kind::Telink;
-    QTest::newRow("13") << 13 << PairingProcedure::Kind::Telink83Mouse;
-    QTest::newRow("7") << 7 << PairingProcedure::Kind::TelinkMouse;
-    QTest::newRow("10") << 10 << PairingProcedure::Kind::TelinkMouse;
-    QTest::newRow("4") << 4 << PairingProcedure::Kind::NearLink;
-    QTest::newRow("3") << 3 << PairingProcedure::Kind::NordicL15;
-    QTest::newRow("8") << 8 << PairingProcedure::Kind::NordicL15;
-    QTest::newRow("11") << 11 << PairingProcedure::Kind::NordicL15;
-    QTest::newRow("9") << 9 << PairingProcedure::Kind::Generic;
+    QTest::addColumn<QString>("className");
+    QTest::newRow("2") << 2 << "DevicePairingForTelink";
+    QTest::newRow("13") << 13 << "DevicePairingForTelink83Mouse";
+    QTest::newRow("7") << 7 << "DevicePairingForTelinkMouse";
+    QTest::newRow("10") << 10 << "DevicePairingForTelinkMouse";
+    QTest::newRow("4") << 4 << "DevicePairingNearLink";
+    QTest::newRow("3") << 3 << "DevicePairingForNordicL15";
+    QTest::newRow("6") << 6 << "DevicePairingForNordicL15";
+    QTest::newRow("8") << 8 << "DevicePairingForNordicL15";
+    QTest::newRow("11") << 11 << "DevicePairingForNordicL15";
+    QTest::newRow("9") << 9 << "DevicePairing";
+    QTest::newRow("0") << 0 << "DevicePairing";
 }
 
-void tst_DevicePairManager::kindByChip()
+void tst_DevicePairManager::classByChip()
 {
     QFETCH(int, chip);
-    QFETCH(PairingProcedure::Kind, kind);
-    QCOMPARE(DevicePairManager::kindForChip(chip), kind);
+    QFETCH(QString, className);
+    std::unique_ptr<DevicePairing> pairing(DevicePairManager::createPairing(chip, "KX9PRO", "wireless"));
+    QCOMPARE(QString(pairing->metaObject()->className()), className);
+}
+
+void tst_DevicePairManager::pairsOnSimulatedReceiver_data()
+{
+    QTest::addColumn<bool>("joins");
+    QTest::newRow("the mouse joins") << true;
+    QTest::newRow("the mouse never joins") << false;
+}
+
+// The whole road on the simulator: cable in, receiver in, cable out, and the
+// library's own procedure pairs the receiver on its thread.
+void tst_DevicePairManager::pairsOnSimulatedReceiver()
+{
+    QFETCH(bool, joins);
+    m_manager->setProcedureFactory(&DevicePairManager::createPairing);
+    auto cable = m_rig->plug(DevicesTestRig::Kx9ProWired, "CABLE");
+    QVERIFY(DevicesTestRig::scanAndOpen(*m_source));
+    arm("KX9PRO", 1);
+    // The generic procedure speaks to the receiver as to chip type 0.
+    auto receiver = plugReceiver(DevicesTestRig::Kx9ProReceiver, "KX9PRO", 0);
+    receiver->joinAfterPolls(joins ? 3 : SimReceiver::Never);
+    QVERIFY(DevicesTestRig::scanAndOpen(*m_source));
+    QCOMPARE(m_manager->pairState(), 2);
+
+    QSignalSpy result(m_manager.get(), &DevicePairManager::pairingResultChanged);
+    m_rig->unplug(cable);
+    m_source->scan();
+    QCOMPARE(m_manager->pairState(), 3);
+    QVERIFY(m_manager->procedure());
+    QCOMPARE(QString(m_manager->procedure()->metaObject()->className()), QString("DevicePairing"));
+    QVERIFY(result.wait(10000));
+    QCOMPARE(m_manager->pairingResult(), joins);
+    QCOMPARE(m_manager->pairState(), 0);
+    QCOMPARE(m_manager->procedure(), nullptr);
+    QCOMPARE(m_source->scanEnabled(), true);
+    // Pairing mode with a fresh access address, then polls until the mouse joined.
+    QCOMPARE(receiver->pairingModeRequests(), 1);
+    QVERIFY(receiver->rfAddress() != 0);
+    QCOMPARE(receiver->joined(), joins);
+    QCOMPARE(receiver->pollCount(), joins ? 3 : 350);
+}
+
+// A Telink mouse: the slot the user picked reaches the receiver's pairing-mode
+// report through the library's Telink-mouse procedure.
+void tst_DevicePairManager::telinkMousePairsChosenSlot()
+{
+    m_manager->setProcedureFactory(&DevicePairManager::createPairing);
+    auto cable = m_rig->plug(DevicesTestRig::Lw760Wired, "CABLE");
+    QVERIFY(DevicesTestRig::scanAndOpen(*m_source));
+    arm("LW760", 1);
+    const QVariantMap info{{"DeviceName", "LW760"}, {"ConnectType", "wireless"}, {"DeviceType", 1}, {"ChipType", 7}};
+    auto receiver = std::make_shared<SimTelinkReceiver>(0x24AE, DevicesTestRig::Lw760Receiver, info, 1,
+                                                        quint16(0x0E), "RECEIVER", quint16(0x02));
+    receiver->setBackend(&m_rig->backend);
+    receiver->joinAfterPolls(2);
+    m_rig->backend.addDevice(receiver);
+    QVERIFY(DevicesTestRig::scanAndOpen(*m_source));
+    QCOMPARE(m_manager->pairState(), 2);
+    m_manager->setDeviceId(1);
+    m_manager->setPairState(3);
+
+    QSignalSpy result(m_manager.get(), &DevicePairManager::pairingResultChanged);
+    m_rig->unplug(cable);
+    m_source->scan();
+    QCOMPARE(m_manager->pairState(), 4);
+    QVERIFY(result.wait(10000));
+    QCOMPARE(m_manager->pairingResult(), true);
+    QCOMPARE(m_manager->pairState(), 0);
+    // Pairing mode with an access address for slot 1: 81 01 <slot> behind the header.
+    const QByteArray report = receiver->lastPairingModeReport();
+    QCOMPARE(report.mid(2, 3), QByteArray::fromHex("810101"));
+    QVERIFY(receiver->joined());
 }
 
 QTEST_GUILESS_MAIN(tst_DevicePairManager)

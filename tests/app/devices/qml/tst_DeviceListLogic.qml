@@ -42,6 +42,20 @@ TestCase {
         compare(Logic.typeIcon("qrc:/Image/Icon/kb_wired_", false, false, true), "qrc:/Image/Icon/kb_wired_0_day.png")
     }
 
+    function test_pictureAndPanelPerType_data() {
+        return [
+            { tag: "keyboard", type: 0, picture: "device_keyboard_day.svg", panel: "qrc:/Overview/KbOverviewPanel.qml" },
+            { tag: "mouse", type: 1, picture: "device_mouse_day.svg", panel: "qrc:/Overview/MsOverviewPanel.qml" },
+            { tag: "headset", type: 3, picture: "device_headphone_day.svg", panel: "" },
+            { tag: "station", type: 4, picture: "device_station_day.svg", panel: "qrc:/Overview/StOverviewPanel.qml" },
+            { tag: "station with screen", type: 6, picture: "device_station_day.svg", panel: "qrc:/Overview/StOverviewPanel.qml" }
+        ]
+    }
+    function test_pictureAndPanelPerType(data) {
+        compare(Logic.genericPicture(data.type, true), "qrc:/Image/Icon/" + data.picture)
+        compare(Logic.overviewPanel(data.type), data.panel)
+    }
+
     function test_stationButton() {
         verify(Logic.showsStationButton("NQR8 PLUS"))
         verify(!Logic.showsStationButton("NQR8"))
