@@ -23,7 +23,14 @@ target_link_libraries(shot_Devices PRIVATE KBayApp ZorviSim)
 target_compile_definitions(shot_Devices PRIVATE
     KBAY_DEVICES_SCENARIO="${CMAKE_SOURCE_DIR}/sim/scenarios/devices.json")
 
-# The QML logic of the device list page and the firmware popups.
+# The QML logic of the device list page, the firmware popups and the pairing pages.
 kbay_add_test(NAME tst_DeviceQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_DeviceQml.cpp
     LIBS Qt5::QuickTest Qt5::Quick LABELS devices)
 target_compile_definitions(tst_DeviceQml PRIVATE QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_LIST_DIR}/qml")
+
+# The screenshot program of the pairing step page (not a test): shot_Pairing <output folder>.
+add_executable(shot_Pairing ${CMAKE_CURRENT_LIST_DIR}/shot_Pairing.cpp
+    ${CMAKE_SOURCE_DIR}/app/qml/qml.qrc ${CMAKE_SOURCE_DIR}/app/qml/Devices.qrc
+    ${CMAKE_SOURCE_DIR}/app/qml/Pairing/pairing.qrc)
+set_target_properties(shot_Pairing PROPERTIES AUTORCC ON)
+target_link_libraries(shot_Pairing PRIVATE Qt5::Quick Qt5::Qml)

@@ -1,4 +1,4 @@
-// The logic of the device list page and the firmware popups, in QML.
+// The logic of the device list page, the firmware popups and the pairing pages, in QML.
 #include <QtQuickTest>
 
 int main(int argc, char** argv)
