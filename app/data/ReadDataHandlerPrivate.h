@@ -1,0 +1,37 @@
+#pragma once
+
+#include "ReadDataHandler.h"
+
+#include <QString>
+#include <QVariantMap>
+
+// Small helpers shared by the source files of ReadDataHandler.
+namespace ReadDataHandlerPrivate {
+
+inline bool isLayered(int taskType)
+{
+    return taskType == ReadDataHandler::ReadKeyInfoList
+        || taskType == ReadDataHandler::ReadDPIKeyInfoList;
+}
+
+inline bool isSupported(const QString& flag, const QVariantMap& supportMap)
+{
+    return supportMap.value(flag).toBool();
+}
+
+inline QString codeOf(const QVariantMap& map)
+{
+    return map.value(QStringLiteral("code")).toString();
+}
+
+inline bool succeeded(const QVariantMap& map)
+{
+    return map.value(QStringLiteral("code")).toInt() == 1;
+}
+
+inline QVariantMap dataMapOf(const QVariantMap& map)
+{
+    return map.value(QStringLiteral("DataMap")).toMap();
+}
+
+} // namespace ReadDataHandlerPrivate

@@ -1,0 +1,135 @@
+#include "BaseDevice.h"
+
+#include "FirmwareUpgrade.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QThread>
+
+namespace {
+
+// Firmware upgrade results.
+constexpr int UpgradeRefused = 0;
+
+QVariantMap upgradeResult(int code, const QString& msg)
+{
+    return {{QStringLiteral("code"), code}, {QStringLiteral("msg"), msg}};
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Firmware upgrade bookkeeping
+
+namespace {
+
+// The checks every upgrade dispatch makes before it looks at the package.
+bool checkPackageFolder(const QString& folder, QVariantMap* refusal)
+{
+    if (folder.isEmpty() || !QDir(folder).exists()) {
+        *refusal = upgradeResult(UpgradeRefused, QStringLiteral("File directory does not exist."));
+        return false;
+    }
+    return true;
+}
+
+// No chip family's upgrade worker is part of this build yet: an existing package
+// folder is refused rather than reported as an upgrade that started.
+QVariantMap dispatchWithoutWorker(const QString& folder, const char* operation)
+{
+    QVariantMap result;
+    if (!checkPackageFolder(folder, &result))
+        return result;
+    const QString text =
+        QString::fromLatin1(operation) + QStringLiteral(" function is not supported!");
+    qDebug().noquote() << text;
+    return upgradeResult(UpgradeRefused, text);
+}
+
+} // namespace
+
+QVariantMap BaseDevice::firmwareUpgrade(QString folder, int mode, const QVariantMap& params)
+{
+    Q_UNUSED(mode)
+    Q_UNUSED(params)
+    return dispatchWithoutWorker(folder, "firmwareUpgrade");
+}
+
+QVariantMap BaseDevice::firmwareUpgradeForLight(QString folder, QVariantMap params)
+{
+    Q_UNUSED(params)
+    return dispatchWithoutWorker(folder, "firmwareUpgradeForLight");
+}
+
+QVariantMap BaseDevice::firmwareUpgradeForTransparent(QString folder, QVariantMap params)
+{
+    Q_UNUSED(params)
+    return dispatchWithoutWorker(folder, "firmwareUpgradeForTransparent");
+}
+
+QVariantMap BaseDevice::firmwareUpgradeForScreen(QString folder, QVariantMap params)
+{
+    Q_UNUSED(params)
+    return dispatchWithoutWorker(folder, "firmwareUpgradeForScreen");
+}
+
+QVariantMap BaseDevice::firmwareUpgradeForSolvane(QString folder, QVariantMap params)
+{
+    Q_UNUSED(params)
+    return dispatchWithoutWorker(folder, "firmwareUpgradeForSolvane");
+}
+
+void BaseDevice::startUpgradeWorker(FirmwareUpgrade* created)
+{
+    if (m_upgradeThread) {
+        // The held worker was connected when it was created; connecting again
+        // would deliver every progress and completion twice.
+        if (created != m_upgradeThread)
+            delete created;
+    } else {
+        m_upgradeThread = created;
+        connect(created, &FirmwareUpgrade::emitSendUpdateProgress, this,
+                &BaseDevice::emitSendUpdateProgress);
+        connect(created, &FirmwareUpgrade::emitUpdateFinished, this,
+                [this] { updateDfuFinished(); }, Qt::QueuedConnection);
+        connect(created, &FirmwareUpgrade::updateError, this, &BaseDevice::updateError,
+                Qt::QueuedConnection);
+        // A failed screen upgrade must not leave the device marked as updating
+        // its screen.
+        connect(created, &FirmwareUpgrade::updateError, this,
+                [this] { m_screenUpdating = false; }, Qt::QueuedConnection);
+    }
+    if (!m_upgradeThread)
+        return;
+    m_upgradeThread->running = true;
+    m_upgradeThread->start(QThread::HighestPriority);
+}
+
+void BaseDevice::stopUpgradeWorker()
+{
+    if (!m_upgradeThread)
+        return;
+    m_upgradeThread->running = false;
+    m_upgradeThread->quit();
+    m_upgradeThread->wait();
+    // The worker has no parent: whoever ends it frees it.
+    delete m_upgradeThread;
+    m_upgradeThread = nullptr;
+}
+
+void BaseDevice::updateDfuFinished()
+{
+    if (m_screenUpdating) {
+        m_screenUpdating = false;
+        endScreenUpdate();
+    }
+    stopUpgradeWorker();
+    emit emitUpdateDfuFinished();
+}
+
+void BaseDevice::updateDfuError(int errorCode, QString errorMsg)
+{
+    stopUpgradeWorker();
+    m_screenUpdating = false;
+    emit updateError(errorCode, errorMsg);
+}
