@@ -83,7 +83,8 @@ void ConfigEngine::setValue(const QString& key, const QJsonValue& value)
     QJsonDocument document = d->configDocument;
     if (document.isNull()) {
         document = Engine::readJsonFile(d->configFilePath);
-        if (!document.isObject() && !m_keepFileUntouched && !backUpUnreadableConfigFile()) {
+        if (!document.isObject() && !m_keepFileUntouched
+            && !keepUnreadableFile(d->configFilePath, QStringLiteral("settings file"))) {
             // Without a copy, rewriting would destroy the only version of the
             // user's settings; keep the values in memory for this run instead.
             m_keepFileUntouched = true;
@@ -216,27 +217,27 @@ bool ConfigEngine::ensureConfigFile()
     return createJsonFileWithMessage(d->configFilePath, configWriteFailed);
 }
 
-bool ConfigEngine::backUpUnreadableConfigFile()
+bool ConfigEngine::keepUnreadableFile(const QString& path, const QString& what)
 {
-    QFile file(d->configFilePath);
+    QFile file(path);
     if (!file.exists())
         return true;
     if (!file.open(QIODevice::ReadOnly)) {
-        qCritical().noquote() << withSystemError(QStringLiteral("Unreadable settings file cannot be copied"),
+        qCritical().noquote() << withSystemError(QStringLiteral("Unreadable %1 cannot be copied").arg(what),
                                                  file.errorString());
         return false;
     }
     const QByteArray bytes = file.readAll();
     file.close();
-    if (bytes.trimmed().isEmpty())
+    if (bytes.trimmed().isEmpty() || QJsonDocument::fromJson(bytes).isObject())
         return true;
 
-    QString backupPath = d->configFilePath + QStringLiteral(".bak");
+    QString backupPath = path + QStringLiteral(".bak");
     for (int n = 1; QFileInfo::exists(backupPath); ++n)
-        backupPath = d->configFilePath + QStringLiteral(".bak.") + QString::number(n);
-    if (!writeFileAtomically(backupPath, bytes, QStringLiteral("Unreadable settings file cannot be copied")))
+        backupPath = path + QStringLiteral(".bak.") + QString::number(n);
+    if (!writeFileAtomically(backupPath, bytes, QStringLiteral("Unreadable %1 cannot be copied").arg(what)))
         return false;
-    qInfo().noquote() << "Unreadable settings file kept as" << backupPath;
+    qInfo().noquote() << "Unreadable" << what << "kept as" << backupPath;
     return true;
 }
 

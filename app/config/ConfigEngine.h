@@ -56,15 +56,17 @@ protected:
                                     const QString& failureMessage);
     static bool createJsonFileWithMessage(const QString& path, const QString& failureMessage);
     static QString withSystemError(const QString& message, const QString& errorText);
+    // Copies a file that holds something other than a JSON object aside, as
+    // path + ".bak" (or ".bak.1", ".bak.2" ... when that exists), before it is
+    // replaced. True when nothing needed keeping or the copy was made; false
+    // (logged with what, the kind of file) when the copy could not be made.
+    static bool keepUnreadableFile(const QString& path, const QString& what);
 
     std::unique_ptr<ConfigEnginePrivate> d;
 
 private:
     void saveDocument(const QJsonDocument& document);
     bool ensureConfigFile();
-    // Copies a settings file that holds something other than a JSON object aside
-    // before it is replaced. False when the copy could not be made.
-    bool backUpUnreadableConfigFile();
     QJsonDocument currentDocument() const;
 
     QTranslator* m_translator = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
@@ -9,6 +10,11 @@
 // pages save single settings after the device accepted them, the stored profile
 // is handed back for writing to the device, and a full read of the device is
 // turned into the upload copy for the cloud. Subclasses do the conversions.
+//
+// The profile files share one "current profile" (DeviceConfigEngine). A manager
+// only ever reads and writes a profile of its own device: creating or releasing
+// a manager leaves no profile current, and a save by a manager that never loaded
+// one first loads (or creates) the device's own profile, named as the device.
 class ConfigManager : public QObject
 {
     Q_OBJECT
@@ -27,6 +33,10 @@ public:
     // Makes the profile file of this device and configName current (created as
     // "{}" when missing) and loads it.
     void loadConfigFile(const QString& configName);
+    // Lets go of the profile: when this manager's profile is the current one, no
+    // profile is current afterwards. The registry calls it when it replaces the
+    // manager; the destructor calls it too.
+    void releaseProfile();
     // Asks for a full read of the device; the result arrives in onDeviceData.
     void readDeviceConfig(const QString& fileName);
 
@@ -46,7 +56,22 @@ public slots:
     virtual void onDeviceData(const QVariantMap& data, const QString& fileName);
 
 protected:
+    // Before a save: loads the device's own profile when this manager never
+    // loaded one, and makes this manager's profile current again when another
+    // took its place. False when no profile of this device can be current (a
+    // refused profile name); nothing may be written then.
+    bool prepareSave();
+    // The current profile file when it is this manager's; a null document when
+    // this manager never loaded a profile.
+    QJsonDocument readOwnProfile();
+
     QString deviceName;
     int chipType = 0;
     QJsonObject profileObject;
+
+private:
+    bool makeOwnProfileCurrent();
+
+    bool m_profileChosen = false;
+    QString m_profileName;
 };

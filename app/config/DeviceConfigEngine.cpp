@@ -14,12 +14,6 @@ const QString profileFolder = QStringLiteral("configs");
 const QString uploadFolder = QStringLiteral("temp");
 const QString writeFailed = QStringLiteral("deviceConfig is not created");
 
-QString profilePath(const QString& deviceName, const QString& configName)
-{
-    return QDir(QDir(DeviceConfigEngine::profileRootPath()).filePath(deviceName))
-        .filePath(configName + QStringLiteral(".json"));
-}
-
 bool namesUsable(const QString& deviceName, const QString& configName)
 {
     return ConfigPath::isValidComponent(deviceName) && ConfigPath::isValidComponent(configName);
@@ -47,6 +41,13 @@ QString DeviceConfigEngine::uploadRootPath()
     return QDir(appConfigPath()).filePath(uploadFolder);
 }
 
+QString DeviceConfigEngine::profileFilePath(const QString& deviceName, const QString& configName)
+{
+    if (!namesUsable(deviceName, configName))
+        return QString();
+    return QDir(QDir(profileRootPath()).filePath(deviceName)).filePath(configName + QStringLiteral(".json"));
+}
+
 void DeviceConfigEngine::setConfigFile(const QString& deviceName, const QString& configName)
 {
     if (!namesUsable(deviceName, configName)) {
@@ -54,7 +55,7 @@ void DeviceConfigEngine::setConfigFile(const QString& deviceName, const QString&
         d->currentDeviceConfigPath.clear();
         return;
     }
-    d->currentDeviceConfigPath = profilePath(deviceName, configName);
+    d->currentDeviceConfigPath = profileFilePath(deviceName, configName);
     if (!ensureCurrentConfigFile())
         qDebug() << "Create User Config Error.";
 }
@@ -76,6 +77,16 @@ bool DeviceConfigEngine::ensureCurrentConfigFile()
     // No stored profile exists, so there is nothing to write back to the device.
     m_pending = false;
     return true;
+}
+
+void DeviceConfigEngine::clearCurrentConfig()
+{
+    d->currentDeviceConfigPath.clear();
+}
+
+QString DeviceConfigEngine::currentConfigPath() const
+{
+    return d->currentDeviceConfigPath;
 }
 
 QJsonDocument DeviceConfigEngine::readCurrentConfig() const
@@ -105,6 +116,9 @@ bool DeviceConfigEngine::writeCurrentConfig(const QJsonDocument& document)
         qCritical().noquote() << withSystemError(writeFailed, QStringLiteral("cannot create the profile folder"));
         return false;
     }
+    // A profile that does not parse may still be the user's only copy of it.
+    if (!keepUnreadableFile(path, QStringLiteral("profile file")))
+        return false;
     return writeFileAtomically(path, document.toJson(), writeFailed);
 }
 
@@ -134,6 +148,8 @@ bool DeviceConfigEngine::resetCurrentConfig()
                                                  QStringLiteral("no current profile"));
         return false;
     }
+    if (!keepUnreadableFile(path, QStringLiteral("profile file")))
+        return false;
     return writeFileAtomically(path, QByteArrayLiteral("{}"), QStringLiteral("Failed to open deviceConfigFile"));
 }
 
@@ -169,7 +185,7 @@ bool DeviceConfigEngine::deleteConfig(const QString& deviceName, const QString& 
         qCritical().noquote() << "Profile name refused:" << deviceName << "/" << configName;
         return false;
     }
-    return removeConfigFile(profilePath(deviceName, configName));
+    return removeConfigFile(profileFilePath(deviceName, configName));
 }
 
 bool DeviceConfigEngine::removeConfigDir()

@@ -25,10 +25,17 @@ public:
     // leaves no profile current.
     void setConfigFile(const QString& deviceName, const QString& configName);
     bool ensureCurrentConfigFile();
+    // Leaves no profile current: reads give a null document and writes fail
+    // until the next setConfigFile.
+    void clearCurrentConfig();
+    // The file of the current profile; empty when none is current.
+    QString currentConfigPath() const;
 
     QJsonDocument readCurrentConfig() const;
     QJsonDocument readConfig(const QString& path) const;
     // Rewrites the current profile file; recreates its folder when it was removed.
+    // A file that holds no JSON object is kept as a ".bak" copy first; when that
+    // copy cannot be made nothing is written.
     bool writeCurrentConfig(const QJsonDocument& document);
     bool writeUploadTempConfig(const QJsonDocument& document, const QString& deviceName,
                                const QString& configName);
@@ -51,6 +58,9 @@ public:
     // and the upload copies.
     static QString profileRootPath();
     static QString uploadRootPath();
+    // configs/<device>/<profile>.json below the configuration location; empty
+    // when either name is not usable as one file-name component.
+    static QString profileFilePath(const QString& deviceName, const QString& configName);
 
 private:
     bool m_pending = true;

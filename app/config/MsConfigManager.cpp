@@ -71,6 +71,10 @@ void MsConfigManager::saveConfig(const QString& key, const QVariantMap& data)
 {
     if (key.isEmpty() || data.isEmpty())
         return;
+    if (!prepareSave()) {
+        qDebug().noquote() << "Setting not saved, no profile of" << deviceName << "is current:" << key;
+        return;
+    }
 
     if (key == QLatin1String("dpi")) {
         profileObject.insert(QStringLiteral("dpi"),
@@ -118,7 +122,7 @@ void MsConfigManager::saveConfig(const QString& key, const QVariantMap& data)
 
 QVariantMap MsConfigManager::loadCurrentConfig(const QString& key)
 {
-    const QJsonDocument document = DeviceConfigEngine::instance()->readCurrentConfig();
+    const QJsonDocument document = readOwnProfile();
     const QJsonObject profile = document.object();
     if (!document.isObject() || profile.isEmpty())
         return QVariantMap();
@@ -188,8 +192,8 @@ QVariantMap MsConfigManager::loadCurrentConfig(const QString& key)
 
 QVariantMap MsConfigManager::loadConfig(const QString& path)
 {
-    DeviceConfigEngine* engine = DeviceConfigEngine::instance();
-    const QJsonDocument document = path.isEmpty() ? engine->readCurrentConfig() : engine->readConfig(path);
+    const QJsonDocument document
+        = path.isEmpty() ? readOwnProfile() : DeviceConfigEngine::instance()->readConfig(path);
     if (!document.isObject() || document.object().isEmpty())
         return QVariantMap();
     return MouseProfile::toWriteMap(document.object());

@@ -57,11 +57,8 @@ DeviceManager::DeviceManager(QQuickView* view, DeviceRecordSource* handler, Devi
     }
     m_overviewManager = new OverviewManager(qobject_cast<MQuickView*>(view), this);
     m_stationOverviewManager = new StationOverviewManager(this);
+    // The firmware check listens to the update manager's downloads itself.
     m_updateManager = new UpdateManager;
-    connect(m_updateManager, &UpdateManager::downloadFinished, this,
-            &DeviceManager::onDownloadRemoteDongleVersionFinished);
-    connect(m_updateManager, &UpdateManager::downloadFinished, this,
-            &DeviceManager::onDownloadRemoteFwVersionFinished);
     wireFirmwareCheck();
     if (m_view) {
         m_view->rootContext()->setContextProperty(QStringLiteral("overview_manager"), m_overviewManager.data());
@@ -73,6 +70,8 @@ DeviceManager::DeviceManager(QQuickView* view, DeviceRecordSource* handler, Devi
 void DeviceManager::wireFirmwareCheck()
 {
     m_firmwareCheck = new FirmwareVersionCheck(m_updateManager, this);
+    m_firmwareCheck->setDeviceType(m_deviceType);
+    m_firmwareCheck->setChipType(m_chipType);
     m_firmwareCheck->setRecordSource([this] {
         QList<FirmwareCheckRecord> records;
         if (!m_handler)
@@ -106,6 +105,12 @@ void DeviceManager::wireFirmwareCheck()
             [this, check] { setDeviceType(check->deviceType()); });
     connect(check, &FirmwareVersionCheck::connectTypeChanged, this,
             [this, check] { setConnectType(check->connectType()); });
+    // A forced upgrade found by the retry reaches the mouse settings page, which
+    // starts the upgrade from these versions.
+    connect(check, &FirmwareVersionCheck::forcedUpgradeVersions, this, [this](const QVariantMap& versions) {
+        if (QObject* settings = pageManager(QStringLiteral("ms_set_manager")))
+            QMetaObject::invokeMethod(settings, "onMsSetInfo", Q_ARG(QVariantMap, versions));
+    });
 }
 
 FirmwareVersionCheck* DeviceManager::firmwareCheck() const
@@ -470,29 +475,25 @@ void DeviceManager::requiresForcedUpgrade()
 
 void DeviceManager::onGetFwVersion(QVariantMap retMap)
 {
-    m_lastFirmwareMap = retMap;
     m_firmwareCheck->onGetFwVersion(retMap);
 }
 
+// The check itself is connected to the update manager; these hand a result to
+// it when someone else reports one.
 void DeviceManager::onDownloadRemoteFwVersionFinished(bool state)
 {
-    Q_UNUSED(state)
-    // The check listens to the update manager itself.
+    m_firmwareCheck->onDownloadRemoteFwVersionFinished(state);
 }
 
 void DeviceManager::onDownloadRemoteDongleVersionFinished(bool state)
 {
-    Q_UNUSED(state)
+    m_firmwareCheck->onDownloadRemoteDongleVersionFinished(state);
 }
 
 void DeviceManager::clearFirmwareVersions()
 {
-    m_curFwVersion.clear();
-    m_curTransparentVersion.clear();
-    m_curDongleVersion.clear();
-    m_curDongleTransVersion.clear();
-    setIsForceUpgrade(false);
-    setIsDeviceResponsive(false);
+    // The check's setters announce the cleared flags, which this object mirrors.
+    m_firmwareCheck->clearFirmwareVersions();
 }
 
 void DeviceManager::setProductSeries(QString newProductSeries)
@@ -548,9 +549,19 @@ void DeviceManager::setPerformanceTest(bool value) { KBAY_SETTER(m_performanceTe
 QString DeviceManager::deviceName() const { return m_deviceName; }
 void DeviceManager::setDeviceName(const QString& value) { KBAY_SETTER(m_deviceName, deviceNameChanged) }
 int DeviceManager::deviceType() const { return m_deviceType; }
-void DeviceManager::setDeviceType(int value) { KBAY_SETTER(m_deviceType, deviceTypeChanged) }
+void DeviceManager::setDeviceType(int value)
+{
+    if (m_firmwareCheck)
+        m_firmwareCheck->setDeviceType(value);
+    KBAY_SETTER(m_deviceType, deviceTypeChanged)
+}
 int DeviceManager::chipType() const { return m_chipType; }
-void DeviceManager::setChipType(int value) { KBAY_SETTER(m_chipType, chipTypeChanged) }
+void DeviceManager::setChipType(int value)
+{
+    if (m_firmwareCheck)
+        m_firmwareCheck->setChipType(value);
+    KBAY_SETTER(m_chipType, chipTypeChanged)
+}
 bool DeviceManager::isDeviceResponsive() const { return m_isDeviceResponsive; }
 void DeviceManager::setIsDeviceResponsive(bool value)
 {

@@ -66,6 +66,8 @@ public:
     Q_INVOKABLE void unbindingSignal();
     Q_INVOKABLE void setStationEnter(bool newStationEnter);
 
+    // Forgets the versions the firmware check compares (the stored profile of
+    // one of the device's onboard profiles was deleted).
     void clearFirmwareVersions();
     void releaseManagers();
     bool findDevice(const QString& devicePath);
@@ -180,10 +182,4 @@ private:
 
     QString m_productSeries;
     bool m_writing = false;
-    // Firmware state kept by the version check.
-    QString m_curFwVersion;
-    QString m_curTransparentVersion;
-    QString m_curDongleVersion;
-    QString m_curDongleTransVersion;
-    QVariantMap m_lastFirmwareMap;
 };

@@ -150,6 +150,9 @@ void FirmwareVersionCheck::checkForUpdate(const QVariantMap& map)
             continue;
         m_device = record.device;
         m_deviceName = record.deviceName;
+        // Which flag a newer firmware raises, and whether an upgrade can be
+        // forced, depend on the type of the device selected now.
+        setDeviceType(record.deviceType);
         emit currentDeviceChanged(m_device);
         if (m_deviceName == StationWithoutCheck)
             continue;
@@ -428,6 +431,16 @@ void FirmwareVersionCheck::requiresForcedUpgrade()
     // address; an address that fails the update helper's rules forces nothing.
     setIsForceUpgrade(isNewerVersion(QString::fromLatin1(ForcedUpgradeThreshold), m_fwVersion)
                       && manifestSourceTrusted());
+}
+
+void FirmwareVersionCheck::clearFirmwareVersions()
+{
+    m_fwVersion.clear();
+    m_transVersion.clear();
+    m_dongleVersion.clear();
+    m_dongleTransVersion.clear();
+    setIsForceUpgrade(false);
+    setIsDeviceResponsive(false);
 }
 
 bool FirmwareVersionCheck::retryGetDeviceVersion()

@@ -29,8 +29,10 @@ struct FirmwareCheckRecord
 // whether it answered at all.
 //
 // Everything runs on the GUI thread. The device manager publishes these
-// properties as its own and wires the signals: readerDeviceRequested to the
-// data pipeline's setDevice, emitGetFwVersion to its version read (whose
+// properties as its own and keeps them one value with its own (the device type
+// and chip type it sets reach the check, and every selection sets the device
+// type of the selected record), and wires the signals: readerDeviceRequested to
+// the data pipeline's setDevice, emitGetFwVersion to its version read (whose
 // answer comes back through onGetFwVersion), forcedUpgradeVersions to the
 // mouse settings page.
 class FirmwareVersionCheck : public QObject
@@ -70,11 +72,15 @@ public:
     Q_INVOKABLE void checkForUpdate(const QVariantMap& map);
     Q_INVOKABLE bool retryGetDeviceVersion();
     Q_INVOKABLE void requiresForcedUpgrade();
+    // Forgets the device's and the receiver's reported versions (firmware and
+    // transparent) and clears isForceUpgrade and isDeviceResponsive.
+    void clearFirmwareVersions();
 
     // True when dotted version a is strictly newer than b, part by part as
     // numbers (a missing or non-numeric part is 0); false when either is empty.
     static bool isNewerVersion(const QString& a, const QString& b);
 
+    UpdateManager* updateManager() const { return m_update; }
     BaseDevice* currentDevice() const { return m_device; }
     QString deviceName() const { return m_deviceName; }
     QString receiverName() const { return m_receiverName; }

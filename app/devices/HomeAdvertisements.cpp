@@ -30,7 +30,6 @@ struct Material
 
 HomeAdvertisements::HomeAdvertisements(QObject* parent)
     : QObject(parent)
-    , m_baseUrl(AppConstants::DriverApiUrl)
 {
 }
 
@@ -46,7 +45,7 @@ void HomeAdvertisements::setServiceBaseUrl(const QString& baseUrl)
 
 QString HomeAdvertisements::serviceBaseUrl() const
 {
-    return m_baseUrl;
+    return m_baseUrl.isEmpty() ? AppConstants::serviceUrl(AppConstants::Service::Driver) : m_baseUrl;
 }
 
 QString HomeAdvertisements::terminalType(const QString& edition, const QString& region)
@@ -149,7 +148,7 @@ void HomeAdvertisements::request(const QString& terminalType)
     connect(m_timeout, &ClockTimer::timeout, this,
             [this, generation] { finish(generation, false, QByteArrayLiteral("time-out")); });
     m_timeout->start(RequestTimeoutMs);
-    m_http->post(m_baseUrl + QLatin1String(RequestPath), requestBody(terminalType));
+    m_http->post(serviceBaseUrl() + QLatin1String(RequestPath), requestBody(terminalType));
 }
 
 void HomeAdvertisements::cancel()

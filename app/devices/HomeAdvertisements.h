@@ -25,7 +25,8 @@ public:
     explicit HomeAdvertisements(QObject* parent = nullptr);
     ~HomeAdvertisements() override;
 
-    // The service's base address (ends in "/"); the build's driver API address by default.
+    // The service's base address (ends in "/"); the driver service of the
+    // program's table of service addresses unless this object was given another.
     void setServiceBaseUrl(const QString& baseUrl);
     QString serviceBaseUrl() const;
 

@@ -1,10 +1,13 @@
 #include "AppConstants.h"
 
-#include <QTimer>
+#include "KBayBuildDate.h"
+#include "SettingsStore.h"
 
-#ifndef KBAY_BUILD_DATE
-#define KBAY_BUILD_DATE "00000000"
-#endif
+#include <QDebug>
+#include <QHash>
+#include <QTimer>
+#include <QUrl>
+
 #ifndef KBAY_EDITION
 #define KBAY_EDITION "Game"
 #endif
@@ -34,16 +37,96 @@ const QString AppVer3ConfigPath = QStringLiteral("configs");
 const QString AppLanguagePath = QStringLiteral("translations");
 const QString AppExtendPath = QStringLiteral("extends");
 const QString AppOutsideFilePath = QStringLiteral("resources");
-const QString AppUpdateFilePath = QStringLiteral("http://" KBAY_UPDATE_HOST "/ZorviDriver/Software/repositoryGameWin/");
-const QString FirmwareBaseUrl = QStringLiteral("http://" KBAY_UPDATE_HOST "/ZorviDriver/Firmware/");
+// The update service hands out installers and firmware, and the account service
+// takes passwords: both are reached over https only.
+const QString AppUpdateFilePath = QStringLiteral("https://" KBAY_UPDATE_HOST "/ZorviDriver/Software/repositoryGameWin/");
+const QString FirmwareBaseUrl = QStringLiteral("https://" KBAY_UPDATE_HOST "/ZorviDriver/Firmware/");
 const QString FileApiUrl = QStringLiteral("http://" KBAY_FILE_HOST "/");
-const QString AuthApiUrl = QStringLiteral("http://" KBAY_AUTH_HOST "/");
+const QString AuthApiUrl = QStringLiteral("https://" KBAY_AUTH_HOST "/");
 const QString DriverApiUrl = QStringLiteral("http://" KBAY_DRIVER_HOST "/");
 const QString AiAssistantApiUrl = QStringLiteral("https://" KBAY_AI_HOST "/");
 const QString AiSoftwareFolder = QStringLiteral("aiSortware");
 const QString ProductName = QStringLiteral("K BAY");
 const QString AppBuildDate = QStringLiteral(KBAY_BUILD_DATE);
 const QString AppEdition = QStringLiteral(KBAY_EDITION);
+
+const QVector<ServiceEndpoint>& serviceEndpoints()
+{
+    static const QVector<ServiceEndpoint> table = {
+        {Service::SoftwareUpdate, QStringLiteral("AppUpdateFilePath"), AppUpdateFilePath, true},
+        {Service::Firmware, QStringLiteral("FirmwareBaseUrl"), FirmwareBaseUrl, true},
+        {Service::File, QStringLiteral("FileApiUrl"), FileApiUrl, false},
+        {Service::Auth, QStringLiteral("AuthApiUrl"), AuthApiUrl, true},
+        {Service::Driver, QStringLiteral("DriverApiUrl"), DriverApiUrl, false},
+        {Service::AiAssistant, QStringLiteral("AiAssistantApiUrl"), AiAssistantApiUrl, true},
+    };
+    return table;
+}
+
+namespace {
+QHash<int, QString>& overrides()
+{
+    static QHash<int, QString> taken;
+    return taken;
+}
+
+// The override as a base address, or empty with the reason when it is refused.
+QString acceptedBase(const ServiceEndpoint& row, const QString& value, QString* why)
+{
+    const QUrl url(value.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.isRelative() || url.host().isEmpty()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        *why = QStringLiteral("not an absolute web address with a host");
+        return QString();
+    }
+    if (row.httpsOnly && scheme != QLatin1String("https")) {
+        *why = QStringLiteral("this service is reached over https only");
+        return QString();
+    }
+    if (!url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment()) {
+        *why = QStringLiteral("a base address carries no user, query or fragment");
+        return QString();
+    }
+    QString base = url.toString(QUrl::FullyEncoded);
+    if (!base.endsWith(QLatin1Char('/')))
+        base += QLatin1Char('/');
+    return base;
+}
+} // namespace
+
+QString serviceUrl(Service service)
+{
+    const auto taken = overrides().constFind(static_cast<int>(service));
+    if (taken != overrides().constEnd())
+        return taken.value();
+    for (const ServiceEndpoint& row : serviceEndpoints()) {
+        if (row.service == service)
+            return row.defaultUrl;
+    }
+    return QString();
+}
+
+void applyServiceOverrides(SettingsStore* settings)
+{
+    overrides().clear();
+    if (!settings)
+        return;
+    for (const ServiceEndpoint& row : serviceEndpoints()) {
+        const QJsonValue value = settings->getValue(row.key, false);
+        if (!value.isString() || value.toString().trimmed().isEmpty())
+            continue;
+        QString why;
+        const QString base = acceptedBase(row, value.toString(), &why);
+        if (base.isEmpty()) {
+            qCritical().noquote() << "Service address" << row.key << "refused (" + why + "); using"
+                                  << row.defaultUrl;
+            continue;
+        }
+        overrides().insert(static_cast<int>(row.service), base);
+        qInfo().noquote() << "Service address" << row.key << "taken from the settings:" << QUrl(base).host();
+    }
+}
 
 QString applicationId(const QString& edition)
 {

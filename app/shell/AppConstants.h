@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QVector>
 
 class QTimer;
+class SettingsStore;
 
 // The build's fixed values, shared by every source of the GUI. The edition word is
 // the one switch between the game, office, general and internet-café programs.
@@ -25,6 +27,35 @@ extern const QString AiSoftwareFolder;
 extern const QString ProductName;
 extern const QString AppBuildDate;
 extern const QString AppEdition;
+
+// The maker's web services. The six address constants above are the build's
+// defaults; the settings file may name another address for each under the
+// constant's own name ("FirmwareBaseUrl": "https://..."). Every caller takes an
+// address from serviceUrl, never from the constants, so that one table decides.
+enum class Service { SoftwareUpdate, Firmware, File, Auth, Driver, AiAssistant };
+
+struct ServiceEndpoint
+{
+    Service service;
+    // The constant's name, which is also the settings key of an override.
+    QString key;
+    QString defaultUrl;
+    // Services whose answers lead to code being installed, or that carry the
+    // user's credentials, are reached over https only: an override that is not
+    // https is refused.
+    bool httpsOnly = false;
+};
+
+// One row per service, in the order of the enumeration.
+const QVector<ServiceEndpoint>& serviceEndpoints();
+// The base address of a service (absolute, ending with "/"): the settings
+// file's override when one was taken, else the build's default.
+QString serviceUrl(Service service);
+// Takes the overrides the settings file holds (read without the template). A
+// value that is not an absolute http(s) address with a host, or not https for an
+// https-only service, is refused with a log line and the default stays. Called
+// once by the main window after the settings store is made; GUI thread only.
+void applyServiceOverrides(SettingsStore* settings);
 
 // "K BAY Office" for the office edition, "K BAY" for every other: the single
 // instance id, the desktop identity and the window title.

@@ -48,6 +48,14 @@ void HttpDownload::startDownload(const QString& url, const QString& folder)
         qCritical().noquote() << "download refused, not a web address:" << HttpSecurity::logUrl(requestUrl);
         return;
     }
+    // What this downloader fetches is an installer that the user runs next: it
+    // comes over https or not at all, and the page is told.
+    if (requestUrl.scheme() != QLatin1String("https")) {
+        qCritical().noquote() << "download refused, an installer is fetched over https only:"
+                              << HttpSecurity::logUrl(requestUrl);
+        emit sig_DownloadError();
+        return;
+    }
 
     const QString fileName = HttpSecurity::safeFileName(requestUrl.fileName(QUrl::FullyDecoded));
     if (fileName.isEmpty()) {

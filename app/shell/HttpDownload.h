@@ -8,7 +8,7 @@
 class QFile;
 class QNetworkReply;
 
-// Downloads one file into a folder of its own under the application's
+// Downloads one file (an installer, over https only) into a folder of its own under the application's
 // configuration location, emptying that folder first (the AI-assistant page
 // keeps its installer there). The folder is one plain name, never a path, so
 // that no call can empty anything but that one folder.
@@ -22,7 +22,8 @@ public:
 
     // Prepares the folder and the file and starts the GET; reports nothing
     // when it cannot start (empty or unusable URL, bad folder name, file that
-    // cannot be opened).
+    // cannot be opened). An address that is not https is refused before
+    // anything is touched and reported with sig_DownloadError.
     void startDownload(const QString& url, const QString& folder);
     void startRequest(const QUrl& url);
     // A new file opened write-only, or null when it cannot be opened.

@@ -20,6 +20,8 @@ void PointerCenter::createConfigManager(int deviceType, const QString& deviceNam
             QObject::disconnect(m_configManager, nullptr, reader, nullptr);
         if (reader)
             QObject::disconnect(reader, nullptr, m_configManager, nullptr);
+        // Deleted later, but its profile stops being current now.
+        m_configManager->releaseProfile();
         m_configManager->deleteLater();
         m_configManager = nullptr;
     }

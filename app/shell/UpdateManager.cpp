@@ -1,5 +1,6 @@
 #include "UpdateManager.h"
 
+#include "AppConstants.h"
 #include "PackageExtractor.h"
 
 #include <QCryptographicHash>
@@ -11,7 +12,6 @@
 
 UpdateManager::UpdateManager(QObject* parent)
     : QObject(parent)
-    , m_firmwareBaseUrl(defaultFirmwareBaseUrl())
 {
 }
 
@@ -42,15 +42,14 @@ void UpdateManager::setFirmwareBaseUrl(const QString& url)
     m_firmwareBaseUrl = url.endsWith(QLatin1Char('/')) ? url : url + QLatin1Char('/');
 }
 
-QString UpdateManager::defaultFirmwareBaseUrl()
+QString UpdateManager::firmwareBaseUrl() const
 {
-    // The host is chosen per deployment; the scheme stays https.
-    return QStringLiteral("https://download.zorvi.example/ZorviDriver/Firmware/");
+    return m_firmwareBaseUrl.isEmpty() ? AppConstants::serviceUrl(AppConstants::Service::Firmware) : m_firmwareBaseUrl;
 }
 
 QString UpdateManager::manifestUrl(const QString& folder, const QDateTime& time) const
 {
-    return withCacheBreaker(m_firmwareBaseUrl + folder + QStringLiteral("/version.json"), time);
+    return withCacheBreaker(firmwareBaseUrl() + folder + QStringLiteral("/version.json"), time);
 }
 
 QString UpdateManager::packageUrl(const QString& folder, const QString& relativeUrl, const QDateTime& time) const
@@ -64,7 +63,7 @@ QString UpdateManager::packageUrl(const QString& folder, const QString& relative
         qCritical().noquote() << "package address refused, it leaves the model's folder:" << relative;
         return QString();
     }
-    return withCacheBreaker(m_firmwareBaseUrl + folder + QLatin1Char('/') + relative, time);
+    return withCacheBreaker(firmwareBaseUrl() + folder + QLatin1Char('/') + relative, time);
 }
 
 QString UpdateManager::withCacheBreaker(const QString& url, const QDateTime& time)

@@ -29,11 +29,11 @@ public:
     // a file that does not match is deleted and reported as a failure.
     void downloadFile(const QString& url, const QString& savePath, const QString& expectedSha256);
 
-    // Base address of the firmware area of the update service: a setting,
-    // ending with "/"; the model's or receiver's folder follows it.
-    QString firmwareBaseUrl() const { return m_firmwareBaseUrl; }
+    // Base address of the firmware area of the update service, ending with "/";
+    // the model's or receiver's folder follows it. The program's table of
+    // service addresses gives it unless this object was given another.
+    QString firmwareBaseUrl() const;
     void setFirmwareBaseUrl(const QString& url);
-    static QString defaultFirmwareBaseUrl();
 
     // base + folder + "/version.json" with the cache breaker of time.
     QString manifestUrl(const QString& folder, const QDateTime& time = QDateTime::currentDateTime()) const;

@@ -76,6 +76,8 @@ ViewHandler::ViewHandler(QWindow* parent, const Services& services)
     SettingsStore* settings = services.settings ? services.settings : SettingsStore::create(paths, this);
     settings->setParent(this);
     setConfigEngine(settings);
+    // The service addresses the settings file names replace the build's defaults.
+    AppConstants::applyServiceOverrides(settings);
 
     m_nameMapping = new NameMapping(AppConstants::AppMarket);
 

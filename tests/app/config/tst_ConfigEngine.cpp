@@ -113,6 +113,7 @@ private slots:
     void readXmlFileGivesEmptyDocumentOnFailure();
     void shippedTemplateHoldsEveryKey_data();
     void shippedTemplateHoldsEveryKey();
+    void shippedTemplateLeavesTheLanguageOpen();
 
 private:
     std::unique_ptr<QTemporaryDir> m_root;
@@ -413,7 +414,8 @@ void tst_ConfigEngine::shippedTemplateHoldsEveryKey_data()
         QTest::newRow(qPrintable(key)) << key << "true/false";
     QTest::newRow("TrayIconColor") << "TrayIconColor" << "0/1";
     QTest::newRow("SkinMode") << "SkinMode" << "integer text";
-    for (const char* key : {"PreviousRecordedVersion", "UserName", "PassWord", "Language", "togglePower"})
+    // "Language" is left out on purpose: the first start picks it from the system.
+    for (const char* key : {"PreviousRecordedVersion", "UserName", "PassWord", "togglePower"})
         QTest::newRow(key) << QString::fromLatin1(key) << "text";
     QTest::newRow("UserScale") << "UserScale" << "number";
     QTest::newRow("SurroundPanner") << "SurroundPanner" << "number";
@@ -444,6 +446,15 @@ void tst_ConfigEngine::shippedTemplateHoldsEveryKey()
     } else {
         QVERIFY(value.isBool());
     }
+}
+
+// Fault caught: a language in the template is taken at the first start, so an
+// English system started in Chinese.
+void tst_ConfigEngine::shippedTemplateLeavesTheLanguageOpen()
+{
+    const QJsonDocument shipped = Engine::readJsonFile(QStringLiteral(KBAY_SHIPPED_CONFIG_TEMPLATE));
+    QVERIFY(shipped.isObject());
+    QVERIFY(!shipped.object().contains(QStringLiteral("Language")));
 }
 
 int main(int argc, char** argv)

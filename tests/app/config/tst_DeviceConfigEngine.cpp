@@ -103,6 +103,9 @@ private slots:
     void hostileNamesAreRefused();
     void linkedModelFolderIsNotFollowed();
     void killedWriterLeavesCompleteProfile();
+    void unreadableProfileIsKeptBeforeItIsReplaced_data();
+    void unreadableProfileIsKeptBeforeItIsReplaced();
+    void clearedProfileTakesNoWrites();
 
 private:
     std::unique_ptr<QTemporaryDir> m_root;
@@ -334,6 +337,71 @@ void tst_DeviceConfigEngine::killedWriterLeavesCompleteProfile()
         QCOMPARE(error.error, QJsonParseError::NoError);
         QCOMPARE(document.object().value(QStringLiteral("keep")).toString(), QStringLiteral("this stays"));
     }
+}
+
+void tst_DeviceConfigEngine::unreadableProfileIsKeptBeforeItIsReplaced_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("reset");
+    QTest::addColumn<bool>("earlierCopy");
+    QTest::addColumn<QString>("copyName");
+    QTest::newRow("broken JSON, saved over") << QByteArray(R"({"linear": 1, "ripp)") << false << false
+                                             << "Config 1.json.bak";
+    QTest::newRow("broken JSON, reset") << QByteArray(R"({"linear": 1, "ripp)") << true << false
+                                        << "Config 1.json.bak";
+    QTest::newRow("array") << QByteArray("[1, 2]") << false << false << "Config 1.json.bak";
+    QTest::newRow("plain text") << QByteArray("not a profile") << false << false << "Config 1.json.bak";
+    QTest::newRow("an earlier copy stays") << QByteArray("{ broken") << false << true << "Config 1.json.bak.1";
+    QTest::newRow("object: no copy") << QByteArray(R"({"linear": 1})") << false << false << "";
+    QTest::newRow("empty file: no copy") << QByteArray() << false << false << "";
+    QTest::newRow("blank file: no copy") << QByteArray(" \n") << true << false << "";
+}
+
+// Fault caught: a profile file that does not parse overwritten by the next save
+// or reset, losing the only copy of the user's settings.
+void tst_DeviceConfigEngine::unreadableProfileIsKeptBeforeItIsReplaced()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, reset);
+    QFETCH(bool, earlierCopy);
+    QFETCH(QString, copyName);
+    const QString path = profilePath("KX9PRO", "Config 1");
+    writeAll(path, content);
+    if (earlierCopy)
+        writeAll(path + ".bak", "an earlier copy");
+    DeviceConfigEngine* engine = DeviceConfigEngine::instance();
+    engine->setConfigFile(QStringLiteral("KX9PRO"), QStringLiteral("Config 1"));
+    QCOMPARE(readAll(path), content);
+
+    QVERIFY(reset ? engine->resetCurrentConfig() : engine->writeCurrentConfig(sampleProfile()));
+    QCOMPARE(readAll(path), reset ? QByteArray("{}") : sampleProfile().toJson());
+    QStringList copies = QFileInfo(path).absoluteDir().entryList({"*.bak*"}, QDir::Files);
+    if (copyName.isEmpty()) {
+        QCOMPARE(copies, QStringList());
+        return;
+    }
+    QVERIFY2(copies.contains(copyName), qPrintable(copies.join(", ")));
+    QCOMPARE(readAll(QFileInfo(path).absoluteDir().filePath(copyName)), content);
+    if (earlierCopy)
+        QCOMPARE(readAll(path + ".bak"), QByteArray("an earlier copy"));
+    // The copy is made once: the file now parses, the next save makes none.
+    QVERIFY(engine->writeCurrentConfig(sampleProfile()));
+    QCOMPARE(QFileInfo(path).absoluteDir().entryList({"*.bak*"}, QDir::Files).size(), copies.size());
+}
+
+void tst_DeviceConfigEngine::clearedProfileTakesNoWrites()
+{
+    DeviceConfigEngine* engine = DeviceConfigEngine::instance();
+    engine->setConfigFile(QStringLiteral("KX9PRO"), QStringLiteral("Config 1"));
+    QCOMPARE(engine->currentConfigPath(), profilePath("KX9PRO", "Config 1"));
+    engine->clearCurrentConfig();
+    const auto before = snapshot(m_root->path());
+    QVERIFY(engine->currentConfigPath().isEmpty());
+    QVERIFY(engine->readCurrentConfig().isNull());
+    QVERIFY(!engine->writeCurrentConfig(sampleProfile()));
+    QVERIFY(!engine->resetCurrentConfig());
+    QVERIFY(!engine->removeConfigDir());
+    QCOMPARE(snapshot(m_root->path()), before);
 }
 
 int main(int argc, char** argv)

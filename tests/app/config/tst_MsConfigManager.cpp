@@ -1,5 +1,6 @@
 #include "DeviceConfigEngine.h"
 #include "MsConfigManager.h"
+#include "PointerCenter.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -110,6 +111,10 @@ private slots:
     void refusedProfileNameTakesNoSaves_data();
     void refusedProfileNameTakesNoSaves();
     void baseRequestsAndIgnoresDeviceData();
+    void saveBeforeAnyLoadStaysWithItsDevice();
+    void releasedProfileIsNoLongerCurrent();
+    void replacedManagerWritesOnlyItsOwnProfile();
+    void corruptProfileIsKeptAsBackup();
 
 private:
     std::unique_ptr<QTemporaryDir> m_root;
@@ -443,6 +448,84 @@ void tst_MsConfigManager::baseRequestsAndIgnoresDeviceData()
     manager.onDeviceData({{"deviceName", "KX9PRO"}}, QStringLiteral("Cloud 2"));
     QCOMPARE(saved.count(), 0);
     QVERIFY(!QFileInfo::exists(QDir(configLocation()).filePath(QStringLiteral("temp"))));
+}
+
+// Fault caught: the profile current for mouse A stayed current when mouse B was
+// selected, so B's first save (before any load) rewrote A's file with B's
+// identity, and B's write-back offered A's profile to B.
+void tst_MsConfigManager::saveBeforeAnyLoadStaysWithItsDevice()
+{
+    m_manager.reset();
+    PointerCenter* registry = PointerCenter::getInstance();
+    registry->createConfigManager(1, QStringLiteral("KX9PRO"), 3, nullptr);
+    registry->getConfigManager()->loadConfigFile(QStringLiteral("Config 1"));
+    registry->getConfigManager()->saveConfig(QStringLiteral("linear"), {{"linear", 1}});
+    const QByteArray profileOfA = readAll(profilePath("Config 1"));
+    QCOMPARE(QJsonDocument::fromJson(profileOfA).object(),
+             json(R"({"deviceName": "KX9PRO", "chipType": 3, "linear": 1})"));
+
+    registry->createConfigManager(1, QStringLiteral("LW760"), 5, nullptr);
+    ConfigManager* managerOfB = registry->getConfigManager();
+    QCOMPARE(managerOfB->loadConfig(QString()), QVariantMap());
+    managerOfB->saveConfig(QStringLiteral("ripple"), {{"ripple", 1}});
+
+    QCOMPARE(readAll(profilePath("Config 1")), profileOfA);
+    const QString profileOfB = QDir(configLocation()).filePath(QStringLiteral("configs/LW760/LW760.json"));
+    QCOMPARE(QJsonDocument::fromJson(readAll(profileOfB)).object(),
+             json(R"({"deviceName": "LW760", "chipType": 5, "ripple": 1})"));
+    QCOMPARE(managerOfB->loadConfig(QString()), QVariantMap({{"Ripple", 1}}));
+
+    registry->createConfigManager(3, QStringLiteral("TZ6"), 0, nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Fault caught: after a headset (no profile manager) replaced a mouse, the
+// internet-café factory reset of the next page removed the mouse's profiles.
+void tst_MsConfigManager::releasedProfileIsNoLongerCurrent()
+{
+    m_manager.reset();
+    PointerCenter* registry = PointerCenter::getInstance();
+    registry->createConfigManager(1, QStringLiteral("KX9PRO"), 3, nullptr);
+    registry->getConfigManager()->loadConfigFile(QStringLiteral("Config 1"));
+    QVERIFY(!DeviceConfigEngine::instance()->currentConfigPath().isEmpty());
+
+    registry->createConfigManager(3, QStringLiteral("TZ6"), 0, nullptr);
+    QVERIFY(!registry->getConfigManager());
+    ConfigManager::removeDeviceConfigDir();
+    QCOMPARE(readAll(profilePath("Config 1")), QByteArray("{}"));
+    QVERIFY(DeviceConfigEngine::instance()->currentConfigPath().isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(DeviceConfigEngine::instance()->currentConfigPath().isEmpty());
+}
+
+// Fault caught: a manager that lives on after another took the current profile
+// (deleted later, or kept by a page) writing into the other device's file.
+void tst_MsConfigManager::replacedManagerWritesOnlyItsOwnProfile()
+{
+    writeAll(profilePath("Config 2"), R"({"linear": 1})");
+    m_manager->loadConfigFile(QStringLiteral("Config 2"));
+    MsConfigManager other(QStringLiteral("LW760"), 5);
+    other.loadConfigFile(QStringLiteral("Config 1"));
+    const QString otherPath = QDir(configLocation()).filePath(QStringLiteral("configs/LW760/Config 1.json"));
+
+    m_manager->saveConfig(QStringLiteral("ripple"), {{"ripple", 1}});
+    QCOMPARE(readAll(otherPath), QByteArray("{}"));
+    QCOMPARE(storedProfile("Config 2"), json(R"({"deviceName": "KX9PRO", "chipType": 3, "linear": 1, "ripple": 1})"));
+    // Each one reads its own profile back, whichever wrote last.
+    QCOMPARE(other.loadConfig(QString()), QVariantMap());
+    QCOMPARE(m_manager->loadConfig(QString()), QVariantMap({{"Linear", 1}, {"Ripple", 1}}));
+}
+
+void tst_MsConfigManager::corruptProfileIsKeptAsBackup()
+{
+    const QByteArray broken = R"({"linear": 1, "dpi": {"CurDpiGear")";
+    writeAll(profilePath("Config 2"), broken);
+    m_manager->loadConfigFile(QStringLiteral("Config 2"));
+    QVERIFY(m_manager->loadConfig(QString()).isEmpty());
+    m_manager->saveConfig(QStringLiteral("ripple"), {{"ripple", 1}});
+
+    QCOMPARE(readAll(profilePath("Config 2") + ".bak"), broken);
+    QCOMPARE(storedProfile("Config 2"), json(R"({"deviceName": "KX9PRO", "chipType": 3, "ripple": 1})"));
 }
 
 QTEST_GUILESS_MAIN(tst_MsConfigManager)

@@ -5,6 +5,7 @@ set(overview_tests
     tst_OverviewManager
     tst_StationOverviewManager
     tst_FirmwareVersionCheck
+    tst_DeviceManagerFirmware
     tst_HeadsetSoftwareInstaller
     tst_OverviewPanels
 )

@@ -199,8 +199,9 @@ void tst_FirmwareVersionCheck::deviceManifest()
     QFETCH(int, deviceType);
     CheckRig rig;
     ScriptedOverviewDevice device(deviceInfo("ZV Mouse", "wired"));
-    rig.add(&device, "/dev/hidraw1");
-    rig.check.setDeviceType(deviceType);
+    // The selection itself tells the check what kind of device it judges.
+    rig.add(&device, "/dev/hidraw1", deviceType);
+    rig.check.setDeviceType(deviceType == 1 ? 5 : 1);
     rig.versions = {{"CurFWVersion", version}, {"curScreenVersion", "V1.0"}, {"isHaveScreen", hasScreen}};
     QSignalSpy reader(&rig.check, &FirmwareVersionCheck::readerDeviceRequested);
     rig.check.checkForUpdate({{"devicePath", "/dev/hidraw1"}});

@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QSslConfiguration>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class tst_HttpDownload : public QObject
@@ -27,12 +29,17 @@ private slots:
     void failedDownloadDeletesTheFile();
     void redirects_data();
     void redirects();
+    void plainHttpIsRefusedAndReported_data();
+    void plainHttpIsRefusedAndReported();
 
 private:
     QString configDir() const { return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation); }
     void writeFile(const QString& path, const QByteArray& data);
 
+    QTemporaryDir m_certDir;
+    // The installer server speaks https; the plain one only shows the refusal.
     NetTestServer m_server;
+    NetTestServer m_plain;
 };
 
 void tst_HttpDownload::initTestCase()
@@ -40,7 +47,17 @@ void tst_HttpDownload::initTestCase()
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setApplicationName(QStringLiteral("kbay-net-download-%1").arg(QCoreApplication::applicationPid()));
     QVERIFY(QDir().mkpath(configDir()));
-    QVERIFY(m_server.start());
+    QSslCertificate certificate;
+    QSslKey key;
+    QVERIFY(m_certDir.isValid());
+    QVERIFY2(NetTestServer::makeCertificate(m_certDir.path(), &certificate, &key),
+             "openssl could not make a certificate");
+    QVERIFY(m_server.startTls(certificate, key));
+    QVERIFY(m_plain.start());
+    // Trust the throw-away certificate for this test process only.
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.setCaCertificates({certificate});
+    QSslConfiguration::setDefaultConfiguration(ssl);
 }
 
 void tst_HttpDownload::cleanupTestCase()
@@ -52,6 +69,7 @@ void tst_HttpDownload::init()
 {
     m_server.requests.clear();
     m_server.setHandler(nullptr);
+    m_plain.requests.clear();
     // The settings file beside the download folders: it must survive every download.
     writeFile(QDir(configDir()).filePath(QStringLiteral("configs/config.json")), "{}");
 }
@@ -215,6 +233,7 @@ void tst_HttpDownload::redirects_data()
     QTest::addColumn<bool>("ok");
     QTest::newRow("relative, followed") << QByteArray("mirror/setup.exe") << true;
     QTest::newRow("to another scheme, refused") << QByteArray("ftp://127.0.0.1/setup.exe") << false;
+    QTest::newRow("down to plain http, refused") << (m_plain.baseUrl() + "/dl/mirror/setup.exe").toUtf8() << false;
     QTest::newRow("without Location, refused") << QByteArray() << false;
 }
 
@@ -253,6 +272,35 @@ void tst_HttpDownload::redirects()
     } else {
         QVERIFY(!QFile::exists(saved));
     }
+}
+
+void tst_HttpDownload::plainHttpIsRefusedAndReported_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("installer") << QStringLiteral("/v1/files/KBayAssistant_Setup.exe");
+    QTest::newRow("installer with a query") << QStringLiteral("/v1/files/setup.exe?channel=office");
+}
+
+// Fault caught: an installer fetched over plain http, where anyone on the way
+// can replace the program the user runs next; or a refusal the page never hears of.
+void tst_HttpDownload::plainHttpIsRefusedAndReported()
+{
+    QFETCH(QString, path);
+    NetTestResponse reply;
+    reply.body = "not to be fetched";
+    m_plain.route(path.section('?', 0, 0).toUtf8(), reply);
+    const QString folder = QDir(configDir()).filePath(QStringLiteral("aiSortware"));
+    writeFile(QDir(folder).filePath(QStringLiteral("kept.exe")), "kept");
+
+    HttpDownload download;
+    QSignalSpy finished(&download, &HttpDownload::sig_SortFinished);
+    QSignalSpy failed(&download, &HttpDownload::sig_DownloadError);
+    download.startDownload(m_plain.baseUrl() + path, QStringLiteral("aiSortware"));
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(m_plain.requests.size(), 0);
+    // Refused before the folder was emptied.
+    QVERIFY(QFile::exists(QDir(folder).filePath(QStringLiteral("kept.exe"))));
 }
 
 QTEST_MAIN(tst_HttpDownload)

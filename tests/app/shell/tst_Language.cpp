@@ -2,6 +2,7 @@
 #include "LanguageManager.h"
 #include "LanguageModel.h"
 #include "MemorySettingsStore.h"
+#include "SettingsStore.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 #include "../models/ModelCheck.h"
 
 #include <functional>
+#include <memory>
 
 using LanguageEdit = std::function<void(LanguageModel&)>;
 Q_DECLARE_METATYPE(LanguageEdit)
@@ -51,6 +53,8 @@ private slots:
     void cleanup();
     void firstStart_data();
     void firstStart();
+    void firstStartWithTheShippedTemplate_data();
+    void firstStartWithTheShippedTemplate();
     void storedLanguageWins();
     void pickingARow();
     void outOfRangeKeepsLanguage_data();
@@ -89,6 +93,41 @@ void tst_Language::firstStart()
     LanguageHandler handler(&settings, nullptr, QLocale(system), none.path());
     QCOMPARE(settings.values().value("Language").toString(), stored);
     QCOMPARE(QLocale().name(), stored);
+}
+
+void tst_Language::firstStartWithTheShippedTemplate_data()
+{
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("index");
+    QTest::newRow("english") << "en_US" << "en_US" << 1;
+    QTest::newRow("british english") << "en_GB" << "en_US" << 1;
+    QTest::newRow("japanese") << "ja_JP" << "en_US" << 1;
+    QTest::newRow("simplified chinese") << "zh_CN" << "zh_CN" << 0;
+    QTest::newRow("chinese, taiwan") << "zh_TW" << "zh_CN" << 0;
+}
+
+// Fault caught: a "Language" in the settings template that ships with the
+// program is taken at the very first start, so the system's language never
+// counts (an English system started in Chinese).
+void tst_Language::firstStartWithTheShippedTemplate()
+{
+    QFETCH(QString, system);
+    QFETCH(QString, stored);
+    QFETCH(int, index);
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+    QVERIFY(QFile::exists(QCoreApplication::applicationDirPath() + "/default/config.json"));
+    // The program's settings store over a new settings file, next to the template.
+    std::unique_ptr<SettingsStore> settings(
+        SettingsStore::create({{QStringLiteral("AppVer3ConfigPath"), QStringLiteral("configs")}}, nullptr));
+    QTemporaryDir none;
+    LanguageManager manager(nullptr, settings.get(), nullptr, QLocale(system), none.path());
+    QCOMPARE(settings->getValue("Language", false).toString(), stored);
+    QCOMPARE(manager.optLanguageIndex(), index);
+    QCOMPARE(QLocale().name(), stored);
+    // Other settings still come from the template.
+    QCOMPARE(settings->getValue("PopWindow", true).toString(), QString("true"));
 }
 
 void tst_Language::storedLanguageWins()

@@ -1,3 +1,4 @@
+#include "AppConstants.h"
 #include "ClockTimer.h"
 #include "FakeClock.h"
 #include "FakeForegroundWindow.h"
@@ -8,6 +9,7 @@
 #include "PromptManager.h"
 #include "SystemTrayIcon.h"
 #include "ThemeManager.h"
+#include "UpdateManager.h"
 #include "DeviceListManager.h"
 #include "DeviceRequestQueue.h"
 #include "HomeAdvertisements.h"
@@ -79,6 +81,7 @@ private slots:
     void titleBandDrag();
     void closeEndsProgram();
     void settingsOutliveManagers();
+    void serviceAddressesComeFromTheSettings();
 
 private:
     ViewHandler* makeView(MemorySettingsStore* settings = nullptr, FakeSystemTheme* theme = nullptr)
@@ -517,6 +520,21 @@ void tst_ViewHandler::settingsOutliveManagers()
     };
     delete view;
     QVERIFY(checked);
+}
+
+// Fault caught: the program never reads the service addresses of the settings
+// file, so an operator's firmware server is never asked.
+void tst_ViewHandler::serviceAddressesComeFromTheSettings()
+{
+    auto* settings = new MemorySettingsStore;
+    settings->setValue("FirmwareBaseUrl", "https://fw.test/ZorviDriver/Firmware/");
+    settings->setValue("AuthApiUrl", "http://auth.test/");
+    std::unique_ptr<ViewHandler> view(makeView(settings));
+    QCOMPARE(UpdateManager().firmwareBaseUrl(), QStringLiteral("https://fw.test/ZorviDriver/Firmware/"));
+    // The account service stays on https.
+    QCOMPARE(AppConstants::serviceUrl(AppConstants::Service::Auth), AppConstants::AuthApiUrl);
+    view.reset();
+    AppConstants::applyServiceOverrides(nullptr);
 }
 
 QTEST_MAIN(tst_ViewHandler)

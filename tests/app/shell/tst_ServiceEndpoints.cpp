@@ -1,0 +1,162 @@
+// The one table of the maker's service addresses: its defaults, the overrides
+// the settings file may name, and the callers that read it. Also the build date.
+
+#include "AppConstants.h"
+#include "HomeAdvertisements.h"
+#include "MemorySettingsStore.h"
+#include "UpdateManager.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QtTest>
+
+using AppConstants::Service;
+Q_DECLARE_METATYPE(AppConstants::Service)
+
+class tst_ServiceEndpoints : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { AppConstants::applyServiceOverrides(nullptr); }
+
+    void defaults_data();
+    void defaults();
+    void overrides_data();
+    void overrides();
+    void callersReadTheTable();
+    void buildDateIsTheBuildsDay();
+};
+
+void tst_ServiceEndpoints::defaults_data()
+{
+    QTest::addColumn<Service>("service");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("constant");
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("software") << Service::SoftwareUpdate << "AppUpdateFilePath" << AppConstants::AppUpdateFilePath
+                              << "https" << "/ZorviDriver/Software/repositoryGameWin/";
+    QTest::newRow("firmware") << Service::Firmware << "FirmwareBaseUrl" << AppConstants::FirmwareBaseUrl << "https"
+                              << "/ZorviDriver/Firmware/";
+    QTest::newRow("file") << Service::File << "FileApiUrl" << AppConstants::FileApiUrl << "http" << "/";
+    QTest::newRow("account") << Service::Auth << "AuthApiUrl" << AppConstants::AuthApiUrl << "https" << "/";
+    QTest::newRow("driver") << Service::Driver << "DriverApiUrl" << AppConstants::DriverApiUrl << "http" << "/";
+    QTest::newRow("assistant") << Service::AiAssistant << "AiAssistantApiUrl" << AppConstants::AiAssistantApiUrl
+                               << "https" << "/";
+}
+
+// Fault caught: a service default over plain http where installers, firmware
+// or passwords travel, or a caller's own copy of an address.
+void tst_ServiceEndpoints::defaults()
+{
+    QFETCH(Service, service);
+    QFETCH(QString, key);
+    QFETCH(QString, constant);
+    QFETCH(QString, scheme);
+    QFETCH(QString, path);
+    const QString url = AppConstants::serviceUrl(service);
+    QCOMPARE(url, constant);
+    const QUrl parsed(url, QUrl::StrictMode);
+    QVERIFY(parsed.isValid());
+    QCOMPARE(parsed.scheme(), scheme);
+    QVERIFY(!parsed.host().isEmpty());
+    QCOMPARE(parsed.path(), path);
+    int rows = 0;
+    for (const AppConstants::ServiceEndpoint& row : AppConstants::serviceEndpoints()) {
+        if (row.service != service)
+            continue;
+        ++rows;
+        QCOMPARE(row.key, key);
+        QCOMPARE(row.httpsOnly, scheme == QLatin1String("https"));
+    }
+    QCOMPARE(rows, 1);
+}
+
+void tst_ServiceEndpoints::overrides_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QJsonValue>("value");
+    QTest::addColumn<Service>("service");
+    QTest::addColumn<QString>("expected");
+    const QString firmware = AppConstants::FirmwareBaseUrl;
+    const QString account = AppConstants::AuthApiUrl;
+    QTest::newRow("firmware over https")
+        << "FirmwareBaseUrl" << QJsonValue("https://fw.test/ZorviDriver/Firmware/") << Service::Firmware
+        << "https://fw.test/ZorviDriver/Firmware/";
+    QTest::newRow("closing slash added") << "FirmwareBaseUrl" << QJsonValue("https://fw.test/ZorviDriver/Firmware")
+                                         << Service::Firmware << "https://fw.test/ZorviDriver/Firmware/";
+    QTest::newRow("firmware over http refused")
+        << "FirmwareBaseUrl" << QJsonValue("http://fw.test/ZorviDriver/Firmware/") << Service::Firmware << firmware;
+    QTest::newRow("account over http refused")
+        << "AuthApiUrl" << QJsonValue("http://auth.test/") << Service::Auth << account;
+    QTest::newRow("account over https") << "AuthApiUrl" << QJsonValue("https://auth.test:8443/") << Service::Auth
+                                        << "https://auth.test:8443/";
+    QTest::newRow("driver over http") << "DriverApiUrl" << QJsonValue("http://driver.test/") << Service::Driver
+                                      << "http://driver.test/";
+    QTest::newRow("no host") << "FirmwareBaseUrl" << QJsonValue("fw.test/ZorviDriver/Firmware/")
+                             << Service::Firmware << firmware;
+    QTest::newRow("other scheme") << "DriverApiUrl" << QJsonValue("ftp://driver.test/") << Service::Driver
+                                  << AppConstants::DriverApiUrl;
+    QTest::newRow("query") << "FirmwareBaseUrl" << QJsonValue("https://fw.test/?token=1") << Service::Firmware
+                           << firmware;
+    QTest::newRow("user info") << "AuthApiUrl" << QJsonValue("https://me:secret@auth.test/") << Service::Auth
+                               << account;
+    QTest::newRow("empty text") << "FirmwareBaseUrl" << QJsonValue("") << Service::Firmware << firmware;
+    QTest::newRow("not a text") << "FirmwareBaseUrl" << QJsonValue(1) << Service::Firmware << firmware;
+}
+
+// Fault caught: an override from the settings file ignored, taken although it
+// lowers an https-only service to http, or taken in a form callers cannot append to.
+void tst_ServiceEndpoints::overrides()
+{
+    QFETCH(QString, key);
+    QFETCH(QJsonValue, value);
+    QFETCH(Service, service);
+    QFETCH(QString, expected);
+    MemorySettingsStore settings;
+    settings.setValue(key, value);
+    AppConstants::applyServiceOverrides(&settings);
+    QCOMPARE(AppConstants::serviceUrl(service), expected);
+    // Reading the overrides writes nothing into the settings.
+    QCOMPARE(settings.values().keys(), QStringList{key});
+}
+
+// Fault caught: a caller that builds its address from a copy of its own, so the
+// settings file's address never reaches it.
+void tst_ServiceEndpoints::callersReadTheTable()
+{
+    MemorySettingsStore settings;
+    settings.setValue("FirmwareBaseUrl", "https://fw.test/ZorviDriver/Firmware/");
+    settings.setValue("DriverApiUrl", "https://driver.test/api/");
+    UpdateManager early;
+    HomeAdvertisements advertisements;
+    AppConstants::applyServiceOverrides(&settings);
+
+    const QDateTime time(QDate(2026, 1, 2), QTime(3, 4, 5));
+    QCOMPARE(early.manifestUrl("LW760", time),
+             QStringLiteral("https://fw.test/ZorviDriver/Firmware/LW760/version.json?key=20260102030405"));
+    QCOMPARE(UpdateManager().firmwareBaseUrl(), QStringLiteral("https://fw.test/ZorviDriver/Firmware/"));
+    QCOMPARE(advertisements.serviceBaseUrl(), QStringLiteral("https://driver.test/api/"));
+
+    // An address a caller was given stays its own.
+    early.setFirmwareBaseUrl("https://other.test/ZorviDriver/Firmware/");
+    QCOMPARE(early.firmwareBaseUrl(), QStringLiteral("https://other.test/ZorviDriver/Firmware/"));
+
+    AppConstants::applyServiceOverrides(nullptr);
+    QCOMPARE(UpdateManager().firmwareBaseUrl(), AppConstants::FirmwareBaseUrl);
+    QCOMPARE(advertisements.serviceBaseUrl(), AppConstants::DriverApiUrl);
+}
+
+// Fault caught: the build date left at a fixed placeholder, or in another form.
+void tst_ServiceEndpoints::buildDateIsTheBuildsDay()
+{
+    const QString date = AppConstants::AppBuildDate;
+    QVERIFY2(QRegularExpression(QStringLiteral("^[0-9]{8}$")).match(date).hasMatch(), qPrintable(date));
+    const QDate day = QDate::fromString(date, QStringLiteral("yyyyMMdd"));
+    QVERIFY2(day.isValid(), qPrintable(date));
+}
+
+QTEST_GUILESS_MAIN(tst_ServiceEndpoints)
+#include "tst_ServiceEndpoints.moc"
