@@ -3,6 +3,9 @@
 // list, the battery, the capability limits, the system display mode.
 
 #include "CoreTestFixture.h"
+#include "VariantTypes.h"
+
+#include <functional>
 
 namespace {
 
@@ -18,6 +21,8 @@ QStringList keysOf(const QVariantMap& map)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(TypeTable)
 
 class tst_BaseDeviceQueries : public QObject
 {
@@ -367,6 +372,93 @@ private slots:
         device.bleBatteryValueChanged(value);
         QCOMPARE(battery.at(0).at(0).toString(), level);
         QCOMPARE(custom.at(0).at(0).toMap(), (QVariantMap{{"Electricity", level}, {"BatStatus", 1}}));
+    }
+
+    // The value types of each answer: a reader that compares "Version" with a
+    // number, stores "SN" as unsigned or tests "MSPaiState" as an int sees the
+    // difference between 1 and "1".
+    void answerValueTypes_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<TypeTable>("types");
+        const int Int = QMetaType::Int;
+        const int Text = QMetaType::QString;
+        QTest::newRow("getFWVersion") << "getFWVersion" << TypeTable{{"Version", Text}};
+        QTest::newRow("getDgFWVersion") << "getDgFWVersion" << TypeTable{{"Version", Text}};
+        QTest::newRow("getLightMCUInfo")
+            << "getLightMCUInfo" << TypeTable{{"Version", Int}, {"Pid", Int}};
+        QTest::newRow("getDgPaiState")
+            << "getDgPaiState" << TypeTable{{"MSPaiState", Int}, {"KBPaiState", Int}};
+        QTest::newRow("getProductSerialNumber")
+            << "getProductSerialNumber" << TypeTable{{"Number", Text}};
+        QTest::newRow("getSN") << "getSN" << TypeTable{{"SN", int(QMetaType::UInt)}};
+        QTest::newRow("getDevicePid") << "getDevicePid" << TypeTable{{"mousePid", Int}};
+        QTest::newRow("getSystemDisplayMode")
+            << "getSystemDisplayMode" << TypeTable{{"SystemMode", Int}};
+        QTest::newRow("getSupportParaInfo")
+            << "getSupportParaInfo"
+            << TypeTable{{"MaxConfigNum", Int},     {"MaxMacroNum", Int},
+                         {"MaxMacroBufLen", Int},   {"MaxLightNum", Int},
+                         {"PhysicalTravel", Int},   {"Grade", Int},
+                         {"MaxTriggerTravel", Int}, {"MinTriggerTravel", Int},
+                         {"RTMaxGrade", Int},       {"RTMinGrade", Int}};
+    }
+
+    void answerValueTypes()
+    {
+        QFETCH(QString, operation);
+        QFETCH(TypeTable, types);
+        SimFixture fixture;
+        fixture.sim->setCommandReply(bytes({0xFF, 0xA3}), bytes({1, 105, 0, 0, 0}));
+        fixture.sim->setCommandReply(bytes({0xB0}), bytes({1, 105, 0, 0, 0}));
+        fixture.sim->setCommandReply(bytes({0xFF, 0xE0}), bytes({1, 0x34, 0x12, 0x01, 0x10}));
+        fixture.sim->setCommandReply(bytes({0xA1, 0x01}), bytes({1, 2, 3}));
+        fixture.sim->setDeviceMemory(0x34, QByteArray("ZV123456"));
+        fixture.sim->setDeviceMemory(0x0C, bytes({0x01, 0x10, 0, 0}));
+        QVERIFY(fixture.open());
+        BaseDevice& device = *fixture.device;
+        const QMap<QString, std::function<ResultMap()>> operations = {
+            {"getFWVersion", [&] { return device.getFWVersion(); }},
+            {"getDgFWVersion", [&] { return device.getDgFWVersion(); }},
+            {"getLightMCUInfo", [&] { return device.getLightMCUInfo(); }},
+            {"getDgPaiState", [&] { return device.getDgPaiState(); }},
+            {"getProductSerialNumber", [&] { return device.getProductSerialNumber(); }},
+            {"getSN", [&] { return device.getSN(); }},
+            {"getDevicePid", [&] { return device.getDevicePid(); }},
+            {"getSystemDisplayMode", [&] { return device.getSystemDisplayMode(); }},
+            {"getSupportParaInfo", [&] { return device.getSupportParaInfo(); }},
+        };
+        QVERIFY(operations.contains(operation));
+        const ResultMap result = operations.value(operation)();
+        compareTypes(result, {{"code", QMetaType::QString},
+                              {"msg", QMetaType::QString},
+                              {"DataMap", QMetaType::QVariantMap}});
+        QCOMPARE(result.value("code").toString(), QStringLiteral("1"));
+        compareTypes(result.value("DataMap").toMap(), types);
+    }
+
+    void pairListAndBatteryValueTypes()
+    {
+        SimFixture fixture;
+        fixture.sim->setDeviceMemory(52, le32Bytes(5));
+        fixture.sim->setCommandReply(bytes({0xFF, 0xAA}), bytes({1, 1, 64}));
+        QVERIFY(fixture.open());
+        const QVariantList occupied = fixture.device->getDevicePairlistID();
+        QCOMPARE(occupied.size(), 8);
+        for (const QVariant& slot : occupied)
+            QCOMPARE(slot.userType(), int(QMetaType::Bool));
+
+        QSignalSpy custom(fixture.device.get(), &BaseDevice::emitCustomChange);
+        QVERIFY(fixture.device->getElectricity());
+        compareTypes(custom.at(0).at(0).toMap(), {{"Electricity", QMetaType::QString},
+                                                  {"BatStatus", QMetaType::Int},
+                                                  {"DeviceName", QMetaType::QString}});
+
+        ProbeDevice ble(QString::fromLatin1(FixtureMouse), QStringLiteral("ble"));
+        QSignalSpy bleCustom(&ble, &BaseDevice::emitCustomChange);
+        ble.bleBatteryValueChanged(40);
+        compareTypes(bleCustom.at(0).at(0).toMap(),
+                     {{"Electricity", QMetaType::QString}, {"BatStatus", QMetaType::Int}});
     }
 
     void supportLimits()

@@ -3,6 +3,7 @@
 // query and the pairing pages rely on when they name a device by its ids.
 #include "DeviceModelTable.h"
 
+#include <QFile>
 #include <QSet>
 #include <QStringList>
 #include <QTest>
@@ -198,61 +199,6 @@ const QVector<ModelGroup>& modelGroups()
     return groups;
 }
 
-struct KnownIds
-{
-    const char* name;
-    int line;
-    quint16 pid;
-    quint16 wirelessPid;
-    quint16 blePid;
-};
-
-// Product ids that devices in the field are known to report.
-constexpr KnownIds knownIds[] = {
-    {"TelinkKB 2.4G",  Main,      0, 0x1008,      0},
-    {"Y700diy-98",     Main, 0x4805, 0x1905,      0},
-    {"Y700diy-75 LRV", Main, 0x6204, 0x7204,      0},
-    {"H83 Air",        Main, 0x4814, 0x1914, 0x19B1},
-    {"H83",            Main, 0x4808, 0x1908,      0},
-    {"N67",            Main, 0x4822, 0x1922,      0},
-    {"Z80",            Main, 0x4823, 0x1923, 0x19B9},
-    {"P67",            Main, 0x4826, 0x1926, 0x19C1},
-    {"T9950L",         Main, 0x4210, 0x1510, 0x4210},
-    {"AIKeyboard",     Main,      0, 0x1013, 0x100F},
-    {"KXL15Mouse",     Main, 0x4427, 0x1410,      0},
-    {"KXL15MouseNew",  Main, 0x4680, 0x1410,      0},
-    {"KX0",            Main, 0x4610, 0x1410, 0x4610},
-    {"KXL15MouseAir",  Main, 0x46A0, 0x1410, 0x46A0},
-    {"KXLM20Mouse",    Main, 0x4B00, 0x1B00, 0x4B00},
-    {"KXH20Mouse",     Main, 0x4629, 0x1429, 0x4629},
-    {"KX7SE",          Main, 0x4A00, 0x1A00, 0x4A00},
-    {"KX7ULTRA NL",    Main, 0x4517, 0x186B,      0},
-    {"KX2 TL",         Main, 0x4672, 0x1472,      0},
-    {"LW760 NL",       Main, 0x4510, 0x186A, 0x4510},
-    {"LW760AI",        Main, 0x4516, 0x181B, 0x4516},
-    {"W360 Smart",     Main,      0, 0x18D1, 0x18B4},
-    {"W30 Smart",      Main,      0, 0x18D3,      0},
-    {"TelinkMS 2.4G",  Main,      0, 0x1883,      0},
-    {"LW760",          Main, 0x4500, 0x1870, 0x4500},
-    {"KX9Air HSDM",    Main, 0x4400, 0x1200,      0},
-    {"KX9Air HSDM_B",  Main, 0x4417, 0x1217,      0},
-    {"KX9PRO 4K_B",    Main, 0x4427, 0x1227,      0},
-    {"KX9PRO",         Main, 0x418A, 0x185A,      0},
-    {"KX9PRO-4K",      Main,      0, 0x1601,      0},
-    {"TZ6",            Main,      0, 0x7203,      0},
-    {"U6 PLUS",        Main, 0x4825,      0,      0},
-    {"NQR8 PLUS",      Main, 0x144D,      0,      0},
-    {"RQK900-98RT",    Cafe, 0x481A,      0,      0},
-    {"RQM612",         Cafe, 0x460A,      0,      0},
-    {"RQM612MAXTest",  Cafe, 0x4643, 0x1442,      0},
-    {"RQM612MAX",      Cafe, 0x4681,      0,      0},
-    {"RQH750",         Cafe, 0x6200,      0,      0},
-    {"NQR6",           Cafe,      0, 0x1868,      0},
-    {"RQPR5",          Cafe, 0x1445,      0,      0},
-    {"RQPR3",          Cafe, 0x7200,      0,      0},
-    {"NW3",            Cafe, 0x6242,      0,      0},
-};
-
 QString describe(const DeviceModelRecord& r)
 {
     const QList<quint16> fields = {r.vendorId, r.productId, r.wirelessProductId, r.deviceType,
@@ -305,8 +251,8 @@ private slots:
     void wirelessChipType();
     void wirelessChipTypeDiffersOnlyInTheKnownRows();
 
-    void knownIdentifiers_data();
-    void knownIdentifiers();
+    void productIdsOfRealDevices_data();
+    void productIdsOfRealDevices();
     void sharedIdentifiers_data();
     void sharedIdentifiers();
     void otherIdentifiersInOneRowOnly();
@@ -536,31 +482,55 @@ void tst_DeviceModelTable::wirelessChipTypeDiffersOnlyInTheKnownRows()
     QCOMPARE(differing, 39 + 3 + 2 + 1);
 }
 
-void tst_DeviceModelTable::knownIdentifiers_data()
+// The ids real devices report, one line per model and form, read from
+// known-product-ids.csv: a device is found by these ids or not at all.
+void tst_DeviceModelTable::productIdsOfRealDevices_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("line");
-    QTest::addColumn<quint16>("pid");
-    QTest::addColumn<quint16>("wirelessPid");
-    QTest::addColumn<quint16>("blePid");
-    for (const KnownIds& t : knownIds)
-        QTest::newRow(t.name) << QString::fromLatin1(t.name) << t.line << t.pid << t.wirelessPid
-                              << t.blePid;
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<quint16>("id");
+
+    QFile file(QStringLiteral(KNOWN_PRODUCT_IDS));
+    QVERIFY2(file.open(QIODevice::ReadOnly | QIODevice::Text), KNOWN_PRODUCT_IDS);
+    QSet<QString> seen;
+    bool header = true;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (header) {
+            QCOMPARE(line, QStringLiteral("model,form,id"));
+            header = false;
+            continue;
+        }
+        const QStringList cells = line.split(QLatin1Char(','));
+        QCOMPARE(cells.size(), 3);
+        bool ok = false;
+        const uint id = cells[2].toUInt(&ok, 16);
+        QVERIFY2(ok && id <= 0xFFFF, qPrintable(line));
+        const QString key = cells[0] + QLatin1Char(' ') + cells[1];
+        QVERIFY2(!seen.contains(key), qPrintable(key + " is listed twice"));
+        seen.insert(key);
+        QTest::newRow(qPrintable(key)) << cells[0] << cells[1] << quint16(id);
+    }
+    QVERIFY(seen.size() > 300);
 }
 
-void tst_DeviceModelTable::knownIdentifiers()
+void tst_DeviceModelTable::productIdsOfRealDevices()
 {
     QFETCH(QString, name);
-    QFETCH(int, line);
-    QFETCH(quint16, pid);
-    QFETCH(quint16, wirelessPid);
-    QFETCH(quint16, blePid);
-    const Table table = DeviceModelTable::rowsOfVariant(line);
-    QVERIFY(table.contains(name));
-    const DeviceModelRecord row = table.value(name);
-    QCOMPARE(hex(row.productId), hex(pid));
-    QCOMPARE(hex(row.wirelessProductId), hex(wirelessPid));
-    QCOMPARE(hex(row.bleProductId), hex(blePid));
+    QFETCH(QString, form);
+    QFETCH(quint16, id);
+    QVERIFY2(allRows().contains(name), qPrintable(name + " is not in the table"));
+    const DeviceModelRecord row = allRows().value(name);
+    if (form == QLatin1String("wired"))
+        QCOMPARE(hex(row.productId), hex(id));
+    else if (form == QLatin1String("wireless"))
+        QCOMPARE(hex(row.wirelessProductId), hex(id));
+    else if (form == QLatin1String("ble"))
+        QCOMPARE(hex(row.bleProductId), hex(id));
+    else
+        QFAIL(qPrintable("unknown form " + form));
 }
 
 // The query names a device by the first row, in traversal order, that matches its

@@ -3,9 +3,11 @@
 // a shared id by the same model as the device list.
 #include "BaseDevice.h"
 #include "HidBackend.h"
+#include "HidrawPathLayer.h"
 #include "QueryDevice.h"
 #include "SimHidBackend.h"
 #include "SimMemoryDevice.h"
+#include "VariantTypes.h"
 
 #include <QTest>
 
@@ -18,6 +20,30 @@ std::shared_ptr<SimMemoryDevice> simulated(quint16 pid, const QString& serial, i
     return device;
 }
 
+// Collection number and usage of each collection, in enumeration order.
+using Collections = QList<QPair<int, quint16>>;
+
+// The TZ6 receiver's interface 0.
+std::shared_ptr<SimMemoryDevice> tz6Receiver(const Collections& collections)
+{
+    auto device = std::make_shared<SimMemoryDevice>(0x24AE, 0x7203, "TZ6", 0xFF);
+    device->setProductName("TZ6");
+    for (const auto& c : collections) {
+        SimCollection collection;
+        collection.path = HidrawPathLayer::windowsPath(0x24AE, 0x7203, 0, c.first, 4, "8&7203&0");
+        collection.usage = c.second;
+        collection.interfaceNumber = 0;
+        device->addCollection(collection);
+    }
+    return device;
+}
+
+QString collectionOf(const QString& path)
+{
+    const int at = path.indexOf("&col");
+    return at < 0 ? QString() : path.mid(at + 1, 5);
+}
+
 QVariantMap byName(const QVariantList& list, const QString& name)
 {
     for (const QVariant& item : list) {
@@ -27,6 +53,8 @@ QVariantMap byName(const QVariantList& list, const QString& name)
     return {};
 }
 } // namespace
+
+Q_DECLARE_METATYPE(Collections)
 
 class tst_QueryDevice : public QObject
 {
@@ -47,6 +75,14 @@ private slots:
     void chipFilter();
     void sharedProductIdNamedAlike();
     void correspondingDevice();
+    void tz6CommandCollection_data();
+    void tz6CommandCollection();
+    void tz6WithoutThirdCollectionIsNotListed();
+    void aiMatchingHasNoTz6Rule();
+    void valueTypesOfMatchedMaps();
+    void valueTypesOfPlainMaps_data();
+    void valueTypesOfPlainMaps();
+    void valueTypesOfCorrespondingDevice();
 
 private:
     SimHidBackend m_backend;
@@ -142,6 +178,128 @@ void tst_QueryDevice::correspondingDevice()
     QVERIFY(none.first().toMap().isEmpty());
     QVERIFY(query.transmitMacAddress(QString(), QString()).isEmpty());
     QCOMPARE(query.getDeviceNum(0x24AE, 0x418A), 0);
+}
+
+// The TZ6 receiver offers usage 0x01 on several collections of interface 0; only
+// the third takes commands. Any other one as "path" and every command goes to a
+// collection the headset does not read.
+void tst_QueryDevice::tz6CommandCollection_data()
+{
+    QTest::addColumn<Collections>("collections");
+    QTest::newRow("col03 enumerated last") << Collections{{1, 0x01}, {2, 0x0C}, {3, 0x01}};
+    QTest::newRow("col03, then a later usage-1 collection")
+        << Collections{{2, 0x0C}, {3, 0x01}, {4, 0x01}};
+    QTest::newRow("col03 first, then col01") << Collections{{3, 0x01}, {1, 0x01}, {2, 0x0C}};
+}
+
+void tst_QueryDevice::tz6CommandCollection()
+{
+    QFETCH(Collections, collections);
+    m_backend.addDevice(tz6Receiver(collections));
+
+    const QVariantList list = QueryDevice(1).getDeviceList();
+    QCOMPARE(list.size(), 1);
+    const QVariantMap map = list.first().toMap();
+    QCOMPARE(map.value("name").toString(), QString("TZ6"));
+    QCOMPARE(map.value("type").toInt(), 3);
+    QCOMPARE(map.value("connectType").toString(), QString("wireless"));
+    QCOMPARE(collectionOf(map.value("path").toString()), QString("col03"));
+    QCOMPARE(collectionOf(map.value("path_report").toString()), QString("col02"));
+}
+
+// Without a usage-1 collection at col03 the receiver has no command collection
+// and is not listed, although usage 0x01 is there on other collections.
+void tst_QueryDevice::tz6WithoutThirdCollectionIsNotListed()
+{
+    m_backend.addDevice(tz6Receiver({{1, 0x01}, {2, 0x01}, {3, 0x0C}, {4, 0x01}}));
+    QVERIFY(QueryDevice(1).getDeviceList().isEmpty());
+    QVERIFY(QueryDevice(0).getDeviceList().isEmpty());
+}
+
+// The AI-keyboard matching does not test the collection: the last usage-1
+// collection enumerated gives "path".
+void tst_QueryDevice::aiMatchingHasNoTz6Rule()
+{
+    m_backend.addDevice(tz6Receiver({{2, 0x0C}, {3, 0x01}, {4, 0x01}}));
+    const QVariantMap map = byName(QueryDevice(1).getDeviceListAI(), "TZ6");
+    QVERIFY(!map.isEmpty());
+    QCOMPARE(collectionOf(map.value("path").toString()), QString("col04"));
+}
+
+// The GUI reads "type" and "iface" as numbers and "pid" and "vid" with toString()
+// into decimal text: a hexadecimal text or a string in their place changes what
+// it stores.
+void tst_QueryDevice::valueTypesOfMatchedMaps()
+{
+    m_backend.addDevice(simulated(0x418A, "MOUSE", 1)); // KX9PRO on its cable
+    const QMap<QString, int> matched = {
+        {"connectType", QMetaType::QString}, {"path", QMetaType::QString},
+        {"path_report", QMetaType::QString}, {"name", QMetaType::QString},
+        {"type", QMetaType::Int},            {"pid", QMetaType::Int},
+        {"vid", QMetaType::Int},             {"product", QMetaType::QString},
+        {"serial", QMetaType::QString},      {"iface", QMetaType::Int},
+        {"pathID", QMetaType::QString}};
+    QueryDevice query(1);
+    const QVariantList list = query.getDeviceList();
+    QCOMPARE(list.size(), 1);
+    compareTypes(list.first().toMap(), matched);
+
+    QMap<QString, int> ai = matched;
+    ai.remove("serial");
+    const QVariantList aiList = query.getDeviceListAI();
+    QCOMPARE(aiList.size(), 1);
+    compareTypes(aiList.first().toMap(), ai);
+
+    const QVariantMap ids = query.getDeviceMap();
+    QVERIFY(!ids.isEmpty());
+    for (auto it = ids.cbegin(); it != ids.cend(); ++it)
+        QVERIFY2(it.value().userType() == QMetaType::QString, qPrintable(it.key()));
+}
+
+void tst_QueryDevice::valueTypesOfPlainMaps_data()
+{
+    QTest::addColumn<int>("query");
+    QTest::addColumn<bool>("withPathId");
+    QTest::newRow("by ids and interface with a collection part") << 0 << true;
+    QTest::newRow("by identifier text") << 1 << false;
+    QTest::newRow("by the maker's filters") << 2 << false;
+}
+
+void tst_QueryDevice::valueTypesOfPlainMaps()
+{
+    QFETCH(int, query);
+    QFETCH(bool, withPathId);
+    m_backend.addDevice(simulated(0x418A, "MOUSE", 1));
+    QueryDevice device(1);
+    QVariantList list;
+    if (query == 0)
+        list = device.getDeviceList(0x24AE, 0x418A, 1);
+    else if (query == 1)
+        list = device.getDeviceList(QStringLiteral("|9390%1|").arg(0x418A), -1);
+    else
+        list = device.getDeviceList(QVariantList{QVariantMap{{"vid", 0x24AE}, {"pid", 0x418A},
+                                                             {"iface", -1}}});
+    QCOMPARE(list.size(), 2);
+    QMap<QString, int> plain = {
+        {"path", QMetaType::QString},    {"vid", QMetaType::Int},
+        {"pid", QMetaType::Int},         {"manufacturer", QMetaType::QString},
+        {"product", QMetaType::QString}, {"serial", QMetaType::QString},
+        {"proVersion", QMetaType::Int},  {"iface", QMetaType::Int},
+        {"channel", QMetaType::Int}};
+    if (withPathId)
+        plain.insert("pathID", QMetaType::QString);
+    for (const QVariant& item : list)
+        compareTypes(item.toMap(), plain);
+}
+
+void tst_QueryDevice::valueTypesOfCorrespondingDevice()
+{
+    const QVariantList found = QueryDevice(1).getCorrespondingDevice(0x24AE, 0x4610, "AA:BB");
+    QCOMPARE(found.size(), 1);
+    compareTypes(found.first().toMap(),
+                 {{"name", QMetaType::QString}, {"connectType", QMetaType::QString},
+                  {"pid", QMetaType::Int}, {"vid", QMetaType::Int},
+                  {"address", QMetaType::QString}, {"type", QMetaType::Int}});
 }
 
 QTEST_GUILESS_MAIN(tst_QueryDevice)

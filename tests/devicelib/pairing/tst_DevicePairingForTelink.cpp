@@ -85,8 +85,8 @@ void tst_DevicePairingForTelink::pairsInTwoPhases_data()
         << "H83 Air" << false << 0x1008 << QByteArray::fromHex("bac014190000a5")
         << frame("baa08102ffffb119", 20) << 2;
     QTest::newRow("S67: product type A5, receiver pid")
-        << "S67" << false << 0x1008 << QByteArray::fromHex("bac016190000a5")
-        << frame("baa08102ffff1619", 20) << 2;
+        << "S67" << false << 0x1008 << QByteArray::fromHex("bac015190000a5")
+        << frame("baa08102ffff1519", 20) << 2;
     QTest::newRow("Y700diy-98: no product type, receiver pid")
         << "Y700diy-98" << false << 0x1008 << QByteArray::fromHex("bac00519000000")
         << frame("baa08102ffff0519", 20) << 2;

@@ -24,9 +24,9 @@ namespace {
 // NearLink mouse: receiver 0x186B, chip type 4.
 const QString NearLinkModel = QStringLiteral("KX7ULTRA NL");
 constexpr quint16 NearLinkPid = 0x186B;
-// Nordic L15 mouse: receiver 0x1413, chip type 6 (report id 6).
+// Nordic L15 mouse: receiver 0x1412, chip type 6 (report id 6).
 const QString NordicModel = QStringLiteral("KX3");
-constexpr quint16 NordicPid = 0x1413;
+constexpr quint16 NordicPid = 0x1412;
 constexpr quint16 OtherPid = 0x1001;
 
 QList<QByteArray> tail(const QList<QByteArray>& frames, int count)
@@ -158,8 +158,8 @@ void tst_PairingChips::nordicL15()
     if (currentPid != NordicPid) {
         // The id goes to the receiver's three id places, then a reset applies it.
         QCOMPARE(receiver->writtenReports(),
-                 hexFrames({"06a0850000000000000000", "06a3a5040400000013140000",
-                            "06a3a5041400000013140000", "06a3a5041800000013140000",
+                 hexFrames({"06a0850000000000000000", "06a3a5040400000012140000",
+                            "06a3a5041400000012140000", "06a3a5041800000012140000",
                             "06aca7"}));
     }
     if (result == 1) {

@@ -77,6 +77,9 @@ private slots:
 
     void queriesOnSimulator();
     void fallbackQuery();
+    void fallbackQueryManufacturerRule_data();
+    void fallbackQueryManufacturerRule();
+    void fallbackIdsOnlyWhenFirstIdsAreAbsent();
 };
 
 void tst_HidModelMatcher::pathId_data()
@@ -302,6 +305,82 @@ void tst_HidModelMatcher::fallbackQuery()
 
         QTest::ignoreMessage(QtDebugMsg, "枚举设备为空!");
         QVERIFY(hid.getDeviceListWithFallback(Zorvi, 0x5555, 0x9999, 0x0001, 0xFF00, 1).isEmpty());
+    }
+    HidBackend::install(nullptr);
+}
+
+// Collections of the first ids count whatever their manufacturer string says;
+// those of the fallback ids (another vendor's, which anybody's device may carry)
+// only with the maker's exact string.
+void tst_HidModelMatcher::fallbackQueryManufacturerRule_data()
+{
+    QTest::addColumn<bool>("firstIdsPresent");
+    QTest::addColumn<QString>("manufacturer");
+    QTest::addColumn<bool>("listed");
+    const QString none;
+    QTest::newRow("first ids, the maker's string") << true << "Zorvi" << true;
+    QTest::newRow("first ids, another maker's string") << true << "Acme" << true;
+    QTest::newRow("first ids, other letter case") << true << "ZORVI" << true;
+    QTest::newRow("first ids, no string") << true << none << true;
+    QTest::newRow("fallback ids, the maker's string") << false << "Zorvi" << true;
+    QTest::newRow("fallback ids, other letter case") << false << "ZORVI" << false;
+    QTest::newRow("fallback ids, trailing word") << false << "Zorvi Inc" << false;
+    QTest::newRow("fallback ids, leading blank") << false << " Zorvi" << false;
+    QTest::newRow("fallback ids, no string") << false << none << false;
+}
+
+void tst_HidModelMatcher::fallbackQueryManufacturerRule()
+{
+    QFETCH(bool, firstIdsPresent);
+    QFETCH(QString, manufacturer);
+    QFETCH(bool, listed);
+    SimHidBackend backend;
+    auto device = firstIdsPresent
+        ? std::make_shared<SimMemoryDevice>(Zorvi, 0x5555, "D1", 0xFF)
+        : std::make_shared<SimMemoryDevice>(0x1234, 0x0001, "D1", 0xFF);
+    device->setManufacturer(manufacturer);
+    device->addInterface(0, {1});
+    backend.addDevice(device);
+    HidBackend::install(&backend);
+    {
+        UHid hid(nullptr, nullptr, nullptr);
+        const QVariantList list =
+            hid.getDeviceListWithFallback(Zorvi, 0x5555, 0x1234, 0x0001, 0xFF00, 1);
+        QCOMPARE(list.size(), listed ? 1 : 0);
+        if (listed) {
+            const QVariantMap map = list.first().toMap();
+            QCOMPARE(map.value("serial").toString(), QString("D1"));
+            QCOMPARE(map.value("manufacturer").toString(), manufacturer);
+            QCOMPARE(map.value("manufacturer").isNull(), manufacturer.isNull());
+            QVERIFY(map.contains("pathID"));
+        }
+    }
+    HidBackend::install(nullptr);
+}
+
+// A device of the first ids that lacks the wanted collection still ends the
+// query: the fallback ids are not enumerated, so a clone under them is not taken
+// for the device.
+void tst_HidModelMatcher::fallbackIdsOnlyWhenFirstIdsAreAbsent()
+{
+    SimHidBackend backend;
+    auto own = std::make_shared<SimMemoryDevice>(Zorvi, 0x5555, "OWN", 0xFF);
+    own->addInterface(0, {2});
+    auto fallback = std::make_shared<SimMemoryDevice>(0x1234, 0x0001, "FALLBACK", 0xFF);
+    fallback->addInterface(0, {1});
+    backend.addDevice(own);
+    backend.addDevice(fallback);
+    HidBackend::install(&backend);
+    {
+        UHid hid(nullptr, nullptr, nullptr);
+        QVERIFY(hid.getDeviceListWithFallback(Zorvi, 0x5555, 0x1234, 0x0001, 0xFF00, 1).isEmpty());
+
+        // With the first ids' device gone the fallback device is found.
+        backend.removeDevice(own);
+        const QVariantList list =
+            hid.getDeviceListWithFallback(Zorvi, 0x5555, 0x1234, 0x0001, 0xFF00, 1);
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(list.first().toMap().value("serial").toString(), QString("FALLBACK"));
     }
     HidBackend::install(nullptr);
 }
