@@ -7,10 +7,10 @@
 #include "DeviceManager.h"
 #include "DeviceModel.h"
 #include "DevicePairManager.h"
+#include "DeviceProfile.h"
 #include "DeviceRecordSource.h"
 #include "DeviceRequestQueue.h"
 #include "Edition.h"
-#include "Engine.h"
 #include "HeadsetSoftwareInstaller.h"
 #include "HomeAdvertisements.h"
 #include "LinuxProcessRunner.h"
@@ -25,7 +25,6 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlContext>
 #include <QQuickView>
@@ -41,18 +40,11 @@ constexpr int UnswitchedRole = 3;
 constexpr int CafeProfileChip = 11;
 constexpr int CafeProfileOffset = 5;
 
-QString profilePath(const QString& deviceName)
-{
-    return QStringLiteral(":/DeviceProfile/Device/") + QString(deviceName).replace(QLatin1Char(' '), QLatin1Char('-'))
-           + QStringLiteral(".json");
-}
-
 QJsonObject readProfile(const QString& deviceName, bool* ok)
 {
-    QJsonParseError error{};
-    const QJsonDocument document = Engine::readJsonFile(profilePath(deviceName), &error);
-    *ok = !document.isNull() && error.error == QJsonParseError::NoError && document.isObject();
-    return document.object();
+    QJsonObject profile;
+    *ok = DeviceProfile::load(deviceName, &profile);
+    return profile;
 }
 
 QString devicePicture(const QString& baseName)
@@ -457,7 +449,7 @@ void DeviceListManager::loadDeviceParams()
     const QJsonObject profile = readProfile(name, &ok);
     if (!ok) {
         qDebug() << "DeviceListManager::loadDeviceParams(): Failed.";
-        qDebug().noquote() << profilePath(name);
+        qDebug().noquote() << DeviceProfile::resourcePath(name);
         return;
     }
     setProductSeries(profile.value(QStringLiteral("productSeries")).toString());

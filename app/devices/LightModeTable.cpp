@@ -1,26 +1,17 @@
 #include "LightModeTable.h"
 
-#include "Engine.h"
+#include "DeviceProfile.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QJsonParseError>
-
-QString LightModeTable::profilePath(const QString& deviceName)
-{
-    QString name = deviceName;
-    name.replace(QLatin1Char(' '), QLatin1Char('-'));
-    return QStringLiteral(":/DeviceProfile/Device/") + name + QStringLiteral(".json");
-}
 
 LightModeTable::Table LightModeTable::load(const QString& deviceName, const QString& key)
 {
     Table table;
-    QJsonParseError error{};
-    const QJsonDocument document = Engine::readJsonFile(profilePath(deviceName), &error);
-    if (document.isNull() || error.error != QJsonParseError::NoError || !document.isObject())
+    QJsonObject profile;
+    if (!DeviceProfile::load(deviceName, &profile))
         return table;
-    for (const QJsonValue& value : document.object().value(key).toArray()) {
+    for (const QJsonValue& value : profile.value(key).toArray()) {
         if (!value.isObject())
             continue;
         const QJsonObject object = value.toObject();

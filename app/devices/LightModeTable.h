@@ -22,8 +22,6 @@ class LightModeTable
 public:
     using Table = QMap<int, LightModeEntry>;
 
-    // ":/DeviceProfile/Device/" + the model name with every blank as "-" + ".json".
-    static QString profilePath(const QString& deviceName);
     // The entries of the profile's array under key, by index; a later entry with
     // the same index replaces an earlier one. A profile that is missing, does not
     // parse or is no object gives an empty table.

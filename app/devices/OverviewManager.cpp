@@ -2,7 +2,7 @@
 
 #include "AppConstants.h"
 #include "BaseDevice.h"
-#include "Engine.h"
+#include "DeviceProfile.h"
 #include "LinuxPointerSettings.h"
 #include "MQuickView.h"
 #include "NameMapping.h"
@@ -13,7 +13,6 @@
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QJsonParseError>
 
 namespace {
 
@@ -95,7 +94,7 @@ OverviewManager::OverviewManager(MQuickView* view, QObject* parent, PointerSetti
     , m_dpiModel(new OverviewModel(this))
     , m_parameterModel(new OverviewModel(this))
     , m_softwareSettingsModel(new OverviewModel(this))
-    , m_keyCodeTable(OverviewKeyTables::loadKeyCodeTable(QStringLiteral("standard")))
+    , m_keyCodeTable(KeyBoardDataHandler::loadKeyCodeTable({{QStringLiteral("country"), QStringLiteral("standard")}}))
     , m_nameMappingFlag(AppConstants::AppMarket)
     , m_nameMapping(new NameMapping(m_nameMappingFlag))
     , m_pointerSettings(pointerSettings)
@@ -122,7 +121,7 @@ void OverviewManager::setDevice(BaseDevice* device)
     m_deviceType = info.value(QStringLiteral("DeviceType")).toInt();
     setChipType(info.value(QStringLiteral("ChipType")).toInt());
     if (m_deviceType == 0)
-        m_keyboardConfig = OverviewKeyTables::loadKeyboardKeys(m_deviceName);
+        m_keyboardConfig = KeyBoardDataHandler::loadConfigInfo(m_deviceName);
     else if (m_deviceType == 1)
         loadMouseLayout();
 
@@ -445,21 +444,20 @@ void OverviewManager::loadParameterRows()
 
 void OverviewManager::loadMouseLayout()
 {
-    QJsonParseError error{};
-    const QJsonDocument document = Engine::readJsonFile(LightModeTable::profilePath(m_deviceName), &error);
+    QJsonObject profile;
     // An unusable profile keeps the previous mouse's layout.
-    if (document.isNull() || error.error != QJsonParseError::NoError || !document.isObject())
+    if (!DeviceProfile::load(m_deviceName, &profile))
         return;
     const int chip = m_device ? m_device->getDeviceInfo().value(QStringLiteral("ChipType")).toInt() : m_chipType;
     if (!m_keyCodeTable.contains(QStringLiteral("DIY"))) {
-        OverviewKeyFunction diy;
-        diy.keyword = diy.name = diy.alias = QStringLiteral("DIY");
+        KeyCodeInfo diy;
+        diy.keywords = diy.name = diy.alias = diy.tip = QStringLiteral("DIY");
         diy.type = chip == 7 ? 50 : 52;
         diy.code = chip == 7 ? 4 : 0;
-        m_keyCodeTable.insert(diy.keyword, diy);
+        m_keyCodeTable.insert(diy.keywords, diy);
     }
     m_mouseLayout.clear();
-    for (const QJsonValue& value : document.object().value(QLatin1String("layout")).toArray()) {
+    for (const QJsonValue& value : profile.value(QLatin1String("layout")).toArray()) {
         if (!value.isObject())
             continue;
         const QJsonObject entry = value.toObject();
@@ -590,14 +588,14 @@ void OverviewManager::loadChargingLightRows()
 
 // ---- Key mapping ----------------------------------------------------------
 
-OverviewKeyFunction OverviewManager::findCharInfo(int code, int type, int modifierCode, int stype) const
+KeyCodeInfo OverviewManager::findCharInfo(int code, int type, int modifierCode, int stype) const
 {
-    for (const OverviewKeyFunction& function : m_keyCodeTable) {
-        if (function.code == code && function.type == type && function.modifierCode == modifierCode
+    for (const KeyCodeInfo& function : m_keyCodeTable) {
+        if (function.code == code && function.type == type && function.mCode == modifierCode
             && function.stype == stype)
             return function;
     }
-    return OverviewKeyFunction();
+    return KeyCodeInfo();
 }
 
 void OverviewManager::loadRemapRows()
@@ -609,7 +607,7 @@ void OverviewManager::loadRemapRows()
         return;
     QVariantList keyList;
     if (m_deviceType == 0) {
-        for (const OverviewKeyboardKey& key : qAsConst(m_keyboardConfig))
+        for (const KeyRect& key : qAsConst(m_keyboardConfig.keys))
             keyList.append(key.key);
     } else if (m_deviceType == 1) {
         for (const OverviewLayoutKey& key : qAsConst(m_mouseLayout))
@@ -630,7 +628,7 @@ void OverviewManager::loadRemapRows()
         QString caption;
         int factoryCode = 0;
         if (m_deviceType == 0) {
-            const auto found = m_keyCodeTable.constFind(m_keyboardConfig.at(k).keywords);
+            const auto found = m_keyCodeTable.constFind(m_keyboardConfig.keys.at(k).name);
             if (found != m_keyCodeTable.constEnd()) {
                 caption = found->alias;
                 factoryCode = found->code;
@@ -646,7 +644,7 @@ void OverviewManager::loadRemapRows()
         switch (keyType) {
         case 0: case 2: case 3: case 9: case 50: case 51: case 52: {
             const int code = keyInfo.value(QStringLiteral("KeyCode")).toInt();
-            const OverviewKeyFunction function = findCharInfo(code, keyType, 0, 0);
+            const KeyCodeInfo function = findCharInfo(code, keyType, 0, 0);
             if (caption == QLatin1String("Fn") && function.alias == QLatin1String("Fn"))
                 break;
             if (code == 39 || code == 40) {
@@ -685,7 +683,7 @@ void OverviewManager::loadRemapRows()
             const QVariantList buttons = keyInfo.value(QStringLiteral("MouseKeyList")).toList();
             if (buttons.isEmpty())
                 break;
-            const OverviewKeyFunction function = findCharInfo(buttons.first().toInt(), 4, 0, 0);
+            const KeyCodeInfo function = findCharInfo(buttons.first().toInt(), 4, 0, 0);
             m_remapModel->append(rowKey, trValue(function.alias), QStringLiteral("multimedia"), function.image);
             ++counted;
             break;
@@ -693,7 +691,7 @@ void OverviewManager::loadRemapRows()
         case 6:
         case 7: {
             const QString member = keyType == 6 ? QStringLiteral("VerticalRoller") : QStringLiteral("HorizontalRoller");
-            const OverviewKeyFunction function = findCharInfo(keyInfo.value(member).toInt(), keyType, 0, 0);
+            const KeyCodeInfo function = findCharInfo(keyInfo.value(member).toInt(), keyType, 0, 0);
             m_remapModel->append(rowKey, trValue(function.alias), QStringLiteral("remap"), QString());
             break;
         }
@@ -707,7 +705,7 @@ void OverviewManager::loadRemapRows()
             const QVariantList keys = keyInfo.value(QStringLiteral("KeyCodeList")).toList();
             const QVariantList modifiers = keyInfo.value(QStringLiteral("ModifyKeyList")).toList();
             if (keys.size() == 1 && modifiers.size() == 1) {
-                const OverviewKeyFunction shortcut =
+                const KeyCodeInfo shortcut =
                     findCharInfo(keys.first().toInt(), 15, modifiers.first().toInt(), 0);
                 if (!shortcut.alias.isEmpty()) {
                     m_remapModel->append(rowKey, trValue(shortcut.alias), QStringLiteral("multimedia"), shortcut.image);
@@ -726,7 +724,7 @@ void OverviewManager::loadRemapRows()
             break;
         }
         case 55: {
-            const OverviewKeyFunction function = findCharInfo(keyInfo.value(QStringLiteral("Type")).toInt(), 55, 0,
+            const KeyCodeInfo function = findCharInfo(keyInfo.value(QStringLiteral("Type")).toInt(), 55, 0,
                                                               keyInfo.value(QStringLiteral("SubType")).toInt());
             m_remapModel->append(rowKey, trValue(function.alias), QStringLiteral("remap"), QString());
             break;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "KeyBoardDataHandler.h"
 #include "LightModeTable.h"
-#include "OverviewKeyTables.h"
 
 #include <QObject>
 #include <QPointer>
@@ -16,6 +16,14 @@ class MQuickView;
 class NameMapping;
 #include "OverviewModel.h"
 class PointerSettings;
+
+// One button of the current mouse, in the order of its profile's "layout".
+struct OverviewLayoutKey
+{
+    int key = -1;   // the button number the device API expects
+    int code = -1;  // the factory function's code; 0 when unknown, -1 without "keywords"
+    QString alias;  // the factory function's short name
+};
 
 // Back end of the read-only overview popup of a keyboard or mouse: one row
 // model per section (basic facts, lighting, key mapping, DPI, sensor and link
@@ -118,7 +126,7 @@ private:
     void loadRemapRows();
     void loadBrightnessRow(OverviewModel* model, bool read, const QVariantMap& result, const char* failText);
     // The first key function with all four values; an empty record when none.
-    OverviewKeyFunction findCharInfo(int code, int type, int modifierCode, int stype) const;
+    KeyCodeInfo findCharInfo(int code, int type, int modifierCode, int stype) const;
     bool isLightingKeyboard() const;
     bool isY700diy() const;
     // Logs failText and reports the failure.
@@ -141,9 +149,9 @@ private:
     QPointer<OverviewModel> m_softwareSettingsModel;
     LightModeTable::Table m_lightModes;
     LightModeTable::Table m_sideLightModes;
-    QVector<OverviewKeyboardKey> m_keyboardConfig;
+    KeyboardConfigInfo m_keyboardConfig;
     QVector<OverviewLayoutKey> m_mouseLayout;
-    OverviewKeyTables::KeyCodeTable m_keyCodeTable;
+    QHash<QString, KeyCodeInfo> m_keyCodeTable;
     QString m_nameMappingFlag;
     NameMapping* m_nameMapping;
     int m_chipType = 0;

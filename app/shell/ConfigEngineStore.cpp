@@ -1,5 +1,3 @@
-#if __has_include("ConfigEngine.h")
-
 #include "ConfigEngineStore.h"
 
 #include "ConfigEngine.h"
@@ -31,5 +29,3 @@ ConfigEngine* ConfigEngineStore::engine() const
 {
     return m_engine;
 }
-
-#endif

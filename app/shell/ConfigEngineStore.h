@@ -1,7 +1,5 @@
 #pragma once
 
-#if __has_include("ConfigEngine.h")
-
 #include "SettingsStore.h"
 
 class ConfigEngine;
@@ -23,5 +21,3 @@ public:
 private:
     ConfigEngine* m_engine;
 };
-
-#endif

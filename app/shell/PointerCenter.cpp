@@ -2,10 +2,6 @@
 
 #include "ConfigManager.h"
 #include "MsConfigManager.h"
-#if __has_include("KbConfigManager.h")
-#include "KbConfigManager.h"
-#define KBAY_HAS_KEYBOARD_PROFILES 1
-#endif
 
 PointerCenter* PointerCenter::getInstance()
 {
@@ -29,11 +25,10 @@ void PointerCenter::createConfigManager(int deviceType, const QString& deviceNam
     if (deviceType == 1) {
         manager = new MsConfigManager(deviceName, chipType, this);
     } else if (deviceType == 0) {
-#ifdef KBAY_HAS_KEYBOARD_PROFILES
-        manager = new KbConfigManager(deviceName, chipType, this);
-#else
-        qCritical("Keyboard profiles are not part of this build: %s keeps no profile", qPrintable(deviceName));
-#endif
+        // Keyboards have no profile converter yet, so a keyboard is selected
+        // without a configuration manager and keeps no local profile. The
+        // keyboard converter takes this branch when it is written.
+        qInfo("Keyboards keep no local profile yet: %s has no configuration manager", qPrintable(deviceName));
     }
     if (!manager)
         return;

@@ -10,9 +10,6 @@ set(pipeline_tests
     tst_KeyBoardDataHandler
 )
 foreach(test ${pipeline_tests})
-    if(NOT EXISTS ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp)
-        continue()
-    endif()
     kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
                   ${CMAKE_CURRENT_LIST_DIR}/PipelineRig.h
                   ${PROJECT_SOURCE_DIR}/app/devices/DeviceProfile.qrc
@@ -20,6 +17,4 @@ foreach(test ${pipeline_tests})
     set_target_properties(${test} PROPERTIES AUTORCC ON)
     target_include_directories(${test} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 endforeach()
-if(TARGET tst_DeviceHandler)
-    target_compile_definitions(tst_DeviceHandler PRIVATE KBAY_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-endif()
+target_compile_definitions(tst_DeviceHandler PRIVATE KBAY_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

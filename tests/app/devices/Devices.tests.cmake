@@ -15,9 +15,9 @@ kbay_add_test(NAME tst_DeviceListManager SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_D
 target_include_directories(tst_DeviceListManager PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../shell)
 
 # The screenshot program of scripts/screenshot-devices (not a test).
-add_executable(shot_Devices ${CMAKE_CURRENT_LIST_DIR}/shot_Devices.cpp
-    ${CMAKE_SOURCE_DIR}/app/qml/qml.qrc ${CMAKE_SOURCE_DIR}/app/qml/Devices.qrc
-    ${CMAKE_SOURCE_DIR}/app/qml/Overview/overview.qrc)
+# It compiles in every resource file of the program, as kbay does.
+file(GLOB_RECURSE shot_devices_resources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/*.qrc)
+add_executable(shot_Devices ${CMAKE_CURRENT_LIST_DIR}/shot_Devices.cpp ${shot_devices_resources})
 set_target_properties(shot_Devices PROPERTIES AUTORCC ON)
 target_link_libraries(shot_Devices PRIVATE KBayApp ZorviSim)
 target_compile_definitions(shot_Devices PRIVATE

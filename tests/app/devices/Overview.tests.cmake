@@ -10,16 +10,14 @@ set(overview_tests
     tst_OverviewPanels
 )
 foreach(test ${overview_tests})
-    if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp)
-        kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
-                      ${CMAKE_CURRENT_LIST_DIR}/ScriptedOverviewDevice.h
-                      ${CMAKE_CURRENT_LIST_DIR}/data/OverviewTestData.qrc
-                      ${PROJECT_SOURCE_DIR}/app/qml/Overview/overview.qrc
-                      LIBS KBayApp ZorviSim ZorviPlatform LABELS overview)
-        set_target_properties(${test} PROPERTIES AUTORCC ON)
-        target_include_directories(${test} PRIVATE ${CMAKE_CURRENT_LIST_DIR}
-                                   ${PROJECT_SOURCE_DIR}/tests/devicelib/mouse)
-    endif()
+    kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
+                  ${CMAKE_CURRENT_LIST_DIR}/ScriptedOverviewDevice.h
+                  ${CMAKE_CURRENT_LIST_DIR}/data/OverviewTestData.qrc
+                  ${PROJECT_SOURCE_DIR}/app/qml/Overview/overview.qrc
+                  LIBS KBayApp ZorviSim ZorviPlatform LABELS overview)
+    set_target_properties(${test} PROPERTIES AUTORCC ON)
+    target_include_directories(${test} PRIVATE ${CMAKE_CURRENT_LIST_DIR}
+                               ${PROJECT_SOURCE_DIR}/tests/devicelib/mouse)
 endforeach()
 
 # The screenshot program of the mouse overview panel (not a test):

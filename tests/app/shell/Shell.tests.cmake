@@ -29,10 +29,8 @@ foreach(t tst_ThemeManager tst_TrayIcon tst_ViewHandler tst_QuickView tst_StartU
     set_property(TEST ${t} APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
 endforeach()
 
-if(TARGET kbay)
-    add_dependencies(tst_StartUp kbay)
-    target_compile_definitions(tst_StartUp PRIVATE KBAY_EXECUTABLE="$<TARGET_FILE:kbay>")
-endif()
+add_dependencies(tst_StartUp kbay)
+target_compile_definitions(tst_StartUp PRIVATE KBAY_EXECUTABLE="$<TARGET_FILE:kbay>")
 
 # A translation of two texts, compiled for the language test.
 get_target_property(shell_qmake Qt5::qmake IMPORTED_LOCATION)

@@ -69,9 +69,6 @@ private:
 
 void tst_StartUp::init()
 {
-#ifndef KBAY_EXECUTABLE
-    QSKIP("kbay is not part of this build");
-#endif
     m_dir = std::make_unique<QTemporaryDir>();
     m_runtime = m_dir->filePath("run");
     m_config = m_dir->filePath("config");

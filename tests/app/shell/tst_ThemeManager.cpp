@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QSignalSpy>
@@ -153,11 +154,13 @@ void tst_ThemeManager::themeFilesLoad()
     QCOMPARE(theme->property("backgroundColor").value<QColor>().name(), background);
     QCOMPARE(theme->property("themeOneColor").value<QColor>().name(), QString("#97b9ff"));
     QVERIFY(theme->property("close_normal").toString().endsWith(pictureSuffix));
-    // The pictures that the shell draws exist in the resources.
+    // The pictures that the shell draws decode from the resources.
     for (const char* name : {"close_normal", "minus_hover", "restore_clicked", "moon_normal", "light_normal",
                              "wired_image", "wireless_image", "ble_image", "chargeBattery_image"}) {
         const QString path = theme->property(name).toString().mid(3); // qrc:/... -> :/...
-        QVERIFY2(QFile::exists(path), qPrintable(path));
+        QImageReader reader(path);
+        const QImage picture = reader.read();
+        QVERIFY2(!picture.isNull() && !picture.size().isEmpty(), qPrintable(path + ": " + reader.errorString()));
     }
     // Both files share the property vocabulary (the dark one adds four).
     QQmlComponent other(&engine, QUrl("qrc:/Theme/LightTheme.qml"));

@@ -1,0 +1,423 @@
+#include "BaseDevice.h"
+#include "DeviceListManager.h"
+#include "DeviceProfile.h"
+#include "InteractiveManager.h"
+#include "KeyBoardDataHandler.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
+#include <QUrl>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+// Every picture that the pages, the tray and the managers name must decode from
+// the program's resources: a missing file, a misspelt name or a missing image
+// plugin (SVG is a plugin of its own) leaves a blank where the picture belongs.
+// The pictures are gathered from the sources themselves: every complete resource
+// path written in the QML, the scripts and the C++ of the program, every picture
+// listed in its resource files, and the combinations of the paths the code puts
+// together at run time.
+
+namespace {
+
+const QString SourceRoot = QStringLiteral(KBAY_SOURCE_DIR);
+
+bool isPictureName(const QString& text)
+{
+    static const QRegularExpression picture(QStringLiteral("\\.(svg|png|ico|jpg|gif)(\\?.*)?$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return picture.match(text).hasMatch();
+}
+
+QString withoutQuery(const QString& path)
+{
+    const int query = path.indexOf(QLatin1Char('?'));
+    return query < 0 ? path : path.left(query);
+}
+
+// "qrc:/a/b.svg" and ":/a/b.svg" name the resource ":/a/b.svg".
+QString resourcePath(const QString& url)
+{
+    if (url.startsWith(QLatin1String("qrc:/")))
+        return withoutQuery(url.mid(3));
+    return withoutQuery(url);
+}
+
+QString relativeName(const QString& file)
+{
+    return QDir(SourceRoot).relativeFilePath(file);
+}
+
+QString readText(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll());
+}
+
+// The string literals of a C++, QML or JavaScript text, outside comments.
+QStringList stringLiterals(const QString& text)
+{
+    QStringList literals;
+    int i = 0;
+    const int n = text.size();
+    while (i < n) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('/') && i + 1 < n && text.at(i + 1) == QLatin1Char('/')) {
+            while (i < n && text.at(i) != QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('/') && i + 1 < n && text.at(i + 1) == QLatin1Char('*')) {
+            const int end = text.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            QString literal;
+            ++i;
+            while (i < n && text.at(i) != c && text.at(i) != QLatin1Char('\n')) {
+                if (text.at(i) == QLatin1Char('\\') && i + 1 < n)
+                    ++i;
+                literal += text.at(i);
+                ++i;
+            }
+            ++i;
+            literals << literal;
+        } else {
+            ++i;
+        }
+    }
+    return literals;
+}
+
+QStringList sourceFiles(const QString& folder, const QStringList& patterns)
+{
+    QStringList files;
+    QDirIterator it(QDir(SourceRoot).filePath(folder), patterns, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    return files;
+}
+
+struct ResourceEntry
+{
+    QString resource; // ":/Pairing/PairInfo.qml"
+    QString source;   // absolute path of the file it is built from
+    QString qrcFile;
+};
+
+QVector<ResourceEntry> resourceEntries()
+{
+    QVector<ResourceEntry> entries;
+    for (const QString& qrc : sourceFiles(QStringLiteral("app"), {QStringLiteral("*.qrc")})) {
+        QFile file(qrc);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        QXmlStreamReader xml(&file);
+        QString prefix;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement())
+                continue;
+            if (xml.name() == QLatin1String("qresource")) {
+                prefix = xml.attributes().value(QLatin1String("prefix")).toString();
+            } else if (xml.name() == QLatin1String("file")) {
+                const QString alias = xml.attributes().value(QLatin1String("alias")).toString();
+                const QString name = xml.readElementText();
+                const QString inResources = QDir::cleanPath(QLatin1Char('/') + prefix + QLatin1Char('/')
+                                                            + (alias.isEmpty() ? name : alias));
+                entries.append({QLatin1Char(':') + inResources,
+                                QDir::cleanPath(QFileInfo(qrc).dir().filePath(name)), relativeName(qrc)});
+            }
+        }
+    }
+    return entries;
+}
+
+// Picture names that the code completes at run time, by the file that writes
+// them: each is covered by one of the enumerations below. A new one must be
+// added here together with the combinations it can produce.
+struct BuiltPath
+{
+    const char* file;
+    const char* fragment;
+};
+const BuiltPath BuiltPaths[] = {
+    // device pictures: "<picture>.png" and "<picture>_<colour>.png"
+    {"app/qml/DeviceList.qml", ".png?t="},
+    {"app/qml/FirmwareUpdate/FirmwareTexts.js", ".png"},
+    {"app/devices/DeviceListManager.cpp", ".png"},
+    {"app/devices/DeviceProfile.cpp", ".png"},
+    // the device page's module bar
+    {"app/qml/DeviceManager.qml", "_pressed_day.svg"},
+    {"app/qml/DeviceManager.qml", "_pressed_dark.svg"},
+    {"app/qml/DeviceManager.qml", "_normal.svg"},
+    // the overview's key-function pictures
+    {"app/qml/Overview/OverviewSection.qml", "_day.svg"},
+    {"app/qml/Overview/OverviewSection.qml", "_dark.svg"},
+    // the thumbnails' type icons and the connection icons
+    {"app/qml/DeviceList/DeviceListLogic.js", "day.png"},
+    {"app/qml/DeviceList/DeviceListLogic.js", "dark.png"},
+    {"app/qml/DeviceList/DeviceListLogic.js", "_day.svg"},
+    {"app/qml/DeviceList/DeviceListLogic.js", "_dark.svg"},
+};
+
+bool isBuiltPath(const QString& file, const QString& literal)
+{
+    for (const BuiltPath& built : BuiltPaths) {
+        if (file == QLatin1String(built.file) && literal == QLatin1String(built.fragment))
+            return true;
+    }
+    return false;
+}
+
+// A station whose configuration says it has a screen: its menu shows every
+// station module.
+class ScreenStation : public BaseDevice
+{
+public:
+    ScreenStation() : BaseDevice(QStringLiteral("RQPR8PRO"), QStringLiteral("wired")) {}
+    ResultMap getBaseStationConfig() override
+    {
+        return {{QStringLiteral("code"), QStringLiteral("1")},
+                {QStringLiteral("DataMap"), QVariantMap{{QStringLiteral("isScreen"), true}}}};
+    }
+};
+
+} // namespace
+
+class tst_Pictures : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void decodes_data();
+    void decodes();
+    void everyBuiltPathIsEnumerated();
+
+private:
+    // resource path -> where it is named
+    void add(const QString& path, const QString& origin);
+    void collectWrittenPaths();
+    void collectResourceFiles();
+    void collectDevicePictures();
+    void collectModuleBar();
+    void collectKeyFunctionPictures();
+    void collectThumbnailIcons();
+
+    QMap<QString, QString> m_pictures;
+    QStringList m_unresolved;
+    QSet<QString> m_builtPathsSeen;
+    QVector<ResourceEntry> m_resources;
+};
+
+void tst_Pictures::initTestCase()
+{
+    QVERIFY2(QImageReader::supportedImageFormats().contains("svg"),
+             "Qt's SVG image plugin is missing (Debian package libqt5svg5): every SVG picture stays blank");
+    m_resources = resourceEntries();
+    QVERIFY(!m_resources.isEmpty());
+    collectWrittenPaths();
+    collectResourceFiles();
+    collectDevicePictures();
+    collectModuleBar();
+    collectKeyFunctionPictures();
+    collectThumbnailIcons();
+}
+
+void tst_Pictures::add(const QString& path, const QString& origin)
+{
+    if (!m_pictures.contains(path))
+        m_pictures.insert(path, origin);
+}
+
+// Complete paths written in the sources; a path relative to a QML file is
+// resolved against that file's place in the resources. A theme names the
+// pictures of every page, also of pages this program does not have yet: a theme
+// picture counts once some page reads its property.
+void tst_Pictures::collectWrittenPaths()
+{
+    QHash<QString, QString> resourceOfSource;
+    for (const ResourceEntry& entry : qAsConst(m_resources))
+        resourceOfSource.insert(entry.source, entry.resource);
+
+    const QStringList scripts = sourceFiles(QStringLiteral("app/qml"), {QStringLiteral("*.qml"), QStringLiteral("*.js")});
+    QString pages;
+    for (const QString& file : scripts) {
+        if (!file.contains(QLatin1String("/Theme/")))
+            pages += readText(file);
+    }
+    static const QRegularExpression themeProperty(
+        QStringLiteral("property\\s+\\w+\\s+(\\w+)\\s*:\\s*\"([^\"]*)\""));
+
+    QStringList files = scripts;
+    files << sourceFiles(QStringLiteral("app"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")});
+    for (const QString& file : qAsConst(files)) {
+        const QString text = readText(file);
+        const QString name = relativeName(file);
+        QSet<QString> themePictures;
+        if (name.startsWith(QLatin1String("app/qml/Theme/"))) {
+            auto it = themeProperty.globalMatch(text);
+            while (it.hasNext()) {
+                const QRegularExpressionMatch match = it.next();
+                const QRegularExpression read(QStringLiteral("\\.%1\\b").arg(match.captured(1)));
+                if (isPictureName(match.captured(2)) && !read.match(pages).hasMatch())
+                    themePictures.insert(match.captured(2));
+            }
+        }
+        for (const QString& literal : stringLiterals(text)) {
+            if (!isPictureName(literal) || themePictures.contains(literal))
+                continue;
+            if (literal.startsWith(QLatin1String("qrc:/")) || literal.startsWith(QLatin1String(":/"))) {
+                add(resourcePath(literal), name);
+            } else if (isBuiltPath(name, literal)) {
+                m_builtPathsSeen.insert(name + QLatin1Char(' ') + literal);
+            } else if (resourceOfSource.contains(file)) {
+                const QUrl base(QStringLiteral("qrc") + resourceOfSource.value(file));
+                add(resourcePath(base.resolved(QUrl(literal)).toString()), name);
+            } else {
+                m_unresolved << name + QStringLiteral(": \"") + literal + QLatin1Char('"');
+            }
+        }
+    }
+}
+
+void tst_Pictures::collectResourceFiles()
+{
+    for (const ResourceEntry& entry : qAsConst(m_resources)) {
+        if (isPictureName(entry.resource))
+            add(entry.resource, entry.qrcFile);
+    }
+}
+
+// The device list, the overview and the firmware popups show
+// "<picture>.png" and "<picture>_<colour>.png" of every built-in profile: colour 1
+// until the user picks a colour variant of the profile.
+void tst_Pictures::collectDevicePictures()
+{
+    const QStringList profiles = QDir(DeviceProfile::profileFolder()).entryList({QStringLiteral("*.json")});
+    QVERIFY(!profiles.isEmpty());
+    for (const QString& file : profiles) {
+        const QString model = QFileInfo(file).completeBaseName();
+        QJsonObject profile;
+        QVERIFY2(DeviceProfile::load(model, &profile), qPrintable(file));
+        const QString picture = DeviceProfile::imageName(model);
+        const QString origin = QStringLiteral("device profile ") + file;
+        add(QStringLiteral(":/Image/Device/%1.png").arg(picture), origin);
+        QSet<int> colours{1};
+        for (const QJsonValue& variant : profile.value(QStringLiteral("ProductColorType")).toArray())
+            colours.insert(variant.toObject().value(QStringLiteral("key")).toInt());
+        for (int colour : qAsConst(colours))
+            add(QStringLiteral(":/Image/Device/%1_%2.png").arg(picture).arg(colour), origin);
+    }
+}
+
+// The module bar of the device page: one picture per module and state.
+void tst_Pictures::collectModuleBar()
+{
+    ScreenStation station;
+    QSet<QString> images;
+    const QStringList names{QStringLiteral("KX9PRO"), QStringLiteral("Y700diy-98"), QStringLiteral("TZ6"),
+                            QStringLiteral("TZ4"), QStringLiteral("U6 PLUS"), QStringLiteral("LW760"),
+                            QStringLiteral("LW760AI"), QStringLiteral("NQR6"), QStringLiteral("H83")};
+    for (int type : {0, 1, 3, 4, 5, 6}) {
+        for (const QString& name : names) {
+            for (int chip = 0; chip <= 20; ++chip) {
+                for (const char* link : {"wired", "wireless", "ble"}) {
+                    for (BaseDevice* device : {static_cast<BaseDevice*>(nullptr), static_cast<BaseDevice*>(&station)}) {
+                        const QVariantList menu =
+                            InteractiveManager::getMenuList(type, name, chip, QLatin1String(link), device, 1);
+                        for (const QVariant& module : menu)
+                            images.insert(module.toMap().value(QStringLiteral("img")).toString());
+                    }
+                }
+            }
+        }
+    }
+    QVERIFY(images.size() > 10);
+    for (const QString& image : qAsConst(images)) {
+        for (const char* state : {"_pressed_day.svg", "_pressed_dark.svg", "_normal.svg"})
+            add(QStringLiteral(":/Image/Function/") + image + QLatin1String(state), QStringLiteral("module bar"));
+    }
+}
+
+// The overview's key-mapping rows show the picture of a key function from the
+// key-code table and the pictures of the profile-switching functions.
+void tst_Pictures::collectKeyFunctionPictures()
+{
+    QSet<QString> images{QStringLiteral("nextProfile"), QStringLiteral("previousProfile"), QStringLiteral("profile1"),
+                         QStringLiteral("profile2"), QStringLiteral("profile3"), QStringLiteral("profile4")};
+    const auto table = KeyBoardDataHandler::loadKeyCodeTable({{QStringLiteral("country"), QStringLiteral("standard")}});
+    QVERIFY(!table.isEmpty());
+    for (const KeyCodeInfo& function : table) {
+        if (!function.image.isEmpty())
+            images.insert(function.image);
+    }
+    for (const QString& image : qAsConst(images)) {
+        for (const char* theme : {"_day.svg", "_dark.svg"})
+            add(QStringLiteral(":/Image/Function/Remap/Characters/") + image + QLatin1String(theme),
+                QStringLiteral("overview key mapping"));
+    }
+}
+
+// The thumbnails: the type icon of every listed device type and connection in
+// each state and theme, and the connection icons.
+void tst_Pictures::collectThumbnailIcons()
+{
+    for (int type : {0, 1, 3, 4, 5, 6}) {
+        for (const char* link : {"wired", "wireless", "ble"}) {
+            const QString prefix = DeviceListManager::typeIconPrefix(type, QLatin1String(link));
+            for (const char* state : {"0_", "1_", "2_"}) {
+                for (const char* theme : {"day.png", "dark.png"})
+                    add(QStringLiteral(":/Image/Icon/") + prefix + QLatin1String(state) + QLatin1String(theme),
+                        QStringLiteral("thumbnail type icon"));
+            }
+        }
+        for (const char* link : {"wired", "wireless", "ble"}) {
+            for (const char* theme : {"_day.svg", "_dark.svg"})
+                add(QStringLiteral(":/Image/Icon/image_") + QLatin1String(link) + QLatin1String(theme),
+                    QStringLiteral("thumbnail connection icon"));
+        }
+    }
+}
+
+void tst_Pictures::decodes_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("origin");
+    for (auto it = m_pictures.constBegin(); it != m_pictures.constEnd(); ++it)
+        QTest::newRow(qPrintable(it.key())) << it.key() << it.value();
+}
+
+void tst_Pictures::decodes()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, origin);
+    QImageReader reader(path);
+    const QImage image = reader.read();
+    QVERIFY2(!image.isNull(), qPrintable(QStringLiteral("%1, named in %2: %3").arg(path, origin, reader.errorString())));
+    QVERIFY2(!image.size().isEmpty(), qPrintable(path));
+}
+
+// Fault caught: a picture path that the code completes at run time and that no
+// enumeration of this test covers, or a relative path that no resource file
+// places, so that nobody checks the pictures it names.
+void tst_Pictures::everyBuiltPathIsEnumerated()
+{
+    QVERIFY2(m_unresolved.isEmpty(), qPrintable(QStringLiteral("picture names built at run time or outside the "
+                                                               "resources: ") + m_unresolved.join(QStringLiteral(", "))));
+    for (const BuiltPath& built : BuiltPaths) {
+        const QString key = QLatin1String(built.file) + QLatin1Char(' ') + QLatin1String(built.fragment);
+        QVERIFY2(m_builtPathsSeen.contains(key), qPrintable(QStringLiteral("no longer in the code: ") + key));
+    }
+}
+
+QTEST_MAIN(tst_Pictures)
+#include "tst_Pictures.moc"
