@@ -103,6 +103,33 @@ void DeviceHandler::setReadDataHandler(ReadDataHandler* reader)
     m_reader = reader;
 }
 
+DeviceInfo* DeviceHandler::recordOf(BaseDevice* device) const
+{
+    if (!device)
+        return nullptr;
+    for (const QPointer<DeviceInfo>& record : deviceInfoList) {
+        if (record && record->getDevice() == device)
+            return record;
+    }
+    for (DeviceInfo* record : m_retired) {
+        if (record->getDevice() == device)
+            return record;
+    }
+    return nullptr;
+}
+
+void DeviceHandler::hold(BaseDevice* device, QObject* holder)
+{
+    if (DeviceInfo* record = recordOf(device))
+        record->hold(holder);
+}
+
+void DeviceHandler::release(BaseDevice* device, QObject* holder)
+{
+    if (DeviceInfo* record = recordOf(device))
+        record->release(holder);
+}
+
 void DeviceHandler::run()
 {
     lastDeviceCount = QueryDue;

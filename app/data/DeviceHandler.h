@@ -12,6 +12,7 @@
 #include <atomic>
 #include <memory>
 
+class BaseDevice;
 class DeviceInfo;
 class QueryDevice;
 class ReadDataHandler;
@@ -43,6 +44,10 @@ public:
     QVariantMap getDeviceMap();
     // The worker whose tasks on a departing device are dropped before it closes.
     void setReadDataHandler(ReadDataHandler* reader);
+    // A manager keeps the device object of a record, listed or departed, until it
+    // releases it (or is destroyed).
+    void hold(BaseDevice* device, QObject* holder);
+    void release(BaseDevice* device, QObject* holder);
     // One pass of the poll loop on the calling thread: counts, and queries when
     // the count changed or a query is due. True when it queried.
     bool pollOnce();
@@ -67,6 +72,7 @@ private:
     void onDeviceListChanged();
     void retire(DeviceInfo* record);
     void destroyRetired(DeviceInfo* record);
+    DeviceInfo* recordOf(BaseDevice* device) const;
 
     // Forces the next poll to query.
     static constexpr int QueryDue = -1;

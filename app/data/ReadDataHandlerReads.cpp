@@ -56,7 +56,9 @@ void ReadDataHandler::runAction(int taskType, const QVariantMap& d, const Device
         return;
     case ReadFwVersion:
         Clock::current().sleepMs(FwVersionWaitMs);
-        readFwVersion(f);
+        // The device may have gone, or another become current, during the wait.
+        if (isCurrent(dev))
+            readFwVersion(f);
         return;
     case ReadKBSetInfoList:
         readKBSetInfoList(f);

@@ -111,6 +111,8 @@ void DeviceListManager::construct(const Services& services)
 
     m_readDataHandler = services.reader ? services.reader : new PipelineRequestQueue;
     m_readDataHandler->start();
+    // A record's device leaves the worker before it closes.
+    m_deviceHandler->setRequestQueue(m_readDataHandler);
 
     m_deviceManager = new DeviceManager(m_view, m_deviceHandler, m_readDataHandler, m_promptManager,
                                         m_languageManager);
@@ -134,6 +136,9 @@ void DeviceListManager::construct(const Services& services)
 
 DeviceListManager::~DeviceListManager()
 {
+    // Records that the managers below let go of may make the enumeration rebuild
+    // its list; this object no longer follows it.
+    disconnect(m_deviceHandler, nullptr, this, nullptr);
     if (m_view) {
         QQmlContext* context = m_view->rootContext();
         context->setContextProperty(QStringLiteral("device_manager_HL"), nullptr);

@@ -22,6 +22,7 @@
 #include <QDebug>
 #include <QQmlContext>
 #include <QQuickView>
+#include <QSet>
 
 namespace {
 // The keyboard that has no onboard profiles to read.
@@ -49,6 +50,9 @@ DeviceManager::DeviceManager(QQuickView* view, DeviceRecordSource* handler, Devi
     , m_prompt(prompt)
     , m_language(language)
 {
+    if (m_handler)
+        connect(m_handler, &DeviceRecordSource::emitDeviceListChanged, this,
+                &DeviceManager::letGoOfDepartedDevices);
     if (m_reader) {
         connect(m_reader, &DeviceRequestQueue::emitFwVersionChanged, this, &DeviceManager::onGetFwVersion);
         connect(this, &DeviceManager::emitGetFwVersion, m_reader, &DeviceRequestQueue::setReadFwVersion);
@@ -89,7 +93,7 @@ void DeviceManager::wireFirmwareCheck()
     });
     connect(check, &FirmwareVersionCheck::currentDeviceChanged, this, [this](BaseDevice* device) {
         if (device)
-            m_device = device;
+            setCurrentDevice(device);
     });
     // The check's state is published as this object's own properties.
     connect(check, &FirmwareVersionCheck::firmwareUpdatedChanged, this,
@@ -120,14 +124,30 @@ FirmwareVersionCheck* DeviceManager::firmwareCheck() const
 
 DeviceManager::~DeviceManager()
 {
+    // Letting go below may close records; the list they leave is no longer followed.
+    if (m_handler)
+        disconnect(m_handler, nullptr, this, nullptr);
     releaseManagers();
-    if (m_device && m_handler)
-        m_handler->release(m_device, this);
+    setCurrentDevice(nullptr);
     delete m_updateManager.data();
     delete m_barAdapter;
 }
 
 // ---- selection
+
+void DeviceManager::setCurrentDevice(BaseDevice* device)
+{
+    if (m_device == device)
+        return;
+    QPointer<BaseDevice> previous = m_device;
+    m_device = device;
+    if (!m_handler)
+        return;
+    if (device)
+        m_handler->hold(device, this);
+    if (previous)
+        m_handler->release(previous, this);
+}
 
 bool DeviceManager::findDevice(const QString& devicePath)
 {
@@ -137,14 +157,40 @@ bool DeviceManager::findDevice(const QString& devicePath)
         if (!entry.device)
             continue;
         if (entry.info.devicePath == devicePath) {
-            if (m_device && m_device != entry.device)
-                m_handler->release(m_device, this);
-            m_device = entry.device;
-            m_handler->hold(m_device, this);
+            setCurrentDevice(entry.device);
             return true;
         }
     }
     return false;
+}
+
+BaseDevice* DeviceManager::enteredDevice() const
+{
+    return m_enteredDevice;
+}
+
+void DeviceManager::letGoOfDepartedDevices()
+{
+    if (!m_handler || (!m_device && !m_enteredDevice))
+        return;
+    QSet<BaseDevice*> listed;
+    for (const DeviceRecordEntry& entry : m_handler->deviceRecords())
+        listed.insert(entry.device.data());
+    const bool enteredGone = m_enteredDevice && !listed.contains(m_enteredDevice);
+    const bool currentGone = m_device && !listed.contains(m_device);
+    if (enteredGone) {
+        qDebug().noquote() << "the entered device has gone:" << m_deviceName;
+        // The selection ends as when the user leaves the device page.
+        unbindingSignal();
+        releaseManagers();
+        m_enteredDevice = nullptr;
+        setPageIndex(-1);
+    }
+    if (currentGone) {
+        if (m_reader && m_reader->device() == m_device)
+            m_reader->setDevice(nullptr);
+        setCurrentDevice(nullptr);
+    }
 }
 
 bool DeviceManager::initDevice(QVariantMap map)
@@ -161,11 +207,13 @@ bool DeviceManager::initDevice(QVariantMap map)
         setStationEnter(false);
     }
 
+    m_enteredDevice = nullptr;
     if (!findDevice(map.value(QStringLiteral("devicePath")).toString())) {
         qDebug() << "*********getDevice  error*********" << map;
         emit initFailed();
         return false;
     }
+    m_enteredDevice = m_device;
 
     setChipType(m_device->getDeviceInfo().value(QStringLiteral("ChipType")).toInt());
     connect(m_device.data(), &BaseDevice::emitResDefaultSet, this, &DeviceManager::emitResDefaultSet);
@@ -252,6 +300,9 @@ void DeviceManager::createPageManagers()
         if (row.childOfDeviceManager)
             manager->setParent(this);
         m_pageManagers.append({row.contextName, QPointer<QObject>(manager)});
+        // Each manager keeps the device's record open for as long as it lives.
+        if (m_handler && m_device)
+            m_handler->hold(m_device, manager);
         if (m_view)
             m_view->rootContext()->setContextProperty(row.contextName, manager);
         if (row.followsScale) {

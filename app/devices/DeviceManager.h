@@ -71,6 +71,8 @@ public:
     void clearFirmwareVersions();
     void releaseManagers();
     bool findDevice(const QString& devicePath);
+    // The device the page managers of the current selection were made for.
+    BaseDevice* enteredDevice() const;
 
     BaseDevice* currentDevice() const;
     QString productSeries() const;
@@ -142,6 +144,12 @@ signals:
     void initFailed();
 
 private:
+    // Makes `device` current, holding its record and letting go of the previous one.
+    void setCurrentDevice(BaseDevice* device);
+    // After the records changed: a current or entered device that left them is let
+    // go, ending its selection, so that its record can close and a device that
+    // comes back gets a fresh one.
+    void letGoOfDepartedDevices();
     void onWriteProgress(int percent, const QString& msg, int writeType);
     void onWriteError(const QString& msg);
     void loadOnboardProfile(int deviceType);
@@ -164,6 +172,7 @@ private:
     // Context property name -> manager, in creation order of the current selection.
     QList<QPair<QString, QPointer<QObject>>> m_pageManagers;
     QPointer<BaseDevice> m_device;
+    QPointer<BaseDevice> m_enteredDevice;
 
     int m_pageIndex = 0;
     bool m_inited = false;

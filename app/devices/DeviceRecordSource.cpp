@@ -13,3 +13,8 @@ void DeviceRecordSource::release(BaseDevice* device, QObject* holder)
     Q_UNUSED(device)
     Q_UNUSED(holder)
 }
+
+void DeviceRecordSource::setRequestQueue(DeviceRequestQueue* queue)
+{
+    Q_UNUSED(queue)
+}

@@ -8,6 +8,7 @@
 #include <QVector>
 
 class BaseDevice;
+class DeviceRequestQueue;
 
 // One open device as the device pages see it: its list record and its device
 // object, which belongs to the record and is never deleted by a page.
@@ -41,6 +42,9 @@ public:
     virtual void refreshDeviceList() = 0;
     // Starts watching the attached devices.
     virtual void start() = 0;
+    // The request worker whose current device and queued tasks are taken away
+    // from a record's device before that device closes.
+    virtual void setRequestQueue(DeviceRequestQueue* queue);
     // A manager that keeps `device` calls hold, and release when it lets go; a
     // record that has left the list closes its device only after the last release.
     virtual void hold(BaseDevice* device, QObject* holder);

@@ -41,6 +41,11 @@ QObject* DeviceRequestQueue::worker()
     return this;
 }
 
+ReadDataHandler* DeviceRequestQueue::reader() const
+{
+    return nullptr;
+}
+
 void DeviceRequestQueue::setReadFwVersion()
 {
 }

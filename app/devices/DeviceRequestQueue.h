@@ -6,6 +6,7 @@
 #include <QVariantMap>
 
 class BaseDevice;
+class ReadDataHandler;
 
 // What the device pages need of the data pipeline's request worker: the device it
 // reads, its pause switch, emptying its queue, the firmware-version request and
@@ -30,6 +31,9 @@ public:
     // The object whose request methods and result signals the page managers are
     // wired to, and which the profile converter is connected to.
     virtual QObject* worker();
+    // The data pipeline's worker behind this queue, null when there is none. The
+    // enumeration takes a departing device away from it before it closes the device.
+    virtual ReadDataHandler* reader() const;
 
 public slots:
     virtual void setReadFwVersion();

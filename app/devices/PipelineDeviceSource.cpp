@@ -3,6 +3,7 @@
 #include "BaseDevice.h"
 #include "DeviceHandler.h"
 #include "DeviceInfo.h"
+#include "DeviceRequestQueue.h"
 
 PipelineDeviceSource::PipelineDeviceSource(int queryMode, QObject* parent)
     : DeviceRecordSource(parent)
@@ -72,20 +73,20 @@ void PipelineDeviceSource::start()
     m_handler->start(QThread::InheritPriority);
 }
 
+void PipelineDeviceSource::setRequestQueue(DeviceRequestQueue* queue)
+{
+    m_handler->setReadDataHandler(queue ? queue->reader() : nullptr);
+}
+
 void PipelineDeviceSource::hold(BaseDevice* device, QObject* holder)
 {
-    for (const QPointer<DeviceInfo>& record : m_handler->getDeviceInfoList()) {
-        if (record && record->getDevice() == device)
-            record->hold(holder);
-    }
+    m_handler->hold(device, holder);
 }
 
 void PipelineDeviceSource::release(BaseDevice* device, QObject* holder)
 {
-    for (const QPointer<DeviceInfo>& record : m_handler->getDeviceInfoList()) {
-        if (record && record->getDevice() == device)
-            record->release(holder);
-    }
+    // The record may have left the list already: that is when letting go matters.
+    m_handler->release(device, holder);
 }
 
 DeviceHandler* PipelineDeviceSource::handler() const

@@ -20,6 +20,7 @@ public:
     void resetWirelessDevices() override;
     void refreshDeviceList() override;
     void start() override;
+    void setRequestQueue(DeviceRequestQueue* queue) override;
     void hold(BaseDevice* device, QObject* holder) override;
     void release(BaseDevice* device, QObject* holder) override;
 

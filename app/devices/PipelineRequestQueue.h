@@ -17,7 +17,7 @@ public:
     void clearTaskQueue() override;
     void start() override;
     QObject* worker() override;
-    ReadDataHandler* reader() const;
+    ReadDataHandler* reader() const override;
 
 public slots:
     void setReadFwVersion() override;

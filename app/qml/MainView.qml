@@ -50,6 +50,20 @@ Item {
                 anchors.fill: parent
                 property int currentIndexID: 0
                 function convertPage() {}
+                // The entered device went away (unplugged, rescanned after repeated
+                // failures, reset by pairing): back to the device list.
+                Connections {
+                    target: typeof device_list_HL !== "undefined" ? device_list_HL : null
+                    ignoreUnknownSignals: true
+                    function onDeviceDisconnection() {
+                        if (switch_view.currentIndexID !== 1)
+                            return
+                        if (typeof device_manager_HL !== "undefined" && device_manager_HL)
+                            device_manager_HL.pageIndex = -1
+                        switch_view.currentIndexID = 0
+                        switch_view.convertPage()
+                    }
+                }
                 Loader {
                     id: pageLoader
                     objectName: "pageLoader"

@@ -2,6 +2,7 @@
 
 #include "AppConstants.h"
 #include "ClockTimer.h"
+#include "DeviceListManager.h"
 #include "MQuickView.h"
 #include "SettingsStore.h"
 #include "ThemeManager.h"
@@ -43,7 +44,7 @@ QVector<int> deviceRows(const QAbstractItemModel* model)
 }
 } // namespace
 
-SystemTrayIcon::SystemTrayIcon(ViewHandler* view, QObject* deviceList, QObject* parent)
+SystemTrayIcon::SystemTrayIcon(ViewHandler* view, DeviceListManager* deviceList, QObject* parent)
     : QObject(parent)
     , m_tray(new QSystemTrayIcon)
     , m_view(view)
@@ -57,6 +58,11 @@ SystemTrayIcon::SystemTrayIcon(ViewHandler* view, QObject* deviceList, QObject* 
     m_tray->setToolTip(AppConstants::ProductName);
     if (QSystemTrayIcon::isSystemTrayAvailable())
         m_tray->setVisible(true);
+    if (m_deviceList) {
+        setDeviceModel(m_deviceList->deviceModel());
+        connect(m_deviceList.data(), &DeviceListManager::trayDeviceInfo, this,
+                qOverload<const DeviceDataInfo&>(&SystemTrayIcon::handleBatteryUpdate));
+    }
     if (m_view)
         setConfigEngine(m_view->configEngine());
 }
@@ -452,6 +458,7 @@ void SystemTrayIcon::showSwitchMessage(int kind, const QVariantMap& data)
     delay->setSingleShot(true);
     connect(delay, &ClockTimer::timeout, this, [this, text, delay] {
         m_tray->showMessage(QCoreApplication::translate("SystemTrayIcon", ""), text, QSystemTrayIcon::Information, 1000);
+        emit switchMessageShown(text);
         delay->deleteLater();
     });
     delay->start(100);

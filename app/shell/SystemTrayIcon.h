@@ -10,6 +10,7 @@
 #include <QSystemTrayIcon>
 #include <QVariantMap>
 
+class DeviceListManager;
 class MQuickView;
 class QAbstractItemModel;
 class SettingsStore;
@@ -24,13 +25,15 @@ class SystemTrayIcon : public QObject
     Q_OBJECT
     Q_PROPERTY(QString currentTheme READ currentTheme WRITE setCurrentTheme NOTIFY currentThemeChanged)
 public:
-    // `deviceList` is what the menu QML knows as "device_list_HL" (may be null).
-    SystemTrayIcon(ViewHandler* view, QObject* deviceList, QObject* parent = nullptr);
+    // `deviceList` is what the menu QML knows as "device_list_HL" (may be null): the
+    // icon follows its device model and the battery updates of its records.
+    SystemTrayIcon(ViewHandler* view, DeviceListManager* deviceList, QObject* parent = nullptr);
     ~SystemTrayIcon() override;
 
     void setConfigEngine(SettingsStore* settings);
     // The device list's model: one row per listed device, read by role name
     // (_deviceName, _deviceType, _connectType, _batteryValue, _batteryStatus, _curConfigName).
+    // The device list manager's own model unless another is set.
     void setDeviceModel(QAbstractItemModel* model);
 
     QString currentTheme() const;
@@ -67,6 +70,8 @@ public slots:
 signals:
     void currentThemeChanged();
     void resetWindowSize();
+    // A switch message has been handed to the balloon of the tray icon.
+    void switchMessageShown(const QString& text);
 
 private:
     void onActivated(QSystemTrayIcon::ActivationReason reason);
@@ -78,7 +83,7 @@ private:
     QSystemTrayIcon* m_tray;
     QPointer<MQuickView> m_menuView;
     ViewHandler* m_view;
-    QPointer<QObject> m_deviceList;
+    QPointer<DeviceListManager> m_deviceList;
     QPointer<QAbstractItemModel> m_deviceModel;
     QString m_currentTheme;
     QString m_trackedDevice;

@@ -101,6 +101,11 @@ ViewHandler::ViewHandler(QWindow* parent, const Services& services)
     m_trayIcon->setConfigEngine(m_settings);
 
     connect(m_trayIcon, &SystemTrayIcon::resetWindowSize, this, &ViewHandler::onResetWindowSize);
+    // Every new device list may bring back the device whose battery the tray shows.
+    connect(m_deviceListManager.data(), &DeviceListManager::deviceListChanged, this, [this] {
+        if (m_trayIcon)
+            m_trayIcon->restoreBatteryDevice();
+    });
     connect(this, &ViewHandler::skinModeChanged, this, &ViewHandler::onSkinModeChanged);
     connect(m_themeManager, &ThemeManager::themeChanged, this, [this](const QString& theme) {
         if (m_trayIcon)
@@ -124,6 +129,17 @@ ViewHandler::ViewHandler(QWindow* parent, const Services& services)
     m_tipEngine.rootContext()->setContextProperty(QStringLiteral("lang_HL"), m_languageManager.data());
     m_tipEngine.rootContext()->setContextProperty(QStringLiteral("window"), this);
     connect(m_settings, &SettingsStore::configChanged, this, &ViewHandler::onPopupSettingChanged);
+    // What the device reports it switched by itself: 1 configuration, 2 rapid
+    // trigger, 3 DPI, 4 report rate.
+    DeviceListManager* devices = m_deviceListManager.data();
+    connect(devices, &DeviceListManager::emitConfigChange, this,
+            [this](const QVariantMap& map) { showSwitchNotification(1, map); });
+    connect(devices, &DeviceListManager::rtChanged, this,
+            [this](const QVariantMap& map) { showSwitchNotification(2, map); });
+    connect(devices, &DeviceListManager::emitDpiChange, this,
+            [this](const QVariantMap& map) { showSwitchNotification(3, map); });
+    connect(devices, &DeviceListManager::emitReturnRateChange, this,
+            [this](const QVariantMap& map) { showSwitchNotification(4, map); });
 }
 
 ViewHandler::~ViewHandler()

@@ -44,14 +44,18 @@ class ViewHandler : public MApplicationQuickView
 public:
     // What the window would otherwise take from the system; tests hand in fakes.
     // Every given object is owned by the window from then on.
-    struct Services
+    struct Platform
     {
         SettingsStore* settings = nullptr;
         SystemTheme* systemTheme = nullptr;
         ForegroundWindow* foregroundWindow = nullptr;
         QString translationsFolder;
         QLocale systemLocale = QLocale::system();
-        // The device enumeration and request worker of the device list (its own by default).
+    };
+    // The platform, and the device enumeration and request worker of the device
+    // list (its own by default; unit tests of the window hand in idle ones).
+    struct Services : Platform
+    {
         DeviceListManager::Services deviceList;
     };
 

@@ -1,4 +1,5 @@
 #include "AppConstants.h"
+#include "KbayProgram.h"
 #include "LinuxAppIdentity.h"
 #include "LogFile.h"
 #include "SingleInstanceApp.h"
@@ -11,13 +12,8 @@
 
 #include <QIcon>
 #include <QQuickWindow>
-#include <QPointer>
-#include <QScreen>
-#include <QUrl>
 
 namespace {
-const QString showFirstWindow = QStringLiteral("Show first window.");
-
 bool hasHiddenStartArgument(int argc, char** argv)
 {
     for (int i = 0; i < argc; ++i) {
@@ -25,12 +21,6 @@ bool hasHiddenStartArgument(int argc, char** argv)
             return true;
     }
     return false;
-}
-
-void followScreenDpi(ViewHandler* view, QScreen* screen)
-{
-    QObject::connect(screen, &QScreen::logicalDotsPerInchChanged, view,
-                     [view, screen] { view->setScale(float(screen->logicalDotsPerInch() / 96.0)); });
 }
 } // namespace
 
@@ -45,7 +35,7 @@ int main(int argc, char** argv)
     app.setWindowIcon(QIcon(QStringLiteral(":/Image/Log/com.zorvi.zorvidriver.ico")));
 
     if (app.isInstanceRunning()) {
-        app.sendMessage(showFirstWindow, 5000);
+        app.sendMessage(KbayProgram::showFirstWindowMessage, 5000);
         return 0;
     }
 
@@ -58,48 +48,9 @@ int main(int argc, char** argv)
 
     int result = 0;
     {
-        ViewHandler view;
-        view.setSource(QUrl(QStringLiteral("qrc:/MainView.qml")));
-        view.show();
-        view.restoreWindowSettings();
-        if (hiddenStart)
-            view.hide();
-        qInfo(view.isVisible() ? "Main window shown" : "Main window hidden at start");
-
-        app.setWindowToActivate(&view, false);
-
-        QPointer<QScreen> currentScreen = view.screen();
-        if (currentScreen) {
-            view.setScale(float(currentScreen->logicalDotsPerInch() / 96.0));
-            followScreenDpi(&view, currentScreen);
-        }
-        QObject::connect(
-            &view, &QWindow::screenChanged, &view,
-            [&view, &currentScreen](QScreen* screen) {
-                if (!screen || screen == currentScreen)
-                    return;
-                if (currentScreen)
-                    QObject::disconnect(currentScreen, nullptr, &view, nullptr);
-                currentScreen = screen;
-                view.setScale(float(screen->logicalDotsPerInch() / 96.0));
-                followScreenDpi(&view, screen);
-            },
-            Qt::DirectConnection);
-
-        QObject::connect(
-            &app, &SingleInstanceApp::messageReceived, &view,
-            [&view](const QString& message) {
-                if (message != showFirstWindow)
-                    return;
-                if (view.windowState() == Qt::WindowMinimized || view.visibility() == QWindow::Hidden) {
-                    view.setVisibility(QWindow::Windowed);
-                    view.showNormal();
-                    view.raise();
-                    view.requestActivate();
-                    qInfo("Main window brought forward by a second start");
-                }
-            },
-            Qt::DirectConnection);
+        KbayProgram program(KbayProgram::Platform(), hiddenStart);
+        program.answerSecondStarts(&app);
+        ViewHandler& view = *program.window();
 
         // Start-up measurement (bench/bench_shell_startup): say when the first
         // frame is on screen and end, without touching the user's settings further.

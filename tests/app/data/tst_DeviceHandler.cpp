@@ -45,6 +45,7 @@ private slots:
     void enumerationThreadFindsDevices();
     void excludedModelGetsNoRecord();
     void heldRecordOutlivesItsDeparture();
+    void releaseReachesADepartedRecord();
     void refreshRecreatesEveryRecord();
     void batteryChangeRelayed();
     void filter_data();
@@ -164,6 +165,31 @@ void tst_DeviceHandler::heldRecordOutlivesItsDeparture()
     QCOMPARE(handler.retiredRecordCount(), 0);
     QCOMPARE(names(handler.getDeviceInfoList()), QStringList{"KX9PRO"});
     QTRY_VERIFY(handler.getDeviceInfoList().at(0)->getDeviceDataInfo().isOpen);
+}
+
+// What the device manager does: it holds the device object through the handler
+// and releases it there once the device has left the list.
+void tst_DeviceHandler::releaseReachesADepartedRecord()
+{
+    DeviceHandler handler(1);
+    auto mouse = m_rig->addMouse(Kx9ProWired, QStringLiteral("MOUSE"));
+    handler.pollOnce();
+    QPointer<DeviceInfo> record = handler.getDeviceInfoList().value(0);
+    QVERIFY(record);
+    QObject manager;
+    handler.hold(record->getDevice(), &manager);
+    BaseDevice* device = record->getDevice();
+
+    mouse->unplug();
+    handler.pollOnce();
+    QCOMPARE(handler.retiredRecordCount(), 1);
+    handler.release(device, &manager);
+    QVERIFY(record.isNull());
+    QCOMPARE(handler.retiredRecordCount(), 0);
+
+    mouse->plugIn();
+    handler.pollOnce();
+    QCOMPARE(names(handler.getDeviceInfoList()), QStringList{"KX9PRO"});
 }
 
 void tst_DeviceHandler::refreshRecreatesEveryRecord()

@@ -77,6 +77,8 @@ private slots:
     void tipTiming();
     void tipSkippedForFullScreen();
     void routingBySettings();
+    void deviceSwitchesReachTheTip_data();
+    void deviceSwitchesReachTheTip();
     void titleBandDrag_data();
     void titleBandDrag();
     void closeEndsProgram();
@@ -457,6 +459,47 @@ void tst_ViewHandler::routingBySettings()
     view->showSwitchNotification(3, {{"DeviceName", "C"}});
     QCOMPARE(view->deviceName(), QString("A"));
     QCOMPARE(view->trayIcon()->findChildren<ClockTimer*>().size(), timersBefore + 1);
+}
+
+void tst_ViewHandler::deviceSwitchesReachTheTip_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("one");
+    QTest::newRow("configuration") << 1 << "Switch configuration successful";
+    QTest::newRow("rapid trigger") << 2 << "Switch RT successfully";
+    QTest::newRow("dpi") << 3 << "Switch DPI successfully";
+    QTest::newRow("report rate") << 4 << "Switching return rate successfully";
+}
+
+// The device list manager relays what a device switched by itself; the window
+// routes each of the four kinds by the popup settings.
+void tst_ViewHandler::deviceSwitchesReachTheTip()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, one);
+    auto* settings = new MemorySettingsStore;
+    settings->setValue("PopWindow", "true");
+    settings->setValue("KbayPopup", "true");
+    std::unique_ptr<ViewHandler> view(makeView(settings));
+    view->restoreWindowSettings();
+    DeviceListManager* devices = view->deviceListManager();
+    const QVariantMap map{{"DeviceName", "LW760"}};
+    switch (kind) {
+    case 1:
+        emit devices->emitConfigChange(map);
+        break;
+    case 2:
+        emit devices->rtChanged(map);
+        break;
+    case 3:
+        emit devices->emitDpiChange(map);
+        break;
+    default:
+        emit devices->emitReturnRateChange(map);
+        break;
+    }
+    QCOMPARE(view->deviceName(), QString("LW760"));
+    QCOMPARE(view->popupTextOne(), one);
 }
 
 void tst_ViewHandler::titleBandDrag_data()

@@ -1,0 +1,81 @@
+#include "KbayProgram.h"
+
+#include "SingleInstanceApp.h"
+
+#include <QUrl>
+
+const QString KbayProgram::showFirstWindowMessage = QStringLiteral("Show first window.");
+
+namespace {
+void followScreenDpi(ViewHandler* view, QScreen* screen)
+{
+    QObject::connect(screen, &QScreen::logicalDotsPerInchChanged, view,
+                     [view, screen] { view->setScale(float(screen->logicalDotsPerInch() / 96.0)); });
+}
+} // namespace
+
+KbayProgram::KbayProgram(const Platform& platform, bool hiddenStart)
+{
+    // The device side is the window's own: only the platform is handed on.
+    ViewHandler::Services services;
+    static_cast<Platform&>(services) = platform;
+    m_window = std::make_unique<ViewHandler>(nullptr, services);
+
+    ViewHandler* view = m_window.get();
+    view->setSource(QUrl(QStringLiteral("qrc:/MainView.qml")));
+    view->show();
+    view->restoreWindowSettings();
+    if (hiddenStart)
+        view->hide();
+    qInfo(view->isVisible() ? "Main window shown" : "Main window hidden at start");
+    followScreen();
+}
+
+KbayProgram::~KbayProgram() = default;
+
+ViewHandler* KbayProgram::window() const
+{
+    return m_window.get();
+}
+
+void KbayProgram::followScreen()
+{
+    ViewHandler* view = m_window.get();
+    m_currentScreen = view->screen();
+    if (m_currentScreen) {
+        view->setScale(float(m_currentScreen->logicalDotsPerInch() / 96.0));
+        followScreenDpi(view, m_currentScreen);
+    }
+    QObject::connect(
+        view, &QWindow::screenChanged, view,
+        [this, view](QScreen* screen) {
+            if (!screen || screen == m_currentScreen)
+                return;
+            if (m_currentScreen)
+                QObject::disconnect(m_currentScreen, nullptr, view, nullptr);
+            m_currentScreen = screen;
+            view->setScale(float(screen->logicalDotsPerInch() / 96.0));
+            followScreenDpi(view, screen);
+        },
+        Qt::DirectConnection);
+}
+
+void KbayProgram::answerSecondStarts(SingleInstanceApp* app)
+{
+    ViewHandler* view = m_window.get();
+    app->setWindowToActivate(view, false);
+    QObject::connect(
+        app, &SingleInstanceApp::messageReceived, view,
+        [view](const QString& message) {
+            if (message != showFirstWindowMessage)
+                return;
+            if (view->windowState() == Qt::WindowMinimized || view->visibility() == QWindow::Hidden) {
+                view->setVisibility(QWindow::Windowed);
+                view->showNormal();
+                view->raise();
+                view->requestActivate();
+                qInfo("Main window brought forward by a second start");
+            }
+        },
+        Qt::DirectConnection);
+}

@@ -1,0 +1,232 @@
+// The program as a user runs it, built by the one construction path that main
+// uses, on simulated devices: entering, unplugging and plugging back, a device
+// leaving while the request worker waits to read it, the rescan after repeated
+// exchange failures, the receiver reset of the pairing page, the switch tips and
+// the tray's battery icon.
+#include "ClockTimer.h"
+#include "DevicePairManager.h"
+#include "ProgramRig.h"
+#include "ReadDataHandler.h"
+#include "PipelineRequestQueue.h"
+#include "SystemTrayIcon.h"
+
+#include <QQmlComponent>
+#include <QSignalSpy>
+
+namespace {
+// A report the mouse sends by itself: its DPI value and battery.
+QByteArray mouseReport(int dpi, quint8 batteryLevel, quint8 batteryStatus = 1)
+{
+    QByteArray report(SimDevice::ReportSize, '\0');
+    report[0] = char(0xBB);
+    report[3] = char(dpi & 0xFF);
+    report[4] = char((dpi >> 8) & 0xFF);
+    report[5] = char(batteryStatus);
+    report[6] = char(batteryLevel);
+    return report;
+}
+
+ReadDataHandler* workerOf(DeviceListManager* list)
+{
+    return static_cast<PipelineRequestQueue*>(list->readDataHandler())->reader();
+}
+} // namespace
+
+class tst_RunningProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_rig = std::make_unique<ProgramRig>();
+        m_rig->start();
+    }
+    void cleanup() { m_rig.reset(); }
+
+    void enteredMouseUnpluggedAndPluggedBack();
+    void unplugWhileTheWorkerWaitsToReadFirmware();
+    void exchangeFailuresRescanAndTheMouseReturns();
+    void receiverResetWhileEntered();
+    void deviceDpiSwitchIsShown_data();
+    void deviceDpiSwitchIsShown();
+    void batteryReportsRedrawTheTrayIcon();
+
+private:
+    std::unique_ptr<ProgramRig> m_rig;
+};
+
+void tst_RunningProgram::enteredMouseUnpluggedAndPluggedBack()
+{
+    ProgramRig& rig = *m_rig;
+    auto mouse = rig.plugMouse(ProgramRig::Kx9ProWired, QStringLiteral("MOUSE"));
+    const QString path = ProgramRig::pathOf(mouse);
+    QVERIFY(rig.waitListedAndOpen(path));
+    QVERIFY(rig.enter(path));
+    QPointer<BaseDevice> first = rig.openDevice(path);
+
+    mouse->unplug();
+    QTRY_VERIFY_WITH_TIMEOUT(rig.rowOf(path) < 0, ProgramRig::WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.manager()->inited() && !rig.manager()->currentDevice(), ProgramRig::WaitMs);
+    mouse->plugIn();
+    QVERIFY2(rig.waitListedAndOpen(path), "the mouse is listed again once it is back");
+    QVERIFY(first.isNull()); // the old device object was closed
+    QTRY_VERIFY_WITH_TIMEOUT(rig.onDeviceList(), ProgramRig::WaitMs);
+    QVERIFY(rig.enter(path));
+}
+
+void tst_RunningProgram::unplugWhileTheWorkerWaitsToReadFirmware()
+{
+    ProgramRig& rig = *m_rig;
+    ReadDataHandler* worker = workerOf(rig.list());
+    QSignalSpy versions(worker, &ReadDataHandler::emitFwVersionChanged);
+    // The worker's wait before the version read lasts until the device is gone
+    // from it (or five seconds when nothing ever takes it away).
+    rig.clock.holdSleeps(ReadDataHandler::FwVersionWaitMs, [worker] { return worker->currentDevice() == nullptr; });
+
+    // The only device is highlighted at once: its version read is queued and the
+    // worker waits its second; the page asks again when the pictures reload.
+    auto mouse = rig.plugMouse(ProgramRig::Kx9ProWired, QStringLiteral("MOUSE"));
+    const QString path = ProgramRig::pathOf(mouse);
+    QVERIFY(rig.waitListedAndOpen(path));
+    QPointer<BaseDevice> device = rig.openDevice(path);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.clock.isHolding(), ProgramRig::WaitMs);
+    QCOMPARE(rig.manager()->currentDevice(), device.data());
+    rig.manager()->checkForUpdate(rig.list()->deviceModel()->get(rig.rowOf(path)));
+    QVERIFY(worker->queuedTaskCount() >= 2);
+
+    mouse->unplug();
+    QTRY_VERIFY_WITH_TIMEOUT(rig.rowOf(path) < 0, ProgramRig::WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.clock.isHolding() && worker->queuedTaskCount() == 0, ProgramRig::WaitMs);
+    rig.clock.stopHolding();
+    QCOMPARE(worker->currentDevice(), nullptr);
+    // Neither the waiting read nor the queued one reached the departed mouse.
+    QCOMPARE(rig.clock.heldSleeps(), 1);
+    QCOMPARE(versions.count(), 0);
+    QVERIFY(rig.list()->deviceHandler()->deviceRecords().isEmpty());
+    // Nobody holds the departed mouse any more: its device object is closed.
+    QTRY_VERIFY_WITH_TIMEOUT(device.isNull(), ProgramRig::WaitMs);
+}
+
+void tst_RunningProgram::exchangeFailuresRescanAndTheMouseReturns()
+{
+    ProgramRig& rig = *m_rig;
+    auto mouse = rig.plugMouse(ProgramRig::Kx9ProWired, QStringLiteral("MOUSE"));
+    const QString path = ProgramRig::pathOf(mouse);
+    QVERIFY(rig.waitListedAndOpen(path));
+    ReadDataHandler* worker = workerOf(rig.list());
+    QTRY_COMPARE_WITH_TIMEOUT(worker->queuedTaskCount(), 0, ProgramRig::WaitMs);
+    QVERIFY(rig.enter(path));
+    QPointer<BaseDevice> first = rig.openDevice(path);
+
+    // Six exchanges in a row fail: the device manager empties the worker's queue
+    // and has the list scanned again.
+    QSignalSpy failures(first, &BaseDevice::emitFailNumber);
+    mouse->setQueryStatus(SimMouse::VersionCommand, 0);
+    for (int i = 0; i < 6; ++i)
+        first->getFWVersion();
+    mouse->setQueryStatus(SimMouse::VersionCommand, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(failures.count(), 1, ProgramRig::WaitMs);
+
+    QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), ProgramRig::WaitMs);
+    QVERIFY2(rig.waitListedAndOpen(path), "the mouse is listed again after the rescan");
+    QTRY_VERIFY_WITH_TIMEOUT(rig.onDeviceList(), ProgramRig::WaitMs);
+    QVERIFY(rig.enter(path));
+}
+
+void tst_RunningProgram::receiverResetWhileEntered()
+{
+    ProgramRig& rig = *m_rig;
+    auto mouse = rig.plugMouse(ProgramRig::Kx9ProWired, QStringLiteral("MOUSE"));
+    auto receiver = rig.plugMouse(ProgramRig::Lw760Receiver, QStringLiteral("RECEIVER"));
+    const QString receiverPath = ProgramRig::pathOf(receiver);
+    QVERIFY(rig.waitListedAndOpen(ProgramRig::pathOf(mouse)));
+    QVERIFY(rig.waitListedAndOpen(receiverPath));
+    QVERIFY(rig.enter(receiverPath));
+    QPointer<BaseDevice> first = rig.openDevice(receiverPath);
+
+    // The pairing page chooses the mouse on its cable: the receiver's record is
+    // dropped so that it is built again, and every interface is listed.
+    DevicePairManager* pairing = rig.list()->pairManager();
+    pairing->devicePairing({{"deviceName", "KX9PRO"}, {"deviceType", 1}});
+    QVERIFY2(rig.waitListedAndOpen(receiverPath), "the receiver is found again");
+    QVERIFY(first.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(rig.onDeviceList(), ProgramRig::WaitMs);
+    QVERIFY(rig.enter(receiverPath));
+    pairing->setIsFilterDevices(true);
+    QVERIFY(rig.waitListedAndOpen(receiverPath));
+}
+
+void tst_RunningProgram::deviceDpiSwitchIsShown_data()
+{
+    QTest::addColumn<bool>("ownTip");
+    QTest::newRow("own tip window") << true;
+    QTest::newRow("tray balloon") << false;
+}
+
+void tst_RunningProgram::deviceDpiSwitchIsShown()
+{
+    QFETCH(bool, ownTip);
+    ProgramRig& rig = *m_rig;
+    rig.settings()->setValue(QStringLiteral("PopWindow"), QStringLiteral("true"));
+    rig.settings()->setValue(QStringLiteral("KbayPopup"), ownTip ? QStringLiteral("true") : QStringLiteral("false"));
+    rig.settings()->setValue(QStringLiteral("WindowsPopup"), QStringLiteral("true"));
+    QTRY_VERIFY_WITH_TIMEOUT(rig.window()->tipComponent()->isReady(), ProgramRig::WaitMs);
+
+    auto mouse = rig.plugMouse(ProgramRig::Kx9ProWired, QStringLiteral("MOUSE"));
+    const QString path = ProgramRig::pathOf(mouse);
+    QVERIFY(rig.waitListedAndOpen(path));
+    BaseDevice* device = rig.openDevice(path);
+    const QVariantList dpiX = device->getDPIListInfo().value("DataMap").toMap().value("DPIListX").toList();
+    QVERIFY(dpiX.size() >= 3);
+    QVERIFY(dpiX.at(0) != dpiX.at(2));
+
+    QSignalSpy tip(rig.window(), &ViewHandler::tipShown);
+    QSignalSpy balloon(rig.window()->trayIcon(), &SystemTrayIcon::switchMessageShown);
+    QSignalSpy relayed(rig.list(), &DeviceListManager::emitDpiChange);
+    // The user presses the DPI button on the mouse: it reports the new value.
+    mouse->pushReport(mouseReport(dpiX.at(0).toInt(), 80));
+    mouse->pushReport(mouseReport(dpiX.at(2).toInt(), 80));
+    QTRY_VERIFY_WITH_TIMEOUT(relayed.count() >= 1, ProgramRig::WaitMs);
+    QVERIFY(QTest::qWaitFor([&] {
+        rig.clock.advanceMs(ViewHandler::tipDelayMs);
+        ClockTimer::processDue();
+        return tip.count() + balloon.count() > 0;
+    }, ProgramRig::WaitMs));
+    QCOMPARE(tip.count() > 0, ownTip);
+    QCOMPARE(balloon.count() > 0, !ownTip);
+    const QString expected = QStringLiteral("X:%1").arg(dpiX.at(2).toInt());
+    if (ownTip)
+        QVERIFY2(rig.window()->popupTextThree().startsWith(expected), qPrintable(rig.window()->popupTextThree()));
+    else
+        QVERIFY2(balloon.at(0).at(0).toString().contains(expected), qPrintable(balloon.at(0).at(0).toString()));
+}
+
+void tst_RunningProgram::batteryReportsRedrawTheTrayIcon()
+{
+    ProgramRig& rig = *m_rig;
+    // The user chose the receiver's mouse in the tray menu on an earlier run.
+    rig.settings()->setValue(QStringLiteral("togglePower"), QStringLiteral("LW760"));
+    auto wired = rig.plugMouse(ProgramRig::Kx9ProWired, QStringLiteral("MOUSE"));
+    auto receiver = rig.plugMouse(ProgramRig::Lw760Receiver, QStringLiteral("RECEIVER"));
+    QVERIFY(rig.waitListedAndOpen(ProgramRig::pathOf(wired)));
+    QVERIFY(rig.waitListedAndOpen(ProgramRig::pathOf(receiver)));
+    SystemTrayIcon* tray = rig.window()->trayIcon();
+    QTRY_COMPARE_WITH_TIMEOUT(tray->trackedDevice(), QStringLiteral("LW760"), ProgramRig::WaitMs);
+    QVERIFY(tray->batteryShown());
+
+    const QImage expected = SystemTrayIcon::batteryImage(QStringLiteral("57"), QStringLiteral("wireless"),
+                                                         tray->digitColor());
+    QVERIFY(!expected.isNull());
+    receiver->pushReport(mouseReport(0, 57));
+    QTRY_VERIFY_WITH_TIMEOUT(tray->currentIconImage() == expected, ProgramRig::WaitMs);
+    // Another device's battery leaves the icon alone.
+    wired->pushReport(mouseReport(0, 33));
+    QTRY_VERIFY_WITH_TIMEOUT(rig.list()->deviceModel()->get(rig.rowOf(ProgramRig::pathOf(wired)))
+                                     .value("batteryValue").toString() == QLatin1String("33"),
+                             ProgramRig::WaitMs);
+    QVERIFY(tray->currentIconImage() == expected);
+}
+
+QTEST_MAIN(tst_RunningProgram)
+#include "tst_RunningProgram.moc"
