@@ -194,14 +194,6 @@ constexpr int PressCalibWirelessDelayMs = 100;
 constexpr int PressCalibDelayMs = 500;
 constexpr uint8_t LightColorOwnStatus = 3;
 
-// Product-id change by interrupt on chip type 18. The device firmware defines
-// the lead and tail sequences around the identifier.
-constexpr int PidLeadByte = 3;
-constexpr uint8_t PidChangeLead[] = {0x5A, 0xA5, 0x02, 0x00, 0x00};
-constexpr int PidValueByte = 8;
-constexpr uint8_t PidChangeTail[] = {0xA5, 0x5A};
-constexpr int PidTailByte = 10;
-
 // Framed asynchronous request.
 constexpr uint8_t FramedReportId = 0xBA;
 constexpr uint8_t FramedWiredPrefix = 0xFF;
@@ -854,7 +846,8 @@ int BaseProtocol::interruptCommand(quint16 id, const char* notSupported, int not
     return writeCommand(frame, FrameSize) ? 1 : 0;
 }
 
-int BaseProtocol::pidInterrupt(quint16 id, const char* notSupported, uint16_t pid)
+int BaseProtocol::pidInterrupt(quint16 id, const char* operation, const char* notSupported,
+                               uint16_t pid)
 {
     QMutexLocker lock(&exchangeLock);
     const QByteArray header = commandTable.header(id);
@@ -862,13 +855,19 @@ int BaseProtocol::pidInterrupt(quint16 id, const char* notSupported, uint16_t pi
         logText(notSupported);
         return -1;
     }
+    if (chipType == ChipInterrupt) {
+        // On these chips the frame carries a five-byte lead in bytes 3 to 7, the
+        // new identifier little-endian in bytes 8 and 9 and a two-byte tail in
+        // bytes 10 and 11. The firmware defines lead and tail, and their values
+        // are not known here: a frame with made-up bytes could change the
+        // identifier wrongly or be taken for another command, so none is sent.
+        qDebug().noquote().nospace()
+            << operation << ": the firmware's byte sequence for the product id change is"
+            << " not known; product id 0x" << QString::number(pid, 16) << " not sent";
+        return -1;
+    }
     uint8_t frame[FrameSize] = {};
     putHeader(frame, header);
-    if (chipType == ChipInterrupt) {
-        std::memcpy(frame + PidLeadByte, PidChangeLead, sizeof PidChangeLead);
-        putLittleEndian16(frame + PidValueByte, pid);
-        std::memcpy(frame + PidTailByte, PidChangeTail, sizeof PidChangeTail);
-    }
     return writeCommand(frame, FrameSize) ? 1 : 0;
 }
 
@@ -1185,12 +1184,13 @@ int BaseProtocol::changeDgPid(uint16_t pid, uint8_t* reply, uint16_t value)
 
 int BaseProtocol::setDonglePid_interrupt(uint16_t pid)
 {
-    return pidInterrupt(CmdIntDonglePid, "setDonglePid_interrupt", pid);
+    return pidInterrupt(CmdIntDonglePid, "setDonglePid_interrupt", "setDonglePid_interrupt", pid);
 }
 
 int BaseProtocol::setMousePid_Interrupt(uint16_t pid)
 {
-    return pidInterrupt(CmdIntMousePid, "setMousePid_Interrupt function is not supported!", pid);
+    return pidInterrupt(CmdIntMousePid, "setMousePid_Interrupt",
+                        "setMousePid_Interrupt function is not supported!", pid);
 }
 
 // ---------------------------------------------------------------------------

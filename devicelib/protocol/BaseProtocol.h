@@ -233,7 +233,7 @@ private:
                        const uint8_t* payload = nullptr, int payloadLength = 0);
     int interruptCommand(quint16 id, const char* notSupported, int notSupportedResult,
                          uint8_t* data = nullptr, uint8_t len = 0);
-    int pidInterrupt(quint16 id, const char* notSupported, uint16_t pid);
+    int pidInterrupt(quint16 id, const char* operation, const char* notSupported, uint16_t pid);
     bool fixedMemoryRead(const char* notSupported, uint8_t count, uint32_t address,
                          uint8_t* reply, bool judgeStatus);
     bool exitPairState(uint8_t subCommand, int fixedLength);
