@@ -305,3 +305,9 @@ bool BaseDevice::isConfigId(int id) const
 {
     return id >= 0 && id < m_maxConfigNum;
 }
+
+void BaseDevice::logConfigIdOutOfRange(const char* operation, int id) const
+{
+    qDebug().noquote().nospace() << operation << ": the device reports configuration " << id
+                                 << ", it has " << m_maxConfigNum << "; ignored";
+}

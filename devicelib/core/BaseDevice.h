@@ -476,6 +476,8 @@ protected:
     // The address of configuration `id`'s 16-byte name.
     quint32 configNameAddress(int id) const;
     bool isConfigId(int id) const;
+    // Logs a configuration number read from the device that it does not have.
+    void logConfigIdOutOfRange(const char* operation, int id) const;
 
     // Hands a firmware upgrade worker its work: the held worker when there is one
     // (the new one is then discarded), otherwise `created`, which is kept and
@@ -555,6 +557,8 @@ private:
     // The USB steps shared by the open operations: a new thread, transport and
     // protocol object, the transport moved to the thread.
     void prepareUsbOpen();
+    // Follows a configuration switch the device reports; a configuration it does
+    // not have is logged and changes nothing.
     void handleConfigChange(int id);
     void handleMouseReport(const unsigned char* report);
     void handleCalibrationSample(const unsigned char* report);
