@@ -6,6 +6,7 @@
 
 #include <QDebug>
 #include <QMutexLocker>
+#include <QThread>
 
 #include <algorithm>
 #include <cstring>
@@ -329,6 +330,33 @@ bool BaseProtocol::fitsFrame(quint16 id, int headerLength, int payloadLength)
     return false;
 }
 
+class BaseProtocol::TransferScope
+{
+public:
+    explicit TransferScope(BaseProtocol& protocol) : m_protocol(protocol)
+    {
+        if (m_protocol.transferDepth++ == 0)
+            m_protocol.transferThread = QThread::currentThreadId();
+    }
+    ~TransferScope()
+    {
+        if (--m_protocol.transferDepth > 0)
+            return;
+        m_protocol.transferThread = nullptr;
+        emit m_protocol.transferFinished();
+    }
+    TransferScope(const TransferScope&) = delete;
+    TransferScope& operator=(const TransferScope&) = delete;
+
+private:
+    BaseProtocol& m_protocol;
+};
+
+bool BaseProtocol::inTransferOnCurrentThread() const
+{
+    return transferThread.load() == QThread::currentThreadId();
+}
+
 bool BaseProtocol::writeCommand(const uint8_t* cmd, uint16_t len)
 {
     QMutexLocker lock(&exchangeLock);
@@ -337,6 +365,7 @@ bool BaseProtocol::writeCommand(const uint8_t* cmd, uint16_t len)
     uint8_t frame[FrameSize] = {};
     if (cmd)
         std::memcpy(frame, cmd, len);
+    const TransferScope transfer(*this);
     return passage->write(frame, len) >= 0;
 }
 
@@ -345,6 +374,7 @@ bool BaseProtocol::readReply(uint8_t* buf, uint16_t len)
     QMutexLocker lock(&exchangeLock);
     if (!passage || !buf)
         return false;
+    const TransferScope transfer(*this);
     // This chip answers with a report on the command collection instead of an
     // input report fetched by request.
     if (chipType == ChipAnswersOnCommandCollection && connectType != QLatin1String("ble"))
@@ -357,6 +387,7 @@ bool BaseProtocol::readTimeout2000(uint8_t* buf, uint16_t len)
     QMutexLocker lock(&exchangeLock);
     if (!passage || !buf)
         return false;
+    const TransferScope transfer(*this);
     return passage->read2000ms(buf, len);
 }
 
@@ -641,6 +672,7 @@ int BaseProtocol::sendBleMessage(uint8_t* reply, uint16_t cmdId, uint8_t len)
         Clock::current().sleepMs(delayMs);
         reply[StatusByte] = frame[0];
         // Notifications of other kinds are dropped until the answer comes.
+        const TransferScope transfer(*this);
         for (int dropped = 0; dropped < BleMaxDroppedReports; ++dropped) {
             uint8_t report[BufferSize] = {};
             report[0] = frame[0];
