@@ -482,7 +482,11 @@ void DeviceListManager::initCurConfig()
         const QVariantMap limits = device->getSupportParaInfo();
         if (limits.value(QStringLiteral("DataMap")).toMap().value(QStringLiteral("MaxConfigNum")).toInt() <= 0)
             continue;
-        int configId = device->getCurConfig().value(QStringLiteral("DataMap")).toMap().value(QStringLiteral("ConfigID")).toInt();
+        // Without a configuration read from the device there is no name to show.
+        const QVariantMap current = device->getCurConfig();
+        if (current.value(QStringLiteral("code")).toInt() != 1)
+            continue;
+        int configId = current.value(QStringLiteral("DataMap")).toMap().value(QStringLiteral("ConfigID")).toInt();
         if (Edition::isCybercafe() && loggedInWithSwitches()
             && device->getDeviceInfo().value(QStringLiteral("ChipType")).toInt() == CafeProfileChip) {
             configId += CafeProfileOffset;

@@ -92,26 +92,52 @@ BaseDevice::BaseDevice(QString deviceName, QString connectType, QObject* parent)
 BaseDevice::~BaseDevice()
 {
     if (m_thread)
-        closeDevice();
+        closeNow();
     stopUpgradeWorker();
     // Nobody may stay blocked on a condition that is about to go away.
     QMutexLocker lock(m_replyMutex.get());
     m_replyCondition->wakeAll();
 }
 
-void BaseDevice::prepareUsbOpen()
+void BaseDevice::createProtocol()
+{
+    m_protocol = new BaseProtocol(m_passage, m_deviceInfo, m_replyCondition.get(),
+                                  m_replyMutex.get(), m_waitingForReply.get());
+    connect(m_protocol, &BaseProtocol::emitFailNumber, this, &BaseDevice::emitFailNumber,
+            Qt::QueuedConnection);
+    // Runs on the thread of the transfer; the close itself waits for this
+    // object's event loop, where no exchange of this thread is on the stack.
+    connect(
+        m_protocol, &BaseProtocol::transferFinished, this,
+        [this] {
+            if (m_closePending)
+                QMetaObject::invokeMethod(this, [this] { finishPendingClose(); },
+                                          Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
+}
+
+bool BaseDevice::closeBeforeOpen()
 {
     if (m_thread)
         closeDevice();
+    if (!m_closePending)
+        return true;
+    qDebug().noquote() << "openDevice: the device is still closing after its running exchange";
+    return false;
+}
+
+bool BaseDevice::prepareUsbOpen()
+{
+    if (!closeBeforeOpen())
+        return false;
     m_thread = new QThread;
     if (!m_passage) {
         m_passage = new UHid(m_replyCondition.get(), m_replyMutex.get(), m_waitingForReply.get());
-        m_protocol = new BaseProtocol(m_passage, m_deviceInfo, m_replyCondition.get(),
-                                      m_replyMutex.get(), m_waitingForReply.get());
-        connect(m_protocol, &BaseProtocol::emitFailNumber, this, &BaseDevice::emitFailNumber,
-                Qt::QueuedConnection);
+        createProtocol();
     }
     m_passage->moveToThread(m_thread);
+    return true;
 }
 
 bool BaseDevice::openDevice(QString path, QString reportPath, QString address,
@@ -120,15 +146,15 @@ bool BaseDevice::openDevice(QString path, QString reportPath, QString address,
     if (connectType == QLatin1String("ble")) {
         // The Bluetooth LE transport stays on this thread and connects inside a
         // local event loop of its own; the thread object is never started.
-        if (m_thread)
-            closeDevice();
+        if (!closeBeforeOpen()) {
+            QMetaObject::invokeMethod(this, [this] { deviceOpenFailSlot(); },
+                                      Qt::QueuedConnection);
+            return true;
+        }
         m_thread = new QThread;
         if (!m_passage) {
             m_passage = new BleDevice(m_deviceInfo);
-            m_protocol = new BaseProtocol(m_passage, m_deviceInfo, m_replyCondition.get(),
-                                          m_replyMutex.get(), m_waitingForReply.get());
-            connect(m_protocol, &BaseProtocol::emitFailNumber, this, &BaseDevice::emitFailNumber,
-                    Qt::QueuedConnection);
+            createProtocol();
         }
         connect(this, &BaseDevice::emitLinkMACAddress, m_passage, &Passage::linkMACAddress,
                 Qt::QueuedConnection);
@@ -144,7 +170,10 @@ bool BaseDevice::openDevice(QString path, QString reportPath, QString address,
         return true;
     }
 
-    prepareUsbOpen();
+    if (!prepareUsbOpen()) {
+        QMetaObject::invokeMethod(this, [this] { deviceOpenFailSlot(); }, Qt::QueuedConnection);
+        return true;
+    }
     connect(this, &BaseDevice::emitOpenDevice, m_passage, &Passage::openDevice,
             Qt::QueuedConnection);
     connect(m_passage, &Passage::emitOpenSucceed, this, [this] { deviceOpenSucceedSlot(); },
@@ -164,7 +193,10 @@ bool BaseDevice::openDevice(QString path, QString reportPath, QString address,
 
 bool BaseDevice::openReportDeviceBySerial(int vid, int pid, QString serial, QString reportSerial)
 {
-    prepareUsbOpen();
+    if (!prepareUsbOpen()) {
+        QMetaObject::invokeMethod(this, [this] { deviceOpenFailSlot(); }, Qt::QueuedConnection);
+        return true;
+    }
     connect(this, &BaseDevice::emitOpenReportDeviceBySerial, m_passage,
             &Passage::openReportDeviceBySerial, Qt::QueuedConnection);
     connect(m_passage, &Passage::emitOpenSucceed, this, [this] { deviceOpenSucceedSlot(); },
@@ -186,7 +218,8 @@ bool BaseDevice::openDeviceBySerial(int vid, int pid, QString serial)
 {
     // Opened this way the device reports neither success nor failure and starts
     // no listen loop; its command exchanges do not need one.
-    prepareUsbOpen();
+    if (!prepareUsbOpen())
+        return true;
     connect(this, &BaseDevice::emitOpenDeviceBySerial, m_passage, &Passage::openDeviceBySerial,
             Qt::QueuedConnection);
     connect(m_passage, &Passage::emitDisconnect, this,
@@ -202,6 +235,34 @@ bool BaseDevice::closeDevice()
 {
     if (!m_thread)
         return true;
+    if (m_protocol && m_protocol->inTransferOnCurrentThread()) {
+        // Reached from the events that an exchange of this device processes
+        // while it waits on this thread: the exchange still runs in the protocol
+        // object and the transport, so they stay until it is over.
+        if (!m_closePending.exchange(true))
+            qDebug().noquote() << "closeDevice: put off until the running exchange ends";
+        return true;
+    }
+    closeNow();
+    return true;
+}
+
+void BaseDevice::finishPendingClose()
+{
+    if (!m_closePending)
+        return;
+    // Still inside an exchange (a later one of the same operation): the end of
+    // that one asks again.
+    if (m_protocol && m_protocol->inTransferOnCurrentThread())
+        return;
+    closeNow();
+}
+
+void BaseDevice::closeNow()
+{
+    m_closePending = false;
+    if (!m_thread)
+        return;
     if (m_protocol) {
         // A keyboard left in demonstration or calibration mode would stay there
         // after the program has let go of it.
@@ -225,7 +286,6 @@ bool BaseDevice::closeDevice()
     m_passage = nullptr;
     delete m_protocol;
     m_protocol = nullptr;
-    return true;
 }
 
 void BaseDevice::deviceOpenSucceedSlot()
@@ -304,4 +364,10 @@ quint32 BaseDevice::configNameAddress(int id) const
 bool BaseDevice::isConfigId(int id) const
 {
     return id >= 0 && id < m_maxConfigNum;
+}
+
+void BaseDevice::logConfigIdOutOfRange(const char* operation, int id) const
+{
+    qDebug().noquote().nospace() << operation << ": the device reports configuration " << id
+                                 << ", it has " << m_maxConfigNum << "; ignored";
 }

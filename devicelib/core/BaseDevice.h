@@ -12,6 +12,7 @@
 #include <QVariantMap>
 #include <QVector>
 
+#include <atomic>
 #include <memory>
 
 class BaseProtocol;
@@ -48,6 +49,11 @@ public:
     bool openDevice(QString path, QString reportPath, QString address, QString connectType);
     bool openDeviceBySerial(int vid, int pid, QString serial);
     bool openReportDeviceBySerial(int vid, int pid, QString serial, QString reportSerial);
+    // Stops and deletes the transport, its thread and the protocol object. Called
+    // from inside an exchange of this device on the same thread (a Bluetooth LE
+    // exchange processes the thread's events while it waits), the close is put
+    // off until the exchange is over and the thread's event loop runs again; an
+    // open asked for meanwhile fails.
     bool closeDevice();
 
     ResultMap getReturnResults(QString code, QString msg, QVariantMap data);
@@ -476,6 +482,8 @@ protected:
     // The address of configuration `id`'s 16-byte name.
     quint32 configNameAddress(int id) const;
     bool isConfigId(int id) const;
+    // Logs a configuration number read from the device that it does not have.
+    void logConfigIdOutOfRange(const char* operation, int id) const;
 
     // Hands a firmware upgrade worker its work: the held worker when there is one
     // (the new one is then discarded), otherwise `created`, which is kept and
@@ -553,12 +561,26 @@ protected:
 
 private:
     // The USB steps shared by the open operations: a new thread, transport and
-    // protocol object, the transport moved to the thread.
-    void prepareUsbOpen();
+    // protocol object, the transport moved to the thread. False when a close that
+    // waits for a running exchange keeps the device from opening.
+    bool prepareUsbOpen();
+    // Closes an open device before it opens again; false (logged) while a close
+    // waits for a running exchange.
+    bool closeBeforeOpen();
+    // The protocol object over m_passage, with its signals wired to this object.
+    void createProtocol();
+    void closeNow();
+    // Runs a close that waited for an exchange, once no exchange runs on this thread.
+    void finishPendingClose();
+    // Follows a configuration switch the device reports; a configuration it does
+    // not have is logged and changes nothing.
     void handleConfigChange(int id);
     void handleMouseReport(const unsigned char* report);
     void handleCalibrationSample(const unsigned char* report);
     void handleRapidTriggerReport(const unsigned char* report);
     void handleAiKey(const unsigned char* report);
     void stopUpgradeWorker();
+
+    // A close waits for the exchange it was asked for from inside.
+    std::atomic<bool> m_closePending{false};
 };

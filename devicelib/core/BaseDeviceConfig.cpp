@@ -57,12 +57,18 @@ ResultMap BaseDevice::getCurConfig()
     if (!hasProtocol(m_protocol, "getCurConfig"))
         return failureResult(failMsg);
     QMutexLocker lock(m_protocol->exchangeMutex());
-    if (!readDeviceMemory(ConfigInfoBlock::ReadCount, m_configInfoAddr)) {
+    const bool read = readDeviceMemory(ConfigInfoBlock::ReadCount, m_configInfoAddr);
+    const int id = m_dataBuf[ReplyDataByte + ConfigInfoBlock::CurrentConfigByte];
+    // A configuration the device does not have would select the setting
+    // addresses and the profile of some other memory: such an answer counts as
+    // no answer.
+    if (read && !isConfigId(id))
+        logConfigIdOutOfRange("getCurConfig", id);
+    if (!read || !isConfigId(id)) {
         // Without an answer the settings of configuration 1 are the best guess.
         getCurConfigAdd(1);
         return failureResult(failMsg);
     }
-    const int id = m_dataBuf[ReplyDataByte + ConfigInfoBlock::CurrentConfigByte];
     getCurConfigAdd(id + 1);
     m_curConfigId = id;
     return getReturnResults(QStringLiteral("1"), QStringLiteral("获取当前配置成功！"),

@@ -66,8 +66,10 @@ void BaseDevice::RecvSlot(const QByteArray& report)
         handleMouseReport(bytes);
     } else if (bytes[0] == PackedReport) {
         if (kind == KindStatus) {
-            const int id = bytes[PackedConfigByte] >> 4;
-            handleConfigChange(id);
+            handleConfigChange(bytes[PackedConfigByte] >> 4);
+            // The configuration the device is known to use: the reported one, or
+            // the previous one (-1 when none is known) when the report was wild.
+            const int id = m_curConfigId;
             const QString levelText = batteryText(bytes[PackedBatteryLevelByte]);
             const int systemMode = m_chipType == ChipTypeWithoutMode
                 ? FixedSystemMode
@@ -86,8 +88,8 @@ void BaseDevice::RecvSlot(const QByteArray& report)
         }
     } else if (bytes[0] == KeyboardReport) {
         if (kind == KindStatus) {
-            const int id = bytes[KeyboardConfigByte];
-            handleConfigChange(id);
+            handleConfigChange(bytes[KeyboardConfigByte]);
+            const int id = m_curConfigId;
             const QString levelText = batteryText(bytes[KeyboardBatteryLevelByte]);
             emit emitBattreyChange(levelText);
             emit emitCustomChange(
@@ -142,6 +144,12 @@ void BaseDevice::handleMouseReport(const unsigned char* report)
 
 void BaseDevice::handleConfigChange(int id)
 {
+    // Its name read would address memory outside the configurations, and the
+    // GUI would look for a profile that does not exist.
+    if (!isConfigId(id)) {
+        logConfigIdOutOfRange("RecvSlot", id);
+        return;
+    }
     // The first report after opening only sets the cache.
     if (m_curConfigId != id && m_curConfigId != -1) {
         // The device needs a moment after a switch before it answers the name read.

@@ -462,7 +462,17 @@ ResultMap Mouse::getCurConfig()
         return failureResult(failMsg);
     }
     const int current = m_dataBuf[ReplyDataByte + CurrentConfigByte];
-    const int defaultId = m_dataBuf[ReplyDataByte + DefaultConfigByte];
+    // A configuration the mouse does not have would select the settings and the
+    // profile of some other memory: such an answer counts as no answer.
+    if (!isMouseConfigId(current)) {
+        logConfigIdOutOfRange("getCurConfig", current);
+        getCurConfigAdd(1);
+        return failureResult(failMsg);
+    }
+    // A wild default means the first configuration, as getDefaultConfig has it.
+    int defaultId = m_dataBuf[ReplyDataByte + DefaultConfigByte];
+    if (defaultId >= m_maxConfigNum)
+        defaultId = 0;
     getCurConfigAdd(current + 1);
     m_curConfigId = current;
     return getReturnResults(QStringLiteral("1"), okMsg,

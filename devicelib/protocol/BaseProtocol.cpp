@@ -6,6 +6,7 @@
 
 #include <QDebug>
 #include <QMutexLocker>
+#include <QThread>
 
 #include <algorithm>
 #include <cstring>
@@ -194,14 +195,6 @@ constexpr int PressCalibWirelessDelayMs = 100;
 constexpr int PressCalibDelayMs = 500;
 constexpr uint8_t LightColorOwnStatus = 3;
 
-// Product-id change by interrupt on chip type 18. The device firmware defines
-// the lead and tail sequences around the identifier.
-constexpr int PidLeadByte = 3;
-constexpr uint8_t PidChangeLead[] = {0x5A, 0xA5, 0x02, 0x00, 0x00};
-constexpr int PidValueByte = 8;
-constexpr uint8_t PidChangeTail[] = {0xA5, 0x5A};
-constexpr int PidTailByte = 10;
-
 // Framed asynchronous request.
 constexpr uint8_t FramedReportId = 0xBA;
 constexpr uint8_t FramedWiredPrefix = 0xFF;
@@ -337,6 +330,33 @@ bool BaseProtocol::fitsFrame(quint16 id, int headerLength, int payloadLength)
     return false;
 }
 
+class BaseProtocol::TransferScope
+{
+public:
+    explicit TransferScope(BaseProtocol& protocol) : m_protocol(protocol)
+    {
+        if (m_protocol.transferDepth++ == 0)
+            m_protocol.transferThread = QThread::currentThreadId();
+    }
+    ~TransferScope()
+    {
+        if (--m_protocol.transferDepth > 0)
+            return;
+        m_protocol.transferThread = nullptr;
+        emit m_protocol.transferFinished();
+    }
+    TransferScope(const TransferScope&) = delete;
+    TransferScope& operator=(const TransferScope&) = delete;
+
+private:
+    BaseProtocol& m_protocol;
+};
+
+bool BaseProtocol::inTransferOnCurrentThread() const
+{
+    return transferThread.load() == QThread::currentThreadId();
+}
+
 bool BaseProtocol::writeCommand(const uint8_t* cmd, uint16_t len)
 {
     QMutexLocker lock(&exchangeLock);
@@ -345,6 +365,7 @@ bool BaseProtocol::writeCommand(const uint8_t* cmd, uint16_t len)
     uint8_t frame[FrameSize] = {};
     if (cmd)
         std::memcpy(frame, cmd, len);
+    const TransferScope transfer(*this);
     return passage->write(frame, len) >= 0;
 }
 
@@ -353,6 +374,7 @@ bool BaseProtocol::readReply(uint8_t* buf, uint16_t len)
     QMutexLocker lock(&exchangeLock);
     if (!passage || !buf)
         return false;
+    const TransferScope transfer(*this);
     // This chip answers with a report on the command collection instead of an
     // input report fetched by request.
     if (chipType == ChipAnswersOnCommandCollection && connectType != QLatin1String("ble"))
@@ -365,6 +387,7 @@ bool BaseProtocol::readTimeout2000(uint8_t* buf, uint16_t len)
     QMutexLocker lock(&exchangeLock);
     if (!passage || !buf)
         return false;
+    const TransferScope transfer(*this);
     return passage->read2000ms(buf, len);
 }
 
@@ -649,6 +672,7 @@ int BaseProtocol::sendBleMessage(uint8_t* reply, uint16_t cmdId, uint8_t len)
         Clock::current().sleepMs(delayMs);
         reply[StatusByte] = frame[0];
         // Notifications of other kinds are dropped until the answer comes.
+        const TransferScope transfer(*this);
         for (int dropped = 0; dropped < BleMaxDroppedReports; ++dropped) {
             uint8_t report[BufferSize] = {};
             report[0] = frame[0];
@@ -854,7 +878,8 @@ int BaseProtocol::interruptCommand(quint16 id, const char* notSupported, int not
     return writeCommand(frame, FrameSize) ? 1 : 0;
 }
 
-int BaseProtocol::pidInterrupt(quint16 id, const char* notSupported, uint16_t pid)
+int BaseProtocol::pidInterrupt(quint16 id, const char* operation, const char* notSupported,
+                               uint16_t pid)
 {
     QMutexLocker lock(&exchangeLock);
     const QByteArray header = commandTable.header(id);
@@ -862,13 +887,19 @@ int BaseProtocol::pidInterrupt(quint16 id, const char* notSupported, uint16_t pi
         logText(notSupported);
         return -1;
     }
+    if (chipType == ChipInterrupt) {
+        // On these chips the frame carries a five-byte lead in bytes 3 to 7, the
+        // new identifier little-endian in bytes 8 and 9 and a two-byte tail in
+        // bytes 10 and 11. The firmware defines lead and tail, and their values
+        // are not known here: a frame with made-up bytes could change the
+        // identifier wrongly or be taken for another command, so none is sent.
+        qDebug().noquote().nospace()
+            << operation << ": the firmware's byte sequence for the product id change is"
+            << " not known; product id 0x" << QString::number(pid, 16) << " not sent";
+        return -1;
+    }
     uint8_t frame[FrameSize] = {};
     putHeader(frame, header);
-    if (chipType == ChipInterrupt) {
-        std::memcpy(frame + PidLeadByte, PidChangeLead, sizeof PidChangeLead);
-        putLittleEndian16(frame + PidValueByte, pid);
-        std::memcpy(frame + PidTailByte, PidChangeTail, sizeof PidChangeTail);
-    }
     return writeCommand(frame, FrameSize) ? 1 : 0;
 }
 
@@ -1185,12 +1216,13 @@ int BaseProtocol::changeDgPid(uint16_t pid, uint8_t* reply, uint16_t value)
 
 int BaseProtocol::setDonglePid_interrupt(uint16_t pid)
 {
-    return pidInterrupt(CmdIntDonglePid, "setDonglePid_interrupt", pid);
+    return pidInterrupt(CmdIntDonglePid, "setDonglePid_interrupt", "setDonglePid_interrupt", pid);
 }
 
 int BaseProtocol::setMousePid_Interrupt(uint16_t pid)
 {
-    return pidInterrupt(CmdIntMousePid, "setMousePid_Interrupt function is not supported!", pid);
+    return pidInterrupt(CmdIntMousePid, "setMousePid_Interrupt",
+                        "setMousePid_Interrupt function is not supported!", pid);
 }
 
 // ---------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <QVariantMap>
 #include <QWaitCondition>
 
+#include <atomic>
 #include <cstdint>
 
 class Passage;
@@ -193,6 +194,12 @@ public:
     // the device object's command buffer. Take it before the reply mutex.
     QRecursiveMutex* exchangeMutex() { return &exchangeLock; }
 
+    // True while the calling thread is inside a transfer of this object. A
+    // Bluetooth LE transfer processes the calling thread's events while it waits,
+    // so whatever those events reach runs inside the transfer and must leave
+    // this object and its transport alone until it is over.
+    bool inTransferOnCurrentThread() const;
+
     const CommandTable& commands() const { return commandTable; }
     QByteArray commandHeader(quint16 id) const { return commandTable.header(id); }
     // The report id chosen for the chip and connection; the headers carry it.
@@ -207,9 +214,14 @@ public:
 
 signals:
     void emitFailNumber(int num);
+    // The thread of a transfer has left its outermost transfer.
+    void transferFinished();
 
 private:
     enum class WaitResult { Ready, Lost, TimedOut };
+    // Marks a transfer of the calling thread while it lives; made with the
+    // exchange lock held, so only one thread at a time has transfers.
+    class TransferScope;
 
     void countFailure();
     bool exchange(uint8_t* reply, uint8_t* cmd, uint8_t len, int delay, bool copyReportId,
@@ -233,7 +245,7 @@ private:
                        const uint8_t* payload = nullptr, int payloadLength = 0);
     int interruptCommand(quint16 id, const char* notSupported, int notSupportedResult,
                          uint8_t* data = nullptr, uint8_t len = 0);
-    int pidInterrupt(quint16 id, const char* notSupported, uint16_t pid);
+    int pidInterrupt(quint16 id, const char* operation, const char* notSupported, uint16_t pid);
     bool fixedMemoryRead(const char* notSupported, uint8_t count, uint32_t address,
                          uint8_t* reply, bool judgeStatus);
     bool exitPairState(uint8_t subCommand, int fixedLength);
@@ -253,6 +265,8 @@ private:
     qint32 failCount = 0;
     qint32 delayMs = 1;
     QRecursiveMutex exchangeLock;
+    std::atomic<Qt::HANDLE> transferThread{nullptr};
+    int transferDepth = 0;
 
     quint8 m_reportId = 0;
 };

@@ -59,6 +59,8 @@ private slots:
     void lateReplyAddsNothing();
     void replyParsing_data();
     void replyParsing();
+    void currentConfigurationName_data();
+    void currentConfigurationName();
 
 private:
     void createManager();
@@ -333,6 +335,33 @@ void tst_DeviceListManager::replyParsing()
     QVector<DeviceDataInfo> cards;
     QCOMPARE(HomeAdvertisements::parseReply(reply, "china_game", &cards), ok);
     QCOMPARE(cards.size(), ok ? 1 : 0);
+}
+
+// The tray's configuration names come from the configuration each device
+// reports as current; one it does not have names nothing.
+void tst_DeviceListManager::currentConfigurationName_data()
+{
+    QTest::addColumn<int>("current");
+    QTest::addColumn<QString>("name");
+    // The mouse has one configuration.
+    QTest::newRow("its configuration") << 0 << "Zero";
+    QTest::newRow("one past") << 1 << "";
+    QTest::newRow("erased") << 0xFF << "";
+}
+
+void tst_DeviceListManager::currentConfigurationName()
+{
+    QFETCH(int, current);
+    QFETCH(QString, name);
+    auto mouse = m_rig->plug(DevicesTestRig::Kx9ProWired, "MOUSE");
+    // The configuration-selection word and the name of configuration 0.
+    mouse->setMemory(0x2C, QByteArray(1, char(current)) + QByteArray(3, '\0'));
+    mouse->setMemory(0x06F0, QByteArray("Zero"));
+    createManager();
+    QVERIFY(rebuild());
+    m_manager->initCurConfig();
+    QCOMPARE(m_manager->deviceModel()->get(0).value("deviceName").toString(), QString("KX9PRO"));
+    QCOMPARE(m_manager->deviceModel()->get(0).value("curConfigName").toString(), name);
 }
 
 QTEST_MAIN(tst_DeviceListManager)

@@ -10,6 +10,15 @@
 #include <QWaitCondition>
 #include <QtTest>
 
+// The device object with its transport in view.
+class LeDevice : public BaseDevice
+{
+public:
+    using BaseDevice::BaseDevice;
+    bool hasTransport() const { return m_passage != nullptr; }
+    bool hasProtocolObject() const { return m_protocol != nullptr; }
+};
+
 // The Bluetooth LE transport on a scripted peripheral and a virtual clock. With
 // the simulator's default latencies a connect attempt that starts at 0 ms
 // requests the connection at 700 ms (500 ms pause, 200 ms delay), is connected
@@ -459,6 +468,64 @@ private slots:
         rig.backend.advance(2000);
         QCOMPARE(opened.count(), 2);
         QCOMPARE(battery.count(), 2);
+        QVERIFY(device.closeDevice());
+    }
+
+    // The waits of an exchange over LE process the GUI thread's events, so a
+    // close (a queued disconnect, the user leaving the page) or a new open can
+    // run inside the exchange.
+    void closeInsideAnExchange_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("close") << "close";
+        QTest::newRow("open again") << "open";
+    }
+    void closeInsideAnExchange()
+    {
+        // Fault caught: the close deleting the protocol object and the transport
+        // while the exchange that processed its event still runs in them.
+        QFETCH(QString, action);
+        BleTestRig rig;
+        auto peripheral = rig.addMakerDevice();
+        // Every memory read is answered with status 1 and the configuration
+        // information block 00 02 01 00, slowly.
+        peripheral->replyDelayMs = 300;
+        peripheral->responder = [](const QByteArray&) {
+            return QList<QByteArray>{bytes("01000000" "00020100")};
+        };
+        LeDevice device(QStringLiteral("LW760 NL"), QStringLiteral("ble"));
+        QSignalSpy opened(&device, &BaseDevice::emitOpenDeviceSucceed);
+        QSignalSpy failed(&device, &BaseDevice::emitOpenDeviceFail);
+        const QString address = QString::fromLatin1(BleTestRig::Address);
+        QVERIFY(device.openDevice(QString(), QString(), address, QStringLiteral("ble")));
+        rig.backend.advance(2000);
+        QCOMPARE(opened.count(), 1);
+
+        bool reached = false;
+        rig.backend.singleShot(100, &device, [&] {
+            reached = true;
+            if (action == QLatin1String("close"))
+                QVERIFY(device.closeDevice());
+            else
+                QVERIFY(device.openDevice(QString(), QString(), address, QStringLiteral("ble")));
+        });
+        const ResultMap current = device.getCurConfig();
+        QVERIFY(reached);
+        // The exchange ran to its end on the objects it started with.
+        QCOMPARE(current.value(QStringLiteral("code")).toString(), QStringLiteral("1"));
+        QCOMPARE(current.value(QStringLiteral("DataMap")).toMap().value(QStringLiteral("ConfigID")),
+                 QVariant(2));
+        QVERIFY(device.hasTransport());
+        QCOMPARE(peripheral->disconnectRequests, 0);
+
+        // Back in the event loop the close takes place; an open asked for while
+        // the device was closing fails by signal.
+        rig.backend.advance(10);
+        QVERIFY(!device.hasTransport());
+        QVERIFY(!device.hasProtocolObject());
+        QCOMPARE(peripheral->disconnectRequests, 1);
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(failed.count(), action == QLatin1String("open") ? 1 : 0);
         QVERIFY(device.closeDevice());
     }
 };

@@ -190,6 +190,53 @@ private slots:
                  QString::fromUtf8("获默认配置失败！"));
     }
 
+    // A current configuration the device does not have is a failed read: it
+    // selects no setting addresses of its own and leaves the cache alone.
+    void currentOutsideTheConfigurations_data()
+    {
+        QTest::addColumn<int>("configCount");
+        QTest::addColumn<int>("reported");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("first of four") << 4 << 0 << true;
+        QTest::newRow("last of four") << 4 << 3 << true;
+        QTest::newRow("one past four") << 4 << 4 << false;
+        QTest::newRow("erased byte") << 4 << 0xFF << false;
+        QTest::newRow("last of two") << 2 << 1 << true;
+        QTest::newRow("one past two") << 2 << 2 << false;
+    }
+    void currentOutsideTheConfigurations()
+    {
+        QFETCH(int, configCount);
+        QFETCH(int, reported);
+        QFETCH(bool, accepted);
+        SimFixture fixture;
+        fixture.sim->setDeviceMemory(InfoBlock, bytes({0x00, reported, 0x00, 0x00}));
+        QVERIFY(fixture.open());
+        fixture.device->setMaxConfigNum(configCount);
+        fixture.device->getCurConfigAdd(2);
+        fixture.device->setCurConfigId(1);
+        LogCapture capture;
+        const ResultMap current = fixture.device->getCurConfig();
+        if (accepted) {
+            QCOMPARE(current.value("code").toString(), QStringLiteral("1"));
+            QCOMPARE(current.value("DataMap").toMap(),
+                     (QVariantMap{{"ConfigID", reported}, {"DefaultIID", reported}}));
+            QCOMPARE(fixture.device->curConfigId(), reported);
+            QCOMPARE(fixture.device->curBlockAddr(0), 0x10002000u + quint32(reported) * 0x5000);
+        } else {
+            QCOMPARE(current.value("code").toString(), QStringLiteral("0"));
+            QCOMPARE(current.value("msg").toString(), QString::fromUtf8("获取当前配置失败！"));
+            QVERIFY(current.value("DataMap").toMap().isEmpty());
+            QCOMPARE(fixture.device->curConfigId(), 1);
+            // As after a read without an answer: configuration 1's settings.
+            QCOMPARE(fixture.device->curBlockAddr(0), 0x10002000u);
+            QVERIFY(capture.contains(QStringLiteral("getCurConfig: the device reports configuration %1, it has %2; ignored")
+                                         .arg(reported)
+                                         .arg(configCount)));
+        }
+        QCOMPARE(fixture.sim->writtenReports(), QList<QByteArray>{SimFixture::memoryRead(8, InfoBlock)});
+    }
+
     // Block 05 00 01 09: the bytes not meant to change keep the device's values.
     void infoBlockWrites_data()
     {

@@ -69,6 +69,54 @@ private slots:
                                                         {"CurConfigID", 2}, {"DeviceName", Mouse},
                                                         {"SystemMode", 1}})}
             << 2 << -1;
+        // Four configurations: a report of any other is logged and changes
+        // nothing; the status map carries the configuration known before.
+        QTest::newRow("07 01 switch to the last configuration")
+            << Mouse << 0 << -1 << none << none << report({0x07, 0x01, 3, 0, 0, 0, 0, 1, 40})
+            << QVariantList{signalled("config", QVariantMap{{"DeviceName", Mouse}, {"CurConfigID", 3},
+                                                        {"ConfigName", "Game"}}),
+                            signalled("battery", "40"),
+                            signalled("custom", QVariantMap{{"CurConfigID", 3}, {"Electricity", "40"},
+                                                        {"BatStatus", 1}, {"DeviceName", Mouse}})}
+            << 3 << -1;
+        QTest::newRow("07 01 one past the configurations")
+            << Mouse << 2 << -1 << none << none << report({0x07, 0x01, 4, 0, 0, 0, 0, 1, 40})
+            << QVariantList{signalled("battery", "40"),
+                            signalled("custom", QVariantMap{{"CurConfigID", 2}, {"Electricity", "40"},
+                                                        {"BatStatus", 1}, {"DeviceName", Mouse}})}
+            << 2 << -1;
+        QTest::newRow("07 01 wild first report leaves the configuration unknown")
+            << Mouse << -1 << -1 << none << none << report({0x07, 0x01, 0xFF, 0, 0, 0, 0, 1, 40})
+            << QVariantList{signalled("battery", "40"),
+                            signalled("custom", QVariantMap{{"CurConfigID", -1}, {"Electricity", "40"},
+                                                        {"BatStatus", 1}, {"DeviceName", Mouse}})}
+            << -1 << -1;
+        QTest::newRow("BD 01 switch to the last configuration")
+            << Mouse << 1 << -1 << none << none
+            << report({0xBD, 0x01, 0x30, 0, 0, 0, 0, 0, 0x00, 0x40, 60})
+            << QVariantList{signalled("config", QVariantMap{{"DeviceName", Mouse}, {"CurConfigID", 3},
+                                                        {"ConfigName", "Game"}}),
+                            signalled("battery", "60"),
+                            signalled("custom", QVariantMap{{"Electricity", "60"}, {"BatStatus", 1},
+                                                        {"CurConfigID", 3}, {"DeviceName", Mouse},
+                                                        {"SystemMode", 0}})}
+            << 3 << -1;
+        QTest::newRow("BD 01 one past the configurations")
+            << Mouse << 1 << -1 << none << none
+            << report({0xBD, 0x01, 0x40, 0, 0, 0, 0, 0, 0x00, 0x40, 60})
+            << QVariantList{signalled("battery", "60"),
+                            signalled("custom", QVariantMap{{"Electricity", "60"}, {"BatStatus", 1},
+                                                        {"CurConfigID", 1}, {"DeviceName", Mouse},
+                                                        {"SystemMode", 0}})}
+            << 1 << -1;
+        QTest::newRow("BD 01 configuration 15")
+            << Mouse << 1 << -1 << none << none
+            << report({0xBD, 0x01, 0xF0, 0, 0, 0, 0, 0, 0x00, 0x40, 60})
+            << QVariantList{signalled("battery", "60"),
+                            signalled("custom", QVariantMap{{"Electricity", "60"}, {"BatStatus", 1},
+                                                        {"CurConfigID", 1}, {"DeviceName", Mouse},
+                                                        {"SystemMode", 0}})}
+            << 1 << -1;
         QTest::newRow("BD 01 on chip type 0 is always mode 2")
             << "Probe Station" << 0 << -1 << none << none
             << report({0xBD, 0x01, 0x00, 0, 0, 0, 0, 0, 0x00, 0x40, 30})
@@ -218,6 +266,8 @@ private slots:
             && events.at(0).toList().at(0).toString() == QLatin1String("config");
         // The device is given 100 ms after a switch before its name is read.
         QCOMPARE(fixture.clock.waitedUs() >= 100000, switched);
+        // Only a switch reads anything from the device: its name.
+        QCOMPARE(fixture.sim->writtenReports().size(), switched ? 1 : 0);
     }
 
     // The DPI list is asked for once per report while nothing is cached.
@@ -240,9 +290,11 @@ private slots:
         device.RecvSlot(report({0xBB, 0, 0, 0x20, 0x03, 1, 50}));
         device.RecvSlot(report({0x07, 0x03, 9}));
         device.RecvSlot(report({0x07, 0xA0, 1}));
+        device.RecvSlot(report({0x07, 0x01, 9}));
         QCOMPARE(capture.lines(),
                  (QStringList{"dpiLevel: 2", QString::fromUtf8("RT切换：9"),
-                              QString::fromUtf8("AI键触发")}));
+                              QString::fromUtf8("AI键触发"),
+                              "RecvSlot: the device reports configuration 9, it has 4; ignored"}));
     }
 };
 

@@ -75,6 +75,8 @@ private slots:
     void configurationNames();
     void configurationListAndCurrent();
     void bleConfigurationAnswersWithoutExchange();
+    void currentConfigurationBounds_data();
+    void currentConfigurationBounds();
 
     void performanceModeName_data();
     void performanceModeName();
@@ -438,7 +440,8 @@ void tst_MouseSettings::configurationListAndCurrent()
     rig.set(0x002C, bytes({0x03, 0x05, 0, 0}));
     const ResultMap current = rig.mouse->getCurConfig();
     QCOMPARE(dataMap(current).value("ConfigID").toInt(), 3);
-    QCOMPARE(dataMap(current).value("DefaultIID").toInt(), 5);
+    // Default 5 of four configurations means the first, as getDefaultConfig has it.
+    QCOMPARE(dataMap(current).value("DefaultIID").toInt(), 0);
     QCOMPARE(rig.mouse->lastConfigAdd, 4);
     QCOMPARE(rig.mouse->curConfigId(), 3);
     QCOMPARE(dataMap(rig.mouse->getDefaultConfig()).value("ID").toInt(), 0);
@@ -462,6 +465,52 @@ void tst_MouseSettings::bleConfigurationAnswersWithoutExchange()
     QCOMPARE(mouse.curConfigId(), 0);
     QCOMPARE(mouse.lastConfigAdd, 1);
     QCOMPARE(dataMap(mouse.getDefaultConfig()).value("ID").toInt(), 0);
+}
+
+void tst_MouseSettings::currentConfigurationBounds_data()
+{
+    QTest::addColumn<int>("configCount");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("defaultId");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<int>("answeredDefault");
+    QTest::newRow("plain mouse, its one configuration") << 1 << 0 << 0 << true << 0;
+    QTest::newRow("plain mouse, one past") << 1 << 1 << 0 << false << 0;
+    QTest::newRow("four, the last") << 4 << 3 << 3 << true << 3;
+    QTest::newRow("four, one past") << 4 << 4 << 0 << false << 0;
+    QTest::newRow("four, erased") << 4 << 0xFF << 0xFF << false << 0;
+    QTest::newRow("four, default one past") << 4 << 2 << 4 << true << 0;
+    QTest::newRow("eight blocks at most") << 9 << 8 << 0 << false << 0;
+}
+
+void tst_MouseSettings::currentConfigurationBounds()
+{
+    // Fault caught: a configuration number the mouse does not have selecting the
+    // settings block and profile of some other memory.
+    QFETCH(int, configCount);
+    QFETCH(int, current);
+    QFETCH(int, defaultId);
+    QFETCH(bool, accepted);
+    QFETCH(int, answeredDefault);
+    MouseRig rig;
+    OPEN_RIG(rig);
+    rig.mouse->setMaxConfigNum(configCount);
+    rig.mouse->setCurConfigId(0);
+    rig.set(0x002C, bytes({current, defaultId, 0, 0}));
+    const ResultMap answer = rig.mouse->getCurConfig();
+    QCOMPARE(answer.value("code").toString(), QString(accepted ? "1" : "0"));
+    if (accepted) {
+        QCOMPARE(dataMap(answer), (QVariantMap{{"ConfigID", current}, {"DefaultIID", answeredDefault}}));
+        QCOMPARE(rig.mouse->lastConfigAdd, current + 1);
+        QCOMPARE(rig.mouse->curConfigId(), current);
+    } else {
+        QCOMPARE(answer.value("msg").toString(), QStringLiteral("获取当前配置失败！"));
+        QVERIFY(dataMap(answer).isEmpty());
+        QCOMPARE(rig.mouse->lastConfigAdd, 1);
+        QCOMPARE(rig.mouse->curConfigId(), 0);
+    }
+    // One read of the selection word and nothing else.
+    QCOMPARE(rig.reportCount(), 1);
 }
 
 void tst_MouseSettings::performanceModeName_data()

@@ -174,6 +174,10 @@ private slots:
     // Commands the device's table lacks: no transfer, the fixed result and text.
     void notSupported_data();
     void notSupported();
+    // The product-id changes of the interrupt chips need byte sequences that only
+    // the firmware knows: refused with a log line, nothing reaches the device.
+    void unknownFirmwareBytesNeverSent_data();
+    void unknownFirmwareBytesNeverSent();
     // Frames that would not fit 64 bytes are refused before any transfer.
     void oversizedFrames_data();
     void oversizedFrames();
@@ -325,9 +329,6 @@ void tst_CommandOperations::goldenFrames_data()
     row(InterruptMouse, "resDefaultSet_Interrupt()", {hexFrame("04A900A9", 64)});
     row(InterruptMouse, "getElectricity_Interrupt()", {hexFrame("04920092", 64)});
     row(InterruptMouse, "getElectricity_Interrupt(06)", {hexFrame("04B300AD06", 64)});
-    // The product-id changes carry no checksum.
-    row(InterruptMouse, "setDonglePid_interrupt(0x1234)", {hexFrame("0400005AA50200003412A55A", 64)});
-    row(InterruptMouse, "setMousePid_Interrupt(0x1234)", {hexFrame("0400005AA50200003412A55A", 64)});
 }
 
 void tst_CommandOperations::goldenFrames()
@@ -435,6 +436,32 @@ void tst_CommandOperations::notSupported()
         for (uint8_t byte : buf)
             QCOMPARE(int(byte), 0);
     }
+}
+
+void tst_CommandOperations::unknownFirmwareBytesNeverSent_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("log");
+    QTest::newRow("receiver pid") << "setDonglePid_interrupt(0x1234)"
+        << "setDonglePid_interrupt: the firmware's byte sequence for the product id change is not "
+           "known; product id 0x1234 not sent";
+    QTest::newRow("mouse pid") << "setMousePid_Interrupt(0x1234)"
+        << "setMousePid_Interrupt: the firmware's byte sequence for the product id change is not "
+           "known; product id 0x1234 not sent";
+}
+
+void tst_CommandOperations::unknownFirmwareBytesNeverSent()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, log);
+    ProtocolRig rig(InterruptMouse);
+    // The interrupt chip does have the commands: only their bytes are unknown.
+    QVERIFY(!rig.protocol->commandHeader(operation.startsWith("setDongle") ? 6016 : 6015).isEmpty());
+    uint8_t buf[BaseProtocol::BufferSize] = {};
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(log));
+    QCOMPARE(operations().value(operation)(*rig.protocol, buf), -1);
+    QVERIFY(rig.written().isEmpty());
+    QCOMPARE(rig.protocol->failNumber(), 0);
 }
 
 void tst_CommandOperations::oversizedFrames_data()
