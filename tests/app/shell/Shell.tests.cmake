@@ -13,9 +13,9 @@ kbay_add_test(NAME tst_PointerCenter SOURCES ${shell_test_dir}/tst_PointerCenter
 kbay_add_test(NAME tst_ServiceEndpoints SOURCES ${shell_test_dir}/tst_ServiceEndpoints.cpp LIBS KBayApp LABELS shell)
 kbay_add_test(NAME tst_Language SOURCES ${shell_test_dir}/tst_Language.cpp LIBS KBayApp LABELS shell)
 # The first start reads the settings template that ships next to the program.
-set_target_properties(tst_Language PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/tst_Language)
+set_target_properties(tst_Language PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/first-start)
 configure_file(${CMAKE_SOURCE_DIR}/app/config/default/config.json
-    ${CMAKE_CURRENT_BINARY_DIR}/tst_Language/default/config.json COPYONLY)
+    ${CMAKE_CURRENT_BINARY_DIR}/first-start/default/config.json COPYONLY)
 kbay_add_test(NAME tst_TrayIcon SOURCES ${shell_test_dir}/tst_TrayIcon.cpp ${shell_qml_qrc}
     LIBS KBayApp LABELS shell)
 kbay_add_test(NAME tst_ViewHandler SOURCES ${shell_test_dir}/tst_ViewHandler.cpp ${shell_qml_qrc}
