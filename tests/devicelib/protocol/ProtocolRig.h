@@ -45,11 +45,12 @@ public:
         Clock::install(&clock);
         HidBackend::install(&backend);
         // The simulated memory answers behind the prefix that the protocol chooses.
-        const quint8 prefix = BaseProtocol(nullptr, spec.infoMap(), nullptr, nullptr, nullptr)
-                                  .headerPrefix();
+        const BaseProtocol chosen(nullptr, spec.infoMap(), nullptr, nullptr, nullptr);
         device = std::make_shared<SimProtocolDevice>(0x24AE, 0x1001, QStringLiteral("SIM1"),
-                                                     prefix);
-        device->addInterface(1, {1, 2});
+                                                     chosen.headerPrefix());
+        // Its command collection carries the report id the chip uses.
+        device->addCommandReportId(chosen.reportId());
+        device->addInterface(1, QList<quint16>{1, 2});
         backend.addDevice(device);
         hid = std::make_unique<UHid>(&replyCondition, &replyMutex, &waiting);
         hid->openDevice(QString::fromUtf8(device->commandPath()),

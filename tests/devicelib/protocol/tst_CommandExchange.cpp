@@ -119,9 +119,13 @@ void tst_CommandExchange::parameters()
     QCOMPARE(protocol.commandDelayMs(), delayMs);
 
     // Over Bluetooth LE even this chip's replies are fetched like input reports.
-    if (spec.chipType == 12 && spec.connectType != QLatin1String("ble"))
+    const bool onCommandCollection = spec.chipType == 12 && spec.connectType != QLatin1String("ble");
+    if (onCommandCollection)
         rig.device->setReplyCollection(rig.device->commandPath());
-    QVERIFY(protocol.resetDevice());
+    // A reply read on the command collection begins with its report id, not a
+    // status, so the command cannot report success that way.
+    QCOMPARE(protocol.resetDevice(), !onCommandCollection);
+    QCOMPARE(rig.written().size(), 1);
     QCOMPARE(rig.clock.waitedUs(), qint64(2 * delayMs * 1000));
 }
 
@@ -129,17 +133,20 @@ void tst_CommandExchange::replyLength_data()
 {
     QTest::addColumn<DeviceSpec>("spec");
     QTest::addColumn<int>("length");
-    QTest::newRow("chip 3") << DeviceSpec{"wired", "M100", 1, 3} << 33;
-    QTest::newRow("chip 8") << DeviceSpec{"wired", "M100", 1, 8} << 64;
-    QTest::newRow("unlisted chip") << DeviceSpec{"wired", "M100", 1, 99} << 32;
-    QTest::newRow("chip 12") << DeviceSpec{"wired", "M100", 1, 12} << 64;
-    QTest::newRow("ble") << DeviceSpec{"ble", "M100", 1, 3} << 21;
+    QTest::addColumn<int>("firstByte");
+    QTest::newRow("chip 3") << DeviceSpec{"wired", "M100", 1, 3} << 33 << 1;
+    QTest::newRow("chip 8") << DeviceSpec{"wired", "M100", 1, 8} << 64 << 1;
+    QTest::newRow("unlisted chip") << DeviceSpec{"wired", "M100", 1, 99} << 32 << 1;
+    // An input report on the command collection: its report id comes first.
+    QTest::newRow("chip 12") << DeviceSpec{"wired", "M100", 1, 12} << 64 << 0x55;
+    QTest::newRow("ble") << DeviceSpec{"ble", "M100", 1, 3} << 21 << 1;
 }
 
 void tst_CommandExchange::replyLength()
 {
     QFETCH(DeviceSpec, spec);
     QFETCH(int, length);
+    QFETCH(int, firstByte);
     ProtocolRig rig(spec);
     if (spec.chipType == 12)
         rig.device->setReplyCollection(rig.device->commandPath());
@@ -153,7 +160,7 @@ void tst_CommandExchange::replyLength()
     uint8_t buffer[BaseProtocol::BufferSize];
     std::memset(buffer, 0xEE, sizeof buffer);
     QVERIFY(rig.protocol->sendAndReceive(buffer, frame, uint8_t(header.size()), true));
-    QCOMPARE(int(buffer[0]), 1);
+    QCOMPARE(int(buffer[0]), firstByte);
     QCOMPARE(int(buffer[length - 1]), 0x11);
     QCOMPARE(int(buffer[length]), 0xEE);
 }
@@ -269,7 +276,8 @@ void tst_CommandExchange::commandCollectionReplies()
     uint8_t buffer[BaseProtocol::BufferSize] = {};
     for (int i = 0; i < 6; ++i)
         QVERIFY(rig.protocol->sendAndReceive(buffer, frame, 3, true));
-    QCOMPARE(int(buffer[0]), 0);
+    // The refusal (status 0) does not show: byte 0 is the report's id.
+    QCOMPARE(int(buffer[0]), 0x55);
     QCOMPARE(int(buffer[1]), 0xFF);
     QCOMPARE(rig.protocol->failNumber(), 0);
     // The variant with its own delay has no such exception.

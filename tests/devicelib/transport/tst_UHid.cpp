@@ -183,16 +183,21 @@ void tst_UHid::openDevice()
     QFETCH(bool, runningAfter);
     QFETCH(bool, commandHandleOpen);
 
+    // The collections of one interface share one node, which opens or not as a
+    // whole; a report collection that fails on its own lies on another interface.
+    QByteArray reportPath = m_device->reportPath();
+    if (!reportOk) {
+        m_device->addInterface(2, QList<quint16>{3});
+        reportPath = m_device->collections().last().path;
+        m_device->refuseOpen(reportPath);
+    }
     if (!commandOk)
         m_device->refuseOpen(m_device->commandPath());
-    if (!reportOk)
-        m_device->refuseOpen(m_device->reportPath());
 
     UHid hid(&m_wait.condition, &m_wait.mutex, &m_wait.waiting);
     QSignalSpy succeeded(&hid, &Passage::emitOpenSucceed);
     QSignalSpy failed(&hid, &Passage::emitOpenFail);
-    hid.openDevice(QString::fromUtf8(m_device->commandPath()),
-                   QString::fromUtf8(m_device->reportPath()));
+    hid.openDevice(QString::fromUtf8(m_device->commandPath()), QString::fromUtf8(reportPath));
 
     QCOMPARE(succeeded.count(), opened ? 1 : 0);
     QCOMPARE(failed.count(), opened ? 0 : 1);
@@ -302,12 +307,12 @@ void tst_UHid::listenRouting_data()
     QTest::newRow("0x04, nobody waits: device") << false << false << false << shortReply << false << 0;
     QTest::newRow("0x04 while waiting: reply") << true << false << false << shortReply << true << 64;
     QTest::newRow("other report while waiting: device")
-        << true << false << false << report({0x06, 0x01}) << false << 0;
+        << true << false << false << report({0x07, 0x01}) << false << 0;
     QTest::newRow("long reply end") << true << false << true << report({0xBC, 0xFF, 0x01, 0x33})
                                     << true << 64;
     QTest::newRow("0xBC 0xFF 0x02 is no reply") << true << false << true
                                                 << report({0xBC, 0xFF, 0x02}) << false << 0;
-    QTest::newRow("pass-through takes any report") << true << true << false << report({0x33, 0x44})
+    QTest::newRow("pass-through takes any report") << true << true << false << report({0xBB, 0x44})
                                                    << true << 65;
     QTest::newRow("pass-through chunk without pending: device")
         << true << true << false << chunk(10, 'x') << false << 0;
@@ -420,7 +425,7 @@ void tst_UHid::ringWrapsAndEmitsCopies()
     auto hid = openTransport();
     startListening(hid.get());
     for (int i = 0; i < 33; ++i)
-        m_device->pushReport(report({0x06, i}));
+        m_device->pushReport(report({0x07, i}));
     QTRY_COMPARE(m_received.size(), 33);
     stopListening(hid.get());
 
@@ -470,7 +475,7 @@ void tst_UHid::listenLoopEndsPromptlyWhenStopped()
     auto hid = openTransport();
     QSignalSpy disconnected(hid.get(), &Passage::emitDisconnect);
     startListening(hid.get());
-    m_device->pushReport(report({0x06}));
+    m_device->pushReport(report({0x07}));
     QTRY_COMPARE(m_received.size(), 1);
 
     QElapsedTimer timer;
