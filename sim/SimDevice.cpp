@@ -80,6 +80,25 @@ QString SimDevice::instance(int interfaceNumber) const
              QLatin1Char('0'));
 }
 
+SimCollection SimDevice::consumerCollection(quint8 reportId)
+{
+    SimCollection collection;
+    collection.usagePage = 0x0C;
+    collection.usage = 0x01;
+    collection.inputIds = {reportId};
+    return collection;
+}
+
+SimCollection SimDevice::vendorCollection(quint16 usage, const QList<quint8>& inputIds,
+                                          const QList<quint8>& outputIds)
+{
+    SimCollection collection;
+    collection.usage = usage;
+    collection.inputIds = inputIds;
+    collection.outputIds = outputIds;
+    return collection;
+}
+
 void SimDevice::setCommandReportIds(const QList<quint8>& ids)
 {
     m_commandIds = ids;

@@ -81,6 +81,11 @@ public:
     // Adds collections as given (usage page, usage, report ids) on one
     // interface.
     void addInterface(int interfaceNumber, QList<SimCollection> collections);
+    // Collections for the form above: consumer control (volume and media keys)
+    // with its report id, and one of the vendor page.
+    static SimCollection consumerCollection(quint8 reportId);
+    static SimCollection vendorCollection(quint16 usage, const QList<quint8>& inputIds,
+                                          const QList<quint8>& outputIds = {});
     // The command report ids that addInterface() gives the interfaces added
     // after this call.
     void setCommandReportIds(const QList<quint8>& ids);

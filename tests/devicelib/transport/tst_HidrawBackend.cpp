@@ -28,17 +28,9 @@ QByteArray bytes(std::initializer_list<int> values)
 std::shared_ptr<SimMemoryDevice> receiverLike(quint16 pid, const QString& serial = "R1")
 {
     auto device = std::make_shared<SimMemoryDevice>(0x24AE, pid, serial, 0xFF);
-    SimCollection consumer;
-    consumer.usagePage = 0x0C;
-    consumer.usage = 0x01;
-    consumer.inputIds = {0x03};
-    SimCollection command;
-    command.usage = 0x01;
-    command.inputIds = command.outputIds = {0xBA};
-    SimCollection report;
-    report.usage = 0x02;
-    report.inputIds = {0x04, 0x07, 0xBD};
-    device->addInterface(0, {consumer, command, report});
+    device->addInterface(0, {SimDevice::consumerCollection(0x03),
+                             SimDevice::vendorCollection(0x01, {0xBA}, {0xBA}),
+                             SimDevice::vendorCollection(0x02, {0x04, 0x07, 0xBD})});
     return device;
 }
 
@@ -184,13 +176,8 @@ void tst_HidrawBackend::nodeNamedDirectlyReadsEverything()
 void tst_HidrawBackend::interfaceWithoutReportIdsKeepsOneStream()
 {
     auto device = std::make_shared<SimMemoryDevice>(0x24AE, 0x3003, "U1", 0xFF);
-    SimCollection first;
-    first.usage = 1;
-    first.inputIds = first.outputIds = {0};
-    SimCollection second;
-    second.usage = 2;
-    second.inputIds = {0};
-    device->addInterface(1, {first, second});
+    device->addInterface(1, {SimDevice::vendorCollection(1, {0}, {0}),
+                             SimDevice::vendorCollection(2, {0})});
     m_backend->addDevice(device);
 
     auto a = m_backend->openPath(device->collections().at(0).path);
