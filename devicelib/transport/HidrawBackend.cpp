@@ -97,9 +97,14 @@ std::shared_ptr<HidrawSharedNode> HidrawBackend::sharedNode(const HidrawPathLaye
     }
     const HidrawNodeIdentity found = node->identity();
     if (!sameInterface(found, entry.identity)) {
-        m_error = QStringLiteral("%1 now belongs to %2, not to %3 that the path was listed for; "
-                                 "not opened")
-                      .arg(QString::fromUtf8(entry.node), describe(found), describe(entry.identity));
+        if (found.vendorId == 0 && found.productId == 0)
+            m_error = QStringLiteral("cannot tell which device %1 belongs to; not opened")
+                          .arg(QString::fromUtf8(entry.node));
+        else
+            m_error = QStringLiteral("%1 now belongs to %2, not to %3 that the path was listed "
+                                     "for; not opened")
+                          .arg(QString::fromUtf8(entry.node), describe(found),
+                               describe(entry.identity));
         qWarning().noquote() << m_error;
         return nullptr;
     }

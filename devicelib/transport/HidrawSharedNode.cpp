@@ -116,11 +116,17 @@ int HidrawSharedNode::read(int reader, unsigned char* data, std::size_t length, 
         lock.unlock();
         unsigned char buffer[LongestReport];
         const int result = m_node->readTimeout(buffer, sizeof buffer, int(remaining));
+        QString why;
+        if (result < 0) {
+            QMutexLocker control(&m_controlMutex);
+            why = m_node->errorText();
+        }
         lock.relock();
         m_reading = false;
         if (result < 0) {
             m_failed = true;
-            m_error = m_node->errorText();
+            m_error = why.isEmpty() ? QStringLiteral("reading %1 failed").arg(QString::fromUtf8(m_name))
+                                    : why;
         } else if (result > 0) {
             route(QByteArray(reinterpret_cast<const char*>(buffer), result));
         }
@@ -164,5 +170,6 @@ QString HidrawSharedNode::errorText() const
         if (!m_error.isEmpty())
             return m_error;
     }
+    QMutexLocker lock(&m_controlMutex);
     return m_node->errorText();
 }

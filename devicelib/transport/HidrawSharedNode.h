@@ -86,5 +86,5 @@ private:
     QString m_error;
 
     // Writes, input and feature report requests go one at a time.
-    QMutex m_controlMutex;
+    mutable QMutex m_controlMutex;
 };
