@@ -1,5 +1,6 @@
 // One command exchange (write of a 65-byte output report, get-input-report of the
-// reply) through the USB HID transport on the simulator, with no command delay.
+// reply) through the USB HID transport and the hidraw layer (the interface's one
+// shared node, routing by report id) on the simulator, with no command delay.
 // Prints the median overhead in microseconds against the target of 50 us, a
 // fraction of the 1 ms USB interval.
 #include "HidBackend.h"

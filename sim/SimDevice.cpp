@@ -1,51 +1,222 @@
 #include "SimDevice.h"
 
+#include "Clock.h"
 #include "HidrawPathLayer.h"
 
 #include <QDeadlineTimer>
-#include <QHash>
+#include <QDebug>
 
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+// Items of the report descriptors the simulated devices give.
+constexpr char CollectionApplication[] = "\xA1\x01";
+constexpr char EndCollection = char(0xC0);
+constexpr unsigned char ReportIdItem = 0x85;
+// Logical minimum 0, maximum 255, 8 bits, 64 of them: a 65-byte report with its id.
+constexpr char ReportBody[] = "\x09\x01\x15\x00\x26\xFF\x00\x75\x08\x95\x40";
+constexpr unsigned char InputItem = 0x81;
+constexpr unsigned char OutputItem = 0x91;
+constexpr unsigned char FeatureItem = 0xB1;
+constexpr unsigned char DataVariableAbsolute = 0x02;
+
+void appendSized(QByteArray& bytes, unsigned char shortPrefix, quint16 value)
+{
+    if (value <= 0xFF) {
+        bytes.append(char(shortPrefix | 0x1)).append(char(value));
+    } else {
+        bytes.append(char(shortPrefix | 0x2)).append(char(value & 0xFF)).append(char(value >> 8));
+    }
+}
+
+void appendReports(QByteArray& bytes, const QList<quint8>& ids, unsigned char mainItem)
+{
+    for (quint8 id : ids) {
+        if (id != 0)
+            bytes.append(char(ReportIdItem)).append(char(id));
+        bytes.append(ReportBody, int(sizeof ReportBody) - 1);
+        bytes.append(char(mainItem)).append(char(DataVariableAbsolute));
+    }
+}
+
+} // namespace
+
+QList<quint8> SimDevice::commandReportIds()
+{
+    return {0xBA, 0x06, 0x55, 0x08};
+}
+
+QList<quint8> SimDevice::deviceReportIds()
+{
+    return {0x04, 0x07, 0xBB, 0xBC, 0xBD};
+}
+
 SimDevice::SimDevice(quint16 vendorId, quint16 productId, const QString& serialNumber)
-    : m_vendorId(vendorId), m_productId(productId), m_serialNumber(serialNumber)
+    : m_vendorId(vendorId)
+    , m_productId(productId)
+    , m_serialNumber(serialNumber)
+    , m_commandIds(commandReportIds())
 {
 }
 
 SimDevice::~SimDevice() = default;
 
-void SimDevice::addCollection(const SimCollection& collection)
+QList<int> SimDevice::interfaceNumbers() const
 {
-    m_collections.append(collection);
+    QList<int> result;
+    for (const SimCollection& collection : m_collections) {
+        if (!result.contains(collection.interfaceNumber))
+            result.append(collection.interfaceNumber);
+    }
+    return result;
+}
+
+QString SimDevice::instance(int interfaceNumber) const
+{
+    return QStringLiteral("8&%1&0")
+        .arg(qHash(m_serialNumber) ^ (quint32(m_productId) << 8) ^ quint32(interfaceNumber), 8, 16,
+             QLatin1Char('0'));
+}
+
+SimCollection SimDevice::consumerCollection(quint8 reportId)
+{
+    SimCollection collection;
+    collection.usagePage = 0x0C;
+    collection.usage = 0x01;
+    collection.inputIds = {reportId};
+    return collection;
+}
+
+SimCollection SimDevice::vendorCollection(quint16 usage, const QList<quint8>& inputIds,
+                                          const QList<quint8>& outputIds)
+{
+    SimCollection collection;
+    collection.usage = usage;
+    collection.inputIds = inputIds;
+    collection.outputIds = outputIds;
+    return collection;
+}
+
+void SimDevice::setCommandReportIds(const QList<quint8>& ids)
+{
+    m_commandIds = ids;
+}
+
+void SimDevice::addCommandReportId(quint8 id)
+{
+    if (!m_commandIds.contains(id))
+        m_commandIds.prepend(id);
 }
 
 void SimDevice::addInterface(int interfaceNumber, const QList<quint16>& usages)
 {
-    // A stable instance id per device and interface, like the one Windows derives
-    // from the USB port.
-    const QString instance = QStringLiteral("8&%1&0")
-        .arg(qHash(m_serialNumber) ^ (quint32(m_productId) << 8) ^ quint32(interfaceNumber), 8, 16,
-             QLatin1Char('0'));
+    QList<SimCollection> collections;
+    const QList<quint8> deviceIds = deviceReportIds();
+    // A command id that is also a device report id (0x04 of the interrupt
+    // chips) goes out on the command collection and comes back on the report
+    // collection.
+    QList<quint8> commandInputs = m_commandIds;
+    for (quint8 id : deviceIds)
+        commandInputs.removeAll(id);
     for (int i = 0; i < usages.size(); ++i) {
         SimCollection collection;
-        collection.path = HidrawPathLayer::windowsPath(m_vendorId, m_productId, interfaceNumber,
-                                                       i + 1, usages.size(), instance);
-        collection.usagePage = 0xFF00;
         collection.usage = usages.at(i);
+        if (i == 0) {
+            collection.inputIds = commandInputs;
+            collection.outputIds = m_commandIds;
+        }
+        if (i == usages.size() - 1)
+            collection.inputIds += deviceIds;
+        collections.append(collection);
+    }
+    addInterface(interfaceNumber, collections);
+}
+
+void SimDevice::addInterface(int interfaceNumber, QList<SimCollection> collections)
+{
+    const QString paths = instance(interfaceNumber);
+    for (int i = 0; i < collections.size(); ++i) {
+        SimCollection& collection = collections[i];
         collection.interfaceNumber = interfaceNumber;
+        collection.path = HidrawPathLayer::windowsPath(m_vendorId, m_productId, interfaceNumber,
+                                                       i + 1, collections.size(), paths);
         m_collections.append(collection);
     }
 }
 
+QByteArray SimDevice::reportDescriptor(int interfaceNumber) const
+{
+    QByteArray bytes;
+    for (const SimCollection& collection : m_collections) {
+        if (collection.interfaceNumber != interfaceNumber)
+            continue;
+        appendSized(bytes, 0x04, collection.usagePage);
+        appendSized(bytes, 0x08, collection.usage);
+        bytes.append(CollectionApplication, 2);
+        appendReports(bytes, collection.inputIds, InputItem);
+        appendReports(bytes, collection.outputIds, OutputItem);
+        appendReports(bytes, collection.featureIds, FeatureItem);
+        bytes.append(EndCollection);
+    }
+    return bytes;
+}
+
 QByteArray SimDevice::commandPath() const
 {
+    if (!m_commandPath.isEmpty())
+        return m_commandPath;
     return m_collections.isEmpty() ? QByteArray() : m_collections.first().path;
 }
 
 QByteArray SimDevice::reportPath() const
 {
+    if (!m_reportPath.isEmpty())
+        return m_reportPath;
     return m_collections.isEmpty() ? QByteArray() : m_collections.last().path;
+}
+
+void SimDevice::setCommandPath(const QByteArray& path)
+{
+    m_commandPath = path;
+}
+
+void SimDevice::setReportPath(const QByteArray& path)
+{
+    m_reportPath = path;
+}
+
+const SimCollection* SimDevice::collectionAt(const QByteArray& path) const
+{
+    for (const SimCollection& collection : m_collections) {
+        if (collection.path == path)
+            return &collection;
+    }
+    return nullptr;
+}
+
+bool SimDevice::declaresInput(int interfaceNumber, quint8 reportId) const
+{
+    for (const SimCollection& collection : m_collections) {
+        if (collection.interfaceNumber == interfaceNumber && collection.inputIds.contains(reportId))
+            return true;
+    }
+    return false;
+}
+
+QByteArray SimDevice::outputCollection(int interfaceNumber, quint8 reportId) const
+{
+    QByteArray first;
+    for (const SimCollection& collection : m_collections) {
+        if (collection.interfaceNumber != interfaceNumber)
+            continue;
+        if (collection.outputIds.contains(reportId))
+            return collection.path;
+        if (first.isEmpty())
+            first = collection.path;
+    }
+    return first;
 }
 
 void SimDevice::scriptBusy(int count)
@@ -92,13 +263,14 @@ bool SimDevice::isPresent() const
 void SimDevice::refuseOpen(const QByteArray& path)
 {
     QMutexLocker lock(&m_mutex);
-    m_refusedPaths.append(path);
+    if (const SimCollection* collection = collectionAt(path))
+        m_refusedInterfaces.append(collection->interfaceNumber);
 }
 
-bool SimDevice::opensPath(const QByteArray& path) const
+bool SimDevice::opensInterface(int interfaceNumber) const
 {
     QMutexLocker lock(&m_mutex);
-    return m_present && !m_refusedPaths.contains(path);
+    return m_present && !m_refusedInterfaces.contains(interfaceNumber);
 }
 
 QList<QByteArray> SimDevice::writtenReports() const
@@ -116,82 +288,117 @@ void SimDevice::clearWrittenReports()
 int SimDevice::openConnections() const
 {
     QMutexLocker lock(&m_mutex);
-    return m_openConnections;
+    return m_files.size();
 }
 
-void SimDevice::connectionOpened()
+int SimDevice::unansweredRequests() const
 {
     QMutexLocker lock(&m_mutex);
-    ++m_openConnections;
+    return m_unanswered;
 }
 
-void SimDevice::connectionClosed()
+int SimDevice::undeclaredRequests() const
 {
     QMutexLocker lock(&m_mutex);
-    --m_openConnections;
+    return m_undeclared;
 }
 
-int SimDevice::write(const QByteArray& path, const unsigned char* data, std::size_t length)
+int SimDevice::openFile(int interfaceNumber)
 {
     QMutexLocker lock(&m_mutex);
-    if (!m_present || !data)
+    if (!m_present || m_refusedInterfaces.contains(interfaceNumber))
+        return -1;
+    const int file = m_nextFile++;
+    m_files[file].interfaceNumber = interfaceNumber;
+    return file;
+}
+
+void SimDevice::closeFile(int file)
+{
+    QMutexLocker lock(&m_mutex);
+    m_files.remove(file);
+    m_inputArrived.wakeAll();
+}
+
+int SimDevice::write(int file, const unsigned char* data, std::size_t length)
+{
+    QMutexLocker lock(&m_mutex);
+    auto it = m_files.constFind(file);
+    if (!m_present || !data || length == 0 || it == m_files.constEnd())
         return -1;
     const QByteArray report(reinterpret_cast<const char*>(data), static_cast<int>(length));
     m_written.append(report);
-    handleOutputReport(path, padded(report));
+    m_handledReportId = data[0];
+    handleOutputReport(outputCollection(it->interfaceNumber, data[0]), padded(report));
     return static_cast<int>(length);
 }
 
-int SimDevice::readTimeout(const QByteArray& path, unsigned char* data, std::size_t length,
-                           int milliseconds)
+int SimDevice::readTimeout(int file, unsigned char* data, std::size_t length, int milliseconds)
 {
     QMutexLocker lock(&m_mutex);
     QDeadlineTimer deadline(milliseconds < 0 ? QDeadlineTimer::Forever
                                              : QDeadlineTimer(milliseconds));
     for (;;) {
-        if (!m_present)
+        auto it = m_files.find(file);
+        if (!m_present || it == m_files.end())
             return -1;
-        auto& queue = m_inputQueues[path];
-        if (!queue.empty()) {
-            const QByteArray report = queue.front();
-            queue.pop_front();
+        if (!it->queue.empty()) {
+            const QByteArray report = it->queue.front();
+            it->queue.pop_front();
             const std::size_t count = std::min(length, static_cast<std::size_t>(report.size()));
             std::memcpy(data, report.constData(), count);
             return static_cast<int>(count);
         }
         if (deadline.hasExpired() || !m_inputArrived.wait(&m_mutex, deadline)) {
-            if (!m_present)
+            it = m_files.find(file);
+            if (!m_present || it == m_files.end())
                 return -1;
-            if (m_inputQueues[path].empty())
+            if (it->queue.empty())
                 return 0;
         }
     }
 }
 
-int SimDevice::getInputReport(const QByteArray&, unsigned char* data, std::size_t length)
+int SimDevice::getInputReport(int file, unsigned char* data, std::size_t length)
 {
-    QMutexLocker lock(&m_mutex);
-    if (!m_present || !data || length == 0)
-        return -1;
-    std::memset(data, 0, length);
-    if (m_busyRemaining > 0) {
-        --m_busyRemaining;
-        data[0] = StatusBusy;
-        return static_cast<int>(length);
+    {
+        QMutexLocker lock(&m_mutex);
+        auto it = m_files.constFind(file);
+        if (!m_present || !data || length == 0 || it == m_files.constEnd())
+            return -1;
+        const quint8 reportId = data[0];
+        // The device stalls a request for a report it does not have.
+        if (!declaresInput(it->interfaceNumber, reportId)) {
+            ++m_undeclared;
+            return -1;
+        }
+        if (m_busyRemaining > 0) {
+            --m_busyRemaining;
+            std::memset(data, 0, length);
+            data[0] = StatusBusy;
+            return static_cast<int>(length);
+        }
+        auto answer = m_replies.find(reportId);
+        if (answer != m_replies.end()) {
+            std::memset(data, 0, length);
+            const std::size_t count = std::min(length, static_cast<std::size_t>(answer->size()));
+            std::memcpy(data, answer->constData(), count);
+            // A device that answered busy stays busy: it answers the same again.
+            if (static_cast<quint8>(answer->at(0)) != StatusBusy)
+                m_replies.erase(answer);
+            return static_cast<int>(length);
+        }
+        ++m_unanswered;
     }
-    if (!m_replies.empty()) {
-        m_lastReply = m_replies.front();
-        m_replies.pop_front();
-    }
-    const std::size_t count = std::min(length, static_cast<std::size_t>(m_lastReply.size()));
-    std::memcpy(data, m_lastReply.constData(), count);
-    return static_cast<int>(length);
+    // Nothing to answer with: the request times out on the host's side.
+    Clock::current().sleepMs(UnansweredRequestMs);
+    return -1;
 }
 
-int SimDevice::sendFeatureReport(const QByteArray&, const unsigned char* data, std::size_t length)
+int SimDevice::sendFeatureReport(int file, const unsigned char* data, std::size_t length)
 {
     QMutexLocker lock(&m_mutex);
-    if (!m_present || !data || length == 0)
+    if (!m_present || !data || length == 0 || !m_files.contains(file))
         return -1;
     const QByteArray report(reinterpret_cast<const char*>(data), static_cast<int>(length));
     m_written.append(report);
@@ -199,10 +406,10 @@ int SimDevice::sendFeatureReport(const QByteArray&, const unsigned char* data, s
     return static_cast<int>(length);
 }
 
-int SimDevice::getFeatureReport(const QByteArray&, unsigned char* data, std::size_t length)
+int SimDevice::getFeatureReport(int file, unsigned char* data, std::size_t length)
 {
     QMutexLocker lock(&m_mutex);
-    if (!m_present || !data || length == 0)
+    if (!m_present || !data || length == 0 || !m_files.contains(file))
         return -1;
     const QByteArray stored = m_featureReports.value(data[0]);
     if (stored.isEmpty())
@@ -226,15 +433,29 @@ void SimDevice::setReplyCollection(const QByteArray& path)
 void SimDevice::reply(const QByteArray& report)
 {
     if (!m_replyCollection.isEmpty()) {
-        pushLocked(m_replyCollection, report);
+        // An input report: its first byte is its report id, not a status.
+        QByteArray input = padded(report);
+        input[0] = char(m_handledReportId);
+        pushLocked(m_replyCollection, input);
         return;
     }
-    m_replies.push_back(padded(report));
+    m_replies.insert(m_handledReportId, padded(report));
 }
 
 void SimDevice::pushLocked(const QByteArray& path, const QByteArray& report)
 {
-    m_inputQueues[path].push_back(padded(report));
+    const SimCollection* collection = collectionAt(path);
+    if (!collection || report.isEmpty()) {
+        qWarning() << "simulated device" << m_serialNumber << "has no collection" << path;
+        return;
+    }
+    const int interfaceNumber = collection->interfaceNumber;
+    const QByteArray input = padded(report);
+    for (OpenFile& file : m_files) {
+        // The kernel drops what an open file that is not read has no room for.
+        if (file.interfaceNumber == interfaceNumber && int(file.queue.size()) < FileBufferReports)
+            file.queue.push_back(input);
+    }
     m_inputArrived.wakeAll();
 }
 

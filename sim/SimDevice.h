@@ -9,29 +9,53 @@
 
 #include <deque>
 
-// One HID collection of a simulated device.
+// One top-level HID collection of a simulated device and the report ids of the
+// reports it declares.
 struct SimCollection
 {
     QByteArray path;
     quint16 usagePage = 0xFF00;
     quint16 usage = 0;
     int interfaceNumber = 0;
+    QList<quint8> inputIds;
+    QList<quint8> outputIds;
+    QList<quint8> featureIds;
 };
 
-// The common report pump of every simulated Zorvi device. A device family
-// derives from it and answers the output reports in handleOutputReport(): it
-// queues the answer that get-input-report returns (reply()), or pushes input
-// reports that a read on a collection returns (push()). The pump also scripts
-// busy answers and unplugging, and records every report written to it.
+// The common report pump of every simulated Zorvi device, behaving as the
+// kernel's hidraw nodes do: each interface is one node with one report
+// descriptor (built from the collections), every open file of the node gets
+// every input report of the interface, and a get-input-report asks for the
+// report id in its byte 0 only.
 //
-// All of it is thread-safe: the listen loop reads the report collection on the
-// transport's thread while command exchanges run on the callers' threads.
+// A device family derives from it and answers the output reports in
+// handleOutputReport(): reply() keeps the answer for the next get-input-report
+// of the command's report id (the answer's byte 0 is the status, 1 done), or
+// sends it as an input report on the reply collection (a chip that answers
+// there); push() sends input reports on an interface. A get-input-report for
+// which no answer waits goes unanswered: the host's request times out. The pump
+// also scripts busy answers and unplugging, and records every report written.
+//
+// All of it is thread-safe: the listen loop reads on the transport's thread
+// while command exchanges run on the callers' threads.
 class SimDevice
 {
 public:
     static constexpr int ReportSize = 65;
     static constexpr quint8 StatusDone = 1;
     static constexpr quint8 StatusBusy = 2;
+    // How long the host's get-input-report waits for a device that does not
+    // answer (the time-out of a USB control transfer).
+    static constexpr int UnansweredRequestMs = 5000;
+    // Input reports the kernel keeps for one open file that is not read.
+    static constexpr int FileBufferReports = 64;
+
+    // The command report ids of the chip families (carried by a command
+    // collection of addInterface()) and the ids of the reports the devices
+    // send by themselves or as asynchronous replies (carried by its report
+    // collection).
+    static QList<quint8> commandReportIds();
+    static QList<quint8> deviceReportIds();
 
     SimDevice(quint16 vendorId, quint16 productId, const QString& serialNumber);
     virtual ~SimDevice();
@@ -48,56 +72,89 @@ public:
     void setReleaseNumber(quint16 release) { m_releaseNumber = release; }
 
     QList<SimCollection> collections() const { return m_collections; }
-    void addCollection(const SimCollection& collection);
-    // Adds collections on one interface with paths in the form Windows gives HID
-    // collections, which the model matching reads: ...&mi_01&col02#<instance>&0001#{...}.
-    // Each entry of `usages` is one vendor collection (usage page 0xFF00).
-    // An interface with a single usage has no "colNN" part, as on Windows.
+    QList<int> interfaceNumbers() const;
+    // Adds vendor collections (usage page 0xFF00) on one interface, one per
+    // entry of `usages`. The first carries the command report ids, the last the
+    // device report ids (a single collection both); a command id that is also a
+    // device report id is an output of the first and an input of the last.
     void addInterface(int interfaceNumber, const QList<quint16>& usages);
+    // Adds collections as given (usage page, usage, report ids) on one
+    // interface.
+    void addInterface(int interfaceNumber, QList<SimCollection> collections);
+    // Collections for the form above: consumer control (volume and media keys)
+    // with its report id, and one of the vendor page.
+    static SimCollection consumerCollection(quint8 reportId);
+    static SimCollection vendorCollection(quint16 usage, const QList<quint8>& inputIds,
+                                          const QList<quint8>& outputIds = {});
+    // The command report ids that addInterface() gives the interfaces added
+    // after this call.
+    void setCommandReportIds(const QList<quint8>& ids);
+    // Adds one id to them (the one a chip family's commands carry); it is then
+    // no longer a device report id.
+    void addCommandReportId(quint8 id);
+    // The interface's report descriptor, built from its collections.
+    QByteArray reportDescriptor(int interfaceNumber) const;
+    // The device-instance part of the interface's collection paths: stable per
+    // device and interface, like the one Windows derives from the USB port.
+    // The paths are in the form Windows gives HID collections, which the model
+    // matching reads: ...&mi_01&col02#<instance>&0001#{...}; an interface with
+    // one collection has no "colNN" part, as on Windows.
+    QString instance(int interfaceNumber) const;
     // The collection that takes command reports and the one whose input reports
     // the listen loop reads; by default the first and the last.
     QByteArray commandPath() const;
     QByteArray reportPath() const;
+    void setCommandPath(const QByteArray& path);
+    void setReportPath(const QByteArray& path);
 
     // Scripting from a test.
-    // The next `count` get-input-reports answer busy (status 2) before the reply.
+    // The next `count` get-input-reports answer busy (status 2).
     void scriptBusy(int count);
-    // Pushes an input report the device sends by itself on the report collection.
+    // Sends an input report on the interface of the report collection, or of
+    // the given collection; its byte 0 is its report id.
     void pushReport(const QByteArray& report);
     void pushReport(const QByteArray& path, const QByteArray& report);
-    // The device vanishes: every open connection fails from now on and blocked
-    // reads wake at once. plugIn() brings it back for new connections.
+    // The device vanishes: every open file fails from now on and blocked reads
+    // wake at once. plugIn() brings it back.
     void unplug();
     void plugIn();
     bool isPresent() const;
-    // Refuses to open the given collection (a collection another program holds).
+    // Refuses to open the node of the given collection's interface (a node
+    // another program holds exclusively, or one without access rights).
     void refuseOpen(const QByteArray& path);
-    bool opensPath(const QByteArray& path) const;
+    bool opensInterface(int interfaceNumber) const;
 
-    // Answers go as input reports on the given collection instead of waiting for
-    // a get-input-report (a chip that answers on the command collection); an
-    // empty path restores the get-input-report answers.
+    // Answers go as input reports on the given collection, with the command's
+    // report id in byte 0, instead of waiting for a get-input-report (a chip
+    // that answers on the command collection); an empty path restores the
+    // get-input-report answers.
     void setReplyCollection(const QByteArray& path);
 
     // What the host wrote, oldest first.
     QList<QByteArray> writtenReports() const;
     void clearWrittenReports();
+    // Open files of the device's nodes.
     int openConnections() const;
+    // Get-input-reports that found no answer, and those that asked for a
+    // report id the interface does not declare.
+    int unansweredRequests() const;
+    int undeclaredRequests() const;
 
-    // Called by the connections of SimHidBackend.
-    int write(const QByteArray& path, const unsigned char* data, std::size_t length);
-    int readTimeout(const QByteArray& path, unsigned char* data, std::size_t length,
-                    int milliseconds);
-    int getInputReport(const QByteArray& path, unsigned char* data, std::size_t length);
-    int sendFeatureReport(const QByteArray& path, const unsigned char* data, std::size_t length);
-    int getFeatureReport(const QByteArray& path, unsigned char* data, std::size_t length);
-    void connectionOpened();
-    void connectionClosed();
+    // The node level, for SimHidrawNodes. A file is one open of one
+    // interface's node; -1 when the node refuses the open.
+    int openFile(int interfaceNumber);
+    void closeFile(int file);
+    int write(int file, const unsigned char* data, std::size_t length);
+    int readTimeout(int file, unsigned char* data, std::size_t length, int milliseconds);
+    int getInputReport(int file, unsigned char* data, std::size_t length);
+    int sendFeatureReport(int file, const unsigned char* data, std::size_t length);
+    int getFeatureReport(int file, unsigned char* data, std::size_t length);
 
 protected:
-    // A family answers one output report (65 bytes, byte 0 the report id).
-    // Called with the pump's lock held: use reply() and push(), nothing that
-    // blocks.
+    // A family answers one output report (65 bytes, byte 0 the report id) that
+    // was written to the node of the given collection's interface; the path is
+    // that of the collection that declares the report id. Called with the
+    // pump's lock held: use reply() and push(), nothing that blocks.
     virtual void handleOutputReport(const QByteArray& path, const QByteArray& report) = 0;
     // A feature report the host sent; the default stores it so that a
     // get-feature-report of the same id returns it.
@@ -107,15 +164,28 @@ protected:
     // which already run under it).
     QMutex& pumpMutex() const { return m_mutex; }
 
-    // Queue the answer of the next get-input-report.
+    // The answer to the output report being handled: kept for the next
+    // get-input-report of its report id (a newer answer replaces one that was
+    // not fetched; a busy answer, status 2, stays until replaced), or sent on
+    // the reply collection.
     void reply(const QByteArray& report);
     // The device vanishes from inside a handler (the pump's lock is held).
     void unplugLocked();
-    // Queue an input report on a collection (locked variant for handlers).
+    // Sends an input report on the interface of a collection (locked variant
+    // for handlers).
     void pushLocked(const QByteArray& path, const QByteArray& report);
 
 private:
+    struct OpenFile
+    {
+        int interfaceNumber = 0;
+        std::deque<QByteArray> queue;
+    };
+
     static QByteArray padded(const QByteArray& report);
+    const SimCollection* collectionAt(const QByteArray& path) const;
+    bool declaresInput(int interfaceNumber, quint8 reportId) const;
+    QByteArray outputCollection(int interfaceNumber, quint8 reportId) const;
 
     quint16 m_vendorId;
     quint16 m_productId;
@@ -124,17 +194,22 @@ private:
     QString m_manufacturer = QStringLiteral("Zorvi");
     quint16 m_releaseNumber = 0x0100;
     QList<SimCollection> m_collections;
+    QList<quint8> m_commandIds;
+    QByteArray m_commandPath;
+    QByteArray m_reportPath;
 
     mutable QMutex m_mutex;
     QWaitCondition m_inputArrived;
     bool m_present = true;
     int m_busyRemaining = 0;
-    std::deque<QByteArray> m_replies;
-    QByteArray m_lastReply;
-    QMap<QByteArray, std::deque<QByteArray>> m_inputQueues;
+    QMap<quint8, QByteArray> m_replies;
+    quint8 m_handledReportId = 0;
+    QMap<int, OpenFile> m_files;
+    int m_nextFile = 1;
     QMap<quint8, QByteArray> m_featureReports;
     QList<QByteArray> m_written;
-    QList<QByteArray> m_refusedPaths;
+    QList<int> m_refusedInterfaces;
     QByteArray m_replyCollection;
-    int m_openConnections = 0;
+    int m_unanswered = 0;
+    int m_undeclared = 0;
 };

@@ -45,10 +45,17 @@ void SimProtocolDevice::scriptUnplug(const QByteArray& match)
     addScript({match, Kind::Unplug, {}});
 }
 
+void SimProtocolDevice::scriptReportBefore(const QByteArray& match, const QByteArray& report)
+{
+    QMutexLocker lock(&pumpMutex());
+    m_reportsBefore.append({match, report});
+}
+
 void SimProtocolDevice::clearScripts()
 {
     QMutexLocker lock(&pumpMutex());
     m_scripts.clear();
+    m_reportsBefore.clear();
 }
 
 int SimProtocolDevice::matchedCount(const QByteArray& match) const
@@ -63,6 +70,10 @@ int SimProtocolDevice::matchedCount(const QByteArray& match) const
 
 bool SimProtocolDevice::handleFamilyCommand(const QByteArray& report)
 {
+    for (const auto& before : qAsConst(m_reportsBefore)) {
+        if (report.startsWith(before.first))
+            pushLocked(reportPath(), before.second);
+    }
     for (Script& script : m_scripts) {
         if (!report.startsWith(script.match))
             continue;

@@ -30,6 +30,10 @@ public:
                          int chunkLength = ChunkDataMax);
     // Reports that match are taken without any answer.
     void scriptSilent(const QByteArray& match);
+    // A matching report makes the device send `report` (an input report of
+    // another collection, a key press say) on its interface before it answers
+    // as the other scripts or the memory commands say.
+    void scriptReportBefore(const QByteArray& match, const QByteArray& report);
     // The device takes a matching report and then vanishes, as if pulled out.
     void scriptUnplug(const QByteArray& match);
     void clearScripts();
@@ -51,4 +55,5 @@ private:
     void addScript(Script script);
 
     QList<Script> m_scripts;
+    QList<QPair<QByteArray, QByteArray>> m_reportsBefore;
 };

@@ -84,6 +84,8 @@ SimReceiver::SimReceiver(quint16 vendorId, quint16 productId, const QVariantMap&
     , m_receiverMemory(MemorySize, '\0')
     , m_deviceMemory(DeviceMemorySize, '\0')
 {
+    // The receiver's commands carry the report id its chip family uses.
+    addCommandReportId(BaseProtocol(nullptr, protocolInfo, nullptr, nullptr, nullptr).reportId());
     if (reportUsage)
         addInterface(interfaceNumber, {usage, reportUsage});
     else

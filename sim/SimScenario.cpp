@@ -26,9 +26,35 @@ QMap<QString, SimScenario::Factory>& families()
     return map;
 }
 
+QList<quint8> reportIds(const QJsonValue& value)
+{
+    QList<quint8> ids;
+    for (const QJsonValue& id : value.toArray())
+        ids.append(quint8(SimScenario::number(id)));
+    return ids;
+}
+
 void addCollections(SimDevice& device, const QJsonObject& description)
 {
     const int interfaceNumber = int(SimScenario::number(description.value("interface"), 1));
+    if (description.contains("collections")) {
+        QList<SimCollection> collections;
+        for (const QJsonValue& value : description.value("collections").toArray()) {
+            const QJsonObject entry = value.toObject();
+            SimCollection collection;
+            collection.usagePage = quint16(SimScenario::number(entry.value("usagePage"), 0xFF00));
+            collection.usage = quint16(SimScenario::number(entry.value("usage")));
+            collection.inputIds = reportIds(entry.value("input"));
+            collection.outputIds = reportIds(entry.value("output"));
+            collections.append(collection);
+        }
+        device.addInterface(interfaceNumber, collections);
+        const QList<SimCollection> added = device.collections();
+        const int reply = int(SimScenario::number(description.value("replyCollection")));
+        if (reply >= 1 && reply <= added.size())
+            device.setReplyCollection(added.at(reply - 1).path);
+        return;
+    }
     QList<quint16> usages;
     for (const QJsonValue& value : description.value("usages").toArray())
         usages.append(quint16(SimScenario::number(value)));

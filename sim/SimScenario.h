@@ -16,7 +16,11 @@ class SimHidBackend;
 // Numbers may be written as JSON numbers or as "0x.." strings. Each device gets
 // one interface ("interface", default 1) with a vendor collection per entry of
 // "usages" (default [1, 2]: usage 1 takes commands, usage 2 carries the reports
-// the device sends by itself).
+// the device sends by itself), or with the collections that "collections"
+// lists, each with "usagePage" (default 0xFF00), "usage" and the report ids of
+// its "input" and "output" reports. "replyCollection" (1-based) names the
+// collection on which the device sends its answers as input reports instead of
+// keeping them for get-input-report.
 class SimScenario
 {
 public:

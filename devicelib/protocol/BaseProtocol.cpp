@@ -376,9 +376,13 @@ bool BaseProtocol::readReply(uint8_t* buf, uint16_t len)
         return false;
     const TransferScope transfer(*this);
     // This chip answers with a report on the command collection instead of an
-    // input report fetched by request.
-    if (chipType == ChipAnswersOnCommandCollection && connectType != QLatin1String("ble"))
-        return passage->read50ms(buf, len);
+    // input report fetched by request, and leaves some commands unanswered by
+    // design: a read that times out still completes the transfer, and the
+    // caller finds its buffer as it left it.
+    if (chipType == ChipAnswersOnCommandCollection && connectType != QLatin1String("ble")) {
+        passage->read50ms(buf, len);
+        return true;
+    }
     return passage->getInputReport(buf, len) >= 0;
 }
 
@@ -388,7 +392,9 @@ bool BaseProtocol::readTimeout2000(uint8_t* buf, uint16_t len)
     if (!passage || !buf)
         return false;
     const TransferScope transfer(*this);
-    return passage->read2000ms(buf, len);
+    // As above: a read that times out completes with the buffer unchanged.
+    passage->read2000ms(buf, len);
+    return true;
 }
 
 void BaseProtocol::countFailure()

@@ -1,7 +1,8 @@
 #include "HidBackend.h"
 
-#include "HidApiBackend.h"
+#include "HidApiNodeBackend.h"
 #include "HidConnection.h"
+#include "HidrawBackend.h"
 
 #include <atomic>
 
@@ -10,7 +11,7 @@ std::atomic<HidBackend*> installedBackend{nullptr};
 
 HidBackend& hidApiBackend()
 {
-    static HidApiBackend backend;
+    static HidrawBackend backend(std::make_unique<HidApiNodeBackend>());
     return backend;
 }
 } // namespace

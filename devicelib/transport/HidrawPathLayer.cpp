@@ -1,8 +1,6 @@
 #include "HidrawPathLayer.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QDebug>
 #include <QMutexLocker>
 
 namespace {
@@ -10,8 +8,6 @@ namespace {
 constexpr char HidInterfaceClass[] = "{4d1e55b2-f16f-11cf-88cb-001111000030}";
 constexpr char WindowsPrefix[] = "\\\\?\\hid#";
 } // namespace
-
-HidrawPathLayer::HidrawPathLayer(const QString& sysfsRoot) : m_root(sysfsRoot) {}
 
 QByteArray HidrawPathLayer::windowsPath(quint16 vendorId, quint16 productId, int interfaceNumber,
                                         int collection, int collectionCount,
@@ -34,64 +30,84 @@ bool HidrawPathLayer::isWindowsForm(const QByteArray& path)
     return path.startsWith(WindowsPrefix);
 }
 
-QString HidrawPathLayer::instanceFor(const QByteArray& node) const
+QString HidrawPathLayer::instanceId(const QString& interfaceKey)
 {
-    // /sys/class/hidraw/hidrawN/device is the HID device below its USB
-    // interface; the interface's directory is the same for all its collections
-    // and different for every other interface and port.
-    const QString name = QFileInfo(QString::fromUtf8(node)).fileName();
-    const QString device = QFileInfo(QDir(m_root).filePath(name + "/device")).canonicalFilePath();
-    const QString owner = device.isEmpty() ? QString::fromUtf8(node)
-                                           : QFileInfo(device).absolutePath();
-    return QStringLiteral("8&%1&0").arg(qHash(owner), 8, 16, QLatin1Char('0'));
+    return QStringLiteral("8&%1&0").arg(qHash(interfaceKey), 8, 16, QLatin1Char('0'));
 }
 
-QList<HidDeviceInfo> HidrawPathLayer::present(const QList<HidDeviceInfo>& raw)
+QList<HidDeviceInfo> HidrawPathLayer::present(const QList<HidrawNodeInfo>& nodes,
+                                              quint16 vendorId, quint16 productId)
 {
-    QHash<QByteArray, int> collections;
-    for (const HidDeviceInfo& entry : raw)
-        ++collections[entry.path];
-
-    QHash<QByteArray, int> seen;
     QList<HidDeviceInfo> result;
+    QSet<QByteArray> listed;
+    for (const HidrawNodeInfo& node : nodes)
+        listed.insert(node.node);
     QMutexLocker lock(&m_mutex);
-    for (HidDeviceInfo entry : raw) {
-        const QByteArray node = entry.path;
-        const int collection = ++seen[node];
-        entry.path = windowsPath(entry.vendorId, entry.productId, entry.interfaceNumber,
-                                 collection, collections.value(node), instanceFor(node));
-        m_nodes.insert(entry.path, node);
-        result.append(entry);
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        const HidrawNodeIdentity& known = it->identity;
+        const bool covered = (!vendorId || known.vendorId == vendorId)
+            && (!productId || known.productId == productId);
+        if (covered || listed.contains(it->node))
+            it = m_entries.erase(it);
+        else
+            ++it;
+    }
+    for (const HidrawNodeInfo& node : nodes) {
+        auto descriptor = std::make_shared<const HidReportDescriptor>(
+            HidReportDescriptor::parse(node.reportDescriptor));
+        QList<QPair<quint16, quint16>> usages;
+        if (descriptor->isValid() && !descriptor->collections().isEmpty()) {
+            for (const HidTopLevelCollection& collection : descriptor->collections())
+                usages.append({collection.usagePage, collection.usage});
+        } else {
+            if (!m_unreadLogged.contains(node.deviceKey)) {
+                m_unreadLogged.insert(node.deviceKey);
+                qWarning().noquote()
+                    << QStringLiteral("%1: report descriptor not usable (%2); the reports of its "
+                                      "collections cannot be told apart")
+                           .arg(QString::fromUtf8(node.node),
+                                descriptor->isValid() ? QStringLiteral("no collection")
+                                                      : descriptor->errorText());
+            }
+            descriptor.reset();
+            usages = node.listedCollections;
+            if (usages.isEmpty())
+                usages.append({0, 0});
+        }
+        const QString& instance = node.instance;
+        for (int i = 0; i < usages.size(); ++i) {
+            HidDeviceInfo info;
+            info.path = windowsPath(node.vendorId, node.productId, node.interfaceNumber, i + 1,
+                                    usages.size(), instance);
+            info.vendorId = node.vendorId;
+            info.productId = node.productId;
+            info.serialNumber = node.serialNumber;
+            info.releaseNumber = node.releaseNumber;
+            info.manufacturer = node.manufacturer;
+            info.product = node.product;
+            info.usagePage = usages.at(i).first;
+            info.usage = usages.at(i).second;
+            info.interfaceNumber = node.interfaceNumber;
+            result.append(info);
+
+            Entry entry;
+            entry.node = node.node;
+            entry.identity = {node.vendorId, node.productId, node.interfaceNumber, node.deviceKey};
+            entry.collection = i;
+            entry.descriptor = descriptor;
+            m_entries.insert(info.path, entry);
+        }
     }
     return result;
 }
 
-QByteArray HidrawPathLayer::nodeFor(const QByteArray& path) const
+bool HidrawPathLayer::find(const QByteArray& path, Entry* entry) const
 {
-    if (!isWindowsForm(path))
-        return path;
     QMutexLocker lock(&m_mutex);
-    return m_nodes.value(path);
-}
-
-int HidrawPathLayer::countPresent(quint16 vendorId) const
-{
-    const QString wanted = QStringLiteral("%1").arg(vendorId, 8, 16, QLatin1Char('0')).toUpper();
-    int count = 0;
-    const QDir root(m_root);
-    for (const QString& name : root.entryList({"hidraw*"}, QDir::Dirs | QDir::System)) {
-        QFile uevent(root.filePath(name + "/device/uevent"));
-        if (!uevent.open(QIODevice::ReadOnly))
-            continue;
-        // HID_ID=<bus>:<vendor, 8 hex digits>:<product, 8 hex digits>
-        for (const QByteArray& line : uevent.readAll().split('\n')) {
-            if (!line.startsWith("HID_ID="))
-                continue;
-            const QList<QByteArray> parts = line.mid(7).split(':');
-            if (parts.size() == 3 && QString::fromLatin1(parts.at(1)).toUpper() == wanted)
-                ++count;
-            break;
-        }
-    }
-    return count;
+    auto it = m_entries.constFind(path);
+    if (it == m_entries.constEnd())
+        return false;
+    if (entry)
+        *entry = it.value();
+    return true;
 }

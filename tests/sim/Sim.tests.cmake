@@ -3,4 +3,5 @@ kbay_add_test(NAME tst_SimScenario
     LIBS ZorviDevice ZorviSim ZorviPlatform
     LABELS transport sim)
 target_compile_definitions(tst_SimScenario PRIVATE
-    KBAY_SINGLE_MOUSE_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/single-mouse.json")
+    KBAY_SINGLE_MOUSE_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/single-mouse.json"
+    KBAY_DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")

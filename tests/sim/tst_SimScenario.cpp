@@ -19,6 +19,9 @@ private slots:
     void refusesBadFiles_data();
     void refusesBadFiles();
     void environmentInstallsSimulator();
+    // The demo's headset: collections with their report ids, answers sent on
+    // its command collection.
+    void demoHeadsetAnswersOnItsCommandCollection();
 };
 
 void tst_SimScenario::singleMouseScenarioEnumerates()
@@ -91,6 +94,31 @@ void tst_SimScenario::environmentInstallsSimulator()
     QCOMPARE(HidBackend::current().enumerate(0x24AE, 0x1001).size(), 2);
     HidBackend::install(nullptr);
     qunsetenv("KBAY_SIMULATE");
+}
+
+void tst_SimScenario::demoHeadsetAnswersOnItsCommandCollection()
+{
+    SimHidBackend backend;
+    QString error;
+    QVERIFY2(SimScenario::load(KBAY_DEMO_SCENARIO, backend, &error), qPrintable(error));
+    const QList<HidDeviceInfo> list = backend.enumerate(0x24AE, 0x7203);
+    QCOMPARE(list.size(), 4);
+    QCOMPARE(list.at(0).usagePage, quint16(0x0C));
+    QCOMPARE(list.at(1).usage, quint16(0x0C));
+    QVERIFY(list.at(2).path.contains("&mi_00&col03"));
+    QCOMPARE(list.at(2).usage, quint16(1));
+
+    auto commands = backend.openPath(list.at(2).path);
+    auto reports = backend.openPath(list.at(1).path);
+    QVERIFY(commands && reports);
+    const unsigned char frame[] = {0x55, 0xA5, 0xA7};
+    QCOMPARE(commands->write(frame, sizeof frame), int(sizeof frame));
+    unsigned char answer[65] = {};
+    QCOMPARE(commands->readTimeout(answer, sizeof answer, 1000), 65);
+    QCOMPARE(answer[0], 0x55);
+    QCOMPARE(answer[2], 0xA7);
+    // Only the command collection sees it.
+    QCOMPARE(reports->readTimeout(answer, sizeof answer, 0), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_SimScenario)

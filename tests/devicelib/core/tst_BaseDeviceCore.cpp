@@ -140,7 +140,8 @@ private slots:
         SimFixture fixture;
         QVERIFY(fixture.open());
         QVERIFY(fixture.open());
-        QCOMPARE(fixture.sim->openConnections(), 2);
+        // Command and report collection share their interface's one node.
+        QCOMPARE(fixture.sim->openConnections(), 1);
         QCOMPARE(UHid::liveCount(), 1);
 
         QSignalSpy battery(fixture.device.get(), &BaseDevice::emitBattreyChange);
@@ -175,12 +176,16 @@ private slots:
     void reportCollectionRefusedFailsTheOpen()
     {
         SimFixture fixture;
-        fixture.sim->refuseOpen(fixture.sim->reportPath());
+        // A node opens or not as a whole: the refused report collection lies on
+        // an interface of its own.
+        fixture.sim->addInterface(2, QList<quint16>{3});
+        const QByteArray reportPath = fixture.sim->collections().last().path;
+        fixture.sim->refuseOpen(reportPath);
         QSignalSpy failed(fixture.device.get(), &BaseDevice::emitOpenDeviceFail);
         QSignalSpy listen(fixture.device.get(), &BaseDevice::emitlistenDevice);
         QSignalSpy opened(fixture.device.get(), &BaseDevice::emitOpenDeviceSucceed);
         fixture.device->openDevice(QString::fromUtf8(fixture.sim->commandPath()),
-                                   QString::fromUtf8(fixture.sim->reportPath()), QString(),
+                                   QString::fromUtf8(reportPath), QString(),
                                    QStringLiteral("wired"));
         QVERIFY(failed.wait(5000));
         QCOMPARE(listen.count(), 0);

@@ -69,7 +69,48 @@ private slots:
     // blocks the other for good.
     void lockOrderTwoThreads();
     void bleMessageSkipsOtherNotifications();
+    // The collections of one interface share one input stream. A key press
+    // that arrives between command and reply is not taken as the reply, and the
+    // reply does not reach the device object as a report of its own: on a chip
+    // that answers on the command collection, and on one whose replies are
+    // fetched by get-input-report.
+    void sharedStreamOnTheCommandCollection();
+    void sharedStreamWithFetchedReplies();
+    // A device that never answers: the fetch times out and the exchange fails.
+    void unansweredCommandFails();
+    // The headset leaves some commands unanswered by design: its timed read
+    // still completes, nothing counts toward the six failures.
+    void unansweredHeadsetCommandsComplete();
+    // A timed read that ends without a report completes the transfer too; the
+    // status test then sees the buffer as it was.
+    void timedReadWithoutReportCompletes();
 };
+
+namespace {
+
+// The reports the listen loop hands to the device object.
+class DeviceMessages
+{
+public:
+    explicit DeviceMessages(UHid* hid)
+    {
+        QObject::connect(hid, &Passage::emitRecvCmd, hid, [this](QByteArray report) {
+            QMutexLocker lock(&m_mutex);
+            m_reports.append(report.left(2).toHex());
+        }, Qt::DirectConnection);
+    }
+    QList<QByteArray> reports() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_reports;
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QList<QByteArray> m_reports;
+};
+
+} // namespace
 
 void tst_CommandExchange::parameters_data()
 {
@@ -119,9 +160,13 @@ void tst_CommandExchange::parameters()
     QCOMPARE(protocol.commandDelayMs(), delayMs);
 
     // Over Bluetooth LE even this chip's replies are fetched like input reports.
-    if (spec.chipType == 12 && spec.connectType != QLatin1String("ble"))
+    const bool onCommandCollection = spec.chipType == 12 && spec.connectType != QLatin1String("ble");
+    if (onCommandCollection)
         rig.device->setReplyCollection(rig.device->commandPath());
-    QVERIFY(protocol.resetDevice());
+    // A reply read on the command collection begins with its report id, not a
+    // status, so the command cannot report success that way.
+    QCOMPARE(protocol.resetDevice(), !onCommandCollection);
+    QCOMPARE(rig.written().size(), 1);
     QCOMPARE(rig.clock.waitedUs(), qint64(2 * delayMs * 1000));
 }
 
@@ -129,17 +174,20 @@ void tst_CommandExchange::replyLength_data()
 {
     QTest::addColumn<DeviceSpec>("spec");
     QTest::addColumn<int>("length");
-    QTest::newRow("chip 3") << DeviceSpec{"wired", "M100", 1, 3} << 33;
-    QTest::newRow("chip 8") << DeviceSpec{"wired", "M100", 1, 8} << 64;
-    QTest::newRow("unlisted chip") << DeviceSpec{"wired", "M100", 1, 99} << 32;
-    QTest::newRow("chip 12") << DeviceSpec{"wired", "M100", 1, 12} << 64;
-    QTest::newRow("ble") << DeviceSpec{"ble", "M100", 1, 3} << 21;
+    QTest::addColumn<int>("firstByte");
+    QTest::newRow("chip 3") << DeviceSpec{"wired", "M100", 1, 3} << 33 << 1;
+    QTest::newRow("chip 8") << DeviceSpec{"wired", "M100", 1, 8} << 64 << 1;
+    QTest::newRow("unlisted chip") << DeviceSpec{"wired", "M100", 1, 99} << 32 << 1;
+    // An input report on the command collection: its report id comes first.
+    QTest::newRow("chip 12") << DeviceSpec{"wired", "M100", 1, 12} << 64 << 0x55;
+    QTest::newRow("ble") << DeviceSpec{"ble", "M100", 1, 3} << 21 << 1;
 }
 
 void tst_CommandExchange::replyLength()
 {
     QFETCH(DeviceSpec, spec);
     QFETCH(int, length);
+    QFETCH(int, firstByte);
     ProtocolRig rig(spec);
     if (spec.chipType == 12)
         rig.device->setReplyCollection(rig.device->commandPath());
@@ -153,7 +201,7 @@ void tst_CommandExchange::replyLength()
     uint8_t buffer[BaseProtocol::BufferSize];
     std::memset(buffer, 0xEE, sizeof buffer);
     QVERIFY(rig.protocol->sendAndReceive(buffer, frame, uint8_t(header.size()), true));
-    QCOMPARE(int(buffer[0]), 1);
+    QCOMPARE(int(buffer[0]), firstByte);
     QCOMPARE(int(buffer[length - 1]), 0x11);
     QCOMPARE(int(buffer[length]), 0xEE);
 }
@@ -269,7 +317,8 @@ void tst_CommandExchange::commandCollectionReplies()
     uint8_t buffer[BaseProtocol::BufferSize] = {};
     for (int i = 0; i < 6; ++i)
         QVERIFY(rig.protocol->sendAndReceive(buffer, frame, 3, true));
-    QCOMPARE(int(buffer[0]), 0);
+    // The refusal (status 0) does not show: byte 0 is the report's id.
+    QCOMPARE(int(buffer[0]), 0x55);
     QCOMPARE(int(buffer[1]), 0xFF);
     QCOMPARE(rig.protocol->failNumber(), 0);
     // The variant with its own delay has no such exception.
@@ -492,6 +541,106 @@ void tst_CommandExchange::bleMessageSkipsOtherNotifications()
     uint8_t none[BaseProtocol::BufferSize] = {};
     QVERIFY(!wired.protocol->sendBleMessage(none));
     QVERIFY(wired.written().isEmpty());
+}
+
+void tst_CommandExchange::sharedStreamOnTheCommandCollection()
+{
+    ProtocolRig rig(DeviceSpec{"wireless", "TZ6", 3, 12}, headsetLayout);
+    DeviceMessages messages(rig.hid.get());
+    rig.startListening();
+    const QByteArray header = rig.protocol->commandHeader(2007);
+    // Volume up on the consumer collection, then the answer.
+    rig.device->scriptReportBefore(header, hexFrame("01E9"));
+    rig.device->scriptReplies(header, {reply("01A5A70033")});
+
+    uint8_t frame[BaseProtocol::FrameSize] = {};
+    std::memcpy(frame, header.constData(), std::size_t(header.size()));
+    uint8_t buffer[BaseProtocol::BufferSize] = {};
+    QVERIFY(rig.protocol->sendAndReceive(buffer, frame, uint8_t(header.size()), true));
+    // The reply as an input report of the command collection: its id, then the answer.
+    QCOMPARE(QByteArray(reinterpret_cast<char*>(buffer), 5).toHex(), QByteArray("55a5a70033"));
+
+    // The listen loop still gets what is its own, and only that.
+    rig.device->pushReport(hexFrame("070155"));
+    QTRY_COMPARE(messages.reports(), QList<QByteArray>{"0701"});
+    QTest::qWait(30);
+    QCOMPARE(messages.reports(), QList<QByteArray>{"0701"});
+}
+
+void tst_CommandExchange::sharedStreamWithFetchedReplies()
+{
+    ProtocolRig rig(DeviceSpec{"wired", "M100", 1, 3}, consumerFirstLayout);
+    DeviceMessages messages(rig.hid.get());
+    rig.startListening();
+    rig.device->setMemory(0x40, QByteArray::fromHex("c1c2"));
+    const QByteArray read = rig.protocol->commandHeader(2004);
+    QVERIFY(!read.isEmpty());
+    rig.device->scriptReportBefore(read, hexFrame("03E9"));
+
+    uint8_t frame[BaseProtocol::FrameSize] = {};
+    std::memcpy(frame, read.constData(), std::size_t(read.size()));
+    frame[read.size()] = 2;        // count
+    frame[read.size() + 1] = 0x40; // address, little-endian
+    uint8_t buffer[BaseProtocol::BufferSize] = {};
+    QVERIFY(rig.protocol->sendAndReceive(buffer, frame, uint8_t(read.size() + 5), true));
+    QCOMPARE(int(buffer[0]), 1);
+    QCOMPARE(QByteArray(reinterpret_cast<char*>(buffer + 4), 2), QByteArray::fromHex("c1c2"));
+    // The request named the command's report id in byte 0.
+    QCOMPARE(rig.device->unansweredRequests() + rig.device->undeclaredRequests(), 0);
+
+    rig.device->pushReport(hexFrame("BB00000C03"));
+    QTRY_COMPARE(messages.reports(), QList<QByteArray>{"bb00"});
+    QTest::qWait(30);
+    QCOMPARE(messages.reports(), QList<QByteArray>{"bb00"});
+}
+
+void tst_CommandExchange::unansweredCommandFails()
+{
+    ProtocolRig rig;
+    QSignalSpy spy(rig.protocol.get(), &BaseProtocol::emitFailNumber);
+    const QByteArray header = rig.protocol->commandHeader(2007);
+    rig.device->scriptSilent(header);
+    for (int i = 0; i < 6; ++i)
+        QVERIFY(!rig.protocol->resetDevice());
+    QCOMPARE(rig.device->unansweredRequests(), 6);
+    QCOMPARE(spy.count(), 1);
+    // Two command delays and the fetch's time-out each, counted, not slept.
+    QCOMPARE(rig.clock.waitedUs(), 6 * (2 * 1000 + qint64(SimDevice::UnansweredRequestMs) * 1000));
+}
+
+void tst_CommandExchange::unansweredHeadsetCommandsComplete()
+{
+    ProtocolRig rig(DeviceSpec{"wireless", "TZ6", 3, 12}, headsetLayout);
+    QSignalSpy spy(rig.protocol.get(), &BaseProtocol::emitFailNumber);
+    const QByteArray header = rig.protocol->commandHeader(2007);
+    rig.device->scriptSilent(header);
+    uint8_t frame[BaseProtocol::FrameSize] = {};
+    std::memcpy(frame, header.constData(), std::size_t(header.size()));
+    uint8_t buffer[BaseProtocol::BufferSize];
+    for (int i = 0; i < 6; ++i) {
+        std::memset(buffer, 0xEE, sizeof buffer);
+        QVERIFY(rig.protocol->sendAndReceive(buffer, frame, uint8_t(header.size()), true));
+        // Nothing was read: only the report id the exchange put there.
+        QCOMPARE(int(buffer[0]), 0x55);
+        QCOMPARE(int(buffer[1]), 0xEE);
+    }
+    QCOMPARE(spy.count(), 0);
+    QCOMPARE(rig.protocol->failNumber(), 0);
+    QCOMPARE(rig.protocol->getFWVersion(buffer, uint16_t(2003)), 1);
+    QCOMPARE(rig.protocol->failNumber(), 0);
+}
+
+void tst_CommandExchange::timedReadWithoutReportCompletes()
+{
+    ProtocolRig rig;
+    uint8_t buffer[BaseProtocol::FrameSize] = {0xBA, 0xFF, 0xA7};
+    // The device takes the frame and is gone before it answers: the read ends
+    // at once without a report.
+    rig.device->scriptUnplug(hexFrame("BAFFA7"));
+    QVERIFY(rig.protocol->sendAndRead(buffer, BaseProtocol::FrameSize));
+    QCOMPARE(QByteArray(reinterpret_cast<char*>(buffer), 3), hexFrame("BAFFA7"));
+    // Byte 0 is no status 1: a failure counts all the same.
+    QCOMPARE(rig.protocol->failNumber(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_CommandExchange)

@@ -1,77 +1,55 @@
-// Windows-form collection paths for Linux hidraw interfaces, on a fake sysfs.
+// Windows-form collection paths for hidraw nodes and the map back to the node,
+// its collection and the device it was listed for.
 #include "HidModelMatcher.h"
 #include "HidrawPathLayer.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
+
+namespace {
+
+// Two vendor collections (usage 1 and 2) on one interface, with report ids.
+const QByteArray VendorPair = QByteArray::fromHex("0600ff0901a10185ba0901150026ff00750895408102c0"
+                                                  "0600ff0902a10185070901750895408102c0");
+const QByteArray SingleVendor = QByteArray::fromHex("0600ff0901a1010901750895408102c0");
+
+HidrawNodeInfo node(const char* name, quint16 pid, int iface, const QByteArray& descriptor,
+                    const QString& device = QStringLiteral("plug-1"))
+{
+    HidrawNodeInfo info;
+    info.node = name;
+    info.vendorId = 0x24AE;
+    info.productId = pid;
+    info.interfaceNumber = iface;
+    info.reportDescriptor = descriptor;
+    info.instance = HidrawPathLayer::instanceId(QStringLiteral("usb1/1-2/1-2:1.%1").arg(iface));
+    info.deviceKey = device + QString::fromLatin1(name);
+    info.product = QStringLiteral("M100");
+    return info;
+}
+
+} // namespace
 
 class tst_HidrawPathLayer : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void init();
     void collectionsOfOneInterfaceShareTheirInstance();
     void pathsMapBackToTheirNode();
-    void countsInterfacesOfTheVendor();
+    void aListingReplacesThePathsItCovers();
+    void unusableDescriptorFallsBackToTheListedCollections_data();
+    void unusableDescriptorFallsBackToTheListedCollections();
     void windowsPath_data();
     void windowsPath();
-
-private:
-    void addNode(const QString& node, const QString& usbInterface, const QString& hidId);
-
-    QTemporaryDir m_dir;
-    QString m_classRoot;
 };
-
-// sysfs as the kernel lays it out: /sys/class/hidraw/hidrawN/device is the HID
-// device below its USB interface.
-void tst_HidrawPathLayer::addNode(const QString& node, const QString& usbInterface,
-                                  const QString& hidId)
-{
-    const QString device = m_dir.filePath("devices/usb1/" + usbInterface + "/" + hidId);
-    QVERIFY(QDir().mkpath(device));
-    QVERIFY(QDir().mkpath(m_classRoot + "/" + node));
-    QVERIFY(QFile::link(device, m_classRoot + "/" + node + "/device"));
-    QFile uevent(device + "/uevent");
-    QVERIFY(uevent.open(QIODevice::WriteOnly));
-    const QStringList parts = hidId.section('.', 0, 0).split(':');
-    uevent.write(QStringLiteral("DRIVER=hid-generic\nHID_ID=%1:0000%2:0000%3\nHID_NAME=x\n")
-                     .arg(parts.at(0), parts.at(1), parts.at(2))
-                     .toLatin1());
-}
-
-void tst_HidrawPathLayer::init()
-{
-    m_classRoot = m_dir.filePath("class-hidraw");
-    QDir(m_dir.path()).removeRecursively();
-    QVERIFY(QDir().mkpath(m_classRoot));
-    addNode("hidraw0", "1-2/1-2:1.1", "0003:24AE:1001.0001");
-    addNode("hidraw1", "1-2/1-2:1.2", "0003:24AE:1001.0002");
-    addNode("hidraw2", "1-3/1-3:1.0", "0003:046D:C077.0003");
-}
-
-namespace {
-HidDeviceInfo rawEntry(const char* node, int iface, quint16 usage)
-{
-    HidDeviceInfo e;
-    e.path = node;
-    e.vendorId = 0x24AE;
-    e.productId = 0x1001;
-    e.interfaceNumber = iface;
-    e.usagePage = 0xFF00;
-    e.usage = usage;
-    return e;
-}
-} // namespace
 
 void tst_HidrawPathLayer::collectionsOfOneInterfaceShareTheirInstance()
 {
-    HidrawPathLayer layer(m_classRoot);
-    const QList<HidDeviceInfo> list = layer.present(
-        {rawEntry("/dev/hidraw0", 1, 1), rawEntry("/dev/hidraw0", 1, 2), rawEntry("/dev/hidraw1", 2, 1)});
+    HidrawPathLayer layer;
+    const QList<HidDeviceInfo> list =
+        layer.present({node("/dev/hidraw0", 0x1001, 1, VendorPair),
+                       node("/dev/hidraw1", 0x1001, 2, SingleVendor)});
     QCOMPARE(list.size(), 3);
     const QString first = QString::fromUtf8(list.at(0).path);
     const QString second = QString::fromUtf8(list.at(1).path);
@@ -80,36 +58,83 @@ void tst_HidrawPathLayer::collectionsOfOneInterfaceShareTheirInstance()
     QVERIFY2(first.contains("&mi_01&col01#"), qPrintable(first));
     QVERIFY2(second.contains("&mi_01&col02#"), qPrintable(second));
     QVERIFY2(!single.contains("&col"), qPrintable(single));
+    QCOMPARE(list.at(0).usagePage, quint16(0xFF00));
+    QCOMPARE(list.at(1).usage, quint16(2));
     QCOMPARE(HidModelMatcher::pathId(first), HidModelMatcher::pathId(second));
     QVERIFY(!HidModelMatcher::pathId(first).isEmpty());
     QVERIFY(HidModelMatcher::pathId(first) != HidModelMatcher::pathId(single));
 
-    // The same device listed again gets the same paths.
-    HidrawPathLayer again(m_classRoot);
-    QCOMPARE(again.present({rawEntry("/dev/hidraw0", 1, 1), rawEntry("/dev/hidraw0", 1, 2)})
-                 .first()
-                 .path,
+    // The same interface listed again, by another layer, gets the same paths.
+    HidrawPathLayer again;
+    QCOMPARE(again.present({node("/dev/hidraw0", 0x1001, 1, VendorPair)}).first().path,
              list.at(0).path);
 }
 
 void tst_HidrawPathLayer::pathsMapBackToTheirNode()
 {
-    HidrawPathLayer layer(m_classRoot);
-    const QList<HidDeviceInfo> list =
-        layer.present({rawEntry("/dev/hidraw0", 1, 1), rawEntry("/dev/hidraw0", 1, 2)});
-    QCOMPARE(layer.nodeFor(list.at(0).path), QByteArray("/dev/hidraw0"));
-    QCOMPARE(layer.nodeFor(list.at(1).path), QByteArray("/dev/hidraw0"));
-    QCOMPARE(layer.nodeFor("/dev/hidraw7"), QByteArray("/dev/hidraw7"));
-    QVERIFY(layer.nodeFor(HidrawPathLayer::windowsPath(0x24AE, 1, 1, 1, 2, "8&0&0")).isEmpty());
+    HidrawPathLayer layer;
+    const QList<HidDeviceInfo> list = layer.present({node("/dev/hidraw0", 0x1001, 1, VendorPair)});
+    HidrawPathLayer::Entry entry;
+    QVERIFY(layer.find(list.at(1).path, &entry));
+    QCOMPARE(entry.node, QByteArray("/dev/hidraw0"));
+    QCOMPARE(entry.collection, 1);
+    QCOMPARE(entry.identity.productId, quint16(0x1001));
+    QCOMPARE(entry.identity.interfaceNumber, 1);
+    QVERIFY(entry.descriptor);
+    QCOMPARE(entry.descriptor->inputOwner(0x07), 1);
+    QVERIFY(!layer.find(HidrawPathLayer::windowsPath(0x24AE, 1, 1, 1, 2, "8&0&0"), &entry));
+    QVERIFY(!HidrawPathLayer::isWindowsForm("/dev/hidraw0"));
+    QVERIFY(HidrawPathLayer::isWindowsForm(list.at(0).path));
 }
 
-void tst_HidrawPathLayer::countsInterfacesOfTheVendor()
+void tst_HidrawPathLayer::aListingReplacesThePathsItCovers()
 {
-    HidrawPathLayer layer(m_classRoot);
-    QCOMPARE(layer.countPresent(0x24AE), 2);
-    QCOMPARE(layer.countPresent(0x046D), 1);
-    QCOMPARE(layer.countPresent(0x1234), 0);
-    QCOMPARE(HidrawPathLayer(m_dir.filePath("missing")).countPresent(0x24AE), 0);
+    HidrawPathLayer layer;
+    const QByteArray mouse =
+        layer.present({node("/dev/hidraw0", 0x1001, 1, SingleVendor)}).first().path;
+    const QByteArray keyboard =
+        layer.present({node("/dev/hidraw1", 0x2002, 1, SingleVendor)}, 0x24AE, 0x2002).first().path;
+    // A listing for other ids leaves the mouse's path alone.
+    QVERIFY(layer.find(mouse, nullptr));
+    QVERIFY(layer.find(keyboard, nullptr));
+
+    // The mouse is gone: a listing of its ids no longer gives its path out.
+    layer.present({}, 0x24AE, 0x1001);
+    QVERIFY(!layer.find(mouse, nullptr));
+    QVERIFY(layer.find(keyboard, nullptr));
+
+    // Another vendor's device took the keyboard's node: listing it drops the
+    // keyboard's path even though the listing is for other ids.
+    HidrawNodeInfo other = node("/dev/hidraw1", 0xC077, 0, SingleVendor);
+    other.vendorId = 0x046D;
+    layer.present({other}, 0x046D, 0);
+    QVERIFY(!layer.find(keyboard, nullptr));
+}
+
+void tst_HidrawPathLayer::unusableDescriptorFallsBackToTheListedCollections_data()
+{
+    QTest::addColumn<QByteArray>("descriptor");
+    QTest::newRow("not readable") << QByteArray();
+    QTest::newRow("cut off") << VendorPair.left(20);
+    QTest::newRow("no collection") << QByteArray::fromHex("0600ff");
+}
+
+void tst_HidrawPathLayer::unusableDescriptorFallsBackToTheListedCollections()
+{
+    QFETCH(QByteArray, descriptor);
+    HidrawNodeInfo info = node("/dev/hidraw4", 0x1001, 1, descriptor);
+    info.listedCollections = {{0xFF00, 1}, {0xFF00, 2}};
+    HidrawPathLayer layer;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("/dev/hidraw4: report descriptor not usable"));
+    const QList<HidDeviceInfo> list = layer.present({info});
+    QCOMPARE(list.size(), 2);
+    QCOMPARE(list.at(1).usage, quint16(2));
+    HidrawPathLayer::Entry entry;
+    QVERIFY(layer.find(list.at(1).path, &entry));
+    // Without a descriptor the reports cannot be told apart.
+    QVERIFY(!entry.descriptor);
+    // Logged once per device, not at every listing.
+    QCOMPARE(layer.present({info}).size(), 2);
 }
 
 void tst_HidrawPathLayer::windowsPath_data()

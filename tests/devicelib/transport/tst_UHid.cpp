@@ -76,6 +76,17 @@ private slots:
 
     void libraryStateReleasedWithLastTransport();
 
+    // Get-input-report asks for the report id the caller put in byte 0, again
+    // at every busy retry; an answer that never comes is a failure after the
+    // request's time-out.
+    void inputReportNamedInByteZero_data();
+    void inputReportNamedInByteZero();
+    // The loop pauses 2 ms after each report it handles, not after an empty
+    // read, not after a chunk that leaves the long reply incomplete and not in
+    // pass-through mode.
+    void listenPauses_data();
+    void listenPauses();
+
 private:
     std::unique_ptr<UHid> openTransport();
     void startListening(UHid* hid);
@@ -183,16 +194,21 @@ void tst_UHid::openDevice()
     QFETCH(bool, runningAfter);
     QFETCH(bool, commandHandleOpen);
 
+    // The collections of one interface share one node, which opens or not as a
+    // whole; a report collection that fails on its own lies on another interface.
+    QByteArray reportPath = m_device->reportPath();
+    if (!reportOk) {
+        m_device->addInterface(2, QList<quint16>{3});
+        reportPath = m_device->collections().last().path;
+        m_device->refuseOpen(reportPath);
+    }
     if (!commandOk)
         m_device->refuseOpen(m_device->commandPath());
-    if (!reportOk)
-        m_device->refuseOpen(m_device->reportPath());
 
     UHid hid(&m_wait.condition, &m_wait.mutex, &m_wait.waiting);
     QSignalSpy succeeded(&hid, &Passage::emitOpenSucceed);
     QSignalSpy failed(&hid, &Passage::emitOpenFail);
-    hid.openDevice(QString::fromUtf8(m_device->commandPath()),
-                   QString::fromUtf8(m_device->reportPath()));
+    hid.openDevice(QString::fromUtf8(m_device->commandPath()), QString::fromUtf8(reportPath));
 
     QCOMPARE(succeeded.count(), opened ? 1 : 0);
     QCOMPARE(failed.count(), opened ? 0 : 1);
@@ -302,12 +318,12 @@ void tst_UHid::listenRouting_data()
     QTest::newRow("0x04, nobody waits: device") << false << false << false << shortReply << false << 0;
     QTest::newRow("0x04 while waiting: reply") << true << false << false << shortReply << true << 64;
     QTest::newRow("other report while waiting: device")
-        << true << false << false << report({0x06, 0x01}) << false << 0;
+        << true << false << false << report({0x07, 0x01}) << false << 0;
     QTest::newRow("long reply end") << true << false << true << report({0xBC, 0xFF, 0x01, 0x33})
                                     << true << 64;
     QTest::newRow("0xBC 0xFF 0x02 is no reply") << true << false << true
                                                 << report({0xBC, 0xFF, 0x02}) << false << 0;
-    QTest::newRow("pass-through takes any report") << true << true << false << report({0x33, 0x44})
+    QTest::newRow("pass-through takes any report") << true << true << false << report({0xBB, 0x44})
                                                    << true << 65;
     QTest::newRow("pass-through chunk without pending: device")
         << true << true << false << chunk(10, 'x') << false << 0;
@@ -420,7 +436,7 @@ void tst_UHid::ringWrapsAndEmitsCopies()
     auto hid = openTransport();
     startListening(hid.get());
     for (int i = 0; i < 33; ++i)
-        m_device->pushReport(report({0x06, i}));
+        m_device->pushReport(report({0x07, i}));
     QTRY_COMPARE(m_received.size(), 33);
     stopListening(hid.get());
 
@@ -470,7 +486,7 @@ void tst_UHid::listenLoopEndsPromptlyWhenStopped()
     auto hid = openTransport();
     QSignalSpy disconnected(hid.get(), &Passage::emitDisconnect);
     startListening(hid.get());
-    m_device->pushReport(report({0x06}));
+    m_device->pushReport(report({0x07}));
     QTRY_COMPARE(m_received.size(), 1);
 
     QElapsedTimer timer;
@@ -510,6 +526,109 @@ void tst_UHid::libraryStateReleasedWithLastTransport()
     second.reset();
     QCOMPARE(m_backend.exitCount(), exitsBefore + 1);
     QCOMPARE(m_device->openConnections(), 0);
+}
+
+void tst_UHid::inputReportNamedInByteZero_data()
+{
+    QTest::addColumn<int>("askedId");
+    QTest::addColumn<int>("busyAnswers");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("unanswered");
+    QTest::addColumn<qint64>("waitedUs");
+
+    const qint64 timeout = qint64(SimDevice::UnansweredRequestMs) * 1000;
+    QTest::newRow("the command's id") << 0xBA << 0 << 32 << 1 << 0 << qint64(0);
+    // Every retry names the report again, not the busy status it just read.
+    QTest::newRow("the command's id after busy answers") << 0xBA << 3 << 32 << 1 << 0 << qint64(3 * 2000);
+    // Another declared id: nothing waits there, the request times out.
+    QTest::newRow("another report's id") << 0x06 << 0 << -1 << 0x06 << 1 << timeout;
+}
+
+void tst_UHid::inputReportNamedInByteZero()
+{
+    QFETCH(int, askedId);
+    QFETCH(int, busyAnswers);
+    QFETCH(int, result);
+    QFETCH(int, status);
+    QFETCH(int, unanswered);
+    QFETCH(qint64, waitedUs);
+
+    auto hid = openTransport();
+    const unsigned char frame[] = {0xBA, 0xFF, 0xA4, 0x04, 0x00, 0x01, 0x00, 0x00};
+    QCOMPARE(hid->write(frame, sizeof frame), 0);
+    m_device->scriptBusy(busyAnswers);
+    m_clock.resetWaits();
+
+    unsigned char reply[32] = {static_cast<unsigned char>(askedId)};
+    QCOMPARE(hid->getInputReport(reply, sizeof reply), result);
+    QCOMPARE(int(reply[0]), status);
+    QCOMPARE(m_device->unansweredRequests(), unanswered);
+    QCOMPARE(m_clock.waitedUs(), waitedUs);
+    // The answer is fetched once; asking again finds nothing.
+    if (result > 0) {
+        reply[0] = 0xBA;
+        QCOMPARE(hid->getInputReport(reply, sizeof reply), -1);
+        QCOMPARE(m_device->unansweredRequests(), 1);
+    }
+}
+
+void tst_UHid::listenPauses_data()
+{
+    QTest::addColumn<bool>("waiting");
+    QTest::addColumn<bool>("passThrough");
+    QTest::addColumn<int>("expectedLength");
+    QTest::addColumn<QList<QByteArray>>("reports");
+    QTest::addColumn<int>("pauses");
+
+    const QList<QByteArray> three = {report({0x07, 1}), report({0x07, 2}), report({0x07, 3})};
+    QTest::newRow("nothing arrives") << false << false << 0 << QList<QByteArray>{} << 0;
+    QTest::newRow("reports for the device object") << false << false << 0 << three << 3;
+    QTest::newRow("a reply while waiting") << true << false << 0
+                                           << QList<QByteArray>{report({0x04, 0x21})} << 1;
+    // Three chunks of 61 bytes complete 183: only the last one is followed by a pause.
+    QTest::newRow("long reply in chunks") << true << false << 183
+                                          << QList<QByteArray>{chunk(61, 'a'), chunk(61, 'b'),
+                                                               chunk(61, 'c')}
+                                          << 1;
+    QTest::newRow("pass-through, nobody waits") << false << true << 0 << three << 0;
+    QTest::newRow("pass-through reply") << true << true << 0
+                                        << QList<QByteArray>{report({0x07, 9})} << 0;
+}
+
+void tst_UHid::listenPauses()
+{
+    QFETCH(bool, waiting);
+    QFETCH(bool, passThrough);
+    QFETCH(int, expectedLength);
+    QFETCH(QList<QByteArray>, reports);
+    QFETCH(int, pauses);
+
+    auto hid = openTransport();
+    hid->replyPassThrough = passThrough;
+    m_clock.resetWaits();
+    startListening(hid.get());
+    if (waiting) {
+        QMutexLocker lock(&m_wait.mutex);
+        m_wait.waiting = true;
+        hid->multiPacketPending = expectedLength > 0;
+        hid->expectedLength = expectedLength;
+        hid->receivedLength = 0;
+        for (const QByteArray& input : reports)
+            m_device->pushReport(input);
+        QVERIFY(m_wait.condition.wait(&m_wait.mutex, 2000));
+        m_wait.waiting = false;
+        QCOMPARE(hid->receivedLength, expectedLength);
+    } else {
+        for (const QByteArray& input : reports)
+            m_device->pushReport(input);
+        QTRY_COMPARE(m_received.size(), reports.size());
+    }
+    QTRY_COMPARE(m_clock.waitedUs(), qint64(pauses) * UHid::ListenPauseUs);
+    // Empty reads that follow add no pause.
+    QTest::qWait(40);
+    QCOMPARE(m_clock.waitCount(), pauses);
+    stopListening(hid.get());
 }
 
 QTEST_GUILESS_MAIN(tst_UHid)

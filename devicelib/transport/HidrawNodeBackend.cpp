@@ -1,0 +1,5 @@
+#include "HidrawNodeBackend.h"
+
+HidrawNode::~HidrawNode() = default;
+
+HidrawNodeBackend::~HidrawNodeBackend() = default;
