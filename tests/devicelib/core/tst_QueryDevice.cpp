@@ -20,21 +20,20 @@ std::shared_ptr<SimMemoryDevice> simulated(quint16 pid, const QString& serial, i
     return device;
 }
 
-// Collection number and usage of each collection, in enumeration order.
-using Collections = QList<QPair<int, quint16>>;
+// The usage of each collection of the interface, in the order of its report
+// descriptor: the first is col01.
+using Collections = QList<quint16>;
 
-// The TZ6 receiver's interface 0.
-std::shared_ptr<SimMemoryDevice> tz6Receiver(const Collections& collections)
+// The TZ6 receiver's interface 0, on the vendor page, each collection with an
+// input report of its own.
+std::shared_ptr<SimMemoryDevice> tz6Receiver(const Collections& usages)
 {
     auto device = std::make_shared<SimMemoryDevice>(0x24AE, 0x7203, "TZ6", 0xFF);
     device->setProductName("TZ6");
-    for (const auto& c : collections) {
-        SimCollection collection;
-        collection.path = HidrawPathLayer::windowsPath(0x24AE, 0x7203, 0, c.first, 4, "8&7203&0");
-        collection.usage = c.second;
-        collection.interfaceNumber = 0;
-        device->addCollection(collection);
-    }
+    QList<SimCollection> collections;
+    for (int i = 0; i < usages.size(); ++i)
+        collections.append(SimDevice::vendorCollection(usages.at(i), {quint8(0x40 + i)}));
+    device->addInterface(0, collections);
     return device;
 }
 
@@ -186,10 +185,8 @@ void tst_QueryDevice::correspondingDevice()
 void tst_QueryDevice::tz6CommandCollection_data()
 {
     QTest::addColumn<Collections>("collections");
-    QTest::newRow("col03 enumerated last") << Collections{{1, 0x01}, {2, 0x0C}, {3, 0x01}};
-    QTest::newRow("col03, then a later usage-1 collection")
-        << Collections{{2, 0x0C}, {3, 0x01}, {4, 0x01}};
-    QTest::newRow("col03 first, then col01") << Collections{{3, 0x01}, {1, 0x01}, {2, 0x0C}};
+    QTest::newRow("col03 after a usage-1 col01") << Collections{0x01, 0x0C, 0x01};
+    QTest::newRow("col03, then a later usage-1 collection") << Collections{0x80, 0x0C, 0x01, 0x01};
 }
 
 void tst_QueryDevice::tz6CommandCollection()
@@ -211,7 +208,7 @@ void tst_QueryDevice::tz6CommandCollection()
 // and is not listed, although usage 0x01 is there on other collections.
 void tst_QueryDevice::tz6WithoutThirdCollectionIsNotListed()
 {
-    m_backend.addDevice(tz6Receiver({{1, 0x01}, {2, 0x01}, {3, 0x0C}, {4, 0x01}}));
+    m_backend.addDevice(tz6Receiver({0x01, 0x01, 0x0C, 0x01}));
     QVERIFY(QueryDevice(1).getDeviceList().isEmpty());
     QVERIFY(QueryDevice(0).getDeviceList().isEmpty());
 }
@@ -220,7 +217,7 @@ void tst_QueryDevice::tz6WithoutThirdCollectionIsNotListed()
 // collection enumerated gives "path".
 void tst_QueryDevice::aiMatchingHasNoTz6Rule()
 {
-    m_backend.addDevice(tz6Receiver({{2, 0x0C}, {3, 0x01}, {4, 0x01}}));
+    m_backend.addDevice(tz6Receiver({0x80, 0x0C, 0x01, 0x01}));
     const QVariantMap map = byName(QueryDevice(1).getDeviceListAI(), "TZ6");
     QVERIFY(!map.isEmpty());
     QCOMPARE(collectionOf(map.value("path").toString()), QString("col04"));

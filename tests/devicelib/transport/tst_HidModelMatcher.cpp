@@ -70,6 +70,7 @@ private slots:
     void collectionTests_data();
     void collectionTests();
     void sharedProductIdNamedByFirstModel();
+    void tz6CommandCollectionInAnyOrder();
     void bleRuleDiffersByVariant();
     void reportPathOfCommandOnlyModels_data();
     void reportPathOfCommandOnlyModels();
@@ -169,6 +170,29 @@ void tst_HidModelMatcher::collectionTests()
     const QVariantMap map = list.first().toMap();
     QCOMPARE(map.value("connectType").toString(), connectType);
     QCOMPARE(map.contains("path_report"), reportTaken);
+}
+
+// The TZ6 receiver offers usage 0x01 on col01 and col03; its commands go to col03
+// in whatever order the collections are listed.
+void tst_HidModelMatcher::tz6CommandCollectionInAnyOrder()
+{
+    DeviceModelRecord tz6 = record(0, 0x7203, 3, 12);
+    tz6.interfaceNumber = 0;
+    tz6.wirelessInterfaceNumber = 0;
+    tz6.usageReport = 0x0C;
+    tz6.wirelessUsageReport = 0x0C;
+    tz6.wirelessChipType = 12;
+    const HidDeviceInfo col1 = entry(0x7203, 0, 0x01, 1);
+    const HidDeviceInfo col2 = entry(0x7203, 0, 0x0C, 2);
+    const HidDeviceInfo col3 = entry(0x7203, 0, 0x01, 3);
+    const QList<QList<HidDeviceInfo>> orders = {{col1, col2, col3}, {col3, col1, col2}, {col2, col3, col1}};
+    for (const QList<HidDeviceInfo>& order : orders) {
+        const QVariantList list = HidModelMatcher::match(order, Zorvi, {{"TZ6", tz6}});
+        QCOMPARE(list.size(), 1);
+        const QVariantMap map = list.first().toMap();
+        QCOMPARE(map.value("path").toString(), path(col3));
+        QCOMPARE(map.value("path_report").toString(), path(col2));
+    }
 }
 
 void tst_HidModelMatcher::sharedProductIdNamedByFirstModel()
