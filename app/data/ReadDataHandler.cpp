@@ -69,6 +69,7 @@ void ReadDataHandler::releaseDevice(BaseDevice* gone)
 {
     if (!gone)
         return;
+    const bool insideExchange = gone->inExchangeOnCurrentThread();
     QMutexLocker lock(&m_mutex);
     if (device == gone) {
         // Every queued descriptor was meant for this device.
@@ -77,7 +78,7 @@ void ReadDataHandler::releaseDevice(BaseDevice* gone)
         m_pauseEnd.wakeAll();
     }
     // An action on this very thread (a receiver of its own signals) cannot be waited for.
-    while (m_busyDevice == gone && m_busyThread != QThread::currentThread())
+    while (!insideExchange && m_busyDevice == gone && m_busyThread != QThread::currentThread())
         m_idle.wait(&m_mutex);
 }
 

@@ -87,7 +87,9 @@ public:
     // The device is going away: its queued descriptors are dropped, it stops being
     // current, a pause of the worker for it ends, and the call returns once no
     // action of the worker uses it any more. A write or full read that runs on it
-    // ends with its error signal.
+    // ends with its error signal. Called from inside an exchange of the device on
+    // the calling thread it cannot wait (the worker may be waiting for that
+    // exchange) and returns at once: the caller calls it again after the exchange.
     void releaseDevice(BaseDevice* device);
     void setPaused(const bool& paused);
     void clearTaskQueue();
