@@ -2,6 +2,8 @@
 
 #include "SystemClock.h"
 
+#include <QMutex>
+
 #include <atomic>
 
 namespace {
@@ -15,6 +17,15 @@ Clock& systemClock()
 } // namespace
 
 Clock::~Clock() = default;
+
+bool Clock::waitMs(QWaitCondition& condition, QMutex& mutex, int milliseconds)
+{
+    Q_UNUSED(condition)
+    mutex.unlock();
+    sleepMs(milliseconds);
+    mutex.lock();
+    return false;
+}
 
 Clock& Clock::current()
 {

@@ -1,6 +1,8 @@
 #include "SystemClock.h"
 
+#include <QMutex>
 #include <QThread>
+#include <QWaitCondition>
 
 SystemClock::SystemClock()
 {
@@ -28,4 +30,11 @@ void SystemClock::sleepMs(int milliseconds)
 {
     if (milliseconds > 0)
         QThread::msleep(static_cast<unsigned long>(milliseconds));
+}
+
+bool SystemClock::waitMs(QWaitCondition& condition, QMutex& mutex, int milliseconds)
+{
+    if (milliseconds <= 0)
+        return false;
+    return condition.wait(&mutex, static_cast<unsigned long>(milliseconds));
 }

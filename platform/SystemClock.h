@@ -12,6 +12,7 @@ public:
     qint64 elapsedNs() const override;
     void busyWaitUs(qint64 microseconds) override;
     void sleepMs(int milliseconds) override;
+    bool waitMs(QWaitCondition& condition, QMutex& mutex, int milliseconds) override;
 
 private:
     QElapsedTimer m_timer;

@@ -63,7 +63,7 @@ DeviceHandler::~DeviceHandler()
 {
     running = false;
     wait();
-    QList<DeviceInfo*> records = m_retired;
+    QList<DeviceInfo*> records = m_retired + m_closing;
     for (const QPointer<DeviceInfo>& record : qAsConst(deviceInfoList)) {
         if (record)
             records.append(record);
@@ -241,7 +241,7 @@ void DeviceHandler::onDeviceListChanged()
             // A departed record of this device is still held: the device is opened
             // again once that record is gone.
             if (anyMatches(deviceInfoList, entry) || anyMatches(m_retired, entry)
-                || anyMatches(dropped, entry))
+                || anyMatches(m_closing, entry) || anyMatches(dropped, entry))
                 continue;
             BaseDevice* device = DeviceFactory::getDevice(name, connectType);
             if (!device)
@@ -296,7 +296,23 @@ void DeviceHandler::destroyRetired(DeviceInfo* record)
 {
     if (!m_retired.removeOne(record))
         return;
+    m_closing.append(record);
+    if (BaseDevice* device = record->getDevice())
+        device->afterExchange(this, [this, record] { destroyClosing(record); });
+    else
+        destroyClosing(record);
+}
+
+void DeviceHandler::destroyClosing(DeviceInfo* record)
+{
+    if (!m_closing.removeOne(record))
+        return;
     const DeviceDataInfo info = record->getDeviceDataInfo();
+    // The release of the departure could not wait for the worker if it came
+    // from inside an exchange: no action of the worker may run on the device
+    // when it closes.
+    if (m_reader)
+        m_reader->releaseDevice(record->getDevice());
     delete record;
     if (m_rebuilding)
         return;

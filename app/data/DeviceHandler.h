@@ -24,8 +24,10 @@ class ReadDataHandler;
 //
 // A record that leaves the list is unloaded at once and its device's queued
 // tasks are dropped; it is destroyed, closing its device, when its last holder
-// lets go. Until then a device re-attached on the same path gets no second
-// record, so that no device is ever opened twice.
+// lets go and no exchange of its device runs on this thread (a Bluetooth LE
+// exchange processes the thread's events while it waits, so a list change can
+// arrive inside one). Until then a device re-attached on the same path gets no
+// second record, so that no device is ever opened twice.
 class DeviceHandler : public QThread
 {
     Q_OBJECT
@@ -72,6 +74,7 @@ private:
     void onDeviceListChanged();
     void retire(DeviceInfo* record);
     void destroyRetired(DeviceInfo* record);
+    void destroyClosing(DeviceInfo* record);
     DeviceInfo* recordOf(BaseDevice* device) const;
 
     // Forces the next poll to query.
@@ -86,6 +89,8 @@ private:
     std::atomic<bool> filterDevices{true};
     std::atomic<bool> running{true};
     QList<DeviceInfo*> m_retired;
+    // Records without holders that wait for their device's running exchange.
+    QList<DeviceInfo*> m_closing;
     QPointer<ReadDataHandler> m_reader;
     bool m_rebuilding = false;
 };

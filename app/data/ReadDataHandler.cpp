@@ -30,6 +30,7 @@ ReadDataHandler::~ReadDataHandler()
         QMutexLocker lock(&m_mutex);
         running = false;
         m_wake.wakeAll();
+        m_pauseEnd.wakeAll();
     }
     wait();
 }
@@ -47,6 +48,8 @@ void ReadDataHandler::setDevice(BaseDevice* newDevice)
         cached.oldName = info.value(QStringLiteral("OldName")).toString();
     }
     QMutexLocker lock(&m_mutex);
+    if (device != newDevice)
+        m_pauseEnd.wakeAll();
     device = newDevice;
     deviceName = cached.deviceName;
     connectType = cached.connectType;
@@ -66,15 +69,33 @@ void ReadDataHandler::releaseDevice(BaseDevice* gone)
 {
     if (!gone)
         return;
+    const bool insideExchange = gone->inExchangeOnCurrentThread();
     QMutexLocker lock(&m_mutex);
     if (device == gone) {
         // Every queued descriptor was meant for this device.
         m_queue.clear();
         device = nullptr;
+        m_pauseEnd.wakeAll();
     }
     // An action on this very thread (a receiver of its own signals) cannot be waited for.
-    while (m_busyDevice == gone && m_busyThread != QThread::currentThread())
+    while (!insideExchange && m_busyDevice == gone && m_busyThread != QThread::currentThread())
         m_idle.wait(&m_mutex);
+}
+
+bool ReadDataHandler::pauseFor(int milliseconds, BaseDevice* forDevice)
+{
+    Clock& clock = Clock::current();
+    const qint64 endNs = clock.elapsedNs() + qint64(milliseconds) * 1000000;
+    QMutexLocker lock(&m_mutex);
+    auto over = [this, forDevice] { return !running || (forDevice && device != forDevice); };
+    while (!over()) {
+        const qint64 leftNs = endNs - clock.elapsedNs();
+        if (leftNs <= 0)
+            return true;
+        if (!clock.waitMs(m_pauseEnd, m_mutex, int((leftNs + 999999) / 1000000)))
+            return !over();
+    }
+    return false;
 }
 
 bool ReadDataHandler::isCurrent(BaseDevice* candidate) const
@@ -212,7 +233,7 @@ bool ReadDataHandler::processNext()
         m_idle.wakeAll();
         removeHead();
     }
-    Clock::current().sleepMs(QueuePollMs);
+    pauseFor(QueuePollMs, nullptr);
     return true;
 }
 

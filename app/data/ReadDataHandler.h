@@ -85,8 +85,11 @@ public:
     void setDevice(BaseDevice* device);
     BaseDevice* currentDevice() const;
     // The device is going away: its queued descriptors are dropped, it stops being
-    // current, and the call returns only once no action of the worker uses it any
-    // more. A write or full read that runs on it ends with its error signal.
+    // current, a pause of the worker for it ends, and the call returns once no
+    // action of the worker uses it any more. A write or full read that runs on it
+    // ends with its error signal. Called from inside an exchange of the device on
+    // the calling thread it cannot wait (the worker may be waiting for that
+    // exchange) and returns at once: the caller calls it again after the exchange.
     void releaseDevice(BaseDevice* device);
     void setPaused(const bool& paused);
     void clearTaskQueue();
@@ -215,6 +218,10 @@ private:
     bool isLatest(int taskType) const;
     bool isLatestLayer(int taskType, int layerId) const;
     bool isCurrent(BaseDevice* device) const;
+    // Pauses the calling thread for `milliseconds` on the clock. The pause ends
+    // early, with false, once the worker stops or `forDevice` (when given) stops
+    // being current.
+    bool pauseFor(int milliseconds, BaseDevice* forDevice);
     void runAction(int taskType, const QVariantMap& descriptor, const DeviceFacts& facts);
     void runSingleGetter(int taskType, const QVariantMap& descriptor, BaseDevice* device);
 
@@ -268,4 +275,6 @@ private:
     BaseDevice* m_busyDevice = nullptr;
     QThread* m_busyThread = nullptr;
     QWaitCondition m_idle;
+    // Ends the pauses: the device released or replaced, the shutdown.
+    QWaitCondition m_pauseEnd;
 };

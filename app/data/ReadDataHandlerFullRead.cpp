@@ -91,6 +91,7 @@ void ReadDataHandler::initReadTaskList(QVariantMap& dataMap, const QString& file
             },
             Qt::DirectConnection);
     executor->taskPauseMs = FullReadPauseMs;
+    executor->setPause([this, dev = f.device](int ms) { pauseFor(ms, dev); });
 
     dataMap.insert(QStringLiteral("deviceType"),
                    f.device->getDeviceInfo().value(QStringLiteral("DeviceType")).toInt());

@@ -1,7 +1,6 @@
 #include "ReadDataHandler.h"
 
 #include "BaseDevice.h"
-#include "Clock.h"
 #include "ReadDataHandlerPrivate.h"
 
 #include <QDebug>
@@ -55,9 +54,8 @@ void ReadDataHandler::runAction(int taskType, const QVariantMap& d, const Device
             dev->setCurConfig(d.value(QStringLiteral("CurConfig")).toInt());
         return;
     case ReadFwVersion:
-        Clock::current().sleepMs(FwVersionWaitMs);
-        // The device may have gone, or another become current, during the wait.
-        if (isCurrent(dev))
+        // The device may go, or another become current, during the wait.
+        if (pauseFor(FwVersionWaitMs, dev) && isCurrent(dev))
             readFwVersion(f);
         return;
     case ReadKBSetInfoList:

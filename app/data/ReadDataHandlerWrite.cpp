@@ -1,7 +1,6 @@
 #include "ReadDataHandler.h"
 
 #include "BaseDevice.h"
-#include "Clock.h"
 #include "ReadDataHandlerPrivate.h"
 #include "TaskInitializer.h"
 
@@ -67,6 +66,7 @@ bool ReadDataHandler::initWriteTaskList(QVariantMap descriptor, bool* failed, in
             [] { qDebug().noquote() << "All write tasks have been completed"; },
             Qt::DirectConnection);
 
+    executor->setPause([this, dev](int ms) { pauseFor(ms, dev); });
     const int type = dev->getDeviceInfo().value(QStringLiteral("DeviceType")).toInt();
     if (type == 0) {
         executor->taskPauseMs = KeyboardWritePauseMs;
@@ -323,11 +323,12 @@ void ReadDataHandler::initMouseWriteTaskList(QVariantMap descriptor, BaseDevice*
             return d->setSilentHeight(int(m.value(QStringLiteral("SilentHeight")).toDouble()));
         });
     row(QStringLiteral("设置SensorMode"), {"supSensorMode"}, {"rateVariantList"}, all, "Writing SensorMode...",
-        [](BaseDevice* d, const QVariantMap& m) {
+        [this](BaseDevice* d, const QVariantMap& m) {
             const QVariantList list = m.value(QStringLiteral("rateVariantList")).toList();
             for (int i = 0; i < list.size(); ++i) {
                 // The sensor needs a moment between two mode changes.
-                Clock::current().sleepMs(SensorModeStepMs);
+                if (!pauseFor(SensorModeStepMs, d))
+                    return false;
                 if (!d->setSensorMode(i, list.at(i).toInt()))
                     return false;
             }

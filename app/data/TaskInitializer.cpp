@@ -49,8 +49,19 @@ int TaskInitializer::queuedTasks() const
     return m_queue.size();
 }
 
+void TaskInitializer::setPause(std::function<void(int)> pause)
+{
+    QMutexLocker lock(&m_mutex);
+    m_pause = std::move(pause);
+}
+
 void TaskInitializer::start()
 {
+    std::function<void(int)> pauseHook;
+    {
+        QMutexLocker lock(&m_mutex);
+        pauseHook.swap(m_pause);
+    }
     bool expected = false;
     if (!running.compare_exchange_strong(expected, true))
         return;
@@ -113,7 +124,10 @@ void TaskInitializer::start()
 
         const int pause = taskPauseMs.load();
         qDebug().noquote() << "sleep: " + QString::number(pause);
-        Clock::current().sleepMs(pause);
+        if (pauseHook)
+            pauseHook(pause);
+        else
+            Clock::current().sleepMs(pause);
         if (!running.load())
             return;
     }

@@ -60,6 +60,9 @@ public:
 
     // Pause after each executed task; set by the set-up routines before start().
     std::atomic<int> taskPauseMs{DefaultPauseMs};
+    // How the next run pauses, for a set-up routine whose pauses may end early
+    // (when its device goes); taken by start(). Unset: a sleep on the clock.
+    void setPause(std::function<void(int)> pause);
 
 public slots:
     void start();
@@ -85,4 +88,5 @@ private:
     std::atomic<int> totalTasks{0};
     std::atomic<int> completedTasks{0};
     QMutex m_runMutex;
+    std::function<void(int)> m_pause;
 };

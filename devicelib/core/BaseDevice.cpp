@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 using namespace BaseDevicePrivate;
 
@@ -110,7 +111,7 @@ void BaseDevice::createProtocol()
     connect(
         m_protocol, &BaseProtocol::transferFinished, this,
         [this] {
-            if (m_closePending)
+            if (m_closePending || m_afterExchangePending)
                 QMetaObject::invokeMethod(this, [this] { finishPendingClose(); },
                                           Qt::QueuedConnection);
         },
@@ -235,7 +236,7 @@ bool BaseDevice::closeDevice()
 {
     if (!m_thread)
         return true;
-    if (m_protocol && m_protocol->inTransferOnCurrentThread()) {
+    if (inExchangeOnCurrentThread()) {
         // Reached from the events that an exchange of this device processes
         // while it waits on this thread: the exchange still runs in the protocol
         // object and the transport, so they stay until it is over.
@@ -247,15 +248,38 @@ bool BaseDevice::closeDevice()
     return true;
 }
 
+bool BaseDevice::inExchangeOnCurrentThread() const
+{
+    return m_protocol && m_protocol->inTransferOnCurrentThread();
+}
+
+void BaseDevice::afterExchange(QObject* context, std::function<void()> task)
+{
+    if (!inExchangeOnCurrentThread()) {
+        task();
+        return;
+    }
+    m_afterExchange.append(ExchangeTask{context, std::move(task)});
+    m_afterExchangePending = true;
+}
+
 void BaseDevice::finishPendingClose()
 {
-    if (!m_closePending)
+    if (!m_closePending && !m_afterExchangePending)
         return;
     // Still inside an exchange (a later one of the same operation): the end of
     // that one asks again.
-    if (m_protocol && m_protocol->inTransferOnCurrentThread())
+    if (inExchangeOnCurrentThread())
         return;
-    closeNow();
+    if (m_closePending)
+        closeNow();
+    // Last: a task may delete this object.
+    const QList<ExchangeTask> tasks = std::exchange(m_afterExchange, {});
+    m_afterExchangePending = false;
+    for (const ExchangeTask& waiting : tasks) {
+        if (waiting.context)
+            waiting.task();
+    }
 }
 
 void BaseDevice::closeNow()

@@ -5,7 +5,9 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QVariantList>
@@ -13,6 +15,7 @@
 #include <QVector>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class BaseProtocol;
@@ -55,6 +58,14 @@ public:
     // off until the exchange is over and the thread's event loop runs again; an
     // open asked for meanwhile fails.
     bool closeDevice();
+    // True while the calling thread is inside an exchange of this device.
+    bool inExchangeOnCurrentThread() const;
+    // Runs `task` on the calling thread (this object's) once no exchange of this
+    // device runs on it: at once when none does; from inside one, from the
+    // thread's event loop once the exchange is over, after a close put off
+    // meanwhile. A `context` destroyed before then cancels it. `task` may delete
+    // this object.
+    void afterExchange(QObject* context, std::function<void()> task);
 
     ResultMap getReturnResults(QString code, QString msg, QVariantMap data);
     ResultMap getReturnResults(QString code, QString msg, QVariantList data);
@@ -570,7 +581,8 @@ private:
     // The protocol object over m_passage, with its signals wired to this object.
     void createProtocol();
     void closeNow();
-    // Runs a close that waited for an exchange, once no exchange runs on this thread.
+    // Runs a close that waited for an exchange, and then the tasks that waited
+    // for it, once no exchange runs on this thread.
     void finishPendingClose();
     // Follows a configuration switch the device reports; a configuration it does
     // not have is logged and changes nothing.
@@ -583,4 +595,12 @@ private:
 
     // A close waits for the exchange it was asked for from inside.
     std::atomic<bool> m_closePending{false};
+    // What waits for the running exchange of this thread to end.
+    struct ExchangeTask
+    {
+        QPointer<QObject> context;
+        std::function<void()> task;
+    };
+    QList<ExchangeTask> m_afterExchange;
+    std::atomic<bool> m_afterExchangePending{false};
 };

@@ -1,11 +1,19 @@
+#include "FakeClock.h"
 #include "FakeInstanceLock.h"
 #include "LinuxAppIdentity.h"
 #include "LinuxForegroundWindow.h"
 #include "LinuxSystemTheme.h"
+#include "SystemClock.h"
 
+#include <QMutex>
+#include <QThread>
+#include <QWaitCondition>
 #include <QtTest>
 
-// The Linux answers to the desktop facilities the shell asks about.
+#include <atomic>
+
+// The Linux answers to the desktop facilities the shell asks about, and the
+// waits of the clocks.
 class tst_ShellPlatform : public QObject
 {
     Q_OBJECT
@@ -19,6 +27,8 @@ private slots:
     void colourScheme_data();
     void colourScheme();
     void fakeLocksBehaveLikeProcesses();
+    void clockWaitEndsWhenWoken();
+    void fakeClockWaitPassesItsTime();
 };
 
 void tst_ShellPlatform::desktopFileName_data()
@@ -86,6 +96,44 @@ void tst_ShellPlatform::fakeLocksBehaveLikeProcesses()
     QCOMPARE(second.tryLock("/x"), InstanceLock::Result::HeldElsewhere);
     first.unlock();
     QCOMPARE(second.tryLock("/x"), InstanceLock::Result::Locked);
+}
+
+void tst_ShellPlatform::clockWaitEndsWhenWoken()
+{
+    SystemClock clock;
+    QMutex mutex;
+    QWaitCondition condition;
+    std::atomic<bool> waiting{false};
+    bool woken = false;
+    std::unique_ptr<QThread> waiter(QThread::create([&] {
+        QMutexLocker lock(&mutex);
+        waiting = true;
+        woken = clock.waitMs(condition, mutex, 60000);
+    }));
+    waiter->start();
+    QTRY_VERIFY(waiting.load());
+    {
+        // Taken once the waiter has released it in its wait.
+        QMutexLocker lock(&mutex);
+        condition.wakeAll();
+    }
+    QVERIFY(waiter->wait(10000));
+    QVERIFY(woken);
+    QMutexLocker lock(&mutex);
+    QVERIFY(!clock.waitMs(condition, mutex, 0));
+}
+
+void tst_ShellPlatform::fakeClockWaitPassesItsTime()
+{
+    // A clock that cannot be woken sleeps with the mutex released and takes it back.
+    FakeClock clock;
+    QMutex mutex;
+    QWaitCondition condition;
+    QMutexLocker lock(&mutex);
+    QVERIFY(!clock.waitMs(condition, mutex, 250));
+    QCOMPARE(clock.elapsedNs(), qint64(250) * 1000000);
+    QCOMPARE(clock.waitedUs(), qint64(250) * 1000);
+    QVERIFY(!mutex.tryLock());
 }
 
 QTEST_GUILESS_MAIN(tst_ShellPlatform)

@@ -2,13 +2,19 @@
 // unplugging (the presence count changes) creates and removes records, one
 // opened device per record; a record that a manager still holds outlives its
 // departure and keeps the re-attached device from being opened twice; the model
-// filter; a device leaving while the worker writes to it.
+// filter; a device leaving while the worker writes to it; a Bluetooth LE device
+// leaving from inside its own exchange.
+#include "BaseDevice.h"
+#include "BleBackend.h"
 #include "DeviceHandler.h"
 #include "DeviceInfo.h"
 #include "PipelineRig.h"
 #include "ReadDataHandler.h"
+#include "SimBleBackend.h"
 #include "SimScenario.h"
 #include "TaskInitializer.h"
+
+#include <QScopeGuard>
 
 // The record type travels in queued signals under its registered name.
 Q_DECLARE_METATYPE(DeviceDataInfo)
@@ -17,6 +23,9 @@ namespace {
 constexpr quint16 Kx9ProWired = 0x418A;
 constexpr quint16 Lw760Receiver = 0x1870;
 constexpr quint16 Rqm600Wired = 0x466F;
+// The LW760 NL over Bluetooth LE: its HID interface has this product id and the
+// consumer collection (usage page 0x0C, usage 1) on no interface number.
+constexpr quint16 Lw760NlBle = 0x4510;
 
 QStringList names(const QList<QPointer<DeviceInfo>>& records)
 {
@@ -51,6 +60,8 @@ private slots:
     void filter_data();
     void filter();
     void unplugDuringWorkerWrite();
+    void bleDeviceLeavesInsideItsOwnExchange_data();
+    void bleDeviceLeavesInsideItsOwnExchange();
 
 private:
     std::unique_ptr<PipelineRig> m_rig;
@@ -304,6 +315,96 @@ void tst_DeviceHandler::unplugDuringWorkerWrite()
     // The other device keeps its record.
     QCOMPARE(names(handler.getDeviceInfoList()), QStringList{"LW760"});
     QTRY_VERIFY(!TaskInitializer::getInstance()->isRunning());
+}
+
+void tst_DeviceHandler::bleDeviceLeavesInsideItsOwnExchange_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("unplugged") << "unplug";
+    QTest::newRow("its last holder lets go") << "release";
+    QTest::newRow("rescan finds it again") << "rescan";
+}
+
+void tst_DeviceHandler::bleDeviceLeavesInsideItsOwnExchange()
+{
+    // Fault caught: the record, and with it its device object, transport and
+    // protocol object, deleted while the device's own exchange still ran in
+    // them, by the events that a Bluetooth LE exchange on this thread processes
+    // while it waits for the answer.
+    QFETCH(QString, how);
+    SimBleBackend ble(m_rig->clock);
+    BleBackend::install(&ble);
+    const auto uninstall = qScopeGuard([] { BleBackend::install(nullptr); });
+    const QString address = QStringLiteral("C0:FF:EE:00:00:01");
+    auto peripheral =
+        ble.addPeripheral(SimBlePeripheral::makerDevice(address, 80, QByteArray::fromHex("02AE24341200" "01")));
+    // Every command is answered with status 1, slowly.
+    peripheral->replyDelayMs = 300;
+    peripheral->responder = [](const QByteArray&) { return QList<QByteArray>{QByteArray::fromHex("01000000" "00020100")}; };
+    auto hid = std::make_shared<SimMemoryDevice>(0x24AE, Lw760NlBle, address, 0xFF);
+    hid->addCollection({QByteArrayLiteral("ble-hid-c0ffee000001"), 0x0C, 0x01, -1});
+    m_rig->backend.addDevice(hid);
+
+    DeviceHandler handler(1);
+    ReadDataHandler reader;
+    handler.setReadDataHandler(&reader);
+    QVERIFY(handler.pollOnce());
+    QPointer<DeviceInfo> record = handler.getDeviceInfoList().value(0);
+    QVERIFY(record);
+    QCOMPARE(record->getDeviceDataInfo().connectType, QStringLiteral("ble"));
+    ble.advance(2000);
+    QVERIFY(record->getDeviceDataInfo().isOpen);
+    QPointer<BaseDevice> device = record->getDevice();
+    reader.setDevice(device);
+    QObject holder;
+    if (how == QLatin1String("release")) {
+        handler.hold(device, &holder);
+        hid->unplug();
+        QVERIFY(handler.pollOnce());
+        QCOMPARE(handler.retiredRecordCount(), 1);
+    }
+
+    bool reached = false;
+    bool aliveInside = false;
+    ble.singleShot(100, device, [&] {
+        reached = true;
+        if (how == QLatin1String("unplug")) {
+            hid->unplug();
+            handler.pollOnce();
+        } else if (how == QLatin1String("release")) {
+            handler.release(device, &holder);
+        } else {
+            handler.refreshDeviceList();
+            handler.pollOnce();
+        }
+        // The record has left, the worker has let go; the device object lives on
+        // until its exchange is over, and no second one opens meanwhile.
+        aliveInside = device && handler.getDeviceInfoList().isEmpty() && !reader.currentDevice();
+    });
+    const ResultMap answer = device->getFWVersion();
+    QVERIFY(reached);
+    QVERIFY(aliveInside);
+    QCOMPARE(answer.value(QStringLiteral("code")).toString(), QStringLiteral("1"));
+    QVERIFY(device);
+    QCOMPARE(peripheral->disconnectRequests, 0);
+
+    // Back in the event loop the device is closed and the record and the device
+    // object are gone.
+    ble.advance(10);
+    QVERIFY(device.isNull());
+    QVERIFY(record.isNull());
+    QCOMPARE(handler.retiredRecordCount(), 0);
+    QCOMPARE(peripheral->disconnectRequests, 1);
+    if (how == QLatin1String("rescan")) {
+        // The device still there gets its new record once the old one is gone.
+        QCOMPARE(handler.getDeviceInfoList().size(), 1);
+        QPointer<DeviceInfo> again = handler.getDeviceInfoList().value(0);
+        ble.advance(2000);
+        QVERIFY(again->getDeviceDataInfo().isOpen);
+        QCOMPARE(peripheral->connectRequests, 2);
+    } else {
+        QVERIFY(handler.getDeviceInfoList().isEmpty());
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_DeviceHandler)

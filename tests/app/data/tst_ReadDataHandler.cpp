@@ -1,12 +1,17 @@
 // The request queue and worker loop with the page reads: the latest request wins,
 // the pause after each executed descriptor runs on the fake clock, every page
-// read answers its own result signal, and an answer overtaken during the device
-// call is dropped. Reads go to a simulated mouse through the real mouse class.
+// read answers its own result signal, an answer overtaken during the device
+// call is dropped, and a pause of the worker ends once its device is let go or
+// the worker stops. Reads go to a simulated mouse through the real mouse class.
 #include "PipelineRig.h"
 #include "ReadDataHandler.h"
 
 #include <QMetaMethod>
+#include <QMutex>
+#include <QThread>
+#include <QWaitCondition>
 
+#include <atomic>
 #include <functional>
 
 namespace {
@@ -43,6 +48,63 @@ private:
             call();
         }
     }
+};
+
+// The fake clock, except that the waits of one length on one thread last until
+// the program wakes them. A plain sleep cannot be woken: it lasts LimitMs of real
+// time and counts as expired, as does a wait that nobody wakes; both then let
+// their time pass on the clock.
+class WorkerPauseClock : public FakeClock
+{
+public:
+    static constexpr int LimitMs = 2000;
+
+    void hold(QThread* thread, int milliseconds)
+    {
+        m_thread = thread;
+        m_holdMs = milliseconds;
+        m_expired = 0;
+    }
+    bool isHolding() const { return m_holding; }
+    int expiredHolds() const { return m_expired; }
+
+    void sleepMs(int milliseconds) override
+    {
+        if (holds(milliseconds)) {
+            m_holding = true;
+            QMutex mutex;
+            QWaitCondition never;
+            QMutexLocker lock(&mutex);
+            never.wait(&mutex, LimitMs);
+            ++m_expired;
+            m_holding = false;
+        }
+        FakeClock::sleepMs(milliseconds);
+    }
+    bool waitMs(QWaitCondition& condition, QMutex& mutex, int milliseconds) override
+    {
+        if (!holds(milliseconds))
+            return FakeClock::waitMs(condition, mutex, milliseconds);
+        m_holding = true;
+        const bool woken = condition.wait(&mutex, LimitMs);
+        m_holding = false;
+        if (!woken) {
+            ++m_expired;
+            FakeClock::sleepMs(milliseconds);
+        }
+        return woken;
+    }
+
+private:
+    bool holds(int milliseconds) const
+    {
+        return milliseconds == m_holdMs && QThread::currentThread() == m_thread.load();
+    }
+
+    std::atomic<QThread*> m_thread{nullptr};
+    std::atomic<int> m_holdMs{-1};
+    std::atomic<bool> m_holding{false};
+    std::atomic<int> m_expired{0};
 };
 
 // Records the names of the reader's signals in emission order.
@@ -168,8 +230,12 @@ private slots:
     void noDeviceConsumesSilently();
     void crossInfoQueuedOnce();
     void workerThreadDeliversQueued();
+    void pauseEndsWhenItsDeviceGoes_data();
+    void pauseEndsWhenItsDeviceGoes();
 
 private:
+    // Outlives every thread that may still be asking the installed clock.
+    WorkerPauseClock m_pauseClock;
     std::unique_ptr<PipelineRig> m_rig;
     std::shared_ptr<SimMouse> m_sim;
     std::unique_ptr<InterruptedMouse> m_mouse;
@@ -336,6 +402,59 @@ void tst_ReadDataHandler::workerThreadDeliversQueued()
     const QVariantMap map = answers.at(0).at(0).toMap();
     QCOMPARE(map.value("DataMap").toMap().value("Size").toInt(), 5);
     m_reader.reset(); // stops the worker: returns once its loop has ended
+}
+
+void tst_ReadDataHandler::pauseEndsWhenItsDeviceGoes_data()
+{
+    QTest::addColumn<QString>("task");
+    QTest::addColumn<int>("heldMs");
+    QTest::addColumn<bool>("stop"); // the worker stops instead of letting go of its device
+    QTest::newRow("firmware wait, device released") << "versions" << int(ReadDataHandler::FwVersionWaitMs) << false;
+    QTest::newRow("firmware wait, worker stopped") << "versions" << int(ReadDataHandler::FwVersionWaitMs) << true;
+    QTest::newRow("pause between written settings") << "write" << int(ReadDataHandler::MouseWritePauseMs) << false;
+    QTest::newRow("sensor mode steps") << "write" << int(ReadDataHandler::SensorModeStepMs) << false;
+}
+
+void tst_ReadDataHandler::pauseEndsWhenItsDeviceGoes()
+{
+    // Fault caught: releasing the device (the unplug, on the GUI thread) or
+    // stopping the worker waited until the worker's pause had run out.
+    QFETCH(QString, task);
+    QFETCH(int, heldMs);
+    QFETCH(bool, stop);
+    m_pauseClock.hold(m_reader.get(), heldMs);
+    Clock::install(&m_pauseClock);
+    QSignalSpy versions(m_reader.get(), &ReadDataHandler::emitFwVersionChanged);
+    QSignalSpy progress(m_reader.get(), &ReadDataHandler::writeProgressChanged);
+    QSignalSpy errors(m_reader.get(), &ReadDataHandler::writeDataError);
+    m_reader->start();
+    if (task == QLatin1String("versions"))
+        m_reader->setReadFwVersion();
+    else
+        m_reader->writeDeviceData({{"SleepTime", 3}, {"GlassOver", 1}, {"MotionSync", 1},
+                                   {"rateVariantList", QVariantList{0, 0, 1, 3, 3, 4, 5}}},
+                                  1);
+    QTRY_VERIFY(m_pauseClock.isHolding());
+    const qint64 heldAtNs = m_pauseClock.elapsedNs();
+    const int written = m_sim->writtenReports().size();
+
+    // Both return only once the worker's action is over.
+    if (stop)
+        m_reader.reset();
+    else
+        m_reader->releaseDevice(m_mouse.get());
+    QCOMPARE(m_pauseClock.expiredHolds(), 0);
+    QVERIFY(m_pauseClock.elapsedNs() - heldAtNs < qint64(heldMs) * 1000000);
+    // After the pause the action left the device alone.
+    QCOMPARE(m_sim->writtenReports().size(), written);
+    QCOMPARE(versions.count(), 0);
+    if (task == QLatin1String("write")) {
+        QCOMPARE(errors.count(), 1);
+        QVERIFY(progress.count() >= 1);
+        QVERIFY(progress.constLast().at(0).toInt() < 100);
+    }
+    m_reader.reset();
+    Clock::install(&m_rig->clock);
 }
 
 QTEST_GUILESS_MAIN(tst_ReadDataHandler)

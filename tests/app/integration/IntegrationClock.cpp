@@ -19,34 +19,68 @@ void IntegrationClock::busyWaitUs(qint64 microseconds)
     Q_UNUSED(microseconds)
 }
 
+bool IntegrationClock::holdFor(int milliseconds, std::function<bool()>* release, int* limitMs) const
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_holdFromMs < 0 || milliseconds < m_holdFromMs)
+        return false;
+    *release = m_release;
+    *limitMs = m_limitMs;
+    return bool(*release);
+}
+
+bool IntegrationClock::hold(const std::function<bool()>& release, int limitMs,
+                            const std::function<bool()>& waitBriefly)
+{
+    ++m_held;
+    m_holding = true;
+    const QDeadlineTimer limit(limitMs);
+    bool expired = true;
+    bool woken = false;
+    while (!limit.hasExpired()) {
+        bool stopped = release();
+        if (!stopped) {
+            QMutexLocker lock(&m_mutex);
+            stopped = m_holdFromMs < 0;
+        }
+        if (stopped || (woken = waitBriefly())) {
+            expired = false;
+            break;
+        }
+    }
+    m_expired += expired ? 1 : 0;
+    m_holding = false;
+    return woken;
+}
+
 void IntegrationClock::sleepMs(int milliseconds)
 {
     std::function<bool()> release;
     int limitMs = 0;
-    {
-        QMutexLocker lock(&m_mutex);
-        if (m_holdFromMs >= 0 && milliseconds >= m_holdFromMs) {
-            release = m_release;
-            limitMs = m_limitMs;
-        }
-    }
-    if (!release) {
+    if (!holdFor(milliseconds, &release, &limitMs)) {
         if (milliseconds > 0)
             QThread::usleep(YieldUs);
         return;
     }
-    ++m_held;
-    m_holding = true;
-    const QDeadlineTimer limit(limitMs);
-    while (!limit.hasExpired()) {
-        if (release())
-            break;
+    hold(release, limitMs, [this] {
         QMutexLocker lock(&m_mutex);
-        if (m_holdFromMs < 0)
-            break;
-        m_changed.wait(&m_mutex, 1);
+        if (m_holdFromMs >= 0)
+            m_changed.wait(&m_mutex, 1);
+        return false;
+    });
+}
+
+bool IntegrationClock::waitMs(QWaitCondition& condition, QMutex& mutex, int milliseconds)
+{
+    std::function<bool()> release;
+    int limitMs = 0;
+    if (!holdFor(milliseconds, &release, &limitMs)) {
+        mutex.unlock();
+        sleepMs(milliseconds);
+        mutex.lock();
+        return false;
     }
-    m_holding = false;
+    return hold(release, limitMs, [&] { return condition.wait(&mutex, 1); });
 }
 
 void IntegrationClock::advanceMs(int milliseconds)
@@ -79,4 +113,9 @@ int IntegrationClock::heldSleeps() const
 bool IntegrationClock::isHolding() const
 {
     return m_holding.load();
+}
+
+int IntegrationClock::expiredHolds() const
+{
+    return m_expired.load();
 }

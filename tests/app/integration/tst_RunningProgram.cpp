@@ -80,9 +80,10 @@ void tst_RunningProgram::unplugWhileTheWorkerWaitsToReadFirmware()
     ProgramRig& rig = *m_rig;
     ReadDataHandler* worker = workerOf(rig.list());
     QSignalSpy versions(worker, &ReadDataHandler::emitFwVersionChanged);
-    // The worker's wait before the version read lasts until the device is gone
-    // from it (or five seconds when nothing ever takes it away).
-    rig.clock.holdSleeps(ReadDataHandler::FwVersionWaitMs, [worker] { return worker->currentDevice() == nullptr; });
+    // The clock never lets the worker's wait before the version read pass: only
+    // the program itself can end it (after five seconds the hold gives up, and
+    // the unplug has frozen the window until then).
+    rig.clock.holdSleeps(ReadDataHandler::FwVersionWaitMs, [] { return false; });
 
     // The only device is highlighted at once: its version read is queued and the
     // worker waits its second; the page asks again when the pictures reload.
@@ -98,6 +99,8 @@ void tst_RunningProgram::unplugWhileTheWorkerWaitsToReadFirmware()
     mouse->unplug();
     QTRY_VERIFY_WITH_TIMEOUT(rig.rowOf(path) < 0, ProgramRig::WaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!rig.clock.isHolding() && worker->queuedTaskCount() == 0, ProgramRig::WaitMs);
+    // Letting go of the mouse ended the worker's wait.
+    QCOMPARE(rig.clock.expiredHolds(), 0);
     rig.clock.stopHolding();
     QCOMPARE(worker->currentDevice(), nullptr);
     // Neither the waiting read nor the queued one reached the departed mouse.

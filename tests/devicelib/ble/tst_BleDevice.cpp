@@ -38,6 +38,17 @@ private:
         rig.backend.advance(300);
         QVERIFY(ble.isNotifyEnabled());
     }
+    // A maker device that answers every memory read with status 1 and the
+    // configuration information block 00 02 01 00, slowly.
+    static std::shared_ptr<SimBlePeripheral> slowlyAnswering(BleTestRig& rig)
+    {
+        auto peripheral = rig.addMakerDevice();
+        peripheral->replyDelayMs = 300;
+        peripheral->responder = [](const QByteArray&) {
+            return QList<QByteArray>{bytes("01000000" "00020100")};
+        };
+        return peripheral;
+    }
     static int write(BleDevice& ble, const QByteArray& frame)
     {
         return ble.write(reinterpret_cast<const unsigned char*>(frame.constData()),
@@ -486,13 +497,7 @@ private slots:
         // while the exchange that processed its event still runs in them.
         QFETCH(QString, action);
         BleTestRig rig;
-        auto peripheral = rig.addMakerDevice();
-        // Every memory read is answered with status 1 and the configuration
-        // information block 00 02 01 00, slowly.
-        peripheral->replyDelayMs = 300;
-        peripheral->responder = [](const QByteArray&) {
-            return QList<QByteArray>{bytes("01000000" "00020100")};
-        };
+        auto peripheral = slowlyAnswering(rig);
         LeDevice device(QStringLiteral("LW760 NL"), QStringLiteral("ble"));
         QSignalSpy opened(&device, &BaseDevice::emitOpenDeviceSucceed);
         QSignalSpy failed(&device, &BaseDevice::emitOpenDeviceFail);
@@ -527,6 +532,41 @@ private slots:
         QCOMPARE(opened.count(), 1);
         QCOMPARE(failed.count(), action == QLatin1String("open") ? 1 : 0);
         QVERIFY(device.closeDevice());
+    }
+
+    void taskAfterTheExchange()
+    {
+        // What must not run inside an exchange of the device waits for its end;
+        // a task whose context has gone is dropped.
+        BleTestRig rig;
+        slowlyAnswering(rig);
+        LeDevice device(QStringLiteral("LW760 NL"), QStringLiteral("ble"));
+        QSignalSpy opened(&device, &BaseDevice::emitOpenDeviceSucceed);
+        QVERIFY(device.openDevice(QString(), QString(), QString::fromLatin1(BleTestRig::Address),
+                                  QStringLiteral("ble")));
+        rig.backend.advance(2000);
+        QCOMPARE(opened.count(), 1);
+
+        QObject context;
+        auto goneContext = std::make_unique<QObject>();
+        QStringList ran;
+        bool reached = false;
+        rig.backend.singleShot(100, &device, [&] {
+            reached = device.inExchangeOnCurrentThread();
+            device.afterExchange(&context, [&] { ran.append(QStringLiteral("kept")); });
+            device.afterExchange(goneContext.get(), [&] { ran.append(QStringLiteral("dropped")); });
+            goneContext.reset();
+        });
+        const ResultMap current = device.getCurConfig();
+        QVERIFY(reached);
+        QVERIFY(!device.inExchangeOnCurrentThread());
+        QCOMPARE(current.value(QStringLiteral("code")).toString(), QStringLiteral("1"));
+        QVERIFY(ran.isEmpty());
+        rig.backend.advance(10);
+        QCOMPARE(ran, QStringList{QStringLiteral("kept")});
+        // Outside an exchange a task runs at once.
+        device.afterExchange(&context, [&] { ran.append(QStringLiteral("at once")); });
+        QCOMPARE(ran, (QStringList{QStringLiteral("kept"), QStringLiteral("at once")}));
     }
 };
 
