@@ -342,7 +342,11 @@ void tst_DeviceHandler::bleDeviceLeavesInsideItsOwnExchange()
     peripheral->replyDelayMs = 300;
     peripheral->responder = [](const QByteArray&) { return QList<QByteArray>{QByteArray::fromHex("01000000" "00020100")}; };
     auto hid = std::make_shared<SimMemoryDevice>(0x24AE, Lw760NlBle, address, 0xFF);
-    hid->addCollection({QByteArrayLiteral("ble-hid-c0ffee000001"), 0x0C, 0x01, -1});
+    // The mouse's HID service over Bluetooth LE: one collection, no interface number.
+    SimCollection bleCollection;
+    bleCollection.usagePage = 0x0C;
+    bleCollection.usage = 0x01;
+    hid->addInterface(-1, {bleCollection});
     m_rig->backend.addDevice(hid);
 
     DeviceHandler handler(1);
