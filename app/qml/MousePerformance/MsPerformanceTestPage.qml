@@ -66,6 +66,7 @@ Item {
             }
         }
         Text {
+            objectName: "testModeTitle"
             text: "选择模式" + "  " + page.modeText
             font.pixelSize: 18 * page.s
             color: page.textColor

@@ -64,6 +64,7 @@ Item {
         Component { id: deprecatedComponent; DeprecatedCybercafe54PerformancePage { width: 1392; height: 716 } }
         Component { id: entryComponent; MsPerformancePage { } }
         Component { id: keyScanComponent; KeyScanRatePanel { } }
+        Component { id: testPageComponent; MsPerformanceTestPage { } }
 
         function makeManager(properties) {
             return createTemporaryObject(managerComponent, root, properties || {})
@@ -253,6 +254,38 @@ Item {
             var page = createTemporaryObject(gameComponent, root, { manager: makeManager(), deviceManager: makeDeviceManager(),
                                                                         japanese: data.language === "日本語" })
             compare(findChild(findChild(page, "modeButton_" + data.mode), "modeTitle").text, data.text)
+        }
+
+        function test_diagnosticPageModes_data() {
+            return [
+                { tag: "125 Hz", rate: 0, enabled: [true, true, true, true], text: "选择模式  办公模式" },
+                { tag: "500 Hz", rate: 2, enabled: [false, true, true, true], text: "选择模式  火力模式" },
+                { tag: "2000 Hz", rate: 4, enabled: [false, false, true, true], text: "选择模式  超核模式" },
+                { tag: "8000 Hz", rate: 6, enabled: [false, false, false, true], text: "选择模式  无效" }
+            ]
+        }
+        // Fault caught: the diagnostic page offered a mode the rate cannot run, or named the wrong mode.
+        function test_diagnosticPageModes(data) {
+            var manager = makeManager({ returnRate: data.rate, modeList: [0, 0, 2, 3, 3, 3, 5] })
+            var page = createTemporaryObject(testPageComponent, root, { manager: manager, deviceManager: makeDeviceManager() })
+            for (var mode = 0; mode < 4; ++mode)
+                compare(findChild(page, "testMode_" + mode).enabled, data.enabled[mode], "mode " + mode)
+            verify(findChild(page, "testRate_" + data.rate).checked)
+            compare(findChild(page, "testModeTitle").text, data.text)
+        }
+
+        // Fault caught: the RF switch asked for the state it already shows.
+        function test_diagnosticPageRfSwitch() {
+            var manager = makeManager({ rfStrengthSwitch: 0 })
+            var page = createTemporaryObject(testPageComponent, root, { manager: manager, deviceManager: makeDeviceManager() })
+            waitForRendering(page)
+            var toggle = findChild(page, "rfToggle")
+            mouseClick(toggle)
+            compare(manager.calls, ["loadInfo 22", "setRfStrengthSwitch 1"])
+            verify(toggle.checked)
+            mouseClick(toggle)
+            compare(manager.rfStrengthSwitch, 0)
+            verify(!toggle.checked)
         }
     }
 }
