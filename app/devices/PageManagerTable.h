@@ -59,9 +59,9 @@ public:
     static QVector<PageManagerRow> rowsFor(int deviceType, const QString& deviceName);
     static QVector<PageManagerRow> rows();
     static void clear();
-    // Adds the rows of the page managers the program has, each once (a row whose
-    // context name is already there is left alone). The program's construction
-    // calls it; tests that build their own table do not.
+    // Adds the rows of the page managers that are part of the program, in their
+    // order, leaving out names the table already holds. The program's construction
+    // calls it once before any device is entered.
     static void addProgramRows();
 
     // Device types that have a branch of page managers (0, 1, 3, 4, 5, 6).

@@ -4,8 +4,10 @@
 #include "ConfigManager.h"
 #include "Edition.h"
 #include "FirmwareVersionCheck.h"
+#include "PageManagerTable.h"
 #include "PointerCenter.h"
 #include "PromptManager.h"
+#include "ReadDataHandler.h"
 
 #include <QDebug>
 
@@ -52,6 +54,26 @@ MSPerformanceManager::~MSPerformanceManager()
 {
     if (m_device)
         disconnect(m_device.data(), &BaseDevice::emitCustomChange, this, &MSPerformanceManager::slot_CustomChange);
+}
+
+PageManagerRow MSPerformanceManager::pageManagerRow()
+{
+    PageManagerRow row;
+    row.contextName = QStringLiteral("ms_performance_manager");
+    row.deviceTypes = {1};
+    row.create = [](const PageManagerContext& context) -> QObject* {
+        return new MSPerformanceManager(context.device, context.prompt, nullptr);
+    };
+    row.wire = [](QObject* manager, QObject* reader) {
+        auto* page = qobject_cast<MSPerformanceManager*>(manager);
+        auto* worker = qobject_cast<ReadDataHandler*>(reader);
+        if (!page || !worker)
+            return;
+        connect(page, &MSPerformanceManager::emitGetMsPerformanceInfoList, worker,
+                &ReadDataHandler::setReadMsPerformance);
+        connect(worker, &ReadDataHandler::emitMsPerformanceChanged, page, &MSPerformanceManager::onMsPerformanceInfo);
+    };
+    return row;
 }
 
 void MSPerformanceManager::loadInfo(int)

@@ -9,6 +9,7 @@
 
 class BaseDevice;
 class PromptManager;
+struct PageManagerRow;
 
 // Back end of the mouse performance page: the polling rate (return-rate index 0-6
 // for 125-8000 Hz), the performance mode chosen per rate, the RF strategy, the
@@ -40,6 +41,10 @@ public:
 
     MSPerformanceManager(BaseDevice* device, PromptManager* prompt, QObject* parent = nullptr);
     ~MSPerformanceManager() override;
+
+    // The row "ms_performance_manager" of the program's page managers: one for every
+    // mouse, its performance read wired to the data pipeline's worker.
+    static PageManagerRow pageManagerRow();
 
     // Refreshes the connection, chip and model from the device and asks the data
     // pipeline for the performance settings; the page index is not used.
