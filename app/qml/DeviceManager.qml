@@ -15,7 +15,11 @@ Item {
     readonly property var manager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
 
     // The module pages by id; the device families fill in their pages.
-    readonly property var modulePages: ({})
+    readonly property var modulePages: ({
+        // The mouse performance page, or its diagnostic page while the device manager asks for it.
+        22: manager && manager.performanceTest ? "qrc:/MousePerformance/MsPerformanceTestPage.qml"
+                                               : "qrc:/MousePerformance/MsPerformancePage.qml"
+    })
 
     function selectEntry(i) {
         if (i < 0 || i >= barModel.count)
@@ -58,6 +62,8 @@ Item {
 
     PageButton {
         objectName: "backButton"
+        // Above the module pages, which fill the whole page area.
+        z: 1
         anchors.left: parent.left
         anchors.top: parent.top
         anchors.margins: 24 * devicePage.s

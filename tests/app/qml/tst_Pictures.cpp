@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QJSEngine>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -166,6 +167,9 @@ const BuiltPath BuiltPaths[] = {
     {"app/qml/DeviceList/DeviceListLogic.js", "dark.png"},
     {"app/qml/DeviceList/DeviceListLogic.js", "_day.svg"},
     {"app/qml/DeviceList/DeviceListLogic.js", "_dark.svg"},
+    // the mouse performance page's polling-rate bars
+    {"app/qml/MousePerformance/PerformancePictures.js", ".png"},
+    {"app/qml/MousePerformance/PerformancePictures.js", ".svg"},
 };
 
 bool isBuiltPath(const QString& file, const QString& literal)
@@ -211,6 +215,7 @@ private:
     void collectModuleBar();
     void collectKeyFunctionPictures();
     void collectThumbnailIcons();
+    void collectPerformanceBars();
 
     QMap<QString, QString> m_pictures;
     QStringList m_unresolved;
@@ -230,6 +235,7 @@ void tst_Pictures::initTestCase()
     collectModuleBar();
     collectKeyFunctionPictures();
     collectThumbnailIcons();
+    collectPerformanceBars();
 }
 
 void tst_Pictures::add(const QString& path, const QString& origin)
@@ -385,6 +391,37 @@ void tst_Pictures::collectThumbnailIcons()
                 add(QStringLiteral(":/Image/Icon/image_") + QLatin1String(link) + QLatin1String(theme),
                     QStringLiteral("thumbnail connection icon"));
         }
+    }
+}
+
+// The polling-rate bars of the performance pages: every rate of each panel in
+// every mode, chosen and not, as the page's own script names them.
+void tst_Pictures::collectPerformanceBars()
+{
+    const QString file = QDir(SourceRoot).filePath(QStringLiteral("app/qml/MousePerformance/PerformancePictures.js"));
+    QString script = readText(file);
+    QVERIFY(!script.isEmpty());
+    script.remove(QStringLiteral(".pragma library"));
+    QJSEngine engine;
+    const QJSValue loaded = engine.evaluate(script, file);
+    QVERIFY2(!loaded.isError(), qPrintable(loaded.toString()));
+    const QJSValue global = engine.globalObject();
+    const QList<int> gameRates{125, 250, 500, 1000, 2000, 4000, 8000};
+    const QList<int> cafeRates{125, 250, 500, 1000};
+    const QList<int> cafe54Rates{1000, 2000, 4000, 8000};
+    const auto addBar = [this](const QJSValue& name) {
+        QVERIFY2(!name.isError(), qPrintable(name.toString()));
+        add(resourcePath(name.toString()), QStringLiteral("performance page bar"));
+    };
+    for (int mode = -1; mode <= 6; ++mode) {
+        for (bool chosen : {false, true}) {
+            for (int rate : gameRates)
+                addBar(global.property(QStringLiteral("gameBar")).call({rate, mode, chosen}));
+            for (int rate : cafe54Rates)
+                addBar(global.property(QStringLiteral("cybercafe54Bar")).call({rate, mode, chosen}));
+        }
+        for (int rate : cafeRates)
+            addBar(global.property(QStringLiteral("cybercafeBar")).call({rate, mode}));
     }
 }
 

@@ -1,0 +1,65 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "PerformanceTables.js" as Tables
+
+// The battery life the mouse reaches with the current settings, as the mouse
+// estimates it; hidden on mice without an RF strategy.
+PerformanceCard {
+    id: control
+    property var manager: null
+    property bool chinese: false
+
+    visible: !(manager && manager.hideRFStrength)
+    width: (chinese ? 270 : 360) * s
+    height: 132 * s
+    title: qsTr("Battery life calculator")
+
+    Rectangle {
+        id: help
+        objectName: "batteryHelp"
+        parent: control
+        x: control.titleItem.x + control.titleItem.width + 8 * control.s
+        y: control.titleItem.y + (control.titleItem.height - height) / 2
+        width: 18 * control.s
+        height: width
+        radius: width / 2
+        color: "transparent"
+        border.width: 1
+        border.color: control.light ? "#95989E" : "#C8CBD0"
+        Text {
+            anchors.centerIn: parent
+            text: "?"
+            font.pixelSize: 12 * control.s
+            font.bold: true
+            color: parent.border.color
+        }
+        MouseArea {
+            id: helpArea
+            anchors.fill: parent
+            hoverEnabled: true
+        }
+        ToolTip.visible: helpArea.containsMouse
+        ToolTip.text: qsTr("The battery life is a reference value for continuous use of this performance mode when fully charged,\n and may vary depending on individual usage environments and other factors!")
+    }
+    Text {
+        anchors.left: parent.left
+        anchors.top: parent.top
+        width: parent.width * 0.55
+        text: qsTr("Under the current configuration, the battery life can reach")
+        wrapMode: Text.WordWrap
+        font.family: control.fontFamily
+        font.pixelSize: 12 * control.s
+        color: control.light ? "#57585A" : "#C8CBD0"
+    }
+    Text {
+        objectName: "batteryLifeText"
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        horizontalAlignment: Text.AlignRight
+        text: "~" + (control.manager ? control.manager.batteryLife : "")
+        font.family: control.fontFamily
+        font.pixelSize: 34 * control.s
+        font.bold: true
+        color: control.light ? "#000000" : "#FFFFFF"
+    }
+}
