@@ -59,6 +59,10 @@ public:
     static QVector<PageManagerRow> rowsFor(int deviceType, const QString& deviceName);
     static QVector<PageManagerRow> rows();
     static void clear();
+    // Adds the rows of the page managers that are part of the program, in their
+    // order, leaving out names the table already holds. The program's construction
+    // calls it once before any device is entered.
+    static void addProgramRows();
 
     // Device types that have a branch of page managers (0, 1, 3, 4, 5, 6).
     static bool isKnownDeviceType(int deviceType);

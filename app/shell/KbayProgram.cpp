@@ -1,5 +1,6 @@
 #include "KbayProgram.h"
 
+#include "PageManagerTable.h"
 #include "SingleInstanceApp.h"
 
 #include <QUrl>
@@ -16,6 +17,8 @@ void followScreenDpi(ViewHandler* view, QScreen* screen)
 
 KbayProgram::KbayProgram(const Platform& platform, bool hiddenStart)
 {
+    // The page managers a selected device gets.
+    PageManagerTable::addProgramRows();
     // The device side is the window's own: only the platform is handed on.
     ViewHandler::Services services;
     static_cast<Platform&>(services) = platform;

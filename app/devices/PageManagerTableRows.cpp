@@ -1,0 +1,29 @@
+// The page managers of the program, by device family, in creation and publication order.
+
+#include "PageManagerTable.h"
+
+#include "MSSettingManager.h"
+
+namespace {
+bool holds(const QString& contextName)
+{
+    for (const PageManagerRow& row : PageManagerTable::rows()) {
+        if (row.contextName == contextName)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+void PageManagerTable::addProgramRows()
+{
+    const QVector<PageManagerRow> program = {
+        // Mouse pages: "ms_service_manager", "ms_dpi_manager", "ms_performance_manager",
+        // "ms_remap_manager", "ms_parameter_manager", "ms_set_manager".
+        MSSettingManager::pageManagerRow(),
+    };
+    for (const PageManagerRow& row : program) {
+        if (!holds(row.contextName))
+            addRow(row);
+    }
+}
