@@ -15,7 +15,9 @@ Item {
     readonly property var manager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
 
     // The module pages by id; the device families fill in their pages.
-    readonly property var modulePages: ({})
+    readonly property var modulePages: ({
+        24: "qrc:/Mouse/MsSettingPage.qml"
+    })
 
     function selectEntry(i) {
         if (i < 0 || i >= barModel.count)
@@ -85,6 +87,13 @@ Item {
                 visible: index === bar.currentIndex
                 property int pageId: model.id_num
                 source: devicePage.modulePages[model.id_num] !== undefined ? devicePage.modulePages[model.id_num] : ""
+                // Every module page takes the view's scale, theme and fonts and its own entry number.
+                onLoaded: {
+                    item.s = Qt.binding(function() { return devicePage.s })
+                    item.theme = Qt.binding(function() { return devicePage.theme })
+                    item.fonts = Qt.binding(function() { return devicePage.fonts })
+                    item.pageIndex = pageId
+                }
                 Text {
                     anchors.centerIn: parent
                     visible: parent.status !== Loader.Ready
