@@ -14,6 +14,7 @@
 #include "SettingsPageRig.h"
 
 #include <QAbstractItemModelTester>
+#include <QNetworkProxy>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -75,6 +76,7 @@ private slots:
     void factoryReset_data();
     void factoryReset();
     void productColours();
+    void forcedUpgradeVersionsReachThePage();
     void withoutDeviceNothingHappens();
 };
 
@@ -420,6 +422,28 @@ void tst_MSSettingManager::productColours()
     std::unique_ptr<BaseDevice> plain = modelDevice("KX0", "wired");
     MSSettingManager other(&view, nullptr, plain.get(), nullptr, nullptr);
     QCOMPARE(other.productColorModel()->rowCount(), 0);
+}
+
+// Fault caught: the versions the device manager read for an internet-café
+// mouse that must be upgraded never reaching the settings page, which then has
+// nothing to compare with the manifest.
+void tst_MSSettingManager::forcedUpgradeVersionsReachThePage()
+{
+    // The manifest requests of the firmware check fail at once.
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 9));
+    SettingsPageRig rig;
+    std::shared_ptr<SimMouse> sim = rig.plug(SettingsPageRig::Kx9ProWired, "KX9PRO");
+    sim->setFirmwareVersion(34);
+    QVERIFY(rig.scan());
+    rig.manager->setProductSeries(QStringLiteral("Cybercafe"));
+    const DeviceRecordEntry entry = rig.source.deviceRecords().value(0);
+    rig.manager->checkForUpdate({{"devicePath", entry.info.devicePath}});
+    QVERIFY(rig.manager->isForceUpgrade());
+    MSSettingManager* settings = rig.enter("KX9PRO");
+    QVERIFY(settings);
+    // Before the page ever asked for them.
+    QCOMPARE(settings->curFWVersion(), QString("V0.34"));
+    QNetworkProxy::setApplicationProxy(QNetworkProxy());
 }
 
 // Fault caught: a crash or a reported success while the device is gone.
