@@ -6,6 +6,7 @@
 #include "ConfigEngine.h"
 #include "Engine.h"
 #include "HttpSecurity.h"
+#include "InteractiveManager.h"
 #include "UpdateManager.h"
 
 #include <QDebug>
@@ -54,12 +55,6 @@ bool isPlaceholderVersion(const QString& version)
 {
     static const QRegularExpression pattern(QStringLiteral("^[0.V]+$"));
     return pattern.match(version).hasMatch();
-}
-
-bool isGameNordic52Model(const QString& name)
-{
-    return name == QLatin1String("KX9PRO") || name == QLatin1String("KX9PRO MINI")
-        || name == QLatin1String("KX9AIR LITE") || name == QLatin1String("Y300PRO");
 }
 
 bool isStationType(int type)
@@ -228,7 +223,7 @@ void FirmwareVersionCheck::chooseReceiverName(int deviceType)
                                                             : QStringLiteral("Dongle_Telink82");
         break;
     case 9:
-        m_receiverName = isGameNordic52Model(name) ? QStringLiteral("Dongle_Nordic52_Game")
+        m_receiverName = InteractiveManager::hasGameNordic52Receiver(name) ? QStringLiteral("Dongle_Nordic52_Game")
                                                    : QStringLiteral("Dongle_Nordic52");
         break;
     case 10:

@@ -223,3 +223,9 @@ QStringList InteractiveManager::getLightZoneList(int deviceType, const QString& 
         return zoneNames({UnderShaft, SideLights});
     return {};
 }
+
+bool InteractiveManager::hasGameNordic52Receiver(const QString& deviceName)
+{
+    return deviceName == QLatin1String("KX9PRO") || deviceName == QLatin1String("KX9PRO MINI")
+        || deviceName == QLatin1String("KX9AIR LITE") || deviceName == QLatin1String("Y300PRO");
+}

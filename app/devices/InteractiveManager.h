@@ -49,4 +49,6 @@ public:
     static QStringList getRemapTabList(int deviceType, const QString& deviceName, const QString& connectType,
                                        int chipType, int systemMode);
     static QStringList getLightZoneList(int deviceType, const QString& deviceName);
+    // The Nordic 52 mice whose receiver is the game receiver, with a firmware folder of its own.
+    static bool hasGameNordic52Receiver(const QString& deviceName);
 };

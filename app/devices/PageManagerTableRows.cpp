@@ -3,6 +3,7 @@
 #include "PageManagerTable.h"
 
 #include "MSPerformanceManager.h"
+#include "MSSettingManager.h"
 
 namespace {
 bool holds(const QString& contextName)
@@ -21,6 +22,7 @@ void PageManagerTable::addProgramRows()
         // Mouse pages: "ms_service_manager", "ms_dpi_manager", "ms_performance_manager",
         // "ms_remap_manager", "ms_parameter_manager", "ms_set_manager".
         MSPerformanceManager::pageManagerRow(),
+        MSSettingManager::pageManagerRow(),
     };
     for (const PageManagerRow& row : program) {
         if (!holds(row.contextName))

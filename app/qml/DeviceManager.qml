@@ -18,7 +18,8 @@ Item {
     readonly property var modulePages: ({
         // The mouse performance page, or its diagnostic page while the device manager asks for it.
         22: manager && manager.performanceTest ? "qrc:/MousePerformance/MsPerformanceTestPage.qml"
-                                               : "qrc:/MousePerformance/MsPerformancePage.qml"
+                                               : "qrc:/MousePerformance/MsPerformancePage.qml",
+        24: "qrc:/Mouse/MsSettingPage.qml"
     })
 
     function selectEntry(i) {
@@ -91,6 +92,17 @@ Item {
                 visible: index === bar.currentIndex
                 property int pageId: model.id_num
                 source: devicePage.modulePages[model.id_num] !== undefined ? devicePage.modulePages[model.id_num] : ""
+                // Every module page takes the view's scale, theme and fonts and its own entry number.
+                onLoaded: {
+                    if ("s" in item)
+                        item.s = Qt.binding(function() { return devicePage.s })
+                    if ("theme" in item)
+                        item.theme = Qt.binding(function() { return devicePage.theme })
+                    if ("fonts" in item)
+                        item.fonts = Qt.binding(function() { return devicePage.fonts })
+                    if ("pageIndex" in item)
+                        item.pageIndex = pageId
+                }
                 Text {
                     anchors.centerIn: parent
                     visible: parent.status !== Loader.Ready

@@ -1,10 +1,7 @@
 #include "DeviceListManager.h"
 #include "DeviceModel.h"
 #include "FakeSystemTheme.h"
-#include "HidBackend.h"
-#include "MemorySettingsStore.h"
-#include "SimHidBackend.h"
-#include "SimScenario.h"
+#include "../ShotProgram.h"
 #include "ViewHandler.h"
 
 #include <QApplication>
@@ -21,20 +18,10 @@ int main(int argc, char** argv)
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
     const bool dark = argc > 2 && QByteArray(argv[2]) == "dark";
 
-    SimHidBackend backend;
-    QString error;
-    if (!SimScenario::load(QStringLiteral(KBAY_DEVICES_SCENARIO), backend, &error)) {
-        qCritical().noquote() << "scenario:" << error;
+    ShotScenario scenario;
+    if (!scenario.load(QStringLiteral(KBAY_DEVICES_SCENARIO)))
         return 1;
-    }
-    HidBackend::install(&backend);
-
-    auto* settings = new MemorySettingsStore;
-    settings->setValue("SkinMode", dark ? "1" : "0");
-    settings->setValue("Language", "en_US");
-    // No advertisement request from the screenshot.
-    settings->setValue("HomepageAdDisplay", "false");
-    settings->setValue("PreviousRecordedVersion", "1.0.19");
+    MemorySettingsStore* settings = shotSettings(dark);
     int result = 1;
     {
         ViewHandler::Services services;
@@ -82,6 +69,5 @@ int main(int argc, char** argv)
         });
         app.exec();
     }
-    HidBackend::install(nullptr);
     return result;
 }

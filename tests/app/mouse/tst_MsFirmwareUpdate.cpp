@@ -1,0 +1,680 @@
+// The firmware update of the mouse settings page against a local https
+// firmware service: the version manifest decides the tip, the listed packages
+// are downloaded, checked against their published SHA-256 and unpacked, and the
+// upgrade steps run on a device double that reports progress, completion and
+// errors as a device's upgrade thread does. A fake clock serves the pauses.
+#include "AppConstants.h"
+#include "BaseDevice.h"
+#include "ConfigEngine.h"
+#include "DeviceRecordSource.h"
+#include "FakeClock.h"
+#include "LanguageManager.h"
+#include "MSSettingManager.h"
+#include "MemorySettingsStore.h"
+#include "NetTestServer.h"
+#include "NetTestZip.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QSslConfiguration>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QByteArray FirmwarePath = "/ZorviDriver/Firmware/";
+constexpr int WaitMs = 10000;
+
+// A device whose firmware operations are scripted: each call answers its code
+// and, once started, reports its percentages and then its end or an error. The
+// reports go out as signals right away; the manager takes them queued, as it
+// takes those of a real upgrade thread.
+class UpgradeDevice : public BaseDevice
+{
+    Q_OBJECT
+public:
+    struct Script
+    {
+        Script() { progress << 0 << 50 << 100; }
+        int code = 1;
+        QList<int> progress;
+        bool error = false;
+    };
+    struct Call
+    {
+        QString operation;
+        QString folder;
+        QVariantMap params;
+        QStringList files;
+        bool newMethod = false;
+    };
+
+    UpgradeDevice(const QString& name, const QString& connect, int chip)
+        : BaseDevice(name, connect)
+    {
+        QVariantMap info = getDeviceInfo();
+        info.insert("DeviceName", name);
+        info.insert("DeviceRealName", name);
+        info.insert("ConnectType", connect);
+        info.insert("ChipType", chip);
+        info.insert("OldDeviceType", 0);
+        setDeviceInfo(info);
+    }
+
+    void setNordicL15UpdateMethod(bool method) override { m_method = method; }
+    QVariantMap firmwareUpgrade(QString folder, int mode, const QVariantMap& params) override
+    {
+        Q_UNUSED(mode)
+        return run(QStringLiteral("firmwareUpgrade"), folder, params);
+    }
+    QVariantMap firmwareUpgradeForTransparent(QString folder, QVariantMap params) override
+    {
+        return run(QStringLiteral("firmwareUpgradeForTransparent"), folder, params);
+    }
+
+    QList<Script> scripts;
+    QList<Call> calls;
+
+private:
+    QVariantMap run(const QString& operation, const QString& folder, const QVariantMap& params)
+    {
+        Call call{operation, folder, params, {}, m_method};
+        QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext())
+            call.files << QDir(folder).relativeFilePath(files.next());
+        call.files.sort();
+        const Script script = scripts.value(calls.size());
+        calls << call;
+        if (script.code == 1) {
+            for (int percent : script.progress)
+                emit emitSendUpdateProgress(percent);
+            if (script.error)
+                emit updateError(3, QStringLiteral("the device left during the upgrade"));
+            else
+                emit emitUpdateDfuFinished();
+        }
+        return {{"code", script.code}, {"msg", script.code == 1 ? "started" : "File directory does not exist."}};
+    }
+    bool m_method = false;
+};
+
+// Records the pauses of the enumeration.
+class ScanRecorder : public DeviceRecordSource
+{
+    Q_OBJECT
+public:
+    QList<bool> scans;
+    QVector<DeviceRecordEntry> deviceRecords() const override { return {}; }
+    void storeDeviceDataInfo(BaseDevice*, const DeviceDataInfo&) override {}
+    QVariantMap getDeviceMap() const override { return {}; }
+    void setFilterDevices(bool) override {}
+    void setScanEnabled(bool enabled) override { scans << enabled; }
+    void resetWirelessDevices() override {}
+    void refreshDeviceList() override {}
+    void start() override {}
+};
+
+QString sha256(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+QByteArray manifest(const QJsonArray& entries)
+{
+    return QJsonDocument(QJsonObject{{"Device", entries}}).toJson();
+}
+
+QList<int> intsOf(const QSignalSpy& spy)
+{
+    QList<int> values;
+    for (const QList<QVariant>& call : spy)
+        values << call.at(0).toInt();
+    return values;
+}
+
+// The tip signals of one check, by name.
+struct Tips
+{
+    explicit Tips(MSSettingManager* settings)
+        : low(settings, &MSSettingManager::lowFwVersionTip)
+        , last(settings, &MSSettingManager::lastFwVersionTip)
+        , wired(settings, &MSSettingManager::needWiredTip)
+        , none(settings, &MSSettingManager::noFwVersionTip)
+    {
+    }
+    QStringList given() const
+    {
+        QStringList names;
+        for (int i = 0; i < low.count(); ++i)
+            names << "low";
+        for (int i = 0; i < last.count(); ++i)
+            names << "last";
+        for (int i = 0; i < wired.count(); ++i)
+            names << "wired";
+        for (int i = 0; i < none.count(); ++i)
+            names << "noVersion";
+        return names;
+    }
+    QSignalSpy low;
+    QSignalSpy last;
+    QSignalSpy wired;
+    QSignalSpy none;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(NetTestZipEntry)
+
+class tst_MsFirmwareUpdate : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void manifestDecidesTheTip_data();
+    void manifestDecidesTheTip();
+    void stepsRunWithCombinedProgress_data();
+    void stepsRunWithCombinedProgress();
+    void uncheckedPackageNeverReachesTheDevice_data();
+    void uncheckedPackageNeverReachesTheDevice();
+    void failedStepEndsTheUpdate_data();
+    void failedStepEndsTheUpdate();
+    void newCheckForgetsEarlierSteps();
+    void releaseNotes_data();
+    void releaseNotes();
+
+private:
+    // Serves path below the firmware area.
+    void serve(const QByteArray& path, const QByteArray& body);
+    // A package of one file, answered under its name; returns its bytes.
+    QByteArray servePackage(const QByteArray& folder, const QString& name, const QList<NetTestZipEntry>& entries);
+    // Hands the versions to the manager as a settings read does.
+    static void report(MSSettingManager* settings, const QString& firmware, const QString& transparent,
+                       const QString& dongle = QString());
+    // Serves the manifest of one entry and runs the mouse's check until it offers
+    // the update; false when it does not.
+    bool offered(MSSettingManager* settings, const QJsonObject& entry);
+    // Serves an app and a transparent package; answers their manifest entry.
+    QJsonObject serveAppAndTransparent(const QString& transparentVersion = QStringLiteral("2.0"));
+    // Waits until every request so far is answered and its end handled.
+    void settle(int requests);
+    QString appData(const QString& relative) const;
+
+    QTemporaryDir m_home;
+    QSslCertificate m_cert;
+    QSslKey m_key;
+    NetTestServer m_server;
+    QMap<QByteArray, NetTestResponse> m_routes;
+    MemorySettingsStore m_services;
+    FakeClock m_clock;
+    ScanRecorder m_scans;
+};
+
+void tst_MsFirmwareUpdate::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    // The downloads and package folders go to the temporary folder.
+    qputenv("XDG_DATA_HOME", m_home.filePath("data").toUtf8());
+    QVERIFY2(NetTestServer::makeCertificate(m_home.path(), &m_cert, &m_key), "openssl could not make a certificate");
+    QVERIFY(m_server.startTls(m_cert, m_key));
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.setCaCertificates({m_cert});
+    QSslConfiguration::setDefaultConfiguration(ssl);
+    // The routes of the running test only; every other path is not found.
+    NetTestResponse missing;
+    missing.status = 404;
+    m_server.setHandler([this, missing](const NetTestRequest& request) { return m_routes.value(request.path(), missing); });
+    // The firmware service's address as the settings file names it.
+    m_services.setValue("FirmwareBaseUrl", m_server.baseUrl() + QString::fromLatin1(FirmwarePath));
+    AppConstants::applyServiceOverrides(&m_services);
+    Clock::install(&m_clock);
+}
+
+void tst_MsFirmwareUpdate::cleanupTestCase()
+{
+    Clock::install(nullptr);
+    AppConstants::applyServiceOverrides(nullptr);
+}
+
+void tst_MsFirmwareUpdate::init()
+{
+    m_routes.clear();
+    m_server.requests.clear();
+    m_scans.scans.clear();
+    m_clock.resetWaits();
+    QDir(appData(QString())).removeRecursively();
+}
+
+QString tst_MsFirmwareUpdate::appData(const QString& relative) const
+{
+    return QDir(ConfigEngine::appDataPath()).filePath(relative);
+}
+
+void tst_MsFirmwareUpdate::serve(const QByteArray& path, const QByteArray& body)
+{
+    NetTestResponse response;
+    response.body = body;
+    m_routes.insert(FirmwarePath + path, response);
+}
+
+QByteArray tst_MsFirmwareUpdate::servePackage(const QByteArray& folder, const QString& name,
+                                              const QList<NetTestZipEntry>& entries)
+{
+    const QString path = m_home.filePath("package-" + name);
+    QFile::remove(path);
+    if (!writeTestZip(path, entries))
+        return QByteArray();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray bytes = file.readAll();
+    serve(folder + "/" + name.toUtf8(), bytes);
+    return bytes;
+}
+
+void tst_MsFirmwareUpdate::report(MSSettingManager* settings, const QString& firmware, const QString& transparent,
+                                  const QString& dongle)
+{
+    settings->onMsSetInfo({{"CurFWVersion", firmware},
+                           {"CurTransparentVersion", transparent},
+                           {"CurDongleVersion", dongle},
+                           {"CurDongleTransVersion", QString()},
+                           {"curDongleChipID", "15"}});
+}
+
+bool tst_MsFirmwareUpdate::offered(MSSettingManager* settings, const QJsonObject& entry)
+{
+    serve("ZVM1/version.json", manifest({entry}));
+    QSignalSpy low(settings, &MSSettingManager::lowFwVersionTip);
+    settings->getRemoteFWVersion();
+    return QTest::qWaitFor([&low] { return low.count() == 1; }, WaitMs);
+}
+
+QJsonObject tst_MsFirmwareUpdate::serveAppAndTransparent(const QString& transparentVersion)
+{
+    const QByteArray app = servePackage("ZVM1", "app.zip", {{"app.bin", "main firmware"}});
+    const QByteArray second = servePackage("ZVM1", "transparent.zip", {{"radio/t.bin", "second firmware"}});
+    return {{"FirmwareVersion", "9.0"},           {"FirmwareURL", "app.zip"},
+            {"FirmwareSHA256", sha256(app)},       {"TransparentVersion", transparentVersion},
+            {"TransparentURL", "transparent.zip"}, {"TransparentSHA256", sha256(second)}};
+}
+
+void tst_MsFirmwareUpdate::settle(int requests)
+{
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.requests.size(), requests, WaitMs);
+    // The answer's end reaches the manager through the event loop.
+    QTest::qWait(150);
+}
+
+void tst_MsFirmwareUpdate::manifestDecidesTheTip_data()
+{
+    QTest::addColumn<QString>("connect");
+    QTest::addColumn<int>("chip");
+    QTest::addColumn<bool>("receiver");
+    QTest::addColumn<QString>("firmware");
+    QTest::addColumn<QString>("transparent");
+    QTest::addColumn<QJsonArray>("entries");
+    QTest::addColumn<QString>("tip");
+    QTest::addColumn<QStringList>("packages");
+    QTest::addColumn<QString>("published");
+
+    const QJsonObject app110{{"FirmwareVersion", "1.10"}, {"FirmwareURL", "app.zip"}};
+    QTest::newRow("1.10 is newer than V1.5") << "wired" << 9 << false << "V1.5" << "" << QJsonArray{app110} << "low"
+                                             << QStringList{"app"} << "1.10";
+    QTest::newRow("1.2.0 equals V1.2")
+        << "wired" << 9 << false << "V1.2" << "" << QJsonArray{QJsonObject{{"FirmwareVersion", "1.2.0"}}} << "last"
+        << QStringList{} << "1.2.0";
+    QTest::newRow("an entry for this program's version is skipped")
+        << "wired" << 9 << false << "V1.2" << ""
+        << QJsonArray{QJsonObject{{"SoftVersion", AppConstants::AppVersion}, {"FirmwareVersion", "9.0"}}} << "last"
+        << QStringList{} << "";
+    QTest::newRow("an entry for older programs applies")
+        << "wired" << 9 << false << "V1.2" << ""
+        << QJsonArray{QJsonObject{{"SoftVersion", "1.0.18"}, {"FirmwareVersion", "9.0"}, {"FirmwareURL", "a.zip"}}}
+        << "low" << QStringList{"app"} << "9.0";
+    QTest::newRow("app and stack")
+        << "wired" << 9 << false << "V1.5" << ""
+        << QJsonArray{QJsonObject{{"FirmwareVersion", "1.6"}, {"FirmwareURL", "app.zip"}, {"StackVersion", "1.6"},
+                                  {"StackURL", "stack.zip"}}}
+        << "low" << QStringList{"app", "stack"} << "1.6";
+    QTest::newRow("a wireless mouse must be wired") << "wireless" << 9 << false << "V1.5" << "" << QJsonArray{app110}
+                                                    << "wired" << QStringList{"app"} << "1.10";
+    QTest::newRow("a Bluetooth mouse must be wired") << "ble" << 9 << false << "V1.5" << "" << QJsonArray{app110}
+                                                     << "wired" << QStringList{"app"} << "1.10";
+    QTest::newRow("the receiver of a wireless mouse") << "wireless" << 9 << true << "V1.0" << ""
+                                                      << QJsonArray{app110} << "low" << QStringList{"app"} << "1.10";
+    QTest::newRow("the second firmware of chip 6")
+        << "wired" << 6 << false << "V0.13" << "V1.9"
+        << QJsonArray{QJsonObject{{"FirmwareVersion", "0.13"}, {"TransparentVersion", "2.0"},
+                                  {"TransparentURL", "t.zip"}}}
+        << "low" << QStringList{"transparent"} << "0.13-2.0";
+    QTest::newRow("no manifest") << "wired" << 9 << false << "V1.5" << "" << QJsonArray() << "noVersion"
+                                 << QStringList{} << "";
+    QTest::newRow("no manifest over Bluetooth shows nothing") << "ble" << 9 << false << "V1.5" << "" << QJsonArray()
+                                                              << "" << QStringList{} << "";
+    QTest::newRow("no receiver manifest") << "wireless" << 9 << true << "V1.5" << "" << QJsonArray() << "noVersion"
+                                          << QStringList{} << "";
+}
+
+// Fault caught: an update offered for an equal or older version, an update
+// offered to a mouse that is not on its cable, or the wrong manifest fetched.
+void tst_MsFirmwareUpdate::manifestDecidesTheTip()
+{
+    QFETCH(QString, connect);
+    QFETCH(int, chip);
+    QFETCH(bool, receiver);
+    QFETCH(QString, firmware);
+    QFETCH(QString, transparent);
+    QFETCH(QJsonArray, entries);
+    UpgradeDevice device("ZVM1", connect, chip);
+    MSSettingManager settings(nullptr, &m_scans, &device, nullptr, nullptr);
+    QCOMPARE(settings.dongleFolderName(), chip == 9 ? QString("Dongle_Nordic52") : QString("Dongle_NordicL15"));
+    const QByteArray folder = receiver ? settings.dongleFolderName().toUtf8() : QByteArray("ZVM1");
+    if (receiver)
+        report(&settings, "V9.9", QString(), firmware);
+    else
+        report(&settings, firmware, transparent);
+    if (!entries.isEmpty())
+        serve(folder + "/version.json", manifest(entries));
+
+    Tips tips(&settings);
+    if (receiver)
+        settings.getRemoteDongleVersion();
+    else
+        settings.getRemoteFWVersion();
+    settle(1);
+    QFETCH(QString, tip);
+    QCOMPARE(tips.given(), tip.isEmpty() ? QStringList() : QStringList{tip});
+    QTEST(settings.listedPackages(), "packages");
+    QTEST(receiver ? settings.lastDongleVersion() : settings.lastFWVersion(), "published");
+    const NetTestRequest request = m_server.requests.first();
+    QCOMPARE(request.path(), FirmwarePath + folder + "/version.json");
+    QVERIFY(request.secure);
+    QVERIFY(QRegularExpression("^key=\\d{14}$").match(QString::fromLatin1(request.query())).hasMatch());
+    // A check never touches the device.
+    QVERIFY(device.calls.isEmpty());
+    QVERIFY(m_scans.scans.isEmpty());
+}
+
+void tst_MsFirmwareUpdate::stepsRunWithCombinedProgress_data()
+{
+    QTest::addColumn<int>("chip");
+    QTest::addColumn<QString>("firmware");
+    QTest::addColumn<QString>("transparent");
+    QTest::addColumn<bool>("withTransparent");
+    QTest::addColumn<QStringList>("operations");
+    QTest::addColumn<QList<int>>("progress");
+    QTest::addColumn<int>("pauses");
+    QTest::addColumn<bool>("newMethod");
+
+    QTest::newRow("chip 6 from 0.13: the main firmware first, at once")
+        << 6 << "V0.13" << "V1.9" << true << QStringList{"firmwareUpgradeForTransparent", "firmwareUpgrade"}
+        << QList<int>{0, 25, 50, 50, 75, 100} << 1 << true;
+    QTest::newRow("chip 11: the second firmware first, each after a pause")
+        << 11 << "V0.10" << "V1.0" << true << QStringList{"firmwareUpgrade", "firmwareUpgradeForTransparent"}
+        << QList<int>{0, 25, 50, 50, 75, 100} << 2 << false;
+    QTest::newRow("one step passes the percentages on")
+        << 9 << "V1.0" << "" << false << QStringList{"firmwareUpgrade"} << QList<int>{0, 50, 100} << 1 << false;
+}
+
+// Fault caught: steps in the wrong order or on the wrong operation, progress
+// that jumps back or passes 100, the enumeration left paused, or a step that
+// finds its package not yet unpacked.
+void tst_MsFirmwareUpdate::stepsRunWithCombinedProgress()
+{
+    QFETCH(int, chip);
+    QFETCH(QString, firmware);
+    QFETCH(QString, transparent);
+    QFETCH(bool, withTransparent);
+    UpgradeDevice device("ZVM1", "wired", chip);
+    device.scripts = {UpgradeDevice::Script(), UpgradeDevice::Script()};
+    MSSettingManager settings(nullptr, &m_scans, &device, nullptr, nullptr);
+    report(&settings, firmware, transparent);
+
+    QJsonObject entry = serveAppAndTransparent();
+    if (!withTransparent) {
+        entry.remove("TransparentVersion");
+        entry.remove("TransparentURL");
+    }
+    QVERIFY(offered(&settings, entry));
+    QCOMPARE(settings.stepCount(), withTransparent ? 2 : 1);
+
+    QSignalSpy progress(&settings, &MSSettingManager::progressNum);
+    QSignalSpy failed(&settings, &MSSettingManager::updateError);
+    m_clock.resetWaits();
+    settings.downloadFWUpgradeFile();
+    QFETCH(QStringList, operations);
+    QTRY_COMPARE_WITH_TIMEOUT(device.calls.size(), operations.size(), WaitMs);
+    QTRY_COMPARE(m_scans.scans.size(), operations.size() + 1);
+    QCOMPARE(failed.count(), 0);
+
+    QStringList seen;
+    const QString folder = appData("fw/firmwareUpgrade");
+    const QStringList files = withTransparent ? QStringList{"app/app.bin", "transparent/radio/t.bin"}
+                                              : QStringList{"app/app.bin"};
+    for (const UpgradeDevice::Call& call : qAsConst(device.calls)) {
+        seen << call.operation;
+        QCOMPARE(call.folder, folder);
+        // Every package is unpacked, into its own subfolder, before the first step.
+        QCOMPARE(call.files, files);
+        if (call.operation == "firmwareUpgradeForTransparent") {
+            QCOMPARE(call.params.value("Iface").userType(), int(QMetaType::Int));
+            QCOMPARE(call.params.value("Iface").toInt(), 2);
+        }
+    }
+    QCOMPARE(seen, operations);
+    QTEST(intsOf(progress), "progress");
+    QFETCH(int, pauses);
+    QCOMPARE(m_clock.waitCount(), pauses);
+    QCOMPARE(m_clock.waitedUs(), qint64(pauses) * MSSettingManager::StepPauseMs * 1000);
+    if (withTransparent) {
+        QFETCH(bool, newMethod);
+        const UpgradeDevice::Call& second = device.calls.at(operations.indexOf("firmwareUpgrade"));
+        QCOMPARE(second.newMethod, newMethod);
+    }
+    // Paused for each step, resumed once at the end.
+    QList<bool> scans;
+    for (int i = 0; i < operations.size(); ++i)
+        scans << false;
+    scans << true;
+    QCOMPARE(m_scans.scans, scans);
+    QVERIFY(settings.pendingSteps().isEmpty());
+}
+
+void tst_MsFirmwareUpdate::uncheckedPackageNeverReachesTheDevice_data()
+{
+    QTest::addColumn<QList<NetTestZipEntry>>("entries");
+    QTest::addColumn<QString>("url");
+    // "right", "wrong" or "none".
+    QTest::addColumn<QString>("hash");
+    QTest::addColumn<bool>("fetched");
+
+    const QList<NetTestZipEntry> good{{"app.bin", "main firmware"}};
+    QTest::newRow("SHA-256 does not match") << good << "app.zip" << "wrong" << true;
+    QTest::newRow("an entry leaves its folder") << QList<NetTestZipEntry>{{"../../escaped.bin", "x"}} << "app.zip"
+                                                << "right" << true;
+    QTest::newRow("an entry is a link") << QList<NetTestZipEntry>{{"app.bin", "/etc/passwd", 0120777}} << "app.zip"
+                                        << "right" << true;
+    QTest::newRow("an empty package") << QList<NetTestZipEntry>{} << "app.zip" << "right" << true;
+    QTest::newRow("no published SHA-256") << good << "app.zip" << "none" << false;
+    QTest::newRow("an address outside the model's folder") << good << "../ZVM2/app.zip" << "right" << false;
+}
+
+// Fault caught: firmware flashed that nobody checked: a package whose hash
+// differs from the manifest's, one that writes outside its folder, or one
+// fetched from outside the model's folder.
+void tst_MsFirmwareUpdate::uncheckedPackageNeverReachesTheDevice()
+{
+    QFETCH(QList<NetTestZipEntry>, entries);
+    QFETCH(QString, url);
+    QFETCH(QString, hash);
+    UpgradeDevice device("ZVM1", "wired", 9);
+    MSSettingManager settings(nullptr, &m_scans, &device, nullptr, nullptr);
+    report(&settings, "V1.0", QString());
+    const QByteArray package = servePackage("ZVM1", "app.zip", entries);
+    QJsonObject entry{{"FirmwareVersion", "2.0"}, {"FirmwareURL", url}};
+    if (hash == "right")
+        entry.insert("FirmwareSHA256", sha256(package));
+    else if (hash == "wrong")
+        entry.insert("FirmwareSHA256", sha256("other bytes"));
+    QVERIFY(offered(&settings, entry));
+
+    QSignalSpy failed(&settings, &MSSettingManager::updateError);
+    QSignalSpy progress(&settings, &MSSettingManager::progressNum);
+    settings.downloadFWUpgradeFile();
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, WaitMs);
+    QTest::qWait(150);
+    QCOMPARE(failed.count(), 1);
+    QFETCH(bool, fetched);
+    QCOMPARE(m_server.requests.size(), fetched ? 2 : 1);
+    QVERIFY(device.calls.isEmpty());
+    QVERIFY(m_scans.scans.isEmpty());
+    QCOMPARE(progress.count(), 0);
+    QVERIFY(settings.pendingSteps().isEmpty());
+    QVERIFY(settings.listedPackages().isEmpty());
+    QVERIFY(!QFileInfo::exists(appData("escaped.bin")));
+    QVERIFY(!QFileInfo::exists(appData("fw/escaped.bin")));
+    QVERIFY(!QFileInfo::exists(appData("fw/firmwareUpgrade/app/app.bin")));
+}
+
+void tst_MsFirmwareUpdate::failedStepEndsTheUpdate_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("error");
+    QTest::addColumn<QList<int>>("progress");
+    QTest::newRow("the step does not start") << 0 << false << QList<int>{};
+    QTest::newRow("the device fails during the step") << 1 << true << QList<int>{20};
+}
+
+// Fault caught: a failed step left the enumeration paused, the progress pop-up
+// waiting for ever, or the next step started on a device that failed.
+void tst_MsFirmwareUpdate::failedStepEndsTheUpdate()
+{
+    QFETCH(int, code);
+    QFETCH(bool, error);
+    UpgradeDevice device("ZVM1", "wired", 11);
+    UpgradeDevice::Script script;
+    script.code = code;
+    script.error = error;
+    script.progress = {40};
+    device.scripts = {script, UpgradeDevice::Script()};
+    MSSettingManager settings(nullptr, &m_scans, &device, nullptr, nullptr);
+    report(&settings, "V1.0", "V1.0");
+    QVERIFY(offered(&settings, serveAppAndTransparent()));
+
+    QSignalSpy failed(&settings, &MSSettingManager::updateError);
+    QSignalSpy progress(&settings, &MSSettingManager::progressNum);
+    settings.downloadFWUpgradeFile();
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, WaitMs);
+    QTest::qWait(150);
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(device.calls.size(), 1);
+    QCOMPARE(m_scans.scans, (QList<bool>{false, true}));
+    QTEST(intsOf(progress), "progress");
+    QVERIFY(settings.pendingSteps().isEmpty());
+
+    // The device's later reports reach nobody.
+    emit device.emitSendUpdateProgress(90);
+    emit device.emitUpdateDfuFinished();
+    QTest::qWait(50);
+    QCOMPARE(progress.count(), error ? 1 : 0);
+    QCOMPARE(device.calls.size(), 1);
+    QCOMPARE(m_scans.scans.size(), 2);
+}
+
+// Fault caught: a step listed by an earlier check ran after the packages of a
+// later check, flashing firmware that check did not offer.
+void tst_MsFirmwareUpdate::newCheckForgetsEarlierSteps()
+{
+    UpgradeDevice device("ZVM1", "wired", 11);
+    MSSettingManager settings(nullptr, &m_scans, &device, nullptr, nullptr);
+    report(&settings, "V1.0", "V1.0");
+    QVERIFY(offered(&settings, serveAppAndTransparent()));
+    QCOMPARE(settings.pendingSteps(), (QStringList{"mastercontrol", "transparentcontrol"}));
+
+    // The second firmware is current by the next check.
+    QVERIFY(offered(&settings, serveAppAndTransparent("1.0")));
+    QCOMPARE(settings.pendingSteps(), QStringList{"mastercontrol"});
+
+    QSignalSpy progress(&settings, &MSSettingManager::progressNum);
+    settings.downloadFWUpgradeFile();
+    QTRY_COMPARE_WITH_TIMEOUT(m_scans.scans.size(), 2, WaitMs);
+    QCOMPARE(device.calls.size(), 1);
+    QCOMPARE(device.calls.first().operation, QString("firmwareUpgradeForTransparent"));
+    QCOMPARE(intsOf(progress), (QList<int>{0, 50, 100}));
+}
+
+void tst_MsFirmwareUpdate::releaseNotes_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("English") << "en_US" << "Fix &lt;b&gt;wheel&lt;/b&gt;<br>• Faster &amp; smoother";
+    QTest::newRow("Chinese") << "zh_CN" << "修复滚轮";
+    QTest::newRow("Japanese without its text falls back to English")
+        << "ja_JP" << "Fix &lt;b&gt;wheel&lt;/b&gt;<br>• Faster &amp; smoother";
+}
+
+// Fault caught: markup of the downloaded notes rendered as the page's own (a
+// link or picture the service did not mean to show), notes out of order, or
+// notes of an earlier visit shown on a later one.
+void tst_MsFirmwareUpdate::releaseNotes()
+{
+    QFETCH(QString, language);
+    MemorySettingsStore store;
+    store.setValue("Language", language);
+    LanguageManager languages(nullptr, &store, nullptr, QLocale(language));
+    UpgradeDevice device("ZVM1", "wireless", 9);
+    MSSettingManager settings(nullptr, &m_scans, &device, nullptr, &languages);
+    const QJsonArray packages{
+        QJsonObject{{"Version", "1.2"},
+                    {"Date", "2025-01-02"},
+                    {"DescriptionEn", "Fix <b>wheel</b>\nFaster & smoother"},
+                    {"DescriptionZh", "修复滚轮"}},
+        QJsonObject{{"Version", "1.1<img src=x>"}, {"Date", "2024-12-01"}, {"DescriptionEn", "First"}}};
+    serve("ZVM1/firmware_update_log.json", QJsonDocument(QJsonObject{{"Package", packages}}).toJson());
+    serve("Dongle_Nordic52/dongle_update_log.json",
+          QJsonDocument(QJsonObject{{"Package", QJsonArray{packages.at(1)}}}).toJson());
+
+    QSignalSpy cleared(&settings, &MSSettingManager::firmwareUpdateLogCleared);
+    QSignalSpy opened(&settings, &MSSettingManager::firmwareUpdateLogPopupOpened);
+    QSignalSpy appended(&settings, &MSSettingManager::firmwareUpdateLogAppended);
+    settings.openFirmwareUpdateLogPopup();
+    // The pop-up opens at once; the notes follow.
+    QCOMPARE(cleared.count(), 1);
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(appended.count(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(appended.count(), 2, WaitMs);
+    QFETCH(QString, description);
+    QCOMPARE(appended.at(0).at(0).toString(),
+             "<span style=\"font-size: 14px;\">1.2（2025-01-02）<br><br></span>"
+             "<span style='color: #9A9EA6 ;'>• "
+                 + description + "<br><br> </span>");
+    QVERIFY(appended.at(1).at(0).toString().startsWith(
+        "<span style=\"font-size: 14px;\">1.1&lt;img src=x&gt;（2024-12-01）"));
+    QCOMPARE(m_server.requests.first().path(), FirmwarePath + "ZVM1/firmware_update_log.json");
+
+    // The receiver's notes go to the receiver's pop-up.
+    QSignalSpy dongleAppended(&settings, &MSSettingManager::dongleUpdateLogAppended);
+    settings.openDongleUpdateLogPopup();
+    QTRY_COMPARE_WITH_TIMEOUT(dongleAppended.count(), 1, WaitMs);
+    QCOMPARE(appended.count(), 2);
+
+    // Notes still on their way when the page is shown again are dropped.
+    settings.openFirmwareUpdateLogPopup();
+    settings.loadInfo(24);
+    settle(3);
+    QCOMPARE(appended.count(), 2);
+}
+
+QTEST_MAIN(tst_MsFirmwareUpdate)
+#include "tst_MsFirmwareUpdate.moc"
