@@ -6,7 +6,7 @@ kbay_add_test(NAME tst_MousePerformanceQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst
     ${PROJECT_SOURCE_DIR}/app/qml/MousePerformance.qrc
     LIBS Qt5::QuickTest Qt5::Quick LABELS mousepages)
 set_target_properties(tst_MousePerformanceQml PROPERTIES AUTORCC ON)
-target_compile_definitions(tst_MousePerformanceQml PRIVATE QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_LIST_DIR}/qml")
+target_compile_definitions(tst_MousePerformanceQml PRIVATE QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_LIST_DIR}/qml/performance")
 # The page in the running program; the program's resources are compiled in.
 file(GLOB_RECURSE mouse_performance_resources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/app/*.qrc)
 kbay_add_test(NAME tst_MousePerformanceProgram TIMEOUT 300

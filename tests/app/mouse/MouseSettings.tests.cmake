@@ -19,7 +19,7 @@ kbay_add_test(NAME tst_MouseSettingsQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_Mo
     ${PROJECT_SOURCE_DIR}/app/qml/qml.qrc ${PROJECT_SOURCE_DIR}/app/qml/MouseSetting.qrc
     LIBS Qt5::QuickTest Qt5::Quick LABELS mousepages)
 set_target_properties(tst_MouseSettingsQml PROPERTIES AUTORCC ON)
-target_compile_definitions(tst_MouseSettingsQml PRIVATE QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_LIST_DIR}/qml")
+target_compile_definitions(tst_MouseSettingsQml PRIVATE QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_LIST_DIR}/qml/settings")
 
 # The screenshot program of the settings page (not a test): shot_MouseSettings <output folder> [light|dark].
 # It compiles in every resource file of the program, as kbay does.

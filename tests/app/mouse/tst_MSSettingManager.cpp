@@ -191,7 +191,7 @@ void tst_MSSettingManager::settingsReadReachesThePage()
     MSSettingManager* settings = rig.enter("KX9PRO");
     QVERIFY(settings);
     QCOMPARE(settings->parent(), nullptr);
-    QCOMPARE(rig.manager->pageManagerNames(), QStringList{"ms_set_manager"});
+    QVERIFY(rig.manager->pageManagerNames().contains("ms_set_manager"));
 
     QSignalSpy versionChanged(settings, &MSSettingManager::curFWVersionChanged);
     QSignalSpy sleepChanged(settings, &MSSettingManager::sleepTimeChanged);

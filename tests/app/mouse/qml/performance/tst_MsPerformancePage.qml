@@ -1,6 +1,6 @@
 import QtQuick 2.15
 import QtTest 1.15
-import "../../../../app/qml/MousePerformance"
+import "../../../../../app/qml/MousePerformance"
 
 // The performance pages against a stand-in of their manager: which modes each
 // variant lets the user choose at each return rate, what a click on a mode does,
