@@ -59,6 +59,9 @@ public:
     static QVector<PageManagerRow> rowsFor(int deviceType, const QString& deviceName);
     static QVector<PageManagerRow> rows();
     static void clear();
+    // Adds the rows of the program's page managers that the table lacks, in
+    // their order (at start-up, before the first device is entered).
+    static void addProgramRows();
 
     // Device types that have a branch of page managers (0, 1, 3, 4, 5, 6).
     static bool isKnownDeviceType(int deviceType);

@@ -15,7 +15,9 @@ Item {
     readonly property var manager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
 
     // The module pages by id; the device families fill in their pages.
-    readonly property var modulePages: ({})
+    readonly property var modulePages: ({
+        20: "qrc:/Mouse/MsDpiPage.qml",
+    })
 
     function selectEntry(i) {
         if (i < 0 || i >= barModel.count)
@@ -84,7 +86,18 @@ Item {
                 anchors.fill: parent
                 visible: index === bar.currentIndex
                 property int pageId: model.id_num
-                source: devicePage.modulePages[model.id_num] !== undefined ? devicePage.modulePages[model.id_num] : ""
+                readonly property string page: devicePage.modulePages[model.id_num] !== undefined
+                                               ? devicePage.modulePages[model.id_num] : ""
+                // A page knows its module id from its creation on: it loads only while it is shown.
+                Component.onCompleted: if (page !== "") setSource(page, {"pageIndex": pageId})
+                onLoaded: {
+                    if ("s" in item)
+                        item.s = Qt.binding(function() { return devicePage.s })
+                    if ("theme" in item)
+                        item.theme = Qt.binding(function() { return devicePage.theme })
+                    if ("fonts" in item)
+                        item.fonts = Qt.binding(function() { return devicePage.fonts })
+                }
                 Text {
                     anchors.centerIn: parent
                     visible: parent.status !== Loader.Ready

@@ -7,6 +7,7 @@
 #include "LanguageManager.h"
 #include "LinuxForegroundWindow.h"
 #include "NameMapping.h"
+#include "PageManagerTable.h"
 #include "PointerCenter.h"
 #include "PromptManager.h"
 #include "SettingsStore.h"
@@ -93,6 +94,8 @@ ViewHandler::ViewHandler(QWindow* parent, const Services& services)
 
     m_themeManager = new ThemeManager(this, services.systemTheme);
 
+    // The page managers that entering a device creates.
+    PageManagerTable::addProgramRows();
     m_deviceListManager
         = new DeviceListManager(this, m_promptManager, m_languageManager, services.deviceList, nullptr);
     connect(this, &ViewHandler::scaleFactorChanged, m_deviceListManager.data(), &DeviceListManager::scaleFactorChanged);

@@ -166,6 +166,16 @@ const BuiltPath BuiltPaths[] = {
     {"app/qml/DeviceList/DeviceListLogic.js", "dark.png"},
     {"app/qml/DeviceList/DeviceListLogic.js", "_day.svg"},
     {"app/qml/DeviceList/DeviceListLogic.js", "_dark.svg"},
+    // the mouse's DPI page: the mouse's picture and buttons, the slider handles
+    // and the number fields' buttons
+    {"app/qml/Mouse/MsDpiPage.qml", ".png"},
+    {"app/qml/Mouse/MsDpiPage.qml", ".svg"},
+    {"app/qml/Mouse/DPI/Controls/DPIXYSlider.qml", "_clicked.svg"},
+    {"app/qml/Mouse/DPI/Controls/DPIXYSlider.qml", "_hovered.svg"},
+    {"app/qml/Mouse/DPI/Controls/DPIXYSlider.qml", "_normal.svg"},
+    {"app/qml/Mouse/DPI/Controls/ButtonAndTextField.qml", "_pressed.svg"},
+    {"app/qml/Mouse/DPI/Controls/ButtonAndTextField.qml", "_hovered.svg"},
+    {"app/qml/Mouse/DPI/Controls/ButtonAndTextField.qml", "_normal.svg"},
 };
 
 bool isBuiltPath(const QString& file, const QString& literal)
@@ -211,6 +221,7 @@ private:
     void collectModuleBar();
     void collectKeyFunctionPictures();
     void collectThumbnailIcons();
+    void collectDpiPagePictures();
 
     QMap<QString, QString> m_pictures;
     QStringList m_unresolved;
@@ -230,6 +241,7 @@ void tst_Pictures::initTestCase()
     collectModuleBar();
     collectKeyFunctionPictures();
     collectThumbnailIcons();
+    collectDpiPagePictures();
 }
 
 void tst_Pictures::add(const QString& path, const QString& origin)
@@ -385,6 +397,49 @@ void tst_Pictures::collectThumbnailIcons()
                 add(QStringLiteral(":/Image/Icon/image_") + QLatin1String(link) + QLatin1String(theme),
                     QStringLiteral("thumbnail connection icon"));
         }
+    }
+}
+
+// The DPI page: the picture of every mouse profile (one key layout of buttons) in
+// each colour, the picture of each button's factory function, the handles of the
+// double slider and the number fields' buttons in each state.
+void tst_Pictures::collectDpiPagePictures()
+{
+    const auto table = KeyBoardDataHandler::loadKeyCodeTable({{QStringLiteral("country"), QStringLiteral("standard")}});
+    int mice = 0;
+    for (const QString& file : QDir(DeviceProfile::profileFolder()).entryList({QStringLiteral("*.json")})) {
+        const QString model = QFileInfo(file).completeBaseName();
+        QJsonObject profile;
+        QVERIFY2(DeviceProfile::load(model, &profile), qPrintable(file));
+        QStringList functions;
+        for (const QJsonValue& element : profile.value(QStringLiteral("layout")).toArray()) {
+            const QJsonObject key = element.toObject();
+            if (element.isObject() && key.contains(QStringLiteral("keywords")))
+                functions << table.value(key.value(QStringLiteral("keywords")).toString()).name;
+        }
+        if (functions.isEmpty())
+            continue;
+        ++mice;
+        const QString folder = QStringLiteral(":/Image/Keys/") + DeviceProfile::imageName(model);
+        const QString origin = QStringLiteral("DPI page of ") + file;
+        QSet<int> colours{1};
+        for (const QJsonValue& variant : profile.value(QStringLiteral("ProductColorType")).toArray())
+            colours.insert(variant.toObject().value(QStringLiteral("key")).toInt());
+        for (int colour : qAsConst(colours))
+            add(folder + QStringLiteral("/background_%1.png").arg(colour), origin);
+        for (const QString& function : qAsConst(functions))
+            add(folder + QLatin1Char('/') + function + QStringLiteral(".svg"), origin);
+    }
+    QVERIFY(mice > 0);
+    for (const char* axis : {"x", "y"}) {
+        for (const char* state : {"_normal.svg", "_hovered.svg", "_clicked.svg"})
+            add(QStringLiteral(":/Image/Function/DPI/handler_") + QLatin1String(axis) + QLatin1String(state),
+                QStringLiteral("DPI slider handles"));
+    }
+    for (const char* button : {"addBtn", "reduceBtn", "addBtn_sec", "reduceBtn_sec"}) {
+        for (const char* state : {"_normal.svg", "_hovered.svg", "_pressed.svg"})
+            add(QStringLiteral(":/Image/Function/DPI/") + QLatin1String(button) + QLatin1String(state),
+                QStringLiteral("DPI number fields"));
     }
 }
 

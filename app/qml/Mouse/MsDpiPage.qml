@@ -1,0 +1,211 @@
+import QtQuick 2.15
+import "DPI"
+
+// The DPI page of a mouse: the mouse's picture with its DPI buttons marked, the
+// levels and the values of the current level. Everything comes from and goes
+// through "ms_dpi_manager".
+Item {
+    id: page
+    objectName: "msDpiPage"
+    property int pageIndex: 0
+    property real s: 1
+    property var theme
+    property var fonts
+    property var manager: typeof ms_dpi_manager !== "undefined" ? ms_dpi_manager : null
+    property var deviceManager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
+    readonly property var listManager: typeof device_list_HL !== "undefined" ? device_list_HL : null
+    readonly property var settingsManager: typeof ms_set_manager !== "undefined" ? ms_set_manager : null
+    readonly property var profiles: typeof configure_Manager !== "undefined" ? configure_Manager : null
+    readonly property var language: typeof lang_HL !== "undefined" ? lang_HL : null
+    readonly property string deviceName: manager ? manager.deviceName : ""
+    readonly property string imageFolder: listManager && deviceName !== "" ? listManager.getDeviceImg(deviceName) : ""
+    property int colorType: typeof window !== "undefined" && window && window.getProdColorType && deviceName !== ""
+                            ? window.getProdColorType(deviceName) : 1
+    readonly property string captionFont: language && language.optLanguageName === "中文(简体)"
+                                          ? (fonts ? fonts.oppoSansM : "")
+                                          : (fonts ? (fonts.barlowMedium ? fonts.barlowMedium : fonts.oppoSansM) : "")
+
+    // The page reads the mouse only while it is the page shown.
+    function loadInfo() {
+        if (manager && deviceManager && deviceManager.pageIndex === pageIndex)
+            manager.loadInfo()
+    }
+    function confirmDeletion() {
+        if (!manager)
+            return
+        var index = levels.indexToDelete
+        if (index === manager.gridViewIndex)
+            manager.setCurrentDpiLevel(1)
+        manager.deleteDpiInfo(index)
+        deletePopup.visible = false
+    }
+
+    Component.onCompleted: loadInfo()
+
+    Connections {
+        target: page.deviceManager
+        ignoreUnknownSignals: true
+        function onPageIndexChanged() { page.loadInfo() }
+    }
+    Connections {
+        target: page.profiles
+        ignoreUnknownSignals: true
+        function onChangeConfigureTip() { page.loadInfo() }
+    }
+    Connections {
+        target: page.settingsManager
+        ignoreUnknownSignals: true
+        function onProdColorTypeChanged() { page.colorType = page.settingsManager.prodColorType }
+    }
+
+    Item {
+        id: picture
+        objectName: "mousePicture"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: parent.top
+        width: 940 * page.s
+        height: 456 * page.s
+
+        Image {
+            objectName: "background"
+            anchors.fill: parent
+            sourceSize: Qt.size(width, height)
+            source: page.imageFolder !== ""
+                    ? "qrc:/Image/Keys/" + page.imageFolder + "/background_" + page.colorType + ".png" : ""
+        }
+
+        Repeater {
+            objectName: "dpiButtons"
+            model: page.manager ? page.manager.keyModel : null
+            delegate: Item {
+                anchors.fill: parent
+                visible: model.type === 50
+                Image {
+                    anchors.fill: parent
+                    sourceSize: Qt.size(width, height)
+                    source: page.imageFolder !== "" && model.img !== ""
+                            ? "qrc:/Image/Keys/" + page.imageFolder + "/" + model.img + ".svg" : ""
+                }
+                Text {
+                    readonly property string grey: page.theme ? page.theme.color4 : "#999B9F"
+                    readonly property string strong: page.theme ? page.theme.color1 : "#000000"
+                    readonly property string name: qsTranslate("MSRemapManager", model.name)
+                    x: model.x * page.s
+                    y: model.y * page.s
+                    width: 128 * page.s
+                    wrapMode: Text.Wrap
+                    textFormat: Text.RichText
+                    horizontalAlignment: model.alignLeft ? Text.AlignLeft : Text.AlignRight
+                    font.pixelSize: 16 * page.s
+                    font.family: page.captionFont
+                    text: model.remapName === "" || model.remapName === model.name
+                          ? "<font color='" + grey + "'>" + name + "</font>"
+                          : "<font color='" + grey + "'>" + name + ":</font><font color='" + strong + "'>"
+                            + qsTranslate("MSRemapManager", model.remapName) + "</font>"
+                }
+            }
+        }
+    }
+
+    Row {
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 24 * page.s
+        width: 1392 * page.s
+        height: 270 * page.s
+        spacing: 8 * page.s
+        DPILevelsPanel {
+            id: levels
+            manager: page.manager
+            s: page.s
+            theme: page.theme
+            fonts: page.fonts
+            onAddBtnClicked: {
+                if (page.manager && page.manager.addDpiInfo())
+                    page.manager.setCurrentDpiLevel(page.manager.dpiModel.rowCount() - 1)
+            }
+            onDeleted: deletePopup.visible = true
+        }
+        DPISettingsPanel {
+            manager: page.manager
+            s: page.s
+            theme: page.theme
+            fonts: page.fonts
+        }
+    }
+
+    // The confirmation of a deletion, over a mask that a click closes.
+    Rectangle {
+        id: deleteMask
+        objectName: "deleteMask"
+        visible: deletePopup.visible
+        x: 0
+        y: -95 * page.s
+        width: page.width
+        height: page.height + (95 + 80) * page.s
+        radius: 20 * page.s
+        color: "#4D000000"
+        MouseArea {
+            anchors.fill: parent
+            onClicked: deletePopup.visible = false
+        }
+    }
+    Rectangle {
+        id: deletePopup
+        objectName: "deletePopup"
+        visible: false
+        anchors.centerIn: parent
+        width: 480 * page.s
+        height: 220 * page.s
+        radius: 20 * page.s
+        color: page.theme ? page.theme.color7 : "#FFFFFF"
+        MouseArea { anchors.fill: parent } // clicks stay on the popup
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: 28 * page.s
+            text: qsTr("Delete DPI Level")
+            color: page.theme ? page.theme.color1 : "#000000"
+            font.pixelSize: 18 * page.s
+            font.family: page.fonts ? page.fonts.oppoSansB : ""
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: 70 * page.s
+            width: parent.width - 64 * page.s
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            text: qsTr("Confirm deletion of this DPI level. Once deleted, it must be re-added and cannot be recovered.")
+            color: page.theme ? page.theme.color4 : "#666666"
+            font.pixelSize: 14 * page.s
+            font.family: page.fonts ? page.fonts.oppoSansR : ""
+        }
+        Row {
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 28 * page.s
+            spacing: 24 * page.s
+            Repeater {
+                model: [qsTr("Cancel"), qsTr("Confirm")]
+                delegate: Rectangle {
+                    objectName: index === 0 ? "cancelButton" : "confirmButton"
+                    width: 140 * page.s
+                    height: 40 * page.s
+                    radius: 20 * page.s
+                    color: index === 1 ? "#205EFF" : (page.theme ? page.theme.backgroundColor : "#F4F6F7")
+                    Text {
+                        anchors.centerIn: parent
+                        text: modelData
+                        color: index === 1 ? "#FFFFFF" : (page.theme ? page.theme.color1 : "#000000")
+                        font.pixelSize: 14 * page.s
+                        font.family: page.fonts ? page.fonts.oppoSansM : ""
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: index === 1 ? page.confirmDeletion() : (deletePopup.visible = false)
+                    }
+                }
+            }
+        }
+    }
+}
