@@ -6,4 +6,5 @@ QtObject {
     property string oppoSansM: "DejaVu Sans"
     property string oppoSansR: "DejaVu Sans"
     property string oppoSansB: "DejaVu Sans"
+    property string barlowMedium: "DejaVu Sans"
 }
