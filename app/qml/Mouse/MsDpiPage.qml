@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import "../Controls"
 import "DPI"
 
 // The DPI page of a mouse: the mouse's picture with its DPI buttons marked, the
@@ -37,7 +38,7 @@ Item {
         if (index === manager.gridViewIndex)
             manager.setCurrentDpiLevel(1)
         manager.deleteDpiInfo(index)
-        deletePopup.visible = false
+        deletePopup.close()
     }
 
     Component.onCompleted: loadInfo()
@@ -124,7 +125,7 @@ Item {
                 if (page.manager && page.manager.addDpiInfo())
                     page.manager.setCurrentDpiLevel(page.manager.dpiModel.rowCount() - 1)
             }
-            onDeleted: deletePopup.visible = true
+            onDeleted: deletePopup.open()
         }
         DPISettingsPanel {
             manager: page.manager
@@ -147,65 +148,19 @@ Item {
         color: "#4D000000"
         MouseArea {
             anchors.fill: parent
-            onClicked: deletePopup.visible = false
+            onClicked: deletePopup.close()
         }
     }
-    Rectangle {
+    CustomPopup {
         id: deletePopup
         objectName: "deletePopup"
-        visible: false
         anchors.centerIn: parent
-        width: 480 * page.s
-        height: 220 * page.s
-        radius: 20 * page.s
-        color: page.theme ? page.theme.color7 : "#FFFFFF"
-        MouseArea { anchors.fill: parent } // clicks stay on the popup
-        Text {
-            anchors.horizontalCenter: parent.horizontalCenter
-            y: 28 * page.s
-            text: qsTr("Delete DPI Level")
-            color: page.theme ? page.theme.color1 : "#000000"
-            font.pixelSize: 18 * page.s
-            font.family: page.fonts ? page.fonts.oppoSansB : ""
-        }
-        Text {
-            anchors.horizontalCenter: parent.horizontalCenter
-            y: 70 * page.s
-            width: parent.width - 64 * page.s
-            wrapMode: Text.Wrap
-            horizontalAlignment: Text.AlignHCenter
-            text: qsTr("Confirm deletion of this DPI level. Once deleted, it must be re-added and cannot be recovered.")
-            color: page.theme ? page.theme.color4 : "#666666"
-            font.pixelSize: 14 * page.s
-            font.family: page.fonts ? page.fonts.oppoSansR : ""
-        }
-        Row {
-            anchors.horizontalCenter: parent.horizontalCenter
-            anchors.bottom: parent.bottom
-            anchors.bottomMargin: 28 * page.s
-            spacing: 24 * page.s
-            Repeater {
-                model: [qsTr("Cancel"), qsTr("Confirm")]
-                delegate: Rectangle {
-                    objectName: index === 0 ? "cancelButton" : "confirmButton"
-                    width: 140 * page.s
-                    height: 40 * page.s
-                    radius: 20 * page.s
-                    color: index === 1 ? "#205EFF" : (page.theme ? page.theme.backgroundColor : "#F4F6F7")
-                    Text {
-                        anchors.centerIn: parent
-                        text: modelData
-                        color: index === 1 ? "#FFFFFF" : (page.theme ? page.theme.color1 : "#000000")
-                        font.pixelSize: 14 * page.s
-                        font.family: page.fonts ? page.fonts.oppoSansM : ""
-                    }
-                    MouseArea {
-                        anchors.fill: parent
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: index === 1 ? page.confirmDeletion() : (deletePopup.visible = false)
-                    }
-                }
-            }
-        }
+        s: page.s
+        theme: page.theme
+        fonts: page.fonts
+        m_title: qsTr("Delete DPI Level")
+        m_prompt: qsTr("Confirm deletion of this DPI level. Once deleted, it must be re-added and cannot be recovered.")
+        onLeftBtnClicked: close()
+        onRightBtnClicked: page.confirmDeletion()
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import "../../Controls"
 import "Controls"
 
 // The values of the current DPI level: one slider and field for both axes, or,
@@ -41,17 +42,15 @@ Rectangle {
             font.pixelSize: 14 * panel.s
             font.family: panel.fonts ? panel.fonts.oppoSansM : ""
         }
-        Image {
-            width: 40 * panel.s
-            height: 22 * panel.s
-            sourceSize: Qt.size(width, height)
-            source: panel.xyOpen ? "qrc:/Image/Function/Lighting/toggleBtn_on.svg"
-                                 : (panel.theme ? panel.theme.toggleBtn_off : "")
-            MouseArea {
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onPressed: if (panel.manager) panel.manager.changeDpiXYOpen(panel.manager.gridViewIndex)
-            }
+        CustomToggleButton {
+            objectName: "xyToggle"
+            anchors.verticalCenter: parent.verticalCenter
+            s: panel.s
+            theme: panel.theme
+            // The manager decides: the switch shows the current level's mode.
+            checkable: false
+            checked: panel.xyOpen
+            onClicked: if (panel.manager) panel.manager.changeDpiXYOpen(panel.manager.gridViewIndex)
         }
     }
 

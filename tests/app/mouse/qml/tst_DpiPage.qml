@@ -105,6 +105,11 @@ Item {
     SignalSpy { id: deleteAsked; target: levels; signalName: "deleted" }
 
     Component {
+        id: settingsComponent
+        DPISettingsPanel { manager: fakeManager }
+    }
+
+    Component {
         id: pageComponent
         MsDpiPage { width: 1440; height: 820; manager: fakeManager }
     }
@@ -335,6 +340,38 @@ Item {
     }
 
     TestCase {
+        name: "DpiSettingsPanel"
+        when: windowShown
+
+        function init() {
+            fakeManager.calls = []
+            fakeManager.curDpiXYOpen = false
+            fakeManager.curValue = 1600
+            fakeManager.curYValue = 1600
+            fakeManager.gridViewIndex = 2
+        }
+
+        // Fault caught: the switch that changes another level, or a mode change
+        // that leaves the other mode's controls on screen.
+        function test_independent_axes_switch() {
+            var panel = createTemporaryObject(settingsComponent, root)
+            verify(findChild(panel, "singleSlider").visible)
+            verify(findChild(panel, "valueField").visible)
+            verify(!findChild(panel, "xySlider").visible)
+            mouseClick(findChild(panel, "xyToggle"))
+            compare(fakeManager.calls, ["xy 2"])
+            fakeManager.curDpiXYOpen = true
+            verify(!findChild(panel, "singleSlider").visible)
+            verify(findChild(panel, "xySlider").visible)
+            compare(findChild(panel, "xField").text_value, 1600)
+            compare(findChild(panel, "yField").text_value, 1600)
+            fakeManager.supDPIXY = false
+            verify(!findChild(panel, "xySwitch").visible)
+            fakeManager.supDPIXY = true
+        }
+    }
+
+    TestCase {
         name: "DpiPage"
         when: windowShown
 
@@ -361,17 +398,17 @@ Item {
             waitForRendering(page)
             fakeManager.calls = []
             var popup = openConfirmation(page, 3)
-            mouseClick(findChild(popup, "cancelButton"))
+            mouseClick(findChild(popup, "leftButton"))
             verify(!popup.visible)
             compare(fakeManager.calls, [])
             popup = openConfirmation(page, 3)
-            mouseClick(findChild(popup, "confirmButton"))
+            mouseClick(findChild(popup, "rightButton"))
             compare(fakeManager.calls, ["select 1", "delete 3"])
             verify(!popup.visible)
             fakeManager.calls = []
             fakeManager.gridViewIndex = 3
             popup = openConfirmation(page, 2)
-            mouseClick(findChild(popup, "confirmButton"))
+            mouseClick(findChild(popup, "rightButton"))
             compare(fakeManager.calls, ["delete 2"])
         }
 
