@@ -289,6 +289,18 @@ void tst_RunningProgram::dpiLevelClickedOnTheDpiPage()
     QVERIFY2(profile.open(QIODevice::ReadOnly), qPrintable(profile.fileName()));
     const QJsonObject stored = QJsonDocument::fromJson(profile.readAll()).object();
     QCOMPARE(stored.value(QStringLiteral("dpi")).toObject().value(QStringLiteral("CurDpiGear")).toInt(), 2);
+
+    // A new value for the level leaves it the one the grid shows as current.
+    QVERIFY(dpi->inputDpiValue(0, 1000));
+    QCOMPARE(mouse->memory(0x88A, 2), QByteArray::fromHex("e803"));
+    const auto levelHighlighted = [grid](int index) {
+        QQuickItem* level = nullptr;
+        QMetaObject::invokeMethod(grid, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, level), Q_ARG(int, index));
+        QQuickItem* levelButton = visualChild(level, QStringLiteral("levelButton"));
+        return levelButton && levelButton->property("highlighted").toBool();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(levelHighlighted(2), ProgramRig::WaitMs);
+    QVERIFY(!levelHighlighted(3));
 }
 
 QTEST_MAIN(tst_RunningProgram)

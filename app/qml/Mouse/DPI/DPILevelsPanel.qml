@@ -80,7 +80,8 @@ Rectangle {
             width: grid.cellWidth
             height: grid.cellHeight
             readonly property bool isAddButton: index === 0
-            readonly property bool checked: index === grid.currentIndex
+            // From the manager itself: a reset of the level list moves the grid's own current index.
+            readonly property bool checked: panel.manager ? index === panel.manager.gridViewIndex : false
 
             // Cell 0: the add button.
             Rectangle {
