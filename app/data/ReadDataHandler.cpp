@@ -289,6 +289,9 @@ void ReadDataHandler::setReadDPIKeyInfoList(QVariantList keyList, int layerId)
     enqueue(ReadDPIKeyInfoList, true, {{QStringLiteral("LayerID"), layerId},
                                        {QStringLiteral("Keylist"), keyList}});
 }
+void ReadDataHandler::requestDPIListInfo() { setReadDPIListInfo(); }
+void ReadDataHandler::requestCurDPILevel() { setReadCurDPILevel(); }
+void ReadDataHandler::requestDPIKeyInfoList(QVariantList list, int layerID) { setReadDPIKeyInfoList(list, layerID); }
 void ReadDataHandler::setReadGlobalRTConfigID() { enqueue(ReadGlobalRTConfigID, true); }
 void ReadDataHandler::setGlobalRTConfigID(int id)
 {

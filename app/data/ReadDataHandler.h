@@ -149,6 +149,12 @@ public:
 
     static void disconnectTaskSignals();
 
+public slots:
+    // The DPI page's reads, under the names its wiring connects to.
+    void requestDPIListInfo();
+    void requestCurDPILevel();
+    void requestDPIKeyInfoList(QVariantList list, int layerID);
+
 signals:
     void emitKeyInfoListChanged(QVariantMap retMap);
     void emitRollerKeyInfoListChanged(QVariantMap retMap);

@@ -2,6 +2,7 @@
 
 #include "PageManagerTable.h"
 
+#include "MSDpiManager.h"
 #include "MSPerformanceManager.h"
 #include "MSSettingManager.h"
 
@@ -21,6 +22,7 @@ void PageManagerTable::addProgramRows()
     const QVector<PageManagerRow> program = {
         // Mouse pages: "ms_service_manager", "ms_dpi_manager", "ms_performance_manager",
         // "ms_remap_manager", "ms_parameter_manager", "ms_set_manager".
+        MSDpiManager::pageManagerRow(),
         MSPerformanceManager::pageManagerRow(),
         MSSettingManager::pageManagerRow(),
     };

@@ -16,6 +16,7 @@ Item {
 
     // The module pages by id; the device families fill in their pages.
     readonly property var modulePages: ({
+        20: "qrc:/Mouse/MsDpiPage.qml",
         // The mouse performance page, or its diagnostic page while the device manager asks for it.
         22: manager && manager.performanceTest ? "qrc:/MousePerformance/MsPerformanceTestPage.qml"
                                                : "qrc:/MousePerformance/MsPerformancePage.qml",
@@ -91,8 +92,13 @@ Item {
                 anchors.fill: parent
                 visible: index === bar.currentIndex
                 property int pageId: model.id_num
-                source: devicePage.modulePages[model.id_num] !== undefined ? devicePage.modulePages[model.id_num] : ""
-                // Every module page takes the view's scale, theme and fonts and its own entry number.
+                readonly property string page: devicePage.modulePages[model.id_num] !== undefined
+                                               ? devicePage.modulePages[model.id_num] : ""
+                // A page knows its module id from its creation on (it loads only while it is
+                // shown), and is created again when its page changes (the performance test page).
+                Component.onCompleted: if (page !== "") setSource(page, {"pageIndex": pageId})
+                onPageChanged: setSource(page, page !== "" ? {"pageIndex": pageId} : {})
+                // Every module page takes the view's scale, theme and fonts.
                 onLoaded: {
                     if ("s" in item)
                         item.s = Qt.binding(function() { return devicePage.s })
@@ -100,8 +106,6 @@ Item {
                         item.theme = Qt.binding(function() { return devicePage.theme })
                     if ("fonts" in item)
                         item.fonts = Qt.binding(function() { return devicePage.fonts })
-                    if ("pageIndex" in item)
-                        item.pageIndex = pageId
                 }
                 Text {
                     anchors.centerIn: parent

@@ -1,10 +1,15 @@
 #include "PointerCenter.h"
 
 #include "ConfigManager.h"
+#include "DeviceConfigEngine.h"
 #include "MsConfigManager.h"
 
 PointerCenter* PointerCenter::getInstance()
 {
+    // The configuration manager that this object still owns when the program ends
+    // lets go of its profile in the profile engine: the engine is made first, so
+    // that it is destroyed after this object.
+    DeviceConfigEngine::instance();
     static PointerCenter instance;
     return &instance;
 }

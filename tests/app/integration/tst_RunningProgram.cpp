@@ -1,15 +1,22 @@
 // The program as a user runs it, built by the one construction path that main
 // uses, on simulated devices: entering, unplugging and plugging back, a device
 // leaving while the request worker waits to read it, the rescan after repeated
-// exchange failures, the receiver reset of the pairing page, the switch tips and
-// the tray's battery icon.
+// exchange failures, the receiver reset of the pairing page, the switch tips,
+// the tray's battery icon and a DPI level chosen on the mouse's DPI page.
 #include "ClockTimer.h"
+#include "ConfigManager.h"
+#include "DeviceConfigEngine.h"
 #include "DevicePairManager.h"
+#include "DpiModel.h"
+#include "MSDpiManager.h"
+#include "PointerCenter.h"
 #include "ProgramRig.h"
 #include "ReadDataHandler.h"
 #include "PipelineRequestQueue.h"
 #include "SystemTrayIcon.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQmlComponent>
 #include <QSignalSpy>
 
@@ -24,6 +31,21 @@ QByteArray mouseReport(int dpi, quint8 batteryLevel, quint8 batteryStatus = 1)
     report[5] = char(batteryStatus);
     report[6] = char(batteryLevel);
     return report;
+}
+
+// The item of that name among the visual children of `root`, at any depth (the
+// pages that a Repeater's loaders create are no QObject children of the view).
+QQuickItem* visualChild(QQuickItem* root, const QString& name)
+{
+    if (!root)
+        return nullptr;
+    for (QQuickItem* child : root->childItems()) {
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem* found = visualChild(child, name))
+            return found;
+    }
+    return nullptr;
 }
 
 ReadDataHandler* workerOf(DeviceListManager* list)
@@ -51,6 +73,7 @@ private slots:
     void deviceDpiSwitchIsShown_data();
     void deviceDpiSwitchIsShown();
     void batteryReportsRedrawTheTrayIcon();
+    void dpiLevelClickedOnTheDpiPage();
 
 private:
     std::unique_ptr<ProgramRig> m_rig;
@@ -229,6 +252,58 @@ void tst_RunningProgram::batteryReportsRedrawTheTrayIcon()
                                      .value("batteryValue").toString() == QLatin1String("33"),
                              ProgramRig::WaitMs);
     QVERIFY(tray->currentIconImage() == expected);
+}
+
+
+// Fault caught: a DPI page that the entered mouse does not get, whose levels do
+// not come through the worker, or whose level click reaches the mouse or its
+// profile file but not both.
+void tst_RunningProgram::dpiLevelClickedOnTheDpiPage()
+{
+    ProgramRig& rig = *m_rig;
+    auto mouse = rig.plugMouse(ProgramRig::Kx9ProWired, QStringLiteral("MOUSE"));
+    const QString path = ProgramRig::pathOf(mouse);
+    QVERIFY(rig.waitListedAndOpen(path));
+    QVERIFY(rig.enter(path));
+    QCOMPARE(rig.manager()->pageIndex(), 20);
+    auto* dpi = qobject_cast<MSDpiManager*>(rig.manager()->pageManager(QStringLiteral("ms_dpi_manager")));
+    QVERIFY(dpi);
+    // The shown page read the five levels of the simulated mouse, level 3 current.
+    QTRY_COMPARE_WITH_TIMEOUT(dpi->dpiModel()->rowCount(), 6, ProgramRig::WaitMs);
+    QCOMPARE(dpi->gridViewIndex(), 3);
+    QCOMPARE(quint8(mouse->memory(0x898, 1).at(0)), quint8(2));
+
+    // The user clicks the second level of the page's grid.
+    QQuickItem* grid = visualChild(rig.window()->rootObject(), QStringLiteral("levelGrid"));
+    QVERIFY(grid);
+    QTRY_VERIFY_WITH_TIMEOUT(grid->isVisible() && grid->width() > 0, ProgramRig::WaitMs);
+    QQuickItem* cell = nullptr;
+    QVERIFY(QMetaObject::invokeMethod(grid, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, cell), Q_ARG(int, 2)));
+    QVERIFY(cell);
+    QQuickItem* button = visualChild(cell, QStringLiteral("levelButton"));
+    QVERIFY(button);
+    const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+    QTest::mouseClick(rig.window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+
+    QTRY_COMPARE_WITH_TIMEOUT(dpi->gridViewIndex(), 2, ProgramRig::WaitMs);
+    QCOMPARE(quint8(mouse->memory(0x898, 1).at(0)), quint8(1));
+    QCOMPARE(dpi->curValue(), 800);
+    QFile profile(DeviceConfigEngine::instance()->currentConfigPath());
+    QVERIFY2(profile.open(QIODevice::ReadOnly), qPrintable(profile.fileName()));
+    const QJsonObject stored = QJsonDocument::fromJson(profile.readAll()).object();
+    QCOMPARE(stored.value(QStringLiteral("dpi")).toObject().value(QStringLiteral("CurDpiGear")).toInt(), 2);
+
+    // A new value for the level leaves it the one the grid shows as current.
+    QVERIFY(dpi->inputDpiValue(0, 1000));
+    QCOMPARE(mouse->memory(0x88A, 2), QByteArray::fromHex("e803"));
+    const auto levelHighlighted = [grid](int index) {
+        QQuickItem* level = nullptr;
+        QMetaObject::invokeMethod(grid, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, level), Q_ARG(int, index));
+        QQuickItem* levelButton = visualChild(level, QStringLiteral("levelButton"));
+        return levelButton && levelButton->property("highlighted").toBool();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(levelHighlighted(2), ProgramRig::WaitMs);
+    QVERIFY(!levelHighlighted(3));
 }
 
 QTEST_MAIN(tst_RunningProgram)

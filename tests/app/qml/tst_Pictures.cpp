@@ -170,6 +170,16 @@ const BuiltPath BuiltPaths[] = {
     // the mouse performance page's polling-rate bars
     {"app/qml/MousePerformance/PerformancePictures.js", ".png"},
     {"app/qml/MousePerformance/PerformancePictures.js", ".svg"},
+    // the mouse's DPI page: the mouse's picture and buttons, the slider handles
+    // and the number fields' buttons
+    {"app/qml/Mouse/MsDpiPage.qml", ".png"},
+    {"app/qml/Mouse/MsDpiPage.qml", ".svg"},
+    {"app/qml/Mouse/DPI/Controls/DPIXYSlider.qml", "_clicked.svg"},
+    {"app/qml/Mouse/DPI/Controls/DPIXYSlider.qml", "_hovered.svg"},
+    {"app/qml/Mouse/DPI/Controls/DPIXYSlider.qml", "_normal.svg"},
+    {"app/qml/Mouse/DPI/Controls/ButtonAndTextField.qml", "_pressed.svg"},
+    {"app/qml/Mouse/DPI/Controls/ButtonAndTextField.qml", "_hovered.svg"},
+    {"app/qml/Mouse/DPI/Controls/ButtonAndTextField.qml", "_normal.svg"},
 };
 
 bool isBuiltPath(const QString& file, const QString& literal)
@@ -216,6 +226,7 @@ private:
     void collectKeyFunctionPictures();
     void collectThumbnailIcons();
     void collectPerformanceBars();
+    void collectDpiPagePictures();
 
     QMap<QString, QString> m_pictures;
     QStringList m_unresolved;
@@ -236,6 +247,7 @@ void tst_Pictures::initTestCase()
     collectKeyFunctionPictures();
     collectThumbnailIcons();
     collectPerformanceBars();
+    collectDpiPagePictures();
 }
 
 void tst_Pictures::add(const QString& path, const QString& origin)
@@ -422,6 +434,46 @@ void tst_Pictures::collectPerformanceBars()
         }
         for (int rate : cafeRates)
             addBar(global.property(QStringLiteral("cybercafeBar")).call({rate, mode}));
+// The DPI page: the picture of every mouse profile (one key layout of buttons) in
+// each colour, the picture of each button's factory function, the handles of the
+// double slider and the number fields' buttons in each state.
+void tst_Pictures::collectDpiPagePictures()
+{
+    const auto table = KeyBoardDataHandler::loadKeyCodeTable({{QStringLiteral("country"), QStringLiteral("standard")}});
+    int mice = 0;
+    for (const QString& file : QDir(DeviceProfile::profileFolder()).entryList({QStringLiteral("*.json")})) {
+        const QString model = QFileInfo(file).completeBaseName();
+        QJsonObject profile;
+        QVERIFY2(DeviceProfile::load(model, &profile), qPrintable(file));
+        QStringList functions;
+        for (const QJsonValue& element : profile.value(QStringLiteral("layout")).toArray()) {
+            const QJsonObject key = element.toObject();
+            if (element.isObject() && key.contains(QStringLiteral("keywords")))
+                functions << table.value(key.value(QStringLiteral("keywords")).toString()).name;
+        }
+        if (functions.isEmpty())
+            continue;
+        ++mice;
+        const QString folder = QStringLiteral(":/Image/Keys/") + DeviceProfile::imageName(model);
+        const QString origin = QStringLiteral("DPI page of ") + file;
+        QSet<int> colours{1};
+        for (const QJsonValue& variant : profile.value(QStringLiteral("ProductColorType")).toArray())
+            colours.insert(variant.toObject().value(QStringLiteral("key")).toInt());
+        for (int colour : qAsConst(colours))
+            add(folder + QStringLiteral("/background_%1.png").arg(colour), origin);
+        for (const QString& function : qAsConst(functions))
+            add(folder + QLatin1Char('/') + function + QStringLiteral(".svg"), origin);
+    }
+    QVERIFY(mice > 0);
+    for (const char* axis : {"x", "y"}) {
+        for (const char* state : {"_normal.svg", "_hovered.svg", "_clicked.svg"})
+            add(QStringLiteral(":/Image/Function/DPI/handler_") + QLatin1String(axis) + QLatin1String(state),
+                QStringLiteral("DPI slider handles"));
+    }
+    for (const char* button : {"addBtn", "reduceBtn", "addBtn_sec", "reduceBtn_sec"}) {
+        for (const char* state : {"_normal.svg", "_hovered.svg", "_pressed.svg"})
+            add(QStringLiteral(":/Image/Function/DPI/") + QLatin1String(button) + QLatin1String(state),
+                QStringLiteral("DPI number fields"));
     }
 }
 

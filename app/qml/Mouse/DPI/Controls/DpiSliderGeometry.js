@@ -1,0 +1,50 @@
+.pragma library
+
+// The DPI sliders place the value list on two linear halves of their track:
+// indices 0 to midIndex on the left half, midIndex to maxIndex - 1 on the right,
+// so that the middle value sits at the middle and the last one at the right end.
+
+function leftStep(width, midIndex) {
+    return midIndex > 0 ? (width / 2) / midIndex : 0
+}
+
+function rightStep(width, midIndex, maxIndex) {
+    var count = maxIndex - midIndex - 1
+    return count > 0 ? (width / 2) / count : 0
+}
+
+// Where the value at `index` sits on a track of `width`.
+function positionOf(index, width, midIndex, maxIndex) {
+    if (index < 0 || maxIndex <= 0)
+        return 0
+    if (index <= midIndex)
+        return index * leftStep(width, midIndex)
+    return width / 2 + (index - midIndex) * rightStep(width, midIndex, maxIndex)
+}
+
+// The index nearest to a handle centred at `centre` (0 to width); -1 without values.
+function indexAt(centre, width, midIndex, maxIndex) {
+    if (maxIndex <= 0)
+        return -1
+    var half = width / 2
+    var index
+    if (centre > half) {
+        var right = rightStep(width, midIndex, maxIndex)
+        index = right > 0 ? midIndex + Math.round((centre - half) / right) : midIndex
+    } else {
+        var left = leftStep(width, midIndex)
+        index = left > 0 ? Math.round(centre / left) : 0
+    }
+    return Math.max(0, Math.min(maxIndex - 1, index))
+}
+
+// The index of `value` in the list, -1 when it is not there.
+function indexOfValue(values, value) {
+    if (!values)
+        return -1
+    for (var i = 0; i < values.length; ++i) {
+        if (values[i] === value)
+            return i
+    }
+    return -1
+}
