@@ -434,6 +434,9 @@ void tst_Pictures::collectPerformanceBars()
         }
         for (int rate : cafeRates)
             addBar(global.property(QStringLiteral("cybercafeBar")).call({rate, mode}));
+    }
+}
+
 // The DPI page: the picture of every mouse profile (one key layout of buttons) in
 // each colour, the picture of each button's factory function, the handles of the
 // double slider and the number fields' buttons in each state.

@@ -85,6 +85,12 @@ void tst_PackageExtractor::hostilePackageIsRefusedWhole()
     QFETCH(quint32, mode);
     const QString zipPath = m_dir->filePath(QStringLiteral("hostile.zip"));
     QFile::remove(QStringLiteral("/tmp/kbay-absolute-x"));
+    // The deepest climb lands beside the test's own folder, where other programs
+    // may keep an "x" of their own: only a change made here counts.
+    const QString besideFolder = QDir::cleanPath(m_dir->filePath(QStringLiteral("../x")));
+    const QFileInfo besideBefore(besideFolder);
+    const bool besideExisted = besideBefore.exists();
+    const QDateTime besideChanged = besideBefore.lastModified();
     QVERIFY(writeTestZip(zipPath, {{QStringLiteral("good.bin"), "good", 0100644},
                                    {name, mode == 0120777 ? QByteArray("/etc/passwd") : QByteArray("bad"), mode},
                                    {QStringLiteral("later.bin"), "later", 0100644}}));
@@ -92,7 +98,9 @@ void tst_PackageExtractor::hostilePackageIsRefusedWhole()
     QVERIFY(filesUnder(m_outside).isEmpty());
     QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("x"))));
     QVERIFY(!QFile::exists(QStringLiteral("/tmp/kbay-absolute-x")));
-    QVERIFY(!QFile::exists(QStringLiteral("/tmp/x")));
+    const QFileInfo besideAfter(besideFolder);
+    QCOMPARE(besideAfter.exists(), besideExisted);
+    QCOMPARE(besideAfter.lastModified(), besideChanged);
 }
 
 // Catches: a link already in the package folder used as a way out.
