@@ -283,6 +283,7 @@ void ReadDataHandler::setReadDPIListInfo() { enqueue(ReadDPIListInfo, true); }
 void ReadDataHandler::setReadMsSetInfoList() { enqueue(ReadMsSetInfoList, true); }
 void ReadDataHandler::setReadMsPerformance() { enqueue(ReadMsPerformance, true); }
 void ReadDataHandler::setReadMsParameter() { enqueue(ReadMsParameter, true); }
+void ReadDataHandler::requestMsParameterInfo() { setReadMsParameter(); }
 void ReadDataHandler::setReadCurDPILevel() { enqueue(ReadCurDPILevel, true); }
 void ReadDataHandler::setReadDPIKeyInfoList(QVariantList keyList, int layerId)
 {
@@ -292,6 +293,10 @@ void ReadDataHandler::setReadDPIKeyInfoList(QVariantList keyList, int layerId)
 void ReadDataHandler::requestDPIListInfo() { setReadDPIListInfo(); }
 void ReadDataHandler::requestCurDPILevel() { setReadCurDPILevel(); }
 void ReadDataHandler::requestDPIKeyInfoList(QVariantList list, int layerID) { setReadDPIKeyInfoList(list, layerID); }
+void ReadDataHandler::requestKeyInfoList(QVariantList keyList, int layerId) { setReadKeyInfoList(keyList, layerId); }
+void ReadDataHandler::requestMacroInfoList() { setReadMacroInfoList(); }
+void ReadDataHandler::requestMacro(int macroId) { setReadMacro(macroId); }
+void ReadDataHandler::requestMacros(QVariantList macroIds) { setReadMacros(macroIds); }
 void ReadDataHandler::setReadGlobalRTConfigID() { enqueue(ReadGlobalRTConfigID, true); }
 void ReadDataHandler::setGlobalRTConfigID(int id)
 {

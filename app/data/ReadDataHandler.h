@@ -154,6 +154,12 @@ public slots:
     void requestDPIListInfo();
     void requestCurDPILevel();
     void requestDPIKeyInfoList(QVariantList list, int layerID);
+    // The parameter, remap and macro pages' reads.
+    void requestMsParameterInfo();
+    void requestKeyInfoList(QVariantList keyList, int layerId);
+    void requestMacroInfoList();
+    void requestMacro(int macroId);
+    void requestMacros(QVariantList macroIds);
 
 signals:
     void emitKeyInfoListChanged(QVariantMap retMap);

@@ -5,6 +5,7 @@
 #include "MSDpiManager.h"
 #include "MSPerformanceManager.h"
 #include "MSSettingManager.h"
+#include "MsParameterManager.h"
 
 namespace {
 bool holds(const QString& contextName)
@@ -24,6 +25,7 @@ void PageManagerTable::addProgramRows()
         // "ms_remap_manager", "ms_parameter_manager", "ms_set_manager".
         MSDpiManager::pageManagerRow(),
         MSPerformanceManager::pageManagerRow(),
+        MsParameterManager::pageManagerRow(),
         MSSettingManager::pageManagerRow(),
     };
     for (const PageManagerRow& row : program) {

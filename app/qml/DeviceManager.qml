@@ -20,6 +20,7 @@ Item {
         // The mouse performance page, or its diagnostic page while the device manager asks for it.
         22: manager && manager.performanceTest ? "qrc:/MousePerformance/MsPerformanceTestPage.qml"
                                                : "qrc:/MousePerformance/MsPerformancePage.qml",
+        23: "qrc:/Mouse/Parameter/MsParameterPage.qml",
         24: "qrc:/Mouse/MsSettingPage.qml"
     })
 
@@ -62,13 +63,14 @@ Item {
         }
     }
 
+    // Beside the module bar, so that a page has the whole area above the bar.
     PageButton {
         objectName: "backButton"
         // Above the module pages, which fill the whole page area.
         z: 1
         anchors.left: parent.left
-        anchors.top: parent.top
-        anchors.margins: 24 * devicePage.s
+        anchors.verticalCenter: bar.verticalCenter
+        anchors.leftMargin: 24 * devicePage.s
         s: devicePage.s
         theme: devicePage.theme
         text: qsTr("Back")

@@ -6,6 +6,7 @@
 #include "ForegroundWindow.h"
 #include "LanguageManager.h"
 #include "LinuxForegroundWindow.h"
+#include "LinuxPointerSettings.h"
 #include "NameMapping.h"
 #include "PointerCenter.h"
 #include "PromptManager.h"
@@ -58,6 +59,7 @@ ViewHandler::ViewHandler(QWindow* parent, const Services& services)
     , m_scaledHeight(m_baseHeight)
     , m_productSeries(AppConstants::AppEdition)
     , m_foreground(services.foregroundWindow ? services.foregroundWindow : new LinuxForegroundWindow)
+    , m_pointerSettings(services.pointerSettings ? services.pointerSettings : new LinuxPointerSettings)
 {
     setAppIcon(appIconForEdition(AppConstants::AppEdition));
 
@@ -166,6 +168,8 @@ ViewHandler::~ViewHandler()
     m_tipComponent = nullptr;
     delete m_foreground;
     m_foreground = nullptr;
+    delete m_pointerSettings;
+    m_pointerSettings = nullptr;
     SettingsStore* settings = m_settings;
     setConfigEngine(nullptr);
     delete settings;
@@ -503,6 +507,7 @@ PromptManager* ViewHandler::promptManager() const { return m_promptManager; }
 ThemeManager* ViewHandler::themeManager() const { return m_themeManager; }
 SystemTrayIcon* ViewHandler::trayIcon() const { return m_trayIcon; }
 DeviceListManager* ViewHandler::deviceListManager() const { return m_deviceListManager; }
+PointerSettings* ViewHandler::pointerSettings() const { return m_pointerSettings; }
 QQuickWindow* ViewHandler::tipWindow() const { return m_tipWindow; }
 QQmlComponent* ViewHandler::tipComponent() const { return m_tipComponent; }
 ClockTimer* ViewHandler::tipTimer() const { return m_tipTimer; }

@@ -12,6 +12,7 @@ class ClockTimer;
 class ForegroundWindow;
 class LanguageManager;
 class NameMapping;
+class PointerSettings;
 class PromptManager;
 class QQmlComponent;
 class QQuickWindow;
@@ -49,6 +50,8 @@ public:
         SettingsStore* settings = nullptr;
         SystemTheme* systemTheme = nullptr;
         ForegroundWindow* foregroundWindow = nullptr;
+        // The desktop's pointer speed and wheel scrolling, which the mouse parameter page changes.
+        PointerSettings* pointerSettings = nullptr;
         QString translationsFolder;
         QLocale systemLocale = QLocale::system();
     };
@@ -112,6 +115,7 @@ public:
     ThemeManager* themeManager() const;
     SystemTrayIcon* trayIcon() const;
     DeviceListManager* deviceListManager() const;
+    PointerSettings* pointerSettings() const;
     QQuickWindow* tipWindow() const;
     QQmlComponent* tipComponent() const;
     ClockTimer* tipTimer() const;
@@ -208,4 +212,5 @@ private:
     QString m_deviceName;
     SettingsStore* m_settings = nullptr;
     ForegroundWindow* m_foreground = nullptr;
+    PointerSettings* m_pointerSettings = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "DeviceModel.h"
 #include "DeviceRecordSource.h"
 #include "FakeForegroundWindow.h"
+#include "FakePointerSettings.h"
 #include "FakeSystemTheme.h"
 #include "HidBackend.h"
 #include "IntegrationClock.h"
@@ -63,6 +64,8 @@ public:
         KbayProgram::Platform platform;
         platform.systemTheme = new FakeSystemTheme;
         platform.foregroundWindow = new FakeForegroundWindow;
+        // The desktop's pointer settings stay untouched.
+        platform.pointerSettings = new FakePointerSettings;
         platform.translationsFolder = m_home.filePath("translations");
         platform.systemLocale = QLocale(QStringLiteral("en_US"));
         program = std::make_unique<KbayProgram>(platform);

@@ -1,5 +1,6 @@
 #include "BaseDevice.h"
 #include "DeviceListManager.h"
+#include "DeviceInfoManager.h"
 #include "DeviceProfile.h"
 #include "InteractiveManager.h"
 #include "KeyBoardDataHandler.h"
@@ -180,6 +181,8 @@ const BuiltPath BuiltPaths[] = {
     {"app/qml/Mouse/DPI/Controls/ButtonAndTextField.qml", "_pressed.svg"},
     {"app/qml/Mouse/DPI/Controls/ButtonAndTextField.qml", "_hovered.svg"},
     {"app/qml/Mouse/DPI/Controls/ButtonAndTextField.qml", "_normal.svg"},
+    // the mouse picture of the parameter page's "Telink83" layout
+    {"app/qml/Mouse/Parameter/MsParameterPage.qml", ".png"},
 };
 
 bool isBuiltPath(const QString& file, const QString& literal)
@@ -227,6 +230,7 @@ private:
     void collectThumbnailIcons();
     void collectPerformanceBars();
     void collectDpiPagePictures();
+    void collectParameterPictures();
 
     QMap<QString, QString> m_pictures;
     QStringList m_unresolved;
@@ -248,6 +252,7 @@ void tst_Pictures::initTestCase()
     collectThumbnailIcons();
     collectPerformanceBars();
     collectDpiPagePictures();
+    collectParameterPictures();
 }
 
 void tst_Pictures::add(const QString& path, const QString& origin)
@@ -459,6 +464,19 @@ void tst_Pictures::collectDpiPagePictures()
         ++mice;
         const QString folder = QStringLiteral(":/Image/Keys/") + DeviceProfile::imageName(model);
         const QString origin = QStringLiteral("DPI page of ") + file;
+// The parameter page of a Telink 83 mouse (chip type 13) shows
+// "Keys/<picture>/background_<colour>.png" of the model, for each model the
+// program has a profile of.
+void tst_Pictures::collectParameterPictures()
+{
+    const DeviceInfoManager::Table models = DeviceInfoManager::getDeviceInfoTable(0);
+    for (const QString& file : QDir(DeviceProfile::profileFolder()).entryList({QStringLiteral("*.json")})) {
+        QJsonObject profile;
+        QVERIFY2(DeviceProfile::load(QFileInfo(file).completeBaseName(), &profile), qPrintable(file));
+        const QString model = profile.value(QStringLiteral("deviceName")).toString();
+        const DeviceModelRecord record = models.value(model);
+        if (record.deviceType != 1 || (record.chipType != 13 && record.wirelessChipType != 13))
+            continue;
         QSet<int> colours{1};
         for (const QJsonValue& variant : profile.value(QStringLiteral("ProductColorType")).toArray())
             colours.insert(variant.toObject().value(QStringLiteral("key")).toInt());
@@ -477,6 +495,8 @@ void tst_Pictures::collectDpiPagePictures()
         for (const char* state : {"_normal.svg", "_hovered.svg", "_pressed.svg"})
             add(QStringLiteral(":/Image/Function/DPI/") + QLatin1String(button) + QLatin1String(state),
                 QStringLiteral("DPI number fields"));
+            add(QStringLiteral(":/Image/Keys/%1/background_%2.png").arg(DeviceProfile::imageName(model)).arg(colour),
+                QStringLiteral("parameter page of ") + model);
     }
 }
 
