@@ -464,19 +464,6 @@ void tst_Pictures::collectDpiPagePictures()
         ++mice;
         const QString folder = QStringLiteral(":/Image/Keys/") + DeviceProfile::imageName(model);
         const QString origin = QStringLiteral("DPI page of ") + file;
-// The parameter page of a Telink 83 mouse (chip type 13) shows
-// "Keys/<picture>/background_<colour>.png" of the model, for each model the
-// program has a profile of.
-void tst_Pictures::collectParameterPictures()
-{
-    const DeviceInfoManager::Table models = DeviceInfoManager::getDeviceInfoTable(0);
-    for (const QString& file : QDir(DeviceProfile::profileFolder()).entryList({QStringLiteral("*.json")})) {
-        QJsonObject profile;
-        QVERIFY2(DeviceProfile::load(QFileInfo(file).completeBaseName(), &profile), qPrintable(file));
-        const QString model = profile.value(QStringLiteral("deviceName")).toString();
-        const DeviceModelRecord record = models.value(model);
-        if (record.deviceType != 1 || (record.chipType != 13 && record.wirelessChipType != 13))
-            continue;
         QSet<int> colours{1};
         for (const QJsonValue& variant : profile.value(QStringLiteral("ProductColorType")).toArray())
             colours.insert(variant.toObject().value(QStringLiteral("key")).toInt());
@@ -495,6 +482,26 @@ void tst_Pictures::collectParameterPictures()
         for (const char* state : {"_normal.svg", "_hovered.svg", "_pressed.svg"})
             add(QStringLiteral(":/Image/Function/DPI/") + QLatin1String(button) + QLatin1String(state),
                 QStringLiteral("DPI number fields"));
+    }
+}
+
+// The parameter page of a Telink 83 mouse (chip type 13) shows
+// "Keys/<picture>/background_<colour>.png" of the model, for each model the
+// program has a profile of.
+void tst_Pictures::collectParameterPictures()
+{
+    const DeviceInfoManager::Table models = DeviceInfoManager::getDeviceInfoTable(0);
+    for (const QString& file : QDir(DeviceProfile::profileFolder()).entryList({QStringLiteral("*.json")})) {
+        QJsonObject profile;
+        QVERIFY2(DeviceProfile::load(QFileInfo(file).completeBaseName(), &profile), qPrintable(file));
+        const QString model = profile.value(QStringLiteral("deviceName")).toString();
+        const DeviceModelRecord record = models.value(model);
+        if (record.deviceType != 1 || (record.chipType != 13 && record.wirelessChipType != 13))
+            continue;
+        QSet<int> colours{1};
+        for (const QJsonValue& variant : profile.value(QStringLiteral("ProductColorType")).toArray())
+            colours.insert(variant.toObject().value(QStringLiteral("key")).toInt());
+        for (int colour : qAsConst(colours))
             add(QStringLiteral(":/Image/Keys/%1/background_%2.png").arg(DeviceProfile::imageName(model)).arg(colour),
                 QStringLiteral("parameter page of ") + model);
     }
