@@ -3,6 +3,7 @@
 #include "SimHidBackend.h"
 #include "SimMemoryDevice.h"
 #include "SimMouse.h"
+#include "SimTelinkMouse.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -104,7 +105,10 @@ std::shared_ptr<SimDevice> SimScenario::createDevice(const QJsonObject& descript
     // Families built into the simulator register here: a static registration in
     // the static library would be dropped by the linker.
     static std::once_flag builtInFamilies;
-    std::call_once(builtInFamilies, [] { SimMouse::registerScenarioFamily(); });
+    std::call_once(builtInFamilies, [] {
+        SimMouse::registerScenarioFamily();
+        SimTelinkMouse::registerScenarioFamily();
+    });
     const QString family = description.value("family").toString("memory");
     Factory factory;
     {

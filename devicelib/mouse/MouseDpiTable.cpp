@@ -59,3 +59,27 @@ QVariantList MouseDpiTable::decodeLevels(const unsigned char* block, int count)
         levels.append(uint(block[2 * i] | (block[2 * i + 1] << 8)));
     return levels;
 }
+
+QByteArray MouseDpiTable::encodeScaled(const QVariantMap& table, int unit,
+                                       const QByteArray& keptBytes)
+{
+    QByteArray block(ScaledBlockSize, '\0');
+    const QVariantList values = table.value(QStringLiteral("DPIListX")).toList();
+    for (int i = 0; i < MaxLevels && i < values.size(); ++i) {
+        const quint16 value = quint16(values.at(i).toUInt() / uint(unit));
+        block[2 * i] = char(value & 0xFF);
+        block[2 * i + 1] = char(value >> 8);
+    }
+    block[LevelCountByte] = char(table.value(QStringLiteral("Size")).toInt() - 1);
+    block[CurrentLevelByte] = char(table.value(QStringLiteral("CurDpiGear")).toInt() - 1);
+    block.replace(LightByte, KeptBytes, keptBytes.leftJustified(KeptBytes, '\0', true));
+    return block;
+}
+
+QVariantList MouseDpiTable::decodeScaled(const unsigned char* block, int unit)
+{
+    QVariantList levels;
+    for (int i = 0; i < MaxLevels; ++i)
+        levels.append(uint(block[2 * i] | (block[2 * i + 1] << 8)) * uint(unit));
+    return levels;
+}

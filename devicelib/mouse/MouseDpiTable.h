@@ -29,6 +29,18 @@ public:
     static constexpr int LightByte = 17;
     static constexpr quint16 UnusedLevelDpi = 800;
 
+    // The scaled table of the mice that keep one resolution per level for both
+    // axes (the Telink mice), counted in units of `unit` DPI (truncated):
+    //   bytes 0-13 levels 1 to 7 (levels the list lacks 0), byte 14 the level
+    //   count - 1, byte 15 0, byte 16 the current level - 1, bytes 17-19 the
+    //   three bytes the mouse keeps behind the level byte (written as read).
+    static constexpr int ScaledBlockSize = 20;
+    static constexpr int ScaledReadCount = 24;
+    static constexpr int KeptBytes = 3;
+    static QByteArray encodeScaled(const QVariantMap& table, int unit, const QByteArray& keptBytes);
+    // All seven levels of a scaled block, in DPI.
+    static QVariantList decodeScaled(const unsigned char* block, int unit);
+
     // The level count and current level of a table map, checked: the count 1 to
     // 7, the current level 1 to count, no list longer than 7. False for a map the
     // mouse cannot hold.

@@ -173,3 +173,153 @@ QVariantMap MouseKeyEntry::decode(int& keyType, quint8 p1, quint8 p2, quint8 p3,
         return {};
     }
 }
+
+// ---------------------------------------------------------------------------
+// Telink key entries
+
+namespace {
+
+// The wheel directions of the Telink key ids.
+constexpr int TelinkWheelRightKey = 7;
+constexpr int TelinkWheelLeftKey = 8;
+constexpr int TelinkWheelUpKey = 9;
+constexpr int TelinkWheelDownKey = 10;
+// Byte 2 of the wheel entries: 1 forward and 2 back for the vertical wheel,
+// 2 right and 1 left for the horizontal one; byte 3 of the horizontal entry is FF.
+constexpr quint8 TelinkWheelForward = 1;
+constexpr quint8 TelinkWheelBack = 2;
+constexpr quint8 TelinkWheelRight = 2;
+constexpr quint8 TelinkWheelLeft = 1;
+constexpr quint8 TelinkHorizontalTail = 0xFF;
+// The button function "fire" (key code 2) and the entry the Telink mouse keeps
+// for it: the left button with its repeat flag.
+constexpr int FireButtonCode = 2;
+constexpr quint8 FireEntryButtons = 0x01;
+constexpr quint8 FireEntryRepeat = 0x01;
+
+QVariantMap telinkWheelInfo(int keyCode, int vertical, int horizontal)
+{
+    QVariantMap info = wheelInfo(vertical, horizontal);
+    info.insert(QStringLiteral("KeyCode"), keyCode);
+    return info;
+}
+
+} // namespace
+
+MouseKeyEntry::Encoding MouseKeyEntry::encodeTelink(int keyType, const QVariantMap& keyInfo,
+                                                    const QHash<int, int>& modifierBits,
+                                                    const QHash<int, int>& mouseButtonBits,
+                                                    TelinkKeys keys, quint8 entry[Size])
+{
+    for (int i = 0; i < Size; ++i)
+        entry[i] = 0;
+    const int keyCode = keyInfo.value(QStringLiteral("KeyCode")).toInt();
+    switch (keyType) {
+    case TypeDisabled:
+        entry[0] = Disabled;
+        return Encoding::Write;
+    case TypeKeyboard:
+        entry[0] = KeyboardKeyAlt;
+        entry[2] = firstCode(keyInfo);
+        return Encoding::Write;
+    case TypeVerticalWheel:
+        entry[0] = TelinkVerticalWheel;
+        entry[2] = keyInfo.value(QStringLiteral("VerticalRoller")).toInt() == WheelForward
+            ? TelinkWheelForward
+            : TelinkWheelBack;
+        return Encoding::Write;
+    case TypeHorizontalWheel:
+        entry[0] = TelinkHorizontalWheel;
+        entry[2] = keyInfo.value(QStringLiteral("HorizontalRoller")).toInt() == WheelForward
+            ? TelinkWheelRight
+            : TelinkWheelLeft;
+        entry[3] = TelinkHorizontalTail;
+        return Encoding::Write;
+    case TypeButtonFunction:
+        if (keys == TelinkKeys::Standard && quint8(keyCode) == FireButtonCode) {
+            entry[0] = MouseButtons;
+            entry[2] = FireEntryButtons;
+            entry[3] = FireEntryRepeat;
+            return Encoding::Write;
+        }
+        entry[0] = ButtonFunction;
+        entry[2] = quint8(keyCode);
+        return Encoding::Write;
+    case TypeAiFunction:
+        if (keys != TelinkKeys::Ai)
+            return Encoding::Skip;
+        entry[0] = TelinkAiFunction;
+        entry[2] = quint8(keyInfo.value(QStringLiteral("Type")).toInt());
+        entry[3] = quint8(keyInfo.value(QStringLiteral("SubType")).toInt());
+        return Encoding::Write;
+    case TypeFactory:
+        for (int i = 0; i < Size; ++i)
+            entry[i] = Wheel;
+        return Encoding::Write;
+    case TypeConsumer:
+    case TypeMouse:
+    case TypeMacro:
+    case TypeModified:
+    case TypeDpi:
+    case TypeDeviceFunction:
+    case TypeMultiMacro:
+        // The entries the generic mouse shares with the Telink mice.
+        return encode(keyType, keyInfo, modifierBits, mouseButtonBits, entry);
+    default:
+        return Encoding::Skip;
+    }
+}
+
+QVariantMap MouseKeyEntry::decodeTelink(int& keyType, quint8 p1, quint8 p2, quint8 p3, int keyId,
+                                        TelinkKeys keys)
+{
+    if (p1 == FactoryMarker) {
+        keyType = TypeFactory;
+        return {};
+    }
+    switch (quint8(keyType)) {
+    case KeyboardKey:
+        // Not a Telink entry: reported under its raw code with nothing to show.
+        return {};
+    case MouseButtons:
+        if (keys == TelinkKeys::Standard && p2 == FireEntryButtons && p3 == FireEntryRepeat) {
+            keyType = TypeButtonFunction;
+            return {{QStringLiteral("KeyCode"), FireButtonCode}};
+        }
+        return decode(keyType, p1, p2, p3, keyId);
+    case TelinkVerticalWheel:
+        keyType = TypeVerticalWheel;
+        return telinkWheelInfo(p2, p2 == TelinkWheelForward ? WheelForward : WheelBackward, 0);
+    case TelinkHorizontalWheel:
+        keyType = TypeHorizontalWheel;
+        return telinkWheelInfo(p2, 0, p2 == TelinkWheelRight ? WheelForward : WheelBackward);
+    case TelinkAiFunction:
+        if (keys != TelinkKeys::Ai)
+            return {};
+        keyType = TypeAiFunction;
+        return {{QStringLiteral("Type"), int(p2)}, {QStringLiteral("SubType"), int(p3)}};
+    case Wheel:
+        switch (keyId) {
+        case TelinkWheelRightKey:
+            keyType = TypeHorizontalWheel;
+            return wheelInfo(0, WheelForward);
+        case TelinkWheelLeftKey:
+            keyType = TypeHorizontalWheel;
+            return wheelInfo(0, WheelBackward);
+        case TelinkWheelUpKey:
+            keyType = TypeVerticalWheel;
+            return wheelInfo(WheelForward, 0);
+        case TelinkWheelDownKey:
+            keyType = TypeVerticalWheel;
+            return wheelInfo(WheelBackward, 0);
+        default:
+            keyType = TypeDisabled;
+            return {{QStringLiteral("KeyCode"), 0}};
+        }
+    default:
+        // Disabled, keyboard (0x01), combination, consumer, macro and the DPI,
+        // button and device functions read as on the generic mouse; an unknown
+        // code keeps its raw value.
+        return decode(keyType, p1, p2, p3, keyId);
+    }
+}

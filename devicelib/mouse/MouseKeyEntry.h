@@ -52,6 +52,26 @@ public:
         Refuse,  // a multi-macro binding, which this key table cannot hold
     };
 
+    // The key entries of the Telink mice: the keyboard key under code 0x01, the
+    // wheels as entries of their own (0x0B vertical, 0x0C horizontal), the fire
+    // button as the left button with its repeat flag (03 00 01 01) and, on the AI
+    // mouse, the AI functions (0x0D, Type and SubType), where the fire button is
+    // an ordinary button function. Key ids 0 to 10; an erased entry (FF FF FF FF)
+    // of key ids 7 to 10 reads as the wheel direction that key is.
+    enum class TelinkKeys { Standard, Ai };
+    static constexpr int TelinkKeyCount = 11;
+    static constexpr quint8 TelinkVerticalWheel = 0x0B;
+    static constexpr quint8 TelinkHorizontalWheel = 0x0C;
+    static constexpr quint8 TelinkAiFunction = 0x0D;
+    static constexpr int TypeAiFunction = 55;
+    static bool isTelinkKeyId(int keyId) { return keyId >= 0 && keyId < TelinkKeyCount; }
+    static Encoding encodeTelink(int keyType, const QVariantMap& keyInfo,
+                                 const QHash<int, int>& modifierBits,
+                                 const QHash<int, int>& mouseButtonBits, TelinkKeys keys,
+                                 quint8 entry[Size]);
+    static QVariantMap decodeTelink(int& keyType, quint8 p1, quint8 p2, quint8 p3, int keyId,
+                                    TelinkKeys keys);
+
     static bool isKeyId(int keyId) { return keyId >= 0 && keyId < TableEntries; }
 
     // Fills `entry` for a key function ("KeyType" and its "KeyInfo"). The bit of a

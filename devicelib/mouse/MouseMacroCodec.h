@@ -34,6 +34,24 @@ public:
     static constexpr int MaxDelayMs = 32767;
     static constexpr int ClampedDelayMs = 30000;
 
+    // The record variants of the chip families. `minDelayMs` is the shortest
+    // pause a record keeps, and the pause every event gets when the macro ignores
+    // its delays. With `wideRecords` the page's event types 4 and 5 have records
+    // of 10 bytes: W, 0xF8, then for type 4 six zero bytes and the code, for
+    // type 5 five zero bytes, the code and a zero byte; they close a macro like a
+    // movement. The Telink mice: 2 ms and the wide records.
+    struct Record
+    {
+        int minDelayMs = MinDelayMs;
+        bool wideRecords = false;
+    };
+    static constexpr quint8 WideMarker = 0xF8;
+    static constexpr int WideRecordSize = 10;
+    static Record telinkRecord() { return Record{2, true}; }
+    static bool encode(const QVariantMap& macro, int slotSize, const Record& record,
+                       QByteArray* slot);
+    static QVariantMap decode(const QByteArray& slot, int id, const Record& record);
+
     // The bytes of the slot for a macro map ("PlayType", "CycleNumber",
     // "IgnoreDelay", "InfoList"); false when the macro does not fit `slotSize`
     // bytes or the slot size is outside 4 to 4096.

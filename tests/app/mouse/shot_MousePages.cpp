@@ -18,9 +18,10 @@
 
 #include <functional>
 
-// Renders the pages of the simulated KX9PRO (the demo scenario), as the program
-// builds them, into PNG files for a person to look at:
-//   shot_MousePages <output folder> [light|dark]
+// Renders the pages of the simulated KX9PRO (the demo scenario), or of another
+// mouse of the scenario, as the program builds them, into PNG files for a person
+// to look at:
+//   shot_MousePages <output folder> [light|dark] [model, e.g. LW760]
 // Each page is entered the way a user does: the mouse from the device list, then
 // the page's module; it is written as kbay_mouse_<page>_<theme>.png.
 namespace {
@@ -57,6 +58,7 @@ int main(int argc, char** argv)
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
     const bool dark = argc > 2 && QByteArray(argv[2]) == "dark";
     const QString suffix = dark ? QStringLiteral("_dark") : QStringLiteral("_light");
+    const QString mouseName = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("KX9PRO");
 
     // The profiles the pages save go to a folder of their own.
     QTemporaryDir home;
@@ -120,11 +122,11 @@ int main(int argc, char** argv)
             QObject* list = view.rootObject()->findChild<QObject*>("deviceListPage");
             int mouseRow = -1;
             for (int i = 0; i < model->rowCount(); ++i) {
-                if (model->get(i).value("deviceName").toString() == QLatin1String("KX9PRO"))
+                if (model->get(i).value("deviceName").toString() == mouseName)
                     mouseRow = i;
             }
             if (!list || mouseRow < 0) {
-                qCritical() << "no device list page or no KX9PRO" << model->rowCount();
+                qCritical() << "no device list page or no" << mouseName << model->rowCount();
                 ++failures;
                 app.quit();
                 return;

@@ -1,0 +1,336 @@
+#include "SimTelinkMouse.h"
+
+#include "SimScenario.h"
+
+#include <QJsonArray>
+#include <QMutexLocker>
+
+namespace {
+
+constexpr int PrefixByte = 1;
+constexpr int CommandByte = 2;
+constexpr int HidPayload = 3;
+constexpr int RequestAddressByte = 1;
+constexpr int RequestDataByte = 5;
+
+// Command codes behind the prefix.
+constexpr quint8 VersionCode = 0xA3;
+constexpr quint8 BatteryCode = 0xAA;
+constexpr quint8 RestoreCode = 0xAD;
+constexpr quint8 HostSwitchCode = 0xAE;
+constexpr quint8 SetLinksCode = 0xAF;
+constexpr quint8 GetLinksCode = 0xB0;
+// The receiver's version command has no prefix: [report id][B0].
+constexpr quint8 ReceiverVersionCode = 0xB0;
+
+// The one-byte commands of Bluetooth LE, and the report id and prefix of the
+// commands that keep their three-byte header there.
+constexpr quint8 BleWrite = 0x01;
+constexpr quint8 BleRead = 0x02;
+constexpr quint8 BleRestore = 0x03;
+constexpr quint8 BleBattery = 0x04;
+constexpr quint8 BleVersion = 0x05;
+constexpr quint8 BleReportId = 0x08;
+constexpr quint8 BlePrefix = 0xA6;
+
+// 2018: a (16 bits), b (16 bits), the index; 255 names a receiver by address.
+constexpr int SwitchIndexOffset = 4;
+constexpr quint8 SwitchByAddress = 0xFF;
+
+quint8 byteAt(const QByteArray& bytes, int index)
+{
+    return index >= 0 && index < bytes.size() ? quint8(bytes.at(index)) : 0;
+}
+
+quint32 littleEndian32(const QByteArray& bytes, int offset)
+{
+    quint32 value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | byteAt(bytes, offset + i);
+    return value;
+}
+
+QByteArray raw(std::initializer_list<int> values)
+{
+    QByteArray bytes;
+    for (int v : values)
+        bytes.append(char(v));
+    return bytes;
+}
+
+} // namespace
+
+SimTelinkMouse::SimTelinkMouse(quint16 vendorId, quint16 productId, const QString& serialNumber,
+                               quint8 prefix)
+    : SimMemoryDevice(vendorId, productId, serialNumber, prefix)
+{
+    restoreFactoryLocked();
+}
+
+QList<QPair<quint32, QByteArray>> SimTelinkMouse::factoryMemory()
+{
+    QList<QPair<quint32, QByteArray>> blocks;
+    // Serving host 0; the RF buffer of two paired hosts.
+    blocks.append({HostIdAddress, raw({0x00})});
+    blocks.append({RfBufferAddress, raw({0x44, 0x33, 0x22, 0x11, 0x88, 0x77, 0x66, 0x55})
+                                        + QByteArray(24, '\0')});
+    // Left, right, middle, back, forward, DPI cycle, disabled, the four wheel
+    // directions (erased entries).
+    blocks.append({KeyTableAddress,
+                   raw({0x03, 0x00, 0x01, 0x00, 0x03, 0x00, 0x02, 0x00, 0x03, 0x00, 0x04, 0x00,
+                        0x03, 0x00, 0x08, 0x00, 0x03, 0x00, 0x10, 0x00, 0x08, 0x00, 0x03, 0x00,
+                        0x07, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})});
+    // 1000 reports per second wired and wireless, two bytes of the firmware.
+    blocks.append({ReturnRateAddress, raw({0x01, 0x01, 0x5A, 0xA5})});
+    // 800, 1600, 2400, 3200 and 4000 DPI, level 1; the three bytes behind the
+    // level byte belong to the firmware.
+    blocks.append({DpiBlockAddress, raw({0x10, 0x00, 0x20, 0x00, 0x30, 0x00, 0x40, 0x00, 0x50,
+                                         0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x11,
+                                         0x22, 0x33, 0x00, 0x00, 0x00, 0x00})});
+    // Bluetooth LE: 400, 800 and 1600 DPI, level 2.
+    blocks.append({BleDpiBlockAddress, raw({0x08, 0x00, 0x10, 0x00, 0x20, 0x00, 0x00, 0x00, 0x00,
+                                            0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x01, 0x44,
+                                            0x55, 0x66, 0x00, 0x00, 0x00, 0x00})});
+    return blocks;
+}
+
+void SimTelinkMouse::restoreFactoryLocked()
+{
+    m_memory.fill('\0');
+    for (const auto& block : factoryMemory())
+        m_memory.replace(int(block.first), block.second.size(), block.second);
+}
+
+std::shared_ptr<SimDevice> SimTelinkMouse::fromScenario(const QJsonObject& description)
+{
+    auto mouse = std::make_shared<SimTelinkMouse>(
+        quint16(SimScenario::number(description.value("vid"), 0x24AE)),
+        quint16(SimScenario::number(description.value("pid"))),
+        description.value("serial").toString(),
+        quint8(SimScenario::number(description.value("prefix"), 0xFF)));
+    for (const QJsonValue& value : description.value("memory").toArray()) {
+        const QJsonObject block = value.toObject();
+        mouse->setMemory(SimScenario::number(block.value("address")),
+                         QByteArray::fromHex(block.value("hex").toString().toLatin1()));
+    }
+    if (description.contains("version"))
+        mouse->setVersion(QByteArray::fromHex(description.value("version").toString().toLatin1()));
+    if (description.contains("receiverVersion"))
+        mouse->setReceiverVersion(
+            QByteArray::fromHex(description.value("receiverVersion").toString().toLatin1()));
+    return mouse;
+}
+
+void SimTelinkMouse::registerScenarioFamily()
+{
+    SimScenario::registerFamily(QStringLiteral("telinkMouse"), &SimTelinkMouse::fromScenario);
+}
+
+void SimTelinkMouse::setVersion(const QByteArray& replyBytes)
+{
+    QMutexLocker lock(&pumpMutex());
+    m_version = replyBytes.left(4).leftJustified(4, '\0');
+}
+
+void SimTelinkMouse::setReceiverVersion(const QByteArray& replyBytes)
+{
+    QMutexLocker lock(&pumpMutex());
+    m_receiverVersion = replyBytes.left(4).leftJustified(4, '\0');
+}
+
+void SimTelinkMouse::setQueryStatus(Query query, quint8 status)
+{
+    QMutexLocker lock(&pumpMutex());
+    m_queryStatus.insert(query, status);
+}
+
+void SimTelinkMouse::setLinkBytes(const QByteArray& links)
+{
+    QMutexLocker lock(&pumpMutex());
+    m_links = links.left(LinkCount).leftJustified(LinkCount, '\0');
+}
+
+QByteArray SimTelinkMouse::linkBytes() const
+{
+    QMutexLocker lock(&pumpMutex());
+    return m_links;
+}
+
+QList<SimTelinkMouse::HostSwitch> SimTelinkMouse::hostSwitches() const
+{
+    QMutexLocker lock(&pumpMutex());
+    return m_hostSwitches;
+}
+
+void SimTelinkMouse::failExchange(int n)
+{
+    QMutexLocker lock(&pumpMutex());
+    m_failAt = n > 0 ? m_exchanges + n : 0;
+}
+
+void SimTelinkMouse::unplugAtExchange(int n)
+{
+    QMutexLocker lock(&pumpMutex());
+    m_unplugAt = n > 0 ? m_exchanges + n : 0;
+}
+
+int SimTelinkMouse::exchanges() const
+{
+    QMutexLocker lock(&pumpMutex());
+    return m_exchanges;
+}
+
+int SimTelinkMouse::restoreCount() const
+{
+    QMutexLocker lock(&pumpMutex());
+    return m_restores;
+}
+
+quint8 SimTelinkMouse::statusOf(Query query) const
+{
+    return m_queryStatus.value(query, StatusDone);
+}
+
+bool SimTelinkMouse::handleFamilyCommand(const QByteArray& report)
+{
+    Command command = Command::None;
+    if (byteAt(report, PrefixByte) == ReceiverVersionCode) {
+        command = Command::ReceiverVersion;
+    } else if (byteAt(report, PrefixByte) == prefix()) {
+        switch (byteAt(report, CommandByte)) {
+        case ReadMemory: command = Command::Read; break;
+        case WriteMemory: command = Command::Write; break;
+        case VersionCode: command = Command::Version; break;
+        case BatteryCode: command = Command::Battery; break;
+        case RestoreCode: command = Command::Restore; break;
+        case HostSwitchCode: command = Command::HostSwitch; break;
+        case SetLinksCode: command = Command::SetLinks; break;
+        case GetLinksCode: command = Command::GetLinks; break;
+        default: break;
+        }
+    }
+    if (command == Command::None)
+        return false;
+    const QByteArray answer = answerLocked(command, report, HidPayload);
+    if (!answer.isEmpty())
+        reply(answer);
+    return true;
+}
+
+std::function<QList<QByteArray>(const QByteArray&)> SimTelinkMouse::bleResponder()
+{
+    return [this](const QByteArray& frame) {
+        Command command = Command::None;
+        int payload = 1;
+        switch (byteAt(frame, 0)) {
+        case BleRead: command = Command::Read; break;
+        case BleWrite: command = Command::Write; break;
+        case BleVersion: command = Command::Version; break;
+        case BleBattery: command = Command::Battery; break;
+        case BleRestore: command = Command::Restore; break;
+        case BleReportId:
+            payload = HidPayload;
+            if (byteAt(frame, PrefixByte) != BlePrefix)
+                break;
+            if (byteAt(frame, CommandByte) == HostSwitchCode)
+                command = Command::HostSwitch;
+            else if (byteAt(frame, CommandByte) == SetLinksCode)
+                command = Command::SetLinks;
+            else if (byteAt(frame, CommandByte) == GetLinksCode)
+                command = Command::GetLinks;
+            break;
+        default: break;
+        }
+        if (command == Command::None)
+            return QList<QByteArray>();
+        QMutexLocker lock(&pumpMutex());
+        const QByteArray answer = answerLocked(command, frame.leftJustified(ReportSize, '\0'), payload);
+        if (answer.isEmpty())
+            return QList<QByteArray>();
+        return QList<QByteArray>{answer.left(BleNotificationSize)};
+    };
+}
+
+QByteArray SimTelinkMouse::answerLocked(Command command, const QByteArray& frame, int payload)
+{
+    ++m_exchanges;
+    if (m_unplugAt != 0 && m_exchanges == m_unplugAt) {
+        m_unplugAt = 0;
+        unplugLocked();
+        return QByteArray();
+    }
+    QByteArray answer(ReportSize, '\0');
+    answer.replace(1, 3, frame.mid(1, 3));
+    if (m_failAt != 0 && m_exchanges == m_failAt) {
+        m_failAt = 0;
+        return answer; // status 0: the mouse refuses and keeps what it has
+    }
+
+    const int count = byteAt(frame, payload);
+    const quint32 address = littleEndian32(frame, payload + RequestAddressByte);
+    const bool inRange = count <= MaxTransfer && qint64(address) + count <= m_memory.size();
+    switch (command) {
+    case Command::Read:
+        answer[0] = char(inRange ? StatusDone : 0);
+        if (inRange)
+            answer.replace(MemoryDataOffset, count, m_memory.mid(int(address), count));
+        break;
+    case Command::Write: {
+        const int data = payload + RequestDataByte;
+        const bool fits = inRange && data + count <= frame.size();
+        answer[0] = char(fits ? StatusDone : 0);
+        if (fits)
+            m_memory.replace(int(address), count, frame.mid(data, count));
+        break;
+    }
+    case Command::Version:
+        answer[0] = char(statusOf(Query::Version));
+        answer.replace(1, 4, m_version);
+        break;
+    case Command::ReceiverVersion:
+        answer[0] = char(statusOf(Query::ReceiverVersion));
+        answer.replace(1, 4, m_receiverVersion);
+        break;
+    case Command::Battery:
+        answer[0] = char(StatusDone);
+        answer[1] = 0;
+        answer[2] = char(m_battery);
+        break;
+    case Command::Restore:
+        answer[0] = char(StatusDone);
+        restoreFactoryLocked();
+        ++m_restores;
+        break;
+    case Command::HostSwitch: {
+        const quint8 status = statusOf(Query::HostSwitch);
+        answer[0] = char(status);
+        if (status != StatusDone)
+            break;
+        HostSwitch change;
+        change.a = quint16(byteAt(frame, payload) | (byteAt(frame, payload + 1) << 8));
+        change.b = quint16(byteAt(frame, payload + 2) | (byteAt(frame, payload + 3) << 8));
+        change.index = byteAt(frame, payload + SwitchIndexOffset);
+        m_hostSwitches.append(change);
+        // The mouse now serves that host.
+        if (change.index != SwitchByAddress)
+            m_memory[int(HostIdAddress)] = char(change.index);
+        break;
+    }
+    case Command::SetLinks: {
+        const quint8 status = statusOf(Query::SetLinks);
+        answer[0] = char(status);
+        if (status == StatusDone)
+            m_links = frame.mid(payload, LinkCount).leftJustified(LinkCount, '\0');
+        break;
+    }
+    case Command::GetLinks:
+        // A refusal still carries the bytes, which are then no answer.
+        answer[0] = char(statusOf(Query::GetLinks));
+        answer.replace(1, LinkCount, m_links);
+        break;
+    case Command::None:
+        break;
+    }
+    return answer;
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "SimMemoryDevice.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+
+#include <functional>
+#include <memory>
+
+// A simulated Telink mouse of the "LW760" family, by cable or through its
+// receiver (the prefix byte tells which: 0xFF wired, 0xA5 through the receiver),
+// with the Telink settings memory:
+//   35      the host the mouse serves now        52      the RF buffer (32 bytes)
+//   0x600   eleven 4-byte key entries             0x630   report-rate codes
+//   0x638   the DPI block (level byte 0x648)      0x64C   the LE DPI block (0x65C)
+//   0x1000  twelve macro slots of 4096 bytes
+// It answers, behind [report id][prefix]:
+//   A4/A5   memory read and write (status 1, data from reply byte 4)
+//   A3      the mouse's version: reply bytes 1-4 (V<4>.<3>.<2>.<1>)
+//   AA      battery; AD 52 3D the factory reset (restores the image)
+//   AE      host switch (2018): a, b, index; the index becomes byte 35
+//   AF      the link bytes of the host arrangement (2019), from frame byte 3
+//   B0      the stored link bytes (2020) in reply bytes 1-8
+// and, as its receiver, [report id][B0] (1011) with the receiver's version.
+// bleResponder() answers the frames of the Bluetooth LE command table from the
+// same memory: 05 version, 02 read, 01 write, 03 reset, 04 battery (one byte
+// each), and the host commands behind 08 A6; a notification carries at most 21
+// bytes.
+// Failures are scripted per exchange: the n-th exchange from now answers status
+// 0 without acting, or the mouse vanishes at it.
+class SimTelinkMouse : public SimMemoryDevice
+{
+public:
+    static constexpr quint32 HostIdAddress = 35;
+    static constexpr quint32 RfBufferAddress = 52;
+    static constexpr quint32 KeyTableAddress = 0x600;
+    static constexpr quint32 ReturnRateAddress = 0x630;
+    static constexpr quint32 DpiBlockAddress = 0x638;
+    static constexpr quint32 BleDpiBlockAddress = 0x64C;
+    static constexpr quint32 MacroAddress = 0x1000;
+    static constexpr int LinkCount = 8;
+    static constexpr int BleNotificationSize = 21;
+
+    // The commands whose answer status can be scripted.
+    enum class Query { Version, ReceiverVersion, HostSwitch, SetLinks, GetLinks };
+
+    struct HostSwitch
+    {
+        quint16 a = 0;
+        quint16 b = 0;
+        quint8 index = 0;
+    };
+
+    SimTelinkMouse(quint16 vendorId, quint16 productId, const QString& serialNumber,
+                   quint8 prefix);
+
+    // The image of a mouse as it leaves the factory, as (address, bytes) blocks.
+    static QList<QPair<quint32, QByteArray>> factoryMemory();
+
+    // The scenario family "telinkMouse": "vid", "pid", "serial", "prefix",
+    // "memory" blocks over the factory image, "version" and "receiverVersion"
+    // (the four reply bytes as hex).
+    static std::shared_ptr<SimDevice> fromScenario(const QJsonObject& description);
+    static void registerScenarioFamily();
+
+    // The answers of a Bluetooth LE peripheral holding this mouse.
+    std::function<QList<QByteArray>(const QByteArray& frame)> bleResponder();
+
+    void setVersion(const QByteArray& replyBytes);
+    void setReceiverVersion(const QByteArray& replyBytes);
+    void setQueryStatus(Query query, quint8 status);
+    void setLinkBytes(const QByteArray& links);
+    QByteArray linkBytes() const;
+    QList<HostSwitch> hostSwitches() const;
+    // The n-th exchange from now (1: the next) answers status 0 and changes
+    // nothing; 0 clears it.
+    void failExchange(int n);
+    // The mouse vanishes at the n-th exchange from now: it gets no answer.
+    void unplugAtExchange(int n);
+    // Exchanges answered (or refused) so far.
+    int exchanges() const;
+    int restoreCount() const;
+
+protected:
+    bool handleFamilyCommand(const QByteArray& report) override;
+
+private:
+    enum class Command { None, Read, Write, Version, ReceiverVersion, Battery, Restore,
+                         HostSwitch, SetLinks, GetLinks };
+    // The answer to one command whose payload starts at `payload` of `frame`;
+    // empty when the mouse vanished. Runs with the pump's lock held.
+    QByteArray answerLocked(Command command, const QByteArray& frame, int payload);
+    void restoreFactoryLocked();
+    quint8 statusOf(Query query) const;
+
+    QByteArray m_version = QByteArray::fromHex("07000102");
+    QByteArray m_receiverVersion = QByteArray::fromHex("03020001");
+    QMap<Query, quint8> m_queryStatus;
+    QByteArray m_links = QByteArray(LinkCount, '\0');
+    QList<HostSwitch> m_hostSwitches;
+    int m_exchanges = 0;
+    int m_failAt = 0;
+    int m_unplugAt = 0;
+    int m_restores = 0;
+    quint8 m_battery = 80;
+};

@@ -1,0 +1,14 @@
+# The Telink mice (LW760 family and LW760AI) over the simulated Telink mouse, by
+# cable, through the receiver and over Bluetooth LE.
+set(telink_tests
+    tst_TelinkDevice
+    tst_TelinkDpiAndRate
+    tst_TelinkKeys
+    tst_TelinkMacros
+)
+foreach(test ${telink_tests})
+    kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
+                  ${CMAKE_CURRENT_LIST_DIR}/TelinkTestFixture.h
+                  LIBS ZorviDevice ZorviSim ZorviPlatform LABELS telink mouse)
+    target_include_directories(${test} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+endforeach()
