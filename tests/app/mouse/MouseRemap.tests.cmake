@@ -16,3 +16,34 @@ if(CMAKE_CXX_FLAGS MATCHES "sanitize=address")
         "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/app/integration/lsan-qt-gui.supp")
 endif()
 
+# The page's QML logic, with the program's controls and the page's resources compiled in.
+kbay_add_test(NAME tst_MouseRemapQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_MouseRemapQml.cpp
+    ${PROJECT_SOURCE_DIR}/app/qml/qml.qrc ${PROJECT_SOURCE_DIR}/app/qml/Image/msremap_images.qrc
+    ${PROJECT_SOURCE_DIR}/app/qml/Mouse/Macro/macro.qrc
+    LIBS Qt5::QuickTest Qt5::Quick Qt5::QuickControls2 LABELS mouseremap mousepages)
+set_target_properties(tst_MouseRemapQml PROPERTIES AUTORCC ON)
+target_compile_definitions(tst_MouseRemapQml PRIVATE QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_LIST_DIR}/qml/remap")
+
+# The page in the running program; the program's resources are compiled in.
+file(GLOB_RECURSE remap_program_resources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/app/*.qrc)
+kbay_add_test(NAME tst_MouseRemapProgram TIMEOUT 300
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_MouseRemapProgram.cpp ${CMAKE_CURRENT_LIST_DIR}/ShownItem.h
+            ${PROJECT_SOURCE_DIR}/tests/app/integration/ProgramRig.h
+            ${PROJECT_SOURCE_DIR}/tests/app/integration/IntegrationClock.h
+            ${PROJECT_SOURCE_DIR}/tests/app/integration/IntegrationClock.cpp
+            ${remap_program_resources}
+    LIBS KBayApp ZorviSim ZorviPlatform LABELS mouseremap mousepages)
+set_target_properties(tst_MouseRemapProgram PROPERTIES AUTORCC ON)
+target_include_directories(tst_MouseRemapProgram PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/integration)
+set_property(TEST tst_MouseRemapProgram APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
+
+# The screenshot program of the remap page (not a test), with every resource of
+# the program compiled in as kbay has them:
+#   xvfb-run -a build/tests/shot_MsRemap <output folder> [light|dark]
+file(GLOB_RECURSE shot_remap_resources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/app/*.qrc)
+add_executable(shot_MsRemap ${CMAKE_CURRENT_LIST_DIR}/shot_MsRemap.cpp ${CMAKE_CURRENT_LIST_DIR}/ShownItem.h
+               ${shot_remap_resources})
+set_target_properties(shot_MsRemap PROPERTIES AUTORCC ON)
+target_include_directories(shot_MsRemap PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(shot_MsRemap PRIVATE KBayApp ZorviSim ZorviPlatform)
+target_compile_definitions(shot_MsRemap PRIVATE KBAY_DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")
