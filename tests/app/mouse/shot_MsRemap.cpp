@@ -9,6 +9,7 @@
 #include "MemorySettingsStore.h"
 #include "ShownItem.h"
 #include "SimHidBackend.h"
+#include "SimMouse.h"
 #include "SimScenario.h"
 
 #include <QApplication>
@@ -34,6 +35,17 @@ int main(int argc, char** argv)
         return 1;
     }
     HidBackend::install(&backend);
+    // Some buttons of the KX9PRO carry other functions than their factory ones:
+    // the middle button "A", the back button play/pause, the forward button
+    // Ctrl+Shift+A and the DPI button "DPI+".
+    for (const auto& device : backend.devices()) {
+        if (auto mouse = std::dynamic_pointer_cast<SimMouse>(device)) {
+            mouse->setMemory(0x604, QByteArray::fromHex("00000400"));
+            mouse->setMemory(0x614, QByteArray::fromHex("040000CD"));
+            mouse->setMemory(0x618, QByteArray::fromHex("02000304"));
+            mouse->setMemory(0x60C, QByteArray::fromHex("08000500"));
+        }
+    }
 
     auto* settings = new MemorySettingsStore;
     settings->setValue("SkinMode", dark ? "1" : "0");
@@ -51,7 +63,11 @@ int main(int argc, char** argv)
         ViewHandler* view = program.window();
         view->setScale(1.0f);
         const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
-        const QStringList submodules{QStringLiteral("Common"), QStringLiteral("Combination"), QStringLiteral("Macro")};
+        // The "Common" submodule twice: its basic tab and its extended tab.
+        const QStringList submodules{QStringLiteral("Common"), QStringLiteral("Common"), QStringLiteral("Combination"),
+                                     QStringLiteral("Macro")};
+        const QStringList names{QStringLiteral("common"), QStringLiteral("common_extended"),
+                                QStringLiteral("combination"), QStringLiteral("macro")};
         int shots = 0;
 
         std::function<void(int)> shoot = [&](int i) {
@@ -63,8 +79,15 @@ int main(int argc, char** argv)
                 return;
             }
             remap->setSubmoduleName(submodules.at(i));
+            QQuickItem* functions = shownItem(view->rootObject(), QStringLiteral("keyFunctionsPanel"));
+            if (functions && i < 2) {
+                functions->setProperty("currentTab", i);
+                QMetaObject::invokeMethod(functions, "instCharControls");
+                // The back button selected, showing its picture of the mouse.
+                remap->setCurrentIndex(i == 0 ? 3 : 4);
+            }
             QTimer::singleShot(800, [&, i] {
-                const QString name = QStringLiteral("kbay_mouse_remap_%1_%2.png").arg(submodules.at(i).toLower(), theme);
+                const QString name = QStringLiteral("kbay_mouse_remap_%1_%2.png").arg(names.at(i), theme);
                 if (view->grabWindow().save(QDir(folder).filePath(name)))
                     ++shots;
                 if (i + 1 < submodules.size()) {

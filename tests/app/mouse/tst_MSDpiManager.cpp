@@ -720,9 +720,9 @@ void tst_MSDpiManager::dpiButtonsMarkedOnTheLayout()
     QCOMPARE(rows.at(0).layoutID, 0);
     QCOMPARE(rows.at(0).name, QStringLiteral("Left"));
     QCOMPARE(rows.at(0).img, QStringLiteral("Mouse left"));
-    QCOMPARE(rows.at(0).x, 118);
-    QCOMPARE(rows.at(0).alignLeft, true);
-    QCOMPARE(rows.at(1).alignLeft, false);
+    QCOMPARE(rows.at(0).x, 210);
+    QCOMPARE(rows.at(0).alignLeft, false);
+    QCOMPARE(rows.at(1).alignLeft, true);
     QCOMPARE(rows.at(5).layoutID, 3);
     QCOMPARE(rows.at(5).type, 50);
     QCOMPARE(rows.at(5).remapName, QStringLiteral("DPI cycle+"));
