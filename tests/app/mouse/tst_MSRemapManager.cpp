@@ -33,6 +33,9 @@ private slots:
     void decodeAfterRead_data();
     void decodeAfterRead();
     void failedWriteKeepsTheButton();
+    void unreadableKeyListAppliesNothing();
+    void macroButtonsTakeTheMacroNames();
+    void droppedFunctionIsApplied();
     void disabledButtonNoLongerCountsAsLeft();
     void controlPlacement_data();
     void controlPlacement();
@@ -260,6 +263,66 @@ void tst_MSRemapManager::failedWriteKeepsTheButton()
     QCOMPARE(lastPromptOf(prompts), QStringLiteral("error|Failed to set key"));
     QCOMPARE(rig.display("Middle"), QStringLiteral("default|Middle"));
     QVERIFY(RemapRig::profile().value("key").toArray().isEmpty());
+}
+
+// Fault caught: functions applied on top of a key list that was never read.
+void tst_MSRemapManager::unreadableKeyListAppliesNothing()
+{
+    RemapRig rig;
+    QVERIFY(rig.enterMouse());
+    rig.sim->failReadsAt(RemapRig::KeyTable);
+    QSignalSpy prompts(rig.prompts(), &PromptManager::displayPromptPopup);
+    QVERIFY(rig.load());
+    QCOMPARE(lastPromptOf(prompts), QStringLiteral("error|Failed to get key information"));
+    QVERIFY(!rig.manager()->keyInfoLoaded());
+    rig.sim->clearWrittenReports();
+    rig.manager()->setCurrentIndex(rig.row("Middle"));
+    rig.manager()->onCharControlClicked(rig.control("A"));
+    QCOMPARE(rig.reportsSent(), 0);
+    QCOMPARE(rig.display("Middle"), QStringLiteral("default|"));
+}
+
+// Fault caught: a button bound to a macro shown without the macro's name, or
+// keeping the old name after a rename.
+void tst_MSRemapManager::macroButtonsTakeTheMacroNames()
+{
+    RemapRig rig;
+    QVERIFY(rig.enterMouse());
+    // The name table of the generic mouse: slot 2 is "Burst"; the back button plays it.
+    rig.sim->setMemory(0x1000 + 16 * 2, QByteArray("Burst").leftJustified(16, '\0'));
+    rig.sim->setMemory(RemapRig::KeyTable + 4 * quint32(rig.keyId("Back")), QByteArray::fromHex("05000200"));
+    QVERIFY(rig.load());
+    QTRY_COMPARE_WITH_TIMEOUT(rig.display("Back"), QStringLiteral("macro|Burst"), RemapRig::WaitMs);
+    QCOMPARE(rig.button("Back")->property("macroID").toString(), QStringLiteral("2"));
+    emit rig.manager()->macroManager()->macroNameChanged(2, QStringLiteral("Burst fire"));
+    QCOMPARE(rig.display("Back"), QStringLiteral("macro|Burst fire"));
+    emit rig.manager()->macroManager()->macroNameChanged(3, QStringLiteral("Other"));
+    QCOMPARE(rig.display("Back"), QStringLiteral("macro|Burst fire"));
+}
+
+// Fault caught: the held control not becoming the dragged function, or a drop
+// applying another function than the one dragged.
+void tst_MSRemapManager::droppedFunctionIsApplied()
+{
+    RemapRig rig;
+    QVERIFY(rig.start());
+    MSRemapManager* manager = rig.manager();
+    QQuickItem* held = rig.control("DPI-");
+    QVERIFY(held);
+    manager->moveDraggedRect();
+    manager->showDuplicateRect(held);
+    QCOMPARE(manager->text(), QStringLiteral("DPI-"));
+    QVERIFY(held->property("dragged").toBool());
+    for (QQuickItem* other : manager->charControls())
+        QCOMPARE(other->property("dragged").toBool(), other == held);
+    manager->setDragActive(true);
+    // Dropped on the middle button while the right button is selected.
+    manager->setCurrentIndex(rig.row("Right"));
+    manager->onKeyDropped(rig.button("Middle"));
+    manager->setDragActive(false);
+    QCOMPARE(rig.entry("Middle"), QByteArray::fromHex("08000600"));
+    QCOMPARE(rig.display("Middle"), QStringLiteral("mouse|DPI-"));
+    QCOMPARE(rig.entry("Right"), QByteArray::fromHex("03000200"));
 }
 
 // Fault caught: a disabled button still counted as a left button by its old
