@@ -7,7 +7,9 @@
 #include "ProgramRig.h"
 #include "ShownItem.h"
 
+#include <QCursor>
 #include <QQmlContext>
+#include <QQuickWindow>
 
 class tst_MouseRemapProgram : public QObject
 {
@@ -96,6 +98,35 @@ void tst_MouseRemapProgram::clicksReachTheMouse()
     click(shown("applyButton"));
     QTRY_COMPARE_WITH_TIMEOUT(mouse->memory(0x604, 4), QByteArray::fromHex("02000106"), ProgramRig::WaitMs);
     QCOMPARE(middle->property("keyFuncName").toString(), QStringLiteral("Ctrl+C"));
+
+    // "DPI-" of the basic tab held and dragged onto the right button: the drag
+    // image, and the point it drops at, stand 120 pixels above the pointer.
+    click(shown("submodule_Common"));
+    click(shown("tab0"));
+    QTRY_VERIFY_WITH_TIMEOUT(controlOf(remap, "DPI-"), ProgramRig::WaitMs);
+    QQuickItem* dpiMinus = controlOf(remap, "DPI-");
+    QTRY_VERIFY_WITH_TIMEOUT(dpiMinus->isVisible() && dpiMinus->width() > 0, ProgramRig::WaitMs);
+    QQuickItem* right = shown("keyButton1");
+    QVERIFY(right);
+    QQuickWindow* window = rig.window();
+    const QPoint start = dpiMinus->mapToScene(QPointF(dpiMinus->width() / 2, dpiMinus->height() / 2)).toPoint();
+    const QPoint target = right->mapToScene(QPointF(right->width() / 2, right->height() / 2)).toPoint()
+                          + QPoint(50, 120);
+    QCursor::setPos(window->mapToGlobal(start));
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, start);
+    QTRY_VERIFY_WITH_TIMEOUT(remap->dragActive(), ProgramRig::WaitMs);
+    QCOMPARE(remap->text(), QStringLiteral("DPI-"));
+    QVERIFY(shown("dragImage")->isVisible());
+    for (int step = 1; step <= 10; ++step) {
+        const QPoint at = start + (target - start) * step / 10;
+        QCursor::setPos(window->mapToGlobal(at));
+        QTest::mouseMove(window, at);
+    }
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, target);
+    QTRY_VERIFY_WITH_TIMEOUT(!remap->dragActive(), ProgramRig::WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(mouse->memory(0x608, 4), QByteArray::fromHex("08000600"), ProgramRig::WaitMs);
+    QCOMPARE(right->property("state").toString(), QStringLiteral("mouse"));
+    QCOMPARE(right->property("keyFuncName").toString(), QStringLiteral("DPI-"));
 }
 
 QTEST_MAIN(tst_MouseRemapProgram)
