@@ -502,8 +502,9 @@ void tst_MSRemapManager::aiListOfTheAssistant()
     QFile::remove(path);
 }
 
-// Fault caught: the macro tab offered to a mouse that cannot hold macros, or the
-// AI tab missing for an AI mouse.
+// Fault caught: the macro tab offered to a mouse that cannot hold macros, the AI
+// tab missing for an AI mouse, or the managers of a mouse missing, out of order
+// or deaf to the window's scale.
 void tst_MSRemapManager::tabsPerModel()
 {
     RemapRig kx9pro;
@@ -516,6 +517,11 @@ void tst_MSRemapManager::tabsPerModel()
     QCOMPARE(kx9pro.devices()->pageManagerNames(),
              QStringList({"ms_service_manager", "ms_dpi_manager", "ms_performance_manager", "ms_remap_manager",
                           "ms_parameter_manager", "ms_set_manager"}));
+    // The device manager hands the window's scale changes on.
+    const QList<QQuickItem*> controls = kx9pro.controls(0);
+    QCOMPARE(controls.at(1)->x(), 127.0 * kx9pro.window->property("scale").toDouble());
+    emit kx9pro.devices()->scaleFactorChanged(2.0f);
+    QCOMPARE(controls.at(1)->x(), 254.0);
 
     RemapRig w360(RemapRig::w360Smart());
     QVERIFY(w360.start());
