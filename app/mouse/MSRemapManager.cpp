@@ -229,13 +229,15 @@ void MSRemapManager::loadAiCharList()
     // The AI assistant, another program, keeps its list of further AI functions
     // beside our own data folder. Its entries reach the mouse as one byte and the
     // page as plain text: a key code outside 0-255 or a nameless entry is skipped
-    // and names are cut to a bounded length.
+    // and names are cut to a bounded length; an oversized file is not read.
     const QString dataFolder = QFileInfo(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).path();
     const QString path = dataFolder + QStringLiteral("/zorvi-ai-assistant/third-party-ai.json");
     QFile file(path);
     if (file.exists()) {
         if (!file.open(QIODevice::ReadOnly)) {
             qDebug().noquote() << "Failed to read " + path;
+        } else if (file.size() > MaxAiListBytes) {
+            qDebug().noquote() << "Not read, larger than" << MaxAiListBytes << "bytes:" << path;
         } else {
             QJsonParseError error{};
             const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);

@@ -57,6 +57,8 @@ public:
     static constexpr int RollerOnlyChip = 13;
     // Longest name of an entry of the AI assistant's list that the page shows.
     static constexpr int MaxAiNameLength = 64;
+    // Largest AI assistant's list read; a larger file is not read.
+    static constexpr qint64 MaxAiListBytes = 1 << 20;
     static constexpr int PromptMs = 3000;
 
     MSRemapManager(QQuickView* view, BaseDevice* device, PromptManager* prompt, ReadDataHandler* reader,

@@ -499,6 +499,13 @@ void tst_MSRemapManager::aiListOfTheAssistant()
     rig.manager()->onCharControlClicked(rig.aiCell(3));
     QCOMPARE(rig.display("Middle"), QStringLiteral("mouse|Translator"));
     QCOMPARE(rig.memoryWrites(), 0);
+
+    // A file larger than the bound is not read at all.
+    QVERIFY(file.open(QIODevice::Append));
+    file.write(QByteArray(int(MSRemapManager::MaxAiListBytes), ' '));
+    file.close();
+    QVERIFY(rig.load());
+    QCOMPARE(model->rowCount(), 3);
     QFile::remove(path);
 }
 
