@@ -872,22 +872,36 @@ void MSRemapManager::decodeKeyInfo(QQuickItem* button, int rowIndex, const QVari
         const QVariantList list = info.value(QLatin1String(key)).toList();
         return list.isEmpty() ? -1 : list.first().toInt();
     };
-    // Factory functions show as "default", others as "mouse".
+    // Factory functions show as "default", others as "mouse"; a function the
+    // table does not know shows as "mouse" without a caption.
     auto showFound = [&](const KeyCodeInfo& function) {
         const bool factory = found(function) && function.type == row.type && function.code == row.code;
         show(button, factory ? QStringLiteral("default") : QStringLiteral("mouse"), function.alias);
+    };
+    auto unknown = [&](const KeyCodeInfo& function) {
+        if (found(function))
+            return false;
+        show(button, QStringLiteral("mouse"), QString());
+        return true;
     };
     switch (type) {
     case 0:
         show(button, QStringLiteral("disable"), QString());
         break;
-    case 1:
-        show(button, QStringLiteral("keyboard"), findCharInfo(firstOf("KeyCodeList"), 1, 0).alias);
+    case 1: {
+        const KeyCodeInfo function = findCharInfo(firstOf("KeyCodeList"), 1, 0);
+        if (!unknown(function))
+            show(button, QStringLiteral("keyboard"), function.alias);
         break;
-    case 2:
-        button->setProperty("keyFuncIcon", findCharInfo(intOf(info, "KeyCode"), 2, 0).image);
+    }
+    case 2: {
+        const KeyCodeInfo function = findCharInfo(intOf(info, "KeyCode"), 2, 0);
+        if (unknown(function))
+            break;
+        button->setProperty("keyFuncIcon", function.image);
         show(button, QStringLiteral("multimedia"), QString());
         break;
+    }
     case 4:
         showFound(findCharInfo(firstOf("MouseKeyList"), 4, 0));
         break;

@@ -227,6 +227,8 @@ void tst_MSRemapManager::decodeAfterRead_data()
     QTest::newRow("other DPI") << "DPI cycle+" << QByteArray::fromHex("08000600") << "mouse|DPI-";
     QTest::newRow("factory roller") << "Roller forward" << QByteArray::fromHex("FFFFFFFF") << "default|Roller forward";
     QTest::newRow("keyboard key") << "Roller back" << QByteArray::fromHex("00000400") << "keyboard|A";
+    QTest::newRow("unknown key") << "Roller back" << QByteArray::fromHex("00000000") << "mouse|";
+    QTest::newRow("unknown multimedia key") << "Back" << QByteArray::fromHex("04000001") << "mouse|";
     QTest::newRow("factory entry") << "DIY" << QByteArray::fromHex("07010000") << "mouse|";
     QTest::newRow("factory DIY") << "DIY" << QByteArray::fromHex("0A000000") << "default|DIY";
     QTest::newRow("macro") << "Back" << QByteArray::fromHex("05000200") << "macro|";
