@@ -125,6 +125,7 @@ Item {
                 font.family: button.fonts ? button.fonts.oppoSansM : ""
                 color: button.checked ? "#000000" : (button.theme ? button.theme.accent1 : "#205EFF")
             }
+            // The light picture on the selected button's light background in both themes.
             Image {
                 objectName: "icon"
                 visible: button.state === "multimedia" && button.keyFuncIcon !== ""
@@ -133,7 +134,7 @@ Item {
                 height: width
                 sourceSize: Qt.size(width, height)
                 source: visible ? "qrc:/Image/Function/Remap/Characters/" + button.keyFuncIcon
-                                  + (button.light ? "_day.svg" : "_dark.svg") : ""
+                                  + (button.light || button.checked ? "_day.svg" : "_dark.svg") : ""
             }
         }
         Text {
