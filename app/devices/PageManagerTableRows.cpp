@@ -4,6 +4,8 @@
 
 #include "MSDpiManager.h"
 #include "MSPerformanceManager.h"
+#include "MSRemapManager.h"
+#include "MSServiceManager.h"
 #include "MSSettingManager.h"
 #include "MsParameterManager.h"
 
@@ -23,8 +25,10 @@ void PageManagerTable::addProgramRows()
     const QVector<PageManagerRow> program = {
         // Mouse pages: "ms_service_manager", "ms_dpi_manager", "ms_performance_manager",
         // "ms_remap_manager", "ms_parameter_manager", "ms_set_manager".
+        MSServiceManager::pageManagerRow(),
         MSDpiManager::pageManagerRow(),
         MSPerformanceManager::pageManagerRow(),
+        MSRemapManager::pageManagerRow(),
         MsParameterManager::pageManagerRow(),
         MSSettingManager::pageManagerRow(),
     };

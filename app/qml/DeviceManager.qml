@@ -17,6 +17,7 @@ Item {
     // The module pages by id; the device families fill in their pages.
     readonly property var modulePages: ({
         20: "qrc:/Mouse/MsDpiPage.qml",
+        21: "qrc:/Mouse/Remap/MsRemapPage.qml",
         // The mouse performance page, or its diagnostic page while the device manager asks for it.
         22: manager && manager.performanceTest ? "qrc:/MousePerformance/MsPerformanceTestPage.qml"
                                                : "qrc:/MousePerformance/MsPerformancePage.qml",

@@ -85,8 +85,8 @@ void tst_FullRead::goldenMouseMap_data()
         << "wireless8KSwitch"
         << QByteArray(R"([{"DataMap":{"ReturnRate":3,"WiredReturnRate":3,"Wireless8KSwitch":3,"WirelessReturnRate":3},)"
                       R"("code":"1","msg":"获取汇报率信息成功！"}])");
-    // The layout of the KX9PRO profile names buttons 1 to 6.
-    QTest::newRow("key buttons") << "key/ids" << QByteArray("[[1,2,3,4,5,6]]");
+    // The layout of the KX9PRO profile names its buttons, wheel directions and DIY key.
+    QTest::newRow("key buttons") << "key/ids" << QByteArray("[[0,2,1,5,6,3,9,10,13]]");
     // A wired mouse has no receiver to ask; a mouse without macros stores none.
     QTest::newRow("no dongle version") << "CurDongleVersion" << QByteArray("[null]");
     QTest::newRow("no macro") << "macro" << QByteArray("[null]");

@@ -715,22 +715,22 @@ void tst_MSDpiManager::dpiButtonsMarkedOnTheLayout()
     rig.load();
 
     KeyModel* keys = rig.manager->keyModel();
-    QCOMPARE(keys->rowCount(), 6);
+    QCOMPARE(keys->rowCount(), 9);
     const QVector<LayoutKeyInfo> rows = keys->keyList();
-    QCOMPARE(rows.at(0).layoutID, 1);
-    QCOMPARE(rows.at(0).name, QStringLiteral("左击"));
-    QCOMPARE(rows.at(0).img, QStringLiteral("左击"));
-    QCOMPARE(rows.at(0).x, 118);
-    QCOMPARE(rows.at(0).alignLeft, true);
-    QCOMPARE(rows.at(1).alignLeft, false);
-    QCOMPARE(rows.at(2).layoutID, 3);
-    QCOMPARE(rows.at(2).type, 50);
-    QCOMPARE(rows.at(2).remapName, QStringLiteral("DPI cycle+"));
-    QCOMPARE(rows.at(5).layoutID, 6);
+    QCOMPARE(rows.at(0).layoutID, 0);
+    QCOMPARE(rows.at(0).name, QStringLiteral("Left"));
+    QCOMPARE(rows.at(0).img, QStringLiteral("Mouse left"));
+    QCOMPARE(rows.at(0).x, 210);
+    QCOMPARE(rows.at(0).alignLeft, false);
+    QCOMPARE(rows.at(1).alignLeft, true);
+    QCOMPARE(rows.at(5).layoutID, 3);
     QCOMPARE(rows.at(5).type, 50);
-    QCOMPARE(rows.at(5).remapName, QStringLiteral("DPI-"));
-    QCOMPARE(rows.at(5).name, QStringLiteral("DPI+"));
-    for (int row : {0, 1, 3, 4})
+    QCOMPARE(rows.at(5).remapName, QStringLiteral("DPI cycle+"));
+    QCOMPARE(rows.at(4).layoutID, 6);
+    QCOMPARE(rows.at(4).type, 50);
+    QCOMPARE(rows.at(4).remapName, QStringLiteral("DPI-"));
+    QCOMPARE(rows.at(4).name, QStringLiteral("Forward"));
+    for (int row : {0, 1, 2, 3, 6, 7, 8})
         QVERIFY2(rows.at(row).type != 50, qPrintable(rows.at(row).name));
     QCOMPARE(rig.prompts->count(), 0);
 }

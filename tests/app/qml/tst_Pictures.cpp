@@ -183,6 +183,15 @@ const BuiltPath BuiltPaths[] = {
     {"app/qml/Mouse/DPI/Controls/ButtonAndTextField.qml", "_normal.svg"},
     // the mouse picture of the parameter page's "Telink83" layout
     {"app/qml/Mouse/Parameter/MsParameterPage.qml", ".png"},
+    // the mouse's remap page: the mouse's picture and buttons, and the key-function
+    // pictures of the table (the overview's) on the buttons, controls and drag image
+    {"app/qml/Mouse/Remap/MsRemapPage.qml", ".png"},
+    {"app/qml/Mouse/Remap/MsRemapPage.qml", ".svg"},
+    {"app/qml/Mouse/Remap/MsRemapPage.qml", "_day.svg"},
+    {"app/qml/Mouse/Remap/KeysPanel.qml", "_day.svg"},
+    {"app/qml/Mouse/Remap/KeysPanel.qml", "_dark.svg"},
+    {"app/qml/Controls/MsCharControl.qml", "_day.svg"},
+    {"app/qml/Controls/MsCharControl.qml", "_dark.svg"},
 };
 
 bool isBuiltPath(const QString& file, const QString& literal)
