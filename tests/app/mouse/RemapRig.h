@@ -28,6 +28,7 @@
 #include "ReadDataHandler.h"
 #include "SimHidBackend.h"
 #include "SimMouse.h"
+#include "SimTelinkMouse.h"
 #include "ViewHandler.h"
 
 #include <QFile>
@@ -82,7 +83,14 @@ public:
         QStandardPaths::setTestModeEnabled(true);
         Clock::install(&clock);
         HidBackend::install(&backend);
-        sim = std::make_shared<SimMouse>(0x24AE, model.pid, QStringLiteral("SIMREMAP"), model.prefix);
+        // The LW series keeps its settings in the Telink memory map; the others
+        // answer as the generic mouse.
+        if (model.name.startsWith(QLatin1String("LW"))) {
+            sim = std::make_shared<SimTelinkMouse>(0x24AE, model.pid, QStringLiteral("SIMREMAP"), model.prefix);
+        } else {
+            generic = std::make_shared<SimMouse>(0x24AE, model.pid, QStringLiteral("SIMREMAP"), model.prefix);
+            sim = generic;
+        }
         sim->setProductName(model.name);
         sim->addInterface(model.interfaceNumber, {0x0E, 0x02});
         backend.addDevice(sim);
@@ -293,7 +301,9 @@ public:
 
     FakeClock clock;
     SimHidBackend backend;
-    std::shared_ptr<SimMouse> sim;
+    std::shared_ptr<SimMemoryDevice> sim;
+    // The same mouse when it answers as the generic mouse (its failures can be staged).
+    std::shared_ptr<SimMouse> generic;
     std::unique_ptr<ViewHandler> window;
     QList<QQuickItem*> buttons;
 

@@ -258,7 +258,7 @@ void tst_MSRemapManager::failedWriteKeepsTheButton()
 {
     RemapRig rig;
     QVERIFY(rig.start());
-    rig.sim->failWritesAt(RemapRig::KeyTable + 4 * quint32(rig.keyId("Middle")));
+    rig.generic->failWritesAt(RemapRig::KeyTable + 4 * quint32(rig.keyId("Middle")));
     QSignalSpy prompts(rig.prompts(), &PromptManager::displayPromptPopup);
     rig.manager()->setCurrentIndex(rig.row("Middle"));
     rig.manager()->onCharControlClicked(rig.control("A"));
@@ -272,7 +272,7 @@ void tst_MSRemapManager::unreadableKeyListAppliesNothing()
 {
     RemapRig rig;
     QVERIFY(rig.enterMouse());
-    rig.sim->failReadsAt(RemapRig::KeyTable);
+    rig.generic->failReadsAt(RemapRig::KeyTable);
     QSignalSpy prompts(rig.prompts(), &PromptManager::displayPromptPopup);
     QVERIFY(rig.load());
     QCOMPARE(lastPromptOf(prompts), QStringLiteral("error|Failed to get key information"));
