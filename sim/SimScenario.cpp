@@ -3,6 +3,7 @@
 #include "SimHidBackend.h"
 #include "SimMemoryDevice.h"
 #include "SimMouse.h"
+#include "SimNordic54Mouse.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -105,6 +106,8 @@ std::shared_ptr<SimDevice> SimScenario::createDevice(const QJsonObject& descript
     // the static library would be dropped by the linker.
     static std::once_flag builtInFamilies;
     std::call_once(builtInFamilies, [] { SimMouse::registerScenarioFamily(); });
+    static std::once_flag chipMouseFamilies;
+    std::call_once(chipMouseFamilies, [] { SimNordic54Mouse::registerScenarioFamily(); });
     const QString family = description.value("family").toString("memory");
     Factory factory;
     {
