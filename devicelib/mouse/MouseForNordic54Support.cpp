@@ -1,6 +1,7 @@
 #include "MouseForNordic54.h"
 
 #include "BaseProtocol.h"
+#include "MouseSupportMap.h"
 
 #include <QDebug>
 #include <QMutexLocker>
@@ -45,37 +46,18 @@ bool containsAny(const QString& name, std::initializer_list<const char*> words)
     return false;
 }
 
-QVariantList heights(std::initializer_list<double> values)
-{
-    QVariantList list;
-    for (double value : values)
-        list.append(value);
-    return list;
-}
-
 } // namespace
 
 ResultMap MouseForNordic54::getSupportParameterInfo()
 {
-    static const char* const flags[] = {
-        "supSilentHeight",       "supMotionSync",         "supBtnPressDelay", "supBtnLiftDelay",
-        "supSleepTime",          "supLinear",             "supRipple",        "supSensorAngle",
-        "supGlassOver",          "supRFStrengthenSwitch", "supSensorMode",    "supLowPowerSwitch",
-        "supWireless8KSwitch",   "supCurLightModel",      "supMacro",         "supMulMacro",
-        "supKey",                "supDPIList",            "supCurFwVersion",  "supCurDongleFwVersion",
-        "supReturnRate",         "supKeyScanRate",        "supSendPackageType"};
-    QVariantMap data;
-    for (const char* flag : flags)
-        data.insert(QString::fromLatin1(flag), true);
+    QVariantMap data = MouseSupportMap::flags(true);
     data.insert(QStringLiteral("supGlassOver"), false);
     data.insert(QStringLiteral("supCurLightModel"), false);
-    data.insert(QStringLiteral("reportList"),
-                QVariantList{QStringLiteral("125"), QStringLiteral("250"), QStringLiteral("500"),
-                             QStringLiteral("1000"), QStringLiteral("2000"), QStringLiteral("4000"),
-                             QStringLiteral("8000")});
-    QVariantList liftOff = heights({1.0, 1.1, 1.2, 1.3, 1.4, 1.5, 1.6, 1.7, 1.8, 1.9, 2.0});
+    data.insert(QStringLiteral("reportList"), MouseSupportMap::reportList());
+    QVariantList liftOff = MouseSupportMap::standardLiftOff();
+    // The low-lifting sensors also track on glass.
     if (containsAny(modelName(), {"MAX", "Air", "V2", "ACE"}) || m_chipType == LowLiftChip) {
-        liftOff = heights({0.7, 0.8, 0.9, 1.0, 1.1, 1.2, 1.3, 1.4, 1.5, 1.6, 1.7});
+        liftOff = MouseSupportMap::lowLiftOff();
         data.insert(QStringLiteral("supGlassOver"), true);
     }
     data.insert(QStringLiteral("silentHeightList"), liftOff);
