@@ -77,6 +77,7 @@ private slots:
     void oneByteGetters();
 
     void reportRate();
+    void busyMouseIsWaitedFor();
     void serialNumberAndConfigurationDeletion();
     void bleUsesItsOwnBlockAndAsksLess();
     void firmwareUpgradeEntry();
@@ -254,6 +255,21 @@ void tst_MouseForNordic54Settings::reportRate()
     rig.clear();
     QVERIFY(!rig.mouse->setReturnRate(0, 7));
     QCOMPARE(rig.reportCount(), 0);
+}
+
+// The mouse answers busy while it writes its memory: the read is retried until
+// it answers, and fails once the retries run out.
+void tst_MouseForNordic54Settings::busyMouseIsWaitedFor()
+{
+    N54Rig rig;
+    OPEN_CHIP_RIG(rig);
+    rig.set(0x880, hexBytes("02000000"));
+    rig.sim->scriptBusy(3);
+    QCOMPARE(dataOf(rig.mouse->getReturnRate()).value("ReturnRate").toInt(), 2);
+    rig.sim->scriptBusy(1000);
+    const ResultMap failed = rig.mouse->getReturnRate();
+    QCOMPARE(failed.value("code").toString(), QString("0"));
+    QCOMPARE(failed.value("msg").toString(), QString("获取汇报率信息失败！"));
 }
 
 void tst_MouseForNordic54Settings::serialNumberAndConfigurationDeletion()
