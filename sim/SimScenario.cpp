@@ -3,6 +3,7 @@
 #include "SimHidBackend.h"
 #include "SimMemoryDevice.h"
 #include "SimMouse.h"
+#include "SimNordic54Mouse.h"
 #include "SimTelinkMouse.h"
 
 #include <QFile>
@@ -108,6 +109,7 @@ std::shared_ptr<SimDevice> SimScenario::createDevice(const QJsonObject& descript
     std::call_once(builtInFamilies, [] {
         SimMouse::registerScenarioFamily();
         SimTelinkMouse::registerScenarioFamily();
+        SimNordic54Mouse::registerScenarioFamily();
     });
     const QString family = description.value("family").toString("memory");
     Factory factory;

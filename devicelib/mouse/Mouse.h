@@ -26,6 +26,9 @@ public:
     static constexpr int ConfigBlockCount = 8;
     static constexpr int KeyEntryCount = 13;
     static constexpr int ReturnRateCount = 7;
+    // The settings address table of the chip classes: one address per setting of
+    // the current configuration, entries 0 to 37 (see settingsAddress()).
+    static constexpr int SettingsEntryCount = 38;
 
     Mouse(QString deviceName, QString connectType, QObject* parent = nullptr);
     ~Mouse() override;
@@ -171,6 +174,35 @@ protected:
                             const std::function<QVariant(const unsigned char*)>& convert,
                             const QString& okMsg, const QString& failMsg, const char* failLog);
 
+    // The model name that the model tests read: the name given at construction
+    // up to its first underscore (a model's "_B" variant is the model).
+    QString modelName() const;
+
+    // Entry k of the settings address table, kept in the named fields below:
+    // 0 the key table (0 to 12 its first entries), 13 report rate, 14 lift-off,
+    // 15 motion sync, 16 DPI list, 17 current DPI level, 18 DPI list Y, 19 and 20
+    // the button delays, 21 sleep time, 22 corrections, 23 sensor angle, 24 glass
+    // tracking, 25 unused, 26 and 27 light, 28 unused, 29 RF/DC switches and DPI
+    // keys, 30 low-power switch, 31 sensor mode, 32 to 37 the key levels.
+    quint32 settingsAddress(int entry) const;
+    void setSettingsAddress(int entry, quint32 address);
+
+    // Macro images of the chip classes (MouseMacroCodec::encodeChip): the slot of
+    // "ID" is refused outside the slots before any exchange; a macro that does not
+    // fit is refused before anything is sent; then the image in 24-byte pieces and
+    // the closing write behind it.
+    bool writeChipMacroImage(const QVariantMap& macro);
+    // Reads slot `id` and answers its macro map, or the failure result.
+    ResultMap readChipMacro(int id);
+    // The mice that keep no macro names (Nordic-52, Realtek): slots are listed by
+    // their length word as "Macro1"..., a write or delete ends with the
+    // configuration touch (the first 4 bytes of the key table read and written
+    // back), after which the mouse takes the macro over.
+    ResultMap listUnnamedMacros();
+    bool setUnnamedMacro(const QVariantMap& macro);
+    bool deleteUnnamedMacro(int id);
+    bool touchConfiguration();
+
     bool isMacroSlot(int id) const;
     ResultMap readMacroList(const char* operation);
     ResultMap readMacroSlot(quint32 slotAddress, int id);
@@ -220,6 +252,9 @@ protected:
     quint32 m_rightKeyTriggerAddress = 0;
     quint32 m_leftKeyMotorAddress = 0;
     quint32 m_rightKeyMotorAddress = 0;
+    // Entries 25 and 28 of the settings address table, read by no operation.
+    quint32 m_spareSettingAddress25 = 0;
+    quint32 m_spareSettingAddress28 = 0;
 
     // The macro directory cache of the chip classes: whether it was filled, whether
     // the device may have changed since, and the names by macro number.
@@ -230,4 +265,7 @@ protected:
     QVariantList m_chipKeyList;
     QVariantMap m_chipKeyMap;
     QVariantMap m_chipSettingMap;
+
+private:
+    quint32* settingsAddressField(int entry);
 };

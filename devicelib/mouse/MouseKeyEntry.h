@@ -82,4 +82,21 @@ public:
                            const QHash<int, int>& mouseButtonBits, quint8 entry[Size]);
     // Decodes an entry; see Mouse::parseKeyInfo.
     static QVariantMap decode(int& keyType, quint8 p1, quint8 p2, quint8 p3, int keyId);
+
+    // The entries of the Nordic-54 family (and the WCH mice), which add three
+    // function codes to the ones above:
+    //   0x0B vertical wheel   FF, direction flag, FF
+    //   0x0C horizontal wheel FF, direction flag, FF
+    //   0x0D combination without modifiers: up to three key codes
+    // and keep two key codes beside the modifier mask of 0x02 (p1 and p3). The
+    // direction flag is 1 for the GUI's roller value 255 and 0 otherwise, the
+    // other way round on key id 10. A modifier code outside the table is
+    // ignored, not counted as bit 0. Key type 53 is written as FF FF FF FF.
+    static constexpr quint8 VerticalWheel = 0x0B;
+    static constexpr quint8 HorizontalWheel = 0x0C;
+    static constexpr quint8 PlainCombination = 0x0D;
+    static Encoding encodeNordic54(int keyType, int keyId, const QVariantMap& keyInfo,
+                                   const QHash<int, int>& modifierBits,
+                                   const QHash<int, int>& mouseButtonBits, quint8 entry[Size]);
+    static QVariantMap decodeNordic54(int& keyType, quint8 p1, quint8 p2, quint8 p3, int keyId);
 };

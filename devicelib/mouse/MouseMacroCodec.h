@@ -62,4 +62,19 @@ public:
     // The macro map of a slot's first L bytes: "ID", "PlayType", "CycleNumber",
     // "IgnoreDelay" and "InfoList".
     static QVariantMap decode(const QByteArray& slot, int id);
+
+    // The coding of the Nordic-54, Nordic-52, Realtek and WCH mice. It differs
+    // from the one above in its shortest delay (2 ms) and in one more record:
+    //     wheel     W, 0xF8, five zero bytes, vertical steps, horizontal steps
+    //               (signed bytes; one of the two is 0)
+    // A macro ending with a movement or a wheel step gives that record W = 3.
+    // Every record must fit the slot; on reading, every record must fit the
+    // stored length, and a record that does not ends the list.
+    static constexpr int ChipMinDelayMs = 2;
+    static constexpr quint8 WheelMarker = 0xF8;
+    static constexpr int WheelRecordSize = 10;
+    static bool encodeChip(const QVariantMap& macro, int slotSize, QByteArray* slot);
+    // The macro map of a stored image (its first L bytes); "Delay" values are
+    // unsigned.
+    static QVariantMap decodeChip(const QByteArray& image, int id);
 };

@@ -341,26 +341,40 @@ void tst_DeviceListManager::replyParsing()
 // reports as current; one it does not have names nothing.
 void tst_DeviceListManager::currentConfigurationName_data()
 {
+    QTest::addColumn<quint16>("pid");
+    QTest::addColumn<QString>("model");
+    // Where the mouse keeps its configuration-selection word and the name of its
+    // configuration 0.
+    QTest::addColumn<quint32>("word");
+    QTest::addColumn<quint32>("nameField");
     QTest::addColumn<int>("current");
     QTest::addColumn<QString>("name");
-    // The mouse has one configuration.
-    QTest::newRow("its configuration") << 0 << "Zero";
-    QTest::newRow("one past") << 1 << "";
-    QTest::newRow("erased") << 0xFF << "";
+    // A Nordic-54 mouse (KX9 MAX V2) reads both from its memory.
+    const quint16 kx9MaxV2Wired = 0x4B08;
+    QTest::newRow("its configuration") << kx9MaxV2Wired << "KX9 MAX V2" << 0x10Cu << 0x9ECu << 0 << "Zero";
+    QTest::newRow("an unnamed one") << kx9MaxV2Wired << "KX9 MAX V2" << 0x10Cu << 0x9ECu << 1 << "";
+    QTest::newRow("erased") << kx9MaxV2Wired << "KX9 MAX V2" << 0x10Cu << 0x9ECu << 0xFF << "";
+    // A Nordic-52 mouse (KX9PRO) has the factory configuration only, whatever
+    // its memory holds.
+    QTest::newRow("the factory configuration")
+        << DevicesTestRig::Kx9ProWired << "KX9PRO" << 0x2Cu << 0x6F0u << 1 << "Factory Config";
 }
 
 void tst_DeviceListManager::currentConfigurationName()
 {
+    QFETCH(quint16, pid);
+    QFETCH(QString, model);
+    QFETCH(quint32, word);
+    QFETCH(quint32, nameField);
     QFETCH(int, current);
     QFETCH(QString, name);
-    auto mouse = m_rig->plug(DevicesTestRig::Kx9ProWired, "MOUSE");
-    // The configuration-selection word and the name of configuration 0.
-    mouse->setMemory(0x2C, QByteArray(1, char(current)) + QByteArray(3, '\0'));
-    mouse->setMemory(0x06F0, QByteArray("Zero"));
+    auto mouse = m_rig->plug(pid, "MOUSE");
+    mouse->setMemory(word, QByteArray(1, char(current)) + QByteArray(3, '\0'));
+    mouse->setMemory(nameField, QByteArray("Zero"));
     createManager();
     QVERIFY(rebuild());
     m_manager->initCurConfig();
-    QCOMPARE(m_manager->deviceModel()->get(0).value("deviceName").toString(), QString("KX9PRO"));
+    QCOMPARE(m_manager->deviceModel()->get(0).value("deviceName").toString(), model);
     QCOMPARE(m_manager->deviceModel()->get(0).value("curConfigName").toString(), name);
 }
 

@@ -170,8 +170,9 @@ void tst_MSSettingManager::settingsReadReachesThePage_data()
     QTest::addColumn<int>("sleep");
     QTest::addColumn<int>("lowPower");
     QTest::addColumn<QString>("version");
-    QTest::newRow("V2.10, sleeps after 10 min, warning on") << 210 << 10 << 1 << "V2.10";
-    QTest::newRow("V0.7, never sleeps, warning off") << 7 << 255 << 0 << "V0.7";
+    // The KX9PRO is a Nordic-52 mouse: its version reads as two hexadecimal numbers.
+    QTest::newRow("2.10, sleeps after 10 min, warning on") << 0x0210 << 10 << 1 << "2.10";
+    QTest::newRow("0.7, never sleeps, warning off") << 0x0007 << 255 << 0 << "0.7";
 }
 
 // Fault caught: the page's read request never reaching the worker, or its
@@ -433,7 +434,7 @@ void tst_MSSettingManager::forcedUpgradeVersionsReachThePage()
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 9));
     SettingsPageRig rig;
     std::shared_ptr<SimMouse> sim = rig.plug(SettingsPageRig::Kx9ProWired, "KX9PRO");
-    sim->setFirmwareVersion(34);
+    sim->setFirmwareVersion(0x34);
     QVERIFY(rig.scan());
     rig.manager->setProductSeries(QStringLiteral("Cybercafe"));
     const DeviceRecordEntry entry = rig.source.deviceRecords().value(0);
@@ -442,7 +443,7 @@ void tst_MSSettingManager::forcedUpgradeVersionsReachThePage()
     MSSettingManager* settings = rig.enter("KX9PRO");
     QVERIFY(settings);
     // Before the page ever asked for them.
-    QCOMPARE(settings->curFWVersion(), QString("V0.34"));
+    QCOMPARE(settings->curFWVersion(), QString("0.34"));
     QNetworkProxy::setApplicationProxy(QNetworkProxy());
 }
 

@@ -71,7 +71,8 @@ void tst_MousePerformanceProgram::pageReadsAndSetsTheMouse()
     const QPointF centre = bar->mapToScene(QPointF(bar->width() / 2, bar->height() / 2));
     QTest::mouseClick(rig.window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 
-    QTRY_COMPARE_WITH_TIMEOUT(mouse->memory(0x880, 4), QByteArray::fromHex("81038100"), ProgramRig::WaitMs);
+    // A Nordic-54 mouse keeps one rate, in byte 0 of the word; the rest stays.
+    QTRY_COMPARE_WITH_TIMEOUT(mouse->memory(0x880, 4), QByteArray::fromHex("81030100"), ProgramRig::WaitMs);
     QCOMPARE(performance->property("returnRate").toInt(), 6);
     QCOMPARE(performance->property("modeID").toInt(), 5);
 }

@@ -1,0 +1,12 @@
+# A Nordic-54 mouse in the program as a user runs it (labels "integration" and
+# "mousechips"): built by the construction path that main uses, on the simulated
+# Nordic-54 mouse.
+file(GLOB_RECURSE mousechips_integration_resources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/app/*.qrc)
+kbay_add_test(NAME tst_RunningNordic54Mouse TIMEOUT 300
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_RunningNordic54Mouse.cpp ${CMAKE_CURRENT_LIST_DIR}/ProgramRig.h
+            ${CMAKE_CURRENT_LIST_DIR}/IntegrationClock.h ${CMAKE_CURRENT_LIST_DIR}/IntegrationClock.cpp
+            ${mousechips_integration_resources}
+    LIBS KBayApp ZorviSim ZorviPlatform LABELS integration mousechips mousechips-n54)
+set_target_properties(tst_RunningNordic54Mouse PROPERTIES AUTORCC ON)
+target_include_directories(tst_RunningNordic54Mouse PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+set_property(TEST tst_RunningNordic54Mouse APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")

@@ -1,0 +1,17 @@
+# The mouse chip classes of the Nordic-54, Nordic-52, Realtek and WCH families:
+# memory maps, settings, notifications, keys, macros and support tables, over the
+# simulated mice.
+set(mouse_chip_tests
+    tst_MouseForNordic54Settings
+    tst_MouseForNordic54Notifications
+    tst_MouseChipKeys
+    tst_MouseChipMacros
+    tst_MouseForNordic52Realtek
+    tst_MouseChipSupport
+)
+foreach(test ${mouse_chip_tests})
+    kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
+                  ${CMAKE_CURRENT_LIST_DIR}/ChipMouseFixture.h
+                  LIBS ZorviDevice ZorviSim ZorviPlatform LABELS mousechips mousechips-n54)
+    target_include_directories(${test} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+endforeach()
