@@ -28,6 +28,7 @@
 #include "ReadDataHandler.h"
 #include "SimHidBackend.h"
 #include "SimMouse.h"
+#include "SimNordic54Mouse.h"
 #include "SimTelinkMouse.h"
 #include "ViewHandler.h"
 
@@ -83,10 +84,12 @@ public:
         QStandardPaths::setTestModeEnabled(true);
         Clock::install(&clock);
         HidBackend::install(&backend);
-        // The LW series keeps its settings in the Telink memory map; the others
-        // answer as the generic mouse.
+        // The LW series keeps its settings in the Telink memory map, the KX0 in the
+        // Nordic-54 one; the others answer as the generic mouse.
         if (model.name.startsWith(QLatin1String("LW"))) {
             sim = std::make_shared<SimTelinkMouse>(0x24AE, model.pid, QStringLiteral("SIMREMAP"), model.prefix);
+        } else if (model.name == QLatin1String("KX0")) {
+            sim = std::make_shared<SimNordic54Mouse>(0x24AE, model.pid, QStringLiteral("SIMREMAP"), model.prefix);
         } else {
             generic = std::make_shared<SimMouse>(0x24AE, model.pid, QStringLiteral("SIMREMAP"), model.prefix);
             sim = generic;

@@ -107,8 +107,9 @@ void tst_MSRemapManager::rules_data()
         << "normal|The combination keys need to be set completely before they can take effect" << QByteArray() << "";
     row("combination of a modifier only") << "KX0" << "Middle" << combination << "Ctrl_L"
         << "normal|The combination keys need to be set completely before they can take effect" << QByteArray() << "";
+    // Keys without a modifier take the mouse's own entry 0x0D.
     row("combination without modifier, chip 6") << "KX0" << "Middle" << combination << "A" << ""
-                                                 << QByteArray::fromHex("02000004") << "keyboard|A";
+                                                 << QByteArray::fromHex("0d040000") << "keyboard|A";
     row("combination without modifier, chip 7") << "LW760" << "Middle" << combination << "A"
         << "normal|The combination keys need to be set completely before they can take effect" << QByteArray() << "";
     row("dongle cycle on a roller") << "KX0" << "Roller back" << control << "Dongle cycle"
@@ -290,11 +291,17 @@ void tst_MSRemapManager::macroButtonsTakeTheMacroNames()
 {
     RemapRig rig;
     QVERIFY(rig.enterMouse());
-    // The name table of the generic mouse: slot 2 is "Burst"; the back button plays it.
-    rig.sim->setMemory(0x1000 + 16 * 2, QByteArray("Burst").leftJustified(16, '\0'));
+    // The KX9PRO names its macros by their slot: slot 2 holds one, "Macro3"; the
+    // back button plays it.
+    const QVariantMap macro{{"ID", 2}, {"Name", "Macro3"}, {"PlayType", 1}, {"CycleNumber", 1},
+                            {"IgnoreDelay", false},
+                            {"InfoList", QVariantList{QVariantMap{{"Type", 0}, {"KeyCode", 4}, {"Action", 1}},
+                                                      QVariantMap{{"Type", 2}, {"Delay", 20}},
+                                                      QVariantMap{{"Type", 0}, {"KeyCode", 4}, {"Action", 0}}}}};
+    QVERIFY(rig.devices()->currentDevice()->setMacro(macro));
     rig.sim->setMemory(RemapRig::KeyTable + 4 * quint32(rig.keyId("Back")), QByteArray::fromHex("05000200"));
     QVERIFY(rig.load());
-    QTRY_COMPARE_WITH_TIMEOUT(rig.display("Back"), QStringLiteral("macro|Burst"), RemapRig::WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.display("Back"), QStringLiteral("macro|Macro3"), RemapRig::WaitMs);
     QCOMPARE(rig.button("Back")->property("macroID").toString(), QStringLiteral("2"));
     emit rig.manager()->macroManager()->macroNameChanged(2, QStringLiteral("Burst fire"));
     QCOMPARE(rig.display("Back"), QStringLiteral("macro|Burst fire"));
