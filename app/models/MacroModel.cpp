@@ -300,6 +300,14 @@ void MacroModel::undo()
 
 bool MacroModel::saveMacroList()
 {
+    if (!prepareSave())
+        return false;
+    markSaved();
+    return true;
+}
+
+bool MacroModel::prepareSave()
+{
     if (!m_macroList.isEmpty())
         filterThenUpdateView();
     if (m_usedBufferSize > m_maxMacroBufLen) {
@@ -309,12 +317,16 @@ bool MacroModel::saveMacroList()
                                         PromptDurationMs);
         return false;
     }
+    return true;
+}
+
+void MacroModel::markSaved()
+{
     beginResetModel();
     for (MacroKeyAction& action : m_macroList)
         action.changed = false;
     applyUnsaved(false);
     endResetModel();
-    return true;
 }
 
 void MacroModel::removeLast4Elements()
