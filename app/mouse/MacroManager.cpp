@@ -50,6 +50,9 @@ MacroManager::MacroManager(BaseDevice* device, PromptManager* promptManager, QOb
     , m_keyCodeTable(KeyBoardDataHandler::loadKeyCodeTable({{QStringLiteral("country"), QStringLiteral("standard")}}))
     , m_timerStartNs(Clock::current().elapsedNs())
 {
+    // The pages read the two models through the manager's properties.
+    qRegisterMetaType<MacroModel*>("MacroModel*");
+    qRegisterMetaType<MacroInfoModel*>("MacroInfoModel*");
     buildHookMatchers();
 }
 
