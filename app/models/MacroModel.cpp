@@ -174,6 +174,18 @@ void MacroModel::modifyAtIndex(int type, const QString& name, int keyCode, bool 
         return;
     }
 
+    if (list.size() == m_macroList.size()) {
+        // The same rows with one or two of them changed: only those are redrawn, so
+        // an edit of a long macro does not rebuild the whole grid.
+        m_macroList = list;
+        recomputeBufferSize();
+        updateCount();
+        applyUnsaved(true);
+        emit dataChanged(this->index(position, 0), this->index(position, 0));
+        if (partner != -1 && partner != index)
+            emit dataChanged(this->index(partner, 0), this->index(partner, 0));
+        return;
+    }
     beginResetModel();
     m_macroList = list;
     recomputeBufferSize();
