@@ -6,6 +6,7 @@
 #include "MacroRig.h"
 
 #include "DeviceConfigEngine.h"
+#include "KeyBoardDataHandler.h"
 #include "LinuxInputHook.h"
 #include "PointerCenter.h"
 
@@ -93,6 +94,7 @@ private slots:
     void init();
     void cleanup();
 
+    void everyWindowsCodeNamesOneKey();
     void recordsKeysWithTheDelaysBetweenThem();
     void recordsTheProgramsOwnKeys_data();
     void recordsTheProgramsOwnKeys();
@@ -132,6 +134,31 @@ void tst_MacroManager::init()
 void tst_MacroManager::cleanup()
 {
     rig.reset();
+}
+
+// The recorder takes the last entry that matches a key; two entries with one
+// code would record one of them at random.
+void tst_MacroManager::everyWindowsCodeNamesOneKey()
+{
+    const QHash<QString, KeyCodeInfo> table
+        = KeyBoardDataHandler::loadKeyCodeTable({{QStringLiteral("country"), QStringLiteral("standard")}});
+    QHash<QString, QString> owner;
+    int keyboardKeysWithCodes = 0;
+    for (const KeyCodeInfo& entry : table) {
+        bool hasCode = false;
+        for (const QVariant& value : entry.sysCode) {
+            const QString code = value.toString().toUpper();
+            if (code.isEmpty() || code == QLatin1String("NULL"))
+                continue;
+            hasCode = true;
+            QVERIFY2(!owner.contains(code), qPrintable(code + " of " + entry.keywords + " and " + owner.value(code)));
+            owner.insert(code, entry.keywords);
+        }
+        if (entry.type == 1 && hasCode)
+            ++keyboardKeysWithCodes;
+    }
+    // Every key of the keyboard block but the second space bar and the Japanese and ISO extras.
+    QVERIFY2(keyboardKeysWithCodes >= 104, qPrintable(QString::number(keyboardKeysWithCodes)));
 }
 
 void tst_MacroManager::recordsKeysWithTheDelaysBetweenThem()

@@ -87,8 +87,14 @@ var pictures = {
     "rightwheel": { day: "qrc:/Image/Function/Remap/Mouse rightwheel_day.svg", dark: "qrc:/Image/Function/Remap/Mouse rightwheel_dark.svg", checked: "qrc:/Image/Function/Remap/Mouse rightwheel_checked.svg" }
 }
 
-function picture(name, light, checked) {
+// The buttons by code, for events whose name is not one of the five (a macro read
+// back takes its names from the key-code table).
+var buttonNames = { 240: "left", 241: "right", 242: "middle", 243: "back", 244: "forward" }
+
+function picture(name, light, checked, code) {
     var entry = pictures[String(name).toLowerCase()]
+    if (!entry && code !== undefined)
+        entry = pictures[buttonNames[code]]
     if (!entry)
         return ""
     return checked ? entry.checked : (light ? entry.day : entry.dark)

@@ -130,7 +130,7 @@ Rectangle {
             enabled: panel.manager ? panel.manager.recordEnabled : false
             opacity: enabled ? 1 : 0.4
             activeFocusOnTab: true
-            color: panel.recording ? "#ED2020" : panel.accentColor
+            color: panel.recording ? "#ED2020" : (panel.theme ? panel.theme.auxiliaryColor : "#205EFF")
             readonly property string text: panel.recording ? qsTr("Recording") : qsTr("Start recording")
             // A Space pressed while the button has the focus is a key to record, not a click.
             Keys.onSpacePressed: event.accepted = true

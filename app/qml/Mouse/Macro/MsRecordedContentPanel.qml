@@ -194,7 +194,8 @@ Item {
                     width: 26 * panel.s
                     height: 26 * panel.s
                     sourceSize: Qt.size(width, height)
-                    source: visible ? Logic.picture(model.name, panel.light, cell.current && !model.changed) : ""
+                    source: visible ? Logic.picture(model.name, panel.light, cell.current && !model.changed,
+                                                    model.type === 1 ? model.keyCode : undefined) : ""
                 }
                 Text {
                     objectName: "arrow"

@@ -2,6 +2,8 @@ import QtQuick 2.15
 import QtTest 1.15
 import "../../../../../app/qml/Mouse/Macro"
 import "../../../../../app/qml/Mouse/Macro/MacroLogic.js" as Logic
+import "../../../../../app/qml/Theme"
+import "../../../../../app/qml/FirmwareUpdate"
 
 // The macro editor panels over the real macro manager: the 16-byte cut of a
 // name, how delays are shown and typed, the grid's recording, changing and
@@ -32,6 +34,23 @@ Item {
     }
     SignalSpy { id: deleted; target: definition; signalName: "macroDeleted" }
     SignalSpy { id: added; target: definition; signalName: "macroAdded" }
+
+    DarkTheme { id: darkTheme }
+    LightTheme { id: lightTheme }
+    // The page behind the panels, in the theme of the screenshot.
+    Rectangle {
+        id: page
+        z: -1
+        anchors.fill: parent
+        color: settings.theme ? settings.theme.backgroundColor : "#FFFFFF"
+    }
+
+    // The transfer bar of the shell, following the manager's export.
+    CustomProgressBarPopup {
+        id: transferBar
+        y: 400
+        macroExportWaiting: ms_macro_manager.readyToExport
+    }
 
     readonly property var content: settings.recordedContent
     readonly property var events: ms_macro_manager.macroModel
@@ -255,6 +274,20 @@ Item {
             verify(!macroRig.selected(1))
         }
 
+        function test_transferCaptionLeftOutWhileAnExportReads() {
+            var caption = transferBar.children[0].children[0]
+            transferBar.visible = true
+            verify(caption.visible)
+            ms_macro_manager.readyToExport = true
+            verify(!caption.visible)
+            transferBar.errorOccured = true
+            verify(caption.visible)
+            transferBar.errorOccured = false
+            ms_macro_manager.readyToExport = false
+            verify(caption.visible)
+            transferBar.visible = false
+        }
+
         function test_rowActions() {
             var row = findChild(definition, "macroRow1")
             mouseClick(findChild(row, "macroName"))
@@ -272,7 +305,7 @@ Item {
             compare(definition.currentRow, -1)
         }
 
-        // For a person to look at: /tmp/msmacro_panels.png (needs a real screen, e.g. xvfb).
+        // For a person to look at: /tmp/msmacro_panels_light.png and _dark.png (needs a real screen, e.g. xvfb).
         function test_zz_screenshot() {
             if (Qt.platform.pluginName === "offscreen")
                 skip("the offscreen platform grabs no picture")
@@ -280,9 +313,18 @@ Item {
                                       { Type: 1, KeyCode: 0xF0, Action: 1 }, delayEvent(123456),
                                       { Type: 1, KeyCode: 0xF0, Action: 0 }, { Type: 3, X: -12, Y: 40 },
                                       { Type: 5, KeyCode: 1 }]))
-            wait(50)
-            var image = grabImage(root)
-            image.save("/tmp/msmacro_panels.png")
+            definition.exportMode = true
+            var themes = [{ theme: lightTheme, light: true, file: "/tmp/msmacro_panels_light.png" },
+                          { theme: darkTheme, light: false, file: "/tmp/msmacro_panels_dark.png" }]
+            for (var i = 0; i < themes.length; ++i) {
+                settings.theme = definition.theme = themes[i].theme
+                settings.light = definition.light = themes[i].light
+                waitForRendering(root)
+                grabImage(root).save(themes[i].file)
+            }
+            settings.theme = definition.theme = null
+            settings.light = definition.light = true
+            definition.exportMode = false
         }
     }
 }
