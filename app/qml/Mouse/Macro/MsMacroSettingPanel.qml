@@ -91,6 +91,40 @@ Rectangle {
             font.pixelSize: 12 * panel.s
             value: panel.events ? panel.events.timesOfCycle : 1
             onValueChanged: if (panel.events && panel.events.timesOfCycle !== value) panel.events.setTimesOfCycle(value)
+            // In the theme's colours, also in the dark one.
+            background: Rectangle {
+                radius: 6 * panel.s
+                color: panel.theme ? panel.theme.backgroundColor : "#F2F3F5"
+                border.width: 1
+                border.color: cycles.activeFocus ? panel.accentColor : "transparent"
+            }
+            contentItem: TextInput {
+                text: cycles.textFromValue(cycles.value, cycles.locale)
+                font: cycles.font
+                color: panel.textColor
+                horizontalAlignment: Qt.AlignHCenter
+                verticalAlignment: Qt.AlignVCenter
+                readOnly: !cycles.editable
+                validator: cycles.validator
+                inputMethodHints: Qt.ImhFormattedNumbersOnly
+                selectByMouse: true
+            }
+            up.indicator: Text {
+                x: cycles.width - width - 6 * panel.s
+                height: cycles.height
+                verticalAlignment: Text.AlignVCenter
+                text: "+"
+                font.pixelSize: 16 * panel.s
+                color: cycles.value < cycles.to ? panel.textColor : panel.mutedColor
+            }
+            down.indicator: Text {
+                x: 6 * panel.s
+                height: cycles.height
+                verticalAlignment: Text.AlignVCenter
+                text: "−"
+                font.pixelSize: 16 * panel.s
+                color: cycles.value > cycles.from ? panel.textColor : panel.mutedColor
+            }
         }
         MacroRadio {
             objectName: "toggleRadio"
