@@ -40,6 +40,14 @@ Rectangle {
                 cursorPosition = position
             }
         }
-        onEditingFinished: field.finished()
+        // Enter and the focus leaving both end an edit: the second within 50 ms is the same end.
+        property double lastFinish: 0
+        onEditingFinished: {
+            var now = Date.now()
+            if (now - lastFinish < 50)
+                return
+            lastFinish = now
+            field.finished()
+        }
     }
 }
