@@ -10,9 +10,19 @@ Rectangle {
     id: panel
     objectName: "msMacroDefinitionPanel"
     property real s: 1
-    property var theme
-    property var fonts
-    property bool light: true
+    // The page's theme and fonts unless the page hands them in: the nearest item
+    // above that has them.
+    property var theme: inherited("theme")
+    property var fonts: inherited("fonts")
+    property bool light: typeof themeManager !== "undefined" && themeManager
+                         ? themeManager.currentTheme !== "DarkTheme.qml" : true
+    function inherited(name) {
+        for (var item = parent; item; item = item.parent) {
+            if (item[name] !== undefined && item[name] !== null)
+                return item[name]
+        }
+        return null
+    }
     property var manager: typeof ms_macro_manager !== "undefined" ? ms_macro_manager : null
     property var remapManager: typeof ms_remap_manager !== "undefined" ? ms_remap_manager : null
     property var macroSettingPanel: null
@@ -85,11 +95,11 @@ Rectangle {
         if (manager)
             manager.importMacro(macroList.currentIndex)
     }
-    function bindRow(row) {
+    function bindRow(rowItem) {
         focusCatcher.forceActiveFocus()
         stopRecording()
         if (remapManager)
-            remapManager.onMacroControlClicked({ type: 8, macroIndex: row })
+            remapManager.onMacroControlClicked(rowItem)
     }
 
     // Takes the focus from a name field when a row is bound.
@@ -160,6 +170,9 @@ Rectangle {
             radius: 8 * panel.s
             readonly property bool current: ListView.isCurrentItem
             property bool editing: false
+            // What the remap page manager reads of the row it binds.
+            readonly property int type: 8
+            readonly property int macroIndex: index
             color: current ? Qt.rgba(panel.accentColor.r, panel.accentColor.g, panel.accentColor.b, 0.35) : panel.rowColor
             border.width: current ? 1 : 0
             border.color: panel.accentColor
@@ -254,7 +267,7 @@ Rectangle {
                     source: panel.light ? "qrc:/Image/Function/Remap/macro_bind_day.svg"
                                         : "qrc:/Image/Function/Remap/macro_bind_dark.svg"
                     tip: qsTr("Bind")
-                    onClicked: panel.bindRow(index)
+                    onClicked: panel.bindRow(row)
                 }
                 MacroIconButton {
                     objectName: "deleteButton"

@@ -8,9 +8,19 @@ Rectangle {
     id: panel
     objectName: "msMacroSettingPanel"
     property real s: 1
-    property var theme
-    property var fonts
-    property bool light: true
+    // The page's theme and fonts unless the page hands them in: the nearest item
+    // above that has them.
+    property var theme: inherited("theme")
+    property var fonts: inherited("fonts")
+    property bool light: typeof themeManager !== "undefined" && themeManager
+                         ? themeManager.currentTheme !== "DarkTheme.qml" : true
+    function inherited(name) {
+        for (var item = parent; item; item = item.parent) {
+            if (item[name] !== undefined && item[name] !== null)
+                return item[name]
+        }
+        return null
+    }
     property var manager: typeof ms_macro_manager !== "undefined" ? ms_macro_manager : null
     readonly property var events: manager ? manager.macroModel : null
     readonly property bool recording: manager ? manager.isRecording : false
