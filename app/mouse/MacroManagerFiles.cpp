@@ -107,6 +107,10 @@ void MacroManager::exportMacro()
 
 void MacroManager::onGetMacros(QVariantMap retMap)
 {
+    // An answer that no export of this manager waits for (another page's read of
+    // the same pipeline) writes nothing.
+    if (!m_readyToExport)
+        return;
     // The data pipeline reports a failed read itself.
     if (retMap.value(QStringLiteral("code")).toInt() == 0) {
         setReadyToExport(false);

@@ -508,6 +508,11 @@ void tst_MacroManager::exportFailuresAndCancel()
     QCOMPARE(rig->prompts.size(), 1);
     QCOMPARE(rig->lastPrompt(), QStringLiteral("error: Failed to export macro \"Alpha\""));
 
+    // An answer no export waits for writes nothing.
+    rig->prompts.clear();
+    rig->manager->onGetMacros({{"code", 1}, {"DataList", QVariantList{QVariantMap{{"ID", 1}}}}});
+    QVERIFY(rig->prompts.isEmpty());
+
     // A failed read only ends the wait.
     rig->manager->setReadyToExport(true);
     rig->manager->onGetMacros({{"code", 0}});
