@@ -105,6 +105,7 @@ private slots:
     void failedWritesLeaveTheMacroAsItWas();
     void slotOfTheNameTableIsNeverOffered();
     void bindingParameters();
+    void loadedMacroOfNoCyclesShowsOne();
 
     void exportWritesOneFilePerMacroInTheFolder();
     void exportFailuresAndCancel();
@@ -428,6 +429,22 @@ void tst_MacroManager::bindingParameters()
     QCOMPARE(bound.value("MacroID").userType(), int(QMetaType::Int));
     QCOMPARE(rig->manager->getMacroKeyParams(5).value("MacroID").toInt(), -1);
     QCOMPARE(rig->manager->findCharInfo(0x28, 1, 0).alias, QStringLiteral("Enter"));
+}
+
+void tst_MacroManager::loadedMacroOfNoCyclesShowsOne()
+{
+    // Play mode 0 reads back as "PlayType" 1 with "CycleNumber" 0.
+    rig->storeMacro(2, "Zero", bytes({0x0A, 0x00, 0x00, 0x00, 0xC9, 0x00, 0x04, 0x00, 0x00, 0x04}));
+    QVERIFY(rig->readMacroList());
+    QVERIFY(rig->load(0));
+    QCOMPARE(rig->events()->macroPlaybackMode(), 1);
+    QCOMPARE(rig->events()->timesOfCycle(), 1);
+    QVERIFY(!rig->events()->unsaved());
+    // Undo returns to what was loaded.
+    rig->events()->setTimesOfCycle(7);
+    rig->events()->undo();
+    QCOMPARE(rig->events()->timesOfCycle(), 1);
+    QCOMPARE(rig->events()->rowCount(), 3);
 }
 
 void tst_MacroManager::exportWritesOneFilePerMacroInTheFolder()
