@@ -70,8 +70,10 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 46 * panel.s
                 height: 20 * panel.s
+                // The switch follows the model, also through an undo.
+                checkable: false
                 checked: panel.events ? panel.events.ignored : false
-                onClicked: if (panel.events) panel.events.setIgnored(checked)
+                onClicked: if (panel.events) panel.events.setIgnored(!panel.events.ignored)
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
@@ -101,6 +103,12 @@ Rectangle {
             font.pixelSize: 12 * panel.s
             value: panel.events ? panel.events.timesOfCycle : 1
             onValueChanged: if (panel.events && panel.events.timesOfCycle !== value) panel.events.setTimesOfCycle(value)
+            // The arrows set the value themselves; an undo or a loaded macro sets it back.
+            Connections {
+                target: panel.events
+                ignoreUnknownSignals: true
+                function onTimesOfCycleChanged() { cycles.value = panel.events.timesOfCycle }
+            }
             // In the theme's colours, also in the dark one.
             background: Rectangle {
                 radius: 6 * panel.s

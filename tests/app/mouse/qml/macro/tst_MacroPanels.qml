@@ -274,6 +274,27 @@ Item {
             verify(!macroRig.selected(1))
         }
 
+        function test_settingsFollowTheModelThroughUndo() {
+            macroRig.loadMacro(macro([keyEvent(4, 1), keyEvent(4, 0)]))
+            var toggle = findChild(settings, "ignoreToggle")
+            var spin = findChild(settings, "cycleSpinBox")
+            mouseClick(toggle)
+            verify(events.ignored)
+            verify(toggle.checked)
+            spin.increase()
+            compare(events.timesOfCycle, 2)
+            mouseClick(findChild(settings, "toggleRadio"))
+            compare(events.macroPlaybackMode, 2)
+            verify(events.unsaved)
+            mouseClick(findChild(settings, "undoButton"))
+            verify(!events.ignored)
+            verify(!toggle.checked)
+            compare(events.timesOfCycle, 1)
+            compare(spin.value, 1)
+            compare(events.macroPlaybackMode, 1)
+            verify(findChild(settings, "cycleRadio").checked)
+        }
+
         function test_transferCaptionLeftOutWhileAnExportReads() {
             var caption = transferBar.children[0].children[0]
             transferBar.visible = true
