@@ -102,9 +102,9 @@ void MacroInfoModel::append(int id, const QString& name)
     endInsertRows();
 }
 
-int MacroInfoModel::firstFreeMacroId(int maxCount) const
+int MacroInfoModel::firstFreeMacroId(int maxCount, const QSet<int>& reserved) const
 {
-    QSet<int> taken;
+    QSet<int> taken = reserved;
     for (const MacroKeyName& macro : m_macros)
         taken.insert(macro.id);
     for (int candidate = 0; candidate < maxCount; ++candidate) {

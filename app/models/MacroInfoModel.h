@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QSet>
 #include <QVector>
 
 // One macro stored on the device.
@@ -33,8 +34,9 @@ public:
     MacroKeyName get(int index) const;
     void setMacroInfoList(const QVector<MacroKeyName>& list);
     void append(int id, const QString& name);
-    // The lowest id in 0 .. maxCount-1 that no macro holds; -1 when none is free.
-    int firstFreeMacroId(int maxCount) const;
+    // The lowest id in 0 .. maxCount-1 that no macro holds and that is not
+    // `reserved`; -1 when none is free.
+    int firstFreeMacroId(int maxCount, const QSet<int>& reserved = {}) const;
     bool setMacroName(int index, const QString& name);
     // "Macro" and the smallest number from 1 whose name no macro has.
     QString newMacroName() const;

@@ -174,6 +174,18 @@ void MacroModel::modifyAtIndex(int type, const QString& name, int keyCode, bool 
         return;
     }
 
+    if (list.size() == m_macroList.size()) {
+        // The same rows with one or two of them changed: only those are redrawn, so
+        // an edit of a long macro does not rebuild the whole grid.
+        m_macroList = list;
+        recomputeBufferSize();
+        updateCount();
+        applyUnsaved(true);
+        emit dataChanged(this->index(position, 0), this->index(position, 0));
+        if (partner != -1 && partner != index)
+            emit dataChanged(this->index(partner, 0), this->index(partner, 0));
+        return;
+    }
     beginResetModel();
     m_macroList = list;
     recomputeBufferSize();
@@ -300,6 +312,14 @@ void MacroModel::undo()
 
 bool MacroModel::saveMacroList()
 {
+    if (!prepareSave())
+        return false;
+    markSaved();
+    return true;
+}
+
+bool MacroModel::prepareSave()
+{
     if (!m_macroList.isEmpty())
         filterThenUpdateView();
     if (m_usedBufferSize > m_maxMacroBufLen) {
@@ -309,12 +329,16 @@ bool MacroModel::saveMacroList()
                                         PromptDurationMs);
         return false;
     }
+    return true;
+}
+
+void MacroModel::markSaved()
+{
     beginResetModel();
     for (MacroKeyAction& action : m_macroList)
         action.changed = false;
     applyUnsaved(false);
     endResetModel();
-    return true;
 }
 
 void MacroModel::removeLast4Elements()

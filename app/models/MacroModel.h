@@ -89,6 +89,11 @@ public:
     Q_INVOKABLE void clearAll();
     Q_INVOKABLE void undo();
     Q_INVOKABLE bool saveMacroList();
+    // The two halves of saveMacroList, for a save that writes the device between
+    // them: normalise and check the events against the device's buffer (with the
+    // prompt on overflow), then, once the device took them, clear the marks.
+    bool prepareSave();
+    void markSaved();
     Q_INVOKABLE void removeLast4Elements();
     Q_INVOKABLE void filterThenUpdateView();
     Q_INVOKABLE bool pressedAtIndex(int index) const;

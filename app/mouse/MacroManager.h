@@ -5,13 +5,18 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
+#include <QVector>
 #include <QVariantList>
 #include <QVariantMap>
 
 class BaseDevice;
+class ListenHandler;
 class MacroInfoModel;
 class MacroModel;
 class PromptManager;
+class QJsonDocument;
+struct MacroKeyAction;
 
 // The back end of the macro editor: the device's macro list, the macro being
 // edited, recording from the keyboard, and create, save, rename and delete on
@@ -76,14 +81,71 @@ signals:
     void recordEnabledChanged();
     void readyToExportChanged();
 
+public:
+    // The name a macro file gets from its macro's name: no folder separators, no
+    // "..", no control characters and no leading dots; "Macro" + id when nothing
+    // is left.
+    static QString safeFileBaseName(const QString& name, int id);
+    // The folder's path joined with base + suffix, or with "base(n)suffix" for the
+    // first n from 1 whose file does not exist yet.
+    static QString uniqueFilePath(const QString& folder, const QString& base, const QString& suffix);
+    // The keypad keys are named "Num 1" to "Num 0" in place of the table's alias.
+    static QString keyName(int code, const QString& alias);
+
 private:
+    // A Windows code of a key-code table entry, parsed once.
+    struct HookCode
+    {
+        int parts = 0; // 1: virtual key alone, 2: with scan code, 3: with the flags
+        int virtualKey = 0;
+        int scanCode = 0;
+        int downFlags = 0;
+        int upFlags = 0;
+        bool hasUpFlags = false;
+    };
+    struct HookMatcher
+    {
+        KeyCodeInfo entry;
+        QVector<HookCode> codes;
+    };
+
+    void setHookActive(bool on);
+    void onRecordKeyEvent(int type, int code, int scanCode, int state, int flags);
+    void onSingleKeyEvent(int type, int code, int scanCode, int state, int flags);
+    void endCapture();
+    void disconnectCaptures();
+    void setRecording(bool recording);
+    // The delay since the last recorded event, or none before the first one.
+    void recordDelay();
+    qint64 elapsedMs() const;
+    // The entry whose Windows code the hook's event carries; null when none.
+    const KeyCodeInfo* matchHookEvent(int code, int scanCode, int state, int flags) const;
+    void buildHookMatchers();
+    QVector<MacroKeyAction> eventRows(const QVariantList& infoList) const;
+    void saveProfileEntry(const QVariantMap& macro);
+    bool writeMacroFile(const QJsonDocument& document, const QString& name, int id);
+    void prompt(const QString& state, const QString& text);
+    bool isReservedSlot(int id) const;
+
     BaseDevice* m_device = nullptr;
     PromptManager* m_promptManager = nullptr;
     QPointer<MacroInfoModel> m_macroInfoModel;
     QPointer<MacroModel> m_macroModel;
     QHash<QString, KeyCodeInfo> m_keyCodeTable;
+    QVector<HookMatcher> m_hookMatchers;
+    ListenHandler* m_listener = nullptr;
+    bool m_listenerActive = false;
+    QMetaObject::Connection m_listenerRelay;
+    QMetaObject::Connection m_captureReceiver;
+    qint64 m_timerStartNs = 0;
+    qint64 m_lastEventMs = 0;
+    bool m_firstEvent = false;
     bool m_isRecording = false;
+    int m_insertionIndex = 0;
+    bool m_addMode = false;
     int m_currentIndex = -1;
     bool m_recordEnabled = false;
     bool m_readyToExport = false;
+    QString m_exportFolder;
+    QStringList m_exportNames;
 };

@@ -72,3 +72,23 @@ LoginManager* PointerCenter::getLoginManager() const
 {
     return m_loginManager;
 }
+
+void PointerCenter::setInputHook(InputHook* hook)
+{
+    m_inputHook = hook;
+}
+
+InputHook* PointerCenter::inputHook() const
+{
+    return m_inputHook;
+}
+
+void PointerCenter::setFileDialogs(FileDialogs* dialogs)
+{
+    m_fileDialogs = dialogs;
+}
+
+FileDialogs* PointerCenter::fileDialogs() const
+{
+    return m_fileDialogs;
+}

@@ -3,12 +3,14 @@
 #include <QObject>
 
 class ConfigManager;
+class FileDialogs;
+class InputHook;
 class LoginManager;
 class PromptManager;
 
 // The program's one place to find the objects that many managers need and none
 // of them owns: the current device's configuration manager, the prompt manager and
-// the login manager.
+// the login manager; the keyboard hook and the file dialogs of the main window.
 class PointerCenter : public QObject
 {
     Q_OBJECT
@@ -25,6 +27,10 @@ public:
     PromptManager* getPromptManager() const;
     void setLoginManager(LoginManager* loginManager);
     LoginManager* getLoginManager() const;
+    void setInputHook(InputHook* hook);
+    InputHook* inputHook() const;
+    void setFileDialogs(FileDialogs* dialogs);
+    FileDialogs* fileDialogs() const;
 
 private:
     PointerCenter() = default;
@@ -32,4 +38,6 @@ private:
     ConfigManager* m_configManager = nullptr;
     PromptManager* m_promptManager = nullptr;
     LoginManager* m_loginManager = nullptr;
+    InputHook* m_inputHook = nullptr;
+    FileDialogs* m_fileDialogs = nullptr;
 };

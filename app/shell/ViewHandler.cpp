@@ -6,6 +6,8 @@
 #include "ForegroundWindow.h"
 #include "LanguageManager.h"
 #include "LinuxForegroundWindow.h"
+#include "LinuxFileDialogs.h"
+#include "LinuxInputHook.h"
 #include "LinuxPointerSettings.h"
 #include "NameMapping.h"
 #include "PointerCenter.h"
@@ -60,7 +62,12 @@ ViewHandler::ViewHandler(QWindow* parent, const Services& services)
     , m_productSeries(AppConstants::AppEdition)
     , m_foreground(services.foregroundWindow ? services.foregroundWindow : new LinuxForegroundWindow)
     , m_pointerSettings(services.pointerSettings ? services.pointerSettings : new LinuxPointerSettings)
+    , m_inputHook(services.inputHook ? services.inputHook : new LinuxInputHook)
+    , m_fileDialogs(services.fileDialogs ? services.fileDialogs : new LinuxFileDialogs)
 {
+    // The macro managers of the remap pages find them there.
+    PointerCenter::getInstance()->setInputHook(m_inputHook);
+    PointerCenter::getInstance()->setFileDialogs(m_fileDialogs);
     setAppIcon(appIconForEdition(AppConstants::AppEdition));
 
     const QHash<QString, QString> paths{
@@ -170,6 +177,14 @@ ViewHandler::~ViewHandler()
     m_foreground = nullptr;
     delete m_pointerSettings;
     m_pointerSettings = nullptr;
+    if (PointerCenter::getInstance()->inputHook() == m_inputHook)
+        PointerCenter::getInstance()->setInputHook(nullptr);
+    delete m_inputHook;
+    m_inputHook = nullptr;
+    if (PointerCenter::getInstance()->fileDialogs() == m_fileDialogs)
+        PointerCenter::getInstance()->setFileDialogs(nullptr);
+    delete m_fileDialogs;
+    m_fileDialogs = nullptr;
     SettingsStore* settings = m_settings;
     setConfigEngine(nullptr);
     delete settings;
@@ -508,6 +523,8 @@ ThemeManager* ViewHandler::themeManager() const { return m_themeManager; }
 SystemTrayIcon* ViewHandler::trayIcon() const { return m_trayIcon; }
 DeviceListManager* ViewHandler::deviceListManager() const { return m_deviceListManager; }
 PointerSettings* ViewHandler::pointerSettings() const { return m_pointerSettings; }
+InputHook* ViewHandler::inputHook() const { return m_inputHook; }
+FileDialogs* ViewHandler::fileDialogs() const { return m_fileDialogs; }
 QQuickWindow* ViewHandler::tipWindow() const { return m_tipWindow; }
 QQmlComponent* ViewHandler::tipComponent() const { return m_tipComponent; }
 ClockTimer* ViewHandler::tipTimer() const { return m_tipTimer; }

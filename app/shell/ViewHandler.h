@@ -9,7 +9,9 @@
 #include <QVariantMap>
 
 class ClockTimer;
+class FileDialogs;
 class ForegroundWindow;
+class InputHook;
 class LanguageManager;
 class NameMapping;
 class PointerSettings;
@@ -52,6 +54,9 @@ public:
         ForegroundWindow* foregroundWindow = nullptr;
         // The desktop's pointer speed and wheel scrolling, which the mouse parameter page changes.
         PointerSettings* pointerSettings = nullptr;
+        // The keys the macro recorder hears and the dialogs that choose macro files.
+        InputHook* inputHook = nullptr;
+        FileDialogs* fileDialogs = nullptr;
         QString translationsFolder;
         QLocale systemLocale = QLocale::system();
     };
@@ -116,6 +121,8 @@ public:
     SystemTrayIcon* trayIcon() const;
     DeviceListManager* deviceListManager() const;
     PointerSettings* pointerSettings() const;
+    InputHook* inputHook() const;
+    FileDialogs* fileDialogs() const;
     QQuickWindow* tipWindow() const;
     QQmlComponent* tipComponent() const;
     ClockTimer* tipTimer() const;
@@ -213,4 +220,6 @@ private:
     SettingsStore* m_settings = nullptr;
     ForegroundWindow* m_foreground = nullptr;
     PointerSettings* m_pointerSettings = nullptr;
+    InputHook* m_inputHook = nullptr;
+    FileDialogs* m_fileDialogs = nullptr;
 };

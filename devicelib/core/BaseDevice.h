@@ -73,6 +73,10 @@ public:
     void bleBatteryValueChanged(int value);
 
     QString getConnectType();
+    // A macro slot whose data area overlaps the macro name table (slot 0 of the
+    // generic mouse, where both begin at 0x1000): writing it would overwrite the
+    // names, and naming a macro would overwrite its data. No macro is kept there.
+    bool macroSlotHoldsNameTable(int id) const;
     // Service routines for outside tools.
     void testCode();
     void testGetRF();

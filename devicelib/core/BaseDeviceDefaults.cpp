@@ -256,6 +256,19 @@ QString BaseDevice::getConnectType()
     return m_connectType;
 }
 
+bool BaseDevice::macroSlotHoldsNameTable(int id) const
+{
+    // Each name-table entry is 16 bytes, one per macro slot.
+    constexpr qint64 NameEntrySize = 16;
+    if (id < 0 || m_maxMacroBufLen <= 0)
+        return false;
+    const qint64 slotStart = qint64(m_macroDataAddr) + qint64(id) * m_maxMacroBufLen;
+    const qint64 slotEnd = slotStart + m_maxMacroBufLen;
+    const qint64 namesStart = m_macroNameAddr;
+    const qint64 namesEnd = namesStart + NameEntrySize * qMax(m_maxMacroNum, 0);
+    return slotStart < namesEnd && namesStart < slotEnd;
+}
+
 void BaseDevice::setNordicL15UpdateMethod(bool method)
 {
     m_nordicL15UpdateMethod = method;

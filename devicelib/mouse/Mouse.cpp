@@ -1480,6 +1480,10 @@ bool Mouse::setMacro(QVariantMap macro)
         qDebug().noquote().nospace() << "setMacro: no macro slot " << id;
         return false;
     }
+    if (macroSlotHoldsNameTable(id)) {
+        qDebug().noquote().nospace() << "setMacro: slot " << id << " holds the macro names";
+        return false;
+    }
     if (!isOpen("setMacro"))
         return false;
     QMutexLocker lock(m_protocol->exchangeMutex());
@@ -1518,6 +1522,11 @@ bool Mouse::deleteMacro(int id)
 {
     if (!isMacroSlot(id)) {
         qDebug().noquote().nospace() << "deleteMacro: no macro slot " << id;
+        return false;
+    }
+    // Clearing that slot's first piece would wipe the first names of the table.
+    if (macroSlotHoldsNameTable(id)) {
+        qDebug().noquote().nospace() << "deleteMacro: slot " << id << " holds the macro names";
         return false;
     }
     if (!isOpen("deleteMacro"))

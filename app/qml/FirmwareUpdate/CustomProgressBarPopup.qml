@@ -10,7 +10,8 @@ Rectangle {
     property bool errorOccured: false
     property string errorText: ""
     property bool uploading: true
-    property bool macrosReady: true
+    // A macro export reads the mouse's macros under this bar: no profile caption then.
+    property bool macroExportWaiting: false
     signal close()
 
     width: 420 * s
@@ -24,7 +25,7 @@ Rectangle {
         width: parent.width - 40 * bar.s
         spacing: 10 * bar.s
         Text {
-            visible: bar.errorOccured || !bar.macrosReady
+            visible: bar.errorOccured || !bar.macroExportWaiting
             width: parent.width
             elide: Text.ElideRight
             text: bar.errorOccured ? qsTranslate("ConfigureManager", bar.errorText)

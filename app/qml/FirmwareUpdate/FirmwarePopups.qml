@@ -145,6 +145,15 @@ Item {
         anchors.top: parent.top
         anchors.topMargin: 12 * layer.s
         s: layer.s
+        // The macro manager of the selected device: the keyboard's for a keyboard, else the mouse's.
+        readonly property var macroManager: {
+            var keyboard = typeof device_manager_HL !== "undefined" && device_manager_HL
+                           && device_manager_HL.deviceType === 0
+            if (keyboard)
+                return typeof kb_macro_manager !== "undefined" ? kb_macro_manager : null
+            return typeof ms_macro_manager !== "undefined" ? ms_macro_manager : null
+        }
+        macroExportWaiting: macroManager ? macroManager.readyToExport : false
         onClose: visible = false
     }
 

@@ -362,17 +362,29 @@ void tst_MouseMacros::slotsOutsideTheTableAreRefused()
     }
     QCOMPARE(rig.reportCount(), 0);
 
+    // Slot 0's data area is the name table (both begin at 0x1000): a macro there
+    // would overwrite the names and its own name its header, and clearing it would
+    // wipe macro 1's name. It is neither written nor cleared.
+    rig.set(0x1010, QByteArray("One").leftJustified(16, '\0'));
+    QVERIFY(rig.mouse->macroSlotHoldsNameTable(0));
+    QVERIFY(!rig.mouse->macroSlotHoldsNameTable(1));
+    map["ID"] = 0;
+    QVERIFY(!rig.mouse->setMacro(map));
+    QVERIFY(!rig.mouse->deleteMacro(0));
+    QCOMPARE(rig.reportCount(), 0);
+    QCOMPARE(rig.mem(0x1010, 3), QByteArray("One"));
+
     // A macro larger than its slot goes nowhere.
     QVariantList events;
     for (int i = 0; i < 1400; ++i)
         events << key(0x04, i % 2);
     QVariantMap big = macro(events);
-    big["ID"] = 0;
+    big["ID"] = 1;
     big["Name"] = "Big";
     QVERIFY(!rig.mouse->setMacro(big));
     // Slots larger than the encoder's image are not served either.
     rig.mouse->setMaxMacroBufLen(8192);
-    map["ID"] = 0;
+    map["ID"] = 1;
     QVERIFY(!rig.mouse->setMacro(map));
     QCOMPARE(rig.reportCount(), 0);
 }

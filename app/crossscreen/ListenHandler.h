@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class InputHook;
+
+// A listener over the program's keyboard and mouse-button hook (the main window's
+// InputHook): while listening it relays the hook's events as keyToggleEvent.
+// Destroying a listener that still listens stops it.
+class ListenHandler : public QObject
+{
+    Q_OBJECT
+public:
+    // The hook of the main window; `hook` replaces it for this listener.
+    explicit ListenHandler(QObject* parent = nullptr, InputHook* hook = nullptr);
+    ~ListenHandler() override;
+
+    void startListen();
+    void stopListen();
+    bool isListening() const;
+
+signals:
+    void keyToggleEvent(int type, int code, int scanCode, int state, int flags);
+
+private:
+    QPointer<InputHook> m_hook;
+    QMetaObject::Connection m_relay;
+    bool m_listening = false;
+};

@@ -1,0 +1,13 @@
+#include "FakeFileDialogs.h"
+
+QString FakeFileDialogs::existingDirectory(const QString& title, const QString& startFolder)
+{
+    asked.append(title + QLatin1Char('|') + startFolder);
+    return folderAnswers.isEmpty() ? QString() : folderAnswers.takeFirst();
+}
+
+QString FakeFileDialogs::openFileName(const QString& title, const QString& startFolder, const QString& filter)
+{
+    asked.append(title + QLatin1Char('|') + startFolder + QLatin1Char('|') + filter);
+    return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+}

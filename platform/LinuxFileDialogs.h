@@ -1,0 +1,12 @@
+#pragma once
+
+#include "FileDialogs.h"
+
+// Qt's file dialogs (the desktop's own where the platform theme offers them),
+// modal and without a parent window.
+class LinuxFileDialogs : public FileDialogs
+{
+public:
+    QString existingDirectory(const QString& title, const QString& startFolder) override;
+    QString openFileName(const QString& title, const QString& startFolder, const QString& filter) override;
+};
