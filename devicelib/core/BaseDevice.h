@@ -571,6 +571,9 @@ protected:
     quint32 m_customLightModeAddr = 0x1001A000;
     quint32 m_macroDataAddr = 0x10020000;
     quint32 m_macroNameAddr = 0x10030000;
+    // False for mice that keep no macro names (each slot names itself): no slot
+    // then shares its bytes with a name table.
+    bool m_macroNamesInMemory = true;
     quint32 m_dgRfAddr = 0x20;
     quint32 m_chipRegisterAddr = 0x40000;
 

@@ -260,7 +260,7 @@ bool BaseDevice::macroSlotHoldsNameTable(int id) const
 {
     // Each name-table entry is 16 bytes, one per macro slot.
     constexpr qint64 NameEntrySize = 16;
-    if (id < 0 || m_maxMacroBufLen <= 0)
+    if (id < 0 || m_maxMacroBufLen <= 0 || !m_macroNamesInMemory)
         return false;
     const qint64 slotStart = qint64(m_macroDataAddr) + qint64(id) * m_maxMacroBufLen;
     const qint64 slotEnd = slotStart + m_maxMacroBufLen;

@@ -19,6 +19,7 @@ constexpr int MajorByte = 2;
 MouseForNordic52::MouseForNordic52(QString deviceName, QString connectType, QObject* parent)
     : Mouse(deviceName, connectType, parent)
 {
+    m_macroNamesInMemory = false;
 }
 
 MouseForNordic52::~MouseForNordic52() = default;

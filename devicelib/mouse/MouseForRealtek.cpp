@@ -7,6 +7,7 @@
 MouseForRealtek::MouseForRealtek(QString deviceName, QString connectType, QObject* parent)
     : Mouse(deviceName, connectType, parent)
 {
+    m_macroNamesInMemory = false;
 }
 
 MouseForRealtek::~MouseForRealtek() = default;

@@ -105,6 +105,7 @@ MouseForTelink::MouseForTelink(QString deviceName, QString connectType, QObject*
     m_macroDataAddr = m_macroAddr;
     m_maxMacroNum = MacroSlots;
     m_maxMacroBufLen = MacroSlotSize;
+    m_macroNamesInMemory = false;
 }
 
 // ---------------------------------------------------------------------------

@@ -1,7 +1,7 @@
 #pragma once
 
-// The macro manager on a simulated KX9PRO (the generic memory map: names from
-// 0x1000, slot i's data from 0x1000 + i x 0x1000), entered through the program's
+// The macro manager on a simulated KX9 MAX V2 (the Nordic-54 memory map: macro
+// names from 0xFD00, slot i's data from 0x10000 + i x 0x1000), entered through the program's
 // own window, device list and data pipeline. The window is handed the fake
 // keyboard hook and the scripted file dialogs as its platform, so the manager
 // reaches them the way the running program does. Where the remap page publishes
@@ -30,7 +30,7 @@
 #include "PromptManager.h"
 #include "ReadDataHandler.h"
 #include "SimHidBackend.h"
-#include "SimMouse.h"
+#include "SimNordic54Mouse.h"
 #include "ViewHandler.h"
 
 #include <QQmlContext>
@@ -58,12 +58,12 @@ struct ShownPrompt
 class MacroRig
 {
 public:
-    static constexpr quint16 Kx9ProWired = 0x418A;
+    static constexpr quint16 Kx9MaxV2Wired = 0x4B08;
     static constexpr int WaitMs = 5000;
-    static constexpr quint32 NameTable = 0x1000;
+    static constexpr quint32 NameTable = 0xFD00;
     static constexpr quint32 SlotSize = 0x1000;
 
-    static quint32 slotAddress(int id) { return 0x1000 + quint32(id) * SlotSize; }
+    static quint32 slotAddress(int id) { return 0x10000 + quint32(id) * SlotSize; }
     static quint32 nameAddress(int id) { return NameTable + 16 * quint32(id); }
 
     MacroRig()
@@ -73,8 +73,8 @@ public:
         QStandardPaths::setTestModeEnabled(true);
         Clock::install(&clock);
         HidBackend::install(&backend);
-        sim = std::make_shared<SimMouse>(0x24AE, Kx9ProWired, QStringLiteral("SIMKX9PRO"), 0xFF);
-        sim->setProductName(QStringLiteral("SIMKX9PRO"));
+        sim = std::make_shared<SimNordic54Mouse>(0x24AE, Kx9MaxV2Wired, QStringLiteral("SIMKX9MAX"), 0xFF);
+        sim->setProductName(QStringLiteral("SIMKX9MAX"));
         sim->addInterface(1, {0x0E, 0x02});
         backend.addDevice(sim);
 
@@ -199,7 +199,7 @@ public:
 
     FakeClock clock;
     SimHidBackend backend;
-    std::shared_ptr<SimMouse> sim;
+    std::shared_ptr<SimNordic54Mouse> sim;
     FakeInputHook* hook = nullptr; // owned by the window
     FakeFileDialogs* dialogs = nullptr; // owned by the window
     std::unique_ptr<ViewHandler> window;

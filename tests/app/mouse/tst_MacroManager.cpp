@@ -1,4 +1,4 @@
-// The macro manager on a simulated KX9PRO entered through the program's own
+// The macro manager on a simulated KX9 MAX V2 (a Nordic-54 mouse, which keeps macro names) entered through the program's own
 // window and data pipeline: recording from the keyboard hook on the fake clock,
 // single-key capture, create, save, rename and delete checked in the mouse's
 // memory, and macro files exported to and imported from a temporary folder.
@@ -103,7 +103,7 @@ private slots:
 
     void createSaveRenameDelete();
     void failedWritesLeaveTheMacroAsItWas();
-    void slotOfTheNameTableIsNeverOffered();
+    void firstFreeSlotAndTheLimit();
     void bindingParameters();
     void loadedMacroOfNoCyclesShowsOne();
 
@@ -295,16 +295,15 @@ void tst_MacroManager::createSaveRenameDelete()
     QCOMPARE(rig->list()->rowCount(), 0);
     QVERIFY(!rig->manager->recordEnabled());
 
-    // Slot 0's data area is the name table: the first macro goes to slot 1.
+    // The names lie apart from the slots: the first macro goes to slot 0.
     QVERIFY(rig->manager->createMacro());
     QCOMPARE(rig->list()->rowCount(), 1);
-    QCOMPARE(rig->list()->get(0).id, 1);
+    QCOMPARE(rig->list()->get(0).id, 0);
     QCOMPARE(rig->list()->get(0).name, QStringLiteral("Macro1"));
-    QCOMPARE(rig->mem(MacroRig::slotAddress(1), 4), bytes({0x04, 0x00, 0x01, 0x00}));
-    QCOMPARE(rig->mem(MacroRig::nameAddress(1), 16), QByteArray("Macro1").leftJustified(16, '\0'));
-    QCOMPARE(rig->mem(MacroRig::nameAddress(0), 16), QByteArray(16, '\0'));
+    QCOMPARE(rig->mem(MacroRig::slotAddress(0), 4), bytes({0x04, 0x00, 0x01, 0x00}));
+    QCOMPARE(rig->mem(MacroRig::nameAddress(0), 16), QByteArray("Macro1").leftJustified(16, '\0'));
     QVERIFY(rig->manager->recordEnabled());
-    QCOMPARE(profile().value("macro").toArray().first().toObject().value("ID").toInt(), 1);
+    QCOMPARE(profile().value("macro").toArray().first().toObject().value("ID").toInt(), 0);
 
     // Loading, recording A with 100 ms, three cycles, saving.
     QVERIFY(rig->load(0));
@@ -317,10 +316,10 @@ void tst_MacroManager::createSaveRenameDelete()
     rig->events()->setTimesOfCycle(3);
     QSignalSpy changed(rig->manager, &MacroManager::macroChanged);
     QVERIFY(rig->manager->saveMacroAtIndex(0));
-    QCOMPARE(rig->mem(MacroRig::slotAddress(1), 12),
+    QCOMPARE(rig->mem(MacroRig::slotAddress(0), 12),
              bytes({0x0A, 0x00, 0x03, 0x00, 0xC9, 0x00, 0x04, 0x00, 0x00, 0x04, 0x00, 0x00}));
     QCOMPARE(changed.count(), 1);
-    QCOMPARE(changed.first(), (QVariantList{0, 1}));
+    QCOMPARE(changed.first(), (QVariantList{0, 0}));
     QVERIFY(!rig->events()->unsaved());
     QVERIFY(!rig->events()->getMacroListElement(0).changed);
     QCOMPARE(profile().value("macro").toArray().first().toObject().value("CycleNumber").toInt(), 3);
@@ -332,10 +331,10 @@ void tst_MacroManager::createSaveRenameDelete()
     // Rename: the name entry, the row, the signal; blanks are refused before the mouse.
     QSignalSpy renamed(rig->manager, &MacroManager::macroNameChanged);
     rig->manager->setMacroName(0, QStringLiteral("Burst"));
-    QCOMPARE(rig->mem(MacroRig::nameAddress(1), 16), QByteArray("Burst").leftJustified(16, '\0'));
+    QCOMPARE(rig->mem(MacroRig::nameAddress(0), 16), QByteArray("Burst").leftJustified(16, '\0'));
     QCOMPARE(rig->list()->get(0).name, QStringLiteral("Burst"));
     QCOMPARE(renamed.count(), 1);
-    QCOMPARE(renamed.first(), (QVariantList{1, QStringLiteral("Burst")}));
+    QCOMPARE(renamed.first(), (QVariantList{0, QStringLiteral("Burst")}));
     rig->sim->clearWrittenReports();
     rig->manager->setMacroName(0, QStringLiteral("   "));
     QCOMPARE(rig->writeCount(), 0);
@@ -344,8 +343,8 @@ void tst_MacroManager::createSaveRenameDelete()
 
     // Delete: the slot's first piece and the name cleared; the only macro gone.
     rig->manager->deleteMacroInfoAtIndex(0);
-    QCOMPARE(rig->mem(MacroRig::slotAddress(1), 24), QByteArray(24, '\0'));
-    QCOMPARE(rig->mem(MacroRig::nameAddress(1), 16), QByteArray(16, '\0'));
+    QCOMPARE(rig->mem(MacroRig::slotAddress(0), 24), QByteArray(24, '\0'));
+    QCOMPARE(rig->mem(MacroRig::nameAddress(0), 16), QByteArray(16, '\0'));
     QCOMPARE(rig->list()->rowCount(), 0);
     QVERIFY(!rig->manager->recordEnabled());
     rig->manager->deleteMacroInfoAtIndex(0);
@@ -382,7 +381,7 @@ void tst_MacroManager::failedWritesLeaveTheMacroAsItWas()
     rig->manager->setMacroName(0, QStringLiteral("Other"));
     QCOMPARE(rig->lastPrompt(), QStringLiteral("error: Failed to modify macro name"));
     QCOMPARE(rig->list()->get(0).name, QStringLiteral("Kept"));
-    rig->sim->failWritesAt(MacroRig::slotAddress(1));
+    rig->sim->failWritesAt(MacroRig::slotAddress(0));
     QVERIFY(!rig->manager->createMacro());
     QCOMPARE(rig->lastPrompt(), QStringLiteral("normal: Failed to add macro"));
     QCOMPARE(rig->list()->rowCount(), 1);
@@ -392,23 +391,21 @@ void tst_MacroManager::failedWritesLeaveTheMacroAsItWas()
     QCOMPARE(rig->list()->rowCount(), 1);
 }
 
-void tst_MacroManager::slotOfTheNameTableIsNeverOffered()
+void tst_MacroManager::firstFreeSlotAndTheLimit()
 {
-    // A name in entry 0 is the header of slot 0's data: what another program
-    // left there is no macro of ours.
-    rig->sim->setMemory(MacroRig::nameAddress(0), QByteArray("Ghost").leftJustified(16, '\0'));
+    // A macro in slot 2: a new one takes the first free slot, 0, and leaves the
+    // other's name alone.
     rig->storeMacro(2, "Two", bytes({0x04, 0x00, 0x01, 0x00}));
     QVERIFY(rig->readMacroList());
     QCOMPARE(rig->list()->rowCount(), 1);
     QCOMPARE(rig->list()->get(0).id, 2);
     QVERIFY(rig->manager->createMacro());
-    QCOMPARE(rig->list()->get(1).id, 1);
-    QCOMPARE(rig->mem(MacroRig::nameAddress(0), 5), QByteArray("Ghost"));
+    QCOMPARE(rig->list()->get(1).id, 0);
     QCOMPARE(rig->mem(MacroRig::nameAddress(2), 3), QByteArray("Two"));
 
-    // Slots 1 to 11 taken: no room, and nothing written.
+    // Every slot taken: no room, and nothing written.
     QVariantList all;
-    for (int id = 1; id < 12; ++id)
+    for (int id = 0; id < 12; ++id)
         all << QVariantMap{{"ID", id}, {"Name", QStringLiteral("M%1").arg(id)}};
     rig->manager->setMacroInfoList(all);
     rig->sim->clearWrittenReports();

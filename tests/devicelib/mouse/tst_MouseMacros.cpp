@@ -2,8 +2,13 @@
 // trips, pauses and movements), and the macro, name, deletion and multi-macro
 // operations over the simulated mouse.
 
+#include "MouseForNordic52.h"
+#include "MouseForRealtek.h"
+#include "MouseForTelink.h"
 #include "MouseMacroCodec.h"
 #include "MouseTestFixture.h"
+
+#include <memory>
 
 namespace {
 
@@ -373,6 +378,14 @@ void tst_MouseMacros::slotsOutsideTheTableAreRefused()
     QVERIFY(!rig.mouse->deleteMacro(0));
     QCOMPARE(rig.reportCount(), 0);
     QCOMPARE(rig.mem(0x1010, 3), QByteArray("One"));
+    // Mice that keep no macro names (each slot names itself) lose no slot to a
+    // name table that is not there.
+    const std::unique_ptr<BaseDevice> unnamed[] = {
+        std::make_unique<MouseForNordic52>(QStringLiteral("KX9PRO"), QStringLiteral("wired"), nullptr),
+        std::make_unique<MouseForRealtek>(QStringLiteral("KX9PRO 4K"), QStringLiteral("wired"), nullptr),
+        std::make_unique<MouseForTelink>(QStringLiteral("LW760"), QStringLiteral("wired"), nullptr)};
+    for (const auto& mouse : unnamed)
+        QVERIFY2(!mouse->macroSlotHoldsNameTable(0), qPrintable(mouse->metaObject()->className()));
 
     // A macro larger than its slot goes nowhere.
     QVariantList events;
