@@ -1119,7 +1119,13 @@ bool Mouse::setKey(QVariantMap keyMap)
         return false;
     }
     quint8 entry[MouseKeyEntry::Size];
-    switch (MouseKeyEntry::encode(keyType, keyInfo, m_modifierIndex, m_mouseButtonIndex, entry)) {
+    return writeKeyEntry(MouseKeyEntry::encode(keyType, keyInfo, m_modifierIndex, m_mouseButtonIndex, entry),
+                         entry, m_keyTableAddress + quint32(MouseKeyEntry::Size * keyId));
+}
+
+bool Mouse::writeKeyEntry(MouseKeyEntry::Encoding encoding, const quint8* entry, quint32 address)
+{
+    switch (encoding) {
     case MouseKeyEntry::Encoding::Refuse:
         qDebug().noquote() << "setKey MultMacro! Fail";
         return false;
@@ -1132,7 +1138,7 @@ bool Mouse::setKey(QVariantMap keyMap)
         return false;
     QMutexLocker lock(m_protocol->exchangeMutex());
     const QByteArray bytes(reinterpret_cast<const char*>(entry), MouseKeyEntry::Size);
-    if (!writeDeviceMemory(m_keyTableAddress + quint32(MouseKeyEntry::Size * keyId), bytes)) {
+    if (!writeDeviceMemory(address, bytes)) {
         logFail("setKey Fail! ");
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BaseDevice.h"
+#include "MouseKeyEntry.h"
 
 #include <QMap>
 
@@ -153,6 +154,11 @@ protected:
     // False (logged) when the device is not open.
     bool isOpen(const char* operation) const;
     bool isBle() const;
+
+    // Writes the key entry an encoder made (`encoding` is its answer) to
+    // `address`: a refused assignment fails, a skipped one succeeds without a
+    // write. Logs "setKey Fail! " when the write fails.
+    bool writeKeyEntry(MouseKeyEntry::Encoding encoding, const quint8* entry, quint32 address);
 
     // Read-modify-write of one byte of the 4-byte group at `address`: reads the
     // group, keeps the bytes in `keepMask` (bit k: byte k) as read, puts `value`

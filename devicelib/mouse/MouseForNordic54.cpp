@@ -378,25 +378,9 @@ bool MouseForNordic54::setKey(QVariantMap keyMap)
         return false;
     }
     quint8 entry[MouseKeyEntry::Size];
-    switch (MouseKeyEntry::encodeNordic54(keyType, keyId, keyInfo, m_modifierIndex,
-                                          m_mouseButtonIndex, entry)) {
-    case MouseKeyEntry::Encoding::Refuse:
-        qDebug().noquote() << "setKey MultMacro! Fail";
-        return false;
-    case MouseKeyEntry::Encoding::Skip:
-        return true;
-    case MouseKeyEntry::Encoding::Write:
-        break;
-    }
-    if (!isOpen("setKey"))
-        return false;
-    QMutexLocker lock(m_protocol->exchangeMutex());
-    const QByteArray bytes(reinterpret_cast<const char*>(entry), MouseKeyEntry::Size);
-    if (!writeDeviceMemory(m_keyTableAddress + quint32(MouseKeyEntry::Size * keyId), bytes)) {
-        logFail("setKey Fail! ");
-        return false;
-    }
-    return true;
+    return writeKeyEntry(MouseKeyEntry::encodeNordic54(keyType, keyId, keyInfo, m_modifierIndex,
+                                                           m_mouseButtonIndex, entry),
+                         entry, m_keyTableAddress + quint32(MouseKeyEntry::Size * keyId));
 }
 
 ResultMap MouseForNordic54::getKeySupportInfo()

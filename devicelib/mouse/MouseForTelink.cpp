@@ -340,25 +340,9 @@ bool MouseForTelink::writeKey(const QVariantMap& keyMap, MouseKeyEntry::TelinkKe
         return false;
     }
     quint8 entry[MouseKeyEntry::Size];
-    switch (MouseKeyEntry::encodeTelink(keyType, keyInfo, m_modifierIndex, m_mouseButtonIndex, keys,
-                                        entry)) {
-    case MouseKeyEntry::Encoding::Refuse:
-        qDebug().noquote() << "setKey MultMacro! Fail";
-        return false;
-    case MouseKeyEntry::Encoding::Skip:
-        return true;
-    case MouseKeyEntry::Encoding::Write:
-        break;
-    }
-    if (!isOpen("setKey"))
-        return false;
-    QMutexLocker lock(m_protocol->exchangeMutex());
-    const QByteArray bytes(reinterpret_cast<const char*>(entry), MouseKeyEntry::Size);
-    if (!writeDeviceMemory(m_keyAddr + quint32(MouseKeyEntry::Size * keyId), bytes)) {
-        logFail("setKey Fail! ");
-        return false;
-    }
-    return true;
+    return writeKeyEntry(MouseKeyEntry::encodeTelink(keyType, keyInfo, m_modifierIndex, m_mouseButtonIndex,
+                                                         keys, entry),
+                         entry, m_keyAddr + quint32(MouseKeyEntry::Size * keyId));
 }
 
 ResultMap MouseForTelink::getKeyInfoList(QVariantList keyIds, int)
