@@ -167,7 +167,7 @@ void tst_KeyBoardDataHandler::profiles_data()
     QTest::newRow("keyboard") << "Y700diy-98" << "qrc:/Image/Device/Y700diy-98.png" << 2;
     QTest::newRow("headset") << "TZ6" << "qrc:/Image/Device/TZ6.png" << 0;
     QTest::newRow("station: blank becomes -") << "U6 PLUS" << "qrc:/Image/Device/U6 PLUS.png" << 0;
-    QTest::newRow("no profile: own name, defaults") << "LW760" << "qrc:/Image/Device/LW760.png" << 0;
+    QTest::newRow("no profile: own name, defaults") << "LW760AI" << "qrc:/Image/Device/LW760AI.png" << 0;
 }
 
 void tst_KeyBoardDataHandler::profiles()
