@@ -282,6 +282,17 @@ public:
 
     // Reports the mouse received since the last clear.
     int reportsSent() const { return sim->writtenReports().size(); }
+    // Reports other than memory reads since the last clear: the request worker may
+    // read the mouse at any time, a refused function must write nothing.
+    int nonReadReports() const
+    {
+        int count = 0;
+        for (const QByteArray& report : sim->writtenReports()) {
+            if (report.size() <= 2 || quint8(report.at(2)) != SimMemoryDevice::ReadMemory)
+                ++count;
+        }
+        return count;
+    }
     // Memory writes the mouse received since the last clear.
     int memoryWrites() const
     {

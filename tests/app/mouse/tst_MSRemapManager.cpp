@@ -189,7 +189,7 @@ void tst_MSRemapManager::rules()
 
     if (!prompt.isEmpty()) {
         QCOMPARE(lastPromptOf(prompts), prompt);
-        QCOMPARE(rig.reportsSent(), 0);
+        QCOMPARE(rig.nonReadReports(), 0);
         QCOMPARE(rig.entry(button), before);
         QVERIFY(RemapRig::profile().value("key").toArray().isEmpty());
         return;
@@ -281,7 +281,7 @@ void tst_MSRemapManager::unreadableKeyListAppliesNothing()
     rig.sim->clearWrittenReports();
     rig.manager()->setCurrentIndex(rig.row("Middle"));
     rig.manager()->onCharControlClicked(rig.control("A"));
-    QCOMPARE(rig.reportsSent(), 0);
+    QCOMPARE(rig.nonReadReports(), 0);
     QCOMPARE(rig.display("Middle"), QStringLiteral("default|"));
 }
 
