@@ -20,6 +20,7 @@ endforeach()
 # its receiver.
 set(mouse_cafe_nl_tests
     tst_MouseForInternet
+    tst_MouseForInternetNordic54
 )
 foreach(test ${mouse_cafe_nl_tests})
     kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
