@@ -21,6 +21,7 @@ endforeach()
 set(mouse_cafe_nl_tests
     tst_MouseForInternet
     tst_MouseForInternetNordic54
+    tst_MouseForNearLink
 )
 foreach(test ${mouse_cafe_nl_tests})
     kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
