@@ -1,5 +1,8 @@
 #include "SimDongleMouse.h"
 
+#include "SimScenario.h"
+
+#include <QJsonArray>
 #include <QMutexLocker>
 
 namespace {
@@ -171,4 +174,34 @@ bool SimDongleMouse::handleFamilyCommand(const QByteArray& report)
         return true;
     }
     return SimNordic54Mouse::handleFamilyCommand(report);
+}
+
+std::shared_ptr<SimDevice> SimDongleMouse::fromScenario(const QJsonObject& description)
+{
+    auto mouse = std::make_shared<SimDongleMouse>(
+        quint16(SimScenario::number(description.value("vid"), 0x24AE)),
+        quint16(SimScenario::number(description.value("pid"))),
+        description.value("serial").toString(),
+        quint8(SimScenario::number(description.value("prefix"), 0xFF)));
+    for (const QJsonValue& value : description.value("memory").toArray()) {
+        const QJsonObject block = value.toObject();
+        mouse->setMemory(SimScenario::number(block.value("address")),
+                         QByteArray::fromHex(block.value("hex").toString().toLatin1()));
+    }
+    for (const QJsonValue& value : description.value("receiverMemory").toArray()) {
+        const QJsonObject block = value.toObject();
+        mouse->setReceiverMemory(SimScenario::number(block.value("address")),
+                                 QByteArray::fromHex(block.value("hex").toString().toLatin1()));
+    }
+    if (description.contains("firmware"))
+        mouse->setVersion(Query::Device, 0, SimScenario::number(description.value("firmware")), 0);
+    if (description.contains("receiverFirmware"))
+        mouse->setVersion(Query::Receiver, 0,
+                          SimScenario::number(description.value("receiverFirmware")), 0);
+    return mouse;
+}
+
+void SimDongleMouse::registerScenarioFamily()
+{
+    SimScenario::registerFamily(QStringLiteral("donglemouse"), &SimDongleMouse::fromScenario);
 }

@@ -73,6 +73,12 @@ public:
     // Boot-loader entries received, with their mode byte.
     QList<quint8> bootLoaderEntries() const;
 
+    // The scenario family "donglemouse": the entries of "nordic54mouse" (without
+    // "layout") and "receiverMemory", blocks of the receiver's memory as
+    // "address" and "hex".
+    static std::shared_ptr<SimDevice> fromScenario(const QJsonObject& description);
+    static void registerScenarioFamily();
+
 protected:
     bool handleFamilyCommand(const QByteArray& report) override;
 
