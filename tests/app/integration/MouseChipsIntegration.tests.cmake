@@ -10,3 +10,13 @@ kbay_add_test(NAME tst_RunningNordic54Mouse TIMEOUT 300
 set_target_properties(tst_RunningNordic54Mouse PROPERTIES AUTORCC ON)
 target_include_directories(tst_RunningNordic54Mouse PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 set_property(TEST tst_RunningNordic54Mouse APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
+
+# The NearLink mouse in the running program.
+kbay_add_test(NAME tst_RunningNearLinkMouse TIMEOUT 300
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_RunningNearLinkMouse.cpp ${CMAKE_CURRENT_LIST_DIR}/ProgramRig.h
+            ${CMAKE_CURRENT_LIST_DIR}/IntegrationClock.h ${CMAKE_CURRENT_LIST_DIR}/IntegrationClock.cpp
+            ${mousechips_integration_resources}
+    LIBS KBayApp ZorviSim ZorviPlatform LABELS integration mousechips mousechips-cafe-nl)
+set_target_properties(tst_RunningNearLinkMouse PROPERTIES AUTORCC ON)
+target_include_directories(tst_RunningNearLinkMouse PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+set_property(TEST tst_RunningNearLinkMouse APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
