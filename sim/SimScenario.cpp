@@ -1,5 +1,6 @@
 #include "SimScenario.h"
 
+#include "SimDongleMouse.h"
 #include "SimHidBackend.h"
 #include "SimMemoryDevice.h"
 #include "SimMouse.h"
@@ -110,6 +111,7 @@ std::shared_ptr<SimDevice> SimScenario::createDevice(const QJsonObject& descript
         SimMouse::registerScenarioFamily();
         SimTelinkMouse::registerScenarioFamily();
         SimNordic54Mouse::registerScenarioFamily();
+        SimDongleMouse::registerScenarioFamily();
     });
     const QString family = description.value("family").toString("memory");
     Factory factory;

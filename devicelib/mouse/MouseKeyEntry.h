@@ -99,4 +99,21 @@ public:
                                    const QHash<int, int>& modifierBits,
                                    const QHash<int, int>& mouseButtonBits, quint8 entry[Size]);
     static QVariantMap decodeNordic54(int& keyType, quint8 p1, quint8 p2, quint8 p3, int keyId);
+
+    // The entries that the internet-café mice of chip type 9 write: those above,
+    // except that the vertical wheel is FF FF FF FF, the horizontal wheel is the
+    // Nordic-54 form (0C FF flag FF), a combination keeps the modifier mask and
+    // the last key code (02 00 mask code) and the device function is 08 00 03 00.
+    static Encoding encodeCafe(int keyType, int keyId, const QVariantMap& keyInfo,
+                               const QHash<int, int>& modifierBits,
+                               const QHash<int, int>& mouseButtonBits, quint8 entry[Size]);
+
+    // The entries of the NearLink mouse (key ids 0 to 13): the Nordic-54 forms,
+    // with the wheel direction flag the same way round on every key.
+    static constexpr int NearLinkKeyCount = 14;
+    static bool isNearLinkKeyId(int keyId) { return keyId >= 0 && keyId < NearLinkKeyCount; }
+    static Encoding encodeNearLink(int keyType, const QVariantMap& keyInfo,
+                                   const QHash<int, int>& modifierBits,
+                                   const QHash<int, int>& mouseButtonBits, quint8 entry[Size]);
+    static QVariantMap decodeNearLink(int& keyType, quint8 p1, quint8 p2, quint8 p3, int keyId);
 };

@@ -170,3 +170,49 @@ QVariantMap MouseKeyEntry::decodeNordic54(int& keyType, quint8 p1, quint8 p2, qu
         return decode(keyType, p1, p2, p3, keyId);
     }
 }
+
+MouseKeyEntry::Encoding MouseKeyEntry::encodeCafe(int keyType, int keyId,
+                                                  const QVariantMap& keyInfo,
+                                                  const QHash<int, int>& modifierBits,
+                                                  const QHash<int, int>& mouseButtonBits,
+                                                  quint8 entry[Size])
+{
+    switch (keyType) {
+    case TypeHorizontalWheel:
+        return encodeNordic54(keyType, keyId, keyInfo, modifierBits, mouseButtonBits, entry);
+    case TypeModified: {
+        const Encoding encoding = encode(keyType, keyInfo, modifierBits, mouseButtonBits, entry);
+        const QVariantList codes = keyInfo.value(QStringLiteral("KeyCodeList")).toList();
+        entry[3] = codes.isEmpty() ? 0 : quint8(codes.last().toInt());
+        return encoding;
+    }
+    case TypeDeviceFunction: {
+        const Encoding encoding = encode(keyType, keyInfo, modifierBits, mouseButtonBits, entry);
+        entry[0] = DpiFunction;
+        entry[2] = 3;
+        return encoding;
+    }
+    default:
+        return encode(keyType, keyInfo, modifierBits, mouseButtonBits, entry);
+    }
+}
+
+namespace {
+// A key id whose wheel flag reads and writes the usual way round.
+constexpr int PlainWheelKey = -1;
+} // namespace
+
+MouseKeyEntry::Encoding MouseKeyEntry::encodeNearLink(int keyType, const QVariantMap& keyInfo,
+                                                      const QHash<int, int>& modifierBits,
+                                                      const QHash<int, int>& mouseButtonBits,
+                                                      quint8 entry[Size])
+{
+    return encodeNordic54(keyType, PlainWheelKey, keyInfo, modifierBits, mouseButtonBits, entry);
+}
+
+QVariantMap MouseKeyEntry::decodeNearLink(int& keyType, quint8 p1, quint8 p2, quint8 p3,
+                                          int keyId)
+{
+    const bool storedWheel = keyType == VerticalWheel || keyType == HorizontalWheel;
+    return decodeNordic54(keyType, p1, p2, p3, storedWheel ? PlainWheelKey : keyId);
+}

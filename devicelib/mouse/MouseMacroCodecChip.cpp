@@ -78,7 +78,7 @@ bool MouseMacroCodec::encodeChip(const QVariantMap& macro, int slotSize, QByteAr
     // The last record written: its offset (-1: none yet) and size.
     int last = -1;
     int lastSize = 0;
-    // Whether the list's last item was a movement that gave a record or a wheel step.
+    // Whether the last record was a movement or a wheel step with no pause after it.
     bool endsWithMotion = false;
     // Places a record of `size` bytes after the last one; -1 when it does not fit.
     auto place = [&](int size) {
@@ -94,7 +94,10 @@ bool MouseMacroCodec::encodeChip(const QVariantMap& macro, int slotSize, QByteAr
     for (const QVariant& value : items) {
         const QVariantMap item = value.toMap();
         const uint type = item.value(QStringLiteral("Type")).toUInt();
-        endsWithMotion = false;
+        // Only a record or a pause decides how the macro ends: a dropped event
+        // (a movement by 0, an unknown type) leaves the closing word as it was.
+        if (type == EventKey || type == EventMouseButton || type == EventPause)
+            endsWithMotion = false;
         if (type == EventKey || type == EventMouseButton) {
             const int at = place(KeyRecordSize);
             if (at < 0)

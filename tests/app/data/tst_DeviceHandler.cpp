@@ -77,7 +77,8 @@ void tst_DeviceHandler::fourDeviceScenario()
     handler.pollOnce();
     QStringList listed = names(handler.getDeviceInfoList());
     listed.sort();
-    QCOMPARE(listed, (QStringList{"KX7SE", "KX9 MAX V2", "KX9PRO", "LW760", "TZ6", "U6 PLUS", "Y700diy-98"}));
+    QCOMPARE(listed, (QStringList{"KX7SE", "KX7ULTRA NL", "KX9 MAX V2", "KX9PRO", "LW760", "TZ6",
+                                  "U6 PLUS", "Y700diy-98"}));
     QSet<int> types;
     for (const QPointer<DeviceInfo>& record : handler.getDeviceInfoList())
         types.insert(record->getDeviceDataInfo().deviceType);

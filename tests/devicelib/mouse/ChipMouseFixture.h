@@ -68,6 +68,10 @@ public:
     int maxConfigNum() const { return this->m_maxConfigNum; }
     int maxMacroBufLen() const { return this->m_maxMacroBufLen; }
     quint32 configNameAddressOf(int id) const { return this->mouseConfigNameAddress(id); }
+    void setDeviceInfoValue(const QString& key, const QVariant& value)
+    {
+        this->m_deviceInfo.insert(key, value);
+    }
 };
 
 // One memory transfer as the mouse received it.

@@ -15,3 +15,17 @@ foreach(test ${mouse_chip_tests})
                   LIBS ZorviDevice ZorviSim ZorviPlatform LABELS mousechips mousechips-n54)
     target_include_directories(${test} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 endforeach()
+
+# The internet-café mice and the NearLink mouse, over the simulated mouse with
+# its receiver.
+set(mouse_cafe_nl_tests
+    tst_MouseForInternet
+    tst_MouseForInternetNordic54
+    tst_MouseForNearLink
+)
+foreach(test ${mouse_cafe_nl_tests})
+    kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
+                  ${CMAKE_CURRENT_LIST_DIR}/ChipMouseFixture.h
+                  LIBS ZorviDevice ZorviSim ZorviPlatform LABELS mousechips mousechips-cafe-nl)
+    target_include_directories(${test} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+endforeach()
