@@ -1,6 +1,7 @@
 #include "SimScenario.h"
 
 #include "SimHidBackend.h"
+#include "SimKeyboard.h"
 #include "SimMemoryDevice.h"
 #include "SimMouse.h"
 #include "SimNordic54Mouse.h"
@@ -110,6 +111,7 @@ std::shared_ptr<SimDevice> SimScenario::createDevice(const QJsonObject& descript
         SimMouse::registerScenarioFamily();
         SimTelinkMouse::registerScenarioFamily();
         SimNordic54Mouse::registerScenarioFamily();
+        SimKeyboard::registerScenarioFamily();
     });
     const QString family = description.value("family").toString("memory");
     Factory factory;
