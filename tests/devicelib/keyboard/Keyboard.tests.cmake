@@ -2,6 +2,7 @@
 # records, rapid trigger and key travel, the configuration switch.
 set(keyboard_tests
     tst_KeyBoardSettings
+    tst_KeyBoardKeys
 )
 foreach(test ${keyboard_tests})
     kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
