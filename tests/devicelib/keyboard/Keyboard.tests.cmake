@@ -4,6 +4,7 @@ set(keyboard_tests
     tst_KeyBoardSettings
     tst_KeyBoardKeys
     tst_KeyBoardTrigger
+    tst_KeyBoardConfig
 )
 foreach(test ${keyboard_tests})
     kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp

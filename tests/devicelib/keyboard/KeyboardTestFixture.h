@@ -10,6 +10,8 @@
 #include "SimHidBackend.h"
 #include "SimKeyboard.h"
 
+#include <utility>
+
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -28,6 +30,11 @@ public:
     int wasdShakeState() const { return m_wasdShakeState; }
     quint32 address(SettingIndex index) const { return settingAddress(index); }
     quint32 layerAddress(int layer) const { return keyLayerAddress(layer); }
+    BaseProtocol* swapProtocol(BaseProtocol* protocol)
+    {
+        std::swap(protocol, m_protocol);
+        return protocol;
+    }
 };
 
 // One memory transfer as the keyboard received it.
