@@ -280,6 +280,10 @@ bool KeyBoard::setWASDShake(int state)
 
 bool KeyBoard::changeWASDShake()
 {
+    if (!hasProtocol(m_protocol, "changeWASDShake"))
+        return false;
+    // The read and the writes it decides on are one operation.
+    QMutexLocker lock(m_protocol->exchangeMutex());
     const ResultMap shake = getWASDShake();
     const QVariantMap values = shake.value(QStringLiteral("DataMap")).toMap();
     if (code(shake).toInt() != 1 || values.value(QStringLiteral("aShake")).toInt() != 10
