@@ -170,7 +170,8 @@ private:
     ResultMap readWord(const char* operation, int setting, quint32 address,
                        const QString& okMsg, const QString& failMsg,
                        const std::function<QVariantMap(const unsigned char*)>& fields);
-    bool writeKey(const QVariantMap& key, const char* operation);
+    // setKey and setKeyNotCache log the same texts.
+    bool writeKey(const QVariantMap& key);
     bool readTriggerTable(QVariantList* records);
     bool writeTriggerRecord(quint32 address, const QVariantMap& info, bool forceRapidTrigger);
     bool rewriteTriggerRecords(const char* operation, const QVariantList& list,

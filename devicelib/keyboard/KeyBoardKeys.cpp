@@ -334,7 +334,7 @@ void putAction(unsigned char* record, int first, const QVariantMap& action,
 
 // Encodes and writes one key; false with a log line when the request cannot be
 // stored or a write fails.
-bool KeyBoard::writeKey(const QVariantMap& key, const char* operation)
+bool KeyBoard::writeKey(const QVariantMap& key)
 {
     const int keyId = key.value(QStringLiteral("KeyID")).toInt();
     const int layer = key.value(QStringLiteral("LayoutID")).toInt();
@@ -481,7 +481,6 @@ bool KeyBoard::writeKey(const QVariantMap& key, const char* operation)
         : type == 13              ? "setKey RS Fail! "
         : type == 14              ? "setKey SOCD Fail! "
                                   : "setKey Fail! ";
-    Q_UNUSED(operation)
     logWithValue(text, false);
     return false;
 }
@@ -541,7 +540,7 @@ bool KeyBoard::setKey(QVariantMap key)
                                      << " in the key list of layer " << layer << "; nothing written";
         return false;
     }
-    if (!writeKey(key, "setKey"))
+    if (!writeKey(key))
         return false;
     QVariantMap entry = entries.at(position).toMap();
     entry.insert(QStringLiteral("KeyType"), key.value(QStringLiteral("KeyType")).toInt());
@@ -560,5 +559,5 @@ bool KeyBoard::setKeyNotCache(QVariantMap key)
     QMutexLocker lock(m_protocol->exchangeMutex());
     if (!ensureConfiguration("setKeyNotCache"))
         return false;
-    return writeKey(key, "setKeyNotCache");
+    return writeKey(key);
 }

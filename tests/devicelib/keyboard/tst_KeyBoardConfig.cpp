@@ -18,6 +18,7 @@ private slots:
     void refusedIndexesSendNothing();
     void failedSwitchKeepsCurrentConfiguration();
     void missingReadCommandNeverDecodesRequest();
+    void customLightColoursOfChosenPositions();
 };
 
 void tst_KeyBoardConfig::switchMovesEveryConfigurationAddress_data()
@@ -181,6 +182,35 @@ void tst_KeyBoardConfig::missingReadCommandNeverDecodesRequest()
     QCOMPARE(version.value("code").toString(), QStringLiteral("0"));
     QCOMPARE(version.value("msg").toString(), QStringLiteral("获版本信息失败！"));
     keyboard.swapProtocol(nullptr);
+}
+
+// Fault caught: a light read from another mode's block, or a position past the
+// 132 lights answered from beyond the table.
+void tst_KeyBoardConfig::customLightColoursOfChosenPositions()
+{
+    KeyboardRig rig;
+    OPEN_RIG(rig);
+    const quint32 block = 0x1001A000 + 1024;
+    rig.set(block, bytes({1, 2, 3, 9}));
+    rig.set(block + 4 * 5, bytes({0x10, 0x20, 0x30, 0x99}));
+    const ResultMap result = rig.keyboard->getCustomLightModel(1, {5, 5, 0});
+    QCOMPARE(result.value("msg").toString(), QStringLiteral("获取灯效模式详细信息成功！"));
+    const QVariantMap five{{"R", 0x10}, {"G", 0x20}, {"B", 0x30}};
+    QCOMPARE(result.value("DataList").toList(),
+             (QVariantList{five, five, QVariantMap{{"R", 1}, {"G", 2}, {"B", 3}}}));
+    QCOMPARE(rig.reads().size(), 22);
+    QCOMPARE(rig.reads().first().address, block);
+    QCOMPARE(rig.reads().last().address, block + 21 * 24);
+    rig.clear();
+    QCOMPARE(rig.keyboard->getCustomLightModel(0, {}).value("code").toString(), QStringLiteral("1"));
+    QCOMPARE(rig.reads().size(), 22);
+    rig.clear();
+    QCOMPARE(rig.keyboard->getCustomLightModel(0, {132}).value("code").toString(), QStringLiteral("0"));
+    QCOMPARE(rig.reportCount(), 0);
+    rig.sim->failReadsAt(0x1001A000 + 21 * 24);
+    const ResultMap failed = rig.keyboard->getCustomLightModel(0, {1});
+    QCOMPARE(failed.value("code").toString(), QStringLiteral("0"));
+    QVERIFY(failed.value("DataList").toList().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_KeyBoardConfig)
