@@ -58,14 +58,26 @@ bool KeyBoard::writeMemory(quint32 address, const QByteArray& data, int count)
 
 bool KeyBoard::ensureConfiguration(const char* operation)
 {
-    if (m_curConfigId >= 0)
+    if (m_curConfigId >= 0) {
+        // A configuration the keyboard reported by itself is known without a
+        // read, but its addresses may not have been computed yet.
+        if (m_addressConfiguration != m_curConfigId)
+            getCurConfigAdd(m_curConfigId + 1);
         return true;
+    }
     const ResultMap current = getCurConfig();
     if (current.value(QStringLiteral("code")).toString() == QLatin1String("1"))
         return true;
     qDebug().noquote().nospace() << operation
                                  << ": the current configuration could not be read; nothing sent";
     return false;
+}
+
+int KeyBoard::getCurConfigAdd(int configNo)
+{
+    if (configNo >= 1 && configNo <= ConfigRows)
+        m_addressConfiguration = configNo - 1;
+    return BaseDevice::getCurConfigAdd(configNo);
 }
 
 void KeyBoard::dropConfigurationCaches()

@@ -77,6 +77,9 @@ public:
 
     // Configuration switch and lights.
     bool setCurConfig(int index) override;
+    // The device core's address rules; the keyboard notes which configuration
+    // the addresses now belong to.
+    int getCurConfigAdd(int configNo) override;
     ResultMap getCustomLightModel(int mode, QVariantList positions) override;
     using BaseDevice::getCustomLightModel;
 
@@ -159,6 +162,9 @@ protected:
     // The last WASD shake state written to both blocks; -1 for none yet.
     int m_wasdShakeState = -1;
     bool m_rollerKeysRead = false;
+    // The configuration (0 to 3) whose addresses m_settingAddr and the key-layer
+    // addresses hold; -1 while they hold the bare offsets of construction.
+    int m_addressConfiguration = -1;
 
 private:
     // Read-modify-write of one 4-byte settings word: reads `readCount` bytes,

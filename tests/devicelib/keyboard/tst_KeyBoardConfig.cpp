@@ -19,6 +19,7 @@ private slots:
     void failedSwitchKeepsCurrentConfiguration();
     void missingReadCommandNeverDecodesRequest();
     void customLightColoursOfChosenPositions();
+    void reportedConfigurationMovesAddresses();
 };
 
 void tst_KeyBoardConfig::switchMovesEveryConfigurationAddress_data()
@@ -211,6 +212,24 @@ void tst_KeyBoardConfig::customLightColoursOfChosenPositions()
     const ResultMap failed = rig.keyboard->getCustomLightModel(0, {1});
     QCOMPARE(failed.value("code").toString(), QStringLiteral("0"));
     QVERIFY(failed.value("DataList").toList().isEmpty());
+}
+
+// Fault caught: a configuration the keyboard reports by itself taken as known
+// while the addresses still hold the bare offsets, so that the next setting is
+// written into the device's global words.
+void tst_KeyBoardConfig::reportedConfigurationMovesAddresses()
+{
+    KeyboardRig rig;
+    QVERIFY(rig.open());
+    QSignalSpy reported(rig.keyboard.get(), &BaseDevice::emitCustomChange);
+    rig.sim->pushReport(bytes({0x07, 0x01, 0x02, 0, 0, 0, 0, 0, 90}).leftJustified(64, '\0'));
+    QVERIFY(reported.wait(5000));
+    QCOMPARE(rig.keyboard->curConfigId(), 2);
+    rig.clear();
+    QVERIFY(rig.keyboard->setSleepTime(40));
+    QCOMPARE(rig.writes().size(), 1);
+    QCOMPARE(rig.writes().first().address, configBase(2) + 48);
+    QCOMPARE(rig.mem(48, 1), QByteArray(1, '\0'));
 }
 
 QTEST_GUILESS_MAIN(tst_KeyBoardConfig)
