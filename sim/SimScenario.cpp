@@ -2,6 +2,7 @@
 
 #include "SimDongleMouse.h"
 #include "SimHidBackend.h"
+#include "SimKeyboard.h"
 #include "SimMemoryDevice.h"
 #include "SimMouse.h"
 #include "SimNordic54Mouse.h"
@@ -112,6 +113,7 @@ std::shared_ptr<SimDevice> SimScenario::createDevice(const QJsonObject& descript
         SimTelinkMouse::registerScenarioFamily();
         SimNordic54Mouse::registerScenarioFamily();
         SimDongleMouse::registerScenarioFamily();
+        SimKeyboard::registerScenarioFamily();
     });
     const QString family = description.value("family").toString("memory");
     Factory factory;

@@ -1,0 +1,12 @@
+# A keyboard in the program as a user runs it (labels "integration" and
+# "keyboard"): built by the construction path that main uses, on the simulated
+# keyboard.
+file(GLOB_RECURSE keyboard_integration_resources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/app/*.qrc)
+kbay_add_test(NAME tst_RunningKeyboard TIMEOUT 300
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_RunningKeyboard.cpp ${CMAKE_CURRENT_LIST_DIR}/ProgramRig.h
+            ${CMAKE_CURRENT_LIST_DIR}/IntegrationClock.h ${CMAKE_CURRENT_LIST_DIR}/IntegrationClock.cpp
+            ${keyboard_integration_resources}
+    LIBS KBayApp ZorviSim ZorviPlatform LABELS integration keyboard keyboard-family)
+set_target_properties(tst_RunningKeyboard PROPERTIES AUTORCC ON)
+target_include_directories(tst_RunningKeyboard PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+set_property(TEST tst_RunningKeyboard APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
