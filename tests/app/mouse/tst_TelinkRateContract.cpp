@@ -13,6 +13,7 @@
 #include "MouseForTelinkAi.h"
 #include "MsParameterManager.h"
 #include "SimHidBackend.h"
+#include "SimMouse.h"
 #include "SimTelinkMouse.h"
 
 #include <QSignalSpy>
@@ -59,6 +60,8 @@ private slots:
 void tst_TelinkRateContract::pagesShowTheMouseRate_data()
 {
     QTest::addColumn<ContractRow>("row");
+    // The generic mouse, whose report-rate word the chip classes move.
+    QTest::newRow("Mouse") << ContractRow{"KX9PRO", "Mouse", 0x880, {}};
     QTest::newRow("MouseForTelink") << ContractRow{"LW760", "MouseForTelink", 0x630, {}};
     QTest::newRow("MouseForTelinkAi") << ContractRow{"LW760AI", "MouseForTelinkAi", 0x630, {}};
     QTest::newRow("MouseForNearLink21E")
@@ -75,21 +78,31 @@ void tst_TelinkRateContract::pagesShowTheMouseRate()
     Clock::install(&clock);
     SimHidBackend backend;
     HidBackend::install(&backend);
-    auto sim = std::make_shared<SimTelinkMouse>(0x24AE, 0x4500, QStringLiteral("SIMRATE"), 0xFF);
+    std::shared_ptr<SimMemoryDevice> sim;
+    std::shared_ptr<SimTelinkMouse> telink;
+    if (row.className == QLatin1String("Mouse")) {
+        sim = std::make_shared<SimMouse>(0x24AE, 0x418A, QStringLiteral("SIMRATE"), 0xFF);
+    } else {
+        telink = std::make_shared<SimTelinkMouse>(0x24AE, 0x4500, QStringLiteral("SIMRATE"), 0xFF);
+        sim = telink;
+    }
     if (row.model == QLatin1String("LW760 NL"))
-        sim->setCommandCodes(SimTelinkMouse::nearLink21ECodes());
+        telink->setCommandCodes(SimTelinkMouse::nearLink21ECodes());
     if (row.className == QLatin1String("MouseForTelink8373")) {
-        sim->setCommandCodes(SimTelinkMouse::telink8373Codes());
+        telink->setCommandCodes(SimTelinkMouse::telink8373Codes());
         for (const auto& block : SimTelinkMouse::telink8373Memory())
             sim->setMemory(block.first, block.second);
     }
-    // 250 reports per second in the mouse's memory: index 1.
-    sim->setMemory(row.rateAddress, QByteArray::fromHex("0404"));
+    // 250 reports per second in the mouse's memory, in every byte a class may
+    // read it from (the generic mouse keeps the wired code in byte 2): index 1.
+    sim->setMemory(row.rateAddress, QByteArray::fromHex("04040404"));
     sim->addInterface(1, {0x0E, 2});
     backend.addDevice(sim);
     {
         std::unique_ptr<BaseDevice> device;
-        if (row.className == QLatin1String("MouseForTelink"))
+        if (row.className == QLatin1String("Mouse"))
+            device = std::make_unique<Mouse>(row.model, "wired");
+        else if (row.className == QLatin1String("MouseForTelink"))
             device = std::make_unique<MouseForTelink>(row.model, "wired");
         else if (row.className == QLatin1String("MouseForTelinkAi"))
             device = std::make_unique<MouseForTelinkAi>(row.model, "wired");
