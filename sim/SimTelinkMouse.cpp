@@ -14,14 +14,11 @@ constexpr int RequestAddressByte = 1;
 constexpr int RequestDataByte = 5;
 
 // Command codes behind the prefix.
-constexpr quint8 VersionCode = 0xA3;
 constexpr quint8 BatteryCode = 0xAA;
 constexpr quint8 RestoreCode = 0xAD;
 constexpr quint8 HostSwitchCode = 0xAE;
 constexpr quint8 SetLinksCode = 0xAF;
 constexpr quint8 GetLinksCode = 0xB0;
-// The receiver's version command has no prefix: [report id][B0].
-constexpr quint8 ReceiverVersionCode = 0xB0;
 
 // The one-byte commands of Bluetooth LE, and the report id and prefix of the
 // commands that keep their three-byte header there.
@@ -109,6 +106,13 @@ std::shared_ptr<SimDevice> SimTelinkMouse::fromScenario(const QJsonObject& descr
         quint16(SimScenario::number(description.value("pid"))),
         description.value("serial").toString(),
         quint8(SimScenario::number(description.value("prefix"), 0xFF)));
+    if (description.value("codes").toString() == QLatin1String("nearLink21E"))
+        mouse->setCommandCodes(nearLink21ECodes());
+    if (description.value("codes").toString() == QLatin1String("telink8373")) {
+        mouse->setCommandCodes(telink8373Codes());
+        for (const auto& block : telink8373Memory())
+            mouse->setMemory(block.first, block.second);
+    }
     for (const QJsonValue& value : description.value("memory").toArray()) {
         const QJsonObject block = value.toObject();
         mouse->setMemory(SimScenario::number(block.value("address")),
@@ -125,6 +129,61 @@ std::shared_ptr<SimDevice> SimTelinkMouse::fromScenario(const QJsonObject& descr
 void SimTelinkMouse::registerScenarioFamily()
 {
     SimScenario::registerFamily(QStringLiteral("telinkMouse"), &SimTelinkMouse::fromScenario);
+}
+
+SimTelinkMouse::CommandCodes SimTelinkMouse::nearLink21ECodes()
+{
+    CommandCodes codes;
+    codes.read = 0xF6;
+    codes.write = 0xF7;
+    codes.version = 0xF1;
+    codes.receiverVersion[0] = 0xE2;
+    codes.receiverVersion[1] = 0xF1;
+    codes.receiverSecondByte = true;
+    return codes;
+}
+
+SimTelinkMouse::CommandCodes SimTelinkMouse::telink8373Codes()
+{
+    CommandCodes codes;
+    codes.read = 0xA1;
+    codes.write = 0xA2;
+    codes.version = 0xA0;
+    codes.receiverVersion[0] = 0xA7;
+    return codes;
+}
+
+QList<QPair<quint32, QByteArray>> SimTelinkMouse::telink8373Memory()
+{
+    // One block: left, right, middle, back, forward, the DPI cycle, the wheel up
+    // and down (blank), the DPI button at the place of key id 8; 1000 reports and
+    // key scan 4; levels 800 to 4000 with level 2; its name.
+    const auto block = [](int dpiLevel, const QByteArray& name) {
+        QByteArray bytes = raw({0x03, 0x00, 0x01, 0x00, 0x03, 0x00, 0x02, 0x00, 0x03, 0x00, 0x04,
+                                0x00, 0x08, 0x00, 0x01, 0x00, 0x03, 0x00, 0x10, 0x00, 0x03, 0x00,
+                                0x08, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x03,
+                                0x00, 0x08, 0x00});
+        bytes += raw({0x01, 0x04, 0x5A, 0xA5});
+        bytes += raw({0x04, dpiLevel, 0x20, 0x03, 0x40, 0x06, 0x60, 0x09, 0x80, 0x0C, 0xA0, 0x0F,
+                      0x00, 0x00, 0x00, 0x00});
+        bytes += name.leftJustified(16, '\0');
+        return bytes;
+    };
+    return {{Telink8373ConfigWord, raw({0x00, 0x00, 0x00, 0x00})},
+            {Telink8373FirstBlock, block(1, "CFG_TABLE_01")},
+            {Telink8373SecondBlock, block(0, "Office")}};
+}
+
+void SimTelinkMouse::setCommandCodes(const CommandCodes& codes)
+{
+    QMutexLocker lock(&pumpMutex());
+    m_codes = codes;
+}
+
+SimTelinkMouse::CommandCodes SimTelinkMouse::commandCodes() const
+{
+    QMutexLocker lock(&pumpMutex());
+    return m_codes;
 }
 
 void SimTelinkMouse::setVersion(const QByteArray& replyBytes)
@@ -195,13 +254,18 @@ quint8 SimTelinkMouse::statusOf(Query query) const
 bool SimTelinkMouse::handleFamilyCommand(const QByteArray& report)
 {
     Command command = Command::None;
-    if (byteAt(report, PrefixByte) == ReceiverVersionCode) {
+    const quint8 code = byteAt(report, CommandByte);
+    if (byteAt(report, PrefixByte) == m_codes.receiverVersion[0]
+        && (!m_codes.receiverSecondByte || code == m_codes.receiverVersion[1])) {
         command = Command::ReceiverVersion;
     } else if (byteAt(report, PrefixByte) == prefix()) {
-        switch (byteAt(report, CommandByte)) {
-        case ReadMemory: command = Command::Read; break;
-        case WriteMemory: command = Command::Write; break;
-        case VersionCode: command = Command::Version; break;
+        if (code == m_codes.read)
+            command = Command::Read;
+        else if (code == m_codes.write)
+            command = Command::Write;
+        else if (code == m_codes.version)
+            command = Command::Version;
+        switch (command != Command::None ? 0 : code) {
         case BatteryCode: command = Command::Battery; break;
         case RestoreCode: command = Command::Restore; break;
         case HostSwitchCode: command = Command::HostSwitch; break;

@@ -16,6 +16,8 @@
 //   0x600   eleven 4-byte key entries             0x630   report-rate codes
 //   0x638   the DPI block (level byte 0x648)      0x64C   the LE DPI block (0x65C)
 //   0x1000  twelve macro slots of 4096 bytes
+// ("codes": "nearLink21E" in a scenario gives the LW760 NL's command codes,
+// "telink8373" those of the 8373 mice with their image.)
 // It answers, behind [report id][prefix]:
 //   A4/A5   memory read and write (status 1, data from reply byte 4)
 //   A3      the mouse's version: reply bytes 1-4 (V<4>.<3>.<2>.<1>)
@@ -53,8 +55,33 @@ public:
         quint8 index = 0;
     };
 
+    // The codes of the memory and version commands behind the prefix, and the
+    // two bytes of the receiver's version command (behind the report id).
+    struct CommandCodes
+    {
+        quint8 read = SimMemoryDevice::ReadMemory;
+        quint8 write = SimMemoryDevice::WriteMemory;
+        quint8 version = 0xA3;
+        quint8 receiverVersion[2] = {0xB0, 0x00};
+        bool receiverSecondByte = false;
+    };
+    // The "LW760 NL" (NearLink 21E): read F6, write F7, version F1, the
+    // receiver's version E2 F1; through its receiver the prefix is F7.
+    static CommandCodes nearLink21ECodes();
+    static constexpr quint8 NearLink21EWirelessPrefix = 0xF7;
+    // The Telink 8373 mice (chip type 13): read A1, write A2, version A0, the
+    // receiver's version A7; and their image: the configuration word at 12
+    // (configuration 0), configuration blocks of 72 bytes at 16 and 88.
+    static CommandCodes telink8373Codes();
+    static QList<QPair<quint32, QByteArray>> telink8373Memory();
+    static constexpr quint32 Telink8373ConfigWord = 12;
+    static constexpr quint32 Telink8373FirstBlock = 16;
+    static constexpr quint32 Telink8373SecondBlock = 88;
+
     SimTelinkMouse(quint16 vendorId, quint16 productId, const QString& serialNumber,
                    quint8 prefix);
+    void setCommandCodes(const CommandCodes& codes);
+    CommandCodes commandCodes() const;
 
     // The image of a mouse as it leaves the factory, as (address, bytes) blocks.
     static QList<QPair<quint32, QByteArray>> factoryMemory();
@@ -95,6 +122,7 @@ private:
     void restoreFactoryLocked();
     quint8 statusOf(Query query) const;
 
+    CommandCodes m_codes;
     QByteArray m_version = QByteArray::fromHex("07000102");
     QByteArray m_receiverVersion = QByteArray::fromHex("03020001");
     QMap<Query, quint8> m_queryStatus;

@@ -61,10 +61,14 @@ QVariantList MouseDpiTable::decodeLevels(const unsigned char* block, int count)
 }
 
 QByteArray MouseDpiTable::encodeScaled(const QVariantMap& table, int unit,
-                                       const QByteArray& keptBytes)
+                                       const QByteArray& keptBytes, quint16 unusedLevel)
 {
     QByteArray block(ScaledBlockSize, '\0');
     const QVariantList values = table.value(QStringLiteral("DPIListX")).toList();
+    for (int i = int(values.size()); i < MaxLevels; ++i) {
+        block[2 * i] = char(unusedLevel & 0xFF);
+        block[2 * i + 1] = char(unusedLevel >> 8);
+    }
     for (int i = 0; i < MaxLevels && i < values.size(); ++i) {
         const quint16 value = quint16(values.at(i).toUInt() / uint(unit));
         block[2 * i] = char(value & 0xFF);

@@ -37,7 +37,9 @@ public:
     static constexpr int ScaledBlockSize = 20;
     static constexpr int ScaledReadCount = 24;
     static constexpr int KeptBytes = 3;
-    static QByteArray encodeScaled(const QVariantMap& table, int unit, const QByteArray& keptBytes);
+    // `unusedLevel` is the stored value of the levels the list lacks.
+    static QByteArray encodeScaled(const QVariantMap& table, int unit, const QByteArray& keptBytes,
+                                   quint16 unusedLevel = 0);
     // All seven levels of a scaled block, in DPI.
     static QVariantList decodeScaled(const unsigned char* block, int unit);
 

@@ -335,7 +335,7 @@ bool MouseForTelink::writeKey(const QVariantMap& keyMap, MouseKeyEntry::TelinkKe
     const QVariantMap keyInfo = keyMap.value(QStringLiteral("KeyInfo")).toMap();
     // Outside the eleven entries the write would land on the report rate or the
     // DPI block.
-    if (!MouseKeyEntry::isTelinkKeyId(keyId)) {
+    if (!isKeyId(keyId)) {
         qDebug().noquote().nospace() << "setKey: no key " << keyId;
         return false;
     }
@@ -349,7 +349,7 @@ ResultMap MouseForTelink::getKeyInfoList(QVariantList keyIds, int)
 {
     const QString failMsg = QStringLiteral("获取矩阵键值信息失败！");
     for (const QVariant& id : keyIds) {
-        if (!MouseKeyEntry::isTelinkKeyId(id.toInt())) {
+        if (!isKeyId(id.toInt())) {
             qDebug().noquote().nospace() << "getKeyInfoList: no key " << id.toInt();
             return getReturnResults(QStringLiteral("0"), failMsg, QVariantList());
         }
@@ -393,7 +393,7 @@ ResultMap MouseForTelink::getMacroInfo()
     const QString failMsg = QStringLiteral("获取宏信息失败！");
     QVariantList macros;
     // Over Bluetooth LE the slots are not read: the list stays empty.
-    if (!isBle()) {
+    if (!isBle() || m_macroListOverBle) {
         if (!isOpen("getMacroInfo"))
             return getReturnResults(QStringLiteral("0"), failMsg, macros);
         QMutexLocker lock(m_protocol->exchangeMutex());
@@ -430,6 +430,8 @@ ResultMap MouseForTelink::getMacro(int id)
         }
         record->replace(offset, count,
                         QByteArray(reinterpret_cast<const char*>(m_dataBuf + ReplyDataByte), count));
+        if (m_macroReadPauseMs > 0)
+            Clock::current().sleepMs(m_macroReadPauseMs);
         return true;
     };
     QByteArray record(m_maxMacroBufLen, '\0');
@@ -447,8 +449,12 @@ ResultMap MouseForTelink::getMacro(int id)
     if (rest > 0 && !readPiece(MacroPiece * pieces, rest, &record))
         return failureResult(failMsg);
     record.truncate(length);
-    QVariantMap macro = MouseMacroCodec::decode(record, id, MouseMacroCodec::telinkRecord());
-    return macro;
+    return decodeMacroRecord(record, id);
+}
+
+QVariantMap MouseForTelink::decodeMacroRecord(const QByteArray& record, int id)
+{
+    return MouseMacroCodec::decode(record, id, MouseMacroCodec::telinkRecord());
 }
 
 bool MouseForTelink::setMacro(QVariantMap macro)
@@ -462,6 +468,11 @@ bool MouseForTelink::setMacro(QVariantMap macro)
     // Events that do not fit the slot: nothing is written.
     if (!MouseMacroCodec::encode(macro, m_maxMacroBufLen, MouseMacroCodec::telinkRecord(), &record))
         return false;
+    return writeMacroRecord(id, record);
+}
+
+bool MouseForTelink::writeMacroRecord(int id, const QByteArray& record)
+{
     if (!isOpen("setMacro"))
         return false;
     QMutexLocker lock(m_protocol->exchangeMutex());
@@ -526,7 +537,7 @@ ResultMap MouseForTelink::getDPIListInfo()
     return readDpiList(isBle());
 }
 
-bool MouseForTelink::writeDpiList(const QVariantMap& table, bool inPieces)
+bool MouseForTelink::writeDpiList(const QVariantMap& table, bool inPieces, quint16 unusedLevel)
 {
     if (!MouseDpiTable::isValid(table)) {
         qDebug().noquote() << "setDPIListInfo: the mouse holds 1 to 7 levels with the current"
@@ -542,7 +553,7 @@ bool MouseForTelink::writeDpiList(const QVariantMap& table, bool inPieces)
     }
     const QByteArray kept(reinterpret_cast<const char*>(m_dataBuf + ReplyDataByte + 1),
                           MouseDpiTable::KeptBytes);
-    const QByteArray block = MouseDpiTable::encodeScaled(table, DpiUnit, kept);
+    const QByteArray block = MouseDpiTable::encodeScaled(table, DpiUnit, kept, unusedLevel);
     const int piece = inPieces ? DpiPiece : MouseDpiTable::ScaledBlockSize;
     for (int offset = 0; offset < block.size(); offset += piece) {
         if (!writeDeviceMemory(dpiBlockAddress() + quint32(offset), block.mid(offset, piece))) {
@@ -559,18 +570,29 @@ bool MouseForTelink::writeDpiList(const QVariantMap& table, bool inPieces)
 
 ResultMap MouseForTelink::readDpiList(bool inPieces)
 {
+    if (inPieces)
+        return readDpiList({DpiPiece, DpiPiece}, MouseDpiTable::MaxLevels);
+    return readDpiList({MouseDpiTable::ScaledReadCount}, MouseDpiTable::MaxLevels);
+}
+
+ResultMap MouseForTelink::readDpiList(const QList<int>& pieces, int shownLevels)
+{
     const QString failMsg = QStringLiteral("获取DPI信息失败！");
     if (!isOpen("getDPIListInfo"))
         return failureResult(failMsg);
     QMutexLocker lock(m_protocol->exchangeMutex());
     unsigned char block[MouseDpiTable::ScaledReadCount] = {};
-    const int piece = inPieces ? DpiPiece : MouseDpiTable::ScaledReadCount;
-    for (int offset = 0; offset < MouseDpiTable::ScaledReadCount; offset += piece) {
+    int offset = 0;
+    for (int piece : pieces) {
+        piece = qMin(piece, MouseDpiTable::ScaledReadCount - offset);
+        if (piece <= 0)
+            break;
         if (!readDeviceMemory(quint8(piece), dpiBlockAddress() + quint32(offset)))
             return failureResult(failMsg);
         std::memcpy(block + offset, m_dataBuf + ReplyDataByte, size_t(piece));
+        offset += piece;
     }
-    const QVariantList levels = MouseDpiTable::decodeScaled(block, DpiUnit);
+    const QVariantList levels = MouseDpiTable::decodeScaled(block, DpiUnit).mid(0, shownLevels);
     const QVariantMap table{{QStringLiteral("DPIListX"), levels},
                             {QStringLiteral("DPIListY"), levels},
                             {QStringLiteral("CurDpiGear"), block[MouseDpiTable::CurrentLevelByte] + 1},

@@ -66,9 +66,18 @@ public:
 protected:
     // The key entry of one assignment written in the given dialect.
     bool writeKey(const QVariantMap& keyMap, MouseKeyEntry::TelinkKeys keys);
-    // The DPI block moved in one piece or in 12-byte pieces.
-    bool writeDpiList(const QVariantMap& table, bool inPieces);
+    bool isKeyId(int keyId) const { return keyId >= 0 && keyId < m_keyCount; }
+    // The DPI block moved in one piece or in 12-byte pieces; levels the table
+    // lacks are stored as `unusedLevel` (in 50-DPI steps).
+    bool writeDpiList(const QVariantMap& table, bool inPieces, quint16 unusedLevel = 0);
     ResultMap readDpiList(bool inPieces);
+    // The block read as `pieces` (count each, back to back), of which the first
+    // `shownLevels` levels are answered.
+    ResultMap readDpiList(const QList<int>& pieces, int shownLevels);
+    // The stored bytes of a macro slot as the page's macro map.
+    virtual QVariantMap decodeMacroRecord(const QByteArray& record, int id);
+    // Writes a macro record in 24-byte pieces and gives the mouse time to store it.
+    bool writeMacroRecord(int id, const QByteArray& record);
     quint32 dpiBlockAddress() const;
     quint32 dpiLevelAddress() const;
 
@@ -81,6 +90,11 @@ protected:
     quint32 m_rfBufferAddr = 52;
     quint32 m_deviceIdAddr = 35;
     quint32 m_macroAddr = 0x1000;
+    int m_keyCount = MouseKeyEntry::TelinkKeyCount;
+    // Whether the macro slots are listed over Bluetooth LE too.
+    bool m_macroListOverBle = false;
+    // The pause after each macro read, in ms.
+    int m_macroReadPauseMs = 0;
 
 private:
     ResultMap versionResult(const char* operation, const QString& okMsg,

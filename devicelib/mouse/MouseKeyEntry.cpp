@@ -204,6 +204,31 @@ QVariantMap telinkWheelInfo(int keyCode, int vertical, int horizontal)
     return info;
 }
 
+QVariantMap decodeNearLink21EDisabled(int& keyType, quint8 p1, quint8 p2, quint8 p3, int keyId)
+{
+    // A disabled entry with parameters is the wheel the factory put on key ids 7
+    // and 8 (byte 2: 1, 2 or 8); anything else it holds has nothing to show.
+    if (p1 != 0) {
+        keyType = MouseKeyEntry::TypeHorizontalWheel;
+        return {};
+    }
+    if (p2 == 0 && p3 == 0) {
+        keyType = MouseKeyEntry::TypeDisabled;
+        return {{QStringLiteral("KeyCode"), 0}};
+    }
+    const bool wheelCode = p2 == 1 || p2 == 2 || p2 == 8;
+    if (wheelCode && p3 == 0) {
+        if (keyId == TelinkWheelRightKey || keyId == TelinkWheelLeftKey) {
+            keyType = MouseKeyEntry::TypeHorizontalWheel;
+            return telinkWheelInfo(p2, 0, keyId == TelinkWheelRightKey ? WheelBackward : WheelForward);
+        }
+        keyType = MouseKeyEntry::TypeDisabled;
+        return {{QStringLiteral("KeyCode"), 0}};
+    }
+    keyType = MouseKeyEntry::TypeHorizontalWheel;
+    return {};
+}
+
 } // namespace
 
 MouseKeyEntry::Encoding MouseKeyEntry::encodeTelink(int keyType, const QVariantMap& keyInfo,
@@ -233,10 +258,11 @@ MouseKeyEntry::Encoding MouseKeyEntry::encodeTelink(int keyType, const QVariantM
         entry[2] = keyInfo.value(QStringLiteral("HorizontalRoller")).toInt() == WheelForward
             ? TelinkWheelRight
             : TelinkWheelLeft;
-        entry[3] = TelinkHorizontalTail;
+        if (keys != TelinkKeys::NearLink21E)
+            entry[3] = TelinkHorizontalTail;
         return Encoding::Write;
     case TypeButtonFunction:
-        if (keys == TelinkKeys::Standard && quint8(keyCode) == FireButtonCode) {
+        if (keys != TelinkKeys::Ai && quint8(keyCode) == FireButtonCode) {
             entry[0] = MouseButtons;
             entry[2] = FireEntryButtons;
             entry[3] = FireEntryRepeat;
@@ -281,8 +307,12 @@ QVariantMap MouseKeyEntry::decodeTelink(int& keyType, quint8 p1, quint8 p2, quin
     case KeyboardKey:
         // Not a Telink entry: reported under its raw code with nothing to show.
         return {};
+    case Disabled:
+        if (keys == TelinkKeys::NearLink21E)
+            return decodeNearLink21EDisabled(keyType, p1, p2, p3, keyId);
+        return decode(keyType, p1, p2, p3, keyId);
     case MouseButtons:
-        if (keys == TelinkKeys::Standard && p2 == FireEntryButtons && p3 == FireEntryRepeat) {
+        if (keys != TelinkKeys::Ai && p2 == FireEntryButtons && p3 == FireEntryRepeat) {
             keyType = TypeButtonFunction;
             return {{QStringLiteral("KeyCode"), FireButtonCode}};
         }

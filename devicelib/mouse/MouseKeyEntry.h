@@ -58,8 +58,12 @@ public:
     // mouse, the AI functions (0x0D, Type and SubType), where the fire button is
     // an ordinary button function. Key ids 0 to 10; an erased entry (FF FF FF FF)
     // of key ids 7 to 10 reads as the wheel direction that key is.
-    enum class TelinkKeys { Standard, Ai };
+    // The NearLink 21E mouse ("LW760 NL") adds key id 11, keeps its horizontal
+    // wheel entry with a zero last byte, and reads a disabled entry (0x07) whose
+    // byte 2 is 1, 2 or 8 on key ids 7 and 8 as the horizontal wheel.
+    enum class TelinkKeys { Standard, Ai, NearLink21E };
     static constexpr int TelinkKeyCount = 11;
+    static constexpr int NearLink21EKeyCount = 12;
     static constexpr quint8 TelinkVerticalWheel = 0x0B;
     static constexpr quint8 TelinkHorizontalWheel = 0x0C;
     static constexpr quint8 TelinkAiFunction = 0x0D;

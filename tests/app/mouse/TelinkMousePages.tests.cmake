@@ -10,3 +10,9 @@ kbay_add_test(NAME tst_TelinkMousePages TIMEOUT 300
 set_target_properties(tst_TelinkMousePages PROPERTIES AUTORCC ON)
 target_include_directories(tst_TelinkMousePages PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/integration)
 set_property(TEST tst_TelinkMousePages APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
+
+# The report-rate contract of the Telink mouse classes with the performance and
+# parameter page managers.
+kbay_add_test(NAME tst_TelinkRateContract
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_TelinkRateContract.cpp
+    LIBS KBayApp ZorviSim ZorviPlatform LABELS telinkchips telink mouse)

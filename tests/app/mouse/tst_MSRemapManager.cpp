@@ -118,8 +118,10 @@ void tst_MSRemapManager::rules_data()
                                          << QByteArray() << "";
     row("chip 13: light mode switch on a roller") << "W360 Smart" << "Roller forward" << control
                                                   << "Light mode switch" << onlyRoller << QByteArray() << "";
-    row("chip 13: roller back on roller forward") << "W360 Smart" << "Roller forward" << control << "下滚" << ""
-                                                  << QByteArray() << "mouse|Roller back";
+    // Key id 9 of the 8373 mice is their report-rate word: the mouse refuses the
+    // entry and nothing is written there.
+    row("chip 13: roller back on roller forward") << "W360 Smart" << "Roller forward" << control << "下滚"
+                                                  << "error|Failed to set key" << QByteArray() << "";
     row("restore the DIY button of an LW mouse") << "LW760" << "DIY" << int(Source::Restore) << "" << ""
                                                  << QByteArray::fromHex("08000400") << "mouse|DPI cycle-";
     row("restore a button") << "KX9PRO" << "Back" << int(Source::Restore) << "" << ""

@@ -9,6 +9,7 @@
 #include "BleBackend.h"
 #include "FakeClock.h"
 #include "HidBackend.h"
+#include "MouseForNearLink21E.h"
 #include "MouseForTelink.h"
 #include "MouseForTelinkAi.h"
 #include "SimBleBackend.h"
@@ -73,10 +74,15 @@ public:
         : connectType(connectType), bleBackend(clock)
     {
         Clock::install(&clock);
-        const quint8 prefix = connectType == QLatin1String("wired") ? 0xFF : 0xA5;
+        const bool nearLink = model == QLatin1String("LW760 NL");
+        const quint8 prefix = connectType == QLatin1String("wired")
+            ? 0xFF
+            : (nearLink ? SimTelinkMouse::NearLink21EWirelessPrefix : 0xA5);
         sim = std::make_shared<SimTelinkMouse>(0x24AE, connectType == QLatin1String("wired")
                                                            ? 0x4500 : 0x1870,
                                                QStringLiteral("SIMLW760"), prefix);
+        if (nearLink)
+            sim->setCommandCodes(SimTelinkMouse::nearLink21ECodes());
         if (isBle()) {
             BleBackend::install(&bleBackend);
             peripheral = bleBackend.addPeripheral(SimBlePeripheral::makerDevice(
@@ -87,7 +93,11 @@ public:
             sim->addInterface(1, {0x0E, 2});
             hidBackend.addDevice(sim);
         }
-        if (model == QLatin1String("LW760AI")) {
+        if (nearLink) {
+            auto nl = std::make_unique<TelinkProbe<MouseForNearLink21E>>(model, connectType);
+            state = nl.get();
+            mouse = std::move(nl);
+        } else if (model == QLatin1String("LW760AI")) {
             auto ai = std::make_unique<TelinkProbe<MouseForTelinkAi>>(model, connectType);
             state = ai.get();
             mouse = std::move(ai);
@@ -157,9 +167,10 @@ public:
                 if (frame.size() < 8)
                     continue;
                 const quint8 command = quint8(frame.at(2));
-                if (command != SimMemoryDevice::ReadMemory && command != SimMemoryDevice::WriteMemory)
+                const SimTelinkMouse::CommandCodes codes = sim->commandCodes();
+                if (command != codes.read && command != codes.write)
                     continue;
-                write = command == SimMemoryDevice::WriteMemory;
+                write = command == codes.write;
                 at = 3;
             }
             TelinkTransfer t;
