@@ -13,6 +13,11 @@ function(kbay_add_test)
     if(T_GUI)
         set(env "")
     endif()
+    # Under the sanitizers the leak check leaves out what Qt's GUI libraries keep
+    # until the process ends (the offscreen screen, paint engines, picture caches).
+    if(CMAKE_CXX_FLAGS MATCHES "sanitize=address")
+        list(APPEND env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/app/integration/lsan-qt-gui.supp")
+    endif()
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
         ENVIRONMENT "${env}")
 endfunction()

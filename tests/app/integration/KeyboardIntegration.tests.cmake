@@ -10,3 +10,10 @@ kbay_add_test(NAME tst_RunningKeyboard TIMEOUT 300
 set_target_properties(tst_RunningKeyboard PROPERTIES AUTORCC ON)
 target_include_directories(tst_RunningKeyboard PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 set_property(TEST tst_RunningKeyboard APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
+# Under the sanitizers the leak check leaves out what Qt's GUI and QML libraries
+# keep until the process ends; full stacks let it tell those from the program's own.
+if(CMAKE_CXX_FLAGS MATCHES "sanitize=address")
+    set_property(TEST tst_RunningKeyboard APPEND PROPERTY ENVIRONMENT
+        "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:fast_unwind_on_malloc=0:malloc_context_size=16"
+        "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan-qt-gui.supp")
+endif()
