@@ -9,6 +9,7 @@
 #include "MSPerformanceManager.h"
 #include "MouseForNearLink21E.h"
 #include "MouseForTelink.h"
+#include "MouseForTelink3228C.h"
 #include "MouseForTelink8373.h"
 #include "MouseForTelinkAi.h"
 #include "MsParameterManager.h"
@@ -69,6 +70,9 @@ void tst_TelinkRateContract::pagesShowTheMouseRate_data()
     // The 8373 report: byte 2 the level - 1, 7 the rate, 8 the configuration.
     QTest::newRow("MouseForTelink8373")
         << ContractRow{"W180", "MouseForTelink8373", 52, report(0xBC, 2, 7, 2)};
+    // The KX2 TL keeps the generic mouse's report rate in its settings memory;
+    // only its battery goes through the interrupt exchange. It sends no status reports.
+    QTest::newRow("MouseForTelink3228C") << ContractRow{"KX2 TL", "MouseForTelink3228C", 0x880, {}};
 }
 
 void tst_TelinkRateContract::pagesShowTheMouseRate()
@@ -80,7 +84,7 @@ void tst_TelinkRateContract::pagesShowTheMouseRate()
     HidBackend::install(&backend);
     std::shared_ptr<SimMemoryDevice> sim;
     std::shared_ptr<SimTelinkMouse> telink;
-    if (row.className == QLatin1String("Mouse")) {
+    if (row.className == QLatin1String("Mouse") || row.className == QLatin1String("MouseForTelink3228C")) {
         sim = std::make_shared<SimMouse>(0x24AE, 0x418A, QStringLiteral("SIMRATE"), 0xFF);
     } else {
         telink = std::make_shared<SimTelinkMouse>(0x24AE, 0x4500, QStringLiteral("SIMRATE"), 0xFF);
@@ -108,6 +112,8 @@ void tst_TelinkRateContract::pagesShowTheMouseRate()
             device = std::make_unique<MouseForTelinkAi>(row.model, "wired");
         else if (row.className == QLatin1String("MouseForNearLink21E"))
             device = std::make_unique<MouseForNearLink21E>(row.model, "wired");
+        else if (row.className == QLatin1String("MouseForTelink3228C"))
+            device = std::make_unique<MouseForTelink3228C>(row.model, "wired");
         else
             device = std::make_unique<MouseForTelink8373>(row.model, "wired");
         QCOMPARE(QString(device->metaObject()->className()), row.className);
