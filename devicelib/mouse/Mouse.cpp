@@ -1123,6 +1123,16 @@ bool Mouse::setKey(QVariantMap keyMap)
                          entry, m_keyTableAddress + quint32(MouseKeyEntry::Size * keyId));
 }
 
+QVariantMap Mouse::keyListEntry(int id, int keyId, const unsigned char* entry)
+{
+    int keyType = entry[0];
+    const QVariantMap info = parseKeyInfo(keyType, entry[1], entry[2], entry[3], keyId);
+    return QVariantMap{{QStringLiteral("ID"), id},
+                       {QStringLiteral("KeyID"), keyId},
+                       {QStringLiteral("KeyType"), keyType},
+                       {QStringLiteral("KeyInfo"), info}};
+}
+
 bool Mouse::writeKeyEntry(MouseKeyEntry::Encoding encoding, const quint8* entry, quint32 address)
 {
     switch (encoding) {
@@ -1168,12 +1178,7 @@ ResultMap Mouse::getKeyInfoList(QVariantList keyIds, int)
     for (int i = 0; i < keyIds.size(); ++i) {
         const int keyId = keyIds.at(i).toInt();
         const unsigned char* entry = table + MouseKeyEntry::Size * keyId;
-        int keyType = entry[0];
-        const QVariantMap info = parseKeyInfo(keyType, entry[1], entry[2], entry[3], keyId);
-        entries.append(QVariantMap{{QStringLiteral("ID"), i},
-                                   {QStringLiteral("KeyID"), keyId},
-                                   {QStringLiteral("KeyType"), keyType},
-                                   {QStringLiteral("KeyInfo"), info}});
+        entries.append(keyListEntry(i, keyId, entry));
     }
     return getReturnResults(QStringLiteral("1"), QStringLiteral("获取矩阵键值信息成功！"), entries);
 }

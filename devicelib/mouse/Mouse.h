@@ -159,6 +159,9 @@ protected:
     // `address`: a refused assignment fails, a skipped one succeeds without a
     // write. Logs "setKey Fail! " when the write fails.
     bool writeKeyEntry(MouseKeyEntry::Encoding encoding, const quint8* entry, quint32 address);
+    // One element of getKeyInfoList's "DataList": the 4-byte key entry of `keyId`
+    // decoded by the class's parseKeyInfo, as the `id`-th requested key.
+    QVariantMap keyListEntry(int id, int keyId, const unsigned char* entry);
 
     // Read-modify-write of one byte of the 4-byte group at `address`: reads the
     // group, keeps the bytes in `keepMask` (bit k: byte k) as read, puts `value`

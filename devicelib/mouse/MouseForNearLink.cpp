@@ -475,12 +475,7 @@ ResultMap MouseForNearLink::getKeyInfoList(QVariantList keyIds, int)
         if (!MouseKeyEntry::isNearLinkKeyId(keyId))
             continue;
         const unsigned char* entry = table + MouseKeyEntry::Size * keyId;
-        int keyType = entry[0];
-        const QVariantMap info = parseKeyInfo(keyType, entry[1], entry[2], entry[3], keyId);
-        keys.append(QVariantMap{{QStringLiteral("ID"), i},
-                                {QStringLiteral("KeyID"), keyId},
-                                {QStringLiteral("KeyType"), keyType},
-                                {QStringLiteral("KeyInfo"), info}});
+        keys.append(keyListEntry(i, keyId, entry));
     }
     return getReturnResults(QStringLiteral("1"), QStringLiteral("获取矩阵键值信息成功！"), keys);
 }

@@ -521,12 +521,7 @@ ResultMap MouseForTelink8373::getKeyInfoList(QVariantList keyIds, int)
         }
         const auto* entry =
             reinterpret_cast<const unsigned char*>(area.constData()) + keyEntryOffset(keyId);
-        int keyType = entry[0];
-        const QVariantMap info = parseKeyInfo(keyType, entry[1], entry[2], entry[3], keyId);
-        entries.append(QVariantMap{{QStringLiteral("ID"), i},
-                                   {QStringLiteral("KeyID"), keyId},
-                                   {QStringLiteral("KeyType"), keyType},
-                                   {QStringLiteral("KeyInfo"), info}});
+        entries.append(keyListEntry(i, keyId, entry));
     }
     return getReturnResults(QStringLiteral("1"), QStringLiteral("获取矩阵键值信息成功！"), entries);
 }
