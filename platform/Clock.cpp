@@ -27,6 +27,11 @@ bool Clock::waitMs(QWaitCondition& condition, QMutex& mutex, int milliseconds)
     return false;
 }
 
+QDate Clock::currentDate() const
+{
+    return QDate::currentDate();
+}
+
 Clock& Clock::current()
 {
     Clock* clock = installedClock.load(std::memory_order_acquire);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QtGlobal>
 
 class QMutex;
@@ -26,6 +27,9 @@ public:
     // time has passed. The default cannot be woken: it sleeps with the mutex
     // released.
     virtual bool waitMs(QWaitCondition& condition, QMutex& mutex, int milliseconds);
+    // Today's date in the local time zone (production serial numbers carry the
+    // week and the year they were made in). The default asks the system.
+    virtual QDate currentDate() const;
 
     static Clock& current();
     // Installs a clock for the whole process; nullptr restores the system clock.

@@ -1,5 +1,7 @@
 #include "FakeClock.h"
 
+#include <QMutexLocker>
+
 qint64 FakeClock::elapsedNs() const
 {
     return m_nowNs.load();
@@ -38,4 +40,16 @@ void FakeClock::resetWaits()
 {
     m_waitedUs = 0;
     m_waits = 0;
+}
+
+QDate FakeClock::currentDate() const
+{
+    QMutexLocker lock(&m_dateMutex);
+    return m_date.isValid() ? m_date : Clock::currentDate();
+}
+
+void FakeClock::setCurrentDate(const QDate& date)
+{
+    QMutexLocker lock(&m_dateMutex);
+    m_date = date;
 }

@@ -38,3 +38,8 @@ bool SystemClock::waitMs(QWaitCondition& condition, QMutex& mutex, int milliseco
         return false;
     return condition.wait(&mutex, static_cast<unsigned long>(milliseconds));
 }
+
+QDate SystemClock::currentDate() const
+{
+    return QDate::currentDate();
+}

@@ -13,6 +13,7 @@ public:
     void busyWaitUs(qint64 microseconds) override;
     void sleepMs(int milliseconds) override;
     bool waitMs(QWaitCondition& condition, QMutex& mutex, int milliseconds) override;
+    QDate currentDate() const override;
 
 private:
     QElapsedTimer m_timer;

@@ -506,6 +506,15 @@ void SimReceiver::storeRfAddressLocked(quint32 address)
     m_receiverMemory.replace(int(RfAddressMemory), 4, littleEndianBytes32(address));
 }
 
+void SimReceiver::setReceiverMemorySize(int bytes)
+{
+    QMutexLocker lock(&pumpMutex());
+    if (bytes > m_receiverMemory.size())
+        m_receiverMemory.append(QByteArray(bytes - m_receiverMemory.size(), '\0'));
+    else
+        m_receiverMemory.truncate(bytes);
+}
+
 std::shared_ptr<SimReceiver> SimReceiver::createSuccessor(quint16 newPid) const
 {
     auto successor = std::make_shared<SimReceiver>(vendorId(), newPid, m_protocolInfo,

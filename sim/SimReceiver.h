@@ -107,6 +107,9 @@ public:
     QByteArray lastPairingModeReport() const;
     QByteArray receiverMemory(quint32 address, int count) const;
     void setReceiverMemory(quint32 address, const QByteArray& bytes);
+    // Grows (or shrinks) the receiver memory, for chips whose records lie
+    // above the default size (the Telink receivers keep theirs at 0x1A000).
+    void setReceiverMemorySize(int bytes);
     QByteArray deviceMemory(quint32 address, int count) const;
     void setDeviceMemory(quint32 address, const QByteArray& bytes);
     // The receiver that came back after an id change, if any; latest() follows

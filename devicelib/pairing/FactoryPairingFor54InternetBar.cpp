@@ -1,0 +1,428 @@
+#include "FactoryPairingFor54InternetBar.h"
+
+#include "BaseProtocol.h"
+#include "Clock.h"
+#include "UHid.h"
+
+#include <QDebug>
+
+#include <cstring>
+
+namespace {
+
+// The internet-café line of the model table.
+constexpr int CafeLine = 2;
+
+constexpr int MousePair = 0;
+constexpr int ReceiverPair = 1;
+
+constexpr int SearchFailureLimit = 10;
+constexpr int OpenFailureLimit = 3;
+constexpr int SearchRetryMs = 50;
+constexpr int OpenRetryMs = 20;
+constexpr int StepMs = 10;
+constexpr int PhaseMs = 200;
+constexpr int BeforeResetMs = 1000;
+
+constexpr quint16 MemoryReadCommand = 2004;
+constexpr int PayloadHeader = 5;
+constexpr int ReplyDataByte = 4;
+constexpr quint32 PairingFlag = 0x5A;
+
+// Mouse memory.
+constexpr unsigned int MousePidAddress = 0x04;
+constexpr unsigned int WordCopyAddresses[] = {0x4C, 0x50, 0x54};
+constexpr unsigned int DeviceIdAddress = 0x78;
+constexpr int DeviceIdBytes = 4;
+
+// Receiver memory.
+constexpr unsigned int ReceiverRfAddress = 0x20;
+constexpr unsigned int ReceiverFlagAddress = 0x08;
+constexpr unsigned int ReceiverBackupAddress = 0x24;
+constexpr unsigned int NodeInformationAddress = 0x5C;
+struct ReceiverPidCopy
+{
+    unsigned int address;
+    const char* success;
+    const char* failure;
+};
+constexpr ReceiverPidCopy ReceiverPidCopies[] = {
+    {0x04, "[信息] 修改接收器pid one成功", "[错误] 修改接收器pid one失败"},
+    {0x14, "[信息] 修改接收器pid two成功", "[错误] 修改接收器pid two失败"},
+    {0x18, "[信息] 修改接收器pid three成功", "[错误] 修改接收器pid three失败"},
+};
+
+constexpr unsigned char ReceiverMtpMode[] = {0x06, 0xA0, 0x85};
+constexpr unsigned char ReceiverReset[] = {0x06, 0xAC, 0xA7};
+
+std::vector<unsigned char> littleEndian(quint32 value)
+{
+    return {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
+            static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
+}
+
+quint8 rotateLeft2(quint8 value)
+{
+    return quint8((value << 2) | (value >> 6));
+}
+
+} // namespace
+
+FactoryPairingFor54InternetBar::FactoryPairingFor54InternetBar(QObject* parent)
+    : FactoryPairingForRealtek(parent), m_modelTable(DeviceInfoManager::getDeviceInfoTable(CafeLine))
+{
+}
+
+FactoryPairingFor54InternetBar::~FactoryPairingFor54InternetBar()
+{
+    deleteConnection();
+    m_modelTable.clear();
+}
+
+void FactoryPairingFor54InternetBar::run()
+{
+    qDebug() << "start pair";
+    if (m_pairType == MousePair) {
+        emit postMsg(QStringLiteral("[信息] 开始写入设备信息."));
+        qDebug() << "start mouse pair";
+        if (pairingMouseDevice(m_deviceMap)) {
+            emit postMsg(QStringLiteral("[信息] 写入设备信息完成."));
+            emit pairingFinish(true);
+        } else {
+            emit postMsg(QStringLiteral("[错误] 写入设备信息失败."));
+            emit pairingFinish(false);
+        }
+    } else if (m_pairType == ReceiverPair) {
+        emit postMsg(QStringLiteral("[信息] 进入对码模式."));
+        if (pairingDongleDevice(m_dongleMap)) {
+            emit postMsg(QStringLiteral("[信息] 对码完成."));
+            emit pairingFinish(true);
+        } else {
+            emit postMsg(QStringLiteral("[错误] 底座对码失败."));
+            emit pairingFinish(false);
+        }
+    }
+}
+
+bool FactoryPairingFor54InternetBar::pairingMouseDevice(QMap<QString, QVariant> map)
+{
+    m_isRunning = true;
+    const int vid = map.value(QStringLiteral("Vid")).toInt();
+    const int pid = map.value(QStringLiteral("Pid")).toInt();
+    const int iface = map.value(QStringLiteral("Iface")).toInt();
+    const int usage = map.value(QStringLiteral("Usage")).toInt();
+    const int targetPid = map.value(QStringLiteral("tarPid")).toInt();
+    const QString idText = map.value(QStringLiteral("ID")).toString();
+    const QString notFound = QStringLiteral("[错误] 有线设备对码失败,枚举设备失败。");
+
+    if (hasZeroId({vid, pid, targetPid})) {
+        logSearchFailure("getDeviceList fail: ", vid, pid, iface);
+        m_isRunning = false;
+        emit postMsg(notFound);
+        return false;
+    }
+    // The device id is four bytes; a shorter one would leave part of the old id.
+    const QByteArray id = QByteArray::fromHex(idText.toLatin1());
+    if (id.size() < DeviceIdBytes) {
+        emit postMsg(QStringLiteral("[错误] 写入设备ID失败"));
+        return false;
+    }
+
+    int searchFailures = 0;
+    int openFailures = 0;
+    int wordCopyFailures = 0;
+    while (m_isRunning) {
+        replaceConnection(m_deviceMap);
+        const QVariantList found = m_passage->getDeviceList(quint16(vid), quint16(pid), iface,
+                                                            quint16(usage));
+        if (found.size() != 1) {
+            if (searchFailures > SearchFailureLimit) {
+                logSearchFailure("getDeviceList fail: ", vid, pid, iface);
+                m_isRunning = false;
+                emit postMsg(notFound);
+                return false;
+            }
+            pause(SearchRetryMs);
+            ++searchFailures;
+            continue;
+        }
+        const QString path = found.first().toMap().value(QStringLiteral("path")).toString();
+        if (!m_passage->openDevicePath(path)) {
+            if (openFailures <= OpenFailureLimit) {
+                ++openFailures;
+                pause(OpenRetryMs);
+                searchFailures = 0;
+                continue;
+            }
+            qDebug() << "openSingleDevice fail." << path;
+            emit postMsg(QStringLiteral("[错误] 有线设备对码失败，打开设备失败。"));
+            m_isRunning = false;
+            return false;
+        }
+
+        // Word copy: the word at 0x4C goes to 0x4C, 0x50 and 0x54 with its
+        // first byte at least 1 and its second byte cleared. Only a read that
+        // the mouse answered counts; a table without the read skips the copy.
+        std::memset(m_dataBuf, 0, sizeof m_dataBuf);
+        m_dataBuf[0] = 8;
+        putLittleEndian32(m_dataBuf + 1, WordCopyAddresses[0]);
+        const bool canRead = !m_protocol->commandHeader(MemoryReadCommand).isEmpty();
+        const bool read = canRead && m_protocol->getDeviceMemory(m_dataBuf, PayloadHeader);
+        qDebug() << "getDeviceMemory m_dataBuf";
+        if (read) {
+            const unsigned char b0 = m_dataBuf[ReplyDataByte] ? m_dataBuf[ReplyDataByte] : 1;
+            const std::vector<unsigned char> word{b0, 0, m_dataBuf[ReplyDataByte + 2],
+                                                  m_dataBuf[ReplyDataByte + 3]};
+            bool copied = true;
+            for (const unsigned int address : WordCopyAddresses) {
+                if (!writeDeviceMemory(address, word)) {
+                    copied = false;
+                    break;
+                }
+            }
+            if (!copied) {
+                if (++wordCopyFailures >= WordCopyFailureLimit) {
+                    m_isRunning = false;
+                    emit postMsg(QStringLiteral("[错误] 写入已配对的接收器信息失败"));
+                    return false;
+                }
+                searchFailures = 0;
+                continue;
+            }
+        }
+
+        // The device id as a 32-bit number, little-endian.
+        const std::vector<unsigned char> idBytes{
+            static_cast<unsigned char>(id.at(3)), static_cast<unsigned char>(id.at(2)),
+            static_cast<unsigned char>(id.at(1)), static_cast<unsigned char>(id.at(0))};
+        if (!writeDeviceMemory(DeviceIdAddress, idBytes)) {
+            emit postMsg(QStringLiteral("[错误] 写入设备ID失败"));
+            return false;
+        }
+        emit postMsg(QStringLiteral("[信息] 写入设备ID成功 ") + idText);
+        pause(StepMs);
+
+        if (m_deviceMap.value(QStringLiteral("DeviceName")).toString().contains(QLatin1String("ACE"))) {
+            setKeyType(0);
+            setRollerType(1);
+        } else {
+            setKeyType(1);
+            setRollerType(0);
+        }
+
+        if (!writeDeviceMemory(MousePidAddress, littleEndian(quint32(targetPid)))) {
+            emit postMsg(QStringLiteral("[错误] 修改pid失败"));
+            return false;
+        }
+        postPidChanged(pid, targetPid);
+        pause(PhaseMs);
+
+        if (!m_protocol->resetDevice()) {
+            emit postMsg(QStringLiteral("[错误] 有线设备重启失败。"));
+            return false;
+        }
+        deleteConnection();
+        pause(PhaseMs);
+        m_isRunning = false;
+        m_reloading = true;
+    }
+    return true;
+}
+
+bool FactoryPairingFor54InternetBar::pairingDongleDevice(QMap<QString, QVariant> map)
+{
+    const int vid = map.value(QStringLiteral("Vid")).toInt();
+    const int pid = map.value(QStringLiteral("Pid")).toInt();
+    const int iface = map.value(QStringLiteral("Iface")).toInt();
+    const int usage = map.value(QStringLiteral("Usage")).toInt();
+    const int targetPid = map.value(QStringLiteral("tarPid")).toInt();
+
+    replaceConnection(m_dongleMap);
+    const QVariantList found = hasZeroId({vid, pid, targetPid})
+        ? QVariantList()
+        : m_passage->getDeviceList(quint16(vid), quint16(pid), iface, quint16(usage));
+    if (found.isEmpty()) {
+        emit postMsg(QStringLiteral("[错误] 未发现接收器!"));
+        return false;
+    }
+    // A receiver that does not open fails at the MTP step.
+    m_passage->openDevicePath(found.first().toMap().value(QStringLiteral("path")).toString());
+    pause(StepMs);
+
+    std::memset(m_dataBuf, 0, sizeof m_dataBuf);
+    std::memcpy(m_dataBuf, ReceiverMtpMode, sizeof ReceiverMtpMode);
+    if (!m_protocol->sendAndReceive(m_dataBuf, m_dataBuf, sizeof ReceiverMtpMode, true)) {
+        emit postMsg(QStringLiteral("[错误] 进入MTP模式失败!"));
+        return false;
+    }
+    pause(PhaseMs);
+
+    if (!writeDongleMemory(ReceiverRfAddress, littleEndian(m_rfAddress))) {
+        emit postMsg(QStringLiteral("[错误] 写入rf地址失败"));
+        return false;
+    }
+    emit postMsg(QStringLiteral("[信息] 写入rf地址成功"));
+    pause(StepMs);
+    if (!writeDongleMemory(ReceiverFlagAddress, littleEndian(PairingFlag))) {
+        emit postMsg(QStringLiteral("[错误] 修改接收器pid失败"));
+        return false;
+    }
+    pause(StepMs);
+    std::vector<unsigned char> backup;
+    for (int copy = 0; copy < 2; ++copy) {
+        const std::vector<unsigned char> flag = littleEndian(PairingFlag);
+        const std::vector<unsigned char> address = littleEndian(m_rfAddress);
+        backup.insert(backup.end(), flag.begin(), flag.end());
+        backup.insert(backup.end(), address.begin(), address.end());
+    }
+    if (!writeDongleMemory(ReceiverBackupAddress, backup)) {
+        emit postMsg(QStringLiteral("[错误] 写入rf备份地址失败"));
+        return false;
+    }
+    emit postMsg(QStringLiteral("[信息] 写入rf备份地址成功"));
+    pause(StepMs);
+
+    std::memset(m_dataBuf, 0, sizeof m_dataBuf);
+    m_dataBuf[0] = 4;
+    putLittleEndian32(m_dataBuf + 1, NodeInformationAddress);
+    putLittleEndian32(m_dataBuf + PayloadHeader, serialNumber());
+    if (!m_protocol->setDgMemory(m_dataBuf, PayloadHeader + 4)) {
+        emit postMsg(QStringLiteral("[错误] 写入节点信息失败!"));
+        return false;
+    }
+    emit postMsg(QStringLiteral("[信息] 写入节点信息成功"));
+
+    if (targetPid != pid) {
+        for (const ReceiverPidCopy& copy : ReceiverPidCopies) {
+            if (!writeDongleMemory(copy.address, littleEndian(quint32(targetPid)))) {
+                emit postMsg(QString::fromUtf8(copy.failure));
+                return false;
+            }
+            emit postMsg(QString::fromUtf8(copy.success));
+            pause(PhaseMs);
+        }
+    }
+    postPidChanged(pid, targetPid);
+    pause(BeforeResetMs);
+
+    std::memset(m_dataBuf, 0, sizeof m_dataBuf);
+    std::memcpy(m_dataBuf, ReceiverReset, sizeof ReceiverReset);
+    if (!m_protocol->writeCommand(m_dataBuf, sizeof ReceiverReset)) {
+        emit postMsg(QStringLiteral("[错误] 接收器复位失败!"));
+        return false;
+    }
+    pause(PhaseMs);
+    emit postMsg(QStringLiteral("[信息] 接收器复位完成"));
+    m_reloading = true;
+    return true;
+}
+
+void FactoryPairingFor54InternetBar::setPairType(int type)
+{
+    m_pairType = type;
+}
+
+void FactoryPairingFor54InternetBar::setReloading(bool reloading)
+{
+    m_reloading = reloading;
+}
+
+bool FactoryPairingFor54InternetBar::getReloading() const
+{
+    return m_reloading;
+}
+
+void FactoryPairingFor54InternetBar::initSerinalNumberItem(int first, int second,
+                                                           unsigned long sequence)
+{
+    const QDate yearDate = Clock::current().currentDate();
+    const QDate weekDate = Clock::current().currentDate();
+    const int yearCode = ((yearDate.year() % 100) % 23) & 0x0F;
+    m_serialNumberItem.sequence = quint16(sequence & 0xFFFF);
+    m_serialNumberItem.week = quint8(((second & 0x03) << 6) | (weekDate.weekNumber() & 0x3F));
+    m_serialNumberItem.code = quint8(((first & 0x0F) << 4) | yearCode);
+}
+
+quint32 FactoryPairingFor54InternetBar::serialNumber() const
+{
+    return (quint32(m_serialNumberItem.code) << 24)
+        | (quint32(rotateLeft2(m_serialNumberItem.week)) << 16) | m_serialNumberItem.sequence;
+}
+
+void FactoryPairingFor54InternetBar::getSerinalNumber(QString& text)
+{
+    text = QStringLiteral("%1").arg(serialNumber(), 8, 16, QLatin1Char('0')).toUpper();
+}
+
+bool FactoryPairingFor54InternetBar::setKeyType(int value)
+{
+    return writeTypeByte(m_keyTypeAddr, value, "setKeyType Fail! ");
+}
+
+bool FactoryPairingFor54InternetBar::setRollerType(int value)
+{
+    return writeTypeByte(m_rollerTypeAddr, value, "setRollerType Fail! ");
+}
+
+bool FactoryPairingFor54InternetBar::setSendPackageType(int value)
+{
+    return writeTypeByte(m_sendPackageTypeAddr, value, "setSendPackageType Fail! ");
+}
+
+bool FactoryPairingFor54InternetBar::writeDeviceMemory(unsigned int address,
+                                                       const std::vector<unsigned char>& data)
+{
+    return writeMemory(MemoryTarget::Device, address, data);
+}
+
+bool FactoryPairingFor54InternetBar::writeDongleMemory(unsigned int address,
+                                                       const std::vector<unsigned char>& data)
+{
+    return writeMemory(MemoryTarget::Receiver, address, data);
+}
+
+QString FactoryPairingFor54InternetBar::getMouseSensorCode()
+{
+    return querySensorCode();
+}
+
+QStringList FactoryPairingFor54InternetBar::extract54InternetBarMsModels()
+{
+    QStringList names;
+    for (auto it = m_modelTable.cbegin(); it != m_modelTable.cend(); ++it) {
+        const DeviceModelRecord& record = it.value();
+        if ((record.chipType == 11 || record.chipType == 6) && record.deviceType == 1)
+            names.append(it.key());
+    }
+    return names;
+}
+
+QStringList FactoryPairingFor54InternetBar::extract54InternetBarDgModels()
+{
+    QStringList names;
+    for (auto it = m_modelTable.cbegin(); it != m_modelTable.cend(); ++it) {
+        const DeviceModelRecord& record = it.value();
+        if (record.chipType == 11 && record.deviceType == 5)
+            names.append(it.key());
+    }
+    qDebug() << "result: " << names;
+    return names;
+}
+
+int FactoryPairingFor54InternetBar::getMsPidFromDeviceName(QString name)
+{
+    const auto it = m_modelTable.constFind(name);
+    return it == m_modelTable.constEnd() ? 0 : int(it->productId);
+}
+
+int FactoryPairingFor54InternetBar::getChipTypeByDeviceName(QString name)
+{
+    const auto it = m_modelTable.constFind(name);
+    return it == m_modelTable.constEnd() ? -1 : int(it->chipType);
+}
+
+int FactoryPairingFor54InternetBar::getDgPidFromDeviceName(QString name)
+{
+    const auto it = m_modelTable.constFind(name);
+    return it == m_modelTable.constEnd() ? 0 : int(it->wirelessProductId);
+}

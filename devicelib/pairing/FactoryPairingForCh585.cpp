@@ -1,0 +1,185 @@
+#include "FactoryPairingForCh585.h"
+
+#include "BaseProtocol.h"
+#include "UHid.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int MainLine = 1;
+constexpr int Ch585ChipType = 8;
+constexpr int KeyboardType = 0;
+
+constexpr int SearchFailureLimit = 10;
+constexpr int OpenFailureLimit = 3;
+constexpr int SearchRetryMs = 50;
+constexpr int OpenRetryMs = 20;
+constexpr int RecordWriteMs = 10;
+constexpr int PhaseMs = 200;
+
+constexpr quint32 PairingFlag = 0x5A;
+constexpr int PayloadHeader = 5;
+constexpr std::size_t MemoryBufferSize = 128;
+
+// CH585 device memory.
+constexpr unsigned int FlagAddress = 0x0C;
+constexpr unsigned int RfAddress = 0x10;
+constexpr unsigned int BackupAddress = 0x14;
+constexpr unsigned int ReceiverCountAddress = 0x24;
+constexpr unsigned int FirstSlot = 0x80;
+constexpr int Slots = 5;
+
+} // namespace
+
+FactoryPairingForCh585::FactoryPairingForCh585(QObject* parent)
+    : FactoryPairingFor54(parent), m_modelTable(DeviceInfoManager::getDeviceInfoTable(MainLine))
+{
+}
+
+FactoryPairingForCh585::~FactoryPairingForCh585()
+{
+    deleteConnection();
+    m_modelTable.clear();
+}
+
+bool FactoryPairingForCh585::setDeviceRF(QVariantMap deviceMap)
+{
+    m_isRunning = true;
+    const int vid = deviceMap.value(QStringLiteral("Vid")).toInt();
+    const int pid = deviceMap.value(QStringLiteral("Pid")).toInt();
+    const int iface = deviceMap.value(QStringLiteral("Iface")).toInt();
+    const int usage = deviceMap.value(QStringLiteral("Usage")).toInt();
+    const QString notFound = QStringLiteral("[错误] 有线设备对码失败,枚举设备失败。");
+    if (hasZeroId({vid, pid})) {
+        logSearchFailure("getDeviceList fail: ", vid, pid, iface);
+        m_isRunning = false;
+        emit postMsg(notFound);
+        return false;
+    }
+
+    int searchFailures = 0;
+    int openFailures = 0;
+    while (m_isRunning) {
+        replaceConnection(m_deviceMap);
+        const QVariantList found = m_passage->getDeviceList(quint16(vid), quint16(pid), iface,
+                                                            quint16(usage));
+        if (found.size() != 1) {
+            if (searchFailures > SearchFailureLimit) {
+                logSearchFailure("getDeviceList fail: ", vid, pid, iface);
+                m_isRunning = false;
+                emit postMsg(notFound);
+                return false;
+            }
+            pause(SearchRetryMs);
+            ++searchFailures;
+            continue;
+        }
+        const QString path = found.first().toMap().value(QStringLiteral("path")).toString();
+        if (!m_passage->openDevicePath(path)) {
+            if (openFailures <= OpenFailureLimit) {
+                ++openFailures;
+                pause(OpenRetryMs);
+                searchFailures = 0;
+                continue;
+            }
+            qDebug() << "openSingleDevice fail." << path;
+            emit postMsg(QStringLiteral("[错误] 有线设备对码失败，打开设备失败。"));
+            m_isRunning = false;
+            return false;
+        }
+        if (!updateDeviceRFAddress(m_rfAddress)) {
+            qDebug() << "updateDeviceRFAddress fail:" << m_rfAddress;
+            emit postMsg(QStringLiteral("[错误] 有线设备对码失败，修改rf失败。"));
+            m_isRunning = false;
+            return false;
+        }
+        pause(PhaseMs);
+        if (!m_protocol->resetDevice()) {
+            emit postMsg(QStringLiteral("[错误] 有线设备重启失败。"));
+            return false;
+        }
+        qDebug() << "updateDeviceRFAddress rfAddress:" << m_rfAddress;
+        deleteConnection();
+        pause(PhaseMs);
+        m_isRunning = false;
+        openFailures = 0;
+    }
+    return true;
+}
+
+bool FactoryPairingForCh585::updateDeviceRFAddress(unsigned int rfAddress)
+{
+    if (!writeDeviceMemory(FlagAddress, littleEndian(PairingFlag))) {
+        emit postMsg(QStringLiteral("[错误] 修改rf失败"));
+        return false;
+    }
+    pause(RecordWriteMs);
+    if (!writeDeviceMemory(RfAddress, littleEndian(rfAddress))) {
+        emit postMsg(QStringLiteral("[错误] 修改rf失败"));
+        return false;
+    }
+    emit postMsg(QStringLiteral("[信息] 写入rf地址成功"));
+    pause(RecordWriteMs);
+    if (!writeDeviceMemory(BackupAddress, flagAndAddress(rfAddress, 2))) {
+        emit postMsg(QStringLiteral("[错误] 修改rf失败"));
+        return false;
+    }
+    emit postMsg(QStringLiteral("[信息] 写入rf备份地址成功"));
+    pause(RecordWriteMs);
+    return writePairedReceiverRecord(ReceiverCountAddress, FirstSlot, Slots, rfAddress, true);
+}
+
+bool FactoryPairingForCh585::writeDeviceMemory(unsigned int address,
+                                               const std::vector<unsigned char>& data)
+{
+    if (!m_protocol)
+        return false;
+    unsigned char buffer[MemoryBufferSize] = {};
+    const std::size_t length = std::min<std::size_t>(PayloadHeader + data.size(),
+                                                     MemoryBufferSize);
+    buffer[0] = static_cast<unsigned char>(data.size());
+    putLittleEndian32(buffer + 1, address);
+    if (length > PayloadHeader)
+        std::memcpy(buffer + PayloadHeader, data.data(), length - PayloadHeader);
+    // Command 2023: the CH585 devices take it as their memory write.
+    const bool written = m_protocol->setModuleMemory(buffer, uint8_t(length & 0xFF));
+    if (!written)
+        qDebug().nospace() << "writeDeviceMemory Fail! addr=" << address;
+    return written;
+}
+
+QStringList FactoryPairingForCh585::extractCh585KeyboardModels()
+{
+    return modelNames(m_modelTable, [](const QString&, const DeviceModelRecord& record) {
+        return record.chipType == Ch585ChipType && record.deviceType == KeyboardType;
+    });
+}
+
+QStringList FactoryPairingForCh585::extractNordic54MouseModels()
+{
+    return modelNames(m_modelTable, [](const QString&, const DeviceModelRecord& record) {
+        return record.chipType == 6 || record.chipType == 3;
+    });
+}
+
+int FactoryPairingForCh585::getDevicePidFromDeviceName(QString name)
+{
+    const DeviceModelRecord* record = findModel(m_modelTable, name);
+    return record ? record->productId : 0;
+}
+
+int FactoryPairingForCh585::getChipTypeByDeviceName(QString name)
+{
+    const DeviceModelRecord* record = findModel(m_modelTable, name);
+    return record ? int(record->chipType) : -1;
+}
+
+int FactoryPairingForCh585::getDgPidFromDeviceName(QString name)
+{
+    const DeviceModelRecord* record = findModel(m_modelTable, name);
+    return record ? record->wirelessProductId : 0;
+}

@@ -1,0 +1,4 @@
+# Production-line pairing and test modes on the simulated wired devices and
+# receivers.
+kbay_add_test(NAME tst_FactoryPairing SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_FactoryPairing.cpp
+    LIBS ZorviDevice ZorviSim ZorviPlatform LABELS production)
