@@ -2,3 +2,5 @@
 # receivers.
 kbay_add_test(NAME tst_FactoryPairing SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_FactoryPairing.cpp
     LIBS ZorviDevice ZorviSim ZorviPlatform LABELS production)
+kbay_add_test(NAME tst_FactoryPairingCafe SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_FactoryPairingCafe.cpp
+    LIBS ZorviDevice ZorviSim ZorviPlatform LABELS production)
