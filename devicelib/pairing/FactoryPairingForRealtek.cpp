@@ -227,6 +227,9 @@ bool FactoryPairingForRealtek::setDongleRF(QVariantMap dongleMap)
         const QVariantList atTarget = m_passage->getDeviceList(quint16(vid), quint16(targetPid),
                                                                iface, quint16(usage));
         if (atTarget.size() != 1) {
+            // The open at the old id does not count once the receiver is lost:
+            // a receiver that refused its new id must not end as a success.
+            result = false;
             if (searchFailures > SearchFailureLimit) {
                 logSearchFailure("getDeviceList fail: ", vid, targetPid, iface);
                 post(notFound);

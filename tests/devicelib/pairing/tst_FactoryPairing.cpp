@@ -109,6 +109,7 @@ private slots:
     void nordicKeyAndRollerTypes_data();
     void nordicKeyAndRollerTypes();
     void nordicFailures();
+    void nordicMouseRetries();
     void nordicSensorCode();
     void telinkChecksumAndAddress();
     void telinkReceiverRecord_data();
@@ -290,6 +291,23 @@ void tst_FactoryPairing::realtekFailures()
         if (QByteArray(c.name) == "receiver refuses the record")
             QCOMPARE(receiver->resetCount(), 1);
     }
+
+    // A receiver that never takes its new id: every pass asks again, and the
+    // search under the new id gives up after twelve tries 200 ms apart.
+    ProductionRig rig;
+    rig.plugMouse(0x4400);
+    auto receiver = rig.plugReceiver(0x1250, ProductionRig::protocolInfo(
+                                                 QStringLiteral("KX9Air HSDM"), QStringLiteral("wired"), 1, 0));
+    receiver->setPidChangeStatus(0, false);
+    FactoryPairingForRealtek pairing;
+    pairing.SetParameters(realtekDevice(0x4400), realtekReceiver(0x1250, 0x1200), Rf);
+    ToolRecorder tool;
+    tool.connectTo(&pairing);
+    QCOMPARE(rig.runToEnd(pairing, tool), QList<bool>{false});
+    QCOMPARE(receiver->pidChangeRequests(), 12);
+    QCOMPARE(rig.clock.count(200), 12 + 1);
+    QCOMPARE(tool.lines().mid(1), (QStringList{QStringLiteral("[错误] Dongle对码失败，枚举失败。"),
+                                               QStringLiteral("[错误] 接收器对码失败.")}));
 }
 
 void tst_FactoryPairing::nordicWritesMouseAndReceiver_data()
@@ -435,6 +453,31 @@ void tst_FactoryPairing::nordicFailures()
         QCOMPARE(rig.clock.count(4000), 1);
         // No reset of a receiver whose pid write failed.
         QVERIFY2(receiver->resetCount() == 0, c.name);
+    }
+}
+
+// The mouse step's retries: twelve searches 50 ms apart, five opens 20 ms
+// apart, each open after a fresh search.
+void tst_FactoryPairing::nordicMouseRetries()
+{
+    for (const bool present : {false, true}) {
+        ProductionRig rig;
+        auto mouse = rig.plugMouse(0x4621);
+        auto receiver = rig.plugReceiver(0x1421, nordicReceiverInfo());
+        if (present)
+            mouse->refuseOpen(mouse->commandPath());
+        else
+            mouse->unplug();
+        FactoryPairingFor54 pairing;
+        pairing.SetParameters(nordicMouse(QStringLiteral("KX3S MAX"), 6, 0), nordicReceiver(0x1421, 0x1422), Rf);
+        ToolRecorder tool;
+        tool.connectTo(&pairing);
+        QCOMPARE(rig.runToEnd(pairing, tool), QList<bool>{false});
+        QCOMPARE(tool.lines().at(1), present ? QStringLiteral("[错误] 有线设备对码失败，打开设备失败。")
+                                            : QStringLiteral("[错误] 有线设备对码失败,枚举设备失败。"));
+        QCOMPARE(rig.clock.count(50), present ? 0 : 11);
+        QCOMPARE(rig.clock.count(20), present ? 4 : 0);
+        QVERIFY(receiver->writtenReports().isEmpty());
     }
 }
 
@@ -619,6 +662,89 @@ void tst_FactoryPairing::modelListsAndLookups()
     };
     for (const auto& l : lookups)
         QVERIFY2(l.value == l.expected, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(l.name)).arg(l.value, 0, 16)));
+    // The product ids of every nRF54-class mouse and its receiver.
+    const struct
+    {
+        const char* name;
+        int pid;
+        int wirelessPid;
+    } models[] = {
+    {"KX0", 0x4610, 0x1410},
+    {"KX0 MAX", 0x4620, 0x1420},
+    {"KX0Air MAX", 0x46A1, 0x14A1},
+    {"KX1", 0x4615, 0x1415},
+    {"KX1 MAX", 0x4644, 0x1444},
+    {"KX1S V2", 0x466A, 0x146A},
+    {"KX2", 0x4622, 0x1422},
+    {"KX2 MAX", 0x4623, 0x1423},
+    {"KX2 V2", 0x4668, 0x1468},
+    {"KX2K MAX", 0x46A4, 0x14A4},
+    {"KX2S V2", 0x465D, 0x145D},
+    {"KX3", 0x4612, 0x1412},
+    {"KX3 PRO V2", 0x46A5, 0x14A5},
+    {"KX3 V2", 0x4662, 0x1462},
+    {"KX3MAX", 0x4617, 0x1417},
+    {"KX3S", 0x4611, 0x1411},
+    {"KX3S MAX", 0x4621, 0x1421},
+    {"KX3S PRO V2", 0x46A6, 0x14A6},
+    {"KX3S V2", 0x4664, 0x1464},
+    {"KX3SAir MAX", 0x46A2, 0x14A2},
+    {"KX4 V2", 0x465B, 0x145B},
+    {"KX6", 0x4651, 0x1451},
+    {"KX6 MAX", 0x4652, 0x1452},
+    {"KX7", 0x4613, 0x1413},
+    {"KX7 PRO V2", 0x46A7, 0x14A7},
+    {"KX7 V2", 0x4660, 0x1460},
+    {"KX7MAX", 0x4616, 0x1416},
+    {"KX7S PRO V2", 0x46A8, 0x14A8},
+    {"KX7S V2", 0x4659, 0x1459},
+    {"KX8 V2", 0x466C, 0x146C},
+    {"KX9", 0x4614, 0x1414},
+    {"KX9 PRO V2", 0x46A9, 0x14A9},
+    {"KX9 V2", 0x4666, 0x1466},
+    {"KX9MAX", 0x4618, 0x1418},
+    {"KX9S PRO V2", 0x46AA, 0x14AA},
+    {"KX9S V2", 0x4653, 0x1453},
+    {"KXL15Mouse", 0x4427, 0x1410},
+    {"KXL15MouseAir", 0x46A0, 0x1410},
+    {"KXL15MouseNew", 0x4680, 0x1410},
+    {"KX0 MAX MASTER", 0x464A, 0x144A},
+    {"KX0Air MAX MASTER V2", 0x4647, 0x1447},
+    {"KX2Air MAX MASTER V2", 0x4649, 0x1449},
+    {"KX3 MAX MASTER V2", 0x466D, 0x146D},
+    {"KX3S MAX MASTER", 0x464B, 0x144B},
+    {"KX3S MAX MASTER V2", 0x466E, 0x146E},
+    {"KX3SAir MAX MASTER V2", 0x4648, 0x1448},
+    {"KX7 MAX MASTER V2", 0x4670, 0x1470},
+    {"KX7S MAX MASTER V2", 0x4671, 0x1471},
+    {"KX9 MAX MASTER V2", 0x4673, 0x1473},
+    {"KX9S MAX MASTER V2", 0x4674, 0x1474},
+    {"KXH20Mouse", 0x4629, 0x1429},
+    {"KX1S MAX V2", 0x4B0A, 0x1B0A},
+    {"KX2 MAX V2", 0x4B09, 0x1B09},
+    {"KX2S MAX V2", 0x4B04, 0x1B04},
+    {"KX3 MAX V2", 0x4B06, 0x1B06},
+    {"KX3Air MAX V2", 0x4B0C, 0x1B0C},
+    {"KX3S MAX V2", 0x4B07, 0x1B07},
+    {"KX3SAir MAX V2", 0x4B0D, 0x1B0D},
+    {"KX4 MAX V2", 0x4B03, 0x1B03},
+    {"KX7 MAX V2", 0x4B05, 0x1B05},
+    {"KX7Air MAX V2", 0x4B0E, 0x1B0E},
+    {"KX7S MAX V2", 0x4B02, 0x1B02},
+    {"KX7SAir MAX V2", 0x4B0F, 0x1B0F},
+    {"KX8 MAX V2", 0x4B0B, 0x1B0B},
+    {"KX9 MAX V2", 0x4B08, 0x1B08},
+    {"KX9Air MAX V2", 0x4B10, 0x1B10},
+    {"KX9S MAX V2", 0x4B01, 0x1B01},
+    {"KX9SAir MAX V2", 0x4B11, 0x1B11},
+    {"KXLM20Mouse", 0x4B00, 0x1B00},
+
+    };
+    for (const auto& model : models) {
+        const QString name = QString::fromLatin1(model.name);
+        QVERIFY2(nordic.getMsPidFromDeviceName(name) == model.pid, model.name);
+        QVERIFY2(nordic.getDgPidFromDeviceName(name) == model.wirelessPid, model.name);
+    }
     // A miss adds no row.
     QCOMPARE(ch585.extractNordic54MouseModels().size(), 51);
 }
