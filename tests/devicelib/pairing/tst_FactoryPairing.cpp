@@ -149,6 +149,13 @@ void tst_FactoryPairing::virtualSlotsAndMetaObjects()
         {"Cafe setRollerType", slotOf(&FactoryPairingFor54InternetBar::setRollerType), 20},
         {"Cafe setSendPackageType", slotOf(&FactoryPairingFor54InternetBar::setSendPackageType), 21},
         {"Telink updateDongleRFAddress", slotOf(&FactoryPairingForTelink::updateDongleRFAddress), 17},
+        {"Telink SetParameters", slotOf(&FactoryPairingForTelink::SetParameters), 13},
+        {"Ch584 writeDongleMemory", slotOf(&FactoryPairingForCh584::writeDongleMemory), 23},
+        {"Ch585 updateDeviceRFAddress", slotOf(&FactoryPairingForCh585::updateDeviceRFAddress), 16},
+        {"NearLink run", slotOf(&FactoryPairingForNearLink::run), RunSlot},
+        {"test mode writeDongleMemory", slotOf(&DeviceTestModeFor54::writeDongleMemory), 23},
+        {"test mode ChangePid", slotOf(&DeviceTestModeFor54::ChangePid), 18},
+        {"Cafe ChangePid", slotOf(&FactoryPairingFor54InternetBar::ChangePid), 18},
     };
     for (const auto& entry : slots_)
         QVERIFY2(entry.slot == entry.expected,
