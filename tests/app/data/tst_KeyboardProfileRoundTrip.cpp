@@ -16,14 +16,18 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace {
 
 const QString Model = QStringLiteral("Y700diy-98");
 constexpr quint16 Y700diy98Wired = 0x4805;
 
-// The keyboard class reads and writes its lights and macros once the keyboard
-// family has them; until then this keyboard leaves them out of its support map,
-// so that a full read covers what the keyboard does hold.
+// A keyboard class that cannot read a group it claims (lights and macros before
+// the keyboard family has them) would end every full read with an error; this
+// keyboard leaves such groups out of its support map, so that the round trips
+// cover every group the keyboard class does hold, and take the lights and
+// macros in as soon as it reads them.
 class ProfileKeyboard : public KeyBoard
 {
 public:
@@ -32,8 +36,17 @@ public:
     {
         ResultMap result = KeyBoard::getSupportParameterInfo();
         QVariantMap flags = result.value(QStringLiteral("DataMap")).toMap();
-        for (const char* flag : {"supCurLightModel", "supTrendLightModeInfo", "supCustomLight", "supMacro"})
-            flags.insert(QLatin1String(flag), false);
+        const QList<QPair<const char*, std::function<ResultMap()>>> probes = {
+            {"supCurLightModel", [this] { return getCurLightModel(); }},
+            {"supTrendLightModeInfo", [this] { return getTrendLightModelInfo(); }},
+            {"supCustomLight", [this] { return getCustomLightModelInfo(); }},
+            {"supMacro", [this] { return getMacroInfo(); }},
+        };
+        for (const auto& probe : probes) {
+            if (flags.value(QLatin1String(probe.first)).toBool()
+                && probe.second().value(QStringLiteral("code")).toString() == QLatin1String("0"))
+                flags.insert(QLatin1String(probe.first), false);
+        }
         result.insert(QStringLiteral("DataMap"), flags);
         return result;
     }
