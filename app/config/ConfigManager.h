@@ -64,6 +64,8 @@ protected:
     // The current profile file when it is this manager's; a null document when
     // this manager never loaded a profile.
     QJsonDocument readOwnProfile();
+    // True once loadConfigFile ran for this manager.
+    bool hasChosenProfile() const { return m_profileChosen; }
 
     QString deviceName;
     int chipType = 0;

@@ -2,6 +2,7 @@
 
 #include "ConfigManager.h"
 #include "DeviceConfigEngine.h"
+#include "KbConfigManager.h"
 #include "MsConfigManager.h"
 
 PointerCenter* PointerCenter::getInstance()
@@ -30,10 +31,7 @@ void PointerCenter::createConfigManager(int deviceType, const QString& deviceNam
     if (deviceType == 1) {
         manager = new MsConfigManager(deviceName, chipType, this);
     } else if (deviceType == 0) {
-        // Keyboards have no profile converter yet, so a keyboard is selected
-        // without a configuration manager and keeps no local profile. The
-        // keyboard converter takes this branch when it is written.
-        qInfo("Keyboards keep no local profile yet: %s has no configuration manager", qPrintable(deviceName));
+        manager = new KbConfigManager(deviceName, chipType, this);
     }
     if (!manager)
         return;

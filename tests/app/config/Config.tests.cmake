@@ -10,3 +10,6 @@ target_compile_definitions(tst_ConfigEngine PRIVATE
 kbay_add_test(NAME tst_DeviceConfigEngine SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_DeviceConfigEngine.cpp LIBS KBayApp LABELS config)
 kbay_add_test(NAME tst_MouseProfile SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_MouseProfile.cpp LIBS KBayApp LABELS config)
 kbay_add_test(NAME tst_MsConfigManager SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_MsConfigManager.cpp LIBS KBayApp LABELS config)
+# The keyboard profile: the manager's saves, loaders and read-out on their own.
+kbay_add_test(NAME tst_KbConfigManager SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KbConfigManager.cpp
+              ${CMAKE_CURRENT_LIST_DIR}/KeyboardProfileTestSupport.h LIBS KBayApp LABELS config kbprofile)

@@ -18,3 +18,10 @@ foreach(test ${pipeline_tests})
     target_include_directories(${test} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 endforeach()
 target_compile_definitions(tst_DeviceHandler PRIVATE KBAY_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+
+# Keyboard profiles through the pipeline on simulated keyboards.
+kbay_add_test(NAME tst_KeyboardProfileRoundTrip SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KeyboardProfileRoundTrip.cpp
+              ${CMAKE_CURRENT_LIST_DIR}/PipelineRig.h ${PROJECT_SOURCE_DIR}/app/devices/DeviceProfile.qrc
+              LIBS KBayApp ZorviSim ZorviPlatform LABELS pipeline kbprofile)
+set_target_properties(tst_KeyboardProfileRoundTrip PROPERTIES AUTORCC ON)
+target_include_directories(tst_KeyboardProfileRoundTrip PRIVATE ${CMAKE_CURRENT_LIST_DIR})

@@ -6,9 +6,11 @@
 #include "DeviceRequestQueue.h"
 #include "DevicesTestRig.h"
 #include "Edition.h"
+#include "KbConfigManager.h"
 #include "MQuickView.h"
 #include "PageManagerTable.h"
 #include "PointerCenter.h"
+#include "SimKeyboard.h"
 
 #include <QQmlContext>
 #include <QSignalSpy>
@@ -141,7 +143,12 @@ void tst_DeviceManager::init()
 {
     m_rig = std::make_unique<DevicesTestRig>();
     m_rig->plug(DevicesTestRig::Kx9ProWired, "MOUSE");
-    m_rig->plug(DevicesTestRig::Y700diy98Wired, "KEYBOARD", 2);
+    // The keyboard answers its configuration reads: entering it selects its profile.
+    auto keyboard = std::make_shared<SimKeyboard>(0x24AE, DevicesTestRig::Y700diy98Wired, QStringLiteral("KEYBOARD"),
+                                                  DevicesTestRig::WiredPrefix, SimKeyboard::Options());
+    keyboard->setProductName(QStringLiteral("KEYBOARD"));
+    keyboard->addInterface(2, {0x0E, 0x02});
+    m_rig->backend.addDevice(keyboard);
     m_rig->plug(DevicesTestRig::Nqr8PlusStation, "STATION");
     m_view = std::make_unique<MQuickView>(0, 0);
     m_source = std::make_unique<CountingSource>(1);
@@ -216,6 +223,8 @@ void tst_DeviceManager::keyboardReplacesMouse()
     // The mouse name is not published again.
     QCOMPARE(m_view->rootContext()->contextProperty("ms_dpi_manager").value<QObject*>(), nullptr);
     QCOMPARE(m_manager->deviceType(), 0);
+    // A keyboard gets the keyboard profile converter.
+    QVERIFY(qobject_cast<KbConfigManager*>(PointerCenter::getInstance()->getConfigManager()));
 }
 
 void tst_DeviceManager::sameDeviceTwiceKeepsOneSet()
