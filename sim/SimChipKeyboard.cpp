@@ -1,5 +1,8 @@
 #include "SimChipKeyboard.h"
 
+#include "SimScenario.h"
+
+#include <QJsonArray>
 #include <QMutexLocker>
 
 namespace {
@@ -165,4 +168,37 @@ SimChipKeyboard::aiSerialResponder(quint32 serial, quint8 status, const QList<QB
         answer.replace(3, 4, le32(serial));
         return before + QList<QByteArray>{answer};
     };
+}
+
+std::shared_ptr<SimDevice> SimChipKeyboard::fromScenario(const QJsonObject& description)
+{
+    Options options;
+    options.analog = description.value("analog").toBool(false);
+    if (description.contains("firmware"))
+        options.firmware = qint32(SimScenario::number(description.value("firmware")));
+    auto keyboard = std::make_shared<SimChipKeyboard>(
+        quint16(SimScenario::number(description.value("vid"), 0x24AE)),
+        quint16(SimScenario::number(description.value("pid"))),
+        description.value("serial").toString(),
+        quint8(SimScenario::number(description.value("prefix"), 0xFF)), options,
+        description.value("telink").toBool(false) ? telinkCodes() : Codes());
+    for (const QJsonValue& value : description.value("memory").toArray()) {
+        const QJsonObject block = value.toObject();
+        keyboard->setMemory(SimScenario::number(block.value("address")),
+                            QByteArray::fromHex(block.value("hex").toString().toLatin1()));
+    }
+    for (const QJsonValue& value : description.value("versions").toArray()) {
+        const QJsonObject version = value.toObject();
+        keyboard->setVersionAnswer(version.value("query").toString() == QLatin1String("receiver")
+                                       ? Query::Receiver
+                                       : Query::Keyboard,
+                                   quint8(SimScenario::number(version.value("selector"))),
+                                   QByteArray::fromHex(version.value("hex").toString().toLatin1()));
+    }
+    return keyboard;
+}
+
+void SimChipKeyboard::registerScenarioFamily()
+{
+    SimScenario::registerFamily(QStringLiteral("chipkeyboard"), &SimChipKeyboard::fromScenario);
 }

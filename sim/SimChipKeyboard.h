@@ -93,6 +93,12 @@ public:
     static std::function<QList<QByteArray>(const QByteArray&)>
     aiSerialResponder(quint32 serial, quint8 status, const QList<QByteArray>& before = {});
 
+    // The scenario family "chipkeyboard": the fields of the family "keyboard",
+    // "telink" (true for the Telink command codes) and "versions", a list of
+    // {"query": "keyboard" or "receiver", "selector": n, "hex": answer bytes}.
+    static std::shared_ptr<SimDevice> fromScenario(const QJsonObject& description);
+    static void registerScenarioFamily();
+
 protected:
     bool handleFamilyCommand(const QByteArray& report) override;
 

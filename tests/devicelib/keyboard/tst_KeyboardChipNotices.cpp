@@ -76,7 +76,8 @@ class tst_KeyboardChipNotices : public QObject
     Q_OBJECT
 
 private slots:
-    void configurationChangeComesFirst();
+    void configurationChange_data();
+    void configurationChange();
     void statusLayoutByModel_data();
     void statusLayoutByModel();
     void packedFields();
@@ -89,36 +90,37 @@ private slots:
     void systemDisplayMode();
 };
 
-// Fault caught: a configuration signal on the first notice, or one without
-// the pause, the name, or before the status signals; the caches and
-// configuration addresses left on the old configuration after a change.
-void tst_KeyboardChipNotices::configurationChangeComesFirst()
+// The general-layout status notices of one keyboard with the configuration
+// changes they carry, checked on the way.
+template <typename Chip>
+void runConfigurationChange(const QString& model, int chipType, quint8 reportId)
 {
-    ChipKeyboardRig<KBForWCHRQK800> rig(QStringLiteral("RQK800"), QStringLiteral("wired"), 8);
+    ChipKeyboardRig<Chip> rig(model, QStringLiteral("wired"), chipType);
     OPEN_CHIP_KEYBOARD(rig);
     SignalLog log(rig.device.get());
-    const quint32 nameAddress = SimKeyboard::configBase(0) + ConfigNameOffset + 2 * 0x5000;
+    const quint32 nameAddress = SimKeyboard::configBase(2) + ConfigNameOffset;
     rig.sim->setMemory(nameAddress, QByteArray("Office").leftJustified(16, '\0'));
 
-    rig.sim->pushGeneralStatus(0x07, 1, 1, 150);
+    rig.sim->pushGeneralStatus(reportId, 1, 1, 150);
     QTRY_COMPARE(log.lines, (QStringList{"battery 100", "custom"}));
     QCOMPARE(log.customs.at(0), (QVariantMap{{"CurConfigID", 1}, {"Electricity", "100"},
-                                             {"BatStatus", 1}, {"DeviceName", "RQK800"}}));
+                                             {"BatStatus", 1}, {"DeviceName", model}}));
     QCOMPARE(log.customs.at(0).value("Electricity").userType(), int(QMetaType::QString));
     QCOMPARE(rig.device->curConfigId(), 1);
     QCOMPARE(rig.reportCount(), 0);
 
     // The same configuration again: no configuration signal.
-    rig.sim->pushGeneralStatus(0x07, 1, 0, 80);
+    rig.sim->pushGeneralStatus(reportId, 1, 0, 80);
     QTRY_COMPARE(log.lines.size(), 4);
     QCOMPARE(log.lines.mid(2), (QStringList{"battery 80", "custom"}));
 
-    // Another one: pause, name read, signal, then the status.
+    // Another one: pause, name read, signal, then the status; the caches of the
+    // old configuration are gone and the addresses are the new one's.
     rig.device->getCurConfigAdd(2);
     rig.device->setKeyCache(0, {{"state", "1"}});
     rig.device->setTriggerCache({{"state", "1"}});
     rig.clock.resetWaits();
-    rig.sim->pushGeneralStatus(0x07, 2, 0, 60);
+    rig.sim->pushGeneralStatus(reportId, 2, 0, 60);
     QTRY_COMPARE(log.lines.size(), 7);
     QCOMPARE(log.lines.mid(4), (QStringList{"config 2 Office", "battery 60", "custom"}));
     QVERIFY(rig.clock.waitedUs() >= 100000);
@@ -126,6 +128,28 @@ void tst_KeyboardChipNotices::configurationChangeComesFirst()
     QCOMPARE(rig.device->configBase(), SimKeyboard::configBase(2));
     QVERIFY(rig.device->keyCache(0).isEmpty());
     QVERIFY(rig.device->triggerCache().isEmpty());
+}
+
+// Fault caught: a configuration signal on the first notice, or one without
+// the pause, the name, or before the status signals; the caches and
+// configuration addresses left on the old configuration after a change.
+void tst_KeyboardChipNotices::configurationChange_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::newRow("RQK800, report 0x07") << "KBForWCHRQK800";
+    QTest::newRow("Telink Y700diy-98, report 0xBD") << "KBForTelink";
+    QTest::newRow("plain keyboard RQK900-98RT, device core's handler") << "KeyBoard";
+}
+
+void tst_KeyboardChipNotices::configurationChange()
+{
+    QFETCH(QString, className);
+    if (className == QLatin1String("KBForWCHRQK800"))
+        runConfigurationChange<KBForWCHRQK800>(QStringLiteral("RQK800"), 8, 0x07);
+    else if (className == QLatin1String("KBForTelink"))
+        runConfigurationChange<KBForTelink>(QStringLiteral("Y700diy-98"), -1, 0xBD);
+    else
+        runConfigurationChange<KeyBoard>(QStringLiteral("RQK900-98RT"), -1, 0x07);
 }
 
 // Fault caught: the packed layout chosen by fragment or letter case, or the

@@ -4,6 +4,10 @@
 // failed reads.
 
 #include "KeyboardChipFixture.h"
+#include "SimScenario.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace {
 
@@ -42,6 +46,7 @@ private slots:
     void wch585Keyboard();
     void wch585Receiver_data();
     void wch585Receiver();
+    void scenarioKeyboardAnswersItsVersions();
 };
 
 // Fault caught: bytes read in the wrong order or from the wrong reply byte, the
@@ -219,6 +224,38 @@ void tst_KeyboardChipVersions::wch585Receiver()
     QCOMPARE(rig.reportCount(), reads);
     for (int i = 0; i < reads; ++i)
         QCOMPARE(rig.sim->writtenReports().at(i).mid(1), bytes({0xB0, i}));
+}
+
+// Fault caught: the scenario family dropping the Telink codes or the version
+// answers, so the demo's keyboard answers no receiver version.
+void tst_KeyboardChipVersions::scenarioKeyboardAnswersItsVersions()
+{
+    FakeClock clock;
+    SimHidBackend backend;
+    Clock::install(&clock);
+    HidBackend::install(&backend);
+    {
+        const QJsonObject description = QJsonDocument::fromJson(R"({
+            "family": "chipkeyboard", "telink": true, "vid": "0x24AE", "pid": "0x4805",
+            "serial": "SCENARIO", "prefix": "0xFF", "firmware": "0x000C0001",
+            "interface": 2, "usages": [14, 2],
+            "versions": [{"query": "receiver", "selector": 0, "hex": "010203"}]})").object();
+        QString error;
+        const std::shared_ptr<SimDevice> sim = SimScenario::createDevice(description, &error);
+        QVERIFY2(sim, qPrintable(error));
+        backend.addDevice(sim);
+        KBForTelink keyboard(QStringLiteral("Y700diy-98"), QStringLiteral("wired"));
+        QSignalSpy opened(&keyboard, &BaseDevice::emitOpenDeviceSucceed);
+        keyboard.openDevice(QString::fromUtf8(sim->commandPath()),
+                            QString::fromUtf8(sim->reportPath()), QString(), QStringLiteral("wired"));
+        QVERIFY(opened.wait(5000));
+        QCOMPARE(keyboard.getFWVersion().value("DataMap").toMap(),
+                 (QVariantMap{{"Version", "V1.0.12"}}));
+        QCOMPARE(keyboard.getDgFWVersion().value("DataMap").toMap(),
+                 (QVariantMap{{"Version", "V1.2.3"}}));
+    }
+    HidBackend::install(nullptr);
+    Clock::install(nullptr);
 }
 
 QTEST_GUILESS_MAIN(tst_KeyboardChipVersions)
