@@ -1,5 +1,6 @@
 #include "SimScenario.h"
 
+#include "SimChipKeyboard.h"
 #include "SimDongleMouse.h"
 #include "SimHidBackend.h"
 #include "SimKeyboard.h"
@@ -114,6 +115,7 @@ std::shared_ptr<SimDevice> SimScenario::createDevice(const QJsonObject& descript
         SimNordic54Mouse::registerScenarioFamily();
         SimDongleMouse::registerScenarioFamily();
         SimKeyboard::registerScenarioFamily();
+        SimChipKeyboard::registerScenarioFamily();
     });
     const QString family = description.value("family").toString("memory");
     Factory factory;

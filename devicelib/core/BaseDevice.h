@@ -500,6 +500,25 @@ protected:
     // Logs a configuration number read from the device that it does not have.
     void logConfigIdOutOfRange(const char* operation, int id) const;
 
+    // Decoders of the notices a keyboard sends by itself, shared by the handlers
+    // of the keyboard chip classes. Each takes a full 65-byte report.
+    // Follows a configuration switch the device reports: after a change (not on
+    // the first notice, which only records it) the settings addresses move to the
+    // reported configuration, then the name is read and emitConfigChange raised.
+    // A configuration the device does not have is logged and changes nothing.
+    void handleConfigChange(int id);
+    // Status notice, general layout: configuration in byte 2, battery state in
+    // byte 7, level in byte 8; emitBattreyChange and emitCustomChange.
+    void handleKeyboardStatus(const unsigned char* report);
+    // Status notice of the chip keyboards, packed layout: configuration in the
+    // high nibble of byte 2, level in byte 9, system mode in bit 0 of byte 10,
+    // battery state in bits 6 and 7 of byte 11; emitCustomChange only.
+    void handlePackedChipStatus(const unsigned char* report);
+    // Key diagnostics record in bytes 2 to 13: emitCalibrationData.
+    void handleCalibrationSample(const unsigned char* report);
+    // AI key value, 32-bit little-endian in bytes 2 to 5: emitAiKeyPressed.
+    void handleAiKey(const unsigned char* report);
+
     // Hands a firmware upgrade worker its work: the held worker when there is one
     // (the new one is then discarded), otherwise `created`, which is kept and
     // connected once. Sets the running flag and starts it at the highest priority.
@@ -591,13 +610,8 @@ private:
     // Runs a close that waited for an exchange, and then the tasks that waited
     // for it, once no exchange runs on this thread.
     void finishPendingClose();
-    // Follows a configuration switch the device reports; a configuration it does
-    // not have is logged and changes nothing.
-    void handleConfigChange(int id);
     void handleMouseReport(const unsigned char* report);
-    void handleCalibrationSample(const unsigned char* report);
     void handleRapidTriggerReport(const unsigned char* report);
-    void handleAiKey(const unsigned char* report);
     void stopUpgradeWorker();
 
     // A close waits for the exchange it was asked for from inside.

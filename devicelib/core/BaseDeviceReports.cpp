@@ -30,6 +30,9 @@ constexpr int PackedConfigByte = 2;
 constexpr int PackedSystemModeByte = 8;
 constexpr int PackedBatteryStatusByte = 9;
 constexpr int PackedBatteryLevelByte = 10;
+constexpr int ChipPackedBatteryLevelByte = 9;
+constexpr int ChipPackedSystemModeByte = 10;
+constexpr int ChipPackedBatteryStatusByte = 11;
 constexpr int KeyboardConfigByte = 2;
 constexpr int KeyboardBatteryStatusByte = 7;
 constexpr int KeyboardBatteryLevelByte = 8;
@@ -88,15 +91,7 @@ void BaseDevice::RecvSlot(const QByteArray& report)
         }
     } else if (bytes[0] == KeyboardReport) {
         if (kind == KindStatus) {
-            handleConfigChange(bytes[KeyboardConfigByte]);
-            const int id = m_curConfigId;
-            const QString levelText = batteryText(bytes[KeyboardBatteryLevelByte]);
-            emit emitBattreyChange(levelText);
-            emit emitCustomChange(
-                {{QStringLiteral("CurConfigID"), id},
-                 {QStringLiteral("Electricity"), levelText},
-                 {QStringLiteral("BatStatus"), int(bytes[KeyboardBatteryStatusByte])},
-                 {QStringLiteral("DeviceName"), m_deviceName}});
+            handleKeyboardStatus(bytes);
         } else if (kind == KindCalibration) {
             handleCalibrationSample(bytes);
         } else if (kind == KindRapidTrigger) {
@@ -106,6 +101,30 @@ void BaseDevice::RecvSlot(const QByteArray& report)
             qDebug() << "AI键触发";
         }
     }
+}
+
+void BaseDevice::handleKeyboardStatus(const unsigned char* report)
+{
+    handleConfigChange(report[KeyboardConfigByte]);
+    const int id = m_curConfigId;
+    const QString levelText = batteryText(report[KeyboardBatteryLevelByte]);
+    emit emitBattreyChange(levelText);
+    emit emitCustomChange({{QStringLiteral("CurConfigID"), id},
+                           {QStringLiteral("Electricity"), levelText},
+                           {QStringLiteral("BatStatus"), int(report[KeyboardBatteryStatusByte])},
+                           {QStringLiteral("DeviceName"), m_deviceName}});
+}
+
+void BaseDevice::handlePackedChipStatus(const unsigned char* report)
+{
+    handleConfigChange(report[PackedConfigByte] >> 4);
+    const int id = m_curConfigId;
+    emit emitCustomChange(
+        {{QStringLiteral("Electricity"), std::min<int>(report[ChipPackedBatteryLevelByte], BatteryFull)},
+         {QStringLiteral("BatStatus"), report[ChipPackedBatteryStatusByte] >> 6},
+         {QStringLiteral("DeviceName"), m_deviceName},
+         {QStringLiteral("CurConfigID"), id},
+         {QStringLiteral("SystemMode"), report[ChipPackedSystemModeByte] & 1}});
 }
 
 void BaseDevice::handleMouseReport(const unsigned char* report)
@@ -152,6 +171,9 @@ void BaseDevice::handleConfigChange(int id)
     }
     // The first report after opening only sets the cache.
     if (m_curConfigId != id && m_curConfigId != -1) {
+        // The settings now live in the reported configuration's block, as after a
+        // switch by the host; a keyboard also drops its caches of the old one.
+        getCurConfigAdd(id + 1);
         // The device needs a moment after a switch before it answers the name read.
         Clock::current().sleepMs(ConfigChangePauseMs);
         const QString name = getConfigName(id);

@@ -75,8 +75,14 @@ bool KeyBoard::ensureConfiguration(const char* operation)
 
 int KeyBoard::getCurConfigAdd(int configNo)
 {
-    if (configNo >= 1 && configNo <= ConfigRows)
+    if (configNo >= 1 && configNo <= ConfigRows) {
+        // The key and trigger caches hold the records of the configuration the
+        // addresses pointed at: moving to another one (a switch the keyboard
+        // reported by itself, say) leaves them stale.
+        if (m_addressConfiguration != -1 && m_addressConfiguration != configNo - 1)
+            dropConfigurationCaches();
         m_addressConfiguration = configNo - 1;
+    }
     return BaseDevice::getCurConfigAdd(configNo);
 }
 

@@ -78,7 +78,9 @@ void tst_SimKeyboard::demoKeyboardAnswersItsSettingsAndKeys()
     QVERIFY(sim);
     auto keyboard = open(QStringLiteral("Y700diy-98"), *sim);
     QVERIFY(keyboard);
-    QCOMPARE(keyboard->getFWVersion().value("DataMap").toMap().value("Version").toString(), QStringLiteral("V1.0"));
+    // A Telink keyboard: its versions are single bytes, the receiver's too.
+    QCOMPARE(keyboard->getFWVersion().value("DataMap").toMap().value("Version").toString(), QStringLiteral("V1.0.12"));
+    QCOMPARE(keyboard->getDgFWVersion().value("DataMap").toMap().value("Version").toString(), QStringLiteral("V1.2.3"));
     QCOMPARE(keyboard->getSleepTime().value("DataMap").toMap().value("SleepTime").toInt(), 10);
     QCOMPARE(keyboard->getReturnRate().value("DataMap").toMap().value("WiredReturnRate").toInt(), 3);
     const QVariantList keys = keyboard->getKeyInfoList({0, 120}, 0).value("DataList").toList();

@@ -47,7 +47,10 @@ void tst_RunningKeyboard::enteredKeyboardAnswersFromItsMemory()
 
     BaseDevice* device = rig.openDevice(path);
     QVERIFY(device);
-    QCOMPARE(device->getFWVersion().value("DataMap").toMap().value("Version").toString(), QStringLiteral("V1.0"));
+    // A Telink keyboard: its version is three single bytes.
+    QCOMPARE(QString::fromLatin1(device->metaObject()->className()), QStringLiteral("KBForTelink"));
+    keyboard->setMemory(8, QByteArray::fromHex("01000c"));
+    QCOMPARE(device->getFWVersion().value("DataMap").toMap().value("Version").toString(), QStringLiteral("V1.0.12"));
     QVERIFY(device->setSleepTime(25));
     QCOMPARE(keyboard->memory(SimKeyboard::configBase(1) + 48, 1), QByteArray(1, char(25)));
     QCOMPARE(keyboard->memory(SimKeyboard::configBase(0) + 48, 1), QByteArray(1, char(10)));
