@@ -3,6 +3,8 @@
 #include "SimDongleMouse.h"
 #include "SimHidBackend.h"
 #include "SimKeyboard.h"
+#include "SimScreenController.h"
+#include "SimStation.h"
 #include "SimMemoryDevice.h"
 #include "SimMouse.h"
 #include "SimNordic54Mouse.h"
@@ -114,6 +116,8 @@ std::shared_ptr<SimDevice> SimScenario::createDevice(const QJsonObject& descript
         SimNordic54Mouse::registerScenarioFamily();
         SimDongleMouse::registerScenarioFamily();
         SimKeyboard::registerScenarioFamily();
+        SimStation::registerScenarioFamily();
+        SimScreenController::registerScenarioFamily();
     });
     const QString family = description.value("family").toString("memory");
     Factory factory;
