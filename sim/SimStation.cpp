@@ -145,9 +145,16 @@ void SimStation::refuseScreenCommand(quint8 code)
     m_refusedScreen.insert(code);
 }
 
+void SimStation::refuseNameRead(int slot)
+{
+    QMutexLocker lock(&pumpMutex());
+    m_refusedNameSlot = slot;
+}
+
 void SimStation::clearRefusals()
 {
     QMutexLocker lock(&pumpMutex());
+    m_refusedNameSlot = -1;
     m_refused.clear();
     m_refusedScreen.clear();
 }
@@ -315,7 +322,7 @@ bool SimStation::handleStationCommand(quint8 command, const QByteArray& report)
         a[1] = char(m_channel);
         break;
     case LightTest:
-        if (p0 != 0x88)
+        if (p0 != 0x82)
             return false;
         ++m_lightTests;
         break;
@@ -344,7 +351,7 @@ QByteArray SimStation::screenAnswer(const QByteArray& report, bool* ok)
     const quint8 code = at(report, base + 1);
     auto arg = [&report, base](int i) { return at(report, base + 2 + i); };
     QByteArray a = answer();
-    if (m_refusedScreen.contains(code)) {
+    if (m_refusedScreen.contains(code) || (code == 0x0C && arg(0) == m_refusedNameSlot)) {
         *ok = false;
         return answer(0);
     }

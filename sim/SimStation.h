@@ -16,7 +16,7 @@
 // the station's device type names them:
 //   all:      C0 C1 C2 C3 strip lighting (update, parameters, mode, current),
 //             F0 F1 F2 F3 nameplate lighting, C5 single-LED read and charge
-//             light, D1 D2 radio channel (write, read), A0 88 light test,
+//             light, D1 D2 radio channel (write, read), A0 82 light test,
 //             AD 52 3D factory reset
 //   type 4:   D0 light strip on/off, A1 version, B2 factory reset
 //   type 5/6: C6 light strip on/off, C4 single-LED write and configuration
@@ -107,6 +107,8 @@ public:
 
     void refuseCommand(quint8 commandByte);
     void refuseScreenCommand(quint8 code);
+    // The name read of one slot is refused.
+    void refuseNameRead(int slot);
     void clearRefusals();
 
     void pushStationStatus(const MouseStatus& status);
@@ -140,4 +142,5 @@ private:
     int m_lightTests = 0;
     QSet<quint8> m_refused;
     QSet<quint8> m_refusedScreen;
+    int m_refusedNameSlot = -1;
 };

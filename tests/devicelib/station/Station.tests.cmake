@@ -3,7 +3,7 @@
 # channel, the picture upload and the screen firmware update, the café station.
 set(station_tests
     tst_BaseStation
-#    tst_BaseScreen
+    tst_BaseScreen
 #    tst_ScreenUpload
 #    tst_ScreenFirmware
 #    tst_BaseStationForInternet
