@@ -43,10 +43,10 @@ void SimScreenController::staySilent(bool always)
     m_alwaysSilent = always;
 }
 
-void SimScreenController::failWritesFrom(int frame)
+void SimScreenController::failWritesOn(const QList<int>& frames)
 {
     QMutexLocker lock(&pumpMutex());
-    m_failWritesFrom = frame;
+    m_failedWrites = frames;
 }
 
 void SimScreenController::vanishAfter(int frame)
@@ -105,7 +105,11 @@ void SimScreenController::clear()
 bool SimScreenController::acceptsWrite(int, const QByteArray&)
 {
     ++m_writes;
-    return m_failWritesFrom == 0 || m_writes < m_failWritesFrom;
+    if (m_vanishAfter > 0 && m_writes > m_vanishAfter) {
+        unplugLocked();
+        return false;
+    }
+    return !m_failedWrites.contains(m_writes);
 }
 
 bool SimScreenController::checkFrame(const QByteArray& report, quint8* command,
@@ -148,7 +152,12 @@ void SimScreenController::handleOutputReport(const QByteArray& path, const QByte
         m_expectedChunk = 0;
         m_receiving = good;
     } else if (good && command == ImageData && m_receiving && !parameters.isEmpty()) {
-        good = quint8(parameters.at(0)) == quint8(m_expectedChunk & 0xFF);
+        // A chunk out of sequence (one whose predecessor was lost) is taken and
+        // answered, but the picture is then not whole.
+        if (quint8(parameters.at(0)) != quint8(m_expectedChunk & 0xFF)) {
+            ++m_badFrames;
+            m_expectedChunk = quint8(parameters.at(0));
+        }
         ++m_expectedChunk;
         m_current.block.append(parameters.mid(1));
         if (m_current.block.size() >= ImageBlockBytes) {
@@ -172,8 +181,6 @@ void SimScreenController::handleOutputReport(const QByteArray& path, const QByte
         ack[4] = 0x01;
         pushLocked(path, ack);
     }
-    if (m_vanishAfter > 0 && m_frames >= m_vanishAfter)
-        unplugLocked();
 }
 
 std::shared_ptr<SimDevice> SimScreenController::fromScenario(const QJsonObject& description)

@@ -17,7 +17,7 @@
 // report.
 //
 // Scripted failures: frames that go unanswered (the host's read times out),
-// writes that fail from a given frame on, vanishing after a given frame, and
+// writes that fail, vanishing after a given frame (the next write fails), and
 // refusing the open (SimDevice::refuseOpen). A second controller with the same
 // ids makes the interface appear twice.
 class SimScreenController : public SimDevice
@@ -46,7 +46,7 @@ public:
     // Frames are counted from 1 in the order the host wrote them.
     void staySilentOn(const QList<int>& frames);
     void staySilent(bool always);
-    void failWritesFrom(int frame);
+    void failWritesOn(const QList<int>& frames);
     void vanishAfter(int frame);
 
     int frames() const;
@@ -72,7 +72,7 @@ private:
     int m_interface;
     QList<int> m_silentFrames;
     bool m_alwaysSilent = false;
-    int m_failWritesFrom = 0;
+    QList<int> m_failedWrites;
     int m_vanishAfter = 0;
     int m_frames = 0;
     int m_writes = 0;

@@ -4,7 +4,7 @@
 set(station_tests
     tst_BaseStation
     tst_BaseScreen
-#    tst_ScreenUpload
+    tst_ScreenUpload
 #    tst_ScreenFirmware
 #    tst_BaseStationForInternet
 )

@@ -6,6 +6,7 @@
 // clock takes every wait, so no test sleeps.
 
 #include "BaseDevice.h"
+#include "BaseScreen.h"
 #include "FakeClock.h"
 #include "HidBackend.h"
 #include "SimHidBackend.h"
@@ -77,6 +78,7 @@ public:
     int curReturnRate() const { return this->m_curReturnRate; }
     void setDpiListInfo(const QVariantMap& info) { this->m_dpiListInfo = info; }
     quint32 currentBlock() const { return this->m_currentBlockAddress; }
+    BaseScreen* screenObject() const { return this->screen; }
     void setDeviceInfoValue(const QString& key, const QVariant& value)
     {
         this->m_deviceInfo.insert(key, value);
@@ -96,7 +98,8 @@ public:
         HidBackend::install(&backend);
         sim = std::make_shared<SimStation>(0x24AE, model.pid, QStringLiteral("SIMSTATION"),
                                            model.prefix, model.deviceType);
-        sim->addInterface(1, {1, 2});
+        // The station's command and report collections, as the model table names them.
+        sim->addInterface(1, {0x0E, 0x02});
         backend.addDevice(sim);
         station = std::make_unique<Probe>(QString::fromLatin1(model.name), QStringLiteral("wired"));
     }
