@@ -5,7 +5,7 @@ set(station_tests
     tst_BaseStation
     tst_BaseScreen
     tst_ScreenUpload
-#    tst_ScreenFirmware
+    tst_ScreenFirmware
 #    tst_BaseStationForInternet
 )
 foreach(test ${station_tests})
