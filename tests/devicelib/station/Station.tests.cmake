@@ -6,7 +6,7 @@ set(station_tests
     tst_BaseScreen
     tst_ScreenUpload
     tst_ScreenFirmware
-#    tst_BaseStationForInternet
+    tst_BaseStationForInternet
 )
 foreach(test ${station_tests})
     kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
