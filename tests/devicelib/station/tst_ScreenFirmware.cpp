@@ -167,22 +167,25 @@ void tst_ScreenFirmware::runEnds_data()
     QTest::addColumn<Setup>("setup");
     QTest::addColumn<int>("code");
     QTest::addColumn<int>("searchPauses");
+    QTest::addColumn<int>("size");
+    QTest::newRow("an empty image sends nothing")
+        << Setup([](FirmwareRig& f) { f.rig.addScreen(); }) << 151 << 0 << 0;
     QTest::newRow("a frame unanswered")
-        << Setup([](FirmwareRig& f) { f.rig.addScreen()->staySilent(true); }) << 150 << 0;
+        << Setup([](FirmwareRig& f) { f.rig.addScreen()->staySilent(true); }) << 150 << 0 << 3;
     QTest::newRow("controller vanishes")
-        << Setup([](FirmwareRig& f) { f.rig.addScreen()->vanishAfter(1); }) << 149 << 0;
+        << Setup([](FirmwareRig& f) { f.rig.addScreen()->vanishAfter(1); }) << 149 << 0 << 300;
     QTest::newRow("open refused")
         << Setup([](FirmwareRig& f) {
                auto screen = f.rig.addScreen();
                screen->refuseOpen(screen->path());
            })
-        << 2004 << 0;
+        << 2004 << 0 << 300;
     QTest::newRow("controller found twice")
         << Setup([](FirmwareRig& f) {
                f.rig.addScreen(QStringLiteral("SCREEN1"));
                f.rig.addScreen(QStringLiteral("SCREEN2"));
            })
-        << 1002 << 7;
+        << 1002 << 7 << 300;
 }
 
 void tst_ScreenFirmware::runEnds()
@@ -190,13 +193,14 @@ void tst_ScreenFirmware::runEnds()
     QFETCH(Setup, setup);
     QFETCH(int, code);
     QFETCH(int, searchPauses);
+    QFETCH(int, size);
     FirmwareRig f;
     QVERIFY(f.opened);
     setup(f);
     f.rig.clock.clearSleeps();
     QSignalSpy finished(f.rig.station.get(), &BaseDevice::emitUpdateDfuFinished);
     QSignalSpy errors(f.rig.station.get(), &BaseDevice::updateError);
-    QCOMPARE(f.start(image(300)).value("code").toInt(), 1);
+    QCOMPARE(f.start(image(size)).value("code").toInt(), 1);
     QVERIFY(errors.wait(30000));
     QCOMPARE(errors.first().at(0).toInt(), code);
     QCOMPARE(errors.first().at(1).toString(), QString::fromLatin1(ScreenUploadFrame::errorText(code)));
@@ -209,7 +213,7 @@ void tst_ScreenFirmware::runEnds()
     QCOMPARE(f.screenCommands(), (QStringList{"0211", "0113"}));
 
     // A second update on the same station runs the whole procedure again.
-    QCOMPARE(f.start(image(300)).value("code").toInt(), 1);
+    QCOMPARE(f.start(image(size)).value("code").toInt(), 1);
     QVERIFY(errors.wait(30000));
 }
 
