@@ -327,6 +327,8 @@ int SimDevice::write(int file, const unsigned char* data, std::size_t length)
     if (!m_present || !data || length == 0 || it == m_files.constEnd())
         return -1;
     const QByteArray report(reinterpret_cast<const char*>(data), static_cast<int>(length));
+    if (!acceptsWrite(it->interfaceNumber, report))
+        return -1;
     m_written.append(report);
     m_handledReportId = data[0];
     handleOutputReport(outputCollection(it->interfaceNumber, data[0]), padded(report));
@@ -417,6 +419,11 @@ int SimDevice::getFeatureReport(int file, unsigned char* data, std::size_t lengt
     const std::size_t count = std::min(length, static_cast<std::size_t>(stored.size()));
     std::memcpy(data, stored.constData(), count);
     return static_cast<int>(count);
+}
+
+bool SimDevice::acceptsWrite(int, const QByteArray&)
+{
+    return true;
 }
 
 void SimDevice::handleFeatureReport(const QByteArray& report)

@@ -159,6 +159,9 @@ protected:
     // A feature report the host sent; the default stores it so that a
     // get-feature-report of the same id returns it.
     virtual void handleFeatureReport(const QByteArray& report);
+    // Whether the node takes an output report; a device whose writes fail
+    // answers false. Called with the pump's lock held.
+    virtual bool acceptsWrite(int interfaceNumber, const QByteArray& report);
 
     // The pump's lock, for a family's own test accessors (not for handlers,
     // which already run under it).

@@ -4,6 +4,8 @@
 #include "SimDongleMouse.h"
 #include "SimHidBackend.h"
 #include "SimKeyboard.h"
+#include "SimScreenController.h"
+#include "SimStation.h"
 #include "SimMemoryDevice.h"
 #include "SimMouse.h"
 #include "SimNordic54Mouse.h"
@@ -116,6 +118,8 @@ std::shared_ptr<SimDevice> SimScenario::createDevice(const QJsonObject& descript
         SimDongleMouse::registerScenarioFamily();
         SimKeyboard::registerScenarioFamily();
         SimChipKeyboard::registerScenarioFamily();
+        SimStation::registerScenarioFamily();
+        SimScreenController::registerScenarioFamily();
     });
     const QString family = description.value("family").toString("memory");
     Factory factory;

@@ -467,6 +467,10 @@ signals:
     void updateError(int errorCode, QString errorMsg);
     void emitInternetChange(QVariantMap internetData);
     void updatePictureCompleted();
+    // A picture transfer that sendPictureInfo started did not reach the screen
+    // whole: 149/150 a frame unanswered, 1002 no screen interface, 2004 it could
+    // not be opened, 151 nothing to send.
+    void updatePictureFailed(int errorCode, QString errorMsg);
 
 protected:
     static constexpr int ConfigRows = 4;
@@ -522,7 +526,7 @@ protected:
     // Hands a firmware upgrade worker its work: the held worker when there is one
     // (the new one is then discarded), otherwise `created`, which is kept and
     // connected once. Sets the running flag and starts it at the highest priority.
-    void startUpgradeWorker(FirmwareUpgrade* created);
+    void startUpgradeWorker(FirmwareUpgrade* created, bool start = true);
 
     int m_maxConfigNum = 4;
     int m_maxMacroNum = 50;

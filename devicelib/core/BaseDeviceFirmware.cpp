@@ -1,9 +1,13 @@
 #include "BaseDevice.h"
 
 #include "FirmwareUpgrade.h"
+#include "FirmwareUpgradeScreen.h"
+
+#include <QCoreApplication>
 
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QThread>
 
 namespace {
@@ -69,8 +73,49 @@ QVariantMap BaseDevice::firmwareUpgradeForTransparent(QString folder, QVariantMa
 
 QVariantMap BaseDevice::firmwareUpgradeForScreen(QString folder, QVariantMap params)
 {
-    Q_UNUSED(params)
-    return dispatchWithoutWorker(folder, "firmwareUpgradeForScreen");
+    QVariantMap refusal;
+    if (!checkPackageFolder(folder, &refusal))
+        return refusal;
+    const auto isBin = [](const QFileInfo& file) {
+        return file.suffix().toUpper() == QLatin1String("BIN");
+    };
+    QDir dir(folder);
+    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
+    QString binFolder = folder;
+    if (files.size() == 1 && !isBin(files.first())) {
+        qDebug() << "Invalid file.";
+        return upgradeResult(UpgradeRefused, QStringLiteral("Invalid file."));
+    }
+    if (files.size() != 1 || !isBin(files.first())) {
+        if (!dir.exists(QStringLiteral("screen"))) {
+            qDebug() << "Invalid file in the directory!";
+            return upgradeResult(UpgradeRefused, QStringLiteral("Invalid file in the directory."));
+        }
+        binFolder = dir.filePath(QStringLiteral("screen"));
+        const QFileInfoList inner =
+            QDir(binFolder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
+        if (inner.size() != 1)
+            return upgradeResult(UpgradeRefused,
+                                 QStringLiteral("There are multiple files in the directory."));
+        if (!isBin(inner.first()))
+            return upgradeResult(UpgradeRefused, QStringLiteral("Invalid file."));
+    }
+    const QVariantMap workerParams{
+        {QStringLiteral("configPath"), QCoreApplication::applicationDirPath()},
+        {QStringLiteral("binPath"), binFolder}};
+    params.insert(QStringLiteral("Vid"), m_vid);
+    params.insert(QStringLiteral("Pid"), m_pid);
+    params.insert(QStringLiteral("WirelessPid"), m_wirelessPid);
+
+    if (!m_upgradeThread)
+        startUpgradeWorker(new FirmwareUpgradeScreen(params, m_connectType, nullptr), false);
+    m_upgradeThread->setParams(workerParams);
+    // A screen already in its boot loader is waiting for the image.
+    if (!params.value(QStringLiteral("IsBoot")).toBool())
+        inScreenUpdateMode();
+    m_screenUpdating = true;
+    startUpgradeWorker(m_upgradeThread);
+    return upgradeResult(1, QStringLiteral("Successfully entered firmware upgrade mode."));
 }
 
 QVariantMap BaseDevice::firmwareUpgradeForSolvane(QString folder, QVariantMap params)
@@ -79,7 +124,7 @@ QVariantMap BaseDevice::firmwareUpgradeForSolvane(QString folder, QVariantMap pa
     return dispatchWithoutWorker(folder, "firmwareUpgradeForSolvane");
 }
 
-void BaseDevice::startUpgradeWorker(FirmwareUpgrade* created)
+void BaseDevice::startUpgradeWorker(FirmwareUpgrade* created, bool start)
 {
     if (m_upgradeThread) {
         // The held worker was connected when it was created; connecting again
@@ -95,11 +140,17 @@ void BaseDevice::startUpgradeWorker(FirmwareUpgrade* created)
         connect(created, &FirmwareUpgrade::updateError, this, &BaseDevice::updateError,
                 Qt::QueuedConnection);
         // A failed screen upgrade must not leave the device marked as updating
-        // its screen.
+        // its screen, nor the screen waiting in its update mode.
         connect(created, &FirmwareUpgrade::updateError, this,
-                [this] { m_screenUpdating = false; }, Qt::QueuedConnection);
+                [this] {
+                    if (m_screenUpdating) {
+                        m_screenUpdating = false;
+                        endScreenUpdate();
+                    }
+                },
+                Qt::QueuedConnection);
     }
-    if (!m_upgradeThread)
+    if (!m_upgradeThread || !start)
         return;
     m_upgradeThread->running = true;
     m_upgradeThread->start(QThread::HighestPriority);

@@ -2,8 +2,10 @@
 
 #include "ZorviDeviceGlobal.h"
 
+#include <QMap>
 #include <QString>
 #include <QThread>
+#include <QVariantMap>
 
 #include <atomic>
 
@@ -15,7 +17,16 @@ class ZORVIDEVICE_EXPORT FirmwareUpgrade : public QThread
     Q_OBJECT
 public:
     explicit FirmwareUpgrade(QObject* parent = nullptr);
+    // A worker for the device of `deviceMap`: its vendor id ("Vid"), its product
+    // id ("Pid", or "WirelessPid" through the receiver) and its interface
+    // ("Iface", 0 when absent).
+    FirmwareUpgrade(const QVariantMap& deviceMap, const QString& connectType,
+                    QObject* parent = nullptr);
     ~FirmwareUpgrade() override;
+
+    // The worker's parameters (text keys to text values), given before a start.
+    void setParams(const QVariantMap& params);
+    QMap<QString, QString> params() const { return m_params; }
 
     // Read by the worker's own thread while the device object's thread writes it.
     std::atomic<bool> running{false};
@@ -24,4 +35,11 @@ signals:
     void emitSendUpdateProgress(int num);
     void emitUpdateFinished();
     void updateError(int errorCode, QString errorMsg);
+
+protected:
+    QVariantMap m_deviceMap;
+    int m_vid = 0;
+    int m_pid = 0;
+    int m_iface = 0;
+    QMap<QString, QString> m_params;
 };

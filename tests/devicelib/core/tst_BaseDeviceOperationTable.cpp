@@ -142,6 +142,8 @@ private slots:
             "updateError(int,QString)",
             "emitInternetChange(QVariantMap)",
             "updatePictureCompleted()",
+            // Appended: a picture transfer that did not reach the screen whole.
+            "updatePictureFailed(int,QString)",
         };
         const QMetaObject& meta = BaseDevice::staticMetaObject;
         QCOMPARE(meta.methodCount() - meta.methodOffset(), expected.size());

@@ -1,0 +1,125 @@
+#include "FirmwareUpgradeScreen.h"
+
+#include "Clock.h"
+#include "ScreenUploadFrame.h"
+#include "UHid.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+FirmwareUpgradeScreen::FirmwareUpgradeScreen(const QVariantMap& deviceMap,
+                                             const QString& connectType, QObject* parent)
+    : FirmwareUpgrade(deviceMap, connectType, parent)
+{
+}
+
+FirmwareUpgradeScreen::~FirmwareUpgradeScreen()
+{
+    running = false;
+    wait();
+}
+
+void FirmwareUpgradeScreen::fail(int code)
+{
+    if (failure == 0)
+        failure = code;
+}
+
+void FirmwareUpgradeScreen::run()
+{
+    if (!running)
+        return;
+    failure = 0;
+    image.clear();
+    if (!transport)
+        transport = std::make_unique<UHid>(nullptr, nullptr, nullptr);
+
+    // Identifiers 0 would match any vendor's interface, which would then take the
+    // firmware.
+    const bool identified = m_vid != 0 && m_pid != 0;
+    for (int attempt = 1;; ++attempt) {
+        const QVariantList found =
+            identified ? transport->getDeviceListByUsage(quint16(m_vid), quint16(m_pid), 0xFF00,
+                                                         0x01)
+                       : QVariantList();
+        if (found.size() == 1) {
+            devicePath = found.first().toMap().value(QStringLiteral("path")).toString();
+            break;
+        }
+        if (attempt >= SearchAttempts || !identified) {
+            running = false;
+            qDebug() << "getDeviceList error ! WCH";
+            const int code = ScreenUploadFrame::NotFound;
+            emit updateError(code, QString::fromLatin1(ScreenUploadFrame::errorText(code)));
+            return;
+        }
+        Clock::current().sleepMs(SearchPauseMs);
+        if (!running)
+            return;
+    }
+
+    if (!transport->openDevicePath(devicePath)) {
+        qDebug().noquote() << QString::fromUtf8("获取沁恒升级设备失败!");
+        fail(ScreenUploadFrame::OpenFailed);
+    } else {
+        Clock::current().sleepMs(OpenSettleMs);
+        loadFirmwareFile(m_params.value(QStringLiteral("binPath")));
+        if (image.isEmpty())
+            fail(ScreenUploadFrame::NothingSent);
+        else
+            sendFirmware();
+    }
+    const int code = failure;
+    if (code == 0)
+        emit emitUpdateFinished();
+    else
+        emit updateError(code, QString::fromLatin1(ScreenUploadFrame::errorText(code)));
+    running = false;
+}
+
+int FirmwareUpgradeScreen::loadFirmwareFile(const QString& folder)
+{
+    const QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists())
+        return 0;
+    const QStringList names = dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
+    if (names.size() != 1)
+        return 0;
+    if (QFileInfo(names.first()).suffix().toUpper() != QLatin1String("BIN"))
+        return 0;
+    const QString path = dir.filePath(names.first());
+    if (!QFileInfo::exists(path)) {
+        qDebug().noquote() << QString::fromUtf8("文件路径不对或者文件不存在");
+        return 0;
+    }
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        image = file.readAll();
+    return 0;
+}
+
+void FirmwareUpgradeScreen::exchangeFrame(const QByteArray& buffer)
+{
+    const ScreenUploadFrame::Outcome outcome =
+        ScreenUploadFrame::exchange(*transport, transferLock, buffer);
+    // Each failure is reported once, at the end of the run: the controller
+    // keeps a partial image either way.
+    if (!outcome.written)
+        fail(ScreenUploadFrame::WriteFailed);
+    if (!outcome.answered)
+        fail(ScreenUploadFrame::ReadFailed);
+}
+
+void FirmwareUpgradeScreen::sendFirmware()
+{
+    const quint32 size = quint32(image.size());
+    quint32 offset = 0;
+    while (offset < size) {
+        const int n = int(std::min<quint32>(ScreenUploadFrame::MaxData, size - offset));
+        exchangeFrame(ScreenUploadFrame::firmware(image.mid(int(offset), n)));
+        offset += quint32(n);
+        emit emitSendUpdateProgress(int(offset * 100.0 / size));
+    }
+}

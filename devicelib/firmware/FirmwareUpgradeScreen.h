@@ -1,0 +1,47 @@
+#pragma once
+
+#include "FirmwareUpgrade.h"
+
+#include <QByteArray>
+#include <QMutex>
+
+#include <memory>
+
+class UHid;
+
+// Updates the firmware of the station screen's controller: finds its interface
+// (the station's ids, usage page 0xFF00, usage 0x01), opens it, reads the one
+// .bin file of the folder in the parameter "binPath" and sends it in
+// ScreenUploadFrame frames of command 0x12, 256 bytes each, every frame
+// answered before the next.
+//
+// A run that sent the whole image with every frame answered ends with
+// emitUpdateFinished; one that found no controller, could not open it, had
+// nothing to send or a frame unanswered ends with updateError.
+class ZORVIDEVICE_EXPORT FirmwareUpgradeScreen : public FirmwareUpgrade
+{
+    Q_OBJECT
+public:
+    static constexpr int SearchAttempts = 8;
+    static constexpr int SearchPauseMs = 2000;
+    static constexpr int OpenSettleMs = 500;
+
+    FirmwareUpgradeScreen(const QVariantMap& deviceMap, const QString& connectType,
+                          QObject* parent = nullptr);
+    ~FirmwareUpgradeScreen() override;
+
+protected:
+    void run() override;
+
+private:
+    void exchangeFrame(const QByteArray& buffer);
+    void sendFirmware();
+    int loadFirmwareFile(const QString& folder);
+    void fail(int code);
+
+    QByteArray image;
+    std::unique_ptr<UHid> transport;
+    QMutex transferLock;
+    QString devicePath;
+    int failure = 0;
+};

@@ -1,0 +1,81 @@
+// A screen station (NQR8 PLUS) with its screen controller in the program as a
+// user runs it: the device list sets up the station's screen, the overview reads
+// the station's light strip, and a picture handed to the station's device object
+// reaches the screen controller whole.
+#include "ProgramRig.h"
+#include "OverviewModel.h"
+#include "SimPictureFiles.h"
+#include "SimScreenController.h"
+#include "SimStation.h"
+#include "StationOverviewManager.h"
+
+#include <QQmlContext>
+
+namespace {
+// The cable product id of the NQR8 PLUS in the model table; its wired prefix.
+constexpr quint16 Nqr8PlusWired = 0x144D;
+constexpr quint8 ScreenStationPrefix = 0xA5;
+} // namespace
+
+class tst_RunningStation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_rig = std::make_unique<ProgramRig>();
+        m_rig->start();
+    }
+    void cleanup() { m_rig.reset(); }
+
+    void stationScreenAndPicture();
+
+private:
+    std::unique_ptr<ProgramRig> m_rig;
+};
+
+// Faults caught: the screen never set up by the running program, the overview
+// not reading the station's light strip, and a picture that never reaches the
+// screen controller or whose end is not relayed.
+void tst_RunningStation::stationScreenAndPicture()
+{
+    ProgramRig& rig = *m_rig;
+    auto station = std::make_shared<SimStation>(0x24AE, Nqr8PlusWired, QStringLiteral("STATION"),
+                                                ScreenStationPrefix, 5);
+    station->setProductName(QStringLiteral("STATION"));
+    station->addInterface(1, {0x0E, 0x02});
+    station->setConfiguration(1, 0, 1);
+    SimStation::Lighting lighting = station->lighting();
+    lighting.stripMode = 2;
+    station->setLighting(lighting);
+    rig.backend.addDevice(station);
+    auto screen = std::make_shared<SimScreenController>(0x24AE, Nqr8PlusWired, QStringLiteral("SCREEN"));
+    rig.backend.addDevice(screen);
+
+    const QString path = QString::fromUtf8(station->commandPath());
+    QVERIFY(rig.waitListedAndOpen(path));
+    BaseDevice* device = rig.openDevice(path);
+    QVERIFY(QTest::qWaitFor([device] { return device->isBaseScreenNull(); }, ProgramRig::WaitMs));
+
+    QVERIFY(rig.enter(path));
+    rig.manager()->initStationOverviewInfo();
+    auto* overview = qobject_cast<StationOverviewManager*>(
+        rig.window()->rootContext()->contextProperty(QStringLiteral("station_overview_manager")).value<QObject*>());
+    QVERIFY(overview);
+    QVERIFY(overview->lightStripModel());
+    QVERIFY(overview->lightStripModel()->rowCount() >= 2);
+
+    QTemporaryDir dir;
+    const QString picture = dir.filePath(QStringLiteral("home.png"));
+    QVERIFY(SimPictureFiles::writePng(picture, 480, 270, Qt::red));
+    QSignalSpy completed(device, &BaseDevice::updatePictureCompleted);
+    QVERIFY(device->sendPictureInfo(picture, 1));
+    QVERIFY(completed.wait(ProgramRig::WaitMs * 3));
+    QCOMPARE(screen->pictures().size(), 1);
+    QCOMPARE(screen->pictures().first().block.mid(14, 2), QByteArray::fromHex("00f8"));
+    QCOMPARE(screen->badFrames(), 0);
+}
+
+QTEST_MAIN(tst_RunningStation)
+#include "tst_RunningStation.moc"
