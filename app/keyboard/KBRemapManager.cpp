@@ -30,11 +30,6 @@ namespace {
 const char* const TrContext = "KBRemapManager";
 const QString CharControlUrl = QStringLiteral("qrc:/Controls/KbCharControl.qml");
 const QString MacroManagerName = QStringLiteral("kb_macro_manager");
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate(TrContext, text);
-}
 } // namespace
 
 KBRemapManager::KBRemapManager(QQuickView* view, KBServiceManager* keyboardView, BaseDevice* device,

@@ -17,11 +17,6 @@
 namespace {
 const char* const TrContext = "KBRemapManager";
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate(TrContext, text);
-}
-
 int intOf(const QVariantMap& map, const char* key)
 {
     return map.value(QLatin1String(key)).toInt();
@@ -65,7 +60,7 @@ bool KBRemapManager::setKeyInfo()
         }
         record.insert(QStringLiteral("KeyInfo"), keyInfo);
     } else if (KeyInfoMap::hasKeyInfo(m_type)) {
-        KeyInfoMap::PairSettings pairs;
+        KeyPairSettings pairs;
         pairs.rsQuickTrigger = m_rsQuickTriggerBtnOn;
         pairs.rsActuationHeight = m_rsActuationHeight;
         pairs.socdMode = m_socdMode;

@@ -16,11 +16,6 @@
 namespace {
 const char* const TrContext = "KBRemapManager";
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate(TrContext, text);
-}
-
 int hexCode(const QString& text)
 {
     QString digits = text.trimmed();

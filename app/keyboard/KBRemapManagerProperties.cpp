@@ -2,14 +2,6 @@
 
 #include "KBRemapManager.h"
 
-void KBRemapManager::setter(type value)
-{
-    if (m_name == value)
-        return;
-    m_name = value;
-    emit nameChanged();
-}
-
 void KBRemapManager::setSubmoduleNameList(const QStringList& value)
 {
     if (m_submoduleNameList == value)

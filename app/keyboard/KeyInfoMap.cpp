@@ -40,7 +40,7 @@ bool KeyInfoMap::hasKeyInfo(int type)
     }
 }
 
-QVariantMap KeyInfoMap::buildKeyInfo(int type, const QVariantMap& entry, int interval, const PairSettings& pairs)
+QVariantMap KeyInfoMap::buildKeyInfo(int type, const QVariantMap& entry, int interval, const KeyPairSettings& pairs)
 {
     const int code = intOf(entry, "code");
     switch (type) {

@@ -23,29 +23,29 @@ enum KeyFunctionType {
     Shortcut = 15,
 };
 
+// The settings of the rapid-trigger and opposing-direction pairs that their
+// records carry beside the chosen-function entry.
+struct KeyPairSettings
+{
+    bool rsQuickTrigger = false;
+    int rsActuationHeight = 49;
+    int socdMode = 1;
+    bool socdQuickTrigger = false;
+    bool simultaneousTrigger = false;
+    int socdActuationHeight = 49;
+};
+
 // The function of one key as it travels between the remap page, the device and
 // the keyboard profile: "ID", "KeyID", "LayoutID", "KeyType" and the fields of
 // the function under "KeyInfo".
 class KeyInfoMap
 {
 public:
-    // The settings of the rapid-trigger and opposing-direction pairs that their
-    // records carry beside the chosen-function entry.
-    struct PairSettings
-    {
-        bool rsQuickTrigger = false;
-        int rsActuationHeight = 49;
-        int socdMode = 1;
-        bool socdQuickTrigger = false;
-        bool simultaneousTrigger = false;
-        int socdActuationHeight = 49;
-    };
-
     // The "KeyInfo" of a write of `type` from the chosen-function entry; an empty
     // map for the types written without one (0, 5, 6, 7, 15 and unknown codes).
     // Macros (8) take their map from the macro manager and are not built here.
     static QVariantMap buildKeyInfo(int type, const QVariantMap& entry, int interval = 1000,
-                                    const PairSettings& pairs = PairSettings());
+                                    const KeyPairSettings& pairs = KeyPairSettings());
     // Whether a write of `type` carries a "KeyInfo".
     static bool hasKeyInfo(int type);
 };

@@ -6,7 +6,8 @@ set(kbremap_resources
     ${PROJECT_SOURCE_DIR}/app/qml/Controls/kb_controls.qrc
     ${PROJECT_SOURCE_DIR}/app/qml/KeyBoard/keyboard.qrc
     ${PROJECT_SOURCE_DIR}/app/qml/GraphicalEffects/effects.qrc
-    ${PROJECT_SOURCE_DIR}/app/qml/Image/keyboard_images.qrc)
+    ${PROJECT_SOURCE_DIR}/app/qml/Image/keyboard_images.qrc
+    ${PROJECT_SOURCE_DIR}/app/qml/Image/msremap_images.qrc)
 foreach(test tst_KBRemapManager tst_KeyboardView)
     kbay_add_test(NAME ${test}
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp ${CMAKE_CURRENT_LIST_DIR}/KeyboardRig.h ${kbremap_resources}

@@ -157,7 +157,7 @@ void tst_KBRemapManager::readCaptions()
     QFETCH(int, rsLevel);
     QFETCH(QString, rsLabel);
     KeyboardRig& r = rig();
-    QVERIFY(r.enterKeyboard());
+    QVERIFY(r.start());
     record.insert("ID", 0);
     record.insert("KeyID", r.keyId(keyword));
     record.insert("LayoutID", 0);

@@ -41,6 +41,8 @@ void tst_KeyboardView::keysAtKeyUnits()
     QVERIFY(view);
     const QList<QPointer<QQuickItem>> keys = view->keyItems();
     QCOMPARE(keys.size(), 82);
+    // The window's scale as the view took it when the keyboard was entered.
+    const double s = view->scale();
     struct Expected { const char* keyword; double x, y, w; int layoutKey; };
     const Expected expected[] = {{"Esc", 0, 0, 45, 1}, {"F1", 67.5, 0, 45, 2}, {"PrintScreen", 675, 0, 45, 14},
                                  {"BackSpace", 585, 45, 90, 28}, {"Tab", 0, 90, 67.5, 30},
@@ -49,22 +51,24 @@ void tst_KeyboardView::keysAtKeyUnits()
     for (const Expected& e : expected) {
         QQuickItem* key = r.key(QString::fromUtf8(e.keyword));
         QVERIFY2(key, e.keyword);
-        QCOMPARE(key->x(), e.x);
-        QCOMPARE(key->y(), e.y);
-        QCOMPARE(key->width(), e.w);
-        QCOMPARE(key->height(), 45.0);
+        QCOMPARE(key->x(), e.x * s);
+        QCOMPARE(key->y(), e.y * s);
+        QCOMPARE(key->width(), e.w * s);
+        QCOMPARE(key->height(), 45.0 * s);
         QCOMPARE(key->property("layoutKey").toInt(), e.layoutKey);
         QCOMPARE(key->property("centerText").toString(), key->property("alias").toString());
     }
     QCOMPARE(keys.at(5)->property("ID").toInt(), 5);
     // The picture: the key area and the profile's margins.
-    QCOMPARE(view->width(), 16 * 45 + 30 + 30);
-    QCOMPARE(view->height(), 6 * 45 + 64 + 26);
+    const float f = view->scale();
+    QCOMPARE(view->width(), int(30 * f) + int(30 * f) + int(16 * 45 * f));
+    QCOMPARE(view->height(), int(64 * f) + int(26 * f) + int(6 * 45 * f));
     QSignalSpy width(view, &KBServiceManager::widthChanged);
-    view->onScaleFactorChanged(1.0f);
+    view->onScaleFactorChanged(f);
     QCOMPARE(width.size(), 0);
     view->onScaleFactorChanged(2.0f);
     QCOMPARE(width.size(), 1);
+    QCOMPARE(view->width(), 60 + 60 + 1440);
     QCOMPARE(r.key("F1")->x(), 135.0);
 }
 
@@ -218,6 +222,8 @@ void tst_KeyboardView::characterControlsOfThePanels()
     QQuickItem container;
     page->setCharacterControlsParentItem(&container);
     page->setCharactersPanelIndex(1);
+    // Both managers took the window's scale when the keyboard was entered.
+    page->onScaleFactorChanged(1.0f);
     QList<QPointer<QQuickItem>> controls = page->characterControls();
     QCOMPARE(controls.size(), 28);
     QCOMPARE(QRectF(controls.first()->x(), controls.first()->y(), controls.first()->width(), controls.first()->height()),

@@ -36,9 +36,9 @@ function delayDisplay(ms) {
         divisor = 1000
         unit = "sec"
     }
-    // Rounded to millionths first, so that 1150 ms gives 1.15 and not 1.14.
-    var scaled = Math.round(ms / divisor * 1000000) / 1000000
-    return { value: Math.floor(scaled * 100) / 100, unit: unit }
+    // In hundredths rounded to thousandths first, so that 1150 ms gives 1.15 and not 1.14.
+    var hundredths = Math.floor(Math.round(ms * 100 / divisor * 1000) / 1000)
+    return { value: hundredths / 100, unit: unit }
 }
 
 // The layer entries the layer switch offers for a system mode: 0 Windows, 1 Mac,
