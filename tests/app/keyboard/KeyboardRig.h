@@ -198,12 +198,20 @@ public:
         return nullptr;
     }
     int keyId(const QString& keyword) const { return key(keyword) ? key(keyword)->property("layoutKey").toInt() : -1; }
-    // The keyboard's record of a key on a layer, as the device reads it back.
+    // The keyboard's record of a key on a layer, as the device reads it back. The
+    // read asks for every key, as the page does: the keyboard writes only keys of
+    // the key list it read last.
     QVariantMap readBack(const QString& keyword, int layer = 0) const
     {
-        const QVariantList entries
-            = m_device->getKeyInfoList({keyId(keyword)}, layer).value(QStringLiteral("DataList")).toList();
-        return entries.value(0).toMap();
+        QVariantList all;
+        for (const QPointer<QQuickItem>& item : keyboardView()->keyItems())
+            all << item->property("layoutKey").toInt();
+        const QVariantList entries = m_device->getKeyInfoList(all, layer).value(QStringLiteral("DataList")).toList();
+        for (const QVariant& entry : entries) {
+            if (entry.toMap().value(QStringLiteral("KeyID")).toInt() == keyId(keyword))
+                return entry.toMap();
+        }
+        return {};
     }
     // The record address of a key on a layer in the keyboard's current configuration.
     quint32 recordAddress(int keyId, int layer = 0, int configuration = 0) const

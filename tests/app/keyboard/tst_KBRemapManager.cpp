@@ -66,6 +66,7 @@ private slots:
     void layerSwitch();
     void macroSaveRewritesItsKeys();
     void unpluggedDuringReadChain();
+    void profileControlsAndSystemMode();
 
 private:
     KeyboardRig& rig()
@@ -473,6 +474,58 @@ void tst_KBRemapManager::unpluggedDuringReadChain()
     QVERIFY(!view);
     QVERIFY(!firstKey);
     QVERIFY(configurations.size() <= 1);
+}
+
+// Faults caught: a profile function carried without its picture or written without
+// its index, and a system-mode notice followed while another page is shown.
+void tst_KBRemapManager::profileControlsAndSystemMode()
+{
+    KeyboardRig& r = rig();
+    QVERIFY(r.start());
+    KBRemapManager* page = r.remap();
+    QQuickItem next;
+    next.setProperty("type", 9);
+    next.setProperty("code", 39);
+    next.setProperty("url", QStringLiteral("nextProfile"));
+    page->setCurrentKeyItem(nullptr);
+    page->onProfileControlClicked(&next);
+    QVERIFY(page->displayed());
+    QCOMPARE(page->charMap(), map({{"code", 39}, {"type", 9}, {"url", "nextProfile"}}));
+    QQuickItem third;
+    third.setProperty("type", 9);
+    third.setProperty("code", 36);
+    third.setProperty("url", QStringLiteral("profile3"));
+    third.setProperty("profileIndex", 2);
+    page->onProfileControlClicked(&third);
+    QCOMPARE(page->charMap(), map({{"code", 36}, {"type", 9}, {"profileIndex", 2}, {"url", "profile3"}}));
+    // Dropped on a key: the key switches to the third configuration.
+    page->onDeviceKeyClicked(r.key("G"));
+    QVERIFY(!page->displayed());
+    QVERIFY(!page->currentKeyItem());
+    const QVariantMap stored = r.readBack("G");
+    QCOMPARE(stored.value("KeyType").toInt(), 9);
+    QCOMPARE(stored.value("KeyInfo").toMap().value("Index").toInt(), 2);
+    QCOMPARE(r.captions("G"), QStringLiteral("multimedia|G|profile3|G"));
+    // With a current key the control writes at once.
+    page->setCurrentKeyItem(r.key("H"));
+    page->onProfileControlClicked(&next);
+    QCOMPARE(page->moduleMap(9), map({{"type", 9}, {"code", 39}, {"profileIndex", 0}, {"url", "nextProfile"}}));
+    QCOMPARE(r.readBack("H").value("KeyInfo").toMap().value("KeyCode").toInt(), 39);
+
+    // The keyboard reports its system mode: followed only while the remap page is shown.
+    QSignalSpy reads(page, &KBRemapManager::emitGetKeyInfoList);
+    r.window->setModuleName(QStringLiteral("Lighting"));
+    page->onEmitCustomChange(map({{"SystemMode", 1}}));
+    QCOMPARE(page->systemMode(), 0);
+    r.window->setModuleName(QStringLiteral("Remap"));
+    page->onEmitCustomChange(map({{"SystemMode", 1}}));
+    QCOMPARE(page->systemMode(), 1);
+    QCOMPARE(page->layerID(), 2);
+    QVERIFY(!reads.isEmpty());
+    QCOMPARE(reads.last().at(1).toInt(), 2);
+    page->onEmitCustomChange(map({{"SystemMode", 7}}));
+    QCOMPARE(page->systemMode(), 0);
+    QCOMPARE(page->layerID(), 0);
 }
 
 QTEST_MAIN(tst_KBRemapManager)
