@@ -159,7 +159,7 @@ void tst_KBRemapManager::readCaptions()
     QFETCH(QString, rsLabel);
     KeyboardRig& r = rig();
     QVERIFY(r.start());
-    record.insert("ID", 0);
+    record.insert("ID", r.key(keyword)->property("ID").toInt());
     record.insert("KeyID", r.keyId(keyword));
     record.insert("LayoutID", 0);
     QVERIFY(r.device()->setKey(record));
