@@ -107,7 +107,7 @@ void SimKeyboard::restoreFactory()
         for (int layer = 0; layer < 4; ++layer) {
             QByteArray table;
             for (int k = 0; k < Keys; ++k)
-                table += factoryKeyRecord(layer, k);
+                table += m_options.keyRecords.value(k, factoryKeyRecord(layer, k)).leftJustified(16, '\0', true);
             writeSparse(base + 0x1000 * quint32(layer + 1), table);
         }
     }
@@ -223,6 +223,9 @@ std::shared_ptr<SimDevice> SimKeyboard::fromScenario(const QJsonObject& descript
     options.analog = description.value("analog").toBool(false);
     if (description.contains("firmware"))
         options.firmware = qint32(SimScenario::number(description.value("firmware")));
+    const QJsonObject keys = description.value("keys").toObject();
+    for (auto it = keys.begin(); it != keys.end(); ++it)
+        options.keyRecords.insert(it.key().toInt(), QByteArray::fromHex(it.value().toString().toLatin1()));
     auto keyboard = std::make_shared<SimKeyboard>(
         quint16(SimScenario::number(description.value("vid"), 0x24AE)),
         quint16(SimScenario::number(description.value("pid"))),

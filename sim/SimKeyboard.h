@@ -39,6 +39,9 @@ public:
     {
         bool analog = false;
         qint32 firmware = 100;
+        // Factory key records of a model's own layout, by key, on all four layers;
+        // the other keys keep the generic records.
+        QMap<int, QByteArray> keyRecords;
     };
 
     SimKeyboard(quint16 vendorId, quint16 productId, const QString& serialNumber, quint8 prefix,
@@ -60,7 +63,8 @@ public:
     int restoreCount() const;
 
     // The scenario family "keyboard": "analog" (true for trigger values),
-    // "firmware" (version number) and "memory" blocks as in the generic family.
+    // "firmware" (version number), "keys" (key number to the hexadecimal factory
+    // record of that key) and "memory" blocks as in the generic family.
     static std::shared_ptr<SimDevice> fromScenario(const QJsonObject& description);
     static void registerScenarioFamily();
 

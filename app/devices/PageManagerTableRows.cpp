@@ -2,6 +2,9 @@
 
 #include "PageManagerTable.h"
 
+#include "KBRemapManager.h"
+#include "KBServiceManager.h"
+
 #include "MSDpiManager.h"
 #include "MSPerformanceManager.h"
 #include "MSRemapManager.h"
@@ -31,6 +34,10 @@ void PageManagerTable::addProgramRows()
         MSRemapManager::pageManagerRow(),
         MsParameterManager::pageManagerRow(),
         MSSettingManager::pageManagerRow(),
+        // Keyboard pages: "kb_service_manager" (the keyboard picture the others
+        // share) first, then "kb_remap_manager".
+        KBServiceManager::pageManagerRow(),
+        KBRemapManager::pageManagerRow(),
     };
     for (const PageManagerRow& row : program) {
         if (!holds(row.contextName))

@@ -78,7 +78,7 @@ void tst_DeviceHandler::fourDeviceScenario()
     QStringList listed = names(handler.getDeviceInfoList());
     listed.sort();
     QCOMPARE(listed, (QStringList{"KX7SE", "KX7ULTRA NL", "KX9 MAX V2", "KX9PRO", "LW760", "TZ6",
-                                  "U6 PLUS", "Y700diy-98"}));
+                                  "U6 PLUS", "Y700diy-98", "Z80"}));
     QSet<int> types;
     for (const QPointer<DeviceInfo>& record : handler.getDeviceInfoList())
         types.insert(record->getDeviceDataInfo().deviceType);

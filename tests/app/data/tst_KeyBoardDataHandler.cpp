@@ -125,12 +125,11 @@ void tst_KeyBoardDataHandler::catalogueLayout()
     QCOMPARE(basic.keys.first().name, QStringLiteral("Esc"));
     QCOMPARE(basic.keys.at(1).x, 2.0); // a gap of one key after Esc
     QCOMPARE(basic.height, 6.0);
-    const KeyboardLayoutInfo extended = KeyBoardDataHandler::loadLayoutInfo("extended", "kb_common.json");
     // The key after a tall one is one unit high again.
-    for (int i = 0; i + 1 < extended.keys.size(); ++i) {
-        if (extended.keys.at(i).name == QLatin1String("NumEnter")) {
-            QCOMPARE(extended.keys.at(i).h, 2.0);
-            QCOMPARE(extended.keys.at(i + 1).h, 1.0);
+    for (int i = 0; i + 1 < basic.keys.size(); ++i) {
+        if (basic.keys.at(i).name == QLatin1String("+")) {
+            QCOMPARE(basic.keys.at(i).h, 2.0);
+            QCOMPARE(basic.keys.at(i + 1).h, 1.0);
         }
     }
     const KeyboardLayoutInfo ai = KeyBoardDataHandler::loadLayoutInfo("ai", "kb_common.json");
@@ -143,8 +142,8 @@ void tst_KeyBoardDataHandler::rollerKeys_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("count");
-    QTest::newRow("roller") << "roller" << 4;
-    QTest::newRow("clicked, objects and a plain name") << "clicked" << 3;
+    QTest::newRow("roller") << "roller" << 14;
+    QTest::newRow("clicked") << "clicked" << 17;
     QTest::newRow("case matters") << "Roller" << 0;
 }
 
@@ -155,7 +154,7 @@ void tst_KeyBoardDataHandler::rollerKeys()
     const QVariantList keys = KeyBoardDataHandler::loadRollerKeys(kind, "kb_common.json");
     QCOMPARE(keys.size(), count);
     if (kind == QLatin1String("roller"))
-        QCOMPARE(keys.first().toMap(), (QVariantMap{{"text", "Volume+"}, {"code", "0xE9"}, {"type", "2"}}));
+        QCOMPARE(keys.first().toMap(), (QVariantMap{{"text", "Zoom In"}, {"code", "0x57"}, {"type", "15"}}));
 }
 
 void tst_KeyBoardDataHandler::profiles_data()

@@ -192,6 +192,16 @@ const BuiltPath BuiltPaths[] = {
     {"app/qml/Mouse/Remap/KeysPanel.qml", "_dark.svg"},
     {"app/qml/Controls/MsCharControl.qml", "_day.svg"},
     {"app/qml/Controls/MsCharControl.qml", "_dark.svg"},
+    // the keyboard picture's photograph and the remap page's key, character,
+    // profile and knob pictures
+    {"app/qml/KeyBoard/Pane/KBTopPane.qml", ".png"},
+    {"app/qml/Controls/KeyboardKeyControl.qml", "_day.svg"},
+    {"app/qml/Controls/KbCharControl.qml", "_day.svg"},
+    {"app/qml/Controls/KbCharControl.qml", "_dark.svg"},
+    {"app/qml/KeyBoard/KBRemapPage.qml", "_day.svg"},
+    {"app/qml/KeyBoard/Remap/ProfileSettingPanel.qml", "_day.svg"},
+    {"app/qml/KeyBoard/Remap/KnobBox.qml", "_clicked.svg"},
+    {"app/qml/KeyBoard/Remap/KnobBox.qml", "_normal.svg"},
 };
 
 bool isBuiltPath(const QString& file, const QString& literal)
@@ -240,6 +250,7 @@ private:
     void collectPerformanceBars();
     void collectDpiPagePictures();
     void collectParameterPictures();
+    void collectKeyboardPictures();
 
     QMap<QString, QString> m_pictures;
     QStringList m_unresolved;
@@ -262,6 +273,32 @@ void tst_Pictures::initTestCase()
     collectPerformanceBars();
     collectDpiPagePictures();
     collectParameterPictures();
+    collectKeyboardPictures();
+}
+
+// The keyboard pages: the photograph of every keyboard profile in both themes,
+// the profile buttons enabled and disabled, the knob actions in both states.
+void tst_Pictures::collectKeyboardPictures()
+{
+    for (const QString& file : QDir(DeviceProfile::profileFolder()).entryList({QStringLiteral("*.json")})) {
+        QJsonObject profile;
+        QVERIFY2(DeviceProfile::load(QFileInfo(file).completeBaseName(), &profile), qPrintable(file));
+        const QString src = profile.value(QStringLiteral("image")).toObject().value(QStringLiteral("src")).toString();
+        if (src.isEmpty() || !profile.value(QStringLiteral("layout")).toArray().first().isArray())
+            continue;
+        for (const char* flag : {"_0.png", "_1.png"})
+            add(QStringLiteral(":/Image/BackImage/") + src + QLatin1String(flag), QStringLiteral("keyboard picture"));
+    }
+    for (int n = 1; n <= 4; ++n) {
+        for (const char* state : {"", "_disabled"})
+            add(QStringLiteral(":/Image/Function/Remap/Characters/profile%1%2_day.svg").arg(n).arg(QLatin1String(state)),
+                QStringLiteral("profile button"));
+    }
+    for (const char* action : {"leftRoller", "rightRoller", "clicked", "forwordRoller", "backRoller"}) {
+        for (const char* state : {"_normal.svg", "_clicked.svg"})
+            add(QStringLiteral(":/Image/Function/Remap/") + QLatin1String(action) + QLatin1String(state),
+                QStringLiteral("knob action"));
+    }
 }
 
 void tst_Pictures::add(const QString& path, const QString& origin)

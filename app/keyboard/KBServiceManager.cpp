@@ -1,0 +1,376 @@
+#include "KBServiceManager.h"
+
+#include "DeviceProfile.h"
+#include "PageManagerTable.h"
+#include "PromptManager.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QJsonObject>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickView>
+
+#include <cmath>
+
+namespace {
+const QString TopPaneUrl = QStringLiteral("qrc:/KeyBoard/Pane/KBTopPane.qml");
+const QString KeyItemUrl = QStringLiteral("qrc:/Controls/KeyboardKeyControl.qml");
+
+bool contains(const QList<QPointer<QQuickItem>>& list, const QQuickItem* item)
+{
+    for (const QPointer<QQuickItem>& entry : list) {
+        if (entry.data() == item)
+            return true;
+    }
+    return false;
+}
+
+void removeFrom(QList<QPointer<QQuickItem>>& list, const QQuickItem* item)
+{
+    for (int i = list.size() - 1; i >= 0; --i) {
+        if (list.at(i).data() == item)
+            list.removeAt(i);
+    }
+}
+
+bool isSelected(const QQuickItem* item)
+{
+    return item->property("selected").toBool();
+}
+} // namespace
+
+KBServiceManager::KBServiceManager(QQuickView* view, PromptManager* promptManager, const QString& deviceName,
+                                   QObject* parent)
+    : QObject(parent)
+    , m_view(view)
+    , m_prompt(promptManager)
+    , m_deviceName(deviceName)
+{
+    if (view) {
+        const QVariant scale = view->property("scale");
+        if (scale.isValid() && scale.toFloat() > 0)
+            m_scale = scale.toFloat();
+    }
+    m_charInfo = KeyBoardDataHandler::loadKeyCodeTable({{QStringLiteral("country"), QStringLiteral("standard")}});
+    m_topItem = createItem(TopPaneUrl);
+    if (m_topItem) {
+        connect(m_topItem, SIGNAL(mouseXYChanged(int, int)), this, SLOT(slotMouseXYChanged(int, int)));
+        connect(m_topItem, SIGNAL(topItemDown(bool)), this, SLOT(slotTopItemDown(bool)));
+    }
+    m_config = KeyBoardDataHandler::loadConfigInfo(deviceName);
+    if (m_topItem) {
+        m_topItem->setProperty("img", m_config.image.value(QStringLiteral("src")).toString());
+        m_topItem->setProperty("leftPadding", m_config.image.value(QStringLiteral("left")).toInt());
+        m_topItem->setProperty("rightPadding", m_config.image.value(QStringLiteral("right")).toInt());
+        m_topItem->setProperty("topPadding", m_config.image.value(QStringLiteral("top")).toInt());
+        m_topItem->setProperty("bottomPadding", m_config.image.value(QStringLiteral("bottom")).toInt());
+    }
+    buildKeyItems();
+    loadProductSeries();
+}
+
+KBServiceManager::~KBServiceManager()
+{
+    for (const QPointer<QQuickItem>& item : qAsConst(m_keyItems)) {
+        if (!item)
+            continue;
+        QQmlEngine::setObjectOwnership(item.data(), QQmlEngine::JavaScriptOwnership);
+        delete item.data();
+    }
+    m_keyItems.clear();
+    delete m_topItem.data();
+}
+
+PageManagerRow KBServiceManager::pageManagerRow()
+{
+    PageManagerRow row;
+    row.contextName = QStringLiteral("kb_service_manager");
+    row.deviceTypes = {0};
+    row.followsScale = true;
+    row.create = [](const PageManagerContext& context) -> QObject* {
+        return new KBServiceManager(context.view, context.prompt, context.name, nullptr);
+    };
+    return row;
+}
+
+QQuickItem* KBServiceManager::createItem(const QString& url) const
+{
+    if (!m_view || !m_view->engine())
+        return nullptr;
+    QQmlComponent component(m_view->engine(), QUrl(url));
+    QObject* object = component.create(m_view->engine()->rootContext());
+    auto* item = qobject_cast<QQuickItem*>(object);
+    if (!item) {
+        qDebug().noquote() << "KBServiceManager: cannot create" << url << component.errorString();
+        delete object;
+        return nullptr;
+    }
+    QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
+    return item;
+}
+
+void KBServiceManager::buildKeyItems()
+{
+    QQuickItem* keysParent = m_topItem ? m_topItem->property("keysParent").value<QQuickItem*>() : nullptr;
+    for (int i = 0; i < m_config.keys.size(); ++i) {
+        const KeyRect& entry = m_config.keys.at(i);
+        QQuickItem* item = createItem(KeyItemUrl);
+        if (!item)
+            continue;
+        connect(item, SIGNAL(m_clicked(QVariant)), this, SLOT(slotDevKeyPress(QVariant)));
+        connect(item, SIGNAL(m_hovered(QVariant)), this, SLOT(slotDevKeyHover(QVariant)));
+        item->setParentItem(keysParent);
+        const KeyCodeInfo info = m_charInfo.value(entry.name);
+        item->setProperty("keywords", info.keywords);
+        item->setProperty("keyCode", info.code);
+        item->setProperty("name", info.name);
+        item->setProperty("alias", info.alias);
+        item->setProperty("type", info.type);
+        item->setProperty("ID", i);
+        item->setProperty("layoutKey", entry.key);
+        item->setProperty("selected", false);
+        item->setProperty("centerText", info.alias);
+        item->setProperty("rightTopText", info.alias);
+        item->setProperty("rightBottomText", info.alias);
+        placeKey(item, entry);
+        m_keyItems.append(item);
+    }
+    if (m_topItem) {
+        m_topItem->setProperty("keysWidth", int(std::lround(KeyUnit * m_config.width)));
+        m_topItem->setProperty("keysHeight", int(std::lround(KeyUnit * m_config.height)));
+    }
+    computeSize();
+}
+
+void KBServiceManager::placeKey(QQuickItem* item, const KeyRect& entry) const
+{
+    item->setX(KeyUnit * entry.x * m_scale);
+    item->setY(KeyUnit * entry.y * m_scale);
+    item->setWidth(KeyUnit * entry.w * m_scale);
+    item->setHeight(KeyUnit * entry.h * m_scale);
+}
+
+void KBServiceManager::computeSize()
+{
+    auto value = [this](const char* name) { return m_topItem ? m_topItem->property(name).toInt() : 0; };
+    const int width = int(value("leftPadding") * m_scale) + int(value("rightPadding") * m_scale)
+                      + int(value("keysWidth") * m_scale);
+    const int height = int(value("topPadding") * m_scale) + int(value("bottomPadding") * m_scale)
+                       + int(value("keysHeight") * m_scale);
+    setWidth(width);
+    setHeight(height);
+}
+
+void KBServiceManager::loadProductSeries()
+{
+    QJsonObject profile;
+    if (!DeviceProfile::load(m_deviceName, &profile)) {
+        qDebug() << "KBServiceManager::loadProductSeries(): Failed.";
+        return;
+    }
+    setProductSeries(profile.value(QStringLiteral("productSeries")).toString());
+}
+
+void KBServiceManager::setWidth(int width)
+{
+    if (m_width == width)
+        return;
+    m_width = width;
+    emit widthChanged();
+}
+
+void KBServiceManager::setHeight(int height)
+{
+    if (m_height == height)
+        return;
+    m_height = height;
+    emit heightChanged();
+}
+
+void KBServiceManager::setProductSeries(const QString& series)
+{
+    if (m_productSeries == series)
+        return;
+    m_productSeries = series;
+    emit productSeriesChanged();
+}
+
+void KBServiceManager::setDisplayMode(int mode)
+{
+    if (m_topItem)
+        m_topItem->setProperty("displayMode", mode);
+}
+
+void KBServiceManager::showTip() const
+{
+    if (m_prompt)
+        m_prompt->showPrompt(QStringLiteral("tip"),
+                             QCoreApplication::translate("KBServiceManager", "Right-click to deselect"), PromptMs);
+}
+
+void KBServiceManager::clearSelection()
+{
+    for (const QPointer<QQuickItem>& item : qAsConst(m_selection)) {
+        if (item)
+            item->setProperty("selected", false);
+    }
+    m_selection.clear();
+    emit clearSelectedKey(true);
+}
+
+void KBServiceManager::selectOnlyKey(QObject* key)
+{
+    m_selection.clear();
+    for (const QPointer<QQuickItem>& item : qAsConst(m_keyItems)) {
+        if (!item)
+            continue;
+        if (item.data() == key) {
+            if (!isSelected(item)) {
+                item->setProperty("selected", true);
+                m_selection.append(item);
+                showTip();
+            } else {
+                item->setProperty("selected", false);
+            }
+        } else {
+            item->setProperty("selected", false);
+        }
+    }
+}
+
+void KBServiceManager::selectAllKeys()
+{
+    m_selection.clear();
+    for (const QPointer<QQuickItem>& item : qAsConst(m_keyItems)) {
+        if (!item)
+            continue;
+        item->setProperty("selected", true);
+        m_selection.append(item);
+    }
+    if (!m_keyItems.isEmpty())
+        showTip();
+}
+
+void KBServiceManager::invertKeys()
+{
+    QList<QPointer<QQuickItem>> selection;
+    for (const QPointer<QQuickItem>& item : qAsConst(m_keyItems)) {
+        if (!item)
+            continue;
+        const bool select = !contains(m_selection, item);
+        item->setProperty("selected", select);
+        if (select)
+            selection.append(item);
+    }
+    m_selection = selection;
+}
+
+void KBServiceManager::selectByKeywords(const std::function<bool(const QString&)>& accepts)
+{
+    m_selection.clear();
+    for (const QPointer<QQuickItem>& item : qAsConst(m_keyItems)) {
+        if (!item)
+            continue;
+        const bool select = accepts(item->property("keywords").toString());
+        item->setProperty("selected", select);
+        if (select)
+            m_selection.append(item);
+    }
+    if (!m_keyItems.isEmpty())
+        showTip();
+}
+
+void KBServiceManager::selectWASD()
+{
+    static const QStringList wasd{QStringLiteral("W"), QStringLiteral("A"), QStringLiteral("S"), QStringLiteral("D")};
+    selectByKeywords([](const QString& keyword) { return wasd.contains(keyword); });
+}
+
+void KBServiceManager::selectAToZ()
+{
+    selectByKeywords([](const QString& keyword) {
+        return keyword.size() == 1 && keyword.at(0) >= QLatin1Char('A') && keyword.at(0) <= QLatin1Char('Z');
+    });
+}
+
+void KBServiceManager::slotDevKeyPress(QVariant var)
+{
+    emit deviceKeyClicked(var.value<QQuickItem*>());
+}
+
+void KBServiceManager::slotDevKeyHover(QVariant var)
+{
+    emit deviceKeyHovered(var.value<QQuickItem*>());
+}
+
+void KBServiceManager::slotMouseXYChanged(int x, int y)
+{
+    if (!m_pressed)
+        return;
+    for (const QPointer<QQuickItem>& item : qAsConst(m_keyItems)) {
+        if (!item)
+            continue;
+        if (x > item->x() && x < item->x() + item->width() && y > item->y() && y < item->y() + item->height()) {
+            if (contains(m_dragVisited, item))
+                break;
+            item->setProperty("selected", !isSelected(item));
+            m_dragVisited.append(item);
+        }
+    }
+}
+
+void KBServiceManager::slotTopItemDown(bool isDown)
+{
+    if (isDown) {
+        m_pressed = true;
+        return;
+    }
+    m_pressed = false;
+    if (m_dragVisited.size() == 1) {
+        const QPointer<QQuickItem> key = m_dragVisited.takeFirst();
+        if (key) {
+            if (contains(m_selection, key)) {
+                if (isSelected(key))
+                    m_dragVisited.append(key);
+                else
+                    removeFrom(m_selection, key);
+            } else if (isSelected(key)) {
+                m_dragVisited.append(key);
+            }
+        }
+    }
+    for (const QPointer<QQuickItem>& key : qAsConst(m_dragVisited)) {
+        if (!key)
+            continue;
+        if (!contains(m_selection, key)) {
+            m_selection.append(key);
+            showTip();
+        } else if (!isSelected(key)) {
+            removeFrom(m_selection, key);
+        }
+    }
+    // The selection may hold keys that have gone meanwhile.
+    for (int i = m_selection.size() - 1; i >= 0; --i) {
+        if (!m_selection.at(i))
+            m_selection.removeAt(i);
+    }
+    if (!m_selection.isEmpty())
+        emit deviceKeyClicked(m_selection.last());
+    m_dragVisited.clear();
+    if (m_selection.isEmpty())
+        clearSelection();
+}
+
+void KBServiceManager::onScaleFactorChanged(float scaleFactor)
+{
+    if (qFuzzyCompare(scaleFactor, m_scale))
+        return;
+    m_scale = scaleFactor;
+    for (int i = 0; i < m_keyItems.size() && i < m_config.keys.size(); ++i) {
+        if (m_keyItems.at(i))
+            placeKey(m_keyItems.at(i), m_config.keys.at(i));
+    }
+    computeSize();
+}

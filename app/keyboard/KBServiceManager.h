@@ -1,0 +1,103 @@
+#pragma once
+
+#include "KeyBoardDataHandler.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QString>
+#include <QVariant>
+
+class PromptManager;
+class QQuickView;
+struct PageManagerRow;
+
+// The picture of the connected keyboard that every keyboard page shows: the
+// product's photograph (the pane "KBTopPane") with one key item
+// ("KeyboardKeyControl") over each physical key, placed from the model's device
+// profile at 45 pixels per key unit and captioned from the key-code table. The
+// pages adopt the pane, switch its display mode and draw on the keys only by
+// writing key-item properties. The manager keeps the key selection (single
+// toggle, drag selection over the picture in display mode 1, bulk selections)
+// and relays clicks and hovers on keys as signals to the page on show.
+class KBServiceManager : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int width READ width WRITE setWidth NOTIFY widthChanged)
+    Q_PROPERTY(int height READ height WRITE setHeight NOTIFY heightChanged)
+    Q_PROPERTY(QString productSeries READ productSeries WRITE setProductSeries NOTIFY productSeriesChanged)
+
+public:
+    static constexpr int KeyUnit = 45;
+    static constexpr int PromptMs = 3000;
+
+    KBServiceManager(QQuickView* view, PromptManager* promptManager, const QString& deviceName,
+                     QObject* parent = nullptr);
+    ~KBServiceManager() override;
+
+    // The row "kb_service_manager" of the program's page managers: the first of
+    // every keyboard, the picture the other keyboard pages share.
+    static PageManagerRow pageManagerRow();
+
+    int width() const { return m_width; }
+    void setWidth(int width);
+    int height() const { return m_height; }
+    void setHeight(int height);
+    QString productSeries() const { return m_productSeries; }
+    void setProductSeries(const QString& series);
+
+    Q_INVOKABLE void selectAllKeys();
+    Q_INVOKABLE void invertKeys();
+    Q_INVOKABLE void selectWASD();
+    Q_INVOKABLE void selectAToZ();
+
+    void setDisplayMode(int mode);
+    QPointer<QQuickItem> topItem() const { return m_topItem; }
+    QList<QPointer<QQuickItem>> keyItems() const { return m_keyItems; }
+    QList<QPointer<QQuickItem>> selectedKeys() const { return m_selection; }
+    QHash<QString, KeyCodeInfo> charInfoHash() const { return m_charInfo; }
+    Q_INVOKABLE void clearSelection();
+    void selectOnlyKey(QObject* key);
+    float scale() const { return m_scale; }
+
+public slots:
+    void slotDevKeyPress(QVariant var);
+    void slotDevKeyHover(QVariant var);
+    void slotMouseXYChanged(int x, int y);
+    void slotTopItemDown(bool isDown);
+    void onScaleFactorChanged(float scaleFactor);
+
+signals:
+    void widthChanged();
+    void heightChanged();
+    void productSeriesChanged();
+    void deviceKeyClicked(QQuickItem* item);
+    void deviceKeyHovered(QQuickItem* item);
+    void clearSelectedKey(bool cleared);
+
+private:
+    QQuickItem* createItem(const QString& url) const;
+    void buildKeyItems();
+    void placeKey(QQuickItem* item, const KeyRect& entry) const;
+    void computeSize();
+    void loadProductSeries();
+    void showTip() const;
+    void selectByKeywords(const std::function<bool(const QString&)>& accepts);
+
+    QPointer<QQuickView> m_view;
+    QPointer<PromptManager> m_prompt;
+    QString m_deviceName;
+    QPointer<QQuickItem> m_topItem;
+    QList<QPointer<QQuickItem>> m_keyItems;
+    QHash<QString, KeyCodeInfo> m_charInfo;
+    KeyboardConfigInfo m_config;
+    bool m_pressed = false;
+    QList<QPointer<QQuickItem>> m_dragVisited;
+    QList<QPointer<QQuickItem>> m_selection;
+    int m_width = 0;
+    int m_height = 0;
+    float m_scale = 1.0f;
+    QString m_productSeries;
+};

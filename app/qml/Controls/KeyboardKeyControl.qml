@@ -1,0 +1,296 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+
+// One key of the keyboard picture. The keyboard pages draw on it only by writing
+// its properties; its state colours it and chooses its hover popup.
+Button {
+    id: key
+    objectName: "keyboardKey"
+    property bool selected: false
+    property alias keyLightingColor: glowColor.color
+    property string centerText: ""
+    property string rightTopText: ""
+    property string rightBottomText: ""
+    property string bottomText: ""
+    property string tglTextRsocd: ""
+    property string tglText: ""
+    property string tglUrl: ""
+    property string clickText: ""
+    property string clickUrl: ""
+    property string longPressText: ""
+    property string longPressUrl: ""
+    property string url: ""
+    property string pSensitivitytext: ""
+    property string rSensitivitytext: ""
+    property string traveltext: ""
+    property string crtSwitch: "0"
+    property int type: 1
+    property int funcType: 1
+    property real scaleFactor: typeof window !== "undefined" && window && window.scale > 0 ? window.scale : 1
+    property int skinMode: typeof themeManager !== "undefined" && themeManager ? themeManager.themeFlag : 0
+    property int skinModeFlag: -1
+    onSkinModeChanged: skinModeFlag = skinMode
+    property var theme: parent && parent.theme !== undefined ? parent.theme : null
+
+    signal m_clicked(var item)
+    signal m_hovered(var item)
+
+    state: "default"
+    states: [
+        State { name: "default" }, State { name: "lighting" }, State { name: "profile" },
+        State { name: "remap" }, State { name: "multimedia" }, State { name: "macro" },
+        State { name: "MT" }, State { name: "TGL" }, State { name: "DKS" }, State { name: "RS" },
+        State { name: "SOCD" }, State { name: "travel" }, State { name: "calibration" },
+        State { name: "calibration1" }, State { name: "calibration2" }
+    ]
+
+    readonly property var remap: typeof kb_remap_manager !== "undefined" ? kb_remap_manager : null
+    readonly property bool carried: remap ? remap.displayed : false
+    readonly property bool hoveredKey: area.containsMouse || singlePopupArea.containsMouse || doublePopupArea.containsMouse
+    function c(name, fallback) {
+        skinModeFlag
+        return theme && theme[name] !== undefined ? theme[name] : fallback
+    }
+    readonly property color borderColor: state === "MT" ? c("funcColor7", "#FF8A3D")
+                                       : state === "TGL" ? c("funcColor4", "#3DC7FF")
+                                       : state === "DKS" ? c("auxiliaryColor", "#B37FEB") : "transparent"
+    readonly property bool profileUrl: url.toLowerCase().indexOf("profile") >= 0
+
+    padding: 0
+    hoverEnabled: true
+    background: Rectangle {
+        objectName: "keyBackground"
+        anchors.fill: parent
+        anchors.margins: 2 * key.scaleFactor
+        radius: 4 * key.scaleFactor
+        border.width: key.borderColor === "transparent" ? 0 : 1
+        border.color: key.borderColor
+        color: {
+            if (key.selected)
+                return key.c("themeOneColor4", "#5C8DFF")
+            var s = key.state
+            if (key.hoveredKey && !(key.carried && key.remap && ["DKS", "MT", "TGL"].indexOf(key.remap.moduleName) >= 0)) {
+                if (singlePopupArea.containsMouse || doublePopupArea.containsMouse) {
+                    if (s === "remap" || s === "multimedia" || s === "profile") return key.c("themeTwoColor", "#3E4A66")
+                    if (s === "RS") return key.c("funcColor4", "#3DC7FF")
+                    if (s === "SOCD") return key.c("funcColor7", "#FF8A3D")
+                    if (s === "macro") return key.c("auxiliaryColor", "#B37FEB")
+                    if (s === "DKS" || s === "TGL" || s === "MT") return key.c("color7", "#FFFFFF")
+                }
+                return key.c("themeOneColor9", "#DCE6FF")
+            }
+            if (s === "remap" || s === "multimedia") return key.c("themeTwoColor", "#3E4A66")
+            if (s === "macro") return key.c("auxiliaryColor", "#B37FEB")
+            if (s === "RS") return key.c("funcColor4", "#3DC7FF")
+            if (s === "SOCD") return key.c("funcColor7", "#FF8A3D")
+            if (s === "calibration1") return "#00D897"
+            if (s === "calibration2") return "#C9DD22"
+            return key.c("color7", "#FFFFFF")
+        }
+        // The key's lighting colour, shown as a glow in the lighting state.
+        QtObject { id: glowColor; property color color: "transparent" }
+        Loader {
+            anchors.fill: parent
+            active: key.state === "lighting"
+            source: "qrc:/GraphicalEffects/KeyGlow.qml"
+            onLoaded: { item.source = parent; item.color = Qt.binding(function() { return glowColor.color }) }
+        }
+    }
+
+    contentItem: Item {
+        Text {
+            objectName: "centerTextLabel"
+            anchors.fill: parent
+            anchors.margins: 3 * key.scaleFactor
+            visible: key.state !== "multimedia"
+            text: key.centerText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            font.pixelSize: (key.centerText.length >= 10 ? 9 : 11) * key.scaleFactor
+            color: key.state === "macro" ? key.c("color7", "#FFFFFF") : key.c("color4", "#1E2129")
+        }
+        Text {
+            anchors.top: parent.top
+            anchors.right: parent.right
+            anchors.margins: 4 * key.scaleFactor
+            visible: key.state === "multimedia" && key.profileUrl
+            text: key.rightTopText
+            font.pixelSize: 10 * key.scaleFactor
+            color: key.c("color4", "#1E2129")
+        }
+        Text {
+            objectName: "rightBottomLabel"
+            anchors.bottom: parent.bottom
+            anchors.right: parent.right
+            anchors.margins: 4 * key.scaleFactor
+            visible: key.state === "remap" || key.state === "macro" || (key.state === "multimedia" && !key.profileUrl)
+            text: key.rightBottomText
+            font.pixelSize: 10 * key.scaleFactor
+            color: key.c("themeOneColor", "#5C8DFF")
+        }
+        Text {
+            anchors.bottom: parent.bottom
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottomMargin: 3 * key.scaleFactor
+            visible: ["MT", "TGL", "DKS", "RS", "SOCD"].indexOf(key.state) >= 0
+            text: key.bottomText
+            font.pixelSize: 10 * key.scaleFactor
+            color: key.state === "RS" || key.state === "SOCD" ? key.c("color1", "#000000") : key.borderColor
+        }
+        Text {
+            anchors.bottom: parent.bottom
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: key.state === "travel"
+            text: key.traveltext
+            font.pixelSize: 8 * key.scaleFactor
+            color: key.c("auxiliaryColor", "#B37FEB")
+        }
+        Row {
+            anchors.top: parent.top
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: key.state === "travel" && key.crtSwitch === "1"
+            spacing: 4 * key.scaleFactor
+            Text { text: key.pSensitivitytext; font.pixelSize: 8 * key.scaleFactor; color: "#FF0808" }
+            Text { text: key.rSensitivitytext; font.pixelSize: 8 * key.scaleFactor; color: "#FF0808" }
+        }
+        Image {
+            objectName: "keyIcon"
+            anchors.centerIn: parent
+            width: 23 * key.scaleFactor
+            height: 23 * key.scaleFactor
+            visible: key.state === "multimedia"
+            sourceSize: Qt.size(width, height)
+            source: key.state === "multimedia" && key.url !== ""
+                    ? "qrc:/Image/Function/Remap/Characters/" + key.url + "_day.svg" : ""
+        }
+    }
+
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        acceptedButtons: Qt.LeftButton
+        onClicked: key.m_clicked(key)
+        onEntered: key.m_hovered(key)
+        onPositionChanged: {
+            if (!key.remap)
+                return
+            var p = mapToGlobal(mouse.x, mouse.y)
+            key.remap.x = p.x
+            key.remap.y = p.y
+        }
+    }
+
+    readonly property bool popupAllowed: !key.carried && key.rightBottomText !== "Fn"
+                                         && !(key.rightBottomText === "RT" && key.centerText === "RT")
+                                         && (!key.remap || key.remap.layerID === 0 || key.remap.layerID === 2
+                                             || key.funcType !== 9 || (key.tglText !== "Fn" && key.centerText === "Fn"))
+
+    // The single-element popup: what the key had, with the restore button.
+    Rectangle {
+        id: singlePopup
+        objectName: "singlePopup"
+        z: 20
+        visible: ["TGL", "remap", "DKS", "profile", "macro", "multimedia"].indexOf(key.state) >= 0
+                 && (area.containsMouse || singlePopupArea.containsMouse) && key.popupAllowed
+        width: Math.max(68 * key.scaleFactor, singleRow.implicitWidth + 20 * key.scaleFactor)
+        height: 44 * key.scaleFactor
+        anchors.bottom: key.top
+        anchors.horizontalCenter: key.horizontalCenter
+        radius: 4 * key.scaleFactor
+        color: key.c("themeOneColor8", "#F2F4F8")
+        MouseArea { id: singlePopupArea; anchors.fill: parent; hoverEnabled: true }
+        Row {
+            id: singleRow
+            anchors.centerIn: parent
+            spacing: 6 * key.scaleFactor
+            Text {
+                id: popupText
+                anchors.verticalCenter: parent.verticalCenter
+                visible: key.tglUrl === ""
+                font.pixelSize: 11 * key.scaleFactor
+                color: "#9A9EA6"
+                text: key.state === "TGL" ? qsTr("Click:") + key.tglText
+                    : key.state === "macro" ? key.tglText
+                    : key.state === "DKS" ? qsTr("Key:") + key.tglText
+                    : qsTr("Original Key:") + key.tglText
+            }
+            Image {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: key.tglUrl !== ""
+                width: 20 * key.scaleFactor; height: 20 * key.scaleFactor
+                source: key.tglUrl !== "" ? "qrc:/Image/Function/Remap/Characters/" + key.tglUrl + "_day.svg" : ""
+            }
+            RestoreButton { s: key.scaleFactor; owner: key }
+        }
+    }
+
+    // Rapid-trigger and opposing-direction keys: the actuation level and height.
+    Rectangle {
+        objectName: "rsocdPopup"
+        z: 20
+        visible: (key.state === "RS" || key.state === "SOCD") && area.containsMouse && !key.carried
+        width: Math.max(24 * key.scaleFactor, rsocdText.implicitWidth + 12 * key.scaleFactor)
+        height: 24 * key.scaleFactor
+        anchors.bottom: key.top
+        anchors.horizontalCenter: key.horizontalCenter
+        radius: 4 * key.scaleFactor
+        color: key.c("themeOneColor8", "#F2F4F8")
+        Text {
+            id: rsocdText
+            anchors.centerIn: parent
+            visible: key.tglUrl === ""
+            text: key.tglTextRsocd
+            font.pixelSize: 11 * key.scaleFactor
+            color: key.c("color1", "#000000")
+        }
+    }
+
+    // Mod-tap keys: the tap and the hold function, with the restore button.
+    Rectangle {
+        objectName: "doublePopup"
+        z: 20
+        visible: key.state === "MT" && (area.containsMouse || doublePopupArea.containsMouse) && !key.carried
+        width: doubleRow.implicitWidth + 20 * key.scaleFactor
+        height: 44 * key.scaleFactor
+        anchors.bottom: key.top
+        anchors.horizontalCenter: key.horizontalCenter
+        radius: 4 * key.scaleFactor
+        color: key.c("themeOneColor8", "#F2F4F8")
+        MouseArea { id: doublePopupArea; anchors.fill: parent; hoverEnabled: true }
+        Row {
+            id: doubleRow
+            anchors.centerIn: parent
+            spacing: 4 * key.scaleFactor
+            Text { visible: key.clickUrl === ""; text: qsTr("Click:") + key.clickText; color: "#9A9EA6"; font.pixelSize: 11 * key.scaleFactor }
+            Text { text: "/"; color: "#9A9EA6"; font.pixelSize: 11 * key.scaleFactor }
+            Text { visible: key.longPressUrl === ""; text: qsTr("Long Press:") + key.longPressText; color: "#9A9EA6"; font.pixelSize: 11 * key.scaleFactor }
+            RestoreButton { s: key.scaleFactor; owner: key }
+        }
+    }
+
+    component RestoreButton: Rectangle {
+        id: restore
+        property real s: 1
+        property var owner
+        width: restoreText.implicitWidth + 12 * s
+        height: 24 * s
+        radius: 4 * s
+        color: restoreArea.pressed ? owner.c("themeOneColor", "#5C8DFF")
+             : restoreArea.containsMouse ? owner.c("themeOneColor9", "#DCE6FF") : owner.c("themeOneColor8", "#F2F4F8")
+        Text {
+            id: restoreText
+            anchors.centerIn: parent
+            text: qsTr("Restore")
+            font.pixelSize: 11 * restore.s
+            color: restoreArea.pressed ? owner.c("color1", "#000000") : owner.c("color4", "#1E2129")
+        }
+        MouseArea {
+            id: restoreArea
+            anchors.fill: parent
+            hoverEnabled: true
+            onClicked: if (owner.remap) owner.remap.restoreKeyInfo()
+        }
+    }
+}
