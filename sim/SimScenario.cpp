@@ -2,6 +2,7 @@
 
 #include "SimDongleMouse.h"
 #include "SimHidBackend.h"
+#include "SimHeadset.h"
 #include "SimKeyboard.h"
 #include "SimMemoryDevice.h"
 #include "SimMouse.h"
@@ -114,6 +115,7 @@ std::shared_ptr<SimDevice> SimScenario::createDevice(const QJsonObject& descript
         SimNordic54Mouse::registerScenarioFamily();
         SimDongleMouse::registerScenarioFamily();
         SimKeyboard::registerScenarioFamily();
+        SimHeadset::registerScenarioFamily();
     });
     const QString family = description.value("family").toString("memory");
     Factory factory;

@@ -1,0 +1,130 @@
+#include "SimHeadset.h"
+
+#include "SimScenario.h"
+
+#include <QMutexLocker>
+
+namespace {
+
+quint16 modbusCrc(const QByteArray& bytes, int length)
+{
+    quint16 crc = 0xFFFF;
+    for (int i = 0; i < length; ++i) {
+        crc ^= quint8(bytes.at(i));
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? quint16((crc >> 1) ^ 0xA001) : quint16(crc >> 1);
+    }
+    return crc;
+}
+
+} // namespace
+
+SimHeadset::SimHeadset(quint16 vendorId, quint16 productId, const QString& serialNumber, quint8 reportId)
+    : SimDevice(vendorId, productId, serialNumber)
+    , m_reportId(reportId)
+{
+    addCommandReportId(FrameReportId);
+    addCommandReportId(reportId);
+}
+
+void SimHeadset::addHeadsetInterface(int interfaceNumber)
+{
+    addInterface(interfaceNumber, {vendorCollection(1, {0x01, 0x02, 0x03, m_reportId}, {FrameReportId, m_reportId})});
+}
+
+void SimHeadset::answerOnCommandCollection()
+{
+    setReplyCollection(commandPath());
+    QMutexLocker lock(&pumpMutex());
+    m_kitReplies = true;
+}
+
+SimHeadset::State SimHeadset::state() const
+{
+    QMutexLocker lock(&pumpMutex());
+    return m_state;
+}
+
+void SimHeadset::setState(const State& state)
+{
+    QMutexLocker lock(&pumpMutex());
+    m_state = state;
+}
+
+int SimHeadset::framesWithBadCheck() const
+{
+    QMutexLocker lock(&pumpMutex());
+    return m_badChecks;
+}
+
+void SimHeadset::handleOutputReport(const QByteArray& path, const QByteArray& report)
+{
+    const quint8 id = quint8(report.at(0));
+    if (id == FrameReportId) {
+        const quint16 check = modbusCrc(report, 62);
+        if (quint8(report.at(62)) != quint8(check >> 8) || quint8(report.at(63)) != quint8(check)) {
+            ++m_badChecks;
+            return;
+        }
+        QByteArray answer(ReportSize, '\0');
+        if (report.at(1) == 0x10) {
+            answer[0] = char(m_state.pairStatus);
+            answer[1] = char(m_state.pairState);
+        } else if (report.at(1) == 0x16) {
+            answer[0] = char(m_state.versionStatus);
+            answer[2] = char(m_state.versionDone);
+            answer[4] = char(m_state.major);
+            answer[5] = char(m_state.minor);
+        } else {
+            return;
+        }
+        // Read from the command handle: byte 0 of the input report is the status.
+        pushLocked(path, answer);
+        return;
+    }
+    if (id != m_reportId)
+        return;
+    QByteArray answer(ReportSize, '\0');
+    const quint8 command = quint8(report.at(1));
+    if (command == 0x0D && quint8(report.at(2)) == 0x01) {
+        answer[0] = char(StatusDone);
+        answer[3] = char(m_state.kitMajor);
+        answer[4] = char(m_state.kitMinor);
+    } else if (command == 0x0D || command == 0xB0) {
+        answer[0] = char(m_state.dongleStatus);
+        if (m_kitReplies) {
+            answer[3] = char(m_state.kitDongleMajor);
+            answer[4] = char(m_state.kitDongleMinor);
+        } else {
+            for (int i = 0; i < 4; ++i)
+                answer[1 + i] = char(quint32(m_state.dongleVersion) >> (8 * i));
+        }
+    } else if (command == 0x0A) {
+        m_state.light = report.mid(2, 5);
+        return; // written without a reply
+    } else if (command == 0x0E) {
+        answer[0] = char(StatusDone);
+        for (int i = 0; i < 5; ++i)
+            answer[3 + i] = m_state.light.at(i);
+    } else {
+        return;
+    }
+    reply(answer);
+}
+
+std::shared_ptr<SimDevice> SimHeadset::fromScenario(const QJsonObject& description)
+{
+    const quint8 reportId = quint8(SimScenario::number(description.value("reportId"), 0x55));
+    auto headset = std::make_shared<SimHeadset>(quint16(SimScenario::number(description.value("vid"), 0x24AE)),
+                                                quint16(SimScenario::number(description.value("pid"))),
+                                                description.value("serial").toString(), reportId);
+    headset->addHeadsetInterface(int(SimScenario::number(description.value("interface"), 0)));
+    if (reportId == 0x55)
+        headset->answerOnCommandCollection();
+    return headset;
+}
+
+void SimHeadset::registerScenarioFamily()
+{
+    SimScenario::registerFamily(QStringLiteral("headset"), &SimHeadset::fromScenario);
+}
