@@ -32,6 +32,53 @@ void SimHeadset::addHeadsetInterface(int interfaceNumber)
     addInterface(interfaceNumber, {vendorCollection(1, {0x01, 0x02, 0x03, m_reportId}, {FrameReportId, m_reportId})});
 }
 
+QByteArray SimHeadset::addVendorInterface(int interfaceNumber, quint16 usagePage, quint16 usage)
+{
+    SimCollection collection;
+    collection.usagePage = usagePage;
+    collection.usage = usage;
+    collection.inputIds = {VendorReportId};
+    collection.outputIds = {VendorReportId};
+    addInterface(interfaceNumber, {collection});
+    for (const SimCollection& added : collections()) {
+        if (added.interfaceNumber == interfaceNumber && added.usagePage == usagePage && added.usage == usage)
+            return added.path;
+    }
+    return QByteArray();
+}
+
+QByteArray SimHeadset::batteryReport(quint8 state, quint8 level)
+{
+    QByteArray report(ReportSize, '\0');
+    report[0] = char(VendorReportId);
+    report[3] = char(0x86);
+    report[5] = char(state);
+    report[7] = char(level);
+    return report;
+}
+
+void SimHeadset::answerVersion(const QByteArray& path, const QByteArray& report)
+{
+    if (quint8(report.at(1)) != 0x47 || quint8(report.at(2)) != 0x4D || quint8(report.at(3)) != 0x08)
+        return;
+    const quint8 code = quint8(report.at(5));
+    m_state.versionCodes.append(code);
+    for (int i = 0; i < m_state.noiseReports; ++i) {
+        // Reports of the collection that are no version reply: a battery
+        // report, and one with the reply's kind in the wrong place.
+        pushLocked(path, i % 2 ? batteryReport(0, 80) : QByteArray("\xAB\x47\x4E\x88\x04", 5));
+    }
+    const QByteArray text = code == 0x04 ? m_state.receiverText : m_state.firmwareText;
+    QByteArray answer(ReportSize, '\0');
+    answer[0] = char(VendorReportId);
+    answer[1] = 0x47;
+    answer[2] = 0x4D;
+    answer[3] = char(0x88);
+    answer[4] = char(m_state.replyLength >= 0 ? m_state.replyLength : text.size() + 1);
+    answer.replace(6, text.size(), text);
+    pushLocked(path, answer);
+}
+
 void SimHeadset::answerOnCommandCollection()
 {
     setReplyCollection(commandPath());
@@ -60,6 +107,10 @@ int SimHeadset::framesWithBadCheck() const
 void SimHeadset::handleOutputReport(const QByteArray& path, const QByteArray& report)
 {
     const quint8 id = quint8(report.at(0));
+    if (id == VendorReportId) {
+        answerVersion(path, report);
+        return;
+    }
     if (id == FrameReportId) {
         const quint16 check = modbusCrc(report, 62);
         if (quint8(report.at(62)) != quint8(check >> 8) || quint8(report.at(63)) != quint8(check)) {

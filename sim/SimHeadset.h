@@ -17,6 +17,7 @@ class SimHeadset : public SimDevice
 {
 public:
     static constexpr quint8 FrameReportId = 0x02;
+    static constexpr quint8 VendorReportId = 0xAB;
 
     struct State
     {
@@ -33,6 +34,11 @@ public:
         quint8 kitDongleMajor = 2;
         quint8 kitDongleMinor = 3;
         QByteArray light = QByteArray(5, '\0');
+        QByteArray firmwareText = "1.0.5";
+        QByteArray receiverText = "2.1";
+        int noiseReports = 0;
+        int replyLength = -1;
+        QList<quint8> versionCodes; // the codes of the requests received
     };
 
     SimHeadset(quint16 vendorId, quint16 productId, const QString& serialNumber, quint8 reportId);
@@ -41,6 +47,14 @@ public:
     // 0x02 and the chip's report id; input reports 1 to 3 (the status of a
     // query reply is its byte 0) and the chip's report id.
     void addHeadsetInterface(int interfaceNumber);
+    // A vendor collection (report id 0xAB in and out) that answers the version
+    // request AB 47 4D 08 01 <code> with AB 47 4D 88 L 00 <text>: code 3 the
+    // headset's firmware, 4 the receiver's. Before the reply it sends
+    // `noiseReports` unrelated reports, and a `replyLength` of -1 is the text's
+    // own length plus one. Returns the collection's path.
+    QByteArray addVendorInterface(int interfaceNumber, quint16 usagePage = 0xFFAB, quint16 usage = 0);
+    // The battery report of the vendor collection: state in byte 5, level in byte 7.
+    static QByteArray batteryReport(quint8 state, quint8 level);
     // The chip of the kit-driven headset answers every command with an input
     // report on the command collection instead of a fetched one.
     void answerOnCommandCollection();
@@ -55,6 +69,8 @@ protected:
     void handleOutputReport(const QByteArray& path, const QByteArray& report) override;
 
 private:
+    void answerVersion(const QByteArray& path, const QByteArray& report);
+
     quint8 m_reportId;
     State m_state;
     int m_badChecks = 0;
