@@ -82,6 +82,11 @@ void SimHeadset::answerVersion(const QByteArray& path, const QByteArray& report)
 void SimHeadset::answerOnCommandCollection()
 {
     setReplyCollection(commandPath());
+    useKitReplies();
+}
+
+void SimHeadset::useKitReplies()
+{
     QMutexLocker lock(&pumpMutex());
     m_kitReplies = true;
 }
@@ -169,6 +174,13 @@ std::shared_ptr<SimDevice> SimHeadset::fromScenario(const QJsonObject& descripti
     auto headset = std::make_shared<SimHeadset>(quint16(SimScenario::number(description.value("vid"), 0x24AE)),
                                                 quint16(SimScenario::number(description.value("pid"))),
                                                 description.value("serial").toString(), reportId);
+    // A scenario that lists its collections gets them (and its reply
+    // collection) from the scenario loader.
+    if (description.contains("collections")) {
+        if (reportId == 0x55)
+            headset->useKitReplies();
+        return headset;
+    }
     headset->addHeadsetInterface(int(SimScenario::number(description.value("interface"), 0)));
     if (reportId == 0x55)
         headset->answerOnCommandCollection();

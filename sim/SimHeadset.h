@@ -58,6 +58,8 @@ public:
     // The chip of the kit-driven headset answers every command with an input
     // report on the command collection instead of a fetched one.
     void answerOnCommandCollection();
+    // Only the kit headset's reply layout (versions in bytes 3 and 4).
+    void useKitReplies();
     State state() const;
     void setState(const State& state);
     int framesWithBadCheck() const;

@@ -11,6 +11,7 @@ foreach(test ${headset_tests})
                   ${CMAKE_CURRENT_LIST_DIR}/HeadsetRig.h
                   LIBS ZorviDevice ZorviSim ZorviPlatform LABELS hsdevice headset)
     target_include_directories(${test} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+    target_compile_definitions(${test} PRIVATE DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")
 endforeach()
 
 # The stand-in for the effects interface library, under the library's own file

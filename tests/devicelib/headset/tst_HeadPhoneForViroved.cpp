@@ -7,6 +7,7 @@
 #include "HeadsetRig.h"
 #include "KitCrc32.h"
 #include "RegistryAccess.h"
+#include "SimScenario.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -46,6 +47,7 @@ private slots:
     void blockOfAnotherCreatorNotAdopted();
     void backgroundProgram();
     void versionsAndLight();
+    void demoHeadsetAnswers();
 
 private:
     std::unique_ptr<HeadsetRig> rig;
@@ -267,6 +269,44 @@ void tst_HeadPhoneForViroved::versionsAndLight()
     QCOMPARE(data.value("ModelID").userType(), int(QMetaType::UInt));
     QCOMPARE(data.value("ModelID").toUInt(), 2u);
     QCOMPARE(data.value("Speed").toUInt(), 3u);
+}
+
+// Fault caught: the demo's TZ6 answering as a memory device, not as the headset.
+void tst_HeadPhoneForViroved::demoHeadsetAnswers()
+{
+    SimHidBackend demo;
+    QString error;
+    QVERIFY2(SimScenario::load(QStringLiteral(DEMO_SCENARIO), demo, &error), qPrintable(error));
+    std::shared_ptr<SimDevice> tz6;
+    for (const auto& device : demo.devices()) {
+        if (device->productName() == QLatin1String("TZ6"))
+            tz6 = device;
+    }
+    QVERIFY(tz6);
+    QByteArray command;
+    QByteArray report;
+    for (const SimCollection& collection : tz6->collections()) {
+        if (collection.usagePage == 0xFF00 && collection.usage == 0x01)
+            command = collection.path;
+        if (collection.usagePage == 0xFF00 && collection.usage == 0x0C)
+            report = collection.path;
+    }
+    HidBackend::install(&demo);
+    // The headset goes before the demo's backend, whatever the outcome.
+    struct Restore
+    {
+        tst_HeadPhoneForViroved* test;
+        ~Restore()
+        {
+            test->headset.reset();
+            HidBackend::install(&test->rig->backend);
+        }
+    } restore{this};
+    QSignalSpy opened(headset.get(), &BaseDevice::emitOpenDeviceSucceed);
+    headset->openDevice(QString::fromUtf8(command), QString::fromUtf8(report), QString(), QStringLiteral("wired"));
+    QVERIFY(opened.wait(5000));
+    QCOMPARE(headset->getFWVersion().value("DataMap").toMap().value("Version").toString(), QStringLiteral("V1.12"));
+    QCOMPARE(headset->getDgFWVersion().value("DataMap").toMap().value("Version").toString(), QStringLiteral("V2.3"));
 }
 
 QTEST_GUILESS_MAIN(tst_HeadPhoneForViroved)
