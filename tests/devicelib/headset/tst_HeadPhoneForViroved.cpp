@@ -48,6 +48,7 @@ private slots:
     void backgroundProgram();
     void versionsAndLight();
     void demoHeadsetAnswers();
+    void noLightCommandIsFailure();
 
 private:
     std::unique_ptr<HeadsetRig> rig;
@@ -254,6 +255,8 @@ void tst_HeadPhoneForViroved::backgroundProgram()
 
 void tst_HeadPhoneForViroved::versionsAndLight()
 {
+    // No meta-object of its own: Qt names it after the generic headset.
+    QCOMPARE(QString::fromLatin1(headset->metaObject()->className()), QStringLiteral("HeadPhone"));
     QVERIFY(rig->open(headset.get()));
     const QVariantMap version = headset->getFWVersion();
     QCOMPARE(version.value("code").toString(), QStringLiteral("1"));
@@ -307,6 +310,22 @@ void tst_HeadPhoneForViroved::demoHeadsetAnswers()
     QVERIFY(opened.wait(5000));
     QCOMPARE(headset->getFWVersion().value("DataMap").toMap().value("Version").toString(), QStringLiteral("V1.12"));
     QCOMPARE(headset->getDgFWVersion().value("DataMap").toMap().value("Version").toString(), QStringLiteral("V2.3"));
+}
+
+// Fault caught: a headset without the light-information command answering a
+// light mode of five zeros as a success.
+void tst_HeadPhoneForViroved::noLightCommandIsFailure()
+{
+    headset.reset();
+    rig.reset(); // its fakes are uninstalled before the next rig installs its own
+    rig = std::make_unique<HeadsetRig>(QStringLiteral("RQPR3"));
+    headset = std::make_unique<HeadPhoneForViroved>(QStringLiteral("RQPR3"), QStringLiteral("wired"));
+    QVERIFY(rig->open(headset.get()));
+    const QVariantMap light = headset->getLightModelInfo();
+    QCOMPARE(light.value("code").toString(), QStringLiteral("0"));
+    QCOMPARE(light.value("msg").toString(), QStringLiteral("获取耳机当前灯效模式失败！"));
+    QVERIFY(light.value("DataMap").toMap().isEmpty());
+    QVERIFY(rig->sim->writtenReports().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_HeadPhoneForViroved)
