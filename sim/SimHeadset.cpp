@@ -19,8 +19,9 @@ quint16 modbusCrc(const QByteArray& bytes, int length)
 
 } // namespace
 
-SimHeadset::SimHeadset(quint16 vendorId, quint16 productId, const QString& serialNumber, quint8 reportId)
-    : SimDevice(vendorId, productId, serialNumber)
+SimHeadset::SimHeadset(quint16 vendorId, quint16 productId, const QString& serialNumber, quint8 reportId,
+                       quint8 prefix)
+    : SimMemoryDevice(vendorId, productId, serialNumber, prefix)
     , m_reportId(reportId)
 {
     addCommandReportId(FrameReportId);
@@ -111,16 +112,22 @@ int SimHeadset::framesWithBadCheck() const
 
 void SimHeadset::handleOutputReport(const QByteArray& path, const QByteArray& report)
 {
+    if (!handleHeadsetReport(path, report))
+        SimMemoryDevice::handleOutputReport(path, report);
+}
+
+bool SimHeadset::handleHeadsetReport(const QByteArray& path, const QByteArray& report)
+{
     const quint8 id = quint8(report.at(0));
     if (id == VendorReportId) {
         answerVersion(path, report);
-        return;
+        return true;
     }
     if (id == FrameReportId) {
         const quint16 check = modbusCrc(report, 62);
         if (quint8(report.at(62)) != quint8(check >> 8) || quint8(report.at(63)) != quint8(check)) {
             ++m_badChecks;
-            return;
+            return true;
         }
         QByteArray answer(ReportSize, '\0');
         if (report.at(1) == 0x10) {
@@ -132,14 +139,14 @@ void SimHeadset::handleOutputReport(const QByteArray& path, const QByteArray& re
             answer[4] = char(m_state.major);
             answer[5] = char(m_state.minor);
         } else {
-            return;
+            return true;
         }
         // Read from the command handle: byte 0 of the input report is the status.
         pushLocked(path, answer);
-        return;
+        return true;
     }
     if (id != m_reportId)
-        return;
+        return false;
     QByteArray answer(ReportSize, '\0');
     const quint8 command = quint8(report.at(1));
     if (command == 0x0D && quint8(report.at(2)) == 0x01) {
@@ -157,15 +164,16 @@ void SimHeadset::handleOutputReport(const QByteArray& path, const QByteArray& re
         }
     } else if (command == 0x0A) {
         m_state.light = report.mid(2, 5);
-        return; // written without a reply
+        return true; // written without a reply
     } else if (command == 0x0E) {
         answer[0] = char(StatusDone);
         for (int i = 0; i < 5; ++i)
             answer[3 + i] = m_state.light.at(i);
     } else {
-        return;
+        return false;
     }
     reply(answer);
+    return true;
 }
 
 std::shared_ptr<SimDevice> SimHeadset::fromScenario(const QJsonObject& description)
@@ -173,7 +181,8 @@ std::shared_ptr<SimDevice> SimHeadset::fromScenario(const QJsonObject& descripti
     const quint8 reportId = quint8(SimScenario::number(description.value("reportId"), 0x55));
     auto headset = std::make_shared<SimHeadset>(quint16(SimScenario::number(description.value("vid"), 0x24AE)),
                                                 quint16(SimScenario::number(description.value("pid"))),
-                                                description.value("serial").toString(), reportId);
+                                                description.value("serial").toString(), reportId,
+                                                quint8(SimScenario::number(description.value("prefix"), 0xA5)));
     // A scenario that lists its collections gets them (and its reply
     // collection) from the scenario loader.
     if (description.contains("collections")) {

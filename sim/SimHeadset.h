@@ -1,19 +1,20 @@
 #pragma once
 
-#include "SimDevice.h"
+#include "SimMemoryDevice.h"
 
 #include <QJsonObject>
 
 #include <memory>
 
-// A simulated Zorvi headset. It answers the headset's own 64-byte query frames
+// A simulated Zorvi headset, over the settings memory and the default answers
+// of SimMemoryDevice for every other command. It answers the headset's own 64-byte query frames
 // (report id 0x02: 0x10 pairing state, 0x16 firmware version, each checked by
 // its CRC-16 in bytes 62 and 63; a frame with a wrong check is not answered)
 // as input reports on the command collection, and the command table's headset
 // commands after the chip's report id: 0x0D (0xB0 in the default table) the
 // receiver version, 0x0D 0x01 the
 // headset version, 0x0A the light mode (five bytes), 0x0E 0x01 its read-back.
-class SimHeadset : public SimDevice
+class SimHeadset : public SimMemoryDevice
 {
 public:
     static constexpr quint8 FrameReportId = 0x02;
@@ -41,7 +42,8 @@ public:
         QList<quint8> versionCodes; // the codes of the requests received
     };
 
-    SimHeadset(quint16 vendorId, quint16 productId, const QString& serialNumber, quint8 reportId);
+    SimHeadset(quint16 vendorId, quint16 productId, const QString& serialNumber, quint8 reportId,
+               quint8 prefix = 0xA5);
 
     // The headset's one command collection on the interface: output reports
     // 0x02 and the chip's report id; input reports 1 to 3 (the status of a
@@ -72,6 +74,8 @@ protected:
 
 private:
     void answerVersion(const QByteArray& path, const QByteArray& report);
+    // True when the report is one of the headset's own.
+    bool handleHeadsetReport(const QByteArray& path, const QByteArray& report);
 
     quint8 m_reportId;
     State m_state;
