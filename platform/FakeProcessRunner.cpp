@@ -1,5 +1,6 @@
 #include "FakeProcessRunner.h"
 
+#include <QFileInfo>
 #include <QMutexLocker>
 
 ProcessRunner::Result FakeProcessRunner::run(const QString& program, const QStringList& arguments, int timeoutMs)
@@ -47,4 +48,73 @@ ProcessRunner::Result FakeProcessRunner::failedToStart(const QString& error)
     Result result;
     result.errorText = error;
     return result;
+}
+
+ProcessRunner::Handle FakeProcessRunner::startDetached(const QString& program, const QStringList& arguments,
+                                                        QString* error)
+{
+    Q_UNUSED(arguments)
+    QMutexLocker lock(&m_mutex);
+    m_detached.append(program);
+    if (m_refused.contains(program)) {
+        if (error)
+            *error = QStringLiteral("No such file or directory");
+        return 0;
+    }
+    const Handle handle = m_nextHandle++;
+    m_running.insert(handle, program);
+    return handle;
+}
+
+bool FakeProcessRunner::isRunning(Handle handle) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_running.contains(handle);
+}
+
+bool FakeProcessRunner::end(Handle handle)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_running.remove(handle))
+        return false;
+    m_ended.append(handle);
+    return true;
+}
+
+QList<ProcessRunner::Handle> FakeProcessRunner::findByName(const QString& fileName) const
+{
+    QMutexLocker lock(&m_mutex);
+    QList<Handle> found;
+    for (auto it = m_running.constBegin(); it != m_running.constEnd(); ++it) {
+        if (QFileInfo(QString(it.value()).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName()
+                .compare(fileName, Qt::CaseInsensitive) == 0)
+            found.append(it.key());
+    }
+    return found;
+}
+
+ProcessRunner::Handle FakeProcessRunner::addRunning(const QString& program)
+{
+    QMutexLocker lock(&m_mutex);
+    const Handle handle = m_nextHandle++;
+    m_running.insert(handle, program);
+    return handle;
+}
+
+void FakeProcessRunner::refuseStart(const QString& program)
+{
+    QMutexLocker lock(&m_mutex);
+    m_refused.append(program);
+}
+
+QStringList FakeProcessRunner::detachedStarts() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_detached;
+}
+
+QList<ProcessRunner::Handle> FakeProcessRunner::endedHandles() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_ended;
 }

@@ -22,7 +22,18 @@ public:
     Result run(const QString& program, const QStringList& arguments, int timeoutMs) override;
     Result runElevated(const QString& program, const QStringList& arguments, int timeoutMs) override;
 
+    Handle startDetached(const QString& program, const QStringList& arguments, QString* error) override;
+    bool isRunning(Handle handle) const override;
+    bool end(Handle handle) override;
+    QList<Handle> findByName(const QString& fileName) const override;
+
     void setResult(const QString& program, const Result& result);
+    // A process that some other program started.
+    Handle addRunning(const QString& program);
+    // Detached starts of this program fail.
+    void refuseStart(const QString& program);
+    QStringList detachedStarts() const;
+    QList<Handle> endedHandles() const;
     QList<Call> calls() const;
 
     static Result exitedWith(int code);
@@ -34,4 +45,9 @@ private:
     mutable QMutex m_mutex;
     QMap<QString, Result> m_results;
     QList<Call> m_calls;
+    QMap<Handle, QString> m_running;
+    QStringList m_refused;
+    QStringList m_detached;
+    QList<Handle> m_ended;
+    Handle m_nextHandle = 1000;
 };

@@ -1,71 +1,152 @@
 #include "FakeRegistry.h"
 
-QString FakeRegistry::id(const QString& keyPath, View view)
+QString FakeRegistry::id(Root root, const QString& subKey, View view)
 {
-    return (view == View::Bits64 ? QStringLiteral("64:") : QStringLiteral("32:"))
-        + normalizedPath(keyPath).toLower();
+    return QStringLiteral("%1:%2:").arg(view == View::Bits64 ? 64 : 32).arg(int(root))
+        + cleanSubKey(subKey).toLower();
 }
 
-FakeRegistry::Key& FakeRegistry::key(const QString& keyPath, View view)
+FakeRegistry::Key& FakeRegistry::key(Root root, const QString& subKey, View view)
 {
     // Creating a key creates its parents, as the registry has them.
-    const QStringList parts = normalizedPath(keyPath).split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+    const QStringList parts = cleanSubKey(subKey).split(QLatin1Char('\\'), Qt::SkipEmptyParts);
     QString path;
+    m_keys[id(root, QString(), view)];
     for (const QString& part : parts) {
         path = path.isEmpty() ? part : path + QLatin1Char('\\') + part;
-        Key& k = m_keys[id(path, view)];
+        Key& k = m_keys[id(root, path, view)];
         if (k.name.isEmpty())
             k.name = part;
     }
-    return m_keys[id(keyPath, view)];
+    return m_keys[id(root, subKey, view)];
+}
+
+const FakeRegistry::Key* FakeRegistry::findKey(Root root, const QString& subKey, View view) const
+{
+    const auto it = m_keys.constFind(id(root, subKey, view));
+    return it == m_keys.constEnd() ? nullptr : &*it;
 }
 
 Registry::Value FakeRegistry::read(const QString& keyPath, const QString& valueName, View view) const
 {
-    ++m_reads;
-    Value value;
-    const auto it = m_keys.constFind(id(keyPath, view));
-    if (it == m_keys.constEnd())
-        return value;
-    if (it->status != Status::Ok) {
-        value.status = it->status;
-        value.errorCode = it->errorCode;
-        return value;
-    }
-    const auto status = it->valueStatus.constFind(valueName);
-    if (status != it->valueStatus.constEnd()) {
-        value.status = status->first;
-        value.errorCode = status->second;
-        return value;
-    }
-    if (!it->values.contains(valueName)) {
-        value.status = Status::ValueMissing;
-        return value;
-    }
-    value.status = Status::Ok;
-    value.data = it->values.value(valueName);
-    return value;
+    return readValue(Root::LocalMachine, normalizedPath(keyPath), valueName, view);
 }
 
 QStringList FakeRegistry::childKeys(const QString& keyPath, View view) const
 {
-    const QString parent = id(keyPath, view) + QLatin1Char('\\');
+    return subKeys(Root::LocalMachine, normalizedPath(keyPath), view);
+}
+
+Registry::Value FakeRegistry::readValue(Root root, const QString& subKey, const QString& valueName, View view) const
+{
+    ++m_reads;
+    Value value;
+    const Key* k = findKey(root, subKey, view);
+    if (!k)
+        return value;
+    if (k->status != Status::Ok) {
+        value.status = k->status;
+        value.errorCode = k->errorCode;
+        return value;
+    }
+    const auto status = k->valueStatus.constFind(valueName);
+    if (status != k->valueStatus.constEnd()) {
+        value.status = status->first;
+        value.errorCode = status->second;
+        return value;
+    }
+    const auto stored = k->values.constFind(valueName);
+    if (stored == k->values.constEnd()) {
+        value.status = Status::ValueMissing;
+        return value;
+    }
+    value.status = Status::Ok;
+    value.type = stored->type;
+    value.data = stored->data;
+    return value;
+}
+
+Registry::Status FakeRegistry::writeValue(Root root, const QString& subKey, const QString& valueName, Type type,
+                                          const QVariant& data, View view)
+{
+    if (refused(root))
+        return Status::AccessDenied;
+    ++m_writes;
+    key(root, subKey, view).values.insert(valueName, Stored{type, data});
+    return Status::Ok;
+}
+
+Registry::Status FakeRegistry::deleteValue(Root root, const QString& subKey, const QString& valueName, View view)
+{
+    if (refused(root))
+        return Status::AccessDenied;
+    auto it = m_keys.find(id(root, subKey, view));
+    if (it == m_keys.end())
+        return Status::KeyMissing;
+    return it->values.remove(valueName) > 0 ? Status::Ok : Status::ValueMissing;
+}
+
+bool FakeRegistry::keyExists(Root root, const QString& subKey, View view) const
+{
+    const Key* k = findKey(root, subKey, view);
+    return k && k->status == Status::Ok;
+}
+
+Registry::Status FakeRegistry::createKey(Root root, const QString& subKey, View view)
+{
+    if (keyExists(root, subKey, view))
+        return Status::Ok;
+    if (refused(root))
+        return Status::AccessDenied;
+    key(root, subKey, view);
+    return Status::Ok;
+}
+
+Registry::Status FakeRegistry::deleteKeyTree(Root root, const QString& subKey, View view)
+{
+    if (refused(root))
+        return Status::AccessDenied;
+    const QString self = id(root, subKey, view);
+    if (!m_keys.contains(self))
+        return Status::KeyMissing;
+    const QString below = self + QLatin1Char('\\');
+    for (auto it = m_keys.begin(); it != m_keys.end();) {
+        if (it.key() == self || it.key().startsWith(below))
+            it = m_keys.erase(it);
+        else
+            ++it;
+    }
+    return Status::Ok;
+}
+
+QStringList FakeRegistry::subKeys(Root root, const QString& subKey, View view) const
+{
+    QString parent = id(root, subKey, view);
+    if (!cleanSubKey(subKey).isEmpty())
+        parent += QLatin1Char('\\');
     QStringList names;
     for (auto it = m_keys.constBegin(); it != m_keys.constEnd(); ++it) {
-        if (it.key().startsWith(parent) && !it.key().mid(parent.size()).contains(QLatin1Char('\\')))
+        if (it.key().size() > parent.size() && it.key().startsWith(parent)
+            && !it.key().mid(parent.size()).contains(QLatin1Char('\\')))
             names.append(it->name);
     }
     return names;
 }
 
+QStringList FakeRegistry::valueNames(Root root, const QString& subKey, View view) const
+{
+    const Key* k = findKey(root, subKey, view);
+    return k ? k->values.keys() : QStringList();
+}
+
 void FakeRegistry::setValue(const QString& keyPath, const QString& valueName, const QVariant& data, View view)
 {
-    key(keyPath, view).values.insert(valueName, data);
+    key(Root::LocalMachine, normalizedPath(keyPath), view).values.insert(valueName, Stored{typeOf(data), data});
 }
 
 void FakeRegistry::setKeyStatus(const QString& keyPath, Status status, int errorCode, View view)
 {
-    Key& k = key(keyPath, view);
+    Key& k = key(Root::LocalMachine, normalizedPath(keyPath), view);
     k.status = status;
     k.errorCode = errorCode;
 }
@@ -73,5 +154,5 @@ void FakeRegistry::setKeyStatus(const QString& keyPath, Status status, int error
 void FakeRegistry::setValueStatus(const QString& keyPath, const QString& valueName, Status status,
                                   int errorCode, View view)
 {
-    key(keyPath, view).valueStatus.insert(valueName, qMakePair(status, errorCode));
+    key(Root::LocalMachine, normalizedPath(keyPath), view).valueStatus.insert(valueName, qMakePair(status, errorCode));
 }

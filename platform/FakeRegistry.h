@@ -4,14 +4,26 @@
 
 #include <QMap>
 
-// A registry held in memory for tests: keys with values, and keys or values that
-// answer an error status instead.
+// A registry held in memory for tests: keys with typed values under the five
+// roots and both views, and keys or values that answer an error status instead.
+// It can refuse every change under HKEY_LOCAL_MACHINE, as the registry does for
+// a user without administrator rights.
 class FakeRegistry : public Registry
 {
 public:
     Value read(const QString& keyPath, const QString& valueName, View view) const override;
     QStringList childKeys(const QString& keyPath, View view) const override;
+    Value readValue(Root root, const QString& subKey, const QString& valueName, View view) const override;
+    Status writeValue(Root root, const QString& subKey, const QString& valueName, Type type,
+                      const QVariant& data, View view) override;
+    Status deleteValue(Root root, const QString& subKey, const QString& valueName, View view) override;
+    bool keyExists(Root root, const QString& subKey, View view) const override;
+    Status createKey(Root root, const QString& subKey, View view) override;
+    Status deleteKeyTree(Root root, const QString& subKey, View view) override;
+    QStringList subKeys(Root root, const QString& subKey, View view) const override;
+    QStringList valueNames(Root root, const QString& subKey, View view) const override;
 
+    // Under HKEY_LOCAL_MACHINE; the type follows the QVariant (Registry::typeOf).
     void setValue(const QString& keyPath, const QString& valueName, const QVariant& data,
                   View view = View::Bits64);
     // The key (created when missing) answers status for every read.
@@ -19,20 +31,32 @@ public:
     // One value of the key answers status.
     void setValueStatus(const QString& keyPath, const QString& valueName, Status status,
                         int errorCode = 0, View view = View::Bits64);
+    // Every change under HKEY_LOCAL_MACHINE answers AccessDenied.
+    void refuseMachineWrites(bool refuse) { m_refuseMachineWrites = refuse; }
     int readCount() const { return m_reads; }
+    int writeCount() const { return m_writes; }
 
 private:
+    struct Stored
+    {
+        Type type = Type::String;
+        QVariant data;
+    };
     struct Key
     {
         QString name;
         Status status = Status::Ok;
         int errorCode = 0;
-        QMap<QString, QVariant> values;
+        QMap<QString, Stored> values;
         QMap<QString, QPair<Status, int>> valueStatus;
     };
-    static QString id(const QString& keyPath, View view);
-    Key& key(const QString& keyPath, View view);
+    static QString id(Root root, const QString& subKey, View view);
+    Key& key(Root root, const QString& subKey, View view);
+    const Key* findKey(Root root, const QString& subKey, View view) const;
+    bool refused(Root root) const { return root == Root::LocalMachine && m_refuseMachineWrites; }
 
     QMap<QString, Key> m_keys;
+    bool m_refuseMachineWrites = false;
     mutable int m_reads = 0;
+    int m_writes = 0;
 };

@@ -1,7 +1,13 @@
 #include "LinuxProcessRunner.h"
 
 #include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+
+#include <csignal>
+#include <sys/types.h>
 
 namespace {
 constexpr int StartTimeoutMs = 5000;
@@ -45,4 +51,77 @@ ProcessRunner::Result LinuxProcessRunner::runElevated(const QString& program, co
     result.errorText = QStringLiteral("not supported on this platform");
     qWarning().noquote() << "elevated start refused, not supported on this platform:" << program;
     return result;
+}
+
+QString LinuxProcessRunner::executableOf(Handle handle)
+{
+    if (handle <= 0)
+        return QString();
+    const QString proc = QStringLiteral("/proc/%1").arg(handle);
+    QFile stat(proc + QStringLiteral("/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return QString();
+    // A process that ended but was not reaped yet runs nothing any more.
+    const QByteArray line = stat.readAll();
+    const int close = line.lastIndexOf(')');
+    if (close < 0 || line.mid(close + 2, 1) == "Z")
+        return QString();
+    const QString target = QFileInfo(proc + QStringLiteral("/exe")).symLinkTarget();
+    if (!target.isEmpty())
+        return target;
+    // Without access to the link: the first word of the command line.
+    QFile cmdline(proc + QStringLiteral("/cmdline"));
+    if (!cmdline.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromLocal8Bit(cmdline.readAll().split('\0').value(0));
+}
+
+ProcessRunner::Handle LinuxProcessRunner::startDetached(const QString& program, const QStringList& arguments,
+                                                         QString* error)
+{
+    qint64 pid = 0;
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    if (!process.startDetached(&pid) || pid <= 0) {
+        if (error)
+            *error = process.errorString();
+        return 0;
+    }
+    m_started.insert(pid, executableOf(pid));
+    return pid;
+}
+
+bool LinuxProcessRunner::isRunning(Handle handle) const
+{
+    const QString now = executableOf(handle);
+    if (now.isEmpty())
+        return false;
+    const auto started = m_started.constFind(handle);
+    return started == m_started.constEnd() || started->isEmpty() || *started == now;
+}
+
+bool LinuxProcessRunner::end(Handle handle)
+{
+    // Only a process of this runner, and only while the id still names it.
+    if (!m_started.contains(handle) || !isRunning(handle))
+        return false;
+    m_started.remove(handle);
+    return ::kill(pid_t(handle), SIGTERM) == 0;
+}
+
+QList<ProcessRunner::Handle> LinuxProcessRunner::findByName(const QString& fileName) const
+{
+    QList<Handle> found;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool number = false;
+        const Handle pid = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        const QString executable = executableOf(pid);
+        if (!executable.isEmpty() && QFileInfo(executable).fileName().compare(fileName, Qt::CaseInsensitive) == 0)
+            found.append(pid);
+    }
+    return found;
 }

@@ -2,6 +2,8 @@
 
 #include "ProcessRunner.h"
 
+#include <QMap>
+
 // Programs through QProcess. Linux has no elevation request for a desktop
 // program, so runElevated refuses and logs why.
 class LinuxProcessRunner : public ProcessRunner
@@ -9,4 +11,14 @@ class LinuxProcessRunner : public ProcessRunner
 public:
     Result run(const QString& program, const QStringList& arguments, int timeoutMs) override;
     Result runElevated(const QString& program, const QStringList& arguments, int timeoutMs) override;
+    // Processes are found through /proc; a handle is ended only while its
+    // process still runs the program that was started under it.
+    Handle startDetached(const QString& program, const QStringList& arguments, QString* error) override;
+    bool isRunning(Handle handle) const override;
+    bool end(Handle handle) override;
+    QList<Handle> findByName(const QString& fileName) const override;
+
+private:
+    static QString executableOf(Handle handle);
+    QMap<Handle, QString> m_started;
 };

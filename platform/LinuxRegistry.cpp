@@ -5,6 +5,14 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+namespace {
+const QString KeyMarker = QStringLiteral(".key");
+const QString DefaultValueName = QStringLiteral(".default");
+const QString StringPrefix = QStringLiteral("sz:");
+const QString DwordPrefix = QStringLiteral("dword:");
+const QString BinaryPrefix = QStringLiteral("binary:");
+} // namespace
+
 LinuxRegistry::LinuxRegistry(const QString& filePath)
     : m_filePath(filePath)
 {
@@ -13,14 +21,41 @@ LinuxRegistry::LinuxRegistry(const QString& filePath)
                          .filePath(QStringLiteral("registry.ini"));
 }
 
-QString LinuxRegistry::groupOf(const QString& keyPath, View view) const
+QString LinuxRegistry::groupOf(Root root, const QString& subKey, View view)
 {
-    const QString prefix = view == View::Bits64 ? QStringLiteral("64") : QStringLiteral("32");
-    // The registry ignores case in key names; the file keeps them in lower case.
-    return prefix + QLatin1Char('/') + normalizedPath(keyPath).toLower().replace(QLatin1Char('\\'), QLatin1Char('/'));
+    static const char* const roots[] = {"-hkcu", "", "-hkcr", "-hku", "-hkcc"};
+    QString group = (view == View::Bits64 ? QStringLiteral("64") : QStringLiteral("32"))
+        + QLatin1String(roots[int(root)]);
+    const QString path = cleanSubKey(subKey).toLower().replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!path.isEmpty())
+        group += QLatin1Char('/') + path;
+    return group;
+}
+
+QString LinuxRegistry::storedName(const QString& valueName)
+{
+    return valueName.isEmpty() ? DefaultValueName : valueName;
+}
+
+bool LinuxRegistry::groupExists(QSettings& settings, const QString& group) const
+{
+    settings.beginGroup(group);
+    const bool exists = !settings.childKeys().isEmpty() || !settings.childGroups().isEmpty();
+    settings.endGroup();
+    return exists;
 }
 
 Registry::Value LinuxRegistry::read(const QString& keyPath, const QString& valueName, View view) const
+{
+    return readValue(Root::LocalMachine, normalizedPath(keyPath), valueName, view);
+}
+
+QStringList LinuxRegistry::childKeys(const QString& keyPath, View view) const
+{
+    return subKeys(Root::LocalMachine, normalizedPath(keyPath), view);
+}
+
+Registry::Value LinuxRegistry::readValue(Root root, const QString& subKey, const QString& valueName, View view) const
 {
     Value value;
     if (!QFileInfo::exists(m_filePath))
@@ -31,23 +66,133 @@ Registry::Value LinuxRegistry::read(const QString& keyPath, const QString& value
         value.errorCode = int(settings.status());
         return value;
     }
-    settings.beginGroup(groupOf(keyPath, view));
-    if (settings.childKeys().isEmpty() && settings.childGroups().isEmpty())
+    const QString group = groupOf(root, subKey, view);
+    if (!groupExists(settings, group))
         return value;
-    if (!settings.contains(valueName)) {
+    settings.beginGroup(group);
+    const QString name = storedName(valueName);
+    if (!settings.contains(name)) {
         value.status = Status::ValueMissing;
         return value;
     }
+    const QVariant stored = settings.value(name);
     value.status = Status::Ok;
-    value.data = settings.value(valueName);
+    value.type = Type::String;
+    value.data = stored;
+    if (stored.userType() == QMetaType::QString) {
+        const QString text = stored.toString();
+        if (text.startsWith(DwordPrefix)) {
+            value.type = Type::Dword;
+            value.data = text.mid(DwordPrefix.size()).toUInt();
+        } else if (text.startsWith(BinaryPrefix)) {
+            value.type = Type::Binary;
+            value.data = QByteArray::fromHex(text.mid(BinaryPrefix.size()).toLatin1());
+        } else if (text.startsWith(StringPrefix)) {
+            value.data = text.mid(StringPrefix.size());
+        }
+    }
     return value;
 }
 
-QStringList LinuxRegistry::childKeys(const QString& keyPath, View view) const
+Registry::Status LinuxRegistry::markKeys(QSettings& settings, Root root, const QString& subKey, View view)
+{
+    // Every key on the way is marked, so that it keeps existing (and its name)
+    // when its values go.
+    const QStringList parts = cleanSubKey(subKey).split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+    QString path;
+    for (const QString& part : parts) {
+        path = path.isEmpty() ? part : path + QLatin1Char('\\') + part;
+        const QString marker = groupOf(root, path, view) + QLatin1Char('/') + KeyMarker;
+        if (!settings.contains(marker))
+            settings.setValue(marker, part);
+    }
+    settings.sync();
+    return settings.status() == QSettings::NoError ? Status::Ok : Status::AccessDenied;
+}
+
+Registry::Status LinuxRegistry::writeValue(Root root, const QString& subKey, const QString& valueName, Type type,
+                                           const QVariant& data, View view)
+{
+    QString text;
+    switch (type) {
+    case Type::Dword:
+        text = DwordPrefix + QString::number(data.toUInt());
+        break;
+    case Type::Binary:
+        text = BinaryPrefix + QString::fromLatin1(data.toByteArray().toHex());
+        break;
+    default:
+        text = StringPrefix + data.toString();
+        break;
+    }
+    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+    QSettings settings(m_filePath, QSettings::IniFormat);
+    settings.setValue(groupOf(root, subKey, view) + QLatin1Char('/') + storedName(valueName), text);
+    return markKeys(settings, root, subKey, view);
+}
+
+Registry::Status LinuxRegistry::deleteValue(Root root, const QString& subKey, const QString& valueName, View view)
+{
+    if (!keyExists(root, subKey, view))
+        return Status::KeyMissing;
+    QSettings settings(m_filePath, QSettings::IniFormat);
+    const QString name = groupOf(root, subKey, view) + QLatin1Char('/') + storedName(valueName);
+    if (!settings.contains(name))
+        return Status::ValueMissing;
+    settings.remove(name);
+    settings.sync();
+    return Status::Ok;
+}
+
+bool LinuxRegistry::keyExists(Root root, const QString& subKey, View view) const
+{
+    if (!QFileInfo::exists(m_filePath))
+        return false;
+    QSettings settings(m_filePath, QSettings::IniFormat);
+    return groupExists(settings, groupOf(root, subKey, view));
+}
+
+Registry::Status LinuxRegistry::createKey(Root root, const QString& subKey, View view)
+{
+    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+    QSettings settings(m_filePath, QSettings::IniFormat);
+    if (cleanSubKey(subKey).isEmpty())
+        return Status::Ok;
+    return markKeys(settings, root, subKey, view);
+}
+
+Registry::Status LinuxRegistry::deleteKeyTree(Root root, const QString& subKey, View view)
+{
+    if (!keyExists(root, subKey, view))
+        return Status::KeyMissing;
+    QSettings settings(m_filePath, QSettings::IniFormat);
+    settings.remove(groupOf(root, subKey, view));
+    settings.sync();
+    return settings.status() == QSettings::NoError ? Status::Ok : Status::AccessDenied;
+}
+
+QStringList LinuxRegistry::subKeys(Root root, const QString& subKey, View view) const
 {
     if (!QFileInfo::exists(m_filePath))
         return {};
     QSettings settings(m_filePath, QSettings::IniFormat);
-    settings.beginGroup(groupOf(keyPath, view));
-    return settings.childGroups();
+    settings.beginGroup(groupOf(root, subKey, view));
+    QStringList names;
+    for (const QString& child : settings.childGroups())
+        names.append(settings.value(child + QLatin1Char('/') + KeyMarker, child).toString());
+    return names;
+}
+
+QStringList LinuxRegistry::valueNames(Root root, const QString& subKey, View view) const
+{
+    if (!QFileInfo::exists(m_filePath))
+        return {};
+    QSettings settings(m_filePath, QSettings::IniFormat);
+    settings.beginGroup(groupOf(root, subKey, view));
+    QStringList names;
+    for (const QString& name : settings.childKeys()) {
+        if (name != KeyMarker)
+            names.append(name == DefaultValueName ? QString() : name);
+    }
+    return names;
 }

@@ -2,11 +2,17 @@
 
 #include "Registry.h"
 
-// Linux has no registry: the keys that the program reads live in an INI file of
-// its own ("registry.ini" in the user's configuration location unless a file is
-// named), one group per view ("64", "32") and key path. A fresh system has no
-// such file, so every key reads as missing, which is the truth on Linux: the
-// Windows driver and the sound kit are never installed here.
+class QSettings;
+
+// Linux has no registry: the keys live in an INI file of the program's own
+// ("registry.ini" in the user's configuration location unless a file is
+// named), one group per view, root and key path: "64/<path>" and "32/<path>"
+// for HKEY_LOCAL_MACHINE, "64-hkcu/<path>" and the like for the other roots,
+// key names in lower case with the created name kept in the value ".key". A
+// value is stored as "sz:<text>", "dword:<number>" or "binary:<hex>"; a plain
+// text reads as REG_SZ. A fresh system has no such file, so every key reads as
+// missing, which is the truth on Linux: the Windows driver and the sound kit
+// are never installed here.
 class LinuxRegistry : public Registry
 {
 public:
@@ -14,11 +20,23 @@ public:
 
     Value read(const QString& keyPath, const QString& valueName, View view) const override;
     QStringList childKeys(const QString& keyPath, View view) const override;
+    Value readValue(Root root, const QString& subKey, const QString& valueName, View view) const override;
+    Status writeValue(Root root, const QString& subKey, const QString& valueName, Type type,
+                      const QVariant& data, View view) override;
+    Status deleteValue(Root root, const QString& subKey, const QString& valueName, View view) override;
+    bool keyExists(Root root, const QString& subKey, View view) const override;
+    Status createKey(Root root, const QString& subKey, View view) override;
+    Status deleteKeyTree(Root root, const QString& subKey, View view) override;
+    QStringList subKeys(Root root, const QString& subKey, View view) const override;
+    QStringList valueNames(Root root, const QString& subKey, View view) const override;
 
     QString filePath() const { return m_filePath; }
 
 private:
-    QString groupOf(const QString& keyPath, View view) const;
+    static QString groupOf(Root root, const QString& subKey, View view);
+    static QString storedName(const QString& valueName);
+    bool groupExists(QSettings& settings, const QString& group) const;
+    Status markKeys(QSettings& settings, Root root, const QString& subKey, View view);
 
     QString m_filePath;
 };

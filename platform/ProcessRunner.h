@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -29,4 +30,21 @@ public:
     // The same with administrator rights, which the system may ask the user to
     // grant. Where the platform has no such request the result is not started.
     virtual Result runElevated(const QString& program, const QStringList& arguments, int timeoutMs) = 0;
+
+    // A program that runs on after the call: its process id, 0 when none.
+    using Handle = qint64;
+    // Starts the program detached, without a working directory of its own; 0
+    // and the reason when it does not start.
+    virtual Handle startDetached(const QString& program, const QStringList& arguments, QString* error) = 0;
+    // True while the process that the handle names still runs that program.
+    virtual bool isRunning(Handle handle) const = 0;
+    // Ends the process of a handle this runner started; false when it is gone.
+    virtual bool end(Handle handle) = 0;
+    // The processes whose executable file name equals `fileName`, letter case
+    // ignored.
+    virtual QList<Handle> findByName(const QString& fileName) const = 0;
+
+    // The one the device library uses; nullptr restores the system's.
+    static ProcessRunner& current();
+    static void install(ProcessRunner* instance);
 };

@@ -3,6 +3,7 @@
 #include "SimChipKeyboard.h"
 #include "SimDongleMouse.h"
 #include "SimHidBackend.h"
+#include "SimHeadset.h"
 #include "SimKeyboard.h"
 #include "SimScreenController.h"
 #include "SimStation.h"
@@ -120,6 +121,7 @@ std::shared_ptr<SimDevice> SimScenario::createDevice(const QJsonObject& descript
         SimChipKeyboard::registerScenarioFamily();
         SimStation::registerScenarioFamily();
         SimScreenController::registerScenarioFamily();
+        SimHeadset::registerScenarioFamily();
     });
     const QString family = description.value("family").toString("memory");
     Factory factory;

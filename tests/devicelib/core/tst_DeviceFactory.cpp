@@ -2,6 +2,7 @@
 #include "BaseDevice.h"
 #include "DeviceFactory.h"
 #include "DeviceInfoManager.h"
+#include "HeadPhoneForViroved.h"
 
 #include <QTest>
 
@@ -94,6 +95,15 @@ const QStringList unlistedModels = {
 const QStringList listedWithoutRow = {"KX2Air MAX", "LW760ai", "WCH Mouse", "RQPR6", "TZ4",
                                       "RQK750-98"};
 
+// The class of a device object. The kit headset has no meta-object of its own
+// (Qt names it after HeadPhone), so it is told apart by its type.
+QString classNameOf(BaseDevice* device)
+{
+    if (dynamic_cast<HeadPhoneForViroved*>(device))
+        return QStringLiteral("HeadPhoneForViroved");
+    return QString::fromLatin1(device->metaObject()->className());
+}
+
 } // namespace
 
 class tst_DeviceFactory : public QObject
@@ -149,7 +159,7 @@ void tst_DeviceFactory::classByName()
     QFETCH(QString, className);
     std::unique_ptr<BaseDevice> device(DeviceFactory::getDevice(name, "wired"));
     QVERIFY(device);
-    QCOMPARE(QString(device->metaObject()->className()), className);
+    QCOMPARE(classNameOf(device.get()), className);
 }
 
 void tst_DeviceFactory::tz4HasNoDevice()
@@ -215,7 +225,7 @@ void tst_DeviceFactory::classOfEveryName()
             continue;
         }
         QVERIFY(device);
-        QCOMPARE(QString::fromLatin1(device->metaObject()->className()), className);
+        QCOMPARE(classNameOf(device.get()), className);
         QCOMPARE(device->getConnectType(), connect);
     }
 }
