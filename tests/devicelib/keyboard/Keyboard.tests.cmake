@@ -17,6 +17,7 @@ endforeach()
 # model class.
 set(keyboard_feature_tests
     tst_KeyBoardLights
+    tst_KeyBoardMacros
 )
 foreach(test ${keyboard_feature_tests})
     kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
