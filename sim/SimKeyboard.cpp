@@ -252,7 +252,14 @@ bool SimKeyboard::handleCalibrationCommand(quint8 command, const QByteArray& rep
 {
     constexpr int PayloadByte = 3;
     constexpr int KeySetBytes = 18;
+    if (command < EnterCalibration || command > LeaveDemo)
+        return false;
     bool accepted = true;
+    if (m_refusedCommands.contains(command)) {
+        (*answer)[0] = 0;
+        reply(*answer);
+        return true;
+    }
     switch (command) {
     case EnterCalibration:
         m_calibration.calibrating = true;
@@ -356,6 +363,12 @@ SimKeyboard::CalibrationState SimKeyboard::calibration() const
 {
     QMutexLocker lock(&pumpMutex());
     return m_calibration;
+}
+
+void SimKeyboard::refuseCommand(quint8 command)
+{
+    QMutexLocker lock(&pumpMutex());
+    m_refusedCommands.insert(command);
 }
 
 QList<int> SimKeyboard::deletedLightModes() const

@@ -110,6 +110,9 @@ public:
     void clearFailures();
     int restoreCount() const;
     CalibrationState calibration() const;
+    // Calibration and demo commands with this header byte answer status 0 from
+    // now on and change nothing.
+    void refuseCommand(quint8 command);
     QList<int> deletedLightModes() const;
 
     // The scenario family "keyboard": "analog" (true for trigger values),
@@ -138,4 +141,5 @@ private:
     int m_restores = 0;
     CalibrationState m_calibration;
     QList<int> m_deletedLightModes;
+    QSet<quint8> m_refusedCommands;
 };

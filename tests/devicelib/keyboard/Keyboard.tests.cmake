@@ -18,6 +18,7 @@ endforeach()
 set(keyboard_feature_tests
     tst_KeyBoardLights
     tst_KeyBoardMacros
+    tst_KeyBoardCalibration
 )
 foreach(test ${keyboard_feature_tests})
     kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
