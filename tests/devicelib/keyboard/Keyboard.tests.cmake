@@ -19,6 +19,7 @@ set(keyboard_feature_tests
     tst_KeyBoardLights
     tst_KeyBoardMacros
     tst_KeyBoardCalibration
+    tst_KeyBoardSensors
 )
 foreach(test ${keyboard_feature_tests})
     kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
