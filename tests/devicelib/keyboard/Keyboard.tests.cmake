@@ -20,6 +20,7 @@ set(keyboard_feature_tests
     tst_KeyBoardMacros
     tst_KeyBoardCalibration
     tst_KeyBoardSensors
+    tst_KBForY700DIY
 )
 foreach(test ${keyboard_feature_tests})
     kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
