@@ -8,6 +8,7 @@ set(pipeline_tests
     tst_ProfileWrite
     tst_DeviceHandler
     tst_KeyBoardDataHandler
+    tst_KeyboardFullRead
 )
 foreach(test ${pipeline_tests})
     kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
@@ -18,3 +19,6 @@ foreach(test ${pipeline_tests})
     target_include_directories(${test} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 endforeach()
 target_compile_definitions(tst_DeviceHandler PRIVATE KBAY_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+target_compile_definitions(tst_KeyboardFullRead PRIVATE
+    KBAY_DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")
+set_property(TEST tst_KeyboardFullRead APPEND PROPERTY LABELS keyboard keyboard-features)
