@@ -116,7 +116,8 @@ public:
     QList<int> deletedLightModes() const;
 
     // The scenario family "keyboard": "analog" (true for trigger values),
-    // "firmware" (version number) and "memory" blocks as in the generic family.
+    // "firmware" (version number), "deleteLightCommand" (the header byte of the
+    // custom light deletion) and "memory" blocks as in the generic family.
     static std::shared_ptr<SimDevice> fromScenario(const QJsonObject& description);
     static void registerScenarioFamily();
 
