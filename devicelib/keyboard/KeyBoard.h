@@ -288,9 +288,9 @@ private:
     bool writeKeyColours(int index, const QList<QPair<int, QVariantMap>>& keys);
     // Reads the 132 key colours of custom mode `index`; false when a read fails.
     bool readKeyColours(int index, QVariantList* colours, bool logEntries);
-    // Reads `pieces` reads of 21 bytes, each 20 bytes further, and answers
+    // Reads `chunks` reads of 21 bytes, each 20 bytes further, and answers
     // their values (16-bit when `wide`, signed when `signedValues`).
-    ResultMap readSensorArray(quint32 address, int pieces, bool wide, bool signedValues,
+    ResultMap readSensorArray(quint32 address, int chunks, bool wide, bool signedValues,
                               const char* failLog, const QString& okMsg, const QString& failMsg);
     // One chip register read and decoded into a map.
     ResultMap readSensorRegister(int chip, quint32 offset, quint8 count, const char* operation,

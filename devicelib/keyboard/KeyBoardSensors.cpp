@@ -26,7 +26,7 @@ namespace {
 constexpr int SensorChips = 7;
 constexpr quint32 ChipWindow = 0x4000;
 constexpr int Channels = 20;
-constexpr int ArrayPieceBytes = 20;
+constexpr int ArrayChunkBytes = 20;
 constexpr quint8 ArrayReadCount = 21;
 constexpr int U6Chip = 5;
 constexpr quint32 SampledMaxDeltaBase = 0x1001E02C;
@@ -290,7 +290,7 @@ ResultMap KeyBoard::getPositiveMovementThresholds()
 
 ResultMap KeyBoard::getMovement()
 {
-    return readAllChips(MovementArray, ArrayPieceBytes, "getMovement",
+    return readAllChips(MovementArray, ArrayChunkBytes, "getMovement",
                         QStringLiteral("获取电感芯片getMovement信息成功！"),
                         QStringLiteral("获取getMovement信息失败！"));
 }
@@ -298,7 +298,7 @@ ResultMap KeyBoard::getMovement()
 // ---------------------------------------------------------------------------
 // Per-channel arrays of one chip
 
-ResultMap KeyBoard::readSensorArray(quint32 address, int pieces, bool wide, bool signedValues,
+ResultMap KeyBoard::readSensorArray(quint32 address, int chunks, bool wide, bool signedValues,
                                     const char* failLog, const QString& okMsg,
                                     const QString& failMsg)
 {
@@ -307,18 +307,18 @@ ResultMap KeyBoard::readSensorArray(quint32 address, int pieces, bool wide, bool
         return getReturnResults(QStringLiteral("0"), failMsg, none);
     QMutexLocker lock(m_protocol->exchangeMutex());
     QVariantList values;
-    for (int piece = 0; piece < pieces; ++piece) {
-        if (!readMemory(ArrayReadCount, address + quint32(ArrayPieceBytes * piece))) {
+    for (int chunk = 0; chunk < chunks; ++chunk) {
+        if (!readMemory(ArrayReadCount, address + quint32(ArrayChunkBytes * chunk))) {
             logWithValue(failLog, false);
             return getReturnResults(QStringLiteral("0"), failMsg, none);
         }
         const unsigned char* m = memoryData();
         if (!wide) {
-            for (int i = 0; i < ArrayPieceBytes; ++i)
+            for (int i = 0; i < ArrayChunkBytes; ++i)
                 values.append(int(m[i]));
             continue;
         }
-        for (int i = 0; i < ArrayPieceBytes / 2; ++i) {
+        for (int i = 0; i < ArrayChunkBytes / 2; ++i) {
             const quint16 v = le16(m + 2 * i);
             values.append(signedValues ? int(qint16(v)) : int(v));
         }
@@ -477,15 +477,15 @@ bool KeyBoard::setEffectiveMaxDelta(int chip, QVariantList values)
     if (!isChip(chip, "setEffectiveMaxDelta") || !hasProtocol(m_protocol, "setEffectiveMaxDelta"))
         return false;
     QMutexLocker lock(m_protocol->exchangeMutex());
-    for (int piece = 0; piece < 2; ++piece) {
+    for (int chunk = 0; chunk < 2; ++chunk) {
         QByteArray data;
         for (int i = 0; i < Channels / 2; ++i) {
-            const int v = values.at(piece * Channels / 2 + i).toInt();
+            const int v = values.at(chunk * Channels / 2 + i).toInt();
             data.append(char(v & 0xFF));
             data.append(char((v >> 8) & 0xFF));
         }
         if (!writeMemory(sensorChipAddress(chip) + EffectiveMaxDeltaArray
-                             + quint32(ArrayPieceBytes * piece),
+                             + quint32(ArrayChunkBytes * chunk),
                          data)) {
             logWithValue("setEffectiveMaxDelta Fail! ", false);
             return false;

@@ -156,7 +156,7 @@ void tst_KeyBoardSensors::arraysOfOneChip_data()
 {
     QTest::addColumn<SensorRead>("call");
     QTest::addColumn<quint32>("address");
-    QTest::addColumn<int>("pieces");
+    QTest::addColumn<int>("chunks");
     QTest::addColumn<int>("first");
     QTest::addColumn<int>("last");
     QTest::newRow("delta, signed") << SensorRead([](KeyBoard& k) { return k.getDelta(2); }) << window(2) + 0x1036
@@ -175,13 +175,13 @@ void tst_KeyBoardSensors::arraysOfOneChip_data()
                                     << window(3) + 0x3152 << 1 << 20 << 39;
 }
 
-// Fault caught: the second piece read at the wrong place, the delta's sign
+// Fault caught: the second chunk read at the wrong place, the delta's sign
 // lost or another array's sign kept, a partial list after a failed read.
 void tst_KeyBoardSensors::arraysOfOneChip()
 {
     QFETCH(SensorRead, call);
     QFETCH(quint32, address);
-    QFETCH(int, pieces);
+    QFETCH(int, chunks);
     QFETCH(int, first);
     QFETCH(int, last);
     Rig rig;
@@ -192,10 +192,10 @@ void tst_KeyBoardSensors::arraysOfOneChip()
     QCOMPARE(values.last().toInt(), last);
     QCOMPARE(values.first().userType(), int(QMetaType::Int));
     const QList<MemoryCommand> reads = rig.reads();
-    QCOMPARE(reads.size(), pieces);
+    QCOMPARE(reads.size(), chunks);
     QCOMPARE(reads.first().address, address);
     QCOMPARE(reads.first().count, 21);
-    QCOMPARE(reads.last().address, address + quint32(20 * (pieces - 1)));
+    QCOMPARE(reads.last().address, address + quint32(20 * (chunks - 1)));
     rig.sim->failReadsAt(reads.last().address);
     const ResultMap failed = call(*rig.keyboard);
     QCOMPARE(codeOf(failed), QStringLiteral("0"));
