@@ -172,21 +172,14 @@ SimChipKeyboard::aiSerialResponder(quint32 serial, quint8 status, const QList<QB
 
 std::shared_ptr<SimDevice> SimChipKeyboard::fromScenario(const QJsonObject& description)
 {
-    Options options;
-    options.analog = description.value("analog").toBool(false);
-    if (description.contains("firmware"))
-        options.firmware = qint32(SimScenario::number(description.value("firmware")));
+    const Options options = optionsFromScenario(description);
     auto keyboard = std::make_shared<SimChipKeyboard>(
         quint16(SimScenario::number(description.value("vid"), 0x24AE)),
         quint16(SimScenario::number(description.value("pid"))),
         description.value("serial").toString(),
         quint8(SimScenario::number(description.value("prefix"), 0xFF)), options,
         description.value("telink").toBool(false) ? telinkCodes() : Codes());
-    for (const QJsonValue& value : description.value("memory").toArray()) {
-        const QJsonObject block = value.toObject();
-        keyboard->setMemory(SimScenario::number(block.value("address")),
-                            QByteArray::fromHex(block.value("hex").toString().toLatin1()));
-    }
+    keyboard->loadScenarioMemory(description);
     for (const QJsonValue& value : description.value("versions").toArray()) {
         const QJsonObject version = value.toObject();
         keyboard->setVersionAnswer(version.value("query").toString() == QLatin1String("receiver")

@@ -5,6 +5,8 @@
 #include <QJsonArray>
 #include <QMutexLocker>
 
+#include <functional>
+
 namespace {
 
 constexpr int PrefixByte = 1;
@@ -114,6 +116,188 @@ void SimKeyboard::restoreFactory()
     const QByteArray shake = raw({7, 0, 7, 0, 7, 0, 7, 0});
     writeSparse(WasdShakeFirst, shake);
     writeSparse(WasdShakeSecond, shake);
+    writeLightImage();
+    writeSensorImage();
+    m_calibration = CalibrationState();
+}
+
+namespace {
+
+QByteArray lightRecord(int brightness, int speed, int colorType, int r, int g, int b)
+{
+    return raw({brightness, speed, colorType, 0, r, g, b, 0});
+}
+
+QByteArray le16Values(const std::function<int(int)>& value, int count)
+{
+    QByteArray bytes;
+    for (int n = 0; n < count; ++n) {
+        const int v = value(n);
+        bytes.append(char(v & 0xFF));
+        bytes.append(char((v >> 8) & 0xFF));
+    }
+    return bytes;
+}
+
+QByteArray byteValues(const std::function<int(int)>& value, int count)
+{
+    QByteArray bytes;
+    for (int n = 0; n < count; ++n)
+        bytes.append(char(value(n)));
+    return bytes;
+}
+
+} // namespace
+
+void SimKeyboard::writeLightImage()
+{
+    for (int n = 0; n < Configurations; ++n) {
+        const quint32 base = configBase(n);
+        // Trend mode 100, brightness 3, speed 2.
+        writeSparse(base + 8, raw({100, 3, 2, 0}));
+        QByteArray trends;
+        for (int i = 0; i < 10; ++i)
+            trends += lightRecord(4, 2, i % 2, 25 * i, 255 - 25 * i, 0x80);
+        writeSparse(base + 52, trends);
+        writeSparse(base + 132, raw({0x01, 0x00, 0x02, 0x01}));
+        QByteArray second;
+        for (int i = 0; i < 3; ++i)
+            second += lightRecord(5, 1, 1, 0x10 + i, 0x20, 0x30);
+        writeSparse(base + 188, second);
+        // An analog keyboard keeps its global rapid-trigger block where a plain
+        // one has its charge, atmosphere and side lights.
+        if (m_options.analog)
+            continue;
+        writeSparse(base + 136, lightRecord(4, 1, 1, 0xFF, 0x00, 0x80));
+        writeSparse(base + 144, lightRecord(2, 3, 0, 0x00, 0xFF, 0x00));
+        QByteArray sides;
+        for (int i = 0; i < 4; ++i)
+            sides += lightRecord(3, i, 1, 0x10 * i, 0x20, 0x30);
+        writeSparse(base + 152, sides);
+    }
+    // Custom slots: 0 "Aurora" (type 1), 1 unnamed (type 2), the rest free.
+    for (int i = 0; i < 15; ++i)
+        writeSparse(CustomLightRecords + 32 * quint32(i), QByteArray(32, char(0xFF)));
+    writeSparse(CustomLightRecords,
+                QByteArray("Aurora").leftJustified(12, '\0') + raw({1, 4, 0xFF, 0, 0, 0, 0, 0xFF}));
+    writeSparse(CustomLightRecords + 32,
+                QByteArray(12, char(0xFF)) + raw({2, 3, 0, 0xFF, 0, 0xFF, 0, 0}));
+    writeSparse(KeyColourTables, QByteArray(2 * 1024, '\0'));
+    QByteArray first;
+    QByteArray green;
+    for (int k = 0; k < Keys; ++k) {
+        first += raw({k, 255 - k, 0x40, 0});
+        green += raw({0, 0xFF, 0, 0});
+    }
+    writeSparse(KeyColourTables, first);
+    writeSparse(KeyColourTables + 1024, green);
+    // Macro 0: press A, 100 ms, release A, played once.
+    writeSparse(MacroSlots, raw({0x0A, 0x00, 0x01, 0x00, 0xC9, 0x00, 0x04, 0x00, 0x00, 0x04}));
+    writeSparse(MacroNames, QByteArray("Copy A").leftJustified(16, '\0'));
+}
+
+void SimKeyboard::writeSensorImage()
+{
+    for (int c = 0; c < SensorChips; ++c) {
+        const quint32 w = SensorBase + SensorWindow * quint32(c);
+        writeSparse(w + 0x1000, raw({0x18, c}));
+        writeSparse(w + 0x100E, byteValues([c](int n) { return 10 * c + n; }, 20));
+        writeSparse(w + 0x1022, byteValues([c](int n) { return n + c; }, 20));
+        writeSparse(w + 0x1036, le16Values([c](int n) { return (n - 10) * (c + 1); }, 20));
+        writeSparse(w + 0x105E, le16Values([c](int n) { return 1000 + 10 * c + n; }, 20));
+        writeSparse(w + 0x1086, le16Values([c](int) { return 1000 + 10 * c; }, 20));
+        writeSparse(w + 0x10AE, le16Values([](int n) { return 2000 + n; }, 20));
+        writeSparse(w + 0x2000, c == 0 ? raw({0xC5, 0x80}) : raw({0x02, 0x00}));
+        writeSparse(w + 0x2002, raw({0x38, 0x02}));
+        writeSparse(w + 0x2004, le16Values([](int n) { return (n + 1) * (n % 2 ? 100 : 16); }, 6));
+        writeSparse(w + 0x3050, le16Values([](int n) { return 300 + 5 * n; }, 20));
+        writeSparse(w + 0x30F0, byteValues([](int n) { return 40 + n; }, 20));
+        writeSparse(w + 0x3132, raw({0xF4, 0x01, 0x32, 0x00}) + byteValues([](int n) {
+                        return n == 13 ? 0 : 10 + n;
+                    }, 16));
+        writeSparse(w + 0x3152, byteValues([](int n) { return 20 + n; }, 20));
+        writeSparse(w + 0x3166, byteValues([](int n) { return 5 + n; }, 20));
+        writeSparse(w + 0x317A, byteValues([](int n) { return 6 + n; }, 20));
+        writeSparse(SampledMaxDeltas + 80 * quint32(c),
+                    le16Values([c](int n) { return 400 + 10 * c + n; }, 20));
+    }
+}
+
+QList<int> SimKeyboard::calibrationReportKeys()
+{
+    return {0, 22, 44, 66, 88, 110, 131};
+}
+
+void SimKeyboard::pushCalibrationReports()
+{
+    for (int k : calibrationReportKeys()) {
+        QByteArray report(ReportSize, '\0');
+        report[0] = char(0x07);
+        report[1] = char(0x02);
+        report[2] = char(((k % 22) << 3) | (k / 22));
+        // Max-delta state 2, saved once stored.
+        report[3] = char(0x10);
+        report[4] = char(k % 100);
+        report[5] = char(k % 7);
+        report.replace(6, 2, le16Values([k](int) { return 1000 + k; }, 1));
+        report.replace(8, 2, le16Values([](int) { return 990; }, 1));
+        report.replace(10, 2, le16Values([](int) { return 7; }, 1));
+        report.replace(12, 2, le16Values([k](int) { return 300 + k; }, 1));
+        pushLocked(reportPath(), report);
+    }
+}
+
+bool SimKeyboard::handleCalibrationCommand(quint8 command, const QByteArray& report,
+                                           QByteArray* answer)
+{
+    constexpr int PayloadByte = 3;
+    constexpr int KeySetBytes = 18;
+    if (command < EnterCalibration || command > LeaveDemo)
+        return false;
+    bool accepted = true;
+    if (m_refusedCommands.contains(command)) {
+        (*answer)[0] = 0;
+        reply(*answer);
+        return true;
+    }
+    switch (command) {
+    case EnterCalibration:
+        m_calibration.calibrating = true;
+        m_calibration.mode = quint8(report.at(PayloadByte));
+        break;
+    case LeaveCalibration:
+        m_calibration.calibrating = false;
+        break;
+    case SampleMaxDelta:
+    case AtiCalibration:
+        accepted = m_calibration.calibrating;
+        if (accepted) {
+            ++m_calibration.samplings;
+            if (command == AtiCalibration)
+                m_calibration.atiParameters = report.mid(PayloadByte + KeySetBytes, 8);
+        }
+        break;
+    case SaveMaxDeltaKeys:
+    case SaveAtiKeys:
+        accepted = m_calibration.calibrating;
+        if (accepted)
+            (command == SaveAtiKeys ? m_calibration.atiKeys : m_calibration.maxDeltaKeys) =
+                report.mid(PayloadByte, KeySetBytes);
+        break;
+    case EnterDemo:
+        m_calibration.demo = true;
+        break;
+    case LeaveDemo:
+        m_calibration.demo = false;
+        break;
+    default:
+        return false;
+    }
+    (*answer)[0] = char(accepted ? StatusDone : 0);
+    reply(*answer);
+    if (accepted && (command == SampleMaxDelta || command == AtiCalibration))
+        pushCalibrationReports();
+    return true;
 }
 
 QByteArray SimKeyboard::readSparse(quint32 address, int count) const
@@ -175,6 +359,24 @@ int SimKeyboard::restoreCount() const
     return m_restores;
 }
 
+SimKeyboard::CalibrationState SimKeyboard::calibration() const
+{
+    QMutexLocker lock(&pumpMutex());
+    return m_calibration;
+}
+
+void SimKeyboard::refuseCommand(quint8 command)
+{
+    QMutexLocker lock(&pumpMutex());
+    m_refusedCommands.insert(command);
+}
+
+QList<int> SimKeyboard::deletedLightModes() const
+{
+    QMutexLocker lock(&pumpMutex());
+    return m_deletedLightModes;
+}
+
 bool SimKeyboard::touches(const QSet<quint32>& addresses, quint32 address, int count) const
 {
     for (quint32 failed : addresses) {
@@ -207,6 +409,19 @@ bool SimKeyboard::handleFamilyCommand(const QByteArray& report)
         reply(answer);
         return true;
     }
+    if (command == m_options.deleteLightCommand) {
+        const int index = quint8(report.at(CountByte));
+        const bool known = index < 15;
+        if (known) {
+            writeSparse(CustomLightRecords + 32 * quint32(index), QByteArray(32, char(0xFF)));
+            m_deletedLightModes.append(index);
+        }
+        answer[0] = char(known ? StatusDone : 0);
+        reply(answer);
+        return true;
+    }
+    if (handleCalibrationCommand(command, report, &answer))
+        return true;
     if (command == RestoreCommand) {
         answer[0] = char(StatusDone);
         restoreFactory();
@@ -217,25 +432,38 @@ bool SimKeyboard::handleFamilyCommand(const QByteArray& report)
     return false;
 }
 
-std::shared_ptr<SimDevice> SimKeyboard::fromScenario(const QJsonObject& description)
+SimKeyboard::Options SimKeyboard::optionsFromScenario(const QJsonObject& description)
 {
     Options options;
     options.analog = description.value("analog").toBool(false);
+    if (description.contains("deleteLightCommand"))
+        options.deleteLightCommand = quint8(SimScenario::number(description.value("deleteLightCommand")));
     if (description.contains("firmware"))
         options.firmware = qint32(SimScenario::number(description.value("firmware")));
     const QJsonObject keys = description.value("keys").toObject();
     for (auto it = keys.begin(); it != keys.end(); ++it)
         options.keyRecords.insert(it.key().toInt(), QByteArray::fromHex(it.value().toString().toLatin1()));
+    return options;
+}
+
+void SimKeyboard::loadScenarioMemory(const QJsonObject& description)
+{
+    for (const QJsonValue& value : description.value("memory").toArray()) {
+        const QJsonObject block = value.toObject();
+        setMemory(SimScenario::number(block.value("address")),
+                  QByteArray::fromHex(block.value("hex").toString().toLatin1()));
+    }
+}
+
+std::shared_ptr<SimDevice> SimKeyboard::fromScenario(const QJsonObject& description)
+{
     auto keyboard = std::make_shared<SimKeyboard>(
         quint16(SimScenario::number(description.value("vid"), 0x24AE)),
         quint16(SimScenario::number(description.value("pid"))),
         description.value("serial").toString(),
-        quint8(SimScenario::number(description.value("prefix"), 0xFF)), options);
-    for (const QJsonValue& value : description.value("memory").toArray()) {
-        const QJsonObject block = value.toObject();
-        keyboard->setMemory(SimScenario::number(block.value("address")),
-                            QByteArray::fromHex(block.value("hex").toString().toLatin1()));
-    }
+        quint8(SimScenario::number(description.value("prefix"), 0xFF)),
+        optionsFromScenario(description));
+    keyboard->loadScenarioMemory(description);
     return keyboard;
 }
 

@@ -18,10 +18,29 @@
 //     performance mode, automatic switches), the global rapid-trigger block
 //     (+140), 132 trigger records (+256), five roller records (+0x520 to +0x560)
 //     and four key layers of 132 16-byte records (+0x1000 to +0x4000);
-//   the two WASD shake blocks at 0x100003CC and 0x1001E3CC.
+//   the two WASD shake blocks at 0x100003CC and 0x1001E3CC;
+//   lights per configuration: the current-light-mode record (+8), the first
+//     trend table (+52, ten records), the other-light word (+132), the charge
+//     (+136) and atmosphere (+144) records, four side-light records (+152) and
+//     the second trend table of both layouts (+140 on a plain keyboard, +188);
+//   the 15 custom light records (0x10016010, 32 bytes apart; slot 0 "Aurora",
+//     slot 1 unnamed, the others free) and their key colour tables
+//     (0x1001A000, 1024 bytes apart);
+//   the 50 macro slots (0x10020000, 512 bytes apart; slot 0 presses and
+//     releases A) and their names (0x10030000, 16 bytes apart; "Copy A");
+//   seven inductive sensing chips, windows from 0x40000 0x4000 apart, with
+//     their registers and per-channel arrays, and the sampled maximum deltas
+//     at 0x1001E02C, 80 bytes per chip.
 // It answers the memory read (0xA4) and write (0xA5) commands behind its prefix
 // (status, busy through SimDevice::scriptBusy, per-address failures) and the
-// factory reset (0xAD), which restores the image. An analog keyboard's trigger
+// factory reset (0xAD), which restores the image, the deletion of a custom
+// light mode (0xD6, or the header a chip variant gives), and the calibration and
+// demo commands (0xB0 enter calibration with its mode byte, 0xB1 leave, 0xB3
+// sample the maximum deltas, 0xB5 save them for a key bitmap, 0xB2 tune with
+// eight parameters, 0xB4 save the tuning, 0xB6 and 0xB7 enter and leave demo
+// mode). Sampling and saving are accepted only while calibrating; while
+// sampling, the keyboard pushes a calibration report (0x07 0x02) for the first
+// key of each row and for the last key. An analog keyboard's trigger
 // records hold a travel, sensitivities and a dead zone; a plain keyboard's are 0.
 class SimKeyboard : public SimMemoryDevice
 {
@@ -42,7 +61,39 @@ public:
         // Factory key records of a model's own layout, by key, on all four layers;
         // the other keys keep the generic records.
         QMap<int, QByteArray> keyRecords;
+        // The header byte of the custom light deletion.
+        quint8 deleteLightCommand = 0xD6;
     };
+
+    // What the calibration and demo commands left.
+    struct CalibrationState
+    {
+        bool calibrating = false;
+        bool demo = false;
+        quint8 mode = 0;
+        int samplings = 0;
+        QByteArray maxDeltaKeys; // the last bitmap saved
+        QByteArray atiParameters;
+        QByteArray atiKeys;
+    };
+    static constexpr quint8 EnterCalibration = 0xB0;
+    static constexpr quint8 LeaveCalibration = 0xB1;
+    static constexpr quint8 AtiCalibration = 0xB2;
+    static constexpr quint8 SampleMaxDelta = 0xB3;
+    static constexpr quint8 SaveAtiKeys = 0xB4;
+    static constexpr quint8 SaveMaxDeltaKeys = 0xB5;
+    static constexpr quint8 EnterDemo = 0xB6;
+    static constexpr quint8 LeaveDemo = 0xB7;
+    static constexpr quint32 CustomLightRecords = 0x10016010;
+    static constexpr quint32 KeyColourTables = 0x1001A000;
+    static constexpr quint32 MacroSlots = 0x10020000;
+    static constexpr quint32 MacroNames = 0x10030000;
+    static constexpr quint32 SensorBase = 0x40000;
+    static constexpr quint32 SensorWindow = 0x4000;
+    static constexpr int SensorChips = 7;
+    static constexpr quint32 SampledMaxDeltas = 0x1001E02C;
+    // The keys the calibration reports are pushed for.
+    static QList<int> calibrationReportKeys();
 
     SimKeyboard(quint16 vendorId, quint16 productId, const QString& serialNumber, quint8 prefix,
                 Options options);
@@ -61,11 +112,20 @@ public:
     void failWritesAt(quint32 address);
     void clearFailures();
     int restoreCount() const;
+    CalibrationState calibration() const;
+    // Calibration and demo commands with this header byte answer status 0 from
+    // now on and change nothing.
+    void refuseCommand(quint8 command);
+    QList<int> deletedLightModes() const;
 
     // The scenario family "keyboard": "analog" (true for trigger values),
     // "firmware" (version number), "keys" (key number to the hexadecimal factory
-    // record of that key) and "memory" blocks as in the generic family.
+    // record of that key), "deleteLightCommand" (the header byte of the custom light
+    // deletion) and "memory" blocks as in the generic family.
     static std::shared_ptr<SimDevice> fromScenario(const QJsonObject& description);
+    // The options and memory blocks of a scenario entry, shared with the chip keyboards.
+    static Options optionsFromScenario(const QJsonObject& description);
+    void loadScenarioMemory(const QJsonObject& description);
     static void registerScenarioFamily();
 
 protected:
@@ -74,6 +134,10 @@ protected:
 private:
     static constexpr quint32 PageSize = 0x1000;
     void restoreFactory();
+    void writeLightImage();
+    void writeSensorImage();
+    bool handleCalibrationCommand(quint8 command, const QByteArray& report, QByteArray* answer);
+    void pushCalibrationReports();
     QByteArray readSparse(quint32 address, int count) const;
     void writeSparse(quint32 address, const QByteArray& bytes);
     bool touches(const QSet<quint32>& addresses, quint32 address, int count) const;
@@ -83,4 +147,7 @@ private:
     QSet<quint32> m_failedReads;
     QSet<quint32> m_failedWrites;
     int m_restores = 0;
+    CalibrationState m_calibration;
+    QList<int> m_deletedLightModes;
+    QSet<quint8> m_refusedCommands;
 };

@@ -184,6 +184,11 @@ ResultMap KeyBoard::getCustomLightModel(int mode, QVariantList positions)
     const QVariantList none;
     if (!hasProtocol(m_protocol, "getCustomLightModel"))
         return getReturnResults(QStringLiteral("0"), failMsg, none);
+    // A mode outside the custom slots has no colour table.
+    if (mode < 0 || mode >= m_maxLightNum) {
+        qDebug().noquote().nospace() << "getCustomLightModel: no custom light mode " << mode;
+        return getReturnResults(QStringLiteral("0"), failMsg, none);
+    }
     // A position outside the light table would be answered from beyond it.
     for (const QVariant& position : positions) {
         const int p = position.toInt();
@@ -238,10 +243,4 @@ bool KeyBoard::setCurConfig(int index)
     return switched;
 }
 
-// ---------------------------------------------------------------------------
-// The keyboard's own operations
 
-bool KeyBoard::updateGlobalLightModel(QVariantMap)
-{
-    return unsupported(QStringLiteral("updateGlobalLightModel"));
-}

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QPair>
+#include <QSet>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -81,7 +83,82 @@ public:
     // the addresses now belong to.
     int getCurConfigAdd(int configNo) override;
     ResultMap getCustomLightModel(int mode, QVariantList positions) override;
-    using BaseDevice::getCustomLightModel;
+
+    // Light modes (KeyBoardLights.cpp).
+    ResultMap getCurLightModel() override;
+    bool changeCurLightModel(int id) override;
+    ResultMap getBacklightSwitch() override;
+    bool setBacklightSwitch(int on) override;
+    ResultMap getOtherlightSwitch() override;
+    bool setSidelightSwitch(int on) override;
+    ResultMap getCurSideLightModel() override;
+    bool changeCurSideLightModel(int id) override;
+    ResultMap getChargeLightModelInfo() override;
+    bool updateChargeLightModeInfo(QVariantMap info) override;
+    ResultMap getAtmosphereLightModelInfo() override;
+    bool updateAtmosphereLightModeInfo(QVariantMap info) override;
+    ResultMap getSideLightModelInfo() override;
+    bool updateSideeLightModeInfo(QVariantMap info) override;
+
+    // Trend and custom light modes (KeyBoardLights.cpp).
+    ResultMap getTrendLightModelInfo() override;
+    bool updateTrendLightModeInfo(QVariantMap info) override;
+    ResultMap getCustomLightModelInfo() override;
+    bool addCustomLightModeInfo(QVariantMap info) override;
+    bool updateCustomLightModeInfo(QVariantMap info) override;
+    bool setCustomLighModeName(int index, QString name) override;
+    bool updateCustomLightMode(QVariantMap info) override;
+    bool updateCustomLightModeConfigInfo(QVariantMap info) override;
+    ResultMap getCustomLightModel(int index) override;
+
+    // Roller keys and macros (KeyBoardMacros.cpp).
+    bool setRollerKey(QVariantMap key) override;
+    ResultMap getMacroInfo() override;
+    ResultMap getMacro(int id) override;
+    bool setMacro(QVariantMap macro) override;
+    bool setMacroName(int id, QString name) override;
+    bool deleteMacro(int id) override;
+
+    // Key calibration and demo mode (KeyBoardCalibration.cpp).
+    bool inCalibration(int mode, bool second, bool third) override;
+    bool exitCalibration() override;
+    bool inMaxDeltaCalib() override;
+    bool saveMaxDeltaCalib(QSet<int> keys) override;
+    bool inAtiCalib(QVariantMap params) override;
+    bool saveAtiCalib(QSet<int> keys) override;
+    bool inDemoMode() override;
+    bool exitDemoMode() override;
+
+    // Inductive sensor registers and diagnostics (KeyBoardSensors.cpp).
+    ResultMap getChipControlInfo(int chip) override;
+    bool setChipControlInfo(QVariantMap info) override;
+    ResultMap getChipConfigInfo(int chip) override;
+    bool setChipConfigInfo(QVariantMap info) override;
+    ResultMap getSamplingInterval(int chip) override;
+    bool setSamplingInterval(QVariantMap info) override;
+    ResultMap getChannelInfo(int chip) override;
+    bool setChannelInfo(QVariantMap info) override;
+    ResultMap getSystemStatus(int chip) override;
+    bool setSystemStatus(QVariantMap info) override;
+    ResultMap getEffectiveMaxDelta(int chip) override;
+    bool setEffectiveMaxDelta(int chip, QVariantList values) override;
+    ResultMap getReferenceHaltThresh(int chip) override;
+    bool setReferenceHaltThresh(int chip, QVariantList values) override;
+    bool setConfigure(int chip) override;
+    bool setReseed(int chip) override;
+    ResultMap getSamplesMaxDelta(int chip) override;
+    ResultMap getDelta(int chip) override;
+    ResultMap getNormalisedDelta() override;
+    ResultMap getU6NormalisedDelta() override;
+    ResultMap getWASDNormalisedDelta(int chip) override;
+    ResultMap getActivationThresholds() override;
+    ResultMap getReferenceHaltThresholds() override;
+    ResultMap getNegativeMovementThresholds() override;
+    ResultMap getPositiveMovementThresholds() override;
+    ResultMap getCounts(int chip) override;
+    ResultMap getLTA(int chip) override;
+    ResultMap getRawCounts(int chip) override;
+    ResultMap getMovement() override;
 
     // Key records.
     ResultMap getKeyInfoList(QVariantList keyIds, int layer) override;
@@ -123,8 +200,27 @@ protected:
         PerformanceSetting = 8,
         GlobalRTConfigSetting = 9,
         GlobalRTConfigInfoSetting = 10,
+        CurLightSetting = 16,
+        TrendLightSetting = 17,
+        TrendLightExtSetting = 18,
+        OtherLightSetting = 19,
+        ChargeLightSetting = 20,
+        AtmosphereLightSetting = 21,
+        SideLightSetting = 22,
         TriggerInfoSetting = 23,
     };
+
+    // The current-light-mode record: the configuration's, or a model's fixed
+    // address (m_fixedCurLightAddr not 0).
+    quint32 curLightAddress() const
+    {
+        return m_fixedCurLightAddr ? m_fixedCurLightAddr : m_settingAddr[CurLightSetting];
+    }
+    // True for the models whose trend modes 100 to 109 lie in the first table
+    // and 110, 111 in the second; the others keep 100 to 107 and 108 to 110.
+    bool twelveTrendModes() const;
+    // Sensing chip c's register window.
+    quint32 sensorChipAddress(int chip) const;
 
     quint32 settingAddress(SettingIndex index) const { return m_settingAddr[index]; }
     quint32 configBaseAddress() const { return m_curBlockAddr[0]; }
@@ -165,6 +261,9 @@ protected:
     // The configuration (0 to 3) whose addresses m_settingAddr and the key-layer
     // addresses hold; -1 while they hold the bare offsets of construction.
     int m_addressConfiguration = -1;
+    // A model whose current-light-mode record does not move with the
+    // configuration; 0 for the configuration's record.
+    quint32 m_fixedCurLightAddr = 0;
 
 private:
     // Read-modify-write of one 4-byte settings word: reads `readCount` bytes,
@@ -176,6 +275,33 @@ private:
     ResultMap readWord(const char* operation, int setting, quint32 address,
                        const QString& okMsg, const QString& failMsg,
                        const std::function<QVariantMap(const unsigned char*)>& fields);
+    // Reads `readCount` bytes at `address` and writes `data.size()` of them back
+    // with `change` applied (count byte `data.size()`). A null log text logs nothing.
+    bool rewriteBytes(quint32 address, quint8 readCount, quint8 writeCount,
+                      const char* readFail, const char* writeFail,
+                      const std::function<void(unsigned char*)>& change);
+    // A light record answered by the six keys of its 8 bytes.
+    static QVariantMap lightRecordMap(const unsigned char* record);
+    // The trend record of `id` by the model's layout; false for an id it has not.
+    bool trendRecordAddress(int id, quint32* address) const;
+    // Opening write, one colour write per key, closing write.
+    bool writeKeyColours(int index, const QList<QPair<int, QVariantMap>>& keys);
+    // Reads the 132 key colours of custom mode `index`; false when a read fails.
+    bool readKeyColours(int index, QVariantList* colours, bool logEntries);
+    // Reads `chunks` reads of 21 bytes, each 20 bytes further, and answers
+    // their values (16-bit when `wide`, signed when `signedValues`).
+    ResultMap readSensorArray(quint32 address, int chunks, bool wide, bool signedValues,
+                              const char* failLog, const QString& okMsg, const QString& failMsg);
+    // One chip register read and decoded into a map.
+    ResultMap readSensorRegister(int chip, quint32 offset, quint8 count, const char* operation,
+                                 const QString& okMsg, const QString& failMsg,
+                                 const std::function<QVariantMap(const unsigned char*)>& fields);
+    // Reads one per-channel byte array of every chip.
+    ResultMap readAllChips(quint32 offset, quint8 count, const char* operation,
+                           const QString& okMsg, const QString& failMsg);
+    bool writeSensorRegister(int chip, quint32 offset, const QByteArray& data,
+                             const char* failLog);
+    bool setControlBit(int chip, int bit);
     // setKey and setKeyNotCache log the same texts.
     bool writeKey(const QVariantMap& key);
     bool readTriggerTable(QVariantList* records);

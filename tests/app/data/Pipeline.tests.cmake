@@ -8,6 +8,7 @@ set(pipeline_tests
     tst_ProfileWrite
     tst_DeviceHandler
     tst_KeyBoardDataHandler
+    tst_KeyboardFullRead
 )
 foreach(test ${pipeline_tests})
     kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
@@ -25,3 +26,6 @@ kbay_add_test(NAME tst_KeyboardProfileRoundTrip SOURCES ${CMAKE_CURRENT_LIST_DIR
               LIBS KBayApp ZorviSim ZorviPlatform LABELS pipeline kbprofile)
 set_target_properties(tst_KeyboardProfileRoundTrip PROPERTIES AUTORCC ON)
 target_include_directories(tst_KeyboardProfileRoundTrip PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+target_compile_definitions(tst_KeyboardFullRead PRIVATE
+    KBAY_DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")
+set_property(TEST tst_KeyboardFullRead APPEND PROPERTY LABELS keyboard keyboard-features)

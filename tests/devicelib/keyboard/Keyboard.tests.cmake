@@ -12,3 +12,20 @@ foreach(test ${keyboard_tests})
                   LIBS ZorviDevice ZorviSim ZorviPlatform LABELS keyboard keyboard-family)
     target_include_directories(${test} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 endforeach()
+
+# Lights, macros and rollers, calibration, sensing chips and the built-in-answer
+# model class.
+set(keyboard_feature_tests
+    tst_KeyBoardLights
+    tst_KeyBoardMacros
+    tst_KeyBoardCalibration
+    tst_KeyBoardSensors
+    tst_KBForY700DIY
+)
+foreach(test ${keyboard_feature_tests})
+    kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
+                  ${CMAKE_CURRENT_LIST_DIR}/KeyboardTestFixture.h
+                  ${CMAKE_CURRENT_LIST_DIR}/KeyboardFeatureRig.h
+                  LIBS ZorviDevice ZorviSim ZorviPlatform LABELS keyboard keyboard-features)
+    target_include_directories(${test} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+endforeach()
