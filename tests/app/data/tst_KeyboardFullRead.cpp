@@ -74,12 +74,12 @@ void tst_KeyboardFullRead::goldenKeyboardMap_data()
     QTest::newRow("seed deviceType") << "deviceType" << QByteArray("[0]");
     QTest::newRow("seed chipType") << "chipType" << QByteArray("[2]");
     QTest::newRow("firmware") << "CurFWVersion"
-                              << QByteArray(R"([{"DataMap":{"Version":"V1.0"},"code":"1","msg":"获版本信息成功！"}])");
+                              << QByteArray(R"([{"DataMap":{"Version":"V1.0.12"},"code":"1","msg":"获版本信息成功！"}])");
     QTest::newRow("sleepTime") << "sleepTime"
                                << QByteArray(R"([{"DataMap":{"SleepTime":10},"code":"1","msg":"获取休眠信息成功！"}])");
-    QTest::newRow("performanceMode")
-        << "performanceMode"
-        << QByteArray(R"([{"DataMap":{"AutoSupernucleus":0,"ModeID":0},"code":"1","msg":"获取性能模式信息成功！"}])");
+    // The Telink keyboard has no performance modes and no trigger travel.
+    QTest::newRow("no performanceMode") << "performanceMode" << QByteArray("[null]");
+    QTest::newRow("no trigger records") << "triggerInfoList" << QByteArray("[null]");
     QTest::newRow("returnRate")
         << "returnRate"
         << QByteArray(R"([{"DataMap":{"WiredReturnRate":3,"Wireless8KSwitch":0,"WirelessReturnRate":3},)"
@@ -105,7 +105,24 @@ void tst_KeyboardFullRead::goldenKeyboardMap_data()
         << QByteArray(R"([{"DataList":[{"CycleNumber":1,"ID":0,"IgnoreDelay":false,"InfoList":[{"Action":1,"KeyCode":4,)"
                       R"("Type":0},{"Delay":100,"Type":2},{"Action":0,"KeyCode":4,"Type":0}],"Name":"Copy A","PlayType":1}]}])");
     QTest::newRow("key layers") << "key/layers" << QByteArray(R"([["Win Default","Win Fn"]])");
-    QTest::newRow("trigger records") << "triggerInfoList/size" << QByteArray("[132]");
+    // The Telink keyboard's own lights beside the key backlight.
+    QTest::newRow("backLightSwitch")
+        << "backLightSwitch" << QByteArray(R"([{"DataMap":{"State":1},"code":"1","msg":"获取背光灯锁定状态成功！"}])");
+    QTest::newRow("otherLightSwitch")
+        << "otherLightSwitch"
+        << QByteArray(R"([{"DataMap":{"AtmosphereLight":0,"ChargeLight":1,"SideLight":1},"code":"1","msg":"获取其它灯效开关信息成功！"}])");
+    QTest::newRow("chargeLightModelInfo")
+        << "chargeLightModelInfo"
+        << QByteArray(R"([{"DataMap":{"B":128,"Brightness":4,"ColorType":1,"G":0,"R":255,"Speed":1},"code":"1",)"
+                      R"("msg":"获取充电灯效模式信息成功！"}])");
+    QTest::newRow("atmosphereLightModelInfo")
+        << "atmosphereLightModelInfo"
+        << QByteArray(R"([{"DataMap":{"B":0,"Brightness":2,"ColorType":0,"G":255,"R":0,"Speed":3},"code":"1",)"
+                      R"("msg":"获取氛围灯效模式信息成功！"}])");
+    QTest::newRow("CurSideLightModel")
+        << "CurSideLightModel" << QByteArray(R"([{"DataMap":{"ModelID":2},"code":"1","msg":"获取侧边灯当前灯效模式成功！"}])");
+    QTest::newRow("last side light mode")
+        << "sideLightModelInfo/last" << QByteArray(R"([{"B":48,"Brightness":3,"ColorType":1,"G":32,"ID":3,"R":48,"Speed":3}])");
 }
 
 void tst_KeyboardFullRead::goldenKeyboardMap()
@@ -118,8 +135,8 @@ void tst_KeyboardFullRead::goldenKeyboardMap()
     QCOMPARE(errors.count(), 0);
     QCOMPARE(delivered.count(), 1);
     const QVariantMap map = delivered.at(0).at(0).toMap();
-    // Three seed entries and ten executed tasks.
-    QCOMPARE(map.size(), 13);
+    // Three seed entries and fourteen executed tasks.
+    QCOMPARE(map.size(), 17);
     const QVariantList trends = map.value("trendLightModelInfo").toMap().value("DataList").toList();
     const QVariantList lights = map.value("customLight").toMap().value("DataList").toList();
     QCOMPARE(lights.size(), 2);
@@ -142,8 +159,8 @@ void tst_KeyboardFullRead::goldenKeyboardMap()
         value = lights.at(1);
     } else if (key == QLatin1String("key/layers")) {
         value = QVariant(map.value("key").toMap().keys());
-    } else if (key == QLatin1String("triggerInfoList/size")) {
-        value = map.value("triggerInfoList").toMap().value("DataList").toList().size();
+    } else if (key == QLatin1String("sideLightModelInfo/last")) {
+        value = map.value("sideLightModelInfo").toMap().value("DataList").toList().last();
     } else {
         value = map.value(key);
     }
@@ -156,9 +173,9 @@ void tst_KeyboardFullRead::pausesBetweenTasks()
 {
     QSignalSpy progress(m_reader.get(), &ReadDataHandler::readProgressChanged);
     m_reader->readDeviceData(QStringLiteral("upload"));
-    QCOMPARE(progress.count(), 10);
+    QCOMPARE(progress.count(), 14);
     QCOMPARE(progress.last().at(0).toInt(), 100);
-    QVERIFY2(m_rig->clock.waitedUs() >= 10 * 50000, qPrintable(QString::number(m_rig->clock.waitedUs())));
+    QVERIFY2(m_rig->clock.waitedUs() >= 14 * 50000, qPrintable(QString::number(m_rig->clock.waitedUs())));
     QCOMPARE(TaskInitializer::getInstance()->queuedTasks(), 0);
 }
 

@@ -23,35 +23,6 @@ namespace {
 const QString Model = QStringLiteral("Y700diy-98");
 constexpr quint16 Y700diy98Wired = 0x4805;
 
-// A keyboard class that cannot read a group it claims (lights and macros before
-// the keyboard family has them) would end every full read with an error; this
-// keyboard leaves such groups out of its support map, so that the round trips
-// cover every group the keyboard class does hold, and take the lights and
-// macros in as soon as it reads them.
-class ProfileKeyboard : public KeyBoard
-{
-public:
-    using KeyBoard::KeyBoard;
-    ResultMap getSupportParameterInfo() override
-    {
-        ResultMap result = KeyBoard::getSupportParameterInfo();
-        QVariantMap flags = result.value(QStringLiteral("DataMap")).toMap();
-        const QList<QPair<const char*, std::function<ResultMap()>>> probes = {
-            {"supCurLightModel", [this] { return getCurLightModel(); }},
-            {"supTrendLightModeInfo", [this] { return getTrendLightModelInfo(); }},
-            {"supCustomLight", [this] { return getCustomLightModelInfo(); }},
-            {"supMacro", [this] { return getMacroInfo(); }},
-        };
-        for (const auto& probe : probes) {
-            if (flags.value(QLatin1String(probe.first)).toBool()
-                && probe.second().value(QStringLiteral("code")).toString() == QLatin1String("0"))
-                flags.insert(QLatin1String(probe.first), false);
-        }
-        result.insert(QStringLiteral("DataMap"), flags);
-        return result;
-    }
-};
-
 class OpenKeyboard
 {
 public:
@@ -61,7 +32,7 @@ public:
         sim->setProductName(serial);
         sim->addInterface(2, {0x0E, 0x02});
         rig.backend.addDevice(sim);
-        keyboard = std::make_unique<ProfileKeyboard>(Model, QStringLiteral("wired"));
+        keyboard = std::make_unique<KeyBoard>(Model, QStringLiteral("wired"));
     }
     bool open()
     {
@@ -72,7 +43,7 @@ public:
     }
 
     std::shared_ptr<SimKeyboard> sim;
-    std::unique_ptr<ProfileKeyboard> keyboard;
+    std::unique_ptr<KeyBoard> keyboard;
 };
 
 // What the pages write: the device call and the same values as the page saves them.
@@ -238,8 +209,25 @@ void tst_KeyboardProfileRoundTrip::readOutOfTheFactoryKeyboard()
     QJsonObject settings = profile;
     settings.remove(QStringLiteral("key"));
     settings.remove(QStringLiteral("triggerInfoList"));
+    // The light and macro groups in the profile's own spelling.
+    QCOMPARE(compact(settings.take(QStringLiteral("macro"))),
+             QByteArray(R"([[{"CycleNumber":1,"ID":0,"IgnoreDelay":0,"InfoList":[{"Action":1,"Delay":0,"KeyCode":4,)"
+                        R"("Type":0,"X":0,"Y":0},{"Action":0,"Delay":100,"KeyCode":0,"Type":2,"X":0,"Y":0},)"
+                        R"({"Action":0,"Delay":0,"KeyCode":4,"Type":0,"X":0,"Y":0}],"Name":"Copy A","PlayType":1}]])"));
+    const QJsonArray trends = settings.take(QStringLiteral("trendLightModelInfo")).toArray();
+    QCOMPARE(trends.size(), 12);
+    QCOMPARE(compact(trends.last()),
+             QByteArray(R"([{"b":48,"brightness":5,"colorType":1,"g":32,"id":111,"r":17,"speed":1}])"));
+    QJsonArray custom = settings.take(QStringLiteral("customLight")).toArray();
+    QCOMPARE(custom.size(), 2);
+    QJsonObject solid = custom.at(0).toObject();
+    QCOMPARE(solid.take(QStringLiteral("solidInfoList")).toArray().size(), 132);
+    QCOMPARE(compact(solid), QByteArray(R"([{"brightness":4,"id":0,"name":"Aurora","type":1}])"));
+    QCOMPARE(compact(custom.at(1)),
+             QByteArray(R"([{"brightness":3,"endB":0,"endG":0,"endR":255,"id":1,"name":"LightModel1","startB":0,)"
+                        R"("startG":255,"startR":0,"type":2}])"));
     QCOMPARE(QJsonDocument(settings).toJson(QJsonDocument::Compact),
-             QByteArray(R"({"chipType":2,"deviceName":"Y700diy-98","fwVersion":"V1.0",)"
+             QByteArray(R"({"chipType":2,"curLightModel":100,"deviceName":"Y700diy-98","fwVersion":"V1.0",)"
                         R"("performanceMode":{"autoSupernucleus":0,"modelID":0},)"
                         R"("returnRate":{"wiredReturnRate":3,"wireless8KSwitch":0,"wirelessReturnRate":3},"sleepTime":10})"));
     const QJsonArray layers = profile.value(QStringLiteral("key")).toArray();
