@@ -160,6 +160,11 @@ public:
             return false;
         const DeviceRecordEntry entry = source->deviceRecords().first();
         m_device = entry.device;
+        // A named configuration, so that entering selects its profile and the
+        // pages' saves land in it.
+        const int current = m_device->getCurConfig().value("DataMap").toMap().value("ConfigID").toInt();
+        if (m_device->getConfigName(current).isEmpty() && !m_device->setConfigName(current, QStringLiteral("Office")))
+            return false;
         return devices()->initDevice({{"deviceName", entry.info.deviceName},
                                       {"deviceType", entry.info.deviceType},
                                       {"devicePath", entry.info.devicePath}});

@@ -3,7 +3,11 @@
 // captions of what the keyboard reports, the records written per function type
 // and found again in the keyboard, the refused write, the key-click guards, the
 // layer switch, the macro rebinding and the keyboard unplugged during the load.
+#include "KbConfigManager.h"
 #include "KeyboardRig.h"
+#include "PointerCenter.h"
+
+#include <QJsonDocument>
 
 #include "InteractiveManager.h"
 #include "KeyInfoMap.h"
@@ -282,6 +286,13 @@ void tst_KBRemapManager::writtenRecords()
     // The other layers keep their records.
     QCOMPARE(r.readBack("Q", 1).value("KeyType").toInt(), 1);
     QCOMPARE(r.captions("Q"), captions);
+
+    // The accepted function is in the keyboard's current profile too.
+    ConfigManager* profile = PointerCenter::getInstance()->getConfigManager();
+    QVERIFY(qobject_cast<KbConfigManager*>(profile));
+    const QByteArray saved = QJsonDocument::fromVariant(profile->loadCurrentConfig(QStringLiteral("key")))
+                                 .toJson(QJsonDocument::Compact);
+    QVERIFY2(saved.contains(QByteArray("\"KeyType\":") + QByteArray::number(type)), saved.left(600).constData());
 }
 
 // Faults caught: captions or state changed for a function the keyboard refused,
@@ -292,6 +303,9 @@ void tst_KBRemapManager::refusedWriteKeepsCaptions()
     QVERIFY(r.start());
     PromptLog prompts(r.prompts());
     const QString before = r.captions("Q");
+    ConfigManager* profile = PointerCenter::getInstance()->getConfigManager();
+    QVERIFY(profile);
+    const QVariantMap savedBefore = profile->loadCurrentConfig(QStringLiteral("key"));
     r.sim->failWritesAt(r.recordAddress(r.keyId("Q")));
     KBRemapManager* page = r.remap();
     page->setCurrentKeyItem(r.key("Q"));
@@ -300,6 +314,7 @@ void tst_KBRemapManager::refusedWriteKeepsCaptions()
     QVERIFY(!page->setKeyInfo());
     QCOMPARE(r.captions("Q"), before);
     QCOMPARE(prompts.last(), QStringLiteral("error|Failed to set key"));
+    QCOMPARE(profile->loadCurrentConfig(QStringLiteral("key")), savedBefore);
     r.sim->clearFailures();
     QCOMPARE(r.readBack("Q").value("KeyType").toInt(), 1);
 
