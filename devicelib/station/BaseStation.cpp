@@ -48,6 +48,7 @@ BaseStation::BaseStation(QString deviceName, QString connectType, QObject* paren
 
 BaseStation::~BaseStation()
 {
+    disconnect(m_screenProtocolLink);
     // The screen's command channel uses this station's protocol object: it must
     // not outlive it.
     delete screen;
@@ -131,7 +132,8 @@ void BaseStation::setBaseScreenInit()
     connect(screen, &BaseScreen::signalUpdateFailed, this,
             [this](int code, const QString& msg) { emit updatePictureFailed(code, msg); });
     // Closing the device deletes the protocol object the screen talks through.
-    connect(m_protocol, &QObject::destroyed, this, [this] {
+    disconnect(m_screenProtocolLink);
+    m_screenProtocolLink = connect(m_protocol, &QObject::destroyed, this, [this] {
         delete screen;
         screen = nullptr;
     });

@@ -103,6 +103,9 @@ protected:
     ResultMap readModeInfo(LightCommand command, int mode, const char* ok, const char* fail);
 
     BaseScreen* screen = nullptr;
+    // Deletes the screen when the protocol object goes; cut in the destructor, so
+    // that it never runs on a station that is half destroyed.
+    QMetaObject::Connection m_screenProtocolLink;
     unsigned char stationBuffer[DataBufSize] = {};
     QString deviceName;
     QString connectType;

@@ -9,3 +9,8 @@ kbay_add_test(NAME tst_RunningKeyboardProfile TIMEOUT 300
 set_target_properties(tst_RunningKeyboardProfile PROPERTIES AUTORCC ON)
 target_include_directories(tst_RunningKeyboardProfile PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 set_property(TEST tst_RunningKeyboardProfile APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
+if(CMAKE_CXX_FLAGS MATCHES "sanitize=address")
+    set_property(TEST tst_RunningKeyboardProfile APPEND PROPERTY ENVIRONMENT
+        "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:fast_unwind_on_malloc=0:malloc_context_size=16"
+        "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan-qt-gui.supp")
+endif()
