@@ -118,6 +118,16 @@ public:
     void refuseCommand(quint8 command);
     QList<int> deletedLightModes() const;
 
+    // Unsolicited reports of the keyboard's own doing. A key notice (0x07 0x02)
+    // for key k: its pressed depth (0-255), its calibration status and the
+    // sampled full travel; the keyboard sends them while calibrating and, for
+    // the pressed key, in demo mode (false, nothing sent, when it is in neither).
+    bool pushKeyNotice(int key, int normalisedDelta, int maxDeltaStatus, int sampleMaxDelta);
+    // The user switched the global rapid-trigger configuration on the keyboard
+    // (Fn keys): the current configuration's global block takes the id and the
+    // keyboard reports it (0x07 0x03) with that configuration's record.
+    void switchGlobalRTConfig(int id);
+
     // The scenario family "keyboard": "analog" (true for trigger values),
     // "firmware" (version number), "keys" (key number to the hexadecimal factory
     // record of that key), "deleteLightCommand" (the header byte of the custom light
