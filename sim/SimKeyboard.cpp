@@ -223,10 +223,11 @@ void SimKeyboard::writeSensorImage()
     }
 }
 
-bool SimKeyboard::pushKeyNotice(int key, int normalisedDelta, int maxDeltaStatus, int sampleMaxDelta)
+bool SimKeyboard::pushKeyNotice(int key, int normalisedDelta, int maxDeltaStatus, int sampleMaxDelta,
+                                quint8 reportId)
 {
     QByteArray report(ReportSize, '\0');
-    report[0] = char(0x07);
+    report[0] = char(reportId);
     report[1] = char(0x02);
     report[2] = char(((key % 22) << 3) | (key / 22));
     report[3] = char((maxDeltaStatus & 0x03) << 3);

@@ -122,7 +122,9 @@ public:
     // for key k: its pressed depth (0-255), its calibration status and the
     // sampled full travel; the keyboard sends them while calibrating and, for
     // the pressed key, in demo mode (false, nothing sent, when it is in neither).
-    bool pushKeyNotice(int key, int normalisedDelta, int maxDeltaStatus, int sampleMaxDelta);
+    // The WCH585 boards send their notices under report id 0x0C.
+    bool pushKeyNotice(int key, int normalisedDelta, int maxDeltaStatus, int sampleMaxDelta,
+                       quint8 reportId = 0x07);
     // The user switched the global rapid-trigger configuration on the keyboard
     // (Fn keys): the current configuration's global block takes the id and the
     // keyboard reports it (0x07 0x03) with that configuration's record.

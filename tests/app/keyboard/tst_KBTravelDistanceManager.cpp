@@ -39,6 +39,19 @@ Trigger decode(const QByteArray& record)
     return {int(w & 0x3FF), int((w >> 10) & 0x3FF), int((w >> 20) & 0x3FF), int((w >> 30) & 1), quint8(record.at(4))};
 }
 
+// The WCH585 boards (Z80) send their key notices under their own report id.
+quint8 noticeId(const QString& model)
+{
+    return model == QLatin1String("Z80") ? 0x0C : 0x07;
+}
+
+KeyboardModel z80WithNotices()
+{
+    KeyboardModel model = KeyboardRig::z80();
+    model.noticeIds = {0x0C};
+    return model;
+}
+
 KeyboardModel cafeBoard()
 {
     return {QStringLiteral("RQK900-98RT"), 0x481A, 1};
@@ -100,7 +113,10 @@ private:
         m_rig->window->setScale(1.0f);
         if (prepare)
             prepare(*m_rig->sim);
-        if (!m_rig->start() || !travel())
+        // The keyboard's factory configuration carries its name, as on a real
+        // board, so that the profile the pages save into is chosen.
+        if (!m_rig->enterKeyboard() || !m_rig->device()->setConfigName(0, QStringLiteral("Default"))
+            || !m_rig->start() || !travel())
             return false;
         travel()->setKeyboardTopItem(5, nullptr);
         const bool cafe = travel()->isCafeBoard();
@@ -195,6 +211,7 @@ void tst_KBTravelDistanceManager::selectedKeysWrittenAndSaved()
     const int qKey = q->property("layoutKey").toInt();
     const int pKey = p->property("layoutKey").toInt();
     QVERIFY(qKey != q->property("ID").toInt());
+    const QByteArray wBefore = m_rig->sim->memory(triggerAddress(m_rig->keyId("W")), 8);
     selectKeys({q, p});
     QCOMPARE(m_rig->keyboardView()->selectedKeys().size(), 2);
 
@@ -230,7 +247,7 @@ void tst_KBTravelDistanceManager::selectedKeysWrittenAndSaved()
     QCOMPARE(p->property("pSensitivitytext").toString(), QStringLiteral("0.45"));
     QCOMPARE(travel()->travel(), 120);
     // The other keys kept the factory record.
-    QCOMPARE(decode(m_rig->sim->memory(triggerAddress(m_rig->keyId("W")), 8)).travel, 200);
+    QCOMPARE(m_rig->sim->memory(triggerAddress(m_rig->keyId("W")), 8), wBefore);
 
     // A refused write changes nothing and says so; the switch turns back.
     QSignalSpy prompts(m_rig->prompts(), &PromptManager::displayPromptPopup);
@@ -297,7 +314,11 @@ void tst_KBTravelDistanceManager::cafeGlobalConfigurations()
         QCOMPARE(item->property("DeadZone").toInt(), 20);
     QCOMPARE(m_rig->keyboardView()->selectedKeys().size(), selected);
     const QVariantMap saved = PointerCenter::getInstance()->getConfigManager()->loadCurrentConfig("globalRTConfigInfo");
-    const QVariantMap entry = saved.value("globalRTConfigInfo").toMap();
+    QVariantMap entry;
+    for (const QVariant& config : saved.value("globalRTConfigInfo").toList()) {
+        if (config.toMap().value("ID").toInt() == 1)
+            entry = config.toMap();
+    }
     QCOMPARE(entry.value("ID").toInt(), 1);
     QCOMPARE(entry.value("KeyInfo").toMap().value("DeadZone").toInt(), 20);
     QCOMPARE(entry.value("KeyInfo").toMap().value("TTravel").toInt(), 150);
@@ -328,7 +349,7 @@ void tst_KBTravelDistanceManager::calibrationJudging_data()
     QTest::newRow("Z80 W at 2000 keeps its look") << "Z80" << "W" << 2000 << "calibration";
     QTest::newRow("Z80 Q above 6000") << "Z80" << "Q" << 6500 << "calibration1";
     QTest::newRow("Z80 Q at 3000 yellow") << "Z80" << "Q" << 3000 << "calibration2";
-    QTest::newRow("Y700 W at 3000 yellow") << "Y700diy-98" << "W" << 3000 << "calibration2";
+    QTest::newRow("café board W at 3000 yellow") << "RQK900-98RT" << "W" << 3000 << "calibration2";
 }
 
 void tst_KBTravelDistanceManager::calibrationJudging()
@@ -336,7 +357,9 @@ void tst_KBTravelDistanceManager::calibrationJudging()
     QFETCH(QString, model);
     QFETCH(QString, keyword);
     QFETCH(int, sample);
-    QVERIFY(start(model == "Z80" ? KeyboardRig::z80() : KeyboardRig::y700()));
+    if (model != QLatin1String("Z80"))
+        Edition::setCurrent(QStringLiteral("Cybercafe"));
+    QVERIFY(start(model == "Z80" ? z80WithNotices() : cafeBoard()));
     KBTravelDistanceManager* t = travel();
     t->setKeyboardType(2);
     QCOMPARE(m_rig->key(keyword)->property("state").toString(), QStringLiteral("calibration"));
@@ -345,11 +368,11 @@ void tst_KBTravelDistanceManager::calibrationJudging()
     QVERIFY(m_rig->sim->calibration().calibrating);
     const int key = m_rig->keyId(keyword);
     // Half pressed: shown, not judged.
-    QVERIFY(m_rig->sim->pushKeyNotice(key, 200, 2, sample));
+    QVERIFY(m_rig->sim->pushKeyNotice(key, 200, 2, sample, noticeId(model)));
     QVERIFY(QTest::qWaitFor([&] { return m_rig->key(keyword)->property("traveltext").toInt() == 200; }, 3000));
     QVERIFY(!t->calibratedKeys().contains(key));
-    QVERIFY(m_rig->sim->pushKeyNotice(key, 255, 2, sample));
-    QVERIFY(m_rig->sim->pushKeyNotice(key, 255, 2, sample));
+    QVERIFY(m_rig->sim->pushKeyNotice(key, 255, 2, sample, noticeId(model)));
+    QVERIFY(m_rig->sim->pushKeyNotice(key, 255, 2, sample, noticeId(model)));
     QVERIFY(QTest::qWaitFor([&] { return t->calibratedKeys().contains(key); }, 3000));
     QFETCH(QString, state);
     QCOMPARE(m_rig->key(keyword)->property("state").toString(), state);
@@ -370,15 +393,20 @@ void tst_KBTravelDistanceManager::calibrationJudging()
 // taken from another entry, demo mode left running when another page loads.
 void tst_KBTravelDistanceManager::demoModeKeyLevel()
 {
-    QVERIFY(start(KeyboardRig::z80()));
+    QVERIFY(start(z80WithNotices(), [this](SimKeyboard& sim) {
+        for (const KeyRect& key : KeyBoardDataHandler::loadConfigInfo("Z80").keys) {
+            if (key.name == QLatin1String("Q"))
+                sim.setMemory(triggerAddress(key.key), triggerRecord(120, 30, 30, 0, 0, 20));
+        }
+    }));
     KBTravelDistanceManager* t = travel();
     QVERIFY(QTest::qWaitFor([this] { return m_rig->sim->calibration().demo; }, KeyboardRig::WaitMs));
-    QVERIFY(m_rig->sim->pushKeyNotice(m_rig->keyId("W"), 180, 0, 0));
+    QVERIFY(m_rig->sim->pushKeyNotice(m_rig->keyId("W"), 180, 0, 0, noticeId("Z80")));
     QVERIFY(QTest::qWaitFor([t] { return t->pressKeyLevel() == 180; }, KeyboardRig::WaitMs));
-    QCOMPARE(t->ttTravel(), 200);
-    QVERIFY(m_rig->sim->pushKeyNotice(m_rig->keyId("Q"), 40, 0, 0));
-    QVERIFY(QTest::qWaitFor([t] { return t->pressKeyLevel() == 40; }, KeyboardRig::WaitMs));
     QCOMPARE(t->ttTravel(), 150);
+    QVERIFY(m_rig->sim->pushKeyNotice(m_rig->keyId("Q"), 40, 0, 0, noticeId("Z80")));
+    QVERIFY(QTest::qWaitFor([t] { return t->pressKeyLevel() == 40; }, KeyboardRig::WaitMs));
+    QCOMPARE(t->ttTravel(), 120);
 
     t->exitCalibOrDemoMode();
     QCOMPARE(t->pressKeyLevel(), 0);
