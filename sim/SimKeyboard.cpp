@@ -460,6 +460,11 @@ bool SimKeyboard::handleFamilyCommand(const QByteArray& report)
     if (handleCalibrationCommand(command, report, &answer))
         return true;
     if (command == RestoreCommand) {
+        if (m_refusedCommands.contains(command)) {
+            answer[0] = 0;
+            reply(answer);
+            return true;
+        }
         answer[0] = char(StatusDone);
         restoreFactory();
         ++m_restores;

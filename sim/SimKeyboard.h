@@ -113,8 +113,8 @@ public:
     void clearFailures();
     int restoreCount() const;
     CalibrationState calibration() const;
-    // Calibration and demo commands with this header byte answer status 0 from
-    // now on and change nothing.
+    // Calibration and demo commands, and the factory reset, with this header
+    // byte answer status 0 from now on and change nothing.
     void refuseCommand(quint8 command);
     QList<int> deletedLightModes() const;
 

@@ -14,3 +14,16 @@ kbay_add_test(NAME tst_KBTravelDistanceManager
     LIBS KBayApp ZorviSim ZorviPlatform LABELS kbtravel kbpages)
 set_target_properties(tst_KBTravelDistanceManager PROPERTIES AUTORCC ON)
 target_include_directories(tst_KBTravelDistanceManager PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+
+kbay_add_test(NAME tst_KBSetManager
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KBSetManager.cpp ${CMAKE_CURRENT_LIST_DIR}/KeyboardRig.h ${kbtravel_resources}
+    LIBS KBayApp ZorviSim ZorviPlatform LABELS kbsettings kbpages)
+set_target_properties(tst_KBSetManager PROPERTIES AUTORCC ON)
+target_include_directories(tst_KBSetManager PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+
+kbay_add_test(NAME tst_KBFirmwareUpdate
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KBFirmwareUpdate.cpp
+            ${PROJECT_SOURCE_DIR}/tests/app/shell/NetTestServer.cpp ${PROJECT_SOURCE_DIR}/tests/app/shell/NetTestServer.h
+            ${PROJECT_SOURCE_DIR}/tests/app/shell/NetTestZip.cpp ${PROJECT_SOURCE_DIR}/tests/app/shell/NetTestZip.h
+    LIBS KBayApp ZorviPlatform LABELS kbsettings kbpages)
+target_include_directories(tst_KBFirmwareUpdate PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/shell)
