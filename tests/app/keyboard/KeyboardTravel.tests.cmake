@@ -27,3 +27,10 @@ kbay_add_test(NAME tst_KBFirmwareUpdate
             ${PROJECT_SOURCE_DIR}/tests/app/shell/NetTestZip.cpp ${PROJECT_SOURCE_DIR}/tests/app/shell/NetTestZip.h
     LIBS KBayApp ZorviPlatform LABELS kbsettings kbpages)
 target_include_directories(tst_KBFirmwareUpdate PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/shell)
+
+# The travel page's sliders under Qt Quick Test.
+kbay_add_test(NAME tst_KeyboardTravelQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KeyboardTravelQml.cpp
+    ${PROJECT_SOURCE_DIR}/app/qml/Controls/kb_controls.qrc
+    LIBS Qt5::QuickTest Qt5::Quick LABELS kbtravel kbpages)
+set_target_properties(tst_KeyboardTravelQml PROPERTIES AUTORCC ON)
+target_compile_definitions(tst_KeyboardTravelQml PRIVATE QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_LIST_DIR}/qmltravel")
