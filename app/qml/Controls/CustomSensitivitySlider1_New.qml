@@ -23,7 +23,7 @@ Item {
 
     function travelMm() { return Math.round(physicalTravel) / 100 }
     function rawLevel(v) { return physicalTravel > 0 ? Math.round(v / physicalTravel * 255) : 0 }
-    function clampLevel(l) { return Math.max(minimumLevel, Math.min(maximumLevel, l)) }
+    function clampLevel(l) { return Math.max(allowSmall ? 1 : 7, Math.min(maximumLevel, l)) }
     function levelOf(v) { return clampLevel(rawLevel(v)) }
     function valueOf(l) { return Math.round(l / 255 * travelMm() * 100) }
     function levelAt(x) {
