@@ -34,3 +34,12 @@ kbay_add_test(NAME tst_KeyboardTravelQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_K
     LIBS Qt5::QuickTest Qt5::Quick LABELS kbtravel kbpages)
 set_target_properties(tst_KeyboardTravelQml PROPERTIES AUTORCC ON)
 target_compile_definitions(tst_KeyboardTravelQml PRIVATE QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_LIST_DIR}/qmltravel")
+
+# The screenshot program of the travel, calibration and settings pages (not a test):
+#   xvfb-run -a build/tests/shot_KbTravel <output folder> [light|dark] [cafe]
+file(GLOB_RECURSE shot_kbtravel_resources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/app/*.qrc)
+add_executable(shot_KbTravel ${CMAKE_CURRENT_LIST_DIR}/shot_KbTravel.cpp ${shot_kbtravel_resources})
+set_target_properties(shot_KbTravel PROPERTIES AUTORCC ON)
+target_include_directories(shot_KbTravel PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/mouse)
+target_link_libraries(shot_KbTravel PRIVATE KBayApp ZorviSim ZorviPlatform)
+target_compile_definitions(shot_KbTravel PRIVATE KBAY_DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")
