@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ProductColorModel.h"
+
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -9,7 +11,6 @@ struct PageManagerRow;
 class BaseDevice;
 class DeviceRecordSource;
 class LanguageManager;
-class ProductColorModel;
 class PromptManager;
 class QQuickView;
 class UpdateManager;

@@ -34,7 +34,7 @@ QVariantMap notice(KBServiceManager* view, const QString& keyword, int delta, in
     }
     return {{"KeyID", key}, {"NormalisedDelta", delta}, {"MaxDeltaStatus", status}, {"SampleMaxDelta", sample}};
 }
-constexpr quint16 Z80Wireless = 0x1923;
+constexpr quint16 Y700Wireless = 0x1906;
 constexpr quint16 CafeBoard = 0x481A;
 } // namespace
 
@@ -42,7 +42,7 @@ constexpr quint16 CafeBoard = 0x481A;
 // person to look at, the program built as it builds itself:
 //   shot_KbTravel <output folder> [light|dark] [cafe]
 // The demo's Z80 (travel, calibration with judged keys, settings wired) and a
-// simulated Z80 on its receiver (settings wireless); with "cafe" the café
+// simulated Y700diy-87 on its receiver (settings wireless, with its report rate); with "cafe" the café
 // edition and a simulated RQK900-98RT (travel in its configuration 1).
 int main(int argc, char** argv)
 {
@@ -68,9 +68,9 @@ int main(int argc, char** argv)
         extra->setProductName(QStringLiteral("RQK900-98RT"));
         extra->addInterface(1, {0x0E, 0x02});
     } else {
-        extra = std::make_shared<SimKeyboard>(0x24AE, Z80Wireless, QStringLiteral("SIMZ80RX"), 0xFF, options);
-        extra->setProductName(QStringLiteral("Z80"));
-        extra->addInterface(1, {0x0E, 0x12});
+        extra = std::make_shared<SimKeyboard>(0x24AE, Y700Wireless, QStringLiteral("SIMY700RX"), 0xFF, options);
+        extra->setProductName(QStringLiteral("Y700diy-87"));
+        extra->addInterface(2, {0x0E, 0x02});
     }
     backend.addDevice(extra);
     HidBackend::install(&backend);
@@ -117,6 +117,9 @@ int main(int argc, char** argv)
                     row = i;
             }
             if (!list || row < 0) {
+                for (int i = 0; devices && i < devices->rowCount(); ++i)
+                    qCritical().noquote() << "listed:" << devices->get(i).value("deviceName").toString()
+                                          << devices->get(i).value("connectType").toString();
                 qCritical().noquote() << "no device list page or no" << model << connect;
                 app.quit();
                 return;
@@ -196,14 +199,16 @@ int main(int argc, char** argv)
                                 save(QStringLiteral("calibration_z80"));
                                 if (travel())
                                     travel()->exitCalibOrDemoMode();
+                                back([&] {
                                 enter(QStringLiteral("Z80"), QStringLiteral("wired"), 4, [&] {
                                     save(QStringLiteral("settings_wired"));
                                     back([&] {
-                                        enter(QStringLiteral("Z80"), QStringLiteral("wireless"), 4, [&] {
+                                        enter(QStringLiteral("Y700diy-87"), QStringLiteral("wireless"), 4, [&] {
                                             save(QStringLiteral("settings_wireless"));
                                             finish();
                                         });
                                     });
+                                });
                                 });
                             });
                         });

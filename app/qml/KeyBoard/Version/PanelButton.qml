@@ -12,6 +12,8 @@ Rectangle {
     radius: 8 * s
     opacity: enabled ? 1 : 0.4
     color: highlighted ? (theme ? theme.themeOneColor : "#5C8DFF") : (theme ? theme.backgroundColor : "#F4F5F7")
+    border.width: highlighted ? 0 : 1
+    border.color: theme ? theme.color4 : "#E3E5EA"
     Text {
         id: label
         anchors.centerIn: parent
