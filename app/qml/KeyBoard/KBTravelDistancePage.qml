@@ -39,6 +39,12 @@ Item {
         function onChangeConfigureTip() { page.loadInfo() }
     }
 
+    Connections {
+        target: page.manager
+        ignoreUnknownSignals: true
+        function onNoDeviceKeyClicked() { noKeyPopup.visible = true }
+    }
+
     Item {
         id: keyboardArea
         objectName: "keyboardArea"
@@ -135,5 +141,17 @@ Item {
             if (page.manager)
                 page.manager.setKeyboardType(1)
         }
+    }
+    CustomPopup {
+        id: noKeyPopup
+        objectName: "noKeyPopup"
+        visible: false
+        anchors.centerIn: parent
+        theme: page.theme; fonts: page.fonts
+        m_title: qsTr("Button settings")
+        m_prompt: qsTr("Please click the button that needs to be set first")
+        leftBtnVisible: false
+        m_rightBtnText: qsTr("Confirm")
+        onRightBtnClicked: noKeyPopup.visible = false
     }
 }
