@@ -249,6 +249,11 @@ void tst_KBFirmwareUpdate::manifestDecidesTheTip_data()
     QTest::newRow("light control 258 newer than 1.1") << "wired" << "V1.0" << "1.1" << light << "low" << "1.0-1.2";
     QTest::newRow("light control 258 equals 1.2") << "wired" << "V1.0" << "1.2" << light << "last" << "1.0-1.2";
     QTest::newRow("a wireless keyboard must be wired") << "wireless" << "V1.2.9" << "" << app << "wired" << "1.2.10";
+    // "receiver:" checks the receiver of the wireless keyboard, in its own folder.
+    QTest::newRow("receiver: newer receiver firmware") << "wireless" << "receiver:V1.2.9" << "" << app << "low"
+                                                       << "1.2.10";
+    QTest::newRow("receiver: same receiver firmware")
+        << "wireless" << "receiver:V1.2.9" << "" << QJsonObject{{"FirmwareVersion", "1.2.9"}} << "last" << "1.2.9";
 }
 
 void tst_KBFirmwareUpdate::manifestDecidesTheTip()
@@ -259,12 +264,19 @@ void tst_KBFirmwareUpdate::manifestDecidesTheTip()
     QFETCH(QJsonObject, entry);
     UpgradeKeyboard keyboard(connect, 11);
     KBSetManager settings(nullptr, &m_scans, &keyboard, nullptr, nullptr);
-    report(settings, firmware, transparent);
-    serve("Z80/version.json", manifest({entry}));
+    const bool receiver = firmware.startsWith("receiver:");
+    if (receiver) {
+        QCOMPARE(settings.dongleFolder(), QStringLiteral("Dongle_NordicL5"));
+        settings.onKBSetInfo({{"CurFWVersion", "V9.9"}, {"CurDongleVersion", firmware.mid(9)}});
+    } else {
+        report(settings, firmware, transparent);
+    }
+    const QByteArray folder = receiver ? QByteArray("Dongle_NordicL5") : QByteArray("Z80");
+    serve(folder + "/version.json", manifest({entry}));
     QSignalSpy low(&settings, &KBSetManager::lowFwVersionTip);
     QSignalSpy last(&settings, &KBSetManager::lastFwVersionTip);
     QSignalSpy wired(&settings, &KBSetManager::needWiredTip);
-    settings.getRemoteFWVersion();
+    receiver ? settings.getRemoteDongleVersion() : settings.getRemoteFWVersion();
     settle(1);
     QStringList tips;
     for (int i = 0; i < low.count(); ++i)
@@ -275,9 +287,9 @@ void tst_KBFirmwareUpdate::manifestDecidesTheTip()
         tips << "wired";
     QFETCH(QString, tip);
     QCOMPARE(tips, QStringList{tip});
-    QTEST(settings.lastFWVersion(), "published");
+    QTEST(receiver ? settings.lastDongleVersion() : settings.lastFWVersion(), "published");
     const NetTestRequest request = m_server.requests.first();
-    QCOMPARE(request.path(), FirmwarePath + "Z80/version.json");
+    QCOMPARE(request.path(), FirmwarePath + folder + "/version.json");
     QVERIFY(request.secure);
     QVERIFY(keyboard.calls.isEmpty());
     QVERIFY(m_scans.scans.isEmpty());
