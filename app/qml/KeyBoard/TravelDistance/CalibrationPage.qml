@@ -16,15 +16,15 @@ Item {
     function panelColor() { return theme ? theme.color7 : "#FFFFFF" }
     function textColor() { return theme ? theme.color1 : "#1F2329" }
     function greyColor() { return theme ? theme.color5 : "#8A8F99" }
-    function piece(text, colour) { return "<font color='" + colour + "'>" + text + "</font>" }
+    function coloured(text, colour) { return "<font color='" + colour + "'>" + text + "</font>" }
     function instructions() {
         var g = "#00D897", m = textColor(), o = greyColor()
-        return piece(qsTr(" first click the [Start Calibration] button"), m)
-            + piece(qsTr(" and fully press the keys that need calibration."), o)
-            + piece(qsTr(" When the key turns"), o) + piece(qsTr(" green"), g)
-            + piece(qsTr(", it indicates that the key has been"), o) + piece(qsTr(" successfully calibrated"), g)
-            + piece(qsTr("."), o) + "<br>"
-            + piece(qsTr("After calibration is complete, click the [Save Calibration] button"), m) + piece(qsTr("."), o)
+        return coloured(qsTr(" first click the [Start Calibration] button"), m)
+            + coloured(qsTr(" and fully press the keys that need calibration."), o)
+            + coloured(qsTr(" When the key turns"), o) + coloured(qsTr(" green"), g)
+            + coloured(qsTr(", it indicates that the key has been"), o) + coloured(qsTr(" successfully calibrated"), g)
+            + coloured(qsTr("."), o) + "<br>"
+            + coloured(qsTr("After calibration is complete, click the [Save Calibration] button"), m) + coloured(qsTr("."), o)
     }
 
     component Panel: Rectangle {
