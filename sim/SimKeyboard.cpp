@@ -223,6 +223,43 @@ void SimKeyboard::writeSensorImage()
     }
 }
 
+bool SimKeyboard::pushKeyNotice(int key, int normalisedDelta, int maxDeltaStatus, int sampleMaxDelta,
+                                quint8 reportId)
+{
+    QByteArray report(ReportSize, '\0');
+    report[0] = char(reportId);
+    report[1] = char(0x02);
+    report[2] = char(((key % 22) << 3) | (key / 22));
+    report[3] = char((maxDeltaStatus & 0x03) << 3);
+    report[4] = char(quint8(normalisedDelta));
+    report.replace(12, 2, le16Values([sampleMaxDelta](int) { return sampleMaxDelta; }, 1));
+    QMutexLocker lock(&pumpMutex());
+    if (!m_calibration.calibrating && !m_calibration.demo)
+        return false;
+    pushLocked(reportPath(), report);
+    return true;
+}
+
+void SimKeyboard::switchGlobalRTConfig(int id)
+{
+    constexpr quint32 GlobalBlock = 140;
+    constexpr int HeaderSize = 4;
+    constexpr int RecordSize = 8;
+    QMutexLocker lock(&pumpMutex());
+    const int configuration = quint8(readSparse(ConfigRecordAddress + 1, 1).at(0));
+    const quint32 block = configBase(configuration) + GlobalBlock;
+    writeSparse(block, QByteArray(1, char(id)) + QByteArray(1, char(id >= 0 && id <= 2 ? 1 : 0)));
+    const QByteArray record = id >= 0 && id <= 2 ? readSparse(block + HeaderSize + quint32(RecordSize * id), RecordSize)
+                                                 : QByteArray(RecordSize, '\0');
+    QByteArray report(ReportSize, '\0');
+    report[0] = char(0x07);
+    report[1] = char(0x03);
+    report[2] = char(id);
+    report.replace(3, 4, record.left(4));
+    report[7] = record.at(4);
+    pushLocked(reportPath(), report);
+}
+
 QList<int> SimKeyboard::calibrationReportKeys()
 {
     return {0, 22, 44, 66, 88, 110, 131};
@@ -423,6 +460,11 @@ bool SimKeyboard::handleFamilyCommand(const QByteArray& report)
     if (handleCalibrationCommand(command, report, &answer))
         return true;
     if (command == RestoreCommand) {
+        if (m_refusedCommands.contains(command)) {
+            answer[0] = 0;
+            reply(answer);
+            return true;
+        }
         answer[0] = char(StatusDone);
         restoreFactory();
         ++m_restores;

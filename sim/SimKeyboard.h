@@ -113,10 +113,22 @@ public:
     void clearFailures();
     int restoreCount() const;
     CalibrationState calibration() const;
-    // Calibration and demo commands with this header byte answer status 0 from
-    // now on and change nothing.
+    // Calibration and demo commands, and the factory reset, with this header
+    // byte answer status 0 from now on and change nothing.
     void refuseCommand(quint8 command);
     QList<int> deletedLightModes() const;
+
+    // Unsolicited reports of the keyboard's own doing. A key notice (0x07 0x02)
+    // for key k: its pressed depth (0-255), its calibration status and the
+    // sampled full travel; the keyboard sends them while calibrating and, for
+    // the pressed key, in demo mode (false, nothing sent, when it is in neither).
+    // The WCH585 boards send their notices under report id 0x0C.
+    bool pushKeyNotice(int key, int normalisedDelta, int maxDeltaStatus, int sampleMaxDelta,
+                       quint8 reportId = 0x07);
+    // The user switched the global rapid-trigger configuration on the keyboard
+    // (Fn keys): the current configuration's global block takes the id and the
+    // keyboard reports it (0x07 0x03) with that configuration's record.
+    void switchGlobalRTConfig(int id);
 
     // The scenario family "keyboard": "analog" (true for trigger values),
     // "firmware" (version number), "keys" (key number to the hexadecimal factory

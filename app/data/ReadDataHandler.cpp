@@ -15,8 +15,10 @@ namespace {
 // Descriptors the worker drops unread once a request of another kind came after them.
 const QSet<int>& droppedWhenSupersededTypes()
 {
+    // The global rapid-trigger switch (27) is a write: it always runs, and only
+    // its answer waits for it to be the latest request.
     static const QSet<int> types = {0,  1,  2,  4,  5,  6,  7,  8,  14, 15, 18, 19, 20, 21, 22, 23,
-                                    24, 25, 26, 27, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42};
+                                    24, 25, 26, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42};
     return types;
 }
 

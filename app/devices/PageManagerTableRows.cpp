@@ -4,6 +4,8 @@
 
 #include "KBRemapManager.h"
 #include "KBServiceManager.h"
+#include "KBSetManager.h"
+#include "KBTravelDistanceManager.h"
 
 #include "MSDpiManager.h"
 #include "MSPerformanceManager.h"
@@ -38,6 +40,9 @@ void PageManagerTable::addProgramRows()
         // share) first, then "kb_remap_manager".
         KBServiceManager::pageManagerRow(),
         KBRemapManager::pageManagerRow(),
+        // "kb_set_manager" and "kb_travelDistance_manager" come last.
+        KBSetManager::pageManagerRow(),
+        KBTravelDistanceManager::pageManagerRow(),
     };
     for (const PageManagerRow& row : program) {
         if (!holds(row.contextName))

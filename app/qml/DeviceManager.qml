@@ -17,6 +17,8 @@ Item {
     // The module pages by id; the device families fill in their pages.
     readonly property var modulePages: ({
         2: "qrc:/KeyBoard/KBRemapPage.qml",
+        4: "qrc:/KeyBoard/KBSettingPage.qml",
+        5: "qrc:/KeyBoard/KBTravelDistancePage.qml",
         20: "qrc:/Mouse/MsDpiPage.qml",
         21: "qrc:/Mouse/Remap/MsRemapPage.qml",
         // The mouse performance page, or its diagnostic page while the device manager asks for it.

@@ -55,6 +55,9 @@ struct KeyboardModel
     QString name;
     quint16 pid = 0;
     int interfaceNumber = 0;
+    // Report ids of the keyboard's own notices beyond the family's (the WCH585
+    // boards send theirs under 0x0C); empty keeps the plain collections.
+    QList<quint8> noticeIds = {};
 };
 
 class KeyboardRig
@@ -107,7 +110,15 @@ public:
         options.keyRecords = factoryKeys(model.name);
         sim = std::make_shared<SimKeyboard>(0x24AE, model.pid, QStringLiteral("SIMKBREMAP"), 0xFF, options);
         sim->setProductName(model.name);
-        sim->addInterface(model.interfaceNumber, {0x0E, 0x02});
+        if (model.noticeIds.isEmpty()) {
+            sim->addInterface(model.interfaceNumber, {0x0E, 0x02});
+        } else {
+            const QList<quint8> commandIds = SimDevice::commandReportIds();
+            sim->addInterface(model.interfaceNumber,
+                              QList<SimCollection>{SimDevice::vendorCollection(0x0E, commandIds, commandIds),
+                                                   SimDevice::vendorCollection(
+                                                       0x02, SimDevice::deviceReportIds() + model.noticeIds)});
+        }
         backend.addDevice(sim);
 
         PageManagerTable::clear();

@@ -1,0 +1,274 @@
+#include "KBSetManager.h"
+
+#include "BaseDevice.h"
+#include "ConfigManager.h"
+#include "DeviceProfile.h"
+#include "DeviceRecordSource.h"
+#include "Edition.h"
+#include "LanguageManager.h"
+#include "MQuickView.h"
+#include "PageManagerTable.h"
+#include "PointerCenter.h"
+#include "ProductColorModel.h"
+#include "PromptManager.h"
+#include "ReadDataHandler.h"
+#include "SettingsStore.h"
+#include "UpdateManager.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace {
+constexpr const char* TrContext = "KBSetManager";
+
+QString tr2(const char* text)
+{
+    return QCoreApplication::translate(TrContext, text);
+}
+
+QString dongleFolderForChip(int wirelessChipType)
+{
+    switch (wirelessChipType) {
+    case 0:
+        return QStringLiteral("Dongle_Realtek");
+    case 2:
+        return QStringLiteral("Dongle_Telink");
+    case 9:
+        return QStringLiteral("Dongle_Nordic52");
+    case 11:
+        return QStringLiteral("Dongle_NordicL5");
+    default:
+        return QString();
+    }
+}
+} // namespace
+
+KBSetManager::KBSetManager(QQuickView* view, DeviceRecordSource* deviceHandler, BaseDevice* device,
+                           PromptManager* promptManager, LanguageManager* languageManager, QObject* parent)
+    : QObject(parent)
+    , m_view(view)
+    , m_deviceHandler(deviceHandler)
+    , m_device(device)
+    , m_prompt(promptManager)
+    , m_language(languageManager)
+{
+    m_productColorModel = new ProductColorModel(this);
+    m_updateManager = new UpdateManager;
+    // Downloads show no progress of their own.
+    connect(m_updateManager, &UpdateManager::downloadProgress, this, [](int) {});
+    connect(m_updateManager, &UpdateManager::downloadFinished, this, &KBSetManager::onDongleDownloadFinished);
+    connect(m_updateManager, &UpdateManager::downloadFinished, this, &KBSetManager::onFirmwareDownloadFinished);
+    connect(m_updateManager, &UpdateManager::downloadFinished, this,
+            [this](bool success) { onUpdateLogDownloaded(success, 2); });
+    connect(m_updateManager, &UpdateManager::downloadFinished, this,
+            [this](bool success) { onUpdateLogDownloaded(success, 1); });
+    setUsbReport(-1);
+    readDeviceInfo();
+    loadProductColorTypeConfig();
+}
+
+KBSetManager::~KBSetManager()
+{
+    // An update cut short must not leave the enumeration paused.
+    if (m_updateConnected) {
+        disconnectDeviceUpdate();
+        if (m_deviceHandler)
+            m_deviceHandler->setScanEnabled(true);
+    }
+    delete m_updateManager;
+}
+
+PageManagerRow KBSetManager::pageManagerRow()
+{
+    PageManagerRow row;
+    row.contextName = QStringLiteral("kb_set_manager");
+    row.deviceTypes = {0};
+    row.create = [](const PageManagerContext& context) -> QObject* {
+        return new KBSetManager(context.view, context.handler, context.device, context.prompt, context.language,
+                                nullptr);
+    };
+    row.wire = [](QObject* manager, QObject* reader) {
+        auto* settings = qobject_cast<KBSetManager*>(manager);
+        auto* worker = qobject_cast<ReadDataHandler*>(reader);
+        if (!settings || !worker)
+            return;
+        connect(settings, &KBSetManager::emitGetKBSetInfoList, worker, &ReadDataHandler::setReadKBSetInfoList);
+        connect(worker, &ReadDataHandler::emitKBSetInfoListChanged, settings, &KBSetManager::onKBSetInfo);
+    };
+    return row;
+}
+
+// ---------------------------------------------------------------------------
+// Properties
+
+#define KB_ON_CHANGE(member, value, signal) \
+    if (member == value)                    \
+        return;                             \
+    member = value;                         \
+    emit signal()
+
+void KBSetManager::setSleepTime(int value) { KB_ON_CHANGE(m_sleepTime, value, sleepTimeChanged); }
+void KBSetManager::setCurFWVersion(const QString& value) { KB_ON_CHANGE(m_curFWVersion, value, curFWVersionChanged); }
+void KBSetManager::setCurTransFWVersion(const QString& value)
+{
+    KB_ON_CHANGE(m_curTransFWVersion, value, curTransparentVersionChanged);
+}
+void KBSetManager::setCurDongleVersion(const QString& value)
+{
+    KB_ON_CHANGE(m_curDongleVersion, value, curDongleVersionChanged);
+}
+void KBSetManager::setCurDongleTransVersion(const QString& value)
+{
+    KB_ON_CHANGE(m_curDongleTransVersion, value, curDongleTransVersionChanged);
+}
+void KBSetManager::setLastFWVersion(const QString& value) { KB_ON_CHANGE(m_lastFWVersion, value, lastFWVersionChanged); }
+void KBSetManager::setLastDongleVersion(const QString& value)
+{
+    KB_ON_CHANGE(m_lastDongleVersion, value, lastDongleVersionChanged);
+}
+void KBSetManager::setIsWired(bool value) { KB_ON_CHANGE(m_isWired, value, isWiredChanged); }
+void KBSetManager::setProdColorType(int value) { KB_ON_CHANGE(m_prodColorType, value, prodColorTypeChanged); }
+void KBSetManager::setDeviceName(const QString& value) { KB_ON_CHANGE(m_deviceName, value, deviceNameChanged); }
+void KBSetManager::setUsbReport(int value) { KB_ON_CHANGE(m_usbReport, value, usbReportChanged); }
+
+#undef KB_ON_CHANGE
+
+void KBSetManager::prompt(const QString& state, const QString& text) const
+{
+    if (m_prompt)
+        m_prompt->showPrompt(state, text, PromptMs);
+}
+
+// ---------------------------------------------------------------------------
+// Device information and product colours
+
+void KBSetManager::readDeviceInfo()
+{
+    if (!m_device)
+        return;
+    const QVariantMap info = m_device->getDeviceInfo();
+    setDeviceName(info.value(QStringLiteral("DeviceName")).toString());
+    m_connectType = info.value(QStringLiteral("ConnectType")).toString();
+    m_chipType = info.value(QStringLiteral("ChipType")).toInt();
+    m_wirelessChipType = info.value(QStringLiteral("WirelessChipType")).toInt();
+    m_dongleFolder = dongleFolderForChip(m_wirelessChipType);
+    setIsWired(m_connectType == QLatin1String("wired"));
+}
+
+void KBSetManager::loadProductColorTypeConfig()
+{
+    QJsonObject profile;
+    if (!DeviceProfile::load(m_deviceName, &profile)) {
+        qDebug().noquote() << "KBSetManager::loadProductColorTypeConfig(): Failed.";
+        return;
+    }
+    QVector<ProductColorItem> colors;
+    for (const QJsonValue& value : profile.value(QStringLiteral("ProductColorType")).toArray()) {
+        const QJsonObject entry = value.toObject();
+        ProductColorItem item;
+        item.id = entry.value(QStringLiteral("key")).toInt();
+        item.colorName = entry.value(QStringLiteral("name")).toString();
+        item.rectColor = entry.value(QStringLiteral("rectColor")).toString();
+        item.textColor = entry.value(QStringLiteral("textColor")).toString();
+        colors.append(item);
+    }
+    m_productColorModel->setColorList(colors);
+    emit productColorModelChanged();
+}
+
+QString KBSetManager::prodColorKey() const
+{
+    return m_deviceName + QStringLiteral("_prodColorType");
+}
+
+void KBSetManager::loadProdColorType()
+{
+    auto* window = qobject_cast<MQuickView*>(m_view);
+    SettingsStore* settings = window ? window->configEngine() : nullptr;
+    if (settings)
+        setProdColorType(settings->getValue(prodColorKey(), true).toInt());
+}
+
+void KBSetManager::writeProdColorType(int newColorType)
+{
+    auto* window = qobject_cast<MQuickView*>(m_view);
+    if (SettingsStore* settings = window ? window->configEngine() : nullptr)
+        settings->setValue(prodColorKey(), newColorType);
+    setProdColorType(newColorType);
+}
+
+// ---------------------------------------------------------------------------
+// Page
+
+void KBSetManager::loadInfo(int pageIndex)
+{
+    Q_UNUSED(pageIndex)
+    m_logDownload = -1;
+    loadProdColorType();
+    if (m_device)
+        emit emitGetKBSetInfoList();
+}
+
+void KBSetManager::onKBSetInfo(QVariantMap retMap)
+{
+    const QString version = retMap.value(QStringLiteral("CurFWVersion")).toString();
+    setCurFWVersion(version);
+    const QString transparent = retMap.value(QStringLiteral("CurTransparentVersion")).toString();
+    if (!transparent.isEmpty())
+        setCurTransFWVersion(transparent);
+    m_lightMCUPid = retMap.value(QStringLiteral("LightMCUPid")).toString();
+    setCurDongleVersion(retMap.value(QStringLiteral("CurDongleVersion")).toString());
+    setCurDongleTransVersion(retMap.value(QStringLiteral("CurDongleTransVersion")).toString());
+    setUsbReport(retMap.value(QStringLiteral("UsbReport")).toInt());
+    setSleepTime(retMap.value(QStringLiteral("SleepTime")).toInt());
+    if (m_chipType == 2 && version == QLatin1String("V0.0.4") && m_deviceName == QLatin1String("Y700diy-98"))
+        m_dongleFolder = QStringLiteral("Dongle_Telink_LRV");
+}
+
+bool KBSetManager::writeSleepTime(int value)
+{
+    if (!m_device)
+        return false;
+    if (!m_device->setSleepTime(value)) {
+        prompt(QStringLiteral("error"), tr2("Fail to set wireless sleep time"));
+        return false;
+    }
+    if (ConfigManager* config = PointerCenter::getInstance()->getConfigManager())
+        config->saveConfig(QStringLiteral("sleepTime"), {{QStringLiteral("sleepTime"), value}});
+    setSleepTime(value);
+    return true;
+}
+
+bool KBSetManager::setUsbRp(int value)
+{
+    if (!m_device)
+        return false;
+    // A refused rate leaves the shown rate as it was: the keyboard still runs at it.
+    if (!m_device->setReturnRate(m_isWired ? 0 : 1, value))
+        return false;
+    setUsbReport(value);
+    if (ConfigManager* config = PointerCenter::getInstance()->getConfigManager())
+        config->saveConfig(QStringLiteral("returnRate"), {{QStringLiteral("returnRate"), value}});
+    return true;
+}
+
+bool KBSetManager::resetToDeviceDefaults()
+{
+    if (!m_device)
+        return false;
+    if (!m_device->resDefaultSet()) {
+        prompt(QStringLiteral("error"), tr2("Factory reset failed"));
+        return false;
+    }
+    if (Edition::isCybercafe())
+        ConfigManager::removeDeviceConfigDir();
+    prompt(QStringLiteral("success"), tr2("Factory reset successful"));
+    return true;
+}
+
+void KBSetManager::noUpdatingPop()
+{
+    emit noUpdatingPopOpened(tr2("prompt"), tr2("H83 and H67 firmware updates are currently not supported on MAC"));
+}

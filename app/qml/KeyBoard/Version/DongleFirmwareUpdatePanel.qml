@@ -1,0 +1,5 @@
+import QtQuick 2.15
+
+FirmwareUpdatePanel {
+    title: qsTr("Dongle Firmware Update")
+}

@@ -1,0 +1,40 @@
+import QtQuick 2.15
+
+VersionPanel {
+    id: panel
+    property var manager
+    title: qsTr("Product color display")
+    Row {
+        spacing: 12 * panel.s
+        Repeater {
+            model: panel.manager ? panel.manager.productColorModel : null
+            Rectangle {
+                objectName: "colorButton" + index
+                readonly property bool selected: panel.manager && index + 1 === panel.manager.prodColorType
+                width: 120 * panel.s; height: 56 * panel.s; radius: 8 * panel.s
+                color: selected || area.containsMouse ? rectColor : (panel.theme ? panel.theme.backgroundColor : "#F4F5F7")
+                border.color: panel.theme ? panel.theme.color4 : "#E3E5EA"
+                Text {
+                    anchors.centerIn: parent
+                    visible: parent.selected || area.containsMouse
+                    text: qsTr(colorName)
+                    color: textColor
+                    font.pixelSize: 12 * panel.s
+                }
+                Image {
+                    visible: parent.selected
+                    source: "qrc:/Image/Function/Version/tick.svg"
+                    anchors.right: parent.right; anchors.bottom: parent.bottom
+                    anchors.margins: 4 * panel.s
+                    width: 14 * panel.s; height: 14 * panel.s
+                }
+                MouseArea {
+                    id: area
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    onClicked: if (panel.manager) panel.manager.writeProdColorType(index + 1)
+                }
+            }
+        }
+    }
+}

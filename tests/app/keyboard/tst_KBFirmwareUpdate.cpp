@@ -1,0 +1,430 @@
+// The firmware update of the keyboard settings page against a local https
+// firmware service: the manifest decides the tip, the packages are downloaded,
+// checked against their published SHA-256 and unpacked, the light-control
+// package is written first with the enumeration paused, and the progress runs
+// over both packages. The keyboard's firmware operation is scripted: it answers
+// its code and reports progress, its end or an error as an upgrade thread does.
+// A fake clock serves the waits before each package.
+#include "AppConstants.h"
+#include "BaseDevice.h"
+#include "ConfigEngine.h"
+#include "DeviceRecordSource.h"
+#include "FakeClock.h"
+#include "KBSetManager.h"
+#include "MemorySettingsStore.h"
+#include "NetTestServer.h"
+#include "NetTestZip.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QSslConfiguration>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QByteArray FirmwarePath = "/ZorviDriver/Firmware/";
+constexpr int WaitMs = 10000;
+
+class UpgradeKeyboard : public BaseDevice
+{
+    Q_OBJECT
+public:
+    struct Script
+    {
+        Script() { progress << 0 << 50 << 100; }
+        int code = 1;
+        QList<int> progress;
+        bool error = false;
+    };
+    struct Call
+    {
+        QString folder;
+        int kind = 0;
+        QVariantMap params;
+        QStringList files;
+    };
+
+    UpgradeKeyboard(const QString& connect, int chip)
+        : BaseDevice(QStringLiteral("Z80"), connect)
+    {
+        QVariantMap info = getDeviceInfo();
+        info.insert("DeviceName", "Z80");
+        info.insert("ConnectType", connect);
+        info.insert("ChipType", chip);
+        info.insert("WirelessChipType", 11);
+        info.insert("DeviceType", 0);
+        setDeviceInfo(info);
+    }
+
+    void setNordicL15UpdateMethod(bool method) override { newMethod = method; }
+    bool inLightMCU() override { return lightMcuAnswers; }
+    QVariantMap firmwareUpgrade(QString folder, int kind, const QVariantMap& params) override
+    {
+        Call call{folder, kind, params, {}};
+        QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext())
+            call.files << QDir(folder).relativeFilePath(files.next());
+        call.files.sort();
+        const Script script = scripts.value(calls.size());
+        calls << call;
+        if (script.code == 1) {
+            for (int percent : script.progress)
+                emit emitSendUpdateProgress(percent);
+            if (script.error)
+                emit updateError(3, QStringLiteral("the keyboard left during the upgrade"));
+            else
+                emit emitUpdateDfuFinished();
+        }
+        return {{"code", script.code}};
+    }
+
+    QList<Script> scripts;
+    QList<Call> calls;
+    bool newMethod = false;
+    bool lightMcuAnswers = true;
+};
+
+class ScanRecorder : public DeviceRecordSource
+{
+    Q_OBJECT
+public:
+    QList<bool> scans;
+    QVector<DeviceRecordEntry> deviceRecords() const override { return {}; }
+    void storeDeviceDataInfo(BaseDevice*, const DeviceDataInfo&) override {}
+    QVariantMap getDeviceMap() const override { return {}; }
+    void setFilterDevices(bool) override {}
+    void setScanEnabled(bool enabled) override { scans << enabled; }
+    void resetWirelessDevices() override {}
+    void refreshDeviceList() override {}
+    void start() override {}
+};
+
+QString sha256(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+QList<int> intsOf(const QSignalSpy& spy)
+{
+    QList<int> values;
+    for (const QList<QVariant>& call : spy)
+        values << call.at(0).toInt();
+    return values;
+}
+
+} // namespace
+
+class tst_KBFirmwareUpdate : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void manifestDecidesTheTip_data();
+    void manifestDecidesTheTip();
+    void twoPackagesLightControlFirst();
+    void uncheckedPackageNeverReachesTheKeyboard_data();
+    void uncheckedPackageNeverReachesTheKeyboard();
+    void laterCheckStartsWithoutStoppedPackages();
+    void updateLogEscapedHtml();
+
+private:
+    void serve(const QByteArray& path, const QByteArray& body)
+    {
+        NetTestResponse response;
+        response.body = body;
+        m_routes.insert(FirmwarePath + path, response);
+    }
+    QByteArray servePackage(const QString& name, const QList<NetTestZipEntry>& entries)
+    {
+        const QString path = m_home.filePath("package-" + name);
+        QFile::remove(path);
+        if (!writeTestZip(path, entries))
+            return QByteArray();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return QByteArray();
+        const QByteArray bytes = file.readAll();
+        serve("Z80/" + name.toUtf8(), bytes);
+        return bytes;
+    }
+    QByteArray manifest(const QJsonArray& entries) { return QJsonDocument(QJsonObject{{"Device", entries}}).toJson(); }
+    // Serves the manifest and runs the check until the update is offered.
+    bool offered(KBSetManager& settings, const QJsonObject& entry)
+    {
+        serve("Z80/version.json", manifest({entry}));
+        QSignalSpy low(&settings, &KBSetManager::lowFwVersionTip);
+        settings.getRemoteFWVersion();
+        return QTest::qWaitFor([&low] { return low.count() == 1; }, WaitMs);
+    }
+    QJsonObject appAndTransparent()
+    {
+        const QByteArray app = servePackage("app.zip", {{"app.bin", "main firmware"}});
+        const QByteArray light = servePackage("transparent.zip", {{"light/l.bin", "light firmware"}});
+        return {{"FirmwareVersion", "2.0"},           {"FirmwareURL", "app.zip"},
+                {"FirmwareSHA256", sha256(app)},       {"TransparentVersion", "2.0"},
+                {"TransparentURL", "transparent.zip"}, {"TransparentSHA256", sha256(light)}};
+    }
+    static void report(KBSetManager& settings, const QString& firmware, const QString& transparent)
+    {
+        settings.onKBSetInfo({{"CurFWVersion", firmware}, {"CurTransparentVersion", transparent}});
+    }
+    void settle(int requests)
+    {
+        QTRY_COMPARE_WITH_TIMEOUT(m_server.requests.size(), requests, WaitMs);
+        QTest::qWait(150);
+    }
+    QString appData(const QString& relative) const { return QDir(ConfigEngine::appDataPath()).filePath(relative); }
+
+    QTemporaryDir m_home;
+    QSslCertificate m_cert;
+    QSslKey m_key;
+    NetTestServer m_server;
+    QMap<QByteArray, NetTestResponse> m_routes;
+    MemorySettingsStore m_services;
+    FakeClock m_clock;
+    ScanRecorder m_scans;
+};
+
+void tst_KBFirmwareUpdate::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    qputenv("XDG_DATA_HOME", m_home.filePath("data").toUtf8());
+    QVERIFY2(NetTestServer::makeCertificate(m_home.path(), &m_cert, &m_key), "openssl could not make a certificate");
+    QVERIFY(m_server.startTls(m_cert, m_key));
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.setCaCertificates({m_cert});
+    QSslConfiguration::setDefaultConfiguration(ssl);
+    NetTestResponse missing;
+    missing.status = 404;
+    m_server.setHandler([this, missing](const NetTestRequest& request) { return m_routes.value(request.path(), missing); });
+    m_services.setValue("FirmwareBaseUrl", m_server.baseUrl() + QString::fromLatin1(FirmwarePath));
+    AppConstants::applyServiceOverrides(&m_services);
+    Clock::install(&m_clock);
+}
+
+void tst_KBFirmwareUpdate::cleanupTestCase()
+{
+    Clock::install(nullptr);
+    AppConstants::applyServiceOverrides(nullptr);
+}
+
+void tst_KBFirmwareUpdate::init()
+{
+    m_routes.clear();
+    m_server.requests.clear();
+    m_scans.scans.clear();
+    m_clock.resetWaits();
+    QDir(appData(QString())).removeRecursively();
+}
+
+// Faults caught: an equal or older version offered, the light-control word
+// compared in another form than the keyboard's version, a wireless keyboard
+// offered the update, the wrong manifest fetched or fetched in the clear.
+void tst_KBFirmwareUpdate::manifestDecidesTheTip_data()
+{
+    QTest::addColumn<QString>("connect");
+    QTest::addColumn<QString>("firmware");
+    QTest::addColumn<QString>("transparent");
+    QTest::addColumn<QJsonObject>("entry");
+    QTest::addColumn<QString>("tip");
+    QTest::addColumn<QString>("published");
+    const QJsonObject app{{"FirmwareVersion", "1.2.10"}, {"FirmwareURL", "app.zip"}};
+    QTest::newRow("1.2.10 newer than V1.2.9") << "wired" << "V1.2.9" << "" << app << "low" << "1.2.10";
+    QTest::newRow("1.2.9 equals V1.2.9") << "wired" << "V1.2.9" << ""
+                                         << QJsonObject{{"FirmwareVersion", "1.2.9"}} << "last" << "1.2.9";
+    QTest::newRow("this program's own version is skipped")
+        << "wired" << "V1.0" << ""
+        << QJsonObject{{"SoftVersion", AppConstants::AppVersion}, {"FirmwareVersion", "9.0"}} << "last" << "";
+    const QJsonObject light{{"FirmwareVersion", "1.0"}, {"lightControlVersion", "258"}, {"lightControlURL", "l.zip"}};
+    QTest::newRow("light control 258 newer than 1.1") << "wired" << "V1.0" << "1.1" << light << "low" << "1.0-1.2";
+    QTest::newRow("light control 258 equals 1.2") << "wired" << "V1.0" << "1.2" << light << "last" << "1.0-1.2";
+    QTest::newRow("a wireless keyboard must be wired") << "wireless" << "V1.2.9" << "" << app << "wired" << "1.2.10";
+    // "receiver:" checks the receiver of the wireless keyboard, in its own folder.
+    QTest::newRow("receiver: newer receiver firmware") << "wireless" << "receiver:V1.2.9" << "" << app << "low"
+                                                       << "1.2.10";
+    QTest::newRow("receiver: same receiver firmware")
+        << "wireless" << "receiver:V1.2.9" << "" << QJsonObject{{"FirmwareVersion", "1.2.9"}} << "last" << "1.2.9";
+}
+
+void tst_KBFirmwareUpdate::manifestDecidesTheTip()
+{
+    QFETCH(QString, connect);
+    QFETCH(QString, firmware);
+    QFETCH(QString, transparent);
+    QFETCH(QJsonObject, entry);
+    UpgradeKeyboard keyboard(connect, 11);
+    KBSetManager settings(nullptr, &m_scans, &keyboard, nullptr, nullptr);
+    const bool receiver = firmware.startsWith("receiver:");
+    if (receiver) {
+        QCOMPARE(settings.dongleFolder(), QStringLiteral("Dongle_NordicL5"));
+        settings.onKBSetInfo({{"CurFWVersion", "V9.9"}, {"CurDongleVersion", firmware.mid(9)}});
+    } else {
+        report(settings, firmware, transparent);
+    }
+    const QByteArray folder = receiver ? QByteArray("Dongle_NordicL5") : QByteArray("Z80");
+    serve(folder + "/version.json", manifest({entry}));
+    QSignalSpy low(&settings, &KBSetManager::lowFwVersionTip);
+    QSignalSpy last(&settings, &KBSetManager::lastFwVersionTip);
+    QSignalSpy wired(&settings, &KBSetManager::needWiredTip);
+    receiver ? settings.getRemoteDongleVersion() : settings.getRemoteFWVersion();
+    settle(1);
+    QStringList tips;
+    for (int i = 0; i < low.count(); ++i)
+        tips << "low";
+    for (int i = 0; i < last.count(); ++i)
+        tips << "last";
+    for (int i = 0; i < wired.count(); ++i)
+        tips << "wired";
+    QFETCH(QString, tip);
+    QCOMPARE(tips, QStringList{tip});
+    QTEST(receiver ? settings.lastDongleVersion() : settings.lastFWVersion(), "published");
+    const NetTestRequest request = m_server.requests.first();
+    QCOMPARE(request.path(), FirmwarePath + folder + "/version.json");
+    QVERIFY(request.secure);
+    QVERIFY(keyboard.calls.isEmpty());
+    QVERIFY(m_scans.scans.isEmpty());
+}
+
+// Faults caught: the application package written before the light-control one,
+// progress restarting per package, the waits taken from the wall clock, the
+// enumeration left paused.
+void tst_KBFirmwareUpdate::twoPackagesLightControlFirst()
+{
+    UpgradeKeyboard keyboard("wired", 11);
+    KBSetManager settings(nullptr, &m_scans, &keyboard, nullptr, nullptr);
+    report(settings, "V1.0", "V1.0");
+    QVERIFY(offered(settings, appAndTransparent()));
+    QSignalSpy progress(&settings, &KBSetManager::progressNum);
+    QSignalSpy errors(&settings, &KBSetManager::updateError);
+    settings.downloadFWUpgradeFile();
+    QTRY_COMPARE_WITH_TIMEOUT(keyboard.calls.size(), 2, WaitMs);
+    QTRY_COMPARE(progress.count(), 6);
+    QCOMPARE(intsOf(progress), QList<int>({0, 25, 50, 50, 75, 100}));
+    QCOMPARE(errors.count(), 0);
+    const QString folder = appData("fw/firmwareUpgrade");
+    QCOMPARE(keyboard.calls.at(0).folder, QDir(folder).filePath("transparent"));
+    QCOMPARE(keyboard.calls.at(0).kind, 11);
+    QCOMPARE(keyboard.calls.at(0).files, QStringList{"light/l.bin"});
+    QVERIFY(keyboard.newMethod);
+    QCOMPARE(keyboard.calls.at(1).folder, folder);
+    QCOMPARE(keyboard.calls.at(1).kind, 14);
+    QCOMPARE(keyboard.calls.at(1).params.value("Iface").toInt(), 2);
+    QVERIFY(keyboard.calls.at(1).files.contains("app/app.bin"));
+    QCOMPARE(m_scans.scans, QList<bool>({false, false, true}));
+    // 3000 ms before the light-control package, 4000 ms before the main one.
+    QCOMPARE(m_clock.waitedUs(), qint64(7000) * 1000);
+}
+
+// Faults caught: a package with a wrong or missing hash, or one that does not
+// unpack, written to the keyboard; a stop that leaves the enumeration paused or
+// the page waiting.
+void tst_KBFirmwareUpdate::uncheckedPackageNeverReachesTheKeyboard_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("wrong hash") << "hash";
+    QTest::newRow("no hash published") << "nohash";
+    QTest::newRow("not a zip") << "unpack";
+    QTest::newRow("light MCU does not answer") << "lightmcu";
+}
+
+void tst_KBFirmwareUpdate::uncheckedPackageNeverReachesTheKeyboard()
+{
+    QFETCH(QString, fault);
+    UpgradeKeyboard keyboard("wired", fault == "lightmcu" ? 0 : 11);
+    keyboard.lightMcuAnswers = fault != "lightmcu";
+    KBSetManager settings(nullptr, &m_scans, &keyboard, nullptr, nullptr);
+    report(settings, "V1.0", fault == "lightmcu" ? "V1.0" : "");
+    QJsonObject entry;
+    if (fault == "lightmcu") {
+        entry = appAndTransparent();
+        entry.remove("FirmwareURL");
+        entry.insert("FirmwareVersion", "1.0");
+    } else {
+        const QByteArray app = fault == "unpack" ? QByteArray("this is no zip") : servePackage("app.zip", {{"app.bin", "x"}});
+        if (fault == "unpack")
+            serve("Z80/app.zip", app);
+        entry = {{"FirmwareVersion", "2.0"}, {"FirmwareURL", "app.zip"}};
+        if (fault == "hash")
+            entry.insert("FirmwareSHA256", sha256("something else"));
+        else if (fault == "unpack")
+            entry.insert("FirmwareSHA256", sha256(app));
+    }
+    QVERIFY(offered(settings, entry));
+    QSignalSpy errors(&settings, &KBSetManager::updateError);
+    settings.downloadFWUpgradeFile();
+    QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, WaitMs);
+    QTest::qWait(100);
+    QCOMPARE(errors.count(), 1);
+    QVERIFY(keyboard.calls.isEmpty());
+    QVERIFY(!m_scans.scans.isEmpty());
+    QCOMPARE(m_scans.scans.last(), true);
+    if (fault != "lightmcu") {
+        QDirIterator written(appData("fw/firmwareUpgrade"), QDir::Files, QDirIterator::Subdirectories);
+        QVERIFY(!written.hasNext());
+    }
+}
+
+// Fault caught: a package left pending by a stopped update written or counted by
+// the next one.
+void tst_KBFirmwareUpdate::laterCheckStartsWithoutStoppedPackages()
+{
+    UpgradeKeyboard keyboard("wired", 11);
+    KBSetManager settings(nullptr, &m_scans, &keyboard, nullptr, nullptr);
+    report(settings, "V1.0", "V1.0");
+    QJsonObject broken = appAndTransparent();
+    serve("Z80/app.zip", "this is no zip");
+    broken.insert("FirmwareSHA256", sha256("this is no zip"));
+    QVERIFY(offered(settings, broken));
+    QSignalSpy errors(&settings, &KBSetManager::updateError);
+    settings.downloadFWUpgradeFile();
+    QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, WaitMs);
+
+    const QByteArray app = servePackage("app.zip", {{"app.bin", "main firmware"}});
+    QVERIFY(offered(settings, {{"FirmwareVersion", "2.0"}, {"FirmwareURL", "app.zip"}, {"FirmwareSHA256", sha256(app)}}));
+    QSignalSpy progress(&settings, &KBSetManager::progressNum);
+    settings.downloadFWUpgradeFile();
+    QTRY_COMPARE_WITH_TIMEOUT(progress.count(), 3, WaitMs);
+    QCOMPARE(intsOf(progress), QList<int>({0, 50, 100}));
+    QCOMPARE(keyboard.calls.size(), 1);
+    QCOMPARE(keyboard.calls.first().kind, 14);
+}
+
+// Faults caught: markup in the service's texts passed into the page's rich
+// text, the wrong description for the language, the scale not applied.
+void tst_KBFirmwareUpdate::updateLogEscapedHtml()
+{
+    UpgradeKeyboard keyboard("wired", 11);
+    KBSetManager settings(nullptr, &m_scans, &keyboard, nullptr, nullptr);
+    const QJsonObject element{{"Version", "V1.2<b>"},
+                              {"Date", "2026-01-05"},
+                              {"DescriptionZh", "中文"},
+                              {"DescriptionEn", "Faster keys\nFixes <script>&"}};
+    serve("Z80/firmware_update_log.json", QJsonDocument(QJsonObject{{"Package", QJsonArray{element}}}).toJson());
+    QSignalSpy cleared(&settings, &KBSetManager::firmwareUpdateLogCleared);
+    QSignalSpy opened(&settings, &KBSetManager::firmwareUpdateLogPopupOpened);
+    QSignalSpy appended(&settings, &KBSetManager::firmwareUpdateLogAppended);
+    settings.openFirmwareUpdateLogPopup();
+    QCOMPARE(cleared.count(), 1);
+    QCOMPARE(opened.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(appended.count(), 1, WaitMs);
+    QCOMPARE(appended.first().at(0).toString(),
+             QStringLiteral("<span style=\"font-size: 14px;\">V1.2&lt;b&gt;（2026-01-05）<br><br></span>"
+                            "<span style='color: #9A9EA6 ;'>• Faster keys<br>• Fixes &lt;script&gt;&amp;<br><br> </span>"));
+    QCOMPARE(KBSetManager::updateLogFragment(element.toVariantMap(), QStringLiteral("中文(简体)"), 1.5, false),
+             QStringLiteral("<span style=\"font-size: 21px;\">V1.2&lt;b&gt;（2026-01-05）<br><br></span>"
+                            "<span style='color: #9A9EA6 ;'>• 中文<br><br> </span>"));
+    QCOMPARE(m_server.requests.first().path(), FirmwarePath + "Z80/firmware_update_log.json");
+}
+
+QTEST_MAIN(tst_KBFirmwareUpdate)
+#include "tst_KBFirmwareUpdate.moc"
