@@ -103,7 +103,7 @@ void tst_ScreenFirmware::imageFramesAndProgress()
     const QVariantMap started = f.start(bytes);
     QCOMPARE(started.value("code").toInt(), 1);
     QCOMPARE(started.value("msg").toString(), QStringLiteral("Successfully entered firmware upgrade mode."));
-    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.count() > 0 || finished.wait(20000));
     QCOMPARE(errors.count(), 0);
     QList<int> values;
     for (const QList<QVariant>& args : percent)
@@ -154,7 +154,7 @@ void tst_ScreenFirmware::packageFolderChecks()
     QCOMPARE(result.value("code").toInt(), code);
     QCOMPARE(result.value("msg").toString(), msg);
     if (code == 1)
-        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.count() > 0 || finished.wait(20000));
     else
         QVERIFY(f.screenCommands().isEmpty());
 }
@@ -201,7 +201,7 @@ void tst_ScreenFirmware::runEnds()
     QSignalSpy finished(f.rig.station.get(), &BaseDevice::emitUpdateDfuFinished);
     QSignalSpy errors(f.rig.station.get(), &BaseDevice::updateError);
     QCOMPARE(f.start(image(size)).value("code").toInt(), 1);
-    QVERIFY(errors.wait(30000));
+    QVERIFY(errors.count() > 0 || errors.wait(30000));
     QCOMPARE(errors.first().at(0).toInt(), code);
     QCOMPARE(errors.first().at(1).toString(), QString::fromLatin1(ScreenUploadFrame::errorText(code)));
     QCOMPARE(f.rig.clock.count(2000), searchPauses);
@@ -214,7 +214,7 @@ void tst_ScreenFirmware::runEnds()
 
     // A second update on the same station runs the whole procedure again.
     QCOMPARE(f.start(image(size)).value("code").toInt(), 1);
-    QVERIFY(errors.wait(30000));
+    QVERIFY(errors.count() > 0 || errors.wait(30000));
 }
 
 void tst_ScreenFirmware::screenInItsBootLoaderIsNotSwitched()
@@ -224,7 +224,7 @@ void tst_ScreenFirmware::screenInItsBootLoaderIsNotSwitched()
     f.rig.addScreen();
     QSignalSpy finished(f.rig.station.get(), &BaseDevice::emitUpdateDfuFinished);
     QCOMPARE(f.start(image(20), true).value("code").toInt(), 1);
-    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.count() > 0 || finished.wait(20000));
     QCOMPARE(f.screenCommands(), (QStringList{"0113"}));
 }
 

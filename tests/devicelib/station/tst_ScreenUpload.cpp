@@ -107,7 +107,7 @@ void tst_ScreenUpload::pictureReassembled()
     QSignalSpy progress(u.worker(), &ScreenDataToDevice::emitScreenUpdateProgress);
     // A 1920 x 1080 picture is stretched to the screen's 240 x 135.
     QVERIFY(u.rig.station->sendPictureInfo(u.png(colour, 1920, 1080), 3));
-    QVERIFY(completed.wait(20000));
+    QVERIFY(completed.count() > 0 || completed.wait(20000));
     QCOMPARE(failed.count(), 0);
     QCOMPARE(screen->badFrames(), 0);
     QCOMPARE(screen->frames(), 255);
@@ -146,7 +146,7 @@ void tst_ScreenUpload::animationOfThirtyFrames()
     QSignalSpy finished(u.worker(), &ScreenDataToDevice::emitScreenUpdateFinished);
     QVERIFY(u.rig.station->sendPictureInfo(QUrl::fromLocalFile(gif).toString(), 5));
     QCOMPARE(outOfRange.count(), 6);
-    QVERIFY(completed.wait(60000));
+    QVERIFY(completed.count() > 0 || completed.wait(60000));
     QVERIFY(finished.count() == 1 || finished.wait(2000));
     const QList<SimScreenController::Header> headers = screen->headers();
     QCOMPARE(headers.size(), 24);
@@ -216,7 +216,7 @@ void tst_ScreenUpload::uploadEnds()
     QSignalSpy completed(u.rig.station.get(), &BaseDevice::updatePictureCompleted);
     QSignalSpy failed(u.rig.station.get(), &BaseDevice::updatePictureFailed);
     QVERIFY(u.rig.station->sendPictureInfo(path, 2));
-    QVERIFY(failed.wait(30000));
+    QVERIFY(failed.count() > 0 || failed.wait(30000));
     QCOMPARE(failed.first().at(0).toInt(), code);
     QCOMPARE(failed.first().at(1).toString(),
              QString::fromLatin1(ScreenUploadFrame::errorText(code)));
@@ -244,7 +244,7 @@ void tst_ScreenUpload::identifiersZeroNeverSearch()
         QSignalSpy failed(&worker, &ScreenDataToDevice::signalUpdateFailed);
         worker.start();
         QVERIFY(worker.loadPicture(path, 1));
-        QVERIFY(failed.wait(5000));
+        QVERIFY(failed.count() > 0 || failed.wait(5000));
         QCOMPARE(failed.first().first().toInt(), 1002);
         QCOMPARE(clock.count(ScreenDataToDevice::SearchPauseMs), 0);
     }
@@ -285,7 +285,7 @@ void tst_ScreenUpload::twoUploadsInARow()
     auto screen = u.rig.addScreen();
     QSignalSpy completed(u.rig.station.get(), &BaseDevice::updatePictureCompleted);
     QVERIFY(u.rig.station->sendPictureInfo(u.png(Qt::red), 1));
-    QVERIFY(completed.wait(20000));
+    QVERIFY(completed.count() > 0 || completed.wait(20000));
     QTRY_VERIFY(!u.worker()->isUploading());
     QVERIFY(u.rig.station->sendPictureInfo(u.png(Qt::blue), 2));
     QTRY_COMPARE(completed.count(), 2);
