@@ -21,3 +21,17 @@ kbay_add_test(NAME tst_HpFirmwareUpdate
 set_target_properties(tst_HpFirmwareUpdate PROPERTIES AUTORCC ON)
 target_include_directories(tst_HpFirmwareUpdate PRIVATE ${CMAKE_CURRENT_LIST_DIR}
     ${PROJECT_SOURCE_DIR}/tests/devicelib/headset ${PROJECT_SOURCE_DIR}/tests/app/shell)
+
+# The pages' QML: the intensity box and the microphone panels.
+kbay_add_test(NAME tst_HeadsetPagesQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_HeadsetPagesQml.cpp
+    ${PROJECT_SOURCE_DIR}/app/qml/Headphones.qrc
+    LIBS Qt5::QuickTest Qt5::Quick LABELS hspages headset)
+set_target_properties(tst_HeadsetPagesQml PROPERTIES AUTORCC ON)
+target_compile_definitions(tst_HeadsetPagesQml PRIVATE QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_LIST_DIR}/qml")
+
+# The screenshot program of the headset pages (not a test): shot_HeadsetPages <output folder> [light|dark].
+file(GLOB_RECURSE shot_headset_resources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/app/*.qrc)
+add_executable(shot_HeadsetPages ${CMAKE_CURRENT_LIST_DIR}/shot_HeadsetPages.cpp ${shot_headset_resources})
+set_target_properties(shot_HeadsetPages PROPERTIES AUTORCC ON)
+target_link_libraries(shot_HeadsetPages PRIVATE KBayApp ZorviSim ZorviPlatform)
+target_compile_definitions(shot_HeadsetPages PRIVATE KBAY_DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")
