@@ -50,6 +50,7 @@ Item {
             GradientStop { position: 1; color: page.theme ? page.theme.color7 : "#FFFFFF" }
         }
         Text {
+            id: eqTitle
             x: 24 * page.s
             y: 18 * page.s
             text: qsTr("EQ adjustment")
@@ -60,8 +61,9 @@ Item {
         }
         Switch {
             objectName: "eqSwitch"
-            x: 150 * page.s
-            y: 10 * page.s
+            anchors.left: eqTitle.right
+            anchors.leftMargin: 12 * page.s
+            anchors.verticalCenter: eqTitle.verticalCenter
             checked: page.manager ? page.manager.eqState === 1 : false
             onClicked: {
                 page.manager.eqState = checked ? 1 : 0

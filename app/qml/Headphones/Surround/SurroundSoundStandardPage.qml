@@ -78,7 +78,7 @@ Item {
             model: 3
             Rectangle {
                 objectName: "submodule" + index
-                width: 260 * page.s; height: 48 * page.s; radius: 12 * page.s
+                width: (index === 0 ? 380 : 260) * page.s; height: 48 * page.s; radius: 12 * page.s
                 color: index === page.submodule ? (page.theme ? page.theme.color2 : "#1E2024")
                                                 : (page.theme ? page.theme.color7 : "#FFFFFF")
                 Text {
