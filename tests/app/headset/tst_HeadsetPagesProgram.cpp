@@ -8,7 +8,9 @@
 #include "HpAudioManager.h"
 #include "HpMicrophoneManager.h"
 #include "HpSettingsManager.h"
+#include "HpSoundEffectsManager.h"
 #include "HpSurroundManager.h"
+#include "SoundEffectModel.h"
 
 #include <QQmlContext>
 
@@ -20,6 +22,10 @@ private slots:
     void enteredHeadsetGetsItsPages();
     void versionsThroughThePipeline();
     void audioPageFollowsSystemVolume();
+    void rowsByHeadsetModel_data();
+    void rowsByHeadsetModel();
+    void soundEffectCategories_data();
+    void soundEffectCategories();
 };
 
 void tst_HeadsetPagesProgram::enteredHeadsetGetsItsPages()
@@ -66,6 +72,60 @@ void tst_HeadsetPagesProgram::audioPageFollowsSystemVolume()
     audio->loadInfo();
     rig.headset.audio.changeFromOutside(AudioEndpoints::Flow::Render, 0.42f);
     QTRY_COMPARE(audio->mainVolVal(), 42);
+}
+
+// Fault caught: a headset model getting the pages of the other kind.
+void tst_HeadsetPagesProgram::rowsByHeadsetModel_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QStringList>("managers");
+    const QStringList effects{"hp_audio_manager", "hp_surround_manager", "hp_microphone_manager", "hp_settings_manager"};
+    QTest::newRow("TZ6") << "TZ6" << effects;
+    QTest::newRow("TZ4") << "TZ4" << effects;
+    QTest::newRow("RQH750") << "RQH750" << QStringList{"sound_effects_manager"};
+}
+
+void tst_HeadsetPagesProgram::rowsByHeadsetModel()
+{
+    QFETCH(QString, model);
+    QFETCH(QStringList, managers);
+    PageManagerTable::clear();
+    PageManagerTable::addProgramRows();
+    QStringList names;
+    for (const PageManagerRow& row : PageManagerTable::rowsFor(3, model)) {
+        if (row.contextName.startsWith(QLatin1String("hp_")) || row.contextName == QLatin1String("sound_effects_manager")) {
+            names << row.contextName;
+            QVERIFY(row.childOfDeviceManager);
+        }
+    }
+    QCOMPARE(names, managers);
+}
+
+void tst_HeadsetPagesProgram::soundEffectCategories_data()
+{
+    QTest::addColumn<int>("category");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("first");
+    QTest::newRow("Default") << 0 << 6 << "Rock sound";
+    QTest::newRow("ESports") << 1 << 9 << "Valorant";
+    QTest::newRow("no third") << 2 << 0 << "";
+}
+
+void tst_HeadsetPagesProgram::soundEffectCategories()
+{
+    QFETCH(int, category);
+    QFETCH(int, rows);
+    QFETCH(QString, first);
+    HpSoundEffectsManager effects(nullptr, QStringLiteral("TZ6"));
+    effects.loadSoundEffectConfig(category);
+    SoundEffectModel* model = effects.soundEffectModel();
+    QCOMPARE(model->rowCount(), rows);
+    for (int row = 0; row < rows; ++row)
+        QCOMPARE(model->data(model->index(row), model->roleNames().key("id")).toInt(), row);
+    if (rows > 0)
+        QCOMPARE(model->data(model->index(0), model->roleNames().key("name")).toString(), first);
+    effects.loadInfo();
+    QVERIFY(effects.url().endsWith(QStringLiteral("/daytime_sound_effects/")));
 }
 
 QTEST_MAIN(tst_HeadsetPagesProgram)
