@@ -2,6 +2,12 @@
 
 #include "PageManagerTable.h"
 
+#include "HpAudioManager.h"
+#include "HpMicrophoneManager.h"
+#include "HpSettingsManager.h"
+#include "HpSoundEffectsManager.h"
+#include "HpSurroundManager.h"
+
 #include "KBRemapManager.h"
 #include "KBServiceManager.h"
 #include "KBSetManager.h"
@@ -43,6 +49,14 @@ void PageManagerTable::addProgramRows()
         // "kb_set_manager" and "kb_travelDistance_manager" come last.
         KBSetManager::pageManagerRow(),
         KBTravelDistanceManager::pageManagerRow(),
+        // Headset pages, children of the device manager: "hp_audio_manager",
+        // "hp_surround_manager", "hp_microphone_manager" and "hp_settings_manager"
+        // for the "TZ4" and "TZ6"; "sound_effects_manager" for the other headsets.
+        HpAudioManager::pageManagerRow(),
+        HpSurroundManager::pageManagerRow(),
+        HpMicrophoneManager::pageManagerRow(),
+        HpSettingsManager::pageManagerRow(),
+        HpSoundEffectsManager::pageManagerRow(),
     };
     for (const PageManagerRow& row : program) {
         if (!holds(row.contextName))

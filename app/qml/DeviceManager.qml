@@ -25,7 +25,13 @@ Item {
         22: manager && manager.performanceTest ? "qrc:/MousePerformance/MsPerformanceTestPage.qml"
                                                : "qrc:/MousePerformance/MsPerformancePage.qml",
         23: "qrc:/Mouse/Parameter/MsParameterPage.qml",
-        24: "qrc:/Mouse/MsSettingPage.qml"
+        24: "qrc:/Mouse/MsSettingPage.qml",
+        // Headset pages.
+        40: "qrc:/Headphones/HpAudioPage.qml",
+        41: "qrc:/Headphones/HpSurroundPage.qml",
+        42: "qrc:/Headphones/HpMicrophonePage.qml",
+        43: "qrc:/Headphones/HpSettingsPage.qml",
+        44: "qrc:/Headphones/HpSoundEffectsPage.qml"
     })
 
     function selectEntry(i) {

@@ -1,0 +1,516 @@
+#include "HpAudioManager.h"
+
+#include "BaseDevice.h"
+#include "ConfigEngine.h"
+#include "DeviceProfile.h"
+#include "MQuickView.h"
+#include "PageManagerTable.h"
+#include "PromptManager.h"
+#include "SettingsStore.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+
+namespace {
+
+const QString DoNotRemindKey = QStringLiteral("SurroundDoNotRemindAgain");
+constexpr int StandardCategory = 0;
+constexpr int EsportsCategory = 1;
+constexpr int CustomCategory = 2;
+
+int clampVolume(int value)
+{
+    return std::clamp(value, 0, 100);
+}
+
+QJsonArray eqValuesOf(const QJsonArray& effects, int index)
+{
+    if (index < 0 || index >= effects.size())
+        return QJsonArray();
+    return effects.at(index).toObject().value(QStringLiteral("eq_values")).toArray();
+}
+
+} // namespace
+
+HpAudioManager::HpAudioManager(QQuickView* window, BaseDevice* device, PromptManager* promptManager,
+                               const QString& deviceName, QObject* parent)
+    : QObject(parent)
+    , m_window(window)
+    , m_device(device)
+    , m_prompt(promptManager)
+    , m_deviceName(deviceName)
+{
+    loadPresetEffects();
+    // The generic headset announces the system volume; the automatic connection
+    // brings it from the audio system's thread.
+    if (device && device->metaObject()->indexOfSignal("systemVolumeChanged(int)") >= 0)
+        connect(device, SIGNAL(systemVolumeChanged(int)), this, SLOT(setMainVolVal(int)));
+}
+
+bool HpAudioManager::isEffectsHeadset(const QString& deviceName)
+{
+    return deviceName == QLatin1String("TZ4") || deviceName == QLatin1String("TZ6");
+}
+
+PageManagerRow HpAudioManager::pageManagerRow()
+{
+    PageManagerRow row;
+    row.contextName = QStringLiteral("hp_audio_manager");
+    row.deviceTypes = {3};
+    row.acceptsModel = &HpAudioManager::isEffectsHeadset;
+    row.create = [](const PageManagerContext& context) -> QObject* {
+        return new HpAudioManager(context.view, context.device, context.prompt, context.name);
+    };
+    row.childOfDeviceManager = true;
+    return row;
+}
+
+SettingsStore* HpAudioManager::settings() const
+{
+    auto* window = qobject_cast<MQuickView*>(m_window);
+    return window ? window->configEngine() : nullptr;
+}
+
+void HpAudioManager::showPrompt(const QString& state, const QString& text)
+{
+    if (m_prompt)
+        m_prompt->showPrompt(state, text, PromptMs);
+}
+
+// ---- volumes and balance
+
+void HpAudioManager::loadInfo()
+{
+    readDoNotRemindAgain();
+    if (!m_device)
+        return;
+    m_device->loadHpSettingInfo();
+    // The kit-driven headset does not follow the system volume by itself.
+    if (m_device->metaObject()->indexOfMethod("startVolumeMonitor()") >= 0)
+        QMetaObject::invokeMethod(m_device.data(), "startVolumeMonitor", Qt::DirectConnection);
+
+    // Everything is read as the headset keeps it; nothing is written back.
+    setMainVolVal(m_device->getMainVolumnValue());
+    setLeftVolVal(m_device->getLeftVolumnValue());
+    setRightVolVal(m_device->getRightVolumnValue());
+    const int lock = m_device->getLockVolStateValue();
+    qDebug() << "lock_state" << lock;
+    setLockState(lock);
+    m_locked = lock == 1;
+    setEqState(m_device->getEQStateValue());
+    const QVariantList bands = m_device->getEqValues();
+    for (int band = 0; band < BandCount; ++band)
+        setEqVal(band, bands.value(band).toInt());
+    selectMatchingEffect();
+
+    assign(m_virtualBassState, m_device->getVirtualBassState(), &HpAudioManager::virtualBassStateChanged);
+    assign(m_virtualBassLevel, m_device->getVirtualBassLevel(), &HpAudioManager::virtualBassLevelChanged);
+    assign(m_virtualBassCutOffFrequency, m_device->getVirtualBassCutOffFrequency(),
+           &HpAudioManager::virtualBassCutOffFrequencyChanged);
+    assign(m_audioBrilliantState, m_device->getAudioBrilliantState(), &HpAudioManager::audioBrilliantStateChanged);
+    assign(m_audioBrilliantLevel, m_device->getAudioBrilliantLevel(), &HpAudioManager::audioBrilliantLevelChanged);
+}
+
+void HpAudioManager::setMainVolumnValue(int value)
+{
+    if (!m_device)
+        return;
+    const int old = m_mainVolVal;
+    m_device->setMainVolumnValue(value);
+    setMainVolVal(value);
+    // The louder channel follows the master volume, the other keeps its distance.
+    if (m_leftVolVal < m_rightVolVal) {
+        m_device->setRightVolumnValue(value);
+        setRightVolVal(value);
+        const int left = clampVolume(m_leftVolVal + value - old);
+        m_device->setLeftVolumnValue(left);
+        setLeftVolVal(left);
+    } else {
+        m_device->setLeftVolumnValue(value);
+        setLeftVolVal(value);
+        const int right = clampVolume(m_rightVolVal + value - old);
+        m_device->setRightVolumnValue(right);
+        setRightVolVal(right);
+    }
+}
+
+void HpAudioManager::setLeftVolumnValue(int value)
+{
+    if (!m_device)
+        return;
+    const int oldLeft = m_leftVolVal;
+    m_device->setLeftVolumnValue(value);
+    setLeftVolVal(value);
+    if (m_locked) {
+        const int right = clampVolume(m_rightVolVal + value - oldLeft);
+        m_device->setRightVolumnValue(right);
+        setRightVolVal(right);
+    }
+    const int loudest = std::max(m_leftVolVal, m_rightVolVal);
+    if (loudest != m_mainVolVal) {
+        m_device->setMainVolumnValue(loudest);
+        setMainVolVal(loudest);
+    }
+}
+
+void HpAudioManager::setRightVolumnValue(int value)
+{
+    if (!m_device)
+        return;
+    const int oldRight = m_rightVolVal;
+    m_device->setRightVolumnValue(value);
+    setRightVolVal(value);
+    if (m_locked) {
+        const int left = clampVolume(m_leftVolVal + value - oldRight);
+        m_device->setLeftVolumnValue(left);
+        setLeftVolVal(left);
+    }
+    const int loudest = std::max(m_leftVolVal, m_rightVolVal);
+    if (loudest != m_mainVolVal) {
+        m_device->setMainVolumnValue(loudest);
+        setMainVolVal(loudest);
+    }
+}
+
+void HpAudioManager::setLockVolStateValue(int value)
+{
+    if (!m_device)
+        return;
+    m_device->setLockVolStateValue(value);
+    setLockState(value);
+    m_locked = value == 1;
+}
+
+void HpAudioManager::setEQStateValue(int value)
+{
+    if (!m_device)
+        return;
+    m_device->setEQStateValue(value);
+    setEqState(value);
+}
+
+void HpAudioManager::setEqValue(int index, int value)
+{
+    if (!m_device)
+        return;
+    m_device->setEqValue(index, value);
+    if (index >= 0 && index < BandCount)
+        setEqVal(index, value);
+}
+
+QVariantList HpAudioManager::getEqValues()
+{
+    return m_device ? m_device->getEqValues() : QVariantList();
+}
+
+void HpAudioManager::setVirtualBassStateValue(int value)
+{
+    if (m_device)
+        m_device->setVirtualBassState(value);
+    assign(m_virtualBassState, value, &HpAudioManager::virtualBassStateChanged);
+}
+
+void HpAudioManager::setVirtualBassLevelValue(int value)
+{
+    if (m_device)
+        m_device->setVirtualBassLevel(value);
+    assign(m_virtualBassLevel, value, &HpAudioManager::virtualBassLevelChanged);
+}
+
+void HpAudioManager::setVirtualBassCutOffFrequencyValue(int value)
+{
+    if (m_device)
+        m_device->setVirtualBassCutOffFrequency(value);
+    assign(m_virtualBassCutOffFrequency, value, &HpAudioManager::virtualBassCutOffFrequencyChanged);
+}
+
+void HpAudioManager::setAudioBrilliantStateValue(int value)
+{
+    if (m_device)
+        m_device->setAudioBrilliantState(value);
+    assign(m_audioBrilliantState, value, &HpAudioManager::audioBrilliantStateChanged);
+}
+
+void HpAudioManager::setAudioBrilliantLevelValue(int value)
+{
+    if (m_device)
+        m_device->setAudioBrilliantLevel(value);
+    assign(m_audioBrilliantLevel, value, &HpAudioManager::audioBrilliantLevelChanged);
+}
+
+int HpAudioManager::getVirtualBassStateValue() { return m_device ? m_device->getVirtualBassState() : 0; }
+int HpAudioManager::getVirtualBassLevelValue() { return m_device ? m_device->getVirtualBassLevel() : 0; }
+int HpAudioManager::getVirtualBassCutOffFrequencyValue()
+{
+    return m_device ? m_device->getVirtualBassCutOffFrequency() : 100;
+}
+int HpAudioManager::getAudioBrilliantStateValue() { return m_device ? m_device->getAudioBrilliantState() : 0; }
+int HpAudioManager::getAudioBrilliantLevelValue() { return m_device ? m_device->getAudioBrilliantLevel() : 0; }
+
+void HpAudioManager::readDoNotRemindAgain()
+{
+    SettingsStore* store = settings();
+    setDoNotRemindAgain(store ? store->getValue(DoNotRemindKey, false).toBool() : false);
+}
+
+void HpAudioManager::writeDoNotRemindAgain()
+{
+    if (SettingsStore* store = settings())
+        store->setValue(DoNotRemindKey, true);
+    setDoNotRemindAgain(true);
+}
+
+void HpAudioManager::setMainVolVal(int newMainVolVal)
+{
+    assign(m_mainVolVal, newMainVolVal, &HpAudioManager::mainVolValChanged);
+}
+
+void HpAudioManager::setLockState(int value) { assign(m_lockState, value, &HpAudioManager::lockVolStateChanged); }
+void HpAudioManager::setEqState(int value) { assign(m_eqState, value, &HpAudioManager::eqStateChanged); }
+void HpAudioManager::setLeftVolVal(int value) { assign(m_leftVolVal, value, &HpAudioManager::leftVolValChanged); }
+void HpAudioManager::setRightVolVal(int value) { assign(m_rightVolVal, value, &HpAudioManager::rightVolValChanged); }
+
+void HpAudioManager::setEqVal(int band, int value)
+{
+    static void (HpAudioManager::*const changed[BandCount])() = {
+        &HpAudioManager::eqVal0Changed, &HpAudioManager::eqVal1Changed, &HpAudioManager::eqVal2Changed,
+        &HpAudioManager::eqVal3Changed, &HpAudioManager::eqVal4Changed, &HpAudioManager::eqVal5Changed,
+        &HpAudioManager::eqVal6Changed, &HpAudioManager::eqVal7Changed, &HpAudioManager::eqVal8Changed,
+        &HpAudioManager::eqVal9Changed};
+    if (band < 0 || band >= BandCount)
+        return;
+    assign(m_eq[band], value, changed[band]);
+}
+
+void HpAudioManager::setCurrentEffectIndex(int value)
+{
+    assign(m_currentEffectIndex, value, &HpAudioManager::currentEffectIndexChanged);
+}
+
+void HpAudioManager::setDoNotRemindAgain(bool value)
+{
+    assign(m_doNotRemindAgain, value, &HpAudioManager::doNotRemindAgainChanged);
+}
+
+void HpAudioManager::setDeviceName(const QString& value)
+{
+    assign(m_deviceName, value, &HpAudioManager::deviceNameChanged);
+}
+
+// ---- presets and custom effects
+
+QStringList HpAudioManager::namesOf(const QJsonArray& effects, bool translate)
+{
+    QStringList names;
+    for (const QJsonValue& value : effects) {
+        if (!value.isObject())
+            continue;
+        const QString name = value.toObject().value(QStringLiteral("name")).toString();
+        names << (translate ? tr(name.toUtf8().constData()) : name);
+    }
+    return names;
+}
+
+QStringList HpAudioManager::standardEffectsNames() const { return namesOf(m_standardEffects, true); }
+QStringList HpAudioManager::esportsEffectsNames() const { return namesOf(m_esportsEffects, true); }
+QStringList HpAudioManager::customEffectsNames() const { return namesOf(m_customEffects, false); }
+
+QJsonArray* HpAudioManager::effectsOf(int category)
+{
+    switch (category) {
+    case StandardCategory:
+        return &m_standardEffects;
+    case EsportsCategory:
+        return &m_esportsEffects;
+    case CustomCategory:
+        return &m_customEffects;
+    default:
+        return nullptr;
+    }
+}
+
+void HpAudioManager::loadPresetEffects()
+{
+    QJsonObject profile;
+    if (!DeviceProfile::load(m_deviceName, &profile)) {
+        showPrompt(QStringLiteral("error"), tr("Failed to get preset sound effects"));
+        return;
+    }
+    const QJsonObject effects = profile.value(QStringLiteral("SoundEffects")).toObject();
+    m_standardEffects = effects.value(QStringLiteral("Default")).toArray();
+    m_esportsEffects = effects.value(QStringLiteral("ESports")).toArray();
+    loadCustomEffects();
+    emit standardEffectsNamesChanged();
+    emit esportsEffectsNamesChanged();
+    emit customEffectsNamesChanged();
+}
+
+void HpAudioManager::loadCustomEffects()
+{
+    if (m_customEffectsFile.isEmpty())
+        m_customEffectsFile = ConfigEngine::appDataPath() + QStringLiteral("/configs/") + m_deviceName
+            + QLatin1Char('/') + m_deviceName + QStringLiteral(".json");
+    m_customEffects = QJsonArray();
+    QFile file(m_customEffectsFile);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error == QJsonParseError::NoError && document.isObject())
+        m_customEffects = document.object().value(QStringLiteral("custom_effects")).toArray();
+}
+
+void HpAudioManager::loadEffectEqValues(int category, int index)
+{
+    const QJsonArray* effects = effectsOf(category);
+    if (!effects) {
+        qDebug() << "HpAudioManager::loadEffectEqValues(): Invalid category:" << category;
+        return;
+    }
+    const QJsonArray values = eqValuesOf(*effects, index);
+    for (int band = 0; band < BandCount; ++band)
+        setEqValue(band, values.at(band).toInt());
+    setCurrentEffectIndex(index);
+}
+
+void HpAudioManager::setCurrentCategory(int category)
+{
+    if (category == m_currentCategory)
+        return;
+    m_currentCategory = category;
+    const QJsonArray* effects = effectsOf(category);
+    if (!effects || effects->isEmpty()) {
+        setCurrentEffectIndex(-1);
+    } else {
+        setCurrentEffectIndex(0);
+        loadEffectEqValues(category, 0);
+    }
+    emit currentCategoryChanged();
+}
+
+void HpAudioManager::selectMatchingEffect()
+{
+    for (int category : {StandardCategory, EsportsCategory, CustomCategory}) {
+        const QJsonArray* effects = effectsOf(category);
+        for (int index = 0; index < effects->size(); ++index) {
+            const QJsonArray values = eqValuesOf(*effects, index);
+            if (values.size() != BandCount)
+                continue;
+            bool same = true;
+            for (int band = 0; band < BandCount && same; ++band)
+                same = values.at(band).toInt() == m_eq[band];
+            if (!same)
+                continue;
+            if (m_currentCategory != category) {
+                m_currentCategory = category;
+                setCurrentEffectIndex(index);
+                emit currentCategoryChanged();
+            } else {
+                setCurrentEffectIndex(index);
+            }
+            return;
+        }
+    }
+    setCurrentEffectIndex(-1);
+}
+
+void HpAudioManager::saveCurrentEffectToCustom(const QString& name)
+{
+    QJsonArray values;
+    for (int band = 0; band < BandCount; ++band)
+        values.append(m_eq[band]);
+    if (m_currentCategory == CustomCategory && m_currentEffectIndex >= 0
+        && m_currentEffectIndex < m_customEffects.size()) {
+        QJsonObject effect = m_customEffects.at(m_currentEffectIndex).toObject();
+        effect.insert(QStringLiteral("eq_values"), values);
+        m_customEffects.replace(m_currentEffectIndex, effect);
+        qDebug() << "HpAudioManager::saveCurrentEffectToCustom(): Updated effect:"
+                 << effect.value(QStringLiteral("name")).toString();
+    } else {
+        const QString stored = name.isEmpty()
+            ? QStringLiteral("自设音效%1").arg(m_customEffects.size() + 1)
+            : name;
+        m_customEffects.append(QJsonObject{{QStringLiteral("name"), stored}, {QStringLiteral("eq_values"), values}});
+    }
+    writeCustomEffectsFile(false);
+    emit customEffectsNamesChanged();
+}
+
+void HpAudioManager::deleteCustomEffect(int index)
+{
+    if (index != m_currentEffectIndex) {
+        qDebug() << "HpAudioManager::deleteCustomEffect(): Index mismatch. Trying to delete:" << index
+                 << "but current selected:" << m_currentEffectIndex;
+        return;
+    }
+    if (index >= 0 && index < m_customEffects.size())
+        m_customEffects.removeAt(index);
+    if (!m_customEffects.isEmpty()) {
+        setCurrentEffectIndex(0);
+        loadEffectEqValues(CustomCategory, 0);
+    } else {
+        setCurrentEffectIndex(-1);
+    }
+    writeCustomEffectsFile(true);
+    emit customEffectsNamesChanged();
+}
+
+void HpAudioManager::resetCurrentEffect()
+{
+    if (m_currentCategory < 0 || m_currentEffectIndex < 0) {
+        showPrompt(QStringLiteral("error"), tr("Failed to resetting sound data failed"));
+        return;
+    }
+    if (m_currentCategory == CustomCategory) {
+        // A custom effect goes back to the curve it was saved with.
+        const QJsonArray values = eqValuesOf(m_customEffects, m_currentEffectIndex);
+        if (values.size() == BandCount) {
+            for (int band = 0; band < BandCount; ++band)
+                setEqValue(band, values.at(band).toInt());
+        }
+        return;
+    }
+    QJsonObject profile;
+    if (!DeviceProfile::load(m_deviceName, &profile)) {
+        showPrompt(QStringLiteral("error"), tr("Failed to restore preset sound effects"));
+        return;
+    }
+    const bool standard = m_currentCategory == StandardCategory;
+    const QJsonArray effects = profile.value(QStringLiteral("SoundEffects"))
+                                   .toObject()
+                                   .value(standard ? QStringLiteral("Default") : QStringLiteral("ESports"))
+                                   .toArray();
+    const QJsonArray values = eqValuesOf(effects, m_currentEffectIndex);
+    if (values.size() == BandCount) {
+        for (int band = 0; band < BandCount; ++band)
+            setEqValue(band, values.at(band).toInt());
+    }
+    qDebug() << "HpAudioManager::resetCurrentEffect(): Reset effect:"
+             << effects.at(m_currentEffectIndex).toObject().value(QStringLiteral("name")).toString()
+             << "in category:" << (standard ? "standard" : "esports");
+}
+
+void HpAudioManager::writeCustomEffectsFile(bool deleted)
+{
+    const QString folder = QFileInfo(m_customEffectsFile).absolutePath();
+    if (!QDir(folder).exists() && !QDir().mkpath(folder)) {
+        showPrompt(QStringLiteral("error"), tr("Failed to save custom sound effects"));
+        return;
+    }
+    QFile file(m_customEffectsFile);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        showPrompt(QStringLiteral("error"), tr("Failed to save custom sound effects"));
+        return;
+    }
+    file.write(QJsonDocument(QJsonObject{{QStringLiteral("custom_effects"), m_customEffects}})
+                   .toJson(QJsonDocument::Indented));
+    file.close();
+    showPrompt(QStringLiteral("success"), deleted ? tr("success to delete custom sound effects")
+                                                  : tr("success to save custom sound effects"));
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class BaseDevice;
+struct PageManagerRow;
+
+// The page manager of a headset's microphone page, published as
+// "hp_microphone_manager" for the "TZ4" and "TZ6" headsets: the microphone
+// switch (the headset keeps it as a mute flag, 1 muted), noise reduction and its
+// strength, the voice changer, the input level and the monitoring. Every setter
+// calls the device first and then stores the value.
+class HpMicrophoneManager : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int ENCState READ ENCState WRITE setENCState NOTIFY ENCStateChanged)
+    Q_PROPERTY(int micState READ micState WRITE setMicState NOTIFY micStateChanged)
+    Q_PROPERTY(int magicState READ magicState WRITE setMagicState NOTIFY magicStateChanged)
+    Q_PROPERTY(int micSenVal READ micSenVal WRITE setMicSenVal NOTIFY micSenValChanged)
+    Q_PROPERTY(int micSenState READ micSenState WRITE setMicSenState NOTIFY micSenStateChanged)
+    Q_PROPERTY(int encVal READ encVal WRITE setEncVal NOTIFY encValChanged)
+    Q_PROPERTY(int micInputVal READ micInputVal WRITE setMicInputVal NOTIFY micInputValChanged)
+    Q_PROPERTY(int magicType READ magicType WRITE setMagicTypeMember NOTIFY magicTypeChanged)
+
+public:
+    explicit HpMicrophoneManager(BaseDevice* device, QObject* parent = nullptr);
+
+    static PageManagerRow pageManagerRow();
+
+    Q_INVOKABLE void loadInfo();
+    Q_INVOKABLE void setENCStateValue(int value);
+    Q_INVOKABLE void setENCIntensityValue(int value);
+    Q_INVOKABLE void setMicOnOffValue(int value);
+    Q_INVOKABLE void setMagicOnOffValue(int value);
+    Q_INVOKABLE void writeMagicType(int value);
+    Q_INVOKABLE void setMicInputValue(int value);
+    Q_INVOKABLE void setMicSensitivityValue(int value);
+    Q_INVOKABLE void setMicSensitivityOnOffValue(int value);
+
+    int ENCState() const { return m_ENCState; }
+    void setENCState(int v) { assign(m_ENCState, v, &HpMicrophoneManager::ENCStateChanged); }
+    int micState() const { return m_micState; }
+    void setMicState(int v) { assign(m_micState, v, &HpMicrophoneManager::micStateChanged); }
+    int magicState() const { return m_magicState; }
+    void setMagicState(int v) { assign(m_magicState, v, &HpMicrophoneManager::magicStateChanged); }
+    int micSenVal() const { return m_micSenVal; }
+    void setMicSenVal(int v) { assign(m_micSenVal, v, &HpMicrophoneManager::micSenValChanged); }
+    int micSenState() const { return m_micSenState; }
+    void setMicSenState(int v) { assign(m_micSenState, v, &HpMicrophoneManager::micSenStateChanged); }
+    int encVal() const { return m_encVal; }
+    void setEncVal(int v) { assign(m_encVal, v, &HpMicrophoneManager::encValChanged); }
+    int micInputVal() const { return m_micInputVal; }
+    void setMicInputVal(int v) { assign(m_micInputVal, v, &HpMicrophoneManager::micInputValChanged); }
+    int magicType() const { return m_magicType; }
+    void setMagicTypeMember(int v) { assign(m_magicType, v, &HpMicrophoneManager::magicTypeChanged); }
+
+signals:
+    void ENCStateChanged();
+    void micStateChanged();
+    void magicStateChanged();
+    void micSenValChanged();
+    void micSenStateChanged();
+    void encValChanged();
+    void micInputValChanged();
+    void magicTypeChanged();
+
+private:
+    void assign(int& member, int value, void (HpMicrophoneManager::*changed)())
+    {
+        if (member == value)
+            return;
+        member = value;
+        emit(this->*changed)();
+    }
+
+    QPointer<BaseDevice> m_device;
+    int m_ENCState = 0;
+    int m_micState = 0;
+    int m_magicState = 0;
+    int m_micSenVal = 10;
+    int m_micSenState = 0;
+    int m_encVal = 1;
+    int m_micInputVal = 10;
+    int m_magicType = 1;
+};

@@ -1,0 +1,214 @@
+#pragma once
+
+#include "ProductColorModel.h"
+
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
+
+class BaseDevice;
+class DeviceRecordSource;
+class LanguageManager;
+class PromptManager;
+class QQuickView;
+class SettingsStore;
+class UpdateManager;
+struct PageManagerRow;
+
+// The page manager of the settings page of the "TZ4" and "TZ6" headsets,
+// published as "hp_settings_manager": the firmware versions of the headset and
+// of its receiver (read through the data pipeline), the product colour, the
+// update logs, and the firmware update of either: the model's manifest from
+// the firmware service (https only), the newer packages checked against their
+// published SHA-256 and unpacked, then the upgrade interfaces one after the
+// other ("transparentcontrol" before "mastercontrol") with the enumeration
+// paused, their progress combined into one percentage.
+//
+// GUI thread only. Every stop of an update ends in updateError with the
+// enumeration resumed and the device's upgrade signals disconnected.
+class HpSettingsManager : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(ProductColorModel* productColorModel READ productColorModel NOTIFY productColorModelChanged)
+    Q_PROPERTY(QString deviceName READ deviceName NOTIFY deviceNameChanged)
+    Q_PROPERTY(QString curFWVersion READ curFWVersion WRITE setCurFWVersion NOTIFY curFWVersionChanged)
+    Q_PROPERTY(QString curTransFWVersion READ curTransFWVersion WRITE setCurTransFWVersion
+                   NOTIFY curTransFWVersionChanged)
+    Q_PROPERTY(QString curDongleVersion READ curDongleVersion WRITE setCurDongleVersion
+                   NOTIFY curDongleVersionChanged)
+    Q_PROPERTY(QString curDongleTransVersion READ curDongleTransVersion WRITE setCurDongleTransVersion
+                   NOTIFY curDongleTransVersionChanged)
+    Q_PROPERTY(QString lastFWVersion READ lastFWVersion WRITE setLastFWVersion NOTIFY lastFWVersionChanged)
+    Q_PROPERTY(QString lastDongleVersion READ lastDongleVersion WRITE setLastDongleVersion
+                   NOTIFY lastDongleVersionChanged)
+    Q_PROPERTY(int prodColorType READ prodColorType WRITE setProdColorType NOTIFY prodColorTypeChanged)
+    Q_PROPERTY(bool isWired READ isWired WRITE setIsWired NOTIFY isWiredChanged)
+
+public:
+    // The waits before the upgrade interfaces, so that the headset can restart.
+    static constexpr int TransparentWaitMs = 3000;
+    static constexpr int LightMcuWaitMs = 6000;
+    static constexpr int MainWaitMs = 4000;
+
+    HpSettingsManager(QQuickView* window, DeviceRecordSource* deviceHandler, BaseDevice* device,
+                      LanguageManager* languageManager, PromptManager* promptManager, QObject* parent = nullptr);
+    ~HpSettingsManager() override;
+
+    static PageManagerRow pageManagerRow();
+
+    Q_INVOKABLE void loadInfo(int pageIndex);
+    Q_INVOKABLE void writeProdColorType(int newColorType);
+    Q_INVOKABLE void openFirmwareUpdateLogPopup();
+    Q_INVOKABLE void openDongleUpdateLogPopup();
+    Q_INVOKABLE void getRemoteFWVersion();
+    Q_INVOKABLE void getRemoteDongleVersion();
+    Q_INVOKABLE void downloadFWUpgradeFile();
+    Q_INVOKABLE void downloadDongleUpgradeFile();
+
+    ProductColorModel* productColorModel() const { return m_productColorModel; }
+    QString deviceName() const { return m_deviceName; }
+    QString curFWVersion() const { return m_curFWVersion; }
+    void setCurFWVersion(const QString& v) { assign(m_curFWVersion, v, &HpSettingsManager::curFWVersionChanged); }
+    QString curTransFWVersion() const { return m_curTransFWVersion; }
+    void setCurTransFWVersion(const QString& v)
+    {
+        assign(m_curTransFWVersion, v, &HpSettingsManager::curTransFWVersionChanged);
+    }
+    QString curDongleVersion() const { return m_curDongleVersion; }
+    void setCurDongleVersion(const QString& v)
+    {
+        assign(m_curDongleVersion, v, &HpSettingsManager::curDongleVersionChanged);
+    }
+    QString curDongleTransVersion() const { return m_curDongleTransVersion; }
+    void setCurDongleTransVersion(const QString& v)
+    {
+        assign(m_curDongleTransVersion, v, &HpSettingsManager::curDongleTransVersionChanged);
+    }
+    QString lastFWVersion() const { return m_lastFWVersion; }
+    void setLastFWVersion(const QString& v) { assign(m_lastFWVersion, v, &HpSettingsManager::lastFWVersionChanged); }
+    QString lastDongleVersion() const { return m_lastDongleVersion; }
+    void setLastDongleVersion(const QString& v)
+    {
+        assign(m_lastDongleVersion, v, &HpSettingsManager::lastDongleVersionChanged);
+    }
+    int prodColorType() const { return m_prodColorType; }
+    void setProdColorType(int v) { assign(m_prodColorType, v, &HpSettingsManager::prodColorTypeChanged); }
+    bool isWired() const { return m_isWired; }
+    void setIsWired(bool v) { assign(m_isWired, v, &HpSettingsManager::isWiredChanged); }
+
+    QString dongleKind() const { return m_dongleKind; }
+    QStringList listedPackages() const { return m_packages.keys(); }
+    QStringList pendingInterfaces() const { return m_interfaces.keys(); }
+    UpdateManager* updateManager() const { return m_updateManager; }
+
+public slots:
+    void onHpSetInfo(QVariantMap retMap);
+
+signals:
+    void productColorModelChanged();
+    void deviceNameChanged();
+    void curFWVersionChanged();
+    void curTransFWVersionChanged();
+    void curDongleVersionChanged();
+    void curDongleTransVersionChanged();
+    void lastFWVersionChanged();
+    void lastDongleVersionChanged();
+    void prodColorTypeChanged();
+    void isWiredChanged();
+    void emitGetHpSetInfoList();
+    void firmwareUpdateLogCleared();
+    void firmwareUpdateLogPopupOpened();
+    void firmwareUpdateLogAppended(QString str);
+    void dongleUpdateLogCleared();
+    void dongleUpdateLogPopupOpened();
+    void dongleUpdateLogAppended(QString str);
+    void lastFwVersionTip();
+    void lowFwVersionTip();
+    void lowFwVersionDeviceTip();
+    void noFwVersionTip();
+    void needWiredTip();
+    void updateError();
+    void progressNum(int num);
+
+private:
+    // What the download in progress is.
+    enum UpdateKind { Nothing = 0, Manifest = 1, StackPackage = 2, AppPackage = 3, TransparentPackage = 4 };
+    struct Package
+    {
+        QString url;
+        QString sha256;
+    };
+
+    template <typename T>
+    void assign(T& member, const T& value, void (HpSettingsManager::*changed)())
+    {
+        if (member == value)
+            return;
+        member = value;
+        emit(this->*changed)();
+    }
+
+    SettingsStore* settings() const;
+    void loadProductColors();
+    QString prodColorKey() const;
+    QString updateLogFragment(const QJsonObject& entry) const;
+    bool serviceUsable(const QString& folder) const;
+    void openUpdateLog(bool receiver);
+    void requestManifest(bool receiver);
+    void onDownloadFinished(bool ok);
+    void onLogFinished(bool ok);
+    void evaluateManifest();
+    void downloadNextPackage(bool receiverPaths);
+    void onPackageFinished();
+    void startUpgrade();
+    void runTransparentUpgrade();
+    void runMainUpgrade();
+    void connectDeviceUpgrade();
+    void disconnectDeviceUpgrade();
+    // Ends the flow: packages and interfaces forgotten, the enumeration resumed,
+    // the device signals disconnected, updateError.
+    void stopUpdate();
+    void onUpgradeProgress(int percent);
+    void onUpgradeFinished();
+    void onUpgradeError(int code, const QString& text);
+    void setScanEnabled(bool enabled);
+
+    QQuickView* m_window = nullptr;
+    QPointer<BaseDevice> m_device;
+    QPointer<LanguageManager> m_language;
+    QPointer<PromptManager> m_prompt;
+    UpdateManager* m_updateManager = nullptr;
+    ProductColorModel* m_productColorModel = nullptr;
+    QPointer<DeviceRecordSource> m_deviceHandler;
+    QString m_deviceName;
+    QString m_dongleKind;
+    QString m_connectType;
+    QString m_downloadPath;
+    QString m_curFWVersion;
+    QString m_curTransFWVersion;
+    QString m_curDongleVersion;
+    QString m_curDongleTransVersion;
+    QString m_lastFWVersion;
+    QString m_lastDongleVersion;
+    int m_chipType = 0;
+    int m_logState = -1;
+    int m_prodColorType = 1;
+    int m_updateKind = Nothing;
+    // false: the headset, true: the receiver.
+    bool m_updateTarget = false;
+    bool m_isWired = true;
+
+    QMap<QString, Package> m_packages;
+    QString m_extractBase;
+    QMap<QString, QString> m_interfaces;
+    int m_packageCount = 0;
+    int m_downloadedCount = 0;
+    int m_interfaceTotal = 1;
+    int m_interfaceIndex = 0;
+    int m_progress = 0;
+    bool m_appLast = false;
+    bool m_upgradeRunning = false;
+    QString m_pidText;
+};

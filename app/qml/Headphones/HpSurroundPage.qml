@@ -1,0 +1,47 @@
+import QtQuick 2.15
+import "Surround"
+
+// The surround page of the "TZ4" and "TZ6"; it loads when it becomes the page shown.
+Item {
+    id: page
+    objectName: "HpSurroundPage"
+    property real s: 1
+    property var theme
+    property var fonts
+    property int pageIndex: -1
+    property var manager: typeof hp_surround_manager !== "undefined" ? hp_surround_manager : null
+    property var audioManager: typeof hp_audio_manager !== "undefined" ? hp_audio_manager : null
+    property var deviceManager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
+    property var configureManager: typeof configure_Manager !== "undefined" ? configure_Manager : null
+    readonly property bool tz4: audioManager ? audioManager.deviceName === "TZ4" : false
+
+    width: 1392 * s
+    height: 716 * s
+
+    function loadInfo() {
+        if (manager && deviceManager && deviceManager.pageIndex === pageIndex)
+            manager.loadInfo()
+    }
+    Connections {
+        target: page.deviceManager
+        ignoreUnknownSignals: true
+        function onPageIndexChanged() { page.loadInfo() }
+    }
+    Connections {
+        target: page.configureManager
+        ignoreUnknownSignals: true
+        function onChangeConfigureTip() { page.loadInfo() }
+    }
+    Loader {
+        anchors.fill: parent
+        sourceComponent: page.tz4 ? tz4Page : standardPage
+    }
+    Component {
+        id: standardPage
+        SurroundSoundStandardPage { s: page.s; theme: page.theme; fonts: page.fonts; manager: page.manager }
+    }
+    Component {
+        id: tz4Page
+        SurroundSoundTZ4Page { s: page.s; theme: page.theme; fonts: page.fonts; manager: page.manager }
+    }
+}

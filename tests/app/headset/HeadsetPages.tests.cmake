@@ -1,0 +1,37 @@
+# The headset pages: their managers on the kit-driven headset over the
+# simulated headset and the platform fakes, the program's own road through the
+# device manager and the data pipeline, the firmware update against a local
+# https firmware service, and the pages' QML.
+set(headset_page_tests tst_HpAudioManager tst_HpSurroundMicrophone tst_HeadsetPagesProgram)
+foreach(test ${headset_page_tests})
+    kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp ${CMAKE_CURRENT_LIST_DIR}/HeadsetPagesRig.h
+                  ${PROJECT_SOURCE_DIR}/app/devices/DeviceProfile.qrc
+                  LIBS KBayApp ZorviSim ZorviPlatform LABELS hspages headset)
+    set_target_properties(${test} PROPERTIES AUTORCC ON)
+    target_include_directories(${test} PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${PROJECT_SOURCE_DIR}/tests/devicelib/headset)
+    target_compile_definitions(${test} PRIVATE DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")
+endforeach()
+
+kbay_add_test(NAME tst_HpFirmwareUpdate
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_HpFirmwareUpdate.cpp ${CMAKE_CURRENT_LIST_DIR}/HeadsetPagesRig.h
+            ${PROJECT_SOURCE_DIR}/app/devices/DeviceProfile.qrc
+            ${PROJECT_SOURCE_DIR}/tests/app/shell/NetTestServer.cpp ${PROJECT_SOURCE_DIR}/tests/app/shell/NetTestServer.h
+            ${PROJECT_SOURCE_DIR}/tests/app/shell/NetTestZip.cpp ${PROJECT_SOURCE_DIR}/tests/app/shell/NetTestZip.h
+    LIBS KBayApp ZorviSim ZorviPlatform LABELS hspages headset)
+set_target_properties(tst_HpFirmwareUpdate PROPERTIES AUTORCC ON)
+target_include_directories(tst_HpFirmwareUpdate PRIVATE ${CMAKE_CURRENT_LIST_DIR}
+    ${PROJECT_SOURCE_DIR}/tests/devicelib/headset ${PROJECT_SOURCE_DIR}/tests/app/shell)
+
+# The pages' QML: the intensity box and the microphone panels.
+kbay_add_test(NAME tst_HeadsetPagesQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_HeadsetPagesQml.cpp
+    ${PROJECT_SOURCE_DIR}/app/qml/Headphones.qrc
+    LIBS Qt5::QuickTest Qt5::Quick LABELS hspages headset)
+set_target_properties(tst_HeadsetPagesQml PROPERTIES AUTORCC ON)
+target_compile_definitions(tst_HeadsetPagesQml PRIVATE QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_LIST_DIR}/qml")
+
+# The screenshot program of the headset pages (not a test): shot_HeadsetPages <output folder> [light|dark].
+file(GLOB_RECURSE shot_headset_resources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/app/*.qrc)
+add_executable(shot_HeadsetPages ${CMAKE_CURRENT_LIST_DIR}/shot_HeadsetPages.cpp ${shot_headset_resources})
+set_target_properties(shot_HeadsetPages PROPERTIES AUTORCC ON)
+target_link_libraries(shot_HeadsetPages PRIVATE KBayApp ZorviSim ZorviPlatform)
+target_compile_definitions(shot_HeadsetPages PRIVATE KBAY_DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")

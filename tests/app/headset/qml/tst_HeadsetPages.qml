@@ -1,0 +1,155 @@
+import QtQuick 2.15
+import QtTest 1.15
+import "qrc:/Headphones/Audio"
+import "qrc:/Headphones/Microphone"
+
+// The intensity box of the audio page and the microphone page's panels, over
+// stand-in managers that note what the pages ask of them.
+Item {
+    id: root
+    width: 1400
+    height: 800
+
+    QtObject {
+        id: audio
+        property string deviceName: "TZ6"
+        property int eqVal0: 0
+        property int eqVal1: 0
+        property int eqVal2: 0
+        property int eqVal3: 0
+        property int eqVal4: 0
+        property int eqVal5: 3
+        property int eqVal6: 0
+        property int eqVal7: 0
+        property int eqVal8: 0
+        property int eqVal9: 0
+        property int virtualBassCutOffFrequency: 100
+        property var calls: []
+        function setEqValue(index, value) {
+            calls.push([index, value])
+            this["eqVal" + index] = value
+        }
+    }
+    QtObject {
+        id: microphone
+        property int micState: 0
+        property int magicState: 1
+        property int magicType: 1
+        property int micInputVal: 10
+        property int micSenVal: 10
+        property int micSenState: 1
+        property var calls: []
+        function writeMagicType(v) { calls.push("writeMagicType(" + v + ")") }
+        function setMicInputValue(v) { calls.push("setMicInputValue(" + v + ")") }
+        function setMicSensitivityValue(v) { calls.push("setMicSensitivityValue(" + v + ")") }
+        function setMicSensitivityOnOffValue(v) { calls.push("setMicSensitivityOnOffValue(" + v + ")") }
+        function setMagicOnOffValue(v) { calls.push("setMagicOnOffValue(" + v + ")") }
+    }
+
+    AudioEffectControlPanel {
+        id: effects
+        width: 360
+        height: 270
+        manager: audio
+    }
+    MagicalSoundEffects {
+        id: voices
+        y: 300
+        width: 600
+        height: 200
+        manager: microphone
+    }
+    MicrophoneAttribute {
+        id: attribute
+        x: 620
+        y: 300
+        width: 600
+        height: 300
+        manager: microphone
+    }
+
+    TestCase {
+        name: "HeadsetPages"
+        when: windowShown
+
+        function findNamed(item, name) {
+            if (!item)
+                return null
+            if (item.objectName === name)
+                return item
+            var children = item.children
+            for (var i = 0; i < children.length; ++i) {
+                var found = findNamed(children[i], name)
+                if (found)
+                    return found
+            }
+            return null
+        }
+
+        function init() {
+            audio.calls = []
+            microphone.calls = []
+            microphone.micState = 0
+        }
+
+        // Fault caught: a text that is no number, or a gain beyond ±20 dB, reaching the headset.
+        function test_intensityBox_data() {
+            return [
+                {tag: "number", text: "7", gain: 7},
+                {tag: "negative", text: "-12", gain: -12},
+                {tag: "no number", text: "abc", gain: 0},
+                {tag: "empty", text: "", gain: 0},
+                {tag: "above 20", text: "35", gain: 20},
+                {tag: "below -20", text: "-99", gain: -20},
+                {tag: "number with its unit", text: "8dB", gain: 0},
+                {tag: "blanks around", text: " 5 ", gain: 5}
+            ]
+        }
+        function test_intensityBox(data) {
+            var box = findNamed(effects, "intensityBox")
+            verify(box)
+            effects.selectBand(2)
+            compare(box.text, String(audio.eqVal2))
+            box.forceActiveFocus()
+            box.text = data.text
+            box.editingFinished()
+            compare(audio.calls.length, 1)
+            compare(audio.calls[0][0], 2)
+            compare(audio.calls[0][1], data.gain)
+            compare(box.text, String(data.gain))
+            audio.eqVal2 = 0
+        }
+
+        // Fault caught: voice or level changes while the microphone is muted.
+        function test_panelsBlockedWhileMicrophoneOff() {
+            var blockers = [findNamed(voices, "magicBlocker"), findNamed(attribute, "attributeBlocker")]
+            for (var i = 0; i < blockers.length; ++i) {
+                verify(blockers[i])
+                verify(blockers[i].visible)
+            }
+            var voice = findNamed(voices, "voice2")
+            mouseClick(voice)
+            var slider = findNamed(attribute, "inputSlider")
+            mouseClick(findNamed(slider, "plus"))
+            compare(microphone.calls, [])
+
+            microphone.micState = 1
+            for (i = 0; i < blockers.length; ++i)
+                verify(!blockers[i].visible)
+            mouseClick(voice)
+            mouseClick(findNamed(slider, "plus"))
+            compare(microphone.calls, ["writeMagicType(3)", "setMicInputValue(11)"])
+        }
+
+        // Fault caught: the monitoring level moved while monitoring is off.
+        function test_monitoringBlockedWhileItsSwitchIsOff() {
+            microphone.micState = 1
+            microphone.micSenState = 0
+            verify(findNamed(attribute, "monitorBlocker").visible)
+            mouseClick(findNamed(findNamed(attribute, "monitorSlider"), "plus"))
+            compare(microphone.calls, [])
+            microphone.micSenState = 1
+            verify(!findNamed(attribute, "monitorBlocker").visible)
+        }
+    }
+}

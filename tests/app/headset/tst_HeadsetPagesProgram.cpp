@@ -1,0 +1,132 @@
+// The headset pages as the program makes them: the demo's "TZ6" found by the
+// enumeration and entered through the device manager, whose rows make the four
+// headset page managers as its children; the settings page's versions come
+// through the data pipeline's headset version read; the audio page follows the
+// system volume once loaded.
+
+#include "HeadsetPagesRig.h"
+#include "HpAudioManager.h"
+#include "HpMicrophoneManager.h"
+#include "HpSettingsManager.h"
+#include "HpSoundEffectsManager.h"
+#include "HpSurroundManager.h"
+#include "SoundEffectModel.h"
+
+#include <QQmlContext>
+
+class tst_HeadsetPagesProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void enteredHeadsetGetsItsPages();
+    void versionsThroughThePipeline();
+    void audioPageFollowsSystemVolume();
+    void rowsByHeadsetModel_data();
+    void rowsByHeadsetModel();
+    void soundEffectCategories_data();
+    void soundEffectCategories();
+};
+
+void tst_HeadsetPagesProgram::enteredHeadsetGetsItsPages()
+{
+    HeadsetProgramRig rig(QStringLiteral(DEMO_SCENARIO));
+    QVERIFY(rig.scan());
+    QVERIFY(rig.enter(QStringLiteral("TZ6")));
+    QObject* audio = rig.page<HpAudioManager>("hp_audio_manager");
+    QVERIFY(audio);
+    for (const char* name : {"hp_audio_manager", "hp_surround_manager", "hp_microphone_manager", "hp_settings_manager"}) {
+        QObject* manager = rig.manager->pageManager(QString::fromLatin1(name));
+        QVERIFY2(manager, name);
+        QCOMPARE(manager->parent(), rig.manager.get());
+        QCOMPARE(rig.view.rootContext()->contextProperty(QString::fromLatin1(name)).value<QObject*>(), manager);
+    }
+    QVERIFY(!rig.manager->pageManager(QStringLiteral("sound_effects_manager")));
+    auto* page = rig.page<HpAudioManager>("hp_audio_manager");
+    QCOMPARE(page->deviceName(), QStringLiteral("TZ6"));
+    QCOMPARE(page->standardEffectsNames().value(0), QStringLiteral("Rock sound"));
+    QCOMPARE(rig.page<HpSettingsManager>("hp_settings_manager")->productColorModel()->rowCount(), 4);
+}
+
+// Fault caught: the settings page never asking the pipeline, or its answer
+// not reaching the page.
+void tst_HeadsetPagesProgram::versionsThroughThePipeline()
+{
+    HeadsetProgramRig rig(QStringLiteral(DEMO_SCENARIO));
+    QVERIFY(rig.scan());
+    QVERIFY(rig.enter(QStringLiteral("TZ6")));
+    auto* settings = rig.page<HpSettingsManager>("hp_settings_manager");
+    QVERIFY(settings);
+    QSignalSpy versions(settings, &HpSettingsManager::curFWVersionChanged);
+    settings->loadInfo(43);
+    QVERIFY(versions.wait(HeadsetProgramRig::WaitMs));
+    QCOMPARE(settings->curFWVersion(), QStringLiteral("V1.12"));
+}
+
+void tst_HeadsetPagesProgram::audioPageFollowsSystemVolume()
+{
+    HeadsetProgramRig rig(QStringLiteral(DEMO_SCENARIO));
+    QVERIFY(rig.scan());
+    QVERIFY(rig.enter(QStringLiteral("TZ6")));
+    auto* audio = rig.page<HpAudioManager>("hp_audio_manager");
+    audio->loadInfo();
+    rig.headset.audio.changeFromOutside(AudioEndpoints::Flow::Render, 0.42f);
+    QTRY_COMPARE(audio->mainVolVal(), 42);
+}
+
+// Fault caught: a headset model getting the pages of the other kind.
+void tst_HeadsetPagesProgram::rowsByHeadsetModel_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QStringList>("managers");
+    const QStringList effects{"hp_audio_manager", "hp_surround_manager", "hp_microphone_manager", "hp_settings_manager"};
+    QTest::newRow("TZ6") << "TZ6" << effects;
+    QTest::newRow("TZ4") << "TZ4" << effects;
+    QTest::newRow("RQH750") << "RQH750" << QStringList{"sound_effects_manager"};
+}
+
+void tst_HeadsetPagesProgram::rowsByHeadsetModel()
+{
+    QFETCH(QString, model);
+    QFETCH(QStringList, managers);
+    PageManagerTable::clear();
+    PageManagerTable::addProgramRows();
+    QStringList names;
+    for (const PageManagerRow& row : PageManagerTable::rowsFor(3, model)) {
+        if (row.contextName.startsWith(QLatin1String("hp_")) || row.contextName == QLatin1String("sound_effects_manager")) {
+            names << row.contextName;
+            QVERIFY(row.childOfDeviceManager);
+        }
+    }
+    QCOMPARE(names, managers);
+}
+
+void tst_HeadsetPagesProgram::soundEffectCategories_data()
+{
+    QTest::addColumn<int>("category");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("first");
+    QTest::newRow("Default") << 0 << 6 << "Rock sound";
+    QTest::newRow("ESports") << 1 << 9 << "Valorant";
+    QTest::newRow("no third") << 2 << 0 << "";
+}
+
+void tst_HeadsetPagesProgram::soundEffectCategories()
+{
+    QFETCH(int, category);
+    QFETCH(int, rows);
+    QFETCH(QString, first);
+    HpSoundEffectsManager effects(nullptr, QStringLiteral("TZ6"));
+    effects.loadSoundEffectConfig(category);
+    SoundEffectModel* model = effects.soundEffectModel();
+    QCOMPARE(model->rowCount(), rows);
+    for (int row = 0; row < rows; ++row)
+        QCOMPARE(model->data(model->index(row), model->roleNames().key("id")).toInt(), row);
+    if (rows > 0)
+        QCOMPARE(model->data(model->index(0), model->roleNames().key("name")).toString(), first);
+    effects.loadInfo();
+    QVERIFY(effects.url().endsWith(QStringLiteral("/daytime_sound_effects/")));
+}
+
+QTEST_MAIN(tst_HeadsetPagesProgram)
+#include "tst_HeadsetPagesProgram.moc"
