@@ -2,6 +2,8 @@
 
 #include "PageManagerTable.h"
 
+#include "KBLightingManager.h"
+#include "KBPerformanceManager.h"
 #include "KBRemapManager.h"
 #include "KBServiceManager.h"
 
@@ -35,8 +37,11 @@ void PageManagerTable::addProgramRows()
         MsParameterManager::pageManagerRow(),
         MSSettingManager::pageManagerRow(),
         // Keyboard pages: "kb_service_manager" (the keyboard picture the others
-        // share) first, then "kb_remap_manager".
+        // share) first, then "kb_lighting_manager", "kb_performance_manager",
+        // "kb_remap_manager".
         KBServiceManager::pageManagerRow(),
+        KBLightingManager::pageManagerRow(),
+        KBPerformanceManager::pageManagerRow(),
         KBRemapManager::pageManagerRow(),
     };
     for (const PageManagerRow& row : program) {

@@ -16,7 +16,10 @@ Item {
 
     // The module pages by id; the device families fill in their pages.
     readonly property var modulePages: ({
+        0: "qrc:/KeyBoard/KBLightingPage.qml",
+        1: "qrc:/KeyBoard/KBPerformancePage.qml",
         2: "qrc:/KeyBoard/KBRemapPage.qml",
+        3: "qrc:/KeyBoard/KBScreenPage.qml",
         20: "qrc:/Mouse/MsDpiPage.qml",
         21: "qrc:/Mouse/Remap/MsRemapPage.qml",
         // The mouse performance page, or its diagnostic page while the device manager asks for it.
