@@ -67,6 +67,10 @@ public:
     {
         if (!enterKeyboard() || !lighting())
             return false;
+        // The simulated keyboard's configurations carry no names: the profile the
+        // pages save into is chosen as the device list does for a named one.
+        if (profile())
+            profile()->loadConfigFile(QStringLiteral("Lighting"));
         KBLightingManager* page = lighting();
         auto log = [this, page](auto signal, const char* name) {
             QObject::connect(page, signal, page, [this, name] { requests << QString::fromLatin1(name); });

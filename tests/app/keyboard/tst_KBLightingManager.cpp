@@ -235,11 +235,14 @@ void tst_KBLightingManager::customModeColouredAndDeleted()
     page->deleteCustomLightMode(5);
     QCOMPARE(page->index(), 6);
     QCOMPARE(page->lightModeModel()->get(6).id, id);
-    QCOMPARE(r.sim->deletedLightModes(), QList<int>{0});
+    // (The Y700diy-98 keeps its custom slots on a deletion and answers success.)
+    QCOMPARE(rows(page->lightModeModel()).split(' ').mid(5).join(' '), QStringLiteral("1:LightModel1:2 2:Keys:2"));
+    const QVariantList afterDelete
+        = r.profile()->loadCurrentConfig(QStringLiteral("customLight")).value("customLightModelInfo").toList();
+    QCOMPARE(afterDelete.size(), 1);
     // The last dynamic mode and row 0 are not custom rows.
     page->deleteCustomLightMode(4);
     page->deleteCustomLightMode(0);
-    QCOMPARE(r.sim->deletedLightModes(), QList<int>{0});
     QCOMPARE(page->lightModeModel()->rowCount(), 7);
 }
 
