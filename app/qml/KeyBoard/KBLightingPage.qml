@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import "../Controls"
 import "Light/LightingLogic.js" as Logic
 
 // The lighting page of a keyboard: the zone bar, the keyboard picture with the
@@ -101,7 +102,7 @@ Item {
                 text: page.zoneText(model.name)
                 checked: page.zone === model.name
                 onClicked: page.manager.setModuleName(model.name)
-                palette.windowText: "#FFFFFF"
+                palette.windowText: "#656565"
             }
         }
     }
@@ -142,12 +143,43 @@ Item {
         // The colour panel.
         Rectangle {
             objectName: "customRGBPanel"
-            width: 400 * page.s
+            width: 540 * page.s
             height: 250 * page.s
             radius: 8 * page.s
             color: "#1A1B1F"
             Column {
+                id: picker
                 x: 12 * page.s
+                y: 12 * page.s
+                spacing: 12 * page.s
+                // The picker's colour, as the HSL values of its hue, saturation and value.
+                function pick() {
+                    var hsl = Logic.hsvToHsl(hueSlider.hue, palette.saturation, palette.value)
+                    var colour = Qt.hsla(hsl.h, hsl.s, hsl.l, 1).toString().toUpperCase()
+                    var shown = page.manager ? (page.manager.latestColor === "Rainbow" ? qsTr("Rainbow")
+                                                : page.manager.latestColor.toUpperCase()) : ""
+                    if (page.manager && colour !== shown)
+                        page.manager.setLatestColor(colour)
+                }
+                ColorPalette {
+                    id: palette
+                    width: 180 * page.s
+                    height: 180 * page.s
+                    hue: hueSlider.hue
+                    onSaturationChanged: picker.pick()
+                    onValueChanged: picker.pick()
+                    onM_release: Logic.applyColour(page.manager, page.sideLights, page.rgbIndicator)
+                }
+                HueSlider {
+                    id: hueSlider
+                    width: 180 * page.s
+                    height: 14 * page.s
+                    onHueChanged: picker.pick()
+                    onM_release: Logic.applyColour(page.manager, page.sideLights, page.rgbIndicator)
+                }
+            }
+            Column {
+                x: 210 * page.s
                 y: 10 * page.s
                 spacing: 8 * page.s
                 Text { text: qsTr("Current"); color: "#FFFFFF"; font.pixelSize: 14 * page.s }
@@ -220,13 +252,22 @@ Item {
                 Row {
                     spacing: 6 * page.s
                     Repeater {
+                        id: rgbFields
                         model: 3
                         delegate: TextField {
                             width: 60 * page.s
+                            enabled: page.manager && page.manager.latestColor !== "Rainbow"
                             validator: IntValidator { bottom: 0; top: 999 }
+                            onEditingFinished: {
+                                if (parseInt(text) > 255)
+                                    text = "255"
+                                page.chooseColour(Logic.channelsToColour(parseInt(rgbFields.itemAt(0).text) || 0,
+                                                                         parseInt(rgbFields.itemAt(1).text) || 0,
+                                                                         parseInt(rgbFields.itemAt(2).text) || 0))
+                            }
                             text: {
                                 var c = page.manager ? page.manager.latestColor : ""
-                                return c.length === 7 ? String(parseInt(c.substr(1 + 2 * index, 2), 16)) : ""
+                                return /^#[0-9A-Fa-f]{6}$/.test(c) ? String(parseInt(c.substr(1 + 2 * index, 2), 16)) : ""
                             }
                         }
                     }
@@ -284,7 +325,7 @@ Item {
                         anchors.centerIn: parent
                         color: "#FFFFFF"
                         font.pixelSize: 12 * page.s
-                        text: index === 0 ? "+" : (model.type === 1 ? "◎ " : "■ ") + qsTranslate("KBLightingManager", model.name)
+                        text: index === 0 ? "+" : (model.type === 1 ? "◎ " : "■ ") + qsTranslate("KBLightingManager", String(model.name))
                     }
                     Text {
                         visible: page.deleteMode && !parent.fixed
@@ -355,7 +396,7 @@ Item {
                     height: sideGrid.cellHeight - 6 * page.s
                     radius: 4 * page.s
                     color: index === sideGrid.currentIndex ? "#205EFF" : "#26282E"
-                    Text { anchors.centerIn: parent; color: "#FFFFFF"; text: qsTranslate("KBLightingManager", model.name) }
+                    Text { anchors.centerIn: parent; color: "#FFFFFF"; text: qsTranslate("KBLightingManager", String(model.name)) }
                     MouseArea {
                         anchors.fill: parent
                         onClicked: {

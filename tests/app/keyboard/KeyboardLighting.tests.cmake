@@ -26,3 +26,13 @@ kbay_add_test(NAME tst_KeyboardLightingQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst
     LIBS Qt5::QuickTest Qt5::Quick LABELS kblight kbpages)
 set_target_properties(tst_KeyboardLightingQml PROPERTIES AUTORCC ON)
 target_compile_definitions(tst_KeyboardLightingQml PRIVATE QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_LIST_DIR}/qml_light")
+
+# The screenshot program of the keyboard lighting and performance pages (not a
+# test), with every resource of the program compiled in as kbay has them:
+#   xvfb-run -a build/tests/shot_KbLighting <output folder> [light|dark]
+file(GLOB_RECURSE shot_kblight_resources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/app/*.qrc)
+add_executable(shot_KbLighting ${CMAKE_CURRENT_LIST_DIR}/shot_KbLighting.cpp ${shot_kblight_resources})
+set_target_properties(shot_KbLighting PROPERTIES AUTORCC ON)
+target_include_directories(shot_KbLighting PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/mouse)
+target_link_libraries(shot_KbLighting PRIVATE KBayApp ZorviSim ZorviPlatform)
+target_compile_definitions(shot_KbLighting PRIVATE KBAY_DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")
