@@ -355,7 +355,8 @@ Item {
             Switch {
                 visible: page.deviceManager && String(page.deviceManager.deviceName).indexOf("Y700diy") >= 0
                 anchors.right: parent.right
-                anchors.bottom: parent.bottom
+                anchors.rightMargin: 100 * page.s
+                anchors.top: parent.top
                 checked: page.manager ? page.manager.backlightSwitch : true
                 onClicked: page.manager.writeBacklightSwitch()
             }

@@ -86,8 +86,8 @@ Item {
                         }
                         Column {
                             x: 16 * page.s
-                            y: 12 * page.s
-                            spacing: 6 * page.s
+                            y: 8 * page.s
+                            spacing: 3 * page.s
                             Text {
                                 text: modelData.title
                                 font.pixelSize: 22 * page.s
@@ -100,31 +100,28 @@ Item {
                             Text { text: qsTr("WASD performance: ") + modelData.wasd; color: "#C8CAD0"; font.pixelSize: 12 * page.s }
                             Text { text: qsTr("Other keys' performance: ") + modelData.other; color: "#C8CAD0"; font.pixelSize: 12 * page.s }
                             Text { text: qsTr("Maximum battery life with light off: ") + modelData.battery; color: "#C8CAD0"; font.pixelSize: 12 * page.s }
-                        }
-                        Row {
-                            visible: modelData.mode === 1
-                            anchors.right: parent.right
-                            anchors.bottom: parent.bottom
-                            anchors.margins: 8 * page.s
-                            spacing: 6 * page.s
-                            Text {
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: qsTr("Auto-on for wired or charging")
-                                color: "#FFFFFF"
-                                font.pixelSize: 12 * page.s
-                            }
-                            Text {
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: "ⓘ"
-                                color: "#95989E"
-                                ToolTip.visible: infoArea.containsMouse
-                                ToolTip.text: qsTr("In wireless mode, after connecting the power cable, there is an automatic mode switch with ~5 seconds delay.")
-                                MouseArea { id: infoArea; anchors.fill: parent; hoverEnabled: true }
-                            }
-                            Switch {
-                                objectName: "autoSupernucleusSwitch"
-                                checked: page.manager ? page.manager.autoSupernucleus : false
-                                onToggled: if (page.manager) page.manager.writeAutoSupernucleus(checked ? 1 : 0)
+                            Row {
+                                visible: modelData.mode === 1
+                                spacing: 6 * page.s
+                                Text {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: qsTr("Auto-on for wired or charging")
+                                    color: "#FFFFFF"
+                                    font.pixelSize: 12 * page.s
+                                }
+                                Text {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: "ⓘ"
+                                    color: "#95989E"
+                                    ToolTip.visible: infoArea.containsMouse
+                                    ToolTip.text: qsTr("In wireless mode, after connecting the power cable, there is an automatic mode switch with ~5 seconds delay.")
+                                    MouseArea { id: infoArea; anchors.fill: parent; hoverEnabled: true }
+                                }
+                                Switch {
+                                    objectName: "autoSupernucleusSwitch"
+                                    checked: page.manager ? page.manager.autoSupernucleus : false
+                                    onToggled: if (page.manager) page.manager.writeAutoSupernucleus(checked ? 1 : 0)
+                                }
                             }
                         }
                     }
