@@ -352,7 +352,17 @@ Item {
                     }
                 }
             }
+            Rectangle {
+                // The key backlight is off: the modes take no clicks.
+                anchors.fill: parent
+                radius: parent.radius
+                color: "#000000"
+                opacity: 0.6
+                visible: backlightToggle.visible && !backlightToggle.checked
+                MouseArea { anchors.fill: parent }
+            }
             Switch {
+                id: backlightToggle
                 visible: page.deviceManager && String(page.deviceManager.deviceName).indexOf("Y700diy") >= 0
                 anchors.right: parent.right
                 anchors.rightMargin: 100 * page.s
@@ -467,7 +477,7 @@ Item {
                 }
                 Slider {
                     id: speedSlider
-                    visible: page.manager && (page.rgbIndicator || (page.manager.type === 1 && page.manager.hasSpeed))
+                    visible: page.manager && !page.rgbIndicator && page.manager.type === 1 && page.manager.hasSpeed
                     width: parent.width
                     from: 50; to: 100; stepSize: 1
                     value: page.manager ? page.manager.speed : 50
