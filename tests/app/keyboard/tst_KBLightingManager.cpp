@@ -5,6 +5,10 @@
 // mode switch, the side and indicator lights, the performance cards.
 #include "LightingRig.h"
 
+#include "DeviceConfigEngine.h"
+
+#include <QJsonArray>
+
 
 namespace {
 QString rows(LightModeModel* model)
@@ -229,6 +233,13 @@ void tst_KBLightingManager::customModeColouredAndDeleted()
     const QVariantList saved
         = r.profile()->loadCurrentConfig(QStringLiteral("customLight")).value("customLightModelInfo").toList();
     QCOMPARE(saved.size(), 1);
+    // The profile file keeps the keys in the order they were sent: Esc first.
+    QVariantList sentOrder;
+    for (const QJsonValue& mode : DeviceConfigEngine::instance()->readCurrentConfig().object().value("customLight").toArray()) {
+        for (const QJsonValue& colour : mode.toObject().value("solidInfoList").toArray())
+            sentOrder << colour.toObject().value("keyID").toInt();
+    }
+    QCOMPARE(sentOrder, keys);
 
     // Delete Aurora (row 5) while the new mode (row 7) is on show: the index follows.
     QCOMPARE(last, 7);
