@@ -14,6 +14,8 @@ struct LightModeEntry
     bool hasBrightness = false;
     bool hasChangeableColor = false;
 };
+// The lighting page's name for one entry of the table.
+using LightModeConfig = LightModeEntry;
 
 // The light-mode tables of the built-in device profiles, as the overview pages
 // read them.

@@ -8,6 +8,8 @@
 #include "HpSoundEffectsManager.h"
 #include "HpSurroundManager.h"
 
+#include "KBLightingManager.h"
+#include "KBPerformanceManager.h"
 #include "KBRemapManager.h"
 #include "KBServiceManager.h"
 #include "KBSetManager.h"
@@ -43,8 +45,11 @@ void PageManagerTable::addProgramRows()
         MsParameterManager::pageManagerRow(),
         MSSettingManager::pageManagerRow(),
         // Keyboard pages: "kb_service_manager" (the keyboard picture the others
-        // share) first, then "kb_remap_manager".
+        // share) first, then "kb_lighting_manager", "kb_performance_manager",
+        // "kb_remap_manager".
         KBServiceManager::pageManagerRow(),
+        KBLightingManager::pageManagerRow(),
+        KBPerformanceManager::pageManagerRow(),
         KBRemapManager::pageManagerRow(),
         // "kb_set_manager" and "kb_travelDistance_manager" come last.
         KBSetManager::pageManagerRow(),

@@ -16,7 +16,10 @@ Item {
 
     // The module pages by id; the device families fill in their pages.
     readonly property var modulePages: ({
+        0: "qrc:/KeyBoard/KBLightingPage.qml",
+        1: "qrc:/KeyBoard/KBPerformancePage.qml",
         2: "qrc:/KeyBoard/KBRemapPage.qml",
+        3: "qrc:/KeyBoard/KBScreenPage.qml",
         4: "qrc:/KeyBoard/KBSettingPage.qml",
         5: "qrc:/KeyBoard/KBTravelDistancePage.qml",
         20: "qrc:/Mouse/MsDpiPage.qml",

@@ -1,0 +1,221 @@
+// The lighting page's side light strip (its modes and switch) and the indicator
+// light's charge and atmosphere settings. These go to the keyboard only.
+
+#include "KBLightingManager.h"
+
+#include "BaseDevice.h"
+#include "LightModeModel.h"
+
+#include <QDebug>
+
+namespace {
+int intOf(const QVariantMap& map, const char* key)
+{
+    return map.value(QLatin1String(key)).toInt();
+}
+bool succeeded(const QVariantMap& map)
+{
+    return intOf(map, "code") != 0;
+}
+} // namespace
+
+void KBLightingManager::loadSideLightList()
+{
+    if (!m_device)
+        return;
+    const QVariantMap result = m_device->getSideLightModelInfo();
+    if (!succeeded(result)) {
+        prompt(QStringLiteral("Error"), QStringLiteral("Failed to get dynamic sidelighting effects"));
+        return;
+    }
+    m_dynamicRecords.clear();
+    for (const QVariant& value : result.value(QStringLiteral("DataList")).toList()) {
+        const QVariantMap entry = value.toMap();
+        const int id = intOf(entry, "ID");
+        const LightModeConfig config = LightModeTable::entry(m_sideLightModeTable, id);
+        if (!m_sideLightModeTable.contains(id) || config.text.isEmpty())
+            continue;
+        m_dynamicRecords.append(dynamicRecord(entry, id, config.text));
+    }
+    m_customRecords.clear();
+    rebuildSideLightModeModel();
+    loadCurSideLightMode();
+    loadSideLightSwitch();
+}
+
+void KBLightingManager::rebuildSideLightModeModel()
+{
+    QVector<LightModeInfo> rows;
+    for (const DynamicLightRecord& record : qAsConst(m_dynamicRecords))
+        rows.append(LightModeInfo{record.id, record.name, 1});
+    m_sideLightModeModel->setLightModeList(rows);
+}
+
+void KBLightingManager::loadCurSideLightMode()
+{
+    const QVariantMap result = m_device->getCurSideLightModel();
+    if (!succeeded(result)) {
+        prompt(QStringLiteral("error"), QStringLiteral("Failed to get current Sidelighting effect"));
+        return;
+    }
+    const int id = intOf(result.value(QStringLiteral("DataMap")).toMap(), "ModelID");
+    for (int row = 0; row < m_sideLightModeModel->rowCount(); ++row) {
+        if (m_sideLightModeModel->get(row).id == id) {
+            setSideCurrentLightMode(row, true);
+            return;
+        }
+    }
+    // The keyboard's own side mode is none of the listed ones: the previous row is
+    // shown, and the keyboard keeps its mode.
+    setSideCurrentLightMode(m_index, false);
+}
+
+void KBLightingManager::loadSideLightSwitch()
+{
+    const QVariantMap result = m_device->getOtherlightSwitch();
+    if (!succeeded(result)) {
+        prompt(QStringLiteral("Error"), QStringLiteral("Failed to get SidelightSwitch state"));
+        return;
+    }
+    setSideLight(intOf(result.value(QStringLiteral("DataMap")).toMap(), "SideLight"));
+}
+
+void KBLightingManager::setSideCurrentLightMode(int currentIndex, bool flag)
+{
+    const LightModeInfo row = m_sideLightModeModel->get(currentIndex);
+    if (row.id == -1 || currentIndex >= m_dynamicRecords.size())
+        return;
+    const int previousId = m_currentModeId;
+    const int previousIndex = m_index;
+    m_currentModeId = row.id;
+    setIndex(currentIndex);
+    if (flag && (!m_device || !m_device->changeCurSideLightModel(row.id))) {
+        // As with the key backlight: the strip keeps its mode, so does the page.
+        m_currentModeId = previousId;
+        setIndex(previousIndex);
+        prompt(QStringLiteral("error"), QStringLiteral("Failed to switch lighting effect"));
+        return;
+    }
+    const LightModeConfig config = LightModeTable::entry(m_sideLightModeTable, row.id);
+    setType(1);
+    setHasSpeed(config.hasSpeed);
+    setHasBrightness(config.hasBrightness);
+    setHasChangeableColor(config.hasChangeableColor);
+    const DynamicLightRecord& record = m_dynamicRecords.at(currentIndex);
+    setBrightness(record.brightness);
+    setSpeed(record.speed);
+    setColorType(record.colorType);
+    const QString color = colorString(record.r, record.g, record.b);
+    setMonochromeColor(color);
+    if (m_hasChangeableColor) {
+        setType(3);
+        setCountOfNonDeletableElements(0);
+        setLatestColor(color);
+    } else {
+        setType(1);
+        setLatestColor(QStringLiteral("Rainbow"));
+    }
+}
+
+bool KBLightingManager::saveSideLightMode()
+{
+    if (m_currentModeId == -1 || !m_device)
+        return false;
+    const QColor color = parse(m_monochromeColor);
+    const QVariantMap map{{QStringLiteral("ID"), m_currentModeId},   {QStringLiteral("Brightness"), m_brightness},
+                          {QStringLiteral("Speed"), m_speed},        {QStringLiteral("ColorType"), m_colorType},
+                          {QStringLiteral("R"), color.red()},        {QStringLiteral("G"), color.green()},
+                          {QStringLiteral("B"), color.blue()}};
+    if (!m_device->updateSideeLightModeInfo(map)) {
+        prompt(QStringLiteral("error"), QStringLiteral("Failed to update Sidelighting effect"));
+        return false;
+    }
+    if (m_index >= 0 && m_index < m_dynamicRecords.size()) {
+        DynamicLightRecord& record = m_dynamicRecords[m_index];
+        record.brightness = m_brightness;
+        record.speed = m_speed;
+        record.colorType = m_colorType;
+        record.r = color.red();
+        record.g = color.green();
+        record.b = color.blue();
+    }
+    return true;
+}
+
+bool KBLightingManager::setSideLightSwitch(int value)
+{
+    qDebug() << "setSidelightSwitch ------0--------! ";
+    return m_device && m_device->setSidelightSwitch(value);
+}
+
+void KBLightingManager::initChargeDynamicLightMode()
+{
+    if (!m_device)
+        return;
+    const QVariantMap result = m_device->getChargeLightModelInfo();
+    if (!succeeded(result)) {
+        prompt(QStringLiteral("Error"), QStringLiteral("Failed to get chargelighting effects"));
+        return;
+    }
+    const QVariantMap data = result.value(QStringLiteral("DataMap")).toMap();
+    setType(0);
+    setHasSpeed(true);
+    setHasBrightness(true);
+    setHasChangeableColor(true);
+    setBrightness(intOf(data, "Brightness"));
+    setSpeed(intOf(data, "Speed"));
+    setColorType(intOf(data, "ColorType"));
+    const QString color = colorString(intOf(data, "R"), intOf(data, "G"), intOf(data, "B"));
+    setMonochromeColor(color);
+    setLatestColor(color);
+    setChargeLight(1);
+    setAtmosphereLight(0);
+}
+
+void KBLightingManager::initAtmosphereDynamicLightMode()
+{
+    if (!m_device)
+        return;
+    const QVariantMap result = m_device->getAtmosphereLightModelInfo();
+    if (!succeeded(result)) {
+        prompt(QStringLiteral("Error"), QStringLiteral("Failed to get Atmospherelighting effects"));
+        return;
+    }
+    const QVariantMap data = result.value(QStringLiteral("DataMap")).toMap();
+    setType(0);
+    setHasSpeed(false);
+    setHasBrightness(true);
+    setHasChangeableColor(true);
+    setBrightness(intOf(data, "Brightness"));
+    setSpeed(intOf(data, "Speed"));
+    setColorType(intOf(data, "ColorType"));
+    const QString color = colorString(intOf(data, "R"), intOf(data, "G"), intOf(data, "B"));
+    setMonochromeColor(color);
+    setLatestColor(color);
+    setAtmosphereLight(1);
+    setChargeLight(0);
+}
+
+QVariantMap KBLightingManager::indicatorMap() const
+{
+    const QColor color = parse(m_monochromeColor);
+    return {{QStringLiteral("Brightness"), m_brightness}, {QStringLiteral("Speed"), m_speed},
+            {QStringLiteral("ColorType"), m_colorType},   {QStringLiteral("R"), color.red()},
+            {QStringLiteral("G"), color.green()},         {QStringLiteral("B"), color.blue()}};
+}
+
+bool KBLightingManager::saveChargeLightMode()
+{
+    const bool ok = m_device && m_device->updateChargeLightModeInfo(indicatorMap());
+    if (!ok)
+        prompt(QStringLiteral("error"), QStringLiteral("Failed to update charge lighting effect"));
+    return ok;
+}
+
+bool KBLightingManager::saveAtmosphereLightMode()
+{
+    const bool ok = m_device && m_device->updateAtmosphereLightModeInfo(indicatorMap());
+    if (!ok)
+        prompt(QStringLiteral("error"), QStringLiteral("Failed to update atmosphere lighting effect"));
+    return ok;
+}

@@ -1,0 +1,167 @@
+#include "KBPerformanceManager.h"
+
+#include "BaseDevice.h"
+#include "ConfigManager.h"
+#include "KBServiceManager.h"
+#include "PageManagerTable.h"
+#include "PointerCenter.h"
+#include "PromptManager.h"
+#include "ReadDataHandler.h"
+
+#include <QCoreApplication>
+
+namespace {
+void saveGroup(const QString& key, const QVariantMap& map)
+{
+    if (ConfigManager* config = PointerCenter::getInstance()->getConfigManager())
+        config->saveConfig(key, map);
+}
+} // namespace
+
+KBPerformanceManager::KBPerformanceManager(KBServiceManager* view, BaseDevice* device, PromptManager* promptManager,
+                                           QObject* parent)
+    : QObject(parent)
+    , m_view(view)
+    , m_device(device)
+    , m_prompt(promptManager)
+{
+    if (m_device)
+        connect(m_device, &BaseDevice::emitCustomChange, this, &KBPerformanceManager::onEmitCustomChange);
+}
+
+PageManagerRow KBPerformanceManager::pageManagerRow()
+{
+    PageManagerRow row;
+    row.contextName = QStringLiteral("kb_performance_manager");
+    row.deviceTypes = {0};
+    row.create = [](const PageManagerContext& context) -> QObject* {
+        auto* keyboardView = context.earlier
+                                 ? qobject_cast<KBServiceManager*>(context.earlier(QStringLiteral("kb_service_manager")))
+                                 : nullptr;
+        return new KBPerformanceManager(keyboardView, context.device, context.prompt, nullptr);
+    };
+    row.wire = [](QObject* manager, QObject* reader) {
+        auto* performance = qobject_cast<KBPerformanceManager*>(manager);
+        auto* worker = qobject_cast<ReadDataHandler*>(reader);
+        if (!performance || !worker)
+            return;
+        connect(performance, &KBPerformanceManager::emitGetPerformanceMode, worker,
+                &ReadDataHandler::setReadPerformanceMode);
+        connect(worker, &ReadDataHandler::emitPerformanceModeChanged, performance,
+                &KBPerformanceManager::onGetPerformanceMode);
+    };
+    return row;
+}
+
+int KBPerformanceManager::deviceModeOf(int pageMode)
+{
+    switch (pageMode) {
+    case 1: return 1;
+    case 2: return 0;
+    case 3: return 2;
+    default: return -1;
+    }
+}
+
+int KBPerformanceManager::pageModeOf(int deviceMode)
+{
+    switch (deviceMode) {
+    case 0: return 2;
+    case 1: return 1;
+    case 2: return 3;
+    default: return -1;
+    }
+}
+
+#define KB_SET_ON_CHANGE(setter, type, member, signal)                                                                 \
+    void KBPerformanceManager::setter(type value)                                                                      \
+    {                                                                                                                  \
+        if (member == value)                                                                                           \
+            return;                                                                                                    \
+        member = value;                                                                                                \
+        emit signal();                                                                                                 \
+    }
+KB_SET_ON_CHANGE(setMode, int, m_mode, modeChanged)
+KB_SET_ON_CHANGE(setAutoSupernucleus, bool, m_autoSupernucleus, autoSupernucleusChanged)
+KB_SET_ON_CHANGE(setAutoTopSpeed, bool, m_autoTopSpeed, autoTopSpeedChanged)
+KB_SET_ON_CHANGE(setWired, bool, m_wired, wiredChanged)
+KB_SET_ON_CHANGE(setCharged, bool, m_charged, chargedChanged)
+#undef KB_SET_ON_CHANGE
+
+void KBPerformanceManager::prompt(const char* text) const
+{
+    if (m_prompt)
+        m_prompt->showPrompt(QStringLiteral("error"), QCoreApplication::translate("KBPerformanceManager", text),
+                             PromptMs);
+}
+
+void KBPerformanceManager::refreshWired()
+{
+    const QString connectType
+        = m_device ? m_device->getDeviceInfo().value(QStringLiteral("ConnectType")).toString() : QString();
+    setWired(connectType == QLatin1String("wired"));
+}
+
+void KBPerformanceManager::loadInfo(int pageIndex)
+{
+    Q_UNUSED(pageIndex)
+    refreshWired();
+    emit emitGetPerformanceMode();
+}
+
+void KBPerformanceManager::onGetPerformanceMode(QVariantMap map)
+{
+    if (map.value(QStringLiteral("code")).toInt() == 0) {
+        prompt("Failed to get performance mode");
+        return;
+    }
+    const QVariantMap data = map.value(QStringLiteral("DataMap")).toMap();
+    const int page = pageModeOf(data.value(QStringLiteral("ModeID")).toInt());
+    if (page != -1)
+        setMode(page);
+    setAutoSupernucleus(data.value(QStringLiteral("AutoSupernucleus")).toInt() != 0);
+}
+
+void KBPerformanceManager::onEmitCustomChange(QVariantMap customData)
+{
+    setCharged(customData.value(QStringLiteral("BatStatus")).toInt() > 1);
+}
+
+void KBPerformanceManager::setPerformanceMode(int mode)
+{
+    const int id = deviceModeOf(mode);
+    if (id == -1)
+        return;
+    if (!m_device || !m_device->setPerformanceMode(id)) {
+        prompt("Failed to set wired automatic entry into super core mode");
+        return;
+    }
+    saveGroup(QStringLiteral("performanceMode"), {{QStringLiteral("ModeID"), id}});
+    // A card chosen on cable or while charging ends the automatic super-core mode.
+    if (m_wired || m_charged)
+        writeAutoSupernucleus(0);
+    setMode(mode);
+}
+
+void KBPerformanceManager::writeAutoSupernucleus(int value)
+{
+    if ((value == 0 && !m_autoSupernucleus) || (value == 1 && m_autoSupernucleus))
+        return;
+    if (!m_device || !m_device->setAutoSupernucleus(value)) {
+        prompt("Failed to set 'Auto-on for wired or charging'");
+        return;
+    }
+    saveGroup(QStringLiteral("autoSupernucleus"), {{QStringLiteral("AutoSupernucleus"), value}});
+    setAutoSupernucleus(value != 0);
+}
+
+void KBPerformanceManager::writeAutoTopSpeed(int value)
+{
+    if ((value == 0 && !m_autoTopSpeed) || (value == 1 && m_autoTopSpeed))
+        return;
+    if (!m_device || !m_device->setAutoTopSpeed(value)) {
+        prompt("Failed to set 'Connect the power cable to turn on'");
+        return;
+    }
+    setAutoTopSpeed(value != 0);
+}
