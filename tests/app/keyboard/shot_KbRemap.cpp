@@ -150,7 +150,7 @@ int main(int argc, char** argv)
             page->onMtControlClicked();
             page->setClickBtnSelected(false);
             page->setLongPressBtnSelected(true);
-            pick(QStringLiteral("ESC"));
+            pick(QStringLiteral("B"));
             page->onMtControlClicked();
             page->setMtInterval(300);
             page->setCurrentKeyItem(keyItem(QStringLiteral("E")));

@@ -85,7 +85,9 @@ Rectangle {
         objectName: "dksApply"
         anchors.right: parent.right
         anchors.top: parent.top
-        anchors.margins: 12 * panel.s
+        anchors.margins: 8 * panel.s
+        width: 56 * panel.s
+        height: 26 * panel.s
         s: panel.s
         theme: panel.theme
         text: qsTr("Apply")
@@ -111,7 +113,7 @@ Rectangle {
                 c.scale(panel.s, panel.s)
                 c.lineWidth = 54
                 c.lineCap = "round"
-                c.strokeStyle = panel.theme && panel.theme.color8 !== undefined ? panel.theme.color8 : "#F4F6F7"
+                c.strokeStyle = "#F4F6F7"
                 c.beginPath()
                 c.moveTo(27, 27)
                 c.lineTo(27, 104)
@@ -245,11 +247,13 @@ Rectangle {
             width: 14 * panel.s
             height: 14 * panel.s
             sourceSize: Qt.size(width, height)
-            source: "qrc:/Image/Function/Remap/prompt.svg"
+            source: "qrc:/Image/Function/Performance/prompt.svg"
         }
         Text {
+            width: panel.width - 40 * panel.s
+            wrapMode: Text.Wrap
             text: qsTr("A key can achieve up to 4 functions based on press and release levels")
-            font.pixelSize: 11 * panel.s
+            font.pixelSize: 10 * panel.s
             color: panel.theme ? panel.theme.color5 : "#949EA6"
         }
     }

@@ -18,7 +18,7 @@ Column {
         width: 58 * slot.s
         height: 58 * slot.s
         radius: 8 * slot.s
-        color: slot.theme ? slot.theme.color8 : "#F4F6F7"
+        color: "#F4F6F7"
         border.width: slot.selected ? 2 * slot.s : 0
         border.color: slot.theme ? slot.theme.themeOneColor : "#97B9FF"
         Text {
@@ -26,7 +26,7 @@ Column {
             visible: slot.shownImage === ""
             text: slot.shownText
             font.pixelSize: 14 * slot.s
-            color: slot.theme ? slot.theme.color1 : "#000000"
+            color: "#000000"
         }
         Image {
             anchors.centerIn: parent

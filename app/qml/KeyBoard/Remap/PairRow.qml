@@ -27,7 +27,7 @@ Item {
             width: 48 * row.s
             height: 48 * row.s
             radius: 8 * row.s
-            color: row.theme ? row.theme.color8 : "#F4F6F7"
+            color: "#F4F6F7"
             border.width: row.on ? 2 * row.s : 0
             border.color: row.theme ? row.theme.themeOneColor : "#97B9FF"
             Text {
@@ -35,7 +35,7 @@ Item {
                 text: key
                 font.pixelSize: 16 * row.s
                 font.bold: true
-                color: row.theme ? row.theme.color1 : "#000000"
+                color: "#000000"
             }
         }
         RadioButton {

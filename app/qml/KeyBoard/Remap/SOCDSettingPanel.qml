@@ -60,15 +60,15 @@ Rectangle {
     }
     Item {
         id: right
-        x: 380 * panel.s
+        x: 340 * panel.s
         width: parent.width - x - 24 * panel.s
         height: parent.height
         Row {
-            y: 16 * panel.s
+            y: 10 * panel.s
             spacing: 24 * panel.s
             Column {
-                width: 300 * panel.s
-                spacing: 4 * panel.s
+                width: 360 * panel.s
+                spacing: 0
                 Repeater {
                     model: [
                         { n: 1, title: qsTr("Subsequently overwrite"), text: qsTr("The key pressed later triggers first, while the key pressed earlier is released. The key pressed earlier must be fully released and pressed again to trigger anew.") },
@@ -79,6 +79,7 @@ Rectangle {
                         width: parent.width
                         RadioButton {
                             objectName: "socdMode" + modelData.n
+                            height: 30 * panel.s
                             text: modelData.title
                             font.pixelSize: 13 * panel.s
                             font.bold: true
@@ -90,14 +91,14 @@ Rectangle {
                             width: parent.width - x
                             wrapMode: Text.Wrap
                             text: modelData.text
-                            font.pixelSize: 11 * panel.s
+                            font.pixelSize: 10 * panel.s
                             color: panel.theme ? panel.theme.color5 : "#949EA6"
                         }
                     }
                 }
             }
             Column {
-                width: right.width - 324 * panel.s
+                width: right.width - 384 * panel.s
                 spacing: 8 * panel.s
                 Row {
                     spacing: 16 * panel.s
