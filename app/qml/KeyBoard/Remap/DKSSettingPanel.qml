@@ -203,7 +203,6 @@ Rectangle {
                 position: modelData.n
                 manager: panel.manager
                 activated: panel.manager ? panel.manager["roundBtn" + modelData.n + "Activated"] : false
-                activatedSource: "qrc:/Image/Function/Remap/circle_" + modelData.n + "_activated.svg"
                 activatedColor: modelData.n === 1 ? (panel.theme ? panel.theme.themeOneColor : "#97B9FF")
                                : modelData.n === 2 ? (panel.theme ? panel.theme.funcColor2 : "#F8A7A7")
                                : modelData.n === 3 ? (panel.theme ? panel.theme.funcColor5 : "#FFC369") : "#A8E6CF"
