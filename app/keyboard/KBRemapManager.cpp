@@ -54,7 +54,7 @@ KBRemapManager::KBRemapManager(QQuickView* view, KBServiceManager* keyboardView,
         view->rootContext()->setContextProperty(MacroManagerName, m_macroManager.data());
     setMtInterval(1000);
     setTglInterval(1000);
-    applySocdDefaults();
+    resetSocd();
     m_rsActuationHeight = 49;
     m_rsLevel = travelToLevel(49);
     loadKnobCapabilities();
@@ -166,19 +166,6 @@ bool KBRemapManager::hasKnob() const
            || m_isSupportClickKnob;
 }
 
-void KBRemapManager::applySocdDefaults()
-{
-    setSocdBtn1On(false);
-    setSocdBtn2On(false);
-    setPriorityTrigger1(0);
-    setPriorityTrigger2(0);
-    setSocdMode(1);
-    setSocdActuationHeight(49);
-    setSocdLevel(travelToLevel(49));
-    setSocdQuickTriggerBtnOn(false);
-    setSimultaneousTriggerBtnOn(false);
-}
-
 QStringList KBRemapManager::tabsFor(int layer) const
 {
     return InteractiveManager::getRemapTabList(m_deviceType, m_deviceName, m_connectType, m_chipType, layer);
@@ -187,7 +174,7 @@ QStringList KBRemapManager::tabsFor(int layer) const
 void KBRemapManager::loadInfo(int pageIndex, bool isCalledFromClass)
 {
     Q_UNUSED(pageIndex)
-    applySocdDefaults();
+    resetSocd();
     setDisplayed(false);
     if (!m_device) {
         qDebug().noquote() << "KBRemapManager::loadInfo: the keyboard has gone";
@@ -354,28 +341,6 @@ void KBRemapManager::setLayerID(int layerID)
     requestKeyInfoList();
 }
 
-void KBRemapManager::resetMt()
-{
-    m_moduleMaps.remove(ModTap);
-    setClickBtnSelected(false);
-    setLongPressBtnSelected(false);
-}
-
-void KBRemapManager::resetTgl()
-{
-    m_moduleMaps.remove(Toggle);
-}
-
-void KBRemapManager::resetDks()
-{
-    m_moduleMaps.remove(DynamicKeystroke);
-    setCount(0);
-    setRoundBtn1Activated(false);
-    setRoundBtn2Activated(false);
-    setRoundBtn3Activated(false);
-    setRoundBtn4Activated(false);
-}
-
 void KBRemapManager::resetSubmodules()
 {
     const QString state = m_currentKeyItem ? m_currentKeyItem->property("state").toString() : QString();
@@ -427,17 +392,21 @@ void KBRemapManager::onDeviceKeyClicked(QQuickItem* item)
     }
     if (!m_displayed) {
         // The advanced panels reload their edit state from the key's record.
+        const QVariantMap keyInfo = item->property("keyInfo").toMap();
         if (state == QLatin1String("DKS")) {
             resetMt();
             resetTgl();
+            loadDksFromKeyInfo(keyInfo);
             setEnabled(true);
         } else if (state == QLatin1String("MT")) {
             resetDks();
             resetTgl();
+            loadMtFromKeyInfo(keyInfo);
             setEnabled(true);
         } else if (state == QLatin1String("TGL")) {
             resetDks();
             resetMt();
+            loadTglFromKeyInfo(keyInfo);
             setEnabled(true);
         }
         m_currentKeyItem = item->property("selected").toBool() ? nullptr : item;

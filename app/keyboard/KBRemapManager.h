@@ -68,12 +68,12 @@ class KBRemapManager : public QObject
     KB_REMAP_PROPERTY(bool, rsBtn2On, setRsBtn2On)
     KB_REMAP_PROPERTY(bool, socdBtn1On, setSocdBtn1On)
     KB_REMAP_PROPERTY(bool, socdBtn2On, setSocdBtn2On)
-    KB_REMAP_PROPERTY(bool, rsQuickTriggerBtnOn, setRsQuickTriggerBtnOn)
-    KB_REMAP_PROPERTY(bool, socdQuickTriggerBtnOn, setSocdQuickTriggerBtnOn)
+    KB_REMAP_PROPERTY(bool, rsQuickTriggerBtnOn, applyRsQuickTrigger)
+    KB_REMAP_PROPERTY(bool, socdQuickTriggerBtnOn, applySocdQuickTrigger)
     KB_REMAP_PROPERTY(bool, simultaneousTriggerBtnOn, setSimultaneousTriggerBtnOn)
-    KB_REMAP_PROPERTY(int, rsActuationHeight, setRsActuationHeight)
-    KB_REMAP_PROPERTY(int, socdActuationHeight, setSocdActuationHeight)
-    KB_REMAP_PROPERTY(int, socdMode, setSocdMode)
+    KB_REMAP_PROPERTY(int, rsActuationHeight, applyRsActuationHeight)
+    KB_REMAP_PROPERTY(int, socdActuationHeight, applySocdActuationHeight)
+    KB_REMAP_PROPERTY(int, socdMode, applySocdMode)
     KB_REMAP_PROPERTY(int, priorityTrigger1, setPriorityTrigger1)
     KB_REMAP_PROPERTY(int, priorityTrigger2, setPriorityTrigger2)
     KB_REMAP_PROPERTY(int, rsLevel, setRsLevel)
@@ -129,6 +129,13 @@ public:
     Q_INVOKABLE void onProfileControlClicked(QQuickItem* item);
     Q_INVOKABLE void onMacroControlClicked(QQuickItem* item);
     Q_INVOKABLE bool setRollerKeyInfo(int index, int rollerType);
+    // Writes pair 1 (W and S, true) or pair 2 (A and D, false) as rapid-trigger or
+    // opposing-direction keys; a pair is never left half written.
+    Q_INVOKABLE bool setRS(bool ifSetWOrSKey);
+    Q_INVOKABLE bool setSOCD(bool ifSetWOrSKey);
+    // The dynamic keystroke's round buttons.
+    Q_INVOKABLE void removeCharacter(QQuickItem* item, int index);
+    Q_INVOKABLE void dragSlider(QQuickItem* item, int releasePosition);
 
     // For the pages of the key pairs, which give keys back their own function.
     bool restoreKeyByName(const QString& name);
@@ -210,17 +217,17 @@ public:
     bool socdBtn2On() const { return m_socdBtn2On; }
     void setSocdBtn2On(bool value);
     bool rsQuickTriggerBtnOn() const { return m_rsQuickTriggerBtnOn; }
-    void setRsQuickTriggerBtnOn(bool value);
+    void applyRsQuickTrigger(bool value);
     bool socdQuickTriggerBtnOn() const { return m_socdQuickTriggerBtnOn; }
-    void setSocdQuickTriggerBtnOn(bool value);
+    void applySocdQuickTrigger(bool value);
     bool simultaneousTriggerBtnOn() const { return m_simultaneousTriggerBtnOn; }
     void setSimultaneousTriggerBtnOn(bool value);
     int rsActuationHeight() const { return m_rsActuationHeight; }
-    void setRsActuationHeight(int value);
+    void applyRsActuationHeight(int value);
     int socdActuationHeight() const { return m_socdActuationHeight; }
-    void setSocdActuationHeight(int value);
+    void applySocdActuationHeight(int value);
     int socdMode() const { return m_socdMode; }
-    void setSocdMode(int value);
+    void applySocdMode(int value);
     int priorityTrigger1() const { return m_priorityTrigger1; }
     void setPriorityTrigger1(int value);
     int priorityTrigger2() const { return m_priorityTrigger2; }
@@ -280,6 +287,9 @@ public slots:
     void onKeyRollerInfoList(QVariantMap retMap);
     void onMacroNameChanged(int id, QString name);
     void onMacroChanged(int index, int id);
+    void onMtControlClicked();
+    void onTglControlClicked();
+    void onRoundBtnClicked(QQuickItem* item);
 
 signals:
     void emitGetKeyInfoList(QVariantList list, int layerID);
@@ -356,7 +366,6 @@ private:
     // Frame.
     void loadKnobCapabilities();
     void loadTravelLimits();
-    void applySocdDefaults();
     void requestKeyInfoList();
     void setModuleID(int id);
     void setControlsState(const QString& state);
@@ -365,10 +374,24 @@ private:
     QStringList tabsFor(int layer) const;
     bool hasKnob() const;
     void prompt(const QString& state, const QString& text) const;
-    // Edit states of the advanced panels; kept for those panels.
+public:
+    // Edit states of the advanced panels: emptied, or loaded from a key's record.
     void resetMt();
     void resetTgl();
     void resetDks();
+    void resetSocd();
+    void loadMtFromKeyInfo(const QVariantMap& keyInfo);
+    void loadTglFromKeyInfo(const QVariantMap& keyInfo);
+    void loadDksFromKeyInfo(const QVariantMap& keyInfo);
+    bool dropCharacter(QQuickItem* button);
+
+private:
+    bool setPair(int keyType, bool ifSetWOrSKey);
+    bool restorePair(const QString& first, const QString& second);
+    void reapplyRs();
+    void reapplySocd();
+    void setRoundBtnActivated(int position, bool value);
+    void selectCharacterControl(const QVariantMap& entry, bool selected);
 
     // Character panels.
     void buildCharacterControls(const KeyboardLayoutInfo& layout);

@@ -303,8 +303,8 @@ void KBRemapManager::showReadFunction(QQuickItem* item, int keyType, const QVari
         set(item, "bottomText", QStringLiteral("RS"));
         set(item, "state", QStringLiteral("RS"));
         const int trigger = intOf(k, "TriggerValue");
-        setRsQuickTriggerBtnOn(intOf(k, "RapidTrigger") != 0);
-        setRsActuationHeight(trigger);
+        applyRsQuickTrigger(intOf(k, "RapidTrigger") != 0);
+        applyRsActuationHeight(trigger);
         setRsLevel(travelToLevel(trigger));
         set(item, "tglTextRsocd", actuationLabel(trigger));
         if (alias == QLatin1String("W")) {
@@ -325,10 +325,10 @@ void KBRemapManager::showReadFunction(QQuickItem* item, int keyType, const QVari
         set(item, "bottomText", QStringLiteral("SOCD"));
         set(item, "state", QStringLiteral("SOCD"));
         const int trigger = intOf(k, "TriggerValue");
-        setSocdMode(intOf(k, "ModeType"));
-        setSocdQuickTriggerBtnOn(intOf(k, "RapidTrigger") != 0);
+        applySocdMode(intOf(k, "ModeType"));
+        applySocdQuickTrigger(intOf(k, "RapidTrigger") != 0);
         setSimultaneousTriggerBtnOn(intOf(k, "BottomTogetherTrigger") != 0);
-        setSocdActuationHeight(trigger);
+        applySocdActuationHeight(trigger);
         setSocdLevel(travelToLevel(trigger));
         set(item, "tglTextRsocd", actuationLabel(trigger));
         const int priority = intOf(k, "PriorityTrigger") != 0 ? 0 : 1;

@@ -18,22 +18,6 @@ void KBRemapManager::setType(int value)
     emit typeChanged();
 }
 
-void KBRemapManager::setMtInterval(int value)
-{
-    if (m_mtInterval == value)
-        return;
-    m_mtInterval = value;
-    emit mtIntervalChanged();
-}
-
-void KBRemapManager::setTglInterval(int value)
-{
-    if (m_tglInterval == value)
-        return;
-    m_tglInterval = value;
-    emit tglIntervalChanged();
-}
-
 void KBRemapManager::setEnabled(bool value)
 {
     if (m_enabled == value)
@@ -192,102 +176,6 @@ void KBRemapManager::setReleasePosition4(int value)
         return;
     m_releasePosition[3] = value;
     emit releasePosition4Changed();
-}
-
-void KBRemapManager::setRsBtn1On(bool value)
-{
-    if (m_rsBtn1On == value)
-        return;
-    m_rsBtn1On = value;
-    emit rsBtn1OnChanged();
-}
-
-void KBRemapManager::setRsBtn2On(bool value)
-{
-    if (m_rsBtn2On == value)
-        return;
-    m_rsBtn2On = value;
-    emit rsBtn2OnChanged();
-}
-
-void KBRemapManager::setSocdBtn1On(bool value)
-{
-    if (m_socdBtn1On == value)
-        return;
-    m_socdBtn1On = value;
-    emit socdBtn1OnChanged();
-}
-
-void KBRemapManager::setSocdBtn2On(bool value)
-{
-    if (m_socdBtn2On == value)
-        return;
-    m_socdBtn2On = value;
-    emit socdBtn2OnChanged();
-}
-
-void KBRemapManager::setRsQuickTriggerBtnOn(bool value)
-{
-    if (m_rsQuickTriggerBtnOn == value)
-        return;
-    m_rsQuickTriggerBtnOn = value;
-    emit rsQuickTriggerBtnOnChanged();
-}
-
-void KBRemapManager::setSocdQuickTriggerBtnOn(bool value)
-{
-    if (m_socdQuickTriggerBtnOn == value)
-        return;
-    m_socdQuickTriggerBtnOn = value;
-    emit socdQuickTriggerBtnOnChanged();
-}
-
-void KBRemapManager::setSimultaneousTriggerBtnOn(bool value)
-{
-    if (m_simultaneousTriggerBtnOn == value)
-        return;
-    m_simultaneousTriggerBtnOn = value;
-    emit simultaneousTriggerBtnOnChanged();
-}
-
-void KBRemapManager::setRsActuationHeight(int value)
-{
-    if (m_rsActuationHeight == value)
-        return;
-    m_rsActuationHeight = value;
-    emit rsActuationHeightChanged();
-}
-
-void KBRemapManager::setSocdActuationHeight(int value)
-{
-    if (m_socdActuationHeight == value)
-        return;
-    m_socdActuationHeight = value;
-    emit socdActuationHeightChanged();
-}
-
-void KBRemapManager::setSocdMode(int value)
-{
-    if (m_socdMode == value)
-        return;
-    m_socdMode = value;
-    emit socdModeChanged();
-}
-
-void KBRemapManager::setPriorityTrigger1(int value)
-{
-    if (m_priorityTrigger1 == value)
-        return;
-    m_priorityTrigger1 = value;
-    emit priorityTrigger1Changed();
-}
-
-void KBRemapManager::setPriorityTrigger2(int value)
-{
-    if (m_priorityTrigger2 == value)
-        return;
-    m_priorityTrigger2 = value;
-    emit priorityTrigger2Changed();
 }
 
 void KBRemapManager::setRsLevel(int value)

@@ -257,9 +257,30 @@ Item {
                 height: bottomRow.height
                 CommonSettingPanel {
                     anchors.fill: parent
-                    visible: page.moduleName !== "Macro"
+                    visible: page.moduleName === "Common"
                     s: page.s
                     theme: page.theme
+                }
+                DKSSettingPanel {
+                    anchors.fill: parent
+                    visible: page.moduleName === "DKS"
+                    s: page.s
+                    theme: page.theme
+                    manager: page.manager
+                }
+                MTSettingPanel {
+                    anchors.fill: parent
+                    visible: page.moduleName === "MT"
+                    s: page.s
+                    theme: page.theme
+                    manager: page.manager
+                }
+                TGLSettingPanel {
+                    anchors.fill: parent
+                    visible: page.moduleName === "TGL"
+                    s: page.s
+                    theme: page.theme
+                    manager: page.manager
                 }
                 MacroDefinitionPanel {
                     id: macroDefinitions
@@ -296,6 +317,20 @@ Item {
         ProfileSettingPanel {
             anchors.fill: parent
             visible: page.moduleName === "Profile"
+            s: page.s
+            theme: page.theme
+            manager: page.manager
+        }
+        RSSettingPanel {
+            anchors.fill: parent
+            visible: page.moduleName === "RS"
+            s: page.s
+            theme: page.theme
+            manager: page.manager
+        }
+        SOCDSettingPanel {
+            anchors.fill: parent
+            visible: page.moduleName === "SOCD"
             s: page.s
             theme: page.theme
             manager: page.manager

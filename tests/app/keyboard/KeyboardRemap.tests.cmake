@@ -16,6 +16,13 @@ foreach(test tst_KBRemapManager tst_KeyboardView)
     target_include_directories(${test} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 endforeach()
 
+# The advanced key functions of the remap page.
+kbay_add_test(NAME tst_KBRemapKeyFunctions
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KBRemapKeyFunctions.cpp ${CMAKE_CURRENT_LIST_DIR}/KeyboardRig.h ${kbremap_resources}
+    LIBS KBayApp ZorviSim ZorviPlatform LABELS kbkeyfn kbpages)
+set_target_properties(tst_KBRemapKeyFunctions PROPERTIES AUTORCC ON)
+target_include_directories(tst_KBRemapKeyFunctions PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+
 # The page's QML logic under Qt Quick Test.
 kbay_add_test(NAME tst_KeyboardRemapQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KeyboardRemapQml.cpp
     ${PROJECT_SOURCE_DIR}/app/qml/KeyBoard/keyboard.qrc
@@ -32,3 +39,10 @@ set_target_properties(shot_KbRemap PROPERTIES AUTORCC ON)
 target_include_directories(shot_KbRemap PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/mouse)
 target_link_libraries(shot_KbRemap PRIVATE KBayApp ZorviSim ZorviPlatform)
 target_compile_definitions(shot_KbRemap PRIVATE KBAY_DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")
+
+# The dynamic keystroke panel's track logic under Qt Quick Test.
+kbay_add_test(NAME tst_KeyFunctionsQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KeyboardRemapQml.cpp
+    ${PROJECT_SOURCE_DIR}/app/qml/KeyBoard/keyboard.qrc
+    LIBS Qt5::QuickTest Qt5::Quick LABELS kbkeyfn kbpages)
+set_target_properties(tst_KeyFunctionsQml PROPERTIES AUTORCC ON)
+target_compile_definitions(tst_KeyFunctionsQml PRIVATE QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_LIST_DIR}/qml_keyfn")

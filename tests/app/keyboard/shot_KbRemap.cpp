@@ -5,6 +5,7 @@
 #include "FakeSystemTheme.h"
 #include "HidBackend.h"
 #include "KBRemapManager.h"
+#include "KBServiceManager.h"
 #include "KbayProgram.h"
 #include "MacroManager.h"
 #include "MemorySettingsStore.h"
@@ -120,6 +121,79 @@ int main(int argc, char** argv)
             });
         };
 
+        // The advanced key functions: a mod-tap key loaded back, an SOCD pair on,
+        // a dynamic keystroke of three functions and the knob's rotation list.
+        auto pick = [&](const QString& keyword) {
+            for (const QPointer<QQuickItem>& control : remap()->characterControls()) {
+                if (control && control->property("keywords").toString() == keyword) {
+                    remap()->onCharacterControlClicked(QVariant::fromValue(control.data()));
+                    return;
+                }
+            }
+        };
+        auto keyItem = [&](const QString& keyword) -> QQuickItem* {
+            auto* keyboard = qobject_cast<KBServiceManager*>(
+                view->deviceListManager()->deviceManager()->pageManager(QStringLiteral("kb_service_manager")));
+            for (const QPointer<QQuickItem>& item : keyboard ? keyboard->keyItems() : QList<QPointer<QQuickItem>>()) {
+                if (item && item->property("keywords").toString() == keyword)
+                    return item;
+            }
+            return nullptr;
+        };
+        std::function<void(std::function<void()>)> keyFunctionShots = [&](std::function<void()> then) {
+            KBRemapManager* page = remap();
+            page->resetSubmodules();
+            page->setModuleName(QStringLiteral("MT"));
+            page->setClickBtnSelected(true);
+            page->setLongPressBtnSelected(false);
+            pick(QStringLiteral("A"));
+            page->onMtControlClicked();
+            page->setClickBtnSelected(false);
+            page->setLongPressBtnSelected(true);
+            pick(QStringLiteral("B"));
+            page->onMtControlClicked();
+            page->setMtInterval(300);
+            page->setCurrentKeyItem(keyItem(QStringLiteral("E")));
+            page->setType(10);
+            page->setKeyInfo();
+            page->resetMt();
+            page->setCurrentKeyItem(nullptr);
+            page->onDeviceKeyClicked(keyItem(QStringLiteral("E")));
+            QTimer::singleShot(500, [&, then] {
+                save(QStringLiteral("z80_mt"));
+                remap()->resetSubmodules();
+                remap()->setModuleName(QStringLiteral("SOCD"));
+                remap()->setSocdBtn1On(true);
+                remap()->applySocdMode(2);
+                QTimer::singleShot(500, [&, then] {
+                    save(QStringLiteral("z80_socd"));
+                    KBRemapManager* page = remap();
+                    page->setCurrentKeyItem(nullptr);
+                    page->resetSubmodules();
+                    page->setModuleName(QStringLiteral("DKS"));
+                    const QList<QPair<QString, QString>> drops{{"A", "roundButton1"}, {"B", "roundButton2"},
+                                                               {"A", "roundButton3"}, {"C", "roundButton4"}};
+                    for (const auto& drop : drops) {
+                        pick(drop.first);
+                        if (QQuickItem* button = shownItem(view->rootObject(), drop.second))
+                            page->onRoundBtnClicked(button);
+                    }
+                    QTimer::singleShot(500, [&, then] {
+                        save(QStringLiteral("z80_dks"));
+                        remap()->setModuleName(QStringLiteral("Common"));
+                        if (QQuickItem* root = shownItem(view->rootObject(), QStringLiteral("kbRemapPage")))
+                            root->setProperty("knobAction", 1);
+                        QTimer::singleShot(500, [&, then] {
+                            save(QStringLiteral("z80_knob_list"));
+                            if (QQuickItem* root = shownItem(view->rootObject(), QStringLiteral("kbRemapPage")))
+                                root->setProperty("knobAction", 0);
+                            then();
+                        });
+                    });
+                });
+            });
+        };
+
         QTimer::singleShot(2500, [&] {
             enter(QStringLiteral("Z80"), [&] {
                 if (!remap() || !shownItem(view->rootObject(), QStringLiteral("kbRemapPage"))) {
@@ -141,6 +215,7 @@ int main(int argc, char** argv)
                             save(QStringLiteral("z80_macro_editor"));
                             if (QQuickItem* editor = shownItem(view->rootObject(), QStringLiteral("macroSettingPopup")))
                                 editor->setVisible(false);
+                            keyFunctionShots([&] {
                             // What the device page's "Back" button does.
                             if (QQuickItem* back = shownItem(view->rootObject(), QStringLiteral("backButton")))
                                 QMetaObject::invokeMethod(back, "clicked");
@@ -150,6 +225,7 @@ int main(int argc, char** argv)
                                     result = shots == wanted ? 0 : 1;
                                     app.quit();
                                 });
+                            });
                             });
                         });
                     });
