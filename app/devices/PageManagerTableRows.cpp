@@ -12,6 +12,10 @@
 #include "MSSettingManager.h"
 #include "MsParameterManager.h"
 
+#include "SRDisplayManager.h"
+#include "STLightingManager.h"
+#include "STSettingManager.h"
+
 namespace {
 bool holds(const QString& contextName)
 {
@@ -38,6 +42,12 @@ void PageManagerTable::addProgramRows()
         // share) first, then "kb_remap_manager".
         KBServiceManager::pageManagerRow(),
         KBRemapManager::pageManagerRow(),
+        // Station pages (and a headset's light and simple settings):
+        // "st_lighting_manager", "st_setting_manager", then for the screen
+        // stations "sr_device_manager".
+        STLightingManager::pageManagerRow(),
+        STSettingManager::pageManagerRow(),
+        SRDisplayManager::pageManagerRow(),
     };
     for (const PageManagerRow& row : program) {
         if (!holds(row.contextName))
