@@ -1,0 +1,17 @@
+# The station pages in the running program on simulated stations (labels
+# "stpages" and "station"): lighting, settings and the screen's pictures
+# through the device manager's rows, the data pipeline and the station classes.
+file(GLOB_RECURSE station_pages_resources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/app/*.qrc)
+foreach(station_test tst_StationLightingPage tst_StationSettingsPage tst_ScreenDisplayPage)
+    kbay_add_test(NAME ${station_test} TIMEOUT 300
+        SOURCES ${CMAKE_CURRENT_LIST_DIR}/${station_test}.cpp ${CMAKE_CURRENT_LIST_DIR}/StationPagesRig.h
+                ${PROJECT_SOURCE_DIR}/tests/app/integration/ProgramRig.h
+                ${PROJECT_SOURCE_DIR}/tests/app/integration/IntegrationClock.h
+                ${PROJECT_SOURCE_DIR}/tests/app/integration/IntegrationClock.cpp
+                ${station_pages_resources}
+        LIBS KBayApp ZorviSim ZorviPlatform LABELS stpages station)
+    set_target_properties(${station_test} PROPERTIES AUTORCC ON)
+    target_include_directories(${station_test} PRIVATE ${CMAKE_CURRENT_LIST_DIR}
+                               ${PROJECT_SOURCE_DIR}/tests/app/integration)
+    set_property(TEST ${station_test} APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
+endforeach()
