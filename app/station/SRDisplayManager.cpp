@@ -511,10 +511,12 @@ void SRDisplayManager::dropStationPicture(int id, const QString& name)
     }
 }
 
-void SRDisplayManager::uploadNewPic(const QString& filePath)
+void SRDisplayManager::uploadNewPic(const QString& path)
 {
     if (!uploading() || !m_device)
         return;
+    // The path may be the upload's own member, which ending the upload clears.
+    const QString filePath = path;
     const int slot = m_sendingPictureId;
     const bool replaces = m_sendingReplaces;
     endUpload();

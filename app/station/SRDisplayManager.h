@@ -63,7 +63,7 @@ public:
     Q_INVOKABLE void uploadPictureFromFolder(int pictureId, const QString& name);
     Q_INVOKABLE void saveQmlRectangleImage(const QImage& image, const QString& name);
     Q_INVOKABLE void sendPicture(const QString& filePath, int id);
-    Q_INVOKABLE void uploadNewPic(const QString& filePath);
+    Q_INVOKABLE void uploadNewPic(const QString& path);
     Q_INVOKABLE bool deleteDisplayedPic();
     Q_INVOKABLE void renameDisplayedPic(const QString& name);
     Q_INVOKABLE void setHomeBackground(int newHomeBackground, bool flag = true);

@@ -15,3 +15,6 @@ foreach(station_test tst_StationLightingPage tst_StationSettingsPage tst_ScreenD
                                ${PROJECT_SOURCE_DIR}/tests/app/integration)
     set_property(TEST ${station_test} APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
 endforeach()
+# The program's default library picture beside the test programs, as beside kbay.
+configure_file(${PROJECT_SOURCE_DIR}/app/config/default/screenPicture/Logo.png
+               ${CMAKE_CURRENT_BINARY_DIR}/default/screenPicture/Logo.png COPYONLY)
