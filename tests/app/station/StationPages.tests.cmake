@@ -18,3 +18,11 @@ endforeach()
 # The program's default library picture beside the test programs, as beside kbay.
 configure_file(${PROJECT_SOURCE_DIR}/app/config/default/screenPicture/Logo.png
                ${CMAKE_CURRENT_BINARY_DIR}/default/screenPicture/Logo.png COPYONLY)
+
+# The station's firmware update against a local https firmware service.
+kbay_add_test(NAME tst_StationFirmwareUpdate
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_StationFirmwareUpdate.cpp
+            ${PROJECT_SOURCE_DIR}/tests/app/shell/NetTestServer.cpp ${PROJECT_SOURCE_DIR}/tests/app/shell/NetTestServer.h
+            ${PROJECT_SOURCE_DIR}/tests/app/shell/NetTestZip.cpp ${PROJECT_SOURCE_DIR}/tests/app/shell/NetTestZip.h
+    LIBS KBayApp ZorviPlatform LABELS stpages station)
+target_include_directories(tst_StationFirmwareUpdate PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/shell)
