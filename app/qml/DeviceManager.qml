@@ -23,7 +23,11 @@ Item {
         22: manager && manager.performanceTest ? "qrc:/MousePerformance/MsPerformanceTestPage.qml"
                                                : "qrc:/MousePerformance/MsPerformancePage.qml",
         23: "qrc:/Mouse/Parameter/MsParameterPage.qml",
-        24: "qrc:/Mouse/MsSettingPage.qml"
+        24: "qrc:/Mouse/MsSettingPage.qml",
+        25: "qrc:/Station/Screen/SRDisplayManager.qml",
+        26: "qrc:/Station/Screen/SRPlayShowManager.qml",
+        27: "qrc:/Station/STLightingPage.qml",
+        28: "qrc:/Station/STSettingPage.qml"
     })
 
     function selectEntry(i) {

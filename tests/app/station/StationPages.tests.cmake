@@ -26,3 +26,12 @@ kbay_add_test(NAME tst_StationFirmwareUpdate
             ${PROJECT_SOURCE_DIR}/tests/app/shell/NetTestZip.cpp ${PROJECT_SOURCE_DIR}/tests/app/shell/NetTestZip.h
     LIBS KBayApp ZorviPlatform LABELS stpages station)
 target_include_directories(tst_StationFirmwareUpdate PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/shell)
+
+# The station pages' QML: the name limit, the time field, the drag target, the
+# carousel's previews and the lighting page's sliders, with stand-in managers.
+kbay_add_test(NAME tst_StationPagesQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_StationPagesQml.cpp
+    ${PROJECT_SOURCE_DIR}/app/qml/qml.qrc ${PROJECT_SOURCE_DIR}/app/qml/station.qrc
+    ${PROJECT_SOURCE_DIR}/app/qml/Image/station_images.qrc
+    LIBS Qt5::QuickTest Qt5::Quick Qt5::QuickControls2 LABELS stpages station)
+set_target_properties(tst_StationPagesQml PROPERTIES AUTORCC ON)
+target_compile_definitions(tst_StationPagesQml PRIVATE QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_LIST_DIR}/qml")
