@@ -1,5 +1,9 @@
 #pragma once
 
+#include "CustomDisplayTextModel.h"
+#include "PicModel.h"
+#include "ScreenPictureModel.h"
+
 #include <QImage>
 #include <QMap>
 #include <QObject>
@@ -9,11 +13,8 @@
 #include <QVariantMap>
 
 class BaseDevice;
-class CustomDisplayTextModel;
-class PicModel;
 class PromptManager;
 class QQuickView;
-class ScreenPictureModel;
 struct PageManagerRow;
 
 // The page manager of a screen station's picture and play pages, published as

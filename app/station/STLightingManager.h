@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LightModeModel.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -8,7 +10,6 @@
 
 class BaseDevice;
 class ClockTimer;
-class LightModeModel;
 class PromptManager;
 class QQuickView;
 struct PageManagerRow;

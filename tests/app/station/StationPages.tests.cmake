@@ -35,3 +35,11 @@ kbay_add_test(NAME tst_StationPagesQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_Sta
     LIBS Qt5::QuickTest Qt5::Quick Qt5::QuickControls2 LABELS stpages station)
 set_target_properties(tst_StationPagesQml PROPERTIES AUTORCC ON)
 target_compile_definitions(tst_StationPagesQml PRIVATE QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_LIST_DIR}/qml")
+
+# The screenshot program of the station pages (not a test):
+#   xvfb-run -a build/tests/shot_StationPages lighting "U6 PLUS" /tmp/st_lighting.png
+add_executable(shot_StationPages ${CMAKE_CURRENT_LIST_DIR}/shot_StationPages.cpp
+               ${PROJECT_SOURCE_DIR}/tests/app/integration/IntegrationClock.cpp ${station_pages_resources})
+set_target_properties(shot_StationPages PROPERTIES AUTORCC ON)
+target_include_directories(shot_StationPages PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${PROJECT_SOURCE_DIR}/tests/app/integration)
+target_link_libraries(shot_StationPages PRIVATE KBayApp ZorviSim ZorviPlatform Qt5::Test)
