@@ -75,6 +75,8 @@ int main(int argc, char** argv)
     }
     QTest::qWait(1500);
 
+    if (st.display())
+        qInfo() << "current picture:" << st.display()->picModel()->get(2);
     QQuickView view(st.rig.window()->engine(), nullptr);
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.resize(1440, 716);

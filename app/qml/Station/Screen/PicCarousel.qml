@@ -19,15 +19,20 @@ Item {
     readonly property int current: picModel ? picModel.currentIndex : 0
     readonly property var side: Logic.previews(current, count)
     readonly property bool addMode: manager ? manager.addMode : false
-    readonly property var centre: count > 0 && picModel ? picModel.get(current) : ({})
+    // Read through the model's own signals: a changed picture re-announces currentIndex.
+    readonly property var centre: picModel && picModel.count > 0 ? picModel.get(picModel.currentIndex) : ({})
     signal uploadClicked()
     signal renameClicked()
     signal deleteClicked()
 
     function setCurrent(row) { if (picModel && row >= 0 && row < count) picModel.currentIndex = row }
-    function rowAt(row) { return picModel && row >= 0 ? picModel.get(row) : ({}) }
+    function rowAt(row) {
+        if (!picModel || row < 0 || picModel.currentIndex < 0)
+            return ({})
+        return picModel.get(row)
+    }
 
-    width: 1013 * s
+    width: 1240 * s
     height: 300 * s
 
     component Card: Rectangle {
@@ -131,7 +136,8 @@ Item {
         objectName: "leftArrow"
         visible: carousel.count > 1 && !carousel.addMode
         anchors.verticalCenter: cards.verticalCenter
-        x: 0
+        width: 40 * carousel.s
+        x: parent.width / 2 - (133 + 24 + 199 + 48) * carousel.s
         text: "‹"
         onClicked: carousel.setCurrent(carousel.side.left)
     }
@@ -139,8 +145,8 @@ Item {
         objectName: "rightArrow"
         visible: carousel.count > 1 && !carousel.addMode
         anchors.verticalCenter: cards.verticalCenter
-        anchors.right: parent.right
-        anchors.rightMargin: carousel.uploadControls ? 200 * carousel.s : 0
+        width: 40 * carousel.s
+        x: parent.width / 2 + (133 + 24 + 199 + 8) * carousel.s
         text: "›"
         onClicked: carousel.setCurrent(carousel.side.right)
     }
