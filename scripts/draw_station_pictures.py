@@ -10,6 +10,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCREEN = os.path.join(ROOT, "app", "qml", "Image", "Function", "screenDevice")
 BACK = os.path.join(ROOT, "app", "qml", "Image", "BackImage")
 DEFAULT = os.path.join(ROOT, "app", "config", "default", "screenPicture")
+DEVICE = os.path.join(ROOT, "app", "devices", "Image", "Device")
 
 
 def png(path, w, h, pixel):
@@ -89,6 +90,10 @@ def station(model, dark, screen, rainbow=False):
         return (0, 0, 0, 0)
     suffix = "_0_rainbow" if rainbow else ("_1" if dark else "_0")
     png(os.path.join(BACK, model + suffix + ".png"), w, h, pixel)
+    # The device list's pictures of the two screen stations (light, dark, and the overview's).
+    if not rainbow and model != "U6 PLUS":
+        for name in ([model + ".png", model + "_2.png"] if not dark else [model + "_1.png"]):
+            png(os.path.join(DEVICE, name), w, h, pixel)
 
 
 ICONS = {
