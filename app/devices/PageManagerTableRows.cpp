@@ -22,6 +22,10 @@
 #include "MSSettingManager.h"
 #include "MsParameterManager.h"
 
+#include "SRDisplayManager.h"
+#include "STLightingManager.h"
+#include "STSettingManager.h"
+
 namespace {
 bool holds(const QString& contextName)
 {
@@ -62,6 +66,12 @@ void PageManagerTable::addProgramRows()
         HpMicrophoneManager::pageManagerRow(),
         HpSettingsManager::pageManagerRow(),
         HpSoundEffectsManager::pageManagerRow(),
+        // Station pages (and a headset's light and simple settings):
+        // "st_lighting_manager", "st_setting_manager", then for the screen
+        // stations "sr_device_manager".
+        STLightingManager::pageManagerRow(),
+        STSettingManager::pageManagerRow(),
+        SRDisplayManager::pageManagerRow(),
     };
     for (const PageManagerRow& row : program) {
         if (!holds(row.contextName))

@@ -155,3 +155,21 @@ void ScreenPictureModel::changed(int row, int role)
     const QModelIndex at = index(row, 0);
     emit dataChanged(at, at, {role});
 }
+
+int ScreenPictureModel::pictureIdByName(const QString& name) const
+{
+    const int row = rowOfName(name);
+    return row < 0 ? 0 : m_pictures.at(row).pictureId;
+}
+
+QVariantMap ScreenPictureModel::get(int row) const
+{
+    if (row < 0 || row >= m_pictures.size())
+        return {};
+    const ScreenPictureInfo& picture = m_pictures.at(row);
+    return {{QStringLiteral("picturePath"), picture.picturePath},
+            {QStringLiteral("pictureId"), picture.pictureId},
+            {QStringLiteral("pictureName"), picture.pictureName},
+            {QStringLiteral("isUploaded"), picture.isUploaded},
+            {QStringLiteral("isShow"), picture.isShow}};
+}

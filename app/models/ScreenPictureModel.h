@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QVariantMap>
 #include <QVector>
 
 // One picture of the user's picture folder for the station's screen.
@@ -46,6 +47,10 @@ public:
     void setUploadedById(int id, bool isUploaded);
     void setShowById(int id, bool isShow);
     void setUploadedByName(const QString& name, bool isUploaded);
+    // The library id of the first row of that name; 0 when none has it.
+    int pictureIdByName(const QString& name) const;
+    // The row at `row` as {"picturePath", "pictureId", "pictureName", "isUploaded", "isShow"}.
+    Q_INVOKABLE QVariantMap get(int row) const;
 
 private:
     int rowOfId(int id) const;

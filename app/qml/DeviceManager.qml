@@ -29,6 +29,10 @@ Item {
                                                : "qrc:/MousePerformance/MsPerformancePage.qml",
         23: "qrc:/Mouse/Parameter/MsParameterPage.qml",
         24: "qrc:/Mouse/MsSettingPage.qml",
+        25: "qrc:/Station/Screen/SRDisplayManager.qml",
+        26: "qrc:/Station/Screen/SRPlayShowManager.qml",
+        27: "qrc:/Station/STLightingPage.qml",
+        28: "qrc:/Station/STSettingPage.qml",
         // Headset pages.
         40: "qrc:/Headphones/HpAudioPage.qml",
         41: "qrc:/Headphones/HpSurroundPage.qml",

@@ -202,6 +202,20 @@ const BuiltPath BuiltPaths[] = {
     {"app/qml/KeyBoard/Remap/ProfileSettingPanel.qml", "_day.svg"},
     {"app/qml/KeyBoard/Remap/KnobBox.qml", "_clicked.svg"},
     {"app/qml/KeyBoard/Remap/KnobBox.qml", "_normal.svg"},
+    // the station lighting page's station pictures and the screen page's wallpapers
+    {"app/qml/Station/STLightingPage.qml", "_0_rainbow.png"},
+    {"app/qml/Station/STLightingPage.qml", "_0.png"},
+    {"app/qml/Station/STLightingPage.qml", "_1.png"},
+    {"app/qml/Station/Screen/SRDisplayManager.qml", ".png"},
+    // the screen's picture library on disk (not resources) and the wallpaper of the home page
+    {"app/station/SRDisplayManager.cpp", "*.jpg"},
+    {"app/station/SRDisplayManager.cpp", "*.png"},
+    {"app/station/SRDisplayManager.cpp", "*.gif"},
+    {"app/station/SRDisplayManager.cpp", "Logo.png"},
+    {"app/station/SRDisplayManager.cpp", "/default/screenPicture/Logo.png"},
+    {"app/station/SRDisplayManager.cpp", "/temp_XXXXXX.jpg"},
+    {"app/station/SRDisplayManager.cpp", "/compressed_XXXXXX.jpg"},
+    {"app/station/SRDisplayManager.cpp", ".png"},
 };
 
 bool isBuiltPath(const QString& file, const QString& literal)

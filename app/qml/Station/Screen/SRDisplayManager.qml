@@ -1,0 +1,319 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "../../Controls"
+import "../StationLogic.js" as Logic
+
+// The screen's picture page: the carousel, and the "HomePage" (wallpapers),
+// "Picture" (the library) and "Text" (a picture rendered from text) tabs with
+// the naming, delete, limit and list-error popups.
+Item {
+    id: page
+    objectName: "SRDisplayPage"
+    property real s: 1
+    property var theme
+    property var fonts
+    property int pageIndex: 25
+    property var manager: typeof sr_device_manager !== "undefined" ? sr_device_manager : null
+    property var deviceManager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
+    property int tabIndex: 0
+    property int selectedPictureId: 0
+    property string editorText: ""
+    property int fontSize: 12
+    property color textColor: "#E6E6E6"
+    property color backgroundColor: "#0A0A0A"
+    property bool editingText: true
+    readonly property bool dark: typeof themeManager !== "undefined" && themeManager ? themeManager.themeFlag !== 0 : false
+    readonly property color panelColor: dark ? "#1E1F22" : "#FFFFFF"
+    readonly property color fg: dark ? "#FFFFFF" : "#151515"
+
+    function loadInfo() {
+        if (manager && deviceManager && deviceManager.pageIndex === pageIndex)
+            manager.loadInfo(pageIndex)
+    }
+    function closeAll() {
+        mask.visible = false
+        uploadPopup.close()
+        renamePopup.close()
+        deletePopup.close()
+        limitPopup.close()
+        zeroPopup.close()
+    }
+    Component.onCompleted: loadInfo()
+    Connections {
+        target: page.deviceManager
+        ignoreUnknownSignals: true
+        function onPageIndexChanged() { page.loadInfo() }
+    }
+    Connections {
+        target: page.manager
+        ignoreUnknownSignals: true
+        function onPictureLimitReached() { mask.visible = true; limitPopup.open() }
+        function onPictureZero() { mask.visible = true; zeroPopup.open() }
+        function onUploadSuccess() { page.editorText = "" }
+        function onLatestColorChanged() {
+            if (page.editingText) page.textColor = page.manager.latestColor
+            else page.backgroundColor = page.manager.latestColor
+        }
+    }
+
+    PicCarousel {
+        id: carousel
+        anchors.top: parent.top
+        anchors.topMargin: 16 * page.s
+        anchors.horizontalCenter: parent.horizontalCenter
+        s: page.s
+        manager: page.manager
+        tabIndex: page.tabIndex
+        uploadEnabled: ((page.tabIndex === 2 || (page.tabIndex === 1 && page.selectedPictureId > 0)) && current !== 0) || addMode
+        onUploadClicked: { mask.visible = true; uploadPopup.open(page.tabIndex === 1 ? page.manager.picUploadName : "") }
+        onRenameClicked: { mask.visible = true; renamePopup.open("") }
+        onDeleteClicked: { mask.visible = true; deletePopup.open() }
+    }
+
+    Row {
+        id: tabs
+        anchors.top: carousel.bottom
+        anchors.left: panel.left
+        spacing: 24 * page.s
+        Repeater {
+            model: [qsTr("HomePage"), qsTr("Picture"), qsTr("Text")]
+            Text {
+                text: modelData
+                font.pixelSize: 16 * page.s
+                font.bold: page.tabIndex === index
+                color: page.tabIndex === index ? page.fg : "#8A8D93"
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: {
+                        if (page.tabIndex === 2 && index !== 2 && page.editorText !== "") {
+                            mask.visible = true
+                            unsavedPopup.open()
+                            return
+                        }
+                        page.tabIndex = index
+                    }
+                }
+            }
+        }
+    }
+
+    Rectangle {
+        id: panel
+        anchors.top: tabs.bottom
+        anchors.topMargin: 8 * page.s
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 16 * page.s
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: 1344 * page.s
+        radius: 12 * page.s
+        color: page.panelColor
+        clip: true
+
+        // HomePage
+        Flow {
+            objectName: "SrParameterPanel"
+            visible: page.tabIndex === 0
+            anchors.fill: parent
+            anchors.margins: 16 * page.s
+            spacing: 16 * page.s
+            Repeater {
+                model: page.manager ? page.manager.wallpapers : []
+                Rectangle {
+                    width: 240 * page.s; height: 135 * page.s; radius: 8 * page.s; clip: true
+                    readonly property bool current: page.manager && page.manager.homeBackground === index
+                    border.color: "#FFFFFF"; border.width: current ? 2 : 0
+                    Image { anchors.fill: parent; source: "qrc:/Image/Function/screenDevice/" + modelData + ".png" }
+                    Rectangle { anchors.fill: parent; color: "#80FFFFFF"; visible: parent.current }
+                    Image { anchors.centerIn: parent; visible: parent.current; source: "qrc:/Image/Function/screenDevice/true.svg" }
+                    MouseArea { anchors.fill: parent; onClicked: if (!parent.current) page.manager.setHomeBackground(index, true) }
+                }
+            }
+        }
+        // Picture
+        Flow {
+            objectName: "SrPicturePanel"
+            visible: page.tabIndex === 1
+            anchors.fill: parent
+            anchors.margins: 16 * page.s
+            spacing: 8 * page.s
+            Rectangle {
+                width: 160 * page.s; height: 96 * page.s; radius: 8 * page.s
+                color: page.dark ? "#2A2B2F" : "#F2F3F5"
+                Column {
+                    anchors.centerIn: parent
+                    Text { anchors.horizontalCenter: parent.horizontalCenter; text: "+"; font.pixelSize: 28 * page.s; color: page.fg }
+                    Text { text: qsTr("Upload formats only support JPG, PNG, GIF"); font.pixelSize: 9 * page.s; color: "#8A8D93" }
+                }
+                MouseArea { anchors.fill: parent; onClicked: page.manager.addPictureWithDialog() }
+            }
+            Repeater {
+                model: page.manager ? page.manager.devicePictureModel : null
+                Rectangle {
+                    width: 160 * page.s; height: 96 * page.s; radius: 8 * page.s; clip: true
+                    color: page.dark ? "#2A2B2F" : "#F2F3F5"
+                    border.color: "#E1FF01"
+                    border.width: model.pictureId === page.selectedPictureId ? 2 : 0
+                    Image { anchors.fill: parent; fillMode: Image.PreserveAspectFit; source: model.picturePath }
+                    Text {
+                        anchors.bottom: parent.bottom; anchors.left: parent.left; anchors.margins: 4 * page.s
+                        text: model.pictureName.length > 15 ? model.pictureName.substr(0, 15) + "..." : model.pictureName
+                        color: "#FFFFFF"; style: Text.Outline
+                    }
+                    Image { visible: model.isUploaded; anchors.top: parent.top; anchors.left: parent.left
+                            anchors.margins: 4 * page.s; source: "qrc:/Image/Function/screenDevice/true.svg" }
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: {
+                            if (page.selectedPictureId === model.pictureId) {
+                                page.selectedPictureId = 0
+                                page.manager.setPicUploadName("")
+                            } else {
+                                page.selectedPictureId = model.pictureId
+                                page.manager.setPicUploadName(model.pictureName)
+                            }
+                        }
+                    }
+                    Button {
+                        anchors.top: parent.top; anchors.right: parent.right
+                        width: 24 * page.s; height: width; text: "✕"
+                        onClicked: page.manager.removeDevicePicture(model.pictureId)
+                    }
+                }
+            }
+        }
+        // Text
+        Row {
+            objectName: "SrTextPanel"
+            visible: page.tabIndex === 2
+            anchors.fill: parent
+            anchors.margins: 16 * page.s
+            spacing: 24 * page.s
+            Column {
+                spacing: 12 * page.s
+                TextArea {
+                    width: 420 * page.s; height: 120 * page.s
+                    placeholderText: qsTr("Please enter text")
+                    text: page.editorText
+                    onTextChanged: page.editorText = text
+                    background: Rectangle { color: page.dark ? "#2A2B2F" : "#F2F3F5"; radius: 8 * page.s }
+                }
+                Row {
+                    spacing: 8 * page.s
+                    Text { text: qsTr("Font size"); color: page.fg; anchors.verticalCenter: parent.verticalCenter }
+                    Repeater {
+                        model: [{t: qsTr("small"), v: 20}, {t: qsTr("medium"), v: 40}, {t: qsTr("big"), v: 60}]
+                        Button { text: modelData.t; highlighted: page.fontSize === modelData.v; onClicked: page.fontSize = modelData.v }
+                    }
+                }
+                Row {
+                    spacing: 8 * page.s
+                    Button { text: qsTr("Text color"); highlighted: page.editingText; onClicked: page.editingText = true }
+                    Button { text: qsTr("Background color"); highlighted: !page.editingText; onClicked: page.editingText = false }
+                }
+                Row {
+                    spacing: 8 * page.s
+                    Repeater {
+                        model: ["#FF0000", "#FF8A00", "#FFF500", "#00FF0A", "#00F0FF", "#0094FF", "#000AFF", "#FA00FF"]
+                        Rectangle { width: 28 * page.s; height: width; radius: 6 * page.s; color: modelData
+                                    MouseArea { anchors.fill: parent; onClicked: page.manager.setLatestColor(modelData) } }
+                    }
+                }
+            }
+            Column {
+                spacing: 8 * page.s
+                Text { text: qsTr("Preview"); color: page.fg }
+                Rectangle {
+                    id: preview
+                    objectName: "textPreview"
+                    width: 432 * page.s; height: 243 * page.s; radius: 30 * page.s
+                    color: page.backgroundColor
+                    Text {
+                        anchors.centerIn: parent
+                        width: parent.width - 24 * page.s
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.WordWrap
+                        text: page.editorText
+                        color: page.textColor
+                        font.pixelSize: page.fontSize * 1.9 * page.s
+                    }
+                }
+            }
+        }
+    }
+
+    Rectangle {
+        id: mask
+        anchors.fill: parent
+        color: "#4D000000"
+        visible: false
+        MouseArea { anchors.fill: parent; onClicked: { renamePopup.close(); limitPopup.close(); mask.visible = uploadPopup.visible || deletePopup.visible || zeroPopup.visible || unsavedPopup.visible } }
+    }
+    RenamePopup {
+        id: uploadPopup
+        anchors.centerIn: parent
+        s: page.s
+        m_title: qsTr("Upload Display")
+        m_rightBtnText: qsTr("Upload Screen Display")
+        onLeftBtnClicked: page.closeAll()
+        onRightBtnClicked: {
+            page.closeAll()
+            if (page.tabIndex === 2)
+                preview.grabToImage(function(result) { page.manager.saveQmlRectangleImage(result.image, name) })
+            else
+                page.manager.uploadPictureFromFolder(page.selectedPictureId, name)
+        }
+    }
+    RenamePopup {
+        id: renamePopup
+        anchors.centerIn: parent
+        s: page.s
+        onLeftBtnClicked: page.closeAll()
+        onRightBtnClicked: { page.closeAll(); page.manager.renameDisplayedPic(name) }
+    }
+    CustomPopup {
+        id: deletePopup
+        anchors.centerIn: parent
+        s: page.s
+        theme: page.theme
+        m_title: qsTr("Delete Material")
+        m_prompt: qsTr("Re-upload required after deletion, Confirm to delete this material")
+        m_leftBtnText: qsTr("Cancel")
+        m_rightBtnText: qsTr("Confirm Delete")
+        onLeftBtnClicked: page.closeAll()
+        onRightBtnClicked: { page.closeAll(); page.manager.deleteDisplayedPic() }
+    }
+    CustomPopup {
+        id: limitPopup
+        anchors.centerIn: parent
+        s: page.s
+        theme: page.theme
+        m_title: qsTr("Image upload failed")
+        m_prompt: qsTr("Image uploads have reached their maximum")
+        leftBtnVisible: false
+        m_rightBtnText: qsTr("Confirm")
+        onRightBtnClicked: { page.closeAll(); page.manager.setAddMode(false) }
+    }
+    CustomPopup {
+        id: zeroPopup
+        anchors.centerIn: parent
+        s: page.s
+        theme: page.theme
+        m_title: qsTr("Failed to add")
+        m_prompt: qsTr("Picture list acquisition exception, unable to add. Please re-enter the driver.")
+        leftBtnVisible: false
+        m_rightBtnText: qsTr("Confirm")
+        onRightBtnClicked: page.closeAll()
+    }
+    CustomPopup {
+        id: unsavedPopup
+        anchors.centerIn: parent
+        s: page.s
+        theme: page.theme
+        m_title: qsTr("Unsaved Content Warning")
+        m_prompt: qsTr("Switch Page,Unsaved records will be cleared,Would you like to upload the screen display first?")
+        m_leftBtnText: qsTr("Leave")
+        m_rightBtnText: qsTr("Confirm")
+        onLeftBtnClicked: { unsavedPopup.close(); mask.visible = false }
+        onRightBtnClicked: { unsavedPopup.close(); uploadPopup.open("") }
+    }
+}

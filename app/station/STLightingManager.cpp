@@ -1,0 +1,548 @@
+#include "STLightingManager.h"
+
+#include "BaseDevice.h"
+#include "ClockTimer.h"
+#include "DeviceProfile.h"
+#include "LightModeModel.h"
+#include "PageManagerTable.h"
+#include "PromptManager.h"
+#include "ReadDataHandler.h"
+
+#include <QColor>
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace {
+
+constexpr int StripZone = 0;
+constexpr int NameplateZone = 1;
+constexpr int HeadsetZone = 2;
+constexpr int SingleLedGradient = 3;
+constexpr int FirstLed = 0;
+constexpr int LastLed = 15;
+
+const QString Code = QStringLiteral("code");
+const QString DataMap = QStringLiteral("DataMap");
+
+bool succeeded(const QVariantMap& map)
+{
+    return map.value(Code).toInt() == 1;
+}
+
+STLightEntry entryFrom(const QJsonObject& object)
+{
+    STLightEntry entry;
+    entry.index = object.value(QStringLiteral("index")).toInt();
+    entry.text = object.value(QStringLiteral("text")).toString();
+    entry.type = object.value(QStringLiteral("type")).toInt();
+    entry.hasSpeed = object.value(QStringLiteral("hasSpeed")).toBool();
+    entry.hasBrightness = object.value(QStringLiteral("hasBrightness")).toBool();
+    entry.hasChangeableColor = object.value(QStringLiteral("hasChangeableColor")).toBool();
+    entry.gradientType = object.value(QStringLiteral("gradientType")).toInt();
+    return entry;
+}
+
+} // namespace
+
+STLightingManager::STLightingManager(QQuickView* window, BaseDevice* device, PromptManager* promptManager,
+                                     QString deviceName, QObject* parent)
+    : QObject(parent)
+    , m_window(window)
+    , m_device(device)
+    , m_prompt(promptManager)
+    , m_deviceName(std::move(deviceName))
+{
+    m_model = new LightModeModel(this);
+    m_loadTimer = new ClockTimer(this);
+    m_loadTimer->setSingleShot(true);
+    connect(m_loadTimer, &ClockTimer::timeout, this, &STLightingManager::loadProfileNow);
+    m_loadTimer->start(LoadDelayMs);
+    if (m_device)
+        connect(m_device.data(), &BaseDevice::emitLightChange, this, [this](int n) { switchLightMode(n - 1); });
+}
+
+PageManagerRow STLightingManager::pageManagerRow()
+{
+    PageManagerRow row;
+    row.contextName = QStringLiteral("st_lighting_manager");
+    row.deviceTypes = {3, 4, 5, 6};
+    row.create = [](const PageManagerContext& context) -> QObject* {
+        return new STLightingManager(context.view, context.device, context.prompt, context.name, nullptr);
+    };
+    row.wire = [](QObject* manager, QObject* reader) {
+        auto* lighting = qobject_cast<STLightingManager*>(manager);
+        auto* worker = qobject_cast<ReadDataHandler*>(reader);
+        if (!lighting || !worker)
+            return;
+        QObject::connect(lighting, &STLightingManager::emitGetDgCurLightModel, worker,
+                         &ReadDataHandler::setReadDgCurLightModel);
+        QObject::connect(lighting, &STLightingManager::emitGetDgLightModelInfo, worker,
+                         &ReadDataHandler::setReadDgLightModelInfo);
+        QObject::connect(lighting, &STLightingManager::emitGetSingleDgLightModelInfo, worker,
+                         &ReadDataHandler::setReadSingleDgLightModelInfo);
+        QObject::connect(worker, &ReadDataHandler::emitGetDgCurLightModel, lighting,
+                         &STLightingManager::onGetDgCurLightModel);
+        QObject::connect(worker, &ReadDataHandler::emitGetDgLightModelInfo, lighting,
+                         &STLightingManager::onGetDgLightModelInfo);
+        QObject::connect(worker, &ReadDataHandler::emitGetSingleDgLightModelInfo, lighting,
+                         &STLightingManager::onGetDgSingleLightModelInfo);
+    };
+    return row;
+}
+
+bool STLightingManager::isGradientModel(const QString& deviceName)
+{
+    return deviceName == QLatin1String("U5 PLUS") || deviceName == QLatin1String("U6 PLUS");
+}
+
+bool STLightingManager::isSyncModel(const QString& deviceName)
+{
+    return deviceName == QLatin1String("RQPR7PRO") || deviceName == QLatin1String("RQPR8PRO")
+        || deviceName == QLatin1String("RQPR7") || deviceName == QLatin1String("RQPR8");
+}
+
+QString STLightingManager::colorText(int r, int g, int b)
+{
+    return QStringLiteral("#%1%2%3")
+        .arg(r & 0xFF, 2, 16, QLatin1Char('0'))
+        .arg(g & 0xFF, 2, 16, QLatin1Char('0'))
+        .arg(b & 0xFF, 2, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
+// ---- profile
+
+void STLightingManager::loadProfileNow()
+{
+    if (m_profileLoaded)
+        return;
+    m_profileLoaded = true;
+    m_loadTimer->stop();
+    loadLightModeConfig();
+    reloadLightModeModel();
+}
+
+void STLightingManager::loadLightModeConfig()
+{
+    m_stripEntries.clear();
+    QJsonObject profile;
+    if (!DeviceProfile::load(m_deviceName, &profile)) {
+        qDebug().noquote() << "STLightingManager::loadLightModeConfig(): Failed.";
+        return;
+    }
+    setLightType(profile.contains(QStringLiteral("defaultLightType"))
+                     ? profile.value(QStringLiteral("defaultLightType")).toInt()
+                     : 0);
+    if (profile.contains(QStringLiteral("image"))) {
+        const QJsonObject image = profile.value(QStringLiteral("image")).toObject();
+        setImgHeight(image.value(QStringLiteral("height")).toInt());
+        setImgWidth(image.value(QStringLiteral("width")).toInt());
+    } else {
+        setImgWidth(652);
+        setImgHeight(350);
+    }
+    if (profile.contains(QStringLiteral("NameplateLightMode"))) {
+        bool nameplate = false;
+        if (m_device) {
+            const QVariantMap config = m_device->getBaseStationConfig();
+            if (config.value(Code).toInt() != 0)
+                nameplate = !config.value(DataMap).toMap().value(QStringLiteral("isScreen")).toBool();
+        }
+        setHasNameplate(nameplate);
+        for (const QJsonValue& value : profile.value(QStringLiteral("NameplateLightMode")).toArray()) {
+            if (value.isObject())
+                m_nameplateEntries.append(entryFrom(value.toObject()));
+        }
+    }
+    for (const QJsonValue& value : profile.value(QStringLiteral("lightMode")).toArray()) {
+        if (value.isObject())
+            m_stripEntries.append(entryFrom(value.toObject()));
+    }
+}
+
+void STLightingManager::reloadLightModeModel()
+{
+    m_model->clear();
+    m_currentIndex = -1;
+    const QVector<STLightEntry>* entries = nullptr;
+    if (m_lightType == StripZone || m_lightType == HeadsetZone)
+        entries = &m_stripEntries;
+    else if (m_lightType == NameplateZone)
+        entries = &m_nameplateEntries;
+    if (!entries)
+        return;
+    for (const STLightEntry& entry : *entries)
+        m_model->append(entry.index, entry.text, entry.type);
+}
+
+const STLightEntry* STLightingManager::entryAt(int row) const
+{
+    // The nameplate rows name the modes; their values are the light strip's of the same position.
+    if (row < 0 || row >= m_stripEntries.size())
+        return nullptr;
+    return &m_stripEntries.at(row);
+}
+
+// ---- reads
+
+void STLightingManager::loadInfo()
+{
+    emit emitGetDgCurLightModel(m_lightType);
+}
+
+void STLightingManager::switchLightType(int lightType)
+{
+    setLightType(lightType);
+    reloadLightModeModel();
+    emit emitGetDgCurLightModel(m_lightType);
+}
+
+void STLightingManager::showEntry(const STLightEntry* entry, int modelId)
+{
+    if (entry) {
+        setHasSpeed(entry->hasSpeed);
+        setHasBrightness(entry->hasBrightness);
+        setHasChangeableColor(entry->hasChangeableColor);
+        setGradientType(entry->gradientType);
+    }
+    if (isGradientModel(m_deviceName) && m_gradientType == SingleLedGradient) {
+        setLightOff(0);
+        emit emitGetSingleDgLightModelInfo(modelId);
+    } else if (modelId != 0) {
+        setLightOff(0);
+        emit emitGetDgLightModelInfo(modelId, m_lightType);
+    } else {
+        setLightOff(1);
+        setBrightness(0);
+        setSpeed(0);
+        setLatestColor(QStringLiteral("#000000"));
+    }
+}
+
+void STLightingManager::onGetDgCurLightModel(QVariantMap map)
+{
+    if (!succeeded(map)) {
+        showError(tr("Failed to get current lighting effect Model"));
+        return;
+    }
+    const QVariantMap data = map.value(DataMap).toMap();
+    const int modelId = data.value(QStringLiteral("ModelID")).toInt();
+    int row = 0;
+    for (int i = 0; i < m_model->rowCount(); ++i) {
+        if (m_model->get(i).id == modelId)
+            row = i;
+    }
+    if (m_lightType == StripZone || m_lightType == NameplateZone) {
+        setLightMode(data.value(QStringLiteral("Mode")).toInt(), false);
+        setLightSwitch(data.value(QStringLiteral("ONOFF")).toInt() != 0, false);
+        setCurrentIndex(row);
+        showEntry(entryAt(row), modelId);
+    } else if (m_lightType == HeadsetZone) {
+        setCurrentIndex(row);
+        setLightOff(modelId == 0 || modelId == 1 || modelId == 4 ? 1 : 0);
+        setHasSpeed(true);
+        setHasChangeableColor(true);
+        setHasBrightness(false);
+        setGradientType(0);
+        setBrightness(0);
+        setSpeed(data.value(QStringLiteral("Speed")).toInt());
+        setLatestColor(colorText(data.value(QStringLiteral("R")).toInt(), data.value(QStringLiteral("G")).toInt(),
+                                 data.value(QStringLiteral("B")).toInt()));
+    }
+}
+
+void STLightingManager::onGetDgLightModelInfo(QVariantMap map)
+{
+    if (!succeeded(map)) {
+        showError(QStringLiteral("Failed to get current lighting effect"));
+        return;
+    }
+    const QVariantMap data = map.value(DataMap).toMap();
+    setBrightness(data.value(QStringLiteral("Brightness")).toInt());
+    setSpeed(data.value(QStringLiteral("Speed")).toInt());
+    setLatestColor(m_hasChangeableColor
+                       ? colorText(data.value(QStringLiteral("R")).toInt(), data.value(QStringLiteral("G")).toInt(),
+                                   data.value(QStringLiteral("B")).toInt())
+                       : QStringLiteral("#000000"));
+}
+
+void STLightingManager::onGetDgSingleLightModelInfo(QVariantMap map)
+{
+    if (!succeeded(map)) {
+        showError(QStringLiteral("Failed to get current Singlelighting effect"));
+        return;
+    }
+    const QVariantMap data = map.value(DataMap).toMap();
+    setBrightness(data.value(QStringLiteral("Brightness")).toInt());
+    if (m_hasChangeableColor) {
+        setStartColor(colorText(data.value(QStringLiteral("R1")).toInt(), data.value(QStringLiteral("G1")).toInt(),
+                                data.value(QStringLiteral("B1")).toInt()));
+        setEndColor(colorText(data.value(QStringLiteral("R2")).toInt(), data.value(QStringLiteral("G2")).toInt(),
+                              data.value(QStringLiteral("B2")).toInt()));
+    } else {
+        setLatestColor(QStringLiteral("#000000"));
+    }
+}
+
+// ---- writes
+
+void STLightingManager::colorOf(const QString& text, int* r, int* g, int* b) const
+{
+    const QColor color(text);
+    *r = color.isValid() ? color.red() : 0;
+    *g = color.isValid() ? color.green() : 0;
+    *b = color.isValid() ? color.blue() : 0;
+}
+
+QVariantMap STLightingManager::parameterMap(const STLightEntry& entry) const
+{
+    int r = 0, g = 0, b = 0;
+    colorOf(m_latestColor, &r, &g, &b);
+    return {{QStringLiteral("ID"), entry.index},
+            {QStringLiteral("Brightness"), m_brightness},
+            {QStringLiteral("Speed"), m_speed},
+            {QStringLiteral("R"), r},
+            {QStringLiteral("G"), g},
+            {QStringLiteral("B"), b}};
+}
+
+void STLightingManager::switchLightMode(int index)
+{
+    if (index < 0 || index >= m_stripEntries.size() || !m_device)
+        return;
+    const STLightEntry entry = m_stripEntries.at(index);
+    if (m_lightType == StripZone || m_lightType == NameplateZone) {
+        bool ok = m_lightType == StripZone ? m_device->changeDgCurLightModel(entry.index)
+                                           : m_device->changeDgLogoCurLightModel(entry.index);
+        if (m_backlightSync) {
+            const bool other = m_lightType == StripZone ? m_device->changeDgLogoCurLightModel(entry.index)
+                                                        : m_device->changeDgCurLightModel(entry.index);
+            ok = ok && other;
+        }
+        if (!ok) {
+            showError(QStringLiteral("Failed to switch lighting effect"));
+            return;
+        }
+        setCurrentIndex(index);
+        showEntry(&entry, entry.index);
+    } else if (m_lightType == HeadsetZone) {
+        int r = 0, g = 0, b = 0;
+        colorOf(m_latestColor, &r, &g, &b);
+        const bool ok = m_device->updateLightModelInfo({{QStringLiteral("ModelID"), entry.index},
+                                                        {QStringLiteral("Speed"), m_speed},
+                                                        {QStringLiteral("R"), r},
+                                                        {QStringLiteral("G"), g},
+                                                        {QStringLiteral("B"), b}});
+        if (!ok) {
+            showError(QStringLiteral("Failed to switch lighting effect"));
+            return;
+        }
+        setLightOff(entry.text == QLatin1String("Off") ? 1 : 0);
+        setHasSpeed(entry.hasSpeed);
+        setHasBrightness(entry.hasBrightness);
+        setHasChangeableColor(entry.hasChangeableColor);
+        setCurrentIndex(index);
+    }
+}
+
+void STLightingManager::updateCurrentLightMode()
+{
+    const STLightEntry* current = entryAt(m_currentIndex);
+    if (!current || !m_device)
+        return;
+    const STLightEntry entry = *current;
+    if ((m_lightType == StripZone || m_lightType == NameplateZone) && isGradientModel(m_deviceName)
+        && entry.gradientType == SingleLedGradient) {
+        int r = 0, g = 0, b = 0;
+        colorOf(m_latestColor, &r, &g, &b);
+        const bool ok = m_device->updateSingleDgLightModeInfo({{QStringLiteral("ID"), entry.index},
+                                                               {QStringLiteral("LED_NUM"), m_endColorSet ? LastLed : FirstLed},
+                                                               {QStringLiteral("R"), r},
+                                                               {QStringLiteral("G"), g},
+                                                               {QStringLiteral("B"), b},
+                                                               {QStringLiteral("Brightness"), m_brightness}});
+        if (!ok)
+            showError(tr("Failed to update current Singlelighting effect"));
+        return;
+    }
+    bool ok = true;
+    if (m_lightType == StripZone || m_lightType == NameplateZone) {
+        const QVariantMap params = parameterMap(entry);
+        ok = m_lightType == StripZone ? m_device->updateDgLightModeInfo(params)
+                                      : m_device->updateDgLogoLightModeInfo(params);
+        if (m_backlightSync) {
+            const bool other = m_lightType == StripZone ? m_device->updateDgLogoLightModeInfo(params)
+                                                        : m_device->updateDgLightModeInfo(params);
+            ok = ok && other;
+        }
+    } else if (m_lightType == HeadsetZone) {
+        int r = 0, g = 0, b = 0;
+        colorOf(m_latestColor, &r, &g, &b);
+        ok = m_device->updateLightModelInfo({{QStringLiteral("ModelID"), entry.index},
+                                             {QStringLiteral("Speed"), m_speed},
+                                             {QStringLiteral("R"), r},
+                                             {QStringLiteral("G"), g},
+                                             {QStringLiteral("B"), b}});
+    } else {
+        return;
+    }
+    if (!ok)
+        showError(tr("Failed to update current lighting effect"));
+}
+
+void STLightingManager::writeBacklightSync()
+{
+    setBacklightSync(!m_backlightSync);
+    if (!m_backlightSync || !isSyncModel(m_deviceName) || !m_device)
+        return;
+    const STLightEntry* current = entryAt(m_currentIndex);
+    if (!current)
+        return;
+    const STLightEntry entry = *current;
+    const QVariantMap params = parameterMap(entry);
+    bool modeOk = true;
+    bool paramsOk = true;
+    if (m_lightType == StripZone) {
+        modeOk = m_device->changeDgLogoCurLightModel(entry.index);
+        paramsOk = m_device->updateDgLogoLightModeInfo(params);
+    } else if (m_lightType == NameplateZone) {
+        modeOk = m_device->changeDgCurLightModel(entry.index);
+        paramsOk = m_device->updateDgLightModeInfo(params);
+    } else {
+        return;
+    }
+    if (!modeOk || !paramsOk)
+        showError(tr("Failed to synchronized lighting effect"));
+}
+
+void STLightingManager::setLightSwitch(bool newLightSwitch, bool flag)
+{
+    if (flag) {
+        if (!m_device || !m_device->setDgLightModeOnOffInfo({{QStringLiteral("ONOFF"), newLightSwitch ? 1 : 0}})) {
+            showError(tr("Failed to set newLightSwitch"));
+            return;
+        }
+        showPrompt(QStringLiteral("normal"), newLightSwitch ? tr("Light strip turned on successfully")
+                                                            : tr("Light strip turned off successfully"));
+    }
+    assign(m_lightSwitch, newLightSwitch, &STLightingManager::lightSwitchChanged);
+}
+
+void STLightingManager::setLightMode(int newLightMode, bool flag)
+{
+    if (flag && (!m_device || !m_device->setDgChargeLightModeInfo({{QStringLiteral("Mode"), newLightMode}}))) {
+        showError(tr("Failed to set newLightMode"));
+        return;
+    }
+    assign(m_lightMode, newLightMode, &STLightingManager::lightModeChanged);
+}
+
+void STLightingManager::showError(const QString& text)
+{
+    showPrompt(QStringLiteral("error"), text);
+}
+
+void STLightingManager::showPrompt(const QString& state, const QString& text)
+{
+    if (m_prompt)
+        m_prompt->showPrompt(state, text, PromptMs);
+}
+
+// ---- properties
+
+LightModeModel* STLightingManager::lightModeModel() const
+{
+    return m_model;
+}
+
+void STLightingManager::setDeviceName(const QString& value)
+{
+    assign(m_deviceName, value, &STLightingManager::deviceNameChanged);
+}
+void STLightingManager::setCurrentIndex(int value)
+{
+    assign(m_currentIndex, value, &STLightingManager::currentIndexChanged);
+}
+void STLightingManager::setLatestColor(const QString& value)
+{
+    assign(m_latestColor, value, &STLightingManager::latestColorChanged);
+    if (m_lightType == StripZone)
+        setLightStripLatestColor(value);
+}
+void STLightingManager::setLightStripLatestColor(const QString& value)
+{
+    assign(m_lightStripLatestColor, value, &STLightingManager::lightStripLatestColorChanged);
+}
+void STLightingManager::setHasSpeed(bool value)
+{
+    assign(m_hasSpeed, value, &STLightingManager::hasSpeedChanged);
+}
+void STLightingManager::setHasBrightness(bool value)
+{
+    assign(m_hasBrightness, value, &STLightingManager::hasBrightnessChanged);
+}
+void STLightingManager::setHasChangeableColor(bool value)
+{
+    assign(m_hasChangeableColor, value, &STLightingManager::hasChangeableColorChanged);
+    if (m_lightType == StripZone)
+        setLightStripHasChangeableColor(value);
+}
+void STLightingManager::setLightStripHasChangeableColor(bool value)
+{
+    assign(m_lightStripHasChangeableColor, value, &STLightingManager::lightStripHasChangeableColorChanged);
+}
+void STLightingManager::setSpeed(int value)
+{
+    assign(m_speed, value, &STLightingManager::speedChanged);
+}
+void STLightingManager::setBrightness(int value)
+{
+    assign(m_brightness, value, &STLightingManager::brightnessChanged);
+}
+void STLightingManager::setLightOff(int value)
+{
+    assign(m_lightOff, value, &STLightingManager::lightOffChanged);
+}
+void STLightingManager::setEndColorSet(bool value)
+{
+    assign(m_endColorSet, value, &STLightingManager::endColorSetChanged);
+}
+void STLightingManager::setStartColor(const QString& value)
+{
+    assign(m_startColor, value, &STLightingManager::startColorChanged);
+}
+void STLightingManager::setEndColor(const QString& value)
+{
+    assign(m_endColor, value, &STLightingManager::endColorChanged);
+}
+void STLightingManager::setImgWidth(int value)
+{
+    assign(m_imgWidth, value, &STLightingManager::imgWidthChanged);
+}
+void STLightingManager::setImgHeight(int value)
+{
+    assign(m_imgHeight, value, &STLightingManager::imgHeightChanged);
+}
+void STLightingManager::setBacklightSync(bool value)
+{
+    assign(m_backlightSync, value, &STLightingManager::backlightSyncChanged);
+}
+void STLightingManager::setGradientType(int value)
+{
+    assign(m_gradientType, value, &STLightingManager::gradientTypeChanged);
+    if (m_lightType == StripZone)
+        setLightStripGradientType(value);
+}
+void STLightingManager::setLightStripGradientType(int value)
+{
+    assign(m_lightStripGradientType, value, &STLightingManager::lightStripGradientTypeChanged);
+}
+void STLightingManager::setHasNameplate(bool value)
+{
+    assign(m_hasNameplate, value, &STLightingManager::hasNameplateChanged);
+}
+void STLightingManager::setLightType(int value)
+{
+    assign(m_lightType, value, &STLightingManager::lightTypeChanged);
+}

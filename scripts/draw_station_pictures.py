@@ -1,0 +1,128 @@
+#!/usr/bin/env python3
+"""Draws the station pages' pictures: the screen wallpapers of the home page
+(app/qml/Image/Function/screenDevice/<name>.png), the default library picture
+"Logo.png" (app/config/default/screenPicture), the station pictures of the
+lighting page (app/qml/Image/BackImage/<model>_0/_1.png, light and dark theme,
+with the "_0_rainbow" strip overlay) and the page's small icons (SVG)."""
+import math, os, struct, zlib
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SCREEN = os.path.join(ROOT, "app", "qml", "Image", "Function", "screenDevice")
+BACK = os.path.join(ROOT, "app", "qml", "Image", "BackImage")
+DEFAULT = os.path.join(ROOT, "app", "config", "default", "screenPicture")
+DEVICE = os.path.join(ROOT, "app", "devices", "Image", "Device")
+
+
+def png(path, w, h, pixel):
+    raw = bytearray()
+    for j in range(h):
+        raw.append(0)
+        for i in range(w):
+            raw.extend(pixel(i, j))
+    def chunk(kind, data):
+        c = struct.pack(">I", len(data)) + kind + data
+        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
+    data += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def mix(a, b, t):
+    return tuple(int(a[k] + (b[k] - a[k]) * t) for k in range(3))
+
+
+def wallpaper(name, base, accent, waves):
+    w, h = 480, 270
+    def pixel(i, j):
+        t = j / h
+        c = mix(base, (8, 8, 10), t)
+        for k in range(waves):
+            y = h * (0.35 + 0.15 * k) + 28 * math.sin(i / 60.0 + k * 1.7)
+            d = abs(j - y)
+            if d < 3:
+                c = mix(c, accent, 1 - d / 3)
+        return (*c, 255)
+    png(os.path.join(SCREEN, name + ".png"), w, h, pixel)
+
+
+def logo():
+    w, h = 480, 270
+    def pixel(i, j):
+        c = (12, 12, 14)
+        # A "Z" of three bars in the middle.
+        x, y = i - w / 2, j - h / 2
+        if abs(x) < 70 and (abs(y + 50) < 10 or abs(y - 50) < 10):
+            c = (225, 255, 1)
+        if abs(y) < 50 and abs(x + y * 1.3) < 12:
+            c = (225, 255, 1)
+        return (*c, 255)
+    png(os.path.join(DEFAULT, "Logo.png"), w, h, pixel)
+
+
+def station(model, dark, screen, rainbow=False):
+    w, h = 652, 350
+    body = (38, 40, 46) if dark else (205, 208, 214)
+    edge = (70, 74, 82) if dark else (160, 164, 172)
+    def pixel(i, j):
+        x, y = i - w / 2, j - h * 0.55
+        # An elliptic base with a cradle on top; the strip runs along the base's front.
+        inside = (x / 250) ** 2 + (y / 90) ** 2 <= 1
+        cradle = abs(x) < 120 and -150 < y < -20
+        strip = abs((x / 250) ** 2 + (y / 90) ** 2 - 0.8) < 0.06 and y > 0
+        if rainbow:
+            if strip:
+                hue = (i / w) * 6
+                k = int(hue) % 6
+                f = hue - int(hue)
+                r, g, b = [(255, int(255 * f), 0), (int(255 * (1 - f)), 255, 0), (0, 255, int(255 * f)),
+                           (0, int(255 * (1 - f)), 255), (int(255 * f), 0, 255), (255, 0, int(255 * (1 - f)))][k]
+                return (r, g, b, 255)
+            return (0, 0, 0, 0)
+        if strip:
+            return (0, 0, 0, 0)  # the page's colour shows through
+        if screen and abs(x) < 90 and -140 < y < -40:
+            return (10, 10, 12, 255)
+        if cradle:
+            return (*edge, 255)
+        if inside:
+            return (*mix(body, edge, max(0.0, y / 90)), 255)
+        return (0, 0, 0, 0)
+    suffix = "_0_rainbow" if rainbow else ("_1" if dark else "_0")
+    png(os.path.join(BACK, model + suffix + ".png"), w, h, pixel)
+    # The device list's pictures of the two screen stations (light, dark, and the overview's).
+    if not rainbow and model != "U6 PLUS":
+        for name in ([model + ".png", model + "_2.png"] if not dark else [model + "_1.png"]):
+            png(os.path.join(DEVICE, name), w, h, pixel)
+
+
+ICONS = {
+    "upload.svg": '<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">'
+                  '<path d="M12 4l-6 6h4v6h4v-6h4z M5 18h14v2H5z" fill="#151515"/></svg>',
+    "noUpload.svg": '<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">'
+                    '<path d="M12 4l-6 6h4v6h4v-6h4z M5 18h14v2H5z" fill="#8A8D93"/></svg>',
+    "true.svg": '<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">'
+                '<circle cx="12" cy="12" r="11" fill="#E1FF01"/>'
+                '<path d="M6 12l4 4 8-8" stroke="#151515" stroke-width="2.5" fill="none"/></svg>',
+}
+
+if __name__ == "__main__":
+    for folder in (SCREEN, BACK, DEFAULT):
+        os.makedirs(folder, exist_ok=True)
+    families = {
+        "blackParamager_Cybercafe": ((24, 24, 30), (225, 255, 1)),
+        "blackParamager_common": ((20, 26, 40), (0, 148, 255)),
+    }
+    for family, (base, accent) in families.items():
+        for n, suffix in enumerate(["", "1", "2"]):
+            wallpaper(family + suffix, mix(base, (60, 20, 80), n * 0.4), accent, 1 + n)
+    wallpaper("whiteParamager_type", (230, 232, 236), (60, 60, 70), 2)
+    wallpaper("greyParamager_type", (120, 122, 128), (240, 240, 240), 2)
+    logo()
+    for model, screen in (("U6 PLUS", False), ("NQR8 PLUS", True), ("RQPR7PRO", True)):
+        station(model, False, screen)
+        station(model, True, screen)
+        station(model, False, screen, rainbow=True)
+    for name, text in ICONS.items():
+        with open(os.path.join(SCREEN, name), "w") as f:
+            f.write(text)

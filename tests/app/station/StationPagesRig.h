@@ -1,0 +1,91 @@
+#pragma once
+
+// The running program with one simulated station plugged in and entered, and
+// the station pages' managers as the main view publishes them.
+
+#include "ProgramRig.h"
+#include "SRDisplayManager.h"
+#include "STLightingManager.h"
+#include "STSettingManager.h"
+#include "SimScreenController.h"
+#include "SimStation.h"
+#include "Edition.h"
+
+#include <QQmlContext>
+
+struct StationModel
+{
+    const char* name;
+    quint16 pid;
+    quint8 prefix;
+    int deviceType;
+    int interface;
+};
+
+// The three stations the pages are shown on.
+inline StationModel u6Plus() { return {"U6 PLUS", 0x4825, 0xFF, 4, 2}; }
+inline StationModel nqr8Plus() { return {"NQR8 PLUS", 0x144D, 0xA5, 5, 1}; }
+inline StationModel rqpr7Pro() { return {"RQPR7PRO", 0x1450, 0xA5, 5, 1}; }
+
+class StationPagesRig
+{
+public:
+    // screen: the station reports a screen and its controller is plugged in.
+    explicit StationPagesRig(const StationModel& model, bool screen = false)
+    {
+        // The café stations are listed by the café edition only.
+        if (QByteArray(model.name).startsWith("RQ"))
+            Edition::setCurrent(QString::fromLatin1(Edition::Cybercafe));
+        rig.start();
+        m_deviceType = model.deviceType;
+        station = std::make_shared<SimStation>(0x24AE, model.pid, QStringLiteral("STATION"), model.prefix,
+                                               model.deviceType);
+        station->setProductName(QStringLiteral("STATION"));
+        station->addInterface(model.interface, {0x0E, 0x02});
+        station->setConfiguration(screen ? 1 : 0, 0, 1);
+    }
+    bool plug(bool withScreen)
+    {
+        rig.backend.addDevice(station);
+        if (withScreen) {
+            screenController = std::make_shared<SimScreenController>(station->vendorId(), station->productId(),
+                                                                     QStringLiteral("SCREEN"));
+            rig.backend.addDevice(screenController);
+        }
+        path = QString::fromUtf8(station->commandPath());
+        if (!rig.waitListedAndOpen(path))
+            return false;
+        device = rig.openDevice(path);
+        if (withScreen && !QTest::qWaitFor([this] { return device->isBaseScreenNull(); }, ProgramRig::WaitMs))
+            return false;
+        if (m_deviceType < 5)
+            return rig.enter(path);
+        // A screen station lists the mouse behind it; the user enters the station itself.
+        QQuickItem* page = rig.item("deviceListPage");
+        const int row = rig.rowOf(path);
+        if (!page || row < 0)
+            return false;
+        QMetaObject::invokeMethod(page, "select", Q_ARG(QVariant, row));
+        QMetaObject::invokeMethod(page, "enterStation");
+        return rig.manager()->inited() && rig.manager()->deviceType() == m_deviceType;
+    }
+    ~StationPagesRig() { Edition::setCurrent(QString()); }
+    template <typename T>
+    T* manager(const char* name) const
+    {
+        return qobject_cast<T*>(
+            rig.window()->rootContext()->contextProperty(QString::fromLatin1(name)).value<QObject*>());
+    }
+    STLightingManager* lighting() const { return manager<STLightingManager>("st_lighting_manager"); }
+    STSettingManager* settings() const { return manager<STSettingManager>("st_setting_manager"); }
+    SRDisplayManager* display() const { return manager<SRDisplayManager>("sr_device_manager"); }
+
+    ProgramRig rig;
+    std::shared_ptr<SimStation> station;
+    std::shared_ptr<SimScreenController> screenController;
+    QString path;
+    BaseDevice* device = nullptr;
+
+private:
+    int m_deviceType = 0;
+};

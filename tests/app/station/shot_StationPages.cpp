@@ -1,0 +1,106 @@
+// Renders one station page of a simulated station in the running program into
+// a PNG file for a person to look at (not a test):
+//   shot_StationPages <lighting|settings|picture|play> <U6 PLUS|NQR8 PLUS|RQPR7PRO> <output> [tab] [cafe]
+// The program is built the way main builds it; the station and its screen are
+// simulated behind the HID seam; the page is shown with the main view's engine,
+// so it binds to the managers the device manager published.
+#include "PicModel.h"
+#include "SimPictureFiles.h"
+#include "StationPagesRig.h"
+
+#include <QApplication>
+#include <QQmlEngine>
+#include <QQuickView>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 4) {
+        qCritical("usage: shot_StationPages <page> <model> <output> [tab] [cafe]");
+        return 2;
+    }
+    const QString page = QString::fromLocal8Bit(argv[1]);
+    const QByteArray modelName = argv[2];
+    const QString output = QString::fromLocal8Bit(argv[3]);
+    const int tab = argc > 4 ? QByteArray(argv[4]).toInt() : 0;
+    const bool cafe = argc > 5 && QByteArray(argv[5]) == "cafe";
+    const StationModel model = modelName == "U6 PLUS" ? u6Plus() : modelName == "RQPR7PRO" ? rqpr7Pro() : nqr8Plus();
+    const bool screen = model.deviceType >= 5 && modelName != "RQPR7PRO";
+
+    StationPagesRig st(model, screen);
+    SimStation::Lighting lighting = st.station->lighting();
+    lighting.stripMode = 2;
+    lighting.logoMode = 2;
+    st.station->setLighting(lighting);
+    st.station->setVersion(1, 2, 0, 3);
+    st.station->setChannel(3);
+    if (screen) {
+        SimStation::Screen s = st.station->screen();
+        const char* names[] = {"Data", "Logo", "sunset", "", "team"};
+        for (int slot = 0; slot < 5; ++slot) {
+            QByteArray name(names[slot]);
+            if (name.isEmpty())
+                continue;
+            name.append(QByteArray(24 - name.size(), '\0'));
+            s.names[size_t(slot)] = name;
+        }
+        s.order = {0, 1, 4, 2, 3, 5, 6, 7};
+        s.shown = 3;
+        s.times = {{5, 8, 12, 255, 30, 255, 255, 255}};
+        st.station->setScreen(s);
+    }
+    if (!st.plug(screen)) {
+        qCritical("the station was not entered");
+        return 1;
+    }
+    if (cafe)
+        st.rig.window()->setPermission(1);
+
+    QString source;
+    if (page == "lighting") {
+        source = "qrc:/Station/STLightingPage.qml";
+        st.lighting()->loadProfileNow();
+        st.lighting()->switchLightType(0);
+    } else if (page == "settings") {
+        source = "qrc:/Station/STSettingPage.qml";
+        st.settings()->loadInfo(28);
+    } else {
+        source = page == "play" ? "qrc:/Station/Screen/SRPlayShowManager.qml" : "qrc:/Station/Screen/SRDisplayManager.qml";
+        SRDisplayManager* display = st.display();
+        QDir().mkpath(display->pictureFolder());
+        SimPictureFiles::writePng(display->pictureFolder() + "sunset.png", 480, 270, QColor("#FF8A00"));
+        SimPictureFiles::writePng(display->pictureFolder() + "team.png", 480, 270, QColor("#0094FF"));
+        SimPictureFiles::writePng(display->pictureFolder() + "20260101_120000.png", 480, 270, QColor("#00FF0A"));
+        display->loadInfo(25);
+    }
+    QTest::qWait(1500);
+
+    if (st.display())
+        qInfo() << "current picture:" << st.display()->picModel()->get(2);
+    QQuickView view(st.rig.window()->engine(), nullptr);
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.resize(1440, 716);
+    view.setColor(QColor("#F2F3F5"));
+    view.setSource(QUrl(source));
+    if (!view.rootObject()) {
+        qCritical("the page did not load");
+        return 1;
+    }
+    if (page == "picture") {
+        view.rootObject()->setProperty("tabIndex", tab == 3 ? 1 : tab);
+        if (tab == 3)
+            st.display()->setAddMode(true);
+        if (tab == 2)
+            view.rootObject()->setProperty("editorText", "K BAY");
+        if (tab == 1)
+            view.rootObject()->setProperty("selectedPictureId", 2);
+        st.display()->picModel()->setCurrentIndex(tab == 3 ? 0 : 2);
+    }
+    if (page == "play")
+        view.rootObject()->setProperty("tabIndex", tab);
+    view.show();
+    QTest::qWait(800);
+    const bool saved = view.grabWindow().save(output);
+    qInfo().noquote() << "written:" << output;
+    return saved ? 0 : 1;
+}

@@ -1,0 +1,358 @@
+// The screen display page's manager on a simulated NQR8 PLUS with its screen
+// controller in the running program: the read chain, uploads into a free slot
+// and in place of a picture with the picture reaching the controller, the name
+// rules, rename and delete, the library's size limit, the play order payload
+// with its rollbacks and the display times by slot.
+#include "ConfigEngine.h"
+#include "CustomDisplayTextModel.h"
+#include "PicModel.h"
+#include "PromptManager.h"
+#include "ScreenPictureModel.h"
+#include "SimPictureFiles.h"
+#include "StationPagesRig.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+constexpr quint8 SetPlayOrderCode = 0x09;
+
+QByteArray slotName(const char* name)
+{
+    QByteArray bytes(name);
+    bytes.append(QByteArray(24 - bytes.size(), '\0'));
+    return bytes;
+}
+
+// A screen whose used slots carry these names ("Data" on slot 0).
+SimStation::Screen screenWith(const QMap<int, const char*>& names, const QList<quint8>& order, quint8 shown)
+{
+    SimStation::Screen screen;
+    for (QByteArray& name : screen.names)
+        name = QByteArray(24, char(0xFF));
+    for (auto it = names.begin(); it != names.end(); ++it)
+        screen.names[size_t(it.key())] = slotName(it.value());
+    screen.order = order;
+    screen.shown = shown;
+    for (int slot = 0; slot < 8; ++slot)
+        screen.times[size_t(slot)] = quint16(10 + slot);
+    return screen;
+}
+
+QList<int> slotsOf(PicModel* model)
+{
+    QList<int> ids;
+    for (int row = 0; row < model->rowCount(); ++row)
+        ids << model->get(row).value("id").toInt();
+    return ids;
+}
+
+QList<int> orderOf(const QVariantList& list)
+{
+    QList<int> ids;
+    for (const QVariant& entry : list)
+        ids << entry.toMap().value("imgID").toInt();
+    return ids;
+}
+
+QStringList promptTexts(const QSignalSpy& spy)
+{
+    QStringList texts;
+    for (const QList<QVariant>& call : spy)
+        texts << call.at(1).toString();
+    return texts;
+}
+
+} // namespace
+
+class tst_ScreenDisplayPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readChainFillsTheLists();
+    void uploadGoesToTheFreeSlot();
+    void uploadRefusals_data();
+    void uploadRefusals();
+    void replaceTakesTheCurrentPicturesPlace();
+    void renameAndDelete();
+    void largeLibraryPicturesAreReduced();
+    void playOrderPayloadAndRollbacks();
+    void timesFollowTheirSlotAfterADeletion();
+
+private:
+    // Plugs the station with this screen and runs the read chain.
+    bool loaded(StationPagesRig& st, const SimStation::Screen& screen);
+    QString libraryFile(StationPagesRig& st, const QString& name, int width = 320);
+};
+
+bool tst_ScreenDisplayPage::loaded(StationPagesRig& st, const SimStation::Screen& screen)
+{
+    st.station->setScreen(screen);
+    if (!st.plug(true) || !st.display())
+        return false;
+    SRDisplayManager* display = st.display();
+    QSignalSpy chainEnd(display, &SRDisplayManager::emitGetScreenTime);
+    display->loadInfo(25);
+    if (!chainEnd.wait(ProgramRig::WaitMs) && chainEnd.isEmpty())
+        return false;
+    // The last answer ends the chain.
+    QTest::qWait(200);
+    return true;
+}
+
+QString tst_ScreenDisplayPage::libraryFile(StationPagesRig& st, const QString& name, int width)
+{
+    QDir().mkpath(st.display()->pictureFolder());
+    const QString path = st.display()->pictureFolder() + name;
+    SimPictureFiles::writePng(path, width, width / 2, Qt::blue);
+    return path;
+}
+
+// Faults caught: lists not in slot order, the home page without its wallpaper,
+// the shown marks or times not taken from the station.
+void tst_ScreenDisplayPage::readChainFillsTheLists()
+{
+    StationPagesRig st(nqr8Plus(), true);
+    QVERIFY(loaded(st, screenWith({{0, "Data"}, {1, "alpha"}, {2, "beta"}, {4, "delta"}}, {0, 4, 1, 2, 3, 5, 6, 7}, 2)));
+    SRDisplayManager* display = st.display();
+    QCOMPARE(display->wallpapers().size(), 3);
+    QCOMPARE(slotsOf(display->picModel()), QList<int>({0, 1, 2, 4}));
+    QCOMPARE(display->picModel()->get(0).value("picPath").toString(),
+             QStringLiteral("qrc:/Image/Function/screenDevice/blackParamager_common.png"));
+    QCOMPARE(orderOf(display->playOrderList()), QList<int>({0, 4}));
+    CustomDisplayTextModel* rows = display->customDisplayTextModel();
+    QCOMPARE(rows->get(3).value("isShow").toBool(), true);
+    QCOMPARE(rows->get(1).value("isShow").toBool(), false);
+    QCOMPARE(rows->get(3).value("time").toInt(), 14);
+    // The default picture is in the library.
+    QVERIFY(QFileInfo::exists(display->pictureFolder() + "Logo.png"));
+}
+
+// Faults caught: the upload sent to a used slot, the library marked before the
+// station took the name.
+void tst_ScreenDisplayPage::uploadGoesToTheFreeSlot()
+{
+    StationPagesRig st(nqr8Plus(), true);
+    QVERIFY(loaded(st, screenWith({{0, "Data"}, {1, "alpha"}, {2, "beta"}, {4, "delta"}}, {0, 1, 2, 4}, 4)));
+    SRDisplayManager* display = st.display();
+    libraryFile(st, "20260101_101010.png");
+    QSignalSpy again(display, &SRDisplayManager::emitGetScreenTime);
+    display->loadInfo(25);
+    QVERIFY(again.wait(ProgramRig::WaitMs));
+    const int libraryId = display->devicePictureModel()->pictureIdByName("20260101_101010");
+    QVERIFY(libraryId > 0);
+    display->setAddMode(true);
+    QSignalSpy done(display, &SRDisplayManager::uploadSuccess);
+    display->uploadPictureFromFolder(libraryId, "gamma");
+    QVERIFY(display->uploading());
+    QVERIFY(!display->devicePictureModel()->get(display->devicePictureModel()->rowCount() - 1).value("isUploaded").toBool()
+            || display->devicePictureModel()->pictureIdByName("gamma") != libraryId);
+    QVERIFY(done.wait(ProgramRig::WaitMs * 3));
+    QCOMPARE(st.screenController->pictures().size(), 1);
+    QCOMPARE(st.station->screen().names[3].left(5), QByteArray("gamma"));
+    QCOMPARE(slotsOf(display->picModel()), QList<int>({0, 1, 2, 4, 3}));
+    QVERIFY(!display->addMode());
+    QVERIFY(QFileInfo::exists(display->pictureFolder() + "gamma.png"));
+    QVERIFY(display->devicePictureModel()->get(display->devicePictureModel()->rowCount() - 1).value("isUploaded").toBool());
+    QCOMPARE(orderOf(display->playOrderList()).last(), 3);
+}
+
+void tst_ScreenDisplayPage::uploadRefusals_data()
+{
+    QTest::addColumn<int>("usedSlots");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("limit");
+    QTest::newRow("eight pictures, adding") << 8 << "fresh" << true;
+    QTest::newRow("reserved name in capitals") << 3 << "DATA" << false;
+    QTest::newRow("name leaving the folder") << 3 << "../x" << false;
+    QTest::newRow("name with a slash") << 3 << "a/b" << false;
+    QTest::newRow("hidden name") << 3 << ".x" << false;
+}
+
+// Faults caught: a ninth picture sent, a picture named so that it writes outside
+// the library or takes the home page's name.
+void tst_ScreenDisplayPage::uploadRefusals()
+{
+    QFETCH(int, usedSlots);
+    QFETCH(QString, name);
+    QFETCH(bool, limit);
+    static const char* names[] = {"Data", "p1", "p2", "p3", "p4", "p5", "p6", "p7"};
+    QMap<int, const char*> used;
+    for (int slot = 0; slot < usedSlots; ++slot)
+        used.insert(slot, names[slot]);
+    StationPagesRig st(nqr8Plus(), true);
+    QVERIFY(loaded(st, screenWith(used, {0}, 1)));
+    SRDisplayManager* display = st.display();
+    libraryFile(st, "source.png");
+    QSignalSpy again(display, &SRDisplayManager::emitGetScreenTime);
+    display->loadInfo(25);
+    QVERIFY(again.wait(ProgramRig::WaitMs));
+    const int libraryId = display->devicePictureModel()->pictureIdByName("source");
+    display->setAddMode(true);
+    QSignalSpy full(display, &SRDisplayManager::pictureLimitReached);
+    QSignalSpy prompts(st.rig.window()->promptManager(), &PromptManager::displayPromptPopup);
+    display->uploadPictureFromFolder(libraryId, name);
+    QCOMPARE(full.count(), limit ? 1 : 0);
+    QVERIFY(!display->uploading());
+    if (!limit)
+        QCOMPARE(promptTexts(prompts), QStringList{"Name cannot be the same as the home page name."});
+    QVERIFY(QFileInfo::exists(display->pictureFolder() + "source.png") || limit);
+    QVERIFY(!QFileInfo::exists(QDir(display->pictureFolder()).filePath("../x.png")));
+    QTest::qWait(300);
+    QCOMPARE(st.screenController->pictures().size(), 0);
+}
+
+// Faults caught: the replaced picture kept, the new one at its old row, the
+// carousel left on a row that is gone.
+void tst_ScreenDisplayPage::replaceTakesTheCurrentPicturesPlace()
+{
+    StationPagesRig st(nqr8Plus(), true);
+    QVERIFY(loaded(st, screenWith({{0, "Data"}, {1, "p1"}, {2, "p2"}, {3, "p3"}, {4, "p4"}}, {0, 1, 2, 3, 4}, 5)));
+    SRDisplayManager* display = st.display();
+    libraryFile(st, "p3.png");
+    libraryFile(st, "fresh.png");
+    QSignalSpy again(display, &SRDisplayManager::emitGetScreenTime);
+    display->loadInfo(25);
+    QVERIFY(again.wait(ProgramRig::WaitMs));
+    display->picModel()->setCurrentIndex(3);
+    QSignalSpy done(display, &SRDisplayManager::uploadSuccess);
+    display->uploadPictureFromFolder(display->devicePictureModel()->pictureIdByName("fresh"), "fresh");
+    QVERIFY(done.wait(ProgramRig::WaitMs * 3));
+    QCOMPARE(slotsOf(display->picModel()), QList<int>({0, 1, 2, 4, 3}));
+    QCOMPARE(display->picModel()->get(4).value("name").toString(), QStringLiteral("fresh"));
+    QCOMPARE(display->picModel()->currentIndex(), 2);
+    QCOMPARE(orderOf(display->playOrderList()), QList<int>({0, 1, 2, 4, 3}));
+    QCOMPARE(display->customDisplayTextModel()->indexOfName("p3"), -1);
+    const int old = display->devicePictureModel()->pictureIdByName("p3");
+    const int row = [&] {
+        for (int r = 0; r < display->devicePictureModel()->rowCount(); ++r)
+            if (display->devicePictureModel()->get(r).value("pictureId").toInt() == old)
+                return r;
+        return -1;
+    }();
+    QVERIFY(!display->devicePictureModel()->get(row).value("isUploaded").toBool());
+}
+
+// Faults caught: a rename that leaves the library file or the play order under
+// the old name, a delete that leaves the picture in a list.
+void tst_ScreenDisplayPage::renameAndDelete()
+{
+    StationPagesRig st(nqr8Plus(), true);
+    QVERIFY(loaded(st, screenWith({{0, "Data"}, {1, "p1"}, {2, "p2"}}, {0, 1, 2}, 3)));
+    SRDisplayManager* display = st.display();
+    libraryFile(st, "p1.png");
+    QSignalSpy again(display, &SRDisplayManager::emitGetScreenTime);
+    display->loadInfo(25);
+    QVERIFY(again.wait(ProgramRig::WaitMs));
+    display->picModel()->setCurrentIndex(1);
+    display->renameDisplayedPic("renamed");
+    QCOMPARE(st.station->screen().names[1].left(7), QByteArray("renamed"));
+    QCOMPARE(display->playOrderList().at(1).toMap().value("name").toString(), QStringLiteral("renamed"));
+    QVERIFY(QFileInfo::exists(display->pictureFolder() + "renamed.png"));
+    QVERIFY(!QFileInfo::exists(display->pictureFolder() + "p1.png"));
+
+    display->picModel()->setCurrentIndex(2);
+    QVERIFY(display->deleteDisplayedPic());
+    QCOMPARE(display->replaceId(), 2);
+    QCOMPARE(slotsOf(display->picModel()), QList<int>({0, 1}));
+    QCOMPARE(orderOf(display->playOrderList()), QList<int>({0, 1}));
+    QCOMPARE(display->customDisplayTextModel()->rowCount(), 2);
+    // The home page stays.
+    display->picModel()->setCurrentIndex(0);
+    QVERIFY(!display->deleteDisplayedPic());
+}
+
+// Faults caught: a picture of exactly the limit reduced, one byte more kept.
+void tst_ScreenDisplayPage::largeLibraryPicturesAreReduced()
+{
+    StationPagesRig st(nqr8Plus(), true);
+    QVERIFY(loaded(st, screenWith({{0, "Data"}}, {0}, 1)));
+    SRDisplayManager* display = st.display();
+    for (const auto& [name, size] : {std::pair<QString, qint64>{"exact.png", SRDisplayManager::LargestPicture},
+                                     std::pair<QString, qint64>{"over.png", SRDisplayManager::LargestPicture + 1}}) {
+        const QString path = libraryFile(st, name, 1920);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        QVERIFY(file.size() < size);
+        file.write(QByteArray(int(size - file.size()), '\0'));
+        file.close();
+        QCOMPARE(QFileInfo(path).size(), size);
+    }
+    QSignalSpy again(display, &SRDisplayManager::emitGetScreenTime);
+    display->loadInfo(25);
+    QVERIFY(again.wait(ProgramRig::WaitMs));
+    QCOMPARE(QFileInfo(display->pictureFolder() + "exact.png").size(), SRDisplayManager::LargestPicture);
+    QFile over(display->pictureFolder() + "over.png");
+    QVERIFY(over.open(QIODevice::ReadOnly));
+    QVERIFY(over.size() < SRDisplayManager::LargestPicture);
+    QCOMPARE(over.read(2), QByteArray("\xFF\xD8"));
+    QCOMPARE(QImage(over.fileName()).width(), 960);
+}
+
+// Faults caught: a payload that does not list all eight slots in the station's
+// order, a count that includes pictures not put first, a refused write left in
+// the lists.
+void tst_ScreenDisplayPage::playOrderPayloadAndRollbacks()
+{
+    StationPagesRig st(nqr8Plus(), true);
+    QVERIFY(loaded(st, screenWith({{0, "Data"}, {1, "p1"}, {2, "p2"}, {5, "p5"}}, {0, 2, 1, 3, 4, 5, 6, 7}, 2)));
+    SRDisplayManager* display = st.display();
+    QCOMPARE(orderOf(display->playOrderList()), QList<int>({0, 2}));
+    const QVariantList payload = display->buildPlayOrderPayload();
+    QCOMPARE(orderOf([&] {
+                 QVariantList mapped;
+                 for (const QVariant& v : payload)
+                     mapped << QVariantMap{{"imgID", v.toMap().value("ImgID")}};
+                 return mapped;
+             }()),
+             QList<int>({0, 2, 3, 4, 6, 7, 1, 5}));
+    QCOMPARE(display->shownCount(), 2);
+
+    // Showing p5 (row 3) writes the order with it last among the shown.
+    display->addToPlayOrder(3);
+    QCOMPARE(st.station->screen().shown, quint8(3));
+    QCOMPARE(st.station->screen().order.mid(0, 3), QList<quint8>({0, 2, 5}));
+    display->swapPlayOrderItems(1, 2);
+    QCOMPARE(st.station->screen().order.mid(0, 3), QList<quint8>({0, 5, 2}));
+    display->swapPlayOrderItems(1, 1);
+    display->swapPlayOrderItems(1, 9);
+
+    // A refused write puts every change back.
+    st.station->refuseScreenCommand(SetPlayOrderCode);
+    display->addToPlayOrder(1);
+    QCOMPARE(orderOf(display->playOrderList()), QList<int>({0, 5, 2}));
+    QVERIFY(!display->customDisplayTextModel()->get(1).value("isShow").toBool());
+    display->removeFromPlayOrder(2);
+    QCOMPARE(orderOf(display->playOrderList()), QList<int>({0, 5, 2}));
+    QVERIFY(display->customDisplayTextModel()->get(2).value("isShow").toBool());
+    display->swapPlayOrderItems(0, 2);
+    QCOMPARE(orderOf(display->playOrderList()), QList<int>({0, 5, 2}));
+}
+
+// Faults caught: a time written to the row number's slot after a slot between
+// was freed, a row showing another slot's time.
+void tst_ScreenDisplayPage::timesFollowTheirSlotAfterADeletion()
+{
+    StationPagesRig st(nqr8Plus(), true);
+    QVERIFY(loaded(st, screenWith({{0, "Data"}, {1, "p1"}, {2, "p2"}, {3, "p3"}}, {0, 1, 2, 3}, 4)));
+    SRDisplayManager* display = st.display();
+    display->picModel()->setCurrentIndex(2);
+    QVERIFY(display->deleteDisplayedPic());
+    QSignalSpy again(display, &SRDisplayManager::emitGetScreenTime);
+    display->loadInfo(25);
+    QVERIFY(again.wait(ProgramRig::WaitMs));
+    QTest::qWait(200);
+    CustomDisplayTextModel* rows = display->customDisplayTextModel();
+    QCOMPARE(rows->get(2).value("id").toInt(), 3);
+    QCOMPARE(rows->get(2).value("time").toInt(), 13);
+    display->setScreenTime(2, 30);
+    QCOMPARE(int(st.station->screen().times[3]), 30);
+    QCOMPARE(int(st.station->screen().times[2]), 12);
+    QCOMPARE(rows->get(2).value("time").toInt(), 30);
+    QCOMPARE(display->screenTimes().value(3), 30);
+}
+
+QTEST_MAIN(tst_ScreenDisplayPage)
+#include "tst_ScreenDisplayPage.moc"

@@ -1,0 +1,357 @@
+// The station settings page's firmware update against a local https firmware
+// service: the manifest lists the screen, main and transparent packages, each
+// checked against its published SHA-256 and unpacked into its own folder, and
+// the three upgrade interfaces run on a device double (in the order its chip
+// needs) that reports progress, end and errors as an upgrade thread does. The
+// release notes, the radio band kept in the radio address and the connection
+// kinds are read from the same double. A fake clock serves the pauses.
+#include "AppConstants.h"
+#include "BaseDevice.h"
+#include "ConfigEngine.h"
+#include "DeviceRecordSource.h"
+#include "Edition.h"
+#include "FakeClock.h"
+#include "LanguageManager.h"
+#include "MQuickView.h"
+#include "MemorySettingsStore.h"
+#include "NetTestServer.h"
+#include "NetTestZip.h"
+#include "STSettingManager.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QSslConfiguration>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QByteArray FirmwarePath = "/ZorviDriver/Firmware/";
+constexpr int WaitMs = 5000;
+
+class StationDouble : public BaseDevice
+{
+    Q_OBJECT
+public:
+    struct Call
+    {
+        QString operation;
+        QVariantMap params;
+        QStringList folders;
+    };
+    StationDouble(const QString& name, const QString& connect, int chip)
+        : BaseDevice(name, connect)
+    {
+        QVariantMap info = getDeviceInfo();
+        info.insert("DeviceName", name);
+        info.insert("DeviceRealName", name);
+        info.insert("ConnectType", connect);
+        info.insert("ChipType", chip);
+        info.insert("m_chipType", chip);
+        setDeviceInfo(info);
+    }
+    QVariantMap firmwareUpgrade(QString folder, int, const QVariantMap& params) override
+    {
+        return run("main", folder, params);
+    }
+    QVariantMap firmwareUpgradeForTransparent(QString folder, QVariantMap params) override
+    {
+        return run("transparent-module", folder, params);
+    }
+    QVariantMap firmwareUpgradeForScreen(QString folder, QVariantMap params) override
+    {
+        return run("screen", folder, params);
+    }
+    void setNordicL15UpdateMethod(bool) override {}
+    int getDgChannel() override { return channel; }
+    int getDgRFAddress() override { return rfAddress; }
+
+    QList<Call> calls;
+    QList<int> codes;
+    bool failDuring = false;
+    int channel = 0;
+    int rfAddress = 0;
+
+private:
+    QVariantMap run(const QString& operation, const QString& folder, const QVariantMap& params)
+    {
+        calls << Call{operation, params, QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot)};
+        const int code = codes.value(calls.size() - 1, 1);
+        if (code == 1) {
+            emit emitSendUpdateProgress(50);
+            if (failDuring)
+                emit updateError(3, "the station left");
+            else
+                emit emitUpdateDfuFinished();
+        }
+        return {{"code", code}, {"msg", code == 1 ? "started" : "Invalid file."}};
+    }
+};
+
+class ScanRecorder : public DeviceRecordSource
+{
+    Q_OBJECT
+public:
+    QList<bool> scans;
+    QVector<DeviceRecordEntry> deviceRecords() const override { return {}; }
+    void storeDeviceDataInfo(BaseDevice*, const DeviceDataInfo&) override {}
+    QVariantMap getDeviceMap() const override { return {}; }
+    void setFilterDevices(bool) override {}
+    void setScanEnabled(bool enabled) override { scans << enabled; }
+    void resetWirelessDevices() override {}
+    void refreshDeviceList() override {}
+    void start() override {}
+};
+
+QString sha256(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+QList<int> intsOf(const QSignalSpy& spy)
+{
+    QList<int> values;
+    for (const QList<QVariant>& call : spy)
+        values << call.at(0).toInt();
+    return values;
+}
+
+} // namespace
+
+class tst_StationFirmwareUpdate : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void interfacesRunInTheChipsOrder_data();
+    void interfacesRunInTheChipsOrder();
+    void everyStopEndsWithUpdateError_data();
+    void everyStopEndsWithUpdateError();
+    void releaseNotesAreEscapedBlocks();
+    void bandInTheRadioAddressAndConnections();
+
+private:
+    void serve(const QByteArray& path, const QByteArray& body);
+    QByteArray servePackage(const QString& name, const QList<NetTestZipEntry>& entries);
+    // Runs the check until the update is offered and the packages are fetched.
+    void runUpdate(STSettingManager* settings, const QJsonObject& entry);
+
+    QTemporaryDir m_home;
+    QSslCertificate m_cert;
+    QSslKey m_key;
+    NetTestServer m_server;
+    QMap<QByteArray, NetTestResponse> m_routes;
+    MemorySettingsStore m_services;
+    FakeClock m_clock;
+    ScanRecorder m_scans;
+};
+
+void tst_StationFirmwareUpdate::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    qputenv("XDG_DATA_HOME", m_home.filePath("data").toUtf8());
+    QVERIFY2(NetTestServer::makeCertificate(m_home.path(), &m_cert, &m_key), "openssl could not make a certificate");
+    QVERIFY(m_server.startTls(m_cert, m_key));
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.setCaCertificates({m_cert});
+    QSslConfiguration::setDefaultConfiguration(ssl);
+    NetTestResponse missing;
+    missing.status = 404;
+    m_server.setHandler([this, missing](const NetTestRequest& request) { return m_routes.value(request.path(), missing); });
+    m_services.setValue("FirmwareBaseUrl", m_server.baseUrl() + QString::fromLatin1(FirmwarePath));
+    AppConstants::applyServiceOverrides(&m_services);
+    Clock::install(&m_clock);
+}
+
+void tst_StationFirmwareUpdate::cleanupTestCase()
+{
+    Clock::install(nullptr);
+    AppConstants::applyServiceOverrides(nullptr);
+}
+
+void tst_StationFirmwareUpdate::init()
+{
+    m_routes.clear();
+    m_scans.scans.clear();
+    QDir(ConfigEngine::appDataPath()).removeRecursively();
+}
+
+void tst_StationFirmwareUpdate::serve(const QByteArray& path, const QByteArray& body)
+{
+    NetTestResponse response;
+    response.body = body;
+    m_routes.insert(FirmwarePath + path, response);
+}
+
+QByteArray tst_StationFirmwareUpdate::servePackage(const QString& name, const QList<NetTestZipEntry>& entries)
+{
+    const QString path = m_home.filePath("package-" + name);
+    QFile::remove(path);
+    if (!writeTestZip(path, entries))
+        return QByteArray();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray bytes = file.readAll();
+    serve("RQPR7PRO/" + name.toUtf8(), bytes);
+    return bytes;
+}
+
+void tst_StationFirmwareUpdate::runUpdate(STSettingManager* settings, const QJsonObject& entry)
+{
+    serve("RQPR7PRO/version.json", QJsonDocument(QJsonObject{{"Device", QJsonArray{entry}}}).toJson());
+    QSignalSpy low(settings, &STSettingManager::lowFwVersionTip);
+    settings->getRemoteFWVersion();
+    QVERIFY(QTest::qWaitFor([&low] { return low.count() == 1; }, WaitMs));
+    settings->downloadFWUpgradeFile();
+}
+
+void tst_StationFirmwareUpdate::interfacesRunInTheChipsOrder_data()
+{
+    QTest::addColumn<int>("chip");
+    QTest::addColumn<QString>("firmware");
+    QTest::addColumn<bool>("boot");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("chip 11") << 11 << "V1.0" << false
+                             << QStringList{"screen", "main", "transparent-module"};
+    QTest::newRow("chip 6, new order") << 6 << "V0.13" << false << QStringList{"screen", "transparent-module", "main"};
+    QTest::newRow("chip 6, old order") << 6 << "V0.12" << false << QStringList{"screen", "main", "transparent-module"};
+    QTest::newRow("screen in its boot loader") << 11 << "V1.0" << true
+                                               << QStringList{"screen", "main", "transparent-module"};
+}
+
+// Faults caught: the interfaces in the wrong order for the chip, the screen not
+// told it waits in its boot loader, a combined percentage that restarts per
+// interface, the enumeration left paused.
+void tst_StationFirmwareUpdate::interfacesRunInTheChipsOrder()
+{
+    QFETCH(int, chip);
+    QFETCH(QString, firmware);
+    QFETCH(bool, boot);
+    QFETCH(QStringList, order);
+    StationDouble station("RQPR7PRO", "wired", chip);
+    STSettingManager settings(nullptr, &m_scans, &station, nullptr, nullptr);
+    settings.onStSetInfo({{"CurFWVersion", firmware}, {"CurTransparentVersion", "V1.0"},
+                          {"curScreenVersion", "V1.0"}, {"isHaveScreen", true}, {"isBootloader", boot}});
+    const QByteArray app = servePackage("app.zip", {{"app.bin", "main"}});
+    const QByteArray radio = servePackage("transparent.zip", {{"t.bin", "radio"}});
+    const QByteArray screen = servePackage("screen.zip", {{"s.bin", "screen"}});
+    QSignalSpy progress(&settings, &STSettingManager::progressNum);
+    QSignalSpy errors(&settings, &STSettingManager::updateError);
+    runUpdate(&settings, {{"FirmwareVersion", "9.0"}, {"FirmwareURL", "app.zip"}, {"FirmwareSHA256", sha256(app)},
+                          {"TransparentVersion", "9.0"}, {"TransparentURL", "transparent.zip"},
+                          {"TransparentSHA256", sha256(radio)}, {"ScreenVersion", boot ? "1.0" : "9.0"},
+                          {"ScreenURL", "screen.zip"}, {"ScreenSHA256", sha256(screen)}});
+    QTRY_COMPARE_WITH_TIMEOUT(station.calls.size(), 3, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_scans.scans.size(), 4, WaitMs);
+    QStringList operations;
+    for (const StationDouble::Call& call : station.calls)
+        operations << call.operation;
+    QCOMPARE(operations, order);
+    QCOMPARE(station.calls.first().params.value("IsBoot").toBool(), boot);
+    QCOMPARE(station.calls.first().params.value("Iface").toInt(), 2);
+    QCOMPARE(station.calls.first().folders, QStringList({"app", "screen", "transparent"}));
+    // 50 % of each of three interfaces.
+    QCOMPARE(intsOf(progress), QList<int>({16, 50, 83}));
+    QCOMPARE(m_scans.scans, QList<bool>({false, false, false, true}));
+    QCOMPARE(errors.count(), 0);
+    QCOMPARE(settings.lastFWVersion(), QStringLiteral("9.0-9.0-") + (boot ? "1.0" : "9.0"));
+}
+
+void tst_StationFirmwareUpdate::everyStopEndsWithUpdateError_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("calls");
+    QTest::newRow("wrong hash") << "hash" << 0;
+    QTest::newRow("package that does not unpack") << "zip" << 0;
+    QTest::newRow("interface refused") << "refused" << 1;
+    QTest::newRow("error during the interface") << "during" << 1;
+}
+
+// Faults caught: an unchecked or broken package reaching the station, a stop
+// that shows no error or leaves the enumeration paused.
+void tst_StationFirmwareUpdate::everyStopEndsWithUpdateError()
+{
+    QFETCH(QString, fault);
+    QFETCH(int, calls);
+    StationDouble station("RQPR7PRO", "wired", 11);
+    station.codes = {fault == "refused" ? 0 : 1};
+    station.failDuring = fault == "during";
+    STSettingManager settings(nullptr, &m_scans, &station, nullptr, nullptr);
+    settings.onStSetInfo({{"CurFWVersion", "V1.0"}, {"curScreenVersion", "V1.0"}, {"isHaveScreen", true}});
+    QByteArray screen = servePackage("screen.zip", {{"s.bin", "screen"}});
+    QString published = sha256(screen);
+    if (fault == "hash")
+        published = sha256("something else");
+    if (fault == "zip") {
+        serve("RQPR7PRO/screen.zip", "not a zip");
+        published = sha256("not a zip");
+    }
+    QSignalSpy errors(&settings, &STSettingManager::updateError);
+    runUpdate(&settings, {{"ScreenVersion", "2.0"}, {"ScreenURL", "screen.zip"}, {"ScreenSHA256", published}});
+    QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, WaitMs);
+    QTest::qWait(100);
+    QCOMPARE(station.calls.size(), calls);
+    QCOMPARE(m_scans.scans, calls ? QList<bool>({false, true}) : QList<bool>());
+    QVERIFY(settings.pendingInterfaces().isEmpty());
+    // The station's reports after the stop reach nothing.
+    QSignalSpy progress(&settings, &STSettingManager::progressNum);
+    emit station.emitSendUpdateProgress(10);
+    QTest::qWait(50);
+    QCOMPARE(progress.count(), 0);
+}
+
+// Faults caught: markup of the service shown as markup, raw line feeds, the
+// wrong language's text.
+void tst_StationFirmwareUpdate::releaseNotesAreEscapedBlocks()
+{
+    StationDouble station("RQPR7PRO", "wired", 11);
+    STSettingManager settings(nullptr, &m_scans, &station, nullptr, nullptr);
+    const QJsonObject release{{"Version", "1.2"}, {"Date", "2026-01-02"}, {"DescriptionZh", "中文"},
+                              {"DescriptionEn", "Faster <b>pairing</b>\nScreen & light fixes"}};
+    serve("RQPR7PRO/firmware_update_log.json",
+          QJsonDocument(QJsonObject{{"Package", QJsonArray{release}}}).toJson());
+    QSignalSpy blocks(&settings, &STSettingManager::firmwareUpdateLogAppended);
+    QSignalSpy opened(&settings, &STSettingManager::firmwareUpdateLogPopupOpened);
+    settings.openFirmwareUpdateLogPopup();
+    QCOMPARE(opened.count(), 1);
+    QVERIFY(blocks.wait(WaitMs));
+    QCOMPARE(blocks.first().at(0).toString(),
+             QStringLiteral("<span style=\"font-size: 14px;\">1.2（2026-01-02）<br><br></span>"
+                            "<span style='color: #9A9EA6 ;'>• Faster &lt;b&gt;pairing&lt;/b&gt;<br>• "
+                            "Screen &amp; light fixes<br><br> </span>"));
+}
+
+// Faults caught: a station keeping its band in the radio address shown on band
+// 1, a Bluetooth station counted as wireless.
+void tst_StationFirmwareUpdate::bandInTheRadioAddressAndConnections()
+{
+    Edition::setCurrent(QString::fromLatin1(Edition::Cybercafe));
+    MQuickView view(0, 0);
+    view.setPermission(2);
+    StationDouble station("RQPR7PRO", "wired", 11);
+    station.channel = 255;
+    station.rfAddress = 0x12345000 | (5 << 12);
+    STSettingManager settings(&view, &m_scans, &station, nullptr, nullptr);
+    settings.loadInfo(28);
+    settings.onStSetInfo({});
+    QCOMPARE(settings.channel(), 5);
+    Edition::setCurrent(QString());
+
+    for (const auto& [connect, wired] : {std::pair<QString, bool>{"ble", true}, {"wireless", false}, {"wired", true}}) {
+        StationDouble other("U6 PLUS", connect, 2);
+        STSettingManager kind(nullptr, &m_scans, &other, nullptr, nullptr);
+        QCOMPARE(kind.isWired(), wired);
+    }
+}
+
+QTEST_MAIN(tst_StationFirmwareUpdate)
+#include "tst_StationFirmwareUpdate.moc"
