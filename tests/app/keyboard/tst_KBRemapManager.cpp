@@ -64,6 +64,7 @@ private slots:
     void readCaptions();
     void writtenRecords_data();
     void writtenRecords();
+    void macroBoundToKey();
     void refusedWriteKeepsCaptions();
     void keyClickGuards();
     void readChainOrderAndFailedListsGoOn();
@@ -293,6 +294,34 @@ void tst_KBRemapManager::writtenRecords()
     const QByteArray saved = QJsonDocument::fromVariant(profile->loadCurrentConfig(QStringLiteral("key")))
                                  .toJson(QJsonDocument::Compact);
     QVERIFY2(saved.contains(QByteArray("\"KeyType\":") + QByteArray::number(type)), saved.left(600).constData());
+}
+
+// Faults caught: a macro key written without the keyboard's own macro id, or
+// bound to a macro the keyboard's list does not hold.
+void tst_KBRemapManager::macroBoundToKey()
+{
+    KeyboardRig& r = rig();
+    QVERIFY(r.start());
+    KBRemapManager* page = r.remap();
+    page->setCurrentKeyItem(r.key("Q"));
+    page->setModuleMap(MacroFunction, map({{"type", int(MacroFunction)}, {"currentIndex", 0}}));
+    page->setType(MacroFunction);
+    QVERIFY(page->setKeyInfo());
+    const QVariantMap stored = r.readBack("Q");
+    QCOMPARE(stored.value("KeyType").toInt(), int(MacroFunction));
+    QCOMPARE(stored.value("KeyInfo").toMap().value("MacroID").toInt(), 0);
+    QCOMPARE(r.captions("Q"), QStringLiteral("macro|Macro||Copy A"));
+    const QByteArray saved = QJsonDocument::fromVariant(PointerCenter::getInstance()->getConfigManager()->loadCurrentConfig(
+                                                            QStringLiteral("key")))
+                                 .toJson(QJsonDocument::Compact);
+    QVERIFY2(saved.contains("\"MacroID\":0"), saved.left(600).constData());
+
+    // A row past the keyboard's list binds nothing.
+    page->setCurrentKeyItem(r.key("W"));
+    page->setModuleMap(MacroFunction, map({{"type", int(MacroFunction)}, {"currentIndex", 7}}));
+    page->setType(MacroFunction);
+    QVERIFY(!page->setKeyInfo());
+    QCOMPARE(r.readBack("W").value("KeyType").toInt(), 1);
 }
 
 // Faults caught: captions or state changed for a function the keyboard refused,
