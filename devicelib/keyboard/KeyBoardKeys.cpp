@@ -355,7 +355,11 @@ bool KeyBoard::writeKey(const QVariantMap& key)
         for (int i = 0; i < keyCodes.size(); ++i)
             record[3 + i] = quint8(keyCodes.at(i).toInt());
         const int only = keyCodes.size() == 1 ? keyCodes.first().toInt() : -1;
-        if (modifiers.isEmpty() && m_modifierIndex.contains(only)) {
+        // The keyboard reads a lone modifier back with that modifier in both
+        // lists: written back as read, it stays the lone modifier.
+        const bool loneModifier = modifiers.isEmpty()
+            || (modifiers.size() == 1 && modifiers.first().toInt() == only);
+        if (loneModifier && m_modifierIndex.contains(only)) {
             // A modifier assigned as a plain key is stored as that modifier alone.
             record[1] = 0;
             record[3] = 0;

@@ -29,3 +29,5 @@ target_include_directories(tst_KeyboardProfileRoundTrip PRIVATE ${CMAKE_CURRENT_
 target_compile_definitions(tst_KeyboardFullRead PRIVATE
     KBAY_DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")
 set_property(TEST tst_KeyboardFullRead APPEND PROPERTY LABELS keyboard keyboard-features)
+target_compile_definitions(tst_KeyboardProfileRoundTrip PRIVATE
+    KBAY_DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")

@@ -1,13 +1,17 @@
 // Keyboard profiles on simulated keyboards through the real pipeline: what the
 // pages saved goes back to a fresh keyboard as it was set on the first, and a
 // full read uploaded and downloaded again writes a fresh keyboard into the same
-// state, group by group.
+// state, group by group. Both run on the plain keyboard class and on the
+// Telink class the program makes for the demo's Y700diy-98, every group changed
+// from the factory image before the trip.
 #include "DeviceConfigEngine.h"
+#include "DeviceFactory.h"
 #include "KbConfigManager.h"
 #include "KeyBoard.h"
 #include "PipelineRig.h"
 #include "ReadDataHandler.h"
 #include "SimKeyboard.h"
+#include "SimScenario.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,19 +27,48 @@ namespace {
 const QString Model = QStringLiteral("Y700diy-98");
 constexpr quint16 Y700diy98Wired = 0x4805;
 
+// The keyboard classes the round trips run on: the plain keyboard class on the
+// generic simulated keyboard, and the Telink class the program makes for the
+// Y700diy-98 on the chip keyboard the demo scenario declares (side, charge and
+// atmosphere lights, no performance modes, no trigger travel).
+enum class Kind { Plain, Telink };
+
+QJsonObject demoKeyboardEntry()
+{
+    QFile file(QStringLiteral(KBAY_DEMO_SCENARIO));
+    if (!file.open(QIODevice::ReadOnly))
+        return QJsonObject();
+    for (const QJsonValue& entry : QJsonDocument::fromJson(file.readAll()).array()) {
+        if (entry.toObject().value(QStringLiteral("name")).toString() == Model)
+            return entry.toObject();
+    }
+    return QJsonObject();
+}
+
 class OpenKeyboard
 {
 public:
-    OpenKeyboard(PipelineRig& rig, const QString& serial)
+    OpenKeyboard(PipelineRig& rig, Kind kind, const QString& serial)
     {
-        sim = std::make_shared<SimKeyboard>(0x24AE, Y700diy98Wired, serial, 0xFF, SimKeyboard::Options());
-        sim->setProductName(serial);
-        sim->addInterface(2, {0x0E, 0x02});
-        rig.backend.addDevice(sim);
-        keyboard = std::make_unique<KeyBoard>(Model, QStringLiteral("wired"));
+        if (kind == Kind::Plain) {
+            auto plain = std::make_shared<SimKeyboard>(0x24AE, Y700diy98Wired, serial, 0xFF, SimKeyboard::Options());
+            plain->setProductName(serial);
+            plain->addInterface(2, {0x0E, 0x02});
+            sim = plain;
+            keyboard = std::make_unique<KeyBoard>(Model, QStringLiteral("wired"));
+        } else {
+            QJsonObject entry = demoKeyboardEntry();
+            entry.insert(QStringLiteral("serial"), serial);
+            sim = std::dynamic_pointer_cast<SimKeyboard>(SimScenario::createDevice(entry));
+            keyboard.reset(DeviceFactory::getDevice(Model, QStringLiteral("wired")));
+        }
+        if (sim)
+            rig.backend.addDevice(sim);
     }
     bool open()
     {
+        if (!sim || !keyboard)
+            return false;
         QSignalSpy opened(keyboard.get(), &BaseDevice::emitOpenDeviceSucceed);
         keyboard->openDevice(QString::fromUtf8(sim->commandPath()), QString::fromUtf8(sim->reportPath()), QString(),
                              QStringLiteral("wired"));
@@ -43,50 +76,148 @@ public:
     }
 
     std::shared_ptr<SimKeyboard> sim;
-    std::unique_ptr<KeyBoard> keyboard;
+    std::unique_ptr<BaseDevice> keyboard;
 };
 
-// What the pages write: the device call and the same values as the page saves them.
+using DeviceCall = std::function<bool(BaseDevice*, const QVariantMap&)>;
+
+// What a page does: the device call, then the save of the same values under
+// the group's key. Every value differs from the keyboard's factory image.
 struct PageSetting
 {
     QString key;
     QVariantMap data;
+    DeviceCall write;
+    QList<Kind> kinds = {Kind::Plain, Kind::Telink};
+    // False where only a full read carries the setting: the model's keyboard
+    // class offers no per-key travel, so no page saves it and no write task takes it.
+    bool pageSaves = true;
 };
+
+DeviceCall mapCall(bool (BaseDevice::*op)(QVariantMap))
+{
+    return [op](BaseDevice* d, const QVariantMap& data) { return (d->*op)(data); };
+}
+
+DeviceCall intCall(bool (BaseDevice::*op)(int), const char* entry)
+{
+    return [op, entry](BaseDevice* d, const QVariantMap& data) { return (d->*op)(data.value(entry).toInt()); };
+}
+
+QVariantMap lighting(int brightness, int speed, int colorType, int r, int g, int b)
+{
+    return {{"Brightness", brightness}, {"Speed", speed}, {"ColorType", colorType}, {"R", r}, {"G", g}, {"B", b}};
+}
+
+QVariantMap withEntries(QVariantMap map, const QVariantMap& more)
+{
+    for (auto it = more.cbegin(); it != more.cend(); ++it)
+        map.insert(it.key(), it.value());
+    return map;
+}
+
+QVariantMap macroStep(int type, int action, int keyCode, int delay)
+{
+    return {{"Type", type}, {"Action", action}, {"KeyCode", keyCode}, {"Delay", delay}, {"X", 0}, {"Y", 0}};
+}
 
 QList<PageSetting> pageSettings()
 {
     auto key = [](int id, int layer, int type, const QVariantMap& info) {
         return PageSetting{QStringLiteral("key"),
-                           {{"KeyID", id}, {"LayoutID", layer}, {"KeyType", type}, {"KeyInfo", info}}};
+                           {{"KeyID", id}, {"LayoutID", layer}, {"KeyType", type}, {"KeyInfo", info}},
+                           mapCall(&BaseDevice::setKeyNotCache)};
     };
+    auto click = [](int subKeyType, int keyCode, const QVariantList& modifiers = {}) {
+        QVariantMap action{{"SKeyType", subKeyType}, {"KeyCode", keyCode}};
+        if (subKeyType == 1)
+            action.insert("ModifyKeyList", modifiers);
+        return action;
+    };
+    auto clickOrHold = [](int interval, const QVariantMap& single, const QVariantMap& hold) {
+        return QVariantMap{{"TimeInterval", interval}, {"SingleClick", single}, {"LongPress", hold}};
+    };
+    const Kind plain = Kind::Plain;
+    const Kind telink = Kind::Telink;
+    const QVariantMap perKeyEffect{{"ID", 2},          {"Name", "Mine"}, {"Type", 1},     {"Brightness", 80},
+                                   {"StartR", 255},    {"StartG", 255},  {"StartB", 255}, {"EndR", 255},
+                                   {"EndG", 255},      {"EndB", 255}};
     return {
-        {QStringLiteral("sleepTime"), {{"sleepTime", 20}}},
-        {QStringLiteral("performanceMode"), {{"ModeID", 1}}},
-        {QStringLiteral("returnRate"), {{"returnRate", 2}}},
-        // Mouse clicks on the default layer, click-or-hold on the Fn layer of the same key.
+        {QStringLiteral("sleepTime"), {{"sleepTime", 20}}, intCall(&BaseDevice::setSleepTime, "sleepTime")},
+        {QStringLiteral("performanceMode"), {{"ModeID", 1}}, intCall(&BaseDevice::setPerformanceMode, "ModeID"), {plain}},
+        {QStringLiteral("returnRate"), {{"returnRate", 2}},
+         [](BaseDevice* d, const QVariantMap& data) { return d->setReturnRate(-1, data.value("returnRate").toInt()); }},
+        {QStringLiteral("TriggerTravel"), {{"ID", 30}, {"TTravel", 15}},
+         [](BaseDevice* d, const QVariantMap& data) { return d->setTriggerTravelNoCache({data}); }, {plain}, false},
+        // Every key type with parameters of its own, on both layers of the model.
         key(30, 0, 5, {{"MouseKeyList", QVariantList{1}}, {"SKeyType", 1}, {"ClickCount", 3}, {"PressTime", 20},
                        {"RelaseTime", 30}}),
-        key(30, 1, 10, {{"TimeInterval", 300},
-                        {"SingleClick", QVariantMap{{"SKeyType", 1}, {"ModifyKeyList", QVariantList{224}}, {"KeyCode", 4}}},
-                        {"LongPress", QVariantMap{{"SKeyType", 2}, {"KeyCode", 0x0105}}}}),
-        key(44, 0, 11, {{"TimeInterval", 200},
-                        {"SingleClick", QVariantMap{{"SKeyType", 0}, {"KeyCode", 5}}},
-                        {"LongPress", QVariantMap{{"SKeyType", 3}, {"KeyCode", 6}}}}),
+        key(31, 1, 5, {{"MouseKeyList", QVariantList{2}}, {"SKeyType", 0}}),
+        key(30, 1, 10, clickOrHold(300, click(1, 4, {224}), click(2, 0x0105))),
+        key(45, 0, 10, clickOrHold(250, click(3, 9), click(4, 10))),
+        key(44, 0, 11, clickOrHold(200, click(0, 5), click(3, 6))),
+        key(46, 1, 11, clickOrHold(400, click(2, 0x0107), click(1, 11, {225, 226}))),
         key(44, 1, 3, {{"KeyCode", 7}}),
         key(2, 1, 2, {{"KeyCode", 0x0104}}),
+        // The lighting page: the effect, a dynamic effect, a new per-key effect
+        // coloured twice (the second colouring keeps the first one's other keys)
+        // and the gradient effect edited.
+        {QStringLiteral("curLightModel"), {{"ModelID", 103}}, intCall(&BaseDevice::changeCurLightModel, "ModelID")},
+        {QStringLiteral("trendLightModelInfo"), withEntries(lighting(2, 4, 0, 200, 10, 20), {{"ID", 105}}),
+         mapCall(&BaseDevice::updateTrendLightModeInfo)},
+        {QStringLiteral("customLight"), perKeyEffect, mapCall(&BaseDevice::addCustomLightModeInfo)},
+        {QStringLiteral("customLight"), {{"ID", 2}, {"R", 255}, {"G", 0}, {"B", 0}, {"KeyInfo", QVariantList{3, 4, 5}}},
+         mapCall(&BaseDevice::updateCustomLightMode)},
+        {QStringLiteral("customLight"), {{"ID", 2}, {"R", 0}, {"G", 0}, {"B", 200}, {"KeyInfo", QVariantList{5, 6}}},
+         mapCall(&BaseDevice::updateCustomLightMode)},
+        {QStringLiteral("customLight"),
+         {{"ID", 1}, {"Name", "Dusk"}, {"Type", 2}, {"StartR", 1}, {"StartG", 2}, {"StartB", 3}, {"EndR", 4},
+          {"EndG", 5}, {"EndB", 6}},
+         mapCall(&BaseDevice::updateCustomLightModeInfo)},
+        // The Telink keyboard's own lights; no page saves them, the group keys take them.
+        {QStringLiteral("backLightSwitch"), {{"State", 0}}, intCall(&BaseDevice::setBacklightSwitch, "State"), {telink}},
+        {QStringLiteral("otherLightSwitch"), {{"ChargeLight", 1}, {"AtmosphereLight", 0}, {"SideLight", 0}},
+         intCall(&BaseDevice::setSidelightSwitch, "SideLight"), {telink}},
+        {QStringLiteral("curSideLightModel"), {{"ModelID", 1}}, intCall(&BaseDevice::changeCurSideLightModel, "ModelID"),
+         {telink}},
+        {QStringLiteral("sideLightModelInfo"), withEntries(lighting(4, 2, 0, 10, 20, 30), {{"ID", 1}}),
+         mapCall(&BaseDevice::updateSideeLightModeInfo), {telink}},
+        {QStringLiteral("chargeLightModelInfo"), lighting(1, 4, 0, 1, 2, 3),
+         mapCall(&BaseDevice::updateChargeLightModeInfo), {telink}},
+        {QStringLiteral("atmoSphereLightModelInfo"), lighting(5, 1, 1, 7, 8, 9),
+         mapCall(&BaseDevice::updateAtmosphereLightModeInfo), {telink}},
+        // The macro editor: a new macro that ignores its delays and the factory one edited.
+        {QStringLiteral("macro"),
+         {{"ID", 1}, {"Name", "Burst"}, {"PlayType", 2}, {"CycleNumber", 3}, {"IgnoreDelay", true},
+          {"InfoList", QVariantList{macroStep(0, 1, 5, 0), macroStep(2, 0, 0, 50), macroStep(0, 0, 5, 0),
+                                    macroStep(2, 0, 0, 120), macroStep(0, 1, 6, 0), macroStep(0, 0, 6, 0)}}},
+         mapCall(&BaseDevice::setMacro)},
+        {QStringLiteral("macro"),
+         {{"ID", 0}, {"Name", "Copy B"}, {"PlayType", 1}, {"CycleNumber", 2}, {"IgnoreDelay", false},
+          {"InfoList", QVariantList{macroStep(0, 1, 5, 0), macroStep(2, 0, 0, 300), macroStep(0, 0, 5, 0)}}},
+         mapCall(&BaseDevice::setMacro)},
     };
 }
 
-bool applyToKeyboard(BaseDevice* device, const PageSetting& setting)
+QList<PageSetting> pageSettings(Kind kind, bool pageSaved)
 {
-    if (setting.key == QLatin1String("sleepTime"))
-        return device->setSleepTime(setting.data.value("sleepTime").toInt());
-    if (setting.key == QLatin1String("performanceMode"))
-        return device->setPerformanceMode(setting.data.value("ModeID").toInt());
-    if (setting.key == QLatin1String("returnRate"))
-        return device->setReturnRate(-1, setting.data.value("returnRate").toInt());
-    return device->setKeyNotCache(setting.data);
+    QList<PageSetting> settings;
+    for (const PageSetting& setting : pageSettings()) {
+        if (setting.kinds.contains(kind) && (setting.pageSaves || !pageSaved))
+            settings.append(setting);
+    }
+    return settings;
 }
+
+// The group of a full read that shows a saved group.
+QString readGroupOf(const QString& savedGroup)
+{
+    return savedGroup == QLatin1String("TriggerTravel") ? QStringLiteral("triggerInfoList") : savedGroup;
+}
+
+// The keyboard write takes no task for the other-light switches: the loader
+// hands them on, and the keyboard keeps its own.
+const QStringList groupsNotWritten = {QStringLiteral("otherLightSwitch")};
 
 QString configLocation()
 {
@@ -106,7 +237,37 @@ QByteArray compact(const QJsonValue& value)
     return QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
 }
 
+// Where two values first differ, named by its path (a group, a layer, an element);
+// empty when they are equal.
+QString firstDifference(const QJsonValue& actual, const QJsonValue& expected, const QString& path)
+{
+    if (actual == expected)
+        return QString();
+    if (actual.isArray() && expected.isArray() && actual.toArray().size() == expected.toArray().size()) {
+        const QJsonArray actualArray = actual.toArray();
+        const QJsonArray expectedArray = expected.toArray();
+        for (int i = 0; i < expectedArray.size(); ++i) {
+            const QString inner = firstDifference(actualArray.at(i), expectedArray.at(i), QStringLiteral("%1[%2]").arg(path).arg(i));
+            if (!inner.isEmpty())
+                return inner;
+        }
+    }
+    if (actual.isObject() && expected.isObject() && actual.toObject().keys() == expected.toObject().keys()) {
+        const QJsonObject actualObject = actual.toObject();
+        const QJsonObject expectedObject = expected.toObject();
+        for (const QString& name : expectedObject.keys()) {
+            const QString inner = firstDifference(actualObject.value(name), expectedObject.value(name), path + QLatin1Char('.') + name);
+            if (!inner.isEmpty())
+                return inner;
+        }
+    }
+    return QStringLiteral("%1: %2 != %3")
+        .arg(path, QString::fromUtf8(compact(actual)).left(400), QString::fromUtf8(compact(expected)).left(400));
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Kind)
 
 class tst_KeyboardProfileRoundTrip : public QObject
 {
@@ -117,13 +278,18 @@ private slots:
     void cleanup();
 
     void readOutOfTheFactoryKeyboard();
+    void pageSavesWriteAFreshKeyboard_data();
     void pageSavesWriteAFreshKeyboard();
+    void uploadedAndDownloadedProfileWritesAFreshKeyboard_data();
     void uploadedAndDownloadedProfileWritesAFreshKeyboard();
 
 private:
+    bool openKeyboards(Kind kind);
     QJsonObject uploadCopy(OpenKeyboard& keyboard, const QString& name);
     void writeTo(OpenKeyboard& keyboard, const QVariantMap& data, int writeType);
     void compareGroups(const QJsonObject& actual, const QJsonObject& expected);
+    void verifyChanged(const QJsonObject& changed, const QJsonObject& factory, const QList<PageSetting>& settings);
+    static QJsonObject expectedAfterWrite(QJsonObject changed, const QJsonObject& factory);
 
     std::unique_ptr<QTemporaryDir> m_root;
     std::unique_ptr<PipelineRig> m_rig;
@@ -139,10 +305,6 @@ void tst_KeyboardProfileRoundTrip::init()
     QVERIFY(m_root->isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_root->path()));
     m_rig = std::make_unique<PipelineRig>();
-    m_first = std::make_unique<OpenKeyboard>(*m_rig, QStringLiteral("FIRSTKB"));
-    m_fresh = std::make_unique<OpenKeyboard>(*m_rig, QStringLiteral("FRESHKB"));
-    QVERIFY(m_first->open());
-    QVERIFY(m_fresh->open());
     m_reader = std::make_unique<ReadDataHandler>();
     m_manager = std::make_unique<KbConfigManager>(Model, 2);
     connect(m_reader.get(), &ReadDataHandler::emitReadDeviceData, m_manager.get(), &KbConfigManager::onDeviceData);
@@ -156,6 +318,13 @@ void tst_KeyboardProfileRoundTrip::cleanup()
     m_first.reset();
     m_rig.reset();
     m_root.reset();
+}
+
+bool tst_KeyboardProfileRoundTrip::openKeyboards(Kind kind)
+{
+    m_first = std::make_unique<OpenKeyboard>(*m_rig, kind, QStringLiteral("FIRSTKB"));
+    m_fresh = std::make_unique<OpenKeyboard>(*m_rig, kind, QStringLiteral("FRESHKB"));
+    return m_first->open() && m_fresh->open();
 }
 
 QJsonObject tst_KeyboardProfileRoundTrip::uploadCopy(OpenKeyboard& keyboard, const QString& name)
@@ -185,26 +354,38 @@ void tst_KeyboardProfileRoundTrip::compareGroups(const QJsonObject& actual, cons
 {
     QCOMPARE(actual.keys(), expected.keys());
     for (const QString& group : expected.keys()) {
-        if (group == QLatin1String("key")) {
-            // Layer by layer, so that a difference names its layer.
-            const QJsonArray actualLayers = actual.value(group).toArray();
-            const QJsonArray expectedLayers = expected.value(group).toArray();
-            QCOMPARE(actualLayers.size(), expectedLayers.size());
-            for (int i = 0; i < expectedLayers.size(); ++i)
-                QVERIFY2(actualLayers.at(i) == expectedLayers.at(i),
-                         qPrintable(QStringLiteral("layer %1: %2").arg(i).arg(QString::fromUtf8(compact(actualLayers.at(i))).left(400))));
-            continue;
-        }
-        QVERIFY2(actual.value(group) == expected.value(group),
-                 qPrintable(group + QStringLiteral(": ") + QString::fromUtf8(compact(actual.value(group)))
-                            + QStringLiteral(" != ") + QString::fromUtf8(compact(expected.value(group)))));
+        const QString difference = firstDifference(actual.value(group), expected.value(group), group);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
+}
+
+// A round trip proves nothing for a group the first keyboard still holds as it
+// left the factory: every group a setting touched must differ from the fresh
+// keyboard's own state.
+void tst_KeyboardProfileRoundTrip::verifyChanged(const QJsonObject& changed, const QJsonObject& factory,
+                                                 const QList<PageSetting>& settings)
+{
+    for (const PageSetting& setting : settings) {
+        const QString group = readGroupOf(setting.key);
+        QVERIFY2(changed.contains(group), qPrintable(group));
+        QVERIFY2(changed.value(group) != factory.value(group), qPrintable(group + QStringLiteral(" unchanged")));
+    }
+}
+
+QJsonObject tst_KeyboardProfileRoundTrip::expectedAfterWrite(QJsonObject changed, const QJsonObject& factory)
+{
+    for (const QString& group : groupsNotWritten) {
+        if (factory.contains(group))
+            changed.insert(group, factory.value(group));
+    }
+    return changed;
 }
 
 // Faults caught: a full read that stops at a group the keyboard cannot answer,
 // groups under the device's names instead of the profile's, layers missing.
 void tst_KeyboardProfileRoundTrip::readOutOfTheFactoryKeyboard()
 {
+    QVERIFY(openKeyboards(Kind::Plain));
     const QJsonObject profile = uploadCopy(*m_first, QStringLiteral("Cloud A"));
     QJsonObject settings = profile;
     settings.remove(QStringLiteral("key"));
@@ -245,31 +426,56 @@ void tst_KeyboardProfileRoundTrip::readOutOfTheFactoryKeyboard()
     QCOMPARE(profile.value(QStringLiteral("triggerInfoList")).toArray().size(), SimKeyboard::Keys);
 }
 
+void tst_KeyboardProfileRoundTrip::pageSavesWriteAFreshKeyboard_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::newRow("plain keyboard") << Kind::Plain;
+    QTest::newRow("Telink keyboard") << Kind::Telink;
+}
+
 // Faults caught: a saved group the loader does not hand back, a layer's save
 // that overwrote another layer, key parameters lost on the way (the buttons of
-// a mouse click, the sub-key types of click-or-hold).
+// a mouse click, the sub-key types of click-or-hold), per-key colours of an
+// earlier colouring dropped, the side light effect written as zeros.
 void tst_KeyboardProfileRoundTrip::pageSavesWriteAFreshKeyboard()
 {
+    QFETCH(Kind, kind);
+    QVERIFY(openKeyboards(kind));
+    const QJsonObject factory = uploadCopy(*m_fresh, QStringLiteral("Factory"));
+    QVERIFY(!factory.isEmpty());
     m_manager->loadConfigFile(QStringLiteral("Config 1"));
-    for (const PageSetting& setting : pageSettings()) {
-        QVERIFY2(applyToKeyboard(m_first->keyboard.get(), setting), qPrintable(setting.key));
+    const QList<PageSetting> settings = pageSettings(kind, true);
+    for (const PageSetting& setting : settings) {
+        QVERIFY2(setting.write(m_first->keyboard.get(), setting.data), qPrintable(setting.key));
         m_manager->saveConfig(setting.key, setting.data);
     }
+    const QJsonObject first = uploadCopy(*m_first, QStringLiteral("First"));
+    verifyChanged(first, factory, settings);
     const QVariantMap data = m_manager->loadConfig(QString());
     QVERIFY(!data.isEmpty());
     writeTo(*m_fresh, data, 1);
-    compareGroups(uploadCopy(*m_fresh, QStringLiteral("Fresh")), uploadCopy(*m_first, QStringLiteral("First")));
+    compareGroups(uploadCopy(*m_fresh, QStringLiteral("Fresh")), expectedAfterWrite(first, factory));
+}
+
+void tst_KeyboardProfileRoundTrip::uploadedAndDownloadedProfileWritesAFreshKeyboard_data()
+{
+    pageSavesWriteAFreshKeyboard_data();
 }
 
 // Faults caught: a read-out form the loader reads as zeros (the report rate
-// object, layer objects of the keys), a group of the copy that no write task takes.
+// object, layer objects of the keys, "IgnoreDelay" as 0 or 1, the side light
+// effects as an array, colours without key ids), a group of the copy that no
+// write task takes.
 void tst_KeyboardProfileRoundTrip::uploadedAndDownloadedProfileWritesAFreshKeyboard()
 {
-    for (const PageSetting& setting : pageSettings())
-        QVERIFY2(applyToKeyboard(m_first->keyboard.get(), setting), qPrintable(setting.key));
-    QVERIFY(m_first->keyboard->setTriggerTravelNoCache({QVariantMap{{"ID", 30}, {"TTravel", 15}}}));
+    QFETCH(Kind, kind);
+    QVERIFY(openKeyboards(kind));
+    const QJsonObject factory = uploadCopy(*m_fresh, QStringLiteral("Factory"));
+    const QList<PageSetting> settings = pageSettings(kind, false);
+    for (const PageSetting& setting : settings)
+        QVERIFY2(setting.write(m_first->keyboard.get(), setting.data), qPrintable(setting.key));
     const QJsonObject first = uploadCopy(*m_first, QStringLiteral("Cloud B"));
-    QVERIFY(first.contains(QStringLiteral("key")));
+    verifyChanged(first, factory, settings);
 
     // The account subsystem stores the downloaded content under the download name.
     const QString upload = QDir(configLocation()).filePath(QStringLiteral("temp/%1/Cloud B_upload.json").arg(Model));
@@ -278,7 +484,7 @@ void tst_KeyboardProfileRoundTrip::uploadedAndDownloadedProfileWritesAFreshKeybo
     const QVariantMap data = m_manager->loadConfig(download);
     QVERIFY(data.contains(QStringLiteral("key")));
     writeTo(*m_fresh, data, 0);
-    compareGroups(uploadCopy(*m_fresh, QStringLiteral("Fresh")), first);
+    compareGroups(uploadCopy(*m_fresh, QStringLiteral("Fresh")), expectedAfterWrite(first, factory));
 }
 
 QTEST_MAIN(tst_KeyboardProfileRoundTrip)

@@ -59,6 +59,12 @@ void tst_KeyBoardKeys::recordBothWays_data()
         << record({1, 0, 0x02, 0x00})
         << QVariantMap{{"SKeyType", 0}, {"KeyCodeList", QVariantList{0xE1}},
                        {"ModifyKeyList", QVariantList{0xE1}}};
+    QTest::newRow("1 lone modifier as the keyboard reads it")
+        << 1
+        << QVariantMap{{"SKeyType", 0}, {"KeyCodeList", QVariantList{0xE1}}, {"ModifyKeyList", QVariantList{0xE1}}}
+        << record({1, 0, 0x02, 0x00})
+        << QVariantMap{{"SKeyType", 0}, {"KeyCodeList", QVariantList{0xE1}},
+                       {"ModifyKeyList", QVariantList{0xE1}}};
     QTest::newRow("1 unknown modifier counts as bit 0")
         << 1 << QVariantMap{{"KeyCodeList", QVariantList{0x04, 0x05}}, {"ModifyKeyList", QVariantList{0x99}}}
         << record({1, 2, 0x01, 0x04, 0x05})
