@@ -684,7 +684,14 @@ void KeyboardProfile::patchGroup(const QString& key, const QVariantMap& data, QJ
         const int id = intOf(data, "ID");
         const int index = indexOfElement(array, {{"id", id}});
         QJsonObject element = index >= 0 ? array.at(index).toObject() : QJsonObject();
-        if (element.value(QStringLiteral("type")).toInt() == 1) {
+        // Only a per-key effect gets key colours: a colouring of an effect this
+        // profile does not hold yet (one the keyboard came with) starts it as one,
+        // or the colours would be lost and the effect written back as a gradient.
+        const bool colouring = index < 0 && data.value(QStringLiteral("KeyInfo")).type() == QVariant::List
+            && (!isPresent(data, "Type") || intOf(data, "Type") == 1);
+        if (element.value(QStringLiteral("type")).toInt() == 1 || colouring) {
+            if (colouring)
+                element.insert(QStringLiteral("type"), 1);
             // The page sends the keys it just coloured; the keys coloured before
             // keep their colours.
             QJsonArray colours = element.value(QStringLiteral("solidInfoList")).toArray();

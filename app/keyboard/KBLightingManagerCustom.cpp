@@ -247,7 +247,18 @@ void KBLightingManager::setLightingMatrix()
         prompt(QStringLiteral("error"), QStringLiteral("Failed to set lighting for the selected keys"));
         return;
     }
-    save(QStringLiteral("customLight"), map);
+    // The profile learns the effect with its colours: a mode the keyboard came
+    // with is in no profile yet, and a profile written back to a keyboard
+    // rewrites the mode's record from what it holds.
+    QVariantMap saved = map;
+    for (const CustomLightRecord& record : qAsConst(m_customRecords)) {
+        if (record.id == m_currentModeId) {
+            saved.insert(QStringLiteral("Name"), record.name);
+            saved.insert(QStringLiteral("Type"), record.type);
+            saved.insert(QStringLiteral("Brightness"), record.brightness);
+        }
+    }
+    save(QStringLiteral("customLight"), saved);
     for (const QPointer<QQuickItem>& item : qAsConst(selection)) {
         if (item)
             item->setProperty("keyLightingColor", QColor(color.red(), color.green(), color.blue(), 255));

@@ -293,6 +293,12 @@ void tst_KbConfigManager::arrayGroups_data()
         << QVariantMap{{"ID", 2}, {"R", 9}, {"G", 8}, {"B", 7}, {"KeyInfo", QVariantList{10, 11}}}
         << QByteArray(R"([{"id":1,"name":"A","type":2},{"id":2,"name":"Keys","solidInfoList":[{"b":7,"g":8,"keyID":10,"r":9},)"
                       R"({"b":7,"g":8,"keyID":11,"r":9}],"startR":7,"type":1}])");
+    QTest::newRow("colouring an effect the profile lacks starts a per-key effect")
+        << custom << "customLight"
+        << QVariantMap{{"ID", 0}, {"Name", "Aurora"}, {"Brightness", 4}, {"R", 9}, {"G", 8}, {"B", 7},
+                       {"KeyInfo", QVariantList{3}}}
+        << QByteArray(R"([{"id":1,"name":"A","type":2},{"id":2,"name":"Keys","solidInfoList":[{"b":1,"g":1,"keyID":10,"r":1}],)"
+                      R"("startR":7,"type":1},{"brightness":4,"id":0,"name":"Aurora","solidInfoList":[{"b":7,"g":8,"keyID":3,"r":9}],"type":1}])");
     QTest::newRow("new custom effect takes the gradient whatever its type")
         << QByteArray("{}") << "customLight" << QVariantMap{{"ID", 3}, {"Type", 1}, {"StartR", 4}}
         << QByteArray(R"([{"endB":0,"endG":0,"endR":0,"id":3,"startB":0,"startG":0,"startR":4,"type":1}])");

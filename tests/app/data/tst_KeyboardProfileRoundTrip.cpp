@@ -160,8 +160,8 @@ QList<PageSetting> pageSettings()
         key(44, 1, 3, {{"KeyCode", 7}}),
         key(2, 1, 2, {{"KeyCode", 0x0104}}),
         // The lighting page: the effect, a dynamic effect, a new per-key effect
-        // coloured twice (the second colouring keeps the first one's other keys)
-        // and the gradient effect edited.
+        // coloured twice (the second colouring keeps the first one's other keys),
+        // the keyboard's own per-key effect coloured and the gradient effect edited.
         {QStringLiteral("curLightModel"), {{"ModelID", 103}}, intCall(&BaseDevice::changeCurLightModel, "ModelID")},
         {QStringLiteral("trendLightModelInfo"), withEntries(lighting(2, 4, 0, 200, 10, 20), {{"ID", 105}}),
          mapCall(&BaseDevice::updateTrendLightModeInfo)},
@@ -169,6 +169,11 @@ QList<PageSetting> pageSettings()
         {QStringLiteral("customLight"), {{"ID", 2}, {"R", 255}, {"G", 0}, {"B", 0}, {"KeyInfo", QVariantList{3, 4, 5}}},
          mapCall(&BaseDevice::updateCustomLightMode)},
         {QStringLiteral("customLight"), {{"ID", 2}, {"R", 0}, {"G", 0}, {"B", 200}, {"KeyInfo", QVariantList{5, 6}}},
+         mapCall(&BaseDevice::updateCustomLightMode)},
+        // The effect the keyboard came with, coloured: the page names it as the keyboard does.
+        {QStringLiteral("customLight"),
+         {{"ID", 0}, {"Name", "Aurora"}, {"Type", 1}, {"Brightness", 4}, {"R", 1}, {"G", 99}, {"B", 2},
+          {"KeyInfo", QVariantList{0, 7, 8}}},
          mapCall(&BaseDevice::updateCustomLightMode)},
         {QStringLiteral("customLight"),
          {{"ID", 1}, {"Name", "Dusk"}, {"Type", 2}, {"StartR", 1}, {"StartG", 2}, {"StartB", 3}, {"EndR", 4},

@@ -199,8 +199,8 @@ void tst_KBLightingManager::newCustomModeId()
     QCOMPARE(saved.first().toMap().value("ID").toInt(), expectedId);
 }
 
-// Faults caught: per-key colours sent without Esc first, saved without the keys,
-// a deletion that leaves the row on show pointing at another mode.
+// Faults caught: per-key colours sent without Esc first, saved without the keys
+// or without the mode they belong to, a deletion that leaves the row on show pointing at another mode.
 void tst_KBLightingManager::customModeColouredAndDeleted()
 {
     LightingRig& r = start();
@@ -240,6 +240,20 @@ void tst_KBLightingManager::customModeColouredAndDeleted()
             sentOrder << colour.toObject().value("keyID").toInt();
     }
     QCOMPARE(sentOrder, keys);
+
+    // The mode the keyboard came with (Aurora, row 5), coloured: the profile
+    // learns it whole, so that the profile written back keeps the mode.
+    page->setCurrentLightMode(5);
+    QCOMPARE(page->currentModeId(), 0);
+    page->setLightingMatrix();
+    const QJsonArray modes = DeviceConfigEngine::instance()->readCurrentConfig().object().value("customLight").toArray();
+    QCOMPARE(modes.size(), 2);
+    const QJsonObject aurora = modes.at(1).toObject();
+    QCOMPARE(aurora.value("name").toString(), QStringLiteral("Aurora"));
+    QCOMPARE(aurora.value("type").toInt(), 1);
+    QCOMPARE(aurora.value("brightness").toInt(), 4);
+    QCOMPARE(aurora.value("solidInfoList").toArray().size(), keys.size());
+    page->setCurrentLightMode(last);
 
     // Delete Aurora (row 5) while the new mode (row 7) is on show: the index follows.
     QCOMPARE(last, 7);
