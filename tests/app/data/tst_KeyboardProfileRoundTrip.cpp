@@ -283,6 +283,7 @@ private slots:
     void cleanup();
 
     void readOutOfTheFactoryKeyboard();
+    void readOutOfTheTelinkKeyboard();
     void pageSavesWriteAFreshKeyboard_data();
     void pageSavesWriteAFreshKeyboard();
     void uploadedAndDownloadedProfileWritesAFreshKeyboard_data();
@@ -429,6 +430,35 @@ void tst_KeyboardProfileRoundTrip::readOutOfTheFactoryKeyboard()
     QCOMPARE(compact(defaultLayer.at(0)),
              QByteArray(R"([{"KeyID":1,"KeyInfo":{"KeyCodeList":[5],"ModifyKeyList":[],"SkeyType":0},"KeyType":1}])"));
     QCOMPARE(profile.value(QStringLiteral("triggerInfoList")).toArray().size(), SimKeyboard::Keys);
+}
+
+// Faults caught: the Telink keyboard's own lights missing from the copy or under
+// the device's names ("atmosphereLightModelInfo", "CurSideLightModel"), its side
+// light effects not kept as the array of the read, groups it does not support
+// written as -1 or zeros.
+void tst_KeyboardProfileRoundTrip::readOutOfTheTelinkKeyboard()
+{
+    QVERIFY(openKeyboards(Kind::Telink));
+    const QJsonObject profile = uploadCopy(*m_first, QStringLiteral("Cloud T"));
+    // No performance modes and no trigger groups on the Telink keyboard.
+    QCOMPARE(profile.keys(),
+             (QStringList{"atmoSphereLightModelInfo", "backLightSwitch", "chargeLightModelInfo", "chipType", "curLightModel",
+                          "curSideLightModel", "customLight", "deviceName", "fwVersion", "key", "macro",
+                          "otherLightSwitch", "returnRate", "sideLightModelInfo", "sleepTime", "trendLightModelInfo"}));
+    QJsonObject lights;
+    for (const char* group : {"atmoSphereLightModelInfo", "backLightSwitch", "chargeLightModelInfo", "curSideLightModel",
+                              "otherLightSwitch"})
+        lights.insert(QLatin1String(group), profile.value(QLatin1String(group)));
+    QCOMPARE(QJsonDocument(lights).toJson(QJsonDocument::Compact),
+             QByteArray(R"({"atmoSphereLightModelInfo":{"b":0,"brightness":2,"colorType":0,"g":255,"r":0,"speed":3},)"
+                        R"("backLightSwitch":1,)"
+                        R"("chargeLightModelInfo":{"b":128,"brightness":4,"colorType":1,"g":0,"r":255,"speed":1},)"
+                        R"("curSideLightModel":2,"otherLightSwitch":{"aumosphereLight":0,"chargeLight":1,"sideLight":1}})"));
+    const QJsonArray sideLights = profile.value(QStringLiteral("sideLightModelInfo")).toArray();
+    QCOMPARE(sideLights.size(), 4);
+    QCOMPARE(compact(sideLights.last()),
+             QByteArray(R"([{"b":48,"brightness":3,"colorType":1,"g":32,"id":3,"r":48,"speed":3}])"));
+    QCOMPARE(profile.value(QStringLiteral("fwVersion")).toString(), QStringLiteral("V1.0.12"));
 }
 
 void tst_KeyboardProfileRoundTrip::pageSavesWriteAFreshKeyboard_data()
