@@ -219,51 +219,74 @@ void tst_StationFirmwareUpdate::interfacesRunInTheChipsOrder_data()
     QTest::addColumn<int>("chip");
     QTest::addColumn<QString>("firmware");
     QTest::addColumn<bool>("boot");
+    QTest::addColumn<bool>("screen");
     QTest::addColumn<QStringList>("order");
-    QTest::newRow("chip 11") << 11 << "V1.0" << false
-                             << QStringList{"screen", "main", "transparent-module"};
-    QTest::newRow("chip 6, new order") << 6 << "V0.13" << false << QStringList{"screen", "transparent-module", "main"};
-    QTest::newRow("chip 6, old order") << 6 << "V0.12" << false << QStringList{"screen", "main", "transparent-module"};
-    QTest::newRow("screen in its boot loader") << 11 << "V1.0" << true
-                                               << QStringList{"screen", "main", "transparent-module"};
+    QTest::addColumn<QList<int>>("progress");
+    // The device reports 50 % of each interface; the page shows the whole update.
+    const QList<int> thirds{16, 50, 83};
+    QTest::newRow("chip 11") << 11 << "V1.0" << false << true
+                             << QStringList{"screen", "main", "transparent-module"} << thirds;
+    QTest::newRow("chip 6, new order") << 6 << "V0.13" << false << true
+                                       << QStringList{"screen", "transparent-module", "main"} << thirds;
+    QTest::newRow("chip 6, old order") << 6 << "V0.12" << false << true
+                                       << QStringList{"screen", "main", "transparent-module"} << thirds;
+    QTest::newRow("screen in its boot loader") << 11 << "V1.0" << true << true
+                                               << QStringList{"screen", "main", "transparent-module"} << thirds;
+    // A station without a screen: 50 % of interface 2 of 2 is 75 %.
+    QTest::newRow("two interfaces") << 11 << "V1.0" << false << false
+                                    << QStringList{"main", "transparent-module"} << QList<int>{25, 75};
 }
 
 // Faults caught: the interfaces in the wrong order for the chip, the screen not
 // told it waits in its boot loader, a combined percentage that restarts per
-// interface, the enumeration left paused.
+// interface or counts the interfaces wrongly, the enumeration left paused.
 void tst_StationFirmwareUpdate::interfacesRunInTheChipsOrder()
 {
     QFETCH(int, chip);
     QFETCH(QString, firmware);
     QFETCH(bool, boot);
+    QFETCH(bool, screen);
     QFETCH(QStringList, order);
+    QFETCH(QList<int>, progress);
     StationDouble station("RQPR7PRO", "wired", chip);
     STSettingManager settings(nullptr, &m_scans, &station, nullptr, nullptr);
-    settings.onStSetInfo({{"CurFWVersion", firmware}, {"CurTransparentVersion", "V1.0"},
-                          {"curScreenVersion", "V1.0"}, {"isHaveScreen", true}, {"isBootloader", boot}});
+    QVariantMap info{{"CurFWVersion", firmware}, {"CurTransparentVersion", "V1.0"}};
+    if (screen) {
+        info.insert("curScreenVersion", "V1.0");
+        info.insert("isHaveScreen", true);
+        info.insert("isBootloader", boot);
+    }
+    settings.onStSetInfo(info);
     const QByteArray app = servePackage("app.zip", {{"app.bin", "main"}});
     const QByteArray radio = servePackage("transparent.zip", {{"t.bin", "radio"}});
-    const QByteArray screen = servePackage("screen.zip", {{"s.bin", "screen"}});
-    QSignalSpy progress(&settings, &STSettingManager::progressNum);
+    const QByteArray screenPackage = servePackage("screen.zip", {{"s.bin", "screen"}});
+    QSignalSpy progressSpy(&settings, &STSettingManager::progressNum);
     QSignalSpy errors(&settings, &STSettingManager::updateError);
     runUpdate(&settings, {{"FirmwareVersion", "9.0"}, {"FirmwareURL", "app.zip"}, {"FirmwareSHA256", sha256(app)},
                           {"TransparentVersion", "9.0"}, {"TransparentURL", "transparent.zip"},
                           {"TransparentSHA256", sha256(radio)}, {"ScreenVersion", boot ? "1.0" : "9.0"},
-                          {"ScreenURL", "screen.zip"}, {"ScreenSHA256", sha256(screen)}});
-    QTRY_COMPARE_WITH_TIMEOUT(station.calls.size(), 3, WaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(m_scans.scans.size(), 4, WaitMs);
+                          {"ScreenURL", "screen.zip"}, {"ScreenSHA256", sha256(screenPackage)}});
+    QTRY_COMPARE_WITH_TIMEOUT(station.calls.size(), order.size(), WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_scans.scans.size(), order.size() + 1, WaitMs);
     QStringList operations;
     for (const StationDouble::Call& call : station.calls)
         operations << call.operation;
     QCOMPARE(operations, order);
-    QCOMPARE(station.calls.first().params.value("IsBoot").toBool(), boot);
-    QCOMPARE(station.calls.first().params.value("Iface").toInt(), 2);
-    QCOMPARE(station.calls.first().folders, QStringList({"app", "screen", "transparent"}));
-    // 50 % of each of three interfaces.
-    QCOMPARE(intsOf(progress), QList<int>({16, 50, 83}));
-    QCOMPARE(m_scans.scans, QList<bool>({false, false, false, true}));
+    if (screen) {
+        QCOMPARE(station.calls.first().params.value("IsBoot").toBool(), boot);
+        QCOMPARE(station.calls.first().params.value("Iface").toInt(), 2);
+    }
+    QCOMPARE(station.calls.first().folders,
+             screen ? QStringList({"app", "screen", "transparent"}) : QStringList({"app", "transparent"}));
+    QCOMPARE(intsOf(progressSpy), progress);
+    QList<bool> scans;
+    for (int i = 0; i < order.size(); ++i)
+        scans << false;
+    scans << true;
+    QCOMPARE(m_scans.scans, scans);
     QCOMPARE(errors.count(), 0);
-    QCOMPARE(settings.lastFWVersion(), QStringLiteral("9.0-9.0-") + (boot ? "1.0" : "9.0"));
+    QCOMPARE(settings.lastFWVersion(),
+             screen ? QStringLiteral("9.0-9.0-") + (boot ? "1.0" : "9.0") : QStringLiteral("9.0-9.0"));
 }
 
 void tst_StationFirmwareUpdate::everyStopEndsWithUpdateError_data()
