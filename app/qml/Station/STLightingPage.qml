@@ -77,7 +77,10 @@ Item {
             Image {
                 anchors.fill: parent
                 fillMode: Image.PreserveAspectFit
-                visible: page.manager && page.manager.lightOff === 0 && !page.manager.lightStripHasChangeableColor
+                // The effects without a colour choice; the headset's light is its own colour.
+                visible: page.manager && page.manager.lightOff === 0
+                         && !(page.manager.lightType === 2 ? page.manager.hasChangeableColor
+                                                           : page.manager.lightStripHasChangeableColor)
                 source: baseBackground.img !== "" ? "qrc:/Image/BackImage/" + baseBackground.img + "_0_rainbow.png" : ""
             }
             Image {
@@ -263,48 +266,56 @@ Item {
                     visible: page.greyed; MouseArea { anchors.fill: parent }
                 }
             }
-            Rectangle {
-                objectName: "StLightSpeedPanel"
-                width: parent.width
-                visible: page.speedShown
-                height: !visible ? 0 : page.model === "TZ6" ? 270 * page.s
-                        : (page.manager && page.manager.hasBrightness) ? 131 * page.s : 270 * page.s
-                radius: 12 * page.s
-                color: page.panelColor
-                Text { x: 16 * page.s; y: 12 * page.s; text: qsTr("Light Speed"); color: page.textColor }
-                Slider {
-                    id: speedSlider
-                    objectName: "speedSlider"
-                    anchors.left: parent.left; anchors.right: parent.right; anchors.margins: 16 * page.s
-                    anchors.verticalCenter: parent.verticalCenter
-                    from: Logic.speedRange(page.model).from
-                    to: Logic.speedRange(page.model).to
-                    stepSize: 1
-                    value: page.manager ? page.manager.speed : 0
-                    onMoved: { page.manager.speed = value; page.manager.updateCurrentLightMode() }
+            // The speed and direction panels share the place below the brightness,
+            // side by side when a gradient mode has a speed.
+            Row {
+                id: lowerRow
+                spacing: 8 * page.s
+                readonly property bool both: page.speedShown && page.gradientShown
+                readonly property real panelWidth: both ? (parent.width - spacing) / 2 : parent.width
+                Rectangle {
+                    objectName: "StLightSpeedPanel"
+                    width: lowerRow.panelWidth
+                    visible: page.speedShown
+                    height: !visible ? 0 : page.model === "TZ6" ? 270 * page.s
+                            : (page.manager && page.manager.hasBrightness) ? 131 * page.s : 270 * page.s
+                    radius: 12 * page.s
+                    color: page.panelColor
+                    Text { x: 16 * page.s; y: 12 * page.s; text: qsTr("Light Speed"); color: page.textColor }
+                    Slider {
+                        id: speedSlider
+                        objectName: "speedSlider"
+                        anchors.left: parent.left; anchors.right: parent.right; anchors.margins: 16 * page.s
+                        anchors.verticalCenter: parent.verticalCenter
+                        from: Logic.speedRange(page.model).from
+                        to: Logic.speedRange(page.model).to
+                        stepSize: 1
+                        value: page.manager ? page.manager.speed : 0
+                        onMoved: { page.manager.speed = value; page.manager.updateCurrentLightMode() }
+                    }
+                    Rectangle {
+                        anchors.fill: parent; radius: parent.radius; color: "#999999"; opacity: 0.6
+                        visible: page.greyed || (page.manager && !page.manager.hasSpeed && page.model !== "TZ6")
+                        MouseArea { anchors.fill: parent }
+                    }
                 }
                 Rectangle {
-                    anchors.fill: parent; radius: parent.radius; color: "#999999"; opacity: 0.6
-                    visible: page.greyed || (page.manager && !page.manager.hasSpeed && page.model !== "TZ6")
-                    MouseArea { anchors.fill: parent }
-                }
-            }
-            Rectangle {
-                objectName: "StGradientDirectionPanel"
-                width: parent.width
-                height: 131 * page.s
-                visible: page.gradientShown
-                radius: 12 * page.s
-                color: page.panelColor
-                Text { x: 16 * page.s; y: 12 * page.s; text: qsTr("Light Direction"); color: page.textColor }
-                Rectangle {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    y: 52 * page.s
-                    width: 340 * page.s; height: 59 * page.s; radius: 8 * page.s
-                    gradient: Gradient {
-                        orientation: page.manager && page.manager.gradientType === 3 ? Gradient.Horizontal : Gradient.Vertical
-                        GradientStop { position: 0; color: page.manager ? page.manager.startColor : "black" }
-                        GradientStop { position: 1; color: page.manager ? page.manager.endColor : "black" }
+                    objectName: "StGradientDirectionPanel"
+                    width: lowerRow.panelWidth
+                    height: 131 * page.s
+                    visible: page.gradientShown
+                    radius: 12 * page.s
+                    color: page.panelColor
+                    Text { x: 16 * page.s; y: 12 * page.s; text: qsTr("Light Direction"); color: page.textColor }
+                    Rectangle {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        y: 52 * page.s
+                        width: parent.width - 36 * page.s; height: 59 * page.s; radius: 8 * page.s
+                        gradient: Gradient {
+                            orientation: page.manager && page.manager.gradientType === 3 ? Gradient.Horizontal : Gradient.Vertical
+                            GradientStop { position: 0; color: page.manager ? page.manager.startColor : "black" }
+                            GradientStop { position: 1; color: page.manager ? page.manager.endColor : "black" }
+                        }
                     }
                 }
             }

@@ -15,9 +15,14 @@
 #include <QQmlEngine>
 #include <QQuickView>
 
+#include <functional>
+
 namespace {
 
-int saveShot(QQmlEngine* engine, const QString& source, const QString& output, QQuickView** shown)
+// The page is made as the user opens it; `opened` then acts as the page's own
+// reading (the page reads the device only when it is the device manager's current item).
+int saveShot(QQmlEngine* engine, const QString& source, const QString& output, QQuickView** shown,
+             const std::function<void()>& opened = {})
 {
     auto* view = new QQuickView(engine, nullptr);
     *shown = view;
@@ -30,6 +35,8 @@ int saveShot(QQmlEngine* engine, const QString& source, const QString& output, Q
         return 1;
     }
     view->show();
+    if (opened)
+        opened();
     QTest::qWait(800);
     const bool saved = view->grabWindow().save(output);
     qInfo().noquote() << "written:" << output;
@@ -47,7 +54,7 @@ int headsetLighting(const QString& output)
     for (const auto& device : rig.headset.backend.devices()) {
         if (auto headset = std::dynamic_pointer_cast<SimHeadset>(device)) {
             SimHeadset::State state = headset->state();
-            state.light = QByteArray::fromHex("020c00c0ff");
+            state.light = QByteArray::fromHex("010c00c0ff");
             headset->setState(state);
         }
     }
@@ -59,8 +66,15 @@ int headsetLighting(const QString& output)
     lighting->loadProfileNow();
     lighting->loadInfo();
     QTest::qWaitFor([lighting] { return lighting->speed() == 12; }, HeadsetProgramRig::WaitMs);
+    // The page shows the light after the user picked the steady mode.
     QQuickView* view = nullptr;
-    const int result = saveShot(rig.view.engine(), QStringLiteral("qrc:/Station/STLightingPage.qml"), output, &view);
+    const int result = saveShot(rig.view.engine(), QStringLiteral("qrc:/Station/STLightingPage.qml"), output, &view,
+                                [lighting] {
+                                    lighting->loadInfo();
+                                    QTest::qWaitFor([lighting] { return lighting->latestColor() == "#00C0FF"; },
+                                                    HeadsetProgramRig::WaitMs);
+                                    lighting->switchLightMode(1);
+                                });
     delete view;
     return result;
 }
@@ -165,7 +179,10 @@ int main(int argc, char** argv)
             qInfo().noquote() << "written:" << output;
             return saved ? 0 : 1;
         }
-        return saveShot(st.rig.window()->engine(), source, output, &view);
+        return saveShot(st.rig.window()->engine(), source, output, &view, [&] {
+            if (page == "lighting")
+                st.lighting()->loadInfo();
+        });
     }();
     delete view;
     return result;
