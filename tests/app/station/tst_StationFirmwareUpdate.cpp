@@ -1,9 +1,10 @@
 // The station settings page's firmware update against a local https firmware
 // service: the manifest lists the screen, main and transparent packages, each
 // checked against its published SHA-256 and unpacked into its own folder, and
-// the three upgrade interfaces run on a device double (in the order its chip
-// needs) that reports progress, end and errors as an upgrade thread does. The
-// release notes, the radio band kept in the radio address and the connection
+// the upgrade interfaces (three, or two without a screen) run on a device double
+// (in the order its chip needs) that reports progress, end and errors as an
+// upgrade thread does. The station's and the receiver's release notes come from
+// the same service; the radio band kept in the radio address and the connection
 // kinds are read from the same double. A fake clock serves the pauses.
 #include "AppConstants.h"
 #include "BaseDevice.h"
@@ -20,6 +21,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -135,7 +137,9 @@ private slots:
     void interfacesRunInTheChipsOrder();
     void everyStopEndsWithUpdateError_data();
     void everyStopEndsWithUpdateError();
+    void releaseNotesAreEscapedBlocks_data();
     void releaseNotesAreEscapedBlocks();
+    void failedNotesDownloadLeavesThePopupEmpty();
     void bandInTheRadioAddressAndConnections();
 
 private:
@@ -332,25 +336,83 @@ void tst_StationFirmwareUpdate::everyStopEndsWithUpdateError()
     QCOMPARE(progress.count(), 0);
 }
 
+void tst_StationFirmwareUpdate::releaseNotesAreEscapedBlocks_data()
+{
+    QTest::addColumn<bool>("receiver");
+    QTest::newRow("firmware") << false;
+    QTest::newRow("receiver") << true;
+}
+
 // Faults caught: markup of the service shown as markup, raw line feeds, the
-// wrong language's text.
+// wrong language's text, the receiver's notes fetched from the station's
+// folder or handed to the firmware's popup.
 void tst_StationFirmwareUpdate::releaseNotesAreEscapedBlocks()
 {
-    StationDouble station("RQPR7PRO", "wired", 11);
+    QFETCH(bool, receiver);
+    // Chip 9: the receiver's firmware lies in "Dongle_Nordic52".
+    StationDouble station("RQPR7PRO", "wired", 9);
     STSettingManager settings(nullptr, &m_scans, &station, nullptr, nullptr);
     const QJsonObject release{{"Version", "1.2"}, {"Date", "2026-01-02"}, {"DescriptionZh", "中文"},
                               {"DescriptionEn", "Faster <b>pairing</b>\nScreen & light fixes"}};
-    serve("RQPR7PRO/firmware_update_log.json",
+    serve(receiver ? "Dongle_Nordic52/dongle_update_log.json" : "RQPR7PRO/firmware_update_log.json",
           QJsonDocument(QJsonObject{{"Package", QJsonArray{release}}}).toJson());
-    QSignalSpy blocks(&settings, &STSettingManager::firmwareUpdateLogAppended);
-    QSignalSpy opened(&settings, &STSettingManager::firmwareUpdateLogPopupOpened);
-    settings.openFirmwareUpdateLogPopup();
+    QSignalSpy blocks(&settings, receiver ? &STSettingManager::dongleUpdateLogAppended
+                                          : &STSettingManager::firmwareUpdateLogAppended);
+    QSignalSpy cleared(&settings, receiver ? &STSettingManager::dongleUpdateLogCleared
+                                           : &STSettingManager::firmwareUpdateLogCleared);
+    QSignalSpy opened(&settings, receiver ? &STSettingManager::dongleUpdateLogPopupOpened
+                                          : &STSettingManager::firmwareUpdateLogPopupOpened);
+    QSignalSpy otherBlocks(&settings, receiver ? &STSettingManager::firmwareUpdateLogAppended
+                                               : &STSettingManager::dongleUpdateLogAppended);
+    QSignalSpy otherOpened(&settings, receiver ? &STSettingManager::firmwareUpdateLogPopupOpened
+                                               : &STSettingManager::dongleUpdateLogPopupOpened);
+    if (receiver)
+        settings.openDongleUpdateLogPopup();
+    else
+        settings.openFirmwareUpdateLogPopup();
+    QCOMPARE(cleared.count(), 1);
     QCOMPARE(opened.count(), 1);
     QVERIFY(blocks.wait(WaitMs));
     QCOMPARE(blocks.first().at(0).toString(),
              QStringLiteral("<span style=\"font-size: 14px;\">1.2（2026-01-02）<br><br></span>"
                             "<span style='color: #9A9EA6 ;'>• Faster &lt;b&gt;pairing&lt;/b&gt;<br>• "
                             "Screen &amp; light fixes<br><br> </span>"));
+    QVERIFY(QFileInfo::exists(ConfigEngine::appDataPath()
+                              + (receiver ? "/Dongle/dongle_update_log.json" : "/fw/firmware_update_log.json")));
+    QCOMPARE(otherBlocks.count(), 0);
+    QCOMPARE(otherOpened.count(), 0);
+}
+
+// Faults caught: the body of a refused download shown as notes, a failed
+// download that keeps the next one from starting.
+void tst_StationFirmwareUpdate::failedNotesDownloadLeavesThePopupEmpty()
+{
+    StationDouble station("RQPR7PRO", "wired", 9);
+    STSettingManager settings(nullptr, &m_scans, &station, nullptr, nullptr);
+    const QByteArray notes = QJsonDocument(QJsonObject{
+        {"Package", QJsonArray{QJsonObject{{"Version", "2.0"}, {"Date", "2026-02-03"}, {"DescriptionEn", "x"}}}}}).toJson();
+    NetTestResponse refused;
+    refused.status = 404;
+    refused.body = notes;
+    const QByteArray path = FirmwarePath + "Dongle_Nordic52/dongle_update_log.json";
+    m_routes.insert(path, refused);
+    QSignalSpy blocks(&settings, &STSettingManager::dongleUpdateLogAppended);
+    QSignalSpy opened(&settings, &STSettingManager::dongleUpdateLogPopupOpened);
+    const int before = m_server.requests.size();
+    settings.openDongleUpdateLogPopup();
+    QCOMPARE(opened.count(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.requests.size() > before && m_server.requests.last().path() == path, WaitMs);
+    QTest::qWait(100);
+    QCOMPARE(blocks.count(), 0);
+    // Once served, the notes come with the next opening.
+    serve("Dongle_Nordic52/dongle_update_log.json", notes);
+    bool shown = false;
+    for (int attempt = 0; attempt < 10 && !shown; ++attempt) {
+        settings.openDongleUpdateLogPopup();
+        shown = blocks.wait(500);
+    }
+    QVERIFY(shown);
+    QCOMPARE(blocks.count(), 1);
 }
 
 // Faults caught: a station keeping its band in the radio address shown on band
