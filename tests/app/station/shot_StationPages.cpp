@@ -2,6 +2,7 @@
 // a PNG file for a person to look at (not a test):
 //   shot_StationPages <lighting|settings|picture|play> <U6 PLUS|NQR8 PLUS|RQPR7PRO> <output> [tab] [cafe]
 //   shot_StationPages lighting TZ6 <output>
+//   shot_StationPages settings <model> <output> 1    (the receiver's release notes popup)
 // The program is built the way main builds it; the station and its screen are
 // simulated behind the HID seam; the page is shown with the main view's engine,
 // so it binds to the managers the device manager published. The "TZ6" is the
@@ -182,6 +183,18 @@ int main(int argc, char** argv)
         return saveShot(st.rig.window()->engine(), source, output, &view, [&] {
             if (page == "lighting")
                 st.lighting()->loadInfo();
+            // Tab 1 of the settings page: the receiver's release notes as the service's blocks arrive.
+            if (page == "settings" && tab == 1) {
+                STSettingManager* settings = st.settings();
+                emit settings->dongleUpdateLogCleared();
+                emit settings->dongleUpdateLogAppended(
+                    "<span style=\"font-size: 14px;\">2.1（2026-03-01）<br><br></span><span style='color: "
+                    "#9A9EA6 ;'>• Steadier pairing<br>• Lower latency<br><br> </span>");
+                emit settings->dongleUpdateLogAppended(
+                    "<span style=\"font-size: 14px;\">2.0（2026-01-12）<br><br></span><span style='color: "
+                    "#9A9EA6 ;'>• First release<br><br> </span>");
+                emit settings->dongleUpdateLogPopupOpened();
+            }
         });
     }();
     delete view;
