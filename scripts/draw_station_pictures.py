@@ -3,7 +3,7 @@
 (app/qml/Image/Function/screenDevice/<name>.png), the default library picture
 "Logo.png" (app/config/default/screenPicture), the station pictures of the
 lighting page (app/qml/Image/BackImage/<model>_0/_1.png, light and dark theme,
-with the "_0_rainbow" strip overlay) and the page's small icons (SVG)."""
+with the "_0_rainbow" strip overlay; the "TZ6" headset's with its light rings) and the page's small icons (SVG)."""
 import math, os, struct, zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -96,6 +96,40 @@ def station(model, dark, screen, rainbow=False):
             png(os.path.join(DEVICE, name), w, h, pixel)
 
 
+def headset(model, dark, rainbow=False):
+    w, h = 652, 350
+    body = (38, 40, 46) if dark else (205, 208, 214)
+    edge = (70, 74, 82) if dark else (160, 164, 172)
+    def pixel(i, j):
+        x, y = i - w / 2, j - h * 0.5
+        # A headband over two ear cups; the light ring of each cup shows the page's colour.
+        r = math.hypot(x / 1.05, y + 10)
+        band = 140 < r < 158 and y < 60
+        cups = []
+        for cx in (-150, 150):
+            cups.append(math.hypot((x - cx) / 0.8, y - 70))
+        ring = any(52 < d < 62 for d in cups)
+        cup = any(d <= 52 for d in cups)
+        if rainbow:
+            if ring:
+                hue = (j / h) * 6
+                k = int(hue) % 6
+                f = hue - int(hue)
+                r_, g, b = [(255, int(255 * f), 0), (int(255 * (1 - f)), 255, 0), (0, 255, int(255 * f)),
+                            (0, int(255 * (1 - f)), 255), (int(255 * f), 0, 255), (255, 0, int(255 * (1 - f)))][k]
+                return (r_, g, b, 255)
+            return (0, 0, 0, 0)
+        if ring:
+            return (0, 0, 0, 0)  # the page's colour shows through
+        if cup:
+            return (*mix(body, edge, 0.4), 255)
+        if band:
+            return (*edge, 255)
+        return (0, 0, 0, 0)
+    suffix = "_0_rainbow" if rainbow else ("_1" if dark else "_0")
+    png(os.path.join(BACK, model + suffix + ".png"), w, h, pixel)
+
+
 ICONS = {
     "upload.svg": '<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">'
                   '<path d="M12 4l-6 6h4v6h4v-6h4z M5 18h14v2H5z" fill="#151515"/></svg>',
@@ -123,6 +157,8 @@ if __name__ == "__main__":
         station(model, False, screen)
         station(model, True, screen)
         station(model, False, screen, rainbow=True)
+    for dark, rainbow in ((False, False), (True, False), (False, True)):
+        headset("TZ6", dark, rainbow)
     for name, text in ICONS.items():
         with open(os.path.join(SCREEN, name), "w") as f:
             f.write(text)

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import "Controls"
 import "StationLogic.js" as Logic
 
 // The lighting page of a station or headset: the device picture lit in the
@@ -27,7 +28,6 @@ Item {
     readonly property bool gradientShown: manager ? (manager.gradientType === 2 || manager.gradientType === 3) : false
     readonly property bool speedShown: model === "TZ6" || (manager ? manager.hasSpeed : false)
     readonly property bool greyed: manager ? manager.lightOff !== 0 : true
-    readonly property string latestColorString: manager ? manager.latestColor.toUpperCase() : ""
     property int indexPanel: 0
     readonly property color panelColor: dark ? "#1E1F22" : "#FFFFFF"
     readonly property color textColor: dark ? "#FFFFFF" : "#151515"
@@ -35,17 +35,6 @@ Item {
     function loadInfo() {
         if (manager && deviceManager && deviceManager.pageIndex === pageIndex)
             manager.loadInfo()
-    }
-    function setBacklightColor() {
-        if (!manager)
-            return
-        manager.updateCurrentLightMode()
-        if (gradientShown) {
-            if (manager.endColorSet)
-                manager.setEndColor(manager.latestColor)
-            else
-                manager.setStartColor(manager.latestColor)
-        }
     }
     Component.onCompleted: loadInfo()
     Connections {
@@ -88,13 +77,16 @@ Item {
             Image {
                 anchors.fill: parent
                 fillMode: Image.PreserveAspectFit
-                visible: page.manager && page.manager.lightOff === 0 && !page.manager.lightStripHasChangeableColor
-                source: "qrc:/Image/BackImage/" + baseBackground.img + "_0_rainbow.png"
+                // The effects without a colour choice; the headset's light is its own colour.
+                visible: page.manager && page.manager.lightOff === 0
+                         && !(page.manager.lightType === 2 ? page.manager.hasChangeableColor
+                                                           : page.manager.lightStripHasChangeableColor)
+                source: baseBackground.img !== "" ? "qrc:/Image/BackImage/" + baseBackground.img + "_0_rainbow.png" : ""
             }
             Image {
                 anchors.fill: parent
                 fillMode: Image.PreserveAspectFit
-                source: "qrc:/Image/BackImage/" + baseBackground.img + (page.dark ? "_1.png" : "_0.png")
+                source: baseBackground.img !== "" ? "qrc:/Image/BackImage/" + baseBackground.img + (page.dark ? "_1.png" : "_0.png") : ""
             }
             Repeater {
                 model: page.manager && page.manager.hasNameplate ? [{t: qsTr("Light strip"), z: 0, x: 64, y: 315},
@@ -130,103 +122,11 @@ Item {
         spacing: 8 * page.s
         height: 270 * page.s
 
-        // Colour panel
-        Rectangle {
+        StCustomRGBPanel {
             id: colorPanel
-            objectName: "StCustomRGBPanel"
-            width: 616 * page.s
-            height: parent.height
-            radius: 12 * page.s
-            color: page.panelColor
-            Column {
-                anchors.fill: parent
-                anchors.margins: 16 * page.s
-                spacing: 12 * page.s
-                Text { text: qsTr("RGB"); color: page.textColor; font.pixelSize: 16 * page.s }
-                Row {
-                    spacing: 12 * page.s
-                    Repeater {
-                        id: rgbFields
-                        model: ["R", "G", "B"]
-                        Row {
-                            spacing: 4 * page.s
-                            property alias value: field.text
-                            Text { text: modelData; color: page.textColor; anchors.verticalCenter: parent.verticalCenter }
-                            TextField {
-                                id: field
-                                width: 64 * page.s
-                                validator: IntValidator { bottom: 0; top: 999 }
-                                maximumLength: 3
-                                text: page.latestColorString.length === 7
-                                      ? Logic.hexToRgb(page.latestColorString)[modelData.toLowerCase()] : ""
-                                onEditingFinished: {
-                                    if (Number(text) > 255)
-                                        text = "255"
-                                    page.manager.latestColor = Logic.rgbToHex(rgbFields.itemAt(0).value,
-                                                                              rgbFields.itemAt(1).value,
-                                                                              rgbFields.itemAt(2).value)
-                                    page.setBacklightColor()
-                                }
-                            }
-                        }
-                    }
-                }
-                Row {
-                    spacing: 10 * page.s
-                    Text { text: qsTr("Current"); color: page.textColor; anchors.verticalCenter: parent.verticalCenter }
-                    Rectangle {
-                        width: 160 * page.s; height: 28 * page.s; radius: 6 * page.s
-                        color: page.manager ? page.manager.latestColor : "black"
-                        gradient: page.gradientShown ? swatchGradient : null
-                        Gradient {
-                            id: swatchGradient
-                            orientation: Gradient.Horizontal
-                            GradientStop { position: 0; color: page.manager ? page.manager.startColor : "black" }
-                            GradientStop { position: 1; color: page.manager ? page.manager.endColor : "black" }
-                        }
-                    }
-                    Text { text: page.latestColorString; color: page.textColor; anchors.verticalCenter: parent.verticalCenter }
-                    Repeater {
-                        model: page.gradientShown ? [false, true] : []
-                        Rectangle {
-                            width: 24 * page.s; height: width; radius: width / 2
-                            color: modelData ? page.manager.endColor : page.manager.startColor
-                            border.width: page.manager.endColorSet === modelData ? 3 * page.s : 1
-                            border.color: "#E1FF01"
-                            MouseArea {
-                                anchors.fill: parent
-                                onClicked: {
-                                    page.manager.setEndColorSet(modelData)
-                                    page.manager.latestColor = modelData ? page.manager.endColor : page.manager.startColor
-                                }
-                            }
-                        }
-                    }
-                }
-                Text { text: qsTr("Preset"); color: page.textColor; font.pixelSize: 14 * page.s }
-                Row {
-                    spacing: 10 * page.s
-                    Repeater {
-                        model: ["#FF0000", "#FF8A00", "#FFF500", "#00FF0A", "#00F0FF", "#0094FF", "#000AFF", "#FA00FF"]
-                        Rectangle {
-                            width: 40 * page.s; height: width; radius: 8 * page.s
-                            color: modelData
-                            MouseArea {
-                                anchors.fill: parent
-                                onClicked: { page.manager.latestColor = modelData; page.setBacklightColor() }
-                            }
-                        }
-                    }
-                }
-            }
-            Rectangle {
-                anchors.fill: parent
-                radius: parent.radius
-                color: "#999999"
-                opacity: 0.6
-                visible: page.greyed || (page.manager && !page.manager.hasChangeableColor)
-                MouseArea { anchors.fill: parent; hoverEnabled: true }
-            }
+            s: page.s
+            dark: page.dark
+            manager: page.manager
         }
 
         // Effects panel
@@ -366,48 +266,56 @@ Item {
                     visible: page.greyed; MouseArea { anchors.fill: parent }
                 }
             }
-            Rectangle {
-                objectName: "StLightSpeedPanel"
-                width: parent.width
-                visible: page.speedShown
-                height: !visible ? 0 : page.model === "TZ6" ? 270 * page.s
-                        : (page.manager && page.manager.hasBrightness) ? 131 * page.s : 270 * page.s
-                radius: 12 * page.s
-                color: page.panelColor
-                Text { x: 16 * page.s; y: 12 * page.s; text: qsTr("Light Speed"); color: page.textColor }
-                Slider {
-                    id: speedSlider
-                    objectName: "speedSlider"
-                    anchors.left: parent.left; anchors.right: parent.right; anchors.margins: 16 * page.s
-                    anchors.verticalCenter: parent.verticalCenter
-                    from: Logic.speedRange(page.model).from
-                    to: Logic.speedRange(page.model).to
-                    stepSize: 1
-                    value: page.manager ? page.manager.speed : 0
-                    onMoved: { page.manager.speed = value; page.manager.updateCurrentLightMode() }
+            // The speed and direction panels share the place below the brightness,
+            // side by side when a gradient mode has a speed.
+            Row {
+                id: lowerRow
+                spacing: 8 * page.s
+                readonly property bool both: page.speedShown && page.gradientShown
+                readonly property real panelWidth: both ? (parent.width - spacing) / 2 : parent.width
+                Rectangle {
+                    objectName: "StLightSpeedPanel"
+                    width: lowerRow.panelWidth
+                    visible: page.speedShown
+                    height: !visible ? 0 : page.model === "TZ6" ? 270 * page.s
+                            : (page.manager && page.manager.hasBrightness) ? 131 * page.s : 270 * page.s
+                    radius: 12 * page.s
+                    color: page.panelColor
+                    Text { x: 16 * page.s; y: 12 * page.s; text: qsTr("Light Speed"); color: page.textColor }
+                    Slider {
+                        id: speedSlider
+                        objectName: "speedSlider"
+                        anchors.left: parent.left; anchors.right: parent.right; anchors.margins: 16 * page.s
+                        anchors.verticalCenter: parent.verticalCenter
+                        from: Logic.speedRange(page.model).from
+                        to: Logic.speedRange(page.model).to
+                        stepSize: 1
+                        value: page.manager ? page.manager.speed : 0
+                        onMoved: { page.manager.speed = value; page.manager.updateCurrentLightMode() }
+                    }
+                    Rectangle {
+                        anchors.fill: parent; radius: parent.radius; color: "#999999"; opacity: 0.6
+                        visible: page.greyed || (page.manager && !page.manager.hasSpeed && page.model !== "TZ6")
+                        MouseArea { anchors.fill: parent }
+                    }
                 }
                 Rectangle {
-                    anchors.fill: parent; radius: parent.radius; color: "#999999"; opacity: 0.6
-                    visible: page.greyed || (page.manager && !page.manager.hasSpeed && page.model !== "TZ6")
-                    MouseArea { anchors.fill: parent }
-                }
-            }
-            Rectangle {
-                objectName: "StGradientDirectionPanel"
-                width: parent.width
-                height: 131 * page.s
-                visible: page.gradientShown
-                radius: 12 * page.s
-                color: page.panelColor
-                Text { x: 16 * page.s; y: 12 * page.s; text: qsTr("Light Direction"); color: page.textColor }
-                Rectangle {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    y: 52 * page.s
-                    width: 340 * page.s; height: 59 * page.s; radius: 8 * page.s
-                    gradient: Gradient {
-                        orientation: page.manager && page.manager.gradientType === 3 ? Gradient.Horizontal : Gradient.Vertical
-                        GradientStop { position: 0; color: page.manager ? page.manager.startColor : "black" }
-                        GradientStop { position: 1; color: page.manager ? page.manager.endColor : "black" }
+                    objectName: "StGradientDirectionPanel"
+                    width: lowerRow.panelWidth
+                    height: 131 * page.s
+                    visible: page.gradientShown
+                    radius: 12 * page.s
+                    color: page.panelColor
+                    Text { x: 16 * page.s; y: 12 * page.s; text: qsTr("Light Direction"); color: page.textColor }
+                    Rectangle {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        y: 52 * page.s
+                        width: parent.width - 36 * page.s; height: 59 * page.s; radius: 8 * page.s
+                        gradient: Gradient {
+                            orientation: page.manager && page.manager.gradientType === 3 ? Gradient.Horizontal : Gradient.Vertical
+                            GradientStop { position: 0; color: page.manager ? page.manager.startColor : "black" }
+                            GradientStop { position: 1; color: page.manager ? page.manager.endColor : "black" }
+                        }
                     }
                 }
             }

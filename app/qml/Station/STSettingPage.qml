@@ -35,7 +35,7 @@ Item {
             t += " - " + manager.curScreenVersion
         return t
     }
-    function closeAll() { mask.visible = false; resetPopup.close(); logPopup.visible = false }
+    function closeAll() { mask.visible = false; resetPopup.close(); firmwareLog.close(); dongleLog.close() }
     Component.onCompleted: loadInfo()
     Connections {
         target: page.deviceManager
@@ -50,9 +50,12 @@ Item {
     Connections {
         target: page.manager
         ignoreUnknownSignals: true
-        function onFirmwareUpdateLogCleared() { logText.text = "" }
-        function onFirmwareUpdateLogAppended(str) { logText.text += str }
-        function onFirmwareUpdateLogPopupOpened() { mask.visible = true; logPopup.visible = true }
+        function onFirmwareUpdateLogCleared() { firmwareLog.m_content = "" }
+        function onFirmwareUpdateLogAppended(str) { firmwareLog.m_content += str }
+        function onFirmwareUpdateLogPopupOpened() { mask.visible = true; firmwareLog.open() }
+        function onDongleUpdateLogCleared() { dongleLog.m_content = "" }
+        function onDongleUpdateLogAppended(str) { dongleLog.m_content += str }
+        function onDongleUpdateLogPopupOpened() { mask.visible = true; dongleLog.open() }
     }
 
     Flow {
@@ -169,17 +172,20 @@ Item {
         onLeftBtnClicked: { page.manager.resetToDeviceDefaults(); page.closeAll() }
         onRightBtnClicked: page.closeAll()
     }
-    Rectangle {
-        id: logPopup
+    CustomUpdateLogPopup {
+        id: firmwareLog
+        objectName: "firmwareLogPopup"
         anchors.centerIn: parent
-        width: 560 * page.s; height: 420 * page.s; radius: 16 * page.s
-        color: page.panelColor
-        visible: false
-        Text { x: 24 * page.s; y: 20 * page.s; text: qsTr("Firmware update log"); font.pixelSize: 18 * page.s; color: page.textColor }
-        Flickable {
-            x: 24 * page.s; y: 60 * page.s; width: parent.width - 48 * page.s; height: parent.height - 84 * page.s
-            contentHeight: logText.height; clip: true
-            Text { id: logText; width: parent.width; textFormat: Text.RichText; wrapMode: Text.WordWrap; color: page.textColor }
-        }
+        s: page.s; theme: page.theme; fonts: page.fonts
+        m_model: [{"name": qsTr("Firmware update log")}]
+        onConfirmBtnClicked: page.closeAll()
+    }
+    CustomUpdateLogPopup {
+        id: dongleLog
+        objectName: "dongleLogPopup"
+        anchors.centerIn: parent
+        s: page.s; theme: page.theme; fonts: page.fonts
+        m_model: [{"name": qsTr("Dongle update log")}]
+        onConfirmBtnClicked: page.closeAll()
     }
 }

@@ -91,3 +91,26 @@ function hexToRgb(text) {
     var t = text.replace("#", "")
     return {r: parseInt(t.substr(0, 2), 16), g: parseInt(t.substr(2, 2), 16), b: parseInt(t.substr(4, 2), 16)}
 }
+
+// The colour of the plane and hue slider (hue h, saturation s and brightness b,
+// each 0 to 1) as "#RRGGBB": lightness l = (2 - s) * b / 2 and the saturation of
+// the lightness form s * b / (2l, or 2 - 2l above one half); black and white
+// have no saturation.
+function transferHSLAToColor(h, s, b) {
+    var l = (2 - s) * b / 2
+    var divisor = l <= 0.5 ? 2 * l : 2 - 2 * l
+    var sl = divisor > 0 ? s * b / divisor : 0
+    sl = Math.max(0, Math.min(1, sl))
+    var c = (1 - Math.abs(2 * l - 1)) * sl
+    var hue = ((h % 1) + 1) % 1 * 6
+    var x = c * (1 - Math.abs(hue % 2 - 1))
+    var m = l - c / 2
+    var parts = hue < 1 ? [c, x, 0] : hue < 2 ? [x, c, 0] : hue < 3 ? [0, c, x]
+              : hue < 4 ? [0, x, c] : hue < 5 ? [x, 0, c] : [c, 0, x]
+    var text = "#"
+    for (var i = 0; i < 3; ++i) {
+        var v = Math.max(0, Math.min(255, Math.round((parts[i] + m) * 255)))
+        text += (v < 16 ? "0" : "") + v.toString(16).toUpperCase()
+    }
+    return text
+}

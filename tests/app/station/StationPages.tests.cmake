@@ -19,6 +19,18 @@ endforeach()
 configure_file(${PROJECT_SOURCE_DIR}/app/config/default/screenPicture/Logo.png
                ${CMAKE_CURRENT_BINARY_DIR}/default/screenPicture/Logo.png COPYONLY)
 
+# The lighting page's manager on the demo's "TZ6" headset, entered through the
+# device manager as the headset pages' program tests enter it.
+kbay_add_test(NAME tst_StationHeadsetLighting TIMEOUT 300
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_StationHeadsetLighting.cpp
+            ${PROJECT_SOURCE_DIR}/tests/app/headset/HeadsetPagesRig.h
+            ${PROJECT_SOURCE_DIR}/app/devices/DeviceProfile.qrc
+    LIBS KBayApp ZorviSim ZorviPlatform LABELS stpages station)
+set_target_properties(tst_StationHeadsetLighting PROPERTIES AUTORCC ON)
+target_include_directories(tst_StationHeadsetLighting PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/headset
+                           ${PROJECT_SOURCE_DIR}/tests/devicelib/headset)
+target_compile_definitions(tst_StationHeadsetLighting PRIVATE DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")
+
 # The station's firmware update against a local https firmware service.
 kbay_add_test(NAME tst_StationFirmwareUpdate
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_StationFirmwareUpdate.cpp
@@ -31,15 +43,18 @@ target_include_directories(tst_StationFirmwareUpdate PRIVATE ${PROJECT_SOURCE_DI
 # carousel's previews and the lighting page's sliders, with stand-in managers.
 kbay_add_test(NAME tst_StationPagesQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_StationPagesQml.cpp
     ${PROJECT_SOURCE_DIR}/app/qml/qml.qrc ${PROJECT_SOURCE_DIR}/app/qml/station.qrc
-    ${PROJECT_SOURCE_DIR}/app/qml/Image/station_images.qrc
+    ${PROJECT_SOURCE_DIR}/app/qml/Image/station_images.qrc ${PROJECT_SOURCE_DIR}/app/qml/Controls/kb_controls.qrc
     LIBS Qt5::QuickTest Qt5::Quick Qt5::QuickControls2 LABELS stpages station)
 set_target_properties(tst_StationPagesQml PROPERTIES AUTORCC ON)
 target_compile_definitions(tst_StationPagesQml PRIVATE QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_LIST_DIR}/qml")
 
 # The screenshot program of the station pages (not a test):
 #   xvfb-run -a build/tests/shot_StationPages lighting "U6 PLUS" /tmp/st_lighting.png
+#   xvfb-run -a build/tests/shot_StationPages lighting TZ6 /tmp/st_lighting_tz6.png
 add_executable(shot_StationPages ${CMAKE_CURRENT_LIST_DIR}/shot_StationPages.cpp
                ${PROJECT_SOURCE_DIR}/tests/app/integration/IntegrationClock.cpp ${station_pages_resources})
 set_target_properties(shot_StationPages PROPERTIES AUTORCC ON)
-target_include_directories(shot_StationPages PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${PROJECT_SOURCE_DIR}/tests/app/integration)
+target_include_directories(shot_StationPages PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${PROJECT_SOURCE_DIR}/tests/app/integration
+                           ${PROJECT_SOURCE_DIR}/tests/app/headset ${PROJECT_SOURCE_DIR}/tests/devicelib/headset)
+target_compile_definitions(shot_StationPages PRIVATE KBAY_DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")
 target_link_libraries(shot_StationPages PRIVATE KBayApp ZorviSim ZorviPlatform Qt5::Test)

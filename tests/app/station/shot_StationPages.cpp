@@ -1,9 +1,13 @@
 // Renders one station page of a simulated station in the running program into
 // a PNG file for a person to look at (not a test):
 //   shot_StationPages <lighting|settings|picture|play> <U6 PLUS|NQR8 PLUS|RQPR7PRO> <output> [tab] [cafe]
+//   shot_StationPages lighting TZ6 <output>
+//   shot_StationPages settings <model> <output> 1    (the receiver's release notes popup)
 // The program is built the way main builds it; the station and its screen are
 // simulated behind the HID seam; the page is shown with the main view's engine,
-// so it binds to the managers the device manager published.
+// so it binds to the managers the device manager published. The "TZ6" is the
+// demo's headset entered through the device manager with the headset fakes.
+#include "HeadsetPagesRig.h"
 #include "PicModel.h"
 #include "SimPictureFiles.h"
 #include "StationPagesRig.h"
@@ -11,6 +15,72 @@
 #include <QApplication>
 #include <QQmlEngine>
 #include <QQuickView>
+
+#include <functional>
+
+namespace {
+
+// The page is made as the user opens it; `opened` then acts as the page's own
+// reading (the page reads the device only when it is the device manager's current item).
+int saveShot(QQmlEngine* engine, const QString& source, const QString& output, QQuickView** shown,
+             const std::function<void()>& opened = {})
+{
+    auto* view = new QQuickView(engine, nullptr);
+    *shown = view;
+    view->setResizeMode(QQuickView::SizeRootObjectToView);
+    view->resize(1440, 716);
+    view->setColor(QColor("#F2F3F5"));
+    view->setSource(QUrl(source));
+    if (!view->rootObject()) {
+        qCritical("the page did not load");
+        return 1;
+    }
+    view->show();
+    if (opened)
+        opened();
+    QTest::qWait(800);
+    const bool saved = view->grabWindow().save(output);
+    qInfo().noquote() << "written:" << output;
+    return saved ? 0 : 1;
+}
+
+// The headset's light zone: the demo's "TZ6" lit in a steady colour.
+int headsetLighting(const QString& output)
+{
+    HeadsetProgramRig rig(QStringLiteral(KBAY_DEMO_SCENARIO));
+    if (!rig.scan() || !rig.enter(QStringLiteral("TZ6"))) {
+        qCritical("the headset was not entered");
+        return 1;
+    }
+    for (const auto& device : rig.headset.backend.devices()) {
+        if (auto headset = std::dynamic_pointer_cast<SimHeadset>(device)) {
+            SimHeadset::State state = headset->state();
+            state.light = QByteArray::fromHex("010c00c0ff");
+            headset->setState(state);
+        }
+    }
+    auto* lighting = rig.page<STLightingManager>("st_lighting_manager");
+    if (!lighting) {
+        qCritical("no lighting manager");
+        return 1;
+    }
+    lighting->loadProfileNow();
+    lighting->loadInfo();
+    QTest::qWaitFor([lighting] { return lighting->speed() == 12; }, HeadsetProgramRig::WaitMs);
+    // The page shows the light after the user picked the steady mode.
+    QQuickView* view = nullptr;
+    const int result = saveShot(rig.view.engine(), QStringLiteral("qrc:/Station/STLightingPage.qml"), output, &view,
+                                [lighting] {
+                                    lighting->loadInfo();
+                                    QTest::qWaitFor([lighting] { return lighting->latestColor() == "#00C0FF"; },
+                                                    HeadsetProgramRig::WaitMs);
+                                    lighting->switchLightMode(1);
+                                });
+    delete view;
+    return result;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -24,6 +94,8 @@ int main(int argc, char** argv)
     const QString output = QString::fromLocal8Bit(argv[3]);
     const int tab = argc > 4 ? QByteArray(argv[4]).toInt() : 0;
     const bool cafe = argc > 5 && QByteArray(argv[5]) == "cafe";
+    if (modelName == "TZ6")
+        return headsetLighting(output);
     const StationModel model = modelName == "U6 PLUS" ? u6Plus() : modelName == "RQPR7PRO" ? rqpr7Pro() : nqr8Plus();
     const bool screen = model.deviceType >= 5 && modelName != "RQPR7PRO";
 
@@ -77,30 +149,54 @@ int main(int argc, char** argv)
 
     if (st.display())
         qInfo() << "current picture:" << st.display()->picModel()->get(2);
-    QQuickView view(st.rig.window()->engine(), nullptr);
-    view.setResizeMode(QQuickView::SizeRootObjectToView);
-    view.resize(1440, 716);
-    view.setColor(QColor("#F2F3F5"));
-    view.setSource(QUrl(source));
-    if (!view.rootObject()) {
-        qCritical("the page did not load");
-        return 1;
-    }
-    if (page == "picture") {
-        view.rootObject()->setProperty("tabIndex", tab == 3 ? 1 : tab);
-        if (tab == 3)
-            st.display()->setAddMode(true);
-        if (tab == 2)
-            view.rootObject()->setProperty("editorText", "K BAY");
-        if (tab == 1)
-            view.rootObject()->setProperty("selectedPictureId", 2);
-        st.display()->picModel()->setCurrentIndex(tab == 3 ? 0 : 2);
-    }
-    if (page == "play")
-        view.rootObject()->setProperty("tabIndex", tab);
-    view.show();
-    QTest::qWait(800);
-    const bool saved = view.grabWindow().save(output);
-    qInfo().noquote() << "written:" << output;
-    return saved ? 0 : 1;
+    QQuickView* view = nullptr;
+    const int result = [&] {
+        if (page == "picture" || page == "play") {
+            // The page's view state is set before the picture is taken.
+            view = new QQuickView(st.rig.window()->engine(), nullptr);
+            view->setResizeMode(QQuickView::SizeRootObjectToView);
+            view->resize(1440, 716);
+            view->setColor(QColor("#F2F3F5"));
+            view->setSource(QUrl(source));
+            if (!view->rootObject()) {
+                qCritical("the page did not load");
+                return 1;
+            }
+            if (page == "picture") {
+                view->rootObject()->setProperty("tabIndex", tab == 3 ? 1 : tab);
+                if (tab == 3)
+                    st.display()->setAddMode(true);
+                if (tab == 2)
+                    view->rootObject()->setProperty("editorText", "K BAY");
+                if (tab == 1)
+                    view->rootObject()->setProperty("selectedPictureId", 2);
+                st.display()->picModel()->setCurrentIndex(tab == 3 ? 0 : 2);
+            } else {
+                view->rootObject()->setProperty("tabIndex", tab);
+            }
+            view->show();
+            QTest::qWait(800);
+            const bool saved = view->grabWindow().save(output);
+            qInfo().noquote() << "written:" << output;
+            return saved ? 0 : 1;
+        }
+        return saveShot(st.rig.window()->engine(), source, output, &view, [&] {
+            if (page == "lighting")
+                st.lighting()->loadInfo();
+            // Tab 1 of the settings page: the receiver's release notes as the service's blocks arrive.
+            if (page == "settings" && tab == 1) {
+                STSettingManager* settings = st.settings();
+                emit settings->dongleUpdateLogCleared();
+                emit settings->dongleUpdateLogAppended(
+                    "<span style=\"font-size: 14px;\">2.1（2026-03-01）<br><br></span><span style='color: "
+                    "#9A9EA6 ;'>• Steadier pairing<br>• Lower latency<br><br> </span>");
+                emit settings->dongleUpdateLogAppended(
+                    "<span style=\"font-size: 14px;\">2.0（2026-01-12）<br><br></span><span style='color: "
+                    "#9A9EA6 ;'>• First release<br><br> </span>");
+                emit settings->dongleUpdateLogPopupOpened();
+            }
+        });
+    }();
+    delete view;
+    return result;
 }

@@ -1,9 +1,10 @@
 // The station settings page's firmware update against a local https firmware
 // service: the manifest lists the screen, main and transparent packages, each
 // checked against its published SHA-256 and unpacked into its own folder, and
-// the three upgrade interfaces run on a device double (in the order its chip
-// needs) that reports progress, end and errors as an upgrade thread does. The
-// release notes, the radio band kept in the radio address and the connection
+// the upgrade interfaces (three, or two without a screen) run on a device double
+// (in the order its chip needs) that reports progress, end and errors as an
+// upgrade thread does. The station's and the receiver's release notes come from
+// the same service; the radio band kept in the radio address and the connection
 // kinds are read from the same double. A fake clock serves the pauses.
 #include "AppConstants.h"
 #include "BaseDevice.h"
@@ -20,6 +21,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -135,7 +137,9 @@ private slots:
     void interfacesRunInTheChipsOrder();
     void everyStopEndsWithUpdateError_data();
     void everyStopEndsWithUpdateError();
+    void releaseNotesAreEscapedBlocks_data();
     void releaseNotesAreEscapedBlocks();
+    void failedNotesDownloadLeavesThePopupEmpty();
     void bandInTheRadioAddressAndConnections();
 
 private:
@@ -219,51 +223,74 @@ void tst_StationFirmwareUpdate::interfacesRunInTheChipsOrder_data()
     QTest::addColumn<int>("chip");
     QTest::addColumn<QString>("firmware");
     QTest::addColumn<bool>("boot");
+    QTest::addColumn<bool>("screen");
     QTest::addColumn<QStringList>("order");
-    QTest::newRow("chip 11") << 11 << "V1.0" << false
-                             << QStringList{"screen", "main", "transparent-module"};
-    QTest::newRow("chip 6, new order") << 6 << "V0.13" << false << QStringList{"screen", "transparent-module", "main"};
-    QTest::newRow("chip 6, old order") << 6 << "V0.12" << false << QStringList{"screen", "main", "transparent-module"};
-    QTest::newRow("screen in its boot loader") << 11 << "V1.0" << true
-                                               << QStringList{"screen", "main", "transparent-module"};
+    QTest::addColumn<QList<int>>("progress");
+    // The device reports 50 % of each interface; the page shows the whole update.
+    const QList<int> thirds{16, 50, 83};
+    QTest::newRow("chip 11") << 11 << "V1.0" << false << true
+                             << QStringList{"screen", "main", "transparent-module"} << thirds;
+    QTest::newRow("chip 6, new order") << 6 << "V0.13" << false << true
+                                       << QStringList{"screen", "transparent-module", "main"} << thirds;
+    QTest::newRow("chip 6, old order") << 6 << "V0.12" << false << true
+                                       << QStringList{"screen", "main", "transparent-module"} << thirds;
+    QTest::newRow("screen in its boot loader") << 11 << "V1.0" << true << true
+                                               << QStringList{"screen", "main", "transparent-module"} << thirds;
+    // A station without a screen: 50 % of interface 2 of 2 is 75 %.
+    QTest::newRow("two interfaces") << 11 << "V1.0" << false << false
+                                    << QStringList{"main", "transparent-module"} << QList<int>{25, 75};
 }
 
 // Faults caught: the interfaces in the wrong order for the chip, the screen not
 // told it waits in its boot loader, a combined percentage that restarts per
-// interface, the enumeration left paused.
+// interface or counts the interfaces wrongly, the enumeration left paused.
 void tst_StationFirmwareUpdate::interfacesRunInTheChipsOrder()
 {
     QFETCH(int, chip);
     QFETCH(QString, firmware);
     QFETCH(bool, boot);
+    QFETCH(bool, screen);
     QFETCH(QStringList, order);
+    QFETCH(QList<int>, progress);
     StationDouble station("RQPR7PRO", "wired", chip);
     STSettingManager settings(nullptr, &m_scans, &station, nullptr, nullptr);
-    settings.onStSetInfo({{"CurFWVersion", firmware}, {"CurTransparentVersion", "V1.0"},
-                          {"curScreenVersion", "V1.0"}, {"isHaveScreen", true}, {"isBootloader", boot}});
+    QVariantMap info{{"CurFWVersion", firmware}, {"CurTransparentVersion", "V1.0"}};
+    if (screen) {
+        info.insert("curScreenVersion", "V1.0");
+        info.insert("isHaveScreen", true);
+        info.insert("isBootloader", boot);
+    }
+    settings.onStSetInfo(info);
     const QByteArray app = servePackage("app.zip", {{"app.bin", "main"}});
     const QByteArray radio = servePackage("transparent.zip", {{"t.bin", "radio"}});
-    const QByteArray screen = servePackage("screen.zip", {{"s.bin", "screen"}});
-    QSignalSpy progress(&settings, &STSettingManager::progressNum);
+    const QByteArray screenPackage = servePackage("screen.zip", {{"s.bin", "screen"}});
+    QSignalSpy progressSpy(&settings, &STSettingManager::progressNum);
     QSignalSpy errors(&settings, &STSettingManager::updateError);
     runUpdate(&settings, {{"FirmwareVersion", "9.0"}, {"FirmwareURL", "app.zip"}, {"FirmwareSHA256", sha256(app)},
                           {"TransparentVersion", "9.0"}, {"TransparentURL", "transparent.zip"},
                           {"TransparentSHA256", sha256(radio)}, {"ScreenVersion", boot ? "1.0" : "9.0"},
-                          {"ScreenURL", "screen.zip"}, {"ScreenSHA256", sha256(screen)}});
-    QTRY_COMPARE_WITH_TIMEOUT(station.calls.size(), 3, WaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(m_scans.scans.size(), 4, WaitMs);
+                          {"ScreenURL", "screen.zip"}, {"ScreenSHA256", sha256(screenPackage)}});
+    QTRY_COMPARE_WITH_TIMEOUT(station.calls.size(), order.size(), WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_scans.scans.size(), order.size() + 1, WaitMs);
     QStringList operations;
     for (const StationDouble::Call& call : station.calls)
         operations << call.operation;
     QCOMPARE(operations, order);
-    QCOMPARE(station.calls.first().params.value("IsBoot").toBool(), boot);
-    QCOMPARE(station.calls.first().params.value("Iface").toInt(), 2);
-    QCOMPARE(station.calls.first().folders, QStringList({"app", "screen", "transparent"}));
-    // 50 % of each of three interfaces.
-    QCOMPARE(intsOf(progress), QList<int>({16, 50, 83}));
-    QCOMPARE(m_scans.scans, QList<bool>({false, false, false, true}));
+    if (screen) {
+        QCOMPARE(station.calls.first().params.value("IsBoot").toBool(), boot);
+        QCOMPARE(station.calls.first().params.value("Iface").toInt(), 2);
+    }
+    QCOMPARE(station.calls.first().folders,
+             screen ? QStringList({"app", "screen", "transparent"}) : QStringList({"app", "transparent"}));
+    QCOMPARE(intsOf(progressSpy), progress);
+    QList<bool> scans;
+    for (int i = 0; i < order.size(); ++i)
+        scans << false;
+    scans << true;
+    QCOMPARE(m_scans.scans, scans);
     QCOMPARE(errors.count(), 0);
-    QCOMPARE(settings.lastFWVersion(), QStringLiteral("9.0-9.0-") + (boot ? "1.0" : "9.0"));
+    QCOMPARE(settings.lastFWVersion(),
+             screen ? QStringLiteral("9.0-9.0-") + (boot ? "1.0" : "9.0") : QStringLiteral("9.0-9.0"));
 }
 
 void tst_StationFirmwareUpdate::everyStopEndsWithUpdateError_data()
@@ -309,25 +336,83 @@ void tst_StationFirmwareUpdate::everyStopEndsWithUpdateError()
     QCOMPARE(progress.count(), 0);
 }
 
+void tst_StationFirmwareUpdate::releaseNotesAreEscapedBlocks_data()
+{
+    QTest::addColumn<bool>("receiver");
+    QTest::newRow("firmware") << false;
+    QTest::newRow("receiver") << true;
+}
+
 // Faults caught: markup of the service shown as markup, raw line feeds, the
-// wrong language's text.
+// wrong language's text, the receiver's notes fetched from the station's
+// folder or handed to the firmware's popup.
 void tst_StationFirmwareUpdate::releaseNotesAreEscapedBlocks()
 {
-    StationDouble station("RQPR7PRO", "wired", 11);
+    QFETCH(bool, receiver);
+    // Chip 9: the receiver's firmware lies in "Dongle_Nordic52".
+    StationDouble station("RQPR7PRO", "wired", 9);
     STSettingManager settings(nullptr, &m_scans, &station, nullptr, nullptr);
     const QJsonObject release{{"Version", "1.2"}, {"Date", "2026-01-02"}, {"DescriptionZh", "中文"},
                               {"DescriptionEn", "Faster <b>pairing</b>\nScreen & light fixes"}};
-    serve("RQPR7PRO/firmware_update_log.json",
+    serve(receiver ? "Dongle_Nordic52/dongle_update_log.json" : "RQPR7PRO/firmware_update_log.json",
           QJsonDocument(QJsonObject{{"Package", QJsonArray{release}}}).toJson());
-    QSignalSpy blocks(&settings, &STSettingManager::firmwareUpdateLogAppended);
-    QSignalSpy opened(&settings, &STSettingManager::firmwareUpdateLogPopupOpened);
-    settings.openFirmwareUpdateLogPopup();
+    QSignalSpy blocks(&settings, receiver ? &STSettingManager::dongleUpdateLogAppended
+                                          : &STSettingManager::firmwareUpdateLogAppended);
+    QSignalSpy cleared(&settings, receiver ? &STSettingManager::dongleUpdateLogCleared
+                                           : &STSettingManager::firmwareUpdateLogCleared);
+    QSignalSpy opened(&settings, receiver ? &STSettingManager::dongleUpdateLogPopupOpened
+                                          : &STSettingManager::firmwareUpdateLogPopupOpened);
+    QSignalSpy otherBlocks(&settings, receiver ? &STSettingManager::firmwareUpdateLogAppended
+                                               : &STSettingManager::dongleUpdateLogAppended);
+    QSignalSpy otherOpened(&settings, receiver ? &STSettingManager::firmwareUpdateLogPopupOpened
+                                               : &STSettingManager::dongleUpdateLogPopupOpened);
+    if (receiver)
+        settings.openDongleUpdateLogPopup();
+    else
+        settings.openFirmwareUpdateLogPopup();
+    QCOMPARE(cleared.count(), 1);
     QCOMPARE(opened.count(), 1);
     QVERIFY(blocks.wait(WaitMs));
     QCOMPARE(blocks.first().at(0).toString(),
              QStringLiteral("<span style=\"font-size: 14px;\">1.2（2026-01-02）<br><br></span>"
                             "<span style='color: #9A9EA6 ;'>• Faster &lt;b&gt;pairing&lt;/b&gt;<br>• "
                             "Screen &amp; light fixes<br><br> </span>"));
+    QVERIFY(QFileInfo::exists(ConfigEngine::appDataPath()
+                              + (receiver ? "/Dongle/dongle_update_log.json" : "/fw/firmware_update_log.json")));
+    QCOMPARE(otherBlocks.count(), 0);
+    QCOMPARE(otherOpened.count(), 0);
+}
+
+// Faults caught: the body of a refused download shown as notes, a failed
+// download that keeps the next one from starting.
+void tst_StationFirmwareUpdate::failedNotesDownloadLeavesThePopupEmpty()
+{
+    StationDouble station("RQPR7PRO", "wired", 9);
+    STSettingManager settings(nullptr, &m_scans, &station, nullptr, nullptr);
+    const QByteArray notes = QJsonDocument(QJsonObject{
+        {"Package", QJsonArray{QJsonObject{{"Version", "2.0"}, {"Date", "2026-02-03"}, {"DescriptionEn", "x"}}}}}).toJson();
+    NetTestResponse refused;
+    refused.status = 404;
+    refused.body = notes;
+    const QByteArray path = FirmwarePath + "Dongle_Nordic52/dongle_update_log.json";
+    m_routes.insert(path, refused);
+    QSignalSpy blocks(&settings, &STSettingManager::dongleUpdateLogAppended);
+    QSignalSpy opened(&settings, &STSettingManager::dongleUpdateLogPopupOpened);
+    const int before = m_server.requests.size();
+    settings.openDongleUpdateLogPopup();
+    QCOMPARE(opened.count(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.requests.size() > before && m_server.requests.last().path() == path, WaitMs);
+    QTest::qWait(100);
+    QCOMPARE(blocks.count(), 0);
+    // Once served, the notes come with the next opening.
+    serve("Dongle_Nordic52/dongle_update_log.json", notes);
+    bool shown = false;
+    for (int attempt = 0; attempt < 10 && !shown; ++attempt) {
+        settings.openDongleUpdateLogPopup();
+        shown = blocks.wait(500);
+    }
+    QVERIFY(shown);
+    QCOMPARE(blocks.count(), 1);
 }
 
 // Faults caught: a station keeping its band in the radio address shown on band
