@@ -2,9 +2,11 @@ import QtQuick 2.15
 import QtTest 1.15
 import "qrc:/Headphones/Audio"
 import "qrc:/Headphones/Microphone"
+import "qrc:/Headphones/Surround"
 
-// The intensity box of the audio page and the microphone page's panels, over
-// stand-in managers that note what the pages ask of them.
+// The intensity box of the audio page and the microphone page's panels, the
+// "TZ4"'s cut-off box and surround page, over stand-in managers that note what
+// the pages ask of them.
 Item {
     id: root
     width: 1400
@@ -29,6 +31,19 @@ Item {
             calls.push([index, value])
             this["eqVal" + index] = value
         }
+        function setVirtualBassCutOffFrequencyValue(v) { calls.push("setVirtualBassCutOffFrequencyValue(" + v + ")") }
+    }
+    QtObject {
+        id: surround
+        property int spatialAudioOption: 1
+        property int currentTz4SubmoduleIndex: 0
+        property bool gfsControlOn: false
+        property bool surroundSoundOn: false
+        property var calls: []
+        function setSurroundOnOffValue(v) { calls.push("setSurroundOnOffValue(" + v + ")") }
+        function setOvraSurroundMode(v) { calls.push("setOvraSurroundMode(" + v + ")"); currentTz4SubmoduleIndex = v }
+        function setGfsControlOn(on) { calls.push("setGfsControlOn(" + on + ")"); gfsControlOn = on }
+        function setRoomTypeValue(v) { calls.push("setRoomTypeValue(" + v + ")"); spatialAudioOption = v }
     }
     QtObject {
         id: microphone
@@ -67,6 +82,13 @@ Item {
         height: 300
         manager: microphone
     }
+    SurroundSoundTZ4Page {
+        id: tz4Surround
+        y: 620
+        width: 1392
+        height: 716
+        manager: surround
+    }
 
     TestCase {
         name: "HeadsetPages"
@@ -88,7 +110,9 @@ Item {
 
         function init() {
             audio.calls = []
+            audio.deviceName = "TZ6"
             microphone.calls = []
+            surround.calls = []
             microphone.micState = 0
         }
 
@@ -150,6 +174,46 @@ Item {
             compare(microphone.calls, [])
             microphone.micSenState = 1
             verify(!findNamed(attribute, "monitorBlocker").visible)
+        }
+
+        // Fault caught: the "TZ4"'s cut-off box shown on the "TZ6", or the chosen
+        // frequency not reaching the headset as a number.
+        function test_cutOffBoxOfTheTz4() {
+            var row = findNamed(effects, "cutOffBox").parent
+            verify(!row.visible)
+            audio.deviceName = "TZ4"
+            verify(row.visible)
+            var box = findNamed(effects, "cutOffBox")
+            box.activated(2)
+            compare(audio.calls, ["setVirtualBassCutOffFrequencyValue(300)"])
+        }
+
+        // Fault caught: a TZ4 control calling another headset operation, or the
+        // spatial background not following the distance.
+        function test_tz4SurroundControls_data() {
+            return [
+                {tag: "movie 7.1", control: "mode1", call: "setOvraSurroundMode(1)"},
+                {tag: "far", control: "distance2", call: "setRoomTypeValue(3)"},
+                {tag: "enhancement", control: "gfsSwitch", call: "setGfsControlOn(true)"},
+                {tag: "virtual 7.1", control: "surroundSwitch", call: "setSurroundOnOffValue(1)"}
+            ]
+        }
+        function test_tz4SurroundControls(data) {
+            surround.spatialAudioOption = 1
+            surround.currentTz4SubmoduleIndex = 0
+            surround.gfsControlOn = false
+            surround.surroundSoundOn = false
+            mouseClick(findNamed(tz4Surround, data.control))
+            compare(surround.calls, [data.call])
+        }
+        function test_tz4SpatialBackground() {
+            var background = findNamed(tz4Surround, "spatialBackground")
+            var scales = [1.71, 1.27, 1]
+            for (var distance = 1; distance <= 3; ++distance) {
+                surround.spatialAudioOption = distance
+                fuzzyCompare(background.scale, scales[distance - 1], 0.001)
+                verify(findNamed(tz4Surround, "distance" + (distance - 1)).highlighted)
+            }
         }
     }
 }
