@@ -32,6 +32,14 @@ Item {
             this["eqVal" + index] = value
         }
         function setVirtualBassCutOffFrequencyValue(v) { calls.push("setVirtualBassCutOffFrequencyValue(" + v + ")") }
+        property int virtualBassState: 0
+        property int virtualBassLevel: 2
+        property int audioBrilliantState: 1
+        property int audioBrilliantLevel: 10
+        function setVirtualBassStateValue(v) { calls.push("setVirtualBassStateValue(" + v + ")") }
+        function setVirtualBassLevelValue(v) { calls.push("setVirtualBassLevelValue(" + v + ")") }
+        function setAudioBrilliantStateValue(v) { calls.push("setAudioBrilliantStateValue(" + v + ")") }
+        function setAudioBrilliantLevelValue(v) { calls.push("setAudioBrilliantLevelValue(" + v + ")") }
     }
     QtObject {
         id: surround
@@ -81,6 +89,13 @@ Item {
         width: 600
         height: 300
         manager: microphone
+    }
+    ChannelBalanceTz4 {
+        id: enhancement
+        x: 380
+        width: 340
+        height: 260
+        manager: audio
     }
     SurroundSoundTZ4Page {
         id: tz4Surround
@@ -186,6 +201,26 @@ Item {
             var box = findNamed(effects, "cutOffBox")
             box.activated(2)
             compare(audio.calls, ["setVirtualBassCutOffFrequencyValue(300)"])
+        }
+
+        // Fault caught: the bass and treble controls of the "TZ4" calling the other's
+        // operation, or a level beyond 0...10 reaching the headset.
+        function test_bassAndTrebleOfTheTz4_data() {
+            return [
+                {tag: "bass on", control: "virtualBassStateSwitch", calls: ["setVirtualBassStateValue(1)"]},
+                {tag: "treble off", control: "audioBrilliantStateSwitch", calls: ["setAudioBrilliantStateValue(0)"]},
+                {tag: "bass +1", control: "virtualBassLevelSlider", button: "plus",
+                 calls: ["setVirtualBassLevelValue(3)"]},
+                {tag: "bass -1", control: "virtualBassLevelSlider", button: "minus",
+                 calls: ["setVirtualBassLevelValue(1)"]},
+                {tag: "treble at 10, +1", control: "audioBrilliantLevelSlider", button: "plus", calls: []}
+            ]
+        }
+        function test_bassAndTrebleOfTheTz4(data) {
+            var control = findNamed(enhancement, data.control)
+            verify(control)
+            mouseClick(data.button ? findNamed(control, data.button) : control)
+            compare(audio.calls, data.calls)
         }
 
         // Fault caught: a TZ4 control calling another headset operation, or the
