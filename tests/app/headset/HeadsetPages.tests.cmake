@@ -6,6 +6,7 @@ set(headset_page_tests tst_HpAudioManager tst_HpSurroundMicrophone tst_HeadsetPa
 foreach(test ${headset_page_tests})
     kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp ${CMAKE_CURRENT_LIST_DIR}/HeadsetPagesRig.h
                   ${PROJECT_SOURCE_DIR}/app/devices/DeviceProfile.qrc
+                  ${CMAKE_CURRENT_LIST_DIR}/data/soundEffectsProfiles.qrc
                   LIBS KBayApp ZorviSim ZorviPlatform LABELS hspages headset)
     set_target_properties(${test} PROPERTIES AUTORCC ON)
     target_include_directories(${test} PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${PROJECT_SOURCE_DIR}/tests/devicelib/headset)

@@ -27,6 +27,7 @@ private slots:
     void rowsByHeadsetModel();
     void soundEffectCategories_data();
     void soundEffectCategories();
+    void soundEffectsSkipOtherElements();
 };
 
 void tst_HeadsetPagesProgram::enteredHeadsetGetsItsPages()
@@ -145,6 +146,26 @@ void tst_HeadsetPagesProgram::soundEffectCategories()
         listed << model->data(model->index(row), model->roleNames().key("name")).toString();
     }
     QCOMPARE(listed, names);
+}
+
+// Fault caught: an element that is no effect taking an id, or a category that
+// is no list filling the model.
+void tst_HeadsetPagesProgram::soundEffectsSkipOtherElements()
+{
+    // The test profile of the model "RQH MIXED" (blank as "-" in its file name).
+    HpSoundEffectsManager effects(nullptr, QStringLiteral("RQH MIXED"));
+    SoundEffectModel* model = effects.soundEffectModel();
+    effects.loadSoundEffectConfig(0);
+    QCOMPARE(model->rowCount(), 3);
+    const QList<QPair<int, QString>> expected{{0, "Panorama"}, {1, "Music"}, {2, ""}};
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QCOMPARE(model->data(model->index(row), model->roleNames().key("id")).toInt(), expected.at(row).first);
+        QCOMPARE(model->data(model->index(row), model->roleNames().key("name")).toString(), expected.at(row).second);
+    }
+    effects.loadSoundEffectConfig(1);
+    QCOMPARE(model->rowCount(), 0);
+    effects.loadSoundEffectConfig(-1);
+    QCOMPARE(model->rowCount(), 0);
 }
 
 QTEST_MAIN(tst_HeadsetPagesProgram)
