@@ -6,7 +6,16 @@ Rectangle {
     property bool blocked: false
     anchors.fill: parent
     visible: blocked
-    color: "#80FFFFFF"
+    // A veil in the panel's own colour, so that it dims in both themes.
+    readonly property color base: panelColor()
+    function panelColor() {
+        for (var item = parent; item; item = item.parent) {
+            if (item.color !== undefined && item.color.a > 0)
+                return item.color
+        }
+        return "#FFFFFF"
+    }
+    color: Qt.rgba(base.r, base.g, base.b, 0.55)
     radius: parent.radius !== undefined ? parent.radius : 0
     MouseArea {
         anchors.fill: parent

@@ -6,6 +6,7 @@ set(headset_page_tests tst_HpAudioManager tst_HpSurroundMicrophone tst_HeadsetPa
 foreach(test ${headset_page_tests})
     kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp ${CMAKE_CURRENT_LIST_DIR}/HeadsetPagesRig.h
                   ${PROJECT_SOURCE_DIR}/app/devices/DeviceProfile.qrc
+                  ${CMAKE_CURRENT_LIST_DIR}/data/soundEffectsProfiles.qrc
                   LIBS KBayApp ZorviSim ZorviPlatform LABELS hspages headset)
     set_target_properties(${test} PROPERTIES AUTORCC ON)
     target_include_directories(${test} PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${PROJECT_SOURCE_DIR}/tests/devicelib/headset)
@@ -35,3 +36,17 @@ add_executable(shot_HeadsetPages ${CMAKE_CURRENT_LIST_DIR}/shot_HeadsetPages.cpp
 set_target_properties(shot_HeadsetPages PROPERTIES AUTORCC ON)
 target_link_libraries(shot_HeadsetPages PRIVATE KBayApp ZorviSim ZorviPlatform)
 target_compile_definitions(shot_HeadsetPages PRIVATE KBAY_DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")
+
+# The "TZ4" branches of the pages on the effects-interface headset over the
+# stand-in effects library, which it finds beside itself; the firmware check
+# against a local https firmware service.
+kbay_add_test(NAME tst_HeadsetPagesTz4
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_HeadsetPagesTz4.cpp ${CMAKE_CURRENT_LIST_DIR}/Tz4PagesRig.h
+            ${PROJECT_SOURCE_DIR}/app/devices/DeviceProfile.qrc
+            ${PROJECT_SOURCE_DIR}/tests/app/shell/NetTestServer.cpp ${PROJECT_SOURCE_DIR}/tests/app/shell/NetTestServer.h
+    LIBS KBayApp ZorviSim ZorviPlatform LABELS hspages headset)
+set_target_properties(tst_HeadsetPagesTz4 PROPERTIES AUTORCC ON RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/ovra)
+target_include_directories(tst_HeadsetPagesTz4 PRIVATE ${CMAKE_CURRENT_LIST_DIR}
+    ${PROJECT_SOURCE_DIR}/tests/devicelib/headset ${PROJECT_SOURCE_DIR}/tests/app/shell)
+target_compile_definitions(tst_HeadsetPagesTz4 PRIVATE STANDIN_PATH="${CMAKE_BINARY_DIR}/tests/ovra/SvOvraSDK.dll")
+add_dependencies(tst_HeadsetPagesTz4 SvOvraSdkStandIn_full)

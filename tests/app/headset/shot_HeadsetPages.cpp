@@ -20,6 +20,9 @@
 // Renders the audio, surround, microphone and settings pages of the demo's
 // "TZ6", entered from the device list of the program as main builds it, into PNG
 // files for a person to look at: shot_HeadsetPages <output folder> [light|dark].
+// Then the audio, surround and microphone pages once more in the "TZ4" layout
+// (the pages follow the audio manager's model name; the headset stays the
+// demo's "TZ6", as the factory builds no "TZ4").
 // The headset's system layers are the fakes, so nothing of this machine changes.
 int main(int argc, char** argv)
 {
@@ -53,7 +56,10 @@ int main(int argc, char** argv)
         const QList<QPair<int, QString>> pages = {{InteractiveManager::HpAudio, "audio"},
                                                   {InteractiveManager::HpSurround, "surround"},
                                                   {InteractiveManager::HpMicrophone, "microphone"},
-                                                  {InteractiveManager::HpSettings, "settings"}};
+                                                  {InteractiveManager::HpSettings, "settings"},
+                                                  {InteractiveManager::HpAudio, "tz4_audio"},
+                                                  {InteractiveManager::HpSurround, "tz4_surround"},
+                                                  {InteractiveManager::HpMicrophone, "tz4_microphone"}};
         std::function<void(int)> shoot = [&](int next) {
             if (next >= pages.size()) {
                 app.quit();
@@ -72,6 +78,10 @@ int main(int argc, char** argv)
                 result = 1;
                 app.quit();
                 return;
+            }
+            if (pages.at(next).second.startsWith(QLatin1String("tz4_"))) {
+                if (QObject* audio = manager->pageManager(QStringLiteral("hp_audio_manager")))
+                    audio->setProperty("deviceName", QStringLiteral("TZ4"));
             }
             // What a click on the module bar's entry does.
             manager->setPageIndex(pages.at(next).first);

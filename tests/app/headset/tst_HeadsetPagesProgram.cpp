@@ -2,7 +2,8 @@
 // enumeration and entered through the device manager, whose rows make the four
 // headset page managers as its children; the settings page's versions come
 // through the data pipeline's headset version read; the audio page follows the
-// system volume once loaded.
+// system volume once loaded; the other headsets' sound-effects page lists the
+// categories of the "RQH750" profile.
 
 #include "HeadsetPagesRig.h"
 #include "HpAudioManager.h"
@@ -26,6 +27,7 @@ private slots:
     void rowsByHeadsetModel();
     void soundEffectCategories_data();
     void soundEffectCategories();
+    void soundEffectsSkipOtherElements();
 };
 
 void tst_HeadsetPagesProgram::enteredHeadsetGetsItsPages()
@@ -101,31 +103,69 @@ void tst_HeadsetPagesProgram::rowsByHeadsetModel()
     QCOMPARE(names, managers);
 }
 
+// Fault caught: the sound-effects page of a headset listing another
+// category, the wrong names, ids with gaps, or an unknown category not empty.
 void tst_HeadsetPagesProgram::soundEffectCategories_data()
 {
     QTest::addColumn<int>("category");
-    QTest::addColumn<int>("rows");
-    QTest::addColumn<QString>("first");
-    QTest::newRow("Default") << 0 << 6 << "Rock sound";
-    QTest::newRow("ESports") << 1 << 9 << "Valorant";
-    QTest::newRow("no third") << 2 << 0 << "";
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("Default") << 0 << QStringList{"Panorama", "FPS", "Music"};
+    QTest::newRow("ESports") << 1 << QStringList{"Valorant", "PUBG", "Delta", "League of Legends", "CS2"};
+    QTest::newRow("no third") << 2 << QStringList();
 }
 
 void tst_HeadsetPagesProgram::soundEffectCategories()
 {
     QFETCH(int, category);
-    QFETCH(int, rows);
-    QFETCH(QString, first);
-    HpSoundEffectsManager effects(nullptr, QStringLiteral("TZ6"));
-    effects.loadSoundEffectConfig(category);
+    QFETCH(QStringList, names);
+    // The "RQH750"'s manager as the device manager makes it from its row.
+    PageManagerTable::clear();
+    PageManagerTable::addProgramRows();
+    PageManagerContext context;
+    context.name = QStringLiteral("RQH750");
+    std::unique_ptr<QObject> made;
+    for (const PageManagerRow& row : PageManagerTable::rowsFor(3, context.name)) {
+        if (row.contextName == QLatin1String("sound_effects_manager"))
+            made.reset(row.create(context));
+    }
+    auto* effects = qobject_cast<HpSoundEffectsManager*>(made.get());
+    QVERIFY(effects);
+    SoundEffectModel* model = effects->soundEffectModel();
+    QSignalSpy url(effects, &HpSoundEffectsManager::urlChanged);
+    effects->loadInfo();
+    QCOMPARE(model->rowCount(), 3); // the page opens on the first category
+    QCOMPARE(effects->currentIndex(), 0);
+    QCOMPARE(effects->url(), QCoreApplication::applicationDirPath() + QStringLiteral("/daytime_sound_effects/"));
+    QCOMPARE(url.count(), 1);
+    effects->loadSoundEffectConfig(category);
+    QStringList listed;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QVariant id = model->data(model->index(row), model->roleNames().key("id"));
+        QCOMPARE(id.userType(), int(QMetaType::Int));
+        QCOMPARE(id.toInt(), row);
+        listed << model->data(model->index(row), model->roleNames().key("name")).toString();
+    }
+    QCOMPARE(listed, names);
+}
+
+// Fault caught: an element that is no effect taking an id, or a category that
+// is no list filling the model.
+void tst_HeadsetPagesProgram::soundEffectsSkipOtherElements()
+{
+    // The test profile of the model "RQH MIXED" (blank as "-" in its file name).
+    HpSoundEffectsManager effects(nullptr, QStringLiteral("RQH MIXED"));
     SoundEffectModel* model = effects.soundEffectModel();
-    QCOMPARE(model->rowCount(), rows);
-    for (int row = 0; row < rows; ++row)
-        QCOMPARE(model->data(model->index(row), model->roleNames().key("id")).toInt(), row);
-    if (rows > 0)
-        QCOMPARE(model->data(model->index(0), model->roleNames().key("name")).toString(), first);
-    effects.loadInfo();
-    QVERIFY(effects.url().endsWith(QStringLiteral("/daytime_sound_effects/")));
+    effects.loadSoundEffectConfig(0);
+    QCOMPARE(model->rowCount(), 3);
+    const QList<QPair<int, QString>> expected{{0, "Panorama"}, {1, "Music"}, {2, ""}};
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QCOMPARE(model->data(model->index(row), model->roleNames().key("id")).toInt(), expected.at(row).first);
+        QCOMPARE(model->data(model->index(row), model->roleNames().key("name")).toString(), expected.at(row).second);
+    }
+    effects.loadSoundEffectConfig(1);
+    QCOMPARE(model->rowCount(), 0);
+    effects.loadSoundEffectConfig(-1);
+    QCOMPARE(model->rowCount(), 0);
 }
 
 QTEST_MAIN(tst_HeadsetPagesProgram)

@@ -85,6 +85,8 @@ Rectangle {
                 width: 150 * panel.s
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("Low frequency band cut off to")
+                // Two lines rather than under the box.
+                wrapMode: Text.WordWrap
                 font.pixelSize: 14 * panel.s
                 color: panel.theme ? panel.theme.color1 : "#000000"
             }

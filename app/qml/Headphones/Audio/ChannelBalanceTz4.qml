@@ -28,6 +28,7 @@ HpCard {
                     Text { anchors.verticalCenter: parent.verticalCenter; text: modelData.title
                            font.pixelSize: 14 * card.s; color: card.theme ? card.theme.color1 : "#000000" }
                     Switch {
+                        objectName: modelData.state + "Switch"
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         checked: card.manager ? card.manager[modelData.state] === 1 : false
@@ -35,6 +36,7 @@ HpCard {
                     }
                 }
                 HpMicSlider {
+                    objectName: modelData.level + "Slider"
                     width: parent.width
                     s: card.s; theme: card.theme; fonts: card.fonts
                     from: 0; to: 10

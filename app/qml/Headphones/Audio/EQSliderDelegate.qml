@@ -40,7 +40,8 @@ Item {
                 anchors.centerIn: parent
                 text: Math.round(slider.value) + " dB"
                 font.pixelSize: 11 * band.s
-                color: "#FFFFFF"
+                // The page's own colour on the strong handle, in both themes.
+                color: band.theme ? band.theme.color7 : "#FFFFFF"
             }
         }
     }

@@ -87,7 +87,8 @@ Rectangle {
                 text: modelData
                 font.pixelSize: 14 * selector.s
                 font.family: selector.fonts ? selector.fonts.oppoSansM : ""
-                color: parent.selected ? "#FFFFFF" : (selector.theme ? selector.theme.color1 : "#000000")
+                color: parent.selected ? (selector.theme ? selector.theme.color7 : "#FFFFFF")
+                                       : (selector.theme ? selector.theme.color1 : "#000000")
             }
             MouseArea {
                 anchors.fill: parent

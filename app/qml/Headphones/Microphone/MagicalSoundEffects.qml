@@ -35,7 +35,8 @@ HpCard {
                     anchors.centerIn: parent
                     text: modelData
                     font.pixelSize: 14 * panel.s
-                    color: parent.selected ? "#FFFFFF" : (panel.theme ? panel.theme.color1 : "#000000")
+                    color: parent.selected ? (panel.theme ? panel.theme.color7 : "#FFFFFF")
+                                           : (panel.theme ? panel.theme.color1 : "#000000")
                 }
                 MouseArea {
                     anchors.fill: parent

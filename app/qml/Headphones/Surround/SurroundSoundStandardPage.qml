@@ -86,7 +86,8 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     text: page.titles[index]
                     font.pixelSize: 14 * page.s
-                    color: index === page.submodule ? "#FFFFFF" : (page.theme ? page.theme.color1 : "#000000")
+                    color: index === page.submodule ? (page.theme ? page.theme.color7 : "#FFFFFF")
+                                                    : (page.theme ? page.theme.color1 : "#000000")
                 }
                 MouseArea { anchors.fill: parent; onClicked: page.manager.currentSubmoduleIndex = index }
                 Row {
@@ -95,7 +96,8 @@ Item {
                     anchors.rightMargin: 8 * page.s
                     anchors.verticalCenter: parent.verticalCenter
                     Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("Synchronize")
-                           font.pixelSize: 12 * page.s; color: 0 === page.submodule ? "#FFFFFF" : "#949EA6" }
+                           font.pixelSize: 12 * page.s
+                           color: 0 === page.submodule ? (page.theme ? page.theme.color7 : "#FFFFFF") : "#949EA6" }
                     Switch {
                         objectName: "syncSwitch"
                         scale: 0.8

@@ -2,9 +2,11 @@ import QtQuick 2.15
 import QtTest 1.15
 import "qrc:/Headphones/Audio"
 import "qrc:/Headphones/Microphone"
+import "qrc:/Headphones/Surround"
 
-// The intensity box of the audio page and the microphone page's panels, over
-// stand-in managers that note what the pages ask of them.
+// The intensity box of the audio page and the microphone page's panels, the
+// "TZ4"'s cut-off box and surround page, over stand-in managers that note what
+// the pages ask of them.
 Item {
     id: root
     width: 1400
@@ -29,6 +31,27 @@ Item {
             calls.push([index, value])
             this["eqVal" + index] = value
         }
+        function setVirtualBassCutOffFrequencyValue(v) { calls.push("setVirtualBassCutOffFrequencyValue(" + v + ")") }
+        property int virtualBassState: 0
+        property int virtualBassLevel: 2
+        property int audioBrilliantState: 1
+        property int audioBrilliantLevel: 10
+        function setVirtualBassStateValue(v) { calls.push("setVirtualBassStateValue(" + v + ")") }
+        function setVirtualBassLevelValue(v) { calls.push("setVirtualBassLevelValue(" + v + ")") }
+        function setAudioBrilliantStateValue(v) { calls.push("setAudioBrilliantStateValue(" + v + ")") }
+        function setAudioBrilliantLevelValue(v) { calls.push("setAudioBrilliantLevelValue(" + v + ")") }
+    }
+    QtObject {
+        id: surround
+        property int spatialAudioOption: 1
+        property int currentTz4SubmoduleIndex: 0
+        property bool gfsControlOn: false
+        property bool surroundSoundOn: false
+        property var calls: []
+        function setSurroundOnOffValue(v) { calls.push("setSurroundOnOffValue(" + v + ")") }
+        function setOvraSurroundMode(v) { calls.push("setOvraSurroundMode(" + v + ")"); currentTz4SubmoduleIndex = v }
+        function setGfsControlOn(on) { calls.push("setGfsControlOn(" + on + ")"); gfsControlOn = on }
+        function setRoomTypeValue(v) { calls.push("setRoomTypeValue(" + v + ")"); spatialAudioOption = v }
     }
     QtObject {
         id: microphone
@@ -67,6 +90,20 @@ Item {
         height: 300
         manager: microphone
     }
+    ChannelBalanceTz4 {
+        id: enhancement
+        x: 380
+        width: 340
+        height: 260
+        manager: audio
+    }
+    SurroundSoundTZ4Page {
+        id: tz4Surround
+        y: 620
+        width: 1392
+        height: 716
+        manager: surround
+    }
 
     TestCase {
         name: "HeadsetPages"
@@ -88,7 +125,9 @@ Item {
 
         function init() {
             audio.calls = []
+            audio.deviceName = "TZ6"
             microphone.calls = []
+            surround.calls = []
             microphone.micState = 0
         }
 
@@ -150,6 +189,66 @@ Item {
             compare(microphone.calls, [])
             microphone.micSenState = 1
             verify(!findNamed(attribute, "monitorBlocker").visible)
+        }
+
+        // Fault caught: the "TZ4"'s cut-off box shown on the "TZ6", or the chosen
+        // frequency not reaching the headset as a number.
+        function test_cutOffBoxOfTheTz4() {
+            var row = findNamed(effects, "cutOffBox").parent
+            verify(!row.visible)
+            audio.deviceName = "TZ4"
+            verify(row.visible)
+            var box = findNamed(effects, "cutOffBox")
+            box.activated(2)
+            compare(audio.calls, ["setVirtualBassCutOffFrequencyValue(300)"])
+        }
+
+        // Fault caught: the bass and treble controls of the "TZ4" calling the other's
+        // operation, or a level beyond 0...10 reaching the headset.
+        function test_bassAndTrebleOfTheTz4_data() {
+            return [
+                {tag: "bass on", control: "virtualBassStateSwitch", calls: ["setVirtualBassStateValue(1)"]},
+                {tag: "treble off", control: "audioBrilliantStateSwitch", calls: ["setAudioBrilliantStateValue(0)"]},
+                {tag: "bass +1", control: "virtualBassLevelSlider", button: "plus",
+                 calls: ["setVirtualBassLevelValue(3)"]},
+                {tag: "bass -1", control: "virtualBassLevelSlider", button: "minus",
+                 calls: ["setVirtualBassLevelValue(1)"]},
+                {tag: "treble at 10, +1", control: "audioBrilliantLevelSlider", button: "plus", calls: []}
+            ]
+        }
+        function test_bassAndTrebleOfTheTz4(data) {
+            var control = findNamed(enhancement, data.control)
+            verify(control)
+            mouseClick(data.button ? findNamed(control, data.button) : control)
+            compare(audio.calls, data.calls)
+        }
+
+        // Fault caught: a TZ4 control calling another headset operation, or the
+        // spatial background not following the distance.
+        function test_tz4SurroundControls_data() {
+            return [
+                {tag: "movie 7.1", control: "mode1", call: "setOvraSurroundMode(1)"},
+                {tag: "far", control: "distance2", call: "setRoomTypeValue(3)"},
+                {tag: "enhancement", control: "gfsSwitch", call: "setGfsControlOn(true)"},
+                {tag: "virtual 7.1", control: "surroundSwitch", call: "setSurroundOnOffValue(1)"}
+            ]
+        }
+        function test_tz4SurroundControls(data) {
+            surround.spatialAudioOption = 1
+            surround.currentTz4SubmoduleIndex = 0
+            surround.gfsControlOn = false
+            surround.surroundSoundOn = false
+            mouseClick(findNamed(tz4Surround, data.control))
+            compare(surround.calls, [data.call])
+        }
+        function test_tz4SpatialBackground() {
+            var background = findNamed(tz4Surround, "spatialBackground")
+            var scales = [1.71, 1.27, 1]
+            for (var distance = 1; distance <= 3; ++distance) {
+                surround.spatialAudioOption = distance
+                fuzzyCompare(background.scale, scales[distance - 1], 0.001)
+                verify(findNamed(tz4Surround, "distance" + (distance - 1)).highlighted)
+            }
         }
     }
 }
