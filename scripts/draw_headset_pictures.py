@@ -4,28 +4,15 @@
 device profile, the body in the variant's "rectColor" and the details in its
 "textColor") and the "RQH750" (a headset on its station, no colour variants).
 Writes app/devices/Image/Device/<picture>.png and <picture>_<colour>.png."""
-import json, math, os, struct, zlib
+import json, math, os
+
+from picture_png import png
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DEVICE = os.path.join(ROOT, "app", "devices", "Image", "Device")
 PROFILES = os.path.join(ROOT, "app", "devices", "DeviceProfile", "Device")
 SIZE = 300
 SAMPLES = 3  # per axis, for smooth edges
-
-
-def png(path, w, h, pixel):
-    raw = bytearray()
-    for j in range(h):
-        raw.append(0)
-        for i in range(w):
-            raw.extend(pixel(i, j))
-    def chunk(kind, data):
-        c = struct.pack(">I", len(data)) + kind + data
-        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
-    data += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(data)
 
 
 def rgb(text):

@@ -3,7 +3,9 @@
 the case of each model with its key plate, sized from the model's device profile
 (45 pixels per key unit plus the profile's margins), in the light (_0) and dark
 (_1) theme. The Z80 has its knob in the top right corner."""
-import json, math, os, struct, zlib
+import json, math, os
+
+from picture_png import png
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PROFILES = os.path.join(ROOT, "app", "devices", "DeviceProfile", "Device")
@@ -22,21 +24,6 @@ def layout_size(profile):
         width = max(width, x)
         y += 1
     return width, y
-
-
-def png(path, w, h, pixel):
-    raw = bytearray()
-    for j in range(h):
-        raw.append(0)
-        for i in range(w):
-            raw.extend(pixel(i, j))
-    def chunk(kind, data):
-        c = struct.pack(">I", len(data)) + kind + data
-        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
-    data += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(data)
 
 
 def inside_round(i, j, x0, y0, x1, y1, r):

@@ -4,28 +4,15 @@
 "Logo.png" (app/config/default/screenPicture), the station pictures of the
 lighting page (app/qml/Image/BackImage/<model>_0/_1.png, light and dark theme,
 with the "_0_rainbow" strip overlay; the "TZ6" headset's with its light rings) and the page's small icons (SVG)."""
-import math, os, struct, zlib
+import math, os
+
+from picture_png import png
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCREEN = os.path.join(ROOT, "app", "qml", "Image", "Function", "screenDevice")
 BACK = os.path.join(ROOT, "app", "qml", "Image", "BackImage")
 DEFAULT = os.path.join(ROOT, "app", "config", "default", "screenPicture")
 DEVICE = os.path.join(ROOT, "app", "devices", "Image", "Device")
-
-
-def png(path, w, h, pixel):
-    raw = bytearray()
-    for j in range(h):
-        raw.append(0)
-        for i in range(w):
-            raw.extend(pixel(i, j))
-    def chunk(kind, data):
-        c = struct.pack(">I", len(data)) + kind + data
-        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
-    data += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(data)
 
 
 def mix(a, b, t):
