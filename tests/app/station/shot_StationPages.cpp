@@ -139,6 +139,10 @@ int main(int argc, char** argv)
     } else {
         source = page == "play" ? "qrc:/Station/Screen/SRPlayShowManager.qml" : "qrc:/Station/Screen/SRDisplayManager.qml";
         SRDisplayManager* display = st.display();
+        if (!display) {
+            qCritical("%s has no screen: the picture and play pages are the screen stations'", modelName.constData());
+            return 1;
+        }
         QDir().mkpath(display->pictureFolder());
         SimPictureFiles::writePng(display->pictureFolder() + "sunset.png", 480, 270, QColor("#FF8A00"));
         SimPictureFiles::writePng(display->pictureFolder() + "team.png", 480, 270, QColor("#0094FF"));
