@@ -3,6 +3,7 @@
 #include "BaseDevice.h"
 #include "ConfigEngine.h"
 #include "DeviceProfile.h"
+#include "HeadPhone.h"
 #include "MQuickView.h"
 #include "PageManagerTable.h"
 #include "PromptManager.h"
@@ -49,8 +50,8 @@ HpAudioManager::HpAudioManager(QQuickView* window, BaseDevice* device, PromptMan
     loadPresetEffects();
     // The generic headset announces the system volume; the automatic connection
     // brings it from the audio system's thread.
-    if (device && device->metaObject()->indexOfSignal("systemVolumeChanged(int)") >= 0)
-        connect(device, SIGNAL(systemVolumeChanged(int)), this, SLOT(setMainVolVal(int)));
+    if (auto* headset = qobject_cast<HeadPhone*>(device))
+        connect(headset, &HeadPhone::systemVolumeChanged, this, &HpAudioManager::setMainVolVal);
 }
 
 bool HpAudioManager::isEffectsHeadset(const QString& deviceName)

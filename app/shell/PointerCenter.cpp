@@ -2,6 +2,7 @@
 
 #include "ConfigManager.h"
 #include "DeviceConfigEngine.h"
+#include "DeviceRequestQueue.h"
 #include "KbConfigManager.h"
 #include "MsConfigManager.h"
 
@@ -15,7 +16,7 @@ PointerCenter* PointerCenter::getInstance()
     return &instance;
 }
 
-void PointerCenter::createConfigManager(int deviceType, const QString& deviceName, int chipType, QObject* reader)
+void PointerCenter::createConfigManager(int deviceType, const QString& deviceName, int chipType, DeviceRequestQueue* reader)
 {
     if (m_configManager) {
         if (reader)
@@ -38,12 +39,9 @@ void PointerCenter::createConfigManager(int deviceType, const QString& deviceNam
     m_configManager = manager;
     if (!reader)
         return;
-    // By signature: the pipeline's reader is a QObject of the data subsystem.
-    QObject::connect(manager, SIGNAL(requestDeviceData(QString)), reader, SLOT(requestFullRead(QString)));
-    QObject::connect(reader, SIGNAL(emitReadDeviceData(QVariantMap, QString)), manager,
-                     SLOT(onDeviceData(QVariantMap, QString)));
-    QObject::connect(manager, SIGNAL(writeDeviceData(QVariantMap, int)), reader,
-                     SLOT(requestProfileWrite(QVariantMap, int)));
+    QObject::connect(manager, &ConfigManager::requestDeviceData, reader, &DeviceRequestQueue::requestFullRead);
+    QObject::connect(reader, &DeviceRequestQueue::emitReadDeviceData, manager, &ConfigManager::onDeviceData);
+    QObject::connect(manager, &ConfigManager::writeDeviceData, reader, &DeviceRequestQueue::requestProfileWrite);
 }
 
 ConfigManager* PointerCenter::getConfigManager() const

@@ -3,6 +3,7 @@
 #include <QObject>
 
 class ConfigManager;
+class DeviceRequestQueue;
 class FileDialogs;
 class InputHook;
 class LoginManager;
@@ -18,10 +19,10 @@ public:
     static PointerCenter* getInstance();
 
     // Replaces the current device's configuration manager: a keyboard (0) or a
-    // mouse (1) gets its profile converter, wired to the data pipeline's `reader`
-    // (requestFullRead, emitReadDeviceData, requestProfileWrite); every other
-    // device type keeps no profile and leaves none.
-    void createConfigManager(int deviceType, const QString& deviceName, int chipType, QObject* reader);
+    // mouse (1) gets its profile converter, wired to the device's request queue
+    // `reader` (full read, its answer, profile write); every other device type
+    // keeps no profile and leaves none.
+    void createConfigManager(int deviceType, const QString& deviceName, int chipType, DeviceRequestQueue* reader);
     ConfigManager* getConfigManager() const;
     void setPromptManager(PromptManager* promptManager);
     PromptManager* getPromptManager() const;

@@ -1,4 +1,5 @@
 #include "ConfigManager.h"
+#include "DeviceRequestQueue.h"
 #include "MsConfigManager.h"
 #include "PointerCenter.h"
 #include "PromptManager.h"
@@ -8,18 +9,15 @@
 #include <QtTest>
 
 namespace {
-// Stands for the data pipeline's reader: the three ends the registry wires.
-class FakeReader : public QObject
+// Stands for the device's request queue: the three ends the registry wires.
+class FakeReader : public DeviceRequestQueue
 {
     Q_OBJECT
 public:
     QStringList fullReads;
     QList<int> writes;
-public slots:
-    void requestFullRead(const QString& fileName) { fullReads << fileName; }
-    void requestProfileWrite(const QVariantMap&, int writeType) { writes << writeType; }
-signals:
-    void emitReadDeviceData(const QVariantMap& data, const QString& fileName);
+    void requestFullRead(QString fileName) override { fullReads << fileName; }
+    void requestProfileWrite(QVariantMap, int writeType) override { writes << writeType; }
 };
 } // namespace
 
