@@ -5,6 +5,7 @@
 // exchange, counted as they are requested), and their ratio (target <= 1.05).
 #include "BaseDevice.h"
 #include "Clock.h"
+#include "CountingClock.h"
 #include "DeviceFactory.h"
 #include "HidBackend.h"
 #include "ReadDataHandler.h"
@@ -19,34 +20,9 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <vector>
-
-namespace {
-// The system clock that also adds up every wait asked of it.
-class CountingClock : public Clock
-{
-public:
-    qint64 elapsedNs() const override { return m_clock.elapsedNs(); }
-    void busyWaitUs(qint64 microseconds) override
-    {
-        m_waitedUs += microseconds;
-        m_clock.busyWaitUs(microseconds);
-    }
-    void sleepMs(int milliseconds) override
-    {
-        m_waitedUs += qint64(milliseconds) * 1000;
-        m_clock.sleepMs(milliseconds);
-    }
-    qint64 takeWaitedUs() { return m_waitedUs.exchange(0); }
-
-private:
-    SystemClock m_clock;
-    std::atomic<qint64> m_waitedUs{0};
-};
-} // namespace
 
 int main(int argc, char** argv)
 {

@@ -8,7 +8,6 @@
 #include "DeviceRecordSource.h"
 #include "Engine.h"
 #include "HpAudioManager.h"
-#include "HttpSecurity.h"
 #include "LanguageManager.h"
 #include "MQuickView.h"
 #include "PackageExtractor.h"
@@ -26,7 +25,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QUrl>
 
 namespace {
 
@@ -44,16 +42,6 @@ QString dataPath(const QString& relative)
 QString text(const QJsonObject& entry, const QString& key)
 {
     return entry.value(key).toVariant().toString();
-}
-
-// Removes the file of an earlier download, or makes its folder; false when the
-// old file stays.
-bool clearDownloadTarget(const QString& path)
-{
-    if (QFileInfo::exists(path))
-        return QFile::remove(path);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    return true;
 }
 
 void prepareFolder(const QString& folder)
@@ -138,17 +126,7 @@ void HpSettingsManager::loadProductColors()
         qDebug().noquote() << "HpSettingsManager::loadProductColorTypeConfig(): Failed.";
         return;
     }
-    QVector<ProductColorItem> colors;
-    for (const QJsonValue& value : profile.value(QStringLiteral("ProductColorType")).toArray()) {
-        const QJsonObject entry = value.toObject();
-        ProductColorItem item;
-        item.id = entry.value(QStringLiteral("key")).toInt();
-        item.colorName = entry.value(QStringLiteral("name")).toString();
-        item.rectColor = entry.value(QStringLiteral("rectColor")).toString();
-        item.textColor = entry.value(QStringLiteral("textColor")).toString();
-        colors.append(item);
-    }
-    m_productColorModel->setColorList(colors);
+    m_productColorModel->setColorsFromProfile(profile);
 }
 
 QString HpSettingsManager::prodColorKey() const
@@ -197,29 +175,12 @@ void HpSettingsManager::openDongleUpdateLogPopup()
     openUpdateLog(true);
 }
 
-bool HpSettingsManager::serviceUsable(const QString& folder) const
-{
-    // Firmware and logs are taken only from the service's https address, and the
-    // model's folder is one plain name.
-    const QUrl base(m_updateManager->firmwareBaseUrl());
-    if (base.scheme() != QLatin1String("https") || base.host().isEmpty()) {
-        qCritical().noquote() << "firmware service not used, its address is not https:" << HttpSecurity::logUrl(base);
-        return false;
-    }
-    if (!HttpSecurity::isPlainFolderName(folder) || folder.contains(QLatin1Char('?'))
-        || folder.contains(QLatin1Char('#')) || folder.contains(QLatin1Char('%'))) {
-        qCritical().noquote() << "firmware service not used, no plain folder name:" << folder;
-        return false;
-    }
-    return true;
-}
-
 void HpSettingsManager::openUpdateLog(bool receiver)
 {
     const QString path = dataPath(receiver ? QStringLiteral("/Dongle/dongle_update_log.json")
                                            : QStringLiteral("/fw/firmware_update_log.json"));
     const QString folder = receiver ? m_dongleKind : m_deviceName;
-    if (!clearDownloadTarget(path) || !serviceUsable(folder))
+    if (!UpdateManager::clearDownloadTarget(path) || !m_updateManager->isServiceUsable(folder))
         return;
     m_downloadPath = path;
     m_logState = receiver ? 2 : 1;
@@ -228,35 +189,15 @@ void HpSettingsManager::openUpdateLog(bool receiver)
                                   path);
 }
 
-QString HpSettingsManager::updateLogFragment(const QJsonObject& entry) const
-{
-    const QString language = m_language ? m_language->optLanguageName() : QString();
-    QString description;
-    if (language == QStringLiteral("中文(简体)"))
-        description = text(entry, QStringLiteral("DescriptionZh"));
-    else if (language == QStringLiteral("日本語") && entry.contains(QStringLiteral("DescriptionJa")))
-        description = text(entry, QStringLiteral("DescriptionJa"));
-    else
-        description = text(entry, QStringLiteral("DescriptionEn"));
-    // The log comes from the web: its texts are shown as text, never as markup.
-    const QString lineFeed = QStringLiteral("\n");
-    const QString head = QStringLiteral("<span style=\"font-size: 14px;\">")
-        + text(entry, QStringLiteral("Version")).toHtmlEscaped() + tr("（")
-        + text(entry, QStringLiteral("Date")).toHtmlEscaped() + tr("）") + QStringLiteral("\n\n")
-        + QStringLiteral("</span>");
-    const QString body = QStringLiteral("<span style='color: #9A9EA6 ;'>• ")
-        + description.toHtmlEscaped().replace(lineFeed, QStringLiteral("\n• ")) + QStringLiteral("\n\n </span>");
-    return QString(head + body).replace(lineFeed, QStringLiteral("<br>"));
-}
-
 void HpSettingsManager::onLogFinished(bool ok)
 {
     if (!ok)
         return;
     const bool receiver = m_logState == 2;
     const QJsonDocument document = Engine::readJsonFile(m_downloadPath);
+    const QString language = m_language ? m_language->optLanguageName() : QString();
     for (const QJsonValue& value : document.object().value(QStringLiteral("Package")).toArray()) {
-        const QString fragment = updateLogFragment(value.toObject());
+        const QString fragment = UpdateManager::releaseNotesBlock(value.toObject().toVariantMap(), language);
         if (receiver)
             emit dongleUpdateLogAppended(fragment);
         else
@@ -279,7 +220,7 @@ void HpSettingsManager::getRemoteDongleVersion()
 void HpSettingsManager::requestManifest(bool receiver)
 {
     const QString path = dataPath(receiver ? QStringLiteral("/Dongle/version.json") : QStringLiteral("/fw/version.json"));
-    if (!clearDownloadTarget(path))
+    if (!UpdateManager::clearDownloadTarget(path))
         return;
     m_downloadPath = path;
     m_updateTarget = receiver;
@@ -289,7 +230,7 @@ void HpSettingsManager::requestManifest(bool receiver)
     m_packages.clear();
     m_interfaces.clear();
     const QString folder = receiver ? m_dongleKind : m_deviceName;
-    if (!serviceUsable(folder)) {
+    if (!m_updateManager->isServiceUsable(folder)) {
         m_updateKind = Nothing;
         emit noFwVersionTip();
         return;
@@ -455,7 +396,7 @@ void HpSettingsManager::downloadNextPackage(bool receiverPaths)
         stopUpdate();
         return;
     }
-    if (!clearDownloadTarget(m_downloadPath)) {
+    if (!UpdateManager::clearDownloadTarget(m_downloadPath)) {
         stopUpdate();
         return;
     }
@@ -604,9 +545,7 @@ void HpSettingsManager::onUpgradeProgress(int percent)
 {
     if (!m_upgradeRunning)
         return;
-    int value = percent;
-    if (m_interfaceTotal >= 2 && m_interfaceIndex >= 1)
-        value = int(double(m_interfaceIndex - 1) * 100.0 / m_interfaceTotal + double(percent) / m_interfaceTotal);
+    const int value = UpdateManager::overallProgress(m_interfaceIndex, m_interfaceTotal, percent);
     m_progress = value;
     emit progressNum(value);
 }

@@ -153,8 +153,6 @@ private:
     SettingsStore* settings() const;
     void loadProductColors();
     QString prodColorKey() const;
-    QString updateLogFragment(const QJsonObject& entry) const;
-    bool serviceUsable(const QString& folder) const;
     void openUpdateLog(bool receiver);
     void requestManifest(bool receiver);
     void onDownloadFinished(bool ok);

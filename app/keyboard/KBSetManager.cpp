@@ -17,7 +17,6 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QJsonArray>
 #include <QJsonObject>
 
 namespace {
@@ -164,17 +163,7 @@ void KBSetManager::loadProductColorTypeConfig()
         qDebug().noquote() << "KBSetManager::loadProductColorTypeConfig(): Failed.";
         return;
     }
-    QVector<ProductColorItem> colors;
-    for (const QJsonValue& value : profile.value(QStringLiteral("ProductColorType")).toArray()) {
-        const QJsonObject entry = value.toObject();
-        ProductColorItem item;
-        item.id = entry.value(QStringLiteral("key")).toInt();
-        item.colorName = entry.value(QStringLiteral("name")).toString();
-        item.rectColor = entry.value(QStringLiteral("rectColor")).toString();
-        item.textColor = entry.value(QStringLiteral("textColor")).toString();
-        colors.append(item);
-    }
-    m_productColorModel->setColorList(colors);
+    m_productColorModel->setColorsFromProfile(profile);
     emit productColorModelChanged();
 }
 

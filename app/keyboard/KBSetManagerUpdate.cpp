@@ -398,10 +398,7 @@ void KBSetManager::startTransparentControlUpdate()
 
 void KBSetManager::onDeviceUpdateProgress(int percent)
 {
-    int figure = percent;
-    if (m_packageCount >= 2 && m_packageIndex >= 1)
-        figure = int((m_packageIndex - 1) * 100.0 / m_packageCount + double(percent) / m_packageCount);
-    emit progressNum(figure);
+    emit progressNum(UpdateManager::overallProgress(m_packageIndex, m_packageCount, percent));
 }
 
 void KBSetManager::onDeviceUpdateFinished()
@@ -452,24 +449,9 @@ void KBSetManager::downloadUpdateLog(bool receiver)
 QString KBSetManager::updateLogFragment(const QVariantMap& element, const QString& languageName, double scale,
                                         bool receiver)
 {
-    auto text = [&element](const char* key) { return element.value(QLatin1String(key)).toString().toHtmlEscaped(); };
-    const QString open = receiver ? QStringLiteral("<span style=\"font-size: 14px;\">")
-                                  : QStringLiteral("<span style=\"font-size: ") + QString::number(14 * scale, 'g', 6)
-                                        + QStringLiteral("px;\">");
-    const QString head = open + text("Version") + QCoreApplication::translate("KBSetManager", "（") + text("Date")
-        + QCoreApplication::translate("KBSetManager", "）") + QStringLiteral("\n\n") + QStringLiteral("</span>");
-    QString description;
-    if (languageName == QStringLiteral("中文(简体)"))
-        description = text("DescriptionZh");
-    else if (languageName == QStringLiteral("日本語") && element.contains(QStringLiteral("DescriptionJa")))
-        description = text("DescriptionJa");
-    else
-        description = text("DescriptionEn");
-    description.replace(QStringLiteral("\n"), QStringLiteral("\n• "));
-    QString fragment = head + QStringLiteral("<span style='color: #9A9EA6 ;'>• ") + description
-        + QStringLiteral("\n\n </span>");
-    fragment.replace(QStringLiteral("\n"), QStringLiteral("<br>"));
-    return fragment;
+    // The firmware's log follows the window's scale; the receiver's keeps 14 pixels.
+    return UpdateManager::releaseNotesBlock(element, languageName,
+                                            receiver ? QStringLiteral("14") : QString::number(14 * scale, 'g', 6));
 }
 
 void KBSetManager::onUpdateLogDownloaded(bool success, int which)

@@ -2,6 +2,8 @@
 
 #include "ListModelLog.h"
 
+#include <QJsonArray>
+
 ProductColorModel::ProductColorModel(QObject* parent)
     : QAbstractListModel(parent)
 {
@@ -46,6 +48,21 @@ void ProductColorModel::setColorList(const QVector<ProductColorItem>& list)
     beginResetModel();
     m_colors = list;
     endResetModel();
+}
+
+void ProductColorModel::setColorsFromProfile(const QJsonObject& profile)
+{
+    QVector<ProductColorItem> colors;
+    for (const QJsonValue& value : profile.value(QStringLiteral("ProductColorType")).toArray()) {
+        const QJsonObject entry = value.toObject();
+        ProductColorItem item;
+        item.id = entry.value(QStringLiteral("key")).toInt();
+        item.colorName = entry.value(QStringLiteral("name")).toString();
+        item.rectColor = entry.value(QStringLiteral("rectColor")).toString();
+        item.textColor = entry.value(QStringLiteral("textColor")).toString();
+        colors.append(item);
+    }
+    setColorList(colors);
 }
 
 QVector<ProductColorItem> ProductColorModel::colorList() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QJsonObject>
 #include <QVector>
 
 // One colour variant of a product, from the "ProductColorType" list of its profile.
@@ -27,6 +28,9 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     void setColorList(const QVector<ProductColorItem>& list);
+    // Takes the colours of a device profile's "ProductColorType" list
+    // ("key", "name", "rectColor", "textColor").
+    void setColorsFromProfile(const QJsonObject& profile);
     QVector<ProductColorItem> colorList() const;
     // The first colour with this id; a default item (id -1) when none has it.
     ProductColorItem colorById(int id) const;

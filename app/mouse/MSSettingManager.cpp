@@ -16,7 +16,6 @@
 #include "UpdateManager.h"
 
 #include <QDebug>
-#include <QJsonArray>
 #include <QJsonObject>
 #include <QMessageBox>
 
@@ -167,17 +166,7 @@ void MSSettingManager::loadProductColors()
         qDebug().noquote() << "MSSettingManager::loadProductColorTypeConfig(): Failed.";
         return;
     }
-    QVector<ProductColorItem> colors;
-    for (const QJsonValue& value : profile.value(QStringLiteral("ProductColorType")).toArray()) {
-        const QJsonObject entry = value.toObject();
-        ProductColorItem item;
-        item.id = entry.value(QStringLiteral("key")).toInt();
-        item.colorName = entry.value(QStringLiteral("name")).toString();
-        item.rectColor = entry.value(QStringLiteral("rectColor")).toString();
-        item.textColor = entry.value(QStringLiteral("textColor")).toString();
-        colors.append(item);
-    }
-    m_productColorModel->setColorList(colors);
+    m_productColorModel->setColorsFromProfile(profile);
     emit productColorModelChanged();
 }
 

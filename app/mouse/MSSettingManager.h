@@ -216,7 +216,6 @@ private:
     void openUpdateLog(UpdateTarget target);
     void downloadNextPackage(bool receiverPaths);
     bool startDownload(RunningDownload download, const QString& url, const QString& sha256 = QString());
-    bool serviceUsable(const QString& folder) const;
     void onDownloadFinished(bool success);
     void onManifestFinished(UpdateTarget target, bool success, const QString& path);
     void evaluateManifest(UpdateTarget target, const QString& path);
@@ -233,7 +232,6 @@ private:
     void onStepFinished();
     void onStepFailed(int code, const QString& text);
     void setScanEnabled(bool enabled);
-    QString updateLogFragment(const QVariantMap& element) const;
     void showInformation(const QString& title, const QString& text) const;
 
     QQuickView* m_view = nullptr;

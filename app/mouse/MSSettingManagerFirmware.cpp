@@ -9,7 +9,6 @@
 #include "ConfigEngine.h"
 #include "DeviceRecordSource.h"
 #include "Engine.h"
-#include "HttpSecurity.h"
 #include "LanguageManager.h"
 #include "PackageExtractor.h"
 #include "UpdateManager.h"
@@ -21,7 +20,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QUrl>
 
 namespace {
 
@@ -55,21 +53,6 @@ QString text(const QJsonObject& entry, const QString& key)
     return entry.value(key).toVariant().toString();
 }
 
-// Removes the file of an earlier download, or makes its folder; false when the
-// old file stays (the download must not start then).
-bool clearDownloadTarget(const QString& path)
-{
-    if (QFileInfo::exists(path)) {
-        if (!QFile::remove(path)) {
-            qDebug().noquote() << "Failed to remove" << path;
-            return false;
-        }
-        return true;
-    }
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    return true;
-}
-
 QString packageFileName(const QString& key)
 {
     return key + QStringLiteral(".zip");
@@ -100,7 +83,7 @@ void MSSettingManager::openUpdateLog(UpdateTarget target)
     const QString path = folderOf(mouse ? QStringLiteral("fw/firmware_update_log.json")
                                         : QStringLiteral("Dongle/dongle_update_log.json"));
     const QString folder = mouse ? m_realName : m_dongleFolderName;
-    if (clearDownloadTarget(path) && serviceUsable(folder)) {
+    if (UpdateManager::clearDownloadTarget(path) && m_updateManager->isServiceUsable(folder)) {
         m_notesTarget = mouse ? 1 : 2;
         RunningDownload download;
         download.kind = RunningDownload::Notes;
@@ -117,28 +100,6 @@ void MSSettingManager::openUpdateLog(UpdateTarget target)
         emit dongleUpdateLogPopupOpened();
 }
 
-QString MSSettingManager::updateLogFragment(const QVariantMap& element) const
-{
-    const QString language = m_language ? m_language->optLanguageName() : QString();
-    QString description;
-    if (language == QStringLiteral("中文(简体)"))
-        description = element.value(QStringLiteral("DescriptionZh")).toString();
-    else if (language == QStringLiteral("日本語") && element.contains(QStringLiteral("DescriptionJa")))
-        description = element.value(QStringLiteral("DescriptionJa")).toString();
-    else
-        description = element.value(QStringLiteral("DescriptionEn")).toString();
-
-    // The notes come from the web: their texts are shown as text, never as markup.
-    const QString lineFeed = QStringLiteral("\n");
-    const QString body = QStringLiteral("<span style='color: #9A9EA6 ;'>• ")
-        + description.toHtmlEscaped().replace(lineFeed, QStringLiteral("\n• ")) + QStringLiteral("\n\n </span>");
-    const QString head = QStringLiteral("<span style=\"font-size: 14px;\">")
-        + element.value(QStringLiteral("Version")).toString().toHtmlEscaped() + tr("（")
-        + element.value(QStringLiteral("Date")).toString().toHtmlEscaped() + tr("）") + QStringLiteral("\n\n")
-        + QStringLiteral("</span>");
-    return QString(head + body).replace(lineFeed, QStringLiteral("<br>"));
-}
-
 void MSSettingManager::onNotesFinished(bool success, const RunningDownload& download)
 {
     const int expected = download.target == UpdateTarget::Mouse ? 1 : 2;
@@ -149,8 +110,9 @@ void MSSettingManager::onNotesFinished(bool success, const RunningDownload& down
     if (!success)
         return;
     const QJsonDocument document = Engine::readJsonFile(download.path);
+    const QString language = m_language ? m_language->optLanguageName() : QString();
     for (const QJsonValue& value : document.object().value(QStringLiteral("Package")).toArray()) {
-        const QString fragment = updateLogFragment(value.toObject().toVariantMap());
+        const QString fragment = UpdateManager::releaseNotesBlock(value.toObject().toVariantMap(), language);
         if (download.target == UpdateTarget::Mouse)
             emit firmwareUpdateLogAppended(fragment);
         else
@@ -176,28 +138,11 @@ void MSSettingManager::getRemoteDongleVersion()
     checkRemoteVersion(UpdateTarget::Receiver);
 }
 
-bool MSSettingManager::serviceUsable(const QString& folder) const
-{
-    // Firmware is only taken from the service's https address, and the model's
-    // folder is one plain name: it can lead nowhere else on the service.
-    const QUrl base(m_updateManager->firmwareBaseUrl());
-    if (base.scheme() != QLatin1String("https") || base.host().isEmpty()) {
-        qCritical().noquote() << "firmware service not used, its address is not https:" << HttpSecurity::logUrl(base);
-        return false;
-    }
-    if (!HttpSecurity::isPlainFolderName(folder) || folder.contains(QLatin1Char('?'))
-        || folder.contains(QLatin1Char('#')) || folder.contains(QLatin1Char('%'))) {
-        qCritical().noquote() << "firmware service not used, no plain folder name:" << folder;
-        return false;
-    }
-    return true;
-}
-
 void MSSettingManager::checkRemoteVersion(UpdateTarget target)
 {
     const bool mouse = target == UpdateTarget::Mouse;
     const QString path = folderOf(mouse ? QStringLiteral("fw/version.json") : QStringLiteral("Dongle/version.json"));
-    if (!clearDownloadTarget(path))
+    if (!UpdateManager::clearDownloadTarget(path))
         return;
     if (mouse)
         qDebug().noquote() << "m_savePath: " << path;
@@ -213,7 +158,7 @@ void MSSettingManager::checkRemoteVersion(UpdateTarget target)
     download.target = target;
     download.path = path;
     const QString folder = mouse ? m_realName : m_dongleFolderName;
-    if (!serviceUsable(folder) || !startDownload(download, m_updateManager->manifestUrl(folder)))
+    if (!m_updateManager->isServiceUsable(folder) || !startDownload(download, m_updateManager->manifestUrl(folder)))
         onManifestFinished(target, false, path);
 }
 
@@ -412,7 +357,7 @@ void MSSettingManager::downloadNextPackage(bool receiverPaths)
         failUpdate();
         return;
     }
-    if (!clearDownloadTarget(download.path) || !startDownload(download, package.url, package.sha256))
+    if (!UpdateManager::clearDownloadTarget(download.path) || !startDownload(download, package.url, package.sha256))
         failUpdate();
 }
 
@@ -545,9 +490,7 @@ void MSSettingManager::onUpgradeProgress(int percent)
     // Reports already queued when the step ended are not shown.
     if (!m_stepRunning)
         return;
-    int value = percent;
-    if (m_stepCount > 1 && m_stepIndex > 0)
-        value = int(double(m_stepIndex - 1) * 100.0 / m_stepCount + double(percent) / m_stepCount);
+    const int value = UpdateManager::overallProgress(m_stepIndex, m_stepCount, percent);
     m_progress = value;
     emit progressNum(value);
 }

@@ -1,11 +1,14 @@
 #include "UpdateManager.h"
 
 #include "AppConstants.h"
+#include "HttpSecurity.h"
 #include "PackageExtractor.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QUrl>
@@ -153,6 +156,60 @@ int UpdateManager::percentage(qlonglong bytesReceived, qlonglong bytesTotal)
         return 0;
     const int percent = static_cast<int>(static_cast<double>(bytesReceived) / static_cast<double>(bytesTotal) * 100.0);
     return qBound(0, percent, 100);
+}
+
+bool UpdateManager::isServiceUsable(const QString& folder) const
+{
+    const QUrl base(firmwareBaseUrl());
+    if (base.scheme() != QLatin1String("https") || base.host().isEmpty()) {
+        qCritical().noquote() << "firmware service not used, its address is not https:" << HttpSecurity::logUrl(base);
+        return false;
+    }
+    if (!HttpSecurity::isPlainFolderName(folder) || folder.contains(QLatin1Char('?'))
+        || folder.contains(QLatin1Char('#')) || folder.contains(QLatin1Char('%'))) {
+        qCritical().noquote() << "firmware service not used, no plain folder name:" << folder;
+        return false;
+    }
+    return true;
+}
+
+bool UpdateManager::clearDownloadTarget(const QString& path)
+{
+    if (QFileInfo::exists(path)) {
+        if (!QFile::remove(path)) {
+            qDebug().noquote() << "Failed to remove" << path;
+            return false;
+        }
+        return true;
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return true;
+}
+
+QString UpdateManager::releaseNotesBlock(const QVariantMap& release, const QString& languageName,
+                                         const QString& fontSize)
+{
+    auto text = [&release](const char* key) { return release.value(QLatin1String(key)).toString().toHtmlEscaped(); };
+    QString description;
+    if (languageName == QStringLiteral("中文(简体)"))
+        description = text("DescriptionZh");
+    else if (languageName == QStringLiteral("日本語") && release.contains(QStringLiteral("DescriptionJa")))
+        description = text("DescriptionJa");
+    else
+        description = text("DescriptionEn");
+    const QString lineFeed = QStringLiteral("\n");
+    const QString head = QStringLiteral("<span style=\"font-size: ") + fontSize + QStringLiteral("px;\">") + text("Version")
+        + tr("（") + text("Date") + tr("）") + QStringLiteral("\n\n") + QStringLiteral("</span>");
+    const QString body = QStringLiteral("<span style='color: #9A9EA6 ;'>• ")
+        + description.replace(lineFeed, QStringLiteral("\n• ")) + QStringLiteral("\n\n </span>");
+    return QString(head + body).replace(lineFeed, QStringLiteral("<br>"));
+}
+
+int UpdateManager::overallProgress(int index, int total, int percent)
+{
+    if (total > 1 && index > 0)
+        return int(double(index - 1) * 100.0 / total + double(percent) / total);
+    return percent;
 }
 
 void UpdateManager::onDownloadProgress(qlonglong bytesReceived, qlonglong bytesTotal)

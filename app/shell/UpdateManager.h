@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
+#include <QVariantMap>
 
 // The download object that every page with an update check owns: it fetches a
 // version manifest, a release log or a firmware package into a file and
@@ -61,6 +62,23 @@ public:
 
     // The percentage of a progress report; 0 while the total is not known.
     static int percentage(qlonglong bytesReceived, qlonglong bytesTotal);
+
+    // True when firmware and logs may be fetched for folder: the service's
+    // address is https with a host, and folder is one plain name, so it can lead
+    // nowhere else on the service. Says why not in the log.
+    bool isServiceUsable(const QString& folder) const;
+    // Removes the file of an earlier download, or makes its folder; false when
+    // the old file stays (the download must not start then).
+    static bool clearDownloadTarget(const QString& path);
+    // One release of a downloaded release log as a block of rich text: version
+    // and date as the head (font size in pixels), then the description in the
+    // user's language (Chinese, Japanese when given, else English) line by line.
+    // The log comes from the web: its texts are shown as text, never as markup.
+    static QString releaseNotesBlock(const QVariantMap& release, const QString& languageName,
+                                     const QString& fontSize = QStringLiteral("14"));
+    // The whole update's progress while upgrade interface index (from 1) of
+    // total reports percent; a single interface reports its own percent.
+    static int overallProgress(int index, int total, int percent);
 
 signals:
     void downloadProgress(int percent);

@@ -208,7 +208,6 @@ private:
     void checkRemoteVersion(UpdateTarget target);
     void openUpdateLog(UpdateTarget target);
     QString folderOnService(UpdateTarget target) const;
-    bool serviceUsable(const QString& folder) const;
     bool startDownload(RunningDownload download, const QString& url, const QString& sha256 = QString());
     void onDownloadFinished(bool success);
     void onManifestFinished(UpdateTarget target, bool success, const QString& path);
@@ -227,7 +226,6 @@ private:
     void onInterfaceFinished();
     void onInterfaceFailed(int code, const QString& text);
     void setScanEnabled(bool enabled);
-    QString updateLogBlock(const QVariantMap& release) const;
 
     QQuickView* m_window = nullptr;
     QPointer<DeviceRecordSource> m_deviceHandler;

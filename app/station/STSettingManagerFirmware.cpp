@@ -10,7 +10,6 @@
 #include "ConfigEngine.h"
 #include "DeviceRecordSource.h"
 #include "Engine.h"
-#include "HttpSecurity.h"
 #include "LanguageManager.h"
 #include "PackageExtractor.h"
 #include "UpdateManager.h"
@@ -21,7 +20,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QUrl>
 
 namespace {
 
@@ -50,19 +48,6 @@ QString withoutV(QString version)
     return version.remove(QLatin1Char('V'));
 }
 
-bool clearDownloadTarget(const QString& path)
-{
-    if (QFileInfo::exists(path)) {
-        if (!QFile::remove(path)) {
-            qDebug().noquote() << "Failed to remove" << path;
-            return false;
-        }
-        return true;
-    }
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    return true;
-}
-
 } // namespace
 
 QString STSettingManager::firmwareBaseUrl() const
@@ -78,22 +63,6 @@ void STSettingManager::setFirmwareBaseUrl(const QString& url)
 QString STSettingManager::folderOnService(UpdateTarget target) const
 {
     return target == UpdateTarget::Station ? m_deviceName : m_donglePackageName;
-}
-
-bool STSettingManager::serviceUsable(const QString& folder) const
-{
-    // Firmware comes only from the service's https address, under one plain folder name.
-    const QUrl base(m_updateManager->firmwareBaseUrl());
-    if (base.scheme() != QLatin1String("https") || base.host().isEmpty()) {
-        qCritical().noquote() << "firmware service not used, its address is not https:" << HttpSecurity::logUrl(base);
-        return false;
-    }
-    if (folder.isEmpty() || !HttpSecurity::isPlainFolderName(folder) || folder.contains(QLatin1Char('?'))
-        || folder.contains(QLatin1Char('#')) || folder.contains(QLatin1Char('%'))) {
-        qCritical().noquote() << "firmware service not used, no plain folder name:" << folder;
-        return false;
-    }
-    return true;
 }
 
 bool STSettingManager::startDownload(RunningDownload download, const QString& url, const QString& sha256)
@@ -129,7 +98,7 @@ void STSettingManager::openUpdateLog(UpdateTarget target)
     const QString path = localPath(station ? QStringLiteral("fw/firmware_update_log.json")
                                            : QStringLiteral("Dongle/dongle_update_log.json"));
     const QString folder = folderOnService(target);
-    if (clearDownloadTarget(path) && serviceUsable(folder)) {
+    if (UpdateManager::clearDownloadTarget(path) && m_updateManager->isServiceUsable(folder)) {
         m_logState = station ? 1 : 2;
         RunningDownload download;
         download.kind = RunningDownload::Notes;
@@ -145,35 +114,15 @@ void STSettingManager::openUpdateLog(UpdateTarget target)
         emit dongleUpdateLogPopupOpened();
 }
 
-QString STSettingManager::updateLogBlock(const QVariantMap& release) const
-{
-    const QString language = m_language ? m_language->optLanguageName() : QString();
-    QString description;
-    if (language == QStringLiteral("中文(简体)"))
-        description = release.value(QStringLiteral("DescriptionZh")).toString();
-    else if (language == QStringLiteral("日本語") && release.contains(QStringLiteral("DescriptionJa")))
-        description = release.value(QStringLiteral("DescriptionJa")).toString();
-    else
-        description = release.value(QStringLiteral("DescriptionEn")).toString();
-    // The notes come from the web: shown as text, never as markup.
-    const QString lineFeed = QStringLiteral("\n");
-    const QString head = QStringLiteral("<span style=\"font-size: 14px;\">")
-        + release.value(QStringLiteral("Version")).toString().toHtmlEscaped() + tr("（")
-        + release.value(QStringLiteral("Date")).toString().toHtmlEscaped() + tr("）") + QStringLiteral("\n\n")
-        + QStringLiteral("</span>");
-    const QString body = QStringLiteral("<span style='color: #9A9EA6 ;'>• ")
-        + description.toHtmlEscaped().replace(lineFeed, QStringLiteral("\n• ")) + QStringLiteral("\n\n </span>");
-    return QString(head + body).replace(lineFeed, QStringLiteral("<br>"));
-}
-
 void STSettingManager::onNotesFinished(bool success, const RunningDownload& download)
 {
     const int expected = download.target == UpdateTarget::Station ? 1 : 2;
     if (m_logState != expected || !success)
         return;
     const QJsonDocument document = Engine::readJsonFile(download.path);
+    const QString language = m_language ? m_language->optLanguageName() : QString();
     for (const QJsonValue& value : document.object().value(QStringLiteral("Package")).toArray()) {
-        const QString block = updateLogBlock(value.toObject().toVariantMap());
+        const QString block = UpdateManager::releaseNotesBlock(value.toObject().toVariantMap(), language);
         if (download.target == UpdateTarget::Station)
             emit firmwareUpdateLogAppended(block);
         else
@@ -197,7 +146,7 @@ void STSettingManager::checkRemoteVersion(UpdateTarget target)
 {
     const bool station = target == UpdateTarget::Station;
     const QString path = localPath(station ? QStringLiteral("fw/version.json") : QStringLiteral("Dongle/version.json"));
-    if (!clearDownloadTarget(path))
+    if (!UpdateManager::clearDownloadTarget(path))
         return;
     m_updateTarget = target;
     m_logState = -1;
@@ -210,7 +159,7 @@ void STSettingManager::checkRemoteVersion(UpdateTarget target)
     download.target = target;
     download.path = path;
     const QString folder = folderOnService(target);
-    if (!serviceUsable(folder) || !startDownload(download, m_updateManager->manifestUrl(folder)))
+    if (!m_updateManager->isServiceUsable(folder) || !startDownload(download, m_updateManager->manifestUrl(folder)))
         onManifestFinished(target, false, path);
 }
 
@@ -403,7 +352,7 @@ void STSettingManager::downloadNextPackage(bool receiverPaths)
         failUpdate();
         return;
     }
-    if (!clearDownloadTarget(download.path) || !startDownload(download, package.url, package.sha256))
+    if (!UpdateManager::clearDownloadTarget(download.path) || !startDownload(download, package.url, package.sha256))
         failUpdate();
 }
 
@@ -534,9 +483,7 @@ void STSettingManager::onUpgradeProgress(int percent)
 {
     if (!m_interfaceRunning)
         return;
-    int value = percent;
-    if (m_interfaceTotal > 1 && m_interfaceIndex > 0)
-        value = int(double(m_interfaceIndex - 1) * 100.0 / m_interfaceTotal + double(percent) / m_interfaceTotal);
+    const int value = UpdateManager::overallProgress(m_interfaceIndex, m_interfaceTotal, percent);
     m_progress = value;
     emit progressNum(value);
 }
