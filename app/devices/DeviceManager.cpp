@@ -187,8 +187,12 @@ void DeviceManager::letGoOfDepartedDevices()
         setPageIndex(-1);
     }
     if (currentGone) {
-        if (m_reader && m_reader->device() == m_device)
+        // What is queued was asked of the departed device: once the worker holds
+        // no device, the enumeration's release of it no longer finds them.
+        if (m_reader && m_reader->device() == m_device) {
+            m_reader->clearTaskQueue();
             m_reader->setDevice(nullptr);
+        }
         setCurrentDevice(nullptr);
     }
 }

@@ -120,6 +120,8 @@ private slots:
     void overviewButton();
     void writeRefusedWithoutPendingProfile();
     void setterNotifiesOnChange();
+    void departedDeviceTakesItsRequests_data();
+    void departedDeviceTakesItsRequests();
 
 private:
     QVariantMap rowFor(const QString& name) const;
@@ -128,6 +130,7 @@ private:
     std::unique_ptr<CountingSource> m_source;
     std::unique_ptr<ProbeReader> m_reader;
     std::unique_ptr<DeviceManager> m_manager;
+    std::shared_ptr<SimMemoryDevice> m_mouse;
 };
 
 void tst_DeviceManager::initTestCase()
@@ -142,7 +145,7 @@ void tst_DeviceManager::initTestCase()
 void tst_DeviceManager::init()
 {
     m_rig = std::make_unique<DevicesTestRig>();
-    m_rig->plug(DevicesTestRig::Kx9ProWired, "MOUSE");
+    m_mouse = m_rig->plug(DevicesTestRig::Kx9ProWired, "MOUSE");
     // The keyboard answers its configuration reads: entering it selects its profile.
     auto keyboard = std::make_shared<SimKeyboard>(0x24AE, DevicesTestRig::Y700diy98Wired, QStringLiteral("KEYBOARD"),
                                                   DevicesTestRig::WiredPrefix, SimKeyboard::Options());
@@ -167,6 +170,7 @@ void tst_DeviceManager::cleanup()
     m_reader.reset();
     m_source.reset();
     m_view.reset();
+    m_mouse.reset();
     m_rig.reset();
     QCOMPARE(ProbeManager::alive, 0);
     Edition::setCurrent(QString());
@@ -393,6 +397,33 @@ void tst_DeviceManager::setterNotifiesOnChange()
     QSignalSpy station(m_manager.get(), &DeviceManager::stationEnterChanged);
     m_manager->setStationEnter(false);
     QCOMPARE(station.count(), 0);
+}
+
+void tst_DeviceManager::departedDeviceTakesItsRequests_data()
+{
+    QTest::addColumn<bool>("entered");
+    QTest::newRow("entered") << true;
+    QTest::newRow("only highlighted in the list") << false;
+}
+
+void tst_DeviceManager::departedDeviceTakesItsRequests()
+{
+    // Fault caught: when the device the worker served left the list, the worker
+    // was given no device but kept the requests queued for it; the enumeration's
+    // own release then no longer matched, so they stayed and ran on whichever
+    // device was chosen next.
+    QFETCH(bool, entered);
+    if (entered)
+        QVERIFY(m_manager->initDevice(rowFor("KX9PRO")));
+    else
+        m_manager->checkForUpdate(rowFor("KX9PRO"));
+    QVERIFY(m_reader->device());
+    const int clears = m_reader->clears;
+    m_rig->unplug(m_mouse);
+    m_source->scan();
+    QCOMPARE(m_source->deviceRecords().size(), 2);
+    QCOMPARE(m_reader->device(), nullptr);
+    QVERIFY(m_reader->clears > clears);
 }
 
 QTEST_MAIN(tst_DeviceManager)

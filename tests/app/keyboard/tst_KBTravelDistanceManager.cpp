@@ -330,11 +330,15 @@ void tst_KBTravelDistanceManager::cafeGlobalConfigurations()
     QCOMPARE(t->travel(), 200);
     QCOMPARE(m_rig->key("Z")->property("TTravel").toInt(), 200);
 
-    // The switch is a write: a read requested behind it does not drop it.
+    // The switch is a write: a read requested behind it does not drop it. The
+    // read's own answer may be overtaken by the configuration read that follows
+    // the switch, so the test waits for the keyboard's memory.
     t->setGlobalRTConfigID(0);
     t->writeGlobalRTConfigID(0);
-    QVERIFY(answered(&ReadDataHandler::emitTriggerInfoListChanged, [t] { t->getKeyInfoList(); }));
-    QCOMPARE(int(quint8(m_rig->sim->memory(SimKeyboard::configBase(0) + 140, 1).at(0))), 0);
+    t->getKeyInfoList();
+    QVERIFY(QTest::qWaitFor(
+        [this] { return quint8(m_rig->sim->memory(SimKeyboard::configBase(0) + 140, 1).at(0)) == 0; },
+        KeyboardRig::WaitMs));
 }
 
 // Faults caught: the WASD threshold of the two models applied to other keys or
