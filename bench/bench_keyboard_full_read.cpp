@@ -7,22 +7,17 @@
 #include "Clock.h"
 #include "CountingClock.h"
 #include "DeviceFactory.h"
+#include "FullReadBench.h"
 #include "HidBackend.h"
-#include "ReadDataHandler.h"
 #include "SimHidBackend.h"
 #include "SimKeyboard.h"
 #include "SimScenario.h"
 #include "SystemClock.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <vector>
 
 int main(int argc, char** argv)
 {
@@ -48,40 +43,11 @@ int main(int argc, char** argv)
 
     std::unique_ptr<BaseDevice> keyboard(
         DeviceFactory::getDevice(QStringLiteral("Y700diy-98"), QStringLiteral("wired")));
-    QEventLoop loop;
-    QObject::connect(keyboard.get(), &BaseDevice::emitOpenDeviceSucceed, &loop, &QEventLoop::quit);
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-    keyboard->openDevice(QString::fromUtf8(sim->commandPath()), QString::fromUtf8(sim->reportPath()),
-                         QString(), QStringLiteral("wired"));
-    loop.exec();
-
-    ReadDataHandler reader;
-    reader.setDevice(keyboard.get());
-    int delivered = 0;
-    QObject::connect(&reader, &ReadDataHandler::emitReadDeviceData, [&delivered] { ++delivered; });
-
-    constexpr int Rounds = 5;
-    std::vector<double> ratios;
-    double wallMs = 0;
-    double mandatedMs = 0;
-    for (int i = 0; i < Rounds; ++i) {
-        clock.takeWaitedUs();
-        QElapsedTimer timer;
-        timer.start();
-        reader.readDeviceData(QStringLiteral("bench"));
-        const double wall = timer.nsecsElapsed() / 1e6;
-        const double mandated = clock.takeWaitedUs() / 1e3;
-        ratios.push_back(wall / mandated);
-        wallMs = wall;
-        mandatedMs = mandated;
-    }
-    std::sort(ratios.begin(), ratios.end());
-    std::printf("full read of the demo keyboard: %d of %d reads delivered\n", delivered, Rounds);
-    std::printf("last read: wall %.1f ms, mandated pauses and command delays %.1f ms\n", wallMs, mandatedMs);
-    std::printf("median ratio wall / mandated: %.3f (target <= 1.05)\n", ratios[Rounds / 2]);
+    openOnSimulator(*keyboard, *sim);
+    const bool delivered = measureFullReads(*keyboard, clock, "the demo keyboard");
 
     keyboard.reset();
     HidBackend::install(nullptr);
     Clock::install(nullptr);
-    return delivered == Rounds ? 0 : 1;
+    return delivered ? 0 : 1;
 }

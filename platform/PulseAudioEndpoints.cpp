@@ -148,23 +148,21 @@ bool PulseAudioEndpoints::waitOperationLocked(void* op)
     return done;
 }
 
-PulseAudioEndpoints::Info PulseAudioEndpoints::infoLocked(Flow flow, bool* failed)
+AudioEndpoints::Status PulseAudioEndpoints::infoLocked(Flow flow, Info* info)
 {
-    Info info;
     InfoRequest request;
     request.loop = m_loop;
     pa_operation* operation = flow == Flow::Render
         ? pa_context_get_sink_info_by_name(m_context, endpointName(flow), &sinkInfo, &request)
         : pa_context_get_source_info_by_name(m_context, endpointName(flow), &sourceInfo, &request);
-    if (!waitOperationLocked(operation)) {
-        *failed = true;
-        return info;
-    }
-    info.found = request.found && request.volume.channels > 0;
-    info.channels = request.volume.channels;
-    info.scalar = info.found ? scalarOf(request.volume) : 0.0f;
-    info.muted = request.muted;
-    return info;
+    if (!waitOperationLocked(operation))
+        return Status::Failed;
+    if (!request.found || request.volume.channels == 0)
+        return Status::NoEndpoint;
+    info->channels = request.volume.channels;
+    info->scalar = scalarOf(request.volume);
+    info->muted = request.muted;
+    return Status::Ok;
 }
 
 // Runs `step` with the main loop locked and a connection made; a missing server
@@ -190,12 +188,10 @@ AudioEndpoints::Status PulseAudioEndpoints::setMasterLevel(Flow flow, float scal
     if (!(scalar >= 0.0f && scalar <= 1.0f))
         return Status::Failed;
     WITH_CONNECTION()
-    bool failed = false;
-    const Info info = infoLocked(flow, &failed);
-    if (failed)
-        return Status::Failed;
-    if (!info.found)
-        return Status::NoEndpoint;
+    Info info;
+    const Status found = infoLocked(flow, &info);
+    if (found != Status::Ok)
+        return found;
     pa_cvolume volume;
     pa_cvolume_set(&volume, info.channels, pa_volume_t(std::lround(double(scalar) * PA_VOLUME_NORM)));
     SuccessRequest request;
@@ -209,12 +205,10 @@ AudioEndpoints::Status PulseAudioEndpoints::setMasterLevel(Flow flow, float scal
 AudioEndpoints::Status PulseAudioEndpoints::masterLevel(Flow flow, float* scalar)
 {
     WITH_CONNECTION()
-    bool failed = false;
-    const Info info = infoLocked(flow, &failed);
-    if (failed)
-        return Status::Failed;
-    if (!info.found)
-        return Status::NoEndpoint;
+    Info info;
+    const Status found = infoLocked(flow, &info);
+    if (found != Status::Ok)
+        return found;
     *scalar = info.scalar;
     return Status::Ok;
 }
@@ -222,12 +216,10 @@ AudioEndpoints::Status PulseAudioEndpoints::masterLevel(Flow flow, float* scalar
 AudioEndpoints::Status PulseAudioEndpoints::setMuted(Flow flow, bool muted)
 {
     WITH_CONNECTION()
-    bool failed = false;
-    const Info info = infoLocked(flow, &failed);
-    if (failed)
-        return Status::Failed;
-    if (!info.found)
-        return Status::NoEndpoint;
+    Info info;
+    const Status found = infoLocked(flow, &info);
+    if (found != Status::Ok)
+        return found;
     SuccessRequest request;
     request.loop = m_loop;
     pa_operation* operation = flow == Flow::Render
@@ -239,12 +231,10 @@ AudioEndpoints::Status PulseAudioEndpoints::setMuted(Flow flow, bool muted)
 AudioEndpoints::Status PulseAudioEndpoints::isMuted(Flow flow, bool* muted)
 {
     WITH_CONNECTION()
-    bool failed = false;
-    const Info info = infoLocked(flow, &failed);
-    if (failed)
-        return Status::Failed;
-    if (!info.found)
-        return Status::NoEndpoint;
+    Info info;
+    const Status found = infoLocked(flow, &info);
+    if (found != Status::Ok)
+        return found;
     *muted = info.muted;
     return Status::Ok;
 }

@@ -34,7 +34,6 @@ public:
 private:
     struct Info
     {
-        bool found = false;
         unsigned channels = 0;
         float scalar = 0.0f;
         bool muted = false;
@@ -43,7 +42,9 @@ private:
     // returning with the main loop locked.
     bool connectLocked();
     void disconnectLocked();
-    Info infoLocked(Flow flow, bool* failed);
+    // Ok with the endpoint's volume and mute state; Failed when the server gave
+    // no answer, NoEndpoint when it has no such endpoint.
+    Status infoLocked(Flow flow, Info* info);
     bool waitOperationLocked(void* operation);
     void announce(Flow flow);
 

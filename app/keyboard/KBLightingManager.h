@@ -227,6 +227,7 @@ private:
     void loadSideLightList();
     void loadCurSideLightMode();
     void loadSideLightSwitch();
+    bool showOneColourLight(const QVariantMap& result, const QString& failure, bool hasSpeed);
     QVariantMap indicatorMap() const;
     static DynamicLightRecord dynamicRecord(const QVariantMap& entry, int id, const QString& name);
     void prompt(const QString& state, const QString& text) const;

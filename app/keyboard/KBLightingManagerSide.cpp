@@ -148,18 +148,16 @@ bool KBLightingManager::setSideLightSwitch(int value)
     return m_device && m_device->setSidelightSwitch(value);
 }
 
-void KBLightingManager::initChargeDynamicLightMode()
+// The charge and atmosphere lights have one effect each, in one colour.
+bool KBLightingManager::showOneColourLight(const QVariantMap& result, const QString& failure, bool hasSpeed)
 {
-    if (!m_device)
-        return;
-    const QVariantMap result = m_device->getChargeLightModelInfo();
     if (!succeeded(result)) {
-        prompt(QStringLiteral("Error"), QStringLiteral("Failed to get chargelighting effects"));
-        return;
+        prompt(QStringLiteral("Error"), failure);
+        return false;
     }
     const QVariantMap data = result.value(QStringLiteral("DataMap")).toMap();
     setType(0);
-    setHasSpeed(true);
+    setHasSpeed(hasSpeed);
     setHasBrightness(true);
     setHasChangeableColor(true);
     setBrightness(intOf(data, "Brightness"));
@@ -168,30 +166,25 @@ void KBLightingManager::initChargeDynamicLightMode()
     const QString color = colorString(intOf(data, "R"), intOf(data, "G"), intOf(data, "B"));
     setMonochromeColor(color);
     setLatestColor(color);
+    return true;
+}
+
+void KBLightingManager::initChargeDynamicLightMode()
+{
+    if (!m_device
+        || !showOneColourLight(m_device->getChargeLightModelInfo(),
+                               QStringLiteral("Failed to get chargelighting effects"), true))
+        return;
     setChargeLight(1);
     setAtmosphereLight(0);
 }
 
 void KBLightingManager::initAtmosphereDynamicLightMode()
 {
-    if (!m_device)
+    if (!m_device
+        || !showOneColourLight(m_device->getAtmosphereLightModelInfo(),
+                               QStringLiteral("Failed to get Atmospherelighting effects"), false))
         return;
-    const QVariantMap result = m_device->getAtmosphereLightModelInfo();
-    if (!succeeded(result)) {
-        prompt(QStringLiteral("Error"), QStringLiteral("Failed to get Atmospherelighting effects"));
-        return;
-    }
-    const QVariantMap data = result.value(QStringLiteral("DataMap")).toMap();
-    setType(0);
-    setHasSpeed(false);
-    setHasBrightness(true);
-    setHasChangeableColor(true);
-    setBrightness(intOf(data, "Brightness"));
-    setSpeed(intOf(data, "Speed"));
-    setColorType(intOf(data, "ColorType"));
-    const QString color = colorString(intOf(data, "R"), intOf(data, "G"), intOf(data, "B"));
-    setMonochromeColor(color);
-    setLatestColor(color);
     setAtmosphereLight(1);
     setChargeLight(0);
 }

@@ -57,16 +57,7 @@ ResultMap KBForTelink::getSystemDisplayMode()
 
 ResultMap KBForTelink::getDgFWVersion()
 {
-    const KeyboardChipVersion::Texts& texts = KeyboardChipVersion::Receiver;
-    if (!hasProtocol(m_protocol, "getDgFWVersion"))
-        return failureResult(QString::fromUtf8(texts.failMsg));
-    QMutexLocker lock(m_protocol->exchangeMutex());
-    clearDataBuf();
-    const int result = m_protocol->getDgFWVersion(m_dataBuf);
-    return KeyboardChipVersion::answer(
-        this, texts, result == 1, result, m_dataBuf[ReplyStatusByte],
-        {{QStringLiteral("Version"),
-          KeyboardChipVersion::dotted({m_dataBuf[1], m_dataBuf[2], m_dataBuf[3]})}});
+    return getDottedDgFWVersion();
 }
 
 ResultMap KBForTelink::getFWVersion()

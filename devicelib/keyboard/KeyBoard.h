@@ -191,6 +191,10 @@ public:
     virtual QVariantMap parseKeyInfo(int keyType, const unsigned char* data);
 
 protected:
+    // The receiver's version as its three reply bytes (V1.0.12), the answer of
+    // the Telink and WCH chip keyboards.
+    ResultMap getDottedDgFWVersion();
+
     // Indexes of the configuration-relative addresses in m_settingAddr.
     enum SettingIndex {
         LockWordSetting = 0,

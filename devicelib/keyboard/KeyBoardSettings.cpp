@@ -6,6 +6,7 @@
 #include "BaseDevicePrivate.h"
 #include "BaseProtocol.h"
 #include "Clock.h"
+#include "KeyboardChipVersion.h"
 
 #include <QDebug>
 #include <QMutexLocker>
@@ -337,6 +338,20 @@ ResultMap KeyBoard::getSupportParameterInfo()
         flags.insert(QLatin1String(key), false);
     return getReturnResults(QStringLiteral("1"), QStringLiteral("获取设备支持的参数信息成功!"),
                             flags);
+}
+
+ResultMap KeyBoard::getDottedDgFWVersion()
+{
+    const KeyboardChipVersion::Texts& texts = KeyboardChipVersion::Receiver;
+    if (!hasProtocol(m_protocol, "getDgFWVersion"))
+        return failureResult(QString::fromUtf8(texts.failMsg));
+    QMutexLocker lock(m_protocol->exchangeMutex());
+    clearDataBuf();
+    const int result = m_protocol->getDgFWVersion(m_dataBuf);
+    return KeyboardChipVersion::answer(
+        this, texts, result == 1, result, m_dataBuf[ReplyStatusByte],
+        {{QStringLiteral("Version"),
+          KeyboardChipVersion::dotted({m_dataBuf[1], m_dataBuf[2], m_dataBuf[3]})}});
 }
 
 ResultMap KeyBoard::getFWVersion()

@@ -147,7 +147,7 @@ int main(int argc, char** argv)
                         lighting()->addCustomLightMode(QStringLiteral("Keys"), 1);
                         lighting()->setCurrentLightMode(lighting()->lightModeModel()->rowCount() - 1);
                         KBServiceManager* keyboardView = service();
-                        for (const QString& keyword : {"W", "A", "S", "D", "Esc"}) {
+                        for (const char* keyword : {"W", "A", "S", "D", "Esc"}) {
                             for (const QPointer<QQuickItem>& item : keyboardView->keyItems()) {
                                 if (item && item->property("keywords").toString() == keyword) {
                                     keyboardView->slotTopItemDown(true);
