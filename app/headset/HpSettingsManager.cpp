@@ -68,6 +68,9 @@ HpSettingsManager::HpSettingsManager(QQuickView* window, DeviceRecordSource* dev
     , m_deviceHandler(deviceHandler)
 {
     connect(m_updateManager, &UpdateManager::downloadFinished, this, &HpSettingsManager::onDownloadFinished);
+    connect(&m_upgradeWatch, &DeviceUpgradeWatch::progress, this, &HpSettingsManager::onUpgradeProgress);
+    connect(&m_upgradeWatch, &DeviceUpgradeWatch::finished, this, &HpSettingsManager::onUpgradeFinished);
+    connect(&m_upgradeWatch, &DeviceUpgradeWatch::failed, this, &HpSettingsManager::onUpgradeError);
     if (device) {
         const QVariantMap info = device->getDeviceInfo();
         m_deviceName = info.value(QStringLiteral("DeviceName")).toString();
@@ -85,8 +88,8 @@ HpSettingsManager::HpSettingsManager(QQuickView* window, DeviceRecordSource* dev
 HpSettingsManager::~HpSettingsManager()
 {
     // An upgrade cut short must not leave the enumeration paused.
-    if (m_upgradeRunning) {
-        disconnectDeviceUpgrade();
+    if (m_upgradeWatch.isRunning()) {
+        m_upgradeWatch.stop();
         setScanEnabled(true);
     }
 }
@@ -457,7 +460,7 @@ void HpSettingsManager::runTransparentUpgrade()
     m_connectType = info.value(QStringLiteral("ConnectType")).toString();
     const int chip = info.value(m_updateTarget ? QStringLiteral("WirelessChipType") : QStringLiteral("ChipType")).toInt();
     setScanEnabled(false);
-    connectDeviceUpgrade();
+    m_upgradeWatch.watch(m_device.data());
     const QString folder = QDir(m_extractBase).filePath(Transparent);
     QVariantMap result;
     if (chip == 6 || chip == 8 || chip == 11) {
@@ -494,7 +497,7 @@ void HpSettingsManager::runMainUpgrade()
     m_connectType = info.value(QStringLiteral("ConnectType")).toString();
     const int chip = info.value(m_updateTarget ? QStringLiteral("WirelessChipType") : QStringLiteral("ChipType")).toInt();
     setScanEnabled(false);
-    connectDeviceUpgrade();
+    m_upgradeWatch.watch(m_device.data());
     QVariantMap result;
     if (chip == 11 || chip == 6) {
         result = m_device->firmwareUpgrade(m_extractBase, 14, {{QStringLiteral("Iface"), 2}});
@@ -509,42 +512,18 @@ void HpSettingsManager::runMainUpgrade()
         stopUpdate();
 }
 
-void HpSettingsManager::connectDeviceUpgrade()
-{
-    if (m_upgradeRunning)
-        return;
-    m_upgradeRunning = true;
-    connect(m_device.data(), &BaseDevice::emitSendUpdateProgress, this, &HpSettingsManager::onUpgradeProgress);
-    connect(m_device.data(), &BaseDevice::emitUpdateDfuFinished, this, &HpSettingsManager::onUpgradeFinished,
-            Qt::QueuedConnection);
-    connect(m_device.data(), &BaseDevice::updateError, this, &HpSettingsManager::onUpgradeError, Qt::QueuedConnection);
-}
-
-void HpSettingsManager::disconnectDeviceUpgrade()
-{
-    m_upgradeRunning = false;
-    if (!m_device)
-        return;
-    disconnect(m_device.data(), &BaseDevice::emitSendUpdateProgress, this, &HpSettingsManager::onUpgradeProgress);
-    disconnect(m_device.data(), &BaseDevice::emitUpdateDfuFinished, this, &HpSettingsManager::onUpgradeFinished);
-    disconnect(m_device.data(), &BaseDevice::updateError, this, &HpSettingsManager::onUpgradeError);
-}
-
 void HpSettingsManager::stopUpdate()
 {
     m_packages.clear();
     m_interfaces.clear();
     m_updateKind = Nothing;
-    if (m_upgradeRunning)
-        disconnectDeviceUpgrade();
+    m_upgradeWatch.stop();
     setScanEnabled(true);
     emit updateError();
 }
 
 void HpSettingsManager::onUpgradeProgress(int percent)
 {
-    if (!m_upgradeRunning)
-        return;
     const int value = UpdateManager::overallProgress(m_interfaceIndex, m_interfaceTotal, percent);
     m_progress = value;
     emit progressNum(value);
@@ -552,9 +531,6 @@ void HpSettingsManager::onUpgradeProgress(int percent)
 
 void HpSettingsManager::onUpgradeFinished()
 {
-    if (!m_upgradeRunning)
-        return;
-    disconnectDeviceUpgrade();
     if (!m_interfaces.isEmpty())
         startUpgrade();
     else
@@ -563,8 +539,6 @@ void HpSettingsManager::onUpgradeFinished()
 
 void HpSettingsManager::onUpgradeError(int code, const QString& text)
 {
-    if (!m_upgradeRunning)
-        return;
     qDebug().noquote() << "headset upgrade failed:" << code << text;
     stopUpdate();
 }

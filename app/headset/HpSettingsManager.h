@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeviceUpgradeWatch.h"
 #include "ProductColorModel.h"
 
 #include <QMap>
@@ -163,8 +164,6 @@ private:
     void startUpgrade();
     void runTransparentUpgrade();
     void runMainUpgrade();
-    void connectDeviceUpgrade();
-    void disconnectDeviceUpgrade();
     // Ends the flow: packages and interfaces forgotten, the enumeration resumed,
     // the device signals disconnected, updateError.
     void stopUpdate();
@@ -207,6 +206,6 @@ private:
     int m_interfaceIndex = 0;
     int m_progress = 0;
     bool m_appLast = false;
-    bool m_upgradeRunning = false;
+    DeviceUpgradeWatch m_upgradeWatch;
     QString m_pidText;
 };

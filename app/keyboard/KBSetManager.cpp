@@ -57,6 +57,9 @@ KBSetManager::KBSetManager(QQuickView* view, DeviceRecordSource* deviceHandler, 
     m_updateManager = new UpdateManager;
     // Downloads show no progress of their own.
     connect(m_updateManager, &UpdateManager::downloadProgress, this, [](int) {});
+    connect(&m_upgradeWatch, &DeviceUpgradeWatch::progress, this, &KBSetManager::onDeviceUpdateProgress);
+    connect(&m_upgradeWatch, &DeviceUpgradeWatch::finished, this, &KBSetManager::onDeviceUpdateFinished);
+    connect(&m_upgradeWatch, &DeviceUpgradeWatch::failed, this, &KBSetManager::stopUpdate);
     connect(m_updateManager, &UpdateManager::downloadFinished, this, &KBSetManager::onDongleDownloadFinished);
     connect(m_updateManager, &UpdateManager::downloadFinished, this, &KBSetManager::onFirmwareDownloadFinished);
     connect(m_updateManager, &UpdateManager::downloadFinished, this,
@@ -71,8 +74,8 @@ KBSetManager::KBSetManager(QQuickView* view, DeviceRecordSource* deviceHandler, 
 KBSetManager::~KBSetManager()
 {
     // An update cut short must not leave the enumeration paused.
-    if (m_updateConnected) {
-        disconnectDeviceUpdate();
+    if (m_upgradeWatch.isRunning()) {
+        m_upgradeWatch.stop();
         if (m_deviceHandler)
             m_deviceHandler->setScanEnabled(true);
     }

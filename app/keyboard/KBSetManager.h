@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeviceUpgradeWatch.h"
 #include "ProductColorModel.h"
 
 #include <QMap>
@@ -152,12 +153,11 @@ private:
     void startNextPackageUpdate();
     void startMasterControlUpdate();
     void startTransparentControlUpdate();
-    void connectDeviceUpdate();
-    void disconnectDeviceUpdate();
+    // The enumeration pauses while the device takes an interface.
+    void watchDeviceUpdate();
     void stopUpdate();
     void onDeviceUpdateProgress(int percent);
     void onDeviceUpdateFinished();
-    void onDeviceUpdateError(int code, QString text);
     void downloadUpdateLog(bool receiver);
     void onUpdateLogDownloaded(bool success, int which);
     QString folderFor(bool receiver) const;
@@ -197,5 +197,5 @@ private:
     QString m_packageFolder;
     int m_packageCount = 1;
     int m_packageIndex = 0;
-    bool m_updateConnected = false;
+    DeviceUpgradeWatch m_upgradeWatch;
 };

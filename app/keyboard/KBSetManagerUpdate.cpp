@@ -301,32 +301,18 @@ void KBSetManager::startNextPackageUpdate()
         startMasterControlUpdate();
 }
 
-void KBSetManager::connectDeviceUpdate()
+void KBSetManager::watchDeviceUpdate()
 {
     if (m_deviceHandler)
         m_deviceHandler->setScanEnabled(false);
-    connect(m_device, &BaseDevice::emitSendUpdateProgress, this, &KBSetManager::onDeviceUpdateProgress);
-    connect(m_device, &BaseDevice::emitUpdateDfuFinished, this, &KBSetManager::onDeviceUpdateFinished,
-            Qt::QueuedConnection);
-    connect(m_device, &BaseDevice::updateError, this, &KBSetManager::onDeviceUpdateError, Qt::QueuedConnection);
-    m_updateConnected = true;
-}
-
-void KBSetManager::disconnectDeviceUpdate()
-{
-    if (m_device) {
-        disconnect(m_device, &BaseDevice::emitSendUpdateProgress, nullptr, nullptr);
-        disconnect(m_device, &BaseDevice::emitUpdateDfuFinished, nullptr, nullptr);
-        disconnect(m_device, &BaseDevice::updateError, nullptr, nullptr);
-    }
-    m_updateConnected = false;
+    m_upgradeWatch.watch(m_device.data());
 }
 
 // Every stop of the flow ends alike: the page hears of it, the enumeration runs
 // again and the device's update signals are let go.
 void KBSetManager::stopUpdate()
 {
-    disconnectDeviceUpdate();
+    m_upgradeWatch.stop();
     if (m_deviceHandler)
         m_deviceHandler->setScanEnabled(true);
     emit updateError();
@@ -348,7 +334,7 @@ void KBSetManager::startMasterControlUpdate()
     QVariantMap info = m_device->getDeviceInfo();
     m_connectType = info.value(QStringLiteral("ConnectType")).toString();
     const int kind = info.value(m_dongleMode ? QStringLiteral("WirelessChipType") : QStringLiteral("ChipType")).toInt();
-    connectDeviceUpdate();
+    watchDeviceUpdate();
     QVariantMap result;
     if (kind == 11 || kind == 6) {
         info.insert(QStringLiteral("Iface"), 2);
@@ -376,7 +362,7 @@ void KBSetManager::startTransparentControlUpdate()
     QVariantMap info = m_device->getDeviceInfo();
     m_connectType = info.value(QStringLiteral("ConnectType")).toString();
     const int kind = info.value(m_dongleMode ? QStringLiteral("WirelessChipType") : QStringLiteral("ChipType")).toInt();
-    connectDeviceUpdate();
+    watchDeviceUpdate();
     QVariantMap result;
     if (kind == 6 || kind == 8 || kind == 11) {
         Clock::current().sleepMs(TransparentWaitMs);
@@ -403,18 +389,10 @@ void KBSetManager::onDeviceUpdateProgress(int percent)
 
 void KBSetManager::onDeviceUpdateFinished()
 {
-    disconnectDeviceUpdate();
     if (!m_pendingPackages.isEmpty())
         startNextPackageUpdate();
     else if (m_deviceHandler)
         m_deviceHandler->setScanEnabled(true);
-}
-
-void KBSetManager::onDeviceUpdateError(int code, QString text)
-{
-    Q_UNUSED(code)
-    Q_UNUSED(text)
-    stopUpdate();
 }
 
 // ---------------------------------------------------------------------------

@@ -55,6 +55,9 @@ MSSettingManager::MSSettingManager(QQuickView* view, DeviceRecordSource* deviceH
     // Package downloads show no progress of their own.
     connect(m_updateManager, &UpdateManager::downloadProgress, this, [](int) {});
     connect(m_updateManager, &UpdateManager::downloadFinished, this, &MSSettingManager::onDownloadFinished);
+    connect(&m_upgradeWatch, &DeviceUpgradeWatch::progress, this, &MSSettingManager::onUpgradeProgress);
+    connect(&m_upgradeWatch, &DeviceUpgradeWatch::finished, this, &MSSettingManager::onStepFinished);
+    connect(&m_upgradeWatch, &DeviceUpgradeWatch::failed, this, &MSSettingManager::onStepFailed);
     m_notesTarget = -1;
 
     loadDeviceInfo();
@@ -73,8 +76,8 @@ MSSettingManager::MSSettingManager(QQuickView* view, DeviceRecordSource* deviceH
 MSSettingManager::~MSSettingManager()
 {
     // An upgrade cut short must not leave the enumeration paused.
-    if (m_stepRunning) {
-        disconnectDeviceUpgrade();
+    if (m_upgradeWatch.isRunning()) {
+        m_upgradeWatch.stop();
         setScanEnabled(true);
     }
     delete m_updateManager;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeviceUpgradeWatch.h"
 #include "ProductColorModel.h"
 
 #include <QMap>
@@ -226,11 +227,9 @@ private:
     void failUpdate();
     void startNextStep();
     void runStep(const QString& step, const QString& folder);
-    void connectDeviceUpgrade();
-    void disconnectDeviceUpgrade();
     void onUpgradeProgress(int percent);
     void onStepFinished();
-    void onStepFailed(int code, const QString& text);
+    void onStepFailed();
     void setScanEnabled(bool enabled);
     void showInformation(const QString& title, const QString& text) const;
 
@@ -277,5 +276,5 @@ private:
     int m_stepCount = 1;
     int m_stepIndex = 0;
     int m_progress = 0;
-    bool m_stepRunning = false;
+    DeviceUpgradeWatch m_upgradeWatch;
 };

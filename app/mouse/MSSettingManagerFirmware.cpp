@@ -443,8 +443,7 @@ void MSSettingManager::runStep(const QString& step, const QString& folder)
         return;
     }
     setScanEnabled(false);
-    connectDeviceUpgrade();
-    m_stepRunning = true;
+    m_upgradeWatch.watch(m_device.data());
 
     QVariantMap result;
     if (step == MasterStep) {
@@ -461,35 +460,13 @@ void MSSettingManager::runStep(const QString& step, const QString& folder)
     }
     if (result.value(QStringLiteral("code")).toInt() != 1) {
         qDebug().noquote() << "upgrade step did not start:" << step << result.value(QStringLiteral("msg")).toString();
-        onStepFailed(result.value(QStringLiteral("code")).toInt(), result.value(QStringLiteral("msg")).toString());
+        m_upgradeWatch.fail(result.value(QStringLiteral("code")).toInt(),
+                            result.value(QStringLiteral("msg")).toString());
     }
-}
-
-void MSSettingManager::connectDeviceUpgrade()
-{
-    // The device reports from its upgrade thread.
-    connect(m_device.data(), &BaseDevice::emitSendUpdateProgress, this, &MSSettingManager::onUpgradeProgress,
-            Qt::QueuedConnection);
-    connect(m_device.data(), &BaseDevice::emitUpdateDfuFinished, this, &MSSettingManager::onStepFinished,
-            Qt::QueuedConnection);
-    connect(m_device.data(), &BaseDevice::updateError, this, &MSSettingManager::onStepFailed, Qt::QueuedConnection);
-}
-
-void MSSettingManager::disconnectDeviceUpgrade()
-{
-    m_stepRunning = false;
-    if (!m_device)
-        return;
-    disconnect(m_device.data(), &BaseDevice::emitSendUpdateProgress, this, &MSSettingManager::onUpgradeProgress);
-    disconnect(m_device.data(), &BaseDevice::emitUpdateDfuFinished, this, &MSSettingManager::onStepFinished);
-    disconnect(m_device.data(), &BaseDevice::updateError, this, &MSSettingManager::onStepFailed);
 }
 
 void MSSettingManager::onUpgradeProgress(int percent)
 {
-    // Reports already queued when the step ended are not shown.
-    if (!m_stepRunning)
-        return;
     const int value = UpdateManager::overallProgress(m_stepIndex, m_stepCount, percent);
     m_progress = value;
     emit progressNum(value);
@@ -497,23 +474,15 @@ void MSSettingManager::onUpgradeProgress(int percent)
 
 void MSSettingManager::onStepFinished()
 {
-    if (!m_stepRunning)
-        return;
-    disconnectDeviceUpgrade();
     if (!m_upgradeSteps.isEmpty())
         startNextStep();
     else
         setScanEnabled(true);
 }
 
-void MSSettingManager::onStepFailed(int code, const QString& text)
+void MSSettingManager::onStepFailed()
 {
-    Q_UNUSED(code)
-    Q_UNUSED(text)
-    if (!m_stepRunning)
-        return;
     setScanEnabled(true);
-    disconnectDeviceUpgrade();
     failUpdate();
 }
 

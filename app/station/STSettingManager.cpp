@@ -41,6 +41,9 @@ STSettingManager::STSettingManager(QQuickView* window, DeviceRecordSource* devic
     m_updateManager = new UpdateManager;
     connect(m_updateManager, &UpdateManager::downloadProgress, this, [](int) {});
     connect(m_updateManager, &UpdateManager::downloadFinished, this, &STSettingManager::onDownloadFinished);
+    connect(&m_upgradeWatch, &DeviceUpgradeWatch::progress, this, &STSettingManager::onUpgradeProgress);
+    connect(&m_upgradeWatch, &DeviceUpgradeWatch::finished, this, &STSettingManager::onInterfaceFinished);
+    connect(&m_upgradeWatch, &DeviceUpgradeWatch::failed, this, &STSettingManager::onInterfaceFailed);
 
     loadDeviceInfo();
     loadProductColors();
@@ -51,8 +54,8 @@ STSettingManager::STSettingManager(QQuickView* window, DeviceRecordSource* devic
 STSettingManager::~STSettingManager()
 {
     // An update cut short must not leave the enumeration paused.
-    if (m_interfaceRunning) {
-        disconnectDeviceUpgrade();
+    if (m_upgradeWatch.isRunning()) {
+        m_upgradeWatch.stop();
         setScanEnabled(true);
     }
     delete m_updateManager;

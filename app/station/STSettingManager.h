@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeviceUpgradeWatch.h"
 #include "ProductColorModel.h"
 
 #include <QJsonObject>
@@ -220,11 +221,9 @@ private:
     void failUpdate();
     void startNextInterface();
     void runInterface(const QString& name);
-    void connectDeviceUpgrade();
-    void disconnectDeviceUpgrade();
     void onUpgradeProgress(int percent);
     void onInterfaceFinished();
-    void onInterfaceFailed(int code, const QString& text);
+    void onInterfaceFailed();
     void setScanEnabled(bool enabled);
 
     QQuickView* m_window = nullptr;
@@ -267,5 +266,5 @@ private:
     int m_interfaceTotal = 1;
     int m_interfaceIndex = 0;
     int m_progress = 0;
-    bool m_interfaceRunning = false;
+    DeviceUpgradeWatch m_upgradeWatch;
 };

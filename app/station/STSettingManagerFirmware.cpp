@@ -435,8 +435,7 @@ void STSettingManager::runInterface(const QString& name)
         return;
     }
     setScanEnabled(false);
-    connectDeviceUpgrade();
-    m_interfaceRunning = true;
+    m_upgradeWatch.watch(m_device.data());
     QVariantMap result;
     if (name == ScreenInterface) {
         result = m_device->firmwareUpgradeForScreen(
@@ -455,34 +454,13 @@ void STSettingManager::runInterface(const QString& name)
     if (result.value(QStringLiteral("code")).toInt() != 1) {
         qDebug().noquote() << "upgrade interface did not start:" << name
                            << result.value(QStringLiteral("msg")).toString();
-        onInterfaceFailed(result.value(QStringLiteral("code")).toInt(), result.value(QStringLiteral("msg")).toString());
+        m_upgradeWatch.fail(result.value(QStringLiteral("code")).toInt(),
+                            result.value(QStringLiteral("msg")).toString());
     }
-}
-
-void STSettingManager::connectDeviceUpgrade()
-{
-    connect(m_device.data(), &BaseDevice::emitSendUpdateProgress, this, &STSettingManager::onUpgradeProgress,
-            Qt::QueuedConnection);
-    connect(m_device.data(), &BaseDevice::emitUpdateDfuFinished, this, &STSettingManager::onInterfaceFinished,
-            Qt::QueuedConnection);
-    connect(m_device.data(), &BaseDevice::updateError, this, &STSettingManager::onInterfaceFailed,
-            Qt::QueuedConnection);
-}
-
-void STSettingManager::disconnectDeviceUpgrade()
-{
-    m_interfaceRunning = false;
-    if (!m_device)
-        return;
-    disconnect(m_device.data(), &BaseDevice::emitSendUpdateProgress, this, &STSettingManager::onUpgradeProgress);
-    disconnect(m_device.data(), &BaseDevice::emitUpdateDfuFinished, this, &STSettingManager::onInterfaceFinished);
-    disconnect(m_device.data(), &BaseDevice::updateError, this, &STSettingManager::onInterfaceFailed);
 }
 
 void STSettingManager::onUpgradeProgress(int percent)
 {
-    if (!m_interfaceRunning)
-        return;
     const int value = UpdateManager::overallProgress(m_interfaceIndex, m_interfaceTotal, percent);
     m_progress = value;
     emit progressNum(value);
@@ -490,23 +468,15 @@ void STSettingManager::onUpgradeProgress(int percent)
 
 void STSettingManager::onInterfaceFinished()
 {
-    if (!m_interfaceRunning)
-        return;
-    disconnectDeviceUpgrade();
     if (!m_interfaces.isEmpty())
         startNextInterface();
     else
         setScanEnabled(true);
 }
 
-void STSettingManager::onInterfaceFailed(int code, const QString& text)
+void STSettingManager::onInterfaceFailed()
 {
-    Q_UNUSED(code)
-    Q_UNUSED(text)
-    if (!m_interfaceRunning)
-        return;
     setScanEnabled(true);
-    disconnectDeviceUpgrade();
     failUpdate();
 }
 

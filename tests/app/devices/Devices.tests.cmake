@@ -2,6 +2,8 @@
 # the device manager's selection, the pairing steps and the advertisement cards.
 kbay_add_test(NAME tst_InteractiveManager SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_InteractiveManager.cpp
     LIBS KBayApp ZorviSim ZorviPlatform LABELS devices)
+kbay_add_test(NAME tst_DeviceUpgradeWatch SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_DeviceUpgradeWatch.cpp
+    LIBS KBayApp ZorviPlatform LABELS devices)
 kbay_add_test(NAME tst_DevicePairManager SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_DevicePairManager.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DevicesTestRig.h ${CMAKE_CURRENT_LIST_DIR}/HidDeviceSource.h ${CMAKE_CURRENT_LIST_DIR}/HidDeviceSource.cpp
     LIBS KBayApp ZorviSim ZorviPlatform LABELS devices)
