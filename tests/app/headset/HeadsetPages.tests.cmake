@@ -18,10 +18,13 @@ kbay_add_test(NAME tst_HpFirmwareUpdate
             ${PROJECT_SOURCE_DIR}/app/devices/DeviceProfile.qrc
             ${PROJECT_SOURCE_DIR}/tests/app/shell/NetTestServer.cpp ${PROJECT_SOURCE_DIR}/tests/app/shell/NetTestServer.h
             ${PROJECT_SOURCE_DIR}/tests/app/shell/NetTestZip.cpp ${PROJECT_SOURCE_DIR}/tests/app/shell/NetTestZip.h
+            ${PROJECT_SOURCE_DIR}/tests/app/shell/FirmwareTestService.cpp
+            ${PROJECT_SOURCE_DIR}/tests/app/shell/FirmwareTestService.h ${PROJECT_SOURCE_DIR}/tests/app/devices/ScanRecorder.h
     LIBS KBayApp ZorviSim ZorviPlatform LABELS hspages headset)
 set_target_properties(tst_HpFirmwareUpdate PROPERTIES AUTORCC ON)
 target_include_directories(tst_HpFirmwareUpdate PRIVATE ${CMAKE_CURRENT_LIST_DIR}
-    ${PROJECT_SOURCE_DIR}/tests/devicelib/headset ${PROJECT_SOURCE_DIR}/tests/app/shell)
+    ${PROJECT_SOURCE_DIR}/tests/devicelib/headset ${PROJECT_SOURCE_DIR}/tests/app/shell
+    ${PROJECT_SOURCE_DIR}/tests/app/devices)
 
 # The pages' QML: the intensity box and the microphone panels.
 kbay_add_test(NAME tst_HeadsetPagesQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_HeadsetPagesQml.cpp

@@ -8,25 +8,18 @@
 
 #include "AppConstants.h"
 #include "ConfigEngine.h"
-#include "DeviceRecordSource.h"
+#include "FirmwareTestService.h"
 #include "HeadPhoneForViroved.h"
 #include "HeadsetRig.h"
 #include "HpSettingsManager.h"
-#include "MemorySettingsStore.h"
-#include "NetTestServer.h"
-#include "NetTestZip.h"
+#include "ScanRecorder.h"
 
-#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QSslConfiguration>
-#include <QTemporaryDir>
 
 namespace {
 
-const QByteArray FirmwarePath = "/ZorviDriver/Firmware/";
 constexpr int WaitMs = 10000;
 
 // The kit-driven headset whose firmware operations are scripted: each start
@@ -84,34 +77,6 @@ private:
     int m_started = 0;
 };
 
-class ScanRecorder : public DeviceRecordSource
-{
-    Q_OBJECT
-public:
-    QList<bool> scans;
-    QVector<DeviceRecordEntry> deviceRecords() const override { return {}; }
-    void storeDeviceDataInfo(BaseDevice*, const DeviceDataInfo&) override {}
-    QVariantMap getDeviceMap() const override { return {}; }
-    void setFilterDevices(bool) override {}
-    void setScanEnabled(bool enabled) override { scans << enabled; }
-    void resetWirelessDevices() override {}
-    void refreshDeviceList() override {}
-    void start() override {}
-};
-
-QString sha256(const QByteArray& bytes)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-}
-
-QList<int> intsOf(const QSignalSpy& spy)
-{
-    QList<int> values;
-    for (const QList<QVariant>& call : spy)
-        values << call.at(0).toInt();
-    return values;
-}
-
 } // namespace
 
 class tst_HpFirmwareUpdate : public QObject
@@ -131,17 +96,10 @@ private slots:
     void updateLogEscaped();
 
 private:
-    void serve(const QByteArray& path, const QByteArray& body);
-    QByteArray servePackage(const QString& name, const QList<NetTestZipEntry>& entries);
     void make(const QString& connect, int chip, const QString& firmware, const QString& transparent = QString());
     bool offered(const QJsonObject& entry);
 
-    QTemporaryDir m_home;
-    QSslCertificate m_cert;
-    QSslKey m_key;
-    NetTestServer m_server;
-    QMap<QByteArray, NetTestResponse> m_routes;
-    MemorySettingsStore m_services;
+    FirmwareTestService m_service;
     std::unique_ptr<HeadsetRig> m_rig;
     ScanRecorder m_scans;
     std::unique_ptr<UpgradingHeadset> m_device;
@@ -150,32 +108,19 @@ private:
 
 void tst_HpFirmwareUpdate::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    qputenv("XDG_DATA_HOME", m_home.filePath("data").toUtf8());
-    QVERIFY2(NetTestServer::makeCertificate(m_home.path(), &m_cert, &m_key), "openssl could not make a certificate");
-    QVERIFY(m_server.startTls(m_cert, m_key));
-    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-    ssl.setCaCertificates({m_cert});
-    QSslConfiguration::setDefaultConfiguration(ssl);
-    NetTestResponse missing;
-    missing.status = 404;
-    m_server.setHandler([this, missing](const NetTestRequest& request) { return m_routes.value(request.path(), missing); });
-    m_services.setValue("FirmwareBaseUrl", m_server.baseUrl() + QString::fromLatin1(FirmwarePath));
-    AppConstants::applyServiceOverrides(&m_services);
+    QVERIFY(m_service.start());
 }
 
 void tst_HpFirmwareUpdate::cleanupTestCase()
 {
-    AppConstants::applyServiceOverrides(nullptr);
+    m_service.stop();
 }
 
 void tst_HpFirmwareUpdate::init()
 {
     m_rig = std::make_unique<HeadsetRig>(QStringLiteral("TZ6"));
-    m_routes.clear();
-    m_server.requests.clear();
+    m_service.reset();
     m_scans.scans.clear();
-    QDir(ConfigEngine::appDataPath()).removeRecursively();
 }
 
 void tst_HpFirmwareUpdate::cleanup()
@@ -183,27 +128,6 @@ void tst_HpFirmwareUpdate::cleanup()
     m_settings.reset();
     m_device.reset();
     m_rig.reset();
-}
-
-void tst_HpFirmwareUpdate::serve(const QByteArray& path, const QByteArray& body)
-{
-    NetTestResponse response;
-    response.body = body;
-    m_routes.insert(FirmwarePath + path, response);
-}
-
-QByteArray tst_HpFirmwareUpdate::servePackage(const QString& name, const QList<NetTestZipEntry>& entries)
-{
-    const QString path = m_home.filePath("package-" + name);
-    QFile::remove(path);
-    if (!writeTestZip(path, entries))
-        return QByteArray();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    const QByteArray bytes = file.readAll();
-    serve("TZ6/" + name.toUtf8(), bytes);
-    return bytes;
 }
 
 void tst_HpFirmwareUpdate::make(const QString& connect, int chip, const QString& firmware,
@@ -216,10 +140,7 @@ void tst_HpFirmwareUpdate::make(const QString& connect, int chip, const QString&
 
 bool tst_HpFirmwareUpdate::offered(const QJsonObject& entry)
 {
-    serve("TZ6/version.json", QJsonDocument(QJsonObject{{"Device", QJsonArray{entry}}}).toJson());
-    QSignalSpy low(m_settings.get(), &HpSettingsManager::lowFwVersionTip);
-    m_settings->getRemoteFWVersion();
-    return low.wait(WaitMs) || low.count() == 1;
+    return m_service.offered(m_settings.get(), "TZ6", entry);
 }
 
 // Fault caught: the main firmware offered again to a headset that runs it.
@@ -255,7 +176,7 @@ void tst_HpFirmwareUpdate::manifestDecides()
     QFETCH(QString, tip);
     QFETCH(QStringList, packages);
     make(connect, 12, current);
-    serve("TZ6/version.json", QJsonDocument(QJsonObject{{"Device", QJsonArray{entry}}}).toJson());
+    m_service.serveManifest("TZ6", {entry});
     QSignalSpy low(m_settings.get(), &HpSettingsManager::lowFwVersionTip);
     QSignalSpy last(m_settings.get(), &HpSettingsManager::lastFwVersionTip);
     QSignalSpy device(m_settings.get(), &HpSettingsManager::lowFwVersionDeviceTip);
@@ -270,7 +191,7 @@ void tst_HpFirmwareUpdate::manifestDecides()
     if (!entry.contains("SoftVersion"))
         QVERIFY(!m_settings->curFWVersion().contains(QLatin1Char('V')));
     // Only the https service was asked, once.
-    QCOMPARE(m_server.requests.size(), 1);
+    QCOMPARE(m_service.requests().size(), 1);
 }
 
 // Fault caught: a second interface's percentage restarting at 0, or the
@@ -278,14 +199,14 @@ void tst_HpFirmwareUpdate::manifestDecides()
 void tst_HpFirmwareUpdate::twoInterfacesCombineProgress()
 {
     make(QStringLiteral("wired"), 11, QStringLiteral("V1.0"), QStringLiteral("V1.0"));
-    const QByteArray app = servePackage("app.zip", {{"app.bin", "main firmware"}});
-    const QByteArray second = servePackage("transparent.zip", {{"radio/t.bin", "module firmware"}});
+    const QString app = m_service.servePackage("TZ6", "app.zip", {{"app.bin", "main firmware"}});
+    const QString second = m_service.servePackage("TZ6", "transparent.zip", {{"radio/t.bin", "module firmware"}});
     QVERIFY(offered({{"FirmwareVersion", "2.0"},
                      {"FirmwareURL", "app.zip"},
-                     {"FirmwareSHA256", sha256(app)},
+                     {"FirmwareSHA256", app},
                      {"TransparentVersion", "2.0"},
                      {"TransparentURL", "transparent.zip"},
-                     {"TransparentSHA256", sha256(second)}}));
+                     {"TransparentSHA256", second}}));
     QCOMPARE(m_settings->lastFWVersion(), QStringLiteral("2.0-2.0"));
     QCOMPARE(m_settings->pendingInterfaces(), (QStringList{"mastercontrol", "transparentcontrol"}));
     UpgradingHeadset::Script main;
@@ -298,7 +219,7 @@ void tst_HpFirmwareUpdate::twoInterfacesCombineProgress()
     QTRY_COMPARE_WITH_TIMEOUT(m_scans.scans.size(), 3, WaitMs);
     QCOMPARE(m_device->calls, (QStringList{"fw/firmwareUpgrade/transparent 11 0 [radio/t.bin]",
                                            "fw/firmwareUpgrade 14 2 [app/app.bin,transparent/radio/t.bin]"}));
-    QCOMPARE(intsOf(progress), (QList<int>{0, 25, 50, 70, 100}));
+    QCOMPARE(FirmwareTestService::percentages(progress), (QList<int>{0, 25, 50, 70, 100}));
     QCOMPARE(m_scans.scans, (QList<bool>{false, false, true}));
     QCOMPARE(error.count(), 0);
     QCOMPARE(m_rig->clock.waitedUs(), qint64(HpSettingsManager::TransparentWaitMs + HpSettingsManager::MainWaitMs) * 1000);
@@ -324,9 +245,11 @@ void tst_HpFirmwareUpdate::everyStopSignalsError()
     QFETCH(QString, stop);
     QFETCH(int, calls);
     make(QStringLiteral("wired"), chip, QStringLiteral("V1.0"), QStringLiteral("V1.0"));
-    const QByteArray package = stop == QLatin1String("empty") ? servePackage("p.zip", {})
-                                                               : servePackage("p.zip", {{"f.bin", "firmware"}});
-    const QString hash = stop == QLatin1String("hash") ? sha256("other") : sha256(package);
+    QList<NetTestZipEntry> files;
+    if (stop != QLatin1String("empty"))
+        files << NetTestZipEntry{"f.bin", "firmware"};
+    const QString published = m_service.servePackage("TZ6", "p.zip", files);
+    const QString hash = stop == QLatin1String("hash") ? FirmwareTestService::sha256("other") : published;
     const QJsonObject entry = chip == 0
         ? QJsonObject{{"TransparentVersion", "2.0"}, {"TransparentURL", "p.zip"}, {"TransparentSHA256", hash}}
         : QJsonObject{{"FirmwareVersion", "2.0"}, {"FirmwareURL", "p.zip"}, {"FirmwareSHA256", hash}};
@@ -361,7 +284,7 @@ void tst_HpFirmwareUpdate::updateLogEscaped()
     const QJsonArray entries{
         QJsonObject{{"Version", "1.13"}, {"Date", "2026-12-01"}, {"DescriptionEn", "Louder bass\nFixed <b>mute</b> & echo"}},
         QJsonObject{{"Version", "<i>1.12</i>"}, {"Date", "2026-11-02"}, {"DescriptionZh", "修复"}}};
-    serve("TZ6/firmware_update_log.json", QJsonDocument(QJsonObject{{"Package", entries}}).toJson());
+    m_service.serve("TZ6/firmware_update_log.json", FirmwareTestService::updateLog(entries));
     QSignalSpy cleared(m_settings.get(), &HpSettingsManager::firmwareUpdateLogCleared);
     QSignalSpy opened(m_settings.get(), &HpSettingsManager::firmwareUpdateLogPopupOpened);
     QSignalSpy appended(m_settings.get(), &HpSettingsManager::firmwareUpdateLogAppended);
@@ -376,7 +299,8 @@ void tst_HpFirmwareUpdate::updateLogEscaped()
     QCOMPARE(appended.at(1).at(0).toString(),
              QStringLiteral("<span style=\"font-size: 14px;\">&lt;i&gt;1.12&lt;/i&gt;（2026-11-02）<br><br></span>"
                             "<span style='color: #9A9EA6 ;'>• <br><br> </span>"));
-    QVERIFY(m_server.requests.first().path().startsWith(FirmwarePath + "TZ6/firmware_update_log.json"));
+    QVERIFY(m_service.requests().first().path().startsWith(FirmwareTestService::FirmwarePath
+                                                          + "TZ6/firmware_update_log.json"));
 }
 
 QTEST_MAIN(tst_HpFirmwareUpdate)

@@ -25,8 +25,11 @@ kbay_add_test(NAME tst_KBFirmwareUpdate
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KBFirmwareUpdate.cpp
             ${PROJECT_SOURCE_DIR}/tests/app/shell/NetTestServer.cpp ${PROJECT_SOURCE_DIR}/tests/app/shell/NetTestServer.h
             ${PROJECT_SOURCE_DIR}/tests/app/shell/NetTestZip.cpp ${PROJECT_SOURCE_DIR}/tests/app/shell/NetTestZip.h
+            ${PROJECT_SOURCE_DIR}/tests/app/shell/FirmwareTestService.cpp
+            ${PROJECT_SOURCE_DIR}/tests/app/shell/FirmwareTestService.h ${PROJECT_SOURCE_DIR}/tests/app/devices/ScanRecorder.h
     LIBS KBayApp ZorviPlatform LABELS kbsettings kbpages)
-target_include_directories(tst_KBFirmwareUpdate PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/shell)
+target_include_directories(tst_KBFirmwareUpdate PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/shell
+    ${PROJECT_SOURCE_DIR}/tests/app/devices)
 
 # The travel page's sliders under Qt Quick Test.
 kbay_add_test(NAME tst_KeyboardTravelQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KeyboardTravelQml.cpp

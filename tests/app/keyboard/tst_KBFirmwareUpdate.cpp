@@ -7,28 +7,20 @@
 // A fake clock serves the waits before each package.
 #include "AppConstants.h"
 #include "BaseDevice.h"
-#include "ConfigEngine.h"
-#include "DeviceRecordSource.h"
 #include "FakeClock.h"
+#include "FirmwareTestService.h"
 #include "KBSetManager.h"
-#include "MemorySettingsStore.h"
-#include "NetTestServer.h"
-#include "NetTestZip.h"
+#include "ScanRecorder.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
-#include <QSslConfiguration>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
-const QByteArray FirmwarePath = "/ZorviDriver/Firmware/";
 constexpr int WaitMs = 10000;
 
 class UpgradeKeyboard : public BaseDevice
@@ -90,34 +82,6 @@ public:
     bool lightMcuAnswers = true;
 };
 
-class ScanRecorder : public DeviceRecordSource
-{
-    Q_OBJECT
-public:
-    QList<bool> scans;
-    QVector<DeviceRecordEntry> deviceRecords() const override { return {}; }
-    void storeDeviceDataInfo(BaseDevice*, const DeviceDataInfo&) override {}
-    QVariantMap getDeviceMap() const override { return {}; }
-    void setFilterDevices(bool) override {}
-    void setScanEnabled(bool enabled) override { scans << enabled; }
-    void resetWirelessDevices() override {}
-    void refreshDeviceList() override {}
-    void start() override {}
-};
-
-QString sha256(const QByteArray& bytes)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-}
-
-QList<int> intsOf(const QSignalSpy& spy)
-{
-    QList<int> values;
-    for (const QList<QVariant>& call : spy)
-        values << call.at(0).toInt();
-    return values;
-}
-
 } // namespace
 
 class tst_KBFirmwareUpdate : public QObject
@@ -138,93 +102,46 @@ private slots:
     void updateLogEscapedHtml();
 
 private:
-    void serve(const QByteArray& path, const QByteArray& body)
-    {
-        NetTestResponse response;
-        response.body = body;
-        m_routes.insert(FirmwarePath + path, response);
-    }
-    QByteArray servePackage(const QString& name, const QList<NetTestZipEntry>& entries)
-    {
-        const QString path = m_home.filePath("package-" + name);
-        QFile::remove(path);
-        if (!writeTestZip(path, entries))
-            return QByteArray();
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return QByteArray();
-        const QByteArray bytes = file.readAll();
-        serve("Z80/" + name.toUtf8(), bytes);
-        return bytes;
-    }
-    QByteArray manifest(const QJsonArray& entries) { return QJsonDocument(QJsonObject{{"Device", entries}}).toJson(); }
     // Serves the manifest and runs the check until the update is offered.
     bool offered(KBSetManager& settings, const QJsonObject& entry)
     {
-        serve("Z80/version.json", manifest({entry}));
-        QSignalSpy low(&settings, &KBSetManager::lowFwVersionTip);
-        settings.getRemoteFWVersion();
-        return QTest::qWaitFor([&low] { return low.count() == 1; }, WaitMs);
+        return m_service.offered(&settings, "Z80", entry);
     }
     QJsonObject appAndTransparent()
     {
-        const QByteArray app = servePackage("app.zip", {{"app.bin", "main firmware"}});
-        const QByteArray light = servePackage("transparent.zip", {{"light/l.bin", "light firmware"}});
+        const QString app = m_service.servePackage("Z80", "app.zip", {{"app.bin", "main firmware"}});
+        const QString light = m_service.servePackage("Z80", "transparent.zip", {{"light/l.bin", "light firmware"}});
         return {{"FirmwareVersion", "2.0"},           {"FirmwareURL", "app.zip"},
-                {"FirmwareSHA256", sha256(app)},       {"TransparentVersion", "2.0"},
-                {"TransparentURL", "transparent.zip"}, {"TransparentSHA256", sha256(light)}};
+                {"FirmwareSHA256", app},               {"TransparentVersion", "2.0"},
+                {"TransparentURL", "transparent.zip"}, {"TransparentSHA256", light}};
     }
     static void report(KBSetManager& settings, const QString& firmware, const QString& transparent)
     {
         settings.onKBSetInfo({{"CurFWVersion", firmware}, {"CurTransparentVersion", transparent}});
     }
-    void settle(int requests)
-    {
-        QTRY_COMPARE_WITH_TIMEOUT(m_server.requests.size(), requests, WaitMs);
-        QTest::qWait(150);
-    }
-    QString appData(const QString& relative) const { return QDir(ConfigEngine::appDataPath()).filePath(relative); }
 
-    QTemporaryDir m_home;
-    QSslCertificate m_cert;
-    QSslKey m_key;
-    NetTestServer m_server;
-    QMap<QByteArray, NetTestResponse> m_routes;
-    MemorySettingsStore m_services;
+    FirmwareTestService m_service;
     FakeClock m_clock;
     ScanRecorder m_scans;
 };
 
 void tst_KBFirmwareUpdate::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    qputenv("XDG_DATA_HOME", m_home.filePath("data").toUtf8());
-    QVERIFY2(NetTestServer::makeCertificate(m_home.path(), &m_cert, &m_key), "openssl could not make a certificate");
-    QVERIFY(m_server.startTls(m_cert, m_key));
-    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-    ssl.setCaCertificates({m_cert});
-    QSslConfiguration::setDefaultConfiguration(ssl);
-    NetTestResponse missing;
-    missing.status = 404;
-    m_server.setHandler([this, missing](const NetTestRequest& request) { return m_routes.value(request.path(), missing); });
-    m_services.setValue("FirmwareBaseUrl", m_server.baseUrl() + QString::fromLatin1(FirmwarePath));
-    AppConstants::applyServiceOverrides(&m_services);
+    QVERIFY(m_service.start());
     Clock::install(&m_clock);
 }
 
 void tst_KBFirmwareUpdate::cleanupTestCase()
 {
     Clock::install(nullptr);
-    AppConstants::applyServiceOverrides(nullptr);
+    m_service.stop();
 }
 
 void tst_KBFirmwareUpdate::init()
 {
-    m_routes.clear();
-    m_server.requests.clear();
+    m_service.reset();
     m_scans.scans.clear();
     m_clock.resetWaits();
-    QDir(appData(QString())).removeRecursively();
 }
 
 // Faults caught: an equal or older version offered, the light-control word
@@ -272,12 +189,12 @@ void tst_KBFirmwareUpdate::manifestDecidesTheTip()
         report(settings, firmware, transparent);
     }
     const QByteArray folder = receiver ? QByteArray("Dongle_NordicL5") : QByteArray("Z80");
-    serve(folder + "/version.json", manifest({entry}));
+    m_service.serveManifest(folder, {entry});
     QSignalSpy low(&settings, &KBSetManager::lowFwVersionTip);
     QSignalSpy last(&settings, &KBSetManager::lastFwVersionTip);
     QSignalSpy wired(&settings, &KBSetManager::needWiredTip);
     receiver ? settings.getRemoteDongleVersion() : settings.getRemoteFWVersion();
-    settle(1);
+    m_service.settle(1);
     QStringList tips;
     for (int i = 0; i < low.count(); ++i)
         tips << "low";
@@ -288,8 +205,8 @@ void tst_KBFirmwareUpdate::manifestDecidesTheTip()
     QFETCH(QString, tip);
     QCOMPARE(tips, QStringList{tip});
     QTEST(receiver ? settings.lastDongleVersion() : settings.lastFWVersion(), "published");
-    const NetTestRequest request = m_server.requests.first();
-    QCOMPARE(request.path(), FirmwarePath + folder + "/version.json");
+    const NetTestRequest request = m_service.requests().first();
+    QCOMPARE(request.path(), FirmwareTestService::FirmwarePath + folder + "/version.json");
     QVERIFY(request.secure);
     QVERIFY(keyboard.calls.isEmpty());
     QVERIFY(m_scans.scans.isEmpty());
@@ -309,9 +226,9 @@ void tst_KBFirmwareUpdate::twoPackagesLightControlFirst()
     settings.downloadFWUpgradeFile();
     QTRY_COMPARE_WITH_TIMEOUT(keyboard.calls.size(), 2, WaitMs);
     QTRY_COMPARE(progress.count(), 6);
-    QCOMPARE(intsOf(progress), QList<int>({0, 25, 50, 50, 75, 100}));
+    QCOMPARE(FirmwareTestService::percentages(progress), QList<int>({0, 25, 50, 50, 75, 100}));
     QCOMPARE(errors.count(), 0);
-    const QString folder = appData("fw/firmwareUpgrade");
+    const QString folder = FirmwareTestService::appData("fw/firmwareUpgrade");
     QCOMPARE(keyboard.calls.at(0).folder, QDir(folder).filePath("transparent"));
     QCOMPARE(keyboard.calls.at(0).kind, 11);
     QCOMPARE(keyboard.calls.at(0).files, QStringList{"light/l.bin"});
@@ -350,14 +267,15 @@ void tst_KBFirmwareUpdate::uncheckedPackageNeverReachesTheKeyboard()
         entry.remove("FirmwareURL");
         entry.insert("FirmwareVersion", "1.0");
     } else {
-        const QByteArray app = fault == "unpack" ? QByteArray("this is no zip") : servePackage("app.zip", {{"app.bin", "x"}});
-        if (fault == "unpack")
-            serve("Z80/app.zip", app);
         entry = {{"FirmwareVersion", "2.0"}, {"FirmwareURL", "app.zip"}};
-        if (fault == "hash")
-            entry.insert("FirmwareSHA256", sha256("something else"));
-        else if (fault == "unpack")
-            entry.insert("FirmwareSHA256", sha256(app));
+        if (fault == "unpack") {
+            m_service.serve("Z80/app.zip", "this is no zip");
+            entry.insert("FirmwareSHA256", FirmwareTestService::sha256("this is no zip"));
+        } else {
+            m_service.servePackage("Z80", "app.zip", {{"app.bin", "x"}});
+            if (fault == "hash")
+                entry.insert("FirmwareSHA256", FirmwareTestService::sha256("something else"));
+        }
     }
     QVERIFY(offered(settings, entry));
     QSignalSpy errors(&settings, &KBSetManager::updateError);
@@ -369,7 +287,8 @@ void tst_KBFirmwareUpdate::uncheckedPackageNeverReachesTheKeyboard()
     QVERIFY(!m_scans.scans.isEmpty());
     QCOMPARE(m_scans.scans.last(), true);
     if (fault != "lightmcu") {
-        QDirIterator written(appData("fw/firmwareUpgrade"), QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator written(FirmwareTestService::appData("fw/firmwareUpgrade"), QDir::Files,
+                             QDirIterator::Subdirectories);
         QVERIFY(!written.hasNext());
     }
 }
@@ -382,19 +301,19 @@ void tst_KBFirmwareUpdate::laterCheckStartsWithoutStoppedPackages()
     KBSetManager settings(nullptr, &m_scans, &keyboard, nullptr, nullptr);
     report(settings, "V1.0", "V1.0");
     QJsonObject broken = appAndTransparent();
-    serve("Z80/app.zip", "this is no zip");
-    broken.insert("FirmwareSHA256", sha256("this is no zip"));
+    m_service.serve("Z80/app.zip", "this is no zip");
+    broken.insert("FirmwareSHA256", FirmwareTestService::sha256("this is no zip"));
     QVERIFY(offered(settings, broken));
     QSignalSpy errors(&settings, &KBSetManager::updateError);
     settings.downloadFWUpgradeFile();
     QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, WaitMs);
 
-    const QByteArray app = servePackage("app.zip", {{"app.bin", "main firmware"}});
-    QVERIFY(offered(settings, {{"FirmwareVersion", "2.0"}, {"FirmwareURL", "app.zip"}, {"FirmwareSHA256", sha256(app)}}));
+    const QString app = m_service.servePackage("Z80", "app.zip", {{"app.bin", "main firmware"}});
+    QVERIFY(offered(settings, {{"FirmwareVersion", "2.0"}, {"FirmwareURL", "app.zip"}, {"FirmwareSHA256", app}}));
     QSignalSpy progress(&settings, &KBSetManager::progressNum);
     settings.downloadFWUpgradeFile();
     QTRY_COMPARE_WITH_TIMEOUT(progress.count(), 3, WaitMs);
-    QCOMPARE(intsOf(progress), QList<int>({0, 50, 100}));
+    QCOMPARE(FirmwareTestService::percentages(progress), QList<int>({0, 50, 100}));
     QCOMPARE(keyboard.calls.size(), 1);
     QCOMPARE(keyboard.calls.first().kind, 14);
 }
@@ -409,7 +328,7 @@ void tst_KBFirmwareUpdate::updateLogEscapedHtml()
                               {"Date", "2026-01-05"},
                               {"DescriptionZh", "中文"},
                               {"DescriptionEn", "Faster keys\nFixes <script>&"}};
-    serve("Z80/firmware_update_log.json", QJsonDocument(QJsonObject{{"Package", QJsonArray{element}}}).toJson());
+    m_service.serve("Z80/firmware_update_log.json", FirmwareTestService::updateLog({element}));
     QSignalSpy cleared(&settings, &KBSetManager::firmwareUpdateLogCleared);
     QSignalSpy opened(&settings, &KBSetManager::firmwareUpdateLogPopupOpened);
     QSignalSpy appended(&settings, &KBSetManager::firmwareUpdateLogAppended);
@@ -423,7 +342,8 @@ void tst_KBFirmwareUpdate::updateLogEscapedHtml()
     QCOMPARE(KBSetManager::updateLogFragment(element.toVariantMap(), QStringLiteral("中文(简体)"), 1.5, false),
              QStringLiteral("<span style=\"font-size: 21px;\">V1.2&lt;b&gt;（2026-01-05）<br><br></span>"
                             "<span style='color: #9A9EA6 ;'>• 中文<br><br> </span>"));
-    QCOMPARE(m_server.requests.first().path(), FirmwarePath + "Z80/firmware_update_log.json");
+    QCOMPARE(m_service.requests().first().path(),
+             FirmwareTestService::FirmwarePath + "Z80/firmware_update_log.json");
 }
 
 QTEST_MAIN(tst_KBFirmwareUpdate)

@@ -12,8 +12,11 @@ kbay_add_test(NAME tst_MsFirmwareUpdate
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_MsFirmwareUpdate.cpp
             ${PROJECT_SOURCE_DIR}/tests/app/shell/NetTestServer.cpp ${PROJECT_SOURCE_DIR}/tests/app/shell/NetTestServer.h
             ${PROJECT_SOURCE_DIR}/tests/app/shell/NetTestZip.cpp ${PROJECT_SOURCE_DIR}/tests/app/shell/NetTestZip.h
+            ${PROJECT_SOURCE_DIR}/tests/app/shell/FirmwareTestService.cpp
+            ${PROJECT_SOURCE_DIR}/tests/app/shell/FirmwareTestService.h ${PROJECT_SOURCE_DIR}/tests/app/devices/ScanRecorder.h
     LIBS KBayApp ZorviPlatform LABELS mousepages)
-target_include_directories(tst_MsFirmwareUpdate PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/shell)
+target_include_directories(tst_MsFirmwareUpdate PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/shell
+    ${PROJECT_SOURCE_DIR}/tests/app/devices)
 
 kbay_add_test(NAME tst_MouseSettingsQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_MouseSettingsQml.cpp
     ${PROJECT_SOURCE_DIR}/app/qml/qml.qrc ${PROJECT_SOURCE_DIR}/app/qml/MouseSetting.qrc

@@ -5,31 +5,24 @@
 // errors as a device's upgrade thread does. A fake clock serves the pauses.
 #include "AppConstants.h"
 #include "BaseDevice.h"
-#include "ConfigEngine.h"
-#include "DeviceRecordSource.h"
 #include "FakeClock.h"
+#include "FirmwareTestService.h"
 #include "LanguageManager.h"
 #include "MSSettingManager.h"
 #include "MemorySettingsStore.h"
-#include "NetTestServer.h"
-#include "NetTestZip.h"
+#include "ScanRecorder.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
-#include <QSslConfiguration>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 
 namespace {
 
-const QByteArray FirmwarePath = "/ZorviDriver/Firmware/";
 constexpr int WaitMs = 10000;
 
 // A device whose firmware operations are scripted: each call answers its code
@@ -105,40 +98,6 @@ private:
     bool m_method = false;
 };
 
-// Records the pauses of the enumeration.
-class ScanRecorder : public DeviceRecordSource
-{
-    Q_OBJECT
-public:
-    QList<bool> scans;
-    QVector<DeviceRecordEntry> deviceRecords() const override { return {}; }
-    void storeDeviceDataInfo(BaseDevice*, const DeviceDataInfo&) override {}
-    QVariantMap getDeviceMap() const override { return {}; }
-    void setFilterDevices(bool) override {}
-    void setScanEnabled(bool enabled) override { scans << enabled; }
-    void resetWirelessDevices() override {}
-    void refreshDeviceList() override {}
-    void start() override {}
-};
-
-QString sha256(const QByteArray& bytes)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-}
-
-QByteArray manifest(const QJsonArray& entries)
-{
-    return QJsonDocument(QJsonObject{{"Device", entries}}).toJson();
-}
-
-QList<int> intsOf(const QSignalSpy& spy)
-{
-    QList<int> values;
-    for (const QList<QVariant>& call : spy)
-        values << call.at(0).toInt();
-    return values;
-}
-
 // The tip signals of one check, by name.
 struct Tips
 {
@@ -194,10 +153,6 @@ private slots:
     void releaseNotes();
 
 private:
-    // Serves path below the firmware area.
-    void serve(const QByteArray& path, const QByteArray& body);
-    // A package of one file, answered under its name; returns its bytes.
-    QByteArray servePackage(const QByteArray& folder, const QString& name, const QList<NetTestZipEntry>& entries);
     // Hands the versions to the manager as a settings read does.
     static void report(MSSettingManager* settings, const QString& firmware, const QString& transparent,
                        const QString& dongle = QString());
@@ -206,80 +161,29 @@ private:
     bool offered(MSSettingManager* settings, const QJsonObject& entry);
     // Serves an app and a transparent package; answers their manifest entry.
     QJsonObject serveAppAndTransparent(const QString& transparentVersion = QStringLiteral("2.0"));
-    // Waits until every request so far is answered and its end handled.
-    void settle(int requests);
-    QString appData(const QString& relative) const;
 
-    QTemporaryDir m_home;
-    QSslCertificate m_cert;
-    QSslKey m_key;
-    NetTestServer m_server;
-    QMap<QByteArray, NetTestResponse> m_routes;
-    MemorySettingsStore m_services;
+    FirmwareTestService m_service;
     FakeClock m_clock;
     ScanRecorder m_scans;
 };
 
 void tst_MsFirmwareUpdate::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    // The downloads and package folders go to the temporary folder.
-    qputenv("XDG_DATA_HOME", m_home.filePath("data").toUtf8());
-    QVERIFY2(NetTestServer::makeCertificate(m_home.path(), &m_cert, &m_key), "openssl could not make a certificate");
-    QVERIFY(m_server.startTls(m_cert, m_key));
-    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-    ssl.setCaCertificates({m_cert});
-    QSslConfiguration::setDefaultConfiguration(ssl);
-    // The routes of the running test only; every other path is not found.
-    NetTestResponse missing;
-    missing.status = 404;
-    m_server.setHandler([this, missing](const NetTestRequest& request) { return m_routes.value(request.path(), missing); });
-    // The firmware service's address as the settings file names it.
-    m_services.setValue("FirmwareBaseUrl", m_server.baseUrl() + QString::fromLatin1(FirmwarePath));
-    AppConstants::applyServiceOverrides(&m_services);
+    QVERIFY(m_service.start());
     Clock::install(&m_clock);
 }
 
 void tst_MsFirmwareUpdate::cleanupTestCase()
 {
     Clock::install(nullptr);
-    AppConstants::applyServiceOverrides(nullptr);
+    m_service.stop();
 }
 
 void tst_MsFirmwareUpdate::init()
 {
-    m_routes.clear();
-    m_server.requests.clear();
+    m_service.reset();
     m_scans.scans.clear();
     m_clock.resetWaits();
-    QDir(appData(QString())).removeRecursively();
-}
-
-QString tst_MsFirmwareUpdate::appData(const QString& relative) const
-{
-    return QDir(ConfigEngine::appDataPath()).filePath(relative);
-}
-
-void tst_MsFirmwareUpdate::serve(const QByteArray& path, const QByteArray& body)
-{
-    NetTestResponse response;
-    response.body = body;
-    m_routes.insert(FirmwarePath + path, response);
-}
-
-QByteArray tst_MsFirmwareUpdate::servePackage(const QByteArray& folder, const QString& name,
-                                              const QList<NetTestZipEntry>& entries)
-{
-    const QString path = m_home.filePath("package-" + name);
-    QFile::remove(path);
-    if (!writeTestZip(path, entries))
-        return QByteArray();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    const QByteArray bytes = file.readAll();
-    serve(folder + "/" + name.toUtf8(), bytes);
-    return bytes;
 }
 
 void tst_MsFirmwareUpdate::report(MSSettingManager* settings, const QString& firmware, const QString& transparent,
@@ -294,26 +198,16 @@ void tst_MsFirmwareUpdate::report(MSSettingManager* settings, const QString& fir
 
 bool tst_MsFirmwareUpdate::offered(MSSettingManager* settings, const QJsonObject& entry)
 {
-    serve("ZVM1/version.json", manifest({entry}));
-    QSignalSpy low(settings, &MSSettingManager::lowFwVersionTip);
-    settings->getRemoteFWVersion();
-    return QTest::qWaitFor([&low] { return low.count() == 1; }, WaitMs);
+    return m_service.offered(settings, "ZVM1", entry);
 }
 
 QJsonObject tst_MsFirmwareUpdate::serveAppAndTransparent(const QString& transparentVersion)
 {
-    const QByteArray app = servePackage("ZVM1", "app.zip", {{"app.bin", "main firmware"}});
-    const QByteArray second = servePackage("ZVM1", "transparent.zip", {{"radio/t.bin", "second firmware"}});
+    const QString app = m_service.servePackage("ZVM1", "app.zip", {{"app.bin", "main firmware"}});
+    const QString second = m_service.servePackage("ZVM1", "transparent.zip", {{"radio/t.bin", "second firmware"}});
     return {{"FirmwareVersion", "9.0"},           {"FirmwareURL", "app.zip"},
-            {"FirmwareSHA256", sha256(app)},       {"TransparentVersion", transparentVersion},
-            {"TransparentURL", "transparent.zip"}, {"TransparentSHA256", sha256(second)}};
-}
-
-void tst_MsFirmwareUpdate::settle(int requests)
-{
-    QTRY_COMPARE_WITH_TIMEOUT(m_server.requests.size(), requests, WaitMs);
-    // The answer's end reaches the manager through the event loop.
-    QTest::qWait(150);
+            {"FirmwareSHA256", app},               {"TransparentVersion", transparentVersion},
+            {"TransparentURL", "transparent.zip"}, {"TransparentSHA256", second}};
 }
 
 void tst_MsFirmwareUpdate::manifestDecidesTheTip_data()
@@ -385,20 +279,20 @@ void tst_MsFirmwareUpdate::manifestDecidesTheTip()
     else
         report(&settings, firmware, transparent);
     if (!entries.isEmpty())
-        serve(folder + "/version.json", manifest(entries));
+        m_service.serveManifest(folder, entries);
 
     Tips tips(&settings);
     if (receiver)
         settings.getRemoteDongleVersion();
     else
         settings.getRemoteFWVersion();
-    settle(1);
+    m_service.settle(1);
     QFETCH(QString, tip);
     QCOMPARE(tips.given(), tip.isEmpty() ? QStringList() : QStringList{tip});
     QTEST(settings.listedPackages(), "packages");
     QTEST(receiver ? settings.lastDongleVersion() : settings.lastFWVersion(), "published");
-    const NetTestRequest request = m_server.requests.first();
-    QCOMPARE(request.path(), FirmwarePath + folder + "/version.json");
+    const NetTestRequest request = m_service.requests().first();
+    QCOMPARE(request.path(), FirmwareTestService::FirmwarePath + folder + "/version.json");
     QVERIFY(request.secure);
     QVERIFY(QRegularExpression("^key=\\d{14}$").match(QString::fromLatin1(request.query())).hasMatch());
     // A check never touches the device.
@@ -459,7 +353,7 @@ void tst_MsFirmwareUpdate::stepsRunWithCombinedProgress()
     QCOMPARE(failed.count(), 0);
 
     QStringList seen;
-    const QString folder = appData("fw/firmwareUpgrade");
+    const QString folder = FirmwareTestService::appData("fw/firmwareUpgrade");
     const QStringList files = withTransparent ? QStringList{"app/app.bin", "transparent/radio/t.bin"}
                                               : QStringList{"app/app.bin"};
     for (const UpgradeDevice::Call& call : qAsConst(device.calls)) {
@@ -473,7 +367,7 @@ void tst_MsFirmwareUpdate::stepsRunWithCombinedProgress()
         }
     }
     QCOMPARE(seen, operations);
-    QTEST(intsOf(progress), "progress");
+    QTEST(FirmwareTestService::percentages(progress), "progress");
     QFETCH(int, pauses);
     QCOMPARE(m_clock.waitCount(), pauses);
     QCOMPARE(m_clock.waitedUs(), qint64(pauses) * MSSettingManager::StepPauseMs * 1000);
@@ -521,12 +415,12 @@ void tst_MsFirmwareUpdate::uncheckedPackageNeverReachesTheDevice()
     UpgradeDevice device("ZVM1", "wired", 9);
     MSSettingManager settings(nullptr, &m_scans, &device, nullptr, nullptr);
     report(&settings, "V1.0", QString());
-    const QByteArray package = servePackage("ZVM1", "app.zip", entries);
+    const QString published = m_service.servePackage("ZVM1", "app.zip", entries);
     QJsonObject entry{{"FirmwareVersion", "2.0"}, {"FirmwareURL", url}};
     if (hash == "right")
-        entry.insert("FirmwareSHA256", sha256(package));
+        entry.insert("FirmwareSHA256", published);
     else if (hash == "wrong")
-        entry.insert("FirmwareSHA256", sha256("other bytes"));
+        entry.insert("FirmwareSHA256", FirmwareTestService::sha256("other bytes"));
     QVERIFY(offered(&settings, entry));
 
     QSignalSpy failed(&settings, &MSSettingManager::updateError);
@@ -536,15 +430,15 @@ void tst_MsFirmwareUpdate::uncheckedPackageNeverReachesTheDevice()
     QTest::qWait(150);
     QCOMPARE(failed.count(), 1);
     QFETCH(bool, fetched);
-    QCOMPARE(m_server.requests.size(), fetched ? 2 : 1);
+    QCOMPARE(m_service.requests().size(), fetched ? 2 : 1);
     QVERIFY(device.calls.isEmpty());
     QVERIFY(m_scans.scans.isEmpty());
     QCOMPARE(progress.count(), 0);
     QVERIFY(settings.pendingSteps().isEmpty());
     QVERIFY(settings.listedPackages().isEmpty());
-    QVERIFY(!QFileInfo::exists(appData("escaped.bin")));
-    QVERIFY(!QFileInfo::exists(appData("fw/escaped.bin")));
-    QVERIFY(!QFileInfo::exists(appData("fw/firmwareUpgrade/app/app.bin")));
+    QVERIFY(!QFileInfo::exists(FirmwareTestService::appData("escaped.bin")));
+    QVERIFY(!QFileInfo::exists(FirmwareTestService::appData("fw/escaped.bin")));
+    QVERIFY(!QFileInfo::exists(FirmwareTestService::appData("fw/firmwareUpgrade/app/app.bin")));
 }
 
 void tst_MsFirmwareUpdate::failedStepEndsTheUpdate_data()
@@ -580,7 +474,7 @@ void tst_MsFirmwareUpdate::failedStepEndsTheUpdate()
     QCOMPARE(failed.count(), 1);
     QCOMPARE(device.calls.size(), 1);
     QCOMPARE(m_scans.scans, (QList<bool>{false, true}));
-    QTEST(intsOf(progress), "progress");
+    QTEST(FirmwareTestService::percentages(progress), "progress");
     QVERIFY(settings.pendingSteps().isEmpty());
 
     // The device's later reports reach nobody.
@@ -611,7 +505,7 @@ void tst_MsFirmwareUpdate::newCheckForgetsEarlierSteps()
     QTRY_COMPARE_WITH_TIMEOUT(m_scans.scans.size(), 2, WaitMs);
     QCOMPARE(device.calls.size(), 1);
     QCOMPARE(device.calls.first().operation, QString("firmwareUpgradeForTransparent"));
-    QCOMPARE(intsOf(progress), (QList<int>{0, 50, 100}));
+    QCOMPARE(FirmwareTestService::percentages(progress), (QList<int>{0, 50, 100}));
 }
 
 void tst_MsFirmwareUpdate::releaseNotes_data()
@@ -641,9 +535,8 @@ void tst_MsFirmwareUpdate::releaseNotes()
                     {"DescriptionEn", "Fix <b>wheel</b>\nFaster & smoother"},
                     {"DescriptionZh", "修复滚轮"}},
         QJsonObject{{"Version", "1.1<img src=x>"}, {"Date", "2024-12-01"}, {"DescriptionEn", "First"}}};
-    serve("ZVM1/firmware_update_log.json", QJsonDocument(QJsonObject{{"Package", packages}}).toJson());
-    serve("Dongle_Nordic52/dongle_update_log.json",
-          QJsonDocument(QJsonObject{{"Package", QJsonArray{packages.at(1)}}}).toJson());
+    m_service.serve("ZVM1/firmware_update_log.json", FirmwareTestService::updateLog(packages));
+    m_service.serve("Dongle_Nordic52/dongle_update_log.json", FirmwareTestService::updateLog({packages.at(1)}));
 
     QSignalSpy cleared(&settings, &MSSettingManager::firmwareUpdateLogCleared);
     QSignalSpy opened(&settings, &MSSettingManager::firmwareUpdateLogPopupOpened);
@@ -661,7 +554,8 @@ void tst_MsFirmwareUpdate::releaseNotes()
                  + description + "<br><br> </span>");
     QVERIFY(appended.at(1).at(0).toString().startsWith(
         "<span style=\"font-size: 14px;\">1.1&lt;img src=x&gt;（2024-12-01）"));
-    QCOMPARE(m_server.requests.first().path(), FirmwarePath + "ZVM1/firmware_update_log.json");
+    QCOMPARE(m_service.requests().first().path(),
+             FirmwareTestService::FirmwarePath + "ZVM1/firmware_update_log.json");
 
     // The receiver's notes go to the receiver's pop-up.
     QSignalSpy dongleAppended(&settings, &MSSettingManager::dongleUpdateLogAppended);
@@ -672,7 +566,7 @@ void tst_MsFirmwareUpdate::releaseNotes()
     // Notes still on their way when the page is shown again are dropped.
     settings.openFirmwareUpdateLogPopup();
     settings.loadInfo(24);
-    settle(3);
+    m_service.settle(3);
     QCOMPARE(appended.count(), 2);
 }
 

@@ -36,8 +36,11 @@ kbay_add_test(NAME tst_StationFirmwareUpdate
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_StationFirmwareUpdate.cpp
             ${PROJECT_SOURCE_DIR}/tests/app/shell/NetTestServer.cpp ${PROJECT_SOURCE_DIR}/tests/app/shell/NetTestServer.h
             ${PROJECT_SOURCE_DIR}/tests/app/shell/NetTestZip.cpp ${PROJECT_SOURCE_DIR}/tests/app/shell/NetTestZip.h
+            ${PROJECT_SOURCE_DIR}/tests/app/shell/FirmwareTestService.cpp
+            ${PROJECT_SOURCE_DIR}/tests/app/shell/FirmwareTestService.h ${PROJECT_SOURCE_DIR}/tests/app/devices/ScanRecorder.h
     LIBS KBayApp ZorviPlatform LABELS stpages station)
-target_include_directories(tst_StationFirmwareUpdate PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/shell)
+target_include_directories(tst_StationFirmwareUpdate PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/shell
+    ${PROJECT_SOURCE_DIR}/tests/app/devices)
 
 # The station pages' QML: the name limit, the time field, the drag target, the
 # carousel's previews and the lighting page's sliders, with stand-in managers.

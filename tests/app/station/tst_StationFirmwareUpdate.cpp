@@ -6,33 +6,24 @@
 // upgrade thread does. The station's and the receiver's release notes come from
 // the same service; the radio band kept in the radio address and the connection
 // kinds are read from the same double. A fake clock serves the pauses.
-#include "AppConstants.h"
 #include "BaseDevice.h"
 #include "ConfigEngine.h"
-#include "DeviceRecordSource.h"
 #include "Edition.h"
 #include "FakeClock.h"
-#include "LanguageManager.h"
+#include "FirmwareTestService.h"
 #include "MQuickView.h"
-#include "MemorySettingsStore.h"
-#include "NetTestServer.h"
-#include "NetTestZip.h"
 #include "STSettingManager.h"
+#include "ScanRecorder.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
-#include <QSslConfiguration>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
-const QByteArray FirmwarePath = "/ZorviDriver/Firmware/";
 constexpr int WaitMs = 5000;
 
 class StationDouble : public BaseDevice
@@ -94,34 +85,6 @@ private:
     }
 };
 
-class ScanRecorder : public DeviceRecordSource
-{
-    Q_OBJECT
-public:
-    QList<bool> scans;
-    QVector<DeviceRecordEntry> deviceRecords() const override { return {}; }
-    void storeDeviceDataInfo(BaseDevice*, const DeviceDataInfo&) override {}
-    QVariantMap getDeviceMap() const override { return {}; }
-    void setFilterDevices(bool) override {}
-    void setScanEnabled(bool enabled) override { scans << enabled; }
-    void resetWirelessDevices() override {}
-    void refreshDeviceList() override {}
-    void start() override {}
-};
-
-QString sha256(const QByteArray& bytes)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-}
-
-QList<int> intsOf(const QSignalSpy& spy)
-{
-    QList<int> values;
-    for (const QList<QVariant>& call : spy)
-        values << call.at(0).toInt();
-    return values;
-}
-
 } // namespace
 
 class tst_StationFirmwareUpdate : public QObject
@@ -143,78 +106,35 @@ private slots:
     void bandInTheRadioAddressAndConnections();
 
 private:
-    void serve(const QByteArray& path, const QByteArray& body);
-    QByteArray servePackage(const QString& name, const QList<NetTestZipEntry>& entries);
     // Runs the check until the update is offered and the packages are fetched.
     void runUpdate(STSettingManager* settings, const QJsonObject& entry);
 
-    QTemporaryDir m_home;
-    QSslCertificate m_cert;
-    QSslKey m_key;
-    NetTestServer m_server;
-    QMap<QByteArray, NetTestResponse> m_routes;
-    MemorySettingsStore m_services;
+    FirmwareTestService m_service;
     FakeClock m_clock;
     ScanRecorder m_scans;
 };
 
 void tst_StationFirmwareUpdate::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    qputenv("XDG_DATA_HOME", m_home.filePath("data").toUtf8());
-    QVERIFY2(NetTestServer::makeCertificate(m_home.path(), &m_cert, &m_key), "openssl could not make a certificate");
-    QVERIFY(m_server.startTls(m_cert, m_key));
-    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-    ssl.setCaCertificates({m_cert});
-    QSslConfiguration::setDefaultConfiguration(ssl);
-    NetTestResponse missing;
-    missing.status = 404;
-    m_server.setHandler([this, missing](const NetTestRequest& request) { return m_routes.value(request.path(), missing); });
-    m_services.setValue("FirmwareBaseUrl", m_server.baseUrl() + QString::fromLatin1(FirmwarePath));
-    AppConstants::applyServiceOverrides(&m_services);
+    QVERIFY(m_service.start());
     Clock::install(&m_clock);
 }
 
 void tst_StationFirmwareUpdate::cleanupTestCase()
 {
     Clock::install(nullptr);
-    AppConstants::applyServiceOverrides(nullptr);
+    m_service.stop();
 }
 
 void tst_StationFirmwareUpdate::init()
 {
-    m_routes.clear();
+    m_service.reset();
     m_scans.scans.clear();
-    QDir(ConfigEngine::appDataPath()).removeRecursively();
-}
-
-void tst_StationFirmwareUpdate::serve(const QByteArray& path, const QByteArray& body)
-{
-    NetTestResponse response;
-    response.body = body;
-    m_routes.insert(FirmwarePath + path, response);
-}
-
-QByteArray tst_StationFirmwareUpdate::servePackage(const QString& name, const QList<NetTestZipEntry>& entries)
-{
-    const QString path = m_home.filePath("package-" + name);
-    QFile::remove(path);
-    if (!writeTestZip(path, entries))
-        return QByteArray();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    const QByteArray bytes = file.readAll();
-    serve("RQPR7PRO/" + name.toUtf8(), bytes);
-    return bytes;
 }
 
 void tst_StationFirmwareUpdate::runUpdate(STSettingManager* settings, const QJsonObject& entry)
 {
-    serve("RQPR7PRO/version.json", QJsonDocument(QJsonObject{{"Device", QJsonArray{entry}}}).toJson());
-    QSignalSpy low(settings, &STSettingManager::lowFwVersionTip);
-    settings->getRemoteFWVersion();
-    QVERIFY(QTest::qWaitFor([&low] { return low.count() == 1; }, WaitMs));
+    QVERIFY(m_service.offered(settings, "RQPR7PRO", entry, WaitMs));
     settings->downloadFWUpgradeFile();
 }
 
@@ -261,15 +181,15 @@ void tst_StationFirmwareUpdate::interfacesRunInTheChipsOrder()
         info.insert("isBootloader", boot);
     }
     settings.onStSetInfo(info);
-    const QByteArray app = servePackage("app.zip", {{"app.bin", "main"}});
-    const QByteArray radio = servePackage("transparent.zip", {{"t.bin", "radio"}});
-    const QByteArray screenPackage = servePackage("screen.zip", {{"s.bin", "screen"}});
+    const QString app = m_service.servePackage("RQPR7PRO", "app.zip", {{"app.bin", "main"}});
+    const QString radio = m_service.servePackage("RQPR7PRO", "transparent.zip", {{"t.bin", "radio"}});
+    const QString screenPackage = m_service.servePackage("RQPR7PRO", "screen.zip", {{"s.bin", "screen"}});
     QSignalSpy progressSpy(&settings, &STSettingManager::progressNum);
     QSignalSpy errors(&settings, &STSettingManager::updateError);
-    runUpdate(&settings, {{"FirmwareVersion", "9.0"}, {"FirmwareURL", "app.zip"}, {"FirmwareSHA256", sha256(app)},
+    runUpdate(&settings, {{"FirmwareVersion", "9.0"}, {"FirmwareURL", "app.zip"}, {"FirmwareSHA256", app},
                           {"TransparentVersion", "9.0"}, {"TransparentURL", "transparent.zip"},
-                          {"TransparentSHA256", sha256(radio)}, {"ScreenVersion", boot ? "1.0" : "9.0"},
-                          {"ScreenURL", "screen.zip"}, {"ScreenSHA256", sha256(screenPackage)}});
+                          {"TransparentSHA256", radio}, {"ScreenVersion", boot ? "1.0" : "9.0"},
+                          {"ScreenURL", "screen.zip"}, {"ScreenSHA256", screenPackage}});
     QTRY_COMPARE_WITH_TIMEOUT(station.calls.size(), order.size(), WaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(m_scans.scans.size(), order.size() + 1, WaitMs);
     QStringList operations;
@@ -282,7 +202,7 @@ void tst_StationFirmwareUpdate::interfacesRunInTheChipsOrder()
     }
     QCOMPARE(station.calls.first().folders,
              screen ? QStringList({"app", "screen", "transparent"}) : QStringList({"app", "transparent"}));
-    QCOMPARE(intsOf(progressSpy), progress);
+    QCOMPARE(FirmwareTestService::percentages(progressSpy), progress);
     QList<bool> scans;
     for (int i = 0; i < order.size(); ++i)
         scans << false;
@@ -314,13 +234,12 @@ void tst_StationFirmwareUpdate::everyStopEndsWithUpdateError()
     station.failDuring = fault == "during";
     STSettingManager settings(nullptr, &m_scans, &station, nullptr, nullptr);
     settings.onStSetInfo({{"CurFWVersion", "V1.0"}, {"curScreenVersion", "V1.0"}, {"isHaveScreen", true}});
-    QByteArray screen = servePackage("screen.zip", {{"s.bin", "screen"}});
-    QString published = sha256(screen);
+    QString published = m_service.servePackage("RQPR7PRO", "screen.zip", {{"s.bin", "screen"}});
     if (fault == "hash")
-        published = sha256("something else");
+        published = FirmwareTestService::sha256("something else");
     if (fault == "zip") {
-        serve("RQPR7PRO/screen.zip", "not a zip");
-        published = sha256("not a zip");
+        m_service.serve("RQPR7PRO/screen.zip", "not a zip");
+        published = FirmwareTestService::sha256("not a zip");
     }
     QSignalSpy errors(&settings, &STSettingManager::updateError);
     runUpdate(&settings, {{"ScreenVersion", "2.0"}, {"ScreenURL", "screen.zip"}, {"ScreenSHA256", published}});
@@ -354,8 +273,8 @@ void tst_StationFirmwareUpdate::releaseNotesAreEscapedBlocks()
     STSettingManager settings(nullptr, &m_scans, &station, nullptr, nullptr);
     const QJsonObject release{{"Version", "1.2"}, {"Date", "2026-01-02"}, {"DescriptionZh", "中文"},
                               {"DescriptionEn", "Faster <b>pairing</b>\nScreen & light fixes"}};
-    serve(receiver ? "Dongle_Nordic52/dongle_update_log.json" : "RQPR7PRO/firmware_update_log.json",
-          QJsonDocument(QJsonObject{{"Package", QJsonArray{release}}}).toJson());
+    m_service.serve(receiver ? "Dongle_Nordic52/dongle_update_log.json" : "RQPR7PRO/firmware_update_log.json",
+                    FirmwareTestService::updateLog({release}));
     QSignalSpy blocks(&settings, receiver ? &STSettingManager::dongleUpdateLogAppended
                                           : &STSettingManager::firmwareUpdateLogAppended);
     QSignalSpy cleared(&settings, receiver ? &STSettingManager::dongleUpdateLogCleared
@@ -389,23 +308,24 @@ void tst_StationFirmwareUpdate::failedNotesDownloadLeavesThePopupEmpty()
 {
     StationDouble station("RQPR7PRO", "wired", 9);
     STSettingManager settings(nullptr, &m_scans, &station, nullptr, nullptr);
-    const QByteArray notes = QJsonDocument(QJsonObject{
-        {"Package", QJsonArray{QJsonObject{{"Version", "2.0"}, {"Date", "2026-02-03"}, {"DescriptionEn", "x"}}}}}).toJson();
+    const QByteArray notes = FirmwareTestService::updateLog(
+        {QJsonObject{{"Version", "2.0"}, {"Date", "2026-02-03"}, {"DescriptionEn", "x"}}});
     NetTestResponse refused;
     refused.status = 404;
     refused.body = notes;
-    const QByteArray path = FirmwarePath + "Dongle_Nordic52/dongle_update_log.json";
-    m_routes.insert(path, refused);
+    m_service.serve("Dongle_Nordic52/dongle_update_log.json", refused);
+    const QByteArray path = FirmwareTestService::FirmwarePath + "Dongle_Nordic52/dongle_update_log.json";
     QSignalSpy blocks(&settings, &STSettingManager::dongleUpdateLogAppended);
     QSignalSpy opened(&settings, &STSettingManager::dongleUpdateLogPopupOpened);
-    const int before = m_server.requests.size();
+    const int before = m_service.requests().size();
     settings.openDongleUpdateLogPopup();
     QCOMPARE(opened.count(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(m_server.requests.size() > before && m_server.requests.last().path() == path, WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_service.requests().size() > before && m_service.requests().last().path() == path,
+                             WaitMs);
     QTest::qWait(100);
     QCOMPARE(blocks.count(), 0);
     // Once served, the notes come with the next opening.
-    serve("Dongle_Nordic52/dongle_update_log.json", notes);
+    m_service.serve("Dongle_Nordic52/dongle_update_log.json", notes);
     bool shown = false;
     for (int attempt = 0; attempt < 10 && !shown; ++attempt) {
         settings.openDongleUpdateLogPopup();

@@ -1,0 +1,72 @@
+#pragma once
+
+// The firmware service of the settings pages' update tests: an https server on
+// 127.0.0.1 whose throw-away certificate the program trusts, named to the
+// program as its firmware service. It answers the paths a test serves below the
+// firmware area and 404 elsewhere. The program's data folder, where downloads
+// and packages go, lies in a temporary folder of its own.
+
+#include "MemorySettingsStore.h"
+#include "NetTestServer.h"
+#include "NetTestZip.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMap>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class FirmwareTestService
+{
+public:
+    // The firmware area below the server's root, as the program asks for it.
+    static const QByteArray FirmwarePath;
+    static constexpr int WaitMs = 10000;
+
+    // Starts the server and points the program at it; false when it cannot.
+    bool start();
+    // Points the program back at its own service.
+    void stop();
+    // Forgets the served paths, the requests seen and the program's data folder.
+    void reset();
+
+    // Serves path below the firmware area.
+    void serve(const QByteArray& path, const QByteArray& body);
+    void serve(const QByteArray& path, const NetTestResponse& response);
+    // A package holding entries, served as folder/name; returns its SHA-256 as
+    // a manifest publishes it, or nothing when it cannot be written.
+    QString servePackage(const QByteArray& folder, const QString& name, const QList<NetTestZipEntry>& entries);
+    // Serves folder/version.json listing entries.
+    void serveManifest(const QByteArray& folder, const QJsonArray& entries);
+    // Serves the manifest of one entry and runs the page's check until it offers
+    // the update; false when it does not.
+    template <class Settings>
+    bool offered(Settings* settings, const QByteArray& folder, const QJsonObject& entry, int waitMs = WaitMs)
+    {
+        serveManifest(folder, {entry});
+        QSignalSpy low(settings, &Settings::lowFwVersionTip);
+        settings->getRemoteFWVersion();
+        return QTest::qWaitFor([&low] { return low.count() == 1; }, waitMs);
+    }
+    // Waits until every request so far is answered and its end handled.
+    void settle(int requests);
+
+    const QList<NetTestRequest>& requests() const { return m_server.requests; }
+
+    // A release log of packages, as the service publishes it.
+    static QByteArray updateLog(const QJsonArray& packages);
+    static QString sha256(const QByteArray& bytes);
+    // The percentages a progress spy saw.
+    static QList<int> percentages(const QSignalSpy& progress);
+    // A path in the program's data folder.
+    static QString appData(const QString& relative = QString());
+
+private:
+    QTemporaryDir m_home;
+    QSslCertificate m_cert;
+    QSslKey m_key;
+    NetTestServer m_server;
+    QMap<QByteArray, NetTestResponse> m_routes;
+    MemorySettingsStore m_services;
+};
