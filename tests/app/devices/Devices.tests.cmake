@@ -21,7 +21,8 @@ target_include_directories(tst_DeviceListManager PRIVATE ${CMAKE_CURRENT_LIST_DI
 file(GLOB_RECURSE shot_devices_resources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/*.qrc)
 add_executable(shot_Devices ${CMAKE_CURRENT_LIST_DIR}/shot_Devices.cpp ${shot_devices_resources})
 set_target_properties(shot_Devices PROPERTIES AUTORCC ON)
-target_link_libraries(shot_Devices PRIVATE KBayApp ZorviSim)
+include(${PROJECT_SOURCE_DIR}/tests/app/ShotLibrary.cmake)
+target_link_libraries(shot_Devices PRIVATE KBayShot KBayApp ZorviSim)
 target_compile_definitions(shot_Devices PRIVATE
     KBAY_DEVICES_SCENARIO="${CMAKE_SOURCE_DIR}/sim/scenarios/devices.json")
 

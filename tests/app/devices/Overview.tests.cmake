@@ -27,7 +27,8 @@ add_executable(shot_Overview ${CMAKE_CURRENT_LIST_DIR}/shot_Overview.cpp
                ${PROJECT_SOURCE_DIR}/app/qml/Overview/overview.qrc)
 set_target_properties(shot_Overview PROPERTIES AUTORCC ON)
 target_include_directories(shot_Overview PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${PROJECT_SOURCE_DIR}/tests/devicelib/mouse)
-target_link_libraries(shot_Overview PRIVATE KBayApp ZorviSim ZorviPlatform Qt5::Test)
+include(${PROJECT_SOURCE_DIR}/tests/app/ShotLibrary.cmake)
+target_link_libraries(shot_Overview PRIVATE KBayShot KBayApp ZorviSim ZorviPlatform Qt5::Test)
 
 # The screenshot program of the station overview of the demo's U6 PLUS (not a test):
 #   xvfb-run -a build/tests/shot_StationOverview sim/scenarios/demo.json /tmp/overview_station.png [dark]
@@ -35,4 +36,4 @@ add_executable(shot_StationOverview ${CMAKE_CURRENT_LIST_DIR}/shot_StationOvervi
                ${PROJECT_SOURCE_DIR}/app/devices/DeviceProfile.qrc
                ${PROJECT_SOURCE_DIR}/app/qml/Overview/overview.qrc)
 set_target_properties(shot_StationOverview PROPERTIES AUTORCC ON)
-target_link_libraries(shot_StationOverview PRIVATE KBayApp ZorviSim ZorviPlatform Qt5::Test)
+target_link_libraries(shot_StationOverview PRIVATE KBayShot KBayApp ZorviSim ZorviPlatform Qt5::Test)

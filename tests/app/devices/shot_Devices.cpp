@@ -1,7 +1,9 @@
 #include "DeviceListManager.h"
 #include "DeviceModel.h"
 #include "FakeSystemTheme.h"
-#include "../ShotProgram.h"
+#include "MemorySettingsStore.h"
+#include "ShotProgram.h"
+#include "ShotScenario.h"
 #include "ViewHandler.h"
 
 #include <QApplication>
@@ -21,7 +23,7 @@ int main(int argc, char** argv)
     ShotScenario scenario;
     if (!scenario.load(QStringLiteral(KBAY_DEVICES_SCENARIO)))
         return 1;
-    MemorySettingsStore* settings = shotSettings(dark);
+    MemorySettingsStore* settings = ShotProgram::settings(dark);
     int result = 1;
     {
         ViewHandler::Services services;

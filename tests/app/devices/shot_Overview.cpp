@@ -2,13 +2,12 @@
 #include "MQuickView.h"
 #include "MouseTestFixture.h"
 #include "OverviewManager.h"
+#include "ShotPanel.h"
 #include "StationOverviewManager.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QQmlContext>
-#include <QQuickItem>
-#include <QTimer>
 
 // Renders the overview panel of a simulated mouse into a PNG file for a person
 // to look at: shot_Overview <output file> [dark].
@@ -44,21 +43,5 @@ int main(int argc, char** argv)
     view.rootContext()->setContextProperty(QStringLiteral("station_overview_manager"), &station);
     overview.setDevice(rig.mouse.get());
 
-    view.setResizeMode(QQuickView::SizeViewToRootObject);
-    view.setSource(QUrl(QStringLiteral("qrc:/Overview/MsOverviewPanel.qml")));
-    if (view.status() != QQuickView::Ready || !view.rootObject()) {
-        qCritical("the overview panel did not load");
-        return 1;
-    }
-    view.rootObject()->setProperty("themeFlag", dark ? 1 : 0);
-    view.show();
-
-    int result = 1;
-    QTimer::singleShot(500, [&] {
-        result = view.grabWindow().save(output) ? 0 : 1;
-        qInfo().noquote() << "written:" << output;
-        app.quit();
-    });
-    app.exec();
-    return result;
+    return ShotPanel::render(view, QStringLiteral("qrc:/Overview/MsOverviewPanel.qml"), dark, output);
 }

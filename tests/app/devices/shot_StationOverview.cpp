@@ -1,19 +1,16 @@
 #include "BaseDevice.h"
 #include "DeviceFactory.h"
-#include "HidBackend.h"
 #include "MQuickView.h"
 #include "MemorySettingsStore.h"
+#include "ShotPanel.h"
+#include "ShotScenario.h"
 #include "SimDevice.h"
-#include "SimHidBackend.h"
-#include "SimScenario.h"
 #include "StationOverviewManager.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QQmlContext>
-#include <QQuickItem>
 #include <QSignalSpy>
-#include <QTimer>
 
 // Renders the station tab of the overview for the demo's U6 PLUS into a PNG file
 // for a person to look at: shot_StationOverview <scenario file> <output file> [dark].
@@ -27,15 +24,11 @@ int main(int argc, char** argv)
                                     : QDir(QDir::tempPath()).filePath(QStringLiteral("overview_station.png"));
     const bool dark = argc > 3 && QByteArray(argv[3]) == "dark";
 
-    SimHidBackend backend;
-    QString error;
-    if (!SimScenario::load(scenario, backend, &error)) {
-        qCritical().noquote() << error;
+    ShotScenario devices;
+    if (!devices.load(scenario))
         return 1;
-    }
-    HidBackend::install(&backend);
     std::shared_ptr<SimDevice> sim;
-    for (const auto& device : backend.devices()) {
+    for (const auto& device : devices.backend.devices()) {
         if (device->productName() == QLatin1String("U6 PLUS"))
             sim = device;
     }
@@ -59,24 +52,8 @@ int main(int argc, char** argv)
     view.rootContext()->setContextProperty(QStringLiteral("station_overview_manager"), &overview);
     overview.setDevice(station);
 
-    view.setResizeMode(QQuickView::SizeViewToRootObject);
-    view.setSource(QUrl(QStringLiteral("qrc:/Overview/StOverviewPanel.qml")));
-    if (view.status() != QQuickView::Ready || !view.rootObject()) {
-        qCritical("the overview panel did not load");
-        return 1;
-    }
-    view.rootObject()->setProperty("themeFlag", dark ? 1 : 0);
-    view.show();
-
-    int result = 1;
-    QTimer::singleShot(500, [&] {
-        result = view.grabWindow().save(output) ? 0 : 1;
-        qInfo().noquote() << "written:" << output;
-        app.quit();
-    });
-    app.exec();
+    const int result = ShotPanel::render(view, QStringLiteral("qrc:/Overview/StOverviewPanel.qml"), dark, output);
     station->closeDevice();
     delete station;
-    HidBackend::install(nullptr);
     return result;
 }

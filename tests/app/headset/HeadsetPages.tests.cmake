@@ -37,7 +37,8 @@ target_compile_definitions(tst_HeadsetPagesQml PRIVATE QUICK_TEST_SOURCE_DIR="${
 file(GLOB_RECURSE shot_headset_resources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/app/*.qrc)
 add_executable(shot_HeadsetPages ${CMAKE_CURRENT_LIST_DIR}/shot_HeadsetPages.cpp ${shot_headset_resources})
 set_target_properties(shot_HeadsetPages PROPERTIES AUTORCC ON)
-target_link_libraries(shot_HeadsetPages PRIVATE KBayApp ZorviSim ZorviPlatform)
+include(${PROJECT_SOURCE_DIR}/tests/app/ShotLibrary.cmake)
+target_link_libraries(shot_HeadsetPages PRIVATE KBayShot KBayApp ZorviSim ZorviPlatform)
 target_compile_definitions(shot_HeadsetPages PRIVATE KBAY_DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")
 
 # The "TZ4" branches of the pages on the effects-interface headset over the

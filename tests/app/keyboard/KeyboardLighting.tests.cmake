@@ -34,5 +34,6 @@ file(GLOB_RECURSE shot_kblight_resources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}
 add_executable(shot_KbLighting ${CMAKE_CURRENT_LIST_DIR}/shot_KbLighting.cpp ${shot_kblight_resources})
 set_target_properties(shot_KbLighting PROPERTIES AUTORCC ON)
 target_include_directories(shot_KbLighting PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/mouse)
-target_link_libraries(shot_KbLighting PRIVATE KBayApp ZorviSim ZorviPlatform)
+include(${PROJECT_SOURCE_DIR}/tests/app/ShotLibrary.cmake)
+target_link_libraries(shot_KbLighting PRIVATE KBayShot KBayApp ZorviSim ZorviPlatform)
 target_compile_definitions(shot_KbLighting PRIVATE KBAY_DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")

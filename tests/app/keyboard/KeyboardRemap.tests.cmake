@@ -37,7 +37,8 @@ file(GLOB_RECURSE shot_kbremap_resources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}
 add_executable(shot_KbRemap ${CMAKE_CURRENT_LIST_DIR}/shot_KbRemap.cpp ${shot_kbremap_resources})
 set_target_properties(shot_KbRemap PROPERTIES AUTORCC ON)
 target_include_directories(shot_KbRemap PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/mouse)
-target_link_libraries(shot_KbRemap PRIVATE KBayApp ZorviSim ZorviPlatform)
+include(${PROJECT_SOURCE_DIR}/tests/app/ShotLibrary.cmake)
+target_link_libraries(shot_KbRemap PRIVATE KBayShot KBayApp ZorviSim ZorviPlatform)
 target_compile_definitions(shot_KbRemap PRIVATE KBAY_DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")
 
 # The dynamic keystroke panel's track logic under Qt Quick Test.

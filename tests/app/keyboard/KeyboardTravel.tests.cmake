@@ -44,5 +44,6 @@ file(GLOB_RECURSE shot_kbtravel_resources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR
 add_executable(shot_KbTravel ${CMAKE_CURRENT_LIST_DIR}/shot_KbTravel.cpp ${shot_kbtravel_resources})
 set_target_properties(shot_KbTravel PROPERTIES AUTORCC ON)
 target_include_directories(shot_KbTravel PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/mouse)
-target_link_libraries(shot_KbTravel PRIVATE KBayApp ZorviSim ZorviPlatform)
+include(${PROJECT_SOURCE_DIR}/tests/app/ShotLibrary.cmake)
+target_link_libraries(shot_KbTravel PRIVATE KBayShot KBayApp ZorviSim ZorviPlatform)
 target_compile_definitions(shot_KbTravel PRIVATE KBAY_DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")

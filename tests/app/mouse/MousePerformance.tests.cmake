@@ -29,5 +29,6 @@ endif()
 #   xvfb-run -a build/tests/shot_MsPerformance <output folder> [light|dark]
 add_executable(shot_MsPerformance ${CMAKE_CURRENT_LIST_DIR}/shot_MsPerformance.cpp ${mouse_performance_resources})
 set_target_properties(shot_MsPerformance PROPERTIES AUTORCC ON)
-target_link_libraries(shot_MsPerformance PRIVATE KBayApp ZorviSim ZorviPlatform Qt5::Test)
+include(${PROJECT_SOURCE_DIR}/tests/app/ShotLibrary.cmake)
+target_link_libraries(shot_MsPerformance PRIVATE KBayShot KBayApp ZorviSim ZorviPlatform Qt5::Test)
 target_compile_definitions(shot_MsPerformance PRIVATE KBAY_DEMO_SCENARIO="${CMAKE_SOURCE_DIR}/sim/scenarios/demo.json")

@@ -45,5 +45,6 @@ add_executable(shot_MsRemap ${CMAKE_CURRENT_LIST_DIR}/shot_MsRemap.cpp ${CMAKE_C
                ${shot_remap_resources})
 set_target_properties(shot_MsRemap PROPERTIES AUTORCC ON)
 target_include_directories(shot_MsRemap PRIVATE ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(shot_MsRemap PRIVATE KBayApp ZorviSim ZorviPlatform)
+include(${PROJECT_SOURCE_DIR}/tests/app/ShotLibrary.cmake)
+target_link_libraries(shot_MsRemap PRIVATE KBayShot KBayApp ZorviSim ZorviPlatform)
 target_compile_definitions(shot_MsRemap PRIVATE KBAY_DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")

@@ -29,5 +29,6 @@ target_compile_definitions(tst_MouseSettingsQml PRIVATE QUICK_TEST_SOURCE_DIR="$
 file(GLOB_RECURSE shot_mouse_settings_resources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/app/*.qrc)
 add_executable(shot_MouseSettings ${CMAKE_CURRENT_LIST_DIR}/shot_MouseSettings.cpp ${shot_mouse_settings_resources})
 set_target_properties(shot_MouseSettings PROPERTIES AUTORCC ON)
-target_link_libraries(shot_MouseSettings PRIVATE KBayApp ZorviSim)
+include(${PROJECT_SOURCE_DIR}/tests/app/ShotLibrary.cmake)
+target_link_libraries(shot_MouseSettings PRIVATE KBayShot KBayApp ZorviSim)
 target_compile_definitions(shot_MouseSettings PRIVATE KBAY_DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")
