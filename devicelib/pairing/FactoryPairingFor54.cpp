@@ -88,15 +88,7 @@ bool FactoryPairingFor54::setDeviceRF(QVariantMap deviceMap)
     }
     postPidChanged(keys.pid, targetPid);
     pause(PhaseMs);
-    if (!m_protocol->resetDevice()) {
-        post(QStringLiteral("[错误] 有线设备重启失败。"));
-        return false;
-    }
-    qDebug() << "updateDeviceRFAddress rfAddress:" << m_rfAddress;
-    deleteConnection();
-    pause(PhaseMs);
-    m_isRunning = false;
-    return true;
+    return restartWiredDevice();
 }
 
 bool FactoryPairingFor54::updateDeviceRFAddress(unsigned int rfAddress)

@@ -58,15 +58,7 @@ bool FactoryPairingForCh585::setDeviceRF(QVariantMap deviceMap)
         return false;
     }
     pause(PhaseMs);
-    if (!m_protocol->resetDevice()) {
-        emit postMsg(QStringLiteral("[错误] 有线设备重启失败。"));
-        return false;
-    }
-    qDebug() << "updateDeviceRFAddress rfAddress:" << m_rfAddress;
-    deleteConnection();
-    pause(PhaseMs);
-    m_isRunning = false;
-    return true;
+    return restartWiredDevice();
 }
 
 bool FactoryPairingForCh585::updateDeviceRFAddress(unsigned int rfAddress)

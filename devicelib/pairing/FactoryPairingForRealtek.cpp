@@ -550,6 +550,19 @@ bool FactoryPairingForRealtek::openWiredDevice(const DeviceKeys& keys, int& open
     return false;
 }
 
+bool FactoryPairingForRealtek::restartWiredDevice()
+{
+    if (!m_protocol->resetDevice()) {
+        post(QStringLiteral("[错误] 有线设备重启失败。"));
+        return false;
+    }
+    qDebug() << "updateDeviceRFAddress rfAddress:" << m_rfAddress;
+    deleteConnection();
+    pause(PhaseMs);
+    m_isRunning = false;
+    return true;
+}
+
 bool FactoryPairingForRealtek::enterReceiverMtpMode()
 {
     std::memset(m_dataBuf, 0, sizeof m_dataBuf);

@@ -96,6 +96,9 @@ protected:
     // `refuseEmptyPath` a device without a path ends the step at once. False
     // when the step ends, true with the device open.
     bool openWiredDevice(const DeviceKeys& keys, int& openFailures, bool refuseEmptyPath);
+    // The end of an nRF54-class wired step: the device's restart, then the
+    // connection closed; false (with the line posted) when it refuses.
+    bool restartWiredDevice();
 
     // The receiver steps of the nRF54-class classes (receiver open). Memory goes
     // through `write`, the class's own receiver write. Each posts its lines and
