@@ -5,20 +5,13 @@
 
 #include <QDebug>
 
-#include <cstring>
-
 namespace {
 
 // The main product line of the model table.
 constexpr int MainLine = 1;
 
-constexpr int SearchFailureLimit = 10;
-constexpr int OpenFailureLimit = 3;
-constexpr int SearchRetryMs = 50;
-constexpr int OpenRetryMs = 20;
 constexpr int RecordWriteMs = 10;
 constexpr int PhaseMs = 200;
-constexpr int BeforeReceiverResetMs = 1000;
 constexpr int EndPauseMs = 4000;
 
 constexpr quint32 PairingFlag = 0x5A;
@@ -32,35 +25,10 @@ constexpr unsigned int MouseReceiverCountAddress = 0x4C;
 constexpr unsigned int MouseFirstSlot = 0x80;
 constexpr int MouseSlots = 3;
 
-// Receiver memory.
-constexpr unsigned int ReceiverRfAddress = 0x20;
-constexpr unsigned int ReceiverFlagAddress = 0x08;
-constexpr unsigned int ReceiverBackupAddress = 0x24;
-struct ReceiverPidCopy
-{
-    unsigned int address;
-    const char* success;
-    const char* failure;
-};
-constexpr ReceiverPidCopy ReceiverPidCopies[] = {
-    {0x04, "[信息] 修改接收器pid one成功", "[错误] 修改接收器pid one失败"},
-    {0x14, "[信息] 修改接收器pid two成功", "[错误] 修改接收器pid two失败"},
-    {0x18, "[信息] 修改接收器pid three成功", "[错误] 修改接收器pid three失败"},
-};
-
-// Receiver reports outside the command table (report id 6).
-constexpr unsigned char ReceiverMtpMode[] = {0x06, 0xA0, 0x85};
-constexpr unsigned char ReceiverReset[] = {0x06, 0xAC, 0xA7};
-
 // Names of the mice whose rollers are of the second kind (with key type 0).
 const char* const SecondRollerGroups[] = {"Air", "MAX V2", "MAX MASTER V2", "KX2K MAX", "PRO V2",
                                           "ACE"};
 constexpr int H20ChipType = 3;
-
-QString text(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 } // namespace
 
@@ -99,78 +67,28 @@ void FactoryPairingFor54::run()
 
 bool FactoryPairingFor54::setDeviceRF(QVariantMap deviceMap)
 {
-    m_isRunning = true;
-    const int vid = deviceMap.value(QStringLiteral("Vid")).toInt();
-    const int pid = deviceMap.value(QStringLiteral("Pid")).toInt();
-    const int iface = deviceMap.value(QStringLiteral("Iface")).toInt();
-    const int usage = deviceMap.value(QStringLiteral("Usage")).toInt();
+    const DeviceKeys keys = deviceKeys(deviceMap);
     const int targetPid = deviceMap.value(QStringLiteral("tarPid")).toInt();
-    const QString notFound = QStringLiteral("[错误] 有线设备对码失败,枚举设备失败。");
-    if (hasZeroId({vid, pid, targetPid})) {
-        logSearchFailure("getDeviceList fail: ", vid, pid, iface);
+    if (!startWiredStep(keys, {keys.vid, keys.pid, targetPid}))
+        return false;
+
+    int openFailures = 0;
+    if (!openWiredDevice(keys, openFailures, true))
+        return false;
+    if (!updateDeviceRFAddress(m_rfAddress)) {
+        qDebug() << "updateDeviceRFAddress fail:" << m_rfAddress;
+        post(QStringLiteral("[错误] 有线设备对码失败，修改pid失败。"));
         m_isRunning = false;
-        post(notFound);
         return false;
     }
-
-    int searchFailures = 0;
-    int openFailures = 0;
-    while (m_isRunning) {
-        replaceConnection(m_deviceMap);
-        const QVariantList found = m_passage->getDeviceList(quint16(vid), quint16(pid), iface,
-                                                            quint16(usage));
-        if (found.size() != 1) {
-            if (searchFailures > SearchFailureLimit) {
-                logSearchFailure("getDeviceList fail: ", vid, pid, iface);
-                m_isRunning = false;
-                post(notFound);
-                return false;
-            }
-            pause(SearchRetryMs);
-            ++searchFailures;
-            continue;
-        }
-        const QString path = found.first().toMap().value(QStringLiteral("path")).toString();
-        if (path.isEmpty()) {
-            post(QStringLiteral("[错误] 接收器路径非法!"));
-            return false;
-        }
-        if (!m_passage->openDevicePath(path)) {
-            if (openFailures > OpenFailureLimit) {
-                qDebug() << "openSingleDevice fail." << path;
-                post(QStringLiteral("[错误] 有线设备对码失败，打开设备失败。"));
-                m_isRunning = false;
-                return false;
-            }
-            ++openFailures;
-            pause(OpenRetryMs);
-            searchFailures = 0;
-            continue;
-        }
-        if (!updateDeviceRFAddress(m_rfAddress)) {
-            qDebug() << "updateDeviceRFAddress fail:" << m_rfAddress;
-            post(QStringLiteral("[错误] 有线设备对码失败，修改pid失败。"));
-            m_isRunning = false;
-            return false;
-        }
-        pause(PhaseMs);
-        if (!writeDeviceMemory(MousePidAddress, littleEndian(quint32(targetPid)))) {
-            post(QStringLiteral("[错误] 修改pid失败"));
-            return false;
-        }
-        postPidChanged(pid, targetPid);
-        pause(PhaseMs);
-        if (!m_protocol->resetDevice()) {
-            post(QStringLiteral("[错误] 有线设备重启失败。"));
-            return false;
-        }
-        qDebug() << "updateDeviceRFAddress rfAddress:" << m_rfAddress;
-        deleteConnection();
-        pause(PhaseMs);
-        m_isRunning = false;
-        return true;
+    pause(PhaseMs);
+    if (!writeDeviceMemory(MousePidAddress, littleEndian(quint32(targetPid)))) {
+        post(QStringLiteral("[错误] 修改pid失败"));
+        return false;
     }
-    return false;
+    postPidChanged(keys.pid, targetPid);
+    pause(PhaseMs);
+    return restartWiredDevice();
 }
 
 bool FactoryPairingFor54::updateDeviceRFAddress(unsigned int rfAddress)
@@ -277,54 +195,12 @@ bool FactoryPairingFor54::setDongleRF(QVariantMap dongleMap)
     }
     pause(RecordWriteMs);
 
-    std::memset(m_dataBuf, 0, sizeof m_dataBuf);
-    std::memcpy(m_dataBuf, ReceiverMtpMode, sizeof ReceiverMtpMode);
-    if (!m_protocol->sendAndReceive(m_dataBuf, m_dataBuf, sizeof ReceiverMtpMode, true)) {
-        post(QStringLiteral("[错误] 进入MTP模式失败!"));
-        return false;
-    }
-    pause(PhaseMs);
-
-    if (!writeDongleMemory(ReceiverRfAddress, littleEndian(m_rfAddress))) {
-        post(QStringLiteral("[错误] 写入rf地址失败"));
-        return false;
-    }
-    post(QStringLiteral("[信息] 写入rf地址成功"));
-    pause(RecordWriteMs);
-    if (!writeDongleMemory(ReceiverFlagAddress, littleEndian(PairingFlag))) {
-        post(QStringLiteral("[错误] 修改接收器pid失败"));
-        return false;
-    }
-    pause(RecordWriteMs);
-    if (!writeDongleMemory(ReceiverBackupAddress, flagAndAddress(m_rfAddress, 2))) {
-        post(QStringLiteral("[错误] 写入rf备份地址失败"));
-        return false;
-    }
-    post(QStringLiteral("[信息] 写入rf备份地址成功"));
-    pause(RecordWriteMs);
-
-    if (targetPid != wirelessPid) {
-        for (const ReceiverPidCopy& copy : ReceiverPidCopies) {
-            if (!writeDongleMemory(copy.address, littleEndian(quint32(targetPid)))) {
-                post(text(copy.failure));
-                return false;
-            }
-            post(text(copy.success));
-            pause(PhaseMs);
-        }
-    }
-    postPidChanged(wirelessPid, targetPid);
-
-    pause(BeforeReceiverResetMs);
-    std::memset(m_dataBuf, 0, sizeof m_dataBuf);
-    std::memcpy(m_dataBuf, ReceiverReset, sizeof ReceiverReset);
-    if (!m_protocol->writeCommand(m_dataBuf, sizeof ReceiverReset)) {
-        post(QStringLiteral("[错误] 接收器复位失败!"));
-        return false;
-    }
-    pause(PhaseMs);
-    post(QStringLiteral("[信息] 接收器复位完成"));
-    return true;
+    const MemoryWriter write = [this](unsigned int address,
+                                      const std::vector<unsigned char>& data) {
+        return writeDongleMemory(address, data);
+    };
+    return enterReceiverMtpMode() && writeReceiverRfRecord(write)
+        && writeReceiverPidAndReset(write, wirelessPid, targetPid);
 }
 
 bool FactoryPairingFor54::writeDeviceMemory(unsigned int address,
@@ -403,22 +279,4 @@ int FactoryPairingFor54::getChipTypeByDeviceName(QString name)
 {
     const DeviceModelRecord* record = findModel(m_modelTable, name);
     return record ? int(record->chipType) : -1;
-}
-
-std::vector<unsigned char> FactoryPairingFor54::littleEndian(quint32 value)
-{
-    return {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
-            static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
-}
-
-std::vector<unsigned char> FactoryPairingFor54::flagAndAddress(quint32 rfAddress, int copies)
-{
-    std::vector<unsigned char> bytes;
-    for (int copy = 0; copy < copies; ++copy) {
-        const std::vector<unsigned char> flag = littleEndian(PairingFlag);
-        const std::vector<unsigned char> address = littleEndian(rfAddress);
-        bytes.insert(bytes.end(), flag.begin(), flag.end());
-        bytes.insert(bytes.end(), address.begin(), address.end());
-    }
-    return bytes;
 }

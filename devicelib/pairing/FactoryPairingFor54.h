@@ -68,8 +68,6 @@ protected:
     // slot table of the family (slot 0 at `firstSlot`, `slotCount` slots).
     bool writePairedReceiverRecord(unsigned int countAddress, unsigned int firstSlot, int slotCount,
                                    unsigned int rfAddress, bool ch585Texts);
-    static std::vector<unsigned char> littleEndian(quint32 value);
-    static std::vector<unsigned char> flagAndAddress(quint32 rfAddress, int copies);
 
     DeviceInfoManager::Table m_modelTable;
     unsigned int m_keyTypeAddr = 0x58;

@@ -16,18 +16,12 @@ constexpr int CafeLine = 2;
 constexpr int MousePair = 0;
 constexpr int ReceiverPair = 1;
 
-constexpr int SearchFailureLimit = 10;
-constexpr int OpenFailureLimit = 3;
-constexpr int SearchRetryMs = 50;
-constexpr int OpenRetryMs = 20;
 constexpr int StepMs = 10;
 constexpr int PhaseMs = 200;
-constexpr int BeforeResetMs = 1000;
 
 constexpr quint16 MemoryReadCommand = 2004;
 constexpr int PayloadHeader = 5;
 constexpr int ReplyDataByte = 4;
-constexpr quint32 PairingFlag = 0x5A;
 
 // Mouse memory.
 constexpr unsigned int MousePidAddress = 0x04;
@@ -36,30 +30,7 @@ constexpr unsigned int DeviceIdAddress = 0x78;
 constexpr int DeviceIdBytes = 4;
 
 // Receiver memory.
-constexpr unsigned int ReceiverRfAddress = 0x20;
-constexpr unsigned int ReceiverFlagAddress = 0x08;
-constexpr unsigned int ReceiverBackupAddress = 0x24;
 constexpr unsigned int NodeInformationAddress = 0x5C;
-struct ReceiverPidCopy
-{
-    unsigned int address;
-    const char* success;
-    const char* failure;
-};
-constexpr ReceiverPidCopy ReceiverPidCopies[] = {
-    {0x04, "[信息] 修改接收器pid one成功", "[错误] 修改接收器pid one失败"},
-    {0x14, "[信息] 修改接收器pid two成功", "[错误] 修改接收器pid two失败"},
-    {0x18, "[信息] 修改接收器pid three成功", "[错误] 修改接收器pid three失败"},
-};
-
-constexpr unsigned char ReceiverMtpMode[] = {0x06, 0xA0, 0x85};
-constexpr unsigned char ReceiverReset[] = {0x06, 0xAC, 0xA7};
-
-std::vector<unsigned char> littleEndian(quint32 value)
-{
-    return {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
-            static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
-}
 
 quint8 rotateLeft2(quint8 value)
 {
@@ -106,21 +77,11 @@ void FactoryPairingFor54InternetBar::run()
 
 bool FactoryPairingFor54InternetBar::pairingMouseDevice(QMap<QString, QVariant> map)
 {
-    m_isRunning = true;
-    const int vid = map.value(QStringLiteral("Vid")).toInt();
-    const int pid = map.value(QStringLiteral("Pid")).toInt();
-    const int iface = map.value(QStringLiteral("Iface")).toInt();
-    const int usage = map.value(QStringLiteral("Usage")).toInt();
+    const DeviceKeys keys = deviceKeys(map);
     const int targetPid = map.value(QStringLiteral("tarPid")).toInt();
     const QString idText = map.value(QStringLiteral("ID")).toString();
-    const QString notFound = QStringLiteral("[错误] 有线设备对码失败,枚举设备失败。");
-
-    if (hasZeroId({vid, pid, targetPid})) {
-        logSearchFailure("getDeviceList fail: ", vid, pid, iface);
-        m_isRunning = false;
-        emit postMsg(notFound);
+    if (!startWiredStep(keys, {keys.vid, keys.pid, targetPid}))
         return false;
-    }
     // The device id is four bytes; a shorter one would leave part of the old id.
     const QByteArray id = QByteArray::fromHex(idText.toLatin1());
     if (id.size() < DeviceIdBytes) {
@@ -128,37 +89,11 @@ bool FactoryPairingFor54InternetBar::pairingMouseDevice(QMap<QString, QVariant> 
         return false;
     }
 
-    int searchFailures = 0;
     int openFailures = 0;
     int wordCopyFailures = 0;
     while (m_isRunning) {
-        replaceConnection(m_deviceMap);
-        const QVariantList found = m_passage->getDeviceList(quint16(vid), quint16(pid), iface,
-                                                            quint16(usage));
-        if (found.size() != 1) {
-            if (searchFailures > SearchFailureLimit) {
-                logSearchFailure("getDeviceList fail: ", vid, pid, iface);
-                m_isRunning = false;
-                emit postMsg(notFound);
-                return false;
-            }
-            pause(SearchRetryMs);
-            ++searchFailures;
-            continue;
-        }
-        const QString path = found.first().toMap().value(QStringLiteral("path")).toString();
-        if (!m_passage->openDevicePath(path)) {
-            if (openFailures <= OpenFailureLimit) {
-                ++openFailures;
-                pause(OpenRetryMs);
-                searchFailures = 0;
-                continue;
-            }
-            qDebug() << "openSingleDevice fail." << path;
-            emit postMsg(QStringLiteral("[错误] 有线设备对码失败，打开设备失败。"));
-            m_isRunning = false;
+        if (!openWiredDevice(keys, openFailures, false))
             return false;
-        }
 
         // Word copy: the word at 0x4C goes to 0x4C, 0x50 and 0x54 with its
         // first byte at least 1 and its second byte cleared. Only a read that
@@ -186,7 +121,6 @@ bool FactoryPairingFor54InternetBar::pairingMouseDevice(QMap<QString, QVariant> 
                     emit postMsg(QStringLiteral("[错误] 写入已配对的接收器信息失败"));
                     return false;
                 }
-                searchFailures = 0;
                 continue;
             }
         }
@@ -214,7 +148,7 @@ bool FactoryPairingFor54InternetBar::pairingMouseDevice(QMap<QString, QVariant> 
             emit postMsg(QStringLiteral("[错误] 修改pid失败"));
             return false;
         }
-        postPidChanged(pid, targetPid);
+        postPidChanged(keys.pid, targetPid);
         pause(PhaseMs);
 
         if (!m_protocol->resetDevice()) {
@@ -231,16 +165,14 @@ bool FactoryPairingFor54InternetBar::pairingMouseDevice(QMap<QString, QVariant> 
 
 bool FactoryPairingFor54InternetBar::pairingDongleDevice(QMap<QString, QVariant> map)
 {
-    const int vid = map.value(QStringLiteral("Vid")).toInt();
-    const int pid = map.value(QStringLiteral("Pid")).toInt();
-    const int iface = map.value(QStringLiteral("Iface")).toInt();
-    const int usage = map.value(QStringLiteral("Usage")).toInt();
+    const DeviceKeys keys = deviceKeys(map);
     const int targetPid = map.value(QStringLiteral("tarPid")).toInt();
 
     replaceConnection(m_dongleMap);
-    const QVariantList found = hasZeroId({vid, pid, targetPid})
+    const QVariantList found = hasZeroId({keys.vid, keys.pid, targetPid})
         ? QVariantList()
-        : m_passage->getDeviceList(quint16(vid), quint16(pid), iface, quint16(usage));
+        : m_passage->getDeviceList(quint16(keys.vid), quint16(keys.pid), keys.iface,
+                                   quint16(keys.usage));
     if (found.isEmpty()) {
         emit postMsg(QStringLiteral("[错误] 未发现接收器!"));
         return false;
@@ -249,38 +181,12 @@ bool FactoryPairingFor54InternetBar::pairingDongleDevice(QMap<QString, QVariant>
     m_passage->openDevicePath(found.first().toMap().value(QStringLiteral("path")).toString());
     pause(StepMs);
 
-    std::memset(m_dataBuf, 0, sizeof m_dataBuf);
-    std::memcpy(m_dataBuf, ReceiverMtpMode, sizeof ReceiverMtpMode);
-    if (!m_protocol->sendAndReceive(m_dataBuf, m_dataBuf, sizeof ReceiverMtpMode, true)) {
-        emit postMsg(QStringLiteral("[错误] 进入MTP模式失败!"));
+    const MemoryWriter write = [this](unsigned int address,
+                                      const std::vector<unsigned char>& data) {
+        return writeDongleMemory(address, data);
+    };
+    if (!enterReceiverMtpMode() || !writeReceiverRfRecord(write))
         return false;
-    }
-    pause(PhaseMs);
-
-    if (!writeDongleMemory(ReceiverRfAddress, littleEndian(m_rfAddress))) {
-        emit postMsg(QStringLiteral("[错误] 写入rf地址失败"));
-        return false;
-    }
-    emit postMsg(QStringLiteral("[信息] 写入rf地址成功"));
-    pause(StepMs);
-    if (!writeDongleMemory(ReceiverFlagAddress, littleEndian(PairingFlag))) {
-        emit postMsg(QStringLiteral("[错误] 修改接收器pid失败"));
-        return false;
-    }
-    pause(StepMs);
-    std::vector<unsigned char> backup;
-    for (int copy = 0; copy < 2; ++copy) {
-        const std::vector<unsigned char> flag = littleEndian(PairingFlag);
-        const std::vector<unsigned char> address = littleEndian(m_rfAddress);
-        backup.insert(backup.end(), flag.begin(), flag.end());
-        backup.insert(backup.end(), address.begin(), address.end());
-    }
-    if (!writeDongleMemory(ReceiverBackupAddress, backup)) {
-        emit postMsg(QStringLiteral("[错误] 写入rf备份地址失败"));
-        return false;
-    }
-    emit postMsg(QStringLiteral("[信息] 写入rf备份地址成功"));
-    pause(StepMs);
 
     std::memset(m_dataBuf, 0, sizeof m_dataBuf);
     m_dataBuf[0] = 4;
@@ -292,27 +198,8 @@ bool FactoryPairingFor54InternetBar::pairingDongleDevice(QMap<QString, QVariant>
     }
     emit postMsg(QStringLiteral("[信息] 写入节点信息成功"));
 
-    if (targetPid != pid) {
-        for (const ReceiverPidCopy& copy : ReceiverPidCopies) {
-            if (!writeDongleMemory(copy.address, littleEndian(quint32(targetPid)))) {
-                emit postMsg(QString::fromUtf8(copy.failure));
-                return false;
-            }
-            emit postMsg(QString::fromUtf8(copy.success));
-            pause(PhaseMs);
-        }
-    }
-    postPidChanged(pid, targetPid);
-    pause(BeforeResetMs);
-
-    std::memset(m_dataBuf, 0, sizeof m_dataBuf);
-    std::memcpy(m_dataBuf, ReceiverReset, sizeof ReceiverReset);
-    if (!m_protocol->writeCommand(m_dataBuf, sizeof ReceiverReset)) {
-        emit postMsg(QStringLiteral("[错误] 接收器复位失败!"));
+    if (!writeReceiverPidAndReset(write, keys.pid, targetPid))
         return false;
-    }
-    pause(PhaseMs);
-    emit postMsg(QStringLiteral("[信息] 接收器复位完成"));
     m_reloading = true;
     return true;
 }

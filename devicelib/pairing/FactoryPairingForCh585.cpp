@@ -14,10 +14,6 @@ constexpr int MainLine = 1;
 constexpr int Ch585ChipType = 8;
 constexpr int KeyboardType = 0;
 
-constexpr int SearchFailureLimit = 10;
-constexpr int OpenFailureLimit = 3;
-constexpr int SearchRetryMs = 50;
-constexpr int OpenRetryMs = 20;
 constexpr int RecordWriteMs = 10;
 constexpr int PhaseMs = 200;
 
@@ -48,67 +44,21 @@ FactoryPairingForCh585::~FactoryPairingForCh585()
 
 bool FactoryPairingForCh585::setDeviceRF(QVariantMap deviceMap)
 {
-    m_isRunning = true;
-    const int vid = deviceMap.value(QStringLiteral("Vid")).toInt();
-    const int pid = deviceMap.value(QStringLiteral("Pid")).toInt();
-    const int iface = deviceMap.value(QStringLiteral("Iface")).toInt();
-    const int usage = deviceMap.value(QStringLiteral("Usage")).toInt();
-    const QString notFound = QStringLiteral("[错误] 有线设备对码失败,枚举设备失败。");
-    if (hasZeroId({vid, pid})) {
-        logSearchFailure("getDeviceList fail: ", vid, pid, iface);
+    const DeviceKeys keys = deviceKeys(deviceMap);
+    if (!startWiredStep(keys, {keys.vid, keys.pid}))
+        return false;
+
+    int openFailures = 0;
+    if (!openWiredDevice(keys, openFailures, false))
+        return false;
+    if (!updateDeviceRFAddress(m_rfAddress)) {
+        qDebug() << "updateDeviceRFAddress fail:" << m_rfAddress;
+        emit postMsg(QStringLiteral("[错误] 有线设备对码失败，修改rf失败。"));
         m_isRunning = false;
-        emit postMsg(notFound);
         return false;
     }
-
-    int searchFailures = 0;
-    int openFailures = 0;
-    while (m_isRunning) {
-        replaceConnection(m_deviceMap);
-        const QVariantList found = m_passage->getDeviceList(quint16(vid), quint16(pid), iface,
-                                                            quint16(usage));
-        if (found.size() != 1) {
-            if (searchFailures > SearchFailureLimit) {
-                logSearchFailure("getDeviceList fail: ", vid, pid, iface);
-                m_isRunning = false;
-                emit postMsg(notFound);
-                return false;
-            }
-            pause(SearchRetryMs);
-            ++searchFailures;
-            continue;
-        }
-        const QString path = found.first().toMap().value(QStringLiteral("path")).toString();
-        if (!m_passage->openDevicePath(path)) {
-            if (openFailures <= OpenFailureLimit) {
-                ++openFailures;
-                pause(OpenRetryMs);
-                searchFailures = 0;
-                continue;
-            }
-            qDebug() << "openSingleDevice fail." << path;
-            emit postMsg(QStringLiteral("[错误] 有线设备对码失败，打开设备失败。"));
-            m_isRunning = false;
-            return false;
-        }
-        if (!updateDeviceRFAddress(m_rfAddress)) {
-            qDebug() << "updateDeviceRFAddress fail:" << m_rfAddress;
-            emit postMsg(QStringLiteral("[错误] 有线设备对码失败，修改rf失败。"));
-            m_isRunning = false;
-            return false;
-        }
-        pause(PhaseMs);
-        if (!m_protocol->resetDevice()) {
-            emit postMsg(QStringLiteral("[错误] 有线设备重启失败。"));
-            return false;
-        }
-        qDebug() << "updateDeviceRFAddress rfAddress:" << m_rfAddress;
-        deleteConnection();
-        pause(PhaseMs);
-        m_isRunning = false;
-        openFailures = 0;
-    }
-    return true;
+    pause(PhaseMs);
+    return restartWiredDevice();
 }
 
 bool FactoryPairingForCh585::updateDeviceRFAddress(unsigned int rfAddress)

@@ -39,11 +39,42 @@ constexpr quint32 ReceiverFlagAddress = 0x08;
 constexpr int PayloadHeader = 5;
 constexpr std::size_t MemoryBufferSize = 128;
 
+// Paces of the nRF54-class steps.
+constexpr int WiredSearchRetryMs = 50;
+constexpr int WiredOpenRetryMs = 20;
+constexpr int RecordWriteMs = 10;
+constexpr int PhaseMs = 200;
+constexpr int BeforeReceiverResetMs = 1000;
+
+// nRF54-class receiver memory.
+constexpr unsigned int ReceiverRfAddress = 0x20;
+constexpr unsigned int ReceiverBackupAddress = 0x24;
+struct ReceiverPidCopy
+{
+    unsigned int address;
+    const char* success;
+    const char* failure;
+};
+constexpr ReceiverPidCopy ReceiverPidCopies[] = {
+    {0x04, "[信息] 修改接收器pid one成功", "[错误] 修改接收器pid one失败"},
+    {0x14, "[信息] 修改接收器pid two成功", "[错误] 修改接收器pid two失败"},
+    {0x18, "[信息] 修改接收器pid three成功", "[错误] 修改接收器pid three失败"},
+};
+
+// nRF54-class receiver reports outside the command table (report id 6).
+constexpr unsigned char ReceiverMtpMode[] = {0x06, 0xA0, 0x85};
+constexpr unsigned char ReceiverReset[] = {0x06, 0xAC, 0xA7};
+
 // The sensor-type query of the nRF54-class mice, outside the command table; the
 // code comes back in reply byte 8.
 constexpr unsigned char SensorQuery[] = {0x06, 0xFF, 0xA3, 0x01};
 constexpr int SensorQueryLength = 33;
 constexpr int SensorCodeByte = 8;
+
+QString wiredNotFound()
+{
+    return QStringLiteral("[错误] 有线设备对码失败,枚举设备失败。");
+}
 
 // Count byte and address of a memory payload.
 int putPayloadHeader(unsigned char* buffer, int count, quint32 address)
@@ -97,31 +128,22 @@ void FactoryPairingForRealtek::run()
 
 bool FactoryPairingForRealtek::setDeviceRF(QVariantMap deviceMap)
 {
-    m_isRunning = true;
-    const int vid = deviceMap.value(QStringLiteral("Vid")).toInt();
-    const int pid = deviceMap.value(QStringLiteral("Pid")).toInt();
-    const int iface = deviceMap.value(QStringLiteral("Iface")).toInt();
-    const int usage = deviceMap.value(QStringLiteral("Usage")).toInt();
-    const QString notFound = QStringLiteral("[错误] 有线设备对码失败,枚举设备失败。");
-    if (hasZeroId({vid, pid})) {
-        logSearchFailure("getDeviceList fail: ", vid, pid, iface);
-        m_isRunning = false;
-        post(notFound);
+    const DeviceKeys keys = deviceKeys(deviceMap);
+    if (!startWiredStep(keys, {keys.vid, keys.pid}))
         return false;
-    }
 
     bool result = false;
     int searchFailures = 0;
     int openFailures = 0;
     while (m_isRunning) {
         createConnection(m_deviceMap);
-        const QVariantList found = m_passage->getDeviceList(quint16(vid), quint16(pid), iface,
-                                                            quint16(usage));
+        const QVariantList found = m_passage->getDeviceList(quint16(keys.vid), quint16(keys.pid),
+                                                            keys.iface, quint16(keys.usage));
         if (found.size() != 1) {
             if (searchFailures > SearchFailureLimit) {
-                logSearchFailure("getDeviceList fail: ", vid, pid, iface);
+                logSearchFailure("getDeviceList fail: ", keys.vid, keys.pid, keys.iface);
                 m_isRunning = false;
-                post(notFound);
+                post(wiredNotFound());
             }
             pause(DeviceRetryMs);
             ++searchFailures;
@@ -418,14 +440,12 @@ bool FactoryPairingForRealtek::writeTypeByte(unsigned int address, int value,
 
 QString FactoryPairingForRealtek::querySensorCode()
 {
-    const int vid = m_deviceMap.value(QStringLiteral("Vid")).toInt();
-    const int pid = m_deviceMap.value(QStringLiteral("Pid")).toInt();
-    const int iface = m_deviceMap.value(QStringLiteral("Iface")).toInt();
-    const int usage = m_deviceMap.value(QStringLiteral("Usage")).toInt();
+    const DeviceKeys keys = deviceKeys(m_deviceMap);
     replaceConnection(m_deviceMap);
-    const QVariantList found = hasZeroId({vid, pid})
+    const QVariantList found = hasZeroId({keys.vid, keys.pid})
         ? QVariantList()
-        : m_passage->getDeviceList(quint16(vid), quint16(pid), iface, quint16(usage));
+        : m_passage->getDeviceList(quint16(keys.vid), quint16(keys.pid), keys.iface,
+                                   quint16(keys.usage));
     if (found.size() != 1) {
         post(QStringLiteral("[错误] 未检测到鼠标"));
         return {};
@@ -449,4 +469,157 @@ void FactoryPairingForRealtek::postPidChanged(int from, int to)
 {
     post(QStringLiteral("[信息] 修改pid成功 ") + QString::number(from, 16)
                  + QStringLiteral("->") + QString::number(to, 16));
+}
+
+std::vector<unsigned char> FactoryPairingForRealtek::littleEndian(quint32 value)
+{
+    return {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
+            static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
+}
+
+std::vector<unsigned char> FactoryPairingForRealtek::flagAndAddress(quint32 rfAddress, int copies)
+{
+    std::vector<unsigned char> bytes;
+    for (int copy = 0; copy < copies; ++copy) {
+        const std::vector<unsigned char> flag = littleEndian(PairingFlag);
+        const std::vector<unsigned char> address = littleEndian(rfAddress);
+        bytes.insert(bytes.end(), flag.begin(), flag.end());
+        bytes.insert(bytes.end(), address.begin(), address.end());
+    }
+    return bytes;
+}
+
+FactoryPairingForRealtek::DeviceKeys FactoryPairingForRealtek::deviceKeys(const QVariantMap& map)
+{
+    DeviceKeys keys;
+    keys.vid = map.value(QStringLiteral("Vid")).toInt();
+    keys.pid = map.value(QStringLiteral("Pid")).toInt();
+    keys.iface = map.value(QStringLiteral("Iface")).toInt();
+    keys.usage = map.value(QStringLiteral("Usage")).toInt();
+    return keys;
+}
+
+bool FactoryPairingForRealtek::startWiredStep(const DeviceKeys& keys,
+                                              std::initializer_list<int> ids)
+{
+    m_isRunning = true;
+    if (!hasZeroId(ids))
+        return true;
+    logSearchFailure("getDeviceList fail: ", keys.vid, keys.pid, keys.iface);
+    m_isRunning = false;
+    post(wiredNotFound());
+    return false;
+}
+
+bool FactoryPairingForRealtek::openWiredDevice(const DeviceKeys& keys, int& openFailures,
+                                               bool refuseEmptyPath)
+{
+    int searchFailures = 0;
+    while (m_isRunning) {
+        replaceConnection(m_deviceMap);
+        const QVariantList found = m_passage->getDeviceList(quint16(keys.vid), quint16(keys.pid),
+                                                            keys.iface, quint16(keys.usage));
+        if (found.size() != 1) {
+            if (searchFailures > SearchFailureLimit) {
+                logSearchFailure("getDeviceList fail: ", keys.vid, keys.pid, keys.iface);
+                m_isRunning = false;
+                post(wiredNotFound());
+                return false;
+            }
+            pause(WiredSearchRetryMs);
+            ++searchFailures;
+            continue;
+        }
+        const QString path = found.first().toMap().value(QStringLiteral("path")).toString();
+        if (refuseEmptyPath && path.isEmpty()) {
+            post(QStringLiteral("[错误] 接收器路径非法!"));
+            return false;
+        }
+        if (m_passage->openDevicePath(path))
+            return true;
+        if (openFailures > OpenFailureLimit) {
+            qDebug() << "openSingleDevice fail." << path;
+            post(QStringLiteral("[错误] 有线设备对码失败，打开设备失败。"));
+            m_isRunning = false;
+            return false;
+        }
+        ++openFailures;
+        pause(WiredOpenRetryMs);
+        searchFailures = 0;
+    }
+    return false;
+}
+
+bool FactoryPairingForRealtek::restartWiredDevice()
+{
+    if (!m_protocol->resetDevice()) {
+        post(QStringLiteral("[错误] 有线设备重启失败。"));
+        return false;
+    }
+    qDebug() << "updateDeviceRFAddress rfAddress:" << m_rfAddress;
+    deleteConnection();
+    pause(PhaseMs);
+    m_isRunning = false;
+    return true;
+}
+
+bool FactoryPairingForRealtek::enterReceiverMtpMode()
+{
+    std::memset(m_dataBuf, 0, sizeof m_dataBuf);
+    std::memcpy(m_dataBuf, ReceiverMtpMode, sizeof ReceiverMtpMode);
+    if (!m_protocol->sendAndReceive(m_dataBuf, m_dataBuf, sizeof ReceiverMtpMode, true)) {
+        post(QStringLiteral("[错误] 进入MTP模式失败!"));
+        return false;
+    }
+    pause(PhaseMs);
+    return true;
+}
+
+bool FactoryPairingForRealtek::writeReceiverRfRecord(const MemoryWriter& write)
+{
+    if (!write(ReceiverRfAddress, littleEndian(m_rfAddress))) {
+        post(QStringLiteral("[错误] 写入rf地址失败"));
+        return false;
+    }
+    post(QStringLiteral("[信息] 写入rf地址成功"));
+    pause(RecordWriteMs);
+    if (!write(ReceiverFlagAddress, littleEndian(PairingFlag))) {
+        post(QStringLiteral("[错误] 修改接收器pid失败"));
+        return false;
+    }
+    pause(RecordWriteMs);
+    if (!write(ReceiverBackupAddress, flagAndAddress(m_rfAddress, 2))) {
+        post(QStringLiteral("[错误] 写入rf备份地址失败"));
+        return false;
+    }
+    post(QStringLiteral("[信息] 写入rf备份地址成功"));
+    pause(RecordWriteMs);
+    return true;
+}
+
+bool FactoryPairingForRealtek::writeReceiverPidAndReset(const MemoryWriter& write, int pid,
+                                                        int targetPid)
+{
+    if (targetPid != pid) {
+        for (const ReceiverPidCopy& copy : ReceiverPidCopies) {
+            if (!write(copy.address, littleEndian(quint32(targetPid)))) {
+                post(QString::fromUtf8(copy.failure));
+                return false;
+            }
+            post(QString::fromUtf8(copy.success));
+            pause(PhaseMs);
+        }
+    }
+    postPidChanged(pid, targetPid);
+
+    pause(BeforeReceiverResetMs);
+    std::memset(m_dataBuf, 0, sizeof m_dataBuf);
+    std::memcpy(m_dataBuf, ReceiverReset, sizeof ReceiverReset);
+    if (!m_protocol->writeCommand(m_dataBuf, sizeof ReceiverReset)) {
+        post(QStringLiteral("[错误] 接收器复位失败!"));
+        return false;
+    }
+    pause(PhaseMs);
+    post(QStringLiteral("[信息] 接收器复位完成"));
+    return true;
 }

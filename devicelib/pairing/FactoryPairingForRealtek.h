@@ -6,6 +6,7 @@
 #include <QThread>
 #include <QVariantMap>
 
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -69,7 +70,48 @@ protected:
     static bool hasZeroId(std::initializer_list<int> ids);
     static void pause(int milliseconds);
     static void putLittleEndian32(unsigned char* out, quint32 value);
+    static std::vector<unsigned char> littleEndian(quint32 value);
+    // `copies` times the pairing flag and the RF address, little-endian.
+    static std::vector<unsigned char> flagAndAddress(quint32 rfAddress, int copies);
     void logSearchFailure(const char* text, int vid, int pid, int iface) const;
+
+    // What a step searches a device by: "Vid", "Pid", "Iface" and "Usage" of its map.
+    struct DeviceKeys
+    {
+        int vid = 0;
+        int pid = 0;
+        int iface = 0;
+        int usage = 0;
+    };
+    static DeviceKeys deviceKeys(const QVariantMap& map);
+    // The start of a wired-device step: sets m_isRunning; with a zero among
+    // `ids` it logs the search failure, clears m_isRunning, posts the
+    // enumeration failure line and returns false.
+    bool startWiredStep(const DeviceKeys& keys, std::initializer_list<int> ids);
+    // The search and open of the nRF54-class wired steps: over a new connection
+    // (the command table of m_deviceMap) until exactly one device answers, then
+    // its open. The 12th failed search in a row posts the enumeration failure,
+    // the 5th failed open (counted in `openFailures`, which the caller keeps over
+    // its own retries) the open failure; both clear m_isRunning. With
+    // `refuseEmptyPath` a device without a path ends the step at once. False
+    // when the step ends, true with the device open.
+    bool openWiredDevice(const DeviceKeys& keys, int& openFailures, bool refuseEmptyPath);
+    // The end of an nRF54-class wired step: the device's restart, then the
+    // connection closed; false (with the line posted) when it refuses.
+    bool restartWiredDevice();
+
+    // The receiver steps of the nRF54-class classes (receiver open). Memory goes
+    // through `write`, the class's own receiver write. Each posts its lines and
+    // returns false at the first failure.
+    using MemoryWriter = std::function<bool(unsigned int, const std::vector<unsigned char>&)>;
+    // MTP mode (06 A0 85, answered).
+    bool enterReceiverMtpMode();
+    // The RF address at 0x20, the pairing flag at 0x08, the flag and address
+    // twice from 0x24.
+    bool writeReceiverRfRecord(const MemoryWriter& write);
+    // The target pid in the three pid words where it differs from `pid`, the
+    // pid-change line, then the reset (06 AC A7).
+    bool writeReceiverPidAndReset(const MemoryWriter& write, int pid, int targetPid);
 
     // Memory writes of the nRF54-class production classes. One memory command
     // (device 2005 or receiver 1005) with the payload count, address, data;

@@ -111,6 +111,18 @@ public:
                 {QStringLiteral("ChipType"), chipType}};
     }
 
+    // The map of a wired device: its model and what the step searches it by
+    // on the bench (interface 1, usage 0x0E).
+    static QVariantMap wiredDevice(const QString& name, int chipType, int pid)
+    {
+        QVariantMap map = protocolInfo(name, QStringLiteral("wired"), 1, chipType);
+        map.insert(QStringLiteral("Vid"), Vendor);
+        map.insert(QStringLiteral("Pid"), pid);
+        map.insert(QStringLiteral("Iface"), 1);
+        map.insert(QStringLiteral("Usage"), 0x0E);
+        return map;
+    }
+
     std::shared_ptr<SimFactoryMouse> plugMouse(
         quint16 pid, SimFactoryMouse::MemoryWrite write = SimFactoryMouse::MemoryWrite::DeviceMemory,
         int iface = 1, quint16 usage = 0x0E)

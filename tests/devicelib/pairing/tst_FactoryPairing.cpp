@@ -41,13 +41,7 @@ constexpr int RunSlot = 12;
 
 QVariantMap realtekDevice(quint16 pid)
 {
-    QVariantMap map = ProductionRig::protocolInfo(QStringLiteral("KX9Air HSDM"),
-                                                  QStringLiteral("wired"), 1, 0);
-    map.insert(QStringLiteral("Vid"), ProductionRig::Vendor);
-    map.insert(QStringLiteral("Pid"), pid);
-    map.insert(QStringLiteral("Iface"), 1);
-    map.insert(QStringLiteral("Usage"), 0x0E);
-    return map;
+    return ProductionRig::wiredDevice(QStringLiteral("KX9Air HSDM"), 0, pid);
 }
 
 QVariantMap realtekReceiver(quint16 current, quint16 target)
@@ -59,12 +53,8 @@ QVariantMap realtekReceiver(quint16 current, quint16 target)
 
 QVariantMap nordicMouse(const QString& name, int chipType, int index)
 {
-    QVariantMap map = ProductionRig::protocolInfo(name, QStringLiteral("wired"), 1, chipType);
-    map.insert(QStringLiteral("Vid"), ProductionRig::Vendor);
-    map.insert(QStringLiteral("Pid"), 0x4621);
+    QVariantMap map = ProductionRig::wiredDevice(name, chipType, 0x4621);
     map.insert(QStringLiteral("tarPid"), 0x4622);
-    map.insert(QStringLiteral("Iface"), 1);
-    map.insert(QStringLiteral("Usage"), 0x0E);
     map.insert(QStringLiteral("index"), index);
     return map;
 }

@@ -17,12 +17,8 @@ constexpr quint32 Rf = 0xA1B2C3D4;
 
 QVariantMap cafeMouse(const QString& name, const QString& id)
 {
-    QVariantMap map = ProductionRig::protocolInfo(name, QStringLiteral("wired"), 1, 11);
-    map.insert(QStringLiteral("Vid"), ProductionRig::Vendor);
-    map.insert(QStringLiteral("Pid"), 0x4681);
+    QVariantMap map = ProductionRig::wiredDevice(name, 11, 0x4681);
     map.insert(QStringLiteral("tarPid"), 0x4682);
-    map.insert(QStringLiteral("Iface"), 1);
-    map.insert(QStringLiteral("Usage"), 0x0E);
     map.insert(QStringLiteral("ID"), id);
     return map;
 }
@@ -50,11 +46,7 @@ QVariantMap nearLinkInfo(const QString& connection)
 
 QVariantMap nearLinkMouse(const QVariant& rfAddress)
 {
-    QVariantMap map = nearLinkInfo(QStringLiteral("wired"));
-    map.insert(QStringLiteral("Vid"), ProductionRig::Vendor);
-    map.insert(QStringLiteral("Pid"), 0x4517);
-    map.insert(QStringLiteral("Iface"), 1);
-    map.insert(QStringLiteral("Usage"), 0x0E);
+    QVariantMap map = ProductionRig::wiredDevice(QStringLiteral("KX7ULTRA NL"), 4, 0x4517);
     if (rfAddress.isValid())
         map.insert(QStringLiteral("rfAddress"), rfAddress);
     return map;
