@@ -5,9 +5,6 @@
 
 #include <QDebug>
 
-#include <algorithm>
-#include <cstring>
-
 namespace {
 
 constexpr int MainLine = 1;
@@ -18,8 +15,6 @@ constexpr int RecordWriteMs = 10;
 constexpr int PhaseMs = 200;
 
 constexpr quint32 PairingFlag = 0x5A;
-constexpr int PayloadHeader = 5;
-constexpr std::size_t MemoryBufferSize = 128;
 
 // CH585 device memory.
 constexpr unsigned int FlagAddress = 0x0C;
@@ -86,20 +81,7 @@ bool FactoryPairingForCh585::updateDeviceRFAddress(unsigned int rfAddress)
 bool FactoryPairingForCh585::writeDeviceMemory(unsigned int address,
                                                const std::vector<unsigned char>& data)
 {
-    if (!m_protocol)
-        return false;
-    unsigned char buffer[MemoryBufferSize] = {};
-    const std::size_t length = std::min<std::size_t>(PayloadHeader + data.size(),
-                                                     MemoryBufferSize);
-    buffer[0] = static_cast<unsigned char>(data.size());
-    putLittleEndian32(buffer + 1, address);
-    if (length > PayloadHeader)
-        std::memcpy(buffer + PayloadHeader, data.data(), length - PayloadHeader);
-    // Command 2023: the CH585 devices take it as their memory write.
-    const bool written = m_protocol->setModuleMemory(buffer, uint8_t(length & 0xFF));
-    if (!written)
-        qDebug().nospace() << "writeDeviceMemory Fail! addr=" << address;
-    return written;
+    return writeMemory(MemoryTarget::Module, address, data);
 }
 
 QStringList FactoryPairingForCh585::extractCh585KeyboardModels()

@@ -416,9 +416,18 @@ bool FactoryPairingForRealtek::writeMemory(MemoryTarget target, unsigned int add
         std::memcpy(buffer + PayloadHeader, data.data(), length - PayloadHeader);
     // The protocol refuses a payload that does not fit behind the header.
     const uint8_t payloadLength = uint8_t(length & 0xFF);
-    const bool written = target == MemoryTarget::Device
-        ? m_protocol->setDeviceMemory(buffer, payloadLength)
-        : m_protocol->setDgMemory(buffer, payloadLength);
+    bool written = false;
+    switch (target) {
+    case MemoryTarget::Device:
+        written = m_protocol->setDeviceMemory(buffer, payloadLength);
+        break;
+    case MemoryTarget::Receiver:
+        written = m_protocol->setDgMemory(buffer, payloadLength);
+        break;
+    case MemoryTarget::Module:
+        written = m_protocol->setModuleMemory(buffer, payloadLength);
+        break;
+    }
     if (!written)
         qDebug().nospace() << "writeDeviceMemory Fail! addr=" << address;
     return written;

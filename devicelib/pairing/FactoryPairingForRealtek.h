@@ -114,10 +114,11 @@ protected:
     bool writeReceiverPidAndReset(const MemoryWriter& write, int pid, int targetPid);
 
     // Memory writes of the nRF54-class production classes. One memory command
-    // (device 2005 or receiver 1005) with the payload count, address, data;
-    // false without sending when no device is open or the payload does not fit
-    // one command frame.
-    enum class MemoryTarget { Device, Receiver };
+    // (device 2005, receiver 1005, or module 2023, which the CH585 devices take
+    // as their memory write) with the payload count, address, data; false
+    // without sending when no device is open or the payload does not fit one
+    // command frame.
+    enum class MemoryTarget { Device, Receiver, Module };
     bool writeMemory(MemoryTarget target, unsigned int address,
                      const std::vector<unsigned char>& data);
     // One type byte at a device address: the payload announces 4 data bytes and
