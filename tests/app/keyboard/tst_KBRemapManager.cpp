@@ -268,8 +268,8 @@ void tst_KBRemapManager::writtenRecords()
     const QVariantMap stored = r.readBack("Q");
     QCOMPARE(stored.value("KeyType").toInt(), type);
     const QVariantMap read = stored.value("KeyInfo").toMap();
-    for (const QString& field : {"KeyCode", "Index", "TimeInterval", "TriggerValue", "CorrelationKeyID", "ModeType",
-                                 "PriorityTrigger"}) {
+    for (const char* field : {"KeyCode", "Index", "TimeInterval", "TriggerValue", "CorrelationKeyID", "ModeType",
+                              "PriorityTrigger"}) {
         if (keyInfo.contains(field))
             QCOMPARE(read.value(field).toInt(), keyInfo.value(field).toInt());
     }

@@ -66,14 +66,16 @@ int headsetLighting(const QString& output)
     }
     lighting->loadProfileNow();
     lighting->loadInfo();
-    QTest::qWaitFor([lighting] { return lighting->speed() == 12; }, HeadsetProgramRig::WaitMs);
+    if (!QTest::qWaitFor([lighting] { return lighting->speed() == 12; }, HeadsetProgramRig::WaitMs))
+        qWarning("the headset's light was not read");
     // The page shows the light after the user picked the steady mode.
     QQuickView* view = nullptr;
     const int result = saveShot(rig.view.engine(), QStringLiteral("qrc:/Station/STLightingPage.qml"), output, &view,
                                 [lighting] {
                                     lighting->loadInfo();
-                                    QTest::qWaitFor([lighting] { return lighting->latestColor() == "#00C0FF"; },
-                                                    HeadsetProgramRig::WaitMs);
+                                    if (!QTest::qWaitFor([lighting] { return lighting->latestColor() == "#00C0FF"; },
+                                                         HeadsetProgramRig::WaitMs))
+                                        qWarning("the headset's light colour was not read");
                                     lighting->switchLightMode(1);
                                 });
     delete view;
