@@ -1,6 +1,6 @@
 # The device data pipeline: executor, request worker, full reads and profile writes,
 # device records and the enumeration, on simulated devices. The built-in device
-# profiles and key tables are compiled into each test.
+# profiles and key tables come from the resource library.
 set(pipeline_tests
     tst_TaskInitializer
     tst_ReadDataHandler
@@ -13,18 +13,15 @@ set(pipeline_tests
 foreach(test ${pipeline_tests})
     kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
                   ${CMAKE_CURRENT_LIST_DIR}/PipelineRig.h
-                  ${PROJECT_SOURCE_DIR}/app/devices/DeviceProfile.qrc
-                  LIBS KBayApp ZorviSim ZorviPlatform LABELS pipeline)
-    set_target_properties(${test} PROPERTIES AUTORCC ON)
+                  LIBS KBayResources KBayApp ZorviSim ZorviPlatform LABELS pipeline)
     target_include_directories(${test} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 endforeach()
 target_compile_definitions(tst_DeviceHandler PRIVATE KBAY_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 
 # Keyboard profiles through the pipeline on simulated keyboards.
 kbay_add_test(NAME tst_KeyboardProfileRoundTrip SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KeyboardProfileRoundTrip.cpp
-              ${CMAKE_CURRENT_LIST_DIR}/PipelineRig.h ${PROJECT_SOURCE_DIR}/app/devices/DeviceProfile.qrc
-              LIBS KBayApp ZorviSim ZorviPlatform LABELS pipeline kbprofile)
-set_target_properties(tst_KeyboardProfileRoundTrip PROPERTIES AUTORCC ON)
+              ${CMAKE_CURRENT_LIST_DIR}/PipelineRig.h
+              LIBS KBayResources KBayApp ZorviSim ZorviPlatform LABELS pipeline kbprofile)
 target_include_directories(tst_KeyboardProfileRoundTrip PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 target_compile_definitions(tst_KeyboardFullRead PRIVATE
     KBAY_DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")

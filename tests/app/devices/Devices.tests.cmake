@@ -5,24 +5,19 @@ kbay_add_test(NAME tst_InteractiveManager SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_
 kbay_add_test(NAME tst_DeviceUpgradeWatch SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_DeviceUpgradeWatch.cpp
     LIBS KBayApp ZorviPlatform LABELS devices)
 kbay_add_test(NAME tst_DevicePairManager SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_DevicePairManager.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/DevicesTestRig.h ${CMAKE_CURRENT_LIST_DIR}/HidDeviceSource.h ${CMAKE_CURRENT_LIST_DIR}/HidDeviceSource.cpp
-    LIBS KBayApp ZorviSim ZorviPlatform LABELS devices)
+    ${CMAKE_CURRENT_LIST_DIR}/DevicesTestRig.h
+    LIBS KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS devices)
 kbay_add_test(NAME tst_DeviceManager SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_DeviceManager.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/DevicesTestRig.h ${CMAKE_CURRENT_LIST_DIR}/HidDeviceSource.h ${CMAKE_CURRENT_LIST_DIR}/HidDeviceSource.cpp
-    LIBS KBayApp ZorviSim ZorviPlatform LABELS devices)
+    ${CMAKE_CURRENT_LIST_DIR}/DevicesTestRig.h
+    LIBS KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS devices)
 kbay_add_test(NAME tst_DeviceListManager SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_DeviceListManager.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/DevicesTestRig.h ${CMAKE_CURRENT_LIST_DIR}/HidDeviceSource.h ${CMAKE_CURRENT_LIST_DIR}/HidDeviceSource.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/../shell/NetTestServer.cpp ${CMAKE_CURRENT_LIST_DIR}/../shell/NetTestServer.h
-    LIBS KBayApp ZorviSim ZorviPlatform LABELS devices)
+    ${CMAKE_CURRENT_LIST_DIR}/DevicesTestRig.h
+    LIBS KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS devices)
 target_include_directories(tst_DeviceListManager PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../shell)
 
 # The screenshot program of scripts/screenshot-devices (not a test).
-# It compiles in every resource file of the program, as kbay does.
-file(GLOB_RECURSE shot_devices_resources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/*.qrc)
-add_executable(shot_Devices ${CMAKE_CURRENT_LIST_DIR}/shot_Devices.cpp ${shot_devices_resources})
-set_target_properties(shot_Devices PROPERTIES AUTORCC ON)
-include(${PROJECT_SOURCE_DIR}/tests/app/ShotLibrary.cmake)
-target_link_libraries(shot_Devices PRIVATE KBayShot KBayApp ZorviSim)
+add_executable(shot_Devices ${CMAKE_CURRENT_LIST_DIR}/shot_Devices.cpp)
+target_link_libraries(shot_Devices PRIVATE KBayShot KBayApp ZorviSim KBayResources)
 target_compile_definitions(shot_Devices PRIVATE
     KBAY_DEVICES_SCENARIO="${CMAKE_SOURCE_DIR}/sim/scenarios/devices.json")
 
@@ -32,8 +27,5 @@ kbay_add_test(NAME tst_DeviceQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_DeviceQml
 target_compile_definitions(tst_DeviceQml PRIVATE QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_LIST_DIR}/qml")
 
 # The screenshot program of the pairing step page (not a test): shot_Pairing <output folder>.
-add_executable(shot_Pairing ${CMAKE_CURRENT_LIST_DIR}/shot_Pairing.cpp
-    ${CMAKE_SOURCE_DIR}/app/qml/qml.qrc ${CMAKE_SOURCE_DIR}/app/qml/Devices.qrc
-    ${CMAKE_SOURCE_DIR}/app/qml/Pairing/pairing.qrc)
-set_target_properties(shot_Pairing PROPERTIES AUTORCC ON)
-target_link_libraries(shot_Pairing PRIVATE Qt5::Quick Qt5::Qml)
+add_executable(shot_Pairing ${CMAKE_CURRENT_LIST_DIR}/shot_Pairing.cpp)
+target_link_libraries(shot_Pairing PRIVATE Qt5::Quick Qt5::Qml KBayResources)

@@ -13,9 +13,7 @@ foreach(test ${overview_tests})
     kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
                   ${CMAKE_CURRENT_LIST_DIR}/ScriptedOverviewDevice.h
                   ${CMAKE_CURRENT_LIST_DIR}/data/OverviewTestData.qrc
-                  ${PROJECT_SOURCE_DIR}/app/qml/Overview/overview.qrc
-                  LIBS KBayApp ZorviSim ZorviPlatform LABELS overview)
-    set_target_properties(${test} PROPERTIES AUTORCC ON)
+                  LIBS KBayPages KBayApp ZorviSim ZorviPlatform LABELS overview)
     target_include_directories(${test} PRIVATE ${CMAKE_CURRENT_LIST_DIR}
                                ${PROJECT_SOURCE_DIR}/tests/devicelib/mouse)
 endforeach()
@@ -23,17 +21,11 @@ endforeach()
 # The screenshot program of the mouse overview panel (not a test):
 #   xvfb-run -a build/tests/shot_Overview /tmp/overview_mouse.png [dark]
 add_executable(shot_Overview ${CMAKE_CURRENT_LIST_DIR}/shot_Overview.cpp
-               ${CMAKE_CURRENT_LIST_DIR}/data/OverviewTestData.qrc
-               ${PROJECT_SOURCE_DIR}/app/qml/Overview/overview.qrc)
-set_target_properties(shot_Overview PROPERTIES AUTORCC ON)
+               ${CMAKE_CURRENT_LIST_DIR}/data/OverviewTestData.qrc)
 target_include_directories(shot_Overview PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${PROJECT_SOURCE_DIR}/tests/devicelib/mouse)
-include(${PROJECT_SOURCE_DIR}/tests/app/ShotLibrary.cmake)
-target_link_libraries(shot_Overview PRIVATE KBayShot KBayApp ZorviSim ZorviPlatform Qt5::Test)
+target_link_libraries(shot_Overview PRIVATE KBayShot KBayApp ZorviSim ZorviPlatform Qt5::Test KBayPages)
 
 # The screenshot program of the station overview of the demo's U6 PLUS (not a test):
 #   xvfb-run -a build/tests/shot_StationOverview sim/scenarios/demo.json /tmp/overview_station.png [dark]
-add_executable(shot_StationOverview ${CMAKE_CURRENT_LIST_DIR}/shot_StationOverview.cpp
-               ${PROJECT_SOURCE_DIR}/app/devices/DeviceProfile.qrc
-               ${PROJECT_SOURCE_DIR}/app/qml/Overview/overview.qrc)
-set_target_properties(shot_StationOverview PROPERTIES AUTORCC ON)
-target_link_libraries(shot_StationOverview PRIVATE KBayShot KBayApp ZorviSim ZorviPlatform Qt5::Test)
+add_executable(shot_StationOverview ${CMAKE_CURRENT_LIST_DIR}/shot_StationOverview.cpp)
+target_link_libraries(shot_StationOverview PRIVATE KBayShot KBayApp ZorviSim ZorviPlatform Qt5::Test KBayResources)

@@ -4,41 +4,28 @@
 # https firmware service, and the pages' QML.
 set(headset_page_tests tst_HpAudioManager tst_HpSurroundMicrophone tst_HeadsetPagesProgram)
 foreach(test ${headset_page_tests})
-    kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp ${CMAKE_CURRENT_LIST_DIR}/HeadsetPagesRig.h
-                  ${PROJECT_SOURCE_DIR}/app/devices/DeviceProfile.qrc
+    kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
                   ${CMAKE_CURRENT_LIST_DIR}/data/soundEffectsProfiles.qrc
-                  LIBS KBayApp ZorviSim ZorviPlatform LABELS hspages headset)
-    set_target_properties(${test} PROPERTIES AUTORCC ON)
+                  LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS hspages headset)
     target_include_directories(${test} PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${PROJECT_SOURCE_DIR}/tests/devicelib/headset)
     target_compile_definitions(${test} PRIVATE DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")
 endforeach()
 
 kbay_add_test(NAME tst_HpFirmwareUpdate
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_HpFirmwareUpdate.cpp ${CMAKE_CURRENT_LIST_DIR}/HeadsetPagesRig.h
-            ${PROJECT_SOURCE_DIR}/app/devices/DeviceProfile.qrc
-            ${PROJECT_SOURCE_DIR}/tests/app/shell/NetTestServer.cpp ${PROJECT_SOURCE_DIR}/tests/app/shell/NetTestServer.h
-            ${PROJECT_SOURCE_DIR}/tests/app/shell/NetTestZip.cpp ${PROJECT_SOURCE_DIR}/tests/app/shell/NetTestZip.h
-            ${PROJECT_SOURCE_DIR}/tests/app/shell/FirmwareTestService.cpp
-            ${PROJECT_SOURCE_DIR}/tests/app/shell/FirmwareTestService.h ${PROJECT_SOURCE_DIR}/tests/app/devices/ScanRecorder.h
-    LIBS KBayApp ZorviSim ZorviPlatform LABELS hspages headset)
-set_target_properties(tst_HpFirmwareUpdate PROPERTIES AUTORCC ON)
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_HpFirmwareUpdate.cpp
+    LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS hspages headset)
 target_include_directories(tst_HpFirmwareUpdate PRIVATE ${CMAKE_CURRENT_LIST_DIR}
     ${PROJECT_SOURCE_DIR}/tests/devicelib/headset ${PROJECT_SOURCE_DIR}/tests/app/shell
     ${PROJECT_SOURCE_DIR}/tests/app/devices)
 
 # The pages' QML: the intensity box and the microphone panels.
 kbay_add_test(NAME tst_HeadsetPagesQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_HeadsetPagesQml.cpp
-    ${PROJECT_SOURCE_DIR}/app/qml/Headphones.qrc
-    LIBS Qt5::QuickTest Qt5::Quick LABELS hspages headset)
-set_target_properties(tst_HeadsetPagesQml PROPERTIES AUTORCC ON)
+    LIBS KBayResources Qt5::QuickTest Qt5::Quick LABELS hspages headset)
 target_compile_definitions(tst_HeadsetPagesQml PRIVATE QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_LIST_DIR}/qml")
 
 # The screenshot program of the headset pages (not a test): shot_HeadsetPages <output folder> [light|dark].
-file(GLOB_RECURSE shot_headset_resources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/app/*.qrc)
-add_executable(shot_HeadsetPages ${CMAKE_CURRENT_LIST_DIR}/shot_HeadsetPages.cpp ${shot_headset_resources})
-set_target_properties(shot_HeadsetPages PROPERTIES AUTORCC ON)
-include(${PROJECT_SOURCE_DIR}/tests/app/ShotLibrary.cmake)
-target_link_libraries(shot_HeadsetPages PRIVATE KBayShot KBayApp ZorviSim ZorviPlatform)
+add_executable(shot_HeadsetPages ${CMAKE_CURRENT_LIST_DIR}/shot_HeadsetPages.cpp)
+target_link_libraries(shot_HeadsetPages PRIVATE KBayShot KBayApp ZorviSim ZorviPlatform KBayResources)
 target_compile_definitions(shot_HeadsetPages PRIVATE KBAY_DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")
 
 # The "TZ4" branches of the pages on the effects-interface headset over the
@@ -46,10 +33,8 @@ target_compile_definitions(shot_HeadsetPages PRIVATE KBAY_DEMO_SCENARIO="${PROJE
 # against a local https firmware service.
 kbay_add_test(NAME tst_HeadsetPagesTz4
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_HeadsetPagesTz4.cpp ${CMAKE_CURRENT_LIST_DIR}/Tz4PagesRig.h
-            ${PROJECT_SOURCE_DIR}/app/devices/DeviceProfile.qrc
-            ${PROJECT_SOURCE_DIR}/tests/app/shell/NetTestServer.cpp ${PROJECT_SOURCE_DIR}/tests/app/shell/NetTestServer.h
-    LIBS KBayApp ZorviSim ZorviPlatform LABELS hspages headset)
-set_target_properties(tst_HeadsetPagesTz4 PROPERTIES AUTORCC ON RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/ovra)
+    LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS hspages headset)
+set_target_properties(tst_HeadsetPagesTz4 PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/ovra)
 target_include_directories(tst_HeadsetPagesTz4 PRIVATE ${CMAKE_CURRENT_LIST_DIR}
     ${PROJECT_SOURCE_DIR}/tests/devicelib/headset ${PROJECT_SOURCE_DIR}/tests/app/shell)
 target_compile_definitions(tst_HeadsetPagesTz4 PRIVATE STANDIN_PATH="${CMAKE_BINARY_DIR}/tests/ovra/SvOvraSDK.dll")

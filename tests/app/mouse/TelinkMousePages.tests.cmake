@@ -1,13 +1,8 @@
 # A Telink mouse (LW760) in the running program on the simulated Telink mouse.
-file(GLOB_RECURSE telink_pages_resources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/app/*.qrc)
 kbay_add_test(NAME tst_TelinkMousePages TIMEOUT 300
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_TelinkMousePages.cpp
             ${PROJECT_SOURCE_DIR}/tests/app/integration/ProgramRig.h
-            ${PROJECT_SOURCE_DIR}/tests/app/integration/IntegrationClock.h
-            ${PROJECT_SOURCE_DIR}/tests/app/integration/IntegrationClock.cpp
-            ${telink_pages_resources}
-    LIBS KBayApp ZorviSim ZorviPlatform LABELS telink mousepages integration)
-set_target_properties(tst_TelinkMousePages PROPERTIES AUTORCC ON)
+    LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS telink mousepages integration)
 target_include_directories(tst_TelinkMousePages PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/integration)
 set_property(TEST tst_TelinkMousePages APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
 

@@ -2,13 +2,12 @@
 # compile the program's resources in; tests that start kbay itself need the
 # executable built first.
 set(shell_test_dir ${CMAKE_CURRENT_LIST_DIR})
-set(shell_qml_qrc ${CMAKE_SOURCE_DIR}/app/qml/qml.qrc)
 
 kbay_add_test(NAME tst_LogFile SOURCES ${shell_test_dir}/tst_LogFile.cpp LIBS KBayApp LABELS shell)
 kbay_add_test(NAME tst_PromptManager SOURCES ${shell_test_dir}/tst_PromptManager.cpp LIBS KBayApp LABELS shell)
 kbay_add_test(NAME tst_SingleInstance SOURCES ${shell_test_dir}/tst_SingleInstance.cpp LIBS KBayApp LABELS shell)
-kbay_add_test(NAME tst_ThemeManager SOURCES ${shell_test_dir}/tst_ThemeManager.cpp ${shell_qml_qrc}
-    LIBS KBayApp LABELS shell)
+kbay_add_test(NAME tst_ThemeManager SOURCES ${shell_test_dir}/tst_ThemeManager.cpp
+    LIBS KBayResources KBayApp LABELS shell)
 kbay_add_test(NAME tst_PointerCenter SOURCES ${shell_test_dir}/tst_PointerCenter.cpp LIBS KBayApp LABELS shell)
 kbay_add_test(NAME tst_ServiceEndpoints SOURCES ${shell_test_dir}/tst_ServiceEndpoints.cpp LIBS KBayApp LABELS shell)
 kbay_add_test(NAME tst_Language SOURCES ${shell_test_dir}/tst_Language.cpp LIBS KBayApp LABELS shell)
@@ -16,14 +15,13 @@ kbay_add_test(NAME tst_Language SOURCES ${shell_test_dir}/tst_Language.cpp LIBS 
 set_target_properties(tst_Language PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/first-start)
 configure_file(${CMAKE_SOURCE_DIR}/app/config/default/config.json
     ${CMAKE_CURRENT_BINARY_DIR}/first-start/default/config.json COPYONLY)
-kbay_add_test(NAME tst_TrayIcon SOURCES ${shell_test_dir}/tst_TrayIcon.cpp ${shell_qml_qrc}
-    LIBS KBayApp LABELS shell)
-kbay_add_test(NAME tst_ViewHandler SOURCES ${shell_test_dir}/tst_ViewHandler.cpp ${shell_qml_qrc}
-    LIBS KBayApp LABELS shell)
-kbay_add_test(NAME tst_QuickView SOURCES ${shell_test_dir}/tst_QuickView.cpp ${shell_qml_qrc}
-    LIBS KBayApp LABELS shell)
+kbay_add_test(NAME tst_TrayIcon SOURCES ${shell_test_dir}/tst_TrayIcon.cpp
+    LIBS KBayResources KBayApp LABELS shell)
+kbay_add_test(NAME tst_ViewHandler SOURCES ${shell_test_dir}/tst_ViewHandler.cpp
+    LIBS KBayResources KBayApp LABELS shell)
+kbay_add_test(NAME tst_QuickView SOURCES ${shell_test_dir}/tst_QuickView.cpp
+    LIBS KBayResources KBayApp LABELS shell)
 kbay_add_test(NAME tst_StartUp SOURCES ${shell_test_dir}/tst_StartUp.cpp LIBS KBayApp LABELS shell)
-set_target_properties(tst_ThemeManager tst_TrayIcon tst_ViewHandler tst_QuickView PROPERTIES AUTORCC ON)
 # Offscreen windows have no OpenGL: the QML views render in software.
 foreach(t tst_ThemeManager tst_TrayIcon tst_ViewHandler tst_QuickView tst_StartUp)
     set_property(TEST ${t} APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
@@ -49,6 +47,5 @@ if(KBAY_LRELEASE)
 endif()
 
 # The screenshot program of scripts/screenshot (not a test).
-add_executable(shot_Shell ${shell_test_dir}/shot_Shell.cpp ${shell_qml_qrc})
-set_target_properties(shot_Shell PROPERTIES AUTORCC ON)
-target_link_libraries(shot_Shell PRIVATE KBayApp)
+add_executable(shot_Shell ${shell_test_dir}/shot_Shell.cpp)
+target_link_libraries(shot_Shell PRIVATE KBayApp KBayResources)

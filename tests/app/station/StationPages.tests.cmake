@@ -1,16 +1,11 @@
 # The station pages in the running program on simulated stations (labels
 # "stpages" and "station"): lighting, settings and the screen's pictures
 # through the device manager's rows, the data pipeline and the station classes.
-file(GLOB_RECURSE station_pages_resources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/app/*.qrc)
 foreach(station_test tst_StationLightingPage tst_StationSettingsPage tst_ScreenDisplayPage)
     kbay_add_test(NAME ${station_test} TIMEOUT 300
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/${station_test}.cpp ${CMAKE_CURRENT_LIST_DIR}/StationPagesRig.h
                 ${PROJECT_SOURCE_DIR}/tests/app/integration/ProgramRig.h
-                ${PROJECT_SOURCE_DIR}/tests/app/integration/IntegrationClock.h
-                ${PROJECT_SOURCE_DIR}/tests/app/integration/IntegrationClock.cpp
-                ${station_pages_resources}
-        LIBS KBayApp ZorviSim ZorviPlatform LABELS stpages station)
-    set_target_properties(${station_test} PROPERTIES AUTORCC ON)
+        LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS stpages station)
     target_include_directories(${station_test} PRIVATE ${CMAKE_CURRENT_LIST_DIR}
                                ${PROJECT_SOURCE_DIR}/tests/app/integration)
     set_property(TEST ${station_test} APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
@@ -23,10 +18,7 @@ configure_file(${PROJECT_SOURCE_DIR}/app/config/default/screenPicture/Logo.png
 # device manager as the headset pages' program tests enter it.
 kbay_add_test(NAME tst_StationHeadsetLighting TIMEOUT 300
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_StationHeadsetLighting.cpp
-            ${PROJECT_SOURCE_DIR}/tests/app/headset/HeadsetPagesRig.h
-            ${PROJECT_SOURCE_DIR}/app/devices/DeviceProfile.qrc
-    LIBS KBayApp ZorviSim ZorviPlatform LABELS stpages station)
-set_target_properties(tst_StationHeadsetLighting PROPERTIES AUTORCC ON)
+    LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS stpages station)
 target_include_directories(tst_StationHeadsetLighting PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/headset
                            ${PROJECT_SOURCE_DIR}/tests/devicelib/headset)
 target_compile_definitions(tst_StationHeadsetLighting PRIVATE DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")
@@ -34,29 +26,21 @@ target_compile_definitions(tst_StationHeadsetLighting PRIVATE DEMO_SCENARIO="${P
 # The station's firmware update against a local https firmware service.
 kbay_add_test(NAME tst_StationFirmwareUpdate
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_StationFirmwareUpdate.cpp
-            ${PROJECT_SOURCE_DIR}/tests/app/shell/NetTestServer.cpp ${PROJECT_SOURCE_DIR}/tests/app/shell/NetTestServer.h
-            ${PROJECT_SOURCE_DIR}/tests/app/shell/NetTestZip.cpp ${PROJECT_SOURCE_DIR}/tests/app/shell/NetTestZip.h
-            ${PROJECT_SOURCE_DIR}/tests/app/shell/FirmwareTestService.cpp
-            ${PROJECT_SOURCE_DIR}/tests/app/shell/FirmwareTestService.h ${PROJECT_SOURCE_DIR}/tests/app/devices/ScanRecorder.h
-    LIBS KBayApp ZorviPlatform LABELS stpages station)
+    LIBS KBayTestSupport KBayApp ZorviPlatform LABELS stpages station)
 target_include_directories(tst_StationFirmwareUpdate PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/shell
     ${PROJECT_SOURCE_DIR}/tests/app/devices)
 
 # The station pages' QML: the name limit, the time field, the drag target, the
 # carousel's previews and the lighting page's sliders, with stand-in managers.
 kbay_add_test(NAME tst_StationPagesQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_StationPagesQml.cpp
-    ${PROJECT_SOURCE_DIR}/app/qml/qml.qrc ${PROJECT_SOURCE_DIR}/app/qml/station.qrc
-    ${PROJECT_SOURCE_DIR}/app/qml/Image/station_images.qrc ${PROJECT_SOURCE_DIR}/app/qml/Controls/kb_controls.qrc
-    LIBS Qt5::QuickTest Qt5::Quick Qt5::QuickControls2 LABELS stpages station)
-set_target_properties(tst_StationPagesQml PROPERTIES AUTORCC ON)
+    LIBS KBayResources Qt5::QuickTest Qt5::Quick Qt5::QuickControls2 LABELS stpages station)
 target_compile_definitions(tst_StationPagesQml PRIVATE QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_LIST_DIR}/qml")
 
 # The screenshot program of the station pages (not a test):
 #   xvfb-run -a build/tests/shot_StationPages lighting "U6 PLUS" /tmp/st_lighting.png
 #   xvfb-run -a build/tests/shot_StationPages lighting TZ6 /tmp/st_lighting_tz6.png
-add_executable(shot_StationPages ${CMAKE_CURRENT_LIST_DIR}/shot_StationPages.cpp
-               ${PROJECT_SOURCE_DIR}/tests/app/integration/IntegrationClock.cpp ${station_pages_resources})
-set_target_properties(shot_StationPages PROPERTIES AUTORCC ON)
+add_executable(shot_StationPages ${CMAKE_CURRENT_LIST_DIR}/shot_StationPages.cpp)
+target_link_libraries(shot_StationPages PRIVATE KBayResources KBayTestSupport)
 target_include_directories(shot_StationPages PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${PROJECT_SOURCE_DIR}/tests/app/integration
                            ${PROJECT_SOURCE_DIR}/tests/app/headset ${PROJECT_SOURCE_DIR}/tests/devicelib/headset)
 target_compile_definitions(shot_StationPages PRIVATE KBAY_DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")

@@ -1,0 +1,27 @@
+# What the tests and the screenshot programs share, compiled once and linked by
+# each program that uses it (as Qt's own tree builds a module's test support):
+#   KBayTestSupport: the integration tests' clock, the local https and file
+#     servers of the network and firmware tests, the firmware service, the
+#     scripted device sources and the headset pages' recording headset.
+#   KBayShot: the screenshot programs' scenario, program and panel.
+# Both are built only where a program links them.
+set(support ${PROJECT_SOURCE_DIR}/tests/app)
+add_library(KBayTestSupport STATIC EXCLUDE_FROM_ALL
+    ${support}/integration/IntegrationClock.cpp ${support}/integration/IntegrationClock.h
+    ${support}/shell/NetTestServer.cpp ${support}/shell/NetTestServer.h
+    ${support}/shell/NetTestLog.cpp ${support}/shell/NetTestLog.h
+    ${support}/shell/NetTestZip.cpp ${support}/shell/NetTestZip.h
+    ${support}/shell/FirmwareTestService.cpp ${support}/shell/FirmwareTestService.h
+    ${support}/devices/ScanRecorder.h
+    ${support}/devices/HidDeviceSource.cpp ${support}/devices/HidDeviceSource.h
+    ${support}/headset/HeadsetPagesRig.h)
+target_include_directories(KBayTestSupport PUBLIC
+    ${PROJECT_SOURCE_DIR}/tests/support
+    ${support}/integration ${support}/shell ${support}/devices ${support}/headset
+    ${PROJECT_SOURCE_DIR}/tests/devicelib/headset)
+target_link_libraries(KBayTestSupport PUBLIC KBayApp ZorviSim ZorviPlatform Qt5::Test Qt5::Network)
+
+add_library(KBayShot STATIC EXCLUDE_FROM_ALL
+    ${support}/ShotScenario.cpp ${support}/ShotProgram.cpp ${support}/ShotPanel.cpp)
+target_include_directories(KBayShot PUBLIC ${support} ${support}/mouse)
+target_link_libraries(KBayShot PUBLIC KBayTestSupport KBayApp ZorviSim ZorviPlatform)
