@@ -5,6 +5,7 @@
 
 #include "FakeAudioEndpoints.h"
 #include "PulseAudioEndpoints.h"
+#include "TestWait.h"
 
 #include <QMutex>
 #include <QProcess>
@@ -104,26 +105,26 @@ void tst_AudioEndpoints::realServer()
                           "--log-level=error", "-L",
                           QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=%1").arg(socket), "-L",
                           "module-null-sink sink_name=kbay_null", "-L", "module-null-source source_name=kbay_mic"});
-    QVERIFY(daemon.waitForStarted());
+    QVERIFY(daemon.waitForStarted(TestWait::Ms));
     struct End
     {
         QProcess& process;
         ~End()
         {
             process.terminate();
-            if (!process.waitForFinished(5000))
+            if (!process.waitForFinished(TestWait::Ms))
                 process.kill();
-            process.waitForFinished(5000);
+            process.waitForFinished(TestWait::Ms);
         }
     } end{daemon};
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket), TestWait::Ms);
     const QByteArray address = QByteArray("unix:") + socket.toUtf8();
     qputenv("PULSE_SERVER", address);
     {
         PulseAudioEndpoints endpoints;
         float scalar = 0.0f;
         QTRY_COMPARE_WITH_TIMEOUT(endpoints.masterLevel(AudioEndpoints::Flow::Render, &scalar),
-                                  AudioEndpoints::Status::Ok, 5000);
+                                  AudioEndpoints::Status::Ok, TestWait::Ms);
         for (int volume = 0; volume <= 100; ++volume) {
             QCOMPARE(endpoints.setMasterLevel(AudioEndpoints::Flow::Render, float(volume / 100.0)),
                      AudioEndpoints::Status::Ok);
@@ -149,7 +150,7 @@ void tst_AudioEndpoints::realServer()
         QCOMPARE(QProcess::execute(client, {"-s", QString::fromUtf8(address), "set-sink-volume", "@DEFAULT_SINK@",
                                             "25%"}),
                  0);
-        QTRY_VERIFY_WITH_TIMEOUT(heard.all().contains(25), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(heard.all().contains(25), TestWait::Ms);
         QVERIFY(heard.threads.first() != QThread::currentThread());
         endpoints.removeListener(id);
         const int count = heard.all().size();

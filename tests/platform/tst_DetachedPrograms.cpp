@@ -4,6 +4,7 @@
 
 #include "FakeProcessRunner.h"
 #include "LinuxProcessRunner.h"
+#include "TestWait.h"
 
 #include <QStandardPaths>
 #include <QtTest>
@@ -28,7 +29,7 @@ void tst_DetachedPrograms::linuxProcesses()
     QVERIFY(runner.isRunning(handle));
     QVERIFY(runner.findByName(QStringLiteral("SLEEP")).contains(handle));
     QVERIFY(runner.end(handle));
-    QTRY_VERIFY(!runner.isRunning(handle));
+    QTRY_VERIFY_WITH_TIMEOUT(!runner.isRunning(handle), TestWait::Ms);
     QVERIFY(!runner.end(handle));
     // A process this runner did not start is never ended through it.
     LinuxProcessRunner other;

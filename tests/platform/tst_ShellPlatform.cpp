@@ -4,6 +4,7 @@
 #include "LinuxForegroundWindow.h"
 #include "LinuxSystemTheme.h"
 #include "SystemClock.h"
+#include "TestWait.h"
 
 #include <QMutex>
 #include <QThread>
@@ -111,13 +112,13 @@ void tst_ShellPlatform::clockWaitEndsWhenWoken()
         woken = clock.waitMs(condition, mutex, 60000);
     }));
     waiter->start();
-    QTRY_VERIFY(waiting.load());
+    QTRY_VERIFY_WITH_TIMEOUT(waiting.load(), TestWait::Ms);
     {
         // Taken once the waiter has released it in its wait.
         QMutexLocker lock(&mutex);
         condition.wakeAll();
     }
-    QVERIFY(waiter->wait(10000));
+    QVERIFY(waiter->wait(TestWait::Ms));
     QVERIFY(woken);
     QMutexLocker lock(&mutex);
     QVERIFY(!clock.waitMs(condition, mutex, 0));

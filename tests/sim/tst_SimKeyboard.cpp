@@ -9,6 +9,7 @@
 #include "SimHidBackend.h"
 #include "SimKeyboard.h"
 #include "SimScenario.h"
+#include "TestWait.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -64,7 +65,7 @@ std::unique_ptr<BaseDevice> tst_SimKeyboard::open(const QString& model, const Si
     QSignalSpy opened(device.get(), &BaseDevice::emitOpenDeviceSucceed);
     device->openDevice(QString::fromUtf8(sim.commandPath()), QString::fromUtf8(sim.reportPath()),
                        QString(), QStringLiteral("wired"));
-    if (!opened.wait(5000))
+    if (!opened.wait(TestWait::Ms))
         return nullptr;
     return device;
 }

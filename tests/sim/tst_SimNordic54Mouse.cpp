@@ -6,6 +6,7 @@
 #include "SimHidBackend.h"
 #include "SimNordic54Mouse.h"
 #include "SimScenario.h"
+#include "TestWait.h"
 
 #include <QTest>
 
@@ -102,7 +103,7 @@ void tst_SimNordic54Mouse::statusNotification()
     status.configuration = 3;
     mouse->pushStatus(status);
     unsigned char report[65] = {};
-    QCOMPARE(reports->readTimeout(report, sizeof report, 1000), 65);
+    QCOMPARE(reports->readTimeout(report, sizeof report, TestWait::Ms), 65);
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(report), 13).toHex(),
              QByteArray("07000200000000015a00008203"));
 }

@@ -5,6 +5,7 @@
 #include "SimHidBackend.h"
 #include "SimMemoryDevice.h"
 #include "SimScenario.h"
+#include "TestWait.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -114,7 +115,7 @@ void tst_SimScenario::demoHeadsetAnswersOnItsCommandCollection()
     const unsigned char frame[] = {0x55, 0xA5, 0xA7};
     QCOMPARE(commands->write(frame, sizeof frame), int(sizeof frame));
     unsigned char answer[65] = {};
-    QCOMPARE(commands->readTimeout(answer, sizeof answer, 1000), 65);
+    QCOMPARE(commands->readTimeout(answer, sizeof answer, TestWait::Ms), 65);
     QCOMPARE(answer[0], 0x55);
     QCOMPARE(answer[2], 0xA7);
     // Only the command collection sees it.

@@ -7,15 +7,19 @@
 #include "BaseDevice.h"
 #include "FakeClock.h"
 #include "HidBackend.h"
+#include "Passage.h"
 #include "SimHidBackend.h"
 #include "SimScriptedDevice.h"
+#include "TestWait.h"
 
+#include <QCoreApplication>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 // A device class that overrides nothing of the device API except what a family
@@ -91,6 +95,15 @@ public:
     bool hasTransport() const { return m_passage != nullptr; }
     bool hasProtocolObject() const { return m_protocol != nullptr; }
     bool hasThread() const { return m_thread != nullptr; }
+    // Sets `reached` on the GUI thread once the transport's thread has handled
+    // everything queued to it before: whatever that thread emitted until then
+    // has reached the GUI thread first (it is idle only outside the listen loop).
+    void markBehindTransportThread(std::shared_ptr<std::atomic<bool>> reached)
+    {
+        QMetaObject::invokeMethod(m_passage, [reached] {
+            QMetaObject::invokeMethod(qApp, [reached] { *reached = true; }, Qt::QueuedConnection);
+        }, Qt::QueuedConnection);
+    }
     const unsigned char* dataBuf() const { return m_dataBuf; }
 };
 
@@ -173,7 +186,7 @@ public:
         device->openDevice(QString::fromUtf8(sim->commandPath()),
                            QString::fromUtf8(sim->reportPath()), QString(),
                            QStringLiteral("wired"));
-        if (!opened.wait(5000))
+        if (!opened.wait(TestWait::Ms))
             return false;
         sim->clearWrittenReports();
         return true;

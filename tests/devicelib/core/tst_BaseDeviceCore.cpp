@@ -5,6 +5,7 @@
 #include "CoreTestFixture.h"
 
 #include "DeviceInfoManager.h"
+#include "TestWait.h"
 #include "UHid.h"
 
 #include <QRegularExpression>
@@ -129,7 +130,7 @@ private slots:
 
         QSignalSpy battery(fixture.device.get(), &BaseDevice::emitBattreyChange);
         fixture.sim->pushReport(bytes({0x07, 0x01, 0, 0, 0, 0, 0, 1, 77}));
-        QVERIFY(battery.wait(5000));
+        QVERIFY(battery.wait(TestWait::Ms));
         QCOMPARE(battery.at(0).at(0).toString(), QStringLiteral("77"));
     }
 
@@ -146,9 +147,13 @@ private slots:
 
         QSignalSpy battery(fixture.device.get(), &BaseDevice::emitBattreyChange);
         fixture.sim->pushReport(bytes({0x07, 0x01, 0, 0, 0, 0, 0, 1, 40}));
-        QVERIFY(battery.wait(5000));
-        QTest::qWait(50);
-        QCOMPARE(battery.count(), 1);
+        QVERIFY(battery.wait(TestWait::Ms));
+        // A second report behind the first: a doubled delivery of the first comes
+        // before it.
+        fixture.sim->pushReport(bytes({0x07, 0x01, 0, 0, 0, 0, 0, 1, 41}));
+        QTRY_VERIFY_WITH_TIMEOUT(battery.last().at(0).toString() == QLatin1String("41"), TestWait::Ms);
+        QCOMPARE(battery.count(), 2);
+        QCOMPARE(battery.at(0).at(0).toString(), QStringLiteral("40"));
     }
 
     // Opened by serial the device reports no open result and starts no listen
@@ -160,16 +165,20 @@ private slots:
         QSignalSpy opened(fixture.device.get(), &BaseDevice::emitOpenDeviceSucceed);
         QSignalSpy listen(fixture.device.get(), &BaseDevice::emitlistenDevice);
         QVERIFY(fixture.device->openDeviceBySerial(0x24AE, 0x1001, QStringLiteral("SIM0001")));
-        QTRY_VERIFY(fixture.sim->openConnections() >= 1);
-        QTRY_COMPARE(fixture.device->getDevicePid().value("code").toString(), QStringLiteral("1"));
-        QTest::qWait(20);
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.sim->openConnections() >= 1, TestWait::Ms);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.device->getDevicePid().value("code").toString(),
+                                  QStringLiteral("1"), TestWait::Ms);
+        // The open is over and whatever it emitted has arrived.
+        auto behindOpen = std::make_shared<std::atomic<bool>>(false);
+        fixture.device->markBehindTransportThread(behindOpen);
+        QTRY_VERIFY_WITH_TIMEOUT(behindOpen->load(), TestWait::Ms);
         QCOMPARE(opened.count(), 0);
         QCOMPARE(listen.count(), 0);
 
         QSignalSpy failed(fixture.device.get(), &BaseDevice::emitOpenDeviceFail);
         QVERIFY(fixture.device->openReportDeviceBySerial(0x24AE, 0x1001, QStringLiteral("SIM0001"),
                                                          QString()));
-        QTRY_COMPARE(opened.count() + failed.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(opened.count() + failed.count(), 1, TestWait::Ms);
         QCOMPARE(listen.count(), opened.count());
     }
 
@@ -187,7 +196,7 @@ private slots:
         fixture.device->openDevice(QString::fromUtf8(fixture.sim->commandPath()),
                                    QString::fromUtf8(reportPath), QString(),
                                    QStringLiteral("wired"));
-        QVERIFY(failed.wait(5000));
+        QVERIFY(failed.wait(TestWait::Ms));
         QCOMPARE(listen.count(), 0);
         QCOMPARE(opened.count(), 0);
         QVERIFY(fixture.device->hasThread());
@@ -207,7 +216,7 @@ private slots:
         QVERIFY(fixture.device->openDevice(QString(), QString(), QStringLiteral("AA:BB:CC:DD:EE:FF"),
                                            QStringLiteral("ble")));
         QCOMPARE(failed.count(), 0);
-        QVERIFY(failed.wait(5000));
+        QVERIFY(failed.wait(TestWait::Ms));
         QVERIFY(fixture.device->closeDevice());
         QVERIFY(!fixture.device->hasThread());
     }
@@ -242,8 +251,12 @@ private slots:
         QVERIFY(fixture.open());
         QSignalSpy disconnected(fixture.device.get(), &BaseDevice::emitDisconnect);
         fixture.sim->unplug();
-        QVERIFY(disconnected.wait(5000));
-        QTest::qWait(50);
+        QVERIFY(disconnected.wait(TestWait::Ms));
+        // The listen loop has ended: once its thread is idle, a second report of
+        // the loss would have arrived.
+        auto behindLoop = std::make_shared<std::atomic<bool>>(false);
+        fixture.device->markBehindTransportThread(behindLoop);
+        QTRY_VERIFY_WITH_TIMEOUT(behindLoop->load(), TestWait::Ms);
         QCOMPARE(disconnected.count(), 1);
         QCOMPARE(disconnected.at(0).at(0).toString(), QString::fromUtf8(fixture.sim->commandPath()));
         QVERIFY(fixture.device->hasThread());
@@ -258,7 +271,7 @@ private slots:
         QSignalSpy failures(fixture.device.get(), &BaseDevice::emitFailNumber);
         for (int i = 0; i < 6; ++i)
             fixture.device->setFailNumber(true);
-        QVERIFY(failures.wait(5000));
+        QVERIFY(failures.wait(TestWait::Ms));
         QCOMPARE(failures.count(), 1);
         QCOMPARE(failures.at(0).at(0).toInt(), -1);
     }

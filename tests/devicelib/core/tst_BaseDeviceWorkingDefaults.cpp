@@ -5,10 +5,12 @@
 #include "CoreTestFixture.h"
 
 #include "FirmwareUpgrade.h"
+#include "TestWait.h"
 
 #include <QPointer>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <functional>
 
 namespace {
@@ -23,6 +25,8 @@ public:
     bool finish = false;
     int errorCode = 0;
     bool endAtOnce = false;
+    // Set once run() has emitted all it emits: those signals are then on their way.
+    std::atomic<bool> emittedAll{false};
 
 protected:
     void run() override
@@ -32,6 +36,7 @@ protected:
             emit emitUpdateFinished();
         if (errorCode)
             emit updateError(errorCode, QStringLiteral("flash failed"));
+        emittedAll = true;
         if (!endAtOnce)
             exec();
     }
@@ -254,7 +259,7 @@ private slots:
         device.setScreenUpdating(true);
         device.startWorker(worker);
         QVERIFY(worker->running);
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(TestWait::Ms));
         QCOMPARE(progress.count(), 1);
         QCOMPARE(progress.at(0).at(0).toInt(), 50);
         QVERIFY(watch.isNull());
@@ -270,17 +275,18 @@ private slots:
         auto* first = new FakeUpgrade;
         first->endAtOnce = true;
         device.startWorker(first);
-        QTRY_COMPARE(progress.count(), 1);
-        QVERIFY(first->wait(5000));
+        QTRY_COMPARE_WITH_TIMEOUT(progress.count(), 1, TestWait::Ms);
+        QVERIFY(first->wait(TestWait::Ms));
 
         auto* second = new FakeUpgrade;
         QPointer<FakeUpgrade> watchSecond(second);
         device.startWorker(second);
         QVERIFY(watchSecond.isNull());
         QCOMPARE(device.upgradeWorker(), static_cast<FirmwareUpgrade*>(first));
-        QTRY_COMPARE(progress.count(), 2);
-        QVERIFY(first->wait(5000));
-        QTest::qWait(20);
+        QTRY_COMPARE_WITH_TIMEOUT(progress.count(), 2, TestWait::Ms);
+        QVERIFY(first->wait(TestWait::Ms));
+        // The worker's thread has ended: what it emitted is queued here.
+        QCoreApplication::processEvents();
         QCOMPARE(progress.count(), 2);
     }
 
@@ -293,8 +299,9 @@ private slots:
         worker->errorCode = 3;
         device.setScreenUpdating(true);
         device.startWorker(worker);
-        QVERIFY(errors.wait(5000));
-        QTest::qWait(20);
+        QVERIFY(errors.wait(TestWait::Ms));
+        QTRY_VERIFY_WITH_TIMEOUT(worker->emittedAll.load(), TestWait::Ms);
+        QCoreApplication::processEvents();
         QCOMPARE(errors.count(), 1);
         QCOMPARE(errors.at(0).at(0).toInt(), 3);
         QCOMPARE(errors.at(0).at(1).toString(), QStringLiteral("flash failed"));

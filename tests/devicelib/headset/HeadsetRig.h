@@ -13,6 +13,7 @@
 #include "HidBackend.h"
 #include "SimHeadset.h"
 #include "SimHidBackend.h"
+#include "TestWait.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -64,7 +65,7 @@ public:
         QSignalSpy opened(device, &BaseDevice::emitOpenDeviceSucceed);
         device->openDevice(QString::fromUtf8(sim->commandPath()), QString::fromUtf8(sim->reportPath()),
                            QString(), QStringLiteral("wired"));
-        if (!opened.wait(5000))
+        if (!opened.wait(TestWait::Ms))
             return false;
         sim->clearWrittenReports();
         return true;

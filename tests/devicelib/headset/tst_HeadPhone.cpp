@@ -5,6 +5,7 @@
 
 #include "HeadPhone.h"
 #include "HeadsetRig.h"
+#include "TestWait.h"
 
 #include <QThread>
 
@@ -275,12 +276,14 @@ void tst_HeadPhone::monitorNotifiesQueuedOnGuiThread()
     rig.audio.changeFromOutside(AudioEndpoints::Flow::Render, 1.0f);
     rig.audio.changeFromOutside(AudioEndpoints::Flow::Render, 0.0f);
     QVERIFY(levels.isEmpty()); // queued: nothing before the GUI thread's events run
-    QTRY_COMPARE(levels, (QList<int>{28, 100, 0}));
+    QTRY_COMPARE_WITH_TIMEOUT(levels, (QList<int>{28, 100, 0}), TestWait::Ms);
     for (QThread* thread : threads)
         QCOMPARE(thread, QThread::currentThread());
     headset.stopVolumeMonitor();
     rig.audio.changeFromOutside(AudioEndpoints::Flow::Render, 0.5f);
-    QTest::qWait(20);
+    // The fake calls its listeners on a thread it joins before it returns: a
+    // signal they emitted is queued here by now.
+    QCoreApplication::processEvents();
     QCOMPARE(levels.size(), 3);
 }
 

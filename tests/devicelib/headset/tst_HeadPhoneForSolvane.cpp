@@ -7,6 +7,7 @@
 #include "HeadPhoneForSolvane.h"
 #include "HeadsetRig.h"
 #include "StandInControl.h"
+#include "TestWait.h"
 
 #include <functional>
 
@@ -206,7 +207,7 @@ void tst_HeadPhoneForSolvane::batteryReports()
     rig->sim->pushReport(vendorPath, other);
     rig->sim->pushReport(vendorPath, SimHeadset::batteryReport(0, 0xFF));
     rig->sim->pushReport(vendorPath, SimHeadset::batteryReport(1, 57));
-    QTRY_COMPARE(battery.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(battery.size(), 2, TestWait::Ms);
     QCOMPARE(battery.at(0).at(0).toString(), QStringLiteral("100"));
     QCOMPARE(battery.at(1).at(0).toString(), QStringLiteral("57"));
     const QVariantMap status = custom.at(1).at(0).toMap();

@@ -8,6 +8,7 @@
 #include "KitCrc32.h"
 #include "RegistryAccess.h"
 #include "SimScenario.h"
+#include "TestWait.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -307,7 +308,7 @@ void tst_HeadPhoneForViroved::demoHeadsetAnswers()
     } restore{this};
     QSignalSpy opened(headset.get(), &BaseDevice::emitOpenDeviceSucceed);
     headset->openDevice(QString::fromUtf8(command), QString::fromUtf8(report), QString(), QStringLiteral("wired"));
-    QVERIFY(opened.wait(5000));
+    QVERIFY(opened.wait(TestWait::Ms));
     QCOMPARE(headset->getFWVersion().value("DataMap").toMap().value("Version").toString(), QStringLiteral("V1.12"));
     QCOMPARE(headset->getDgFWVersion().value("DataMap").toMap().value("Version").toString(), QStringLiteral("V2.3"));
 }

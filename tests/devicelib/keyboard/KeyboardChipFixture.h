@@ -12,6 +12,7 @@
 #include "KBForWCHRQK800.h"
 #include "SimChipKeyboard.h"
 #include "SimHidBackend.h"
+#include "TestWait.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -92,7 +93,7 @@ public:
         QSignalSpy opened(device.get(), &BaseDevice::emitOpenDeviceSucceed);
         device->openDevice(QString::fromUtf8(sim->commandPath()),
                            QString::fromUtf8(sim->reportPath()), QString(), connectType);
-        if (!opened.wait(5000))
+        if (!opened.wait(TestWait::Ms))
             return false;
         sim->clearWrittenReports();
         return true;

@@ -6,6 +6,7 @@
 // custom light deletion has the header 0xAF on a wired connection.
 
 #include "KeyboardTestFixture.h"
+#include "TestWait.h"
 
 template <class Device>
 class FeatureRig
@@ -44,7 +45,7 @@ public:
         QSignalSpy opened(keyboard.get(), &BaseDevice::emitOpenDeviceSucceed);
         keyboard->openDevice(QString::fromUtf8(sim->commandPath()),
                              QString::fromUtf8(sim->reportPath()), QString(), m_connectType);
-        if (!opened.wait(5000))
+        if (!opened.wait(TestWait::Ms))
             return false;
         const bool read = !configured
             || keyboard->getCurConfig().value("code").toString() == QLatin1String("1");

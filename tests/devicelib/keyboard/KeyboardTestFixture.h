@@ -9,6 +9,7 @@
 #include "KeyBoard.h"
 #include "SimHidBackend.h"
 #include "SimKeyboard.h"
+#include "TestWait.h"
 
 #include <utility>
 
@@ -83,7 +84,7 @@ public:
         keyboard->openDevice(QString::fromUtf8(sim->commandPath()),
                              QString::fromUtf8(sim->reportPath()), QString(),
                              QStringLiteral("wired"));
-        if (!opened.wait(5000))
+        if (!opened.wait(TestWait::Ms))
             return false;
         sim->clearWrittenReports();
         return true;

@@ -11,6 +11,7 @@
 #include "SimBlePeripheral.h"
 #include "SimChipKeyboard.h"
 #include "SimHidBackend.h"
+#include "TestWait.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -143,7 +144,7 @@ void tst_KBForAI::nothingIsSentThroughTheReceiver()
         keyboard.openDevice(QString::fromUtf8(sim->commandPath()),
                             QString::fromUtf8(sim->reportPath()), QString(),
                             QStringLiteral("wireless"));
-        QVERIFY(opened.wait(5000));
+        QVERIFY(opened.wait(TestWait::Ms));
         sim->clearWrittenReports();
         QCOMPARE(keyboard.getAIDeviceSN().value("code").toString(), QStringLiteral("0"));
         QCOMPARE(keyboard.getAIDeviceSNMAC().value("code").toString(), QStringLiteral("0"));

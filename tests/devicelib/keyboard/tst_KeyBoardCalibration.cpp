@@ -4,6 +4,7 @@
 // closing the device leave both modes.
 
 #include "KeyboardFeatureRig.h"
+#include "TestWait.h"
 
 #include <functional>
 
@@ -114,7 +115,7 @@ void tst_KeyBoardCalibration::samplingPushesCalibrationReports()
     QVERIFY(rig.keyboard->inCalibration(0, true, false));
     QVERIFY(rig.keyboard->inMaxDeltaCalib());
     const QList<int> keys = SimKeyboard::calibrationReportKeys();
-    QTRY_COMPARE(samples.size(), keys.size());
+    QTRY_COMPARE_WITH_TIMEOUT(samples.size(), keys.size(), TestWait::Ms);
     for (int i = 0; i < keys.size(); ++i) {
         const QVariantMap sample = samples.at(i).at(0).toList().first().toMap();
         QCOMPARE(sample.value("KeyID").toInt(), keys.at(i));

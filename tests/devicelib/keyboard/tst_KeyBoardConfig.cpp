@@ -4,6 +4,7 @@
 
 #include "BaseProtocol.h"
 #include "KeyboardTestFixture.h"
+#include "TestWait.h"
 
 #include <QMutex>
 #include <QWaitCondition>
@@ -223,7 +224,7 @@ void tst_KeyBoardConfig::reportedConfigurationMovesAddresses()
     QVERIFY(rig.open());
     QSignalSpy reported(rig.keyboard.get(), &BaseDevice::emitCustomChange);
     rig.sim->pushReport(bytes({0x07, 0x01, 0x02, 0, 0, 0, 0, 0, 90}).leftJustified(64, '\0'));
-    QVERIFY(reported.wait(5000));
+    QVERIFY(reported.wait(TestWait::Ms));
     QCOMPARE(rig.keyboard->curConfigId(), 2);
     rig.clear();
     QVERIFY(rig.keyboard->setSleepTime(40));

@@ -5,6 +5,7 @@
 // keyboards' system display mode.
 
 #include "KeyboardChipFixture.h"
+#include "TestWait.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ void runConfigurationChange(const QString& model, int chipType, quint8 reportId)
     rig.sim->setMemory(nameAddress, QByteArray("Office").leftJustified(16, '\0'));
 
     rig.sim->pushGeneralStatus(reportId, 1, 1, 150);
-    QTRY_COMPARE(log.lines, (QStringList{"battery 100", "custom"}));
+    QTRY_COMPARE_WITH_TIMEOUT(log.lines, (QStringList{"battery 100", "custom"}), TestWait::Ms);
     QCOMPARE(log.customs.at(0), (QVariantMap{{"CurConfigID", 1}, {"Electricity", "100"},
                                              {"BatStatus", 1}, {"DeviceName", model}}));
     QCOMPARE(log.customs.at(0).value("Electricity").userType(), int(QMetaType::QString));
@@ -111,7 +112,7 @@ void runConfigurationChange(const QString& model, int chipType, quint8 reportId)
 
     // The same configuration again: no configuration signal.
     rig.sim->pushGeneralStatus(reportId, 1, 0, 80);
-    QTRY_COMPARE(log.lines.size(), 4);
+    QTRY_COMPARE_WITH_TIMEOUT(log.lines.size(), 4, TestWait::Ms);
     QCOMPARE(log.lines.mid(2), (QStringList{"battery 80", "custom"}));
 
     // Another one: pause, name read, signal, then the status; the caches of the
@@ -121,7 +122,7 @@ void runConfigurationChange(const QString& model, int chipType, quint8 reportId)
     rig.device->setTriggerCache({{"state", "1"}});
     rig.clock.resetWaits();
     rig.sim->pushGeneralStatus(reportId, 2, 0, 60);
-    QTRY_COMPARE(log.lines.size(), 7);
+    QTRY_COMPARE_WITH_TIMEOUT(log.lines.size(), 7, TestWait::Ms);
     QCOMPARE(log.lines.mid(4), (QStringList{"config 2 Office", "battery 60", "custom"}));
     QVERIFY(rig.clock.waitedUs() >= 100000);
     QCOMPARE(rig.device->curConfigId(), 2);
@@ -174,13 +175,13 @@ void tst_KeyboardChipNotices::statusLayoutByModel()
     SignalLog log(rig.device.get());
     if (packedLayout) {
         rig.sim->pushPackedStatus(0xBD, packed(2, 90, 1, 0x40));
-        QTRY_COMPARE(log.lines, (QStringList{"custom"}));
+        QTRY_COMPARE_WITH_TIMEOUT(log.lines, (QStringList{"custom"}), TestWait::Ms);
         QCOMPARE(log.customs.at(0), (QVariantMap{{"CurConfigID", 2}, {"Electricity", 90},
                                                  {"BatStatus", 1}, {"SystemMode", 1},
                                                  {"DeviceName", model}}));
     } else {
         rig.sim->pushGeneralStatus(0xBD, 2, 1, 90);
-        QTRY_COMPARE(log.lines, (QStringList{"battery 90", "custom"}));
+        QTRY_COMPARE_WITH_TIMEOUT(log.lines, (QStringList{"battery 90", "custom"}), TestWait::Ms);
         QCOMPARE(log.customs.at(0), (QVariantMap{{"CurConfigID", 2}, {"Electricity", "90"},
                                                  {"BatStatus", 1}, {"DeviceName", model}}));
     }
@@ -194,7 +195,7 @@ void tst_KeyboardChipNotices::packedFields()
     OPEN_CHIP_KEYBOARD(rig);
     SignalLog log(rig.device.get());
     rig.sim->pushPackedStatus(0x0C, packed(3, 150, 0x02, 0xC5));
-    QTRY_COMPARE(log.lines, (QStringList{"custom"}));
+    QTRY_COMPARE_WITH_TIMEOUT(log.lines, (QStringList{"custom"}), TestWait::Ms);
     const QVariantMap custom = log.customs.at(0);
     QCOMPARE(custom, (QVariantMap{{"CurConfigID", 3}, {"Electricity", 100}, {"BatStatus", 3},
                                   {"SystemMode", 0}, {"DeviceName", "N67"}}));
@@ -219,14 +220,14 @@ void tst_KeyboardChipNotices::diagnosticsRecord()
         OPEN_CHIP_KEYBOARD(rig);
         SignalLog log(rig.device.get());
         rig.sim->pushDiagnostics(0x0C, exampleRecord());
-        QTRY_COMPARE(log.lines, (QStringList{"diagnostics"}));
+        QTRY_COMPARE_WITH_TIMEOUT(log.lines, (QStringList{"diagnostics"}), TestWait::Ms);
         received = log.diagnostics;
     } else {
         ChipKeyboardRig<KBForWCHRQK800> rig(QStringLiteral("RQK800"), QStringLiteral("wired"), 8);
         OPEN_CHIP_KEYBOARD(rig);
         SignalLog log(rig.device.get());
         rig.sim->pushDiagnostics(0x07, exampleRecord());
-        QTRY_COMPARE(log.lines, (QStringList{"diagnostics"}));
+        QTRY_COMPARE_WITH_TIMEOUT(log.lines, (QStringList{"diagnostics"}), TestWait::Ms);
         received = log.diagnostics;
     }
     QCOMPARE(received.at(0).size(), 1);
@@ -255,14 +256,14 @@ void tst_KeyboardChipNotices::aiKey()
         OPEN_CHIP_KEYBOARD(rig);
         SignalLog log(rig.device.get());
         rig.sim->pushAiKey(0xBD, value);
-        QTRY_COMPARE(log.lines.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(log.lines.size(), 1, TestWait::Ms);
         lines = log.lines;
     } else {
         ChipKeyboardRig<KBForWCHRQK800> rig(QStringLiteral("RQK800"), QStringLiteral("wired"), 8);
         OPEN_CHIP_KEYBOARD(rig);
         SignalLog log(rig.device.get());
         rig.sim->pushAiKey(0x07, value);
-        QTRY_COMPARE(log.lines.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(log.lines.size(), 1, TestWait::Ms);
         lines = log.lines;
     }
     QCOMPARE(lines, QStringList{QStringLiteral("ai ") + text});
@@ -280,7 +281,7 @@ void tst_KeyboardChipNotices::noticesOfOtherClassesAreIgnored()
         rig.sim->pushGeneralStatus(0x07, 1, 1, 50);
         rig.sim->pushAiKey(0xBB, 5);
         rig.sim->pushAiKey(0xBD, 7); // the marker: everything before it was handled
-        QTRY_COMPARE(log.lines, (QStringList{"ai 7"}));
+        QTRY_COMPARE_WITH_TIMEOUT(log.lines, (QStringList{"ai 7"}), TestWait::Ms);
     }
     {
         ChipKeyboardRig<KBForWCH585> rig(QStringLiteral("N67"));
@@ -290,7 +291,7 @@ void tst_KeyboardChipNotices::noticesOfOtherClassesAreIgnored()
         rig.sim->pushPackedStatus(0xBD, packed(1, 50, 0, 0));
         rig.sim->pushDiagnostics(0x07, exampleRecord());
         rig.sim->pushDiagnostics(0x0C, exampleRecord());
-        QTRY_COMPARE(log.lines, (QStringList{"diagnostics"}));
+        QTRY_COMPARE_WITH_TIMEOUT(log.lines, (QStringList{"diagnostics"}), TestWait::Ms);
     }
     {
         ChipKeyboardRig<KBForWCHRQK800> rig(QStringLiteral("RQK800"), QStringLiteral("wired"), 8);
@@ -300,7 +301,7 @@ void tst_KeyboardChipNotices::noticesOfOtherClassesAreIgnored()
         rig.sim->pushNotice(0x07, 0x03, bytes({1, 2, 3, 4, 5, 6}));
         rig.sim->pushAiKey(0xBD, 5);
         rig.sim->pushAiKey(0x07, 7);
-        QTRY_COMPARE(log.lines, (QStringList{"ai 7"}));
+        QTRY_COMPARE_WITH_TIMEOUT(log.lines, (QStringList{"ai 7"}), TestWait::Ms);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "KeyboardChipFixture.h"
 #include "SimScenario.h"
+#include "TestWait.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -248,7 +249,7 @@ void tst_KeyboardChipVersions::scenarioKeyboardAnswersItsVersions()
         QSignalSpy opened(&keyboard, &BaseDevice::emitOpenDeviceSucceed);
         keyboard.openDevice(QString::fromUtf8(sim->commandPath()),
                             QString::fromUtf8(sim->reportPath()), QString(), QStringLiteral("wired"));
-        QVERIFY(opened.wait(5000));
+        QVERIFY(opened.wait(TestWait::Ms));
         QCOMPARE(keyboard.getFWVersion().value("DataMap").toMap(),
                  (QVariantMap{{"Version", "V1.0.12"}}));
         QCOMPARE(keyboard.getDgFWVersion().value("DataMap").toMap(),

@@ -12,6 +12,7 @@
 #include "SimHidBackend.h"
 #include "SimMouse.h"
 #include "SimNordic54Mouse.h"
+#include "TestWait.h"
 
 #include <QMutex>
 #include <QSignalSpy>
@@ -131,7 +132,7 @@ public:
         mouse->openDevice(QString::fromUtf8(sim->commandPath()),
                           QString::fromUtf8(sim->reportPath()), QString(),
                           QStringLiteral("wired"));
-        if (!opened.wait(5000))
+        if (!opened.wait(TestWait::Ms))
             return false;
         sim->clearWrittenReports();
         return true;

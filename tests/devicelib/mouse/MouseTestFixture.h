@@ -10,6 +10,7 @@
 #include "Mouse.h"
 #include "SimHidBackend.h"
 #include "SimMouse.h"
+#include "TestWait.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -94,7 +95,7 @@ public:
         mouse->openDevice(QString::fromUtf8(sim->commandPath()),
                           QString::fromUtf8(sim->reportPath()), QString(),
                           QStringLiteral("wired"));
-        if (!opened.wait(5000))
+        if (!opened.wait(TestWait::Ms))
             return false;
         sim->clearWrittenReports();
         return true;

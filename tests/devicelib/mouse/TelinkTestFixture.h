@@ -16,6 +16,7 @@
 #include "SimBlePeripheral.h"
 #include "SimHidBackend.h"
 #include "SimTelinkMouse.h"
+#include "TestWait.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -129,7 +130,7 @@ public:
         } else {
             mouse->openDevice(QString::fromUtf8(sim->commandPath()),
                               QString::fromUtf8(sim->reportPath()), QString(), connectType);
-            if (!opened.wait(5000))
+            if (!opened.wait(TestWait::Ms))
                 return false;
         }
         clear();

@@ -5,6 +5,7 @@
 #include "ChipMouseFixture.h"
 #include "MouseForInternet.h"
 #include "SimDongleMouse.h"
+#include "TestWait.h"
 
 namespace {
 
@@ -277,7 +278,7 @@ void tst_MouseForInternet::statusReports()
     status.batteryStatus = 1;
     status.mousePid = 0x1234;
     rig.sim->pushCafeStatus(status);
-    QTRY_COMPARE(lines, (QStringList{"battery 100", "custom", "internet"}));
+    QTRY_COMPARE_WITH_TIMEOUT(lines, (QStringList{"battery 100", "custom", "internet"}), TestWait::Ms);
     QCOMPARE(internet.at(0), (QVariantMap{{"Electricity", "100"}, {"code", 3}, {"BatStatus", 1},
                                           {"DpiCurrentLevel", 2}, {"DpiTotalCount", 5},
                                           {"MousePid", 4660}, {"DeviceName", "RQM612"},
@@ -289,7 +290,7 @@ void tst_MouseForInternet::statusReports()
     status.dpiLevel = 2;
     status.battery = 50;
     rig.sim->pushCafeStatus(status);
-    QTRY_COMPARE(lines.size(), 4);
+    QTRY_COMPARE_WITH_TIMEOUT(lines.size(), 4, TestWait::Ms);
     QVERIFY(lines.at(0).startsWith("dpi 3 "));
     QCOMPARE(lines.mid(1), (QStringList{"battery 50", "custom", "internet"}));
 
@@ -298,7 +299,7 @@ void tst_MouseForInternet::statusReports()
     rig.sim->pushStatus({});
     status.dpiLevel = 9;
     rig.sim->pushCafeStatus(status);
-    QTRY_COMPARE(lines, (QStringList{"battery 50", "custom", "internet"}));
+    QTRY_COMPARE_WITH_TIMEOUT(lines, (QStringList{"battery 50", "custom", "internet"}), TestWait::Ms);
 }
 
 QTEST_GUILESS_MAIN(tst_MouseForInternet)

@@ -6,6 +6,7 @@
 #include "ChipMouseFixture.h"
 #include "MouseForInternetNordic54.h"
 #include "SimDongleMouse.h"
+#include "TestWait.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ void tst_MouseForInternetNordic54::notifications()
     rig.mouse->getCurConfigAdd(5);
     // The first notification only records.
     rig.sim->pushNordic54CafeStatus(status(2, 120, 0x01, 1));
-    QTRY_COMPARE(lines, (QStringList{"battery 100", "custom", "internet"}));
+    QTRY_COMPARE_WITH_TIMEOUT(lines, (QStringList{"battery 100", "custom", "internet"}), TestWait::Ms);
     QCOMPARE(internet.at(0), (QVariantMap{{"Electricity", "100"}, {"BatStatus", 1},
                                           {"DpiCurrentLevel", 3}, {"CurConfigID", 1},
                                           {"DeviceName", "RQM612MAX"}, {"ReturnRate", 3},
@@ -158,7 +159,8 @@ void tst_MouseForInternetNordic54::notifications()
     lines.clear();
     internet.clear();
     rig.sim->pushNordic54CafeStatus(status(2, 80, 0x81, 1));
-    QTRY_COMPARE(lines, (QStringList{"rate 8000", "battery 80", "custom", "internet"}));
+    QTRY_COMPARE_WITH_TIMEOUT(lines, (QStringList{"rate 8000", "battery 80", "custom", "internet"}),
+                              TestWait::Ms);
     QCOMPARE(internet.at(0).value("ReturnRate").toInt(), 6);
 
     // Configuration and level changed on the mouse: after the pause only the
@@ -167,7 +169,8 @@ void tst_MouseForInternetNordic54::notifications()
     rig.clock.clearSleeps();
     rig.mouse->setDpiListInfo({{"DPIListX", QVariantList{1, 2, 3, 4}}, {"DPIListY", QVariantList{1, 2, 3, 4}}});
     rig.sim->pushNordic54CafeStatus(status(0, 80, 0x81, 2));
-    QTRY_COMPARE(lines, (QStringList{"config 2 Factory Config 3", "battery 80", "custom", "internet"}));
+    QTRY_COMPARE_WITH_TIMEOUT(lines, (QStringList{"config 2 Factory Config 3", "battery 80", "custom", "internet"}),
+                              TestWait::Ms);
     QCOMPARE(rig.clock.sleeps(), QList<int>{100});
     QCOMPARE(rig.mouse->currentBlock(), 0x1E00u);
     QVERIFY(rig.mouse->dpiListInfo().isEmpty());
@@ -178,7 +181,7 @@ void tst_MouseForInternetNordic54::notifications()
     lines.clear();
     rig.clear();
     rig.sim->pushNordic54CafeStatus(status(1, 80, 0x81, 2));
-    QTRY_COMPARE(lines.size(), 4);
+    QTRY_COMPARE_WITH_TIMEOUT(lines.size(), 4, TestWait::Ms);
     QCOMPARE(lines.at(0), QStringLiteral("dpi 2 800"));
     QCOMPARE(rig.reads().at(0).address, 0x1E00u + 648);
 
@@ -186,7 +189,8 @@ void tst_MouseForInternetNordic54::notifications()
     lines.clear();
     rig.sim->pushStatus({});
     rig.sim->pushNordic54CafeStatus(status(1, 80, 0x03, 2));
-    QTRY_COMPARE(lines, (QStringList{"rate 125", "battery 80", "custom", "internet"}));
+    QTRY_COMPARE_WITH_TIMEOUT(lines, (QStringList{"rate 125", "battery 80", "custom", "internet"}),
+                              TestWait::Ms);
 }
 
 QTEST_GUILESS_MAIN(tst_MouseForInternetNordic54)

@@ -6,6 +6,7 @@
 #include "ChipMouseFixture.h"
 #include "MouseForNearLink.h"
 #include "SimDongleMouse.h"
+#include "TestWait.h"
 
 #include <future>
 
@@ -94,7 +95,7 @@ void tst_MouseForNearLink::radioAddressesAndBootLoader()
 
     // The boot-loader entry is written and not answered.
     QVERIFY(rig.mouse->inFirmwareUpgrade(1));
-    QTRY_COMPARE(rig.sim->bootLoaderEntries(), QList<quint8>{1});
+    QTRY_COMPARE_WITH_TIMEOUT(rig.sim->bootLoaderEntries(), QList<quint8>{1}, TestWait::Ms);
 }
 
 void tst_MouseForNearLink::rateDelaysParametersAndVersions()
@@ -338,7 +339,7 @@ void tst_MouseForNearLink::statusReports()
     status.battery = 0x7F;
     status.batteryStatus = 1;
     rig.sim->pushNearLinkStatus(status);
-    QTRY_COMPARE(lines, (QStringList{"battery 100", "custom"}));
+    QTRY_COMPARE_WITH_TIMEOUT(lines, (QStringList{"battery 100", "custom"}), TestWait::Ms);
     QCOMPARE(customs.at(0), (QVariantMap{{"Electricity", "100"}, {"BatStatus", 1}, {"DpiCurrentLevel", 1},
                                          {"CurConfigID", 0}, {"DeviceName", Model}, {"ReturnRate", 3}}));
 
@@ -347,7 +348,7 @@ void tst_MouseForNearLink::statusReports()
     status.rateCode = 0x82;
     status.battery = 60;
     rig.sim->pushNearLinkStatus(status);
-    QTRY_COMPARE(lines, (QStringList{"rate 4000", "battery 60", "custom"}));
+    QTRY_COMPARE_WITH_TIMEOUT(lines, (QStringList{"rate 4000", "battery 60", "custom"}), TestWait::Ms);
     QCOMPARE(customs.last().value("ReturnRate").toInt(), 5);
 
     // Configuration 1 chosen on the mouse: after the pause its name, nothing else.
@@ -359,7 +360,8 @@ void tst_MouseForNearLink::statusReports()
     status.dpiLevel = 1;
     status.rateCode = 0x01;
     rig.sim->pushNearLinkStatus(status);
-    QTRY_COMPARE(lines, (QStringList{"config 1 Second", "battery 60", "custom"}));
+    QTRY_COMPARE_WITH_TIMEOUT(lines, (QStringList{"config 1 Second", "battery 60", "custom"}),
+                              TestWait::Ms);
     QCOMPARE(rig.clock.sleeps(), QList<int>{100});
     QCOMPARE(rig.mouse->entry(13), 0xA00u + 640);
     QVERIFY(rig.mouse->dpiListInfo().isEmpty());
@@ -371,7 +373,7 @@ void tst_MouseForNearLink::statusReports()
     lines.clear();
     status.dpiLevel = 2;
     rig.sim->pushNearLinkStatus(status);
-    QTRY_COMPARE(lines, (QStringList{"dpi 3 1600", "battery 60", "custom"}));
+    QTRY_COMPARE_WITH_TIMEOUT(lines, (QStringList{"dpi 3 1600", "battery 60", "custom"}), TestWait::Ms);
 
     // Byte 1 0xFF: ignored.
     lines.clear();
@@ -382,7 +384,7 @@ void tst_MouseForNearLink::statusReports()
     status.dpiLevel = 2;
     status.battery = 55;
     rig.sim->pushNearLinkStatus(status);
-    QTRY_COMPARE(lines, (QStringList{"battery 55", "custom"}));
+    QTRY_COMPARE_WITH_TIMEOUT(lines, (QStringList{"battery 55", "custom"}), TestWait::Ms);
 }
 
 QTEST_GUILESS_MAIN(tst_MouseForNearLink)

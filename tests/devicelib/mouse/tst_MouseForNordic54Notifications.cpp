@@ -7,6 +7,7 @@
 #include "ChipMouseFixture.h"
 #include "MouseForNordic54.h"
 #include "MouseForWCH.h"
+#include "TestWait.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ void tst_MouseForNordic54Notifications::notificationSequence()
 
     // The first report only records: DPI level 4, battery 150 % shown as 100.
     rig.sim->pushStatus(status(3, 150, 0x01, 2));
-    QTRY_COMPARE(log.lines, (QStringList{"battery 100", "custom"}));
+    QTRY_COMPARE_WITH_TIMEOUT(log.lines, (QStringList{"battery 100", "custom"}), TestWait::Ms);
     QCOMPARE(log.customs.at(0), (QVariantMap{{"Electricity", "100"},
                                              {"BatStatus", 1},
                                              {"DpiCurrentLevel", 4},
@@ -112,7 +113,7 @@ void tst_MouseForNordic54Notifications::notificationSequence()
     // The same report again: only the battery.
     log.clear();
     rig.sim->pushStatus(status(3, 150, 0x01, 2));
-    QTRY_COMPARE(log.lines, (QStringList{"battery 100", "custom"}));
+    QTRY_COMPARE_WITH_TIMEOUT(log.lines, (QStringList{"battery 100", "custom"}), TestWait::Ms);
 
     // Configuration 0 chosen on the mouse, the DPI level changed with it: after
     // the pause the name is read, nothing else is checked.
@@ -121,7 +122,8 @@ void tst_MouseForNordic54Notifications::notificationSequence()
     rig.mouse->setDpiListInfo({{"DPIListX", QVariantList{1, 2, 3, 4, 5}},
                                {"DPIListY", QVariantList{1, 2, 3, 4, 5}}});
     rig.sim->pushStatus(status(0, 80, 0x01, 0));
-    QTRY_COMPARE(log.lines, (QStringList{"config 0 Office", "battery 80", "custom"}));
+    QTRY_COMPARE_WITH_TIMEOUT(log.lines, (QStringList{"config 0 Office", "battery 80", "custom"}),
+                              TestWait::Ms);
     QCOMPARE(log.maps.at(0),
              (QVariantMap{{"DeviceName", "ZV Test Mouse"}, {"CurConfigID", 0}, {"ConfigName", "Office"}}));
     QCOMPARE(rig.clock.sleeps(), QList<int>{100});
@@ -134,7 +136,8 @@ void tst_MouseForNordic54Notifications::notificationSequence()
     // A new report rate: 4000 Hz.
     log.clear();
     rig.sim->pushStatus(status(0, 80, 0x82, 0));
-    QTRY_COMPARE(log.lines, (QStringList{"rate 4000", "battery 80", "custom"}));
+    QTRY_COMPARE_WITH_TIMEOUT(log.lines, (QStringList{"rate 4000", "battery 80", "custom"}),
+                              TestWait::Ms);
     QCOMPARE(log.maps.at(0), (QVariantMap{{"DeviceName", "ZV Test Mouse"}, {"ReturnRate", 4000}}));
     QCOMPARE(log.customs.at(0).value("ReturnRate").toInt(), 5);
 
@@ -143,14 +146,15 @@ void tst_MouseForNordic54Notifications::notificationSequence()
     log.clear();
     rig.clear();
     rig.sim->pushStatus(status(1, 80, 0x82, 0));
-    QTRY_COMPARE(log.lines, (QStringList{"dpi 2 800 800", "battery 80", "custom"}));
+    QTRY_COMPARE_WITH_TIMEOUT(log.lines, (QStringList{"dpi 2 800 800", "battery 80", "custom"}),
+                              TestWait::Ms);
     QCOMPARE(log.maps.at(0).value("DpiLevel").userType(), int(QMetaType::Int));
     QCOMPARE(rig.reads().at(0).address, 0x888u);
 
     // Beyond the five cached levels: no DPI signal, the level is recorded.
     log.clear();
     rig.sim->pushStatus(status(5, 80, 0x82, 0));
-    QTRY_COMPARE(log.lines, (QStringList{"battery 80", "custom"}));
+    QTRY_COMPARE_WITH_TIMEOUT(log.lines, (QStringList{"battery 80", "custom"}), TestWait::Ms);
     QCOMPARE(rig.mouse->curDpiLevel(), 6);
     QCOMPARE(rig.clock.sleeps(), QList<int>{100});
 }
@@ -167,7 +171,7 @@ void tst_MouseForNordic54Notifications::otherReportsAreIgnored()
     rig.sim->pushReport(keyboardLike);
     // A marker report behind it shows that the first was delivered and ignored.
     rig.sim->pushStatus(status(0, 50, 0x01, 1));
-    QTRY_COMPARE(log.lines, (QStringList{"battery 50", "custom"}));
+    QTRY_COMPARE_WITH_TIMEOUT(log.lines, (QStringList{"battery 50", "custom"}), TestWait::Ms);
     QCOMPARE(rig.mouse->curConfigId(), 1);
 }
 
@@ -177,11 +181,12 @@ void tst_MouseForNordic54Notifications::failedDpiReadSuppressesOnlyTheDpiSignal(
     OPEN_CHIP_RIG(rig);
     SignalLog log(rig.mouse.get());
     rig.sim->pushStatus(status(0, 60, 0x01, 0));
-    QTRY_COMPARE(log.lines.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(log.lines.size(), 2, TestWait::Ms);
     log.clear();
     rig.sim->failReadsAt(0x888);
     rig.sim->pushStatus(status(2, 60, 0x02, 0));
-    QTRY_COMPARE(log.lines, (QStringList{"rate 500", "battery 60", "custom"}));
+    QTRY_COMPARE_WITH_TIMEOUT(log.lines, (QStringList{"rate 500", "battery 60", "custom"}),
+                              TestWait::Ms);
     QCOMPARE(rig.mouse->curDpiLevel(), 3);
 }
 
@@ -194,10 +199,11 @@ void tst_MouseForNordic54Notifications::wchFollowsItsOwnBlocks()
     SignalLog log(rig.mouse.get());
     rig.set(0x8EC, QByteArray("Third").leftJustified(16, '\0'));
     rig.sim->pushStatus(status(0, 70, 0x01, 0));
-    QTRY_COMPARE(log.lines.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(log.lines.size(), 2, TestWait::Ms);
     log.clear();
     rig.sim->pushStatus(status(0, 70, 0x01, 2));
-    QTRY_COMPARE(log.lines, (QStringList{"config 2 Third", "battery 70", "custom"}));
+    QTRY_COMPARE_WITH_TIMEOUT(log.lines, (QStringList{"config 2 Third", "battery 70", "custom"}),
+                              TestWait::Ms);
     QCOMPARE(rig.mouse->currentBlock(), 0x800u);
     QCOMPARE(rig.mouse->entry(13), 0x840u);
 }

@@ -6,6 +6,7 @@
 #include "DeviceFactory.h"
 #include "MouseKeyEntry.h"
 #include "TelinkTestFixture.h"
+#include "TestWait.h"
 
 namespace {
 
@@ -337,7 +338,7 @@ void tst_NearLink21E::wiredStatusReports()
     other[0] = char(0xBD);
     rig.sim->pushReport(other);
     rig.sim->pushReport(statusReport(2, 0, 1, 150, 0x02));
-    QTRY_COMPARE(log.lines, (QStringList{"battery 100", "custom"}));
+    QTRY_COMPARE_WITH_TIMEOUT(log.lines, (QStringList{"battery 100", "custom"}), TestWait::Ms);
     const QVariantMap custom = log.custom.at(0);
     QCOMPARE(custom.value("Electricity").toString(), QString("100"));
     QCOMPARE(custom.value("BatStatus").toInt(), 1);

@@ -9,6 +9,7 @@
 #include "MouseForTelink3228C.h"
 #include "SimHidBackend.h"
 #include "SimTelink3228CMouse.h"
+#include "TestWait.h"
 
 #include <QMutex>
 #include <QSignalSpy>
@@ -78,7 +79,7 @@ public:
         QSignalSpy opened(mouse.get(), &BaseDevice::emitOpenDeviceSucceed);
         mouse->openDevice(QString::fromUtf8(sim->commandPath()),
                           QString::fromUtf8(sim->reportPath()), QString(), "wired");
-        if (!opened.wait(5000))
+        if (!opened.wait(TestWait::Ms))
             return false;
         sim->clearWrittenReports();
         return true;

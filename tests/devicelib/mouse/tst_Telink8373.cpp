@@ -10,6 +10,7 @@
 #include "MouseForTelink8373.h"
 #include "SimHidBackend.h"
 #include "SimTelinkMouse.h"
+#include "TestWait.h"
 
 #include <QMutex>
 #include <QSignalSpy>
@@ -89,7 +90,7 @@ public:
         QSignalSpy opened(mouse.get(), &BaseDevice::emitOpenDeviceSucceed);
         mouse->openDevice(QString::fromUtf8(sim->commandPath()),
                           QString::fromUtf8(sim->reportPath()), QString(), "wired");
-        if (!opened.wait(5000))
+        if (!opened.wait(TestWait::Ms))
             return false;
         sim->clearWrittenReports();
         return true;
@@ -499,7 +500,7 @@ void tst_Telink8373::statusReportSequence()
     rig.sim->pushReport(other);
     // The first report reads the DPI record once and fills the caches silently.
     rig.sim->pushReport(status(9, 1, 1, 200, 0x01, 0));
-    QTRY_COMPARE(log.lines, (QStringList{"battery 100", "custom"}));
+    QTRY_COMPARE_WITH_TIMEOUT(log.lines, (QStringList{"battery 100", "custom"}), TestWait::Ms);
     QCOMPARE(rig.addresses(false), (QList<quint32>{56}));
     QCOMPARE(rig.mouse->curDpiLevel(), 2);
     QCOMPARE(rig.mouse->curReturnRate(), 3);
@@ -511,14 +512,15 @@ void tst_Telink8373::statusReportSequence()
     // Level and rate changes, in that order, before the battery.
     log.lines.clear();
     rig.sim->pushReport(status(0, 2, 1, 80, 0x02, 0));
-    QTRY_COMPARE(log.lines, (QStringList{"dpi 3 2400", "rate 500", "battery 80", "custom"}));
+    QTRY_COMPARE_WITH_TIMEOUT(log.lines, (QStringList{"dpi 3 2400", "rate 500", "battery 80", "custom"}),
+                              TestWait::Ms);
     QCOMPARE(log.custom.at(1).value("ReturnRate"), QVariant(2));
     QCOMPARE(log.custom.at(1).value("DpiCurrentLevel"), QVariant(3));
     QCOMPARE(log.custom.at(1).value("ReturnRate").userType(), int(QMetaType::Int));
     // 2000 reports: no rate signal, the index is kept.
     log.lines.clear();
     rig.sim->pushReport(status(0, 2, 1, 80, 0x84, 0));
-    QTRY_COMPARE(log.lines, (QStringList{"battery 80", "custom"}));
+    QTRY_COMPARE_WITH_TIMEOUT(log.lines, (QStringList{"battery 80", "custom"}), TestWait::Ms);
     QCOMPARE(log.custom.at(2).value("ReturnRate"), QVariant(4));
 }
 
@@ -533,7 +535,8 @@ void tst_Telink8373::reportedConfigurations()
     // Configuration 2 is named: the change is taken with its name, after 100 ms,
     // and the level and rate of that report are not looked at.
     rig.sim->pushReport(status(0, 4, 0, 60, 0x08, 1));
-    QTRY_COMPARE(log.lines, (QStringList{"config 1 Office", "battery 60", "custom"}));
+    QTRY_COMPARE_WITH_TIMEOUT(log.lines, (QStringList{"config 1 Office", "battery 60", "custom"}),
+                              TestWait::Ms);
     QVERIFY(rig.clock.sleeps().contains(100));
     QCOMPARE(rig.mouse->curConfig(), 1);
     QCOMPARE(log.custom.at(0).value("DpiCurrentLevel"), QVariant(2));
@@ -543,19 +546,20 @@ void tst_Telink8373::reportedConfigurations()
     rig.sim->setMemory(72, QByteArray("CFG1").leftJustified(16, '\0'));
     log.lines.clear();
     rig.sim->pushReport(status(0, 4, 0, 60, 0x08, 0));
-    QTRY_COMPARE(log.lines, (QStringList{"config 0 Factory Config", "battery 60", "custom"}));
+    QTRY_COMPARE_WITH_TIMEOUT(log.lines, (QStringList{"config 0 Factory Config", "battery 60", "custom"}),
+                              TestWait::Ms);
 
     // Configuration 2 is free: the mouse is switched back, nothing is emitted.
     rig.sim->setMemory(144, bytes({0xFF, 0xFF}));
     rig.sim->clearWrittenReports();
     log.lines.clear();
     rig.sim->pushReport(status(0, 4, 0, 60, 0x08, 1));
-    QTRY_COMPARE(rig.transfers(true).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.transfers(true).size(), 1, TestWait::Ms);
     QCOMPARE(rig.transfers(true).at(0).address, 12u);
     QCOMPARE(quint8(rig.transfers(true).at(0).data.at(0)), quint8(0));
     // A marker report shows the free one raised nothing.
     rig.sim->pushReport(status(0, 1, 0, 61, 0x01, 0));
-    QTRY_COMPARE(log.lines, (QStringList{"battery 61", "custom"}));
+    QTRY_COMPARE_WITH_TIMEOUT(log.lines, (QStringList{"battery 61", "custom"}), TestWait::Ms);
     QCOMPARE(rig.mouse->curConfig(), 0);
 }
 

@@ -5,6 +5,7 @@
 
 #include "MouseMacroCodec.h"
 #include "TelinkTestFixture.h"
+#include "TestWait.h"
 
 #include <QPointer>
 
@@ -429,7 +430,7 @@ void tst_TelinkMacros::unplugDuringAWrite()
     rig.sim->unplugAtExchange(2);
     QVERIFY(!rig.mouse->setMacro(macro(keyRun(20))));
     QCOMPARE(rig.writes().size(), 2);
-    QVERIFY(disconnected.count() == 1 || disconnected.wait(5000));
+    QVERIFY(disconnected.count() == 1 || disconnected.wait(TestWait::Ms));
     QVERIFY(!rig.mouse->getMacro(0).value("code").toString().isEmpty());
     QPointer<MouseForTelink> watched(rig.mouse.get());
     rig.mouse.reset();

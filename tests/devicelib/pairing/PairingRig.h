@@ -5,6 +5,7 @@
 #include "HidBackend.h"
 #include "SimHidBackend.h"
 #include "SimReceiver.h"
+#include "TestWait.h"
 
 #include <QByteArray>
 #include <QList>
@@ -84,7 +85,7 @@ public:
         m_remaining = occurrence;
     }
     // Waits until the thread is held; false after 5 s.
-    bool waitHeld() { return m_held.tryAcquire(1, 5000); }
+    bool waitHeld() { return m_held.tryAcquire(1, TestWait::Ms); }
     void release() { m_resume.release(); }
 
     void sleepMs(int milliseconds) override
@@ -157,7 +158,7 @@ public:
     int runToEnd()
     {
         pairing->start(QThread::HighestPriority);
-        if (!pairing->wait(20000))
+        if (!pairing->wait(TestWait::Ms))
             return -2;
         if (spy->count() != 1)
             return spy->isEmpty() ? -1 : -3;

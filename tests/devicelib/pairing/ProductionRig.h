@@ -6,6 +6,7 @@
 #include "SimFactoryMouse.h"
 #include "SimFactoryReceiver.h"
 #include "SimHidBackend.h"
+#include "TestWait.h"
 
 #include <QByteArray>
 #include <QList>
@@ -146,7 +147,7 @@ public:
     QList<bool> runToEnd(FactoryPairingForRealtek& object, ToolRecorder& tool)
     {
         object.start();
-        if (!object.wait(20000))
+        if (!object.wait(TestWait::Ms))
             return {false, false, false};
         return tool.finishes();
     }

@@ -5,6 +5,7 @@
 #include "HidBackend.h"
 #include "SimHidBackend.h"
 #include "SimTelinkReceiver.h"
+#include "TestWait.h"
 
 #include <QByteArray>
 #include <QSignalSpy>
@@ -66,7 +67,7 @@ public:
     static bool runToEnd(QThread& pairing)
     {
         pairing.start();
-        return pairing.wait(10000);
+        return pairing.wait(TestWait::Ms);
     }
 
     HookClock clock;

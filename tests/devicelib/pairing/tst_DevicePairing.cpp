@@ -1,6 +1,7 @@
 #include "PairingRig.h"
 
 #include "DevicePairing.h"
+#include "TestWait.h"
 
 #include <QtTest>
 
@@ -264,7 +265,7 @@ void tst_DevicePairing::refusedPairingModeRetriesUntilStopped()
     rig.build<DevicePairing>(Model, ModelPid);
 
     rig.pairing->start();
-    QTRY_VERIFY(receiver->pairingModeRequests() >= 20);
+    QTRY_VERIFY_WITH_TIMEOUT(receiver->pairingModeRequests() >= 20, TestWait::Ms);
     rig.stop();
     QCOMPARE(rig.spy->count(), 0);
     QVERIFY(rig.clock.waitedUs() >= 19 * 100 * 1000);

@@ -1,5 +1,7 @@
 #include "ProtocolRig.h"
+#include "TestWait.h"
 
+#include <QSemaphore>
 #include <QtTest>
 
 #include <atomic>
@@ -26,6 +28,25 @@ QByteArray reply(const char* hex)
 {
     return hexFrame(hex, SimDevice::ReportSize);
 }
+
+// A fake clock that counts its readings: a reply wait reads the time once per
+// round, after it has looked for its answer.
+class ReadCountingClock : public FakeClock
+{
+public:
+    qint64 elapsedNs() const override
+    {
+        m_reads.release();
+        return FakeClock::elapsedNs();
+    }
+    // Forgets the readings so far.
+    void forgetReads() const { m_reads.tryAcquire(m_reads.available()); }
+    // Waits for the next reading.
+    bool waitForRead() const { return m_reads.tryAcquire(1, TestWait::Ms); }
+
+private:
+    mutable QSemaphore m_reads;
+};
 
 } // namespace
 
@@ -455,7 +476,9 @@ void tst_CommandExchange::framedTimeout()
 
 void tst_CommandExchange::framedSpuriousWakeIsNoReply()
 {
+    ReadCountingClock clock;
     ProtocolRig rig;
+    Clock::install(&clock);
     rig.device->scriptSilent(hexFrame("BAFFD3"));
     rig.startListening();
     uint8_t data[] = {0x01};
@@ -463,13 +486,16 @@ void tst_CommandExchange::framedSpuriousWakeIsNoReply()
     auto result = std::async(std::launch::async, [&] {
         return rig.protocol->sendAsynFramedMessage(replyBuffer, data, 1, false);
     });
-    QTRY_COMPARE(rig.written().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.written().size(), 1, TestWait::Ms);
     for (int i = 0; i < 20; ++i) {
         {
+            // The waiter holds the mutex except inside its wait: it is waiting now.
             QMutexLocker lock(&rig.replyMutex);
+            clock.forgetReads();
             rig.replyCondition.wakeAll();
         }
-        QTest::qWait(1);
+        // It has gone round once more, found no answer and waits again.
+        QVERIFY(clock.waitForRead());
     }
     rig.device->pushReport(hexFrame("04AA"));
     QVERIFY(result.get());
@@ -515,8 +541,8 @@ void tst_CommandExchange::lockOrderTwoThreads()
                 ++framedOk;
         }
     });
-    QVERIFY(battery.wait_for(std::chrono::seconds(30)) == std::future_status::ready);
-    QVERIFY(framed.wait_for(std::chrono::seconds(30)) == std::future_status::ready);
+    QVERIFY(battery.wait_for(std::chrono::milliseconds(TestWait::Ms)) == std::future_status::ready);
+    QVERIFY(framed.wait_for(std::chrono::milliseconds(TestWait::Ms)) == std::future_status::ready);
     QCOMPARE(batteryOk.load(), Rounds);
     QCOMPARE(framedOk.load(), Rounds);
 }
@@ -562,9 +588,11 @@ void tst_CommandExchange::sharedStreamOnTheCommandCollection()
 
     // The listen loop still gets what is its own, and only that.
     rig.device->pushReport(hexFrame("070155"));
-    QTRY_COMPARE(messages.reports(), QList<QByteArray>{"0701"});
-    QTest::qWait(30);
-    QCOMPARE(messages.reports(), QList<QByteArray>{"0701"});
+    QTRY_COMPARE_WITH_TIMEOUT(messages.reports(), QList<QByteArray>{"0701"}, TestWait::Ms);
+    // A later report of its own comes after anything else the loop would hand on.
+    rig.device->pushReport(hexFrame("070266"));
+    QTRY_COMPARE_WITH_TIMEOUT(messages.reports().size(), 2, TestWait::Ms);
+    QCOMPARE(messages.reports(), (QList<QByteArray>{"0701", "0702"}));
 }
 
 void tst_CommandExchange::sharedStreamWithFetchedReplies()
@@ -589,9 +617,11 @@ void tst_CommandExchange::sharedStreamWithFetchedReplies()
     QCOMPARE(rig.device->unansweredRequests() + rig.device->undeclaredRequests(), 0);
 
     rig.device->pushReport(hexFrame("BB00000C03"));
-    QTRY_COMPARE(messages.reports(), QList<QByteArray>{"bb00"});
-    QTest::qWait(30);
-    QCOMPARE(messages.reports(), QList<QByteArray>{"bb00"});
+    QTRY_COMPARE_WITH_TIMEOUT(messages.reports(), QList<QByteArray>{"bb00"}, TestWait::Ms);
+    // A later report of its own comes after anything else the loop would hand on.
+    rig.device->pushReport(hexFrame("BB01000C03"));
+    QTRY_COMPARE_WITH_TIMEOUT(messages.reports().size(), 2, TestWait::Ms);
+    QCOMPARE(messages.reports(), (QList<QByteArray>{"bb00", "bb01"}));
 }
 
 void tst_CommandExchange::unansweredCommandFails()

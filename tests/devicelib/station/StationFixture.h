@@ -8,10 +8,12 @@
 #include "BaseDevice.h"
 #include "BaseScreen.h"
 #include "FakeClock.h"
+#include "FirmwareUpgrade.h"
 #include "HidBackend.h"
 #include "SimHidBackend.h"
 #include "SimScreenController.h"
 #include "SimStation.h"
+#include "TestWait.h"
 
 #include <QMutex>
 #include <QSignalSpy>
@@ -79,6 +81,7 @@ public:
     void setDpiListInfo(const QVariantMap& info) { this->m_dpiListInfo = info; }
     quint32 currentBlock() const { return this->m_currentBlockAddress; }
     BaseScreen* screenObject() const { return this->screen; }
+    FirmwareUpgrade* upgradeWorker() const { return this->m_upgradeThread; }
     void setDeviceInfoValue(const QString& key, const QVariant& value)
     {
         this->m_deviceInfo.insert(key, value);
@@ -116,7 +119,7 @@ public:
         station->openDevice(QString::fromUtf8(sim->commandPath()),
                             QString::fromUtf8(sim->reportPath()), QString(),
                             QStringLiteral("wired"));
-        if (!opened.wait(5000))
+        if (!opened.wait(TestWait::Ms))
             return false;
         sim->clearWrittenReports();
         return true;

@@ -4,6 +4,7 @@
 
 #include "BaseStation.h"
 #include "StationFixture.h"
+#include "TestWait.h"
 
 #include <functional>
 
@@ -315,8 +316,10 @@ void tst_BaseStation::notices()
         else
             rig.sim->pushLightNumber(quint8(n(0)), quint8(n(1)));
     }
-    QTRY_COMPARE(log.lines.size(), expected.size());
-    QTest::qWait(20);
+    // A lighting number last: its line comes after every line of the script.
+    rig.sim->pushLightNumber(0xBC, 5);
+    QTRY_VERIFY_WITH_TIMEOUT(log.lines.contains(QStringLiteral("light 5")), TestWait::Ms);
+    QCOMPARE(log.lines.takeLast(), QStringLiteral("light 5"));
     QCOMPARE(log.lines, expected);
     if (expected.contains(QStringLiteral("config 1 Game")))
         QCOMPARE(rig.clock.count(BaseStation::ConfigChangePauseMs), 1);
@@ -352,7 +355,7 @@ void tst_BaseStation::screenObjectFollowsTheProtocol()
     QVERIFY(rig.station->isBaseScreenNull());
     // Closing deletes the protocol object; the screen goes with it.
     rig.station->closeDevice();
-    QTRY_VERIFY(!rig.station->isBaseScreenNull());
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.station->isBaseScreenNull(), TestWait::Ms);
 }
 
 QTEST_MAIN(tst_BaseStation)

@@ -6,6 +6,7 @@
 #include "BaseStationForInternet.h"
 #include "BatteryLifeEstimate.h"
 #include "StationFixture.h"
+#include "TestWait.h"
 
 namespace {
 
@@ -239,8 +240,10 @@ void tst_BaseStationForInternet::notices()
             rig.sim->pushLightNumber(quint8(n(0)), quint8(n(1)));
         }
     }
-    QTRY_COMPARE(log.lines.size(), expected.size());
-    QTest::qWait(20);
+    // A lighting number last: its line comes after every line of the script.
+    rig.sim->pushLightNumber(0xBC, 6);
+    QTRY_VERIFY_WITH_TIMEOUT(log.lines.contains(QStringLiteral("light 6")), TestWait::Ms);
+    QCOMPARE(log.lines.takeLast(), QStringLiteral("light 6"));
     QCOMPARE(log.lines, expected);
     if (expected.first().startsWith("config") || expected.contains("config 1 User Config 1"))
         QCOMPARE(rig.clock.count(BaseStation::ConfigChangePauseMs), 1);

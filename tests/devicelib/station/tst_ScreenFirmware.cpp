@@ -6,6 +6,7 @@
 #include "BaseStation.h"
 #include "ScreenUploadFrame.h"
 #include "StationFixture.h"
+#include "TestWait.h"
 
 #include <QDir>
 #include <QFile>
@@ -103,7 +104,7 @@ void tst_ScreenFirmware::imageFramesAndProgress()
     const QVariantMap started = f.start(bytes);
     QCOMPARE(started.value("code").toInt(), 1);
     QCOMPARE(started.value("msg").toString(), QStringLiteral("Successfully entered firmware upgrade mode."));
-    QVERIFY(finished.count() > 0 || finished.wait(20000));
+    QVERIFY(finished.count() > 0 || finished.wait(TestWait::Ms));
     QCOMPARE(errors.count(), 0);
     QList<int> values;
     for (const QList<QVariant>& args : percent)
@@ -154,7 +155,7 @@ void tst_ScreenFirmware::packageFolderChecks()
     QCOMPARE(result.value("code").toInt(), code);
     QCOMPARE(result.value("msg").toString(), msg);
     if (code == 1)
-        QVERIFY(finished.count() > 0 || finished.wait(20000));
+        QVERIFY(finished.count() > 0 || finished.wait(TestWait::Ms));
     else
         QVERIFY(f.screenCommands().isEmpty());
 }
@@ -201,20 +202,25 @@ void tst_ScreenFirmware::runEnds()
     QSignalSpy finished(f.rig.station.get(), &BaseDevice::emitUpdateDfuFinished);
     QSignalSpy errors(f.rig.station.get(), &BaseDevice::updateError);
     QCOMPARE(f.start(image(size)).value("code").toInt(), 1);
-    QVERIFY(errors.count() > 0 || errors.wait(30000));
+    QVERIFY(errors.count() > 0 || errors.wait(TestWait::Ms));
     QCOMPARE(errors.first().at(0).toInt(), code);
     QCOMPARE(errors.first().at(1).toString(), QString::fromLatin1(ScreenUploadFrame::errorText(code)));
     QCOMPARE(f.rig.clock.count(2000), searchPauses);
-    QTest::qWait(20);
+    // The run is over once the worker's thread has ended: whatever it emitted
+    // is queued here by then.
+    FirmwareUpgrade* worker = f.rig.station->upgradeWorker();
+    QVERIFY(worker);
+    QTRY_VERIFY_WITH_TIMEOUT(worker->isFinished(), TestWait::Ms);
+    QCoreApplication::processEvents();
     QCOMPARE(finished.count(), 0);
     QCOMPARE(errors.count(), 1);
     // The screen does not stay waiting in its update mode.
-    QTRY_VERIFY(!f.rig.sim->screen().updateMode);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.rig.sim->screen().updateMode, TestWait::Ms);
     QCOMPARE(f.screenCommands(), (QStringList{"0211", "0113"}));
 
     // A second update on the same station runs the whole procedure again.
     QCOMPARE(f.start(image(size)).value("code").toInt(), 1);
-    QVERIFY(errors.count() > 0 || errors.wait(30000));
+    QVERIFY(errors.count() > 0 || errors.wait(TestWait::Ms));
 }
 
 void tst_ScreenFirmware::screenInItsBootLoaderIsNotSwitched()
@@ -224,7 +230,7 @@ void tst_ScreenFirmware::screenInItsBootLoaderIsNotSwitched()
     f.rig.addScreen();
     QSignalSpy finished(f.rig.station.get(), &BaseDevice::emitUpdateDfuFinished);
     QCOMPARE(f.start(image(20), true).value("code").toInt(), 1);
-    QVERIFY(finished.count() > 0 || finished.wait(20000));
+    QVERIFY(finished.count() > 0 || finished.wait(TestWait::Ms));
     QCOMPARE(f.screenCommands(), (QStringList{"0113"}));
 }
 

@@ -8,6 +8,7 @@
 #include "ScreenUploadFrame.h"
 #include "SimPictureFiles.h"
 #include "StationFixture.h"
+#include "TestWait.h"
 
 #include <QTemporaryDir>
 #include <QUrl>
@@ -39,6 +40,13 @@ struct UploadRig
         return path;
     }
     ScreenDataToDevice* worker() const { return rig.station->screenObject()->uploadWorker(); }
+    // Stops and joins the upload worker: whatever it emitted is then queued here,
+    // and the events run here deliver it, so the counts taken afterwards are final.
+    void joinWorker()
+    {
+        worker()->stop();
+        QCoreApplication::processEvents();
+    }
 };
 
 QByteArray plainColour(quint16 rgb565)
@@ -107,7 +115,7 @@ void tst_ScreenUpload::pictureReassembled()
     QSignalSpy progress(u.worker(), &ScreenDataToDevice::emitScreenUpdateProgress);
     // A 1920 x 1080 picture is stretched to the screen's 240 x 135.
     QVERIFY(u.rig.station->sendPictureInfo(u.png(colour, 1920, 1080), 3));
-    QVERIFY(completed.count() > 0 || completed.wait(20000));
+    QVERIFY(completed.count() > 0 || completed.wait(TestWait::Ms));
     QCOMPARE(failed.count(), 0);
     QCOMPARE(screen->badFrames(), 0);
     QCOMPARE(screen->frames(), 255);
@@ -127,7 +135,7 @@ void tst_ScreenUpload::pictureReassembled()
     QCOMPARE(progress.count(), 254);
     QCOMPARE(progress.first().first().toInt(), 0);
     QCOMPARE(progress.last().first().toInt(), 100);
-    QTest::qWait(20);
+    u.joinWorker();
     QCOMPARE(completed.count(), 1);
 }
 
@@ -146,8 +154,8 @@ void tst_ScreenUpload::animationOfThirtyFrames()
     QSignalSpy finished(u.worker(), &ScreenDataToDevice::emitScreenUpdateFinished);
     QVERIFY(u.rig.station->sendPictureInfo(QUrl::fromLocalFile(gif).toString(), 5));
     QCOMPARE(outOfRange.count(), 6);
-    QVERIFY(completed.count() > 0 || completed.wait(60000));
-    QVERIFY(finished.count() == 1 || finished.wait(2000));
+    QVERIFY(completed.count() > 0 || completed.wait(TestWait::Ms));
+    QVERIFY(finished.count() == 1 || finished.wait(TestWait::Ms));
     const QList<SimScreenController::Header> headers = screen->headers();
     QCOMPARE(headers.size(), 24);
     for (int i = 0; i < headers.size(); ++i) {
@@ -161,7 +169,7 @@ void tst_ScreenUpload::animationOfThirtyFrames()
     QCOMPARE(pictures.at(0).block.mid(14, 2), hex("1f00"));
     QCOMPARE(pictures.at(1).block.mid(14, 2), hex("00f8"));
     QCOMPARE(screen->badFrames(), 0);
-    QTest::qWait(20);
+    u.joinWorker();
     QCOMPARE(completed.count(), 1);
 }
 
@@ -216,12 +224,12 @@ void tst_ScreenUpload::uploadEnds()
     QSignalSpy completed(u.rig.station.get(), &BaseDevice::updatePictureCompleted);
     QSignalSpy failed(u.rig.station.get(), &BaseDevice::updatePictureFailed);
     QVERIFY(u.rig.station->sendPictureInfo(path, 2));
-    QVERIFY(failed.count() > 0 || failed.wait(30000));
+    QVERIFY(failed.count() > 0 || failed.wait(TestWait::Ms));
     QCOMPARE(failed.first().at(0).toInt(), code);
     QCOMPARE(failed.first().at(1).toString(),
              QString::fromLatin1(ScreenUploadFrame::errorText(code)));
     QCOMPARE(u.rig.clock.count(ScreenDataToDevice::SearchPauseMs), searchPauses);
-    QTest::qWait(20);
+    u.joinWorker();
     QCOMPARE(completed.count(), 0);
     QCOMPARE(failed.count(), 1);
     QVERIFY(!u.worker()->isUploading());
@@ -244,7 +252,7 @@ void tst_ScreenUpload::identifiersZeroNeverSearch()
         QSignalSpy failed(&worker, &ScreenDataToDevice::signalUpdateFailed);
         worker.start();
         QVERIFY(worker.loadPicture(path, 1));
-        QVERIFY(failed.count() > 0 || failed.wait(5000));
+        QVERIFY(failed.count() > 0 || failed.wait(TestWait::Ms));
         QCOMPARE(failed.first().first().toInt(), 1002);
         QCOMPARE(clock.count(ScreenDataToDevice::SearchPauseMs), 0);
     }
@@ -285,11 +293,11 @@ void tst_ScreenUpload::twoUploadsInARow()
     auto screen = u.rig.addScreen();
     QSignalSpy completed(u.rig.station.get(), &BaseDevice::updatePictureCompleted);
     QVERIFY(u.rig.station->sendPictureInfo(u.png(Qt::red), 1));
-    QVERIFY(completed.count() > 0 || completed.wait(20000));
-    QTRY_VERIFY(!u.worker()->isUploading());
+    QVERIFY(completed.count() > 0 || completed.wait(TestWait::Ms));
+    QTRY_VERIFY_WITH_TIMEOUT(!u.worker()->isUploading(), TestWait::Ms);
     QVERIFY(u.rig.station->sendPictureInfo(u.png(Qt::blue), 2));
-    QTRY_COMPARE(completed.count(), 2);
-    QTest::qWait(20);
+    QTRY_COMPARE_WITH_TIMEOUT(completed.count(), 2, TestWait::Ms);
+    u.joinWorker();
     QCOMPARE(completed.count(), 2);
     QCOMPARE(screen->headers().size(), 2);
     QCOMPARE(screen->pictures().at(1).header.pictureId, 2);
@@ -303,7 +311,7 @@ void tst_ScreenUpload::workerStopsWithItsScreen()
     screen->staySilent(true);
     QSignalSpy completed(u.rig.station.get(), &BaseDevice::updatePictureCompleted);
     QVERIFY(u.rig.station->sendPictureInfo(u.png(Qt::red), 1));
-    QTRY_VERIFY(screen->frames() >= 1);
+    QTRY_VERIFY_WITH_TIMEOUT(screen->frames() >= 1, TestWait::Ms);
     // A replacement screen object stops and joins the old one's worker, an
     // upload in progress included.
     u.rig.station->setBaseScreenInit();

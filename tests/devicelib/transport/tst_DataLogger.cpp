@@ -1,4 +1,5 @@
 #include "DataLogger.h"
+#include "TestWait.h"
 #include "WorkerThread.h"
 
 #include <QDir>
@@ -187,7 +188,7 @@ void tst_DataLogger::queuedFlushRunsOnWorkerThread()
         held.release();
         release.acquire();
     });
-    QVERIFY(held.tryAcquire(1, 5000));
+    QVERIFY(held.tryAcquire(1, TestWait::Ms));
 
     logger.appendData(QStringLiteral("a"));
     logger.appendData(QStringLiteral("b"));
@@ -195,14 +196,14 @@ void tst_DataLogger::queuedFlushRunsOnWorkerThread()
     QVERIFY(!QFile::exists(file));
 
     release.release();
-    QTRY_COMPARE(contents(file), QByteArray("a\nb\nc\n"));
+    QTRY_COMPARE_WITH_TIMEOUT(contents(file), QByteArray("a\nb\nc\n"), TestWait::Ms);
 
     // Later appends are flushed too, one request each.
     logger.appendData(QStringLiteral("d"));
-    QTRY_COMPARE(contents(file), QByteArray("a\nb\nc\nd\n"));
+    QTRY_COMPARE_WITH_TIMEOUT(contents(file), QByteArray("a\nb\nc\nd\n"), TestWait::Ms);
 
     worker.quit();
-    QVERIFY(worker.wait(5000));
+    QVERIFY(worker.wait(TestWait::Ms));
 }
 
 QTEST_GUILESS_MAIN(tst_DataLogger)

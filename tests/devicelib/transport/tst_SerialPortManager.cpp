@@ -1,5 +1,6 @@
 #include "FakeClock.h"
 #include "SerialPortManager.h"
+#include "TestWait.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -62,8 +63,9 @@ struct Pty
     }
 
     // What the channel sent, waiting up to timeoutMs for count bytes; the channel
-    // writes from its event loop, so the wait keeps events running.
-    QByteArray read(int count, int timeoutMs = 1000) const
+    // writes from its event loop, so the wait keeps events running. A count of 0
+    // takes what is there now.
+    QByteArray read(int count, int timeoutMs = TestWait::Ms) const
     {
         QByteArray got;
         QElapsedTimer timer;
@@ -186,7 +188,7 @@ void tst_SerialPortManager::exchangeEndsAtFirstFrameEnd()
     }
     const QByteArray request("\xC0\x09\x01\xC0", 4);
     QByteArray response;
-    QVERIFY(channel.sendAndWaitResponse(request, response, 2000, true));
+    QVERIFY(channel.sendAndWaitResponse(request, response, TestWait::Ms, true));
     QCOMPARE(response, expected);
     QCOMPARE(pty.read(request.size()), request);
     QCOMPARE(texts(errors), QStringList());
@@ -205,17 +207,17 @@ void tst_SerialPortManager::bytesAfterExchangeRaiseResponseAgain()
 
     QTimer::singleShot(10, &channel, [&pty] { pty.write(QByteArray("\x01\xC0", 2)); });
     QByteArray response;
-    QVERIFY(channel.sendAndWaitResponse(QByteArray("\x10", 1), response, 2000, true));
+    QVERIFY(channel.sendAndWaitResponse(QByteArray("\x10", 1), response, TestWait::Ms, true));
     QCOMPARE(response, QByteArray("\x01\xC0", 2));
     QCOMPARE(responses.count(), 1);
 
     pty.write(QByteArray("\x33", 1));
-    QTRY_COMPARE(responses.count(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(responses.count(), 2, TestWait::Ms);
     QCOMPARE(responses.at(1).at(0).toByteArray(), QByteArray("\x01\xC0\x33", 3));
     QCOMPARE(data.count(), 0);
 
     QTimer::singleShot(10, &channel, [&pty] { pty.write(QByteArray("\x02\xC0", 2)); });
-    QVERIFY(channel.sendAndWaitResponse(QByteArray("\x11", 1), response, 2000, true));
+    QVERIFY(channel.sendAndWaitResponse(QByteArray("\x11", 1), response, TestWait::Ms, true));
     QCOMPARE(response, QByteArray("\x02\xC0", 2));
 }
 
@@ -261,7 +263,8 @@ void tst_SerialPortManager::incompleteResponse_data()
 
 // The port raises responseReceived only once the buffer holds 0xC0, so the wait
 // can end without a frame end only when somebody else raises the signal (it is
-// public); the test does that after two bytes without a frame end.
+// public); the test does that once the channel has taken two bytes without a
+// frame end.
 void tst_SerialPortManager::incompleteResponse()
 {
     QFETCH(bool, requireFrameEnd);
@@ -276,9 +279,15 @@ void tst_SerialPortManager::incompleteResponse()
     QSignalSpy errors(&channel, &SerialPortManager::errorOccurred);
 
     QTimer::singleShot(5, &channel, [&pty] { pty.write(QByteArray("\x01\x02", 2)); });
-    QTimer::singleShot(60, &channel, [&channel] { emit channel.responseReceived(QByteArray()); });
+    // The channel's own handler of the port's readyRead was connected first: it
+    // has taken the bytes when this one runs.
+    auto* port = channel.findChild<QSerialPort*>();
+    QVERIFY(port);
+    connect(port, &QSerialPort::readyRead, &channel,
+            [&channel] { emit channel.responseReceived(QByteArray()); });
     QByteArray response("untouched");
-    QCOMPARE(channel.sendAndWaitResponse(QByteArray("\x10", 1), response, 2000, requireFrameEnd),
+    QCOMPARE(channel.sendAndWaitResponse(QByteArray("\x10", 1), response, TestWait::Ms,
+                                         requireFrameEnd),
              result);
     QCOMPARE(response, expectedResponse);
     QCOMPARE(texts(errors), expectedErrors);
@@ -298,7 +307,7 @@ void tst_SerialPortManager::sendDataSwitchesToEventMode()
 
     QTimer::singleShot(10, &channel, [&pty] { pty.write(QByteArray("\x01\xC0", 2)); });
     QByteArray response;
-    QVERIFY(channel.sendAndWaitResponse(QByteArray("\x10", 1), response, 2000, true));
+    QVERIFY(channel.sendAndWaitResponse(QByteArray("\x10", 1), response, TestWait::Ms, true));
     QCOMPARE(pty.read(1), QByteArray("\x10", 1));
     QCOMPARE(responses.count(), 1);
 
@@ -307,7 +316,7 @@ void tst_SerialPortManager::sendDataSwitchesToEventMode()
     QCOMPARE(pty.read(sent.size()), sent);
 
     pty.write(QByteArray("\x21\x22\xC0", 3));
-    QTRY_COMPARE(data.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(data.count(), 1, TestWait::Ms);
     QCOMPARE(data.at(0).at(0).toByteArray(), QByteArray("\x21\x22\xC0", 3));
     QCOMPARE(responses.count(), 1);
     QCOMPARE(texts(errors), QStringList());
@@ -340,7 +349,8 @@ void tst_SerialPortManager::notOpenTexts()
     QCOMPARE(response, QByteArray("untouched"));
     QCOMPARE(texts(errors), (QStringList{QStringLiteral("串口未打开"),
                                          QStringLiteral("Serial port is not open")}));
-    QCOMPARE(pty.read(1, 50), QByteArray());
+    // Both calls have returned: sendData waits until its bytes are written.
+    QCOMPARE(pty.read(0), QByteArray());
     channel.closePort(); // closing a closed port does nothing
 }
 
@@ -355,7 +365,7 @@ void tst_SerialPortManager::portErrorClosesPort()
     QSignalSpy errors(&channel, &SerialPortManager::errorOccurred);
 
     pty.closeMaster();
-    QTRY_VERIFY(!errors.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), TestWait::Ms);
     QVERIFY2(errors.at(0).at(0).toString().startsWith(QStringLiteral("串口错误: ")),
              qPrintable(errors.at(0).at(0).toString()));
 
@@ -438,7 +448,7 @@ void tst_SerialPortManager::findTargetPortNeedsExactlyOneMatch()
     channel.sendData(QByteArray("\x5A", 1));
     for (int i = 0; i < 2; ++i) {
         const QByteArray expected = i == opened ? QByteArray("\x5A", 1) : QByteArray();
-        QCOMPARE(ptys[size_t(i)]->read(expected.size(), opened < 0 ? 50 : 1000), expected);
+        QCOMPARE(ptys[size_t(i)]->read(expected.size()), expected);
     }
     QCOMPARE(texts(errors),
              opened < 0 ? QStringList{QStringLiteral("串口未打开")} : QStringList());

@@ -5,8 +5,10 @@
 #include "HidBackend.h"
 #include "SimHidBackend.h"
 #include "SimMemoryDevice.h"
+#include "TestWait.h"
 #include "UHid.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
@@ -142,7 +144,7 @@ void tst_UHid::stopListening(UHid* hid)
 {
     hid->running = false;
     m_thread->quit();
-    QVERIFY(m_thread->wait(2000));
+    QVERIFY(m_thread->wait(TestWait::Ms));
     delete m_thread;
     m_thread = nullptr;
 }
@@ -343,6 +345,15 @@ void tst_UHid::listenRouting()
     QByteArray marked = input;
     marked[64] = char(0x5A); // shows whether byte 64 is copied
     std::memset(hid->replyBuffer, 0xEE, sizeof hid->replyBuffer);
+    // The loop hands a report that is no reply on to the device object after it
+    // let go of the reply mutex; this wakes the waiter too, so a wait for a
+    // report that must not wake it ends as soon as the loop has decided.
+    bool handedOn = false;
+    connect(hid.get(), &Passage::emitRecvCmd, hid.get(), [this, &handedOn] {
+        QMutexLocker lock(&m_wait.mutex);
+        handedOn = true;
+        m_wait.condition.wakeAll();
+    }, Qt::DirectConnection);
     startListening(hid.get());
 
     bool woken = false;
@@ -351,8 +362,12 @@ void tst_UHid::listenRouting()
         m_wait.waiting = waiting;
         hid->multiPacketPending = pending;
         m_device->pushReport(marked);
-        if (waiting)
-            woken = m_wait.condition.wait(&m_wait.mutex, isReply ? 2000 : 100);
+        if (waiting) {
+            // Woken before the report was handed on: the loop took it as a reply.
+            QDeadlineTimer deadline(TestWait::Ms);
+            while (!woken && !handedOn && !deadline.hasExpired())
+                woken = m_wait.condition.wait(&m_wait.mutex, deadline) && !handedOn;
+        }
         m_wait.waiting = false;
     }
     QCOMPARE(woken, isReply);
@@ -362,7 +377,7 @@ void tst_UHid::listenRouting()
             QCOMPARE(hid->replyBuffer[64], 0xEE);
         QVERIFY(m_received.isEmpty());
     } else {
-        QTRY_COMPARE(m_received.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_received.size(), 1, TestWait::Ms);
         QCOMPARE(m_received.first(), marked);
     }
     stopListening(hid.get());
@@ -381,7 +396,7 @@ void tst_UHid::longReplyCompletesAtExpectedLength()
         hid->receivedLength = 0;
         m_device->pushReport(chunk(61, 'a'));
         m_device->pushReport(chunk(61, 'b'));
-        woken = m_wait.condition.wait(&m_wait.mutex, 2000);
+        woken = m_wait.condition.wait(&m_wait.mutex, TestWait::Ms);
         QCOMPARE(hid->receivedLength, 122);
         QVERIFY(!hid->multiPacketPending);
         m_wait.waiting = false;
@@ -392,7 +407,7 @@ void tst_UHid::longReplyCompletesAtExpectedLength()
 
     // A third chunk after the reply is complete belongs to the device object.
     m_device->pushReport(chunk(61, 'c'));
-    QTRY_COMPARE(m_received.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_received.size(), 1, TestWait::Ms);
     stopListening(hid.get());
 }
 
@@ -421,7 +436,7 @@ void tst_UHid::oversizedChunkEndsWaitWithFailure()
         hid->expectedLength = 4096;
         hid->receivedLength = alreadyReceived;
         m_device->pushReport(chunk(chunkLength, 'z'));
-        woken = m_wait.condition.wait(&m_wait.mutex, 2000);
+        woken = m_wait.condition.wait(&m_wait.mutex, TestWait::Ms);
         m_wait.waiting = false;
     }
     QVERIFY(woken);
@@ -437,7 +452,7 @@ void tst_UHid::ringWrapsAndEmitsCopies()
     startListening(hid.get());
     for (int i = 0; i < 33; ++i)
         m_device->pushReport(report({0x07, i}));
-    QTRY_COMPARE(m_received.size(), 33);
+    QTRY_COMPARE_WITH_TIMEOUT(m_received.size(), 33, TestWait::Ms);
     stopListening(hid.get());
 
     // The 33rd report reused the first ring entry, but what the device object
@@ -460,20 +475,20 @@ void tst_UHid::unplugDuringWaitWakesWaiterAndDisconnectsOnce()
         m_wait.waiting = true;
         QElapsedTimer timer;
         timer.start();
-        woken = m_wait.condition.wait(&m_wait.mutex, 5000);
+        woken = m_wait.condition.wait(&m_wait.mutex, TestWait::Ms);
         waitedMs = timer.elapsed();
         m_wait.waiting = false;
     });
-    QTRY_VERIFY([&] {
+    QTRY_VERIFY_WITH_TIMEOUT([&] {
         QMutexLocker lock(&m_wait.mutex);
         return m_wait.waiting;
-    }());
+    }(), TestWait::Ms);
     m_device->unplug();
     waiter.join();
 
     QVERIFY(woken);
     QVERIFY(waitedMs < 2000);
-    QTRY_COMPARE(disconnected.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(disconnected.count(), 1, TestWait::Ms);
     QCOMPARE(disconnected.first().first().toString(), QString::fromUtf8(m_device->commandPath()));
     QVERIFY(!hid->running);
     stopListening(hid.get());
@@ -487,12 +502,12 @@ void tst_UHid::listenLoopEndsPromptlyWhenStopped()
     QSignalSpy disconnected(hid.get(), &Passage::emitDisconnect);
     startListening(hid.get());
     m_device->pushReport(report({0x07}));
-    QTRY_COMPARE(m_received.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_received.size(), 1, TestWait::Ms);
 
     QElapsedTimer timer;
     timer.start();
     hid->running = false;
-    QTRY_COMPARE_WITH_TIMEOUT(disconnected.count(), 1, 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(disconnected.count(), 1, TestWait::Ms);
     // One read time-out of 10 ms plus one pause; generous for a loaded machine.
     QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
     stopListening(hid.get());
@@ -616,16 +631,18 @@ void tst_UHid::listenPauses()
         hid->receivedLength = 0;
         for (const QByteArray& input : reports)
             m_device->pushReport(input);
-        QVERIFY(m_wait.condition.wait(&m_wait.mutex, 2000));
+        QVERIFY(m_wait.condition.wait(&m_wait.mutex, TestWait::Ms));
         m_wait.waiting = false;
         QCOMPARE(hid->receivedLength, expectedLength);
     } else {
         for (const QByteArray& input : reports)
             m_device->pushReport(input);
-        QTRY_COMPARE(m_received.size(), reports.size());
+        QTRY_COMPARE_WITH_TIMEOUT(m_received.size(), reports.size(), TestWait::Ms);
     }
-    QTRY_COMPARE(m_clock.waitedUs(), qint64(pauses) * UHid::ListenPauseUs);
-    // Empty reads that follow add no pause.
+    QTRY_COMPARE_WITH_TIMEOUT(m_clock.waitedUs(), qint64(pauses) * UHid::ListenPauseUs, TestWait::Ms);
+    // Empty reads that follow add no pause. An empty read is the loop's read
+    // time-out on the real clock, which no event marks: the pause lets a few of
+    // them run (on a loaded machine fewer, which can only let this pass).
     QTest::qWait(40);
     QCOMPARE(m_clock.waitCount(), pauses);
     stopListening(hid.get());
