@@ -1,5 +1,6 @@
 #include "ConfigEngine.h"
 #include "Engine.h"
+#include "TestWait.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -339,11 +340,11 @@ void tst_ConfigEngine::killedWriterLeavesCompleteSettingsFile()
         const int delayMs = 5 + (round * 37) % 90;
         QProcess writer;
         writer.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(keepWritingArgument)});
-        QVERIFY(writer.waitForStarted());
-        QVERIFY(writer.waitForReadyRead(10000));
+        QVERIFY(writer.waitForStarted(TestWait::Ms));
+        QVERIFY(writer.waitForReadyRead(TestWait::Ms));
         QThread::msleep(delayMs);
         writer.kill();
-        QVERIFY(writer.waitForFinished(10000));
+        QVERIFY(writer.waitForFinished(TestWait::Ms));
 
         QJsonParseError error;
         const QJsonDocument document = QJsonDocument::fromJson(readAll(settingsPath()), &error);

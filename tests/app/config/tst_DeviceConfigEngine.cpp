@@ -1,4 +1,5 @@
 #include "DeviceConfigEngine.h"
+#include "TestWait.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -326,11 +327,11 @@ void tst_DeviceConfigEngine::killedWriterLeavesCompleteProfile()
         const int delayMs = 5 + (round * 37) % 90;
         QProcess writer;
         writer.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(keepWritingArgument)});
-        QVERIFY(writer.waitForStarted());
-        QVERIFY(writer.waitForReadyRead(10000));
+        QVERIFY(writer.waitForStarted(TestWait::Ms));
+        QVERIFY(writer.waitForReadyRead(TestWait::Ms));
         QThread::msleep(delayMs);
         writer.kill();
-        QVERIFY(writer.waitForFinished(10000));
+        QVERIFY(writer.waitForFinished(TestWait::Ms));
 
         QJsonParseError error;
         const QJsonDocument document = QJsonDocument::fromJson(readAll(profilePath("KX9PRO", "Config 1")), &error);

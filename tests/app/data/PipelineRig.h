@@ -11,6 +11,7 @@
 #include "SimHidBackend.h"
 #include "SimMemoryDevice.h"
 #include "SimMouse.h"
+#include "TestWait.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -69,7 +70,7 @@ public:
         QSignalSpy opened(mouse.get(), &BaseDevice::emitOpenDeviceSucceed);
         mouse->openDevice(QString::fromUtf8(sim->commandPath()), QString::fromUtf8(sim->reportPath()),
                           QString(), QStringLiteral("wired"));
-        return opened.wait(5000);
+        return opened.wait(TestWait::Ms);
     }
 
     std::shared_ptr<SimMouse> sim;

@@ -13,6 +13,7 @@
 #include "SimBleBackend.h"
 #include "SimScenario.h"
 #include "TaskInitializer.h"
+#include "TestWait.h"
 
 #include <QScopeGuard>
 
@@ -108,7 +109,7 @@ void tst_DeviceHandler::plugAndUnplug()
     QCOMPARE(info.pid, QString::number(Kx9ProWired));
     QVERIFY(!info.isOpen);
     // Each device opens once and says so.
-    QTRY_COMPARE(updated.count(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(updated.count(), 2, TestWait::Ms);
     QVERIFY(updated.at(0).at(0).value<DeviceDataInfo>().isOpen);
     QCOMPARE(mouse->openConnections() > 0, true);
 
@@ -132,10 +133,10 @@ void tst_DeviceHandler::enumerationThreadFindsDevices()
     QSignalSpy listChanged(handler.get(), &DeviceHandler::emitDeviceListChanged);
     handler->start();
     auto mouse = m_rig->addMouse(Kx9ProWired, QStringLiteral("MOUSE"));
-    QVERIFY(listChanged.wait(5000));
+    QVERIFY(listChanged.wait(TestWait::Ms));
     QCOMPARE(names(handler->getDeviceInfoList()), QStringList{"KX9PRO"});
     mouse->unplug();
-    QVERIFY(listChanged.wait(5000));
+    QVERIFY(listChanged.wait(TestWait::Ms));
     QVERIFY(handler->getDeviceInfoList().isEmpty());
     handler.reset(); // returns once the loop has ended
 }
@@ -156,7 +157,7 @@ void tst_DeviceHandler::heldRecordOutlivesItsDeparture()
     handler.pollOnce();
     QPointer<DeviceInfo> record = handler.getDeviceInfoList().value(0);
     QVERIFY(record);
-    QTRY_VERIFY(record->getDeviceDataInfo().isOpen);
+    QTRY_VERIFY_WITH_TIMEOUT(record->getDeviceDataInfo().isOpen, TestWait::Ms);
     auto pageManager = std::make_unique<QObject>();
     record->hold(pageManager.get());
 
@@ -176,7 +177,7 @@ void tst_DeviceHandler::heldRecordOutlivesItsDeparture()
     QVERIFY(record.isNull());
     QCOMPARE(handler.retiredRecordCount(), 0);
     QCOMPARE(names(handler.getDeviceInfoList()), QStringList{"KX9PRO"});
-    QTRY_VERIFY(handler.getDeviceInfoList().at(0)->getDeviceDataInfo().isOpen);
+    QTRY_VERIFY_WITH_TIMEOUT(handler.getDeviceInfoList().at(0)->getDeviceDataInfo().isOpen, TestWait::Ms);
 }
 
 // What the device manager does: it holds the device object through the handler
@@ -230,7 +231,7 @@ void tst_DeviceHandler::batteryChangeRelayed()
     QSignalSpy deleted(&handler, &DeviceHandler::deleteDeviceConfig);
     QSignalSpy internet(&handler, &DeviceHandler::updateInternetDeviceDataInfo);
     emit record->getDevice()->emitCustomChange({{"BatStatus", 2}, {"Electricity", "80"}});
-    QTRY_COMPARE(updated.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(updated.count(), 1, TestWait::Ms);
     const DeviceDataInfo info = updated.at(0).at(0).value<DeviceDataInfo>();
     QCOMPARE(info.batteryStatus, 2);
     QCOMPARE(info.batteryValue, QStringLiteral("80"));
@@ -290,7 +291,7 @@ void tst_DeviceHandler::unplugDuringWorkerWrite()
     auto other = m_rig->addMouse(Lw760Receiver, QStringLiteral("RECEIVER"));
     handler.pollOnce();
     QPointer<DeviceInfo> record = handler.getDeviceInfoList().value(0);
-    QTRY_VERIFY(record->getDeviceDataInfo().isOpen);
+    QTRY_VERIFY_WITH_TIMEOUT(record->getDeviceDataInfo().isOpen, TestWait::Ms);
     reader.setDevice(record->getDevice());
     reader.start();
 
@@ -307,15 +308,15 @@ void tst_DeviceHandler::unplugDuringWorkerWrite()
     reader.writeDeviceData({{"SleepTime", 3}, {"GlassOver", 1}, {"MotionSync", 1},
                             {"rateVariantList", QVariantList{0, 0, 1, 3, 3, 4, 5}}},
                            1);
-    QVERIFY(progress.wait(5000));
+    QVERIFY(progress.wait(TestWait::Ms));
     QVERIFY(handler.pollOnce()); // the rebuild waits for the worker to let go of the mouse
     QVERIFY(record.isNull());
     QCOMPARE(reader.currentDevice(), nullptr);
-    QTRY_COMPARE(errors.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, TestWait::Ms);
     QCOMPARE(progress.count(), 1);
     // The other device keeps its record.
     QCOMPARE(names(handler.getDeviceInfoList()), QStringList{"LW760"});
-    QTRY_VERIFY(!TaskInitializer::getInstance()->isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!TaskInitializer::getInstance()->isRunning(), TestWait::Ms);
 }
 
 void tst_DeviceHandler::bleDeviceLeavesInsideItsOwnExchange_data()

@@ -8,6 +8,7 @@
 #include "SimKeyboard.h"
 #include "SimScenario.h"
 #include "TaskInitializer.h"
+#include "TestWait.h"
 
 #include <QJsonDocument>
 
@@ -52,7 +53,7 @@ void tst_KeyboardFullRead::init()
     QSignalSpy opened(m_keyboard.get(), &BaseDevice::emitOpenDeviceSucceed);
     m_keyboard->openDevice(QString::fromUtf8(m_sim->commandPath()), QString::fromUtf8(m_sim->reportPath()),
                            QString(), QStringLiteral("wired"));
-    QVERIFY(opened.wait(5000));
+    QVERIFY(opened.wait(TestWait::Ms));
     m_reader = std::make_unique<ReadDataHandler>();
     m_reader->setDevice(m_keyboard.get());
     m_rig->clock.resetWaits();

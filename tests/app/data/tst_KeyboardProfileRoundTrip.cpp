@@ -12,6 +12,7 @@
 #include "ReadDataHandler.h"
 #include "SimKeyboard.h"
 #include "SimScenario.h"
+#include "TestWait.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,7 +73,7 @@ public:
         QSignalSpy opened(keyboard.get(), &BaseDevice::emitOpenDeviceSucceed);
         keyboard->openDevice(QString::fromUtf8(sim->commandPath()), QString::fromUtf8(sim->reportPath()), QString(),
                              QStringLiteral("wired"));
-        return opened.wait(5000);
+        return opened.wait(TestWait::Ms);
     }
 
     std::shared_ptr<SimKeyboard> sim;

@@ -5,6 +5,7 @@
 // the worker stops. Reads go to a simulated mouse through the real mouse class.
 #include "PipelineRig.h"
 #include "ReadDataHandler.h"
+#include "TestWait.h"
 
 #include <QMetaMethod>
 #include <QMutex>
@@ -53,11 +54,11 @@ private:
 // The fake clock, except that the waits of one length on one thread last until
 // the program wakes them. A plain sleep cannot be woken: it lasts LimitMs of real
 // time and counts as expired, as does a wait that nobody wakes; both then let
-// their time pass on the clock.
+// their time pass on the clock. The limit is reached only when the test fails.
 class WorkerPauseClock : public FakeClock
 {
 public:
-    static constexpr int LimitMs = 2000;
+    static constexpr int LimitMs = TestWait::Ms;
 
     void hold(QThread* thread, int milliseconds)
     {
@@ -206,7 +207,7 @@ private slots:
         QSignalSpy opened(m_mouse.get(), &BaseDevice::emitOpenDeviceSucceed);
         m_mouse->openDevice(QString::fromUtf8(m_sim->commandPath()), QString::fromUtf8(m_sim->reportPath()),
                             QString(), QStringLiteral("wired"));
-        QVERIFY(opened.wait(5000));
+        QVERIFY(opened.wait(TestWait::Ms));
         m_reader = std::make_unique<ReadDataHandler>();
         m_reader->setDevice(m_mouse.get());
         m_rig->clock.resetWaits();
@@ -398,7 +399,7 @@ void tst_ReadDataHandler::workerThreadDeliversQueued()
     QSignalSpy answers(m_reader.get(), &ReadDataHandler::emitCurDPIListInfoChanged);
     m_reader->start();
     m_reader->setReadDPIListInfo();
-    QVERIFY(answers.wait(5000));
+    QVERIFY(answers.wait(TestWait::Ms));
     const QVariantMap map = answers.at(0).at(0).toMap();
     QCOMPARE(map.value("DataMap").toMap().value("Size").toInt(), 5);
     m_reader.reset(); // stops the worker: returns once its loop has ended
@@ -434,7 +435,7 @@ void tst_ReadDataHandler::pauseEndsWhenItsDeviceGoes()
         m_reader->writeDeviceData({{"SleepTime", 3}, {"GlassOver", 1}, {"MotionSync", 1},
                                    {"rateVariantList", QVariantList{0, 0, 1, 3, 3, 4, 5}}},
                                   1);
-    QTRY_VERIFY(m_pauseClock.isHolding());
+    QTRY_VERIFY_WITH_TIMEOUT(m_pauseClock.isHolding(), TestWait::Ms);
     const qint64 heldAtNs = m_pauseClock.elapsedNs();
     const int written = m_sim->writtenReports().size();
 

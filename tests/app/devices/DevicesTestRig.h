@@ -12,6 +12,7 @@
 #include "PipelineDeviceSource.h"
 #include "SimHidBackend.h"
 #include "SimMemoryDevice.h"
+#include "TestWait.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -81,7 +82,7 @@ struct DevicesTestRig
                     return false;
             }
             return true;
-        }, 5000);
+        }, TestWait::Ms);
     }
 
     // One poll of the pipeline's enumeration on this thread (the rebuild runs at
@@ -95,7 +96,7 @@ struct DevicesTestRig
                     return false;
             }
             return true;
-        }, 5000);
+        }, TestWait::Ms);
     }
 
     FakeClock clock;

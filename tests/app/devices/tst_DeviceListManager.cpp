@@ -9,9 +9,11 @@
 #include "DevicesTestRig.h"
 #include "Edition.h"
 #include "HomeAdvertisements.h"
+#include "HttpServerHandler.h"
 #include "MQuickView.h"
 #include "MemorySettingsStore.h"
 #include "NetTestServer.h"
+#include "TestWait.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -140,7 +142,7 @@ void tst_DeviceListManager::rebuildFromSimulatedDevices()
     QCOMPARE(source()->deviceRecords().first().info.typeImageSource, QString("qrc:/Image/Icon/ms_wired_"));
 
     // The cards come with the reply, after the devices.
-    QTRY_COMPARE(m_manager->adCount(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_manager->adCount(), 2, TestWait::Ms);
     QCOMPARE(model->rowCount(), 5);
     const QVariantMap card = model->get(3);
     QCOMPARE(card.value("deviceType").toInt(), 99);
@@ -163,7 +165,7 @@ void tst_DeviceListManager::rebuildFromSimulatedDevices()
     m_manager->slotDeviceListChanged();
     QCOMPARE(disconnected.count(), 0);
     QCOMPARE(m_manager->adCount(), 0); // cleared until the next reply
-    QTRY_COMPARE(m_manager->adCount(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_manager->adCount(), 2, TestWait::Ms);
     QCOMPARE(model->rowCount(), 5);
 }
 
@@ -179,7 +181,7 @@ void tst_DeviceListManager::noDevices()
     QCOMPARE(listChanged.count(), 1);
     QCOMPARE(disconnected.count(), 1);
     // An empty "data" array leaves no cards.
-    QTRY_VERIFY(!m_manager->advertisements()->isPending());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_manager->advertisements()->isPending(), TestWait::Ms);
     QCOMPARE(m_manager->adCount(), 0);
 }
 
@@ -236,7 +238,7 @@ void tst_DeviceListManager::cybercafeEdition()
     QCOMPARE(m_manager->queryMode(), 2);
     QVERIFY(rebuild());
     QCOMPARE(column(m_manager->deviceModel(), "deviceName"), QStringList{"RQM612"});
-    QTRY_VERIFY(!m_server->requests.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_server->requests.isEmpty(), TestWait::Ms);
     const QJsonObject body = QJsonDocument::fromJson(m_server->requests.last().body).object();
     QCOMPARE(body.value("terminalType").toString(), QString("china_cybercafe"));
 }
@@ -294,18 +296,20 @@ void tst_DeviceListManager::cardsSwitchedOff()
     QCOMPARE(m_manager->advertisements()->isPending(), requested);
     QCOMPARE(m_settings->getValue("HomepageAdDisplay", true).toString(), QString(requested ? "true" : "false"));
     if (requested)
-        QTRY_COMPARE(m_manager->adCount(), 2);
-    QTest::qWait(50);
+        QTRY_COMPARE_WITH_TIMEOUT(m_manager->adCount(), 2, TestWait::Ms);
+    // A request sent now reaches the service behind any the manager sent.
+    QVERIFY(m_server->roundTrip());
     QCOMPARE(m_server->requests.size(), requested ? 1 : 0);
 }
 
 void tst_DeviceListManager::lateReplyAddsNothing()
 {
     m_reply = adReply();
-    m_server->setHandler([this](const NetTestRequest&) {
+    // The service answers the cards only after the list was cleared.
+    m_server->setHandler([this](const NetTestRequest& request) {
         NetTestResponse response;
         response.body = m_reply;
-        response.delayMs = 100;
+        response.held = request.path() == QByteArray("/") + HomeAdvertisements::RequestPath;
         return response;
     });
     createManager();
@@ -313,7 +317,15 @@ void tst_DeviceListManager::lateReplyAddsNothing()
     QSignalSpy adCount(m_manager.get(), &DeviceListManager::adCountChanged);
     m_manager->clearHomeAdInfo();
     QCOMPARE(adCount.count(), 0); // nothing to clear, nothing announced
-    QTest::qWait(200);
+    // The request has reached the service, or it is gone with its handler.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_server->requests.isEmpty()
+                                 || m_manager->advertisements()->findChildren<HttpServerHandler*>().isEmpty(),
+                             TestWait::Ms);
+    // The late answer goes out (unless its client is gone), and the answer of a
+    // later request is handled behind it.
+    m_server->releaseHeld();
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->openConnections(), 0, TestWait::Ms);
+    QVERIFY(m_server->roundTrip());
     QCOMPARE(m_manager->adCount(), 0);
     QCOMPARE(m_manager->deviceModel()->rowCount(), 0);
 }

@@ -11,6 +11,7 @@
 #include "PageManagerTable.h"
 #include "PointerCenter.h"
 #include "SimKeyboard.h"
+#include "TestWait.h"
 
 #include <QQmlContext>
 #include <QSignalSpy>
@@ -320,7 +321,7 @@ void tst_DeviceManager::failureReportRescansQueued()
     QVERIFY(m_rig->clock.elapsedNs() - before >= qint64(DeviceManager::FailureSettleMs) * 1000000);
     // The rescan runs from the event loop, never inside the failure report.
     QCOMPARE(m_source->refreshes, 0);
-    QTRY_COMPARE(m_source->refreshes, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_source->refreshes, 1, TestWait::Ms);
 }
 
 void tst_DeviceManager::barModelAndModules()

@@ -13,6 +13,7 @@
 #include "PageManagerTable.h"
 #include "PipelineRequestQueue.h"
 #include "ScriptedOverviewDevice.h"
+#include "TestWait.h"
 #include "UpdateManager.h"
 
 #include <QFile>
@@ -182,7 +183,7 @@ void tst_DeviceManagerFirmware::newerFirmwareRaisesTheFlagOfTheSelectedType()
     QVERIFY(rig.manager->initDevice(rig.row("/dev/hidraw0")));
 
     rig.manager->checkForUpdate(rig.row("/dev/hidraw1"));
-    QTRY_COMPARE(rig.downloads.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.downloads.size(), 1, TestWait::Ms);
     QVERIFY(rig.downloads.first().first.contains("/ZorviDriver/Firmware/ZV Device/version.json?key="));
     rig.serve(manifest("1.3"));
     QTEST(rig.manager->firmwareUpdated(), "firmwareUpdated");

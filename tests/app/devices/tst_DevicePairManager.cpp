@@ -7,6 +7,7 @@
 #include "DevicesTestRig.h"
 #include "SimReceiver.h"
 #include "SimTelinkReceiver.h"
+#include "TestWait.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -163,7 +164,7 @@ void tst_DevicePairManager::cablePulledStartsPairing()
     m_source->scan();
     QCOMPARE(m_manager->pairState(), 3);
     QCOMPARE(m_source->scanEnabled(), false); // no rescans while pairing
-    QVERIFY(result.wait(5000));
+    QVERIFY(result.wait(TestWait::Ms));
     QCOMPARE(m_started.size(), 1);
     QCOMPARE(m_started.first().chip, 9);
     QCOMPARE(m_started.first().deviceName, QString("KX9PRO"));
@@ -213,7 +214,7 @@ void tst_DevicePairManager::oneStartPerArming()
     // and with no cable in, the pairing starts in the same call.
     QVERIFY(DevicesTestRig::scanAndOpen(*m_source));
     m_manager->startPairing(0);
-    QVERIFY(result.count() == 1 || result.wait(5000));
+    QVERIFY(result.count() == 1 || result.wait(TestWait::Ms));
     QCOMPARE(m_started.size(), 1);
     QCOMPARE(m_manager->firstPair(), false);
     // Not armed again: a start in state 3 does nothing.
@@ -239,7 +240,7 @@ void tst_DevicePairManager::telinkMouseGetsChosenSlot()
     QSignalSpy result(m_manager.get(), &DevicePairManager::pairingResultChanged);
     m_rig->unplug(cable);
     m_source->scan();
-    QVERIFY(result.wait(5000));
+    QVERIFY(result.wait(TestWait::Ms));
     QCOMPARE(m_started.size(), 1);
     QCOMPARE(m_started.first().chip, 7);
     QCOMPARE(m_started.first().deviceId, 2);
@@ -256,7 +257,7 @@ void tst_DevicePairManager::fourKReceiverKeepsItsPid()
     QCOMPARE(m_manager->pairState(), 2);
     m_rig->unplug(cable);
     m_source->scan();
-    QVERIFY(result.count() == 1 || result.wait(5000));
+    QVERIFY(result.count() == 1 || result.wait(TestWait::Ms));
     QCOMPARE(m_started.size(), 1);
     QCOMPARE(m_started.first().curPid, int(DevicesTestRig::Kx9Pro4kReceiver));
     QCOMPARE(m_started.first().pid, int(DevicesTestRig::Kx9Pro4kReceiver));
@@ -280,7 +281,7 @@ void tst_DevicePairManager::failedPairingAndMissingProcedure()
     QSignalSpy status(m_manager.get(), &DevicePairManager::sigPairStatus);
     arm("KX9PRO", 1);
     QVERIFY(DevicesTestRig::scanAndOpen(*m_source));
-    QVERIFY(result.count() == 1 || result.wait(5000));
+    QVERIFY(result.count() == 1 || result.wait(TestWait::Ms));
     // The result is announced even though it equals the previous value.
     QCOMPARE(m_manager->pairingResult(), false);
     QCOMPARE(m_manager->pairState(), 0);
@@ -342,7 +343,7 @@ void tst_DevicePairManager::pairsOnSimulatedReceiver()
     QCOMPARE(m_manager->pairState(), 3);
     QVERIFY(m_manager->procedure());
     QCOMPARE(QString(m_manager->procedure()->metaObject()->className()), QString("DevicePairing"));
-    QVERIFY(result.wait(10000));
+    QVERIFY(result.wait(TestWait::Ms));
     QCOMPARE(m_manager->pairingResult(), joins);
     QCOMPARE(m_manager->pairState(), 0);
     QCOMPARE(m_manager->procedure(), nullptr);
@@ -377,7 +378,7 @@ void tst_DevicePairManager::telinkMousePairsChosenSlot()
     m_rig->unplug(cable);
     m_source->scan();
     QCOMPARE(m_manager->pairState(), 4);
-    QVERIFY(result.wait(10000));
+    QVERIFY(result.wait(TestWait::Ms));
     QCOMPARE(m_manager->pairingResult(), true);
     QCOMPARE(m_manager->pairState(), 0);
     // Pairing mode with an access address for slot 1: 81 01 <slot> behind the header.

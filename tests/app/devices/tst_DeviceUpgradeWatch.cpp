@@ -3,6 +3,7 @@
 // wait in the event queue), then lets the page act before the queue runs.
 #include "BaseDevice.h"
 #include "DeviceUpgradeWatch.h"
+#include "TestWait.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -63,8 +64,11 @@ void tst_DeviceUpgradeWatch::queuedReports()
     QCOMPARE(percents.count(), 0);
     if (stopFirst)
         watch.stop();
-    QTRY_COMPARE_WITH_TIMEOUT(ends.count() + errors.count(), finished + failed, 1000);
-    QTest::qWait(20);
+    // A call queued behind the reports runs after all of them.
+    bool queueRan = false;
+    QMetaObject::invokeMethod(&watch, [&queueRan] { queueRan = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY_WITH_TIMEOUT(queueRan, TestWait::Ms);
+    QCOMPARE(ends.count() + errors.count(), finished + failed);
 
     QList<int> seen;
     for (const QList<QVariant>& report : qAsConst(percents))

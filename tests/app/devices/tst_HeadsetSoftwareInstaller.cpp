@@ -8,6 +8,7 @@
 #include "HeadsetSoftwareInstaller.h"
 #include "LinuxProcessRunner.h"
 #include "LinuxRegistry.h"
+#include "TestWait.h"
 
 #include <QDir>
 #include <QFile>
@@ -232,7 +233,7 @@ void tst_HeadsetSoftwareInstaller::installRunsOnlyAfterTheUserAndOncePerSession(
     QSignalSpy finished(inst, &HeadsetSoftwareInstaller::installFinished);
     QVERIFY(inst->installNow());
     QVERIFY(inst->installing());
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(TestWait::Ms));
     QCOMPARE(finished.first().first().toBool(), true);
     QVERIFY(!inst->installing());
     QVERIFY(!inst->installPending());

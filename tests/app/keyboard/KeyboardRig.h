@@ -28,6 +28,7 @@
 #include "ReadDataHandler.h"
 #include "SimHidBackend.h"
 #include "SimKeyboard.h"
+#include "TestWait.h"
 #include "ViewHandler.h"
 
 #include <QFile>
@@ -63,7 +64,7 @@ struct KeyboardModel
 class KeyboardRig
 {
 public:
-    static constexpr int WaitMs = 5000;
+    static constexpr int WaitMs = TestWait::Ms;
 
     static KeyboardModel z80() { return {QStringLiteral("Z80"), 0x4823, 0}; }
     static KeyboardModel y700() { return {QStringLiteral("Y700diy-98"), 0x4805, 2}; }

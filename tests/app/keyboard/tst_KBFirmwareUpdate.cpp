@@ -11,6 +11,7 @@
 #include "FirmwareTestService.h"
 #include "KBSetManager.h"
 #include "ScanRecorder.h"
+#include "TestWait.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr int WaitMs = 10000;
+constexpr int WaitMs = TestWait::Ms;
 
 class UpgradeKeyboard : public BaseDevice
 {
@@ -225,7 +226,7 @@ void tst_KBFirmwareUpdate::twoPackagesLightControlFirst()
     QSignalSpy errors(&settings, &KBSetManager::updateError);
     settings.downloadFWUpgradeFile();
     QTRY_COMPARE_WITH_TIMEOUT(keyboard.calls.size(), 2, WaitMs);
-    QTRY_COMPARE(progress.count(), 6);
+    QTRY_COMPARE_WITH_TIMEOUT(progress.count(), 6, WaitMs);
     QCOMPARE(FirmwareTestService::percentages(progress), QList<int>({0, 25, 50, 50, 75, 100}));
     QCOMPARE(errors.count(), 0);
     const QString folder = FirmwareTestService::appData("fw/firmwareUpgrade");
@@ -281,7 +282,9 @@ void tst_KBFirmwareUpdate::uncheckedPackageNeverReachesTheKeyboard()
     QSignalSpy errors(&settings, &KBSetManager::updateError);
     settings.downloadFWUpgradeFile();
     QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, WaitMs);
-    QTest::qWait(100);
+    // Every download is answered and its end handled: nothing of the stopped
+    // update is left to run.
+    m_service.settle(m_service.requests().size());
     QCOMPARE(errors.count(), 1);
     QVERIFY(keyboard.calls.isEmpty());
     QVERIFY(!m_scans.scans.isEmpty());

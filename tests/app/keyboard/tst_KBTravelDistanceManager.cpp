@@ -8,6 +8,7 @@
 #include "KBTravelDistanceManager.h"
 #include "KeyboardRig.h"
 #include "PointerCenter.h"
+#include "TestWait.h"
 
 namespace {
 
@@ -373,11 +374,11 @@ void tst_KBTravelDistanceManager::calibrationJudging()
     const int key = m_rig->keyId(keyword);
     // Half pressed: shown, not judged.
     QVERIFY(m_rig->sim->pushKeyNotice(key, 200, 2, sample, noticeId(model)));
-    QVERIFY(QTest::qWaitFor([&] { return m_rig->key(keyword)->property("traveltext").toInt() == 200; }, 3000));
+    QVERIFY(QTest::qWaitFor([&] { return m_rig->key(keyword)->property("traveltext").toInt() == 200; }, TestWait::Ms));
     QVERIFY(!t->calibratedKeys().contains(key));
     QVERIFY(m_rig->sim->pushKeyNotice(key, 255, 2, sample, noticeId(model)));
     QVERIFY(m_rig->sim->pushKeyNotice(key, 255, 2, sample, noticeId(model)));
-    QVERIFY(QTest::qWaitFor([&] { return t->calibratedKeys().contains(key); }, 3000));
+    QVERIFY(QTest::qWaitFor([&] { return t->calibratedKeys().contains(key); }, TestWait::Ms));
     QFETCH(QString, state);
     QCOMPARE(m_rig->key(keyword)->property("state").toString(), state);
     QCOMPARE(t->calibratedKeys().size(), 1);

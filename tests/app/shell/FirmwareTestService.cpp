@@ -21,7 +21,7 @@ bool FirmwareTestService::start()
         qWarning("openssl could not make a certificate");
         return false;
     }
-    if (!m_server.startTls(m_cert, m_key))
+    if (!m_server.startTls(m_cert, m_key) || !m_settleServer.start())
         return false;
     QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
     ssl.setCaCertificates({m_cert});
@@ -83,9 +83,11 @@ void FirmwareTestService::serveManifest(const QByteArray& folder, const QJsonArr
 
 void FirmwareTestService::settle(int requests)
 {
-    QTRY_COMPARE_WITH_TIMEOUT(m_server.requests.size(), requests, WaitMs);
-    // The answer's end reaches the manager through the event loop.
-    QTest::qWait(150);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.requests.size(), requests, TestWait::Ms);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.openConnections(), 0, TestWait::Ms);
+    // The answers' ends reach the managers through this thread's event queue,
+    // ahead of the round trip's answer.
+    QVERIFY(m_settleServer.roundTrip());
 }
 
 QByteArray FirmwareTestService::updateLog(const QJsonArray& packages)

@@ -9,6 +9,7 @@
 #include "MemorySettingsStore.h"
 #include "NetTestServer.h"
 #include "NetTestZip.h"
+#include "TestWait.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -22,7 +23,7 @@ class FirmwareTestService
 public:
     // The firmware area below the server's root, as the program asks for it.
     static const QByteArray FirmwarePath;
-    static constexpr int WaitMs = 10000;
+    static constexpr int WaitMs = TestWait::Ms;
 
     // Starts the server and points the program at it; false when it cannot.
     bool start();
@@ -49,7 +50,9 @@ public:
         settings->getRemoteFWVersion();
         return QTest::qWaitFor([&low] { return low.count() == 1; }, waitMs);
     }
-    // Waits until every request so far is answered and its end handled.
+    // Waits until the service has seen this many requests and sent every answer
+    // (or lost its client), then until a round trip of its own has come back:
+    // the program's clients have then handled the ends of those answers.
     void settle(int requests);
 
     const QList<NetTestRequest>& requests() const { return m_server.requests; }
@@ -67,6 +70,8 @@ private:
     QSslCertificate m_cert;
     QSslKey m_key;
     NetTestServer m_server;
+    // Answers only the round trips of settle().
+    NetTestServer m_settleServer;
     QMap<QByteArray, NetTestResponse> m_routes;
     MemorySettingsStore m_services;
 };

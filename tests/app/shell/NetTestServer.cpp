@@ -1,8 +1,14 @@
 #include "NetTestServer.h"
 
+#include "TestWait.h"
+
 #include <QDir>
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QSslSocket>
 #include <QTimer>
 
@@ -63,7 +69,7 @@ bool NetTestServer::makeCertificate(const QString& folder, QSslCertificate* cert
                    QStringLiteral("-nodes"), QStringLiteral("-keyout"), keyPath, QStringLiteral("-out"), certPath,
                    QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
                    QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
-    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
+    if (!openssl.waitForFinished(TestWait::Ms) || openssl.exitCode() != 0)
         return false;
     QFile certFile(certPath);
     QFile keyFile(keyPath);
@@ -89,6 +95,8 @@ void NetTestServer::incomingConnection(qintptr descriptor)
         socket = new QTcpSocket(this);
         socket->setSocketDescriptor(descriptor);
     }
+    ++m_open;
+    connect(socket, &QTcpSocket::disconnected, this, [this]() { --m_open; });
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     auto buffer = QSharedPointer<QByteArray>::create();
     connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer]() {
@@ -155,8 +163,37 @@ void NetTestServer::serve(QTcpSocket* socket, const NetTestRequest& request)
             });
         }
     };
-    if (response.delayMs > 0)
+    if (response.held)
+        m_held.append({QPointer<QTcpSocket>(socket), send});
+    else if (response.delayMs > 0)
         QTimer::singleShot(response.delayMs, socket, send);
     else
         send();
+}
+
+void NetTestServer::releaseHeld()
+{
+    const auto held = m_held;
+    m_held.clear();
+    for (const auto& answer : held) {
+        if (answer.first && answer.first->state() == QAbstractSocket::ConnectedState)
+            answer.second();
+    }
+}
+
+bool NetTestServer::roundTrip(const QByteArray& path)
+{
+    QNetworkAccessManager client;
+    client.setProxy(QNetworkProxy::NoProxy);
+    QNetworkReply* reply = client.get(QNetworkRequest(QUrl(baseUrl() + QString::fromLatin1(path))));
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    const bool answered = finished.count() == 1 || finished.wait(TestWait::Ms);
+    delete reply;
+    for (int i = requests.size() - 1; i >= 0; --i) {
+        if (requests.at(i).path() == path) {
+            requests.removeAt(i);
+            break;
+        }
+    }
+    return answered;
 }

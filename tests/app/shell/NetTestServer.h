@@ -4,10 +4,12 @@
 #include <QList>
 #include <QMap>
 #include <QPair>
+#include <QPointer>
 #include <QSsl>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 #include <functional>
 
@@ -39,6 +41,7 @@ struct NetTestResponse
     bool noLength = false; // no Content-Length: the client learns the size only at the end
     int chunks = 1;       // body sent in this many chunks,
     int chunkGapMs = 20;  // this far apart (progress reports come at most every 100 ms)
+    bool held = false;    // sent only when the test calls releaseHeld()
 };
 
 // A small HTTP/1.1 server on 127.0.0.1 for the network tests, plain or TLS
@@ -62,6 +65,17 @@ public:
 
     QList<NetTestRequest> requests;
 
+    // Connections accepted and not yet closed by either end: 0 once every answer
+    // is out (or its client gave up on it).
+    int openConnections() const { return m_open; }
+    // Sends the held answers whose clients are still connected.
+    void releaseHeld();
+    // Asks this (plain http) server for path with a client of its own and waits
+    // for the answer, at most TestWait::Ms. The server answers on the event
+    // queue of this thread, so every answer it sent before is handled first by
+    // its own client's events queued there. The request is not kept in requests.
+    bool roundTrip(const QByteArray& path = "/round-trip");
+
     // Makes a self-signed certificate for 127.0.0.1 with the openssl tool.
     static bool makeCertificate(const QString& folder, QSslCertificate* certificate, QSslKey* key);
 
@@ -77,4 +91,6 @@ private:
     QSslKey m_key;
     QMap<QByteArray, NetTestResponse> m_routes;
     Handler m_handler;
+    int m_open = 0;
+    QList<QPair<QPointer<QTcpSocket>, std::function<void()>>> m_held;
 };

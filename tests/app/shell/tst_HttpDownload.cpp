@@ -1,5 +1,6 @@
 #include "HttpDownload.h"
 #include "NetTestServer.h"
+#include "TestWait.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -35,6 +36,10 @@ private slots:
 private:
     QString configDir() const { return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation); }
     void writeFile(const QString& path, const QByteArray& data);
+    // Downloads a small file with the same object into a folder of its own and
+    // waits for its end: its request goes out behind anything the object sent
+    // before, and its report comes behind anything it queued before.
+    void downloadAfter(HttpDownload& download, QSignalSpy& finished);
 
     QTemporaryDir m_certDir;
     // The installer server speaks https; the plain one only shows the refusal.
@@ -74,6 +79,18 @@ void tst_HttpDownload::init()
     writeFile(QDir(configDir()).filePath(QStringLiteral("configs/config.json")), "{}");
 }
 
+void tst_HttpDownload::downloadAfter(HttpDownload& download, QSignalSpy& finished)
+{
+    NetTestResponse reply;
+    reply.body = "after";
+    m_server.route("/after.exe", reply);
+    const int ends = finished.count();
+    download.startDownload(m_server.baseUrl() + "/after.exe", QStringLiteral("afterFolder"));
+    QVERIFY(finished.count() > ends || finished.wait(TestWait::Ms));
+    QCOMPARE(m_server.requests.last().path(), QByteArray("/after.exe"));
+    m_server.requests.removeLast();
+}
+
 void tst_HttpDownload::writeFile(const QString& path, const QByteArray& data)
 {
     QVERIFY(QDir().mkpath(QFileInfo(path).path()));
@@ -100,7 +117,7 @@ void tst_HttpDownload::savesIntoItsEmptiedFolder()
     QSignalSpy failed(&download, &HttpDownload::sig_DownloadError);
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
     download.startDownload(m_server.baseUrl() + "/v1/files/KBayAssistant_Setup.exe", QStringLiteral("aiSortware"));
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(TestWait::Ms));
     QCOMPARE(failed.count(), 0);
 
     const NetTestRequest seen = m_server.requests.value(0);
@@ -146,9 +163,9 @@ void tst_HttpDownload::badFolderNameTouchesNothing()
     QSignalSpy finished(&download, &HttpDownload::sig_SortFinished);
     QSignalSpy failed(&download, &HttpDownload::sig_DownloadError);
     download.startDownload(m_server.baseUrl() + "/setup.exe", folder);
-    QTest::qWait(50);
+    downloadAfter(download, finished);
     QVERIFY(m_server.requests.isEmpty());
-    QCOMPARE(finished.count() + failed.count(), 0);
+    QCOMPARE(finished.count() + failed.count(), 1); // the later download's end only
     QVERIFY(QFile::exists(QDir(configDir()).filePath(QStringLiteral("configs/config.json"))));
 }
 
@@ -172,7 +189,7 @@ void tst_HttpDownload::fileNameFromUrlStaysInTheFolder()
     HttpDownload download;
     QSignalSpy finished(&download, &HttpDownload::sig_SortFinished);
     download.startDownload(m_server.baseUrl() + path, QStringLiteral("aiSortware"));
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(TestWait::Ms));
     const QString folder = QDir(configDir()).filePath(QStringLiteral("aiSortware"));
     QCOMPARE(QFileInfo(download.filePath()).absolutePath(), QFileInfo(folder).absoluteFilePath());
     QCOMPARE(QFileInfo(download.filePath()).fileName(), QStringLiteral("evil.exe"));
@@ -190,9 +207,9 @@ void tst_HttpDownload::urlWithoutFileNameDoesNothing()
     QSignalSpy finished(&download, &HttpDownload::sig_SortFinished);
     QSignalSpy failed(&download, &HttpDownload::sig_DownloadError);
     download.startDownload(m_server.baseUrl() + "/v1/files/", QStringLiteral("aiSortware"));
-    QTest::qWait(50);
+    downloadAfter(download, finished);
     QVERIFY(m_server.requests.isEmpty());
-    QCOMPARE(finished.count() + failed.count(), 0);
+    QCOMPARE(finished.count() + failed.count(), 1); // the later download's end only
     QVERIFY(QFile::exists(QDir(folder).filePath(QStringLiteral("installer.exe"))));
 }
 
@@ -211,9 +228,12 @@ void tst_HttpDownload::cancelHalfWayEmitsNothing()
     QSignalSpy failed(&download, &HttpDownload::sig_DownloadError);
     connect(&download, &HttpDownload::sig_SaveProcess, &download, &HttpDownload::cancelDownload);
     download.startDownload(m_server.baseUrl() + "/big.exe", QStringLiteral("aiSortware"));
-    QVERIFY(progress.wait(5000));
-    QTest::qWait(300);
-    QCOMPARE(finished.count(), 0);
+    QVERIFY(progress.wait(TestWait::Ms));
+    disconnect(&download, &HttpDownload::sig_SaveProcess, &download, &HttpDownload::cancelDownload);
+    // The cancelled transfer is over: the object takes the next download, whose
+    // end comes behind anything the cancelled one left queued.
+    downloadAfter(download, finished);
+    QCOMPARE(finished.count(), 1); // the later download's end only
     QCOMPARE(failed.count(), 0);
 }
 
@@ -223,7 +243,7 @@ void tst_HttpDownload::failedDownloadDeletesTheFile()
     HttpDownload download;
     QSignalSpy failed(&download, &HttpDownload::sig_DownloadError);
     download.startDownload(m_server.baseUrl() + "/missing.exe", QStringLiteral("aiSortware"));
-    QVERIFY(failed.wait(5000));
+    QVERIFY(failed.wait(TestWait::Ms));
     QVERIFY(!QFile::exists(QDir(configDir()).filePath(QStringLiteral("aiSortware/missing.exe"))));
 }
 
@@ -262,7 +282,7 @@ void tst_HttpDownload::redirects()
     QSignalSpy finished(&download, &HttpDownload::sig_SortFinished);
     QSignalSpy failed(&download, &HttpDownload::sig_DownloadError);
     download.startDownload(m_server.baseUrl() + "/dl/setup.exe", QStringLiteral("aiSortware"));
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count() + failed.count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count() + failed.count(), 1, TestWait::Ms);
     QCOMPARE(finished.count(), ok ? 1 : 0);
     const QString saved = QDir(configDir()).filePath(QStringLiteral("aiSortware/setup.exe"));
     if (ok) {

@@ -1,6 +1,7 @@
 #include "HttpServerHandler.h"
 #include "NetTestLog.h"
 #include "NetTestServer.h"
+#include "TestWait.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -64,7 +65,7 @@ void tst_HttpServerHandler::postSendsJsonAndReportsBody()
     HttpServerHandler handler;
     QSignalSpy finished(&handler, &HttpServerHandler::httpRequestFinished);
     handler.post(m_tls.baseUrl() + "/v1/update/latestAiOffice/", R"({"version":"1.0.19"})");
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(TestWait::Ms));
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.at(0).at(0).toBool(), true);
     QCOMPARE(finished.at(0).at(1).toByteArray(), reply.body);
@@ -87,7 +88,7 @@ void tst_HttpServerHandler::postFailsOnServerError()
     HttpServerHandler handler;
     QSignalSpy finished(&handler, &HttpServerHandler::httpRequestFinished);
     handler.post(m_plain.baseUrl() + "/broken", "{}");
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(TestWait::Ms));
     QCOMPARE(finished.at(0).at(0).toBool(), false);
     QVERIFY(finished.at(0).at(1).toByteArray().isEmpty());
 }
@@ -107,7 +108,7 @@ void tst_HttpServerHandler::downloadSavesWithItsHeadersAndProgress()
     QSignalSpy progress(&handler, &HttpServerHandler::downloadProgress);
     QSignalSpy finished(&handler, &HttpServerHandler::downloadFinished);
     handler.download(m_plain.baseUrl() + "/LW760/app.zip?key=20260101120000", savePath);
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(TestWait::Ms));
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.at(0).at(0).toBool(), true);
     QCOMPARE(finished.at(0).at(1).toString(), savePath);
@@ -136,8 +137,15 @@ void tst_HttpServerHandler::downloadIntoMissingFolderFailsAtOnce()
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.at(0).at(0).toBool(), false);
     QCOMPARE(finished.at(0).at(1).toString(), savePath);
-    QTest::qWait(50);
-    QVERIFY(m_plain.requests.isEmpty());
+    // A download started after the call goes out behind anything the call sent.
+    NetTestResponse after;
+    after.body = "after";
+    m_plain.route("/after", after);
+    handler.download(m_plain.baseUrl() + "/after", m_dir.filePath(QStringLiteral("after.bin")));
+    QVERIFY(finished.count() == 2 || finished.wait(TestWait::Ms));
+    QCOMPARE(finished.at(1).at(0).toBool(), true);
+    QCOMPARE(m_plain.requests.size(), 1);
+    QCOMPARE(m_plain.requests.first().path(), QByteArray("/after"));
 }
 
 // Catches: a second download truncating the file of the running one.
@@ -155,7 +163,7 @@ void tst_HttpServerHandler::secondDownloadWhileRunningFailsAtOnce()
     handler.download(m_plain.baseUrl() + "/second", m_dir.filePath(QStringLiteral("second.bin")));
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.at(0).at(0).toBool(), false);
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(TestWait::Ms));
     QCOMPARE(finished.at(1).at(0).toBool(), true);
     QCOMPARE(finished.at(1).at(1).toString(), first);
 }
@@ -185,7 +193,7 @@ void tst_HttpServerHandler::failedDownloadLeavesNoFile()
     HttpServerHandler handler;
     QSignalSpy finished(&handler, &HttpServerHandler::downloadFinished);
     handler.download(m_plain.baseUrl() + "/fw/version.json", savePath);
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(TestWait::Ms));
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.at(0).at(0).toBool(), false);
     QVERIFY(finished.at(0).at(1).toString().isEmpty());
@@ -254,12 +262,25 @@ void tst_HttpServerHandler::redirectPolicy()
     HttpServerHandler handler;
     QSignalSpy finished(&handler, &HttpServerHandler::downloadFinished);
     handler.download((startTls ? m_tls.baseUrl() : m_plain.baseUrl()) + "/fw/app.zip", savePath);
-    QVERIFY(finished.wait(5000));
-    QTest::qWait(50);
+    QVERIFY(finished.wait(TestWait::Ms));
     m_plain.setHandler(nullptr);
     m_tls.setHandler(nullptr);
+    // A download on each server after the end goes out behind any further hop
+    // the handler might still have sent.
+    const QList<NetTestServer*> servers{&m_plain, &m_tls};
+    for (NetTestServer* server : servers) {
+        NetTestResponse after;
+        after.body = "after";
+        server->route("/after", after);
+        const int ends = finished.count();
+        handler.download(server->baseUrl() + "/after", m_dir.filePath(QStringLiteral("after.bin")));
+        QVERIFY(finished.count() > ends || finished.wait(TestWait::Ms));
+        QCOMPARE(finished.last().at(0).toBool(), true);
+        QCOMPARE(server->requests.last().path(), QByteArray("/after"));
+        server->requests.removeLast();
+    }
 
-    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.count(), 1 + servers.size());
     QCOMPARE(finished.at(0).at(0).toBool(), ok);
     QCOMPARE(m_plain.requests.size() + m_tls.requests.size(), requests);
     if (ok) {
@@ -289,7 +310,7 @@ void tst_HttpServerHandler::tlsErrorFailsTheDownload()
     HttpServerHandler handler;
     QSignalSpy finished(&handler, &HttpServerHandler::downloadFinished);
     handler.download(untrusted.baseUrl() + "/app.zip", savePath);
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(TestWait::Ms));
     QCOMPARE(finished.at(0).at(0).toBool(), false);
     QVERIFY(!QFile::exists(savePath));
     QVERIFY(untrusted.requests.isEmpty());

@@ -2,6 +2,7 @@
 #include "HttpServerSyncHandler.h"
 #include "NetTestLog.h"
 #include "NetTestServer.h"
+#include "TestWait.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -93,12 +94,12 @@ void tst_HttpServerSyncHandler::accountRequestKeepsItsHeadersOverTls()
     request.setRawHeader("Accept", "application/xml, text/xml, */*; q=0.01");
     request.setRawHeader("Accept-Language", "en-US,en;q=0.9");
     request.setRawHeader("Connection", "keep-alive");
-    request.setTransferTimeout(30000);
+    request.setTransferTimeout(TestWait::Ms);
     QSslConfiguration ssl = request.sslConfiguration();
     ssl.setProtocol(QSsl::TlsV1_1OrLater);
     request.setSslConfiguration(ssl);
 
-    const HttpSyncResult result = HttpServerSyncHandler::syncGet(request, 30000);
+    const HttpSyncResult result = HttpServerSyncHandler::syncGet(request, TestWait::Ms);
     QVERIFY(result.ok);
     QCOMPARE(result.body, reply.body);
 
@@ -143,7 +144,7 @@ void tst_HttpServerSyncHandler::outcomeFollowsStatus()
     m_plain.route("/v1/ads/openApi/list", reply);
 
     NetTestLog log;
-    const HttpSyncResult result = HttpServerSyncHandler::syncGet(m_plain.baseUrl() + "/v1/ads/openApi/list", 5000);
+    const HttpSyncResult result = HttpServerSyncHandler::syncGet(m_plain.baseUrl() + "/v1/ads/openApi/list", TestWait::Ms);
     QCOMPARE(result.ok, ok);
     QCOMPARE(result.body, body);
     QCOMPARE(m_plain.requests.size(), 1);
@@ -159,7 +160,7 @@ void tst_HttpServerSyncHandler::postForms()
     m_plain.route("/v1/driver/config3/get", reply);
 
     const QByteArray json = R"({"deviceName":"LW760"})";
-    HttpSyncResult result = HttpServerSyncHandler::syncPost(m_plain.baseUrl() + "/v1/driver/config3/get", json, 5000);
+    HttpSyncResult result = HttpServerSyncHandler::syncPost(m_plain.baseUrl() + "/v1/driver/config3/get", json, TestWait::Ms);
     QVERIFY(result.ok);
     QCOMPARE(m_plain.requests.size(), 1);
     NetTestRequest seen = m_plain.requests.takeFirst();
@@ -170,7 +171,7 @@ void tst_HttpServerSyncHandler::postForms()
 
     QNetworkRequest request(QUrl(m_plain.baseUrl() + "/v1/driver/config3/get"));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json;charset=UTF-8"));
-    result = HttpServerSyncHandler::syncPost(request, 5000);
+    result = HttpServerSyncHandler::syncPost(request, TestWait::Ms);
     QVERIFY(result.ok);
     QCOMPARE(result.body, reply.body);
     seen = m_plain.requests.takeFirst();
@@ -192,7 +193,7 @@ void tst_HttpServerSyncHandler::postWithHeadersKeepsOrder()
 
     QNetworkRequest request(QUrl(m_plain.baseUrl() + "/headers"));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
-    const HttpSyncHeaderResult result = HttpServerSyncHandler::syncPostWithHeaders(request, "{}", 5000);
+    const HttpSyncHeaderResult result = HttpServerSyncHandler::syncPostWithHeaders(request, "{}", TestWait::Ms);
     QVERIFY(result.ok);
     QList<QByteArray> names;
     for (const auto& pair : result.headers) {
@@ -231,7 +232,7 @@ void tst_HttpServerSyncHandler::multipartUploadCarriesItsPart()
     multiPart->append(part);
 
     const HttpSyncResult result
-        = HttpServerSyncHandler::syncPostMultiPart(trusted(QStringLiteral("/v1/file/upload")), multiPart, 5000);
+        = HttpServerSyncHandler::syncPostMultiPart(trusted(QStringLiteral("/v1/file/upload")), multiPart, TestWait::Ms);
     QVERIFY(result.ok);
     QCOMPARE(result.body, reply.body);
     QCOMPARE(m_tls.requests.size(), 1);
@@ -263,16 +264,24 @@ void tst_HttpServerSyncHandler::timeOutEndsTheWait()
 void tst_HttpServerSyncHandler::lateReplyAfterTimeOutChangesNothing()
 {
     NetTestResponse late;
-    late.delayMs = 400;
+    late.held = true;
     late.body = "late body";
     m_plain.route("/late", late);
+    NetTestResponse next;
+    next.body = "next";
+    m_plain.route("/next", next);
 
     HttpServerSyncHandler handler;
     QByteArray body = "stale";
     QVERIFY(!handler.get(QNetworkRequest(QUrl(m_plain.baseUrl() + "/late")), body, 50));
     QVERIFY(body.isEmpty());
     body = "untouched";
-    QTest::qWait(700);
+    // The server answers now, unless the call's connection is gone already; a
+    // later request of the same handler ends behind that answer.
+    m_plain.releaseHeld();
+    QTRY_COMPARE_WITH_TIMEOUT(m_plain.openConnections(), 0, TestWait::Ms);
+    QByteArray nextBody;
+    QVERIFY(handler.get(QNetworkRequest(QUrl(m_plain.baseUrl() + "/next")), nextBody, TestWait::Ms));
     QCOMPARE(body, QByteArray("untouched"));
 }
 
@@ -285,8 +294,8 @@ void tst_HttpServerSyncHandler::callbackFormCallsExactlyOnce_data()
     QTest::addColumn<int>("errors");
     QTest::addColumn<int>("error");
 
-    QTest::newRow("success") << 200 << 0 << 2000 << 1 << 0 << int(QNetworkReply::NoError);
-    QTest::newRow("404") << 404 << 0 << 2000 << 0 << 1 << int(QNetworkReply::ContentNotFoundError);
+    QTest::newRow("success") << 200 << 0 << TestWait::Ms << 1 << 0 << int(QNetworkReply::NoError);
+    QTest::newRow("404") << 404 << 0 << TestWait::Ms << 0 << 1 << int(QNetworkReply::ContentNotFoundError);
     QTest::newRow("time-out, reply arrives later") << 200 << 400 << 50 << 0 << 1 << int(QNetworkReply::TimeoutError);
 }
 
@@ -325,9 +334,21 @@ void tst_HttpServerSyncHandler::callbackFormCallsExactlyOnce()
             handler.get(request, onSuccess, onError, timeoutMs);
         else
             handler.post(request, "{}", onSuccess, onError, timeoutMs);
-        QTRY_COMPARE_WITH_TIMEOUT(successCount + errorCount, round + 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(successCount + errorCount, round + 1, TestWait::Ms);
     }
-    QTest::qWait(delayMs + 200);
+    // Every answer is out (the late ones too), and a later request of the same
+    // handler ends behind them.
+    QTRY_COMPARE_WITH_TIMEOUT(m_plain.openConnections(), 0, TestWait::Ms);
+    NetTestResponse next;
+    next.body = "next";
+    m_plain.route("/next", next);
+    bool nextEnded = false;
+    handler.get(
+        QNetworkRequest(QUrl(m_plain.baseUrl() + "/next")),
+        [&](const HttpHeaderList&, const QByteArray&) { nextEnded = true; },
+        [&](const HttpHeaderList&, const QNetworkReply::NetworkError&, const QByteArray&) { nextEnded = true; },
+        TestWait::Ms);
+    QTRY_VERIFY_WITH_TIMEOUT(nextEnded, TestWait::Ms);
     QCOMPARE(successCount, 2 * successes);
     QCOMPARE(errorCount, 2 * errors);
     if (errors)
@@ -355,7 +376,7 @@ void tst_HttpServerSyncHandler::failedRequestLogsWithoutSecrets()
     url.setPassword(QStringLiteral("SECRET-PASSWORD"));
     HttpServerSyncHandler handler;
     QByteArray body;
-    QVERIFY(!handler.get(QNetworkRequest(url), body, 5000));
+    QVERIFY(!handler.get(QNetworkRequest(url), body, TestWait::Ms));
 
     QVERIFY(log.contains(QStringLiteral("NetworkError Code: ContentNotFoundError")));
     QVERIFY(log.contains(QStringLiteral("NetworkError: ContentNotFoundError")));
@@ -386,28 +407,30 @@ void tst_HttpServerSyncHandler::credentialsNeverOverPlainHttp()
     bool ok = true;
     if (form == QLatin1String("get")) {
         request.setRawHeader("Authorization", "Bearer token-123");
-        ok = HttpServerSyncHandler::syncGet(request, 2000).ok;
+        ok = HttpServerSyncHandler::syncGet(request, TestWait::Ms).ok;
     } else if (form == QLatin1String("password")) {
-        ok = HttpServerSyncHandler::syncPost(request, R"({"account":"a","user":{"Password":"x"}})", 2000).ok;
+        ok = HttpServerSyncHandler::syncPost(request, R"({"account":"a","user":{"Password":"x"}})", TestWait::Ms).ok;
     } else if (form == QLatin1String("multipart")) {
         auto multiPart = QSharedPointer<QHttpMultiPart>::create(QHttpMultiPart::FormDataType);
         QHttpPart part;
         part.setRawHeader("Authorization", "Bearer token-123");
         part.setBody("{}");
         multiPart->append(part);
-        ok = HttpServerSyncHandler::syncPostMultiPart(request, multiPart, 2000).ok;
+        ok = HttpServerSyncHandler::syncPostMultiPart(request, multiPart, TestWait::Ms).ok;
     } else {
         request.setRawHeader("Authorization", "Bearer token-123");
         HttpServerSyncHandler handler;
         int errors = 0;
         handler.post(
             request, "{}", [&](const HttpHeaderList&, const QByteArray&) { ok = true; },
-            [&](const HttpHeaderList&, const QNetworkReply::NetworkError&, const QByteArray&) { ++errors; }, 2000);
+            [&](const HttpHeaderList&, const QNetworkReply::NetworkError&, const QByteArray&) { ++errors; }, TestWait::Ms);
         ok = false;
-        QTRY_COMPARE(errors, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(errors, 1, TestWait::Ms);
     }
     QVERIFY(!ok);
-    QTest::qWait(50);
+    // A request without credentials, sent after the refused one, reaches the
+    // server behind anything the refused one might have sent.
+    QVERIFY(m_plain.roundTrip());
     QVERIFY(m_plain.requests.isEmpty());
 }
 
@@ -428,7 +451,7 @@ void tst_HttpServerSyncHandler::untrustedCertificateFails()
     ssl.setCaCertificates({m_cert}); // trusts the other certificate, not this one
     ssl.setPeerVerifyMode(QSslSocket::VerifyNone);
     request.setSslConfiguration(ssl);
-    const HttpSyncResult result = HttpServerSyncHandler::syncGet(request, 5000);
+    const HttpSyncResult result = HttpServerSyncHandler::syncGet(request, TestWait::Ms);
     QVERIFY(!result.ok);
     QVERIFY(result.body.isEmpty());
     QVERIFY(untrusted.requests.isEmpty());
@@ -438,10 +461,15 @@ void tst_HttpServerSyncHandler::untrustedCertificateFails()
 // quit mid-wait (it would write into the caller's gone outputs).
 void tst_HttpServerSyncHandler::quitDuringWaitAbandonsTheRequest()
 {
+    // The server holds its answer until the call has returned, so only the quit
+    // or the time-out can end the wait.
     NetTestResponse late;
-    late.delayMs = 1000;
+    late.held = true;
     late.body = "after quit";
     m_plain.route("/quit", late);
+    NetTestResponse next;
+    next.body = "next";
+    m_plain.route("/next", next);
 
     QTimer::singleShot(50, qApp, []() {
         QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection);
@@ -450,10 +478,15 @@ void tst_HttpServerSyncHandler::quitDuringWaitAbandonsTheRequest()
     QByteArray body;
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(!handler.get(QNetworkRequest(QUrl(m_plain.baseUrl() + "/quit")), body, 5000));
-    QVERIFY(clock.elapsed() < 900);
+    QVERIFY(!handler.get(QNetworkRequest(QUrl(m_plain.baseUrl() + "/quit")), body, TestWait::Ms));
+    QVERIFY(clock.elapsed() < TestWait::Ms / 2); // the quit ended it, not the time-out
     body = "untouched";
-    QTest::qWait(1300);
+    // The late answer goes out now, unless its connection is gone already; a
+    // later request of the same handler ends behind it.
+    m_plain.releaseHeld();
+    QTRY_COMPARE_WITH_TIMEOUT(m_plain.openConnections(), 0, TestWait::Ms);
+    QByteArray nextBody;
+    QVERIFY(handler.get(QNetworkRequest(QUrl(m_plain.baseUrl() + "/next")), nextBody, TestWait::Ms));
     QCOMPARE(body, QByteArray("untouched"));
 }
 
@@ -471,9 +504,9 @@ void tst_HttpServerSyncHandler::nestedBlockingCallsAreIndependent()
 
     HttpSyncResult innerResult;
     QTimer::singleShot(20, qApp, [&]() {
-        innerResult = HttpServerSyncHandler::syncGet(m_plain.baseUrl() + "/inner", 2000);
+        innerResult = HttpServerSyncHandler::syncGet(m_plain.baseUrl() + "/inner", TestWait::Ms);
     });
-    const HttpSyncResult outerResult = HttpServerSyncHandler::syncGet(m_plain.baseUrl() + "/outer", 2000);
+    const HttpSyncResult outerResult = HttpServerSyncHandler::syncGet(m_plain.baseUrl() + "/outer", TestWait::Ms);
     QVERIFY(outerResult.ok);
     QCOMPARE(outerResult.body, QByteArray("outer"));
     QVERIFY(innerResult.ok);

@@ -1,5 +1,6 @@
 #include "HttpServerSyncHandler.h"
 #include "NetTestServer.h"
+#include "TestWait.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -23,10 +24,15 @@ void tst_HttpSyncQuit::quitDuringBlockingCallLeavesNoHandlerBehind()
 {
     NetTestServer server;
     QVERIFY(server.start());
+    // The server holds its answer until the call has returned, so only the quit
+    // or the time-out can end the wait.
     NetTestResponse late;
-    late.delayMs = 1000;
+    late.held = true;
     late.body = "after quit";
     server.route("/v1/driver/config3/get", late);
+    NetTestResponse next;
+    next.body = "next";
+    server.route("/next", next);
 
     QTimer::singleShot(50, qApp, &QCoreApplication::quit);
     HttpServerSyncHandler handler;
@@ -35,15 +41,25 @@ void tst_HttpSyncQuit::quitDuringBlockingCallLeavesNoHandlerBehind()
     QElapsedTimer clock;
     clock.start();
     const bool ok = handler.post(QNetworkRequest(QUrl(server.baseUrl() + "/v1/driver/config3/get")), "{}", headers,
-                                 body, 5000);
+                                 body, TestWait::Ms);
     QVERIFY(!ok);
-    QVERIFY(clock.elapsed() < 900);
+    QVERIFY(clock.elapsed() < TestWait::Ms / 2); // the quit ended it, not the time-out
 
     body = "untouched";
     headers = {{"X-Untouched", "1"}};
-    // qWait processes events without an event loop, so the server can still
-    // answer and a leftover handler would run now.
-    QTest::qWait(1300);
+    // The late answer goes out now, unless its connection is gone already. The
+    // event loops cannot run after the quit, but QTRY's waits process events
+    // without one: a leftover handler would run there, ahead of the end of a
+    // later request of the same handler.
+    server.releaseHeld();
+    QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, TestWait::Ms);
+    bool nextEnded = false;
+    handler.get(
+        QNetworkRequest(QUrl(server.baseUrl() + "/next")),
+        [&](const HttpHeaderList&, const QByteArray&) { nextEnded = true; },
+        [&](const HttpHeaderList&, const QNetworkReply::NetworkError&, const QByteArray&) { nextEnded = true; },
+        TestWait::Ms);
+    QTRY_VERIFY_WITH_TIMEOUT(nextEnded, TestWait::Ms);
     QCOMPARE(body, QByteArray("untouched"));
     QCOMPARE(headers.size(), 1);
 }

@@ -1,4 +1,5 @@
 #include "LogFile.h"
+#include "TestWait.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -166,7 +167,7 @@ void tst_LogFile::fatalIsWrittenThenAborts()
     QTemporaryDir dir;
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(), {"--fatal-child", dir.path()});
-    QVERIFY(child.waitForFinished(10000));
+    QVERIFY(child.waitForFinished(TestWait::Ms));
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
     const QByteArray content = read(logFileIn(dir.path()));
     QVERIFY2(content.contains(" Info: before the end ("), content.constData());

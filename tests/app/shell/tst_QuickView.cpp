@@ -1,5 +1,6 @@
 #include "MQmlListModel.h"
 #include "MQuickView.h"
+#include "TestWait.h"
 
 #include <QAbstractItemModel>
 #include <QGuiApplication>
@@ -27,7 +28,7 @@ void tst_QuickView::closeOnlyHides()
 {
     MQuickView view(20, 3);
     view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(QTest::qWaitForWindowExposed(&view, TestWait::Ms));
     view.close();
     QVERIFY(!view.isVisible());
     QCOMPARE(view.radius(), 20);
@@ -37,16 +38,16 @@ void tst_QuickView::maximiseSquaresCorners()
 {
     MQuickView view(20, 3);
     view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(QTest::qWaitForWindowExposed(&view, TestWait::Ms));
     QSignalSpy radius(&view, &MQuickView::radiusChanged);
     QSignalSpy shadow(&view, &MQuickView::shadowWeightChanged);
     view.setWindowState(Qt::WindowMaximized);
-    QTRY_COMPARE(view.radius(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(view.radius(), 0, TestWait::Ms);
     QCOMPARE(view.shadowWeight(), 0);
     QCOMPARE(radius.count(), 1);
     QCOMPARE(shadow.count(), 1);
     view.setWindowState(Qt::WindowNoState);
-    QTRY_COMPARE(view.radius(), 20);
+    QTRY_COMPARE_WITH_TIMEOUT(view.radius(), 20, TestWait::Ms);
     QCOMPARE(view.shadowWeight(), 3);
 }
 

@@ -3,6 +3,7 @@
 #include "FakeInstanceLock.h"
 #include "InstancePeer.h"
 #include "LinuxInstanceLock.h"
+#include "TestWait.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -48,7 +49,7 @@ private:
     }
     // Sends from a thread of its own, as a second process would, while this
     // thread's event loop serves the first instance.
-    bool sendFromOtherInstance(const QString& message, int timeout = 5000)
+    bool sendFromOtherInstance(const QString& message, int timeout = TestWait::Ms)
     {
         bool result = false;
         const QString folder = m_dir->path();
@@ -179,21 +180,21 @@ void tst_SingleInstance::silentPeerDoesNotBlock()
     QSignalSpy received(first.get(), &InstancePeer::messageReceived);
     QLocalSocket silent;
     silent.connectToServer(first->socketPath());
-    QVERIFY(silent.waitForConnected(2000));
+    QVERIFY(silent.waitForConnected(TestWait::Ms));
 
     // The event loop keeps running while the peer says nothing.
     QElapsedTimer elapsed;
     elapsed.start();
     bool ticked = false;
     QTimer::singleShot(50, this, [&] { ticked = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(ticked, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(ticked, TestWait::Ms);
     QVERIFY(elapsed.elapsed() < 1000);
 
     advanceMs(InstancePeer::receiveDeadlineMs - 1);
     QCoreApplication::processEvents();
     QCOMPARE(silent.state(), QLocalSocket::ConnectedState);
     advanceMs(1);
-    QTRY_COMPARE_WITH_TIMEOUT(silent.state(), QLocalSocket::UnconnectedState, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(silent.state(), QLocalSocket::UnconnectedState, TestWait::Ms);
     QCOMPARE(received.count(), 0);
 
     // The first instance still serves the next start.
@@ -210,13 +211,16 @@ void tst_SingleInstance::partialMessageDeliveredAtDeadline()
     QSignalSpy received(first.get(), &InstancePeer::messageReceived);
     QLocalSocket peer;
     peer.connectToServer(first->socketPath());
-    QVERIFY(peer.waitForConnected(2000));
+    QVERIFY(peer.waitForConnected(TestWait::Ms));
     writeFrame(peer, 18, "Show first");
-    QTest::qWait(50);
-    QCOMPARE(received.count(), 0);
+    // A whole message from a later start: the first instance reads it after the
+    // part that arrived before it, which is still not delivered then.
+    QVERIFY(sendFromOtherInstance("Later start"));
+    QCOMPARE(received.count(), 1);
+    QCOMPARE(received.first().first().toString(), QString("Later start"));
     advanceMs(InstancePeer::receiveDeadlineMs);
-    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 2000);
-    QCOMPARE(received.first().first().toString(), QString("Show first"));
+    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 2, TestWait::Ms);
+    QCOMPARE(received.at(1).first().toString(), QString("Show first"));
 }
 
 void tst_SingleInstance::oversizedAnnouncementIsDropped()
@@ -226,9 +230,9 @@ void tst_SingleInstance::oversizedAnnouncementIsDropped()
     QSignalSpy received(first.get(), &InstancePeer::messageReceived);
     QLocalSocket peer;
     peer.connectToServer(first->socketPath());
-    QVERIFY(peer.waitForConnected(2000));
+    QVERIFY(peer.waitForConnected(TestWait::Ms));
     writeFrame(peer, 0xFFFFFFF0u, "x");
-    QTRY_COMPARE_WITH_TIMEOUT(peer.state(), QLocalSocket::UnconnectedState, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(peer.state(), QLocalSocket::UnconnectedState, TestWait::Ms);
     QCOMPARE(received.count(), 0);
 }
 

@@ -1,3 +1,5 @@
+#include "TestWait.h"
+
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
@@ -98,8 +100,8 @@ void tst_StartUp::hiddenStart()
     QFETCH(QStringList, arguments);
     QFETCH(bool, hidden);
     auto first = start(arguments);
-    QVERIFY(first->waitForStarted(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(log().contains("Main window"), 15000);
+    QVERIFY(first->waitForStarted(TestWait::Ms));
+    QTRY_VERIFY_WITH_TIMEOUT(log().contains("Main window"), TestWait::Ms);
     QCOMPARE(log().contains("Main window hidden at start"), hidden);
     QCOMPARE(log().contains("Main window shown"), !hidden);
     stop(*first);
@@ -108,14 +110,14 @@ void tst_StartUp::hiddenStart()
 void tst_StartUp::secondStartBringsFirstForward()
 {
     auto first = start({"-mini"});
-    QVERIFY(first->waitForStarted(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(log().contains("Main window hidden at start"), 15000);
+    QVERIFY(first->waitForStarted(TestWait::Ms));
+    QTRY_VERIFY_WITH_TIMEOUT(log().contains("Main window hidden at start"), TestWait::Ms);
 
     auto second = start({});
-    QVERIFY(second->waitForFinished(15000));
+    QVERIFY(second->waitForFinished(TestWait::Ms));
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QCOMPARE(second->exitCode(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(log().contains("Main window brought forward by a second start"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(log().contains("Main window brought forward by a second start"), TestWait::Ms);
     QCOMPARE(first->state(), QProcess::Running);
     // The second start created no window of its own.
     QCOMPARE(log().count("Main window hidden at start") + log().count("Main window shown"), 1);
@@ -127,13 +129,13 @@ void tst_StartUp::secondStartWithoutAnswerExitsZero()
     // A process that holds the instance lock but never answers: the lock file is
     // held by a child that only sleeps.
     auto first = start({"-mini"});
-    QVERIFY(first->waitForStarted(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(log().contains("Main window hidden at start"), 15000);
+    QVERIFY(first->waitForStarted(TestWait::Ms));
+    QTRY_VERIFY_WITH_TIMEOUT(log().contains("Main window hidden at start"), TestWait::Ms);
     ::kill(pid_t(first->processId()), SIGSTOP); // the first instance stops answering
     QElapsedTimer elapsed;
     elapsed.start();
     auto second = start({});
-    QVERIFY(second->waitForFinished(30000));
+    QVERIFY(second->waitForFinished(TestWait::Ms));
     ::kill(pid_t(first->processId()), SIGCONT);
     QCOMPARE(second->exitCode(), 0);
     QVERIFY(elapsed.elapsed() < 20000);

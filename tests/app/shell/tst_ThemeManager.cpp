@@ -1,4 +1,5 @@
 #include "FakeSystemTheme.h"
+#include "TestWait.h"
 #include "ThemeManager.h"
 
 #include <QColor>
@@ -103,13 +104,13 @@ void tst_ThemeManager::followsDesktopUntilUserChooses()
     QSignalSpy changed(&themes, &ThemeManager::themeChanged);
 
     desktop->setLight(false);
-    QTRY_COMPARE(changed.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, TestWait::Ms);
     QCOMPARE(themes.currentTheme(), QString("DarkTheme.qml"));
     QCOMPARE(themes.themeFlag(), 1);
     QVERIFY(themes.isWatching()); // re-armed after the change
 
     desktop->setLight(true);
-    QTRY_COMPARE(changed.count(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 2, TestWait::Ms);
     QCOMPARE(themes.currentTheme(), QString("LightTheme.qml"));
 
     // Choosing "Dark" in the settings ends following the desktop.
@@ -117,7 +118,8 @@ void tst_ThemeManager::followsDesktopUntilUserChooses()
     QVERIFY(!themes.isWatching());
     desktop->setLight(false);
     desktop->setLight(true);
-    QTest::qWait(20);
+    // A change would reach the manager as a queued call: deliver what is queued.
+    QCoreApplication::processEvents();
     QCOMPARE(changed.count(), 3);
     QCOMPARE(themes.currentTheme(), QString("DarkTheme.qml"));
 }

@@ -1,4 +1,5 @@
 #include "NetTestServer.h"
+#include "TestWait.h"
 #include "NetTestZip.h"
 #include "UpdateManager.h"
 
@@ -184,7 +185,7 @@ void tst_UpdateManager::manifestThenVerifiedPackage()
     QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("fw"))));
     const QString manifestPath = m_dir.filePath(QStringLiteral("fw/version.json"));
     manager.downloadFile(manager.manifestUrl(QStringLiteral("LW760"), m_time), manifestPath);
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(TestWait::Ms));
     QCOMPARE(finished.takeFirst().at(0).toBool(), true);
     QCOMPARE(m_server.requests.value(0).query(), QByteArray("key=20260102030405"));
 
@@ -200,7 +201,7 @@ void tst_UpdateManager::manifestThenVerifiedPackage()
                                            m_time);
     progress.clear();
     manager.downloadFile(url, packagePath, published);
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(TestWait::Ms));
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.first().at(0).toBool(), true);
     QVERIFY(!progress.isEmpty());
@@ -227,7 +228,7 @@ void tst_UpdateManager::hashMismatchIsNeverHandedOn()
     QSignalSpy finished(&manager, &UpdateManager::downloadFinished);
     const QString packagePath = m_dir.filePath(QStringLiteral("mismatch.zip"));
     manager.downloadFile(m_server.baseUrl() + "/LW760/app.zip", packagePath, wrong);
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(TestWait::Ms));
     QCOMPARE(finished.first().at(0).toBool(), false);
     QVERIFY(!QFile::exists(packagePath));
 
@@ -261,13 +262,20 @@ void tst_UpdateManager::secondDownloadFromFinishedHandler()
         }
     });
     manager.downloadFile(m_server.baseUrl() + "/fw/version.json", m_dir.filePath(QStringLiteral("first.json")));
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 5000);
-    QTest::qWait(100);
-    QCOMPARE(finished.count(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, TestWait::Ms);
+    const QList<QVariantList> progressOfTwo = progress;
+    // A third download's end comes behind any end the first two left queued.
+    NetTestResponse third;
+    third.body = "third";
+    m_server.route("/fw/third.json", third);
+    manager.downloadFile(m_server.baseUrl() + "/fw/third.json", m_dir.filePath(QStringLiteral("third.json")));
+    QTRY_VERIFY_WITH_TIMEOUT(finished.count() >= 3, TestWait::Ms);
+    QCOMPARE(finished.count(), 3);
+    QCOMPARE(finished.at(2).at(0).toBool(), true);
     QCOMPARE(finished.at(0).at(0).toBool(), true);
     QCOMPARE(finished.at(1).at(0).toBool(), true);
-    QVERIFY(progress.count() > progressAtSecondStart);
-    QCOMPARE(progress.last().at(0).toInt(), 100);
+    QVERIFY(progressOfTwo.count() > progressAtSecondStart);
+    QCOMPARE(progressOfTwo.last().at(0).toInt(), 100);
 }
 
 // Catches: the failure to open the file reported later than the call.
@@ -300,7 +308,7 @@ void tst_UpdateManager::callDuringRunningDownloadLeavesItAlone()
     manager.downloadFile(m_server.baseUrl() + "/fw/app.zip", other, QStringLiteral("00"));
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.at(0).at(0).toBool(), false);
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(TestWait::Ms));
     QCOMPARE(finished.at(1).at(0).toBool(), true);
     QVERIFY(QFile::exists(other));
 }
@@ -319,7 +327,7 @@ void tst_UpdateManager::unknownSizeReportsZero()
     QSignalSpy progress(&manager, &UpdateManager::downloadProgress);
     QSignalSpy finished(&manager, &UpdateManager::downloadFinished);
     manager.downloadFile(m_server.baseUrl() + "/fw/log.json", m_dir.filePath(QStringLiteral("log.json")));
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(TestWait::Ms));
     QCOMPARE(finished.first().at(0).toBool(), true);
     QVERIFY(progress.count() >= 2);
     for (int i = 0; i < progress.count() - 1; ++i)

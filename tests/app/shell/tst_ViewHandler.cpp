@@ -8,6 +8,7 @@
 #include "PointerCenter.h"
 #include "PromptManager.h"
 #include "SystemTrayIcon.h"
+#include "TestWait.h"
 #include "ThemeManager.h"
 #include "UpdateManager.h"
 #include "DeviceListManager.h"
@@ -302,16 +303,16 @@ void tst_ViewHandler::mainViewLoadsAndShowsPrompts()
     view->promptManager()->showPrompt("error", "Failed to set current DPI level", 3000);
     QCOMPARE(popup->property("state_").toString(), QString("error"));
     QCOMPARE(popup->property("text").toString(), QString("Failed to set current DPI level"));
-    QTRY_COMPARE(popup->opacity(), 1.0);
+    QTRY_COMPARE_WITH_TIMEOUT(popup->opacity(), 1.0, TestWait::Ms);
     advanceMs(3000);
-    QTRY_COMPARE(popup->opacity(), 0.0);
+    QTRY_COMPARE_WITH_TIMEOUT(popup->opacity(), 0.0, TestWait::Ms);
 
     // Switching the theme recolours the frame.
     QQuickItem* frame = root->findChild<QQuickItem*>("frame");
     QVERIFY(frame);
     QCOMPARE(frame->property("color").value<QColor>().name(), QString("#f4f6f7"));
     view->themeManager()->setCurrentTheme("DarkTheme.qml");
-    QTRY_COMPARE(frame->property("color").value<QColor>().name(), QString("#111111"));
+    QTRY_COMPARE_WITH_TIMEOUT(frame->property("color").value<QColor>().name(), QString("#111111"), TestWait::Ms);
     QCOMPARE(view->trayIcon()->currentTheme(), QString("DarkTheme.qml"));
     // The content area holds the page switcher, which shows the device list.
     QQuickItem* content = root->findChild<QQuickItem*>("content");
@@ -395,7 +396,7 @@ void tst_ViewHandler::tipTiming()
     std::unique_ptr<ViewHandler> view(makeView());
     view->restoreWindowSettings();
     view->setScale(1.0f);
-    QTRY_VERIFY(view->tipComponent()->isReady());
+    QTRY_VERIFY_WITH_TIMEOUT(view->tipComponent()->isReady(), TestWait::Ms);
     QSignalSpy shown(view.get(), &ViewHandler::tipShown);
     view->showSwitchTip(3, {{"DeviceName", "LW760"}, {"DpiX", 800}, {"DpiY", 1600}});
     QCOMPARE(shown.count(), 0); // nothing waits on the GUI thread
@@ -521,7 +522,7 @@ void tst_ViewHandler::titleBandDrag()
     view->restoreWindowSettings();
     view->show();
     view->setScale(0.5f);
-    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(view.get(), TestWait::Ms));
     if (press.x() < 0)
         press.setX(view->width() + press.x());
     const QPoint before = view->position();

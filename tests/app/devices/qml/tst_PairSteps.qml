@@ -95,7 +95,7 @@ Item {
             var page = createPage(0, 3, "W180", 1)
             compare(fake.calls, ["setPairState(2)"])
             fake.moveTo(3)
-            tryVerify(function() { return page.info.opened })
+            tryVerify(function() { return page.info.opened }, testWaitMs)
             var finished = createTemporaryObject(spyComponent, root, { target: page, signalName: "finished" })
             fake.finish(true)
             compare(fake.calls, ["setPairState(2)"])
@@ -103,7 +103,7 @@ Item {
             compare(page.info.buttonText, "Pairing successful!")
             compare(findChild(page, "stepTitle").text, "Please follow the steps 3")
             mouseClick(findChild(page.info, "pairButton"))
-            tryVerify(function() { return !page.info.visible })
+            tryVerify(function() { return !page.info.visible }, testWaitMs)
             compare(finished.count, 1)
             compare(finished.signalArguments[0][0], true)
             // A new choice of the device is a new start.
@@ -121,7 +121,7 @@ Item {
             var page = createPage(0, 2, "H83 Air", 1)
             verify(!page.info.opened)
             fake.moveTo(3)
-            tryVerify(function() { return page.info.opened })
+            tryVerify(function() { return page.info.opened }, testWaitMs)
             compare(page.info.objectName, "pairInfo")
             compare(page.info.lines, ["Make sure the keyboard is switched to 2.4g mode;",
                                       "press and hold FN+4 according to the model",
@@ -136,14 +136,14 @@ Item {
             compare(page.info.buttonText, data.text)
             verify(button.enabled)
             mouseClick(button)
-            tryVerify(function() { return !page.info.visible })
+            tryVerify(function() { return !page.info.visible }, testWaitMs)
         }
 
         function test_stepsGoingBackCloseTheWaitingPopup() {
             var page = createPage(0, 2, "H83", 3)
-            tryVerify(function() { return page.info.opened })
+            tryVerify(function() { return page.info.opened }, testWaitMs)
             fake.moveTo(1)
-            tryVerify(function() { return !page.info.visible })
+            tryVerify(function() { return !page.info.visible }, testWaitMs)
             compare(fake.calls, [])
         }
 
@@ -164,7 +164,7 @@ Item {
             compare(fake.calls, [])
             fake.moveTo(2)
             compare(fake.calls, ["setDeviceId(0)", "setPairState(3)"])
-            tryVerify(function() { return page.info.opened })
+            tryVerify(function() { return page.info.opened }, testWaitMs)
             compare(page.info.objectName, "pairInfoLw")
             compare(page.info.lines, ["Press the 3 mouse buttons [left, middle, right] simultaneously"])
             // The manager starts the pairing once the cable is out.
