@@ -101,7 +101,7 @@ public:
     void markBehindTransportThread(std::shared_ptr<std::atomic<bool>> reached)
     {
         QMetaObject::invokeMethod(m_passage, [reached] {
-            QMetaObject::invokeMethod(qApp, [reached] { *reached = true; }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [reached] { *reached = true; }, Qt::QueuedConnection);
         }, Qt::QueuedConnection);
     }
     const unsigned char* dataBuf() const { return m_dataBuf; }
