@@ -195,6 +195,9 @@ void tst_KBFirmwareUpdate::manifestDecidesTheTip()
     QSignalSpy last(&settings, &KBSetManager::lastFwVersionTip);
     QSignalSpy wired(&settings, &KBSetManager::needWiredTip);
     receiver ? settings.getRemoteDongleVersion() : settings.getRemoteFWVersion();
+    // Every row ends in one tip: wait for it, then settle, so that a second
+    // tip would still arrive before the count.
+    QTRY_VERIFY_WITH_TIMEOUT(low.count() + last.count() + wired.count() > 0, TestWait::Ms);
     m_service.settle(1);
     QStringList tips;
     for (int i = 0; i < low.count(); ++i)

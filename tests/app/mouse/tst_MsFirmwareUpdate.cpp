@@ -286,8 +286,12 @@ void tst_MsFirmwareUpdate::manifestDecidesTheTip()
         settings.getRemoteDongleVersion();
     else
         settings.getRemoteFWVersion();
-    m_service.settle(1);
     QFETCH(QString, tip);
+    // A row with a tip waits for it; then settling lets a second tip arrive
+    // before the count.
+    if (!tip.isEmpty())
+        QTRY_VERIFY_WITH_TIMEOUT(!tips.given().isEmpty(), TestWait::Ms);
+    m_service.settle(1);
     QCOMPARE(tips.given(), tip.isEmpty() ? QStringList() : QStringList{tip});
     QTEST(settings.listedPackages(), "packages");
     QTEST(receiver ? settings.lastDongleVersion() : settings.lastFWVersion(), "published");
