@@ -246,7 +246,13 @@ void DeviceListManager::slotDeviceListChanged()
         const bool station = info.deviceType == MouseStationType || info.deviceType == HeadsetStationType;
         if (station
             || (info.connectType == QLatin1String("wireless") && info.deviceName.contains(QLatin1String("NQR6")))) {
-            resolvePairedDevice(device, &info);
+            // A station answers for its mouse and its screen only once it is open:
+            // one still opening is asked when its open has succeeded.
+            if (entry.info.isOpen)
+                resolvePairedDevice(device, &info);
+            else
+                connect(device, &BaseDevice::emitOpenDeviceSucceed, this, &DeviceListManager::resolveOpenedStation,
+                        Qt::UniqueConnection);
         } else if (info.connectType == QLatin1String("wired")) {
             cafeConfigSwitch(device);
         }
@@ -264,6 +270,21 @@ void DeviceListManager::slotDeviceListChanged()
     if (!found)
         emit deviceDisconnection();
     emit deviceListChanged();
+}
+
+void DeviceListManager::resolveOpenedStation()
+{
+    auto* device = qobject_cast<BaseDevice*>(sender());
+    if (!device)
+        return;
+    disconnect(device, &BaseDevice::emitOpenDeviceSucceed, this, &DeviceListManager::resolveOpenedStation);
+    for (const DeviceRecordEntry& entry : m_deviceHandler->deviceRecords()) {
+        if (entry.device.data() == device) {
+            DeviceDataInfo info = entry.info;
+            resolvePairedDevice(device, &info);
+            return;
+        }
+    }
 }
 
 void DeviceListManager::resolvePairedDevice(BaseDevice* device, DeviceDataInfo* info)

@@ -125,6 +125,8 @@ private:
     void construct(const Services& services);
     void relayDeviceSignals(BaseDevice* device);
     void resolvePairedDevice(BaseDevice* device, DeviceDataInfo* info);
+    // The station whose open just succeeded (the sender) is asked for its mouse and screen.
+    void resolveOpenedStation();
     void cafeConfigSwitch(BaseDevice* device);
     void overwriteRow(const DeviceDataInfo& info);
     void appendCards(const QVector<DeviceDataInfo>& cards);

@@ -19,6 +19,8 @@
 #include "PipelineRequestQueue.h"
 #include "PromptManager.h"
 #include "SimScenario.h"
+// By its path: the station screenshot program, which is not a test, includes this rig too.
+#include "../../support/TestWait.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -106,7 +108,7 @@ public:
 class HeadsetProgramRig
 {
 public:
-    static constexpr int WaitMs = 5000;
+    static constexpr int WaitMs = TestWait::Ms;
 
     explicit HeadsetProgramRig(const QString& scenario)
         : headset(QStringLiteral("TZ6"))

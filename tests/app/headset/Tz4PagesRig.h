@@ -16,6 +16,7 @@
 #include "PipelineRequestQueue.h"
 #include "PromptManager.h"
 #include "StandInControl.h"
+#include "TestWait.h"
 
 #include <QMap>
 #include <QPointer>
@@ -42,7 +43,7 @@ inline QUuid unrelated()
 class Tz4PagesRig
 {
 public:
-    static constexpr int WaitMs = 5000;
+    static constexpr int WaitMs = TestWait::Ms;
 
     explicit Tz4PagesRig(const QString& connectType = QStringLiteral("wired"))
         : headset(QStringLiteral("TZ4"))

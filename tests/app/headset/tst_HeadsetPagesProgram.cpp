@@ -73,7 +73,7 @@ void tst_HeadsetPagesProgram::audioPageFollowsSystemVolume()
     auto* audio = rig.page<HpAudioManager>("hp_audio_manager");
     audio->loadInfo();
     rig.headset.audio.changeFromOutside(AudioEndpoints::Flow::Render, 0.42f);
-    QTRY_COMPARE(audio->mainVolVal(), 42);
+    QTRY_COMPARE_WITH_TIMEOUT(audio->mainVolVal(), 42, HeadsetProgramRig::WaitMs);
 }
 
 // Fault caught: a headset model getting the pages of the other kind.

@@ -237,7 +237,7 @@ void tst_HeadsetPagesTz4::audioLoadReads()
     QCOMPARE(rig.headset.audio.storedLevel(AudioEndpoints::Flow::Render), 0.37f);
     // The headset follows the system volume by itself once loaded.
     rig.headset.audio.changeFromOutside(AudioEndpoints::Flow::Render, 0.52f);
-    QTRY_COMPARE(audio->mainVolVal(), 52);
+    QTRY_COMPARE_WITH_TIMEOUT(audio->mainVolVal(), 52, Tz4PagesRig::WaitMs);
     QCOMPARE(rig.writesSince(before), QStringList());
 }
 

@@ -7,6 +7,7 @@
 #include "HeadsetPagesRig.h"
 #include "HpAudioManager.h"
 #include "RegistryAccess.h"
+#include "TestWait.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -202,7 +203,7 @@ void tst_HpAudioManager::systemVolumeFollowedWithoutWrite()
     rig->device->calls.clear();
     const int before = rig->headset.audio.setCalls();
     rig->headset.audio.changeFromOutside(AudioEndpoints::Flow::Render, 0.33f);
-    QTRY_COMPARE(audio->mainVolVal(), 33);
+    QTRY_COMPARE_WITH_TIMEOUT(audio->mainVolVal(), 33, TestWait::Ms);
     QCOMPARE(rig->device->calls, QStringList());
     QCOMPARE(rig->headset.audio.setCalls(), before);
 }

@@ -13,6 +13,7 @@
 #include "HeadsetRig.h"
 #include "HpSettingsManager.h"
 #include "ScanRecorder.h"
+#include "TestWait.h"
 
 #include <QDirIterator>
 #include <QJsonArray>
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr int WaitMs = 10000;
+constexpr int WaitMs = TestWait::Ms;
 
 // The kit-driven headset whose firmware operations are scripted: each start
 // answers its code and then reports its percentages and its end or an error.
@@ -98,6 +99,10 @@ private slots:
 private:
     void make(const QString& connect, int chip, const QString& firmware, const QString& transparent = QString());
     bool offered(const QJsonObject& entry);
+    // Opens the update log and waits until it is shown. The log's download
+    // starts only when no other download runs, so its answer comes after the
+    // end of anything the page still had on its way.
+    bool logShownBehind();
 
     FirmwareTestService m_service;
     std::unique_ptr<HeadsetRig> m_rig;
@@ -140,7 +145,18 @@ void tst_HpFirmwareUpdate::make(const QString& connect, int chip, const QString&
 
 bool tst_HpFirmwareUpdate::offered(const QJsonObject& entry)
 {
-    return m_service.offered(m_settings.get(), "TZ6", entry);
+    return m_service.offered(m_settings.get(), "TZ6", entry, WaitMs);
+}
+
+bool tst_HpFirmwareUpdate::logShownBehind()
+{
+    m_service.serve("TZ6/firmware_update_log.json",
+                    FirmwareTestService::updateLog({QJsonObject{{"Version", "9.0"}, {"Date", "2026-01-01"}}}));
+    QSignalSpy appended(m_settings.get(), &HpSettingsManager::firmwareUpdateLogAppended);
+    const int before = m_service.requests().size();
+    m_settings->openFirmwareUpdateLogPopup();
+    return QTest::qWaitFor([&appended] { return appended.count() == 1; }, WaitMs)
+        && m_service.requests().size() == before + 1;
 }
 
 // Fault caught: the main firmware offered again to a headset that runs it.
@@ -262,8 +278,9 @@ void tst_HpFirmwareUpdate::everyStopSignalsError()
     QSignalSpy error(m_settings.get(), &HpSettingsManager::updateError);
     QSignalSpy progress(m_settings.get(), &HpSettingsManager::progressNum);
     m_settings->downloadFWUpgradeFile();
-    QVERIFY(error.wait(WaitMs) || error.count() == 1);
-    QTest::qWait(50);
+    QTRY_COMPARE_WITH_TIMEOUT(error.count(), 1, WaitMs);
+    // Nothing more follows the stop: no second error, no further interface.
+    QVERIFY(logShownBehind());
     QCOMPARE(error.count(), 1);
     QCOMPARE(m_device->calls.filter(QStringLiteral("fw/")).size(), calls);
     if (chip == 12 && calls == 1)

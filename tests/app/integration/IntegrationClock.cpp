@@ -17,6 +17,7 @@ qint64 IntegrationClock::elapsedNs() const
 void IntegrationClock::busyWaitUs(qint64 microseconds)
 {
     Q_UNUSED(microseconds)
+    endHeldWait();
 }
 
 bool IntegrationClock::holdFor(int milliseconds, std::function<bool()>* release, int* limitMs) const
@@ -29,32 +30,74 @@ bool IntegrationClock::holdFor(int milliseconds, std::function<bool()>* release,
     return bool(*release);
 }
 
-bool IntegrationClock::hold(const std::function<bool()>& release, int limitMs,
-                            const std::function<bool()>& waitBriefly)
+void IntegrationClock::hold(const std::function<bool()>& release, int limitMs)
 {
     ++m_held;
     m_holding = true;
     const QDeadlineTimer limit(limitMs);
     bool expired = true;
-    bool woken = false;
     while (!limit.hasExpired()) {
-        bool stopped = release();
-        if (!stopped) {
-            QMutexLocker lock(&m_mutex);
-            stopped = m_holdFromMs < 0;
-        }
-        if (stopped || (woken = waitBriefly())) {
+        if (release()) {
             expired = false;
             break;
         }
+        QMutexLocker lock(&m_mutex);
+        if (m_holdFromMs < 0) {
+            expired = false;
+            break;
+        }
+        m_changed.wait(&m_mutex, 1);
     }
     m_expired += expired ? 1 : 0;
     m_holding = false;
-    return woken;
+}
+
+namespace {
+// The held wait the thread is in, between the returns that let its caller check
+// its own condition.
+struct HeldWait
+{
+    const IntegrationClock* clock = nullptr;
+    const QWaitCondition* condition = nullptr;
+    QDeadlineTimer limit;
+};
+thread_local HeldWait t_heldWait;
+} // namespace
+
+bool IntegrationClock::holdWait(QWaitCondition& condition, QMutex& mutex, const std::function<bool()>& release,
+                                int limitMs)
+{
+    if (t_heldWait.clock != this || t_heldWait.condition != &condition) {
+        ++m_held;
+        t_heldWait = HeldWait{this, &condition, QDeadlineTimer(limitMs)};
+    }
+    m_holding = true;
+    bool stopped = release();
+    if (!stopped) {
+        QMutexLocker lock(&m_mutex);
+        stopped = m_holdFromMs < 0;
+    }
+    const bool expired = !stopped && t_heldWait.limit.hasExpired();
+    if (stopped || expired) {
+        m_expired += expired ? 1 : 0;
+        endHeldWait();
+        return false;
+    }
+    condition.wait(&mutex, 1);
+    return true;
+}
+
+void IntegrationClock::endHeldWait()
+{
+    if (t_heldWait.clock != this)
+        return;
+    t_heldWait = HeldWait();
+    m_holding = false;
 }
 
 void IntegrationClock::sleepMs(int milliseconds)
 {
+    endHeldWait();
     std::function<bool()> release;
     int limitMs = 0;
     if (!holdFor(milliseconds, &release, &limitMs)) {
@@ -62,12 +105,7 @@ void IntegrationClock::sleepMs(int milliseconds)
             QThread::usleep(YieldUs);
         return;
     }
-    hold(release, limitMs, [this] {
-        QMutexLocker lock(&m_mutex);
-        if (m_holdFromMs >= 0)
-            m_changed.wait(&m_mutex, 1);
-        return false;
-    });
+    hold(release, limitMs);
 }
 
 bool IntegrationClock::waitMs(QWaitCondition& condition, QMutex& mutex, int milliseconds)
@@ -80,7 +118,7 @@ bool IntegrationClock::waitMs(QWaitCondition& condition, QMutex& mutex, int mill
         mutex.lock();
         return false;
     }
-    return hold(release, limitMs, [&] { return condition.wait(&mutex, 1); });
+    return holdWait(condition, mutex, release, limitMs);
 }
 
 void IntegrationClock::advanceMs(int milliseconds)

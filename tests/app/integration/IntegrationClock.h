@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Clock.h"
+// By its path: the station screenshot program, which is not a test, uses this clock too.
+#include "../../support/TestWait.h"
 
 #include <QMutex>
 #include <QWaitCondition>
@@ -16,7 +18,13 @@
 //
 // A test can hold every sleep of at least a given length (the request worker's
 // wait before it reads firmware versions) until a condition of its own holds.
-// A held wait that the program can wake (waitMs) also ends when it is woken.
+// A held wait that the program can wake (waitMs) also ends when it is woken. It
+// waits on the program's condition a millisecond at a time and then returns as
+// if woken, so that the caller checks its own condition: a wake that comes just
+// as such a short wait ends is lost to the waiter (the wait reports its time as
+// over), and a loaded machine makes that likely. The caller's next wait on the
+// same condition, with no other sleep of its thread between, goes on with the
+// same hold.
 class IntegrationClock : public Clock
 {
 public:
@@ -32,7 +40,7 @@ public:
     // released ends after `limitMs` of real time, so that a broken program fails
     // instead of hanging. `release` of a held waitMs is asked with the waiter's
     // mutex held: it must not take that mutex.
-    void holdSleeps(int milliseconds, std::function<bool()> release, int limitMs = 5000);
+    void holdSleeps(int milliseconds, std::function<bool()> release, int limitMs = TestWait::Ms);
     void stopHolding();
     // How many sleeps have been held so far, whether one is held right now, and
     // how many held sleeps lasted until their limit.
@@ -43,10 +51,15 @@ public:
 private:
     // The hold that applies to a sleep of this length (no release: none).
     bool holdFor(int milliseconds, std::function<bool()>* release, int* limitMs) const;
-    // Holds the calling thread until `release` answers true, the hold stops,
-    // `waitBriefly` (one short wait) reports a wake or `limitMs` passes. True
-    // when woken.
-    bool hold(const std::function<bool()>& release, int limitMs, const std::function<bool()>& waitBriefly);
+    // Holds the calling thread until `release` answers true, the hold stops or
+    // `limitMs` passes.
+    void hold(const std::function<bool()>& release, int limitMs);
+    // The calling thread's held wait on `condition`, one short wait of it: true
+    // when the caller is to check its condition and wait again, false when the
+    // hold is over (released, stopped or expired).
+    bool holdWait(QWaitCondition& condition, QMutex& mutex, const std::function<bool()>& release, int limitMs);
+    // The calling thread's held wait, if one goes on, ends.
+    void endHeldWait();
 
     std::atomic<qint64> m_nowNs{0};
     mutable QMutex m_mutex;

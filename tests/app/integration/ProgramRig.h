@@ -20,6 +20,8 @@
 #include "SettingsStore.h"
 #include "SimHidBackend.h"
 #include "SimMouse.h"
+// By its path: the station screenshot program, which is not a test, includes this rig too.
+#include "../../support/TestWait.h"
 #include "ViewHandler.h"
 
 #include <QNetworkProxy>
@@ -35,7 +37,7 @@ public:
     // Product ids of the model table.
     static constexpr quint16 Kx9ProWired = 0x418A;
     static constexpr quint16 Lw760Receiver = 0x1870;
-    static constexpr int WaitMs = 10000;
+    static constexpr int WaitMs = TestWait::Ms;
 
     ProgramRig()
     {

@@ -104,10 +104,10 @@ void tst_RunningProgram::unplugWhileTheWorkerWaitsToReadFirmware()
     ReadDataHandler* worker = workerOf(rig.list());
     QSignalSpy versions(worker, &ReadDataHandler::emitFwVersionChanged);
     // The clock never lets the worker's wait before the version read pass: only
-    // the program itself can end it (after thirty seconds the hold gives up, and
-    // the unplug has frozen the window until then; a loaded machine takes a few
-    // seconds to notice the unplug, so the limit stays well above that).
-    rig.clock.holdSleeps(ReadDataHandler::FwVersionWaitMs, [] { return false; }, 30000);
+    // the program itself can end it (after the tests' wait cap the hold gives up,
+    // and the unplug has frozen the window until then; a loaded machine takes a
+    // few seconds to notice the unplug, so the limit stays well above that).
+    rig.clock.holdSleeps(ReadDataHandler::FwVersionWaitMs, [] { return false; }, ProgramRig::WaitMs);
 
     // The only device is highlighted at once: its version read is queued and the
     // worker waits its second; the page asks again when the pictures reload.

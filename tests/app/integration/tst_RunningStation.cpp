@@ -71,7 +71,7 @@ void tst_RunningStation::stationScreenAndPicture()
     QVERIFY(SimPictureFiles::writePng(picture, 480, 270, Qt::red));
     QSignalSpy completed(device, &BaseDevice::updatePictureCompleted);
     QVERIFY(device->sendPictureInfo(picture, 1));
-    QVERIFY(completed.wait(ProgramRig::WaitMs * 3));
+    QTRY_COMPARE_WITH_TIMEOUT(completed.count(), 1, ProgramRig::WaitMs);
     QCOMPARE(screen->pictures().size(), 1);
     QCOMPARE(screen->pictures().first().block.mid(14, 2), QByteArray::fromHex("00f8"));
     QCOMPARE(screen->badFrames(), 0);

@@ -31,6 +31,7 @@
 #include "ReadDataHandler.h"
 #include "SimHidBackend.h"
 #include "SimNordic54Mouse.h"
+#include "TestWait.h"
 #include "ViewHandler.h"
 
 #include <QQmlContext>
@@ -59,7 +60,7 @@ class MacroRig
 {
 public:
     static constexpr quint16 Kx9MaxV2Wired = 0x4B08;
-    static constexpr int WaitMs = 5000;
+    static constexpr int WaitMs = TestWait::Ms;
     static constexpr quint32 NameTable = 0xFD00;
     static constexpr quint32 SlotSize = 0x1000;
 

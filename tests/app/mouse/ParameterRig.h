@@ -26,6 +26,7 @@
 #include "ReadDataHandler.h"
 #include "SimHidBackend.h"
 #include "SimMouse.h"
+#include "TestWait.h"
 #include "ViewHandler.h"
 
 #include <QFile>
@@ -50,7 +51,7 @@ class ParameterRig
 {
 public:
     static constexpr quint16 Kx9ProWired = 0x418A;
-    static constexpr int WaitMs = 5000;
+    static constexpr int WaitMs = TestWait::Ms;
     // The menu entry of the parameter page.
     static constexpr int ParameterPage = 23;
 

@@ -30,6 +30,7 @@
 #include "SimMouse.h"
 #include "SimNordic54Mouse.h"
 #include "SimTelinkMouse.h"
+#include "TestWait.h"
 #include "ViewHandler.h"
 
 #include <QFile>
@@ -67,7 +68,7 @@ struct RemapModel
 class RemapRig
 {
 public:
-    static constexpr int WaitMs = 5000;
+    static constexpr int WaitMs = TestWait::Ms;
     static constexpr quint32 KeyTable = 0x600;
 
     static RemapModel kx9pro() { return {QStringLiteral("KX9PRO"), 0x418A, 1, 0xFF}; }

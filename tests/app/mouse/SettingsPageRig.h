@@ -21,6 +21,7 @@
 #include "PromptManager.h"
 #include "SimHidBackend.h"
 #include "SimMouse.h"
+#include "TestWait.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -40,7 +41,7 @@ class SettingsPageRig
 public:
     static constexpr quint16 Kx9ProWired = 0x418A;
     static constexpr quint16 Rqm612ProWired = 0x4631;
-    static constexpr int WaitMs = 5000;
+    static constexpr int WaitMs = TestWait::Ms;
 
     SettingsPageRig()
     {

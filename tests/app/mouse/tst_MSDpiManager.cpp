@@ -19,6 +19,7 @@
 #include "ReadDataHandler.h"
 #include "SimHidBackend.h"
 #include "SimMouse.h"
+#include "TestWait.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>
@@ -125,7 +126,7 @@ public:
         QSignalSpy opened(mouse.get(), &BaseDevice::emitOpenDeviceSucceed);
         mouse->openDevice(QString::fromUtf8(sim->commandPath()), QString::fromUtf8(sim->reportPath()), QString(),
                           QStringLiteral("wired"));
-        if (!opened.wait(5000))
+        if (!opened.wait(TestWait::Ms))
             return false;
         reader.setDevice(mouse.get());
         PointerCenter::getInstance()->createConfigManager(1, QStringLiteral("KX9PRO"), 0, nullptr);
@@ -762,7 +763,7 @@ void tst_MSDpiManager::levelSwitchedOnTheMouseSelectsWithoutWriting()
     report[5] = char(1);
     report[6] = char(80);
     rig.sim->pushReport(report);
-    QTRY_COMPARE(rig.manager->gridViewIndex(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.manager->gridViewIndex(), 2, TestWait::Ms);
     QCOMPARE(rig.manager->curValue(), 800);
     QCOMPARE(rig.memoryWrites(), 0);
 }

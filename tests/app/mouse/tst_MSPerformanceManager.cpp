@@ -16,6 +16,7 @@
 #include "ReadDataHandler.h"
 #include "SimHidBackend.h"
 #include "SimMouse.h"
+#include "TestWait.h"
 
 #include <QDir>
 #include <QFile>
@@ -115,7 +116,7 @@ struct Rig
         QSignalSpy opened(mouse.get(), &BaseDevice::emitOpenDeviceSucceed);
         mouse->openDevice(QString::fromUtf8(sim->commandPath()), QString::fromUtf8(sim->reportPath()), QString(),
                           connect);
-        if (!opened.wait(5000))
+        if (!opened.wait(TestWait::Ms))
             qFatal("the simulated mouse did not open");
         reader.setDevice(mouse.get());
 

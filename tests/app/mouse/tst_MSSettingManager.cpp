@@ -11,6 +11,7 @@
 #include "MQuickView.h"
 #include "PointerCenter.h"
 #include "ProductColorModel.h"
+#include "ReadDataHandler.h"
 #include "SettingsPageRig.h"
 
 #include <QAbstractItemModelTester>
@@ -209,9 +210,16 @@ void tst_MSSettingManager::settingsReadReachesThePage()
     QCOMPARE(settings->curDongleVersion(), QString());
     QCOMPARE(settings->readSleepTime(), sleep);
 
-    // The same answer again changes nothing.
+    // The same answer again changes nothing: checked once the page has taken it
+    // (queued behind the page's own connection to the worker).
+    bool answered = false;
+    const QMetaObject::Connection answer
+        = QObject::connect(rig.reader.reader(), &ReadDataHandler::emitMsSetInfoListChanged, settings,
+                           [&answered] { answered = true; }, Qt::QueuedConnection);
     settings->loadInfo(24);
-    QTest::qWait(200);
+    const bool taken = QTest::qWaitFor([&answered] { return answered; }, SettingsPageRig::WaitMs);
+    QObject::disconnect(answer);
+    QVERIFY(taken);
     QCOMPARE(versionChanged.count(), 1);
     QCOMPARE(sleepChanged.count(), 1);
 }
@@ -382,7 +390,7 @@ void tst_MSSettingManager::factoryReset()
     // The factory settings are back only after a reset the mouse took.
     QCOMPARE(sim->memory(SleepTimeBlock, 1), QByteArray(1, char(done ? 10 : 42)));
     // The mouse's own notice reaches the device manager whenever the reset was sent.
-    QTRY_COMPARE(resetSignal.count(), done || mouseRefuses ? 1 : 0);
+    QTRY_COMPARE_WITH_TIMEOUT(resetSignal.count(), done || mouseRefuses ? 1 : 0, SettingsPageRig::WaitMs);
 }
 
 // Fault caught: the colour rows not those of the model's profile, or the chosen

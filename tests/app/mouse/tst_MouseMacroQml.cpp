@@ -10,6 +10,7 @@
 #include "MacroManager.h"
 #include "MacroModel.h"
 #include "PointerCenter.h"
+#include "TestWait.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -65,6 +66,8 @@ public slots:
         m_rig = std::make_unique<MacroPanelRig>();
         engine->rootContext()->setContextProperty(QStringLiteral("ms_macro_manager"), &m_rig->manager);
         engine->rootContext()->setContextProperty(QStringLiteral("macroRig"), m_rig.get());
+        // The cap of every wait for an event (tryVerify, waitForRendering), the C++ tests' own.
+        engine->rootContext()->setContextProperty(QStringLiteral("testWaitMs"), TestWait::Ms);
     }
     void cleanupTestCase() { m_rig.reset(); }
 

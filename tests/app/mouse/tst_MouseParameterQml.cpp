@@ -1,10 +1,29 @@
 // The parameter page in QML: the layout each mouse gets, the dial, slider and
 // field arithmetic, and the page with its panels over a stand-in manager.
+#include "TestWait.h"
+
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QtQuickTest>
+
+// What the QML tests find in their engine: testWaitMs, the cap of every wait
+// for an event (tryCompare, tryVerify, waitForRendering), the C++ tests' own.
+class Setup : public QObject
+{
+    Q_OBJECT
+public slots:
+    void qmlEngineAvailable(QQmlEngine* engine)
+    {
+        engine->rootContext()->setContextProperty(QStringLiteral("testWaitMs"), TestWait::Ms);
+    }
+};
 
 int main(int argc, char** argv)
 {
     // The software scene graph renders without a GPU, also on the offscreen platform.
     qputenv("QT_QUICK_BACKEND", "software");
-    return quick_test_main(argc, argv, "MouseParameterQml", QUICK_TEST_SOURCE_FILE);
+    Setup setup;
+    return quick_test_main_with_setup(argc, argv, "MouseParameterQml", QUICK_TEST_SOURCE_FILE, &setup);
 }
+
+#include "tst_MouseParameterQml.moc"

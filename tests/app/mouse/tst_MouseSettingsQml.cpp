@@ -1,9 +1,28 @@
 // The mouse settings page in QML, loaded from the program's resources.
+#include "TestWait.h"
+
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QtQuickTest>
+
+// What the QML tests find in their engine: testWaitMs, the cap of every wait
+// for an event (tryCompare, tryVerify, waitForRendering), the C++ tests' own.
+class Setup : public QObject
+{
+    Q_OBJECT
+public slots:
+    void qmlEngineAvailable(QQmlEngine* engine)
+    {
+        engine->rootContext()->setContextProperty(QStringLiteral("testWaitMs"), TestWait::Ms);
+    }
+};
 
 int main(int argc, char** argv)
 {
     // The software scene graph renders without a GPU, also on the offscreen platform.
     qputenv("QT_QUICK_BACKEND", "software");
-    return quick_test_main(argc, argv, "MouseSettingsQml", QUICK_TEST_SOURCE_DIR);
+    Setup setup;
+    return quick_test_main_with_setup(argc, argv, "MouseSettingsQml", QUICK_TEST_SOURCE_DIR, &setup);
 }
+
+#include "tst_MouseSettingsQml.moc"

@@ -11,11 +11,13 @@
 #include "MSSettingManager.h"
 #include "MemorySettingsStore.h"
 #include "ScanRecorder.h"
+#include "TestWait.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -23,7 +25,35 @@
 
 namespace {
 
-constexpr int WaitMs = 10000;
+constexpr int WaitMs = TestWait::Ms;
+
+// The answers of the firmware service that the page has taken, by path. The
+// program's download deletes its network reply (deleteLater) in the same call
+// that hands the page the download's end, so the reply's deletion comes after
+// the page took the answer.
+class TakenAnswers : public QObject
+{
+public:
+    TakenAnswers() { QCoreApplication::instance()->installEventFilter(this); }
+    // Waits until the answer to a request for this path has been taken.
+    bool waitFor(const QByteArray& path)
+    {
+        return QTest::qWaitFor([&] { return m_paths.contains(path); }, WaitMs);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::DeferredDelete) {
+            if (auto* reply = qobject_cast<QNetworkReply*>(watched))
+                m_paths << reply->url().path().toUtf8();
+        }
+        return false;
+    }
+
+private:
+    QList<QByteArray> m_paths;
+};
 
 // A device whose firmware operations are scripted: each call answers its code
 // and, once started, reports its percentages and then its end or an error. The
@@ -161,6 +191,10 @@ private:
     bool offered(MSSettingManager* settings, const QJsonObject& entry);
     // Serves an app and a transparent package; answers their manifest entry.
     QJsonObject serveAppAndTransparent(const QString& transparentVersion = QStringLiteral("2.0"));
+    // Opens the release notes and waits until they are shown. The page runs one
+    // download at a time, so the notes' answer comes after the end of anything
+    // the page still had on its way: a check made after it sees all of that.
+    bool notesShownBehind(MSSettingManager* settings);
 
     FirmwareTestService m_service;
     FakeClock m_clock;
@@ -198,7 +232,19 @@ void tst_MsFirmwareUpdate::report(MSSettingManager* settings, const QString& fir
 
 bool tst_MsFirmwareUpdate::offered(MSSettingManager* settings, const QJsonObject& entry)
 {
-    return m_service.offered(settings, "ZVM1", entry);
+    return m_service.offered(settings, "ZVM1", entry, WaitMs);
+}
+
+bool tst_MsFirmwareUpdate::notesShownBehind(MSSettingManager* settings)
+{
+    m_service.serve("ZVM1/firmware_update_log.json",
+                    FirmwareTestService::updateLog({QJsonObject{{"Version", "9.0"}, {"Date", "2026-01-01"}}}));
+    QSignalSpy notes(settings, &MSSettingManager::firmwareUpdateLogAppended);
+    const int before = m_service.requests().size();
+    settings->openFirmwareUpdateLogPopup();
+    return QTest::qWaitFor([&notes] { return notes.count() == 1; }, WaitMs)
+        && m_service.requests().size() == before + 1
+        && m_service.requests().last().path() == FirmwareTestService::FirmwarePath + "ZVM1/firmware_update_log.json";
 }
 
 QJsonObject tst_MsFirmwareUpdate::serveAppAndTransparent(const QString& transparentVersion)
@@ -282,10 +328,13 @@ void tst_MsFirmwareUpdate::manifestDecidesTheTip()
         m_service.serveManifest(folder, entries);
 
     Tips tips(&settings);
+    TakenAnswers answers;
     if (receiver)
         settings.getRemoteDongleVersion();
     else
         settings.getRemoteFWVersion();
+    QVERIFY(answers.waitFor(FirmwareTestService::FirmwarePath + folder + "/version.json"));
+    QCOMPARE(m_service.requests().size(), 1);
     QFETCH(QString, tip);
     // A row with a tip waits for it; then settling lets a second tip arrive
     // before the count.
@@ -353,7 +402,7 @@ void tst_MsFirmwareUpdate::stepsRunWithCombinedProgress()
     settings.downloadFWUpgradeFile();
     QFETCH(QStringList, operations);
     QTRY_COMPARE_WITH_TIMEOUT(device.calls.size(), operations.size(), WaitMs);
-    QTRY_COMPARE(m_scans.scans.size(), operations.size() + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_scans.scans.size(), operations.size() + 1, WaitMs);
     QCOMPARE(failed.count(), 0);
 
     QStringList seen;
@@ -431,10 +480,12 @@ void tst_MsFirmwareUpdate::uncheckedPackageNeverReachesTheDevice()
     QSignalSpy progress(&settings, &MSSettingManager::progressNum);
     settings.downloadFWUpgradeFile();
     QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, WaitMs);
-    QTest::qWait(150);
-    QCOMPARE(failed.count(), 1);
     QFETCH(bool, fetched);
     QCOMPARE(m_service.requests().size(), fetched ? 2 : 1);
+    // Nothing more follows the stop: no second error, no further download.
+    QVERIFY(notesShownBehind(&settings));
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(m_service.requests().size(), (fetched ? 2 : 1) + 1);
     QVERIFY(device.calls.isEmpty());
     QVERIFY(m_scans.scans.isEmpty());
     QCOMPARE(progress.count(), 0);
@@ -474,17 +525,19 @@ void tst_MsFirmwareUpdate::failedStepEndsTheUpdate()
     QSignalSpy progress(&settings, &MSSettingManager::progressNum);
     settings.downloadFWUpgradeFile();
     QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, WaitMs);
-    QTest::qWait(150);
+    // Nothing more follows the stop: no second error, no next step.
+    QVERIFY(notesShownBehind(&settings));
     QCOMPARE(failed.count(), 1);
     QCOMPARE(device.calls.size(), 1);
     QCOMPARE(m_scans.scans, (QList<bool>{false, true}));
     QTEST(FirmwareTestService::percentages(progress), "progress");
     QVERIFY(settings.pendingSteps().isEmpty());
 
-    // The device's later reports reach nobody.
+    // The device's later reports reach nobody (the manager takes them queued:
+    // handling the posted events is enough).
     emit device.emitSendUpdateProgress(90);
     emit device.emitUpdateDfuFinished();
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     QCOMPARE(progress.count(), error ? 1 : 0);
     QCOMPARE(device.calls.size(), 1);
     QCOMPARE(m_scans.scans.size(), 2);
@@ -568,9 +621,11 @@ void tst_MsFirmwareUpdate::releaseNotes()
     QCOMPARE(appended.count(), 2);
 
     // Notes still on their way when the page is shown again are dropped.
+    TakenAnswers answers;
     settings.openFirmwareUpdateLogPopup();
     settings.loadInfo(24);
-    m_service.settle(3);
+    QVERIFY(answers.waitFor(FirmwareTestService::FirmwarePath + "ZVM1/firmware_update_log.json"));
+    QCOMPARE(m_service.requests().size(), 3);
     QCOMPARE(appended.count(), 2);
 }
 

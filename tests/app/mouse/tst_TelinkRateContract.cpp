@@ -16,6 +16,7 @@
 #include "SimHidBackend.h"
 #include "SimMouse.h"
 #include "SimTelinkMouse.h"
+#include "TestWait.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -120,7 +121,7 @@ void tst_TelinkRateContract::pagesShowTheMouseRate()
         QSignalSpy opened(device.get(), &BaseDevice::emitOpenDeviceSucceed);
         device->openDevice(QString::fromUtf8(sim->commandPath()), QString::fromUtf8(sim->reportPath()),
                            QString(), "wired");
-        QVERIFY(opened.wait(5000));
+        QVERIFY(opened.wait(TestWait::Ms));
 
         MSPerformanceManager performance(device.get(), nullptr);
         MsParameterManager parameter(device.get(), nullptr);
@@ -135,11 +136,11 @@ void tst_TelinkRateContract::pagesShowTheMouseRate()
                              [&custom](const QVariantMap& map) { custom = map; });
             // A first report fills the caches; the second is the change.
             sim->pushReport(row.report);
-            QTRY_VERIFY(!custom.isEmpty());
+            QTRY_VERIFY_WITH_TIMEOUT(!custom.isEmpty(), TestWait::Ms);
             QCOMPARE(custom.value("ReturnRate"), QVariant(2));
             QCOMPARE(custom.value("DpiCurrentLevel"), QVariant(3));
-            QTRY_COMPARE(performance.returnRate(), 2);
-            QTRY_COMPARE(parameter.returnRate(), 2);
+            QTRY_COMPARE_WITH_TIMEOUT(performance.returnRate(), 2, TestWait::Ms);
+            QTRY_COMPARE_WITH_TIMEOUT(parameter.returnRate(), 2, TestWait::Ms);
         }
     }
     HidBackend::install(nullptr);

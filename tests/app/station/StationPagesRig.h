@@ -3,7 +3,9 @@
 // The running program with one simulated station plugged in and entered, and
 // the station pages' managers as the main view publishes them.
 
+#include "DeviceRequestQueue.h"
 #include "ProgramRig.h"
+#include "ReadDataHandler.h"
 #include "SRDisplayManager.h"
 #include "STLightingManager.h"
 #include "STSettingManager.h"
@@ -11,7 +13,9 @@
 #include "SimStation.h"
 #include "Edition.h"
 
+#include <QCoreApplication>
 #include <QQmlContext>
+#include <QTest>
 
 struct StationModel
 {
@@ -75,6 +79,43 @@ public:
     {
         return qobject_cast<T*>(
             rig.window()->rootContext()->contextProperty(QString::fromLatin1(name)).value<QObject*>());
+    }
+    ReadDataHandler* worker() const { return rig.list()->readDataHandler()->reader(); }
+    // True once the worker has nothing queued or running and the answers it sent
+    // have been handled without asking for more. A task leaves the queue after
+    // its answer is sent: handling the posted answers shows whether they asked
+    // for more.
+    bool workerQuiet() const
+    {
+        ReadDataHandler* reader = worker();
+        if (reader->queuedTaskCount() != 0)
+            return false;
+        QCoreApplication::processEvents();
+        return reader->queuedTaskCount() == 0;
+    }
+    // Waits until the reads started so far are over. Entering a station starts
+    // the pages' own read chains; the worker gives only the latest kind of
+    // request its answer, so a test's read overlapping them could be cut by a
+    // chain's next step.
+    bool readsSettled() const
+    {
+        return QTest::qWaitFor([this] { return workerQuiet(); }, ProgramRig::WaitMs);
+    }
+    // Runs `start`, which sends the page's read, and waits until that read is
+    // over: `page` has handled the worker's `answer` sent after the start, and
+    // the reads that followed from it have been answered and handled.
+    template <typename Answer, typename Start>
+    bool readDone(QObject* page, Answer answer, Start start) const
+    {
+        bool answered = false;
+        // Queued behind the page's own connection: set once the page took the answer.
+        const QMetaObject::Connection taken = QObject::connect(
+            worker(), answer, page, [&answered] { answered = true; }, Qt::QueuedConnection);
+        start();
+        const bool done = QTest::qWaitFor([this, &answered] { return answered && workerQuiet(); },
+                                          ProgramRig::WaitMs);
+        QObject::disconnect(taken);
+        return done;
     }
     STLightingManager* lighting() const { return manager<STLightingManager>("st_lighting_manager"); }
     STSettingManager* settings() const { return manager<STSettingManager>("st_setting_manager"); }

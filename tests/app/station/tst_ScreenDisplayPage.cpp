@@ -7,6 +7,7 @@
 #include "CustomDisplayTextModel.h"
 #include "PicModel.h"
 #include "PromptManager.h"
+#include "ReadDataHandler.h"
 #include "ScreenPictureModel.h"
 #include "SimPictureFiles.h"
 #include "StationPagesRig.h"
@@ -56,6 +57,33 @@ QList<int> orderOf(const QVariantList& list)
     return ids;
 }
 
+// Runs the page's read chain (home background, names, play order, display
+// times, one after the other) and waits until it is over: the page has taken
+// the display times of a chain that ran after this call, and the reads that
+// followed have been answered and handled. The pages' own chains, which
+// entering the station starts, are over first: the worker gives only the
+// latest kind of request its answer, so chains that overlap cut each other.
+bool readChainDone(StationPagesRig& st)
+{
+    SRDisplayManager* display = st.display();
+    return st.readsSettled()
+        && st.readDone(display, &ReadDataHandler::emitGetScreenTimeList, [display] { display->loadInfo(25); });
+}
+
+// Uploads a picture to slot 7 by the station itself, past the page, and waits
+// until the controller has it whole. The station's upload worker takes one
+// picture at a time, so this upload reaches the controller after any other the
+// page might have started.
+bool uploadedPast(StationPagesRig& st, const QString& folder)
+{
+    const QString path = QDir(folder).filePath("past.png");
+    if (!SimPictureFiles::writePng(path, 240, 135, Qt::green))
+        return false;
+    QSignalSpy completed(st.device, &BaseDevice::updatePictureCompleted);
+    return st.device->sendPictureInfo(path, 7)
+        && QTest::qWaitFor([&completed] { return completed.count() == 1; }, ProgramRig::WaitMs);
+}
+
 QStringList promptTexts(const QSignalSpy& spy)
 {
     QStringList texts;
@@ -92,14 +120,7 @@ bool tst_ScreenDisplayPage::loaded(StationPagesRig& st, const SimStation::Screen
     st.station->setScreen(screen);
     if (!st.plug(true) || !st.display())
         return false;
-    SRDisplayManager* display = st.display();
-    QSignalSpy chainEnd(display, &SRDisplayManager::emitGetScreenTime);
-    display->loadInfo(25);
-    if (!chainEnd.wait(ProgramRig::WaitMs) && chainEnd.isEmpty())
-        return false;
-    // The last answer ends the chain.
-    QTest::qWait(200);
-    return true;
+    return readChainDone(st);
 }
 
 QString tst_ScreenDisplayPage::libraryFile(StationPagesRig& st, const QString& name, int width)
@@ -138,9 +159,7 @@ void tst_ScreenDisplayPage::uploadGoesToTheFreeSlot()
     QVERIFY(loaded(st, screenWith({{0, "Data"}, {1, "alpha"}, {2, "beta"}, {4, "delta"}}, {0, 1, 2, 4}, 4)));
     SRDisplayManager* display = st.display();
     libraryFile(st, "20260101_101010.png");
-    QSignalSpy again(display, &SRDisplayManager::emitGetScreenTime);
-    display->loadInfo(25);
-    QVERIFY(again.wait(ProgramRig::WaitMs));
+    QVERIFY(readChainDone(st));
     const int libraryId = display->devicePictureModel()->pictureIdByName("20260101_101010");
     QVERIFY(libraryId > 0);
     display->setAddMode(true);
@@ -149,7 +168,7 @@ void tst_ScreenDisplayPage::uploadGoesToTheFreeSlot()
     QVERIFY(display->uploading());
     QVERIFY(!display->devicePictureModel()->get(display->devicePictureModel()->rowCount() - 1).value("isUploaded").toBool()
             || display->devicePictureModel()->pictureIdByName("gamma") != libraryId);
-    QVERIFY(done.wait(ProgramRig::WaitMs * 3));
+    QVERIFY(done.wait(ProgramRig::WaitMs));
     QCOMPARE(st.screenController->pictures().size(), 1);
     QCOMPARE(st.station->screen().names[3].left(5), QByteArray("gamma"));
     QCOMPARE(slotsOf(display->picModel()), QList<int>({0, 1, 2, 4, 3}));
@@ -186,9 +205,7 @@ void tst_ScreenDisplayPage::uploadRefusals()
     QVERIFY(loaded(st, screenWith(used, {0}, 1)));
     SRDisplayManager* display = st.display();
     libraryFile(st, "source.png");
-    QSignalSpy again(display, &SRDisplayManager::emitGetScreenTime);
-    display->loadInfo(25);
-    QVERIFY(again.wait(ProgramRig::WaitMs));
+    QVERIFY(readChainDone(st));
     const int libraryId = display->devicePictureModel()->pictureIdByName("source");
     display->setAddMode(true);
     QSignalSpy full(display, &SRDisplayManager::pictureLimitReached);
@@ -200,8 +217,12 @@ void tst_ScreenDisplayPage::uploadRefusals()
         QCOMPARE(promptTexts(prompts), QStringList{"Name cannot be the same as the home page name."});
     QVERIFY(QFileInfo::exists(display->pictureFolder() + "source.png") || limit);
     QVERIFY(!QFileInfo::exists(QDir(display->pictureFolder()).filePath("../x.png")));
-    QTest::qWait(300);
-    QCOMPARE(st.screenController->pictures().size(), 0);
+    // Nothing of the refused picture reaches the controller: behind it, only the
+    // station's own upload arrives.
+    QTemporaryDir past;
+    QVERIFY(uploadedPast(st, past.path()));
+    QCOMPARE(st.screenController->pictures().size(), 1);
+    QCOMPARE(st.screenController->pictures().first().header.pictureId, 7);
 }
 
 // Faults caught: the replaced picture kept, the new one at its old row, the
@@ -213,13 +234,11 @@ void tst_ScreenDisplayPage::replaceTakesTheCurrentPicturesPlace()
     SRDisplayManager* display = st.display();
     libraryFile(st, "p3.png");
     libraryFile(st, "fresh.png");
-    QSignalSpy again(display, &SRDisplayManager::emitGetScreenTime);
-    display->loadInfo(25);
-    QVERIFY(again.wait(ProgramRig::WaitMs));
+    QVERIFY(readChainDone(st));
     display->picModel()->setCurrentIndex(3);
     QSignalSpy done(display, &SRDisplayManager::uploadSuccess);
     display->uploadPictureFromFolder(display->devicePictureModel()->pictureIdByName("fresh"), "fresh");
-    QVERIFY(done.wait(ProgramRig::WaitMs * 3));
+    QVERIFY(done.wait(ProgramRig::WaitMs));
     QCOMPARE(slotsOf(display->picModel()), QList<int>({0, 1, 2, 4, 3}));
     QCOMPARE(display->picModel()->get(4).value("name").toString(), QStringLiteral("fresh"));
     QCOMPARE(display->picModel()->currentIndex(), 2);
@@ -243,9 +262,7 @@ void tst_ScreenDisplayPage::renameAndDelete()
     QVERIFY(loaded(st, screenWith({{0, "Data"}, {1, "p1"}, {2, "p2"}}, {0, 1, 2}, 3)));
     SRDisplayManager* display = st.display();
     libraryFile(st, "p1.png");
-    QSignalSpy again(display, &SRDisplayManager::emitGetScreenTime);
-    display->loadInfo(25);
-    QVERIFY(again.wait(ProgramRig::WaitMs));
+    QVERIFY(readChainDone(st));
     display->picModel()->setCurrentIndex(1);
     display->renameDisplayedPic("renamed");
     QCOMPARE(st.station->screen().names[1].left(7), QByteArray("renamed"));
@@ -280,9 +297,7 @@ void tst_ScreenDisplayPage::largeLibraryPicturesAreReduced()
         file.close();
         QCOMPARE(QFileInfo(path).size(), size);
     }
-    QSignalSpy again(display, &SRDisplayManager::emitGetScreenTime);
-    display->loadInfo(25);
-    QVERIFY(again.wait(ProgramRig::WaitMs));
+    QVERIFY(readChainDone(st));
     QCOMPARE(QFileInfo(display->pictureFolder() + "exact.png").size(), SRDisplayManager::LargestPicture);
     QFile over(display->pictureFolder() + "over.png");
     QVERIFY(over.open(QIODevice::ReadOnly));
@@ -340,10 +355,7 @@ void tst_ScreenDisplayPage::timesFollowTheirSlotAfterADeletion()
     SRDisplayManager* display = st.display();
     display->picModel()->setCurrentIndex(2);
     QVERIFY(display->deleteDisplayedPic());
-    QSignalSpy again(display, &SRDisplayManager::emitGetScreenTime);
-    display->loadInfo(25);
-    QVERIFY(again.wait(ProgramRig::WaitMs));
-    QTest::qWait(200);
+    QVERIFY(readChainDone(st));
     CustomDisplayTextModel* rows = display->customDisplayTextModel();
     QCOMPARE(rows->get(2).value("id").toInt(), 3);
     QCOMPARE(rows->get(2).value("time").toInt(), 13);

@@ -14,17 +14,47 @@
 #include "MQuickView.h"
 #include "STSettingManager.h"
 #include "ScanRecorder.h"
+#include "TestWait.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QtTest>
 
 namespace {
 
-constexpr int WaitMs = 5000;
+constexpr int WaitMs = TestWait::Ms;
+
+// The answers of the firmware service that the page has taken, by path. The
+// program's download deletes its network reply (deleteLater) in the same call
+// that hands the page the download's end, so the reply's deletion comes after
+// the page took the answer.
+class TakenAnswers : public QObject
+{
+public:
+    TakenAnswers() { QCoreApplication::instance()->installEventFilter(this); }
+    // Waits until the answer to a request for this path has been taken.
+    bool waitFor(const QByteArray& path)
+    {
+        return QTest::qWaitFor([&] { return m_paths.contains(path); }, WaitMs);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::DeferredDelete) {
+            if (auto* reply = qobject_cast<QNetworkReply*>(watched))
+                m_paths << reply->url().path().toUtf8();
+        }
+        return false;
+    }
+
+private:
+    QList<QByteArray> m_paths;
+};
 
 class StationDouble : public BaseDevice
 {
@@ -108,6 +138,10 @@ private slots:
 private:
     // Runs the check until the update is offered and the packages are fetched.
     void runUpdate(STSettingManager* settings, const QJsonObject& entry);
+    // Opens the station's release notes and waits until they are shown. The
+    // page runs one download at a time, so the notes' answer comes after the end
+    // of anything the page still had on its way.
+    bool notesShownBehind(STSettingManager* settings);
 
     FirmwareTestService m_service;
     FakeClock m_clock;
@@ -136,6 +170,18 @@ void tst_StationFirmwareUpdate::runUpdate(STSettingManager* settings, const QJso
 {
     QVERIFY(m_service.offered(settings, "RQPR7PRO", entry, WaitMs));
     settings->downloadFWUpgradeFile();
+}
+
+bool tst_StationFirmwareUpdate::notesShownBehind(STSettingManager* settings)
+{
+    m_service.serve("RQPR7PRO/firmware_update_log.json",
+                    FirmwareTestService::updateLog({QJsonObject{{"Version", "9.0"}, {"Date", "2026-01-01"}}}));
+    QSignalSpy notes(settings, &STSettingManager::firmwareUpdateLogAppended);
+    const int before = m_service.requests().size();
+    settings->openFirmwareUpdateLogPopup();
+    return QTest::qWaitFor([&notes] { return notes.count() == 1; }, WaitMs)
+        && m_service.requests().size() == before + 1
+        && m_service.requests().last().path() == FirmwareTestService::FirmwarePath + "RQPR7PRO/firmware_update_log.json";
 }
 
 void tst_StationFirmwareUpdate::interfacesRunInTheChipsOrder_data()
@@ -244,14 +290,17 @@ void tst_StationFirmwareUpdate::everyStopEndsWithUpdateError()
     QSignalSpy errors(&settings, &STSettingManager::updateError);
     runUpdate(&settings, {{"ScreenVersion", "2.0"}, {"ScreenURL", "screen.zip"}, {"ScreenSHA256", published}});
     QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, WaitMs);
-    QTest::qWait(100);
+    // Nothing more follows the stop: no second error, no further interface.
+    QVERIFY(notesShownBehind(&settings));
+    QCOMPARE(errors.count(), 1);
     QCOMPARE(station.calls.size(), calls);
     QCOMPARE(m_scans.scans, calls ? QList<bool>({false, true}) : QList<bool>());
     QVERIFY(settings.pendingInterfaces().isEmpty());
-    // The station's reports after the stop reach nothing.
+    // The station's reports after the stop reach nothing (the manager takes
+    // them queued: handling the posted events is enough).
     QSignalSpy progress(&settings, &STSettingManager::progressNum);
     emit station.emitSendUpdateProgress(10);
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     QCOMPARE(progress.count(), 0);
 }
 
@@ -318,20 +367,17 @@ void tst_StationFirmwareUpdate::failedNotesDownloadLeavesThePopupEmpty()
     QSignalSpy blocks(&settings, &STSettingManager::dongleUpdateLogAppended);
     QSignalSpy opened(&settings, &STSettingManager::dongleUpdateLogPopupOpened);
     const int before = m_service.requests().size();
+    TakenAnswers answers;
     settings.openDongleUpdateLogPopup();
     QCOMPARE(opened.count(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(m_service.requests().size() > before && m_service.requests().last().path() == path,
                              WaitMs);
-    QTest::qWait(100);
+    QVERIFY(answers.waitFor(path));
     QCOMPARE(blocks.count(), 0);
     // Once served, the notes come with the next opening.
     m_service.serve("Dongle_Nordic52/dongle_update_log.json", notes);
-    bool shown = false;
-    for (int attempt = 0; attempt < 10 && !shown; ++attempt) {
-        settings.openDongleUpdateLogPopup();
-        shown = blocks.wait(500);
-    }
-    QVERIFY(shown);
+    settings.openDongleUpdateLogPopup();
+    QTRY_COMPARE_WITH_TIMEOUT(blocks.count(), 1, WaitMs);
     QCOMPARE(blocks.count(), 1);
 }
 

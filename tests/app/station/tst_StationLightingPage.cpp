@@ -27,6 +27,16 @@ bool ready(STLightingManager* lighting)
     lighting->loadProfileNow();
     return true;
 }
+
+// Switches the page to a zone and waits until that zone's read chain is over:
+// the page has taken the zone's current mode, read after the switch, and the
+// read of the mode's parameters that follows has been answered and handled.
+bool switchedTo(StationPagesRig& st, STLightingManager* lighting, int zone)
+{
+    return st.readDone(lighting, &ReadDataHandler::emitGetDgCurLightModel, [lighting, zone] {
+        lighting->switchLightType(zone);
+    });
+}
 } // namespace
 
 void tst_StationLightingPage::readChainPerZone_data()
@@ -67,8 +77,9 @@ void tst_StationLightingPage::readChainPerZone()
     QVERIFY(st.plug(false));
     STLightingManager* manager = st.lighting();
     QVERIFY(ready(manager));
+    QVERIFY(st.readsSettled());
     QCOMPARE(manager->hasNameplate(), nameplate);
-    manager->switchLightType(zone);
+    QVERIFY(switchedTo(st, manager, zone));
     QTRY_COMPARE_WITH_TIMEOUT(manager->brightness(), brightness, ProgramRig::WaitMs);
     QCOMPARE(manager->lightOff(), 0);
     QCOMPARE(manager->speed(), speed);
@@ -88,7 +99,8 @@ void tst_StationLightingPage::gradientEndsGoToTheirLeds()
     QVERIFY(st.plug(false));
     STLightingManager* manager = st.lighting();
     QVERIFY(ready(manager));
-    manager->switchLightType(0);
+    QVERIFY(st.readsSettled());
+    QVERIFY(switchedTo(st, manager, 0));
     manager->switchLightMode(0);
     QCOMPARE(st.station->lighting().stripMode, quint8(1));
     QCOMPARE(manager->gradientType(), 3);
@@ -127,7 +139,8 @@ void tst_StationLightingPage::syncWritesTheOtherZoneOnCafeModelsOnly()
     QVERIFY(st.plug(false));
     STLightingManager* manager = st.lighting();
     QVERIFY(ready(manager));
-    manager->switchLightType(0);
+    QVERIFY(st.readsSettled());
+    QVERIFY(switchedTo(st, manager, 0));
     QTRY_VERIFY_WITH_TIMEOUT(manager->currentIndex() >= 0 && manager->brightness() > 0, ProgramRig::WaitMs);
     manager->writeBacklightSync();
     QVERIFY(manager->backlightSync());
@@ -141,15 +154,20 @@ void tst_StationLightingPage::stationModeChangeSwitchesTheRow()
     QVERIFY(st.plug(false));
     STLightingManager* manager = st.lighting();
     QVERIFY(ready(manager));
-    manager->switchLightType(0);
+    QVERIFY(st.readsSettled());
+    QVERIFY(switchedTo(st, manager, 0));
     QTRY_VERIFY_WITH_TIMEOUT(manager->currentIndex() >= 0, ProgramRig::WaitMs);
     st.station->pushLightNumber(0xBC, 3);
     QTRY_COMPARE_WITH_TIMEOUT(manager->currentIndex(), 2, ProgramRig::WaitMs);
     QCOMPARE(int(st.station->lighting().stripMode), manager->stripEntries().at(2).index);
-    // A number beyond the list changes nothing.
+    // A number beyond the list changes nothing: the next number's row is the
+    // only change that follows (the station's notices arrive in order).
+    QSignalSpy rowChanges(manager, &STLightingManager::currentIndexChanged);
     st.station->pushLightNumber(0xBC, 7);
-    QTest::qWait(300);
-    QCOMPARE(manager->currentIndex(), 2);
+    st.station->pushLightNumber(0xBC, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(manager->currentIndex(), 1, ProgramRig::WaitMs);
+    QCOMPARE(rowChanges.count(), 1);
+    QCOMPARE(int(st.station->lighting().stripMode), manager->stripEntries().at(1).index);
 }
 
 // Faults caught: an off zone read for parameters, or shown with the last colour.
@@ -162,8 +180,9 @@ void tst_StationLightingPage::modeZeroShowsTheZoneOff()
     QVERIFY(st.plug(false));
     STLightingManager* manager = st.lighting();
     QVERIFY(ready(manager));
+    QVERIFY(st.readsSettled());
     manager->setBrightness(55);
-    manager->switchLightType(0);
+    QVERIFY(switchedTo(st, manager, 0));
     QTRY_COMPARE_WITH_TIMEOUT(manager->lightOff(), 1, ProgramRig::WaitMs);
     QCOMPARE(manager->currentIndex(), 0);
     QCOMPARE(manager->brightness(), 0);

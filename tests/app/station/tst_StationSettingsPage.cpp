@@ -42,7 +42,8 @@ void tst_StationSettingsPage::pageReadGivesVersionsAndScreen()
     QCOMPARE(settings->deviceName(), QStringLiteral("NQR8 PLUS"));
     QVERIFY(settings->isWired());
     QCOMPARE(settings->productColorModel()->rowCount(), 2);
-    settings->loadInfo(28);
+    QVERIFY(st.readsSettled());
+    QVERIFY(st.readDone(settings, &ReadDataHandler::emitStSetInfoListChanged, [settings] { settings->loadInfo(28); }));
     QTRY_VERIFY_WITH_TIMEOUT(settings->isHaveScreen(), ProgramRig::WaitMs);
     QVERIFY(!settings->curFWVersion().isEmpty());
     QVERIFY(!settings->curScreenVersion().isEmpty());
@@ -72,9 +73,10 @@ void tst_StationSettingsPage::bandReadOnCafeEdition()
     st.rig.window()->setPermission(1);
     STSettingManager* settings = st.settings();
     QVERIFY(settings);
+    QVERIFY(st.readsSettled());
     settings->setChannel(7);
     QSignalSpy prompts(st.rig.window()->promptManager(), &PromptManager::displayPromptPopup);
-    settings->loadInfo(28);
+    QVERIFY(st.readDone(settings, &ReadDataHandler::emitStSetInfoListChanged, [settings] { settings->loadInfo(28); }));
     QVERIFY(settings->hasFrequencyBand());
     QTRY_COMPARE_WITH_TIMEOUT(settings->channel(), channel, ProgramRig::WaitMs);
     QCOMPARE(promptTexts(prompts).contains(QStringLiteral("Failed to read frequency band")), prompted);

@@ -285,7 +285,7 @@ Item {
             manager = createTemporaryObject(managerStub, root)
             device = createTemporaryObject(deviceStub, root)
             loader = createTemporaryObject(pageComponent, root, { width: 1440, height: 820 })
-            tryCompare(loader, "status", Loader.Ready)
+            tryCompare(loader, "status", Loader.Ready, testWaitMs)
             loader.item.manager = manager
             loader.item.deviceManager = device
             loader.item.pageIndex = 23
@@ -293,7 +293,7 @@ Item {
         function panel(name) {
             var found = findChild(loader.item, name)
             verify(found, name)
-            tryCompare(found, "status", Loader.Ready)
+            tryCompare(found, "status", Loader.Ready, testWaitMs)
             return found.item
         }
 

@@ -59,9 +59,9 @@ Item {
         function test_knobFollowsTheState() {
             var knob = findChild(toggle, "knob")
             toggle.checked = true
-            tryCompare(knob, "x", toggle.width - knob.width - 2)
+            tryCompare(knob, "x", toggle.width - knob.width - 2, testWaitMs)
             toggle.checked = false
-            tryCompare(knob, "x", 2)
+            tryCompare(knob, "x", 2, testWaitMs)
         }
     }
 }

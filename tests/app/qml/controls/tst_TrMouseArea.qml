@@ -17,10 +17,10 @@ Item {
             mouseMove(area, 300, 200)
             verify(!area.hovered)
             mouseMove(area, 50, 50)
-            tryVerify(function() { return area.hovered })
+            tryVerify(function() { return area.hovered }, testWaitMs)
             compare(area.cursorShape, Qt.PointingHandCursor)
             mouseMove(area, 300, 200)
-            tryVerify(function() { return !area.hovered })
+            tryVerify(function() { return !area.hovered }, testWaitMs)
         }
     }
 }

@@ -93,7 +93,7 @@ Item {
         function init() { lighting.reset() }
         function lightingPage() {
             var loader = createTemporaryObject(lightingComponent, root, {width: 1392, height: 716})
-            tryCompare(loader, "status", Loader.Ready)
+            tryCompare(loader, "status", Loader.Ready, testWaitMs)
             loader.item.manager = lighting
             return loader.item
         }
@@ -110,14 +110,14 @@ Item {
         function test_nameCut(data) {
             compare(Logic.cutName(data.typed, 16), data.kept)
             var loader = createTemporaryObject(renameComponent, root)
-            tryCompare(loader, "status", Loader.Ready)
+            tryCompare(loader, "status", Loader.Ready, testWaitMs)
             loader.item.open("")
             loader.item.text = data.typed
             compare(loader.item.text, data.kept)
         }
         function test_blankNameNotAccepted() {
             var loader = createTemporaryObject(renameComponent, root)
-            tryCompare(loader, "status", Loader.Ready)
+            tryCompare(loader, "status", Loader.Ready, testWaitMs)
             loader.item.open("   ")
             verify(!loader.item.accepted)
             loader.item.text = "a"
@@ -164,7 +164,7 @@ Item {
             pics.count = 5
             pics.currentIndex = 0
             var loader = createTemporaryObject(carouselComponent, root)
-            tryCompare(loader, "status", Loader.Ready)
+            tryCompare(loader, "status", Loader.Ready, testWaitMs)
             loader.item.manager = display
             var left = findChild(loader.item, "leftPreview")
             var right = findChild(loader.item, "rightPreview")
@@ -183,7 +183,7 @@ Item {
             compare(Logic.speedRange("U6 PLUS").from, 1)
             compare(Logic.speedRange("RQPR7PRO").from, 0)
             var loader = createTemporaryObject(lightingComponent, root, {width: 1392, height: 716})
-            tryCompare(loader, "status", Loader.Ready)
+            tryCompare(loader, "status", Loader.Ready, testWaitMs)
             loader.item.manager = lighting
             var slider = findChild(loader.item, "speedSlider")
             verify(slider.visible)
@@ -289,7 +289,7 @@ Item {
         // The receiver's release notes in their own popup.
         function test_dongleUpdateLogPopup() {
             var loader = createTemporaryObject(settingsComponent, root, {width: 1392, height: 716})
-            tryCompare(loader, "status", Loader.Ready)
+            tryCompare(loader, "status", Loader.Ready, testWaitMs)
             loader.item.manager = settingsManager
             var dongle = findChild(loader.item, "dongleLogPopup")
             var firmware = findChild(loader.item, "firmwareLogPopup")

@@ -309,13 +309,13 @@ Item {
         // Fault caught: an add button that works with the mouse's levels full.
         function test_add_button_with_full_levels() {
             fakeManager.setLevels(7)
-            waitForRendering(levels)
+            waitForRendering(levels, testWaitMs)
             var add = findChild(cell(0), "addLevelButton")
             compare(add.opacity, 0.3)
             mouseClick(add)
             compare(addClicked.count, 0)
             fakeManager.setLevels(6)
-            waitForRendering(levels)
+            waitForRendering(levels, testWaitMs)
             add = findChild(cell(0), "addLevelButton")
             compare(add.opacity, 1.0)
             mouseClick(add)
@@ -325,7 +325,7 @@ Item {
         // Fault caught: a click in delete mode that selects (writes) the level.
         function test_delete_mode_asks_instead_of_selecting() {
             fakeManager.setLevels(4)
-            waitForRendering(levels)
+            waitForRendering(levels, testWaitMs)
             mouseClick(findChild(cell(3), "levelButton"))
             compare(fakeManager.calls, ["select 3"])
             mouseClick(findChild(levels, "deleteModeButton"))
@@ -395,7 +395,7 @@ Item {
         // or a cancel that deletes.
         function test_confirmed_deletion_of_the_current_level() {
             var page = createTemporaryObject(pageComponent, root)
-            waitForRendering(page)
+            waitForRendering(page, testWaitMs)
             fakeManager.calls = []
             var popup = openConfirmation(page, 3)
             mouseClick(findChild(popup, "leftButton"))

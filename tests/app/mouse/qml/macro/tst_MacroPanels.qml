@@ -87,7 +87,7 @@ Item {
             macroRig.loadMacro(macro([]))
             definition.exportMode = false
             definition.selectedCount = 0
-            waitForRendering(root)
+            waitForRendering(root, testWaitMs)
         }
 
         function test_nameCut_data() {
@@ -239,7 +239,7 @@ Item {
             content.menu.addDelay()
             compare(events.count, 3)
             compare(macroRig.event(1).type, 2)
-            tryVerify(function() { var c = cell(1); return c && findChild(c, "delayInput").activeFocus }, 1000)
+            tryVerify(function() { var c = cell(1); return c && findChild(c, "delayInput").activeFocus }, testWaitMs)
             content.menu.currentIndex = 1
             content.menu.remove()
             compare(events.count, 2)
@@ -340,7 +340,7 @@ Item {
             for (var i = 0; i < themes.length; ++i) {
                 settings.theme = definition.theme = themes[i].theme
                 settings.light = definition.light = themes[i].light
-                waitForRendering(root)
+                waitForRendering(root, testWaitMs)
                 grabImage(root).save(themes[i].file)
             }
             settings.theme = definition.theme = null

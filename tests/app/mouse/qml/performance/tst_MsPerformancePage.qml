@@ -123,7 +123,7 @@ Item {
         function test_modeClick(data) {
             var manager = makeManager({ accepts: data.accepts })
             var page = createTemporaryObject(gameComponent, root, { manager: manager, deviceManager: makeDeviceManager() })
-            waitForRendering(page)
+            waitForRendering(page, testWaitMs)
             mouseClick(findChild(page, "modeButton_" + data.mode))
             compare(manager.calls, data.calls)
             compare(manager.modeID, data.shown)
@@ -185,7 +185,7 @@ Item {
         function test_keyScanClickWritesTheValue() {
             var manager = makeManager({ keyScanRate: 3 })
             var panel = createTemporaryObject(keyScanComponent, root, { manager: manager })
-            waitForRendering(panel)
+            waitForRendering(panel, testWaitMs)
             mouseClick(findChild(panel, "keyScanButton_2"))
             compare(manager.keyScanRate, 5)
         }
@@ -209,7 +209,7 @@ Item {
         function test_cybercafeRateIsOnlyShown() {
             var manager = makeManager({ returnRate: 1, modeID: 1 })
             var page = createTemporaryObject(cybercafeComponent, root, { manager: manager })
-            waitForRendering(page)
+            waitForRendering(page, testWaitMs)
             mouseClick(findChild(page, "rateBar_3"))
             compare(manager.calls, [])
             compare(manager.returnRate, 1)
@@ -219,7 +219,7 @@ Item {
         function test_gameRateClick() {
             var manager = makeManager()
             var page = createTemporaryObject(gameComponent, root, { manager: manager, deviceManager: makeDeviceManager() })
-            waitForRendering(page)
+            waitForRendering(page, testWaitMs)
             mouseClick(findChild(page, "rateBar_6"))
             compare(manager.calls, ["setReturnRate 6"])
             verify(findChild(page, "rateBar_6").chosen)
@@ -278,7 +278,7 @@ Item {
         function test_diagnosticPageRfSwitch() {
             var manager = makeManager({ rfStrengthSwitch: 0 })
             var page = createTemporaryObject(testPageComponent, root, { manager: manager, deviceManager: makeDeviceManager() })
-            waitForRendering(page)
+            waitForRendering(page, testWaitMs)
             var toggle = findChild(page, "rfToggle")
             mouseClick(toggle)
             compare(manager.calls, ["loadInfo 22", "setRfStrengthSwitch 1"])

@@ -75,7 +75,7 @@ Item {
                                                          pageIndex: 24 })
             verify(root.page)
             // The first frame lays the page out; the page asks for the settings once.
-            waitForRendering(root.page)
+            waitForRendering(root.page, testWaitMs)
             compare(settings.calls, ["loadInfo 24"])
             settings.calls = []
         }
@@ -96,7 +96,7 @@ Item {
         }
         function showAndLayOut(row) {
             show(row)
-            waitForRendering(root.page)
+            waitForRendering(root.page, testWaitMs)
         }
         function visibleOf(name) { return findChild(root.page, name).visible }
 
@@ -210,7 +210,7 @@ Item {
             devices.pageIndex = 20
             compare(settings.calls, [])
             devices.pageIndex = 24
-            tryCompare(settings, "calls", ["loadInfo 24"])
+            tryCompare(settings, "calls", ["loadInfo 24"], testWaitMs)
         }
 
         // Fault caught: release notes shown as they came, or added to an old text.
