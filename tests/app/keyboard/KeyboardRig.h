@@ -187,11 +187,13 @@ public:
     template <typename Signal>
     bool waitAnswer(Signal signal, const std::function<void()>& request)
     {
-        bool answered = false;
+        // Shared with the queued call: a second answer queued before the
+        // disconnect still runs after this function has returned.
+        const auto answered = std::make_shared<bool>(false);
         const QMetaObject::Connection answer
-            = QObject::connect(worker(), signal, remap(), [&answered] { answered = true; }, Qt::QueuedConnection);
+            = QObject::connect(worker(), signal, remap(), [answered] { *answered = true; }, Qt::QueuedConnection);
         request();
-        const bool done = QTest::qWaitFor([&answered] { return answered; }, WaitMs);
+        const bool done = QTest::qWaitFor([answered] { return *answered; }, WaitMs);
         QObject::disconnect(answer);
         return done;
     }

@@ -152,26 +152,30 @@ public:
     // The macro list read from the mouse through the pipeline.
     bool readMacroList()
     {
-        bool answered = false;
+        // Shared with the queued call: a second answer queued before the
+        // disconnect still runs after this function has returned.
+        const auto answered = std::make_shared<bool>(false);
         // Queued behind the manager's own connection, so it runs once the manager took the list.
         const QMetaObject::Connection answer
             = QObject::connect(reader(), &ReadDataHandler::emitMacroInfoListChanged, manager,
-                               [&answered] { answered = true; }, Qt::QueuedConnection);
+                               [answered] { *answered = true; }, Qt::QueuedConnection);
         reader()->requestMacroInfoList();
-        const bool done = QTest::qWaitFor([&answered] { return answered; }, WaitMs);
+        const bool done = QTest::qWaitFor([answered] { return *answered; }, WaitMs);
         QObject::disconnect(answer);
         return done;
     }
     // Loads the macro of a row through the pipeline, as selecting the row does.
     bool load(int row)
     {
-        bool answered = false;
+        // Shared with the queued call: a second answer queued before the
+        // disconnect still runs after this function has returned.
+        const auto answered = std::make_shared<bool>(false);
         const QMetaObject::Connection answer
             = QObject::connect(reader(), &ReadDataHandler::emitMacroChanged, manager,
-                               [&answered] { answered = true; }, Qt::QueuedConnection);
+                               [answered] { *answered = true; }, Qt::QueuedConnection);
         manager->setCurrentIndex(row);
         manager->getMacroAtIndex(row);
-        const bool done = QTest::qWaitFor([&answered] { return answered; }, WaitMs);
+        const bool done = QTest::qWaitFor([answered] { return *answered; }, WaitMs);
         QObject::disconnect(answer);
         return done && manager->recordEnabled();
     }

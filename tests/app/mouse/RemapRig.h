@@ -183,14 +183,16 @@ public:
             return false;
         if (buttons.isEmpty())
             makeButtons();
-        bool answered = false;
+        // Shared with the queued call: a second answer queued before the
+        // disconnect still runs after this function has returned.
+        const auto answered = std::make_shared<bool>(false);
         // Queued behind the manager's own connection, so it runs once the manager took the answer.
         const QMetaObject::Connection answer
             = QObject::connect(window->deviceListManager()->readDataHandler()->reader(),
-                               &ReadDataHandler::emitKeyInfoListChanged, page, [&answered] { answered = true; },
+                               &ReadDataHandler::emitKeyInfoListChanged, page, [answered] { *answered = true; },
                                Qt::QueuedConnection);
         page->loadInfo();
-        const bool done = QTest::qWaitFor([&answered] { return answered; }, WaitMs);
+        const bool done = QTest::qWaitFor([answered] { return *answered; }, WaitMs);
         QObject::disconnect(answer);
         return done;
     }

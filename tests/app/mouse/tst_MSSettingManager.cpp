@@ -212,12 +212,14 @@ void tst_MSSettingManager::settingsReadReachesThePage()
 
     // The same answer again changes nothing: checked once the page has taken it
     // (queued behind the page's own connection to the worker).
-    bool answered = false;
+    // Shared with the queued call: a second answer queued before the
+    // disconnect still runs after this test function has returned.
+    const auto answered = std::make_shared<bool>(false);
     const QMetaObject::Connection answer
         = QObject::connect(rig.reader.reader(), &ReadDataHandler::emitMsSetInfoListChanged, settings,
-                           [&answered] { answered = true; }, Qt::QueuedConnection);
+                           [answered] { *answered = true; }, Qt::QueuedConnection);
     settings->loadInfo(24);
-    const bool taken = QTest::qWaitFor([&answered] { return answered; }, SettingsPageRig::WaitMs);
+    const bool taken = QTest::qWaitFor([answered] { return *answered; }, SettingsPageRig::WaitMs);
     QObject::disconnect(answer);
     QVERIFY(taken);
     QCOMPARE(versionChanged.count(), 1);

@@ -3,6 +3,8 @@
 // The running program with one simulated station plugged in and entered, and
 // the station pages' managers as the main view publishes them.
 
+#include <memory>
+
 #include "DeviceRequestQueue.h"
 #include "ProgramRig.h"
 #include "ReadDataHandler.h"
@@ -107,12 +109,14 @@ public:
     template <typename Answer, typename Start>
     bool readDone(QObject* page, Answer answer, Start start) const
     {
-        bool answered = false;
+        // Shared with the queued call: a second answer queued before the
+        // disconnect still runs after this function has returned.
+        const auto answered = std::make_shared<bool>(false);
         // Queued behind the page's own connection: set once the page took the answer.
         const QMetaObject::Connection taken = QObject::connect(
-            worker(), answer, page, [&answered] { answered = true; }, Qt::QueuedConnection);
+            worker(), answer, page, [answered] { *answered = true; }, Qt::QueuedConnection);
         start();
-        const bool done = QTest::qWaitFor([this, &answered] { return answered && workerQuiet(); },
+        const bool done = QTest::qWaitFor([this, answered] { return *answered && workerQuiet(); },
                                           ProgramRig::WaitMs);
         QObject::disconnect(taken);
         return done;
