@@ -471,9 +471,17 @@ void tst_HttpServerSyncHandler::quitDuringWaitAbandonsTheRequest()
     next.body = "next";
     m_plain.route("/next", next);
 
-    QTimer::singleShot(50, qApp, []() {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection);
+    // The quit comes once the request has reached the server: the call's own
+    // wait is running then, where a fixed timer could fire before it on a
+    // loaded machine.
+    QTimer quitter;
+    QObject::connect(&quitter, &QTimer::timeout, &m_plain, [&] {
+        if (!m_plain.requests.isEmpty() && m_plain.requests.last().path() == "/quit") {
+            quitter.stop();
+            QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection);
+        }
     });
+    quitter.start(5);
     HttpServerSyncHandler handler;
     QByteArray body;
     QElapsedTimer clock;

@@ -34,7 +34,17 @@ void tst_HttpSyncQuit::quitDuringBlockingCallLeavesNoHandlerBehind()
     next.body = "next";
     server.route("/next", next);
 
-    QTimer::singleShot(50, qApp, &QCoreApplication::quit);
+    // The quit comes once the request has reached the server: the call's own
+    // wait is running then. A timer of a fixed length could fire before the
+    // call has started to wait on a loaded machine, and its quit would be lost.
+    QTimer quitter;
+    QObject::connect(&quitter, &QTimer::timeout, &server, [&] {
+        if (!server.requests.isEmpty()) {
+            quitter.stop();
+            QCoreApplication::quit();
+        }
+    });
+    quitter.start(5);
     HttpServerSyncHandler handler;
     HttpHeaderList headers;
     QByteArray body;
