@@ -1,8 +1,9 @@
 # What the tests and the screenshot programs share, compiled once and linked by
 # each program that uses it (as Qt's own tree builds a module's test support):
 #   KBayTestSupport: the integration tests' clock, the local https and file
-#     servers of the network and firmware tests, the firmware service, the
-#     scripted device sources and the headset pages' recording headset.
+#     servers of the network and firmware tests, the firmware service and the
+#     answers its pages have taken, the scripted device sources and the
+#     headset pages' recording headset.
 #   KBayShot: the screenshot programs' scenario, program and panel.
 # Both are built only where a program links them.
 set(support ${PROJECT_SOURCE_DIR}/tests/app)
@@ -12,6 +13,7 @@ add_library(KBayTestSupport STATIC EXCLUDE_FROM_ALL
     ${support}/shell/NetTestLog.cpp ${support}/shell/NetTestLog.h
     ${support}/shell/NetTestZip.cpp ${support}/shell/NetTestZip.h
     ${support}/shell/FirmwareTestService.cpp ${support}/shell/FirmwareTestService.h
+    ${support}/shell/TakenAnswers.cpp ${support}/shell/TakenAnswers.h
     ${support}/devices/ScanRecorder.h
     ${support}/devices/HidDeviceSource.cpp ${support}/devices/HidDeviceSource.h
     ${support}/headset/HeadsetPagesRig.h)

@@ -7,6 +7,7 @@
 #include "BaseDevice.h"
 #include "FakeClock.h"
 #include "FirmwareTestService.h"
+#include "TakenAnswers.h"
 #include "LanguageManager.h"
 #include "MSSettingManager.h"
 #include "MemorySettingsStore.h"
@@ -26,34 +27,6 @@
 namespace {
 
 constexpr int WaitMs = TestWait::Ms;
-
-// The answers of the firmware service that the page has taken, by path. The
-// program's download deletes its network reply (deleteLater) in the same call
-// that hands the page the download's end, so the reply's deletion comes after
-// the page took the answer.
-class TakenAnswers : public QObject
-{
-public:
-    TakenAnswers() { QCoreApplication::instance()->installEventFilter(this); }
-    // Waits until the answer to a request for this path has been taken.
-    bool waitFor(const QByteArray& path)
-    {
-        return QTest::qWaitFor([&] { return m_paths.contains(path); }, WaitMs);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::DeferredDelete) {
-            if (auto* reply = qobject_cast<QNetworkReply*>(watched))
-                m_paths << reply->url().path().toUtf8();
-        }
-        return false;
-    }
-
-private:
-    QList<QByteArray> m_paths;
-};
 
 // A device whose firmware operations are scripted: each call answers its code
 // and, once started, reports its percentages and then its end or an error. The
