@@ -20,7 +20,7 @@
 #include "PromptManager.h"
 #include "SimScenario.h"
 // By its path: the station screenshot program, which is not a test, includes this rig too.
-#include "../../support/TestWait.h"
+#include "TestWait.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 
 #include "Clock.h"
 // By its path: the station screenshot program, which is not a test, uses this clock too.
-#include "../../support/TestWait.h"
+#include "TestWait.h"
 
 #include <QMutex>
 #include <QWaitCondition>

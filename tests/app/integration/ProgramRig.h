@@ -21,7 +21,7 @@
 #include "SimHidBackend.h"
 #include "SimMouse.h"
 // By its path: the station screenshot program, which is not a test, includes this rig too.
-#include "../../support/TestWait.h"
+#include "TestWait.h"
 #include "ViewHandler.h"
 
 #include <QNetworkProxy>

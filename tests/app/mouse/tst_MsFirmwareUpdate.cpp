@@ -18,7 +18,6 @@
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -164,10 +163,6 @@ private:
     bool offered(MSSettingManager* settings, const QJsonObject& entry);
     // Serves an app and a transparent package; answers their manifest entry.
     QJsonObject serveAppAndTransparent(const QString& transparentVersion = QStringLiteral("2.0"));
-    // Opens the release notes and waits until they are shown. The page runs one
-    // download at a time, so the notes' answer comes after the end of anything
-    // the page still had on its way: a check made after it sees all of that.
-    bool notesShownBehind(MSSettingManager* settings);
 
     FirmwareTestService m_service;
     FakeClock m_clock;
@@ -206,18 +201,6 @@ void tst_MsFirmwareUpdate::report(MSSettingManager* settings, const QString& fir
 bool tst_MsFirmwareUpdate::offered(MSSettingManager* settings, const QJsonObject& entry)
 {
     return m_service.offered(settings, "ZVM1", entry, WaitMs);
-}
-
-bool tst_MsFirmwareUpdate::notesShownBehind(MSSettingManager* settings)
-{
-    m_service.serve("ZVM1/firmware_update_log.json",
-                    FirmwareTestService::updateLog({QJsonObject{{"Version", "9.0"}, {"Date", "2026-01-01"}}}));
-    QSignalSpy notes(settings, &MSSettingManager::firmwareUpdateLogAppended);
-    const int before = m_service.requests().size();
-    settings->openFirmwareUpdateLogPopup();
-    return QTest::qWaitFor([&notes] { return notes.count() == 1; }, WaitMs)
-        && m_service.requests().size() == before + 1
-        && m_service.requests().last().path() == FirmwareTestService::FirmwarePath + "ZVM1/firmware_update_log.json";
 }
 
 QJsonObject tst_MsFirmwareUpdate::serveAppAndTransparent(const QString& transparentVersion)
@@ -456,7 +439,7 @@ void tst_MsFirmwareUpdate::uncheckedPackageNeverReachesTheDevice()
     QFETCH(bool, fetched);
     QCOMPARE(m_service.requests().size(), fetched ? 2 : 1);
     // Nothing more follows the stop: no second error, no further download.
-    QVERIFY(notesShownBehind(&settings));
+    QVERIFY(m_service.notesShownBehind(&settings, "ZVM1"));
     QCOMPARE(failed.count(), 1);
     QCOMPARE(m_service.requests().size(), (fetched ? 2 : 1) + 1);
     QVERIFY(device.calls.isEmpty());
@@ -499,7 +482,7 @@ void tst_MsFirmwareUpdate::failedStepEndsTheUpdate()
     settings.downloadFWUpgradeFile();
     QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, WaitMs);
     // Nothing more follows the stop: no second error, no next step.
-    QVERIFY(notesShownBehind(&settings));
+    QVERIFY(m_service.notesShownBehind(&settings, "ZVM1"));
     QCOMPARE(failed.count(), 1);
     QCOMPARE(device.calls.size(), 1);
     QCOMPARE(m_scans.scans, (QList<bool>{false, true}));

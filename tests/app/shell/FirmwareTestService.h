@@ -50,6 +50,21 @@ public:
         settings->getRemoteFWVersion();
         return QTest::qWaitFor([&low] { return low.count() == 1; }, waitMs);
     }
+    // Opens the release notes of `folder` and waits until they are shown. A page
+    // runs one download at a time, so the notes' answer comes after the end of
+    // anything the page still had on its way: a check made after it sees all of that.
+    template <typename Settings>
+    bool notesShownBehind(Settings* settings, const QByteArray& folder)
+    {
+        serve(folder + "/firmware_update_log.json",
+              updateLog({QJsonObject{{"Version", "9.0"}, {"Date", "2026-01-01"}}}));
+        QSignalSpy notes(settings, &Settings::firmwareUpdateLogAppended);
+        const int before = requests().size();
+        settings->openFirmwareUpdateLogPopup();
+        return QTest::qWaitFor([&notes] { return notes.count() == 1; }, WaitMs)
+            && requests().size() == before + 1
+            && requests().last().path() == FirmwarePath + folder + "/firmware_update_log.json";
+    }
     // Waits until the service has seen this many requests and sent every answer
     // (or lost its client), then until a round trip of its own has come back:
     // the program's clients have then handled the ends of those answers.

@@ -21,7 +21,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -111,10 +110,6 @@ private slots:
 private:
     // Runs the check until the update is offered and the packages are fetched.
     void runUpdate(STSettingManager* settings, const QJsonObject& entry);
-    // Opens the station's release notes and waits until they are shown. The
-    // page runs one download at a time, so the notes' answer comes after the end
-    // of anything the page still had on its way.
-    bool notesShownBehind(STSettingManager* settings);
 
     FirmwareTestService m_service;
     FakeClock m_clock;
@@ -143,18 +138,6 @@ void tst_StationFirmwareUpdate::runUpdate(STSettingManager* settings, const QJso
 {
     QVERIFY(m_service.offered(settings, "RQPR7PRO", entry, WaitMs));
     settings->downloadFWUpgradeFile();
-}
-
-bool tst_StationFirmwareUpdate::notesShownBehind(STSettingManager* settings)
-{
-    m_service.serve("RQPR7PRO/firmware_update_log.json",
-                    FirmwareTestService::updateLog({QJsonObject{{"Version", "9.0"}, {"Date", "2026-01-01"}}}));
-    QSignalSpy notes(settings, &STSettingManager::firmwareUpdateLogAppended);
-    const int before = m_service.requests().size();
-    settings->openFirmwareUpdateLogPopup();
-    return QTest::qWaitFor([&notes] { return notes.count() == 1; }, WaitMs)
-        && m_service.requests().size() == before + 1
-        && m_service.requests().last().path() == FirmwareTestService::FirmwarePath + "RQPR7PRO/firmware_update_log.json";
 }
 
 void tst_StationFirmwareUpdate::interfacesRunInTheChipsOrder_data()
@@ -264,7 +247,7 @@ void tst_StationFirmwareUpdate::everyStopEndsWithUpdateError()
     runUpdate(&settings, {{"ScreenVersion", "2.0"}, {"ScreenURL", "screen.zip"}, {"ScreenSHA256", published}});
     QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, WaitMs);
     // Nothing more follows the stop: no second error, no further interface.
-    QVERIFY(notesShownBehind(&settings));
+    QVERIFY(m_service.notesShownBehind(&settings, "RQPR7PRO"));
     QCOMPARE(errors.count(), 1);
     QCOMPARE(station.calls.size(), calls);
     QCOMPARE(m_scans.scans, calls ? QList<bool>({false, true}) : QList<bool>());
