@@ -1,12 +1,24 @@
-# kbay_add_test(NAME <name> SOURCES <files...> LIBS <targets...> LABELS <labels...>
-#               [TIMEOUT <seconds>] [GUI] [QT_LEAK_STACKS])
-# One QtTest executable per test; every test carries the label of its area so that
-# `ctest -L transport` runs one area. GUI tests are started under xvfb-run by
-# scripts/test; the others get the offscreen platform.
+# kbay_add_test(NAME <test class> SOURCES <files...> LIBS <targets...> LABELS <labels...>
+#               [TIMEOUT <seconds>] [GUI] [QT_LEAK_STACKS] [ALONE]
+#               [INCLUDES <dirs...>] [DEFINITIONS <NAME=value...>] [DEPENDS <targets...>])
+# Adds one ctest test per QtTest class; every test carries the label of its area
+# so that `ctest -L transport` runs one area. GUI tests are started under
+# xvfb-run by scripts/test; the others get the offscreen platform.
+#
+# The test classes of one folder are compiled into one program, tests_<folder>
+# (tests/devicelib/mouse -> tests_devicelib_mouse), as a unity build: the files
+# parse the Qt and program headers once per batch and the program links once.
+# ctest runs it once per class (`<program> <class>`, see tests/support/TestMain.h),
+# so each class still has its own process, label and time-out. A class in a
+# folder program registers with KBAY_TEST_MAIN and its siblings instead of
+# QTEST_MAIN. The folder program sees the folder's headers and takes the union of its classes' LIBS, INCLUDES
+# and DEFINITIONS; a definition that two classes give different values is an
+# error. ALONE builds a class as a program of its own, for a class with its own
+# main() or one that needs its own output folder or starts itself again.
 #
 # The libraries a test links are shared (the program, the device library, the
 # simulator, the platform layer and the program's resources) and the shared test
-# helpers come from KBayTestSupport, so a test compiles only its own file.
+# helpers come from KBayTestSupport, so a program compiles only its own files.
 #
 # Under the sanitizers every test's leak check leaves out what Qt's GUI libraries
 # keep until the process ends (the offscreen screen, paint engines, picture
@@ -14,12 +26,43 @@
 # check records full allocation stacks, which it needs to tell what Qt's QML
 # engine keeps from the program's own leaks, at a cost in time that the other
 # tests do not pay.
+set(KBAY_TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled together in one translation unit of a folder's test program")
+
 function(kbay_add_test)
-    cmake_parse_arguments(T "GUI;QT_LEAK_STACKS" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
-    add_executable(${T_NAME} ${T_SOURCES})
-    target_link_libraries(${T_NAME} PRIVATE Qt5::Test ${T_LIBS})
-    target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
-    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    cmake_parse_arguments(T "GUI;QT_LEAK_STACKS;ALONE" "NAME;TIMEOUT"
+        "SOURCES;LIBS;LABELS;INCLUDES;DEFINITIONS;DEPENDS" ${ARGN})
+    if(T_ALONE)
+        set(target ${T_NAME})
+        add_executable(${target} ${T_SOURCES})
+        add_test(NAME ${T_NAME} COMMAND ${target})
+    else()
+        file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_LIST_DIR})
+        string(REPLACE "/" "_" target "tests_${folder}")
+        if(NOT TARGET ${target})
+            add_executable(${target})
+            target_link_libraries(${target} PRIVATE KBayTestMain)
+            set_target_properties(${target} PROPERTIES
+                UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KBAY_TEST_UNITY_BATCH})
+        endif()
+        target_sources(${target} PRIVATE ${T_SOURCES})
+        list(APPEND T_INCLUDES ${CMAKE_CURRENT_LIST_DIR})
+        add_test(NAME ${T_NAME} COMMAND ${target} ${T_NAME})
+    endif()
+    target_link_libraries(${target} PRIVATE Qt5::Test ${T_LIBS})
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support ${T_INCLUDES})
+    foreach(definition ${T_DEFINITIONS})
+        string(REGEX REPLACE "=.*" "" name "${definition}")
+        get_property(given TARGET ${target} PROPERTY KBAY_DEFINITION_${name})
+        if("${given}" STREQUAL "")
+            set_property(TARGET ${target} PROPERTY KBAY_DEFINITION_${name} "${definition}")
+            target_compile_definitions(${target} PRIVATE "${definition}")
+        elseif(NOT "${given}" STREQUAL "${definition}")
+            message(FATAL_ERROR "${T_NAME} defines ${definition}, but ${target} already has ${given}")
+        endif()
+    endforeach()
+    if(T_DEPENDS)
+        add_dependencies(${target} ${T_DEPENDS})
+    endif()
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 120)
     endif()

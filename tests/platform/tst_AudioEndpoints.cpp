@@ -6,6 +6,7 @@
 #include "FakeAudioEndpoints.h"
 #include "PulseAudioEndpoints.h"
 #include "TestWait.h"
+#include "TestMain.h"
 
 #include <QMutex>
 #include <QProcess>
@@ -164,5 +165,5 @@ void tst_AudioEndpoints::realServer()
     qunsetenv("PULSE_SERVER");
 }
 
-QTEST_GUILESS_MAIN(tst_AudioEndpoints)
+KBAY_TEST_GUILESS_MAIN(tst_AudioEndpoints)
 #include "tst_AudioEndpoints.moc"

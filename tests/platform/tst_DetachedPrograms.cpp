@@ -5,6 +5,7 @@
 #include "FakeProcessRunner.h"
 #include "LinuxProcessRunner.h"
 #include "TestWait.h"
+#include "TestMain.h"
 
 #include <QStandardPaths>
 #include <QtTest>
@@ -56,5 +57,5 @@ void tst_DetachedPrograms::fakeRules()
     QVERIFY(runner.isRunning(outside));
 }
 
-QTEST_GUILESS_MAIN(tst_DetachedPrograms)
+KBAY_TEST_GUILESS_MAIN(tst_DetachedPrograms)
 #include "tst_DetachedPrograms.moc"

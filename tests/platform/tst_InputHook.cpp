@@ -5,6 +5,7 @@
 
 #include "FakeInputHook.h"
 #include "LinuxInputHook.h"
+#include "TestMain.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -130,5 +131,5 @@ void tst_InputHook::listenersShareTheHook()
     QCOMPARE(hook.removals, 1);
 }
 
-QTEST_MAIN(tst_InputHook)
+KBAY_TEST_MAIN(tst_InputHook)
 #include "tst_InputHook.moc"

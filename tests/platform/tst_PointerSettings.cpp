@@ -1,6 +1,7 @@
 #include "FakePointerSettings.h"
 #include "FakeProcessRunner.h"
 #include "LinuxPointerSettings.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -245,5 +246,5 @@ void tst_PointerSettings::linuxReportsAFailedWrite()
     QCOMPARE(runner.calls().size(), 2);
 }
 
-QTEST_GUILESS_MAIN(tst_PointerSettings)
+KBAY_TEST_GUILESS_MAIN(tst_PointerSettings)
 #include "tst_PointerSettings.moc"

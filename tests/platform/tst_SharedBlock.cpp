@@ -5,6 +5,7 @@
 #include "FakeSharedMemory.h"
 #include "PosixSharedMemory.h"
 #include "SharedBlock.h"
+#include "TestMain.h"
 
 #include <QCoreApplication>
 #include <QUuid>
@@ -97,5 +98,5 @@ void tst_SharedBlock::secondProcessReadsSizeWord()
     QCOMPARE(WEXITSTATUS(status), 0);
 }
 
-QTEST_GUILESS_MAIN(tst_SharedBlock)
+KBAY_TEST_GUILESS_MAIN(tst_SharedBlock)
 #include "tst_SharedBlock.moc"

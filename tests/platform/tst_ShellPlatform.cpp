@@ -5,6 +5,7 @@
 #include "LinuxSystemTheme.h"
 #include "SystemClock.h"
 #include "TestWait.h"
+#include "TestMain.h"
 
 #include <QMutex>
 #include <QThread>
@@ -137,5 +138,5 @@ void tst_ShellPlatform::fakeClockWaitPassesItsTime()
     QVERIFY(!mutex.tryLock());
 }
 
-QTEST_GUILESS_MAIN(tst_ShellPlatform)
+KBAY_TEST_GUILESS_MAIN(tst_ShellPlatform)
 #include "tst_ShellPlatform.moc"

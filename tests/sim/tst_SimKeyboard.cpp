@@ -10,6 +10,7 @@
 #include "SimKeyboard.h"
 #include "SimScenario.h"
 #include "TestWait.h"
+#include "TestMain.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -123,5 +124,5 @@ void tst_SimKeyboard::analogKeyboardHoldsTriggerValues()
     QCOMPARE(global.value("InfoList").toList().at(1).toMap().value("TTravel").toInt(), 150);
 }
 
-QTEST_GUILESS_MAIN(tst_SimKeyboard)
+KBAY_TEST_GUILESS_MAIN(tst_SimKeyboard)
 #include "tst_SimKeyboard.moc"

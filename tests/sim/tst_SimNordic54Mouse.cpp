@@ -7,6 +7,7 @@
 #include "SimNordic54Mouse.h"
 #include "SimScenario.h"
 #include "TestWait.h"
+#include "TestMain.h"
 
 #include <QTest>
 
@@ -108,5 +109,5 @@ void tst_SimNordic54Mouse::statusNotification()
              QByteArray("07000200000000015a00008203"));
 }
 
-QTEST_GUILESS_MAIN(tst_SimNordic54Mouse)
+KBAY_TEST_GUILESS_MAIN(tst_SimNordic54Mouse)
 #include "tst_SimNordic54Mouse.moc"

@@ -6,6 +6,7 @@
 #include "SimMemoryDevice.h"
 #include "SimScenario.h"
 #include "TestWait.h"
+#include "TestMain.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -122,5 +123,5 @@ void tst_SimScenario::demoHeadsetAnswersOnItsCommandCollection()
     QCOMPARE(reports->readTimeout(answer, sizeof answer, 0), 0);
 }
 
-QTEST_GUILESS_MAIN(tst_SimScenario)
+KBAY_TEST_GUILESS_MAIN(tst_SimScenario)
 #include "tst_SimScenario.moc"

@@ -1,5 +1,6 @@
 #include "BleTestRig.h"
 #include "QueryDevice.h"
+#include "TestMain.h"
 
 #include <QBluetoothAddress>
 #include <QBluetoothDeviceInfo>
@@ -236,5 +237,5 @@ private slots:
 
 int tst_BleCommunicator::lateMessages = 0;
 
-QTEST_GUILESS_MAIN(tst_BleCommunicator)
+KBAY_TEST_GUILESS_MAIN(tst_BleCommunicator)
 #include "tst_BleCommunicator.moc"

@@ -2,6 +2,7 @@
 #include "BaseProtocol.h"
 #include "BleTestRig.h"
 #include "SimGattLink.h"
+#include "TestMain.h"
 
 #include <QBluetoothLocalDevice>
 #include <QElapsedTimer>
@@ -570,5 +571,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_BleDevice)
+KBAY_TEST_GUILESS_MAIN(tst_BleDevice)
 #include "tst_BleDevice.moc"

@@ -11,9 +11,7 @@ set(core_tests
 foreach(test ${core_tests})
     kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
                   ${CMAKE_CURRENT_LIST_DIR}/CoreTestFixture.h
-                  LIBS ZorviDevice ZorviSim ZorviPlatform LABELS core)
-    target_include_directories(${test} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+                  LIBS ZorviDevice ZorviSim ZorviPlatform LABELS core
+                  DEFINITIONS BASEDEVICE_HEADER="${PROJECT_SOURCE_DIR}/devicelib/core/BaseDevice.h"
+                  OPERATION_LIST="${CMAKE_CURRENT_LIST_DIR}/BaseDeviceOperations.txt")
 endforeach()
-target_compile_definitions(tst_BaseDeviceOperationTable PRIVATE
-    BASEDEVICE_HEADER="${PROJECT_SOURCE_DIR}/devicelib/core/BaseDevice.h"
-    OPERATION_LIST="${CMAKE_CURRENT_LIST_DIR}/BaseDeviceOperations.txt")

@@ -3,6 +3,7 @@
 // selected configuration. Bytes are checked as the device receives them.
 
 #include "CoreTestFixture.h"
+#include "TestMain.h"
 
 #include "ConfigNameField.h"
 
@@ -374,5 +375,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_BaseDeviceConfigRecords)
+KBAY_TEST_GUILESS_MAIN(tst_BaseDeviceConfigRecords)
 #include "tst_BaseDeviceConfigRecords.moc"

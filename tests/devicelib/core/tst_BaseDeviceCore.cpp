@@ -3,6 +3,7 @@
 // from two threads at once.
 
 #include "CoreTestFixture.h"
+#include "TestMain.h"
 
 #include "DeviceInfoManager.h"
 #include "TestWait.h"
@@ -330,5 +331,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_BaseDeviceCore)
+KBAY_TEST_GUILESS_MAIN(tst_BaseDeviceCore)
 #include "tst_BaseDeviceCore.moc"

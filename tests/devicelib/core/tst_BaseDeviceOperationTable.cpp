@@ -3,6 +3,7 @@
 // does not override them.
 
 #include "CoreTestFixture.h"
+#include "TestMain.h"
 
 #include <QFile>
 #include <QMetaMethod>
@@ -275,5 +276,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_BaseDeviceOperationTable)
+KBAY_TEST_GUILESS_MAIN(tst_BaseDeviceOperationTable)
 #include "tst_BaseDeviceOperationTable.moc"

@@ -4,6 +4,7 @@
 
 #include "CoreTestFixture.h"
 #include "VariantTypes.h"
+#include "TestMain.h"
 
 #include <functional>
 
@@ -532,5 +533,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_BaseDeviceQueries)
+KBAY_TEST_GUILESS_MAIN(tst_BaseDeviceQueries)
 #include "tst_BaseDeviceQueries.moc"

@@ -2,6 +2,7 @@
 // order, with the cached configuration and DPI level updated on the way.
 
 #include "CoreTestFixture.h"
+#include "TestMain.h"
 
 namespace {
 
@@ -298,5 +299,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_BaseDeviceReports)
+KBAY_TEST_GUILESS_MAIN(tst_BaseDeviceReports)
 #include "tst_BaseDeviceReports.moc"

@@ -3,6 +3,7 @@
 // read-back of the mice and the end of a firmware upgrade.
 
 #include "CoreTestFixture.h"
+#include "TestMain.h"
 
 #include "FirmwareUpgrade.h"
 #include "TestWait.h"
@@ -318,5 +319,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_BaseDeviceWorkingDefaults)
+KBAY_TEST_GUILESS_MAIN(tst_BaseDeviceWorkingDefaults)
 #include "tst_BaseDeviceWorkingDefaults.moc"

@@ -3,6 +3,7 @@
 #include "DeviceFactory.h"
 #include "DeviceInfoManager.h"
 #include "HeadPhoneForViroved.h"
+#include "TestMain.h"
 
 #include <QTest>
 
@@ -271,5 +272,5 @@ void tst_DeviceFactory::rulesCoverTheTableOnce()
     QCOMPARE(withoutRow, expected);
 }
 
-QTEST_GUILESS_MAIN(tst_DeviceFactory)
+KBAY_TEST_GUILESS_MAIN(tst_DeviceFactory)
 #include "tst_DeviceFactory.moc"

@@ -2,6 +2,7 @@
 // every row as the product lists give them, and the product-id rules the device
 // query and the pairing pages rely on when they name a device by its ids.
 #include "DeviceModelTable.h"
+#include "TestMain.h"
 
 #include <QFile>
 #include <QSet>
@@ -687,6 +688,6 @@ void tst_DeviceModelTable::copiesAreIndependent()
     QCOMPARE(first.value("KX0").productId, quint16(0));
 }
 
-QTEST_APPLESS_MAIN(tst_DeviceModelTable)
+KBAY_TEST_APPLESS_MAIN(tst_DeviceModelTable)
 
 #include "tst_DeviceModelTable.moc"

@@ -8,6 +8,7 @@
 #include "SimHidBackend.h"
 #include "SimMemoryDevice.h"
 #include "VariantTypes.h"
+#include "TestMain.h"
 
 #include <QTest>
 
@@ -299,5 +300,5 @@ void tst_QueryDevice::valueTypesOfCorrespondingDevice()
                   {"address", QMetaType::QString}, {"type", QMetaType::Int}});
 }
 
-QTEST_GUILESS_MAIN(tst_QueryDevice)
+KBAY_TEST_GUILESS_MAIN(tst_QueryDevice)
 #include "tst_QueryDevice.moc"

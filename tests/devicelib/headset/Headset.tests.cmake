@@ -9,9 +9,8 @@ set(headset_tests
 foreach(test ${headset_tests})
     kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
                   ${CMAKE_CURRENT_LIST_DIR}/HeadsetRig.h
-                  LIBS ZorviDevice ZorviSim ZorviPlatform LABELS hsdevice headset)
-    target_include_directories(${test} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
-    target_compile_definitions(${test} PRIVATE DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")
+                  LIBS ZorviDevice ZorviSim ZorviPlatform LABELS hsdevice headset
+                  DEFINITIONS DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")
 endforeach()
 
 # The stand-in for the effects interface library, under the library's own file
@@ -34,11 +33,10 @@ endforeach()
 foreach(test tst_COvraSdkWrapper tst_HeadPhoneForSolvane)
     kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
                   ${CMAKE_CURRENT_LIST_DIR}/HeadsetRig.h ${CMAKE_CURRENT_LIST_DIR}/StandInControl.h
-                  LIBS ZorviDevice ZorviSim ZorviPlatform LABELS hsdevice headset)
-    target_include_directories(${test} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
-    target_compile_definitions(${test} PRIVATE
-        STANDIN_PATH="${CMAKE_BINARY_DIR}/tests/ovra/SvOvraSDK.dll"
-        STANDIN_NOSTOP_PATH="${CMAKE_BINARY_DIR}/tests/ovra-nostop/SvOvraSDK.dll")
+                  LIBS ZorviDevice ZorviSim ZorviPlatform LABELS hsdevice headset ALONE
+                  INCLUDES ${CMAKE_CURRENT_LIST_DIR}
+                  DEFINITIONS STANDIN_PATH="${CMAKE_BINARY_DIR}/tests/ovra/SvOvraSDK.dll"
+                  STANDIN_NOSTOP_PATH="${CMAKE_BINARY_DIR}/tests/ovra-nostop/SvOvraSDK.dll"
+                  DEPENDS SvOvraSdkStandIn_full SvOvraSdkStandIn_nostop)
     set_target_properties(${test} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/ovra)
-    add_dependencies(${test} SvOvraSdkStandIn_full SvOvraSdkStandIn_nostop)
 endforeach()

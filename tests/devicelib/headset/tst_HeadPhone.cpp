@@ -6,6 +6,7 @@
 #include "HeadPhone.h"
 #include "HeadsetRig.h"
 #include "TestWait.h"
+#include "TestMain.h"
 
 #include <QThread>
 
@@ -301,5 +302,5 @@ void tst_HeadPhone::monitorRegistersOnce()
     QCOMPARE(rig.audio.listenerCount(), 0);
 }
 
-QTEST_GUILESS_MAIN(tst_HeadPhone)
+KBAY_TEST_GUILESS_MAIN(tst_HeadPhone)
 #include "tst_HeadPhone.moc"

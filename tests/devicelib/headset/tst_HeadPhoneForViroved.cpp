@@ -9,6 +9,7 @@
 #include "RegistryAccess.h"
 #include "SimScenario.h"
 #include "TestWait.h"
+#include "TestMain.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -329,5 +330,5 @@ void tst_HeadPhoneForViroved::noLightCommandIsFailure()
     QVERIFY(rig->sim->writtenReports().isEmpty());
 }
 
-QTEST_GUILESS_MAIN(tst_HeadPhoneForViroved)
+KBAY_TEST_GUILESS_MAIN(tst_HeadPhoneForViroved)
 #include "tst_HeadPhoneForViroved.moc"

@@ -4,6 +4,7 @@
 #include "FakeRegistry.h"
 #include "LinuxRegistry.h"
 #include "RegistryAccess.h"
+#include "TestMain.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -180,5 +181,5 @@ void tst_RegistryAccess::machineWritesRefused()
     Registry::install(nullptr);
 }
 
-QTEST_GUILESS_MAIN(tst_RegistryAccess)
+KBAY_TEST_GUILESS_MAIN(tst_RegistryAccess)
 #include "tst_RegistryAccess.moc"

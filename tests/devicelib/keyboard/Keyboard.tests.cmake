@@ -10,7 +10,6 @@ foreach(test ${keyboard_tests})
     kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
                   ${CMAKE_CURRENT_LIST_DIR}/KeyboardTestFixture.h
                   LIBS ZorviDevice ZorviSim ZorviPlatform LABELS keyboard keyboard-family)
-    target_include_directories(${test} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 endforeach()
 
 # Lights, macros and rollers, calibration, sensing chips and the built-in-answer
@@ -27,5 +26,4 @@ foreach(test ${keyboard_feature_tests})
                   ${CMAKE_CURRENT_LIST_DIR}/KeyboardTestFixture.h
                   ${CMAKE_CURRENT_LIST_DIR}/KeyboardFeatureRig.h
                   LIBS ZorviDevice ZorviSim ZorviPlatform LABELS keyboard keyboard-features)
-    target_include_directories(${test} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 endforeach()

@@ -12,5 +12,4 @@ foreach(test ${keyboard_chip_tests})
     kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
                   ${CMAKE_CURRENT_LIST_DIR}/KeyboardChipFixture.h
                   LIBS ZorviDevice ZorviSim ZorviPlatform LABELS keyboard keyboard-chips)
-    target_include_directories(${test} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 endforeach()

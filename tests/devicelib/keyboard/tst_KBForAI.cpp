@@ -12,6 +12,7 @@
 #include "SimChipKeyboard.h"
 #include "SimHidBackend.h"
 #include "TestWait.h"
+#include "TestMain.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -154,5 +155,5 @@ void tst_KBForAI::nothingIsSentThroughTheReceiver()
     Clock::install(nullptr);
 }
 
-QTEST_GUILESS_MAIN(tst_KBForAI)
+KBAY_TEST_GUILESS_MAIN(tst_KBForAI)
 #include "tst_KBForAI.moc"

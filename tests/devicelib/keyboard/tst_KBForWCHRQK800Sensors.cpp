@@ -3,6 +3,7 @@
 // through the real transport with 64-byte replies from the simulated keyboard.
 
 #include "KeyboardChipFixture.h"
+#include "TestMain.h"
 
 namespace {
 
@@ -251,5 +252,5 @@ void tst_KBForWCHRQK800Sensors::wasdNormalisedDeltaAndSamples()
     QCOMPARE(rig->reportCount(), 0);
 }
 
-QTEST_GUILESS_MAIN(tst_KBForWCHRQK800Sensors)
+KBAY_TEST_GUILESS_MAIN(tst_KBForWCHRQK800Sensors)
 #include "tst_KBForWCHRQK800Sensors.moc"

@@ -3,6 +3,7 @@
 
 #include "KBForY700DIY.h"
 #include "KeyboardFeatureRig.h"
+#include "TestMain.h"
 
 using Rig = FeatureRig<KBForY700DIY>;
 
@@ -185,5 +186,5 @@ void tst_KBForY700DIY::currentLightRecordAtItsOwnAddress()
     QCOMPARE(rig.mem(0xA081, 8), bytes({44, 9, 8, 3, 4, 5, 6, 7}));
 }
 
-QTEST_GUILESS_MAIN(tst_KBForY700DIY)
+KBAY_TEST_GUILESS_MAIN(tst_KBForY700DIY)
 #include "tst_KBForY700DIY.moc"

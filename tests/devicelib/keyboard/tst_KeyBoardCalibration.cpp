@@ -5,6 +5,7 @@
 
 #include "KeyboardFeatureRig.h"
 #include "TestWait.h"
+#include "TestMain.h"
 
 #include <functional>
 
@@ -157,5 +158,5 @@ void tst_KeyBoardCalibration::flagsFollowTheKeyboardAndCloseLeavesBothModes()
     QVERIFY(!second.sim->calibration().demo);
 }
 
-QTEST_GUILESS_MAIN(tst_KeyBoardCalibration)
+KBAY_TEST_GUILESS_MAIN(tst_KeyBoardCalibration)
 #include "tst_KeyBoardCalibration.moc"

@@ -5,6 +5,7 @@
 #include "BaseProtocol.h"
 #include "KeyboardTestFixture.h"
 #include "TestWait.h"
+#include "TestMain.h"
 
 #include <QMutex>
 #include <QWaitCondition>
@@ -233,5 +234,5 @@ void tst_KeyBoardConfig::reportedConfigurationMovesAddresses()
     QCOMPARE(rig.mem(48, 1), QByteArray(1, '\0'));
 }
 
-QTEST_GUILESS_MAIN(tst_KeyBoardConfig)
+KBAY_TEST_GUILESS_MAIN(tst_KeyBoardConfig)
 #include "tst_KeyBoardConfig.moc"

@@ -3,6 +3,7 @@
 // of setKey, the bounds refused before any transfer, and the roller records.
 
 #include "KeyboardTestFixture.h"
+#include "TestMain.h"
 
 class tst_KeyBoardKeys : public QObject
 {
@@ -336,5 +337,5 @@ void tst_KeyBoardKeys::rollers()
     QCOMPARE(rig.reads().last().address, configBase(0) + 0x540);
 }
 
-QTEST_GUILESS_MAIN(tst_KeyBoardKeys)
+KBAY_TEST_GUILESS_MAIN(tst_KeyBoardKeys)
 #include "tst_KeyBoardKeys.moc"

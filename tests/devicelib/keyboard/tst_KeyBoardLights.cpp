@@ -4,6 +4,7 @@
 // reads, and the bounds refused before anything is sent.
 
 #include "KeyboardFeatureRig.h"
+#include "TestMain.h"
 
 #include <functional>
 
@@ -383,5 +384,5 @@ void tst_KeyBoardLights::boundsRefusedBeforeAnyExchange()
     QCOMPARE(rig.reportCount(), 0);
 }
 
-QTEST_GUILESS_MAIN(tst_KeyBoardLights)
+KBAY_TEST_GUILESS_MAIN(tst_KeyBoardLights)
 #include "tst_KeyBoardLights.moc"

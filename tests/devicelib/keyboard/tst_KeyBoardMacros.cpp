@@ -5,6 +5,7 @@
 
 #include "KBForTelink.h"
 #include "KeyboardFeatureRig.h"
+#include "TestMain.h"
 
 using Rig = FeatureRig<TestKeyBoard>;
 
@@ -319,5 +320,5 @@ void tst_KeyBoardMacros::rollerBoundsAndTelinkOffsets()
     QCOMPARE(rollers.at(3).toMap().value("KeyType").toInt(), 3);
 }
 
-QTEST_GUILESS_MAIN(tst_KeyBoardMacros)
+KBAY_TEST_GUILESS_MAIN(tst_KeyBoardMacros)
 #include "tst_KeyBoardMacros.moc"

@@ -5,6 +5,7 @@
 
 #include "BaseProtocol.h"
 #include "KeyboardFeatureRig.h"
+#include "TestMain.h"
 
 #include <functional>
 
@@ -300,5 +301,5 @@ void tst_KeyBoardSensors::missingReadCommandAnswersFailure()
     keyboard.swapProtocol(nullptr);
 }
 
-QTEST_GUILESS_MAIN(tst_KeyBoardSensors)
+KBAY_TEST_GUILESS_MAIN(tst_KeyBoardSensors)
 #include "tst_KeyBoardSensors.moc"

@@ -3,6 +3,7 @@
 // reset, the support flags and the firmware version.
 
 #include "KeyboardTestFixture.h"
+#include "TestMain.h"
 
 #include <functional>
 
@@ -385,5 +386,5 @@ void tst_KeyBoardSettings::firmwareVersionText()
     QCOMPARE(rig.keyboard->getFWVersion().value("msg").toString(), QStringLiteral("获取版本信息失败！"));
 }
 
-QTEST_GUILESS_MAIN(tst_KeyBoardSettings)
+KBAY_TEST_GUILESS_MAIN(tst_KeyBoardSettings)
 #include "tst_KeyBoardSettings.moc"

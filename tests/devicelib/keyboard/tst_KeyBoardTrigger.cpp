@@ -3,6 +3,7 @@
 // read-modify-write of the uncached ones, the global configurations.
 
 #include "KeyboardTestFixture.h"
+#include "TestMain.h"
 
 class tst_KeyBoardTrigger : public QObject
 {
@@ -291,5 +292,5 @@ void tst_KeyBoardTrigger::globalConfigurations()
     QCOMPARE(rig.reportCount(), 0);
 }
 
-QTEST_GUILESS_MAIN(tst_KeyBoardTrigger)
+KBAY_TEST_GUILESS_MAIN(tst_KeyBoardTrigger)
 #include "tst_KeyBoardTrigger.moc"

@@ -5,6 +5,7 @@
 #include "DeviceFactory.h"
 #include "KBForAI.h"
 #include "KeyboardChipFixture.h"
+#include "TestMain.h"
 
 namespace {
 
@@ -264,5 +265,5 @@ void tst_KeyboardChipClasses::featureTables()
         QVERIFY2(it.value().userType() == QMetaType::Bool, qPrintable(it.key()));
 }
 
-QTEST_GUILESS_MAIN(tst_KeyboardChipClasses)
+KBAY_TEST_GUILESS_MAIN(tst_KeyboardChipClasses)
 #include "tst_KeyboardChipClasses.moc"

@@ -6,6 +6,7 @@
 
 #include "KeyboardChipFixture.h"
 #include "TestWait.h"
+#include "TestMain.h"
 
 namespace {
 
@@ -343,5 +344,5 @@ void tst_KeyboardChipNotices::systemDisplayMode()
     }
 }
 
-QTEST_GUILESS_MAIN(tst_KeyboardChipNotices)
+KBAY_TEST_GUILESS_MAIN(tst_KeyboardChipNotices)
 #include "tst_KeyboardChipNotices.moc"

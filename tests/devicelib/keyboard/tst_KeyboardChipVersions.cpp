@@ -6,6 +6,7 @@
 #include "KeyboardChipFixture.h"
 #include "SimScenario.h"
 #include "TestWait.h"
+#include "TestMain.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -259,5 +260,5 @@ void tst_KeyboardChipVersions::scenarioKeyboardAnswersItsVersions()
     Clock::install(nullptr);
 }
 
-QTEST_GUILESS_MAIN(tst_KeyboardChipVersions)
+KBAY_TEST_GUILESS_MAIN(tst_KeyboardChipVersions)
 #include "tst_KeyboardChipVersions.moc"

@@ -9,7 +9,6 @@ set(mouse_tests
 foreach(test ${mouse_tests})
     kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
                   ${CMAKE_CURRENT_LIST_DIR}/MouseTestFixture.h
-                  LIBS ZorviDevice ZorviSim ZorviPlatform LABELS mouse)
-    target_include_directories(${test} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+                  LIBS ZorviDevice ZorviSim ZorviPlatform LABELS mouse
+                  DEFINITIONS KBAY_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 endforeach()
-target_compile_definitions(tst_MouseSettings PRIVATE KBAY_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

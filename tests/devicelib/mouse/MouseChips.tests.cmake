@@ -13,7 +13,6 @@ foreach(test ${mouse_chip_tests})
     kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
                   ${CMAKE_CURRENT_LIST_DIR}/ChipMouseFixture.h
                   LIBS ZorviDevice ZorviSim ZorviPlatform LABELS mousechips mousechips-n54)
-    target_include_directories(${test} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 endforeach()
 
 # The internet-café mice and the NearLink mouse, over the simulated mouse with
@@ -27,5 +26,4 @@ foreach(test ${mouse_cafe_nl_tests})
     kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
                   ${CMAKE_CURRENT_LIST_DIR}/ChipMouseFixture.h
                   LIBS ZorviDevice ZorviSim ZorviPlatform LABELS mousechips mousechips-cafe-nl)
-    target_include_directories(${test} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 endforeach()

@@ -10,7 +10,6 @@ foreach(test ${telink_tests})
     kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
                   ${CMAKE_CURRENT_LIST_DIR}/TelinkTestFixture.h
                   LIBS ZorviDevice ZorviSim ZorviPlatform LABELS telink mouse)
-    target_include_directories(${test} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 endforeach()
 
 # The Telink chip variants: the NearLink 21E, the 8373 and the 3228C mice.
@@ -23,5 +22,4 @@ foreach(test ${telink_chip_tests})
     kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
                   ${CMAKE_CURRENT_LIST_DIR}/TelinkTestFixture.h
                   LIBS ZorviDevice ZorviSim ZorviPlatform LABELS telinkchips telink mouse)
-    target_include_directories(${test} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 endforeach()

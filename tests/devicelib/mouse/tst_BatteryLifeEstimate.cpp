@@ -2,6 +2,7 @@
 // protocol select, and the exact-key lookup inside a table.
 
 #include "BatteryLifeEstimate.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -207,5 +208,5 @@ void tst_BatteryLifeEstimate::tablesHoldOnlyTheirLayout()
         QCOMPARE(lookup(Hz125, Office, Adaptive, 3), QString());
 }
 
-QTEST_GUILESS_MAIN(tst_BatteryLifeEstimate)
+KBAY_TEST_GUILESS_MAIN(tst_BatteryLifeEstimate)
 #include "tst_BatteryLifeEstimate.moc"

@@ -5,6 +5,7 @@
 #include "ChipMouseFixture.h"
 #include "MouseForNordic54.h"
 #include "MouseForWCH.h"
+#include "TestMain.h"
 
 namespace {
 
@@ -212,5 +213,5 @@ void tst_MouseChipKeys::supportInfo()
              (QVariantMap{{"MaxCodeNum", 3}, {"MaxModifyNum", 3}, {"HideMouseFunc", QVariantList()}}));
 }
 
-QTEST_GUILESS_MAIN(tst_MouseChipKeys)
+KBAY_TEST_GUILESS_MAIN(tst_MouseChipKeys)
 #include "tst_MouseChipKeys.moc"

@@ -8,6 +8,7 @@
 #include "MouseForNordic54.h"
 #include "MouseForRealtek.h"
 #include "MouseForWCH.h"
+#include "TestMain.h"
 
 namespace {
 
@@ -409,5 +410,5 @@ void tst_MouseChipMacros::namelessSlots()
     QVERIFY(!mouse->setMacro(macro(0, keys(2))));
 }
 
-QTEST_GUILESS_MAIN(tst_MouseChipMacros)
+KBAY_TEST_GUILESS_MAIN(tst_MouseChipMacros)
 #include "tst_MouseChipMacros.moc"

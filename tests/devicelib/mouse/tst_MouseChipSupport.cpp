@@ -6,6 +6,7 @@
 #include "MouseForNordic52.h"
 #include "MouseForNordic54.h"
 #include "MouseForRealtek.h"
+#include "TestMain.h"
 
 namespace {
 
@@ -212,5 +213,5 @@ void tst_MouseChipSupport::parameterListFailures()
     QVERIFY(result.value("DataMap").toMap().isEmpty());
 }
 
-QTEST_GUILESS_MAIN(tst_MouseChipSupport)
+KBAY_TEST_GUILESS_MAIN(tst_MouseChipSupport)
 #include "tst_MouseChipSupport.moc"

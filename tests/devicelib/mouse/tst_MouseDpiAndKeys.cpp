@@ -3,6 +3,7 @@
 // its cache, the key entries and their decoding.
 
 #include "MouseTestFixture.h"
+#include "TestMain.h"
 
 using Pieces = QList<QPair<quint32, int>>;
 
@@ -440,5 +441,5 @@ void tst_MouseDpiAndKeys::keyTableReads()
     QCOMPARE(pieces.at(4).count, 12);
 }
 
-QTEST_GUILESS_MAIN(tst_MouseDpiAndKeys)
+KBAY_TEST_GUILESS_MAIN(tst_MouseDpiAndKeys)
 #include "tst_MouseDpiAndKeys.moc"

@@ -6,6 +6,7 @@
 #include "MouseForInternet.h"
 #include "SimDongleMouse.h"
 #include "TestWait.h"
+#include "TestMain.h"
 
 namespace {
 
@@ -302,5 +303,5 @@ void tst_MouseForInternet::statusReports()
     QTRY_COMPARE_WITH_TIMEOUT(lines, (QStringList{"battery 50", "custom", "internet"}), TestWait::Ms);
 }
 
-QTEST_GUILESS_MAIN(tst_MouseForInternet)
+KBAY_TEST_GUILESS_MAIN(tst_MouseForInternet)
 #include "tst_MouseForInternet.moc"

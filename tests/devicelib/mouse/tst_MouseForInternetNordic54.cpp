@@ -7,6 +7,7 @@
 #include "MouseForInternetNordic54.h"
 #include "SimDongleMouse.h"
 #include "TestWait.h"
+#include "TestMain.h"
 
 namespace {
 
@@ -193,5 +194,5 @@ void tst_MouseForInternetNordic54::notifications()
                               TestWait::Ms);
 }
 
-QTEST_GUILESS_MAIN(tst_MouseForInternetNordic54)
+KBAY_TEST_GUILESS_MAIN(tst_MouseForInternetNordic54)
 #include "tst_MouseForInternetNordic54.moc"

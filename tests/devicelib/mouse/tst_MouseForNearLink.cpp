@@ -7,6 +7,7 @@
 #include "MouseForNearLink.h"
 #include "SimDongleMouse.h"
 #include "TestWait.h"
+#include "TestMain.h"
 
 #include <future>
 
@@ -387,5 +388,5 @@ void tst_MouseForNearLink::statusReports()
     QTRY_COMPARE_WITH_TIMEOUT(lines, (QStringList{"battery 55", "custom"}), TestWait::Ms);
 }
 
-QTEST_GUILESS_MAIN(tst_MouseForNearLink)
+KBAY_TEST_GUILESS_MAIN(tst_MouseForNearLink)
 #include "tst_MouseForNearLink.moc"

@@ -5,6 +5,7 @@
 #include "ChipMouseFixture.h"
 #include "MouseForNordic52.h"
 #include "MouseForRealtek.h"
+#include "TestMain.h"
 
 #include <functional>
 
@@ -187,5 +188,5 @@ void tst_MouseForNordic52Realtek::parameterListIsTheMouseFamilys()
     QCOMPARE(data.value("BtnLiftDelay").toInt(), 4);
 }
 
-QTEST_GUILESS_MAIN(tst_MouseForNordic52Realtek)
+KBAY_TEST_GUILESS_MAIN(tst_MouseForNordic52Realtek)
 #include "tst_MouseForNordic52Realtek.moc"

@@ -8,6 +8,7 @@
 #include "MouseForNordic54.h"
 #include "MouseForWCH.h"
 #include "TestWait.h"
+#include "TestMain.h"
 
 namespace {
 
@@ -230,5 +231,5 @@ void tst_MouseForNordic54Notifications::batteryLife()
     QCOMPARE(rig.reportCount(), 0);
 }
 
-QTEST_GUILESS_MAIN(tst_MouseForNordic54Notifications)
+KBAY_TEST_GUILESS_MAIN(tst_MouseForNordic54Notifications)
 #include "tst_MouseForNordic54Notifications.moc"

@@ -6,6 +6,7 @@
 #include "ChipMouseFixture.h"
 #include "MouseForNordic54.h"
 #include "MouseForWCH.h"
+#include "TestMain.h"
 
 #include <functional>
 
@@ -459,5 +460,5 @@ void tst_MouseForNordic54Settings::wchVersions()
     QCOMPARE(rig.sim->writtenReports().size(), 1);
 }
 
-QTEST_GUILESS_MAIN(tst_MouseForNordic54Settings)
+KBAY_TEST_GUILESS_MAIN(tst_MouseForNordic54Settings)
 #include "tst_MouseForNordic54Settings.moc"

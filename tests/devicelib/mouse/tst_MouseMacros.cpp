@@ -7,6 +7,7 @@
 #include "MouseForTelink.h"
 #include "MouseMacroCodec.h"
 #include "MouseTestFixture.h"
+#include "TestMain.h"
 
 #include <memory>
 
@@ -402,5 +403,5 @@ void tst_MouseMacros::slotsOutsideTheTableAreRefused()
     QCOMPARE(rig.reportCount(), 0);
 }
 
-QTEST_GUILESS_MAIN(tst_MouseMacros)
+KBAY_TEST_GUILESS_MAIN(tst_MouseMacros)
 #include "tst_MouseMacros.moc"

@@ -5,6 +5,7 @@
 
 #include "MouseTestFixture.h"
 #include "SimScenario.h"
+#include "TestMain.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -934,5 +935,5 @@ void tst_MouseSettings::demoScenarioUsesTheSimulatedMouse()
     QVERIFY(!mouse->memory(0x1010, 16).startsWith('\0'));
 }
 
-QTEST_GUILESS_MAIN(tst_MouseSettings)
+KBAY_TEST_GUILESS_MAIN(tst_MouseSettings)
 #include "tst_MouseSettings.moc"

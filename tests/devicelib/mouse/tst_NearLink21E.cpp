@@ -7,6 +7,7 @@
 #include "MouseKeyEntry.h"
 #include "TelinkTestFixture.h"
 #include "TestWait.h"
+#include "TestMain.h"
 
 namespace {
 
@@ -412,5 +413,5 @@ void tst_NearLink21E::receiverVersionAndParameters()
     QCOMPARE(support.value("supSilentHeight").toBool(), false);
 }
 
-QTEST_MAIN(tst_NearLink21E)
+KBAY_TEST_MAIN(tst_NearLink21E)
 #include "tst_NearLink21E.moc"

@@ -10,6 +10,7 @@
 #include "SimHidBackend.h"
 #include "SimTelink3228CMouse.h"
 #include "TestWait.h"
+#include "TestMain.h"
 
 #include <QMutex>
 #include <QSignalSpy>
@@ -249,5 +250,5 @@ void tst_Telink3228C::refusedOperations()
     QCOMPARE(rig.sim->writtenReports().size(), 0);
 }
 
-QTEST_MAIN(tst_Telink3228C)
+KBAY_TEST_MAIN(tst_Telink3228C)
 #include "tst_Telink3228C.moc"

@@ -11,6 +11,7 @@
 #include "SimHidBackend.h"
 #include "SimTelinkMouse.h"
 #include "TestWait.h"
+#include "TestMain.h"
 
 #include <QMutex>
 #include <QSignalSpy>
@@ -563,5 +564,5 @@ void tst_Telink8373::reportedConfigurations()
     QCOMPARE(rig.mouse->curConfig(), 0);
 }
 
-QTEST_MAIN(tst_Telink8373)
+KBAY_TEST_MAIN(tst_Telink8373)
 #include "tst_Telink8373.moc"

@@ -4,6 +4,7 @@
 // host, host switch) through the real transport.
 
 #include "TelinkTestFixture.h"
+#include "TestMain.h"
 
 #include <QMutex>
 
@@ -291,5 +292,5 @@ void tst_TelinkDevice::hostSecretsStayOutOfTheLog()
     }
 }
 
-QTEST_GUILESS_MAIN(tst_TelinkDevice)
+KBAY_TEST_GUILESS_MAIN(tst_TelinkDevice)
 #include "tst_TelinkDevice.moc"

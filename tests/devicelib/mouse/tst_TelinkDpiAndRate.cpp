@@ -4,6 +4,7 @@
 // exchange leaves in the caches and in the mouse.
 
 #include "TelinkTestFixture.h"
+#include "TestMain.h"
 
 using Pieces = QList<QPair<quint32, int>>;
 
@@ -487,5 +488,5 @@ void tst_TelinkDpiAndRate::parameterAnswers()
     QCOMPARE(rig.frameCount(), 0);
 }
 
-QTEST_GUILESS_MAIN(tst_TelinkDpiAndRate)
+KBAY_TEST_GUILESS_MAIN(tst_TelinkDpiAndRate)
 #include "tst_TelinkDpiAndRate.moc"

@@ -4,6 +4,7 @@
 
 #include "MouseKeyEntry.h"
 #include "TelinkTestFixture.h"
+#include "TestMain.h"
 
 namespace {
 
@@ -343,5 +344,5 @@ void tst_TelinkKeys::supportLimits()
                                            {"HideMouseFunc", QVariantList()}}));
 }
 
-QTEST_GUILESS_MAIN(tst_TelinkKeys)
+KBAY_TEST_GUILESS_MAIN(tst_TelinkKeys)
 #include "tst_TelinkKeys.moc"

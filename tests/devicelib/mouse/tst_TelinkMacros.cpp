@@ -6,6 +6,7 @@
 #include "MouseMacroCodec.h"
 #include "TelinkTestFixture.h"
 #include "TestWait.h"
+#include "TestMain.h"
 
 #include <QPointer>
 
@@ -438,5 +439,5 @@ void tst_TelinkMacros::unplugDuringAWrite()
     QCOMPARE(rig.sim->openConnections(), 0);
 }
 
-QTEST_GUILESS_MAIN(tst_TelinkMacros)
+KBAY_TEST_GUILESS_MAIN(tst_TelinkMacros)
 #include "tst_TelinkMacros.moc"

@@ -1,4 +1,5 @@
 #include "PairingRig.h"
+#include "TestMain.h"
 
 #include "DevicePairing.h"
 #include "TestWait.h"
@@ -291,5 +292,5 @@ void tst_DevicePairing::stopDuringPollingGivesNoSignal()
     QCOMPARE(receiver->openConnections(), 0);
 }
 
-QTEST_GUILESS_MAIN(tst_DevicePairing)
+KBAY_TEST_GUILESS_MAIN(tst_DevicePairing)
 #include "tst_DevicePairing.moc"

@@ -2,6 +2,7 @@
 #include "DevicePairingForTelink.h"
 #include "DevicePairingForTelink83Mouse.h"
 #include "TelinkPairingRig.h"
+#include "TestMain.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -409,5 +410,5 @@ void tst_DevicePairingForTelink::modelListsAndLookups()
     QVERIFY(!pairing.ChangePid(0x1914));
 }
 
-QTEST_GUILESS_MAIN(tst_DevicePairingForTelink)
+KBAY_TEST_GUILESS_MAIN(tst_DevicePairingForTelink)
 #include "tst_DevicePairingForTelink.moc"

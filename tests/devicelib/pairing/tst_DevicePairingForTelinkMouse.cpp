@@ -1,6 +1,7 @@
 #include "DeviceInfoManager.h"
 #include "DevicePairingForTelinkMouse.h"
 #include "TelinkPairingRig.h"
+#include "TestMain.h"
 
 #include <QMutex>
 #include <QRegularExpression>
@@ -430,5 +431,5 @@ void tst_DevicePairingForTelinkMouse::modelListsAndLookups()
     QCOMPARE(pairing.getDevicePidFromDeviceName(Lw760Ai), 0x4516);
 }
 
-QTEST_GUILESS_MAIN(tst_DevicePairingForTelinkMouse)
+KBAY_TEST_GUILESS_MAIN(tst_DevicePairingForTelinkMouse)
 #include "tst_DevicePairingForTelinkMouse.moc"

@@ -5,6 +5,7 @@
 
 #include "DeviceTestModeFor54.h"
 #include "ProductionRig.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -379,5 +380,5 @@ void tst_DeviceTestModeFor54::silentHeight()
     QCOMPARE(bench.lines().last(), QStringLiteral("[错误] 执行写入静默高度失败,读取内存失败\n"));
 }
 
-QTEST_GUILESS_MAIN(tst_DeviceTestModeFor54)
+KBAY_TEST_GUILESS_MAIN(tst_DeviceTestModeFor54)
 #include "tst_DeviceTestModeFor54.moc"

@@ -13,6 +13,7 @@
 #include "FactoryPairingForRealtek.h"
 #include "FactoryPairingForTelink.h"
 #include "ProductionRig.h"
+#include "TestMain.h"
 
 #include <QMetaMethod>
 #include <QtTest>
@@ -746,5 +747,5 @@ void tst_FactoryPairing::modelListsAndLookups()
     QCOMPARE(ch585.extractNordic54MouseModels().size(), 51);
 }
 
-QTEST_GUILESS_MAIN(tst_FactoryPairing)
+KBAY_TEST_GUILESS_MAIN(tst_FactoryPairing)
 #include "tst_FactoryPairing.moc"

@@ -6,6 +6,7 @@
 #include "FactoryPairingFor54InternetBar.h"
 #include "FactoryPairingForNearLink.h"
 #include "ProductionRig.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -439,5 +440,5 @@ void tst_FactoryPairingCafe::nearLinkFailures()
     }
 }
 
-QTEST_GUILESS_MAIN(tst_FactoryPairingCafe)
+KBAY_TEST_GUILESS_MAIN(tst_FactoryPairingCafe)
 #include "tst_FactoryPairingCafe.moc"

@@ -1,4 +1,5 @@
 #include "PairingRig.h"
+#include "TestMain.h"
 
 #include "DevicePairingForCh585.h"
 #include "DevicePairingForNordicL15.h"
@@ -248,5 +249,5 @@ void tst_PairingChips::ch585()
     }
 }
 
-QTEST_GUILESS_MAIN(tst_PairingChips)
+KBAY_TEST_GUILESS_MAIN(tst_PairingChips)
 #include "tst_PairingChips.moc"

@@ -2,6 +2,7 @@
 #include "HidConnection.h"
 #include "SimHidBackend.h"
 #include "SimReceiver.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -93,5 +94,5 @@ void tst_SimReceiver::replacedReceiverAnswersNothingMore()
     HidBackend::install(nullptr);
 }
 
-QTEST_GUILESS_MAIN(tst_SimReceiver)
+KBAY_TEST_GUILESS_MAIN(tst_SimReceiver)
 #include "tst_SimReceiver.moc"

@@ -1,5 +1,6 @@
 #include "ProtocolRig.h"
 #include "TestWait.h"
+#include "TestMain.h"
 
 #include <QSemaphore>
 #include <QtTest>
@@ -673,5 +674,5 @@ void tst_CommandExchange::timedReadWithoutReportCompletes()
     QCOMPARE(rig.protocol->failNumber(), 1);
 }
 
-QTEST_GUILESS_MAIN(tst_CommandExchange)
+KBAY_TEST_GUILESS_MAIN(tst_CommandExchange)
 #include "tst_CommandExchange.moc"

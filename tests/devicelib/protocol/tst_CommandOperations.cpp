@@ -1,4 +1,5 @@
 #include "ProtocolRig.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -582,5 +583,5 @@ void tst_CommandOperations::pressCalibDelay()
     QCOMPARE(rig.clock.waitedUs(), qint64(2 * delayMs * 1000));
 }
 
-QTEST_GUILESS_MAIN(tst_CommandOperations)
+KBAY_TEST_GUILESS_MAIN(tst_CommandOperations)
 #include "tst_CommandOperations.moc"

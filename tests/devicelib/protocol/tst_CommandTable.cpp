@@ -2,6 +2,7 @@
 #include "CommandTable.h"
 #include "MessageManager.h"
 #include "ProtocolRig.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -244,5 +245,5 @@ void tst_CommandTable::concurrentBuilds()
     QCOMPARE(mismatches.load(), 0);
 }
 
-QTEST_GUILESS_MAIN(tst_CommandTable)
+KBAY_TEST_GUILESS_MAIN(tst_CommandTable)
 #include "tst_CommandTable.moc"

@@ -3,6 +3,7 @@
 
 #include "BaseStation.h"
 #include "StationFixture.h"
+#include "TestMain.h"
 
 #include <functional>
 
@@ -243,5 +244,5 @@ void tst_BaseScreen::withoutScreenTheDefaultsAnswer()
     QVERIFY(rig.written().isEmpty());
 }
 
-QTEST_MAIN(tst_BaseScreen)
+KBAY_TEST_MAIN(tst_BaseScreen)
 #include "tst_BaseScreen.moc"

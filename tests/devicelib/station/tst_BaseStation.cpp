@@ -5,6 +5,7 @@
 #include "BaseStation.h"
 #include "StationFixture.h"
 #include "TestWait.h"
+#include "TestMain.h"
 
 #include <functional>
 
@@ -358,5 +359,5 @@ void tst_BaseStation::screenObjectFollowsTheProtocol()
     QTRY_VERIFY_WITH_TIMEOUT(!rig.station->isBaseScreenNull(), TestWait::Ms);
 }
 
-QTEST_MAIN(tst_BaseStation)
+KBAY_TEST_MAIN(tst_BaseStation)
 #include "tst_BaseStation.moc"

@@ -7,6 +7,7 @@
 #include "BatteryLifeEstimate.h"
 #include "StationFixture.h"
 #include "TestWait.h"
+#include "TestMain.h"
 
 namespace {
 
@@ -259,5 +260,5 @@ void tst_BaseStationForInternet::notices()
     }
 }
 
-QTEST_MAIN(tst_BaseStationForInternet)
+KBAY_TEST_MAIN(tst_BaseStationForInternet)
 #include "tst_BaseStationForInternet.moc"

@@ -7,6 +7,7 @@
 #include "ScreenUploadFrame.h"
 #include "StationFixture.h"
 #include "TestWait.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -234,5 +235,5 @@ void tst_ScreenFirmware::screenInItsBootLoaderIsNotSwitched()
     QCOMPARE(f.screenCommands(), (QStringList{"0113"}));
 }
 
-QTEST_MAIN(tst_ScreenFirmware)
+KBAY_TEST_MAIN(tst_ScreenFirmware)
 #include "tst_ScreenFirmware.moc"

@@ -9,6 +9,7 @@
 #include "SimPictureFiles.h"
 #include "StationFixture.h"
 #include "TestWait.h"
+#include "TestMain.h"
 
 #include <QTemporaryDir>
 #include <QUrl>
@@ -320,5 +321,5 @@ void tst_ScreenUpload::workerStopsWithItsScreen()
     QCOMPARE(completed.count(), 0);
 }
 
-QTEST_MAIN(tst_ScreenUpload)
+KBAY_TEST_MAIN(tst_ScreenUpload)
 #include "tst_ScreenUpload.moc"

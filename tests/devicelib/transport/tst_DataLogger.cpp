@@ -1,6 +1,7 @@
 #include "DataLogger.h"
 #include "TestWait.h"
 #include "WorkerThread.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -206,5 +207,5 @@ void tst_DataLogger::queuedFlushRunsOnWorkerThread()
     QVERIFY(worker.wait(TestWait::Ms));
 }
 
-QTEST_GUILESS_MAIN(tst_DataLogger)
+KBAY_TEST_GUILESS_MAIN(tst_DataLogger)
 #include "tst_DataLogger.moc"

@@ -7,6 +7,7 @@
 #include "SimHidBackend.h"
 #include "SimMemoryDevice.h"
 #include "UHid.h"
+#include "TestMain.h"
 
 #include <QTest>
 
@@ -409,5 +410,5 @@ void tst_HidModelMatcher::fallbackIdsOnlyWhenFirstIdsAreAbsent()
     HidBackend::install(nullptr);
 }
 
-QTEST_GUILESS_MAIN(tst_HidModelMatcher)
+KBAY_TEST_GUILESS_MAIN(tst_HidModelMatcher)
 #include "tst_HidModelMatcher.moc"

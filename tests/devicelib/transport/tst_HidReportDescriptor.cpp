@@ -1,6 +1,7 @@
 // The report-descriptor parser on descriptors in the layouts devices use, and
 // on bytes a faulty or hostile device could send.
 #include "HidReportDescriptor.h"
+#include "TestMain.h"
 
 #include <QTest>
 
@@ -208,5 +209,5 @@ void tst_HidReportDescriptor::everyCutOffIsSafe()
     }
 }
 
-QTEST_GUILESS_MAIN(tst_HidReportDescriptor)
+KBAY_TEST_GUILESS_MAIN(tst_HidReportDescriptor)
 #include "tst_HidReportDescriptor.moc"

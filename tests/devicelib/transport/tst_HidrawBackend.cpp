@@ -6,6 +6,7 @@
 #include "HidrawSharedNode.h"
 #include "SimHidBackend.h"
 #include "SimMemoryDevice.h"
+#include "TestMain.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -304,5 +305,5 @@ void tst_HidrawBackend::pluggedInAgainGetsANodeOfItsOwn()
     QVERIFY(drain(*before).isEmpty());
 }
 
-QTEST_GUILESS_MAIN(tst_HidrawBackend)
+KBAY_TEST_GUILESS_MAIN(tst_HidrawBackend)
 #include "tst_HidrawBackend.moc"

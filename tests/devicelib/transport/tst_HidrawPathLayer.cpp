@@ -2,6 +2,7 @@
 // its collection and the device it was listed for.
 #include "HidModelMatcher.h"
 #include "HidrawPathLayer.h"
+#include "TestMain.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -162,5 +163,5 @@ void tst_HidrawPathLayer::windowsPath()
              path);
 }
 
-QTEST_GUILESS_MAIN(tst_HidrawPathLayer)
+KBAY_TEST_GUILESS_MAIN(tst_HidrawPathLayer)
 #include "tst_HidrawPathLayer.moc"

@@ -3,6 +3,7 @@
 // USB interface.
 #include "HidReportDescriptor.h"
 #include "HidrawSysfs.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -113,5 +114,5 @@ void tst_HidrawSysfs::countsInterfacesOfTheVendor()
     QCOMPARE(HidrawSysfs(m_dir.filePath("missing")).countPresent(0x24AE), 0);
 }
 
-QTEST_GUILESS_MAIN(tst_HidrawSysfs)
+KBAY_TEST_GUILESS_MAIN(tst_HidrawSysfs)
 #include "tst_HidrawSysfs.moc"

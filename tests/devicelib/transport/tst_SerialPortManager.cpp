@@ -1,6 +1,7 @@
 #include "FakeClock.h"
 #include "SerialPortManager.h"
 #include "TestWait.h"
+#include "TestMain.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -485,5 +486,5 @@ void tst_SerialPortManager::openFailureTriesFiveTimes()
     }
 }
 
-QTEST_GUILESS_MAIN(tst_SerialPortManager)
+KBAY_TEST_GUILESS_MAIN(tst_SerialPortManager)
 #include "tst_SerialPortManager.moc"

@@ -7,6 +7,7 @@
 #include "SimMemoryDevice.h"
 #include "TestWait.h"
 #include "UHid.h"
+#include "TestMain.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -648,5 +649,5 @@ void tst_UHid::listenPauses()
     stopListening(hid.get());
 }
 
-QTEST_GUILESS_MAIN(tst_UHid)
+KBAY_TEST_GUILESS_MAIN(tst_UHid)
 #include "tst_UHid.moc"
