@@ -9,12 +9,11 @@ kbay_add_test(NAME tst_KBLightingManager
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KBLightingManager.cpp ${CMAKE_CURRENT_LIST_DIR}/LightingRig.h
         ${CMAKE_CURRENT_LIST_DIR}/KeyboardRig.h
     LIBS KBayResources KBayApp ZorviSim ZorviPlatform LABELS kblight kbpages)
-target_include_directories(tst_KBLightingManager PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 
 # The lighting page's QML rules under Qt Quick Test.
 kbay_add_test(NAME tst_KeyboardLightingQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KeyboardLightingQml.cpp
-    LIBS KBayResources Qt5::QuickTest Qt5::Quick LABELS kblight kbpages)
-target_compile_definitions(tst_KeyboardLightingQml PRIVATE QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_LIST_DIR}/qml_light")
+    LIBS KBayResources Qt5::QuickTest Qt5::Quick LABELS kblight kbpages
+    DEFINITIONS KEYBOARD_LIGHTING_QML_DIR="${CMAKE_CURRENT_LIST_DIR}/qml_light")
 
 # The screenshot program of the keyboard lighting and performance pages (not a
 # test), with every resource of the program linked as kbay has them:

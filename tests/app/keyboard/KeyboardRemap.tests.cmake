@@ -5,19 +5,17 @@ foreach(test tst_KBRemapManager tst_KeyboardView)
     kbay_add_test(NAME ${test}
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp ${CMAKE_CURRENT_LIST_DIR}/KeyboardRig.h
         LIBS KBayResources KBayApp ZorviSim ZorviPlatform LABELS kbremap kbpages)
-    target_include_directories(${test} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 endforeach()
 
 # The advanced key functions of the remap page.
 kbay_add_test(NAME tst_KBRemapKeyFunctions
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KBRemapKeyFunctions.cpp ${CMAKE_CURRENT_LIST_DIR}/KeyboardRig.h
     LIBS KBayResources KBayApp ZorviSim ZorviPlatform LABELS kbkeyfn kbpages)
-target_include_directories(tst_KBRemapKeyFunctions PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 
 # The page's QML logic under Qt Quick Test.
 kbay_add_test(NAME tst_KeyboardRemapQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KeyboardRemapQml.cpp
-    LIBS KBayResources Qt5::QuickTest Qt5::Quick LABELS kbremap kbpages)
-target_compile_definitions(tst_KeyboardRemapQml PRIVATE QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_LIST_DIR}/qml")
+    LIBS KBayResources Qt5::QuickTest Qt5::Quick LABELS kbremap kbpages
+    DEFINITIONS KEYBOARD_REMAP_QML_DIR="${CMAKE_CURRENT_LIST_DIR}/qml")
 
 # The screenshot program of the keyboard remap page (not a test), with every
 # resource of the program linked as kbay has them:
@@ -28,6 +26,6 @@ target_link_libraries(shot_KbRemap PRIVATE KBayShot KBayApp ZorviSim ZorviPlatfo
 target_compile_definitions(shot_KbRemap PRIVATE KBAY_DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")
 
 # The dynamic keystroke panel's track logic under Qt Quick Test.
-kbay_add_test(NAME tst_KeyFunctionsQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KeyboardRemapQml.cpp
-    LIBS KBayResources Qt5::QuickTest Qt5::Quick LABELS kbkeyfn kbpages)
-target_compile_definitions(tst_KeyFunctionsQml PRIVATE QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_LIST_DIR}/qml_keyfn")
+kbay_add_test(NAME tst_KeyFunctionsQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KeyFunctionsQml.cpp
+    LIBS KBayResources Qt5::QuickTest Qt5::Quick LABELS kbkeyfn kbpages
+    DEFINITIONS KEY_FUNCTIONS_QML_DIR="${CMAKE_CURRENT_LIST_DIR}/qml_keyfn")

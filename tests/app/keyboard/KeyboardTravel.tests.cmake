@@ -4,23 +4,20 @@
 kbay_add_test(NAME tst_KBTravelDistanceManager
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KBTravelDistanceManager.cpp ${CMAKE_CURRENT_LIST_DIR}/KeyboardRig.h
     LIBS KBayResources KBayApp ZorviSim ZorviPlatform LABELS kbtravel kbpages)
-target_include_directories(tst_KBTravelDistanceManager PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 
 kbay_add_test(NAME tst_KBSetManager
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KBSetManager.cpp ${CMAKE_CURRENT_LIST_DIR}/KeyboardRig.h
     LIBS KBayResources KBayApp ZorviSim ZorviPlatform LABELS kbsettings kbpages)
-target_include_directories(tst_KBSetManager PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 
 kbay_add_test(NAME tst_KBFirmwareUpdate
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KBFirmwareUpdate.cpp
-    LIBS KBayTestSupport KBayApp ZorviPlatform LABELS kbsettings kbpages)
-target_include_directories(tst_KBFirmwareUpdate PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/shell
-    ${PROJECT_SOURCE_DIR}/tests/app/devices)
+    LIBS KBayTestSupport KBayApp ZorviPlatform LABELS kbsettings kbpages
+    INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/shell ${PROJECT_SOURCE_DIR}/tests/app/devices)
 
 # The travel page's sliders under Qt Quick Test.
 kbay_add_test(NAME tst_KeyboardTravelQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KeyboardTravelQml.cpp
-    LIBS KBayResources Qt5::QuickTest Qt5::Quick LABELS kbtravel kbpages)
-target_compile_definitions(tst_KeyboardTravelQml PRIVATE QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_LIST_DIR}/qmltravel")
+    LIBS KBayResources Qt5::QuickTest Qt5::Quick LABELS kbtravel kbpages
+    DEFINITIONS KEYBOARD_TRAVEL_QML_DIR="${CMAKE_CURRENT_LIST_DIR}/qmltravel")
 
 # The screenshot program of the travel, calibration and settings pages (not a test):
 #   xvfb-run -a build/tests/shot_KbTravel <output folder> [light|dark] [cafe]

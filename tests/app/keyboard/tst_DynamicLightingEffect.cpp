@@ -2,6 +2,7 @@
 // grids that have no step), the colour bands, the two fixed pictures and the key
 // groups of the gaming modes.
 #include "DynamicLightingEffect.h"
+#include "TestMain.h"
 
 #include <QColor>
 #include <QQuickItem>
@@ -233,5 +234,5 @@ void tst_DynamicLightingEffect::missingProfilePaintsNothing()
     QVERIFY(!items.color(0).isValid());
 }
 
-QTEST_MAIN(tst_DynamicLightingEffect)
+KBAY_TEST_MAIN(tst_DynamicLightingEffect)
 #include "tst_DynamicLightingEffect.moc"

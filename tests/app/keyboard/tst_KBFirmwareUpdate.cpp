@@ -11,6 +11,7 @@
 #include "FirmwareTestService.h"
 #include "KBSetManager.h"
 #include "ScanRecorder.h"
+#include "TestMain.h"
 #include "TestWait.h"
 
 #include <QDir>
@@ -352,5 +353,5 @@ void tst_KBFirmwareUpdate::updateLogEscapedHtml()
              FirmwareTestService::FirmwarePath + "Z80/firmware_update_log.json");
 }
 
-QTEST_MAIN(tst_KBFirmwareUpdate)
+KBAY_TEST_MAIN(tst_KBFirmwareUpdate)
 #include "tst_KBFirmwareUpdate.moc"

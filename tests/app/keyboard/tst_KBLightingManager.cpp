@@ -4,6 +4,7 @@
 // per key and deleted, each accepted change found in the profile file, a refused
 // mode switch, the side and indicator lights, the performance cards.
 #include "LightingRig.h"
+#include "TestMain.h"
 
 #include "DeviceConfigEngine.h"
 
@@ -353,5 +354,5 @@ void tst_KBLightingManager::performanceCards()
     QCOMPARE(page->mode(), 2);
 }
 
-QTEST_MAIN(tst_KBLightingManager)
+KBAY_TEST_MAIN(tst_KBLightingManager)
 #include "tst_KBLightingManager.moc"

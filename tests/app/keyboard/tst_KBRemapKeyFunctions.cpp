@@ -4,6 +4,7 @@
 // keyboard that refuses the second key, the knob's functions written and read
 // back, and the dynamic keystroke's press and release flags.
 #include "KeyboardRig.h"
+#include "TestMain.h"
 
 #include "KeyInfoMap.h"
 #include "MacroManager.h"
@@ -478,5 +479,5 @@ void tst_KBRemapKeyFunctions::dksReadBack()
     QCOMPARE(page->count(), 1);
 }
 
-QTEST_MAIN(tst_KBRemapKeyFunctions)
+KBAY_TEST_MAIN(tst_KBRemapKeyFunctions)
 #include "tst_KBRemapKeyFunctions.moc"

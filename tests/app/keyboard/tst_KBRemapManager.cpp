@@ -6,6 +6,7 @@
 #include "KbConfigManager.h"
 #include "KeyboardRig.h"
 #include "PointerCenter.h"
+#include "TestMain.h"
 
 #include <QJsonDocument>
 
@@ -572,5 +573,5 @@ void tst_KBRemapManager::profileControlsAndSystemMode()
     QCOMPARE(page->layerID(), 0);
 }
 
-QTEST_MAIN(tst_KBRemapManager)
+KBAY_TEST_MAIN(tst_KBRemapManager)
 #include "tst_KBRemapManager.moc"

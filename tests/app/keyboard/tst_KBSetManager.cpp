@@ -9,6 +9,7 @@
 #include "KeyboardRig.h"
 #include "PointerCenter.h"
 #include "ProductColorModel.h"
+#include "TestMain.h"
 
 #include <QDir>
 
@@ -154,5 +155,5 @@ void tst_KBSetManager::factoryReset()
     QCOMPARE(lastPrompt(prompts), prompt);
 }
 
-QTEST_MAIN(tst_KBSetManager)
+KBAY_TEST_MAIN(tst_KBSetManager)
 #include "tst_KBSetManager.moc"

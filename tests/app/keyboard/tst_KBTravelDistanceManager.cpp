@@ -8,6 +8,7 @@
 #include "KBTravelDistanceManager.h"
 #include "KeyboardRig.h"
 #include "PointerCenter.h"
+#include "TestMain.h"
 #include "TestWait.h"
 
 namespace {
@@ -418,5 +419,5 @@ void tst_KBTravelDistanceManager::demoModeKeyLevel()
     QVERIFY(QTest::qWaitFor([this] { return !m_rig->sim->calibration().demo; }, KeyboardRig::WaitMs));
 }
 
-QTEST_MAIN(tst_KBTravelDistanceManager)
+KBAY_TEST_MAIN(tst_KBTravelDistanceManager)
 #include "tst_KBTravelDistanceManager.moc"

@@ -2,6 +2,7 @@
 // 45 pixels per key unit from the device profile, the selection by click, drag
 // and in bulk) and the key catalogue laid out for the character panels.
 #include "KeyboardRig.h"
+#include "TestMain.h"
 
 #include <QJsonDocument>
 
@@ -252,5 +253,5 @@ void tst_KeyboardView::characterControlsOfThePanels()
     QCOMPARE(page->characterControls().size(), 0);
 }
 
-QTEST_MAIN(tst_KeyboardView)
+KBAY_TEST_MAIN(tst_KeyboardView)
 #include "tst_KeyboardView.moc"

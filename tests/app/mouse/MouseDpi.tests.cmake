@@ -6,5 +6,5 @@ kbay_add_test(NAME tst_MSDpiManager SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_MSDpiM
 
 # The page's QML logic, with the page's pictures linked.
 kbay_add_test(NAME tst_MouseDpiQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_MouseDpiQml.cpp
-    LIBS KBayResources Qt5::QuickTest Qt5::Quick LABELS mousepages)
-target_compile_definitions(tst_MouseDpiQml PRIVATE QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_LIST_DIR}/qml/dpi")
+    LIBS KBayResources Qt5::QuickTest Qt5::Quick LABELS mousepages
+    DEFINITIONS MOUSE_DPI_QML_DIR="${CMAKE_CURRENT_LIST_DIR}/qml/dpi")

@@ -4,10 +4,9 @@
 kbay_add_test(NAME tst_MacroManager
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_MacroManager.cpp ${CMAKE_CURRENT_LIST_DIR}/MacroRig.h
     LIBS KBayResources KBayApp ZorviSim ZorviPlatform LABELS mouseremap mousepages)
-target_include_directories(tst_MacroManager PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 
 # The macro editor panels under Qt Quick Test, over the real manager and models,
 # with the program's controls and the panels' pictures linked.
 kbay_add_test(NAME tst_MouseMacroQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_MouseMacroQml.cpp
-    LIBS KBayResources KBayApp ZorviPlatform Qt5::QuickTest Qt5::Quick Qt5::QuickControls2 LABELS mouseremap mousepages)
-target_compile_definitions(tst_MouseMacroQml PRIVATE QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_LIST_DIR}/qml/macro")
+    LIBS KBayResources KBayApp ZorviPlatform Qt5::QuickTest Qt5::Quick Qt5::QuickControls2 LABELS mouseremap mousepages
+    DEFINITIONS MOUSE_MACRO_QML_DIR="${CMAKE_CURRENT_LIST_DIR}/qml/macro")

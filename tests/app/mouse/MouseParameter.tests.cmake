@@ -4,13 +4,11 @@
 kbay_add_test(NAME tst_MsParameterManager QT_LEAK_STACKS
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_MsParameterManager.cpp ${CMAKE_CURRENT_LIST_DIR}/ParameterRig.h
     LIBS KBayResources KBayApp ZorviSim ZorviPlatform LABELS mousepages)
-target_include_directories(tst_MsParameterManager PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 
 # The page's QML, with the program's controls and the page's resources linked.
 kbay_add_test(NAME tst_MouseParameterQml QT_LEAK_STACKS SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_MouseParameterQml.cpp
-    LIBS KBayResources Qt5::QuickTest Qt5::Quick Qt5::QuickControls2 LABELS mousepages)
-target_compile_definitions(tst_MouseParameterQml PRIVATE
-    QUICK_TEST_SOURCE_FILE="${CMAKE_CURRENT_LIST_DIR}/qml/tst_ParameterPage.qml")
+    LIBS KBayResources Qt5::QuickTest Qt5::Quick Qt5::QuickControls2 LABELS mousepages
+    DEFINITIONS MOUSE_PARAMETER_QML_FILE="${CMAKE_CURRENT_LIST_DIR}/qml/tst_ParameterPage.qml")
 
 # The screenshot program of the parameter page (not a test): shot_MouseParameter <folder> [light|dark].
 add_executable(shot_MouseParameter ${CMAKE_CURRENT_LIST_DIR}/shot_MouseParameter.cpp)

@@ -3,14 +3,14 @@
 kbay_add_test(NAME tst_MSPerformanceManager SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_MSPerformanceManager.cpp
     LIBS KBayApp ZorviSim ZorviPlatform LABELS mousepages)
 kbay_add_test(NAME tst_MousePerformanceQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_MousePerformanceQml.cpp
-    LIBS KBayResources Qt5::QuickTest Qt5::Quick LABELS mousepages)
-target_compile_definitions(tst_MousePerformanceQml PRIVATE QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_LIST_DIR}/qml/performance")
+    LIBS KBayResources Qt5::QuickTest Qt5::Quick LABELS mousepages
+    DEFINITIONS MOUSE_PERFORMANCE_QML_DIR="${CMAKE_CURRENT_LIST_DIR}/qml/performance")
 # The page in the running program; the program's resources are linked.
 kbay_add_test(NAME tst_MousePerformanceProgram TIMEOUT 300 QT_LEAK_STACKS
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_MousePerformanceProgram.cpp ${CMAKE_CURRENT_LIST_DIR}/ShownItem.h
             ${PROJECT_SOURCE_DIR}/tests/app/integration/ProgramRig.h
-    LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS mousepages)
-target_include_directories(tst_MousePerformanceProgram PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/integration)
+    LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS mousepages
+    INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration)
 set_property(TEST tst_MousePerformanceProgram APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
 
 # The screenshot program of the performance page (not a test):

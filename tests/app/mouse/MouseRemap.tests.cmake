@@ -6,19 +6,18 @@ kbay_add_test(NAME tst_MSRemapManager QT_LEAK_STACKS
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_MSRemapManager.cpp ${CMAKE_CURRENT_LIST_DIR}/RemapRig.h
             ${CMAKE_CURRENT_LIST_DIR}/data/remapProfiles.qrc
     LIBS KBayResources KBayApp ZorviSim ZorviPlatform LABELS mouseremap mousepages)
-target_include_directories(tst_MSRemapManager PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 
 # The page's QML logic, with the program's controls and the page's resources linked.
 kbay_add_test(NAME tst_MouseRemapQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_MouseRemapQml.cpp
-    LIBS KBayResources Qt5::QuickTest Qt5::Quick Qt5::QuickControls2 LABELS mouseremap mousepages)
-target_compile_definitions(tst_MouseRemapQml PRIVATE QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_LIST_DIR}/qml/remap")
+    LIBS KBayResources Qt5::QuickTest Qt5::Quick Qt5::QuickControls2 LABELS mouseremap mousepages
+    DEFINITIONS MOUSE_REMAP_QML_DIR="${CMAKE_CURRENT_LIST_DIR}/qml/remap")
 
 # The page in the running program; the program's resources are linked.
 kbay_add_test(NAME tst_MouseRemapProgram TIMEOUT 300
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_MouseRemapProgram.cpp ${CMAKE_CURRENT_LIST_DIR}/ShownItem.h
             ${PROJECT_SOURCE_DIR}/tests/app/integration/ProgramRig.h
-    LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS mouseremap mousepages)
-target_include_directories(tst_MouseRemapProgram PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/integration)
+    LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS mouseremap mousepages
+    INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration)
 set_property(TEST tst_MouseRemapProgram APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
 
 # The screenshot program of the remap page (not a test), with every resource of

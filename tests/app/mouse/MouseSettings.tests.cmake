@@ -5,17 +5,15 @@ kbay_add_test(NAME tst_MSSettingManager
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_MSSettingManager.cpp ${CMAKE_CURRENT_LIST_DIR}/SettingsPageRig.h
             ${CMAKE_CURRENT_LIST_DIR}/data/settingsProfiles.qrc
     LIBS KBayResources KBayApp ZorviSim ZorviPlatform LABELS mousepages)
-target_include_directories(tst_MSSettingManager PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 
 kbay_add_test(NAME tst_MsFirmwareUpdate
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_MsFirmwareUpdate.cpp
-    LIBS KBayTestSupport KBayApp ZorviPlatform LABELS mousepages)
-target_include_directories(tst_MsFirmwareUpdate PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/shell
-    ${PROJECT_SOURCE_DIR}/tests/app/devices)
+    LIBS KBayTestSupport KBayApp ZorviPlatform LABELS mousepages
+    INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/shell ${PROJECT_SOURCE_DIR}/tests/app/devices)
 
 kbay_add_test(NAME tst_MouseSettingsQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_MouseSettingsQml.cpp
-    LIBS KBayResources Qt5::QuickTest Qt5::Quick LABELS mousepages)
-target_compile_definitions(tst_MouseSettingsQml PRIVATE QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_LIST_DIR}/qml/settings")
+    LIBS KBayResources Qt5::QuickTest Qt5::Quick LABELS mousepages
+    DEFINITIONS MOUSE_SETTINGS_QML_DIR="${CMAKE_CURRENT_LIST_DIR}/qml/settings")
 
 # The screenshot program of the settings page (not a test): shot_MouseSettings <output folder> [light|dark].
 add_executable(shot_MouseSettings ${CMAKE_CURRENT_LIST_DIR}/shot_MouseSettings.cpp)

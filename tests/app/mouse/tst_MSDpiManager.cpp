@@ -13,12 +13,14 @@
 #include "KeyModel.h"
 #include "MSDpiManager.h"
 #include "Mouse.h"
+#include "MouseMemory.h"
 #include "PageManagerTable.h"
 #include "PointerCenter.h"
 #include "PromptManager.h"
 #include "ReadDataHandler.h"
 #include "SimHidBackend.h"
 #include "SimMouse.h"
+#include "TestMain.h"
 #include "TestWait.h"
 
 #include <QAbstractItemModelTester>
@@ -31,7 +33,6 @@
 
 namespace {
 
-constexpr quint16 Kx9ProWired = 0x418A;
 // The generic mouse's DPI table: X of levels 1 to 7, the level count - 1, the
 // current level - 1, and the Y block.
 constexpr quint32 DpiX = 0x888;
@@ -786,5 +787,10 @@ void tst_MSDpiManager::firmwareUpgradeSkipsOneLoad()
     QCOMPARE(rig.modelLevels().size(), 5);
 }
 
-QTEST_GUILESS_MAIN(tst_MSDpiManager)
+// The checks above are this file's own; the files compiled after it in the
+// folder's test program may name theirs the same.
+#undef START_RIG
+#undef VERIFY_AGREEMENT
+
+KBAY_TEST_GUILESS_MAIN(tst_MSDpiManager)
 #include "tst_MSDpiManager.moc"

@@ -9,6 +9,7 @@
 #include "HidBackend.h"
 #include "MSPerformanceManager.h"
 #include "MouseForNordic52.h"
+#include "MouseMemory.h"
 #include "PageManagerTable.h"
 #include "PointerCenter.h"
 #include "ConfigManager.h"
@@ -16,6 +17,7 @@
 #include "ReadDataHandler.h"
 #include "SimHidBackend.h"
 #include "SimMouse.h"
+#include "TestMain.h"
 #include "TestWait.h"
 
 #include <QDir>
@@ -31,18 +33,8 @@
 
 namespace {
 
-constexpr quint32 RateBlock = 0x880;
 constexpr quint32 SensorModeTable = 0x8DC;
 constexpr quint32 PackageType = 0x60;
-constexpr quint16 Kx9ProWired = 0x418A;
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray result;
-    for (int v : values)
-        result.append(char(v));
-    return result;
-}
 
 // The KX9PRO's own class with two things a test needs to see: the connection
 // argument of each return-rate write, and the arguments of each battery-life
@@ -595,5 +587,5 @@ void tst_MSPerformanceManager::rateChangedOnTheMouseIsFollowed()
     QCOMPARE(rig.takeWrites(), 0);
 }
 
-QTEST_GUILESS_MAIN(tst_MSPerformanceManager)
+KBAY_TEST_GUILESS_MAIN(tst_MSPerformanceManager)
 #include "tst_MSPerformanceManager.moc"

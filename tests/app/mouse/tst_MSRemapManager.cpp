@@ -5,6 +5,7 @@
 // controls' placement and the combination limits.
 
 #include "RemapRig.h"
+#include "TestMain.h"
 
 #include "CharModel.h"
 #include "MacroManager.h"
@@ -547,5 +548,5 @@ void tst_MSRemapManager::tabsPerModel()
     QCOMPARE(w360.manager()->commonModuleNames(), QStringList({"Basic", "Extended", "Keyboard", "AI shortcut key"}));
 }
 
-QTEST_MAIN(tst_MSRemapManager)
+KBAY_TEST_MAIN(tst_MSRemapManager)
 #include "tst_MSRemapManager.moc"

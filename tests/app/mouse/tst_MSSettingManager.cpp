@@ -5,6 +5,7 @@
 #include "BaseDevice.h"
 #include "ConfigManager.h"
 #include "DeviceFactory.h"
+#include "DeviceProfile.h"
 #include "Edition.h"
 #include "MSSettingManager.h"
 #include "MemorySettingsStore.h"
@@ -13,6 +14,7 @@
 #include "ProductColorModel.h"
 #include "ReadDataHandler.h"
 #include "SettingsPageRig.h"
+#include "TestMain.h"
 
 #include <QAbstractItemModelTester>
 #include <QNetworkProxy>
@@ -429,8 +431,11 @@ void tst_MSSettingManager::productColours()
     QCOMPARE(store.writeCount(), writes + 1);
     QCOMPARE(settings.prodColorType(), 1);
 
-    // A model without a profile has no colours.
-    std::unique_ptr<BaseDevice> plain = modelDevice("KX0", "wired");
+    // A model without a profile has no colours. The folder's test program also
+    // holds the remap tests' profiles (KX0, W360 Smart), so the model is one that
+    // none of the program's resources describe.
+    QVERIFY(!DeviceProfile::load(QStringLiteral("KXH20Mouse"), nullptr));
+    std::unique_ptr<BaseDevice> plain = modelDevice("KXH20Mouse", "wireless");
     MSSettingManager other(&view, nullptr, plain.get(), nullptr, nullptr);
     QCOMPARE(other.productColorModel()->rowCount(), 0);
 }
@@ -473,5 +478,5 @@ void tst_MSSettingManager::withoutDeviceNothingHappens()
     QCOMPARE(prompts.count(), 0);
 }
 
-QTEST_MAIN(tst_MSSettingManager)
+KBAY_TEST_MAIN(tst_MSSettingManager)
 #include "tst_MSSettingManager.moc"

@@ -4,10 +4,12 @@
 // memory, and macro files exported to and imported from a temporary folder.
 
 #include "MacroRig.h"
+#include "TestMain.h"
 
 #include "DeviceConfigEngine.h"
 #include "KeyBoardDataHandler.h"
 #include "LinuxInputHook.h"
+#include "MouseMemory.h"
 #include "PointerCenter.h"
 
 #include <QJsonArray>
@@ -31,14 +33,6 @@ constexpr HookKey MainEnter{0x0D, 0x1C, false};
 constexpr HookKey KeypadEnter{0x0D, 0x1C, true};
 constexpr HookKey Keypad1{0x61, 0x4F, false};
 constexpr HookKey VolumeUp{0xAF, 0x30, true};
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray result;
-    for (int v : values)
-        result.append(char(v));
-    return result;
-}
 
 // An event row as "A down", "A up", "delay 250" or "type 3".
 QString describe(const MacroKeyAction& row)
@@ -613,5 +607,5 @@ void tst_MacroManager::importOverwritesTheSelectedMacro()
     QVERIFY(rig->prompts.isEmpty());
 }
 
-QTEST_MAIN(tst_MacroManager)
+KBAY_TEST_MAIN(tst_MacroManager)
 #include "tst_MacroManager.moc"

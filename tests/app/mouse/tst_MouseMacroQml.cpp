@@ -10,6 +10,7 @@
 #include "MacroManager.h"
 #include "MacroModel.h"
 #include "PointerCenter.h"
+#include "TestMain.h"
 #include "TestWait.h"
 
 #include <QQmlContext>
@@ -57,7 +58,7 @@ public:
     QVariantList exportedIds;
 };
 
-class Setup : public QObject
+class MouseMacroQmlSetup : public QObject
 {
     Q_OBJECT
 public slots:
@@ -75,12 +76,10 @@ private:
     std::unique_ptr<MacroPanelRig> m_rig;
 };
 
-int main(int argc, char** argv)
-{
+KBAY_TEST_REGISTER(tst_MouseMacroQml,
     // The software scene graph renders without a GPU, also on the offscreen platform.
     qputenv("QT_QUICK_BACKEND", "software");
-    Setup setup;
-    return quick_test_main_with_setup(argc, argv, "MouseMacroQml", QUICK_TEST_SOURCE_DIR, &setup);
-}
+    MouseMacroQmlSetup setup;
+    return quick_test_main_with_setup(argc, argv, "MouseMacroQml", MOUSE_MACRO_QML_DIR, &setup);)
 
 #include "tst_MouseMacroQml.moc"

@@ -1,5 +1,6 @@
 // The parameter page in QML: the layout each mouse gets, the dial, slider and
 // field arithmetic, and the page with its panels over a stand-in manager.
+#include "TestMain.h"
 #include "TestWait.h"
 
 #include <QQmlContext>
@@ -8,7 +9,7 @@
 
 // What the QML tests find in their engine: testWaitMs, the cap of every wait
 // for an event (tryCompare, tryVerify, waitForRendering), the C++ tests' own.
-class Setup : public QObject
+class MouseParameterQmlSetup : public QObject
 {
     Q_OBJECT
 public slots:
@@ -18,12 +19,10 @@ public slots:
     }
 };
 
-int main(int argc, char** argv)
-{
+KBAY_TEST_REGISTER(tst_MouseParameterQml,
     // The software scene graph renders without a GPU, also on the offscreen platform.
     qputenv("QT_QUICK_BACKEND", "software");
-    Setup setup;
-    return quick_test_main_with_setup(argc, argv, "MouseParameterQml", QUICK_TEST_SOURCE_FILE, &setup);
-}
+    MouseParameterQmlSetup setup;
+    return quick_test_main_with_setup(argc, argv, "MouseParameterQml", MOUSE_PARAMETER_QML_FILE, &setup);)
 
 #include "tst_MouseParameterQml.moc"

@@ -5,6 +5,7 @@
 // mouse when it is opened, and a click on a polling-rate bar reaches the mouse.
 #include "ProgramRig.h"
 #include "ShownItem.h"
+#include "TestMain.h"
 
 #include <QQmlContext>
 
@@ -77,5 +78,5 @@ void tst_MousePerformanceProgram::pageReadsAndSetsTheMouse()
     QCOMPARE(performance->property("modeID").toInt(), 5);
 }
 
-QTEST_MAIN(tst_MousePerformanceProgram)
+KBAY_TEST_MAIN(tst_MousePerformanceProgram)
 #include "tst_MousePerformanceProgram.moc"

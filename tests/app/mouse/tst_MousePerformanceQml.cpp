@@ -1,4 +1,5 @@
 // The QML logic of the mouse performance pages.
+#include "TestMain.h"
 #include "TestWait.h"
 
 #include <QQmlContext>
@@ -7,7 +8,7 @@
 
 // What the QML tests find in their engine: testWaitMs, the cap of every wait
 // for an event (tryCompare, tryVerify, waitForRendering), the C++ tests' own.
-class Setup : public QObject
+class MousePerformanceQmlSetup : public QObject
 {
     Q_OBJECT
 public slots:
@@ -17,13 +18,11 @@ public slots:
     }
 };
 
-int main(int argc, char** argv)
-{
+KBAY_TEST_REGISTER(tst_MousePerformanceQml,
     // The software scene graph renders without a GPU, also on the offscreen platform.
     qputenv("QT_QUICK_BACKEND", "software");
     Q_INIT_RESOURCE(MousePerformance);
-    Setup setup;
-    return quick_test_main_with_setup(argc, argv, "MousePerformanceQml", QUICK_TEST_SOURCE_DIR, &setup);
-}
+    MousePerformanceQmlSetup setup;
+    return quick_test_main_with_setup(argc, argv, "MousePerformanceQml", MOUSE_PERFORMANCE_QML_DIR, &setup);)
 
 #include "tst_MousePerformanceQml.moc"

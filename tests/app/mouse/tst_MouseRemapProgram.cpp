@@ -6,6 +6,7 @@
 #include "MSRemapManager.h"
 #include "ProgramRig.h"
 #include "ShownItem.h"
+#include "TestMain.h"
 
 #include <QCursor>
 #include <QQmlContext>
@@ -129,5 +130,5 @@ void tst_MouseRemapProgram::clicksReachTheMouse()
     QCOMPARE(right->property("keyFuncName").toString(), QStringLiteral("DPI-"));
 }
 
-QTEST_MAIN(tst_MouseRemapProgram)
+KBAY_TEST_MAIN(tst_MouseRemapProgram)
 #include "tst_MouseRemapProgram.moc"

@@ -12,6 +12,7 @@
 #include "MSSettingManager.h"
 #include "MemorySettingsStore.h"
 #include "ScanRecorder.h"
+#include "TestMain.h"
 #include "TestWait.h"
 
 #include <QDir>
@@ -585,5 +586,5 @@ void tst_MsFirmwareUpdate::releaseNotes()
     QCOMPARE(appended.count(), 2);
 }
 
-QTEST_MAIN(tst_MsFirmwareUpdate)
+KBAY_TEST_MAIN(tst_MsFirmwareUpdate)
 #include "tst_MsFirmwareUpdate.moc"

@@ -5,15 +5,17 @@
 // settings are written only inside their ranges.
 
 #include "ParameterRig.h"
+#include "TestMain.h"
 
 #include "Mouse.h"
+#include "MouseMemory.h"
 
 namespace {
 
 const QString ErrorState = QStringLiteral("error");
 
-// The generic mouse's addresses of the settings the page changes.
-constexpr quint32 RateBlock = 0x880;
+// The generic mouse's addresses of the settings the page changes, beside the
+// report-rate block of MouseMemory.h.
 constexpr quint32 Wireless8kByte = 0x881;
 constexpr quint32 WiredRateByte = 0x882;
 constexpr quint32 SilentHeightByte = 0x884;
@@ -23,14 +25,6 @@ constexpr quint32 LiftDelayByte = 0x8C1;
 constexpr quint32 CorrectionByte = 0x8C3;
 constexpr quint32 SensorAngleByte = 0x8C4;
 constexpr quint32 GlassOverByte = 0x8C5;
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray result;
-    for (int v : values)
-        result.append(char(v));
-    return result;
-}
 
 // A mouse that keeps the connection argument of each report-rate change.
 class RateRecordingMouse : public Mouse
@@ -617,5 +611,5 @@ void tst_MsParameterManager::desktopAbilitiesReachThePage()
     QCOMPARE(page->property("canSetMouseSpeed").userType(), int(QMetaType::Bool));
 }
 
-QTEST_MAIN(tst_MsParameterManager)
+KBAY_TEST_MAIN(tst_MsParameterManager)
 #include "tst_MsParameterManager.moc"

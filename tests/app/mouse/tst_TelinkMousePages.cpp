@@ -6,6 +6,7 @@
 // key entries.
 #include "ProgramRig.h"
 #include "SimTelinkMouse.h"
+#include "TestMain.h"
 
 #include <QQmlContext>
 
@@ -74,5 +75,5 @@ void tst_TelinkMousePages::pagesReadAndSetTheTelinkMemory()
     QCOMPARE(keys.at(1).toMap().value(QStringLiteral("KeyType")).toInt(), 6);
 }
 
-QTEST_MAIN(tst_TelinkMousePages)
+KBAY_TEST_MAIN(tst_TelinkMousePages)
 #include "tst_TelinkMousePages.moc"

@@ -16,6 +16,7 @@
 #include "SimHidBackend.h"
 #include "SimMouse.h"
 #include "SimTelinkMouse.h"
+#include "TestMain.h"
 #include "TestWait.h"
 
 #include <QSignalSpy>
@@ -147,5 +148,5 @@ void tst_TelinkRateContract::pagesShowTheMouseRate()
     Clock::install(nullptr);
 }
 
-QTEST_MAIN(tst_TelinkRateContract)
+KBAY_TEST_MAIN(tst_TelinkRateContract)
 #include "tst_TelinkRateContract.moc"

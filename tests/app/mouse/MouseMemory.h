@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <initializer_list>
+
+// What several mouse page tests write into a simulated mouse and read back from
+// it, kept once for the folder's test program, which compiles its files together.
+
+// The simulated KX9PRO's product id on the cable.
+constexpr quint16 Kx9ProWired = 0x418A;
+
+// The generic mouse's report-rate block: the wireless rate, the 8 kHz byte, the
+// wired rate and the key-scan rate, which the KX9PRO keeps where the generic
+// mouse does.
+constexpr quint32 RateBlock = 0x880;
+
+// The bytes of a memory block as a test writes or expects it.
+inline QByteArray bytes(std::initializer_list<int> values)
+{
+    QByteArray result;
+    for (int v : values)
+        result.append(char(v));
+    return result;
+}
