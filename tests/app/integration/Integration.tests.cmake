@@ -4,6 +4,5 @@
 kbay_add_test(NAME tst_RunningProgram TIMEOUT 300 QT_LEAK_STACKS
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_RunningProgram.cpp ${CMAKE_CURRENT_LIST_DIR}/ProgramRig.h
     LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS integration)
-target_include_directories(tst_RunningProgram PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 # Offscreen windows have no OpenGL: the main view renders in software.
 set_property(TEST tst_RunningProgram APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")

@@ -4,5 +4,4 @@
 kbay_add_test(NAME tst_RunningKeyboard TIMEOUT 300 QT_LEAK_STACKS
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_RunningKeyboard.cpp ${CMAKE_CURRENT_LIST_DIR}/ProgramRig.h
     LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS integration keyboard keyboard-family)
-target_include_directories(tst_RunningKeyboard PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 set_property(TEST tst_RunningKeyboard APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")

@@ -3,5 +3,4 @@
 kbay_add_test(NAME tst_RunningKeyboardProfile TIMEOUT 300 QT_LEAK_STACKS
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_RunningKeyboardProfile.cpp ${CMAKE_CURRENT_LIST_DIR}/ProgramRig.h
     LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS integration kbprofile)
-target_include_directories(tst_RunningKeyboardProfile PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 set_property(TEST tst_RunningKeyboardProfile APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")

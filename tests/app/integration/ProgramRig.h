@@ -37,6 +37,8 @@ public:
     // Product ids of the model table.
     static constexpr quint16 Kx9ProWired = 0x418A;
     static constexpr quint16 Lw760Receiver = 0x1870;
+    // The cable product id of the demo's keyboard, the Y700diy-98.
+    static constexpr quint16 Y700diy98Wired = 0x4805;
     static constexpr int WaitMs = TestWait::Ms;
 
     ProgramRig()

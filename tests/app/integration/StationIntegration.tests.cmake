@@ -4,5 +4,4 @@
 kbay_add_test(NAME tst_RunningStation TIMEOUT 300 QT_LEAK_STACKS
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_RunningStation.cpp ${CMAKE_CURRENT_LIST_DIR}/ProgramRig.h
     LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS integration station)
-target_include_directories(tst_RunningStation PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 set_property(TEST tst_RunningStation APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")

@@ -3,11 +3,7 @@
 // and writing the keyboard's own memory.
 #include "ProgramRig.h"
 #include "SimKeyboard.h"
-
-namespace {
-// The cable product id of the Y700diy-98 in the model table.
-constexpr quint16 Y700diy98Wired = 0x4805;
-} // namespace
+#include "TestMain.h"
 
 class tst_RunningKeyboard : public QObject
 {
@@ -32,7 +28,7 @@ private:
 void tst_RunningKeyboard::enteredKeyboardAnswersFromItsMemory()
 {
     ProgramRig& rig = *m_rig;
-    auto keyboard = std::make_shared<SimKeyboard>(0x24AE, Y700diy98Wired, QStringLiteral("KEYBOARD"), 0xFF,
+    auto keyboard = std::make_shared<SimKeyboard>(0x24AE, ProgramRig::Y700diy98Wired, QStringLiteral("KEYBOARD"), 0xFF,
                                                   SimKeyboard::Options());
     keyboard->setProductName(QStringLiteral("KEYBOARD"));
     keyboard->addInterface(2, {0x0E, 0x02});
@@ -59,5 +55,5 @@ void tst_RunningKeyboard::enteredKeyboardAnswersFromItsMemory()
     QCOMPARE(keys.first().toMap().value("KeyType").toInt(), 9);
 }
 
-QTEST_MAIN(tst_RunningKeyboard)
+KBAY_TEST_MAIN(tst_RunningKeyboard)
 #include "tst_RunningKeyboard.moc"

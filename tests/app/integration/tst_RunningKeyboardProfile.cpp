@@ -6,13 +6,12 @@
 #include "PointerCenter.h"
 #include "ProgramRig.h"
 #include "SimKeyboard.h"
+#include "TestMain.h"
 
 #include <QJsonDocument>
 #include <QStandardPaths>
 
 namespace {
-constexpr quint16 Y700diy98Wired = 0x4805;
-
 QJsonObject storedProfiles(QString* fileName)
 {
     const QDir folder(QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
@@ -52,7 +51,7 @@ private:
 void tst_RunningKeyboardProfile::enteredKeyboardKeepsItsProfile()
 {
     ProgramRig& rig = *m_rig;
-    auto keyboard = std::make_shared<SimKeyboard>(0x24AE, Y700diy98Wired, QStringLiteral("KEYBOARD"), 0xFF,
+    auto keyboard = std::make_shared<SimKeyboard>(0x24AE, ProgramRig::Y700diy98Wired, QStringLiteral("KEYBOARD"), 0xFF,
                                                   SimKeyboard::Options());
     keyboard->setProductName(QStringLiteral("KEYBOARD"));
     keyboard->addInterface(2, {0x0E, 0x02});
@@ -100,5 +99,5 @@ void tst_RunningKeyboardProfile::enteredKeyboardKeepsItsProfile()
         ProgramRig::WaitMs));
 }
 
-QTEST_MAIN(tst_RunningKeyboardProfile)
+KBAY_TEST_MAIN(tst_RunningKeyboardProfile)
 #include "tst_RunningKeyboardProfile.moc"

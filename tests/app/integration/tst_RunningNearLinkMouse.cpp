@@ -4,8 +4,11 @@
 // asynchronous read through the program's own transport.
 #include "ProgramRig.h"
 #include "SimDongleMouse.h"
+#include "TestMain.h"
 
-namespace {
+// Named after the test: the tests of this folder are compiled together, and the
+// Nordic-54 mouse test has a memory map and status of its own under the same names.
+namespace RunningNearLinkMouse {
 // The cable product id of the KX7ULTRA NL in the model table.
 constexpr quint16 Kx7UltraNlWired = 0x4517;
 constexpr quint32 SecondBlock = 0xA00;
@@ -19,7 +22,7 @@ SimDongleMouse::NearLinkStatus status(int configuration, int battery)
     s.battery = quint8(battery);
     return s;
 }
-} // namespace
+} // namespace RunningNearLinkMouse
 
 class tst_RunningNearLinkMouse : public QObject
 {
@@ -41,6 +44,7 @@ private:
 
 void tst_RunningNearLinkMouse::statusKeysAndConfigurations()
 {
+    using namespace RunningNearLinkMouse;
     ProgramRig& rig = *m_rig;
     auto mouse = std::make_shared<SimDongleMouse>(0x24AE, Kx7UltraNlWired, QStringLiteral("MOUSE"), 0xFF);
     mouse->setProductName(QStringLiteral("MOUSE"));
@@ -75,5 +79,5 @@ void tst_RunningNearLinkMouse::statusKeysAndConfigurations()
     QCOMPARE(keys.at(0).toMap().value("KeyInfo").toMap().value("MacroID").toInt(), 2);
 }
 
-QTEST_MAIN(tst_RunningNearLinkMouse)
+KBAY_TEST_MAIN(tst_RunningNearLinkMouse)
 #include "tst_RunningNearLinkMouse.moc"

@@ -4,8 +4,11 @@
 // mouse reported.
 #include "ProgramRig.h"
 #include "SimNordic54Mouse.h"
+#include "TestMain.h"
 
-namespace {
+// Named after the test: the tests of this folder are compiled together, and the
+// NearLink mouse test has a memory map and status of its own under the same names.
+namespace RunningNordic54Mouse {
 // The cable product id of the KX9 MAX V2 in the model table.
 constexpr quint16 Kx9MaxV2Wired = 0x4B08;
 // Configuration 1's block and its name.
@@ -21,7 +24,7 @@ SimNordic54Mouse::Status status(int configuration, int rateCode, int battery)
     s.battery = quint8(battery);
     return s;
 }
-} // namespace
+} // namespace RunningNordic54Mouse
 
 class tst_RunningNordic54Mouse : public QObject
 {
@@ -46,6 +49,7 @@ private:
 // the configuration the mouse left.
 void tst_RunningNordic54Mouse::changesOnTheMouseReachTheProgram()
 {
+    using namespace RunningNordic54Mouse;
     ProgramRig& rig = *m_rig;
     auto mouse = std::make_shared<SimNordic54Mouse>(0x24AE, Kx9MaxV2Wired, QStringLiteral("MOUSE"), 0xFF);
     mouse->setProductName(QStringLiteral("MOUSE"));
@@ -86,5 +90,5 @@ void tst_RunningNordic54Mouse::changesOnTheMouseReachTheProgram()
     QCOMPARE(mouse->memory(SecondBlock + SleepTimeOffset, 1), QByteArray(1, char(7)));
 }
 
-QTEST_MAIN(tst_RunningNordic54Mouse)
+KBAY_TEST_MAIN(tst_RunningNordic54Mouse)
 #include "tst_RunningNordic54Mouse.moc"

@@ -14,6 +14,7 @@
 #include "ReadDataHandler.h"
 #include "PipelineRequestQueue.h"
 #include "SystemTrayIcon.h"
+#include "TestMain.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -307,5 +308,5 @@ void tst_RunningProgram::dpiLevelClickedOnTheDpiPage()
     QVERIFY(!levelHighlighted(3));
 }
 
-QTEST_MAIN(tst_RunningProgram)
+KBAY_TEST_MAIN(tst_RunningProgram)
 #include "tst_RunningProgram.moc"

@@ -8,6 +8,7 @@
 #include "SimScreenController.h"
 #include "SimStation.h"
 #include "StationOverviewManager.h"
+#include "TestMain.h"
 
 #include <QQmlContext>
 
@@ -77,5 +78,5 @@ void tst_RunningStation::stationScreenAndPicture()
     QCOMPARE(screen->badFrames(), 0);
 }
 
-QTEST_MAIN(tst_RunningStation)
+KBAY_TEST_MAIN(tst_RunningStation)
 #include "tst_RunningStation.moc"

@@ -7,5 +7,4 @@ foreach(net_test tst_HttpServerSyncHandler tst_HttpServerHandler tst_HttpDownloa
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/${net_test}.cpp
         LIBS KBayTestSupport KBayApp
         LABELS net)
-    target_include_directories(${net_test} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 endforeach()

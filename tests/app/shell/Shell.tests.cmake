@@ -3,15 +3,18 @@
 # executable built first.
 set(shell_test_dir ${CMAKE_CURRENT_LIST_DIR})
 
-kbay_add_test(NAME tst_LogFile SOURCES ${shell_test_dir}/tst_LogFile.cpp LIBS KBayApp LABELS shell)
+# A program of its own: its main() runs a fatal child when it is started again
+# as one, and the test starts its own executable that way.
+kbay_add_test(NAME tst_LogFile SOURCES ${shell_test_dir}/tst_LogFile.cpp LIBS KBayApp LABELS shell ALONE)
 kbay_add_test(NAME tst_PromptManager SOURCES ${shell_test_dir}/tst_PromptManager.cpp LIBS KBayApp LABELS shell)
 kbay_add_test(NAME tst_SingleInstance SOURCES ${shell_test_dir}/tst_SingleInstance.cpp LIBS KBayApp LABELS shell)
 kbay_add_test(NAME tst_ThemeManager SOURCES ${shell_test_dir}/tst_ThemeManager.cpp
     LIBS KBayResources KBayApp LABELS shell)
 kbay_add_test(NAME tst_PointerCenter SOURCES ${shell_test_dir}/tst_PointerCenter.cpp LIBS KBayApp LABELS shell)
 kbay_add_test(NAME tst_ServiceEndpoints SOURCES ${shell_test_dir}/tst_ServiceEndpoints.cpp LIBS KBayApp LABELS shell)
-kbay_add_test(NAME tst_Language SOURCES ${shell_test_dir}/tst_Language.cpp LIBS KBayApp LABELS shell)
-# The first start reads the settings template that ships next to the program.
+# A program of its own: the first start reads the settings template that ships
+# next to the program, so the test needs an output folder of its own.
+kbay_add_test(NAME tst_Language SOURCES ${shell_test_dir}/tst_Language.cpp LIBS KBayApp LABELS shell ALONE)
 set_target_properties(tst_Language PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/first-start)
 configure_file(${CMAKE_SOURCE_DIR}/app/config/default/config.json
     ${CMAKE_CURRENT_BINARY_DIR}/first-start/default/config.json COPYONLY)
@@ -21,14 +24,12 @@ kbay_add_test(NAME tst_ViewHandler SOURCES ${shell_test_dir}/tst_ViewHandler.cpp
     LIBS KBayResources KBayApp LABELS shell)
 kbay_add_test(NAME tst_QuickView SOURCES ${shell_test_dir}/tst_QuickView.cpp
     LIBS KBayResources KBayApp LABELS shell)
-kbay_add_test(NAME tst_StartUp SOURCES ${shell_test_dir}/tst_StartUp.cpp LIBS KBayApp LABELS shell)
+kbay_add_test(NAME tst_StartUp SOURCES ${shell_test_dir}/tst_StartUp.cpp LIBS KBayApp LABELS shell
+    DEFINITIONS KBAY_EXECUTABLE="$<TARGET_FILE:kbay>" DEPENDS kbay)
 # Offscreen windows have no OpenGL: the QML views render in software.
 foreach(t tst_ThemeManager tst_TrayIcon tst_ViewHandler tst_QuickView tst_StartUp)
     set_property(TEST ${t} APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
 endforeach()
-
-add_dependencies(tst_StartUp kbay)
-target_compile_definitions(tst_StartUp PRIVATE KBAY_EXECUTABLE="$<TARGET_FILE:kbay>")
 
 # A translation of two texts, compiled for the language test.
 get_target_property(shell_qmake Qt5::qmake IMPORTED_LOCATION)

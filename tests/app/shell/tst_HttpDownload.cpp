@@ -1,5 +1,6 @@
 #include "HttpDownload.h"
 #include "NetTestServer.h"
+#include "TestMain.h"
 #include "TestWait.h"
 
 #include <QDateTime>
@@ -323,5 +324,5 @@ void tst_HttpDownload::plainHttpIsRefusedAndReported()
     QVERIFY(QFile::exists(QDir(folder).filePath(QStringLiteral("kept.exe"))));
 }
 
-QTEST_MAIN(tst_HttpDownload)
+KBAY_TEST_MAIN(tst_HttpDownload)
 #include "tst_HttpDownload.moc"

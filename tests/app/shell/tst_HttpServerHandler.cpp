@@ -1,6 +1,7 @@
 #include "HttpServerHandler.h"
 #include "NetTestLog.h"
 #include "NetTestServer.h"
+#include "TestMain.h"
 #include "TestWait.h"
 
 #include <QFile>
@@ -317,5 +318,5 @@ void tst_HttpServerHandler::tlsErrorFailsTheDownload()
     QVERIFY(log.contains(QStringLiteral("errorString:")));
 }
 
-QTEST_MAIN(tst_HttpServerHandler)
+KBAY_TEST_MAIN(tst_HttpServerHandler)
 #include "tst_HttpServerHandler.moc"

@@ -2,6 +2,7 @@
 #include "HttpServerSyncHandler.h"
 #include "NetTestLog.h"
 #include "NetTestServer.h"
+#include "TestMain.h"
 #include "TestWait.h"
 
 #include <QCoreApplication>
@@ -548,5 +549,5 @@ void tst_HttpServerSyncHandler::tlsFloorIsRaised()
              int(QNetworkRequest::ManualRedirectPolicy));
 }
 
-QTEST_MAIN(tst_HttpServerSyncHandler)
+KBAY_TEST_MAIN(tst_HttpServerSyncHandler)
 #include "tst_HttpServerSyncHandler.moc"

@@ -1,5 +1,6 @@
 #include "HttpServerSyncHandler.h"
 #include "NetTestServer.h"
+#include "TestMain.h"
 #include "TestWait.h"
 
 #include <QCoreApplication>
@@ -74,5 +75,5 @@ void tst_HttpSyncQuit::quitDuringBlockingCallLeavesNoHandlerBehind()
     QCOMPARE(headers.size(), 1);
 }
 
-QTEST_MAIN(tst_HttpSyncQuit)
+KBAY_TEST_MAIN(tst_HttpSyncQuit)
 #include "tst_HttpSyncQuit.moc"

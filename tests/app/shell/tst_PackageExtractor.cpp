@@ -1,5 +1,6 @@
 #include "NetTestZip.h"
 #include "PackageExtractor.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -156,5 +157,5 @@ void tst_PackageExtractor::entryNames()
     QCOMPARE(PackageExtractor::checkedEntryPath(name), checked);
 }
 
-QTEST_MAIN(tst_PackageExtractor)
+KBAY_TEST_MAIN(tst_PackageExtractor)
 #include "tst_PackageExtractor.moc"

@@ -3,6 +3,7 @@
 #include "MsConfigManager.h"
 #include "PointerCenter.h"
 #include "PromptManager.h"
+#include "TestMain.h"
 
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -98,5 +99,5 @@ void tst_PointerCenter::devicesWithoutProfiles()
     QVERIFY(!mouse);
 }
 
-QTEST_GUILESS_MAIN(tst_PointerCenter)
+KBAY_TEST_GUILESS_MAIN(tst_PointerCenter)
 #include "tst_PointerCenter.moc"

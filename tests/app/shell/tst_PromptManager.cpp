@@ -1,6 +1,7 @@
 #include "ClockTimer.h"
 #include "FakeClock.h"
 #include "PromptManager.h"
+#include "TestMain.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -125,5 +126,5 @@ void tst_PromptManager::hidePromptLeavesTimer()
     QCOMPARE(hide.count(), 2);
 }
 
-QTEST_GUILESS_MAIN(tst_PromptManager)
+KBAY_TEST_GUILESS_MAIN(tst_PromptManager)
 #include "tst_PromptManager.moc"

@@ -1,5 +1,6 @@
 #include "MQmlListModel.h"
 #include "MQuickView.h"
+#include "TestMain.h"
 #include "TestWait.h"
 
 #include <QAbstractItemModel>
@@ -92,5 +93,5 @@ void tst_QuickView::listModelBound()
     QCOMPARE(model.getItem(0), nullptr);
 }
 
-QTEST_MAIN(tst_QuickView)
+KBAY_TEST_MAIN(tst_QuickView)
 #include "tst_QuickView.moc"

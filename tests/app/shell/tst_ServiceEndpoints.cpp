@@ -4,6 +4,7 @@
 #include "AppConstants.h"
 #include "HomeAdvertisements.h"
 #include "MemorySettingsStore.h"
+#include "TestMain.h"
 #include "UpdateManager.h"
 
 #include <QDate>
@@ -11,12 +12,15 @@
 #include <QUrl>
 #include <QtTest>
 
-using AppConstants::Service;
 Q_DECLARE_METATYPE(AppConstants::Service)
 
 class tst_ServiceEndpoints : public QObject
 {
     Q_OBJECT
+
+    // In the class, not the file: the tests of this folder are compiled together,
+    // and a name declared at file scope would reach the files after this one.
+    using Service = AppConstants::Service;
 
 private slots:
     void cleanup() { AppConstants::applyServiceOverrides(nullptr); }
@@ -158,5 +162,5 @@ void tst_ServiceEndpoints::buildDateIsTheBuildsDay()
     QVERIFY2(day.isValid(), qPrintable(date));
 }
 
-QTEST_GUILESS_MAIN(tst_ServiceEndpoints)
+KBAY_TEST_GUILESS_MAIN(tst_ServiceEndpoints)
 #include "tst_ServiceEndpoints.moc"

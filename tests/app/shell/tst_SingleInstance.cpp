@@ -3,6 +3,7 @@
 #include "FakeInstanceLock.h"
 #include "InstancePeer.h"
 #include "LinuxInstanceLock.h"
+#include "TestMain.h"
 #include "TestWait.h"
 
 #include <QElapsedTimer>
@@ -287,5 +288,5 @@ void tst_SingleInstance::linuxLockRefusesSymlink()
     QCOMPARE(victim.readAll(), QByteArray("keep"));
 }
 
-QTEST_GUILESS_MAIN(tst_SingleInstance)
+KBAY_TEST_GUILESS_MAIN(tst_SingleInstance)
 #include "tst_SingleInstance.moc"

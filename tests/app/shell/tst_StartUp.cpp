@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "TestWait.h"
 
 #include <QDate>
@@ -142,5 +143,5 @@ void tst_StartUp::secondStartWithoutAnswerExitsZero()
     stop(*first);
 }
 
-QTEST_GUILESS_MAIN(tst_StartUp)
+KBAY_TEST_GUILESS_MAIN(tst_StartUp)
 #include "tst_StartUp.moc"

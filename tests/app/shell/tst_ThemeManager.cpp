@@ -1,4 +1,5 @@
 #include "FakeSystemTheme.h"
+#include "TestMain.h"
 #include "TestWait.h"
 #include "ThemeManager.h"
 
@@ -173,5 +174,5 @@ void tst_ThemeManager::themeFilesLoad()
     QCOMPARE(meta->propertyCount() - meta->propertyOffset(), 82 + 1 + 212);
 }
 
-QTEST_MAIN(tst_ThemeManager)
+KBAY_TEST_MAIN(tst_ThemeManager)
 #include "tst_ThemeManager.moc"

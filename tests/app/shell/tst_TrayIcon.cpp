@@ -1,6 +1,7 @@
 #include "MemorySettingsStore.h"
 #include "MQuickView.h"
 #include "SystemTrayIcon.h"
+#include "TestMain.h"
 #include "TrayMenuModel.h"
 
 #include <QAbstractItemModelTester>
@@ -11,7 +12,10 @@
 #include <QStandardItemModel>
 #include <QtTest>
 
-namespace {
+// Named after the test, not anonymous: the test class holds one, and where the
+// folder's tests are compiled together a member of a type that only this file
+// can name gives the test class a different meaning in each of them.
+namespace TrayIcon {
 // The device list as the tray reads it: one row per device, roles by name.
 class FakeDeviceModel : public QStandardItemModel
 {
@@ -47,7 +51,7 @@ public:
         insertRow(row, item);
     }
 };
-} // namespace
+} // namespace TrayIcon
 
 // The tray menu is the program's second way in: its rows must match the device
 // list, the battery switch must track exactly one device and survive a restart.
@@ -79,7 +83,7 @@ private:
     struct Fixture
     {
         MemorySettingsStore settings;
-        FakeDeviceModel devices;
+        TrayIcon::FakeDeviceModel devices;
         SystemTrayIcon tray{nullptr, nullptr};
         Fixture()
         {
@@ -412,5 +416,5 @@ void tst_TrayIcon::menuQmlBuildsRows()
     QVERIFY(!f.tray.menuView());
 }
 
-QTEST_MAIN(tst_TrayIcon)
+KBAY_TEST_MAIN(tst_TrayIcon)
 #include "tst_TrayIcon.moc"

@@ -1,4 +1,5 @@
 #include "NetTestServer.h"
+#include "TestMain.h"
 #include "TestWait.h"
 #include "NetTestZip.h"
 #include "UpdateManager.h"
@@ -336,5 +337,5 @@ void tst_UpdateManager::unknownSizeReportsZero()
     QVERIFY(last == 0 || last == 100);
 }
 
-QTEST_MAIN(tst_UpdateManager)
+KBAY_TEST_MAIN(tst_UpdateManager)
 #include "tst_UpdateManager.moc"

@@ -8,6 +8,7 @@
 #include "PointerCenter.h"
 #include "PromptManager.h"
 #include "SystemTrayIcon.h"
+#include "TestMain.h"
 #include "TestWait.h"
 #include "ThemeManager.h"
 #include "UpdateManager.h"
@@ -581,5 +582,5 @@ void tst_ViewHandler::serviceAddressesComeFromTheSettings()
     AppConstants::applyServiceOverrides(nullptr);
 }
 
-QTEST_MAIN(tst_ViewHandler)
+KBAY_TEST_MAIN(tst_ViewHandler)
 #include "tst_ViewHandler.moc"
