@@ -1,6 +1,11 @@
 # The overview pages, the firmware version check and the headset software
 # installation, over simulated and scripted devices, local manifests and the
 # fake registry and process runner.
+#
+# Each is a program of its own: they bring profiles of their own under the
+# resource names of the program's built-in ones (a "Y700diy-98" among them),
+# and the folder's program would hand those to the device list tests beside
+# them, which read the profiles of the devices they list.
 set(overview_tests
     tst_OverviewManager
     tst_StationOverviewManager
@@ -13,7 +18,7 @@ foreach(test ${overview_tests})
     kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
                   ${CMAKE_CURRENT_LIST_DIR}/ScriptedOverviewDevice.h
                   ${CMAKE_CURRENT_LIST_DIR}/data/OverviewTestData.qrc
-                  LIBS KBayPages KBayApp ZorviSim ZorviPlatform LABELS overview)
+                  LIBS KBayPages KBayApp ZorviSim ZorviPlatform LABELS overview ALONE)
     target_include_directories(${test} PRIVATE ${CMAKE_CURRENT_LIST_DIR}
                                ${PROJECT_SOURCE_DIR}/tests/devicelib/mouse)
 endforeach()

@@ -14,6 +14,7 @@
 #include "MemorySettingsStore.h"
 #include "NetTestServer.h"
 #include "TestWait.h"
+#include "TestMain.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -390,5 +391,5 @@ void tst_DeviceListManager::currentConfigurationName()
     QCOMPARE(m_manager->deviceModel()->get(0).value("curConfigName").toString(), name);
 }
 
-QTEST_MAIN(tst_DeviceListManager)
+KBAY_TEST_MAIN(tst_DeviceListManager)
 #include "tst_DeviceListManager.moc"

@@ -12,6 +12,7 @@
 #include "PointerCenter.h"
 #include "SimKeyboard.h"
 #include "TestWait.h"
+#include "TestMain.h"
 
 #include <QQmlContext>
 #include <QSignalSpy>
@@ -427,5 +428,5 @@ void tst_DeviceManager::departedDeviceTakesItsRequests()
     QVERIFY(m_reader->clears > clears);
 }
 
-QTEST_MAIN(tst_DeviceManager)
+KBAY_TEST_MAIN(tst_DeviceManager)
 #include "tst_DeviceManager.moc"

@@ -8,6 +8,7 @@
 #include "SimReceiver.h"
 #include "SimTelinkReceiver.h"
 #include "TestWait.h"
+#include "TestMain.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -387,5 +388,5 @@ void tst_DevicePairManager::telinkMousePairsChosenSlot()
     QVERIFY(receiver->joined());
 }
 
-QTEST_GUILESS_MAIN(tst_DevicePairManager)
+KBAY_TEST_GUILESS_MAIN(tst_DevicePairManager)
 #include "tst_DevicePairManager.moc"

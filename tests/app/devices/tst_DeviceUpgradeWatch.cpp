@@ -4,6 +4,7 @@
 #include "BaseDevice.h"
 #include "DeviceUpgradeWatch.h"
 #include "TestWait.h"
+#include "TestMain.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -83,5 +84,5 @@ void tst_DeviceUpgradeWatch::queuedReports()
     QVERIFY(!watch.isRunning());
 }
 
-QTEST_GUILESS_MAIN(tst_DeviceUpgradeWatch)
+KBAY_TEST_GUILESS_MAIN(tst_DeviceUpgradeWatch)
 #include "tst_DeviceUpgradeWatch.moc"

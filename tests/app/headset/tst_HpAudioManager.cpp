@@ -8,6 +8,7 @@
 #include "HpAudioManager.h"
 #include "RegistryAccess.h"
 #include "TestWait.h"
+#include "TestMain.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -326,5 +327,5 @@ void tst_HpAudioManager::resetRestoresStoredCurve()
     QCOMPARE(audio->eqVal(2), 6);
 }
 
-QTEST_MAIN(tst_HpAudioManager)
+KBAY_TEST_MAIN(tst_HpAudioManager)
 #include "tst_HpAudioManager.moc"

@@ -14,6 +14,7 @@
 #include "HpSettingsManager.h"
 #include "ScanRecorder.h"
 #include "TestWait.h"
+#include "TestMain.h"
 
 #include <QDirIterator>
 #include <QJsonArray>
@@ -320,5 +321,5 @@ void tst_HpFirmwareUpdate::updateLogEscaped()
                                                           + "TZ6/firmware_update_log.json"));
 }
 
-QTEST_MAIN(tst_HpFirmwareUpdate)
+KBAY_TEST_MAIN(tst_HpFirmwareUpdate)
 #include "tst_HpFirmwareUpdate.moc"

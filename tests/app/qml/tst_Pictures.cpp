@@ -4,6 +4,7 @@
 #include "DeviceProfile.h"
 #include "InteractiveManager.h"
 #include "KeyBoardDataHandler.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -598,5 +599,5 @@ void tst_Pictures::everyBuiltPathIsEnumerated()
     }
 }
 
-QTEST_MAIN(tst_Pictures)
+KBAY_TEST_MAIN(tst_Pictures)
 #include "tst_Pictures.moc"

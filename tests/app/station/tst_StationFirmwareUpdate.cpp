@@ -16,6 +16,7 @@
 #include "STSettingManager.h"
 #include "ScanRecorder.h"
 #include "TestWait.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -360,5 +361,5 @@ void tst_StationFirmwareUpdate::bandInTheRadioAddressAndConnections()
     }
 }
 
-QTEST_MAIN(tst_StationFirmwareUpdate)
+KBAY_TEST_MAIN(tst_StationFirmwareUpdate)
 #include "tst_StationFirmwareUpdate.moc"
