@@ -2,10 +2,11 @@
 # installation, over simulated and scripted devices, local manifests and the
 # fake registry and process runner.
 #
-# Each is a program of its own: they bring profiles of their own under the
-# resource names of the program's built-in ones (a "Y700diy-98" among them),
-# and the folder's program would hand those to the device list tests beside
-# them, which read the profiles of the devices they list.
+# Each is a program of its own, linking the pages but not the built-in
+# profiles: they bring profiles of their own under the built-in resource names
+# (a "Y700diy-98" among them). A folder has one test program, which would hand
+# these profiles to the device list tests beside them, and those read the
+# profiles of the devices they list.
 set(overview_tests
     tst_OverviewManager
     tst_StationOverviewManager

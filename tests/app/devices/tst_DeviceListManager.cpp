@@ -13,8 +13,8 @@
 #include "MQuickView.h"
 #include "MemorySettingsStore.h"
 #include "NetTestServer.h"
-#include "TestWait.h"
 #include "TestMain.h"
+#include "TestWait.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

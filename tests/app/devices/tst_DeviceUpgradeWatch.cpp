@@ -3,8 +3,8 @@
 // wait in the event queue), then lets the page act before the queue runs.
 #include "BaseDevice.h"
 #include "DeviceUpgradeWatch.h"
-#include "TestWait.h"
 #include "TestMain.h"
+#include "TestWait.h"
 
 #include <QSignalSpy>
 #include <QTest>

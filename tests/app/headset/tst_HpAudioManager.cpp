@@ -7,8 +7,8 @@
 #include "HeadsetPagesRig.h"
 #include "HpAudioManager.h"
 #include "RegistryAccess.h"
-#include "TestWait.h"
 #include "TestMain.h"
+#include "TestWait.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -15,8 +15,8 @@
 #include "MQuickView.h"
 #include "STSettingManager.h"
 #include "ScanRecorder.h"
-#include "TestWait.h"
 #include "TestMain.h"
+#include "TestWait.h"
 
 #include <QDir>
 #include <QFileInfo>
