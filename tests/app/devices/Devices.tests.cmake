@@ -12,8 +12,8 @@ kbay_add_test(NAME tst_DeviceManager SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_Devic
     LIBS KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS devices)
 kbay_add_test(NAME tst_DeviceListManager SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_DeviceListManager.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DevicesTestRig.h
-    LIBS KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS devices)
-target_include_directories(tst_DeviceListManager PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../shell)
+    LIBS KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS devices
+    INCLUDES ${CMAKE_CURRENT_LIST_DIR}/../shell)
 
 # The screenshot program of scripts/screenshot-devices (not a test).
 add_executable(shot_Devices ${CMAKE_CURRENT_LIST_DIR}/shot_Devices.cpp)
@@ -23,8 +23,8 @@ target_compile_definitions(shot_Devices PRIVATE
 
 # The QML logic of the device list page, the firmware popups and the pairing pages.
 kbay_add_test(NAME tst_DeviceQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_DeviceQml.cpp
-    LIBS Qt5::QuickTest Qt5::Quick LABELS devices)
-target_compile_definitions(tst_DeviceQml PRIVATE QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_LIST_DIR}/qml")
+    LIBS Qt5::QuickTest Qt5::Quick LABELS devices
+    DEFINITIONS DEVICE_QML_DIR="${CMAKE_CURRENT_LIST_DIR}/qml")
 
 # The screenshot program of the pairing step page (not a test): shot_Pairing <output folder>.
 add_executable(shot_Pairing ${CMAKE_CURRENT_LIST_DIR}/shot_Pairing.cpp)

@@ -1,6 +1,12 @@
 # The overview pages, the firmware version check and the headset software
 # installation, over simulated and scripted devices, local manifests and the
 # fake registry and process runner.
+#
+# Each is a program of its own, linking the pages but not the built-in
+# profiles: they bring profiles of their own under the built-in resource names
+# (a "Y700diy-98" among them). A folder has one test program, which would hand
+# these profiles to the device list tests beside them, and those read the
+# profiles of the devices they list.
 set(overview_tests
     tst_OverviewManager
     tst_StationOverviewManager
@@ -13,7 +19,7 @@ foreach(test ${overview_tests})
     kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
                   ${CMAKE_CURRENT_LIST_DIR}/ScriptedOverviewDevice.h
                   ${CMAKE_CURRENT_LIST_DIR}/data/OverviewTestData.qrc
-                  LIBS KBayPages KBayApp ZorviSim ZorviPlatform LABELS overview)
+                  LIBS KBayPages KBayApp ZorviSim ZorviPlatform LABELS overview ALONE)
     target_include_directories(${test} PRIVATE ${CMAKE_CURRENT_LIST_DIR}
                                ${PROJECT_SOURCE_DIR}/tests/devicelib/mouse)
 endforeach()

@@ -13,6 +13,7 @@
 #include "MQuickView.h"
 #include "MemorySettingsStore.h"
 #include "NetTestServer.h"
+#include "TestMain.h"
 #include "TestWait.h"
 
 #include <QJsonArray>
@@ -390,5 +391,5 @@ void tst_DeviceListManager::currentConfigurationName()
     QCOMPARE(m_manager->deviceModel()->get(0).value("curConfigName").toString(), name);
 }
 
-QTEST_MAIN(tst_DeviceListManager)
+KBAY_TEST_MAIN(tst_DeviceListManager)
 #include "tst_DeviceListManager.moc"

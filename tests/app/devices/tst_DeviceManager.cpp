@@ -11,6 +11,7 @@
 #include "PageManagerTable.h"
 #include "PointerCenter.h"
 #include "SimKeyboard.h"
+#include "TestMain.h"
 #include "TestWait.h"
 
 #include <QQmlContext>
@@ -18,7 +19,7 @@
 #include <QStringListModel>
 #include <QTest>
 
-namespace {
+namespace DeviceManagerTest {
 // A page manager as the families write them: one request signal, one result slot.
 class ProbeManager : public QObject
 {
@@ -98,7 +99,7 @@ PageManagerRow probeRow(const QString& name, QVector<int> types, bool child = fa
     };
     return row;
 }
-} // namespace
+} // namespace DeviceManagerTest
 
 class tst_DeviceManager : public QObject
 {
@@ -128,8 +129,8 @@ private:
     QVariantMap rowFor(const QString& name) const;
     std::unique_ptr<DevicesTestRig> m_rig;
     std::unique_ptr<MQuickView> m_view;
-    std::unique_ptr<CountingSource> m_source;
-    std::unique_ptr<ProbeReader> m_reader;
+    std::unique_ptr<DeviceManagerTest::CountingSource> m_source;
+    std::unique_ptr<DeviceManagerTest::ProbeReader> m_reader;
     std::unique_ptr<DeviceManager> m_manager;
     std::shared_ptr<SimMemoryDevice> m_mouse;
 };
@@ -137,10 +138,10 @@ private:
 void tst_DeviceManager::initTestCase()
 {
     PageManagerTable::clear();
-    PageManagerTable::addRow(probeRow("ms_dpi_manager", {1}));
-    PageManagerTable::addRow(probeRow("ms_set_manager", {1}));
-    PageManagerTable::addRow(probeRow("kb_lighting_manager", {0}));
-    PageManagerTable::addRow(probeRow("st_lighting_manager", {3, 4, 5, 6}, true));
+    PageManagerTable::addRow(DeviceManagerTest::probeRow("ms_dpi_manager", {1}));
+    PageManagerTable::addRow(DeviceManagerTest::probeRow("ms_set_manager", {1}));
+    PageManagerTable::addRow(DeviceManagerTest::probeRow("kb_lighting_manager", {0}));
+    PageManagerTable::addRow(DeviceManagerTest::probeRow("st_lighting_manager", {3, 4, 5, 6}, true));
 }
 
 void tst_DeviceManager::init()
@@ -155,8 +156,8 @@ void tst_DeviceManager::init()
     m_rig->backend.addDevice(keyboard);
     m_rig->plug(DevicesTestRig::Nqr8PlusStation, "STATION");
     m_view = std::make_unique<MQuickView>(0, 0);
-    m_source = std::make_unique<CountingSource>(1);
-    m_reader = std::make_unique<ProbeReader>();
+    m_source = std::make_unique<DeviceManagerTest::CountingSource>(1);
+    m_reader = std::make_unique<DeviceManagerTest::ProbeReader>();
     m_manager = std::make_unique<DeviceManager>(m_view.get(), m_source.get(), m_reader.get(), nullptr, nullptr);
     QVERIFY(DevicesTestRig::scanAndOpen(*m_source));
     QCOMPARE(m_source->deviceRecords().size(), 3);
@@ -173,7 +174,7 @@ void tst_DeviceManager::cleanup()
     m_view.reset();
     m_mouse.reset();
     m_rig.reset();
-    QCOMPARE(ProbeManager::alive, 0);
+    QCOMPARE(DeviceManagerTest::ProbeManager::alive, 0);
     Edition::setCurrent(QString());
 }
 
@@ -204,7 +205,7 @@ void tst_DeviceManager::mouseSelectionBuildsAndWires()
     // A mouse gets the mouse profile converter.
     QVERIFY(PointerCenter::getInstance()->getConfigManager());
 
-    auto* dpi = qobject_cast<ProbeManager*>(m_manager->pageManager("ms_dpi_manager"));
+    auto* dpi = qobject_cast<DeviceManagerTest::ProbeManager*>(m_manager->pageManager("ms_dpi_manager"));
     QVERIFY(dpi);
     QCOMPARE(m_view->rootContext()->contextProperty("ms_dpi_manager").value<QObject*>(), dpi);
     QCOMPARE(dpi->property("deviceName").toString(), QString("KX9PRO"));
@@ -224,7 +225,7 @@ void tst_DeviceManager::keyboardReplacesMouse()
     QVERIFY(m_manager->initDevice(rowFor("Y700diy-98")));
     QVERIFY(dpi.isNull());
     QCOMPARE(m_manager->pageManagerNames(), QStringList{"kb_lighting_manager"});
-    QCOMPARE(ProbeManager::alive, 1);
+    QCOMPARE(DeviceManagerTest::ProbeManager::alive, 1);
     // The mouse name is not published again.
     QCOMPARE(m_view->rootContext()->contextProperty("ms_dpi_manager").value<QObject*>(), nullptr);
     QCOMPARE(m_manager->deviceType(), 0);
@@ -236,8 +237,8 @@ void tst_DeviceManager::sameDeviceTwiceKeepsOneSet()
 {
     QVERIFY(m_manager->initDevice(rowFor("KX9PRO")));
     QVERIFY(m_manager->initDevice(rowFor("KX9PRO")));
-    QCOMPARE(ProbeManager::alive, 2);
-    auto* dpi = qobject_cast<ProbeManager*>(m_manager->pageManager("ms_dpi_manager"));
+    QCOMPARE(DeviceManagerTest::ProbeManager::alive, 2);
+    auto* dpi = qobject_cast<DeviceManagerTest::ProbeManager*>(m_manager->pageManager("ms_dpi_manager"));
     emit m_reader->emitInfoChanged({{"code", "1"}});
     QCOMPARE(dpi->results, 1);
 }
@@ -245,7 +246,7 @@ void tst_DeviceManager::sameDeviceTwiceKeepsOneSet()
 void tst_DeviceManager::unbindingSilencesRequests()
 {
     QVERIFY(m_manager->initDevice(rowFor("KX9PRO")));
-    auto* dpi = qobject_cast<ProbeManager*>(m_manager->pageManager("ms_dpi_manager"));
+    auto* dpi = qobject_cast<DeviceManagerTest::ProbeManager*>(m_manager->pageManager("ms_dpi_manager"));
     m_manager->unbindingSignal();
     m_manager->unbindingSignal();
     emit dpi->emitGetInfo();
@@ -253,7 +254,7 @@ void tst_DeviceManager::unbindingSilencesRequests()
     QCOMPARE(m_reader->requests, 0);
     QCOMPARE(dpi->results, 0);
     // The managers stay alive, deaf, until the next selection replaces them.
-    QCOMPARE(ProbeManager::alive, 2);
+    QCOMPARE(DeviceManagerTest::ProbeManager::alive, 2);
 }
 
 void tst_DeviceManager::unknownPathFails()
@@ -266,7 +267,7 @@ void tst_DeviceManager::unknownPathFails()
     QVERIFY(!m_manager->initDevice(row));
     QCOMPARE(failed.count(), 1);
     QVERIFY(!m_manager->inited());
-    QCOMPARE(ProbeManager::alive, 0);
+    QCOMPARE(DeviceManagerTest::ProbeManager::alive, 0);
     QCOMPARE(m_manager->currentDevice(), before);
 }
 
@@ -278,7 +279,7 @@ void tst_DeviceManager::unlistedTypeFailsAfterInit()
     QVERIFY(!m_manager->initDevice(row));
     QCOMPARE(failed.count(), 1);
     QVERIFY(m_manager->inited());
-    QCOMPARE(ProbeManager::alive, 0);
+    QCOMPARE(DeviceManagerTest::ProbeManager::alive, 0);
 }
 
 void tst_DeviceManager::stationEnterUsesOldKeys()
@@ -328,7 +329,7 @@ void tst_DeviceManager::barModelAndModules()
 {
     QVERIFY(m_manager->initDevice(rowFor("KX9PRO")));
     m_manager->setPageIndex(7);
-    BarModel bar;
+    DeviceManagerTest::BarModel bar;
     QSignalSpy enter(m_manager.get(), &DeviceManager::enterModuleIDChanged);
     m_manager->setBarTitleModel(&bar);
     QCOMPARE(m_manager->pageIndex(), 20);
@@ -338,7 +339,7 @@ void tst_DeviceManager::barModelAndModules()
     QCOMPARE(bar.items.first().toMap().value("id_num").toInt(), 20);
     QCOMPARE(m_manager->findLastModuleID(), 3);
     QCOMPARE(m_manager->findPageIndex(3), 24);
-    BarModel second;
+    DeviceManagerTest::BarModel second;
     m_manager->setBarTitleModel(&second);
     QCOMPARE(second.items.size(), 4);
     QCOMPARE(enter.count(), 2);
@@ -427,5 +428,5 @@ void tst_DeviceManager::departedDeviceTakesItsRequests()
     QVERIFY(m_reader->clears > clears);
 }
 
-QTEST_MAIN(tst_DeviceManager)
+KBAY_TEST_MAIN(tst_DeviceManager)
 #include "tst_DeviceManager.moc"

@@ -7,12 +7,13 @@
 #include "DevicesTestRig.h"
 #include "SimReceiver.h"
 #include "SimTelinkReceiver.h"
+#include "TestMain.h"
 #include "TestWait.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
-namespace {
+namespace DevicePairManagerTest {
 // Stands in for the device library's procedure: reports the preset result from its thread.
 class FakePairing : public DevicePairing
 {
@@ -41,7 +42,7 @@ struct Started
     int pid = 0;
     int deviceId = -1;
 };
-} // namespace
+} // namespace DevicePairManagerTest
 
 class tst_DevicePairManager : public QObject
 {
@@ -69,7 +70,7 @@ private:
     std::unique_ptr<DevicesTestRig> m_rig;
     std::unique_ptr<HidDeviceSource> m_source;
     std::unique_ptr<DevicePairManager> m_manager;
-    QVector<Started> m_started;
+    QVector<DevicePairManagerTest::Started> m_started;
     bool m_result = true;
     bool m_factoryAvailable = true;
 };
@@ -85,7 +86,7 @@ void tst_DevicePairManager::init()
     m_manager->setProcedureFactory([this](int chip, const QString& name, const QString& connectType) {
         if (!m_factoryAvailable)
             return static_cast<DevicePairing*>(nullptr);
-        auto* procedure = new FakePairing(name, connectType, m_result);
+        auto* procedure = new DevicePairManagerTest::FakePairing(name, connectType, m_result);
         // The manager sets the ids and the slot before it starts the thread.
         connect(procedure, &QThread::started, this, [this, procedure, chip, name, connectType] {
             m_started.append({chip, name, connectType, procedure->m_currentPid, procedure->m_pid, procedure->deviceId});
@@ -387,5 +388,5 @@ void tst_DevicePairManager::telinkMousePairsChosenSlot()
     QVERIFY(receiver->joined());
 }
 
-QTEST_GUILESS_MAIN(tst_DevicePairManager)
+KBAY_TEST_GUILESS_MAIN(tst_DevicePairManager)
 #include "tst_DevicePairManager.moc"

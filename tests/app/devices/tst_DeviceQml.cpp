@@ -1,4 +1,5 @@
 // The logic of the device list page, the firmware popups and the pairing pages, in QML.
+#include "TestMain.h"
 #include "TestWait.h"
 
 #include <QObject>
@@ -14,12 +15,10 @@ public slots:
     void qmlEngineAvailable(QQmlEngine* engine) { engine->rootContext()->setContextProperty("testWaitMs", TestWait::Ms); }
 };
 
-int main(int argc, char** argv)
-{
+KBAY_TEST_REGISTER(tst_DeviceQml,
     // The software scene graph renders without a GPU, also on the offscreen platform.
     qputenv("QT_QUICK_BACKEND", "software");
     DeviceQmlSetup setup;
-    return quick_test_main_with_setup(argc, argv, "DeviceQml", QUICK_TEST_SOURCE_DIR, &setup);
-}
+    return quick_test_main_with_setup(argc, argv, "DeviceQml", DEVICE_QML_DIR, &setup);)
 
 #include "tst_DeviceQml.moc"

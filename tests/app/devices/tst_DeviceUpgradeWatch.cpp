@@ -3,6 +3,7 @@
 // wait in the event queue), then lets the page act before the queue runs.
 #include "BaseDevice.h"
 #include "DeviceUpgradeWatch.h"
+#include "TestMain.h"
 #include "TestWait.h"
 
 #include <QSignalSpy>
@@ -83,5 +84,5 @@ void tst_DeviceUpgradeWatch::queuedReports()
     QVERIFY(!watch.isRunning());
 }
 
-QTEST_GUILESS_MAIN(tst_DeviceUpgradeWatch)
+KBAY_TEST_GUILESS_MAIN(tst_DeviceUpgradeWatch)
 #include "tst_DeviceUpgradeWatch.moc"

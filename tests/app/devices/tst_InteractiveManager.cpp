@@ -4,6 +4,7 @@
 #include "BaseDevice.h"
 #include "Edition.h"
 #include "InteractiveManager.h"
+#include "TestMain.h"
 
 #include <QTest>
 
@@ -213,5 +214,5 @@ void tst_InteractiveManager::lightZones()
     QCOMPARE(InteractiveManager::getLightZoneList(type, name), zones);
 }
 
-QTEST_GUILESS_MAIN(tst_InteractiveManager)
+KBAY_TEST_GUILESS_MAIN(tst_InteractiveManager)
 #include "tst_InteractiveManager.moc"

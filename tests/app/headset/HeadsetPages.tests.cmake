@@ -6,22 +6,21 @@ set(headset_page_tests tst_HpAudioManager tst_HpSurroundMicrophone tst_HeadsetPa
 foreach(test ${headset_page_tests})
     kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
                   ${CMAKE_CURRENT_LIST_DIR}/data/soundEffectsProfiles.qrc
-                  LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS hspages headset)
-    target_include_directories(${test} PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${PROJECT_SOURCE_DIR}/tests/devicelib/headset)
-    target_compile_definitions(${test} PRIVATE DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")
+                  LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS hspages headset
+                  INCLUDES ${PROJECT_SOURCE_DIR}/tests/devicelib/headset
+                  DEFINITIONS DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")
 endforeach()
 
 kbay_add_test(NAME tst_HpFirmwareUpdate
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_HpFirmwareUpdate.cpp
-    LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS hspages headset)
-target_include_directories(tst_HpFirmwareUpdate PRIVATE ${CMAKE_CURRENT_LIST_DIR}
-    ${PROJECT_SOURCE_DIR}/tests/devicelib/headset ${PROJECT_SOURCE_DIR}/tests/app/shell
-    ${PROJECT_SOURCE_DIR}/tests/app/devices)
+    LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS hspages headset
+    INCLUDES ${PROJECT_SOURCE_DIR}/tests/devicelib/headset ${PROJECT_SOURCE_DIR}/tests/app/shell
+             ${PROJECT_SOURCE_DIR}/tests/app/devices)
 
 # The pages' QML: the intensity box and the microphone panels.
 kbay_add_test(NAME tst_HeadsetPagesQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_HeadsetPagesQml.cpp
-    LIBS KBayResources Qt5::QuickTest Qt5::Quick LABELS hspages headset)
-target_compile_definitions(tst_HeadsetPagesQml PRIVATE QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_LIST_DIR}/qml")
+    LIBS KBayResources Qt5::QuickTest Qt5::Quick LABELS hspages headset
+    DEFINITIONS HEADSET_PAGES_QML_DIR="${CMAKE_CURRENT_LIST_DIR}/qml")
 
 # The screenshot program of the headset pages (not a test): shot_HeadsetPages <output folder> [light|dark].
 add_executable(shot_HeadsetPages ${CMAKE_CURRENT_LIST_DIR}/shot_HeadsetPages.cpp)
@@ -30,10 +29,11 @@ target_compile_definitions(shot_HeadsetPages PRIVATE KBAY_DEMO_SCENARIO="${PROJE
 
 # The "TZ4" branches of the pages on the effects-interface headset over the
 # stand-in effects library, which it finds beside itself; the firmware check
-# against a local https firmware service.
+# against a local https firmware service. A program of its own: it runs from the
+# stand-in's folder.
 kbay_add_test(NAME tst_HeadsetPagesTz4
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_HeadsetPagesTz4.cpp ${CMAKE_CURRENT_LIST_DIR}/Tz4PagesRig.h
-    LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS hspages headset)
+    LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS hspages headset ALONE)
 set_target_properties(tst_HeadsetPagesTz4 PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/ovra)
 target_include_directories(tst_HeadsetPagesTz4 PRIVATE ${CMAKE_CURRENT_LIST_DIR}
     ${PROJECT_SOURCE_DIR}/tests/devicelib/headset ${PROJECT_SOURCE_DIR}/tests/app/shell)

@@ -12,6 +12,7 @@
 #include "HpSoundEffectsManager.h"
 #include "HpSurroundManager.h"
 #include "SoundEffectModel.h"
+#include "TestMain.h"
 
 #include <QQmlContext>
 
@@ -168,5 +169,5 @@ void tst_HeadsetPagesProgram::soundEffectsSkipOtherElements()
     QCOMPARE(model->rowCount(), 0);
 }
 
-QTEST_MAIN(tst_HeadsetPagesProgram)
+KBAY_TEST_MAIN(tst_HeadsetPagesProgram)
 #include "tst_HeadsetPagesProgram.moc"

@@ -7,6 +7,7 @@
 #include "HeadsetPagesRig.h"
 #include "HpAudioManager.h"
 #include "RegistryAccess.h"
+#include "TestMain.h"
 #include "TestWait.h"
 
 #include <QFile>
@@ -326,5 +327,5 @@ void tst_HpAudioManager::resetRestoresStoredCurve()
     QCOMPARE(audio->eqVal(2), 6);
 }
 
-QTEST_MAIN(tst_HpAudioManager)
+KBAY_TEST_MAIN(tst_HpAudioManager)
 #include "tst_HpAudioManager.moc"

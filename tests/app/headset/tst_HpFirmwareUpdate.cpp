@@ -13,13 +13,14 @@
 #include "HeadsetRig.h"
 #include "HpSettingsManager.h"
 #include "ScanRecorder.h"
+#include "TestMain.h"
 #include "TestWait.h"
 
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonObject>
 
-namespace {
+namespace HpFirmwareUpdateTest {
 
 constexpr int WaitMs = TestWait::Ms;
 
@@ -78,7 +79,7 @@ private:
     int m_started = 0;
 };
 
-} // namespace
+} // namespace HpFirmwareUpdateTest
 
 class tst_HpFirmwareUpdate : public QObject
 {
@@ -107,7 +108,7 @@ private:
     FirmwareTestService m_service;
     std::unique_ptr<HeadsetRig> m_rig;
     ScanRecorder m_scans;
-    std::unique_ptr<UpgradingHeadset> m_device;
+    std::unique_ptr<HpFirmwareUpdateTest::UpgradingHeadset> m_device;
     std::unique_ptr<HpSettingsManager> m_settings;
 };
 
@@ -138,14 +139,14 @@ void tst_HpFirmwareUpdate::cleanup()
 void tst_HpFirmwareUpdate::make(const QString& connect, int chip, const QString& firmware,
                                 const QString& transparent)
 {
-    m_device = std::make_unique<UpgradingHeadset>(connect, chip);
+    m_device = std::make_unique<HpFirmwareUpdateTest::UpgradingHeadset>(connect, chip);
     m_settings = std::make_unique<HpSettingsManager>(nullptr, &m_scans, m_device.get(), nullptr, nullptr);
     m_settings->onHpSetInfo({{"CurFWVersion", firmware}, {"CurTransparentVersion", transparent}});
 }
 
 bool tst_HpFirmwareUpdate::offered(const QJsonObject& entry)
 {
-    return m_service.offered(m_settings.get(), "TZ6", entry, WaitMs);
+    return m_service.offered(m_settings.get(), "TZ6", entry, HpFirmwareUpdateTest::WaitMs);
 }
 
 bool tst_HpFirmwareUpdate::logShownBehind()
@@ -155,7 +156,7 @@ bool tst_HpFirmwareUpdate::logShownBehind()
     QSignalSpy appended(m_settings.get(), &HpSettingsManager::firmwareUpdateLogAppended);
     const int before = m_service.requests().size();
     m_settings->openFirmwareUpdateLogPopup();
-    return QTest::qWaitFor([&appended] { return appended.count() == 1; }, WaitMs)
+    return QTest::qWaitFor([&appended] { return appended.count() == 1; }, HpFirmwareUpdateTest::WaitMs)
         && m_service.requests().size() == before + 1;
 }
 
@@ -198,7 +199,7 @@ void tst_HpFirmwareUpdate::manifestDecides()
     QSignalSpy device(m_settings.get(), &HpSettingsManager::lowFwVersionDeviceTip);
     QSignalSpy wired(m_settings.get(), &HpSettingsManager::needWiredTip);
     m_settings->getRemoteFWVersion();
-    QTRY_COMPARE_WITH_TIMEOUT(low.count() + last.count() + device.count(), 1, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(low.count() + last.count() + device.count(), 1, HpFirmwareUpdateTest::WaitMs);
     QCOMPARE(low.count(), tip == QLatin1String("low") ? 1 : 0);
     QCOMPARE(last.count(), tip == QLatin1String("last") ? 1 : 0);
     QCOMPARE(device.count(), tip == QLatin1String("device") ? 1 : 0);
@@ -225,14 +226,14 @@ void tst_HpFirmwareUpdate::twoInterfacesCombineProgress()
                      {"TransparentSHA256", second}}));
     QCOMPARE(m_settings->lastFWVersion(), QStringLiteral("2.0-2.0"));
     QCOMPARE(m_settings->pendingInterfaces(), (QStringList{"mastercontrol", "transparentcontrol"}));
-    UpgradingHeadset::Script main;
+    HpFirmwareUpdateTest::UpgradingHeadset::Script main;
     main.progress = {40, 100};
-    m_device->scripts = {UpgradingHeadset::Script(), main};
+    m_device->scripts = {HpFirmwareUpdateTest::UpgradingHeadset::Script(), main};
     QSignalSpy progress(m_settings.get(), &HpSettingsManager::progressNum);
     QSignalSpy error(m_settings.get(), &HpSettingsManager::updateError);
     m_rig->clock.resetWaits();
     m_settings->downloadFWUpgradeFile();
-    QTRY_COMPARE_WITH_TIMEOUT(m_scans.scans.size(), 3, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_scans.scans.size(), 3, HpFirmwareUpdateTest::WaitMs);
     QCOMPARE(m_device->calls, (QStringList{"fw/firmwareUpgrade/transparent 11 0 [radio/t.bin]",
                                            "fw/firmwareUpgrade 14 2 [app/app.bin,transparent/radio/t.bin]"}));
     QCOMPARE(FirmwareTestService::percentages(progress), (QList<int>{0, 25, 50, 70, 100}));
@@ -271,14 +272,14 @@ void tst_HpFirmwareUpdate::everyStopSignalsError()
         : QJsonObject{{"FirmwareVersion", "2.0"}, {"FirmwareURL", "p.zip"}, {"FirmwareSHA256", hash}};
     QVERIFY(offered(entry));
     m_device->lightController = stop != QLatin1String("light");
-    UpgradingHeadset::Script script;
+    HpFirmwareUpdateTest::UpgradingHeadset::Script script;
     script.error = stop == QLatin1String("error");
     script.code = stop == QLatin1String("refused") ? 0 : 1;
     m_device->scripts = {script};
     QSignalSpy error(m_settings.get(), &HpSettingsManager::updateError);
     QSignalSpy progress(m_settings.get(), &HpSettingsManager::progressNum);
     m_settings->downloadFWUpgradeFile();
-    QTRY_COMPARE_WITH_TIMEOUT(error.count(), 1, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(error.count(), 1, HpFirmwareUpdateTest::WaitMs);
     // Nothing more follows the stop: no second error, no further interface.
     QVERIFY(logShownBehind());
     QCOMPARE(error.count(), 1);
@@ -308,7 +309,7 @@ void tst_HpFirmwareUpdate::updateLogEscaped()
     m_settings->openFirmwareUpdateLogPopup();
     QCOMPARE(cleared.count(), 1);
     QCOMPARE(opened.count(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(appended.count(), 2, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(appended.count(), 2, HpFirmwareUpdateTest::WaitMs);
     QCOMPARE(appended.at(0).at(0).toString(),
              QStringLiteral("<span style=\"font-size: 14px;\">1.13（2026-12-01）<br><br></span>"
                             "<span style='color: #9A9EA6 ;'>• Louder bass<br>• Fixed &lt;b&gt;mute&lt;/b&gt; &amp; echo"
@@ -320,5 +321,5 @@ void tst_HpFirmwareUpdate::updateLogEscaped()
                                                           + "TZ6/firmware_update_log.json"));
 }
 
-QTEST_MAIN(tst_HpFirmwareUpdate)
+KBAY_TEST_MAIN(tst_HpFirmwareUpdate)
 #include "tst_HpFirmwareUpdate.moc"

@@ -7,6 +7,7 @@
 #include "HeadsetPagesRig.h"
 #include "HpMicrophoneManager.h"
 #include "HpSurroundManager.h"
+#include "TestMain.h"
 
 class tst_HpSurroundMicrophone : public QObject
 {
@@ -212,5 +213,5 @@ void tst_HpSurroundMicrophone::microphoneLoad()
     QCOMPARE(microphone.micState(), 0);
 }
 
-QTEST_MAIN(tst_HpSurroundMicrophone)
+KBAY_TEST_MAIN(tst_HpSurroundMicrophone)
 #include "tst_HpSurroundMicrophone.moc"

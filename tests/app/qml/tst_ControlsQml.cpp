@@ -1,4 +1,5 @@
 // The shared controls of the pages, in QML.
+#include "TestMain.h"
 #include "TestWait.h"
 
 #include <QQmlContext>
@@ -7,7 +8,7 @@
 
 // What the QML tests find in their engine: testWaitMs, the cap of every wait
 // for an event (tryCompare, tryVerify, waitForRendering), the C++ tests' own.
-class Setup : public QObject
+class ControlsQmlSetup : public QObject
 {
     Q_OBJECT
 public slots:
@@ -17,12 +18,10 @@ public slots:
     }
 };
 
-int main(int argc, char** argv)
-{
+KBAY_TEST_REGISTER(tst_ControlsQml,
     // The software scene graph renders without a GPU, also on the offscreen platform.
     qputenv("QT_QUICK_BACKEND", "software");
-    Setup setup;
-    return quick_test_main_with_setup(argc, argv, "ControlsQml", QUICK_TEST_SOURCE_DIR, &setup);
-}
+    ControlsQmlSetup setup;
+    return quick_test_main_with_setup(argc, argv, "ControlsQml", CONTROLS_QML_DIR, &setup);)
 
 #include "tst_ControlsQml.moc"

@@ -4,6 +4,7 @@
 #include "DeviceProfile.h"
 #include "InteractiveManager.h"
 #include "KeyBoardDataHandler.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -27,7 +28,7 @@
 // listed in its resource files, and the combinations of the paths the code puts
 // together at run time.
 
-namespace {
+namespace PicturesTest {
 
 const QString SourceRoot = QStringLiteral(KBAY_SOURCE_DIR);
 
@@ -240,7 +241,7 @@ public:
     }
 };
 
-} // namespace
+} // namespace PicturesTest
 
 class tst_Pictures : public QObject
 {
@@ -269,14 +270,14 @@ private:
     QMap<QString, QString> m_pictures;
     QStringList m_unresolved;
     QSet<QString> m_builtPathsSeen;
-    QVector<ResourceEntry> m_resources;
+    QVector<PicturesTest::ResourceEntry> m_resources;
 };
 
 void tst_Pictures::initTestCase()
 {
     QVERIFY2(QImageReader::supportedImageFormats().contains("svg"),
              "Qt's SVG image plugin is missing (Debian package libqt5svg5): every SVG picture stays blank");
-    m_resources = resourceEntries();
+    m_resources = PicturesTest::resourceEntries();
     QVERIFY(!m_resources.isEmpty());
     collectWrittenPaths();
     collectResourceFiles();
@@ -328,43 +329,44 @@ void tst_Pictures::add(const QString& path, const QString& origin)
 void tst_Pictures::collectWrittenPaths()
 {
     QHash<QString, QString> resourceOfSource;
-    for (const ResourceEntry& entry : qAsConst(m_resources))
+    for (const PicturesTest::ResourceEntry& entry : qAsConst(m_resources))
         resourceOfSource.insert(entry.source, entry.resource);
 
-    const QStringList scripts = sourceFiles(QStringLiteral("app/qml"), {QStringLiteral("*.qml"), QStringLiteral("*.js")});
+    const QStringList scripts
+        = PicturesTest::sourceFiles(QStringLiteral("app/qml"), {QStringLiteral("*.qml"), QStringLiteral("*.js")});
     QString pages;
     for (const QString& file : scripts) {
         if (!file.contains(QLatin1String("/Theme/")))
-            pages += readText(file);
+            pages += PicturesTest::readText(file);
     }
     static const QRegularExpression themeProperty(
         QStringLiteral("property\\s+\\w+\\s+(\\w+)\\s*:\\s*\"([^\"]*)\""));
 
     QStringList files = scripts;
-    files << sourceFiles(QStringLiteral("app"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")});
+    files << PicturesTest::sourceFiles(QStringLiteral("app"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")});
     for (const QString& file : qAsConst(files)) {
-        const QString text = readText(file);
-        const QString name = relativeName(file);
+        const QString text = PicturesTest::readText(file);
+        const QString name = PicturesTest::relativeName(file);
         QSet<QString> themePictures;
         if (name.startsWith(QLatin1String("app/qml/Theme/"))) {
             auto it = themeProperty.globalMatch(text);
             while (it.hasNext()) {
                 const QRegularExpressionMatch match = it.next();
                 const QRegularExpression read(QStringLiteral("\\.%1\\b").arg(match.captured(1)));
-                if (isPictureName(match.captured(2)) && !read.match(pages).hasMatch())
+                if (PicturesTest::isPictureName(match.captured(2)) && !read.match(pages).hasMatch())
                     themePictures.insert(match.captured(2));
             }
         }
-        for (const QString& literal : stringLiterals(text)) {
-            if (!isPictureName(literal) || themePictures.contains(literal))
+        for (const QString& literal : PicturesTest::stringLiterals(text)) {
+            if (!PicturesTest::isPictureName(literal) || themePictures.contains(literal))
                 continue;
             if (literal.startsWith(QLatin1String("qrc:/")) || literal.startsWith(QLatin1String(":/"))) {
-                add(resourcePath(literal), name);
-            } else if (isBuiltPath(name, literal)) {
+                add(PicturesTest::resourcePath(literal), name);
+            } else if (PicturesTest::isBuiltPath(name, literal)) {
                 m_builtPathsSeen.insert(name + QLatin1Char(' ') + literal);
             } else if (resourceOfSource.contains(file)) {
                 const QUrl base(QStringLiteral("qrc") + resourceOfSource.value(file));
-                add(resourcePath(base.resolved(QUrl(literal)).toString()), name);
+                add(PicturesTest::resourcePath(base.resolved(QUrl(literal)).toString()), name);
             } else {
                 m_unresolved << name + QStringLiteral(": \"") + literal + QLatin1Char('"');
             }
@@ -374,8 +376,8 @@ void tst_Pictures::collectWrittenPaths()
 
 void tst_Pictures::collectResourceFiles()
 {
-    for (const ResourceEntry& entry : qAsConst(m_resources)) {
-        if (isPictureName(entry.resource))
+    for (const PicturesTest::ResourceEntry& entry : qAsConst(m_resources)) {
+        if (PicturesTest::isPictureName(entry.resource))
             add(entry.resource, entry.qrcFile);
     }
 }
@@ -405,7 +407,7 @@ void tst_Pictures::collectDevicePictures()
 // The module bar of the device page: one picture per module and state.
 void tst_Pictures::collectModuleBar()
 {
-    ScreenStation station;
+    PicturesTest::ScreenStation station;
     QSet<QString> images;
     const QStringList names{QStringLiteral("KX9PRO"), QStringLiteral("Y700diy-98"), QStringLiteral("TZ6"),
                             QStringLiteral("TZ4"), QStringLiteral("U6 PLUS"), QStringLiteral("LW760"),
@@ -475,8 +477,9 @@ void tst_Pictures::collectThumbnailIcons()
 // every mode, chosen and not, as the page's own script names them.
 void tst_Pictures::collectPerformanceBars()
 {
-    const QString file = QDir(SourceRoot).filePath(QStringLiteral("app/qml/MousePerformance/PerformancePictures.js"));
-    QString script = readText(file);
+    const QString file
+        = QDir(PicturesTest::SourceRoot).filePath(QStringLiteral("app/qml/MousePerformance/PerformancePictures.js"));
+    QString script = PicturesTest::readText(file);
     QVERIFY(!script.isEmpty());
     script.remove(QStringLiteral(".pragma library"));
     QJSEngine engine;
@@ -488,7 +491,7 @@ void tst_Pictures::collectPerformanceBars()
     const QList<int> cafe54Rates{1000, 2000, 4000, 8000};
     const auto addBar = [this](const QJSValue& name) {
         QVERIFY2(!name.isError(), qPrintable(name.toString()));
-        add(resourcePath(name.toString()), QStringLiteral("performance page bar"));
+        add(PicturesTest::resourcePath(name.toString()), QStringLiteral("performance page bar"));
     };
     for (int mode = -1; mode <= 6; ++mode) {
         for (bool chosen : {false, true}) {
@@ -592,11 +595,11 @@ void tst_Pictures::everyBuiltPathIsEnumerated()
 {
     QVERIFY2(m_unresolved.isEmpty(), qPrintable(QStringLiteral("picture names built at run time or outside the "
                                                                "resources: ") + m_unresolved.join(QStringLiteral(", "))));
-    for (const BuiltPath& built : BuiltPaths) {
+    for (const PicturesTest::BuiltPath& built : PicturesTest::BuiltPaths) {
         const QString key = QLatin1String(built.file) + QLatin1Char(' ') + QLatin1String(built.fragment);
         QVERIFY2(m_builtPathsSeen.contains(key), qPrintable(QStringLiteral("no longer in the code: ") + key));
     }
 }
 
-QTEST_MAIN(tst_Pictures)
+KBAY_TEST_MAIN(tst_Pictures)
 #include "tst_Pictures.moc"

@@ -5,9 +5,8 @@ foreach(station_test tst_StationLightingPage tst_StationSettingsPage tst_ScreenD
     kbay_add_test(NAME ${station_test} TIMEOUT 300
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/${station_test}.cpp ${CMAKE_CURRENT_LIST_DIR}/StationPagesRig.h
                 ${PROJECT_SOURCE_DIR}/tests/app/integration/ProgramRig.h
-        LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS stpages station)
-    target_include_directories(${station_test} PRIVATE ${CMAKE_CURRENT_LIST_DIR}
-                               ${PROJECT_SOURCE_DIR}/tests/app/integration)
+        LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS stpages station
+        INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration)
     set_property(TEST ${station_test} APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
 endforeach()
 # The program's default library picture beside the test programs, as beside kbay.
@@ -18,23 +17,21 @@ configure_file(${PROJECT_SOURCE_DIR}/app/config/default/screenPicture/Logo.png
 # device manager as the headset pages' program tests enter it.
 kbay_add_test(NAME tst_StationHeadsetLighting TIMEOUT 300
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_StationHeadsetLighting.cpp
-    LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS stpages station)
-target_include_directories(tst_StationHeadsetLighting PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/headset
-                           ${PROJECT_SOURCE_DIR}/tests/devicelib/headset)
-target_compile_definitions(tst_StationHeadsetLighting PRIVATE DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")
+    LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS stpages station
+    INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/headset ${PROJECT_SOURCE_DIR}/tests/devicelib/headset
+    DEFINITIONS DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")
 
 # The station's firmware update against a local https firmware service.
 kbay_add_test(NAME tst_StationFirmwareUpdate
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_StationFirmwareUpdate.cpp
-    LIBS KBayTestSupport KBayApp ZorviPlatform LABELS stpages station)
-target_include_directories(tst_StationFirmwareUpdate PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/shell
-    ${PROJECT_SOURCE_DIR}/tests/app/devices)
+    LIBS KBayTestSupport KBayApp ZorviPlatform LABELS stpages station
+    INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/shell ${PROJECT_SOURCE_DIR}/tests/app/devices)
 
 # The station pages' QML: the name limit, the time field, the drag target, the
 # carousel's previews and the lighting page's sliders, with stand-in managers.
 kbay_add_test(NAME tst_StationPagesQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_StationPagesQml.cpp
-    LIBS KBayResources Qt5::QuickTest Qt5::Quick Qt5::QuickControls2 LABELS stpages station)
-target_compile_definitions(tst_StationPagesQml PRIVATE QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_LIST_DIR}/qml")
+    LIBS KBayResources Qt5::QuickTest Qt5::Quick Qt5::QuickControls2 LABELS stpages station
+    DEFINITIONS STATION_PAGES_QML_DIR="${CMAKE_CURRENT_LIST_DIR}/qml")
 
 # The screenshot program of the station pages (not a test):
 #   xvfb-run -a build/tests/shot_StationPages lighting "U6 PLUS" /tmp/st_lighting.png

@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QQmlContext>
+#include <QSignalSpy>
 #include <QTest>
 
 struct StationModel
@@ -32,6 +33,15 @@ struct StationModel
 inline StationModel u6Plus() { return {"U6 PLUS", 0x4825, 0xFF, 4, 2}; }
 inline StationModel nqr8Plus() { return {"NQR8 PLUS", 0x144D, 0xA5, 5, 1}; }
 inline StationModel rqpr7Pro() { return {"RQPR7PRO", 0x1450, 0xA5, 5, 1}; }
+
+// The texts of the prompts a spy on PromptManager::displayPromptPopup caught, in order.
+inline QStringList promptTexts(const QSignalSpy& spy)
+{
+    QStringList texts;
+    for (const QList<QVariant>& call : spy)
+        texts << call.at(1).toString();
+    return texts;
+}
 
 class StationPagesRig
 {

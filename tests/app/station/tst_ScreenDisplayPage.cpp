@@ -11,6 +11,7 @@
 #include "ScreenPictureModel.h"
 #include "SimPictureFiles.h"
 #include "StationPagesRig.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,14 +83,6 @@ bool uploadedPast(StationPagesRig& st, const QString& folder)
     QSignalSpy completed(st.device, &BaseDevice::updatePictureCompleted);
     return st.device->sendPictureInfo(path, 7)
         && QTest::qWaitFor([&completed] { return completed.count() == 1; }, ProgramRig::WaitMs);
-}
-
-QStringList promptTexts(const QSignalSpy& spy)
-{
-    QStringList texts;
-    for (const QList<QVariant>& call : spy)
-        texts << call.at(1).toString();
-    return texts;
 }
 
 } // namespace
@@ -366,5 +359,5 @@ void tst_ScreenDisplayPage::timesFollowTheirSlotAfterADeletion()
     QCOMPARE(display->screenTimes().value(3), 30);
 }
 
-QTEST_MAIN(tst_ScreenDisplayPage)
+KBAY_TEST_MAIN(tst_ScreenDisplayPage)
 #include "tst_ScreenDisplayPage.moc"

@@ -15,6 +15,7 @@
 #include "MQuickView.h"
 #include "STSettingManager.h"
 #include "ScanRecorder.h"
+#include "TestMain.h"
 #include "TestWait.h"
 
 #include <QDir>
@@ -360,5 +361,5 @@ void tst_StationFirmwareUpdate::bandInTheRadioAddressAndConnections()
     }
 }
 
-QTEST_MAIN(tst_StationFirmwareUpdate)
+KBAY_TEST_MAIN(tst_StationFirmwareUpdate)
 #include "tst_StationFirmwareUpdate.moc"

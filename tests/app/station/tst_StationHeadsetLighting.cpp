@@ -6,6 +6,7 @@
 #include "HeadsetPagesRig.h"
 #include "LightModeModel.h"
 #include "STLightingManager.h"
+#include "TestMain.h"
 
 #include <QQmlContext>
 
@@ -172,5 +173,5 @@ void tst_StationHeadsetLighting::modesAndColoursGoToTheHeadset()
     QCOMPARE(lighting->currentIndex(), 1);
 }
 
-QTEST_MAIN(tst_StationHeadsetLighting)
+KBAY_TEST_MAIN(tst_StationHeadsetLighting)
 #include "tst_StationHeadsetLighting.moc"

@@ -4,6 +4,7 @@
 // mode change and the off mode.
 #include "LightModeModel.h"
 #include "StationPagesRig.h"
+#include "TestMain.h"
 
 class tst_StationLightingPage : public QObject
 {
@@ -190,5 +191,5 @@ void tst_StationLightingPage::modeZeroShowsTheZoneOff()
     QCOMPARE(manager->latestColor(), QStringLiteral("#000000"));
 }
 
-QTEST_MAIN(tst_StationLightingPage)
+KBAY_TEST_MAIN(tst_StationLightingPage)
 #include "tst_StationLightingPage.moc"

@@ -1,4 +1,5 @@
 // The station pages in QML, loaded from the program's resources.
+#include "TestMain.h"
 #include "TestWait.h"
 
 #include <QQmlContext>
@@ -7,7 +8,7 @@
 
 // What the QML tests find in their engine: testWaitMs, the cap of every wait
 // for an event (tryCompare, tryVerify, waitForRendering), the C++ tests' own.
-class Setup : public QObject
+class StationPagesQmlSetup : public QObject
 {
     Q_OBJECT
 public slots:
@@ -17,11 +18,9 @@ public slots:
     }
 };
 
-int main(int argc, char** argv)
-{
+KBAY_TEST_REGISTER(tst_StationPagesQml,
     qputenv("QT_QUICK_BACKEND", "software");
-    Setup setup;
-    return quick_test_main_with_setup(argc, argv, "StationPagesQml", QUICK_TEST_SOURCE_DIR, &setup);
-}
+    StationPagesQmlSetup setup;
+    return quick_test_main_with_setup(argc, argv, "StationPagesQml", STATION_PAGES_QML_DIR, &setup);)
 
 #include "tst_StationPagesQml.moc"

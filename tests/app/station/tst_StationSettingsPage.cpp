@@ -5,6 +5,7 @@
 #include "MQuickView.h"
 #include "PromptManager.h"
 #include "StationPagesRig.h"
+#include "TestMain.h"
 
 class tst_StationSettingsPage : public QObject
 {
@@ -19,16 +20,6 @@ private slots:
     void bandWriteNeedsPermission();
     void screenLightColourAndReset();
 };
-
-namespace {
-QStringList promptTexts(const QSignalSpy& spy)
-{
-    QStringList texts;
-    for (const QList<QVariant>& call : spy)
-        texts << call.at(1).toString();
-    return texts;
-}
-} // namespace
 
 // Faults caught: versions of the wrong controller, the screen's version missing
 // on a screen station, a station read as wireless.
@@ -137,5 +128,5 @@ void tst_StationSettingsPage::screenLightColourAndReset()
     st.station->refuseCommand(0x52);
 }
 
-QTEST_MAIN(tst_StationSettingsPage)
+KBAY_TEST_MAIN(tst_StationSettingsPage)
 #include "tst_StationSettingsPage.moc"
