@@ -1,5 +1,5 @@
 # kbay_add_test(NAME <test class> SOURCES <files...> LIBS <targets...> LABELS <labels...>
-#               [TIMEOUT <seconds>] [GUI] [QT_LEAK_STACKS] [ALONE]
+#               [TIMEOUT <seconds>] [GUI] [QT_LEAK_STACKS] [ALONE] [PROGRAM <name>]
 #               [INCLUDES <dirs...>] [DEFINITIONS <NAME=value...>] [DEPENDS <targets...>])
 # Adds one ctest test per QtTest class; every test carries the label of its area
 # so that `ctest -L transport` runs one area. GUI tests are started under
@@ -13,8 +13,10 @@
 # folder program registers with KBAY_TEST_MAIN and its siblings instead of
 # QTEST_MAIN. The folder program sees the folder's headers and takes the union of its classes' LIBS, INCLUDES
 # and DEFINITIONS; a definition that two classes give different values is an
-# error. ALONE builds a class as a program of its own, for a class with its own
-# main() or one that needs its own output folder or starts itself again.
+# error. PROGRAM puts a class into a second program of its folder,
+# tests_<folder>_<name>, for classes that must not share the folder program's
+# resources. ALONE builds a class as a program of its own, for a class with its
+# own main() or one that needs its own output folder or starts itself again.
 #
 # The libraries a test links are shared (the program, the device library, the
 # simulator, the platform layer and the program's resources) and the shared test
@@ -29,7 +31,7 @@
 set(KBAY_TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled together in one translation unit of a folder's test program")
 
 function(kbay_add_test)
-    cmake_parse_arguments(T "GUI;QT_LEAK_STACKS;ALONE" "NAME;TIMEOUT"
+    cmake_parse_arguments(T "GUI;QT_LEAK_STACKS;ALONE" "NAME;TIMEOUT;PROGRAM"
         "SOURCES;LIBS;LABELS;INCLUDES;DEFINITIONS;DEPENDS" ${ARGN})
     if(T_ALONE)
         set(target ${T_NAME})
@@ -38,6 +40,9 @@ function(kbay_add_test)
     else()
         file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_LIST_DIR})
         string(REPLACE "/" "_" target "tests_${folder}")
+        if(T_PROGRAM)
+            string(APPEND target "_${T_PROGRAM}")
+        endif()
         if(NOT TARGET ${target})
             add_executable(${target})
             target_link_libraries(${target} PRIVATE KBayTestMain)

@@ -2,11 +2,11 @@
 # installation, over simulated and scripted devices, local manifests and the
 # fake registry and process runner.
 #
-# Each is a program of its own, linking the pages but not the built-in
+# They share a program of their own, linking the pages but not the built-in
 # profiles: they bring profiles of their own under the built-in resource names
-# (a "Y700diy-98" among them). A folder has one test program, which would hand
-# these profiles to the device list tests beside them, and those read the
-# profiles of the devices they list.
+# (a "Y700diy-98" among them), which the folder program would hand to the
+# device list tests beside them, and those read the profiles of the devices
+# they list.
 set(overview_tests
     tst_OverviewManager
     tst_StationOverviewManager
@@ -19,9 +19,8 @@ foreach(test ${overview_tests})
     kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
                   ${CMAKE_CURRENT_LIST_DIR}/ScriptedOverviewDevice.h
                   ${CMAKE_CURRENT_LIST_DIR}/data/OverviewTestData.qrc
-                  LIBS KBayPages KBayApp ZorviSim ZorviPlatform LABELS overview ALONE)
-    target_include_directories(${test} PRIVATE ${CMAKE_CURRENT_LIST_DIR}
-                               ${PROJECT_SOURCE_DIR}/tests/devicelib/mouse)
+                  LIBS KBayPages KBayApp ZorviSim ZorviPlatform LABELS overview PROGRAM overview
+                  INCLUDES ${PROJECT_SOURCE_DIR}/tests/devicelib/mouse)
 endforeach()
 
 # The screenshot program of the mouse overview panel (not a test):

@@ -15,6 +15,7 @@
 #include "ScriptedOverviewDevice.h"
 #include "TestWait.h"
 #include "UpdateManager.h"
+#include "TestMain.h"
 
 #include <QFile>
 #include <QStandardPaths>
@@ -58,7 +59,7 @@ QVariantMap info(const QString& name, int type, const QString& connect, int chip
             {"OldDeviceType", 0},    {"OldName", QString()}};
 }
 
-QByteArray manifest(const QString& version)
+QByteArray versionManifest(const QString& version)
 {
     return QStringLiteral("{\"Device\": [{\"FirmwareVersion\": \"%1\"}]}").arg(version).toUtf8();
 }
@@ -185,7 +186,7 @@ void tst_DeviceManagerFirmware::newerFirmwareRaisesTheFlagOfTheSelectedType()
     rig.manager->checkForUpdate(rig.row("/dev/hidraw1"));
     QTRY_COMPARE_WITH_TIMEOUT(rig.downloads.size(), 1, TestWait::Ms);
     QVERIFY(rig.downloads.first().first.contains("/ZorviDriver/Firmware/ZV Device/version.json?key="));
-    rig.serve(manifest("1.3"));
+    rig.serve(versionManifest("1.3"));
     QTEST(rig.manager->firmwareUpdated(), "firmwareUpdated");
     QTEST(rig.manager->dongleUpdated(), "dongleUpdated");
     QCOMPARE(rig.manager->deviceType(), type);
@@ -253,10 +254,10 @@ void tst_DeviceManagerFirmware::clearedVersionsAreNotComparedAgain()
 
     rig.manager->requiresForcedUpgrade();
     QVERIFY(!rig.manager->isForceUpgrade());
-    rig.serve(manifest("1.3"));
+    rig.serve(versionManifest("1.3"));
     QVERIFY(!rig.manager->firmwareUpdated());
     QVERIFY(rig.check()->deviceFirmwareVersion().isEmpty());
 }
 
-QTEST_MAIN(tst_DeviceManagerFirmware)
+KBAY_TEST_MAIN(tst_DeviceManagerFirmware)
 #include "tst_DeviceManagerFirmware.moc"

@@ -7,6 +7,7 @@
 #include "MouseTestFixture.h"
 #include "ScriptedOverviewDevice.h"
 #include "UpdateManager.h"
+#include "TestMain.h"
 
 #include <QFile>
 #include <QStandardPaths>
@@ -403,5 +404,5 @@ void tst_FirmwareVersionCheck::retryGetDeviceVersion()
     QCOMPARE(forced.first().first().toMap().value("CurDongleVersion").toString(), QStringLiteral("V3.0"));
 }
 
-QTEST_MAIN(tst_FirmwareVersionCheck)
+KBAY_TEST_MAIN(tst_FirmwareVersionCheck)
 #include "tst_FirmwareVersionCheck.moc"

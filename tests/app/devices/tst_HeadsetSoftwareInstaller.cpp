@@ -9,6 +9,7 @@
 #include "LinuxProcessRunner.h"
 #include "LinuxRegistry.h"
 #include "TestWait.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -376,5 +377,5 @@ void tst_HeadsetSoftwareInstaller::onLinuxNothingIsInstalled()
     QVERIFY(!shipped.runPlan(plan));
 }
 
-QTEST_MAIN(tst_HeadsetSoftwareInstaller)
+KBAY_TEST_MAIN(tst_HeadsetSoftwareInstaller)
 #include "tst_HeadsetSoftwareInstaller.moc"

@@ -9,6 +9,7 @@
 #include "OverviewManager.h"
 #include "OverviewModel.h"
 #include "ScriptedOverviewDevice.h"
+#include "TestMain.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonObject>
@@ -523,5 +524,5 @@ void tst_OverviewManager::nullDeviceOnlyClears()
     QCOMPARE(errors.count(), 0);
 }
 
-QTEST_MAIN(tst_OverviewManager)
+KBAY_TEST_MAIN(tst_OverviewManager)
 #include "tst_OverviewManager.moc"

@@ -5,6 +5,7 @@
 #include "OverviewManager.h"
 #include "ScriptedOverviewDevice.h"
 #include "StationOverviewManager.h"
+#include "TestMain.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -17,6 +18,12 @@ namespace {
 
 using Ok = ScriptedOverviewDevice;
 
+} // namespace
+
+// The test class holds it as a member, so it has a name of its own rather than
+// internal linkage.
+namespace OverviewPanelsTest {
+
 // Stands in for the device manager's two overview calls.
 class OverviewCalls : public QObject
 {
@@ -28,7 +35,7 @@ public:
     int station = 0;
 };
 
-} // namespace
+} // namespace OverviewPanelsTest
 
 class tst_OverviewPanels : public QObject
 {
@@ -49,7 +56,7 @@ private:
     QQuickView* m_view = nullptr;
     OverviewManager* m_overview = nullptr;
     StationOverviewManager* m_station = nullptr;
-    OverviewCalls m_calls;
+    OverviewPanelsTest::OverviewCalls m_calls;
     QStringList m_warnings;
 };
 
@@ -156,5 +163,5 @@ void tst_OverviewPanels::keyboardPanelShowsExtraLightsOnlyForY700diy()
     QCOMPARE(section("sideLightSection")->isVisible(), true);
 }
 
-QTEST_MAIN(tst_OverviewPanels)
+KBAY_TEST_MAIN(tst_OverviewPanels)
 #include "tst_OverviewPanels.moc"

@@ -5,6 +5,7 @@
 #include "OverviewModel.h"
 #include "ScriptedOverviewDevice.h"
 #include "StationOverviewManager.h"
+#include "TestMain.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -13,7 +14,7 @@ namespace {
 
 using Ok = ScriptedOverviewDevice;
 
-QStringList rows(const OverviewModel* model)
+QStringList keyValueRows(const OverviewModel* model)
 {
     QStringList result;
     for (int row = 0; row < model->rowCount(); ++row) {
@@ -73,14 +74,14 @@ void tst_StationOverviewManager::stationWithScreen()
     StationOverviewManager overview;
     QSignalSpy nameplate(&overview, &StationOverviewManager::hasNameplateChanged);
     overview.setDevice(&device);
-    QCOMPARE(rows(overview.basicModel()),
+    QCOMPARE(keyValueRows(overview.basicModel()),
              QStringList({"Model=ZV Test Station", "Connection type=Wireless",
                           "Station firmware version=V1.2 - V0.9 - V2.1"}));
     // Mode 2 has a speed and no brightness row.
-    QCOMPARE(rows(overview.lightStripModel()),
+    QCOMPARE(keyValueRows(overview.lightStripModel()),
              QStringList({"Lighting=ON", "Lighting effect=Breathing", "Charging status=Atmosphere light",
                           "Speed=60%"}));
-    QCOMPARE(rows(overview.screenModel()), QStringList({"Screen brightness=128", "Number of images=3"}));
+    QCOMPARE(keyValueRows(overview.screenModel()), QStringList({"Screen brightness=128", "Number of images=3"}));
     QCOMPARE(overview.nameplateLightModel()->rowCount(), 0);
     QCOMPARE(overview.hasNameplate(), false);
     QCOMPARE(nameplate.count(), 0);
@@ -99,8 +100,8 @@ void tst_StationOverviewManager::stationWithNameplate()
     QCOMPARE(overview.hasNameplate(), true);
     QCOMPARE(nameplate.count(), 1);
     // Device type 4 has no charging status row.
-    QCOMPARE(rows(overview.lightStripModel()), QStringList({"Lighting=ON", "Lighting effect=Breathing", "Speed=60%"}));
-    QCOMPARE(rows(overview.nameplateLightModel()),
+    QCOMPARE(keyValueRows(overview.lightStripModel()), QStringList({"Lighting=ON", "Lighting effect=Breathing", "Speed=60%"}));
+    QCOMPARE(keyValueRows(overview.nameplateLightModel()),
              QStringList({"Lighting effect=Glow", "Speed=10%", "Brightness=20%"}));
     QCOMPARE(overview.screenModel()->rowCount(), 0);
     QVERIFY(!device.calls.contains("getScreenLight"));
@@ -148,7 +149,7 @@ void tst_StationOverviewManager::failedConfigurationQuery()
     withScreen.answers.remove("getBaseStationConfig");
     StationOverviewManager overview;
     overview.setDevice(&withScreen);
-    QCOMPARE(rows(overview.screenModel()), QStringList({"Screen brightness=128", "Number of images=3"}));
+    QCOMPARE(keyValueRows(overview.screenModel()), QStringList({"Screen brightness=128", "Number of images=3"}));
 
     ScriptedOverviewDevice noScreen(stationInfo("ZV Test Station", 5, 9));
     answerStation(noScreen, false);
@@ -179,7 +180,7 @@ void tst_StationOverviewManager::firmwareTextPerChip()
     answerStation(device, screen);
     StationOverviewManager overview;
     overview.setDevice(&device);
-    QCOMPARE(rows(overview.basicModel()).at(2), "Station firmware version=" + firmware);
+    QCOMPARE(keyValueRows(overview.basicModel()).at(2), "Station firmware version=" + firmware);
 }
 
 void tst_StationOverviewManager::oldNameNamesTheStation()
@@ -197,8 +198,8 @@ void tst_StationOverviewManager::oldNameNamesTheStation()
     QCOMPARE(overview.deviceName(), QStringLiteral("ZV Test Station"));
     QCOMPARE(names.count(), 1);
     // The station's profile was found under the old name.
-    QCOMPARE(rows(overview.lightStripModel()).at(1), QStringLiteral("Lighting effect=Breathing"));
+    QCOMPARE(keyValueRows(overview.lightStripModel()).at(1), QStringLiteral("Lighting effect=Breathing"));
 }
 
-QTEST_MAIN(tst_StationOverviewManager)
+KBAY_TEST_MAIN(tst_StationOverviewManager)
 #include "tst_StationOverviewManager.moc"
