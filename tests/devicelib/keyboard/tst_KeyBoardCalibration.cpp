@@ -4,8 +4,8 @@
 // closing the device leave both modes.
 
 #include "KeyboardFeatureRig.h"
-#include "TestWait.h"
 #include "TestMain.h"
+#include "TestWait.h"
 
 class CalibrationKeyBoard : public TestKeyBoard
 {

@@ -4,8 +4,8 @@
 
 #include "BaseProtocol.h"
 #include "KeyboardTestFixture.h"
-#include "TestWait.h"
 #include "TestMain.h"
+#include "TestWait.h"
 
 #include <QMutex>
 #include <QWaitCondition>

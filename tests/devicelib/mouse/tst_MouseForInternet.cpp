@@ -5,8 +5,8 @@
 #include "ChipMouseFixture.h"
 #include "MouseForInternet.h"
 #include "SimDongleMouse.h"
-#include "TestWait.h"
 #include "TestMain.h"
+#include "TestWait.h"
 
 namespace {
 

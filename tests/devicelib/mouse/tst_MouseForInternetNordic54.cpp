@@ -6,8 +6,8 @@
 #include "ChipMouseFixture.h"
 #include "MouseForInternetNordic54.h"
 #include "SimDongleMouse.h"
-#include "TestWait.h"
 #include "TestMain.h"
+#include "TestWait.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "ChipMouseFixture.h"
 #include "MouseForNearLink.h"
 #include "SimDongleMouse.h"
-#include "TestWait.h"
 #include "TestMain.h"
+#include "TestWait.h"
 
 #include <future>
 

@@ -6,8 +6,8 @@
 #include "DeviceFactory.h"
 #include "MouseKeyEntry.h"
 #include "TelinkTestFixture.h"
-#include "TestWait.h"
 #include "TestMain.h"
+#include "TestWait.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "MouseForTelink3228C.h"
 #include "SimHidBackend.h"
 #include "SimTelink3228CMouse.h"
-#include "TestWait.h"
 #include "TestMain.h"
+#include "TestWait.h"
 
 #include <QMutex>
 #include <QSignalSpy>

@@ -11,8 +11,8 @@
 #include "MouseTestData.h"
 #include "SimHidBackend.h"
 #include "SimTelinkMouse.h"
-#include "TestWait.h"
 #include "TestMain.h"
+#include "TestWait.h"
 
 #include <QMutex>
 #include <QSignalSpy>

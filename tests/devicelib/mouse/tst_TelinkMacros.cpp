@@ -5,8 +5,8 @@
 
 #include "MouseMacroCodec.h"
 #include "TelinkTestFixture.h"
-#include "TestWait.h"
 #include "TestMain.h"
+#include "TestWait.h"
 
 #include <QPointer>
 

@@ -4,8 +4,8 @@
 
 #include "BaseStation.h"
 #include "StationFixture.h"
-#include "TestWait.h"
 #include "TestMain.h"
+#include "TestWait.h"
 
 namespace {
 

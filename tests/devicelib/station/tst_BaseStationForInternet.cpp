@@ -6,8 +6,8 @@
 #include "BaseStationForInternet.h"
 #include "BatteryLifeEstimate.h"
 #include "StationFixture.h"
-#include "TestWait.h"
 #include "TestMain.h"
+#include "TestWait.h"
 
 namespace {
 

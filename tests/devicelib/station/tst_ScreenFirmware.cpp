@@ -6,8 +6,8 @@
 #include "BaseStation.h"
 #include "ScreenUploadFrame.h"
 #include "StationFixture.h"
-#include "TestWait.h"
 #include "TestMain.h"
+#include "TestWait.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,9 +5,9 @@
 #include "HidBackend.h"
 #include "SimHidBackend.h"
 #include "SimMemoryDevice.h"
+#include "TestMain.h"
 #include "TestWait.h"
 #include "UHid.h"
-#include "TestMain.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
