@@ -5,8 +5,8 @@
 
 #include "FakeAudioEndpoints.h"
 #include "PulseAudioEndpoints.h"
-#include "TestWait.h"
 #include "TestMain.h"
+#include "TestWait.h"
 
 #include <QMutex>
 #include <QProcess>

@@ -4,8 +4,8 @@
 
 #include "FakeProcessRunner.h"
 #include "LinuxProcessRunner.h"
-#include "TestWait.h"
 #include "TestMain.h"
+#include "TestWait.h"
 
 #include <QStandardPaths>
 #include <QtTest>

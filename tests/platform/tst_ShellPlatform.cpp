@@ -4,8 +4,8 @@
 #include "LinuxForegroundWindow.h"
 #include "LinuxSystemTheme.h"
 #include "SystemClock.h"
-#include "TestWait.h"
 #include "TestMain.h"
+#include "TestWait.h"
 
 #include <QMutex>
 #include <QThread>

@@ -9,8 +9,8 @@
 #include "SimHidBackend.h"
 #include "SimKeyboard.h"
 #include "SimScenario.h"
-#include "TestWait.h"
 #include "TestMain.h"
+#include "TestWait.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -6,8 +6,8 @@
 #include "SimHidBackend.h"
 #include "SimNordic54Mouse.h"
 #include "SimScenario.h"
-#include "TestWait.h"
 #include "TestMain.h"
+#include "TestWait.h"
 
 #include <QTest>
 

@@ -5,8 +5,8 @@
 #include "SimHidBackend.h"
 #include "SimMemoryDevice.h"
 #include "SimScenario.h"
-#include "TestWait.h"
 #include "TestMain.h"
+#include "TestWait.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

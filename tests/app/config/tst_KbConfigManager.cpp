@@ -1,10 +1,12 @@
 // The keyboard configuration manager on its own: what the pages' saves make of
 // the profile file, how stored and downloaded profiles read back as device data,
 // the lookups of the read-out, and which files it refuses to read or write.
+#include "ConfigTestSupport.h"
 #include "DeviceConfigEngine.h"
 #include "KbConfigManager.h"
 #include "KeyboardProfile.h"
 #include "KeyboardProfileTestSupport.h"
+#include "TestMain.h"
 
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -16,11 +18,6 @@
 namespace {
 
 const QString Device = QStringLiteral("Y700diy-98");
-
-QString configLocation()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-}
 
 QString profilePath(const QString& device, const QString& profile)
 {
@@ -741,5 +738,5 @@ void tst_KbConfigManager::hostileProfilePathsReadNothing()
     QCOMPARE(m_manager->loadConfig(path).isEmpty(), !read);
 }
 
-QTEST_GUILESS_MAIN(tst_KbConfigManager)
+KBAY_TEST_GUILESS_MAIN(tst_KbConfigManager)
 #include "tst_KbConfigManager.moc"

@@ -1,28 +1,16 @@
+#include "ConfigTestSupport.h"
 #include "MouseProfile.h"
+#include "TestMain.h"
 
 #include <QJsonDocument>
 #include <QTest>
 
 namespace {
 
-QJsonObject json(const char* text)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray(text), &error);
-    if (error.error != QJsonParseError::NoError)
-        qFatal("Fixture does not parse: %s at %d", qPrintable(error.errorString()), error.offset);
-    return document.object();
-}
-
 // The full read as the data pipeline hands it over: nested maps and lists.
 QVariantMap deviceData(const char* text)
 {
     return json(text).toVariantMap();
-}
-
-QByteArray pretty(const QJsonObject& object)
-{
-    return QJsonDocument(object).toJson();
 }
 
 } // namespace
@@ -346,6 +334,6 @@ void tst_MouseProfile::writeMapValueTypes()
     QCOMPARE(macro.value("Name").userType(), int(QMetaType::QString));
 }
 
-QTEST_GUILESS_MAIN(tst_MouseProfile)
+KBAY_TEST_GUILESS_MAIN(tst_MouseProfile)
 
 #include "tst_MouseProfile.moc"

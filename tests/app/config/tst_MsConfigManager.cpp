@@ -1,6 +1,8 @@
+#include "ConfigTestSupport.h"
 #include "DeviceConfigEngine.h"
 #include "MsConfigManager.h"
 #include "PointerCenter.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -15,11 +17,6 @@
 #include <memory>
 
 namespace {
-
-QString configLocation()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-}
 
 QString profilePath(const QString& profile)
 {
@@ -42,19 +39,9 @@ void writeAll(const QString& path, const QByteArray& bytes)
     QCOMPARE(file.write(bytes), qint64(bytes.size()));
 }
 
-QJsonObject json(const char* text)
-{
-    return QJsonDocument::fromJson(QByteArray(text)).object();
-}
-
 QJsonObject storedProfile(const QString& profile = QStringLiteral("Config 1"))
 {
     return QJsonDocument::fromJson(readAll(profilePath(profile))).object();
-}
-
-QByteArray pretty(const QJsonObject& object)
-{
-    return QJsonDocument(object).toJson();
 }
 
 QStringList filesBelow(const QString& root)
@@ -528,6 +515,6 @@ void tst_MsConfigManager::corruptProfileIsKeptAsBackup()
     QCOMPARE(storedProfile("Config 2"), json(R"({"deviceName": "KX9PRO", "chipType": 3, "ripple": 1})"));
 }
 
-QTEST_GUILESS_MAIN(tst_MsConfigManager)
+KBAY_TEST_GUILESS_MAIN(tst_MsConfigManager)
 
 #include "tst_MsConfigManager.moc"

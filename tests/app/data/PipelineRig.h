@@ -13,6 +13,7 @@
 #include "SimMouse.h"
 #include "TestWait.h"
 
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -76,3 +77,9 @@ public:
     std::shared_ptr<SimMouse> sim;
     std::unique_ptr<Mouse> mouse;
 };
+
+// A value of a full read as compact JSON, to compare with the golden text.
+inline QByteArray compact(const QVariant& value)
+{
+    return QJsonDocument::fromVariant(QVariantList{value}).toJson(QJsonDocument::Compact);
+}

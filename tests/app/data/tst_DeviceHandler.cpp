@@ -13,6 +13,7 @@
 #include "SimBleBackend.h"
 #include "SimScenario.h"
 #include "TaskInitializer.h"
+#include "TestMain.h"
 #include "TestWait.h"
 
 #include <QScopeGuard>
@@ -72,7 +73,7 @@ void tst_DeviceHandler::fourDeviceScenario()
 {
     SimMouse::registerScenarioFamily();
     QString error;
-    QVERIFY2(SimScenario::load(QStringLiteral(KBAY_SOURCE_DIR "/sim/scenarios/demo.json"), m_rig->backend, &error),
+    QVERIFY2(SimScenario::load(QStringLiteral(KBAY_DEMO_SCENARIO), m_rig->backend, &error),
              qPrintable(error));
     DeviceHandler handler(1);
     handler.pollOnce();
@@ -413,5 +414,5 @@ void tst_DeviceHandler::bleDeviceLeavesInsideItsOwnExchange()
     }
 }
 
-QTEST_GUILESS_MAIN(tst_DeviceHandler)
+KBAY_TEST_GUILESS_MAIN(tst_DeviceHandler)
 #include "tst_DeviceHandler.moc"

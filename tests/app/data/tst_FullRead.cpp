@@ -5,15 +5,7 @@
 #include "PipelineRig.h"
 #include "ReadDataHandler.h"
 #include "TaskInitializer.h"
-
-#include <QJsonDocument>
-
-namespace {
-QByteArray compact(const QVariant& value)
-{
-    return QJsonDocument::fromVariant(QVariantList{value}).toJson(QJsonDocument::Compact);
-}
-} // namespace
+#include "TestMain.h"
 
 class tst_FullRead : public QObject
 {
@@ -175,5 +167,5 @@ void tst_FullRead::noDeviceNoSignal()
     QCOMPARE(m_rig->clock.waitCount(), 0);
 }
 
-QTEST_GUILESS_MAIN(tst_FullRead)
+KBAY_TEST_GUILESS_MAIN(tst_FullRead)
 #include "tst_FullRead.moc"

@@ -4,6 +4,7 @@
 // gets its defaults.
 #include "DeviceProfile.h"
 #include "KeyBoardDataHandler.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -184,5 +185,5 @@ void tst_KeyBoardDataHandler::profiles()
     }
 }
 
-QTEST_GUILESS_MAIN(tst_KeyBoardDataHandler)
+KBAY_TEST_GUILESS_MAIN(tst_KeyBoardDataHandler)
 #include "tst_KeyBoardDataHandler.moc"

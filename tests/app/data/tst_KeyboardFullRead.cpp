@@ -8,18 +8,8 @@
 #include "SimKeyboard.h"
 #include "SimScenario.h"
 #include "TaskInitializer.h"
+#include "TestMain.h"
 #include "TestWait.h"
-
-#include <QJsonDocument>
-
-namespace {
-
-QByteArray compact(const QVariant& value)
-{
-    return QJsonDocument::fromVariant(QVariantList{value}).toJson(QJsonDocument::Compact);
-}
-
-} // namespace
 
 class tst_KeyboardFullRead : public QObject
 {
@@ -180,5 +170,5 @@ void tst_KeyboardFullRead::pausesBetweenTasks()
     QCOMPARE(TaskInitializer::getInstance()->queuedTasks(), 0);
 }
 
-QTEST_GUILESS_MAIN(tst_KeyboardFullRead)
+KBAY_TEST_GUILESS_MAIN(tst_KeyboardFullRead)
 #include "tst_KeyboardFullRead.moc"

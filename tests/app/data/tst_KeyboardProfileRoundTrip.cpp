@@ -12,6 +12,7 @@
 #include "ReadDataHandler.h"
 #include "SimKeyboard.h"
 #include "SimScenario.h"
+#include "TestMain.h"
 #include "TestWait.h"
 
 #include <QDir>
@@ -46,6 +47,10 @@ QJsonObject demoKeyboardEntry()
     return QJsonObject();
 }
 
+} // namespace
+
+namespace KeyboardProfileRoundTripTest {
+
 class OpenKeyboard
 {
 public:
@@ -79,6 +84,10 @@ public:
     std::shared_ptr<SimKeyboard> sim;
     std::unique_ptr<BaseDevice> keyboard;
 };
+
+} // namespace KeyboardProfileRoundTripTest
+
+namespace {
 
 using DeviceCall = std::function<bool(BaseDevice*, const QVariantMap&)>;
 
@@ -238,7 +247,7 @@ QJsonObject readFile(const QString& path)
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
-QByteArray compact(const QJsonValue& value)
+QByteArray compactJson(const QJsonValue& value)
 {
     return QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
 }
@@ -268,7 +277,7 @@ QString firstDifference(const QJsonValue& actual, const QJsonValue& expected, co
         }
     }
     return QStringLiteral("%1: %2 != %3")
-        .arg(path, QString::fromUtf8(compact(actual)).left(400), QString::fromUtf8(compact(expected)).left(400));
+        .arg(path, QString::fromUtf8(compactJson(actual)).left(400), QString::fromUtf8(compactJson(expected)).left(400));
 }
 
 } // namespace
@@ -292,16 +301,16 @@ private slots:
 
 private:
     bool openKeyboards(Kind kind);
-    QJsonObject uploadCopy(OpenKeyboard& keyboard, const QString& name);
-    void writeTo(OpenKeyboard& keyboard, const QVariantMap& data, int writeType);
+    QJsonObject uploadCopy(KeyboardProfileRoundTripTest::OpenKeyboard& keyboard, const QString& name);
+    void writeTo(KeyboardProfileRoundTripTest::OpenKeyboard& keyboard, const QVariantMap& data, int writeType);
     void compareGroups(const QJsonObject& actual, const QJsonObject& expected);
     void verifyChanged(const QJsonObject& changed, const QJsonObject& factory, const QList<PageSetting>& settings);
     static QJsonObject expectedAfterWrite(QJsonObject changed, const QJsonObject& factory);
 
     std::unique_ptr<QTemporaryDir> m_root;
     std::unique_ptr<PipelineRig> m_rig;
-    std::unique_ptr<OpenKeyboard> m_first;
-    std::unique_ptr<OpenKeyboard> m_fresh;
+    std::unique_ptr<KeyboardProfileRoundTripTest::OpenKeyboard> m_first;
+    std::unique_ptr<KeyboardProfileRoundTripTest::OpenKeyboard> m_fresh;
     std::unique_ptr<ReadDataHandler> m_reader;
     std::unique_ptr<KbConfigManager> m_manager;
 };
@@ -329,12 +338,13 @@ void tst_KeyboardProfileRoundTrip::cleanup()
 
 bool tst_KeyboardProfileRoundTrip::openKeyboards(Kind kind)
 {
-    m_first = std::make_unique<OpenKeyboard>(*m_rig, kind, QStringLiteral("FIRSTKB"));
-    m_fresh = std::make_unique<OpenKeyboard>(*m_rig, kind, QStringLiteral("FRESHKB"));
+    m_first = std::make_unique<KeyboardProfileRoundTripTest::OpenKeyboard>(*m_rig, kind, QStringLiteral("FIRSTKB"));
+    m_fresh = std::make_unique<KeyboardProfileRoundTripTest::OpenKeyboard>(*m_rig, kind, QStringLiteral("FRESHKB"));
     return m_first->open() && m_fresh->open();
 }
 
-QJsonObject tst_KeyboardProfileRoundTrip::uploadCopy(OpenKeyboard& keyboard, const QString& name)
+QJsonObject tst_KeyboardProfileRoundTrip::uploadCopy(KeyboardProfileRoundTripTest::OpenKeyboard& keyboard,
+                                                     const QString& name)
 {
     m_reader->setDevice(keyboard.keyboard.get());
     QSignalSpy saved(m_manager.get(), &ConfigManager::cloudConfigSaved);
@@ -344,7 +354,8 @@ QJsonObject tst_KeyboardProfileRoundTrip::uploadCopy(OpenKeyboard& keyboard, con
     return readFile(QDir(configLocation()).filePath(QStringLiteral("temp/%1/%2_upload.json").arg(Model, name)));
 }
 
-void tst_KeyboardProfileRoundTrip::writeTo(OpenKeyboard& keyboard, const QVariantMap& data, int writeType)
+void tst_KeyboardProfileRoundTrip::writeTo(KeyboardProfileRoundTripTest::OpenKeyboard& keyboard, const QVariantMap& data,
+                                           int writeType)
 {
     m_reader->setDevice(keyboard.keyboard.get());
     QSignalSpy errors(m_reader.get(), &ReadDataHandler::writeDataError);
@@ -398,20 +409,20 @@ void tst_KeyboardProfileRoundTrip::readOutOfTheFactoryKeyboard()
     settings.remove(QStringLiteral("key"));
     settings.remove(QStringLiteral("triggerInfoList"));
     // The light and macro groups in the profile's own spelling.
-    QCOMPARE(compact(settings.take(QStringLiteral("macro"))),
+    QCOMPARE(compactJson(settings.take(QStringLiteral("macro"))),
              QByteArray(R"([[{"CycleNumber":1,"ID":0,"IgnoreDelay":0,"InfoList":[{"Action":1,"Delay":0,"KeyCode":4,)"
                         R"("Type":0,"X":0,"Y":0},{"Action":0,"Delay":100,"KeyCode":0,"Type":2,"X":0,"Y":0},)"
                         R"({"Action":0,"Delay":0,"KeyCode":4,"Type":0,"X":0,"Y":0}],"Name":"Copy A","PlayType":1}]])"));
     const QJsonArray trends = settings.take(QStringLiteral("trendLightModelInfo")).toArray();
     QCOMPARE(trends.size(), 12);
-    QCOMPARE(compact(trends.last()),
+    QCOMPARE(compactJson(trends.last()),
              QByteArray(R"([{"b":48,"brightness":5,"colorType":1,"g":32,"id":111,"r":17,"speed":1}])"));
     QJsonArray custom = settings.take(QStringLiteral("customLight")).toArray();
     QCOMPARE(custom.size(), 2);
     QJsonObject solid = custom.at(0).toObject();
     QCOMPARE(solid.take(QStringLiteral("solidInfoList")).toArray().size(), 132);
-    QCOMPARE(compact(solid), QByteArray(R"([{"brightness":4,"id":0,"name":"Aurora","type":1}])"));
-    QCOMPARE(compact(custom.at(1)),
+    QCOMPARE(compactJson(solid), QByteArray(R"([{"brightness":4,"id":0,"name":"Aurora","type":1}])"));
+    QCOMPARE(compactJson(custom.at(1)),
              QByteArray(R"([{"brightness":3,"endB":0,"endG":0,"endR":255,"id":1,"name":"LightModel1","startB":0,)"
                         R"("startG":255,"startR":0,"type":2}])"));
     QCOMPARE(QJsonDocument(settings).toJson(QJsonDocument::Compact),
@@ -425,10 +436,10 @@ void tst_KeyboardProfileRoundTrip::readOutOfTheFactoryKeyboard()
     const QJsonArray fnLayer = layers.at(1).toObject().value(QStringLiteral("Win Fn")).toArray();
     QCOMPARE(fnLayer.size(), 78); // the keys of the model's layout
     // The factory records: the Fn layer's key codes are moved by one.
-    QCOMPARE(compact(fnLayer.at(0)),
+    QCOMPARE(compactJson(fnLayer.at(0)),
              QByteArray(R"([{"KeyID":1,"KeyInfo":{"KeyCodeList":[6],"ModifyKeyList":[],"SkeyType":0},"KeyType":1}])"));
     const QJsonArray defaultLayer = layers.at(0).toObject().value(QStringLiteral("Win Default")).toArray();
-    QCOMPARE(compact(defaultLayer.at(0)),
+    QCOMPARE(compactJson(defaultLayer.at(0)),
              QByteArray(R"([{"KeyID":1,"KeyInfo":{"KeyCodeList":[5],"ModifyKeyList":[],"SkeyType":0},"KeyType":1}])"));
     QCOMPARE(profile.value(QStringLiteral("triggerInfoList")).toArray().size(), SimKeyboard::Keys);
 }
@@ -457,7 +468,7 @@ void tst_KeyboardProfileRoundTrip::readOutOfTheTelinkKeyboard()
                         R"("curSideLightModel":2,"otherLightSwitch":{"aumosphereLight":0,"chargeLight":1,"sideLight":1}})"));
     const QJsonArray sideLights = profile.value(QStringLiteral("sideLightModelInfo")).toArray();
     QCOMPARE(sideLights.size(), 4);
-    QCOMPARE(compact(sideLights.last()),
+    QCOMPARE(compactJson(sideLights.last()),
              QByteArray(R"([{"b":48,"brightness":3,"colorType":1,"g":32,"id":3,"r":48,"speed":3}])"));
     QCOMPARE(profile.value(QStringLiteral("fwVersion")).toString(), QStringLiteral("V1.0.12"));
 }
@@ -523,5 +534,5 @@ void tst_KeyboardProfileRoundTrip::uploadedAndDownloadedProfileWritesAFreshKeybo
     compareGroups(uploadCopy(*m_fresh, QStringLiteral("Fresh")), expectedAfterWrite(first, factory));
 }
 
-QTEST_MAIN(tst_KeyboardProfileRoundTrip)
+KBAY_TEST_MAIN(tst_KeyboardProfileRoundTrip)
 #include "tst_KeyboardProfileRoundTrip.moc"

@@ -5,6 +5,7 @@
 #include "PipelineRig.h"
 #include "ReadDataHandler.h"
 #include "TaskInitializer.h"
+#include "TestMain.h"
 
 namespace {
 QList<int> percents(const QSignalSpy& spy)
@@ -156,5 +157,5 @@ void tst_ProfileWrite::deviceGoesAwayDuringTheWrite()
     }
 }
 
-QTEST_GUILESS_MAIN(tst_ProfileWrite)
+KBAY_TEST_GUILESS_MAIN(tst_ProfileWrite)
 #include "tst_ProfileWrite.moc"

@@ -5,6 +5,7 @@
 // the worker stops. Reads go to a simulated mouse through the real mouse class.
 #include "PipelineRig.h"
 #include "ReadDataHandler.h"
+#include "TestMain.h"
 #include "TestWait.h"
 
 #include <QMetaMethod>
@@ -15,7 +16,7 @@
 #include <atomic>
 #include <functional>
 
-namespace {
+namespace ReadDataHandlerTest {
 
 // A mouse that lets the test act while the worker is inside a device call.
 class InterruptedMouse : public Mouse
@@ -107,6 +108,10 @@ private:
     std::atomic<bool> m_holding{false};
     std::atomic<int> m_expired{0};
 };
+
+} // namespace ReadDataHandlerTest
+
+namespace {
 
 // Records the names of the reader's signals in emission order.
 class Recorder : public QObject
@@ -203,7 +208,8 @@ private slots:
     {
         m_rig = std::make_unique<PipelineRig>();
         m_sim = m_rig->addMouse(0x418A, QStringLiteral("SIMMOUSE"));
-        m_mouse = std::make_unique<InterruptedMouse>(QStringLiteral("KX9PRO"), QStringLiteral("wired"));
+        m_mouse = std::make_unique<ReadDataHandlerTest::InterruptedMouse>(QStringLiteral("KX9PRO"),
+                                                                          QStringLiteral("wired"));
         QSignalSpy opened(m_mouse.get(), &BaseDevice::emitOpenDeviceSucceed);
         m_mouse->openDevice(QString::fromUtf8(m_sim->commandPath()), QString::fromUtf8(m_sim->reportPath()),
                             QString(), QStringLiteral("wired"));
@@ -236,10 +242,10 @@ private slots:
 
 private:
     // Outlives every thread that may still be asking the installed clock.
-    WorkerPauseClock m_pauseClock;
+    ReadDataHandlerTest::WorkerPauseClock m_pauseClock;
     std::unique_ptr<PipelineRig> m_rig;
     std::shared_ptr<SimMouse> m_sim;
-    std::unique_ptr<InterruptedMouse> m_mouse;
+    std::unique_ptr<ReadDataHandlerTest::InterruptedMouse> m_mouse;
     std::unique_ptr<ReadDataHandler> m_reader;
 };
 
@@ -458,5 +464,5 @@ void tst_ReadDataHandler::pauseEndsWhenItsDeviceGoes()
     Clock::install(&m_rig->clock);
 }
 
-QTEST_GUILESS_MAIN(tst_ReadDataHandler)
+KBAY_TEST_GUILESS_MAIN(tst_ReadDataHandler)
 #include "tst_ReadDataHandler.moc"

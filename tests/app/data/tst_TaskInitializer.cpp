@@ -3,6 +3,7 @@
 // dropping the rest of the list.
 #include "FakeClock.h"
 #include "TaskInitializer.h"
+#include "TestMain.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -170,5 +171,5 @@ void tst_TaskInitializer::secondStartDuringRunReturns()
     QCOMPARE(ran.size(), 2);
 }
 
-QTEST_GUILESS_MAIN(tst_TaskInitializer)
+KBAY_TEST_GUILESS_MAIN(tst_TaskInitializer)
 #include "tst_TaskInitializer.moc"

@@ -4,6 +4,7 @@
 #include "DeviceModel.h"
 #include "HLanDeviceModel.h"
 #include "ModelCheck.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -357,5 +358,5 @@ void tst_DeviceModels::lanModel_clearAndAppend()
     QCOMPARE(model.count(), 0);
 }
 
-QTEST_GUILESS_MAIN(tst_DeviceModels)
+KBAY_TEST_GUILESS_MAIN(tst_DeviceModels)
 #include "tst_DeviceModels.moc"

@@ -5,6 +5,7 @@
 #include "CharModel.h"
 #include "KeyModel.h"
 #include "ModelCheck.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -197,5 +198,5 @@ void tst_KeyModels::char_setDataAndRefusals()
     QCOMPARE(rows, 1);
 }
 
-QTEST_GUILESS_MAIN(tst_KeyModels)
+KBAY_TEST_GUILESS_MAIN(tst_KeyModels)
 #include "tst_KeyModels.moc"

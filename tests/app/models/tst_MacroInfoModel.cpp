@@ -2,6 +2,7 @@
 // macro manager relies on, selection marks, and refused rows.
 
 #include "MacroInfoModel.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -166,5 +167,5 @@ void tst_MacroInfoModel::editsKeepModelConsistent()
     QCOMPARE(model.firstFreeMacroId(3), 0);
 }
 
-QTEST_GUILESS_MAIN(tst_MacroInfoModel)
+KBAY_TEST_GUILESS_MAIN(tst_MacroInfoModel)
 #include "tst_MacroInfoModel.moc"

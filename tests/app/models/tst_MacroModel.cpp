@@ -5,6 +5,7 @@
 #include "BaseDevice.h"
 #include "MacroModel.h"
 #include "PromptManager.h"
+#include "TestMain.h"
 
 #include <QLoggingCategory>
 #include <QRandomGenerator>
@@ -899,5 +900,5 @@ void tst_MacroModel::randomisedEditsKeepBufferGuard()
     }
 }
 
-QTEST_GUILESS_MAIN(tst_MacroModel)
+KBAY_TEST_GUILESS_MAIN(tst_MacroModel)
 #include "tst_MacroModel.moc"

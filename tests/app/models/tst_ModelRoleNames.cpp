@@ -21,6 +21,7 @@
 #include "ScreenPictureModel.h"
 #include "SoundEffectModel.h"
 #include "SubConfigModel.h"
+#include "TestMain.h"
 #include "TrayMenuModel.h"
 
 #include <QtTest>
@@ -128,5 +129,5 @@ void tst_ModelRoleNames::roleNames()
     QCOMPARE(model->roleNames(), names);
 }
 
-QTEST_GUILESS_MAIN(tst_ModelRoleNames)
+KBAY_TEST_GUILESS_MAIN(tst_ModelRoleNames)
 #include "tst_ModelRoleNames.moc"

@@ -2,6 +2,7 @@
 // section, and the refused reads and writes.
 
 #include "OverviewModel.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -98,5 +99,5 @@ void tst_OverviewModel::setDataAlwaysTells()
     QCOMPARE(model.data(model.index(0, 0), OverviewModel::ValueRole).toString(), QStringLiteral("75"));
 }
 
-QTEST_GUILESS_MAIN(tst_OverviewModel)
+KBAY_TEST_GUILESS_MAIN(tst_OverviewModel)
 #include "tst_OverviewModel.moc"

@@ -8,6 +8,7 @@
 #include "GameAppConfigModel.h"
 #include "ModelCheck.h"
 #include "SubConfigModel.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -302,5 +303,5 @@ void tst_ProfileModels::listsHaveNoChildren()
     QCOMPARE(model->rowCount(model->index(0, 0)), 0);
 }
 
-QTEST_GUILESS_MAIN(tst_ProfileModels)
+KBAY_TEST_GUILESS_MAIN(tst_ProfileModels)
 #include "tst_ProfileModels.moc"

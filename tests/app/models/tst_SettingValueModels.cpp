@@ -5,6 +5,7 @@
 #include "LightModeModel.h"
 #include "ProductColorModel.h"
 #include "SoundEffectModel.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -254,5 +255,5 @@ void tst_SettingValueModels::productColor_lookupAndLogs()
     QVERIFY(!model.setData(model.index(0, 0), "Red", ProductColorModel::ColorNameRole));
 }
 
-QTEST_GUILESS_MAIN(tst_SettingValueModels)
+KBAY_TEST_GUILESS_MAIN(tst_SettingValueModels)
 #include "tst_SettingValueModels.moc"

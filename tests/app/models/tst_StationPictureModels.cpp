@@ -5,6 +5,7 @@
 #include "CustomDisplayTextModel.h"
 #include "PicModel.h"
 #include "ScreenPictureModel.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -229,5 +230,5 @@ void tst_StationPictureModels::customText_rows()
     QCOMPARE(model.get(0).value("picPath").toString(), QStringLiteral("file:///l.png"));
 }
 
-QTEST_GUILESS_MAIN(tst_StationPictureModels)
+KBAY_TEST_GUILESS_MAIN(tst_StationPictureModels)
 #include "tst_StationPictureModels.moc"

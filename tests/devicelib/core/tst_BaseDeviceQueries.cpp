@@ -3,8 +3,8 @@
 // list, the battery, the capability limits, the system display mode.
 
 #include "CoreTestFixture.h"
-#include "VariantTypes.h"
 #include "TestMain.h"
+#include "VariantTypes.h"
 
 #include <functional>
 

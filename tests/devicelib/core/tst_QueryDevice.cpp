@@ -7,8 +7,8 @@
 #include "QueryDevice.h"
 #include "SimHidBackend.h"
 #include "SimMemoryDevice.h"
-#include "VariantTypes.h"
 #include "TestMain.h"
+#include "VariantTypes.h"
 
 #include <QTest>
 

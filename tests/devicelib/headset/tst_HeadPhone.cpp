@@ -5,8 +5,8 @@
 
 #include "HeadPhone.h"
 #include "HeadsetRig.h"
-#include "TestWait.h"
 #include "TestMain.h"
+#include "TestWait.h"
 
 #include <QThread>
 

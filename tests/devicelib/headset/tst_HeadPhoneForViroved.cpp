@@ -8,8 +8,8 @@
 #include "KitCrc32.h"
 #include "RegistryAccess.h"
 #include "SimScenario.h"
-#include "TestWait.h"
 #include "TestMain.h"
+#include "TestWait.h"
 
 #include <QFile>
 #include <QTemporaryDir>

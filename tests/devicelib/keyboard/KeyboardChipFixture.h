@@ -10,6 +10,7 @@
 #include "KBForTelink.h"
 #include "KBForWCH585.h"
 #include "KBForWCHRQK800.h"
+#include "KeyboardBytes.h"
 #include "SimChipKeyboard.h"
 #include "SimHidBackend.h"
 #include "TestWait.h"
@@ -46,14 +47,6 @@ public:
     QVariantMap triggerCache() const { return this->m_triggerInfoCache; }
     void setTriggerCache(const QVariantMap& cache) { this->m_triggerInfoCache = cache; }
 };
-
-inline QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray result;
-    for (int v : values)
-        result.append(char(v));
-    return result;
-}
 
 // One memory read as the keyboard received it.
 struct ChipMemoryRead

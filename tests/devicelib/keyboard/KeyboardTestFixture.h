@@ -7,6 +7,7 @@
 #include "FakeClock.h"
 #include "HidBackend.h"
 #include "KeyBoard.h"
+#include "KeyboardBytes.h"
 #include "SimHidBackend.h"
 #include "SimKeyboard.h"
 #include "TestWait.h"
@@ -16,6 +17,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 class TestKeyBoard : public KeyBoard
@@ -38,6 +40,13 @@ public:
     }
 };
 
+// A keyboard operation as a column of a data table: a write, which answers
+// whether it went out, and a read, which answers the result map.
+using KeyBoardWrite = std::function<bool(KeyBoard&)>;
+using KeyBoardRead = std::function<ResultMap(KeyBoard&)>;
+Q_DECLARE_METATYPE(KeyBoardWrite)
+Q_DECLARE_METATYPE(KeyBoardRead)
+
 // One memory transfer as the keyboard received it.
 struct MemoryCommand
 {
@@ -46,14 +55,6 @@ struct MemoryCommand
     quint32 address = 0;
     QByteArray data; // the count data bytes of a write
 };
-
-inline QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray result;
-    for (int v : values)
-        result.append(char(v));
-    return result;
-}
 
 class KeyboardRig
 {

@@ -11,8 +11,8 @@
 #include "SimBlePeripheral.h"
 #include "SimChipKeyboard.h"
 #include "SimHidBackend.h"
-#include "TestWait.h"
 #include "TestMain.h"
+#include "TestWait.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -7,15 +7,15 @@
 
 namespace {
 
-using Rig = ChipKeyboardRig<KBForWCHRQK800>;
+using QK800Rig = ChipKeyboardRig<KBForWCHRQK800>;
 using Reads = QList<QPair<int, quint32>>;
 
-std::unique_ptr<Rig> makeRig()
+std::unique_ptr<QK800Rig> makeRig()
 {
-    return std::make_unique<Rig>(QStringLiteral("RQK800"), QStringLiteral("wired"), 8);
+    return std::make_unique<QK800Rig>(QStringLiteral("RQK800"), QStringLiteral("wired"), 8);
 }
 
-Reads readsOf(const Rig& rig)
+Reads readsOf(const QK800Rig& rig)
 {
     Reads result;
     for (const ChipMemoryRead& read : rig.reads())
@@ -63,7 +63,7 @@ ResultMap callList(KBForWCHRQK800& device, const QString& operation)
     return device.getPositiveMovementThresholds();
 }
 
-quint32 window(int chip)
+quint32 chipWindow(int chip)
 {
     return SimChipKeyboard::sensorWindow(chip);
 }
@@ -94,16 +94,16 @@ void tst_KBForWCHRQK800Sensors::perChipWords_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<int>("values");
 
-    const quint32 w1 = window(1);
-    const quint32 w3 = window(3);
+    const quint32 w1 = chipWindow(1);
+    const quint32 w3 = chipWindow(3);
     QTest::newRow("getEffectiveMaxDelta(1)") << "getEffectiveMaxDelta" << 1 << 0x40CAu
                                              << Reads{{33, w1 + 0x40CA}, {33, w1 + 0x40EA}} << "1" << 32;
     QTest::newRow("getDelta(3)") << "getDelta" << 3 << 0x1036u
                                  << Reads{{21, w3 + 0x1036}, {21, w3 + 0x104A}} << "1" << 20;
     QTest::newRow("getDelta(0)") << "getDelta" << 0 << 0x2040u
-                                 << Reads{{33, window(0) + 0x2040}, {33, window(0) + 0x2060}} << "1" << 32;
+                                 << Reads{{33, chipWindow(0) + 0x2040}, {33, chipWindow(0) + 0x2060}} << "1" << 32;
     QTest::newRow("getCounts(2)") << "getCounts" << 2 << 0x2080u
-                                  << Reads{{33, window(2) + 0x2080}, {33, window(2) + 0x20A0}} << "1" << 32;
+                                  << Reads{{33, chipWindow(2) + 0x2080}, {33, chipWindow(2) + 0x20A0}} << "1" << 32;
     QTest::newRow("getLTA(3)") << "getLTA" << 3 << 0x1086u
                                << Reads{{21, w3 + 0x1086}, {21, w3 + 0x109A}} << "1" << 20;
     QTest::newRow("getRawCounts(1)") << "getRawCounts" << 1 << 0x2100u
@@ -121,11 +121,11 @@ void tst_KBForWCHRQK800Sensors::perChipWords()
     QFETCH(QString, code);
     QFETCH(int, values);
 
-    const std::unique_ptr<Rig> rig = makeRig();
+    const std::unique_ptr<QK800Rig> rig = makeRig();
     OPEN_CHIP_KEYBOARD(*rig);
     const bool delta = operation == QLatin1String("getDelta");
     if (chip >= 0 && chip <= 3)
-        rig->sim->setMemory(window(chip) + offset, words(chip, values, delta && chip == 3));
+        rig->sim->setMemory(chipWindow(chip) + offset, words(chip, values, delta && chip == 3));
 
     const ResultMap result = callWords(*rig->device, operation, chip);
     QCOMPARE(result.value("code").toString(), code);
@@ -178,22 +178,22 @@ void tst_KBForWCHRQK800Sensors::listsOverAllChips()
     QFETCH(int, narrowRead);
     QFETCH(QString, msg);
 
-    const std::unique_ptr<Rig> rig = makeRig();
+    const std::unique_ptr<QK800Rig> rig = makeRig();
     OPEN_CHIP_KEYBOARD(*rig);
     for (int chip = 0; chip < 4; ++chip) {
         QByteArray channels;
         for (int i = 0; i < 32; ++i)
             channels.append(char(10 * chip + i));
-        rig->sim->setMemory(window(chip) + (chip < 3 ? wideOffset : narrowOffset), channels);
+        rig->sim->setMemory(chipWindow(chip) + (chip < 3 ? wideOffset : narrowOffset), channels);
     }
 
     const ResultMap result = callList(*rig->device, operation);
     QCOMPARE(result.value("code").toString(), QStringLiteral("1"));
     QCOMPARE(result.value("msg").toString(), msg);
-    QCOMPARE(readsOf(*rig), (Reads{{wideRead, window(0) + wideOffset},
-                                   {wideRead, window(1) + wideOffset},
-                                   {wideRead, window(2) + wideOffset},
-                                   {narrowRead, window(3) + narrowOffset}}));
+    QCOMPARE(readsOf(*rig), (Reads{{wideRead, chipWindow(0) + wideOffset},
+                                   {wideRead, chipWindow(1) + wideOffset},
+                                   {wideRead, chipWindow(2) + wideOffset},
+                                   {narrowRead, chipWindow(3) + narrowOffset}}));
     const QVariantList records = result.value("DataList").toList();
     QCOMPARE(records.size(), 4);
     for (int chip = 0; chip < 4; ++chip) {
@@ -211,9 +211,9 @@ void tst_KBForWCHRQK800Sensors::listsOverAllChips()
 // the failure answered under "DataList".
 void tst_KBForWCHRQK800Sensors::failedChipReadDropsTheList()
 {
-    const std::unique_ptr<Rig> rig = makeRig();
+    const std::unique_ptr<QK800Rig> rig = makeRig();
     OPEN_CHIP_KEYBOARD(*rig);
-    rig->sim->failReadsAt(window(3) + 0x1022);
+    rig->sim->failReadsAt(chipWindow(3) + 0x1022);
     const ResultMap result = rig->device->getMovement();
     QCOMPARE(result, (ResultMap{{"code", "0"}, {"msg", "获取getMovement信息失败！"},
                                 {"DataMap", QVariantMap()}}));
@@ -224,15 +224,15 @@ void tst_KBForWCHRQK800Sensors::failedChipReadDropsTheList()
 // an "ID", the samples read from the chip windows.
 void tst_KBForWCHRQK800Sensors::wasdNormalisedDeltaAndSamples()
 {
-    const std::unique_ptr<Rig> rig = makeRig();
+    const std::unique_ptr<QK800Rig> rig = makeRig();
     OPEN_CHIP_KEYBOARD(*rig);
     QByteArray channels;
     for (int i = 0; i < 21; ++i)
         channels.append(char(i + 1));
-    rig->sim->setMemory(window(3) + 0x100E, channels);
+    rig->sim->setMemory(chipWindow(3) + 0x100E, channels);
     const ResultMap wasd = rig->device->getWASDNormalisedDelta(3);
     QCOMPARE(wasd.value("code").toString(), QStringLiteral("1"));
-    QCOMPARE(readsOf(*rig), (Reads{{21, window(3) + 0x100E}}));
+    QCOMPARE(readsOf(*rig), (Reads{{21, chipWindow(3) + 0x100E}}));
     const QVariantMap map = wasd.value("DataMap").toMap();
     QCOMPARE(map.size(), 20);
     QCOMPARE(map.value("Channel1").toInt(), 1);

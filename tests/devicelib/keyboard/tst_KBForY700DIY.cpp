@@ -5,7 +5,7 @@
 #include "KeyboardFeatureRig.h"
 #include "TestMain.h"
 
-using Rig = FeatureRig<KBForY700DIY>;
+using Y700Rig = FeatureRig<KBForY700DIY>;
 
 class tst_KBForY700DIY : public QObject
 {
@@ -23,7 +23,7 @@ private slots:
 // shape than the pages expect.
 void tst_KBForY700DIY::builtInAnswersSendNothing()
 {
-    Rig rig;
+    Y700Rig rig;
     QVERIFY(rig.open(false));
     const QVariantMap flags = dataMapOf(rig.keyboard->getSupportParameterInfo());
     QCOMPARE(flags.size(), 22);
@@ -146,7 +146,7 @@ void tst_KBForY700DIY::macros()
 // Fault caught: a write that reaches the device, or answers false.
 void tst_KBForY700DIY::writesAcceptedWithoutExchange()
 {
-    Rig rig;
+    Y700Rig rig;
     QVERIFY(rig.open(false));
     KBForY700DIY& k = *rig.keyboard;
     QVERIFY(k.changeCurLightModel(3));
@@ -171,7 +171,7 @@ void tst_KBForY700DIY::writesAcceptedWithoutExchange()
 // of order, a value above 255 not cut to its low bits.
 void tst_KBForY700DIY::currentLightRecordAtItsOwnAddress()
 {
-    Rig rig;
+    Y700Rig rig;
     OPEN_FEATURE_RIG(rig);
     QVERIFY(rig.keyboard->updateCurLightModeInfo({}));
     QVERIFY(rig.keyboard->updateCurLightModeInfo(

@@ -4,10 +4,8 @@
 // closing the device leave both modes.
 
 #include "KeyboardFeatureRig.h"
-#include "TestWait.h"
 #include "TestMain.h"
-
-#include <functional>
+#include "TestWait.h"
 
 class CalibrationKeyBoard : public TestKeyBoard
 {
@@ -17,9 +15,8 @@ public:
     bool demo() const { return m_inDemoMode; }
 };
 
-using Rig = FeatureRig<CalibrationKeyBoard>;
-using CalibrationCall = std::function<bool(KeyBoard&)>;
-Q_DECLARE_METATYPE(CalibrationCall)
+using CalibrationRig = FeatureRig<CalibrationKeyBoard>;
+using CalibrationCall = KeyBoardWrite;
 
 class tst_KeyBoardCalibration : public QObject
 {
@@ -68,7 +65,7 @@ void tst_KeyBoardCalibration::commandPayload()
 {
     QFETCH(CalibrationCall, call);
     QFETCH(QByteArray, sent);
-    Rig rig;
+    CalibrationRig rig;
     QVERIFY(rig.open(false));
     QVERIFY(rig.keyboard->inCalibration(0, true, false));
     rig.clear();
@@ -95,7 +92,7 @@ void tst_KeyBoardCalibration::samplingWaits()
 {
     QFETCH(QString, connectType);
     QFETCH(qint64, waitMs);
-    Rig rig(QStringLiteral("Y700diy-98"), connectType);
+    CalibrationRig rig(QStringLiteral("Y700diy-98"), connectType);
     QVERIFY(rig.open(false));
     QVERIFY(rig.keyboard->inCalibration(0, true, false));
     rig.clock.resetWaits();
@@ -109,7 +106,7 @@ void tst_KeyBoardCalibration::samplingWaits()
 // a key index decoded from the wrong bits.
 void tst_KeyBoardCalibration::samplingPushesCalibrationReports()
 {
-    Rig rig;
+    CalibrationRig rig;
     QVERIFY(rig.open(false));
     QSignalSpy samples(rig.keyboard.get(), &BaseDevice::emitCalibrationData);
     QVERIFY(!rig.keyboard->inMaxDeltaCalib()); // not calibrating: the keyboard refuses
@@ -129,7 +126,7 @@ void tst_KeyBoardCalibration::samplingPushesCalibrationReports()
 // exit that forgets the mode, a close that leaves the keyboard calibrating.
 void tst_KeyBoardCalibration::flagsFollowTheKeyboardAndCloseLeavesBothModes()
 {
-    Rig rig;
+    CalibrationRig rig;
     QVERIFY(rig.open(false));
     rig.sim->refuseCommand(SimKeyboard::EnterDemo);
     QVERIFY(!rig.keyboard->inDemoMode());
@@ -142,7 +139,7 @@ void tst_KeyBoardCalibration::flagsFollowTheKeyboardAndCloseLeavesBothModes()
     QVERIFY(rig.sim->calibration().calibrating);
 
     // A keyboard that accepts again: closing the device leaves both modes.
-    Rig second;
+    CalibrationRig second;
     QVERIFY(second.open(false));
     QVERIFY(second.keyboard->inCalibration(1, false, false));
     QVERIFY(second.keyboard->inDemoMode());

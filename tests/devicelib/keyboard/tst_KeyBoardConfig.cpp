@@ -4,8 +4,8 @@
 
 #include "BaseProtocol.h"
 #include "KeyboardTestFixture.h"
-#include "TestWait.h"
 #include "TestMain.h"
+#include "TestWait.h"
 
 #include <QMutex>
 #include <QWaitCondition>
@@ -143,7 +143,7 @@ namespace {
 
 // A command table without the memory read: the read "succeeds" and leaves the
 // request in the buffer. Writes must never follow.
-class NoReadProtocol : public BaseProtocol
+class NoReadCountingProtocol : public BaseProtocol
 {
 public:
     using BaseProtocol::BaseProtocol;
@@ -166,7 +166,7 @@ void tst_KeyBoardConfig::missingReadCommandNeverDecodesRequest()
     QWaitCondition condition;
     QMutex mutex;
     bool waiting = false;
-    NoReadProtocol protocol(nullptr, keyboard.getDeviceInfo(), &condition, &mutex, &waiting);
+    NoReadCountingProtocol protocol(nullptr, keyboard.getDeviceInfo(), &condition, &mutex, &waiting);
     keyboard.swapProtocol(&protocol);
     QCOMPARE(keyboard.getCurConfig().value("code").toString(), QStringLiteral("0"));
     keyboard.getCurConfigAdd(1);

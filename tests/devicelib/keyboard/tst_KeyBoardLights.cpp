@@ -6,11 +6,8 @@
 #include "KeyboardFeatureRig.h"
 #include "TestMain.h"
 
-#include <functional>
-
 using Rig = FeatureRig<TestKeyBoard>;
-using LightSetter = std::function<bool(KeyBoard&)>;
-Q_DECLARE_METATYPE(LightSetter)
+using LightSetter = KeyBoardWrite;
 
 class tst_KeyBoardLights : public QObject
 {
@@ -352,7 +349,7 @@ void tst_KeyBoardLights::deletedCustomModeIsNotListed()
     QCOMPARE(dataListOf(rig.keyboard->getCustomLightModelInfo()).size(), 1);
 }
 
-using LightCall = std::function<bool(KeyBoard&)>;
+using LightCall = KeyBoardWrite;
 
 void tst_KeyBoardLights::boundsRefusedBeforeAnyExchange_data()
 {

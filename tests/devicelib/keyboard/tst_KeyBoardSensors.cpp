@@ -7,13 +7,9 @@
 #include "KeyboardFeatureRig.h"
 #include "TestMain.h"
 
-#include <functional>
-
 using Rig = FeatureRig<TestKeyBoard>;
-using SensorWrite = std::function<bool(KeyBoard&)>;
-using SensorRead = std::function<ResultMap(KeyBoard&)>;
-Q_DECLARE_METATYPE(SensorWrite)
-Q_DECLARE_METATYPE(SensorRead)
+using SensorWrite = KeyBoardWrite;
+using SensorRead = KeyBoardRead;
 
 namespace {
 

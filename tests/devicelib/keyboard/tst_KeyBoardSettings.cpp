@@ -5,8 +5,6 @@
 #include "KeyboardTestFixture.h"
 #include "TestMain.h"
 
-#include <functional>
-
 class tst_KeyBoardSettings : public QObject
 {
     Q_OBJECT
@@ -30,8 +28,7 @@ private slots:
     void firmwareVersionText();
 };
 
-using Setter = std::function<bool(KeyBoard&)>;
-Q_DECLARE_METATYPE(Setter)
+using Setter = KeyBoardWrite;
 
 void tst_KeyBoardSettings::setterWritesWord_data()
 {
@@ -88,8 +85,7 @@ void tst_KeyBoardSettings::setterWritesWord()
     QCOMPARE(rig.mem(address, 8), written + bytes({0x77, 0x77, 0x77, 0x77}));
 }
 
-using Getter = std::function<ResultMap(KeyBoard&)>;
-Q_DECLARE_METATYPE(Getter)
+using Getter = KeyBoardRead;
 
 void tst_KeyBoardSettings::getterReadsWord_data()
 {

@@ -5,8 +5,8 @@
 // keyboards' system display mode.
 
 #include "KeyboardChipFixture.h"
-#include "TestWait.h"
 #include "TestMain.h"
+#include "TestWait.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "KeyboardChipFixture.h"
 #include "SimScenario.h"
-#include "TestWait.h"
 #include "TestMain.h"
+#include "TestWait.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -9,6 +9,7 @@
 #include "BaseDevice.h"
 #include "FakeClock.h"
 #include "HidBackend.h"
+#include "MouseTestData.h"
 #include "SimHidBackend.h"
 #include "SimMouse.h"
 #include "SimNordic54Mouse.h"

@@ -8,6 +8,7 @@
 #include "FakeClock.h"
 #include "HidBackend.h"
 #include "Mouse.h"
+#include "MouseTestData.h"
 #include "SimHidBackend.h"
 #include "SimMouse.h"
 #include "TestWait.h"
@@ -55,14 +56,6 @@ struct MemoryCommand
     quint32 address = 0;
     QByteArray data; // the count data bytes of a write
 };
-
-inline QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray result;
-    for (int v : values)
-        result.append(char(v));
-    return result;
-}
 
 class MouseRig
 {

@@ -12,6 +12,7 @@
 #include "MouseForNearLink21E.h"
 #include "MouseForTelink.h"
 #include "MouseForTelinkAi.h"
+#include "MouseTestData.h"
 #include "SimBleBackend.h"
 #include "SimBlePeripheral.h"
 #include "SimHidBackend.h"
@@ -56,14 +57,6 @@ struct TelinkTransfer
     QByteArray data; // the count data bytes of a write
     int sent = 0;    // bytes after the header
 };
-
-inline QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray result;
-    for (int v : values)
-        result.append(char(v));
-    return result;
-}
 
 class TelinkRig
 {
@@ -225,8 +218,3 @@ public:
 };
 
 #define OPEN_TELINK(rig) QVERIFY2((rig).open(), "the simulated Telink mouse did not open")
-
-inline QVariantMap dataMap(const ResultMap& result)
-{
-    return result.value(QStringLiteral("DataMap")).toMap();
-}

@@ -11,7 +11,7 @@ namespace {
 
 using N54Rig = ChipRig<MouseForNordic54>;
 
-QVariantMap wheel(int code, int vertical, int horizontal)
+QVariantMap wheelKey(int code, int vertical, int horizontal)
 {
     return {{"KeyCode", code},
             {"MouseKeyList", QVariantList()},
@@ -23,7 +23,7 @@ QVariantMap wheel(int code, int vertical, int horizontal)
 
 QVariantMap unassignedWheel(int vertical, int horizontal)
 {
-    QVariantMap info = wheel(0, vertical, horizontal);
+    QVariantMap info = wheelKey(0, vertical, horizontal);
     info.remove("KeyCode");
     return info;
 }
@@ -73,14 +73,14 @@ void tst_MouseChipKeys::entriesBothWays_data()
                                    << hexBytes("03000500") << 4
                                    << QVariantMap{{"MouseKeyList", QVariantList{0xF0}}};
     QTest::newRow("scroll up on key 9") << 9 << 6 << QVariantMap{{"VerticalRoller", 255}}
-                                        << hexBytes("0BFF01FF") << 6 << wheel(1, 255, 0);
+                                        << hexBytes("0BFF01FF") << 6 << wheelKey(1, 255, 0);
     // Asymmetry: key 10 stores its direction the other way round.
     QTest::newRow("scroll down on key 10") << 10 << 6 << QVariantMap{{"VerticalRoller", 255}}
-                                           << hexBytes("0BFF00FF") << 6 << wheel(0, 255, 0);
+                                           << hexBytes("0BFF00FF") << 6 << wheelKey(0, 255, 0);
     QTest::newRow("scroll up on key 10") << 10 << 6 << QVariantMap{{"VerticalRoller", 1}}
-                                         << hexBytes("0BFF01FF") << 6 << wheel(1, 1, 0);
+                                         << hexBytes("0BFF01FF") << 6 << wheelKey(1, 1, 0);
     QTest::newRow("scroll right on key 11") << 11 << 7 << QVariantMap{{"HorizontalRoller", 1}}
-                                            << hexBytes("0CFF00FF") << 7 << wheel(0, 0, 1);
+                                            << hexBytes("0CFF00FF") << 7 << wheelKey(0, 0, 1);
     QTest::newRow("macro") << 5 << 8 << QVariantMap{{"MacroID", 3}} << hexBytes("05000300") << 8
                            << QVariantMap{{"MacroID", 3}};
     QTest::newRow("disabled") << 4 << 0 << QVariantMap() << hexBytes("07000000") << 0
@@ -150,7 +150,7 @@ void tst_MouseChipKeys::storedEntriesOnly_data()
     QTest::newRow("unassigned key 12") << 12 << hexBytes("FFFFFFFF") << 7 << unassignedWheel(0, 255);
     QTest::newRow("empty button mask reads as the left button")
         << 0 << hexBytes("03000000") << 4 << QVariantMap{{"MouseKeyList", QVariantList{0xF0}}};
-    QTest::newRow("stored flag 255 reads backward") << 9 << hexBytes("0BFFFFFF") << 6 << wheel(255, 255, 0);
+    QTest::newRow("stored flag 255 reads backward") << 9 << hexBytes("0BFFFFFF") << 6 << wheelKey(255, 255, 0);
     QTest::newRow("keyboard key, code 1") << 0 << hexBytes("01000900") << 1
                                           << QVariantMap{{"KeyCodeList", QVariantList{9}}};
     QTest::newRow("unknown function keeps its code") << 0 << hexBytes("20000000") << 0x20 << QVariantMap();

@@ -14,7 +14,7 @@ namespace {
 
 using N54Rig = ChipRig<MouseForNordic54>;
 
-QVariantMap key(int code, int action)
+QVariantMap keyItem(int code, int action)
 {
     return {{"Type", code >= 0xF0 && code <= 0xF4 ? 1 : 0}, {"KeyCode", code}, {"Action", action}};
 }
@@ -22,11 +22,6 @@ QVariantMap key(int code, int action)
 QVariantMap delay(int ms)
 {
     return {{"Type", 2}, {"Delay", ms}};
-}
-
-QVariantMap move(int x, int y)
-{
-    return {{"Type", 3}, {"X", x}, {"Y", y}};
 }
 
 QVariantMap wheelItem(int type, int steps)
@@ -49,7 +44,7 @@ QVariantList keys(int count)
 {
     QVariantList items;
     for (int i = 0; i < count; ++i)
-        items.append(key(0x04, i % 2 == 0 ? 1 : 0));
+        items.append(keyItem(0x04, i % 2 == 0 ? 1 : 0));
     return items;
 }
 
@@ -105,29 +100,29 @@ void tst_MouseChipMacros::images_data()
     // A leading delay record, delays added to the record before them, the
     // shortest delay 2 and the longest 30000.
     QTest::newRow("keys and delays, 25 bytes")
-        << macro(0, {delay(100), key(0x04, 1), delay(50), key(0x04, 0), delay(1), key(0x05, 1),
-                     key(0x05, 0), key(0xF0, 1), delay(40000), key(0xF0, 0)},
+        << macro(0, {delay(100), keyItem(0x04, 1), delay(50), keyItem(0x04, 0), delay(1), keyItem(0x05, 1),
+                     keyItem(0x05, 0), keyItem(0xF0, 1), delay(40000), keyItem(0xF0, 0)},
                  2)
         << hexBytes("1900FEFF" "C80000" "650004" "040004" "010005" "000005" "61EAF0" "0000F0")
         << QVariantMap{{"PlayType", 2}, {"CycleNumber", 0}, {"IgnoreDelay", false},
-                       {"InfoList", QVariantList{delay(100), key(0x04, 1), delay(50), key(0x04, 0),
-                                                 delay(2), key(0x05, 1), key(0x05, 0), key(0xF0, 1),
-                                                 delay(30000), key(0xF0, 0)}}};
+                       {"InfoList", QVariantList{delay(100), keyItem(0x04, 1), delay(50), keyItem(0x04, 0),
+                                                 delay(2), keyItem(0x05, 1), keyItem(0x05, 0), keyItem(0xF0, 1),
+                                                 delay(30000), keyItem(0xF0, 0)}}};
     QTest::newRow("delays in a row add up")
-        << macro(0, {key(0x04, 1), delay(100), delay(200), key(0x04, 0)})
+        << macro(0, {keyItem(0x04, 1), delay(100), delay(200), keyItem(0x04, 0)})
         << hexBytes("0A000100" "590204" "000004")
         << QVariantMap{{"PlayType", 1}, {"CycleNumber", 1}, {"IgnoreDelay", false},
-                       {"InfoList", QVariantList{key(0x04, 1), delay(300), key(0x04, 0)}}};
+                       {"InfoList", QVariantList{keyItem(0x04, 1), delay(300), keyItem(0x04, 0)}}};
     QTest::newRow("their sum is capped like one delay")
-        << macro(0, {key(0x04, 1), delay(30000), delay(30000)})
+        << macro(0, {keyItem(0x04, 1), delay(30000), delay(30000)})
         << hexBytes("07000100" "61EA04")
         << QVariantMap{{"PlayType", 1}, {"CycleNumber", 1}, {"IgnoreDelay", false},
-                       {"InfoList", QVariantList{key(0x04, 1), delay(30000)}}};
+                       {"InfoList", QVariantList{keyItem(0x04, 1), delay(30000)}}};
     QTest::newRow("ignored delays: 2 each, no leading delay")
-        << macro(0, {delay(100), key(0x04, 1), delay(500), key(0x04, 0), delay(7)}, 1, 1, true)
+        << macro(0, {delay(100), keyItem(0x04, 1), delay(500), keyItem(0x04, 0), delay(7)}, 1, 1, true)
         << hexBytes("0A000100" "050004" "040004")
         << QVariantMap{{"PlayType", 1}, {"CycleNumber", 1}, {"IgnoreDelay", true},
-                       {"InfoList", QVariantList{key(0x04, 1), delay(2), key(0x04, 0), delay(2)}}};
+                       {"InfoList", QVariantList{keyItem(0x04, 1), delay(2), keyItem(0x04, 0), delay(2)}}};
     // ±12-bit moves; the last carries the end marker and reads back a delay of 1.
     QTest::newRow("moves, end marker")
         << macro(0, {move(-1, 2047), move(-2048, 4101)})
@@ -136,10 +131,10 @@ void tst_MouseChipMacros::images_data()
                        {"InfoList", QVariantList{move(-1, 2047), move(-2048, 5), delay(1)}}};
     // Without any delay item every delay is the shortest: "IgnoreDelay" reads true.
     QTest::newRow("a zero move gives no record and no end marker")
-        << macro(0, {move(3, 0), key(0x04, 1), move(0, 0)})
+        << macro(0, {move(3, 0), keyItem(0x04, 1), move(0, 0)})
         << hexBytes("0D000100" "0000F7000300" "010004")
         << QVariantMap{{"PlayType", 1}, {"CycleNumber", 1}, {"IgnoreDelay", true},
-                       {"InfoList", QVariantList{move(3, 0), key(0x04, 1)}}};
+                       {"InfoList", QVariantList{move(3, 0), keyItem(0x04, 1)}}};
     QTest::newRow("cycle number 65534 reads as play type 2")
         << macro(0, {}, 1, 65534) << hexBytes("0400FEFF")
         << QVariantMap{{"PlayType", 2}, {"CycleNumber", 0}, {"IgnoreDelay", false}, {"InfoList", QVariantList{}}};
@@ -255,11 +250,11 @@ void tst_MouseChipMacros::readingBoundsEveryRecord_data()
     QTest::newRow("erased slot (length 0xFFFF)") << hexBytes("FFFFFFFF") << "0" << QVariantList{};
     QTest::newRow("length 0") << hexBytes("00000100") << "0" << QVariantList{};
     QTest::newRow("a wheel record past the length ends the list")
-        << hexBytes("0C000100" "010004" "0000F8000000000001") << "" << QVariantList{key(0x04, 1)};
+        << hexBytes("0C000100" "010004" "0000F8000000000001") << "" << QVariantList{keyItem(0x04, 1)};
     QTest::newRow("a move record past the length ends the list")
-        << hexBytes("0C000100" "010004" "0000F7100203") << "" << QVariantList{key(0x04, 1)};
+        << hexBytes("0C000100" "010004" "0000F7100203") << "" << QVariantList{keyItem(0x04, 1)};
     QTest::newRow("a key record past the length ends the list")
-        << hexBytes("08000100" "010004" "000004") << "" << QVariantList{key(0x04, 1)};
+        << hexBytes("08000100" "010004" "000004") << "" << QVariantList{keyItem(0x04, 1)};
     QTest::newRow("a reserved key code reads as its record")
         << hexBytes("07000100" "C80000") << "" << QVariantList{delay(100)};
 }

@@ -9,11 +9,6 @@ using Pieces = QList<QPair<quint32, int>>;
 
 namespace {
 
-QVariantMap dataMap(const ResultMap& result)
-{
-    return result.value("DataMap").toMap();
-}
-
 QByteArray le16(std::initializer_list<int> values)
 {
     QByteArray out;

@@ -5,27 +5,12 @@
 #include "ChipMouseFixture.h"
 #include "MouseForInternet.h"
 #include "SimDongleMouse.h"
-#include "TestWait.h"
 #include "TestMain.h"
+#include "TestWait.h"
 
 namespace {
 
 using CafeRig = ChipRig<MouseForInternet, SimDongleMouse>;
-
-QVariantMap keyMap(int id, int type, const QVariantMap& info = {})
-{
-    return {{"KeyID", id}, {"KeyType", type}, {"KeyInfo", info}};
-}
-
-QVariantMap keyEvent(int action, int code)
-{
-    return {{"Type", 0}, {"Action", action}, {"KeyCode", code}};
-}
-
-QVariantMap pause(int ms)
-{
-    return {{"Type", 2}, {"Delay", ms}};
-}
 
 } // namespace
 
@@ -219,7 +204,7 @@ void tst_MouseForInternet::macros()
     rig.set(0x600, hexBytes("01000400"));
     // Key, pause 100, key, pause 50: one piece, the end mark, the button-0 rewrite.
     const QVariantMap macro{{"ID", 2}, {"PlayType", 0}, {"Name", "M"},
-                            {"InfoList", QVariantList{keyEvent(0, 4), pause(100), keyEvent(1, 4), pause(50)}}};
+                            {"InfoList", QVariantList{key(4, 0), pause(100), key(4, 1), pause(50)}}};
     rig.clock.clearSleeps();
     QVERIFY(rig.mouse->setMacro(macro));
     const auto writes = rig.writes();
@@ -235,7 +220,7 @@ void tst_MouseForInternet::macros()
     // Repeat 3 times; pauses in a row add up; a dropped zero movement keeps the
     // closing word of the movement before it.
     const QVariantMap second{{"ID", 0}, {"PlayType", 1}, {"CycleNumber", 3},
-                             {"InfoList", QVariantList{keyEvent(1, 4), pause(20), pause(30),
+                             {"InfoList", QVariantList{key(4, 1), pause(20), pause(30),
                                                        QVariantMap{{"Type", 3}, {"X", 0x123}, {"Y", 0x456}},
                                                        QVariantMap{{"Type", 3}, {"X", 0}, {"Y", 0}}}}};
     rig.clear();
@@ -249,7 +234,7 @@ void tst_MouseForInternet::macros()
 
     // Slots 0 to 11 only, refused before any exchange.
     rig.clear();
-    QVERIFY(!rig.mouse->setMacro({{"ID", 12}, {"InfoList", QVariantList{keyEvent(1, 4)}}}));
+    QVERIFY(!rig.mouse->setMacro({{"ID", 12}, {"InfoList", QVariantList{key(4, 1)}}}));
     QVERIFY(!rig.mouse->deleteMacro(-1));
     QCOMPARE(rig.reportCount(), 0);
     QVERIFY(rig.mouse->setMacroName(1, "x"));

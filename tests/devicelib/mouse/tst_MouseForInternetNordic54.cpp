@@ -6,17 +6,17 @@
 #include "ChipMouseFixture.h"
 #include "MouseForInternetNordic54.h"
 #include "SimDongleMouse.h"
-#include "TestWait.h"
 #include "TestMain.h"
+#include "TestWait.h"
 
 namespace {
 
 using Cafe54Rig = ChipRig<MouseForInternetNordic54, SimDongleMouse>;
-using Status = SimDongleMouse::Nordic54CafeStatus;
+using CafeStatus = SimDongleMouse::Nordic54CafeStatus;
 
-Status status(int level, int battery, int rateCode, int configuration, quint16 pid = 0x1234)
+CafeStatus cafeStatus(int level, int battery, int rateCode, int configuration, quint16 pid = 0x1234)
 {
-    Status s;
+    CafeStatus s;
     s.dpiLevel = quint8(level);
     s.battery = quint8(battery);
     s.batteryStatus = 1;
@@ -147,7 +147,7 @@ void tst_MouseForInternetNordic54::notifications()
     // The factory group is in use.
     rig.mouse->getCurConfigAdd(5);
     // The first notification only records.
-    rig.sim->pushNordic54CafeStatus(status(2, 120, 0x01, 1));
+    rig.sim->pushNordic54CafeStatus(cafeStatus(2, 120, 0x01, 1));
     QTRY_COMPARE_WITH_TIMEOUT(lines, (QStringList{"battery 100", "custom", "internet"}), TestWait::Ms);
     QCOMPARE(internet.at(0), (QVariantMap{{"Electricity", "100"}, {"BatStatus", 1},
                                           {"DpiCurrentLevel", 3}, {"CurConfigID", 1},
@@ -159,7 +159,7 @@ void tst_MouseForInternetNordic54::notifications()
     // 8000 Hz: the rate signal in Hz, the status map with index 6.
     lines.clear();
     internet.clear();
-    rig.sim->pushNordic54CafeStatus(status(2, 80, 0x81, 1));
+    rig.sim->pushNordic54CafeStatus(cafeStatus(2, 80, 0x81, 1));
     QTRY_COMPARE_WITH_TIMEOUT(lines, (QStringList{"rate 8000", "battery 80", "custom", "internet"}),
                               TestWait::Ms);
     QCOMPARE(internet.at(0).value("ReturnRate").toInt(), 6);
@@ -169,7 +169,7 @@ void tst_MouseForInternetNordic54::notifications()
     lines.clear();
     rig.clock.clearSleeps();
     rig.mouse->setDpiListInfo({{"DPIListX", QVariantList{1, 2, 3, 4}}, {"DPIListY", QVariantList{1, 2, 3, 4}}});
-    rig.sim->pushNordic54CafeStatus(status(0, 80, 0x81, 2));
+    rig.sim->pushNordic54CafeStatus(cafeStatus(0, 80, 0x81, 2));
     QTRY_COMPARE_WITH_TIMEOUT(lines, (QStringList{"config 2 Factory Config 3", "battery 80", "custom", "internet"}),
                               TestWait::Ms);
     QCOMPARE(rig.clock.sleeps(), QList<int>{100});
@@ -181,7 +181,7 @@ void tst_MouseForInternetNordic54::notifications()
     rig.set(0x1E00 + 712, hexBytes("9001" "2003"));
     lines.clear();
     rig.clear();
-    rig.sim->pushNordic54CafeStatus(status(1, 80, 0x81, 2));
+    rig.sim->pushNordic54CafeStatus(cafeStatus(1, 80, 0x81, 2));
     QTRY_COMPARE_WITH_TIMEOUT(lines.size(), 4, TestWait::Ms);
     QCOMPARE(lines.at(0), QStringLiteral("dpi 2 800"));
     QCOMPARE(rig.reads().at(0).address, 0x1E00u + 648);
@@ -189,7 +189,7 @@ void tst_MouseForInternetNordic54::notifications()
     // Report 7 without code 0xB0 is ignored; a rate code the table lacks is 125 Hz.
     lines.clear();
     rig.sim->pushStatus({});
-    rig.sim->pushNordic54CafeStatus(status(1, 80, 0x03, 2));
+    rig.sim->pushNordic54CafeStatus(cafeStatus(1, 80, 0x03, 2));
     QTRY_COMPARE_WITH_TIMEOUT(lines, (QStringList{"rate 125", "battery 80", "custom", "internet"}),
                               TestWait::Ms);
 }

@@ -6,8 +6,8 @@
 #include "ChipMouseFixture.h"
 #include "MouseForNearLink.h"
 #include "SimDongleMouse.h"
-#include "TestWait.h"
 #include "TestMain.h"
+#include "TestWait.h"
 
 #include <future>
 
@@ -15,21 +15,6 @@ namespace {
 
 using NlRig = ChipRig<MouseForNearLink, SimDongleMouse>;
 const QString Model = QStringLiteral("KX7ULTRA NL");
-
-QVariantMap keyMap(int id, int type, const QVariantMap& info = {})
-{
-    return {{"KeyID", id}, {"KeyType", type}, {"KeyInfo", info}};
-}
-
-QVariantMap keyEvent(int action, int code)
-{
-    return {{"Type", 0}, {"Action", action}, {"KeyCode", code}};
-}
-
-QVariantMap pause(int ms)
-{
-    return {{"Type", 2}, {"Delay", ms}};
-}
 
 // Runs an exchange that waits on the clock while the fake time moves on.
 template <typename Exchange>
@@ -280,7 +265,7 @@ void tst_MouseForNearLink::macros()
     OPEN_CHIP_RIG(rig);
     const QVariantMap macro{{"ID", 2}, {"Name", "Combo"}, {"PlayType", 1}, {"CycleNumber", 3},
                             {"IgnoreDelay", false},
-                            {"InfoList", QVariantList{keyEvent(1, 4), pause(20), pause(30), keyEvent(0, 4)}}};
+                            {"InfoList", QVariantList{key(4, 1), pause(20), pause(30), key(4, 0)}}};
     QVERIFY(rig.mouse->setMacro(macro));
     const auto writes = rig.writes();
     QCOMPARE(writes.size(), 4);
@@ -294,7 +279,7 @@ void tst_MouseForNearLink::macros()
     QCOMPARE(writes.at(3).count, 0);
     const QVariantMap read = rig.mouse->getMacro(2);
     QCOMPARE(read.value("InfoList").toList(),
-             (QVariantList{keyEvent(1, 4), QVariantMap{{"Type", 2}, {"Delay", 50u}}, keyEvent(0, 4)}));
+             (QVariantList{key(4, 1), QVariantMap{{"Type", 2}, {"Delay", 50u}}, key(4, 0)}));
     QCOMPARE(read.value("IgnoreDelay").toBool(), false);
 
     // A movement that closes the macro, a dropped zero movement behind it.
@@ -310,7 +295,7 @@ void tst_MouseForNearLink::macros()
 
     rig.clear();
     QVERIFY(!rig.mouse->setMacroName(3, QString()));
-    QVERIFY(!rig.mouse->setMacro({{"ID", 16}, {"Name", "x"}, {"InfoList", QVariantList{keyEvent(1, 4)}}}));
+    QVERIFY(!rig.mouse->setMacro({{"ID", 16}, {"Name", "x"}, {"InfoList", QVariantList{key(4, 1)}}}));
     QCOMPARE(rig.reportCount(), 0);
 }
 

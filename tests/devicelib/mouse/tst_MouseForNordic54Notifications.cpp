@@ -7,8 +7,8 @@
 #include "ChipMouseFixture.h"
 #include "MouseForNordic54.h"
 #include "MouseForWCH.h"
-#include "TestWait.h"
 #include "TestMain.h"
+#include "TestWait.h"
 
 namespace {
 

@@ -54,7 +54,7 @@ QList<quint32> tableAfter(const QString& connect, const QList<int>& lookups, qui
 }
 
 using N54Rig = ChipRig<MouseForNordic54>;
-using Setter = std::function<bool(MouseForNordic54&)>;
+using ChipSetter = std::function<bool(MouseForNordic54&)>;
 
 QVariantMap dataOf(const ResultMap& result)
 {
@@ -63,7 +63,7 @@ QVariantMap dataOf(const ResultMap& result)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Setter)
+Q_DECLARE_METATYPE(ChipSetter)
 
 class tst_MouseForNordic54Settings : public QObject
 {
@@ -139,32 +139,32 @@ void tst_MouseForNordic54Settings::settingsAddressTable()
 
 void tst_MouseForNordic54Settings::oneByteSettings_data()
 {
-    QTest::addColumn<Setter>("setter");
+    QTest::addColumn<ChipSetter>("setter");
     QTest::addColumn<quint32>("address");
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("written");
 
     QTest::newRow("DC switch on: byte 2")
-        << Setter([](MouseForNordic54& m) { return m.setDCSwitch(1); }) << 0x8D8u
+        << ChipSetter([](MouseForNordic54& m) { return m.setDCSwitch(1); }) << 0x8D8u
         << hexBytes("01050007") << hexBytes("01050107");
     QTest::newRow("RF strengthening off: byte 0")
-        << Setter([](MouseForNordic54& m) { return m.setRFStrengthenSwitch(0); }) << 0x8D8u
+        << ChipSetter([](MouseForNordic54& m) { return m.setRFStrengthenSwitch(0); }) << 0x8D8u
         << hexBytes("01050007") << hexBytes("00050007");
     QTest::newRow("RF value stored as its low byte")
-        << Setter([](MouseForNordic54& m) { return m.setRFStrengthenSwitch(0x102); }) << 0x8D8u
+        << ChipSetter([](MouseForNordic54& m) { return m.setRFStrengthenSwitch(0x102); }) << 0x8D8u
         << hexBytes("01050007") << hexBytes("02050007");
     // Fault caught: the generic mouse's bias of 2 added to the debounce delays.
     QTest::newRow("press delay as given, at 0x8C0")
-        << Setter([](MouseForNordic54& m) { return m.setBtnPressDelay(3); }) << 0x8C0u
+        << ChipSetter([](MouseForNordic54& m) { return m.setBtnPressDelay(3); }) << 0x8C0u
         << hexBytes("06060A00") << hexBytes("03060A00");
     QTest::newRow("lift delay rewrites 0x8C1 to 0x8C4")
-        << Setter([](MouseForNordic54& m) { return m.setBtnLiftDelay(9); }) << 0x8C1u
+        << ChipSetter([](MouseForNordic54& m) { return m.setBtnLiftDelay(9); }) << 0x8C1u
         << hexBytes("060A0011") << hexBytes("090A0011");
 }
 
 void tst_MouseForNordic54Settings::oneByteSettings()
 {
-    QFETCH(Setter, setter);
+    QFETCH(ChipSetter, setter);
     QFETCH(quint32, address);
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, written);

@@ -13,21 +13,6 @@
 
 namespace {
 
-QVariantMap key(int code, int action, int type = 0)
-{
-    return {{"Type", type}, {"KeyCode", code}, {"Action", action}};
-}
-
-QVariantMap pause(int delay)
-{
-    return {{"Type", 2}, {"Delay", delay}};
-}
-
-QVariantMap move(int x, int y)
-{
-    return {{"Type", 3}, {"X", x}, {"Y", y}};
-}
-
 QVariantMap macro(const QVariantList& events, int playType = 1, int cycles = 1,
                   bool ignoreDelay = false)
 {

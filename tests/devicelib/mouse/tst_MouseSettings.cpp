@@ -48,11 +48,6 @@ const QHash<QString, Setter>& setters()
     return table;
 }
 
-QVariantMap dataMap(const ResultMap& result)
-{
-    return result.value("DataMap").toMap();
-}
-
 } // namespace
 
 class tst_MouseSettings : public QObject

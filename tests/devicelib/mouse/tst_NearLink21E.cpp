@@ -6,8 +6,8 @@
 #include "DeviceFactory.h"
 #include "MouseKeyEntry.h"
 #include "TelinkTestFixture.h"
-#include "TestWait.h"
 #include "TestMain.h"
+#include "TestWait.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ QVariantMap dpiTable(const QVariantList& levels, int current)
             {"Size", levels.size()}};
 }
 
-QVariantMap wheel(int code, int vertical, int horizontal)
+QVariantMap wheelRecord(int code, int vertical, int horizontal)
 {
     QVariantMap info{{"MouseKeyList", QVariantList()}, {"X", 0}, {"Y", 0},
                      {"VerticalRoller", vertical}, {"HorizontalRoller", horizontal}};
@@ -213,20 +213,20 @@ void tst_NearLink21E::storedEntries_data()
     row("fire", 2, "03000101", 51, {{"KeyCode", 2}});
     row("lowest button only", 2, "03000500", 4, {{"MouseKeyList", QVariantList{0xF0}}});
     row("consumer", 2, "04001234", 2, {{"KeyCode", 0x1234}});
-    row("vertical wheel", 9, "0b000100", 6, wheel(1, 1, 0));
-    row("horizontal wheel", 7, "0c000200", 7, wheel(2, 0, 1));
+    row("vertical wheel", 9, "0b000100", 6, wheelRecord(1, 1, 0));
+    row("horizontal wheel", 7, "0c000200", 7, wheelRecord(2, 0, 1));
     // A disabled entry: its own rows on the wheel keys 7 and 8.
     row("T=7 empty", 4, "07000000", 0, {{"KeyCode", 0}});
-    row("T=7 wheel code on key 7", 7, "07000100", 7, wheel(1, 0, 255));
-    row("T=7 wheel code on key 8", 8, "07000800", 7, wheel(8, 0, 1));
+    row("T=7 wheel code on key 7", 7, "07000100", 7, wheelRecord(1, 0, 255));
+    row("T=7 wheel code on key 8", 8, "07000800", 7, wheelRecord(8, 0, 1));
     row("T=7 wheel code elsewhere", 5, "07000200", 0, {{"KeyCode", 0}});
     row("T=7 other code", 7, "07000300", 7, {});
     row("T=7 with a last byte", 8, "07000105", 7, {});
     row("T=7 with byte 1", 8, "07020000", 7, {});
-    row("erased key 7", 7, "ffffffff", 7, wheel(-1, 0, 1));
-    row("erased key 8", 8, "ffffffff", 7, wheel(-1, 0, 255));
-    row("erased key 9", 9, "ffffffff", 6, wheel(-1, 1, 0));
-    row("erased key 10", 10, "ffffffff", 6, wheel(-1, 255, 0));
+    row("erased key 7", 7, "ffffffff", 7, wheelRecord(-1, 0, 1));
+    row("erased key 8", 8, "ffffffff", 7, wheelRecord(-1, 0, 255));
+    row("erased key 9", 9, "ffffffff", 6, wheelRecord(-1, 1, 0));
+    row("erased key 10", 10, "ffffffff", 6, wheelRecord(-1, 255, 0));
     row("erased key 11", 11, "ffffffff", 0, {{"KeyCode", 0}});
     row("unknown", 11, "20000000", 0x20, {});
 }

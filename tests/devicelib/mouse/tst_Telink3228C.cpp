@@ -9,8 +9,8 @@
 #include "MouseForTelink3228C.h"
 #include "SimHidBackend.h"
 #include "SimTelink3228CMouse.h"
-#include "TestWait.h"
 #include "TestMain.h"
+#include "TestWait.h"
 
 #include <QMutex>
 #include <QSignalSpy>
@@ -23,16 +23,16 @@ namespace {
 using Answer = SimTelink3228CMouse::Answer;
 
 // What the device library wrote to the debug log while it lives.
-class LogCapture
+class LogLineCapture
 {
 public:
-    LogCapture()
+    LogLineCapture()
     {
         QMutexLocker lock(&mutex());
         lines().clear();
-        m_previous = qInstallMessageHandler(&LogCapture::handle);
+        m_previous = qInstallMessageHandler(&LogLineCapture::handle);
     }
-    ~LogCapture() { qInstallMessageHandler(m_previous); }
+    ~LogLineCapture() { qInstallMessageHandler(m_previous); }
     QStringList text() const
     {
         QMutexLocker lock(&mutex());
@@ -58,10 +58,10 @@ private:
     QtMessageHandler m_previous = nullptr;
 };
 
-class Rig
+class Rig3228C
 {
 public:
-    Rig()
+    Rig3228C()
     {
         Clock::install(&clock);
         HidBackend::install(&hid);
@@ -69,7 +69,7 @@ public:
         hid.addDevice(sim);
         mouse = std::make_unique<MouseForTelink3228C>("KX2 TL", "wired");
     }
-    ~Rig()
+    ~Rig3228C()
     {
         mouse.reset();
         HidBackend::install(nullptr);
@@ -100,7 +100,7 @@ public:
     std::unique_ptr<MouseForTelink3228C> mouse;
 };
 
-#define OPEN_RIG(rig) QVERIFY2((rig).open(), "the simulated KX2 TL did not open")
+#define OPEN_3228C_RIG(rig) QVERIFY2((rig).open(), "the simulated KX2 TL did not open")
 
 } // namespace
 
@@ -139,8 +139,8 @@ void tst_Telink3228C::batteryThroughTheInterruptExchange()
 {
     QFETCH(int, level);
     QFETCH(QString, text);
-    Rig rig;
-    OPEN_RIG(rig);
+    Rig3228C rig;
+    OPEN_3228C_RIG(rig);
     rig.sim->setBattery(2, quint8(level));
     QSignalSpy battery(rig.mouse.get(), &BaseDevice::emitBattreyChange);
     QSignalSpy custom(rig.mouse.get(), &BaseDevice::emitCustomChange);
@@ -160,9 +160,9 @@ void tst_Telink3228C::batteryThroughTheInterruptExchange()
 
 void tst_Telink3228C::unansweredBatteryQuery()
 {
-    Rig rig;
-    OPEN_RIG(rig);
-    LogCapture log;
+    Rig3228C rig;
+    OPEN_3228C_RIG(rig);
+    LogLineCapture log;
     rig.sim->setAnswer(SimTelink3228CMouse::BatteryCode, Answer::Silent);
     QSignalSpy battery(rig.mouse.get(), &BaseDevice::emitBattreyChange);
     const qint64 before = rig.clock.elapsedNs();
@@ -181,9 +181,9 @@ void tst_Telink3228C::lateAndMismatchedAnswers()
     {
         // The work-mode answer comes late, while the battery query waits: it is
         // taken as the battery answer and rejected.
-        Rig rig;
-        OPEN_RIG(rig);
-        LogCapture log;
+        Rig3228C rig;
+        OPEN_3228C_RIG(rig);
+        LogLineCapture log;
         rig.sim->setAnswer(SimTelink3228CMouse::WorkModeCode, Answer::Late);
         rig.sim->setAnswer(SimTelink3228CMouse::BatteryCode, Answer::Silent);
         QSignalSpy battery(rig.mouse.get(), &BaseDevice::emitBattreyChange);
@@ -194,9 +194,9 @@ void tst_Telink3228C::lateAndMismatchedAnswers()
     }
     {
         // A mismatched work-mode answer fails that step only: the battery is read.
-        Rig rig;
-        OPEN_RIG(rig);
-        LogCapture log;
+        Rig3228C rig;
+        OPEN_3228C_RIG(rig);
+        LogLineCapture log;
         rig.sim->setAnswer(SimTelink3228CMouse::WorkModeCode, Answer::Mismatched);
         QSignalSpy battery(rig.mouse.get(), &BaseDevice::emitBattreyChange);
         QVERIFY(rig.mouse->getElectricity());
@@ -207,9 +207,9 @@ void tst_Telink3228C::lateAndMismatchedAnswers()
 
 void tst_Telink3228C::unplugDuringTheWait()
 {
-    Rig rig;
-    OPEN_RIG(rig);
-    LogCapture log;
+    Rig3228C rig;
+    OPEN_3228C_RIG(rig);
+    LogLineCapture log;
     rig.sim->setAnswer(SimTelink3228CMouse::BatteryCode, Answer::Unplug);
     QSignalSpy battery(rig.mouse.get(), &BaseDevice::emitBattreyChange);
     // The work-mode answer is the last one in the buffer: the wake of the
@@ -225,7 +225,7 @@ void tst_Telink3228C::closedDeviceFails()
     FakeClock clock;
     Clock::install(&clock);
     {
-        LogCapture log;
+        LogLineCapture log;
         MouseForTelink3228C mouse("KX2 TL", "wired");
         QVERIFY(!mouse.getElectricity());
         QVERIFY(!mouse.setWorkMode());
@@ -236,8 +236,8 @@ void tst_Telink3228C::closedDeviceFails()
 
 void tst_Telink3228C::refusedOperations()
 {
-    Rig rig;
-    OPEN_RIG(rig);
+    Rig3228C rig;
+    OPEN_3228C_RIG(rig);
     QVERIFY(!rig.mouse->setCurDPIGear(2));
     QVERIFY(!rig.mouse->setDPIListInfo({{"DPIListX", QVariantList{800}}}));
     QVERIFY(!rig.mouse->setKey({{"KeyID", 0}, {"KeyType", 1}}));

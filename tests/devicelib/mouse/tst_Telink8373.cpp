@@ -8,10 +8,11 @@
 #include "FakeClock.h"
 #include "HidBackend.h"
 #include "MouseForTelink8373.h"
+#include "MouseTestData.h"
 #include "SimHidBackend.h"
 #include "SimTelinkMouse.h"
-#include "TestWait.h"
 #include "TestMain.h"
+#include "TestWait.h"
 
 #include <QMutex>
 #include <QSignalSpy>
@@ -129,15 +130,7 @@ public:
     std::unique_ptr<Probe8373> mouse;
 };
 
-#define OPEN_RIG(rig) QVERIFY2((rig).open(), "the simulated 8373 mouse did not open")
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray result;
-    for (int v : values)
-        result.append(char(v));
-    return result;
-}
+#define OPEN_8373_RIG(rig) QVERIFY2((rig).open(), "the simulated 8373 mouse did not open")
 
 QByteArray status(int code, int levelByte, int charge, int battery, int rate, int config)
 {
@@ -152,9 +145,9 @@ QByteArray status(int code, int levelByte, int charge, int battery, int rate, in
     return report;
 }
 
-struct SignalLog
+struct TelinkSignalLog
 {
-    explicit SignalLog(BaseDevice* device)
+    explicit TelinkSignalLog(BaseDevice* device)
     {
         QObject::connect(device, &BaseDevice::emitDpiChange, [this](const QVariantMap& m) {
             lines.append("dpi " + m.value("DpiLevel").toString() + " " + m.value("DpiX").toString());
@@ -176,17 +169,6 @@ struct SignalLog
     QStringList lines;
     QList<QVariantMap> custom;
 };
-
-QVariantMap dataMap(const ResultMap& result)
-{
-    return result.value("DataMap").toMap();
-}
-
-QVariantMap wheel(int vertical, int horizontal)
-{
-    return {{"MouseKeyList", QVariantList()}, {"X", 0}, {"Y", 0},
-            {"VerticalRoller", vertical}, {"HorizontalRoller", horizontal}};
-}
 
 } // namespace
 
@@ -240,7 +222,7 @@ void tst_Telink8373::secondConfigurationAddresses()
     QFETCH(quint32, key3);
     QFETCH(quint32, key8);
     Rig rig(model);
-    OPEN_RIG(rig);
+    OPEN_8373_RIG(rig);
     // Switching to configuration 2 (index 1) writes the word and moves every
     // address by 72.
     QVERIFY(rig.mouse->setCurConfig(1));
@@ -290,7 +272,7 @@ void tst_Telink8373::configurationNames()
     QFETCH(QByteArray, second);
     QFETCH(QVariantList, list);
     Rig rig;
-    OPEN_RIG(rig);
+    OPEN_8373_RIG(rig);
     rig.sim->setMemory(72, first.leftJustified(16, '\0'));
     rig.sim->setMemory(144, second.leftJustified(16, '\0'));
     const ResultMap result = rig.mouse->getConfigInfo();
@@ -302,7 +284,7 @@ void tst_Telink8373::configurationNames()
 void tst_Telink8373::dpiRecords()
 {
     Rig rig;
-    OPEN_RIG(rig);
+    OPEN_8373_RIG(rig);
     ResultMap result = rig.mouse->getDPIListInfo();
     QCOMPARE(dataMap(result).value("DPIListX").toList(),
              (QVariantList{800, 1600, 2400, 3200, 4000, 0, 0}));
@@ -336,7 +318,7 @@ void tst_Telink8373::dpiRecords()
 void tst_Telink8373::reportRates()
 {
     Rig rig;
-    OPEN_RIG(rig);
+    OPEN_8373_RIG(rig);
     ResultMap result = rig.mouse->getReturnRate();
     QCOMPARE(dataMap(result).value("ReturnRate"), QVariant(3));
     QCOMPARE(dataMap(result).value("WiredReturnRate"), QVariant(3));
@@ -400,7 +382,7 @@ void tst_Telink8373::keyEntries()
     QFETCH(quint32, address);
     QFETCH(QByteArray, entry);
     Rig rig(model);
-    OPEN_RIG(rig);
+    OPEN_8373_RIG(rig);
     QVERIFY(rig.mouse->setKey(key));
     const QList<Transfer> writes = rig.transfers(true);
     QCOMPARE(writes.size(), 1);
@@ -460,7 +442,7 @@ void tst_Telink8373::storedEntries()
     QFETCH(int, keyType);
     QFETCH(QVariantMap, info);
     Rig rig;
-    OPEN_RIG(rig);
+    OPEN_8373_RIG(rig);
     rig.sim->setMemory(16 + quint32(offset), entry);
     const ResultMap result = rig.mouse->getKeyInfoList({keyId}, 0);
     const QVariantMap read = result.value("DataList").toList().value(0).toMap();
@@ -474,7 +456,7 @@ void tst_Telink8373::storedEntries()
 void tst_Telink8373::versionsAndParameters()
 {
     Rig rig;
-    OPEN_RIG(rig);
+    OPEN_8373_RIG(rig);
     rig.sim->setVersion(bytes({3, 12, 7, 0}));
     QCOMPARE(dataMap(rig.mouse->getFWVersion()).value("Version").toString(), QString("V3.12.7"));
     rig.sim->setQueryStatus(SimTelinkMouse::Query::Version, 2);
@@ -494,8 +476,8 @@ void tst_Telink8373::versionsAndParameters()
 void tst_Telink8373::statusReportSequence()
 {
     Rig rig;
-    OPEN_RIG(rig);
-    SignalLog log(rig.mouse.get());
+    OPEN_8373_RIG(rig);
+    TelinkSignalLog log(rig.mouse.get());
     QByteArray other = status(0, 0, 0, 50, 1, 0);
     other[0] = char(0xBB);
     rig.sim->pushReport(other);
@@ -528,8 +510,8 @@ void tst_Telink8373::statusReportSequence()
 void tst_Telink8373::reportedConfigurations()
 {
     Rig rig;
-    OPEN_RIG(rig);
-    SignalLog log(rig.mouse.get());
+    OPEN_8373_RIG(rig);
+    TelinkSignalLog log(rig.mouse.get());
     rig.mouse->setCurConfigCache(0);
     rig.mouse->setCurDpiLevelCache(2);
     rig.mouse->setCurReturnRateCache(3);

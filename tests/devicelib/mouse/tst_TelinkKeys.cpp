@@ -15,12 +15,6 @@ QVariantMap assignment(int keyId, int keyType, const QVariantMap& info = {})
     return {{"KeyID", keyId}, {"KeyType", keyType}, {"KeyInfo", info}};
 }
 
-QVariantMap wheel(int vertical, int horizontal)
-{
-    return {{"MouseKeyList", QVariantList()}, {"X", 0}, {"Y", 0},
-            {"VerticalRoller", vertical}, {"HorizontalRoller", horizontal}};
-}
-
 QVariantMap wheelEntry(int code, int vertical, int horizontal)
 {
     QVariantMap info = wheel(vertical, horizontal);

@@ -5,41 +5,26 @@
 
 #include "MouseMacroCodec.h"
 #include "TelinkTestFixture.h"
-#include "TestWait.h"
 #include "TestMain.h"
+#include "TestWait.h"
 
 #include <QPointer>
 
 namespace {
-
-QVariantMap key(int code, int action, int type = 0)
-{
-    return {{"Type", type}, {"KeyCode", code}, {"Action", action}};
-}
-
-QVariantMap pause(int delay)
-{
-    return {{"Type", 2}, {"Delay", delay}};
-}
-
-QVariantMap move(int x, int y)
-{
-    return {{"Type", 3}, {"X", x}, {"Y", y}};
-}
 
 QVariantMap wide(int type, int code)
 {
     return {{"Type", type}, {"KeyCode", code}};
 }
 
-QVariantMap macro(const QVariantList& events, int playType = 1, int cycles = 1,
+QVariantMap telinkMacro(const QVariantList& events, int playType = 1, int cycles = 1,
                   bool ignoreDelay = false, int id = 0)
 {
     return {{"ID", id}, {"Name", "Macro"}, {"PlayType", playType}, {"CycleNumber", cycles},
             {"IgnoreDelay", ignoreDelay}, {"InfoList", events}};
 }
 
-QByteArray encoded(const QVariantMap& map)
+QByteArray telinkEncoded(const QVariantMap& map)
 {
     QByteArray slot;
     if (!MouseMacroCodec::encode(map, MouseMacroCodec::ImageSize, MouseMacroCodec::telinkRecord(),
@@ -98,50 +83,50 @@ void tst_TelinkMacros::encoding_data()
     QTest::addColumn<QVariantMap>("map");
     QTest::addColumn<QByteArray>("slot");
 
-    QTest::newRow("one key") << macro({key(0x04, 1)}) << bytes({0x07, 0x00, 0x01, 0x00, 0x01, 0x00, 0x04});
-    QTest::newRow("empty list: the header alone") << macro({}, 1, 3) << bytes({0x04, 0x00, 0x03, 0x00});
-    QTest::newRow("PlayType 2") << macro({}, 2) << bytes({0x04, 0x00, 0xFE, 0xFF});
-    QTest::newRow("PlayType 3") << macro({}, 3) << bytes({0x04, 0x00, 0xFF, 0xFF});
+    QTest::newRow("one key") << telinkMacro({key(0x04, 1)}) << bytes({0x07, 0x00, 0x01, 0x00, 0x01, 0x00, 0x04});
+    QTest::newRow("empty list: the header alone") << telinkMacro({}, 1, 3) << bytes({0x04, 0x00, 0x03, 0x00});
+    QTest::newRow("PlayType 2") << telinkMacro({}, 2) << bytes({0x04, 0x00, 0xFE, 0xFF});
+    QTest::newRow("PlayType 3") << telinkMacro({}, 3) << bytes({0x04, 0x00, 0xFF, 0xFF});
     QTest::newRow("delay 50 joins the key")
-        << macro({key(0x04, 1), pause(50)}) << bytes({0x07, 0x00, 0x01, 0x00, 0x65, 0x00, 0x04});
+        << telinkMacro({key(0x04, 1), pause(50)}) << bytes({0x07, 0x00, 0x01, 0x00, 0x65, 0x00, 0x04});
     QTest::newRow("delay 40000 stored as 30000")
-        << macro({key(0x04, 0), pause(40000)}) << bytes({0x07, 0x00, 0x01, 0x00, 0x60, 0xEA, 0x04});
+        << telinkMacro({key(0x04, 0), pause(40000)}) << bytes({0x07, 0x00, 0x01, 0x00, 0x60, 0xEA, 0x04});
     QTest::newRow("delay 0 stored as 2")
-        << macro({key(0x04, 0), pause(0)}) << bytes({0x07, 0x00, 0x01, 0x00, 0x04, 0x00, 0x04});
+        << telinkMacro({key(0x04, 0), pause(0)}) << bytes({0x07, 0x00, 0x01, 0x00, 0x04, 0x00, 0x04});
     QTest::newRow("delay 1 stored as 2")
-        << macro({key(0x04, 1), pause(1)}) << bytes({0x07, 0x00, 0x01, 0x00, 0x05, 0x00, 0x04});
+        << telinkMacro({key(0x04, 1), pause(1)}) << bytes({0x07, 0x00, 0x01, 0x00, 0x05, 0x00, 0x04});
     QTest::newRow("pauses in a row add up")
-        << macro({key(0x04, 1), pause(100), pause(50)})
+        << telinkMacro({key(0x04, 1), pause(100), pause(50)})
         << bytes({0x07, 0x00, 0x01, 0x00, 0x2D, 0x01, 0x04});
     QTest::newRow("added pauses stop at the largest word")
-        << macro({key(0x04, 0), pause(30000), pause(30000)})
+        << telinkMacro({key(0x04, 0), pause(30000), pause(30000)})
         << bytes({0x07, 0x00, 0x01, 0x00, 0xFE, 0xFF, 0x04});
     QTest::newRow("IgnoreDelay: no leading pause, 2 ms after each")
-        << macro({pause(500), key(0x04, 1), pause(100), pause(100), key(0x04, 0)}, 1, 1, true)
+        << telinkMacro({pause(500), key(0x04, 1), pause(100), pause(100), key(0x04, 0)}, 1, 1, true)
         << bytes({0x0A, 0x00, 0x01, 0x00, 0x05, 0x00, 0x04, 0x00, 0x00, 0x04});
     QTest::newRow("leading pause")
-        << macro({pause(500), key(0x04, 1)})
+        << telinkMacro({pause(500), key(0x04, 1)})
         << bytes({0x0A, 0x00, 0x01, 0x00, 0xE8, 0x03, 0x00, 0x01, 0x00, 0x04});
-    QTest::newRow("mouse button") << macro({key(0xF0, 1, 1)})
+    QTest::newRow("mouse button") << telinkMacro({key(0xF0, 1, 1)})
                                   << bytes({0x07, 0x00, 0x01, 0x00, 0x01, 0x00, 0xF0});
     QTest::newRow("move -1, 2")
-        << macro({move(-1, 2)}) << bytes({0x0A, 0x00, 0x01, 0x00, 0x03, 0x00, 0xF7, 0xF0, 0xFF, 0x02});
+        << telinkMacro({move(-1, 2)}) << bytes({0x0A, 0x00, 0x01, 0x00, 0x03, 0x00, 0xF7, 0xF0, 0xFF, 0x02});
     QTest::newRow("move then two delays keeps its six bytes")
-        << macro({move(5, 5), pause(40), pause(60)})
+        << telinkMacro({move(5, 5), pause(40), pause(60)})
         << bytes({0x0A, 0x00, 0x01, 0x00, 0xC8, 0x00, 0xF7, 0x00, 0x05, 0x05});
-    QTest::newRow("zero move is skipped") << macro({key(0x04, 1), move(0, 0), key(0x04, 0)})
+    QTest::newRow("zero move is skipped") << telinkMacro({key(0x04, 1), move(0, 0), key(0x04, 0)})
                                           << bytes({0x0A, 0x00, 0x01, 0x00, 0x01, 0x00, 0x04, 0x00, 0x00, 0x04});
     QTest::newRow("type 4: code in the last byte")
-        << macro({wide(4, 0x11)})
+        << telinkMacro({wide(4, 0x11)})
         << bytes({0x0E, 0x00, 0x01, 0x00, 0x03, 0x00, 0xF8, 0, 0, 0, 0, 0, 0, 0x11});
     QTest::newRow("type 5: code one byte earlier")
-        << macro({wide(5, 0x22)})
+        << telinkMacro({wide(5, 0x22)})
         << bytes({0x0E, 0x00, 0x01, 0x00, 0x03, 0x00, 0xF8, 0, 0, 0, 0, 0, 0x22, 0});
     QTest::newRow("type 4 then key")
-        << macro({wide(4, 0x11), pause(20), key(0x04, 1)})
+        << telinkMacro({wide(4, 0x11), pause(20), key(0x04, 1)})
         << bytes({0x11, 0x00, 0x01, 0x00, 0x28, 0x00, 0xF8, 0, 0, 0, 0, 0, 0, 0x11, 0x01, 0x00, 0x04});
     QTest::newRow("unknown event types are skipped")
-        << macro({QVariantMap{{"Type", 9}}, key(0x05, 1)})
+        << telinkMacro({QVariantMap{{"Type", 9}}, key(0x05, 1)})
         << bytes({0x07, 0x00, 0x01, 0x00, 0x01, 0x00, 0x05});
 }
 
@@ -149,7 +134,7 @@ void tst_TelinkMacros::encoding()
 {
     QFETCH(QVariantMap, map);
     QFETCH(QByteArray, slot);
-    QCOMPARE(encoded(map), slot);
+    QCOMPARE(telinkEncoded(map), slot);
 }
 
 void tst_TelinkMacros::roundTrip_data()
@@ -159,20 +144,20 @@ void tst_TelinkMacros::roundTrip_data()
     QTest::addColumn<bool>("ignoreDelay");
 
     const QVariantList keys{key(0x04, 1), pause(100), key(0x04, 0), pause(50)};
-    QTest::newRow("keys and pauses") << macro(keys) << keys << false;
+    QTest::newRow("keys and pauses") << telinkMacro(keys) << keys << false;
     QTest::newRow("pause run adds up")
-        << macro({key(0x04, 1), pause(100), pause(50), key(0x04, 0), pause(30)})
+        << telinkMacro({key(0x04, 1), pause(100), pause(50), key(0x04, 0), pause(30)})
         << QVariantList{key(0x04, 1), pause(150), key(0x04, 0), pause(30)} << false;
     const QVariantList wheels{wide(4, 0x11), pause(20), wide(5, 0x22), pause(30), key(0x04, 1), pause(2)};
-    QTest::newRow("wheel events") << macro(wheels) << wheels << false;
+    QTest::newRow("wheel events") << telinkMacro(wheels) << wheels << false;
     const QVariantList moves{move(-1, 2), pause(10), move(-2048, 2047), pause(5), key(0xF1, 0, 1), pause(8)};
-    QTest::newRow("moves and a button") << macro(moves) << moves << false;
-    QTest::newRow("leading pause") << macro({pause(500), key(0x04, 1), pause(20)})
+    QTest::newRow("moves and a button") << telinkMacro(moves) << moves << false;
+    QTest::newRow("leading pause") << telinkMacro({pause(500), key(0x04, 1), pause(20)})
                                    << QVariantList{pause(500), key(0x04, 1), pause(20)} << false;
-    QTest::newRow("IgnoreDelay") << macro({key(0x04, 1), pause(100), key(0x04, 0), pause(9)}, 1, 1, true)
+    QTest::newRow("IgnoreDelay") << telinkMacro({key(0x04, 1), pause(100), key(0x04, 0), pause(9)}, 1, 1, true)
                                  << QVariantList{key(0x04, 1), pause(2), key(0x04, 0), pause(2)} << true;
     QTest::newRow("no delay at all reads as IgnoreDelay")
-        << macro({key(0x04, 1), key(0x04, 0)}) << QVariantList{key(0x04, 1), key(0x04, 0)} << true;
+        << telinkMacro({key(0x04, 1), key(0x04, 0)}) << QVariantList{key(0x04, 1), key(0x04, 0)} << true;
 }
 
 void tst_TelinkMacros::roundTrip()
@@ -181,7 +166,7 @@ void tst_TelinkMacros::roundTrip()
     QFETCH(QVariantMap, map);
     QFETCH(QVariantList, events);
     QFETCH(bool, ignoreDelay);
-    const QVariantMap read = decoded(encoded(map), 4);
+    const QVariantMap read = decoded(telinkEncoded(map), 4);
     QCOMPARE(read.value("ID"), QVariant(4));
     QCOMPARE(read.value("InfoList").toList(), events);
     QCOMPARE(read.value("IgnoreDelay"), QVariant(ignoreDelay));
@@ -191,18 +176,18 @@ void tst_TelinkMacros::roundTrip()
     // What the page gets back writes the same record again.
     QVariantMap again = read;
     again.insert("IgnoreDelay", map.value("IgnoreDelay"));
-    QCOMPARE(encoded(again), encoded(map));
+    QCOMPARE(telinkEncoded(again), telinkEncoded(map));
 }
 
 void tst_TelinkMacros::decodesEveryRecordWithEvents()
 {
     // Fault caught: a one-key macro (length 7) read back empty, so that the next
     // save wrote it empty; likewise records whose words at 5 to 7 hold a zero.
-    QCOMPARE(decoded(encoded(macro({key(0x04, 1)}))).value("InfoList").toList(),
+    QCOMPARE(decoded(telinkEncoded(telinkMacro({key(0x04, 1)}))).value("InfoList").toList(),
              (QVariantList{key(0x04, 1)}));
-    QCOMPARE(decoded(encoded(macro({key(0x04, 0), key(0x05, 0)}))).value("InfoList").toList(),
+    QCOMPARE(decoded(telinkEncoded(telinkMacro({key(0x04, 0), key(0x05, 0)}))).value("InfoList").toList(),
              (QVariantList{key(0x04, 0), key(0x05, 0)}));
-    const QVariantMap toggle = decoded(encoded(macro({}, 2)));
+    const QVariantMap toggle = decoded(telinkEncoded(telinkMacro({}, 2)));
     QCOMPARE(toggle.value("PlayType"), QVariant(2));
     QCOMPARE(toggle.value("CycleNumber"), QVariant(0));
     QCOMPARE(toggle.value("InfoList").toList(), QVariantList());
@@ -215,7 +200,7 @@ void tst_TelinkMacros::fullMacroTakes171Pieces()
         TelinkRig rig(QStringLiteral("LW760"), connect);
         OPEN_TELINK(rig);
         // 1364 keys of 3 bytes and the header fill the slot exactly.
-        const QVariantMap full = macro(keyRun(1364), 1, 5, false, 11);
+        const QVariantMap full = telinkMacro(keyRun(1364), 1, 5, false, 11);
         QVERIFY(rig.mouse->setMacro(full));
         const QList<TelinkTransfer> writes = rig.writes();
         QCOMPARE(writes.size(), 171);
@@ -247,11 +232,11 @@ void tst_TelinkMacros::shortMacros_data()
     QTest::addColumn<QVariantMap>("map");
     QTest::addColumn<QList<int>>("writeCounts");
     QTest::addColumn<QList<int>>("readCounts");
-    QTest::newRow("empty list: one write of 4") << macro({}) << QList<int>{4} << QList<int>{24, 4};
-    QTest::newRow("one key") << macro({key(0x04, 1)}) << QList<int>{7} << QList<int>{24, 7};
-    QTest::newRow("24 bytes: one piece") << macro({wide(4, 0x11), wide(5, 0x22)}, 2)
+    QTest::newRow("empty list: one write of 4") << telinkMacro({}) << QList<int>{4} << QList<int>{24, 4};
+    QTest::newRow("one key") << telinkMacro({key(0x04, 1)}) << QList<int>{7} << QList<int>{24, 7};
+    QTest::newRow("24 bytes: one piece") << telinkMacro({wide(4, 0x11), wide(5, 0x22)}, 2)
                                          << QList<int>{24} << QList<int>{24};
-    QTest::newRow("two pieces and the rest") << macro(keyRun(20), 3) << QList<int>{24, 24, 16}
+    QTest::newRow("two pieces and the rest") << telinkMacro(keyRun(20), 3) << QList<int>{24, 24, 16}
                                              << QList<int>{24, 24, 16};
 }
 
@@ -274,7 +259,7 @@ void tst_TelinkMacros::shortMacros()
         counts.append(t.count);
     QCOMPARE(counts, readCounts);
     QCOMPARE(read.value("PlayType"), map.value("PlayType"));
-    QCOMPARE(decoded(encoded(map)), read);
+    QCOMPARE(decoded(telinkEncoded(map)), read);
 }
 
 void tst_TelinkMacros::absentSlots_data()
@@ -333,7 +318,7 @@ void tst_TelinkMacros::deletion()
 {
     TelinkRig rig;
     OPEN_TELINK(rig);
-    QVERIFY(rig.mouse->setMacro(macro(keyRun(10), 1, 1, false, 4)));
+    QVERIFY(rig.mouse->setMacro(telinkMacro(keyRun(10), 1, 1, false, 4)));
     rig.clear();
     QVERIFY(rig.mouse->deleteMacro(4));
     const QList<TelinkTransfer> writes = rig.writes();
@@ -362,9 +347,9 @@ void tst_TelinkMacros::refusals()
     OPEN_TELINK(rig);
     const QByteArray before = rig.mem(Slot0, 64);
     // Slot 12 would lie behind the last slot; 1365 keys do not fit in 4096 bytes.
-    QVERIFY(!rig.mouse->setMacro(macro({key(4, 1)}, 1, 1, false, 12)));
-    QVERIFY(!rig.mouse->setMacro(macro({key(4, 1)}, 1, 1, false, -1)));
-    QVERIFY(!rig.mouse->setMacro(macro(keyRun(1365))));
+    QVERIFY(!rig.mouse->setMacro(telinkMacro({key(4, 1)}, 1, 1, false, 12)));
+    QVERIFY(!rig.mouse->setMacro(telinkMacro({key(4, 1)}, 1, 1, false, -1)));
+    QVERIFY(!rig.mouse->setMacro(telinkMacro(keyRun(1365))));
     QCOMPARE(rig.mouse->getMacro(12).value("code").toString(), QStringLiteral("0"));
     QVERIFY(!rig.mouse->deleteMacro(12));
     QCOMPARE(rig.frameCount(), 0);
@@ -385,8 +370,8 @@ void tst_TelinkMacros::writeFailures()
     QFETCH(int, failing);
     TelinkRig rig;
     OPEN_TELINK(rig);
-    const QVariantMap map = macro(keyRun(20));
-    const QByteArray record = encoded(map);
+    const QVariantMap map = telinkMacro(keyRun(20));
+    const QByteArray record = telinkEncoded(map);
     rig.sim->failExchange(failing);
     QVERIFY(!rig.mouse->setMacro(map));
     QCOMPARE(rig.writes().size(), failing);
@@ -409,7 +394,7 @@ void tst_TelinkMacros::readFailures()
     QFETCH(int, failing);
     TelinkRig rig;
     OPEN_TELINK(rig);
-    QVERIFY(rig.mouse->setMacro(macro(keyRun(20))));
+    QVERIFY(rig.mouse->setMacro(telinkMacro(keyRun(20))));
     const QByteArray stored = rig.mem(Slot0, 64);
     rig.clear();
     rig.sim->failExchange(failing);
@@ -429,7 +414,7 @@ void tst_TelinkMacros::unplugDuringAWrite()
     OPEN_TELINK(rig);
     QSignalSpy disconnected(rig.mouse.get(), &BaseDevice::emitDisconnect);
     rig.sim->unplugAtExchange(2);
-    QVERIFY(!rig.mouse->setMacro(macro(keyRun(20))));
+    QVERIFY(!rig.mouse->setMacro(telinkMacro(keyRun(20))));
     QCOMPARE(rig.writes().size(), 2);
     QVERIFY(disconnected.count() == 1 || disconnected.wait(TestWait::Ms));
     QVERIFY(!rig.mouse->getMacro(0).value("code").toString().isEmpty());

@@ -180,6 +180,9 @@ public:
     std::unique_ptr<QSignalSpy> spy;
 };
 
+// A receiver product id that is not the tested model's own.
+constexpr quint16 OtherPid = 0x1001;
+
 inline QList<QByteArray> hexFrames(const QStringList& hex)
 {
     QList<QByteArray> frames;

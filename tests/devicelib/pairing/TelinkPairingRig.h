@@ -74,6 +74,10 @@ public:
     SimHidBackend backend;
 };
 
+const QString Wireless = QStringLiteral("wireless");
+// The prompt a failed pairing ends with.
+const QString PairingFailedError = QStringLiteral("[错误] 配对失败");
+
 // The receiver on the bus now, after any product-id changes.
 inline std::shared_ptr<SimTelinkReceiver> latest(const std::shared_ptr<SimTelinkReceiver>& receiver)
 {

@@ -30,7 +30,6 @@ private slots:
 namespace {
 const QString Model = QStringLiteral("H83");
 constexpr quint16 ModelPid = 0x1908;
-constexpr quint16 OtherPid = 0x1001;
 
 // The frames of an armed and paired receiver after `polls` polls.
 QList<QByteArray> pairedFrames(quint32 address, int polls)

@@ -11,9 +11,6 @@
 
 namespace {
 
-const QString Wireless = QStringLiteral("wireless");
-const QString PairingFailed = QStringLiteral("[错误] 配对失败");
-
 // What the receiver's command protocol reads: the same as the pairing object's
 // (no "ChipType": the Telink procedure talks to the receiver as chip type 0).
 QVariantMap receiverInfo(const QString& model, int deviceType)
@@ -280,8 +277,8 @@ void tst_DevicePairingForTelink::failures()
     QVERIFY(TelinkPairingRig::runToEnd(*pairing));
 
     QCOMPARE(results(result), QList<bool>{false});
-    QCOMPARE(texts(posts).last(), PairingFailed);
-    QCOMPARE(texts(posts).count(PairingFailed), 1);
+    QCOMPARE(texts(posts).last(), PairingFailedError);
+    QCOMPARE(texts(posts).count(PairingFailedError), 1);
     if (waitedMs >= 0)
         QCOMPARE(rig.clock.waitedUs(), qint64(waitedMs) * 1000);
     if (!receiver)

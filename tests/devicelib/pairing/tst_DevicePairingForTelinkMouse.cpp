@@ -9,7 +9,6 @@
 
 namespace {
 
-const QString Wireless = QStringLiteral("wireless");
 const QString Lw760Ai = QStringLiteral("LW760AI");
 constexpr quint16 Lw760AiPid = 0x181B;
 
@@ -100,7 +99,6 @@ QList<QByteArray> reportsStartingWith(const QList<QByteArray>& reports, const QB
 }
 
 const QString PairingFailed = QStringLiteral("配对失败");
-const QString PairingFailedError = QStringLiteral("[错误] 配对失败");
 const QString Paired = QStringLiteral("[信息] 配对成功");
 
 } // namespace
@@ -108,7 +106,7 @@ const QString Paired = QStringLiteral("[信息] 配对成功");
 enum class CodeSetup { None, ReadBytes, IgnoresWrites, UnplugAtWrite, UnplugAtRead };
 Q_DECLARE_METATYPE(CodeSetup)
 
-enum class Failure {
+enum class TelinkFailure {
     NotAtPresentId,
     PidChangeRefused,
     NoReceiverAtTarget,
@@ -116,7 +114,7 @@ enum class Failure {
     AddressZero,
     NeverJoins,
 };
-Q_DECLARE_METATYPE(Failure)
+Q_DECLARE_METATYPE(TelinkFailure)
 
 class tst_DevicePairingForTelinkMouse : public QObject
 {
@@ -316,54 +314,54 @@ void tst_DevicePairingForTelinkMouse::parameterModeAuthCode()
 
 void tst_DevicePairingForTelinkMouse::failures_data()
 {
-    QTest::addColumn<Failure>("failure");
+    QTest::addColumn<TelinkFailure>("failure");
     QTest::addColumn<QString>("debugLine");
     QTest::addColumn<QString>("lastPost");
 
     QTest::newRow("receiver missing at its present id")
-        << Failure::NotAtPresentId << "^getDeviceList fail 0:  m_vid: 9390  m_pid: 6171 m_iface: 5$"
+        << TelinkFailure::NotAtPresentId << "^getDeviceList fail 0:  m_vid: 9390  m_pid: 6171 m_iface: 5$"
         << PairingFailed;
     QTest::newRow("receiver refuses the id change")
-        << Failure::PidChangeRefused << QString() << QStringLiteral("修改pid失败");
+        << TelinkFailure::PidChangeRefused << QString() << QStringLiteral("修改pid失败");
     QTest::newRow("12 misses at the target id")
-        << Failure::NoReceiverAtTarget
+        << TelinkFailure::NoReceiverAtTarget
         << "^getDeviceList fail:  m_vid: 9390  m_pid: 6171 m_iface: 5$"
         << PairingFailed;
-    QTest::newRow("5th failed open") << Failure::RefuseOpen << "^openSingleDevice fail\\. "
+    QTest::newRow("5th failed open") << TelinkFailure::RefuseOpen << "^openSingleDevice fail\\. "
                                      << PairingFailedError;
-    QTest::newRow("given access address 0") << Failure::AddressZero << "^setDgPaiMode fail: 0$"
+    QTest::newRow("given access address 0") << TelinkFailure::AddressZero << "^setDgPaiMode fail: 0$"
                                             << PairingFailedError;
-    QTest::newRow("350 polls without the mouse") << Failure::NeverJoins << "^Pairing fail!$"
+    QTest::newRow("350 polls without the mouse") << TelinkFailure::NeverJoins << "^Pairing fail!$"
                                                  << PairingFailed;
 }
 
 void tst_DevicePairingForTelinkMouse::failures()
 {
-    QFETCH(Failure, failure);
+    QFETCH(TelinkFailure, failure);
     QFETCH(QString, debugLine);
     QFETCH(QString, lastPost);
 
     TelinkPairingRig rig;
     const int iface = modelRecord(Lw760Ai).wirelessInterfaceNumber;
-    const bool change = failure == Failure::NotAtPresentId || failure == Failure::PidChangeRefused;
+    const bool change = failure == TelinkFailure::NotAtPresentId || failure == TelinkFailure::PidChangeRefused;
     std::shared_ptr<SimTelinkReceiver> receiver;
-    if (failure == Failure::PidChangeRefused) {
+    if (failure == TelinkFailure::PidChangeRefused) {
         receiver = rig.addReceiver(0x1111, interactiveInfo(Lw760Ai), iface);
         receiver->setPidChangeStatus(SimReceiver::StatusRefused, false);
-    } else if (failure == Failure::AddressZero) {
+    } else if (failure == TelinkFailure::AddressZero) {
         receiver = rig.addReceiver(Lw760AiPid, parameterInfo(Lw760Ai), iface);
-    } else if (failure != Failure::NotAtPresentId && failure != Failure::NoReceiverAtTarget) {
+    } else if (failure != TelinkFailure::NotAtPresentId && failure != TelinkFailure::NoReceiverAtTarget) {
         receiver = rig.addReceiver(Lw760AiPid, interactiveInfo(Lw760Ai), iface);
     }
-    if (failure == Failure::RefuseOpen)
+    if (failure == TelinkFailure::RefuseOpen)
         receiver->refuseOpen(receiver->commandPath());
-    if (failure == Failure::NeverJoins)
+    if (failure == TelinkFailure::NeverJoins)
         receiver->joinAfterPolls(SimReceiver::Never);
 
     DevicePairingForTelinkMouse pairing(Lw760Ai, Wireless);
     pairing.m_currentPid = change ? 0x1111 : Lw760AiPid;
     // SetParameters turns an interactively built object into parameter mode.
-    if (failure == Failure::AddressZero)
+    if (failure == TelinkFailure::AddressZero)
         pairing.SetParameters(parameters(Lw760Ai, Lw760AiPid, QStringLiteral("KEY-1")), 0, 1);
     if (!debugLine.isEmpty())
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression(debugLine));
@@ -374,12 +372,12 @@ void tst_DevicePairingForTelinkMouse::failures()
     QCOMPARE(results(result), QList<bool>{false});
     QCOMPARE(texts(posts).last(), lastPost);
     QVERIFY(!pairing.m_isRunning);
-    if (failure == Failure::NoReceiverAtTarget)
+    if (failure == TelinkFailure::NoReceiverAtTarget)
         // Each miss pauses twice 200 ms; the 12th ends the procedure.
         QCOMPARE(rig.clock.waitedUs(), qint64(12 * 400) * 1000);
-    if (failure == Failure::AddressZero)
+    if (failure == TelinkFailure::AddressZero)
         QCOMPARE(receiver->pairingModeRequests(), 0);
-    if (failure == Failure::NeverJoins) {
+    if (failure == TelinkFailure::NeverJoins) {
         QCOMPARE(receiver->pollCount(), 350);
         QVERIFY(receiver->writtenReports().contains(QByteArray::fromHex("baa180")));
     }

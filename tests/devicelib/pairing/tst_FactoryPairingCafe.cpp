@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr quint32 Rf = 0xA1B2C3D4;
+constexpr quint32 CafeRf = 0xA1B2C3D4;
 
 QVariantMap cafeMouse(const QString& name, const QString& id)
 {
@@ -111,7 +111,7 @@ void tst_FactoryPairingCafe::mouseInformation()
     auto mouse = rig.plugMouse(0x4681);
     mouse->setMemory(0x4C, word);
     FactoryPairingFor54InternetBar pairing;
-    pairing.SetParameters(cafeMouse(name, QStringLiteral("A1B2C3D4")), {}, Rf);
+    pairing.SetParameters(cafeMouse(name, QStringLiteral("A1B2C3D4")), {}, CafeRf);
     ToolRecorder tool;
     tool.connectTo(&pairing);
     pairing.setPairType(0);
@@ -175,7 +175,7 @@ void tst_FactoryPairingCafe::mouseFailures()
         mouse->setMemory(0x4C, hex("05003456"));
         c.script(*mouse);
         FactoryPairingFor54InternetBar pairing;
-        pairing.SetParameters(cafeMouse(QStringLiteral("RQM612MAX"), c.id), {}, Rf);
+        pairing.SetParameters(cafeMouse(QStringLiteral("RQM612MAX"), c.id), {}, CafeRf);
         ToolRecorder tool;
         tool.connectTo(&pairing);
         QCOMPARE(rig.runToEnd(pairing, tool), QList<bool>{false});
@@ -195,7 +195,7 @@ void tst_FactoryPairingCafe::receiverBase()
     rig.clock.setCurrentDate(QDate(2027, 12, 15));
     auto receiver = rig.plugReceiver(0x1445, cafeReceiverInfo());
     FactoryPairingFor54InternetBar pairing;
-    pairing.SetParameters({}, cafeReceiver(0x1445, 0x1441), Rf);
+    pairing.SetParameters({}, cafeReceiver(0x1445, 0x1441), CafeRf);
     ToolRecorder tool;
     tool.connectTo(&pairing);
     pairing.setPairType(1);
@@ -246,7 +246,7 @@ void tst_FactoryPairingCafe::receiverFailures()
         auto receiver = rig.plugReceiver(0x1445, cafeReceiverInfo());
         c.script(*receiver);
         FactoryPairingFor54InternetBar pairing;
-        pairing.SetParameters({}, cafeReceiver(0x1445, quint16(c.target)), Rf);
+        pairing.SetParameters({}, cafeReceiver(0x1445, quint16(c.target)), CafeRf);
         ToolRecorder tool;
         tool.connectTo(&pairing);
         pairing.setPairType(1);
@@ -293,7 +293,7 @@ void tst_FactoryPairingCafe::unknownPairTypeEndsSilently()
     ProductionRig rig;
     auto mouse = rig.plugMouse(0x4681);
     FactoryPairingFor54InternetBar pairing;
-    pairing.SetParameters(cafeMouse(QStringLiteral("RQM612MAX"), QStringLiteral("A1B2C3D4")), {}, Rf);
+    pairing.SetParameters(cafeMouse(QStringLiteral("RQM612MAX"), QStringLiteral("A1B2C3D4")), {}, CafeRf);
     ToolRecorder tool;
     tool.connectTo(&pairing);
     pairing.setPairType(2);

@@ -28,7 +28,6 @@ constexpr quint16 NearLinkPid = 0x186B;
 // Nordic L15 mouse: receiver 0x1412, chip type 6 (report id 6).
 const QString NordicModel = QStringLiteral("KX3");
 constexpr quint16 NordicPid = 0x1412;
-constexpr quint16 OtherPid = 0x1001;
 
 QList<QByteArray> tail(const QList<QByteArray>& frames, int count)
 {

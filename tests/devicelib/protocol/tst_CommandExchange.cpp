@@ -1,6 +1,6 @@
 #include "ProtocolRig.h"
-#include "TestWait.h"
 #include "TestMain.h"
+#include "TestWait.h"
 
 #include <QSemaphore>
 #include <QtTest>

@@ -19,6 +19,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 // The fake clock, also listing the pauses taken with sleepMs.
@@ -152,6 +153,10 @@ public:
 };
 
 #define OPEN_STATION(rig) QVERIFY2((rig).open(), "the simulated station did not open")
+
+// An operation on the station under test, as a column of a data table.
+using Op = std::function<void(BaseDevice&)>;
+Q_DECLARE_METATYPE(Op)
 
 // The first `bytes` bytes of a report as the device sees it: the host writes only
 // the frame, the rest of the report is zeros.

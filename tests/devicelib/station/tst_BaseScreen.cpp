@@ -5,12 +5,9 @@
 #include "StationFixture.h"
 #include "TestMain.h"
 
-#include <functional>
-
 namespace {
 
 using Rig = StationRig<BaseStation>;
-using Op = std::function<void(BaseDevice&)>;
 
 QVariantList order(std::initializer_list<int> ids)
 {
@@ -27,8 +24,6 @@ QByteArray name(const QByteArray& text)
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(Op)
 
 class tst_BaseScreen : public QObject
 {

@@ -4,15 +4,12 @@
 
 #include "BaseStation.h"
 #include "StationFixture.h"
-#include "TestWait.h"
 #include "TestMain.h"
-
-#include <functional>
+#include "TestWait.h"
 
 namespace {
 
 using Rig = StationRig<BaseStation>;
-using Op = std::function<void(BaseDevice&)>;
 
 // Every notice signal in the order it came, as one line each.
 class SignalLog : public QObject
@@ -71,8 +68,6 @@ QVariantMap lightMap()
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(Op)
 
 class tst_BaseStation : public QObject
 {

@@ -6,16 +6,16 @@
 #include "BaseStationForInternet.h"
 #include "BatteryLifeEstimate.h"
 #include "StationFixture.h"
-#include "TestWait.h"
 #include "TestMain.h"
+#include "TestWait.h"
 
 namespace {
 
-using Rig = StationRig<BaseStationForInternet>;
+using CafeRig = StationRig<BaseStationForInternet>;
 constexpr quint32 Word = BaseStationForInternet::ConfigWordAddress;
 
 // The memory commands the station received: "r" for a read, "w <4 bytes>" for a write.
-QStringList memoryCommands(const Rig& rig)
+QStringList memoryCommands(const CafeRig& rig)
 {
     QStringList commands;
     for (const QByteArray& report : rig.sim->writtenReports()) {
@@ -29,10 +29,10 @@ QStringList memoryCommands(const Rig& rig)
     return commands;
 }
 
-class SignalLog : public QObject
+class CafeSignalLog : public QObject
 {
 public:
-    explicit SignalLog(BaseDevice* device)
+    explicit CafeSignalLog(BaseDevice* device)
     {
         connect(device, &BaseDevice::emitConfigChange, this, [this](const QVariantMap& m) {
             lines.append(QStringLiteral("config %1 %2").arg(m.value("CurConfigID").toInt()).arg(m.value("ConfigName").toString()));
@@ -103,7 +103,7 @@ void tst_BaseStationForInternet::configurationWord()
     QFETCH(QStringList, commands);
     QFETCH(quint32, block);
     QFETCH(int, defaultId);
-    Rig rig(cafeStation());
+    CafeRig rig(cafeStation());
     OPEN_STATION(rig);
     // A new station object addresses the first user configuration.
     QCOMPARE(rig.station->getDefaultConfig().value("DataMap").toMap(),
@@ -129,7 +129,7 @@ void tst_BaseStationForInternet::configurationWord()
 
 void tst_BaseStationForInternet::configurationIdsOutsideTheEightAreRefused()
 {
-    Rig rig(cafeStation());
+    CafeRig rig(cafeStation());
     OPEN_STATION(rig);
     for (int id : {-1, 8, 9}) {
         QVERIFY(!rig.station->setCurConfig(id));
@@ -142,7 +142,7 @@ void tst_BaseStationForInternet::configurationIdsOutsideTheEightAreRefused()
 
 void tst_BaseStationForInternet::failedReadWritesNothing()
 {
-    Rig rig(cafeStation());
+    CafeRig rig(cafeStation());
     OPEN_STATION(rig);
     rig.sim->failReadsAt(Word);
     QVERIFY(!rig.station->setCurConfig(5));
@@ -156,7 +156,7 @@ void tst_BaseStationForInternet::failedReadWritesNothing()
 
 void tst_BaseStationForInternet::supportParametersAndBattery()
 {
-    Rig rig(cafeStation());
+    CafeRig rig(cafeStation());
     const QVariantMap support = rig.station->getSupportParaInfo();
     QCOMPARE(support.value("code").toString(), QStringLiteral("1"));
     QCOMPARE(support.value("DataMap").toMap(),
@@ -172,7 +172,7 @@ void tst_BaseStationForInternet::supportParametersAndBattery()
 
 void tst_BaseStationForInternet::channel()
 {
-    Rig rig(cafeStation());
+    CafeRig rig(cafeStation());
     OPEN_STATION(rig);
     QVERIFY(rig.station->setDgChannel(7));
     QCOMPARE(rig.written(3), (QList<QByteArray>{hex("06d107")}));
@@ -216,11 +216,11 @@ void tst_BaseStationForInternet::notices()
 {
     QFETCH(QStringList, script);
     QFETCH(QStringList, expected);
-    Rig rig(cafeStation());
+    CafeRig rig(cafeStation());
     OPEN_STATION(rig);
     rig.station->setDpiListInfo({{"DPIListX", QVariantList{400, 800}}, {"DPIListY", QVariantList{400, 800}}});
     rig.station->setDeviceInfoValue("OldName", "RQ mouse");
-    SignalLog log(rig.station.get());
+    CafeSignalLog log(rig.station.get());
     rig.clock.clearSleeps();
     for (const QString& step : script) {
         const QStringList f = step.mid(2).split(',');

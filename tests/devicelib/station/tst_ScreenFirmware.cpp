@@ -6,8 +6,8 @@
 #include "BaseStation.h"
 #include "ScreenUploadFrame.h"
 #include "StationFixture.h"
-#include "TestWait.h"
 #include "TestMain.h"
+#include "TestWait.h"
 
 #include <QDir>
 #include <QFile>
@@ -161,29 +161,29 @@ void tst_ScreenFirmware::packageFolderChecks()
         QVERIFY(f.screenCommands().isEmpty());
 }
 
-using Setup = std::function<void(FirmwareRig&)>;
-Q_DECLARE_METATYPE(Setup)
+using FirmwareSetup = std::function<void(FirmwareRig&)>;
+Q_DECLARE_METATYPE(FirmwareSetup)
 
 void tst_ScreenFirmware::runEnds_data()
 {
-    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<FirmwareSetup>("setup");
     QTest::addColumn<int>("code");
     QTest::addColumn<int>("searchPauses");
     QTest::addColumn<int>("size");
     QTest::newRow("an empty image sends nothing")
-        << Setup([](FirmwareRig& f) { f.rig.addScreen(); }) << 151 << 0 << 0;
+        << FirmwareSetup([](FirmwareRig& f) { f.rig.addScreen(); }) << 151 << 0 << 0;
     QTest::newRow("a frame unanswered")
-        << Setup([](FirmwareRig& f) { f.rig.addScreen()->staySilent(true); }) << 150 << 0 << 3;
+        << FirmwareSetup([](FirmwareRig& f) { f.rig.addScreen()->staySilent(true); }) << 150 << 0 << 3;
     QTest::newRow("controller vanishes")
-        << Setup([](FirmwareRig& f) { f.rig.addScreen()->vanishAfter(1); }) << 149 << 0 << 300;
+        << FirmwareSetup([](FirmwareRig& f) { f.rig.addScreen()->vanishAfter(1); }) << 149 << 0 << 300;
     QTest::newRow("open refused")
-        << Setup([](FirmwareRig& f) {
+        << FirmwareSetup([](FirmwareRig& f) {
                auto screen = f.rig.addScreen();
                screen->refuseOpen(screen->path());
            })
         << 2004 << 0 << 300;
     QTest::newRow("controller found twice")
-        << Setup([](FirmwareRig& f) {
+        << FirmwareSetup([](FirmwareRig& f) {
                f.rig.addScreen(QStringLiteral("SCREEN1"));
                f.rig.addScreen(QStringLiteral("SCREEN2"));
            })
@@ -192,7 +192,7 @@ void tst_ScreenFirmware::runEnds_data()
 
 void tst_ScreenFirmware::runEnds()
 {
-    QFETCH(Setup, setup);
+    QFETCH(FirmwareSetup, setup);
     QFETCH(int, code);
     QFETCH(int, searchPauses);
     QFETCH(int, size);

@@ -8,8 +8,8 @@
 #include "ScreenUploadFrame.h"
 #include "SimPictureFiles.h"
 #include "StationFixture.h"
-#include "TestWait.h"
 #include "TestMain.h"
+#include "TestWait.h"
 
 #include <QTemporaryDir>
 #include <QUrl>

@@ -1,7 +1,7 @@
 #include "DataLogger.h"
+#include "TestMain.h"
 #include "TestWait.h"
 #include "WorkerThread.h"
-#include "TestMain.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,8 +6,8 @@
 #include "SimDevice.h"
 #include "SimHidBackend.h"
 #include "SimMemoryDevice.h"
-#include "UHid.h"
 #include "TestMain.h"
+#include "UHid.h"
 
 #include <QTest>
 

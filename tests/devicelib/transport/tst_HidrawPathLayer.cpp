@@ -10,8 +10,8 @@
 namespace {
 
 // Two vendor collections (usage 1 and 2) on one interface, with report ids.
-const QByteArray VendorPair = QByteArray::fromHex("0600ff0901a10185ba0901150026ff00750895408102c0"
-                                                  "0600ff0902a10185070901750895408102c0");
+const QByteArray TwoVendorCollections = QByteArray::fromHex("0600ff0901a10185ba0901150026ff00750895408102c0"
+                                                            "0600ff0902a10185070901750895408102c0");
 const QByteArray SingleVendor = QByteArray::fromHex("0600ff0901a1010901750895408102c0");
 
 HidrawNodeInfo node(const char* name, quint16 pid, int iface, const QByteArray& descriptor,
@@ -49,7 +49,7 @@ void tst_HidrawPathLayer::collectionsOfOneInterfaceShareTheirInstance()
 {
     HidrawPathLayer layer;
     const QList<HidDeviceInfo> list =
-        layer.present({node("/dev/hidraw0", 0x1001, 1, VendorPair),
+        layer.present({node("/dev/hidraw0", 0x1001, 1, TwoVendorCollections),
                        node("/dev/hidraw1", 0x1001, 2, SingleVendor)});
     QCOMPARE(list.size(), 3);
     const QString first = QString::fromUtf8(list.at(0).path);
@@ -67,14 +67,14 @@ void tst_HidrawPathLayer::collectionsOfOneInterfaceShareTheirInstance()
 
     // The same interface listed again, by another layer, gets the same paths.
     HidrawPathLayer again;
-    QCOMPARE(again.present({node("/dev/hidraw0", 0x1001, 1, VendorPair)}).first().path,
+    QCOMPARE(again.present({node("/dev/hidraw0", 0x1001, 1, TwoVendorCollections)}).first().path,
              list.at(0).path);
 }
 
 void tst_HidrawPathLayer::pathsMapBackToTheirNode()
 {
     HidrawPathLayer layer;
-    const QList<HidDeviceInfo> list = layer.present({node("/dev/hidraw0", 0x1001, 1, VendorPair)});
+    const QList<HidDeviceInfo> list = layer.present({node("/dev/hidraw0", 0x1001, 1, TwoVendorCollections)});
     HidrawPathLayer::Entry entry;
     QVERIFY(layer.find(list.at(1).path, &entry));
     QCOMPARE(entry.node, QByteArray("/dev/hidraw0"));
@@ -116,7 +116,7 @@ void tst_HidrawPathLayer::unusableDescriptorFallsBackToTheListedCollections_data
 {
     QTest::addColumn<QByteArray>("descriptor");
     QTest::newRow("not readable") << QByteArray();
-    QTest::newRow("cut off") << VendorPair.left(20);
+    QTest::newRow("cut off") << TwoVendorCollections.left(20);
     QTest::newRow("no collection") << QByteArray::fromHex("0600ff");
 }
 

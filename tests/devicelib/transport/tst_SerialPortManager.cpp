@@ -1,7 +1,7 @@
 #include "FakeClock.h"
 #include "SerialPortManager.h"
-#include "TestWait.h"
 #include "TestMain.h"
+#include "TestWait.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>

@@ -5,9 +5,9 @@
 #include "HidBackend.h"
 #include "SimHidBackend.h"
 #include "SimMemoryDevice.h"
+#include "TestMain.h"
 #include "TestWait.h"
 #include "UHid.h"
-#include "TestMain.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -39,6 +39,10 @@ QByteArray chunk(int length, char fill)
     return result;
 }
 
+} // namespace
+
+namespace UHidTest {
+
 // The wait objects that a device object shares with its transport.
 struct ReplyWait
 {
@@ -47,7 +51,7 @@ struct ReplyWait
     bool waiting = false;
 };
 
-} // namespace
+} // namespace UHidTest
 
 class tst_UHid : public QObject
 {
@@ -98,7 +102,7 @@ private:
     FakeClock m_clock;
     SimHidBackend m_backend;
     std::shared_ptr<SimMemoryDevice> m_device;
-    ReplyWait m_wait;
+    UHidTest::ReplyWait m_wait;
     QThread* m_thread = nullptr;
     QList<QByteArray> m_received;
 };
