@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestBytes.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -15,12 +17,3 @@ constexpr quint16 Kx9ProWired = 0x418A;
 // wired rate and the key-scan rate, which the KX9PRO keeps where the generic
 // mouse does.
 constexpr quint32 RateBlock = 0x880;
-
-// The bytes of a memory block as a test writes or expects it.
-inline QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray result;
-    for (int v : values)
-        result.append(char(v));
-    return result;
-}

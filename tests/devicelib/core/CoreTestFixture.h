@@ -10,6 +10,7 @@
 #include "Passage.h"
 #include "SimHidBackend.h"
 #include "SimScriptedDevice.h"
+#include "TestBytes.h"
 #include "TestWait.h"
 
 #include <QCoreApplication>
@@ -219,10 +220,3 @@ public:
     std::unique_ptr<ProbeDevice> device;
 };
 
-inline QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray result;
-    for (int v : values)
-        result.append(char(v));
-    return result;
-}

@@ -13,20 +13,13 @@
 #include "HidBackend.h"
 #include "SimHeadset.h"
 #include "SimHidBackend.h"
+#include "TestBytes.h"
 #include "TestWait.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
-
-inline QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray result;
-    for (int v : values)
-        result.append(char(v));
-    return result;
-}
 
 class HeadsetRig
 {

@@ -10,9 +10,9 @@
 #include "KBForTelink.h"
 #include "KBForWCH585.h"
 #include "KBForWCHRQK800.h"
-#include "KeyboardBytes.h"
 #include "SimChipKeyboard.h"
 #include "SimHidBackend.h"
+#include "TestBytes.h"
 #include "TestWait.h"
 
 #include <QSignalSpy>

@@ -7,9 +7,9 @@
 #include "FakeClock.h"
 #include "HidBackend.h"
 #include "KeyBoard.h"
-#include "KeyboardBytes.h"
 #include "SimHidBackend.h"
 #include "SimKeyboard.h"
+#include "TestBytes.h"
 #include "TestWait.h"
 
 #include <utility>

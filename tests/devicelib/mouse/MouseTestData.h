@@ -5,20 +5,13 @@
 // them to the mouse.
 
 #include "DeviceMaps.h"
+#include "TestBytes.h"
 
 #include <QByteArray>
 #include <QVariantList>
 #include <QVariantMap>
 
 #include <initializer_list>
-
-inline QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray result;
-    for (int v : values)
-        result.append(char(v));
-    return result;
-}
 
 inline QVariantMap dataMap(const ResultMap& result)
 {

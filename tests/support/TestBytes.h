@@ -1,7 +1,6 @@
 #pragma once
 
-// Shared by the keyboard and keyboard chip tests: report and memory bytes
-// written as a list of numbers.
+// Report and memory bytes as a test writes or expects them: a list of numbers.
 
 #include <QByteArray>
 
