@@ -239,6 +239,8 @@ AudioEndpoints::Status PulseAudioEndpoints::isMuted(Flow flow, bool* muted)
     return Status::Ok;
 }
 
+#undef WITH_CONNECTION
+
 AudioEndpoints::Status PulseAudioEndpoints::setStreamChannelLevel(Flow, int, float)
 {
     return Status::Failed;

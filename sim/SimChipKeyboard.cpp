@@ -1,14 +1,15 @@
 #include "SimChipKeyboard.h"
 
+#include "SimMemoryFrames.h"
 #include "SimScenario.h"
 
 #include <QJsonArray>
 #include <QMutexLocker>
 
+using namespace SimMemoryFrames;
+
 namespace {
 
-constexpr int PrefixByte = 1;
-constexpr int CommandByte = 2;
 constexpr int DevicePayloadByte = 3;
 constexpr int ReceiverPayloadByte = 2;
 constexpr int RecordedPayload = 4;
@@ -18,20 +19,12 @@ constexpr quint8 AiKeyKind = 0xA0;
 constexpr quint8 AiKeyboardReportId = 0x06;
 constexpr int BleMessageSize = 21;
 constexpr quint8 Ch585NoticeReportId = 0x0C;
-constexpr quint16 CommandUsage = 0x0E;
-constexpr quint16 ReportUsage = 0x02;
+constexpr quint16 Ch585CommandUsage = 0x0E;
+constexpr quint16 Ch585ReportUsage = 0x02;
 
 int answerKey(SimChipKeyboard::Query query, quint8 selector)
 {
     return (query == SimChipKeyboard::Query::Receiver ? 0x100 : 0) | selector;
-}
-
-QByteArray le32(quint32 value)
-{
-    QByteArray bytes;
-    for (int i = 0; i < 4; ++i)
-        bytes.append(char((value >> (8 * i)) & 0xFF));
-    return bytes;
 }
 
 } // namespace
@@ -53,8 +46,8 @@ void SimChipKeyboard::addKeyboardInterface(int interfaceNumber)
     const QList<quint8> commandIds = commandReportIds();
     QList<quint8> reportIds = deviceReportIds();
     reportIds.append(Ch585NoticeReportId);
-    addInterface(interfaceNumber, {vendorCollection(CommandUsage, commandIds, commandIds),
-                                   vendorCollection(ReportUsage, reportIds)});
+    addInterface(interfaceNumber, {vendorCollection(Ch585CommandUsage, commandIds, commandIds),
+                                   vendorCollection(Ch585ReportUsage, reportIds)});
 }
 
 SimChipKeyboard::Codes SimChipKeyboard::telinkCodes()
@@ -153,7 +146,7 @@ void SimChipKeyboard::pushDiagnostics(quint8 reportId, const QByteArray& record)
 
 void SimChipKeyboard::pushAiKey(quint8 reportId, quint32 value)
 {
-    pushNotice(reportId, AiKeyKind, le32(value));
+    pushNotice(reportId, AiKeyKind, le32Bytes(value));
 }
 
 std::function<QList<QByteArray>(const QByteArray&)>
@@ -165,7 +158,7 @@ SimChipKeyboard::aiSerialResponder(quint32 serial, quint8 status, const QList<QB
         QByteArray answer(BleMessageSize, '\0');
         answer[0] = char(AiKeyboardReportId);
         answer[2] = char(status);
-        answer.replace(3, 4, le32(serial));
+        answer.replace(3, 4, le32Bytes(serial));
         return before + QList<QByteArray>{answer};
     };
 }

@@ -1,13 +1,12 @@
 #include "SimFactoryMouse.h"
 
+#include "SimMemoryFrames.h"
+
 #include <QMutexLocker>
 
+using namespace SimMemoryFrames;
+
 namespace {
-constexpr int PrefixByte = 1;
-constexpr int CommandByte = 2;
-constexpr int CountByte = 3;
-constexpr int AddressByte = 4;
-constexpr int WriteDataByte = 8;
 constexpr int SensorCodeByte = 8;
 constexpr quint8 SensorQuery = 0xA3;
 constexpr quint8 SensorQueryKind = 0x01;

@@ -1,5 +1,6 @@
 #include "SimKeyboard.h"
 
+#include "SimMemoryFrames.h"
 #include "SimScenario.h"
 
 #include <QJsonArray>
@@ -7,43 +8,18 @@
 
 #include <functional>
 
+using namespace SimMemoryFrames;
+
 namespace {
 
-constexpr int PrefixByte = 1;
-constexpr int CommandByte = 2;
-constexpr int CountByte = 3;
-constexpr int AddressByte = 4;
-constexpr int WriteDataByte = 8;
 constexpr int FnKey = 120;
-
-quint32 littleEndian32(const QByteArray& bytes, int offset)
-{
-    quint32 value = 0;
-    for (int i = 3; i >= 0; --i)
-        value = (value << 8) | static_cast<quint8>(bytes.at(offset + i));
-    return value;
-}
-
-QByteArray raw(std::initializer_list<int> values)
-{
-    QByteArray bytes;
-    for (int v : values)
-        bytes.append(char(v));
-    return bytes;
-}
-
-QByteArray le32(quint32 value)
-{
-    return raw({int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF),
-                int(value >> 24)});
-}
 
 QByteArray triggerRecord(int travel, int press, int release, int continuous, int rapid, int deadZone)
 {
     const quint32 w = quint32(travel & 0x3FF) | (quint32(press & 0x3FF) << 10)
         | (quint32(release & 0x3FF) << 20) | (quint32(continuous & 1) << 30)
         | (quint32(rapid & 1) << 31);
-    return le32(w) + raw({deadZone, 0, 0, 0});
+    return le32Bytes(w) + raw({deadZone, 0, 0, 0});
 }
 
 } // namespace
@@ -82,7 +58,7 @@ QByteArray SimKeyboard::factoryTriggerRecord(int key)
 void SimKeyboard::restoreFactory()
 {
     m_pages.clear();
-    writeSparse(8, le32(quint32(m_options.firmware)));
+    writeSparse(8, le32Bytes(quint32(m_options.firmware)));
     writeSparse(ConfigRecordAddress, raw({0x00, 0x00, 0x00, 0x05}));
     writeSparse(0x38, raw({0xFF, 0xFF, 0xFF, 0xFF}));
     writeSparse(0x3C, raw({0x00, 0x00, 0x00, 0x00}));

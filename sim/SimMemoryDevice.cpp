@@ -1,20 +1,12 @@
 #include "SimMemoryDevice.h"
 
+#include "SimMemoryFrames.h"
+
 #include <QMutexLocker>
 
-namespace {
-constexpr int CommandByte = 2;
-constexpr int CountByte = 3;
-constexpr int AddressByte = 4;
-constexpr int WriteDataByte = 8;
+using namespace SimMemoryFrames;
 
-quint32 littleEndian32(const QByteArray& bytes, int offset)
-{
-    quint32 value = 0;
-    for (int i = 3; i >= 0; --i)
-        value = (value << 8) | static_cast<quint8>(bytes.at(offset + i));
-    return value;
-}
+namespace {
 } // namespace
 
 SimMemoryDevice::SimMemoryDevice(quint16 vendorId, quint16 productId,

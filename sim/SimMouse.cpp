@@ -1,38 +1,20 @@
 #include "SimMouse.h"
 
+#include "SimMemoryFrames.h"
 #include "SimScenario.h"
 
 #include <QJsonArray>
 #include <QMutexLocker>
 
+using namespace SimMemoryFrames;
+
 namespace {
-
-constexpr int PrefixByte = 1;
-constexpr int CommandByte = 2;
-constexpr int CountByte = 3;
-constexpr int AddressByte = 4;
-
-quint32 littleEndian32(const QByteArray& bytes, int offset)
-{
-    quint32 value = 0;
-    for (int i = 3; i >= 0; --i)
-        value = (value << 8) | static_cast<quint8>(bytes.at(offset + i));
-    return value;
-}
 
 QByteArray le16List(std::initializer_list<int> values)
 {
     QByteArray bytes;
     for (int v : values)
         bytes.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF));
-    return bytes;
-}
-
-QByteArray raw(std::initializer_list<int> values)
-{
-    QByteArray bytes;
-    for (int v : values)
-        bytes.append(char(v));
     return bytes;
 }
 

@@ -1,17 +1,16 @@
 #include "SimNordic54Mouse.h"
 
+#include "SimMemoryFrames.h"
 #include "SimMouse.h"
 #include "SimScenario.h"
 
 #include <QJsonArray>
 #include <QMutexLocker>
 
+using namespace SimMemoryFrames;
+
 namespace {
 
-constexpr int PrefixByte = 1;
-constexpr int CommandByte = 2;
-constexpr int CountByte = 3;
-constexpr int AddressByte = 4;
 constexpr int DeviceSelectorByte = 3;
 constexpr int ReceiverSelectorByte = 2;
 constexpr int ChipIdByte = 7;
@@ -36,22 +35,6 @@ constexpr int BatteryStatusByte = 7;
 constexpr int BatteryByte = 8;
 constexpr int RateCodeByte = 11;
 constexpr int ConfigurationByte = 12;
-
-quint32 littleEndian32(const QByteArray& bytes, int offset)
-{
-    quint32 value = 0;
-    for (int i = 3; i >= 0; --i)
-        value = (value << 8) | static_cast<quint8>(bytes.at(offset + i));
-    return value;
-}
-
-QByteArray le32Bytes(quint32 value)
-{
-    QByteArray bytes;
-    for (int i = 0; i < 4; ++i)
-        bytes.append(char(value >> (8 * i)));
-    return bytes;
-}
 
 // The generic mouse's factory block at 0x600, as one image.
 QByteArray genericBlock(quint16 productId)

@@ -2,8 +2,11 @@
 
 #include "BaseProtocol.h"
 #include "SimHidBackend.h"
+#include "SimMemoryFrames.h"
 
 #include <QMutexLocker>
+
+using namespace SimMemoryFrames;
 
 namespace {
 
@@ -25,8 +28,6 @@ constexpr quint8 ModePairing = 0x81;
 constexpr quint8 ModeNormal = 0x80;
 constexpr quint8 ModeMtp = 0x85;
 constexpr quint8 PairStatePoll = 0x01;
-constexpr quint8 PairStateLeave = 0x80;
-constexpr quint8 PairStateLeaveTelink = 0x84;
 constexpr quint8 PairRfAddress = 0x8F;
 
 // The 32-byte pairing-mode report that carries an RF address: two header bytes,
@@ -47,14 +48,6 @@ constexpr int DeviceMemorySize = 0x1000;
 constexpr quint8 ModeByteInPairing = 1;
 constexpr quint8 ModeByteIdle = 0;
 constexpr quint8 PairStateNone = 0;
-
-quint32 littleEndian32(const QByteArray& bytes, int offset)
-{
-    quint32 value = 0;
-    for (int i = 3; i >= 0; --i)
-        value = (value << 8) | static_cast<quint8>(bytes.at(offset + i));
-    return value;
-}
 
 quint16 littleEndian16(const QByteArray& bytes, int offset)
 {

@@ -125,6 +125,10 @@ public:
     quint16 reportUsage() const { return m_reportUsage; }
 
 protected:
+    // The pair-state sub-commands that end a pairing, the generic one and the Telink one.
+    static constexpr quint8 PairStateLeave = 0x80;
+    static constexpr quint8 PairStateLeaveTelink = 0x84;
+
     void handleOutputReport(const QByteArray& path, const QByteArray& report) override;
     // A family's own reports, offered first (pump lock held); return true when
     // answered.

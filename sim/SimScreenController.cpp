@@ -8,7 +8,7 @@ namespace {
 
 constexpr int FrameStart = 1;
 constexpr int LengthByte = 4;
-constexpr int CommandByte = 6;
+constexpr int ScreenCommandByte = 6;
 constexpr int ParameterByte = 7;
 constexpr quint8 PictureHeader = 0x00;
 constexpr quint8 ImageData = 0x01;
@@ -118,9 +118,9 @@ bool SimScreenController::checkFrame(const QByteArray& report, quint8* command,
     if (report.size() < FrameBytes || report.at(0) != 0 || report.mid(FrameStart, 3) != QByteArray("\x55\x10\x3A", 3))
         return false;
     const int length = quint8(report.at(LengthByte)) | (quint8(report.at(LengthByte + 1)) << 8);
-    if (length < 2 || CommandByte + length + 2 > FrameBytes)
+    if (length < 2 || ScreenCommandByte + length + 2 > FrameBytes)
         return false;
-    const int check = CommandByte + length - 1;
+    const int check = ScreenCommandByte + length - 1;
     quint8 sum = 0;
     for (int i = LengthByte; i < check; ++i)
         sum = quint8(sum + quint8(report.at(i)));
@@ -131,7 +131,7 @@ bool SimScreenController::checkFrame(const QByteArray& report, quint8* command,
         if (report.at(i) != 0)
             return false;
     }
-    *command = quint8(report.at(CommandByte));
+    *command = quint8(report.at(ScreenCommandByte));
     *parameters = report.mid(ParameterByte, length - 2);
     return true;
 }

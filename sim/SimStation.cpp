@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int CommandByte = 1;
+constexpr int StationCommandByte = 1;
 constexpr int PayloadByte = 2;
 constexpr int AnswerByte = 4;
 
@@ -217,7 +217,7 @@ void SimStation::pushLightNumber(quint8 reportId, quint8 number)
 
 bool SimStation::handleFamilyCommand(const QByteArray& report)
 {
-    const quint8 command = at(report, CommandByte);
+    const quint8 command = at(report, StationCommandByte);
     if (command == prefix())
         return SimNordic54Mouse::handleFamilyCommand(report);
     if (m_refused.contains(command)) {

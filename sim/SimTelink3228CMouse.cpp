@@ -7,8 +7,8 @@ namespace {
 constexpr int CodeByte = 3;
 constexpr int StateByte = 8;
 constexpr int LevelByte = 9;
-constexpr quint8 ReportUsage = 0x02;
-constexpr quint8 CommandUsage = 0x92;
+constexpr quint8 Telink3228CReportUsage = 0x02;
+constexpr quint8 Telink3228CCommandUsage = 0x92;
 
 } // namespace
 
@@ -18,8 +18,8 @@ SimTelink3228CMouse::SimTelink3228CMouse(quint16 vendorId, quint16 productId,
 {
     // The command collection takes the output reports, the report collection
     // carries the answers.
-    addInterface(3, QList<SimCollection>{vendorCollection(CommandUsage, {}, {ReportId}),
-                                         vendorCollection(ReportUsage, {ReportId})});
+    addInterface(3, QList<SimCollection>{vendorCollection(Telink3228CCommandUsage, {}, {ReportId}),
+                                         vendorCollection(Telink3228CReportUsage, {ReportId})});
 }
 
 void SimTelink3228CMouse::setAnswer(quint8 commandCode, Answer answer)

@@ -1,14 +1,15 @@
 #include "SimTelinkMouse.h"
 
+#include "SimMemoryFrames.h"
 #include "SimScenario.h"
 
 #include <QJsonArray>
 #include <QMutexLocker>
 
+using namespace SimMemoryFrames;
+
 namespace {
 
-constexpr int PrefixByte = 1;
-constexpr int CommandByte = 2;
 constexpr int HidPayload = 3;
 constexpr int RequestAddressByte = 1;
 constexpr int RequestDataByte = 5;
@@ -37,22 +38,6 @@ constexpr quint8 SwitchByAddress = 0xFF;
 quint8 byteAt(const QByteArray& bytes, int index)
 {
     return index >= 0 && index < bytes.size() ? quint8(bytes.at(index)) : 0;
-}
-
-quint32 littleEndian32(const QByteArray& bytes, int offset)
-{
-    quint32 value = 0;
-    for (int i = 3; i >= 0; --i)
-        value = (value << 8) | byteAt(bytes, offset + i);
-    return value;
-}
-
-QByteArray raw(std::initializer_list<int> values)
-{
-    QByteArray bytes;
-    for (int v : values)
-        bytes.append(char(v));
-    return bytes;
 }
 
 } // namespace

@@ -8,15 +8,13 @@ constexpr quint16 CmdDgMode = 1001;
 constexpr quint16 CmdDgPairState = 1002;
 
 constexpr quint8 ReportId = 0xBA;
-constexpr int CommandByte = 1;
+constexpr int TelinkReceiverCommandByte = 1;
 
 constexpr quint8 RawPidChange = 0xC0;
 constexpr int RawPidByte = 2;
 
 constexpr quint8 PairingMode = 0x81;
 constexpr quint8 PairStateRead = 0x01;
-constexpr quint8 PairStateLeave = 0x80;
-constexpr quint8 PairStateLeaveTelink = 0x84;
 // The RF-address form of the pairing mode carries 0xC8 here; the Telink form
 // never does.
 constexpr int RfFormPowerByte = 13;
@@ -30,14 +28,14 @@ constexpr quint8 AuthCodeRead = 0xB5;
 constexpr int AuthCodeWriteData = 3;
 constexpr int AuthCodeReplyData = 1;
 
-quint8 byteAt(const QByteArray& report, int index)
+quint8 reportByteAt(const QByteArray& report, int index)
 {
     return index < report.size() ? quint8(report.at(index)) : 0;
 }
 
-quint16 littleEndian16(const QByteArray& report, int index)
+quint16 reportLittleEndian16(const QByteArray& report, int index)
 {
-    return quint16(byteAt(report, index) | (byteAt(report, index + 1) << 8));
+    return quint16(reportByteAt(report, index) | (reportByteAt(report, index + 1) << 8));
 }
 
 } // namespace
@@ -131,11 +129,11 @@ bool SimTelinkReceiver::handleFamilyReport(const QByteArray&, const QByteArray& 
 
 bool SimTelinkReceiver::handleRawPidChange(const QByteArray& report)
 {
-    if (byteAt(report, 0) != ReportId || byteAt(report, CommandByte) != RawPidChange)
+    if (reportByteAt(report, 0) != ReportId || reportByteAt(report, TelinkReceiverCommandByte) != RawPidChange)
         return false;
     ++m_rawPidChanges;
     if (!m_ignoresRawPidChange)
-        changeProductIdLocked(littleEndian16(report, RawPidByte));
+        changeProductIdLocked(reportLittleEndian16(report, RawPidByte));
     return true;
 }
 
@@ -144,12 +142,12 @@ bool SimTelinkReceiver::handleTelinkPairingMode(const QByteArray& report)
     if (m_modeHeader.isEmpty() || !report.startsWith(m_modeHeader))
         return false;
     const int at = m_modeHeader.size();
-    const quint8 kind = byteAt(report, at + 1);
-    if (byteAt(report, at) != PairingMode || kind < KindMouse || kind > KindOther
-        || byteAt(report, RfFormPowerByte) == RfFormPower)
+    const quint8 kind = reportByteAt(report, at + 1);
+    if (reportByteAt(report, at) != PairingMode || kind < KindMouse || kind > KindOther
+        || reportByteAt(report, RfFormPowerByte) == RfFormPower)
         return false;
     m_telinkKind = kind;
-    m_telinkBlePid = littleEndian16(report, kind == KindKeyboard ? at + 4 : at + 2);
+    m_telinkBlePid = reportLittleEndian16(report, kind == KindKeyboard ? at + 4 : at + 2);
     m_telinkPairing = enterPairingModeLocked(report);
     answerLocked(m_telinkPairing ? StatusDone : StatusRefused, report);
     return true;
@@ -159,7 +157,7 @@ bool SimTelinkReceiver::handleTelinkPoll(const QByteArray& report)
 {
     if (!m_telinkPairing || m_pairStateHeader.isEmpty() || !report.startsWith(m_pairStateHeader))
         return false;
-    const quint8 subCommand = byteAt(report, m_pairStateHeader.size());
+    const quint8 subCommand = reportByteAt(report, m_pairStateHeader.size());
     if (subCommand == PairStateLeave || subCommand == PairStateLeaveTelink) {
         // The base leaves pairing mode and answers.
         m_telinkPairing = false;
@@ -184,9 +182,9 @@ bool SimTelinkReceiver::handleTelinkPoll(const QByteArray& report)
 
 bool SimTelinkReceiver::handleAuthCode(const QByteArray& report)
 {
-    if (byteAt(report, 0) != ReportId || byteAt(report, CommandByte) != DevicePrefix)
+    if (reportByteAt(report, 0) != ReportId || reportByteAt(report, TelinkReceiverCommandByte) != DevicePrefix)
         return false;
-    const quint8 command = byteAt(report, DeviceCommandByte);
+    const quint8 command = reportByteAt(report, DeviceCommandByte);
     if (command == AuthCodeWrite) {
         ++m_authCodeWrites;
         if (m_unplugAt == AuthCodeReport::Write) {

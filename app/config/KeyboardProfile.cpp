@@ -1,6 +1,7 @@
 #include "KeyboardProfile.h"
 
 #include "KbConfigManager.h"
+#include "VariantMaps.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -11,6 +12,8 @@
 #include <limits>
 #include <utility>
 
+using namespace VariantMaps;
+
 const QLatin1String KeyboardProfile::SolidInfoListEntry("SolidInfoList");
 
 namespace {
@@ -19,17 +22,6 @@ using FieldPairs = std::initializer_list<std::pair<const char*, const char*>>;
 
 // ---------------------------------------------------------------------------
 // Device and page maps (the writers' input)
-
-int intOf(const QVariantMap& map, const char* name)
-{
-    return map.value(QLatin1String(name)).toInt();
-}
-
-bool isPresent(const QVariantMap& map, const char* name)
-{
-    const QVariant value = map.value(QLatin1String(name));
-    return value.isValid() && !value.isNull();
-}
 
 QJsonArray intArray(const QVariant& list)
 {
@@ -96,7 +88,7 @@ QJsonObject subKeyObject(const QVariantMap& action)
 
 // The "KeyInfo" of a key entry from a device key map's "KeyInfo"; false for the
 // key types that keep none (0, negative, above 14).
-bool keyInfoObject(int keyType, const QVariantMap& info, QJsonObject* result)
+bool keyboardKeyInfoObject(int keyType, const QVariantMap& info, QJsonObject* result)
 {
     QJsonObject object;
     switch (keyType) {
@@ -598,7 +590,7 @@ QJsonObject KeyboardProfile::fromFullRead(const QVariantMap& dataMap)
                 QJsonObject entry;
                 copySameInts(entry, key, {"KeyID", "KeyType"});
                 QJsonObject info;
-                if (keyInfoObject(intOf(key, "KeyType"), key.value(QStringLiteral("KeyInfo")).toMap(), &info))
+                if (keyboardKeyInfoObject(intOf(key, "KeyType"), key.value(QStringLiteral("KeyInfo")).toMap(), &info))
                     entry.insert(QStringLiteral("KeyInfo"), info);
                 entries.append(entry);
             }
@@ -749,7 +741,7 @@ void KeyboardProfile::patchGroup(const QString& key, const QVariantMap& data, QJ
         element.insert(QStringLiteral("KeyType"), keyType);
         element.insert(QStringLiteral("LayoutID"), layout);
         QJsonObject info;
-        if (keyInfoObject(keyType, data.value(QStringLiteral("KeyInfo")).toMap(), &info))
+        if (keyboardKeyInfoObject(keyType, data.value(QStringLiteral("KeyInfo")).toMap(), &info))
             element.insert(QStringLiteral("KeyInfo"), info);
         storeElement(array, index, element);
         qDebug().noquote() << "keyObj: " << element;

@@ -83,14 +83,14 @@ bool readSucceeded(const QVariantMap& fullRead, const QString& key)
     return !entry.contains(QStringLiteral("code")) || codeIsOne(entry);
 }
 
-QVariantMap dataMapOf(const QVariantMap& fullRead, const QString& key)
+QVariantMap entryDataMapOf(const QVariantMap& fullRead, const QString& key)
 {
     return fullRead.value(key).toMap().value(QStringLiteral("DataMap")).toMap();
 }
 
 QVariant dataField(const QVariantMap& fullRead, const QString& key, const QString& field)
 {
-    return dataMapOf(fullRead, key).value(field);
+    return entryDataMapOf(fullRead, key).value(field);
 }
 
 QVariantList dataListOf(const QVariantMap& fullRead, const QString& key)
@@ -114,7 +114,7 @@ QVariantList numberList(const QJsonValue& values)
     return list;
 }
 
-QJsonObject keyInfoObject(int keyType, const QVariantMap& keyInfo, bool keepDeviceOnlyInfo)
+QJsonObject mouseKeyInfoObject(int keyType, const QVariantMap& keyInfo, bool keepDeviceOnlyInfo)
 {
     const KeyInfoLayout layout = keyInfoLayout(keyType, keepDeviceOnlyInfo);
     QJsonObject object;
@@ -186,7 +186,7 @@ QJsonObject MouseProfile::fromFullRead(const QVariantMap& fullRead)
     profile.insert(QStringLiteral("chipType"), fullRead.value(QStringLiteral("chipType")).toInt());
 
     if (readSucceeded(fullRead, QStringLiteral("dpi"))) {
-        const QVariantMap dpi = dataMapOf(fullRead, QStringLiteral("dpi"));
+        const QVariantMap dpi = entryDataMapOf(fullRead, QStringLiteral("dpi"));
         const QVariantList dpiX = dpi.value(QStringLiteral("DPIListX")).toList();
         const QVariantList dpiY = dpi.value(QStringLiteral("DPIListY")).toList();
         const int size = dpi.value(QStringLiteral("Size")).toInt();
@@ -227,7 +227,7 @@ QJsonObject MouseProfile::fromFullRead(const QVariantMap& fullRead)
         profile.insert(QStringLiteral("returnRate"), returnRate.value(QStringLiteral("returnRate")).toInt());
 
     if (readSucceeded(fullRead, QStringLiteral("lightModelInfo"))) {
-        const QVariantMap light = dataMapOf(fullRead, QStringLiteral("lightModelInfo"));
+        const QVariantMap light = entryDataMapOf(fullRead, QStringLiteral("lightModelInfo"));
         if (presentAndNotNull(light, QStringLiteral("ModelID"))) {
             for (const ParameterKey& key : lightKeys)
                 profile.insert(key.profileKey, light.value(key.deviceKey).toInt());
@@ -366,7 +366,7 @@ QJsonObject MouseProfile::keyEntry(const QVariantMap& key, bool keepDeviceOnlyIn
     };
     if (hasLayout(keyInfoLayout(keyType, keepDeviceOnlyInfo))) {
         entry.insert(QStringLiteral("KeyInfo"),
-                     keyInfoObject(keyType, key.value(QStringLiteral("KeyInfo")).toMap(), keepDeviceOnlyInfo));
+                     mouseKeyInfoObject(keyType, key.value(QStringLiteral("KeyInfo")).toMap(), keepDeviceOnlyInfo));
     }
     return entry;
 }

@@ -21,7 +21,7 @@ bool readObject(const QString& path, QJsonObject* object)
     return true;
 }
 
-int hexNumber(const QJsonValue& value)
+int hexValueNumber(const QJsonValue& value)
 {
     QString text = value.toString().trimmed();
     if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
@@ -74,9 +74,9 @@ QHash<QString, KeyCodeInfo> KeyBoardDataHandler::loadKeyCodeTable(const QHash<QS
         info.type = entry.value(QStringLiteral("type")).toString().toInt(&ok, 10);
         if (!ok)
             info.type = 0;
-        info.stype = hexNumber(entry.value(QStringLiteral("stype")));
-        info.code = hexNumber(entry.value(QStringLiteral("code")));
-        info.mCode = hexNumber(entry.value(QStringLiteral("mCode")));
+        info.stype = hexValueNumber(entry.value(QStringLiteral("stype")));
+        info.code = hexValueNumber(entry.value(QStringLiteral("code")));
+        info.mCode = hexValueNumber(entry.value(QStringLiteral("mCode")));
         info.image = entry.value(QStringLiteral("image")).toString();
         const QJsonValue tip = entry.value(QStringLiteral("tip"));
         info.tip = tip.isObject() ? tip.toObject().value(QStringLiteral("windows")).toString() : tip.toString();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ReadDataHandler.h"
+#include "VariantMaps.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -24,14 +25,7 @@ inline QString codeOf(const QVariantMap& map)
     return map.value(QStringLiteral("code")).toString();
 }
 
-inline bool succeeded(const QVariantMap& map)
-{
-    return map.value(QStringLiteral("code")).toInt() == 1;
-}
-
-inline QVariantMap dataMapOf(const QVariantMap& map)
-{
-    return map.value(QStringLiteral("DataMap")).toMap();
-}
+using VariantMaps::dataMapOf;
+using VariantMaps::succeeded;
 
 } // namespace ReadDataHandlerPrivate

@@ -3,6 +3,7 @@
 #include "BaseDevice.h"
 #include "ReadDataHandlerPrivate.h"
 #include "TaskInitializer.h"
+#include "VariantMaps.h"
 
 #include <QDebug>
 #include <QMutexLocker>
@@ -10,6 +11,7 @@
 #include <functional>
 
 using namespace ReadDataHandlerPrivate;
+using namespace VariantMaps;
 
 // ---------------------------------------------------------------------------
 // Writing a profile to the device
@@ -81,12 +83,6 @@ bool ReadDataHandler::initWriteTaskList(QVariantMap descriptor, bool* failed, in
 namespace {
 
 using WriteAction = std::function<bool(BaseDevice*, const QVariantMap&)>;
-
-bool isPresent(const QVariantMap& data, const QString& key)
-{
-    const QVariant value = data.value(key);
-    return value.isValid() && !value.isNull();
-}
 
 // Sends every element of a list with one operation; stops at the first refusal.
 WriteAction listWalk(const QString& key, bool (BaseDevice::*op)(QVariantMap))

@@ -4,6 +4,7 @@
 #include "BaseDevice.h"
 #include "Clock.h"
 #include "ConfigManager.h"
+#include "DeviceListPrivate.h"
 #include "DeviceManager.h"
 #include "DeviceModel.h"
 #include "DevicePairManager.h"
@@ -30,15 +31,12 @@
 #include <QQuickView>
 #include <QRegularExpression>
 
+using namespace DeviceListPrivate;
+
 namespace {
 // Interfaces that enumerate like devices but are parts of other devices.
 const QStringList HiddenModels = {"TelinkKB 2.4G", "AIKeyboard", "TelinkMS 2.4G"};
 constexpr int NeverListedType = 2;
-constexpr int MouseStationType = 5;
-constexpr int HeadsetStationType = 6;
-constexpr int UnswitchedRole = 3;
-constexpr int CafeProfileChip = 11;
-constexpr int CafeProfileOffset = 5;
 
 QJsonObject readProfile(const QString& deviceName, bool* ok)
 {

@@ -2,6 +2,7 @@
 
 #include "BaseDevice.h"
 #include "ConfigManager.h"
+#include "DeviceListPrivate.h"
 #include "DeviceRecordSource.h"
 #include "DeviceRequestQueue.h"
 #include "Edition.h"
@@ -24,14 +25,13 @@
 #include <QQuickView>
 #include <QSet>
 
+using namespace DeviceListPrivate;
+
 namespace {
 // The keyboard that has no onboard profiles to read.
 const QString NoProfileKeyboard = QStringLiteral("KX2 TL");
 // The account role for which the internet-café profile switches are skipped.
-constexpr int UnswitchedRole = 3;
 // Internet-café devices of this chip keep the user profiles five slots further on.
-constexpr int CafeProfileChip = 11;
-constexpr int CafeProfileOffset = 5;
 constexpr int LocalProfileWrite = 1;
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "BaseDevice.h"
 #include "Clock.h"
+#include "DeviceListPrivate.h"
 #include "DeviceModel.h"
 #include "DevicePairing.h"
 #include "DevicePairingForNordicL15.h"
@@ -13,12 +14,11 @@
 
 #include <QDebug>
 
+using namespace DeviceListPrivate;
+
 namespace {
 // Models whose pairing page starts at step 2 and which are listed also when not on a cable.
 const QStringList DirectPairModels = {"W360 Smart", "W30 Smart", "F10-L", "F10-M", "W180 Silent", "W180"};
-// A station's receiver, and the stations themselves.
-constexpr int MouseStationType = 5;
-constexpr int HeadsetStationType = 6;
 
 int oldTypeOf(BaseDevice* device, int absent)
 {

@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "ConfigEngine.h"
 #include "Engine.h"
+#include "FirmwareEntry.h"
 #include "HttpSecurity.h"
 #include "InteractiveManager.h"
 #include "UpdateManager.h"
@@ -18,6 +19,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+using namespace FirmwareEntry;
+
 namespace {
 
 const QString FirmwareKey = QStringLiteral("FirmwareVersion");
@@ -28,11 +31,6 @@ const QString PushKey = QStringLiteral("IsPush");
 
 // The station model that has no firmware check.
 const QString StationWithoutCheck = QStringLiteral("NQR6");
-
-QString text(const QJsonObject& entry, const QString& key)
-{
-    return entry.value(key).toVariant().toString();
-}
 
 QList<QJsonObject> manifestEntries(const QString& path)
 {
@@ -347,18 +345,18 @@ void FirmwareVersionCheck::onDownloadRemoteFwVersionFinished(bool state)
         for (const QJsonObject& entry : entries) {
             if (!hasAnyVersion(entry))
                 continue;
-            if (entry.contains(SoftKey) && !isNewerVersion(AppConstants::AppVersion, text(entry, SoftKey)))
+            if (entry.contains(SoftKey) && !isNewerVersion(AppConstants::AppVersion, entryText(entry, SoftKey)))
                 break;
-            if (entry.contains(PushKey) && text(entry, PushKey) != QLatin1String("1"))
+            if (entry.contains(PushKey) && entryText(entry, PushKey) != QLatin1String("1"))
                 break;
             m_fwVersion.remove(QLatin1Char('V'));
             m_transVersion.remove(QLatin1Char('V'));
             m_screenVersion.remove(QLatin1Char('V'));
             if (isPlaceholderVersion(m_fwVersion))
                 continue;
-            const bool newer = isNewerVersion(text(entry, FirmwareKey), m_fwVersion)
-                || isNewerVersion(text(entry, TransparentKey), m_transVersion)
-                || (m_hasScreen && isNewerVersion(text(entry, ScreenKey), m_screenVersion));
+            const bool newer = isNewerVersion(entryText(entry, FirmwareKey), m_fwVersion)
+                || isNewerVersion(entryText(entry, TransparentKey), m_transVersion)
+                || (m_hasScreen && isNewerVersion(entryText(entry, ScreenKey), m_screenVersion));
             if (!newer) {
                 setFirmwareUpdated(false);
                 continue;
@@ -386,9 +384,9 @@ void FirmwareVersionCheck::onDownloadRemoteDongleVersionFinished(bool state)
     for (const QJsonObject& entry : entries) {
         if (!hasAnyVersion(entry))
             continue;
-        if (entry.contains(SoftKey) && !isNewerVersion(AppConstants::AppVersion, text(entry, SoftKey)))
+        if (entry.contains(SoftKey) && !isNewerVersion(AppConstants::AppVersion, entryText(entry, SoftKey)))
             break;
-        if (entry.contains(PushKey) && text(entry, PushKey) != QLatin1String("1")) {
+        if (entry.contains(PushKey) && entryText(entry, PushKey) != QLatin1String("1")) {
             qDebug().noquote() << "onDownloadRemoteDongleVersionFinished" << 1420;
             break;
         }
@@ -397,9 +395,9 @@ void FirmwareVersionCheck::onDownloadRemoteDongleVersionFinished(bool state)
         m_screenVersion.remove(QLatin1Char('V'));
         if (isPlaceholderVersion(m_dongleVersion))
             continue;
-        const bool newer = isNewerVersion(text(entry, FirmwareKey), m_dongleVersion)
-            || isNewerVersion(text(entry, TransparentKey), m_dongleTransVersion)
-            || isNewerVersion(text(entry, ScreenKey), m_screenVersion);
+        const bool newer = isNewerVersion(entryText(entry, FirmwareKey), m_dongleVersion)
+            || isNewerVersion(entryText(entry, TransparentKey), m_dongleTransVersion)
+            || isNewerVersion(entryText(entry, ScreenKey), m_screenVersion);
         if (!newer) {
             setDongleUpdated(false);
             continue;

@@ -8,11 +8,14 @@
 #include "NameMapping.h"
 #include "OverviewModel.h"
 #include "SettingsStore.h"
+#include "VariantMaps.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonObject>
+
+using namespace VariantMaps;
 
 namespace {
 
@@ -45,16 +48,6 @@ bool hasProtocolChoice(int chipType)
 bool hasNoLiftOff(int chipType)
 {
     return chipType == 7 || chipType == 10;
-}
-
-bool succeeded(const QVariantMap& result)
-{
-    return result.value(QStringLiteral("code")).toInt() != 0;
-}
-
-QVariantMap dataMap(const QVariantMap& result)
-{
-    return result.value(QStringLiteral("DataMap")).toMap();
 }
 
 QVariantList dataList(const QVariantMap& result)
@@ -192,11 +185,11 @@ void OverviewManager::loadBasicRows()
 void OverviewManager::loadMouseBasicRows()
 {
     const QVariantMap config = m_device->getDefaultConfig();
-    if (!succeeded(config))
+    if (!hasNonZeroCode(config))
         return fail("getDefaultConfig error!");
-    const int configId = dataMap(config).value(QStringLiteral("ID")).toInt();
+    const int configId = dataMapOf(config).value(QStringLiteral("ID")).toInt();
     const QVariantMap configs = m_device->getConfigInfo();
-    if (!succeeded(configs))
+    if (!hasNonZeroCode(configs))
         return fail(nullptr);
     const QString configName = configurationName(dataList(configs), configId);
 
@@ -209,9 +202,9 @@ void OverviewManager::loadMouseBasicRows()
     const bool wireless = connection == QLatin1String("Wireless");
 
     const QVariantMap firmware = m_device->getFWVersion();
-    if (!succeeded(firmware))
+    if (!hasNonZeroCode(firmware))
         return fail("getFWVersion error!");
-    const QVariantMap version = dataMap(firmware);
+    const QVariantMap version = dataMapOf(firmware);
     QString mouseVersion = version.value(QStringLiteral("Version")).toString();
     if (chip == 6) {
         mouseVersion = wireless ? version.value(QStringLiteral("VersionSec")).toString()
@@ -220,7 +213,7 @@ void OverviewManager::loadMouseBasicRows()
     QString dongleVersion;
     if (wireless) {
         // An unanswered receiver version is no failure of the overview.
-        const QVariantMap dongle = dataMap(m_device->getDgFWVersion());
+        const QVariantMap dongle = dataMapOf(m_device->getDgFWVersion());
         dongleVersion = dongle.value(QStringLiteral("Version")).toString();
         if (chip == 6)
             dongleVersion += QLatin1Char('-') + dongle.value(QStringLiteral("VersionSec")).toString();
@@ -238,39 +231,39 @@ void OverviewManager::loadMouseBasicRows()
 void OverviewManager::loadKeyboardBasicRows()
 {
     const QVariantMap config = m_device->getDefaultConfig();
-    if (!succeeded(config))
+    if (!hasNonZeroCode(config))
         return fail("getDefaultConfig error!");
-    const int configId = dataMap(config).value(QStringLiteral("ConfigID")).toInt();
+    const int configId = dataMapOf(config).value(QStringLiteral("ConfigID")).toInt();
     const QVariantMap configs = m_device->getConfigInfo();
-    if (!succeeded(configs))
+    if (!hasNonZeroCode(configs))
         return fail("getConfigInfo error!");
     const QString configName = configurationName(dataList(configs), configId);
     const QString connection = connectionText(m_device->getDeviceInfo());
 
     const QVariantMap firmware = m_device->getFWVersion();
-    if (!succeeded(firmware))
+    if (!hasNonZeroCode(firmware))
         return fail("getFWVersion error!");
-    const QString keyboardVersion = dataMap(firmware).value(QStringLiteral("Version")).toString();
-    const QString dongleVersion = dataMap(m_device->getDgFWVersion()).value(QStringLiteral("Version")).toString();
+    const QString keyboardVersion = dataMapOf(firmware).value(QStringLiteral("Version")).toString();
+    const QString dongleVersion = dataMapOf(m_device->getDgFWVersion()).value(QStringLiteral("Version")).toString();
 
     const QVariantMap winLock = m_device->getWinLock();
-    if (!succeeded(winLock))
+    if (!hasNonZeroCode(winLock))
         return fail("getWinLock error!");
     const QString winLockText =
-        dataMap(winLock).value(QStringLiteral("State")).toInt() != 0 ? QStringLiteral("On") : QStringLiteral("Off");
+        dataMapOf(winLock).value(QStringLiteral("State")).toInt() != 0 ? QStringLiteral("On") : QStringLiteral("Off");
 
     const QVariantMap sleep = m_device->getSleepTime();
-    if (!succeeded(sleep))
+    if (!hasNonZeroCode(sleep))
         return fail("getSleepTime error!");
-    const QString sleepText = QString::number(dataMap(sleep).value(QStringLiteral("SleepTime")).toInt())
+    const QString sleepText = QString::number(dataMapOf(sleep).value(QStringLiteral("SleepTime")).toInt())
         + QStringLiteral("min");
 
     const QVariantMap rate = m_device->getReturnRate();
-    if (!succeeded(rate))
+    if (!hasNonZeroCode(rate))
         return fail("getReturnRate error!");
     const QString rateKey =
         connection == QLatin1String("Wired") ? QStringLiteral("WiredReturnRate") : QStringLiteral("WirelessReturnRate");
-    const QString rateText = pollingRateText(dataMap(rate).value(rateKey).toInt());
+    const QString rateText = pollingRateText(dataMapOf(rate).value(rateKey).toInt());
 
     OverviewModel* model = basicModel();
     model->append(tr("Model"), m_nameMapping->getDisplayName(m_deviceName), QString(), QString());
@@ -313,9 +306,9 @@ void OverviewManager::loadDpiRows()
     if (!m_device || m_deviceType != 1 || !m_dpiModel)
         return;
     const QVariantMap result = m_device->getDPIListInfo();
-    if (!succeeded(result))
+    if (!hasNonZeroCode(result))
         return fail("getDPIListInfo error!");
-    const QVariantMap data = dataMap(result);
+    const QVariantMap data = dataMapOf(result);
     const int size = data.value(QStringLiteral("Size")).toInt();
     const int level = data.value(QStringLiteral("CurDpiGear")).toInt();
     const QVariantList xs = data.value(QStringLiteral("DPIListX")).toList();
@@ -344,7 +337,7 @@ void OverviewManager::loadParameterRows()
 
     const QString connection = connectionText(m_device->getDeviceInfo());
     const QVariantMap rate = m_device->getReturnRate();
-    if (!succeeded(rate))
+    if (!hasNonZeroCode(rate))
         return fail("getReturnRate error!");
     QString rateKey;
     if (reportsSingleRate(m_chipType) && !reportsPerLinkRates(m_deviceName))
@@ -352,7 +345,7 @@ void OverviewManager::loadParameterRows()
     else
         rateKey = connection == QLatin1String("Wired") ? QStringLiteral("WiredReturnRate")
                                                        : QStringLiteral("WirelessReturnRate");
-    const QString rateText = pollingRateText(dataMap(rate).value(rateKey).toInt());
+    const QString rateText = pollingRateText(dataMapOf(rate).value(rateKey).toInt());
 
     if (m_deviceName.contains(QLatin1String("LW"))) {
         m_parameterModel->append(tr("Polling rate"), rateText, QString(), QString());
@@ -370,9 +363,9 @@ void OverviewManager::loadParameterRows()
         keyScanRate = QStringLiteral("1000Hz");
 
     const QVariantMap sleep = m_device->getSleepTime();
-    if (!succeeded(sleep))
+    if (!hasNonZeroCode(sleep))
         return fail("getSleepTime error!");
-    const int sleepMinutes = dataMap(sleep).value(QStringLiteral("SleepTime")).toInt();
+    const int sleepMinutes = dataMapOf(sleep).value(QStringLiteral("SleepTime")).toInt();
     const QString sleepText = sleepMinutes == 255 ? tr("Close") : QString::number(sleepMinutes) + QStringLiteral("min");
 
     QString modeName;
@@ -384,15 +377,15 @@ void OverviewManager::loadParameterRows()
                                                        : QStringLiteral("Efficient protocol turbo");
 
     const QVariantMap rf = m_device->getRFStrengthenSwitch();
-    if (!succeeded(rf))
+    if (!hasNonZeroCode(rf))
         return fail("getRFStrengthenSwitch error!");
-    const QString rfText = dataMap(rf).value(QStringLiteral("RFSwitchState")).toInt() == 0 ? tr("Adative")
+    const QString rfText = dataMapOf(rf).value(QStringLiteral("RFSwitchState")).toInt() == 0 ? tr("Adative")
                                                                                            : tr("Maximum RF");
 
     const QVariantMap parameters = m_device->getParameterListInfo();
-    if (!succeeded(parameters))
+    if (!hasNonZeroCode(parameters))
         return fail("getParameterListInfo error!");
-    const QVariantMap p = dataMap(parameters);
+    const QVariantMap p = dataMapOf(parameters);
     auto onOff = [&p, this](const char* key) {
         return p.value(QString::fromLatin1(key)).toInt() != 0 ? tr("true") : tr("false");
     };
@@ -409,9 +402,9 @@ void OverviewManager::loadParameterRows()
     QString liftOff;
     if (!hasNoLiftOff(m_chipType)) {
         const QVariantMap support = m_device->getSupportParameterInfo();
-        if (!succeeded(support))
+        if (!hasNonZeroCode(support))
             return fail("getSupportParameterInfo error!");
-        const QVariantList heights = dataMap(support).value(QStringLiteral("silentHeightList")).toList();
+        const QVariantList heights = dataMapOf(support).value(QStringLiteral("silentHeightList")).toList();
         if (silentHeight >= 0 && silentHeight < heights.size())
             liftOff = heights.at(silentHeight).toString() + QStringLiteral("mm");
         if (silentHeight == 0
@@ -494,9 +487,9 @@ void OverviewManager::loadUnderSwitchLightRows()
         return;
     loadLightModes();
     const QVariantMap current = m_device->getCurLightModel();
-    if (!succeeded(current))
+    if (!hasNonZeroCode(current))
         return fail("getCurLightModel error!");
-    const int id = dataMap(current).value(QStringLiteral("ModelID")).toInt();
+    const int id = dataMapOf(current).value(QStringLiteral("ModelID")).toInt();
     const LightModeEntry mode = LightModeTable::entry(m_lightModes, id);
     QString name;
     QString brightness;
@@ -504,7 +497,7 @@ void OverviewManager::loadUnderSwitchLightRows()
     if (mode.index == -1) {
         // Not a built-in effect: the user's own, named on the device.
         const QVariantMap custom = m_device->getCustomLightModelInfo();
-        if (!succeeded(custom))
+        if (!hasNonZeroCode(custom))
             return fail("getCustomLightModelInfo error!");
         for (const QVariant& item : dataList(custom)) {
             const QVariantMap entry = item.toMap();
@@ -515,7 +508,7 @@ void OverviewManager::loadUnderSwitchLightRows()
         }
     } else {
         const QVariantMap trend = m_device->getTrendLightModelInfo();
-        if (!succeeded(trend))
+        if (!hasNonZeroCode(trend))
             return fail("getTrendLightModelInfo error!");
         for (const QVariant& item : dataList(trend)) {
             const QVariantMap entry = item.toMap();
@@ -537,15 +530,15 @@ void OverviewManager::loadSideLightRows()
         return;
     loadSideLightModes();
     const QVariantMap current = m_device->getCurSideLightModel();
-    if (!succeeded(current))
+    if (!hasNonZeroCode(current))
         return fail("getCurSideLightModel error!");
-    const int id = dataMap(current).value(QStringLiteral("ModelID")).toInt();
+    const int id = dataMapOf(current).value(QStringLiteral("ModelID")).toInt();
     QString name;
     QString brightness;
     QString speed;
     if (m_sideLightModes.contains(id)) {
         const QVariantMap info = m_device->getSideLightModelInfo();
-        if (!succeeded(info))
+        if (!hasNonZeroCode(info))
             return fail("getSideLightModelInfo error!");
         for (const QVariant& item : dataList(info)) {
             const QVariantMap entry = item.toMap();
@@ -566,9 +559,9 @@ void OverviewManager::loadBrightnessRow(OverviewModel* model, bool read, const Q
 {
     if (!read || !model)
         return;
-    if (!succeeded(result))
+    if (!hasNonZeroCode(result))
         return fail(failText);
-    model->append(tr("Brightness"), QString::number(dataMap(result).value(QStringLiteral("Brightness")).toInt()),
+    model->append(tr("Brightness"), QString::number(dataMapOf(result).value(QStringLiteral("Brightness")).toInt()),
                   QString(), QString());
 }
 
@@ -614,7 +607,7 @@ void OverviewManager::loadRemapRows()
             keyList.append(key.key);
     }
     const QVariantMap result = m_device->getKeyInfoList(keyList, 0);
-    if (!succeeded(result))
+    if (!hasNonZeroCode(result))
         return fail("getKeyInfoList error!");
 
     const QVariantList entries = dataList(result);

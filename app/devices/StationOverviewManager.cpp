@@ -2,15 +2,13 @@
 
 #include "BaseDevice.h"
 #include "OverviewModel.h"
+#include "VariantMaps.h"
 
 #include <QCoreApplication>
 
-namespace {
+using namespace VariantMaps;
 
-QVariantMap dataMap(const QVariantMap& result)
-{
-    return result.value(QStringLiteral("DataMap")).toMap();
-}
+namespace {
 
 QString percentText(const QVariantMap& data, const char* key)
 {
@@ -56,7 +54,7 @@ void StationOverviewManager::setDevice(BaseDevice* device)
     initLightStripInfo();
     if (config.value(QStringLiteral("code")).toInt() == 0) {
         initScreenInfo();
-    } else if (dataMap(config).value(QStringLiteral("isScreen")).toBool()) {
+    } else if (dataMapOf(config).value(QStringLiteral("isScreen")).toBool()) {
         setHasNameplate(false);
         initScreenInfo();
     } else {
@@ -100,11 +98,11 @@ void StationOverviewManager::initBasicInfo()
         source = m_device->getBaseStandVersion();
     else if (m_chipType == 6 || m_chipType == 9 || m_chipType == 11)
         source = m_device->getDgFWVersion();
-    const QString mainVersion = dataMap(source).value(QStringLiteral("Version")).toString();
-    const QString secondVersion = dataMap(source).value(QStringLiteral("VersionSec")).toString();
+    const QString mainVersion = dataMapOf(source).value(QStringLiteral("Version")).toString();
+    const QString secondVersion = dataMapOf(source).value(QStringLiteral("VersionSec")).toString();
     QString screenVersion;
     if (holdsScreen())
-        screenVersion = dataMap(m_device->getScreenVersion()).value(QStringLiteral("Version")).toString();
+        screenVersion = dataMapOf(m_device->getScreenVersion()).value(QStringLiteral("Version")).toString();
 
     QString firmware = mainVersion;
     if (!secondVersion.isEmpty())
@@ -144,13 +142,13 @@ void StationOverviewManager::loadNameplateLightModeTable()
 void StationOverviewManager::initLightStripInfo()
 {
     loadLightModeTable();
-    const QVariantMap current = dataMap(m_device->getDgCurLightModel());
+    const QVariantMap current = dataMapOf(m_device->getDgCurLightModel());
     const int modeId = current.value(QStringLiteral("ModelID")).toInt();
     const LightModeEntry mode = LightModeTable::entry(m_lightModes, modeId);
     const QString kind = current.value(QStringLiteral("Mode")).toInt() != 0 ? tr("Atmosphere light")
                                                                             : tr("Charging light");
     const QString onOff = current.value(QStringLiteral("ONOFF")).toInt() == 1 ? tr("ON") : tr("OFF");
-    const QVariantMap details = dataMap(m_device->getDgLightModelInfo(modeId));
+    const QVariantMap details = dataMapOf(m_device->getDgLightModelInfo(modeId));
 
     if (!m_lightStripModel)
         return;
@@ -167,9 +165,9 @@ void StationOverviewManager::initLightStripInfo()
 void StationOverviewManager::initNameplateLightInfo()
 {
     loadNameplateLightModeTable();
-    const int modeId = dataMap(m_device->getDgLogoCurLightModel()).value(QStringLiteral("ModelID")).toInt();
+    const int modeId = dataMapOf(m_device->getDgLogoCurLightModel()).value(QStringLiteral("ModelID")).toInt();
     const LightModeEntry mode = LightModeTable::entry(m_nameplateLightModes, modeId);
-    const QVariantMap details = dataMap(m_device->getDgLogoLightModelInfo(modeId));
+    const QVariantMap details = dataMapOf(m_device->getDgLogoLightModelInfo(modeId));
 
     if (!m_nameplateLightModel)
         return;

@@ -8,6 +8,7 @@
 #include "PageManagerTable.h"
 #include "PromptManager.h"
 #include "SettingsStore.h"
+#include "SurroundReminder.h"
 
 #include <QDebug>
 #include <QDir>
@@ -18,9 +19,10 @@
 
 #include <algorithm>
 
+using namespace SurroundReminder;
+
 namespace {
 
-const QString DoNotRemindKey = QStringLiteral("SurroundDoNotRemindAgain");
 constexpr int StandardCategory = 0;
 constexpr int EsportsCategory = 1;
 constexpr int CustomCategory = 2;

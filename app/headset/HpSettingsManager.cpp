@@ -7,6 +7,7 @@
 #include "DeviceProfile.h"
 #include "DeviceRecordSource.h"
 #include "Engine.h"
+#include "FirmwareEntry.h"
 #include "HpAudioManager.h"
 #include "LanguageManager.h"
 #include "MQuickView.h"
@@ -26,22 +27,17 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+using namespace FirmwareEntry;
+
 namespace {
 
 const QString App = QStringLiteral("app");
 const QString Stack = QStringLiteral("stack");
 const QString Transparent = QStringLiteral("transparent");
-const QString MasterControl = QStringLiteral("mastercontrol");
-const QString TransparentControl = QStringLiteral("transparentcontrol");
 
 QString dataPath(const QString& relative)
 {
     return ConfigEngine::appDataPath() + relative;
-}
-
-QString text(const QJsonObject& entry, const QString& key)
-{
-    return entry.value(key).toVariant().toString();
 }
 
 void prepareFolder(const QString& folder)
@@ -280,7 +276,7 @@ void HpSettingsManager::evaluateManifest()
     m_packages.clear();
     const QString folder = receiver ? m_dongleKind : m_deviceName;
     auto list = [this, &folder](const QString& key, const QJsonObject& entry, const QString& urlKey) {
-        m_packages.insert(key, Package{m_updateManager->packageUrl(folder, text(entry, urlKey)),
+        m_packages.insert(key, Package{m_updateManager->packageUrl(folder, entryText(entry, urlKey)),
                                        UpdateManager::publishedSha256(entry, urlKey)});
     };
     const QJsonArray entries = UpdateManager::readManifest(m_downloadPath);
@@ -288,7 +284,7 @@ void HpSettingsManager::evaluateManifest()
         const QJsonObject entry = entries.at(i).toObject();
         const bool first = i == 0;
         const bool applies = !entry.contains(QStringLiteral("SoftVersion"))
-            || UpdateManager::isNewer(AppConstants::AppVersion, text(entry, QStringLiteral("SoftVersion")));
+            || UpdateManager::isNewer(AppConstants::AppVersion, entryText(entry, QStringLiteral("SoftVersion")));
         if (applies) {
             // The current versions are compared without their "V"; the properties keep the short text.
             if (receiver)
@@ -296,7 +292,7 @@ void HpSettingsManager::evaluateManifest()
             else
                 setCurFWVersion(QString(m_curFWVersion).remove(QLatin1Char('V')));
             const QString current = receiver ? m_curDongleVersion : m_curFWVersion;
-            const QString firmware = text(entry, QStringLiteral("FirmwareVersion"));
+            const QString firmware = entryText(entry, QStringLiteral("FirmwareVersion"));
             if (entry.contains(QStringLiteral("FirmwareVersion"))) {
                 if (receiver)
                     setLastDongleVersion(firmware);
@@ -307,7 +303,7 @@ void HpSettingsManager::evaluateManifest()
                     list(App, entry, QStringLiteral("FirmwareURL"));
             }
             if (entry.contains(QStringLiteral("StackVersion"))
-                && UpdateManager::isNewer(text(entry, QStringLiteral("StackVersion")), current))
+                && UpdateManager::isNewer(entryText(entry, QStringLiteral("StackVersion")), current))
                 list(Stack, entry, QStringLiteral("StackURL"));
             const QString transparentNow = receiver ? m_curDongleTransVersion : m_curTransFWVersion;
             if (entry.contains(QStringLiteral("TransparentVersion")) && !transparentNow.isEmpty()) {
@@ -316,7 +312,7 @@ void HpSettingsManager::evaluateManifest()
                     setCurDongleTransVersion(shortNow);
                 else
                     setCurTransFWVersion(shortNow);
-                const QString transparent = text(entry, QStringLiteral("TransparentVersion"));
+                const QString transparent = entryText(entry, QStringLiteral("TransparentVersion"));
                 if (receiver)
                     setLastDongleVersion(firmware + QStringLiteral("-") + transparent);
                 else
@@ -537,9 +533,9 @@ void HpSettingsManager::onUpgradeFinished()
         setScanEnabled(true);
 }
 
-void HpSettingsManager::onUpgradeError(int code, const QString& text)
+void HpSettingsManager::onUpgradeError(int code, const QString& entryText)
 {
-    qDebug().noquote() << "headset upgrade failed:" << code << text;
+    qDebug().noquote() << "headset upgrade failed:" << code << entryText;
     stopUpdate();
 }
 

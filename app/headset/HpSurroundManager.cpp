@@ -5,10 +5,12 @@
 #include "MQuickView.h"
 #include "PageManagerTable.h"
 #include "SettingsStore.h"
+#include "SurroundReminder.h"
+
+using namespace SurroundReminder;
 
 namespace {
 const QString PannerKey = QStringLiteral("SurroundPanner");
-const QString DoNotRemindKey = QStringLiteral("SurroundDoNotRemindAgain");
 constexpr int Panner = 0;
 constexpr int Spatial = 1;
 constexpr int Virtual71 = 2;

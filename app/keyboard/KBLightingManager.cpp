@@ -13,23 +13,14 @@
 #include "PointerCenter.h"
 #include "PromptManager.h"
 #include "ReadDataHandler.h"
+#include "VariantMaps.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 
+using namespace VariantMaps;
+
 namespace {
-int intOf(const QVariantMap& map, const char* key)
-{
-    return map.value(QLatin1String(key)).toInt();
-}
-bool succeeded(const QVariantMap& map)
-{
-    return intOf(map, "code") != 0;
-}
-QVariantMap dataMap(const QVariantMap& map)
-{
-    return map.value(QStringLiteral("DataMap")).toMap();
-}
 } // namespace
 
 KBLightingManager::KBLightingManager(KBServiceManager* service, BaseDevice* device, PromptManager* prompt,
@@ -248,7 +239,7 @@ DynamicLightRecord KBLightingManager::dynamicRecord(const QVariantMap& entry, in
 
 void KBLightingManager::onDynamicLightList(QVariantMap retMap)
 {
-    if (!succeeded(retMap)) {
+    if (!hasNonZeroCode(retMap)) {
         prompt(QStringLiteral("Error"), QStringLiteral("Failed to get dynamic lighting effects"));
         return;
     }
@@ -266,7 +257,7 @@ void KBLightingManager::onDynamicLightList(QVariantMap retMap)
 
 void KBLightingManager::onFixedLightList(QVariantMap retMap)
 {
-    if (!succeeded(retMap)) {
+    if (!hasNonZeroCode(retMap)) {
         prompt(QStringLiteral("Error"), QStringLiteral("Failed to get static lighting effects"));
         return;
     }
@@ -303,11 +294,11 @@ void KBLightingManager::rebuildLightModeModel()
 
 void KBLightingManager::onCurLightModel(QVariantMap retMap)
 {
-    if (!succeeded(retMap)) {
+    if (!hasNonZeroCode(retMap)) {
         prompt(QStringLiteral("error"), QStringLiteral("Failed to get current lighting effect"));
         return;
     }
-    const int id = intOf(dataMap(retMap), "ModelID");
+    const int id = intOf(dataMapOf(retMap), "ModelID");
     for (int row = 0; row < m_lightModeModel->rowCount(); ++row) {
         if (m_lightModeModel->get(row).id == id) {
             setIndex(row);
@@ -326,11 +317,11 @@ void KBLightingManager::onGetFixedCustomLightNum(int num)
 
 void KBLightingManager::onGetBacklightSwitch(QVariantMap retMap)
 {
-    if (!succeeded(retMap)) {
+    if (!hasNonZeroCode(retMap)) {
         prompt(QStringLiteral("error"), QStringLiteral("Failed to get backlight switch"));
         return;
     }
-    setBacklightSwitch(intOf(dataMap(retMap), "State") == 1);
+    setBacklightSwitch(intOf(dataMapOf(retMap), "State") == 1);
 }
 
 void KBLightingManager::onDeviceKeyClicked(QQuickItem* item)

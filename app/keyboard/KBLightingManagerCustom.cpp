@@ -12,7 +12,7 @@
 
 namespace {
 constexpr int NewModeBrightness = 80;
-const QColor Blue(0, 0, 255, 255);
+const QColor NewModeColour(0, 0, 255, 255);
 } // namespace
 
 int KBLightingManager::findFreeCustomId(int maxCount) const
@@ -153,7 +153,7 @@ void KBLightingManager::paintCustomPreview(const CustomLightRecord& record)
         DynamicLightingEffect::paintHorizontalGradient(m_deviceName, keys, start, end);
         break;
     default:
-        DynamicLightingEffect::paintAll(keys, Blue);
+        DynamicLightingEffect::paintAll(keys, NewModeColour);
         break;
     }
 }

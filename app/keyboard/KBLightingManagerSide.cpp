@@ -5,18 +5,13 @@
 
 #include "BaseDevice.h"
 #include "LightModeModel.h"
+#include "VariantMaps.h"
 
 #include <QDebug>
 
+using namespace VariantMaps;
+
 namespace {
-int intOf(const QVariantMap& map, const char* key)
-{
-    return map.value(QLatin1String(key)).toInt();
-}
-bool succeeded(const QVariantMap& map)
-{
-    return intOf(map, "code") != 0;
-}
 } // namespace
 
 void KBLightingManager::loadSideLightList()
@@ -24,7 +19,7 @@ void KBLightingManager::loadSideLightList()
     if (!m_device)
         return;
     const QVariantMap result = m_device->getSideLightModelInfo();
-    if (!succeeded(result)) {
+    if (!hasNonZeroCode(result)) {
         prompt(QStringLiteral("Error"), QStringLiteral("Failed to get dynamic sidelighting effects"));
         return;
     }
@@ -54,7 +49,7 @@ void KBLightingManager::rebuildSideLightModeModel()
 void KBLightingManager::loadCurSideLightMode()
 {
     const QVariantMap result = m_device->getCurSideLightModel();
-    if (!succeeded(result)) {
+    if (!hasNonZeroCode(result)) {
         prompt(QStringLiteral("error"), QStringLiteral("Failed to get current Sidelighting effect"));
         return;
     }
@@ -73,7 +68,7 @@ void KBLightingManager::loadCurSideLightMode()
 void KBLightingManager::loadSideLightSwitch()
 {
     const QVariantMap result = m_device->getOtherlightSwitch();
-    if (!succeeded(result)) {
+    if (!hasNonZeroCode(result)) {
         prompt(QStringLiteral("Error"), QStringLiteral("Failed to get SidelightSwitch state"));
         return;
     }
@@ -151,7 +146,7 @@ bool KBLightingManager::setSideLightSwitch(int value)
 // The charge and atmosphere lights have one effect each, in one colour.
 bool KBLightingManager::showOneColourLight(const QVariantMap& result, const QString& failure, bool hasSpeed)
 {
-    if (!succeeded(result)) {
+    if (!hasNonZeroCode(result)) {
         prompt(QStringLiteral("Error"), failure);
         return false;
     }

@@ -27,8 +27,7 @@
 #include <cmath>
 
 namespace {
-const char* const TrContext = "KBRemapManager";
-const QString CharControlUrl = QStringLiteral("qrc:/Controls/KbCharControl.qml");
+const QString KbCharControlUrl = QStringLiteral("qrc:/Controls/KbCharControl.qml");
 const QString MacroManagerName = QStringLiteral("kb_macro_manager");
 } // namespace
 
@@ -556,7 +555,7 @@ void KBRemapManager::buildCharacterControls(const KeyboardLayoutInfo& layout)
     QList<QPointer<QQuickItem>> controls;
     for (int i = 0; i < layout.keys.size(); ++i) {
         const KeyRect& rect = layout.keys.at(i);
-        QPointer<QQuickItem> control = createCharacterControl(CharControlUrl);
+        QPointer<QQuickItem> control = createCharacterControl(KbCharControlUrl);
         if (!control)
             continue;
         connect(control.data(), SIGNAL(m_clicked(QVariant)), this, SLOT(onCharacterControlClicked(QVariant)));

@@ -103,6 +103,8 @@ public:
     static constexpr int BasicCellSize = 32;
     static constexpr int MultimediaCellSize = 40;
     static constexpr int ProfileSwitchCode = 36;
+    // The translation context of the page's texts: the class's name.
+    static constexpr const char* TrContext = "KBRemapManager";
 
     KBRemapManager(QQuickView* view, KBServiceManager* keyboardView, BaseDevice* device, PromptManager* prompt,
                    ReadDataHandler* dataHandler, const QString& deviceName, QObject* parent = nullptr);

@@ -10,17 +10,14 @@
 #include "MacroInfoModel.h"
 #include "MacroManager.h"
 #include "PointerCenter.h"
+#include "VariantMaps.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 
-namespace {
-const char* const TrContext = "KBRemapManager";
+using namespace VariantMaps;
 
-int intOf(const QVariantMap& map, const char* key)
-{
-    return map.value(QLatin1String(key)).toInt();
-}
+namespace {
 
 void set(QQuickItem* item, const char* name, const QVariant& value)
 {

@@ -14,7 +14,6 @@
 #include <QHash>
 
 namespace {
-const char* const TrContext = "KBRemapManager";
 
 int hexCode(const QString& text)
 {

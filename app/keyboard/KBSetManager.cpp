@@ -20,11 +20,11 @@
 #include <QJsonObject>
 
 namespace {
-constexpr const char* TrContext = "KBSetManager";
+constexpr const char* KBSetTrContext = "KBSetManager";
 
 QString tr2(const char* text)
 {
-    return QCoreApplication::translate(TrContext, text);
+    return QCoreApplication::translate(KBSetTrContext, text);
 }
 
 QString dongleFolderForChip(int wirelessChipType)

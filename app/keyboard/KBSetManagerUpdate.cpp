@@ -8,6 +8,7 @@
 #include "Clock.h"
 #include "ConfigEngine.h"
 #include "DeviceRecordSource.h"
+#include "FirmwareEntry.h"
 #include "FirmwareVersionCheck.h"
 #include "LanguageManager.h"
 #include "PackageExtractor.h"
@@ -23,17 +24,12 @@
 #include <QJsonObject>
 #include <QQuickView>
 
+using namespace FirmwareEntry;
+
 namespace {
 const QString StackKey = QStringLiteral("stack");
 const QString AppKey = QStringLiteral("app");
-const QString TransparentKey = QStringLiteral("transparent");
-const QString MasterControl = QStringLiteral("mastercontrol");
-const QString TransparentControl = QStringLiteral("transparentcontrol");
-
-QString withoutV(QString version)
-{
-    return version.remove(QLatin1Char('V'));
-}
+const QString TransparentPackageKey = QStringLiteral("transparent");
 
 int stepOf(const QString& key)
 {
@@ -42,7 +38,7 @@ int stepOf(const QString& key)
 
 QString keyOfStep(int step)
 {
-    return step == 2 ? StackKey : step == 3 ? AppKey : TransparentKey;
+    return step == 2 ? StackKey : step == 3 ? AppKey : TransparentPackageKey;
 }
 } // namespace
 
@@ -173,7 +169,7 @@ void KBSetManager::evaluateManifest(bool receiver)
                     quint16(entry.value(QStringLiteral("lightControlVersion")).toVariant().toString().toUInt() % 65536));
                 setLastFWVersion(firmware + QLatin1Char('-') + light);
                 if (!trans.isEmpty() && FirmwareVersionCheck::isNewerVersion(light, trans))
-                    add(TransparentKey, entry, QStringLiteral("lightControlURL"));
+                    add(TransparentPackageKey, entry, QStringLiteral("lightControlURL"));
             }
             if (entry.contains(QStringLiteral("TransparentVersion"))
                 && (receiver || !m_curTransFWVersion.isEmpty())) {
@@ -181,7 +177,7 @@ void KBSetManager::evaluateManifest(bool receiver)
                 receiver ? setLastDongleVersion(firmware + QLatin1Char('-') + transparent)
                          : setLastFWVersion(firmware + QLatin1Char('-') + transparent);
                 if (FirmwareVersionCheck::isNewerVersion(transparent, trans))
-                    add(TransparentKey, entry, QStringLiteral("TransparentURL"));
+                    add(TransparentPackageKey, entry, QStringLiteral("TransparentURL"));
             }
         }
         if (m_packageUrls.isEmpty()) {
@@ -202,7 +198,7 @@ void KBSetManager::evaluateManifest(bool receiver)
             freshFolder();
             m_pendingPackages.insert(MasterControl, m_packageFolder);
         }
-        if (m_packageUrls.contains(TransparentKey)) {
+        if (m_packageUrls.contains(TransparentPackageKey)) {
             freshFolder();
             m_pendingPackages.insert(TransparentControl, m_packageFolder);
         }
@@ -236,7 +232,7 @@ void KBSetManager::downloadDongleUpgradeFile()
 
 void KBSetManager::downloadPackage(bool receiver)
 {
-    for (const QString& key : {StackKey, AppKey, TransparentKey}) {
+    for (const QString& key : {StackKey, AppKey, TransparentPackageKey}) {
         if (!m_packageUrls.contains(key))
             continue;
         const Package package = m_packageUrls.value(key);
@@ -248,7 +244,8 @@ void KBSetManager::downloadPackage(bool receiver)
             stopUpdate();
             return;
         }
-        const QString folder = receiver && key != TransparentKey ? QStringLiteral("Dongle/") : QStringLiteral("fw/");
+        const QString folder =
+            receiver && key != TransparentPackageKey ? QStringLiteral("Dongle/") : QStringLiteral("fw/");
         if (!prepareDownloadFile(folder + key + QStringLiteral(".zip"))) {
             stopUpdate();
             return;
@@ -281,7 +278,7 @@ void KBSetManager::unpackPackage(bool receiver)
         qDebug().noquote() << "Stack extraction successful!";
     else if (key == AppKey && !receiver)
         qDebug().noquote() << "APP extraction successful!";
-    else if (key == TransparentKey)
+    else if (key == TransparentPackageKey)
         qDebug().noquote() << "transparent extraction successful!";
     m_packageUrls.remove(key);
     if (m_packageUrls.isEmpty())
@@ -358,7 +355,7 @@ void KBSetManager::startTransparentControlUpdate()
         stopUpdate();
         return;
     }
-    const QString folder = QDir(m_packageFolder).filePath(TransparentKey);
+    const QString folder = QDir(m_packageFolder).filePath(TransparentPackageKey);
     QVariantMap info = m_device->getDeviceInfo();
     m_connectType = info.value(QStringLiteral("ConnectType")).toString();
     const int kind = info.value(m_dongleMode ? QStringLiteral("WirelessChipType") : QStringLiteral("ChipType")).toInt();

@@ -13,6 +13,7 @@
 #include "PointerCenter.h"
 #include "PromptManager.h"
 #include "ReadDataHandler.h"
+#include "VariantMaps.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -20,14 +21,11 @@
 
 #include <cmath>
 
-namespace {
-constexpr const char* TrContext = "KBTravelDistanceManager";
-const QString CafeSeries = QStringLiteral("Cybercafe");
+using namespace VariantMaps;
 
-int intOf(const QVariantMap& map, const char* key)
-{
-    return map.value(QLatin1String(key)).toInt();
-}
+namespace {
+constexpr const char* TravelDistanceTrContext = "KBTravelDistanceManager";
+const QString CafeSeries = QStringLiteral("Cybercafe");
 
 bool textToBool(const QString& text)
 {
@@ -179,7 +177,7 @@ void KBTravelDistanceManager::setGlobalRT(int index, int value)
 
 QString KBTravelDistanceManager::tr2(const char* text)
 {
-    return QCoreApplication::translate(TrContext, text);
+    return QCoreApplication::translate(TravelDistanceTrContext, text);
 }
 
 void KBTravelDistanceManager::prompt(const QString& text) const

@@ -1,13 +1,12 @@
 #include "KeyInfoMap.h"
 
+#include "VariantMaps.h"
+
 #include <QVariantList>
 
-namespace {
-int intOf(const QVariantMap& map, const char* key)
-{
-    return map.value(QLatin1String(key)).toInt();
-}
+using namespace VariantMaps;
 
+namespace {
 QVariantMap singleKey(int code)
 {
     return {{QStringLiteral("SKeyType"), 0}, {QStringLiteral("KeyCode"), code},

@@ -15,7 +15,6 @@ namespace {
 constexpr int KeyEventBytes = 3;
 constexpr int LeadingDelayBytes = 3;
 constexpr int PointerMoveBytes = 6;
-constexpr int PromptDurationMs = 3000;
 // The delay the filter puts after the last key of a macro that repeats while its
 // key is held, so that the device does not run two plays into each other.
 constexpr int ClosingDelayMs = 20;

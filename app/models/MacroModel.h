@@ -46,6 +46,9 @@ class MacroModel : public QAbstractListModel
     Q_PROPERTY(int maxY READ maxY WRITE setMaxY NOTIFY maxYChanged)
     Q_PROPERTY(int maxDelay READ maxDelay WRITE setMaxDelay NOTIFY maxDelayChanged)
 public:
+    // How long a macro prompt stays up.
+    static constexpr int PromptDurationMs = 3000;
+
     enum EventType {
         KeyboardKey = 0,
         MouseButton = 1,

@@ -1,27 +1,27 @@
 #include "DpiValueList.h"
 
+#include "VariantMaps.h"
+
 #include <QVariantList>
 
 #include <algorithm>
+
+using namespace VariantMaps;
 
 namespace {
 constexpr int OneRange = 0;
 constexpr int TwoRanges = 1;
 
-int number(const QVariantMap& map, const char* key)
-{
-    return map.value(QLatin1String(key)).toInt();
-}
 } // namespace
 
 DpiValueList DpiValueList::fromLimits(const QVariantMap& limits)
 {
     DpiValueList list;
-    const int type = number(limits, "Type");
-    const int minValue = number(limits, "MinValue");
-    const int maxValue = number(limits, "MaxValue");
-    const int step = number(limits, "StepValue");
-    const int middle = number(limits, "MiddleValue");
+    const int type = intOf(limits, "Type");
+    const int minValue = intOf(limits, "MinValue");
+    const int maxValue = intOf(limits, "MaxValue");
+    const int step = intOf(limits, "StepValue");
+    const int middle = intOf(limits, "MiddleValue");
     QVector<int> scale;
     for (const QVariant& value : limits.value(QStringLiteral("ScaleValueList")).toList())
         scale.append(value.toInt());
@@ -43,8 +43,8 @@ DpiValueList DpiValueList::fromLimits(const QVariantMap& limits)
         for (int i = 0; i <= count; ++i)
             add(minValue + i * step);
     } else if (type == TwoRanges) {
-        const int secondMin = number(limits, "SecMinValue");
-        const int secondStep = number(limits, "SecStepValue");
+        const int secondMin = intOf(limits, "SecMinValue");
+        const int secondStep = intOf(limits, "SecStepValue");
         if (step <= 0 || secondStep <= 0)
             return {};
         const int first = (secondMin - minValue) / step;

@@ -10,19 +10,17 @@
 #include "PointerCenter.h"
 #include "PromptManager.h"
 #include "ReadDataHandler.h"
+#include "VariantMaps.h"
 
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonObject>
 
+using namespace VariantMaps;
+
 namespace {
 // The key-code table's type of the DPI functions ("DPI+", "DPI-", "DPI cycle+", "DPI cycle-").
 constexpr int DpiFunctionType = 50;
-
-bool succeeded(const QVariantMap& answer)
-{
-    return answer.value(QStringLiteral("code")).toInt() == 1;
-}
 
 DpiInfo placeholderRow()
 {
@@ -498,3 +496,5 @@ int MSDpiManager::maximumNum() const { return m_maximumNum; }
 void MSDpiManager::setMaximumNum(int value) { KBAY_SETTER(m_maximumNum, maximumNumChanged) }
 bool MSDpiManager::isFirmUpgrade() const { return m_isFirmUpgrade; }
 void MSDpiManager::setIsFirmUpgrade(bool value) { KBAY_SETTER(m_isFirmUpgrade, isFirmUpgradeChanged) }
+
+#undef KBAY_SETTER

@@ -12,6 +12,7 @@
 #include "PointerCenter.h"
 #include "PromptManager.h"
 #include "ReadDataHandler.h"
+#include "VariantMaps.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -31,11 +32,13 @@
 
 #include <cmath>
 
+using namespace VariantMaps;
+
 namespace {
 
-const char* const TrContext = "MSRemapManager";
+const char* const MSRemapTrContext = "MSRemapManager";
 const QString MouseLeftAlias = QStringLiteral("Left");
-const QString CharControlUrl = QStringLiteral("qrc:/Controls/MsCharControl.qml");
+const QString MsCharControlUrl = QStringLiteral("qrc:/Controls/MsCharControl.qml");
 
 // Captions of the shortcuts of the key-code table, by the entry's name.
 QString shortcutCaption(const QString& name)
@@ -62,12 +65,7 @@ bool found(const KeyCodeInfo& info)
 
 QString translated(const QString& text)
 {
-    return QCoreApplication::translate(TrContext, text.toUtf8().constData());
-}
-
-int intOf(const QVariantMap& map, const char* key)
-{
-    return map.value(QLatin1String(key)).toInt();
+    return QCoreApplication::translate(MSRemapTrContext, text.toUtf8().constData());
 }
 
 } // namespace
@@ -353,7 +351,7 @@ void MSRemapManager::instCharControls(int index, QQuickItem* item)
             column = 0;
         if (skipsControl(entry.name))
             continue;
-        QQuickItem* control = createQmlItem(CharControlUrl);
+        QQuickItem* control = createQmlItem(MsCharControlUrl);
         if (!control)
             continue;
         const KeyCodeInfo function = m_keyFunctionTable.value(entry.name);

@@ -9,6 +9,7 @@
 #include "ConfigEngine.h"
 #include "DeviceRecordSource.h"
 #include "Engine.h"
+#include "FirmwareEntry.h"
 #include "LanguageManager.h"
 #include "PackageExtractor.h"
 #include "UpdateManager.h"
@@ -21,11 +22,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+using namespace FirmwareEntry;
+
 namespace {
 
-const QString AppPackage = QStringLiteral("app");
-const QString StackPackage = QStringLiteral("stack");
-const QString TransparentPackage = QStringLiteral("transparent");
 const QString MasterStep = QStringLiteral("mastercontrol");
 const QString TransparentStep = QStringLiteral("transparentcontrol");
 
@@ -41,16 +41,6 @@ constexpr int MainInterface = 2;
 QString folderOf(const QString& relative)
 {
     return QDir(ConfigEngine::appDataPath()).filePath(relative);
-}
-
-QString withoutV(QString version)
-{
-    return version.remove(QLatin1Char('V'));
-}
-
-QString text(const QJsonObject& entry, const QString& key)
-{
-    return entry.value(key).toVariant().toString();
 }
 
 QString packageFileName(const QString& key)
@@ -248,37 +238,37 @@ void MSSettingManager::evaluateManifest(UpdateTarget target, const QString& path
     for (const QJsonValue& value : entries) {
         const QJsonObject entry = value.toObject();
         const bool applies = !entry.contains(QStringLiteral("SoftVersion"))
-            || UpdateManager::isNewer(AppConstants::AppVersion, text(entry, QStringLiteral("SoftVersion")));
+            || UpdateManager::isNewer(AppConstants::AppVersion, entryText(entry, QStringLiteral("SoftVersion")));
         if (applies) {
             // The current version is compared without its "V"; the property keeps the short text.
             QString& current = mouse ? m_curFWVersion : m_curDongleVersion;
             current.remove(QLatin1Char('V'));
             QString firmware;
             if (entry.contains(QStringLiteral("FirmwareVersion")) && (!mouse || !current.isEmpty())) {
-                firmware = text(entry, QStringLiteral("FirmwareVersion"));
+                firmware = entryText(entry, QStringLiteral("FirmwareVersion"));
                 if (mouse)
                     setLastFWVersion(firmware);
                 else
                     setLastDongleVersion(firmware);
                 if (UpdateManager::isNewer(firmware, current))
-                    listPackage(AppPackage, folder, text(entry, QStringLiteral("FirmwareURL")),
+                    listPackage(AppPackage, folder, entryText(entry, QStringLiteral("FirmwareURL")),
                                 UpdateManager::publishedSha256(entry, QStringLiteral("FirmwareURL")));
             }
             if (entry.contains(QStringLiteral("StackVersion")) && (!mouse || !current.isEmpty())
-                && UpdateManager::isNewer(text(entry, QStringLiteral("StackVersion")), current))
-                listPackage(StackPackage, folder, text(entry, QStringLiteral("StackURL")),
+                && UpdateManager::isNewer(entryText(entry, QStringLiteral("StackVersion")), current))
+                listPackage(StackPackage, folder, entryText(entry, QStringLiteral("StackURL")),
                             UpdateManager::publishedSha256(entry, QStringLiteral("StackURL")));
             if (entry.contains(QStringLiteral("TransparentVersion"))) {
                 const QString transparentNow = mouse ? withoutV(m_curTransFWVersion) : withoutV(m_curDongleTransVersion);
                 if (!mouse || !transparentNow.isEmpty()) {
-                    const QString transparent = text(entry, QStringLiteral("TransparentVersion"));
+                    const QString transparent = entryText(entry, QStringLiteral("TransparentVersion"));
                     const QString published = firmware + QStringLiteral("-") + transparent;
                     if (mouse)
                         setLastFWVersion(published);
                     else
                         setLastDongleVersion(published);
                     if (UpdateManager::isNewer(transparent, transparentNow))
-                        listPackage(TransparentPackage, folder, text(entry, QStringLiteral("TransparentURL")),
+                        listPackage(TransparentPackage, folder, entryText(entry, QStringLiteral("TransparentURL")),
                                     UpdateManager::publishedSha256(entry, QStringLiteral("TransparentURL")));
                 }
             }

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int PromptDurationMs = 3000;
 // The pause before a delete and before a new macro is written.
 constexpr int DevicePauseMs = 50;
 // Key types of the key-code table that a recording takes.
@@ -29,7 +28,7 @@ constexpr int Keypad9Code = 0x61;
 constexpr int Keypad0Code = 0x62;
 
 // A number of a Windows code: hexadecimal with or without "0x"; 0 when it does not parse.
-int hexNumber(QString text)
+int hexTextNumber(QString text)
 {
     text = text.trimmed();
     if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
@@ -248,17 +247,17 @@ void MacroManager::buildHookMatchers()
             HookCode hookCode;
             hookCode.parts = parts.size();
             if (parts.size() == 2 || parts.size() == 3) {
-                hookCode.virtualKey = hexNumber(parts.at(0));
-                hookCode.scanCode = hexNumber(parts.at(1));
+                hookCode.virtualKey = hexTextNumber(parts.at(0));
+                hookCode.scanCode = hexTextNumber(parts.at(1));
                 if (parts.size() == 3) {
                     const QStringList flags = parts.at(2).split(QLatin1Char(','), Qt::SkipEmptyParts);
-                    hookCode.downFlags = flags.isEmpty() ? 0 : hexNumber(flags.at(0));
+                    hookCode.downFlags = flags.isEmpty() ? 0 : hexTextNumber(flags.at(0));
                     hookCode.hasUpFlags = flags.size() > 1;
-                    hookCode.upFlags = hookCode.hasUpFlags ? hexNumber(flags.at(1)) : 0;
+                    hookCode.upFlags = hookCode.hasUpFlags ? hexTextNumber(flags.at(1)) : 0;
                 }
             } else {
                 hookCode.parts = 1;
-                hookCode.virtualKey = hexNumber(text);
+                hookCode.virtualKey = hexTextNumber(text);
             }
             matcher.codes.append(hookCode);
         }
@@ -389,7 +388,7 @@ void MacroManager::resetRecordedContentPanel()
 void MacroManager::prompt(const QString& state, const QString& text)
 {
     if (m_promptManager)
-        m_promptManager->showPrompt(state, text, PromptDurationMs);
+        m_promptManager->showPrompt(state, text, MacroModel::PromptDurationMs);
 }
 
 void MacroManager::saveProfileEntry(const QVariantMap& macro)

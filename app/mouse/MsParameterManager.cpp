@@ -1,6 +1,7 @@
 #include "MsParameterManager.h"
 
 #include "ReadDataHandler.h"
+#include "VariantMaps.h"
 #include "ViewHandler.h"
 
 #include "BaseDevice.h"
@@ -13,9 +14,10 @@
 #include <QDebug>
 #include <QJsonObject>
 
+using namespace VariantMaps;
+
 namespace {
 
-const QString CodeKey = QStringLiteral("code");
 const QString DataKey = QStringLiteral("DataMap");
 const QString Success = QStringLiteral("1");
 

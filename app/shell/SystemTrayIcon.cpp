@@ -21,7 +21,7 @@
 #include <cmath>
 
 namespace {
-QString translated(const char* text)
+QString trayTranslated(const char* text)
 {
     return QCoreApplication::translate("SystemTrayIcon", text);
 }
@@ -295,7 +295,7 @@ void SystemTrayIcon::updateDeviceList()
                                     : QStringLiteral("qrc:/Image/Icon/image_wired_day.svg");
             QString config = deviceData(i, "_curConfigName").toString();
             if (config == QLatin1String("Factory Config"))
-                config = translated("Factory Config");
+                config = trayTranslated("Factory Config");
             m_menuModel->insertItem(QStringLiteral("1"), count - d, typeImage, deviceData(i, "_deviceName").toString(),
                                     deviceData(i, "_batteryValue").toString() + QLatin1Char('%'), connectImage,
                                     deviceData(i, "_batteryStatus").toInt(), config, false);
@@ -426,23 +426,23 @@ QString SystemTrayIcon::switchMessageText(int kind, const QVariantMap& data)
     const QString separator = QStringLiteral(": ");
     switch (kind) {
     case 1:
-        return translated("Switch configuration successful") + separator
+        return trayTranslated("Switch configuration successful") + separator
             + QCoreApplication::translate("SystemTrayIcon", data.value(QStringLiteral("ConfigName")).toString().toUtf8());
     case 2: {
-        const QString head = translated("Switch RT successfully") + separator;
+        const QString head = trayTranslated("Switch RT successfully") + separator;
         if (data.value(QStringLiteral("ID")).toInt() == 3)
-            return head + translated("Custom Value");
+            return head + trayTranslated("Custom Value");
         if (data.value(QStringLiteral("CRTSwitch")).toInt() == 0)
-            return head + translated("OFF");
+            return head + trayTranslated("OFF");
         const double travel = std::round(data.value(QStringLiteral("PSensitivity")).toDouble() / 100.0 * 10.0) / 10.0;
         return head + QString::number(travel, 'f', 1) + QStringLiteral("mm");
     }
     case 3:
-        return translated("Switch DPI successfully") + QStringLiteral(": X:")
+        return trayTranslated("Switch DPI successfully") + QStringLiteral(": X:")
             + QString::number(data.value(QStringLiteral("DpiX")).toInt()) + QStringLiteral(" Y:")
             + QString::number(data.value(QStringLiteral("DpiY")).toInt());
     case 4:
-        return translated("Switching return rate successfully") + separator
+        return trayTranslated("Switching return rate successfully") + separator
             + QString::number(data.value(QStringLiteral("ReturnRate")).toInt());
     default:
         return QString();

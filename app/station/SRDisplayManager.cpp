@@ -11,6 +11,7 @@
 #include "PromptManager.h"
 #include "ReadDataHandler.h"
 #include "ScreenPictureModel.h"
+#include "VariantMaps.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -25,9 +26,10 @@
 #include <QTemporaryFile>
 #include <QUrl>
 
+using namespace VariantMaps;
+
 namespace {
 
-const QString Code = QStringLiteral("code");
 const QString DataList = QStringLiteral("DataList");
 const QString ReservedName = QStringLiteral("Data");
 const QString WallpaperRoot = QStringLiteral("qrc:/Image/Function/screenDevice/");
@@ -40,9 +42,9 @@ constexpr int ScreenWidth = 960;
 constexpr int ScreenHeight = 540;
 constexpr int JpegQuality = 85;
 
-bool succeeded(const QVariantMap& map)
+bool displaySucceeded(const QVariantMap& map)
 {
-    return map.value(Code).toString() == QLatin1String("1");
+    return map.value(CodeKey).toString() == QLatin1String("1");
 }
 
 // The wallpaper family of the models whose home page shows one.
@@ -179,7 +181,7 @@ void SRDisplayManager::loadWallpapers()
 
 void SRDisplayManager::onGetHomeBackground(QVariantMap map)
 {
-    if (!succeeded(map)) {
+    if (!displaySucceeded(map)) {
         showError(tr("Failed to get HomeBackground"));
         return;
     }
@@ -191,7 +193,7 @@ void SRDisplayManager::onGetHomeBackground(QVariantMap map)
 
 void SRDisplayManager::onGetImageName(QVariantMap map)
 {
-    if (!succeeded(map)) {
+    if (!displaySucceeded(map)) {
         showError(tr("Failed to get picture list"));
         return;
     }

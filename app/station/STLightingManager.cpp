@@ -7,11 +7,14 @@
 #include "PageManagerTable.h"
 #include "PromptManager.h"
 #include "ReadDataHandler.h"
+#include "VariantMaps.h"
 
 #include <QColor>
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonObject>
+
+using namespace VariantMaps;
 
 namespace {
 
@@ -22,13 +25,7 @@ constexpr int SingleLedGradient = 3;
 constexpr int FirstLed = 0;
 constexpr int LastLed = 15;
 
-const QString Code = QStringLiteral("code");
 const QString DataMap = QStringLiteral("DataMap");
-
-bool succeeded(const QVariantMap& map)
-{
-    return map.value(Code).toInt() == 1;
-}
 
 STLightEntry entryFrom(const QJsonObject& object)
 {
@@ -146,7 +143,7 @@ void STLightingManager::loadLightModeConfig()
         bool nameplate = false;
         if (m_device) {
             const QVariantMap config = m_device->getBaseStationConfig();
-            if (config.value(Code).toInt() != 0)
+            if (config.value(CodeKey).toInt() != 0)
                 nameplate = !config.value(DataMap).toMap().value(QStringLiteral("isScreen")).toBool();
         }
         setHasNameplate(nameplate);

@@ -10,6 +10,7 @@
 #include "ConfigEngine.h"
 #include "DeviceRecordSource.h"
 #include "Engine.h"
+#include "FirmwareEntry.h"
 #include "LanguageManager.h"
 #include "PackageExtractor.h"
 #include "UpdateManager.h"
@@ -21,11 +22,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+using namespace FirmwareEntry;
+
 namespace {
 
-const QString AppPackage = QStringLiteral("app");
-const QString StackPackage = QStringLiteral("stack");
-const QString TransparentPackage = QStringLiteral("transparent");
 const QString ScreenPackage = QStringLiteral("screen");
 const QString MasterInterface = QStringLiteral("mastercontrol");
 const QString TransparentInterface = QStringLiteral("transparentcontrol");
@@ -36,16 +36,6 @@ const QString NewOrderVersion = QStringLiteral("0.12");
 QString localPath(const QString& relative)
 {
     return QDir(ConfigEngine::appDataPath()).filePath(relative);
-}
-
-QString text(const QJsonObject& entry, const QString& key)
-{
-    return entry.value(key).toVariant().toString();
-}
-
-QString withoutV(QString version)
-{
-    return version.remove(QLatin1Char('V'));
 }
 
 } // namespace
@@ -198,7 +188,7 @@ void STSettingManager::listPackage(const QString& key, UpdateTarget target, cons
                                    const QString& urlKey)
 {
     // An address that leaves the model's folder comes back empty and is refused at download.
-    m_packages.insert(key, Package{m_updateManager->packageUrl(folderOnService(target), text(entry, urlKey)),
+    m_packages.insert(key, Package{m_updateManager->packageUrl(folderOnService(target), entryText(entry, urlKey)),
                                    UpdateManager::publishedSha256(entry, urlKey)});
 }
 
@@ -224,13 +214,13 @@ void STSettingManager::evaluateManifest(UpdateTarget target, const QString& path
     for (const QJsonValue& value : entries) {
         const QJsonObject entry = value.toObject();
         const bool applies = !entry.contains(QStringLiteral("SoftVersion"))
-            || UpdateManager::isNewer(AppConstants::AppVersion, text(entry, QStringLiteral("SoftVersion")));
+            || UpdateManager::isNewer(AppConstants::AppVersion, entryText(entry, QStringLiteral("SoftVersion")));
         if (applies) {
             QString& current = station ? m_curFWVersion : m_curDongleVersion;
             QString firmware;
             QString transparent;
             if (entry.contains(QStringLiteral("FirmwareVersion"))) {
-                firmware = text(entry, QStringLiteral("FirmwareVersion"));
+                firmware = entryText(entry, QStringLiteral("FirmwareVersion"));
                 if (station)
                     setLastFWVersion(firmware);
                 else
@@ -241,12 +231,12 @@ void STSettingManager::evaluateManifest(UpdateTarget target, const QString& path
             }
             if (entry.contains(QStringLiteral("StackVersion"))) {
                 current.remove(QLatin1Char('V'));
-                if (UpdateManager::isNewer(text(entry, QStringLiteral("StackVersion")), current))
+                if (UpdateManager::isNewer(entryText(entry, QStringLiteral("StackVersion")), current))
                     listPackage(StackPackage, target, entry, QStringLiteral("StackURL"));
             }
             QString& transparentNow = station ? m_curTransFWVersion : m_curDongleTransVersion;
             if (entry.contains(QStringLiteral("TransparentVersion")) && (!station || !transparentNow.isEmpty())) {
-                transparent = text(entry, QStringLiteral("TransparentVersion"));
+                transparent = entryText(entry, QStringLiteral("TransparentVersion"));
                 transparentNow.remove(QLatin1Char('V'));
                 if (station)
                     setLastFWVersion(firmware + QStringLiteral("-") + transparent);
@@ -256,7 +246,7 @@ void STSettingManager::evaluateManifest(UpdateTarget target, const QString& path
                     listPackage(TransparentPackage, target, entry, QStringLiteral("TransparentURL"));
             }
             if (entry.contains(QStringLiteral("ScreenVersion")) && m_isHaveScreen) {
-                const QString screen = text(entry, QStringLiteral("ScreenVersion"));
+                const QString screen = entryText(entry, QStringLiteral("ScreenVersion"));
                 m_curScreenVersion.remove(QLatin1Char('V'));
                 const QString published = firmware + QStringLiteral("-") + transparent + QStringLiteral("-") + screen;
                 if (station)

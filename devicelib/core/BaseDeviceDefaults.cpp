@@ -15,8 +15,6 @@ namespace {
 constexpr int DefaultFixedLightCount = 5;
 
 // The authentication code read of the mice.
-constexpr unsigned char AuthReportId = 0xBA;
-constexpr unsigned char AuthPrefix = 0xA5;
 constexpr unsigned char AuthCommand = 0xB5;
 constexpr int AuthFrameLength = 33;
 constexpr int AuthCodeFirstByte = 1;

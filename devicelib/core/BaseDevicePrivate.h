@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ProtocolConstants.h"
+
 #include <QDebug>
 #include <QString>
 #include <QtGlobal>
@@ -11,18 +13,29 @@ class BaseProtocol;
 // Byte layouts and small helpers shared by the source files of BaseDevice.
 namespace BaseDevicePrivate {
 
+// The reply layout, the status codes and the command ids.
+using namespace ProtocolConstants;
+
 // Memory requests: [count][address, 32-bit little-endian][data ...]; the reply
 // carries the status in byte 0 and the data from byte 4 on.
 constexpr int RequestCountByte = 0;
 constexpr int RequestAddressByte = 1;
 constexpr int RequestDataByte = 5;
 constexpr int ReadRequestLength = 5;
-constexpr int ReplyStatusByte = 0;
-constexpr int ReplyDataByte = 4;
-constexpr unsigned char StatusDone = 1;
-constexpr unsigned char StatusBusy = 2;
 
 constexpr int BatteryFull = 100;
+// The byte of memory that was never written.
+constexpr unsigned char ErasedByte = 0xFF;
+// The name the devices give their factory configuration.
+constexpr const char* FactoryConfigName = "Factory Config";
+
+// A device needs a moment after switching its configuration before it answers
+// the name read, and a second after restoring its defaults.
+constexpr int ConfigChangePauseMs = 100;
+constexpr int RestorePauseMs = 1000;
+
+// The keyboards' key matrix: rows of 22 keys.
+constexpr int KeysPerRow = 22;
 
 constexpr int SystemModeChipType = 8;
 constexpr int ChipTypeWithoutMode = 0;
@@ -55,6 +68,16 @@ template <typename T>
 void logWithValue(const char* text, const T& value)
 {
     qDebug().noquote().nospace() << text << value;
+}
+
+inline void logFail(const char* text)
+{
+    logWithValue(text, false);
+}
+
+inline void logUnsupported(const char* operation)
+{
+    qDebug().noquote().nospace() << operation << " function is not supported!";
 }
 
 inline bool hasProtocol(BaseProtocol* protocol, const char* operation)

@@ -12,8 +12,6 @@ using namespace BaseDevicePrivate;
 
 namespace {
 
-constexpr int ConfigChangePauseMs = 100;
-
 // Unsolicited reports.
 constexpr unsigned char MouseReport = 0xBB;
 constexpr unsigned char PackedReport = 0xBD;
@@ -46,7 +44,6 @@ constexpr int CalibrationMulDivByte = 10;
 constexpr int CalibrationMaxDeltaByte = 12;
 constexpr int KeyRowMask = 0x07;
 constexpr int KeyColumnShift = 3;
-constexpr int KeysPerRow = 22;
 constexpr int RapidTriggerKeyByte = 2;
 constexpr int RapidTriggerWordByte = 3;
 constexpr int RapidTriggerDeadZoneByte = 7;

@@ -1,7 +1,10 @@
 #include "ConfigNameField.h"
 
+#include "BaseDevicePrivate.h"
+
+using namespace BaseDevicePrivate;
+
 namespace {
-constexpr unsigned char ErasedByte = 0xFF;
 constexpr unsigned char Utf8ContinuationMask = 0xC0;
 constexpr unsigned char Utf8Continuation = 0x80;
 } // namespace

@@ -337,6 +337,8 @@ bool COvraSdkWrapper::getFlagIntProperty(const QUuid& endpoint, const QString& k
     })
 }
 
+#undef SINGLE_READ
+
 int COvraSdkWrapper::setProperty(const QUuid& endpoint, const QString& key, qint32 type, const void* element)
 {
     const OvraSdk::Endpoint id = toGuid(endpoint);
@@ -499,6 +501,8 @@ bool COvraSdkWrapper::getFloatArrayProperty(const QUuid& endpoint, const QString
 {
     LIST_READ(nullptr, &arguments, values.append(static_cast<const float*>(block.data)[i]))
 }
+
+#undef LIST_READ
 
 int COvraSdkWrapper::getVariantProperty(const QUuid& endpoint, const QString& key, int inputType, int* dataType,
                                         QVariantList& values)

@@ -15,7 +15,6 @@ using namespace BaseDevicePrivate;
 
 namespace {
 
-const QString FactoryConfig = QStringLiteral("Factory Config");
 constexpr int CheckOffset = 62;
 constexpr int ReplyPairState = 1;
 constexpr int ReplyVersionDone = 2;
@@ -165,12 +164,13 @@ bool HeadPhone::setDefaultConfig(int)
 ResultMap HeadPhone::getDefaultConfig()
 {
     return getReturnResults(QStringLiteral("1"), QStringLiteral("获取默认配置成功！"),
-                            QVariantMap{{QStringLiteral("ID"), 0}, {QStringLiteral("Name"), FactoryConfig}});
+                            QVariantMap{{QStringLiteral("ID"), 0},
+                                        {QStringLiteral("Name"), QString::fromLatin1(FactoryConfigName)}});
 }
 
 ResultMap HeadPhone::getConfigInfo()
 {
-    const QVariantMap only{{QStringLiteral("ID"), 0}, {QStringLiteral("Name"), FactoryConfig}};
+    const QVariantMap only{{QStringLiteral("ID"), 0}, {QStringLiteral("Name"), QString::fromLatin1(FactoryConfigName)}};
     return getReturnResults(QStringLiteral("1"), QStringLiteral("获取配置信息成功！"), QVariantList{only});
 }
 
@@ -187,7 +187,7 @@ bool HeadPhone::setConfigName(int, QString)
 QString HeadPhone::getConfigName(int)
 {
     qDebug().noquote() << "getConfigName!";
-    return FactoryConfig;
+    return QString::fromLatin1(FactoryConfigName);
 }
 
 bool HeadPhone::deleteConfigInfo(int)

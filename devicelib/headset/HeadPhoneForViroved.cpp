@@ -29,9 +29,8 @@ namespace {
 constexpr int Capture = 1;
 constexpr int Render = 0;
 constexpr int EncIntensityWithMagicVoice = 50;
-constexpr int ReplyMajor = 3;
-constexpr int ReplyMinor = 4;
-constexpr quint16 CmdGetLightInfo = 5002;
+constexpr int VirovedReplyMajor = 3;
+constexpr int VirovedReplyMinor = 4;
 
 void putU32(unsigned char* block, int offset, quint32 value)
 {
@@ -139,7 +138,8 @@ ResultMap HeadPhoneForViroved::getFWVersion()
         logWithValue("getFWVersion Fail! ", result);
         return getReturnResults(QStringLiteral("0"), QStringLiteral("获取耳机版本信息失败！"), QVariantMap());
     }
-    const QString version = QStringLiteral("V%1.%2").arg(m_dataBuf[ReplyMajor]).arg(m_dataBuf[ReplyMinor]);
+    const QString version =
+        QStringLiteral("V%1.%2").arg(m_dataBuf[VirovedReplyMajor]).arg(m_dataBuf[VirovedReplyMinor]);
     return getReturnResults(QStringLiteral("1"), QStringLiteral("获取耳机版本信息成功！"),
                             QVariantMap{{QStringLiteral("Version"), version}});
 }
@@ -152,7 +152,8 @@ ResultMap HeadPhoneForViroved::getDgFWVersion()
         logWithValue("getDgFWVersion Fail! ", result);
         return getReturnResults(QStringLiteral("0"), QStringLiteral("获取dongle版本信息失败！"), QVariantMap());
     }
-    const QString version = QStringLiteral("V%1.%2").arg(m_dataBuf[ReplyMajor]).arg(m_dataBuf[ReplyMinor]);
+    const QString version =
+        QStringLiteral("V%1.%2").arg(m_dataBuf[VirovedReplyMajor]).arg(m_dataBuf[VirovedReplyMinor]);
     return getReturnResults(QStringLiteral("1"), QStringLiteral("获取dongle版本信息成功！"),
                             QVariantMap{{QStringLiteral("Version"), version}});
 }

@@ -14,9 +14,9 @@ using namespace BaseDevicePrivate;
 namespace {
 constexpr int ForwardRoller = 2;
 constexpr int BackRoller = 3;
-constexpr quint8 VersionReadCount = 8;
-constexpr quint8 SystemModeReadCount = 4;
-constexpr unsigned char NoticeReportId = 0xBD;
+constexpr quint8 TelinkVersionReadCount = 8;
+constexpr quint8 TelinkSystemModeReadCount = 4;
+constexpr unsigned char TelinkNoticeReportId = 0xBD;
 } // namespace
 
 KBForTelink::KBForTelink(QString deviceName, QString connectType, QObject* parent)
@@ -42,7 +42,7 @@ ResultMap KBForTelink::getSystemDisplayMode()
     int mode = 0;
     if (m_protocol) {
         QMutexLocker lock(m_protocol->exchangeMutex());
-        read = readDeviceMemory(SystemModeReadCount, m_systemModeAddr);
+        read = readDeviceMemory(TelinkSystemModeReadCount, m_systemModeAddr);
         if (read)
             mode = m_dataBuf[ReplyDataByte];
     }
@@ -66,7 +66,7 @@ ResultMap KBForTelink::getFWVersion()
     if (!hasProtocol(m_protocol, "getFWVersion"))
         return failureResult(QString::fromUtf8(texts.failMsg));
     QMutexLocker lock(m_protocol->exchangeMutex());
-    putMemoryRequest(VersionReadCount, m_fwVersionAddr);
+    putMemoryRequest(TelinkVersionReadCount, m_fwVersionAddr);
     const bool called = m_protocol->getDeviceMemory(m_dataBuf, ReadRequestLength);
     return KeyboardChipVersion::answer(
         this, texts, called, int(called), m_dataBuf[ReplyStatusByte],
@@ -101,7 +101,7 @@ bool KBForTelink::setLightColor(unsigned char color)
 void KBForTelink::RecvSlot(const QByteArray& report)
 {
     const KeyboardChipNotice notice(report);
-    if (notice.reportId() != NoticeReportId)
+    if (notice.reportId() != TelinkNoticeReportId)
         return;
     if (notice.kind() == KeyboardChipNotice::Status) {
         if (packedModel())

@@ -15,8 +15,8 @@ constexpr int SideLightModeInfoSetting = 22;
 constexpr unsigned char VersionSelector = 0;
 constexpr unsigned char SecondVersionSelector = 1;
 constexpr int ValueByte = 1;
-constexpr int ChipIdByte = 7;
-constexpr unsigned char NoticeReportId = 0x0C;
+constexpr int Wch585ChipIdByte = 7;
+constexpr unsigned char Wch585NoticeReportId = 0x0C;
 } // namespace
 
 KBForWCH585::KBForWCH585(QString deviceName, QString connectType, QObject* parent)
@@ -46,7 +46,7 @@ ResultMap KBForWCH585::getDgFWVersion()
     m_protocol->getMultiFWVersion(m_dataBuf, 1);
     data.insert(QStringLiteral("VersionSec"),
                 KeyboardChipVersion::hundredsLessOne(le32(m_dataBuf + ValueByte)));
-    data.insert(QStringLiteral("ChipID"), int(m_dataBuf[ChipIdByte]));
+    data.insert(QStringLiteral("ChipID"), int(m_dataBuf[Wch585ChipIdByte]));
     // A failed second read answers with the keyboard's texts and keeps the version.
     KeyboardChipVersion::Texts second = KeyboardChipVersion::Keyboard;
     second.successMsg = texts.successMsg;
@@ -101,7 +101,7 @@ ResultMap KBForWCH585::getSupportParameterInfo()
 void KBForWCH585::RecvSlot(const QByteArray& report)
 {
     const KeyboardChipNotice notice(report);
-    if (notice.reportId() != NoticeReportId)
+    if (notice.reportId() != Wch585NoticeReportId)
         return;
     if (notice.kind() == KeyboardChipNotice::Status)
         handlePackedChipStatus(notice.bytes());

@@ -13,8 +13,8 @@ using namespace BaseDevicePrivate;
 
 namespace {
 
-constexpr quint8 VersionReadCount = 8;
-constexpr unsigned char NoticeReportId = 0x07;
+constexpr quint8 Rqk800VersionReadCount = 8;
+constexpr unsigned char Rqk800NoticeReportId = 0x07;
 // Per-chip 16-bit arrays: two pieces per chip, 16 words of a wide chip (33
 // bytes asked for) or 10 of chip 3 (21 asked for).
 constexpr int Pieces = 2;
@@ -32,7 +32,7 @@ QString channelKey(int channel)
     return QStringLiteral("Channel%1").arg(channel + 1);
 }
 
-void logFail(const char* operation)
+void logOperationFail(const char* operation)
 {
     qDebug().noquote().nospace() << operation << " Fail! " << false;
 }
@@ -65,7 +65,7 @@ ResultMap KBForWCHRQK800::getFWVersion()
     if (!hasProtocol(m_protocol, "getFWVersion"))
         return failureResult(QString::fromUtf8(texts.failMsg));
     QMutexLocker lock(m_protocol->exchangeMutex());
-    putMemoryRequest(VersionReadCount, m_fwVersionAddr);
+    putMemoryRequest(Rqk800VersionReadCount, m_fwVersionAddr);
     // The request is the count and the address; the protocol refuses a payload
     // that would not fit behind the header in one frame.
     const int result = m_protocol->getFWVersion(m_dataBuf, uint8_t(ReadRequestLength));
@@ -111,7 +111,7 @@ ResultMap KBForWCHRQK800::readAllChips(const ByteArrayRegister& reg)
         const bool wide = chip < WideChips;
         const quint32 address = chipWindow(chip) + (wide ? reg.wideOffset : reg.narrowOffset);
         if (!readMemory(wide ? reg.wideRead : reg.narrowRead, address)) {
-            logFail(reg.operation);
+            logOperationFail(reg.operation);
             return failureResult(failMsg);
         }
         QVariantMap record{{QStringLiteral("ID"), chip}};
@@ -142,7 +142,7 @@ ResultMap KBForWCHRQK800::readChipWords(const WordArrayRegister& reg, int chip)
         for (int piece = 0; piece < Pieces; ++piece) {
             if (!readMemory(wide ? WidePieceRead : NarrowPieceRead,
                             start + quint32(pieceBytes * piece))) {
-                logFail(reg.operation);
+                logOperationFail(reg.operation);
                 return getReturnResults(QStringLiteral("0"), failMsg, QVariantList());
             }
             for (int at = 0; at < pieceBytes; at += 2) {
@@ -235,7 +235,7 @@ ResultMap KBForWCHRQK800::getWASDNormalisedDelta(int chip)
         return failureResult(failMsg);
     QMutexLocker lock(m_protocol->exchangeMutex());
     if (!readMemory(NormalisedDeltaRead, chipWindow(chip) + NormalisedDeltaOffset)) {
-        logFail("getWASDNormalisedDelta");
+        logOperationFail("getWASDNormalisedDelta");
         return failureResult(failMsg);
     }
     QVariantMap channels;
@@ -260,7 +260,7 @@ ResultMap KBForWCHRQK800::getSamplesMaxDelta(int index)
     QVariantList values;
     for (int piece = 0; piece < Pieces; ++piece) {
         if (!readMemory(NarrowPieceRead, start + quint32(NarrowPieceBytes * piece))) {
-            logFail("getSamplesMaxDelta");
+            logOperationFail("getSamplesMaxDelta");
             return getReturnResults(QStringLiteral("0"), failMsg, QVariantList());
         }
         for (int at = 0; at < NarrowPieceBytes; at += 2)
@@ -276,7 +276,7 @@ ResultMap KBForWCHRQK800::getSamplesMaxDelta(int index)
 void KBForWCHRQK800::RecvSlot(const QByteArray& report)
 {
     const KeyboardChipNotice notice(report);
-    if (notice.reportId() != NoticeReportId)
+    if (notice.reportId() != Rqk800NoticeReportId)
         return;
     if (notice.kind() == KeyboardChipNotice::Status) {
         handleKeyboardStatus(notice.bytes());

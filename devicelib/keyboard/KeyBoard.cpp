@@ -13,7 +13,6 @@ using namespace BaseDevicePrivate;
 
 namespace {
 
-constexpr quint16 MemoryReadCommand = 2004;
 constexpr int SwitchPauseMs = 300;
 constexpr int LightChunks = 22;
 constexpr int LightChunkBytes = 24;
@@ -34,7 +33,7 @@ bool KeyBoard::readMemory(quint8 count, quint32 address)
 {
     // Without the read command the protocol "succeeds" and leaves the request in
     // the buffer: those bytes must never be taken for memory contents.
-    if (!m_protocol->commands().contains(MemoryReadCommand)) {
+    if (!m_protocol->commands().contains(CmdMemoryRead)) {
         clearDataBuf();
         return false;
     }
@@ -242,5 +241,4 @@ bool KeyBoard::setCurConfig(int index)
     Clock::current().sleepMs(SwitchPauseMs);
     return switched;
 }
-
 

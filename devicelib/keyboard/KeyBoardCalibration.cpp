@@ -20,7 +20,6 @@ using namespace BaseDevicePrivate;
 namespace {
 
 constexpr int KeySetBytes = 18;
-constexpr int KeysPerRow = 22;
 constexpr int AtiParameters = 8;
 
 QByteArray keySetBitmap(const QSet<int>& keys)

@@ -10,6 +10,7 @@
 
 #include "BaseDevicePrivate.h"
 #include "BaseProtocol.h"
+#include "KeyBoardPrivate.h"
 
 #include <QDebug>
 #include <QMutexLocker>
@@ -17,10 +18,10 @@
 #include <cstring>
 
 using namespace BaseDevicePrivate;
+using namespace KeyBoardPrivate;
 
 namespace {
 
-constexpr int KeysPerRow = 22;
 constexpr int MaxKeyType = 14;
 constexpr int FnFunction = 1;
 constexpr int IndexedFunction = 36;
@@ -298,18 +299,12 @@ ResultMap KeyBoard::getRollerKeyInfoList()
 
 namespace {
 
-int maskOf(const QVariantList& codes, const QHash<int, int>& bits)
+int keyMaskOf(const QVariantList& codes, const QHash<int, int>& bits)
 {
     int mask = 0;
     for (const QVariant& code : codes)
         mask |= 1 << bits.value(code.toInt(), 0);
     return mask;
-}
-
-void put16(unsigned char* record, int byte, int value)
-{
-    record[byte] = quint8(value);
-    record[byte + 1] = quint8(value >> 8);
 }
 
 // Fills record bytes 3..5 or 6..8 with a click or long-press action.
@@ -325,7 +320,7 @@ void putAction(unsigned char* record, int first, const QVariantMap& action,
         put16(record, first + 1, keyCode);
     } else {
         record[first + 1] =
-            quint8(maskOf(action.value(QStringLiteral("ModifyKeyList")).toList(), modifierBits));
+            quint8(keyMaskOf(action.value(QStringLiteral("ModifyKeyList")).toList(), modifierBits));
         record[first + 2] = quint8(keyCode);
     }
 }
@@ -351,7 +346,7 @@ bool KeyBoard::writeKey(const QVariantMap& key)
         const QVariantList keyCodes = info.value(QStringLiteral("KeyCodeList")).toList();
         const QVariantList modifiers = info.value(QStringLiteral("ModifyKeyList")).toList();
         record[1] = quint8(keyCodes.size());
-        record[2] = quint8(maskOf(modifiers, m_modifierIndex));
+        record[2] = quint8(keyMaskOf(modifiers, m_modifierIndex));
         for (int i = 0; i < keyCodes.size(); ++i)
             record[3 + i] = quint8(keyCodes.at(i).toInt());
         const int only = keyCodes.size() == 1 ? keyCodes.first().toInt() : -1;
@@ -376,7 +371,7 @@ bool KeyBoard::writeKey(const QVariantMap& key)
     case 4: {
         const int x = value("X");
         const int y = value("Y");
-        record[1] = quint8(maskOf(info.value(QStringLiteral("MouseKeyList")).toList(),
+        record[1] = quint8(keyMaskOf(info.value(QStringLiteral("MouseKeyList")).toList(),
                                   m_mouseButtonIndex));
         record[2] = quint8((((x >> 8) & 0x0F) << 4) | ((y >> 8) & 0x0F));
         record[3] = quint8(x);
@@ -386,7 +381,7 @@ bool KeyBoard::writeKey(const QVariantMap& key)
         break;
     }
     case 5: {
-        record[1] = quint8(maskOf(info.value(QStringLiteral("MouseKeyList")).toList(),
+        record[1] = quint8(keyMaskOf(info.value(QStringLiteral("MouseKeyList")).toList(),
                                   m_mouseButtonIndex));
         const int sKeyType = value("SKeyType");
         if (sKeyType == 0) {

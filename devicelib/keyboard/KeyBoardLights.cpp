@@ -13,6 +13,7 @@
 
 #include "BaseDevicePrivate.h"
 #include "BaseProtocol.h"
+#include "KeyBoardPrivate.h"
 
 #include <QDebug>
 #include <QMutexLocker>
@@ -20,6 +21,7 @@
 #include <cstring>
 
 using namespace BaseDevicePrivate;
+using namespace KeyBoardPrivate;
 
 namespace {
 
@@ -38,12 +40,6 @@ constexpr int KeyColourBytes = 4;
 constexpr int KeyColourSlots = 256;
 constexpr int KeyColourChunks = 22;
 constexpr int KeyColourChunkBytes = 24;
-constexpr unsigned char NoName = 0xFF;
-
-int mapInt(const QVariantMap& map, const char* key)
-{
-    return map.value(QLatin1String(key)).toInt();
-}
 
 QByteArray lightRecordBytes(const QVariantMap& info)
 {
@@ -346,6 +342,8 @@ bool KeyBoard::updateTrendLightModeInfo(QVariantMap info)
         logWithValue("updateGlobalLightModel Fail! ", false);
     return global;
 }
+
+#undef KB_LIGHT_PROLOGUE
 
 // ---------------------------------------------------------------------------
 // Custom light modes

@@ -10,12 +10,14 @@
 
 #include "BaseDevicePrivate.h"
 #include "BaseProtocol.h"
+#include "KeyBoardPrivate.h"
 #include "MouseMacroCodec.h"
 
 #include <QDebug>
 #include <QMutexLocker>
 
 using namespace BaseDevicePrivate;
+using namespace KeyBoardPrivate;
 
 namespace {
 
@@ -23,19 +25,7 @@ constexpr int RollerTypes = 5;
 constexpr int MacroNameBytes = 16;
 constexpr int MacroChunk = 24;
 constexpr int ClearedSlotBytes = 24;
-constexpr unsigned char NoName = 0xFF;
 constexpr int PauseEvent = 2;
-
-int mapInt(const QVariantMap& map, const char* key)
-{
-    return map.value(QLatin1String(key)).toInt();
-}
-
-void put16(unsigned char* record, int byte, int value)
-{
-    record[byte] = quint8(value);
-    record[byte + 1] = quint8(value >> 8);
-}
 
 } // namespace
 

@@ -360,6 +360,8 @@ ResultMap KeyBoard::getEffectiveMaxDelta(int chip)
                          "获取EffectiveMaxDelta信息成功！", "获取EffectiveMaxDelta信息失败！");
 }
 
+#undef KB_CHIP_ARRAY
+
 ResultMap KeyBoard::getSamplesMaxDelta(int chip)
 {
     const QString failMsg = QStringLiteral("获取getSamplesMaxDelta信息失败！");

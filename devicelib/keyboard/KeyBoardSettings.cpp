@@ -15,7 +15,6 @@ using namespace BaseDevicePrivate;
 
 namespace {
 
-constexpr int RestorePauseMs = 1000;
 constexpr int ShakeBlockPauseMs = 20;
 constexpr int ShakeOn = 7;
 constexpr int RateCount = 7;

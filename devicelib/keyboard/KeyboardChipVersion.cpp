@@ -1,13 +1,14 @@
 #include "KeyboardChipVersion.h"
 
 #include "BaseDevice.h"
+#include "ProtocolConstants.h"
 
 #include <QDebug>
 #include <QStringList>
 
+using namespace ProtocolConstants;
+
 namespace {
-constexpr int StatusDone = 1;
-constexpr int StatusBusy = 2;
 constexpr quint32 Hundred = 100;
 
 void logValue(const char* text, int value)

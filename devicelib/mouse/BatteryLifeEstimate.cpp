@@ -1,6 +1,10 @@
 #include "BatteryLifeEstimate.h"
 
+#include "MousePrivate.h"
+
 #include <iterator>
+
+using namespace MousePrivate;
 
 namespace {
 
@@ -11,7 +15,6 @@ constexpr int Office = 0, Balance = 1, Fire = 2, HyperCore = 3, GamingHyperCore 
               FuryGaming = 5;
 constexpr int Adaptive = 0, MaximumRF = 1;
 constexpr int Scan1000 = 3, Scan8000 = 6;
-constexpr int TurboProtocol = 0, InitialProtocol = 1;
 
 constexpr int Nordic54Chip = 6;
 constexpr int Nordic54Chip3 = 3;

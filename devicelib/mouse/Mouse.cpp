@@ -1,11 +1,13 @@
 #include "Mouse.h"
 
+#include "BaseDevicePrivate.h"
 #include "BaseProtocol.h"
 #include "Clock.h"
 #include "ConfigNameField.h"
 #include "MouseDpiTable.h"
 #include "MouseKeyEntry.h"
 #include "MouseMacroCodec.h"
+#include "MousePrivate.h"
 
 #include <QDebug>
 #include <QMutexLocker>
@@ -15,16 +17,12 @@
 #include <cstring>
 #include <iterator>
 
+using namespace BaseDevicePrivate;
+using namespace MousePrivate;
+
 namespace {
 
-// Command buffer: a request is [count][address, 32-bit little-endian][data]; a
-// reply carries the status in byte 0 and the memory bytes from byte 4 on.
-constexpr int ReplyStatusByte = 0;
-constexpr int ReplyDataByte = 4;
-constexpr quint8 StatusDone = 1;
-constexpr quint8 StatusBusy = 2;
-constexpr int GroupSize = 4;
-constexpr quint8 KeepAllButByte0 = 0b1110;
+// Write masks of a 4-byte group beside MousePrivate's KeepAllButByte0.
 constexpr quint8 KeepAllButByte1 = 0b1101;
 constexpr quint8 KeepByte0 = 0b0001;
 constexpr quint8 KeepByte1 = 0b0010;
@@ -38,8 +36,6 @@ constexpr quint32 MacroArea = 0x1000;
 constexpr quint32 MacroNameTable = 0x1000;
 constexpr quint32 MultMacroArea = 0x11000;
 constexpr quint32 ProductIdAddress = 0x0004;
-constexpr int MacroSlots = 12;
-constexpr int MacroSlotSize = 4096;
 constexpr int ConfigCount = 1;
 
 // Positions of the settings within a configuration block.
@@ -76,34 +72,24 @@ constexpr int CurrentConfigByte = 0;
 constexpr int DefaultConfigByte = 1;
 constexpr quint8 ConfigStateReadCount = 4;
 constexpr quint8 DefaultConfigReadCount = 8;
-constexpr quint8 ErasedByte = 0xFF;
 // The factory configuration's name as the mouse stores it.
 const char* const FactoryMarker = "CFG1";
 
 // Settings encodings.
-constexpr int SilentHeightBias = 1;
 constexpr int ButtonDelayBias = 2;
-constexpr quint8 LinearOffBit = 0x01;
-constexpr quint8 RippleOffBit = 0x02;
 constexpr int MinKeyScanRate = 3;
 // The send-package type 1 (initial protocol) is stored as 2.
-constexpr int InitialProtocol = 1;
 constexpr int InitialProtocolStored = 2;
 constexpr quint8 SensorModeReadCount = 8;
-constexpr quint8 ReturnRateReadCount = 8;
 constexpr int SensorModeEntries = 7;
 constexpr int LightModelWriteCount = 5;
 constexpr quint8 LightColorMarker = 0xFF;
 constexpr quint8 CalibrationStep = 3;
-constexpr int RestorePauseMs = 1000;
-constexpr int ReturnRateHz[Mouse::ReturnRateCount] = {125, 250, 500, 1000, 2000, 4000, 8000};
 
 // Key table reads: 20 bytes at a time, 12 over Bluetooth LE.
 constexpr int KeyTablePiece = 20;
 constexpr int KeyTableBlePiece = 12;
 // Macro data move in pieces of 24 bytes.
-constexpr int MacroPiece = 24;
-constexpr int NameSize = 16;
 // DPI table writes over Bluetooth LE: pieces of at most 12 bytes.
 constexpr int DpiBlePiece = 12;
 
@@ -131,17 +117,6 @@ QString rqm612MaxModeName(int rateIndex, int mode)
     if (rateIndex == 3)
         return QString::fromLatin1(rate1000[mode]);
     return QString::fromLatin1(highRates[mode]);
-}
-
-template <typename T>
-void logWithValue(const char* text, const T& value)
-{
-    qDebug().noquote().nospace() << text << value;
-}
-
-void logFail(const char* text)
-{
-    logWithValue(text, false);
 }
 
 QByteArray zeros(int count)

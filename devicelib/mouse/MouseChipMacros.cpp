@@ -1,13 +1,18 @@
 #include "Mouse.h"
 
+#include "BaseDevicePrivate.h"
 #include "BaseProtocol.h"
 #include "Clock.h"
 #include "MouseMacroCodec.h"
+#include "MousePrivate.h"
 
 #include <QDebug>
 #include <QMutexLocker>
 
 #include <algorithm>
+
+using namespace BaseDevicePrivate;
+using namespace MousePrivate;
 
 // The macro slots of the chip classes: the coding of MouseMacroCodec::encodeChip
 // in the slots of the memory map, and the slot handling of the mice that keep no
@@ -15,16 +20,9 @@
 
 namespace {
 
-constexpr int ReplyDataByte = 4;
-constexpr int MacroPiece = 24;
 constexpr int ConfigurationTouchCount = 4;
 // After a macro write the mouse copies the slot into its working memory.
 constexpr int MacroTakeOverMs = 500;
-
-void logFail(const char* text)
-{
-    qDebug().noquote().nospace() << text << false;
-}
 
 } // namespace
 

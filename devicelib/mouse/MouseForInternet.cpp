@@ -1,71 +1,49 @@
 #include "MouseForInternet.h"
 
+#include "BaseDevicePrivate.h"
 #include "BaseProtocol.h"
 #include "MouseKeyEntry.h"
+#include "MousePrivate.h"
 
 #include <QDebug>
 #include <QMutexLocker>
 
 #include <algorithm>
 
+using namespace BaseDevicePrivate;
+using namespace MousePrivate;
+
 namespace {
 
-constexpr int ConfigCount = 2;
-constexpr quint32 CurrentConfigWord = 0x10C;
+constexpr int InternetConfigCount = 2;
+constexpr quint32 InternetCurrentConfigWord = 0x10C;
 constexpr quint32 MotionSyncAddress = 0x885;
-constexpr quint32 MacroSlots = 0x1000;
-constexpr quint32 MultiMacroSlots = 0x11000;
+constexpr quint32 InternetMacroSlots = 0x1000;
+constexpr quint32 InternetMultiMacroSlots = 0x11000;
 constexpr int UserConfig = 0;
 constexpr int FactoryConfig = 1;
 
 // Entries of the settings address table this class reads.
-constexpr int ReturnRateEntry = 13;
-constexpr int SilentHeightEntry = 14;
 constexpr int SensorFlagsEntry = 19;
 constexpr int SensorModeEntry = 31;
 
-constexpr int ReplyStatusByte = 0;
-constexpr int ReplyDataByte = 4;
-constexpr int VersionByte = 1;
-constexpr quint8 StatusDone = 1;
-constexpr quint8 StatusBusy = 2;
+constexpr int InternetVersionByte = 1;
 // The performance-mode table holds the rates 125 to 1000 Hz.
 constexpr int SensorModeRates = 4;
-constexpr quint8 WordSize = 4;
-constexpr quint8 LongReadSize = 8;
-constexpr quint8 LinearOffBit = 0x01;
-constexpr quint8 RippleOffBit = 0x02;
 
 // The status report.
-constexpr int StatusSize = 9;
-constexpr int CodeByte = 1;
-constexpr int DpiLevelByte = 3;
+constexpr int InternetStatusSize = 9;
+constexpr int InternetCodeByte = 1;
+constexpr int InternetDpiLevelByte = 3;
 constexpr int DpiCountByte = 4;
-constexpr int BatteryStatusByte = 5;
-constexpr int BatteryByte = 6;
-constexpr int PidLowByte = 7;
-constexpr int PidHighByte = 8;
-constexpr int FullBattery = 100;
+constexpr int InternetBatteryStatusByte = 5;
+constexpr int InternetBatteryByte = 6;
+constexpr int InternetPidLowByte = 7;
+constexpr int InternetPidHighByte = 8;
 
 const char* const ModeNames[] = {"Office", "Balance", "Fire", "Hyper core", "Gaming hyper core"};
 
-void logFail(const char* text)
-{
-    qDebug().noquote().nospace() << text << false;
-}
-
-void logUnsupported(const char* operation)
-{
-    qDebug().noquote().nospace() << operation << " function is not supported!";
-}
-
-quint32 le32(const unsigned char* bytes)
-{
-    return quint32(bytes[0]) | (quint32(bytes[1]) << 8) | (quint32(bytes[2]) << 16)
-        | (quint32(bytes[3]) << 24);
-}
-
-QString modeName(int mode)
+QString internetModeName(int mode)
 {
     return mode >= 0 && mode < int(std::size(ModeNames)) ? QString::fromLatin1(ModeNames[mode])
                                                           : QString();
@@ -86,11 +64,11 @@ QVariantMap configEntry(int id)
 MouseForInternet::MouseForInternet(QString deviceName, QString connectType, QObject* parent)
     : MouseForNordic54(deviceName, connectType, parent)
 {
-    m_maxConfigNum = ConfigCount;
-    m_configInfoAddr = CurrentConfigWord;
+    m_maxConfigNum = InternetConfigCount;
+    m_configInfoAddr = InternetCurrentConfigWord;
     m_motionSyncAddress = MotionSyncAddress;
-    m_macroDataAddr = MacroSlots;
-    m_multMacroDataAddress = MultiMacroSlots;
+    m_macroDataAddr = InternetMacroSlots;
+    m_multMacroDataAddress = InternetMultiMacroSlots;
 }
 
 bool MouseForInternet::isSModel() const
@@ -183,7 +161,7 @@ QString MouseForInternet::getCurPerformanceModeName()
     // The faster rates keep the mode minus 1.
     if (rateIndex >= 1 && rateIndex < SensorModeRates)
         mode += 1;
-    return modeName(mode);
+    return internetModeName(mode);
 }
 
 bool MouseForInternet::setSensorMode(int rateIndex, int mode)
@@ -339,7 +317,7 @@ ResultMap MouseForInternet::versionResult(int exchange, const char* failLog,
     // The version is one little-endian number in reply bytes 1 to 4.
     return getReturnResults(QStringLiteral("1"), okMsg,
                             QVariantMap{{QStringLiteral("Version"),
-                                         versionText(qint64(le32(m_dataBuf + VersionByte)))}});
+                                         versionText(qint64(le32(m_dataBuf + InternetVersionByte)))}});
 }
 
 ResultMap MouseForInternet::getDgFWVersion()
@@ -453,10 +431,10 @@ void MouseForInternet::RecvSlot(const QByteArray& report)
 {
     if (report.isEmpty() || quint8(report.at(0)) != StatusReportId)
         return;
-    unsigned char bytes[StatusSize] = {};
-    std::copy_n(report.constData(), std::min<int>(report.size(), StatusSize), bytes);
+    unsigned char bytes[InternetStatusSize] = {};
+    std::copy_n(report.constData(), std::min<int>(report.size(), InternetStatusSize), bytes);
 
-    const int index = bytes[DpiLevelByte];
+    const int index = bytes[InternetDpiLevelByte];
     const int level = index + 1;
     if (m_curDpiLevel != -1 && m_curDpiLevel != level) {
         bool listsKnown = !m_dpiListInfo.isEmpty();
@@ -475,14 +453,14 @@ void MouseForInternet::RecvSlot(const QByteArray& report)
     }
     m_curDpiLevel = level;
 
-    const QString battery = QString::number(std::min<int>(bytes[BatteryByte], FullBattery));
+    const QString battery = QString::number(std::min<int>(bytes[InternetBatteryByte], BatteryFull));
     const QVariantMap status{
         {QStringLiteral("Electricity"), battery},
-        {QStringLiteral("code"), int(bytes[CodeByte])},
-        {QStringLiteral("BatStatus"), int(bytes[BatteryStatusByte])},
+        {QStringLiteral("code"), int(bytes[InternetCodeByte])},
+        {QStringLiteral("BatStatus"), int(bytes[InternetBatteryStatusByte])},
         {QStringLiteral("DpiCurrentLevel"), level},
         {QStringLiteral("DpiTotalCount"), bytes[DpiCountByte] + 1},
-        {QStringLiteral("MousePid"), bytes[PidLowByte] + 256 * bytes[PidHighByte]},
+        {QStringLiteral("MousePid"), bytes[InternetPidLowByte] + 256 * bytes[InternetPidHighByte]},
         {QStringLiteral("DeviceName"), m_deviceName},
         {QStringLiteral("OldName"), m_deviceInfo.value(QStringLiteral("OldName")).toString()},
         {QStringLiteral("OldDeviceType"), m_deviceInfo.value(QStringLiteral("OldDeviceType")).toInt()}};

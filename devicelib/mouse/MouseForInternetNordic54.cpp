@@ -1,21 +1,24 @@
 #include "MouseForInternetNordic54.h"
 
+#include "BaseDevicePrivate.h"
 #include "BaseProtocol.h"
 #include "BatteryLifeEstimate.h"
 #include "Clock.h"
 #include "DeviceInfoManager.h"
+#include "MousePrivate.h"
 
 #include <QDebug>
 #include <QMutexLocker>
 
 #include <algorithm>
 
+using namespace BaseDevicePrivate;
+using namespace MousePrivate;
+
 namespace {
 
-constexpr int ConfigCount = 4;
-constexpr int ConfigIndexCount = 2 * ConfigCount;
-constexpr quint8 WordSize = 4;
-constexpr int ReplyDataByte = 4;
+constexpr int InternetNordic54ConfigCount = 4;
+constexpr int ConfigIndexCount = 2 * InternetNordic54ConfigCount;
 constexpr int KeepNone = -1;
 constexpr int KeepCurrent = 0;
 constexpr int KeepDefault = 1;
@@ -25,28 +28,25 @@ constexpr int MacroBufferReserve = 3072;
 // The notification: byte 1 the code, 3 the DPI level (from 0), 8 the battery
 // status, 9 the battery level, 12 the report-rate code, 13 the configuration's
 // device number, 14 and 15 the mouse's product id.
-constexpr int NotificationSize = 20;
-constexpr int CodeByte = 1;
-constexpr int DpiLevelByte = 3;
-constexpr int BatteryStatusByte = 8;
-constexpr int BatteryByte = 9;
-constexpr int RateCodeByte = 12;
-constexpr int ConfigurationByte = 13;
-constexpr int PidLowByte = 14;
-constexpr int PidHighByte = 15;
-constexpr int FullBattery = 100;
-constexpr int ConfigChangePauseMs = 100;
-constexpr int ReturnRateHz[Mouse::ReturnRateCount] = {125, 250, 500, 1000, 2000, 4000, 8000};
+constexpr int InternetNordic54NotificationSize = 20;
+constexpr int InternetNordic54CodeByte = 1;
+constexpr int InternetNordic54DpiLevelByte = 3;
+constexpr int InternetNordic54BatteryStatusByte = 8;
+constexpr int InternetNordic54BatteryByte = 9;
+constexpr int InternetNordic54RateCodeByte = 12;
+constexpr int InternetNordic54ConfigurationByte = 13;
+constexpr int InternetNordic54PidLowByte = 14;
+constexpr int InternetNordic54PidHighByte = 15;
 
 int deviceNumberOf(int index)
 {
-    return index < ConfigCount ? index : index - ConfigCount;
+    return index < InternetNordic54ConfigCount ? index : index - InternetNordic54ConfigCount;
 }
 
 QString configName(int index)
 {
-    return index < ConfigCount ? QStringLiteral("User Config %1").arg(index + 1)
-                               : QStringLiteral("Factory Config %1").arg(index - ConfigCount + 1);
+    return index < InternetNordic54ConfigCount ? QStringLiteral("User Config %1").arg(index + 1)
+                               : QStringLiteral("Factory Config %1").arg(index - InternetNordic54ConfigCount + 1);
 }
 
 bool isConfigIndex(int index, const char* operation)
@@ -63,7 +63,7 @@ MouseForInternetNordic54::MouseForInternetNordic54(QString deviceName, QString c
                                                    QObject* parent)
     : MouseForNordic54(deviceName, connectType, parent)
 {
-    m_maxConfigNum = ConfigCount;
+    m_maxConfigNum = InternetNordic54ConfigCount;
 }
 
 int MouseForInternetNordic54::selectedBlock() const
@@ -139,8 +139,8 @@ ResultMap MouseForInternetNordic54::getConfigInfo()
     const int block = selectedBlock();
     QVariantList configs;
     if (block != 0) {
-        const int first = block <= ConfigCount ? 0 : ConfigCount;
-        for (int k = 0; k < ConfigCount; ++k)
+        const int first = block <= InternetNordic54ConfigCount ? 0 : InternetNordic54ConfigCount;
+        for (int k = 0; k < InternetNordic54ConfigCount; ++k)
             configs.append(QVariantMap{{QStringLiteral("ID"), first + k},
                                        {QStringLiteral("Name"), configName(first + k)}});
     }
@@ -168,23 +168,23 @@ QString MouseForInternetNordic54::getBatteryLife(int returnRate, int modeId, int
 
 void MouseForInternetNordic54::RecvSlot(const QByteArray& report)
 {
-    if (report.size() <= CodeByte || quint8(report.at(0)) != StatusReportId
-        || quint8(report.at(CodeByte)) != StatusCode)
+    if (report.size() <= InternetNordic54CodeByte || quint8(report.at(0)) != StatusReportId
+        || quint8(report.at(InternetNordic54CodeByte)) != StatusCode)
         return;
-    unsigned char bytes[NotificationSize] = {};
-    std::copy_n(report.constData(), std::min<int>(report.size(), NotificationSize), bytes);
+    unsigned char bytes[InternetNordic54NotificationSize] = {};
+    std::copy_n(report.constData(), std::min<int>(report.size(), InternetNordic54NotificationSize), bytes);
 
-    const int index = bytes[DpiLevelByte];
+    const int index = bytes[InternetNordic54DpiLevelByte];
     const int level = index + 1;
-    const int battery = std::min<int>(bytes[BatteryByte], FullBattery);
-    const quint8 rateCode = bytes[RateCodeByte];
+    const int battery = std::min<int>(bytes[InternetNordic54BatteryByte], BatteryFull);
+    const quint8 rateCode = bytes[InternetNordic54RateCodeByte];
     if (!m_returnRateIndex.contains(rateCode))
         m_returnRateIndex.insert(rateCode, 0);
     const int rateIndex = m_returnRateIndex.value(rateCode);
-    const int configuration = bytes[ConfigurationByte];
+    const int configuration = bytes[InternetNordic54ConfigurationByte];
     // Device number c of the group (user or factory) in use.
-    const int groupStart = selectedBlock() > ConfigCount ? ConfigCount : 0;
-    const int block = groupStart + (configuration % ConfigCount) + 1;
+    const int groupStart = selectedBlock() > InternetNordic54ConfigCount ? InternetNordic54ConfigCount : 0;
+    const int block = groupStart + (configuration % InternetNordic54ConfigCount) + 1;
 
     if (m_curConfigId != -1 && m_curConfigId != configuration) {
         // Later settings go to the reported configuration, and its DPI list is
@@ -229,13 +229,13 @@ void MouseForInternetNordic54::RecvSlot(const QByteArray& report)
     const QString batteryText = QString::number(battery);
     const QVariantMap status{
         {QStringLiteral("Electricity"), batteryText},
-        {QStringLiteral("BatStatus"), int(bytes[BatteryStatusByte])},
+        {QStringLiteral("BatStatus"), int(bytes[InternetNordic54BatteryStatusByte])},
         {QStringLiteral("DpiCurrentLevel"), level},
         {QStringLiteral("CurConfigID"), configuration},
         {QStringLiteral("DeviceName"), m_deviceName},
         {QStringLiteral("ReturnRate"), rateIndex},
         {QStringLiteral("code"), int(StatusCode)},
-        {QStringLiteral("MousePid"), bytes[PidLowByte] + 256 * bytes[PidHighByte]},
+        {QStringLiteral("MousePid"), bytes[InternetNordic54PidLowByte] + 256 * bytes[InternetNordic54PidHighByte]},
         {QStringLiteral("OldName"), m_deviceInfo.value(QStringLiteral("OldName")).toString()},
         {QStringLiteral("OldDeviceType"), m_deviceInfo.value(QStringLiteral("OldDeviceType")).toInt()}};
     emit emitBattreyChange(batteryText);

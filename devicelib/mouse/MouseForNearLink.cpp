@@ -1,9 +1,11 @@
 #include "MouseForNearLink.h"
 
+#include "BaseDevicePrivate.h"
 #include "BaseProtocol.h"
 #include "Clock.h"
 #include "MouseKeyEntry.h"
 #include "MouseMacroCodec.h"
+#include "MousePrivate.h"
 
 #include <QDebug>
 #include <QMutexLocker>
@@ -11,16 +13,19 @@
 #include <algorithm>
 #include <cstring>
 
+using namespace BaseDevicePrivate;
+using namespace MousePrivate;
+
 namespace {
 
-constexpr int ConfigCount = 4;
+constexpr int NearLinkConfigCount = 4;
 constexpr quint32 ConfigBlockStart = 0x600;
-constexpr quint32 ConfigBlockSize = 0x400;
-constexpr quint32 CurrentConfigByte = 0x104;
-constexpr quint32 ConfigNameOffset = 1004;
-constexpr quint32 MacroNames = 0xFD00;
-constexpr quint32 MacroSlots = 0x10000;
-constexpr quint32 MultiMacroSlots = 0x20000;
+constexpr quint32 NearLinkConfigBlockSize = 0x400;
+constexpr quint32 NearLinkCurrentConfigByte = 0x104;
+constexpr quint32 NearLinkConfigNameOffset = 1004;
+constexpr quint32 NearLinkMacroNames = 0xFD00;
+constexpr quint32 NearLinkMacroSlots = 0x10000;
+constexpr quint32 NearLinkMultiMacroSlots = 0x20000;
 constexpr int MacroCount = 16;
 constexpr int MacroLength = 4096;
 
@@ -31,13 +36,8 @@ constexpr int KeyEntries = 13;
 constexpr int FirstSettingEntry = 13;
 constexpr int LastSettingEntry = 31;
 constexpr int KeptEntry = 28;
-constexpr quint32 SettingOffsets[] = {640, 644, 645, 648, 664, 712, 704, 705, 706, 707,
+constexpr quint32 NearLinkSettingOffsets[] = {640, 644, 645, 648, 664, 712, 704, 705, 706, 707,
                                       708, 709, 710, 665, 696, 0,   728, 728, 732};
-
-constexpr int ReturnRateEntry = 13;
-constexpr int SilentHeightEntry = 14;
-constexpr int BtnPressDelayEntry = 19;
-constexpr int BtnLiftDelayEntry = 20;
 
 // Radio addresses: 12 bytes read, the address in bytes 3 to 5.
 constexpr quint32 ReceiverOwnAddress = 24;
@@ -46,19 +46,10 @@ constexpr quint32 MouseOwnAddress = 42;
 constexpr quint32 MousePairedAddress = 72;
 constexpr quint8 RadioRecordSize = 12;
 
-constexpr int ReplyStatusByte = 0;
-constexpr int ReplyDataByte = 4;
 constexpr int AsyncStatusByte = 2;
-constexpr quint8 StatusDone = 1;
-constexpr quint8 StatusBusy = 2;
-constexpr quint8 WordSize = 4;
-constexpr quint8 LongReadSize = 8;
-constexpr quint8 KeepAllButByte0 = 0b1110;
-constexpr int ReturnRateHz[Mouse::ReturnRateCount] = {125, 250, 500, 1000, 2000, 4000, 8000};
 
 // DPI block: 7 horizontal values, the count, a zero, the current level and
 // three bytes kept; 7 vertical values (8 written).
-constexpr int DpiLevels = 7;
 constexpr int DpiYLevels = 8;
 constexpr int DpiCountOffset = 14;
 constexpr int DpiCurrentOffset = 16;
@@ -71,27 +62,18 @@ constexpr int DpiWritePauseMs = 100;
 // Key table and macro names through the framed read.
 constexpr int KeyTableEntries = MouseKeyEntry::NearLinkKeyCount;
 constexpr quint8 KeyTableRead = KeyTableEntries * MouseKeyEntry::Size;
-constexpr int NameSize = 16;
 constexpr quint8 NameRead = 48;
 constexpr int NameReads = 6;
-constexpr quint8 ErasedByte = 0xFF;
 
 // The status report.
-constexpr int StatusSize = 13;
+constexpr int NearLinkStatusSize = 13;
 constexpr int MarkerByte = 1;
 constexpr quint8 IgnoredMarker = 0xFF;
-constexpr int DpiLevelByte = 2;
-constexpr int BatteryStatusByte = 7;
-constexpr int BatteryByte = 8;
-constexpr int RateCodeByte = 11;
-constexpr int ConfigurationByte = 12;
-constexpr int FullBattery = 100;
-constexpr int ConfigChangePauseMs = 100;
-
-void logFail(const char* text)
-{
-    qDebug().noquote().nospace() << text << false;
-}
+constexpr int NearLinkDpiLevelByte = 2;
+constexpr int NearLinkBatteryStatusByte = 7;
+constexpr int NearLinkBatteryByte = 8;
+constexpr int NearLinkRateCodeByte = 11;
+constexpr int NearLinkConfigurationByte = 12;
 
 void putLe16(QByteArray& bytes, int offset, int value)
 {
@@ -112,18 +94,18 @@ QVariantList le16List(const unsigned char* bytes, int count)
 MouseForNearLink::MouseForNearLink(QString deviceName, QString connectType, QObject* parent)
     : Mouse(deviceName, connectType, parent)
 {
-    for (int i = 0; i < ConfigCount; ++i)
-        m_configBaseAddress[i] = ConfigBlockStart + ConfigBlockSize * quint32(i);
+    for (int i = 0; i < NearLinkConfigCount; ++i)
+        m_configBaseAddress[i] = ConfigBlockStart + NearLinkConfigBlockSize * quint32(i);
     m_currentBlockAddress = m_configBaseAddress[0];
-    m_configInfoAddr = CurrentConfigByte;
-    m_configNameOffset = ConfigNameOffset;
-    m_configStride = ConfigBlockSize;
-    m_macroNameAddr = MacroNames;
-    m_macroDataAddr = MacroSlots;
-    m_multMacroDataAddress = MultiMacroSlots;
+    m_configInfoAddr = NearLinkCurrentConfigByte;
+    m_configNameOffset = NearLinkConfigNameOffset;
+    m_configStride = NearLinkConfigBlockSize;
+    m_macroNameAddr = NearLinkMacroNames;
+    m_macroDataAddr = NearLinkMacroSlots;
+    m_multMacroDataAddress = NearLinkMultiMacroSlots;
     m_maxMacroNum = MacroCount;
     m_maxMacroBufLen = MacroLength;
-    m_maxConfigNum = ConfigCount;
+    m_maxConfigNum = NearLinkConfigCount;
     pointSettingsAt(m_currentBlockAddress);
 }
 
@@ -133,13 +115,13 @@ void MouseForNearLink::pointSettingsAt(quint32 blockBase)
         setSettingsAddress(entry, blockBase + quint32(MouseKeyEntry::Size * entry));
     for (int entry = FirstSettingEntry; entry <= LastSettingEntry; ++entry) {
         if (entry != KeptEntry)
-            setSettingsAddress(entry, blockBase + SettingOffsets[entry - FirstSettingEntry]);
+            setSettingsAddress(entry, blockBase + NearLinkSettingOffsets[entry - FirstSettingEntry]);
     }
 }
 
 int MouseForNearLink::getCurConfigAdd(int configNo)
 {
-    if (configNo >= 1 && configNo <= ConfigCount)
+    if (configNo >= 1 && configNo <= NearLinkConfigCount)
         m_currentBlockAddress = m_configBaseAddress[configNo - 1];
     pointSettingsAt(m_currentBlockAddress);
     return int(m_currentBlockAddress);
@@ -592,13 +574,13 @@ void MouseForNearLink::RecvSlot(const QByteArray& report)
     if (report.size() <= MarkerByte || quint8(report.at(0)) != StatusReportId
         || quint8(report.at(MarkerByte)) == IgnoredMarker)
         return;
-    unsigned char bytes[StatusSize] = {};
-    std::copy_n(report.constData(), std::min<int>(report.size(), StatusSize), bytes);
+    unsigned char bytes[NearLinkStatusSize] = {};
+    std::copy_n(report.constData(), std::min<int>(report.size(), NearLinkStatusSize), bytes);
 
-    const int index = bytes[DpiLevelByte];
+    const int index = bytes[NearLinkDpiLevelByte];
     const int level = index + 1;
-    const int rateIndex = m_returnRateIndex.value(bytes[RateCodeByte], 0);
-    const int configuration = bytes[ConfigurationByte];
+    const int rateIndex = m_returnRateIndex.value(bytes[NearLinkRateCodeByte], 0);
+    const int configuration = bytes[NearLinkConfigurationByte];
 
     if (m_curConfigId == -1 || m_curConfigId == configuration) {
         if (m_curDpiLevel != -1 && m_curDpiLevel != level) {
@@ -636,10 +618,10 @@ void MouseForNearLink::RecvSlot(const QByteArray& report)
     m_curConfigId = configuration;
     m_curDpiLevel = level;
     m_curReturnRate = rateIndex;
-    const QString battery = QString::number(std::min<int>(bytes[BatteryByte], FullBattery));
+    const QString battery = QString::number(std::min<int>(bytes[NearLinkBatteryByte], BatteryFull));
     emit emitBattreyChange(battery);
     emit emitCustomChange({{QStringLiteral("Electricity"), battery},
-                           {QStringLiteral("BatStatus"), int(bytes[BatteryStatusByte])},
+                           {QStringLiteral("BatStatus"), int(bytes[NearLinkBatteryStatusByte])},
                            {QStringLiteral("DpiCurrentLevel"), level},
                            {QStringLiteral("CurConfigID"), configuration},
                            {QStringLiteral("DeviceName"), m_deviceName},

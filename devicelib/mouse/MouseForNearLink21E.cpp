@@ -1,17 +1,18 @@
 #include "MouseForNearLink21E.h"
 
+#include "BaseDevicePrivate.h"
 #include "BaseProtocol.h"
 #include "MouseDpiTable.h"
 #include "MouseMacroCodec.h"
+#include "MousePrivate.h"
 
 #include <QDebug>
 #include <QMutexLocker>
 
-namespace {
+using namespace BaseDevicePrivate;
+using namespace MousePrivate;
 
-constexpr int ReplyStatusByte = 0;
-constexpr quint8 StatusDone = 1;
-constexpr quint8 StatusBusy = 2;
+namespace {
 
 // Levels a wired table write leaves unused hold 240 steps (12000 DPI).
 constexpr quint16 UnusedLevelSteps = 240;
@@ -25,20 +26,14 @@ constexpr int EmptyMacroWrite = 8;
 constexpr int ShortestEventRecord = 6;
 
 // Status reports.
-constexpr quint8 StatusReport = 0xBB;
-constexpr int LevelByte = 3;
+constexpr quint8 NearLink21EStatusReport = 0xBB;
+constexpr int NearLink21ELevelByte = 3;
 constexpr int DpiHighByte = 3;
 constexpr int DpiLowByte = 4;
-constexpr int ChargeByte = 5;
-constexpr int BatteryByte = 6;
-constexpr int RateByte = 7;
-constexpr int ReportBytes = 8;
-constexpr int FullBattery = 100;
-
-quint8 byteAt(const QByteArray& bytes, int index)
-{
-    return index >= 0 && index < bytes.size() ? quint8(bytes.at(index)) : 0;
-}
+constexpr int NearLink21EChargeByte = 5;
+constexpr int NearLink21EBatteryByte = 6;
+constexpr int NearLink21ERateByte = 7;
+constexpr int NearLink21EReportBytes = 8;
 
 QVariantMap supportMap(int maxGear, int maxValue, const QVariantList& scale)
 {
@@ -212,7 +207,7 @@ ResultMap MouseForNearLink21E::getBleDPISupportInfo()
 
 void MouseForNearLink21E::RecvSlot(const QByteArray& report)
 {
-    if (report.size() < ReportBytes || byteAt(report, 0) != StatusReport)
+    if (report.size() < NearLink21EReportBytes || byteAt(report, 0) != NearLink21EStatusReport)
         return;
     if (isBle())
         handleBleStatus(report);
@@ -236,21 +231,21 @@ void MouseForNearLink21E::emitStatus(const QString& battery, int charge, const Q
 
 void MouseForNearLink21E::handleWiredStatus(const QByteArray& report)
 {
-    const QString battery = QString::number(qMin(int(byteAt(report, BatteryByte)), FullBattery));
-    const int level = (byteAt(report, LevelByte) + 1) % 256;
+    const QString battery = QString::number(qMin(int(byteAt(report, NearLink21EBatteryByte)), BatteryFull));
+    const int level = (byteAt(report, NearLink21ELevelByte) + 1) % 256;
     // The rate travels as the page's index, as every other rate answer does.
-    const int rateIndex = m_returnRateIndex.value(byteAt(report, RateByte), 0);
+    const int rateIndex = m_returnRateIndex.value(byteAt(report, NearLink21ERateByte), 0);
     // The mouse tells its level and rate: the caches follow, so that a setter
     // asked for the level or rate the mouse already has is not skipped wrongly.
     if (level > 0)
         m_curDpiLevel = level;
     m_curReturnRate = rateIndex;
-    emitStatus(battery, byteAt(report, ChargeByte), level, rateIndex);
+    emitStatus(battery, byteAt(report, NearLink21EChargeByte), level, rateIndex);
 }
 
 void MouseForNearLink21E::handleBleStatus(const QByteArray& report)
 {
-    const QString battery = QString::number(qMin(int(byteAt(report, BatteryByte)), FullBattery));
+    const QString battery = QString::number(qMin(int(byteAt(report, NearLink21EBatteryByte)), BatteryFull));
     const int value = byteAt(report, DpiHighByte) * 256 + byteAt(report, DpiLowByte);
     const int cur = m_curDpiLevel;
     int level = cur;
@@ -271,5 +266,5 @@ void MouseForNearLink21E::handleBleStatus(const QByteArray& report)
     }
     // A value in no level leaves an unknown level unknown.
     m_curDpiLevel = level;
-    emitStatus(battery, byteAt(report, ChargeByte), level > 0 ? QVariant(level) : QVariant(), -1);
+    emitStatus(battery, byteAt(report, NearLink21EChargeByte), level > 0 ? QVariant(level) : QVariant(), -1);
 }

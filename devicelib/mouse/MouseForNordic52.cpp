@@ -1,5 +1,6 @@
 #include "MouseForNordic52.h"
 
+#include "BaseDevicePrivate.h"
 #include "BaseProtocol.h"
 #include "ConfigNameField.h"
 #include "FactoryConfigAnswers.h"
@@ -7,10 +8,10 @@
 #include <QDebug>
 #include <QMutexLocker>
 
+using namespace BaseDevicePrivate;
+
 namespace {
 
-constexpr quint8 StatusDone = 1;
-constexpr quint8 StatusBusy = 2;
 constexpr int MinorByte = 1;
 constexpr int MajorByte = 2;
 

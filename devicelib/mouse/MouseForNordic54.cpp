@@ -1,8 +1,10 @@
 #include "MouseForNordic54.h"
 
+#include "BaseDevicePrivate.h"
 #include "BaseProtocol.h"
 #include "MouseKeyEntry.h"
 #include "MouseMacroCodec.h"
+#include "MousePrivate.h"
 
 #include <QDebug>
 #include <QMutexLocker>
@@ -10,44 +12,37 @@
 #include <algorithm>
 #include <iterator>
 
+using namespace BaseDevicePrivate;
+using namespace MousePrivate;
+
 namespace {
 
 // Memory map of the Nordic-54 mice.
 constexpr quint32 BleConfigBlock = 0x200;
-constexpr quint32 ConfigNameOffset = 1004;
-constexpr quint32 CurrentConfigWord = 0x10C;
+constexpr quint32 Nordic54ConfigNameOffset = 1004;
+constexpr quint32 Nordic54CurrentConfigWord = 0x10C;
 constexpr quint32 RadioAddress = 32;
 constexpr quint32 SerialNumberAddress = 120;
-constexpr quint32 MacroNames = 0xFD00;
-constexpr quint32 MacroSlots = 0x10000;
-constexpr quint32 MultiMacroSlots = 0x20000;
-constexpr int ConfigCount = 8;
+constexpr quint32 Nordic54MacroNames = 0xFD00;
+constexpr quint32 Nordic54MacroSlots = 0x10000;
+constexpr quint32 Nordic54MultiMacroSlots = 0x20000;
+constexpr int Nordic54ConfigCount = 8;
 constexpr int BleConfigCount = 1;
 
 // Offsets of the settings address table's entries within a configuration block.
-constexpr quint32 SettingOffsets[Mouse::SettingsEntryCount] = {
+constexpr quint32 Nordic54SettingOffsets[Mouse::SettingsEntryCount] = {
     0,   4,   8,   12,  16,  20,  24,  36,  40,  44,  48,  52,  56,  640, 644, 645, 648, 664, 712,
     704, 705, 706, 707, 708, 709, 710, 665, 696, 684, 728, 728, 732, 740, 744, 748, 752, 756, 760};
 
-constexpr int ReturnRateEntry = 13;
-constexpr int BtnPressDelayEntry = 19;
-constexpr int BtnLiftDelayEntry = 20;
 constexpr int SwitchEntry = 29;
 constexpr int RFSwitchByte = 0;
 constexpr int DCSwitchByte = 2;
-constexpr quint8 KeepAllButByte0 = 0b1110;
 constexpr quint8 KeepAllButByte2 = 0b1011;
 
-constexpr int ReplyStatusByte = 0;
-constexpr int ReplyDataByte = 4;
-constexpr int VersionByte = 1;
+constexpr int Nordic54VersionByte = 1;
 constexpr int ChipIdByte = 7;
-constexpr quint8 StatusDone = 1;
-constexpr quint8 StatusBusy = 2;
-constexpr quint8 ReturnRateReadCount = 8;
 constexpr quint8 ReturnRateWordSize = 4;
 constexpr quint8 SerialNumberReadCount = 8;
-constexpr int ReturnRateHz[Mouse::ReturnRateCount] = {125, 250, 500, 1000, 2000, 4000, 8000};
 
 // The version query's selector: the receiver (or the wired mouse) and the mouse
 // behind it.
@@ -61,27 +56,10 @@ constexpr int ReceiverOfMouseChips[] = {3, 6, 11, 17};
 // Receiver chips whose answer for the mouse carries the chip id only.
 constexpr int ChipIdOnlyChips[] = {20, 120};
 
-template <typename T>
-void logWithValue(const char* text, const T& value)
-{
-    qDebug().noquote().nospace() << text << value;
-}
-
-void logFail(const char* text)
-{
-    logWithValue(text, false);
-}
-
 template <std::size_t N>
 bool listed(const int (&list)[N], int value)
 {
     return std::find(std::begin(list), std::end(list), value) != std::end(list);
-}
-
-quint32 le32(const unsigned char* bytes)
-{
-    return quint32(bytes[0]) | (quint32(bytes[1]) << 8) | (quint32(bytes[2]) << 16)
-        | (quint32(bytes[3]) << 24);
 }
 
 } // namespace
@@ -92,14 +70,14 @@ quint32 le32(const unsigned char* bytes)
 MouseForNordic54::MouseForNordic54(QString deviceName, QString connectType, QObject* parent)
     : Mouse(deviceName, connectType, parent)
 {
-    m_configNameOffset = ConfigNameOffset;
-    m_configInfoAddr = CurrentConfigWord;
+    m_configNameOffset = Nordic54ConfigNameOffset;
+    m_configInfoAddr = Nordic54CurrentConfigWord;
     m_rfAddr = RadioAddress;
     m_snAddr = SerialNumberAddress;
-    m_macroNameAddr = MacroNames;
-    m_macroDataAddr = MacroSlots;
-    m_multMacroDataAddress = MultiMacroSlots;
-    m_maxConfigNum = ConfigCount;
+    m_macroNameAddr = Nordic54MacroNames;
+    m_macroDataAddr = Nordic54MacroSlots;
+    m_multMacroDataAddress = Nordic54MultiMacroSlots;
+    m_maxConfigNum = Nordic54ConfigCount;
     if (isBle()) {
         m_configBaseAddress[0] = BleConfigBlock;
         m_maxConfigNum = BleConfigCount;
@@ -115,7 +93,7 @@ MouseForNordic54::~MouseForNordic54() = default;
 void MouseForNordic54::pointSettingsAt(quint32 blockBase)
 {
     for (int entry = 0; entry < SettingsEntryCount; ++entry)
-        setSettingsAddress(entry, blockBase + SettingOffsets[entry]);
+        setSettingsAddress(entry, blockBase + Nordic54SettingOffsets[entry]);
 }
 
 int MouseForNordic54::getCurConfigAdd(int configNo)
@@ -298,7 +276,7 @@ ResultMap MouseForNordic54::getFWVersion()
         if (m_protocol->getFWVersionInfo(m_dataBuf, 1) != 1)
             return failureResult(QStringLiteral("获取版本信息失败！"));
         data.insert(QStringLiteral("Version"),
-                    versionText(qint32(le32(m_dataBuf + VersionByte))));
+                    versionText(qint32(le32(m_dataBuf + Nordic54VersionByte))));
         if (!secondFirmware)
             return getReturnResults(QStringLiteral("1"), okMsg, data);
     }
@@ -317,7 +295,7 @@ ResultMap MouseForNordic54::getFWVersion()
     }
     const int chipId = m_dataBuf[ChipIdByte];
     data.insert(QStringLiteral("VersionSec"),
-                correctedVersionText(le32(m_dataBuf + VersionByte), chipId));
+                correctedVersionText(le32(m_dataBuf + Nordic54VersionByte), chipId));
     data.insert(QStringLiteral("ChipID"), chipId);
     return getReturnResults(QStringLiteral("1"), okMsg, data);
 }
@@ -335,7 +313,7 @@ ResultMap MouseForNordic54::getDgFWVersion()
         logWithValue("getDgFWVersion Fail! ", result);
         return failureResult(failMsg);
     }
-    QVariantMap data{{QStringLiteral("Version"), versionText(qint32(le32(m_dataBuf + VersionByte)))}};
+    QVariantMap data{{QStringLiteral("Version"), versionText(qint32(le32(m_dataBuf + Nordic54VersionByte)))}};
     if (listed(ReceiverOfMouseChips, modelChipType())) {
         clearDataBuf();
         m_dataBuf[0] = SelectMouse;
@@ -350,7 +328,7 @@ ResultMap MouseForNordic54::getDgFWVersion()
             return getReturnResults(QStringLiteral("0"), QStringLiteral("获版本信息失败！"), data);
         }
         const int chipId = m_dataBuf[ChipIdByte];
-        const quint32 value = le32(m_dataBuf + VersionByte);
+        const quint32 value = le32(m_dataBuf + Nordic54VersionByte);
         if (!listed(ChipIdOnlyChips, chipId))
             data.insert(QStringLiteral("VersionSec"), correctedVersionText(value, chipId));
         data.insert(QStringLiteral("ChipID"), chipId);

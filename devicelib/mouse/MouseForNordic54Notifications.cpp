@@ -1,11 +1,16 @@
 #include "MouseForNordic54.h"
 
+#include "BaseDevicePrivate.h"
 #include "BatteryLifeEstimate.h"
 #include "Clock.h"
 #include "DeviceInfoManager.h"
+#include "MousePrivate.h"
 
 #include <algorithm>
 #include <cstring>
+
+using namespace BaseDevicePrivate;
+using namespace MousePrivate;
 
 // The status notification of the Nordic-54 mice and their battery estimate.
 
@@ -13,16 +18,12 @@ namespace {
 
 // The notification: byte 2 the DPI level (from 0), 7 the battery status, 8 the
 // battery level in percent, 11 the report-rate code, 12 the configuration (from 0).
-constexpr int NotificationSize = 19;
-constexpr int DpiLevelByte = 2;
-constexpr int BatteryStatusByte = 7;
-constexpr int BatteryLevelByte = 8;
+constexpr int Nordic54NotificationSize = 19;
+constexpr int Nordic54DpiLevelByte = 2;
+constexpr int Nordic54BatteryStatusByte = 7;
+constexpr int Nordic54BatteryLevelByte = 8;
 constexpr int ReturnRateCodeByte = 11;
-constexpr int ConfigurationByte = 12;
-constexpr int FullBattery = 100;
-// The mouse needs a moment after switching before it answers the name read.
-constexpr int ConfigChangePauseMs = 100;
-constexpr int ReturnRateHz[Mouse::ReturnRateCount] = {125, 250, 500, 1000, 2000, 4000, 8000};
+constexpr int Nordic54ConfigurationByte = 12;
 
 } // namespace
 
@@ -31,14 +32,14 @@ void MouseForNordic54::RecvSlot(const QByteArray& report)
     if (report.isEmpty() || quint8(report.at(0)) != StatusReportId)
         return;
     // A shorter report (a Bluetooth LE notification) counts as zero-filled.
-    unsigned char bytes[NotificationSize] = {};
-    std::memcpy(bytes, report.constData(), size_t(std::min<int>(report.size(), NotificationSize)));
+    unsigned char bytes[Nordic54NotificationSize] = {};
+    std::memcpy(bytes, report.constData(), size_t(std::min<int>(report.size(), Nordic54NotificationSize)));
 
-    const int level = bytes[DpiLevelByte] + 1;
-    const int batteryStatus = bytes[BatteryStatusByte];
-    const int battery = std::min<int>(bytes[BatteryLevelByte], FullBattery);
+    const int level = bytes[Nordic54DpiLevelByte] + 1;
+    const int batteryStatus = bytes[Nordic54BatteryStatusByte];
+    const int battery = std::min<int>(bytes[Nordic54BatteryLevelByte], BatteryFull);
     const int rateIndex = m_returnRateIndex.value(bytes[ReturnRateCodeByte], 0);
-    const int configuration = bytes[ConfigurationByte];
+    const int configuration = bytes[Nordic54ConfigurationByte];
 
     if (m_curConfigId != -1 && m_curConfigId != configuration) {
         // The settings and the DPI levels now belong to the new configuration:
@@ -61,7 +62,7 @@ void MouseForNordic54::RecvSlot(const QByteArray& report)
             if (listsRead) {
                 const QVariantList listX = m_dpiListInfo.value(QStringLiteral("DPIListX")).toList();
                 const QVariantList listY = m_dpiListInfo.value(QStringLiteral("DPIListY")).toList();
-                const int index = bytes[DpiLevelByte];
+                const int index = bytes[Nordic54DpiLevelByte];
                 if (index < listX.size() && index < listY.size())
                     emit emitDpiChange({{QStringLiteral("DeviceName"), m_deviceName},
                                         {QStringLiteral("DpiLevel"), level},

@@ -1,23 +1,22 @@
 #include "MouseForNordic54.h"
 
+#include "BaseDevicePrivate.h"
 #include "BaseProtocol.h"
+#include "MousePrivate.h"
 #include "MouseSupportMap.h"
 
 #include <QDebug>
 #include <QMutexLocker>
 
+using namespace BaseDevicePrivate;
+using namespace MousePrivate;
+
 // What the Nordic-54 mice support, their DPI ranges and their parameter list.
 
 namespace {
 
-constexpr int SilentHeightEntry = 14;
-constexpr int BtnPressDelayEntry = 19;
-constexpr int ReplyDataByte = 4;
 constexpr quint8 SilentHeightReadCount = 4;
 constexpr quint8 ButtonBlockReadCount = 8;
-constexpr int SilentHeightBias = 1;
-constexpr quint8 LinearOffBit = 0x01;
-constexpr quint8 RippleOffBit = 0x02;
 // The sensor of chip type 3 lifts off low and tracks on glass.
 constexpr int LowLiftChip = 3;
 
@@ -35,7 +34,6 @@ constexpr DpiRange HighRange{10, 60000, 1, 1, 1, 40000};
 constexpr DpiRange MiddleRange{10, 45000, 1, 10, 50, 10050};
 constexpr DpiRange BasicRange{50, 26000, 0, 50, 0, 0};
 constexpr int MiddleDpi = 6400;
-constexpr int DpiLevels = 7;
 
 bool containsAny(const QString& name, std::initializer_list<const char*> words)
 {

@@ -1,23 +1,21 @@
 #include "MouseForTelink.h"
 
+#include "BaseDevicePrivate.h"
 #include "BaseProtocol.h"
 #include "Clock.h"
 #include "MouseDpiTable.h"
 #include "MouseMacroCodec.h"
+#include "MousePrivate.h"
 
 #include <QDebug>
 #include <QMutexLocker>
 
 #include <cstring>
 
-namespace {
+using namespace BaseDevicePrivate;
+using namespace MousePrivate;
 
-// Command buffer: a request is [count][address, 32-bit little-endian][data]; a
-// reply carries the status in byte 0 and the memory bytes from byte 4 on.
-constexpr int ReplyStatusByte = 0;
-constexpr int ReplyDataByte = 4;
-constexpr quint8 StatusDone = 1;
-constexpr quint8 StatusBusy = 2;
+namespace {
 
 // The DPI block: read as 24 bytes, written as 20; Bluetooth LE moves it in
 // 12-byte pieces. The level byte is followed by three bytes the mouse keeps.
@@ -26,16 +24,10 @@ constexpr int DpiPiece = 12;
 constexpr quint8 DpiLevelReadCount = 8;
 constexpr int DpiLevelWriteCount = 4;
 
-constexpr quint8 ReturnRateReadCount = 8;
-constexpr int ReturnRateHz[] = {125, 250, 500, 1000, 2000, 4000, 8000};
-
 // One key read takes 16 bytes from the key's entry on.
 constexpr quint8 KeyReadCount = 16;
 
 // Macros move in pieces of 24 bytes; the mouse needs half a second to store one.
-constexpr int MacroPiece = 24;
-constexpr int MacroSlots = 12;
-constexpr int MacroSlotSize = 4096;
 constexpr int MacroStorePauseMs = 500;
 constexpr quint8 MacroHeaderSize = 4;
 constexpr quint8 MacroPieceRequest = 5 + MacroPiece;
@@ -44,7 +36,6 @@ constexpr quint8 MacroPieceRequest = 5 + MacroPiece;
 // time; the mouse keeps eight link bytes of the host arrangement.
 constexpr quint8 HostReadCount = 24;
 constexpr int RfPiece = 24;
-constexpr int WordSize = 4;
 constexpr int HostCount = 8;
 constexpr int LinkCount = 8;
 constexpr int LinkFirstByte = 3;
@@ -55,31 +46,13 @@ constexpr quint8 ErasedLink = 0xFF;
 constexpr quint8 HostIdMask = 0x07;
 constexpr int NextIdShift = 3;
 
-const char* const FactoryConfigName = "Factory Config";
-
-template <typename T>
-void logWithValue(const char* text, const T& value)
-{
-    qDebug().noquote().nospace() << text << value;
-}
-
-void logFail(const char* text)
-{
-    logWithValue(text, false);
-}
-
-void logUnsupported(const char* operation)
-{
-    qDebug().noquote().nospace() << operation << " function is not supported!";
-}
-
 QVariantMap factoryConfig()
 {
     return {{QStringLiteral("ID"), 0}, {QStringLiteral("Name"), QString::fromLatin1(FactoryConfigName)}};
 }
 
 // "V" and the four version bytes, the last one first.
-QString versionText(const unsigned char* reply)
+QString telinkVersionText(const unsigned char* reply)
 {
     return QStringLiteral("V%1.%2.%3.%4")
         .arg(int(reply[4]))
@@ -117,7 +90,7 @@ ResultMap MouseForTelink::versionResult(const char* operation, const QString& ok
     const quint8 status = m_dataBuf[ReplyStatusByte];
     if (status == StatusDone)
         return getReturnResults(QStringLiteral("1"), okMsg,
-                                QVariantMap{{QStringLiteral("Version"), versionText(m_dataBuf)}});
+                                QVariantMap{{QStringLiteral("Version"), telinkVersionText(m_dataBuf)}});
     if (status == StatusBusy) {
         qDebug().noquote().nospace() << operation << " TIMEOUT:" << int(status);
         return failureResult(timeoutMsg);

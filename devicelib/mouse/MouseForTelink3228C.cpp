@@ -1,5 +1,6 @@
 #include "MouseForTelink3228C.h"
 
+#include "BaseDevicePrivate.h"
 #include "BaseProtocol.h"
 #include "Clock.h"
 #include "Passage.h"
@@ -9,6 +10,8 @@
 #include <QWaitCondition>
 
 #include <cstring>
+
+using namespace BaseDevicePrivate;
 
 namespace {
 
@@ -26,9 +29,8 @@ constexpr quint8 NormalWorkCode = 0xA2;
 constexpr quint8 BatteryAnswerCode = 0xB3;
 constexpr quint8 BatteryCommandCode = 0xAD;
 constexpr quint8 BatteryRequest = 6;
-constexpr int BatteryStateByte = 8;
-constexpr int BatteryLevelByte = 9;
-constexpr int FullBattery = 100;
+constexpr int Telink3228CBatteryStateByte = 8;
+constexpr int Telink3228CBatteryLevelByte = 9;
 
 void log(const char* operation, const char* outcome)
 {
@@ -132,10 +134,10 @@ bool MouseForTelink3228C::getElectricity()
         BatteryAnswerCode, BatteryCommandCode, answer);
     if (read) {
         const QString battery =
-            QString::number(qMin(int(answer[BatteryLevelByte]), FullBattery));
+            QString::number(qMin(int(answer[Telink3228CBatteryLevelByte]), BatteryFull));
         emit emitBattreyChange(battery);
         emit emitCustomChange({{QStringLiteral("Electricity"), battery},
-                               {QStringLiteral("BatStatus"), int(answer[BatteryStateByte])},
+                               {QStringLiteral("BatStatus"), int(answer[Telink3228CBatteryStateByte])},
                                {QStringLiteral("DeviceName"), m_deviceName}});
     }
     // The mouse goes back to normal work whether or not the reading came: it

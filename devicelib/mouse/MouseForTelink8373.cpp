@@ -1,18 +1,18 @@
 #include "MouseForTelink8373.h"
 
+#include "BaseDevicePrivate.h"
 #include "BaseProtocol.h"
 #include "Clock.h"
 #include "MouseKeyEntry.h"
+#include "MousePrivate.h"
 
 #include <QDebug>
 #include <QMutexLocker>
 
-namespace {
+using namespace BaseDevicePrivate;
+using namespace MousePrivate;
 
-constexpr int ReplyStatusByte = 0;
-constexpr int ReplyDataByte = 4;
-constexpr quint8 StatusDone = 1;
-constexpr quint8 StatusBusy = 2;
+namespace {
 
 // The memory map.
 constexpr quint32 ConfigWordAddress = 12;
@@ -22,9 +22,9 @@ constexpr quint32 BlockSize = 72;
 constexpr quint32 NameOffset = 56;
 constexpr quint32 RelocatedKeyOffset = 32;
 constexpr quint32 PlainKey3Offset = 12;
-constexpr quint32 ReturnRateOffset = 36;
+constexpr quint32 Telink8373ReturnRateOffset = 36;
 constexpr quint32 DpiRecordOffset = 40;
-constexpr int ConfigCount = 2;
+constexpr int Telink8373ConfigCount = 2;
 
 constexpr int SwappedKeyA = 3;
 constexpr int SwappedKeyB = 8;
@@ -33,17 +33,14 @@ constexpr int SwappedKeyB = 8;
 // record and four name bytes.
 constexpr int DpiRecordSize = 16;
 constexpr int DpiReadCount = 20;
-constexpr int DpiLevels = 7;
 constexpr int DpiValuesByte = 2;
 
-constexpr int GroupSize = 4;
 constexpr int KeyAreaPiece = 20;
 constexpr int KeyReadPauseMs = 100;
-constexpr int NameSize = 16;
 
 // Rates the mouse offers: 125 to 1000 reports per second.
 constexpr int OfferedRates = 4;
-constexpr int ReturnRateHz[OfferedRates] = {125, 250, 500, 1000};
+constexpr int Telink8373ReturnRateHz[OfferedRates] = {125, 250, 500, 1000};
 
 // Entry codes of this chip.
 constexpr quint8 Combination = 0x0D;
@@ -57,23 +54,14 @@ constexpr int Down = 255;
 constexpr int Up = 1;
 
 // Status reports.
-constexpr quint8 StatusReport = 0xBC;
-constexpr int CodeByte = 1;
-constexpr int LevelByte = 2;
-constexpr int ChargeByte = 5;
-constexpr int BatteryByte = 6;
-constexpr int RateByte = 7;
+constexpr quint8 Telink8373StatusReport = 0xBC;
+constexpr int Telink8373CodeByte = 1;
+constexpr int Telink8373LevelByte = 2;
+constexpr int Telink8373ChargeByte = 5;
+constexpr int Telink8373BatteryByte = 6;
+constexpr int Telink8373RateByte = 7;
 constexpr int ConfigByte = 8;
-constexpr int ReportBytes = 9;
-constexpr int FullBattery = 100;
-constexpr int ConfigChangePauseMs = 100;
-
-const char* const FactoryConfigName = "Factory Config";
-
-quint8 byteAt(const QByteArray& bytes, int index)
-{
-    return index >= 0 && index < bytes.size() ? quint8(bytes.at(index)) : 0;
-}
+constexpr int Telink8373ReportBytes = 9;
 
 // A list element as a number; text in C notation (0x hexadecimal, 0 octal).
 int numberOf(const QVariant& value)
@@ -86,20 +74,6 @@ int numberOf(const QVariant& value)
     return value.toInt();
 }
 
-bool isModifier(int code)
-{
-    return code >= 0xE0 && code <= 0xE7;
-}
-
-QVariantMap wheelInfo(int vertical, int horizontal)
-{
-    return {{QStringLiteral("MouseKeyList"), QVariantList()},
-            {QStringLiteral("X"), 0},
-            {QStringLiteral("Y"), 0},
-            {QStringLiteral("VerticalRoller"), vertical},
-            {QStringLiteral("HorizontalRoller"), horizontal}};
-}
-
 } // namespace
 
 MouseForTelink8373::MouseForTelink8373(QString deviceName, QString connectType, QObject* parent)
@@ -110,7 +84,7 @@ MouseForTelink8373::MouseForTelink8373(QString deviceName, QString connectType, 
     m_configInfoAddr = ConfigWordAddress;
     m_configBaseAddress[0] = FirstBlock;
     m_configBaseAddress[1] = SecondBlock;
-    m_maxConfigNum = ConfigCount;
+    m_maxConfigNum = Telink8373ConfigCount;
     m_maxMacroNum = 0;
     m_currentBlockAddress = FirstBlock;
     getCurConfigAdd(1);
@@ -131,7 +105,7 @@ int MouseForTelink8373::getCurConfigAdd(int configNo)
     m_keyTableAddress = block;
     m_keyAddress[SwappedKeyA] = block + RelocatedKeyOffset;
     m_key3EntryAddr = block + PlainKey3Offset;
-    m_returnRateAddress = block + ReturnRateOffset;
+    m_returnRateAddress = block + Telink8373ReturnRateOffset;
     m_dpiListAddress = block + DpiRecordOffset;
     return int(block);
 }
@@ -272,7 +246,7 @@ bool MouseForTelink8373::setReturnRate(int, int index)
         m_curReturnRate = index;
     }
     emit emitReturnRateChange({{QStringLiteral("DeviceName"), m_deviceName},
-                               {QStringLiteral("ReturnRate"), ReturnRateHz[index]}});
+                               {QStringLiteral("ReturnRate"), Telink8373ReturnRateHz[index]}});
     return true;
 }
 
@@ -649,16 +623,16 @@ ResultMap MouseForTelink8373::getBleDPISupportInfo()
 
 void MouseForTelink8373::RecvSlot(const QByteArray& report)
 {
-    if (byteAt(report, 0) != StatusReport) {
+    if (byteAt(report, 0) != Telink8373StatusReport) {
         qDebug().noquote() << "未处理"
                            << QString::number(byteAt(report, 0), 16).toUpper();
         return;
     }
-    if (report.size() < ReportBytes)
+    if (report.size() < Telink8373ReportBytes)
         return;
-    const int rateIndex = m_returnRateIndex.value(byteAt(report, RateByte), 0);
+    const int rateIndex = m_returnRateIndex.value(byteAt(report, Telink8373RateByte), 0);
     const int config = byteAt(report, ConfigByte);
-    const int levelByte = byteAt(report, LevelByte);
+    const int levelByte = byteAt(report, Telink8373LevelByte);
     const int level = levelByte + 1;
 
     bool changedConfig = false;
@@ -687,18 +661,18 @@ void MouseForTelink8373::RecvSlot(const QByteArray& report)
         }
         if (m_curReturnRate != -1 && m_curReturnRate != rateIndex && rateIndex < OfferedRates)
             emit emitReturnRateChange({{QStringLiteral("DeviceName"), m_deviceName},
-                                       {QStringLiteral("ReturnRate"), ReturnRateHz[rateIndex]}});
+                                       {QStringLiteral("ReturnRate"), Telink8373ReturnRateHz[rateIndex]}});
         m_curDpiLevel = level;
         m_curReturnRate = rateIndex;
     }
     m_curConfigId = config;
-    const QString battery = QString::number(qMin(int(byteAt(report, BatteryByte)), FullBattery));
+    const QString battery = QString::number(qMin(int(byteAt(report, Telink8373BatteryByte)), BatteryFull));
     emit emitBattreyChange(battery);
     emit emitCustomChange({{QStringLiteral("Electricity"), battery},
-                           {QStringLiteral("BatStatus"), int(byteAt(report, ChargeByte))},
+                           {QStringLiteral("BatStatus"), int(byteAt(report, Telink8373ChargeByte))},
                            {QStringLiteral("DpiCurrentLevel"), m_curDpiLevel},
                            {QStringLiteral("CurConfigID"), config},
                            {QStringLiteral("DeviceName"), m_deviceName},
                            {QStringLiteral("ReturnRate"), m_curReturnRate},
-                           {QStringLiteral("code"), int(byteAt(report, CodeByte))}});
+                           {QStringLiteral("code"), int(byteAt(report, Telink8373CodeByte))}});
 }

@@ -1,9 +1,12 @@
 #include "MouseForWCH.h"
 
+#include "BaseDevicePrivate.h"
 #include "BaseProtocol.h"
 
 #include <QDebug>
 #include <QMutexLocker>
+
+using namespace BaseDevicePrivate;
 
 namespace {
 
@@ -19,8 +22,6 @@ constexpr quint32 WchOffsets[WchEntries] = {0,   4,   8,   12,  16,  20,  24,  3
                                             40,  44,  48,  52,  56,  64,  68,  69,
                                             72,  88,  136, 128, 129, 130, 131, 132,
                                             133, 134, 89,  120, 108, 152, 152, 156};
-constexpr quint8 StatusDone = 1;
-constexpr quint8 StatusBusy = 2;
 
 struct VersionTexts
 {

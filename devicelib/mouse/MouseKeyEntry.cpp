@@ -1,18 +1,15 @@
 #include "MouseKeyEntry.h"
 
+#include "MousePrivate.h"
+
 #include <QVariantList>
+
+using namespace MousePrivate;
 
 namespace {
 
-constexpr int ModifierBase = 0xE0;
-constexpr int MouseButtonBase = 0xF0;
-constexpr int MaskBits = 8;
 // The wheel directions of the key ids: 9 and 10 the vertical wheel, 11 and 12 the
 // horizontal one; 1 is up or right, 255 down or left.
-constexpr int WheelUpKey = 9;
-constexpr int WheelDownKey = 10;
-constexpr int WheelRightKey = 11;
-constexpr int WheelLeftKey = 12;
 constexpr int WheelForward = 1;
 constexpr int WheelBackward = 255;
 
@@ -28,15 +25,6 @@ quint8 firstCode(const QVariantMap& keyInfo)
 {
     const QVariantList codes = keyInfo.value(QStringLiteral("KeyCodeList")).toList();
     return codes.isEmpty() ? 0 : quint8(codes.first().toInt());
-}
-
-QVariantMap wheelInfo(int vertical, int horizontal)
-{
-    return {{QStringLiteral("MouseKeyList"), QVariantList()},
-            {QStringLiteral("X"), 0},
-            {QStringLiteral("Y"), 0},
-            {QStringLiteral("VerticalRoller"), vertical},
-            {QStringLiteral("HorizontalRoller"), horizontal}};
 }
 
 } // namespace

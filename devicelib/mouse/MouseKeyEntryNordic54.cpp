@@ -1,30 +1,21 @@
 #include "MouseKeyEntry.h"
 
+#include "MousePrivate.h"
+
 #include <QVariantList>
+
+using namespace MousePrivate;
 
 // The key entries of the Nordic-54 family.
 
 namespace {
 
-constexpr int ModifierBase = 0xE0;
-constexpr int ModifierCount = 8;
-constexpr int MouseButtonBase = 0xF0;
-constexpr int MaskBits = 8;
-constexpr int WheelUpKey = 9;
-constexpr int WheelDownKey = 10;
-constexpr int WheelRightKey = 11;
-constexpr int WheelLeftKey = 12;
 // The key id whose wheel direction flag is stored the other way round.
 constexpr int ReversedWheelKey = WheelDownKey;
 constexpr int RollerForward = 1;
 constexpr int RollerBackward = 255;
 constexpr quint8 WheelFiller = 0xFF;
 constexpr int CombinationCodes = 3;
-
-bool isModifier(int code)
-{
-    return code >= ModifierBase && code < ModifierBase + ModifierCount;
-}
 
 quint8 directionFlag(int roller, int keyId)
 {
@@ -37,15 +28,6 @@ int rollerOf(quint8 flag, int keyId)
     if (keyId == ReversedWheelKey)
         return flag == 0 || flag == 0xFF ? RollerBackward : RollerForward;
     return flag == 1 || flag == 0xFF ? RollerBackward : RollerForward;
-}
-
-QVariantMap wheelInfo(int vertical, int horizontal)
-{
-    return {{QStringLiteral("MouseKeyList"), QVariantList()},
-            {QStringLiteral("X"), 0},
-            {QStringLiteral("Y"), 0},
-            {QStringLiteral("VerticalRoller"), vertical},
-            {QStringLiteral("HorizontalRoller"), horizontal}};
 }
 
 QVariantMap storedWheelInfo(quint8 code, int vertical, int horizontal)

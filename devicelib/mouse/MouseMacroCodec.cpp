@@ -1,39 +1,21 @@
 #include "MouseMacroCodec.h"
 
+#include "MousePrivate.h"
+
 #include <QVariantList>
 
 #include <algorithm>
 
+using namespace MousePrivate;
+
 namespace {
 
-constexpr int PlayRepeat = 1;
-constexpr int PlayToggleType = 2;
-constexpr int PlayWhileHeldType = 3;
 constexpr int EventKey = 0;
 constexpr int EventMouseButton = 1;
 constexpr int EventPause = 2;
 constexpr int EventMovement = 3;
-constexpr quint8 FirstMouseButton = 0xF0;
-constexpr quint8 LastMouseButton = 0xF4;
 // The word a macro's closing movement carries: a 1 ms pause, action bit set.
 constexpr quint16 ClosingMovementWord = 3;
-constexpr int MovementBits = 12;
-
-quint16 word(const unsigned char* bytes, int offset)
-{
-    return quint16(bytes[offset] | (bytes[offset + 1] << 8));
-}
-
-void putWord(unsigned char* bytes, int offset, quint16 value)
-{
-    bytes[offset] = quint8(value & 0xFF);
-    bytes[offset + 1] = quint8(value >> 8);
-}
-
-int signExtend12(int value)
-{
-    return value >= (1 << (MovementBits - 1)) ? value - (1 << MovementBits) : value;
-}
 
 QVariantMap pauseEvent(int delay)
 {

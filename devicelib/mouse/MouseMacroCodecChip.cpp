@@ -1,43 +1,25 @@
 #include "MouseMacroCodec.h"
 
+#include "MousePrivate.h"
+
 #include <QVariantList>
+
+using namespace MousePrivate;
 
 // The macro coding of the Nordic-54, Nordic-52, Realtek and WCH mice.
 
 namespace {
 
-constexpr int PlayRepeat = 1;
-constexpr int PlayToggleType = 2;
-constexpr int PlayWhileHeldType = 3;
-constexpr uint EventKey = 0;
-constexpr uint EventMouseButton = 1;
-constexpr uint EventPause = 2;
-constexpr uint EventMovement = 3;
+constexpr uint ChipEventKey = 0;
+constexpr uint ChipEventMouseButton = 1;
+constexpr uint ChipEventPause = 2;
+constexpr uint ChipEventMovement = 3;
 constexpr uint EventHorizontalWheel = 4;
 constexpr uint EventVerticalWheel = 5;
-constexpr quint8 FirstMouseButton = 0xF0;
-constexpr quint8 LastMouseButton = 0xF4;
 // The word of a macro's closing movement or wheel step: a 1 ms pause, action bit set.
 constexpr quint16 ClosingWord = 3;
-constexpr int MovementBits = 12;
 constexpr int VerticalStepsByte = 8;
 constexpr int HorizontalStepsByte = 9;
-
-quint16 word(const unsigned char* bytes, int offset)
-{
-    return quint16(bytes[offset] | (bytes[offset + 1] << 8));
-}
-
-void putWord(unsigned char* bytes, int offset, quint16 value)
-{
-    bytes[offset] = quint8(value & 0xFF);
-    bytes[offset + 1] = quint8(value >> 8);
-}
-
-int signExtend12(int value)
-{
-    return value >= (1 << (MovementBits - 1)) ? value - (1 << MovementBits) : value;
-}
 
 // One delay as the mouse keeps it: above the 15-bit range it becomes 30 s, below
 // the shortest delay the shortest.
@@ -52,7 +34,7 @@ qint64 clampDelay(qint64 delay)
 
 QVariantMap pauseItem(uint delay)
 {
-    return {{QStringLiteral("Type"), int(EventPause)}, {QStringLiteral("Delay"), delay}};
+    return {{QStringLiteral("Type"), int(ChipEventPause)}, {QStringLiteral("Delay"), delay}};
 }
 
 } // namespace
@@ -96,15 +78,15 @@ bool MouseMacroCodec::encodeChip(const QVariantMap& macro, int slotSize, QByteAr
         const uint type = item.value(QStringLiteral("Type")).toUInt();
         // Only a record or a pause decides how the macro ends: a dropped event
         // (a movement by 0, an unknown type) leaves the closing word as it was.
-        if (type == EventKey || type == EventMouseButton || type == EventPause)
+        if (type == ChipEventKey || type == ChipEventMouseButton || type == ChipEventPause)
             endsWithMotion = false;
-        if (type == EventKey || type == EventMouseButton) {
+        if (type == ChipEventKey || type == ChipEventMouseButton) {
             const int at = place(KeyRecordSize);
             if (at < 0)
                 return false;
             bytes[at] = quint8(item.value(QStringLiteral("Action")).toInt());
             bytes[at + 2] = quint8(item.value(QStringLiteral("KeyCode")).toInt());
-        } else if (type == EventPause) {
+        } else if (type == ChipEventPause) {
             const qint64 delay = clampDelay(item.value(QStringLiteral("Delay")).toInt());
             if (last < 0) {
                 if (ignoreDelay)
@@ -122,7 +104,7 @@ bool MouseMacroCodec::encodeChip(const QVariantMap& macro, int slotSize, QByteAr
             const qint64 total =
                 ignoreDelay ? ChipMinDelayMs : clampDelay(qint64(old >> 1) + delay);
             putWord(bytes, last, quint16((total << 1) | (old & 1)));
-        } else if (type == EventMovement) {
+        } else if (type == ChipEventMovement) {
             const uint x = item.value(QStringLiteral("X")).toUInt();
             const uint y = item.value(QStringLiteral("Y")).toUInt();
             if ((x & 0xFFFF) == 0 && (y & 0xFFFF) == 0)
@@ -192,7 +174,7 @@ QVariantMap MouseMacroCodec::decodeChip(const QByteArray& image, int id)
                 break;
             const int x = signExtend12(((bytes[at + 3] & 0xF0) << 4) | bytes[at + 4]);
             const int y = signExtend12(((bytes[at + 3] & 0x0F) << 8) | bytes[at + 5]);
-            items.append(QVariantMap{{QStringLiteral("Type"), int(EventMovement)},
+            items.append(QVariantMap{{QStringLiteral("Type"), int(ChipEventMovement)},
                                      {QStringLiteral("X"), x},
                                      {QStringLiteral("Y"), y}});
             at += MovementRecordSize;
@@ -202,7 +184,7 @@ QVariantMap MouseMacroCodec::decodeChip(const QByteArray& image, int id)
             continue;
         } else {
             const uint type =
-                kind >= FirstMouseButton && kind <= LastMouseButton ? EventMouseButton : EventKey;
+                kind >= FirstMouseButton && kind <= LastMouseButton ? ChipEventMouseButton : ChipEventKey;
             items.append(QVariantMap{{QStringLiteral("Type"), int(type)},
                                      {QStringLiteral("KeyCode"), int(kind)},
                                      {QStringLiteral("Action"), int(w & 1)}});
@@ -215,7 +197,7 @@ QVariantMap MouseMacroCodec::decodeChip(const QByteArray& image, int id)
     bool ignoreDelay = !items.isEmpty();
     for (const QVariant& value : items) {
         const QVariantMap item = value.toMap();
-        if (item.value(QStringLiteral("Type")).toInt() == int(EventPause)
+        if (item.value(QStringLiteral("Type")).toInt() == int(ChipEventPause)
             && item.value(QStringLiteral("Delay")).toUInt() != uint(ChipMinDelayMs))
             ignoreDelay = false;
     }

@@ -3,6 +3,8 @@
 #include "BaseProtocol.h"
 #include "Clock.h"
 #include "DeviceInfoManager.h"
+#include "PairingPrivate.h"
+#include "ProtocolConstants.h"
 #include "UHid.h"
 
 #include <QDebug>
@@ -13,27 +15,15 @@
 #include <ctime>
 #include <random>
 
+using namespace PairingPrivate;
+using namespace ProtocolConstants;
+
 namespace {
-
-// The whole model table: the GUI pairs models of both product lines.
-constexpr int AllModels = 0;
-
-// Counts are "more than N before": the (N+2)-th failure in a row ends the procedure.
-constexpr int SearchFailureLimit = 10;
-constexpr int OpenFailureLimit = 3;
-constexpr int PollLimit = 349;
 
 constexpr int AfterPidChangeMs = 200;
 constexpr int SearchRetryMs = 200;
 constexpr int OpenRetryMs = 20;
-constexpr int PairingModeRetryMs = 100;
-constexpr int AfterAddressMs = 200;
-constexpr int PollIntervalMs = 100;
 
-// The second word of the id change belongs to the receiver firmware.
-constexpr quint16 PidChangeWord = 0x3003;
-constexpr int StatusByte = 0;
-constexpr unsigned char StatusDone = 1;
 constexpr int AddressReplyByte = 4;
 
 // The RF address the device holds: 8 bytes at device memory 0x18.
@@ -172,7 +162,7 @@ bool DevicePairing::ChangePid(int pid)
     if (!m_protocol)
         return false;
     return m_protocol->changeDgPid(quint16(pid), m_dataBuf, PidChangeWord) == 1
-        && m_dataBuf[StatusByte] == StatusDone;
+        && m_dataBuf[ReplyStatusByte] == StatusDone;
 }
 
 int DevicePairing::GetDeviceICType()
@@ -184,7 +174,7 @@ quint32 DevicePairing::getDgRFAddress()
 {
     std::memset(m_dataBuf, 0, sizeof m_dataBuf);
     if (!m_protocol || !m_protocol->getDgRFAddress(m_dataBuf)
-        || m_dataBuf[StatusByte] != StatusDone)
+        || m_dataBuf[ReplyStatusByte] != StatusDone)
         return 0;
     return littleEndian32(m_dataBuf + AddressReplyByte);
 }
@@ -194,7 +184,7 @@ quint32 DevicePairing::getRFAddress()
     std::memset(m_dataBuf, 0, sizeof m_dataBuf);
     std::memcpy(m_dataBuf, DeviceRfRequest, sizeof DeviceRfRequest);
     if (!m_protocol || !m_protocol->getDeviceMemory(m_dataBuf, sizeof DeviceRfRequest)
-        || m_dataBuf[StatusByte] != StatusDone)
+        || m_dataBuf[ReplyStatusByte] != StatusDone)
         return 0;
     return littleEndian32(m_dataBuf + AddressReplyByte);
 }

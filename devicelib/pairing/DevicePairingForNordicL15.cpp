@@ -2,22 +2,23 @@
 
 #include "BaseProtocol.h"
 #include "Clock.h"
+#include "PairingPrivate.h"
+#include "ProtocolConstants.h"
 #include "UHid.h"
 
 #include <QDebug>
 
 #include <cstring>
 
+using namespace PairingPrivate;
+using namespace ProtocolConstants;
+
 namespace {
 
 // Opens while polling may fail more often: the receiver is busy with the radio.
 constexpr int PollOpenFailureLimit = 30;
-constexpr int PollLimit = 349;
 
 constexpr int BeforePairingModeMs = 200;
-constexpr int PairingModeRetryMs = 100;
-constexpr int AfterAddressMs = 200;
-constexpr int PollIntervalMs = 100;
 
 // MTP mode: 0x85 and eight zeros.
 constexpr unsigned char MtpModePayload[] = {0x85, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -27,12 +28,6 @@ constexpr unsigned char PidWriteCount = 4;
 constexpr int PidWriteLength = 9;
 
 enum Step { SearchAndStart, Poll, Verify };
-
-void putLittleEndian32(unsigned char* at, quint32 value)
-{
-    for (int i = 0; i < 4; ++i)
-        at[i] = static_cast<unsigned char>(value >> (8 * i));
-}
 
 } // namespace
 

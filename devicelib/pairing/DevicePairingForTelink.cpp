@@ -3,18 +3,20 @@
 #include "BaseProtocol.h"
 #include "Clock.h"
 #include "DeviceInfoManager.h"
+#include "PairingPrivate.h"
+#include "ProtocolConstants.h"
 #include "UHid.h"
 
 #include <QDebug>
 
 #include <cstring>
 
+using namespace PairingPrivate;
+using namespace ProtocolConstants;
+
 namespace {
 
-constexpr int AllModels = 0;
 constexpr int ChipTelink = 2;
-constexpr int ChipTelink83 = 13;
-constexpr int DeviceTypeKeyboard = 0;
 
 // The product-id change report: report id, 0xC0, the new id little-endian, two
 // zero bytes and the product type. The receiver takes it without an answer.
@@ -27,11 +29,10 @@ constexpr int PidChangeLength = 7;
 
 constexpr int PhasePauseMs = 2000;
 constexpr int EnumerationRetries = 11;
-constexpr int EnumerationPauseMs = 200;
 constexpr int OpenAttempts = 7;
 constexpr int OpenPauseMs = 20;
-constexpr int PidChangePauseMs = 20;
-constexpr int PairingModePauseMs = 500;
+constexpr int TelinkPidChangePauseMs = 20;
+constexpr int TelinkPairingModePauseMs = 500;
 constexpr int PollStartPauseMs = 100;
 
 const QString ExcludedKeyboard = QStringLiteral("AIKeyboard");
@@ -259,7 +260,7 @@ void DevicePairingForTelink::run()
 
         if (pidChangePhase) {
             emit postMsg(QStringLiteral("[信息] 执行pid修改逻辑"));
-            clock.sleepMs(PidChangePauseMs);
+            clock.sleepMs(TelinkPidChangePauseMs);
             if (!ChangePid(m_pid)) {
                 qDebug().noquote() << "ChangePid fail." << m_path;
                 failPairing();
@@ -273,7 +274,7 @@ void DevicePairingForTelink::run()
             continue;
         }
 
-        clock.sleepMs(PairingModePauseMs);
+        clock.sleepMs(TelinkPairingModePauseMs);
         emit postMsg(QStringLiteral("[信息] 写入蓝牙pid 0x") + QString::number(m_blePid, 16));
         if (!m_protocol->setTelinkDgPaiMode(quint8(m_deviceType), quint16(m_blePid))) {
             qDebug().noquote() << "setTelinkDgPaiMode fail." << m_path;

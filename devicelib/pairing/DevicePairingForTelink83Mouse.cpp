@@ -1,8 +1,8 @@
 #include "DevicePairingForTelink83Mouse.h"
 
-namespace {
-constexpr int ChipTelink83 = 13;
-}
+#include "PairingPrivate.h"
+
+using namespace PairingPrivate;
 
 DevicePairingForTelink83Mouse::DevicePairingForTelink83Mouse(QString deviceName,
                                                              QString connectType, QObject* parent)

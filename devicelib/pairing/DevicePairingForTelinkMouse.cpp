@@ -3,6 +3,8 @@
 #include "BaseProtocol.h"
 #include "Clock.h"
 #include "DeviceInfoManager.h"
+#include "PairingPrivate.h"
+#include "ProtocolConstants.h"
 #include "UHid.h"
 
 #include <QDebug>
@@ -10,32 +12,27 @@
 #include <algorithm>
 #include <cstring>
 
+using namespace PairingPrivate;
+using namespace ProtocolConstants;
+
 namespace {
 
-constexpr int AllModels = 0;
 constexpr int ChipTelinkMouse = 7;
-constexpr int DeviceTypeMouse = 1;
 
-constexpr int EnumerationPauseMs = 200;
-constexpr int PidChangePauseMs = 200;
+constexpr int TelinkMousePidChangePauseMs = 200;
 constexpr int OpenFailurePauseMs = 20;
-constexpr int PairingModePauseMs = 100;
+constexpr int TelinkMousePairingModePauseMs = 100;
 constexpr int PollPauseMs = 100;
 constexpr int AuthCodePauseMs = 1000;
 constexpr int AuthCodeRetryPauseMs = 100;
 // The 12th miss in a row, the 5th open failure, the 351st poll end the procedure.
 constexpr int MissLimit = 10;
-constexpr int OpenFailureLimit = 3;
-constexpr int PollLimit = 349;
 constexpr int AuthCodeAttempts = 4;
 
 constexpr quint16 ChangePidWord = 0x3040;
-constexpr unsigned char StatusDone = 0x01;
 constexpr unsigned char StatePaired = 0x01;
 
 // Authentication-code reports, exchanged with the buffer as command and reply.
-constexpr unsigned char AuthReportId = 0xBA;
-constexpr unsigned char AuthPrefix = 0xA5;
 constexpr unsigned char AuthCodeWrite = 0xB4;
 constexpr unsigned char AuthCodeRead = 0xB5;
 constexpr int AuthCommandByte = 2;
@@ -173,7 +170,7 @@ void DevicePairingForTelinkMouse::changeReceiverPid()
     // The receiver comes back under the new id; the next pass opens it anew.
     deleteTransport(false);
     m_currentPid = m_pid;
-    Clock::current().sleepMs(PidChangePauseMs);
+    Clock::current().sleepMs(TelinkMousePidChangePauseMs);
 }
 
 void DevicePairingForTelinkMouse::searchAndEnterPairing(int& misses, int& openFailures,
@@ -224,7 +221,7 @@ void DevicePairingForTelinkMouse::searchAndEnterPairing(int& misses, int& openFa
     const int slot = m_generateAddress ? m_pairDeviceId : m_paramDeviceId;
     if (m_protocol->setDgPaiMode(address, quint8(slot))) {
         qDebug().noquote() << "enter pair success";
-        clock.sleepMs(PairingModePauseMs);
+        clock.sleepMs(TelinkMousePairingModePauseMs);
         inPairing = true;
     } else {
         deleteTransport(false);

@@ -2,17 +2,18 @@
 
 #include "BaseProtocol.h"
 #include "Clock.h"
+#include "PairingPrivate.h"
 #include "UHid.h"
 
 #include <QDebug>
 
+using namespace PairingPrivate;
+
 namespace {
 
 constexpr int PairingModeAttempts = 3;
-constexpr int PollLimit = 349;
 
 constexpr int AfterPairingModeMs = 100;
-constexpr int PollIntervalMs = 100;
 
 constexpr int PairStateByte = 1;
 constexpr unsigned char PairStatePaired = 1;

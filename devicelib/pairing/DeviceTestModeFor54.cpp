@@ -1,6 +1,8 @@
 #include "DeviceTestModeFor54.h"
 
 #include "BaseProtocol.h"
+#include "PairingPrivate.h"
+#include "ProtocolConstants.h"
 #include "UHid.h"
 
 #include <QDebug>
@@ -8,11 +10,11 @@
 #include <algorithm>
 #include <cstring>
 
+using namespace PairingPrivate;
+using namespace ProtocolConstants;
+
 namespace {
 
-constexpr int MainLine = 1;
-constexpr int StatusByte = 0;
-constexpr unsigned char StatusDone = 0x01;
 constexpr int TestFrameLength = 3;
 constexpr int FccFrameLength = 4;
 constexpr int MouseTestFrameLength = 6;
@@ -29,11 +31,6 @@ constexpr unsigned char BootloadPidAddresses[] = {0x1C, 0x3C, 0x40};
 constexpr unsigned int ReceiverFlagWords[] = {0x08, 0x24, 0x2C};
 constexpr unsigned int ReceiverAddressWords[] = {0x20, 0x28, 0x30};
 constexpr quint32 DefaultReceiverAddress = 0xFDEDB311;
-
-QString text(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 } // namespace
 
@@ -81,15 +78,15 @@ bool DeviceTestModeFor54::exchangeFrame(std::initializer_list<unsigned char> fra
     unsigned char command[BaseProtocol::FrameSize] = {};
     std::copy(frame.begin(), frame.end(), command);
     m_protocol->sendAndReceive(answer, command, uint8_t(length), true);
-    return answer[StatusByte] == StatusDone;
+    return answer[ReplyStatusByte] == StatusDone;
 }
 
 void DeviceTestModeFor54::runTestCommand(std::initializer_list<unsigned char> frame, int length,
                                          const char* start, const char* success,
                                          const char* failure)
 {
-    post(text(start));
-    post(text(exchangeFrame(frame, length) ? success : failure));
+    post(QString::fromUtf8(start));
+    post(QString::fromUtf8(exchangeFrame(frame, length) ? success : failure));
 }
 
 void DeviceTestModeFor54::enterMouseBootload()

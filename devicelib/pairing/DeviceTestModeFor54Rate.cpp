@@ -3,15 +3,18 @@
 #include "DeviceTestModeFor54.h"
 
 #include "BaseProtocol.h"
+#include "PairingPrivate.h"
+#include "ProtocolConstants.h"
 
 #include <QDebug>
 
 #include <cstring>
 
+using namespace ProtocolConstants;
+using namespace PairingPrivate;
+
 namespace {
 
-constexpr quint16 MemoryReadCommand = 2004;
-constexpr int PayloadHeader = 5;
 constexpr int DataByte = 4;
 
 constexpr unsigned int RateBlock = 0x0880;
@@ -80,7 +83,7 @@ bool DeviceTestModeFor54::readMemory8(unsigned int address, unsigned char* reply
 {
     std::memset(reply, 0, BaseProtocol::BufferSize);
     // A table without the read would answer zeros as if the device had them.
-    if (!m_protocol || m_protocol->commandHeader(MemoryReadCommand).isEmpty())
+    if (!m_protocol || m_protocol->commandHeader(CmdMemoryRead).isEmpty())
         return false;
     reply[0] = 8;
     putLittleEndian32(reply + 1, address);

@@ -1,23 +1,18 @@
 #include "FactoryPairingFor54.h"
 
 #include "BaseProtocol.h"
+#include "PairingPrivate.h"
 #include "UHid.h"
 
 #include <QDebug>
 
+using namespace PairingPrivate;
+
 namespace {
 
-// The main product line of the model table.
-constexpr int MainLine = 1;
-
-constexpr int RecordWriteMs = 10;
-constexpr int PhaseMs = 200;
 constexpr int EndPauseMs = 4000;
 
-constexpr quint32 PairingFlag = 0x5A;
-
 // Mouse memory.
-constexpr unsigned int MousePidAddress = 0x04;
 constexpr unsigned int MouseFlagAddress = 0x08;
 constexpr unsigned int MouseRfAddress = 0x20;
 constexpr unsigned int MouseBackupAddress = 0x24;

@@ -2,11 +2,16 @@
 
 #include "BaseProtocol.h"
 #include "Clock.h"
+#include "PairingPrivate.h"
+#include "ProtocolConstants.h"
 #include "UHid.h"
 
 #include <QDebug>
 
 #include <cstring>
+
+using namespace ProtocolConstants;
+using namespace PairingPrivate;
 
 namespace {
 
@@ -16,15 +21,9 @@ constexpr int CafeLine = 2;
 constexpr int MousePair = 0;
 constexpr int ReceiverPair = 1;
 
-constexpr int StepMs = 10;
-constexpr int PhaseMs = 200;
-
-constexpr quint16 MemoryReadCommand = 2004;
-constexpr int PayloadHeader = 5;
-constexpr int ReplyDataByte = 4;
+constexpr int InternetBarStepMs = 10;
 
 // Mouse memory.
-constexpr unsigned int MousePidAddress = 0x04;
 constexpr unsigned int WordCopyAddresses[] = {0x4C, 0x50, 0x54};
 constexpr unsigned int DeviceIdAddress = 0x78;
 constexpr int DeviceIdBytes = 4;
@@ -101,7 +100,7 @@ bool FactoryPairingFor54InternetBar::pairingMouseDevice(QMap<QString, QVariant> 
         std::memset(m_dataBuf, 0, sizeof m_dataBuf);
         m_dataBuf[0] = 8;
         putLittleEndian32(m_dataBuf + 1, WordCopyAddresses[0]);
-        const bool canRead = !m_protocol->commandHeader(MemoryReadCommand).isEmpty();
+        const bool canRead = !m_protocol->commandHeader(CmdMemoryRead).isEmpty();
         const bool read = canRead && m_protocol->getDeviceMemory(m_dataBuf, PayloadHeader);
         qDebug() << "getDeviceMemory m_dataBuf";
         if (read) {
@@ -134,7 +133,7 @@ bool FactoryPairingFor54InternetBar::pairingMouseDevice(QMap<QString, QVariant> 
             return false;
         }
         emit postMsg(QStringLiteral("[信息] 写入设备ID成功 ") + idText);
-        pause(StepMs);
+        pause(InternetBarStepMs);
 
         if (m_deviceMap.value(QStringLiteral("DeviceName")).toString().contains(QLatin1String("ACE"))) {
             setKeyType(0);
@@ -179,7 +178,7 @@ bool FactoryPairingFor54InternetBar::pairingDongleDevice(QMap<QString, QVariant>
     }
     // A receiver that does not open fails at the MTP step.
     m_passage->openDevicePath(found.first().toMap().value(QStringLiteral("path")).toString());
-    pause(StepMs);
+    pause(InternetBarStepMs);
 
     const MemoryWriter write = [this](unsigned int address,
                                       const std::vector<unsigned char>& data) {

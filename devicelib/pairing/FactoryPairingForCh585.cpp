@@ -1,20 +1,18 @@
 #include "FactoryPairingForCh585.h"
 
 #include "BaseProtocol.h"
+#include "PairingPrivate.h"
+#include "ProtocolConstants.h"
 #include "UHid.h"
 
 #include <QDebug>
 
+using namespace PairingPrivate;
+using namespace ProtocolConstants;
+
 namespace {
 
-constexpr int MainLine = 1;
 constexpr int Ch585ChipType = 8;
-constexpr int KeyboardType = 0;
-
-constexpr int RecordWriteMs = 10;
-constexpr int PhaseMs = 200;
-
-constexpr quint32 PairingFlag = 0x5A;
 
 // CH585 device memory.
 constexpr unsigned int FlagAddress = 0x0C;
@@ -87,7 +85,7 @@ bool FactoryPairingForCh585::writeDeviceMemory(unsigned int address,
 QStringList FactoryPairingForCh585::extractCh585KeyboardModels()
 {
     return modelNames(m_modelTable, [](const QString&, const DeviceModelRecord& record) {
-        return record.chipType == Ch585ChipType && record.deviceType == KeyboardType;
+        return record.chipType == Ch585ChipType && record.deviceType == DeviceTypeKeyboard;
     });
 }
 

@@ -1,6 +1,8 @@
 #include "FactoryPairingForNearLink.h"
 
 #include "BaseProtocol.h"
+#include "PairingPrivate.h"
+#include "ProtocolConstants.h"
 #include "UHid.h"
 
 #include <QRegularExpression>
@@ -8,20 +10,21 @@
 #include <algorithm>
 #include <cstring>
 
+using namespace PairingPrivate;
+using namespace ProtocolConstants;
+
 namespace {
 
-constexpr int MainLine = 1;
 constexpr int NearLinkChipType = 4;
-constexpr int MouseType = 1;
 
 constexpr int ReportLength = 32;
 constexpr int PollLength = 3;
 constexpr int AddressFieldStart = 8;
 constexpr int AddressFieldBytes = 6;
-constexpr int StepMs = 100;
+constexpr int NearLinkStepMs = 100;
 constexpr int ConnectionMs = 200;
 constexpr int BroadcastWaitMs = 300;
-constexpr int SearchRetryMs = 500;
+constexpr int NearLinkSearchRetryMs = 500;
 constexpr int PollMs = 100;
 constexpr int ReceiverSearches = 3;
 
@@ -46,7 +49,7 @@ void FactoryPairingForNearLink::run()
         emit pairingFinish(false);
         return;
     }
-    pause(StepMs);
+    pause(NearLinkStepMs);
     if (!enterDonglePairMode()) {
         emit postMsg(QStringLiteral("[错误] 接收器无法进入广播模式"));
         emit pairingFinish(false);
@@ -78,7 +81,7 @@ bool FactoryPairingForNearLink::setDongleRFAddress(QVariantMap dongleMap)
     const QString rfAddress = dongleMap.value(QStringLiteral("rfAddress")).toString();
 
     resetConnection();
-    pause(StepMs);
+    pause(NearLinkStepMs);
     createConnection(m_dongleMap);
     const QVariantList found = hasZeroId({vid, pid})
         ? QVariantList()
@@ -132,7 +135,7 @@ bool FactoryPairingForNearLink::setDeviceRF(QVariantMap deviceMap)
     emit postMsg(QStringLiteral("[信息] 鼠标写入RF: ") + rfAddress);
     if (!exchange(ReportLength))
         return false;
-    pause(StepMs);
+    pause(NearLinkStepMs);
     // The mouse starts pairing whatever it answers.
     buildReport({0xBA, 0xFF, 0xD2});
     exchange(ReportLength);
@@ -156,7 +159,7 @@ bool FactoryPairingForNearLink::checkDonglePairState(QVariantMap dongleMap)
             m_passage->openDevicePath(found.first().toMap().value(QStringLiteral("path")).toString());
             break;
         }
-        pause(SearchRetryMs);
+        pause(NearLinkSearchRetryMs);
     }
     emit postMsg(QStringLiteral("[信息] 正在验证对码结果..."));
     for (int poll = 0; poll < PairStatePolls; ++poll) {
@@ -207,7 +210,7 @@ bool FactoryPairingForNearLink::exchange(int length)
 QStringList FactoryPairingForNearLink::extractNearLinkMouseModels()
 {
     return modelNames(m_modelTable, [](const QString&, const DeviceModelRecord& record) {
-        return record.chipType == NearLinkChipType && record.deviceType == MouseType;
+        return record.chipType == NearLinkChipType && record.deviceType == DeviceTypeMouse;
     });
 }
 

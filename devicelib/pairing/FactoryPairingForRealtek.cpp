@@ -2,6 +2,7 @@
 
 #include "BaseProtocol.h"
 #include "Clock.h"
+#include "PairingPrivate.h"
 #include "UHid.h"
 
 #include <QDebug>
@@ -10,22 +11,14 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+using namespace PairingPrivate;
 
-// Counts are "more than N before": the (N+2)-th failure in a row ends the step.
-constexpr int SearchFailureLimit = 10;
-constexpr int OpenFailureLimit = 3;
+namespace {
 
 constexpr int DeviceRetryMs = 20;
 constexpr int ReceiverSearchRetryMs = 200;
 constexpr int AfterWriteMs = 200;
 constexpr int BeforeSuccessMs = 2000;
-
-// The second word of the receiver's id change belongs to its firmware.
-constexpr quint16 PidChangeWord = 0x3003;
-
-// The pairing flag next to every copy of the RF address.
-constexpr quint32 PairingFlag = 0x5A;
 
 // Device record: flag and address three times from 0x14.
 constexpr quint32 DeviceRecordAddress = 0x14;
@@ -36,14 +29,11 @@ constexpr quint32 ReceiverRecordAddress = 0x20;
 constexpr int ReceiverRecordBytes = 20;
 constexpr quint32 ReceiverFlagAddress = 0x08;
 
-constexpr int PayloadHeader = 5;
 constexpr std::size_t MemoryBufferSize = 128;
 
 // Paces of the nRF54-class steps.
 constexpr int WiredSearchRetryMs = 50;
 constexpr int WiredOpenRetryMs = 20;
-constexpr int RecordWriteMs = 10;
-constexpr int PhaseMs = 200;
 constexpr int BeforeReceiverResetMs = 1000;
 
 // nRF54-class receiver memory.

@@ -1,10 +1,13 @@
 #include "FactoryPairingForTelink.h"
 
 #include "BaseProtocol.h"
+#include "PairingPrivate.h"
 
 #include <QDebug>
 
 #include <cstring>
+
+using namespace PairingPrivate;
 
 namespace {
 constexpr unsigned char MouseSlot = 1;
@@ -13,7 +16,6 @@ constexpr int MouseDeviceType = 1;
 constexpr quint16 CrcInitial = 0xFFFF;
 constexpr quint16 CrcPolynomialReflected = 0x8408;
 constexpr int RecordBytes = 12;
-constexpr int PayloadHeader = 5;
 } // namespace
 
 FactoryPairingForTelink::FactoryPairingForTelink(QObject* parent)

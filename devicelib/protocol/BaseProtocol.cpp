@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "MessageManager.h"
 #include "Passage.h"
+#include "ProtocolConstants.h"
 
 #include <QDebug>
 #include <QMutexLocker>
@@ -11,10 +12,10 @@
 #include <algorithm>
 #include <cstring>
 
+using namespace ProtocolConstants;
+
 namespace {
 
-constexpr int StatusByte = 0;
-constexpr uint8_t StatusDone = 1;
 constexpr int AsyncAckLength = 64;
 constexpr int ReplyCopyLength = 64;
 // The listen loop wakes a waiter by the condition; a slice bounds each real wait
@@ -22,7 +23,6 @@ constexpr int ReplyCopyLength = 64;
 constexpr int WaitSliceMs = 5;
 
 constexpr int ChipAnswersOnCommandCollection = 12;
-constexpr int ChipInterrupt = 18;
 constexpr int DeviceTypeScreenStationA = 5;
 constexpr int DeviceTypeScreenStationB = 6;
 
@@ -53,79 +53,6 @@ constexpr ChipDelay WirelessChipDelays[] = {
     {2, 10}, {7, 110}, {13, 30}, {4, 60}, {8, 10},
 };
 constexpr int WirelessChip0MouseDelayMs = 80;
-
-constexpr quint16 CmdDgMode = 1001;
-constexpr quint16 CmdDgPairState = 1002;
-constexpr quint16 CmdDgWorkMode = 1003;
-constexpr quint16 CmdDgMemoryRead = 1004;
-constexpr quint16 CmdDgMemoryWrite = 1005;
-constexpr quint16 CmdDgCurrentMode = 1008;
-constexpr quint16 CmdDgReset = 1009;
-constexpr quint16 CmdDgDefaults = 1010;
-constexpr quint16 CmdDgVersion = 1011;
-constexpr quint16 CmdDgBootLoader = 1012;
-constexpr quint16 CmdDgPid = 1013;
-constexpr quint16 CmdWorkMode = 2001;
-constexpr quint16 CmdVersion = 2003;
-constexpr quint16 CmdMemoryRead = 2004;
-constexpr quint16 CmdMemoryWrite = 2005;
-constexpr quint16 CmdReset = 2007;
-constexpr quint16 CmdBootLoader = 2008;
-constexpr quint16 CmdElectricity = 2010;
-constexpr quint16 CmdDefaults = 2011;
-constexpr quint16 CmdLightMcuInfo = 2013;
-constexpr quint16 CmdLightMcu = 2014;
-constexpr quint16 CmdDeleteConfig = 2015;
-constexpr quint16 CmdAddConfig = 2016;
-constexpr quint16 CmdDeleteCustomLight = 2017;
-constexpr quint16 CmdSwitchPairDongle = 2018;
-constexpr quint16 CmdSetMatrix = 2019;
-constexpr quint16 CmdGetMatrix = 2020;
-constexpr quint16 CmdCleanMatrix = 2021;
-constexpr quint16 CmdModuleRead = 2022;
-constexpr quint16 CmdModuleWrite = 2023;
-constexpr quint16 CmdReleaseCalib = 2051;
-constexpr quint16 CmdExitReleaseCalib = 2052;
-constexpr quint16 CmdPressCalib = 2053;
-constexpr quint16 CmdExitPressCalib = 2054;
-constexpr quint16 CmdAtiCalib = 2055;
-constexpr quint16 CmdExitAtiCalib = 2056;
-constexpr quint16 CmdDemoMode = 2057;
-constexpr quint16 CmdExitDemoMode = 2058;
-constexpr quint16 CmdKeyRelease = 2059;
-constexpr quint16 CmdKeyPressed = 2060;
-constexpr quint16 CmdSaveKeyCalib = 2061;
-constexpr quint16 CmdKeyLevel = 2062;
-constexpr quint16 CmdTestMode = 2070;
-constexpr quint16 CmdLightColor = 2071;
-constexpr quint16 CmdBleMessage = 3001;
-constexpr quint16 CmdUpdateLightMode = 4001;
-constexpr quint16 CmdGetLightModel = 4002;
-constexpr quint16 CmdChangeCurLight = 4003;
-constexpr quint16 CmdGetCurLight = 4004;
-constexpr quint16 CmdLcdData = 4005;
-constexpr quint16 CmdGetSingleLight = 4006;
-constexpr quint16 CmdUpdateSingleLight = 4007;
-constexpr quint16 CmdStandVersion = 4008;
-constexpr quint16 CmdStationDefaults = 4009;
-constexpr quint16 CmdStationConfig = 4010;
-constexpr quint16 CmdUpdateLogoLight = 4011;
-constexpr quint16 CmdGetLogoLight = 4012;
-constexpr quint16 CmdChangeLogoCurLight = 4013;
-constexpr quint16 CmdGetLogoCurLight = 4014;
-constexpr quint16 CmdChargeLight = 4015;
-constexpr quint16 CmdLightOnOff = 4016;
-constexpr quint16 CmdSetChannelNordic54 = 4017;
-constexpr quint16 CmdGetChannelNordic54 = 4018;
-constexpr quint16 CmdSetLightInfo = 5001;
-constexpr quint16 CmdGetLightInfo = 5002;
-constexpr quint16 CmdIntWorkMode = 6001;
-constexpr quint16 CmdIntNormalMode = 6002;
-constexpr quint16 CmdIntDefaults = 6009;
-constexpr quint16 CmdIntElectricityData = 6013;
-constexpr quint16 CmdIntMousePid = 6015;
-constexpr quint16 CmdIntDonglePid = 6016;
-constexpr quint16 CmdIntElectricity = 6017;
 
 // Receiver mode bytes behind 1001, 1002 and 1003.
 constexpr uint8_t ModeNormal = 0x80;
@@ -218,18 +145,6 @@ int putHeader(uint8_t* frame, const QByteArray& header)
     return header.size();
 }
 
-void putLittleEndian32(uint8_t* at, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        at[i] = uint8_t(value >> (8 * i));
-}
-
-void putLittleEndian16(uint8_t* at, uint16_t value)
-{
-    at[0] = uint8_t(value);
-    at[1] = uint8_t(value >> 8);
-}
-
 void logText(const char* text)
 {
     if (text)
@@ -241,7 +156,7 @@ void logFailureLine(const char* name, bool result, const uint8_t* buf)
     qDebug().noquote() << QStringLiteral("%1 error: res=%2 pBuf[0]=%3")
                               .arg(QLatin1String(name))
                               .arg(int(result))
-                              .arg(int(buf[StatusByte]));
+                              .arg(int(buf[ReplyStatusByte]));
 }
 
 } // namespace
@@ -431,13 +346,13 @@ bool BaseProtocol::exchange(uint8_t* reply, uint8_t* cmd, uint8_t len, int delay
     busyWaitUs(delay * 1000);
     // The get-input-report names the report by its first byte.
     if (copyReportId && reply && cmd)
-        reply[StatusByte] = cmd[0];
+        reply[ReplyStatusByte] = cmd[0];
     if (!readReply(reply, replyLength)) {
         countFailure();
         return false;
     }
     if ((chip12Exempt && chipType == ChipAnswersOnCommandCollection)
-        || reply[StatusByte] == StatusDone)
+        || reply[ReplyStatusByte] == StatusDone)
         failCount = 0;
     else
         countFailure();
@@ -470,7 +385,7 @@ bool BaseProtocol::sendAndRead(uint8_t* buf, uint32_t len)
         countFailure();
         return false;
     }
-    if (buf[StatusByte] == StatusDone)
+    if (buf[ReplyStatusByte] == StatusDone)
         failCount = 0;
     else
         countFailure();
@@ -533,7 +448,7 @@ bool BaseProtocol::sendAsynMessage(uint8_t*, uint8_t* cmd, uint8_t len, bool)
     ack[0] = cmd ? cmd[0] : 0;
 
     QMutexLocker replyLock(replyMutex);
-    if (!readReply(ack, AsyncAckLength) || ack[StatusByte] != StatusDone) {
+    if (!readReply(ack, AsyncAckLength) || ack[ReplyStatusByte] != StatusDone) {
         endWait();
         qDebug("sendAsynMessage get_input_report ERROR");
         return false;
@@ -645,14 +560,14 @@ int BaseProtocol::getFWVersion(uint8_t* reply, uint16_t cmdId)
         if (chipType != ChipAnswersOnCommandCollection)
             busyWaitUs(delayMs * 1000);
         if (reply)
-            reply[StatusByte] = frame[0];
+            reply[ReplyStatusByte] = frame[0];
         ok = readReply(reply, replyLength);
     }
     if (!ok) {
         countFailure();
         return 0;
     }
-    if (chipType != ChipAnswersOnCommandCollection && reply[StatusByte] != StatusDone)
+    if (chipType != ChipAnswersOnCommandCollection && reply[ReplyStatusByte] != StatusDone)
         countFailure();
     else
         failCount = 0;
@@ -676,7 +591,7 @@ int BaseProtocol::sendBleMessage(uint8_t* reply, uint16_t cmdId, uint8_t len)
     Clock::current().sleepMs(delayMs);
     if (writeCommand(frame, len)) {
         Clock::current().sleepMs(delayMs);
-        reply[StatusByte] = frame[0];
+        reply[ReplyStatusByte] = frame[0];
         // Notifications of other kinds are dropped until the answer comes.
         const TransferScope transfer(*this);
         for (int dropped = 0; dropped < BleMaxDroppedReports; ++dropped) {
@@ -732,7 +647,7 @@ bool BaseProtocol::getMultiFWVersion(uint8_t* buf)
         return true;
     qDebug().noquote() << QStringLiteral("getMultiFWVersion error: res=%1 pBuf[0]=%2")
                               .arg(int(result))
-                              .arg(int(buf[StatusByte]));
+                              .arg(int(buf[ReplyStatusByte]));
     return false;
 }
 
@@ -791,7 +706,7 @@ bool BaseProtocol::replyCommand(quint16 id, const char* notSupported, const uint
     if (fixedLength > 0)
         length = fixedLength;
     uint8_t reply[BufferSize] = {};
-    return sendAndReceive(reply, frame, uint8_t(length), true) && reply[StatusByte] == okStatus;
+    return sendAndReceive(reply, frame, uint8_t(length), true) && reply[ReplyStatusByte] == okStatus;
 }
 
 bool BaseProtocol::bufferCommand(quint16 id, uint8_t* buf, uint8_t len, const char* failureName,
@@ -816,7 +731,7 @@ bool BaseProtocol::bufferCommand(quint16 id, uint8_t* buf, uint8_t len, const ch
     std::memcpy(frame + headerLength, buf, len);
     std::memset(buf, 0, BufferSize);
     const bool result = sendAndReceive(buf, frame, uint8_t(headerLength + len), true);
-    if (result && buf[StatusByte] == StatusDone)
+    if (result && buf[ReplyStatusByte] == StatusDone)
         return true;
     if (failureName)
         logFailureLine(failureName, result, buf);
@@ -840,7 +755,7 @@ int BaseProtocol::versionCommand(quint16 id, const char* notSupported, uint8_t* 
     std::memcpy(frame + headerLength, buf, len);
     std::memset(buf, 0, BufferSize);
     const bool result = sendAndReceive(buf, frame, uint8_t(headerLength + len), true);
-    return result && buf[StatusByte] == StatusDone ? 1 : 0;
+    return result && buf[ReplyStatusByte] == StatusDone ? 1 : 0;
 }
 
 int BaseProtocol::headerToCaller(quint16 id, const char* notSupported, uint8_t* reply,
@@ -927,7 +842,7 @@ bool BaseProtocol::fixedMemoryRead(const char* notSupported, uint8_t count, uint
     putLittleEndian32(frame + length, address);
     length += 4;
     const bool result = sendAndReceive(reply, frame, uint8_t(length), true);
-    return judgeStatus ? result && reply[StatusByte] == StatusDone : result;
+    return judgeStatus ? result && reply[ReplyStatusByte] == StatusDone : result;
 }
 
 bool BaseProtocol::exitPairState(uint8_t subCommand, int fixedLength)
@@ -1134,7 +1049,7 @@ bool BaseProtocol::getDgTelinkPaiMode(uint8_t kind)
         uint8_t reply[BufferSize] = {};
         if (!sendAndReceive(reply, frame, TelinkPairFrameLength, true))
             return false;
-        if (reply[StatusByte] == StatusDone && reply[1] == awaited)
+        if (reply[ReplyStatusByte] == StatusDone && reply[1] == awaited)
             return true;
     }
     return false;
@@ -1192,7 +1107,7 @@ int BaseProtocol::getDgCurrentMode()
     uint8_t frame[FrameSize] = {};
     const int length = putHeader(frame, header);
     uint8_t reply[BufferSize] = {};
-    if (sendAndReceive(reply, frame, uint8_t(length), true) && reply[StatusByte] == StatusDone)
+    if (sendAndReceive(reply, frame, uint8_t(length), true) && reply[ReplyStatusByte] == StatusDone)
         return reply[1];
     return -1;
 }
@@ -1619,7 +1534,7 @@ bool BaseProtocol::setPressCalib()
                                                               : PressCalibDelayMs;
     uint8_t reply[BufferSize] = {};
     return sendAndReceiveDelay(reply, frame, uint8_t(headerLength + CalibFillLength), delay, true)
-        && reply[StatusByte] == StatusDone;
+        && reply[ReplyStatusByte] == StatusDone;
 }
 
 bool BaseProtocol::exitPressCalib(uint8_t* data, uint8_t len)

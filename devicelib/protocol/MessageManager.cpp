@@ -1,9 +1,13 @@
 #include "MessageManager.h"
 
+#include "ProtocolConstants.h"
+
 #include <QMutexLocker>
 
 #include <array>
 #include <iterator>
+
+using namespace ProtocolConstants;
 
 namespace {
 
@@ -130,8 +134,6 @@ constexpr int ChipBootKey = 15;
 constexpr int ChipBootKeyAlt = 187;
 constexpr int ChipKeyboard2 = 2;
 constexpr int Chip13 = 13;
-constexpr int ChipInterrupt = 18;
-constexpr int DeviceTypeKeyboard = 0;
 constexpr int DeviceTypeHeadset = 3;
 constexpr int DeviceTypeStation = 4;
 constexpr int DeviceTypeScreenStation = 5;

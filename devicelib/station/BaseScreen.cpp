@@ -52,11 +52,6 @@ QByteArray bytes(std::initializer_list<int> values)
     return result;
 }
 
-QString text(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 } // namespace
 
 BaseScreen::BaseScreen(BaseProtocol* protocol, const QString& deviceName,
@@ -153,7 +148,7 @@ bool BaseScreen::setHomeBackground(int index)
 
 ResultMap BaseScreen::getHomeBackground()
 {
-    const QString fail = text("获取背景参数失败！");
+    const QString fail = QString::fromUtf8("获取背景参数失败！");
     if (!protocol)
         return getReturnResults(QStringLiteral("0"), fail, QVariantList());
     QMutexLocker lock(protocol->exchangeMutex());
@@ -163,13 +158,13 @@ ResultMap BaseScreen::getHomeBackground()
     if (!exchange(2))
         return getReturnResults(QStringLiteral("0"), fail, QVariantList());
     return getReturnResults(
-        QStringLiteral("1"), text("获取背景参数成功"),
+        QStringLiteral("1"), QString::fromUtf8("获取背景参数成功"),
         QVariantList{QVariantMap{{QStringLiteral("background"), int(commandBuffer[AnswerByte])}}});
 }
 
 ResultMap BaseScreen::getPlayOrder()
 {
-    const QString fail = text("获取播放列表失败！");
+    const QString fail = QString::fromUtf8("获取播放列表失败！");
     if (!protocol)
         return getReturnResults(QStringLiteral("0"), fail, QVariantList());
     QMutexLocker lock(protocol->exchangeMutex());
@@ -186,7 +181,7 @@ ResultMap BaseScreen::getPlayOrder()
     for (int i = 0; i < count && i < room && commandBuffer[AnswerByte + 1 + i] != 0xFF; ++i)
         list.append(QVariantMap{{QStringLiteral("ID"), i},
                                 {QStringLiteral("ImgID"), int(commandBuffer[AnswerByte + 1 + i])}});
-    return getReturnResults(QStringLiteral("1"), text("获取播放列表成功"), list);
+    return getReturnResults(QStringLiteral("1"), QString::fromUtf8("获取播放列表成功"), list);
 }
 
 bool BaseScreen::setPlayOrder(QVariantList order, int count)
@@ -219,7 +214,7 @@ ResultMap BaseScreen::getImageName()
 {
     QVariantList list;
     if (!protocol)
-        return getReturnResults(QStringLiteral("0"), text("获取图片名称失败！"), list);
+        return getReturnResults(QStringLiteral("0"), QString::fromUtf8("获取图片名称失败！"), list);
     QMutexLocker lock(protocol->exchangeMutex());
     for (int slot = 0; slot < pictureSlotCount; ++slot) {
         std::memset(commandBuffer, 0, sizeof commandBuffer);
@@ -228,7 +223,7 @@ ResultMap BaseScreen::getImageName()
         commandBuffer[2] = quint8(slot);
         if (!exchange(3)) {
             qDebug() << "getImageName Fail! slot" << slot;
-            return getReturnResults(QStringLiteral("0"), text("获取图片名称失败！"), list);
+            return getReturnResults(QStringLiteral("0"), QString::fromUtf8("获取图片名称失败！"), list);
         }
         const char* field = reinterpret_cast<const char*>(commandBuffer + AnswerByte);
         const int length = int(qstrnlen(field, NameBytes));
@@ -236,7 +231,7 @@ ResultMap BaseScreen::getImageName()
         if (!name.isEmpty() && commandBuffer[AnswerByte] != 0xFF)
             list.append(QVariantMap{{QStringLiteral("ID"), slot}, {QStringLiteral("Name"), name}});
     }
-    return getReturnResults(QStringLiteral("1"), text("获取图片名称成功"), list);
+    return getReturnResults(QStringLiteral("1"), QString::fromUtf8("获取图片名称成功"), list);
 }
 
 bool BaseScreen::deleteImage(int slot)
@@ -251,7 +246,7 @@ bool BaseScreen::setReplacement()
 
 ResultMap BaseScreen::getScreenCvtTime()
 {
-    const QString fail = text("获取界面时间参数失败！");
+    const QString fail = QString::fromUtf8("获取界面时间参数失败！");
     if (!protocol)
         return getReturnResults(QStringLiteral("0"), fail, QVariantList());
     QMutexLocker lock(protocol->exchangeMutex());
@@ -270,7 +265,7 @@ ResultMap BaseScreen::getScreenCvtTime()
             break;
         list.append(QVariantMap{{QStringLiteral("ID"), i}, {QStringLiteral("Time"), time}});
     }
-    return getReturnResults(QStringLiteral("1"), text("获取界面时间参数成功"), list);
+    return getReturnResults(QStringLiteral("1"), QString::fromUtf8("获取界面时间参数成功"), list);
 }
 
 bool BaseScreen::setScreenCvtTime(int index, int time)
@@ -285,7 +280,7 @@ bool BaseScreen::inScreenUpdateMode()
 
 ResultMap BaseScreen::getScreenVersion()
 {
-    const QString fail = text("获取版本信息失败！");
+    const QString fail = QString::fromUtf8("获取版本信息失败！");
     if (!protocol)
         return getReturnResults(QStringLiteral("0"), fail, QVariantMap());
     QMutexLocker lock(protocol->exchangeMutex());
@@ -297,13 +292,13 @@ ResultMap BaseScreen::getScreenVersion()
     const QString version = QStringLiteral("V%1.%2")
                                 .arg(commandBuffer[AnswerByte + 1])
                                 .arg(commandBuffer[AnswerByte]);
-    return getReturnResults(QStringLiteral("1"), text("获版本信息成功！"),
+    return getReturnResults(QStringLiteral("1"), QString::fromUtf8("获版本信息成功！"),
                             QVariantMap{{QStringLiteral("Version"), version}});
 }
 
 ResultMap BaseScreen::getScreenIsBootloader()
 {
-    const QString fail = text("获取boot标志失败！");
+    const QString fail = QString::fromUtf8("获取boot标志失败！");
     if (!protocol)
         return getReturnResults(QStringLiteral("0"), fail, QVariantMap());
     QMutexLocker lock(protocol->exchangeMutex());
@@ -313,7 +308,7 @@ ResultMap BaseScreen::getScreenIsBootloader()
     if (!exchange(2))
         return getReturnResults(QStringLiteral("0"), fail, QVariantMap());
     return getReturnResults(
-        QStringLiteral("1"), text("获boot标志成功！"),
+        QStringLiteral("1"), QString::fromUtf8("获boot标志成功！"),
         QVariantMap{{QStringLiteral("isRestore"), commandBuffer[AnswerByte] == 0 ? 0 : 1}});
 }
 

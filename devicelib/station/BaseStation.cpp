@@ -1,14 +1,19 @@
 #include "BaseStation.h"
 
+#include "BaseDevicePrivate.h"
 #include "BaseProtocol.h"
 #include "BaseScreen.h"
 #include "Clock.h"
+#include "MousePrivate.h"
 
 #include <QDebug>
 #include <QMutexLocker>
 
 #include <algorithm>
 #include <cstring>
+
+using namespace BaseDevicePrivate;
+using namespace MousePrivate;
 
 // The station's own commands, its status notices and the forwarding of the
 // screen operations. The lighting is in BaseStationLighting.cpp.
@@ -25,12 +30,10 @@ constexpr int ConfigurationByte = 12;
 constexpr int MousePidByte = 13;
 constexpr int ConnectionByte = 18;
 constexpr quint8 ConnectedFlag = 0x80;
-constexpr int FullBattery = 100;
 constexpr int FirstLightNumber = 1;
 constexpr int LastLightNumber = 6;
 constexpr int MousePresent = 176;
 constexpr int MouseAbsent = 179;
-constexpr int ReturnRateHz[] = {125, 250, 500, 1000, 2000, 4000, 8000};
 
 // Reply bytes of the configuration report and of the version.
 constexpr int ScreenFlagByte = 1;
@@ -303,7 +306,7 @@ void BaseStation::handleStatus(const Notice& notice, const std::function<QString
     m_curDpiLevel = level;
     m_curReturnRate = notice.rateIndex;
 
-    const QString batteryText = QString::number(std::min(notice.battery, FullBattery));
+    const QString batteryText = QString::number(std::min(notice.battery, BatteryFull));
     QVariantMap map{{QStringLiteral("Electricity"), batteryText},
                     {QStringLiteral("BatStatus"), notice.batteryState},
                     {QStringLiteral("DpiCurrentLevel"), level},

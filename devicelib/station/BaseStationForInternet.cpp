@@ -19,15 +19,15 @@ constexpr int MacroBufReserved = 3072;
 
 // The café notices: every field one byte later than the plain station's.
 constexpr int NoticeSize = 16;
-constexpr int DpiLevelByte = 3;
-constexpr int BatteryStateByte = 8;
-constexpr int BatteryByte = 9;
-constexpr int RateCodeByte = 12;
-constexpr int ConfigurationByte = 13;
-constexpr int MousePidByte = 14;
-constexpr int FirstLightNumber = 1;
-constexpr int LastLightNumber = 7;
-constexpr int MousePresent = 176;
+constexpr int InternetStationDpiLevelByte = 3;
+constexpr int InternetStationBatteryStateByte = 8;
+constexpr int InternetStationBatteryByte = 9;
+constexpr int InternetStationRateCodeByte = 12;
+constexpr int InternetStationConfigurationByte = 13;
+constexpr int InternetStationMousePidByte = 14;
+constexpr int InternetStationFirstLightNumber = 1;
+constexpr int InternetStationLastLightNumber = 7;
+constexpr int InternetStationMousePresent = 176;
 constexpr int MouseArrived = 177;
 constexpr int MouseGone = 179;
 
@@ -212,16 +212,16 @@ void BaseStationForInternet::RecvSlot(const QByteArray& report)
     std::memcpy(bytes, report.constData(), size_t(std::min<int>(report.size(), NoticeSize)));
     const quint8 id = bytes[0];
     const quint8 code = bytes[1];
-    const int mousePid = bytes[MousePidByte] | (bytes[MousePidByte + 1] << 8);
+    const int mousePid = bytes[InternetStationMousePidByte] | (bytes[InternetStationMousePidByte + 1] << 8);
     if (id == StatusReportId && code == StatusCode) {
         Notice notice;
-        notice.dpiIndex = bytes[DpiLevelByte];
-        notice.batteryState = bytes[BatteryStateByte];
-        notice.battery = bytes[BatteryByte];
-        notice.rateIndex = rateIndexOf(bytes[RateCodeByte]);
-        notice.configuration = bytes[ConfigurationByte];
+        notice.dpiIndex = bytes[InternetStationDpiLevelByte];
+        notice.batteryState = bytes[InternetStationBatteryStateByte];
+        notice.battery = bytes[InternetStationBatteryByte];
+        notice.rateIndex = rateIndexOf(bytes[InternetStationRateCodeByte]);
+        notice.configuration = bytes[InternetStationConfigurationByte];
         notice.mousePid = mousePid;
-        notice.code = MousePresent;
+        notice.code = InternetStationMousePresent;
         handleStatus(
             notice,
             [this] {
@@ -245,7 +245,7 @@ void BaseStationForInternet::RecvSlot(const QByteArray& report)
         emit emitInternetChange(map);
         return;
     }
-    if ((id == StatusReportId || id == LightReportId) && code >= FirstLightNumber
-        && code <= LastLightNumber)
+    if ((id == StatusReportId || id == LightReportId) && code >= InternetStationFirstLightNumber
+        && code <= InternetStationLastLightNumber)
         emit emitLightChange(code);
 }

@@ -25,11 +25,6 @@ QByteArray mapPayload(const QVariantMap& info, std::initializer_list<const char*
     return payload;
 }
 
-QString text(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 } // namespace
 
 bool BaseStation::lightRead(LightCommand command, const QByteArray& payload)
@@ -52,7 +47,7 @@ bool BaseStation::lightWrite(LightCommand command, const QByteArray& payload, co
 
 ResultMap BaseStation::getDgCurLightModel()
 {
-    const QString fail = text("获取当前灯效模式失败！");
+    const QString fail = QString::fromUtf8("获取当前灯效模式失败！");
     if (!m_protocol)
         return getReturnResults(QStringLiteral("0"), fail, QVariantMap());
     QMutexLocker lock(m_protocol->exchangeMutex());
@@ -61,7 +56,7 @@ ResultMap BaseStation::getDgCurLightModel()
         qDebug() << "getCurLightModel Fail! " << "false";
         return getReturnResults(QStringLiteral("0"), fail, QVariantMap());
     }
-    return getReturnResults(QStringLiteral("1"), text("获取当前灯效模式成功！"),
+    return getReturnResults(QStringLiteral("1"), QString::fromUtf8("获取当前灯效模式成功！"),
                             QVariantMap{{QStringLiteral("ModelID"), int(stationBuffer[1])},
                              {QStringLiteral("Mode"), int(stationBuffer[2])},
                              {QStringLiteral("ONOFF"), int(stationBuffer[3])}});
@@ -75,7 +70,7 @@ bool BaseStation::changeDgCurLightModel(int mode)
 
 ResultMap BaseStation::getDgLogoCurLightModel()
 {
-    const QString fail = text("获取当前Logo灯效模式失败！");
+    const QString fail = QString::fromUtf8("获取当前Logo灯效模式失败！");
     if (!m_protocol)
         return getReturnResults(QStringLiteral("0"), fail, QVariantMap());
     QMutexLocker lock(m_protocol->exchangeMutex());
@@ -84,7 +79,7 @@ ResultMap BaseStation::getDgLogoCurLightModel()
         qDebug() << "getDgLogoCurLightModel Fail! " << "false";
         return getReturnResults(QStringLiteral("0"), fail, QVariantMap());
     }
-    return getReturnResults(QStringLiteral("1"), text("获取当前Logo灯效模式成功！"),
+    return getReturnResults(QStringLiteral("1"), QString::fromUtf8("获取当前Logo灯效模式成功！"),
                             QVariantMap{{QStringLiteral("ModelID"), int(stationBuffer[1])}});
 }
 
@@ -98,12 +93,12 @@ ResultMap BaseStation::readModeInfo(LightCommand command, int mode, const char* 
                                     const char* fail)
 {
     if (!m_protocol)
-        return getReturnResults(QStringLiteral("0"), text(fail), QVariantMap());
+        return getReturnResults(QStringLiteral("0"), QString::fromUtf8(fail), QVariantMap());
     QMutexLocker lock(m_protocol->exchangeMutex());
     if (!lightRead(command, QByteArray(1, char(mode & 0xFF))))
-        return getReturnResults(QStringLiteral("0"), text(fail), QVariantMap());
+        return getReturnResults(QStringLiteral("0"), QString::fromUtf8(fail), QVariantMap());
     // Byte 1 echoes a mode; the answer names the one that was asked for.
-    return getReturnResults(QStringLiteral("1"), text(ok),
+    return getReturnResults(QStringLiteral("1"), QString::fromUtf8(ok),
                             QVariantMap{{QStringLiteral("ModelID"), mode},
                              {QStringLiteral("Brightness"), int(stationBuffer[2])},
                              {QStringLiteral("Speed"), int(stationBuffer[3])},
@@ -127,7 +122,7 @@ ResultMap BaseStation::getDgLogoLightModelInfo(int mode)
 ResultMap BaseStation::getDgSingleLightModelInfo(int mode)
 {
     if (!m_protocol)
-        return getReturnResults(QStringLiteral("0"), text("获取第一个灯效模式失败！"),
+        return getReturnResults(QStringLiteral("0"), QString::fromUtf8("获取第一个灯效模式失败！"),
                                 QVariantMap());
     QVariantMap data;
     {
@@ -135,7 +130,7 @@ ResultMap BaseStation::getDgSingleLightModelInfo(int mode)
         QByteArray payload(1, char(mode & 0xFF));
         payload.append(char(SingleLedStart));
         if (!lightRead(&BaseProtocol::getDgSingleLightModelInfo, payload))
-            return getReturnResults(QStringLiteral("0"), text("获取第一个灯效模式失败！"),
+            return getReturnResults(QStringLiteral("0"), QString::fromUtf8("获取第一个灯效模式失败！"),
                                     QVariantMap());
         data.insert(QStringLiteral("R1"), int(stationBuffer[1]));
         data.insert(QStringLiteral("G1"), int(stationBuffer[2]));
@@ -147,11 +142,11 @@ ResultMap BaseStation::getDgSingleLightModelInfo(int mode)
     QByteArray payload(1, char(mode & 0xFF));
     payload.append(char(SingleLedEnd));
     if (!lightRead(&BaseProtocol::getDgSingleLightModelInfo, payload))
-        return getReturnResults(QStringLiteral("0"), text("获取第二个灯效模式失败！"), data);
+        return getReturnResults(QStringLiteral("0"), QString::fromUtf8("获取第二个灯效模式失败！"), data);
     data.insert(QStringLiteral("R2"), int(stationBuffer[1]));
     data.insert(QStringLiteral("G2"), int(stationBuffer[2]));
     data.insert(QStringLiteral("B2"), int(stationBuffer[3]));
-    return getReturnResults(QStringLiteral("1"), text("获取单个接收器灯效模式成功！"), data);
+    return getReturnResults(QStringLiteral("1"), QString::fromUtf8("获取单个接收器灯效模式成功！"), data);
 }
 
 bool BaseStation::updateDgLightModeInfo(QVariantMap info)

@@ -5,7 +5,7 @@
 #include <atomic>
 
 namespace {
-std::atomic<BleBackend*> installedBackend{nullptr};
+std::atomic<BleBackend*> installedBleBackend{nullptr};
 
 BleBackend& qtBackend()
 {
@@ -18,11 +18,11 @@ BleBackend::~BleBackend() = default;
 
 BleBackend& BleBackend::current()
 {
-    BleBackend* backend = installedBackend.load(std::memory_order_acquire);
+    BleBackend* backend = installedBleBackend.load(std::memory_order_acquire);
     return backend ? *backend : qtBackend();
 }
 
 void BleBackend::install(BleBackend* backend)
 {
-    installedBackend.store(backend, std::memory_order_release);
+    installedBleBackend.store(backend, std::memory_order_release);
 }

@@ -7,7 +7,7 @@
 #include <atomic>
 
 namespace {
-std::atomic<HidBackend*> installedBackend{nullptr};
+std::atomic<HidBackend*> installedHidBackend{nullptr};
 
 HidBackend& hidApiBackend()
 {
@@ -27,11 +27,11 @@ int HidBackend::countPresent(quint16 vendorId)
 
 HidBackend& HidBackend::current()
 {
-    HidBackend* backend = installedBackend.load(std::memory_order_acquire);
+    HidBackend* backend = installedHidBackend.load(std::memory_order_acquire);
     return backend ? *backend : hidApiBackend();
 }
 
 void HidBackend::install(HidBackend* backend)
 {
-    installedBackend.store(backend, std::memory_order_release);
+    installedHidBackend.store(backend, std::memory_order_release);
 }

@@ -18,7 +18,7 @@ constexpr unsigned char LongReplyEnd = 0xBC;
 constexpr unsigned char ShortReplyMarker = 0x04;
 constexpr int ChunkLengthByte = 2;
 constexpr int ChunkDataByte = 4;
-constexpr int ReplyCopyLength = 64;
+constexpr int ReadReportCopyLength = 64;
 constexpr int ReadReportTimeoutMs = 100;
 
 QMutex& liveMutex()
@@ -340,11 +340,11 @@ void UHid::listenDevice()
                 handleChunk();
                 readAgainAtOnce = multiPacketPending;
             } else if (multiPacketPending && longReplyEnd) {
-                std::memcpy(replyBuffer, readBuffer, ReplyCopyLength);
+                std::memcpy(replyBuffer, readBuffer, ReadReportCopyLength);
                 multiPacketPending = false;
                 replyCondition->wakeAll();
             } else if (readBuffer[0] == ShortReplyMarker) {
-                std::memcpy(replyBuffer, readBuffer, ReplyCopyLength);
+                std::memcpy(replyBuffer, readBuffer, ReadReportCopyLength);
                 replyCondition->wakeAll();
             } else {
                 toDevice = true;
