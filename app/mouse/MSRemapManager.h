@@ -2,6 +2,9 @@
 
 #include "CharModel.h"
 #include "KeyBoardDataHandler.h"
+// Complete where the property is declared, so that QML can read keyModel
+// whichever page is shown first.
+#include "KeyModel.h"
 
 #include <QHash>
 #include <QList>
@@ -14,7 +17,6 @@
 #include <QVariantMap>
 
 class BaseDevice;
-class KeyModel;
 class MacroManager;
 class PromptManager;
 class QQuickView;

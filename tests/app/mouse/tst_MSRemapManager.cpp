@@ -8,6 +8,7 @@
 #include "TestMain.h"
 
 #include "CharModel.h"
+#include "KeyModel.h"
 #include "MacroManager.h"
 
 namespace {
@@ -29,6 +30,7 @@ class tst_MSRemapManager : public QObject
     Q_OBJECT
 
 private slots:
+    void keyModelReadableWhenShownFirst();
     void rules_data();
     void rules();
     void decodeAfterRead_data();
@@ -258,6 +260,21 @@ void tst_MSRemapManager::decodeAfterRead()
 }
 
 // Fault caught: a key the mouse refused shown or saved as changed.
+// Fault caught: the key model handed to QML as a type the meta-object system
+// does not know yet. QML reads the property through the meta-object; where the
+// remap page is the first page shown, nothing has registered the model's pointer
+// type, the read fails ("Unable to handle unregistered datatype 'KeyModel*'")
+// and the key grid stays empty. It runs first in its process, before anything
+// else reads a key model.
+void tst_MSRemapManager::keyModelReadableWhenShownFirst()
+{
+    RemapRig rig;
+    QVERIFY(rig.enterMouse());
+    const QVariant model = rig.manager()->property("keyModel");
+    QVERIFY(model.isValid());
+    QCOMPARE(model.value<QObject*>(), static_cast<QObject*>(rig.manager()->keyModel()));
+}
+
 void tst_MSRemapManager::failedWriteKeepsTheButton()
 {
     RemapRig rig;
