@@ -1,11 +1,14 @@
 #pragma once
 
+// Complete where the property is declared, so that QML can read
+// soundEffectModel whichever page is shown first.
+#include "SoundEffectModel.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 class BaseDevice;
-class SoundEffectModel;
 struct PageManagerRow;
 
 // The page manager of the sound-effects page of the headsets other than the

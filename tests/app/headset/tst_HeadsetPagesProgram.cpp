@@ -21,6 +21,7 @@ class tst_HeadsetPagesProgram : public QObject
     Q_OBJECT
 
 private slots:
+    void soundEffectModelReadableWhenShownFirst();
     void enteredHeadsetGetsItsPages();
     void versionsThroughThePipeline();
     void audioPageFollowsSystemVolume();
@@ -147,6 +148,19 @@ void tst_HeadsetPagesProgram::soundEffectCategories()
         listed << model->data(model->index(row), model->roleNames().key("name")).toString();
     }
     QCOMPARE(listed, names);
+}
+
+// Fault caught: the effects list handed to QML as a type the meta-object system
+// does not know yet. QML reads it through the meta-object; where the
+// sound-effects page is the first to read it, the read fails ("Unable to
+// handle unregistered datatype 'SoundEffectModel*'") and the list stays empty.
+// It runs first in its process, before anything else reads the model.
+void tst_HeadsetPagesProgram::soundEffectModelReadableWhenShownFirst()
+{
+    HpSoundEffectsManager effects(nullptr, QStringLiteral("RQH MIXED"));
+    const QVariant model = effects.property("soundEffectModel");
+    QVERIFY(model.isValid());
+    QCOMPARE(model.value<QObject*>(), static_cast<QObject*>(effects.soundEffectModel()));
 }
 
 // Fault caught: an element that is no effect taking an id, or a category that
