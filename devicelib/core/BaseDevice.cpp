@@ -358,7 +358,7 @@ void BaseDevice::putMemoryRequest(quint8 count, quint32 address)
 {
     clearDataBuf();
     m_dataBuf[RequestCountByte] = count;
-    putLe32(m_dataBuf + RequestAddressByte, address);
+    putLittleEndian32(m_dataBuf + RequestAddressByte, address);
 }
 
 bool BaseDevice::readDeviceMemory(quint8 count, quint32 address)

@@ -108,7 +108,7 @@ static RewriteResult rewriteInfoBlock(BaseProtocol* protocol, unsigned char* dat
 {
     std::memset(dataBuf, 0, BaseDevice::DataBufSize);
     dataBuf[RequestCountByte] = ConfigInfoBlock::ReadCount;
-    putLe32(dataBuf + RequestAddressByte, address);
+    putLittleEndian32(dataBuf + RequestAddressByte, address);
     if (!protocol->getDeviceMemory(dataBuf, ReadRequestLength)
         || dataBuf[ReplyStatusByte] != StatusDone)
         return RewriteResult::ReadFailed;
@@ -121,7 +121,7 @@ static RewriteResult rewriteInfoBlock(BaseProtocol* protocol, unsigned char* dat
 
     std::memset(dataBuf, 0, BaseDevice::DataBufSize);
     dataBuf[RequestCountByte] = ConfigInfoBlock::WriteCount;
-    putLe32(dataBuf + RequestAddressByte, address);
+    putLittleEndian32(dataBuf + RequestAddressByte, address);
     std::memcpy(dataBuf + RequestDataByte, block, sizeof block);
     return protocol->setDeviceMemory(dataBuf, RequestDataByte + ConfigInfoBlock::WriteCount)
         ? RewriteResult::Written

@@ -52,12 +52,6 @@ inline quint32 le32(const unsigned char* bytes)
         | (quint32(bytes[3]) << 24);
 }
 
-inline void putLe32(unsigned char* bytes, quint32 value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = static_cast<unsigned char>(value >> (8 * i));
-}
-
 inline QString batteryText(int level)
 {
     return QString::number(std::min(level, BatteryFull));

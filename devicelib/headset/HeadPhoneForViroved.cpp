@@ -34,7 +34,7 @@ constexpr int VirovedReplyMinor = 4;
 
 void putU32(unsigned char* block, int offset, quint32 value)
 {
-    putLe32(block + offset, value);
+    putLittleEndian32(block + offset, value);
 }
 
 quint32 u32(const unsigned char* block, int offset)

@@ -126,7 +126,7 @@ bool KeyBoard::setEvaluationMode(int on)
         return false;
     QMutexLocker lock(m_protocol->exchangeMutex());
     QByteArray word(4, '\0');
-    putLe32(reinterpret_cast<unsigned char*>(word.data()), on == 1 ? EvaluationOnWord : 0xFFFFFFFFu);
+    putLittleEndian32(reinterpret_cast<unsigned char*>(word.data()), on == 1 ? EvaluationOnWord : 0xFFFFFFFFu);
     const bool written = writeMemory(m_evaluationModeAddr, word);
     if (!written)
         logWithValue("setEvaluationMode Fail! ", false);

@@ -53,7 +53,7 @@ QByteArray encodeTrigger(const QVariantMap& info, bool forceRapidTrigger)
         | ((field("RSensitivity") & FieldMask) << ReleaseShift)
         | ((field("CRTSwitch") & 1) << ContinuousBit) | (rapid << RapidTriggerBit);
     QByteArray record(KeyBoard::TriggerRecordSize, '\0');
-    putLe32(reinterpret_cast<unsigned char*>(record.data()), w);
+    putLittleEndian32(reinterpret_cast<unsigned char*>(record.data()), w);
     record[DeadZoneByte] = char(quint8(field("DeadZone")));
     return record;
 }
@@ -273,7 +273,7 @@ bool KeyBoard::rewriteTriggerRecords(
         quint32 w = le32(record);
         quint8 deadZone = record[DeadZoneByte];
         change(entry, w, deadZone);
-        putLe32(record, w);
+        putLittleEndian32(record, w);
         record[DeadZoneByte] = deadZone;
         if (!writeMemory(address, QByteArray(reinterpret_cast<const char*>(record), sizeof record))) {
             logWithValue(writeFail, false);

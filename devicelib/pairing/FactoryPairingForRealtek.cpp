@@ -3,6 +3,7 @@
 #include "BaseProtocol.h"
 #include "Clock.h"
 #include "PairingPrivate.h"
+#include "ProtocolConstants.h"
 #include "UHid.h"
 
 #include <QDebug>
@@ -177,8 +178,8 @@ bool FactoryPairingForRealtek::updateDeviceRFAddress(unsigned int rfAddress)
     unsigned char* data = m_dataBuf + putPayloadHeader(m_dataBuf, DeviceRecordBytes,
                                                        DeviceRecordAddress);
     for (int copy = 0; copy < 3; ++copy) {
-        putLittleEndian32(data + copy * 8, PairingFlag);
-        putLittleEndian32(data + copy * 8 + 4, rfAddress);
+        ProtocolConstants::putLittleEndian32(data + copy * 8, PairingFlag);
+        ProtocolConstants::putLittleEndian32(data + copy * 8 + 4, rfAddress);
     }
     const bool written = m_protocol->setDeviceMemory(m_dataBuf, PayloadHeader + DeviceRecordBytes);
     if (!written)
@@ -298,11 +299,11 @@ bool FactoryPairingForRealtek::updateDongleRFAddress(unsigned int rfAddress)
     std::memset(m_dataBuf, 0, sizeof m_dataBuf);
     unsigned char* data = m_dataBuf + putPayloadHeader(m_dataBuf, ReceiverRecordBytes,
                                                        ReceiverRecordAddress);
-    putLittleEndian32(data, rfAddress);
-    putLittleEndian32(data + 4, PairingFlag);
-    putLittleEndian32(data + 8, rfAddress);
-    putLittleEndian32(data + 12, PairingFlag);
-    putLittleEndian32(data + 16, rfAddress);
+    ProtocolConstants::putLittleEndian32(data, rfAddress);
+    ProtocolConstants::putLittleEndian32(data + 4, PairingFlag);
+    ProtocolConstants::putLittleEndian32(data + 8, rfAddress);
+    ProtocolConstants::putLittleEndian32(data + 12, PairingFlag);
+    ProtocolConstants::putLittleEndian32(data + 16, rfAddress);
     if (!m_protocol->setDgMemory(m_dataBuf, PayloadHeader + ReceiverRecordBytes)) {
         qDebug() << "updateDongleRFAddress1 Fail! ";
         return false;
@@ -310,7 +311,7 @@ bool FactoryPairingForRealtek::updateDongleRFAddress(unsigned int rfAddress)
 
     std::memset(m_dataBuf, 0, sizeof m_dataBuf);
     putPayloadHeader(m_dataBuf, 4, ReceiverFlagAddress);
-    putLittleEndian32(m_dataBuf + PayloadHeader, PairingFlag);
+    ProtocolConstants::putLittleEndian32(m_dataBuf + PayloadHeader, PairingFlag);
     if (!m_protocol->setDgMemory(m_dataBuf, PayloadHeader + 4)) {
         qDebug() << "updateDongleRFAddress2 Fail! ";
         return false;
@@ -377,14 +378,6 @@ bool FactoryPairingForRealtek::hasZeroId(std::initializer_list<int> ids)
 void FactoryPairingForRealtek::pause(int milliseconds)
 {
     Clock::current().sleepMs(milliseconds);
-}
-
-void FactoryPairingForRealtek::putLittleEndian32(unsigned char* out, quint32 value)
-{
-    out[0] = static_cast<unsigned char>(value);
-    out[1] = static_cast<unsigned char>(value >> 8);
-    out[2] = static_cast<unsigned char>(value >> 16);
-    out[3] = static_cast<unsigned char>(value >> 24);
 }
 
 void FactoryPairingForRealtek::logSearchFailure(const char* text, int vid, int pid,

@@ -69,7 +69,6 @@ protected:
     // given one ends before anything opens.
     static bool hasZeroId(std::initializer_list<int> ids);
     static void pause(int milliseconds);
-    static void putLittleEndian32(unsigned char* out, quint32 value);
     static std::vector<unsigned char> littleEndian(quint32 value);
     // `copies` times the pairing flag and the RF address, little-endian.
     static std::vector<unsigned char> flagAndAddress(quint32 rfAddress, int copies);
