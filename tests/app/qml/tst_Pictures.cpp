@@ -6,13 +6,17 @@
 #include "KeyBoardDataHandler.h"
 #include "TestMain.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QMultiMap>
 #include <QJSEngine>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
@@ -241,6 +245,59 @@ public:
     }
 };
 
+// A number of a scenario file: a JSON number or a "0x.." text.
+int scenarioNumber(const QJsonValue& value)
+{
+    if (value.isDouble())
+        return value.toInt();
+    bool ok = false;
+    const int number = value.toString().toInt(&ok, 0);
+    return ok ? number : -1;
+}
+
+// The product ids a scenario's device description names: its own ("pid") and
+// those it reports of other devices ("mousePid" of a receiver ...), at any depth.
+void productIds(const QJsonValue& value, QSet<int>* ids)
+{
+    if (value.isArray()) {
+        for (const QJsonValue& element : value.toArray())
+            productIds(element, ids);
+        return;
+    }
+    const QJsonObject object = value.toObject();
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        if (it.key().compare(QLatin1String("pid"), Qt::CaseInsensitive) == 0 || it.key().endsWith(QLatin1String("Pid"))) {
+            const int id = scenarioNumber(it.value());
+            if (id > 0)
+                ids->insert(id);
+        } else if (it.value().isObject() || it.value().isArray()) {
+            productIds(it.value(), ids);
+        }
+    }
+}
+
+// The colour variants of a profile, 1 always among them.
+QList<int> colours(const QJsonObject& profile)
+{
+    QSet<int> keys{1};
+    for (const QJsonValue& variant : profile.value(QStringLiteral("ProductColorType")).toArray())
+        keys.insert(variant.toObject().value(QStringLiteral("key")).toInt());
+    QList<int> sorted = keys.values();
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+}
+
+QString undecodable(const QStringList& paths)
+{
+    QStringList missing;
+    for (const QString& path : paths) {
+        QImageReader reader(path);
+        if (reader.read().isNull())
+            missing << path + QStringLiteral(" (") + reader.errorString() + QLatin1Char(')');
+    }
+    return missing.join(QStringLiteral(", "));
+}
+
 } // namespace PicturesTest
 
 class tst_Pictures : public QObject
@@ -252,6 +309,8 @@ private slots:
     void decodes_data();
     void decodes();
     void everyBuiltPathIsEnumerated();
+    void scenarioModelsAreDrawn_data();
+    void scenarioModelsAreDrawn();
 
 private:
     // resource path -> where it is named
@@ -599,6 +658,93 @@ void tst_Pictures::everyBuiltPathIsEnumerated()
         const QString key = QLatin1String(built.file) + QLatin1Char(' ') + QLatin1String(built.fragment);
         QVERIFY2(m_builtPathsSeen.contains(key), qPrintable(QStringLiteral("no longer in the code: ") + key));
     }
+}
+
+// Every model that a device of a simulator scenario enumerates as (its product
+// id on the cable, through its receiver or over Bluetooth LE, or a product id it
+// reports of a paired device) and that the device pages draw: keyboards, mice
+// and headsets; the stations draw themselves on pages of their own.
+void tst_Pictures::scenarioModelsAreDrawn_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<int>("deviceType");
+    QMultiMap<int, QString> modelsOfId;
+    const DeviceInfoManager::Table table = DeviceInfoManager::getDeviceInfoTable(0);
+    QHash<QString, int> typeOf;
+    for (auto it = table.constBegin(); it != table.constEnd(); ++it) {
+        // The device layer shows a revision's row ("KX9PRO HSDM_B") under the model's name.
+        const QString model = it.key().section(QLatin1Char('_'), 0, 0);
+        typeOf.insert(model, it.value().deviceType);
+        for (int id : {int(it.value().productId), int(it.value().wirelessProductId), int(it.value().bleProductId)}) {
+            if (id != 0 && !modelsOfId.contains(id, model))
+                modelsOfId.insert(id, model);
+        }
+    }
+    const QStringList scenarios = PicturesTest::sourceFiles(QStringLiteral("sim/scenarios"), {QStringLiteral("*.json")});
+    QVERIFY(!scenarios.isEmpty());
+    QSet<QString> rows;
+    for (const QString& file : scenarios) {
+        const QJsonDocument document = QJsonDocument::fromJson(PicturesTest::readText(file).toUtf8());
+        QVERIFY2(document.isArray(), qPrintable(file));
+        QSet<int> found;
+        PicturesTest::productIds(document.array(), &found);
+        QList<int> ids = found.values();
+        std::sort(ids.begin(), ids.end());
+        for (int id : qAsConst(ids)) {
+            for (const QString& model : modelsOfId.values(id)) {
+                const int type = typeOf.value(model);
+                if (type != 0 && type != 1 && type != 3)
+                    continue;
+                const QString row = QFileInfo(file).fileName() + QStringLiteral(": ") + model;
+                if (!rows.contains(row)) {
+                    rows.insert(row);
+                    QTest::newRow(qPrintable(row)) << model << type;
+                }
+            }
+        }
+    }
+    QVERIFY(!rows.isEmpty());
+}
+
+// Faults caught: a model that a scenario shows without its device profile (no
+// key list on the remap page, no layout on the parameter page, blank pictures),
+// or with a profile whose pictures are missing from the resources: the device
+// list's picture in every colour, a mouse's page picture in every colour and
+// the highlight of each of its buttons, a keyboard's picture in both themes.
+void tst_Pictures::scenarioModelsAreDrawn()
+{
+    QFETCH(QString, model);
+    QFETCH(int, deviceType);
+    QJsonObject profile;
+    QString parseError;
+    QVERIFY2(DeviceProfile::load(model, &profile, &parseError),
+             qPrintable(QStringLiteral("no device profile %1 %2").arg(DeviceProfile::resourcePath(model), parseError)));
+    const QString picture = profile.value(QStringLiteral("image")).toObject().value(QStringLiteral("src")).toString();
+    QVERIFY2(!picture.isEmpty(), "the profile names no picture");
+    QStringList pictures{QStringLiteral(":/Image/Device/%1.png").arg(picture)};
+    const QList<int> colours = PicturesTest::colours(profile);
+    for (int colour : colours)
+        pictures << QStringLiteral(":/Image/Device/%1_%2.png").arg(picture).arg(colour);
+
+    const QJsonArray layout = profile.value(QStringLiteral("layout")).toArray();
+    if (deviceType == 1) {
+        QVERIFY2(!layout.isEmpty(), "a mouse profile without buttons: the remap page lists no keys");
+        const auto table = KeyBoardDataHandler::loadKeyCodeTable({{QStringLiteral("country"), QStringLiteral("standard")}});
+        for (const QJsonValue& element : layout) {
+            const QString keyword = element.toObject().value(QStringLiteral("keywords")).toString();
+            QVERIFY2(element.isObject() && table.contains(keyword),
+                     qPrintable(QStringLiteral("button without a function of the key-code table: ") + keyword));
+            pictures << QStringLiteral(":/Image/Keys/%1/%2.svg").arg(picture, table.value(keyword).name);
+        }
+        for (int colour : colours)
+            pictures << QStringLiteral(":/Image/Keys/%1/background_%2.png").arg(picture).arg(colour);
+    } else if (deviceType == 0) {
+        QVERIFY2(!layout.isEmpty() && layout.first().isArray(), "a keyboard profile without key rows");
+        for (const char* theme : {"_0.png", "_1.png"})
+            pictures << QStringLiteral(":/Image/BackImage/") + picture + QLatin1String(theme);
+    }
+    const QString missing = PicturesTest::undecodable(pictures);
+    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("pictures that do not decode: ") + missing));
 }
 
 KBAY_TEST_MAIN(tst_Pictures)
