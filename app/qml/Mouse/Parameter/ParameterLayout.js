@@ -7,13 +7,15 @@
 var Margin = 24
 var Gap = 8
 
-// The layout family of a mouse, tested in this order; "" shows no layout.
+// The layout family of a mouse, tested in this order; "" shows no layout. The
+// KX7SE (chip 15 on its cable, 187 through its receiver) is a Nordic-54 mouse on
+// another chip and has the same parameters as the new KX mice.
 function series(chipType, productSeries, modelName) {
     var name = modelName || ""
     if (chipType === 7 || chipType === 10)
         return "LW"
     var cafe = productSeries === "Cybercafe"
-    if ([6, 4, 3, 11, 17].indexOf(chipType) >= 0 && !cafe)
+    if ([6, 4, 3, 11, 17, 15, 187].indexOf(chipType) >= 0 && !cafe)
         return "KX_NEW"
     if (cafe)
         return (name.length > 0 && name.charAt(name.length - 1) === "S") || chipType === 6 || chipType === 11
@@ -28,101 +30,134 @@ function series(chipType, productSeries, modelName) {
 // The models whose lift-off distances are the three steps 0.7, 1.0 and 2.0 mm.
 var ThreeStepLiftOffModels = ["KX1Air MAX HSDM", "KX1PRO MAX HSDM", "KX1PRO MAX HSDM_B", "KX1Air MAX HSDM_B"]
 
-function panel(name, x, y, w, h, extra) {
-    var entry = { name: name, x: x, y: y, w: w, h: h, wide: false }
+// A layout is a tree of groups: a row puts its parts from left to right, a
+// column from top to bottom, `Gap` apart. Panels are leaves with their size.
+function panel(name, w, h, extra) {
+    var entry = { name: name, x: 0, y: 0, w: w, h: h, wide: false }
     if (extra) {
         for (var key in extra)
             entry[key] = extra[key]
     }
     return entry
 }
+function row(parts) { return { row: true, parts: parts } }
+function column(parts) { return { row: false, parts: parts } }
+
+// The tree without the panels that `shown` refuses; a group left empty goes too.
+function pruned(node, shown) {
+    if (!node.parts)
+        return shown(node) ? node : null
+    var parts = []
+    for (var i = 0; i < node.parts.length; ++i) {
+        var part = pruned(node.parts[i], shown)
+        if (part)
+            parts.push(part)
+    }
+    return parts.length > 0 ? { row: node.row, parts: parts } : null
+}
+
+// Places the tree's panels from (x, y) into `list`; returns the size it takes.
+// A panel that is left out leaves no room behind: the parts after it close up.
+function place(node, x, y, list) {
+    if (!node.parts) {
+        var entry = {}
+        for (var key in node)
+            entry[key] = node[key]
+        entry.x = x
+        entry.y = y
+        list.push(entry)
+        return { w: node.w, h: node.h }
+    }
+    var w = 0, h = 0
+    for (var i = 0; i < node.parts.length; ++i) {
+        var size = node.row ? place(node.parts[i], x + w + (i > 0 ? Gap : 0), y, list)
+                            : place(node.parts[i], x, y + h + (i > 0 ? Gap : 0), list)
+        if (node.row) {
+            w += size.w + (i > 0 ? Gap : 0)
+            h = Math.max(h, size.h)
+        } else {
+            h += size.h + (i > 0 ? Gap : 0)
+            w = Math.max(w, size.w)
+        }
+    }
+    return { w: w, h: h }
+}
 
 // The three toggles and the sensor angle dial of the left column.
 function leftColumn() {
-    var x = Margin
-    return [
-        panel("MotionSyncPanel", x, Margin, 458, 96),
-        panel("LinearCorrectionPanel", x, Margin + 96 + Gap, 458, 96),
-        panel("RippleCorrectionPanel", x, Margin + 2 * (96 + Gap), 458, 96),
-        panel("SensorAnglePanel", x, Margin + 3 * (96 + Gap), 459, 390)
-    ]
+    return column([panel("MotionSyncPanel", 458, 96), panel("LinearCorrectionPanel", 458, 96),
+                   panel("RippleCorrectionPanel", 458, 96), panel("SensorAnglePanel", 459, 390)])
 }
 
-// The panels of a layout. info: { chipType, setModelName (the model name of the
-// settings page), canSetMouseSpeed, canSetWheelScroll }. A desktop that cannot
-// change its pointer speed or its wheel scrolling gets no panel for it.
-function panels(seriesName, info) {
-    var list = []
-    var right = Margin + 459 + Gap          // the column right of the left one
+// The tree of a layout.
+function tree(seriesName, info) {
     var setName = info.setModelName || ""
     switch (seriesName) {
     case "LW": {
-        var corrections = setName.indexOf("LW") < 0
-        if (corrections) {
-            list.push(panel("LinearCorrectionPanel", Margin, Margin, 665, 148))
-            list.push(panel("RippleCorrectionPanel", Margin, Margin + 148 + Gap, 665, 148))
-            list.push(panel("PollingRatePanel_LW", Margin + 665 + Gap, Margin, 719, 304))
-        } else {
-            list.push(panel("PollingRatePanel_LW", Margin, Margin, 1392, 304))
-        }
-        var below = Margin + 304 + Gap
-        list.push(panel("WindowsRollerSpeedSettingPanel", Margin, below, 665, 392, { wide: true }))
-        list.push(panel("WindowsPointerSpeedSettingPanel", Margin + 665 + Gap, below, 719, 392))
-        break
+        var windows = row([panel("WindowsRollerSpeedSettingPanel", 665, 392, { wide: true }),
+                           panel("WindowsPointerSpeedSettingPanel", 719, 392)])
+        if (setName.indexOf("LW") >= 0)
+            return column([panel("PollingRatePanel_LW", 1392, 304), windows])
+        return column([row([column([panel("LinearCorrectionPanel", 665, 148), panel("RippleCorrectionPanel", 665, 148)]),
+                            panel("PollingRatePanel_LW", 719, 304)]),
+                       windows])
     }
-    case "KX_NEW": {
-        list = leftColumn()
-        list.push(panel("WindowsPointerSpeedSettingPanel", right, Margin, 719, 304))
-        list.push(panel("LiftOffDistancePanel", right + 719 + Gap, Margin, 199, 304))
-        var glassY = Margin + 304 + Gap
-        list.push(panel("GlassTrackingTechnologyPanel", right, glassY, 925, 96))
-        var lowY = glassY + 96 + Gap
-        list.push(panel("WindowsRollerSpeedSettingPanel", right, lowY, 458, 286))
-        list.push(panel("ButtonsDebounceDelayPanel_Air", right + 458 + Gap, lowY, 459, 286))
-        break
-    }
+    case "KX_NEW":
+        return row([leftColumn(),
+                    column([row([panel("WindowsPointerSpeedSettingPanel", 719, 304),
+                                 panel("LiftOffDistancePanel", 199, 304)]),
+                            panel("GlassTrackingTechnologyPanel", 925, 96),
+                            row([panel("WindowsRollerSpeedSettingPanel", 458, 286),
+                                 panel("ButtonsDebounceDelayPanel_Air", 459, 286)])])])
     case "NETBAR_S":
-    case "NETBAR": {
-        list.push(panel("MotionSyncPanel", Margin, Margin, 1185, 96))
-        list.push(panel("LinearCorrectionPanel", Margin, Margin + 96 + Gap, 1185, 96))
-        list.push(panel("RippleCorrectionPanel", Margin, Margin + 2 * (96 + Gap), 1185, 96))
-        list.push(panel(seriesName === "NETBAR" ? "LiftOffDistancePanel_NETBAR" : "LiftOffDistancePanel",
-                        Margin + 1185 + Gap, Margin, 199, 304))
-        var netbarY = Margin + 304 + Gap
-        list.push(panel("WindowsPointerSpeedSettingPanel", Margin, netbarY, 719, 390))
-        list.push(panel("WindowsRollerSpeedSettingPanel", Margin + 719 + Gap, netbarY, 665, 390, { wide: true }))
-        break
-    }
-    case "KX_OLD": {
-        list = leftColumn()
-        list.push(panel(info.chipType === 9 ? "PollingRatePanel_KXOLD_Nordic52" : "PollingRatePanel_KXOLD",
-                        right, Margin, 719, 304))
-        list.push(panel(ThreeStepLiftOffModels.indexOf(setName) >= 0 ? "LiftOffDistancePanel_KXOLD"
-                                                                    : "LiftOffDistancePanel",
-                        right + 719 + Gap, Margin, 199, 304))
-        var oldY = Margin + 304 + Gap
-        list.push(panel("WindowsPointerSpeedSettingPanel_KXOLD", right, oldY, 458, 150))
-        list.push(panel("WindowsRollerSpeedSettingPanel", right, oldY + 150 + Gap, 458, 232))
-        list.push(panel("GlassTrackingTechnologyPanel", right + 458 + Gap, oldY, 459, 96))
-        list.push(panel("ButtonsDebounceDelayPanel", right + 458 + Gap, oldY + 96 + Gap, 459, 286))
-        break
-    }
-    case "Telink83": {
-        var pictureX = Margin + (1392 - 940) / 2
-        list.push(panel("DevicePicture", pictureX, Margin, 940, 456))
-        list.push(panel("PollingRatePanel_LW", Margin, Margin + 456 - 32, 1392, 304))
-        break
-    }
+    case "NETBAR":
+        return column([row([column([panel("MotionSyncPanel", 1185, 96), panel("LinearCorrectionPanel", 1185, 96),
+                                    panel("RippleCorrectionPanel", 1185, 96)]),
+                            panel(seriesName === "NETBAR" ? "LiftOffDistancePanel_NETBAR" : "LiftOffDistancePanel",
+                                  199, 304)]),
+                       row([panel("WindowsPointerSpeedSettingPanel", 719, 390),
+                            panel("WindowsRollerSpeedSettingPanel", 665, 390, { wide: true })])])
+    case "KX_OLD":
+        return row([leftColumn(),
+                    column([row([panel(info.chipType === 9 ? "PollingRatePanel_KXOLD_Nordic52" : "PollingRatePanel_KXOLD",
+                                       719, 304),
+                                 panel(ThreeStepLiftOffModels.indexOf(setName) >= 0 ? "LiftOffDistancePanel_KXOLD"
+                                                                                   : "LiftOffDistancePanel",
+                                       199, 304)]),
+                            row([column([panel("WindowsPointerSpeedSettingPanel_KXOLD", 458, 150),
+                                         panel("WindowsRollerSpeedSettingPanel", 458, 232)]),
+                                 column([panel("GlassTrackingTechnologyPanel", 459, 96),
+                                         panel("ButtonsDebounceDelayPanel", 459, 286)])])])])
     default:
-        break
+        return null
     }
-    return list.filter(function (entry) {
-        if (entry.name.indexOf("PointerSpeedSettingPanel") >= 0)
-            return info.canSetMouseSpeed !== false
-        if (entry.name === "WindowsRollerSpeedSettingPanel")
-            return info.canSetWheelScroll !== false
-        return true
-    })
+}
+
+// The panels of a layout, placed. info: { chipType, setModelName (the model name
+// of the settings page), canSetMouseSpeed, canSetWheelScroll }. A desktop that
+// cannot change its pointer speed or its wheel scrolling gets no panel for it,
+// and the panels after it close up.
+function panels(seriesName, info) {
+    var list = []
+    if (seriesName === "Telink83") {
+        // The polling rate overlaps the lower edge of the mouse's picture.
+        list.push(panel("DevicePicture", 940, 456, { x: Margin + (1392 - 940) / 2, y: Margin }))
+        list.push(panel("PollingRatePanel_LW", 1392, 304, { x: Margin, y: Margin + 456 - 32 }))
+        return list
+    }
+    var root = tree(seriesName, info)
+    if (root) {
+        root = pruned(root, function (entry) {
+            if (entry.name.indexOf("PointerSpeedSettingPanel") >= 0)
+                return info.canSetMouseSpeed !== false
+            if (entry.name === "WindowsRollerSpeedSettingPanel")
+                return info.canSetWheelScroll !== false
+            return true
+        })
+    }
+    if (root)
+        place(root, Margin, Margin, list)
+    return list
 }
 
 // The polling-rate bars of the "LW" panel.

@@ -82,7 +82,9 @@ Item {
                 { tag: "old KX chip 0", chip: 0, series: "", name: "KX1", result: "KX_OLD" },
                 { tag: "old KX chip 9", chip: 9, series: "", name: "KX9PRO", result: "KX_OLD" },
                 { tag: "Telink 83", chip: 13, series: "", name: "T83", result: "Telink83" },
-                { tag: "no layout", chip: 15, series: "", name: "Other", result: "" }
+                { tag: "KX7SE on its cable, chip 15", chip: 15, series: "", name: "KX7SE", result: "KX_NEW" },
+                { tag: "KX7SE through its receiver, chip 187", chip: 187, series: "", name: "KX7SE", result: "KX_NEW" },
+                { tag: "no layout", chip: 18, series: "", name: "Other", result: "" }
             ]
         }
         function test_series(data) {
@@ -126,7 +128,7 @@ Item {
                            "WindowsRollerSpeedSettingPanel", "WindowsPointerSpeedSettingPanel"] },
                 { tag: "Telink 83", series: "Telink83", chip: 13, name: "T83",
                   panels: ["DevicePicture", "PollingRatePanel_LW"] },
-                { tag: "none", series: "", chip: 15, name: "X", panels: [] }
+                { tag: "none", series: "", chip: 18, name: "X", panels: [] }
             ]
         }
         // Each layout's panels, inside the page and not over each other.
@@ -177,6 +179,49 @@ Item {
                 compare(speed, data.speedPanel, series)
                 compare(list.indexOf("WindowsRollerSpeedSettingPanel") >= 0, data.wheelPanel, series)
             })
+        }
+
+        // A panel that the desktop cannot serve leaves no hole: every panel
+        // starts at the page's margin or one gap after a panel to its left, and
+        // at the margin or one gap below a panel above it (a column is as wide as
+        // its widest panel: the left column's toggles are a pixel narrower).
+        function test_closesUp_data() {
+            var rows = []
+            var cases = [["KX_OLD", 9, "KX9PRO"], ["KX_NEW", 17, "KX9 MAX V2"], ["KX_NEW", 15, "KX7SE"],
+                         ["NETBAR", 4, "RQM622"], ["NETBAR_S", 6, "RQM612"], ["LW", 7, "LW760"], ["LW", 10, "M900"]]
+            var desktops = [[true, false, "no wheel"], [false, true, "no pointer speed"], [false, false, "neither"]]
+            cases.forEach(function (c) {
+                desktops.forEach(function (d) {
+                    rows.push({ tag: c[0] + " " + c[2] + ", " + d[2], series: c[0], chip: c[1], name: c[2],
+                                speed: d[0], wheel: d[1] })
+                })
+            })
+            return rows
+        }
+        function test_closesUp(data) {
+            var list = Layout.panels(data.series, { chipType: data.chip, setModelName: data.name,
+                                                    canSetMouseSpeed: data.speed, canSetWheelScroll: data.wheel })
+            verify(list.length > 0)
+            list.forEach(function (a) {
+                var besideLeft = a.x === 24 || list.some(function (b) {
+                    return b !== a && Math.abs(b.x + b.w + 8 - a.x) <= 1 && b.y < a.y + a.h && a.y < b.y + b.h })
+                var belowOne = a.y === 24 || list.some(function (b) {
+                    return b !== a && Math.abs(b.y + b.h + 8 - a.y) <= 1 && b.x < a.x + a.w && a.x < b.x + b.w })
+                verify(besideLeft, a.name + " stands apart at x " + a.x)
+                verify(belowOne, a.name + " stands apart at y " + a.y)
+            })
+        }
+        // The KX7SE on a desktop without pointer and wheel settings: the lift-off
+        // distance moves into the pointer speed's place, the debounce delay into
+        // the wheel's.
+        function test_closesUpInPlace() {
+            var byName = {}
+            Layout.panels("KX_NEW", { chipType: 15, setModelName: "KX7SE", canSetMouseSpeed: false,
+                                      canSetWheelScroll: false }).forEach(function (p) { byName[p.name] = p })
+            compare([byName.LiftOffDistancePanel.x, byName.LiftOffDistancePanel.y], [24 + 459 + 8, 24])
+            compare([byName.GlassTrackingTechnologyPanel.x, byName.GlassTrackingTechnologyPanel.y], [491, 24 + 304 + 8])
+            compare([byName.ButtonsDebounceDelayPanel_Air.x, byName.ButtonsDebounceDelayPanel_Air.y], [491, 336 + 96 + 8])
+            compare(byName.SensorAnglePanel.y, 24 + 3 * (96 + 8))
         }
 
         function test_lwRates() {
