@@ -11,7 +11,8 @@
 
 // Renders the remap page of the simulated KX9PRO of the demo scenario, built the
 // way the program builds itself, into PNGs for a person to look at, one per
-// submodule ("Common", "Combination", "Macro"):
+// submodule ("Common", "Combination", "Macro"), then the key list of the demo's
+// KX9 MAX V2 over its own picture:
 //   shot_MsRemap <output folder> [light|dark]
 int main(int argc, char** argv)
 {
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
     const QStringList names{QStringLiteral("common"), QStringLiteral("common_extended"),
                             QStringLiteral("combination"), QStringLiteral("macro")};
 
+    std::function<void()> shootMax;
     std::function<void(int)> shoot = [&](int i) {
         auto* remap = program.page<MSRemapManager>(QStringLiteral("ms_remap_manager"));
         if (!remap || !shownItem(program.root(), QStringLiteral("msRemapPage"))) {
@@ -58,6 +60,20 @@ int main(int argc, char** argv)
                 shoot(i + 1);
                 return;
             }
+            program.back([&] { program.enterPage(QStringLiteral("KX9 MAX V2"), QString(), 21, 1000, [&] { shootMax(); }); });
+        });
+    };
+    // The KX9 MAX V2 with its side button selected.
+    shootMax = [&] {
+        auto* remap = program.page<MSRemapManager>(QStringLiteral("ms_remap_manager"));
+        if (!remap || remap->deviceName() != QLatin1String("KX9 MAX V2")
+            || !shownItem(program.root(), QStringLiteral("keyButton0"))) {
+            program.fail(QStringLiteral("the KX9 MAX V2's remap page lists no keys"));
+            return;
+        }
+        remap->setCurrentIndex(3);
+        QTimer::singleShot(800, [&] {
+            program.save(QStringLiteral("kx9maxv2"));
             program.finish();
         });
     };
