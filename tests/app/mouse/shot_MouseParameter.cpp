@@ -30,10 +30,12 @@ QQuickItem* findItem(QQuickItem* item, const QString& name)
 }
 } // namespace
 
-// Renders the parameter page of the simulated KX9PRO of the demo scenario, built
-// the way the program builds itself, into a PNG for a person to look at:
-// shot_MouseParameter <output folder> [light|dark]. The desktop's pointer
-// settings are the fake's, which offers both pointer panels.
+// Renders the parameter page of a simulated mouse of the demo scenario (the
+// KX9PRO unless named), built the way the program builds itself, into a PNG for
+// a person to look at:
+//   shot_MouseParameter <output folder> [light|dark] [model] [nopointer]
+// The desktop's pointer settings are the fake's, which offers both pointer
+// panels, or none of them with "nopointer".
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -53,9 +55,15 @@ int main(int argc, char** argv)
     settings->setValue("Language", "en_US");
     settings->setValue("HomepageAdDisplay", "false");
     settings->setValue("PreviousRecordedVersion", "1.0.19");
+    const QString mouse = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("KX9PRO");
     auto* pointer = new FakePointerSettings;
     pointer->speed = 12;
     pointer->lines = 5;
+    if (argc > 4 && QByteArray(argv[4]) == "nopointer") {
+        pointer->canSetSpeed = false;
+        pointer->canSetLines = false;
+        pointer->canSetPage = false;
+    }
     int result = 1;
     {
         KbayProgram::Platform platform;
@@ -67,17 +75,20 @@ int main(int argc, char** argv)
         ViewHandler* view = program.window();
         view->setScale(1.0f);
 
-        const QString name = QStringLiteral("kbay_mouse_parameter_") + (dark ? "dark" : "light") + ".png";
+        QString shotName = QStringLiteral("kbay_mouse_parameter_");
+        if (argc > 3)
+            shotName += QString(mouse).replace(QLatin1Char(' '), QLatin1Char('-')) + QLatin1Char('_');
+        const QString name = shotName + (dark ? "dark" : "light") + ".png";
         QTimer::singleShot(2500, [&] {
             DeviceModel* model = view->deviceListManager()->deviceModel();
             QObject* list = view->rootObject()->findChild<QObject*>("deviceListPage");
             int row = -1;
             for (int i = 0; model && i < model->rowCount(); ++i) {
-                if (model->get(i).value("deviceName").toString() == QLatin1String("KX9PRO"))
+                if (model->get(i).value("deviceName").toString() == mouse)
                     row = i;
             }
             if (!list || row < 0) {
-                qCritical() << "no device list page or no KX9PRO";
+                qCritical() << "no device list page or no" << mouse;
                 app.quit();
                 return;
             }
