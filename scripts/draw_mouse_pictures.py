@@ -82,6 +82,22 @@ MICE = [
                     [5, "左侧", "side0"], [6, "右侧", "side1"], [3, "DPI cycle+", "dpi"],
                     [9, "上滚", "wheelUp"], [10, "下滚", "wheelDown"]],
     },
+    {
+        # An office mouse of the Telink family, whose key numbers differ; no
+        # colour variants: its pictures are drawn in the first colour.
+        "model": "LW760",
+        "picture": "LW760",
+        "top": 62, "bottom": 420, "width": 110,
+        "left": [[0, 0.8], [0.3, 0.9], [0.55, 0.92], [0.78, 1.0], [1, 0.9]],
+        "right": [[0, 0.8], [0.3, 0.9], [0.55, 0.92], [0.78, 1.0], [1, 0.9]],
+        "split": 0.45, "wheel": [0.12, 0.27], "dpi": [0.31, 0.37],
+        "side": [[0.44, 0.54], [0.57, 0.67]],
+        "palm": [0.76, 34, 24],
+        "colours": [],
+        "buttons": [[0, "左击", "left"], [1, "右击", "right"], [2, "中键", "wheel"],
+                    [3, "左侧", "side0"], [4, "右侧", "side1"], [5, "DPI cycle+", "dpi"],
+                    [9, "上滚", "wheelUp"], [10, "下滚", "wheelDown"], [6, "DIY", "palm"]],
+    },
 ]
 
 
@@ -288,9 +304,12 @@ def write(path, text):
 
 def profile_text(mouse, rows):
     lines = ['{', '    "deviceName": %s,' % json.dumps(mouse["model"], ensure_ascii=False),
-             '    "image": {"src": %s},' % json.dumps(mouse["picture"]), '    "ProductColorType": [']
-    lines.append(",\n".join("        " + json.dumps(c, ensure_ascii=False) for c in mouse["colours"]))
-    lines += ['    ],', '    "layout": [']
+             '    "image": {"src": %s},' % json.dumps(mouse["picture"])]
+    if mouse["colours"]:
+        lines.append('    "ProductColorType": [')
+        lines.append(",\n".join("        " + json.dumps(c, ensure_ascii=False) for c in mouse["colours"]))
+        lines.append('    ],')
+    lines.append('    "layout": [')
     lines.append(",\n".join("        " + json.dumps(r, ensure_ascii=False) for r in rows))
     lines += ['    ]', '}']
     return "\n".join(lines) + "\n"
@@ -303,7 +322,7 @@ def main():
         picture = mouse["picture"]
         rows = layout(shape)
         write(os.path.join(PROFILES, mouse["model"].replace(" ", "-") + ".json"), profile_text(mouse, rows))
-        for colour in mouse["colours"]:
+        for colour in mouse["colours"] or [BLACK]:
             body = colour["rectColor"]
             dark = sum(rgb(body)) < 384
             line = shade(body, 0.3) if dark else shade(body, -0.25)
