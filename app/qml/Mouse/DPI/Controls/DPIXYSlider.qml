@@ -19,6 +19,18 @@ Item {
     property int sliderYIndex: -1
     readonly property real trackWidth: width
 
+    // The row of each scale label: crowded neighbours stand one below the other.
+    readonly property var scaleRows: {
+        var centres = []
+        var widths = []
+        var list = scaleIndexList ? scaleIndexList : []
+        for (var i = 0; i < list.length; ++i) {
+            centres.push(positionOf(list[i]))
+            widths.push(scaleMetrics.advanceWidth(String(valueAt(list[i]))))
+        }
+        return Geometry.scaleRows(centres, widths, 6 * s)
+    }
+
     // type 0 both axes, 1 X, 2 Y
     signal setDPIValue(int type, int value)
 
@@ -149,6 +161,11 @@ Item {
         font.family: slider.fonts ? slider.fonts.oppoSansM : ""
     }
 
+    FontMetrics {
+        id: scaleMetrics
+        font.pixelSize: 12 * slider.s
+        font.family: slider.fonts ? slider.fonts.oppoSansM : ""
+    }
     Repeater {
         objectName: "scaleLabels"
         // By count: the manager's index list reaches QML as a sequence, not an array model.
@@ -156,7 +173,8 @@ Item {
         delegate: Text {
             readonly property int valueIndex: slider.scaleIndexList[index]
             x: slider.positionOf(valueIndex) - width / 2
-            y: xTrack.y + xTrack.height + 14 * slider.s
+            // Between the tracks; a second row for crowded labels keeps clear of the Y track.
+            y: xTrack.y + xTrack.height + (slider.scaleRows[index] ? 20 : (slider.scaleRows.indexOf(1) >= 0 ? 4 : 14)) * slider.s
             text: slider.valueAt(valueIndex)
             color: scaleArea.containsMouse ? "#205EFF" : "#9A9EA6"
             font.pixelSize: 12 * slider.s
