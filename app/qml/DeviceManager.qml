@@ -171,6 +171,7 @@ Item {
                 }
                 Text {
                     id: caption
+                    objectName: "caption_" + model.name
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: model.name === "Keyboard settings" || model.name === "Mouse settings"
                           ? qsTranslate("DeviceManager", "Settings") : qsTranslate("DeviceManager", model.name)

@@ -48,6 +48,7 @@ private slots:
     void switchAndVolumeKeptOverLeaving_data();
     void switchAndVolumeKeptOverLeaving();
     void systemVolumeReachesTheMovedSlider();
+    void moduleCaptionsKeepApart();
 
 private:
     // The kit-driven "TZ6" plugged in, entered and its audio page shown and read.
@@ -176,6 +177,32 @@ void tst_HeadsetAudioProgram::systemVolumeReachesTheMovedSlider()
     m_audio->changeFromOutside(AudioEndpoints::Flow::Render, 0.3f);
     QTRY_COMPARE_WITH_TIMEOUT(audio()->mainVolVal(), 30, ProgramRig::WaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(sliderValue(), 30, ProgramRig::WaitMs);
+}
+
+// Fault caught: module bar entries narrower than their captions, so that the
+// headset's long captions run into each other ("Screen LightsHeadphone settings").
+void tst_HeadsetAudioProgram::moduleCaptionsKeepApart()
+{
+    QVERIFY(openAudioPage());
+    // The settings entry current: its caption is drawn bold.
+    QVERIFY(show(InteractiveManager::HpSettings));
+    QQuickItem* bar = m_rig->shown(QStringLiteral("moduleBar"));
+    QVERIFY(bar);
+    QTRY_VERIFY_WITH_TIMEOUT(ProgramRig::shownIn(bar, QStringLiteral("caption_Headphone settings")), ProgramRig::WaitMs);
+    // Every caption stays inside its own entry, with room to spare on both sides.
+    int checked = 0;
+    QList<QQuickItem*> items{bar};
+    while (!items.isEmpty()) {
+        QQuickItem* item = items.takeFirst();
+        items << item->childItems();
+        if (!item->objectName().startsWith(QLatin1String("caption_")))
+            continue;
+        QQuickItem* entry = item->parentItem() ? item->parentItem()->parentItem() : nullptr;
+        QVERIFY(entry);
+        QVERIFY2(item->width() + 8 <= entry->width(), qPrintable(item->objectName()));
+        ++checked;
+    }
+    QVERIFY(checked >= 4);
 }
 
 KBAY_TEST_MAIN(tst_HeadsetAudioProgram)

@@ -20,6 +20,8 @@
 #include "SettingsStore.h"
 #include "SimHidBackend.h"
 #include "SimMouse.h"
+// By its path: the pages' tests of other folders include this rig too.
+#include "../mouse/ShownItem.h"
 // By its path: the station screenshot program, which is not a test, includes this rig too.
 #include "TestWait.h"
 #include "ViewHandler.h"
@@ -160,19 +162,8 @@ public:
     }
     // An item of the main view by object name, also among the items that
     // repeaters, loaders and views create (visual children only).
-    QQuickItem* shown(const QString& name) const { return shownIn(window()->rootObject(), name); }
-    static QQuickItem* shownIn(QQuickItem* item, const QString& name)
-    {
-        if (!item)
-            return nullptr;
-        if (item->objectName() == name)
-            return item;
-        for (QQuickItem* child : item->childItems()) {
-            if (QQuickItem* found = shownIn(child, name))
-                return found;
-        }
-        return nullptr;
-    }
+    QQuickItem* shown(const QString& name) const { return shownItem(window()->rootObject(), name); }
+    static QQuickItem* shownIn(QQuickItem* item, const QString& name) { return shownItem(item, name); }
     // A left click in the middle of an item, once it is shown.
     bool click(QQuickItem* item) const
     {

@@ -5,18 +5,13 @@
 // after the user picked another.
 #include "DpiModel.h"
 #include "MSDpiManager.h"
+#include "MouseMemory.h"
 #include "ProgramRig.h"
 #include "TestMain.h"
 
 #include <QSignalSpy>
 
 namespace {
-// The generic mouse's DPI table: X of levels 1 to 7, the level count - 1, the
-// current level - 1, and the Y block.
-constexpr quint32 DpiTableX = 0x888;
-constexpr quint32 DpiLevelCount = 0x896;
-constexpr quint32 DpiCurrentLevel = 0x898;
-constexpr quint32 DpiTableY = 0x8C8;
 constexpr int DpiPage = 20;
 constexpr int RemapPage = 21;
 
@@ -184,13 +179,7 @@ void tst_MouseDpiProgram::levelSwitchedOnTheMouseAfterAClick()
     QTRY_COMPARE_WITH_TIMEOUT(fieldText("valueField"), QStringLiteral("1600"), ProgramRig::WaitMs);
 
     // The mouse reports its DPI (X of level 1) with its battery.
-    QByteArray report(SimDevice::ReportSize, '\0');
-    report[0] = char(0xBB);
-    report[3] = char(400 & 0xFF);
-    report[4] = char(400 >> 8);
-    report[5] = char(1);
-    report[6] = char(80);
-    m_mouse->pushReport(report);
+    m_mouse->pushReport(dpiStatusReport(400, 80));
     QTRY_COMPARE_WITH_TIMEOUT(dpi()->gridViewIndex(), 1, ProgramRig::WaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(fieldText("valueField"), QStringLiteral("400"), ProgramRig::WaitMs);
     QVERIFY(ProgramRig::shownIn(grid, QStringLiteral("dpiLevel1"))->property("checked").toBool());
