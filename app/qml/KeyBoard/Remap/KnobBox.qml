@@ -52,8 +52,9 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     font.pixelSize: 12 * box.s
                     // Some functions are named with pictographs ("📢➕"): the
-                    // colour emoji font stands behind the page's font for them.
-                    font.family: Qt.application.font.family + ",Noto Color Emoji"
+                    // colour emoji font stands behind the pages' font (DejaVu Sans,
+                    // FontManager) for them.
+                    font.family: "DejaVu Sans,Noto Color Emoji"
                     color: box.c("color1", "#000000")
                     text: qsTranslate("KBRemapManager", modelData.label) + box.tr(modelData.text)
                 }
