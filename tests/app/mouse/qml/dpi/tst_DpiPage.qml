@@ -237,7 +237,8 @@ Item {
                     for (var j = i + 1; j < labels.count; ++j) {
                         var a = labels.itemAt(i)
                         var b = labels.itemAt(j)
-                        var apart = a.x + a.width < b.x || b.x + b.width < a.x
+                        // Side by side with a visible gap, or one below the other.
+                        var apart = a.x + a.width + 4 <= b.x || b.x + b.width + 4 <= a.x
                                  || a.y + a.height <= b.y || b.y + b.height <= a.y
                         verify(apart, sliders[k].objectName + ": " + a.text + " and " + b.text)
                     }
