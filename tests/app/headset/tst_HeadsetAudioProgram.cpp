@@ -114,14 +114,18 @@ private:
 void tst_HeadsetAudioProgram::switchAndVolumeKeptOverLeaving_data()
 {
     QTest::addColumn<int>("otherPage");
-    QTest::addColumn<bool>("endpoint");
-    QTest::newRow("surround") << int(InteractiveManager::HpSurround) << true;
-    QTest::newRow("microphone") << int(InteractiveManager::HpMicrophone) << true;
-    QTest::newRow("settings") << int(InteractiveManager::HpSettings) << true;
-    QTest::newRow("lights") << int(InteractiveManager::StLights) << true;
+    QTest::addColumn<int>("endpointState");
+    const int ok = int(AudioEndpoints::Status::Ok);
+    QTest::newRow("surround") << int(InteractiveManager::HpSurround) << ok;
+    QTest::newRow("microphone") << int(InteractiveManager::HpMicrophone) << ok;
+    QTest::newRow("settings") << int(InteractiveManager::HpSettings) << ok;
+    QTest::newRow("lights") << int(InteractiveManager::StLights) << ok;
     // The demo's desktop: no sound server, so no audio endpoint to read the volume of.
-    QTest::newRow("surround, no endpoint") << int(InteractiveManager::HpSurround) << false;
-    QTest::newRow("settings, no endpoint") << int(InteractiveManager::HpSettings) << false;
+    const int none = int(AudioEndpoints::Status::NoEndpoint);
+    QTest::newRow("surround, no endpoint") << int(InteractiveManager::HpSurround) << none;
+    QTest::newRow("settings, no endpoint") << int(InteractiveManager::HpSettings) << none;
+    QTest::newRow("surround, endpoint failing") << int(InteractiveManager::HpSurround)
+                                                << int(AudioEndpoints::Status::Failed);
 }
 
 // Fault caught: the EQ switch and the master volume showing the values they had
@@ -129,9 +133,10 @@ void tst_HeadsetAudioProgram::switchAndVolumeKeptOverLeaving_data()
 void tst_HeadsetAudioProgram::switchAndVolumeKeptOverLeaving()
 {
     QFETCH(int, otherPage);
-    QFETCH(bool, endpoint);
+    QFETCH(int, endpointState);
+    const bool endpoint = endpointState == int(AudioEndpoints::Status::Ok);
     if (!endpoint)
-        m_audio->setState(AudioEndpoints::Flow::Render, AudioEndpoints::Status::NoEndpoint);
+        m_audio->setState(AudioEndpoints::Flow::Render, AudioEndpoints::Status(endpointState));
     QVERIFY(openAudioPage());
     QTRY_COMPARE_WITH_TIMEOUT(audio()->mainVolVal(), 50, ProgramRig::WaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(sliderValue(), 50, ProgramRig::WaitMs);
