@@ -20,16 +20,9 @@ Item {
     readonly property real trackWidth: width
 
     // The row of each scale label: crowded neighbours stand one below the other.
-    readonly property var scaleRows: {
-        var centres = []
-        var widths = []
-        var list = scaleIndexList ? scaleIndexList : []
-        for (var i = 0; i < list.length; ++i) {
-            centres.push(positionOf(list[i]))
-            widths.push(scaleMetrics.advanceWidth(String(valueAt(list[i]))))
-        }
-        return Geometry.scaleRows(centres, widths, 6 * s)
-    }
+    readonly property var scaleRows: Geometry.labelRows(scaleIndexList, positionOf,
+                                                        function(index) { return scaleMetrics.advanceWidth(String(valueAt(index))) },
+                                                        6 * s)
 
     // type 0 both axes, 1 X, 2 Y
     signal setDPIValue(int type, int value)

@@ -65,3 +65,16 @@ function scaleRows(centres, widths, gap) {
     }
     return rows
 }
+
+// The rows of the scale labels at the value-list indices `indices`, placed by
+// `positionOf(index)` and as wide as `widthOf(index)`.
+function labelRows(indices, positionOf, widthOf, gap) {
+    var centres = []
+    var widths = []
+    var list = indices ? indices : []
+    for (var i = 0; i < list.length; ++i) {
+        centres.push(positionOf(list[i]))
+        widths.push(widthOf(list[i]))
+    }
+    return scaleRows(centres, widths, gap)
+}
