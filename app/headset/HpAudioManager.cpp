@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -26,6 +27,8 @@ namespace {
 constexpr int StandardCategory = 0;
 constexpr int EsportsCategory = 1;
 constexpr int CustomCategory = 2;
+// The stored name of an unnamed custom effect, followed by its number.
+const QString DefaultCustomName = QStringLiteral("自设音效");
 
 int clampVolume(int value)
 {
@@ -322,7 +325,19 @@ QStringList HpAudioManager::namesOf(const QJsonArray& effects, bool translate)
 
 QStringList HpAudioManager::standardEffectsNames() const { return namesOf(m_standardEffects, true); }
 QStringList HpAudioManager::esportsEffectsNames() const { return namesOf(m_esportsEffects, true); }
-QStringList HpAudioManager::customEffectsNames() const { return namesOf(m_customEffects, false); }
+QStringList HpAudioManager::customEffectsNames() const
+{
+    // The file keeps the default name of an unnamed effect as the system writes it
+    // ("自设音效" and its number); the page shows it in the interface's language.
+    static const QRegularExpression defaultName(QStringLiteral("^%1(\\d+)$").arg(DefaultCustomName));
+    QStringList names = namesOf(m_customEffects, false);
+    for (QString& name : names) {
+        const QRegularExpressionMatch match = defaultName.match(name);
+        if (match.hasMatch())
+            name = tr("Custom Sound Effect %1").arg(match.captured(1));
+    }
+    return names;
+}
 
 QJsonArray* HpAudioManager::effectsOf(int category)
 {
@@ -437,7 +452,7 @@ void HpAudioManager::saveCurrentEffectToCustom(const QString& name)
                  << effect.value(QStringLiteral("name")).toString();
     } else {
         const QString stored = name.isEmpty()
-            ? QStringLiteral("自设音效%1").arg(m_customEffects.size() + 1)
+            ? QStringLiteral("%1%2").arg(DefaultCustomName).arg(m_customEffects.size() + 1)
             : name;
         m_customEffects.append(QJsonObject{{QStringLiteral("name"), stored}, {QStringLiteral("eq_values"), values}});
     }

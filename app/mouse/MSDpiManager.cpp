@@ -123,11 +123,17 @@ void MSDpiManager::slot_curDPIInfoListChanged(QVariantMap map)
             qDebug().noquote() << "MSDpiManager: a DPI table that does not hold its levels:" << data;
             return;
         }
+        // The mouse keeps no independent X/Y flag: a level with equal values that
+        // the user switched to independent mode reads back as a plain level. The
+        // flag stays while the level still holds the values it had.
+        const QVector<DpiInfo> before = m_dpiModel->dpiList();
         QVector<DpiInfo> rows{placeholderRow()};
         for (int i = 0; i < size; ++i) {
             const int x = listX.at(i).toInt();
             const int y = listY.at(i).toInt();
-            rows.append({i + 1, x, y, x != y});
+            const DpiInfo old = before.value(i + 1, placeholderRow());
+            const bool keptOpen = old.openXY && old.dpiX == x && old.dpiY == y;
+            rows.append({i + 1, x, y, x != y || keptOpen});
         }
         m_dpiModel->setDpiList(rows);
         m_levelsRead = true;

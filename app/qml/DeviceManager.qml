@@ -152,7 +152,9 @@ Item {
         onCurrentIndexChanged: if (window && devicePage.barModel && currentIndex >= 0 && currentIndex < devicePage.barModel.count)
                                    window.moduleName = devicePage.barModel.get(currentIndex).name
         delegate: Item {
-            width: 120 * devicePage.s
+            // At least 120 wide, wider where the caption needs it, so that long
+            // captions ("Headphone settings") keep a gap to their neighbours.
+            width: Math.max(120 * devicePage.s, caption.implicitWidth + 24 * devicePage.s)
             height: bar.height
             readonly property bool current: ListView.isCurrentItem
             readonly property bool last: index === bar.count - 1
@@ -168,6 +170,8 @@ Item {
                             + (current ? (devicePage.light ? "_pressed_day.svg" : "_pressed_dark.svg") : "_normal.svg")
                 }
                 Text {
+                    id: caption
+                    objectName: "caption_" + model.name
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: model.name === "Keyboard settings" || model.name === "Mouse settings"
                           ? qsTranslate("DeviceManager", "Settings") : qsTranslate("DeviceManager", model.name)

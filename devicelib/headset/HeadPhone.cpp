@@ -216,13 +216,22 @@ bool HeadPhone::setEndpointMasterVolume(int volume, int dataFlow)
 
 int HeadPhone::getEndpointMasterVolume(int dataFlow)
 {
+    int volume = Unavailable;
+    readEndpointMasterVolume(dataFlow, &volume);
+    return volume;
+}
+
+bool HeadPhone::readEndpointMasterVolume(int dataFlow, int* volume)
+{
     float scalar = 0.0f;
     const auto status = AudioEndpoints::current().masterLevel(flowOf(dataFlow), &scalar);
-    if (status == AudioEndpoints::Status::Ok)
-        return levelOf(scalar);
+    if (status == AudioEndpoints::Status::Ok) {
+        *volume = levelOf(scalar);
+        return true;
+    }
     if (status == AudioEndpoints::Status::Failed)
         logFailedStep("GetMasterVolumeLevelScalar", dataFlow);
-    return Unavailable;
+    return false;
 }
 
 bool HeadPhone::setStreamChannelVolume(int volume, int dataFlow, int channel)

@@ -50,6 +50,9 @@ public:
     static int getSystemVolume(int dataFlow, int channel);
     static bool setEndpointMasterVolume(int volume, int dataFlow);
     static int getEndpointMasterVolume(int dataFlow);
+    // The endpoint's master level into `volume`; false, with `volume` untouched,
+    // when there is no endpoint or it cannot be read.
+    static bool readEndpointMasterVolume(int dataFlow, int* volume);
     static bool setStreamChannelVolume(int volume, int dataFlow, int channel);
     static int getStreamChannelVolume(int dataFlow, int channel);
 

@@ -202,7 +202,12 @@ void HeadPhoneForViroved::setMainVolumnValue(int v)
 
 int HeadPhoneForViroved::getMainVolumnValue()
 {
-    const int level = getSystemVolume(Render, 0);
+    // Without a readable playback endpoint (no sound server) the kit's own
+    // stored volume is the headset's volume: the one the user set last, not
+    // the stand-in level of a missing endpoint.
+    int level = 0;
+    if (!readEndpointMasterVolume(Render, &level))
+        return blockByte(KitProcessingBlock::MainVolume);
     processingBlock[KitProcessingBlock::MainVolume] = quint8(level);
     return level;
 }

@@ -1,6 +1,7 @@
 // Scenario files: what the demo and the tests describe devices with, and the
 // environment switch that puts the simulator behind the HID seam.
 #include "HidBackend.h"
+#include "KBForWCH585.h"
 #include "HidConnection.h"
 #include "SimHidBackend.h"
 #include "SimMemoryDevice.h"
@@ -9,6 +10,7 @@
 #include "TestWait.h"
 
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,6 +26,8 @@ private slots:
     // The demo's headset: collections with their report ids, answers sent on
     // its command collection.
     void demoHeadsetAnswersOnItsCommandCollection();
+    // The demo's Z80: its CH585 chip answers the version queries.
+    void demoZ80AnswersItsVersions();
 };
 
 void tst_SimScenario::singleMouseScenarioEnumerates()
@@ -121,6 +125,36 @@ void tst_SimScenario::demoHeadsetAnswersOnItsCommandCollection()
     QCOMPARE(answer[2], 0xA7);
     // Only the command collection sees it.
     QCOMPARE(reports->readTimeout(answer, sizeof answer, 0), 0);
+}
+
+// Fault caught: a demo keyboard of another family that echoes the version query,
+// so that the settings page shows the echoed command bytes as its firmware
+// ("V419.83 - V1075.19").
+void tst_SimScenario::demoZ80AnswersItsVersions()
+{
+    SimHidBackend backend;
+    QString error;
+    QVERIFY2(SimScenario::load(KBAY_DEMO_SCENARIO, backend, &error), qPrintable(error));
+    std::shared_ptr<SimDevice> sim;
+    for (const auto& device : backend.devices()) {
+        if (device->productName() == QLatin1String("Z80"))
+            sim = device;
+    }
+    QVERIFY(sim);
+    HidBackend::install(&backend);
+    {
+        KBForWCH585 keyboard(QStringLiteral("Z80"), QStringLiteral("wired"));
+        QSignalSpy opened(&keyboard, &BaseDevice::emitOpenDeviceSucceed);
+        keyboard.openDevice(QString::fromUtf8(sim->commandPath()), QString::fromUtf8(sim->reportPath()), QString(),
+                            QStringLiteral("wired"));
+        QVERIFY(opened.wait(TestWait::Ms));
+        const QVariantMap answer = keyboard.getFWVersion();
+        QCOMPARE(answer.value(QStringLiteral("code")).toString(), QStringLiteral("1"));
+        const QVariantMap data = answer.value(QStringLiteral("DataMap")).toMap();
+        QCOMPARE(data.value(QStringLiteral("Version")).toString(), QStringLiteral("V1.12"));
+        QCOMPARE(data.value(QStringLiteral("VersionSec")).toString(), QStringLiteral("V1.3"));
+    }
+    HidBackend::install(nullptr);
 }
 
 KBAY_TEST_GUILESS_MAIN(tst_SimScenario)

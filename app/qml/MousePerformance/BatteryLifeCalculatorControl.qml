@@ -56,7 +56,9 @@ PerformanceCard {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         horizontalAlignment: Text.AlignRight
-        text: "~" + (control.manager ? control.manager.batteryLife : "")
+        // No estimate yet (or none from this mouse): no lone "~".
+        readonly property string life: control.manager ? control.manager.batteryLife : ""
+        text: life !== "" ? "~" + life : ""
         font.family: control.fontFamily
         font.pixelSize: 34 * control.s
         font.bold: true

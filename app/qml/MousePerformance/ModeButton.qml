@@ -56,8 +56,10 @@ Item {
             objectName: "modeDescription"
             width: parent.width
             text: button.description
+            // Its two lines may wrap once more on a narrow button: a third
+            // line still fits under a two-line title.
             wrapMode: Text.WordWrap
-            maximumLineCount: 2
+            maximumLineCount: 3
             elide: Text.ElideRight
             font.family: button.fontFamily
             font.pixelSize: 12 * button.s

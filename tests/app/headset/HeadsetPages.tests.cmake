@@ -39,3 +39,11 @@ target_include_directories(tst_HeadsetPagesTz4 PRIVATE ${CMAKE_CURRENT_LIST_DIR}
     ${PROJECT_SOURCE_DIR}/tests/devicelib/headset ${PROJECT_SOURCE_DIR}/tests/app/shell)
 target_compile_definitions(tst_HeadsetPagesTz4 PRIVATE STANDIN_PATH="${CMAKE_BINARY_DIR}/tests/ovra/SvOvraSDK.dll")
 add_dependencies(tst_HeadsetPagesTz4 SvOvraSdkStandIn_full)
+
+# The audio page in the running program on the simulated "TZ6"; the program's resources are linked.
+kbay_add_test(NAME tst_HeadsetAudioProgram TIMEOUT 300
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_HeadsetAudioProgram.cpp ${PROJECT_SOURCE_DIR}/tests/app/integration/ProgramRig.h
+    LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS pagefaults hspages headset
+    INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration
+    DEFINITIONS DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")
+set_property(TEST tst_HeadsetAudioProgram APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")

@@ -262,7 +262,8 @@ void tst_HpAudioManager::presetsFromProfile()
 }
 
 // Fault caught: a lost or renamed custom effect, a save on the custom tab
-// renaming it, a delete that leaves a stale file.
+// renaming it, a delete that leaves a stale file, a default name shown in
+// Chinese in the English interface.
 void tst_HpAudioManager::customEffectsRoundTrip()
 {
     const QString file = audio->customEffectsFile();
@@ -273,13 +274,16 @@ void tst_HpAudioManager::customEffectsRoundTrip()
     audio->saveCurrentEffectToCustom(QStringLiteral("Night"));
     audio->setCurrentCategory(1);
     audio->saveCurrentEffectToCustom();
-    QCOMPARE(audio->customEffectsNames(), (QStringList{"自设音效1", "Night", "自设音效3"}));
+    QCOMPARE(audio->customEffectsNames(), (QStringList{"Custom Sound Effect 1", "Night", "Custom Sound Effect 3"}));
     // The selection stays where it was.
     QCOMPARE(audio->currentCategory(), 1);
     QCOMPARE(audio->currentEffectIndex(), 0);
 
     const QJsonArray stored = readFile(file).value(QStringLiteral("custom_effects")).toArray();
     QCOMPARE(stored.size(), 3);
+    // The file keeps the system's default names; the English interface shows them in English.
+    QCOMPARE(stored.at(0).toObject().value(QStringLiteral("name")).toString(), QStringLiteral("自设音效1"));
+    QCOMPARE(stored.at(2).toObject().value(QStringLiteral("name")).toString(), QStringLiteral("自设音效3"));
     QCOMPARE(stored.at(1).toObject().value(QStringLiteral("eq_values")).toArray().toVariantList(),
              ints({-6, 11, 8, -15, 13, 19, -4, 6, 16, -9}));
 
@@ -288,7 +292,7 @@ void tst_HpAudioManager::customEffectsRoundTrip()
     QCOMPARE(gainsOf(rig->device.get()), ints({15, -8, 12, -5, 18, -12, 7, 14, -3, 10}));
     audio->setEqValue(0, -20);
     audio->saveCurrentEffectToCustom(QStringLiteral("typed nowhere"));
-    QCOMPARE(audio->customEffectsNames(), (QStringList{"自设音效1", "Night", "自设音效3"}));
+    QCOMPARE(audio->customEffectsNames(), (QStringList{"Custom Sound Effect 1", "Night", "Custom Sound Effect 3"}));
 
     HpAudioManager again(&rig->view, rig->device.get(), &rig->prompt, QStringLiteral("TZ6"));
     QCOMPARE(again.customEffectsNames(), audio->customEffectsNames());

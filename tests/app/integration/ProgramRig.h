@@ -20,6 +20,8 @@
 #include "SettingsStore.h"
 #include "SimHidBackend.h"
 #include "SimMouse.h"
+// By its path: the pages' tests of other folders include this rig too.
+#include "../mouse/ShownItem.h"
 // By its path: the station screenshot program, which is not a test, includes this rig too.
 #include "TestWait.h"
 #include "ViewHandler.h"
@@ -140,6 +142,36 @@ public:
         QQuickItem* switcher = item("switch_view");
         return manager()->inited() && manager()->currentDevice() == openDevice(path) && switcher
             && switcher->property("currentIndexID").toInt() == 1;
+    }
+
+    // What a click on the module bar's entry of page `id` does; false when the
+    // entered device's bar has no such entry.
+    bool showPage(int id) const
+    {
+        const QVariantList menu = manager()->menuList();
+        int entry = -1;
+        for (int i = 0; i < menu.size() && entry < 0; ++i) {
+            if (menu.at(i).toMap().value(QStringLiteral("id_num")).toInt() == id)
+                entry = i;
+        }
+        QQuickItem* page = shown(QStringLiteral("devicePage"));
+        if (entry < 0 || !page)
+            return false;
+        manager()->setPageIndex(id);
+        return QMetaObject::invokeMethod(page, "selectEntry", Q_ARG(QVariant, entry));
+    }
+    // An item of the main view by object name, also among the items that
+    // repeaters, loaders and views create (visual children only).
+    QQuickItem* shown(const QString& name) const { return shownItem(window()->rootObject(), name); }
+    static QQuickItem* shownIn(QQuickItem* item, const QString& name) { return shownItem(item, name); }
+    // A left click in the middle of an item, once it is shown.
+    bool click(QQuickItem* item) const
+    {
+        if (!item || !QTest::qWaitFor([item] { return item->isVisible() && item->width() > 0; }, WaitMs))
+            return false;
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        return true;
     }
 
     IntegrationClock clock;

@@ -27,3 +27,10 @@ add_executable(shot_MsRemap ${CMAKE_CURRENT_LIST_DIR}/shot_MsRemap.cpp ${CMAKE_C
 target_include_directories(shot_MsRemap PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(shot_MsRemap PRIVATE KBayShot KBayApp ZorviSim ZorviPlatform KBayResources)
 target_compile_definitions(shot_MsRemap PRIVATE KBAY_DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")
+
+# The page in the running program against what the mouse holds; the program's resources are linked.
+kbay_add_test(NAME tst_MouseRemapPageProgram TIMEOUT 300
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_MouseRemapPageProgram.cpp ${PROJECT_SOURCE_DIR}/tests/app/integration/ProgramRig.h
+    LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS pagefaults mouseremap mousepages
+    INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration)
+set_property(TEST tst_MouseRemapPageProgram APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")

@@ -22,8 +22,9 @@
 // shot_MsPerformance <output folder> [light|dark]. The devices are the demo
 // scenario's and a simulated KX1 MAX, whose menu has the performance page (the
 // KX9PRO's firmware has none). Writes kbay_performance_<theme>.png at 1000 Hz
-// (hyper core mode) and kbay_performance_office_<theme>.png after a click on the
-// 125 Hz bar (office mode).
+// (hyper core mode), kbay_performance_office_<theme>.png after a click on the
+// 125 Hz bar (office mode) and kbay_performance_no_estimate_<theme>.png without a
+// battery estimate.
 namespace {
 
 constexpr quint16 Kx1MaxWired = 0x4644;
@@ -103,10 +104,15 @@ int main(int argc, char** argv)
                             QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
                         }
                         whenReady([performance] { return performance->property("modeID").toInt() == 0; },
-                                  [&] {
-                            QTimer::singleShot(1200, [&] {
+                                  [&, performance] {
+                            QTimer::singleShot(1200, [&, performance] {
                                 program.save(QStringLiteral("office"));
-                                program.finish();
+                                // A mouse that gives no estimate: the card shows no lone "~".
+                                performance->setProperty("batteryLife", QString());
+                                QTimer::singleShot(600, [&] {
+                                    program.save(QStringLiteral("no_estimate"));
+                                    program.finish();
+                                });
                             });
                         });
                     });

@@ -757,13 +757,7 @@ void tst_MSDpiManager::levelSwitchedOnTheMouseSelectsWithoutWriting()
     rig.load();
     QCOMPARE(rig.manager->gridViewIndex(), 3);
     // The mouse reports its DPI (X of level 2) with its battery.
-    QByteArray report(SimDevice::ReportSize, '\0');
-    report[0] = char(0xBB);
-    report[3] = char(800 & 0xFF);
-    report[4] = char(800 >> 8);
-    report[5] = char(1);
-    report[6] = char(80);
-    rig.sim->pushReport(report);
+    rig.sim->pushReport(dpiStatusReport(800, 80));
     QTRY_COMPARE_WITH_TIMEOUT(rig.manager->gridViewIndex(), 2, TestWait::Ms);
     QCOMPARE(rig.manager->curValue(), 800);
     QCOMPARE(rig.memoryWrites(), 0);

@@ -192,9 +192,13 @@ void tst_HeadPhoneForViroved::volumes()
     QCOMPARE(headset->getENCIntensityValue(), 20);
     headset->setLockVolStateValue(1);
     QCOMPARE(headset->getLockVolStateValue(), 1);
-    // Without endpoints nothing escapes: the read gives 50.
+    // Without endpoints nothing escapes: the read gives the kit's own stored
+    // volume (0, set above), and a volume set meanwhile is kept.
     rig->audio.setState(AudioEndpoints::Flow::Render, AudioEndpoints::Status::Failed);
-    QCOMPARE(headset->getMainVolumnValue(), 50);
+    QCOMPARE(headset->getMainVolumnValue(), 0);
+    headset->setMainVolumnValue(37);
+    QCOMPARE(headset->getMainVolumnValue(), 37);
+    QCOMPARE(int(headset->packet()[Block + P::MainVolume]), 37);
 }
 
 void tst_HeadPhoneForViroved::refusedMachineKeyStillPublishes()

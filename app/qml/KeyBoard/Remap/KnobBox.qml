@@ -51,6 +51,10 @@ Rectangle {
                     anchors.leftMargin: 6 * box.s
                     anchors.verticalCenter: parent.verticalCenter
                     font.pixelSize: 12 * box.s
+                    // Some functions are named with pictographs ("📢➕"): the
+                    // colour emoji font stands behind the pages' font (DejaVu Sans,
+                    // FontManager) for them.
+                    font.family: "DejaVu Sans,Noto Color Emoji"
                     color: box.c("color1", "#000000")
                     text: qsTranslate("KBRemapManager", modelData.label) + box.tr(modelData.text)
                 }

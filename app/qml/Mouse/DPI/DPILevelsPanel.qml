@@ -77,6 +77,7 @@ Rectangle {
 
         delegate: Item {
             id: cell
+            objectName: "dpiLevel" + index
             width: grid.cellWidth
             height: grid.cellHeight
             readonly property bool isAddButton: index === 0

@@ -36,6 +36,9 @@ Rectangle {
         input.text = number
         input.focus = false
         inputValue(number)
+        // The field shows what the mouse holds now: the new value when it took it,
+        // its old one when it refused.
+        input.text = text_value
     }
 
     onText_valueChanged: input.text = text_value

@@ -19,6 +19,11 @@ Item {
     property int sliderIndex: -1
     readonly property real handleCentre: Geometry.positionOf(sliderIndex, track.width, midIndex, maxIndex)
 
+    // The row of each scale label: crowded neighbours stand one below the other.
+    readonly property var scaleRows: Geometry.labelRows(scaleIndexList, positionOf,
+                                                        function(index) { return scaleMetrics.advanceWidth(String(valueAt(index))) },
+                                                        6 * s)
+
     signal setDPIValue(int value)
 
     width: 1012 * s
@@ -96,6 +101,11 @@ Item {
         font.family: slider.fonts ? slider.fonts.oppoSansM : ""
     }
 
+    FontMetrics {
+        id: scaleMetrics
+        font.pixelSize: 12 * slider.s
+        font.family: slider.fonts ? slider.fonts.oppoSansM : ""
+    }
     Repeater {
         objectName: "scaleLabels"
         // By count: the manager's index list reaches QML as a sequence, not an array model.
@@ -103,7 +113,7 @@ Item {
         delegate: Text {
             readonly property int valueIndex: slider.scaleIndexList[index]
             x: slider.positionOf(valueIndex) - width / 2
-            y: track.height + 24 * slider.s
+            y: track.height + (24 + 16 * (slider.scaleRows[index] || 0)) * slider.s
             text: slider.valueAt(valueIndex)
             color: scaleArea.containsMouse ? "#205EFF" : "#9A9EA6"
             font.pixelSize: 12 * slider.s

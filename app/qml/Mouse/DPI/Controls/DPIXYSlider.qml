@@ -19,6 +19,11 @@ Item {
     property int sliderYIndex: -1
     readonly property real trackWidth: width
 
+    // The row of each scale label: crowded neighbours stand one below the other.
+    readonly property var scaleRows: Geometry.labelRows(scaleIndexList, positionOf,
+                                                        function(index) { return scaleMetrics.advanceWidth(String(valueAt(index))) },
+                                                        6 * s)
+
     // type 0 both axes, 1 X, 2 Y
     signal setDPIValue(int type, int value)
 
@@ -149,6 +154,11 @@ Item {
         font.family: slider.fonts ? slider.fonts.oppoSansM : ""
     }
 
+    FontMetrics {
+        id: scaleMetrics
+        font.pixelSize: 12 * slider.s
+        font.family: slider.fonts ? slider.fonts.oppoSansM : ""
+    }
     Repeater {
         objectName: "scaleLabels"
         // By count: the manager's index list reaches QML as a sequence, not an array model.
@@ -156,7 +166,8 @@ Item {
         delegate: Text {
             readonly property int valueIndex: slider.scaleIndexList[index]
             x: slider.positionOf(valueIndex) - width / 2
-            y: xTrack.y + xTrack.height + 14 * slider.s
+            // Between the tracks; a second row for crowded labels keeps clear of the Y track.
+            y: xTrack.y + xTrack.height + (slider.scaleRows[index] ? 20 : (slider.scaleRows.indexOf(1) >= 0 ? 4 : 14)) * slider.s
             text: slider.valueAt(valueIndex)
             color: scaleArea.containsMouse ? "#205EFF" : "#9A9EA6"
             font.pixelSize: 12 * slider.s

@@ -48,3 +48,33 @@ function indexOfValue(values, value) {
     }
     return -1
 }
+
+// The row (0 or 1) of each scale label, left to right: a label that would come
+// closer than `gap` to the last label of the first row moves to the second row
+// (unless it crowds that row's last label as well), so that close values
+// (1200 and 1600 on the left half) never run into each other. `centres` and
+// `widths` are the labels' centres and widths, in the order of the scale list.
+function scaleRows(centres, widths, gap) {
+    var rows = []
+    var rightEdge = [-Infinity, -Infinity]
+    for (var i = 0; i < centres.length; ++i) {
+        var left = centres[i] - widths[i] / 2
+        var row = left >= rightEdge[0] + gap ? 0 : (left >= rightEdge[1] + gap ? 1 : 0)
+        rows.push(row)
+        rightEdge[row] = centres[i] + widths[i] / 2
+    }
+    return rows
+}
+
+// The rows of the scale labels at the value-list indices `indices`, placed by
+// `positionOf(index)` and as wide as `widthOf(index)`.
+function labelRows(indices, positionOf, widthOf, gap) {
+    var centres = []
+    var widths = []
+    var list = indices ? indices : []
+    for (var i = 0; i < list.length; ++i) {
+        centres.push(positionOf(list[i]))
+        widths.push(widthOf(list[i]))
+    }
+    return scaleRows(centres, widths, gap)
+}

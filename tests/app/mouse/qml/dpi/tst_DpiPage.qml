@@ -94,6 +94,13 @@ Item {
         text_value: 800
     }
     SignalSpy { id: fieldValue; target: field; signalName: "inputValue" }
+    // What the manager does with a typed value: the mouse takes it (its value
+    // becomes the field's), or refuses it and the value stays.
+    property bool mouseTakesValues: true
+    Connections {
+        target: field
+        function onInputValue(value) { if (root.mouseTakesValues) field.text_value = value }
+    }
 
     DPILevelsPanel {
         id: levels
@@ -218,6 +225,31 @@ Item {
             compare(sliderValue.signalArguments[0][0], 6400)
         }
 
+        // Fault caught: scale labels of close values (1200 and 1600 on the
+        // generic mouse's left half) drawn into each other ("12001600"), on
+        // either slider, or a second row that runs into the Y track.
+        function test_scale_labels_keep_apart() {
+            var sliders = [slider, xySlider]
+            for (var k = 0; k < sliders.length; ++k) {
+                var labels = findChild(sliders[k], "scaleLabels")
+                compare(labels.count, 7)
+                for (var i = 0; i < labels.count; ++i) {
+                    for (var j = i + 1; j < labels.count; ++j) {
+                        var a = labels.itemAt(i)
+                        var b = labels.itemAt(j)
+                        // Side by side with a visible gap, or one below the other.
+                        var apart = a.x + a.width + 4 <= b.x || b.x + b.width + 4 <= a.x
+                                 || a.y + a.height <= b.y || b.y + b.height <= a.y
+                        verify(apart, sliders[k].objectName + ": " + a.text + " and " + b.text)
+                    }
+                }
+            }
+            var yTrack = findChild(xySlider, "yTrack")
+            var xyLabels = findChild(xySlider, "scaleLabels")
+            for (var n = 0; n < xyLabels.count; ++n)
+                verify(xyLabels.itemAt(n).y + xyLabels.itemAt(n).height <= yTrack.y, xyLabels.itemAt(n).text)
+        }
+
         // Fault caught: the double slider with a geometry of its own, or a Y
         // handle that follows the X value.
         function test_xy_handles_on_the_same_halves() {
@@ -275,6 +307,25 @@ Item {
             compare(fieldValue.signalArguments[0][0], data.sent)
             compare(input.text, String(data.sent))
             verify(!input.activeFocus)
+        }
+
+        // Fault caught: a typed number that the mouse refused (the manager's
+        // value stays) still standing in the field.
+        function test_refused_value_shows_the_mouse_value() {
+            field.text_value = 800
+            root.mouseTakesValues = false
+            var input = findChild(field, "input")
+            mouseClick(input)
+            keyClick(Qt.Key_A, Qt.ControlModifier)
+            keyClick("2")
+            keyClick("0")
+            keyClick("0")
+            keyClick("0")
+            keyClick(Qt.Key_Return)
+            compare(fieldValue.count, 1)
+            compare(fieldValue.signalArguments[0][0], 2000)
+            root.mouseTakesValues = true
+            compare(input.text, "800")
         }
 
         function test_six_digits_are_not_taken() {

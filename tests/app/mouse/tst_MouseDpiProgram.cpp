@@ -1,0 +1,190 @@
+// The DPI page in the program as a user runs it (the construction path of main,
+// its own threads and main view) on a simulated KX9PRO: the page's controls
+// against what the mouse holds when the user leaves the page and comes back,
+// when the mouse refuses a change, and when the mouse changes the level itself
+// after the user picked another.
+#include "DpiModel.h"
+#include "MSDpiManager.h"
+#include "MouseMemory.h"
+#include "ProgramRig.h"
+#include "TestMain.h"
+
+#include <QSignalSpy>
+
+namespace {
+constexpr int DpiPage = 20;
+constexpr int RemapPage = 21;
+
+QByteArray levelWords(const QVector<int>& values)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 7; ++i) {
+        const int v = values.value(i, 800);
+        bytes.append(char(v & 0xFF)).append(char(v >> 8));
+    }
+    return bytes;
+}
+} // namespace
+
+class tst_MouseDpiProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_rig = std::make_unique<ProgramRig>();
+        m_rig->start();
+    }
+    void cleanup()
+    {
+        m_mouse.reset();
+        m_rig.reset();
+    }
+
+    void independentAxesKeptOverLeaving();
+    void refusedValueLeavesTheMouseValue();
+    void levelSwitchedOnTheMouseAfterAClick();
+
+private:
+    // The KX9PRO with the levels 400, 800 and 1600 (level 2 current), entered,
+    // its DPI page shown and read.
+    bool openPage()
+    {
+        m_mouse = m_rig->plugMouse(ProgramRig::Kx9ProWired, QStringLiteral("MOUSE"));
+        m_mouse->setMemory(DpiTableX, levelWords({400, 800, 1600}));
+        m_mouse->setMemory(DpiTableY, levelWords({400, 800, 1600}));
+        m_mouse->setMemory(DpiLevelCount, QByteArray(1, char(2)));
+        m_mouse->setMemory(DpiCurrentLevel, QByteArray(1, char(1)));
+        const QString path = ProgramRig::pathOf(m_mouse);
+        if (!m_rig->waitListedAndOpen(path) || !m_rig->enter(path) || !dpi())
+            return false;
+        return reload(DpiPage);
+    }
+    MSDpiManager* dpi() const
+    {
+        return qobject_cast<MSDpiManager*>(m_rig->manager()->pageManager(QStringLiteral("ms_dpi_manager")));
+    }
+    // Shows page `id` and, for the DPI page, waits until the level table the page
+    // asked for has been taken.
+    bool reload(int id)
+    {
+        QSignalSpy table(dpi(), &MSDpiManager::gridViewIndexChanged);
+        if (!m_rig->showPage(id))
+            return false;
+        if (id != DpiPage)
+            return true;
+        return QTest::qWaitFor([&] { return !table.isEmpty() && dpi()->dpiModel()->rowCount() == 4; },
+                               ProgramRig::WaitMs);
+    }
+    QQuickItem* shown(const char* name) const
+    {
+        QQuickItem* page = m_rig->shown(QStringLiteral("msDpiPage"));
+        return page ? ProgramRig::shownIn(page, QString::fromLatin1(name)) : nullptr;
+    }
+    QString fieldText(const char* field) const
+    {
+        QQuickItem* item = shown(field);
+        QQuickItem* input = item ? ProgramRig::shownIn(item, QStringLiteral("input")) : nullptr;
+        return input ? input->property("text").toString() : QString();
+    }
+    // Types a value into a number field as a user does: click, type, Enter.
+    bool type(const char* field, const QString& text)
+    {
+        QQuickItem* item = shown(field);
+        QQuickItem* input = item ? ProgramRig::shownIn(item, QStringLiteral("input")) : nullptr;
+        if (!m_rig->click(input) || !QTest::qWaitFor([input] { return input->hasActiveFocus(); }, ProgramRig::WaitMs))
+            return false;
+        QTest::keyClick(m_rig->window(), Qt::Key_A, Qt::ControlModifier);
+        for (const QChar c : text)
+            QTest::keyClick(m_rig->window(), c.toLatin1());
+        QTest::keyClick(m_rig->window(), Qt::Key_Return);
+        return true;
+    }
+    int levelX(int level) const
+    {
+        const QByteArray word = m_mouse->memory(DpiTableX + 2 * quint32(level - 1), 2);
+        return quint8(word.at(0)) | (quint8(word.at(1)) << 8);
+    }
+
+    std::unique_ptr<ProgramRig> m_rig;
+    std::shared_ptr<SimMouse> m_mouse;
+};
+
+// Fault caught: the independent X/Y switch of a level whose axes still agree
+// dropping back to off when the page reads the mouse again on its return.
+void tst_MouseDpiProgram::independentAxesKeptOverLeaving()
+{
+    QVERIFY(openPage());
+    QQuickItem* toggle = shown("xyToggle");
+    QVERIFY(toggle);
+    QVERIFY(!toggle->property("checked").toBool());
+    QVERIFY(m_rig->click(toggle));
+    QTRY_VERIFY_WITH_TIMEOUT(dpi()->curDpiXYOpen(), ProgramRig::WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(shown("xySlider")->isVisible(), ProgramRig::WaitMs);
+    QVERIFY(toggle->property("checked").toBool());
+
+    QVERIFY(reload(RemapPage));
+    QVERIFY(reload(DpiPage));
+    QVERIFY(dpi()->curDpiXYOpen());
+    QVERIFY(shown("xyToggle")->property("checked").toBool());
+    QVERIFY(shown("xySlider")->isVisible());
+    QVERIFY(!shown("singleSlider")->isVisible());
+    QCOMPARE(fieldText("xField"), QStringLiteral("800"));
+    QCOMPARE(fieldText("yField"), QStringLiteral("800"));
+
+    // A level whose values changed on the mouse meanwhile shows what it now holds.
+    QVERIFY(reload(RemapPage));
+    m_mouse->setMemory(DpiTableY, levelWords({400, 1000, 1600}));
+    QVERIFY(reload(DpiPage));
+    QVERIFY(dpi()->curDpiXYOpen());
+    QTRY_COMPARE_WITH_TIMEOUT(fieldText("yField"), QStringLiteral("1000"), ProgramRig::WaitMs);
+    m_mouse->setMemory(DpiTableY, levelWords({400, 800, 1600}));
+    QVERIFY(reload(RemapPage));
+    QVERIFY(reload(DpiPage));
+    QVERIFY(!dpi()->curDpiXYOpen());
+    QVERIFY(!shown("xyToggle")->property("checked").toBool());
+}
+
+// Fault caught: a typed value that the mouse refused still standing in the field.
+void tst_MouseDpiProgram::refusedValueLeavesTheMouseValue()
+{
+    QVERIFY(openPage());
+    QTRY_COMPARE_WITH_TIMEOUT(fieldText("valueField"), QStringLiteral("800"), ProgramRig::WaitMs);
+    QVERIFY(type("valueField", QStringLiteral("1000")));
+    QTRY_COMPARE_WITH_TIMEOUT(levelX(2), 1000, ProgramRig::WaitMs);
+    QCOMPARE(fieldText("valueField"), QStringLiteral("1000"));
+
+    m_mouse->failWritesAt(DpiTableX);
+    QVERIFY(type("valueField", QStringLiteral("2000")));
+    QTRY_COMPARE_WITH_TIMEOUT(fieldText("valueField"), QStringLiteral("1000"), ProgramRig::WaitMs);
+    QCOMPARE(levelX(2), 1000);
+    QCOMPARE(dpi()->curValue(), 1000);
+    QCOMPARE(shown("singleSlider")->property("sliderIndex").toInt(),
+             dpi()->optionalValueList().indexOf(1000));
+}
+
+// Fault caught: a level that the mouse's own DPI button selects not reaching the
+// level grid and the value field once the user has clicked a level.
+void tst_MouseDpiProgram::levelSwitchedOnTheMouseAfterAClick()
+{
+    QVERIFY(openPage());
+    QQuickItem* grid = shown("levelGrid");
+    QVERIFY(grid);
+    QQuickItem* third = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((third = ProgramRig::shownIn(grid, QStringLiteral("dpiLevel3"))), ProgramRig::WaitMs);
+    QVERIFY(m_rig->click(third));
+    QTRY_COMPARE_WITH_TIMEOUT(dpi()->gridViewIndex(), 3, ProgramRig::WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(quint8(m_mouse->memory(DpiCurrentLevel, 1).at(0)), quint8(2), ProgramRig::WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(fieldText("valueField"), QStringLiteral("1600"), ProgramRig::WaitMs);
+
+    // The mouse reports its DPI (X of level 1) with its battery.
+    m_mouse->pushReport(dpiStatusReport(400, 80));
+    QTRY_COMPARE_WITH_TIMEOUT(dpi()->gridViewIndex(), 1, ProgramRig::WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(fieldText("valueField"), QStringLiteral("400"), ProgramRig::WaitMs);
+    QVERIFY(ProgramRig::shownIn(grid, QStringLiteral("dpiLevel1"))->property("checked").toBool());
+    QVERIFY(!third->property("checked").toBool());
+}
+
+KBAY_TEST_MAIN(tst_MouseDpiProgram)
+#include "tst_MouseDpiProgram.moc"
