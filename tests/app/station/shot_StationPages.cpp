@@ -2,6 +2,7 @@
 // a PNG file for a person to look at (not a test):
 //   shot_StationPages <lighting|settings|picture|play> <U6 PLUS|NQR8 PLUS|RQPR7PRO|RQPR8> <output> [tab] [cafe]
 //   shot_StationPages picture RQPR8 <output> 2     (the text picture editor with its colour picker)
+//   shot_StationPages picture RQPR8 <output> 4     (the same with the enlarged preview)
 //   shot_StationPages lighting TZ6 <output>
 //   shot_StationPages settings <model> <output> 1    (the receiver's release notes popup)
 // The program is built the way main builds it; the station and its screen are
@@ -173,12 +174,17 @@ int main(int argc, char** argv)
                 return 1;
             }
             if (page == "picture") {
-                view->rootObject()->setProperty("tabIndex", tab == 3 ? 1 : tab);
+                view->rootObject()->setProperty("tabIndex", tab == 3 ? 1 : tab == 4 ? 2 : tab);
                 if (tab == 3)
                     st.display()->setAddMode(true);
-                if (tab == 2) {
+                if (tab == 2 || tab == 4) {
                     view->rootObject()->setProperty("editorText", "K BAY");
                     st.display()->setLatestColor(QStringLiteral("#E1FF01"));
+                }
+                // Tab 4: the text picture's enlarged preview, the picture an upload sends.
+                if (tab == 4) {
+                    if (auto* text = view->rootObject()->findChild<QQuickItem*>(QStringLiteral("SrTextPanel")))
+                        text->setProperty("enlarged", true);
                 }
                 if (tab == 1)
                     view->rootObject()->setProperty("selectedPictureId", 2);

@@ -389,7 +389,6 @@ void tst_StationPagesShown::pictureNamePrompts()
 {
     QFETCH(QString, name);
     QFETCH(QString, prompt);
-    QFETCH(qreal, at);
     StationPagesRig st(rqpr8(), true);
     QVERIFY(entered(st));
     SRDisplayManager* display = st.display();

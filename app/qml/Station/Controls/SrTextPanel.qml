@@ -149,6 +149,8 @@ Item {
         width: 432 * panel.s; height: 243 * panel.s; radius: 30 * panel.s
         color: panel.backgroundColor
         clip: true
+        // The controls under the enlarged preview take no click while it is open.
+        MouseArea { anchors.fill: parent }
         Text {
             anchors.centerIn: parent
             width: parent.width - 24 * panel.s
