@@ -102,78 +102,24 @@ Item {
         color: page.panelColor
         clip: true
 
-        // HomePage
-        Flow {
-            objectName: "SrParameterPanel"
+        SrParameterPanel {
             visible: page.tabIndex === 0
             anchors.fill: parent
             anchors.margins: 16 * page.s
-            spacing: 16 * page.s
-            Repeater {
-                model: page.manager ? page.manager.wallpapers : []
-                Rectangle {
-                    objectName: "wallpaper" + index
-                    width: 240 * page.s; height: 135 * page.s; radius: 8 * page.s; clip: true
-                    readonly property bool current: page.manager && page.manager.homeBackground === index
-                    border.color: "#FFFFFF"; border.width: current ? 2 : 0
-                    Image { anchors.fill: parent; source: "qrc:/Image/Function/screenDevice/" + modelData + ".png" }
-                    Rectangle { anchors.fill: parent; color: "#80FFFFFF"; visible: parent.current }
-                    Image { anchors.centerIn: parent; visible: parent.current; source: "qrc:/Image/Function/screenDevice/true.svg" }
-                    MouseArea { anchors.fill: parent; onClicked: if (!parent.current) page.manager.setHomeBackground(index, true) }
-                }
-            }
+            s: page.s
+            manager: page.manager
+            fg: page.fg
         }
-        // Picture
-        Flow {
-            objectName: "SrPicturePanel"
+        SrPicturePanel {
             visible: page.tabIndex === 1
             anchors.fill: parent
             anchors.margins: 16 * page.s
-            spacing: 8 * page.s
-            Rectangle {
-                width: 160 * page.s; height: 96 * page.s; radius: 8 * page.s
-                color: page.dark ? "#2A2B2F" : "#F2F3F5"
-                Column {
-                    anchors.centerIn: parent
-                    Text { anchors.horizontalCenter: parent.horizontalCenter; text: "+"; font.pixelSize: 28 * page.s; color: page.fg }
-                    Text { text: qsTr("Upload formats only support JPG, PNG, GIF"); font.pixelSize: 9 * page.s; color: "#8A8D93" }
-                }
-                MouseArea { anchors.fill: parent; onClicked: page.manager.addPictureWithDialog() }
-            }
-            Repeater {
-                model: page.manager ? page.manager.devicePictureModel : null
-                Rectangle {
-                    width: 160 * page.s; height: 96 * page.s; radius: 8 * page.s; clip: true
-                    color: page.dark ? "#2A2B2F" : "#F2F3F5"
-                    border.color: "#E1FF01"
-                    border.width: model.pictureId === page.selectedPictureId ? 2 : 0
-                    Image { anchors.fill: parent; fillMode: Image.PreserveAspectFit; source: model.picturePath }
-                    Text {
-                        anchors.bottom: parent.bottom; anchors.left: parent.left; anchors.margins: 4 * page.s
-                        text: model.pictureName.length > 15 ? model.pictureName.substr(0, 15) + "..." : model.pictureName
-                        color: "#FFFFFF"; style: Text.Outline
-                    }
-                    Image { visible: model.isUploaded; anchors.top: parent.top; anchors.left: parent.left
-                            anchors.margins: 4 * page.s; source: "qrc:/Image/Function/screenDevice/true.svg" }
-                    MouseArea {
-                        anchors.fill: parent
-                        onClicked: {
-                            if (page.selectedPictureId === model.pictureId) {
-                                page.selectedPictureId = 0
-                                page.manager.setPicUploadName("")
-                            } else {
-                                page.selectedPictureId = model.pictureId
-                                page.manager.setPicUploadName(model.pictureName)
-                            }
-                        }
-                    }
-                    Button {
-                        anchors.top: parent.top; anchors.right: parent.right
-                        width: 24 * page.s; height: width; text: "✕"
-                        onClicked: page.manager.removeDevicePicture(model.pictureId)
-                    }
-                }
-            }
+            s: page.s
+            manager: page.manager
+            dark: page.dark
+            fg: page.fg
+            selectedPictureId: page.selectedPictureId
+            onPicked: page.selectedPictureId = pictureId
         }
         SrTextPanel {
             id: textPanel
