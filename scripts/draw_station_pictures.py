@@ -3,7 +3,10 @@
 (app/qml/Image/Function/screenDevice/<name>.png), the default library picture
 "Logo.png" (app/config/default/screenPicture), the station pictures of the
 lighting page (app/qml/Image/BackImage/<model>_0/_1.png, light and dark theme,
-with the "_0_rainbow" strip overlay; the "TZ6" headset's with its light rings) and the page's small icons (SVG)."""
+with the "_0_rainbow" strip overlay; the "TZ6" headset's with its light rings),
+the device list's pictures of every station model but the "U6 PLUS" (drawn by
+make-icons) in app/devices/Image/Device, and the page's small icons (SVG).
+The station models are those of write_station_profiles.py."""
 import math, os
 
 from picture_png import png
@@ -47,7 +50,7 @@ def logo():
     png(os.path.join(DEFAULT, "Logo.png"), w, h, pixel)
 
 
-def station(model, dark, screen, rainbow=False):
+def station(model, dark, screen, rainbow=False, cradle=120):
     w, h = 652, 350
     body = (38, 40, 46) if dark else (205, 208, 214)
     edge = (70, 74, 82) if dark else (160, 164, 172)
@@ -55,7 +58,7 @@ def station(model, dark, screen, rainbow=False):
         x, y = i - w / 2, j - h * 0.55
         # An elliptic base with a cradle on top; the strip runs along the base's front.
         inside = (x / 250) ** 2 + (y / 90) ** 2 <= 1
-        cradle = abs(x) < 120 and -150 < y < -20
+        in_cradle = abs(x) < cradle and -150 < y < -20
         strip = abs((x / 250) ** 2 + (y / 90) ** 2 - 0.8) < 0.06 and y > 0
         if rainbow:
             if strip:
@@ -70,7 +73,7 @@ def station(model, dark, screen, rainbow=False):
             return (0, 0, 0, 0)  # the page's colour shows through
         if screen and abs(x) < 90 and -140 < y < -40:
             return (10, 10, 12, 255)
-        if cradle:
+        if in_cradle:
             return (*edge, 255)
         if inside:
             return (*mix(body, edge, max(0.0, y / 90)), 255)
@@ -140,10 +143,14 @@ if __name__ == "__main__":
     wallpaper("whiteParamager_type", (230, 232, 236), (60, 60, 70), 2)
     wallpaper("greyParamager_type", (120, 122, 128), (240, 240, 240), 2)
     logo()
-    for model, screen in (("U6 PLUS", False), ("NQR8 PLUS", True), ("RQPR7PRO", True)):
-        station(model, False, screen)
-        station(model, True, screen)
-        station(model, False, screen, rainbow=True)
+    # Every station model of the model table; the cradle's width tells the models apart.
+    for model, screen, cradle in (("U6 PLUS", False, 120), ("NQR8 PLUS", True, 120), ("RQPR7PRO", True, 120),
+                                  ("U5 PLUS", False, 100), ("NQR6", True, 104), ("RQPR7", True, 110),
+                                  ("RQPR8", True, 130), ("RQPR8PRO", True, 140), ("RQPR5", True, 96),
+                                  ("RQPR3", True, 90)):
+        station(model, False, screen, cradle=cradle)
+        station(model, True, screen, cradle=cradle)
+        station(model, False, screen, rainbow=True, cradle=cradle)
     for dark, rainbow in ((False, False), (True, False), (False, True)):
         headset("TZ6", dark, rainbow)
     for name, text in ICONS.items():

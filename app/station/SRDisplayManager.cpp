@@ -360,9 +360,15 @@ bool SRDisplayManager::refusedName(const QString& name)
         showError(tr("Name cannot be the same as the home page name."));
         return true;
     }
+    if (name.trimmed().isEmpty()) {
+        showError(tr("Please enter a name."));
+        return true;
+    }
+    // The name becomes the library file's name: nothing that names another
+    // folder, a hidden file or holds control characters.
     if (!isUsableName(name)) {
-        qDebug().noquote() << "picture name refused:" << name;
-        showError(tr("Name cannot be the same as the home page name."));
+        qDebug().noquote() << "picture name refused:" << name.toUtf8().toPercentEncoding(" ");
+        showError(tr("A name cannot contain \"/\", \"\\\", \"..\" or control characters, nor begin with \".\"."));
         return true;
     }
     return false;

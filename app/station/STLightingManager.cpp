@@ -359,8 +359,10 @@ void STLightingManager::updateCurrentLightMode()
                                                                {QStringLiteral("G"), g},
                                                                {QStringLiteral("B"), b},
                                                                {QStringLiteral("Brightness"), m_brightness}});
-        if (!ok)
+        if (!ok) {
             showError(tr("Failed to update current Singlelighting effect"));
+            showDeviceValues(entry);
+        }
         return;
     }
     bool ok = true;
@@ -384,8 +386,20 @@ void STLightingManager::updateCurrentLightMode()
     } else {
         return;
     }
-    if (!ok)
+    if (!ok) {
         showError(tr("Failed to update current lighting effect"));
+        showDeviceValues(entry);
+    }
+}
+
+void STLightingManager::showDeviceValues(const STLightEntry& entry)
+{
+    // The page has already taken the user's colour, brightness or speed: the
+    // device's own values are read back so that the controls return to them.
+    if (m_lightType == HeadsetZone)
+        emit emitGetDgCurLightModel(m_lightType);
+    else
+        showEntry(&entry, entry.index);
 }
 
 void STLightingManager::writeBacklightSync()
@@ -418,6 +432,8 @@ void STLightingManager::setLightSwitch(bool newLightSwitch, bool flag)
     if (flag) {
         if (!m_device || !m_device->setDgLightModeOnOffInfo({{QStringLiteral("ONOFF"), newLightSwitch ? 1 : 0}})) {
             showError(tr("Failed to set newLightSwitch"));
+            // The switch the user toggled returns to the state the station keeps.
+            emit lightSwitchChanged();
             return;
         }
         showPrompt(QStringLiteral("normal"), newLightSwitch ? tr("Light strip turned on successfully")
@@ -430,6 +446,7 @@ void STLightingManager::setLightMode(int newLightMode, bool flag)
 {
     if (flag && (!m_device || !m_device->setDgChargeLightModeInfo({{QStringLiteral("Mode"), newLightMode}}))) {
         showError(tr("Failed to set newLightMode"));
+        emit lightModeChanged();
         return;
     }
     assign(m_lightMode, newLightMode, &STLightingManager::lightModeChanged);

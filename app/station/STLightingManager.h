@@ -190,6 +190,8 @@ private:
     // Takes the display flags of an entry and starts the parameter read of a mode
     // (or shows it off, mode 0).
     void showEntry(const STLightEntry* entry, int modelId);
+    // After a refused parameter write: the zone's values as the device keeps them.
+    void showDeviceValues(const STLightEntry& entry);
     const STLightEntry* entryAt(int row) const;
     QVariantMap parameterMap(const STLightEntry& entry) const;
     void colorOf(const QString& text, int* r, int* g, int* b) const;

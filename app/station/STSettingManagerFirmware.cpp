@@ -258,11 +258,10 @@ void STSettingManager::evaluateManifest(UpdateTarget target, const QString& path
             }
         }
 
+        // Nothing newer, for the station and its receiver alike: the user learns it is up to date.
         if (m_packages.isEmpty()) {
-            if (!tipped) {
-                if (station)
-                    emit lastFwVersionTip();
-            }
+            if (!tipped)
+                emit lastFwVersionTip();
             tipped = true;
             continue;
         }

@@ -1,13 +1,17 @@
 import QtQuick 2.15
 
 // A saturation (left to right) and value (bottom to top) field over one hue;
-// m_release when the pointer lets go.
+// m_release when the pointer lets go. Each pointer move gives `picked`; with
+// `followsPointer` off the field leaves its values to their bindings, so it can
+// be a view of a colour kept elsewhere.
 Item {
     id: palette
     property real hue: 0
     property real saturation: 1
     property real value: 1
+    property bool followsPointer: true
     signal m_release()
+    signal picked(real saturation, real value)
     implicitWidth: 240
     implicitHeight: 120
     Rectangle {
@@ -40,8 +44,13 @@ Item {
     MouseArea {
         anchors.fill: parent
         function follow(x, y) {
-            palette.saturation = Math.max(0, Math.min(1, x / width))
-            palette.value = Math.max(0, Math.min(1, 1 - y / height))
+            var s = Math.max(0, Math.min(1, x / width))
+            var v = Math.max(0, Math.min(1, 1 - y / height))
+            if (palette.followsPointer) {
+                palette.saturation = s
+                palette.value = v
+            }
+            palette.picked(s, v)
         }
         onPressed: follow(mouse.x, mouse.y)
         onPositionChanged: follow(mouse.x, mouse.y)

@@ -1,10 +1,14 @@
 import QtQuick 2.15
 
 // A hue bar: `hue` from 0 to 1 along its width; m_release when the pointer lets go.
+// Each pointer move gives `picked`; with `followsPointer` off the bar leaves
+// `hue` to its binding.
 Item {
     id: slider
     property real hue: 0
+    property bool followsPointer: true
     signal m_release()
+    signal picked(real hue)
     implicitWidth: 240
     implicitHeight: 14
     Rectangle {
@@ -33,7 +37,12 @@ Item {
     }
     MouseArea {
         anchors.fill: parent
-        function follow(x) { slider.hue = Math.max(0, Math.min(1, x / width)) }
+        function follow(x) {
+            var h = Math.max(0, Math.min(1, x / width))
+            if (slider.followsPointer)
+                slider.hue = h
+            slider.picked(h)
+        }
         onPressed: follow(mouse.x)
         onPositionChanged: follow(mouse.x)
         onReleased: slider.m_release()

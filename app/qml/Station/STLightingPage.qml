@@ -154,6 +154,10 @@ Item {
             }
             Switch {
                 objectName: "lightSwitch"
+                // Above the effects grid, at the page's scale, so that its whole area takes the click.
+                z: 1
+                scale: page.s
+                transformOrigin: Item.TopRight
                 anchors.right: parent.right
                 anchors.top: parent.top
                 anchors.margins: 4 * page.s
@@ -163,6 +167,7 @@ Item {
             }
             GridView {
                 id: modeGrid
+                objectName: "modeGrid"
                 visible: page.indexPanel === 0
                 x: 12 * page.s; y: 48 * page.s
                 width: parent.width - 24 * page.s

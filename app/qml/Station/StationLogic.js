@@ -3,6 +3,9 @@
 // limit, the display time field, the play-order drag target, the carousel's
 // previews and the sliders' ranges.
 
+// The preset colours of the lighting page's and the text picture's colour pickers.
+var PresetColours = ["#FF0000", "#FF8A00", "#FFF500", "#00FF0A", "#00F0FF", "#0094FF", "#000AFF", "#FA00FF"]
+
 // Bytes of one character in UTF-8 (a surrogate pair is one 4-byte character).
 function utf8Bytes(code) {
     if (code < 0x80) return 1

@@ -79,12 +79,12 @@ void tst_DeviceHandler::fourDeviceScenario()
     handler.pollOnce();
     QStringList listed = names(handler.getDeviceInfoList());
     listed.sort();
-    QCOMPARE(listed, (QStringList{"KX7SE", "KX7ULTRA NL", "KX9 MAX V2", "KX9PRO", "LW760", "TZ6",
+    QCOMPARE(listed, (QStringList{"KX7SE", "KX7ULTRA NL", "KX9 MAX V2", "KX9PRO", "LW760", "NQR8 PLUS", "TZ6",
                                   "U6 PLUS", "Y700diy-98", "Z80"}));
     QSet<int> types;
     for (const QPointer<DeviceInfo>& record : handler.getDeviceInfoList())
         types.insert(record->getDeviceDataInfo().deviceType);
-    QCOMPARE(types, (QSet<int>{0, 1, 3, 4}));
+    QCOMPARE(types, (QSet<int>{0, 1, 3, 4, 5}));
 }
 
 void tst_DeviceHandler::plugAndUnplug()

@@ -5,6 +5,11 @@
 #include "ProgramRig.h"
 #include "OverviewModel.h"
 #include "SimPictureFiles.h"
+#include "DeviceRequestQueue.h"
+#include "PicModel.h"
+#include "ReadDataHandler.h"
+#include "SRDisplayManager.h"
+#include "SimScenario.h"
 #include "SimScreenController.h"
 #include "SimStation.h"
 #include "StationOverviewManager.h"
@@ -31,6 +36,7 @@ private slots:
     void cleanup() { m_rig.reset(); }
 
     void stationScreenAndPicture();
+    void demoScreenStation();
 
 private:
     std::unique_ptr<ProgramRig> m_rig;
@@ -76,6 +82,40 @@ void tst_RunningStation::stationScreenAndPicture()
     QCOMPARE(screen->pictures().size(), 1);
     QCOMPARE(screen->pictures().first().block.mid(14, 2), QByteArray::fromHex("00f8"));
     QCOMPARE(screen->badFrames(), 0);
+}
+
+// Faults caught: a demo without a screen station, or one whose screen the
+// program does not set up, so that the screen page cannot be tried.
+void tst_RunningStation::demoScreenStation()
+{
+    ProgramRig& rig = *m_rig;
+    QString error;
+    QVERIFY2(SimScenario::load(QStringLiteral(KBAY_DEMO_SCENARIO), rig.backend, &error), qPrintable(error));
+    std::shared_ptr<SimStation> station;
+    for (const auto& device : rig.backend.devices()) {
+        auto candidate = std::dynamic_pointer_cast<SimStation>(device);
+        if (candidate && candidate->productId() == Nqr8PlusWired)
+            station = candidate;
+    }
+    QVERIFY(station);
+    const QString path = QString::fromUtf8(station->commandPath());
+    QVERIFY(rig.waitListedAndOpen(path));
+    BaseDevice* device = rig.openDevice(path);
+    QVERIFY(QTest::qWaitFor([device] { return device->isBaseScreenNull(); }, ProgramRig::WaitMs));
+    // The user enters the station itself (the list shows the mouse behind it).
+    QQuickItem* page = rig.item("deviceListPage");
+    QVERIFY(page);
+    QMetaObject::invokeMethod(page, "select", Q_ARG(QVariant, rig.rowOf(path)));
+    QMetaObject::invokeMethod(page, "enterStation");
+    QTRY_COMPARE_WITH_TIMEOUT(rig.manager()->deviceType(), 5, ProgramRig::WaitMs);
+    auto* display = qobject_cast<SRDisplayManager*>(
+        rig.window()->rootContext()->contextProperty(QStringLiteral("sr_device_manager")).value<QObject*>());
+    QVERIFY(display);
+    QSignalSpy times(rig.list()->readDataHandler()->reader(), &ReadDataHandler::emitGetScreenTimeList);
+    display->loadInfo(25);
+    QTRY_VERIFY_WITH_TIMEOUT(display->picModel()->rowCount() == 2 && times.count() > 0, ProgramRig::WaitMs);
+    QCOMPARE(display->wallpapers().size(), 3);
+    QCOMPARE(display->picModel()->get(1).value("name").toString(), QStringLiteral("Logo"));
 }
 
 KBAY_TEST_MAIN(tst_RunningStation)

@@ -211,7 +211,7 @@ const BuiltPath BuiltPaths[] = {
     {"app/qml/Station/STLightingPage.qml", "_0_rainbow.png"},
     {"app/qml/Station/STLightingPage.qml", "_0.png"},
     {"app/qml/Station/STLightingPage.qml", "_1.png"},
-    {"app/qml/Station/Screen/SRDisplayManager.qml", ".png"},
+    {"app/qml/Station/Controls/SrParameterPanel.qml", ".png"},
     // the screen's picture library on disk (not resources) and the wallpaper of the home page
     {"app/station/SRDisplayManager.cpp", "*.jpg"},
     {"app/station/SRDisplayManager.cpp", "*.png"},

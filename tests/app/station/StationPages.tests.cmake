@@ -9,6 +9,18 @@ foreach(station_test tst_StationLightingPage tst_StationSettingsPage tst_ScreenD
         INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration)
     set_property(TEST ${station_test} APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
 endforeach()
+# The station pages shown in the program's main view on a simulated RQPR8 with
+# its screen, the user acting on the pages' controls (labels "pagefaults" and
+# "stpages").
+kbay_add_test(NAME tst_StationPagesShown TIMEOUT 600
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_StationPagesShown.cpp ${CMAKE_CURRENT_LIST_DIR}/StationPagesRig.h
+            ${PROJECT_SOURCE_DIR}/tests/app/integration/ProgramRig.h
+    LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS pagefaults stpages station
+    INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration ${PROJECT_SOURCE_DIR}/tests/app/mouse)
+set_property(TEST tst_StationPagesShown APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
+# Every station model of the model table has its device profile and pictures.
+kbay_add_test(NAME tst_StationProfiles SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_StationProfiles.cpp
+    LIBS KBayResources KBayApp LABELS pagefaults stpages station)
 # The program's default library picture beside the test programs, as beside kbay.
 configure_file(${PROJECT_SOURCE_DIR}/app/config/default/screenPicture/Logo.png
                ${CMAKE_CURRENT_BINARY_DIR}/default/screenPicture/Logo.png COPYONLY)

@@ -29,10 +29,11 @@ struct StationModel
     int interface;
 };
 
-// The three stations the pages are shown on.
+// The stations the pages are shown on.
 inline StationModel u6Plus() { return {"U6 PLUS", 0x4825, 0xFF, 4, 2}; }
 inline StationModel nqr8Plus() { return {"NQR8 PLUS", 0x144D, 0xA5, 5, 1}; }
 inline StationModel rqpr7Pro() { return {"RQPR7PRO", 0x1450, 0xA5, 5, 1}; }
+inline StationModel rqpr8() { return {"RQPR8", 0x144E, 0xA5, 5, 1}; }
 
 // The texts of the prompts a spy on PromptManager::displayPromptPopup caught, in order.
 inline QStringList promptTexts(const QSignalSpy& spy)

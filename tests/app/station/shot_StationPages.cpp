@@ -1,6 +1,8 @@
 // Renders one station page of a simulated station in the running program into
 // a PNG file for a person to look at (not a test):
-//   shot_StationPages <lighting|settings|picture|play> <U6 PLUS|NQR8 PLUS|RQPR7PRO> <output> [tab] [cafe]
+//   shot_StationPages <lighting|settings|picture|play> <U6 PLUS|NQR8 PLUS|RQPR7PRO|RQPR8> <output> [tab] [cafe]
+//   shot_StationPages picture RQPR8 <output> 2     (the text picture editor with its colour picker)
+//   shot_StationPages picture RQPR8 <output> 4     (the same with the enlarged preview)
 //   shot_StationPages lighting TZ6 <output>
 //   shot_StationPages settings <model> <output> 1    (the receiver's release notes popup)
 // The program is built the way main builds it; the station and its screen are
@@ -98,7 +100,10 @@ int main(int argc, char** argv)
     const bool cafe = argc > 5 && QByteArray(argv[5]) == "cafe";
     if (modelName == "TZ6")
         return headsetLighting(output);
-    const StationModel model = modelName == "U6 PLUS" ? u6Plus() : modelName == "RQPR7PRO" ? rqpr7Pro() : nqr8Plus();
+    const StationModel model = modelName == "U6 PLUS" ? u6Plus()
+                               : modelName == "RQPR7PRO" ? rqpr7Pro()
+                               : modelName == "RQPR8" ? rqpr8()
+                                                      : nqr8Plus();
     const bool screen = model.deviceType >= 5 && modelName != "RQPR7PRO";
 
     StationPagesRig st(model, screen);
@@ -169,11 +174,18 @@ int main(int argc, char** argv)
                 return 1;
             }
             if (page == "picture") {
-                view->rootObject()->setProperty("tabIndex", tab == 3 ? 1 : tab);
+                view->rootObject()->setProperty("tabIndex", tab == 3 ? 1 : tab == 4 ? 2 : tab);
                 if (tab == 3)
                     st.display()->setAddMode(true);
-                if (tab == 2)
+                if (tab == 2 || tab == 4) {
                     view->rootObject()->setProperty("editorText", "K BAY");
+                    st.display()->setLatestColor(QStringLiteral("#E1FF01"));
+                }
+                // Tab 4: the text picture's enlarged preview, the picture an upload sends.
+                if (tab == 4) {
+                    if (auto* text = view->rootObject()->findChild<QQuickItem*>(QStringLiteral("SrTextPanel")))
+                        text->setProperty("enlarged", true);
+                }
                 if (tab == 1)
                     view->rootObject()->setProperty("selectedPictureId", 2);
                 st.display()->picModel()->setCurrentIndex(tab == 3 ? 0 : 2);

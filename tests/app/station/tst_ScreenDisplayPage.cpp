@@ -176,11 +176,14 @@ void tst_ScreenDisplayPage::uploadRefusals_data()
     QTest::addColumn<int>("usedSlots");
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("limit");
-    QTest::newRow("eight pictures, adding") << 8 << "fresh" << true;
-    QTest::newRow("reserved name in capitals") << 3 << "DATA" << false;
-    QTest::newRow("name leaving the folder") << 3 << "../x" << false;
-    QTest::newRow("name with a slash") << 3 << "a/b" << false;
-    QTest::newRow("hidden name") << 3 << ".x" << false;
+    QTest::addColumn<QString>("prompt");
+    const QString fileName = "A name cannot contain \"/\", \"\\\", \"..\" or control characters, nor begin with \".\".";
+    QTest::newRow("eight pictures, adding") << 8 << "fresh" << true << QString();
+    QTest::newRow("reserved name in capitals") << 3 << "DATA" << false
+                                                << "Name cannot be the same as the home page name.";
+    QTest::newRow("name leaving the folder") << 3 << "../x" << false << fileName;
+    QTest::newRow("name with a slash") << 3 << "a/b" << false << fileName;
+    QTest::newRow("hidden name") << 3 << ".x" << false << fileName;
 }
 
 // Faults caught: a ninth picture sent, a picture named so that it writes outside
@@ -190,6 +193,7 @@ void tst_ScreenDisplayPage::uploadRefusals()
     QFETCH(int, usedSlots);
     QFETCH(QString, name);
     QFETCH(bool, limit);
+    QFETCH(QString, prompt);
     static const char* names[] = {"Data", "p1", "p2", "p3", "p4", "p5", "p6", "p7"};
     QMap<int, const char*> used;
     for (int slot = 0; slot < usedSlots; ++slot)
@@ -207,7 +211,7 @@ void tst_ScreenDisplayPage::uploadRefusals()
     QCOMPARE(full.count(), limit ? 1 : 0);
     QVERIFY(!display->uploading());
     if (!limit)
-        QCOMPARE(promptTexts(prompts), QStringList{"Name cannot be the same as the home page name."});
+        QCOMPARE(promptTexts(prompts), QStringList{prompt});
     QVERIFY(QFileInfo::exists(display->pictureFolder() + "source.png") || limit);
     QVERIFY(!QFileInfo::exists(QDir(display->pictureFolder()).filePath("../x.png")));
     // Nothing of the refused picture reaches the controller: behind it, only the

@@ -107,6 +107,8 @@ private slots:
     void releaseNotesAreEscapedBlocks();
     void failedNotesDownloadLeavesThePopupEmpty();
     void bandInTheRadioAddressAndConnections();
+    void receiverCheckTellsItsState_data();
+    void receiverCheckTellsItsState();
 
 private:
     // Runs the check until the update is offered and the packages are fetched.
@@ -359,6 +361,36 @@ void tst_StationFirmwareUpdate::bandInTheRadioAddressAndConnections()
         STSettingManager kind(nullptr, &m_scans, &other, nullptr, nullptr);
         QCOMPARE(kind.isWired(), wired);
     }
+}
+
+void tst_StationFirmwareUpdate::receiverCheckTellsItsState_data()
+{
+    QTest::addColumn<QString>("published");
+    QTest::addColumn<bool>("newer");
+    QTest::newRow("same version") << "1.2" << false;
+    QTest::newRow("older version") << "1.1" << false;
+    QTest::newRow("newer version") << "1.3" << true;
+}
+
+// Faults caught: a receiver check with nothing newer that tells the user
+// nothing (no "up to date" message), or tells it when an update is there.
+void tst_StationFirmwareUpdate::receiverCheckTellsItsState()
+{
+    QFETCH(QString, published);
+    QFETCH(bool, newer);
+    // Chip 9: the receiver's firmware lies in "Dongle_Nordic52".
+    StationDouble station("RQPR7PRO", "wired", 9);
+    STSettingManager settings(nullptr, &m_scans, &station, nullptr, nullptr);
+    settings.setCurDongleVersion(QStringLiteral("V1.2"));
+    m_service.serveManifest("Dongle_Nordic52", {QJsonObject{{"FirmwareVersion", published}, {"FirmwareURL", "app.zip"}}});
+    QSignalSpy upToDate(&settings, &STSettingManager::lastFwVersionTip);
+    QSignalSpy available(&settings, &STSettingManager::lowFwVersionTip);
+    QSignalSpy failed(&settings, &STSettingManager::noFwVersionTip);
+    settings.getRemoteDongleVersion();
+    QTRY_COMPARE_WITH_TIMEOUT(upToDate.count() + available.count() + failed.count(), 1, WaitMs);
+    QCOMPARE(upToDate.count(), newer ? 0 : 1);
+    QCOMPARE(available.count(), newer ? 1 : 0);
+    QCOMPARE(settings.lastDongleVersion(), published);
 }
 
 KBAY_TEST_MAIN(tst_StationFirmwareUpdate)

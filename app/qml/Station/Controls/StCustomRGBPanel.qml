@@ -17,7 +17,7 @@ Rectangle {
     readonly property color textColor: dark ? "#FFFFFF" : "#151515"
     readonly property string latestColorString: manager ? manager.latestColor.toUpperCase() : ""
     readonly property bool gradientShown: manager ? (manager.gradientType === 2 || manager.gradientType === 3) : false
-    readonly property var presets: ["#FF0000", "#FF8A00", "#FFF500", "#00FF0A", "#00F0FF", "#0094FF", "#000AFF", "#FA00FF"]
+    readonly property var presets: Logic.PresetColours
 
     width: 616 * s
     height: 270 * s

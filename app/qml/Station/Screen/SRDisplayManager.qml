@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import "../../Controls"
+import "../Controls"
 import "../StationLogic.js" as Logic
 
 // The screen's picture page: the carousel, and the "HomePage" (wallpapers),
@@ -18,10 +19,6 @@ Item {
     property int tabIndex: 0
     property int selectedPictureId: 0
     property string editorText: ""
-    property int fontSize: 12
-    property color textColor: "#E6E6E6"
-    property color backgroundColor: "#0A0A0A"
-    property bool editingText: true
     readonly property bool dark: typeof themeManager !== "undefined" && themeManager ? themeManager.themeFlag !== 0 : false
     readonly property color panelColor: dark ? "#1E1F22" : "#FFFFFF"
     readonly property color fg: dark ? "#FFFFFF" : "#151515"
@@ -50,10 +47,6 @@ Item {
         function onPictureLimitReached() { mask.visible = true; limitPopup.open() }
         function onPictureZero() { mask.visible = true; zeroPopup.open() }
         function onUploadSuccess() { page.editorText = "" }
-        function onLatestColorChanged() {
-            if (page.editingText) page.textColor = page.manager.latestColor
-            else page.backgroundColor = page.manager.latestColor
-        }
     }
 
     PicCarousel {
@@ -109,135 +102,35 @@ Item {
         color: page.panelColor
         clip: true
 
-        // HomePage
-        Flow {
-            objectName: "SrParameterPanel"
+        SrParameterPanel {
             visible: page.tabIndex === 0
             anchors.fill: parent
             anchors.margins: 16 * page.s
-            spacing: 16 * page.s
-            Repeater {
-                model: page.manager ? page.manager.wallpapers : []
-                Rectangle {
-                    width: 240 * page.s; height: 135 * page.s; radius: 8 * page.s; clip: true
-                    readonly property bool current: page.manager && page.manager.homeBackground === index
-                    border.color: "#FFFFFF"; border.width: current ? 2 : 0
-                    Image { anchors.fill: parent; source: "qrc:/Image/Function/screenDevice/" + modelData + ".png" }
-                    Rectangle { anchors.fill: parent; color: "#80FFFFFF"; visible: parent.current }
-                    Image { anchors.centerIn: parent; visible: parent.current; source: "qrc:/Image/Function/screenDevice/true.svg" }
-                    MouseArea { anchors.fill: parent; onClicked: if (!parent.current) page.manager.setHomeBackground(index, true) }
-                }
-            }
+            s: page.s
+            manager: page.manager
+            fg: page.fg
         }
-        // Picture
-        Flow {
-            objectName: "SrPicturePanel"
+        SrPicturePanel {
             visible: page.tabIndex === 1
             anchors.fill: parent
             anchors.margins: 16 * page.s
-            spacing: 8 * page.s
-            Rectangle {
-                width: 160 * page.s; height: 96 * page.s; radius: 8 * page.s
-                color: page.dark ? "#2A2B2F" : "#F2F3F5"
-                Column {
-                    anchors.centerIn: parent
-                    Text { anchors.horizontalCenter: parent.horizontalCenter; text: "+"; font.pixelSize: 28 * page.s; color: page.fg }
-                    Text { text: qsTr("Upload formats only support JPG, PNG, GIF"); font.pixelSize: 9 * page.s; color: "#8A8D93" }
-                }
-                MouseArea { anchors.fill: parent; onClicked: page.manager.addPictureWithDialog() }
-            }
-            Repeater {
-                model: page.manager ? page.manager.devicePictureModel : null
-                Rectangle {
-                    width: 160 * page.s; height: 96 * page.s; radius: 8 * page.s; clip: true
-                    color: page.dark ? "#2A2B2F" : "#F2F3F5"
-                    border.color: "#E1FF01"
-                    border.width: model.pictureId === page.selectedPictureId ? 2 : 0
-                    Image { anchors.fill: parent; fillMode: Image.PreserveAspectFit; source: model.picturePath }
-                    Text {
-                        anchors.bottom: parent.bottom; anchors.left: parent.left; anchors.margins: 4 * page.s
-                        text: model.pictureName.length > 15 ? model.pictureName.substr(0, 15) + "..." : model.pictureName
-                        color: "#FFFFFF"; style: Text.Outline
-                    }
-                    Image { visible: model.isUploaded; anchors.top: parent.top; anchors.left: parent.left
-                            anchors.margins: 4 * page.s; source: "qrc:/Image/Function/screenDevice/true.svg" }
-                    MouseArea {
-                        anchors.fill: parent
-                        onClicked: {
-                            if (page.selectedPictureId === model.pictureId) {
-                                page.selectedPictureId = 0
-                                page.manager.setPicUploadName("")
-                            } else {
-                                page.selectedPictureId = model.pictureId
-                                page.manager.setPicUploadName(model.pictureName)
-                            }
-                        }
-                    }
-                    Button {
-                        anchors.top: parent.top; anchors.right: parent.right
-                        width: 24 * page.s; height: width; text: "✕"
-                        onClicked: page.manager.removeDevicePicture(model.pictureId)
-                    }
-                }
-            }
+            s: page.s
+            manager: page.manager
+            dark: page.dark
+            fg: page.fg
+            selectedPictureId: page.selectedPictureId
+            onPicked: page.selectedPictureId = pictureId
         }
-        // Text
-        Row {
-            objectName: "SrTextPanel"
+        SrTextPanel {
+            id: textPanel
             visible: page.tabIndex === 2
             anchors.fill: parent
             anchors.margins: 16 * page.s
-            spacing: 24 * page.s
-            Column {
-                spacing: 12 * page.s
-                TextArea {
-                    width: 420 * page.s; height: 120 * page.s
-                    placeholderText: qsTr("Please enter text")
-                    text: page.editorText
-                    onTextChanged: page.editorText = text
-                    background: Rectangle { color: page.dark ? "#2A2B2F" : "#F2F3F5"; radius: 8 * page.s }
-                }
-                Row {
-                    spacing: 8 * page.s
-                    Text { text: qsTr("Font size"); color: page.fg; anchors.verticalCenter: parent.verticalCenter }
-                    Repeater {
-                        model: [{t: qsTr("small"), v: 20}, {t: qsTr("medium"), v: 40}, {t: qsTr("big"), v: 60}]
-                        Button { text: modelData.t; highlighted: page.fontSize === modelData.v; onClicked: page.fontSize = modelData.v }
-                    }
-                }
-                Row {
-                    spacing: 8 * page.s
-                    Button { text: qsTr("Text color"); highlighted: page.editingText; onClicked: page.editingText = true }
-                    Button { text: qsTr("Background color"); highlighted: !page.editingText; onClicked: page.editingText = false }
-                }
-                Row {
-                    spacing: 8 * page.s
-                    Repeater {
-                        model: ["#FF0000", "#FF8A00", "#FFF500", "#00FF0A", "#00F0FF", "#0094FF", "#000AFF", "#FA00FF"]
-                        Rectangle { width: 28 * page.s; height: width; radius: 6 * page.s; color: modelData
-                                    MouseArea { anchors.fill: parent; onClicked: page.manager.setLatestColor(modelData) } }
-                    }
-                }
-            }
-            Column {
-                spacing: 8 * page.s
-                Text { text: qsTr("Preview"); color: page.fg }
-                Rectangle {
-                    id: preview
-                    objectName: "textPreview"
-                    width: 432 * page.s; height: 243 * page.s; radius: 30 * page.s
-                    color: page.backgroundColor
-                    Text {
-                        anchors.centerIn: parent
-                        width: parent.width - 24 * page.s
-                        horizontalAlignment: Text.AlignHCenter
-                        wrapMode: Text.WordWrap
-                        text: page.editorText
-                        color: page.textColor
-                        font.pixelSize: page.fontSize * 1.9 * page.s
-                    }
-                }
-            }
+            s: page.s
+            manager: page.manager
+            dark: page.dark
+            text: page.editorText
+            onEdited: page.editorText = text
         }
     }
 
@@ -258,7 +151,7 @@ Item {
         onRightBtnClicked: {
             page.closeAll()
             if (page.tabIndex === 2)
-                preview.grabToImage(function(result) { page.manager.saveQmlRectangleImage(result.image, name) })
+                textPanel.render(function(image) { page.manager.saveQmlRectangleImage(image, name) })
             else
                 page.manager.uploadPictureFromFolder(page.selectedPictureId, name)
         }

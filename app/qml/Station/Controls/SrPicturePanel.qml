@@ -1,0 +1,64 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+
+// The screen page's "Picture" tab: the picture library, eight cells a line; the
+// first cell imports a picture, every other shows one with its name, its
+// uploaded mark and its delete button. A click selects a picture (`picked` with
+// its library id, 0 when the click deselects it) and offers its name for the upload.
+Column {
+    id: panel
+    objectName: "SrPicturePanel"
+    property real s: 1
+    property var manager: null
+    property bool dark: false
+    property color fg: "#151515"
+    property int selectedPictureId: 0
+    signal picked(int pictureId)
+    readonly property color cellColor: dark ? "#2A2B2F" : "#F2F3F5"
+    spacing: 12 * s
+    Text { text: qsTr("Custom Materials"); color: panel.fg; font.pixelSize: 16 * panel.s; font.bold: true }
+    Grid {
+        columns: 8
+        spacing: 8 * panel.s
+        Rectangle {
+            width: 160 * panel.s; height: 96 * panel.s; radius: 8 * panel.s
+            color: panel.cellColor
+            Column {
+                anchors.centerIn: parent
+                Text { anchors.horizontalCenter: parent.horizontalCenter; text: "+"; font.pixelSize: 28 * panel.s; color: panel.fg }
+                Text { text: qsTr("Upload formats only support JPG, PNG, GIF"); font.pixelSize: 9 * panel.s; color: "#8A8D93" }
+            }
+            MouseArea { anchors.fill: parent; onClicked: panel.manager.addPictureWithDialog() }
+        }
+        Repeater {
+            model: panel.manager ? panel.manager.devicePictureModel : null
+            Rectangle {
+                width: 160 * panel.s; height: 96 * panel.s; radius: 8 * panel.s; clip: true
+                color: panel.cellColor
+                border.color: "#E1FF01"
+                border.width: model.pictureId === panel.selectedPictureId ? 2 : 0
+                Image { anchors.fill: parent; fillMode: Image.PreserveAspectFit; source: model.picturePath }
+                Text {
+                    anchors.bottom: parent.bottom; anchors.left: parent.left; anchors.margins: 4 * panel.s
+                    text: model.pictureName.length > 15 ? model.pictureName.substr(0, 15) + "..." : model.pictureName
+                    color: "#FFFFFF"; style: Text.Outline
+                }
+                Image { visible: model.isUploaded; anchors.top: parent.top; anchors.left: parent.left
+                        anchors.margins: 4 * panel.s; source: "qrc:/Image/Function/screenDevice/true.svg" }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: {
+                        const deselect = panel.selectedPictureId === model.pictureId
+                        panel.manager.setPicUploadName(deselect ? "" : model.pictureName)
+                        panel.picked(deselect ? 0 : model.pictureId)
+                    }
+                }
+                Button {
+                    anchors.top: parent.top; anchors.right: parent.right
+                    width: 24 * panel.s; height: width; text: "✕"
+                    onClicked: panel.manager.removeDevicePicture(model.pictureId)
+                }
+            }
+        }
+    }
+}
