@@ -310,7 +310,10 @@ void KBLightingManager::onCurLightModel(QVariantMap retMap)
 
 void KBLightingManager::onGetFixedCustomLightNum(int num)
 {
-    setCountOfNonDeletableElements(m_dynamicRecords.size() + num + 1);
+    // The keyboard counts the fixed modes it was made with, also those it does not
+    // list (a keyboard whose slots were never filled reports five): only listed
+    // modes are rows, and a mode the user adds after them is the user's own.
+    setCountOfNonDeletableElements(m_dynamicRecords.size() + qMin(num, m_customRecords.size()) + 1);
     setCurrentLightMode(m_index, false);
     emit emitGetBacklightSwitch();
 }
@@ -363,7 +366,11 @@ void KBLightingManager::setCurrentLightMode(int currentIndex, bool flag)
     setHasSpeed(config.hasSpeed);
     setHasBrightness(config.hasBrightness);
     setHasChangeableColor(config.hasChangeableColor);
-    const DynamicLightRecord& record = m_dynamicRecords.at(currentIndex - 1);
+    showDynamicRecord(m_dynamicRecords.at(currentIndex - 1));
+}
+
+void KBLightingManager::showDynamicRecord(const DynamicLightRecord& record)
+{
     setBrightness(record.brightness);
     setSpeed(record.speed);
     setColorType(record.colorType);
@@ -402,12 +409,15 @@ bool KBLightingManager::saveLightMode()
                           {QStringLiteral("R"), color.red()},        {QStringLiteral("G"), color.green()},
                           {QStringLiteral("B"), color.blue()}};
     const bool ok = m_device && m_device->updateTrendLightModeInfo(map);
+    const int k = m_index - 1;
     if (!ok) {
         prompt(QStringLiteral("error"), QStringLiteral("Failed to update dynamic lighting effect"));
+        // The keyboard keeps the mode's settings it had: so do the page's controls.
+        if (k >= 0 && k < m_dynamicRecords.size())
+            showDynamicRecord(m_dynamicRecords.at(k));
         return false;
     }
     save(QStringLiteral("trendLightModelInfo"), map);
-    const int k = m_index - 1;
     if (k >= 0 && k < m_dynamicRecords.size()) {
         DynamicLightRecord& record = m_dynamicRecords[k];
         record.brightness = m_brightness;

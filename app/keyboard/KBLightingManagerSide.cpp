@@ -96,20 +96,23 @@ void KBLightingManager::setSideCurrentLightMode(int currentIndex, bool flag)
     setHasSpeed(config.hasSpeed);
     setHasBrightness(config.hasBrightness);
     setHasChangeableColor(config.hasChangeableColor);
-    const DynamicLightRecord& record = m_dynamicRecords.at(currentIndex);
+    if (m_hasChangeableColor) {
+        setType(3);
+        setCountOfNonDeletableElements(0);
+    } else {
+        setType(1);
+    }
+    showSideRecord(m_dynamicRecords.at(currentIndex));
+}
+
+void KBLightingManager::showSideRecord(const DynamicLightRecord& record)
+{
     setBrightness(record.brightness);
     setSpeed(record.speed);
     setColorType(record.colorType);
     const QString color = colorString(record.r, record.g, record.b);
     setMonochromeColor(color);
-    if (m_hasChangeableColor) {
-        setType(3);
-        setCountOfNonDeletableElements(0);
-        setLatestColor(color);
-    } else {
-        setType(1);
-        setLatestColor(QStringLiteral("Rainbow"));
-    }
+    setLatestColor(m_hasChangeableColor ? color : QStringLiteral("Rainbow"));
 }
 
 bool KBLightingManager::saveSideLightMode()
@@ -123,6 +126,9 @@ bool KBLightingManager::saveSideLightMode()
                           {QStringLiteral("B"), color.blue()}};
     if (!m_device->updateSideeLightModeInfo(map)) {
         prompt(QStringLiteral("error"), QStringLiteral("Failed to update Sidelighting effect"));
+        // The strip keeps its settings: so do the page's controls.
+        if (m_index >= 0 && m_index < m_dynamicRecords.size())
+            showSideRecord(m_dynamicRecords.at(m_index));
         return false;
     }
     if (m_index >= 0 && m_index < m_dynamicRecords.size()) {
@@ -155,12 +161,36 @@ bool KBLightingManager::showOneColourLight(const QVariantMap& result, const QStr
     setHasSpeed(hasSpeed);
     setHasBrightness(true);
     setHasChangeableColor(true);
-    setBrightness(intOf(data, "Brightness"));
-    setSpeed(intOf(data, "Speed"));
-    setColorType(intOf(data, "ColorType"));
-    const QString color = colorString(intOf(data, "R"), intOf(data, "G"), intOf(data, "B"));
+    m_indicatorRecord = dynamicRecord(data, -1, QString());
+    showIndicatorRecord();
+    return true;
+}
+
+void KBLightingManager::showIndicatorRecord()
+{
+    setBrightness(m_indicatorRecord.brightness);
+    setSpeed(m_indicatorRecord.speed);
+    setColorType(m_indicatorRecord.colorType);
+    const QString color = colorString(m_indicatorRecord.r, m_indicatorRecord.g, m_indicatorRecord.b);
     setMonochromeColor(color);
     setLatestColor(color);
+}
+
+// What the indicator took (or, refused, the settings it keeps, back on the page).
+bool KBLightingManager::indicatorSaved(bool ok, const QString& failure)
+{
+    if (!ok) {
+        prompt(QStringLiteral("error"), failure);
+        showIndicatorRecord();
+        return false;
+    }
+    const QColor color = parse(m_monochromeColor);
+    m_indicatorRecord.brightness = m_brightness;
+    m_indicatorRecord.speed = m_speed;
+    m_indicatorRecord.colorType = m_colorType;
+    m_indicatorRecord.r = color.red();
+    m_indicatorRecord.g = color.green();
+    m_indicatorRecord.b = color.blue();
     return true;
 }
 
@@ -194,16 +224,12 @@ QVariantMap KBLightingManager::indicatorMap() const
 
 bool KBLightingManager::saveChargeLightMode()
 {
-    const bool ok = m_device && m_device->updateChargeLightModeInfo(indicatorMap());
-    if (!ok)
-        prompt(QStringLiteral("error"), QStringLiteral("Failed to update charge lighting effect"));
-    return ok;
+    return indicatorSaved(m_device && m_device->updateChargeLightModeInfo(indicatorMap()),
+                          QStringLiteral("Failed to update charge lighting effect"));
 }
 
 bool KBLightingManager::saveAtmosphereLightMode()
 {
-    const bool ok = m_device && m_device->updateAtmosphereLightModeInfo(indicatorMap());
-    if (!ok)
-        prompt(QStringLiteral("error"), QStringLiteral("Failed to update atmosphere lighting effect"));
-    return ok;
+    return indicatorSaved(m_device && m_device->updateAtmosphereLightModeInfo(indicatorMap()),
+                          QStringLiteral("Failed to update atmosphere lighting effect"));
 }

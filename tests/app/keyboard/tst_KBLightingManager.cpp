@@ -66,7 +66,10 @@ void tst_KBLightingManager::readChainShowsTheCurrentModeWithoutWriting()
     QCOMPARE(rows(page->lightModeModel()), QStringLiteral("-1::-1 100:Steady:1 101:Breathing:1 102:Wave:1 "
                                                           "103:Ripple:1 0:Aurora:2 1:LightModel1:2"));
     QCOMPARE(page->index(), 1);
-    QCOMPARE(page->countOfNonDeletableElements(), 4 + r.device()->getFixedCustomLightNum() + 1);
+    // The keyboard counts five fixed modes and lists two: the two are the fixed
+    // rows, and a mode added after them is the user's.
+    QCOMPARE(r.device()->getFixedCustomLightNum(), 5);
+    QCOMPARE(page->countOfNonDeletableElements(), 4 + 2 + 1);
     QVERIFY(page->backlightSwitch());
     // Mode 100 has colour type 0: the multicolour preview.
     QCOMPARE(page->type(), 1);

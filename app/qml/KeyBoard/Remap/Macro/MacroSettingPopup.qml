@@ -141,5 +141,10 @@ Rectangle {
         theme: popup.theme
         fonts: popup.fonts
         manager: popup.macroManager
+        // The keyboard's macros hold keys, the five mouse buttons, delays and
+        // movements: no wheel steps, and no switch that ignores the delays.
+        ignoreDelayShown: false
+        wheelRecorded: false
+        startText: qsTr("Start Recording")
     }
 }

@@ -75,3 +75,19 @@ function channelsToColour(r, g, b) {
     function hex(v) { var t = Math.max(0, Math.min(255, v)).toString(16); return t.length < 2 ? "0" + t : t }
     return "#" + hex(r) + hex(g) + hex(b)
 }
+
+// The save after a brightness or speed change, by zone: the side light mode, the
+// indicator's charge or atmosphere light (nothing before either is on show), or
+// the key backlight's mode on show.
+function saveAfterSlider(manager, sideLights, rgbIndicator) {
+    if (sideLights)
+        return manager.saveSideLightMode()
+    if (rgbIndicator) {
+        if (manager.chargeLight === 1)
+            return manager.saveChargeLightMode()
+        if (manager.atmosphereLight === 1)
+            return manager.saveAtmosphereLightMode()
+        return false
+    }
+    return manager.saveLightMode()
+}
