@@ -6,6 +6,7 @@
 // the page on show, clicked where a user clicks them.
 
 #include "ProgramRig.h"
+#include "PromptManager.h"
 #include "ShownItem.h"
 #include "SimKeyboard.h"
 

@@ -51,6 +51,8 @@ Rectangle {
             spacing: 6 * popup.s
             currentIndex: -1
             model: popup.model
+            // The row being edited is the one "Save" writes.
+            onCurrentIndexChanged: if (popup.macroManager) popup.macroManager.currentIndex = currentIndex
             delegate: Rectangle {
                 objectName: "editorMacroRow" + index
                 width: list.width
