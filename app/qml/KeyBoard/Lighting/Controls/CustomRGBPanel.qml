@@ -127,6 +127,7 @@ LightPanel {
             height: 24 * panel.s
             Button {
                 objectName: "startColorButton"
+                width: 72 * panel.s
                 height: 24 * panel.s
                 text: qsTr("Start")
                 highlighted: panel.manager ? !panel.manager.endColorSet : false
@@ -136,7 +137,7 @@ LightPanel {
                 }
             }
             Rectangle {
-                width: 120 * panel.s
+                width: 112 * panel.s
                 height: 24 * panel.s
                 radius: 4 * panel.s
                 gradient: Gradient {
@@ -148,6 +149,7 @@ LightPanel {
             Button {
                 id: endButton
                 objectName: "endColorButton"
+                width: 72 * panel.s
                 height: 24 * panel.s
                 text: panel.manager && !panel.manager.endColorDefined ? "\u25CE" : qsTr("End")
                 highlighted: panel.manager ? panel.manager.endColorSet : false
