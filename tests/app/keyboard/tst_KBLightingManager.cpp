@@ -39,6 +39,8 @@ private slots:
     void newCustomModeId();
     void customModeColouredAndDeleted();
     void sideLightsAndIndicator();
+    void refusedSaveShowsTheKeyboardsSettings_data();
+    void refusedSaveShowsTheKeyboardsSettings();
     void performanceCards();
 
 private:
@@ -321,6 +323,61 @@ void tst_KBLightingManager::sideLightsAndIndicator()
     page->setBrightness(90);
     QVERIFY(page->saveChargeLightMode());
     QCOMPARE(r.device()->getChargeLightModelInfo().value("DataMap").toMap().value("Brightness").toInt(), 90);
+}
+
+// Faults caught: a refused save that leaves the page's properties (and the
+// controls bound to them) on values the keyboard did not take, so that the next
+// save sends them again.
+void tst_KBLightingManager::refusedSaveShowsTheKeyboardsSettings_data()
+{
+    QTest::addColumn<QString>("light");
+    QTest::newRow("custom mode") << "custom";
+    QTest::newRow("side light mode") << "side";
+    QTest::newRow("charge light") << "charge";
+}
+
+void tst_KBLightingManager::refusedSaveShowsTheKeyboardsSettings()
+{
+    QFETCH(QString, light);
+    LightingRig& r = start();
+    QVERIFY(r.loadLighting());
+    KBLightingManager* page = r.lighting();
+    quint32 record = 0;
+    std::function<bool()> save;
+    if (light == QLatin1String("custom")) {
+        // Aurora (row 5, slot 0), a solid mode the keyboard holds at brightness 4.
+        page->setCurrentLightMode(5);
+        record = SimKeyboard::CustomLightRecords;
+        save = [page] { return page->saveLightMode(); };
+    } else if (light == QLatin1String("side")) {
+        page->setModuleName(QStringLiteral("SideLights"));
+        page->setSideCurrentLightMode(1);
+        record = LightingRig::SideRecords + 8;
+        save = [page] { return page->saveSideLightMode(); };
+    } else {
+        page->setModuleName(QStringLiteral("RgbIndicator"));
+        page->initChargeDynamicLightMode();
+        record = LightingRig::ChargeRecord;
+        save = [page] { return page->saveChargeLightMode(); };
+    }
+    const int brightness = page->brightness();
+    const QString colour = page->latestColor();
+    const int gradient = page->gradientType();
+    r.sim->failWritesAt(record);
+    page->setBrightness(brightness + 7);
+    page->setLatestColor(QStringLiteral("#0A0B0C"));
+    page->setMonochromeColor(QStringLiteral("#0A0B0C"));
+    page->setStartColor(QStringLiteral("#0A0B0C"));
+    QVERIFY(!save());
+    QVERIFY(r.promptLog.last().startsWith(QStringLiteral("error|Failed to update")));
+    QCOMPARE(page->brightness(), brightness);
+    QCOMPARE(page->latestColor(), colour);
+    QCOMPARE(page->gradientType(), gradient);
+    // What the keyboard took then is what it took before.
+    r.sim->clearFailures();
+    page->setBrightness(brightness + 9);
+    QVERIFY(save());
+    QCOMPARE(page->brightness(), brightness + 9);
 }
 
 // Faults caught: the page's modes sent as the keyboard's ids, a card chosen on
