@@ -369,13 +369,30 @@ void KBLightingManager::setCurrentLightMode(int currentIndex, bool flag)
     showDynamicRecord(m_dynamicRecords.at(currentIndex - 1));
 }
 
-void KBLightingManager::showDynamicRecord(const DynamicLightRecord& record)
+QString KBLightingManager::showRecordSettings(const DynamicLightRecord& record)
 {
     setBrightness(record.brightness);
     setSpeed(record.speed);
     setColorType(record.colorType);
     const QString color = colorString(record.r, record.g, record.b);
     setMonochromeColor(color);
+    return color;
+}
+
+void KBLightingManager::keepSettings(DynamicLightRecord& record) const
+{
+    const QColor color = parse(m_monochromeColor);
+    record.brightness = m_brightness;
+    record.speed = m_speed;
+    record.colorType = m_colorType;
+    record.r = color.red();
+    record.g = color.green();
+    record.b = color.blue();
+}
+
+void KBLightingManager::showDynamicRecord(const DynamicLightRecord& record)
+{
+    const QString color = showRecordSettings(record);
     if (m_hasChangeableColor && m_colorType != 0) {
         setLatestColor(color);
     } else {
@@ -419,14 +436,8 @@ bool KBLightingManager::saveLightMode()
     }
     save(QStringLiteral("trendLightModelInfo"), map);
     if (k >= 0 && k < m_dynamicRecords.size()) {
-        DynamicLightRecord& record = m_dynamicRecords[k];
-        record.brightness = m_brightness;
-        record.speed = m_speed;
-        record.colorType = m_colorType;
-        record.r = color.red();
-        record.g = color.green();
-        record.b = color.blue();
-        paintDynamicPreview(record);
+        keepSettings(m_dynamicRecords[k]);
+        paintDynamicPreview(m_dynamicRecords.at(k));
     }
     return true;
 }

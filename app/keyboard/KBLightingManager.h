@@ -224,7 +224,10 @@ private:
     void paintDynamicPreview(const DynamicLightRecord& record);
     void showDynamicRecord(const DynamicLightRecord& record);
     void showSideRecord(const DynamicLightRecord& record);
-    void showIndicatorRecord();
+    // Brightness, speed, colour type and colour of a record on show; its colour string.
+    QString showRecordSettings(const DynamicLightRecord& record);
+    // The settings on show into a record, once the keyboard took them.
+    void keepSettings(DynamicLightRecord& record) const;
     bool indicatorSaved(bool ok, const QString& failure);
     int findFreeCustomId(int maxCount) const;
     void loadKeyLightingColors(int id);

@@ -107,11 +107,7 @@ void KBLightingManager::setSideCurrentLightMode(int currentIndex, bool flag)
 
 void KBLightingManager::showSideRecord(const DynamicLightRecord& record)
 {
-    setBrightness(record.brightness);
-    setSpeed(record.speed);
-    setColorType(record.colorType);
-    const QString color = colorString(record.r, record.g, record.b);
-    setMonochromeColor(color);
+    const QString color = showRecordSettings(record);
     setLatestColor(m_hasChangeableColor ? color : QStringLiteral("Rainbow"));
 }
 
@@ -131,15 +127,8 @@ bool KBLightingManager::saveSideLightMode()
             showSideRecord(m_dynamicRecords.at(m_index));
         return false;
     }
-    if (m_index >= 0 && m_index < m_dynamicRecords.size()) {
-        DynamicLightRecord& record = m_dynamicRecords[m_index];
-        record.brightness = m_brightness;
-        record.speed = m_speed;
-        record.colorType = m_colorType;
-        record.r = color.red();
-        record.g = color.green();
-        record.b = color.blue();
-    }
+    if (m_index >= 0 && m_index < m_dynamicRecords.size())
+        keepSettings(m_dynamicRecords[m_index]);
     return true;
 }
 
@@ -162,18 +151,8 @@ bool KBLightingManager::showOneColourLight(const QVariantMap& result, const QStr
     setHasBrightness(true);
     setHasChangeableColor(true);
     m_indicatorRecord = dynamicRecord(data, -1, QString());
-    showIndicatorRecord();
+    setLatestColor(showRecordSettings(m_indicatorRecord));
     return true;
-}
-
-void KBLightingManager::showIndicatorRecord()
-{
-    setBrightness(m_indicatorRecord.brightness);
-    setSpeed(m_indicatorRecord.speed);
-    setColorType(m_indicatorRecord.colorType);
-    const QString color = colorString(m_indicatorRecord.r, m_indicatorRecord.g, m_indicatorRecord.b);
-    setMonochromeColor(color);
-    setLatestColor(color);
 }
 
 // What the indicator took (or, refused, the settings it keeps, back on the page).
@@ -181,16 +160,10 @@ bool KBLightingManager::indicatorSaved(bool ok, const QString& failure)
 {
     if (!ok) {
         prompt(QStringLiteral("error"), failure);
-        showIndicatorRecord();
+        setLatestColor(showRecordSettings(m_indicatorRecord));
         return false;
     }
-    const QColor color = parse(m_monochromeColor);
-    m_indicatorRecord.brightness = m_brightness;
-    m_indicatorRecord.speed = m_speed;
-    m_indicatorRecord.colorType = m_colorType;
-    m_indicatorRecord.r = color.red();
-    m_indicatorRecord.g = color.green();
-    m_indicatorRecord.b = color.blue();
+    keepSettings(m_indicatorRecord);
     return true;
 }
 

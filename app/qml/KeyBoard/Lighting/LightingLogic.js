@@ -1,21 +1,12 @@
 .pragma library
+.import "../Remap/Macro/KbMacroLogic.js" as MacroLogic
 // The lighting page's own rules, kept apart from its items so that they can be
 // checked on their own.
 
 // The name field keeps at most 12 bytes of UTF-8: the text is cut before the
-// first character that would pass them.
+// first character that would pass them (the macro names' rule).
 function cutToUtf8Bytes(text, limit) {
-    var bytes = 0
-    var i = 0
-    while (i < text.length) {
-        var code = text.codePointAt(i)
-        var size = code < 128 ? 1 : code < 2048 ? 2 : code < 65536 ? 3 : 4
-        if (bytes + size > limit)
-            return text.substring(0, i)
-        bytes += size
-        i += code >= 65536 ? 2 : 1
-    }
-    return text
+    return MacroLogic.cutToUtf8Bytes(text, limit)
 }
 
 // Hue, saturation and value (0 to 1 each) as the HSL values of the colour
