@@ -17,6 +17,17 @@
 class KeyboardProgramRig : public ProgramRig
 {
 public:
+    // Qt's warnings about the QML files under these folders are collected: a
+    // TypeError or a missing picture on a page is a fault of the page.
+    explicit KeyboardProgramRig(QStringList watchedQml = {})
+    {
+        s_watched = std::move(watchedQml);
+        s_warnings.clear();
+        s_previous = qInstallMessageHandler(&KeyboardProgramRig::collect);
+    }
+    ~KeyboardProgramRig() { qInstallMessageHandler(s_previous); }
+    static QStringList qmlWarnings() { return s_warnings; }
+
     // The module ids of the keyboard pages.
     static constexpr int LightingPage = 0;
     static constexpr int RemapPage = 2;
@@ -89,7 +100,24 @@ public:
     }
 
     std::function<void(SimKeyboard&)> prepare;
+
     std::shared_ptr<SimKeyboard> keyboard;
     QString path;
     QStringList prompts;
+
+private:
+    static void collect(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (type == QtWarningMsg || type == QtCriticalMsg) {
+            for (const QString& folder : qAsConst(s_watched)) {
+                if (text.contains(folder))
+                    s_warnings << text;
+            }
+        }
+        if (s_previous)
+            s_previous(type, context, text);
+    }
+    static inline QStringList s_watched;
+    static inline QStringList s_warnings;
+    static inline QtMessageHandler s_previous = nullptr;
 };

@@ -43,14 +43,20 @@ class tst_KeyboardLightingProgram : public QObject
 private slots:
     void init()
     {
-        m_rig = std::make_unique<KeyboardProgramRig>();
+        m_rig = std::make_unique<KeyboardProgramRig>(
+            QStringList{"qrc:/KeyBoard/KBLightingPage.qml", "qrc:/KeyBoard/Lighting/"});
         m_rig->prepare = breathingInTwoConfigurations;
         QVERIFY(m_rig->plugAndEnter());
         m_rig->logPrompts();
         QTRY_VERIFY_WITH_TIMEOUT(lighting() && lighting()->lightModeModel()->rowCount() > 1,
                                  KeyboardProgramRig::WaitMs);
     }
-    void cleanup() { m_rig.reset(); }
+    void cleanup()
+    {
+        const QStringList warnings = KeyboardProgramRig::qmlWarnings();
+        m_rig.reset();
+        QCOMPARE(warnings, QStringList());
+    }
 
     void shownFirstWithTheKeyboardsMode();
     void sliderFollowsTheKeyboard_data();

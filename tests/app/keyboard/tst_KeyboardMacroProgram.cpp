@@ -18,7 +18,8 @@ class tst_KeyboardMacroProgram : public QObject
 private slots:
     void init()
     {
-        m_rig = std::make_unique<KeyboardProgramRig>();
+        m_rig = std::make_unique<KeyboardProgramRig>(
+            QStringList{"qrc:/KeyBoard/Remap/Macro/", "qrc:/Mouse/Macro/"});
         QVERIFY(m_rig->plugAndEnter());
         m_rig->logPrompts();
         QVERIFY(m_rig->showModule(KeyboardProgramRig::RemapPage));
@@ -49,7 +50,12 @@ private slots:
         }
         QVERIFY(loaded);
     }
-    void cleanup() { m_rig.reset(); }
+    void cleanup()
+    {
+        const QStringList warnings = KeyboardProgramRig::qmlWarnings();
+        m_rig.reset();
+        QCOMPARE(warnings, QStringList());
+    }
 
     void editorOffersWhatAKeyboardMacroHolds();
     void unstorableEventFailsTheSave();
