@@ -310,7 +310,10 @@ void KBLightingManager::onCurLightModel(QVariantMap retMap)
 
 void KBLightingManager::onGetFixedCustomLightNum(int num)
 {
-    setCountOfNonDeletableElements(m_dynamicRecords.size() + num + 1);
+    // The keyboard counts the fixed modes it was made with, also those it does not
+    // list (a keyboard whose slots were never filled reports five): only listed
+    // modes are rows, and a mode the user adds after them is the user's own.
+    setCountOfNonDeletableElements(m_dynamicRecords.size() + qMin(num, m_customRecords.size()) + 1);
     setCurrentLightMode(m_index, false);
     emit emitGetBacklightSwitch();
 }
@@ -363,12 +366,33 @@ void KBLightingManager::setCurrentLightMode(int currentIndex, bool flag)
     setHasSpeed(config.hasSpeed);
     setHasBrightness(config.hasBrightness);
     setHasChangeableColor(config.hasChangeableColor);
-    const DynamicLightRecord& record = m_dynamicRecords.at(currentIndex - 1);
+    showDynamicRecord(m_dynamicRecords.at(currentIndex - 1));
+}
+
+QString KBLightingManager::showRecordSettings(const DynamicLightRecord& record)
+{
     setBrightness(record.brightness);
     setSpeed(record.speed);
     setColorType(record.colorType);
     const QString color = colorString(record.r, record.g, record.b);
     setMonochromeColor(color);
+    return color;
+}
+
+void KBLightingManager::keepSettings(DynamicLightRecord& record) const
+{
+    const QColor color = parse(m_monochromeColor);
+    record.brightness = m_brightness;
+    record.speed = m_speed;
+    record.colorType = m_colorType;
+    record.r = color.red();
+    record.g = color.green();
+    record.b = color.blue();
+}
+
+void KBLightingManager::showDynamicRecord(const DynamicLightRecord& record)
+{
+    const QString color = showRecordSettings(record);
     if (m_hasChangeableColor && m_colorType != 0) {
         setLatestColor(color);
     } else {
@@ -402,21 +426,18 @@ bool KBLightingManager::saveLightMode()
                           {QStringLiteral("R"), color.red()},        {QStringLiteral("G"), color.green()},
                           {QStringLiteral("B"), color.blue()}};
     const bool ok = m_device && m_device->updateTrendLightModeInfo(map);
+    const int k = m_index - 1;
     if (!ok) {
         prompt(QStringLiteral("error"), QStringLiteral("Failed to update dynamic lighting effect"));
+        // The keyboard keeps the mode's settings it had: so do the page's controls.
+        if (k >= 0 && k < m_dynamicRecords.size())
+            showDynamicRecord(m_dynamicRecords.at(k));
         return false;
     }
     save(QStringLiteral("trendLightModelInfo"), map);
-    const int k = m_index - 1;
     if (k >= 0 && k < m_dynamicRecords.size()) {
-        DynamicLightRecord& record = m_dynamicRecords[k];
-        record.brightness = m_brightness;
-        record.speed = m_speed;
-        record.colorType = m_colorType;
-        record.r = color.red();
-        record.g = color.green();
-        record.b = color.blue();
-        paintDynamicPreview(record);
+        keepSettings(m_dynamicRecords[k]);
+        paintDynamicPreview(m_dynamicRecords.at(k));
     }
     return true;
 }

@@ -139,16 +139,16 @@ public:
     Q_INVOKABLE void setColorType(int colorType);
     Q_INVOKABLE void setMonochromeColor(QString color);
     Q_INVOKABLE void setGradientType(int gradientType);
-    void setEndColorDefined(bool defined);
+    Q_INVOKABLE void setEndColorDefined(bool defined);
     Q_INVOKABLE void setStartColor(QString color);
     Q_INVOKABLE void setEndColor(QString color);
     Q_INVOKABLE void setLatestColor(QString color);
     void setIndex(int index);
     void setCountOfNonDeletableElements(int count);
-    void setEndColorSet(bool set);
+    Q_INVOKABLE void setEndColorSet(bool set);
     void setChargeLight(int on);
     void setAtmosphereLight(int on);
-    void setSideLight(int on);
+    Q_INVOKABLE void setSideLight(int on);
     void setIsFirmUpgrade(bool on);
     void setBacklightSwitch(bool on);
 
@@ -222,6 +222,13 @@ private:
     bool saveCustomMode();
     void paintCustomPreview(const CustomLightRecord& record);
     void paintDynamicPreview(const DynamicLightRecord& record);
+    void showDynamicRecord(const DynamicLightRecord& record);
+    void showSideRecord(const DynamicLightRecord& record);
+    // Brightness, speed, colour type and colour of a record on show; its colour string.
+    QString showRecordSettings(const DynamicLightRecord& record);
+    // The settings on show into a record, once the keyboard took them.
+    void keepSettings(DynamicLightRecord& record) const;
+    bool indicatorSaved(bool ok, const QString& failure);
     int findFreeCustomId(int maxCount) const;
     void loadKeyLightingColors(int id);
     void loadSideLightList();
@@ -247,6 +254,8 @@ private:
     QVector<CustomLightRecord> m_customRecords;
     QVariantList m_keyLayout;
     int m_currentModeId = -1;
+    // The charge or atmosphere light's settings as the indicator last reported or took them.
+    DynamicLightRecord m_indicatorRecord;
     QMetaObject::Connection m_statusLight;
 
     int m_type = 1;

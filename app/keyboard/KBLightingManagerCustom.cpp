@@ -198,6 +198,12 @@ bool KBLightingManager::saveCustomMode()
                           {QStringLiteral("EndB"), end.blue()}};
     if (!m_device->updateCustomLightModeInfo(map)) {
         prompt(QStringLiteral("error"), QStringLiteral("Failed to update static lighting effect"));
+        // The keyboard keeps the mode as it was: so do the page's controls.
+        setGradientType(record.type);
+        setBrightness(record.brightness);
+        setStartColor(colorString(record.startR, record.startG, record.startB));
+        setEndColor(colorString(record.endR, record.endG, record.endB));
+        setLatestColor(m_endColorSet ? m_endColor : m_startColor);
         return false;
     }
     save(QStringLiteral("customLight"), map);

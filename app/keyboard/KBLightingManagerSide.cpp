@@ -96,20 +96,19 @@ void KBLightingManager::setSideCurrentLightMode(int currentIndex, bool flag)
     setHasSpeed(config.hasSpeed);
     setHasBrightness(config.hasBrightness);
     setHasChangeableColor(config.hasChangeableColor);
-    const DynamicLightRecord& record = m_dynamicRecords.at(currentIndex);
-    setBrightness(record.brightness);
-    setSpeed(record.speed);
-    setColorType(record.colorType);
-    const QString color = colorString(record.r, record.g, record.b);
-    setMonochromeColor(color);
     if (m_hasChangeableColor) {
         setType(3);
         setCountOfNonDeletableElements(0);
-        setLatestColor(color);
     } else {
         setType(1);
-        setLatestColor(QStringLiteral("Rainbow"));
     }
+    showSideRecord(m_dynamicRecords.at(currentIndex));
+}
+
+void KBLightingManager::showSideRecord(const DynamicLightRecord& record)
+{
+    const QString color = showRecordSettings(record);
+    setLatestColor(m_hasChangeableColor ? color : QStringLiteral("Rainbow"));
 }
 
 bool KBLightingManager::saveSideLightMode()
@@ -123,17 +122,13 @@ bool KBLightingManager::saveSideLightMode()
                           {QStringLiteral("B"), color.blue()}};
     if (!m_device->updateSideeLightModeInfo(map)) {
         prompt(QStringLiteral("error"), QStringLiteral("Failed to update Sidelighting effect"));
+        // The strip keeps its settings: so do the page's controls.
+        if (m_index >= 0 && m_index < m_dynamicRecords.size())
+            showSideRecord(m_dynamicRecords.at(m_index));
         return false;
     }
-    if (m_index >= 0 && m_index < m_dynamicRecords.size()) {
-        DynamicLightRecord& record = m_dynamicRecords[m_index];
-        record.brightness = m_brightness;
-        record.speed = m_speed;
-        record.colorType = m_colorType;
-        record.r = color.red();
-        record.g = color.green();
-        record.b = color.blue();
-    }
+    if (m_index >= 0 && m_index < m_dynamicRecords.size())
+        keepSettings(m_dynamicRecords[m_index]);
     return true;
 }
 
@@ -155,12 +150,20 @@ bool KBLightingManager::showOneColourLight(const QVariantMap& result, const QStr
     setHasSpeed(hasSpeed);
     setHasBrightness(true);
     setHasChangeableColor(true);
-    setBrightness(intOf(data, "Brightness"));
-    setSpeed(intOf(data, "Speed"));
-    setColorType(intOf(data, "ColorType"));
-    const QString color = colorString(intOf(data, "R"), intOf(data, "G"), intOf(data, "B"));
-    setMonochromeColor(color);
-    setLatestColor(color);
+    m_indicatorRecord = dynamicRecord(data, -1, QString());
+    setLatestColor(showRecordSettings(m_indicatorRecord));
+    return true;
+}
+
+// What the indicator took (or, refused, the settings it keeps, back on the page).
+bool KBLightingManager::indicatorSaved(bool ok, const QString& failure)
+{
+    if (!ok) {
+        prompt(QStringLiteral("error"), failure);
+        setLatestColor(showRecordSettings(m_indicatorRecord));
+        return false;
+    }
+    keepSettings(m_indicatorRecord);
     return true;
 }
 
@@ -194,16 +197,12 @@ QVariantMap KBLightingManager::indicatorMap() const
 
 bool KBLightingManager::saveChargeLightMode()
 {
-    const bool ok = m_device && m_device->updateChargeLightModeInfo(indicatorMap());
-    if (!ok)
-        prompt(QStringLiteral("error"), QStringLiteral("Failed to update charge lighting effect"));
-    return ok;
+    return indicatorSaved(m_device && m_device->updateChargeLightModeInfo(indicatorMap()),
+                          QStringLiteral("Failed to update charge lighting effect"));
 }
 
 bool KBLightingManager::saveAtmosphereLightMode()
 {
-    const bool ok = m_device && m_device->updateAtmosphereLightModeInfo(indicatorMap());
-    if (!ok)
-        prompt(QStringLiteral("error"), QStringLiteral("Failed to update atmosphere lighting effect"));
-    return ok;
+    return indicatorSaved(m_device && m_device->updateAtmosphereLightModeInfo(indicatorMap()),
+                          QStringLiteral("Failed to update atmosphere lighting effect"));
 }

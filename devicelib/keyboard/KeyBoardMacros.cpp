@@ -26,6 +26,9 @@ constexpr int MacroNameBytes = 16;
 constexpr int MacroChunk = 24;
 constexpr int ClearedSlotBytes = 24;
 constexpr int PauseEvent = 2;
+// The event kinds a keyboard slot holds: keys, mouse buttons, delays and
+// movements. A wheel step (the mice's kinds 4 and 5) has no record here.
+constexpr int LastStoredEvent = 3;
 
 } // namespace
 
@@ -238,6 +241,14 @@ bool KeyBoard::setMacro(QVariantMap macro)
     QVariantList events = macro.value(QStringLiteral("InfoList")).toList();
     for (QVariant& event : events) {
         QVariantMap map = event.toMap();
+        // An event the slot cannot hold would be left out of the stored macro,
+        // which would then play something else than the user saved.
+        const int type = mapInt(map, "Type");
+        if (type < 0 || type > LastStoredEvent) {
+            qDebug().noquote().nospace() << "setMacro: macro " << id << " holds an event of kind " << type
+                                         << ", which a keyboard macro cannot store; nothing written";
+            return false;
+        }
         if (mapInt(map, "Type") == PauseEvent && mapInt(map, "Delay") < 0) {
             map.insert(QStringLiteral("Delay"), 0);
             event = map;

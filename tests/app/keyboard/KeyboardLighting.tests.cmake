@@ -22,3 +22,12 @@ add_executable(shot_KbLighting ${CMAKE_CURRENT_LIST_DIR}/shot_KbLighting.cpp)
 target_include_directories(shot_KbLighting PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/mouse)
 target_link_libraries(shot_KbLighting PRIVATE KBayShot KBayApp ZorviSim ZorviPlatform KBayResources)
 target_compile_definitions(shot_KbLighting PRIVATE KBAY_DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")
+
+# The lighting page in the running program (the construction path of main, its
+# threads and main view) on a simulated Y700diy-98; the program's resources are linked.
+kbay_add_test(NAME tst_KeyboardLightingProgram TIMEOUT 300 QT_LEAK_STACKS
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KeyboardLightingProgram.cpp ${CMAKE_CURRENT_LIST_DIR}/KeyboardProgramRig.h
+            ${PROJECT_SOURCE_DIR}/tests/app/integration/ProgramRig.h
+    LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS kblight kbpages pagefaults
+    INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration ${PROJECT_SOURCE_DIR}/tests/app/mouse)
+set_property(TEST tst_KeyboardLightingProgram APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")

@@ -29,3 +29,12 @@ target_compile_definitions(shot_KbRemap PRIVATE KBAY_DEMO_SCENARIO="${PROJECT_SO
 kbay_add_test(NAME tst_KeyFunctionsQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KeyFunctionsQml.cpp
     LIBS KBayResources Qt5::QuickTest Qt5::Quick LABELS kbkeyfn kbpages
     DEFINITIONS KEY_FUNCTIONS_QML_DIR="${CMAKE_CURRENT_LIST_DIR}/qml_keyfn")
+
+# The keyboard's macro editor in the running program (the construction path of
+# main, its threads and main view) on a simulated Y700diy-98.
+kbay_add_test(NAME tst_KeyboardMacroProgram TIMEOUT 300 QT_LEAK_STACKS
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KeyboardMacroProgram.cpp ${CMAKE_CURRENT_LIST_DIR}/KeyboardProgramRig.h
+            ${PROJECT_SOURCE_DIR}/tests/app/integration/ProgramRig.h
+    LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS kbremap kbpages pagefaults
+    INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration ${PROJECT_SOURCE_DIR}/tests/app/mouse)
+set_property(TEST tst_KeyboardMacroProgram APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")

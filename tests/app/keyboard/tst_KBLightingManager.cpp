@@ -39,6 +39,8 @@ private slots:
     void newCustomModeId();
     void customModeColouredAndDeleted();
     void sideLightsAndIndicator();
+    void refusedSaveShowsTheKeyboardsSettings_data();
+    void refusedSaveShowsTheKeyboardsSettings();
     void performanceCards();
 
 private:
@@ -66,7 +68,10 @@ void tst_KBLightingManager::readChainShowsTheCurrentModeWithoutWriting()
     QCOMPARE(rows(page->lightModeModel()), QStringLiteral("-1::-1 100:Steady:1 101:Breathing:1 102:Wave:1 "
                                                           "103:Ripple:1 0:Aurora:2 1:LightModel1:2"));
     QCOMPARE(page->index(), 1);
-    QCOMPARE(page->countOfNonDeletableElements(), 4 + r.device()->getFixedCustomLightNum() + 1);
+    // The keyboard counts five fixed modes and lists two: the two are the fixed
+    // rows, and a mode added after them is the user's.
+    QCOMPARE(r.device()->getFixedCustomLightNum(), 5);
+    QCOMPARE(page->countOfNonDeletableElements(), 4 + 2 + 1);
     QVERIFY(page->backlightSwitch());
     // Mode 100 has colour type 0: the multicolour preview.
     QCOMPARE(page->type(), 1);
@@ -318,6 +323,61 @@ void tst_KBLightingManager::sideLightsAndIndicator()
     page->setBrightness(90);
     QVERIFY(page->saveChargeLightMode());
     QCOMPARE(r.device()->getChargeLightModelInfo().value("DataMap").toMap().value("Brightness").toInt(), 90);
+}
+
+// Faults caught: a refused save that leaves the page's properties (and the
+// controls bound to them) on values the keyboard did not take, so that the next
+// save sends them again.
+void tst_KBLightingManager::refusedSaveShowsTheKeyboardsSettings_data()
+{
+    QTest::addColumn<QString>("light");
+    QTest::newRow("custom mode") << "custom";
+    QTest::newRow("side light mode") << "side";
+    QTest::newRow("charge light") << "charge";
+}
+
+void tst_KBLightingManager::refusedSaveShowsTheKeyboardsSettings()
+{
+    QFETCH(QString, light);
+    LightingRig& r = start();
+    QVERIFY(r.loadLighting());
+    KBLightingManager* page = r.lighting();
+    quint32 record = 0;
+    std::function<bool()> save;
+    if (light == QLatin1String("custom")) {
+        // Aurora (row 5, slot 0), a solid mode the keyboard holds at brightness 4.
+        page->setCurrentLightMode(5);
+        record = SimKeyboard::CustomLightRecords;
+        save = [page] { return page->saveLightMode(); };
+    } else if (light == QLatin1String("side")) {
+        page->setModuleName(QStringLiteral("SideLights"));
+        page->setSideCurrentLightMode(1);
+        record = LightingRig::SideRecords + 8;
+        save = [page] { return page->saveSideLightMode(); };
+    } else {
+        page->setModuleName(QStringLiteral("RgbIndicator"));
+        page->initChargeDynamicLightMode();
+        record = LightingRig::ChargeRecord;
+        save = [page] { return page->saveChargeLightMode(); };
+    }
+    const int brightness = page->brightness();
+    const QString colour = page->latestColor();
+    const int gradient = page->gradientType();
+    r.sim->failWritesAt(record);
+    page->setBrightness(brightness + 7);
+    page->setLatestColor(QStringLiteral("#0A0B0C"));
+    page->setMonochromeColor(QStringLiteral("#0A0B0C"));
+    page->setStartColor(QStringLiteral("#0A0B0C"));
+    QVERIFY(!save());
+    QVERIFY(r.promptLog.last().startsWith(QStringLiteral("error|Failed to update")));
+    QCOMPARE(page->brightness(), brightness);
+    QCOMPARE(page->latestColor(), colour);
+    QCOMPARE(page->gradientType(), gradient);
+    // What the keyboard took then is what it took before.
+    r.sim->clearFailures();
+    page->setBrightness(brightness + 9);
+    QVERIFY(save());
+    QCOMPARE(page->brightness(), brightness + 9);
 }
 
 // Faults caught: the page's modes sent as the keyboard's ids, a card chosen on

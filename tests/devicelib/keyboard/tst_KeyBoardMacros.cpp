@@ -46,6 +46,8 @@ private slots:
     void slotImage_data();
     void slotImage();
     void fullSlotAcceptedAndOneMoreRefused();
+    void unstorableKindRefused_data();
+    void unstorableKindRefused();
     void readBack_data();
     void readBack();
     void missingMacroAndIds();
@@ -139,6 +141,28 @@ void tst_KeyBoardMacros::fullSlotAcceptedAndOneMoreRefused()
     events.append(key(4, 1));
     QVERIFY(!rig.keyboard->setMacro(macro(1, events)));
     QCOMPARE(rig.reportCount(), 0);
+}
+
+void tst_KeyBoardMacros::unstorableKindRefused_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("horizontal wheel") << 4;
+    QTest::newRow("vertical wheel") << 5;
+    QTest::newRow("unknown kind") << 9;
+}
+
+// Fault caught: a wheel step (which a keyboard slot has no record for) left out
+// of the stored macro while the save reports success.
+void tst_KeyBoardMacros::unstorableKindRefused()
+{
+    QFETCH(int, type);
+    Rig rig;
+    OPEN_FEATURE_RIG(rig);
+    const QByteArray before = rig.mem(Slots + 512, 24);
+    const QVariantMap step{{"Type", type}, {"KeyCode", 1}};
+    QVERIFY(!rig.keyboard->setMacro(macro(1, {key(4, 1), step, key(4, 0)})));
+    QCOMPARE(rig.reportCount(), 0);
+    QCOMPARE(rig.mem(Slots + 512, 24), before);
 }
 
 void tst_KeyBoardMacros::readBack_data()

@@ -25,6 +25,11 @@ Rectangle {
     readonly property var events: manager ? manager.macroModel : null
     readonly property bool recording: manager ? manager.isRecording : false
     readonly property alias recordedContent: content
+    // What a device whose macros hold less than a mouse's leaves out: the switch
+    // that ignores the delays, and the wheel on the recording surface.
+    property bool ignoreDelayShown: true
+    property bool wheelRecorded: true
+    property string startText: qsTr("Start recording")
 
     readonly property color textColor: theme ? theme.color1 : "#000000"
     readonly property color mutedColor: theme ? theme.color5 : "#949EA6"
@@ -60,6 +65,7 @@ Rectangle {
         spacing: 14 * panel.s
 
         Row {
+            visible: panel.ignoreDelayShown
             spacing: 8 * panel.s
             anchors.verticalCenter: parent.verticalCenter
             CustomToggleButton {
@@ -183,7 +189,7 @@ Rectangle {
             opacity: enabled ? 1 : 0.4
             activeFocusOnTab: true
             color: panel.recording ? "#ED2020" : (panel.theme ? panel.theme.auxiliaryColor : "#205EFF")
-            readonly property string text: panel.recording ? qsTr("Recording") : qsTr("Start recording")
+            readonly property string text: panel.recording ? qsTr("Recording") : panel.startText
             // A Space pressed while the button has the focus is a key to record, not a click.
             Keys.onSpacePressed: event.accepted = true
             Keys.onReleased: if (event.key === Qt.Key_Space) event.accepted = true
@@ -272,5 +278,6 @@ Rectangle {
         fonts: panel.fonts
         light: panel.light
         manager: panel.manager
+        wheelRecorded: panel.wheelRecorded
     }
 }

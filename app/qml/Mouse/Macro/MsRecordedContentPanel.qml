@@ -14,6 +14,9 @@ Item {
     property var fonts
     property bool light: true
     property var manager: typeof ms_macro_manager !== "undefined" ? ms_macro_manager : null
+    // Whether the device's macros hold wheel steps; without them a turn of the
+    // wheel over the recording surface records nothing.
+    property bool wheelRecorded: true
     property var language: typeof lang_HL !== "undefined" ? lang_HL : null
     readonly property var events: manager ? manager.macroModel : null
     readonly property bool recording: manager ? manager.isRecording : false
@@ -51,7 +54,7 @@ Item {
     // The mouse while recording, by mode.
     function recordWheel(angleX, angleY) {
         var wheel = Logic.wheelEvent(angleX, angleY)
-        if (!wheel || !events)
+        if (!wheel || !events || !wheelRecorded)
             return
         var row = menu.currentIndex
         if (modeFlag === 1) {

@@ -1,6 +1,6 @@
 import QtQuick 2.15
 import QtTest 1.15
-import "qrc:/KeyBoard/Light/LightingLogic.js" as Logic
+import "qrc:/KeyBoard/Lighting/LightingLogic.js" as Logic
 
 // The lighting page's rules: the 12-byte cut of the name field, the colour apply
 // step for each kind of mode, the colour picker's HSV to HSL conversion.

@@ -51,6 +51,8 @@ Rectangle {
             spacing: 6 * popup.s
             currentIndex: -1
             model: popup.model
+            // The row being edited is the one "Save" writes.
+            onCurrentIndexChanged: if (popup.macroManager) popup.macroManager.currentIndex = currentIndex
             delegate: Rectangle {
                 objectName: "editorMacroRow" + index
                 width: list.width
@@ -141,5 +143,10 @@ Rectangle {
         theme: popup.theme
         fonts: popup.fonts
         manager: popup.macroManager
+        // The keyboard's macros hold keys, the five mouse buttons, delays and
+        // movements: no wheel steps, and no switch that ignores the delays.
+        ignoreDelayShown: false
+        wheelRecorded: false
+        startText: qsTr("Start Recording")
     }
 }

@@ -1,21 +1,12 @@
 .pragma library
+.import "../Remap/Macro/KbMacroLogic.js" as MacroLogic
 // The lighting page's own rules, kept apart from its items so that they can be
 // checked on their own.
 
 // The name field keeps at most 12 bytes of UTF-8: the text is cut before the
-// first character that would pass them.
+// first character that would pass them (the macro names' rule).
 function cutToUtf8Bytes(text, limit) {
-    var bytes = 0
-    var i = 0
-    while (i < text.length) {
-        var code = text.codePointAt(i)
-        var size = code < 128 ? 1 : code < 2048 ? 2 : code < 65536 ? 3 : 4
-        if (bytes + size > limit)
-            return text.substring(0, i)
-        bytes += size
-        i += code >= 65536 ? 2 : 1
-    }
-    return text
+    return MacroLogic.cutToUtf8Bytes(text, limit)
 }
 
 // Hue, saturation and value (0 to 1 each) as the HSL values of the colour
@@ -74,4 +65,20 @@ function applyColour(manager, sideLights, rgbIndicator) {
 function channelsToColour(r, g, b) {
     function hex(v) { var t = Math.max(0, Math.min(255, v)).toString(16); return t.length < 2 ? "0" + t : t }
     return "#" + hex(r) + hex(g) + hex(b)
+}
+
+// The save after a brightness or speed change, by zone: the side light mode, the
+// indicator's charge or atmosphere light (nothing before either is on show), or
+// the key backlight's mode on show.
+function saveAfterSlider(manager, sideLights, rgbIndicator) {
+    if (sideLights)
+        return manager.saveSideLightMode()
+    if (rgbIndicator) {
+        if (manager.chargeLight === 1)
+            return manager.saveChargeLightMode()
+        if (manager.atmosphereLight === 1)
+            return manager.saveAtmosphereLightMode()
+        return false
+    }
+    return manager.saveLightMode()
 }

@@ -1,0 +1,231 @@
+// The keyboard lighting page in the program as a user runs it, on a simulated
+// Y700diy-98: the page shown first on entering shows the keyboard's mode; its
+// sliders follow the keyboard after the user moved them and come back to the
+// keyboard's value when the keyboard refuses a change; a custom mode the user
+// adds takes the colour the user gives chosen keys.
+#include "KBLightingManager.h"
+#include "KBServiceManager.h"
+#include "KeyboardProgramRig.h"
+#include "LightModeModel.h"
+#include "PromptManager.h"
+#include "TestMain.h"
+
+#include <QColor>
+
+namespace {
+QByteArray lightingBytes(std::initializer_list<int> values)
+{
+    QByteArray bytes;
+    for (int v : values)
+        bytes.append(char(v));
+    return bytes;
+}
+
+// Configuration 0 shows Breathing (mode 101) at brightness 61, speed 77 in
+// #123456; configuration 1 shows it at 33 and 88.
+void breathingInTwoConfigurations(SimKeyboard& keyboard)
+{
+    const struct {
+        int configuration, brightness, speed;
+    } modes[] = {{0, 61, 77}, {1, 33, 88}};
+    for (const auto& mode : modes) {
+        keyboard.setMemory(KeyboardProgramRig::currentLight(mode.configuration), lightingBytes({101}));
+        keyboard.setMemory(KeyboardProgramRig::trendRecord(mode.configuration, 1),
+                           lightingBytes({mode.brightness, mode.speed, 1, 0, 0x12, 0x34, 0x56, 0}));
+    }
+}
+} // namespace
+
+class tst_KeyboardLightingProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_rig = std::make_unique<KeyboardProgramRig>(
+            QStringList{"qrc:/KeyBoard/KBLightingPage.qml", "qrc:/KeyBoard/Lighting/"});
+        m_rig->prepare = breathingInTwoConfigurations;
+        QVERIFY(m_rig->plugAndEnter());
+        m_rig->logPrompts();
+        QTRY_VERIFY_WITH_TIMEOUT(lighting() && lighting()->lightModeModel()->rowCount() > 1,
+                                 KeyboardProgramRig::WaitMs);
+    }
+    void cleanup()
+    {
+        const QStringList warnings = KeyboardProgramRig::qmlWarnings();
+        m_rig.reset();
+        QCOMPARE(warnings, QStringList());
+    }
+
+    void shownFirstWithTheKeyboardsMode();
+    void sliderFollowsTheKeyboard_data();
+    void sliderFollowsTheKeyboard();
+    void refusedChangeLeavesTheKeyboardsValue_data();
+    void refusedChangeLeavesTheKeyboardsValue();
+    void newCustomModeTakesAColour();
+
+private:
+    KBLightingManager* lighting() const { return m_rig->page<KBLightingManager>("kb_lighting_manager"); }
+    QQuickItem* underShaft() const { return m_rig->shown(QStringLiteral("underShaftLight")); }
+    QQuickItem* inUnderShaft(const char* name) const
+    {
+        return m_rig->shown(QString::fromLatin1(name), underShaft());
+    }
+    QQuickItem* slider(const QString& name) const { return m_rig->shown(name, underShaft()); }
+    int brightnessOnKeyboard(int configuration) const
+    {
+        return quint8(m_rig->keyboard->memory(KeyboardProgramRig::trendRecord(configuration, 1), 1).at(0));
+    }
+    int speedOnKeyboard(int configuration) const
+    {
+        return quint8(m_rig->keyboard->memory(KeyboardProgramRig::trendRecord(configuration, 1) + 1, 1).at(0));
+    }
+    QQuickItem* keyItem(const QString& keyword) const
+    {
+        auto* view = m_rig->page<KBServiceManager>("kb_service_manager");
+        for (const QPointer<QQuickItem>& item : view->keyItems()) {
+            if (item && item->property("keywords").toString() == keyword)
+                return item;
+        }
+        return nullptr;
+    }
+    std::unique_ptr<KeyboardProgramRig> m_rig;
+};
+
+// Faults caught: a page that shows the lighting manager's start values (or
+// none) when it is the first page opened; zone names shown as the keyboard's
+// codes.
+void tst_KeyboardLightingProgram::shownFirstWithTheKeyboardsMode()
+{
+    QQuickItem* page = m_rig->shown(QStringLiteral("kbLightingPage"));
+    QVERIFY(page);
+    QTRY_VERIFY_WITH_TIMEOUT(page->isVisible(), KeyboardProgramRig::WaitMs);
+    QQuickItem* grid = inUnderShaft("lightModeGrid");
+    QVERIFY(grid);
+    // Breathing is row 2: the add cell, Steady, Breathing.
+    QTRY_COMPARE_WITH_TIMEOUT(grid->property("currentIndex").toInt(), 2, KeyboardProgramRig::WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(slider(QStringLiteral("brightnessSlider"))->property("value").toInt(), 61,
+                              KeyboardProgramRig::WaitMs);
+    QCOMPARE(slider(QStringLiteral("speedSlider"))->property("value").toInt(), 77);
+    QCOMPARE(inUnderShaft("currentColorText")->property("text").toString(), QStringLiteral("#123456"));
+    QCOMPARE(inUnderShaft("brightnessValue")->property("text").toString(), QStringLiteral("61%"));
+
+    const QStringList zones{"UnderShaft", "SideLights", "RgbIndicator"};
+    const QStringList texts{"Under-switch Light", "Side Light", "Indicator Light"};
+    for (int i = 0; i < zones.size(); ++i) {
+        QQuickItem* zone = m_rig->shown(QStringLiteral("zone_") + zones.at(i));
+        QVERIFY2(zone && zone->isVisible(), qPrintable(zones.at(i)));
+        QCOMPARE(zone->property("text").toString(), texts.at(i));
+    }
+    QCOMPARE(m_rig->prompts, QStringList());
+}
+
+void tst_KeyboardLightingProgram::sliderFollowsTheKeyboard_data()
+{
+    QTest::addColumn<QString>("sliderName");
+    QTest::addColumn<int>("otherConfigurationValue");
+    QTest::newRow("brightness") << "brightnessSlider" << 33;
+    QTest::newRow("speed") << "speedSlider" << 88;
+}
+
+// Faults caught: a slider whose value the page assigned, so that it keeps the
+// user's value when the keyboard shows another configuration.
+void tst_KeyboardLightingProgram::sliderFollowsTheKeyboard()
+{
+    QFETCH(QString, sliderName);
+    QFETCH(int, otherConfigurationValue);
+    QQuickItem* control = slider(sliderName);
+    QVERIFY(control);
+    QTRY_COMPARE_WITH_TIMEOUT(control->property("value").toInt(), sliderName == "speedSlider" ? 77 : 61,
+                              KeyboardProgramRig::WaitMs);
+    QVERIFY(KeyboardProgramRig::clickAt(control, 0.9));
+    const bool brightness = sliderName == QLatin1String("brightnessSlider");
+    const int moved = control->property("value").toInt();
+    QVERIFY(moved != 61 && moved != 77);
+    QTRY_COMPARE_WITH_TIMEOUT(brightness ? brightnessOnKeyboard(0) : speedOnKeyboard(0), moved,
+                              KeyboardProgramRig::WaitMs);
+
+    // Another configuration is picked for the keyboard (as the profiles page picks
+    // one), and the user comes back to the lighting page.
+    QVERIFY(m_rig->openDevice(m_rig->path)->setCurConfig(1));
+    QCOMPARE(quint8(m_rig->keyboard->memory(SimKeyboard::ConfigRecordAddress + 1, 1).at(0)), 1);
+    QVERIFY(m_rig->showModule(KeyboardProgramRig::SettingPage));
+    QVERIFY(m_rig->showModule(KeyboardProgramRig::LightingPage));
+    QTRY_COMPARE_WITH_TIMEOUT(control->property("value").toInt(), otherConfigurationValue,
+                              KeyboardProgramRig::WaitMs);
+    QCOMPARE(brightness ? lighting()->brightness() : lighting()->speed(), otherConfigurationValue);
+}
+
+void tst_KeyboardLightingProgram::refusedChangeLeavesTheKeyboardsValue_data()
+{
+    QTest::addColumn<QString>("sliderName");
+    QTest::addColumn<int>("keyboardValue");
+    QTest::newRow("brightness") << "brightnessSlider" << 61;
+    QTest::newRow("speed") << "speedSlider" << 77;
+}
+
+// Faults caught: a refused write that leaves the slider, and the value the
+// next save sends, on what the keyboard did not take.
+void tst_KeyboardLightingProgram::refusedChangeLeavesTheKeyboardsValue()
+{
+    QFETCH(QString, sliderName);
+    QFETCH(int, keyboardValue);
+    QQuickItem* control = slider(sliderName);
+    QVERIFY(control);
+    QTRY_COMPARE_WITH_TIMEOUT(control->property("value").toInt(), keyboardValue, KeyboardProgramRig::WaitMs);
+    m_rig->keyboard->failWritesAt(KeyboardProgramRig::trendRecord(0, 1));
+    QVERIFY(KeyboardProgramRig::clickAt(control, 0.9));
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->prompts.contains("error|Failed to update dynamic lighting effect"),
+                             KeyboardProgramRig::WaitMs);
+    QCOMPARE(control->property("value").toInt(), keyboardValue);
+    const bool brightness = sliderName == QLatin1String("brightnessSlider");
+    QCOMPARE(brightness ? lighting()->brightness() : lighting()->speed(), keyboardValue);
+    QCOMPARE(brightness ? brightnessOnKeyboard(0) : speedOnKeyboard(0), keyboardValue);
+}
+
+// Faults caught: a mode the user adds counted among the keyboard's fixed modes
+// (the keyboard reports five and lists two), so that its keys take no clicks
+// and its colour panel stays dimmed.
+void tst_KeyboardLightingProgram::newCustomModeTakesAColour()
+{
+    KBLightingManager* manager = lighting();
+    const int rows = manager->lightModeModel()->rowCount();
+    QVERIFY(KeyboardProgramRig::clickAt(inUnderShaft("lightMode0")));
+    QQuickItem* popup = m_rig->shown(QStringLiteral("addCustomLightModePopup"));
+    QVERIFY(popup && popup->isVisible());
+    for (char letter : QByteArray("Keys"))
+        QTest::keyClick(static_cast<QWindow*>(m_rig->window()), letter);
+    QCOMPARE(m_rig->shown(QStringLiteral("lightModeNameField"), popup)->property("text").toString(),
+             QStringLiteral("Keys"));
+    QVERIFY(KeyboardProgramRig::clickAt(m_rig->shown(QStringLiteral("addOkButton"), popup)));
+    QVERIFY(!popup->isVisible());
+    QCOMPARE(manager->lightModeModel()->rowCount(), rows + 1);
+    QCOMPARE(manager->index(), rows);
+    QCOMPARE(manager->type(), 2);
+    QCOMPARE(manager->gradientType(), 1);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!inUnderShaft("colourDimLayer")->isVisible(), KeyboardProgramRig::WaitMs);
+    QVERIFY(!m_rig->shown(QStringLiteral("keyBlocker"))->isVisible());
+    QVERIFY(m_rig->shown(QStringLiteral("keySelectionButtons"))->isVisible());
+    for (const char* keyword : {"A", "S"})
+        QVERIFY(KeyboardProgramRig::clickAt(keyItem(QString::fromLatin1(keyword))));
+    // The fourth preset, #00FF0A.
+    QVERIFY(KeyboardProgramRig::clickAt(inUnderShaft("preset3")));
+    const QColor green(0x00, 0xFF, 0x0A);
+    QTRY_COMPARE_WITH_TIMEOUT(keyItem("A")->property("keyLightingColor").value<QColor>(), green,
+                              KeyboardProgramRig::WaitMs);
+    QCOMPARE(keyItem("S")->property("keyLightingColor").value<QColor>(), green);
+    QVERIFY(keyItem("D")->property("keyLightingColor").value<QColor>() != green);
+    const QVariantList keys{keyItem("A")->property("layoutKey"), keyItem("S")->property("layoutKey")};
+    BaseDevice* device = m_rig->openDevice(m_rig->path);
+    const QVariantList colours
+        = device->getCustomLightModel(manager->currentModeId(), keys).value("DataList").toList();
+    QCOMPARE(colours.size(), 2);
+    for (const QVariant& colour : colours)
+        QCOMPARE(colour.toMap().value("G").toInt(), 0xFF);
+    QVERIFY(!m_rig->prompts.contains("normal|Please select any key on the keyboard"));
+}
+
+KBAY_TEST_MAIN(tst_KeyboardLightingProgram)
+#include "tst_KeyboardLightingProgram.moc"
