@@ -1,0 +1,265 @@
+// The program as a user runs it on the demo scenario: every device of the list
+// entered, every page of its module bar opened with a click, then the tray menu
+// opened and "Minimized" chosen. Every warning that Qt or the pages print on the
+// way (QML errors, pictures that cannot be opened, bindings to undefined
+// values), every picture item left in the error state and every device that
+// cannot be entered is a fault; the test lists them all, with the step at which
+// each one came, so that one run shows everything that is broken.
+#include "ScenarioProgramRig.h"
+#include "SystemTrayIcon.h"
+#include "TestMain.h"
+
+#include <QGuiApplication>
+#include <QMutex>
+#include <QQuickView>
+#include <QSignalSpy>
+
+namespace {
+
+// Everything the walk caught, in the order it came.
+struct WalkFaults
+{
+    QMutex mutex;
+    QString step = QStringLiteral("start-up");
+    QStringList faults;
+    QSet<QString> seen;
+
+    void add(const QString& fault)
+    {
+        QMutexLocker lock(&mutex);
+        if (seen.contains(fault))
+            return;
+        seen.insert(fault);
+        faults.append(QStringLiteral("[%1] %2").arg(step, fault));
+    }
+    void setStep(const QString& name)
+    {
+        QMutexLocker lock(&mutex);
+        step = name;
+    }
+};
+
+WalkFaults* walkFaults = nullptr;
+QtMessageHandler walkPreviousHandler = nullptr;
+
+void collectWarning(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (walkFaults && (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)) {
+        const QString where = context.file ? QStringLiteral("%1:%2: ").arg(QString::fromUtf8(context.file)).arg(context.line)
+                                           : QString();
+        walkFaults->add(where + message);
+    }
+    if (walkPreviousHandler)
+        walkPreviousHandler(type, context, message);
+}
+
+void allItems(QQuickItem* root, QList<QQuickItem*>* items)
+{
+    if (!root)
+        return;
+    items->append(root);
+    for (QQuickItem* child : root->childItems())
+        allItems(child, items);
+}
+
+// Picture items of the window whose picture could not be opened.
+QStringList brokenPictures(QQuickItem* root)
+{
+    QList<QQuickItem*> items;
+    allItems(root, &items);
+    QStringList broken;
+    for (QQuickItem* item : items) {
+        if (!item->inherits("QQuickImageBase"))
+            continue;
+        // Image.Error is 3.
+        if (item->property("status").toInt() == 3)
+            broken.append(item->property("source").toUrl().toString());
+    }
+    return broken;
+}
+
+// The tray menu's window, once the tray icon opened it.
+QQuickView* trayMenuWindow()
+{
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        auto* view = qobject_cast<QQuickView*>(window);
+        if (view && view->rootObject() && view->rootObject()->objectName() == QLatin1String("trayMenu"))
+            return view;
+    }
+    return nullptr;
+}
+
+QQuickItem* textItem(QQuickItem* root, const QString& text)
+{
+    QList<QQuickItem*> items;
+    allItems(root, &items);
+    for (QQuickItem* item : items) {
+        if (item->inherits("QQuickText") && item->property("text").toString() == text)
+            return item;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class tst_WalkThroughPages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_home.isValid());
+        m_faults = std::make_unique<WalkFaults>();
+        walkFaults = m_faults.get();
+        walkPreviousHandler = qInstallMessageHandler(collectWarning);
+    }
+    void cleanup()
+    {
+        qInstallMessageHandler(walkPreviousHandler);
+        walkFaults = nullptr;
+    }
+
+    void everyPageOfEveryDevice();
+
+private:
+    // Opens the pages of the entered device one by one, as clicks on its module bar.
+    void walkModules(ScenarioProgramRig& rig, const QString& device);
+
+    QTemporaryDir m_home;
+    std::unique_ptr<WalkFaults> m_faults;
+};
+
+void tst_WalkThroughPages::walkModules(ScenarioProgramRig& rig, const QString& device)
+{
+    QQuickItem* page = rig.item("devicePage");
+    QObject* bar = page ? page->property("barModel").value<QObject*>() : nullptr;
+    QQuickItem* moduleBar = rig.item("moduleBar");
+    if (!bar || !moduleBar) {
+        m_faults->add(QStringLiteral("the device page shows no module bar"));
+        return;
+    }
+    const int count = bar->property("count").toInt();
+    if (count == 0)
+        m_faults->add(QStringLiteral("the module bar is empty"));
+    for (int i = 0; i < count; ++i) {
+        QVariant entry;
+        QMetaObject::invokeMethod(bar, "get", Q_RETURN_ARG(QVariant, entry), Q_ARG(QVariant, i));
+        const QVariantMap module = entry.value<QJSValue>().toVariant().toMap();
+        const QString moduleName = module.value(QStringLiteral("name")).toString();
+        const int moduleId = module.value(QStringLiteral("id_num")).toInt();
+        m_faults->setStep(QStringLiteral("%1 / %2 (%3)").arg(device, moduleName).arg(moduleId));
+
+        QQuickItem* cell = nullptr;
+        QMetaObject::invokeMethod(moduleBar, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, cell), Q_ARG(int, i));
+        if (!cell) {
+            m_faults->add(QStringLiteral("no button in the module bar"));
+            continue;
+        }
+        QSignalSpy frames(rig.window(), &QQuickWindow::frameSwapped);
+        rig.click(cell);
+        if (!QTest::qWaitFor([&] { return moduleBar->property("currentIndex").toInt() == i; }, ScenarioProgramRig::WaitMs)) {
+            m_faults->add(QStringLiteral("the click on the module bar does not open the page"));
+            continue;
+        }
+        // The page's loader is the visible child of the page area that carries this module id.
+        QQuickItem* loader = nullptr;
+        const auto pageLoaded = [&] {
+            QList<QQuickItem*> items;
+            allItems(page, &items);
+            for (QQuickItem* item : items) {
+                if (item->inherits("QQuickLoader") && item->isVisible()
+                    && item->property("pageId").isValid() && item->property("pageId").toInt() == moduleId) {
+                    loader = item;
+                    // Loader.Loading is 2.
+                    return item->property("status").toInt() != 2;
+                }
+            }
+            return false;
+        };
+        if (!QTest::qWaitFor(pageLoaded, ScenarioProgramRig::WaitMs)) {
+            m_faults->add(QStringLiteral("the page does not finish loading"));
+            continue;
+        }
+        const QString source = loader->property("source").toUrl().toString();
+        // Loader.Error is 3; a module without a page of its own shows its name (no source).
+        if (loader->property("status").toInt() == 3)
+            m_faults->add(QStringLiteral("the page %1 does not load").arg(source));
+        // The page is on screen before its pictures are looked at.
+        frames.clear();
+        rig.window()->update();
+        QTest::qWaitFor([&] { return frames.count() > 0; }, ScenarioProgramRig::WaitMs);
+        for (const QString& picture : brokenPictures(rig.window()->rootObject()))
+            m_faults->add(QStringLiteral("missing picture %1").arg(picture.isEmpty() ? QStringLiteral("(empty source)") : picture));
+    }
+}
+
+void tst_WalkThroughPages::everyPageOfEveryDevice()
+{
+    {
+        ScenarioProgramRig rig(m_home.path(), QStringLiteral(KBAY_DEMO_SCENARIO));
+        QVERIFY(rig.program);
+        const int scenarioDevices = int(rig.backend->devices().size());
+        m_faults->setStep(QStringLiteral("device list"));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.onDeviceList(), ScenarioProgramRig::WaitMs);
+        if (!rig.waitListed(scenarioDevices))
+            m_faults->add(QStringLiteral("%1 of the scenario's %2 devices are listed and open")
+                              .arg(rig.rows()).arg(scenarioDevices));
+        for (const QString& picture : brokenPictures(rig.window()->rootObject()))
+            m_faults->add(QStringLiteral("missing picture %1").arg(picture));
+
+        QStringList paths;
+        for (int row = 0; row < rig.rows(); ++row)
+            paths.append(rig.pathAt(row));
+        for (const QString& path : paths) {
+            const int row = rig.rowOf(path);
+            const QString name = row >= 0 ? rig.nameAt(row) : path;
+            m_faults->setStep(name);
+            if (row < 0) {
+                m_faults->add(QStringLiteral("the device left the list"));
+                continue;
+            }
+            if (!rig.enter(path)) {
+                m_faults->add(QStringLiteral("the device cannot be entered"));
+                continue;
+            }
+            walkModules(rig, name);
+            m_faults->setStep(name + QStringLiteral(" / Back"));
+            QQuickItem* back = rig.item("backButton");
+            if (back)
+                rig.click(back);
+            if (!QTest::qWaitFor([&] { return rig.onDeviceList(); }, ScenarioProgramRig::WaitMs))
+                m_faults->add(QStringLiteral("Back does not return to the device list"));
+        }
+
+        m_faults->setStep(QStringLiteral("tray menu"));
+        SystemTrayIcon* tray = rig.window()->trayIcon();
+        QVERIFY(tray);
+        tray->openMenu(QPoint(200, 200));
+        QQuickView* menu = nullptr;
+        if (!QTest::qWaitFor([&] { return (menu = trayMenuWindow()) != nullptr; }, ScenarioProgramRig::WaitMs)) {
+            m_faults->add(QStringLiteral("the tray menu does not open"));
+        } else {
+            QQuickItem* minimized = nullptr;
+            if (!QTest::qWaitFor([&] { return (minimized = textItem(menu->rootObject(), QStringLiteral("Minimized"))); },
+                                 ScenarioProgramRig::WaitMs)) {
+                m_faults->add(QStringLiteral("the tray menu has no \"Minimized\""));
+            } else {
+                for (const QString& picture : brokenPictures(menu->rootObject()))
+                    m_faults->add(QStringLiteral("missing picture %1").arg(picture));
+                m_faults->setStep(QStringLiteral("tray menu / Minimized"));
+                const QPointF centre = minimized->mapToScene(QPointF(minimized->width() / 2, minimized->height() / 2));
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+                if (!QTest::qWaitFor([&] { return !rig.window()->isVisible(); }, ScenarioProgramRig::WaitMs))
+                    m_faults->add(QStringLiteral("\"Minimized\" leaves the main window on screen"));
+            }
+        }
+        m_faults->setStep(QStringLiteral("end"));
+    }
+    QVERIFY2(m_faults->faults.isEmpty(),
+             qPrintable(QStringLiteral("%1 faults on the walk:\n").arg(m_faults->faults.size())
+                        + m_faults->faults.join(QLatin1Char('\n'))));
+}
+
+KBAY_TEST_MAIN(tst_WalkThroughPages)
+#include "tst_WalkThroughPages.moc"
