@@ -3,8 +3,9 @@
 // The whole program the way `main` builds it on a scenario file: the simulator
 // from KBAY_SIMULATE (SimScenario::installFromEnvironment, with the simulated
 // devices' memory in the cache folder), then KbayProgram over fake platform
-// facilities. The settings, cache and data folders are given, so that a second
-// rig on the same folders is the same program started again.
+// facilities, with the integration clock. The settings, cache and data folders
+// are given, so that a second rig on the same folders is the same program
+// started again.
 
 #include "DeviceListManager.h"
 #include "DeviceManager.h"
@@ -14,6 +15,7 @@
 #include "FakePointerSettings.h"
 #include "FakeSystemTheme.h"
 #include "HidBackend.h"
+#include "IntegrationClock.h"
 #include "KbayProgram.h"
 #include "SettingsStore.h"
 #include "SimDevice.h"
@@ -42,6 +44,7 @@ public:
         qputenv("KBAY_SIMULATE", scenario.toUtf8());
         // The maker's web services stay out of reach.
         QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 9));
+        Clock::install(&clock);
         QString error;
         backend = SimScenario::installFromEnvironment(&error);
         if (!backend)
@@ -58,9 +61,11 @@ public:
     // The program ends, then the simulator (which keeps the devices' memory).
     ~ScenarioProgramRig()
     {
+        clock.stopHolding();
         program.reset();
         HidBackend::install(nullptr);
         backend.reset();
+        Clock::install(nullptr);
         qunsetenv("KBAY_SIMULATE");
     }
 
@@ -166,6 +171,7 @@ public:
         QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     }
 
+    IntegrationClock clock;
     std::unique_ptr<SimHidBackend> backend;
     std::unique_ptr<KbayProgram> program;
 };

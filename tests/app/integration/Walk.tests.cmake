@@ -7,7 +7,10 @@ kbay_add_test(NAME tst_WalkThroughPages TIMEOUT 600 QT_LEAK_STACKS
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_WalkThroughPages.cpp ${CMAKE_CURRENT_LIST_DIR}/ScenarioProgramRig.h
     LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS pagefaults integration
     DEFINITIONS KBAY_DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")
-set_property(TEST tst_WalkThroughPages APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
+# A walk that meets many faults waits out many caps: QtTest's own limit of a test
+# function stays below the test's time-out.
+set_property(TEST tst_WalkThroughPages APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software"
+    "QTEST_FUNCTION_TIMEOUT=580000")
 kbay_add_test(NAME tst_RunningRestart TIMEOUT 300 QT_LEAK_STACKS
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_RunningRestart.cpp ${CMAKE_CURRENT_LIST_DIR}/ScenarioProgramRig.h
     LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS pagefaults integration

@@ -10,32 +10,52 @@
 #include "TestMain.h"
 
 #include <QGuiApplication>
+
+#include <QHash>
+#include <QJSValue>
 #include <QMutex>
 #include <QQuickView>
-#include <QSignalSpy>
+
+#include <cstdio>
 
 namespace {
 
-// Everything the walk caught, in the order it came.
+// Everything the walk caught, in the order it first came, each with the steps
+// of the walk at which it came.
 struct WalkFaults
 {
     QMutex mutex;
     QString step = QStringLiteral("start-up");
     QStringList faults;
-    QSet<QString> seen;
+    QHash<QString, QStringList> steps;
 
     void add(const QString& fault)
     {
         QMutexLocker lock(&mutex);
-        if (seen.contains(fault))
-            return;
-        seen.insert(fault);
-        faults.append(QStringLiteral("[%1] %2").arg(step, fault));
+        QStringList& at = steps[fault];
+        if (at.isEmpty())
+            faults.append(fault);
+        if (!at.contains(step))
+            at.append(step);
     }
     void setStep(const QString& name)
     {
         QMutexLocker lock(&mutex);
         step = name;
+        qInfo("The walk comes to %s", qPrintable(name));
+    }
+    bool isEmpty()
+    {
+        QMutexLocker lock(&mutex);
+        return faults.isEmpty();
+    }
+    QString report()
+    {
+        QMutexLocker lock(&mutex);
+        QString text = QStringLiteral("%1 faults on the walk:").arg(faults.size());
+        for (const QString& fault : faults)
+            text += QStringLiteral("\n- %1\n    at: %2").arg(fault, steps.value(fault).join(QStringLiteral("; ")));
+        return text;
     }
 };
 
@@ -45,9 +65,14 @@ QtMessageHandler walkPreviousHandler = nullptr;
 void collectWarning(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (walkFaults && (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)) {
-        const QString where = context.file ? QStringLiteral("%1:%2: ").arg(QString::fromUtf8(context.file)).arg(context.line)
-                                           : QString();
-        walkFaults->add(where + message);
+        // QML's warnings carry their file and line in the text already.
+        const QString file = QString::fromUtf8(context.file ? context.file : "");
+        const QString where = !file.isEmpty() && !message.startsWith(file)
+            ? QStringLiteral("%1:%2: ").arg(file).arg(context.line) : QString();
+        walkFaults->add((type == QtFatalMsg ? QStringLiteral("abort: ") : QString()) + where + message);
+        // An abort ends the program here: the faults found so far are told first.
+        if (type == QtFatalMsg)
+            std::fprintf(stderr, "The walk aborts. %s\n", qPrintable(walkFaults->report()));
     }
     if (walkPreviousHandler)
         walkPreviousHandler(type, context, message);
@@ -143,11 +168,10 @@ void tst_WalkThroughPages::walkModules(ScenarioProgramRig& rig, const QString& d
     if (count == 0)
         m_faults->add(QStringLiteral("the module bar is empty"));
     for (int i = 0; i < count; ++i) {
-        QVariant entry;
-        QMetaObject::invokeMethod(bar, "get", Q_RETURN_ARG(QVariant, entry), Q_ARG(QVariant, i));
-        const QVariantMap module = entry.value<QJSValue>().toVariant().toMap();
-        const QString moduleName = module.value(QStringLiteral("name")).toString();
-        const int moduleId = module.value(QStringLiteral("id_num")).toInt();
+        QJSValue entry;
+        QMetaObject::invokeMethod(bar, "get", Q_RETURN_ARG(QJSValue, entry), Q_ARG(int, i));
+        const QString moduleName = entry.property(QStringLiteral("name")).toString();
+        const int moduleId = entry.property(QStringLiteral("id_num")).toInt();
         m_faults->setStep(QStringLiteral("%1 / %2 (%3)").arg(device, moduleName).arg(moduleId));
 
         QQuickItem* cell = nullptr;
@@ -156,7 +180,6 @@ void tst_WalkThroughPages::walkModules(ScenarioProgramRig& rig, const QString& d
             m_faults->add(QStringLiteral("no button in the module bar"));
             continue;
         }
-        QSignalSpy frames(rig.window(), &QQuickWindow::frameSwapped);
         rig.click(cell);
         if (!QTest::qWaitFor([&] { return moduleBar->property("currentIndex").toInt() == i; }, ScenarioProgramRig::WaitMs)) {
             m_faults->add(QStringLiteral("the click on the module bar does not open the page"));
@@ -178,17 +201,21 @@ void tst_WalkThroughPages::walkModules(ScenarioProgramRig& rig, const QString& d
             return false;
         };
         if (!QTest::qWaitFor(pageLoaded, ScenarioProgramRig::WaitMs)) {
-            m_faults->add(QStringLiteral("the page does not finish loading"));
+            QStringList loaders;
+            QList<QQuickItem*> items;
+            allItems(page, &items);
+            for (QQuickItem* item : items) {
+                if (item->inherits("QQuickLoader") && item->property("pageId").isValid())
+                    loaders.append(QStringLiteral("%1%2:%3").arg(item->isVisible() ? "*" : "")
+                                       .arg(item->property("pageId").toInt()).arg(item->property("status").toInt()));
+            }
+            m_faults->add(QStringLiteral("the page does not finish loading (page loaders: %1)").arg(loaders.join(' ')));
             continue;
         }
         const QString source = loader->property("source").toUrl().toString();
         // Loader.Error is 3; a module without a page of its own shows its name (no source).
         if (loader->property("status").toInt() == 3)
             m_faults->add(QStringLiteral("the page %1 does not load").arg(source));
-        // The page is on screen before its pictures are looked at.
-        frames.clear();
-        rig.window()->update();
-        QTest::qWaitFor([&] { return frames.count() > 0; }, ScenarioProgramRig::WaitMs);
         for (const QString& picture : brokenPictures(rig.window()->rootObject()))
             m_faults->add(QStringLiteral("missing picture %1").arg(picture.isEmpty() ? QStringLiteral("(empty source)") : picture));
     }
@@ -256,9 +283,7 @@ void tst_WalkThroughPages::everyPageOfEveryDevice()
         }
         m_faults->setStep(QStringLiteral("end"));
     }
-    QVERIFY2(m_faults->faults.isEmpty(),
-             qPrintable(QStringLiteral("%1 faults on the walk:\n").arg(m_faults->faults.size())
-                        + m_faults->faults.join(QLatin1Char('\n'))));
+    QVERIFY2(m_faults->isEmpty(), qPrintable(m_faults->report()));
 }
 
 KBAY_TEST_MAIN(tst_WalkThroughPages)
