@@ -10,7 +10,7 @@
 #include <QtGlobal>
 
 namespace {
-const QString stateFormat = QStringLiteral("kbay-sim-flash");
+const QString simFlashStateFormat = QStringLiteral("kbay-sim-flash");
 } // namespace
 
 SimMemoryStore::SimMemoryStore(const QString& folder) : m_folder(folder)
@@ -77,7 +77,7 @@ bool SimMemoryStore::readState(Entry& entry, SimDevice& device) const
     if (!document.isObject())
         return ignored(QStringLiteral("no JSON object (%1)").arg(error.errorString()));
     const QJsonObject root = document.object();
-    if (root.value(QStringLiteral("format")).toString() != stateFormat
+    if (root.value(QStringLiteral("format")).toString() != simFlashStateFormat
         || root.value(QStringLiteral("version")).toInt() != FormatVersion)
         return ignored(QStringLiteral("not a simulator state file of version %1").arg(FormatVersion));
     if (root.value(QStringLiteral("vid")).toInt(-1) != device.vendorId()
@@ -98,7 +98,7 @@ bool SimMemoryStore::writeState(const QString& fileName, const SimDevice& device
         return false;
     }
     const QJsonObject root{
-        {QStringLiteral("format"), stateFormat},
+        {QStringLiteral("format"), simFlashStateFormat},
         {QStringLiteral("version"), FormatVersion},
         {QStringLiteral("vid"), int(device.vendorId())},
         {QStringLiteral("pid"), int(device.productId())},

@@ -10,6 +10,7 @@
 #include "SimMemoryDevice.h"
 #include "SimMemoryStore.h"
 #include "SimScenario.h"
+#include "SimStation.h"
 #include "TestMain.h"
 #include "TestWait.h"
 
@@ -64,6 +65,7 @@ class tst_SimMemoryStore : public QObject
 private slots:
     void everyFamilyKeepsItsMemory_data();
     void everyFamilyKeepsItsMemory();
+    void stationKeepsItsLightingAndScreen();
     void writesReachTheFileWhileRunning();
     void unusableFilesAreIgnored_data();
     void unusableFilesAreIgnored();
@@ -109,6 +111,43 @@ void tst_SimMemoryStore::everyFamilyKeepsItsMemory()
     QVERIFY(SimScenario::load(KBAY_DEMO_SCENARIO, backend, nullptr, store.get()));
     backend.setMemoryStore(std::move(store));
     QCOMPARE(storedBytes(storedDevice(backend, serial), address, 2), bytes);
+}
+
+// Fault caught: a station that forgets its lighting and screen settings, which
+// it keeps beside the mouse map's memory.
+void tst_SimMemoryStore::stationKeepsItsLightingAndScreen()
+{
+    QTemporaryDir cache;
+    {
+        SimHidBackend backend;
+        auto store = std::make_unique<SimMemoryStore>(cache.path());
+        QVERIFY(SimScenario::load(KBAY_DEMO_SCENARIO, backend, nullptr, store.get()));
+        backend.setMemoryStore(std::move(store));
+        auto station = std::dynamic_pointer_cast<SimStation>(storedDevice(backend, QStringLiteral("SIMU6PLUS01")));
+        QVERIFY(station);
+        SimStation::Lighting lighting = station->lighting();
+        lighting.stripMode = 4;
+        lighting.strip[4].r = 0x12;
+        lighting.leds[{4, 3}] = SimStation::Led{1, 2, 3, 4};
+        station->setLighting(lighting);
+        SimStation::Screen screen = station->screen();
+        screen.names[2] = QByteArray("Kept", 4).leftJustified(24, '\0');
+        screen.order = {2, 0};
+        screen.brightness = 33;
+        station->setScreen(screen);
+    }
+    SimHidBackend backend;
+    auto store = std::make_unique<SimMemoryStore>(cache.path());
+    QVERIFY(SimScenario::load(KBAY_DEMO_SCENARIO, backend, nullptr, store.get()));
+    backend.setMemoryStore(std::move(store));
+    auto station = std::dynamic_pointer_cast<SimStation>(storedDevice(backend, QStringLiteral("SIMU6PLUS01")));
+    QVERIFY(station);
+    QCOMPARE(int(station->lighting().stripMode), 4);
+    QCOMPARE(int(station->lighting().strip.value(4).r), 0x12);
+    QCOMPARE(int(station->lighting().leds.value({4, 3}).brightness), 4);
+    QCOMPARE(station->screen().names[2].left(4), QByteArray("Kept"));
+    QCOMPARE(station->screen().order, (QList<quint8>{2, 0}));
+    QCOMPARE(int(station->screen().brightness), 33);
 }
 
 // Fault caught: state written only at a clean end, lost when the program is killed.
