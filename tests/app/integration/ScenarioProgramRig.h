@@ -7,35 +7,21 @@
 // are given, so that a second rig on the same folders is the same program
 // started again.
 
-#include "DeviceListManager.h"
-#include "DeviceManager.h"
-#include "DeviceModel.h"
-#include "DeviceRecordSource.h"
-#include "FakeForegroundWindow.h"
-#include "FakePointerSettings.h"
-#include "FakeSystemTheme.h"
 #include "HidBackend.h"
 #include "IntegrationClock.h"
-#include "KbayProgram.h"
-#include "SettingsStore.h"
+#include "RunningProgramView.h"
 #include "SimDevice.h"
 #include "SimHidBackend.h"
 #include "SimScenario.h"
-#include "TestWait.h"
-#include "ViewHandler.h"
 
 #include <QDir>
 #include <QNetworkProxy>
-#include <QQuickItem>
-#include <QtTest>
 
 #include <memory>
 
-class ScenarioProgramRig
+class ScenarioProgramRig : public RunningProgramView
 {
 public:
-    static constexpr int WaitMs = TestWait::Ms;
-
     ScenarioProgramRig(const QString& home, const QString& scenario)
     {
         qputenv("XDG_CONFIG_HOME", QDir(home).filePath("config").toUtf8());
@@ -49,17 +35,11 @@ public:
         backend = SimScenario::installFromEnvironment(&error);
         if (!backend)
             qWarning("The scenario did not load: %s", qPrintable(error));
-        KbayProgram::Platform platform;
-        platform.systemTheme = new FakeSystemTheme;
-        platform.foregroundWindow = new FakeForegroundWindow;
-        platform.pointerSettings = new FakePointerSettings;
-        platform.translationsFolder = QDir(home).filePath("translations");
-        platform.systemLocale = QLocale(QStringLiteral("en_US"));
-        if (backend)
-            program = std::make_unique<KbayProgram>(platform);
+        else
+            program = std::make_unique<KbayProgram>(testPlatform(QDir(home).filePath("translations")));
     }
     // The program ends, then the simulator (which keeps the devices' memory).
-    ~ScenarioProgramRig()
+    ~ScenarioProgramRig() override
     {
         clock.stopHolding();
         program.reset();
@@ -69,10 +49,7 @@ public:
         qunsetenv("KBAY_SIMULATE");
     }
 
-    ViewHandler* window() const { return program->window(); }
-    DeviceListManager* list() const { return window()->deviceListManager(); }
-    DeviceManager* manager() const { return list()->deviceManager(); }
-    SettingsStore* settings() const { return window()->configEngine(); }
+    ViewHandler* window() const override { return program->window(); }
 
     std::shared_ptr<SimDevice> simDevice(const QString& serial) const
     {
@@ -82,22 +59,6 @@ public:
         }
         return nullptr;
     }
-
-    // The item of that name among the visual children of `root`, at any depth
-    // (the pages that a Repeater's loaders create are no QObject children).
-    static QQuickItem* findItem(QQuickItem* root, const QString& name)
-    {
-        if (!root)
-            return nullptr;
-        for (QQuickItem* child : root->childItems()) {
-            if (child->objectName() == name)
-                return child;
-            if (QQuickItem* found = findItem(child, name))
-                return found;
-        }
-        return nullptr;
-    }
-    QQuickItem* item(const char* name) const { return findItem(window()->rootObject(), QString::fromLatin1(name)); }
 
     int rows() const
     {
@@ -114,22 +75,6 @@ public:
         const QString name = data.value(QStringLiteral("deviceName")).toString();
         return name.isEmpty() ? data.value(QStringLiteral("devicePath")).toString() : name;
     }
-    BaseDevice* openDevice(const QString& path) const
-    {
-        for (const DeviceRecordEntry& entry : list()->deviceHandler()->deviceRecords()) {
-            if (entry.info.devicePath == path && entry.info.isOpen)
-                return entry.device;
-        }
-        return nullptr;
-    }
-    int rowOf(const QString& path) const
-    {
-        for (int row = 0; row < rows(); ++row) {
-            if (pathAt(row) == path)
-                return row;
-        }
-        return -1;
-    }
     // The device list shows `count` devices, every one opened.
     bool waitListed(int count) const
     {
@@ -142,33 +87,6 @@ public:
             }
             return true;
         }, WaitMs);
-    }
-    bool onDeviceList() const
-    {
-        QQuickItem* switcher = item("switch_view");
-        return switcher && switcher->property("currentIndexID").toInt() == 0 && item("deviceListPage");
-    }
-    // What a click on a device of the list does: select its row, then enter it;
-    // true once the device page shows it.
-    bool enter(const QString& path)
-    {
-        QQuickItem* page = item("deviceListPage");
-        const int row = rowOf(path);
-        if (!page || row < 0)
-            return false;
-        QMetaObject::invokeMethod(page, "select", Q_ARG(QVariant, row));
-        QMetaObject::invokeMethod(page, "enterDevice", Q_ARG(QVariant, false));
-        return QTest::qWaitFor([&] {
-            QQuickItem* switcher = item("switch_view");
-            return manager()->inited() && manager()->currentDevice() == openDevice(path) && switcher
-                && switcher->property("currentIndexID").toInt() == 1 && item("devicePage");
-        }, WaitMs);
-    }
-    // A click on the centre of an item of the main view.
-    void click(QQuickItem* target) const
-    {
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     }
 
     IntegrationClock clock;

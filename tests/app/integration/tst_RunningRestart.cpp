@@ -72,7 +72,7 @@ void tst_RunningRestart::settingsAndThemeSurviveARestart()
         chosenLevel = before == 1 ? 2 : 1;
 
         // The user clicks another level of the DPI page's grid.
-        QQuickItem* grid = rig.item("levelGrid");
+        QQuickItem* grid = ScenarioProgramRig::findItem(rig.window()->rootObject(), QStringLiteral("levelGrid"));
         QVERIFY(grid);
         QTRY_VERIFY_WITH_TIMEOUT(grid->isVisible() && grid->width() > 0, ScenarioProgramRig::WaitMs);
         QQuickItem* cell = nullptr;
