@@ -32,6 +32,17 @@ std::shared_ptr<SimDevice> storedDevice(const SimHidBackend& backend, const QStr
     return nullptr;
 }
 
+// The scenario loaded the way the program's simulator loads it: the devices'
+// memory in the cache folder.
+bool startWithMemory(SimHidBackend& backend, const QString& cache, const QString& scenario, QString* error = nullptr)
+{
+    auto store = std::make_unique<SimMemoryStore>(cache);
+    if (!SimScenario::load(scenario, backend, error, store.get()))
+        return false;
+    backend.setMemoryStore(std::move(store));
+    return true;
+}
+
 // The keyboards keep a sparse memory of their own; the others the flat one.
 QByteArray storedBytes(const std::shared_ptr<SimDevice>& device, quint32 address, int count)
 {
@@ -94,10 +105,8 @@ void tst_SimMemoryStore::everyFamilyKeepsItsMemory()
     const QByteArray bytes = QByteArray::fromHex("5a3c");
     {
         SimHidBackend backend;
-        auto store = std::make_unique<SimMemoryStore>(cache.path());
         QString error;
-        QVERIFY2(SimScenario::load(KBAY_DEMO_SCENARIO, backend, &error, store.get()), qPrintable(error));
-        backend.setMemoryStore(std::move(store));
+        QVERIFY2(startWithMemory(backend, cache.path(), QStringLiteral(KBAY_DEMO_SCENARIO), &error), qPrintable(error));
         auto device = storedDevice(backend, serial);
         QVERIFY(device);
         QVERIFY(storedBytes(device, address, 2) != bytes);
@@ -107,9 +116,7 @@ void tst_SimMemoryStore::everyFamilyKeepsItsMemory()
             std::dynamic_pointer_cast<SimMemoryDevice>(device)->setMemory(address, bytes);
     }
     SimHidBackend backend;
-    auto store = std::make_unique<SimMemoryStore>(cache.path());
-    QVERIFY(SimScenario::load(KBAY_DEMO_SCENARIO, backend, nullptr, store.get()));
-    backend.setMemoryStore(std::move(store));
+    QVERIFY(startWithMemory(backend, cache.path(), QStringLiteral(KBAY_DEMO_SCENARIO)));
     QCOMPARE(storedBytes(storedDevice(backend, serial), address, 2), bytes);
 }
 
@@ -120,9 +127,7 @@ void tst_SimMemoryStore::stationKeepsItsLightingAndScreen()
     QTemporaryDir cache;
     {
         SimHidBackend backend;
-        auto store = std::make_unique<SimMemoryStore>(cache.path());
-        QVERIFY(SimScenario::load(KBAY_DEMO_SCENARIO, backend, nullptr, store.get()));
-        backend.setMemoryStore(std::move(store));
+        QVERIFY(startWithMemory(backend, cache.path(), QStringLiteral(KBAY_DEMO_SCENARIO)));
         auto station = std::dynamic_pointer_cast<SimStation>(storedDevice(backend, QStringLiteral("SIMU6PLUS01")));
         QVERIFY(station);
         SimStation::Lighting lighting = station->lighting();
@@ -137,9 +142,7 @@ void tst_SimMemoryStore::stationKeepsItsLightingAndScreen()
         station->setScreen(screen);
     }
     SimHidBackend backend;
-    auto store = std::make_unique<SimMemoryStore>(cache.path());
-    QVERIFY(SimScenario::load(KBAY_DEMO_SCENARIO, backend, nullptr, store.get()));
-    backend.setMemoryStore(std::move(store));
+    QVERIFY(startWithMemory(backend, cache.path(), QStringLiteral(KBAY_DEMO_SCENARIO)));
     auto station = std::dynamic_pointer_cast<SimStation>(storedDevice(backend, QStringLiteral("SIMU6PLUS01")));
     QVERIFY(station);
     QCOMPARE(int(station->lighting().stripMode), 4);
@@ -155,10 +158,8 @@ void tst_SimMemoryStore::writesReachTheFileWhileRunning()
 {
     QTemporaryDir cache;
     SimHidBackend backend;
-    auto store = std::make_unique<SimMemoryStore>(cache.path());
-    SimMemoryStore* running = store.get();
-    QVERIFY(SimScenario::load(KBAY_SINGLE_MOUSE_SCENARIO, backend, nullptr, store.get()));
-    backend.setMemoryStore(std::move(store));
+    QVERIFY(startWithMemory(backend, cache.path(), QStringLiteral(KBAY_SINGLE_MOUSE_SCENARIO)));
+    SimMemoryStore* running = backend.memoryStore();
     const QString file = running->fileOf(*storedDevice(backend, QStringLiteral("SIMMOUSE01")));
     QCOMPARE(QFileInfo(file).fileName(), QStringLiteral("SIMMOUSE01.json"));
     writeThroughTheHost(backend, QByteArray::fromHex("0102"));
@@ -230,10 +231,8 @@ void tst_SimMemoryStore::unusableFilesAreIgnored()
     if (!logged.isEmpty())
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("memory of SIMMOUSE01 .* is ignored: .*") + logged));
     SimHidBackend backend;
-    auto store = std::make_unique<SimMemoryStore>(cache.path());
     QString error;
-    QVERIFY2(SimScenario::load(own.fileName(), backend, &error, store.get()), qPrintable(error));
-    backend.setMemoryStore(std::move(store));
+    QVERIFY2(startWithMemory(backend, cache.path(), own.fileName(), &error), qPrintable(error));
     auto mouse = std::dynamic_pointer_cast<SimMemoryDevice>(storedDevice(backend, QStringLiteral("SIMMOUSE01")));
     QVERIFY(mouse);
     QCOMPARE(mouse->memory(0x100, 2), expected);
