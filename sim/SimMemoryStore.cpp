@@ -66,7 +66,8 @@ bool SimMemoryStore::readState(Entry& entry, SimDevice& device) const
 {
     QFile file(entry.file);
     const auto ignored = [&](const QString& reason) {
-        qWarning("Simulator: the memory of %s in %s is ignored: %s", qPrintable(device.serialNumber()),
+        // Info, not warning: the program's log file records info lines.
+        qInfo("Simulator: the memory of %s in %s is ignored: %s", qPrintable(device.serialNumber()),
                  qPrintable(entry.file), qPrintable(reason));
         return false;
     };
@@ -94,7 +95,7 @@ bool SimMemoryStore::readState(Entry& entry, SimDevice& device) const
 bool SimMemoryStore::writeState(const QString& fileName, const SimDevice& device, const QJsonObject& state) const
 {
     if (!QDir().mkpath(m_folder)) {
-        qWarning("Simulator: cannot make the folder %s for the devices' memory", qPrintable(m_folder));
+        qCritical("Simulator: cannot make the folder %s for the devices' memory", qPrintable(m_folder));
         return false;
     }
     const QJsonObject root{
@@ -108,7 +109,7 @@ bool SimMemoryStore::writeState(const QString& fileName, const SimDevice& device
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(root).toJson(QJsonDocument::Compact)) < 0
         || !file.commit()) {
-        qWarning("Simulator: cannot write the memory of %s to %s: %s", qPrintable(device.serialNumber()),
+        qCritical("Simulator: cannot write the memory of %s to %s: %s", qPrintable(device.serialNumber()),
                  qPrintable(fileName), qPrintable(file.errorString()));
         return false;
     }

@@ -229,7 +229,7 @@ void tst_SimMemoryStore::unusableFilesAreIgnored()
     own.close();
 
     if (!logged.isEmpty())
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("memory of SIMMOUSE01 .* is ignored: .*") + logged));
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("memory of SIMMOUSE01 .* is ignored: .*") + logged));
     SimHidBackend backend;
     QString error;
     QVERIFY2(startWithMemory(backend, cache.path(), own.fileName(), &error), qPrintable(error));
