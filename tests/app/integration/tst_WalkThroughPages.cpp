@@ -62,9 +62,17 @@ struct WalkFaults
 WalkFaults* walkFaults = nullptr;
 QtMessageHandler walkPreviousHandler = nullptr;
 
+// What the offscreen platform of the tests says of the window calls it does not
+// carry out (raise, activation): the test machine's, no fault of the program.
+bool offscreenPlatformNotice(const QString& message)
+{
+    return message.startsWith(QLatin1String("This plugin does not support"));
+}
+
 void collectWarning(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (walkFaults && (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)) {
+    if (walkFaults && (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
+        && !offscreenPlatformNotice(message)) {
         // QML's warnings carry their file and line in the text already.
         const QString file = QString::fromUtf8(context.file ? context.file : "");
         const QString where = !file.isEmpty() && !message.startsWith(file)
@@ -148,12 +156,40 @@ private slots:
     void everyPageOfEveryDevice();
 
 private:
+    bool enterFromTheList(ScenarioProgramRig& rig, const QString& path);
     // Opens the pages of the entered device one by one, as clicks on its module bar.
     void walkModules(ScenarioProgramRig& rig, const QString& device);
 
     QTemporaryDir m_home;
     std::unique_ptr<WalkFaults> m_faults;
 };
+
+// The device list page, shown again after Back, lists the device; then the
+// click on it enters it and the device page shows it.
+bool tst_WalkThroughPages::enterFromTheList(ScenarioProgramRig& rig, const QString& path)
+{
+    const bool listed = QTest::qWaitFor([&] {
+        QQuickItem* page = rig.item("deviceListPage");
+        return page && rig.rowOf(path) >= 0 && page->property("rowCount").toInt() > rig.rowOf(path);
+    }, ScenarioProgramRig::WaitMs);
+    if (!listed) {
+        m_faults->add(QStringLiteral("the device list page does not list the device"));
+        return false;
+    }
+    rig.enter(path);
+    const auto shown = [&] {
+        QQuickItem* switcher = rig.item("switch_view");
+        return rig.manager()->inited() && rig.manager()->currentDevice() && switcher
+            && switcher->property("currentIndexID").toInt() == 1 && rig.item("devicePage") && rig.item("moduleBar");
+    };
+    if (QTest::qWaitFor(shown, ScenarioProgramRig::WaitMs))
+        return true;
+    QQuickItem* switcher = rig.item("switch_view");
+    m_faults->add(QStringLiteral("entering leaves the device manager %1 and the view on %2")
+                      .arg(rig.manager()->inited() ? "ready" : "not ready")
+                      .arg(switcher ? switcher->property("currentIndexID").toInt() : -1));
+    return false;
+}
 
 void tst_WalkThroughPages::walkModules(ScenarioProgramRig& rig, const QString& device)
 {
@@ -246,14 +282,12 @@ void tst_WalkThroughPages::everyPageOfEveryDevice()
                 m_faults->add(QStringLiteral("the device left the list"));
                 continue;
             }
-            if (!rig.enter(path)) {
+            if (enterFromTheList(rig, path))
+                walkModules(rig, name);
+            else
                 m_faults->add(QStringLiteral("the device cannot be entered"));
-                continue;
-            }
-            walkModules(rig, name);
             m_faults->setStep(name + QStringLiteral(" / Back"));
-            QQuickItem* back = rig.item("backButton");
-            if (back)
+            if (QQuickItem* back = rig.item("backButton"))
                 rig.click(back);
             if (!QTest::qWaitFor([&] { return rig.onDeviceList(); }, ScenarioProgramRig::WaitMs))
                 m_faults->add(QStringLiteral("Back does not return to the device list"));
