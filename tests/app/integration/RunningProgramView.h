@@ -85,10 +85,19 @@ public:
         }
         return nullptr;
     }
+    // The item of that name in the main view; one on screen before one that a
+    // loader let go of and has not deleted yet (the device list page after Back).
     QQuickItem* item(const char* objectName) const
     {
         QQuickItem* root = window()->rootObject();
-        return root ? root->findChild<QQuickItem*>(QString::fromLatin1(objectName)) : nullptr;
+        if (!root)
+            return nullptr;
+        const QList<QQuickItem*> found = root->findChildren<QQuickItem*>(QString::fromLatin1(objectName));
+        for (QQuickItem* candidate : found) {
+            if (candidate->window())
+                return candidate;
+        }
+        return found.isEmpty() ? nullptr : found.first();
     }
     // The main view shows the device list (not the page of an entered device).
     bool onDeviceList() const

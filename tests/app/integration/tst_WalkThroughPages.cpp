@@ -182,8 +182,13 @@ bool tst_WalkThroughPages::enterFromTheList(ScenarioProgramRig& rig, const QStri
         return rig.manager()->inited() && rig.manager()->currentDevice() && switcher
             && switcher->property("currentIndexID").toInt() == 1 && rig.item("devicePage") && rig.item("moduleBar");
     };
-    if (QTest::qWaitFor(shown, ScenarioProgramRig::WaitMs))
+    if (QTest::qWaitFor(shown, ScenarioProgramRig::WaitMs)) {
+        // The device manager takes the clicked row's name as it enters the device.
+        const QString clicked = rig.nameAt(rig.rowOf(path));
+        if (rig.manager()->deviceName() != clicked)
+            m_faults->add(QStringLiteral("a click on %1 shows the pages of %2").arg(clicked, rig.manager()->deviceName()));
         return true;
+    }
     QQuickItem* switcher = rig.item("switch_view");
     m_faults->add(QStringLiteral("entering leaves the device manager %1 and the view on %2")
                       .arg(rig.manager()->inited() ? "ready" : "not ready")
