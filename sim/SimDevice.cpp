@@ -332,6 +332,8 @@ int SimDevice::write(int file, const unsigned char* data, std::size_t length)
     m_written.append(report);
     m_handledReportId = data[0];
     handleOutputReport(outputCollection(it->interfaceNumber, data[0]), padded(report));
+    if (m_flashObserver)
+        m_flashObserver();
     return static_cast<int>(length);
 }
 
@@ -405,6 +407,8 @@ int SimDevice::sendFeatureReport(int file, const unsigned char* data, std::size_
     const QByteArray report(reinterpret_cast<const char*>(data), static_cast<int>(length));
     m_written.append(report);
     handleFeatureReport(report);
+    if (m_flashObserver)
+        m_flashObserver();
     return static_cast<int>(length);
 }
 
@@ -473,4 +477,50 @@ QByteArray SimDevice::padded(const QByteArray& report)
     if (result.size() < ReportSize)
         result.append(QByteArray(ReportSize - result.size(), '\0'));
     return result;
+}
+
+QJsonObject SimDevice::flashState() const
+{
+    QMutexLocker lock(&m_mutex);
+    QJsonObject state;
+    saveFlashLocked(state);
+    return state;
+}
+
+bool SimDevice::restoreFlash(const QJsonObject& state)
+{
+    QMutexLocker lock(&m_mutex);
+    return restoreFlashLocked(state);
+}
+
+void SimDevice::setFlashObserver(std::function<void()> observer)
+{
+    QMutexLocker lock(&m_mutex);
+    m_flashObserver = std::move(observer);
+}
+
+void SimDevice::saveFlashLocked(QJsonObject&) const
+{
+}
+
+bool SimDevice::restoreFlashLocked(const QJsonObject&)
+{
+    return true;
+}
+
+QJsonValue SimDevice::flashBytes(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+bool SimDevice::readFlashBytes(const QJsonValue& value, int size, QByteArray* bytes)
+{
+    if (!value.isString())
+        return false;
+    const QByteArray::FromBase64Result decoded =
+        QByteArray::fromBase64Encoding(value.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || (size >= 0 && decoded.decoded.size() != size))
+        return false;
+    *bytes = decoded.decoded;
+    return true;
 }

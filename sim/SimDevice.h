@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QMutex>
@@ -8,6 +9,7 @@
 #include <QWaitCondition>
 
 #include <deque>
+#include <functional>
 
 // One top-level HID collection of a simulated device and the report ids of the
 // reports it declares.
@@ -140,6 +142,17 @@ public:
     int unansweredRequests() const;
     int undeclaredRequests() const;
 
+    // What the device keeps in its flash (settings memory, key maps, lighting,
+    // profiles), as JSON that restoreFlash() takes back: the simulator's memory
+    // of the device across program starts (SimMemoryStore). restoreFlash()
+    // returns false, and changes nothing, for a state the device does not
+    // understand (another model's, a broken file's).
+    QJsonObject flashState() const;
+    bool restoreFlash(const QJsonObject& state);
+    // Called after every report the host sent (with the pump's lock held, on
+    // the sender's thread): the flash may have changed. Null to stop.
+    void setFlashObserver(std::function<void()> observer);
+
     // The node level, for SimHidrawNodes. A file is one open of one
     // interface's node; -1 when the node refuses the open.
     int openFile(int interfaceNumber);
@@ -162,6 +175,17 @@ protected:
     // Whether the node takes an output report; a device whose writes fail
     // answers false. Called with the pump's lock held.
     virtual bool acceptsWrite(int interfaceNumber, const QByteArray& report);
+
+    // A family adds what its flash keeps to `state` (keys of its own, the base
+    // class's too), and takes it back; with the pump's lock held. A restore
+    // checks everything before it changes anything and returns false for a
+    // state it does not understand.
+    virtual void saveFlashLocked(QJsonObject& state) const;
+    virtual bool restoreFlashLocked(const QJsonObject& state);
+    // Bytes of a flash state, as base64 text; the reader takes only text that
+    // decodes to exactly `size` bytes (any size for -1).
+    static QJsonValue flashBytes(const QByteArray& bytes);
+    static bool readFlashBytes(const QJsonValue& value, int size, QByteArray* bytes);
 
     // The pump's lock, for a family's own test accessors (not for handlers,
     // which already run under it).
@@ -215,4 +239,5 @@ private:
     QByteArray m_replyCollection;
     int m_unanswered = 0;
     int m_undeclared = 0;
+    std::function<void()> m_flashObserver;
 };

@@ -205,3 +205,19 @@ void SimDongleMouse::registerScenarioFamily()
 {
     SimScenario::registerFamily(QStringLiteral("donglemouse"), &SimDongleMouse::fromScenario);
 }
+
+void SimDongleMouse::saveFlashLocked(QJsonObject& state) const
+{
+    SimNordic54Mouse::saveFlashLocked(state);
+    state.insert(QStringLiteral("receiverMemory"), flashBytes(m_receiverMemory));
+}
+
+bool SimDongleMouse::restoreFlashLocked(const QJsonObject& state)
+{
+    QByteArray receiver;
+    if (!readFlashBytes(state.value(QStringLiteral("receiverMemory")), m_receiverMemory.size(), &receiver)
+        || !SimNordic54Mouse::restoreFlashLocked(state))
+        return false;
+    m_receiverMemory = receiver;
+    return true;
+}

@@ -81,6 +81,9 @@ public:
 
 protected:
     bool handleFamilyCommand(const QByteArray& report) override;
+    // The mouse's memory and the receiver's ("receiverMemory").
+    void saveFlashLocked(QJsonObject& state) const override;
+    bool restoreFlashLocked(const QJsonObject& state) override;
 
 private:
     void answerFramedRead(const QByteArray& report);

@@ -200,3 +200,19 @@ void SimHeadset::registerScenarioFamily()
 {
     SimScenario::registerFamily(QStringLiteral("headset"), &SimHeadset::fromScenario);
 }
+
+void SimHeadset::saveFlashLocked(QJsonObject& state) const
+{
+    SimMemoryDevice::saveFlashLocked(state);
+    state.insert(QStringLiteral("light"), flashBytes(m_state.light));
+}
+
+bool SimHeadset::restoreFlashLocked(const QJsonObject& state)
+{
+    QByteArray light;
+    if (!readFlashBytes(state.value(QStringLiteral("light")), m_state.light.size(), &light)
+        || !SimMemoryDevice::restoreFlashLocked(state))
+        return false;
+    m_state.light = light;
+    return true;
+}

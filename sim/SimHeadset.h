@@ -71,6 +71,9 @@ public:
 
 protected:
     void handleOutputReport(const QByteArray& path, const QByteArray& report) override;
+    // The settings memory and the light mode ("light").
+    void saveFlashLocked(QJsonObject& state) const override;
+    bool restoreFlashLocked(const QJsonObject& state) override;
 
 private:
     void answerVersion(const QByteArray& path, const QByteArray& report);

@@ -1,10 +1,19 @@
 #include "SimHidBackend.h"
 
 #include "SimDevice.h"
+#include "SimMemoryStore.h"
 
 SimHidBackend::SimHidBackend() : HidrawBackend(std::make_unique<SimHidrawNodes>()) {}
 
-SimHidBackend::~SimHidBackend() = default;
+SimHidBackend::~SimHidBackend()
+{
+    m_memoryStore.reset();
+}
+
+void SimHidBackend::setMemoryStore(std::unique_ptr<SimMemoryStore> store)
+{
+    m_memoryStore = std::move(store);
+}
 
 SimHidrawNodes& SimHidBackend::simNodes() const
 {

@@ -7,6 +7,7 @@
 #include <vector>
 
 class SimDevice;
+class SimMemoryStore;
 
 // The HID backend of the simulator: the device library's own hidraw layer
 // (HidrawBackend: collection paths, one shared node per interface, routing by
@@ -38,6 +39,13 @@ public:
     int initCount() const;
     int exitCount() const;
 
+    // The store that keeps the devices' memory across program starts; it goes
+    // (and writes what changed) before the devices.
+    void setMemoryStore(std::unique_ptr<SimMemoryStore> store);
+    SimMemoryStore* memoryStore() const { return m_memoryStore.get(); }
+
 private:
     SimHidrawNodes& simNodes() const;
+
+    std::unique_ptr<SimMemoryStore> m_memoryStore;
 };

@@ -489,3 +489,34 @@ void SimKeyboard::registerScenarioFamily()
 {
     SimScenario::registerFamily(QStringLiteral("keyboard"), &SimKeyboard::fromScenario);
 }
+
+void SimKeyboard::saveFlashLocked(QJsonObject& state) const
+{
+    // The flat memory of the base class is not the keyboard's: only the pages.
+    SimDevice::saveFlashLocked(state);
+    QJsonObject pages;
+    for (auto it = m_pages.constBegin(); it != m_pages.constEnd(); ++it)
+        pages.insert(QString::number(it.key() * PageSize, 16), flashBytes(it.value()));
+    state.insert(QStringLiteral("pages"), pages);
+}
+
+bool SimKeyboard::restoreFlashLocked(const QJsonObject& state)
+{
+    const QJsonValue value = state.value(QStringLiteral("pages"));
+    if (!value.isObject())
+        return false;
+    const QJsonObject stored = value.toObject();
+    QMap<quint32, QByteArray> pages;
+    for (auto it = stored.constBegin(); it != stored.constEnd(); ++it) {
+        bool ok = false;
+        const quint32 address = it.key().toUInt(&ok, 16);
+        QByteArray page;
+        if (!ok || address % PageSize != 0 || !readFlashBytes(it.value(), int(PageSize), &page))
+            return false;
+        pages.insert(address / PageSize, page);
+    }
+    if (!SimDevice::restoreFlashLocked(state))
+        return false;
+    m_pages = pages;
+    return true;
+}

@@ -142,6 +142,9 @@ public:
 
 protected:
     bool handleFamilyCommand(const QByteArray& report) override;
+    // The sparse memory's pages ("pages": hexadecimal page address to its bytes).
+    void saveFlashLocked(QJsonObject& state) const override;
+    bool restoreFlashLocked(const QJsonObject& state) override;
 
 private:
     static constexpr quint32 PageSize = 0x1000;

@@ -67,3 +67,19 @@ void SimMemoryDevice::handleOutputReport(const QByteArray&, const QByteArray& re
     }
     reply(answer);
 }
+
+void SimMemoryDevice::saveFlashLocked(QJsonObject& state) const
+{
+    SimDevice::saveFlashLocked(state);
+    state.insert(QStringLiteral("memory"), flashBytes(m_memory));
+}
+
+bool SimMemoryDevice::restoreFlashLocked(const QJsonObject& state)
+{
+    QByteArray memory;
+    if (!readFlashBytes(state.value(QStringLiteral("memory")), m_memory.size(), &memory)
+        || !SimDevice::restoreFlashLocked(state))
+        return false;
+    m_memory = memory;
+    return true;
+}

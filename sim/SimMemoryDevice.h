@@ -30,6 +30,9 @@ protected:
     void handleOutputReport(const QByteArray& path, const QByteArray& report) override;
     // A family's own commands; return false to fall back to the memory commands.
     virtual bool handleFamilyCommand(const QByteArray& report);
+    // The settings memory ("memory").
+    void saveFlashLocked(QJsonObject& state) const override;
+    bool restoreFlashLocked(const QJsonObject& state) override;
 
     QByteArray m_memory;
 

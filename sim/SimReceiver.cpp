@@ -527,3 +527,23 @@ void SimReceiver::copyStateTo(SimReceiver& successor) const
                                        littleEndianBytes32(successor.productId()));
     successor.m_deviceMemory = m_deviceMemory;
 }
+
+void SimReceiver::saveFlashLocked(QJsonObject& state) const
+{
+    SimDevice::saveFlashLocked(state);
+    state.insert(QStringLiteral("receiverMemory"), flashBytes(m_receiverMemory));
+    state.insert(QStringLiteral("deviceMemory"), flashBytes(m_deviceMemory));
+}
+
+bool SimReceiver::restoreFlashLocked(const QJsonObject& state)
+{
+    QByteArray receiver;
+    QByteArray device;
+    if (!readFlashBytes(state.value(QStringLiteral("receiverMemory")), m_receiverMemory.size(), &receiver)
+        || !readFlashBytes(state.value(QStringLiteral("deviceMemory")), m_deviceMemory.size(), &device)
+        || !SimDevice::restoreFlashLocked(state))
+        return false;
+    m_receiverMemory = receiver;
+    m_deviceMemory = device;
+    return true;
+}

@@ -138,6 +138,9 @@ protected:
     virtual std::shared_ptr<SimReceiver> createSuccessor(quint16 newPid) const;
     // Copies script, memories and RF address into a successor (pump lock held).
     void copyStateTo(SimReceiver& successor) const;
+    // The receiver's memory ("receiverMemory") and the paired device's ("deviceMemory").
+    void saveFlashLocked(QJsonObject& state) const override;
+    bool restoreFlashLocked(const QJsonObject& state) override;
 
     // Helpers for handlers (pump lock held).
     // Queues a reply: `status`, bytes 1 to 3 of `report`, then `data` from

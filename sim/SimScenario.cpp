@@ -8,6 +8,7 @@
 #include "SimScreenController.h"
 #include "SimStation.h"
 #include "SimMemoryDevice.h"
+#include "SimMemoryStore.h"
 #include "SimMouse.h"
 #include "SimNordic54Mouse.h"
 #include "SimTelinkMouse.h"
@@ -147,7 +148,8 @@ std::shared_ptr<SimDevice> SimScenario::createDevice(const QJsonObject& descript
     return device;
 }
 
-bool SimScenario::load(const QString& fileName, SimHidBackend& backend, QString* error)
+bool SimScenario::load(const QString& fileName, SimHidBackend& backend, QString* error,
+                       SimMemoryStore* store)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -157,16 +159,21 @@ bool SimScenario::load(const QString& fileName, SimHidBackend& backend, QString*
     }
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
-    if (!document.isArray()) {
+    const bool listed = document.isArray() || document.object().value("devices").isArray();
+    if (!listed) {
         if (error)
             *error = QStringLiteral("%1 is not a JSON list of devices: %2")
                          .arg(fileName, parseError.errorString());
         return false;
     }
-    for (const QJsonValue& value : document.array()) {
+    const QJsonArray entries = document.isArray() ? document.array() : document.object().value("devices").toArray();
+    const bool freshFile = document.object().value("fresh").toBool();
+    for (const QJsonValue& value : entries) {
         std::shared_ptr<SimDevice> device = createDevice(value.toObject(), error);
         if (!device)
             return false;
+        if (store)
+            store->attach(device, freshFile || value.toObject().value("fresh").toBool());
         backend.addDevice(std::move(device));
     }
     return true;
@@ -178,8 +185,10 @@ std::unique_ptr<SimHidBackend> SimScenario::installFromEnvironment(QString* erro
     if (fileName.isEmpty())
         return nullptr;
     auto backend = std::make_unique<SimHidBackend>();
-    if (!load(fileName, *backend, error))
+    auto store = std::make_unique<SimMemoryStore>();
+    if (!load(fileName, *backend, error, store.get()))
         return nullptr;
+    backend->setMemoryStore(std::move(store));
     HidBackend::install(backend.get());
     return backend;
 }

@@ -1,5 +1,6 @@
 #include "SimStation.h"
 
+#include "SimMemoryFrames.h"
 #include "SimScenario.h"
 
 #include <QColor>
@@ -490,4 +491,116 @@ std::shared_ptr<SimDevice> SimStation::fromScenario(const QJsonObject& descripti
 void SimStation::registerScenarioFamily()
 {
     SimScenario::registerFamily(QStringLiteral("station"), &SimStation::fromScenario);
+}
+
+namespace {
+QJsonObject stationLightTable(const QMap<int, SimStation::LightParams>& table)
+{
+    QJsonObject json;
+    for (auto it = table.constBegin(); it != table.constEnd(); ++it) {
+        const SimStation::LightParams& p = it.value();
+        json.insert(QString::number(it.key()), QString::fromLatin1(SimMemoryFrames::raw({int(p.brightness), int(p.speed),
+                                                                            int(p.r), int(p.g), int(p.b)}).toHex()));
+    }
+    return json;
+}
+
+bool readStationLightTable(const QJsonValue& value, QMap<int, SimStation::LightParams>* table)
+{
+    if (!value.isObject())
+        return false;
+    const QJsonObject json = value.toObject();
+    for (auto it = json.constBegin(); it != json.constEnd(); ++it) {
+        bool ok = false;
+        const int mode = it.key().toInt(&ok);
+        const QByteArray b = QByteArray::fromHex(it.value().toString().toLatin1());
+        if (!ok || b.size() != 5)
+            return false;
+        table->insert(mode, SimStation::LightParams{quint8(b[0]), quint8(b[1]), quint8(b[2]), quint8(b[3]), quint8(b[4])});
+    }
+    return true;
+}
+} // namespace
+
+void SimStation::saveFlashLocked(QJsonObject& state) const
+{
+    SimNordic54Mouse::saveFlashLocked(state);
+    QJsonObject leds;
+    for (auto it = m_lighting.leds.constBegin(); it != m_lighting.leds.constEnd(); ++it) {
+        const Led& led = it.value();
+        leds.insert(QStringLiteral("%1:%2").arg(it.key().first).arg(it.key().second),
+                    QString::fromLatin1(SimMemoryFrames::raw({int(led.r), int(led.g), int(led.b), int(led.brightness)}).toHex()));
+    }
+    state.insert(QStringLiteral("lighting"), QJsonObject{
+        {QStringLiteral("modes"), QString::fromLatin1(SimMemoryFrames::raw({int(m_lighting.stripMode), int(m_lighting.chargeMode),
+                                                                  int(m_lighting.onOff), int(m_lighting.logoMode)}).toHex())},
+        {QStringLiteral("strip"), stationLightTable(m_lighting.strip)},
+        {QStringLiteral("logo"), stationLightTable(m_lighting.logo)},
+        {QStringLiteral("leds"), leds},
+    });
+    QJsonArray names;
+    QJsonArray times;
+    for (size_t i = 0; i < m_screen.names.size(); ++i) {
+        names.append(flashBytes(m_screen.names[i]));
+        times.append(int(m_screen.times[i]));
+    }
+    QByteArray order;
+    for (quint8 slot : m_screen.order)
+        order.append(char(slot));
+    state.insert(QStringLiteral("screen"), QJsonObject{
+        {QStringLiteral("names"), names},
+        {QStringLiteral("times"), times},
+        {QStringLiteral("order"), flashBytes(order)},
+        {QStringLiteral("shown"), int(m_screen.shown)},
+        {QStringLiteral("background"), int(m_screen.background)},
+        {QStringLiteral("brightness"), int(m_screen.brightness)},
+        {QStringLiteral("interval"), int(m_screen.interval)},
+    });
+}
+
+bool SimStation::restoreFlashLocked(const QJsonObject& state)
+{
+    const QJsonObject light = state.value(QStringLiteral("lighting")).toObject();
+    const QJsonObject screen = state.value(QStringLiteral("screen")).toObject();
+    Lighting lighting;
+    const QByteArray modes = QByteArray::fromHex(light.value(QStringLiteral("modes")).toString().toLatin1());
+    if (modes.size() != 4 || !readStationLightTable(light.value(QStringLiteral("strip")), &lighting.strip)
+        || !readStationLightTable(light.value(QStringLiteral("logo")), &lighting.logo))
+        return false;
+    lighting.stripMode = quint8(modes[0]);
+    lighting.chargeMode = quint8(modes[1]);
+    lighting.onOff = quint8(modes[2]);
+    lighting.logoMode = quint8(modes[3]);
+    const QJsonObject leds = light.value(QStringLiteral("leds")).toObject();
+    for (auto it = leds.constBegin(); it != leds.constEnd(); ++it) {
+        const QStringList key = it.key().split(QLatin1Char(':'));
+        const QByteArray b = QByteArray::fromHex(it.value().toString().toLatin1());
+        if (key.size() != 2 || b.size() != 4)
+            return false;
+        lighting.leds.insert({key.at(0).toInt(), key.at(1).toInt()}, Led{quint8(b[0]), quint8(b[1]), quint8(b[2]), quint8(b[3])});
+    }
+    Screen kept = m_screen;
+    const QJsonArray names = screen.value(QStringLiteral("names")).toArray();
+    const QJsonArray times = screen.value(QStringLiteral("times")).toArray();
+    QByteArray order;
+    if (names.size() != int(kept.names.size()) || times.size() != int(kept.times.size())
+        || !readFlashBytes(screen.value(QStringLiteral("order")), -1, &order))
+        return false;
+    for (size_t i = 0; i < kept.names.size(); ++i) {
+        if (!readFlashBytes(names.at(int(i)), -1, &kept.names[i]) || kept.names[i].size() > 24)
+            return false;
+        kept.times[i] = quint16(times.at(int(i)).toInt());
+    }
+    kept.order.clear();
+    for (char slot : order)
+        kept.order.append(quint8(slot));
+    kept.shown = quint8(screen.value(QStringLiteral("shown")).toInt());
+    kept.background = quint8(screen.value(QStringLiteral("background")).toInt());
+    kept.brightness = quint8(screen.value(QStringLiteral("brightness")).toInt());
+    kept.interval = quint8(screen.value(QStringLiteral("interval")).toInt());
+    if (!SimNordic54Mouse::restoreFlashLocked(state))
+        return false;
+    m_lighting = lighting;
+    m_screen = kept;
+    return true;
 }

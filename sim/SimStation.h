@@ -126,6 +126,11 @@ public:
 
 protected:
     bool handleFamilyCommand(const QByteArray& report) override;
+    // The mouse map's memory, the lighting ("lighting") and the screen's
+    // settings ("screen": names, order, shown picture, times, background,
+    // brightness, interval).
+    void saveFlashLocked(QJsonObject& state) const override;
+    bool restoreFlashLocked(const QJsonObject& state) override;
 
 private:
     bool handleStationCommand(quint8 command, const QByteArray& report);

@@ -383,3 +383,19 @@ QByteArray SimTelinkMouse::answerLocked(Command command, const QByteArray& frame
     }
     return answer;
 }
+
+void SimTelinkMouse::saveFlashLocked(QJsonObject& state) const
+{
+    SimMemoryDevice::saveFlashLocked(state);
+    state.insert(QStringLiteral("links"), flashBytes(m_links));
+}
+
+bool SimTelinkMouse::restoreFlashLocked(const QJsonObject& state)
+{
+    QByteArray links;
+    if (!readFlashBytes(state.value(QStringLiteral("links")), LinkCount, &links)
+        || !SimMemoryDevice::restoreFlashLocked(state))
+        return false;
+    m_links = links;
+    return true;
+}

@@ -112,6 +112,9 @@ public:
 
 protected:
     bool handleFamilyCommand(const QByteArray& report) override;
+    // The settings memory and the links ("links").
+    void saveFlashLocked(QJsonObject& state) const override;
+    bool restoreFlashLocked(const QJsonObject& state) override;
 
 private:
     enum class Command { None, Read, Write, Version, ReceiverVersion, Battery, Restore,

@@ -93,6 +93,9 @@ void tst_SimScenario::environmentInstallsSimulator()
     qunsetenv("KBAY_SIMULATE");
     QVERIFY(!SimScenario::installFromEnvironment());
 
+    // The devices' memory goes to a cache folder of the test's own.
+    QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
     qputenv("KBAY_SIMULATE", KBAY_SINGLE_MOUSE_SCENARIO);
     auto backend = SimScenario::installFromEnvironment();
     QVERIFY(backend);

@@ -50,8 +50,13 @@ Item {
             normal: bar.theme ? (parent.dark ? bar.theme.light_normal : bar.theme.moon_normal) : ""
             hover: bar.theme ? (parent.dark ? bar.theme.light_hover : bar.theme.moon_hover) : ""
             pressed: bar.theme ? (parent.dark ? bar.theme.light_clicked : bar.theme.moon_clicked) : ""
-            onClicked: themeManager.currentTheme = (themeManager.currentTheme === "DarkTheme.qml")
-                       ? "LightTheme.qml" : "DarkTheme.qml"
+            // The choice is the window's skin mode, which the settings keep for the
+            // next start; the theme follows it.
+            onClicked: {
+                const dark = themeManager.currentTheme !== "DarkTheme.qml"
+                window.skinMode = dark ? 1 : 0
+                themeManager.currentTheme = dark ? "DarkTheme.qml" : "LightTheme.qml"
+            }
         }
         TitleButton {
             objectName: "minimizeButton"

@@ -6,18 +6,9 @@
 // integration clock. Tests act where a user acts: the device list page of the
 // main view, the pairing page's manager calls, the devices' own reports.
 
-#include "BaseDevice.h"
-#include "DeviceListManager.h"
-#include "DeviceManager.h"
-#include "DeviceModel.h"
-#include "DeviceRecordSource.h"
-#include "FakeForegroundWindow.h"
-#include "FakePointerSettings.h"
-#include "FakeSystemTheme.h"
 #include "HidBackend.h"
 #include "IntegrationClock.h"
-#include "KbayProgram.h"
-#include "SettingsStore.h"
+#include "RunningProgramView.h"
 #include "SimHidBackend.h"
 #include "SimMouse.h"
 // By its path: the pages' tests of other folders include this rig too.
@@ -33,7 +24,7 @@
 
 #include <memory>
 
-class ProgramRig
+class ProgramRig : public RunningProgramView
 {
 public:
     // Product ids of the model table.
@@ -41,7 +32,6 @@ public:
     static constexpr quint16 Lw760Receiver = 0x1870;
     // The cable product id of the demo's keyboard, the Y700diy-98.
     static constexpr quint16 Y700diy98Wired = 0x4805;
-    static constexpr int WaitMs = TestWait::Ms;
 
     ProgramRig()
     {
@@ -67,20 +57,10 @@ public:
 
     void start()
     {
-        KbayProgram::Platform platform;
-        platform.systemTheme = new FakeSystemTheme;
-        platform.foregroundWindow = new FakeForegroundWindow;
-        // The desktop's pointer settings stay untouched.
-        platform.pointerSettings = new FakePointerSettings;
-        platform.translationsFolder = m_home.filePath("translations");
-        platform.systemLocale = QLocale(QStringLiteral("en_US"));
-        program = std::make_unique<KbayProgram>(platform);
+        program = std::make_unique<KbayProgram>(testPlatform(m_home.filePath("translations")));
     }
 
-    ViewHandler* window() const { return program->window(); }
-    DeviceListManager* list() const { return window()->deviceListManager(); }
-    DeviceManager* manager() const { return list()->deviceManager(); }
-    SettingsStore* settings() const { return window()->configEngine(); }
+    ViewHandler* window() const override { return program->window(); }
 
     // A simulated mouse of the generic memory map plugged in under a product id.
     std::shared_ptr<SimMouse> plugMouse(quint16 pid, const QString& serial)
@@ -92,57 +72,6 @@ public:
         return sim;
     }
     static QString pathOf(const std::shared_ptr<SimMouse>& sim) { return QString::fromUtf8(sim->commandPath()); }
-
-    // The row of the device list that shows this path, -1 when none does.
-    int rowOf(const QString& path) const
-    {
-        DeviceModel* model = list()->deviceModel();
-        for (int row = 0; model && row < model->rowCount(); ++row) {
-            if (model->get(row).value(QStringLiteral("devicePath")).toString() == path)
-                return row;
-        }
-        return -1;
-    }
-    // The device object of the listed record on this path, once it has opened.
-    BaseDevice* openDevice(const QString& path) const
-    {
-        for (const DeviceRecordEntry& entry : list()->deviceHandler()->deviceRecords()) {
-            if (entry.info.devicePath == path && entry.info.isOpen)
-                return entry.device;
-        }
-        return nullptr;
-    }
-    // Listed on the device list page, with its device opened.
-    bool listedAndOpen(const QString& path) const { return rowOf(path) >= 0 && openDevice(path); }
-    bool waitListedAndOpen(const QString& path) const
-    {
-        return QTest::qWaitFor([&] { return listedAndOpen(path); }, WaitMs);
-    }
-
-    QQuickItem* item(const char* objectName) const
-    {
-        QQuickItem* root = window()->rootObject();
-        return root ? root->findChild<QQuickItem*>(QString::fromLatin1(objectName)) : nullptr;
-    }
-    // The main view shows the device list (not the page of an entered device).
-    bool onDeviceList() const
-    {
-        QQuickItem* switcher = item("switch_view");
-        return switcher && switcher->property("currentIndexID").toInt() == 0 && item("deviceListPage");
-    }
-    // What a click on a device of the list does: select its row, then enter it.
-    bool enter(const QString& path)
-    {
-        QQuickItem* page = item("deviceListPage");
-        const int row = rowOf(path);
-        if (!page || row < 0)
-            return false;
-        QMetaObject::invokeMethod(page, "select", Q_ARG(QVariant, row));
-        QMetaObject::invokeMethod(page, "enterDevice", Q_ARG(QVariant, false));
-        QQuickItem* switcher = item("switch_view");
-        return manager()->inited() && manager()->currentDevice() == openDevice(path) && switcher
-            && switcher->property("currentIndexID").toInt() == 1;
-    }
 
     // What a click on the module bar's entry of page `id` does; false when the
     // entered device's bar has no such entry.
@@ -164,15 +93,6 @@ public:
     // repeaters, loaders and views create (visual children only).
     QQuickItem* shown(const QString& name) const { return shownItem(window()->rootObject(), name); }
     static QQuickItem* shownIn(QQuickItem* item, const QString& name) { return shownItem(item, name); }
-    // A left click in the middle of an item, once it is shown.
-    bool click(QQuickItem* item) const
-    {
-        if (!item || !QTest::qWaitFor([item] { return item->isVisible() && item->width() > 0; }, WaitMs))
-            return false;
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-        return true;
-    }
 
     IntegrationClock clock;
     SimHidBackend backend;

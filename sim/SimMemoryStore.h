@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
+
+class SimDevice;
+
+// The simulator's memory of its devices across program starts, as a real
+// device keeps its settings in flash: one state file per device in a folder
+// (by default <cache>/kbay/sim/<serial>.json), read when the device is
+// attached, written when the device's flash state changed (the writes of one
+// burst of reports coalesce into one, WriteDelayMs after the first) and at the
+// end. A file is written to a temporary file that then replaces it. A file that
+// cannot be read, is no state file or belongs to another device is ignored with
+// a log line, and the device starts as its scenario describes it.
+class SimMemoryStore
+{
+public:
+    static constexpr int WriteDelayMs = 500;
+    static constexpr int FormatVersion = 1;
+
+    explicit SimMemoryStore(const QString& folder = defaultFolder());
+    // Stops watching the devices and writes what changed.
+    ~SimMemoryStore();
+
+    SimMemoryStore(const SimMemoryStore&) = delete;
+    SimMemoryStore& operator=(const SimMemoryStore&) = delete;
+
+    // The user's cache folder's "kbay/sim".
+    static QString defaultFolder();
+    QString folder() const { return m_folder; }
+    // The state file of a device: its serial number, every character other than
+    // a letter, a digit, '-' and '_' replaced by '_' (vendor and product id when
+    // it has none).
+    QString fileOf(const SimDevice& device) const;
+
+    // Restores the device's flash from its file, unless `fresh` asks for the
+    // state the scenario describes, and watches it from now on; false when a
+    // file was there and ignored.
+    bool attach(const std::shared_ptr<SimDevice>& device, bool fresh = false);
+    // Writes the state of every device whose state differs from its file.
+    void flush();
+
+private:
+    struct Entry
+    {
+        std::weak_ptr<SimDevice> device;
+        QString file;
+        QJsonObject written;
+    };
+    bool readState(Entry& entry, SimDevice& device) const;
+    bool writeState(const QString& file, const SimDevice& device, const QJsonObject& state) const;
+    void scheduleWrite();
+
+    QString m_folder;
+    QList<Entry> m_entries;
+    // Lives on the thread that made the store: the devices' threads post to it.
+    QObject m_context;
+    QTimer m_timer;
+    std::atomic<bool> m_pending{false};
+};

@@ -1,0 +1,131 @@
+#pragma once
+
+// What the integration rigs share: the program's platform for the tests and the
+// places where a test looks at the running program or acts in it as a user
+// does (the device list page of the main view, entering a device).
+
+#include "BaseDevice.h"
+#include "DeviceListManager.h"
+#include "DeviceManager.h"
+#include "DeviceModel.h"
+#include "DeviceRecordSource.h"
+#include "FakeForegroundWindow.h"
+#include "FakePointerSettings.h"
+#include "FakeSystemTheme.h"
+#include "KbayProgram.h"
+#include "SettingsStore.h"
+#include "TestWait.h"
+#include "ViewHandler.h"
+
+#include <QQuickItem>
+#include <QtTest>
+
+class RunningProgramView
+{
+public:
+    static constexpr int WaitMs = TestWait::Ms;
+
+    virtual ~RunningProgramView() = default;
+    virtual ViewHandler* window() const = 0;
+
+    // Fake platform facilities: the desktop's theme, foreground window and
+    // pointer settings stay untouched; translations from the given folder.
+    static KbayProgram::Platform testPlatform(const QString& translationsFolder)
+    {
+        KbayProgram::Platform platform;
+        platform.systemTheme = new FakeSystemTheme;
+        platform.foregroundWindow = new FakeForegroundWindow;
+        platform.pointerSettings = new FakePointerSettings;
+        platform.translationsFolder = translationsFolder;
+        platform.systemLocale = QLocale(QStringLiteral("en_US"));
+        return platform;
+    }
+
+    DeviceListManager* list() const { return window()->deviceListManager(); }
+    DeviceManager* manager() const { return list()->deviceManager(); }
+    SettingsStore* settings() const { return window()->configEngine(); }
+
+    // The row of the device list that shows this path, -1 when none does.
+    int rowOf(const QString& path) const
+    {
+        DeviceModel* model = list()->deviceModel();
+        for (int row = 0; model && row < model->rowCount(); ++row) {
+            if (model->get(row).value(QStringLiteral("devicePath")).toString() == path)
+                return row;
+        }
+        return -1;
+    }
+    // The device object of the listed record on this path, once it has opened.
+    BaseDevice* openDevice(const QString& path) const
+    {
+        for (const DeviceRecordEntry& entry : list()->deviceHandler()->deviceRecords()) {
+            if (entry.info.devicePath == path && entry.info.isOpen)
+                return entry.device;
+        }
+        return nullptr;
+    }
+    // Listed on the device list page, with its device opened.
+    bool listedAndOpen(const QString& path) const { return rowOf(path) >= 0 && openDevice(path); }
+    bool waitListedAndOpen(const QString& path) const
+    {
+        return QTest::qWaitFor([&] { return listedAndOpen(path); }, WaitMs);
+    }
+
+    // The item of that name among the visual children of `root`, at any depth
+    // (the pages that a Repeater's loaders create are no QObject children).
+    static QQuickItem* findItem(QQuickItem* root, const QString& name)
+    {
+        if (!root)
+            return nullptr;
+        for (QQuickItem* child : root->childItems()) {
+            if (child->objectName() == name)
+                return child;
+            if (QQuickItem* found = findItem(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+    // The item of that name in the main view; one on screen before one that a
+    // loader let go of and has not deleted yet (the device list page after Back).
+    QQuickItem* item(const char* objectName) const
+    {
+        QQuickItem* root = window()->rootObject();
+        if (!root)
+            return nullptr;
+        const QList<QQuickItem*> found = root->findChildren<QQuickItem*>(QString::fromLatin1(objectName));
+        for (QQuickItem* candidate : found) {
+            if (candidate->window())
+                return candidate;
+        }
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    // The main view shows the device list (not the page of an entered device).
+    bool onDeviceList() const
+    {
+        QQuickItem* switcher = item("switch_view");
+        return switcher && switcher->property("currentIndexID").toInt() == 0 && item("deviceListPage");
+    }
+    // What a click on a device of the list does: select its row, then enter it.
+    bool enter(const QString& path)
+    {
+        QQuickItem* page = item("deviceListPage");
+        const int row = rowOf(path);
+        if (!page || row < 0)
+            return false;
+        QMetaObject::invokeMethod(page, "select", Q_ARG(QVariant, row));
+        QMetaObject::invokeMethod(page, "enterDevice", Q_ARG(QVariant, false));
+        QQuickItem* switcher = item("switch_view");
+        return manager()->inited() && manager()->currentDevice() == openDevice(path) && switcher
+            && switcher->property("currentIndexID").toInt() == 1;
+    }
+    // A left click on the centre of an item of the main view, once it is shown;
+    // false when it never shows.
+    bool click(QQuickItem* target) const
+    {
+        if (!target || !QTest::qWaitFor([target] { return target->isVisible() && target->width() > 0; }, WaitMs))
+            return false;
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        return true;
+    }
+};
