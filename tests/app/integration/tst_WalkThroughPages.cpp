@@ -6,6 +6,7 @@
 // cannot be entered is a fault; the test lists them all, with the step at which
 // each one came, so that one run shows everything that is broken.
 #include "ScenarioProgramRig.h"
+#include "SimScreenController.h"
 #include "SystemTrayIcon.h"
 #include "TestMain.h"
 
@@ -267,7 +268,11 @@ void tst_WalkThroughPages::everyPageOfEveryDevice()
     {
         ScenarioProgramRig rig(m_home.path(), QStringLiteral(KBAY_DEMO_SCENARIO));
         QVERIFY(rig.program);
-        const int scenarioDevices = int(rig.backend->devices().size());
+        // A station's screen controller is a second USB device of the station,
+        // not a row of its own.
+        int scenarioDevices = 0;
+        for (const auto& device : rig.backend->devices())
+            scenarioDevices += dynamic_cast<SimScreenController*>(device.get()) ? 0 : 1;
         m_faults->setStep(QStringLiteral("device list"));
         QTRY_VERIFY_WITH_TIMEOUT(rig.onDeviceList(), ScenarioProgramRig::WaitMs);
         if (!rig.waitListed(scenarioDevices))
