@@ -39,18 +39,23 @@ int main(int argc, char** argv)
         view.setScale(1.0f);
 
         const QString suffix = dark ? "_dark" : "_light";
+        // The last row of the device list that shows a device of that type, -1 when none.
+        const auto lastRowOfType = [&view](int type) {
+            DeviceModel* model = view.deviceListManager()->deviceModel();
+            int found = -1;
+            for (int i = 0; i < model->rowCount(); ++i) {
+                if (model->get(i).value("deviceType").toInt() == type)
+                    found = i;
+            }
+            return found;
+        };
         if (demo) {
             // The last keyboard selected on the page: the strip follows it to the right.
             QTimer::singleShot(2500, [&] {
-                DeviceModel* model = view.deviceListManager()->deviceModel();
                 QObject* page = view.rootObject()->findChild<QObject*>("deviceListPage");
-                int keyboardRow = -1;
-                for (int i = 0; i < model->rowCount(); ++i) {
-                    if (model->get(i).value("deviceType").toInt() == 0)
-                        keyboardRow = i;
-                }
+                const int keyboardRow = lastRowOfType(0);
                 if (!page || keyboardRow < 0) {
-                    qCritical() << "no device list page or no keyboard row" << model->rowCount();
+                    qCritical() << "no device list page or no keyboard row";
                     app.quit();
                     return;
                 }
@@ -65,15 +70,10 @@ int main(int argc, char** argv)
         }
         QTimer::singleShot(2500, [&] {
             const bool list = view.grabWindow().save(QDir(folder).filePath("kbay_devices" + suffix + ".png"));
-            DeviceModel* model = view.deviceListManager()->deviceModel();
             QObject* page = view.rootObject()->findChild<QObject*>("deviceListPage");
-            int mouseRow = -1;
-            for (int i = 0; i < model->rowCount(); ++i) {
-                if (model->get(i).value("deviceType").toInt() == 1)
-                    mouseRow = i;
-            }
+            const int mouseRow = lastRowOfType(1);
             if (!page || mouseRow < 0) {
-                qCritical() << "no device list page or no mouse row" << model->rowCount();
+                qCritical() << "no device list page or no mouse row";
                 app.quit();
                 return;
             }

@@ -67,21 +67,6 @@ public:
         return nullptr;
     }
 
-    // The item of that object name under root, at any depth (the rows a view
-    // creates are no QObject children of the page).
-    static QQuickItem* itemNamed(QQuickItem* root, const QString& name)
-    {
-        if (!root)
-            return nullptr;
-        for (QQuickItem* child : root->childItems()) {
-            if (child->objectName() == name)
-                return child;
-            if (QQuickItem* found = itemNamed(child, name))
-                return found;
-        }
-        return nullptr;
-    }
-
     // A user's click on the item: press and release at its centre.
     static void click(QQuickWindow* view, QQuickItem* item)
     {

@@ -122,6 +122,21 @@ public:
         QQuickItem* root = window()->rootObject();
         return root ? root->findChild<QQuickItem*>(QString::fromLatin1(objectName)) : nullptr;
     }
+    // The item of that object name among the visual children of root, at any
+    // depth (the pages and rows that views and loaders create are no QObject
+    // children of the view).
+    static QQuickItem* itemNamed(QQuickItem* root, const QString& name)
+    {
+        if (!root)
+            return nullptr;
+        for (QQuickItem* child : root->childItems()) {
+            if (child->objectName() == name)
+                return child;
+            if (QQuickItem* found = itemNamed(child, name))
+                return found;
+        }
+        return nullptr;
+    }
     // The main view shows the device list (not the page of an entered device).
     bool onDeviceList() const
     {

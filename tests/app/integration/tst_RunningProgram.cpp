@@ -34,21 +34,6 @@ QByteArray mouseReport(int dpi, quint8 batteryLevel, quint8 batteryStatus = 1)
     return report;
 }
 
-// The item of that name among the visual children of `root`, at any depth (the
-// pages that a Repeater's loaders create are no QObject children of the view).
-QQuickItem* visualChild(QQuickItem* root, const QString& name)
-{
-    if (!root)
-        return nullptr;
-    for (QQuickItem* child : root->childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem* found = visualChild(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 ReadDataHandler* workerOf(DeviceListManager* list)
 {
     return static_cast<PipelineRequestQueue*>(list->readDataHandler())->reader();
@@ -276,13 +261,13 @@ void tst_RunningProgram::dpiLevelClickedOnTheDpiPage()
     QCOMPARE(quint8(mouse->memory(0x898, 1).at(0)), quint8(2));
 
     // The user clicks the second level of the page's grid.
-    QQuickItem* grid = visualChild(rig.window()->rootObject(), QStringLiteral("levelGrid"));
+    QQuickItem* grid = ProgramRig::itemNamed(rig.window()->rootObject(), QStringLiteral("levelGrid"));
     QVERIFY(grid);
     QTRY_VERIFY_WITH_TIMEOUT(grid->isVisible() && grid->width() > 0, ProgramRig::WaitMs);
     QQuickItem* cell = nullptr;
     QVERIFY(QMetaObject::invokeMethod(grid, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, cell), Q_ARG(int, 2)));
     QVERIFY(cell);
-    QQuickItem* button = visualChild(cell, QStringLiteral("levelButton"));
+    QQuickItem* button = ProgramRig::itemNamed(cell, QStringLiteral("levelButton"));
     QVERIFY(button);
     const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
     QTest::mouseClick(rig.window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
@@ -301,7 +286,7 @@ void tst_RunningProgram::dpiLevelClickedOnTheDpiPage()
     const auto levelHighlighted = [grid](int index) {
         QQuickItem* level = nullptr;
         QMetaObject::invokeMethod(grid, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, level), Q_ARG(int, index));
-        QQuickItem* levelButton = visualChild(level, QStringLiteral("levelButton"));
+        QQuickItem* levelButton = ProgramRig::itemNamed(level, QStringLiteral("levelButton"));
         return levelButton && levelButton->property("highlighted").toBool();
     };
     QTRY_VERIFY_WITH_TIMEOUT(levelHighlighted(2), ProgramRig::WaitMs);
