@@ -123,7 +123,9 @@ QString LogFile::relativePaths(const QString& message, const QString& folder)
         return message;
     QString text = message;
     text.replace(clean + QLatin1Char('/'), QString());
-    return text.replace(clean, QStringLiteral("."));
+    // The folder itself, not the start of a longer name ("/opt/kbay2").
+    return text.replace(QRegularExpression(QRegularExpression::escape(clean) + QStringLiteral("(?![\\w.-])")),
+                        QStringLiteral("."));
 }
 
 QString LogFile::contextFile(const char* file)

@@ -115,6 +115,8 @@ void tst_LogFile::relativePaths_data()
     QTest::newRow("a file of the program") << "installer missing: /opt/kbay/default/AudioDriver/TZ6/TZ6-.exe"
                                            << "/opt/kbay" << "installer missing: default/AudioDriver/TZ6/TZ6-.exe";
     QTest::newRow("the folder itself") << "started in /opt/kbay" << "/opt/kbay/" << "started in .";
+    QTest::newRow("a longer name stays") << "beside /opt/kbay2/x and /opt/kbay.old" << "/opt/kbay"
+                                         << "beside /opt/kbay2/x and /opt/kbay.old";
     QTest::newRow("other paths stay") << "settings in /home/u/.config/kbay" << "/opt/kbay"
                                       << "settings in /home/u/.config/kbay";
     QTest::newRow("no folder known") << "in /opt/kbay/x" << "" << "in /opt/kbay/x";
