@@ -458,7 +458,12 @@ QString DeviceListManager::getDeviceImg(QString deviceName)
     bool ok = false;
     const QJsonObject profile = readProfile(deviceName, &ok);
     if (!ok) {
-        qDebug() << "loadDeviceConfig(): Failed.";
+        // Every picture of the device asks again: the log names the missing
+        // profile once per run.
+        if (!m_missingProfiles.contains(deviceName)) {
+            m_missingProfiles.insert(deviceName);
+            qDebug().noquote() << "loadDeviceConfig(): Failed." << DeviceProfile::resourcePath(deviceName);
+        }
         return deviceName;
     }
     return profile.value(QStringLiteral("image")).toObject().value(QStringLiteral("src")).toVariant().toString();

@@ -4,6 +4,7 @@
 #include "DeviceModel.h"
 
 #include <QObject>
+#include <QSet>
 #include <QPointer>
 #include <QProcess>
 #include <QString>
@@ -151,4 +152,6 @@ private:
     int m_configType = 0;
     int m_queryMode = 1;
     int m_adCount = 0;
+    // Models whose missing device profile has been logged.
+    QSet<QString> m_missingProfiles;
 };

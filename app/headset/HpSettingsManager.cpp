@@ -179,8 +179,11 @@ void HpSettingsManager::openUpdateLog(bool receiver)
     const QString path = dataPath(receiver ? QStringLiteral("/Dongle/dongle_update_log.json")
                                            : QStringLiteral("/fw/firmware_update_log.json"));
     const QString folder = receiver ? m_dongleKind : m_deviceName;
-    if (!UpdateManager::clearDownloadTarget(path) || !m_updateManager->isServiceUsable(folder))
+    if (!UpdateManager::clearDownloadTarget(path) || !m_updateManager->isServiceUsable(folder)) {
+        // A log that cannot be fetched says so in the popup, which would stay empty.
+        appendUpdateLog(receiver, {UpdateManager::releaseNotesUnavailableBlock()});
         return;
+    }
     m_downloadPath = path;
     m_logState = receiver ? 2 : 1;
     const QString name = receiver ? QStringLiteral("/dongle_update_log.json") : QStringLiteral("/firmware_update_log.json");
@@ -190,17 +193,17 @@ void HpSettingsManager::openUpdateLog(bool receiver)
 
 void HpSettingsManager::onLogFinished(bool ok)
 {
-    if (!ok)
-        return;
-    const bool receiver = m_logState == 2;
-    const QJsonDocument document = Engine::readJsonFile(m_downloadPath);
     const QString language = m_language ? m_language->optLanguageName() : QString();
-    for (const QJsonValue& value : document.object().value(QStringLiteral("Package")).toArray()) {
-        const QString fragment = UpdateManager::releaseNotesBlock(value.toObject().toVariantMap(), language);
+    appendUpdateLog(m_logState == 2, UpdateManager::releaseNotesBlocks(ok, m_downloadPath, language));
+}
+
+void HpSettingsManager::appendUpdateLog(bool receiver, const QStringList& blocks)
+{
+    for (const QString& block : blocks) {
         if (receiver)
-            emit dongleUpdateLogAppended(fragment);
+            emit dongleUpdateLogAppended(block);
         else
-            emit firmwareUpdateLogAppended(fragment);
+            emit firmwareUpdateLogAppended(block);
     }
 }
 

@@ -158,6 +158,8 @@ private:
     void requestManifest(bool receiver);
     void onDownloadFinished(bool ok);
     void onLogFinished(bool ok);
+    // Hands blocks of rich text to the headset's or the receiver's release-log popup.
+    void appendUpdateLog(bool receiver, const QStringList& blocks);
     void evaluateManifest();
     void downloadNextPackage(bool receiverPaths);
     void onPackageFinished();

@@ -224,6 +224,8 @@ private:
     void preparePackageFolder() const;
     void onPackageFinished(bool success, const RunningDownload& download);
     void onNotesFinished(bool success, const RunningDownload& download);
+    // Hands blocks of rich text to the release-log popup of the target.
+    void appendUpdateLog(UpdateTarget target, const QStringList& blocks);
     void failUpdate();
     void startNextStep();
     void runStep(const QString& step, const QString& folder);

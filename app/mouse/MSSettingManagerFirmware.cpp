@@ -73,6 +73,7 @@ void MSSettingManager::openUpdateLog(UpdateTarget target)
     const QString path = folderOf(mouse ? QStringLiteral("fw/firmware_update_log.json")
                                         : QStringLiteral("Dongle/dongle_update_log.json"));
     const QString folder = mouse ? m_realName : m_dongleFolderName;
+    bool started = false;
     if (UpdateManager::clearDownloadTarget(path) && m_updateManager->isServiceUsable(folder)) {
         m_notesTarget = mouse ? 1 : 2;
         RunningDownload download;
@@ -81,13 +82,16 @@ void MSSettingManager::openUpdateLog(UpdateTarget target)
         download.path = path;
         const QString name = mouse ? QStringLiteral("/firmware_update_log.json")
                                    : QStringLiteral("/dongle_update_log.json");
-        startDownload(download, m_updateManager->firmwareBaseUrl() + folder + name);
+        started = startDownload(download, m_updateManager->firmwareBaseUrl() + folder + name);
     }
 
     if (mouse)
         emit firmwareUpdateLogPopupOpened();
     else
         emit dongleUpdateLogPopupOpened();
+    // A log that cannot be fetched says so in the popup, which would stay empty.
+    if (!started)
+        appendUpdateLog(target, {UpdateManager::releaseNotesUnavailableBlock()});
 }
 
 void MSSettingManager::onNotesFinished(bool success, const RunningDownload& download)
@@ -97,16 +101,17 @@ void MSSettingManager::onNotesFinished(bool success, const RunningDownload& down
     if (m_notesTarget != expected)
         return;
     m_notesTarget = -1;
-    if (!success)
-        return;
-    const QJsonDocument document = Engine::readJsonFile(download.path);
     const QString language = m_language ? m_language->optLanguageName() : QString();
-    for (const QJsonValue& value : document.object().value(QStringLiteral("Package")).toArray()) {
-        const QString fragment = UpdateManager::releaseNotesBlock(value.toObject().toVariantMap(), language);
-        if (download.target == UpdateTarget::Mouse)
-            emit firmwareUpdateLogAppended(fragment);
+    appendUpdateLog(download.target, UpdateManager::releaseNotesBlocks(success, download.path, language));
+}
+
+void MSSettingManager::appendUpdateLog(UpdateTarget target, const QStringList& blocks)
+{
+    for (const QString& block : blocks) {
+        if (target == UpdateTarget::Mouse)
+            emit firmwareUpdateLogAppended(block);
         else
-            emit dongleUpdateLogAppended(fragment);
+            emit dongleUpdateLogAppended(block);
     }
 }
 

@@ -345,6 +345,24 @@ Item {
         clip: true
         model: page.deviceModel
         interactive: contentWidth > width
+        boundsBehavior: Flickable.StopAtBounds
+
+        // The strip holds more thumbnails than the page is wide: it brings the
+        // selected one into view and moves along with the wheel.
+        function showSelected() {
+            if (page.currentIndex >= 0 && page.currentIndex < count)
+                positionViewAtIndex(page.currentIndex, ListView.Contain)
+        }
+        function scrollBy(pixels) {
+            var end = Math.max(originX, originX + contentWidth - width)
+            contentX = Math.max(originX, Math.min(end, contentX + pixels))
+        }
+        Connections {
+            target: page
+            function onCurrentIndexChanged() { strip.showSelected() }
+        }
+        onCountChanged: showSelected()
+        onWidthChanged: showSelected()
         delegate: Thumbnail {
             s: page.s
             theme: page.theme
@@ -357,6 +375,23 @@ Item {
                 page.select(rowIndex)
                 page.enterDevice(false)
             }
+        }
+    }
+
+    // Over the strip, for the wheel only: presses and hovers reach the thumbnails.
+    MouseArea {
+        objectName: "stripWheel"
+        anchors.fill: strip
+        acceptedButtons: Qt.NoButton
+        onWheel: {
+            // A wheel turns vertically, a touchpad may scroll either way:
+            // one notch moves the strip by one thumbnail.
+            var delta = wheel.angleDelta.x !== 0 ? wheel.angleDelta.x : wheel.angleDelta.y
+            if (wheel.pixelDelta.x !== 0 || wheel.pixelDelta.y !== 0)
+                strip.scrollBy(-(wheel.pixelDelta.x !== 0 ? wheel.pixelDelta.x : wheel.pixelDelta.y))
+            else
+                strip.scrollBy(-delta / 120 * (strip.contentWidth + strip.spacing) / Math.max(1, strip.count))
+            wheel.accepted = strip.contentWidth > strip.width
         }
     }
 

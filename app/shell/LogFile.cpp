@@ -1,5 +1,6 @@
 #include "LogFile.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -31,6 +32,13 @@ QString& logPath()
 {
     static QString path;
     return path;
+}
+
+// The folder of the running program, taken once when the log is set up.
+QString& programFolder()
+{
+    static QString folder;
+    return folder;
 }
 } // namespace
 
@@ -67,6 +75,8 @@ bool LogFile::setUp(const QString& folder)
         return false;
     }
     logPath() = path;
+    if (QCoreApplication::instance())
+        programFolder() = QCoreApplication::applicationDirPath();
     qInstallMessageHandler(&LogFile::messageHandler);
     return true;
 }
@@ -78,6 +88,8 @@ QString LogFile::levelWord(QtMsgType type)
         return QStringLiteral("Debug");
     case QtInfoMsg:
         return QStringLiteral("Info");
+    case QtWarningMsg:
+        return QStringLiteral("Warning");
     case QtCriticalMsg:
         return QStringLiteral("Critical");
     case QtFatalMsg:
@@ -104,19 +116,39 @@ QString LogFile::redactSecrets(const QString& message)
     return text;
 }
 
+QString LogFile::relativePaths(const QString& message, const QString& folder)
+{
+    const QString clean = QDir::cleanPath(folder);
+    if (clean.isEmpty() || clean == QLatin1String("/") || clean == QLatin1String("."))
+        return message;
+    QString text = message;
+    text.replace(clean + QLatin1Char('/'), QString());
+    // The folder itself, not the start of a longer name ("/opt/kbay2").
+    return text.replace(QRegularExpression(QRegularExpression::escape(clean) + QStringLiteral("(?![\\w.-])")),
+                        QStringLiteral("."));
+}
+
+QString LogFile::contextFile(const char* file)
+{
+    const QString name = QString::fromUtf8(file ? file : "");
+    // QML and resource addresses say where in the program a message comes from.
+    if (name.startsWith(QLatin1String("qrc:")) || name.startsWith(QLatin1Char(':')))
+        return name;
+    const int slash = name.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? name : name.mid(slash + 1);
+}
+
 QString LogFile::formatLine(const QString& time, QtMsgType type, const QMessageLogContext& context,
                             const QString& message)
 {
-    return time + QLatin1Char(' ') + levelWord(type) + QStringLiteral(": ") + redactSecrets(message)
-        + QStringLiteral(" (") + QString::fromUtf8(context.file ? context.file : "") + QLatin1Char(':')
-        + QString::number(context.line) + QStringLiteral(", ")
+    return time + QLatin1Char(' ') + levelWord(type) + QStringLiteral(": ")
+        + relativePaths(redactSecrets(message), programFolder()) + QStringLiteral(" (") + contextFile(context.file)
+        + QLatin1Char(':') + QString::number(context.line) + QStringLiteral(", ")
         + QString::fromUtf8(context.function ? context.function : "") + QLatin1Char(')');
 }
 
 void LogFile::messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (type == QtWarningMsg)
-        return;
     logMutex().lock();
     {
         QTextStream stream(&logFile());

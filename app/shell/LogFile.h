@@ -3,8 +3,9 @@
 #include <QString>
 #include <QtGlobal>
 
-// The program's one text log: every recorded Qt message of the process, from any
-// thread, as one whole line in configuration location/log/yyyy_MM_dd.txt.
+// The program's one text log: every Qt message of the process (warnings too, so
+// that a QML error in a user's run leaves its file and line), from any thread,
+// as one whole line in configuration location/log/yyyy_MM_dd.txt.
 class LogFile
 {
 public:
@@ -19,6 +20,13 @@ public:
     static QString formatLine(const QString& time, QtMsgType type, const QMessageLogContext& context,
                               const QString& message);
     static QString levelWord(QtMsgType type);
+    // The message text with every path inside the program's folder written
+    // relative to it, so that no line shows where the program was built or
+    // installed (folder empty: the text as it is).
+    static QString relativePaths(const QString& message, const QString& folder);
+    // The source of a message context as a line names it: a QML address
+    // (qrc:/Page.qml) as it is, a path on disk by its file name only.
+    static QString contextFile(const char* file);
     // Replaces the values of passwords, tokens and authentication codes, so that
     // no secret reaches the file whoever logs it.
     static QString redactSecrets(const QString& message);

@@ -70,6 +70,8 @@ SystemTrayIcon::SystemTrayIcon(ViewHandler* view, DeviceListManager* deviceList,
 SystemTrayIcon::~SystemTrayIcon()
 {
     delete m_menuView.data();
+    for (const QPointer<MQuickView>& menu : qAsConst(m_closedMenus))
+        delete menu.data();
     delete m_tray;
 }
 
@@ -108,6 +110,11 @@ void SystemTrayIcon::setCurrentTheme(const QString& theme)
         return;
     m_currentTheme = theme;
     emit currentThemeChanged();
+}
+
+int SystemTrayIcon::menuMaximumHeight() const
+{
+    return m_menuMaximumHeight;
 }
 
 TrayMenuModel* SystemTrayIcon::menuModel() const
@@ -171,6 +178,17 @@ void SystemTrayIcon::onActivated(QSystemTrayIcon::ActivationReason reason)
 void SystemTrayIcon::openMenu(const QPoint& cursor)
 {
     m_cursor = cursor;
+    // The screen under the cursor holds the menu: with many devices the menu
+    // would be taller than it, so its rows scroll within the available height.
+    const QScreen* screen = QGuiApplication::screenAt(cursor);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+    if (m_menuMaximumHeight != available.height()) {
+        m_menuMaximumHeight = available.height();
+        emit menuMaximumHeightChanged();
+    }
+
     if (!m_menuView)
         m_menuView = new MQuickView(0, 10, nullptr);
     MQuickView* menu = m_menuView;
@@ -193,12 +211,15 @@ void SystemTrayIcon::openMenu(const QPoint& cursor)
             closeMenu();
     }, Qt::UniqueConnection);
 
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QSize available = screen ? screen->availableSize() : QSize(1920, 1080);
+    // Beside the cursor, to its left and above it when it would run off the
+    // right or bottom edge, and always on the screen (a tray on the top edge
+    // has no room above the cursor).
     const int w = menu->width();
     const int h = menu->height();
-    const int left = cursor.x() + w >= available.width() ? cursor.x() - w : cursor.x();
-    const int top = cursor.y() + h >= available.height() ? cursor.y() - h : cursor.y();
+    int left = cursor.x() + w >= available.x() + available.width() ? cursor.x() - w : cursor.x();
+    int top = cursor.y() + h >= available.y() + available.height() ? cursor.y() - h : cursor.y();
+    left = qMax(available.left(), qMin(left, available.x() + available.width() - w));
+    top = qMax(available.top(), qMin(top, available.y() + available.height() - h));
     menu->setX(left);
     menu->setY(top);
     menu->show();
@@ -214,9 +235,12 @@ void SystemTrayIcon::closeMenu()
     MQuickView* menu = m_menuView;
     m_menuView = nullptr;
     menu->close();
-    // The menu's QML goes at once, so that nothing in it runs against objects
-    // that are destroyed before the deferred deletion of the window.
-    menu->setSource(QUrl());
+    // Deleting the view here would destroy the QML item whose click handler
+    // may be running ("Minimized", "Quit"), which aborts the program; the
+    // deferred deletion comes once that handler has returned, and before the
+    // event loop of a quit ends.
+    m_closedMenus.removeAll(nullptr);
+    m_closedMenus.append(menu);
     menu->deleteLater();
 }
 
@@ -387,7 +411,9 @@ void SystemTrayIcon::updateBatteryIcon(const QString& battery, const QString& co
 {
     m_lastBattery = battery;
     m_lastConnectType = connectType;
-    if (battery.isEmpty()) {
+    // A device on its cable shows the charge picture, which needs no level: a
+    // wired device never reports one.
+    if (battery.isEmpty() && connectType != QLatin1String("wired")) {
         showDefaultIcon();
         return;
     }

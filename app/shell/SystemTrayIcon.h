@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <QVariantMap>
+#include <QVector>
 
 class DeviceListManager;
 class MQuickView;
@@ -24,6 +25,9 @@ class SystemTrayIcon : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString currentTheme READ currentTheme WRITE setCurrentTheme NOTIFY currentThemeChanged)
+    // The tallest the menu may be: the available height of the screen it opens
+    // on; the menu's rows scroll within it (0 until the menu first opens).
+    Q_PROPERTY(int menuMaximumHeight READ menuMaximumHeight NOTIFY menuMaximumHeightChanged)
 public:
     // `deviceList` is what the menu QML knows as "device_list_HL" (may be null): the
     // icon follows its device model and the battery updates of its records.
@@ -39,6 +43,8 @@ public:
     QString currentTheme() const;
     void setCurrentTheme(const QString& theme);
 
+    int menuMaximumHeight() const;
+
     TrayMenuModel* menuModel() const;
     MQuickView* menuView() const;
     QSystemTrayIcon* trayIcon() const;
@@ -48,6 +54,9 @@ public:
     QImage currentIconImage() const;
 
     void openMenu(const QPoint& cursor);
+    // Hides the menu at once; its window and QML go once control is back in
+    // the event loop, since a command of the menu closes it from inside the
+    // menu's own click handler.
     void closeMenu();
     void restoreBatteryDevice();
     void showSwitchMessage(int kind, const QVariantMap& data);
@@ -69,6 +78,7 @@ public slots:
 
 signals:
     void currentThemeChanged();
+    void menuMaximumHeightChanged();
     void resetWindowSize();
     // A switch message has been handed to the balloon of the tray icon.
     void switchMessageShown(const QString& text);
@@ -82,6 +92,9 @@ private:
 
     QSystemTrayIcon* m_tray;
     QPointer<MQuickView> m_menuView;
+    // Closed menus whose deferred deletion has not run yet.
+    QVector<QPointer<MQuickView>> m_closedMenus;
+    int m_menuMaximumHeight = 0;
     ViewHandler* m_view;
     QPointer<DeviceListManager> m_deviceList;
     QPointer<QAbstractItemModel> m_deviceModel;

@@ -1,6 +1,7 @@
 #include "UpdateManager.h"
 
 #include "AppConstants.h"
+#include "Engine.h"
 #include "HttpSecurity.h"
 #include "PackageExtractor.h"
 
@@ -9,7 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -203,6 +206,27 @@ QString UpdateManager::releaseNotesBlock(const QVariantMap& release, const QStri
     const QString body = QStringLiteral("<span style='color: #9A9EA6 ;'>• ")
         + description.replace(lineFeed, QStringLiteral("\n• ")) + QStringLiteral("\n\n </span>");
     return QString(head + body).replace(lineFeed, QStringLiteral("<br>"));
+}
+
+QStringList UpdateManager::releaseNotesBlocks(bool downloaded, const QString& path, const QString& languageName)
+{
+    QStringList blocks;
+    if (downloaded) {
+        const QJsonDocument document = Engine::readJsonFile(path);
+        for (const QJsonValue& value : document.object().value(QStringLiteral("Package")).toArray())
+            blocks.append(releaseNotesBlock(value.toObject().toVariantMap(), languageName));
+    }
+    if (blocks.isEmpty())
+        blocks.append(releaseNotesUnavailableBlock());
+    return blocks;
+}
+
+QString UpdateManager::releaseNotesUnavailableBlock()
+{
+    return QStringLiteral("<span style='color: #9A9EA6 ;'>")
+        + tr("The update log could not be downloaded. Please check the network connection and try again.")
+              .toHtmlEscaped()
+        + QStringLiteral("</span>");
 }
 
 int UpdateManager::overallProgress(int index, int total, int percent)

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 // The download object that every page with an update check owns: it fetches a
@@ -76,6 +77,12 @@ public:
     // The log comes from the web: its texts are shown as text, never as markup.
     static QString releaseNotesBlock(const QVariantMap& release, const QString& languageName,
                                      const QString& fontSize = QStringLiteral("14"));
+    // What a release-log popup shows for a downloaded log at path: one block
+    // per release; when the log could not be downloaded (downloaded false) or
+    // holds no release, one block that says so, so the popup never stays empty.
+    static QStringList releaseNotesBlocks(bool downloaded, const QString& path, const QString& languageName);
+    // The block that tells the user the release log could not be fetched.
+    static QString releaseNotesUnavailableBlock();
     // The whole update's progress while upgrade interface index (from 1) of
     // total reports percent; a single interface reports its own percent.
     static int overallProgress(int index, int total, int percent);

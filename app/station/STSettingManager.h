@@ -218,6 +218,8 @@ private:
     void downloadNextPackage(bool receiverPaths);
     void onPackageFinished(bool success, const RunningDownload& download);
     void onNotesFinished(bool success, const RunningDownload& download);
+    // Hands blocks of rich text to the release-log popup of the target.
+    void appendUpdateLog(UpdateTarget target, const QStringList& blocks);
     void failUpdate();
     void startNextInterface();
     void runInterface(const QString& name);

@@ -88,32 +88,39 @@ void STSettingManager::openUpdateLog(UpdateTarget target)
     const QString path = localPath(station ? QStringLiteral("fw/firmware_update_log.json")
                                            : QStringLiteral("Dongle/dongle_update_log.json"));
     const QString folder = folderOnService(target);
+    bool started = false;
     if (UpdateManager::clearDownloadTarget(path) && m_updateManager->isServiceUsable(folder)) {
         m_logState = station ? 1 : 2;
         RunningDownload download;
         download.kind = RunningDownload::Notes;
         download.target = target;
         download.path = path;
-        startDownload(download, m_updateManager->firmwareBaseUrl() + folder
-                                    + (station ? QStringLiteral("/firmware_update_log.json")
-                                               : QStringLiteral("/dongle_update_log.json")));
+        started = startDownload(download, m_updateManager->firmwareBaseUrl() + folder
+                                              + (station ? QStringLiteral("/firmware_update_log.json")
+                                                         : QStringLiteral("/dongle_update_log.json")));
     }
     if (station)
         emit firmwareUpdateLogPopupOpened();
     else
         emit dongleUpdateLogPopupOpened();
+    // A log that cannot be fetched says so in the popup, which would stay empty.
+    if (!started)
+        appendUpdateLog(target, {UpdateManager::releaseNotesUnavailableBlock()});
 }
 
 void STSettingManager::onNotesFinished(bool success, const RunningDownload& download)
 {
     const int expected = download.target == UpdateTarget::Station ? 1 : 2;
-    if (m_logState != expected || !success)
+    if (m_logState != expected)
         return;
-    const QJsonDocument document = Engine::readJsonFile(download.path);
     const QString language = m_language ? m_language->optLanguageName() : QString();
-    for (const QJsonValue& value : document.object().value(QStringLiteral("Package")).toArray()) {
-        const QString block = UpdateManager::releaseNotesBlock(value.toObject().toVariantMap(), language);
-        if (download.target == UpdateTarget::Station)
+    appendUpdateLog(download.target, UpdateManager::releaseNotesBlocks(success, download.path, language));
+}
+
+void STSettingManager::appendUpdateLog(UpdateTarget target, const QStringList& blocks)
+{
+    for (const QString& block : blocks) {
+        if (target == UpdateTarget::Station)
             emit firmwareUpdateLogAppended(block);
         else
             emit dongleUpdateLogAppended(block);

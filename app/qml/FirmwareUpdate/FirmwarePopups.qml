@@ -1,11 +1,13 @@
 import QtQuick 2.15
 import "FirmwareTexts.js" as Texts
 
-// The firmware popups of the main view, one of each, with their dimming layer.
+// The firmware popups of the main view, one of each, with their dimming popupLayer.
 // They open on the signals of whichever settings page manager exists and never
 // open themselves.
 Item {
-    id: layer
+    // Not "layer": inside the delegates below that name is the delegate item's
+    // own layer property, and every handler there would call into it.
+    id: popupLayer
     objectName: "firmwarePopups"
     property real s: 1
     property var theme
@@ -15,7 +17,12 @@ Item {
     readonly property var msManager: typeof ms_set_manager !== "undefined" ? ms_set_manager : null
     readonly property var hsManager: typeof hp_settings_manager !== "undefined" ? hp_settings_manager : null
     readonly property var stManager: typeof st_setting_manager !== "undefined" ? st_setting_manager : null
-    readonly property bool anyOpen: dim.visible
+    // Whether the dimming layer or the transfer bar is up. They are kept here,
+    // not read back from the children's visible: a child of a hidden item
+    // reads as hidden, so this layer would never become visible.
+    property bool dimmed: false
+    property bool transferShown: false
+    readonly property bool anyOpen: dimmed
     property string noticeText: ""
 
     function imageOf(name) { return listManager ? listManager.getDeviceImg(name) : name }
@@ -30,22 +37,22 @@ Item {
     function hideAll() {
         for (var i = 0; i < popups.children.length; ++i)
             popups.children[i].visible = false
-        dim.visible = false
+        popupLayer.dimmed = false
     }
     function openFor(family, manager) {
         var popup = popupByName(Texts.popupFor(family, manager.isWired))
         if (!popup)
             return
-        dim.visible = true
+        popupLayer.dimmed = true
         popup.visible = true
     }
     function openDevicePopup(name) {
-        dim.visible = true
+        popupLayer.dimmed = true
         popupByName(name).visible = true
     }
     function showNotice(text) {
         noticeText = text
-        dim.visible = true
+        popupLayer.dimmed = true
         notice.visible = true
     }
     function startProgress(popup) {
@@ -56,34 +63,34 @@ Item {
     }
 
     anchors.fill: parent
-    visible: dim.visible || transfer.visible
+    visible: dimmed || transferShown
 
     Rectangle {
         id: dim
         objectName: "firmwareDim"
         anchors.fill: parent
         color: "#66000000"
-        visible: false
+        visible: popupLayer.dimmed
         MouseArea { anchors.fill: parent }
     }
 
     Item {
         id: popups
         anchors.fill: parent
-        FwUpGrade { anchors.centerIn: parent; s: layer.s; theme: layer.theme; manager: layer.kbManager
-            deviceImage: layer.imageOf; colorType: layer.colorOf }
-        MsFwUpGrade { anchors.centerIn: parent; s: layer.s; theme: layer.theme; manager: layer.msManager
-            deviceImage: layer.imageOf; colorType: layer.colorOf }
-        HsFwUpGrade { anchors.centerIn: parent; s: layer.s; theme: layer.theme; manager: layer.hsManager
-            deviceImage: layer.imageOf; colorType: layer.colorOf }
-        StFwUpGrade { anchors.centerIn: parent; s: layer.s; theme: layer.theme; manager: layer.stManager
-            deviceImage: layer.imageOf; colorType: layer.colorOf }
-        DongleUpGrade { anchors.centerIn: parent; s: layer.s; theme: layer.theme; manager: layer.kbManager }
-        DongleMsUpGrade { anchors.centerIn: parent; s: layer.s; theme: layer.theme; manager: layer.msManager
-            productSeries: layer.productSeries }
-        DongleHsUpGrade { anchors.centerIn: parent; s: layer.s; theme: layer.theme; manager: layer.hsManager }
-        DongleStUpGrade { anchors.centerIn: parent; s: layer.s; theme: layer.theme; manager: layer.stManager
-            productSeries: layer.productSeries }
+        FwUpGrade { anchors.centerIn: parent; s: popupLayer.s; theme: popupLayer.theme; manager: popupLayer.kbManager
+            deviceImage: popupLayer.imageOf; colorType: popupLayer.colorOf }
+        MsFwUpGrade { anchors.centerIn: parent; s: popupLayer.s; theme: popupLayer.theme; manager: popupLayer.msManager
+            deviceImage: popupLayer.imageOf; colorType: popupLayer.colorOf }
+        HsFwUpGrade { anchors.centerIn: parent; s: popupLayer.s; theme: popupLayer.theme; manager: popupLayer.hsManager
+            deviceImage: popupLayer.imageOf; colorType: popupLayer.colorOf }
+        StFwUpGrade { anchors.centerIn: parent; s: popupLayer.s; theme: popupLayer.theme; manager: popupLayer.stManager
+            deviceImage: popupLayer.imageOf; colorType: popupLayer.colorOf }
+        DongleUpGrade { anchors.centerIn: parent; s: popupLayer.s; theme: popupLayer.theme; manager: popupLayer.kbManager }
+        DongleMsUpGrade { anchors.centerIn: parent; s: popupLayer.s; theme: popupLayer.theme; manager: popupLayer.msManager
+            productSeries: popupLayer.productSeries }
+        DongleHsUpGrade { anchors.centerIn: parent; s: popupLayer.s; theme: popupLayer.theme; manager: popupLayer.hsManager }
+        DongleStUpGrade { anchors.centerIn: parent; s: popupLayer.s; theme: popupLayer.theme; manager: popupLayer.stManager
+            productSeries: popupLayer.productSeries }
     }
 
     Repeater {
@@ -92,8 +99,8 @@ Item {
             readonly property var popup: popups.children[index]
             Connections {
                 target: popup
-                function onClose() { layer.hideAll() }
-                function onStartUpGrade() { layer.startProgress(popup) }
+                function onClose() { popupLayer.hideAll() }
+                function onStartUpGrade() { popupLayer.startProgress(popup) }
                 function onCancelAction() { popup.visible = false }
             }
         }
@@ -103,11 +110,11 @@ Item {
         id: progress
         objectName: "FwStartUp"
         anchors.centerIn: parent
-        s: layer.s
-        theme: layer.theme
+        s: popupLayer.s
+        theme: popupLayer.theme
         onClose: {
             visible = false
-            dim.visible = false
+            popupLayer.dimmed = false
         }
     }
 
@@ -115,24 +122,24 @@ Item {
         id: notice
         objectName: "firmwareNotice"
         anchors.centerIn: parent
-        width: 460 * layer.s
-        height: 180 * layer.s
-        radius: 16 * layer.s
+        width: 460 * popupLayer.s
+        height: 180 * popupLayer.s
+        radius: 16 * popupLayer.s
         visible: false
         Column {
             anchors.centerIn: parent
-            width: parent.width - 48 * layer.s
-            spacing: 14 * layer.s
-            Text { text: qsTr("Firmware update"); font.pixelSize: 18 * layer.s; font.weight: Font.DemiBold }
-            Text { width: parent.width; wrapMode: Text.WordWrap; text: qsTr(layer.noticeText); font.pixelSize: 14 * layer.s }
+            width: parent.width - 48 * popupLayer.s
+            spacing: 14 * popupLayer.s
+            Text { text: qsTr("Firmware update"); font.pixelSize: 18 * popupLayer.s; font.weight: Font.DemiBold }
+            Text { width: parent.width; wrapMode: Text.WordWrap; text: qsTr(popupLayer.noticeText); font.pixelSize: 14 * popupLayer.s }
             PopupButton {
                 anchors.right: parent.right
-                s: layer.s
+                s: popupLayer.s
                 accent: true
                 text: qsTr("Confirm")
                 onClicked: {
                     notice.visible = false
-                    dim.visible = false
+                    popupLayer.dimmed = false
                 }
             }
         }
@@ -143,8 +150,8 @@ Item {
         objectName: "CustomProgressBarPopup"
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: parent.top
-        anchors.topMargin: 12 * layer.s
-        s: layer.s
+        anchors.topMargin: 12 * popupLayer.s
+        s: popupLayer.s
         // The macro manager of the selected device: the keyboard's for a keyboard, else the mouse's.
         readonly property var macroManager: {
             var keyboard = typeof device_manager_HL !== "undefined" && device_manager_HL
@@ -154,27 +161,28 @@ Item {
             return typeof ms_macro_manager !== "undefined" ? ms_macro_manager : null
         }
         macroExportWaiting: macroManager ? macroManager.readyToExport : false
-        onClose: visible = false
+        visible: popupLayer.transferShown
+        onClose: popupLayer.transferShown = false
     }
 
     // The settings page managers of the four families.
     Repeater {
         model: [
-            { family: "keyboard", manager: layer.kbManager },
-            { family: "mouse", manager: layer.msManager },
-            { family: "headset", manager: layer.hsManager },
-            { family: "station", manager: layer.stManager }
+            { family: "keyboard", manager: popupLayer.kbManager },
+            { family: "mouse", manager: popupLayer.msManager },
+            { family: "headset", manager: popupLayer.hsManager },
+            { family: "station", manager: popupLayer.stManager }
         ]
         Item {
             readonly property string family: modelData.family
             Connections {
                 target: modelData.manager
                 ignoreUnknownSignals: true
-                function onLowFwVersionTip() { layer.openFor(family, modelData.manager) }
-                function onLowFwVersionDeviceTip() { layer.openDevicePopup("HsFwUpGrade") }
-                function onNeedWiredTip() { layer.showNotice(Texts.needWiredText(layer.productSeries)) }
-                function onLastFwVersionTip() { layer.showNotice("The current firmware is already the latest version") }
-                function onNoFwVersionTip() { layer.showNotice("No updates available") }
+                function onLowFwVersionTip() { popupLayer.openFor(family, modelData.manager) }
+                function onLowFwVersionDeviceTip() { popupLayer.openDevicePopup("HsFwUpGrade") }
+                function onNeedWiredTip() { popupLayer.showNotice(Texts.needWiredText(popupLayer.productSeries)) }
+                function onLastFwVersionTip() { popupLayer.showNotice("The current firmware is already the latest version") }
+                function onNoFwVersionTip() { popupLayer.showNotice("No updates available") }
                 function onProgressNum(num) { progress.onProgress(num) }
                 function onUpdateError() { progress.onError() }
             }
@@ -189,7 +197,7 @@ Item {
             transfer.value = value
             transfer.errorText = configure_Manager.error
             transfer.uploading = configure_Manager.isReadyToRead
-            transfer.visible = value !== 100
+            popupLayer.transferShown = value !== 100
         }
         function onErrorOccur() {
             transfer.errorText = configure_Manager.error
@@ -201,7 +209,7 @@ Item {
         ignoreUnknownSignals: true
         function onProgressChanged(value) {
             transfer.value = value
-            transfer.visible = value !== 100
+            popupLayer.transferShown = value !== 100
         }
     }
 }

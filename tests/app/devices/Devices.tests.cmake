@@ -19,7 +19,8 @@ kbay_add_test(NAME tst_DeviceListManager SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_D
 add_executable(shot_Devices ${CMAKE_CURRENT_LIST_DIR}/shot_Devices.cpp)
 target_link_libraries(shot_Devices PRIVATE KBayShot KBayApp ZorviSim KBayResources)
 target_compile_definitions(shot_Devices PRIVATE
-    KBAY_DEVICES_SCENARIO="${CMAKE_SOURCE_DIR}/sim/scenarios/devices.json")
+    KBAY_DEVICES_SCENARIO="${CMAKE_SOURCE_DIR}/sim/scenarios/devices.json"
+    KBAY_DEMO_SCENARIO="${CMAKE_SOURCE_DIR}/sim/scenarios/demo.json")
 
 # The QML logic of the device list page, the firmware popups and the pairing pages.
 kbay_add_test(NAME tst_DeviceQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_DeviceQml.cpp

@@ -12,8 +12,9 @@
 #include <QtTest>
 
 // The log is the one record a user can send when something went wrong: its line
-// format must stay exact, warnings must stay out, a fatal message must be on disk
-// before the program dies, and no secret may reach it.
+// format must stay exact, Qt's warnings (a QML error among them) must be in it,
+// a fatal message must be on disk before the program dies, and neither a secret
+// nor the folder the program was built or installed in may reach it.
 class tst_LogFile : public QObject
 {
     Q_OBJECT
@@ -24,7 +25,11 @@ private slots:
     void lineFormat();
     void redaction_data();
     void redaction();
-    void recordsAndDropsByLevel();
+    void relativePaths_data();
+    void relativePaths();
+    void contextFile_data();
+    void contextFile();
+    void recordsEveryLevel();
     void appendsAcrossSetUpsAndIsPrivate();
     void wholeLinesFromTwoThreads();
     void fatalIsWrittenThenAborts();
@@ -61,6 +66,10 @@ void tst_LogFile::lineFormat_data()
     QTest::newRow("info") << int(QtInfoMsg) << QByteArray() << 0 << QByteArray() << t + " Info: hello (:0, )";
     QTest::newRow("critical with context") << int(QtCriticalMsg) << QByteArray("a.cpp") << 12 << QByteArray("void f()")
                                            << t + " Critical: hello (a.cpp:12, void f())";
+    QTest::newRow("warning of a QML file") << int(QtWarningMsg) << QByteArray("qrc:/Page.qml") << 7 << QByteArray()
+                                           << t + " Warning: hello (qrc:/Page.qml:7, )";
+    QTest::newRow("source path by its file name") << int(QtDebugMsg) << QByteArray("/home/dev/kbay/app/shell/a.cpp")
+                                                  << 3 << QByteArray("f") << t + " Debug: hello (a.cpp:3, f)";
     QTest::newRow("fatal") << int(QtFatalMsg) << QByteArray() << 0 << QByteArray() << t + " Fatal: hello (:0, )";
     QTest::newRow("other type has no word") << 42 << QByteArray() << 0 << QByteArray() << t + " : hello (:0, )";
 }
@@ -98,7 +107,49 @@ void tst_LogFile::redaction()
     QCOMPARE(LogFile::redactSecrets(message), expected);
 }
 
-void tst_LogFile::recordsAndDropsByLevel()
+void tst_LogFile::relativePaths_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("a file of the program") << "installer missing: /opt/kbay/default/AudioDriver/TZ6/TZ6-.exe"
+                                           << "/opt/kbay" << "installer missing: default/AudioDriver/TZ6/TZ6-.exe";
+    QTest::newRow("the folder itself") << "started in /opt/kbay" << "/opt/kbay/" << "started in .";
+    QTest::newRow("a longer name stays") << "beside /opt/kbay2/x and /opt/kbay.old" << "/opt/kbay"
+                                         << "beside /opt/kbay2/x and /opt/kbay.old";
+    QTest::newRow("other paths stay") << "settings in /home/u/.config/kbay" << "/opt/kbay"
+                                      << "settings in /home/u/.config/kbay";
+    QTest::newRow("no folder known") << "in /opt/kbay/x" << "" << "in /opt/kbay/x";
+    QTest::newRow("the root is no folder to shorten") << "in /opt/kbay/x" << "/" << "in /opt/kbay/x";
+}
+
+void tst_LogFile::relativePaths()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, folder);
+    QFETCH(QString, expected);
+    QCOMPARE(LogFile::relativePaths(message, folder), expected);
+}
+
+void tst_LogFile::contextFile_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("none") << QByteArray() << "";
+    QTest::newRow("QML in the resources") << QByteArray("qrc:/DeviceList/Thumbnail.qml") << "qrc:/DeviceList/Thumbnail.qml";
+    QTest::newRow("QML on disk") << QByteArray("file:///home/dev/kbay/app/qml/Page.qml") << "Page.qml";
+    QTest::newRow("absolute source path") << QByteArray("/home/dev/kbay/app/shell/LogFile.cpp") << "LogFile.cpp";
+    QTest::newRow("plain name") << QByteArray("LogFile.cpp") << "LogFile.cpp";
+}
+
+void tst_LogFile::contextFile()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, expected);
+    QCOMPARE(LogFile::contextFile(file.isEmpty() ? nullptr : file.constData()), expected);
+}
+
+void tst_LogFile::recordsEveryLevel()
 {
     QTemporaryDir dir;
     const QString folder = dir.filePath("cfg/log");
@@ -107,21 +158,24 @@ void tst_LogFile::recordsAndDropsByLevel()
     QCOMPARE(LogFile::fileName(), path);
 
     qWarning("a warning");
-    QCOMPARE(read(path), QByteArray());
     qDebug("first");
     qInfo("second");
     qCritical("third password=secret");
+    // A message of the program's folder names its files relative to it.
+    qDebug("in %s", qPrintable(QCoreApplication::applicationDirPath() + "/default/x.exe"));
     const QList<QByteArray> lines = read(path).split('\n');
-    QCOMPARE(lines.size(), 4); // three lines and the empty rest after the last end
+    QCOMPARE(lines.size(), 6); // five lines and the empty rest after the last end
     QVERIFY(lines.last().isEmpty());
-    const QRegularExpression shape(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} (Debug|Info|Critical): .* \(.*:\d+, .*\)$)");
-    for (int i = 0; i < 3; ++i)
+    const QRegularExpression shape(
+        R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} (Warning|Debug|Info|Critical): .* \(.*:\d+, .*\)$)");
+    for (int i = 0; i < 5; ++i)
         QVERIFY2(shape.match(QString::fromUtf8(lines[i])).hasMatch(), lines[i].constData());
-    QVERIFY(lines[0].contains(" Debug: first ("));
-    QVERIFY(lines[1].contains(" Info: second ("));
-    QVERIFY(lines[2].contains(" Critical: third password=*** ("));
+    QVERIFY(lines[0].contains(" Warning: a warning ("));
+    QVERIFY(lines[1].contains(" Debug: first ("));
+    QVERIFY(lines[2].contains(" Info: second ("));
+    QVERIFY(lines[3].contains(" Critical: third password=*** ("));
+    QVERIFY2(lines[4].contains(" Debug: in default/x.exe ("), lines[4].constData());
     QVERIFY(!read(path).contains("secret"));
-    QVERIFY(!read(path).contains("a warning"));
 }
 
 void tst_LogFile::appendsAcrossSetUpsAndIsPrivate()

@@ -75,6 +75,8 @@ private slots:
     void batteryPicture_data();
     void batteryPicture();
     void batteryIconDrawsDigits();
+    void unknownLevel_data();
+    void unknownLevel();
     void switchMessages_data();
     void switchMessages();
     void menuQmlBuildsRows();
@@ -369,6 +371,29 @@ void tst_TrayIcon::batteryIconDrawsDigits()
     QVERIFY(drawn != plain);
     const QImage wired = SystemTrayIcon::batteryImage("31", "wired", Qt::black);
     QCOMPARE(wired, QImage(":/Image/Icon/chargeBattery_image_day.ico").convertToFormat(QImage::Format_ARGB32));
+}
+
+void tst_TrayIcon::unknownLevel_data()
+{
+    QTest::addColumn<QString>("connect");
+    QTest::addColumn<QString>("picture");
+    // A wired device never reports a level: its charge picture needs none.
+    QTest::newRow("wired shows the charge picture") << "wired" << ":/Image/Icon/chargeBattery_image_day.ico";
+    QTest::newRow("wireless shows the application icon") << "wireless" << "";
+}
+
+void tst_TrayIcon::unknownLevel()
+{
+    QFETCH(QString, connect);
+    QFETCH(QString, picture);
+    Fixture f;
+    f.buildMenu();
+    f.tray.choicePowerSwitich(1, true);
+    f.tray.handleBatteryUpdate("LW760", connect, "");
+    if (picture.isEmpty())
+        QVERIFY(f.tray.currentIconImage().isNull());
+    else
+        QCOMPARE(f.tray.currentIconImage(), QImage(picture).convertToFormat(QImage::Format_ARGB32));
 }
 
 void tst_TrayIcon::switchMessages_data()

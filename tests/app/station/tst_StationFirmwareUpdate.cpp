@@ -16,6 +16,7 @@
 #include "STSettingManager.h"
 #include "ScanRecorder.h"
 #include "TestMain.h"
+#include "UpdateManager.h"
 #include "TestWait.h"
 
 #include <QDir>
@@ -105,7 +106,7 @@ private slots:
     void everyStopEndsWithUpdateError();
     void releaseNotesAreEscapedBlocks_data();
     void releaseNotesAreEscapedBlocks();
-    void failedNotesDownloadLeavesThePopupEmpty();
+    void failedNotesDownloadSaysSoInThePopup();
     void bandInTheRadioAddressAndConnections();
     void receiverCheckTellsItsState_data();
     void receiverCheckTellsItsState();
@@ -311,8 +312,9 @@ void tst_StationFirmwareUpdate::releaseNotesAreEscapedBlocks()
 }
 
 // Faults caught: the body of a refused download shown as notes, a failed
-// download that keeps the next one from starting.
-void tst_StationFirmwareUpdate::failedNotesDownloadLeavesThePopupEmpty()
+// download that keeps the next one from starting, a failed download that
+// leaves the popup empty without a word.
+void tst_StationFirmwareUpdate::failedNotesDownloadSaysSoInThePopup()
 {
     StationDouble station("RQPR7PRO", "wired", 9);
     STSettingManager settings(nullptr, &m_scans, &station, nullptr, nullptr);
@@ -332,12 +334,14 @@ void tst_StationFirmwareUpdate::failedNotesDownloadLeavesThePopupEmpty()
     QTRY_VERIFY_WITH_TIMEOUT(m_service.requests().size() > before && m_service.requests().last().path() == path,
                              WaitMs);
     QVERIFY(answers.waitFor(path));
-    QCOMPARE(blocks.count(), 0);
+    // The popup says the log could not be fetched instead of staying empty.
+    QTRY_COMPARE_WITH_TIMEOUT(blocks.count(), 1, WaitMs);
+    QCOMPARE(blocks.at(0).at(0).toString(), UpdateManager::releaseNotesUnavailableBlock());
     // Once served, the notes come with the next opening.
     m_service.serve("Dongle_Nordic52/dongle_update_log.json", notes);
     settings.openDongleUpdateLogPopup();
-    QTRY_COMPARE_WITH_TIMEOUT(blocks.count(), 1, WaitMs);
-    QCOMPARE(blocks.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(blocks.count(), 2, WaitMs);
+    QVERIFY(blocks.at(1).at(0).toString().contains("2.0"));
 }
 
 // Faults caught: a station keeping its band in the radio address shown on band

@@ -1,0 +1,20 @@
+# What a new user meets first in the program as a user runs it, built by the
+# construction path that main uses, on the demo's nine simulated devices
+# (label "pagefaults" with the area's label): the tray menu, the tray icon and
+# the log (shell); the device list's strip and the firmware popups (devices).
+foreach(area Shell DeviceList)
+    if(area STREQUAL "Shell")
+        set(area_label shell)
+    else()
+        set(area_label devices)
+    endif()
+    kbay_add_test(NAME tst_Running${area} TIMEOUT 600 QT_LEAK_STACKS GUI
+        SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_Running${area}.cpp ${CMAKE_CURRENT_LIST_DIR}/DemoProgramRig.h
+                ${CMAKE_CURRENT_LIST_DIR}/ProgramRig.h ${CMAKE_CURRENT_LIST_DIR}/QmlWarningRecorder.h
+        LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform
+        LABELS integration pagefaults ${area_label}
+        DEFINITIONS KBAY_DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json"
+                    KBAY_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KBAY_BUILD_DIR="${PROJECT_BINARY_DIR}")
+    # The views render in software, as in the other tests of the running program.
+    set_property(TEST tst_Running${area} APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
+endforeach()

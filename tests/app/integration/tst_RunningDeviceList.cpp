@@ -1,0 +1,115 @@
+// The device list page and the firmware popups of the main view in the program
+// as a user runs it, built by the one construction path that main uses, on the
+// nine simulated devices of the demo: the thumbnail strip wider than the page,
+// and a firmware check without a network.
+#include "DemoProgramRig.h"
+#include "TestMain.h"
+
+#include <QSignalSpy>
+
+class tst_RunningDeviceList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { m_rig = std::make_unique<DemoProgramRig>(); }
+    void cleanup() { m_rig.reset(); }
+
+    void deviceStripScrollsAndFollowsTheSelection();
+    void firmwareCheckWithoutNetworkTellsTheUser_data();
+    void firmwareCheckWithoutNetworkTellsTheUser();
+
+private:
+    std::unique_ptr<DemoProgramRig> m_rig;
+};
+
+// Fault caught: a strip of thumbnails wider than the page that only a drag
+// moves, and a selection made elsewhere (a neighbour's card, the keyboard)
+// that stays off the strip's visible part.
+void tst_RunningDeviceList::deviceStripScrollsAndFollowsTheSelection()
+{
+    QVERIFY(m_rig->startOnTheDemo());
+    QQuickItem* page = m_rig->item("deviceListPage");
+    QQuickItem* strip = m_rig->item("thumbnailStrip");
+    QVERIFY(page && strip);
+    QTRY_VERIFY_WITH_TIMEOUT(strip->property("contentWidth").toReal() > strip->width() + 1, ProgramRig::WaitMs);
+    const auto shownInFull = [strip](int row) {
+        QQuickItem* item = nullptr;
+        QMetaObject::invokeMethod(strip, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, row));
+        if (!item)
+            return false;
+        const qreal left = item->x() - strip->property("contentX").toReal();
+        return left >= -0.5 && left + item->width() <= strip->width() + 0.5;
+    };
+    QMetaObject::invokeMethod(page, "select", Q_ARG(QVariant, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(shownInFull(0), ProgramRig::WaitMs);
+    const qreal start = strip->property("contentX").toReal();
+
+    // The wheel moves the strip along, one way and back.
+    DemoProgramRig::wheel(m_rig->window(), strip, -2);
+    QTRY_VERIFY_WITH_TIMEOUT(strip->property("contentX").toReal() > start + 1, ProgramRig::WaitMs);
+    DemoProgramRig::wheel(m_rig->window(), strip, 20);
+    QTRY_COMPARE_WITH_TIMEOUT(strip->property("contentX").toReal(), start, ProgramRig::WaitMs);
+
+    // The last device, selected on the page, is brought into the strip's view, and so is the first again.
+    const int last = DemoProgramRig::DeviceCount - 1;
+    QVERIFY(!shownInFull(last));
+    QMetaObject::invokeMethod(page, "select", Q_ARG(QVariant, last));
+    QTRY_VERIFY_WITH_TIMEOUT(shownInFull(last), ProgramRig::WaitMs);
+    QMetaObject::invokeMethod(page, "select", Q_ARG(QVariant, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(shownInFull(0), ProgramRig::WaitMs);
+}
+
+void tst_RunningDeviceList::firmwareCheckWithoutNetworkTellsTheUser_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("manager");
+    QTest::addColumn<bool>("hasUpdateLog");
+    QTest::newRow("mouse") << QStringLiteral("KX9PRO") << QStringLiteral("ms_set_manager") << true;
+    QTest::newRow("headset") << QStringLiteral("TZ6") << QStringLiteral("hp_settings_manager") << true;
+    QTest::newRow("station") << QStringLiteral("U6 PLUS") << QStringLiteral("st_setting_manager") << true;
+}
+
+// Fault caught: "Update" without a network that shows nothing (the popups'
+// signal handlers reach the wrong object), and an update log that opens empty
+// without saying why.
+void tst_RunningDeviceList::firmwareCheckWithoutNetworkTellsTheUser()
+{
+    QFETCH(QString, device);
+    QFETCH(QString, manager);
+    QFETCH(bool, hasUpdateLog);
+    QVERIFY(m_rig->startOnTheDemo());
+    const QString path = m_rig->pathOfDevice(device);
+    QVERIFY(!path.isEmpty());
+    QVERIFY(m_rig->enter(path));
+    QObject* settings = m_rig->manager()->pageManager(manager);
+    QVERIFY2(settings, qPrintable(manager));
+    QQuickItem* notice = m_rig->item("firmwareNotice");
+    QVERIFY(notice);
+    QVERIFY(!notice->isVisible());
+
+    // "Update" on the settings page: the version manifest cannot be fetched.
+    QSignalSpy tip(settings, SIGNAL(noFwVersionTip()));
+    QVERIFY(QMetaObject::invokeMethod(settings, "getRemoteFWVersion"));
+    QTRY_COMPARE_WITH_TIMEOUT(tip.count(), 1, ProgramRig::WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), ProgramRig::WaitMs);
+    QVERIFY(DemoProgramRig::itemWithText(notice, QStringLiteral("No updates available")));
+    QQuickItem* confirm = DemoProgramRig::itemWithText(notice, QStringLiteral("Confirm"));
+    QVERIFY(confirm);
+    QVERIFY(QMetaObject::invokeMethod(confirm, "clicked"));
+    QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), ProgramRig::WaitMs);
+
+    // "Update log": the release notes cannot be fetched, and the log says so.
+    if (hasUpdateLog) {
+        QSignalSpy appended(settings, SIGNAL(firmwareUpdateLogAppended(QString)));
+        QVERIFY(QMetaObject::invokeMethod(settings, "openFirmwareUpdateLogPopup"));
+        QTRY_COMPARE_WITH_TIMEOUT(appended.count(), 1, ProgramRig::WaitMs);
+        const QString text = appended.at(0).at(0).toString();
+        QVERIFY2(text.contains(QStringLiteral("could not be downloaded")), qPrintable(text));
+    }
+    const QStringList warnings = m_rig->warnings.take();
+    QVERIFY2(warnings.filter(QStringLiteral("FirmwareUpdate/")).isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+}
+
+KBAY_TEST_MAIN(tst_RunningDeviceList)
+#include "tst_RunningDeviceList.moc"

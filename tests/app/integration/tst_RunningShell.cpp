@@ -1,0 +1,311 @@
+// The shell a new user meets in the program as it runs, built by the one
+// construction path that main uses, on the nine simulated devices of the demo:
+// the tray menu (its rows, its commands, where it opens), the tray icon's
+// battery and the log file.
+#include "LogFile.h"
+#include "MQuickView.h"
+#include "DemoProgramRig.h"
+#include "SystemTrayIcon.h"
+#include "TestMain.h"
+#include "TrayMenuModel.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTimer>
+
+// Named after the test: the folder's test files are compiled together.
+namespace RunningShell {
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace RunningShell
+
+class tst_RunningShell : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void trayMenuOpensOnTheScreen_data();
+    void trayMenuOpensOnTheScreen();
+    void trayMenuCommands_data();
+    void trayMenuCommands();
+    void trayMenuQuitEndsTheProgram();
+    void trayIconShowsTheChosenDevicesBattery();
+    void logHoldsWarningsWithTheirQmlFileAndLine();
+
+private:
+    // The tray menu opened by a context click at cursor, shown and laid out.
+    MQuickView* openTrayMenu(const QPoint& cursor);
+    // The text item of the menu's row named `name` (a command or a device
+    // model), scrolled into view; the shown text is `text`, or the name.
+    QQuickItem* menuRow(MQuickView* menu, const QString& name, QString text = QString());
+
+    std::unique_ptr<DemoProgramRig> m_rig;
+};
+
+void tst_RunningShell::init()
+{
+    m_rig = std::make_unique<DemoProgramRig>();
+}
+
+void tst_RunningShell::cleanup()
+{
+    m_rig.reset();
+}
+
+MQuickView* tst_RunningShell::openTrayMenu(const QPoint& cursor)
+{
+    SystemTrayIcon* tray = m_rig->window()->trayIcon();
+    tray->openMenu(cursor);
+    MQuickView* menu = tray->menuView();
+    if (!menu || !QTest::qWaitForWindowExposed(menu, ProgramRig::WaitMs))
+        return nullptr;
+    QQuickItem* root = menu->rootObject();
+    if (!root || !QTest::qWaitFor([&] { return menu->height() == qCeil(root->height()); }, ProgramRig::WaitMs))
+        return nullptr;
+    return menu;
+}
+
+QQuickItem* tst_RunningShell::menuRow(MQuickView* menu, const QString& name, QString text)
+{
+    if (text.isEmpty())
+        text = name;
+    TrayMenuModel* model = m_rig->window()->trayIcon()->menuModel();
+    QQuickItem* list = DemoProgramRig::findItem(menu->rootObject(), QStringLiteral("trayList"));
+    for (int row = 0; list && row < model->rowCount(); ++row) {
+        if (model->at(row).name == name) {
+            const int contain = 4; // ListView.Contain
+            QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, contain));
+        }
+    }
+    return DemoProgramRig::itemWithText(menu->rootObject(), text);
+}
+
+void tst_RunningShell::trayMenuOpensOnTheScreen_data()
+{
+    QTest::addColumn<QPoint>("fromTopLeft");
+    QTest::addColumn<QPoint>("fromBottomRight");
+    QTest::addColumn<float>("scale");
+    // Where the tray sits: a panel on the top edge, the task bar's corner, and
+    // a window scale at which nine devices are taller than the screen.
+    QTest::newRow("tray on the top edge") << QPoint(-1, 12) << QPoint(18, -1) << 1.0f;
+    QTest::newRow("tray in the bottom-right corner") << QPoint(-1, -1) << QPoint(10, 10) << 1.0f;
+    QTest::newRow("taller than the screen, top edge") << QPoint(-1, 12) << QPoint(18, -1) << 1.5f;
+    QTest::newRow("taller than the screen, bottom") << QPoint(-1, -1) << QPoint(10, 10) << 1.5f;
+}
+
+// Fault caught: a menu row that reads a role of a row already gone (a
+// TypeError per row at every opening), a menu placed above a top-edge tray and
+// so off the screen, a menu taller than the screen.
+void tst_RunningShell::trayMenuOpensOnTheScreen()
+{
+    QFETCH(QPoint, fromTopLeft);
+    QFETCH(QPoint, fromBottomRight);
+    QFETCH(float, scale);
+    QVERIFY(m_rig->startOnTheDemo());
+    m_rig->window()->setScale(scale);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint cursor(fromTopLeft.x() >= 0 ? screen.left() + fromTopLeft.x() : screen.right() - fromBottomRight.x(),
+                        fromTopLeft.y() >= 0 ? screen.top() + fromTopLeft.y() : screen.bottom() - fromBottomRight.y());
+    m_rig->warnings.take();
+
+    // Opened twice: the second opening rebuilds the rows of the first.
+    for (int opening = 0; opening < 2; ++opening) {
+        MQuickView* menu = openTrayMenu(cursor);
+        QVERIFY(menu);
+        QCOMPARE(m_rig->window()->trayIcon()->menuModel()->groupCount(QStringLiteral("1")),
+                 DemoProgramRig::DeviceCount);
+        QVERIFY2(screen.contains(menu->geometry()),
+                 qPrintable(QStringLiteral("menu at %1,%2 %3x%4 on a screen of %5x%6")
+                                .arg(menu->x()).arg(menu->y()).arg(menu->width()).arg(menu->height())
+                                .arg(screen.width()).arg(screen.height())));
+        // Every device row can be reached: the list scrolls when the menu is cut to the screen.
+        QQuickItem* list = DemoProgramRig::findItem(menu->rootObject(), QStringLiteral("trayList"));
+        QVERIFY(list);
+        if (list->property("contentHeight").toReal() > list->height() + 1) {
+            QVERIFY(list->property("interactive").toBool());
+            const qreal before = list->property("contentY").toReal();
+            DemoProgramRig::wheel(menu, list, -3);
+            QTRY_VERIFY_WITH_TIMEOUT(list->property("contentY").toReal() > before, ProgramRig::WaitMs);
+        }
+        m_rig->window()->trayIcon()->closeMenu();
+        QTRY_VERIFY_WITH_TIMEOUT(!menu->isVisible(), ProgramRig::WaitMs);
+    }
+    QTest::qWait(0);
+    const QStringList warnings = m_rig->warnings.take();
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+}
+
+void tst_RunningShell::trayMenuCommands_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("visibleBefore");
+    QTest::addColumn<bool>("visibleAfter");
+    QTest::newRow("Minimized hides the window") << QStringLiteral("Minimized") << true << false;
+    QTest::newRow("Open K BAY shows it again") << QStringLiteral("Open K BAY") << false << true;
+}
+
+// Fault caught: a command that tears the menu down from inside its own click
+// handler, which aborts the program.
+void tst_RunningShell::trayMenuCommands()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, visibleBefore);
+    QFETCH(bool, visibleAfter);
+    QVERIFY(m_rig->startOnTheDemo());
+    ViewHandler* window = m_rig->window();
+    if (!visibleBefore)
+        window->hide();
+    QCOMPARE(window->isVisible(), visibleBefore);
+    m_rig->warnings.take();
+
+    MQuickView* menu = openTrayMenu(QPoint(20, 20));
+    QVERIFY(menu);
+    QPointer<MQuickView> guard(menu);
+    QQuickItem* row = menuRow(menu, command);
+    QVERIFY2(row, qPrintable(command));
+    DemoProgramRig::click(menu, row);
+
+    QTRY_COMPARE_WITH_TIMEOUT(window->isVisible(), visibleAfter, ProgramRig::WaitMs);
+    QVERIFY(!window->trayIcon()->menuView());
+    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), ProgramRig::WaitMs);
+    const QStringList warnings = m_rig->warnings.take();
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+}
+
+// Fault caught: "Quit" that aborts instead of ending the event loop, or that
+// leaves the menu's window behind.
+void tst_RunningShell::trayMenuQuitEndsTheProgram()
+{
+    QVERIFY(m_rig->startOnTheDemo());
+    m_rig->warnings.take();
+    MQuickView* menu = openTrayMenu(QPoint(20, 20));
+    QVERIFY(menu);
+    QPointer<MQuickView> guard(menu);
+    QQuickItem* quit = menuRow(menu, QStringLiteral("Quit"));
+    QVERIFY(quit);
+
+    // The program's own event loop, as main runs it, with a cap for a quit that never comes.
+    bool clicked = false;
+    QTimer::singleShot(0, menu, [&] {
+        clicked = true;
+        DemoProgramRig::click(menu, quit);
+    });
+    QTimer cap;
+    cap.setSingleShot(true);
+    connect(&cap, &QTimer::timeout, qApp, [] { QCoreApplication::exit(3); });
+    cap.start(ProgramRig::WaitMs);
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(clicked);
+    QVERIFY(guard.isNull());
+    const QStringList warnings = m_rig->warnings.take();
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    // The program then ends as main ends it.
+    m_rig.reset();
+}
+
+// Fault caught: a battery switch in the menu whose device's battery never
+// reaches the tray icon.
+void tst_RunningShell::trayIconShowsTheChosenDevicesBattery()
+{
+    QVERIFY(m_rig->startOnTheDemo());
+    m_rig->warnings.take();
+    SystemTrayIcon* tray = m_rig->window()->trayIcon();
+    DeviceModel* model = m_rig->list()->deviceModel();
+    // The demo's first mouse, on its cable: the icon shows the charge picture,
+    // which needs no level (a wired device reports none).
+    const QString path = m_rig->pathOfDevice(QStringLiteral("KX9PRO"));
+    QVERIFY(!path.isEmpty());
+    const QVariantMap entry = model->get(m_rig->rowOf(path));
+    QCOMPARE(entry.value(QStringLiteral("connectType")).toString(), QStringLiteral("wired"));
+
+    MQuickView* menu = openTrayMenu(QPoint(20, 20));
+    QVERIFY(menu);
+    const QString shown = m_rig->window()->getProductName(QStringLiteral("KX9PRO"));
+    QQuickItem* name = menuRow(menu, QStringLiteral("KX9PRO"), shown);
+    QVERIFY2(name, qPrintable(shown));
+    QQuickItem* panel = name;
+    while (panel && !DemoProgramRig::findItem(panel, QStringLiteral("powerSwitch")))
+        panel = panel->parentItem();
+    QVERIFY(panel);
+    DemoProgramRig::click(menu, DemoProgramRig::findItem(panel, QStringLiteral("powerSwitch")));
+
+    QTRY_COMPARE_WITH_TIMEOUT(tray->trackedDevice(), QStringLiteral("KX9PRO"), ProgramRig::WaitMs);
+    QVERIFY(tray->batteryShown());
+    const QImage expected = SystemTrayIcon::batteryImage(entry.value(QStringLiteral("batteryValue")).toString(),
+                                                         entry.value(QStringLiteral("connectType")).toString(),
+                                                         tray->digitColor());
+    QVERIFY(!expected.isNull());
+    QVERIFY(expected == QImage(SystemTrayIcon::batteryPicture(0, QStringLiteral("wired"))).convertToFormat(QImage::Format_ARGB32));
+    QVERIFY(tray->currentIconImage() == expected);
+    // What the notification area shows is that picture, not the application icon.
+    const QImage icon = tray->trayIcon()->icon().pixmap(64, 64).toImage().convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(icon == QPixmap::fromImage(expected).scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                        .toImage().convertToFormat(QImage::Format_ARGB32));
+    const QStringList warnings = m_rig->warnings.take();
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+}
+
+// Fault caught: Qt's warnings left out of the log, so that a QML error in a
+// user's run leaves no trace; a line that shows where the program was built;
+// a missing device profile logged at every picture it is asked for.
+void tst_RunningShell::logHoldsWarningsWithTheirQmlFileAndLine()
+{
+    QTemporaryDir logs;
+    // The log set up as main sets it up, before the program is built; the test's
+    // own handler comes back at the end.
+    QtMessageHandler testHandler = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler(testHandler);
+    QVERIFY(LogFile::setUp(logs.filePath(QStringLiteral("log"))));
+    QVERIFY(m_rig->startOnTheDemo());
+
+    // A QML error in the main view's engine, as a page would make it.
+    QQmlComponent faulty(m_rig->window()->engine());
+    faulty.setData("import QtQuick 2.15\nItem {\n    property var gone: null\n"
+                   "    Component.onCompleted: console.log(gone.width)\n}\n",
+                   QUrl(QStringLiteral("qrc:/LogProbe.qml")));
+    std::unique_ptr<QObject> probe(faulty.create());
+    QVERIFY(probe);
+    // A device without a built-in profile, whose picture three pages ask for.
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(m_rig->list()->getDeviceImg(QStringLiteral("No Such Model")), QStringLiteral("No Such Model"));
+    qInstallMessageHandler(testHandler);
+
+    const QString content = QString::fromUtf8(RunningShell::readAll(LogFile::fileName()));
+    const QRegularExpression warning(
+        QStringLiteral(R"(^\S+ \S+ Warning: qrc:/LogProbe\.qml:4: TypeError: .* \(qrc:/LogProbe\.qml:4, .*\)$)"),
+        QRegularExpression::MultilineOption);
+    QVERIFY2(warning.match(content).hasMatch(), qPrintable(content.right(3000)));
+    // Each missing profile once, with its name.
+    QStringList missing;
+    for (const QString& line : content.split(QLatin1Char('\n'))) {
+        const int at = line.indexOf(QStringLiteral("loadDeviceConfig(): Failed."));
+        if (at >= 0)
+            missing.append(line.mid(at));
+    }
+    QCOMPARE(missing.filter(QStringLiteral("No-Such-Model")).size(), 1);
+    QCOMPARE(missing.size(), QSet<QString>(missing.begin(), missing.end()).size());
+    // No line names the folders the program was built in or from.
+    const QStringList folders = {QDir::cleanPath(QStringLiteral(KBAY_BUILD_DIR)),
+                                 QDir::cleanPath(QStringLiteral(KBAY_SOURCE_DIR))};
+    for (const QString& line : content.split(QLatin1Char('\n'))) {
+        for (const QString& folder : folders)
+            QVERIFY2(!line.contains(folder), qPrintable(line));
+    }
+}
+
+KBAY_TEST_MAIN(tst_RunningShell)
+#include "tst_RunningShell.moc"
