@@ -319,6 +319,10 @@ void tst_WalkThroughPages::everyPageOfEveryDevice()
                 for (const QString& picture : brokenPictures(menu->rootObject()))
                     m_faults->add(QStringLiteral("missing picture %1").arg(picture));
                 m_faults->setStep(QStringLiteral("tray menu / Minimized"));
+                // With every device listed the menu can be taller than the screen:
+                // its rows scroll, and the commands come last.
+                if (QQuickItem* list = ScenarioProgramRig::findItem(menu->rootObject(), QStringLiteral("trayList")))
+                    QMetaObject::invokeMethod(list, "positionViewAtEnd");
                 const QPointF centre = minimized->mapToScene(QPointF(minimized->width() / 2, minimized->height() / 2));
                 QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
                 if (!QTest::qWaitFor([&] { return !rig.window()->isVisible(); }, ScenarioProgramRig::WaitMs))
