@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import QtQuick.Window 2.15
 import "DeviceList"
 import "DeviceList/DeviceListLogic.js" as Logic
 
@@ -225,7 +226,9 @@ Item {
                 cursorShape: Qt.PointingHandCursor
                 visible: devicePicture.visible
                 onClicked: page.enterDevice(false)
-                ToolTip.visible: containsMouse
+                // Entering the device takes the page off the window while the
+                // pointer still rests on the picture: no tip for a page gone.
+                ToolTip.visible: containsMouse && Window.window !== null
                 ToolTip.text: qsTr("Click to enter")
                 ToolTip.delay: 500
             }
