@@ -1,6 +1,5 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
-import QtQuick.Window 2.15
 import "DeviceList"
 import "DeviceList/DeviceListLogic.js" as Logic
 
@@ -226,9 +225,11 @@ Item {
                 cursorShape: Qt.PointingHandCursor
                 visible: devicePicture.visible
                 onClicked: page.enterDevice(false)
-                // Entering the device takes the page off the window while the
-                // pointer still rests on the picture: no tip for a page gone.
-                ToolTip.visible: containsMouse && Window.window !== null
+                // The tip is one shared popup: entering the device takes this
+                // page away, and a tip still waiting out its delay would then
+                // open with no window to open in.
+                Component.onDestruction: ToolTip.hide()
+                ToolTip.visible: containsMouse
                 ToolTip.text: qsTr("Click to enter")
                 ToolTip.delay: 500
             }
