@@ -61,6 +61,8 @@ private slots:
 
     void thumbnailsNameTheirIcons();
     void screenStationShowsItsMouseAndItsOwnPages();
+    void remapPictureClearsTheSubmoduleBar_data();
+    void remapPictureClearsTheSubmoduleBar();
 
 private:
     // Plugs in the device of the demo scenario named `name`, as the demo has it;
@@ -175,6 +177,34 @@ void tst_DemoPageFaults::screenStationShowsItsMouseAndItsOwnPages()
     for (const QVariant& entry : m_rig->manager()->menuList())
         ids << entry.toMap().value(QStringLiteral("id_num")).toInt();
     QCOMPARE(ids, (QVector<int>{25, 26, 27, 28}));
+}
+
+void tst_DemoPageFaults::remapPictureClearsTheSubmoduleBar_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::newRow("KX9PRO") << "KX9PRO";
+    QTest::newRow("KX9 MAX V2") << "KX9 MAX V2";
+}
+
+// Faults caught: the mouse picture drawn over the Common/Combination/Macro bar.
+void tst_DemoPageFaults::remapPictureClearsTheSubmoduleBar()
+{
+    QFETCH(QString, model);
+    const QString path = plug(model);
+    QVERIFY(!path.isEmpty());
+    QVERIFY(m_rig->enter(path));
+    QVERIFY(openPage(21));
+    QQuickItem* page = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((page = shown(QStringLiteral("msRemapPage"))) && page->isVisible(), ProgramRig::WaitMs);
+    QQuickItem* picture = shownItem(page, QStringLiteral("mousePicture"));
+    QQuickItem* bar = shownItem(page, QStringLiteral("submoduleBar"));
+    QVERIFY(picture && bar);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->width() > 0, ProgramRig::WaitMs);
+    const QRectF pictureRect = picture->mapRectToScene(QRectF(0, 0, picture->width(), picture->height()));
+    const QRectF barRect = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+    QVERIFY2(!pictureRect.intersects(barRect),
+             qPrintable(QStringLiteral("picture %1..%2, bar from %3, page height %4")
+                            .arg(pictureRect.top()).arg(pictureRect.bottom()).arg(barRect.top()).arg(page->height())));
 }
 
 KBAY_TEST_MAIN(tst_DemoPageFaults)
