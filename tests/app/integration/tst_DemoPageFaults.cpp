@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QQuickWindow>
+#include <QRegularExpression>
 
 namespace {
 
@@ -61,8 +62,9 @@ private slots:
 
     void thumbnailsNameTheirIcons();
     void screenStationShowsItsMouseAndItsOwnPages();
-    void remapPictureClearsTheSubmoduleBar_data();
-    void remapPictureClearsTheSubmoduleBar();
+    void remapPageShowsTheMouse_data();
+    void remapPageShowsTheMouse();
+    void keyboardRemapCaptions();
 
 private:
     // Plugs in the device of the demo scenario named `name`, as the demo has it;
@@ -179,15 +181,16 @@ void tst_DemoPageFaults::screenStationShowsItsMouseAndItsOwnPages()
     QCOMPARE(ids, (QVector<int>{25, 26, 27, 28}));
 }
 
-void tst_DemoPageFaults::remapPictureClearsTheSubmoduleBar_data()
+void tst_DemoPageFaults::remapPageShowsTheMouse_data()
 {
     QTest::addColumn<QString>("model");
     QTest::newRow("KX9PRO") << "KX9PRO";
     QTest::newRow("KX9 MAX V2") << "KX9 MAX V2";
 }
 
-// Faults caught: the mouse picture drawn over the Common/Combination/Macro bar.
-void tst_DemoPageFaults::remapPictureClearsTheSubmoduleBar()
+// Faults caught: the mouse picture drawn over the Common/Combination/Macro bar;
+// buttons without their factory functions (a mouse answering an empty key table).
+void tst_DemoPageFaults::remapPageShowsTheMouse()
 {
     QFETCH(QString, model);
     const QString path = plug(model);
@@ -205,6 +208,64 @@ void tst_DemoPageFaults::remapPictureClearsTheSubmoduleBar()
     QVERIFY2(!pictureRect.intersects(barRect),
              qPrintable(QStringLiteral("picture %1..%2, bar from %3, page height %4")
                             .arg(pictureRect.top()).arg(pictureRect.bottom()).arg(barRect.top()).arg(page->height())));
+
+    auto* remap = qobject_cast<MSRemapManager*>(m_rig->manager()->pageManager(QStringLiteral("ms_remap_manager")));
+    QVERIFY(remap);
+    QTRY_VERIFY_WITH_TIMEOUT(remap->keyInfoLoaded(), ProgramRig::WaitMs);
+    QVERIFY(remap->keyModel()->rowCount() > 0);
+    for (int row = 0; row < remap->keyModel()->rowCount(); ++row) {
+        QQuickItem* button = shown(QStringLiteral("keyButton%1").arg(row));
+        QVERIFY(button);
+        const QString name = button->property("rowName").toString();
+        QTRY_COMPARE_WITH_TIMEOUT(button->state(), QStringLiteral("default"), ProgramRig::WaitMs);
+        QCOMPARE(button->property("keyFuncName").toString(), name);
+    }
+}
+
+// Faults caught: the Z80's scroll actions answered as empty records by the
+// simulated keyboard (blank "Scroll Forward/" and "Scroll Backward/"), and key
+// function captions broken inside a word ("Prin tScr een") or cut off.
+void tst_DemoPageFaults::keyboardRemapCaptions()
+{
+    const QString path = plug(QStringLiteral("Z80"));
+    QVERIFY(!path.isEmpty());
+    QVERIFY(m_rig->enter(path));
+    QVERIFY(openPage(2));
+    QQuickItem* page = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((page = shown(QStringLiteral("kbRemapPage"))) && page->isVisible(), ProgramRig::WaitMs);
+    const auto knobText = [&](const char* image) {
+        QQuickItem* knob = shownItem(page, QStringLiteral("knob_") + QLatin1String(image));
+        const QList<QQuickItem*> children = knob ? knob->childItems() : QList<QQuickItem*>();
+        for (QQuickItem* child : children) {
+            if (child->property("text").isValid())
+                return child->property("text").toString();
+        }
+        return QString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(knobText("forwordRoller"), QStringLiteral("Scroll Forward/Scroll Up"), ProgramRig::WaitMs);
+    QCOMPARE(knobText("backRoller"), QStringLiteral("Scroll Backward/Scroll Down"));
+
+    QQuickItem* content = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((content = shownItem(page, QStringLiteral("characterContent")))
+                                 && content->childItems().size() > 100, ProgramRig::WaitMs);
+    static const QRegularExpression joint(QStringLiteral("([a-z])([A-Z])"));
+    int captions = 0;
+    for (QQuickItem* control : content->childItems()) {
+        QQuickItem* caption = shownItem(control, QStringLiteral("caption"));
+        const QString name = control->property("name").toString();
+        if (!caption || !caption->isVisible() || name.isEmpty())
+            continue;
+        ++captions;
+        const int words = QString(name).replace(joint, QStringLiteral("\\1 \\2")).split(QRegularExpression(QStringLiteral("\\s+")),
+                                                                                      Qt::SkipEmptyParts).size();
+        QTRY_VERIFY2_WITH_TIMEOUT(caption->property("lineCount").toInt() <= qMax(words, 1),
+                                  qPrintable(name + QStringLiteral(": %1 lines")
+                                                        .arg(caption->property("lineCount").toInt())),
+                                  ProgramRig::WaitMs);
+        QVERIFY2(caption->property("contentWidth").toReal() <= caption->width() + 1, qPrintable(name));
+        QVERIFY2(caption->property("contentHeight").toReal() <= caption->height() + 1, qPrintable(name));
+    }
+    QVERIFY(captions > 100);
 }
 
 KBAY_TEST_MAIN(tst_DemoPageFaults)
