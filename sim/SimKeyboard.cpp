@@ -78,10 +78,13 @@ void SimKeyboard::restoreFactory()
         for (int k = 0; k < Keys; ++k)
             triggers += m_options.analog ? factoryTriggerRecord(k) : QByteArray(8, '\0');
         writeSparse(base + 256, triggers);
-        // Rollers: volume up and down, mute on the click.
+        // Rollers: volume up and down on the rotation, mute on the click, the
+        // wheel up and down (vertical wheel 3 and 253) on scrolling forward and back.
         writeSparse(base + 0x520, raw({2, 0xE9, 0x00}).leftJustified(16, '\0'));
         writeSparse(base + 0x530, raw({2, 0xEA, 0x00}).leftJustified(16, '\0'));
         writeSparse(base + 0x540, raw({2, 0xE2, 0x00}).leftJustified(16, '\0'));
+        writeSparse(base + 0x560, raw({4, 0, 0, 0, 0, 3, 0}).leftJustified(16, '\0'));
+        writeSparse(base + 0x550, raw({4, 0, 0, 0, 0, 253, 0}).leftJustified(16, '\0'));
         for (int layer = 0; layer < 4; ++layer) {
             QByteArray table;
             for (int k = 0; k < Keys; ++k)

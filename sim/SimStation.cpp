@@ -12,6 +12,8 @@ namespace {
 constexpr int StationCommandByte = 1;
 constexpr int PayloadByte = 2;
 constexpr int AnswerByte = 4;
+// Where the station keeps the product id of its paired mouse.
+constexpr quint32 PairedMousePidAddress = 0x0004;
 
 // Station command bytes.
 constexpr quint8 UpdateStrip = 0xC0;
@@ -75,6 +77,11 @@ void SimStation::setConfiguration(quint8 screen, quint8 network, quint8 battery)
     m_config[0] = screen;
     m_config[1] = network;
     m_config[2] = battery;
+}
+
+void SimStation::setPairedMousePid(quint16 pid)
+{
+    setMemory(PairedMousePidAddress, SimMemoryFrames::le32Bytes(pid));
 }
 
 void SimStation::setVersion(quint8 p1, quint8 p2, quint8 p3, quint8 p4)
@@ -457,6 +464,8 @@ std::shared_ptr<SimDevice> SimStation::fromScenario(const QJsonObject& descripti
         station->setVersion(quint8(version.at(0).toInt()), quint8(version.at(1).toInt()),
                             quint8(version.at(2).toInt()), quint8(version.at(3).toInt()));
     station->setChannel(quint8(SimScenario::number(description.value("channel"))));
+    if (description.contains("mousePid"))
+        station->setPairedMousePid(quint16(SimScenario::number(description.value("mousePid"))));
     const QJsonObject light = description.value("lighting").toObject();
     if (!light.isEmpty()) {
         Lighting lighting = station->lighting();

@@ -98,6 +98,10 @@ public:
     void setVersion(quint8 p1, quint8 p2, quint8 p3, quint8 p4);
     void setChannel(quint8 channel);
     quint8 channel() const;
+    // The product id of the mouse paired behind the station, which the station
+    // answers at the mouse's product id address (0x0004). Until one is set that
+    // word holds the station's own product id.
+    void setPairedMousePid(quint16 pid);
     Lighting lighting() const;
     void setLighting(const Lighting& lighting);
     Screen screen() const;
@@ -119,7 +123,7 @@ public:
 
     // The scenario family "station": the entries of "nordic54mouse" and
     // "deviceType", "config" ([screen, network, battery]), "version" ([p1..p4]),
-    // "channel", "lighting" ({"strip": mode, "logo": mode, "onOff", "charge",
+    // "channel", "mousePid" (the paired mouse's product id), "lighting" ({"strip": mode, "logo": mode, "onOff", "charge",
     // "colour": "#rrggbb"}) and "screenNames" (a list of up to eight names).
     static std::shared_ptr<SimDevice> fromScenario(const QJsonObject& description);
     static void registerScenarioFamily();

@@ -61,8 +61,13 @@ Button {
             anchors.fill: parent
             anchors.margins: 2 * control.s
             visible: control.url === ""
-            text: control.name
-            wrapMode: Text.Wrap
+            // Wrapped between words only: a name of joined words ("PrintScreen")
+            // may break where a capital follows a small letter, and a word that
+            // still does not fit makes the font smaller instead of being cut.
+            text: control.name.replace(/([a-z])([A-Z])/g, "$1\u200B$2")
+            wrapMode: Text.WordWrap
+            fontSizeMode: Text.Fit
+            minimumPixelSize: 6 * control.s
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             font.pixelSize: 11 * control.s

@@ -51,7 +51,12 @@ function showsCharging(row) {
 }
 
 // The thumbnail's type icon: selected "2_", hovered "1_", else "0_", then the theme.
+// No icon while the row has no prefix: a delegate of a row being replaced (the
+// model resets when a station's row turns into the device behind it) reads its
+// roles as undefined.
 function typeIcon(prefix, selected, hovered, light) {
+    if (typeof prefix !== "string" || prefix === "")
+        return ""
     return prefix + (selected ? "2_" : (hovered ? "1_" : "0_")) + (light ? "day.png" : "dark.png")
 }
 

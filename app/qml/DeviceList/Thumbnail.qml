@@ -6,6 +6,7 @@ import "DeviceListLogic.js" as Logic
 // 200 ms; a second click within them is a double click and enters the device.
 Rectangle {
     id: thumb
+    objectName: "thumbnail" + rowIndex
     property real s: 1
     property var theme
     property var fonts
@@ -66,6 +67,7 @@ Rectangle {
 
     Image {
         id: typeIcon
+        objectName: "typeIcon"
         visible: !thumb.card
         anchors.top: parent.top
         anchors.topMargin: 14 * thumb.s

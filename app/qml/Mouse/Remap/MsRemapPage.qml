@@ -84,6 +84,10 @@ Item {
         anchors.top: parent.top
         width: 940 * page.s
         height: 456 * page.s
+        // On a page too low for the picture above the submodule bar the picture
+        // shrinks as a whole (captions and highlights with it) to clear the bar.
+        transformOrigin: Item.TopRight
+        scale: Math.max(0, Math.min(1, (submoduleBar.y - 8 * page.s) / height))
         Image {
             objectName: "background"
             anchors.fill: parent

@@ -40,6 +40,8 @@ TestCase {
         compare(Logic.typeIcon("qrc:/Image/Icon/ms_wired_", true, true, true), "qrc:/Image/Icon/ms_wired_2_day.png")
         compare(Logic.typeIcon("qrc:/Image/Icon/ms_wired_", false, true, false), "qrc:/Image/Icon/ms_wired_1_dark.png")
         compare(Logic.typeIcon("qrc:/Image/Icon/kb_wired_", false, false, true), "qrc:/Image/Icon/kb_wired_0_day.png")
+        // A delegate of a row being replaced reads undefined roles: no icon, not "undefined0_day.png".
+        compare(Logic.typeIcon(undefined, false, false, true), "")
     }
 
     function test_pictureAndPanelPerType_data() {

@@ -1,0 +1,272 @@
+// The pages of the demo's devices in the program as a user runs it (the
+// construction path of main, its own threads and main view): every picture a
+// page names exists, and captions show what the device answers.
+#include "DeviceManager.h"
+#include "DeviceModel.h"
+#include "MSRemapManager.h"
+#include "KeyModel.h"
+#include "ProgramRig.h"
+#include "../mouse/ShownItem.h"
+#include "SimScenario.h"
+#include "TestMain.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+#include <QQuickWindow>
+#include <QRegularExpression>
+
+namespace {
+
+// The warnings of the QML engine while a test runs: pictures it could not open.
+QMutex warningLock;
+QStringList warningLines;
+QtMessageHandler previousHandler = nullptr;
+
+void collectWarning(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg) {
+        QMutexLocker lock(&warningLock);
+        warningLines << message;
+    }
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+QStringList takeWarnings()
+{
+    QMutexLocker lock(&warningLock);
+    QStringList lines = warningLines;
+    warningLines.clear();
+    return lines;
+}
+
+} // namespace
+
+class tst_DemoPageFaults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { previousHandler = qInstallMessageHandler(collectWarning); }
+    void cleanupTestCase() { qInstallMessageHandler(previousHandler); }
+    void init()
+    {
+        m_rig = std::make_unique<ProgramRig>();
+        m_rig->start();
+        takeWarnings();
+    }
+    void cleanup() { m_rig.reset(); }
+
+    void thumbnailsNameTheirIcons();
+    void screenStationShowsItsMouseAndItsOwnPages();
+    void remapPageShowsTheMouse_data();
+    void remapPageShowsTheMouse();
+    void keyboardRemapCaptions();
+
+private:
+    // Plugs in the device of the demo scenario named `name`, as the demo has it;
+    // its command path, empty when it did not come up.
+    QString plug(const QString& name);
+    bool openPage(int pageId);
+    // The engine's "Cannot open" lines among the warnings.
+    static QStringList missingPictures(const QStringList& warnings);
+    QQuickItem* shown(const QString& name) const { return shownItem(m_rig->window()->rootObject(), name); }
+
+    std::unique_ptr<ProgramRig> m_rig;
+};
+
+QString tst_DemoPageFaults::plug(const QString& name)
+{
+    QFile file(QStringLiteral(KBAY_DEMO_SCENARIO));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QString path;
+    for (const QJsonValue& value : QJsonDocument::fromJson(file.readAll()).array()) {
+        if (!value.toObject().value(QStringLiteral("name")).toString().startsWith(name))
+            continue;
+        QString error;
+        std::shared_ptr<SimDevice> device = SimScenario::createDevice(value.toObject(), &error);
+        if (!device) {
+            qWarning() << error;
+            return QString();
+        }
+        m_rig->backend.addDevice(device);
+        if (path.isEmpty())
+            path = QString::fromUtf8(device->commandPath());
+    }
+    return m_rig->waitListedAndOpen(path) ? path : QString();
+}
+
+bool tst_DemoPageFaults::openPage(int pageId)
+{
+    const QVariantList menu = m_rig->manager()->menuList();
+    for (int i = 0; i < menu.size(); ++i) {
+        if (menu.at(i).toMap().value(QStringLiteral("id_num")).toInt() != pageId)
+            continue;
+        m_rig->manager()->setPageIndex(pageId);
+        return QMetaObject::invokeMethod(shown(QStringLiteral("devicePage")), "selectEntry", Q_ARG(QVariant, i));
+    }
+    return false;
+}
+
+QStringList tst_DemoPageFaults::missingPictures(const QStringList& warnings)
+{
+    QStringList missing;
+    for (const QString& line : warnings) {
+        if (line.contains(QLatin1String("Cannot open")))
+            missing << line;
+    }
+    return missing;
+}
+
+// Faults caught: the thumbnail of a screen station naming an icon from an
+// undefined prefix while its row turns into the mouse behind it.
+void tst_DemoPageFaults::thumbnailsNameTheirIcons()
+{
+    const QString path = plug(QStringLiteral("NQR8 PLUS"));
+    QVERIFY(!path.isEmpty());
+    DeviceModel* model = m_rig->list()->deviceModel();
+    QTRY_COMPARE_WITH_TIMEOUT(model->get(m_rig->rowOf(path)).value(QStringLiteral("oldDeviceType")).toInt(), 5,
+                              ProgramRig::WaitMs);
+    QQuickItem* thumbnail = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((thumbnail = shown(QStringLiteral("thumbnail%1").arg(m_rig->rowOf(path))))
+                                 && thumbnail->isVisible(), ProgramRig::WaitMs);
+    QQuickItem* icon = shownItem(thumbnail, QStringLiteral("typeIcon"));
+    QVERIFY(icon);
+    QTRY_COMPARE_WITH_TIMEOUT(icon->property("status").toInt(), 1, ProgramRig::WaitMs);
+    QCOMPARE(missingPictures(takeWarnings()), QStringList());
+}
+
+// Faults caught: the station's row a mouse named after the station (the
+// station answering its own product id for its paired mouse), whose mouse pages
+// name pictures of a mouse that does not exist; the station's own pages not
+// offered from the station button.
+void tst_DemoPageFaults::screenStationShowsItsMouseAndItsOwnPages()
+{
+    const QString path = plug(QStringLiteral("NQR8 PLUS"));
+    QVERIFY(!path.isEmpty());
+    DeviceModel* model = m_rig->list()->deviceModel();
+    QTRY_COMPARE_WITH_TIMEOUT(model->get(m_rig->rowOf(path)).value(QStringLiteral("oldDeviceType")).toInt(), 5,
+                              ProgramRig::WaitMs);
+    const QVariantMap row = model->get(m_rig->rowOf(path));
+    QCOMPARE(row.value(QStringLiteral("deviceType")).toInt(), 1);
+    QCOMPARE(row.value(QStringLiteral("deviceName")).toString(), QStringLiteral("KX9 MAX V2"));
+    QCOMPARE(row.value(QStringLiteral("oldDeviceName")).toString(), QStringLiteral("NQR8 PLUS"));
+
+    // The mouse behind the station: its pages show its pictures.
+    QVERIFY(m_rig->enter(path));
+    for (const int pageId : {20, 21}) {
+        QVERIFY(openPage(pageId));
+        const char* name = pageId == 20 ? "msDpiPage" : "msRemapPage";
+        QQuickItem* page = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((page = shown(QString::fromLatin1(name))) && page->isVisible(), ProgramRig::WaitMs);
+    }
+    QQuickItem* background = shownItem(shown(QStringLiteral("msRemapPage")), QStringLiteral("background"));
+    QVERIFY(background);
+    QTRY_COMPARE_WITH_TIMEOUT(background->property("status").toInt(), 1, ProgramRig::WaitMs);
+    QCOMPARE(missingPictures(takeWarnings()), QStringList());
+
+    // The station button enters the station: its lighting, screen and settings pages.
+    QQuickItem* list = m_rig->item("deviceListPage");
+    QVERIFY(list);
+    QMetaObject::invokeMethod(list, "select", Q_ARG(QVariant, m_rig->rowOf(path)));
+    QMetaObject::invokeMethod(list, "enterStation");
+    QTRY_COMPARE_WITH_TIMEOUT(m_rig->manager()->deviceType(), 5, ProgramRig::WaitMs);
+    QVector<int> ids;
+    for (const QVariant& entry : m_rig->manager()->menuList())
+        ids << entry.toMap().value(QStringLiteral("id_num")).toInt();
+    QCOMPARE(ids, (QVector<int>{25, 26, 27, 28}));
+}
+
+void tst_DemoPageFaults::remapPageShowsTheMouse_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::newRow("KX9PRO") << "KX9PRO";
+    QTest::newRow("KX9 MAX V2") << "KX9 MAX V2";
+}
+
+// Faults caught: the mouse picture drawn over the Common/Combination/Macro bar;
+// buttons without their factory functions (a mouse answering an empty key table).
+void tst_DemoPageFaults::remapPageShowsTheMouse()
+{
+    QFETCH(QString, model);
+    const QString path = plug(model);
+    QVERIFY(!path.isEmpty());
+    QVERIFY(m_rig->enter(path));
+    QVERIFY(openPage(21));
+    QQuickItem* page = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((page = shown(QStringLiteral("msRemapPage"))) && page->isVisible(), ProgramRig::WaitMs);
+    QQuickItem* picture = shownItem(page, QStringLiteral("mousePicture"));
+    QQuickItem* bar = shownItem(page, QStringLiteral("submoduleBar"));
+    QVERIFY(picture && bar);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->width() > 0, ProgramRig::WaitMs);
+    const QRectF pictureRect = picture->mapRectToScene(QRectF(0, 0, picture->width(), picture->height()));
+    const QRectF barRect = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+    QVERIFY2(!pictureRect.intersects(barRect),
+             qPrintable(QStringLiteral("picture %1..%2, bar from %3, page height %4")
+                            .arg(pictureRect.top()).arg(pictureRect.bottom()).arg(barRect.top()).arg(page->height())));
+
+    auto* remap = qobject_cast<MSRemapManager*>(m_rig->manager()->pageManager(QStringLiteral("ms_remap_manager")));
+    QVERIFY(remap);
+    QTRY_VERIFY_WITH_TIMEOUT(remap->keyInfoLoaded(), ProgramRig::WaitMs);
+    QVERIFY(remap->keyModel()->rowCount() > 0);
+    for (int row = 0; row < remap->keyModel()->rowCount(); ++row) {
+        QQuickItem* button = shown(QStringLiteral("keyButton%1").arg(row));
+        QVERIFY(button);
+        const QString name = button->property("rowName").toString();
+        QTRY_COMPARE_WITH_TIMEOUT(button->state(), QStringLiteral("default"), ProgramRig::WaitMs);
+        QCOMPARE(button->property("keyFuncName").toString(), name);
+    }
+}
+
+// Faults caught: the Z80's scroll actions answered as empty records by the
+// simulated keyboard (blank "Scroll Forward/" and "Scroll Backward/"), and key
+// function captions broken inside a word ("Prin tScr een") or cut off.
+void tst_DemoPageFaults::keyboardRemapCaptions()
+{
+    const QString path = plug(QStringLiteral("Z80"));
+    QVERIFY(!path.isEmpty());
+    QVERIFY(m_rig->enter(path));
+    QVERIFY(openPage(2));
+    QQuickItem* page = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((page = shown(QStringLiteral("kbRemapPage"))) && page->isVisible(), ProgramRig::WaitMs);
+    const auto knobText = [&](const char* image) {
+        QQuickItem* knob = shownItem(page, QStringLiteral("knob_") + QLatin1String(image));
+        const QList<QQuickItem*> children = knob ? knob->childItems() : QList<QQuickItem*>();
+        for (QQuickItem* child : children) {
+            if (child->property("text").isValid())
+                return child->property("text").toString();
+        }
+        return QString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(knobText("forwordRoller"), QStringLiteral("Scroll Forward/Scroll Up"), ProgramRig::WaitMs);
+    QCOMPARE(knobText("backRoller"), QStringLiteral("Scroll Backward/Scroll Down"));
+
+    QQuickItem* content = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((content = shownItem(page, QStringLiteral("characterContent")))
+                                 && content->childItems().size() > 100, ProgramRig::WaitMs);
+    static const QRegularExpression joint(QStringLiteral("([a-z])([A-Z])"));
+    int captions = 0;
+    for (QQuickItem* control : content->childItems()) {
+        QQuickItem* caption = shownItem(control, QStringLiteral("caption"));
+        const QString name = control->property("name").toString();
+        if (!caption || !caption->isVisible() || name.isEmpty())
+            continue;
+        ++captions;
+        const int words = QString(name).replace(joint, QStringLiteral("\\1 \\2")).split(QRegularExpression(QStringLiteral("\\s+")),
+                                                                                      Qt::SkipEmptyParts).size();
+        QTRY_VERIFY2_WITH_TIMEOUT(caption->property("lineCount").toInt() <= qMax(words, 1),
+                                  qPrintable(name + QStringLiteral(": %1 lines")
+                                                        .arg(caption->property("lineCount").toInt())),
+                                  ProgramRig::WaitMs);
+        QVERIFY2(caption->property("contentWidth").toReal() <= caption->width() + 1, qPrintable(name));
+        QVERIFY2(caption->property("contentHeight").toReal() <= caption->height() + 1, qPrintable(name));
+    }
+    QVERIFY(captions > 100);
+}
+
+KBAY_TEST_MAIN(tst_DemoPageFaults)
+#include "tst_DemoPageFaults.moc"
