@@ -70,10 +70,17 @@ bool offscreenPlatformNotice(const QString& message)
     return message.startsWith(QLatin1String("This plugin does not support"));
 }
 
+// Warnings the program writes on purpose: the performance page's manager starts
+// with no polling rate and says so before the mouse has answered.
+bool intendedProgramWarning(const QString& message)
+{
+    return message == QLatin1String("setReturnRate: value out of range: -1");
+}
+
 void collectWarning(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (walkFaults && (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
-        && !offscreenPlatformNotice(message)) {
+        && !offscreenPlatformNotice(message) && !intendedProgramWarning(message)) {
         // QML's warnings carry their file and line in the text already.
         const QString file = QString::fromUtf8(context.file ? context.file : "");
         const QString where = !file.isEmpty() && !message.startsWith(file)
