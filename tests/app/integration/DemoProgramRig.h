@@ -1,6 +1,6 @@
 #pragma once
 
-// The program built the way `main` builds it on the nine simulated devices of
+// The program built the way `main` builds it on the ten simulated devices of
 // the demo scenario (sim/scenarios/demo.json), as a new user first meets it,
 // with the QML warnings of the run recorded, and the few things a user does
 // with the pointer: a click and a turn of the wheel over an item.
@@ -16,7 +16,7 @@
 class DemoProgramRig : public ProgramRig
 {
 public:
-    static constexpr int DeviceCount = 9;
+    static constexpr int DeviceCount = 10;
 
     // The demo's devices plugged in, the program started, every device listed
     // and open and the theme known to the tray.

@@ -1,6 +1,6 @@
 // The device list page and the firmware popups of the main view in the program
 // as a user runs it, built by the one construction path that main uses, on the
-// nine simulated devices of the demo: the thumbnail strip wider than the page,
+// ten simulated devices of the demo: the thumbnail strip wider than the page,
 // and a firmware check without a network.
 #include "DemoProgramRig.h"
 #include "TestMain.h"
