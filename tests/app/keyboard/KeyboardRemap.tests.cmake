@@ -29,3 +29,11 @@ target_compile_definitions(shot_KbRemap PRIVATE KBAY_DEMO_SCENARIO="${PROJECT_SO
 kbay_add_test(NAME tst_KeyFunctionsQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KeyFunctionsQml.cpp
     LIBS KBayResources Qt5::QuickTest Qt5::Quick LABELS kbkeyfn kbpages
     DEFINITIONS KEY_FUNCTIONS_QML_DIR="${CMAKE_CURRENT_LIST_DIR}/qml_keyfn")
+
+# The remap page's RS panel in the running program (the construction path of
+# main, its main view) on a simulated Z80.
+kbay_add_test(NAME tst_KBRemapPageProgram TIMEOUT 300 QT_LEAK_STACKS
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KBRemapPageProgram.cpp ${CMAKE_CURRENT_LIST_DIR}/KeyboardProgramRig.h
+    LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS kbremap kbpages pagefaults
+    INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration ${PROJECT_SOURCE_DIR}/tests/app/mouse)
+set_property(TEST tst_KBRemapPageProgram APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")

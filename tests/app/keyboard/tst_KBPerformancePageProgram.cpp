@@ -1,0 +1,68 @@
+// The keyboard performance page in the program as a user runs it (the
+// construction path of main, its threads and main view) on a simulated Z80: the
+// page is the first one opened, its "Auto-on for wired or charging" toggle shows
+// the keyboard's state, also after a write the keyboard refused.
+#include "KBPerformanceManager.h"
+#include "KeyboardProgramRig.h"
+#include "TestMain.h"
+
+namespace {
+constexpr int PerformancePage = 1;
+constexpr int RemapPageId = 2;
+
+int autoSupernucleusOf(BaseDevice* device)
+{
+    return device->getPerformanceMode().value(QStringLiteral("DataMap")).toMap().value(QStringLiteral("AutoSupernucleus")).toInt();
+}
+} // namespace
+
+class tst_KBPerformancePageProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void autoToggleShowsTheKeyboardsState();
+};
+
+// Faults caught: the toggle staying on after the keyboard refused to switch the
+// automatic mode on (the manager kept quiet, so the toggle kept its own state),
+// and a state changed on the keyboard not shown when the page is opened again.
+void tst_KBPerformancePageProgram::autoToggleShowsTheKeyboardsState()
+{
+    KeyboardProgramRig rig;
+    rig.start();
+    rig.plugKeyboard(KeyboardProgramRig::Z80Wired, QStringLiteral("Z80"));
+    QVERIFY(rig.enterKeyboard());
+    auto* performance = rig.page<KBPerformanceManager>("kb_performance_manager");
+    BaseDevice* device = rig.openDevice(rig.keyboardPath());
+    QVERIFY(performance && device);
+
+    QVERIFY(rig.showPage(PerformancePage));
+    QQuickItem* toggle = rig.waitShown(QStringLiteral("autoSupernucleusSwitch"));
+    QVERIFY(toggle);
+    QTRY_VERIFY_WITH_TIMEOUT(performance->wired(), KeyboardProgramRig::WaitMs);
+    QVERIFY(!toggle->property("checked").toBool());
+
+    QSignalSpy prompts(rig.prompts(), &PromptManager::displayPromptPopup);
+    const quint32 settings = SimKeyboard::configBase(rig.currentConfiguration()) + KeyboardProgramRig::SettingsWord;
+    rig.keyboard->failWritesAt(settings);
+    rig.click(toggle);
+    QTRY_COMPARE_WITH_TIMEOUT(prompts.size(), 1, KeyboardProgramRig::WaitMs);
+    QCOMPARE(autoSupernucleusOf(device), 0);
+    QVERIFY(!performance->autoSupernucleus());
+    QVERIFY(!toggle->property("checked").toBool());
+
+    rig.keyboard->clearFailures();
+    rig.click(toggle);
+    QTRY_COMPARE_WITH_TIMEOUT(autoSupernucleusOf(device), 1, KeyboardProgramRig::WaitMs);
+    QVERIFY(toggle->property("checked").toBool());
+
+    // Switched off on the keyboard, then the page opened again.
+    QVERIFY(device->setAutoSupernucleus(0));
+    QVERIFY(rig.showPage(RemapPageId));
+    QVERIFY(rig.showPage(PerformancePage));
+    QTRY_VERIFY_WITH_TIMEOUT(!toggle->property("checked").toBool(), KeyboardProgramRig::WaitMs);
+}
+
+KBAY_TEST_MAIN(tst_KBPerformancePageProgram)
+#include "tst_KBPerformancePageProgram.moc"

@@ -1,0 +1,223 @@
+// The keyboard travel page in the program as a user runs it (the construction
+// path of main, its threads and main view), on a simulated Z80 and on a simulated
+// café board: the page is the first one opened, its sliders show the key the user
+// clicked or the configuration that is current, also after the user moved them,
+// and a write the keyboard refuses leaves them on the keyboard's value.
+#include "KBTravelDistanceManager.h"
+#include "KeyboardProgramRig.h"
+#include "TestMain.h"
+
+namespace {
+constexpr int TravelPage = 5;
+
+// What a slider shows: the held or the manager's value, or the level.
+double shownOf(QQuickItem* slider, const QString& property)
+{
+    return slider->property(property.toLatin1().constData()).toDouble();
+}
+
+// The handle's centre in the slider's own coordinates.
+QPointF handleCentre(QQuickItem* slider)
+{
+    QQuickItem* handle = shownItem(slider, QStringLiteral("handle"));
+    return handle ? slider->mapFromItem(handle, QPointF(handle->width() / 2, handle->height() / 2))
+                  : QPointF(slider->width() / 2, slider->height() / 2);
+}
+
+// A drag of a slider's handle to a fraction of its length (from the top for a
+// vertical one).
+void moveSlider(KeyboardProgramRig& rig, QQuickItem* slider, double fraction, bool vertical)
+{
+    const QPointF from = handleCentre(slider);
+    const QPointF to = vertical ? QPointF(from.x(), slider->height() * fraction)
+                                : QPointF(slider->width() * fraction, from.y());
+    rig.drag(slider, from, to);
+}
+} // namespace
+
+class tst_KBTravelPageProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void slidersFollowTheClickedKey_data();
+    void slidersFollowTheClickedKey();
+    void rtSwitchEndsTheResetSilence();
+    void cafeConfigurationsUnderRtOff();
+};
+
+void tst_KBTravelPageProgram::slidersFollowTheClickedKey_data()
+{
+    QTest::addColumn<QString>("slider");
+    QTest::addColumn<bool>("vertical");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<double>("firstShown");
+    QTest::addColumn<double>("secondShown");
+    QTest::addColumn<double>("dragTo");
+    // Q: 1.50 mm, sensitivities 0.30, dead zone 0.20; W: 2.00, 0.60, 0.40;
+    // E and R: 0.25 and 0.20 mm, where the initial trigger stroke applies.
+    QTest::newRow("trigger travel") << "travelSlider" << false << "shownValue" << "Q" << "W" << 1.50 << 2.00 << 0.7;
+    QTest::newRow("initial trigger stroke")
+        << "initialTriggerSlider" << false << "shownValue" << "E" << "R" << 0.25 << 0.20 << 0.3;
+    // Levels of the physical travel (350): 20 -> 15, 40 -> 29.
+    QTest::newRow("bottom dead zone") << "deadZoneSlider" << true << "shownValue" << "Q" << "W" << 15.0 << 29.0 << 0.2;
+    // Levels: 30 -> 22, 60 -> 44.
+    QTest::newRow("RT trigger sensitivity")
+        << "pressLevelSlider" << false << "level" << "Q" << "W" << 22.0 << 44.0 << 0.6;
+}
+
+// Faults caught: a slider that assigns its own value when moved and so stops
+// following the manager (it shows the first key's value after another key was
+// clicked), and one that stays where the user left it after the keyboard refused
+// the write.
+void tst_KBTravelPageProgram::slidersFollowTheClickedKey()
+{
+    QFETCH(QString, slider);
+    QFETCH(bool, vertical);
+    QFETCH(QString, shown);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(double, firstShown);
+    QFETCH(double, secondShown);
+    QFETCH(double, dragTo);
+
+    KeyboardProgramRig rig;
+    rig.start();
+    rig.plugKeyboard(KeyboardProgramRig::Z80Wired, QStringLiteral("Z80"));
+    QVERIFY(rig.enterKeyboard());
+    QVERIFY(rig.keyboardView() && rig.key("Q"));
+    const struct { const char* key; int travel, sensitivity, deadZone; } records[] = {
+        {"Q", 150, 30, 20}, {"W", 200, 60, 40}, {"E", 25, 30, 20}, {"R", 20, 60, 40}};
+    for (const auto& record : records) {
+        rig.keyboard->setMemory(rig.triggerAddress(rig.layoutKey(record.key)),
+                                KeyboardProgramRig::triggerRecord(record.travel, record.sensitivity,
+                                                                  record.sensitivity, true, record.deadZone));
+    }
+    auto* travel = rig.page<KBTravelDistanceManager>("kb_travelDistance_manager");
+    QVERIFY(travel);
+
+    // The travel page is the first page the user opens on the keyboard.
+    QVERIFY(rig.showPage(TravelPage));
+    QQuickItem* control = rig.waitShown(slider);
+    QVERIFY(control);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.key(second)->property("TTravel").toInt(),
+                              second == QLatin1String("W") ? 200 : 20, KeyboardProgramRig::WaitMs);
+
+    rig.click(rig.key(first));
+    QTRY_COMPARE_WITH_TIMEOUT(shownOf(control, shown), firstShown, KeyboardProgramRig::WaitMs);
+    const quint32 firstRecord = rig.triggerAddress(rig.layoutKey(first));
+    const QByteArray before = rig.keyboard->memory(firstRecord, 8);
+    moveSlider(rig, control, dragTo, vertical);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.keyboard->memory(firstRecord, 8) != before, KeyboardProgramRig::WaitMs);
+    const double moved = shownOf(control, shown);
+    QVERIFY(qAbs(moved - firstShown) > 0.001);
+
+    // Another key picked: the slider shows that key's value.
+    rig.click(rig.key(second));
+    QTRY_COMPARE_WITH_TIMEOUT(shownOf(control, shown), secondShown, KeyboardProgramRig::WaitMs);
+
+    // The keyboard refuses the next write: the slider shows what it holds.
+    QSignalSpy prompts(rig.prompts(), &PromptManager::displayPromptPopup);
+    const quint32 secondRecord = rig.triggerAddress(rig.layoutKey(second));
+    const QByteArray held = rig.keyboard->memory(secondRecord, 8);
+    rig.keyboard->failWritesAt(secondRecord);
+    moveSlider(rig, control, dragTo, vertical);
+    QTRY_COMPARE_WITH_TIMEOUT(prompts.size(), 1, KeyboardProgramRig::WaitMs);
+    QCOMPARE(prompts.first().at(0).toString(), QStringLiteral("error"));
+    QCOMPARE(rig.keyboard->memory(secondRecord, 8), held);
+    QCOMPARE(shownOf(control, shown), secondShown);
+}
+
+// Fault caught: the RT switch acting on clicks only, so the default reset's own
+// switch-off never reaches the manager and the user's first click without a key
+// is swallowed instead of asking for a key.
+void tst_KBTravelPageProgram::rtSwitchEndsTheResetSilence()
+{
+    KeyboardProgramRig rig;
+    rig.start();
+    rig.plugKeyboard(KeyboardProgramRig::Z80Wired, QStringLiteral("Z80"));
+    QVERIFY(rig.enterKeyboard());
+    QVERIFY(rig.key("Q"));
+    rig.keyboard->setMemory(rig.triggerAddress(rig.layoutKey("Q")), KeyboardProgramRig::triggerRecord(150, 30, 30, true, 20));
+    auto* travel = rig.page<KBTravelDistanceManager>("kb_travelDistance_manager");
+    QVERIFY(travel && rig.showPage(TravelPage));
+    QQuickItem* toggle = rig.waitShown(QStringLiteral("rtToggle"));
+    QVERIFY(toggle);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.key("Q")->property("crtSwitch").toString(), QStringLiteral("1"),
+                              KeyboardProgramRig::WaitMs);
+    rig.click(rig.key("Q"));
+    QTRY_VERIFY_WITH_TIMEOUT(toggle->property("checked").toBool(), KeyboardProgramRig::WaitMs);
+
+    // The user goes to the remap page and back: the page starts over with no key
+    // selected and RT shown off.
+    QVERIFY(rig.showPage(2));
+    QTRY_VERIFY_WITH_TIMEOUT(rig.shown(QStringLiteral("kbRemapPage")) && rig.shown(QStringLiteral("kbRemapPage"))->isVisible(),
+                             KeyboardProgramRig::WaitMs);
+    QVERIFY(rig.showPage(TravelPage));
+    QTRY_VERIFY_WITH_TIMEOUT(toggle->isVisible() && !toggle->property("checked").toBool(), KeyboardProgramRig::WaitMs);
+
+    QSignalSpy notices(travel, &KBTravelDistanceManager::noDeviceKeyClicked);
+    rig.click(toggle);
+    QTRY_COMPARE_WITH_TIMEOUT(notices.size(), 1, KeyboardProgramRig::WaitMs);
+    QQuickItem* popup = rig.shown(QStringLiteral("noKeyPopup"));
+    QVERIFY(popup && popup->isVisible());
+}
+
+// Faults caught: the RT cover over the "RT toggle key" buttons of a café board,
+// so no configuration can be chosen while RT is off; the café sensitivity slider
+// stuck on the value the user left when the keyboard switches its configuration
+// by itself or refuses the write.
+void tst_KBTravelPageProgram::cafeConfigurationsUnderRtOff()
+{
+    KeyboardProgramRig rig(true);
+    rig.start();
+    rig.plugKeyboard(KeyboardProgramRig::CafeBoard, QStringLiteral("RQK900-98RT"));
+    QVERIFY(rig.enterKeyboard());
+    // Configuration 2: 2.50 mm, sensitivities 0.50, RT on.
+    rig.keyboard->setMemory(rig.globalAddress(2), KeyboardProgramRig::triggerRecord(250, 50, 50, true, 10));
+    auto* travel = rig.page<KBTravelDistanceManager>("kb_travelDistance_manager");
+    QVERIFY(travel && travel->isCafeBoard());
+    QVERIFY(rig.showPage(TravelPage));
+    QQuickItem* configOne = rig.waitShown(QStringLiteral("rtConfigButton1"));
+    QVERIFY(configOne);
+    QTRY_COMPARE_WITH_TIMEOUT(travel->globalRTConfigID(), KBTravelDistanceManager::CustomConfig,
+                              KeyboardProgramRig::WaitMs);
+    QVERIFY(!travel->conRTriggerSwitch());
+
+    rig.click(configOne);
+    QTRY_COMPARE_WITH_TIMEOUT(travel->globalRTConfigID(), 1, KeyboardProgramRig::WaitMs);
+    QQuickItem* travelSlider = rig.waitShown(QStringLiteral("travelSlider"));
+    QVERIFY(travelSlider);
+    QTRY_COMPARE_WITH_TIMEOUT(travelSlider->property("shownValue").toDouble(), 1.50, KeyboardProgramRig::WaitMs);
+
+    // RT on for configuration 1, then the trigger sensitivity moved.
+    rig.click(rig.shown(QStringLiteral("rtToggle")));
+    QTRY_VERIFY_WITH_TIMEOUT(travel->conRTriggerSwitch(), KeyboardProgramRig::WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.keyboard->memory(rig.globalAddress(1), 8).at(3) & 0x40, KeyboardProgramRig::WaitMs);
+    QQuickItem* press = rig.waitShown(QStringLiteral("pressCafeSlider"));
+    QVERIFY(press);
+    QCOMPARE(press->property("shownValue").toDouble(), 0.20);
+    moveSlider(rig, press, 0.5, false);
+    QTRY_VERIFY_WITH_TIMEOUT(KeyboardProgramRig::recordPress(rig.keyboard->memory(rig.globalAddress(1), 8)) != 20,
+                             KeyboardProgramRig::WaitMs);
+    QVERIFY(qAbs(press->property("shownValue").toDouble() - 0.20) > 0.001);
+
+    // The keyboard switches to configuration 2 by itself.
+    rig.keyboard->switchGlobalRTConfig(2);
+    QTRY_COMPARE_WITH_TIMEOUT(travel->globalRTConfigID(), 2, KeyboardProgramRig::WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(press->property("shownValue").toDouble(), 0.50, KeyboardProgramRig::WaitMs);
+    QCOMPARE(travelSlider->property("shownValue").toDouble(), 2.50);
+
+    // It refuses the next write of configuration 2.
+    QSignalSpy prompts(rig.prompts(), &PromptManager::displayPromptPopup);
+    rig.keyboard->failWritesAt(rig.globalAddress(2));
+    moveSlider(rig, press, 0.2, false);
+    QTRY_COMPARE_WITH_TIMEOUT(prompts.size(), 1, KeyboardProgramRig::WaitMs);
+    QCOMPARE(KeyboardProgramRig::recordPress(rig.keyboard->memory(rig.globalAddress(2), 8)), 50);
+    QCOMPARE(press->property("shownValue").toDouble(), 0.50);
+}
+
+KBAY_TEST_MAIN(tst_KBTravelPageProgram)
+#include "tst_KBTravelPageProgram.moc"
