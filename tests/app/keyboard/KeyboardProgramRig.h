@@ -55,13 +55,15 @@ public:
         return keyboard;
     }
     QString keyboardPath() const { return QString::fromUtf8(keyboard->commandPath()); }
-    // Entered as a click on the list does, on a named configuration, so that
-    // entering selects its profile and the pages' saves land in it.
-    bool enterKeyboard()
+    // Entered as a click on the list does; with `named` on a named configuration,
+    // so that entering selects its profile and the pages' saves land in it.
+    bool enterKeyboard(bool named = false)
     {
         if (!waitListedAndOpen(keyboardPath()))
             return false;
         BaseDevice* device = openDevice(keyboardPath());
+        if (!named)
+            return enter(keyboardPath());
         const int current = device->getCurConfig().value("DataMap").toMap().value("ConfigID").toInt();
         if (device->getConfigName(current).isEmpty() && !device->setConfigName(current, QStringLiteral("Office")))
             return false;

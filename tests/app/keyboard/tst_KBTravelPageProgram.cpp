@@ -3,9 +3,15 @@
 // café board: the page is the first one opened, its sliders show the key the user
 // clicked or the configuration that is current, also after the user moved them,
 // and a write the keyboard refuses leaves them on the keyboard's value.
+#include "ConfigManager.h"
+#include "DeviceConfigEngine.h"
 #include "KBTravelDistanceManager.h"
+#include "PointerCenter.h"
 #include "KeyboardProgramRig.h"
 #include "TestMain.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
 
 namespace {
 constexpr int TravelPage = 5;
@@ -43,6 +49,7 @@ private slots:
     void slidersFollowTheClickedKey_data();
     void slidersFollowTheClickedKey();
     void rtSwitchEndsTheResetSilence();
+    void wholeSelectionSavedInOneWrite();
     void cafeConfigurationsUnderRtOff();
 };
 
@@ -217,6 +224,40 @@ void tst_KBTravelPageProgram::cafeConfigurationsUnderRtOff()
     QTRY_COMPARE_WITH_TIMEOUT(prompts.size(), 1, KeyboardProgramRig::WaitMs);
     QCOMPARE(KeyboardProgramRig::recordPress(rig.keyboard->memory(rig.globalAddress(2), 8)), 50);
     QCOMPARE(press->property("shownValue").toDouble(), 0.50);
+}
+
+// Fault caught: a key's entry lost when the saves of a whole selection go into
+// the profile as one write.
+void tst_KBTravelPageProgram::wholeSelectionSavedInOneWrite()
+{
+    KeyboardProgramRig rig;
+    rig.start();
+    rig.plugKeyboard(KeyboardProgramRig::Z80Wired, QStringLiteral("Z80"));
+    QVERIFY(rig.enterKeyboard(true));
+    auto* travel = rig.page<KBTravelDistanceManager>("kb_travelDistance_manager");
+    QVERIFY(travel && rig.showPage(TravelPage));
+    QQuickItem* slider = rig.waitShown(QStringLiteral("travelSlider"));
+    QQuickItem* selectAll = rig.waitShown(QStringLiteral("selectionButton0"));
+    QVERIFY(slider && selectAll);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.key("Q")->property("TTravel").toInt(), 150, KeyboardProgramRig::WaitMs);
+    ConfigManager* profile = PointerCenter::getInstance()->getConfigManager();
+    QVERIFY(profile);
+
+    rig.click(selectAll);
+    const int keys = rig.keyboardView()->selectedKeys().size();
+    QVERIFY(keys > 60);
+    moveSlider(rig, slider, 0.7, false);
+    const int written = qRound(slider->property("value").toDouble() * 100);
+    QTRY_COMPARE_WITH_TIMEOUT(profile->loadCurrentConfig(QStringLiteral("TriggerTravel")).value("TriggerTravel").toList().size(),
+                              keys, KeyboardProgramRig::WaitMs);
+    // Written to the file, not only held.
+    QVERIFY(!DeviceConfigEngine::instance()->hasHeldWrite());
+    const QString path = DeviceConfigEngine::instance()->currentConfigPath();
+    QVERIFY(!path.isEmpty());
+    const QJsonArray stored = DeviceConfigEngine::instance()->readConfig(path).object().value("TriggerTravel").toArray();
+    QCOMPARE(stored.size(), keys);
+    for (const QJsonValue& entry : stored)
+        QCOMPARE(entry.toObject().value("TTravel").toInt(), written);
 }
 
 KBAY_TEST_MAIN(tst_KBTravelPageProgram)
