@@ -6,10 +6,12 @@
 // the user's clicks and drags sent to the main view at the items' places.
 
 #include "BaseDevice.h"
+#include "DeviceRequestQueue.h"
 #include "Edition.h"
 #include "KBServiceManager.h"
 #include "ProgramRig.h"
 #include "PromptManager.h"
+#include "ReadDataHandler.h"
 #include "ShownItem.h"
 #include "SimKeyboard.h"
 
@@ -62,12 +64,16 @@ public:
         if (!waitListedAndOpen(keyboardPath()))
             return false;
         BaseDevice* device = openDevice(keyboardPath());
-        if (!named)
-            return enter(keyboardPath());
-        const int current = device->getCurConfig().value("DataMap").toMap().value("ConfigID").toInt();
-        if (device->getConfigName(current).isEmpty() && !device->setConfigName(current, QStringLiteral("Office")))
-            return false;
-        return enter(keyboardPath());
+        if (named) {
+            const int current = device->getCurConfig().value("DataMap").toMap().value("ConfigID").toInt();
+            if (device->getConfigName(current).isEmpty() && !device->setConfigName(current, QStringLiteral("Office")))
+                return false;
+        }
+        // The lighting page opens first and reads its chain of lists, the backlight
+        // switch last. A request made meanwhile by the test overtakes one of those
+        // reads or is overtaken by the next one, as when a user clicks at once.
+        QSignalSpy lightingRead(list()->readDataHandler()->reader(), &ReadDataHandler::emitGetBacklightSwitch);
+        return enter(keyboardPath()) && (!lightingRead.isEmpty() || lightingRead.wait(WaitMs));
     }
 
     // What a click on the device page's menu entry of page `id` does.
@@ -99,11 +105,11 @@ public:
     QQuickItem* waitShown(const QString& name) const
     {
         QQuickItem* found = nullptr;
-        QTest::qWaitFor([&] {
+        const bool laidOut = QTest::qWaitFor([&] {
             found = shown(name);
             return found && found->isVisible() && found->width() > 0 && found->height() > 0;
         }, WaitMs);
-        return found && found->isVisible() ? found : nullptr;
+        return laidOut ? found : nullptr;
     }
 
     // The key item whose keyword (keycode.json) is `keyword`.

@@ -4,6 +4,7 @@
 // the keyboard's state, also after a write the keyboard refused.
 #include "KBPerformanceManager.h"
 #include "KeyboardProgramRig.h"
+#include "ReadDataHandler.h"
 #include "TestMain.h"
 
 namespace {
@@ -57,9 +58,12 @@ void tst_KBPerformancePageProgram::autoToggleShowsTheKeyboardsState()
     QTRY_COMPARE_WITH_TIMEOUT(autoSupernucleusOf(device), 1, KeyboardProgramRig::WaitMs);
     QVERIFY(toggle->property("checked").toBool());
 
-    // Switched off on the keyboard, then the page opened again.
+    // Switched off on the keyboard, then the page opened again once the remap
+    // page the user looked at meanwhile has read the keyboard.
     QVERIFY(device->setAutoSupernucleus(0));
+    QSignalSpy remapRead(rig.list()->readDataHandler()->reader(), &ReadDataHandler::emitRemapConfigChanged);
     QVERIFY(rig.showPage(RemapPageId));
+    QTRY_VERIFY_WITH_TIMEOUT(remapRead.size() >= 1, KeyboardProgramRig::WaitMs);
     QVERIFY(rig.showPage(PerformancePage));
     QTRY_VERIFY_WITH_TIMEOUT(!toggle->property("checked").toBool(), KeyboardProgramRig::WaitMs);
 }

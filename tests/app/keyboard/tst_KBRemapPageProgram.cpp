@@ -45,7 +45,7 @@ private slots:
 // Faults caught: the slider assigning its own value when it keeps a move within
 // its limits, so it no longer follows the pair's height read from the keyboard;
 // a height the keyboard refused still shown (and kept by the manager); the pair
-// switch staying on after its write was refused.
+// switch turning itself off when the keyboard refused to let the pair go.
 void tst_KBRemapPageProgram::rsSliderShowsTheKeyboardsHeight()
 {
     KeyboardProgramRig rig;
@@ -70,11 +70,6 @@ void tst_KBRemapPageProgram::rsSliderShowsTheKeyboardsHeight()
     const int s = rig.layoutKey(QStringLiteral("S"));
     const quint32 wRecord = SimKeyboard::configBase(rig.currentConfiguration()) + 0x1000 * quint32(layer + 1) + 16 * quint32(w);
 
-    // A refused pair: the switch shows it off.
-    rig.keyboard->failWritesAt(wRecord);
-    rig.click(pairSwitch);
-    QTRY_VERIFY_WITH_TIMEOUT(!remap->rsBtn1On() && !pairSwitch->property("checked").toBool(), KeyboardProgramRig::WaitMs);
-    rig.keyboard->clearFailures();
     rig.click(pairSwitch);
     QTRY_VERIFY_WITH_TIMEOUT(remap->rsBtn1On() && pairSwitch->property("checked").toBool(), KeyboardProgramRig::WaitMs);
     QCOMPARE(keyRecordOf(rig, device, w, layer).value("KeyType").toInt(), 13);
@@ -110,6 +105,13 @@ void tst_KBRemapPageProgram::rsSliderShowsTheKeyboardsHeight()
     QCOMPARE(remap->rsLevel(), 109);
     QCOMPARE(remap->rsActuationHeight(), 150);
     QCOMPARE(keyRecordOf(rig, device, w, layer).value("KeyInfo").toMap().value("TriggerValue").toInt(), 150);
+
+    // Switching the pair off is refused too: the switch shows it on.
+    rig.click(pairSwitch);
+    QTRY_VERIFY_WITH_TIMEOUT(prompts.size() >= 2, KeyboardProgramRig::WaitMs);
+    QVERIFY(remap->rsBtn1On());
+    QVERIFY(pairSwitch->property("checked").toBool());
+    QCOMPARE(keyRecordOf(rig, device, w, layer).value("KeyType").toInt(), 13);
 }
 
 KBAY_TEST_MAIN(tst_KBRemapPageProgram)

@@ -7,6 +7,7 @@
 #include "DeviceConfigEngine.h"
 #include "KBTravelDistanceManager.h"
 #include "PointerCenter.h"
+#include "ReadDataHandler.h"
 #include "KeyboardProgramRig.h"
 #include "TestMain.h"
 
@@ -16,7 +17,7 @@
 namespace {
 constexpr int TravelPage = 5;
 
-// What a slider shows: the held or the manager's value, or the level.
+// What a slider shows once the user let go: its value, or its level.
 double shownOf(QQuickItem* slider, const QString& property)
 {
     return slider->property(property.toLatin1().constData()).toDouble();
@@ -65,11 +66,11 @@ void tst_KBTravelPageProgram::slidersFollowTheClickedKey_data()
     QTest::addColumn<double>("dragTo");
     // Q: 1.50 mm, sensitivities 0.30, dead zone 0.20; W: 2.00, 0.60, 0.40;
     // E and R: 0.25 and 0.20 mm, where the initial trigger stroke applies.
-    QTest::newRow("trigger travel") << "travelSlider" << false << "shownValue" << "Q" << "W" << 1.50 << 2.00 << 0.7;
+    QTest::newRow("trigger travel") << "travelSlider" << false << "value" << "Q" << "W" << 1.50 << 2.00 << 0.7;
     QTest::newRow("initial trigger stroke")
-        << "initialTriggerSlider" << false << "shownValue" << "E" << "R" << 0.25 << 0.20 << 0.3;
+        << "initialTriggerSlider" << false << "value" << "E" << "R" << 0.25 << 0.20 << 0.3;
     // Levels of the physical travel (350): 20 -> 15, 40 -> 29.
-    QTest::newRow("bottom dead zone") << "deadZoneSlider" << true << "shownValue" << "Q" << "W" << 15.0 << 29.0 << 0.2;
+    QTest::newRow("bottom dead zone") << "deadZoneSlider" << true << "value" << "Q" << "W" << 15.0 << 29.0 << 0.2;
     // Levels: 30 -> 22, 60 -> 44.
     QTest::newRow("RT trigger sensitivity")
         << "pressLevelSlider" << false << "level" << "Q" << "W" << 22.0 << 44.0 << 0.6;
@@ -159,9 +160,9 @@ void tst_KBTravelPageProgram::rtSwitchEndsTheResetSilence()
 
     // The user goes to the remap page and back: the page starts over with no key
     // selected and RT shown off.
+    QSignalSpy remapRead(rig.list()->readDataHandler()->reader(), &ReadDataHandler::emitRemapConfigChanged);
     QVERIFY(rig.showPage(2));
-    QTRY_VERIFY_WITH_TIMEOUT(rig.shown(QStringLiteral("kbRemapPage")) && rig.shown(QStringLiteral("kbRemapPage"))->isVisible(),
-                             KeyboardProgramRig::WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(remapRead.size() >= 1, KeyboardProgramRig::WaitMs);
     QVERIFY(rig.showPage(TravelPage));
     QTRY_VERIFY_WITH_TIMEOUT(toggle->isVisible() && !toggle->property("checked").toBool(), KeyboardProgramRig::WaitMs);
 
@@ -197,7 +198,7 @@ void tst_KBTravelPageProgram::cafeConfigurationsUnderRtOff()
     QTRY_COMPARE_WITH_TIMEOUT(travel->globalRTConfigID(), 1, KeyboardProgramRig::WaitMs);
     QQuickItem* travelSlider = rig.waitShown(QStringLiteral("travelSlider"));
     QVERIFY(travelSlider);
-    QTRY_COMPARE_WITH_TIMEOUT(travelSlider->property("shownValue").toDouble(), 1.50, KeyboardProgramRig::WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(travelSlider->property("value").toDouble(), 1.50, KeyboardProgramRig::WaitMs);
 
     // RT on for configuration 1, then the trigger sensitivity moved.
     rig.click(rig.shown(QStringLiteral("rtToggle")));
@@ -205,17 +206,17 @@ void tst_KBTravelPageProgram::cafeConfigurationsUnderRtOff()
     QTRY_VERIFY_WITH_TIMEOUT(rig.keyboard->memory(rig.globalAddress(1), 8).at(3) & 0x40, KeyboardProgramRig::WaitMs);
     QQuickItem* press = rig.waitShown(QStringLiteral("pressCafeSlider"));
     QVERIFY(press);
-    QCOMPARE(press->property("shownValue").toDouble(), 0.20);
+    QCOMPARE(press->property("value").toDouble(), 0.20);
     moveSlider(rig, press, 0.5, false);
     QTRY_VERIFY_WITH_TIMEOUT(KeyboardProgramRig::recordPress(rig.keyboard->memory(rig.globalAddress(1), 8)) != 20,
                              KeyboardProgramRig::WaitMs);
-    QVERIFY(qAbs(press->property("shownValue").toDouble() - 0.20) > 0.001);
+    QVERIFY(qAbs(press->property("value").toDouble() - 0.20) > 0.001);
 
     // The keyboard switches to configuration 2 by itself.
     rig.keyboard->switchGlobalRTConfig(2);
     QTRY_COMPARE_WITH_TIMEOUT(travel->globalRTConfigID(), 2, KeyboardProgramRig::WaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(press->property("shownValue").toDouble(), 0.50, KeyboardProgramRig::WaitMs);
-    QCOMPARE(travelSlider->property("shownValue").toDouble(), 2.50);
+    QTRY_COMPARE_WITH_TIMEOUT(press->property("value").toDouble(), 0.50, KeyboardProgramRig::WaitMs);
+    QCOMPARE(travelSlider->property("value").toDouble(), 2.50);
 
     // It refuses the next write of configuration 2.
     QSignalSpy prompts(rig.prompts(), &PromptManager::displayPromptPopup);
@@ -223,7 +224,7 @@ void tst_KBTravelPageProgram::cafeConfigurationsUnderRtOff()
     moveSlider(rig, press, 0.2, false);
     QTRY_COMPARE_WITH_TIMEOUT(prompts.size(), 1, KeyboardProgramRig::WaitMs);
     QCOMPARE(KeyboardProgramRig::recordPress(rig.keyboard->memory(rig.globalAddress(2), 8)), 50);
-    QCOMPARE(press->property("shownValue").toDouble(), 0.50);
+    QCOMPARE(press->property("value").toDouble(), 0.50);
 }
 
 // Fault caught: a key's entry lost when the saves of a whole selection go into
