@@ -351,12 +351,14 @@ Item {
                     }
                     Column {
                         x: deadUp.x + deadUp.width + 10 * root.s; y: deadUp.y
-                        EndLabel { text: root.cafe ? "0.69" : "50" }
+                        // A level slider shows its end level over the height; the
+                        // café slider is in millimetres already.
+                        EndLabel { text: "50"; visible: !root.cafe }
                         EndLabel { text: "0.69mm" }
                     }
                     Column {
                         x: deadUp.x + deadUp.width + 10 * root.s; y: deadDown.y + deadDown.height - height
-                        EndLabel { text: "0" }
+                        EndLabel { text: "0"; visible: !root.cafe }
                         EndLabel { text: "0mm" }
                     }
                     Text {
