@@ -1,11 +1,13 @@
 // One per-key trigger travel save into a realistic keyboard profile (4 layers of
 // 100 keys, 12 macros, lighting and travel groups), as the travel page makes it
-// on the GUI thread, and the 132 saves of a whole keyboard selected at once.
+// on the GUI thread, and the 132 saves of a whole keyboard selected at once,
+// which the page makes as one user action (one ProfileWriteBatch: one write).
 // Prints the median times and their ratio to one atomic write of the same
 // document through the configuration engine (the part of a save that no
-// conversion can avoid).
+// conversion can avoid); the goal for the selection is a ratio of 2 at most.
 #include "DeviceConfigEngine.h"
 #include "KbConfigManager.h"
+#include "ProfileWriteBatch.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -105,19 +107,32 @@ int main(int argc, char** argv)
     const double oneSave = medianMs(51, [&] {
         manager.saveConfig(QStringLiteral("TriggerTravel"), {{"ID", 66}, {"TTravel", 100 + (++travel % 50)}});
     });
-    const double selection = medianMs(5, [&] {
+    // The same saves, each one a write of its own (the page before it batched them).
+    const double unbatched = medianMs(3, [&] {
         ++travel;
         for (int key = 1; key <= TravelKeys; ++key)
             manager.saveConfig(QStringLiteral("TriggerTravel"), {{"ID", key}, {"TTravel", 100 + travel % 50}});
     });
+    const double selection = medianMs(5, [&] {
+        ++travel;
+        const ProfileWriteBatch batch;
+        for (int key = 1; key <= TravelKeys; ++key)
+            manager.saveConfig(QStringLiteral("TriggerTravel"), {{"ID", key}, {"TTravel", 100 + travel % 50}});
+    });
+    // The selection's saves reached the file.
+    const QJsonArray stored = engine->readConfig(path).object().value(QStringLiteral("TriggerTravel")).toArray();
+    if (stored.size() != TravelKeys || stored.last().toObject().value(QStringLiteral("TTravel")).toInt() != 100 + travel % 50)
+        return 2;
 
     std::printf("keyboard profile of %d bytes (%d layers x %d keys, %d macros)\n", int(text.size()), Layers,
                 KeysPerLayer, Macros);
     std::printf("one atomic write of the document: median %.3f ms (baseline)\n", atomicWrite);
     std::printf("one per-key TriggerTravel save: median %.3f ms, ratio to the write %.2f\n", oneSave,
                 oneSave / atomicWrite);
-    std::printf("%d saves in a row (one selection of every key): median %.1f ms, ratio to one write %.1f "
-                "(%.2f per save)\n",
+    std::printf("%d saves of one selection of every key (one user action): median %.1f ms, ratio to one write "
+                "%.2f (goal <= 2; %.3f per save)\n",
                 TravelKeys, selection, selection / atomicWrite, selection / atomicWrite / TravelKeys);
+    std::printf("the same saves written one by one: median %.1f ms, ratio to one write %.1f\n", unbatched,
+                unbatched / atomicWrite);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "ConfigPath.h"
 #include "Engine.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -23,6 +24,11 @@ bool namesUsable(const QString& deviceName, const QString& configName)
 DeviceConfigEngine::DeviceConfigEngine(QObject* parent)
     : ConfigEngine(parent)
 {
+}
+
+DeviceConfigEngine::~DeviceConfigEngine()
+{
+    writeHeldConfig();
 }
 
 DeviceConfigEngine* DeviceConfigEngine::instance()
@@ -50,6 +56,8 @@ QString DeviceConfigEngine::profileFilePath(const QString& deviceName, const QSt
 
 void DeviceConfigEngine::setConfigFile(const QString& deviceName, const QString& configName)
 {
+    // What was saved into the profile that was current goes into its own file.
+    writeHeldConfig();
     if (!namesUsable(deviceName, configName)) {
         qCritical().noquote() << "Profile name refused:" << deviceName << "/" << configName;
         d->currentDeviceConfigPath.clear();
@@ -81,6 +89,7 @@ bool DeviceConfigEngine::ensureCurrentConfigFile()
 
 void DeviceConfigEngine::clearCurrentConfig()
 {
+    writeHeldConfig();
     d->currentDeviceConfigPath.clear();
 }
 
@@ -93,6 +102,8 @@ QJsonDocument DeviceConfigEngine::readCurrentConfig() const
 {
     if (d->currentDeviceConfigPath.isEmpty())
         return QJsonDocument();
+    if (m_writeHeld && m_heldPath == d->currentDeviceConfigPath && m_heldOwner)
+        return m_heldDocument();
     return Engine::readJsonFile(d->currentDeviceConfigPath);
 }
 
@@ -109,6 +120,77 @@ bool DeviceConfigEngine::writeCurrentConfig(const QJsonDocument& document)
         qCritical().noquote() << withSystemError(writeFailed, QStringLiteral("no current profile"));
         return false;
     }
+    if (m_holds > 0) {
+        // The whole document: a later save of the same action replaces it.
+        if (m_writeHeld && m_heldOwner != this)
+            writeHeldConfig();
+        m_writeHeld = true;
+        m_heldPath = path;
+        m_heldOwner = this;
+        m_heldDocument = [document] { return document; };
+        return true;
+    }
+    return writeProfileFile(path, document);
+}
+
+bool DeviceConfigEngine::writeCurrentConfigFrom(const QObject* owner, const std::function<QJsonDocument()>& document)
+{
+    if (m_holds == 0 || !owner)
+        return writeCurrentConfig(document());
+    const QString path = d->currentDeviceConfigPath;
+    if (!ConfigPath::isInside(profileRootPath(), path)) {
+        qCritical().noquote() << withSystemError(writeFailed, QStringLiteral("no current profile"));
+        return false;
+    }
+    // What another holder saved is its own document: written first.
+    if (m_writeHeld && m_heldOwner != owner)
+        writeHeldConfig();
+    m_writeHeld = true;
+    m_heldPath = path;
+    m_heldOwner = owner;
+    m_heldDocument = document;
+    return true;
+}
+
+void DeviceConfigEngine::holdWrites()
+{
+    if (m_holds++ == 0) {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            connect(app, &QCoreApplication::aboutToQuit, this, &DeviceConfigEngine::writeHeldConfig,
+                    Qt::UniqueConnection);
+    }
+}
+
+void DeviceConfigEngine::releaseWrites()
+{
+    if (m_holds == 0)
+        return;
+    if (--m_holds == 0)
+        writeHeldConfig();
+}
+
+bool DeviceConfigEngine::writeHeldConfig()
+{
+    if (!m_writeHeld)
+        return true;
+    m_writeHeld = false;
+    const QString path = m_heldPath;
+    const bool ownerThere = !m_heldOwner.isNull();
+    const QJsonDocument document = ownerThere ? m_heldDocument() : QJsonDocument();
+    m_heldPath.clear();
+    m_heldOwner.clear();
+    m_heldDocument = nullptr;
+    if (!ownerThere) {
+        // Its owner writes what it holds before it goes; this is a fault.
+        qCritical().noquote() << withSystemError(writeFailed, QStringLiteral("the held profile's owner is gone"));
+        return false;
+    }
+    d->deviceConfigDocument = document;
+    return writeProfileFile(path, document);
+}
+
+bool DeviceConfigEngine::writeProfileFile(const QString& path, const QJsonDocument& document)
+{
     // The internet-café factory reset removes the model's folder while the page
     // stays open; the next save must bring the profile back, not vanish.
     const QFileInfo info(path);
@@ -142,6 +224,7 @@ bool DeviceConfigEngine::writeUploadTempConfig(const QJsonDocument& document, co
 
 bool DeviceConfigEngine::resetCurrentConfig()
 {
+    writeHeldConfig();
     const QString path = d->currentDeviceConfigPath;
     if (!ConfigPath::isInside(profileRootPath(), path)) {
         qCritical().noquote() << withSystemError(QStringLiteral("Failed to open deviceConfigFile"),
@@ -155,6 +238,8 @@ bool DeviceConfigEngine::resetCurrentConfig()
 
 bool DeviceConfigEngine::removeConfigFile(const QString& path)
 {
+    // Saved before the removal was asked for: written first, as it would have been.
+    writeHeldConfig();
     const QString target = path.isEmpty() ? d->currentDeviceConfigPath : path;
     // Only profile files and upload or download copies are ever removed.
     if (!ConfigPath::isInside(profileRootPath(), target) && !ConfigPath::isInside(uploadRootPath(), target)) {
@@ -190,6 +275,7 @@ bool DeviceConfigEngine::deleteConfig(const QString& deviceName, const QString& 
 
 bool DeviceConfigEngine::removeConfigDir()
 {
+    writeHeldConfig();
     if (d->currentDeviceConfigPath.isEmpty()) {
         qDebug() << "removeConfigDir: no current profile";
         return false;

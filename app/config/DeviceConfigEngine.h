@@ -4,7 +4,10 @@
 
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QString>
+
+#include <functional>
 
 // The local profiles of keyboards and mice: configs/<device>/<profile>.json in
 // the configuration location, with the upload copies for the cloud under
@@ -17,6 +20,8 @@ class DeviceConfigEngine : public ConfigEngine
 
 public:
     explicit DeviceConfigEngine(QObject* parent = nullptr);
+    // A held profile write is written before the engine goes.
+    ~DeviceConfigEngine() override;
 
     static DeviceConfigEngine* instance();
 
@@ -35,8 +40,32 @@ public:
     QJsonDocument readConfig(const QString& path) const;
     // Rewrites the current profile file; recreates its folder when it was removed.
     // A file that holds no JSON object is kept as a ".bak" copy first; when that
-    // copy cannot be made nothing is written.
+    // copy cannot be made nothing is written. While writes are held the document
+    // waits (true: nothing failed yet; a failure of the held write is logged).
     bool writeCurrentConfig(const QJsonDocument& document);
+
+    // The writes of one user action (ProfileWriteBatch): while held, only the
+    // last document of the current profile waits, and it is written once when
+    // the outermost hold ends. It is also written before another profile
+    // becomes current or none is, before a profile file is reset or removed, and
+    // when the program ends, so a held save is never lost. Reads of the current
+    // profile see it.
+    void holdWrites();
+    void releaseWrites();
+    bool writesHeld() const { return m_holds > 0; }
+    // While writes are held: the current profile is to be written from what
+    // `document` returns when it is written, so a caller that patches one
+    // document save after save hands it over once, not a copy per save. Outside
+    // a hold it writes at once. False when no profile is current.
+    bool writeCurrentConfigFrom(const QObject* owner, const std::function<QJsonDocument()>& document);
+    // Writes the waiting document now; true when none waits or it was written.
+    bool writeHeldConfig();
+    bool hasHeldWrite() const { return m_writeHeld; }
+    // A write of the current profile from `owner` is held.
+    bool holdsWriteOf(const QObject* owner) const
+    {
+        return m_writeHeld && m_heldOwner == owner && m_heldPath == currentConfigPath();
+    }
     bool writeUploadTempConfig(const QJsonDocument& document, const QString& deviceName,
                                const QString& configName);
     bool resetCurrentConfig();
@@ -63,5 +92,12 @@ public:
     static QString profileFilePath(const QString& deviceName, const QString& configName);
 
 private:
+    bool writeProfileFile(const QString& path, const QJsonDocument& document);
+
     bool m_pending = true;
+    int m_holds = 0;
+    bool m_writeHeld = false;
+    QString m_heldPath;
+    QPointer<const QObject> m_heldOwner;
+    std::function<QJsonDocument()> m_heldDocument;
 };

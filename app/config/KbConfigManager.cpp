@@ -99,12 +99,22 @@ KbConfigManager::KbConfigManager(const QString& deviceName, int chipType, QObjec
 {
 }
 
-KbConfigManager::~KbConfigManager() = default;
+KbConfigManager::~KbConfigManager()
+{
+    // A save held by an open batch is written while this profile is still here.
+    if (DeviceConfigEngine::instance()->hasHeldWrite())
+        DeviceConfigEngine::instance()->writeHeldConfig();
+}
 
 void KbConfigManager::saveConfig(const QString& key, const QVariantMap& data)
 {
     if (key.isEmpty() || data.isEmpty())
         return;
+    // A later save of the same user action: this profile is current and held.
+    if (!m_heldSaves.isEmpty() && DeviceConfigEngine::instance()->holdsWriteOf(this)) {
+        m_heldSaves.append({key, data});
+        return;
+    }
     // Until the device's onboard profile was selected the current profile file,
     // if any, is another device's; stamping this keyboard's group into it would
     // corrupt that profile.
@@ -116,8 +126,27 @@ void KbConfigManager::saveConfig(const QString& key, const QVariantMap& data)
         qDebug().noquote() << "Setting not saved, no profile of" << deviceName << "is current:" << key;
         return;
     }
-    patchProfileGroup(key, data, profileObject);
-    DeviceConfigEngine::instance()->writeCurrentConfig(QJsonDocument(profileObject));
+    DeviceConfigEngine* engine = DeviceConfigEngine::instance();
+    if (!engine->writesHeld()) {
+        patchProfileGroup(key, data, profileObject);
+        engine->writeCurrentConfig(QJsonDocument(profileObject));
+        return;
+    }
+    // Inside a batch (one user action) the saves wait and go into the profile
+    // together when it is written at the batch's end, or read before.
+    m_heldSaves.append({key, data});
+    engine->writeCurrentConfigFrom(this, [this] {
+        patchHeldSaves();
+        return QJsonDocument(profileObject);
+    });
+}
+
+void KbConfigManager::patchHeldSaves()
+{
+    if (m_heldSaves.isEmpty())
+        return;
+    KeyboardProfile::patchGroups(m_heldSaves, profileObject, deviceName, chipType);
+    m_heldSaves.clear();
 }
 
 void KbConfigManager::patchProfileGroup(const QString& key, const QVariantMap& data, QJsonObject& profile)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConfigManager.h"
+#include "KeyboardProfile.h"
 
 #include <QJsonObject>
 #include <QStringList>
@@ -38,6 +39,11 @@ public slots:
 
 private:
     void patchProfileGroup(const QString& key, const QVariantMap& data, QJsonObject& profile);
+    // The saves a batch holds, patched into the profile object when it is written
+    // or read.
+    void patchHeldSaves();
+
+    QVector<KeyboardProfile::GroupSave> m_heldSaves;
     bool isDownloadedProfile(const QString& path) const;
 };
 

@@ -4,6 +4,7 @@
 #include "VariantMaps.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonValue>
 
@@ -779,6 +780,50 @@ void KeyboardProfile::patchGroup(const QString& key, const QVariantMap& data, QJ
 
     profile.insert(QStringLiteral("deviceName"), deviceName);
     profile.insert(QStringLiteral("chipType"), chipType);
+}
+
+void KeyboardProfile::patchGroups(const QVector<GroupSave>& saves, QJsonObject& profile, const QString& deviceName,
+                                  int chipType)
+{
+    int i = 0;
+    while (i < saves.size()) {
+        const QString key = saves.at(i).key;
+        const TravelGroup* group = nullptr;
+        for (const TravelGroup& travel : travelGroups) {
+            if (key == QLatin1String(travel.name))
+                group = &travel;
+        }
+        if (!group) {
+            patchGroup(key, saves.at(i).data, profile, deviceName, chipType);
+            ++i;
+            continue;
+        }
+        // The run of this group's saves on one copy of its array, its elements
+        // found by "ID" (the first element of an id, as patchGroup finds it).
+        QJsonArray array = profile.value(key).toArray();
+        QHash<int, int> positions;
+        for (int j = 0; j < array.size(); ++j) {
+            if (array.at(j).isObject()) {
+                const int id = array.at(j).toObject().value(QLatin1String("ID")).toInt();
+                if (!positions.contains(id))
+                    positions.insert(id, j);
+            }
+        }
+        for (; i < saves.size() && saves.at(i).key == key; ++i) {
+            const QVariantMap& data = saves.at(i).data;
+            const int id = intOf(data, "ID");
+            const int position = positions.value(id, -1);
+            QJsonObject element = position >= 0 ? array.at(position).toObject() : QJsonObject();
+            copySameInts(element, data, {"ID"});
+            copySameInts(element, data, group->fields);
+            if (position < 0)
+                positions.insert(id, array.size());
+            storeElement(array, position, element);
+        }
+        profile.insert(key, array);
+        profile.insert(QStringLiteral("deviceName"), deviceName);
+        profile.insert(QStringLiteral("chipType"), chipType);
+    }
 }
 
 // ---------------------------------------------------------------------------

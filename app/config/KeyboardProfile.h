@@ -4,6 +4,7 @@
 #include <QLatin1String>
 #include <QString>
 #include <QVariantMap>
+#include <QVector>
 
 // The keyboard profile document: the settings of one keyboard for one onboard
 // configuration, as one JSON object of setting groups. Two writers fill it in
@@ -24,6 +25,17 @@ public:
     // keyboard, then stamps the device name and chip type.
     static void patchGroup(const QString& key, const QVariantMap& data, QJsonObject& profile,
                            const QString& deviceName, int chipType);
+    // One page save: its group key and values.
+    struct GroupSave
+    {
+        QString key;
+        QVariantMap data;
+    };
+    // The saves of one user action in their order, as patchGroup one after the
+    // other would leave the document; a run of saves of one per-key travel group
+    // (one per selected key) patches that group's array once.
+    static void patchGroups(const QVector<GroupSave>& saves, QJsonObject& profile, const QString& deviceName,
+                            int chipType);
     // One group of a document in the device data map form; nothing for a key that
     // names no group or an empty document.
     static void readGroup(const QString& key, QVariantMap& result, const QJsonObject& profile);

@@ -5,6 +5,7 @@
 #include "KBServiceManager.h"
 #include "PageManagerTable.h"
 #include "PointerCenter.h"
+#include "ProfileWriteBatch.h"
 #include "PromptManager.h"
 #include "ReadDataHandler.h"
 
@@ -134,8 +135,12 @@ void KBPerformanceManager::setPerformanceMode(int mode)
         return;
     if (!m_device || !m_device->setPerformanceMode(id)) {
         prompt("Failed to set wired automatic entry into super core mode");
+        // The cards show the keyboard's mode again.
+        emit modeChanged();
         return;
     }
+    // The mode and the automatic switch it may end: one write of the profile.
+    const ProfileWriteBatch batch;
     saveGroup(QStringLiteral("performanceMode"), {{QStringLiteral("ModeID"), id}});
     // A card chosen on cable or while charging ends the automatic super-core mode.
     if (m_wired || m_charged)
@@ -149,6 +154,8 @@ void KBPerformanceManager::writeAutoSupernucleus(int value)
         return;
     if (!m_device || !m_device->setAutoSupernucleus(value)) {
         prompt("Failed to set 'Auto-on for wired or charging'");
+        // The toggle, which turned itself over, shows the keyboard's state again.
+        emit autoSupernucleusChanged();
         return;
     }
     saveGroup(QStringLiteral("autoSupernucleus"), {{QStringLiteral("AutoSupernucleus"), value}});
@@ -161,6 +168,7 @@ void KBPerformanceManager::writeAutoTopSpeed(int value)
         return;
     if (!m_device || !m_device->setAutoTopSpeed(value)) {
         prompt("Failed to set 'Connect the power cable to turn on'");
+        emit autoTopSpeedChanged();
         return;
     }
     setAutoTopSpeed(value != 0);

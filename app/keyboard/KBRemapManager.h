@@ -135,6 +135,12 @@ public:
     // opposing-direction keys; a pair is never left half written.
     Q_INVOKABLE bool setRS(bool ifSetWOrSKey);
     Q_INVOKABLE bool setSOCD(bool ifSetWOrSKey);
+    // The actuation slider of the RS or SOCD panel moved to `level` (the slider
+    // keeps it within 22 to 204): the level and the height it stands for are
+    // stored and the pairs that are on rewritten. When the keyboard refuses a
+    // pair both go back and are announced, so the slider shows what it holds.
+    Q_INVOKABLE void moveRsActuation(int level);
+    Q_INVOKABLE void moveSocdActuation(int level);
     // The dynamic keystroke's round buttons.
     Q_INVOKABLE void removeCharacter(QQuickItem* item, int index);
     Q_INVOKABLE void dragSlider(QQuickItem* item, int releasePosition);
@@ -390,8 +396,12 @@ public:
 private:
     bool setPair(int keyType, bool ifSetWOrSKey);
     bool restorePair(const QString& first, const QString& second);
-    void reapplyRs();
-    void reapplySocd();
+    // True when every pair that is on was written.
+    bool reapplyRs();
+    bool reapplySocd();
+    void moveActuation(int level, int KBRemapManager::*storedLevel, int KBRemapManager::*storedHeight,
+                       void (KBRemapManager::*levelChanged)(), void (KBRemapManager::*heightChanged)(),
+                       bool (KBRemapManager::*reapply)());
     void setRoundBtnActivated(int position, bool value);
     void selectCharacterControl(const QVariantMap& entry, bool selected);
 

@@ -6,8 +6,11 @@
 
 #include "KBServiceManager.h"
 #include "KeyInfoMap.h"
+#include "ProfileWriteBatch.h"
 
 #include <QDebug>
+
+#include <cmath>
 
 bool KBRemapManager::setRS(bool ifSetWOrSKey)
 {
@@ -21,6 +24,8 @@ bool KBRemapManager::setSOCD(bool ifSetWOrSKey)
 
 bool KBRemapManager::setPair(int keyType, bool ifSetWOrSKey)
 {
+    // Both keys' profile entries: one write of the profile.
+    const ProfileWriteBatch batch;
     const QString firstAlias = ifSetWOrSKey ? QStringLiteral("W") : QStringLiteral("A");
     const QString secondAlias = ifSetWOrSKey ? QStringLiteral("S") : QStringLiteral("D");
     const QPointer<QQuickItem> saved = m_currentKeyItem;
@@ -160,20 +165,64 @@ void KBRemapManager::setSocdBtn2On(bool value)
     emit socdBtn2OnChanged();
 }
 
-void KBRemapManager::reapplyRs()
+bool KBRemapManager::reapplyRs()
 {
+    bool written = true;
     if (m_rsBtn1On)
-        setRS(true);
+        written = setRS(true) && written;
     if (m_rsBtn2On)
-        setRS(false);
+        written = setRS(false) && written;
+    return written;
 }
 
-void KBRemapManager::reapplySocd()
+bool KBRemapManager::reapplySocd()
 {
+    bool written = true;
     if (m_socdBtn1On)
-        setSOCD(true);
+        written = setSOCD(true) && written;
     if (m_socdBtn2On)
-        setSOCD(false);
+        written = setSOCD(false) && written;
+    return written;
+}
+
+void KBRemapManager::moveRsActuation(int level)
+{
+    moveActuation(level, &KBRemapManager::m_rsLevel, &KBRemapManager::m_rsActuationHeight,
+                  &KBRemapManager::rsLevelChanged, &KBRemapManager::rsActuationHeightChanged,
+                  &KBRemapManager::reapplyRs);
+}
+
+void KBRemapManager::moveSocdActuation(int level)
+{
+    moveActuation(level, &KBRemapManager::m_socdLevel, &KBRemapManager::m_socdActuationHeight,
+                  &KBRemapManager::socdLevelChanged, &KBRemapManager::socdActuationHeightChanged,
+                  &KBRemapManager::reapplySocd);
+}
+
+void KBRemapManager::moveActuation(int level, int KBRemapManager::*storedLevel, int KBRemapManager::*storedHeight,
+                                   void (KBRemapManager::*levelChanged)(), void (KBRemapManager::*heightChanged)(),
+                                   bool (KBRemapManager::*reapply)())
+{
+    // The height a level stands for: level x (physical travel in mm, two
+    // decimals) x 100 / 255, rounded.
+    const double travelMm = std::round(m_physicalTravel) / 100.0;
+    const int height = int(std::round(level * travelMm * 100 / 255));
+    const int previousLevel = this->*storedLevel;
+    const int previousHeight = this->*storedHeight;
+    if (previousLevel != level) {
+        this->*storedLevel = level;
+        emit(this->*levelChanged)();
+    }
+    if (previousHeight == height)
+        return;
+    this->*storedHeight = height;
+    emit(this->*heightChanged)();
+    if ((this->*reapply)())
+        return;
+    this->*storedLevel = previousLevel;
+    this->*storedHeight = previousHeight;
+    emit(this->*levelChanged)();
+    emit(this->*heightChanged)();
 }
 
 void KBRemapManager::applyRsActuationHeight(int value)

@@ -11,6 +11,7 @@
 #include "KBServiceManager.h"
 #include "PageManagerTable.h"
 #include "PointerCenter.h"
+#include "ProfileWriteBatch.h"
 #include "PromptManager.h"
 #include "ReadDataHandler.h"
 #include "VariantMaps.h"
@@ -246,6 +247,14 @@ void KBTravelDistanceManager::saveEntry(const QString& key, const QVariantMap& e
 {
     if (ConfigManager* config = PointerCenter::getInstance()->getConfigManager())
         config->saveConfig(key, entry);
+}
+
+void KBTravelDistanceManager::saveKeyEntries(const QString& key, const QList<QVariantMap>& entries) const
+{
+    // One entry per selected key, one write of the profile for all of them.
+    const ProfileWriteBatch batch;
+    for (const QVariantMap& entry : entries)
+        saveEntry(key, entry);
 }
 
 KBTravelDistanceManager::Path KBTravelDistanceManager::writePath() const
@@ -585,8 +594,10 @@ void KBTravelDistanceManager::setTriggerTravel(int value)
             return;
         QVariantMap info = m_globalRTInfo;
         info.insert(QStringLiteral("TTravel"), value);
-        if (!writeGlobalRTInfo(m_globalRTConfigID, info))
+        if (!writeGlobalRTInfo(m_globalRTConfigID, info)) {
+            emit travelChanged();
             return;
+        }
         setTravel(value);
         for (QQuickItem* item : items()) {
             item->setProperty("TTravel", value);
@@ -604,15 +615,19 @@ void KBTravelDistanceManager::setTriggerTravel(int value)
         return;
     if (!m_device->setTriggerTravel(keyTargets(selected), value)) {
         prompt(tr2("Failed to set trigger stroke"));
+        // The slider that asked shows the keyboard's travel again.
+        emit travelChanged();
         return;
     }
+    QList<QVariantMap> entries;
     for (QQuickItem* item : selected) {
         item->setProperty("TTravel", value);
         item->setProperty("traveltext", caption(value));
         setTravel(value);
-        saveEntry(QStringLiteral("TriggerTravel"),
-                  {{QStringLiteral("ID"), item->property("layoutKey").toInt()}, {QStringLiteral("TTravel"), value}});
+        entries << QVariantMap{{QStringLiteral("ID"), item->property("layoutKey").toInt()},
+                               {QStringLiteral("TTravel"), value}};
     }
+    saveKeyEntries(QStringLiteral("TriggerTravel"), entries);
 }
 
 void KBTravelDistanceManager::setSensitivity(int pressValue, int releaseValue)
@@ -630,8 +645,10 @@ void KBTravelDistanceManager::setSensitivity(int pressValue, int releaseValue)
         QVariantMap info = m_globalRTInfo;
         info.insert(QStringLiteral("PSensitivity"), pressValue);
         info.insert(QStringLiteral("RSensitivity"), releaseValue);
-        if (!writeGlobalRTInfo(m_globalRTConfigID, info))
+        if (!writeGlobalRTInfo(m_globalRTConfigID, info)) {
+            showRefusedSensitivity();
             return;
+        }
         setActuationSensitivity(pressValue);
         setResetSensitivity(releaseValue);
         setGlobalRT(m_globalRTConfigID, pressValue);
@@ -657,8 +674,10 @@ void KBTravelDistanceManager::setSensitivity(int pressValue, int releaseValue)
         return;
     if (!m_device->setSensitivity(targets, pressValue, releaseValue)) {
         prompt(tr2("Failed to set actuation sensitivity and reset sensitivity"));
+        showRefusedSensitivity();
         return;
     }
+    QList<QVariantMap> entries;
     for (QQuickItem* item : selected) {
         item->setProperty("PSensitivity", pressValue);
         item->setProperty("RSensitivity", releaseValue);
@@ -666,10 +685,21 @@ void KBTravelDistanceManager::setSensitivity(int pressValue, int releaseValue)
         item->setProperty("rSensitivitytext", caption(releaseValue));
         setActuationSensitivity(pressValue);
         setResetSensitivity(releaseValue);
-        saveEntry(QStringLiteral("Sensitivity"), {{QStringLiteral("ID"), item->property("layoutKey").toInt()},
-                                                  {QStringLiteral("PSensitivity"), pressValue},
-                                                  {QStringLiteral("RSensitivity"), releaseValue}});
+        entries << QVariantMap{{QStringLiteral("ID"), item->property("layoutKey").toInt()},
+                               {QStringLiteral("PSensitivity"), pressValue},
+                               {QStringLiteral("RSensitivity"), releaseValue}};
     }
+    saveKeyEntries(QStringLiteral("Sensitivity"), entries);
+}
+
+void KBTravelDistanceManager::showRefusedSensitivity()
+{
+    // The sliders that asked show the keyboard's sensitivities again; what the
+    // sliders handed in is forgotten with them.
+    m_requestedPress = m_actuationSensitivity;
+    m_requestedRelease = m_resetSensitivity;
+    emit actuationSensitivityChanged();
+    emit resetSensitivityChanged();
 }
 
 void KBTravelDistanceManager::setCRTSwitch(bool on)
@@ -687,8 +717,11 @@ void KBTravelDistanceManager::setCRTSwitch(bool on)
             return;
         QVariantMap info = m_globalRTInfo;
         info.insert(QStringLiteral("CRTSwitch"), on ? 1 : 0);
-        if (!writeGlobalRTInfo(m_globalRTConfigID, info))
+        if (!writeGlobalRTInfo(m_globalRTConfigID, info)) {
+            // The switch shows the configuration's state again.
+            setConRTriggerSwitch(!on);
             return;
+        }
         qDebug().noquote() << "crtSwitch: " << on;
         setConRTriggerSwitch(on);
         writeInfoToItems(on ? 1 : 0, intOf(info, "TTravel"), intOf(info, "PSensitivity"), intOf(info, "RSensitivity"),
@@ -717,12 +750,21 @@ void KBTravelDistanceManager::setCRTSwitch(bool on)
         setConRTriggerSwitch(!on);
         return;
     }
+    QList<QVariantMap> entries;
     for (QQuickItem* item : selected) {
         item->setProperty("crtSwitch", onText);
         setConRTriggerSwitch(on);
-        saveEntry(QStringLiteral("ContRapidTrigger"),
-                  {{QStringLiteral("ID"), item->property("layoutKey").toInt()}, {QStringLiteral("CRTSwitch"), on ? 1 : 0}});
+        entries << QVariantMap{{QStringLiteral("ID"), item->property("layoutKey").toInt()},
+                               {QStringLiteral("CRTSwitch"), on ? 1 : 0}};
     }
+    saveKeyEntries(QStringLiteral("ContRapidTrigger"), entries);
+}
+
+void KBTravelDistanceManager::followCRTSwitch(bool on)
+{
+    Q_UNUSED(on)
+    if (m_device && writePath() == Path::PerKey && selection().isEmpty())
+        m_suppressNoKeyNotice = false;
 }
 
 void KBTravelDistanceManager::setDeadZone(int newDeadZone)
@@ -745,8 +787,10 @@ void KBTravelDistanceManager::setDeadZone(int newDeadZone)
             return;
         QVariantMap info = m_globalRTInfo;
         info.insert(QStringLiteral("DeadZone"), newDeadZone);
-        if (!writeGlobalRTInfo(m_globalRTConfigID, info))
+        if (!writeGlobalRTInfo(m_globalRTConfigID, info)) {
+            emit deadZoneChanged();
             return;
+        }
         showDeadZone();
         for (QQuickItem* item : items())
             item->setProperty("DeadZone", newDeadZone);
@@ -762,14 +806,17 @@ void KBTravelDistanceManager::setDeadZone(int newDeadZone)
         return;
     if (!m_device->setDeadZone(keyTargets(selected), newDeadZone)) {
         prompt(tr2("Failed to set DeadZone"));
+        emit deadZoneChanged();
         return;
     }
+    QList<QVariantMap> entries;
     for (QQuickItem* item : selected) {
         item->setProperty("DeadZone", newDeadZone);
         showDeadZone();
-        saveEntry(QStringLiteral("DeadZone"), {{QStringLiteral("ID"), item->property("layoutKey").toInt()},
-                                               {QStringLiteral("DeadZone"), newDeadZone}});
+        entries << QVariantMap{{QStringLiteral("ID"), item->property("layoutKey").toInt()},
+                               {QStringLiteral("DeadZone"), newDeadZone}};
     }
+    saveKeyEntries(QStringLiteral("DeadZone"), entries);
 }
 
 void KBTravelDistanceManager::setSensitivityForSlider(int pressValue, int releaseValue)

@@ -111,6 +111,11 @@ public:
     Q_INVOKABLE void setTriggerTravel(int value);
     Q_INVOKABLE void setSensitivity(int pressValue, int releaseValue);
     Q_INVOKABLE void setCRTSwitch(bool on);
+    // The page's RT switch changed its state without a click (a key clicked, a
+    // configuration read, the default reset): nothing is written. With no key
+    // selected on a per-key board it is the default reset's own change, which
+    // ends the silence the reset put on the next no-key notice.
+    Q_INVOKABLE void followCRTSwitch(bool on);
     Q_INVOKABLE void setDeadZone(int newDeadZone);
     Q_INVOKABLE void setSensitivityForSlider(int pressValue, int releaseValue);
     Q_INVOKABLE void setLimitingSwitch(bool on);
@@ -184,6 +189,8 @@ private:
     static QString caption(int value);
     static void setItemCaptions(QQuickItem* item, int press, int release, int travel);
     void saveEntry(const QString& key, const QVariantMap& entry) const;
+    void saveKeyEntries(const QString& key, const QList<QVariantMap>& entries) const;
+    void showRefusedSensitivity();
     bool leaveCalibration();
     bool beginMaxDeltaCalibration();
     bool saveMaxDeltaCalibration();

@@ -5,6 +5,9 @@ import QtQuick 2.15
 // travel (one unit per 0.01 mm); from there to `to` in steps of 0.05 mm spread
 // evenly over the rest of the track. Values are millimetres. On a café board a
 // click on the track does nothing and the handle stops 20 units from the left.
+// A view of its owner's value: while the handle is held it shows the held value,
+// on release it asks for it (released) and shows `value` again, which follows
+// the manager whether or not the keyboard took the request.
 Item {
     id: slider
     property real s: 1
@@ -17,9 +20,11 @@ Item {
     readonly property real fineUnits: 25 * s
     readonly property real handleSize: 18 * s
     readonly property real track: width - handleSize
-    readonly property real stepSize: value <= 0.30 + 1e-9 ? 0.01 : 0.05
-    readonly property real position: positionOf(value)
-    readonly property bool dragging: area.pressed
+    readonly property bool dragging: area.holding
+    // What the slider shows: the held value during a drag, else `value`.
+    readonly property real shownValue: dragging ? area.heldValue : value
+    readonly property real stepSize: shownValue <= 0.30 + 1e-9 ? 0.01 : 0.05
+    readonly property real position: positionOf(shownValue)
 
     signal released(real value)
 
@@ -77,7 +82,7 @@ Item {
     Text {
         anchors.bottom: handle.top
         anchors.horizontalCenter: handle.horizontalCenter
-        text: slider.value.toFixed(2) + " mm"
+        text: slider.shownValue.toFixed(2) + " mm"
         font.pixelSize: 12 * slider.s
         color: slider.theme ? slider.theme.color1 : "#1F2329"
     }
@@ -85,13 +90,23 @@ Item {
         id: area
         anchors.fill: parent
         property bool onHandle: false
+        property bool holding: false
+        property real heldValue: 0
         onPressed: {
             onHandle = Math.abs(mouse.x - (slider.position + slider.handleSize / 2)) <= slider.handleSize
             if (!onHandle && slider.cafe)
                 return
-            slider.value = slider.valueAt(mouse.x - slider.handleSize / 2)
+            heldValue = slider.valueAt(mouse.x - slider.handleSize / 2)
+            holding = true
         }
-        onPositionChanged: if (pressed && (onHandle || !slider.cafe)) slider.value = slider.valueAt(mouse.x - slider.handleSize / 2)
-        onReleased: if (onHandle || !slider.cafe) slider.released(slider.value)
+        onPositionChanged: if (holding) heldValue = slider.valueAt(mouse.x - slider.handleSize / 2)
+        onReleased: {
+            if (!holding)
+                return
+            // Asked while the held value still shows, so the owner reads it too.
+            slider.released(heldValue)
+            holding = false
+        }
+        onCanceled: holding = false
     }
 }

@@ -1,28 +1,37 @@
 import QtQuick 2.15
+import QtQml 2.15
 import QtQuick.Controls 2.15
 import "qrc:/KeyBoard/Remap/DksLogic.js" as Dks
 
 // The actuation slider of the key pairs: levels 0 to 255 of the physical travel;
 // the ranges below 22 and above 204 are greyed and a move is kept within them
-// before the panel's own handler writes the properties.
+// before the panel's own handler asks for the level (m_moved). A view of the
+// owner's `level`: the handle follows the pointer only while it is held, and
+// shows `level` again afterwards, which follows the manager whether or not
+// the keyboard took what was asked.
 Slider {
     id: slider
     property real s: 1
     property var theme
     property real physicalTravel: 350
-    readonly property string mm: Dks.pairSliderMm(value, physicalTravel)
-    signal m_moved()
+    property int level: 0
+    // The level shown: a held handle kept within 22 to 204.
+    readonly property real shownLevel: pressed ? Dks.pairSliderMove(value, physicalTravel).level : value
+    readonly property real shownPosition: (shownLevel - from) / (to - from)
+    readonly property string mm: Dks.pairSliderMm(shownLevel, physicalTravel)
+    signal m_moved(int level)
     height: 56 * s
     from: 0
     to: 255
     stepSize: 1
-    value: 0
-    onMoved: {
-        var kept = Dks.pairSliderMove(value, physicalTravel)
-        if (kept.level !== value)
-            value = kept.level
-        m_moved()
+    Binding {
+        target: slider
+        property: "value"
+        value: slider.level
+        when: !slider.pressed
+        restoreMode: Binding.RestoreNone
     }
+    onMoved: m_moved(Dks.pairSliderMove(value, physicalTravel).level)
     background: Item {
         x: slider.leftPadding
         y: slider.topPadding + 8 * slider.s
@@ -34,7 +43,7 @@ Slider {
             color: slider.theme ? slider.theme.neutral7 : "#E4E7EB"
         }
         Rectangle {
-            width: slider.visualPosition * parent.width
+            width: slider.shownPosition * parent.width
             height: parent.height
             radius: height / 2
             color: slider.theme ? slider.theme.themeOneColor : "#97B9FF"
@@ -56,7 +65,7 @@ Slider {
         }
     }
     handle: Item {
-        x: slider.leftPadding + slider.visualPosition * (slider.availableWidth - 16 * slider.s)
+        x: slider.leftPadding + slider.shownPosition * (slider.availableWidth - 16 * slider.s)
         y: slider.topPadding + 4 * slider.s
         width: 16 * slider.s
         height: 16 * slider.s
@@ -72,7 +81,7 @@ Slider {
             y: parent.height + 2 * slider.s
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: Math.round(slider.value)
+                text: Math.round(slider.shownLevel)
                 font.pixelSize: 11 * slider.s
                 color: slider.theme ? slider.theme.color1 : "#000000"
             }

@@ -11,14 +11,22 @@ Item {
     property int physicalTravel: 350
     property int sensitivity: 7
     property bool allowSmall: false
+    // The level its partner holds while the two move together; -1: none.
+    property int followLevel: -1
     readonly property int minimumLevel: allowSmall ? 1 : 7
     readonly property int maximumLevel: 100
-    property int level: levelOf(sensitivity)
+    // A view of the owner's sensitivity: while the handle is held (or a button
+    // steps it) the held level, else the partner's held level, else the level of
+    // `sensitivity`, which follows the manager whether or not the keyboard took
+    // what was asked.
+    readonly property bool holding: area.holding
+    readonly property int heldLevel: area.heldLevel
+    readonly property int level: holding ? heldLevel : (followLevel >= 0 ? clampLevel(followLevel) : levelOf(sensitivity))
     readonly property real millimetres: Math.round(level / 255 * travelMm() * 100) / 100
     readonly property real handleSize: 18 * s
     readonly property real track: width - handleSize
 
-    // A drag end or a button: the value to send.
+    // A drag end or a button: the value to send, asked while the level still shows.
     signal levelSet(int value)
 
     function travelMm() { return Math.round(physicalTravel) / 100 }
@@ -33,14 +41,14 @@ Item {
     function positionOf(l) {
         return allowSmall ? l / 100 * track : (l - 7) / 93 * track
     }
-    function refresh() { level = levelOf(sensitivity) }
+    // The minus and plus buttons: one level down or up within the range.
     function step(delta) {
-        level = clampLevel(level + delta)
-        levelSet(valueOf(level))
+        area.heldLevel = clampLevel(level + delta)
+        area.holding = true
+        levelSet(valueOf(area.heldLevel))
+        area.holding = false
     }
 
-    onSensitivityChanged: refresh()
-    onAllowSmallChanged: refresh()
     implicitWidth: 300 * s
     implicitHeight: 40 * s
 
@@ -79,9 +87,21 @@ Item {
         color: slider.theme ? slider.theme.color1 : "#1F2329"
     }
     MouseArea {
+        id: area
         anchors.fill: parent
-        onPressed: slider.level = slider.levelAt(mouse.x - slider.handleSize / 2)
-        onPositionChanged: if (pressed) slider.level = slider.levelAt(mouse.x - slider.handleSize / 2)
-        onReleased: slider.levelSet(slider.valueOf(slider.level))
+        property bool holding: false
+        property int heldLevel: 0
+        onPressed: {
+            heldLevel = slider.levelAt(mouse.x - slider.handleSize / 2)
+            holding = true
+        }
+        onPositionChanged: if (holding) heldLevel = slider.levelAt(mouse.x - slider.handleSize / 2)
+        onReleased: {
+            if (!holding)
+                return
+            slider.levelSet(slider.valueOf(heldLevel))
+            holding = false
+        }
+        onCanceled: holding = false
     }
 }

@@ -79,6 +79,7 @@ Item {
             Repeater {
                 model: [qsTr("Select All Keys"), qsTr("Deselect All Keys"), qsTr("WASD"), qsTr("A - Z")]
                 Rectangle {
+                    objectName: "selectionButton" + index
                     width: 130 * page.s
                     height: 32 * page.s
                     radius: 8 * page.s

@@ -1,4 +1,5 @@
 #include "DeviceConfigEngine.h"
+#include "ProfileWriteBatch.h"
 #include "TestWait.h"
 
 #include <QCoreApplication>
@@ -12,12 +13,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
+
+#include <cstdlib>
 
 #include <memory>
 
 namespace {
 
 const char keepWritingArgument[] = "--keep-writing-profile";
+const char quitWhileHeldArgument[] = "--quit-with-held-profile";
 
 QString configLocation()
 {
@@ -78,6 +83,25 @@ int keepWriting()
     }
 }
 
+// Child mode: saves into a profile inside a batch that is still open when the
+// program quits.
+int quitWhileHeld()
+{
+    DeviceConfigEngine* engine = DeviceConfigEngine::instance();
+    engine->setConfigFile(QStringLiteral("KX9PRO"), QStringLiteral("Config 1"));
+    auto* batch = new ProfileWriteBatch;
+    Q_UNUSED(batch) // still open at the end: the quit must write what it holds
+    engine->writeCurrentConfig(QJsonDocument(QJsonObject{{QStringLiteral("held"), 1}}));
+    QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    const int code = QCoreApplication::exec();
+    std::_Exit(code);
+}
+
+QJsonDocument heldProfile(int n)
+{
+    return QJsonDocument(QJsonObject{{QStringLiteral("held"), n}});
+}
+
 } // namespace
 
 class tst_DeviceConfigEngine : public QObject
@@ -107,6 +131,10 @@ private slots:
     void unreadableProfileIsKeptBeforeItIsReplaced_data();
     void unreadableProfileIsKeptBeforeItIsReplaced();
     void clearedProfileTakesNoWrites();
+    void batchWritesItsLastProfileOnce();
+    void heldProfileIsWrittenBeforeItIsLeft_data();
+    void heldProfileIsWrittenBeforeItIsLeft();
+    void heldProfileIsWrittenWhenTheProgramEnds();
 
 private:
     std::unique_ptr<QTemporaryDir> m_root;
@@ -405,11 +433,105 @@ void tst_DeviceConfigEngine::clearedProfileTakesNoWrites()
     QCOMPARE(snapshot(m_root->path()), before);
 }
 
+// Faults caught: a batch that still writes once per save, a nested batch's end
+// writing early, a read during the batch that sees the file instead of the saves.
+void tst_DeviceConfigEngine::batchWritesItsLastProfileOnce()
+{
+    DeviceConfigEngine* engine = DeviceConfigEngine::instance();
+    const QString path = profilePath("KX9PRO", "Config 1");
+    writeAll(path, R"({"held": 0})");
+    engine->setConfigFile(QStringLiteral("KX9PRO"), QStringLiteral("Config 1"));
+    {
+        const ProfileWriteBatch batch;
+        for (int n = 1; n <= 3; ++n) {
+            const ProfileWriteBatch inner;
+            QVERIFY(engine->writeCurrentConfig(heldProfile(n)));
+        }
+        QCOMPARE(readAll(path), QByteArray(R"({"held": 0})"));
+        QVERIFY(engine->hasHeldWrite());
+        QCOMPARE(engine->readCurrentConfig(), heldProfile(3));
+    }
+    QVERIFY(!engine->hasHeldWrite());
+    QCOMPARE(QJsonDocument::fromJson(readAll(path)), heldProfile(3));
+    // Outside a batch every write goes to the file at once.
+    QVERIFY(engine->writeCurrentConfig(heldProfile(4)));
+    QCOMPARE(QJsonDocument::fromJson(readAll(path)), heldProfile(4));
+}
+
+void tst_DeviceConfigEngine::heldProfileIsWrittenBeforeItIsLeft_data()
+{
+    QTest::addColumn<QString>("leave");
+    QTest::newRow("another profile made current") << "other";
+    QTest::newRow("no profile current (the device left)") << "clear";
+    QTest::newRow("profile reset") << "reset";
+    QTest::newRow("model folder removed (factory reset)") << "removeDir";
+}
+
+// Faults caught: a held save written into the profile that became current after
+// it, lost when the device's profile is let go, or written after the reset or
+// removal the user asked for later and so undoing it.
+void tst_DeviceConfigEngine::heldProfileIsWrittenBeforeItIsLeft()
+{
+    QFETCH(QString, leave);
+    DeviceConfigEngine* engine = DeviceConfigEngine::instance();
+    const QString first = profilePath("KX9PRO", "Config 1");
+    const QString second = profilePath("KX9PRO", "Config 2");
+    writeAll(first, R"({"held": 0})");
+    writeAll(second, R"({"other": 1})");
+    engine->setConfigFile(QStringLiteral("KX9PRO"), QStringLiteral("Config 1"));
+    {
+        const ProfileWriteBatch batch;
+        QVERIFY(engine->writeCurrentConfig(heldProfile(1)));
+        if (leave == QLatin1String("other")) {
+            engine->setConfigFile(QStringLiteral("KX9PRO"), QStringLiteral("Config 2"));
+            QCOMPARE(QJsonDocument::fromJson(readAll(first)), heldProfile(1));
+            QCOMPARE(readAll(second), QByteArray(R"({"other": 1})"));
+            // Saves after the switch belong to the new profile, held again.
+            QVERIFY(engine->writeCurrentConfig(heldProfile(2)));
+            QCOMPARE(readAll(second), QByteArray(R"({"other": 1})"));
+        } else if (leave == QLatin1String("clear")) {
+            engine->clearCurrentConfig();
+            QCOMPARE(QJsonDocument::fromJson(readAll(first)), heldProfile(1));
+        } else if (leave == QLatin1String("reset")) {
+            QVERIFY(engine->resetCurrentConfig());
+            QCOMPARE(readAll(first), QByteArray("{}"));
+        } else {
+            QVERIFY(engine->removeConfigDir());
+            QVERIFY(!QFileInfo::exists(first));
+        }
+        QVERIFY(!engine->hasHeldWrite() || leave == QLatin1String("other"));
+    }
+    QVERIFY(!engine->hasHeldWrite());
+    if (leave == QLatin1String("other")) {
+        QCOMPARE(QJsonDocument::fromJson(readAll(second)), heldProfile(2));
+        QCOMPARE(QJsonDocument::fromJson(readAll(first)), heldProfile(1));
+    } else if (leave == QLatin1String("reset")) {
+        QCOMPARE(readAll(first), QByteArray("{}"));
+    } else if (leave == QLatin1String("removeDir")) {
+        QVERIFY(!QFileInfo::exists(first));
+    }
+}
+
+// Fault caught: the saves of a user action still held when the program quits
+// are lost.
+void tst_DeviceConfigEngine::heldProfileIsWrittenWhenTheProgramEnds()
+{
+    writeAll(profilePath("KX9PRO", "Config 1"), R"({"held": 0})");
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(quitWhileHeldArgument)});
+    QVERIFY(child.waitForStarted(TestWait::Ms));
+    QVERIFY(child.waitForFinished(TestWait::Ms));
+    QCOMPARE(child.exitCode(), 0);
+    QCOMPARE(QJsonDocument::fromJson(readAll(profilePath("KX9PRO", "Config 1"))), heldProfile(1));
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], keepWritingArgument) == 0)
         return keepWriting();
+    if (argc > 1 && qstrcmp(argv[1], quitWhileHeldArgument) == 0)
+        return quitWhileHeld();
     tst_DeviceConfigEngine test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -6,6 +6,7 @@
 #include "KbConfigManager.h"
 #include "KeyboardProfile.h"
 #include "KeyboardProfileTestSupport.h"
+#include "ProfileWriteBatch.h"
 #include "TestMain.h"
 
 #include <QSignalSpy>
@@ -40,6 +41,7 @@ private slots:
     void cleanup();
 
     void everyGroupFromAnEmptyProfile();
+    void batchedSavesAreOneWriteOfTheSameDocument();
     void arrayGroups_data();
     void arrayGroups();
     void emptyKeyOrDataWritesNothing();
@@ -381,6 +383,48 @@ void tst_KbConfigManager::emptyKeyOrDataWritesNothing()
     m_manager->saveConfig(QStringLiteral("SleepTime"), {{"SleepTime", 9}});
     QCOMPARE(compactJson(jsonObject(fileBytes(path))),
              QByteArray(R"({"chipType":2,"deviceName":"Y700diy-98","sleepTime":4})"));
+}
+
+// Faults caught: the saves of one user action written once per save, or into a
+// document other than the one the saves one by one give: saves dropped or
+// reordered, a travel element patched under the wrong id or appended twice, the
+// groups saved between two runs of one group lost; a read during the batch that
+// misses its saves.
+void tst_KbConfigManager::batchedSavesAreOneWriteOfTheSameDocument()
+{
+    const QByteArray stored
+        = R"({"TriggerTravel": [{"ID": 5, "TTravel": 90}, 3, {"ID": 7, "TTravel": 80}, {"ID": 7, "TTravel": 70}], "sleepTime": 4})";
+    const QVector<QPair<QString, QVariantMap>> saves = {
+        {"TriggerTravel", {{"ID", 7}, {"TTravel", 120}}},
+        {"TriggerTravel", {{"ID", 9}, {"TTravel", 130}}},
+        {"TriggerTravel", {{"ID", 9}, {"TTravel", 140}}},
+        {"sleepTime", {{"sleepTime", 6}}},
+        {"DeadZone", {{"ID", 5}, {"DeadZone", 11}}},
+        {"TriggerTravel", {{"ID", 5}, {"TTravel", 150}}},
+        {"Sensitivity", {{"ID", 5}, {"PSensitivity", 3}, {"RSensitivity", 4}}},
+        {"key", {{"KeyID", 30}, {"LayoutID", 1}, {"KeyType", 2}, {"KeyInfo", QVariantMap{{"KeyCode", 0x0104}}}}},
+        {"ContRapidTrigger", {{"ID", 9}, {"CRTSwitch", 1}}},
+    };
+    const QString path = profilePath(Device, QStringLiteral("Config 1"));
+    const QVariantMap extra{{"ID", 9}, {"DeadZone", 12}};
+    selectProfile(stored);
+    for (const auto& save : saves)
+        m_manager->saveConfig(save.first, save.second);
+    m_manager->saveConfig(QStringLiteral("DeadZone"), extra);
+    const QByteArray oneByOne = compactJson(jsonObject(fileBytes(path)));
+
+    selectProfile(stored);
+    {
+        const ProfileWriteBatch batch;
+        for (const auto& save : saves)
+            m_manager->saveConfig(save.first, save.second);
+        QCOMPARE(fileBytes(path), stored);
+        QCOMPARE(m_manager->loadCurrentConfig(QStringLiteral("sleepTime")).value("SleepTime").toInt(), 6);
+        // A save after that read still belongs to the batch.
+        m_manager->saveConfig(QStringLiteral("DeadZone"), extra);
+        QCOMPARE(fileBytes(path), stored);
+    }
+    QCOMPARE(compactJson(jsonObject(fileBytes(path))), oneByOne);
 }
 
 // Fault caught: the previous device's profile, still current, rewritten with

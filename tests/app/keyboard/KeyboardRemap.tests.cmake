@@ -38,3 +38,11 @@ kbay_add_test(NAME tst_KeyboardMacroProgram TIMEOUT 300 QT_LEAK_STACKS
     LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS kbremap kbpages pagefaults
     INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration ${PROJECT_SOURCE_DIR}/tests/app/mouse)
 set_property(TEST tst_KeyboardMacroProgram APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
+
+# The remap page's RS panel in the running program (the construction path of
+# main, its main view) on a simulated Z80.
+kbay_add_test(NAME tst_KBRemapPageProgram TIMEOUT 300 QT_LEAK_STACKS
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KBRemapPageProgram.cpp ${CMAKE_CURRENT_LIST_DIR}/AnalogKeyboardProgramRig.h
+    LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS kbremap kbpages pagefaults
+    INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration ${PROJECT_SOURCE_DIR}/tests/app/mouse)
+set_property(TEST tst_KBRemapPageProgram APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")

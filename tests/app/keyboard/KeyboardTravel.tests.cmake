@@ -25,3 +25,18 @@ add_executable(shot_KbTravel ${CMAKE_CURRENT_LIST_DIR}/shot_KbTravel.cpp)
 target_include_directories(shot_KbTravel PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/mouse)
 target_link_libraries(shot_KbTravel PRIVATE KBayShot KBayApp ZorviSim ZorviPlatform KBayResources)
 target_compile_definitions(shot_KbTravel PRIVATE KBAY_DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")
+
+# The travel and performance pages in the running program (the construction path
+# of main, its main view) on simulated keyboards: what the controls show after
+# the user moved them, another key or configuration was picked, or the keyboard
+# refused a write.
+kbay_add_test(NAME tst_KBTravelPageProgram TIMEOUT 300 QT_LEAK_STACKS
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KBTravelPageProgram.cpp ${CMAKE_CURRENT_LIST_DIR}/AnalogKeyboardProgramRig.h
+    LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS kbtravel kbpages pagefaults
+    INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration ${PROJECT_SOURCE_DIR}/tests/app/mouse)
+set_property(TEST tst_KBTravelPageProgram APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
+kbay_add_test(NAME tst_KBPerformancePageProgram TIMEOUT 300 QT_LEAK_STACKS
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KBPerformancePageProgram.cpp ${CMAKE_CURRENT_LIST_DIR}/AnalogKeyboardProgramRig.h
+    LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS kbpages pagefaults
+    INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration ${PROJECT_SOURCE_DIR}/tests/app/mouse)
+set_property(TEST tst_KBPerformancePageProgram APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")

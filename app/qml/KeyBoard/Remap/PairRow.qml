@@ -63,10 +63,11 @@ Item {
             y: 14 * row.s
             s: row.s
             theme: row.theme
+            // A view of the pair's state: a click asks for the other state, and
+            // the switch shows what the manager holds (off again when refused).
+            checkable: false
             checked: row.on
-            onClicked: if (checked !== row.on) row.switched(checked)
+            onClicked: row.switched(!checked)
         }
     }
-    // The switch shows the manager's state again when a write was refused.
-    onOnChanged: {}
 }

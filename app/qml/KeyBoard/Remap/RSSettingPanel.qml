@@ -112,11 +112,8 @@ Rectangle {
                     s: panel.s
                     theme: panel.theme
                     physicalTravel: panel.manager ? panel.manager.physicalTravel : 350
-                    value: panel.manager ? panel.manager.rsLevel : 0
-                    onM_moved: {
-                        panel.manager.rsLevel = Math.round(value)
-                        panel.manager.rsActuationHeight = Math.round(Number(mm) * 100)
-                    }
+                    level: panel.manager ? panel.manager.rsLevel : 0
+                    onM_moved: function(level) { panel.manager.moveRsActuation(level) }
                 }
                 Text { text: "255"; font.pixelSize: 12 * panel.s; color: panel.theme ? panel.theme.color1 : "#000000" }
             }

@@ -159,11 +159,8 @@ Rectangle {
                     s: panel.s
                     theme: panel.theme
                     physicalTravel: panel.manager ? panel.manager.physicalTravel : 350
-                    value: panel.manager ? panel.manager.socdLevel : 0
-                    onM_moved: {
-                        panel.manager.socdLevel = Math.round(value)
-                        panel.manager.socdActuationHeight = Math.round(Number(mm) * 100)
-                    }
+                    level: panel.manager ? panel.manager.socdLevel : 0
+                    onM_moved: function(level) { panel.manager.moveSocdActuation(level) }
                 }
             }
         }

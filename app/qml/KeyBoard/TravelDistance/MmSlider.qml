@@ -1,7 +1,10 @@
 import QtQuick 2.15
 
-// A plain millimetre slider of the café boards: from, to, stepSize; horizontal or
-// vertical (the top end is `to`). released(value) at the end of a drag or click.
+// A plain millimetre slider of the café boards (and the level slider of the dead
+// zone): from, to, stepSize; horizontal or vertical (the top end is `to`). A view
+// of its owner's value: while it is held it shows the held value and reports
+// it (moved), at the end of a drag or click it asks for it (released), and then
+// shows `value` again, which follows the manager.
 Item {
     id: slider
     property real s: 1
@@ -11,9 +14,12 @@ Item {
     property real stepSize: 0.01
     property real value: from
     property bool vertical: false
+    readonly property bool dragging: area.holding
+    // What the slider shows: the held value during a drag, else `value`.
+    readonly property real shownValue: dragging ? area.heldValue : value
     readonly property real handleSize: 18 * s
     readonly property real track: (vertical ? height : width) - handleSize
-    readonly property real fraction: to > from ? (value - from) / (to - from) : 0
+    readonly property real fraction: to > from ? Math.max(0, Math.min(1, (shownValue - from) / (to - from))) : 0
 
     signal moved(real value)
     signal released(real value)
@@ -46,10 +52,24 @@ Item {
         border.color: slider.theme ? slider.theme.themeOneColor : "#5C8DFF"
     }
     MouseArea {
+        id: area
         anchors.fill: parent
+        property bool holding: false
+        property real heldValue: 0
         function at(mouse) { return (slider.vertical ? mouse.y : mouse.x) - slider.handleSize / 2 }
-        onPressed: { slider.value = slider.valueAt(at(mouse)); slider.moved(slider.value) }
-        onPositionChanged: if (pressed) { slider.value = slider.valueAt(at(mouse)); slider.moved(slider.value) }
-        onReleased: slider.released(slider.value)
+        onPressed: {
+            heldValue = slider.valueAt(at(mouse))
+            holding = true
+            slider.moved(heldValue)
+        }
+        onPositionChanged: if (holding) { heldValue = slider.valueAt(at(mouse)); slider.moved(heldValue) }
+        onReleased: {
+            if (!holding)
+                return
+            // Asked while the held value still shows, so the owner reads it too.
+            slider.released(heldValue)
+            holding = false
+        }
+        onCanceled: holding = false
     }
 }

@@ -1,0 +1,13 @@
+#include "ProfileWriteBatch.h"
+
+#include "DeviceConfigEngine.h"
+
+ProfileWriteBatch::ProfileWriteBatch()
+{
+    DeviceConfigEngine::instance()->holdWrites();
+}
+
+ProfileWriteBatch::~ProfileWriteBatch()
+{
+    DeviceConfigEngine::instance()->releaseWrites();
+}

@@ -1,0 +1,118 @@
+// The keyboard remap page's RS panel in the program as a user runs it (the
+// construction path of main, its threads and main view) on a simulated Z80: the
+// actuation slider shows the height the keyboard holds for the W/S pair, also
+// after the user moved it past its limits and after a write the keyboard refused.
+#include "KBRemapManager.h"
+#include "AnalogKeyboardProgramRig.h"
+#include "TestMain.h"
+
+namespace {
+constexpr int RemapPage = 2;
+constexpr int LightingPage = 0;
+
+// The key record of a key as the keyboard reads it back on a layer. The read asks
+// for every key, as the page does: the keyboard writes only keys of the key list
+// it read last.
+QVariantMap keyRecordOf(AnalogKeyboardProgramRig& rig, BaseDevice* device, int layoutKey, int layer)
+{
+    QVariantList all;
+    for (const QPointer<QQuickItem>& item : rig.keyboardView()->keyItems())
+        all << item->property("layoutKey").toInt();
+    for (const QVariant& entry : device->getKeyInfoList(all, layer).value(QStringLiteral("DataList")).toList()) {
+        if (entry.toMap().value(QStringLiteral("KeyID")).toInt() == layoutKey)
+            return entry.toMap();
+    }
+    return {};
+}
+
+// The slider's handle dragged to a fraction of the track.
+void dragRsSlider(AnalogKeyboardProgramRig& rig, QQuickItem* slider, double fraction)
+{
+    const double level = slider->property("value").toDouble();
+    const qreal y = slider->height() / 2;
+    rig.drag(slider, QPointF(slider->width() * level / 255, y), QPointF(slider->width() * fraction, y));
+}
+} // namespace
+
+class tst_KBRemapPageProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rsSliderShowsTheKeyboardsHeight();
+};
+
+// Faults caught: the slider assigning its own value when it keeps a move within
+// its limits, so it no longer follows the pair's height read from the keyboard;
+// a height the keyboard refused still shown (and kept by the manager); the pair
+// switch turning itself off when the keyboard refused to let the pair go.
+void tst_KBRemapPageProgram::rsSliderShowsTheKeyboardsHeight()
+{
+    AnalogKeyboardProgramRig rig;
+    rig.start();
+    rig.plugKeyboard(AnalogKeyboardProgramRig::Z80Wired, QStringLiteral("Z80"));
+    QVERIFY(rig.enterKeyboard());
+    auto* remap = rig.page<KBRemapManager>("kb_remap_manager");
+    QVERIFY(remap);
+    BaseDevice* device = rig.openDevice(rig.keyboardPath());
+    QVERIFY(device);
+
+    QVERIFY(rig.showPage(RemapPage));
+    QQuickItem* tab = rig.waitShown(QStringLiteral("tab_RS"));
+    QVERIFY(tab);
+    rig.click(tab);
+    QTRY_COMPARE_WITH_TIMEOUT(remap->moduleName(), QStringLiteral("RS"), AnalogKeyboardProgramRig::WaitMs);
+    QQuickItem* pairSwitch = rig.waitShown(QStringLiteral("pairSwitch_W"));
+    QQuickItem* slider = rig.waitShown(QStringLiteral("rsSlider"));
+    QVERIFY(pairSwitch && slider);
+    const int layer = remap->property("layerID").toInt();
+    const int w = rig.layoutKey(QStringLiteral("W"));
+    const int s = rig.layoutKey(QStringLiteral("S"));
+    const quint32 wRecord = SimKeyboard::configBase(rig.currentConfiguration()) + 0x1000 * quint32(layer + 1) + 16 * quint32(w);
+
+    rig.click(pairSwitch);
+    QTRY_VERIFY_WITH_TIMEOUT(remap->rsBtn1On() && pairSwitch->property("checked").toBool(), AnalogKeyboardProgramRig::WaitMs);
+    QCOMPARE(keyRecordOf(rig, device, w, layer).value("KeyType").toInt(), 13);
+
+    // Dragged below the greyed end: held at level 22, height 0.30 mm.
+    dragRsSlider(rig, slider, 0.02);
+    QTRY_COMPARE_WITH_TIMEOUT(keyRecordOf(rig, device, w, layer).value("KeyInfo").toMap().value("TriggerValue").toInt(), 30,
+                              AnalogKeyboardProgramRig::WaitMs);
+    QCOMPARE(remap->rsLevel(), 22);
+    QCOMPARE(slider->property("value").toInt(), 22);
+
+    // The pair's height changed on the keyboard, then the page shown again: the
+    // slider shows the keyboard's height (1.50 mm, level 109).
+    for (int key : {w, s}) {
+        QVariantMap record = keyRecordOf(rig, device, key, layer);
+        QVariantMap info = record.value("KeyInfo").toMap();
+        info.insert("TriggerValue", 150);
+        QVERIFY(device->setKey({{"KeyID", key}, {"LayoutID", layer}, {"KeyType", 13}, {"KeyInfo", info}}));
+    }
+    QVERIFY(rig.showPage(LightingPage));
+    QVERIFY(rig.showPage(RemapPage));
+    QTRY_COMPARE_WITH_TIMEOUT(remap->rsLevel(), 109, AnalogKeyboardProgramRig::WaitMs);
+    rig.click(rig.waitShown(QStringLiteral("tab_RS")));
+    QTRY_COMPARE_WITH_TIMEOUT(slider->property("value").toInt(), 109, AnalogKeyboardProgramRig::WaitMs);
+
+    // The keyboard refuses the next height: the slider shows the one it holds.
+    QTRY_VERIFY_WITH_TIMEOUT(remap->rsBtn1On(), AnalogKeyboardProgramRig::WaitMs);
+    QSignalSpy prompts(rig.prompts(), &PromptManager::displayPromptPopup);
+    rig.keyboard->failWritesAt(wRecord);
+    dragRsSlider(rig, slider, 0.6);
+    QTRY_VERIFY_WITH_TIMEOUT(prompts.size() >= 1, AnalogKeyboardProgramRig::WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(slider->property("value").toInt(), 109, AnalogKeyboardProgramRig::WaitMs);
+    QCOMPARE(remap->rsLevel(), 109);
+    QCOMPARE(remap->rsActuationHeight(), 150);
+    QCOMPARE(keyRecordOf(rig, device, w, layer).value("KeyInfo").toMap().value("TriggerValue").toInt(), 150);
+
+    // Switching the pair off is refused too: the switch shows it on.
+    rig.click(pairSwitch);
+    QTRY_VERIFY_WITH_TIMEOUT(prompts.size() >= 2, AnalogKeyboardProgramRig::WaitMs);
+    QVERIFY(remap->rsBtn1On());
+    QVERIFY(pairSwitch->property("checked").toBool());
+    QCOMPARE(keyRecordOf(rig, device, w, layer).value("KeyType").toInt(), 13);
+}
+
+KBAY_TEST_MAIN(tst_KBRemapPageProgram)
+#include "tst_KBRemapPageProgram.moc"
