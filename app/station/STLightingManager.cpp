@@ -3,6 +3,7 @@
 #include "BaseDevice.h"
 #include "ClockTimer.h"
 #include "DeviceProfile.h"
+#include "LatestAnswer.h"
 #include "LightModeModel.h"
 #include "PageManagerTable.h"
 #include "PromptManager.h"
@@ -78,12 +79,13 @@ PageManagerRow STLightingManager::pageManagerRow()
                          &ReadDataHandler::setReadDgLightModelInfo);
         QObject::connect(lighting, &STLightingManager::emitGetSingleDgLightModelInfo, worker,
                          &ReadDataHandler::setReadSingleDgLightModelInfo);
-        QObject::connect(worker, &ReadDataHandler::emitGetDgCurLightModel, lighting,
-                         &STLightingManager::onGetDgCurLightModel);
-        QObject::connect(worker, &ReadDataHandler::emitGetDgLightModelInfo, lighting,
-                         &STLightingManager::onGetDgLightModelInfo);
-        QObject::connect(worker, &ReadDataHandler::emitGetSingleDgLightModelInfo, lighting,
-                         &STLightingManager::onGetDgSingleLightModelInfo);
+        connectLatestAnswer(worker, &ReadDataHandler::emitGetDgCurLightModel, ReadDataHandler::ReadDgCurLightModel,
+                            lighting, &STLightingManager::onGetDgCurLightModel);
+        connectLatestAnswer(worker, &ReadDataHandler::emitGetDgLightModelInfo, ReadDataHandler::ReadDgLightModelInfo,
+                            lighting, &STLightingManager::onGetDgLightModelInfo);
+        connectLatestAnswer(worker, &ReadDataHandler::emitGetSingleDgLightModelInfo,
+                            ReadDataHandler::ReadSingleDgLightModelInfo, lighting,
+                            &STLightingManager::onGetDgSingleLightModelInfo);
     };
     return row;
 }

@@ -13,16 +13,19 @@
 #include "StationPagesRig.h"
 #include "TestMain.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QQuickWindow>
 
+#include <atomic>
 #include <functional>
 
 namespace {
 
 constexpr int LightingPageId = 27;
 constexpr int PicturePageId = 25;
+constexpr int SettingsPageId = 28;
 // The station's commands the refusals name.
 constexpr quint8 StripParameterWrite = 0xC0;
 constexpr quint8 StripSwitchWrite = 0xC6;
@@ -43,27 +46,40 @@ void litInBreathing(StationPagesRig& st)
     st.station->setLighting(lighting);
 }
 
-// Opens a module of the device page as a click on its bar entry does and
-// gives its page once it is shown.
-QQuickItem* shownModule(StationPagesRig& st, int pageId, const char* objectName)
+// Opens a module of the device page as a click on its bar entry does, without
+// letting the program handle what is waiting for it.
+bool selectedModule(StationPagesRig& st, int pageId)
 {
     QQuickItem* devicePage = st.rig.item("devicePage");
     DeviceManager* manager = st.rig.manager();
     if (!devicePage)
-        return nullptr;
+        return false;
     for (int entry = 0; entry < manager->menuList().size(); ++entry) {
         if (manager->findPageIndex(entry) != pageId)
             continue;
         manager->setPageIndex(pageId);
         QMetaObject::invokeMethod(devicePage, "selectEntry", Q_ARG(QVariant, entry));
-        QQuickItem* page = nullptr;
-        QTest::qWaitFor([&] {
-            page = shownItem(devicePage, QString::fromLatin1(objectName));
-            return page && page->isVisible();
-        }, ProgramRig::WaitMs);
-        return page;
+        return true;
     }
-    return nullptr;
+    return false;
+}
+
+// The page of a module once it is shown.
+QQuickItem* shownPage(StationPagesRig& st, const char* objectName)
+{
+    QQuickItem* devicePage = st.rig.item("devicePage");
+    QQuickItem* page = nullptr;
+    const bool shown = devicePage && QTest::qWaitFor([&] {
+        page = shownItem(devicePage, QString::fromLatin1(objectName));
+        return page && page->isVisible();
+    }, ProgramRig::WaitMs);
+    return shown ? page : nullptr;
+}
+
+// Opens a module of the device page and gives its page once it is shown.
+QQuickItem* shownModule(StationPagesRig& st, int pageId, const char* objectName)
+{
+    return selectedModule(st, pageId) ? shownPage(st, objectName) : nullptr;
 }
 
 QQuickItem* child(QQuickItem* page, const QString& name)
@@ -142,6 +158,7 @@ class tst_StationPagesShown : public QObject
 private slots:
     void lightingPageShowsTheStation();
     void lightingControlFollowsTheStationAfterAMove();
+    void lightingPageOpenedWhileThePicturePageReads();
     void refusedLightingWriteLeavesTheStationsValue_data();
     void refusedLightingWriteLeavesTheStationsValue();
     void screenPageFollowsTheStationsHomePage();
@@ -207,6 +224,50 @@ void tst_StationPagesShown::lightingControlFollowsTheStationAfterAMove()
     st.station->pushLightNumber(0xBC, 3);
     QTRY_COMPARE_WITH_TIMEOUT(slider->property("value").toInt(), 90, ProgramRig::WaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(st.lighting()->brightness(), 90, ProgramRig::WaitMs);
+}
+
+// Faults caught: an answer of the picture page's read chain taken after the
+// user opened the lighting page, so that the picture page's next read overtook
+// the lighting page's read, the worker dropped that read and the lighting page
+// stayed empty.
+void tst_StationPagesShown::lightingPageOpenedWhileThePicturePageReads()
+{
+    StationPagesRig st(rqpr8(), true);
+    QVERIFY(entered(st));
+    QVERIFY(shownModule(st, SettingsPageId, "STSettingPage"));
+    QVERIFY(st.readsSettled());
+    // The worker stops in its pause after its next task, the task's answer sent.
+    ReadDataHandler* worker = st.worker();
+    std::atomic<bool> held{false};
+    std::atomic<bool> released{false};
+    st.rig.clock.holdSleeps(ReadDataHandler::QueuePollMs, [&] {
+        if (QThread::currentThread() != worker)
+            return true;
+        held = true;
+        return released.load();
+    }, ProgramRig::WaitMs);
+    // The user opens the picture page, which starts its read chain, and then
+    // the lighting page before the program has handled the chain's first answer.
+    QVERIFY(selectedModule(st, PicturePageId));
+    const QDeadlineTimer cap(ProgramRig::WaitMs);
+    while (!held && !cap.hasExpired())
+        QThread::msleep(1);
+    QVERIFY(held);
+    QCOMPARE(worker->queuedTaskCount(), 0);
+    QVERIFY(selectedModule(st, LightingPageId));
+    QCOMPARE(worker->queuedTaskCount(), 1);
+    // The picture page's answer is handled with the lighting page's read waiting.
+    QCoreApplication::processEvents();
+    released = true;
+    st.rig.clock.stopHolding();
+    QQuickItem* page = shownPage(st, "STLightingPage");
+    QVERIFY(page);
+    QTRY_COMPARE_WITH_TIMEOUT(child(page, "brightnessSlider")->property("value").toInt(), 70, ProgramRig::WaitMs);
+    QCOMPARE(child(page, "modeGrid")->property("currentIndex").toInt(), 2);
+    // Shown again, the picture page reads the station's pictures.
+    QQuickItem* pictures = shownModule(st, PicturePageId, "SRDisplayPage");
+    QVERIFY(pictures);
+    QTRY_COMPARE_WITH_TIMEOUT(markedWallpaper(pictures), 1, ProgramRig::WaitMs);
 }
 
 void tst_StationPagesShown::refusedLightingWriteLeavesTheStationsValue_data()
