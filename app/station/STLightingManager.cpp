@@ -187,11 +187,16 @@ const STLightEntry* STLightingManager::entryAt(int row) const
 
 void STLightingManager::loadInfo()
 {
+    // The zone read and the rows its answer is shown on come from the profile: a
+    // page opened at once after entering reads before the profile's timer.
+    loadProfileNow();
     emit emitGetDgCurLightModel(m_lightType);
 }
 
 void STLightingManager::switchLightType(int lightType)
 {
+    // Loaded later, the profile would put its own zone over the user's choice.
+    loadProfileNow();
     setLightType(lightType);
     reloadLightModeModel();
     emit emitGetDgCurLightModel(m_lightType);

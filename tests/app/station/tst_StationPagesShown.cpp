@@ -159,6 +159,7 @@ private slots:
     void lightingPageShowsTheStation();
     void lightingControlFollowsTheStationAfterAMove();
     void lightingPageOpenedWhileThePicturePageReads();
+    void lightingPageOpenedBeforeTheProfileIsLoaded();
     void refusedLightingWriteLeavesTheStationsValue_data();
     void refusedLightingWriteLeavesTheStationsValue();
     void screenPageFollowsTheStationsHomePage();
@@ -268,6 +269,35 @@ void tst_StationPagesShown::lightingPageOpenedWhileThePicturePageReads()
     QQuickItem* pictures = shownModule(st, PicturePageId, "SRDisplayPage");
     QVERIFY(pictures);
     QTRY_COMPARE_WITH_TIMEOUT(markedWallpaper(pictures), 1, ProgramRig::WaitMs);
+}
+
+// Faults caught: the lighting page read before the manager's profile timer
+// fired, so that the answer found no effects (no current row, the effects list
+// refilled later without one) and a move of a control wrote nothing.
+void tst_StationPagesShown::lightingPageOpenedBeforeTheProfileIsLoaded()
+{
+    StationPagesRig st(rqpr8(), true);
+    st.rig.window()->setPermission(1);
+    litInBreathing(st);
+    st.station->setScreen(screenOnWallpaper(1));
+    // Entered and the lighting page opened with the program's clock standing still.
+    QVERIFY(st.plug(true));
+    QQuickItem* page = shownModule(st, LightingPageId, "STLightingPage");
+    QVERIFY(page);
+    QQuickItem* grid = child(page, "modeGrid");
+    QQuickItem* slider = child(page, "brightnessSlider");
+    QVERIFY(grid && slider);
+    QTRY_COMPARE_WITH_TIMEOUT(slider->property("value").toInt(), 70, ProgramRig::WaitMs);
+    QCOMPARE(grid->property("count").toInt(), 6);
+    QCOMPARE(grid->property("currentIndex").toInt(), 2);
+    // The profile's timer changes nothing once the page has read.
+    st.rig.clock.advanceMs(STLightingManager::LoadDelayMs);
+    QVERIFY(st.readsSettled());
+    QCOMPARE(st.lighting()->currentIndex(), 2);
+    QVERIFY(clickedAt(slider, 0.25));
+    const int moved = slider->property("value").toInt();
+    QVERIFY2(moved < 50, qPrintable(QString::number(moved)));
+    QTRY_COMPARE_WITH_TIMEOUT(int(st.station->lighting().strip.value(2).brightness), moved, ProgramRig::WaitMs);
 }
 
 void tst_StationPagesShown::refusedLightingWriteLeavesTheStationsValue_data()
