@@ -158,7 +158,8 @@ class tst_StationPagesShown : public QObject
 private slots:
     void lightingPageShowsTheStation();
     void lightingControlFollowsTheStationAfterAMove();
-    void lightingPageOpenedWhileThePicturePageReads();
+    void pageOpenedWhileTheLastPageReads_data();
+    void pageOpenedWhileTheLastPageReads();
     void lightingPageOpenedBeforeTheProfileIsLoaded();
     void refusedLightingWriteLeavesTheStationsValue_data();
     void refusedLightingWriteLeavesTheStationsValue();
@@ -227,16 +228,34 @@ void tst_StationPagesShown::lightingControlFollowsTheStationAfterAMove()
     QTRY_COMPARE_WITH_TIMEOUT(st.lighting()->brightness(), 90, ProgramRig::WaitMs);
 }
 
-// Faults caught: an answer of the picture page's read chain taken after the
-// user opened the lighting page, so that the picture page's next read overtook
-// the lighting page's read, the worker dropped that read and the lighting page
-// stayed empty.
-void tst_StationPagesShown::lightingPageOpenedWhileThePicturePageReads()
+void tst_StationPagesShown::pageOpenedWhileTheLastPageReads_data()
 {
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("opened");
+    QTest::addColumn<QByteArray>("openedPage");
+    QTest::newRow("lighting page after the picture page") << PicturePageId << LightingPageId
+                                                          << QByteArray("STLightingPage");
+    QTest::newRow("picture page after the lighting page") << LightingPageId << PicturePageId
+                                                          << QByteArray("SRDisplayPage");
+}
+
+// Faults caught: an answer of the read chain of the page the user left, taken
+// after the user opened the next page, so that the left page's next read
+// overtook the shown page's read, the worker dropped that read and the shown
+// page stayed without the station's values.
+void tst_StationPagesShown::pageOpenedWhileTheLastPageReads()
+{
+    QFETCH(int, left);
+    QFETCH(int, opened);
+    QFETCH(QByteArray, openedPage);
     StationPagesRig st(rqpr8(), true);
     QVERIFY(entered(st));
     QVERIFY(shownModule(st, SettingsPageId, "STSettingPage"));
     QVERIFY(st.readsSettled());
+    // The home page the picture page showed on entering is no longer the station's.
+    SimStation::Screen screen = st.station->screen();
+    screen.background = 2;
+    st.station->setScreen(screen);
     // The worker stops in its pause after its next task, the task's answer sent.
     ReadDataHandler* worker = st.worker();
     std::atomic<bool> held{false};
@@ -247,28 +266,39 @@ void tst_StationPagesShown::lightingPageOpenedWhileThePicturePageReads()
         held = true;
         return released.load();
     }, ProgramRig::WaitMs);
-    // The user opens the picture page, which starts its read chain, and then
-    // the lighting page before the program has handled the chain's first answer.
-    QVERIFY(selectedModule(st, PicturePageId));
+    // The user opens a page, which starts its read chain, and then the next
+    // page before the program has handled the chain's first answer.
+    QVERIFY(selectedModule(st, left));
     const QDeadlineTimer cap(ProgramRig::WaitMs);
     while (!held && !cap.hasExpired())
         QThread::msleep(1);
     QVERIFY(held);
     QCOMPARE(worker->queuedTaskCount(), 0);
-    QVERIFY(selectedModule(st, LightingPageId));
+    QVERIFY(selectedModule(st, opened));
     QCOMPARE(worker->queuedTaskCount(), 1);
-    // The picture page's answer is handled with the lighting page's read waiting.
+    // The left page's answer is handled with the shown page's read waiting.
     QCoreApplication::processEvents();
     released = true;
     st.rig.clock.stopHolding();
-    QQuickItem* page = shownPage(st, "STLightingPage");
+    QQuickItem* page = shownPage(st, openedPage.constData());
     QVERIFY(page);
-    QTRY_COMPARE_WITH_TIMEOUT(child(page, "brightnessSlider")->property("value").toInt(), 70, ProgramRig::WaitMs);
-    QCOMPARE(child(page, "modeGrid")->property("currentIndex").toInt(), 2);
-    // Shown again, the picture page reads the station's pictures.
-    QQuickItem* pictures = shownModule(st, PicturePageId, "SRDisplayPage");
-    QVERIFY(pictures);
-    QTRY_COMPARE_WITH_TIMEOUT(markedWallpaper(pictures), 1, ProgramRig::WaitMs);
+    if (opened == LightingPageId) {
+        QTRY_COMPARE_WITH_TIMEOUT(child(page, "brightnessSlider")->property("value").toInt(), 70, ProgramRig::WaitMs);
+        QCOMPARE(child(page, "modeGrid")->property("currentIndex").toInt(), 2);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(markedWallpaper(page), 2, ProgramRig::WaitMs);
+    }
+    // The page left reads the station when it is shown again.
+    QVERIFY(st.readsSettled());
+    if (left == LightingPageId) {
+        page = shownModule(st, LightingPageId, "STLightingPage");
+        QVERIFY(page);
+        QTRY_COMPARE_WITH_TIMEOUT(child(page, "brightnessSlider")->property("value").toInt(), 70, ProgramRig::WaitMs);
+    } else {
+        page = shownModule(st, PicturePageId, "SRDisplayPage");
+        QVERIFY(page);
+        QTRY_COMPARE_WITH_TIMEOUT(markedWallpaper(page), 2, ProgramRig::WaitMs);
+    }
 }
 
 // Faults caught: the lighting page read before the manager's profile timer
