@@ -94,6 +94,10 @@ public:
     void setPaused(const bool& paused);
     void clearTaskQueue();
     int queuedTaskCount() const;
+    // Whether `taskType` is the kind of the latest request that marks itself
+    // latest. An answer is sent only while it is; a page that takes it later, on
+    // its own thread, asks again, since a newer request may have come meanwhile.
+    bool isLatest(int taskType) const;
     // One pass of the worker loop on the calling thread: takes the head
     // descriptor, drops or runs it. False when the queue was empty.
     bool processNext();
@@ -227,7 +231,6 @@ private:
 
     void enqueue(int taskType, bool marksLatest, QVariantMap descriptor = {});
     DeviceFacts facts() const;
-    bool isLatest(int taskType) const;
     bool isLatestLayer(int taskType, int layerId) const;
     bool isCurrent(BaseDevice* device) const;
     // Pauses the calling thread for `milliseconds` on the clock. The pause ends

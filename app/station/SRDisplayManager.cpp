@@ -5,6 +5,7 @@
 #include "CustomDisplayTextModel.h"
 #include "DeviceProfile.h"
 #include "FileDialogs.h"
+#include "LatestAnswer.h"
 #include "PageManagerTable.h"
 #include "PicModel.h"
 #include "PointerCenter.h"
@@ -117,13 +118,14 @@ PageManagerRow SRDisplayManager::pageManagerRow()
         QObject::connect(display, &SRDisplayManager::emitGetPlayOrderList, worker,
                          &ReadDataHandler::setReadPlayOrderList);
         QObject::connect(display, &SRDisplayManager::emitGetScreenTime, worker, &ReadDataHandler::setReadScreenTime);
-        QObject::connect(worker, &ReadDataHandler::emitGetScreenBackGround, display,
-                         &SRDisplayManager::onGetHomeBackground);
-        QObject::connect(worker, &ReadDataHandler::emitGetImageName, display, &SRDisplayManager::onGetImageName);
-        QObject::connect(worker, &ReadDataHandler::emitGetPlayOrderList, display,
-                         &SRDisplayManager::onGetPlayOrderList);
-        QObject::connect(worker, &ReadDataHandler::emitGetScreenTimeList, display,
-                         &SRDisplayManager::onGetScreenTime);
+        connectLatestAnswer(worker, &ReadDataHandler::emitGetScreenBackGround, ReadDataHandler::ReadHomeBackground,
+                            display, &SRDisplayManager::onGetHomeBackground);
+        connectLatestAnswer(worker, &ReadDataHandler::emitGetImageName, ReadDataHandler::ReadImageName, display,
+                            &SRDisplayManager::onGetImageName);
+        connectLatestAnswer(worker, &ReadDataHandler::emitGetPlayOrderList, ReadDataHandler::ReadPlayOrderList,
+                            display, &SRDisplayManager::onGetPlayOrderList);
+        connectLatestAnswer(worker, &ReadDataHandler::emitGetScreenTimeList, ReadDataHandler::ReadScreenTime,
+                            display, &SRDisplayManager::onGetScreenTime);
     };
     return row;
 }

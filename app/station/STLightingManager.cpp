@@ -3,6 +3,7 @@
 #include "BaseDevice.h"
 #include "ClockTimer.h"
 #include "DeviceProfile.h"
+#include "LatestAnswer.h"
 #include "LightModeModel.h"
 #include "PageManagerTable.h"
 #include "PromptManager.h"
@@ -78,12 +79,13 @@ PageManagerRow STLightingManager::pageManagerRow()
                          &ReadDataHandler::setReadDgLightModelInfo);
         QObject::connect(lighting, &STLightingManager::emitGetSingleDgLightModelInfo, worker,
                          &ReadDataHandler::setReadSingleDgLightModelInfo);
-        QObject::connect(worker, &ReadDataHandler::emitGetDgCurLightModel, lighting,
-                         &STLightingManager::onGetDgCurLightModel);
-        QObject::connect(worker, &ReadDataHandler::emitGetDgLightModelInfo, lighting,
-                         &STLightingManager::onGetDgLightModelInfo);
-        QObject::connect(worker, &ReadDataHandler::emitGetSingleDgLightModelInfo, lighting,
-                         &STLightingManager::onGetDgSingleLightModelInfo);
+        connectLatestAnswer(worker, &ReadDataHandler::emitGetDgCurLightModel, ReadDataHandler::ReadDgCurLightModel,
+                            lighting, &STLightingManager::onGetDgCurLightModel);
+        connectLatestAnswer(worker, &ReadDataHandler::emitGetDgLightModelInfo, ReadDataHandler::ReadDgLightModelInfo,
+                            lighting, &STLightingManager::onGetDgLightModelInfo);
+        connectLatestAnswer(worker, &ReadDataHandler::emitGetSingleDgLightModelInfo,
+                            ReadDataHandler::ReadSingleDgLightModelInfo, lighting,
+                            &STLightingManager::onGetDgSingleLightModelInfo);
     };
     return row;
 }
@@ -185,11 +187,16 @@ const STLightEntry* STLightingManager::entryAt(int row) const
 
 void STLightingManager::loadInfo()
 {
+    // The zone read and the rows its answer is shown on come from the profile: a
+    // page opened at once after entering reads before the profile's timer.
+    loadProfileNow();
     emit emitGetDgCurLightModel(m_lightType);
 }
 
 void STLightingManager::switchLightType(int lightType)
 {
+    // Loaded later, the profile would put its own zone over the user's choice.
+    loadProfileNow();
     setLightType(lightType);
     reloadLightModeModel();
     emit emitGetDgCurLightModel(m_lightType);

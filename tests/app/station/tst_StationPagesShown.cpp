@@ -13,16 +13,19 @@
 #include "StationPagesRig.h"
 #include "TestMain.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QQuickWindow>
 
+#include <atomic>
 #include <functional>
 
 namespace {
 
 constexpr int LightingPageId = 27;
 constexpr int PicturePageId = 25;
+constexpr int SettingsPageId = 28;
 // The station's commands the refusals name.
 constexpr quint8 StripParameterWrite = 0xC0;
 constexpr quint8 StripSwitchWrite = 0xC6;
@@ -43,27 +46,40 @@ void litInBreathing(StationPagesRig& st)
     st.station->setLighting(lighting);
 }
 
-// Opens a module of the device page as a click on its bar entry does and
-// gives its page once it is shown.
-QQuickItem* shownModule(StationPagesRig& st, int pageId, const char* objectName)
+// Opens a module of the device page as a click on its bar entry does, without
+// letting the program handle what is waiting for it.
+bool selectedModule(StationPagesRig& st, int pageId)
 {
     QQuickItem* devicePage = st.rig.item("devicePage");
     DeviceManager* manager = st.rig.manager();
     if (!devicePage)
-        return nullptr;
+        return false;
     for (int entry = 0; entry < manager->menuList().size(); ++entry) {
         if (manager->findPageIndex(entry) != pageId)
             continue;
         manager->setPageIndex(pageId);
         QMetaObject::invokeMethod(devicePage, "selectEntry", Q_ARG(QVariant, entry));
-        QQuickItem* page = nullptr;
-        QTest::qWaitFor([&] {
-            page = shownItem(devicePage, QString::fromLatin1(objectName));
-            return page && page->isVisible();
-        }, ProgramRig::WaitMs);
-        return page;
+        return true;
     }
-    return nullptr;
+    return false;
+}
+
+// The page of a module once it is shown.
+QQuickItem* shownPage(StationPagesRig& st, const char* objectName)
+{
+    QQuickItem* devicePage = st.rig.item("devicePage");
+    QQuickItem* page = nullptr;
+    const bool shown = devicePage && QTest::qWaitFor([&] {
+        page = shownItem(devicePage, QString::fromLatin1(objectName));
+        return page && page->isVisible();
+    }, ProgramRig::WaitMs);
+    return shown ? page : nullptr;
+}
+
+// Opens a module of the device page and gives its page once it is shown.
+QQuickItem* shownModule(StationPagesRig& st, int pageId, const char* objectName)
+{
+    return selectedModule(st, pageId) ? shownPage(st, objectName) : nullptr;
 }
 
 QQuickItem* child(QQuickItem* page, const QString& name)
@@ -142,6 +158,9 @@ class tst_StationPagesShown : public QObject
 private slots:
     void lightingPageShowsTheStation();
     void lightingControlFollowsTheStationAfterAMove();
+    void pageOpenedWhileTheLastPageReads_data();
+    void pageOpenedWhileTheLastPageReads();
+    void lightingPageOpenedBeforeTheProfileIsLoaded();
     void refusedLightingWriteLeavesTheStationsValue_data();
     void refusedLightingWriteLeavesTheStationsValue();
     void screenPageFollowsTheStationsHomePage();
@@ -207,6 +226,108 @@ void tst_StationPagesShown::lightingControlFollowsTheStationAfterAMove()
     st.station->pushLightNumber(0xBC, 3);
     QTRY_COMPARE_WITH_TIMEOUT(slider->property("value").toInt(), 90, ProgramRig::WaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(st.lighting()->brightness(), 90, ProgramRig::WaitMs);
+}
+
+void tst_StationPagesShown::pageOpenedWhileTheLastPageReads_data()
+{
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("opened");
+    QTest::addColumn<QByteArray>("openedPage");
+    QTest::newRow("lighting page after the picture page") << PicturePageId << LightingPageId
+                                                          << QByteArray("STLightingPage");
+    QTest::newRow("picture page after the lighting page") << LightingPageId << PicturePageId
+                                                          << QByteArray("SRDisplayPage");
+}
+
+// Faults caught: an answer of the read chain of the page the user left, taken
+// after the user opened the next page, so that the left page's next read
+// overtook the shown page's read, the worker dropped that read and the shown
+// page stayed without the station's values.
+void tst_StationPagesShown::pageOpenedWhileTheLastPageReads()
+{
+    QFETCH(int, left);
+    QFETCH(int, opened);
+    QFETCH(QByteArray, openedPage);
+    StationPagesRig st(rqpr8(), true);
+    QVERIFY(entered(st));
+    QVERIFY(shownModule(st, SettingsPageId, "STSettingPage"));
+    QVERIFY(st.readsSettled());
+    // The home page the picture page showed on entering is no longer the station's.
+    SimStation::Screen screen = st.station->screen();
+    screen.background = 2;
+    st.station->setScreen(screen);
+    // The worker stops in its pause after its next task, the task's answer sent.
+    ReadDataHandler* worker = st.worker();
+    std::atomic<bool> held{false};
+    std::atomic<bool> released{false};
+    st.rig.clock.holdSleeps(ReadDataHandler::QueuePollMs, [&] {
+        if (QThread::currentThread() != worker)
+            return true;
+        held = true;
+        return released.load();
+    }, ProgramRig::WaitMs);
+    // The user opens a page, which starts its read chain, and then the next
+    // page before the program has handled the chain's first answer.
+    QVERIFY(selectedModule(st, left));
+    const QDeadlineTimer cap(ProgramRig::WaitMs);
+    while (!held && !cap.hasExpired())
+        QThread::msleep(1);
+    QVERIFY(held);
+    QCOMPARE(worker->queuedTaskCount(), 0);
+    QVERIFY(selectedModule(st, opened));
+    QCOMPARE(worker->queuedTaskCount(), 1);
+    // The left page's answer is handled with the shown page's read waiting.
+    QCoreApplication::processEvents();
+    released = true;
+    st.rig.clock.stopHolding();
+    QQuickItem* page = shownPage(st, openedPage.constData());
+    QVERIFY(page);
+    if (opened == LightingPageId) {
+        QTRY_COMPARE_WITH_TIMEOUT(child(page, "brightnessSlider")->property("value").toInt(), 70, ProgramRig::WaitMs);
+        QCOMPARE(child(page, "modeGrid")->property("currentIndex").toInt(), 2);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(markedWallpaper(page), 2, ProgramRig::WaitMs);
+    }
+    // The page left reads the station when it is shown again.
+    QVERIFY(st.readsSettled());
+    if (left == LightingPageId) {
+        page = shownModule(st, LightingPageId, "STLightingPage");
+        QVERIFY(page);
+        QTRY_COMPARE_WITH_TIMEOUT(child(page, "brightnessSlider")->property("value").toInt(), 70, ProgramRig::WaitMs);
+    } else {
+        page = shownModule(st, PicturePageId, "SRDisplayPage");
+        QVERIFY(page);
+        QTRY_COMPARE_WITH_TIMEOUT(markedWallpaper(page), 2, ProgramRig::WaitMs);
+    }
+}
+
+// Faults caught: the lighting page read before the manager's profile timer
+// fired, so that the answer found no effects (no current row, the effects list
+// refilled later without one) and a move of a control wrote nothing.
+void tst_StationPagesShown::lightingPageOpenedBeforeTheProfileIsLoaded()
+{
+    StationPagesRig st(rqpr8(), true);
+    st.rig.window()->setPermission(1);
+    litInBreathing(st);
+    st.station->setScreen(screenOnWallpaper(1));
+    // Entered and the lighting page opened with the program's clock standing still.
+    QVERIFY(st.plug(true));
+    QQuickItem* page = shownModule(st, LightingPageId, "STLightingPage");
+    QVERIFY(page);
+    QQuickItem* grid = child(page, "modeGrid");
+    QQuickItem* slider = child(page, "brightnessSlider");
+    QVERIFY(grid && slider);
+    QTRY_COMPARE_WITH_TIMEOUT(slider->property("value").toInt(), 70, ProgramRig::WaitMs);
+    QCOMPARE(grid->property("count").toInt(), 6);
+    QCOMPARE(grid->property("currentIndex").toInt(), 2);
+    // The profile's timer changes nothing once the page has read.
+    st.rig.clock.advanceMs(STLightingManager::LoadDelayMs);
+    QVERIFY(st.readsSettled());
+    QCOMPARE(st.lighting()->currentIndex(), 2);
+    QVERIFY(clickedAt(slider, 0.25));
+    const int moved = slider->property("value").toInt();
+    QVERIFY2(moved < 50, qPrintable(QString::number(moved)));
+    QTRY_COMPARE_WITH_TIMEOUT(int(st.station->lighting().strip.value(2).brightness), moved, ProgramRig::WaitMs);
 }
 
 void tst_StationPagesShown::refusedLightingWriteLeavesTheStationsValue_data()
