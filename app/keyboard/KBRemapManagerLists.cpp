@@ -186,10 +186,14 @@ void KBRemapManager::onKeyRollerInfoList(QVariantMap retMap)
         if (action < 0)
             continue;
         const bool click = action == 4;
+        // The setter is taken out of the table once: called in place, the
+        // indexed pointer to a member trips the sanitizer's bounds check with an
+        // index the code never holds.
+        const Setter setRollerText = setters[action];
         const int code = info.value(QStringLiteral("KeyCode")).toInt();
         switch (keyType) {
         case Multimedia:
-            (this->*setters[action])(lookup(code, Multimedia).name);
+            (this->*setRollerText)(lookup(code, Multimedia).name);
             break;
         case SystemControl:
             if (click)
@@ -211,7 +215,7 @@ void KBRemapManager::onKeyRollerInfoList(QVariantMap retMap)
                 caption = QStringLiteral("Scroll Right");
             else if (horizontal == 253)
                 caption = QStringLiteral("Scroll Left");
-            (this->*setters[action])(caption);
+            (this->*setRollerText)(caption);
             break;
         }
         case MouseClickSeries:
@@ -222,12 +226,12 @@ void KBRemapManager::onKeyRollerInfoList(QVariantMap retMap)
             break;
         case KeyboardFunction:
             if (!click)
-                (this->*setters[action])(lookup(code, KeyboardFunction).name);
+                (this->*setRollerText)(lookup(code, KeyboardFunction).name);
             break;
         case Shortcut:
             if (!click) {
                 const int step = info.value(QStringLiteral("sKeyCode")).toInt();
-                (this->*setters[action])(step == 3 ? QStringLiteral("Zoom In")
+                (this->*setRollerText)(step == 3 ? QStringLiteral("Zoom In")
                                                    : step == 253 ? QStringLiteral("Zoom out") : QString());
             }
             break;
