@@ -30,17 +30,7 @@ Item {
             travelManager.exitCalibOrDemoMode()
         manager.loadInfo(pageIndex)
     }
-    function showNotice(text) {
-        noticePopup.m_prompt = text
-        mask.visible = true
-        noticePopup.visible = true
-    }
     function closePopups() {
-        if (progressPopup.visible && !progressPopup.failed)
-            return
-        progressPopup.visible = false
-        updatePopup.visible = false
-        noticePopup.visible = false
         resetPopup.visible = false
         firmwareLog.close()
         dongleLog.close()
@@ -67,25 +57,6 @@ Item {
         function onDongleUpdateLogCleared() { dongleLog.m_content = "" }
         function onDongleUpdateLogAppended(str) { dongleLog.m_content += str }
         function onDongleUpdateLogPopupOpened() { mask.visible = true; dongleLog.open() }
-        // The update notices, the confirmation and the progress window of the update.
-        function onLowFwVersionTip() {
-            updatePopup.m_prompt = page.wired ? qsTr("Last version: ") + page.manager.lastFWVersion
-                                              : qsTr("Last Version: ") + page.manager.lastDongleVersion
-            mask.visible = true
-            updatePopup.visible = true
-        }
-        function onLastFwVersionTip() { page.showNotice(qsTr("The firmware is the latest version")) }
-        function onNoFwVersionTip() { page.showNotice(qsTr("No firmware version information was found")) }
-        function onNeedWiredTip() { page.showNotice(qsTr("Please connect to wired mode when upgrading firmware")) }
-        function onProgressNum(num) {
-            progressPopup.failed = false
-            progressPopup.progress = num
-            if (num >= 100) {
-                progressPopup.visible = false
-                mask.visible = false
-            }
-        }
-        function onUpdateError() { progressPopup.failed = true }
         function onNoUpdatingPopOpened(title, text) {
             noUpdatingPopup.m_title = title
             noUpdatingPopup.m_prompt = text
@@ -194,65 +165,6 @@ Item {
         leftBtnVisible: false
         m_rightBtnText: qsTr("OK")
         onRightBtnClicked: page.closePopups()
-    }
-    CustomPopup {
-        id: updatePopup
-        objectName: "updatePopup"
-        visible: false
-        anchors.centerIn: parent
-        theme: page.theme; fonts: page.fonts
-        m_title: qsTr("Firmware Update")
-        m_leftBtnText: qsTr("Cancel")
-        m_rightBtnText: qsTr("Update now")
-        onLeftBtnClicked: page.closePopups()
-        onRightBtnClicked: {
-            updatePopup.visible = false
-            progressPopup.progress = 0
-            progressPopup.failed = false
-            progressPopup.visible = true
-            if (page.manager)
-                page.manager.downloadFWUpgradeFile()
-        }
-    }
-    CustomPopup {
-        id: noticePopup
-        objectName: "noticePopup"
-        visible: false
-        anchors.centerIn: parent
-        theme: page.theme; fonts: page.fonts
-        m_title: qsTr("Firmware Update")
-        leftBtnVisible: false
-        m_rightBtnText: qsTr("Confirm")
-        onRightBtnClicked: page.closePopups()
-    }
-    Rectangle {
-        id: progressPopup
-        objectName: "progressPopup"
-        property int progress: 0
-        property bool failed: false
-        visible: false
-        anchors.centerIn: parent
-        width: 420 * page.s; height: 160 * page.s; radius: 16 * page.s
-        color: page.theme ? page.theme.color7 : "#FFFFFF"
-        MouseArea { anchors.fill: parent }
-        Text {
-            anchors.centerIn: parent
-            width: parent.width - 40 * page.s
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.WordWrap
-            font.pixelSize: 15 * page.s
-            color: page.theme ? page.theme.color1 : "#1F2329"
-            text: progressPopup.failed ? qsTr("Upgrade failed, please close the window and try again.")
-                                       : qsTr("Upgrading firmware, please do not disconnect the device") + "\n" + progressPopup.progress + "%"
-        }
-        PanelButton {
-            visible: progressPopup.failed
-            s: page.s; theme: page.theme
-            anchors.horizontalCenter: parent.horizontalCenter
-            anchors.bottom: parent.bottom; anchors.bottomMargin: 12 * page.s
-            text: qsTr("Close")
-            onClicked: page.closePopups()
-        }
     }
     CustomUpdateLogPopup {
         id: firmwareLog
