@@ -2,10 +2,12 @@
 // construction path of main, its own threads and main view): every picture a
 // page names exists, and captions show what the device answers.
 #include "DeviceManager.h"
+#include "DeviceRequestQueue.h"
 #include "DeviceModel.h"
 #include "MSRemapManager.h"
 #include "KeyModel.h"
 #include "ProgramRig.h"
+#include "ReadDataHandler.h"
 #include "../mouse/ShownItem.h"
 #include "SimScenario.h"
 #include "TestMain.h"
@@ -17,6 +19,7 @@
 #include <QMutex>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QSignalSpy>
 
 namespace {
 
@@ -229,7 +232,12 @@ void tst_DemoPageFaults::keyboardRemapCaptions()
 {
     const QString path = plug(QStringLiteral("Z80"));
     QVERIFY(!path.isEmpty());
+    // The lighting page opens first and reads its chain of lists, the backlight
+    // switch last; the remap page is opened once that chain has ended (a read of
+    // the remap page asked for meanwhile can be overtaken and dropped).
+    QSignalSpy lightingRead(m_rig->list()->readDataHandler()->reader(), &ReadDataHandler::emitGetBacklightSwitch);
     QVERIFY(m_rig->enter(path));
+    QVERIFY(!lightingRead.isEmpty() || lightingRead.wait(ProgramRig::WaitMs));
     QVERIFY(openPage(2));
     QQuickItem* page = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((page = shown(QStringLiteral("kbRemapPage"))) && page->isVisible(), ProgramRig::WaitMs);
