@@ -119,7 +119,8 @@ QString LogFile::redactSecrets(const QString& message)
 QString LogFile::relativePaths(const QString& message, const QString& folder)
 {
     const QString clean = QDir::cleanPath(folder);
-    if (clean.isEmpty() || clean == QLatin1String("/") || clean == QLatin1String("."))
+    // Most lines name no path: they cost a search, not a pattern built per line.
+    if (clean.isEmpty() || clean == QLatin1String("/") || clean == QLatin1String(".") || !message.contains(clean))
         return message;
     QString text = message;
     text.replace(clean + QLatin1Char('/'), QString());

@@ -89,6 +89,12 @@ public:
         manager()->setPageIndex(id);
         return QMetaObject::invokeMethod(page, "selectEntry", Q_ARG(QVariant, entry));
     }
+    // The page manager the entered device's row published under that context name.
+    template <typename Manager>
+    Manager* page(const char* contextName) const
+    {
+        return qobject_cast<Manager*>(manager()->pageManager(QString::fromLatin1(contextName)));
+    }
     // An item of the main view by object name, also among the items that
     // repeaters, loaders and views create (visual children only).
     QQuickItem* shown(const QString& name) const { return shownItem(window()->rootObject(), name); }

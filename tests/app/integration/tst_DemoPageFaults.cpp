@@ -73,7 +73,6 @@ private:
     // Plugs in the device of the demo scenario named `name`, as the demo has it;
     // its command path, empty when it did not come up.
     QString plug(const QString& name);
-    bool openPage(int pageId);
     // The engine's "Cannot open" lines among the warnings.
     static QStringList missingPictures(const QStringList& warnings);
     QQuickItem* shown(const QString& name) const { return shownItem(m_rig->window()->rootObject(), name); }
@@ -103,17 +102,6 @@ QString tst_DemoPageFaults::plug(const QString& name)
     return m_rig->waitListedAndOpen(path) ? path : QString();
 }
 
-bool tst_DemoPageFaults::openPage(int pageId)
-{
-    const QVariantList menu = m_rig->manager()->menuList();
-    for (int i = 0; i < menu.size(); ++i) {
-        if (menu.at(i).toMap().value(QStringLiteral("id_num")).toInt() != pageId)
-            continue;
-        m_rig->manager()->setPageIndex(pageId);
-        return QMetaObject::invokeMethod(shown(QStringLiteral("devicePage")), "selectEntry", Q_ARG(QVariant, i));
-    }
-    return false;
-}
 
 QStringList tst_DemoPageFaults::missingPictures(const QStringList& warnings)
 {
@@ -162,7 +150,7 @@ void tst_DemoPageFaults::screenStationShowsItsMouseAndItsOwnPages()
     // The mouse behind the station: its pages show its pictures.
     QVERIFY(m_rig->enter(path));
     for (const int pageId : {20, 21}) {
-        QVERIFY(openPage(pageId));
+        QVERIFY(m_rig->showPage(pageId));
         const char* name = pageId == 20 ? "msDpiPage" : "msRemapPage";
         QQuickItem* page = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((page = shown(QString::fromLatin1(name))) && page->isVisible(), ProgramRig::WaitMs);
@@ -199,7 +187,7 @@ void tst_DemoPageFaults::remapPageShowsTheMouse()
     const QString path = plug(model);
     QVERIFY(!path.isEmpty());
     QVERIFY(m_rig->enter(path));
-    QVERIFY(openPage(21));
+    QVERIFY(m_rig->showPage(21));
     QQuickItem* page = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((page = shown(QStringLiteral("msRemapPage"))) && page->isVisible(), ProgramRig::WaitMs);
     QQuickItem* picture = shownItem(page, QStringLiteral("mousePicture"));
@@ -238,7 +226,7 @@ void tst_DemoPageFaults::keyboardRemapCaptions()
     QSignalSpy lightingRead(m_rig->list()->readDataHandler()->reader(), &ReadDataHandler::emitGetBacklightSwitch);
     QVERIFY(m_rig->enter(path));
     QVERIFY(!lightingRead.isEmpty() || lightingRead.wait(ProgramRig::WaitMs));
-    QVERIFY(openPage(2));
+    QVERIFY(m_rig->showPage(2));
     QQuickItem* page = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((page = shown(QStringLiteral("kbRemapPage"))) && page->isVisible(), ProgramRig::WaitMs);
     const auto knobText = [&](const char* image) {

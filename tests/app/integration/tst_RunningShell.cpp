@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QRegularExpression>
@@ -141,10 +142,12 @@ void tst_RunningShell::trayMenuOpensOnTheScreen()
             DemoProgramRig::wheel(menu, list, -3);
             QTRY_VERIFY_WITH_TIMEOUT(list->property("contentY").toReal() > before, ProgramRig::WaitMs);
         }
+        // The closed menu goes once the event loop runs again: its rows' last
+        // bindings are evaluated on the way out.
+        QPointer<MQuickView> closed(menu);
         m_rig->window()->trayIcon()->closeMenu();
-        QTRY_VERIFY_WITH_TIMEOUT(!menu->isVisible(), ProgramRig::WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(closed.isNull(), ProgramRig::WaitMs);
     }
-    QTest::qWait(0);
     const QStringList warnings = m_rig->warnings.take();
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
 }

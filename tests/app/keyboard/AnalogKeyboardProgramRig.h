@@ -76,31 +76,9 @@ public:
         return enter(keyboardPath()) && (!lightingRead.isEmpty() || lightingRead.wait(WaitMs));
     }
 
-    // What a click on the device page's menu entry of page `id` does.
-    bool showPage(int id)
-    {
-        QQuickItem* devicePage = shownItem(window()->rootObject(), QStringLiteral("devicePage"));
-        const QVariantList menu = manager()->menuList();
-        int entry = -1;
-        for (int i = 0; i < menu.size(); ++i) {
-            if (menu.at(i).toMap().value(QStringLiteral("id_num")).toInt() == id)
-                entry = i;
-        }
-        if (!devicePage || entry < 0)
-            return false;
-        manager()->setPageIndex(id);
-        QMetaObject::invokeMethod(devicePage, "selectEntry", Q_ARG(QVariant, entry));
-        return true;
-    }
 
-    template <typename Manager>
-    Manager* page(const char* contextName) const
-    {
-        return qobject_cast<Manager*>(manager()->pageManager(QString::fromLatin1(contextName)));
-    }
     KBServiceManager* keyboardView() const { return page<KBServiceManager>("kb_service_manager"); }
     PromptManager* prompts() const { return window()->promptManager(); }
-    QQuickItem* shown(const QString& name) const { return shownItem(window()->rootObject(), name); }
     // A shown item that is visible and laid out.
     QQuickItem* waitShown(const QString& name) const
     {

@@ -62,25 +62,7 @@ public:
     {
         return shownItem(under ? under : root(), name);
     }
-    template <typename Manager>
-    Manager* page(const char* contextName) const
-    {
-        return qobject_cast<Manager*>(manager()->pageManager(QString::fromLatin1(contextName)));
-    }
 
-    // What a click on a module of the bar does.
-    bool showModule(int id)
-    {
-        const QVariantList menu = manager()->menuList();
-        for (int i = 0; i < menu.size(); ++i) {
-            if (menu.at(i).toMap().value(QStringLiteral("id_num")).toInt() == id) {
-                manager()->setPageIndex(id);
-                return QMetaObject::invokeMethod(shown(QStringLiteral("devicePage")), "selectEntry",
-                                                 Q_ARG(QVariant, i));
-            }
-        }
-        return false;
-    }
 
     // A left click at a point of an item given as fractions of its size.
     static bool clickAt(QQuickItem* item, qreal fx = 0.5, qreal fy = 0.5)

@@ -150,8 +150,8 @@ void tst_KeyboardLightingProgram::sliderFollowsTheKeyboard()
     // one), and the user comes back to the lighting page.
     QVERIFY(m_rig->openDevice(m_rig->path)->setCurConfig(1));
     QCOMPARE(quint8(m_rig->keyboard->memory(SimKeyboard::ConfigRecordAddress + 1, 1).at(0)), 1);
-    QVERIFY(m_rig->showModule(KeyboardProgramRig::SettingPage));
-    QVERIFY(m_rig->showModule(KeyboardProgramRig::LightingPage));
+    QVERIFY(m_rig->showPage(KeyboardProgramRig::SettingPage));
+    QVERIFY(m_rig->showPage(KeyboardProgramRig::LightingPage));
     QTRY_COMPARE_WITH_TIMEOUT(control->property("value").toInt(), otherConfigurationValue,
                               KeyboardProgramRig::WaitMs);
     QCOMPARE(brightness ? lighting()->brightness() : lighting()->speed(), otherConfigurationValue);

@@ -22,7 +22,7 @@ private slots:
             QStringList{"qrc:/KeyBoard/Remap/Macro/", "qrc:/Mouse/Macro/"});
         QVERIFY(m_rig->plugAndEnter());
         m_rig->logPrompts();
-        QVERIFY(m_rig->showModule(KeyboardProgramRig::RemapPage));
+        QVERIFY(m_rig->showPage(KeyboardProgramRig::RemapPage));
         // The "Macro" tab, then the edit button of the keyboard's first macro ("Copy A").
         QQuickItem* tab = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((tab = m_rig->shown(QStringLiteral("tab_Macro"))) && tab->isVisible(),

@@ -38,7 +38,6 @@ private:
     // and enters it from the device list.
     bool plugAndEnter(const QString& name);
     // What a click on the module bar's entry of this page does.
-    bool openPage(int pageId);
     QQuickItem* shown(const QString& name) const { return shownItem(m_rig->window()->rootObject(), name); }
 
     std::unique_ptr<ProgramRig> m_rig;
@@ -65,17 +64,6 @@ bool tst_MouseProfilePages::plugAndEnter(const QString& name)
     return false;
 }
 
-bool tst_MouseProfilePages::openPage(int pageId)
-{
-    const QVariantList menu = m_rig->manager()->menuList();
-    for (int i = 0; i < menu.size(); ++i) {
-        if (menu.at(i).toMap().value(QStringLiteral("id_num")).toInt() != pageId)
-            continue;
-        m_rig->manager()->setPageIndex(pageId);
-        return QMetaObject::invokeMethod(shown(QStringLiteral("devicePage")), "selectEntry", Q_ARG(QVariant, i));
-    }
-    return false;
-}
 
 void tst_MouseProfilePages::remapListsTheButtons_data()
 {
@@ -98,7 +86,7 @@ void tst_MouseProfilePages::remapListsTheButtons()
     QVERIFY(plugAndEnter(model));
     auto* remap = qobject_cast<MSRemapManager*>(m_rig->manager()->pageManager(QStringLiteral("ms_remap_manager")));
     QVERIFY(remap);
-    QVERIFY(openPage(21));
+    QVERIFY(m_rig->showPage(21));
     QTRY_VERIFY_WITH_TIMEOUT(remap->keyInfoLoaded(), ProgramRig::WaitMs);
 
     QCOMPARE(remap->keyModel()->rowCount(), buttons.size());
@@ -148,7 +136,7 @@ void tst_MouseProfilePages::parameterPanelsCloseUp()
     pointer->canSetLines = false;
     pointer->canSetPage = false;
     QVERIFY(plugAndEnter(QStringLiteral("KX7SE")));
-    QVERIFY(openPage(23));
+    QVERIFY(m_rig->showPage(23));
     QQuickItem* page = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((page = shown(QStringLiteral("msParameterPage"))) && page->isVisible(),
                              ProgramRig::WaitMs);

@@ -13,13 +13,15 @@
 #include "StationPagesRig.h"
 #include "TestMain.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QQuickWindow>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 
 namespace {
 
@@ -258,21 +260,28 @@ void tst_StationPagesShown::pageOpenedWhileTheLastPageReads()
     st.station->setScreen(screen);
     // The worker stops in its pause after its next task, the task's answer sent.
     ReadDataHandler* worker = st.worker();
-    std::atomic<bool> held{false};
+    std::mutex heldMutex;
+    std::condition_variable heldChanged;
+    bool held = false;
     std::atomic<bool> released{false};
     st.rig.clock.holdSleeps(ReadDataHandler::QueuePollMs, [&] {
         if (QThread::currentThread() != worker)
             return true;
-        held = true;
+        {
+            std::lock_guard<std::mutex> lock(heldMutex);
+            held = true;
+        }
+        heldChanged.notify_all();
         return released.load();
     }, ProgramRig::WaitMs);
     // The user opens a page, which starts its read chain, and then the next
-    // page before the program has handled the chain's first answer.
+    // page before the program has handled the chain's first answer (the GUI
+    // thread handles no event while it waits for the worker to stop).
     QVERIFY(selectedModule(st, left));
-    const QDeadlineTimer cap(ProgramRig::WaitMs);
-    while (!held && !cap.hasExpired())
-        QThread::msleep(1);
-    QVERIFY(held);
+    {
+        std::unique_lock<std::mutex> lock(heldMutex);
+        QVERIFY(heldChanged.wait_for(lock, std::chrono::milliseconds(ProgramRig::WaitMs), [&] { return held; }));
+    }
     QCOMPARE(worker->queuedTaskCount(), 0);
     QVERIFY(selectedModule(st, opened));
     QCOMPARE(worker->queuedTaskCount(), 1);
