@@ -8,6 +8,7 @@
 #include "DynamicLightingEffect.h"
 #include "InteractiveManager.h"
 #include "KBServiceManager.h"
+#include "LatestAnswer.h"
 #include "LightModeModel.h"
 #include "PageManagerTable.h"
 #include "PointerCenter.h"
@@ -63,18 +64,22 @@ PageManagerRow KBLightingManager::pageManagerRow()
         auto* worker = qobject_cast<ReadDataHandler*>(reader);
         if (!lighting || !worker)
             return;
+        // The page's read chain goes on only while the user stays on the page.
+        using R = ReadDataHandler;
+        const auto kinds = {int(R::ReadDynamicLightList), int(R::ReadFixedLightList), int(R::ReadCurLightModel),
+                            int(R::ReadFixedCustomLightNum), int(R::ReadBacklightSwitch)};
         connect(lighting, &KBLightingManager::emitGetDynamicLightList, worker, &ReadDataHandler::setReadDynamicLightList);
-        connect(worker, &ReadDataHandler::emitDynamicLightListChanged, lighting, &KBLightingManager::onDynamicLightList);
+        connectLatestAnswer(worker, &ReadDataHandler::emitDynamicLightListChanged, kinds, lighting, &KBLightingManager::onDynamicLightList);
         connect(lighting, &KBLightingManager::emitGetFixedLightList, worker, &ReadDataHandler::setReadFixedLightList);
-        connect(worker, &ReadDataHandler::emitFixedLightListChanged, lighting, &KBLightingManager::onFixedLightList);
+        connectLatestAnswer(worker, &ReadDataHandler::emitFixedLightListChanged, kinds, lighting, &KBLightingManager::onFixedLightList);
         connect(lighting, &KBLightingManager::emitGetCurLightModel, worker, &ReadDataHandler::setReadCurLightModel);
-        connect(worker, &ReadDataHandler::emitCurLightModelChanged, lighting, &KBLightingManager::onCurLightModel);
+        connectLatestAnswer(worker, &ReadDataHandler::emitCurLightModelChanged, kinds, lighting, &KBLightingManager::onCurLightModel);
         connect(lighting, &KBLightingManager::emitGetFixedCustomLightNum, worker,
                 &ReadDataHandler::setReadFixedCustomLightNum);
-        connect(worker, &ReadDataHandler::emitFixedCustomLightNum, lighting,
-                &KBLightingManager::onGetFixedCustomLightNum);
+        connectLatestAnswer(worker, &ReadDataHandler::emitFixedCustomLightNum, kinds, lighting,
+                            &KBLightingManager::onGetFixedCustomLightNum);
         connect(lighting, &KBLightingManager::emitGetBacklightSwitch, worker, &ReadDataHandler::setReadBacklightSwitch);
-        connect(worker, &ReadDataHandler::emitGetBacklightSwitch, lighting, &KBLightingManager::onGetBacklightSwitch);
+        connectLatestAnswer(worker, &ReadDataHandler::emitGetBacklightSwitch, kinds, lighting, &KBLightingManager::onGetBacklightSwitch);
     };
     return row;
 }

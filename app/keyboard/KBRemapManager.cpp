@@ -3,6 +3,7 @@
 // character panels.
 
 #include "KBRemapManager.h"
+#include "LatestAnswer.h"
 
 #include "BaseDevice.h"
 #include "DeviceProfile.h"
@@ -99,14 +100,21 @@ PageManagerRow KBRemapManager::pageManagerRow()
         auto* worker = qobject_cast<ReadDataHandler*>(reader);
         if (!remap || !worker)
             return;
+        // The page's read chain goes on only while the user stays on the page.
+        using R = ReadDataHandler;
+        const auto kinds = {int(R::ReadKeyInfoList), int(R::ReadMacroInfoList), int(R::ReadRemapConfig),
+                            int(R::ReadRollerKeyInfoList), int(R::ReadMacro), int(R::ReadMacros)};
         connect(remap, &KBRemapManager::emitGetKeyInfoList, worker, &ReadDataHandler::requestKeyInfoList);
-        connect(worker, &ReadDataHandler::emitKeyInfoListChanged, remap, &KBRemapManager::onKeyInfoList);
+        connectLatestAnswer(worker, &ReadDataHandler::emitKeyInfoListChanged, kinds, remap, &KBRemapManager::onKeyInfoList);
         connect(remap, &KBRemapManager::emitGetMacroInfoList, worker, &ReadDataHandler::requestMacroInfoList);
-        connect(worker, &ReadDataHandler::emitMacroInfoListChanged, remap, &KBRemapManager::onMacroInfoList);
+        connectLatestAnswer(worker, &ReadDataHandler::emitMacroInfoListChanged, kinds, remap,
+                            &KBRemapManager::onMacroInfoList);
         connect(remap, &KBRemapManager::emitGetConfigInfoList, worker, &ReadDataHandler::setReadRemapConfig);
-        connect(worker, &ReadDataHandler::emitRemapConfigChanged, remap, &KBRemapManager::onConfigInfoList);
+        connectLatestAnswer(worker, &ReadDataHandler::emitRemapConfigChanged, kinds, remap,
+                            &KBRemapManager::onConfigInfoList);
         connect(remap, &KBRemapManager::emitGetKeyRollerInfoList, worker, &ReadDataHandler::setReadRollerKeyInfoList);
-        connect(worker, &ReadDataHandler::emitRollerKeyInfoListChanged, remap, &KBRemapManager::onKeyRollerInfoList);
+        connectLatestAnswer(worker, &ReadDataHandler::emitRollerKeyInfoListChanged, kinds, remap,
+                            &KBRemapManager::onKeyRollerInfoList);
     };
     return row;
 }

@@ -3,6 +3,7 @@
 // manager into the program.
 
 #include "KBTravelDistanceManager.h"
+#include "LatestAnswer.h"
 
 #include "BaseDevice.h"
 #include "Clock.h"
@@ -77,15 +78,19 @@ PageManagerRow KBTravelDistanceManager::pageManagerRow()
         if (!travel || !worker)
             return;
         using M = KBTravelDistanceManager;
+        // The page's read chain goes on only while the user stays on the page.
+        using R = ReadDataHandler;
+        const auto kinds = {int(R::ReadTriggerInfoList), int(R::ReadWASDShake), int(R::ReadGlobalRTConfigID),
+                            int(R::SetGlobalRTConfigID)};
         connect(travel, &M::emitGetTriggerInfoList, worker, &ReadDataHandler::setReadTriggerInfoList);
-        connect(worker, &ReadDataHandler::emitTriggerInfoListChanged, travel, &M::onTriggerInfoList);
+        connectLatestAnswer(worker, &ReadDataHandler::emitTriggerInfoListChanged, kinds, travel, &M::onTriggerInfoList);
         connect(travel, &M::emitInDemoMode, worker, &ReadDataHandler::setInDemoMode);
         connect(travel, &M::emitExitDemoMode, worker, &ReadDataHandler::setExitDemoMode);
         connect(travel, &M::emitSetWASDShake, worker, &ReadDataHandler::setWASDShake);
         connect(travel, &M::emitGetWasdShake, worker, &ReadDataHandler::setReadWASDShake);
-        connect(worker, &ReadDataHandler::emitWASDShakeChanged, travel, &M::onGetWasdShake);
+        connectLatestAnswer(worker, &ReadDataHandler::emitWASDShakeChanged, kinds, travel, &M::onGetWasdShake);
         connect(travel, &M::emitGetGlobalRTConfigID, worker, &ReadDataHandler::setReadGlobalRTConfigID);
-        connect(worker, &ReadDataHandler::emitGetGlobalRTConfigID, travel, &M::onGetGlobalRTConfigID);
+        connectLatestAnswer(worker, &ReadDataHandler::emitGetGlobalRTConfigID, kinds, travel, &M::onGetGlobalRTConfigID);
         connect(travel, &M::emitSetGlobalRTConfigID, worker, &ReadDataHandler::setGlobalRTConfigID);
         connect(worker, &ReadDataHandler::emitSetGlobalRTConfigID, travel, &M::onSetGlobalRTConfigID);
     };

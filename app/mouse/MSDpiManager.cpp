@@ -1,4 +1,5 @@
 #include "MSDpiManager.h"
+#include "LatestAnswer.h"
 
 #include "BaseDevice.h"
 #include "ConfigManager.h"
@@ -68,12 +69,15 @@ PageManagerRow MSDpiManager::pageManagerRow()
         QObject::connect(dpi, &MSDpiManager::sigGetDPIKeyInfoList, worker,
                          &ReadDataHandler::requestDPIKeyInfoList);
         QObject::connect(dpi, &MSDpiManager::sigGetDPICurLevelInfo, worker, &ReadDataHandler::requestCurDPILevel);
-        QObject::connect(worker, &ReadDataHandler::emitCurDPIListInfoChanged, dpi,
-                         &MSDpiManager::slot_curDPIInfoListChanged);
-        QObject::connect(worker, &ReadDataHandler::emitDPIKeyInfoListChanged, dpi,
-                         &MSDpiManager::slot_DPIKeyInfoListChanged);
-        QObject::connect(worker, &ReadDataHandler::emitCurDPILevelInfoChanged, dpi,
-                         &MSDpiManager::slot_DPICurLevelInfoChanged);
+        // The page's read chain goes on only while the user stays on the page.
+        using R = ReadDataHandler;
+        const auto kinds = {int(R::ReadDPIListInfo), int(R::ReadDPIKeyInfoList), int(R::ReadCurDPILevel)};
+        connectLatestAnswer(worker, &ReadDataHandler::emitCurDPIListInfoChanged, kinds, dpi,
+                            &MSDpiManager::slot_curDPIInfoListChanged);
+        connectLatestAnswer(worker, &ReadDataHandler::emitDPIKeyInfoListChanged, kinds, dpi,
+                            &MSDpiManager::slot_DPIKeyInfoListChanged);
+        connectLatestAnswer(worker, &ReadDataHandler::emitCurDPILevelInfoChanged, kinds, dpi,
+                            &MSDpiManager::slot_DPICurLevelInfoChanged);
     };
     return row;
 }

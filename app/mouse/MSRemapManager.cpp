@@ -1,4 +1,5 @@
 #include "MSRemapManager.h"
+#include "LatestAnswer.h"
 
 #include "BaseDevice.h"
 #include "ConfigManager.h"
@@ -128,11 +129,15 @@ PageManagerRow MSRemapManager::pageManagerRow()
         auto* worker = qobject_cast<ReadDataHandler*>(reader);
         if (!remap || !worker)
             return;
+        // The page's read chain goes on only while the user stays on the page.
+        using R = ReadDataHandler;
+        const auto kinds = {int(R::ReadKeyInfoList), int(R::ReadMacroInfoList), int(R::ReadMacro), int(R::ReadMacros)};
         connect(remap, &MSRemapManager::sig_getKeyInfoList, worker, &ReadDataHandler::requestKeyInfoList);
-        connect(worker, &ReadDataHandler::emitKeyInfoListChanged, remap, &MSRemapManager::slot_KeyInfoListChanged);
+        connectLatestAnswer(worker, &ReadDataHandler::emitKeyInfoListChanged, kinds, remap,
+                            &MSRemapManager::slot_KeyInfoListChanged);
         connect(remap, &MSRemapManager::sig_getMacroInfoList, worker, &ReadDataHandler::requestMacroInfoList);
-        connect(worker, &ReadDataHandler::emitMacroInfoListChanged, remap,
-                &MSRemapManager::slot_macroInfoListChanged);
+        connectLatestAnswer(worker, &ReadDataHandler::emitMacroInfoListChanged, kinds, remap,
+                            &MSRemapManager::slot_macroInfoListChanged);
     };
     return row;
 }

@@ -4,7 +4,13 @@
 // after the user moved it past its limits and after a write the keyboard refused.
 #include "KBRemapManager.h"
 #include "AnalogKeyboardProgramRig.h"
+#include "ReadDataHandler.h"
 #include "TestMain.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 constexpr int RemapPage = 2;
@@ -16,8 +22,10 @@ constexpr int LightingPage = 0;
 QVariantMap keyRecordOf(AnalogKeyboardProgramRig& rig, BaseDevice* device, int layoutKey, int layer)
 {
     QVariantList all;
-    for (const QPointer<QQuickItem>& item : rig.keyboardView()->keyItems())
-        all << item->property("layoutKey").toInt();
+    for (const QPointer<QQuickItem>& item : rig.keyboardView()->keyItems()) {
+        if (item)
+            all << item->property("layoutKey").toInt();
+    }
     for (const QVariant& entry : device->getKeyInfoList(all, layer).value(QStringLiteral("DataList")).toList()) {
         if (entry.toMap().value(QStringLiteral("KeyID")).toInt() == layoutKey)
             return entry.toMap();
@@ -40,6 +48,7 @@ class tst_KBRemapPageProgram : public QObject
 
 private slots:
     void rsSliderShowsTheKeyboardsHeight();
+    void remapPageOpenedWhileTheLightingPageReads();
 };
 
 // Faults caught: the slider assigning its own value when it keeps a move within
@@ -112,6 +121,76 @@ void tst_KBRemapPageProgram::rsSliderShowsTheKeyboardsHeight()
     QVERIFY(remap->rsBtn1On());
     QVERIFY(pairSwitch->property("checked").toBool());
     QCOMPARE(keyRecordOf(rig, device, w, layer).value("KeyType").toInt(), 13);
+}
+
+// Faults caught: an answer of the lighting page's read chain, taken after the
+// user opened the remap page, so that the lighting page's next read overtook the
+// remap page's read of the keys, the worker dropped that read and the remap page
+// kept the keys it showed before.
+void tst_KBRemapPageProgram::remapPageOpenedWhileTheLightingPageReads()
+{
+    AnalogKeyboardProgramRig rig;
+    rig.start();
+    rig.plugKeyboard(AnalogKeyboardProgramRig::Z80Wired, QStringLiteral("Z80"));
+    QVERIFY(rig.enterKeyboard());
+    auto* remap = rig.page<KBRemapManager>("kb_remap_manager");
+    QVERIFY(remap);
+    BaseDevice* device = rig.openDevice(rig.keyboardPath());
+    QVERIFY(device);
+    QVERIFY(rig.showPage(RemapPage));
+    QQuickItem* tab = rig.waitShown(QStringLiteral("tab_RS"));
+    QVERIFY(tab);
+    rig.click(tab);
+    QQuickItem* pairSwitch = rig.waitShown(QStringLiteral("pairSwitch_W"));
+    QVERIFY(pairSwitch);
+    rig.click(pairSwitch);
+    QTRY_VERIFY_WITH_TIMEOUT(remap->rsBtn1On(), AnalogKeyboardProgramRig::WaitMs);
+    const int layer = remap->property("layerID").toInt();
+    ReadDataHandler* worker = rig.list()->readDataHandler()->reader();
+    QTRY_COMPARE_WITH_TIMEOUT(worker->queuedTaskCount(), 0, AnalogKeyboardProgramRig::WaitMs);
+    QVERIFY(remap->rsActuationHeight() != 150);
+
+    // The pair's height changes on the keyboard (1.50 mm, level 109).
+    for (const char* keyword : {"W", "S"}) {
+        const int key = rig.layoutKey(QLatin1String(keyword));
+        QVariantMap info = keyRecordOf(rig, device, key, layer).value("KeyInfo").toMap();
+        info.insert("TriggerValue", 150);
+        QVERIFY(device->setKey({{"KeyID", key}, {"LayoutID", layer}, {"KeyType", 13}, {"KeyInfo", info}}));
+    }
+
+    // The worker stops in its pause after its next task, the task's answer sent.
+    std::mutex heldMutex;
+    std::condition_variable heldChanged;
+    bool held = false;
+    std::atomic<bool> released{false};
+    rig.clock.holdSleeps(ReadDataHandler::QueuePollMs, [&] {
+        if (QThread::currentThread() != worker)
+            return true;
+        {
+            std::lock_guard<std::mutex> lock(heldMutex);
+            held = true;
+        }
+        heldChanged.notify_all();
+        return released.load();
+    }, AnalogKeyboardProgramRig::WaitMs);
+    // The user opens the lighting page, which starts its read chain, and then
+    // the remap page again before the program has handled the chain's first
+    // answer (the GUI thread handles no event while it waits for the worker).
+    QVERIFY(rig.showPage(LightingPage));
+    {
+        std::unique_lock<std::mutex> lock(heldMutex);
+        QVERIFY(heldChanged.wait_for(lock, std::chrono::milliseconds(AnalogKeyboardProgramRig::WaitMs),
+                                     [&] { return held; }));
+    }
+    const int queued = worker->queuedTaskCount();
+    QVERIFY(rig.showPage(RemapPage));
+    QCOMPARE(worker->queuedTaskCount(), queued + 1);
+    // The lighting page's answer is handled with the remap page's read waiting.
+    QCoreApplication::processEvents();
+    released = true;
+    rig.clock.stopHolding();
+    QTRY_COMPARE_WITH_TIMEOUT(remap->rsActuationHeight(), 150, AnalogKeyboardProgramRig::WaitMs);
+    QCOMPARE(remap->rsLevel(), 109);
 }
 
 KBAY_TEST_MAIN(tst_KBRemapPageProgram)
