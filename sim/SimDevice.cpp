@@ -392,14 +392,13 @@ int SimDevice::readTimeout(int file, unsigned char* data, std::size_t length, in
             it = m_files.find(file);
             if (!m_present || it == m_files.end())
                 return -1;
-            // An answer kept back on the reply collection comes after a read
-            // has given up on it.
-            if (it->queue.empty() && !m_held.isEmpty() && !m_replyCollection.isEmpty()) {
-                releaseHeldLocked();
-                continue;
-            }
-            if (it->queue.empty())
+            if (it->queue.empty()) {
+                // An answer kept back on the reply collection comes once a
+                // read has given up on it, for the next read to find.
+                if (!m_replyCollection.isEmpty())
+                    releaseHeldLocked();
                 return 0;
+            }
         }
     }
 }

@@ -45,6 +45,8 @@ class tst_LateReplies : public QObject
 private slots:
     void waitingAnswersAreDroppedBeforeTheWrite_data();
     void waitingAnswersAreDroppedBeforeTheWrite();
+    // The headset answers a command only after the exchange's read gave up.
+    void answerAfterTheReadGaveUpIsDropped();
 };
 
 void tst_LateReplies::waitingAnswersAreDroppedBeforeTheWrite_data()
@@ -91,6 +93,32 @@ void tst_LateReplies::waitingAnswersAreDroppedBeforeTheWrite()
     std::memset(buffer, 0, sizeof buffer);
     QVERIFY(rig.protocol->sendAndReceive(buffer, frame, uint8_t(header.size()), true));
     QCOMPARE(QByteArray(reinterpret_cast<char*>(buffer), 5).toHex(), QByteArray("55a5a70033"));
+    QCOMPARE(log.lines().size(), 1);
+}
+
+void tst_LateReplies::answerAfterTheReadGaveUpIsDropped()
+{
+    ProtocolRig rig(DeviceSpec{"wireless", "TZ6", 3, 12}, headsetLayout);
+    rig.device->setMemory(0x40, QByteArray::fromHex("C1C2"));
+    rig.device->setMemory(0x50, QByteArray::fromHex("D1D2"));
+    rig.device->scriptAnswerFault(0, SimDevice::AnswerFault::Late);
+    const QByteArray header = rig.protocol->commandHeader(2004);
+    const auto read = [&](quint8 address, uint8_t* buffer) {
+        uint8_t frame[BaseProtocol::FrameSize] = {};
+        std::memcpy(frame, header.constData(), std::size_t(header.size()));
+        const uint8_t request[] = {2, address, 0, 0, 0};
+        std::memcpy(frame + header.size(), request, sizeof request);
+        std::memset(buffer, 0, BaseProtocol::BufferSize);
+        return rig.protocol->sendAndReceive(buffer, frame, uint8_t(header.size() + 5), true);
+    };
+    uint8_t buffer[BaseProtocol::BufferSize];
+    // The read of 0x40 finds nothing in time: the buffer keeps only the report id.
+    QVERIFY(read(0x40, buffer));
+    QCOMPARE(QByteArray(reinterpret_cast<char*>(buffer + 4), 2), QByteArray(2, '\0'));
+
+    DiscardLog log;
+    QVERIFY(read(0x50, buffer));
+    QCOMPARE(QByteArray(reinterpret_cast<char*>(buffer + 4), 2).toHex(), QByteArray("d1d2"));
     QCOMPARE(log.lines().size(), 1);
 }
 
