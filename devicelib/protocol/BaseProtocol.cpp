@@ -426,7 +426,8 @@ bool BaseProtocol::sendAndRead(uint8_t* buf, uint32_t len)
     if (!buf)
         return false;
     busyWaitUs(delayMs * 1000);
-    // Its reply comes from the stream too, whatever the chip.
+    // This exchange reads its reply from the stream whatever the chip; the write
+    // drops what waits there only for the chips that always answer on it.
     if (passage && !repliesOnStream() && connectType != QLatin1String("ble"))
         discardWaitingInput();
     if (!writeCommand(buf, uint16_t(len))) {
