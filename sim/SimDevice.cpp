@@ -225,6 +225,37 @@ void SimDevice::scriptBusy(int count)
     m_busyRemaining = std::max(0, count);
 }
 
+void SimDevice::scriptAnswerFault(int reportIndex, AnswerFault fault, int busyAnswers)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_answerFaults.isEmpty())
+        m_reportsTaken = 0;
+    m_answerFaults.insert(m_reportsTaken + std::max(0, reportIndex),
+                          ScriptedFault{fault, std::max(0, busyAnswers)});
+}
+
+void SimDevice::clearAnswerFaults()
+{
+    QMutexLocker lock(&m_mutex);
+    m_answerFaults.clear();
+    m_held.clear();
+    m_lateAnswers.clear();
+}
+
+void SimDevice::releaseHeldLocked()
+{
+    if (m_held.isEmpty())
+        return;
+    const HeldAnswer held = m_held.takeFirst();
+    if (!m_replyCollection.isEmpty()) {
+        QByteArray input = held.answer;
+        input[0] = char(held.reportId);
+        pushLocked(m_replyCollection, input);
+        return;
+    }
+    m_lateAnswers[held.reportId].push_back(held.answer);
+}
+
 void SimDevice::pushReport(const QByteArray& report)
 {
     pushReport(reportPath(), report);
@@ -331,7 +362,11 @@ int SimDevice::write(int file, const unsigned char* data, std::size_t length)
         return -1;
     m_written.append(report);
     m_handledReportId = data[0];
+    const auto fault = m_answerFaults.constFind(m_reportsTaken++);
+    if (fault != m_answerFaults.constEnd())
+        m_handledFault = *fault;
     handleOutputReport(outputCollection(it->interfaceNumber, data[0]), padded(report));
+    m_handledFault.reset();
     if (m_flashObserver)
         m_flashObserver();
     return static_cast<int>(length);
@@ -357,8 +392,13 @@ int SimDevice::readTimeout(int file, unsigned char* data, std::size_t length, in
             it = m_files.find(file);
             if (!m_present || it == m_files.end())
                 return -1;
-            if (it->queue.empty())
+            if (it->queue.empty()) {
+                // An answer kept back on the reply collection comes once a
+                // read has given up on it, for the next read to find.
+                if (!m_replyCollection.isEmpty())
+                    releaseHeldLocked();
                 return 0;
+            }
         }
     }
 }
@@ -382,6 +422,23 @@ int SimDevice::getInputReport(int file, unsigned char* data, std::size_t length)
             data[0] = StatusBusy;
             return static_cast<int>(length);
         }
+        if (!m_held.isEmpty() && m_held.first().reportId == reportId
+            && m_held.first().busyLeft > 0) {
+            // Still at work on a command the host will give up on.
+            if (--m_held.first().busyLeft == 0)
+                releaseHeldLocked();
+            std::memset(data, 0, length);
+            data[0] = StatusBusy;
+            return static_cast<int>(length);
+        }
+        auto late = m_lateAnswers.find(reportId);
+        if (late != m_lateAnswers.end() && !late->empty()) {
+            std::memset(data, 0, length);
+            const QByteArray& front = late->front();
+            std::memcpy(data, front.constData(), std::min(length, std::size_t(front.size())));
+            late->pop_front();
+            return static_cast<int>(length);
+        }
         auto answer = m_replies.find(reportId);
         if (answer != m_replies.end()) {
             std::memset(data, 0, length);
@@ -396,6 +453,10 @@ int SimDevice::getInputReport(int file, unsigned char* data, std::size_t length)
     }
     // Nothing to answer with: the request times out on the host's side.
     Clock::current().sleepMs(UnansweredRequestMs);
+    QMutexLocker lock(&m_mutex);
+    // The answer the device kept back arrives now that nobody waits for it.
+    if (!m_held.isEmpty() && m_held.first().busyLeft == 0 && m_replyCollection.isEmpty())
+        releaseHeldLocked();
     return -1;
 }
 
@@ -443,11 +504,22 @@ void SimDevice::setReplyCollection(const QByteArray& path)
 
 void SimDevice::reply(const QByteArray& report)
 {
+    if (m_handledFault) {
+        if (m_handledFault->fault == AnswerFault::Late)
+            m_held.append(HeldAnswer{m_handledReportId, padded(report), m_handledFault->busyAnswers});
+        return;
+    }
     if (!m_replyCollection.isEmpty()) {
         // An input report: its first byte is its report id, not a status.
         QByteArray input = padded(report);
         input[0] = char(m_handledReportId);
         pushLocked(m_replyCollection, input);
+        return;
+    }
+    // A device that still owes older answers gives this one after them.
+    auto late = m_lateAnswers.find(m_handledReportId);
+    if (late != m_lateAnswers.end() && !late->empty()) {
+        late->push_back(padded(report));
         return;
     }
     m_replies.insert(m_handledReportId, padded(report));

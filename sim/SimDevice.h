@@ -10,6 +10,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 
 // One top-level HID collection of a simulated device and the report ids of the
 // reports it declares.
@@ -112,6 +113,17 @@ public:
     // Scripting from a test.
     // The next `count` get-input-reports answer busy (status 2).
     void scriptBusy(int count);
+    // What becomes of the answer to one command report, counted from this call
+    // on (0: the next output report the host writes). Dropped: the device never
+    // answers it, and the host's request times out. Late: the device answers
+    // only once the host has stopped waiting: its get-input-report goes
+    // unanswered (or, with `busyAnswers`, is answered busy that many times, the
+    // host's whole patience), and the answer then arrives all the same, ahead of
+    // the answers to later commands, since the device answers in order; on a
+    // reply collection it arrives when a read of the interface has timed out.
+    enum class AnswerFault { Dropped, Late };
+    void scriptAnswerFault(int reportIndex, AnswerFault fault, int busyAnswers = 0);
+    void clearAnswerFaults();
     // Sends an input report on the interface of the report collection, or of
     // the given collection; its byte 0 is its report id.
     void pushReport(const QByteArray& report);
@@ -209,7 +221,23 @@ private:
         std::deque<QByteArray> queue;
     };
 
+    struct ScriptedFault
+    {
+        AnswerFault fault = AnswerFault::Dropped;
+        int busyAnswers = 0;
+    };
+    // An answer the device keeps back until the host has given up on it.
+    struct HeldAnswer
+    {
+        quint8 reportId = 0;
+        QByteArray answer;
+        int busyLeft = 0;
+    };
+
     static QByteArray padded(const QByteArray& report);
+    // The held answer arrives: behind the late ones of its report id, or on the
+    // reply collection.
+    void releaseHeldLocked();
     const SimCollection* collectionAt(const QByteArray& path) const;
     bool declaresInput(int interfaceNumber, quint8 reportId) const;
     QByteArray outputCollection(int interfaceNumber, quint8 reportId) const;
@@ -230,6 +258,13 @@ private:
     bool m_present = true;
     int m_busyRemaining = 0;
     QMap<quint8, QByteArray> m_replies;
+    // Answers that arrived after the host stopped waiting for them, oldest
+    // first; a get-input-report takes them before the newest answer.
+    QMap<quint8, std::deque<QByteArray>> m_lateAnswers;
+    QMap<int, ScriptedFault> m_answerFaults;
+    int m_reportsTaken = 0;
+    std::optional<ScriptedFault> m_handledFault;
+    QList<HeldAnswer> m_held;
     quint8 m_handledReportId = 0;
     QMap<int, OpenFile> m_files;
     int m_nextFile = 1;

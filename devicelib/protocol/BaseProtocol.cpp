@@ -272,6 +272,48 @@ bool BaseProtocol::inTransferOnCurrentThread() const
     return transferThread.load() == QThread::currentThreadId();
 }
 
+bool BaseProtocol::repliesOnStream() const
+{
+    return chipType == ChipAnswersOnCommandCollection && connectType != QLatin1String("ble");
+}
+
+void BaseProtocol::takeLateAnswer()
+{
+    if (!m_lateAnswerOwed)
+        return;
+    m_lateAnswerOwed = false;
+    uint8_t late[BufferSize] = {};
+    late[ReplyStatusByte] = m_lateAnswerReportId;
+    const int result = passage->getInputReport(late, replyLength);
+    if (result < 0)
+        return;
+    if (late[ReplyStatusByte] == StatusBusy) {
+        // Still at the command it was given up on: the next answer may be that one's.
+        m_lateAnswerOwed = true;
+        qDebug("the device is still busy with a command that was given up");
+        return;
+    }
+    qDebug("a late answer (status %d) to a command that was given up was discarded",
+           int(late[ReplyStatusByte]));
+}
+
+void BaseProtocol::settleBeforeWrite()
+{
+    if (connectType == QLatin1String("ble"))
+        return;
+    takeLateAnswer();
+    if (repliesOnStream())
+        discardWaitingInput();
+}
+
+void BaseProtocol::discardWaitingInput()
+{
+    // One line for the whole batch: a chatty device must not flood the log.
+    const int dropped = passage->discardQueuedInput();
+    if (dropped > 0)
+        qDebug("%d input report(s) waiting before the command went out were discarded", dropped);
+}
+
 bool BaseProtocol::writeCommand(const uint8_t* cmd, uint16_t len)
 {
     QMutexLocker lock(&exchangeLock);
@@ -281,6 +323,7 @@ bool BaseProtocol::writeCommand(const uint8_t* cmd, uint16_t len)
     if (cmd)
         std::memcpy(frame, cmd, len);
     const TransferScope transfer(*this);
+    settleBeforeWrite();
     return passage->write(frame, len) >= 0;
 }
 
@@ -293,12 +336,19 @@ bool BaseProtocol::readReply(uint8_t* buf, uint16_t len)
     // This chip answers with a report on the command collection instead of an
     // input report fetched by request, and leaves some commands unanswered by
     // design: a read that times out still completes the transfer, and the
-    // caller finds its buffer as it left it.
-    if (chipType == ChipAnswersOnCommandCollection && connectType != QLatin1String("ble")) {
+    // caller finds its buffer as it left it. What it answers late waits on the
+    // stream and is dropped before the next command goes out.
+    if (repliesOnStream()) {
         passage->read50ms(buf, len);
         return true;
     }
-    return passage->getInputReport(buf, len) >= 0;
+    const quint8 requested = buf[ReplyStatusByte];
+    const int result = passage->getInputReport(buf, len);
+    if (result < 0 || buf[ReplyStatusByte] == StatusBusy) {
+        m_lateAnswerOwed = true;
+        m_lateAnswerReportId = requested;
+    }
+    return result >= 0;
 }
 
 bool BaseProtocol::readTimeout2000(uint8_t* buf, uint16_t len)
@@ -376,6 +426,10 @@ bool BaseProtocol::sendAndRead(uint8_t* buf, uint32_t len)
     if (!buf)
         return false;
     busyWaitUs(delayMs * 1000);
+    // This exchange reads its reply from the stream whatever the chip; the write
+    // drops what waits there only for the chips that always answer on it.
+    if (passage && !repliesOnStream() && connectType != QLatin1String("ble"))
+        discardWaitingInput();
     if (!writeCommand(buf, uint16_t(len))) {
         countFailure();
         return false;

@@ -224,6 +224,15 @@ private:
     class TransferScope;
 
     void countFailure();
+    // Whether replies come from the command interface's input stream (read)
+    // rather than by get-input-report.
+    bool repliesOnStream() const;
+    // Before a command goes out, nothing meant for an earlier command may remain
+    // to pass for its answer: the answer owed since a request was given up is
+    // fetched and dropped, and on a stream the reports already waiting go.
+    void settleBeforeWrite();
+    void takeLateAnswer();
+    void discardWaitingInput();
     bool exchange(uint8_t* reply, uint8_t* cmd, uint8_t len, int delay, bool copyReportId,
                   bool chip12Exempt);
     // False (logged) when a header and payload would not fit the 64-byte frame.
@@ -269,4 +278,8 @@ private:
     int transferDepth = 0;
 
     quint8 m_reportId = 0;
+    // A get-input-report was given up (no answer, or busy to the end): the
+    // device may still answer it, after the next command has gone out.
+    bool m_lateAnswerOwed = false;
+    quint8 m_lateAnswerReportId = 0;
 };

@@ -72,3 +72,8 @@ QVariantList Passage::getDeviceListByUsagePage(unsigned short, unsigned short, u
 {
     return {};
 }
+
+int Passage::discardQueuedInput()
+{
+    return 0;
+}

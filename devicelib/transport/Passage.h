@@ -43,6 +43,10 @@ public:
     virtual void openReportDeviceBySerial(int vid, int pid, QString serial, QString reportSerial);
     virtual QVariantList getDeviceListByUsagePage(unsigned short vid, unsigned short pid,
                                                   unsigned short usage, unsigned short usagePage);
+    // Drops the input reports already waiting on the command interface, without
+    // waiting for more, and says how many: answers that came after their
+    // command had been given up must not pass for the next command's.
+    virtual int discardQueuedInput();
 
     // Set while the listen loop may run; clearing it is the only way to end the loop.
     std::atomic<bool> running{true};

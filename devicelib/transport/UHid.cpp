@@ -235,6 +235,17 @@ int UHid::getInputReport(unsigned char* buffer, unsigned short length)
     return result;
 }
 
+int UHid::discardQueuedInput()
+{
+    if (!commandHandle)
+        return 0;
+    unsigned char report[ReportSize];
+    int dropped = 0;
+    while (dropped < DiscardLimit && commandHandle->readTimeout(report, ReportSize, 0) > 0)
+        ++dropped;
+    return dropped;
+}
+
 unsigned char* UHid::recvBuffer()
 {
     return replyBuffer;

@@ -29,6 +29,9 @@ public:
     static constexpr int BusyPauseUs = 2000;
     static constexpr int ListenReadTimeoutMs = 10;
     static constexpr int ListenPauseUs = 2000;
+    // Most reports one discard drops: a device that never stops sending must
+    // not hold the command back.
+    static constexpr int DiscardLimit = 256;
 
     UHid(QWaitCondition* replyCondition, QMutex* replyMutex, bool* waitingForReply,
          QObject* parent = nullptr);
@@ -49,6 +52,7 @@ public:
     void openReportDeviceBySerial(int vid, int pid, QString serial, QString reportSerial) override;
     QVariantList getDeviceListByUsagePage(unsigned short vid, unsigned short pid,
                                           unsigned short usage, unsigned short usagePage) override;
+    int discardQueuedInput() override;
 
     // Enumeration queries: they need no open device and touch none of the
     // transport's handles or buffers. Each returns plain collection maps.

@@ -12,3 +12,8 @@ foreach(test ${mouse_tests})
                   LIBS ZorviDevice ZorviSim ZorviPlatform LABELS mouse
                   DEFINITIONS KBAY_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 endforeach()
+
+# Answers the mouse gives late or never while a setting is written.
+kbay_add_test(NAME tst_MouseLateAnswers SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_MouseLateAnswers.cpp
+              ${CMAKE_CURRENT_LIST_DIR}/MouseTestFixture.h
+              LIBS ZorviDevice ZorviSim ZorviPlatform LABELS mouse nothinglost)

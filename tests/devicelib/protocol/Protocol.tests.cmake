@@ -5,3 +5,5 @@ kbay_add_test(NAME tst_CommandExchange SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_Com
     LIBS ZorviDevice ZorviSim ZorviPlatform LABELS protocol)
 kbay_add_test(NAME tst_CommandOperations SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_CommandOperations.cpp
     LIBS ZorviDevice ZorviSim ZorviPlatform LABELS protocol)
+kbay_add_test(NAME tst_LateReplies SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_LateReplies.cpp
+    LIBS ZorviDevice ZorviSim ZorviPlatform LABELS protocol nothinglost)

@@ -283,11 +283,9 @@ void tst_CommandExchange::failureCounter()
     ProtocolRig rig(DeviceSpec{connectType, "M100", 1, 3});
     QSignalSpy spy(rig.protocol.get(), &BaseProtocol::emitFailNumber);
     for (QChar status : statuses) {
-        if (status == '2') {
-            rig.device->scriptBusy(UHid::BusyRetries);
-        } else {
-            rig.device->setDefaultStatus(quint8(status.digitValue()));
-        }
+        // A busy answer stays until the device is done: every retry, and the
+        // next command's fetch of the answer it owes, read busy too.
+        rig.device->setDefaultStatus(quint8(status.digitValue()));
         QVERIFY(rig.protocol->resetDevice() == (status == '1'));
     }
     QList<int> actual;
@@ -633,10 +631,14 @@ void tst_CommandExchange::unansweredCommandFails()
     rig.device->scriptSilent(header);
     for (int i = 0; i < 6; ++i)
         QVERIFY(!rig.protocol->resetDevice());
-    QCOMPARE(rig.device->unansweredRequests(), 6);
+    // Each command after the first also asks once for the answer the one before
+    // still owes.
+    QCOMPARE(rig.device->unansweredRequests(), 6 + 5);
     QCOMPARE(spy.count(), 1);
-    // Two command delays and the fetch's time-out each, counted, not slept.
-    QCOMPARE(rig.clock.waitedUs(), 6 * (2 * 1000 + qint64(SimDevice::UnansweredRequestMs) * 1000));
+    // Two command delays and the fetch's time-out each, and the time-outs of the
+    // owed answers, counted, not slept.
+    const qint64 timeOutUs = qint64(SimDevice::UnansweredRequestMs) * 1000;
+    QCOMPARE(rig.clock.waitedUs(), 6 * (2 * 1000 + timeOutUs) + 5 * timeOutUs);
 }
 
 void tst_CommandExchange::unansweredHeadsetCommandsComplete()
