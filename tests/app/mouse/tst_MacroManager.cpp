@@ -528,8 +528,8 @@ void tst_MacroManager::exportFailuresAndCancel()
     QVERIFY(!rig->manager->readyToExport());
 }
 
-// Fault caught: an export with no row selected (the panel's count left from a
-// list read again) ending after the folder dialog with no word to the user.
+// Fault caught: an export asked with no row selected ending after the folder
+// dialog with no word to the user.
 void tst_MacroManager::exportWithNoRowSelectedTellsTheUser()
 {
     rig->storeMacro(1, "Alpha", bytes({0x07, 0x00, 0x01, 0x00, 0x01, 0x00, 0x04}));
