@@ -99,8 +99,9 @@ void MacroManager::exportMacro()
         ids.append(macro.id);
         m_exportNames.append(macro.name);
     }
-    if (ids.isEmpty())
-        return;
+    // With no row selected the request still goes out: its answer ends the export
+    // as every export ends, with the rows deselected and the user told, instead
+    // of a folder chosen for nothing and no word.
     setReadyToExport(true);
     emit emitGetMacros(ids);
 }

@@ -80,8 +80,9 @@ QString UpdateManager::withCacheBreaker(const QString& url, const QDateTime& tim
 
 bool UpdateManager::isNewer(const QString& a, const QString& b)
 {
-    const QStringList left = a.split(QLatin1Char('.'));
-    const QStringList right = b.split(QLatin1Char('.'));
+    // Empty parts are dropped: "1..3" is 1.3.
+    const QStringList left = a.split(QLatin1Char('.'), Qt::SkipEmptyParts);
+    const QStringList right = b.split(QLatin1Char('.'), Qt::SkipEmptyParts);
     const int count = qMax(left.size(), right.size());
     for (int i = 0; i < count; ++i) {
         const qlonglong x = i < left.size() ? left.at(i).toLongLong() : 0;

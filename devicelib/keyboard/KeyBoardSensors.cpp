@@ -470,8 +470,9 @@ bool KeyBoard::setReseed(int chip)
 
 bool KeyBoard::setEffectiveMaxDelta(int chip, QVariantList values)
 {
-    // One value per channel: a shorter or longer list belongs to no chip.
-    if (values.size() != Channels) {
+    // One value per channel: values after the 20th are left out, a shorter
+    // list leaves channels without a value and is refused.
+    if (values.size() < Channels) {
         qDebug().noquote().nospace() << "setEffectiveMaxDelta: " << values.size()
                                      << " values for 20 channels; nothing written";
         return false;
@@ -498,13 +499,14 @@ bool KeyBoard::setEffectiveMaxDelta(int chip, QVariantList values)
 
 bool KeyBoard::setReferenceHaltThresh(int chip, QVariantList values)
 {
-    if (values.size() != Channels) {
+    // As setEffectiveMaxDelta: the first 20 values, one byte per channel.
+    if (values.size() < Channels) {
         qDebug().noquote().nospace() << "setReferenceHaltThresh: " << values.size()
                                      << " values for 20 channels; nothing written";
         return false;
     }
     QByteArray data;
-    for (const QVariant& v : values)
-        data.append(char(v.toInt() & 0xFF));
+    for (int i = 0; i < Channels; ++i)
+        data.append(char(values.at(i).toInt() & 0xFF));
     return writeSensorRegister(chip, ReferenceHaltArray, data, "setReferenceHaltThresh Fail! ");
 }

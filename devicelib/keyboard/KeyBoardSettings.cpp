@@ -242,8 +242,8 @@ bool KeyBoard::resDefaultSet()
 
 ResultMap KeyBoard::getWASDShake()
 {
-    return readWord("getWASDShake", -1, WasdShakeSecondBlock, QStringLiteral("获取WASD抖动成功！"),
-                    QStringLiteral("获取WASD抖动失败！"), [](const unsigned char* m) {
+    return readWord("getWASDShake", -1, WasdShakeSecondBlock, QStringLiteral("获取WASD抖动值成功！"),
+                    QStringLiteral("获取WASD抖动值失败！"), [](const unsigned char* m) {
                         return QVariantMap{{QStringLiteral("aShake"), int(le16(m))},
                                            {QStringLiteral("wShake"), int(le16(m + 2))},
                                            {QStringLiteral("sShake"), int(le16(m + 4))},

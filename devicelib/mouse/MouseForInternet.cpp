@@ -17,7 +17,6 @@ namespace {
 
 constexpr int InternetConfigCount = 2;
 constexpr quint32 InternetCurrentConfigWord = 0x10C;
-constexpr quint32 MotionSyncAddress = 0x885;
 constexpr quint32 InternetMacroSlots = 0x1000;
 constexpr quint32 InternetMultiMacroSlots = 0x11000;
 constexpr int UserConfig = 0;
@@ -66,7 +65,10 @@ MouseForInternet::MouseForInternet(QString deviceName, QString connectType, QObj
 {
     m_maxConfigNum = InternetConfigCount;
     m_configInfoAddr = InternetCurrentConfigWord;
-    m_motionSyncAddress = MotionSyncAddress;
+    // The motion-sync byte stays where the base put it, in the connection's
+    // first block beside the other settings (0x885 by cable and receiver, 0x485
+    // over Bluetooth LE, whose block 1 starts at 0x200); a fixed 0x885 would miss
+    // a Bluetooth LE mouse's switch until a configuration is chosen.
     m_macroDataAddr = InternetMacroSlots;
     m_multMacroDataAddress = InternetMultiMacroSlots;
 }

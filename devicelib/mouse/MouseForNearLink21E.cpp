@@ -147,7 +147,8 @@ bool MouseForNearLink21E::setMacro(QVariantMap macro)
         return false;
     }
     QByteArray record;
-    if (!MouseMacroCodec::encode(macro, m_maxMacroBufLen, MouseMacroCodec::telinkRecord(), &record))
+    if (!MouseMacroCodec::encode(macro, m_maxMacroBufLen, MouseMacroCodec::nearLink21ERecord(),
+                                 &record))
         return false;
     // A macro without events goes out as its header and four zero bytes.
     if (record.size() == MouseMacroCodec::HeaderSize)

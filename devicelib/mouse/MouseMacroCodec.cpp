@@ -218,6 +218,9 @@ bool MouseMacroCodec::encode(const QVariantMap& macro, int slotSize, const Recor
     // Whether the last event the macro keeps is a movement or a wide record with
     // no pause after it; dropped events do not count.
     bool closes = false;
+    // Whether the last key or button event pressed it (action 1) rather than
+    // released it.
+    bool held = false;
     const QVariantList events = macro.value(QStringLiteral("InfoList")).toList();
     for (const QVariant& value : events) {
         const QVariantMap event = value.toMap();
@@ -228,6 +231,7 @@ bool MouseMacroCodec::encode(const QVariantMap& macro, int slotSize, const Recor
                 return false;
             bytes[p] = quint8(event.value(QStringLiteral("Action")).toInt());
             bytes[p + 2] = quint8(event.value(QStringLiteral("KeyCode")).toInt());
+            held = event.value(QStringLiteral("Action")).toInt() != 0;
             size = KeyRecordSize;
             closes = false;
         } else if (type == EventPause) {
@@ -238,11 +242,15 @@ bool MouseMacroCodec::encode(const QVariantMap& macro, int slotSize, const Recor
                 delay = minDelay;
             if (p != 1) {
                 // Pauses in a row add up on the record before them, up to the
-                // largest pause a word holds; the action bit stays.
+                // largest pause a word holds; the action bit stays, or on a
+                // movement tells whether a button is still held.
                 const quint16 old = word(bytes, p);
                 const uint total =
                     ignoreDelay ? minDelay : std::min(uint(old >> 1) + delay, uint(MaxDelayMs));
-                putWord(bytes, p, quint16((total << 1) | (old & 1)));
+                const bool onMovement = size == MovementRecordSize;
+                const uint action =
+                    onMovement && record.movementKeepsHeld ? uint(held) : uint(old & 1);
+                putWord(bytes, p, quint16((total << 1) | action));
                 closes = false;
             } else if (!ignoreDelay) {
                 p = HeaderSize;

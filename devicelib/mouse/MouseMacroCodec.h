@@ -39,15 +39,21 @@ public:
     // its delays. With `wideRecords` the page's event types 4 and 5 have records
     // of 10 bytes: W, 0xF8, then for type 4 six zero bytes and the code, for
     // type 5 five zero bytes, the code and a zero byte; they close a macro like a
-    // movement. The Telink mice: 2 ms and the wide records.
+    // movement. With `movementKeepsHeld` the pause after a movement sets the
+    // action bit of the movement's word while the last key or button of the
+    // macro is still held (pressed with no release after it), so the mouse moves
+    // with the button down (a drag). The Telink mice: 2 ms and the wide records;
+    // the NearLink 21E also keeps the held button on its movements.
     struct Record
     {
         int minDelayMs = MinDelayMs;
         bool wideRecords = false;
+        bool movementKeepsHeld = false;
     };
     static constexpr quint8 WideMarker = 0xF8;
     static constexpr int WideRecordSize = 10;
-    static Record telinkRecord() { return Record{2, true}; }
+    static Record telinkRecord() { return Record{2, true, false}; }
+    static Record nearLink21ERecord() { return Record{2, true, true}; }
     static bool encode(const QVariantMap& macro, int slotSize, const Record& record,
                        QByteArray* slot);
     static QVariantMap decode(const QByteArray& slot, int id, const Record& record);

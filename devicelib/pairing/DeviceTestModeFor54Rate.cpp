@@ -39,14 +39,15 @@ constexpr RateCode RateCodes[] = {
 };
 constexpr int RateIndexCount = 8;
 
-// The rate text of a code on a line (an unknown code shows no rate).
-QString rateText(unsigned char code, bool oneKLine)
+// The rate text of a code on a line; `shown` (the line above's) for a code the
+// line does not know.
+QString rateText(unsigned char code, bool oneKLine, const QString& shown)
 {
     for (const RateCode& rate : RateCodes) {
         if (rate.code == code && (rate.oneK || !oneKLine))
             return QString::fromLatin1(rate.text);
     }
-    return {};
+    return shown;
 }
 
 // Successor in the 1K cycle by divider, in the 4K cycle by the whole code;
@@ -109,11 +110,12 @@ int DeviceTestModeFor54::getReportValue()
         {DataByte + 1, false, "[信息] 4K接收器回报率: "},
         {DataByte + 2, false, "[信息] USB回报率: "},
     };
+    // The tool keeps one rate text: a line whose code it does not know shows the
+    // rate of the line above (none for the first), and the USB line's text is
+    // the answer (88 81 03: "8000Hz" on the 4K and USB lines, 8000).
     QString rate;
     for (const Line& line : lines) {
-        // Each line shows its own code's rate: an unknown code shows none
-        // rather than the line above's.
-        rate = rateText(reply[line.byte], line.oneK);
+        rate = rateText(reply[line.byte], line.oneK, rate);
         post(QString::fromUtf8(line.label) + rate + QStringLiteral("\n"));
     }
     rate.chop(2);

@@ -3,7 +3,7 @@
 # fake clock handed in as the program's platform.
 kbay_add_test(NAME tst_MacroManager
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_MacroManager.cpp ${CMAKE_CURRENT_LIST_DIR}/MacroRig.h
-    LIBS KBayResources KBayApp ZorviSim ZorviPlatform LABELS mouseremap mousepages)
+    LIBS KBayResources KBayApp ZorviSim ZorviPlatform LABELS mouseremap mousepages nothinglost)
 
 # The macro editor panels under Qt Quick Test, over the real manager and models,
 # with the program's controls and the panels' pictures linked.

@@ -103,6 +103,7 @@ private slots:
 
     void exportWritesOneFilePerMacroInTheFolder();
     void exportFailuresAndCancel();
+    void exportWithNoRowSelectedTellsTheUser();
     void importRefusals_data();
     void importRefusals();
     void importOverwritesTheSelectedMacro();
@@ -525,6 +526,26 @@ void tst_MacroManager::exportFailuresAndCancel()
     rig->manager->setReadyToExport(true);
     rig->manager->onGetMacros({{"code", 0}});
     QVERIFY(!rig->manager->readyToExport());
+}
+
+// Fault caught: an export asked with no row selected ending after the folder
+// dialog with no word to the user.
+void tst_MacroManager::exportWithNoRowSelectedTellsTheUser()
+{
+    rig->storeMacro(1, "Alpha", bytes({0x07, 0x00, 0x01, 0x00, 0x01, 0x00, 0x04}));
+    QVERIFY(rig->readMacroList());
+    QTemporaryDir folder;
+    rig->dialogs->folderAnswers = QStringList{folder.path()};
+    rig->prompts.clear();
+    QSignalSpy requests(rig->manager, &MacroManager::emitGetMacros);
+    rig->manager->exportMacro();
+    QCOMPARE(requests.count(), 1);
+    QCOMPARE(requests.at(0).at(0).toList(), QVariantList());
+    QVERIFY(rig->manager->readyToExport());
+    QVERIFY(QTest::qWaitFor([this] { return !rig->manager->readyToExport(); }, MacroRig::WaitMs));
+    QCOMPARE(rig->prompts.size(), 1);
+    QCOMPARE(rig->lastPrompt(), QStringLiteral("normal: Succeed to export macros"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList());
 }
 
 void tst_MacroManager::importRefusals_data()

@@ -2,9 +2,13 @@
 # and package extraction. Every test talks to a server of its own on 127.0.0.1.
 
 foreach(net_test tst_HttpServerSyncHandler tst_HttpServerHandler tst_HttpDownload
-        tst_PackageExtractor tst_UpdateManager tst_HttpSyncQuit)
+        tst_PackageExtractor tst_HttpSyncQuit)
     kbay_add_test(NAME ${net_test}
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/${net_test}.cpp
         LIBS KBayTestSupport KBayApp
         LABELS net)
 endforeach()
+kbay_add_test(NAME tst_UpdateManager
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_UpdateManager.cpp
+    LIBS KBayTestSupport KBayApp
+    LABELS net nothinglost)

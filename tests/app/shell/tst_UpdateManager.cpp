@@ -120,9 +120,14 @@ void tst_UpdateManager::isNewer_data()
     QTest::newRow("older") << QStringLiteral("1.9.9") << QStringLiteral("2") << false;
     QTest::newRow("text part counts 0") << QStringLiteral("1.a") << QStringLiteral("1.0") << false;
     QTest::newRow("empty") << QString() << QStringLiteral("0") << false;
+    // Empty parts are dropped, not counted as 0.
+    QTest::newRow("empty part dropped") << QStringLiteral("1..3") << QStringLiteral("1.2") << true;
+    QTest::newRow("empty part on the right") << QStringLiteral("1.3") << QStringLiteral("1..3") << false;
+    QTest::newRow("leading and trailing dots") << QStringLiteral(".2.") << QStringLiteral("1.9") << true;
 }
 
-// Catches: text comparison of versions ("1.10" < "1.9").
+// Catches: text comparison of versions ("1.10" < "1.9"), an empty part taken
+// for 0 ("1..3" older than "1.2").
 void tst_UpdateManager::isNewer()
 {
     QFETCH(QString, a);

@@ -31,6 +31,8 @@ private slots:
     void arraysOfOneChip_data();
     void arraysOfOneChip();
     void arraysOfAllSevenChips();
+    void longerListsWriteTheirFirstTwenty_data();
+    void longerListsWriteTheirFirstTwenty();
     void refusedBeforeAnyExchange_data();
     void refusedBeforeAnyExchange();
     void missingReadCommandAnswersFailure();
@@ -240,6 +242,55 @@ void tst_KeyBoardSensors::arraysOfAllSevenChips()
     QVERIFY(dataMapOf(failed).isEmpty());
 }
 
+void tst_KeyBoardSensors::longerListsWriteTheirFirstTwenty_data()
+{
+    QTest::addColumn<SensorWrite>("call");
+    QTest::addColumn<QList<quint32>>("addresses");
+    QTest::addColumn<QList<QByteArray>>("written");
+    // 0x100 + i: the first twenty, then values that must not reach the chip.
+    QVariantList values;
+    for (int i = 0; i < 25; ++i)
+        values.append(0x100 + i);
+    QByteArray low;
+    QByteArray words;
+    for (int i = 0; i < 20; ++i) {
+        low.append(char(i));
+        words.append(char(i)).append(char(0x01));
+    }
+    QTest::newRow("25 max deltas of chip 3")
+        << SensorWrite([values](KeyBoard& k) { return k.setEffectiveMaxDelta(3, values); })
+        << QList<quint32>{window(3) + 0x3050, window(3) + 0x3064}
+        << QList<QByteArray>{words.left(20), words.mid(20)};
+    QTest::newRow("21 max deltas of chip 0")
+        << SensorWrite([values](KeyBoard& k) { return k.setEffectiveMaxDelta(0, values.mid(0, 21)); })
+        << QList<quint32>{window(0) + 0x3050, window(0) + 0x3064}
+        << QList<QByteArray>{words.left(20), words.mid(20)};
+    QTest::newRow("25 thresholds of chip 5")
+        << SensorWrite([values](KeyBoard& k) { return k.setReferenceHaltThresh(5, values); })
+        << QList<quint32>{window(5) + 0x3152} << QList<QByteArray>{low};
+}
+
+// Fault caught: a list longer than the twenty channels refused (or written past
+// the chip's array) where the chip takes its first twenty values.
+void tst_KeyBoardSensors::longerListsWriteTheirFirstTwenty()
+{
+    QFETCH(SensorWrite, call);
+    QFETCH(QList<quint32>, addresses);
+    QFETCH(QList<QByteArray>, written);
+    Rig rig;
+    QVERIFY(rig.open(false));
+    QVERIFY(call(*rig.keyboard));
+    const QList<MemoryCommand> writes = rig.writes();
+    QCOMPARE(writes.size(), addresses.size());
+    for (int i = 0; i < writes.size(); ++i) {
+        QCOMPARE(writes.at(i).address, addresses.at(i));
+        QCOMPARE(writes.at(i).count, 20);
+        QCOMPARE(writes.at(i).data, written.at(i));
+        QCOMPARE(rig.mem(addresses.at(i), 20), written.at(i));
+    }
+    QVERIFY(rig.reads().isEmpty());
+}
+
 void tst_KeyBoardSensors::refusedBeforeAnyExchange_data()
 {
     QTest::addColumn<SensorWrite>("call");
@@ -255,7 +306,7 @@ void tst_KeyBoardSensors::refusedBeforeAnyExchange_data()
     QTest::newRow("delta of chip 7") << SensorWrite([](KeyBoard& k) { return codeOf(k.getDelta(7)) == "1"; });
     QTest::newRow("sampled deltas of chip 7") << SensorWrite([](KeyBoard& k) { return codeOf(k.getSamplesMaxDelta(7)) == "1"; });
     QTest::newRow("19 max deltas") << SensorWrite([nineteen](KeyBoard& k) { return k.setEffectiveMaxDelta(0, nineteen); });
-    QTest::newRow("21 thresholds") << SensorWrite([twenty](KeyBoard& k) { return k.setReferenceHaltThresh(0, twenty + QVariantList{1}); });
+    QTest::newRow("19 thresholds") << SensorWrite([nineteen](KeyBoard& k) { return k.setReferenceHaltThresh(0, nineteen); });
     QTest::newRow("max deltas of chip 9") << SensorWrite([twenty](KeyBoard& k) { return k.setEffectiveMaxDelta(9, twenty); });
 }
 

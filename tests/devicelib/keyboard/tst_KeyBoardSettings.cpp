@@ -18,6 +18,7 @@ private slots:
     void firstSettingReadsConfigurationFirst();
     void failedConfigurationReadSendsNothingElse();
     void failedReadWritesNothing();
+    void wasdShakeFailureText();
     void wasdShakeWritesBothBlocksWithPause();
     void wasdShakeRecordsStateOnlyAfterBothWrites();
     void wasdShakeMigration();
@@ -118,7 +119,7 @@ void tst_KeyBoardSettings::getterReadsWord_data()
     QTest::newRow("shake") << Getter([](KeyBoard& k) { return k.getWASDShake(); }) << 0x1001E3CCu
                            << bytes({10, 0, 13, 0, 0x10, 0x01, 10, 0})
                            << QVariantMap{{"aShake", 10}, {"wShake", 13}, {"sShake", 0x110}, {"dShake", 10}}
-                           << "获取WASD抖动成功！";
+                           << "获取WASD抖动值成功！";
 }
 
 void tst_KeyBoardSettings::getterReadsWord()
@@ -232,6 +233,20 @@ void tst_KeyBoardSettings::failedReadWritesNothing()
     rig.sim->failWritesAt(configBase(0) + 4);
     QTest::ignoreMessage(QtDebugMsg, "setWinLock Fail! false");
     QVERIFY(!rig.keyboard->setWinLock(1));
+}
+
+// Fault caught: the failure answered with another text than the keyboard's
+// own for the shake values.
+void tst_KeyBoardSettings::wasdShakeFailureText()
+{
+    KeyboardRig rig;
+    OPEN_RIG(rig);
+    rig.sim->failReadsAt(0x1001E3CC);
+    const ResultMap failed = rig.keyboard->getWASDShake();
+    QCOMPARE(failed.value("code").toString(), QStringLiteral("0"));
+    QCOMPARE(failed.value("msg").toString(), QStringLiteral("获取WASD抖动值失败！"));
+    QVERIFY(failed.value("DataMap").toMap().isEmpty());
+    QCOMPARE(rig.reads().size(), 1);
 }
 
 // Fault caught: one block forgotten, the pause between them missing, or the

@@ -18,7 +18,6 @@ endforeach()
 # The internet-café mice and the NearLink mouse, over the simulated mouse with
 # its receiver.
 set(mouse_cafe_nl_tests
-    tst_MouseForInternet
     tst_MouseForInternetNordic54
     tst_MouseForNearLink
 )
@@ -27,3 +26,6 @@ foreach(test ${mouse_cafe_nl_tests})
                   ${CMAKE_CURRENT_LIST_DIR}/ChipMouseFixture.h
                   LIBS ZorviDevice ZorviSim ZorviPlatform LABELS mousechips mousechips-cafe-nl)
 endforeach()
+kbay_add_test(NAME tst_MouseForInternet SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_MouseForInternet.cpp
+              ${CMAKE_CURRENT_LIST_DIR}/ChipMouseFixture.h
+              LIBS ZorviDevice ZorviSim ZorviPlatform LABELS mousechips mousechips-cafe-nl nothinglost)

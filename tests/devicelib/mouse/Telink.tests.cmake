@@ -14,7 +14,6 @@ endforeach()
 
 # The Telink chip variants: the NearLink 21E, the 8373 and the 3228C mice.
 set(telink_chip_tests
-    tst_NearLink21E
     tst_Telink8373
     tst_Telink3228C
 )
@@ -23,3 +22,6 @@ foreach(test ${telink_chip_tests})
                   ${CMAKE_CURRENT_LIST_DIR}/TelinkTestFixture.h
                   LIBS ZorviDevice ZorviSim ZorviPlatform LABELS telinkchips telink mouse)
 endforeach()
+kbay_add_test(NAME tst_NearLink21E SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_NearLink21E.cpp
+              ${CMAKE_CURRENT_LIST_DIR}/TelinkTestFixture.h
+              LIBS ZorviDevice ZorviSim ZorviPlatform LABELS telinkchips telink mouse nothinglost)

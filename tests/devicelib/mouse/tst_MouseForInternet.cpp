@@ -20,6 +20,8 @@ class tst_MouseForInternet : public QObject
 
 private slots:
     void configurationsAreChosenInTheObject();
+    void motionSyncBesideTheOtherSettings_data();
+    void motionSyncBesideTheOtherSettings();
     void performanceModes();
     void parametersAndFixedAnswers();
     void versionsAndChannel();
@@ -59,6 +61,48 @@ void tst_MouseForInternet::configurationsAreChosenInTheObject()
     CafeRig ble(QStringLiteral("RQM612"), QStringLiteral("ble"));
     QCOMPARE(ble.mouse->maxConfigNum(), 2);
     QCOMPARE(ble.mouse->getCurConfig().value("DataMap").toMap().value("ConfigID").toInt(), 0);
+}
+
+void tst_MouseForInternet::motionSyncBesideTheOtherSettings_data()
+{
+    QTest::addColumn<QString>("connection");
+    QTest::addColumn<int>("chosen"); // the configuration chosen first, -1 none
+    QTest::addColumn<quint32>("address");
+    QTest::newRow("cable") << "wired" << -1 << 0x885u;
+    QTest::newRow("receiver") << "wireless" << -1 << 0x885u;
+    QTest::newRow("Bluetooth LE, nothing chosen") << "ble" << -1 << 0x485u;
+    QTest::newRow("Bluetooth LE, user config") << "ble" << 0 << 0x485u;
+    QTest::newRow("factory config") << "wired" << 1 << 0xC85u;
+}
+
+// Fault caught: the switch written at 0x885 over Bluetooth LE, where the mouse
+// keeps its settings from 0x200 on: the write reports success, the mouse's
+// switch and the parameter read that shows it stay off.
+void tst_MouseForInternet::motionSyncBesideTheOtherSettings()
+{
+    QFETCH(QString, connection);
+    QFETCH(int, chosen);
+    QFETCH(quint32, address);
+    CafeRig rig(QStringLiteral("RQM612"), connection);
+    OPEN_CHIP_RIG(rig);
+    if (chosen >= 0)
+        QVERIFY(rig.mouse->setCurConfig(chosen));
+    // Silent height code 2 in front of the switch, two other bytes behind it.
+    rig.set(address - 1, hexBytes("020000aabb"));
+    if (address != 0x885)
+        rig.set(0x884, hexBytes("0000ccdd"));
+    rig.clear();
+    QVERIFY(rig.mouse->setMotionSync(1));
+    const auto writes = rig.writes();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).address, address);
+    QCOMPARE(rig.mem(address - 1, 5), hexBytes("020100aabb"));
+    if (address != 0x885)
+        QCOMPARE(rig.mem(0x884, 4), hexBytes("0000ccdd"));
+    QCOMPARE(rig.mouse->getMotionSync().value("DataMap").toMap().value("MotionSync").toInt(), 1);
+    const QVariantMap params = rig.mouse->getParameterListInfo().value("DataMap").toMap();
+    QCOMPARE(params.value("MotionSync").toInt(), 1);
+    QCOMPARE(params.value("SilentHeight").toInt(), 1);
 }
 
 void tst_MouseForInternet::performanceModes()

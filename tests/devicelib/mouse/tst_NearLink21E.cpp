@@ -81,6 +81,8 @@ private slots:
     void storedEntries();
     void macroRecords();
     void macroEventsReadBack();
+    void movementKeepsTheHeldButton_data();
+    void movementKeepsTheHeldButton();
     void macrosListedOverBle();
     void wiredStatusReports_data();
     void wiredStatusReports();
@@ -308,6 +310,56 @@ void tst_NearLink21E::macroEventsReadBack()
     const QVariantMap macro = rig.mouse->getMacro(2);
     QCOMPARE(macro.value("InfoList").toList(),
              (events + QVariantList{QVariantMap{{"Type", 2}, {"Delay", 1}}}));
+}
+
+void tst_NearLink21E::movementKeepsTheHeldButton_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<bool>("ignoreDelay");
+    QTest::addColumn<QVariantList>("events");
+    QTest::addColumn<QByteArray>("record");
+    const QVariantMap move{{"Type", 3}, {"X", 5}, {"Y", 3}};
+    const QVariantMap pause{{"Type", 2}, {"Delay", 50}};
+    const auto button = [](int action) {
+        return QVariantMap{{"Type", 1}, {"KeyCode", 0xF0}, {"Action", action}};
+    };
+    const auto key = [](int action) {
+        return QVariantMap{{"Type", 0}, {"KeyCode", 0x04}, {"Action", action}};
+    };
+    // A drag: the movement's word is the pause with the action bit set.
+    QTest::newRow("button held over the move")
+        << "LW760 NL" << false << QVariantList{button(1), move, pause, button(0)}
+        << QByteArray("10 00 01 00 01 00 f0 65 00 f7 00 05 03 00 00 f0");
+    QTest::newRow("key held, delays ignored")
+        << "LW760 NL" << true << QVariantList{key(1), move, pause, key(0)}
+        << QByteArray("10 00 01 00 01 00 04 05 00 f7 00 05 03 00 00 04");
+    QTest::newRow("button released before the move")
+        << "LW760 NL" << false << QVariantList{button(1), button(0), move, pause, key(1)}
+        << QByteArray("13 00 01 00 01 00 f0 00 00 f0 64 00 f7 00 05 03 01 00 04");
+    QTest::newRow("nothing pressed before the move")
+        << "LW760 NL" << false << QVariantList{move, pause, key(1)}
+        << QByteArray("0d 00 01 00 64 00 f7 00 05 03 01 00 04");
+    // The other Telink mice keep the pause alone on a movement.
+    QTest::newRow("Telink mouse, button held")
+        << "LW760" << false << QVariantList{button(1), move, pause, button(0)}
+        << QByteArray("10 00 01 00 01 00 f0 64 00 f7 00 05 03 00 00 f0");
+}
+
+// Fault caught: the pause after a movement written over the movement's action
+// bit (0x0064 for 0x0065), so a recorded drag plays back as a bare movement
+// with the button up.
+void tst_NearLink21E::movementKeepsTheHeldButton()
+{
+    QFETCH(QString, model);
+    QFETCH(bool, ignoreDelay);
+    QFETCH(QVariantList, events);
+    QFETCH(QByteArray, record);
+    TelinkRig rig(model, "wired");
+    OPEN_TELINK(rig);
+    QVERIFY(rig.mouse->setMacro({{"ID", 3}, {"PlayType", 1}, {"CycleNumber", 1},
+                                 {"IgnoreDelay", ignoreDelay}, {"InfoList", events}}));
+    const int length = QByteArray::fromHex(record).size();
+    QCOMPARE(rig.mem(MacroSlot0 + 3 * 4096, length).toHex(' '), record);
 }
 
 void tst_NearLink21E::macrosListedOverBle()

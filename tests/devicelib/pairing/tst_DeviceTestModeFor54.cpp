@@ -263,12 +263,17 @@ void tst_DeviceTestModeFor54::reportRateLines_data()
     QTest::addColumn<QByteArray>("block");
     QTest::addColumn<QStringList>("rates");
     QTest::addColumn<int>("result");
-    QTest::newRow("8K receiver, unknown USB code") << hex("888103") << QStringList{"", "8000Hz", ""} << 0;
+    // A code a line does not know shows the rate of the line above.
+    QTest::newRow("8K receiver, unknown USB code") << hex("888103") << QStringList{"", "8000Hz", "8000Hz"} << 8000;
+    QTest::newRow("unknown 4K and USB codes") << hex("020305") << QStringList{"500Hz", "500Hz", "500Hz"} << 500;
+    QTest::newRow("no line known") << hex("880000") << QStringList{"", "", ""} << 0;
     QTest::newRow("all known") << hex("018284") << QStringList{"1000Hz", "4000Hz", "2000Hz"} << 2000;
     QTest::newRow("1K codes everywhere") << hex("080402") << QStringList{"125Hz", "250Hz", "500Hz"} << 500;
     QTest::newRow("USB 8000") << hex("880881") << QStringList{"", "125Hz", "8000Hz"} << 8000;
 }
 
+// Fault caught: a line whose code the tool does not know showing no rate, so the
+// tool answers 0 where the line above gave the rate.
 void tst_DeviceTestModeFor54::reportRateLines()
 {
     QFETCH(QByteArray, block);
