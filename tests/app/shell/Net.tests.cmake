@@ -3,8 +3,13 @@
 
 foreach(net_test tst_HttpServerSyncHandler tst_HttpServerHandler tst_HttpDownload
         tst_PackageExtractor tst_UpdateManager tst_HttpSyncQuit)
+    set(net_labels net)
+    # The size bounds of a package and the package addresses that must stay in the model's folder.
+    if(net_test STREQUAL "tst_PackageExtractor" OR net_test STREQUAL "tst_UpdateManager")
+        list(APPEND net_labels nothinglost)
+    endif()
     kbay_add_test(NAME ${net_test}
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/${net_test}.cpp
         LIBS KBayTestSupport KBayApp
-        LABELS net)
+        LABELS ${net_labels})
 endforeach()
