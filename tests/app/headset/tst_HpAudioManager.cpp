@@ -37,18 +37,15 @@ QVariantList gainsOf(BaseDevice* device)
     return list;
 }
 
-QJsonObject readFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QJsonObject();
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
-
 QByteArray fileBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QJsonObject readFile(const QString& path)
+{
+    return QJsonDocument::fromJson(fileBytes(path)).object();
 }
 
 bool writeBytes(const QString& path, const QByteArray& bytes)
