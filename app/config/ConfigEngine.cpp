@@ -169,7 +169,10 @@ bool ConfigEngine::writeFileAtomically(const QString& path, const QByteArray& by
         return false;
     }
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    // The flush is checked on its own: when the disk fills up part-way, the
+    // system takes the first bytes and refuses the rest, and commit() alone
+    // would still put the cut-off file in place of the whole one.
+    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
         qCritical().noquote() << withSystemError(failureMessage, file.errorString());
         return false;
     }
@@ -217,7 +220,7 @@ bool ConfigEngine::ensureConfigFile()
     return createJsonFileWithMessage(d->configFilePath, configWriteFailed);
 }
 
-bool ConfigEngine::keepUnreadableFile(const QString& path, const QString& what)
+bool ConfigEngine::keepUnreadableFile(const QString& path, const QString& what, ReadableDocument readable)
 {
     QFile file(path);
     if (!file.exists())
@@ -229,7 +232,10 @@ bool ConfigEngine::keepUnreadableFile(const QString& path, const QString& what)
     }
     const QByteArray bytes = file.readAll();
     file.close();
-    if (bytes.trimmed().isEmpty() || QJsonDocument::fromJson(bytes).isObject())
+    if (bytes.trimmed().isEmpty())
+        return true;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    if (readable ? readable(document) : document.isObject())
         return true;
 
     QString backupPath = path + QStringLiteral(".bak");

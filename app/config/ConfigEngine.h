@@ -46,21 +46,27 @@ public:
     static bool createFile(const QString& path);
     static bool createJsonFile(const QString& path);
 
+    // The file routines of every store of the user's JSON files (the device
+    // profiles, the headset's custom sound effects). Failures are logged as
+    // critical messages: failureMessage followed by the system's error text.
+    static bool writeFileAtomically(const QString& path, const QByteArray& bytes,
+                                    const QString& failureMessage);
+    // Whether a file's document is one its store can read; the stores of plain
+    // settings objects take any JSON object.
+    using ReadableDocument = bool (*)(const QJsonDocument& document);
+    // Copies a file that its store cannot read (by default: anything other than
+    // a JSON object) aside, as path + ".bak" (or ".bak.1", ".bak.2" ... when that
+    // exists), before it is replaced. True when nothing needed keeping or the
+    // copy was made; false (logged with what, the kind of file) when the copy
+    // could not be made.
+    static bool keepUnreadableFile(const QString& path, const QString& what, ReadableDocument readable = nullptr);
+
 signals:
     void configChanged(const QString& key);
 
 protected:
-    // The file routines the device profile store shares. Failures are logged as
-    // critical messages: failureMessage followed by the system's error text.
-    static bool writeFileAtomically(const QString& path, const QByteArray& bytes,
-                                    const QString& failureMessage);
     static bool createJsonFileWithMessage(const QString& path, const QString& failureMessage);
     static QString withSystemError(const QString& message, const QString& errorText);
-    // Copies a file that holds something other than a JSON object aside, as
-    // path + ".bak" (or ".bak.1", ".bak.2" ... when that exists), before it is
-    // replaced. True when nothing needed keeping or the copy was made; false
-    // (logged with what, the kind of file) when the copy could not be made.
-    static bool keepUnreadableFile(const QString& path, const QString& what);
 
     std::unique_ptr<ConfigEnginePrivate> d;
 

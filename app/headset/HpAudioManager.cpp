@@ -35,6 +35,16 @@ int clampVolume(int value)
     return std::clamp(value, 0, 100);
 }
 
+// The custom-effects file as this page reads it: one object whose effects, when
+// it names any, are a list. Anything else is a file the page cannot read.
+bool isCustomEffectsDocument(const QJsonDocument& document)
+{
+    if (!document.isObject())
+        return false;
+    const QJsonValue effects = document.object().value(QStringLiteral("custom_effects"));
+    return effects.isUndefined() || effects.isArray();
+}
+
 QJsonArray eqValuesOf(const QJsonArray& effects, int index)
 {
     if (index < 0 || index >= effects.size())
@@ -380,8 +390,10 @@ void HpAudioManager::loadCustomEffects()
         return;
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error == QJsonParseError::NoError && document.isObject())
+    if (error.error == QJsonParseError::NoError && isCustomEffectsDocument(document))
         m_customEffects = document.object().value(QStringLiteral("custom_effects")).toArray();
+    else
+        qInfo().noquote() << "Custom sound effects file unreadable, shown as empty:" << m_customEffectsFile;
 }
 
 void HpAudioManager::loadEffectEqValues(int category, int index)
@@ -516,19 +528,25 @@ void HpAudioManager::resetCurrentEffect()
 
 void HpAudioManager::writeCustomEffectsFile(bool deleted)
 {
+    const QString failed = tr("Failed to save custom sound effects");
     const QString folder = QFileInfo(m_customEffectsFile).absolutePath();
     if (!QDir(folder).exists() && !QDir().mkpath(folder)) {
-        showPrompt(QStringLiteral("error"), tr("Failed to save custom sound effects"));
+        showPrompt(QStringLiteral("error"), failed);
         return;
     }
-    QFile file(m_customEffectsFile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        showPrompt(QStringLiteral("error"), tr("Failed to save custom sound effects"));
+    // A file the page could not read may still hold the user's effects: it is
+    // kept beside as ".bak" before it is replaced, and without that copy nothing
+    // is written. The new file replaces the old one only once it is complete, so
+    // a full disk leaves the old file as it was.
+    const QByteArray bytes = QJsonDocument(QJsonObject{{QStringLiteral("custom_effects"), m_customEffects}})
+                                 .toJson(QJsonDocument::Indented);
+    if (!ConfigEngine::keepUnreadableFile(m_customEffectsFile, QStringLiteral("custom sound effects file"),
+                                          &isCustomEffectsDocument)
+        || !ConfigEngine::writeFileAtomically(m_customEffectsFile, bytes,
+                                              QStringLiteral("Custom sound effects not saved to ") + m_customEffectsFile)) {
+        showPrompt(QStringLiteral("error"), failed);
         return;
     }
-    file.write(QJsonDocument(QJsonObject{{QStringLiteral("custom_effects"), m_customEffects}})
-                   .toJson(QJsonDocument::Indented));
-    file.close();
     showPrompt(QStringLiteral("success"), deleted ? tr("success to delete custom sound effects")
                                                   : tr("success to save custom sound effects"));
 }

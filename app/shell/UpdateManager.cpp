@@ -16,6 +16,48 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+namespace {
+
+// True when a manifest's relative package address, with every percent escape
+// undone, names a file below the model's folder and nothing else.
+bool packageAddressStaysInside(const QString& relative)
+{
+    // "?" and "#" would end the path and hand the rest to the query or fragment.
+    if (relative.isEmpty() || relative.contains(QLatin1Char('?')) || relative.contains(QLatin1Char('#')))
+        return false;
+    // A server may undo percent escapes more than once before it resolves the
+    // path (".%2e", "%2e.", "..%2f" and "%252e%252e" all end as ".."), so the
+    // address is judged as it reads once no escape is left.
+    QString decoded = relative;
+    for (int round = 0;; ++round) {
+        const QString next = QUrl::fromPercentEncoding(decoded.toUtf8());
+        if (next == decoded)
+            break;
+        if (round == 8)
+            return false; // escapes nested deeper than any real address needs
+        decoded = next;
+    }
+    if (decoded.startsWith(QLatin1Char('/')) || decoded.startsWith(QLatin1Char('\\'))
+        || decoded.contains(QLatin1Char(':')) || decoded.contains(QChar(0)))
+        return false;
+    // "\" is a separator too, on a Windows server. Every ".." must stay below
+    // a name the address went into first.
+    int depth = 0;
+    for (const QString& part : decoded.split(QRegularExpression(QStringLiteral("[/\\\\]")))) {
+        if (part.isEmpty() || part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String("..")) {
+            if (--depth < 0)
+                return false;
+            continue;
+        }
+        ++depth;
+    }
+    return depth > 0;
+}
+
+} // namespace
+
 UpdateManager::UpdateManager(QObject* parent)
     : QObject(parent)
 {
@@ -61,11 +103,7 @@ QString UpdateManager::manifestUrl(const QString& folder, const QDateTime& time)
 QString UpdateManager::packageUrl(const QString& folder, const QString& relativeUrl, const QDateTime& time) const
 {
     const QString relative = relativeUrl.trimmed();
-    const QStringList parts = relative.split(QRegularExpression(QStringLiteral("[/\\\\]")));
-    if (relative.isEmpty() || relative.startsWith(QLatin1Char('/')) || relative.startsWith(QLatin1Char('\\'))
-        || relative.contains(QLatin1Char(':')) || relative.contains(QLatin1Char('?'))
-        || relative.contains(QLatin1Char('#')) || parts.contains(QStringLiteral(".."))
-        || parts.contains(QStringLiteral("%2e%2e"), Qt::CaseInsensitive)) {
+    if (!packageAddressStaysInside(relative)) {
         qCritical().noquote() << "package address refused, it leaves the model's folder:" << relative;
         return QString();
     }

@@ -10,6 +10,7 @@
 #include "LinuxInputHook.h"
 #include "LinuxPointerSettings.h"
 #include "NameMapping.h"
+#include "PackageExtractor.h"
 #include "PointerCenter.h"
 #include "PromptManager.h"
 #include "SettingsStore.h"
@@ -87,6 +88,8 @@ ViewHandler::ViewHandler(QWindow* parent, const Services& services)
     setConfigEngine(settings);
     // The service addresses the settings file names replace the build's defaults.
     AppConstants::applyServiceOverrides(settings);
+    // So do the size bounds of an unpacked firmware package.
+    PackageExtractor::applySettings(settings);
 
     m_nameMapping = new NameMapping(AppConstants::AppMarket);
 

@@ -21,7 +21,9 @@ target_include_directories(KBayTestSupport PUBLIC
     ${PROJECT_SOURCE_DIR}/tests/support
     ${support}/integration ${support}/shell ${support}/devices ${support}/headset
     ${PROJECT_SOURCE_DIR}/tests/devicelib/headset)
-target_link_libraries(KBayTestSupport PUBLIC KBayApp ZorviSim ZorviPlatform Qt5::Test Qt5::Network)
+# zlib: the test packages of zeros are written as ready deflate data.
+find_package(ZLIB REQUIRED)
+target_link_libraries(KBayTestSupport PUBLIC KBayApp ZorviSim ZorviPlatform Qt5::Test Qt5::Network ZLIB::ZLIB)
 
 add_library(KBayShot STATIC EXCLUDE_FROM_ALL
     ${support}/ShotScenario.cpp ${support}/ShotProgram.cpp ${support}/ShotPanel.cpp)

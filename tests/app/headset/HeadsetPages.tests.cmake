@@ -4,9 +4,13 @@
 # https firmware service, and the pages' QML.
 set(headset_page_tests tst_HpAudioManager tst_HpSurroundMicrophone tst_HeadsetPagesProgram)
 foreach(test ${headset_page_tests})
+    set(headset_page_labels hspages headset)
+    if(test STREQUAL "tst_HpAudioManager")
+        list(APPEND headset_page_labels nothinglost)
+    endif()
     kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
                   ${CMAKE_CURRENT_LIST_DIR}/data/soundEffectsProfiles.qrc
-                  LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS hspages headset
+                  LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS ${headset_page_labels}
                   INCLUDES ${PROJECT_SOURCE_DIR}/tests/devicelib/headset
                   DEFINITIONS DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")
 endforeach()

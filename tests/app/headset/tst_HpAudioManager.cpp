@@ -1,15 +1,19 @@
 // The audio page's manager on the kit-driven "TZ6": the balance rules with the
 // headset's calls in order, a page load that only reads, the system volume
 // followed without a write, the presets of the device profile, the custom
-// effects file and the reset of a preset and of a custom effect.
+// effects file and the reset of a preset and of a custom effect; an unreadable
+// effects file kept before it is replaced, and a save that the disk refuses
+// reported as a failure with the old file left whole.
 
 #include "AudioEndpoints.h"
+#include "FullDisk.h"
 #include "HeadsetPagesRig.h"
 #include "HpAudioManager.h"
 #include "RegistryAccess.h"
 #include "TestMain.h"
 #include "TestWait.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -33,13 +37,35 @@ QVariantList gainsOf(BaseDevice* device)
     return list;
 }
 
-QJsonObject readFile(const QString& path)
+QByteArray fileBytes(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QJsonObject();
-    return QJsonDocument::fromJson(file.readAll()).object();
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+QJsonObject readFile(const QString& path)
+{
+    return QJsonDocument::fromJson(fileBytes(path)).object();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QStringList storedNames(const QString& path)
+{
+    QStringList names;
+    for (const QJsonValue& effect : readFile(path).value(QStringLiteral("custom_effects")).toArray())
+        names << effect.toObject().value(QStringLiteral("name")).toString();
+    return names;
+}
+
+const QByteArray TwoEffects = R"({"custom_effects": [
+    {"name": "Morning", "eq_values": [1, 2, 3, 4, 5, 6, 7, 8, 9, 10]},
+    {"name": "Evening", "eq_values": [-1, -2, -3, -4, -5, -6, -7, -8, -9, -10]}]})";
 
 } // namespace
 
@@ -59,6 +85,10 @@ private slots:
     void presetsFromProfile();
     void customEffectsRoundTrip();
     void resetRestoresStoredCurve();
+    void unreadableEffectsFileIsKept_data();
+    void unreadableEffectsFileIsKept();
+    void refusedSaveIsReported_data();
+    void refusedSaveIsReported();
 
 private:
     std::unique_ptr<HeadsetPagesRig> rig;
@@ -329,6 +359,100 @@ void tst_HpAudioManager::resetRestoresStoredCurve()
     audio->resetCurrentEffect();
     QCOMPARE(gainsOf(rig->device.get()), ints({-14, 19, 6, -5, 12, 17, -11, 9, 13, 4}));
     QCOMPARE(audio->eqVal(2), 6);
+}
+
+void tst_HpAudioManager::unreadableEffectsFileIsKept_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("kept");
+    QTest::addColumn<QStringList>("names"); // after one save of "Night"
+    QTest::newRow("broken JSON") << QByteArray(R"({"custom_effects": [{"name": "Mine", "eq_values": [1, 2)") << true
+                                 << QStringList{"Night"};
+    QTest::newRow("list at the top") << QByteArray(R"([{"name": "Mine", "eq_values": []}])") << true
+                                     << QStringList{"Night"};
+    QTest::newRow("effects not a list") << QByteArray(R"({"custom_effects": {"name": "Mine"}})") << true
+                                        << QStringList{"Night"};
+    QTest::newRow("readable file") << TwoEffects << false << QStringList{"Morning", "Evening", "Night"};
+    QTest::newRow("empty file") << QByteArray("\n") << false << QStringList{"Night"};
+}
+
+// Fault caught: an effects file the page cannot read (damaged, or written by
+// another version) shown as empty and then overwritten by the next save, which
+// loses every effect it held.
+void tst_HpAudioManager::unreadableEffectsFileIsKept()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, kept);
+    QFETCH(QStringList, names);
+    const QString file = audio->customEffectsFile();
+    QVERIFY(writeBytes(file, content));
+
+    HpAudioManager page(&rig->view, rig->device.get(), &rig->prompt, QStringLiteral("TZ6"));
+    QSignalSpy prompts(&rig->prompt, &PromptManager::displayPromptPopup);
+    page.loadEffectEqValues(0, 2);
+    page.saveCurrentEffectToCustom(QStringLiteral("Night"));
+
+    QCOMPARE(prompts.count(), 1);
+    QCOMPARE(prompts.at(0), (QVariantList{"success", "success to save custom sound effects"}));
+    QCOMPARE(storedNames(file), names);
+    QCOMPARE(QFileInfo::exists(file + QStringLiteral(".bak")), kept);
+    if (kept)
+        QCOMPARE(fileBytes(file + QStringLiteral(".bak")), content);
+}
+
+void tst_HpAudioManager::refusedSaveIsReported_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("names"); // in the file after the next save that the disk takes
+    QTest::newRow("new effect") << TwoEffects << "save" << QStringList{"Morning", "Evening", "Night", "Later"};
+    QTest::newRow("changed effect") << TwoEffects << "update" << QStringList{"Morning", "Evening", "Later"};
+    QTest::newRow("deleted effect") << TwoEffects << "delete" << QStringList{"Evening", "Later"};
+    QTest::newRow("unreadable file not copied") << QByteArray(R"({"custom_effects": [{"name": )") << "save"
+                                                << QStringList{"Night", "Later"};
+}
+
+// Fault caught: a save that the disk refuses (full, or the quota reached) shown
+// as "success to save custom sound effects", with the effects file cut short
+// or emptied; the change is lost when the page goes.
+void tst_HpAudioManager::refusedSaveIsReported()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, action);
+    QFETCH(QStringList, names);
+    const QString file = audio->customEffectsFile();
+    QVERIFY(writeBytes(file, content));
+    HpAudioManager page(&rig->view, rig->device.get(), &rig->prompt, QStringLiteral("TZ6"));
+    if (action != QLatin1String("save")) {
+        page.setCurrentCategory(2);
+        QCOMPARE(page.currentEffectIndex(), 0);
+    }
+    page.setEqValue(3, -20);
+    QSignalSpy prompts(&rig->prompt, &PromptManager::displayPromptPopup);
+    {
+        FullDisk disk;
+        QVERIFY(disk.isActive());
+        if (action == QLatin1String("delete"))
+            page.deleteCustomEffect(0);
+        else
+            page.saveCurrentEffectToCustom(QStringLiteral("Night"));
+    }
+    QCOMPARE(prompts.count(), 1);
+    QCOMPARE(prompts.at(0), (QVariantList{"error", "Failed to save custom sound effects"}));
+    QCOMPARE(fileBytes(file), content);
+    const QStringList left = QFileInfo(file).absoluteDir().entryList(QDir::Files);
+    QCOMPARE(left, QStringList{QFileInfo(file).fileName()});
+
+    // The page still holds the change: the next save that the disk takes keeps it.
+    page.setCurrentCategory(0);
+    page.saveCurrentEffectToCustom(QStringLiteral("Later"));
+    QCOMPARE(prompts.count(), 2);
+    QCOMPARE(prompts.at(1).at(0).toString(), QStringLiteral("success"));
+    QCOMPARE(storedNames(file), names);
+    if (action == QLatin1String("update")) {
+        const QJsonArray stored = readFile(file).value(QStringLiteral("custom_effects")).toArray();
+        QCOMPARE(stored.at(0).toObject().value(QStringLiteral("eq_values")).toArray().at(3).toInt(), -20);
+    }
 }
 
 KBAY_TEST_MAIN(tst_HpAudioManager)

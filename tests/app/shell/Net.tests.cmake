@@ -3,10 +3,15 @@
 
 foreach(net_test tst_HttpServerSyncHandler tst_HttpServerHandler tst_HttpDownload
         tst_PackageExtractor tst_HttpSyncQuit)
+    set(net_labels net)
+    # The size bounds of a package.
+    if(net_test STREQUAL "tst_PackageExtractor")
+        list(APPEND net_labels nothinglost)
+    endif()
     kbay_add_test(NAME ${net_test}
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/${net_test}.cpp
         LIBS KBayTestSupport KBayApp
-        LABELS net)
+        LABELS ${net_labels})
 endforeach()
 kbay_add_test(NAME tst_UpdateManager
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_UpdateManager.cpp

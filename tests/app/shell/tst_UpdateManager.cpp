@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 class tst_UpdateManager : public QObject
@@ -29,6 +30,8 @@ private slots:
     void addressesCarryTheCacheBreaker();
     void packageAddressStaysInTheModelFolder_data();
     void packageAddressStaysInTheModelFolder();
+    void packageAddressOnAServer_data();
+    void packageAddressOnAServer();
     void manifestThenVerifiedPackage();
     void hashMismatchIsNeverHandedOn();
     void secondDownloadFromFinishedHandler();
@@ -166,6 +169,74 @@ void tst_UpdateManager::packageAddressStaysInTheModelFolder()
     QFETCH(QString, relative);
     UpdateManager manager;
     QVERIFY(manager.packageUrl(QStringLiteral("LW760"), relative, m_time).isEmpty());
+}
+
+void tst_UpdateManager::packageAddressOnAServer_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("plain") << QStringLiteral("app.zip") << true;
+    QTest::newRow("subfolder") << QStringLiteral("v1.3/app.zip") << true;
+    QTest::newRow("dot step") << QStringLiteral("./v1.3/app.zip") << true;
+    QTest::newRow("climb back into the folder") << QStringLiteral("v1.3/../app.zip") << true;
+    QTest::newRow("escaped dot in a name") << QStringLiteral("app%2ezip") << true;
+    QTest::newRow("dot, escaped dot") << QStringLiteral(".%2e/Other/app.zip") << false;
+    QTest::newRow("escaped dot, dot") << QStringLiteral("%2e./Other/app.zip") << false;
+    QTest::newRow("climb, escaped slash") << QStringLiteral("..%2fOther/app.zip") << false;
+    QTest::newRow("capital escapes") << QStringLiteral("%2E%2E%2FOther/app.zip") << false;
+    QTest::newRow("escaped twice") << QStringLiteral("%252e%252e/Other/app.zip") << false;
+    QTest::newRow("escaped backslash") << QStringLiteral("..%5cOther/app.zip") << false;
+    QTest::newRow("deeper climb, escaped") << QStringLiteral("v1.3/..%2f..%2fOther/app.zip") << false;
+}
+
+// Catches: a manifest's package address that the service, undoing its escapes
+// and resolving its dot steps, reads as a file outside the model's folder (the
+// package of another model, or any file the service holds).
+void tst_UpdateManager::packageAddressOnAServer()
+{
+    QFETCH(QString, relative);
+    QFETCH(bool, accepted);
+    // A file server as many are: escapes undone until none is left, "\" taken
+    // for "/" as on Windows, dot steps resolved, then the file looked up.
+    QByteArrayList resolved;
+    m_server.setHandler([&resolved](const NetTestRequest& request) {
+        QString path = QString::fromLatin1(request.path());
+        for (QString next; (next = QUrl::fromPercentEncoding(path.toUtf8())) != path;)
+            path = next;
+        path = QDir::cleanPath(path.replace(QLatin1Char('\\'), QLatin1Char('/')));
+        resolved << path.toUtf8();
+        NetTestResponse response;
+        if (path.startsWith(QLatin1String("/ZorviDriver/Firmware/LW760/")) && path.endsWith(QLatin1String("app.zip"))) {
+            response.body = "LW760 package";
+        } else if (path.startsWith(QLatin1String("/ZorviDriver/Firmware/Other/"))) {
+            response.body = "another model's package";
+        } else {
+            response.status = 404;
+            response.body = "not found";
+        }
+        return response;
+    });
+    UpdateManager manager;
+    manager.setFirmwareBaseUrl(m_server.baseUrl() + "/ZorviDriver/Firmware/");
+    QSignalSpy finished(&manager, &UpdateManager::downloadFinished);
+
+    const QString url = manager.packageUrl(QStringLiteral("LW760"), relative, m_time);
+    const QString packagePath = m_dir.filePath(QStringLiteral("address.zip"));
+    QFile::remove(packagePath);
+    if (!url.isEmpty()) {
+        manager.downloadFile(url, packagePath);
+        QVERIFY(finished.wait(TestWait::Ms));
+        QCOMPARE(resolved.size(), 1);
+        QVERIFY2(resolved.first().startsWith("/ZorviDriver/Firmware/LW760/"),
+                 "the service read the address as " + resolved.first());
+    }
+    QCOMPARE(!url.isEmpty(), accepted);
+    if (accepted) {
+        QCOMPARE(finished.first().at(0).toBool(), true);
+        QFile file(packagePath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("LW760 package"));
+    }
 }
 
 // The whole road of an update page: manifest with cache breaker, version

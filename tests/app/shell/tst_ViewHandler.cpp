@@ -5,6 +5,7 @@
 #include "FakeSystemTheme.h"
 #include "LanguageManager.h"
 #include "MemorySettingsStore.h"
+#include "PackageExtractor.h"
 #include "PointerCenter.h"
 #include "PromptManager.h"
 #include "SystemTrayIcon.h"
@@ -574,12 +575,17 @@ void tst_ViewHandler::serviceAddressesComeFromTheSettings()
     auto* settings = new MemorySettingsStore;
     settings->setValue("FirmwareBaseUrl", "https://fw.test/ZorviDriver/Firmware/");
     settings->setValue("AuthApiUrl", "http://auth.test/");
+    settings->setValue("PackageEntryLimitMiB", 8);
     std::unique_ptr<ViewHandler> view(makeView(settings));
     QCOMPARE(UpdateManager().firmwareBaseUrl(), QStringLiteral("https://fw.test/ZorviDriver/Firmware/"));
     // The account service stays on https.
     QCOMPARE(AppConstants::serviceUrl(AppConstants::Service::Auth), AppConstants::AuthApiUrl);
+    // The size bounds of an unpacked firmware package come from the same file.
+    QCOMPARE(PackageExtractor::sizeLimits().entryBytes, 8LL * 1024 * 1024);
+    QCOMPARE(PackageExtractor::sizeLimits().totalBytes, PackageExtractor::defaultSizeLimits().totalBytes);
     view.reset();
     AppConstants::applyServiceOverrides(nullptr);
+    PackageExtractor::setSizeLimits(PackageExtractor::defaultSizeLimits());
 }
 
 KBAY_TEST_MAIN(tst_ViewHandler)
