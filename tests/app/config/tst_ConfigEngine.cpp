@@ -101,7 +101,7 @@ private slots:
     void firstReadCopiesTemplateValueWithItsType();
     void missingKeyWithoutDefaultIsUndefined();
     void keyMissingFromBothFilesRewritesUnchangedContent();
-    void everyWriteRewritesFileAndEmits();
+    void everyWriteEmitsAndTheFileIsRewrittenWhole();
     void sameValueAgainWritesNothing_data();
     void sameValueAgainWritesNothing();
     void burstOfChangesWritesOnce();
@@ -216,7 +216,7 @@ void tst_ConfigEngine::keyMissingFromBothFilesRewritesUnchangedContent()
     QCOMPARE(readAll(settingsPath()), before);
 }
 
-void tst_ConfigEngine::everyWriteRewritesFileAndEmits()
+void tst_ConfigEngine::everyWriteEmitsAndTheFileIsRewrittenWhole()
 {
     ConfigEngine engine;
     engine.initConfig(programPaths());

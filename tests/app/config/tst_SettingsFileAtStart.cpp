@@ -16,7 +16,7 @@
 
 namespace {
 
-QString settingsPath()
+QString programSettingsPath()
 {
     return QDir(QDir(ConfigEngine::appConfigPath()).filePath(QStringLiteral("configs")))
         .filePath(QStringLiteral("config.json"));
@@ -85,11 +85,11 @@ QString lostOrInvented(const QJsonObject& found, const QJsonObject& left)
 QByteArray fileAfterOneStart(const QJsonObject& found)
 {
     ProgramRig rig;
-    if (!putFile(settingsPath(), QJsonDocument(found).toJson()))
+    if (!putFile(programSettingsPath(), QJsonDocument(found).toJson()))
         return QByteArray();
     rig.start();
     rig.program.reset();
-    return fileBytes(settingsPath());
+    return fileBytes(programSettingsPath());
 }
 
 } // namespace
@@ -162,8 +162,8 @@ void tst_SettingsFileAtStart::startReadsOnceAndWritesOnlyWhatChanged()
     }
 
     ProgramRig rig;
-    QVERIFY(putFile(settingsPath(), bytes));
-    SettingsFileWatch watch(settingsPath());
+    QVERIFY(putFile(programSettingsPath(), bytes));
+    SettingsFileWatch watch(programSettingsPath());
     QVERIFY(watch.isValid());
     rig.start();
     QVERIFY(rig.window()->isVisible());
@@ -172,7 +172,7 @@ void tst_SettingsFileAtStart::startReadsOnceAndWritesOnlyWhatChanged()
     QCOMPARE(watch.writes(), writes);
     // Nothing found is lost, the file is what the program holds, in Qt's
     // indented form.
-    const QByteArray onDisk = fileBytes(settingsPath());
+    const QByteArray onDisk = fileBytes(programSettingsPath());
     const QJsonObject left = QJsonDocument::fromJson(onDisk).object();
     QCOMPARE(lostOrInvented(found, left), QString());
     QCOMPARE(onDisk, QJsonDocument(left).toJson());
@@ -187,7 +187,7 @@ void tst_SettingsFileAtStart::startReadsOnceAndWritesOnlyWhatChanged()
     rig.window()->setIsUserControlScale(manual);
     QCOMPARE(watch.writes(), 1);
     QCOMPARE(watch.reads(), 0);
-    QCOMPARE(QJsonDocument::fromJson(fileBytes(settingsPath())).object().value(QStringLiteral("IsUserControlSize")),
+    QCOMPARE(QJsonDocument::fromJson(fileBytes(programSettingsPath())).object().value(QStringLiteral("IsUserControlSize")),
              QJsonValue(manual ? QStringLiteral("true") : QStringLiteral("false")));
 }
 
@@ -196,8 +196,8 @@ void tst_SettingsFileAtStart::startReadsOnceAndWritesOnlyWhatChanged()
 void tst_SettingsFileAtStart::firstStartCreatesTheFileAndWritesTheDefaultsOnce()
 {
     ProgramRig rig;
-    QVERIFY(QDir().mkpath(QFileInfo(settingsPath()).absolutePath()));
-    SettingsFileWatch watch(settingsPath());
+    QVERIFY(QDir().mkpath(QFileInfo(programSettingsPath()).absolutePath()));
+    SettingsFileWatch watch(programSettingsPath());
     QVERIFY(watch.isValid());
 
     rig.start();
@@ -205,7 +205,7 @@ void tst_SettingsFileAtStart::firstStartCreatesTheFileAndWritesTheDefaultsOnce()
     // The new file's "{}", then what the start put into it.
     QCOMPARE(watch.reads(), 0);
     QCOMPARE(watch.writes(), 2);
-    QCOMPARE(lostOrInvented(QJsonObject(), QJsonDocument::fromJson(fileBytes(settingsPath())).object()), QString());
+    QCOMPARE(lostOrInvented(QJsonObject(), QJsonDocument::fromJson(fileBytes(programSettingsPath())).object()), QString());
 }
 
 QTEST_MAIN(tst_SettingsFileAtStart)
