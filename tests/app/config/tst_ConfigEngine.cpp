@@ -106,6 +106,7 @@ private slots:
     void sameValueAgainWritesNothing();
     void burstOfChangesWritesOnce();
     void heldChangeIsWrittenWhenEngineGoes();
+    void changeTheFileMissedIsWrittenBySameValueAgain();
     void readsAfterStartLeaveTheFileAlone();
     void undefinedValueRemovesKey();
     void writeRecreatesRemovedSettingsFolder();
@@ -323,6 +324,23 @@ void tst_ConfigEngine::heldChangeIsWrittenWhenEngineGoes()
     QCOMPARE(settingsOnDisk(), QJsonObject({{QStringLiteral("Language"), QStringLiteral("zh_CN")}}));
     // The batch outlives the engine and holds nothing any more.
     burst.reset();
+}
+
+// Fault caught: a change whose write failed was taken as stored, so setting the
+// same value again wrote nothing and the change never reached the file.
+void tst_ConfigEngine::changeTheFileMissedIsWrittenBySameValueAgain()
+{
+    ConfigEngine engine;
+    engine.initConfig(programPaths());
+    // A folder where the file should be: the write cannot replace it.
+    QVERIFY(QFile::remove(settingsPath()));
+    QVERIFY(QDir().mkdir(settingsPath()));
+    engine.setValue(QStringLiteral("Language"), QStringLiteral("zh_CN"));
+    QVERIFY(QFileInfo(settingsPath()).isDir());
+
+    QVERIFY(QDir().rmdir(settingsPath()));
+    engine.setValue(QStringLiteral("Language"), QStringLiteral("zh_CN"));
+    QCOMPARE(settingsOnDisk(), QJsonObject({{QStringLiteral("Language"), QStringLiteral("zh_CN")}}));
 }
 
 // Fault caught: until the first write every read of a key read the whole file again.
