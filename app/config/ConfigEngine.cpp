@@ -26,7 +26,12 @@ ConfigEngine::ConfigEngine(QObject* parent)
 {
 }
 
-ConfigEngine::~ConfigEngine() = default;
+ConfigEngine::~ConfigEngine()
+{
+    // A change held back for a burst that never ended must still reach the file.
+    if (m_holds > 0)
+        ConfigEngine::writeHeldChanges();
+}
 
 void ConfigEngine::initConfig(const QHash<QString, QString>& paths)
 {
@@ -53,8 +58,15 @@ void ConfigEngine::initConfig(const QHash<QString, QString>& paths)
     }
     d->defaultConfigFilePath = QDir(QDir(appDirPath()).filePath(templateFolder)).filePath(configFileName);
 
+    const bool existed = QFileInfo(d->configFilePath).isFile();
     if (!ensureConfigFile())
         qDebug() << "Create User Config Error.";
+    // The one read of the settings file: from here on reads are served from
+    // memory. A file made just now holds "{}" and needs no reading back.
+    if (existed)
+        m_fileDocument = Engine::readJsonFile(d->configFilePath);
+    else if (QFileInfo(d->configFilePath).isFile())
+        m_fileDocument = QJsonDocument(QJsonObject());
 }
 
 QJsonValue ConfigEngine::getValue(const QString& key, bool fromDefault)
@@ -68,7 +80,12 @@ QJsonValue ConfigEngine::getValue(const QString& key, bool fromDefault)
         return QJsonValue(QString());
     }
 
-    const QJsonDocument defaults = Engine::readJsonFile(d->defaultConfigFilePath);
+    // The template ships with the program and is never written: one read serves the run.
+    if (!m_templateRead) {
+        m_templateDocument = Engine::readJsonFile(d->defaultConfigFilePath);
+        m_templateRead = true;
+    }
+    const QJsonDocument& defaults = m_templateDocument;
     if (!defaults.isObject())
         return QJsonValue(QString());
     // The default keeps its type also when the settings file was unreadable: a
@@ -80,19 +97,22 @@ QJsonValue ConfigEngine::getValue(const QString& key, bool fromDefault)
 
 void ConfigEngine::setValue(const QString& key, const QJsonValue& value)
 {
-    QJsonDocument document = d->configDocument;
-    if (document.isNull()) {
-        document = Engine::readJsonFile(d->configFilePath);
-        if (!document.isObject() && !m_keepFileUntouched
-            && !keepUnreadableFile(d->configFilePath, QStringLiteral("settings file"))) {
-            // Without a copy, rewriting would destroy the only version of the
-            // user's settings; keep the values in memory for this run instead.
-            m_keepFileUntouched = true;
-            qCritical().noquote() << "The settings file is unreadable and could not be copied aside;"
-                                     " settings are kept in memory only:" << d->configFilePath;
-        }
-    }
+    QJsonDocument document = currentDocument();
     QJsonObject object = document.isObject() ? document.object() : QJsonObject();
+    // The same value again (a missing key removed again, too) changes nothing on
+    // disk; only a change that an earlier write failed to store is tried again.
+    if (document.isObject() && object.value(key) == value && !m_unsaved) {
+        emit configChanged(key);
+        return;
+    }
+    if (d->configDocument.isNull() && !document.isObject() && !m_keepFileUntouched
+        && !keepUnreadableFile(d->configFilePath, QStringLiteral("settings file"))) {
+        // Without a copy, rewriting would destroy the only version of the
+        // user's settings; keep the values in memory for this run instead.
+        m_keepFileUntouched = true;
+        qCritical().noquote() << "The settings file is unreadable and could not be copied aside;"
+                                 " settings are kept in memory only:" << d->configFilePath;
+    }
     if (value.isUndefined())
         object.remove(key);
     else
@@ -100,6 +120,29 @@ void ConfigEngine::setValue(const QString& key, const QJsonValue& value)
     document.setObject(object);
     saveDocument(document);
     emit configChanged(key);
+}
+
+void ConfigEngine::holdWrites()
+{
+    if (m_holds++ == 0) {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            connect(app, &QCoreApplication::aboutToQuit, this, &ConfigEngine::writeHeldChanges,
+                    Qt::UniqueConnection);
+    }
+}
+
+void ConfigEngine::releaseWrites()
+{
+    if (m_holds == 0)
+        return;
+    if (--m_holds == 0)
+        writeHeldChanges();
+}
+
+void ConfigEngine::writeHeldChanges()
+{
+    if (m_unsaved)
+        writeSettingsFile();
 }
 
 QTranslator* ConfigEngine::translator() const
@@ -199,8 +242,17 @@ QString ConfigEngine::withSystemError(const QString& message, const QString& err
 void ConfigEngine::saveDocument(const QJsonDocument& document)
 {
     d->configDocument = document;
-    if (m_keepFileUntouched)
+    m_unsaved = true;
+    if (m_holds == 0)
+        writeSettingsFile();
+}
+
+void ConfigEngine::writeSettingsFile()
+{
+    if (m_keepFileUntouched) {
+        m_unsaved = false;
         return;
+    }
     if (!ConfigPath::isInside(appConfigPath(), d->configFilePath)) {
         qCritical().noquote() << withSystemError(configWriteFailed, QStringLiteral("no settings file path"));
         return;
@@ -210,7 +262,8 @@ void ConfigEngine::saveDocument(const QJsonDocument& document)
     const QFileInfo info(d->configFilePath);
     if (!info.absoluteDir().exists())
         ConfigPath::makePrivatePath(info.absolutePath());
-    writeFileAtomically(d->configFilePath, document.toJson(), configWriteFailed);
+    if (writeFileAtomically(d->configFilePath, d->configDocument.toJson(), configWriteFailed))
+        m_unsaved = false;
 }
 
 bool ConfigEngine::ensureConfigFile()
@@ -251,5 +304,5 @@ QJsonDocument ConfigEngine::currentDocument() const
 {
     if (!d->configDocument.isNull())
         return d->configDocument;
-    return Engine::readJsonFile(d->configFilePath);
+    return m_fileDocument;
 }

@@ -14,8 +14,10 @@ struct ConfigEnginePrivate;
 
 // The program's settings: one JSON object file, configs/config.json in the
 // user's configuration location, read key by key with a fall-back to the
-// template default/config.json that ships next to the program. Every write
-// rewrites the whole file atomically and announces the key.
+// template default/config.json that ships next to the program. The file is read
+// once, when the engine is given its paths, and kept in memory; a write that
+// changes a value rewrites the whole file atomically, a write of the value a key
+// already holds leaves the file alone. Every write announces the key.
 class ConfigEngine : public QObject
 {
     Q_OBJECT
@@ -32,8 +34,17 @@ public:
     // lacks is taken from the template and stored in the settings file.
     QJsonValue getValue(const QString& key, bool fromDefault = false);
     // Sets one top-level key (an undefined value removes it), rewrites the file
-    // and emits configChanged, also when the file could not be written.
+    // when that changed it and emits configChanged, also when nothing changed or
+    // the file could not be written.
     void setValue(const QString& key, const QJsonValue& value);
+
+    // The writes of one burst of changes (ProfileWriteBatch): while held, changed
+    // values wait in memory (reads see them) and the end of the outermost hold
+    // writes the file once. A held change is also written when the program quits
+    // and before the engine goes, so it is never lost.
+    void holdWrites();
+    void releaseWrites();
+    bool writesHeld() const { return m_holds > 0; }
 
     QTranslator* translator() const;
     QString configDirPath() const;
@@ -68,13 +79,25 @@ protected:
     static bool createJsonFileWithMessage(const QString& path, const QString& failureMessage);
     static QString withSystemError(const QString& message, const QString& errorText);
 
+    // Writes what the holds kept back; called when the outermost hold ends and
+    // when the program quits. The settings engine writes its changed document.
+    virtual void writeHeldChanges();
+
     std::unique_ptr<ConfigEnginePrivate> d;
 
 private:
     void saveDocument(const QJsonDocument& document);
+    void writeSettingsFile();
     bool ensureConfigFile();
     QJsonDocument currentDocument() const;
 
     QTranslator* m_translator = nullptr;
     bool m_keepFileUntouched = false;
+    // The settings file as read at start, serving reads until the first change.
+    QJsonDocument m_fileDocument;
+    // The cached document holds a change the file does not have yet.
+    bool m_unsaved = false;
+    int m_holds = 0;
+    QJsonDocument m_templateDocument;
+    bool m_templateRead = false;
 };

@@ -4,7 +4,6 @@
 #include "ConfigPath.h"
 #include "Engine.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -120,7 +119,7 @@ bool DeviceConfigEngine::writeCurrentConfig(const QJsonDocument& document)
         qCritical().noquote() << withSystemError(writeFailed, QStringLiteral("no current profile"));
         return false;
     }
-    if (m_holds > 0) {
+    if (writesHeld()) {
         // The whole document: a later save of the same action replaces it.
         if (m_writeHeld && m_heldOwner != this)
             writeHeldConfig();
@@ -135,7 +134,7 @@ bool DeviceConfigEngine::writeCurrentConfig(const QJsonDocument& document)
 
 bool DeviceConfigEngine::writeCurrentConfigFrom(const QObject* owner, const std::function<QJsonDocument()>& document)
 {
-    if (m_holds == 0 || !owner)
+    if (!writesHeld() || !owner)
         return writeCurrentConfig(document());
     const QString path = d->currentDeviceConfigPath;
     if (!ConfigPath::isInside(profileRootPath(), path)) {
@@ -152,21 +151,9 @@ bool DeviceConfigEngine::writeCurrentConfigFrom(const QObject* owner, const std:
     return true;
 }
 
-void DeviceConfigEngine::holdWrites()
+void DeviceConfigEngine::writeHeldChanges()
 {
-    if (m_holds++ == 0) {
-        if (QCoreApplication* app = QCoreApplication::instance())
-            connect(app, &QCoreApplication::aboutToQuit, this, &DeviceConfigEngine::writeHeldConfig,
-                    Qt::UniqueConnection);
-    }
-}
-
-void DeviceConfigEngine::releaseWrites()
-{
-    if (m_holds == 0)
-        return;
-    if (--m_holds == 0)
-        writeHeldConfig();
+    writeHeldConfig();
 }
 
 bool DeviceConfigEngine::writeHeldConfig()

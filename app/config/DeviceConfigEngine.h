@@ -44,15 +44,12 @@ public:
     // waits (true: nothing failed yet; a failure of the held write is logged).
     bool writeCurrentConfig(const QJsonDocument& document);
 
-    // The writes of one user action (ProfileWriteBatch): while held, only the
-    // last document of the current profile waits, and it is written once when
-    // the outermost hold ends. It is also written before another profile
-    // becomes current or none is, before a profile file is reset or removed, and
-    // when the program ends, so a held save is never lost. Reads of the current
-    // profile see it.
-    void holdWrites();
-    void releaseWrites();
-    bool writesHeld() const { return m_holds > 0; }
+    // The writes of one user action (ProfileWriteBatch, the holds of ConfigEngine):
+    // while held, only the last document of the current profile waits, and it is
+    // written once when the outermost hold ends. It is also written before
+    // another profile becomes current or none is, before a profile file is reset
+    // or removed, and when the program ends, so a held save is never lost. Reads
+    // of the current profile see it.
     // While writes are held: the current profile is to be written from what
     // `document` returns when it is written, so a caller that patches one
     // document save after save hands it over once, not a copy per save. Outside
@@ -91,11 +88,13 @@ public:
     // when either name is not usable as one file-name component.
     static QString profileFilePath(const QString& deviceName, const QString& configName);
 
+protected:
+    void writeHeldChanges() override;
+
 private:
     bool writeProfileFile(const QString& path, const QJsonDocument& document);
 
     bool m_pending = true;
-    int m_holds = 0;
     bool m_writeHeld = false;
     QString m_heldPath;
     QPointer<const QObject> m_heldOwner;

@@ -3,11 +3,20 @@
 #include "DeviceConfigEngine.h"
 
 ProfileWriteBatch::ProfileWriteBatch()
+    : ProfileWriteBatch(DeviceConfigEngine::instance())
 {
-    DeviceConfigEngine::instance()->holdWrites();
+}
+
+ProfileWriteBatch::ProfileWriteBatch(ConfigEngine* engine)
+    : m_engine(engine)
+{
+    if (m_engine)
+        m_engine->holdWrites();
 }
 
 ProfileWriteBatch::~ProfileWriteBatch()
 {
-    DeviceConfigEngine::instance()->releaseWrites();
+    // An engine that went first has written what it held.
+    if (m_engine)
+        m_engine->releaseWrites();
 }

@@ -1,6 +1,8 @@
 #include "KbayProgram.h"
 
+#include "ConfigEngineStore.h"
 #include "PageManagerTable.h"
+#include "ProfileWriteBatch.h"
 #include "SingleInstanceApp.h"
 
 #include <QUrl>
@@ -22,6 +24,16 @@ KbayProgram::KbayProgram(const Platform& platform, bool hiddenStart)
     // The device side is the window's own: only the platform is handed on.
     ViewHandler::Services services;
     static_cast<Platform&>(services) = platform;
+    // The program's own settings store reads the settings file here, once. What
+    // the start changes in it (defaults taken from the template, the window's
+    // stored choices put right) is written in one go when the window is up, not
+    // once per key: with a large settings file every rewrite costs the user time.
+    ConfigEngineStore* ownSettings = nullptr;
+    if (!services.settings) {
+        ownSettings = new ConfigEngineStore(ViewHandler::settingsPaths(), nullptr);
+        services.settings = ownSettings;
+    }
+    const ProfileWriteBatch startWrites(ownSettings ? ownSettings->engine() : nullptr);
     m_window = std::make_unique<ViewHandler>(nullptr, services);
 
     ViewHandler* view = m_window.get();

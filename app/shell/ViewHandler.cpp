@@ -71,19 +71,9 @@ ViewHandler::ViewHandler(QWindow* parent, const Services& services)
     PointerCenter::getInstance()->setFileDialogs(m_fileDialogs);
     setAppIcon(appIconForEdition(AppConstants::AppEdition));
 
-    const QHash<QString, QString> paths{
-        {QStringLiteral("AppVersion"), AppConstants::AppVersion},
-        {QStringLiteral("AppVersionType"), AppConstants::AppVersionType},
-        {QStringLiteral("AppExtendPath"), AppConstants::AppExtendPath},
-        {QStringLiteral("AppVer2ConfigPath"), AppConstants::AppVer2ConfigPath},
-        {QStringLiteral("AppLanguagePath"), AppConstants::AppLanguagePath},
-        {QStringLiteral("AppUpdateFilePath"), AppConstants::AppUpdateFilePath},
-        {QStringLiteral("AppOutsideFilePath"), AppConstants::AppOutsideFilePath},
-        {QStringLiteral("AppVer3ConfigPath"), AppConstants::AppVer3ConfigPath},
-    };
     // The settings store is created first and deleted last: every manager below
     // reads it, also while it is being destroyed.
-    SettingsStore* settings = services.settings ? services.settings : SettingsStore::create(paths, this);
+    SettingsStore* settings = services.settings ? services.settings : SettingsStore::create(settingsPaths(), this);
     settings->setParent(this);
     setConfigEngine(settings);
     // The service addresses the settings file names replace the build's defaults.
@@ -200,6 +190,20 @@ QString ViewHandler::appIconForEdition(const QString& edition)
     if (edition == QLatin1String("Office"))
         return QStringLiteral("qrc:/Image/Log/com.zorvi.office.ico");
     return QStringLiteral("qrc:/Image/Log/com.zorvi.game.ico");
+}
+
+QHash<QString, QString> ViewHandler::settingsPaths()
+{
+    return {
+        {QStringLiteral("AppVersion"), AppConstants::AppVersion},
+        {QStringLiteral("AppVersionType"), AppConstants::AppVersionType},
+        {QStringLiteral("AppExtendPath"), AppConstants::AppExtendPath},
+        {QStringLiteral("AppVer2ConfigPath"), AppConstants::AppVer2ConfigPath},
+        {QStringLiteral("AppLanguagePath"), AppConstants::AppLanguagePath},
+        {QStringLiteral("AppUpdateFilePath"), AppConstants::AppUpdateFilePath},
+        {QStringLiteral("AppOutsideFilePath"), AppConstants::AppOutsideFilePath},
+        {QStringLiteral("AppVer3ConfigPath"), AppConstants::AppVer3ConfigPath},
+    };
 }
 
 void ViewHandler::applySettingsAtConstruction()

@@ -131,6 +131,8 @@ public:
     bool kbayPopup() const;
 
     static QString appIconForEdition(const QString& edition);
+    // The program paths the settings store is prepared with.
+    static QHash<QString, QString> settingsPaths();
     // The rapid-trigger travel as the tip shows it: 35 -> "0.4mm".
     static QString travelText(const QVariant& pSensitivity);
 

@@ -1,5 +1,7 @@
 #include "ConfigEngine.h"
 #include "Engine.h"
+#include "ProfileWriteBatch.h"
+#include "SettingsFileWatch.h"
 #include "TestWait.h"
 
 #include <QCoreApplication>
@@ -99,7 +101,13 @@ private slots:
     void firstReadCopiesTemplateValueWithItsType();
     void missingKeyWithoutDefaultIsUndefined();
     void keyMissingFromBothFilesRewritesUnchangedContent();
-    void everyWriteRewritesFileAndEmits();
+    void everyWriteEmitsAndTheFileIsRewrittenWhole();
+    void sameValueAgainWritesNothing_data();
+    void sameValueAgainWritesNothing();
+    void burstOfChangesWritesOnce();
+    void heldChangeIsWrittenWhenEngineGoes();
+    void changeTheFileMissedIsWrittenBySameValueAgain();
+    void readsAfterStartLeaveTheFileAlone();
     void undefinedValueRemovesKey();
     void writeRecreatesRemovedSettingsFolder();
     void unparsableSettingsFileIsKeptBeforeRewrite_data();
@@ -209,7 +217,7 @@ void tst_ConfigEngine::keyMissingFromBothFilesRewritesUnchangedContent()
     QCOMPARE(readAll(settingsPath()), before);
 }
 
-void tst_ConfigEngine::everyWriteRewritesFileAndEmits()
+void tst_ConfigEngine::everyWriteEmitsAndTheFileIsRewrittenWhole()
 {
     ConfigEngine engine;
     engine.initConfig(programPaths());
@@ -228,6 +236,134 @@ void tst_ConfigEngine::everyWriteRewritesFileAndEmits()
                                                                 {QStringLiteral("UserScale"), 1.5}})
                                           .toJson());
     QCOMPARE(engine.getValue(QStringLiteral("UserScale")), QJsonValue(1.5));
+}
+
+void tst_ConfigEngine::sameValueAgainWritesNothing_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QJsonValue>("value");
+    QTest::newRow("text") << "TrayIconColor" << QJsonValue(QStringLiteral("1"));
+    QTest::newRow("number") << "UserScale" << QJsonValue(1.5);
+    QTest::newRow("boolean") << "SurroundDoNotRemindAgain" << QJsonValue(false);
+    QTest::newRow("missing key removed") << "togglePower" << QJsonValue(QJsonValue::Undefined);
+}
+
+// Fault caught: a value set to what the key already held rewrote the whole file,
+// which with a large file cost the start seconds.
+void tst_ConfigEngine::sameValueAgainWritesNothing()
+{
+    QFETCH(QString, key);
+    QFETCH(QJsonValue, value);
+    writeAll(settingsPath(), QJsonDocument(QJsonObject{{QStringLiteral("TrayIconColor"), QStringLiteral("1")},
+                                                       {QStringLiteral("UserScale"), 1.5},
+                                                       {QStringLiteral("SurroundDoNotRemindAgain"), false}})
+                                 .toJson());
+    const QByteArray before = readAll(settingsPath());
+    ConfigEngine engine;
+    engine.initConfig(programPaths());
+    SettingsFileWatch watch(settingsPath());
+    QVERIFY(watch.isValid());
+    QSignalSpy changed(&engine, &ConfigEngine::configChanged);
+
+    engine.setValue(key, value);
+    // Also a value that the template supplies and the file already holds.
+    QCOMPARE(engine.getValue(QStringLiteral("UserScale"), true), QJsonValue(1.5));
+
+    QCOMPARE(watch.writes(), 0);
+    QCOMPARE(watch.reads(), 0);
+    QCOMPARE(readAll(settingsPath()), before);
+    // The key is still announced: its listeners do not depend on a change.
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toString(), key);
+}
+
+// Fault caught: every change of one action was a whole rewrite of its own.
+void tst_ConfigEngine::burstOfChangesWritesOnce()
+{
+    ConfigEngine engine;
+    engine.initConfig(programPaths());
+    SettingsFileWatch watch(settingsPath());
+    QVERIFY(watch.isValid());
+    QSignalSpy changed(&engine, &ConfigEngine::configChanged);
+    {
+        const ProfileWriteBatch burst(&engine);
+        engine.setValue(QStringLiteral("SkinMode"), QStringLiteral("1"));
+        {
+            const ProfileWriteBatch inner(&engine);
+            engine.setValue(QStringLiteral("UserScale"), 1.25);
+            // A default taken from the template joins the burst.
+            QCOMPARE(engine.getValue(QStringLiteral("PopWindow"), true), QJsonValue(QStringLiteral("true")));
+        }
+        engine.setValue(QStringLiteral("SkinMode"), QStringLiteral("2"));
+        // Reads see the held values before the file has them.
+        QCOMPARE(engine.getValue(QStringLiteral("SkinMode")), QJsonValue(QStringLiteral("2")));
+        QCOMPARE(watch.writes(), 0);
+        QCOMPARE(watch.reads(), 0);
+        QCOMPARE(readAll(settingsPath()), QByteArray("{}"));
+        watch.reset();
+    }
+    QCOMPARE(watch.writes(), 1);
+    QCOMPARE(watch.reads(), 0);
+    QCOMPARE(changed.count(), 4);
+    QCOMPARE(readAll(settingsPath()), QJsonDocument(QJsonObject{{QStringLiteral("PopWindow"), QStringLiteral("true")},
+                                                                {QStringLiteral("SkinMode"), QStringLiteral("2")},
+                                                                {QStringLiteral("UserScale"), 1.25}})
+                                          .toJson());
+}
+
+// Fault caught: a change held for a burst that had not ended was lost with the engine.
+void tst_ConfigEngine::heldChangeIsWrittenWhenEngineGoes()
+{
+    auto engine = std::make_unique<ConfigEngine>();
+    engine->initConfig(programPaths());
+    auto burst = std::make_unique<ProfileWriteBatch>(engine.get());
+    engine->setValue(QStringLiteral("Language"), QStringLiteral("zh_CN"));
+    QCOMPARE(readAll(settingsPath()), QByteArray("{}"));
+
+    engine.reset();
+    QCOMPARE(settingsOnDisk(), QJsonObject({{QStringLiteral("Language"), QStringLiteral("zh_CN")}}));
+    // The batch outlives the engine and holds nothing any more.
+    burst.reset();
+}
+
+// Fault caught: a change whose write failed was taken as stored, so setting the
+// same value again wrote nothing and the change never reached the file.
+void tst_ConfigEngine::changeTheFileMissedIsWrittenBySameValueAgain()
+{
+    ConfigEngine engine;
+    engine.initConfig(programPaths());
+    // A folder where the file should be: the write cannot replace it.
+    QVERIFY(QFile::remove(settingsPath()));
+    QVERIFY(QDir().mkdir(settingsPath()));
+    engine.setValue(QStringLiteral("Language"), QStringLiteral("zh_CN"));
+    QVERIFY(QFileInfo(settingsPath()).isDir());
+
+    QVERIFY(QDir().rmdir(settingsPath()));
+    engine.setValue(QStringLiteral("Language"), QStringLiteral("zh_CN"));
+    QCOMPARE(settingsOnDisk(), QJsonObject({{QStringLiteral("Language"), QStringLiteral("zh_CN")}}));
+}
+
+// Fault caught: until the first write every read of a key read the whole file again.
+void tst_ConfigEngine::readsAfterStartLeaveTheFileAlone()
+{
+    writeAll(settingsPath(), R"({"Language": "en_US", "SkinMode": "1"})");
+    SettingsFileWatch watch(settingsPath());
+    QVERIFY(watch.isValid());
+    ConfigEngine engine;
+    engine.initConfig(programPaths());
+    QCOMPARE(watch.reads(), 1);
+
+    QCOMPARE(engine.getValue(QStringLiteral("Language")).toString(), QStringLiteral("en_US"));
+    QCOMPARE(engine.getValue(QStringLiteral("SkinMode"), true).toString(), QStringLiteral("1"));
+    QVERIFY(engine.getValue(QStringLiteral("TrayIconColor")).isUndefined());
+    QCOMPARE(engine.getValue(QStringLiteral("PopWindow"), true).toString(), QStringLiteral("true"));
+    QCOMPARE(engine.getValue(QStringLiteral("UserScale"), true), QJsonValue(1.25));
+    QCOMPARE(watch.reads(), 1);
+    // The one change the reads made (two defaults stored) kept the keys found.
+    QCOMPARE(settingsOnDisk(), QJsonObject({{QStringLiteral("Language"), QStringLiteral("en_US")},
+                                            {QStringLiteral("SkinMode"), QStringLiteral("1")},
+                                            {QStringLiteral("PopWindow"), QStringLiteral("true")},
+                                            {QStringLiteral("UserScale"), 1.25}}));
 }
 
 void tst_ConfigEngine::undefinedValueRemovesKey()
