@@ -132,10 +132,11 @@ bool SimPictureFiles::writeOversizedPng(const QString& path, int width, int heig
     putBigEndian32(header, quint32(height));
     header.append("\x01\x00\x00\x00\x00", 5); // 1-bit grey, no interlace
     putPngChunk(out, "IHDR", header);
-    // One row: the filter byte and width bits of black, as a zlib stream
-    // (qCompress puts the length in front of it).
-    const QByteArray row(1 + (width + 7) / 8, '\0');
-    putPngChunk(out, "IDAT", qCompress(row, 9).mid(4));
+    // Every row black: a filter byte and width bits of zeros each, which
+    // compress to a few kilobytes, as a zlib stream (qCompress puts the length
+    // in front of it).
+    const QByteArray rows(height * (1 + (width + 7) / 8), '\0');
+    putPngChunk(out, "IDAT", qCompress(rows, 9).mid(4));
     putPngChunk(out, "IEND", QByteArray());
     return writeFile(path, out);
 }

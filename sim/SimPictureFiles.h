@@ -15,9 +15,10 @@ public:
     // A GIF of `colours.size()` frames, each filled with its colour; at most four
     // different colours. No frames gives a GIF without any image.
     static bool writeGif(const QString& path, int width, int height, const QList<QColor>& colours);
-    // Small files whose header claims a picture of width x height: the PNG's
-    // pixel data holds one black row, the GIF's one frame of one pixel. Only a
-    // reader that trusts the header decodes (and allocates) the whole picture.
+    // Small files of a picture of width x height: the PNG black, 1 bit per
+    // pixel (20000 x 20000 is 49 KB); the GIF a logical screen of that size
+    // with one frame of one pixel. A reader that decodes them whole allocates
+    // the whole picture.
     static bool writeOversizedPng(const QString& path, int width, int height);
     static bool writeOversizedGif(const QString& path, int width, int height);
 };

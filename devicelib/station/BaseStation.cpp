@@ -56,7 +56,8 @@ BaseStation::~BaseStation()
     // The screen's command channel uses this station's protocol object, which
     // the device's destructor deletes: a screen that a running operation still
     // holds lets go of it first.
-    releaseScreen(true);
+    detachScreens();
+    releaseScreen();
 }
 
 std::shared_ptr<BaseScreen> BaseStation::currentScreen() const
@@ -65,22 +66,30 @@ std::shared_ptr<BaseScreen> BaseStation::currentScreen() const
     return screen;
 }
 
-void BaseStation::releaseScreen(bool protocolEnding)
+void BaseStation::detachScreens()
+{
+    QList<std::shared_ptr<BaseScreen>> held;
+    {
+        QMutexLocker lock(&m_screenLock);
+        if (screen)
+            held.append(screen);
+        for (const std::weak_ptr<BaseScreen>& weak : qAsConst(m_replacedScreens)) {
+            if (std::shared_ptr<BaseScreen> replaced = weak.lock())
+                held.append(std::move(replaced));
+        }
+        m_replacedScreens.clear();
+    }
+    // Outside the station's lock: each waits for the chain running on it.
+    for (const std::shared_ptr<BaseScreen>& each : qAsConst(held))
+        each->detachProtocol();
+}
+
+void BaseStation::releaseScreen()
 {
     std::shared_ptr<BaseScreen> old;
-    QList<std::weak_ptr<BaseScreen>> replaced;
     {
         QMutexLocker lock(&m_screenLock);
         old.swap(screen);
-        replaced.swap(m_replacedScreens);
-    }
-    if (!protocolEnding)
-        return;
-    if (old)
-        old->detachProtocol();
-    for (const std::weak_ptr<BaseScreen>& weak : replaced) {
-        if (const std::shared_ptr<BaseScreen> held = weak.lock())
-            held->detachProtocol();
     }
 }
 
@@ -173,15 +182,15 @@ void BaseStation::setBaseScreenInit()
     fresh.reset();
     // Closing the device ends its transfer thread and then deletes the protocol
     // object the screen talks through. The thread's end comes first and runs
-    // while the protocol object is still whole, so the screen lets go of it
-    // there; the protocol's own end covers a transport without that thread.
+    // while the protocol object is still whole, so the screens let go of it
+    // there; the station lets go of its screen when the protocol object goes.
     disconnect(m_screenProtocolLink);
     disconnect(m_screenThreadLink);
     if (m_thread)
         m_screenThreadLink = connect(m_thread, &QThread::finished, this,
-                                     [this] { releaseScreen(true); }, Qt::DirectConnection);
+                                     [this] { detachScreens(); }, Qt::DirectConnection);
     m_screenProtocolLink = connect(m_protocol, &QObject::destroyed, this,
-                                   [this] { releaseScreen(false); }, Qt::DirectConnection);
+                                   [this] { releaseScreen(); }, Qt::DirectConnection);
 }
 
 bool BaseStation::isBaseScreenNull()

@@ -110,10 +110,12 @@ protected:
     // the copy it got, so a screen that the GUI replaces or a close lets go of
     // stays whole until the operation that runs on it has returned.
     std::shared_ptr<BaseScreen> currentScreen() const;
+    // The protocol object is about to be deleted: every screen still held
+    // lets go of it, after the operation that runs on it.
+    void detachScreens();
     // Takes the screen out of the station; it goes when its last operation
-    // ends. `protocolEnding`: the protocol object is about to be deleted, so the
-    // screen lets go of it first (after the exchange that runs on it).
-    void releaseScreen(bool protocolEnding);
+    // ends.
+    void releaseScreen();
 
     std::shared_ptr<BaseScreen> screen;
     // Screens that a newer one replaced while an operation may still run on

@@ -347,7 +347,7 @@ void tst_ScreenUpload::oversizedPictureRefused()
     const QString path = u.dir.filePath(file);
     QVERIFY(gif ? SimPictureFiles::writeOversizedGif(path, 20000, 20000)
                 : SimPictureFiles::writeOversizedPng(path, 20000, 20000));
-    QVERIFY(QFileInfo(path).size() < 1024);
+    QVERIFY(QFileInfo(path).size() < 64 * 1024);
     QSignalSpy failed(u.rig.station.get(), &BaseDevice::updatePictureFailed);
     // Refused from the file's header, with the reason in the log.
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("Failed to load image:.* it is 20000 x 20000 pixels, more than"));
