@@ -56,6 +56,7 @@ private slots:
     void volumes();
     void refusedMachineKeyStillPublishes();
     void blockOfAnotherCreatorNotAdopted();
+    void blockLeftByACrashedRunTakenOver();
     void backgroundProgram();
     void backgroundProgramFolder_data();
     void backgroundProgramFolder();
@@ -234,6 +235,22 @@ void tst_HeadPhoneForViroved::blockOfAnotherCreatorNotAdopted()
     headset->setEqValue(1, 3);
     QCOMPARE(rig->memory.contents(HeadPhoneForViroved::MappingName), QByteArray(16, '\0'));
     QCOMPARE(int(headset->packet()[KitParamPacket::EqGains + 1]), 3);
+}
+
+// Fault caught: the kit's block that a crashed run left behind cuts this run
+// off from the kit: nothing is ever published to the bridge again.
+void tst_HeadPhoneForViroved::blockLeftByACrashedRunTakenOver()
+{
+    rig->memory.leaveBlock(HeadPhoneForViroved::MappingName, 8188, false);
+    headset->loadHpSettingInfo();
+    QVERIFY(headset->mappingCreated());
+    headset->setEqValue(2, 5);
+    const QByteArray block = rig->memory.contents(HeadPhoneForViroved::MappingName);
+    QCOMPARE(block.size(), 8188);
+    QCOMPARE(le32At(reinterpret_cast<const unsigned char*>(block.constData()), 0), quint32(8184));
+    QCOMPARE(block.mid(4, KitParamPacket::Size),
+             QByteArray(reinterpret_cast<const char*>(headset->packet()), KitParamPacket::Size));
+    QCOMPARE(int(block.at(4 + KitParamPacket::EqGains + 2)), 5);
 }
 
 // Fault caught: a program started from a relative or missing folder, a second
