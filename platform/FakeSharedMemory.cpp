@@ -55,6 +55,34 @@ std::unique_ptr<SharedMemory::Mapping> FakeSharedMemory::openReadOnly(const QStr
     return std::make_unique<FakeMapping>(nullptr, name, *it);
 }
 
+std::unique_ptr<SharedMemory::Mapping> FakeSharedMemory::adopt(const QString& name, int size, Status* status)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_blocks.constFind(name);
+    Status result = Status::Ok;
+    if (it == m_blocks.constEnd())
+        result = Status::Missing;
+    else if (m_foreign.contains(name))
+        result = Status::Foreign;
+    else if ((*it)->size() != size)
+        result = Status::OtherSize;
+    if (status)
+        *status = result;
+    if (result != Status::Ok)
+        return nullptr;
+    return std::make_unique<FakeMapping>(this, name, *it);
+}
+
+void FakeSharedMemory::leaveBlock(const QString& name, int size, bool foreign)
+{
+    QMutexLocker lock(&m_mutex);
+    m_blocks.insert(name, std::make_shared<QVector<unsigned char>>(size, 0));
+    if (foreign)
+        m_foreign.insert(name);
+    else
+        m_foreign.remove(name);
+}
+
 bool FakeSharedMemory::exists(const QString& name) const
 {
     QMutexLocker lock(&m_mutex);
@@ -80,4 +108,5 @@ void FakeSharedMemory::remove(const QString& name)
 {
     QMutexLocker lock(&m_mutex);
     m_blocks.remove(name);
+    m_foreign.remove(name);
 }

@@ -94,3 +94,42 @@ std::unique_ptr<SharedMemory::Mapping> PosixSharedMemory::openReadOnly(const QSt
     setStatus(status, Status::Ok);
     return std::make_unique<PosixMapping>(object, address, int(info.st_size), false);
 }
+
+std::unique_ptr<SharedMemory::Mapping> PosixSharedMemory::adopt(const QString& name, int size, Status* status)
+{
+    setStatus(status, Status::Failed);
+    if (name.isEmpty() || size <= 0)
+        return nullptr;
+    const QByteArray object = objectName(name);
+    const int fd = shm_open(object.constData(), O_RDWR, 0);
+    if (fd < 0) {
+        setStatus(status, errno == ENOENT ? Status::Missing : Status::Failed);
+        return nullptr;
+    }
+    // The owner and size of the object that was opened, not of whatever the
+    // name points at by now.
+    struct stat info = {};
+    if (fstat(fd, &info) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    if (info.st_uid != geteuid()) {
+        close(fd);
+        setStatus(status, Status::Foreign);
+        return nullptr;
+    }
+    if (!S_ISREG(info.st_mode) || info.st_size != off_t(size)) {
+        close(fd);
+        setStatus(status, Status::OtherSize);
+        return nullptr;
+    }
+    // As a created block: nobody but this user reads or writes it.
+    void* address = MAP_FAILED;
+    if (fchmod(fd, S_IRUSR | S_IWUSR) == 0)
+        address = mmap(nullptr, size_t(size), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    close(fd);
+    if (address == MAP_FAILED)
+        return nullptr;
+    setStatus(status, Status::Ok);
+    return std::make_unique<PosixMapping>(object, address, size, true);
+}

@@ -12,6 +12,7 @@ class PosixSharedMemory : public SharedMemory
 public:
     std::unique_ptr<Mapping> create(const QString& name, int size, Status* status) override;
     std::unique_ptr<Mapping> openReadOnly(const QString& name, Status* status) override;
+    std::unique_ptr<Mapping> adopt(const QString& name, int size, Status* status) override;
 
     static QByteArray objectName(const QString& name);
 };

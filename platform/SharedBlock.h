@@ -10,9 +10,11 @@
 // (the total size minus 4, little-endian), the data area follows. The creator
 // writes the size word and the data; a reader opens the block read-only.
 //
-// The block is created exclusively: a block of the same name made by someone
-// else is never adopted, so nobody can hand this program memory that it then
-// fills. It is removed when closed.
+// A block that exists already under the name (left behind by a kbay that
+// crashed) is taken over when it is this user's and of the size asked for;
+// another user's block, or one of another size, is refused with a log line, so
+// nobody else can hand this program memory that it then fills. The block is
+// removed when closed.
 class SharedBlock
 {
 public:

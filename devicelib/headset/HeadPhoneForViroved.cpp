@@ -11,6 +11,8 @@
 
 #include <cstring>
 
+#include <unistd.h>
+
 using namespace BaseDevicePrivate;
 
 const QString HeadPhoneForViroved::MachineKitKey = QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\VuqSoundKit");
@@ -471,21 +473,47 @@ bool HeadPhoneForViroved::isBackgroundProgramRunning() const
     return !findProcessesByName(BackgroundProgram).isEmpty();
 }
 
+QString HeadPhoneForViroved::untrustedReason(const QFileInfo& info)
+{
+    // Followed through links: what is checked is what would be run.
+    if (!info.exists())
+        return QStringLiteral("it does not exist");
+    const uint owner = info.ownerId();
+    if (owner != 0 && owner != uint(geteuid()))
+        return QStringLiteral("it belongs to another user");
+    if (info.permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther))
+        return QStringLiteral("others may write to it");
+    return QString();
+}
+
 void HeadPhoneForViroved::startBackgroundProgram()
 {
     if (isBackgroundProgramRunning())
         return;
     // Only a program in the kit's own folder is started: a missing or relative
     // installation path would run whatever "normal.exe" lies in the current
-    // folder.
+    // folder. The path comes from a file the user may write, so the folder and
+    // the program must be root's or this user's and writable by nobody else:
+    // otherwise another account could put its own program there.
     const QString folder = QDir::fromNativeSeparators(RegistryAccess::readStringValue(MachineKitKey, InstallPathValue));
     if (folder.isEmpty() || !QDir::isAbsolutePath(folder)) {
-        qDebug().noquote() << "the sound kit's installation folder is not known; its background program stays off";
+        qWarning().noquote() << "the sound kit's installation folder is not an absolute path; its background program stays off:"
+                             << folder;
         return;
     }
-    const QString program = QDir(folder).absoluteFilePath(BackgroundProgram);
-    if (!QFileInfo(program).isFile()) {
-        qDebug().noquote() << "the sound kit's background program is missing:" << program;
+    const QFileInfo folderInfo(folder);
+    QString reason = folderInfo.isDir() || !folderInfo.exists() ? untrustedReason(folderInfo)
+                                                                 : QStringLiteral("it is no folder");
+    if (!reason.isEmpty()) {
+        qWarning().noquote() << "the sound kit's installation folder" << folder << "is not used:" << reason;
+        return;
+    }
+    const QFileInfo programInfo(QDir(folder).absoluteFilePath(BackgroundProgram));
+    const QString program = programInfo.absoluteFilePath();
+    reason = programInfo.isFile() || !programInfo.exists() ? untrustedReason(programInfo)
+                                                           : QStringLiteral("it is no file");
+    if (!reason.isEmpty()) {
+        qWarning().noquote() << "the sound kit's background program" << program << "is not started:" << reason;
         return;
     }
     QString error;

@@ -5,6 +5,8 @@
 #include "ProcessRunner.h"
 #include "SharedBlock.h"
 
+#include <QFileInfo>
+
 // The headset whose effects the sound kit carries out on the PC ("TZ6"). Its
 // settings go into the kit's three parameter blocks, published as one
 // checksummed packet in shared memory for the kit's bridge program and stored
@@ -79,7 +81,9 @@ public:
     QList<ProcessRunner::Handle> findProcessesByName(const QString& name) const;
     bool isBackgroundProgramRunning() const;
     // Starts the kit's program from the kit's installation folder, which must be
-    // an absolute path holding it; nothing when it runs already.
+    // an absolute path holding it, the folder and the program owned by root or
+    // this user and writable by nobody else; a refusal is logged. Nothing when
+    // it runs already.
     void startBackgroundProgram();
     // Ends the program this headset started, and nothing else.
     void stopBackgroundProgram();
@@ -88,6 +92,9 @@ public:
     bool mappingCreated() const { return bridgeMapping.isCreated(); }
 
 private:
+    // Why a folder or program may not be trusted to run from: empty when it is
+    // root's or this user's and neither its group nor others may write to it.
+    static QString untrustedReason(const QFileInfo& info);
     void publishHeader();
     void publishProcessing();
     void updateChecksum();

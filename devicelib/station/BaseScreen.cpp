@@ -5,6 +5,7 @@
 
 #include <QDebug>
 #include <QMutexLocker>
+#include <QThread>
 
 #include <cstring>
 
@@ -54,6 +55,20 @@ QByteArray bytes(std::initializer_list<int> values)
 
 } // namespace
 
+std::shared_ptr<BaseScreen> BaseScreen::create(BaseProtocol* protocol, const QString& deviceName,
+                                               const QString& connectType)
+{
+    // The last holder may be the request worker: a QObject is deleted on its
+    // own thread, where its queued completions arrive.
+    return std::shared_ptr<BaseScreen>(new BaseScreen(protocol, deviceName, connectType, nullptr),
+                                       [](BaseScreen* screen) {
+                                           if (QThread::currentThread() == screen->thread())
+                                               delete screen;
+                                           else
+                                               screen->deleteLater();
+                                       });
+}
+
 BaseScreen::BaseScreen(BaseProtocol* protocol, const QString& deviceName,
                        const QString& connectType, QObject* parent)
     : QObject(parent)
@@ -70,6 +85,12 @@ BaseScreen::~BaseScreen()
     // gone; an upload in progress ends at its next frame.
     uploadThread->stop();
     delete uploadThread;
+}
+
+void BaseScreen::detachProtocol()
+{
+    QMutexLocker use(&protocolLock);
+    protocol = nullptr;
 }
 
 ResultMap BaseScreen::getReturnResults(QString code, QString msg, QVariantList data)
@@ -91,6 +112,7 @@ bool BaseScreen::exchange(int length)
 
 bool BaseScreen::setter(const QByteArray& command, const char* name)
 {
+    QMutexLocker use(&protocolLock);
     if (!protocol)
         return false;
     QMutexLocker lock(protocol->exchangeMutex());
@@ -128,6 +150,7 @@ bool BaseScreen::setScreenLight(int brightness)
 
 int BaseScreen::getScreenLight()
 {
+    QMutexLocker use(&protocolLock);
     if (!protocol)
         return 0;
     QMutexLocker lock(protocol->exchangeMutex());
@@ -148,6 +171,7 @@ bool BaseScreen::setHomeBackground(int index)
 
 ResultMap BaseScreen::getHomeBackground()
 {
+    QMutexLocker use(&protocolLock);
     const QString fail = QString::fromUtf8("获取背景参数失败！");
     if (!protocol)
         return getReturnResults(QStringLiteral("0"), fail, QVariantList());
@@ -164,6 +188,7 @@ ResultMap BaseScreen::getHomeBackground()
 
 ResultMap BaseScreen::getPlayOrder()
 {
+    QMutexLocker use(&protocolLock);
     const QString fail = QString::fromUtf8("获取播放列表失败！");
     if (!protocol)
         return getReturnResults(QStringLiteral("0"), fail, QVariantList());
@@ -186,6 +211,7 @@ ResultMap BaseScreen::getPlayOrder()
 
 bool BaseScreen::setPlayOrder(QVariantList order, int count)
 {
+    QMutexLocker use(&protocolLock);
     if (order.isEmpty() || !protocol)
         return false;
     QMutexLocker lock(protocol->exchangeMutex());
@@ -212,6 +238,7 @@ bool BaseScreen::setImageName(int slot, QString name)
 
 ResultMap BaseScreen::getImageName()
 {
+    QMutexLocker use(&protocolLock);
     QVariantList list;
     if (!protocol)
         return getReturnResults(QStringLiteral("0"), QString::fromUtf8("获取图片名称失败！"), list);
@@ -246,6 +273,7 @@ bool BaseScreen::setReplacement()
 
 ResultMap BaseScreen::getScreenCvtTime()
 {
+    QMutexLocker use(&protocolLock);
     const QString fail = QString::fromUtf8("获取界面时间参数失败！");
     if (!protocol)
         return getReturnResults(QStringLiteral("0"), fail, QVariantList());
@@ -280,6 +308,7 @@ bool BaseScreen::inScreenUpdateMode()
 
 ResultMap BaseScreen::getScreenVersion()
 {
+    QMutexLocker use(&protocolLock);
     const QString fail = QString::fromUtf8("获取版本信息失败！");
     if (!protocol)
         return getReturnResults(QStringLiteral("0"), fail, QVariantMap());
@@ -298,6 +327,7 @@ ResultMap BaseScreen::getScreenVersion()
 
 ResultMap BaseScreen::getScreenIsBootloader()
 {
+    QMutexLocker use(&protocolLock);
     const QString fail = QString::fromUtf8("获取boot标志失败！");
     if (!protocol)
         return getReturnResults(QStringLiteral("0"), fail, QVariantMap());
@@ -319,6 +349,7 @@ bool BaseScreen::setScreenSelfTest()
 
 bool BaseScreen::setLightTest()
 {
+    QMutexLocker use(&protocolLock);
     return protocol && protocol->inDgWorkModeTest();
 }
 

@@ -3,9 +3,12 @@
 #include "DeviceMaps.h"
 #include "ZorviDeviceGlobal.h"
 
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
+
+#include <memory>
 
 class BaseProtocol;
 class ScreenDataToDevice;
@@ -16,8 +19,11 @@ class ScreenDataToDevice;
 // behind; the screen's answer starts at reply byte 4. Pictures go another way:
 // the upload worker sends them over the screen controller's own HID interface.
 //
-// The station creates one when it reports a screen and deletes it on close; the
-// screen never outlives the protocol object it was given.
+// The station creates one when it reports a screen and lets go of it on close
+// and on replacement; the request worker holds it for the operation it runs, so
+// the last holder deletes it. Before the station's protocol object is deleted
+// the screen lets go of it (detachProtocol), and its operations fail from then
+// on instead of reaching a deleted object.
 class ZORVIDEVICE_EXPORT BaseScreen : public QObject
 {
     Q_OBJECT
@@ -27,6 +33,14 @@ public:
     BaseScreen(BaseProtocol* protocol, const QString& deviceName, const QString& connectType,
                QObject* parent = nullptr);
     ~BaseScreen() override;
+
+    // A screen for shared ownership: whichever holder lets go last deletes it,
+    // on the screen's own thread.
+    static std::shared_ptr<BaseScreen> create(BaseProtocol* protocol, const QString& deviceName,
+                                              const QString& connectType);
+    // Waits for the operation that runs on the protocol object, then stops
+    // using it: every later operation fails.
+    void detachProtocol();
 
     virtual bool sendPictureInfo(QString path, unsigned int pictureId);
     virtual bool setIntervalTime(int value);
@@ -66,6 +80,8 @@ private:
     ResultMap getReturnResults(QString code, QString msg, QVariantList data);
     ResultMap getReturnResults(QString code, QString msg, QVariantMap data);
 
+    // Held by every operation for as long as it uses the protocol object.
+    QMutex protocolLock;
     BaseProtocol* protocol = nullptr;
     ScreenDataToDevice* uploadThread = nullptr;
     unsigned char commandBuffer[65] = {};

@@ -52,10 +52,45 @@ BaseStation::BaseStation(QString deviceName, QString connectType, QObject* paren
 BaseStation::~BaseStation()
 {
     disconnect(m_screenProtocolLink);
-    // The screen's command channel uses this station's protocol object: it must
-    // not outlive it.
-    delete screen;
-    screen = nullptr;
+    disconnect(m_screenThreadLink);
+    // The screen's command channel uses this station's protocol object, which
+    // the device's destructor deletes: a screen that a running operation still
+    // holds lets go of it first.
+    detachScreens();
+    releaseScreen();
+}
+
+std::shared_ptr<BaseScreen> BaseStation::currentScreen() const
+{
+    QMutexLocker lock(&m_screenLock);
+    return screen;
+}
+
+void BaseStation::detachScreens()
+{
+    QList<std::shared_ptr<BaseScreen>> held;
+    {
+        QMutexLocker lock(&m_screenLock);
+        if (screen)
+            held.append(screen);
+        for (const std::weak_ptr<BaseScreen>& weak : qAsConst(m_replacedScreens)) {
+            if (std::shared_ptr<BaseScreen> replaced = weak.lock())
+                held.append(std::move(replaced));
+        }
+        m_replacedScreens.clear();
+    }
+    // Outside the station's lock: each waits for the chain running on it.
+    for (const std::shared_ptr<BaseScreen>& each : qAsConst(held))
+        each->detachProtocol();
+}
+
+void BaseStation::releaseScreen()
+{
+    std::shared_ptr<BaseScreen> old;
+    {
+        QMutexLocker lock(&m_screenLock);
+        old.swap(screen);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -126,25 +161,41 @@ void BaseStation::setBaseScreenInit()
         qDebug() << "setBaseScreenInit: the station is not open";
         return;
     }
-    // A new screen object replaces the old one, which nothing refers to any more;
-    // its upload worker is stopped with it.
-    delete screen;
-    screen = new BaseScreen(m_protocol, deviceName, connectType, nullptr);
-    connect(screen, &BaseScreen::signalUpdateCompleted, this,
+    // A new screen object replaces the old one; the old one, and its upload
+    // worker, go when the request worker's operation on it (if any) has ended.
+    std::shared_ptr<BaseScreen> fresh = BaseScreen::create(m_protocol, deviceName, connectType);
+    connect(fresh.get(), &BaseScreen::signalUpdateCompleted, this,
             [this] { emit updatePictureCompleted(); });
-    connect(screen, &BaseScreen::signalUpdateFailed, this,
+    connect(fresh.get(), &BaseScreen::signalUpdateFailed, this,
             [this](int code, const QString& msg) { emit updatePictureFailed(code, msg); });
-    // Closing the device deletes the protocol object the screen talks through.
+    {
+        QMutexLocker lock(&m_screenLock);
+        fresh.swap(screen);
+        if (fresh)
+            m_replacedScreens.append(fresh);
+        m_replacedScreens.erase(std::remove_if(m_replacedScreens.begin(), m_replacedScreens.end(),
+                                               [](const std::weak_ptr<BaseScreen>& weak) {
+                                                   return weak.expired();
+                                               }),
+                                m_replacedScreens.end());
+    }
+    fresh.reset();
+    // Closing the device ends its transfer thread and then deletes the protocol
+    // object the screen talks through. The thread's end comes first and runs
+    // while the protocol object is still whole, so the screens let go of it
+    // there; the station lets go of its screen when the protocol object goes.
     disconnect(m_screenProtocolLink);
-    m_screenProtocolLink = connect(m_protocol, &QObject::destroyed, this, [this] {
-        delete screen;
-        screen = nullptr;
-    });
+    disconnect(m_screenThreadLink);
+    if (m_thread)
+        m_screenThreadLink = connect(m_thread, &QThread::finished, this,
+                                     [this] { detachScreens(); }, Qt::DirectConnection);
+    m_screenProtocolLink = connect(m_protocol, &QObject::destroyed, this,
+                                   [this] { releaseScreen(); }, Qt::DirectConnection);
 }
 
 bool BaseStation::isBaseScreenNull()
 {
-    return screen != nullptr;
+    return currentScreen() != nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -152,109 +203,128 @@ bool BaseStation::isBaseScreenNull()
 
 bool BaseStation::sendPictureInfo(QString path, unsigned int pictureId)
 {
-    return screen ? screen->sendPictureInfo(path, pictureId)
-                  : BaseDevice::sendPictureInfo(path, pictureId);
+    const std::shared_ptr<BaseScreen> current = currentScreen();
+    return current ? current->sendPictureInfo(path, pictureId) : BaseDevice::sendPictureInfo(path, pictureId);
 }
 
 bool BaseStation::setIntervalTime(int value)
 {
-    return screen ? screen->setIntervalTime(value) : BaseDevice::setIntervalTime(value);
+    const std::shared_ptr<BaseScreen> current = currentScreen();
+    return current ? current->setIntervalTime(value) : BaseDevice::setIntervalTime(value);
 }
 
 bool BaseStation::inTestMode()
 {
-    return screen ? screen->inTestMode() : BaseDevice::inTestMode();
+    const std::shared_ptr<BaseScreen> current = currentScreen();
+    return current ? current->inTestMode() : BaseDevice::inTestMode();
 }
 
 bool BaseStation::inScreenUpdateMode()
 {
-    return screen ? screen->inScreenUpdateMode() : BaseDevice::inScreenUpdateMode();
+    const std::shared_ptr<BaseScreen> current = currentScreen();
+    return current ? current->inScreenUpdateMode() : BaseDevice::inScreenUpdateMode();
 }
 
 ResultMap BaseStation::getScreenVersion()
 {
-    return screen ? screen->getScreenVersion() : BaseDevice::getScreenVersion();
+    const std::shared_ptr<BaseScreen> current = currentScreen();
+    return current ? current->getScreenVersion() : BaseDevice::getScreenVersion();
 }
 
 ResultMap BaseStation::getScreenIsBootloader()
 {
-    return screen ? screen->getScreenIsBootloader() : BaseDevice::getScreenIsBootloader();
+    const std::shared_ptr<BaseScreen> current = currentScreen();
+    return current ? current->getScreenIsBootloader() : BaseDevice::getScreenIsBootloader();
 }
 
 bool BaseStation::setScreenSelfTest()
 {
-    return screen && screen->setScreenSelfTest();
+    const std::shared_ptr<BaseScreen> current = currentScreen();
+    return current && current->setScreenSelfTest();
 }
 
 bool BaseStation::setLightTest()
 {
-    return screen && screen->setLightTest();
+    const std::shared_ptr<BaseScreen> current = currentScreen();
+    return current && current->setLightTest();
 }
 
 bool BaseStation::setScreenLight(int brightness)
 {
-    return screen ? screen->setScreenLight(brightness) : BaseDevice::setScreenLight(brightness);
+    const std::shared_ptr<BaseScreen> current = currentScreen();
+    return current ? current->setScreenLight(brightness) : BaseDevice::setScreenLight(brightness);
 }
 
 int BaseStation::getScreenLight()
 {
-    return screen ? screen->getScreenLight() : BaseDevice::getScreenLight();
+    const std::shared_ptr<BaseScreen> current = currentScreen();
+    return current ? current->getScreenLight() : BaseDevice::getScreenLight();
 }
 
 bool BaseStation::endScreenUpdate()
 {
-    return screen ? screen->endScreenUpdate() : BaseDevice::endScreenUpdate();
+    const std::shared_ptr<BaseScreen> current = currentScreen();
+    return current ? current->endScreenUpdate() : BaseDevice::endScreenUpdate();
 }
 
 bool BaseStation::setHomeBackground(int index)
 {
-    return screen ? screen->setHomeBackground(index) : BaseDevice::setHomeBackground(index);
+    const std::shared_ptr<BaseScreen> current = currentScreen();
+    return current ? current->setHomeBackground(index) : BaseDevice::setHomeBackground(index);
 }
 
 ResultMap BaseStation::getHomeBackground()
 {
-    return screen ? screen->getHomeBackground() : BaseDevice::getHomeBackground();
+    const std::shared_ptr<BaseScreen> current = currentScreen();
+    return current ? current->getHomeBackground() : BaseDevice::getHomeBackground();
 }
 
 ResultMap BaseStation::getPlayOrder()
 {
-    return screen ? screen->getPlayOrder() : BaseDevice::getPlayOrder();
+    const std::shared_ptr<BaseScreen> current = currentScreen();
+    return current ? current->getPlayOrder() : BaseDevice::getPlayOrder();
 }
 
 bool BaseStation::setPlayOrder(QVariantList order, int count)
 {
-    return screen ? screen->setPlayOrder(order, count) : BaseDevice::setPlayOrder(order, count);
+    const std::shared_ptr<BaseScreen> current = currentScreen();
+    return current ? current->setPlayOrder(order, count) : BaseDevice::setPlayOrder(order, count);
 }
 
 bool BaseStation::setImageName(int slot, QString name)
 {
-    return screen ? screen->setImageName(slot, name) : BaseDevice::setImageName(slot, name);
+    const std::shared_ptr<BaseScreen> current = currentScreen();
+    return current ? current->setImageName(slot, name) : BaseDevice::setImageName(slot, name);
 }
 
 ResultMap BaseStation::getImageName()
 {
-    return screen ? screen->getImageName() : BaseDevice::getImageName();
+    const std::shared_ptr<BaseScreen> current = currentScreen();
+    return current ? current->getImageName() : BaseDevice::getImageName();
 }
 
 bool BaseStation::deleteImage(int slot)
 {
-    return screen ? screen->deleteImage(slot) : BaseDevice::deleteImage(slot);
+    const std::shared_ptr<BaseScreen> current = currentScreen();
+    return current ? current->deleteImage(slot) : BaseDevice::deleteImage(slot);
 }
 
 bool BaseStation::setReplacement()
 {
-    return screen ? screen->setReplacement() : BaseDevice::setReplacement();
+    const std::shared_ptr<BaseScreen> current = currentScreen();
+    return current ? current->setReplacement() : BaseDevice::setReplacement();
 }
 
 ResultMap BaseStation::getScreenCvtTime()
 {
-    return screen ? screen->getScreenCvtTime() : BaseDevice::getScreenCvtTime();
+    const std::shared_ptr<BaseScreen> current = currentScreen();
+    return current ? current->getScreenCvtTime() : BaseDevice::getScreenCvtTime();
 }
 
 bool BaseStation::setScreenCvtTime(int index, int time)
 {
-    return screen ? screen->setScreenCvtTime(index, time)
-                  : BaseDevice::setScreenCvtTime(index, time);
+    const std::shared_ptr<BaseScreen> current = currentScreen();
+    return current ? current->setScreenCvtTime(index, time) : BaseDevice::setScreenCvtTime(index, time);
 }
 
 // ---------------------------------------------------------------------------

@@ -2,6 +2,10 @@
 
 #include "MouseForNordic54.h"
 
+#include <QMutex>
+
+#include <memory>
+
 class BaseScreen;
 
 // The receiver base station: a Nordic-54 receiver in a stand on which its paired
@@ -102,10 +106,27 @@ protected:
     bool lightRead(LightCommand command, const QByteArray& payload);
     ResultMap readModeInfo(LightCommand command, int mode, const char* ok, const char* fail);
 
-    BaseScreen* screen = nullptr;
-    // Deletes the screen when the protocol object goes; cut in the destructor, so
-    // that it never runs on a station that is half destroyed.
+    // The screen in use, for one operation: the request worker calls through
+    // the copy it got, so a screen that the GUI replaces or a close lets go of
+    // stays whole until the operation that runs on it has returned.
+    std::shared_ptr<BaseScreen> currentScreen() const;
+    // The protocol object is about to be deleted: every screen still held
+    // lets go of it, after the operation that runs on it.
+    void detachScreens();
+    // Takes the screen out of the station; it goes when its last operation
+    // ends.
+    void releaseScreen();
+
+    std::shared_ptr<BaseScreen> screen;
+    // Screens that a newer one replaced while an operation may still run on
+    // them; they too let go of the protocol object before it is deleted.
+    QList<std::weak_ptr<BaseScreen>> m_replacedScreens;
+    mutable QMutex m_screenLock;
+    // Let go of the screen when the device's transfer thread ends (before the
+    // protocol object is deleted) and when the protocol object goes; cut in the
+    // destructor, so that they never run on a station that is half destroyed.
     QMetaObject::Connection m_screenProtocolLink;
+    QMetaObject::Connection m_screenThreadLink;
     unsigned char stationBuffer[DataBufSize] = {};
     QString deviceName;
     QString connectType;

@@ -6,10 +6,14 @@
 #include "UHid.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMutexLocker>
+#include <QSize>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -70,6 +74,49 @@ QByteArray ScreenDataToDevice::toRgb565(const QImage& image)
     return out;
 }
 
+QString ScreenDataToDevice::sizeRefusal(const QSize& size)
+{
+    if (!size.isValid() || size.isEmpty())
+        return QStringLiteral("its size cannot be read");
+    const qint64 largest = MaxPictureScreens * ScreenUploadFrame::ScreenWidth * ScreenUploadFrame::ScreenHeight;
+    if (qint64(size.width()) * size.height() > largest)
+        return QStringLiteral("it is %1 x %2 pixels, more than the %3 pixels of the largest picture taken")
+            .arg(size.width())
+            .arg(size.height())
+            .arg(largest);
+    return QString();
+}
+
+QSize ScreenDataToDevice::gifScreenSize(const QString& path)
+{
+    // "GIF87a" or "GIF89a", then the logical screen's width and height, each
+    // two bytes, low byte first.
+    constexpr int SizeAt = 6;
+    QFile file(path);
+    const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(SizeAt + 4) : QByteArray();
+    if (head.size() < SizeAt + 4 || !head.startsWith("GIF8"))
+        return QSize();
+    const auto at = [&head](int i) { return int(quint8(head.at(i))); };
+    return QSize(at(SizeAt) | at(SizeAt + 1) << 8, at(SizeAt + 2) | at(SizeAt + 3) << 8);
+}
+
+QString ScreenDataToDevice::headerRefusal(QImageReader& reader, bool animation)
+{
+    // A GIF from which no frame can be read is still taken (it sends nothing;
+    // without a frame it has no size either); a picture that says it is larger
+    // than any screen is not.
+    if (!animation)
+        return reader.canRead() ? sizeRefusal(reader.size()) : QStringLiteral("it is no picture");
+    if (!reader.canRead())
+        return QString();
+    // Every frame of a GIF is decoded onto a picture of its logical screen,
+    // whatever the size of the frame itself.
+    const QString screenRefusal = sizeRefusal(gifScreenSize(reader.fileName()));
+    if (!screenRefusal.isEmpty())
+        return screenRefusal;
+    return reader.size().isValid() ? sizeRefusal(reader.size()) : QString();
+}
+
 bool ScreenDataToDevice::loadPicture(QString path, int id)
 {
     const QUrl url(path);
@@ -86,52 +133,70 @@ bool ScreenDataToDevice::loadPicture(QString path, int id)
         return false;
     }
     const QString suffix = info.suffix().toLower();
-    if (suffix == QLatin1String("gif")) {
-        qDebug() << "This is a GIF image:" << file;
-        QImageReader reader(file);
-        const int count = reader.imageCount();
-        QList<QImage> kept;
-        bool reading = true;
-        for (int i = 0; i < count; ++i) {
-            if (i >= MaxGifFrames) {
-                emit gifPicOutOfRange();
-                continue;
-            }
-            if (!reading)
-                continue;
-            const QImage frame = reader.read();
-            if (frame.isNull()) {
-                reading = false;
-                continue;
-            }
-            kept.append(scaledToScreen(frame));
-        }
-        pictureId = id;
-        frames = kept;
-        animation = true;
-        frameCount = kept.size();
-        contentKind = ScreenUploadFrame::Animation;
-    } else if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")
-               || suffix == QLatin1String("png")) {
-        qDebug() << "This is a JPG image:" << file;
-        const QImage image(file);
-        if (image.isNull()) {
-            qDebug() << "Failed to load image:" << file;
-            return false;
-        }
-        pictureId = id;
-        colourData = toRgb565(scaledToScreen(image));
-        frames.clear();
-        animation = false;
-        frameCount = 1;
-        contentKind = ScreenUploadFrame::StillPicture;
-    } else {
+    const bool gif = suffix == QLatin1String("gif");
+    if (!gif && suffix != QLatin1String("jpg") && suffix != QLatin1String("jpeg")
+        && suffix != QLatin1String("png")) {
         qDebug() << "Unsupported file type:" << suffix;
         return false;
     }
+    if (gif)
+        qDebug() << "This is a GIF image:" << file;
+    else
+        qDebug() << "This is a JPG image:" << file;
+    // Only the file's header is read here; the pixels are decoded by the worker.
+    QImageReader reader(file);
+    const QString refusal = headerRefusal(reader, gif);
+    if (!refusal.isEmpty()) {
+        qDebug().noquote() << "Failed to load image:" << file << "-" << refusal;
+        return false;
+    }
+    int keptFrames = 1;
+    if (gif) {
+        const int count = reader.canRead() ? reader.imageCount() : 0;
+        for (int i = MaxGifFrames; i < count; ++i)
+            emit gifPicOutOfRange();
+        keptFrames = std::clamp(count, 0, int(MaxGifFrames));
+    }
+    pictureId = id;
+    picturePath = file;
+    frames.clear();
+    animation = gif;
+    frameCount = keptFrames;
+    contentKind = gif ? ScreenUploadFrame::Animation : ScreenUploadFrame::StillPicture;
     QMutexLocker lock(&idleMutex);
     running.store(true);
     idle.wakeAll();
+    return true;
+}
+
+bool ScreenDataToDevice::decodePicture()
+{
+    // Read again here: the file may have changed since the caller looked at it.
+    // A GIF without a readable frame is sent as no frame at all.
+    QImageReader reader(picturePath);
+    const QString refusal = headerRefusal(reader, animation);
+    if (!refusal.isEmpty()) {
+        qDebug().noquote() << "Failed to load image:" << picturePath << "-" << refusal;
+        return false;
+    }
+    reader.setScaledSize(QSize(ScreenUploadFrame::ScreenWidth, ScreenUploadFrame::ScreenHeight));
+    if (!animation) {
+        const QImage image = reader.read();
+        if (image.isNull()) {
+            qDebug().noquote() << "Failed to load image:" << picturePath << "-" << reader.errorString();
+            return false;
+        }
+        colourData = toRgb565(scaledToScreen(image));
+        return true;
+    }
+    frames.clear();
+    for (int i = 0; i < frameCount && reader.canRead(); ++i) {
+        const QImage frame = reader.read();
+        if (frame.isNull())
+            break;
+        frames.append(scaledToScreen(frame));
+    }
+    frameCount = frames.size();
     return true;
 }
 
@@ -196,6 +261,14 @@ void ScreenDataToDevice::upload()
         hid = std::make_unique<UHid>(nullptr, nullptr, nullptr);
     failure = 0;
     framesSent = 0;
+    if (!decodePicture()) {
+        const int code = ScreenUploadFrame::PictureUnreadable;
+        const QString text = QString::fromLatin1(ScreenUploadFrame::errorText(code));
+        emit screenUpdateError(code, text);
+        running.store(false);
+        emit signalUpdateFailed(code, text);
+        return;
+    }
     if (!findInterface()) {
         running.store(false);
         emit signalUpdateFailed(failure,

@@ -23,6 +23,8 @@ const char* ScreenUploadFrame::errorText(int code)
         return "Open WCH Device FAil!";
     case NothingSent:
         return "No Screen Data To Send!";
+    case PictureUnreadable:
+        return "Read Picture Fail!";
     default:
         return "";
     }

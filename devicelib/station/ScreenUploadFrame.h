@@ -50,6 +50,9 @@ public:
     static constexpr int OpenFailed = 2004;
     // An upload or update that had nothing to send.
     static constexpr int NothingSent = 151;
+    // A picture that could not be decoded, or that turned out larger than any
+    // screen can show, when the upload worker read it.
+    static constexpr int PictureUnreadable = 152;
     static const char* errorText(int code);
 
     // A frame of `command` with its parameters.

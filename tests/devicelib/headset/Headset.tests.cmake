@@ -7,9 +7,13 @@ set(headset_tests
     tst_HeadPhoneForViroved
 )
 foreach(test ${headset_tests})
+    set(labels hsdevice headset)
+    if(test STREQUAL "tst_HeadPhoneForViroved")
+        list(APPEND labels nothinglost)
+    endif()
     kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
                   ${CMAKE_CURRENT_LIST_DIR}/HeadsetRig.h
-                  LIBS ZorviDevice ZorviSim ZorviPlatform LABELS hsdevice headset
+                  LIBS ZorviDevice ZorviSim ZorviPlatform LABELS ${labels}
                   DEFINITIONS DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")
 endforeach()
 

@@ -11,8 +11,12 @@
 #include "TestMain.h"
 #include "TestWait.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 namespace {
 
@@ -31,6 +35,11 @@ quint32 le32At(const unsigned char* bytes, int offset)
         | quint32(bytes[offset + 3]) << 24;
 }
 
+constexpr QFileDevice::Permissions OwnerOnlyFolder =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+    | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+constexpr QFileDevice::Permissions OwnerOnlyProgram = OwnerOnlyFolder;
+
 } // namespace
 
 class tst_HeadPhoneForViroved : public QObject
@@ -47,7 +56,10 @@ private slots:
     void volumes();
     void refusedMachineKeyStillPublishes();
     void blockOfAnotherCreatorNotAdopted();
+    void blockLeftByACrashedRunTakenOver();
     void backgroundProgram();
+    void backgroundProgramFolder_data();
+    void backgroundProgramFolder();
     void versionsAndLight();
     void demoHeadsetAnswers();
     void noLightCommandIsFailure();
@@ -217,11 +229,28 @@ void tst_HeadPhoneForViroved::blockOfAnotherCreatorNotAdopted()
     SharedMemory::Status status;
     auto other = rig->memory.create(HeadPhoneForViroved::MappingName, 16, &status);
     QVERIFY(other);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is not used: it is not 8188 bytes long"));
     headset->loadHpSettingInfo();
     QVERIFY(!headset->mappingCreated());
     headset->setEqValue(1, 3);
     QCOMPARE(rig->memory.contents(HeadPhoneForViroved::MappingName), QByteArray(16, '\0'));
     QCOMPARE(int(headset->packet()[KitParamPacket::EqGains + 1]), 3);
+}
+
+// Fault caught: the kit's block that a crashed run left behind cuts this run
+// off from the kit: nothing is ever published to the bridge again.
+void tst_HeadPhoneForViroved::blockLeftByACrashedRunTakenOver()
+{
+    rig->memory.leaveBlock(HeadPhoneForViroved::MappingName, 8188, false);
+    headset->loadHpSettingInfo();
+    QVERIFY(headset->mappingCreated());
+    headset->setEqValue(2, 5);
+    const QByteArray block = rig->memory.contents(HeadPhoneForViroved::MappingName);
+    QCOMPARE(block.size(), 8188);
+    QCOMPARE(le32At(reinterpret_cast<const unsigned char*>(block.constData()), 0), quint32(8184));
+    QCOMPARE(block.mid(4, KitParamPacket::Size),
+             QByteArray(reinterpret_cast<const char*>(headset->packet()), KitParamPacket::Size));
+    QCOMPARE(int(block.at(4 + KitParamPacket::EqGains + 2)), 5);
 }
 
 // Fault caught: a program started from a relative or missing folder, a second
@@ -232,11 +261,14 @@ void tst_HeadPhoneForViroved::backgroundProgram()
     QFile program(kit.filePath("normal.exe"));
     QVERIFY(program.open(QIODevice::WriteOnly));
     program.close();
+    QVERIFY(program.setPermissions(OwnerOnlyProgram));
     headset->loadHpSettingInfo();
 
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not an absolute path"));
     headset->setMicSensitivityValue(5);
     QVERIFY(rig->programs.detachedStarts().isEmpty()); // no InstallPath
     RegistryAccess::writeStringValue(HeadPhoneForViroved::MachineKitKey, "InstallPath", "kit");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not an absolute path"));
     headset->setMicSensitivityValue(5);
     QVERIFY(rig->programs.detachedStarts().isEmpty()); // relative
     RegistryAccess::writeStringValue(HeadPhoneForViroved::MachineKitKey, "InstallPath", kit.path());
@@ -257,6 +289,74 @@ void tst_HeadPhoneForViroved::backgroundProgram()
     headset.reset();
     QVERIFY(rig->programs.isRunning(outside));
     QCOMPARE(rig->programs.endedHandles().size(), 1);
+}
+
+void tst_HeadPhoneForViroved::backgroundProgramFolder_data()
+{
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<int>("programMode");
+    QTest::addColumn<bool>("relative");
+    QTest::addColumn<bool>("foreignFolder");
+    QTest::addColumn<bool>("foreignProgram");
+    QTest::addColumn<QString>("refusal"); // empty: started
+    const int folder = int(OwnerOnlyFolder);
+    const int program = int(OwnerOnlyProgram);
+    const int groupWrites = int(QFileDevice::WriteGroup);
+    const int othersWrite = int(QFileDevice::WriteOther);
+    QTest::newRow("owner-only folder and program") << folder << program << false << false << false << QString();
+    QTest::newRow("folder o+w") << (folder | othersWrite) << program << false << false << false
+                                << "installation folder .* is not used: others may write to it";
+    QTest::newRow("folder g+w") << (folder | groupWrites) << program << false << false << false
+                                << "installation folder .* is not used: others may write to it";
+    QTest::newRow("program o+w") << folder << (program | othersWrite) << false << false << false
+                                 << "background program .* is not started: others may write to it";
+    QTest::newRow("program g+w") << folder << (program | groupWrites) << false << false << false
+                                 << "background program .* is not started: others may write to it";
+    QTest::newRow("relative path") << folder << program << true << false << false << "not an absolute path";
+    QTest::newRow("folder of another user") << folder << program << false << true << false
+                                            << "installation folder .* is not used: it belongs to another user";
+    QTest::newRow("program of another user") << folder << program << false << false << true
+                                             << "background program .* is not started: it belongs to another user";
+}
+
+// Fault caught: the kit's program started from a folder named in a file the
+// user can write, where another account may have put a program of its own.
+void tst_HeadPhoneForViroved::backgroundProgramFolder()
+{
+    QFETCH(int, folderMode);
+    QFETCH(int, programMode);
+    QFETCH(bool, relative);
+    QFETCH(bool, foreignFolder);
+    QFETCH(bool, foreignProgram);
+    QFETCH(QString, refusal);
+    if ((foreignFolder || foreignProgram) && geteuid() != 0)
+        QSKIP("a file of another user needs the rights to give it away");
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    QVERIFY(QDir(base.path()).mkdir("kit"));
+    const QString folder = base.filePath("kit");
+    QFile program(QDir(folder).filePath("normal.exe"));
+    QVERIFY(program.open(QIODevice::WriteOnly));
+    program.close();
+    QVERIFY(program.setPermissions(QFileDevice::Permissions(programMode)));
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(folderMode)));
+    constexpr uid_t Nobody = 65534;
+    if (foreignFolder)
+        QCOMPARE(chown(QFile::encodeName(folder).constData(), Nobody, Nobody), 0);
+    if (foreignProgram)
+        QCOMPARE(chown(QFile::encodeName(program.fileName()).constData(), Nobody, Nobody), 0);
+    // A relative path as it would be read from the kit's folder itself.
+    const QString installPath = relative ? QDir(QDir::currentPath()).relativeFilePath(folder) : folder;
+    RegistryAccess::writeStringValue(HeadPhoneForViroved::MachineKitKey, "InstallPath", installPath);
+    headset->loadHpSettingInfo();
+
+    if (!refusal.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(refusal));
+    headset->setMicSensitivityValue(5);
+    QCOMPARE(rig->programs.detachedStarts(),
+             refusal.isEmpty() ? QStringList{program.fileName()} : QStringList());
+    // The setting itself is kept either way.
+    QCOMPARE(headset->getMicSensitivityValue(), 5);
 }
 
 void tst_HeadPhoneForViroved::versionsAndLight()

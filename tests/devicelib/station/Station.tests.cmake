@@ -1,6 +1,8 @@
 # The receiver stations and their screen over the simulated station and screen
 # controller: the station's commands, lighting and notices, the screen's command
 # channel, the picture upload and the screen firmware update, the café station.
+# The station test also holds the screen's lifetime against the request worker,
+# the upload test the checks of a picture before it is decoded.
 set(station_tests
     tst_BaseStation
     tst_BaseScreen
@@ -9,7 +11,11 @@ set(station_tests
     tst_BaseStationForInternet
 )
 foreach(test ${station_tests})
+    set(labels station)
+    if(test STREQUAL "tst_BaseStation" OR test STREQUAL "tst_ScreenUpload")
+        list(APPEND labels nothinglost)
+    endif()
     kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
                   ${CMAKE_CURRENT_LIST_DIR}/StationFixture.h
-                  LIBS ZorviDevice ZorviSim ZorviPlatform LABELS station)
+                  LIBS ZorviDevice ZorviSim ZorviPlatform LABELS ${labels})
 endforeach()

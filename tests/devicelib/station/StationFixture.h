@@ -81,7 +81,7 @@ public:
     int curReturnRate() const { return this->m_curReturnRate; }
     void setDpiListInfo(const QVariantMap& info) { this->m_dpiListInfo = info; }
     quint32 currentBlock() const { return this->m_currentBlockAddress; }
-    BaseScreen* screenObject() const { return this->screen; }
+    BaseScreen* screenObject() const { return this->currentScreen().get(); }
     FirmwareUpgrade* upgradeWorker() const { return this->m_upgradeThread; }
     void setDeviceInfoValue(const QString& key, const QVariant& value)
     {

@@ -7,6 +7,13 @@
 #include "TestMain.h"
 #include "TestWait.h"
 
+#include <QPointer>
+#include <QScopeGuard>
+#include <QSemaphore>
+#include <QThread>
+
+#include <atomic>
+
 namespace {
 
 using Rig = StationRig<BaseStation>;
@@ -67,6 +74,27 @@ QVariantMap lightMap()
     return {{"ID", 3}, {"Brightness", 80}, {"Speed", 40}, {"R", 255}, {"G", 16}, {"B", 0x101}};
 }
 
+// The fake clock that stops one thread inside its read chain: at that thread's
+// third wait (the second exchange of the chain, the station's exchange lock
+// held, the simulator's lock free) it says so and waits until it is let go.
+class ChainPauseClock : public StationClock
+{
+public:
+    void busyWaitUs(qint64 microseconds) override
+    {
+        if (QThread::currentThread() == pausedThread.load() && ++waits == 3) {
+            inChain.release();
+            resumed = resume.tryAcquire(1, TestWait::Ms);
+        }
+        StationClock::busyWaitUs(microseconds);
+    }
+    std::atomic<QThread*> pausedThread{nullptr};
+    std::atomic<int> waits{0};
+    std::atomic<bool> resumed{false};
+    QSemaphore inChain;
+    QSemaphore resume;
+};
+
 } // namespace
 
 class tst_BaseStation : public QObject
@@ -83,6 +111,8 @@ private slots:
     void notices_data();
     void notices();
     void screenObjectFollowsTheProtocol();
+    void screenOutlivesItsReadChain_data();
+    void screenOutlivesItsReadChain();
 };
 
 void tst_BaseStation::lightingFrames_data()
@@ -352,6 +382,71 @@ void tst_BaseStation::screenObjectFollowsTheProtocol()
     // Closing deletes the protocol object; the screen goes with it.
     rig.station->closeDevice();
     QTRY_VERIFY_WITH_TIMEOUT(!rig.station->isBaseScreenNull(), TestWait::Ms);
+}
+
+void tst_BaseStation::screenOutlivesItsReadChain_data()
+{
+    QTest::addColumn<bool>("replace");
+    QTest::addColumn<bool>("unplug");
+    QTest::newRow("screen set up again") << true << false;
+    QTest::newRow("unplugged and closed") << false << true;
+    QTest::newRow("set up again, then unplugged and closed") << true << true;
+}
+
+// Fault caught: the GUI deletes the screen (a new screen set-up, or the close
+// after an unplug) while the request worker is inside one of its read chains,
+// which then goes on in freed memory; or the close waits forever on the chain.
+void tst_BaseStation::screenOutlivesItsReadChain()
+{
+    QFETCH(bool, replace);
+    QFETCH(bool, unplug);
+    ChainPauseClock pauseClock;
+    Rig rig(screenStation());
+    Clock::install(&pauseClock);
+    OPEN_STATION(rig);
+    rig.station->setBaseScreenInit();
+    QPointer<BaseScreen> first = rig.station->screenObject();
+    QVERIFY(first);
+
+    ResultMap names;
+    std::unique_ptr<QThread> worker(QThread::create([&] { names = rig.station->getImageName(); }));
+    pauseClock.pausedThread = worker.get();
+    // A failed check still lets the chain go and waits for it.
+    const auto letGo = qScopeGuard([&] {
+        pauseClock.resume.release();
+        worker->wait(TestWait::Ms);
+    });
+    worker->start();
+    QVERIFY2(pauseClock.inChain.tryAcquire(1, TestWait::Ms), "the read chain did not start");
+
+    if (replace) {
+        rig.station->setBaseScreenInit();
+        // The chain still runs on the first screen: it must be whole.
+        QVERIFY(first);
+        QVERIFY(rig.station->screenObject() != first.data());
+    }
+    if (unplug) {
+        rig.sim->unplug();
+        // The close waits for the chain, which goes on once let go.
+        pauseClock.resume.release();
+        rig.station->closeDevice();
+        QVERIFY(!rig.station->isBaseScreenNull());
+    } else {
+        pauseClock.resume.release();
+    }
+    QVERIFY(worker->wait(TestWait::Ms));
+    QVERIFY(pauseClock.resumed);
+    // A chain that the device's loss cut off fails; one that ran on a replaced
+    // screen ends as usual.
+    QCOMPARE(names.value(QStringLiteral("code")).toString(), unplug ? QStringLiteral("0") : QStringLiteral("1"));
+    // The screen that no one holds any more goes.
+    if (replace || unplug)
+        QTRY_VERIFY_WITH_TIMEOUT(!first, TestWait::Ms);
+    // After the close a screen operation answers without a screen.
+    if (unplug)
+        QCOMPARE(rig.station->getImageName().value(QStringLiteral("code")).toString(), QStringLiteral("0"));
+    else
+        QCOMPARE(rig.station->getImageName().value(QStringLiteral("code")).toString(), QStringLiteral("1"));
 }
 
 KBAY_TEST_MAIN(tst_BaseStation)

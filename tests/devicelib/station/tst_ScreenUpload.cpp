@@ -11,6 +11,8 @@
 #include "TestMain.h"
 #include "TestWait.h"
 
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -75,6 +77,9 @@ private slots:
     void refusedFiles();
     void twoUploadsInARow();
     void workerStopsWithItsScreen();
+    void oversizedPictureRefused_data();
+    void oversizedPictureRefused();
+    void pictureDecodedByTheWorker();
 };
 
 void tst_ScreenUpload::frameGoldens()
@@ -319,6 +324,72 @@ void tst_ScreenUpload::workerStopsWithItsScreen()
     QVERIFY(screen->frames() < 5);
     u.rig.station.reset();
     QCOMPARE(completed.count(), 0);
+}
+
+void tst_ScreenUpload::oversizedPictureRefused_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("gif");
+    QTest::newRow("PNG claiming 20000 x 20000") << "huge.png" << false;
+    QTest::newRow("GIF claiming 20000 x 20000") << "huge.gif" << true;
+}
+
+// Fault caught: a small file that claims a picture no screen can show is
+// decoded whole on the GUI thread (seconds and gigabytes) before it is scaled
+// to the screen.
+void tst_ScreenUpload::oversizedPictureRefused()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, gif);
+    UploadRig u;
+    QVERIFY(u.opened);
+    auto screen = u.rig.addScreen();
+    const QString path = u.dir.filePath(file);
+    QVERIFY(gif ? SimPictureFiles::writeOversizedGif(path, 20000, 20000)
+                : SimPictureFiles::writeOversizedPng(path, 20000, 20000));
+    QVERIFY(QFileInfo(path).size() < 64 * 1024);
+    QSignalSpy failed(u.rig.station.get(), &BaseDevice::updatePictureFailed);
+    // Refused from the file's header, with the reason in the log.
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("Failed to load image:.* it is 20000 x 20000 pixels, more than"));
+    QVERIFY(!u.rig.station->sendPictureInfo(path, 1));
+    QVERIFY(!u.worker()->isUploading());
+    // A picture that fits still goes after the refusal.
+    QSignalSpy completed(u.rig.station.get(), &BaseDevice::updatePictureCompleted);
+    QVERIFY(u.rig.station->sendPictureInfo(u.png(Qt::red, 1920, 1080), 2));
+    QVERIFY(completed.count() > 0 || completed.wait(TestWait::Ms));
+    QTRY_VERIFY_WITH_TIMEOUT(!u.worker()->isUploading(), TestWait::Ms);
+    u.joinWorker();
+    QCOMPARE(failed.count(), 0);
+    QCOMPARE(screen->pictures().size(), 1);
+    QCOMPARE(screen->pictures().first().header.pictureId, 2);
+}
+
+// Fault caught: the picture decoded on the caller's (the GUI's) thread; the
+// worker decodes it, so a file whose header is sound and whose pixels are not is
+// taken and then fails as an upload, with nothing sent to the screen.
+void tst_ScreenUpload::pictureDecodedByTheWorker()
+{
+    UploadRig u;
+    QVERIFY(u.opened);
+    auto screen = u.rig.addScreen();
+    const QString path = u.png(Qt::red, 320, 180);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const int data = bytes.indexOf("IDAT") + 8;
+    QVERIFY(data > 8);
+    bytes[data] = char(~bytes.at(data)); // the chunk's check no longer holds
+    QVERIFY(file.seek(0));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    file.close();
+    QSignalSpy failed(u.rig.station.get(), &BaseDevice::updatePictureFailed);
+    QVERIFY(u.rig.station->sendPictureInfo(path, 4));
+    QVERIFY(failed.count() > 0 || failed.wait(TestWait::Ms));
+    QCOMPARE(failed.first().at(0).toInt(), int(ScreenUploadFrame::PictureUnreadable));
+    QCOMPARE(failed.first().at(1).toString(), QStringLiteral("Read Picture Fail!"));
+    u.joinWorker();
+    QCOMPARE(screen->frames(), 0);
+    QVERIFY(!u.worker()->isUploading());
 }
 
 KBAY_TEST_MAIN(tst_ScreenUpload)
