@@ -33,12 +33,18 @@ QVariantMap keyRecordOf(AnalogKeyboardProgramRig& rig, BaseDevice* device, int l
     return {};
 }
 
-// The slider's handle dragged to a fraction of the track.
+// The slider's handle dragged to a fraction of the track in one move. Every
+// value the handle passes is written, and a keyboard that refuses more than five
+// commands in a row counts as lost: one move keeps a refused drag below that.
 void dragRsSlider(AnalogKeyboardProgramRig& rig, QQuickItem* slider, double fraction)
 {
     const double level = slider->property("value").toDouble();
     const qreal y = slider->height() / 2;
-    rig.drag(slider, QPointF(slider->width() * level / 255, y), QPointF(slider->width() * fraction, y));
+    const QPoint from = slider->mapToScene(QPointF(slider->width() * level / 255, y)).toPoint();
+    const QPoint to = slider->mapToScene(QPointF(slider->width() * fraction, y)).toPoint();
+    QTest::mousePress(rig.window(), Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(rig.window(), to);
+    QTest::mouseRelease(rig.window(), Qt::LeftButton, Qt::NoModifier, to);
 }
 } // namespace
 
