@@ -251,3 +251,14 @@ inline QStringList picturesNotLoaded(QQuickItem* item)
         broken << picturesNotLoaded(child);
     return broken;
 }
+
+// The wallpaper the picture page marks as the home page's, -1 for none.
+inline int markedWallpaper(QQuickItem* page)
+{
+    for (int i = 0; i < 8; ++i) {
+        QQuickItem* wallpaper = shownItem(page, QStringLiteral("wallpaper%1").arg(i));
+        if (wallpaper && wallpaper->property("current").toBool())
+            return i;
+    }
+    return -1;
+}

@@ -36,16 +36,6 @@ QString slotNameOf(const SimStation& station, int slot)
     return QString::fromUtf8(name.left(name.indexOf('\0')));
 }
 
-int wallpaperMarked(QQuickItem* page)
-{
-    for (int i = 0; i < 8; ++i) {
-        QQuickItem* wallpaper = shownItem(page, QStringLiteral("wallpaper%1").arg(i));
-        if (wallpaper && wallpaper->property("current").toBool())
-            return i;
-    }
-    return -1;
-}
-
 QString centreName(QQuickItem* page)
 {
     return textOf(shownItem(page, QStringLiteral("centreName")));
@@ -132,7 +122,7 @@ void tst_ScreenPageShown::shownFirst()
     QQuickItem* page = entered(st);
     QVERIFY(page);
     QCOMPARE(st.rig.manager()->pageIndex(), ScreenModuleId);
-    QCOMPARE(wallpaperMarked(page), 2);
+    QCOMPARE(markedWallpaper(page), 2);
     QVERIFY(shownItem(page, QStringLiteral("wallpaper2")) && !shownItem(page, QStringLiteral("wallpaper3")));
     SRDisplayManager* display = st.display();
     QCOMPARE(display->picModel()->rowCount(), 3);
@@ -161,12 +151,12 @@ void tst_ScreenPageShown::pageFollowsTheStationAfterTheUsersChange()
     StationPagesRig st(nqr8Plus(), true);
     QQuickItem* page = entered(st);
     QVERIFY(page);
-    QTRY_COMPARE_WITH_TIMEOUT(wallpaperMarked(page), 2, ProgramRig::WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(markedWallpaper(page), 2, ProgramRig::WaitMs);
     QVERIFY(changedByTheUser(page, change, QStringLiteral("Crew")));
     SimStation::Screen screen = st.station->screen();
     if (change == ScreenChange::Wallpaper) {
         QTRY_COMPARE_WITH_TIMEOUT(int(st.station->screen().background), 0, ProgramRig::WaitMs);
-        QCOMPARE(wallpaperMarked(page), 0);
+        QCOMPARE(markedWallpaper(page), 0);
         screen.background = 1;
     } else {
         QTRY_COMPARE_WITH_TIMEOUT(slotNameOf(*st.station, 1), QStringLiteral("Crew"), ProgramRig::WaitMs);
@@ -181,7 +171,7 @@ void tst_ScreenPageShown::pageFollowsTheStationAfterTheUsersChange()
     if (change == ScreenChange::Wallpaper) {
         QTRY_COMPARE_WITH_TIMEOUT(st.display()->picModel()->get(0).value("picPath").toString(),
                                   CommonWallpapers + QStringLiteral("1.png"), ProgramRig::WaitMs);
-        QCOMPARE(wallpaperMarked(page), 1);
+        QCOMPARE(markedWallpaper(page), 1);
     } else {
         QTRY_COMPARE_WITH_TIMEOUT(st.display()->picModel()->get(1).value("name").toString(), QStringLiteral("Club"),
                                   ProgramRig::WaitMs);
@@ -210,12 +200,12 @@ void tst_ScreenPageShown::refusedChangeLeavesTheStationsPictures()
     StationPagesRig st(nqr8Plus(), true);
     QQuickItem* page = entered(st);
     QVERIFY(page);
-    QTRY_COMPARE_WITH_TIMEOUT(wallpaperMarked(page), 2, ProgramRig::WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(markedWallpaper(page), 2, ProgramRig::WaitMs);
     st.station->refuseScreenCommand(quint8(command));
     QSignalSpy prompts(st.rig.window()->promptManager(), &PromptManager::displayPromptPopup);
     QVERIFY(changedByTheUser(page, change, QStringLiteral("Crew")));
     QTRY_VERIFY_WITH_TIMEOUT(promptTexts(prompts).contains(prompt), ProgramRig::WaitMs);
-    QCOMPARE(wallpaperMarked(page), 2);
+    QCOMPARE(markedWallpaper(page), 2);
     QCOMPARE(int(st.station->screen().background), 2);
     QCOMPARE(st.display()->picModel()->rowCount(), 3);
     QCOMPARE(slotNameOf(*st.station, 1), QStringLiteral("Logo"));

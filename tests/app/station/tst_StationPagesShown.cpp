@@ -67,16 +67,6 @@ SimStation::Screen screenOnWallpaper(int background)
     return screen;
 }
 
-int markedWallpaper(QQuickItem* page)
-{
-    for (int i = 0; i < 8; ++i) {
-        QQuickItem* wallpaper = child(page, QStringLiteral("wallpaper%1").arg(i));
-        if (wallpaper && wallpaper->property("current").toBool())
-            return i;
-    }
-    return -1;
-}
-
 int wallpaperCount(QQuickItem* page)
 {
     int count = 0;

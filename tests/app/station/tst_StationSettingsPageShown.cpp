@@ -97,6 +97,8 @@ private:
     // The station plugged in and entered, the settings page opened as the
     // first page the user opens.
     QQuickItem* openedFirst(StationPagesRig& st, bool screen);
+    // The same, once the page shows the station's value of the setting.
+    QQuickItem* openedOnTheStationsValue(StationPagesRig& st, StationSetting setting);
 };
 
 QQuickItem* tst_StationSettingsPageShown::openedFirst(StationPagesRig& st, bool screen)
@@ -107,6 +109,15 @@ QQuickItem* tst_StationSettingsPageShown::openedFirst(StationPagesRig& st, bool 
         return nullptr;
     QQuickItem* page = shownModule(st, SettingsModuleId, "STSettingPage");
     return page && st.readsSettled() ? page : nullptr;
+}
+
+QQuickItem* tst_StationSettingsPageShown::openedOnTheStationsValue(StationPagesRig& st, StationSetting setting)
+{
+    QQuickItem* page = openedFirst(st, setting == StationSetting::ScreenLight);
+    const bool shown = page && QTest::qWaitFor([&] {
+        return shownValueOf(page, setting) == stationValueOf(st, setting);
+    }, ProgramRig::WaitMs);
+    return shown ? page : nullptr;
 }
 
 void tst_StationSettingsPageShown::shownFirst_data()
@@ -194,10 +205,9 @@ void tst_StationSettingsPageShown::controlFollowsTheStationAfterAMove()
     QFETCH(int, band);
     QFETCH(int, stationsLater);
     StationPagesRig st(stationOf(setting), setting == StationSetting::ScreenLight);
-    QQuickItem* page = openedFirst(st, setting == StationSetting::ScreenLight);
+    QQuickItem* page = openedOnTheStationsValue(st, setting);
     QVERIFY(page);
     const int before = stationValueOf(st, setting);
-    QTRY_COMPARE_WITH_TIMEOUT(shownValueOf(page, setting), before, ProgramRig::WaitMs);
 
     QVERIFY(movedBy(page, setting, band));
     const int moved = shownValueOf(page, setting);
@@ -232,10 +242,9 @@ void tst_StationSettingsPageShown::refusedWriteLeavesTheStationsValue()
     QFETCH(int, band);
     QFETCH(QString, prompt);
     StationPagesRig st(stationOf(setting), setting == StationSetting::ScreenLight);
-    QQuickItem* page = openedFirst(st, setting == StationSetting::ScreenLight);
+    QQuickItem* page = openedOnTheStationsValue(st, setting);
     QVERIFY(page);
     const int before = stationValueOf(st, setting);
-    QTRY_COMPARE_WITH_TIMEOUT(shownValueOf(page, setting), before, ProgramRig::WaitMs);
     if (setting == StationSetting::Band)
         st.station->refuseCommand(ChannelWrite);
     else
