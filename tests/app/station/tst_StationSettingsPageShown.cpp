@@ -125,7 +125,7 @@ void tst_StationSettingsPageShown::shownFirst_data()
     QTest::addColumn<QString>("model");
     QTest::addColumn<bool>("screen");
     // How the version line starts and ends: the station's own version
-    // (U6 PLUS), the receiver part's (the others), the screen's last.
+    // (U6 PLUS), the receiver controller's (the others), the screen's last.
     QTest::addColumn<QString>("versionStart");
     QTest::addColumn<QString>("versionEnd");
     QTest::addColumn<int>("colours");
