@@ -219,10 +219,14 @@ bool STSettingManager::writeScreenLight(int value)
     if (!m_device)
         return false;
     const bool done = m_device->setScreenLight(value);
-    if (done)
+    if (done) {
         setScreenLight(value);
-    else
+    } else {
         showPrompt(QStringLiteral("error"), tr("Fail to set screen light"));
+        // The slider already stands where the user let it go: told again, it
+        // returns to the brightness the screen kept.
+        emit screenLightChanged();
+    }
     return done;
 }
 

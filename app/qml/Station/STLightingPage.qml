@@ -92,6 +92,7 @@ Item {
                 model: page.manager && page.manager.hasNameplate ? [{t: qsTr("Light strip"), z: 0, x: 64, y: 315},
                                                                     {t: qsTr("Nameplate light"), z: 1, x: 480, y: 228}] : []
                 Rectangle {
+                    objectName: "zoneButton" + modelData.z
                     x: modelData.x * page.s
                     y: modelData.y * page.s
                     width: zoneText.implicitWidth + 24 * page.s
@@ -144,6 +145,7 @@ Item {
                     model: page.chargingModels.indexOf(page.model) >= 0 ? [qsTr("Lighting Effects"), qsTr("Charging status")]
                                                                        : [qsTr("Lighting Effects")]
                     Text {
+                        objectName: "effectsTab" + index
                         text: modelData
                         font.pixelSize: 16 * page.s
                         font.bold: page.indexPanel === index
@@ -178,6 +180,7 @@ Item {
                 model: page.manager ? page.manager.lightModeModel : null
                 currentIndex: page.manager ? page.manager.currentIndex : -1
                 delegate: Rectangle {
+                    objectName: "mode" + index
                     width: modeGrid.cellWidth - 8 * page.s
                     height: modeGrid.cellHeight - 8 * page.s
                     radius: 8 * page.s
@@ -200,10 +203,12 @@ Item {
                     model: [{t: qsTr("Ambient Lighting"), d: qsTr("Custom priority, no charge lights"), m: 1},
                             {t: qsTr("Charging Indicator"), d: qsTr("Ambient light shows charging status"), m: 0}]
                     Rectangle {
+                        objectName: "chargeChoice" + modelData.m
+                        readonly property bool selected: page.manager && page.manager.lightMode === modelData.m
                         width: effectsPanel.width - 32 * page.s
                         height: 56 * page.s
                         radius: 8 * page.s
-                        color: page.manager && page.manager.lightMode === modelData.m ? "#E1FF01" : (page.dark ? "#2A2B2F" : "#F2F3F5")
+                        color: selected ? "#E1FF01" : (page.dark ? "#2A2B2F" : "#F2F3F5")
                         Column {
                             anchors.verticalCenter: parent.verticalCenter
                             x: 12 * page.s

@@ -90,9 +90,11 @@ Item {
                     Repeater {
                         model: page.manager ? page.manager.productColorModel : null
                         Rectangle {
+                            objectName: "colorButton" + index
+                            readonly property bool checked: page.manager && page.manager.prodColorType === index + 1
                             width: 120 * page.s; height: 40 * page.s; radius: 8 * page.s
                             color: model.rectColor
-                            border.width: page.manager && page.manager.prodColorType === index + 1 ? 3 * page.s : 1
+                            border.width: checked ? 3 * page.s : 1
                             border.color: "#E1FF01"
                             Text { anchors.centerIn: parent; text: model.colorName; color: model.textColor }
                             MouseArea { anchors.fill: parent; onClicked: page.manager.writeProdColorType(index + 1) }
@@ -111,6 +113,7 @@ Item {
                 Text { text: Math.round(lightSlider.value) + "%"; color: page.textColor; x: lightSlider.visualPosition * lightSlider.width }
                 Slider {
                     id: lightSlider
+                    objectName: "screenLightSlider"
                     width: parent.width
                     from: 0; to: 100; stepSize: 1
                     value: page.manager ? page.manager.screenLight : 0
@@ -136,8 +139,10 @@ Item {
                     Repeater {
                         model: 8
                         Rectangle {
+                            objectName: "bandButton" + index
+                            readonly property bool current: page.manager && page.manager.channel === index
                             width: 64 * page.s; height: 36 * page.s; radius: 8 * page.s
-                            color: page.manager && page.manager.channel === index ? "#E1FF01" : (page.dark ? "#2A2B2F" : "#F2F3F5")
+                            color: current ? "#E1FF01" : (page.dark ? "#2A2B2F" : "#F2F3F5")
                             Text { anchors.centerIn: parent; text: index + 1; color: "#151515" }
                             MouseArea { anchors.fill: parent; onClicked: page.manager.writeChannel(index) }
                         }
@@ -162,6 +167,7 @@ Item {
     }
     CustomPopup {
         id: resetPopup
+        objectName: "resetPopup"
         anchors.centerIn: parent
         s: page.s
         theme: page.theme

@@ -18,6 +18,15 @@ kbay_add_test(NAME tst_StationPagesShown TIMEOUT 600
     LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS pagefaults stpages station
     INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration ${PROJECT_SOURCE_DIR}/tests/app/mouse)
 set_property(TEST tst_StationPagesShown APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
+# The settings, picture and lighting pages shown first, the user's moves
+# followed by the station's own changes, and the station's refusals.
+foreach(station_test tst_StationSettingsPageShown tst_ScreenPageShown tst_StationLightingPageShown)
+    kbay_add_test(NAME ${station_test} TIMEOUT 600
+        SOURCES ${CMAKE_CURRENT_LIST_DIR}/${station_test}.cpp ${CMAKE_CURRENT_LIST_DIR}/StationPagesRig.h
+        LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS pagefaults stpages station
+        INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration ${PROJECT_SOURCE_DIR}/tests/app/mouse)
+    set_property(TEST ${station_test} APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
+endforeach()
 # Every station model of the model table has its device profile and pictures.
 kbay_add_test(NAME tst_StationProfiles SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_StationProfiles.cpp
     LIBS KBayResources KBayApp LABELS pagefaults stpages station)

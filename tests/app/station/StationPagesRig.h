@@ -16,6 +16,8 @@
 #include "Edition.h"
 
 #include <QCoreApplication>
+#include <QMap>
+#include <QQuickWindow>
 #include <QQmlContext>
 #include <QSignalSpy>
 #include <QTest>
@@ -34,6 +36,29 @@ inline StationModel u6Plus() { return {"U6 PLUS", 0x4825, 0xFF, 4, 2}; }
 inline StationModel nqr8Plus() { return {"NQR8 PLUS", 0x144D, 0xA5, 5, 1}; }
 inline StationModel rqpr7Pro() { return {"RQPR7PRO", 0x1450, 0xA5, 5, 1}; }
 inline StationModel rqpr8() { return {"RQPR8", 0x144E, 0xA5, 5, 1}; }
+
+// A name as a slot of the screen keeps it: 24 bytes, padded with zeros.
+inline QByteArray slotName(const char* name)
+{
+    QByteArray bytes(name);
+    bytes.append(QByteArray(24 - bytes.size(), '\0'));
+    return bytes;
+}
+
+// A screen whose used slots carry these names ("Data" on slot 0).
+inline SimStation::Screen screenWith(const QMap<int, const char*>& names, const QList<quint8>& order, quint8 shown)
+{
+    SimStation::Screen screen;
+    for (QByteArray& name : screen.names)
+        name = QByteArray(24, char(0xFF));
+    for (auto it = names.begin(); it != names.end(); ++it)
+        screen.names[size_t(it.key())] = slotName(it.value());
+    screen.order = order;
+    screen.shown = shown;
+    for (int slot = 0; slot < 8; ++slot)
+        screen.times[size_t(slot)] = quint16(10 + slot);
+    return screen;
+}
 
 // The texts of the prompts a spy on PromptManager::displayPromptPopup caught, in order.
 inline QStringList promptTexts(const QSignalSpy& spy)
@@ -145,3 +170,95 @@ public:
 private:
     int m_deviceType = 0;
 };
+
+// What the user does on the station pages of the main view.
+
+// Opens a module of the device page as a click on its bar entry does, without
+// letting the program handle what is waiting for it.
+inline bool selectedModule(StationPagesRig& st, int pageId)
+{
+    QQuickItem* devicePage = st.rig.item("devicePage");
+    DeviceManager* manager = st.rig.manager();
+    if (!devicePage)
+        return false;
+    for (int entry = 0; entry < manager->menuList().size(); ++entry) {
+        if (manager->findPageIndex(entry) != pageId)
+            continue;
+        manager->setPageIndex(pageId);
+        QMetaObject::invokeMethod(devicePage, "selectEntry", Q_ARG(QVariant, entry));
+        return true;
+    }
+    return false;
+}
+
+// The page of a module once it is shown.
+inline QQuickItem* shownPage(StationPagesRig& st, const char* objectName)
+{
+    QQuickItem* devicePage = st.rig.item("devicePage");
+    QQuickItem* page = nullptr;
+    const bool shown = devicePage && QTest::qWaitFor([&] {
+        page = shownItem(devicePage, QString::fromLatin1(objectName));
+        return page && page->isVisible();
+    }, ProgramRig::WaitMs);
+    return shown ? page : nullptr;
+}
+
+// Opens a module of the device page and gives its page once it is shown.
+inline QQuickItem* shownModule(StationPagesRig& st, int pageId, const char* objectName)
+{
+    return selectedModule(st, pageId) ? shownPage(st, objectName) : nullptr;
+}
+
+// A click of the user at a point of the item (fractions of its size).
+inline bool clickedAt(QQuickItem* item, qreal fx = 0.5, qreal fy = 0.5)
+{
+    if (!item || !item->window() || !item->isVisible())
+        return false;
+    const QPoint point = item->mapToScene(QPointF(item->width() * fx, item->height() * fy)).toPoint();
+    if (!QRect(QPoint(0, 0), item->window()->size()).contains(point))
+        return false;
+    QTest::mouseClick(item->window(), Qt::LeftButton, Qt::NoModifier, point);
+    return true;
+}
+
+// Types into a field as the user does: its text replaced, editing ended with Return.
+inline bool typedInto(QQuickItem* field, const QString& text)
+{
+    if (!field || !field->window())
+        return false;
+    field->forceActiveFocus();
+    QMetaObject::invokeMethod(field, "selectAll");
+    for (const QChar c : text)
+        QTest::keyClick(field->window(), c.toLatin1());
+    QTest::keyClick(field->window(), Qt::Key_Return);
+    return true;
+}
+
+inline QString textOf(QQuickItem* item)
+{
+    return item ? item->property("text").toString() : QString();
+}
+
+// Pictures of the page that failed to load.
+inline QStringList picturesNotLoaded(QQuickItem* item)
+{
+    QStringList broken;
+    if (!item)
+        return broken;
+    if (item->inherits("QQuickImage") && item->property("status").toInt() == 3)
+        broken << item->property("source").toString();
+    for (QQuickItem* child : item->childItems())
+        broken << picturesNotLoaded(child);
+    return broken;
+}
+
+// The wallpaper the picture page marks as the home page's, -1 for none.
+inline int markedWallpaper(QQuickItem* page)
+{
+    for (int i = 0; i < 8; ++i) {
+        QQuickItem* wallpaper = shownItem(page, QStringLiteral("wallpaper%1").arg(i));
+        if (wallpaper && wallpaper->property("current").toBool())
+            return i;
+    }
+    return -1;
+}

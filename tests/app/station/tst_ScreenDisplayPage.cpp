@@ -20,28 +20,6 @@ namespace {
 
 constexpr quint8 SetPlayOrderCode = 0x09;
 
-QByteArray slotName(const char* name)
-{
-    QByteArray bytes(name);
-    bytes.append(QByteArray(24 - bytes.size(), '\0'));
-    return bytes;
-}
-
-// A screen whose used slots carry these names ("Data" on slot 0).
-SimStation::Screen screenWith(const QMap<int, const char*>& names, const QList<quint8>& order, quint8 shown)
-{
-    SimStation::Screen screen;
-    for (QByteArray& name : screen.names)
-        name = QByteArray(24, char(0xFF));
-    for (auto it = names.begin(); it != names.end(); ++it)
-        screen.names[size_t(it.key())] = slotName(it.value());
-    screen.order = order;
-    screen.shown = shown;
-    for (int slot = 0; slot < 8; ++slot)
-        screen.times[size_t(slot)] = quint16(10 + slot);
-    return screen;
-}
-
 QList<int> slotsOf(PicModel* model)
 {
     QList<int> ids;

@@ -48,75 +48,9 @@ void litInBreathing(StationPagesRig& st)
     st.station->setLighting(lighting);
 }
 
-// Opens a module of the device page as a click on its bar entry does, without
-// letting the program handle what is waiting for it.
-bool selectedModule(StationPagesRig& st, int pageId)
-{
-    QQuickItem* devicePage = st.rig.item("devicePage");
-    DeviceManager* manager = st.rig.manager();
-    if (!devicePage)
-        return false;
-    for (int entry = 0; entry < manager->menuList().size(); ++entry) {
-        if (manager->findPageIndex(entry) != pageId)
-            continue;
-        manager->setPageIndex(pageId);
-        QMetaObject::invokeMethod(devicePage, "selectEntry", Q_ARG(QVariant, entry));
-        return true;
-    }
-    return false;
-}
-
-// The page of a module once it is shown.
-QQuickItem* shownPage(StationPagesRig& st, const char* objectName)
-{
-    QQuickItem* devicePage = st.rig.item("devicePage");
-    QQuickItem* page = nullptr;
-    const bool shown = devicePage && QTest::qWaitFor([&] {
-        page = shownItem(devicePage, QString::fromLatin1(objectName));
-        return page && page->isVisible();
-    }, ProgramRig::WaitMs);
-    return shown ? page : nullptr;
-}
-
-// Opens a module of the device page and gives its page once it is shown.
-QQuickItem* shownModule(StationPagesRig& st, int pageId, const char* objectName)
-{
-    return selectedModule(st, pageId) ? shownPage(st, objectName) : nullptr;
-}
-
 QQuickItem* child(QQuickItem* page, const QString& name)
 {
     return shownItem(page, name);
-}
-
-// A click of the user at a point of the item (fractions of its size).
-bool clickedAt(QQuickItem* item, qreal fx = 0.5, qreal fy = 0.5)
-{
-    if (!item || !item->window() || !item->isVisible())
-        return false;
-    const QPoint point = item->mapToScene(QPointF(item->width() * fx, item->height() * fy)).toPoint();
-    if (!QRect(QPoint(0, 0), item->window()->size()).contains(point))
-        return false;
-    QTest::mouseClick(item->window(), Qt::LeftButton, Qt::NoModifier, point);
-    return true;
-}
-
-// Types into a field as the user does: its text replaced, editing ended with Return.
-bool typedInto(QQuickItem* field, const QString& text)
-{
-    if (!field || !field->window())
-        return false;
-    field->forceActiveFocus();
-    QMetaObject::invokeMethod(field, "selectAll");
-    for (const QChar c : text)
-        QTest::keyClick(field->window(), c.toLatin1());
-    QTest::keyClick(field->window(), Qt::Key_Return);
-    return true;
-}
-
-QString textOf(QQuickItem* item)
-{
-    return item ? item->property("text").toString() : QString();
 }
 
 // The screen: the home page and one picture, the home page on wallpaper 1.
@@ -131,16 +65,6 @@ SimStation::Screen screenOnWallpaper(int background)
     screen.shown = 2;
     screen.background = quint8(background);
     return screen;
-}
-
-int markedWallpaper(QQuickItem* page)
-{
-    for (int i = 0; i < 8; ++i) {
-        QQuickItem* wallpaper = child(page, QStringLiteral("wallpaper%1").arg(i));
-        if (wallpaper && wallpaper->property("current").toBool())
-            return i;
-    }
-    return -1;
 }
 
 int wallpaperCount(QQuickItem* page)

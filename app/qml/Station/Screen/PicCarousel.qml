@@ -92,7 +92,7 @@ Item {
                 anchors.left: parent.left; anchors.bottom: parent.bottom; anchors.margins: 8 * carousel.s
                 width: nameLabel.implicitWidth + 12 * carousel.s; height: 22 * carousel.s; radius: 4 * carousel.s
                 color: "#99000000"
-                Text { id: nameLabel; anchors.centerIn: parent; color: "#FFFFFF"
+                Text { id: nameLabel; objectName: "centreName"; anchors.centerIn: parent; color: "#FFFFFF"
                        text: carousel.centre.id === 0 ? qsTr("HomePage") : (carousel.centre.name || "") }
             }
             Row {

@@ -143,6 +143,7 @@ Item {
     }
     RenamePopup {
         id: uploadPopup
+        objectName: "uploadPopup"
         anchors.centerIn: parent
         s: page.s
         m_title: qsTr("Upload Display")
@@ -165,6 +166,7 @@ Item {
     }
     CustomPopup {
         id: deletePopup
+        objectName: "deletePopup"
         anchors.centerIn: parent
         s: page.s
         theme: page.theme

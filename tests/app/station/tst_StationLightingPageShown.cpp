@@ -1,0 +1,192 @@
+// The station lighting page as the first page of the station the user sees:
+// the U6 PLUS opens on its nameplate light, an RQPR8 without a screen on its
+// light strip, each showing the station's effect and brightness without a QML
+// warning; the nameplate's brightness still follows the station after the
+// user moved it; a refused effect, charge light or nameplate brightness leaves
+// the control on the station's value and tells the user.
+#include "PromptManager.h"
+#include "QmlWarningRecorder.h"
+#include "StationPagesRig.h"
+#include "TestMain.h"
+
+namespace {
+
+// The station's commands the refusals name.
+constexpr quint8 StripModeWrite = 0xC2;
+constexpr quint8 ChargeLightWrite = 0xC5;
+constexpr quint8 NameplateParameterWrite = 0xF0;
+// The report in which the station tells the effect chosen on the station itself.
+constexpr quint8 LightNumberReport = 0xBC;
+
+StationModel lightingModel(const QString& name)
+{
+    return name == QLatin1String("U6 PLUS") ? u6Plus() : rqpr8();
+}
+
+// The U6 PLUS's nameplate in "Meteor" (row 5) and the RQPR8's strip in
+// "Breathing" (row 2), each at brightness 55, speed 30.
+void litForTheTest(SimStation& station)
+{
+    SimStation::Lighting lighting = station.lighting();
+    const SimStation::LightParams params{55, 30, 0x12, 0x34, 0x56};
+    lighting.logoMode = 6;
+    lighting.logo[6] = params;
+    lighting.stripMode = 2;
+    lighting.strip[2] = params;
+    lighting.onOff = 1;
+    lighting.chargeMode = 1;
+    station.setLighting(lighting);
+}
+
+int brightnessShown(QQuickItem* page)
+{
+    QQuickItem* slider = shownItem(page, QStringLiteral("brightnessSlider"));
+    return slider ? qRound(slider->property("value").toReal()) : -1;
+}
+
+int effectShown(QQuickItem* page)
+{
+    QQuickItem* grid = shownItem(page, QStringLiteral("modeGrid"));
+    return grid ? grid->property("currentIndex").toInt() : -2;
+}
+
+} // namespace
+
+class tst_StationLightingPageShown : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void shownFirst_data();
+    void shownFirst();
+    void nameplateBrightnessFollowsTheStationAfterAMove();
+    void refusedWriteLeavesTheStationsValue_data();
+    void refusedWriteLeavesTheStationsValue();
+
+private:
+    // The station plugged in and entered: the lighting page is the page it
+    // opens, once the manager has read the model's profile.
+    QQuickItem* entered(StationPagesRig& st);
+};
+
+QQuickItem* tst_StationLightingPageShown::entered(StationPagesRig& st)
+{
+    litForTheTest(*st.station);
+    if (!st.plug(false) || !st.lighting())
+        return nullptr;
+    st.rig.clock.advanceMs(STLightingManager::LoadDelayMs);
+    QQuickItem* page = shownPage(st, "STLightingPage");
+    return page && st.readsSettled() ? page : nullptr;
+}
+
+void tst_StationLightingPageShown::shownFirst_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<int>("zone");
+    QTest::addColumn<int>("effect");
+    QTest::newRow("U6 PLUS, nameplate light") << "U6 PLUS" << 1 << 5;
+    QTest::newRow("RQPR8 without a screen, light strip") << "RQPR8" << 0 << 2;
+}
+
+// Faults caught: the first page of a station that reads nothing, the wrong
+// zone's effect or parameters shown, no zone buttons on a station with a
+// nameplate, a QML warning or a picture of the page that does not load.
+void tst_StationLightingPageShown::shownFirst()
+{
+    QFETCH(QString, model);
+    QFETCH(int, zone);
+    QFETCH(int, effect);
+    QmlWarningRecorder warnings;
+    StationPagesRig st(lightingModel(model));
+    QQuickItem* page = entered(st);
+    QVERIFY(page);
+    QCOMPARE(st.lighting()->lightType(), zone);
+    QTRY_COMPARE_WITH_TIMEOUT(brightnessShown(page), 55, ProgramRig::WaitMs);
+    QCOMPARE(effectShown(page), effect);
+    QCOMPARE(shownItem(page, QStringLiteral("modeGrid"))->property("count").toInt(), 6);
+    QCOMPARE(qRound(shownItem(page, QStringLiteral("speedSlider"))->property("value").toReal()), 30);
+    QCOMPARE(textOf(shownItem(page, QStringLiteral("currentText"))), QStringLiteral("#123456"));
+    QQuickItem* zoneButton = shownItem(page, QStringLiteral("zoneButton%1").arg(zone));
+    QVERIFY(zoneButton && zoneButton->isVisible());
+    QVERIFY(zoneButton->property("selected").toBool());
+    const QStringList broken = picturesNotLoaded(page);
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
+    const QStringList shown = warnings.take();
+    QVERIFY2(shown.isEmpty(), qPrintable(shown.join(QLatin1Char('\n'))));
+}
+
+// Faults caught: a nameplate slider whose value the page assigned on the move,
+// a move written to the light strip instead of the nameplate.
+void tst_StationLightingPageShown::nameplateBrightnessFollowsTheStationAfterAMove()
+{
+    StationPagesRig st(u6Plus());
+    QQuickItem* page = entered(st);
+    QVERIFY(page);
+    QTRY_COMPARE_WITH_TIMEOUT(brightnessShown(page), 55, ProgramRig::WaitMs);
+    QVERIFY(clickedAt(shownItem(page, QStringLiteral("brightnessSlider")), 0.2));
+    const int moved = brightnessShown(page);
+    QVERIFY2(moved < 40, qPrintable(QString::number(moved)));
+    QTRY_COMPARE_WITH_TIMEOUT(int(st.station->lighting().logo.value(6).brightness), moved, ProgramRig::WaitMs);
+    QCOMPARE(int(st.station->lighting().strip.value(2).brightness), 55);
+    // The station's own change: the nameplate's brightness changes and it reports its effect.
+    SimStation::Lighting lighting = st.station->lighting();
+    lighting.logo[6].brightness = 90;
+    st.station->setLighting(lighting);
+    st.station->pushLightNumber(LightNumberReport, 6);
+    QTRY_COMPARE_WITH_TIMEOUT(brightnessShown(page), 90, ProgramRig::WaitMs);
+    QCOMPARE(effectShown(page), 5);
+}
+
+void tst_StationLightingPageShown::refusedWriteLeavesTheStationsValue_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<int>("command");
+    // The tab the control is on, the control and where on it the user clicks.
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<qreal>("at");
+    QTest::addColumn<QString>("prompt");
+    QTest::newRow("light strip effect") << "RQPR8" << int(StripModeWrite) << 0 << "mode1" << 0.5
+                                        << "Failed to switch lighting effect";
+    QTest::newRow("charge light") << "RQPR8" << int(ChargeLightWrite) << 1 << "chargeChoice0" << 0.5
+                                  << "Failed to set newLightMode";
+    QTest::newRow("nameplate brightness") << "U6 PLUS" << int(NameplateParameterWrite) << 0 << "brightnessSlider"
+                                          << 0.2 << "Failed to update current lighting effect";
+}
+
+// Faults caught: a refused write that leaves the user's choice in the control,
+// or that the user is not told of.
+void tst_StationLightingPageShown::refusedWriteLeavesTheStationsValue()
+{
+    QFETCH(QString, model);
+    QFETCH(int, command);
+    QFETCH(int, tab);
+    QFETCH(QString, control);
+    QFETCH(qreal, at);
+    QFETCH(QString, prompt);
+    StationPagesRig st(lightingModel(model));
+    QQuickItem* page = entered(st);
+    QVERIFY(page);
+    QTRY_COMPARE_WITH_TIMEOUT(brightnessShown(page), 55, ProgramRig::WaitMs);
+    const int effect = effectShown(page);
+    if (tab != 0)
+        QVERIFY(clickedAt(shownItem(page, QStringLiteral("effectsTab%1").arg(tab))));
+    // The charge light the station reports: ambient lighting.
+    QQuickItem* ambient = shownItem(page, QStringLiteral("chargeChoice1"));
+    QVERIFY(ambient);
+    QVERIFY(ambient->property("selected").toBool());
+    st.station->refuseCommand(quint8(command));
+    QSignalSpy prompts(st.rig.window()->promptManager(), &PromptManager::displayPromptPopup);
+    QVERIFY(clickedAt(shownItem(page, control), at));
+    QTRY_VERIFY_WITH_TIMEOUT(promptTexts(prompts).contains(prompt), ProgramRig::WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(brightnessShown(page), 55, ProgramRig::WaitMs);
+    QCOMPARE(effectShown(page), effect);
+    QVERIFY(ambient->property("selected").toBool());
+    const SimStation::Lighting lighting = st.station->lighting();
+    QCOMPARE(int(lighting.stripMode), 2);
+    QCOMPARE(int(lighting.chargeMode), 1);
+    QCOMPARE(int(lighting.logo.value(6).brightness), 55);
+}
+
+KBAY_TEST_MAIN(tst_StationLightingPageShown)
+#include "tst_StationLightingPageShown.moc"
