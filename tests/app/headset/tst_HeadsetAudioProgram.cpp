@@ -49,6 +49,7 @@ private slots:
     void switchAndVolumeKeptOverLeaving();
     void systemVolumeReachesTheMovedSlider();
     void moduleCaptionsKeepApart();
+    void refusedLockReturnsToTheHeadset();
 
 private:
     // The kit-driven "TZ6" plugged in, entered and its audio page shown and read.
@@ -208,6 +209,26 @@ void tst_HeadsetAudioProgram::moduleCaptionsKeepApart()
         ++checked;
     }
     QVERIFY(checked >= 4);
+}
+
+// Fault caught: the channel lock left on when the kit could not store it. The
+// lock is a registry value only: without the right to write the machine key
+// the headset keeps it off, and the switch must say so.
+void tst_HeadsetAudioProgram::refusedLockReturnsToTheHeadset()
+{
+    QVERIFY(openAudioPage());
+    QQuickItem* lock = shown("lockSwitch");
+    QTRY_VERIFY_WITH_TIMEOUT(lock && lock->isVisible(), ProgramRig::WaitMs);
+    QVERIFY(!lock->property("checked").toBool());
+    m_registry->refuseMachineWrites(true);
+    QVERIFY(m_rig->click(lock));
+    QTRY_VERIFY_WITH_TIMEOUT(!lock->property("checked").toBool(), ProgramRig::WaitMs);
+    QCOMPARE(audio()->lockState(), 0);
+    QCOMPARE(m_rig->manager()->currentDevice()->getLockVolStateValue(), 0);
+    m_registry->refuseMachineWrites(false);
+    QVERIFY(m_rig->click(lock));
+    QTRY_VERIFY_WITH_TIMEOUT(lock->property("checked").toBool(), ProgramRig::WaitMs);
+    QCOMPARE(audio()->lockState(), 1);
 }
 
 KBAY_TEST_MAIN(tst_HeadsetAudioProgram)
