@@ -86,15 +86,19 @@ public:
     bool enterDemoHeadset()
     {
         start();
+        const std::shared_ptr<SimDevice> sim = demoHeadset();
+        return sim && plugAndEnter(sim, QStringLiteral("TZ6"));
+    }
+    static std::shared_ptr<SimDevice> demoHeadset()
+    {
         SimHidBackend demo;
-        std::shared_ptr<SimDevice> sim;
         if (SimScenario::load(QStringLiteral(DEMO_SCENARIO), demo)) {
             for (const auto& device : demo.devices()) {
                 if (device->productName() == QLatin1String("TZ6"))
-                    sim = device;
+                    return device;
             }
         }
-        return sim && plugAndEnter(sim, QStringLiteral("TZ6"));
+        return nullptr;
     }
     // The program started and a simulated headset of another model (a headset
     // of the generic class) plugged in on the interface and usages of its
@@ -123,6 +127,32 @@ public:
     {
         QQuickItem* page = program->shown(pageName);
         return page ? ProgramRig::shownIn(page, name) : nullptr;
+    }
+    // A switch's "checked" or a cover's "blocked" as the page shows it.
+    bool flag(const QString& pageName, const QString& name, const char* property) const
+    {
+        QQuickItem* found = shown(pageName, name);
+        return found && found->property(property).toBool();
+    }
+    // The value a slider shows; of a level slider with its -1/+1 buttons, the
+    // value of the slider between them. -99 when there is none.
+    int sliderValue(const QString& pageName, const QString& name) const
+    {
+        QQuickItem* slider = shown(pageName, name);
+        if (QQuickItem* inner = slider ? ProgramRig::shownIn(slider, QStringLiteral("slider")) : nullptr)
+            slider = inner;
+        return slider ? qRound(slider->property("value").toDouble()) : -99;
+    }
+    // Which of the items prefix0 ... prefix<count - 1> shows `property` (a chosen
+    // colour, a highlighted voice): -1 for none, 99 for several.
+    int chosenOf(const QString& pageName, const QString& prefix, int count, const char* property) const
+    {
+        int chosen = -1;
+        for (int index = 0; index < count; ++index) {
+            if (flag(pageName, prefix + QString::number(index), property))
+                chosen = chosen < 0 ? index : 99;
+        }
+        return chosen;
     }
     BaseDevice* device() const { return program->manager()->currentDevice(); }
     template <typename Manager>

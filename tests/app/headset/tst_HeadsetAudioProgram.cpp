@@ -8,6 +8,7 @@
 #include "FakeProcessRunner.h"
 #include "FakeRegistry.h"
 #include "FakeSharedMemory.h"
+#include "HeadsetRunningRig.h"
 #include "HpAudioManager.h"
 #include "InteractiveManager.h"
 #include "ProgramRig.h"
@@ -56,14 +57,7 @@ private:
     bool openAudioPage()
     {
         // The demo's "TZ6", with the collections of the real headset.
-        SimHidBackend demo;
-        std::shared_ptr<SimDevice> sim;
-        if (SimScenario::load(QStringLiteral(DEMO_SCENARIO), demo)) {
-            for (const auto& device : demo.devices()) {
-                if (device->productName() == QLatin1String("TZ6"))
-                    sim = device;
-            }
-        }
+        const std::shared_ptr<SimDevice> sim = HeadsetRunningRig::demoHeadset();
         if (!sim)
             return false;
         m_rig->backend.addDevice(sim);

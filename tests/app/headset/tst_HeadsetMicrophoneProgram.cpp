@@ -37,26 +37,10 @@ private:
     }
     QQuickItem* item(const QString& name) const { return m_rig->shown(MicrophonePage, name); }
     HpMicrophoneManager* microphone() const { return m_rig->page<HpMicrophoneManager>("hp_microphone_manager"); }
-    bool checked(const QString& name) const { return item(name) && item(name)->property("checked").toBool(); }
-    bool blocked(const QString& name) const { return item(name) && item(name)->property("blocked").toBool(); }
-    int sliderValue(const QString& name) const
-    {
-        QQuickItem* slider = item(name);
-        // The level sliders hold the slider itself inside, between their buttons.
-        if (slider && ProgramRig::shownIn(slider, QStringLiteral("slider")))
-            slider = ProgramRig::shownIn(slider, QStringLiteral("slider"));
-        return slider ? qRound(slider->property("value").toDouble()) : -1;
-    }
-    int selectedVoice() const
-    {
-        int selected = -1;
-        for (int voice = 0; voice < 4; ++voice) {
-            QQuickItem* button = item(QStringLiteral("voice%1").arg(voice));
-            if (button && button->property("selected").toBool())
-                selected = selected < 0 ? voice : 99;
-        }
-        return selected;
-    }
+    bool checked(const QString& name) const { return m_rig->flag(MicrophonePage, name, "checked"); }
+    bool blocked(const QString& name) const { return m_rig->flag(MicrophonePage, name, "blocked"); }
+    int sliderValue(const QString& name) const { return m_rig->sliderValue(MicrophonePage, name); }
+    int selectedVoice() const { return m_rig->chosenOf(MicrophonePage, QStringLiteral("voice"), 4, "selected"); }
 
     std::unique_ptr<HeadsetRunningRig> m_rig;
 };

@@ -44,16 +44,7 @@ private:
         return text ? text->property("text").toString() : QString();
     }
     // The 0-based colour shown as chosen; -1 for none, 99 for several.
-    int chosenColour() const
-    {
-        int chosen = -1;
-        for (int colour = 0; colour < 4; ++colour) {
-            QQuickItem* choice = item(QStringLiteral("colour%1").arg(colour));
-            if (choice && choice->property("checked").toBool())
-                chosen = chosen < 0 ? colour : 99;
-        }
-        return chosen;
-    }
+    int chosenColour() const { return m_rig->chosenOf(SettingsPage, QStringLiteral("colour"), 4, "checked"); }
 
     std::unique_ptr<HeadsetRunningRig> m_rig;
 };

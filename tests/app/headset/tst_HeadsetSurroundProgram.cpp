@@ -36,18 +36,9 @@ private:
     }
     QQuickItem* item(const QString& name) const { return m_rig->shown(SurroundPage, name); }
     HpSurroundManager* surround() const { return m_rig->page<HpSurroundManager>("hp_surround_manager"); }
-    bool checked(const QString& name) const { return item(name) && item(name)->property("checked").toBool(); }
-    int level(int channel) const
-    {
-        QQuickItem* slider = item(QStringLiteral("channel%1").arg(channel));
-        return slider ? qRound(slider->property("value").toDouble()) : 99;
-    }
-    int commonLevel() const
-    {
-        QQuickItem* common = item(QStringLiteral("syncPanner"));
-        QQuickItem* slider = common ? ProgramRig::shownIn(common, QStringLiteral("slider")) : nullptr;
-        return slider ? qRound(slider->property("value").toDouble()) : 99;
-    }
+    bool checked(const QString& name) const { return m_rig->flag(SurroundPage, name, "checked"); }
+    int level(int channel) const { return m_rig->sliderValue(SurroundPage, QStringLiteral("channel%1").arg(channel)); }
+    int commonLevel() const { return m_rig->sliderValue(SurroundPage, QStringLiteral("syncPanner")); }
     QString title() const
     {
         QQuickItem* text = item(QStringLiteral("submoduleTitle"));
