@@ -199,6 +199,17 @@ void HpAudioManager::setLockVolStateValue(int value)
     if (!m_device)
         return;
     m_device->setLockVolStateValue(value);
+    // The kit keeps the lock in its registry key only: without the right to
+    // write that key (a user without administrator rights) the headset still
+    // reads the old state, and the switch and the balance rules keep it.
+    const int kept = m_device->getLockVolStateValue();
+    if (kept != value) {
+        qDebug().noquote() << "HpAudioManager::setLockVolStateValue: the headset kept the lock state" << kept;
+        setLockState(kept);
+        emit lockVolStateChanged();
+        m_locked = kept == 1;
+        return;
+    }
     setLockState(value);
     m_locked = value == 1;
 }

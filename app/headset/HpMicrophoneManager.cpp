@@ -61,8 +61,13 @@ void HpMicrophoneManager::setMicOnOffValue(int value)
 
 void HpMicrophoneManager::setMagicOnOffValue(int value)
 {
-    if (m_device)
+    if (m_device) {
         m_device->setMagicOnOffValue(value);
+        // The kit's voice changer needs noise reduction: the headset switches
+        // it on at strength 50 itself, and the page shows it at once.
+        setENCState(m_device->getENCStateValue());
+        setEncVal(m_device->getENCIntensityValue());
+    }
     setMagicState(value);
 }
 
@@ -79,15 +84,21 @@ void HpMicrophoneManager::setMicInputValue(int value)
         qDebug().noquote() << "setMicInputValue" << ": Invalid value";
         return;
     }
-    if (m_device)
+    if (m_device) {
         m_device->setMicInputValue(value);
+        // The headset mutes the microphone at level 0 and unmutes it above.
+        setMicState(m_device->getMicOnOffValue() != 1 ? 1 : 0);
+    }
     setMicInputVal(value);
 }
 
 void HpMicrophoneManager::setMicSensitivityValue(int value)
 {
-    if (m_device)
+    if (m_device) {
         m_device->setMicSensitivityValue(value);
+        // The headset's monitoring is on exactly while its level is not 0.
+        setMicSenState(m_device->getMicSensitivityOnOffValue());
+    }
     setMicSenVal(value);
 }
 

@@ -7,6 +7,8 @@
 #include "SettingsStore.h"
 #include "SurroundReminder.h"
 
+#include <QDebug>
+
 using namespace SurroundReminder;
 
 namespace {
@@ -220,8 +222,19 @@ void HpSurroundManager::setSync(bool value)
 {
     if (value == m_sync)
         return;
-    if (m_device)
+    if (m_device) {
         m_device->setSyncSurroundPannerValue(value ? 1 : 0);
+        // The kit keeps the synchronisation in its registry key only: without
+        // the right to write that key (a user without administrator rights)
+        // the headset still reads the old state. The switch then returns to it
+        // instead of showing a common level that the headset does not follow.
+        if ((m_device->getSyncSurroundPannerValue() != 0) != value) {
+            qDebug().noquote() << "HpSurroundManager::setSync: the headset kept the synchronisation"
+                               << (m_sync ? "on" : "off");
+            emit syncChanged();
+            return;
+        }
+    }
     m_sync = value;
     emit syncChanged();
 }

@@ -51,3 +51,15 @@ kbay_add_test(NAME tst_HeadsetAudioProgram TIMEOUT 300
     INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration
     DEFINITIONS DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")
 set_property(TEST tst_HeadsetAudioProgram APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
+
+# The surround, microphone, settings and sound-effects pages in the running
+# program on the simulated headsets, over the fakes of the kit's system layers.
+foreach(test tst_HeadsetSurroundProgram tst_HeadsetMicrophoneProgram tst_HeadsetSettingsProgram
+             tst_HeadsetSoundEffectsProgram)
+    kbay_add_test(NAME ${test} TIMEOUT 300
+        SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp ${CMAKE_CURRENT_LIST_DIR}/HeadsetRunningRig.h
+        LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS pagefaults hspages headset
+        INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration
+        DEFINITIONS DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
+endforeach()

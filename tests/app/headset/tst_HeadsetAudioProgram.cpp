@@ -8,6 +8,7 @@
 #include "FakeProcessRunner.h"
 #include "FakeRegistry.h"
 #include "FakeSharedMemory.h"
+#include "HeadsetRunningRig.h"
 #include "HpAudioManager.h"
 #include "InteractiveManager.h"
 #include "ProgramRig.h"
@@ -49,20 +50,14 @@ private slots:
     void switchAndVolumeKeptOverLeaving();
     void systemVolumeReachesTheMovedSlider();
     void moduleCaptionsKeepApart();
+    void refusedLockReturnsToTheHeadset();
 
 private:
     // The kit-driven "TZ6" plugged in, entered and its audio page shown and read.
     bool openAudioPage()
     {
         // The demo's "TZ6", with the collections of the real headset.
-        SimHidBackend demo;
-        std::shared_ptr<SimDevice> sim;
-        if (SimScenario::load(QStringLiteral(DEMO_SCENARIO), demo)) {
-            for (const auto& device : demo.devices()) {
-                if (device->productName() == QLatin1String("TZ6"))
-                    sim = device;
-            }
-        }
+        const std::shared_ptr<SimDevice> sim = HeadsetRunningRig::demoHeadset();
         if (!sim)
             return false;
         m_rig->backend.addDevice(sim);
@@ -208,6 +203,26 @@ void tst_HeadsetAudioProgram::moduleCaptionsKeepApart()
         ++checked;
     }
     QVERIFY(checked >= 4);
+}
+
+// Fault caught: the channel lock left on when the kit could not store it. The
+// lock is a registry value only: without the right to write the machine key
+// the headset keeps it off, and the switch must say so.
+void tst_HeadsetAudioProgram::refusedLockReturnsToTheHeadset()
+{
+    QVERIFY(openAudioPage());
+    QQuickItem* lock = shown("lockSwitch");
+    QTRY_VERIFY_WITH_TIMEOUT(lock && lock->isVisible(), ProgramRig::WaitMs);
+    QVERIFY(!lock->property("checked").toBool());
+    m_registry->refuseMachineWrites(true);
+    QVERIFY(m_rig->click(lock));
+    QTRY_VERIFY_WITH_TIMEOUT(!lock->property("checked").toBool(), ProgramRig::WaitMs);
+    QCOMPARE(audio()->lockState(), 0);
+    QCOMPARE(m_rig->manager()->currentDevice()->getLockVolStateValue(), 0);
+    m_registry->refuseMachineWrites(false);
+    QVERIFY(m_rig->click(lock));
+    QTRY_VERIFY_WITH_TIMEOUT(lock->property("checked").toBool(), ProgramRig::WaitMs);
+    QCOMPARE(audio()->lockState(), 1);
 }
 
 KBAY_TEST_MAIN(tst_HeadsetAudioProgram)

@@ -11,6 +11,17 @@ HpCard {
     readonly property bool sync: manager ? manager.sync : false
     readonly property var names: ["L", "R", "C", "W", "LS", "RS", "LB", "RB"]
     readonly property var members: ["l", "r", "c", "w", "ls", "rs", "lb", "rb"]
+    // Where the -1/+1 buttons have taken the common level before the slider is
+    // let go; undefined while the slider shows the stored level. A level read
+    // again (the synchronisation or the stored level changed) takes its place.
+    property var movedCommon: undefined
+
+    Connections {
+        target: panel.manager
+        ignoreUnknownSignals: true
+        function onSyncSurroundPannerChanged() { panel.movedCommon = undefined }
+        function onSyncChanged() { panel.movedCommon = undefined }
+    }
 
     Item {
         id: common
@@ -25,10 +36,15 @@ HpCard {
             anchors.fill: parent
             s: panel.s; theme: panel.theme; fonts: panel.fonts
             from: -13; to: 4; showEnds: false
-            value: panel.manager ? panel.manager.syncSurroundPanner : 0
+            value: panel.movedCommon !== undefined ? panel.movedCommon
+                                                   : panel.manager ? panel.manager.syncSurroundPanner : 0
             // The buttons only move the slider; releasing the slider writes the level.
-            onMoved: commonSlider.value = value
-            onReleased: if (panel.manager) panel.manager.writeSyncSurroundPanner(value)
+            onMoved: panel.movedCommon = value
+            onReleased: {
+                if (panel.manager)
+                    panel.manager.writeSyncSurroundPanner(value)
+                panel.movedCommon = undefined
+            }
         }
     }
     Grid {
@@ -56,7 +72,15 @@ HpCard {
                        font.pixelSize: 13 * panel.s; color: panel.theme ? panel.theme.color5 : "#949EA6" }
             }
         }
-        HpBlocker { blocked: panel.sync }
+    }
+    // Over the pairs while the common level rules; beside the grid, which
+    // places its own children and takes no anchored one.
+    Item {
+        x: pairs.x
+        y: pairs.y
+        width: pairs.width
+        height: pairs.height
+        HpBlocker { objectName: "pairsBlocker"; blocked: panel.sync }
     }
     HpBlocker { objectName: "pannerBlocker"; blocked: panel.manager ? !panel.manager.surroundSoundOn : false }
 }
