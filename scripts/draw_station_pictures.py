@@ -3,7 +3,7 @@
 (app/qml/Image/Function/screenDevice/<name>.png), the default library picture
 "Logo.png" (app/config/default/screenPicture), the station pictures of the
 lighting page (app/qml/Image/BackImage/<model>_0/_1.png, light and dark theme,
-with the "_0_rainbow" strip overlay; the "TZ6" headset's with its light rings),
+with the "_0_rainbow" strip overlay; the "TZ6" and "RQH750" headsets' with their light rings),
 the device list's pictures of every station model but the "U6 PLUS" (drawn by
 make-icons) in app/devices/Image/Device, and the page's small icons (SVG).
 The station models are those of write_station_profiles.py."""
@@ -151,8 +151,9 @@ if __name__ == "__main__":
         station(model, False, screen, cradle=cradle)
         station(model, True, screen, cradle=cradle)
         station(model, False, screen, rainbow=True, cradle=cradle)
-    for dark, rainbow in ((False, False), (True, False), (False, True)):
-        headset("TZ6", dark, rainbow)
+    for model in ("TZ6", "RQH750"):
+        for dark, rainbow in ((False, False), (True, False), (False, True)):
+            headset(model, dark, rainbow)
     for name, text in ICONS.items():
         with open(os.path.join(SCREEN, name), "w") as f:
             f.write(text)
