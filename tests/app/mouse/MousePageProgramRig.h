@@ -9,6 +9,7 @@
 #include "DeviceRequestQueue.h"
 #include "ProgramRig.h"
 #include "PromptManager.h"
+#include "QmlWarningRecorder.h"
 #include "ReadDataHandler.h"
 #include "ShownItem.h"
 
@@ -43,6 +44,7 @@ public:
         if (!showPage(pageId))
             return nullptr;
         m_pageName = pageName;
+        m_pageId = pageId;
         return waitPage(true) ? pageItem() : nullptr;
     }
     // The user opens the DPI page and then the page of `pageId` again.
@@ -106,6 +108,88 @@ public:
         QObject::connect(manager, request, window(), [this] { ++asked; });
     }
 
+    // The columns of a control's road (walkControl): the control, the byte the
+    // mouse keeps its value in and the address whose writes it refuses, the
+    // value it holds when plugged in, the user's move, the value it takes by
+    // itself afterwards, a move it refuses with the prompt's text (empty: any
+    // text), and whether the user moves while the page's first read is on its way.
+    static void addControlColumns()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<quint32>("address");
+        QTest::addColumn<quint32>("failAt");
+        QTest::addColumn<int>("held");
+        QTest::addColumn<int>("moved");
+        QTest::addColumn<int>("changed");
+        QTest::addColumn<int>("refused");
+        QTest::addColumn<QString>("prompt");
+        QTest::addColumn<bool>("early");
+    }
+    struct ControlWalk
+    {
+        std::function<int()> shown;        // what the control shows
+        std::function<bool(int)> act;      // the user's move to a value
+        std::function<quint8(int)> stored; // how the mouse stores a value
+        std::function<int(int)> shownOf;   // what the control shows for a value
+        QString qmlFolder;                 // the page's QML files, for their warnings
+    };
+    // The road of the current row on the page opened first (countSent made for
+    // the page's answer): the control shows what the mouse holds (unless the
+    // user moves early); the move reaches the mouse and stays shown, also once
+    // the answer on its way has reached the page; a value the mouse took by
+    // itself shows after the user left and came back; a refused move leaves
+    // the control on the mouse's value; no warning of the page's QML.
+    void walkControl(QmlWarningRecorder& warnings, const ControlWalk& walk)
+    {
+        QFETCH(quint32, address);
+        QFETCH(quint32, failAt);
+        QFETCH(int, held);
+        QFETCH(int, moved);
+        QFETCH(int, changed);
+        QFETCH(int, refused);
+        QFETCH(QString, prompt);
+        QFETCH(bool, early);
+        auto ownWarnings = [&] {
+            QStringList own;
+            for (const QString& warning : warnings.take()) {
+                if (warning.contains(walk.qmlFolder))
+                    own << warning;
+            }
+            return own;
+        };
+        if (early) {
+            // The page asks once the event loop comes round; then the worker has
+            // read the mouse and its answer has not reached the page yet.
+            QTRY_VERIFY_WITH_TIMEOUT(asked >= 1, WaitMs);
+            QVERIFY(sent.tryAcquire(1, WaitMs));
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(walk.shown(), walk.shownOf(held), WaitMs);
+            QCOMPARE(ownWarnings(), QStringList());
+        }
+
+        QVERIFY(walk.act(moved));
+        QTRY_COMPARE_WITH_TIMEOUT(quint8(mouse->memory(address, 1).at(0)), walk.stored(moved), WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(delivered >= 1, WaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(walk.shown(), walk.shownOf(moved), WaitMs);
+
+        // The mouse takes another value (its own buttons, another program); the
+        // user leaves the page and comes back to it.
+        mouse->setMemory(address, QByteArray(1, char(walk.stored(changed))));
+        QVERIFY(leaveAndReturn(m_pageId));
+        QTRY_COMPARE_WITH_TIMEOUT(walk.shown(), walk.shownOf(changed), WaitMs);
+
+        QSignalSpy prompted(prompts(), &PromptManager::displayPromptPopup);
+        mouse->failWritesAt(failAt);
+        QVERIFY(walk.act(refused));
+        QTRY_COMPARE_WITH_TIMEOUT(prompted.count(), 1, WaitMs);
+        QCOMPARE(prompted.first().at(0).toString(), QStringLiteral("error"));
+        if (!prompt.isEmpty())
+            QCOMPARE(prompted.first().at(1).toString(), prompt);
+        QCOMPARE(quint8(mouse->memory(address, 1).at(0)), walk.stored(changed));
+        QCOMPARE(walk.shown(), walk.shownOf(changed));
+        QCOMPARE(ownWarnings(), QStringList());
+    }
+
     std::shared_ptr<SimMouse> mouse;
     std::function<void()> beforeShowing;
     int asked = 0;
@@ -122,4 +206,5 @@ private:
         }, WaitMs);
     }
     QString m_pageName;
+    int m_pageId = -1;
 };

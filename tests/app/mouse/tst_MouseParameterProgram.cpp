@@ -19,16 +19,6 @@ constexpr quint32 ParameterPressDelayByte = 0x8C0;
 // The rate codes of the indexes 0 to 3 (125, 250, 500 and 1000 Hz).
 const QByteArray ParameterRateCodes = QByteArray::fromHex("08040201");
 
-QStringList msParameterPageWarnings(const QStringList& warnings)
-{
-    QStringList own;
-    for (const QString& warning : warnings) {
-        if (warning.contains(QLatin1String("Mouse/Parameter/")))
-            own << warning;
-    }
-    return own;
-}
-
 // How the mouse stores a value of the control.
 quint8 parameterStored(const QString& control, int value)
 {
@@ -103,16 +93,7 @@ private:
 
 void tst_MouseParameterProgram::controlFollowsTheMouse_data()
 {
-    QTest::addColumn<QString>("control");
-    QTest::addColumn<quint32>("address");
-    QTest::addColumn<quint32>("failAt");
-    QTest::addColumn<int>("held");    // what the mouse holds when it is plugged in
-    QTest::addColumn<int>("moved");   // what the user's move writes
-    QTest::addColumn<int>("changed"); // what the mouse takes by itself afterwards
-    QTest::addColumn<int>("refused"); // a move the mouse refuses
-    QTest::addColumn<QString>("prompt");
-    QTest::addColumn<bool>("early"); // moved while the page's first read is on its way
-
+    MousePageProgramRig::addControlColumns();
     // A click turns the switch to the other state.
     QTest::newRow("motion sync switch") << "motionSync" << ParameterMotionSyncByte << ParameterMotionSyncByte
                                         << 0 << 1 << 0 << 1 << "Failed to set Motion Sync" << false;
@@ -138,54 +119,27 @@ void tst_MouseParameterProgram::controlFollowsTheMouse()
 {
     QFETCH(QString, control);
     QFETCH(quint32, address);
-    QFETCH(quint32, failAt);
     QFETCH(int, held);
-    QFETCH(int, moved);
-    QFETCH(int, changed);
-    QFETCH(int, refused);
-    QFETCH(QString, prompt);
-    QFETCH(bool, early);
 
     QmlWarningRecorder warnings;
     MousePageProgramRig rig;
-    rig.beforeShowing = [&rig] { rig.countSent(&ReadDataHandler::emitMsParameterChanged); };
+    rig.beforeShowing = [&rig] {
+        rig.countSent(&ReadDataHandler::emitMsParameterChanged);
+        rig.countAsked(rig.page<MsParameterManager>("ms_parameter_manager"),
+                       &MsParameterManager::emitGetMsParameterInfoList);
+    };
     QQuickItem* page = rig.openFirst(ProgramRig::Kx9ProWired, MousePageProgramRig::ParameterPage,
                                      QStringLiteral("msParameterPage"), [&](SimMouse& mouse) {
                                          mouse.setMemory(address, QByteArray(1, char(parameterStored(control, held))));
                                      });
     QVERIFY(page);
-    QVERIFY(rig.page<MsParameterManager>("ms_parameter_manager"));
-    if (early) {
-        // The worker has read the mouse; its answer has not reached the page yet.
-        QVERIFY(rig.sent.tryAcquire(1, ProgramRig::WaitMs));
-    } else {
-        QTRY_COMPARE_WITH_TIMEOUT(shownValue(rig, control), held, ProgramRig::WaitMs);
-        QCOMPARE(msParameterPageWarnings(warnings.take()), QStringList());
-    }
-
-    QVERIFY(act(rig, control, moved));
-    QTRY_COMPARE_WITH_TIMEOUT(quint8(rig.mouse->memory(address, 1).at(0)), parameterStored(control, moved),
-                              ProgramRig::WaitMs);
-    // The answer on its way reaches the page; the control stays on the user's value.
-    QTRY_VERIFY_WITH_TIMEOUT(rig.delivered >= 1, ProgramRig::WaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(shownValue(rig, control), moved, ProgramRig::WaitMs);
-
-    // The mouse takes another value (its own buttons, another program); the user
-    // leaves the page and comes back to it.
-    rig.mouse->setMemory(address, QByteArray(1, char(parameterStored(control, changed))));
-    QVERIFY(rig.leaveAndReturn(MousePageProgramRig::ParameterPage));
-    QTRY_COMPARE_WITH_TIMEOUT(shownValue(rig, control), changed, ProgramRig::WaitMs);
-
-    // The mouse refuses the next move: the control stays on what it holds.
-    QSignalSpy prompts(rig.prompts(), &PromptManager::displayPromptPopup);
-    rig.mouse->failWritesAt(failAt);
-    QVERIFY(act(rig, control, refused));
-    QTRY_COMPARE_WITH_TIMEOUT(prompts.count(), 1, ProgramRig::WaitMs);
-    QCOMPARE(prompts.first().at(0).toString(), QStringLiteral("error"));
-    QCOMPARE(prompts.first().at(1).toString(), prompt);
-    QCOMPARE(quint8(rig.mouse->memory(address, 1).at(0)), parameterStored(control, changed));
-    QCOMPARE(shownValue(rig, control), changed);
-    QCOMPARE(msParameterPageWarnings(warnings.take()), QStringList());
+    MousePageProgramRig::ControlWalk walk;
+    walk.shown = [&] { return shownValue(rig, control); };
+    walk.act = [&](int value) { return act(rig, control, value); };
+    walk.stored = [&](int value) { return parameterStored(control, value); };
+    walk.shownOf = [](int value) { return value; };
+    walk.qmlFolder = QStringLiteral("Mouse/Parameter/");
+    rig.walkControl(warnings, walk);
 }
 
 KBAY_TEST_MAIN(tst_MouseParameterProgram)

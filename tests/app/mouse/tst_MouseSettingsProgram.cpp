@@ -17,15 +17,6 @@ constexpr quint16 SettingsKx1MaxWired = 0x4644;
 constexpr quint32 SettingsSleepByte = 0x08C2;
 constexpr quint32 SettingsLowPowerByte = 0x08D9;
 
-QStringList msSettingPageWarnings(const QStringList& warnings)
-{
-    QStringList own;
-    for (const QString& warning : warnings) {
-        if (warning.contains(QLatin1String("MsSettingPage.qml")) || warning.contains(QLatin1String("Mouse/Setting/")))
-            own << warning;
-    }
-    return own;
-}
 } // namespace
 
 class tst_MouseSettingsProgram : public QObject
@@ -59,24 +50,18 @@ private:
 
 void tst_MouseSettingsProgram::controlFollowsTheMouse_data()
 {
-    QTest::addColumn<QString>("control");
-    QTest::addColumn<quint32>("address");
-    QTest::addColumn<int>("held");    // what the mouse holds when it is plugged in
-    QTest::addColumn<int>("moved");   // what the user's move writes
-    QTest::addColumn<int>("changed"); // what the mouse takes by itself afterwards
-    QTest::addColumn<int>("refused"); // a move the mouse refuses
-    QTest::addColumn<QString>("prompt");
-    QTest::addColumn<bool>("early"); // moved while the page's first read is on its way
-
-    QTest::newRow("sleep time slider") << "sleepSlider" << SettingsSleepByte << 30 << 90 << 45 << 60
+    MousePageProgramRig::addControlColumns();
+    const quint32 sleep = SettingsSleepByte;
+    const quint32 warning = SettingsLowPowerByte;
+    QTest::newRow("sleep time slider") << "sleepSlider" << sleep << sleep << 30 << 90 << 45 << 60
                                        << "Fail to set wireless sleep time" << false;
     // A click turns the switch to the other state.
-    QTest::newRow("low-battery switch") << "lowBatterySwitch" << SettingsLowPowerByte << 1 << 0 << 1 << 0
-                                        << "" << false;
-    QTest::newRow("low-battery switch, early") << "lowBatterySwitch" << SettingsLowPowerByte << 0 << 1 << 0 << 1
+    QTest::newRow("low-battery switch") << "lowBatterySwitch" << warning << warning << 1 << 0 << 1 << 0 << ""
+                                        << false;
+    QTest::newRow("low-battery switch, early") << "lowBatterySwitch" << warning << warning << 0 << 1 << 0 << 1
                                                << "" << true;
     // Off writes 255 (never), on 10 minutes.
-    QTest::newRow("sleep switch") << "sleepSwitch" << SettingsSleepByte << 30 << 255 << 20 << 255
+    QTest::newRow("sleep switch") << "sleepSwitch" << sleep << sleep << 30 << 255 << 20 << 255
                                   << "Fail to set wireless sleep time" << false;
 }
 
@@ -91,14 +76,6 @@ void tst_MouseSettingsProgram::controlFollowsTheMouse()
     QFETCH(QString, control);
     QFETCH(quint32, address);
     QFETCH(int, held);
-    QFETCH(int, moved);
-    QFETCH(int, changed);
-    QFETCH(int, refused);
-    QFETCH(QString, prompt);
-    QFETCH(bool, early);
-    // The sleep switch shows whether the mouse sleeps at all.
-    const bool sleepSwitch = control == QLatin1String("sleepSwitch");
-    auto shownOf = [sleepSwitch](int stored) { return sleepSwitch ? (stored == 255 ? 0 : 1) : stored; };
 
     QmlWarningRecorder warnings;
     MousePageProgramRig rig;
@@ -110,41 +87,15 @@ void tst_MouseSettingsProgram::controlFollowsTheMouse()
                                      QStringLiteral("MsSettingPage"),
                                      [&](SimMouse& mouse) { mouse.setMemory(address, QByteArray(1, char(held))); });
     QVERIFY(page);
-    auto* settings = rig.page<MSSettingManager>("ms_set_manager");
-    QVERIFY(settings);
-    if (early) {
-        // The page asks once the event loop comes round; then the worker has read
-        // the mouse and its answer has not reached the page yet.
-        QTRY_VERIFY_WITH_TIMEOUT(rig.asked >= 1, ProgramRig::WaitMs);
-        QVERIFY(rig.sent.tryAcquire(1, ProgramRig::WaitMs));
-    } else {
-        QTRY_COMPARE_WITH_TIMEOUT(shownValue(rig, control), shownOf(held), ProgramRig::WaitMs);
-        QCOMPARE(msSettingPageWarnings(warnings.take()), QStringList());
-    }
-
-    QVERIFY(act(rig, control, moved));
-    QTRY_COMPARE_WITH_TIMEOUT(quint8(rig.mouse->memory(address, 1).at(0)), quint8(moved), ProgramRig::WaitMs);
-    // The answer on its way reaches the page; the control stays on the user's value.
-    QTRY_VERIFY_WITH_TIMEOUT(rig.delivered >= 1, ProgramRig::WaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(shownValue(rig, control), shownOf(moved), ProgramRig::WaitMs);
-
-    // The mouse takes another value (its own buttons, another program); the user
-    // leaves the page and comes back to it.
-    rig.mouse->setMemory(address, QByteArray(1, char(changed)));
-    QVERIFY(rig.leaveAndReturn(MousePageProgramRig::SettingPage));
-    QTRY_COMPARE_WITH_TIMEOUT(shownValue(rig, control), shownOf(changed), ProgramRig::WaitMs);
-
-    // The mouse refuses the next move: the control stays on what it holds.
-    QSignalSpy prompts(rig.prompts(), &PromptManager::displayPromptPopup);
-    rig.mouse->failWritesAt(address);
-    QVERIFY(act(rig, control, refused));
-    QTRY_COMPARE_WITH_TIMEOUT(prompts.count(), 1, ProgramRig::WaitMs);
-    QCOMPARE(prompts.first().at(0).toString(), QStringLiteral("error"));
-    if (!prompt.isEmpty())
-        QCOMPARE(prompts.first().at(1).toString(), prompt);
-    QCOMPARE(quint8(rig.mouse->memory(address, 1).at(0)), quint8(changed));
-    QCOMPARE(shownValue(rig, control), shownOf(changed));
-    QCOMPARE(msSettingPageWarnings(warnings.take()), QStringList());
+    MousePageProgramRig::ControlWalk walk;
+    walk.shown = [&] { return shownValue(rig, control); };
+    walk.act = [&](int value) { return act(rig, control, value); };
+    walk.stored = [](int value) { return quint8(value); };
+    // The sleep switch shows whether the mouse sleeps at all.
+    const bool sleepSwitch = control == QLatin1String("sleepSwitch");
+    walk.shownOf = [sleepSwitch](int value) { return sleepSwitch ? (value == 255 ? 0 : 1) : value; };
+    walk.qmlFolder = QStringLiteral("Mouse/Setting");
+    rig.walkControl(warnings, walk);
 }
 
 KBAY_TEST_MAIN(tst_MouseSettingsProgram)
