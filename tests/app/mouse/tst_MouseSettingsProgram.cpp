@@ -16,7 +16,6 @@ constexpr quint16 SettingsKx1MaxWired = 0x4644;
 // other: the low-battery warning switch.
 constexpr quint32 SettingsSleepByte = 0x08C2;
 constexpr quint32 SettingsLowPowerByte = 0x08D9;
-
 } // namespace
 
 class tst_MouseSettingsProgram : public QObject
