@@ -199,8 +199,10 @@ void KBSetManager::loadInfo(int pageIndex)
     Q_UNUSED(pageIndex)
     m_logDownload = -1;
     loadProdColorType();
-    if (m_device)
+    if (m_device) {
+        m_writesDuringRead.readAsked();
         emit emitGetKBSetInfoList();
+    }
 }
 
 void KBSetManager::onKBSetInfo(QVariantMap retMap)
@@ -213,8 +215,11 @@ void KBSetManager::onKBSetInfo(QVariantMap retMap)
     m_lightMCUPid = retMap.value(QStringLiteral("LightMCUPid")).toString();
     setCurDongleVersion(retMap.value(QStringLiteral("CurDongleVersion")).toString());
     setCurDongleTransVersion(retMap.value(QStringLiteral("CurDongleTransVersion")).toString());
-    setUsbReport(retMap.value(QStringLiteral("UsbReport")).toInt());
-    setSleepTime(retMap.value(QStringLiteral("SleepTime")).toInt());
+    if (m_writesDuringRead.takes(&m_usbReport))
+        setUsbReport(retMap.value(QStringLiteral("UsbReport")).toInt());
+    if (m_writesDuringRead.takes(&m_sleepTime))
+        setSleepTime(retMap.value(QStringLiteral("SleepTime")).toInt());
+    m_writesDuringRead.answered();
     if (m_chipType == 2 && version == QLatin1String("V0.0.4") && m_deviceName == QLatin1String("Y700diy-98"))
         m_dongleFolder = QStringLiteral("Dongle_Telink_LRV");
 }
@@ -229,6 +234,7 @@ bool KBSetManager::writeSleepTime(int value)
     }
     if (ConfigManager* config = PointerCenter::getInstance()->getConfigManager())
         config->saveConfig(QStringLiteral("sleepTime"), {{QStringLiteral("sleepTime"), value}});
+    m_writesDuringRead.written(&m_sleepTime);
     setSleepTime(value);
     return true;
 }
@@ -240,6 +246,7 @@ bool KBSetManager::setUsbRp(int value)
     // A refused rate leaves the shown rate as it was: the keyboard still runs at it.
     if (!m_device->setReturnRate(m_isWired ? 0 : 1, value))
         return false;
+    m_writesDuringRead.written(&m_usbReport);
     setUsbReport(value);
     if (ConfigManager* config = PointerCenter::getInstance()->getConfigManager())
         config->saveConfig(QStringLiteral("returnRate"), {{QStringLiteral("returnRate"), value}});

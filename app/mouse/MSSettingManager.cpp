@@ -206,8 +206,11 @@ void MSSettingManager::onMsSetInfo(QVariantMap retMap)
         setCurDongleTransVersion(retMap.value(QStringLiteral("CurDongleTransVersion")).toString());
         m_dongleFolderName = dongleFolderFor(m_chipType, m_deviceName, m_curDongleChipID, m_dongleFolderName, true);
     }
-    setSleepTime(retMap.value(QStringLiteral("SleepTime")).toInt());
-    setLowBatteryWarn(retMap.value(QStringLiteral("SwitchState")).toInt());
+    if (m_writesDuringRead.takes(&m_sleepTime))
+        setSleepTime(retMap.value(QStringLiteral("SleepTime")).toInt());
+    if (m_writesDuringRead.takes(&m_lowBatteryWarn))
+        setLowBatteryWarn(retMap.value(QStringLiteral("SwitchState")).toInt());
+    m_writesDuringRead.answered();
 }
 
 // ---- page operations
@@ -218,6 +221,7 @@ void MSSettingManager::loadInfo(int pageIndex)
     // Release notes still on their way belong to an earlier visit of the page.
     m_notesTarget = -1;
     loadProdColorType();
+    m_writesDuringRead.readAsked();
     emit emitGetMsSetInfoList();
 }
 
@@ -241,6 +245,7 @@ bool MSSettingManager::writeSleepTime(int value)
         return false;
     }
     saveProfileValue(QStringLiteral("sleepTime"), value);
+    m_writesDuringRead.written(&m_sleepTime);
     setSleepTime(value);
     return true;
 }
@@ -255,6 +260,7 @@ bool MSSettingManager::writeLowBatteryWarn(int value)
         return false;
     }
     saveProfileValue(QStringLiteral("switchState"), value);
+    m_writesDuringRead.written(&m_lowBatteryWarn);
     setLowBatteryWarn(value);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "DeviceUpgradeWatch.h"
 #include "ProductColorModel.h"
+#include "WritesDuringRead.h"
 
 #include <QMap>
 #include <QObject>
@@ -239,6 +240,8 @@ private:
     QPointer<DeviceRecordSource> m_deviceHandler;
     QPointer<BaseDevice> m_device;
     QPointer<PromptManager> m_prompt;
+    // The user's writes while the page's read is on its way.
+    WritesDuringRead m_writesDuringRead;
     QPointer<LanguageManager> m_language;
     UpdateManager* m_updateManager = nullptr;
     QPointer<ProductColorModel> m_productColorModel;

@@ -123,6 +123,7 @@ bool MsParameterManager::applyDeviceParameter(const DeviceParameter& parameter, 
             return false;
         }
         saveToProfile(QString::fromLatin1(parameter.profileKey), value);
+        m_writesDuringRead.written(&(this->*parameter.member));
     }
     store(this->*parameter.member, value, parameter.changed);
     return true;
@@ -209,6 +210,8 @@ void MsParameterManager::setSilentHeight(int index, bool flag)
         showError(tr("Failed to set Silent Height"));
         return;
     }
+    if (flag)
+        m_writesDuringRead.written(&m_silentHeight);
     store(m_silentHeight, index, &MsParameterManager::silentHeightChanged);
 }
 
@@ -232,6 +235,7 @@ void MsParameterManager::wirteSlientHeight(double value)
         return;
     }
     setSilentHeight(index, false);
+    m_writesDuringRead.written(&m_silentHeight);
     // The profile keeps the distance as listed, not the rounding error of the step.
     saveToProfile(QStringLiteral("silentHeight"), m_silentHeightList.at(index).toDouble());
 }
@@ -291,7 +295,7 @@ void MsParameterManager::slot_CustomChange(QVariantMap customData)
 
 // ---- reading the mouse
 
-bool MsParameterManager::applyParameterList(const QVariantMap& retMap)
+bool MsParameterManager::applyParameterList(const QVariantMap& retMap, const WritesDuringRead& writes)
 {
     if (retMap.value(CodeKey).toString() != Success) {
         showError(tr("Failed to obtain parameter list information"));
@@ -300,14 +304,22 @@ bool MsParameterManager::applyParameterList(const QVariantMap& retMap)
     const QVariantMap data = retMap.value(DataKey).toMap();
     // The combined read answers the angle's byte unsigned.
     const int angle = int(qint8(quint8(data.value(QStringLiteral("SensorAngle")).toInt() & 0xFF)));
-    setMotionSync(data.value(QStringLiteral("MotionSync")).toInt(), false);
-    setLinearCorrection(data.value(QStringLiteral("Linear")).toInt(), false);
-    setRippleCorrection(data.value(QStringLiteral("Ripple")).toInt(), false);
-    setGlassOver(data.value(QStringLiteral("GlassOver")).toInt(), false);
-    setSensorAngle(angle, false);
-    setSilentHeight(data.value(QStringLiteral("SilentHeight")).toInt(), false);
-    setBtnPressDelay(data.value(QStringLiteral("BtnPressDelay")).toInt(), false);
-    setBtnLiftDelay(data.value(QStringLiteral("BtnLiftDelay")).toInt(), false);
+    if (writes.takes(&m_motionSync))
+        setMotionSync(data.value(QStringLiteral("MotionSync")).toInt(), false);
+    if (writes.takes(&m_linearCorrection))
+        setLinearCorrection(data.value(QStringLiteral("Linear")).toInt(), false);
+    if (writes.takes(&m_rippleCorrection))
+        setRippleCorrection(data.value(QStringLiteral("Ripple")).toInt(), false);
+    if (writes.takes(&m_glassOver))
+        setGlassOver(data.value(QStringLiteral("GlassOver")).toInt(), false);
+    if (writes.takes(&m_sensorAngle))
+        setSensorAngle(angle, false);
+    if (writes.takes(&m_silentHeight))
+        setSilentHeight(data.value(QStringLiteral("SilentHeight")).toInt(), false);
+    if (writes.takes(&m_buttonPressDelay))
+        setBtnPressDelay(data.value(QStringLiteral("BtnPressDelay")).toInt(), false);
+    if (writes.takes(&m_btnLiftDelay))
+        setBtnLiftDelay(data.value(QStringLiteral("BtnLiftDelay")).toInt(), false);
     return true;
 }
 
@@ -320,7 +332,8 @@ bool MsParameterManager::getParameterListInfo()
 
 void MsParameterManager::onParameterListInfo(QVariantMap retMap)
 {
-    applyParameterList(retMap);
+    applyParameterList(retMap, m_writesDuringRead);
+    m_writesDuringRead.answered();
     if (m_chipType != NoRateReadChip)
         getReturnRate();
 }
@@ -346,6 +359,7 @@ void MsParameterManager::loadInfo(int pageIndex)
     if (heights.value(CodeKey).toInt() == 1)
         setSilentHeightList(heights.value(DataKey).toMap().value(QStringLiteral("silentHeightList")).toList());
 
+    m_writesDuringRead.readAsked();
     emit emitGetMsParameterInfoList();
 
     QJsonObject profile;

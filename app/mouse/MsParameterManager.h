@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PageManagerTable.h"
+#include "WritesDuringRead.h"
 
 #include <QObject>
 #include <QPointer>
@@ -179,12 +180,14 @@ private:
     static void saveToProfile(const QString& key, const QVariant& value);
     // Turns the parameter map into the properties; false (with the prompt) when
     // the read failed.
-    bool applyParameterList(const QVariantMap& retMap);
+    bool applyParameterList(const QVariantMap& retMap, const WritesDuringRead& writes = WritesDuringRead());
     void readPointerAbilities();
     PointerSettings& pointer() const;
 
     QPointer<BaseDevice> m_device;
     QPointer<PromptManager> m_prompt;
+    // The user's writes while the page's read is on its way.
+    WritesDuringRead m_writesDuringRead;
     PointerSettings* m_pointerSettings = nullptr;
     std::unique_ptr<PointerSettings> m_ownPointerSettings;
 

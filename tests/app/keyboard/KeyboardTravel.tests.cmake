@@ -40,3 +40,13 @@ kbay_add_test(NAME tst_KBPerformancePageProgram TIMEOUT 300 QT_LEAK_STACKS
     LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS kbpages pagefaults
     INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration ${PROJECT_SOURCE_DIR}/tests/app/mouse)
 set_property(TEST tst_KBPerformancePageProgram APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
+
+# The settings page in the running program on a simulated Y700diy-98: the
+# controls against the keyboard's values, and the main view's one update notice
+# per firmware check against a local https service.
+kbay_add_test(NAME tst_KBSettingPageProgram TIMEOUT 300 QT_LEAK_STACKS
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KBSettingPageProgram.cpp ${CMAKE_CURRENT_LIST_DIR}/KeyboardProgramRig.h
+    LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS kbsettings kbpages pagefaults
+    INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration ${PROJECT_SOURCE_DIR}/tests/app/mouse
+             ${PROJECT_SOURCE_DIR}/tests/app/shell)
+set_property(TEST tst_KBSettingPageProgram APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")

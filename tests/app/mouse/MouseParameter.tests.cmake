@@ -16,3 +16,11 @@ target_link_libraries(shot_MouseParameter PRIVATE KBayApp ZorviSim KBayResources
 target_compile_definitions(shot_MouseParameter PRIVATE
     KBAY_DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")
 
+
+# The parameter page in the running program on a simulated KX9PRO: its controls
+# against the mouse's values.
+kbay_add_test(NAME tst_MouseParameterProgram TIMEOUT 300 QT_LEAK_STACKS
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_MouseParameterProgram.cpp ${CMAKE_CURRENT_LIST_DIR}/MousePageProgramRig.h
+    LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS pagefaults mousepages
+    INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration)
+set_property(TEST tst_MouseParameterProgram APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")

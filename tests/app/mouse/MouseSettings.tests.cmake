@@ -19,3 +19,11 @@ kbay_add_test(NAME tst_MouseSettingsQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_Mo
 add_executable(shot_MouseSettings ${CMAKE_CURRENT_LIST_DIR}/shot_MouseSettings.cpp)
 target_link_libraries(shot_MouseSettings PRIVATE KBayShot KBayApp ZorviSim KBayResources)
 target_compile_definitions(shot_MouseSettings PRIVATE KBAY_DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")
+
+# The settings page in the running program on a simulated KX1 MAX: its controls
+# against the mouse's values.
+kbay_add_test(NAME tst_MouseSettingsProgram TIMEOUT 300 QT_LEAK_STACKS
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_MouseSettingsProgram.cpp ${CMAKE_CURRENT_LIST_DIR}/MousePageProgramRig.h
+    LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS pagefaults mousepages
+    INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration)
+set_property(TEST tst_MouseSettingsProgram APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
