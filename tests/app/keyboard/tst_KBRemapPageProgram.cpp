@@ -6,11 +6,7 @@
 #include "AnalogKeyboardProgramRig.h"
 #include "ReadDataHandler.h"
 #include "TestMain.h"
-
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include "WorkerHold.h"
 
 namespace {
 constexpr int RemapPage = 2;
@@ -46,6 +42,33 @@ void dragRsSlider(AnalogKeyboardProgramRig& rig, QQuickItem* slider, double frac
     QTest::mouseMove(rig.window(), to);
     QTest::mouseRelease(rig.window(), Qt::LeftButton, Qt::NoModifier, to);
 }
+// The Z80 entered and its remap page shown on the RS tab.
+struct RsPanel
+{
+    KBRemapManager* remap = nullptr;
+    BaseDevice* device = nullptr;
+    QQuickItem* pairSwitch = nullptr;
+    QQuickItem* slider = nullptr;
+};
+RsPanel rsPanelOfAZ80(AnalogKeyboardProgramRig& rig)
+{
+    RsPanel panel;
+    rig.start();
+    rig.plugKeyboard(AnalogKeyboardProgramRig::Z80Wired, QStringLiteral("Z80"));
+    if (!rig.enterKeyboard() || !rig.showPage(RemapPage))
+        return {};
+    panel.remap = rig.page<KBRemapManager>("kb_remap_manager");
+    panel.device = rig.openDevice(rig.keyboardPath());
+    QQuickItem* tab = rig.waitShown(QStringLiteral("tab_RS"));
+    if (!panel.remap || !panel.device || !tab)
+        return {};
+    rig.click(tab);
+    if (!QTest::qWaitFor([&] { return panel.remap->moduleName() == QLatin1String("RS"); }, AnalogKeyboardProgramRig::WaitMs))
+        return {};
+    panel.pairSwitch = rig.waitShown(QStringLiteral("pairSwitch_W"));
+    panel.slider = rig.waitShown(QStringLiteral("rsSlider"));
+    return panel.pairSwitch && panel.slider ? panel : RsPanel{};
+}
 } // namespace
 
 class tst_KBRemapPageProgram : public QObject
@@ -64,22 +87,12 @@ private slots:
 void tst_KBRemapPageProgram::rsSliderShowsTheKeyboardsHeight()
 {
     AnalogKeyboardProgramRig rig;
-    rig.start();
-    rig.plugKeyboard(AnalogKeyboardProgramRig::Z80Wired, QStringLiteral("Z80"));
-    QVERIFY(rig.enterKeyboard());
-    auto* remap = rig.page<KBRemapManager>("kb_remap_manager");
-    QVERIFY(remap);
-    BaseDevice* device = rig.openDevice(rig.keyboardPath());
-    QVERIFY(device);
-
-    QVERIFY(rig.showPage(RemapPage));
-    QQuickItem* tab = rig.waitShown(QStringLiteral("tab_RS"));
-    QVERIFY(tab);
-    rig.click(tab);
-    QTRY_COMPARE_WITH_TIMEOUT(remap->moduleName(), QStringLiteral("RS"), AnalogKeyboardProgramRig::WaitMs);
-    QQuickItem* pairSwitch = rig.waitShown(QStringLiteral("pairSwitch_W"));
-    QQuickItem* slider = rig.waitShown(QStringLiteral("rsSlider"));
-    QVERIFY(pairSwitch && slider);
+    const RsPanel panel = rsPanelOfAZ80(rig);
+    QVERIFY(panel.remap);
+    KBRemapManager* remap = panel.remap;
+    BaseDevice* device = panel.device;
+    QQuickItem* pairSwitch = panel.pairSwitch;
+    QQuickItem* slider = panel.slider;
     const int layer = remap->property("layerID").toInt();
     const int w = rig.layoutKey(QStringLiteral("W"));
     const int s = rig.layoutKey(QStringLiteral("S"));
@@ -136,19 +149,11 @@ void tst_KBRemapPageProgram::rsSliderShowsTheKeyboardsHeight()
 void tst_KBRemapPageProgram::remapPageOpenedWhileTheLightingPageReads()
 {
     AnalogKeyboardProgramRig rig;
-    rig.start();
-    rig.plugKeyboard(AnalogKeyboardProgramRig::Z80Wired, QStringLiteral("Z80"));
-    QVERIFY(rig.enterKeyboard());
-    auto* remap = rig.page<KBRemapManager>("kb_remap_manager");
-    QVERIFY(remap);
-    BaseDevice* device = rig.openDevice(rig.keyboardPath());
-    QVERIFY(device);
-    QVERIFY(rig.showPage(RemapPage));
-    QQuickItem* tab = rig.waitShown(QStringLiteral("tab_RS"));
-    QVERIFY(tab);
-    rig.click(tab);
-    QQuickItem* pairSwitch = rig.waitShown(QStringLiteral("pairSwitch_W"));
-    QVERIFY(pairSwitch);
+    const RsPanel panel = rsPanelOfAZ80(rig);
+    QVERIFY(panel.remap);
+    KBRemapManager* remap = panel.remap;
+    BaseDevice* device = panel.device;
+    QQuickItem* pairSwitch = panel.pairSwitch;
     rig.click(pairSwitch);
     QTRY_VERIFY_WITH_TIMEOUT(remap->rsBtn1On(), AnalogKeyboardProgramRig::WaitMs);
     const int layer = remap->property("layerID").toInt();
@@ -164,37 +169,17 @@ void tst_KBRemapPageProgram::remapPageOpenedWhileTheLightingPageReads()
         QVERIFY(device->setKey({{"KeyID", key}, {"LayoutID", layer}, {"KeyType", 13}, {"KeyInfo", info}}));
     }
 
-    // The worker stops in its pause after its next task, the task's answer sent.
-    std::mutex heldMutex;
-    std::condition_variable heldChanged;
-    bool held = false;
-    std::atomic<bool> released{false};
-    rig.clock.holdSleeps(ReadDataHandler::QueuePollMs, [&] {
-        if (QThread::currentThread() != worker)
-            return true;
-        {
-            std::lock_guard<std::mutex> lock(heldMutex);
-            held = true;
-        }
-        heldChanged.notify_all();
-        return released.load();
-    }, AnalogKeyboardProgramRig::WaitMs);
     // The user opens the lighting page, which starts its read chain, and then
-    // the remap page again before the program has handled the chain's first
-    // answer (the GUI thread handles no event while it waits for the worker).
+    // the remap page again before the program has handled the chain's first answer.
+    WorkerHold hold(rig.clock, worker);
     QVERIFY(rig.showPage(LightingPage));
-    {
-        std::unique_lock<std::mutex> lock(heldMutex);
-        QVERIFY(heldChanged.wait_for(lock, std::chrono::milliseconds(AnalogKeyboardProgramRig::WaitMs),
-                                     [&] { return held; }));
-    }
+    QVERIFY(hold.waitHeld());
     const int queued = worker->queuedTaskCount();
     QVERIFY(rig.showPage(RemapPage));
     QCOMPARE(worker->queuedTaskCount(), queued + 1);
     // The lighting page's answer is handled with the remap page's read waiting.
     QCoreApplication::processEvents();
-    released = true;
-    rig.clock.stopHolding();
+    hold.release();
     QTRY_COMPARE_WITH_TIMEOUT(remap->rsActuationHeight(), 150, AnalogKeyboardProgramRig::WaitMs);
     QCOMPARE(remap->rsLevel(), 109);
 }

@@ -12,16 +12,13 @@
 #include "SimPictureFiles.h"
 #include "StationPagesRig.h"
 #include "TestMain.h"
+#include "WorkerHold.h"
 
 #include <QDir>
 #include <QFile>
 #include <QQuickWindow>
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 
 namespace {
 
@@ -182,37 +179,18 @@ void tst_StationPagesShown::pageOpenedWhileTheLastPageReads()
     SimStation::Screen screen = st.station->screen();
     screen.background = 2;
     st.station->setScreen(screen);
-    // The worker stops in its pause after its next task, the task's answer sent.
     ReadDataHandler* worker = st.worker();
-    std::mutex heldMutex;
-    std::condition_variable heldChanged;
-    bool held = false;
-    std::atomic<bool> released{false};
-    st.rig.clock.holdSleeps(ReadDataHandler::QueuePollMs, [&] {
-        if (QThread::currentThread() != worker)
-            return true;
-        {
-            std::lock_guard<std::mutex> lock(heldMutex);
-            held = true;
-        }
-        heldChanged.notify_all();
-        return released.load();
-    }, ProgramRig::WaitMs);
+    WorkerHold hold(st.rig.clock, worker);
     // The user opens a page, which starts its read chain, and then the next
-    // page before the program has handled the chain's first answer (the GUI
-    // thread handles no event while it waits for the worker to stop).
+    // page before the program has handled the chain's first answer.
     QVERIFY(selectedModule(st, left));
-    {
-        std::unique_lock<std::mutex> lock(heldMutex);
-        QVERIFY(heldChanged.wait_for(lock, std::chrono::milliseconds(ProgramRig::WaitMs), [&] { return held; }));
-    }
+    QVERIFY(hold.waitHeld());
     QCOMPARE(worker->queuedTaskCount(), 0);
     QVERIFY(selectedModule(st, opened));
     QCOMPARE(worker->queuedTaskCount(), 1);
     // The left page's answer is handled with the shown page's read waiting.
     QCoreApplication::processEvents();
-    released = true;
-    st.rig.clock.stopHolding();
+    hold.release();
     QQuickItem* page = shownPage(st, openedPage.constData());
     QVERIFY(page);
     if (opened == LightingPageId) {
