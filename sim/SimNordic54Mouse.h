@@ -86,6 +86,7 @@ public:
 
 protected:
     bool handleFamilyCommand(const QByteArray& report) override;
+    QByteArray versionReply(Query query, quint8 selector) const;
 
 private:
     struct VersionAnswer
@@ -96,7 +97,6 @@ private:
     };
     static int versionKey(Query query, quint8 selector);
     bool touches(const QSet<quint32>& addresses, quint32 address, int count) const;
-    QByteArray versionReply(Query query, quint8 selector) const;
 
     Layout m_layout;
     QMap<int, VersionAnswer> m_versions;

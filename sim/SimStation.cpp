@@ -34,6 +34,7 @@ constexpr quint8 LightTest = 0xA0;
 constexpr quint8 VersionPlain = 0xA1;
 constexpr quint8 ResetPlain = 0xB2;
 constexpr quint8 VersionScreen = 0xB0;
+constexpr quint8 PairedMouseSelector = 1;
 constexpr quint8 ResetCommon = 0xAD;
 constexpr int PlainStationType = 4;
 
@@ -338,6 +339,13 @@ bool SimStation::handleStationCommand(quint8 command, const QByteArray& report)
     case VersionScreen:
         if ((command == VersionPlain) != plain)
             return false;
+        // The screen station's version command is the receiver version query:
+        // selector 1 asks for the paired mouse behind it, in the receiver's
+        // layout; selector 0 for the station's own version parts.
+        if (p0 == PairedMouseSelector) {
+            a = versionReply(Query::Receiver, p0);
+            break;
+        }
         for (int i = 0; i < 4; ++i)
             a[1 + i] = char(m_version[i]);
         break;

@@ -96,6 +96,9 @@ public:
     void setConfiguration(quint8 screen, quint8 network, quint8 battery);
     // The four version parts, the last the most significant (V4.3.2.1).
     void setVersion(quint8 p1, quint8 p2, quint8 p3, quint8 p4);
+    // The version answers of the receiver family; the receiver query with
+    // selector 1 names the paired mouse.
+    using SimNordic54Mouse::setVersion;
     void setChannel(quint8 channel);
     quint8 channel() const;
     // The product id of the mouse paired behind the station, which the station

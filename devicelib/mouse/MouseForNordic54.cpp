@@ -300,6 +300,11 @@ ResultMap MouseForNordic54::getFWVersion()
     return getReturnResults(QStringLiteral("1"), okMsg, data);
 }
 
+QString MouseForNordic54::receiverVersionText(const quint8* reply) const
+{
+    return versionText(qint32(le32(reply + Nordic54VersionByte)));
+}
+
 ResultMap MouseForNordic54::getDgFWVersion()
 {
     const QString failMsg = QStringLiteral("获取dongle版本信息失败！");
@@ -313,7 +318,7 @@ ResultMap MouseForNordic54::getDgFWVersion()
         logWithValue("getDgFWVersion Fail! ", result);
         return failureResult(failMsg);
     }
-    QVariantMap data{{QStringLiteral("Version"), versionText(qint32(le32(m_dataBuf + Nordic54VersionByte)))}};
+    QVariantMap data{{QStringLiteral("Version"), receiverVersionText(m_dataBuf)}};
     if (listed(ReceiverOfMouseChips, modelChipType())) {
         clearDataBuf();
         m_dataBuf[0] = SelectMouse;

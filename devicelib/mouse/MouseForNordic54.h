@@ -61,6 +61,10 @@ protected:
     // is an "RQM" or "RQPR" one, and never below 0.
     QString versionText(qint64 value) const;
     QString correctedVersionText(quint32 value, int chipId) const;
+    // The "Version" text of the receiver's answer to the receiver version
+    // query (selector 0): its version value in bytes 1 to 4, read as signed.
+    // A station answers the same query with its own layout.
+    virtual QString receiverVersionText(const quint8* reply) const;
 
 private:
     int modelChipType() const;

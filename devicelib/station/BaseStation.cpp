@@ -5,6 +5,7 @@
 #include "BaseScreen.h"
 #include "Clock.h"
 #include "MousePrivate.h"
+#include "ProtocolConstants.h"
 
 #include <QDebug>
 #include <QMutexLocker>
@@ -34,6 +35,12 @@ constexpr int FirstLightNumber = 1;
 constexpr int LastLightNumber = 6;
 constexpr int MousePresent = 176;
 constexpr int MouseAbsent = 179;
+
+// The station's version: "V" and its four parts from reply byte 4 down, dotted.
+QString standVersionText(const quint8* reply)
+{
+    return QStringLiteral("V%1.%2.%3.%4").arg(reply[4]).arg(reply[3]).arg(reply[2]).arg(reply[1]);
+}
 
 // Reply bytes of the configuration report and of the version.
 constexpr int ScreenFlagByte = 1;
@@ -136,13 +143,18 @@ ResultMap BaseStation::getBaseStandVersion()
         return getReturnResults(QStringLiteral("0"), QStringLiteral("获取版本信息失败！"),
                                 QVariantMap());
     }
-    const QString version = QStringLiteral("V%1.%2.%3.%4")
-                                .arg(m_dataBuf[4])
-                                .arg(m_dataBuf[3])
-                                .arg(m_dataBuf[2])
-                                .arg(m_dataBuf[1]);
     return getReturnResults(QStringLiteral("1"), QStringLiteral("获版本信息成功！"),
-                            QVariantMap{{QStringLiteral("Version"), version}});
+                            QVariantMap{{QStringLiteral("Version"), standVersionText(m_dataBuf)}});
+}
+
+QString BaseStation::receiverVersionText(const quint8* reply) const
+{
+    using namespace ProtocolConstants;
+    const QByteArray standVersion = m_protocol ? m_protocol->commandHeader(CmdStandVersion)
+                                               : QByteArray();
+    if (!standVersion.isEmpty() && standVersion == m_protocol->commandHeader(CmdDgVersion))
+        return standVersionText(reply);
+    return MouseForNordic54::receiverVersionText(reply);
 }
 
 bool BaseStation::resStationDefaultSet()

@@ -78,6 +78,11 @@ public:
     void RecvSlot(const QByteArray& report) override;
 
 protected:
+    // Where the station's own version command is the receiver version query's
+    // frame (the stations with a screen), the station answers that query with
+    // its version parts in bytes 1 to 4, byte 4 the most significant.
+    QString receiverVersionText(const quint8* reply) const override;
+
     // The fields of the mouse's status that a notice carries.
     struct Notice
     {

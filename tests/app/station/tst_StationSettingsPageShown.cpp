@@ -124,31 +124,33 @@ void tst_StationSettingsPageShown::shownFirst_data()
 {
     QTest::addColumn<QString>("model");
     QTest::addColumn<bool>("screen");
-    // How the version line starts and ends: the station's own version
-    // (U6 PLUS), the receiver controller's (the others), the screen's last.
-    QTest::addColumn<QString>("versionStart");
-    QTest::addColumn<QString>("versionEnd");
+    // The whole version line: the station's firmware 1.0.2.9 (its version
+    // parts 9, 2, 0, 1), on the stations with a screen and the café ones the
+    // paired mouse's version behind it (value 312 of chip 5: one major lower
+    // except on a café model), and the screen's last.
+    QTest::addColumn<QString>("version");
     QTest::addColumn<int>("colours");
     QTest::addColumn<bool>("bandShown");
-    QTest::newRow("NQR8 PLUS with its screen") << "NQR8 PLUS" << true << "Current Version: V" << " - V1.0" << 2 << false;
-    QTest::newRow("U6 PLUS") << "U6 PLUS" << false << "Current Version: V1.0.2.9" << "V1.0.2.9" << 1 << false;
-    QTest::newRow("RQPR7PRO, café operator") << "RQPR7PRO" << false << "Current Version: V" << "" << 2 << true;
+    QTest::newRow("NQR8 PLUS with its screen") << "NQR8 PLUS" << true << "Current Version: V1.0.2.9 - V2.12 - V1.0" << 2 << false;
+    QTest::newRow("U6 PLUS") << "U6 PLUS" << false << "Current Version: V1.0.2.9" << 1 << false;
+    QTest::newRow("RQPR7PRO, café operator") << "RQPR7PRO" << false << "Current Version: V1.0.2.9 - V3.12" << 2 << true;
 }
 
 // Faults caught: a page that reads nothing when it is the first one opened, a
-// control that does not show the station's value, the screen's brightness
+// control that does not show the station's value, the station's version parts
+// read as one receiver version value (V167777.37), the screen's brightness
 // offered on a station without a screen, a QML warning of the page.
 void tst_StationSettingsPageShown::shownFirst()
 {
     QFETCH(QString, model);
     QFETCH(bool, screen);
-    QFETCH(QString, versionStart);
-    QFETCH(QString, versionEnd);
+    QFETCH(QString, version);
     QFETCH(int, colours);
     QFETCH(bool, bandShown);
     QmlWarningRecorder warnings;
     StationPagesRig st(settingsModel(model), screen);
     st.station->setVersion(9, 2, 0, 1);
+    st.station->setVersion(SimNordic54Mouse::Query::Receiver, 1, 312, 5);
     st.station->setChannel(4);
     SimStation::Screen shownScreen = st.station->screen();
     shownScreen.brightness = 65;
@@ -160,11 +162,7 @@ void tst_StationSettingsPageShown::shownFirst()
 
     QQuickItem* versionText = shownItem(page, QStringLiteral("versionText"));
     QVERIFY(versionText);
-    // Read: the line holds more than its caption.
-    QTRY_VERIFY2_WITH_TIMEOUT(textOf(versionText).size() > QStringLiteral("Current Version: ").size(),
-                              qPrintable(textOf(versionText)), ProgramRig::WaitMs);
-    QVERIFY2(textOf(versionText).startsWith(versionStart) && textOf(versionText).endsWith(versionEnd),
-             qPrintable(textOf(versionText)));
+    QTRY_COMPARE_WITH_TIMEOUT(textOf(versionText), version, ProgramRig::WaitMs);
     QQuickItem* screenPanel = shownItem(page, QStringLiteral("screenLightPanel"));
     QVERIFY(screenPanel);
     QCOMPARE(screenPanel->isVisible(), screen);

@@ -15,6 +15,10 @@ foreach(test ${station_tests})
     if(test STREQUAL "tst_BaseStation" OR test STREQUAL "tst_ScreenUpload")
         list(APPEND labels nothinglost)
     endif()
+    # The station's version as the settings page shows it.
+    if(test STREQUAL "tst_BaseStation")
+        list(APPEND labels pagefaults stpages)
+    endif()
     kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
                   ${CMAKE_CURRENT_LIST_DIR}/StationFixture.h
                   LIBS ZorviDevice ZorviSim ZorviPlatform LABELS ${labels})

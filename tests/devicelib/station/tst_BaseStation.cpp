@@ -108,6 +108,8 @@ private slots:
     void singleLedReadWaitsBetweenItsExchanges();
     void configurationReport();
     void versionAndReset();
+    void receiverVersionQuery_data();
+    void receiverVersionQuery();
     void notices_data();
     void notices();
     void screenObjectFollowsTheProtocol();
@@ -282,6 +284,65 @@ void tst_BaseStation::versionAndReset()
         QCOMPARE(reset.count(), 2);
         QCOMPARE(rig.clock.count(BaseStation::ResetSettleMs), 2);
     }
+}
+
+void tst_BaseStation::receiverVersionQuery_data()
+{
+    QTest::addColumn<bool>("cafe");
+    // The paired mouse's answer to selector 1: status, version value, chip id.
+    QTest::addColumn<int>("mouseStatus");
+    QTest::addColumn<int>("mouseValue");
+    QTest::addColumn<int>("mouseChip");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("msg");
+    QTest::addColumn<QVariantMap>("data");
+    const QString ok = QString::fromUtf8("获取dongle版本信息成功！");
+    // Value 312 of chip 5 is one major lower, except on a café model.
+    QTest::newRow("screen station, chip-5 mouse")
+        << false << 1 << 312 << 5 << "1" << ok
+        << QVariantMap{{"Version", "V1.0.2.9"}, {"VersionSec", "V2.12"}, {"ChipID", 5}};
+    QTest::newRow("café station, chip-5 mouse")
+        << true << 1 << 312 << 5 << "1" << ok
+        << QVariantMap{{"Version", "V1.0.2.9"}, {"VersionSec", "V3.12"}, {"ChipID", 5}};
+    QTest::newRow("screen station, mouse of chip 20")
+        << false << 1 << 312 << 20 << "1" << ok
+        << QVariantMap{{"Version", "V1.0.2.9"}, {"ChipID", 20}};
+    QTest::newRow("the paired mouse fails")
+        << false << 3 << 312 << 5 << "0" << QString::fromUtf8("获版本信息失败！")
+        << QVariantMap{{"Version", "V1.0.2.9"}};
+}
+
+// Fault caught: the station with a screen answers the receiver version query
+// (the same frame as its own version command) with its version parts, and a
+// station that reads them as one receiver version value shows V167777.37 for
+// its firmware 1.0.2.9.
+void tst_BaseStation::receiverVersionQuery()
+{
+    QFETCH(bool, cafe);
+    QFETCH(int, mouseStatus);
+    QFETCH(int, mouseValue);
+    QFETCH(int, mouseChip);
+    QFETCH(QString, code);
+    QFETCH(QString, msg);
+    QFETCH(QVariantMap, data);
+    Rig rig(cafe ? cafeStation() : screenStation());
+    OPEN_STATION(rig);
+    rig.sim->setVersion(9, 2, 0, 1);
+    rig.sim->setVersion(SimNordic54Mouse::Query::Receiver, 1, quint32(mouseValue), quint8(mouseChip),
+                        quint8(mouseStatus));
+    const QVariantMap result = rig.station->getDgFWVersion();
+    QCOMPARE(result.value("code").toString(), code);
+    QCOMPARE(result.value("msg").toString(), msg);
+    QCOMPARE(result.value("DataMap").toMap(), data);
+    // The station's own version, then the mouse behind it.
+    QCOMPARE(rig.written(3), (QList<QByteArray>{hex("06b000"), hex("06b001")}));
+
+    // Refused: no version at all.
+    rig.sim->refuseCommand(0xB0);
+    const QVariantMap refused = rig.station->getDgFWVersion();
+    QCOMPARE(refused.value("code").toString(), QStringLiteral("0"));
+    QCOMPARE(refused.value("msg").toString(), QString::fromUtf8("获取dongle版本信息失败！"));
+    QVERIFY(refused.value("DataMap").toMap().isEmpty());
 }
 
 void tst_BaseStation::notices_data()
