@@ -91,6 +91,11 @@ private:
         } else {
             item = onVariant(rig, variant, name);
         }
+        // The view lays its rows and columns out when it draws; a click that
+        // comes before the first frame after the page was shown would miss.
+        // The grab lays the page out and draws it without running the event
+        // loop, so an answer on its way stays on its way.
+        rig.window()->grabWindow();
         return rig.clickItem(item);
     }
 };
