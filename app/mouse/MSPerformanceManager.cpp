@@ -86,24 +86,34 @@ void MSPerformanceManager::loadInfo(int)
         setHideRFStrength(m_chipType == ChipWithoutRfStrategy);
         m_deviceName = info.value(QStringLiteral("DeviceName")).toString();
     }
+    m_writesDuringRead.readAsked();
     emit emitGetMsPerformanceInfoList();
 }
 
 void MSPerformanceManager::onMsPerformanceInfo(QVariantMap retMap)
 {
+    // A value the user wrote while this read was on its way stays: the answer
+    // may have been read before the write and carry the value it replaced.
+    const WritesDuringRead writes = m_writesDuringRead;
+    m_writesDuringRead.answered();
     setWired(retMap.value(QStringLiteral("connectType")).toString() == QLatin1String("wired"));
-    setModeList(intsOf(retMap.value(QStringLiteral("rateVariantList")).toList()));
+    if (writes.takes(&m_modeList))
+        setModeList(intsOf(retMap.value(QStringLiteral("rateVariantList")).toList()));
     const int rate = retMap.value(QStringLiteral("returnRate"), -1).toInt();
     if (rate == -1) {
         showError(tr("Failed to get polling rate"));
         return;
     }
-    setReturnRate(rate, false);
-    setRfStrengthSwitch(retMap.value(QStringLiteral("rfStrength")).toInt(), false);
+    // The user's rate is taken again, for the mode the table now gives it.
+    setReturnRate(writes.takes(&m_returnRate) ? rate : m_returnRate, false);
+    if (writes.takes(&m_rfStrengthSwitch))
+        setRfStrengthSwitch(retMap.value(QStringLiteral("rfStrength")).toInt(), false);
     // What the mouse reports is only shown: a key-scan rate the mouse could not
     // report must not be written back to it.
-    takeKeyScanRate(retMap.value(QStringLiteral("keyScanRate"), 0).toInt());
-    setSendPackageType(retMap.value(QStringLiteral("SendPackageType"), 0).toInt(), false);
+    if (writes.takes(&m_keyScanRate))
+        takeKeyScanRate(retMap.value(QStringLiteral("keyScanRate"), 0).toInt());
+    if (writes.takes(&m_sendPackageType))
+        setSendPackageType(retMap.value(QStringLiteral("SendPackageType"), 0).toInt(), false);
     setVisiblePackageType(packageTypeVisible(retMap.value(QStringLiteral("VersionSec")).toString()));
 }
 
@@ -144,6 +154,7 @@ void MSPerformanceManager::setReturnRate(int value, bool flag)
             return;
         }
         save(QStringLiteral("returnRate"), {{QStringLiteral("returnRate"), value}});
+        m_writesDuringRead.written(&m_returnRate);
     }
     m_returnRate = value;
     emit returnRateChanged();
@@ -213,8 +224,10 @@ bool MSPerformanceManager::setSensorMode(int id, int modeID)
         setBatteryLife(life);
     if (m_modeList.isEmpty())
         return false;
-    if (id >= 0 && id < m_modeList.size())
+    if (id >= 0 && id < m_modeList.size()) {
         m_modeList[id] = modeID;
+        m_writesDuringRead.written(&m_modeList);
+    }
     return true;
 }
 
@@ -226,6 +239,7 @@ void MSPerformanceManager::setRfStrengthSwitch(int value, bool flag)
             return;
         }
         save(QStringLiteral("rfStrength"), {{QStringLiteral("rfStrength"), value}});
+        m_writesDuringRead.written(&m_rfStrengthSwitch);
     }
     setBatteryLife(estimate(m_returnRate, m_modeID, value, m_keyScanRate, m_sendPackageType));
     if (m_rfStrengthSwitch == value)
@@ -261,6 +275,7 @@ void MSPerformanceManager::setKeyScanRate(int value)
         return;
     }
     m_keyScanRate = value;
+    m_writesDuringRead.written(&m_keyScanRate);
     setBatteryLife(estimate(m_returnRate, m_modeID, m_rfStrengthSwitch, value, m_sendPackageType));
     emit keyScanRateChanged();
 }
@@ -282,6 +297,8 @@ void MSPerformanceManager::setSendPackageType(int newSendPackageType, bool flag)
         return;
     }
     m_sendPackageType = newSendPackageType;
+    if (flag)
+        m_writesDuringRead.written(&m_sendPackageType);
     emit sendPackageTypeChanged();
     const QString life = estimate(m_returnRate, m_modeID, m_rfStrengthSwitch, m_keyScanRate, newSendPackageType);
     if (!life.isEmpty())

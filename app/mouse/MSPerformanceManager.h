@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WritesDuringRead.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -131,6 +133,8 @@ private:
 
     QPointer<BaseDevice> m_device;
     QPointer<PromptManager> m_prompt;
+    // The user's writes while the page's read is on its way.
+    WritesDuringRead m_writesDuringRead;
     int m_returnRate = -1;
     bool m_wired = false;
     int m_modeID = 0;

@@ -21,6 +21,7 @@ class MousePageProgramRig : public ProgramRig
 public:
     // The module ids of the mouse pages.
     static constexpr int DpiPage = 20;
+    static constexpr int PerformancePage = 22;
     static constexpr int ParameterPage = 23;
     static constexpr int SettingPage = 24;
 

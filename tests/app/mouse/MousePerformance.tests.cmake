@@ -18,3 +18,15 @@ set_property(TEST tst_MousePerformanceProgram APPEND PROPERTY ENVIRONMENT "QT_QU
 add_executable(shot_MsPerformance ${CMAKE_CURRENT_LIST_DIR}/shot_MsPerformance.cpp)
 target_link_libraries(shot_MsPerformance PRIVATE KBayShot KBayApp ZorviSim ZorviPlatform Qt5::Test KBayResources)
 target_compile_definitions(shot_MsPerformance PRIVATE KBAY_DEMO_SCENARIO="${CMAKE_SOURCE_DIR}/sim/scenarios/demo.json")
+
+# The page's controls in the running program on the variants a simulated mouse
+# gets (the game page, the internet-café page of chip type 11): shown first,
+# following the mouse, a refused write.
+kbay_add_test(NAME tst_MousePerformancePageFaults TIMEOUT 1200 QT_LEAK_STACKS
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_MousePerformancePageFaults.cpp ${CMAKE_CURRENT_LIST_DIR}/MousePageProgramRig.h
+            ${CMAKE_CURRENT_LIST_DIR}/data/performanceProfiles.qrc
+    LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS pagefaults mousepages
+    INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration)
+# Every row runs the whole program: the table takes longer than Qt's five minutes.
+set_property(TEST tst_MousePerformancePageFaults APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software"
+    "QTEST_FUNCTION_TIMEOUT=1150000")
