@@ -104,7 +104,11 @@ Button {
             anchors.margins: 3 * key.scaleFactor
             visible: key.state !== "multimedia"
             text: key.centerText
-            wrapMode: Text.Wrap
+            // Wrapped between words only: a word that does not fit makes the
+            // font smaller instead of breaking ("Delete" on a narrow key).
+            wrapMode: Text.WordWrap
+            fontSizeMode: Text.Fit
+            minimumPixelSize: 6 * key.scaleFactor
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             font.pixelSize: (key.centerText.length >= 10 ? 9 : 11) * key.scaleFactor
