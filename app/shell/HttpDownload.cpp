@@ -172,8 +172,15 @@ void HttpDownload::httpFinished()
 
     QString noted;
     if (m_file) {
-        if (!failed && !m_cancelled)
-            m_file->write(m_reply->readAll());
+        if (!failed && !m_cancelled) {
+            // The file's buffer reaches the disk at the flush: a disk that
+            // fills up refuses it there, and the download has failed.
+            const QByteArray rest = m_reply->readAll();
+            if (m_file->write(rest) != rest.size() || !m_file->flush()) {
+                qDebug().noquote() << "download target cannot be written:" << m_filePath << m_file->errorString();
+                failed = true;
+            }
+        }
         noted = QFileInfo(*m_file).absoluteFilePath();
         m_file->close();
         delete m_file;

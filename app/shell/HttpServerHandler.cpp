@@ -182,7 +182,15 @@ void HttpServerHandler::onDownloadFinished()
         return;
     }
 
-    m_file.write(reply->readAll());
+    // The file's buffer reaches the disk at the flush: a disk that fills up
+    // refuses it there, and the download has failed.
+    const QByteArray rest = reply->readAll();
+    if (m_file.write(rest) != rest.size() || !m_file.flush()) {
+        qDebug().noquote() << "download target cannot be written:" << m_savePath << m_file.errorString();
+        m_file.close();
+        failDownload(reply);
+        return;
+    }
     m_file.close();
     m_manager.clearAccessCache();
     reply->deleteLater();

@@ -1,5 +1,6 @@
 #include "HttpDownload.h"
 #include "NetTestServer.h"
+#include "FullDisk.h"
 #include "TestMain.h"
 #include "TestWait.h"
 
@@ -29,6 +30,7 @@ private slots:
     void urlWithoutFileNameDoesNothing();
     void cancelHalfWayEmitsNothing();
     void failedDownloadDeletesTheFile();
+    void fullDiskFailsTheDownload();
     void redirects_data();
     void redirects();
     void plainHttpIsRefusedAndReported_data();
@@ -246,6 +248,27 @@ void tst_HttpDownload::failedDownloadDeletesTheFile()
     download.startDownload(m_server.baseUrl() + "/missing.exe", QStringLiteral("aiSortware"));
     QVERIFY(failed.wait(TestWait::Ms));
     QVERIFY(!QFile::exists(QDir(configDir()).filePath(QStringLiteral("aiSortware/missing.exe"))));
+}
+
+// Catches: the end of the body left in the file's buffer and lost at the close
+// on a full disk while the download reported itself finished.
+void tst_HttpDownload::fullDiskFailsTheDownload()
+{
+    NetTestResponse reply;
+    reply.body = QByteArray(8000, 'z');
+    m_server.route("/full.exe", reply);
+    HttpDownload download;
+    QSignalSpy finished(&download, &HttpDownload::sig_SortFinished);
+    QSignalSpy failed(&download, &HttpDownload::sig_DownloadError);
+    {
+        FullDisk disk(1000);
+        QVERIFY(disk.isActive());
+        download.startDownload(m_server.baseUrl() + "/full.exe", QStringLiteral("aiSortware"));
+        QTRY_VERIFY_WITH_TIMEOUT(finished.count() + failed.count() > 0, TestWait::Ms);
+    }
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(failed.count(), 1);
+    QVERIFY(!QFile::exists(QDir(configDir()).filePath(QStringLiteral("aiSortware/full.exe"))));
 }
 
 void tst_HttpDownload::redirects_data()

@@ -1,4 +1,5 @@
 #include "HttpServerHandler.h"
+#include "FullDisk.h"
 #include "NetTestLog.h"
 #include "NetTestServer.h"
 #include "TestMain.h"
@@ -25,6 +26,7 @@ private slots:
     void secondDownloadWhileRunningFailsAtOnce();
     void failedDownloadLeavesNoFile_data();
     void failedDownloadLeavesNoFile();
+    void fullDiskFailsTheDownload();
     void redirectPolicy_data();
     void redirectPolicy();
     void tlsErrorFailsTheDownload();
@@ -198,6 +200,27 @@ void tst_HttpServerHandler::failedDownloadLeavesNoFile()
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.at(0).at(0).toBool(), false);
     QVERIFY(finished.at(0).at(1).toString().isEmpty());
+    QVERIFY(!QFile::exists(savePath));
+}
+
+// Catches: the end of the body left in the file's buffer and lost at the close
+// on a full disk while the download reported success.
+void tst_HttpServerHandler::fullDiskFailsTheDownload()
+{
+    NetTestResponse reply;
+    reply.body = QByteArray(8000, 'z');
+    m_plain.route("/LW760/full.zip", reply);
+    const QString savePath = m_dir.filePath(QStringLiteral("full.zip"));
+    HttpServerHandler handler;
+    QSignalSpy finished(&handler, &HttpServerHandler::downloadFinished);
+    {
+        FullDisk disk(1000);
+        QVERIFY(disk.isActive());
+        handler.download(m_plain.baseUrl() + "/LW760/full.zip", savePath);
+        QVERIFY(finished.wait(TestWait::Ms));
+    }
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).toBool(), false);
     QVERIFY(!QFile::exists(savePath));
 }
 
