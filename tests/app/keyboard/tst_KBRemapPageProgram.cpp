@@ -29,6 +29,20 @@ QVariantMap keyRecordOf(AnalogKeyboardProgramRig& rig, BaseDevice* device, int l
     return {};
 }
 
+// The W/S pair's actuation height (hundredths of a millimetre) set on the
+// keyboard itself, as another program would.
+bool setPairHeight(AnalogKeyboardProgramRig& rig, BaseDevice* device, int layer, int height)
+{
+    for (const char* keyword : {"W", "S"}) {
+        const int key = rig.layoutKey(QLatin1String(keyword));
+        QVariantMap info = keyRecordOf(rig, device, key, layer).value("KeyInfo").toMap();
+        info.insert("TriggerValue", height);
+        if (!device->setKey({{"KeyID", key}, {"LayoutID", layer}, {"KeyType", 13}, {"KeyInfo", info}}))
+            return false;
+    }
+    return true;
+}
+
 // The slider's handle dragged to a fraction of the track in one move. Every
 // value the handle passes is written, and a keyboard that refuses more than five
 // commands in a row counts as lost: one move keeps a refused drag below that.
@@ -95,7 +109,6 @@ void tst_KBRemapPageProgram::rsSliderShowsTheKeyboardsHeight()
     QQuickItem* slider = panel.slider;
     const int layer = remap->property("layerID").toInt();
     const int w = rig.layoutKey(QStringLiteral("W"));
-    const int s = rig.layoutKey(QStringLiteral("S"));
     const quint32 wRecord = SimKeyboard::configBase(rig.currentConfiguration()) + 0x1000 * quint32(layer + 1) + 16 * quint32(w);
 
     rig.click(pairSwitch);
@@ -111,12 +124,7 @@ void tst_KBRemapPageProgram::rsSliderShowsTheKeyboardsHeight()
 
     // The pair's height changed on the keyboard, then the page shown again: the
     // slider shows the keyboard's height (1.50 mm, level 109).
-    for (int key : {w, s}) {
-        QVariantMap record = keyRecordOf(rig, device, key, layer);
-        QVariantMap info = record.value("KeyInfo").toMap();
-        info.insert("TriggerValue", 150);
-        QVERIFY(device->setKey({{"KeyID", key}, {"LayoutID", layer}, {"KeyType", 13}, {"KeyInfo", info}}));
-    }
+    QVERIFY(setPairHeight(rig, device, layer, 150));
     QVERIFY(rig.showPage(LightingPage));
     QVERIFY(rig.showPage(RemapPage));
     QTRY_COMPARE_WITH_TIMEOUT(remap->rsLevel(), 109, AnalogKeyboardProgramRig::WaitMs);
@@ -162,12 +170,7 @@ void tst_KBRemapPageProgram::remapPageOpenedWhileTheLightingPageReads()
     QVERIFY(remap->rsActuationHeight() != 150);
 
     // The pair's height changes on the keyboard (1.50 mm, level 109).
-    for (const char* keyword : {"W", "S"}) {
-        const int key = rig.layoutKey(QLatin1String(keyword));
-        QVariantMap info = keyRecordOf(rig, device, key, layer).value("KeyInfo").toMap();
-        info.insert("TriggerValue", 150);
-        QVERIFY(device->setKey({{"KeyID", key}, {"LayoutID", layer}, {"KeyType", 13}, {"KeyInfo", info}}));
-    }
+    QVERIFY(setPairHeight(rig, device, layer, 150));
 
     // The user opens the lighting page, which starts its read chain, and then
     // the remap page again before the program has handled the chain's first answer.
