@@ -15,8 +15,10 @@ namespace {
 constexpr char CollectionApplication[] = "\xA1\x01";
 constexpr char EndCollection = char(0xC0);
 constexpr unsigned char ReportIdItem = 0x85;
-// Logical minimum 0, maximum 255, 8 bits, 64 of them: a 65-byte report with its id.
-constexpr char ReportBody[] = "\x09\x01\x15\x00\x26\xFF\x00\x75\x08\x95\x40";
+// Usage 1, logical minimum 0, maximum 255, 8 bits a field; the report count
+// (the data bytes) follows.
+constexpr char ReportFields[] = "\x09\x01\x15\x00\x26\xFF\x00\x75\x08";
+constexpr unsigned char ReportCountItem = 0x94;
 constexpr unsigned char InputItem = 0x81;
 constexpr unsigned char OutputItem = 0x91;
 constexpr unsigned char FeatureItem = 0xB1;
@@ -31,12 +33,14 @@ void appendSized(QByteArray& bytes, unsigned char shortPrefix, quint16 value)
     }
 }
 
-void appendReports(QByteArray& bytes, const QList<quint8>& ids, unsigned char mainItem)
+void appendReports(QByteArray& bytes, const QList<quint8>& ids, int dataBytes,
+                   unsigned char mainItem)
 {
     for (quint8 id : ids) {
         if (id != 0)
             bytes.append(char(ReportIdItem)).append(char(id));
-        bytes.append(ReportBody, int(sizeof ReportBody) - 1);
+        bytes.append(ReportFields, int(sizeof ReportFields) - 1);
+        appendSized(bytes, ReportCountItem, quint16(dataBytes));
         bytes.append(char(mainItem)).append(char(DataVariableAbsolute));
     }
 }
@@ -155,9 +159,9 @@ QByteArray SimDevice::reportDescriptor(int interfaceNumber) const
         appendSized(bytes, 0x04, collection.usagePage);
         appendSized(bytes, 0x08, collection.usage);
         bytes.append(CollectionApplication, 2);
-        appendReports(bytes, collection.inputIds, InputItem);
-        appendReports(bytes, collection.outputIds, OutputItem);
-        appendReports(bytes, collection.featureIds, FeatureItem);
+        appendReports(bytes, collection.inputIds, collection.inputBytes, InputItem);
+        appendReports(bytes, collection.outputIds, collection.outputBytes, OutputItem);
+        appendReports(bytes, collection.featureIds, collection.featureBytes, FeatureItem);
         bytes.append(EndCollection);
     }
     return bytes;
@@ -217,6 +221,20 @@ QByteArray SimDevice::outputCollection(int interfaceNumber, quint8 reportId) con
             first = collection.path;
     }
     return first;
+}
+
+int SimDevice::declaredLength(int interfaceNumber, quint8 reportId, bool feature) const
+{
+    int longest = 0;
+    for (const SimCollection& collection : m_collections) {
+        if (collection.interfaceNumber != interfaceNumber)
+            continue;
+        const QList<quint8>& ids = feature ? collection.featureIds : collection.outputIds;
+        if (ids.contains(reportId))
+            longest = std::max(longest, 1 + (feature ? collection.featureBytes
+                                                     : collection.outputBytes));
+    }
+    return longest;
 }
 
 void SimDevice::scriptBusy(int count)
@@ -358,6 +376,9 @@ int SimDevice::write(int file, const unsigned char* data, std::size_t length)
     if (!m_present || !data || length == 0 || it == m_files.constEnd())
         return -1;
     const QByteArray report(reinterpret_cast<const char*>(data), static_cast<int>(length));
+    const int declared = declaredLength(it->interfaceNumber, data[0], false);
+    if (declared > 0 && static_cast<int>(length) > declared)
+        return -1;
     if (!acceptsWrite(it->interfaceNumber, report))
         return -1;
     m_written.append(report);
@@ -388,7 +409,15 @@ int SimDevice::readTimeout(int file, unsigned char* data, std::size_t length, in
             std::memcpy(data, report.constData(), count);
             return static_cast<int>(count);
         }
-        if (deadline.hasExpired() || !m_inputArrived.wait(&m_mutex, deadline)) {
+        const bool woken = m_readsOnClock
+                               ? !deadline.hasExpired()
+                                     && Clock::current().waitMs(m_inputArrived, m_mutex,
+                                                                milliseconds < 0 ? 60000
+                                                                                 : milliseconds)
+                               : !deadline.hasExpired() && m_inputArrived.wait(&m_mutex, deadline);
+        if (m_readsOnClock && !woken)
+            deadline = QDeadlineTimer(0);
+        if (!woken) {
             it = m_files.find(file);
             if (!m_present || it == m_files.end())
                 return -1;
@@ -463,7 +492,11 @@ int SimDevice::getInputReport(int file, unsigned char* data, std::size_t length)
 int SimDevice::sendFeatureReport(int file, const unsigned char* data, std::size_t length)
 {
     QMutexLocker lock(&m_mutex);
-    if (!m_present || !data || length == 0 || !m_files.contains(file))
+    auto it = m_files.constFind(file);
+    if (!m_present || !data || length == 0 || it == m_files.constEnd())
+        return -1;
+    const int declared = declaredLength(it->interfaceNumber, data[0], true);
+    if (declared > 0 && static_cast<int>(length) > declared)
         return -1;
     const QByteArray report(reinterpret_cast<const char*>(data), static_cast<int>(length));
     m_written.append(report);
@@ -476,12 +509,16 @@ int SimDevice::sendFeatureReport(int file, const unsigned char* data, std::size_
 int SimDevice::getFeatureReport(int file, unsigned char* data, std::size_t length)
 {
     QMutexLocker lock(&m_mutex);
-    if (!m_present || !data || length == 0 || !m_files.contains(file))
+    auto it = m_files.constFind(file);
+    if (!m_present || !data || length == 0 || it == m_files.constEnd())
         return -1;
     const QByteArray stored = m_featureReports.value(data[0]);
     if (stored.isEmpty())
         return -1;
-    const std::size_t count = std::min(length, static_cast<std::size_t>(stored.size()));
+    std::size_t count = std::min(length, static_cast<std::size_t>(stored.size()));
+    const int declared = declaredLength(it->interfaceNumber, data[0], true);
+    if (declared > 0)
+        count = std::min(count, static_cast<std::size_t>(declared));
     std::memcpy(data, stored.constData(), count);
     return static_cast<int>(count);
 }
@@ -494,6 +531,12 @@ bool SimDevice::acceptsWrite(int, const QByteArray&)
 void SimDevice::handleFeatureReport(const QByteArray& report)
 {
     m_featureReports.insert(static_cast<quint8>(report.at(0)), report);
+}
+
+void SimDevice::setReadsOnClock(bool onClock)
+{
+    QMutexLocker lock(&m_mutex);
+    m_readsOnClock = onClock;
 }
 
 void SimDevice::setReplyCollection(const QByteArray& path)

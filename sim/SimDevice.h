@@ -23,6 +23,13 @@ struct SimCollection
     QList<quint8> inputIds;
     QList<quint8> outputIds;
     QList<quint8> featureIds;
+    // The data bytes of each report of the collection, after its id byte (the
+    // report count of the descriptor). A node takes a report of at most that
+    // many bytes plus the id byte, which is 0 for a device that numbers no
+    // reports; a longer one is refused, as the kernel refuses it.
+    int inputBytes = 64;
+    int outputBytes = 64;
+    int featureBytes = 64;
 };
 
 // The common report pump of every simulated Zorvi device, behaving as the
@@ -143,6 +150,10 @@ public:
     // that answers on the command collection); an empty path restores the
     // get-input-report answers.
     void setReplyCollection(const QByteArray& path);
+    // Reads that find nothing wait on the process's clock instead of the
+    // system's (a boot loader whose silence a test runs into: the host's
+    // read time-outs then pass on the test clock).
+    void setReadsOnClock(bool onClock);
 
     // What the host wrote, oldest first.
     QList<QByteArray> writtenReports() const;
@@ -241,6 +252,9 @@ private:
     const SimCollection* collectionAt(const QByteArray& path) const;
     bool declaresInput(int interfaceNumber, quint8 reportId) const;
     QByteArray outputCollection(int interfaceNumber, quint8 reportId) const;
+    // The longest report of the kind (output or feature) and id the
+    // interface's descriptor declares, id byte included; 0 for none.
+    int declaredLength(int interfaceNumber, quint8 reportId, bool feature) const;
 
     quint16 m_vendorId;
     quint16 m_productId;
@@ -272,6 +286,7 @@ private:
     QList<QByteArray> m_written;
     QList<int> m_refusedInterfaces;
     QByteArray m_replyCollection;
+    bool m_readsOnClock = false;
     int m_unanswered = 0;
     int m_undeclared = 0;
     std::function<void()> m_flashObserver;

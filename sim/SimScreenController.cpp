@@ -23,7 +23,11 @@ SimScreenController::SimScreenController(quint16 vendorId, quint16 productId,
     , m_interface(interfaceNumber)
 {
     setManufacturer(QStringLiteral("WCH"));
-    addInterface(interfaceNumber, QList<SimCollection>{vendorCollection(0x01, {0}, {0})});
+    // Unnumbered 511-byte reports: the host writes 512 bytes, report id 0 first.
+    SimCollection collection = vendorCollection(0x01, {0}, {0});
+    collection.inputBytes = FrameBytes - 1;
+    collection.outputBytes = FrameBytes - 1;
+    addInterface(interfaceNumber, QList<SimCollection>{collection});
 }
 
 QByteArray SimScreenController::path() const

@@ -109,7 +109,10 @@ QVariantMap BaseDevice::firmwareUpgradeForScreen(QString folder, QVariantMap par
 
     if (!m_upgradeThread)
         startUpgradeWorker(new FirmwareUpgradeScreen(params, m_connectType, nullptr), false);
-    m_upgradeThread->setParams(workerParams);
+    m_upgradeThread->m_packagePaths.clear();
+    for (auto it = workerParams.constBegin(); it != workerParams.constEnd(); ++it)
+        m_upgradeThread->m_packagePaths.insert(it.key(), it.value().toString());
+    m_upgradeThread->m_packageCount = m_upgradeThread->m_packagePaths.size();
     // A screen already in its boot loader is waiting for the image.
     if (!params.value(QStringLiteral("IsBoot")).toBool())
         inScreenUpdateMode();
@@ -152,7 +155,7 @@ void BaseDevice::startUpgradeWorker(FirmwareUpgrade* created, bool start)
     }
     if (!m_upgradeThread || !start)
         return;
-    m_upgradeThread->running = true;
+    m_upgradeThread->m_isRunning = true;
     m_upgradeThread->start(QThread::HighestPriority);
 }
 
@@ -160,7 +163,7 @@ void BaseDevice::stopUpgradeWorker()
 {
     if (!m_upgradeThread)
         return;
-    m_upgradeThread->running = false;
+    m_upgradeThread->m_isRunning = false;
     m_upgradeThread->quit();
     m_upgradeThread->wait();
     // The worker has no parent: whoever ends it frees it.

@@ -1,26 +1,49 @@
 #include "FirmwareUpgrade.h"
 
-FirmwareUpgrade::FirmwareUpgrade(QObject* parent) : QThread(parent) {}
+#include "Clock.h"
 
-FirmwareUpgrade::FirmwareUpgrade(const QVariantMap& deviceMap, const QString& connectType,
-                                 QObject* parent)
+FirmwareUpgrade::FirmwareUpgrade(QVariantMap deviceMap, QString connectType, QObject* parent)
     : QThread(parent)
-    , m_deviceMap(deviceMap)
-    , m_vid(deviceMap.value(QStringLiteral("Vid")).toInt())
-    , m_pid(deviceMap
+    , m_deviceMap(std::move(deviceMap))
+{
+    m_vid = m_deviceMap.value(QStringLiteral("Vid")).toInt();
+    m_pid = m_deviceMap
                 .value(connectType == QLatin1String("wireless") ? QStringLiteral("WirelessPid")
                                                                 : QStringLiteral("Pid"))
-                .toInt())
-    , m_iface(deviceMap.value(QStringLiteral("Iface")).toInt())
-{
-    running = true;
+                .toInt();
+    m_iface = m_deviceMap.value(QStringLiteral("Iface")).toInt();
 }
 
 FirmwareUpgrade::~FirmwareUpgrade() = default;
 
-void FirmwareUpgrade::setParams(const QVariantMap& params)
+bool FirmwareUpgrade::loadPackage()
 {
-    m_params.clear();
-    for (auto it = params.constBegin(); it != params.constEnd(); ++it)
-        m_params.insert(it.key(), it.value().toString());
+    return true;
+}
+
+bool FirmwareUpgrade::needBootLoaderCommand()
+{
+    return true;
+}
+
+int FirmwareUpgrade::upgradeThroughPort(quint16, quint16)
+{
+    return 0;
+}
+
+int FirmwareUpgrade::upgradeThroughPorts(quint16, quint16, quint16)
+{
+    return 0;
+}
+
+void FirmwareUpgrade::startTransfer() {}
+
+void FirmwareUpgrade::setUpdateMethod(bool) {}
+
+void FirmwareUpgrade::setDeviceIsHeadPhone(bool) {}
+
+void FirmwareUpgrade::busyWaitUs(int microseconds)
+{
+    if (microseconds > 0)
+        Clock::current().busyWaitUs(microseconds);
 }

@@ -17,7 +17,7 @@ FirmwareUpgradeScreen::FirmwareUpgradeScreen(const QVariantMap& deviceMap,
 
 FirmwareUpgradeScreen::~FirmwareUpgradeScreen()
 {
-    running = false;
+    m_isRunning = false;
     wait();
 }
 
@@ -29,7 +29,7 @@ void FirmwareUpgradeScreen::fail(int code)
 
 void FirmwareUpgradeScreen::run()
 {
-    if (!running)
+    if (!m_isRunning)
         return;
     failure = 0;
     image.clear();
@@ -45,27 +45,27 @@ void FirmwareUpgradeScreen::run()
                                                          0x01)
                        : QVariantList();
         if (found.size() == 1) {
-            devicePath = found.first().toMap().value(QStringLiteral("path")).toString();
+            m_devicePath = found.first().toMap().value(QStringLiteral("path")).toString();
             break;
         }
         if (attempt >= SearchAttempts || !identified) {
-            running = false;
+            m_isRunning = false;
             qDebug() << "getDeviceList error ! WCH";
             const int code = ScreenUploadFrame::NotFound;
             emit updateError(code, QString::fromLatin1(ScreenUploadFrame::errorText(code)));
             return;
         }
         Clock::current().sleepMs(SearchPauseMs);
-        if (!running)
+        if (!m_isRunning)
             return;
     }
 
-    if (!transport->openDevicePath(devicePath)) {
+    if (!transport->openDevicePath(m_devicePath)) {
         qDebug().noquote() << QString::fromUtf8("获取沁恒升级设备失败!");
         fail(ScreenUploadFrame::OpenFailed);
     } else {
         Clock::current().sleepMs(OpenSettleMs);
-        loadFirmwareFile(m_params.value(QStringLiteral("binPath")));
+        loadFirmwareFile(m_packagePaths.value(QStringLiteral("binPath")));
         if (image.isEmpty())
             fail(ScreenUploadFrame::NothingSent);
         else
@@ -76,7 +76,7 @@ void FirmwareUpgradeScreen::run()
         emit emitUpdateFinished();
     else
         emit updateError(code, QString::fromLatin1(ScreenUploadFrame::errorText(code)));
-    running = false;
+    m_isRunning = false;
 }
 
 int FirmwareUpgradeScreen::loadFirmwareFile(const QString& folder)

@@ -30,6 +30,8 @@ public:
                           QObject* parent = nullptr);
     ~FirmwareUpgradeScreen() override;
 
+    int doUpgrade() override { return 0; }
+
 protected:
     void run() override;
 
@@ -42,6 +44,5 @@ private:
     QByteArray image;
     std::unique_ptr<UHid> transport;
     QMutex transferLock;
-    QString devicePath;
     int failure = 0;
 };

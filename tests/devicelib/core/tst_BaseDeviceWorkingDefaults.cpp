@@ -23,6 +23,9 @@ using Operation = std::function<bool(BaseDevice&)>;
 class FakeUpgrade : public FirmwareUpgrade
 {
 public:
+    FakeUpgrade() : FirmwareUpgrade(QVariantMap(), QString()) {}
+    int doUpgrade() override { return 0; }
+
     bool finish = false;
     int errorCode = 0;
     bool endAtOnce = false;
@@ -259,7 +262,7 @@ private slots:
         QPointer<FakeUpgrade> watch(worker);
         device.setScreenUpdating(true);
         device.startWorker(worker);
-        QVERIFY(worker->running);
+        QVERIFY(worker->m_isRunning);
         QVERIFY(finished.wait(TestWait::Ms));
         QCOMPARE(progress.count(), 1);
         QCOMPARE(progress.at(0).at(0).toInt(), 50);
