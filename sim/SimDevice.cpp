@@ -499,6 +499,8 @@ int SimDevice::sendFeatureReport(int file, const unsigned char* data, std::size_
     if (declared > 0 && static_cast<int>(length) > declared)
         return -1;
     const QByteArray report(reinterpret_cast<const char*>(data), static_cast<int>(length));
+    if (!acceptsFeatureReport(it->interfaceNumber, report))
+        return -1;
     m_written.append(report);
     handleFeatureReport(report);
     if (m_flashObserver)
@@ -526,6 +528,19 @@ int SimDevice::getFeatureReport(int file, unsigned char* data, std::size_t lengt
 bool SimDevice::acceptsWrite(int, const QByteArray&)
 {
     return true;
+}
+
+bool SimDevice::acceptsFeatureReport(int, const QByteArray&)
+{
+    return true;
+}
+
+void SimDevice::setFeatureAnswerLocked(quint8 reportId, const QByteArray& answer)
+{
+    if (answer.isEmpty())
+        m_featureReports.remove(reportId);
+    else
+        m_featureReports.insert(reportId, answer);
 }
 
 void SimDevice::handleFeatureReport(const QByteArray& report)

@@ -198,6 +198,9 @@ protected:
     // Whether the node takes an output report; a device whose writes fail
     // answers false. Called with the pump's lock held.
     virtual bool acceptsWrite(int interfaceNumber, const QByteArray& report);
+    // The same for a feature report the host sends: false fails the send, and
+    // the report is neither recorded nor handled.
+    virtual bool acceptsFeatureReport(int interfaceNumber, const QByteArray& report);
 
     // A family adds what its flash keeps to `state` (keys of its own, the base
     // class's too), and takes it back; with the pump's lock held. A restore
@@ -219,6 +222,9 @@ protected:
     // not fetched; a busy answer, status 2, stays until replaced), or sent on
     // the reply collection.
     void reply(const QByteArray& report);
+    // What the next get-feature-report of the id returns (a device that keeps
+    // its answer there); an empty answer leaves the request unanswered.
+    void setFeatureAnswerLocked(quint8 reportId, const QByteArray& answer);
     // The device vanishes from inside a handler (the pump's lock is held).
     void unplugLocked();
     // Sends an input report on the interface of a collection (locked variant
