@@ -78,7 +78,7 @@ bool FirmwareUpgradeNordic::loadPackage()
     if (folderPath.isEmpty() || !folder.exists())
         return false;
     const QFileInfoList entries =
-        folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Unsorted);
+        folder.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
     if (entries.size() != 1)
         return false;
     const QString expected = imageSuffix();
@@ -112,7 +112,10 @@ void FirmwareUpgradeNordic::run()
     }
     if (!openDevice())
         return;
-    if (!openingSequence() || !pauseMs(NordicAfterOpeningMs) || !transfer() || !closingSequence())
+    if (!openingSequence())
+        return;
+    Clock::current().sleepMs(NordicAfterOpeningMs);
+    if (!transfer() || !closingSequence())
         return;
     m_isRunning = false;
     releaseTransport();
@@ -197,7 +200,10 @@ bool FirmwareUpgradeNordic::transfer()
             if (!sendData(offset, int(boundary - offset)))
                 return false;
             ++block;
-            if (!sync() || !pauseMs(m_syncPause) || !sync())
+            if (!sync())
+                return false;
+            Clock::current().sleepMs(m_syncPause);
+            if (!sync())
                 return false;
             offset = int(boundary);
         } else {
@@ -215,8 +221,13 @@ bool FirmwareUpgradeNordic::transfer()
 bool FirmwareUpgradeNordic::closingSequence()
 {
     using R = NordicHidRequest;
-    if (!sync() || !pauseMs(NordicClosingSyncPauseMs) || !sync() || !pauseMs(NordicBeforeCloseMs)
-        || !exchange(R::CloseOption, R::ControlCode))
+    if (!sync())
+        return false;
+    Clock::current().sleepMs(NordicClosingSyncPauseMs);
+    if (!sync())
+        return false;
+    Clock::current().sleepMs(NordicBeforeCloseMs);
+    if (!exchange(R::CloseOption, R::ControlCode))
         return false;
     emit emitSendUpdateProgress(100);
     return true;
@@ -270,12 +281,6 @@ bool FirmwareUpgradeNordic::sendData(int offset, int length)
 bool FirmwareUpgradeNordic::sync()
 {
     return exchange(NordicHidRequest::SyncOption, NordicHidRequest::ControlCode);
-}
-
-bool FirmwareUpgradeNordic::pauseMs(int milliseconds)
-{
-    Clock::current().sleepMs(milliseconds);
-    return true;
 }
 
 void FirmwareUpgradeNordic::fail(int code, const QString& text)

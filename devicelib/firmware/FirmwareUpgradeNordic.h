@@ -42,17 +42,14 @@ public:
     bool loadPackage() override;
     int doUpgrade() override;
 
-    // The chip type's parameters.
-    int chunkSize() const { return m_chunkSize; }
-    int syncPauseMs() const { return m_syncPause; }
-    int reportLength() const { return m_reportLength; }
-    quint16 usage() const;
-    QString imageSuffix() const;
-
 protected:
     void run() override;
 
 private:
+    // The usage of the chip type's update collection, and its image suffix
+    // (empty: any).
+    quint16 usage() const;
+    QString imageSuffix() const;
     // Each step returns false when the run has ended with an error.
     bool openDevice();
     bool openingSequence();
@@ -64,7 +61,6 @@ private:
     bool exchangeReport(const QByteArray& request);
     bool sendData(int offset, int length);
     bool sync();
-    bool pauseMs(int milliseconds);
     // Ends the run with the error: nothing is sent after it.
     void fail(int code, const QString& text);
     void releaseTransport();

@@ -21,6 +21,8 @@
 #include <QMutex>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -51,12 +53,22 @@ class NordicTestClock : public FakeClock
 public:
     void sleepMs(int milliseconds) override
     {
+        std::function<void(int)> hook;
         {
             QMutexLocker lock(&m_mutex);
             const int frames = m_target ? m_target->bootLoader().acceptedFrames().size() : 0;
             m_sleeps.append({frames, milliseconds});
+            hook = m_onSleep;
         }
+        if (hook)
+            hook(milliseconds);
         FakeClock::sleepMs(milliseconds);
+    }
+    // Called on the sleeping thread at every sleep.
+    void onSleep(std::function<void(int)> hook)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_onSleep = std::move(hook);
     }
     void watch(const SimNordicUpdateTarget* target)
     {
@@ -74,6 +86,7 @@ private:
     mutable QMutex m_mutex;
     const SimNordicUpdateTarget* m_target = nullptr;
     QList<QPair<int, int>> m_sleeps;
+    std::function<void(int)> m_onSleep;
 };
 
 // One request as the sequences below write it: "D<n>" for a data request of
@@ -180,7 +193,7 @@ QStringList nordicOpening()
 
 QStringList nordicWords(const char* text)
 {
-    return QString::fromLatin1(text).split(QLatin1Char(' '), QString::SkipEmptyParts);
+    return QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
 } // namespace
@@ -204,6 +217,7 @@ private slots:
     void unusableSyncEndsRun();
     void deviceNotReached_data();
     void deviceNotReached();
+    void clearedRunFlagStopsRun();
 };
 
 // Catches a checksum with the usual register start (0xFFFFFFFF), an
@@ -228,8 +242,8 @@ void tst_FirmwareUpgradeNordic::checksum()
 // The whole exchange in order, with its pauses, and the progress: catches a
 // chunk size or sync pause of the wrong chip type, a chunk that runs past a
 // sync block, a missing zero-length request at a block that a chunk ends
-// exactly, a missing or extra sync, progress for the last request, and a
-// device left on its old image.
+// exactly, a missing or extra sync, progress for the last request, a missing
+// pause before a request or its answer, and a device left on its old image.
 void tst_FirmwareUpgradeNordic::requestsAndProgress_data()
 {
     QTest::addColumn<int>("chipType");
@@ -279,6 +293,12 @@ void tst_FirmwareUpgradeNordic::requestsAndProgress()
     QCOMPARE(rig.sequence(), nordicOpening() + transfer);
     QCOMPARE(rig.progress, progress);
     const SimBootLoader boot = rig.target->bootLoader();
+    // 2000 µs before each request and 5000 µs before its answer, beside the
+    // pauses: all of it on the test clock.
+    qint64 pausesUs = 0;
+    for (const auto& sleep : rig.clock.sleeps())
+        pausesUs += qint64(sleep.second) * 1000;
+    QCOMPARE(rig.clock.waitedUs(), boot.acceptedFrames().size() * 7000 + pausesUs);
     QCOMPARE(boot.flash(), image);
     QCOMPARE(boot.runningImage(), image);
     QCOMPARE(boot.restarts(), 1);
@@ -526,6 +546,37 @@ void tst_FirmwareUpgradeNordic::deviceNotReached()
         const QList<QPair<int, int>> sleeps = rig.clock.sleeps();
         QCOMPARE(sleeps.size(), 4);
     }
+}
+
+// The device's completion or error slot, or the upgrader's destruction,
+// clears the run flag while the thread is in a sync pause: catches a run that
+// goes on sending (the close above all), ends without a signal, or keeps its
+// transport, and a flag that the next run does not find set again.
+void tst_FirmwareUpgradeNordic::clearedRunFlagStopsRun()
+{
+    const QByteArray oldImage = nordicImage(300, 9);
+    NordicRig rig(1, oldImage);
+    const QByteArray image = nordicImage(2500);
+    QVERIFY(rig.writePackage("app.suit", image));
+    FirmwareUpgradeNordic* upgrader = rig.upgrader.get();
+    std::atomic<bool> stopped{false};
+    rig.clock.onSleep([upgrader, &stopped](int milliseconds) {
+        if (milliseconds == 1500 && !stopped.exchange(true))
+            upgrader->m_isRunning = false;
+    });
+    QVERIFY(rig.start());
+    QVERIFY(rig.finish());
+    QCOMPARE(rig.ends, QStringList{"error 2025 Update stopped!"});
+    const SimBootLoader boot = rig.target->bootLoader();
+    QCOMPARE(boot.framesTaken(), NordicFirstDataFrame + 6);
+    QCOMPARE(boot.runningImage(), oldImage);
+    QCOMPARE(rig.target->openConnections(), 0);
+
+    rig.target->clearRecord();
+    QVERIFY(rig.start());
+    QVERIFY(rig.finish());
+    QCOMPARE(rig.ends, QStringList{"finished"});
+    QCOMPARE(rig.target->bootLoader().runningImage(), image);
 }
 
 KBAY_TEST_MAIN(tst_FirmwareUpgradeNordic)
