@@ -94,7 +94,7 @@ BaseDevice::~BaseDevice()
 {
     if (m_thread)
         closeNow();
-    stopUpgradeWorker();
+    releaseUpgrader();
     // Nobody may stay blocked on a condition that is about to go away.
     QMutexLocker lock(m_replyMutex.get());
     m_replyCondition->wakeAll();
