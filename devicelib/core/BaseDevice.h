@@ -580,6 +580,8 @@ protected:
     unsigned char m_bitCodes[7] = {0x01, 0x02, 0x04, 0x08, 0x10, 0x18, 0x20};
     QHash<int, int> m_bitCodeIndex;
     FirmwareUpgrade* m_upgradeThread = nullptr;
+    // Set when the open device's transport lost the device, until it opens again.
+    bool m_transportLost = false;
     // The family the held upgrader was made for.
     int m_upgraderFamily = -1;
     // Set from the upgrader's thread when it reports completion, until the

@@ -283,9 +283,16 @@ QVariantMap BaseDevice::firmwareUpgrade(QString folder, int mode, const QVariant
     if (!upgrader)
         return refusal;
     if (row->family == FirmwareUpgraderFactory::WCH585 && upgrader->needBootLoaderCommand()) {
-        if (!m_protocol || !m_protocol->entryBootLoad())
+        if (!m_protocol || m_transportLost) {
+            // The device object is closed or has lost its device: a device
+            // that waits in its boot loader has left its normal interface,
+            // and the upgrader finds it on its update interface.
+            qDebug() << "entryBootLoad skipped: the device is not connected.";
+        } else if (!m_protocol->entryBootLoad()) {
             return bootLoaderFailed();
-        Clock::current().sleepMs(BootLoaderRestartMs);
+        } else {
+            Clock::current().sleepMs(BootLoaderRestartMs);
+        }
     }
     startUpgrader();
     return started();

@@ -31,6 +31,8 @@ private slots:
     void anotherFamilyReplacesTheIdleUpgrader();
     void callWhileRunningIsRefused();
     void bootLoaderCommandFailureStartsNothing();
+    void closedDeviceStartsWithoutTheCommand_data();
+    void closedDeviceStartsWithoutTheCommand();
 };
 
 void tst_FirmwareDispatch::folderRules_data()
@@ -320,26 +322,66 @@ void tst_FirmwareDispatch::callWhileRunningIsRefused()
     QCOMPARE(rig.script.made, 2);
 }
 
-// A device that cannot take the command keeps the upgrader without starting
-// it; once it can, the next call reuses it.
+// A device that does not take the command keeps the upgrader without
+// starting it; once it does, the next call reuses it.
 void tst_FirmwareDispatch::bootLoaderCommandFailureStartsNothing()
 {
     DispatchRig rig(QStringLiteral("N67"));
+    OPEN_DISPATCH_DEVICE(rig);
     rig.script.end = DispatchScript::Finish;
+    rig.sim->unplug();
     const QString folder = rig.package({QStringLiteral("fw.hex")});
     const QVariantMap failed = rig.device->firmwareUpgrade(folder, 8, {});
     QCOMPARE(failed, (QVariantMap{{"code", 0}, {"msg", "EntryBootLoad file."}}));
     QCOMPARE(rig.script.loggedSteps(),
              (QStringList{"make WCH585", "loadPackage", "needBootLoaderCommand"}));
     QVERIFY(rig.clock.sleeps().isEmpty());
+    QVERIFY(!rig.last()->isRunning());
+    QVERIFY(!rig.last()->isFinished());
 
+    rig.sim->plugIn();
     OPEN_DISPATCH_DEVICE(rig);
+    const QList<int> sleptBefore = rig.clock.sleeps();
     QSignalSpy finished(rig.device.get(), &BaseDevice::emitUpdateDfuFinished);
     QCOMPARE(rig.device->firmwareUpgrade(folder, 8, {}).value("code").toInt(), 1);
     QVERIFY(finished.wait(TestWait::Ms));
     QCOMPARE(rig.script.made, 1);
     QCOMPARE(rig.written(), (QList<QByteArray>{dispatchBytes("06ffa8")}));
-    QCOMPARE(rig.clock.sleeps().count(1000), 1);
+    QCOMPARE(rig.clock.sleeps().mid(sleptBefore.size()), (QList<int>{1000}));
+}
+
+// A device object already closed (its device waits in the boot loader, gone
+// from its normal interface) takes no command: the run starts and finds the
+// boot loader itself.
+void tst_FirmwareDispatch::closedDeviceStartsWithoutTheCommand_data()
+{
+    QTest::addColumn<bool>("openThenLose");
+    QTest::newRow("never opened") << false;
+    QTest::newRow("its transport lost the device") << true;
+}
+
+void tst_FirmwareDispatch::closedDeviceStartsWithoutTheCommand()
+{
+    QFETCH(bool, openThenLose);
+    DispatchRig rig(QStringLiteral("N67"));
+    if (openThenLose) {
+        OPEN_DISPATCH_DEVICE(rig);
+        QSignalSpy lost(rig.device.get(), &BaseDevice::emitDisconnect);
+        rig.sim->unplug();
+        QVERIFY(lost.wait(TestWait::Ms));
+        rig.sim->plugIn();
+        rig.sim->clearWrittenReports();
+    }
+    rig.script.end = DispatchScript::Finish;
+    QSignalSpy finished(rig.device.get(), &BaseDevice::emitUpdateDfuFinished);
+    const QVariantMap result =
+        rig.device->firmwareUpgrade(rig.package({QStringLiteral("fw.bin")}), 8, {});
+    QCOMPARE(result.value("code").toInt(), 1);
+    QVERIFY(finished.wait(TestWait::Ms));
+    QCOMPARE(rig.script.loggedSteps(),
+             (QStringList{"make WCH585", "loadPackage", "needBootLoaderCommand", "run"}));
+    QVERIFY(rig.written().isEmpty());
+    QVERIFY(rig.clock.sleeps().isEmpty());
 }
 
 KBAY_TEST_MAIN(tst_FirmwareDispatch)
