@@ -4,10 +4,18 @@
 // the pause after it, and the one upgrader a device holds.
 
 #include "DispatchRig.h"
+#include "FirmwareUpgradeNordic.h"
+#include "FirmwareUpgradeScreen.h"
+#include "FirmwareUpgradeTelink.h"
+#include "FirmwareUpgradeWCH.h"
+#include "FirmwareUpgradeWCH585.h"
 #include "TestMain.h"
 
 #include <QCoreApplication>
 #include <QPointer>
+
+#include <functional>
+#include <typeinfo>
 
 namespace {
 
@@ -15,13 +23,25 @@ const char* const DispatchStarted = "Successfully entered firmware upgrade mode.
 const char* const DispatchUnsupported = "Firmware update of this chip is not supported.";
 const char* const DispatchRunning = "A firmware update is already running.";
 
+using DispatchClassCheck = std::function<bool(const FirmwareUpgrade&)>;
+
+template <typename Upgrader>
+DispatchClassCheck dispatchClassCheck()
+{
+    return [](const FirmwareUpgrade& made) { return typeid(made) == typeid(Upgrader); };
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(DispatchClassCheck)
 
 class tst_FirmwareDispatch : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void factoryMakesEachFamily_data();
+    void factoryMakesEachFamily();
     void folderRules_data();
     void folderRules();
     void hooksPerChipType_data();
@@ -34,6 +54,36 @@ private slots:
     void closedDeviceStartsWithoutTheCommand_data();
     void closedDeviceStartsWithoutTheCommand();
 };
+
+void tst_FirmwareDispatch::factoryMakesEachFamily_data()
+{
+    QTest::addColumn<int>("family");
+    QTest::addColumn<DispatchClassCheck>("isClass");
+    QTest::newRow("Telink") << int(FirmwareUpgraderFactory::Telink)
+                            << dispatchClassCheck<FirmwareUpgradeTelink>();
+    QTest::newRow("Nordic") << int(FirmwareUpgraderFactory::Nordic)
+                            << dispatchClassCheck<FirmwareUpgradeNordic>();
+    QTest::newRow("WCH") << int(FirmwareUpgraderFactory::WCH) << dispatchClassCheck<FirmwareUpgradeWCH>();
+    QTest::newRow("WCH585") << int(FirmwareUpgraderFactory::WCH585)
+                            << dispatchClassCheck<FirmwareUpgradeWCH585>();
+    QTest::newRow("Screen") << int(FirmwareUpgraderFactory::Screen)
+                            << dispatchClassCheck<FirmwareUpgradeScreen>();
+}
+
+// The upgraders the program makes: the family's class, without parent, idle.
+void tst_FirmwareDispatch::factoryMakesEachFamily()
+{
+    QFETCH(int, family);
+    QFETCH(DispatchClassCheck, isClass);
+    const QVariantMap map{{"Vid", 0x24AE}, {"Pid", 0x4822}, {"WirelessPid", 0x1922}, {"Iface", 2}};
+    std::unique_ptr<FirmwareUpgrade> made(FirmwareUpgraderFactory::create(
+        FirmwareUpgraderFactory::Family(family), map, QStringLiteral("wireless")));
+    QVERIFY(made);
+    QVERIFY(isClass(*made));
+    QVERIFY(made->parent() == nullptr);
+    QVERIFY(made->m_packagePaths.isEmpty());
+    QVERIFY(!made->isRunning());
+}
 
 void tst_FirmwareDispatch::folderRules_data()
 {
