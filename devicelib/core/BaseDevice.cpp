@@ -94,7 +94,7 @@ BaseDevice::~BaseDevice()
 {
     if (m_thread)
         closeNow();
-    stopUpgradeWorker();
+    releaseUpgrader();
     // Nobody may stay blocked on a condition that is about to go away.
     QMutexLocker lock(m_replyMutex.get());
     m_replyCondition->wakeAll();
@@ -132,6 +132,7 @@ bool BaseDevice::prepareUsbOpen()
 {
     if (!closeBeforeOpen())
         return false;
+    m_transportLost = false;
     m_thread = new QThread;
     if (!m_passage) {
         m_passage = new UHid(m_replyCondition.get(), m_replyMutex.get(), m_waitingForReply.get());
@@ -177,12 +178,20 @@ bool BaseDevice::openDevice(QString path, QString reportPath, QString address,
     }
     connect(this, &BaseDevice::emitOpenDevice, m_passage, &Passage::openDevice,
             Qt::QueuedConnection);
-    connect(m_passage, &Passage::emitOpenSucceed, this, [this] { deviceOpenSucceedSlot(); },
+    // A loss the transport reported before it opened again is over.
+    connect(m_passage, &Passage::emitOpenSucceed, this,
+            [this] {
+                m_transportLost = false;
+                deviceOpenSucceedSlot();
+            },
             Qt::QueuedConnection);
     connect(m_passage, &Passage::emitOpenFail, this, [this] { deviceOpenFailSlot(); },
             Qt::QueuedConnection);
     connect(m_passage, &Passage::emitDisconnect, this,
-            [this](QString disconnectedPath) { deviceDisconnectSlot(disconnectedPath); });
+            [this](QString disconnectedPath) {
+                m_transportLost = true;
+                deviceDisconnectSlot(disconnectedPath);
+            });
     connect(this, &BaseDevice::emitlistenDevice, m_passage, &Passage::listenDevice,
             Qt::QueuedConnection);
     connect(m_passage, &Passage::emitRecvCmd, this,
@@ -200,12 +209,20 @@ bool BaseDevice::openReportDeviceBySerial(int vid, int pid, QString serial, QStr
     }
     connect(this, &BaseDevice::emitOpenReportDeviceBySerial, m_passage,
             &Passage::openReportDeviceBySerial, Qt::QueuedConnection);
-    connect(m_passage, &Passage::emitOpenSucceed, this, [this] { deviceOpenSucceedSlot(); },
+    // A loss the transport reported before it opened again is over.
+    connect(m_passage, &Passage::emitOpenSucceed, this,
+            [this] {
+                m_transportLost = false;
+                deviceOpenSucceedSlot();
+            },
             Qt::QueuedConnection);
     connect(m_passage, &Passage::emitOpenFail, this, [this] { deviceOpenFailSlot(); },
             Qt::QueuedConnection);
     connect(m_passage, &Passage::emitDisconnect, this,
-            [this](QString disconnectedPath) { deviceDisconnectSlot(disconnectedPath); });
+            [this](QString disconnectedPath) {
+                m_transportLost = true;
+                deviceDisconnectSlot(disconnectedPath);
+            });
     connect(this, &BaseDevice::emitlistenDevice, m_passage, &Passage::listenDevice,
             Qt::QueuedConnection);
     connect(m_passage, &Passage::emitRecvCmd, this,
@@ -224,7 +241,10 @@ bool BaseDevice::openDeviceBySerial(int vid, int pid, QString serial)
     connect(this, &BaseDevice::emitOpenDeviceBySerial, m_passage, &Passage::openDeviceBySerial,
             Qt::QueuedConnection);
     connect(m_passage, &Passage::emitDisconnect, this,
-            [this](QString disconnectedPath) { deviceDisconnectSlot(disconnectedPath); });
+            [this](QString disconnectedPath) {
+                m_transportLost = true;
+                deviceDisconnectSlot(disconnectedPath);
+            });
     connect(m_passage, &Passage::emitRecvCmd, this,
             [this](QByteArray report) { RecvSlot(report); }, Qt::QueuedConnection);
     m_thread->start();

@@ -523,10 +523,17 @@ protected:
     // AI key value, 32-bit little-endian in bytes 2 to 5: emitAiKeyPressed.
     void handleAiKey(const unsigned char* report);
 
-    // Hands a firmware upgrade worker its work: the held worker when there is one
-    // (the new one is then discarded), otherwise `created`, which is kept and
-    // connected once. Sets the running flag and starts it at the highest priority.
-    void startUpgradeWorker(FirmwareUpgrade* created, bool start = true);
+    // The steps the firmware operations share once the package folder passed its
+    // rule: the held upgrader, or a new one of `family` (an idle one of another
+    // family is replaced), connected once; the package paths "configPath" and
+    // "binPath" = `binFolder`; its package check. Null, with the answer in
+    // `refusal`, while an update runs or when the package is refused: nothing has
+    // been started or sent then.
+    FirmwareUpgrade* prepareUpgrader(int family, const QVariantMap& deviceInfo,
+                                     const QString& binFolder, QVariantMap* refusal);
+    // Sets the held upgrader's running flag and starts its thread at the highest
+    // priority.
+    void startUpgrader();
 
     int m_maxConfigNum = 4;
     int m_maxMacroNum = 50;
@@ -573,6 +580,13 @@ protected:
     unsigned char m_bitCodes[7] = {0x01, 0x02, 0x04, 0x08, 0x10, 0x18, 0x20};
     QHash<int, int> m_bitCodeIndex;
     FirmwareUpgrade* m_upgradeThread = nullptr;
+    // Set when the open device's transport lost the device, until it opens again.
+    bool m_transportLost = false;
+    // The family the held upgrader was made for.
+    int m_upgraderFamily = -1;
+    // Set from the upgrader's thread when it reports completion, until the
+    // completion reaches this object and lets go of the upgrader.
+    std::atomic<bool> m_upgradeFinishing{false};
     quint32 m_systemModeAddr = 0x84;
     quint32 m_configBlockAddr[ConfigRows][BlocksPerConfig] = {};
     quint32 m_curBlockAddr[BlocksPerConfig] = {};
@@ -616,7 +630,8 @@ private:
     void finishPendingClose();
     void handleMouseReport(const unsigned char* report);
     void handleRapidTriggerReport(const unsigned char* report);
-    void stopUpgradeWorker();
+    // Stops the held upgrader's thread and deletes the upgrader.
+    void releaseUpgrader();
 
     // A close waits for the exchange it was asked for from inside.
     std::atomic<bool> m_closePending{false};

@@ -1,10 +1,11 @@
 #include "BaseDevice.h"
 
+#include "BaseProtocol.h"
+#include "Clock.h"
 #include "FirmwareUpgrade.h"
-#include "FirmwareUpgradeScreen.h"
+#include "FirmwareUpgraderFactory.h"
 
 #include <QCoreApplication>
-
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -12,138 +13,405 @@
 
 namespace {
 
-// Firmware upgrade results.
 constexpr int UpgradeRefused = 0;
+constexpr int UpgradeStarted = 1;
+const char* const StartedText = "Successfully entered firmware upgrade mode.";
+const char* const UnsupportedText = "Firmware update of this chip is not supported.";
+const char* const RunningText = "A firmware update is already running.";
+
+// The device's own chip, in place of a chip type.
+constexpr int OwnChipType = -1;
+// How long the device takes to restart into its boot loader after the command.
+constexpr int BootLoaderRestartMs = 1000;
+// The lighting controllers that need the command, and their restart.
+constexpr int LightBootLoaderFirstPid = 0x1801;
+constexpr int LightBootLoaderLastPid = 0x1FFF;
+constexpr int LightBootLoaderRestartMs = 800;
+// Chip families whose upgrader is not part of this build.
+constexpr int FamilyNotBuilt = -1;
 
 QVariantMap upgradeResult(int code, const QString& msg)
 {
     return {{QStringLiteral("code"), code}, {QStringLiteral("msg"), msg}};
 }
 
+QVariantMap refusedWith(const QString& logText, const char* msg)
+{
+    qDebug().noquote() << logText;
+    return upgradeResult(UpgradeRefused, QString::fromLatin1(msg));
+}
+
+QVariantMap refusedWith(const char* text)
+{
+    return refusedWith(QString::fromLatin1(text), text);
+}
+
+QVariantMap invalidFolder()
+{
+    return refusedWith(QStringLiteral("Invalid file in the directory!"),
+                       "Invalid file in the directory.");
+}
+
+// What a folder rule found: the folder that holds the image, or the answer that
+// refuses the package.
+struct PackageFolder
+{
+    QString binFolder;
+    QVariantMap refusal;
+    bool passed() const { return refusal.isEmpty(); }
+};
+
+PackageFolder refusedFolder(const QVariantMap& refusal)
+{
+    return {QString(), refusal};
+}
+
+// The regular files of a folder, hidden ones left out, in listing order.
+QStringList fileNames(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
+}
+
+// Whether `folder` has a subfolder of exactly this name (case counts).
+bool hasSubfolder(const QString& folder, const QString& name)
+{
+    return QDir(folder)
+        .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted)
+        .contains(name, Qt::CaseSensitive);
+}
+
+// The text after the name's last dot, upper-cased; empty without a dot.
+QString suffixOf(const QString& name)
+{
+    return QFileInfo(name).suffix().toUpper();
+}
+
+bool existsOrRefuse(const QString& folder, QVariantMap* refusal)
+{
+    if (!folder.isEmpty() && QDir(folder).exists())
+        return true;
+    *refusal = refusedWith(QStringLiteral("File directory does not exist! \"%1\"").arg(folder),
+                           "File directory does not exist.");
+    return false;
+}
+
+// One image directly in the folder, or the files of one subfolder.
+struct ImageRule
+{
+    ImageRule(QStringList accepted = {}, QString folderName = QStringLiteral("app"),
+              int folderFiles = 1, QStringList folderSuffixes = {})
+        : suffixes(std::move(accepted))
+        , subfolder(std::move(folderName))
+        , subfolderFiles(folderFiles)
+        , subfolderSuffixes(std::move(folderSuffixes))
+    {
+    }
+    QStringList suffixes;
+    QString subfolder;
+    // How many files the subfolder holds, and their suffixes (empty: `suffixes`).
+    int subfolderFiles;
+    QStringList subfolderSuffixes;
+};
+
+PackageFolder singleImage(const QString& folder, const ImageRule& rule)
+{
+    const QStringList files = fileNames(folder);
+    if (files.size() == 1) {
+        if (!rule.suffixes.contains(suffixOf(files.first())))
+            return refusedFolder(refusedWith("Invalid file."));
+        return {folder, {}};
+    }
+    if (!hasSubfolder(folder, rule.subfolder))
+        return refusedFolder(invalidFolder());
+    const QString inner = QDir(folder).filePath(rule.subfolder);
+    const QStringList innerFiles = fileNames(inner);
+    if (innerFiles.size() != rule.subfolderFiles)
+        return refusedFolder(refusedWith("There are multiple files in the directory."));
+    const QStringList& accepted =
+        rule.subfolderSuffixes.isEmpty() ? rule.suffixes : rule.subfolderSuffixes;
+    for (const QString& name : innerFiles) {
+        if (!accepted.contains(suffixOf(name)))
+            return refusedFolder(refusedWith("Invalid file."));
+    }
+    return {inner, {}};
+}
+
+// Two files in the folder or in its "transparent" subfolder, the first listed a
+// BIN image.
+PackageFolder imagePair(const QString& folder)
+{
+    QString source = folder;
+    QStringList files = fileNames(folder);
+    if (files.size() != 2) {
+        const QString subfolder = QStringLiteral("transparent");
+        if (!hasSubfolder(folder, subfolder))
+            return refusedFolder(invalidFolder());
+        source = QDir(folder).filePath(subfolder);
+        files = fileNames(source);
+        if (files.size() != 2)
+            return refusedFolder(refusedWith("There are multiple files in the directory."));
+    }
+    if (suffixOf(files.first()) != QLatin1String("BIN"))
+        return refusedFolder(refusedWith("Invalid file."));
+    return {source, {}};
+}
+
+int fotCount(const QString& folder)
+{
+    int count = 0;
+    for (const QString& name : fileNames(folder))
+        count += suffixOf(name) == QLatin1String("FOT") ? 1 : 0;
+    return count;
+}
+
+// Exactly one FOT image in the folder, or, with none there, in its "app"
+// subfolder; other files do not matter.
+PackageFolder fotImage(const QString& folder)
+{
+    const int count = fotCount(folder);
+    if (count == 1)
+        return {folder, {}};
+    if (count > 1)
+        return refusedFolder(refusedWith("There are multiple FOT files in the directory."));
+    const QString subfolder = QStringLiteral("app");
+    if (!hasSubfolder(folder, subfolder))
+        return refusedFolder(invalidFolder());
+    const QString inner = QDir(folder).filePath(subfolder);
+    if (fotCount(inner) != 1)
+        return refusedFolder(refusedWith("Invalid FOT file count in the directory."));
+    return {inner, {}};
+}
+
+enum class FolderRule { SingleImage, ImagePair, Realtek };
+
+// A chip type of the dispatch: its folder rule and the upgrader family.
+struct ChipRow
+{
+    QVector<int> chipTypes;
+    FolderRule rule;
+    ImageRule image;
+    int family;
+};
+
+const QVector<ChipRow>& chipRows()
+{
+    using F = FirmwareUpgraderFactory;
+    const QString bin = QStringLiteral("BIN");
+    static const QVector<ChipRow> rows = {
+        {{0}, FolderRule::Realtek, {}, FamilyNotBuilt},
+        {{1, 3}, FolderRule::SingleImage, ImageRule({QStringLiteral("SUIT")}), F::Nordic},
+        {{17}, FolderRule::SingleImage, ImageRule({bin}), F::Nordic},
+        {{2, 7}, FolderRule::SingleImage, ImageRule({bin}), F::Telink},
+        {{4, 10}, FolderRule::SingleImage, ImageRule({QStringLiteral("FWPKG")}), FamilyNotBuilt},
+        {{6, 11}, FolderRule::ImagePair, {}, FamilyNotBuilt},
+        {{8, 15, 187}, FolderRule::SingleImage, ImageRule({bin, QStringLiteral("HEX")}), F::WCH585},
+        {{9},
+         FolderRule::SingleImage,
+         ImageRule({bin}, QStringLiteral("app"), 2, {bin, QStringLiteral("DAT")}),
+         FamilyNotBuilt},
+        {{12}, FolderRule::SingleImage, ImageRule({bin}), FamilyNotBuilt},
+        {{14}, FolderRule::SingleImage, ImageRule({bin}), F::WCH},
+        {{16}, FolderRule::SingleImage, ImageRule({QStringLiteral("FOT")}), FamilyNotBuilt},
+    };
+    return rows;
+}
+
+const ChipRow* chipRow(int chipType)
+{
+    for (const ChipRow& row : chipRows()) {
+        if (row.chipTypes.contains(chipType))
+            return &row;
+    }
+    return nullptr;
+}
+
+PackageFolder applyRule(const ChipRow& row, const QString& folder)
+{
+    switch (row.rule) {
+    case FolderRule::SingleImage:
+        return singleImage(folder, row.image);
+    case FolderRule::ImagePair:
+        return imagePair(folder);
+    case FolderRule::Realtek:
+        break;
+    }
+    // The Realtek rule refuses nothing: it only picks the "stack" and "app"
+    // subfolders.
+    return {folder, {}};
+}
+
+QVariantMap unsupportedChip()
+{
+    return refusedWith(UnsupportedText);
+}
+
+QVariantMap started()
+{
+    return upgradeResult(UpgradeStarted, QString::fromLatin1(StartedText));
+}
+
+QVariantMap bootLoaderFailed()
+{
+    return refusedWith(QStringLiteral("entryBootLoad fail!"), "EntryBootLoad file.");
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
-// Firmware upgrade bookkeeping
-
-namespace {
-
-// The checks every upgrade dispatch makes before it looks at the package.
-bool checkPackageFolder(const QString& folder, QVariantMap* refusal)
-{
-    if (folder.isEmpty() || !QDir(folder).exists()) {
-        *refusal = upgradeResult(UpgradeRefused, QStringLiteral("File directory does not exist."));
-        return false;
-    }
-    return true;
-}
-
-// No chip family's upgrade worker is part of this build yet: an existing package
-// folder is refused rather than reported as an upgrade that started.
-QVariantMap dispatchWithoutWorker(const QString& folder, const char* operation)
-{
-    QVariantMap result;
-    if (!checkPackageFolder(folder, &result))
-        return result;
-    const QString text =
-        QString::fromLatin1(operation) + QStringLiteral(" function is not supported!");
-    qDebug().noquote() << text;
-    return upgradeResult(UpgradeRefused, text);
-}
-
-} // namespace
+// The firmware operations
 
 QVariantMap BaseDevice::firmwareUpgrade(QString folder, int mode, const QVariantMap& params)
 {
-    Q_UNUSED(mode)
-    Q_UNUSED(params)
-    return dispatchWithoutWorker(folder, "firmwareUpgrade");
+    QVariantMap refusal;
+    if (!existsOrRefuse(folder, &refusal))
+        return refusal;
+    int chipType = mode;
+    if (chipType == OwnChipType)
+        chipType = m_connectType == QLatin1String("wireless") ? m_wirelessChipType : m_chipType;
+    const QVariantMap deviceInfo = params.isEmpty() ? QVariantMap(m_deviceInfo) : params;
+    const ChipRow* row = chipRow(chipType);
+    if (!row)
+        return unsupportedChip();
+    const PackageFolder package = applyRule(*row, folder);
+    if (!package.passed())
+        return package.refusal;
+    if (row->family == FamilyNotBuilt)
+        return unsupportedChip();
+
+    FirmwareUpgrade* upgrader =
+        prepareUpgrader(row->family, deviceInfo, package.binFolder, &refusal);
+    if (!upgrader)
+        return refusal;
+    if (row->family == FirmwareUpgraderFactory::WCH585 && upgrader->needBootLoaderCommand()) {
+        if (!m_protocol || m_transportLost) {
+            // The device object is closed or has lost its device: a device
+            // that waits in its boot loader has left its normal interface,
+            // and the upgrader finds it on its update interface.
+            qDebug() << "entryBootLoad skipped: the device is not connected.";
+        } else if (!m_protocol->entryBootLoad()) {
+            return bootLoaderFailed();
+        } else {
+            Clock::current().sleepMs(BootLoaderRestartMs);
+        }
+    }
+    startUpgrader();
+    return started();
 }
 
 QVariantMap BaseDevice::firmwareUpgradeForLight(QString folder, QVariantMap params)
 {
-    Q_UNUSED(params)
-    return dispatchWithoutWorker(folder, "firmwareUpgradeForLight");
+    QVariantMap refusal;
+    if (!existsOrRefuse(folder, &refusal))
+        return refusal;
+    const PackageFolder package = singleImage(folder, ImageRule({QStringLiteral("BIN")}));
+    if (!package.passed())
+        return package.refusal;
+    params.insert(QStringLiteral("Vid"), m_vid);
+    if (!prepareUpgrader(FirmwareUpgraderFactory::Telink, params, package.binFolder, &refusal))
+        return refusal;
+    const int productId = m_connectType == QLatin1String("wireless") ? m_wirelessPid : m_pid;
+    if (productId >= LightBootLoaderFirstPid && productId <= LightBootLoaderLastPid) {
+        if (!m_protocol || !m_protocol->entryBootLoad())
+            return bootLoaderFailed();
+        Clock::current().sleepMs(LightBootLoaderRestartMs);
+    }
+    startUpgrader();
+    return started();
 }
 
 QVariantMap BaseDevice::firmwareUpgradeForTransparent(QString folder, QVariantMap params)
 {
-    Q_UNUSED(params)
-    return dispatchWithoutWorker(folder, "firmwareUpgradeForTransparent");
+    // A folder that does not exist lists nothing and fails the rule.
+    const PackageFolder package = singleImage(folder, ImageRule({QStringLiteral("BIN")}));
+    if (!package.passed())
+        return package.refusal;
+    params.insert(QStringLiteral("Vid"), m_vid);
+    params.insert(QStringLiteral("Pid"), m_pid);
+    params.insert(QStringLiteral("WirelessPid"), m_wirelessPid);
+    params.insert(QStringLiteral("DeviceType"), m_deviceType);
+    params.insert(QStringLiteral("ChipType"), m_chipType);
+    params.insert(QStringLiteral("WirelessChipType"), m_wirelessChipType);
+    QVariantMap refusal;
+    if (!prepareUpgrader(FirmwareUpgraderFactory::WCH, params, package.binFolder, &refusal))
+        return refusal;
+    startUpgrader();
+    return started();
 }
 
 QVariantMap BaseDevice::firmwareUpgradeForScreen(QString folder, QVariantMap params)
 {
-    QVariantMap refusal;
-    if (!checkPackageFolder(folder, &refusal))
-        return refusal;
-    const auto isBin = [](const QFileInfo& file) {
-        return file.suffix().toUpper() == QLatin1String("BIN");
-    };
-    QDir dir(folder);
-    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
-    QString binFolder = folder;
-    if (files.size() == 1 && !isBin(files.first())) {
-        qDebug() << "Invalid file.";
-        return upgradeResult(UpgradeRefused, QStringLiteral("Invalid file."));
-    }
-    if (files.size() != 1 || !isBin(files.first())) {
-        if (!dir.exists(QStringLiteral("screen"))) {
-            qDebug() << "Invalid file in the directory!";
-            return upgradeResult(UpgradeRefused, QStringLiteral("Invalid file in the directory."));
-        }
-        binFolder = dir.filePath(QStringLiteral("screen"));
-        const QFileInfoList inner =
-            QDir(binFolder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
-        if (inner.size() != 1)
-            return upgradeResult(UpgradeRefused,
-                                 QStringLiteral("There are multiple files in the directory."));
-        if (!isBin(inner.first()))
-            return upgradeResult(UpgradeRefused, QStringLiteral("Invalid file."));
-    }
-    const QVariantMap workerParams{
-        {QStringLiteral("configPath"), QCoreApplication::applicationDirPath()},
-        {QStringLiteral("binPath"), binFolder}};
+    const PackageFolder package =
+        singleImage(folder, ImageRule({QStringLiteral("BIN")}, QStringLiteral("screen")));
+    if (!package.passed())
+        return package.refusal;
     params.insert(QStringLiteral("Vid"), m_vid);
     params.insert(QStringLiteral("Pid"), m_pid);
     params.insert(QStringLiteral("WirelessPid"), m_wirelessPid);
-
-    if (!m_upgradeThread)
-        startUpgradeWorker(new FirmwareUpgradeScreen(params, m_connectType, nullptr), false);
-    m_upgradeThread->m_packagePaths.clear();
-    for (auto it = workerParams.constBegin(); it != workerParams.constEnd(); ++it)
-        m_upgradeThread->m_packagePaths.insert(it.key(), it.value().toString());
-    m_upgradeThread->m_packageCount = m_upgradeThread->m_packagePaths.size();
+    QVariantMap refusal;
+    if (!prepareUpgrader(FirmwareUpgraderFactory::Screen, params, package.binFolder, &refusal))
+        return refusal;
     // A screen already in its boot loader is waiting for the image.
     if (!params.value(QStringLiteral("IsBoot")).toBool())
         inScreenUpdateMode();
     m_screenUpdating = true;
-    startUpgradeWorker(m_upgradeThread);
-    return upgradeResult(1, QStringLiteral("Successfully entered firmware upgrade mode."));
+    startUpgrader();
+    return started();
 }
 
 QVariantMap BaseDevice::firmwareUpgradeForSolvane(QString folder, QVariantMap params)
 {
     Q_UNUSED(params)
-    return dispatchWithoutWorker(folder, "firmwareUpgradeForSolvane");
+    QVariantMap refusal;
+    if (!existsOrRefuse(folder, &refusal))
+        return refusal;
+    const PackageFolder package = fotImage(folder);
+    if (!package.passed())
+        return package.refusal;
+    // The headset's upgrader is not part of this build.
+    return unsupportedChip();
 }
 
-void BaseDevice::startUpgradeWorker(FirmwareUpgrade* created, bool start)
+// ---------------------------------------------------------------------------
+// The held upgrader
+
+FirmwareUpgrade* BaseDevice::prepareUpgrader(int family, const QVariantMap& deviceInfo,
+                                             const QString& binFolder, QVariantMap* refusal)
 {
-    if (m_upgradeThread) {
-        // The held worker was connected when it was created; connecting again
-        // would deliver every progress and completion twice.
-        if (created != m_upgradeThread)
-            delete created;
-    } else {
+    if (m_upgradeFinishing) {
+        *refusal = refusedWith(RunningText);
+        return nullptr;
+    }
+    if (m_upgradeThread && m_upgradeThread->isRunning()) {
+        // A run that has reported its error only has its thread left to end.
+        if (m_upgradeThread->m_isRunning) {
+            *refusal = refusedWith(RunningText);
+            return nullptr;
+        }
+        m_upgradeThread->wait();
+    }
+    if (m_upgradeThread && m_upgraderFamily != family)
+        releaseUpgrader();
+    if (!m_upgradeThread) {
+        FirmwareUpgrade* created = FirmwareUpgraderFactory::create(
+            FirmwareUpgraderFactory::Family(family), deviceInfo, m_connectType);
+        if (!created) {
+            *refusal = unsupportedChip();
+            return nullptr;
+        }
         m_upgradeThread = created;
+        m_upgraderFamily = family;
+        // Connected once for the upgrader's life. A reported end stops the run
+        // at once, before it reaches this thread; the screen's update mode is
+        // ended before the GUI hears of the error, so that an update it starts
+        // in answer is not cut short.
+        connect(created, &FirmwareUpgrade::emitUpdateFinished, created,
+                [this] { m_upgradeFinishing = true; }, Qt::DirectConnection);
+        connect(created, &FirmwareUpgrade::updateError, created,
+                [created] { created->m_isRunning = false; }, Qt::DirectConnection);
         connect(created, &FirmwareUpgrade::emitSendUpdateProgress, this,
                 &BaseDevice::emitSendUpdateProgress);
         connect(created, &FirmwareUpgrade::emitUpdateFinished, this,
                 [this] { updateDfuFinished(); }, Qt::QueuedConnection);
-        connect(created, &FirmwareUpgrade::updateError, this, &BaseDevice::updateError,
-                Qt::QueuedConnection);
-        // A failed screen upgrade must not leave the device marked as updating
-        // its screen, nor the screen waiting in its update mode.
         connect(created, &FirmwareUpgrade::updateError, this,
                 [this] {
                     if (m_screenUpdating) {
@@ -152,23 +420,39 @@ void BaseDevice::startUpgradeWorker(FirmwareUpgrade* created, bool start)
                     }
                 },
                 Qt::QueuedConnection);
+        connect(created, &FirmwareUpgrade::updateError, this, &BaseDevice::updateError,
+                Qt::QueuedConnection);
     }
-    if (!m_upgradeThread || !start)
-        return;
+    m_upgradeThread->m_packagePaths.clear();
+    m_upgradeThread->m_packagePaths.insert(QStringLiteral("configPath"),
+                                           QCoreApplication::applicationDirPath());
+    m_upgradeThread->m_packagePaths.insert(QStringLiteral("binPath"), binFolder);
+    m_upgradeThread->m_packageCount = m_upgradeThread->m_packagePaths.size();
+    if (!m_upgradeThread->loadPackage()) {
+        *refusal = refusedWith("Invalid file.");
+        return nullptr;
+    }
+    return m_upgradeThread;
+}
+
+void BaseDevice::startUpgrader()
+{
     m_upgradeThread->m_isRunning = true;
     m_upgradeThread->start(QThread::HighestPriority);
 }
 
-void BaseDevice::stopUpgradeWorker()
+void BaseDevice::releaseUpgrader()
 {
+    m_upgradeFinishing = false;
     if (!m_upgradeThread)
         return;
     m_upgradeThread->m_isRunning = false;
     m_upgradeThread->quit();
     m_upgradeThread->wait();
-    // The worker has no parent: whoever ends it frees it.
+    // The upgrader has no parent: whoever ends it frees it.
     delete m_upgradeThread;
     m_upgradeThread = nullptr;
+    m_upgraderFamily = -1;
 }
 
 void BaseDevice::updateDfuFinished()
@@ -177,13 +461,13 @@ void BaseDevice::updateDfuFinished()
         m_screenUpdating = false;
         endScreenUpdate();
     }
-    stopUpgradeWorker();
+    releaseUpgrader();
     emit emitUpdateDfuFinished();
 }
 
 void BaseDevice::updateDfuError(int errorCode, QString errorMsg)
 {
-    stopUpgradeWorker();
+    releaseUpgrader();
     m_screenUpdating = false;
     emit updateError(errorCode, errorMsg);
 }

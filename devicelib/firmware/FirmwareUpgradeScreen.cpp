@@ -32,7 +32,7 @@ void FirmwareUpgradeScreen::run()
     if (!m_isRunning)
         return;
     failure = 0;
-    image.clear();
+    m_devicePath.clear();
     if (!transport)
         transport = std::make_unique<UHid>(nullptr, nullptr, nullptr);
 
@@ -65,7 +65,6 @@ void FirmwareUpgradeScreen::run()
         fail(ScreenUploadFrame::OpenFailed);
     } else {
         Clock::current().sleepMs(OpenSettleMs);
-        loadFirmwareFile(m_packagePaths.value(QStringLiteral("binPath")));
         if (image.isEmpty())
             fail(ScreenUploadFrame::NothingSent);
         else
@@ -79,25 +78,26 @@ void FirmwareUpgradeScreen::run()
     m_isRunning = false;
 }
 
-int FirmwareUpgradeScreen::loadFirmwareFile(const QString& folder)
+bool FirmwareUpgradeScreen::loadPackage()
+{
+    image = readImage(m_packagePaths.value(QStringLiteral("binPath")));
+    return !image.isEmpty();
+}
+
+QByteArray FirmwareUpgradeScreen::readImage(const QString& folder) const
 {
     const QDir dir(folder);
     if (folder.isEmpty() || !dir.exists())
-        return 0;
+        return {};
     const QStringList names = dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
-    if (names.size() != 1)
-        return 0;
-    if (QFileInfo(names.first()).suffix().toUpper() != QLatin1String("BIN"))
-        return 0;
-    const QString path = dir.filePath(names.first());
-    if (!QFileInfo::exists(path)) {
+    if (names.size() != 1 || QFileInfo(names.first()).suffix().toUpper() != QLatin1String("BIN"))
+        return {};
+    QFile file(dir.filePath(names.first()));
+    if (!file.open(QIODevice::ReadOnly)) {
         qDebug().noquote() << QString::fromUtf8("文件路径不对或者文件不存在");
-        return 0;
+        return {};
     }
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        image = file.readAll();
-    return 0;
+    return file.readAll();
 }
 
 void FirmwareUpgradeScreen::exchangeFrame(const QByteArray& buffer)

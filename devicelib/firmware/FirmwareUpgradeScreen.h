@@ -15,6 +15,10 @@ class UHid;
 // ScreenUploadFrame frames of command 0x12, 256 bytes each, every frame
 // answered before the next.
 //
+// loadPackage reads the image before the start, on the caller's thread: a
+// folder without exactly one .bin file, or an empty one, is refused before the
+// screen is switched into its update mode. Each run sends the image loaded last.
+//
 // A run that sent the whole image with every frame answered ends with
 // emitUpdateFinished; one that found no controller, could not open it, had
 // nothing to send or a frame unanswered ends with updateError.
@@ -30,6 +34,7 @@ public:
                           QObject* parent = nullptr);
     ~FirmwareUpgradeScreen() override;
 
+    bool loadPackage() override;
     int doUpgrade() override { return 0; }
 
 protected:
@@ -38,7 +43,7 @@ protected:
 private:
     void exchangeFrame(const QByteArray& buffer);
     void sendFirmware();
-    int loadFirmwareFile(const QString& folder);
+    QByteArray readImage(const QString& folder) const;
     void fail(int code);
 
     QByteArray image;

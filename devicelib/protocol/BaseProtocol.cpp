@@ -1708,7 +1708,7 @@ bool BaseProtocol::inFirmwareUpgrade(uint8_t mode)
     else if (connectType == QLatin1String("wired"))
         header = commandTable.header(CmdBootLoader);
     if (header.isEmpty()) {
-        logText("exitPressCalib function is not supported!");
+        logText("inFirmwareUpgrade function is not supported!");
         return false;
     }
     uint8_t frame[FrameSize] = {};

@@ -92,7 +92,6 @@ public:
     bool screenUpdating() const { return m_screenUpdating; }
     void setScreenUpdating(bool on) { m_screenUpdating = on; }
     FirmwareUpgrade* upgradeWorker() const { return m_upgradeThread; }
-    void startWorker(FirmwareUpgrade* worker) { startUpgradeWorker(worker); }
     bool hasTransport() const { return m_passage != nullptr; }
     bool hasProtocolObject() const { return m_protocol != nullptr; }
     bool hasThread() const { return m_thread != nullptr; }

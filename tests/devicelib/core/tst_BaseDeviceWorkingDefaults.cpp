@@ -6,8 +6,11 @@
 #include "TestMain.h"
 
 #include "FirmwareUpgrade.h"
+#include "FirmwareUpgraderFactory.h"
 #include "TestWait.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
 
@@ -44,6 +47,37 @@ protected:
         if (!endAtOnce)
             exec();
     }
+};
+
+// Hands the firmware operations the test's upgraders in turn while it lives,
+// and counts how many they asked for.
+struct StandInUpgraders
+{
+    explicit StandInUpgraders(QList<FirmwareUpgrade*> made)
+        : upgraders(std::move(made))
+    {
+        FirmwareUpgraderFactory::setMaker(
+            [this](FirmwareUpgraderFactory::Family, const QVariantMap&, const QString&) {
+                ++asked;
+                return upgraders.isEmpty() ? nullptr : upgraders.takeFirst();
+            });
+        if (folder.isValid()) {
+            QFile image(QDir(folder.path()).filePath(QStringLiteral("fw.bin")));
+            image.open(QIODevice::WriteOnly);
+            image.write("image");
+        }
+    }
+    ~StandInUpgraders()
+    {
+        FirmwareUpgraderFactory::setMaker({});
+        qDeleteAll(upgraders);
+    }
+    // A Telink update of the package folder: no boot-loader command.
+    QVariantMap start(BaseDevice& device) { return device.firmwareUpgrade(folder.path(), 2, {}); }
+
+    QList<FirmwareUpgrade*> upgraders;
+    int asked = 0;
+    QTemporaryDir folder;
 };
 
 } // namespace
@@ -260,8 +294,9 @@ private slots:
         auto* worker = new FakeUpgrade;
         worker->finish = true;
         QPointer<FakeUpgrade> watch(worker);
+        StandInUpgraders made({worker});
         device.setScreenUpdating(true);
-        device.startWorker(worker);
+        QCOMPARE(made.start(device).value("code").toInt(), 1);
         QVERIFY(worker->m_isRunning);
         QVERIFY(finished.wait(TestWait::Ms));
         QCOMPARE(progress.count(), 1);
@@ -278,14 +313,15 @@ private slots:
         QSignalSpy progress(&device, &BaseDevice::emitSendUpdateProgress);
         auto* first = new FakeUpgrade;
         first->endAtOnce = true;
-        device.startWorker(first);
+        StandInUpgraders made({first});
+        QCOMPARE(made.start(device).value("code").toInt(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(progress.count(), 1, TestWait::Ms);
         QVERIFY(first->wait(TestWait::Ms));
 
-        auto* second = new FakeUpgrade;
-        QPointer<FakeUpgrade> watchSecond(second);
-        device.startWorker(second);
-        QVERIFY(watchSecond.isNull());
+        // The held upgrader ended without completion: the next update takes it
+        // again and makes no other.
+        QCOMPARE(made.start(device).value("code").toInt(), 1);
+        QCOMPARE(made.asked, 1);
         QCOMPARE(device.upgradeWorker(), static_cast<FirmwareUpgrade*>(first));
         QTRY_COMPARE_WITH_TIMEOUT(progress.count(), 2, TestWait::Ms);
         QVERIFY(first->wait(TestWait::Ms));
@@ -301,8 +337,9 @@ private slots:
         QSignalSpy errors(&device, &BaseDevice::updateError);
         auto* worker = new FakeUpgrade;
         worker->errorCode = 3;
+        StandInUpgraders made({worker});
         device.setScreenUpdating(true);
-        device.startWorker(worker);
+        QCOMPARE(made.start(device).value("code").toInt(), 1);
         QVERIFY(errors.wait(TestWait::Ms));
         QTRY_VERIFY_WITH_TIMEOUT(worker->emittedAll.load(), TestWait::Ms);
         QCoreApplication::processEvents();

@@ -413,7 +413,7 @@ void tst_CommandOperations::notSupported_data()
     QTest::newRow("ble message by id") << BleMouse << "sendBleMessage(buf,3001,21)" << -1 << "sendBleMessage function is not supported!" << false;
     QTest::newRow("ble message on wired") << WiredMouse << "sendBleMessage(buf)" << 0 << "" << false;
     QTest::newRow("boot loader over ble") << BleMouse << "entryBootLoad()" << 0 << "entryBootLoad function is not supported!" << false;
-    QTest::newRow("upgrade mode over ble") << BleMouse << "inFirmwareUpgrade(1)" << 0 << "exitPressCalib function is not supported!" << false;
+    QTest::newRow("upgrade mode over ble") << BleMouse << "inFirmwareUpgrade(1)" << 0 << "inFirmwareUpgrade function is not supported!" << false;
 }
 
 void tst_CommandOperations::notSupported()

@@ -128,37 +128,45 @@ void tst_ScreenFirmware::imageFramesAndProgress()
 void tst_ScreenFirmware::packageFolderChecks_data()
 {
     QTest::addColumn<QStringList>("files");
+    QTest::addColumn<int>("size");
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("msg");
-    QTest::newRow("one bin file in the folder") << QStringList{"fw.BIN"} << 1 << "Successfully entered firmware upgrade mode.";
-    QTest::newRow("one file of another kind") << QStringList{"fw.txt"} << 0 << "Invalid file.";
-    QTest::newRow("no screen folder") << QStringList{"a.bin", "b.bin"} << 0 << "Invalid file in the directory.";
-    QTest::newRow("two files for the screen") << QStringList{"screen/a.bin", "screen/b.bin"} << 0
+    QTest::newRow("one bin file in the folder") << QStringList{"fw.BIN"} << 10 << 1 << "Successfully entered firmware upgrade mode.";
+    QTest::newRow("one file of another kind") << QStringList{"fw.txt"} << 10 << 0 << "Invalid file.";
+    QTest::newRow("no screen folder") << QStringList{"a.bin", "b.bin"} << 10 << 0 << "Invalid file in the directory.";
+    QTest::newRow("two files for the screen") << QStringList{"screen/a.bin", "screen/b.bin"} << 10 << 0
                                               << "There are multiple files in the directory.";
-    QTest::newRow("bin.txt is no bin") << QStringList{"screen/a.bin.txt"} << 0 << "Invalid file.";
-    QTest::newRow("mixed case suffix") << QStringList{"screen/a.Bin"} << 1 << "Successfully entered firmware upgrade mode.";
-    QTest::newRow("no folder") << QStringList{} << 0 << "File directory does not exist.";
+    QTest::newRow("bin.txt is no bin") << QStringList{"screen/a.bin.txt"} << 10 << 0 << "Invalid file.";
+    QTest::newRow("mixed case suffix") << QStringList{"screen/a.Bin"} << 10 << 1 << "Successfully entered firmware upgrade mode.";
+    // The screen operation does not test for the folder: a missing one lists nothing.
+    QTest::newRow("no folder") << QStringList{} << 10 << 0 << "Invalid file in the directory.";
+    // Refused before the screen is switched into its update mode.
+    QTest::newRow("an empty image sends nothing") << QStringList{"screen/a.bin"} << 0 << 0 << "Invalid file.";
 }
 
 void tst_ScreenFirmware::packageFolderChecks()
 {
     QFETCH(QStringList, files);
+    QFETCH(int, size);
     QFETCH(int, code);
     QFETCH(QString, msg);
     FirmwareRig f;
     QVERIFY(f.opened);
-    f.rig.addScreen();
+    auto screen = f.rig.addScreen();
     QString folder = f.dir.filePath(QStringLiteral("package"));
     for (const QString& file : files)
-        QVERIFY(writeFile(QDir(folder).filePath(file), image(10)));
+        QVERIFY(writeFile(QDir(folder).filePath(file), image(size)));
     QSignalSpy finished(f.rig.station.get(), &BaseDevice::emitUpdateDfuFinished);
     const QVariantMap result = f.rig.station->firmwareUpgradeForScreen(folder, {{"IsBoot", false}});
     QCOMPARE(result.value("code").toInt(), code);
     QCOMPARE(result.value("msg").toString(), msg);
-    if (code == 1)
+    if (code == 1) {
         QVERIFY(finished.count() > 0 || finished.wait(TestWait::Ms));
-    else
+    } else {
         QVERIFY(f.screenCommands().isEmpty());
+        QVERIFY(screen->frameLog().isEmpty());
+        QVERIFY(!f.rig.sim->screen().updateMode);
+    }
 }
 
 using FirmwareSetup = std::function<void(FirmwareRig&)>;
@@ -170,8 +178,6 @@ void tst_ScreenFirmware::runEnds_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<int>("searchPauses");
     QTest::addColumn<int>("size");
-    QTest::newRow("an empty image sends nothing")
-        << FirmwareSetup([](FirmwareRig& f) { f.rig.addScreen(); }) << 151 << 0 << 0;
     QTest::newRow("a frame unanswered")
         << FirmwareSetup([](FirmwareRig& f) { f.rig.addScreen()->staySilent(true); }) << 150 << 0 << 3;
     QTest::newRow("controller vanishes")

@@ -1,0 +1,42 @@
+#include "FirmwareUpgraderFactory.h"
+
+#include "FirmwareUpgradeNordic.h"
+#include "FirmwareUpgradeScreen.h"
+#include "FirmwareUpgradeTelink.h"
+#include "FirmwareUpgradeWCH.h"
+#include "FirmwareUpgradeWCH585.h"
+
+namespace {
+
+FirmwareUpgraderFactory::Maker& replacedMaker()
+{
+    static FirmwareUpgraderFactory::Maker maker;
+    return maker;
+}
+
+} // namespace
+
+FirmwareUpgrade* FirmwareUpgraderFactory::create(Family family, const QVariantMap& deviceMap,
+                                                 const QString& connectType)
+{
+    if (replacedMaker())
+        return replacedMaker()(family, deviceMap, connectType);
+    switch (family) {
+    case Telink:
+        return new FirmwareUpgradeTelink(deviceMap, connectType, nullptr);
+    case Nordic:
+        return new FirmwareUpgradeNordic(deviceMap, connectType, nullptr);
+    case WCH:
+        return new FirmwareUpgradeWCH(deviceMap, connectType, nullptr);
+    case WCH585:
+        return new FirmwareUpgradeWCH585(deviceMap, connectType, nullptr);
+    case Screen:
+        return new FirmwareUpgradeScreen(deviceMap, connectType, nullptr);
+    }
+    return nullptr;
+}
+
+void FirmwareUpgraderFactory::setMaker(Maker maker)
+{
+    replacedMaker() = std::move(maker);
+}
