@@ -60,15 +60,18 @@ bool FirmwareUpgradeTelink::loadPackage()
         qWarning().noquote() << QString::fromUtf8("文件路径不对或者文件不存在") << file.fileName();
         return false;
     }
-    const QByteArray bytes = file.readAll();
+    // Only the image is read, however long the file: at most what the
+    // packet index can address.
+    const qint64 fileBytes = file.size();
+    const QByteArray bytes = file.read(MaxImageBytes);
     if (bytes.size() < SizeFieldOffset + 4) {
         qWarning() << "Telink package: the image is too short to hold its size:" << bytes.size()
                    << "bytes";
         return false;
     }
     const quint32 size = qFromLittleEndian<quint32>(bytes.constData() + SizeFieldOffset);
-    if (size < 1 || size > quint32(bytes.size()) || size > MaxImageBytes) {
-        qWarning() << "Telink package: image size" << size << "refused (file" << bytes.size()
+    if (size < 1 || size > fileBytes || size > quint32(bytes.size())) {
+        qWarning() << "Telink package: image size" << size << "refused (file" << fileBytes
                    << "bytes, at most" << MaxImageBytes << ")";
         return false;
     }

@@ -120,6 +120,9 @@ void tst_TelinkUpgrade::wholeUpdate_data()
     QTest::newRow("by cable, 4000 bytes") << QStringLiteral("wired") << 4000;
     QTest::newRow("through the receiver, 1000 bytes") << QStringLiteral("wireless") << 1000;
     QTest::newRow("by cable, 16 bytes past a report") << QStringLiteral("wired") << 48 * 7 + 16;
+    // 65,534 packets: the last index 65533, no wrap of the 16-bit index.
+    QTest::newRow("by cable, the largest image")
+        << QStringLiteral("wired") << int(FirmwareUpgradeTelink::MaxImageBytes);
 }
 
 // Catches packets lost or repeated between reports, the wrong product id for
