@@ -9,9 +9,9 @@ namespace {
 
 // The acknowledgement: the framing with a two-byte payload, the start's
 // opcode or the index of the last packet taken.
-constexpr int AcknowledgementPayload = 2;
+constexpr int OtaAcknowledgementPayload = 2;
 // Where a Telink image keeps its own size (32 bits, little-endian).
-constexpr int ImageSizeOffset = 24;
+constexpr int OtaImageSizeOffset = 24;
 
 } // namespace
 
@@ -106,8 +106,8 @@ SimTelinkOtaTarget::Outcome SimTelinkOtaTarget::takeEnd(const QByteArray& report
     if (m_nextIndex == 0 || last != quint16(m_nextIndex - 1) || negated != quint16(0 - last))
         return refuse(ResultBadEnd);
     const QByteArray flash = m_loader.flash();
-    const quint32 size = flash.size() >= ImageSizeOffset + 4
-        ? qFromLittleEndian<quint32>(flash.constData() + ImageSizeOffset)
+    const quint32 size = flash.size() >= OtaImageSizeOffset + 4
+        ? qFromLittleEndian<quint32>(flash.constData() + OtaImageSizeOffset)
         : 0;
     if (size < 1 || size > quint32(flash.size()))
         return refuse(ResultBadImage);
@@ -127,7 +127,7 @@ SimTelinkOtaTarget::Outcome SimTelinkOtaTarget::refuse(quint8 result)
 
 QByteArray SimTelinkOtaTarget::acknowledgement(quint16 value)
 {
-    QByteArray payload(AcknowledgementPayload, '\0');
+    QByteArray payload(OtaAcknowledgementPayload, '\0');
     qToLittleEndian<quint16>(value, payload.data());
     return TelinkOtaReport::build(payload);
 }

@@ -12,11 +12,11 @@
 
 namespace {
 
-constexpr quint8 StartStep = 1;
-constexpr quint8 DataStep = 2;
-constexpr quint8 DoneStep = 0;
+constexpr quint8 TelinkStartStep = 1;
+constexpr quint8 TelinkDataStep = 2;
+constexpr quint8 TelinkDoneStep = 0;
 // 16 bytes a packet × 100 %.
-constexpr quint32 ProgressScale = TelinkOtaPacket::DataBytes * 100;
+constexpr quint32 TelinkProgressScale = TelinkOtaPacket::DataBytes * 100;
 
 } // namespace
 
@@ -83,7 +83,7 @@ bool FirmwareUpgradeTelink::loadPackage()
 void FirmwareUpgradeTelink::run()
 {
     // A reused upgrader starts every run from the beginning.
-    otaStep = DoneStep;
+    otaStep = TelinkDoneStep;
     packetIndex = 0;
     lastProgress = 0;
     sendFailed = false;
@@ -103,9 +103,9 @@ void FirmwareUpgradeTelink::run()
 
     // The boot code takes a while to accept the update after the open.
     Clock::current().sleepMs(SettleMs);
-    otaStep = StartStep;
+    otaStep = TelinkStartStep;
     quint8 result = 0;
-    while (otaStep != DoneStep) {
+    while (otaStep != TelinkDoneStep) {
         if (!m_isRunning) {
             // Stopped by the device object, which reports the end itself.
             qWarning() << "Telink update stopped before its end";
@@ -118,7 +118,7 @@ void FirmwareUpgradeTelink::run()
             return;
         }
         if (TelinkOtaReport::isResult(lastReply, &result)) {
-            otaStep = DoneStep;
+            otaStep = TelinkDoneStep;
             if (result == 0) {
                 qDebug() << "OTA success";
             } else {
@@ -172,11 +172,11 @@ bool FirmwareUpgradeTelink::openDevice(UHid& hid)
 bool FirmwareUpgradeTelink::reportStep(UHid& hid)
 {
     QByteArray report;
-    if (otaStep == StartStep) {
+    if (otaStep == TelinkStartStep) {
         packetIndex = 0;
-        otaStep = DataStep;
+        otaStep = TelinkDataStep;
         report = TelinkOtaReport::start();
-    } else if (otaStep == DataStep) {
+    } else if (otaStep == TelinkDataStep) {
         QByteArray packets;
         for (int placed = 0; placed < TelinkOtaReport::PacketsPerReport; ++placed) {
             // A packet that would begin at or after the end of the image is
@@ -191,7 +191,7 @@ bool FirmwareUpgradeTelink::reportStep(UHid& hid)
         if (packets.isEmpty()) {
             Clock::current().sleepMs(EndPauseMs);
             report = TelinkOtaReport::end(packetIndex);
-            otaStep = DoneStep;
+            otaStep = TelinkDoneStep;
             packetIndex = 0;
         } else {
             report = TelinkOtaReport::data(packets);
@@ -230,7 +230,7 @@ bool FirmwareUpgradeTelink::exchange(UHid& hid, const QByteArray& report)
 
 void FirmwareUpgradeTelink::emitProgress()
 {
-    const quint32 progress = qMin<quint32>(quint32(packetIndex) * ProgressScale / imageSize, 100);
+    const quint32 progress = qMin<quint32>(quint32(packetIndex) * TelinkProgressScale / imageSize, 100);
     if (progress == lastProgress)
         return;
     lastProgress = progress;

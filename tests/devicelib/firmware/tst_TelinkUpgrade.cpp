@@ -8,11 +8,13 @@
 #include "TelinkOtaPacket.h"
 #include "TelinkOtaReport.h"
 #include "TelinkUpgradeRig.h"
+#include "SimScenario.h"
 #include "TestMain.h"
 
-using namespace TelinkUpgradeTests;
+#include <QJsonDocument>
+#include <QJsonObject>
 
-Q_DECLARE_METATYPE(SimBootLoader::Fault)
+using namespace TelinkUpgradeTests;
 
 namespace TelinkUpgradeTests {
 
@@ -48,6 +50,8 @@ private slots:
     void bootCodeFaults_data();
     void bootCodeFaults();
     void successResultEndsTheRun();
+    void secondRunStartsFresh();
+    void scenarioMouseIsUpdated();
 };
 
 // A wrong polynomial, initial value or bit order gives the boot code packets
@@ -214,11 +218,13 @@ void tst_TelinkUpgrade::runsThatFindNoDevice()
 
 void tst_TelinkUpgrade::bootCodeFaults_data()
 {
-    QTest::addColumn<SimBootLoader::Fault>("fault");
+    // The fault as the number of its SimBootLoader::Fault.
+    QTest::addColumn<int>("faultNumber");
     QTest::addColumn<int>("frame");
     QTest::addColumn<QString>("error");
     QTest::addColumn<int>("written");
-    using Fault = SimBootLoader::Fault;
+    enum Fault { Fail = int(SimBootLoader::Fault::Fail), Stall = int(SimBootLoader::Fault::Stall),
+                 Reset = int(SimBootLoader::Fault::Reset), Vanish = int(SimBootLoader::Fault::Vanish) };
     const QString sendError = QStringLiteral("1301 SendCmd error.");
     const struct {
         const char* name;
@@ -226,33 +232,33 @@ void tst_TelinkUpgrade::bootCodeFaults_data()
     } places[] = {{"start", 0}, {"middle report", MiddleReport}};
     for (const auto& place : places) {
         QTest::addRow("fail at the %s", place.name)
-            << Fault::Fail << place.frame << QStringLiteral("1301 OTA fail: 1") << place.frame + 1;
+            << int(Fail) << place.frame << QStringLiteral("1301 OTA fail: 1") << place.frame + 1;
         QTest::addRow("stall at the %s", place.name)
-            << Fault::Stall << place.frame << sendError << place.frame + 1;
+            << int(Stall) << place.frame << sendError << place.frame + 1;
         QTest::addRow("reset at the %s", place.name)
-            << Fault::Reset << place.frame << sendError << place.frame + 1;
+            << int(Reset) << place.frame << sendError << place.frame + 1;
         QTest::addRow("vanish at the %s", place.name)
-            << Fault::Vanish << place.frame << sendError << place.frame + 1;
+            << int(Vanish) << place.frame << sendError << place.frame + 1;
     }
     // At 100 % a silent report is taken for the restart; the end command then
     // meets the boot code that lost the packet or the session.
     QTest::newRow("fail at the last data report")
-        << Fault::Fail << LastDataReport << "1301 OTA fail: 1" << LastDataReport + 1;
+        << int(Fail) << LastDataReport << "1301 OTA fail: 1" << LastDataReport + 1;
     QTest::newRow("stall at the last data report")
-        << Fault::Stall << LastDataReport << "1301 OTA fail: 5" << EndReport + 1;
+        << int(Stall) << LastDataReport << "1301 OTA fail: 5" << EndReport + 1;
     QTest::newRow("reset at the last data report")
-        << Fault::Reset << LastDataReport << "1301 OTA fail: 4" << EndReport + 1;
+        << int(Reset) << LastDataReport << "1301 OTA fail: 4" << EndReport + 1;
     // The end command cannot be written to a device that left.
     QTest::newRow("vanish at the last data report")
-        << Fault::Vanish << LastDataReport << sendError << LastDataReport + 1;
+        << int(Vanish) << LastDataReport << sendError << LastDataReport + 1;
     QTest::newRow("fail at the end command")
-        << Fault::Fail << AtEndCommand << "1301 OTA fail: 1" << EndReport + 1;
+        << int(Fail) << AtEndCommand << "1301 OTA fail: 1" << EndReport + 1;
     // Silence after the end command is the restart the upgrader waits for: it
     // cannot tell a boot code that lost the command, and reports the run
     // finished; the device still runs its old image until the retry.
-    QTest::newRow("stall at the end command") << Fault::Stall << AtEndCommand << QString() << EndReport + 1;
-    QTest::newRow("reset at the end command") << Fault::Reset << AtEndCommand << QString() << EndReport + 1;
-    QTest::newRow("vanish at the end command") << Fault::Vanish << AtEndCommand << QString() << EndReport + 1;
+    QTest::newRow("stall at the end command") << int(Stall) << AtEndCommand << QString() << EndReport + 1;
+    QTest::newRow("reset at the end command") << int(Reset) << AtEndCommand << QString() << EndReport + 1;
+    QTest::newRow("vanish at the end command") << int(Vanish) << AtEndCommand << QString() << EndReport + 1;
 }
 
 // Catches a fault reported twice, as success or not at all, a report sent
@@ -261,7 +267,8 @@ void tst_TelinkUpgrade::bootCodeFaults_data()
 // index, progress, the failure flag) or holds the first run's transport.
 void tst_TelinkUpgrade::bootCodeFaults()
 {
-    QFETCH(SimBootLoader::Fault, fault);
+    QFETCH(int, faultNumber);
+    const auto fault = SimBootLoader::Fault(faultNumber);
     QFETCH(int, frame);
     QFETCH(QString, error);
     QFETCH(int, written);
@@ -307,6 +314,55 @@ void tst_TelinkUpgrade::successResultEndsTheRun()
     QCOMPARE(rig.errorText(), QString());
     QCOMPARE(rig.finished->count(), 1);
     QCOMPARE(rig.sim->otaTarget().bootLoader().runningImage(), bytes);
+}
+
+// A run after a completed one: a silent start report is a failure again (not
+// the restart after 100 %), and the progress of the new run is emitted from 0.
+void tst_TelinkUpgrade::secondRunStartsFresh()
+{
+    TelinkUpgradeRig rig;
+    QVERIFY(rig.update(image(32)));
+    QCOMPARE(rig.finished->count(), 1);
+    rig.sim->editOtaTarget([](SimTelinkOtaTarget& target) {
+        target.bootLoader().scriptFault(target.bootLoader().framesTaken(), SimBootLoader::Fault::Stall);
+    });
+    rig.sim->clearWrittenReports();
+    QVERIFY(rig.update(image(32)));
+    QCOMPARE(rig.errorText(), QStringLiteral("1301 SendCmd error."));
+    QCOMPARE(rig.ends(), 1);
+    QCOMPARE(rig.sim->writtenReports().size(), 1);
+    rig.sim->clearWrittenReports();
+    QVERIFY(rig.update(image(32)));
+    QCOMPARE(rig.finished->count(), 1);
+    QCOMPARE(rig.progress, (ProgressMarks{{100, 1}}));
+}
+
+// The mouse of a scenario entry with "otaInterface", as the demo describes
+// its LW760: it is still opened on its own collections, and the update goes
+// through the collection of its other interface.
+void tst_TelinkUpgrade::scenarioMouseIsUpdated()
+{
+    TelinkUpgradeRig rig(QStringLiteral("wired"), false);
+    const QJsonObject entry = QJsonDocument::fromJson(R"({"family": "telinkMouse", "name": "LW760",
+        "vid": "0x24AE", "pid": "0x4500", "serial": "SIMLW760SCENARIO", "prefix": "0xFF",
+        "interface": 1, "usages": [14, 2], "otaInterface": 2})").object();
+    auto mouse = std::dynamic_pointer_cast<SimTelinkMouse>(SimScenario::createDevice(entry));
+    QVERIFY(mouse);
+    QList<quint16> usages;
+    for (const SimCollection& collection : mouse->collections()) {
+        if (collection.path == mouse->commandPath() || collection.path == mouse->reportPath())
+            usages.append(collection.usage);
+        if (collection.path == mouse->otaPath())
+            QCOMPARE(collection.interfaceNumber, OtaInterface);
+    }
+    QCOMPARE(usages, (QList<quint16>{0x0E, 0x02}));
+    mouse->setReadsOnClock(true);
+    rig.backend.addDevice(mouse);
+    const QByteArray bytes = image(500);
+    QVERIFY(rig.update(bytes));
+    QCOMPARE(rig.errorText(), QString());
+    QCOMPARE(rig.finished->count(), 1);
+    QCOMPARE(mouse->otaTarget().bootLoader().runningImage(), bytes);
 }
 
 KBAY_TEST_MAIN(tst_TelinkUpgrade)
