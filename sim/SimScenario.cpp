@@ -43,35 +43,6 @@ QList<quint8> reportIds(const QJsonValue& value)
     return ids;
 }
 
-void addCollections(SimDevice& device, const QJsonObject& description)
-{
-    const int interfaceNumber = int(SimScenario::number(description.value("interface"), 1));
-    if (description.contains("collections")) {
-        QList<SimCollection> collections;
-        for (const QJsonValue& value : description.value("collections").toArray()) {
-            const QJsonObject entry = value.toObject();
-            SimCollection collection;
-            collection.usagePage = quint16(SimScenario::number(entry.value("usagePage"), 0xFF00));
-            collection.usage = quint16(SimScenario::number(entry.value("usage")));
-            collection.inputIds = reportIds(entry.value("input"));
-            collection.outputIds = reportIds(entry.value("output"));
-            collections.append(collection);
-        }
-        device.addInterface(interfaceNumber, collections);
-        const QList<SimCollection> added = device.collections();
-        const int reply = int(SimScenario::number(description.value("replyCollection")));
-        if (reply >= 1 && reply <= added.size())
-            device.setReplyCollection(added.at(reply - 1).path);
-        return;
-    }
-    QList<quint16> usages;
-    for (const QJsonValue& value : description.value("usages").toArray())
-        usages.append(quint16(SimScenario::number(value)));
-    if (usages.isEmpty())
-        usages = {1, 2};
-    device.addInterface(interfaceNumber, usages);
-}
-
 std::shared_ptr<SimDevice> createMemoryDevice(const QJsonObject& description)
 {
     auto device = std::make_shared<SimMemoryDevice>(
@@ -99,6 +70,35 @@ quint32 SimScenario::number(const QJsonValue& value, quint32 fallback)
         return ok ? parsed : fallback;
     }
     return fallback;
+}
+
+void SimScenario::addCollections(SimDevice& device, const QJsonObject& description)
+{
+    const int interfaceNumber = int(number(description.value("interface"), 1));
+    if (description.contains("collections")) {
+        QList<SimCollection> collections;
+        for (const QJsonValue& value : description.value("collections").toArray()) {
+            const QJsonObject entry = value.toObject();
+            SimCollection collection;
+            collection.usagePage = quint16(number(entry.value("usagePage"), 0xFF00));
+            collection.usage = quint16(number(entry.value("usage")));
+            collection.inputIds = reportIds(entry.value("input"));
+            collection.outputIds = reportIds(entry.value("output"));
+            collections.append(collection);
+        }
+        device.addInterface(interfaceNumber, collections);
+        const QList<SimCollection> added = device.collections();
+        const int reply = int(number(description.value("replyCollection")));
+        if (reply >= 1 && reply <= added.size())
+            device.setReplyCollection(added.at(reply - 1).path);
+        return;
+    }
+    QList<quint16> usages;
+    for (const QJsonValue& value : description.value("usages").toArray())
+        usages.append(quint16(number(value)));
+    if (usages.isEmpty())
+        usages = {1, 2};
+    device.addInterface(interfaceNumber, usages);
 }
 
 void SimScenario::registerFamily(const QString& family, Factory factory)
@@ -144,7 +144,7 @@ std::shared_ptr<SimDevice> SimScenario::createDevice(const QJsonObject& descript
     if (description.contains("release"))
         device->setReleaseNumber(quint16(number(description.value("release"))));
     if (device->collections().isEmpty())
-        addCollections(*device, description);
+        SimScenario::addCollections(*device, description);
     return device;
 }
 

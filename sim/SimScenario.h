@@ -52,4 +52,7 @@ public:
     static std::unique_ptr<SimHidBackend> installFromEnvironment(QString* error = nullptr);
 
     static quint32 number(const QJsonValue& value, quint32 fallback = 0);
+    // The interface an entry describes ("interface" with "usages" or
+    // "collections"), for a family that adds interfaces of its own after it.
+    static void addCollections(SimDevice& device, const QJsonObject& description);
 };
