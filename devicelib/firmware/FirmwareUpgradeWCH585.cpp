@@ -12,7 +12,7 @@ const QList<int> wchReceiverPids{0x4822, 0x4823, 0x4A00, 0x1A00};
 
 namespace {
 
-quint32 littleEndian(const QByteArray& bytes, int offset, int size)
+quint32 ch585LittleEndian(const QByteArray& bytes, int offset, int size)
 {
     quint32 value = 0;
     for (int i = size - 1; i >= 0; --i)
@@ -20,7 +20,7 @@ quint32 littleEndian(const QByteArray& bytes, int offset, int size)
     return value;
 }
 
-QByteArray unitAddress(quint32 units)
+QByteArray ch585UnitAddress(quint32 units)
 {
     QByteArray bytes(2, '\0');
     bytes[0] = char(units & 0xFF);
@@ -104,7 +104,7 @@ void FirmwareUpgradeWCH585::run()
         m_transport = m_hid.get();
         code = findAndOpen();
         if (code == 0) {
-            const QByteArray switchArguments = receiver ? unitAddress(quint32(m_pid)) : tag;
+            const QByteArray switchArguments = receiver ? ch585UnitAddress(quint32(m_pid)) : tag;
             code = exchange(frame(CmdSwitch, switchArguments));
         }
         if (code == 0)
@@ -189,12 +189,12 @@ int FirmwareUpgradeWCH585::erase(bool fromInfo, int imageSize)
     quint32 size = 0;
     quint32 blockSize = 0;
     if (fromInfo) {
-        start = littleEndian(m_lastReply, 2, 4);
-        size = littleEndian(m_lastReply, 6, 4);
-        blockSize = littleEndian(m_lastReply, 10, 2);
+        start = ch585LittleEndian(m_lastReply, 2, 4);
+        size = ch585LittleEndian(m_lastReply, 6, 4);
+        blockSize = ch585LittleEndian(m_lastReply, 10, 2);
     } else {
-        size = littleEndian(m_lastReply, 2, 4);
-        start = littleEndian(m_lastReply, 6, 2);
+        size = ch585LittleEndian(m_lastReply, 2, 4);
+        start = ch585LittleEndian(m_lastReply, 6, 2);
         blockSize = start;
     }
     if (blockSize == 0) {
@@ -210,8 +210,8 @@ int FirmwareUpgradeWCH585::erase(bool fromInfo, int imageSize)
         return WchUpgradeError::ImageDoesNotFit;
     }
     m_addressBase = start >> 4;
-    QByteArray arguments = unitAddress(m_addressBase);
-    arguments.append(unitAddress(blocks));
+    QByteArray arguments = ch585UnitAddress(m_addressBase);
+    arguments.append(ch585UnitAddress(blocks));
     return exchange(frame(CmdErase, arguments));
 }
 
@@ -221,7 +221,7 @@ int FirmwareUpgradeWCH585::walk(const QByteArray& image, quint8 command, int pro
     quint32 address = m_addressBase;
     for (int offset = 0; offset < size;) {
         const int n = std::min(ChunkBytes, size - offset);
-        QByteArray arguments = unitAddress(address);
+        QByteArray arguments = ch585UnitAddress(address);
         arguments.append(image.mid(offset, n));
         address += quint32(n) >> 4;
         const int failure = exchange(frame(command, arguments));

@@ -10,16 +10,16 @@
 
 namespace {
 
-constexpr quint8 HexData = 0x00;
-constexpr quint8 HexEndOfFile = 0x01;
-constexpr quint8 HexSegmentAddress = 0x02;
-constexpr quint8 HexStartSegment = 0x03;
-constexpr quint8 HexLinearAddress = 0x04;
-constexpr quint8 HexStartLinear = 0x05;
+constexpr quint8 WchHexData = 0x00;
+constexpr quint8 WchHexEndOfFile = 0x01;
+constexpr quint8 WchHexSegmentAddress = 0x02;
+constexpr quint8 WchHexStartSegment = 0x03;
+constexpr quint8 WchHexLinearAddress = 0x04;
+constexpr quint8 WchHexStartLinear = 0x05;
 // Byte count, address (2), type, then the data and the check byte.
-constexpr int HexRecordOverhead = 5;
+constexpr int WchHexRecordOverhead = 5;
 
-bool decodeRecord(const QByteArray& line, QByteArray* bytes)
+bool decodeWchHexRecord(const QByteArray& line, QByteArray* bytes)
 {
     if (!line.startsWith(':') || (line.size() - 1) % 2 != 0)
         return false;
@@ -29,8 +29,8 @@ bool decodeRecord(const QByteArray& line, QByteArray* bytes)
             return false;
     }
     *bytes = QByteArray::fromHex(digits);
-    if (bytes->size() < HexRecordOverhead
-        || bytes->size() != HexRecordOverhead + quint8(bytes->at(0)))
+    if (bytes->size() < WchHexRecordOverhead
+        || bytes->size() != WchHexRecordOverhead + quint8(bytes->at(0)))
         return false;
     quint8 sum = 0;
     for (char b : *bytes)
@@ -83,14 +83,14 @@ bool WchFirmwareImage::parseHex(const QByteArray& text, QByteArray* image)
         if (line.isEmpty())
             continue;
         QByteArray record;
-        if (ended || !decodeRecord(line, &record))
+        if (ended || !decodeWchHexRecord(line, &record))
             return false;
         const int count = quint8(record.at(0));
         const quint32 offset = (quint32(quint8(record.at(1))) << 8) | quint8(record.at(2));
         const quint8 type = quint8(record.at(3));
         const QByteArray data = record.mid(4, count);
         switch (type) {
-        case HexData: {
+        case WchHexData: {
             const quint32 address = upper + offset;
             if (started && address != expected)
                 return false;
@@ -99,19 +99,19 @@ bool WchFirmwareImage::parseHex(const QByteArray& text, QByteArray* image)
             collected.append(data);
             break;
         }
-        case HexEndOfFile:
+        case WchHexEndOfFile:
             ended = true;
             break;
-        case HexSegmentAddress:
-        case HexLinearAddress: {
+        case WchHexSegmentAddress:
+        case WchHexLinearAddress: {
             if (count != 2)
                 return false;
             const quint32 value = (quint32(quint8(data.at(0))) << 8) | quint8(data.at(1));
-            upper = type == HexSegmentAddress ? value << 4 : value << 16;
+            upper = type == WchHexSegmentAddress ? value << 4 : value << 16;
             break;
         }
-        case HexStartSegment:
-        case HexStartLinear:
+        case WchHexStartSegment:
+        case WchHexStartLinear:
             break;
         default:
             return false;
