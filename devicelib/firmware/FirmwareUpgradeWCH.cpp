@@ -80,6 +80,8 @@ bool FirmwareUpgradeWCH::findNormalDevice()
         }
         if (attempt < SearchAttempts)
             Clock::current().sleepMs(NormalSearchPauseMs);
+        if (!m_isRunning)
+            break;
     }
     return false;
 }
@@ -99,6 +101,9 @@ int FirmwareUpgradeWCH::reachBootLoader()
         if (!m_commands->inFirmwareUpgrade(0))
             qDebug().noquote() << "WCH enter-boot-loader command not sent";
         Clock::current().sleepMs(EnterPauseMs);
+    } else if (!m_isRunning) {
+        // The device object stopped the run while it searched.
+        return WchUpgradeError::NotFound;
     } else {
         // A device that a failed run left in its boot loader no longer shows
         // in normal mode: the boot-loader search finds it.
@@ -119,7 +124,7 @@ int FirmwareUpgradeWCH::openBootLoader()
                 entry = list.first().toMap();
                 break;
             }
-            if (attempt >= SearchAttempts) {
+            if (attempt >= SearchAttempts || !m_isRunning) {
                 qDebug() << "getDeviceList error ! WCH2";
                 return WchUpgradeError::NotFound;
             }

@@ -140,7 +140,7 @@ int FirmwareUpgradeWCH585::findAndOpen()
             m_serialNumber = entry.value(QStringLiteral("serial")).toString();
             break;
         }
-        if (attempt >= SearchAttempts) {
+        if (attempt >= SearchAttempts || !m_isRunning) {
             qDebug() << "getDeviceList error ! WCH585";
             return WchUpgradeError::NotFound;
         }
