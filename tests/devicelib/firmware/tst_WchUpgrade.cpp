@@ -68,6 +68,8 @@ private slots:
     void faultEndsTheRunAndRetryCompletes_data();
     void faultEndsTheRunAndRetryCompletes();
     void absentDeviceIsNotFound();
+    void unopenableDevice_data();
+    void unopenableDevice();
 };
 
 // Catches wrong chunking, addresses, length bytes or progress, a missing or
@@ -293,6 +295,34 @@ void tst_WchUpgrade::absentDeviceIsNotFound()
     QCOMPARE(run.recorder.errors, QList<int>{WchUpgradeError::NotFound});
     QCOMPARE(run.recorder.finished, 0);
     QVERIFY(rig.clock.waitedUs() >= (7 * 2000 + 7 * 1000) * 1000LL);
+}
+
+// Catches a run that writes past an interface it could not open, tries the
+// boot loader's open for ever, or reports such a run twice.
+void tst_WchUpgrade::unopenableDevice_data()
+{
+    QTest::addColumn<bool>("inBootLoader");
+    QTest::addColumn<int>("code");
+    QTest::newRow("normal-mode device does not open") << false << WchUpgradeError::NormalOpenFailed;
+    QTest::newRow("boot loader does not open") << true << WchUpgradeError::OpenFailed;
+}
+
+void tst_WchUpgrade::unopenableDevice()
+{
+    QFETCH(bool, inBootLoader);
+    QFETCH(int, code);
+    UpgradeRig rig;
+    SimWchPart::Identity identity;
+    auto part = SimWchPart::create(rig.backend, identity, pattern(40, 1), inBootLoader);
+    part->refuseOpen(part->commandPath());
+    WchRun run(rig, identity);
+    QVERIFY(run.run(rig.package({{QStringLiteral("fw.bin"), pattern(10)}})));
+    QCOMPARE(run.recorder.errors, QList<int>{code});
+    QCOMPARE(run.recorder.errorTexts, QStringList{WchUpgradeError::text(code)});
+    QCOMPARE(run.recorder.finished, 0);
+    QCOMPARE(part->writtenReports().size(), 0);
+    QCOMPARE(part->enterCommands(), 0);
+    QCOMPARE(part->runningImage(), pattern(40, 1));
 }
 
 KBAY_TEST_GUILESS_MAIN(tst_WchUpgrade)
