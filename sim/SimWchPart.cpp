@@ -89,8 +89,9 @@ void SimWchPart::handleOutputReport(const QByteArray&, const QByteArray& report)
 void SimWchPart::handleBootLoaderFrame(const QByteArray& report)
 {
     const SimBootLoader::Fault fault = frameFault();
+    const quint8 command = quint8(report.at(WchCommandByte));
+    bool done = false;
     bool restart = false;
-    QByteArray answer(ReportBytes - 1, '\0');
     {
         QMutexLocker lock(&m_chip->mutex);
         Session& session = wch().session;
@@ -100,12 +101,11 @@ void SimWchPart::handleBootLoaderFrame(const QByteArray& report)
             session = Session();
             return;
         }
-        const quint8 command = quint8(report.at(WchCommandByte));
         const int length = quint8(report.at(WchLengthByte));
         const int address = quint8(report.at(WchAddressByte))
                             | (quint8(report.at(WchAddressByte + 1)) << 8);
         const QByteArray data = report.mid(WchDataByte, length);
-        bool done = false;
+        const bool chunk = length >= 1 && length <= WchChunkMax && address + length <= FlashBytes;
         switch (command) {
         case WchErase:
             m_chip->loader.eraseFlash(FlashBytes);
@@ -114,8 +114,7 @@ void SimWchPart::handleBootLoaderFrame(const QByteArray& report)
             done = true;
             break;
         case WchProgram:
-            if (session.erased && length >= 1 && length <= WchChunkMax
-                && address + length <= FlashBytes) {
+            if (session.erased && chunk) {
                 m_chip->loader.writeFlash(address, data);
                 if (address == session.programmedEnd)
                     session.programmedEnd += length;
@@ -123,40 +122,36 @@ void SimWchPart::handleBootLoaderFrame(const QByteArray& report)
             }
             break;
         case WchVerify:
-            if (length >= 1 && length <= WchChunkMax
-                && m_chip->loader.flash().mid(address, length) == data) {
+            if (chunk && m_chip->loader.flash().mid(address, length) == data) {
                 if (address == session.verifiedEnd)
                     session.verifiedEnd += length;
                 done = true;
             }
             break;
         case WchEnd:
-            m_chip->loader.accept(report);
-            if (session.erased && session.programmedEnd > 0
-                && session.verifiedEnd == session.programmedEnd) {
+            restart = session.erased && session.programmedEnd > 0
+                      && session.verifiedEnd == session.programmedEnd;
+            if (restart)
                 m_chip->loader.restart(session.programmedEnd);
-                restart = true;
-            }
             session = Session();
+            done = true;
             break;
         default:
             break;
         }
-        if (command == WchEnd) {
-            // No answer: the chip leaves its boot loader, or stays there.
-        } else {
-            if (!done)
-                ++m_chip->badFrames;
-            m_chip->loader.accept(report);
-            answer[0] = char(command);
-            answer[1] = char(done ? WchDone : WchNotDone);
-        }
-        if (command == WchEnd && !restart)
-            return;
+        if (!done)
+            ++m_chip->badFrames;
+        m_chip->loader.accept(report);
     }
-    if (restart) {
-        reappearLocked(false);
+    if (command == WchEnd) {
+        // Not answered: the chip starts its new image, or stays in its boot
+        // loader when the image is not whole.
+        if (restart)
+            reappearLocked(false);
         return;
     }
+    QByteArray answer(ReportBytes - 1, '\0');
+    answer[0] = char(command);
+    answer[1] = char(done ? WchDone : WchNotDone);
     pushLocked(commandPath(), answer);
 }

@@ -109,6 +109,7 @@ private slots:
     void noToolTagSendsNothing();
     void faultEndsTheRunAndRetryCompletes_data();
     void faultEndsTheRunAndRetryCompletes();
+    void bootLoaderEndsOnlyAWholeImage();
 };
 
 // Catches a wrong length byte or check byte.
@@ -445,6 +446,41 @@ void tst_Ch585Upgrade::faultEndsTheRunAndRetryCompletes()
     QCOMPARE(part->acceptedFrames().size(), 10);
     QCOMPARE(part->runningImage(), image);
     QVERIFY(!part->inBootLoader());
+}
+
+// Catches a simulated boot loader that restarts on an image it did not take
+// whole, which would let an upgrader's early end pass as a completed update:
+// an end after a programmed but unverified chunk answers status 1, a bad check
+// byte status 0xFF, and the chip keeps its old image.
+void tst_Ch585Upgrade::bootLoaderEndsOnlyAWholeImage()
+{
+    UpgradeRig rig;
+    const Ch585Case device = ch585Receiver();
+    auto part = SimCh585Part::create(rig.backend, device.identity, pattern(40, 1), true);
+    UHid hid(nullptr, nullptr, nullptr);
+    QVERIFY(hid.openDevicePath(QString::fromUtf8(part->commandPath())));
+    const auto status = [&](const QByteArray& frame) {
+        QByteArray report(1, '\0');
+        report.append(frame.left(FirmwareUpgradeWCH585::FrameBytes - 1));
+        if (hid.writeRaw(reinterpret_cast<const unsigned char*>(report.constData()), report.size()) != 0)
+            return -1;
+        unsigned char reply[FirmwareUpgradeWCH585::ReportBytes] = {};
+        return hid.read2000ms(reply, sizeof reply) ? int(reply[2]) : -2;
+    };
+    QCOMPARE(status(FirmwareUpgradeWCH585::frame(0x5A, fromHex("2248"))), 0);
+    QCOMPARE(status(FirmwareUpgradeWCH585::frame(0x84, fromHex("01000000"))), 0);
+    QCOMPARE(status(FirmwareUpgradeWCH585::frame(0x81, fromHex("00031000"))), 0);
+    QByteArray chunk = fromHex("0003") + pattern(48);
+    QCOMPARE(status(FirmwareUpgradeWCH585::frame(0x80, chunk)), 0);
+    QByteArray broken = FirmwareUpgradeWCH585::frame(0x82, chunk);
+    broken[2 + chunk.size()] = char(broken.at(2 + chunk.size()) + 1);
+    QCOMPARE(status(broken), 0xFF);
+    QCOMPARE(status(FirmwareUpgradeWCH585::frame(0x83, QByteArray())), 1);
+    QCOMPARE(part->runningImage(), pattern(40, 1));
+    QVERIFY(part->inBootLoader());
+    QCOMPARE(part->restarts(), 0);
+    QCOMPARE(part->badFrames(), 1);
+    hid.closeDevice();
 }
 
 KBAY_TEST_GUILESS_MAIN(tst_Ch585Upgrade)
