@@ -89,8 +89,11 @@ void FirmwareUpgradeWCH585::run()
     m_lastReply.fill('\0');
     m_addressBase = 0;
     const bool receiver = m_receiverMode;
-    const QByteArray tag =
-        m_deviceMap.value(QStringLiteral("ToolTag")).toString().toLatin1();
+    const QString tagText = m_deviceMap.value(QStringLiteral("ToolTag")).toString();
+    bool tagUsable = tagText.size() == ToolTagBytes;
+    for (QChar c : tagText)
+        tagUsable = tagUsable && c.unicode() >= 0x20 && c.unicode() < 0x7F;
+    const QByteArray tag = tagUsable ? tagText.toLatin1() : QByteArray();
 
     int code = 0;
     if (image.isEmpty()) {

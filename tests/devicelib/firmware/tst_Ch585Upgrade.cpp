@@ -21,6 +21,8 @@ struct Ch585Case
     SimCh585Part::Identity identity;
     QString connectType = QStringLiteral("wired");
     bool withTag = true;
+    // The app's setting in place of the device's own tag, when given.
+    QVariant toolTag;
 
     QVariantMap deviceMap() const
     {
@@ -33,7 +35,9 @@ struct Ch585Case
         } else {
             map.insert(QStringLiteral("Pid"), identity.productId);
         }
-        if (withTag && identity.kind == SimCh585Part::Kind::ToolTag)
+        if (toolTag.isValid())
+            map.insert(QStringLiteral("ToolTag"), toolTag);
+        else if (withTag && identity.kind == SimCh585Part::Kind::ToolTag)
             map.insert(QStringLiteral("ToolTag"), QString::fromLatin1(identity.toolTag));
         return map;
     }
@@ -106,6 +110,7 @@ private slots:
     void refusedPackageSendsNothing();
     void imageBeyondTheFlashAreaIsNotErased_data();
     void imageBeyondTheFlashAreaIsNotErased();
+    void noToolTagSendsNothing_data();
     void noToolTagSendsNothing();
     void faultEndsTheRunAndRetryCompletes_data();
     void faultEndsTheRunAndRetryCompletes();
@@ -356,13 +361,25 @@ void tst_Ch585Upgrade::imageBeyondTheFlashAreaIsNotErased()
     QCOMPARE(part->runningImage(), pattern(40, 1));
 }
 
-// Catches a switch sent with a made-up tag, or a run without a tag reported
-// as anything but an error.
+// Catches a switch sent with a made-up or mangled tag, or a run without a
+// usable tag reported as anything but an error.
+void tst_Ch585Upgrade::noToolTagSendsNothing_data()
+{
+    QTest::addColumn<QVariant>("tag");
+    QTest::newRow("no setting") << QVariant();
+    QTest::newRow("empty setting") << QVariant(QString());
+    QTest::newRow("7 characters") << QVariant(QStringLiteral("SIMTAG0"));
+    QTest::newRow("9 characters") << QVariant(QStringLiteral("SIMTAG011"));
+    QTest::newRow("not ASCII") << QVariant(QString::fromUtf8("SIMTAG\u00e91"));
+}
+
 void tst_Ch585Upgrade::noToolTagSendsNothing()
 {
+    QFETCH(QVariant, tag);
     UpgradeRig rig;
     Ch585Case device = ch585Keyboard();
     device.withTag = false;
+    device.toolTag = tag;
     auto part = SimCh585Part::create(rig.backend, device.identity, pattern(40, 1));
     Ch585Run run(rig, device);
     QVERIFY(run.run(rig.package({{QStringLiteral("fw.bin"), pattern(64)}})));
