@@ -20,11 +20,13 @@ quint32 ch585LittleEndian(const QByteArray& bytes, int offset, int size)
     return value;
 }
 
-QByteArray ch585UnitAddress(quint32 units)
+// A 16-bit field, little-endian: an address in 16-byte units, a block count,
+// a product id.
+QByteArray ch585Word16(quint32 value)
 {
     QByteArray bytes(2, '\0');
-    bytes[0] = char(units & 0xFF);
-    bytes[1] = char((units >> 8) & 0xFF);
+    bytes[0] = char(value & 0xFF);
+    bytes[1] = char((value >> 8) & 0xFF);
     return bytes;
 }
 
@@ -107,11 +109,11 @@ void FirmwareUpgradeWCH585::run()
         m_transport = m_hid.get();
         code = findAndOpen();
         if (code == 0) {
-            const QByteArray switchArguments = receiver ? ch585UnitAddress(quint32(m_pid)) : tag;
+            const QByteArray switchArguments = receiver ? ch585Word16(quint32(m_pid)) : tag;
             code = exchange(frame(CmdSwitch, switchArguments));
         }
         if (code == 0)
-            code = exchange(frame(CmdJump, QByteArray("\x01\x00\x00\x00", 4)));
+            code = exchange(frame(CmdJump, QByteArray(1, char(JumpMode)) + QByteArray(3, '\0')));
         if (code == 0)
             code = erase(receiver, image.size());
         if (code == 0)
@@ -213,8 +215,8 @@ int FirmwareUpgradeWCH585::erase(bool fromInfo, int imageSize)
         return WchUpgradeError::ImageDoesNotFit;
     }
     m_addressBase = start >> 4;
-    QByteArray arguments = ch585UnitAddress(m_addressBase);
-    arguments.append(ch585UnitAddress(blocks));
+    QByteArray arguments = ch585Word16(m_addressBase);
+    arguments.append(ch585Word16(blocks));
     return exchange(frame(CmdErase, arguments));
 }
 
@@ -224,7 +226,7 @@ int FirmwareUpgradeWCH585::walk(const QByteArray& image, quint8 command, int pro
     quint32 address = m_addressBase;
     for (int offset = 0; offset < size;) {
         const int n = std::min(ChunkBytes, size - offset);
-        QByteArray arguments = ch585UnitAddress(address);
+        QByteArray arguments = ch585Word16(address);
         arguments.append(image.mid(offset, n));
         address += quint32(n) >> 4;
         const int failure = exchange(frame(command, arguments));
