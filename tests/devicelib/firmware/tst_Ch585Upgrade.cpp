@@ -5,6 +5,8 @@
 // tool-tag checks, and how a run ends when the boot loader refuses, stays
 // silent, resets or leaves the bus at any frame, with a retry that completes.
 
+#include "BaseDevice.h"
+#include "DeviceFactory.h"
 #include "FirmwareUpgradeWCH585.h"
 #include "SimCh585Part.h"
 #include "TestMain.h"
@@ -115,6 +117,7 @@ private slots:
     void faultEndsTheRunAndRetryCompletes_data();
     void faultEndsTheRunAndRetryCompletes();
     void bootLoaderEndsOnlyAWholeImage();
+    void deviceObjectUpdatesTheReceiver();
 };
 
 // Catches a wrong length byte or check byte.
@@ -498,6 +501,38 @@ void tst_Ch585Upgrade::bootLoaderEndsOnlyAWholeImage()
     QCOMPARE(part->restarts(), 0);
     QCOMPARE(part->badFrames(), 1);
     hid.closeDevice();
+}
+
+// Catches an upgrader the device object's firmware operation does not make,
+// check or start as the family needs: the receiver's device object sends its
+// boot-loader command, and the update reaches the flash and the page's
+// signals.
+void tst_Ch585Upgrade::deviceObjectUpdatesTheReceiver()
+{
+    UpgradeRig rig;
+    const Ch585Case device = ch585Receiver();
+    auto part = SimCh585Part::create(rig.backend, device.identity, pattern(40, 1));
+    std::unique_ptr<BaseDevice> object(DeviceFactory::getDevice(QStringLiteral("N67"), device.connectType));
+    QVERIFY(object);
+    QSignalSpy opened(object.get(), &BaseDevice::emitOpenDeviceSucceed);
+    object->openDevice(QString::fromUtf8(part->commandPath()), QString::fromUtf8(part->reportPath()),
+                       QString(), device.connectType);
+    QVERIFY(opened.count() > 0 || opened.wait(TestWait::Ms));
+    QSignalSpy finished(object.get(), &BaseDevice::emitUpdateDfuFinished);
+    QSignalSpy errors(object.get(), &BaseDevice::updateError);
+    QSignalSpy progress(object.get(), &BaseDevice::emitSendUpdateProgress);
+    const QByteArray image = pattern(100);
+    const QVariantMap answer =
+        object->firmwareUpgrade(rig.package({{QStringLiteral("fw.bin"), image}}), 8, device.deviceMap());
+    QCOMPARE(answer.value("code").toInt(), 1);
+    QVERIFY(finished.count() > 0 || finished.wait(TestWait::Ms));
+    QCOMPARE(errors.count(), 0);
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(!progress.isEmpty());
+    QCOMPARE(progress.last().first().toInt(), 100);
+    QCOMPARE(part->enterCommands(), 1);
+    QCOMPARE(part->runningImage(), image);
+    QVERIFY(!part->onBus()->showsBootLoader());
 }
 
 KBAY_TEST_GUILESS_MAIN(tst_Ch585Upgrade)

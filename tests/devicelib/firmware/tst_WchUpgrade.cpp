@@ -4,6 +4,8 @@
 // is sent, and how a run ends when the boot loader refuses, stays silent,
 // resets or leaves the bus at any frame, with a retry that completes.
 
+#include "BaseDevice.h"
+#include "DeviceFactory.h"
 #include "FirmwareUpgradeWCH.h"
 #include "SimWchPart.h"
 #include "TestMain.h"
@@ -70,6 +72,7 @@ private slots:
     void absentDeviceIsNotFound();
     void unopenableDevice_data();
     void unopenableDevice();
+    void deviceObjectUpdatesThePart();
 };
 
 // Catches wrong chunking, addresses, length bytes or progress, a missing or
@@ -323,6 +326,32 @@ void tst_WchUpgrade::unopenableDevice()
     QCOMPARE(part->writtenReports().size(), 0);
     QCOMPARE(part->enterCommands(), 0);
     QCOMPARE(part->runningImage(), pattern(40, 1));
+}
+
+// Catches an upgrader the device object's firmware operation does not make,
+// check or start for chip type 14: the part is sent into its boot loader by
+// the upgrader itself, and the update reaches the flash and the page's
+// signals.
+void tst_WchUpgrade::deviceObjectUpdatesThePart()
+{
+    UpgradeRig rig;
+    SimWchPart::Identity identity;
+    auto part = SimWchPart::create(rig.backend, identity, pattern(40, 1));
+    std::unique_ptr<BaseDevice> object(DeviceFactory::getDevice(QStringLiteral("N67"), QStringLiteral("wired")));
+    QVERIFY(object);
+    QSignalSpy finished(object.get(), &BaseDevice::emitUpdateDfuFinished);
+    QSignalSpy errors(object.get(), &BaseDevice::updateError);
+    QSignalSpy progress(object.get(), &BaseDevice::emitSendUpdateProgress);
+    const QByteArray image = pattern(33);
+    const QVariantMap answer = object->firmwareUpgrade(
+        rig.package({{QStringLiteral("fw.bin"), image}}), 14, wchDeviceMap(identity));
+    QCOMPARE(answer.value("code").toInt(), 1);
+    QVERIFY(finished.count() > 0 || finished.wait(TestWait::Ms));
+    QCOMPARE(errors.count(), 0);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(progress.last().first().toInt(), 100);
+    QCOMPARE(part->enterCommands(), 1);
+    QCOMPARE(part->runningImage(), image);
 }
 
 KBAY_TEST_GUILESS_MAIN(tst_WchUpgrade)
