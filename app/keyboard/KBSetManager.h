@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeviceUpgradeWatch.h"
+#include "FirmwareUpdateFlow.h"
 #include "ProductColorModel.h"
 #include "WritesDuringRead.h"
 
@@ -145,22 +145,13 @@ private:
     QString prodColorKey() const;
     void prompt(const QString& state, const QString& text) const;
 
-    bool prepareDownloadFile(const QString& relative);
-    void onFirmwareDownloadFinished(bool success);
-    void onDongleDownloadFinished(bool success);
-    void evaluateManifest(bool receiver);
+    void checkRemoteVersion(bool receiver);
+    void evaluateManifest(bool receiver, const QJsonArray& entries);
     void downloadPackage(bool receiver);
-    void unpackPackage(bool receiver);
-    void startNextPackageUpdate();
-    void startMasterControlUpdate();
-    void startTransparentControlUpdate();
-    // The enumeration pauses while the device takes an interface.
-    void watchDeviceUpdate();
+    QList<FirmwareUpdateFlow::Step> upgradeSteps();
     void stopUpdate();
-    void onDeviceUpdateProgress(int percent);
-    void onDeviceUpdateFinished();
     void downloadUpdateLog(bool receiver);
-    void onUpdateLogDownloaded(bool success, int which);
+    void onUpdateLogDownloaded(bool success, int which, const QString& path);
     QString folderFor(bool receiver) const;
     static QString appDataFile(const QString& relative);
 
@@ -177,6 +168,7 @@ private:
     int m_wirelessChipType = -1;
     QString m_lightMCUPid;
     ProductColorModel* m_productColorModel = nullptr;
+    FirmwareUpdateFlow* m_flow = nullptr;
     UpdateManager* m_updateManager = nullptr;
 
     int m_sleepTime = 0;
@@ -191,14 +183,9 @@ private:
     QString m_deviceName;
     int m_usbReport = -1;
 
-    QString m_downloadPath;
-    int m_downloadStep = 0;
     bool m_dongleMode = false;
     int m_logDownload = -1;
     QMap<QString, Package> m_packageUrls;
     QMap<QString, QString> m_pendingPackages;
     QString m_packageFolder;
-    int m_packageCount = 1;
-    int m_packageIndex = 0;
-    DeviceUpgradeWatch m_upgradeWatch;
 };

@@ -101,6 +101,7 @@ private slots:
     void uncheckedPackageNeverReachesTheKeyboard_data();
     void uncheckedPackageNeverReachesTheKeyboard();
     void laterCheckStartsWithoutStoppedPackages();
+    void packageWithoutPublishedHashUpdates();
     void updateLogEscapedHtml();
 
 private:
@@ -247,14 +248,13 @@ void tst_KBFirmwareUpdate::twoPackagesLightControlFirst()
     QCOMPARE(m_clock.waitedUs(), qint64(7000) * 1000);
 }
 
-// Faults caught: a package with a wrong or missing hash, or one that does not
-// unpack, written to the keyboard; a stop that leaves the enumeration paused or
-// the page waiting.
+// Faults caught: a package with a wrong hash, or one that does not unpack,
+// written to the keyboard; a stop that leaves the enumeration paused or the
+// page waiting.
 void tst_KBFirmwareUpdate::uncheckedPackageNeverReachesTheKeyboard_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::newRow("wrong hash") << "hash";
-    QTest::newRow("no hash published") << "nohash";
     QTest::newRow("not a zip") << "unpack";
     QTest::newRow("light MCU does not answer") << "lightmcu";
 }
@@ -291,8 +291,8 @@ void tst_KBFirmwareUpdate::uncheckedPackageNeverReachesTheKeyboard()
     m_service.settle(m_service.requests().size());
     QCOMPARE(errors.count(), 1);
     QVERIFY(keyboard.calls.isEmpty());
-    QVERIFY(!m_scans.scans.isEmpty());
-    QCOMPARE(m_scans.scans.last(), true);
+    // The enumeration pauses only for a step and resumes at its end.
+    QCOMPARE(m_scans.scans, fault == "lightmcu" ? QList<bool>({false, true}) : QList<bool>());
     if (fault != "lightmcu") {
         QDirIterator written(FirmwareTestService::appData("fw/firmwareUpgrade"), QDir::Files,
                              QDirIterator::Subdirectories);
@@ -323,6 +323,23 @@ void tst_KBFirmwareUpdate::laterCheckStartsWithoutStoppedPackages()
     QCOMPARE(FirmwareTestService::percentages(progress), QList<int>({0, 50, 100}));
     QCOMPARE(keyboard.calls.size(), 1);
     QCOMPARE(keyboard.calls.first().kind, 14);
+}
+
+// Fault caught: a manifest without "FirmwareSHA256" (the service's own never
+// has one) refused, so that no keyboard could be updated.
+void tst_KBFirmwareUpdate::packageWithoutPublishedHashUpdates()
+{
+    UpgradeKeyboard keyboard("wired", 11);
+    KBSetManager settings(nullptr, &m_scans, &keyboard, nullptr, nullptr);
+    report(settings, "V1.0", "");
+    m_service.servePackage("Z80", "app.zip", {{"app.bin", "main firmware"}});
+    QVERIFY(offered(settings, {{"FirmwareVersion", "2.0"}, {"FirmwareURL", "app.zip"}}));
+    QSignalSpy errors(&settings, &KBSetManager::updateError);
+    settings.downloadFWUpgradeFile();
+    QTRY_COMPARE_WITH_TIMEOUT(m_scans.scans, QList<bool>({false, true}), WaitMs);
+    QCOMPARE(errors.count(), 0);
+    QCOMPARE(keyboard.calls.size(), 1);
+    QCOMPARE(keyboard.calls.first().files, QStringList{"app/app.bin"});
 }
 
 // Faults caught: markup in the service's texts passed into the page's rich
