@@ -21,11 +21,10 @@ struct PageManagerRow;
 // The page manager of the settings page of the "TZ4" and "TZ6" headsets,
 // published as "hp_settings_manager": the firmware versions of the headset and
 // of its receiver (read through the data pipeline), the product colour, the
-// update logs, and the firmware update of either: the model's manifest from
-// the firmware service (https only), the newer packages checked against their
-// published SHA-256 and unpacked, then the upgrade interfaces one after the
-// other ("transparentcontrol" before "mastercontrol") with the enumeration
-// paused, their progress combined into one percentage.
+// update logs, and the firmware update of either: the page picks the newer
+// packages from the model's manifest and the upgrade interfaces
+// ("transparentcontrol" before "mastercontrol"); FirmwareUpdateFlow fetches,
+// checks and unpacks the packages and runs the interfaces with one percentage.
 //
 // GUI thread only. Every stop of an update ends in updateError with the
 // enumeration resumed and the device's upgrade signals disconnected.

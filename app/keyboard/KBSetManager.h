@@ -20,9 +20,9 @@ class UpdateManager;
 // The keyboard's settings page: firmware versions of the keyboard and its
 // receiver, product colour, report rate, wireless sleep time and factory reset;
 // and the firmware update of keyboard and receiver (KBSetManagerUpdate.cpp):
-// the https manifest, packages checked against their published SHA-256 before
-// they are unpacked, the light-control package written first with the device
-// enumeration paused, one progress figure over all packages.
+// the https manifest, and the packages and steps of an update, the light-control
+// package first, which FirmwareUpdateFlow fetches, checks, unpacks and runs
+// with one progress figure over all packages.
 class KBSetManager : public QObject
 {
     Q_OBJECT

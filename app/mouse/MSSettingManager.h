@@ -22,9 +22,9 @@ struct PageManagerRow;
 // the mouse's identity (model, connection, chip), its firmware and receiver
 // versions, its wireless sleep time, low-battery warning and product colour, and
 // the factory reset. The same object updates the firmware of the mouse and of its
-// receiver: release notes, version manifest, package downloads checked against
-// their published SHA-256, checked unpacking, and one or two upgrade steps through
-// the device's firmware operations with one combined percentage.
+// receiver: release notes and version manifest, and the packages and steps of
+// an update in the mouse's order, which FirmwareUpdateFlow fetches, checks,
+// unpacks and runs with one combined percentage.
 //
 // Everything runs on the GUI thread. The device manager creates it when the user
 // enters a mouse and deletes it when another device is entered; the device is kept
@@ -180,7 +180,8 @@ signals:
     void chipTypeChanged();
 
 private:
-    // A package the manifest lists: where to fetch it and the SHA-256 it must have.
+    // A package the manifest lists: where to fetch it and the SHA-256 it must
+    // have (empty when the manifest publishes none).
     struct Package
     {
         QString url;
