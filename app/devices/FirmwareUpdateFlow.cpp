@@ -40,6 +40,11 @@ FirmwareUpdateFlow::~FirmwareUpdateFlow()
     setScanPaused(false);
 }
 
+void FirmwareUpdateFlow::setSettings(SettingsStore* settings)
+{
+    m_settings = settings;
+}
+
 void FirmwareUpdateFlow::setSettingsFrom(QQuickView* view)
 {
     if (auto* window = qobject_cast<MQuickView*>(view))
@@ -84,6 +89,18 @@ bool FirmwareUpdateFlow::fetchManifest(const QString& folder, const QString& pat
     return fetch(m_service->manifestUrl(folder), path, [path, done](bool success) {
         done(success, success ? UpdateManager::readManifest(path) : QJsonArray());
     });
+}
+
+void FirmwareUpdateFlow::fetchReleaseNotes(const QString& folder, const QString& name, const QString& path,
+                                           const std::function<QString()>& languageName,
+                                           const std::function<void(const QStringList&)>& show)
+{
+    const QString url = UpdateManager::withCacheBreaker(m_service->firmwareBaseUrl() + folder + QLatin1Char('/') + name);
+    const bool started = m_service->isServiceUsable(folder) && fetch(url, path, [path, languageName, show](bool ok) {
+        show(UpdateManager::releaseNotesBlocks(ok, path, languageName ? languageName() : QString()));
+    });
+    if (!started)
+        show({UpdateManager::releaseNotesUnavailableBlock()});
 }
 
 // ---- the run

@@ -80,6 +80,22 @@ public:
         std::function<bool(BaseDevice*)> prepare;
     };
 
+    // The steps the pages share (FirmwareUpdateFlowSteps.cpp).
+    // The transparent controller of a keyboard or headset: the Nordic chips
+    // (6, 8, 11) in the new method with nordicParams after nordicPauseMs, the
+    // light controller (chip 0) once it answers, with lightParams after
+    // lightPauseMs; any other chip cannot take the step.
+    static Step transparentControllerStep(const QString& name, const QString& folder, const QString& package,
+                                          int chip, const QVariantMap& nordicParams,
+                                          const QVariantMap& lightParams, int nordicPauseMs, int lightPauseMs);
+    // The main controller of a mouse or station: chips 6 and 11 through their
+    // transparent interface (interface 2), the others through firmwareUpgrade.
+    static Step mainControllerStep(const QString& name, const QString& folder, const QStringList& packages,
+                                   int chip, int pauseMs);
+    // The radio of a mouse or station, written in the Nordic method newMethod.
+    static Step radioStep(const QString& name, const QString& folder, const QString& package, int chip,
+                          int pauseMs, bool newMethod);
+
     // The codes of failed() for the ends the flow finds itself; a device's
     // error passes its own code on.
     enum FailCode { Refused = 0, PackageFailed = -1, DeviceGone = -2 };
@@ -90,7 +106,7 @@ public:
     // The service's addresses (firmware base, manifest and package URLs).
     UpdateManager* service() const { return m_service; }
     // Where the tool tag is read; the view's settings when given one.
-    void setSettings(SettingsStore* settings) { m_settings = settings; }
+    void setSettings(SettingsStore* settings);
     void setSettingsFrom(QQuickView* view);
 
     // Downloads url into path (an old file there is removed first) and calls
@@ -103,6 +119,14 @@ public:
     // False when nothing was started (done is not called then).
     bool fetchManifest(const QString& folder, const QString& path,
                        std::function<void(bool, const QJsonArray&)> done);
+    // Fetches the release log name of folder into path and hands show its
+    // blocks in the language that languageName gives at the answer
+    // (UpdateManager::releaseNotesBlocks); a log that cannot be fetched, now or
+    // at all, shows the block that says so. show is called once, maybe before
+    // this returns.
+    void fetchReleaseNotes(const QString& folder, const QString& name, const QString& path,
+                           const std::function<QString()>& languageName,
+                           const std::function<void(const QStringList&)>& show);
     bool isFetching() const { return m_fetching; }
 
     // Starts a run on device. False when a run is on its way (nothing changes);

@@ -175,28 +175,17 @@ void HpSettingsManager::openUpdateLog(bool receiver)
 {
     const QString path = dataPath(receiver ? QStringLiteral("/Dongle/dongle_update_log.json")
                                            : QStringLiteral("/fw/firmware_update_log.json"));
-    const QString folder = receiver ? m_dongleKind : m_deviceName;
-    if (!UpdateManager::clearDownloadTarget(path) || !m_updateManager->isServiceUsable(folder)) {
-        // A log that cannot be fetched says so in the popup, which would stay empty.
-        appendUpdateLog(receiver, {UpdateManager::releaseNotesUnavailableBlock()});
-        return;
-    }
     const int state = receiver ? 2 : 1;
-    const QString name = receiver ? QStringLiteral("/dongle_update_log.json") : QStringLiteral("/firmware_update_log.json");
-    if (m_flow->fetch(UpdateManager::withCacheBreaker(m_updateManager->firmwareBaseUrl() + folder + name), path,
-                      [this, state, receiver, path](bool ok) {
-                          if (m_logState == state)
-                              onLogFinished(ok, receiver, path);
-                      }))
-        m_logState = state;
-    else
-        appendUpdateLog(receiver, {UpdateManager::releaseNotesUnavailableBlock()});
-}
-
-void HpSettingsManager::onLogFinished(bool ok, bool receiver, const QString& path)
-{
-    const QString language = m_language ? m_language->optLanguageName() : QString();
-    appendUpdateLog(receiver, UpdateManager::releaseNotesBlocks(ok, path, language));
+    m_logState = state;
+    // A log that cannot be fetched says so in the popup, which would stay empty.
+    m_flow->fetchReleaseNotes(
+        receiver ? m_dongleKind : m_deviceName,
+        receiver ? QStringLiteral("dongle_update_log.json") : QStringLiteral("firmware_update_log.json"), path,
+        [this] { return m_language ? m_language->optLanguageName() : QString(); },
+        [this, state, receiver](const QStringList& blocks) {
+            if (m_logState == state)
+                appendUpdateLog(receiver, blocks);
+        });
 }
 
 void HpSettingsManager::appendUpdateLog(bool receiver, const QStringList& blocks)
@@ -373,31 +362,10 @@ QList<FirmwareUpdateFlow::Step> HpSettingsManager::upgradeSteps() const
         return steps;
     const QVariantMap info = m_device->getDeviceInfo();
     const int chip = info.value(m_updateTarget ? QStringLiteral("WirelessChipType") : QStringLiteral("ChipType")).toInt();
-    if (m_interfaces.contains(TransparentControl)) {
-        FirmwareUpdateFlow::Step step;
-        step.name = TransparentControl;
-        step.folder = QDir(m_extractBase).filePath(Transparent);
-        step.packages = QStringList{Transparent};
-        step.chipType = chip;
-        if (chip == 6 || chip == 8 || chip == 11) {
-            step.pauseMs = TransparentWaitMs;
-            step.mode = 11;
-            step.params = info;
-            step.prepare = [](BaseDevice* device) {
-                device->setNordicL15UpdateMethod(true);
-                return true;
-            };
-        } else if (chip == 0) {
-            // A headset without its light controller cannot take the module's firmware.
-            step.pauseMs = LightMcuWaitMs;
-            step.mode = 2;
-            step.params = {{QStringLiteral("Pid"), m_pidText}, {QStringLiteral("Iface"), 2}};
-            step.prepare = [](BaseDevice* device) { return device->inLightMCU(); };
-        } else {
-            step.prepare = [](BaseDevice*) { return false; };
-        }
-        steps << step;
-    }
+    if (m_interfaces.contains(TransparentControl))
+        steps << FirmwareUpdateFlow::transparentControllerStep(
+            TransparentControl, QDir(m_extractBase).filePath(Transparent), Transparent, chip, info,
+            {{QStringLiteral("Pid"), m_pidText}, {QStringLiteral("Iface"), 2}}, TransparentWaitMs, LightMcuWaitMs);
     if (m_interfaces.contains(MasterControl)) {
         FirmwareUpdateFlow::Step step;
         step.name = MasterControl;

@@ -157,7 +157,6 @@ private:
     QString prodColorKey() const;
     void openUpdateLog(bool receiver);
     void requestManifest(bool receiver);
-    void onLogFinished(bool ok, bool receiver, const QString& path);
     // Hands blocks of rich text to the headset's or the receiver's release-log popup.
     void appendUpdateLog(bool receiver, const QStringList& blocks);
     void evaluateManifest(const QJsonArray& entries);

@@ -206,30 +206,12 @@ QList<FirmwareUpdateFlow::Step> KBSetManager::upgradeSteps()
     m_connectType = info.value(QStringLiteral("ConnectType")).toString();
     const int kind = info.value(m_dongleMode ? QStringLiteral("WirelessChipType") : QStringLiteral("ChipType")).toInt();
     if (m_pendingPackages.contains(TransparentControl)) {
-        FirmwareUpdateFlow::Step step;
-        step.name = TransparentControl;
-        step.folder = QDir(m_packageFolder).filePath(TransparentPackageKey);
-        step.packages = QStringList{TransparentPackageKey};
-        step.chipType = kind;
-        if (kind == 6 || kind == 8 || kind == 11) {
-            step.pauseMs = TransparentWaitMs;
-            step.mode = 11;
-            step.params = info;
-            step.prepare = [](BaseDevice* device) {
-                device->setNordicL15UpdateMethod(true);
-                return true;
-            };
-        } else if (kind == 0) {
-            step.pauseMs = LightMcuWaitMs;
-            step.mode = 2;
-            step.params = info;
-            step.params.insert(QStringLiteral("Pid"), m_lightMCUPid);
-            step.params.insert(QStringLiteral("Iface"), 2);
-            step.prepare = [](BaseDevice* device) { return device->inLightMCU(); };
-        } else {
-            step.prepare = [](BaseDevice*) { return false; };
-        }
-        steps << step;
+        QVariantMap light = info;
+        light.insert(QStringLiteral("Pid"), m_lightMCUPid);
+        light.insert(QStringLiteral("Iface"), 2);
+        steps << FirmwareUpdateFlow::transparentControllerStep(
+            TransparentControl, QDir(m_packageFolder).filePath(TransparentPackageKey), TransparentPackageKey, kind,
+            info, light, TransparentWaitMs, LightMcuWaitMs);
     }
     if (m_pendingPackages.contains(MasterControl)) {
         FirmwareUpdateFlow::Step step;

@@ -214,7 +214,6 @@ private:
     void evaluateManifest(UpdateTarget target, const QJsonArray& entries);
     void listPackage(const QString& key, const QString& folder, const QString& relativeUrl, const QString& sha256);
     void preparePackageFolder() const;
-    void onNotesFinished(bool success, UpdateTarget target, const QString& path);
     // Hands blocks of rich text to the release-log popup of the target.
     void appendUpdateLog(UpdateTarget target, const QStringList& blocks);
     void onUpdateFailed(int code, const QString& reason);

@@ -33,7 +33,6 @@ const QString NewUpgradeOrderVersion = QStringLiteral("0.12");
 const QString ReceiverFirstVersion = QStringLiteral("1.8");
 constexpr int OldStationType = 5;
 constexpr int OldStationWithScreenType = 6;
-constexpr int MainInterface = 2;
 
 QString folderOf(const QString& relative)
 {
@@ -69,35 +68,24 @@ void MSSettingManager::openUpdateLog(UpdateTarget target)
 
     const QString path = folderOf(mouse ? QStringLiteral("fw/firmware_update_log.json")
                                         : QStringLiteral("Dongle/dongle_update_log.json"));
-    const QString folder = mouse ? m_realName : m_dongleFolderName;
-    bool started = false;
-    if (UpdateManager::clearDownloadTarget(path) && m_updateManager->isServiceUsable(folder)) {
-        const QString name = mouse ? QStringLiteral("/firmware_update_log.json")
-                                   : QStringLiteral("/dongle_update_log.json");
-        started = m_flow->fetch(m_updateManager->firmwareBaseUrl() + folder + name, path,
-                                [this, target, path](bool success) { onNotesFinished(success, target, path); });
-        if (started)
-            m_notesTarget = mouse ? 1 : 2;
-    }
-
     if (mouse)
         emit firmwareUpdateLogPopupOpened();
     else
         emit dongleUpdateLogPopupOpened();
+    const int expected = mouse ? 1 : 2;
+    m_notesTarget = expected;
     // A log that cannot be fetched says so in the popup, which would stay empty.
-    if (!started)
-        appendUpdateLog(target, {UpdateManager::releaseNotesUnavailableBlock()});
-}
-
-void MSSettingManager::onNotesFinished(bool success, UpdateTarget target, const QString& path)
-{
-    const int expected = target == UpdateTarget::Mouse ? 1 : 2;
-    // loadInfo and the version checks put the notes aside.
-    if (m_notesTarget != expected)
-        return;
-    m_notesTarget = -1;
-    const QString language = m_language ? m_language->optLanguageName() : QString();
-    appendUpdateLog(target, UpdateManager::releaseNotesBlocks(success, path, language));
+    m_flow->fetchReleaseNotes(
+        mouse ? m_realName : m_dongleFolderName,
+        mouse ? QStringLiteral("firmware_update_log.json") : QStringLiteral("dongle_update_log.json"), path,
+        [this] { return m_language ? m_language->optLanguageName() : QString(); },
+        [this, target, expected](const QStringList& blocks) {
+            // loadInfo and the version checks put the notes aside.
+            if (m_notesTarget != expected)
+                return;
+            m_notesTarget = -1;
+            appendUpdateLog(target, blocks);
+        });
 }
 
 void MSSettingManager::appendUpdateLog(UpdateTarget target, const QStringList& blocks)
@@ -313,28 +301,18 @@ QList<FirmwareUpdateFlow::Step> MSSettingManager::upgradeSteps() const
     for (const QString& name : order) {
         if (!m_upgradeSteps.contains(name))
             continue;
-        FirmwareUpdateFlow::Step step;
-        step.name = name;
-        step.folder = m_upgradeSteps.value(name);
-        step.chipType = m_chipType;
-        step.pauseMs = mainFirst && name == MasterStep ? 0 : StepPauseMs;
+        const QString folder = m_upgradeSteps.value(name);
+        const int pauseMs = mainFirst && name == MasterStep ? 0 : StepPauseMs;
         if (name == MasterStep) {
+            QStringList packages;
             for (const QString& key : {StackPackage, AppPackage})
                 if (m_packages.contains(key))
-                    step.packages << key;
-            if (m_chipType == 6 || m_chipType == 11) {
-                step.operation = FirmwareUpdateFlow::Operation::Transparent;
-                step.params = {{QStringLiteral("Iface"), MainInterface}};
-            }
+                    packages << key;
+            steps << FirmwareUpdateFlow::mainControllerStep(name, folder, packages, m_chipType, pauseMs);
         } else {
-            step.packages << TransparentPackage;
-            const bool newMethod = m_deviceName.contains(QLatin1String("RQM")) || newOrder;
-            step.prepare = [newMethod](BaseDevice* device) {
-                device->setNordicL15UpdateMethod(newMethod);
-                return true;
-            };
+            steps << FirmwareUpdateFlow::radioStep(name, folder, TransparentPackage, m_chipType, pauseMs,
+                                                   m_deviceName.contains(QLatin1String("RQM")) || newOrder);
         }
-        steps << step;
     }
     return steps;
 }

@@ -210,7 +210,6 @@ private:
     void prepareExtractBase();
     void downloadNextPackage(bool receiverPaths);
     QList<FirmwareUpdateFlow::Step> upgradeSteps() const;
-    void onNotesFinished(bool success, UpdateTarget target, const QString& path);
     // Hands blocks of rich text to the release-log popup of the target.
     void appendUpdateLog(UpdateTarget target, const QStringList& blocks);
     void failUpdate();

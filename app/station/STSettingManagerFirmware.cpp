@@ -73,32 +73,21 @@ void STSettingManager::openUpdateLog(UpdateTarget target)
         emit dongleUpdateLogCleared();
     const QString path = localPath(station ? QStringLiteral("fw/firmware_update_log.json")
                                            : QStringLiteral("Dongle/dongle_update_log.json"));
-    const QString folder = folderOnService(target);
-    bool started = false;
-    if (UpdateManager::clearDownloadTarget(path) && m_updateManager->isServiceUsable(folder)) {
-        started = m_flow->fetch(m_updateManager->firmwareBaseUrl() + folder
-                                    + (station ? QStringLiteral("/firmware_update_log.json")
-                                               : QStringLiteral("/dongle_update_log.json")),
-                                path, [this, target, path](bool success) { onNotesFinished(success, target, path); });
-        if (started)
-            m_logState = station ? 1 : 2;
-    }
     if (station)
         emit firmwareUpdateLogPopupOpened();
     else
         emit dongleUpdateLogPopupOpened();
+    const int expected = station ? 1 : 2;
+    m_logState = expected;
     // A log that cannot be fetched says so in the popup, which would stay empty.
-    if (!started)
-        appendUpdateLog(target, {UpdateManager::releaseNotesUnavailableBlock()});
-}
-
-void STSettingManager::onNotesFinished(bool success, UpdateTarget target, const QString& path)
-{
-    const int expected = target == UpdateTarget::Station ? 1 : 2;
-    if (m_logState != expected)
-        return;
-    const QString language = m_language ? m_language->optLanguageName() : QString();
-    appendUpdateLog(target, UpdateManager::releaseNotesBlocks(success, path, language));
+    m_flow->fetchReleaseNotes(
+        folderOnService(target),
+        station ? QStringLiteral("firmware_update_log.json") : QStringLiteral("dongle_update_log.json"), path,
+        [this] { return m_language ? m_language->optLanguageName() : QString(); },
+        [this, target, expected](const QStringList& blocks) {
+            if (m_logState == expected)
+                appendUpdateLog(target, blocks);
+        });
 }
 
 void STSettingManager::appendUpdateLog(UpdateTarget target, const QStringList& blocks)
@@ -328,32 +317,27 @@ QList<FirmwareUpdateFlow::Step> STSettingManager::upgradeSteps() const
     for (const QString& name : order) {
         if (!m_interfaces.contains(name))
             continue;
-        FirmwareUpdateFlow::Step step;
-        step.name = name;
-        step.folder = m_extractBase;
-        step.chipType = m_chipType;
-        step.pauseMs = mainFirst && name == MasterInterface ? 0 : StepPauseMs;
+        const int pauseMs = mainFirst && name == MasterInterface ? 0 : StepPauseMs;
         if (name == ScreenInterface) {
+            FirmwareUpdateFlow::Step step;
+            step.name = name;
+            step.folder = m_extractBase;
+            step.chipType = m_chipType;
+            step.pauseMs = pauseMs;
             step.operation = FirmwareUpdateFlow::Operation::Screen;
             step.packages = QStringList{ScreenPackage};
             step.params = {{QStringLiteral("Iface"), MainInterface}, {QStringLiteral("IsBoot"), m_isRestore}};
+            steps << step;
         } else if (name == MasterInterface) {
+            QStringList packages;
             for (const QString& key : {StackPackage, AppPackage})
                 if (m_packages.contains(key))
-                    step.packages << key;
-            if (m_chipType == 6 || m_chipType == 11) {
-                step.operation = FirmwareUpdateFlow::Operation::Transparent;
-                step.params = {{QStringLiteral("Iface"), MainInterface}};
-            }
+                    packages << key;
+            steps << FirmwareUpdateFlow::mainControllerStep(name, m_extractBase, packages, m_chipType, pauseMs);
         } else {
-            step.packages = QStringList{TransparentPackage};
-            const bool newMethod = m_deviceName.contains(QLatin1String("RQM")) || newOrder;
-            step.prepare = [newMethod](BaseDevice* device) {
-                device->setNordicL15UpdateMethod(newMethod);
-                return true;
-            };
+            steps << FirmwareUpdateFlow::radioStep(name, m_extractBase, TransparentPackage, m_chipType, pauseMs,
+                                                   m_deviceName.contains(QLatin1String("RQM")) || newOrder);
         }
-        steps << step;
     }
     return steps;
 }
