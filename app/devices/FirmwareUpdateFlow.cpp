@@ -47,8 +47,7 @@ void FirmwareUpdateFlow::setSettings(SettingsStore* settings)
 
 void FirmwareUpdateFlow::setSettingsFrom(QQuickView* view)
 {
-    if (auto* window = qobject_cast<MQuickView*>(view))
-        m_settings = window->configEngine();
+    m_view = view;
 }
 
 // ---- downloads
@@ -324,8 +323,13 @@ void FirmwareUpdateFlow::setScanPaused(bool paused)
 
 QString FirmwareUpdateFlow::toolTag() const
 {
-    if (!m_settings)
+    SettingsStore* settings = m_settings.data();
+    if (!settings) {
+        auto* window = qobject_cast<MQuickView*>(m_view.data());
+        settings = window ? window->configEngine() : nullptr;
+    }
+    if (!settings)
         return QString();
-    const QJsonValue value = m_settings->getValue(ToolTagSetting, false);
+    const QJsonValue value = settings->getValue(ToolTagSetting, false);
     return value.isString() ? value.toString().trimmed() : QString();
 }

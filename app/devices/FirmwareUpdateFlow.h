@@ -9,13 +9,13 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QQuickView>
 #include <QVariantMap>
 
 #include <functional>
 
 class BaseDevice;
 class DeviceRecordSource;
-class QQuickView;
 class SettingsStore;
 class UpdateManager;
 
@@ -105,7 +105,8 @@ public:
 
     // The service's addresses (firmware base, manifest and package URLs).
     UpdateManager* service() const { return m_service; }
-    // Where the tool tag is read; the view's settings when given one.
+    // Where the tool tag is read: the given settings, else those of the view
+    // (an MQuickView's configEngine) at the step.
     void setSettings(SettingsStore* settings);
     void setSettingsFrom(QQuickView* view);
 
@@ -159,6 +160,7 @@ private:
     UpdateManager* m_service = nullptr;
     QPointer<DeviceRecordSource> m_scan;
     QPointer<SettingsStore> m_settings;
+    QPointer<QQuickView> m_view;
     DeviceUpgradeWatch m_watch;
 
     bool m_fetching = false;

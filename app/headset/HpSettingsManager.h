@@ -105,6 +105,8 @@ public:
         return m_flow->isRunning() ? m_flow->pendingSteps() : m_interfaces.keys();
     }
     UpdateManager* updateManager() const { return m_updateManager; }
+    // The page's firmware update (its ends, for tests and the program's own checks).
+    FirmwareUpdateFlow* updateFlow() const { return m_flow; }
 
 public slots:
     void onHpSetInfo(QVariantMap retMap);

@@ -84,6 +84,8 @@ public:
 
     QString dongleFolder() const { return m_dongleFolder; }
     UpdateManager* updateManager() const { return m_updateManager; }
+    // The page's firmware update (its ends, for tests and the program's own checks).
+    FirmwareUpdateFlow* updateFlow() const { return m_flow; }
 
     Q_INVOKABLE void loadInfo(int pageIndex);
     Q_INVOKABLE bool writeSleepTime(int value);

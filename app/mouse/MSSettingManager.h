@@ -139,6 +139,8 @@ public:
     UpdateTarget updateTarget() const { return m_updateTarget; }
     // The packages the last manifest listed ("app", "stack", "transparent") and the
     // upgrade steps still to run ("mastercontrol", "transparentcontrol").
+    // The page's firmware update (its ends, for tests and the program's own checks).
+    FirmwareUpdateFlow* updateFlow() const { return m_flow; }
     QStringList listedPackages() const { return m_packages.keys(); }
     QStringList pendingSteps() const { return m_flow->isRunning() ? m_flow->pendingSteps() : m_upgradeSteps.keys(); }
     int stepCount() const { return m_stepCount; }

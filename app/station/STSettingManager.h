@@ -133,6 +133,8 @@ public:
     QString firmwareBaseUrl() const;
     void setFirmwareBaseUrl(const QString& url);
     // The packages of the last manifest still to fetch and the interfaces still to run.
+    // The page's firmware update (its ends, for tests and the program's own checks).
+    FirmwareUpdateFlow* updateFlow() const { return m_flow; }
     QStringList listedPackages() const { return m_packages.keys(); }
     QStringList pendingInterfaces() const
     {

@@ -9,7 +9,10 @@
 #include "BaseDevice.h"
 #include "FakeClock.h"
 #include "FirmwareTestService.h"
+#include "FirmwareUpdateFlow.h"
 #include "KBSetManager.h"
+#include "MQuickView.h"
+#include "MemorySettingsStore.h"
 #include "ScanRecorder.h"
 #include "TestMain.h"
 #include "TestWait.h"
@@ -102,6 +105,8 @@ private slots:
     void uncheckedPackageNeverReachesTheKeyboard();
     void laterCheckStartsWithoutStoppedPackages();
     void packageWithoutPublishedHashUpdates();
+    void ch585StepsCarryTheSettingsToolTag_data();
+    void ch585StepsCarryTheSettingsToolTag();
     void updateLogEscapedHtml();
 
 private:
@@ -340,6 +345,42 @@ void tst_KBFirmwareUpdate::packageWithoutPublishedHashUpdates()
     QCOMPARE(errors.count(), 0);
     QCOMPARE(keyboard.calls.size(), 1);
     QCOMPARE(keyboard.calls.first().files, QStringList{"app/app.bin"});
+}
+
+void tst_KBFirmwareUpdate::ch585StepsCarryTheSettingsToolTag_data()
+{
+    QTest::addColumn<int>("chip");
+    QTest::addColumn<QString>("setting");
+    QTest::newRow("chip 8, tag in the settings") << 8 << "zorvi-tool";
+    QTest::newRow("chip 8, no tag in the settings") << 8 << "";
+    QTest::newRow("chip 11, tag in the settings") << 11 << "zorvi-tool";
+}
+
+// Fault caught: the tool tag of the program's settings not reaching the CH585
+// keyboard's steps from its settings page, reaching another chip's, or one
+// made up when the settings hold none.
+void tst_KBFirmwareUpdate::ch585StepsCarryTheSettingsToolTag()
+{
+    QFETCH(int, chip);
+    QFETCH(QString, setting);
+    MemorySettingsStore store;
+    if (!setting.isEmpty())
+        store.setValue(FirmwareUpdateFlow::ToolTagSetting, setting);
+    MQuickView view(0, 0);
+    view.setConfigEngine(&store);
+    UpgradeKeyboard keyboard("wired", chip);
+    KBSetManager settings(&view, &m_scans, &keyboard, nullptr, nullptr);
+    report(settings, "V1.0", "V1.0");
+    QVERIFY(offered(settings, appAndTransparent()));
+    settings.downloadFWUpgradeFile();
+    QTRY_COMPARE_WITH_TIMEOUT(m_scans.scans.size(), 3, WaitMs);
+    QCOMPARE(keyboard.calls.size(), 2);
+    const bool tagged = chip == 8 && !setting.isEmpty();
+    for (const UpgradeKeyboard::Call& call : qAsConst(keyboard.calls)) {
+        QCOMPARE(call.params.contains("ToolTag"), tagged);
+        if (tagged)
+            QCOMPARE(call.params.value("ToolTag").toString(), setting);
+    }
 }
 
 // Faults caught: markup in the service's texts passed into the page's rich
