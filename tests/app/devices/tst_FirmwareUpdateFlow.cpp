@@ -9,6 +9,7 @@
 #include "FakeClock.h"
 #include "FirmwareTestService.h"
 #include "FirmwareUpdateFlow.h"
+#include "FolderFiles.h"
 #include "MemorySettingsStore.h"
 #include "NetTestServer.h"
 #include "ScanRecorder.h"
@@ -61,11 +62,7 @@ public:
 
     QVariantMap firmwareUpgrade(QString folder, int mode, const QVariantMap& params) override
     {
-        Call call{folder, mode, params, {}};
-        QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
-        while (files.hasNext())
-            call.files << QDir(folder).relativeFilePath(files.next());
-        call.files.sort();
+        const Call call{folder, mode, params, filesBelow(folder)};
         const Script script = scripts.value(calls.size());
         calls << call;
         if (script.code == 1) {

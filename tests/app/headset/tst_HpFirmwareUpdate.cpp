@@ -9,6 +9,7 @@
 #include "AppConstants.h"
 #include "ConfigEngine.h"
 #include "FirmwareTestService.h"
+#include "FolderFiles.h"
 #include "HeadPhoneForViroved.h"
 #include "HeadsetRig.h"
 #include "HpSettingsManager.h"
@@ -47,11 +48,7 @@ public:
 
     QVariantMap firmwareUpgrade(QString folder, int mode, const QVariantMap& params) override
     {
-        QStringList files;
-        QDirIterator found(folder, QDir::Files, QDirIterator::Subdirectories);
-        while (found.hasNext())
-            files << QDir(folder).relativeFilePath(found.next());
-        files.sort();
+        const QStringList files = filesBelow(folder);
         calls << QStringLiteral("%1 %2 %3 [%4]")
                      .arg(QDir(ConfigEngine::appDataPath()).relativeFilePath(folder))
                      .arg(mode)

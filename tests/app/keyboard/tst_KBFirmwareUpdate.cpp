@@ -9,6 +9,7 @@
 #include "BaseDevice.h"
 #include "FakeClock.h"
 #include "FirmwareTestService.h"
+#include "FolderFiles.h"
 #include "FirmwareUpdateFlow.h"
 #include "KBSetManager.h"
 #include "MQuickView.h"
@@ -63,11 +64,7 @@ public:
     bool inLightMCU() override { return lightMcuAnswers; }
     QVariantMap firmwareUpgrade(QString folder, int kind, const QVariantMap& params) override
     {
-        Call call{folder, kind, params, {}};
-        QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
-        while (files.hasNext())
-            call.files << QDir(folder).relativeFilePath(files.next());
-        call.files.sort();
+        const Call call{folder, kind, params, filesBelow(folder)};
         const Script script = scripts.value(calls.size());
         calls << call;
         if (script.code == 1) {

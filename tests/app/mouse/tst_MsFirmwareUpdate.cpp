@@ -7,6 +7,7 @@
 #include "BaseDevice.h"
 #include "FakeClock.h"
 #include "FirmwareTestService.h"
+#include "FolderFiles.h"
 #include "TakenAnswers.h"
 #include "LanguageManager.h"
 #include "MSSettingManager.h"
@@ -81,11 +82,7 @@ public:
 private:
     QVariantMap run(const QString& operation, const QString& folder, const QVariantMap& params)
     {
-        Call call{operation, folder, params, {}, m_method};
-        QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
-        while (files.hasNext())
-            call.files << QDir(folder).relativeFilePath(files.next());
-        call.files.sort();
+        const Call call{operation, folder, params, filesBelow(folder), m_method};
         const Script script = scripts.value(calls.size());
         calls << call;
         if (script.code == 1) {
