@@ -7,6 +7,8 @@
 #include <QJsonArray>
 #include <QMutexLocker>
 
+#include <utility>
+
 using namespace SimMemoryFrames;
 
 namespace {
@@ -53,7 +55,10 @@ QByteArray genericBlock(quint16 productId)
 
 SimNordic54Mouse::SimNordic54Mouse(quint16 vendorId, quint16 productId,
                                    const QString& serialNumber, quint8 prefix, Layout layout)
-    : SimMemoryDevice(vendorId, productId, serialNumber, prefix, MemorySize), m_layout(layout)
+    : SimMemoryDevice(vendorId, productId, serialNumber, prefix, MemorySize)
+    , m_layout(layout)
+    , m_update(SimNordicUpdateSession::SmallChipType,
+               QByteArray("factory image ").append(QByteArray::number(productId, 16)))
 {
     for (const auto& block : factoryMemory(layout, productId))
         m_memory.replace(int(block.first), block.second.size(), block.second);
@@ -230,7 +235,69 @@ std::shared_ptr<SimDevice> SimNordic54Mouse::fromScenario(const QJsonObject& des
         const quint32 value = SimScenario::number(description.value("receiverFirmware"));
         mouse->setVersion(Query::Receiver, 0, value, chipId);
     }
+    if (description.contains("updateInterface")) {
+        SimScenario::addCollections(*mouse, description);
+        mouse->addUpdateInterface(int(SimScenario::number(description.value("updateInterface"))));
+    }
     return mouse;
+}
+
+void SimNordic54Mouse::addUpdateInterface(int interfaceNumber)
+{
+    // The mouse is still opened on the collections it had: the update
+    // collection is added last and would otherwise become its report path.
+    if (!collections().isEmpty()) {
+        setCommandPath(commandPath());
+        setReportPath(reportPath());
+    }
+    addInterface(interfaceNumber,
+                 QList<SimCollection>{SimNordicUpdateSession::collection(SimNordicUpdateSession::SmallChipType)});
+    QMutexLocker lock(&pumpMutex());
+    m_updateInterface = interfaceNumber;
+    m_updatePath = collections().last().path;
+}
+
+QByteArray SimNordic54Mouse::updatePath() const
+{
+    QMutexLocker lock(&pumpMutex());
+    return m_updatePath;
+}
+
+SimNordicUpdateSession SimNordic54Mouse::updateTarget() const
+{
+    QMutexLocker lock(&pumpMutex());
+    return m_update;
+}
+
+void SimNordic54Mouse::editUpdateTarget(const std::function<void(SimNordicUpdateSession&)>& change)
+{
+    QMutexLocker lock(&pumpMutex());
+    change(m_update);
+}
+
+bool SimNordic54Mouse::acceptsFeatureReport(int interfaceNumber, const QByteArray& report)
+{
+    m_updateReport = m_updateInterface >= 0 && interfaceNumber == m_updateInterface;
+    if (!m_updateReport)
+        return SimMemoryDevice::acceptsFeatureReport(interfaceNumber, report);
+    switch (m_update.admit(report)) {
+    case SimNordicUpdateSession::Admission::Refused:
+        return false;
+    case SimNordicUpdateSession::Admission::Vanish:
+        unplugLocked();
+        return false;
+    default:
+        return true;
+    }
+}
+
+void SimNordic54Mouse::handleFeatureReport(const QByteArray& report)
+{
+    if (!std::exchange(m_updateReport, false) || !SimNordicUpdateSession::isRequest(report)) {
+        SimMemoryDevice::handleFeatureReport(report);
+        return;
+    }
+    setFeatureAnswerLocked(SimNordicUpdateSession::ReportId, m_update.answer(report));
 }
 
 void SimNordic54Mouse::registerScenarioFamily()

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "SimMemoryDevice.h"
+#include "SimNordicUpdateSession.h"
 
 #include <QJsonObject>
 #include <QMap>
 #include <QSet>
 
+#include <functional>
 #include <memory>
 
 // A simulated mouse of the Nordic-54 family, or with Layout::Wch one of the WCH
@@ -28,6 +30,10 @@
 // version value in bytes 1 to 4, the chip id in byte 7. On demand it sends its
 // status notification (report id 7). Memory transfers that touch a chosen
 // address can be made to fail; busy answers come from SimDevice::scriptBusy.
+// addUpdateInterface() gives it the update collection of its Nordic chip
+// (SimNordicUpdateSession of chip type 17) on an interface of its own; after a
+// whole, matching image it runs the new image, its memory and its other
+// collections as they were.
 class SimNordic54Mouse : public SimMemoryDevice
 {
 public:
@@ -78,14 +84,23 @@ public:
     void failWritesAt(quint32 address);
     void clearFailures();
 
+    void addUpdateInterface(int interfaceNumber);
+    QByteArray updatePath() const;
+    // A copy of the update side, and a change of it under the pump's lock.
+    SimNordicUpdateSession updateTarget() const;
+    void editUpdateTarget(const std::function<void(SimNordicUpdateSession&)>& change);
+
     // The scenario family "nordic54mouse": the entries of the generic memory
     // family, "layout" ("nordic54" or "wch"), "firmware" and "receiverFirmware"
-    // (version values) and "chipId" (the chip id of the answers).
+    // (version values), "chipId" (the chip id of the answers) and
+    // "updateInterface" (the interface of the update collection).
     static std::shared_ptr<SimDevice> fromScenario(const QJsonObject& description);
     static void registerScenarioFamily();
 
 protected:
     bool handleFamilyCommand(const QByteArray& report) override;
+    bool acceptsFeatureReport(int interfaceNumber, const QByteArray& report) override;
+    void handleFeatureReport(const QByteArray& report) override;
     QByteArray versionReply(Query query, quint8 selector) const;
 
 private:
@@ -102,4 +117,9 @@ private:
     QMap<int, VersionAnswer> m_versions;
     QSet<quint32> m_failedReads;
     QSet<quint32> m_failedWrites;
+    SimNordicUpdateSession m_update;
+    int m_updateInterface = -1;
+    QByteArray m_updatePath;
+    // The feature report being handled came to the update interface.
+    bool m_updateReport = false;
 };
