@@ -157,7 +157,9 @@ bool FirmwareUpdateFlow::addressAllowed(const QString& url) const
 {
     if (url.isEmpty())
         return false;
-    const QUrl address(url, QUrl::StrictMode);
+    // Read as the download reads it: a model folder with spaces ("KX9 MAX V2")
+    // is a valid address there.
+    const QUrl address(url, QUrl::TolerantMode);
     const QUrl base(m_service->firmwareBaseUrl(), QUrl::StrictMode);
     return address.isValid() && address.scheme() == QLatin1String("https")
         && base.scheme() == QLatin1String("https") && !address.host().isEmpty()

@@ -32,7 +32,7 @@ bool FirmwareTestService::start()
     m_server.setHandler(
         [this, missing](const NetTestRequest& request) { return m_routes.value(request.path(), missing); });
     // The firmware service's address as the settings file names it.
-    m_services.setValue("FirmwareBaseUrl", m_server.baseUrl() + QString::fromLatin1(FirmwarePath));
+    m_services.setValue("FirmwareBaseUrl", firmwareBaseUrl());
     AppConstants::applyServiceOverrides(&m_services);
     return true;
 }
@@ -40,6 +40,11 @@ bool FirmwareTestService::start()
 void FirmwareTestService::stop()
 {
     AppConstants::applyServiceOverrides(nullptr);
+}
+
+QString FirmwareTestService::firmwareBaseUrl() const
+{
+    return m_server.baseUrl() + QString::fromLatin1(FirmwarePath);
 }
 
 void FirmwareTestService::reset()

@@ -29,6 +29,9 @@ public:
     bool start();
     // Points the program back at its own service.
     void stop();
+    // The firmware service's address as a settings file names it (for a program
+    // that reads its service addresses from its own settings).
+    QString firmwareBaseUrl() const;
     // Forgets the served paths, the requests seen and the program's data folder.
     void reset();
 
