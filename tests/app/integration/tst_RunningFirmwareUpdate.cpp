@@ -159,15 +159,19 @@ void tst_RunningFirmwareUpdate::updateFromTheSettingsPage()
         QVERIFY(!percentages.isEmpty());
         QCOMPARE(percentages.last(), 100);
         QCOMPARE(side.runningImage(), image);
-        QVERIFY(rig.waitListedAndOpen(path));
     } else {
         QTRY_COMPARE_WITH_TIMEOUT(pageError.count(), 1, ProgramRig::WaitMs);
         QCOMPARE(finished.count(), 0);
         QCOMPARE(side.runningImage(), oldImage);
-        // Scanning resumed: a mouse plugged in now is listed.
-        auto later = rig.plugMouse(ProgramRig::Kx9ProWired, QStringLiteral("PLUGGEDAFTER"));
-        QVERIFY(rig.waitListedAndOpen(ProgramRig::pathOf(later)));
     }
+    // Scanning resumed: the device's restart (it leaves the bus and comes back)
+    // is seen, and it is listed again, on the image it runs.
+    const QByteArray running = side.runningImage();
+    sim->unplug();
+    QTRY_VERIFY_WITH_TIMEOUT(rig.rowOf(path) < 0, ProgramRig::WaitMs);
+    sim->plugIn();
+    QVERIFY(rig.waitListedAndOpen(path));
+    QCOMPARE(side.runningImage(), running);
     // One end, nothing after it.
     QCOMPARE(finished.count() + failed.count(), 1);
 }
