@@ -36,6 +36,8 @@ struct UpdateSide
 {
     std::function<QByteArray()> runningImage;
     std::function<void(int)> refuseFrame;
+    // The frames the boot loader was given since the fault was scripted.
+    std::function<int()> framesTaken;
 };
 
 UpdateSide updateSide(const std::shared_ptr<SimDevice>& device)
@@ -47,7 +49,8 @@ UpdateSide updateSide(const std::shared_ptr<SimDevice>& device)
                         session.bootLoader().clearRecord();
                         session.bootLoader().scriptFault(frame, SimBootLoader::Fault::Fail);
                     });
-                }};
+                },
+                [mouse] { return mouse->updateTarget().bootLoader().framesTaken(); }};
     }
     return {};
 }
@@ -74,6 +77,10 @@ private slots:
     void updateFromTheSettingsPage();
 
 private:
+    // Shows the settings page, lets the service offer a newer version of the
+    // package served in folder and starts the update as the user does.
+    bool offerAndStart(QObject* settings, int settingsPage, const QByteArray& folder);
+
     FirmwareTestService m_service;
     std::unique_ptr<DemoProgramRig> m_rig;
 };
@@ -128,20 +135,11 @@ void tst_RunningFirmwareUpdate::updateFromTheSettingsPage()
     QVERIFY2(settings, qPrintable(manager));
     auto* flow = settings->findChild<FirmwareUpdateFlow*>();
     QVERIFY(flow);
-    // The settings page shown reads the device's versions.
-    QVERIFY(rig.showPage(settingsPage));
-    QTRY_VERIFY_WITH_TIMEOUT(!settings->property("curFWVersion").toString().isEmpty(), ProgramRig::WaitMs);
-
-    // The service offers a newer version; the package holds one image.
     const QByteArray folder =
         QUrl::toPercentEncoding(rig.openDevice(path)->getDeviceInfo().value("DeviceRealName").toString());
     QVERIFY(!folder.isEmpty());
     const QByteArray image = packageImage();
     QVERIFY(!m_service.servePackage(folder, "app.zip", {{"app.bin", image}}).isEmpty());
-    m_service.serveManifest(folder, {QJsonObject{{"FirmwareVersion", "99.0"}, {"FirmwareURL", "app.zip"}}});
-    QSignalSpy offered(settings, SIGNAL(lowFwVersionTip()));
-    QVERIFY(QMetaObject::invokeMethod(settings, "getRemoteFWVersion"));
-    QTRY_COMPARE_WITH_TIMEOUT(offered.count(), 1, ProgramRig::WaitMs);
 
     if (refusedFrame >= 0)
         side.refuseFrame(refusedFrame);
@@ -149,7 +147,7 @@ void tst_RunningFirmwareUpdate::updateFromTheSettingsPage()
     QSignalSpy pageError(settings, SIGNAL(updateError()));
     QSignalSpy finished(flow, &FirmwareUpdateFlow::finished);
     QSignalSpy failed(flow, &FirmwareUpdateFlow::failed);
-    QVERIFY(QMetaObject::invokeMethod(settings, "downloadFWUpgradeFile"));
+    QVERIFY(offerAndStart(settings, settingsPage, folder));
     QTRY_COMPARE_WITH_TIMEOUT(finished.count() + failed.count(), 1, ProgramRig::WaitMs);
 
     if (refusedFrame < 0) {
@@ -163,6 +161,8 @@ void tst_RunningFirmwareUpdate::updateFromTheSettingsPage()
         QTRY_COMPARE_WITH_TIMEOUT(pageError.count(), 1, ProgramRig::WaitMs);
         QCOMPARE(finished.count(), 0);
         QCOMPARE(side.runningImage(), oldImage);
+        // Nothing was sent after the refused frame.
+        QCOMPARE(side.framesTaken(), refusedFrame + 1);
     }
     // Scanning resumed: the device's restart (it leaves the bus and comes back)
     // is seen, and it is listed again, on the image it runs.
@@ -174,6 +174,35 @@ void tst_RunningFirmwareUpdate::updateFromTheSettingsPage()
     QCOMPARE(side.runningImage(), running);
     // One end, nothing after it.
     QCOMPARE(finished.count() + failed.count(), 1);
+}
+
+bool tst_RunningFirmwareUpdate::offerAndStart(QObject* settings, int settingsPage, const QByteArray& folder)
+{
+    // The settings page shown reads the device's versions.
+    if (!QTest::qWaitFor([this, settingsPage] { return m_rig->showPage(settingsPage); }, ProgramRig::WaitMs)) {
+        qWarning("the settings page is not shown");
+        return false;
+    }
+    if (!QTest::qWaitFor([settings] { return !settings->property("curFWVersion").toString().isEmpty(); },
+                         ProgramRig::WaitMs)) {
+        qWarning("the page read no version");
+        return false;
+    }
+    // The page runs one download at a time: the check it made when the device
+    // was entered ends first.
+    auto* flow = settings->findChild<FirmwareUpdateFlow*>();
+    if (!flow || !QTest::qWaitFor([flow] { return !flow->isFetching(); }, ProgramRig::WaitMs)) {
+        qWarning("the page's downloads do not end");
+        return false;
+    }
+    m_service.serveManifest(folder, {QJsonObject{{"FirmwareVersion", "99.0"}, {"FirmwareURL", "app.zip"}}});
+    QSignalSpy offered(settings, SIGNAL(lowFwVersionTip()));
+    if (!QMetaObject::invokeMethod(settings, "getRemoteFWVersion")
+        || !QTest::qWaitFor([&offered] { return offered.count() == 1; }, ProgramRig::WaitMs)) {
+        qWarning("no update offered");
+        return false;
+    }
+    return QMetaObject::invokeMethod(settings, "downloadFWUpgradeFile");
 }
 
 KBAY_TEST_MAIN(tst_RunningFirmwareUpdate)
