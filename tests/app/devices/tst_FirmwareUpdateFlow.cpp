@@ -353,11 +353,14 @@ void tst_FirmwareUpdateFlow::packageComesFromTheServiceOnly_data()
     QTest::newRow("a redirect to another host is refused") << "redirect" << "other" << false;
     QTest::newRow("an address on another host is refused") << "direct" << "other" << false;
     QTest::newRow("an address over plain http is refused") << "direct" << "plain" << false;
+    // The demo's KX9 MAX V2 is published under "KX9 MAX V2".
+    QTest::newRow("a model folder with spaces is the service's") << "direct" << "spaced" << true;
 }
 
 // Fault caught: firmware taken from a host other than the firmware service,
 // straight from the manifest or over a redirect, where no check of the
-// package's origin would hold.
+// package's origin would hold; and a package of the service refused because
+// its model's folder has a space.
 void tst_FirmwareUpdateFlow::packageComesFromTheServiceOnly()
 {
     QFETCH(QString, how);
@@ -376,6 +379,9 @@ void tst_FirmwareUpdateFlow::packageComesFromTheServiceOnly()
         url = flow.service()->packageUrl("ZVM1", "app.zip");
     } else if (location == "plain") {
         url = flow.service()->packageUrl("ZVM1", "app-moved.zip").replace("https://", "http://");
+    } else if (location == "spaced") {
+        m_service.servePackage("ZVM%201", "app.zip", {{"app.bin", "main firmware"}});
+        url = flow.service()->packageUrl("ZVM 1", "app.zip");
     } else {
         url = target;
     }
