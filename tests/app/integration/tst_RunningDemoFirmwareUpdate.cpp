@@ -19,7 +19,7 @@
 #include <functional>
 #include <memory>
 
-namespace RunningFirmwareUpdate {
+namespace RunningDemoFirmwareUpdate {
 
 // The image of a package: long enough for many data frames and more than one
 // sync block of the Nordic transfer.
@@ -55,9 +55,9 @@ UpdateSide updateSide(const std::shared_ptr<SimDevice>& device)
     return {};
 }
 
-} // namespace RunningFirmwareUpdate
+} // namespace RunningDemoFirmwareUpdate
 
-class tst_RunningFirmwareUpdate : public QObject
+class tst_RunningDemoFirmwareUpdate : public QObject
 {
     Q_OBJECT
 
@@ -85,7 +85,7 @@ private:
     std::unique_ptr<DemoProgramRig> m_rig;
 };
 
-void tst_RunningFirmwareUpdate::updateFromTheSettingsPage_data()
+void tst_RunningDemoFirmwareUpdate::updateFromTheSettingsPage_data()
 {
     QTest::addColumn<QString>("device");
     QTest::addColumn<QString>("serial");
@@ -106,9 +106,9 @@ void tst_RunningFirmwareUpdate::updateFromTheSettingsPage_data()
 // after a completed update or not listed again, and after a refused frame an
 // update reported as done, a silent page, scanning left paused or a device on
 // a half-written image.
-void tst_RunningFirmwareUpdate::updateFromTheSettingsPage()
+void tst_RunningDemoFirmwareUpdate::updateFromTheSettingsPage()
 {
-    using namespace RunningFirmwareUpdate;
+    using namespace RunningDemoFirmwareUpdate;
     QFETCH(QString, device);
     QFETCH(QString, serial);
     QFETCH(QString, manager);
@@ -176,7 +176,7 @@ void tst_RunningFirmwareUpdate::updateFromTheSettingsPage()
     QCOMPARE(finished.count() + failed.count(), 1);
 }
 
-bool tst_RunningFirmwareUpdate::offerAndStart(QObject* settings, int settingsPage, const QByteArray& folder)
+bool tst_RunningDemoFirmwareUpdate::offerAndStart(QObject* settings, int settingsPage, const QByteArray& folder)
 {
     // The settings page shown reads the device's versions.
     if (!QTest::qWaitFor([this, settingsPage] { return m_rig->showPage(settingsPage); }, ProgramRig::WaitMs)) {
@@ -205,5 +205,5 @@ bool tst_RunningFirmwareUpdate::offerAndStart(QObject* settings, int settingsPag
     return QMetaObject::invokeMethod(settings, "downloadFWUpgradeFile");
 }
 
-KBAY_TEST_MAIN(tst_RunningFirmwareUpdate)
-#include "tst_RunningFirmwareUpdate.moc"
+KBAY_TEST_MAIN(tst_RunningDemoFirmwareUpdate)
+#include "tst_RunningDemoFirmwareUpdate.moc"
