@@ -5,5 +5,5 @@
 kbay_add_test(NAME tst_RunningFirmwareUpdate TIMEOUT 300 QT_LEAK_STACKS
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_RunningFirmwareUpdate.cpp ${CMAKE_CURRENT_LIST_DIR}/ProgramRig.h
     LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS integration firmware-hid
-    INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/shell ${PROJECT_SOURCE_DIR}/devicelib/firmware)
+    INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/shell)
 set_property(TEST tst_RunningFirmwareUpdate APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
