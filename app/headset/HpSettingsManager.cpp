@@ -2,7 +2,6 @@
 
 #include "AppConstants.h"
 #include "BaseDevice.h"
-#include "Clock.h"
 #include "ConfigEngine.h"
 #include "DeviceProfile.h"
 #include "DeviceRecordSource.h"
@@ -11,7 +10,6 @@
 #include "HpAudioManager.h"
 #include "LanguageManager.h"
 #include "MQuickView.h"
-#include "PackageExtractor.h"
 #include "PromptManager.h"
 #include "PageManagerTable.h"
 #include "ReadDataHandler.h"
@@ -59,14 +57,20 @@ HpSettingsManager::HpSettingsManager(QQuickView* window, DeviceRecordSource* dev
     , m_device(device)
     , m_language(languageManager)
     , m_prompt(promptManager)
-    , m_updateManager(new UpdateManager(this))
+    , m_flow(new FirmwareUpdateFlow(deviceHandler, this))
+    , m_updateManager(m_flow->service())
     , m_productColorModel(new ProductColorModel(this))
     , m_deviceHandler(deviceHandler)
 {
-    connect(m_updateManager, &UpdateManager::downloadFinished, this, &HpSettingsManager::onDownloadFinished);
-    connect(&m_upgradeWatch, &DeviceUpgradeWatch::progress, this, &HpSettingsManager::onUpgradeProgress);
-    connect(&m_upgradeWatch, &DeviceUpgradeWatch::finished, this, &HpSettingsManager::onUpgradeFinished);
-    connect(&m_upgradeWatch, &DeviceUpgradeWatch::failed, this, &HpSettingsManager::onUpgradeError);
+    m_flow->setSettingsFrom(window);
+    connect(m_flow, &FirmwareUpdateFlow::progress, this, [this](int percent) {
+        m_progress = percent;
+        emit progressNum(percent);
+    });
+    connect(m_flow, &FirmwareUpdateFlow::failed, this, [this](int code, const QString& reason) {
+        qDebug().noquote() << "headset upgrade failed:" << code << reason;
+        stopUpdate();
+    });
     if (device) {
         const QVariantMap info = device->getDeviceInfo();
         m_deviceName = info.value(QStringLiteral("DeviceName")).toString();
@@ -81,14 +85,7 @@ HpSettingsManager::HpSettingsManager(QQuickView* window, DeviceRecordSource* dev
     loadProductColors();
 }
 
-HpSettingsManager::~HpSettingsManager()
-{
-    // An upgrade cut short must not leave the enumeration paused.
-    if (m_upgradeWatch.isRunning()) {
-        m_upgradeWatch.stop();
-        setScanEnabled(true);
-    }
-}
+HpSettingsManager::~HpSettingsManager() = default;
 
 PageManagerRow HpSettingsManager::pageManagerRow()
 {
@@ -178,23 +175,17 @@ void HpSettingsManager::openUpdateLog(bool receiver)
 {
     const QString path = dataPath(receiver ? QStringLiteral("/Dongle/dongle_update_log.json")
                                            : QStringLiteral("/fw/firmware_update_log.json"));
-    const QString folder = receiver ? m_dongleKind : m_deviceName;
-    if (!UpdateManager::clearDownloadTarget(path) || !m_updateManager->isServiceUsable(folder)) {
-        // A log that cannot be fetched says so in the popup, which would stay empty.
-        appendUpdateLog(receiver, {UpdateManager::releaseNotesUnavailableBlock()});
-        return;
-    }
-    m_downloadPath = path;
-    m_logState = receiver ? 2 : 1;
-    const QString name = receiver ? QStringLiteral("/dongle_update_log.json") : QStringLiteral("/firmware_update_log.json");
-    m_updateManager->downloadFile(UpdateManager::withCacheBreaker(m_updateManager->firmwareBaseUrl() + folder + name),
-                                  path);
-}
-
-void HpSettingsManager::onLogFinished(bool ok)
-{
-    const QString language = m_language ? m_language->optLanguageName() : QString();
-    appendUpdateLog(m_logState == 2, UpdateManager::releaseNotesBlocks(ok, m_downloadPath, language));
+    const int state = receiver ? 2 : 1;
+    m_logState = state;
+    // A log that cannot be fetched says so in the popup, which would stay empty.
+    m_flow->fetchReleaseNotes(
+        receiver ? m_dongleKind : m_deviceName,
+        receiver ? QStringLiteral("dongle_update_log.json") : QStringLiteral("firmware_update_log.json"), path,
+        [this] { return m_language ? m_language->optLanguageName() : QString(); },
+        [this, state, receiver](const QStringList& blocks) {
+            if (m_logState == state)
+                appendUpdateLog(receiver, blocks);
+        });
 }
 
 void HpSettingsManager::appendUpdateLog(bool receiver, const QStringList& blocks)
@@ -222,53 +213,25 @@ void HpSettingsManager::getRemoteDongleVersion()
 void HpSettingsManager::requestManifest(bool receiver)
 {
     const QString path = dataPath(receiver ? QStringLiteral("/Dongle/version.json") : QStringLiteral("/fw/version.json"));
-    if (!UpdateManager::clearDownloadTarget(path))
-        return;
-    m_downloadPath = path;
     m_updateTarget = receiver;
-    m_updateKind = Manifest;
     m_logState = -1;
     // Packages and interfaces of an earlier check are never run by this one.
     m_packages.clear();
     m_interfaces.clear();
-    const QString folder = receiver ? m_dongleKind : m_deviceName;
-    if (!m_updateManager->isServiceUsable(folder)) {
-        m_updateKind = Nothing;
-        emit noFwVersionTip();
-        return;
-    }
-    m_updateManager->downloadFile(m_updateManager->manifestUrl(folder), path);
+    m_flow->fetchManifest(receiver ? m_dongleKind : m_deviceName, path,
+                          [this, receiver](bool ok, const QJsonArray& entries) {
+                              if (receiver != m_updateTarget)
+                                  return;
+                              if (ok)
+                                  evaluateManifest(entries);
+                              else
+                                  emit noFwVersionTip();
+                          });
 }
 
-void HpSettingsManager::onDownloadFinished(bool ok)
-{
-    if (m_logState != -1) {
-        onLogFinished(ok);
-        return;
-    }
-    const int kind = m_updateKind;
-    if (kind == Nothing)
-        return;
-    if (!ok) {
-        m_updateKind = Nothing;
-        if (kind == Manifest) {
-            emit noFwVersionTip();
-        } else {
-            qDebug().noquote() << "download error downloadType: " << kind;
-            stopUpdate();
-        }
-        return;
-    }
-    if (kind == Manifest)
-        evaluateManifest();
-    else
-        onPackageFinished();
-}
-
-void HpSettingsManager::evaluateManifest()
+void HpSettingsManager::evaluateManifest(const QJsonArray& entries)
 {
     const bool receiver = m_updateTarget;
-    m_updateKind = Nothing;
     if (!receiver && m_curFWVersion.isEmpty() && m_curTransFWVersion.isEmpty()) {
         qDebug().noquote() << "curFwVersion and curTransParentVersion is empty";
         return;
@@ -282,7 +245,6 @@ void HpSettingsManager::evaluateManifest()
         m_packages.insert(key, Package{m_updateManager->packageUrl(folder, entryText(entry, urlKey)),
                                        UpdateManager::publishedSha256(entry, urlKey)});
     };
-    const QJsonArray entries = UpdateManager::readManifest(m_downloadPath);
     for (int i = 0; i < entries.size(); ++i) {
         const QJsonObject entry = entries.at(i).toObject();
         const bool first = i == 0;
@@ -330,8 +292,6 @@ void HpSettingsManager::evaluateManifest()
                 emit lastFwVersionTip();
             continue;
         }
-        m_packageCount = m_packages.size();
-        m_downloadedCount = 0;
         m_extractBase = dataPath(receiver ? QStringLiteral("/Dongle/firmwareUpgrade") : QStringLiteral("/fw/firmwareUpgrade"));
         m_interfaces.clear();
         if (m_packages.contains(App) || m_packages.contains(Stack)) {
@@ -342,8 +302,6 @@ void HpSettingsManager::evaluateManifest()
             prepareFolder(m_extractBase);
             m_interfaces.insert(TransparentControl, m_extractBase);
         }
-        m_interfaceIndex = 0;
-        m_interfaceTotal = m_interfaces.size();
         if (!first)
             continue;
         if (receiver) {
@@ -374,176 +332,76 @@ void HpSettingsManager::downloadDongleUpgradeFile()
 
 void HpSettingsManager::downloadNextPackage(bool receiverPaths)
 {
-    QString key;
-    if (m_packages.contains(Stack)) {
-        key = Stack;
-        m_updateKind = StackPackage;
-    } else if (m_packages.contains(App)) {
-        key = App;
-        m_updateKind = AppPackage;
-    } else if (m_packages.contains(Transparent)) {
-        key = Transparent;
-        m_updateKind = TransparentPackage;
-    } else {
+    if (m_packages.isEmpty() || m_flow->isRunning())
         return;
+    QList<FirmwareUpdateFlow::Package> packages;
+    for (const QString& key : {Stack, App, Transparent}) {
+        if (!m_packages.contains(key))
+            continue;
+        // The receiver's transparent package shares the headset's file.
+        const QString folder = receiverPaths && key != Transparent ? QStringLiteral("/Dongle/") : QStringLiteral("/fw/");
+        const Package listed = m_packages.value(key);
+        packages << FirmwareUpdateFlow::Package{key, listed.url, listed.sha256,
+                                                dataPath(folder + key + QStringLiteral(".zip")),
+                                                QDir(m_extractBase).filePath(key)};
     }
-    const Package package = m_packages.value(key);
-    // The receiver's transparent package shares the headset's file.
-    const QString folder = receiverPaths && key != Transparent ? QStringLiteral("/Dongle/") : QStringLiteral("/fw/");
-    m_downloadPath = dataPath(folder + key + QStringLiteral(".zip"));
-    // Nothing is flashed that could not be checked: an address inside the
-    // model's folder and a published SHA-256.
-    if (package.url.isEmpty() || package.sha256.isEmpty()) {
-        qCritical().noquote() << "firmware package refused, the manifest gives no usable address or no SHA-256:" << key;
-        stopUpdate();
-        return;
-    }
-    if (!UpdateManager::clearDownloadTarget(m_downloadPath)) {
-        stopUpdate();
-        return;
-    }
-    ++m_downloadedCount;
-    m_updateManager->downloadFile(package.url, m_downloadPath, package.sha256);
-}
-
-void HpSettingsManager::onPackageFinished()
-{
-    const int kind = m_updateKind;
-    m_updateKind = Nothing;
-    const QString key = kind == StackPackage ? Stack : kind == AppPackage ? App : Transparent;
-    const QString name = kind == StackPackage ? QStringLiteral("Stack") : kind == AppPackage ? QStringLiteral("APP")
-                                                                                            : QStringLiteral("transparent");
-    QStringList extracted;
-    const bool unpacked = QFileInfo::exists(m_downloadPath)
-        && UpdateManager::verifySha256(m_downloadPath, m_packages.value(key).sha256)
-        && PackageExtractor::extract(m_downloadPath, QDir(m_extractBase).filePath(key), &extracted)
-        && !extracted.isEmpty();
-    if (!unpacked) {
-        qDebug().noquote() << name + QStringLiteral(" extraction failed!");
-        stopUpdate();
-        return;
-    }
-    qDebug().noquote() << name + QStringLiteral(" extraction successful!");
-    m_packages.remove(key);
-    if (!m_packages.isEmpty()) {
-        if (m_updateTarget)
-            downloadDongleUpgradeFile();
-        else
-            downloadFWUpgradeFile();
-        return;
-    }
-    if (key == App)
-        m_appLast = !m_updateTarget;
-    startUpgrade();
+    const QList<FirmwareUpdateFlow::Step> steps = upgradeSteps();
+    m_packages.clear();
+    m_interfaces.clear();
+    m_flow->start(m_device.data(), packages, steps);
 }
 
 // ---- upgrade interfaces
 
-void HpSettingsManager::startUpgrade()
+// The transparent interface before the main one; the chip type decides the
+// operation of each.
+QList<FirmwareUpdateFlow::Step> HpSettingsManager::upgradeSteps() const
 {
+    QList<FirmwareUpdateFlow::Step> steps;
+    if (!m_device || m_extractBase.isEmpty())
+        return steps;
+    const QVariantMap info = m_device->getDeviceInfo();
+    const int chip = info.value(m_updateTarget ? QStringLiteral("WirelessChipType") : QStringLiteral("ChipType")).toInt();
     if (m_interfaces.contains(TransparentControl))
-        runTransparentUpgrade();
-    else if (m_interfaces.contains(MasterControl))
-        runMainUpgrade();
-}
-
-void HpSettingsManager::runTransparentUpgrade()
-{
-    if (m_extractBase.isEmpty() || !m_device) {
-        stopUpdate();
-        return;
-    }
-    ++m_interfaceIndex;
-    m_interfaces.remove(TransparentControl);
-    const QVariantMap info = m_device->getDeviceInfo();
-    m_connectType = info.value(QStringLiteral("ConnectType")).toString();
-    const int chip = info.value(m_updateTarget ? QStringLiteral("WirelessChipType") : QStringLiteral("ChipType")).toInt();
-    setScanEnabled(false);
-    m_upgradeWatch.watch(m_device.data());
-    const QString folder = QDir(m_extractBase).filePath(Transparent);
-    QVariantMap result;
-    if (chip == 6 || chip == 8 || chip == 11) {
-        Clock::current().sleepMs(TransparentWaitMs);
-        m_device->setNordicL15UpdateMethod(true);
-        result = m_device->firmwareUpgrade(folder, 11, info);
-    } else if (chip == 0) {
-        // A headset without its light controller cannot take the module's firmware.
-        if (!m_device->inLightMCU()) {
-            qDebug().noquote() << "transparent upgrade not started, the light controller does not answer";
-            stopUpdate();
-            return;
+        steps << FirmwareUpdateFlow::transparentControllerStep(
+            TransparentControl, QDir(m_extractBase).filePath(Transparent), Transparent, chip, info,
+            {{QStringLiteral("Pid"), m_pidText}, {QStringLiteral("Iface"), 2}}, TransparentWaitMs, LightMcuWaitMs);
+    if (m_interfaces.contains(MasterControl)) {
+        FirmwareUpdateFlow::Step step;
+        step.name = MasterControl;
+        step.folder = m_extractBase;
+        for (const QString& key : {Stack, App})
+            if (m_packages.contains(key))
+                step.packages << key;
+        step.chipType = chip;
+        step.pauseMs = MainWaitMs;
+        if (chip == 11 || chip == 6) {
+            step.mode = 14;
+            step.params = {{QStringLiteral("Iface"), 2}};
+        } else if (chip == 16) {
+            step.operation = FirmwareUpdateFlow::Operation::Solvane;
+            step.params = info;
+            step.prepare = [](BaseDevice* device) {
+                device->updateDeviceIsHeadPhone(true);
+                return true;
+            };
+        } else {
+            // The headset itself takes the main firmware when its package came last.
+            const bool appLast = !m_updateTarget && m_packages.contains(App) && !m_packages.contains(Transparent);
+            step.mode = chip;
+            step.prepare = [appLast](BaseDevice* device) {
+                device->updateDeviceIsHeadPhone(appLast);
+                return true;
+            };
         }
-        Clock::current().sleepMs(LightMcuWaitMs);
-        result = m_device->firmwareUpgrade(folder, 2, {{QStringLiteral("Pid"), m_pidText}, {QStringLiteral("Iface"), 2}});
-    } else {
-        stopUpdate();
-        return;
+        steps << step;
     }
-    if (result.value(QStringLiteral("code")).toInt() != 1)
-        stopUpdate();
-}
-
-void HpSettingsManager::runMainUpgrade()
-{
-    if (m_extractBase.isEmpty() || !m_device) {
-        stopUpdate();
-        return;
-    }
-    ++m_interfaceIndex;
-    m_interfaces.remove(MasterControl);
-    Clock::current().sleepMs(MainWaitMs);
-    const QVariantMap info = m_device->getDeviceInfo();
-    m_connectType = info.value(QStringLiteral("ConnectType")).toString();
-    const int chip = info.value(m_updateTarget ? QStringLiteral("WirelessChipType") : QStringLiteral("ChipType")).toInt();
-    setScanEnabled(false);
-    m_upgradeWatch.watch(m_device.data());
-    QVariantMap result;
-    if (chip == 11 || chip == 6) {
-        result = m_device->firmwareUpgrade(m_extractBase, 14, {{QStringLiteral("Iface"), 2}});
-    } else if (chip == 16) {
-        m_device->updateDeviceIsHeadPhone(true);
-        result = m_device->firmwareUpgradeForSolvane(m_extractBase, info);
-    } else {
-        m_device->updateDeviceIsHeadPhone(m_appLast);
-        result = m_device->firmwareUpgrade(m_extractBase, chip, QVariantMap());
-    }
-    if (result.value(QStringLiteral("code")).toInt() != 1)
-        stopUpdate();
+    return steps;
 }
 
 void HpSettingsManager::stopUpdate()
 {
     m_packages.clear();
     m_interfaces.clear();
-    m_updateKind = Nothing;
-    m_upgradeWatch.stop();
-    setScanEnabled(true);
     emit updateError();
-}
-
-void HpSettingsManager::onUpgradeProgress(int percent)
-{
-    const int value = UpdateManager::overallProgress(m_interfaceIndex, m_interfaceTotal, percent);
-    m_progress = value;
-    emit progressNum(value);
-}
-
-void HpSettingsManager::onUpgradeFinished()
-{
-    if (!m_interfaces.isEmpty())
-        startUpgrade();
-    else
-        setScanEnabled(true);
-}
-
-void HpSettingsManager::onUpgradeError(int code, const QString& entryText)
-{
-    qDebug().noquote() << "headset upgrade failed:" << code << entryText;
-    stopUpdate();
-}
-
-void HpSettingsManager::setScanEnabled(bool enabled)
-{
-    if (m_deviceHandler)
-        m_deviceHandler->setScanEnabled(enabled);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeviceUpgradeWatch.h"
+#include "FirmwareUpdateFlow.h"
 #include "ProductColorModel.h"
 
 #include <QMap>
@@ -21,11 +21,10 @@ struct PageManagerRow;
 // The page manager of the settings page of the "TZ4" and "TZ6" headsets,
 // published as "hp_settings_manager": the firmware versions of the headset and
 // of its receiver (read through the data pipeline), the product colour, the
-// update logs, and the firmware update of either: the model's manifest from
-// the firmware service (https only), the newer packages checked against their
-// published SHA-256 and unpacked, then the upgrade interfaces one after the
-// other ("transparentcontrol" before "mastercontrol") with the enumeration
-// paused, their progress combined into one percentage.
+// update logs, and the firmware update of either: the page picks the newer
+// packages from the model's manifest and the upgrade interfaces
+// ("transparentcontrol" before "mastercontrol"); FirmwareUpdateFlow fetches,
+// checks and unpacks the packages and runs the interfaces with one percentage.
 //
 // GUI thread only. Every stop of an update ends in updateError with the
 // enumeration resumed and the device's upgrade signals disconnected.
@@ -101,8 +100,13 @@ public:
 
     QString dongleKind() const { return m_dongleKind; }
     QStringList listedPackages() const { return m_packages.keys(); }
-    QStringList pendingInterfaces() const { return m_interfaces.keys(); }
+    QStringList pendingInterfaces() const
+    {
+        return m_flow->isRunning() ? m_flow->pendingSteps() : m_interfaces.keys();
+    }
     UpdateManager* updateManager() const { return m_updateManager; }
+    // The page's firmware update (its ends, for tests and the program's own checks).
+    FirmwareUpdateFlow* updateFlow() const { return m_flow; }
 
 public slots:
     void onHpSetInfo(QVariantMap retMap);
@@ -135,7 +139,6 @@ signals:
 
 private:
     // What the download in progress is.
-    enum UpdateKind { Nothing = 0, Manifest = 1, StackPackage = 2, AppPackage = 3, TransparentPackage = 4 };
     struct Package
     {
         QString url;
@@ -156,35 +159,25 @@ private:
     QString prodColorKey() const;
     void openUpdateLog(bool receiver);
     void requestManifest(bool receiver);
-    void onDownloadFinished(bool ok);
-    void onLogFinished(bool ok);
     // Hands blocks of rich text to the headset's or the receiver's release-log popup.
     void appendUpdateLog(bool receiver, const QStringList& blocks);
-    void evaluateManifest();
+    void evaluateManifest(const QJsonArray& entries);
     void downloadNextPackage(bool receiverPaths);
-    void onPackageFinished();
-    void startUpgrade();
-    void runTransparentUpgrade();
-    void runMainUpgrade();
-    // Ends the flow: packages and interfaces forgotten, the enumeration resumed,
-    // the device signals disconnected, updateError.
+    QList<FirmwareUpdateFlow::Step> upgradeSteps() const;
+    // Ends the flow: packages and interfaces forgotten, updateError.
     void stopUpdate();
-    void onUpgradeProgress(int percent);
-    void onUpgradeFinished();
-    void onUpgradeError(int code, const QString& text);
-    void setScanEnabled(bool enabled);
 
     QQuickView* m_window = nullptr;
     QPointer<BaseDevice> m_device;
     QPointer<LanguageManager> m_language;
     QPointer<PromptManager> m_prompt;
+    FirmwareUpdateFlow* m_flow = nullptr;
     UpdateManager* m_updateManager = nullptr;
     ProductColorModel* m_productColorModel = nullptr;
     QPointer<DeviceRecordSource> m_deviceHandler;
     QString m_deviceName;
     QString m_dongleKind;
     QString m_connectType;
-    QString m_downloadPath;
     QString m_curFWVersion;
     QString m_curTransFWVersion;
     QString m_curDongleVersion;
@@ -194,7 +187,6 @@ private:
     int m_chipType = 0;
     int m_logState = -1;
     int m_prodColorType = 1;
-    int m_updateKind = Nothing;
     // false: the headset, true: the receiver.
     bool m_updateTarget = false;
     bool m_isWired = true;
@@ -202,12 +194,6 @@ private:
     QMap<QString, Package> m_packages;
     QString m_extractBase;
     QMap<QString, QString> m_interfaces;
-    int m_packageCount = 0;
-    int m_downloadedCount = 0;
-    int m_interfaceTotal = 1;
-    int m_interfaceIndex = 0;
     int m_progress = 0;
-    bool m_appLast = false;
-    DeviceUpgradeWatch m_upgradeWatch;
     QString m_pidText;
 };

@@ -54,33 +54,20 @@ KBSetManager::KBSetManager(QQuickView* view, DeviceRecordSource* deviceHandler, 
     , m_language(languageManager)
 {
     m_productColorModel = new ProductColorModel(this);
-    m_updateManager = new UpdateManager;
-    // Downloads show no progress of their own.
-    connect(m_updateManager, &UpdateManager::downloadProgress, this, [](int) {});
-    connect(&m_upgradeWatch, &DeviceUpgradeWatch::progress, this, &KBSetManager::onDeviceUpdateProgress);
-    connect(&m_upgradeWatch, &DeviceUpgradeWatch::finished, this, &KBSetManager::onDeviceUpdateFinished);
-    connect(&m_upgradeWatch, &DeviceUpgradeWatch::failed, this, &KBSetManager::stopUpdate);
-    connect(m_updateManager, &UpdateManager::downloadFinished, this, &KBSetManager::onDongleDownloadFinished);
-    connect(m_updateManager, &UpdateManager::downloadFinished, this, &KBSetManager::onFirmwareDownloadFinished);
-    connect(m_updateManager, &UpdateManager::downloadFinished, this,
-            [this](bool success) { onUpdateLogDownloaded(success, 2); });
-    connect(m_updateManager, &UpdateManager::downloadFinished, this,
-            [this](bool success) { onUpdateLogDownloaded(success, 1); });
+    m_flow = new FirmwareUpdateFlow(deviceHandler, this);
+    m_flow->setSettingsFrom(view);
+    m_updateManager = m_flow->service();
+    connect(m_flow, &FirmwareUpdateFlow::progress, this, &KBSetManager::progressNum);
+    connect(m_flow, &FirmwareUpdateFlow::failed, this, [this](int code, const QString& reason) {
+        qDebug().noquote() << "keyboard firmware update stopped:" << code << reason;
+        stopUpdate();
+    });
     setUsbReport(-1);
     readDeviceInfo();
     loadProductColorTypeConfig();
 }
 
-KBSetManager::~KBSetManager()
-{
-    // An update cut short must not leave the enumeration paused.
-    if (m_upgradeWatch.isRunning()) {
-        m_upgradeWatch.stop();
-        if (m_deviceHandler)
-            m_deviceHandler->setScanEnabled(true);
-    }
-    delete m_updateManager;
-}
+KBSetManager::~KBSetManager() = default;
 
 PageManagerRow KBSetManager::pageManagerRow()
 {

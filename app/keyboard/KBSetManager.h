@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeviceUpgradeWatch.h"
+#include "FirmwareUpdateFlow.h"
 #include "ProductColorModel.h"
 #include "WritesDuringRead.h"
 
@@ -20,9 +20,9 @@ class UpdateManager;
 // The keyboard's settings page: firmware versions of the keyboard and its
 // receiver, product colour, report rate, wireless sleep time and factory reset;
 // and the firmware update of keyboard and receiver (KBSetManagerUpdate.cpp):
-// the https manifest, packages checked against their published SHA-256 before
-// they are unpacked, the light-control package written first with the device
-// enumeration paused, one progress figure over all packages.
+// the https manifest, and the packages and steps of an update, the light-control
+// package first, which FirmwareUpdateFlow fetches, checks, unpacks and runs
+// with one progress figure over all packages.
 class KBSetManager : public QObject
 {
     Q_OBJECT
@@ -84,6 +84,8 @@ public:
 
     QString dongleFolder() const { return m_dongleFolder; }
     UpdateManager* updateManager() const { return m_updateManager; }
+    // The page's firmware update (its ends, for tests and the program's own checks).
+    FirmwareUpdateFlow* updateFlow() const { return m_flow; }
 
     Q_INVOKABLE void loadInfo(int pageIndex);
     Q_INVOKABLE bool writeSleepTime(int value);
@@ -145,22 +147,13 @@ private:
     QString prodColorKey() const;
     void prompt(const QString& state, const QString& text) const;
 
-    bool prepareDownloadFile(const QString& relative);
-    void onFirmwareDownloadFinished(bool success);
-    void onDongleDownloadFinished(bool success);
-    void evaluateManifest(bool receiver);
+    void checkRemoteVersion(bool receiver);
+    void evaluateManifest(bool receiver, const QJsonArray& entries);
     void downloadPackage(bool receiver);
-    void unpackPackage(bool receiver);
-    void startNextPackageUpdate();
-    void startMasterControlUpdate();
-    void startTransparentControlUpdate();
-    // The enumeration pauses while the device takes an interface.
-    void watchDeviceUpdate();
+    QList<FirmwareUpdateFlow::Step> upgradeSteps();
     void stopUpdate();
-    void onDeviceUpdateProgress(int percent);
-    void onDeviceUpdateFinished();
     void downloadUpdateLog(bool receiver);
-    void onUpdateLogDownloaded(bool success, int which);
+    void onUpdateLogDownloaded(bool success, int which, const QString& path);
     QString folderFor(bool receiver) const;
     static QString appDataFile(const QString& relative);
 
@@ -177,6 +170,7 @@ private:
     int m_wirelessChipType = -1;
     QString m_lightMCUPid;
     ProductColorModel* m_productColorModel = nullptr;
+    FirmwareUpdateFlow* m_flow = nullptr;
     UpdateManager* m_updateManager = nullptr;
 
     int m_sleepTime = 0;
@@ -191,14 +185,9 @@ private:
     QString m_deviceName;
     int m_usbReport = -1;
 
-    QString m_downloadPath;
-    int m_downloadStep = 0;
     bool m_dongleMode = false;
     int m_logDownload = -1;
     QMap<QString, Package> m_packageUrls;
     QMap<QString, QString> m_pendingPackages;
     QString m_packageFolder;
-    int m_packageCount = 1;
-    int m_packageIndex = 0;
-    DeviceUpgradeWatch m_upgradeWatch;
 };

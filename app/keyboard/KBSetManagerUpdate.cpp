@@ -5,13 +5,10 @@
 
 #include "AppConstants.h"
 #include "BaseDevice.h"
-#include "Clock.h"
 #include "ConfigEngine.h"
-#include "DeviceRecordSource.h"
 #include "FirmwareEntry.h"
 #include "FirmwareVersionCheck.h"
 #include "LanguageManager.h"
-#include "PackageExtractor.h"
 #include "UpdateManager.h"
 
 #include <QCoreApplication>
@@ -31,15 +28,6 @@ const QString StackKey = QStringLiteral("stack");
 const QString AppKey = QStringLiteral("app");
 const QString TransparentPackageKey = QStringLiteral("transparent");
 
-int stepOf(const QString& key)
-{
-    return key == StackKey ? 2 : key == AppKey ? 3 : 4;
-}
-
-QString keyOfStep(int step)
-{
-    return step == 2 ? StackKey : step == 3 ? AppKey : TransparentPackageKey;
-}
 } // namespace
 
 QString KBSetManager::appDataFile(const QString& relative)
@@ -59,75 +47,35 @@ QString KBSetManager::formatLightControlVersion(quint16 version)
     return (high == 0 ? QStringLiteral("0") : QString::number(high, 16)) + QLatin1Char('.') + QString::number(low, 16);
 }
 
-// Removes an old copy of the file, or makes its folder; false when an old copy stays.
-bool KBSetManager::prepareDownloadFile(const QString& relative)
-{
-    m_downloadPath = appDataFile(relative);
-    QFileInfo file(m_downloadPath);
-    if (file.exists())
-        return QFile::remove(m_downloadPath);
-    QDir().mkpath(file.absolutePath());
-    return true;
-}
-
 // ---------------------------------------------------------------------------
 // Version checks
 
 void KBSetManager::getRemoteFWVersion()
 {
-    if (!prepareDownloadFile(QStringLiteral("fw/version.json")))
-        return;
-    m_dongleMode = false;
-    m_downloadStep = 1;
-    m_logDownload = -1;
-    m_updateManager->downloadFile(m_updateManager->manifestUrl(m_deviceName), m_downloadPath);
+    checkRemoteVersion(false);
 }
 
 void KBSetManager::getRemoteDongleVersion()
 {
-    if (!prepareDownloadFile(QStringLiteral("Dongle/version.json")))
-        return;
-    m_dongleMode = true;
-    m_downloadStep = 1;
+    checkRemoteVersion(true);
+}
+
+void KBSetManager::checkRemoteVersion(bool receiver)
+{
+    const QString path = appDataFile(receiver ? QStringLiteral("Dongle/version.json") : QStringLiteral("fw/version.json"));
+    m_dongleMode = receiver;
     m_logDownload = -1;
-    m_updateManager->downloadFile(m_updateManager->manifestUrl(m_dongleFolder), m_downloadPath);
-}
-
-void KBSetManager::onFirmwareDownloadFinished(bool success)
-{
-    if (m_dongleMode || m_logDownload != -1)
-        return;
-    if (!success) {
-        if (m_downloadStep == 1)
-            emit noFwVersionTip();
+    m_flow->fetchManifest(folderFor(receiver), path, [this, receiver](bool success, const QJsonArray& entries) {
+        if (m_dongleMode != receiver)
+            return;
+        if (success)
+            evaluateManifest(receiver, entries);
         else
-            stopUpdate();
-        return;
-    }
-    if (m_downloadStep == 1)
-        evaluateManifest(false);
-    else if (m_downloadStep >= 2 && m_downloadStep <= 4)
-        unpackPackage(false);
-}
-
-void KBSetManager::onDongleDownloadFinished(bool success)
-{
-    if (!m_dongleMode || m_logDownload != -1)
-        return;
-    if (!success) {
-        if (m_downloadStep == 1)
             emit noFwVersionTip();
-        else
-            stopUpdate();
-        return;
-    }
-    if (m_downloadStep == 1)
-        evaluateManifest(true);
-    else if (m_downloadStep >= 2 && m_downloadStep <= 4)
-        unpackPackage(true);
+    });
 }
 
-void KBSetManager::evaluateManifest(bool receiver)
+void KBSetManager::evaluateManifest(bool receiver, const QJsonArray& entries)
 {
     if (!receiver && m_curFWVersion.isEmpty() && m_curTransFWVersion.isEmpty()) {
         qDebug().noquote() << "curFwVersion and curTransParentVersion is empty";
@@ -141,7 +89,6 @@ void KBSetManager::evaluateManifest(bool receiver)
     const QString fw = withoutV(receiver ? m_curDongleVersion : m_curFWVersion);
     const QString trans = withoutV(receiver ? m_curDongleTransVersion : m_curTransFWVersion);
     const QString folder = folderFor(receiver);
-    const QJsonArray entries = UpdateManager::readManifest(m_downloadPath);
     auto add = [&](const QString& key, const QJsonObject& entry, const QString& urlKey) {
         m_packageUrls.insert(key, Package{m_updateManager->packageUrl(folder, entry.value(urlKey).toString()),
                                           UpdateManager::publishedSha256(entry, urlKey)});
@@ -181,7 +128,6 @@ void KBSetManager::evaluateManifest(bool receiver)
             }
         }
         if (m_packageUrls.isEmpty()) {
-            m_downloadStep = 0;
             if (first)
                 emit lastFwVersionTip();
             continue;
@@ -202,8 +148,6 @@ void KBSetManager::evaluateManifest(bool receiver)
             freshFolder();
             m_pendingPackages.insert(TransparentControl, m_packageFolder);
         }
-        m_packageIndex = 0;
-        m_packageCount = m_pendingPackages.size();
         if (first) {
             if (receiver || m_isWired) {
                 emit lowFwVersionTip();
@@ -232,164 +176,70 @@ void KBSetManager::downloadDongleUpgradeFile()
 
 void KBSetManager::downloadPackage(bool receiver)
 {
+    if (m_packageUrls.isEmpty() || m_flow->isRunning())
+        return;
+    QList<FirmwareUpdateFlow::Package> packages;
     for (const QString& key : {StackKey, AppKey, TransparentPackageKey}) {
         if (!m_packageUrls.contains(key))
             continue;
-        const Package package = m_packageUrls.value(key);
-        // Nothing is written that could not be checked: an address inside the
-        // model's folder and a published SHA-256.
-        if (package.url.isEmpty() || package.sha256.isEmpty()) {
-            qCritical().noquote() << "firmware package refused, the manifest gives no usable address or no SHA-256:"
-                                  << key;
-            stopUpdate();
-            return;
-        }
+        const Package listed = m_packageUrls.value(key);
         const QString folder =
             receiver && key != TransparentPackageKey ? QStringLiteral("Dongle/") : QStringLiteral("fw/");
-        if (!prepareDownloadFile(folder + key + QStringLiteral(".zip"))) {
-            stopUpdate();
-            return;
+        packages << FirmwareUpdateFlow::Package{key, listed.url, listed.sha256,
+                                                appDataFile(folder + key + QStringLiteral(".zip")),
+                                                QDir(m_packageFolder).filePath(key)};
+    }
+    const QList<FirmwareUpdateFlow::Step> steps = upgradeSteps();
+    m_packageUrls.clear();
+    m_pendingPackages.clear();
+    m_flow->start(m_device.data(), packages, steps);
+}
+
+// The keyboard takes its light controller's (transparent) package first, then
+// the main firmware; each waits for the keyboard to restart.
+QList<FirmwareUpdateFlow::Step> KBSetManager::upgradeSteps()
+{
+    QList<FirmwareUpdateFlow::Step> steps;
+    if (!m_device)
+        return steps;
+    QVariantMap info = m_device->getDeviceInfo();
+    m_connectType = info.value(QStringLiteral("ConnectType")).toString();
+    const int kind = info.value(m_dongleMode ? QStringLiteral("WirelessChipType") : QStringLiteral("ChipType")).toInt();
+    if (m_pendingPackages.contains(TransparentControl)) {
+        QVariantMap light = info;
+        light.insert(QStringLiteral("Pid"), m_lightMCUPid);
+        light.insert(QStringLiteral("Iface"), 2);
+        steps << FirmwareUpdateFlow::transparentControllerStep(
+            TransparentControl, QDir(m_packageFolder).filePath(TransparentPackageKey), TransparentPackageKey, kind,
+            info, light, TransparentWaitMs, LightMcuWaitMs);
+    }
+    if (m_pendingPackages.contains(MasterControl)) {
+        FirmwareUpdateFlow::Step step;
+        step.name = MasterControl;
+        step.folder = m_packageFolder;
+        for (const QString& key : {StackKey, AppKey})
+            if (m_packageUrls.contains(key))
+                step.packages << key;
+        step.chipType = kind;
+        step.pauseMs = MasterWaitMs;
+        step.mode = kind;
+        if (kind == 11 || kind == 6) {
+            step.mode = 14;
+            step.params = info;
+            step.params.insert(QStringLiteral("Iface"), 2);
         }
-        m_downloadStep = stepOf(key);
-        m_updateManager->downloadFile(package.url, m_downloadPath, package.sha256);
-        return;
+        steps << step;
     }
+    return steps;
 }
 
-void KBSetManager::unpackPackage(bool receiver)
-{
-    const QString key = keyOfStep(m_downloadStep);
-    const Package package = m_packageUrls.value(key);
-    const QString target = QDir(m_packageFolder).filePath(key);
-    QStringList extracted;
-    // The download checked the hash already; it is checked again right before the
-    // package is unpacked, since only a checked package may reach the keyboard.
-    const bool unpacked = QFileInfo::exists(m_downloadPath) && !package.sha256.isEmpty()
-        && UpdateManager::verifySha256(m_downloadPath, package.sha256)
-        && PackageExtractor::extract(m_downloadPath, target, &extracted) && !extracted.isEmpty();
-    if (!unpacked) {
-        qDebug().noquote() << (key == StackKey ? "Stack extraction failed!"
-                               : key == AppKey ? "APP extraction failed!"
-                                               : "transparent extraction failed!");
-        stopUpdate();
-        return;
-    }
-    if (key == StackKey)
-        qDebug().noquote() << "Stack extraction successful!";
-    else if (key == AppKey && !receiver)
-        qDebug().noquote() << "APP extraction successful!";
-    else if (key == TransparentPackageKey)
-        qDebug().noquote() << "transparent extraction successful!";
-    m_packageUrls.remove(key);
-    if (m_packageUrls.isEmpty())
-        startNextPackageUpdate();
-    else
-        downloadPackage(receiver);
-}
-
-// ---------------------------------------------------------------------------
-// Package writes
-
-void KBSetManager::startNextPackageUpdate()
-{
-    if (m_pendingPackages.contains(TransparentControl))
-        startTransparentControlUpdate();
-    else if (m_pendingPackages.contains(MasterControl))
-        startMasterControlUpdate();
-}
-
-void KBSetManager::watchDeviceUpdate()
-{
-    if (m_deviceHandler)
-        m_deviceHandler->setScanEnabled(false);
-    m_upgradeWatch.watch(m_device.data());
-}
-
-// Every stop of the flow ends alike: the page hears of it, the enumeration runs
-// again and the device's update signals are let go.
+// Every stop of the flow ends alike: the page hears of it, and nothing of the
+// stopped update is left to run.
 void KBSetManager::stopUpdate()
 {
-    m_upgradeWatch.stop();
-    if (m_deviceHandler)
-        m_deviceHandler->setScanEnabled(true);
+    m_packageUrls.clear();
+    m_pendingPackages.clear();
     emit updateError();
-}
-
-void KBSetManager::startMasterControlUpdate()
-{
-    if (m_packageFolder.isEmpty()) {
-        emit updateError();
-        return;
-    }
-    ++m_packageIndex;
-    m_pendingPackages.remove(MasterControl);
-    Clock::current().sleepMs(MasterWaitMs);
-    if (!m_device) {
-        stopUpdate();
-        return;
-    }
-    QVariantMap info = m_device->getDeviceInfo();
-    m_connectType = info.value(QStringLiteral("ConnectType")).toString();
-    const int kind = info.value(m_dongleMode ? QStringLiteral("WirelessChipType") : QStringLiteral("ChipType")).toInt();
-    watchDeviceUpdate();
-    QVariantMap result;
-    if (kind == 11 || kind == 6) {
-        info.insert(QStringLiteral("Iface"), 2);
-        result = m_device->firmwareUpgrade(m_packageFolder, 14, info);
-    } else {
-        result = m_device->firmwareUpgrade(m_packageFolder, kind, QVariantMap());
-    }
-    if (result.value(QStringLiteral("code")).toInt() != 1)
-        stopUpdate();
-}
-
-void KBSetManager::startTransparentControlUpdate()
-{
-    if (m_packageFolder.isEmpty()) {
-        emit updateError();
-        return;
-    }
-    ++m_packageIndex;
-    m_pendingPackages.remove(TransparentControl);
-    if (!m_device) {
-        stopUpdate();
-        return;
-    }
-    const QString folder = QDir(m_packageFolder).filePath(TransparentPackageKey);
-    QVariantMap info = m_device->getDeviceInfo();
-    m_connectType = info.value(QStringLiteral("ConnectType")).toString();
-    const int kind = info.value(m_dongleMode ? QStringLiteral("WirelessChipType") : QStringLiteral("ChipType")).toInt();
-    watchDeviceUpdate();
-    QVariantMap result;
-    if (kind == 6 || kind == 8 || kind == 11) {
-        Clock::current().sleepMs(TransparentWaitMs);
-        m_device->setNordicL15UpdateMethod(true);
-        result = m_device->firmwareUpgrade(folder, 11, info);
-    } else if (kind == 0) {
-        if (!m_device->inLightMCU()) {
-            stopUpdate();
-            return;
-        }
-        Clock::current().sleepMs(LightMcuWaitMs);
-        info.insert(QStringLiteral("Pid"), m_lightMCUPid);
-        info.insert(QStringLiteral("Iface"), 2);
-        result = m_device->firmwareUpgrade(folder, 2, info);
-    }
-    if (result.value(QStringLiteral("code")).toInt() != 1)
-        stopUpdate();
-}
-
-void KBSetManager::onDeviceUpdateProgress(int percent)
-{
-    emit progressNum(UpdateManager::overallProgress(m_packageIndex, m_packageCount, percent));
-}
-
-void KBSetManager::onDeviceUpdateFinished()
-{
-    if (!m_pendingPackages.isEmpty())
-        startNextPackageUpdate();
-    else if (m_deviceHandler)
-        m_deviceHandler->setScanEnabled(true);
 }
 
 // ---------------------------------------------------------------------------
@@ -411,14 +261,13 @@ void KBSetManager::openDongleUpdateLogPopup()
 
 void KBSetManager::downloadUpdateLog(bool receiver)
 {
-    if (!prepareDownloadFile(receiver ? QStringLiteral("Dongle/dongle_update_log.json")
-                                      : QStringLiteral("fw/firmware_update_log.json")))
-        return;
-    m_logDownload = receiver ? 2 : 1;
+    const QString path = appDataFile(receiver ? QStringLiteral("Dongle/dongle_update_log.json")
+                                              : QStringLiteral("fw/firmware_update_log.json"));
     const QString name = receiver ? QStringLiteral("/dongle_update_log.json") : QStringLiteral("/firmware_update_log.json");
-    m_updateManager->downloadFile(
-        UpdateManager::withCacheBreaker(m_updateManager->firmwareBaseUrl() + folderFor(receiver) + name),
-        m_downloadPath);
+    const int which = receiver ? 2 : 1;
+    if (m_flow->fetch(UpdateManager::withCacheBreaker(m_updateManager->firmwareBaseUrl() + folderFor(receiver) + name),
+                      path, [this, which, path](bool success) { onUpdateLogDownloaded(success, which, path); }))
+        m_logDownload = which;
 }
 
 QString KBSetManager::updateLogFragment(const QVariantMap& element, const QString& languageName, double scale,
@@ -429,11 +278,11 @@ QString KBSetManager::updateLogFragment(const QVariantMap& element, const QStrin
                                             receiver ? QStringLiteral("14") : QString::number(14 * scale, 'g', 6));
 }
 
-void KBSetManager::onUpdateLogDownloaded(bool success, int which)
+void KBSetManager::onUpdateLogDownloaded(bool success, int which, const QString& path)
 {
     if (m_logDownload != which || !success)
         return;
-    QFile file(m_downloadPath);
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll());

@@ -50,14 +50,15 @@ MSSettingManager::MSSettingManager(QQuickView* view, DeviceRecordSource* deviceH
     , m_prompt(promptManager)
     , m_language(languageManager)
 {
-    m_updateManager = new UpdateManager;
+    m_flow = new FirmwareUpdateFlow(deviceHandler, this);
+    m_flow->setSettingsFrom(view);
+    m_updateManager = m_flow->service();
     m_firmwareBaseUrl = m_updateManager->firmwareBaseUrl();
-    // Package downloads show no progress of their own.
-    connect(m_updateManager, &UpdateManager::downloadProgress, this, [](int) {});
-    connect(m_updateManager, &UpdateManager::downloadFinished, this, &MSSettingManager::onDownloadFinished);
-    connect(&m_upgradeWatch, &DeviceUpgradeWatch::progress, this, &MSSettingManager::onUpgradeProgress);
-    connect(&m_upgradeWatch, &DeviceUpgradeWatch::finished, this, &MSSettingManager::onStepFinished);
-    connect(&m_upgradeWatch, &DeviceUpgradeWatch::failed, this, &MSSettingManager::onStepFailed);
+    connect(m_flow, &FirmwareUpdateFlow::progress, this, [this](int percent) {
+        m_progress = percent;
+        emit progressNum(percent);
+    });
+    connect(m_flow, &FirmwareUpdateFlow::failed, this, &MSSettingManager::onUpdateFailed);
     m_notesTarget = -1;
 
     loadDeviceInfo();
@@ -73,15 +74,7 @@ MSSettingManager::MSSettingManager(QQuickView* view, DeviceRecordSource* deviceH
     }
 }
 
-MSSettingManager::~MSSettingManager()
-{
-    // An upgrade cut short must not leave the enumeration paused.
-    if (m_upgradeWatch.isRunning()) {
-        m_upgradeWatch.stop();
-        setScanEnabled(true);
-    }
-    delete m_updateManager;
-}
+MSSettingManager::~MSSettingManager() = default;
 
 PageManagerRow MSSettingManager::pageManagerRow()
 {

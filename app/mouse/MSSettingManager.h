@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeviceUpgradeWatch.h"
+#include "FirmwareUpdateFlow.h"
 #include "ProductColorModel.h"
 #include "WritesDuringRead.h"
 
@@ -22,9 +22,9 @@ struct PageManagerRow;
 // the mouse's identity (model, connection, chip), its firmware and receiver
 // versions, its wireless sleep time, low-battery warning and product colour, and
 // the factory reset. The same object updates the firmware of the mouse and of its
-// receiver: release notes, version manifest, package downloads checked against
-// their published SHA-256, checked unpacking, and one or two upgrade steps through
-// the device's firmware operations with one combined percentage.
+// receiver: release notes and version manifest, and the packages and steps of
+// an update in the mouse's order, which FirmwareUpdateFlow fetches, checks,
+// unpacks and runs with one combined percentage.
 //
 // Everything runs on the GUI thread. The device manager creates it when the user
 // enters a mouse and deletes it when another device is entered; the device is kept
@@ -139,8 +139,10 @@ public:
     UpdateTarget updateTarget() const { return m_updateTarget; }
     // The packages the last manifest listed ("app", "stack", "transparent") and the
     // upgrade steps still to run ("mastercontrol", "transparentcontrol").
+    // The page's firmware update (its ends, for tests and the program's own checks).
+    FirmwareUpdateFlow* updateFlow() const { return m_flow; }
     QStringList listedPackages() const { return m_packages.keys(); }
-    QStringList pendingSteps() const { return m_upgradeSteps.keys(); }
+    QStringList pendingSteps() const { return m_flow->isRunning() ? m_flow->pendingSteps() : m_upgradeSteps.keys(); }
     int stepCount() const { return m_stepCount; }
 
 public slots:
@@ -180,20 +182,12 @@ signals:
     void chipTypeChanged();
 
 private:
-    // A package the manifest lists: where to fetch it and the SHA-256 it must have.
+    // A package the manifest lists: where to fetch it and the SHA-256 it must
+    // have (empty when the manifest publishes none).
     struct Package
     {
         QString url;
         QString sha256;
-    };
-    // The download that runs, so that its end is judged by what was asked for.
-    struct RunningDownload
-    {
-        enum Kind { None, Manifest, Package, Notes };
-        Kind kind = None;
-        UpdateTarget target = UpdateTarget::Mouse;
-        QString path;
-        QString package;
     };
 
     // Stores a property's value and announces it only when it changed.
@@ -216,24 +210,15 @@ private:
     // Firmware update (MSSettingManagerFirmware.cpp).
     void checkRemoteVersion(UpdateTarget target);
     void openUpdateLog(UpdateTarget target);
-    void downloadNextPackage(bool receiverPaths);
-    bool startDownload(RunningDownload download, const QString& url, const QString& sha256 = QString());
-    void onDownloadFinished(bool success);
-    void onManifestFinished(UpdateTarget target, bool success, const QString& path);
-    void evaluateManifest(UpdateTarget target, const QString& path);
+    void startUpdate(bool receiverPaths);
+    QList<FirmwareUpdateFlow::Step> upgradeSteps() const;
+    void onManifestFinished(UpdateTarget target, bool success, const QJsonArray& entries);
+    void evaluateManifest(UpdateTarget target, const QJsonArray& entries);
     void listPackage(const QString& key, const QString& folder, const QString& relativeUrl, const QString& sha256);
     void preparePackageFolder() const;
-    void onPackageFinished(bool success, const RunningDownload& download);
-    void onNotesFinished(bool success, const RunningDownload& download);
     // Hands blocks of rich text to the release-log popup of the target.
     void appendUpdateLog(UpdateTarget target, const QStringList& blocks);
-    void failUpdate();
-    void startNextStep();
-    void runStep(const QString& step, const QString& folder);
-    void onUpgradeProgress(int percent);
-    void onStepFinished();
-    void onStepFailed();
-    void setScanEnabled(bool enabled);
+    void onUpdateFailed(int code, const QString& reason);
     void showInformation(const QString& title, const QString& text) const;
 
     QQuickView* m_view = nullptr;
@@ -243,6 +228,7 @@ private:
     // The user's writes while the page's read is on its way.
     WritesDuringRead m_writesDuringRead;
     QPointer<LanguageManager> m_language;
+    FirmwareUpdateFlow* m_flow = nullptr;
     UpdateManager* m_updateManager = nullptr;
     QPointer<ProductColorModel> m_productColorModel;
 
@@ -274,12 +260,9 @@ private:
     UpdateTarget m_updateTarget = UpdateTarget::Mouse;
     // Release notes being fetched: -1 none, 1 the mouse's, 2 the receiver's.
     int m_notesTarget = -1;
-    RunningDownload m_running;
     QMap<QString, Package> m_packages;
     QMap<QString, QString> m_upgradeSteps;
     QString m_packageFolder;
     int m_stepCount = 1;
-    int m_stepIndex = 0;
     int m_progress = 0;
-    DeviceUpgradeWatch m_upgradeWatch;
 };

@@ -5,13 +5,10 @@
 
 #include "AppConstants.h"
 #include "BaseDevice.h"
-#include "Clock.h"
 #include "ConfigEngine.h"
-#include "DeviceRecordSource.h"
 #include "Engine.h"
 #include "FirmwareEntry.h"
 #include "LanguageManager.h"
-#include "PackageExtractor.h"
 #include "UpdateManager.h"
 
 #include <QDebug>
@@ -36,7 +33,6 @@ const QString NewUpgradeOrderVersion = QStringLiteral("0.12");
 const QString ReceiverFirstVersion = QStringLiteral("1.8");
 constexpr int OldStationType = 5;
 constexpr int OldStationWithScreenType = 6;
-constexpr int MainInterface = 2;
 
 QString folderOf(const QString& relative)
 {
@@ -72,37 +68,24 @@ void MSSettingManager::openUpdateLog(UpdateTarget target)
 
     const QString path = folderOf(mouse ? QStringLiteral("fw/firmware_update_log.json")
                                         : QStringLiteral("Dongle/dongle_update_log.json"));
-    const QString folder = mouse ? m_realName : m_dongleFolderName;
-    bool started = false;
-    if (UpdateManager::clearDownloadTarget(path) && m_updateManager->isServiceUsable(folder)) {
-        m_notesTarget = mouse ? 1 : 2;
-        RunningDownload download;
-        download.kind = RunningDownload::Notes;
-        download.target = target;
-        download.path = path;
-        const QString name = mouse ? QStringLiteral("/firmware_update_log.json")
-                                   : QStringLiteral("/dongle_update_log.json");
-        started = startDownload(download, m_updateManager->firmwareBaseUrl() + folder + name);
-    }
-
     if (mouse)
         emit firmwareUpdateLogPopupOpened();
     else
         emit dongleUpdateLogPopupOpened();
+    const int expected = mouse ? 1 : 2;
+    m_notesTarget = expected;
     // A log that cannot be fetched says so in the popup, which would stay empty.
-    if (!started)
-        appendUpdateLog(target, {UpdateManager::releaseNotesUnavailableBlock()});
-}
-
-void MSSettingManager::onNotesFinished(bool success, const RunningDownload& download)
-{
-    const int expected = download.target == UpdateTarget::Mouse ? 1 : 2;
-    // loadInfo and the version checks put the notes aside.
-    if (m_notesTarget != expected)
-        return;
-    m_notesTarget = -1;
-    const QString language = m_language ? m_language->optLanguageName() : QString();
-    appendUpdateLog(download.target, UpdateManager::releaseNotesBlocks(success, download.path, language));
+    m_flow->fetchReleaseNotes(
+        mouse ? m_realName : m_dongleFolderName,
+        mouse ? QStringLiteral("firmware_update_log.json") : QStringLiteral("dongle_update_log.json"), path,
+        [this] { return m_language ? m_language->optLanguageName() : QString(); },
+        [this, target, expected](const QStringList& blocks) {
+            // loadInfo and the version checks put the notes aside.
+            if (m_notesTarget != expected)
+                return;
+            m_notesTarget = -1;
+            appendUpdateLog(target, blocks);
+        });
 }
 
 void MSSettingManager::appendUpdateLog(UpdateTarget target, const QStringList& blocks)
@@ -148,55 +131,15 @@ void MSSettingManager::checkRemoteVersion(UpdateTarget target)
     m_packages.clear();
     m_upgradeSteps.clear();
 
-    RunningDownload download;
-    download.kind = RunningDownload::Manifest;
-    download.target = target;
-    download.path = path;
     const QString folder = mouse ? m_realName : m_dongleFolderName;
-    if (!m_updateManager->isServiceUsable(folder) || !startDownload(download, m_updateManager->manifestUrl(folder)))
-        onManifestFinished(target, false, path);
+    if (!m_flow->fetchManifest(folder, path, [this, target](bool success, const QJsonArray& entries) {
+            if (target == m_updateTarget)
+                onManifestFinished(target, success, entries);
+        }))
+        onManifestFinished(target, false, QJsonArray());
 }
 
-bool MSSettingManager::startDownload(RunningDownload download, const QString& url, const QString& sha256)
-{
-    if (m_running.kind != RunningDownload::None) {
-        qDebug().noquote() << "download not started, another one is running:" << download.path;
-        return false;
-    }
-    m_running = download;
-    m_updateManager->downloadFile(url, download.path, sha256);
-    return true;
-}
-
-void MSSettingManager::onDownloadFinished(bool success)
-{
-    const RunningDownload finished = m_running;
-    m_running = RunningDownload();
-    switch (finished.kind) {
-    case RunningDownload::None:
-        qDebug().noquote() << "onDownloadFinished error " << int(finished.kind);
-        break;
-    case RunningDownload::Notes:
-        onNotesFinished(success, finished);
-        break;
-    case RunningDownload::Manifest:
-        if (finished.target != m_updateTarget) {
-            qDebug().noquote() << "onDownloadFinished error " << int(finished.target);
-            break;
-        }
-        onManifestFinished(finished.target, success, finished.path);
-        break;
-    case RunningDownload::Package:
-        if (finished.target != m_updateTarget) {
-            qDebug().noquote() << "onDownloadFinished error " << int(finished.target);
-            break;
-        }
-        onPackageFinished(success, finished);
-        break;
-    }
-}
-
-void MSSettingManager::onManifestFinished(UpdateTarget target, bool success, const QString& path)
+void MSSettingManager::onManifestFinished(UpdateTarget target, bool success, const QJsonArray& entries)
 {
     if (!success) {
         // Over Bluetooth LE a mouse that cannot reach the service shows nothing.
@@ -204,7 +147,7 @@ void MSSettingManager::onManifestFinished(UpdateTarget target, bool success, con
             emit noFwVersionTip();
         return;
     }
-    evaluateManifest(target, path);
+    evaluateManifest(target, entries);
 }
 
 void MSSettingManager::listPackage(const QString& key, const QString& folder, const QString& relativeUrl,
@@ -225,7 +168,7 @@ void MSSettingManager::preparePackageFolder() const
     QDir().mkpath(m_packageFolder);
 }
 
-void MSSettingManager::evaluateManifest(UpdateTarget target, const QString& path)
+void MSSettingManager::evaluateManifest(UpdateTarget target, const QJsonArray& entries)
 {
     const bool mouse = target == UpdateTarget::Mouse;
     if (mouse && m_curFWVersion.isEmpty() && m_curTransFWVersion.isEmpty()) {
@@ -239,7 +182,6 @@ void MSSettingManager::evaluateManifest(UpdateTarget target, const QString& path
     m_upgradeSteps.clear();
     const QString folder = mouse ? m_realName : m_dongleFolderName;
     bool tipGiven = false;
-    const QJsonArray entries = UpdateManager::readManifest(path);
     for (const QJsonValue& value : entries) {
         const QJsonObject entry = value.toObject();
         const bool applies = !entry.contains(QStringLiteral("SoftVersion"))
@@ -290,7 +232,6 @@ void MSSettingManager::evaluateManifest(UpdateTarget target, const QString& path
                 preparePackageFolder();
                 m_upgradeSteps.insert(TransparentStep, m_packageFolder);
             }
-            m_stepIndex = 0;
             m_stepCount = m_upgradeSteps.size();
             if (tipGiven)
                 continue;
@@ -317,172 +258,69 @@ void MSSettingManager::evaluateManifest(UpdateTarget target, const QString& path
 
 void MSSettingManager::downloadFWUpgradeFile()
 {
-    downloadNextPackage(false);
+    startUpdate(false);
 }
 
 void MSSettingManager::downloadDongleUpgradeFile()
 {
-    downloadNextPackage(true);
+    startUpdate(true);
 }
 
-void MSSettingManager::downloadNextPackage(bool receiverPaths)
+void MSSettingManager::startUpdate(bool receiverPaths)
 {
-    QString key;
-    for (const QString& candidate : {StackPackage, AppPackage, TransparentPackage}) {
-        if (m_packages.contains(candidate)) {
-            key = candidate;
-            break;
+    if (m_packages.isEmpty() || m_flow->isRunning())
+        return;
+    QList<FirmwareUpdateFlow::Package> packages;
+    for (const QString& key : {StackPackage, AppPackage, TransparentPackage}) {
+        if (!m_packages.contains(key))
+            continue;
+        // The receiver's transparent package shares the mouse's file.
+        const QString folder =
+            receiverPaths && key != TransparentPackage ? QStringLiteral("Dongle") : QStringLiteral("fw");
+        const Package listed = m_packages.value(key);
+        packages << FirmwareUpdateFlow::Package{key, listed.url, listed.sha256,
+                                                folderOf(folder + QLatin1Char('/') + packageFileName(key)),
+                                                QDir(m_packageFolder).filePath(key)};
+    }
+    const QList<FirmwareUpdateFlow::Step> steps = upgradeSteps();
+    m_packages.clear();
+    m_upgradeSteps.clear();
+    m_flow->start(m_device.data(), packages, steps);
+}
+
+// The steps in the mouse's order: the chip-6 mice of the new order take their
+// main firmware first and at once, every other step waits for the restart.
+QList<FirmwareUpdateFlow::Step> MSSettingManager::upgradeSteps() const
+{
+    const bool newOrder = UpdateManager::isNewer(withoutV(m_curFWVersion), NewUpgradeOrderVersion)
+        || UpdateManager::isNewer(withoutV(m_curDongleVersion), NewUpgradeOrderVersion);
+    const bool mainFirst = m_chipType == 6 && newOrder;
+    const QStringList order = mainFirst ? QStringList{MasterStep, TransparentStep}
+                                        : QStringList{TransparentStep, MasterStep};
+    QList<FirmwareUpdateFlow::Step> steps;
+    for (const QString& name : order) {
+        if (!m_upgradeSteps.contains(name))
+            continue;
+        const QString folder = m_upgradeSteps.value(name);
+        const int pauseMs = mainFirst && name == MasterStep ? 0 : StepPauseMs;
+        if (name == MasterStep) {
+            QStringList packages;
+            for (const QString& key : {StackPackage, AppPackage})
+                if (m_packages.contains(key))
+                    packages << key;
+            steps << FirmwareUpdateFlow::mainControllerStep(name, folder, packages, m_chipType, pauseMs);
+        } else {
+            steps << FirmwareUpdateFlow::radioStep(name, folder, TransparentPackage, m_chipType, pauseMs,
+                                                   m_deviceName.contains(QLatin1String("RQM")) || newOrder);
         }
     }
-    if (key.isEmpty())
-        return;
-    const Package package = m_packages.value(key);
-    // The receiver's transparent package shares the mouse's file.
-    const QString folder = receiverPaths && key != TransparentPackage ? QStringLiteral("Dongle") : QStringLiteral("fw");
-    RunningDownload download;
-    download.kind = RunningDownload::Package;
-    download.target = m_updateTarget;
-    download.path = folderOf(folder + QLatin1Char('/') + packageFileName(key));
-    download.package = key;
-    // Nothing is flashed that could not be checked: a package needs an address
-    // inside its model's folder and a published SHA-256.
-    if (package.url.isEmpty() || package.sha256.isEmpty()) {
-        qCritical().noquote() << "firmware package refused, the manifest gives no usable address or no SHA-256:"
-                              << key;
-        failUpdate();
-        return;
-    }
-    if (!UpdateManager::clearDownloadTarget(download.path) || !startDownload(download, package.url, package.sha256))
-        failUpdate();
+    return steps;
 }
 
-void MSSettingManager::onPackageFinished(bool success, const RunningDownload& download)
+void MSSettingManager::onUpdateFailed(int code, const QString& reason)
 {
-    if (!success) {
-        qDebug().noquote() << "download error downloadType: " << download.package;
-        failUpdate();
-        return;
-    }
-    const Package package = m_packages.value(download.package);
-    const QString target = QDir(m_packageFolder).filePath(download.package);
-    QStringList extracted;
-    // The download checked the hash already; the file is checked again right
-    // before it is unpacked, since only a checked package may reach the device.
-    const bool unpacked = QFileInfo::exists(download.path)
-        && UpdateManager::verifySha256(download.path, package.sha256)
-        && PackageExtractor::extract(download.path, target, &extracted) && !extracted.isEmpty();
-    if (!unpacked) {
-        if (download.package == StackPackage)
-            qDebug().noquote() << "Stack extraction failed!";
-        else if (download.package == AppPackage)
-            qDebug().noquote() << "APP extraction failed!";
-        else
-            qDebug().noquote() << "transparent extraction failed!";
-        failUpdate();
-        return;
-    }
-    if (download.package == StackPackage)
-        qDebug().noquote() << "Stack extraction successful!";
-    else if (download.package == TransparentPackage)
-        qDebug().noquote() << "transparent extraction successful!";
-
-    m_packages.remove(download.package);
-    if (!m_packages.isEmpty()) {
-        if (m_updateTarget == UpdateTarget::Mouse)
-            downloadFWUpgradeFile();
-        else
-            downloadDongleUpgradeFile();
-        return;
-    }
-    startNextStep();
-}
-
-void MSSettingManager::failUpdate()
-{
+    qDebug().noquote() << "mouse firmware update stopped:" << code << reason;
     m_packages.clear();
     m_upgradeSteps.clear();
     emit updateError();
-}
-
-// ---- upgrade steps
-
-void MSSettingManager::startNextStep()
-{
-    if (m_upgradeSteps.isEmpty())
-        return;
-    const bool mainFirst = m_chipType == 6
-        && (UpdateManager::isNewer(withoutV(m_curFWVersion), NewUpgradeOrderVersion)
-            || UpdateManager::isNewer(withoutV(m_curDongleVersion), NewUpgradeOrderVersion));
-    const QStringList order = mainFirst ? QStringList{MasterStep, TransparentStep}
-                                        : QStringList{TransparentStep, MasterStep};
-    QString step;
-    for (const QString& candidate : order) {
-        if (m_upgradeSteps.contains(candidate)) {
-            step = candidate;
-            break;
-        }
-    }
-    // The device restarts between steps; only the main firmware of the chip-6
-    // mice in the new order starts at once.
-    if (!(mainFirst && step == MasterStep))
-        Clock::current().sleepMs(StepPauseMs);
-    ++m_stepIndex;
-    runStep(step, m_upgradeSteps.take(step));
-}
-
-void MSSettingManager::runStep(const QString& step, const QString& folder)
-{
-    if (folder.isEmpty() || !m_device) {
-        qDebug().noquote() << "upgrade step not started, no package folder or no device:" << step;
-        failUpdate();
-        return;
-    }
-    setScanEnabled(false);
-    m_upgradeWatch.watch(m_device.data());
-
-    QVariantMap result;
-    if (step == MasterStep) {
-        if (m_chipType == 6 || m_chipType == 11)
-            result = m_device->firmwareUpgradeForTransparent(folder, {{QStringLiteral("Iface"), MainInterface}});
-        else
-            result = m_device->firmwareUpgrade(folder, -1, QVariantMap());
-    } else {
-        const bool newMethod = m_deviceName.contains(QLatin1String("RQM"))
-            || UpdateManager::isNewer(withoutV(m_curFWVersion), NewUpgradeOrderVersion)
-            || UpdateManager::isNewer(withoutV(m_curDongleVersion), NewUpgradeOrderVersion);
-        m_device->setNordicL15UpdateMethod(newMethod);
-        result = m_device->firmwareUpgrade(folder, -1, QVariantMap());
-    }
-    if (result.value(QStringLiteral("code")).toInt() != 1) {
-        qDebug().noquote() << "upgrade step did not start:" << step << result.value(QStringLiteral("msg")).toString();
-        m_upgradeWatch.fail(result.value(QStringLiteral("code")).toInt(),
-                            result.value(QStringLiteral("msg")).toString());
-    }
-}
-
-void MSSettingManager::onUpgradeProgress(int percent)
-{
-    const int value = UpdateManager::overallProgress(m_stepIndex, m_stepCount, percent);
-    m_progress = value;
-    emit progressNum(value);
-}
-
-void MSSettingManager::onStepFinished()
-{
-    if (!m_upgradeSteps.isEmpty())
-        startNextStep();
-    else
-        setScanEnabled(true);
-}
-
-void MSSettingManager::onStepFailed()
-{
-    setScanEnabled(true);
-    failUpdate();
-}
-
-void MSSettingManager::setScanEnabled(bool enabled)
-{
-    if (m_deviceHandler)
-        m_deviceHandler->setScanEnabled(enabled);
 }

@@ -90,7 +90,14 @@ void HttpServerHandler::download(const QString& url, const QString& savePath)
     m_savePath = savePath;
     m_redirects = 0;
 
-    if (!startTransfer(QUrl(url, QUrl::TolerantMode))) {
+    const QUrl first(url, QUrl::TolerantMode);
+    if (m_sameOriginOnly && first.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0) {
+        qCritical().noquote() << "refused a download that is not https:" << HttpSecurity::logUrl(first);
+        m_file.remove();
+        QTimer::singleShot(0, this, [this]() { emit downloadFinished(false, QString()); });
+        return;
+    }
+    if (!startTransfer(first)) {
         m_file.remove();
         QTimer::singleShot(0, this, [this]() { emit downloadFinished(false, QString()); });
     }
@@ -156,8 +163,14 @@ void HttpServerHandler::onDownloadFinished()
         QString why;
         const QUrl target = HttpSecurity::redirectTarget(
             reply->url(), HttpSecurity::locationHeader(reply->rawHeader("Location")), &why);
-        if (!target.isValid() || m_redirects >= HttpSecurity::MaxRedirects) {
-            if (target.isValid())
+        const bool otherOrigin = target.isValid() && m_sameOriginOnly
+            && (target.scheme().compare(reply->url().scheme(), Qt::CaseInsensitive) != 0
+                || target.host().compare(reply->url().host(), Qt::CaseInsensitive) != 0
+                || target.port(443) != reply->url().port(443));
+        if (!target.isValid() || otherOrigin || m_redirects >= HttpSecurity::MaxRedirects) {
+            if (otherOrigin)
+                why = QStringLiteral("redirect to another host");
+            else if (target.isValid())
                 why = QStringLiteral("too many redirects");
             qDebug().noquote() << "download failed:" << HttpSecurity::logUrl(reply->url()) << why;
             failDownload(reply);

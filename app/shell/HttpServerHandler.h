@@ -31,6 +31,10 @@ public:
     void download(const QString& url, const QString& savePath);
     // True while a download (or one of its redirect hops) runs.
     bool isDownloading() const { return m_file.isOpen(); }
+    // With true, a download is taken only over https and a redirect only to
+    // the scheme, host and port the download started at: a file must come
+    // from the service that was asked for it.
+    void setSameOriginOnly(bool only) { m_sameOriginOnly = only; }
 
 signals:
     void httpRequestFinished(bool state, QByteArray data);
@@ -54,6 +58,7 @@ private:
     QString m_url;
     QString m_savePath;
     int m_redirects = 0;
+    bool m_sameOriginOnly = false;
     // The running POST; kept apart from the download so that a POST never
     // steals a running download's reply.
     QNetworkReply* m_postReply = nullptr;

@@ -31,6 +31,10 @@ public:
     // a file that does not match is deleted and reported as a failure.
     void downloadFile(const QString& url, const QString& savePath, const QString& expectedSha256);
 
+    // Downloads only over https and redirects only within the host they
+    // started at (HttpServerHandler::setSameOriginOnly).
+    void setSameOriginOnly(bool only) { m_handler.setSameOriginOnly(only); }
+
     // Base address of the firmware area of the update service, ending with "/";
     // the model's or receiver's folder follows it. The program's table of
     // service addresses gives it unless this object was given another.

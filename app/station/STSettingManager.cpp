@@ -38,12 +38,17 @@ STSettingManager::STSettingManager(QQuickView* window, DeviceRecordSource* devic
     , m_language(languageManager)
 {
     m_productColorModel = new ProductColorModel(this);
-    m_updateManager = new UpdateManager;
-    connect(m_updateManager, &UpdateManager::downloadProgress, this, [](int) {});
-    connect(m_updateManager, &UpdateManager::downloadFinished, this, &STSettingManager::onDownloadFinished);
-    connect(&m_upgradeWatch, &DeviceUpgradeWatch::progress, this, &STSettingManager::onUpgradeProgress);
-    connect(&m_upgradeWatch, &DeviceUpgradeWatch::finished, this, &STSettingManager::onInterfaceFinished);
-    connect(&m_upgradeWatch, &DeviceUpgradeWatch::failed, this, &STSettingManager::onInterfaceFailed);
+    m_flow = new FirmwareUpdateFlow(deviceHandler, this);
+    m_flow->setSettingsFrom(window);
+    m_updateManager = m_flow->service();
+    connect(m_flow, &FirmwareUpdateFlow::progress, this, [this](int percent) {
+        m_progress = percent;
+        emit progressNum(percent);
+    });
+    connect(m_flow, &FirmwareUpdateFlow::failed, this, [this](int code, const QString& reason) {
+        qDebug().noquote() << "station firmware update stopped:" << code << reason;
+        failUpdate();
+    });
 
     loadDeviceInfo();
     loadProductColors();
@@ -51,15 +56,7 @@ STSettingManager::STSettingManager(QQuickView* window, DeviceRecordSource* devic
         setNoVisibleLW(!m_deviceName.contains(QLatin1String("LW")) && !m_deviceName.contains(QLatin1String("RQM")));
 }
 
-STSettingManager::~STSettingManager()
-{
-    // An update cut short must not leave the enumeration paused.
-    if (m_upgradeWatch.isRunning()) {
-        m_upgradeWatch.stop();
-        setScanEnabled(true);
-    }
-    delete m_updateManager;
-}
+STSettingManager::~STSettingManager() = default;
 
 PageManagerRow STSettingManager::pageManagerRow()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeviceUpgradeWatch.h"
+#include "FirmwareUpdateFlow.h"
 #include "ProductColorModel.h"
 
 #include <QJsonObject>
@@ -133,8 +133,13 @@ public:
     QString firmwareBaseUrl() const;
     void setFirmwareBaseUrl(const QString& url);
     // The packages of the last manifest still to fetch and the interfaces still to run.
+    // The page's firmware update (its ends, for tests and the program's own checks).
+    FirmwareUpdateFlow* updateFlow() const { return m_flow; }
     QStringList listedPackages() const { return m_packages.keys(); }
-    QStringList pendingInterfaces() const { return m_interfaces.keys(); }
+    QStringList pendingInterfaces() const
+    {
+        return m_flow->isRunning() ? m_flow->pendingSteps() : m_interfaces.keys();
+    }
     int interfaceTotal() const { return m_interfaceTotal; }
 
 public slots:
@@ -182,14 +187,6 @@ private:
         QString url;
         QString sha256;
     };
-    struct RunningDownload
-    {
-        enum Kind { None, Manifest, Package, Notes };
-        Kind kind = None;
-        UpdateTarget target = UpdateTarget::Station;
-        QString path;
-        QString package;
-    };
 
     template <typename T>
     void assign(T& member, const T& value, void (STSettingManager::*changed)())
@@ -209,30 +206,22 @@ private:
     void checkRemoteVersion(UpdateTarget target);
     void openUpdateLog(UpdateTarget target);
     QString folderOnService(UpdateTarget target) const;
-    bool startDownload(RunningDownload download, const QString& url, const QString& sha256 = QString());
-    void onDownloadFinished(bool success);
-    void onManifestFinished(UpdateTarget target, bool success, const QString& path);
-    void evaluateManifest(UpdateTarget target, const QString& path);
+    void onManifestFinished(UpdateTarget target, bool success, const QJsonArray& entries);
+    void evaluateManifest(UpdateTarget target, const QJsonArray& entries);
     void listPackage(const QString& key, UpdateTarget target, const QJsonObject& entry, const QString& urlKey);
     void prepareExtractBase();
     void downloadNextPackage(bool receiverPaths);
-    void onPackageFinished(bool success, const RunningDownload& download);
-    void onNotesFinished(bool success, const RunningDownload& download);
+    QList<FirmwareUpdateFlow::Step> upgradeSteps() const;
     // Hands blocks of rich text to the release-log popup of the target.
     void appendUpdateLog(UpdateTarget target, const QStringList& blocks);
     void failUpdate();
-    void startNextInterface();
-    void runInterface(const QString& name);
-    void onUpgradeProgress(int percent);
-    void onInterfaceFinished();
-    void onInterfaceFailed();
-    void setScanEnabled(bool enabled);
 
     QQuickView* m_window = nullptr;
     QPointer<DeviceRecordSource> m_deviceHandler;
     QPointer<BaseDevice> m_device;
     QPointer<PromptManager> m_prompt;
     QPointer<LanguageManager> m_language;
+    FirmwareUpdateFlow* m_flow = nullptr;
     UpdateManager* m_updateManager = nullptr;
     ProductColorModel* m_productColorModel = nullptr;
     QString m_deviceRealName;
@@ -261,12 +250,9 @@ private:
 
     UpdateTarget m_updateTarget = UpdateTarget::Station;
     int m_logState = -1;
-    RunningDownload m_running;
     QMap<QString, Package> m_packages;
     QMap<QString, QString> m_interfaces;
     QString m_extractBase;
     int m_interfaceTotal = 1;
-    int m_interfaceIndex = 0;
     int m_progress = 0;
-    DeviceUpgradeWatch m_upgradeWatch;
 };

@@ -6,13 +6,10 @@
 
 #include "AppConstants.h"
 #include "BaseDevice.h"
-#include "Clock.h"
 #include "ConfigEngine.h"
-#include "DeviceRecordSource.h"
 #include "Engine.h"
 #include "FirmwareEntry.h"
 #include "LanguageManager.h"
-#include "PackageExtractor.h"
 #include "UpdateManager.h"
 
 #include <QDebug>
@@ -55,17 +52,6 @@ QString STSettingManager::folderOnService(UpdateTarget target) const
     return target == UpdateTarget::Station ? m_deviceName : m_donglePackageName;
 }
 
-bool STSettingManager::startDownload(RunningDownload download, const QString& url, const QString& sha256)
-{
-    if (m_running.kind != RunningDownload::None) {
-        qDebug().noquote() << "download not started, another one is running:" << download.path;
-        return false;
-    }
-    m_running = download;
-    m_updateManager->downloadFile(url, download.path, sha256);
-    return true;
-}
-
 // ---- release notes
 
 void STSettingManager::openFirmwareUpdateLogPopup()
@@ -87,34 +73,21 @@ void STSettingManager::openUpdateLog(UpdateTarget target)
         emit dongleUpdateLogCleared();
     const QString path = localPath(station ? QStringLiteral("fw/firmware_update_log.json")
                                            : QStringLiteral("Dongle/dongle_update_log.json"));
-    const QString folder = folderOnService(target);
-    bool started = false;
-    if (UpdateManager::clearDownloadTarget(path) && m_updateManager->isServiceUsable(folder)) {
-        m_logState = station ? 1 : 2;
-        RunningDownload download;
-        download.kind = RunningDownload::Notes;
-        download.target = target;
-        download.path = path;
-        started = startDownload(download, m_updateManager->firmwareBaseUrl() + folder
-                                              + (station ? QStringLiteral("/firmware_update_log.json")
-                                                         : QStringLiteral("/dongle_update_log.json")));
-    }
     if (station)
         emit firmwareUpdateLogPopupOpened();
     else
         emit dongleUpdateLogPopupOpened();
+    const int expected = station ? 1 : 2;
+    m_logState = expected;
     // A log that cannot be fetched says so in the popup, which would stay empty.
-    if (!started)
-        appendUpdateLog(target, {UpdateManager::releaseNotesUnavailableBlock()});
-}
-
-void STSettingManager::onNotesFinished(bool success, const RunningDownload& download)
-{
-    const int expected = download.target == UpdateTarget::Station ? 1 : 2;
-    if (m_logState != expected)
-        return;
-    const QString language = m_language ? m_language->optLanguageName() : QString();
-    appendUpdateLog(download.target, UpdateManager::releaseNotesBlocks(success, download.path, language));
+    m_flow->fetchReleaseNotes(
+        folderOnService(target),
+        station ? QStringLiteral("firmware_update_log.json") : QStringLiteral("dongle_update_log.json"), path,
+        [this] { return m_language ? m_language->optLanguageName() : QString(); },
+        [this, target, expected](const QStringList& blocks) {
+            if (m_logState == expected)
+                appendUpdateLog(target, blocks);
+        });
 }
 
 void STSettingManager::appendUpdateLog(UpdateTarget target, const QStringList& blocks)
@@ -151,44 +124,22 @@ void STSettingManager::checkRemoteVersion(UpdateTarget target)
     m_packages.clear();
     m_interfaces.clear();
     m_extractBase.clear();
-    RunningDownload download;
-    download.kind = RunningDownload::Manifest;
-    download.target = target;
-    download.path = path;
-    const QString folder = folderOnService(target);
-    if (!m_updateManager->isServiceUsable(folder) || !startDownload(download, m_updateManager->manifestUrl(folder)))
-        onManifestFinished(target, false, path);
+    if (!m_flow->fetchManifest(folderOnService(target), path,
+                               [this, target](bool success, const QJsonArray& entries) {
+                                   if (target == m_updateTarget && m_logState == -1)
+                                       onManifestFinished(target, success, entries);
+                               }))
+        onManifestFinished(target, false, QJsonArray());
 }
 
-void STSettingManager::onDownloadFinished(bool success)
-{
-    const RunningDownload finished = m_running;
-    m_running = RunningDownload();
-    switch (finished.kind) {
-    case RunningDownload::None:
-        break;
-    case RunningDownload::Notes:
-        onNotesFinished(success, finished);
-        break;
-    case RunningDownload::Manifest:
-        if (finished.target == m_updateTarget && m_logState == -1)
-            onManifestFinished(finished.target, success, finished.path);
-        break;
-    case RunningDownload::Package:
-        if (finished.target == m_updateTarget && m_logState == -1)
-            onPackageFinished(success, finished);
-        break;
-    }
-}
-
-void STSettingManager::onManifestFinished(UpdateTarget target, bool success, const QString& path)
+void STSettingManager::onManifestFinished(UpdateTarget target, bool success, const QJsonArray& entries)
 {
     if (!success) {
         if (target == UpdateTarget::Receiver || m_connectType != QLatin1String("ble"))
             emit noFwVersionTip();
         return;
     }
-    evaluateManifest(target, path);
+    evaluateManifest(target, entries);
 }
 
 void STSettingManager::listPackage(const QString& key, UpdateTarget target, const QJsonObject& entry,
@@ -207,7 +158,7 @@ void STSettingManager::prepareExtractBase()
     QDir().mkpath(m_extractBase);
 }
 
-void STSettingManager::evaluateManifest(UpdateTarget target, const QString& path)
+void STSettingManager::evaluateManifest(UpdateTarget target, const QJsonArray& entries)
 {
     const bool station = target == UpdateTarget::Station;
     if (station && m_curFWVersion.isEmpty())
@@ -216,7 +167,6 @@ void STSettingManager::evaluateManifest(UpdateTarget target, const QString& path
         return;
     m_packages.clear();
     m_interfaces.clear();
-    const QJsonArray entries = UpdateManager::readManifest(path);
     bool tipped = false;
     for (const QJsonValue& value : entries) {
         const QJsonObject entry = value.toObject();
@@ -286,7 +236,6 @@ void STSettingManager::evaluateManifest(UpdateTarget target, const QString& path
             prepareExtractBase();
             m_interfaces.insert(ScreenInterface, m_extractBase);
         }
-        m_interfaceIndex = 0;
         m_interfaceTotal = m_interfaces.size();
         if (!station) {
             if (!tipped)
@@ -323,71 +272,26 @@ void STSettingManager::downloadDongleUpgradeFile()
 
 void STSettingManager::downloadNextPackage(bool receiverPaths)
 {
-    QString key;
-    for (const QString& candidate : {StackPackage, AppPackage, TransparentPackage, ScreenPackage}) {
-        if (m_packages.contains(candidate)) {
-            key = candidate;
-            break;
-        }
-    }
-    if (key.isEmpty())
+    if (m_packages.isEmpty() || m_flow->isRunning())
         return;
-    const Package package = m_packages.value(key);
-    // The receiver's transparent and screen packages share the station's files.
-    const bool ownFolder = receiverPaths && (key == StackPackage || key == AppPackage);
-    RunningDownload download;
-    download.kind = RunningDownload::Package;
-    download.target = m_updateTarget;
-    download.path = localPath((ownFolder ? QStringLiteral("Dongle/") : QStringLiteral("fw/")) + key
-                              + QStringLiteral(".zip"));
-    download.package = key;
-    // Only a package with an address inside its model's folder and a published SHA-256 is fetched.
-    if (package.url.isEmpty() || package.sha256.isEmpty()) {
-        qCritical().noquote() << "firmware package refused, the manifest gives no usable address or no SHA-256:"
-                              << key;
-        failUpdate();
-        return;
+    QList<FirmwareUpdateFlow::Package> packages;
+    for (const QString& key : {StackPackage, AppPackage, TransparentPackage, ScreenPackage}) {
+        if (!m_packages.contains(key))
+            continue;
+        // The receiver's transparent and screen packages share the station's files.
+        const bool ownFolder = receiverPaths && (key == StackPackage || key == AppPackage);
+        const Package listed = m_packages.value(key);
+        packages << FirmwareUpdateFlow::Package{
+            key, listed.url, listed.sha256,
+            localPath((ownFolder ? QStringLiteral("Dongle/") : QStringLiteral("fw/")) + key + QStringLiteral(".zip")),
+            m_extractBase.isEmpty() ? QString() : QDir(m_extractBase).filePath(key)};
     }
-    if (!UpdateManager::clearDownloadTarget(download.path) || !startDownload(download, package.url, package.sha256))
-        failUpdate();
-}
-
-void STSettingManager::onPackageFinished(bool success, const RunningDownload& download)
-{
-    if (!success) {
-        qDebug().noquote() << "download error downloadType: " << download.package;
-        failUpdate();
-        return;
-    }
-    const Package package = m_packages.value(download.package);
-    const QString target = QDir(m_extractBase).filePath(download.package);
-    QStringList extracted;
-    // The hash is checked again right before unpacking: only a checked package reaches the device.
-    const bool unpacked = !m_extractBase.isEmpty() && QFileInfo::exists(download.path)
-        && UpdateManager::verifySha256(download.path, package.sha256)
-        && PackageExtractor::extract(download.path, target, &extracted) && !extracted.isEmpty();
-    if (!unpacked) {
-        if (download.package == StackPackage)
-            qDebug().noquote() << "Stack extraction failed!";
-        else if (download.package == AppPackage)
-            qDebug().noquote() << "APP extraction failed!";
-        else if (download.package == TransparentPackage)
-            qDebug().noquote() << "transparent extraction failed!";
-        else
-            qDebug().noquote() << "screen extraction failed!";
-        failUpdate();
-        return;
-    }
-    if (download.package == StackPackage)
-        qDebug().noquote() << "Stack extraction successful!";
-    else if (download.package == TransparentPackage && m_updateTarget == UpdateTarget::Station)
-        qDebug().noquote() << "transparent extraction successful!";
-    m_packages.remove(download.package);
-    if (!m_packages.isEmpty()) {
-        downloadNextPackage(m_updateTarget == UpdateTarget::Receiver);
-        return;
-    }
-    startNextInterface();
+    const QList<FirmwareUpdateFlow::Step> steps = upgradeSteps();
+    m_packages.clear();
+    m_interfaces.clear();
+    // Every package is downloaded, checked and unpacked before the screen
+    // takes its own: a refused later package leaves the whole station as it was.
+    m_flow->start(m_device.data(), packages, steps);
 }
 
 void STSettingManager::failUpdate()
@@ -399,85 +303,41 @@ void STSettingManager::failUpdate()
 
 // ---- upgrade interfaces
 
-void STSettingManager::startNextInterface()
+// The screen first, then the main and the transparent controller (the main one
+// first, and at once, for the chip-6 stations of the new order); the station
+// restarts between interfaces.
+QList<FirmwareUpdateFlow::Step> STSettingManager::upgradeSteps() const
 {
-    if (m_interfaces.isEmpty())
-        return;
-    const bool mainFirst = m_chipType == 6
-        && (UpdateManager::isNewer(withoutV(m_curFWVersion), NewOrderVersion)
-            || UpdateManager::isNewer(withoutV(m_curDongleVersion), NewOrderVersion));
+    const bool newOrder = UpdateManager::isNewer(withoutV(m_curFWVersion), NewOrderVersion)
+        || UpdateManager::isNewer(withoutV(m_curDongleVersion), NewOrderVersion);
+    const bool mainFirst = m_chipType == 6 && newOrder;
     const QStringList order = mainFirst ? QStringList{ScreenInterface, MasterInterface, TransparentInterface}
                                         : QStringList{ScreenInterface, TransparentInterface, MasterInterface};
-    QString name;
-    for (const QString& candidate : order) {
-        if (m_interfaces.contains(candidate)) {
-            name = candidate;
-            break;
+    QList<FirmwareUpdateFlow::Step> steps;
+    for (const QString& name : order) {
+        if (!m_interfaces.contains(name))
+            continue;
+        const int pauseMs = mainFirst && name == MasterInterface ? 0 : StepPauseMs;
+        if (name == ScreenInterface) {
+            FirmwareUpdateFlow::Step step;
+            step.name = name;
+            step.folder = m_extractBase;
+            step.chipType = m_chipType;
+            step.pauseMs = pauseMs;
+            step.operation = FirmwareUpdateFlow::Operation::Screen;
+            step.packages = QStringList{ScreenPackage};
+            step.params = {{QStringLiteral("Iface"), MainInterface}, {QStringLiteral("IsBoot"), m_isRestore}};
+            steps << step;
+        } else if (name == MasterInterface) {
+            QStringList packages;
+            for (const QString& key : {StackPackage, AppPackage})
+                if (m_packages.contains(key))
+                    packages << key;
+            steps << FirmwareUpdateFlow::mainControllerStep(name, m_extractBase, packages, m_chipType, pauseMs);
+        } else {
+            steps << FirmwareUpdateFlow::radioStep(name, m_extractBase, TransparentPackage, m_chipType, pauseMs,
+                                                   m_deviceName.contains(QLatin1String("RQM")) || newOrder);
         }
     }
-    ++m_interfaceIndex;
-    // The station restarts between interfaces; the main firmware of the new order starts at once.
-    if (!(mainFirst && name == MasterInterface))
-        Clock::current().sleepMs(StepPauseMs);
-    m_interfaces.remove(name);
-    runInterface(name);
-}
-
-void STSettingManager::runInterface(const QString& name)
-{
-    if (m_extractBase.isEmpty() || !m_device) {
-        qDebug().noquote() << "upgrade interface not started, no update folder or no device:" << name;
-        failUpdate();
-        return;
-    }
-    setScanEnabled(false);
-    m_upgradeWatch.watch(m_device.data());
-    QVariantMap result;
-    if (name == ScreenInterface) {
-        result = m_device->firmwareUpgradeForScreen(
-            m_extractBase, {{QStringLiteral("Iface"), MainInterface}, {QStringLiteral("IsBoot"), m_isRestore}});
-    } else if (name == MasterInterface) {
-        if (m_chipType == 6 || m_chipType == 11)
-            result = m_device->firmwareUpgradeForTransparent(m_extractBase, {{QStringLiteral("Iface"), MainInterface}});
-        else
-            result = m_device->firmwareUpgrade(m_extractBase, -1, QVariantMap());
-    } else {
-        m_device->setNordicL15UpdateMethod(m_deviceName.contains(QLatin1String("RQM"))
-                                           || UpdateManager::isNewer(withoutV(m_curFWVersion), NewOrderVersion)
-                                           || UpdateManager::isNewer(withoutV(m_curDongleVersion), NewOrderVersion));
-        result = m_device->firmwareUpgrade(m_extractBase, -1, QVariantMap());
-    }
-    if (result.value(QStringLiteral("code")).toInt() != 1) {
-        qDebug().noquote() << "upgrade interface did not start:" << name
-                           << result.value(QStringLiteral("msg")).toString();
-        m_upgradeWatch.fail(result.value(QStringLiteral("code")).toInt(),
-                            result.value(QStringLiteral("msg")).toString());
-    }
-}
-
-void STSettingManager::onUpgradeProgress(int percent)
-{
-    const int value = UpdateManager::overallProgress(m_interfaceIndex, m_interfaceTotal, percent);
-    m_progress = value;
-    emit progressNum(value);
-}
-
-void STSettingManager::onInterfaceFinished()
-{
-    if (!m_interfaces.isEmpty())
-        startNextInterface();
-    else
-        setScanEnabled(true);
-}
-
-void STSettingManager::onInterfaceFailed()
-{
-    setScanEnabled(true);
-    failUpdate();
-}
-
-void STSettingManager::setScanEnabled(bool enabled)
-{
-    if (m_deviceHandler)
-        m_deviceHandler->setScanEnabled(enabled);
+    return steps;
 }

@@ -9,6 +9,7 @@
 #include "AppConstants.h"
 #include "ConfigEngine.h"
 #include "FirmwareTestService.h"
+#include "FolderFiles.h"
 #include "HeadPhoneForViroved.h"
 #include "HeadsetRig.h"
 #include "HpSettingsManager.h"
@@ -47,11 +48,7 @@ public:
 
     QVariantMap firmwareUpgrade(QString folder, int mode, const QVariantMap& params) override
     {
-        QStringList files;
-        QDirIterator found(folder, QDir::Files, QDirIterator::Subdirectories);
-        while (found.hasNext())
-            files << QDir(folder).relativeFilePath(found.next());
-        files.sort();
+        const QStringList files = filesBelow(folder);
         calls << QStringLiteral("%1 %2 %3 [%4]")
                      .arg(QDir(ConfigEngine::appDataPath()).relativeFilePath(folder))
                      .arg(mode)
@@ -95,6 +92,7 @@ private slots:
     void twoInterfacesCombineProgress();
     void everyStopSignalsError_data();
     void everyStopSignalsError();
+    void packageWithoutPublishedHashUpdates();
     void updateLogEscaped();
 
 private:
@@ -293,6 +291,20 @@ void tst_HpFirmwareUpdate::everyStopSignalsError()
     emit m_device->emitSendUpdateProgress(60);
     QCOMPARE(progress.count(), before);
     QVERIFY(m_settings->pendingInterfaces().isEmpty());
+}
+
+// Fault caught: a manifest without "FirmwareSHA256" (the service's own never
+// has one) refused, so that no headset could be updated.
+void tst_HpFirmwareUpdate::packageWithoutPublishedHashUpdates()
+{
+    make(QStringLiteral("wired"), 12, QStringLiteral("V1.0"));
+    m_service.servePackage("TZ6", "p.zip", {{"f.bin", "firmware"}});
+    QVERIFY(offered({{"FirmwareVersion", "2.0"}, {"FirmwareURL", "p.zip"}}));
+    QSignalSpy error(m_settings.get(), &HpSettingsManager::updateError);
+    m_settings->downloadFWUpgradeFile();
+    QTRY_COMPARE_WITH_TIMEOUT(m_scans.scans, (QList<bool>{false, true}), HpFirmwareUpdateTest::WaitMs);
+    QCOMPARE(error.count(), 0);
+    QCOMPARE(m_device->calls, (QStringList{"headset 1", "fw/firmwareUpgrade 12 0 [app/f.bin]"}));
 }
 
 // Fault caught: markup of the downloaded log shown as markup.

@@ -9,7 +9,11 @@
 #include "BaseDevice.h"
 #include "FakeClock.h"
 #include "FirmwareTestService.h"
+#include "FolderFiles.h"
+#include "FirmwareUpdateFlow.h"
 #include "KBSetManager.h"
+#include "MQuickView.h"
+#include "MemorySettingsStore.h"
 #include "ScanRecorder.h"
 #include "TestMain.h"
 #include "TestWait.h"
@@ -60,11 +64,7 @@ public:
     bool inLightMCU() override { return lightMcuAnswers; }
     QVariantMap firmwareUpgrade(QString folder, int kind, const QVariantMap& params) override
     {
-        Call call{folder, kind, params, {}};
-        QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
-        while (files.hasNext())
-            call.files << QDir(folder).relativeFilePath(files.next());
-        call.files.sort();
+        const Call call{folder, kind, params, filesBelow(folder)};
         const Script script = scripts.value(calls.size());
         calls << call;
         if (script.code == 1) {
@@ -101,6 +101,9 @@ private slots:
     void uncheckedPackageNeverReachesTheKeyboard_data();
     void uncheckedPackageNeverReachesTheKeyboard();
     void laterCheckStartsWithoutStoppedPackages();
+    void packageWithoutPublishedHashUpdates();
+    void ch585StepsCarryTheSettingsToolTag_data();
+    void ch585StepsCarryTheSettingsToolTag();
     void updateLogEscapedHtml();
 
 private:
@@ -247,14 +250,13 @@ void tst_KBFirmwareUpdate::twoPackagesLightControlFirst()
     QCOMPARE(m_clock.waitedUs(), qint64(7000) * 1000);
 }
 
-// Faults caught: a package with a wrong or missing hash, or one that does not
-// unpack, written to the keyboard; a stop that leaves the enumeration paused or
-// the page waiting.
+// Faults caught: a package with a wrong hash, or one that does not unpack,
+// written to the keyboard; a stop that leaves the enumeration paused or the
+// page waiting.
 void tst_KBFirmwareUpdate::uncheckedPackageNeverReachesTheKeyboard_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::newRow("wrong hash") << "hash";
-    QTest::newRow("no hash published") << "nohash";
     QTest::newRow("not a zip") << "unpack";
     QTest::newRow("light MCU does not answer") << "lightmcu";
 }
@@ -291,8 +293,8 @@ void tst_KBFirmwareUpdate::uncheckedPackageNeverReachesTheKeyboard()
     m_service.settle(m_service.requests().size());
     QCOMPARE(errors.count(), 1);
     QVERIFY(keyboard.calls.isEmpty());
-    QVERIFY(!m_scans.scans.isEmpty());
-    QCOMPARE(m_scans.scans.last(), true);
+    // The enumeration pauses only for a step and resumes at its end.
+    QCOMPARE(m_scans.scans, fault == "lightmcu" ? QList<bool>({false, true}) : QList<bool>());
     if (fault != "lightmcu") {
         QDirIterator written(FirmwareTestService::appData("fw/firmwareUpgrade"), QDir::Files,
                              QDirIterator::Subdirectories);
@@ -323,6 +325,59 @@ void tst_KBFirmwareUpdate::laterCheckStartsWithoutStoppedPackages()
     QCOMPARE(FirmwareTestService::percentages(progress), QList<int>({0, 50, 100}));
     QCOMPARE(keyboard.calls.size(), 1);
     QCOMPARE(keyboard.calls.first().kind, 14);
+}
+
+// Fault caught: a manifest without "FirmwareSHA256" (the service's own never
+// has one) refused, so that no keyboard could be updated.
+void tst_KBFirmwareUpdate::packageWithoutPublishedHashUpdates()
+{
+    UpgradeKeyboard keyboard("wired", 11);
+    KBSetManager settings(nullptr, &m_scans, &keyboard, nullptr, nullptr);
+    report(settings, "V1.0", "");
+    m_service.servePackage("Z80", "app.zip", {{"app.bin", "main firmware"}});
+    QVERIFY(offered(settings, {{"FirmwareVersion", "2.0"}, {"FirmwareURL", "app.zip"}}));
+    QSignalSpy errors(&settings, &KBSetManager::updateError);
+    settings.downloadFWUpgradeFile();
+    QTRY_COMPARE_WITH_TIMEOUT(m_scans.scans, QList<bool>({false, true}), WaitMs);
+    QCOMPARE(errors.count(), 0);
+    QCOMPARE(keyboard.calls.size(), 1);
+    QCOMPARE(keyboard.calls.first().files, QStringList{"app/app.bin"});
+}
+
+void tst_KBFirmwareUpdate::ch585StepsCarryTheSettingsToolTag_data()
+{
+    QTest::addColumn<int>("chip");
+    QTest::addColumn<QString>("setting");
+    QTest::newRow("chip 8, tag in the settings") << 8 << "zorvi-tool";
+    QTest::newRow("chip 8, no tag in the settings") << 8 << "";
+    QTest::newRow("chip 11, tag in the settings") << 11 << "zorvi-tool";
+}
+
+// Fault caught: the tool tag of the program's settings not reaching the CH585
+// keyboard's steps from its settings page, reaching another chip's, or one
+// made up when the settings hold none.
+void tst_KBFirmwareUpdate::ch585StepsCarryTheSettingsToolTag()
+{
+    QFETCH(int, chip);
+    QFETCH(QString, setting);
+    MemorySettingsStore store;
+    if (!setting.isEmpty())
+        store.setValue(FirmwareUpdateFlow::ToolTagSetting, setting);
+    MQuickView view(0, 0);
+    view.setConfigEngine(&store);
+    UpgradeKeyboard keyboard("wired", chip);
+    KBSetManager settings(&view, &m_scans, &keyboard, nullptr, nullptr);
+    report(settings, "V1.0", "V1.0");
+    QVERIFY(offered(settings, appAndTransparent()));
+    settings.downloadFWUpgradeFile();
+    QTRY_COMPARE_WITH_TIMEOUT(m_scans.scans.size(), 3, WaitMs);
+    QCOMPARE(keyboard.calls.size(), 2);
+    const bool tagged = chip == 8 && !setting.isEmpty();
+    for (const UpgradeKeyboard::Call& call : qAsConst(keyboard.calls)) {
+        QCOMPARE(call.params.contains("ToolTag"), tagged);
+        if (tagged)
+            QCOMPARE(call.params.value("ToolTag").toString(), setting);
+    }
 }
 
 // Faults caught: markup in the service's texts passed into the page's rich

@@ -7,6 +7,7 @@
 #include "BaseDevice.h"
 #include "FakeClock.h"
 #include "FirmwareTestService.h"
+#include "FolderFiles.h"
 #include "TakenAnswers.h"
 #include "LanguageManager.h"
 #include "MSSettingManager.h"
@@ -81,11 +82,7 @@ public:
 private:
     QVariantMap run(const QString& operation, const QString& folder, const QVariantMap& params)
     {
-        Call call{operation, folder, params, {}, m_method};
-        QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
-        while (files.hasNext())
-            call.files << QDir(folder).relativeFilePath(files.next());
-        call.files.sort();
+        const Call call{operation, folder, params, filesBelow(folder), m_method};
         const Script script = scripts.value(calls.size());
         calls << call;
         if (script.code == 1) {
@@ -149,6 +146,7 @@ private slots:
     void stepsRunWithCombinedProgress();
     void uncheckedPackageNeverReachesTheDevice_data();
     void uncheckedPackageNeverReachesTheDevice();
+    void packageWithoutPublishedHashUpdates();
     void failedStepEndsTheUpdate_data();
     void failedStepEndsTheUpdate();
     void newCheckForgetsEarlierSteps();
@@ -410,7 +408,6 @@ void tst_MsFirmwareUpdate::uncheckedPackageNeverReachesTheDevice_data()
     QTest::newRow("an entry is a link") << QList<NetTestZipEntry>{{"app.bin", "/etc/passwd", 0120777}} << "app.zip"
                                         << "right" << true;
     QTest::newRow("an empty package") << QList<NetTestZipEntry>{} << "app.zip" << "right" << true;
-    QTest::newRow("no published SHA-256") << good << "app.zip" << "none" << false;
     QTest::newRow("an address outside the model's folder") << good << "../ZVM2/app.zip" << "right" << false;
 }
 
@@ -451,6 +448,26 @@ void tst_MsFirmwareUpdate::uncheckedPackageNeverReachesTheDevice()
     QVERIFY(!QFileInfo::exists(FirmwareTestService::appData("escaped.bin")));
     QVERIFY(!QFileInfo::exists(FirmwareTestService::appData("fw/escaped.bin")));
     QVERIFY(!QFileInfo::exists(FirmwareTestService::appData("fw/firmwareUpgrade/app/app.bin")));
+}
+
+// Fault caught: a manifest that publishes no hash (the service's own never
+// does) refused, so that no mouse could ever be updated.
+void tst_MsFirmwareUpdate::packageWithoutPublishedHashUpdates()
+{
+    UpgradeDevice device("ZVM1", "wired", 9);
+    MSSettingManager settings(nullptr, &m_scans, &device, nullptr, nullptr);
+    report(&settings, "V1.0", QString());
+    m_service.servePackage("ZVM1", "app.zip", {{"app.bin", "main firmware"}});
+    QVERIFY(offered(&settings, {{"FirmwareVersion", "2.0"}, {"FirmwareURL", "app.zip"}}));
+
+    QSignalSpy failed(&settings, &MSSettingManager::updateError);
+    QSignalSpy progress(&settings, &MSSettingManager::progressNum);
+    settings.downloadFWUpgradeFile();
+    QTRY_COMPARE_WITH_TIMEOUT(m_scans.scans, (QList<bool>{false, true}), WaitMs);
+    QCOMPARE(failed.count(), 0);
+    QCOMPARE(device.calls.size(), 1);
+    QCOMPARE(device.calls.first().files, QStringList{"app/app.bin"});
+    QCOMPARE(FirmwareTestService::percentages(progress), (QList<int>{0, 50, 100}));
 }
 
 void tst_MsFirmwareUpdate::failedStepEndsTheUpdate_data()

@@ -104,6 +104,8 @@ private slots:
     void interfacesRunInTheChipsOrder();
     void everyStopEndsWithUpdateError_data();
     void everyStopEndsWithUpdateError();
+    void everyPackageCheckedBeforeTheScreen_data();
+    void everyPackageCheckedBeforeTheScreen();
     void releaseNotesAreEscapedBlocks_data();
     void releaseNotesAreEscapedBlocks();
     void failedNotesDownloadSaysSoInThePopup();
@@ -217,6 +219,65 @@ void tst_StationFirmwareUpdate::interfacesRunInTheChipsOrder()
     QCOMPARE(errors.count(), 0);
     QCOMPARE(settings.lastFWVersion(),
              screen ? QStringLiteral("9.0-9.0-") + (boot ? "1.0" : "9.0") : QStringLiteral("9.0-9.0"));
+}
+
+void tst_StationFirmwareUpdate::everyPackageCheckedBeforeTheScreen_data()
+{
+    // What is wrong with the radio's package, the last one the station takes.
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QStringList>("operations");
+    QTest::addColumn<int>("requests");
+    const QStringList all{"screen", "main", "transparent-module"};
+    // The screen's package is fetched last: a refusal before it fetches no more.
+    QTest::newRow("nothing: its hash matches, the others publish none") << "none" << all << 4;
+    QTest::newRow("its hash differs") << "hash" << QStringList() << 3;
+    QTest::newRow("it does not unpack") << "zip" << QStringList() << 3;
+    QTest::newRow("its address leaves the model's folder") << "address" << QStringList() << 1;
+}
+
+// Fault caught: the screen flashed from its package while a later package of
+// the same update is refused, leaving a station whose screen is new and whose
+// controllers are old; or a manifest without hashes refused altogether.
+void tst_StationFirmwareUpdate::everyPackageCheckedBeforeTheScreen()
+{
+    QFETCH(QString, fault);
+    StationDouble station("RQPR7PRO", "wired", 11);
+    STSettingManager settings(nullptr, &m_scans, &station, nullptr, nullptr);
+    settings.onStSetInfo({{"CurFWVersion", "V1.0"},
+                          {"CurTransparentVersion", "V1.0"},
+                          {"curScreenVersion", "V1.0"},
+                          {"isHaveScreen", true}});
+    m_service.servePackage("RQPR7PRO", "app.zip", {{"app.bin", "main"}});
+    m_service.servePackage("RQPR7PRO", "screen.zip", {{"s.bin", "screen"}});
+    const QString radio = m_service.servePackage("RQPR7PRO", "transparent.zip", {{"t.bin", "radio"}});
+    QJsonObject entry{{"FirmwareVersion", "9.0"},   {"FirmwareURL", "app.zip"},
+                      {"TransparentVersion", "9.0"}, {"TransparentURL", "transparent.zip"},
+                      {"ScreenVersion", "9.0"},      {"ScreenURL", "screen.zip"}};
+    if (fault == "hash")
+        entry.insert("TransparentSHA256", FirmwareTestService::sha256("something else"));
+    if (fault == "zip")
+        m_service.serve("RQPR7PRO/transparent.zip", "not a zip");
+    if (fault == "address")
+        entry.insert("TransparentURL", "../RQPR8/transparent.zip");
+    if (fault == "none")
+        entry.insert("TransparentSHA256", radio);
+    QSignalSpy errors(&settings, &STSettingManager::updateError);
+    runUpdate(&settings, entry);
+    QFETCH(QStringList, operations);
+    if (operations.isEmpty())
+        QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, WaitMs);
+    else
+        QTRY_COMPARE_WITH_TIMEOUT(m_scans.scans.size(), operations.size() + 1, WaitMs);
+    m_service.settle(m_service.requests().size());
+    QStringList seen;
+    for (const StationDouble::Call& call : station.calls)
+        seen << call.operation;
+    QCOMPARE(seen, operations);
+    QCOMPARE(errors.count(), operations.isEmpty() ? 1 : 0);
+    QTEST(int(m_service.requests().size()), "requests");
+    QVERIFY(settings.pendingInterfaces().isEmpty());
+    if (operations.isEmpty())
+        QVERIFY(m_scans.scans.isEmpty());
 }
 
 void tst_StationFirmwareUpdate::everyStopEndsWithUpdateError_data()
