@@ -4,22 +4,30 @@
 // start to its end) against the pauses the family must make, as the clock was
 // asked for them. One row per family, the median of a few runs (target <= 1.05).
 // Each upgrader is made by the factory and run the way the device's firmware
-// dispatch runs it; a run counts only when the simulated flash holds the image.
+// dispatch runs it (the CH585 receiver, which needs the device object's
+// boot-loader command, through the device object's firmware operation); a run
+// counts only when the simulated device runs the image afterwards.
+#include "BaseDevice.h"
 #include "CountingClock.h"
+#include "DeviceFactory.h"
 #include "FirmwareUpgrade.h"
 #include "FirmwareUpgradeTelink.h"
 #include "FirmwareUpgraderFactory.h"
 #include "HidBackend.h"
+#include "SimCh585Part.h"
 #include "SimHidBackend.h"
 #include "SimNordicUpdateTarget.h"
 #include "SimTelinkMouse.h"
+#include "SimWchPart.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QSemaphore>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtEndian>
 
 #include <algorithm>
@@ -146,8 +154,83 @@ bool nordicRun(const QTemporaryDir& dir, Sample* sample)
     return ok;
 }
 
-// The families measured, one row each. A family whose upgrader joins the build
-// adds its row here.
+bool wchRun(const QTemporaryDir& dir, Sample* sample)
+{
+    constexpr int ChipType = 14;
+    SimHidBackend backend;
+    const SimWchPart::Identity identity;
+    auto part = SimWchPart::create(backend, identity, QByteArray("old image"));
+    HidBackend::install(&backend);
+    const QByteArray image = benchImage();
+    const QString folder = packageFolder(dir, QStringLiteral("fw.bin"), image);
+    // The upgrader sends the part into its boot loader itself.
+    const bool ok = runAsDispatch(FirmwareUpgraderFactory::WCH,
+                                  {{"Vid", identity.vendorId}, {"Pid", identity.productId},
+                                   {"ChipType", ChipType}, {"DeviceType", 1}},
+                                  folder, sample)
+        && part->runningImage() == image;
+    HidBackend::install(nullptr);
+    return ok;
+}
+
+// The CH585 receiver needs the device object's boot-loader command before its
+// upgrader runs: the row goes through the device object's firmware operation,
+// from the call to the end it reports.
+bool ch585Run(const QTemporaryDir& dir, Sample* sample)
+{
+    constexpr int ChipType = 8;
+    SimHidBackend backend;
+    const SimCh585Part::Identity identity;
+    auto part = SimCh585Part::create(backend, identity, QByteArray("old image"));
+    HidBackend::install(&backend);
+    const QByteArray image = benchImage();
+    const QString folder = packageFolder(dir, QStringLiteral("fw.bin"), image);
+    bool ok = false;
+    {
+        std::unique_ptr<BaseDevice> device(DeviceFactory::getDevice(QStringLiteral("N67"), QStringLiteral("wired")));
+        QEventLoop loop;
+        QTimer cap;
+        cap.setSingleShot(true);
+        QObject::connect(&cap, &QTimer::timeout, &loop, &QEventLoop::quit);
+        bool opened = false;
+        QObject::connect(device.get(), &BaseDevice::emitOpenDeviceSucceed, &loop, [&] {
+            opened = true;
+            loop.quit();
+        });
+        device->openDevice(QString::fromUtf8(part->commandPath()), QString::fromUtf8(part->reportPath()),
+                           QString(), QStringLiteral("wired"));
+        cap.start(RunCapMs);
+        if (!opened)
+            loop.exec();
+        bool finished = false;
+        QObject::connect(device.get(), &BaseDevice::emitUpdateDfuFinished, &loop, [&] {
+            finished = true;
+            loop.quit();
+        });
+        QObject::connect(device.get(), &BaseDevice::updateError, &loop, [&](int code, const QString& text) {
+            std::fprintf(stderr, "error %d %s\n", code, qPrintable(text));
+            loop.quit();
+        });
+        g_clock.takeWaitedUs();
+        QElapsedTimer wall;
+        wall.start();
+        const QVariantMap answer = device->firmwareUpgrade(
+            folder, ChipType,
+            {{"Vid", identity.vendorId}, {"Pid", identity.productId}, {"ChipType", ChipType}, {"DeviceType", 1}});
+        if (opened && answer.value(QStringLiteral("code")).toInt() == 1) {
+            cap.start(RunCapMs);
+            loop.exec();
+        }
+        sample->wallMs = wall.nsecsElapsed() / 1e6;
+        sample->pausesMs = g_clock.takeWaitedUs() / 1000.0;
+        ok = finished && part->runningImage() == image;
+    }
+    HidBackend::install(nullptr);
+    return ok;
+}
+
+// The families measured, one row each; a family that joins the build adds its
+// row here.
 struct Row
 {
     const char* family;
@@ -159,6 +242,8 @@ const std::vector<Row>& rows()
     static const std::vector<Row> table = {
         {"Telink", telinkRun},
         {"Nordic", nordicRun},
+        {"WCH", wchRun},
+        {"CH585", ch585Run},
     };
     return table;
 }
