@@ -30,12 +30,7 @@ FirmwareUpgradeWCH::~FirmwareUpgradeWCH()
 bool FirmwareUpgradeWCH::loadPackage()
 {
     m_loadedImage = WchFirmwareImage::readFolder(m_packagePaths.value(QStringLiteral("binPath")),
-                                                 WchFirmwareImage::Formats::BinOnly);
-    if (m_loadedImage.size() > MaxImageBytes) {
-        qDebug().noquote() << "WCH image larger than" << MaxImageBytes << "bytes:"
-                           << m_loadedImage.size();
-        m_loadedImage.clear();
-    }
+                                                 WchFirmwareImage::Formats::BinOnly, MaxImageBytes);
     return !m_loadedImage.isEmpty();
 }
 

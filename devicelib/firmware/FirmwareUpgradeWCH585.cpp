@@ -50,12 +50,7 @@ FirmwareUpgradeWCH585::~FirmwareUpgradeWCH585()
 bool FirmwareUpgradeWCH585::loadPackage()
 {
     m_loadedImage = WchFirmwareImage::readFolder(m_packagePaths.value(QStringLiteral("binPath")),
-                                                 WchFirmwareImage::Formats::BinOrHex);
-    if (m_loadedImage.size() > MaxImageBytes) {
-        qDebug().noquote() << "CH585 image larger than" << MaxImageBytes << "bytes:"
-                           << m_loadedImage.size();
-        m_loadedImage.clear();
-    }
+                                                 WchFirmwareImage::Formats::BinOrHex, MaxImageBytes);
     return !m_loadedImage.isEmpty();
 }
 

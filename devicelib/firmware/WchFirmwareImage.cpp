@@ -40,7 +40,7 @@ bool decodeWchHexRecord(const QByteArray& line, QByteArray* bytes)
 
 } // namespace
 
-QByteArray WchFirmwareImage::readFolder(const QString& folder, Formats formats)
+QByteArray WchFirmwareImage::readFolder(const QString& folder, Formats formats, int maxImageBytes)
 {
     const QDir dir(folder);
     if (folder.isEmpty() || !dir.exists())
@@ -60,12 +60,23 @@ QByteArray WchFirmwareImage::readFolder(const QString& folder, Formats formats)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray content = file.readAll();
+    // A HEX file spells each byte in two digits; a record of one data byte
+    // takes 15 characters with its line end, and address records come on top.
+    const qint64 longestFile = hex ? qint64(maxImageBytes) * 16 + 4096 : maxImageBytes;
+    if (file.size() > longestFile) {
+        qDebug().noquote() << "firmware image larger than" << maxImageBytes << "bytes:" << path;
+        return {};
+    }
+    const QByteArray content = file.read(longestFile);
     if (!hex)
         return content;
     QByteArray image;
     if (!parseHex(content, &image))
         qDebug().noquote() << "firmware HEX file refused:" << path;
+    if (image.size() > maxImageBytes) {
+        qDebug().noquote() << "firmware image larger than" << maxImageBytes << "bytes:" << path;
+        image.clear();
+    }
     return image;
 }
 

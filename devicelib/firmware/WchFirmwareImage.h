@@ -16,8 +16,9 @@ public:
 
     // The image of the folder's one file; empty when the folder is missing,
     // holds more or fewer than one file, the suffix is not taken, the file
-    // cannot be read or a HEX file is broken.
-    static QByteArray readFolder(const QString& folder, Formats formats);
+    // cannot be read, a HEX file is broken or the image is longer than
+    // `maxImageBytes` (a raw file is measured before it is read).
+    static QByteArray readFolder(const QString& folder, Formats formats, int maxImageBytes);
 
     // The data bytes of an Intel HEX text, in address order. Every record must
     // carry a valid check byte and the length it declares; the data records

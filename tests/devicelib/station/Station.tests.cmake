@@ -15,6 +15,10 @@ foreach(test ${station_tests})
     if(test STREQUAL "tst_BaseStation" OR test STREQUAL "tst_ScreenUpload")
         list(APPEND labels nothinglost)
     endif()
+    # The screen controller's firmware update is one of the upgraders.
+    if(test STREQUAL "tst_ScreenFirmware")
+        list(APPEND labels firmware)
+    endif()
     # The station's version as the settings page shows it.
     if(test STREQUAL "tst_BaseStation")
         list(APPEND labels pagefaults stpages)

@@ -1,0 +1,282 @@
+// The firmware transfer of a 64 KiB image per chip family on the simulator,
+// whose boot code answers every report at once, so what is measured is our own
+// work: wall time of the run (package check, then the upgrader's thread from its
+// start to its end) against the pauses the family must make, as the clock was
+// asked for them. One row per family, the median of a few runs (target <= 1.05).
+// Each upgrader is made by the factory and run the way the device's firmware
+// dispatch runs it (the CH585 receiver, which needs the device object's
+// boot-loader command, through the device object's firmware operation); a run
+// counts only when the simulated device runs the image afterwards.
+#include "BaseDevice.h"
+#include "CountingClock.h"
+#include "DeviceFactory.h"
+#include "FirmwareUpgrade.h"
+#include "FirmwareUpgradeTelink.h"
+#include "FirmwareUpgraderFactory.h"
+#include "HidBackend.h"
+#include "SimCh585Part.h"
+#include "SimHidBackend.h"
+#include "SimNordicUpdateTarget.h"
+#include "SimTelinkMouse.h"
+#include "SimWchPart.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int ImageBytes = 64 * 1024;
+constexpr int Runs = 3;
+constexpr int RunCapMs = 600000;
+constexpr quint16 BenchVid = 0x24AE;
+
+CountingClock g_clock;
+
+QByteArray benchImage()
+{
+    QByteArray bytes(ImageBytes, '\0');
+    for (int i = 0; i < ImageBytes; ++i)
+        bytes[i] = char((i * 31 + 7) & 0xFF);
+    return bytes;
+}
+
+// One measured run: wall time and the pauses asked of the clock.
+struct Sample
+{
+    double wallMs = 0;
+    double pausesMs = 0;
+};
+
+// A package folder holding one file.
+QString packageFolder(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString folder = dir.filePath(QStringLiteral("package"));
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    QFile file(QDir(folder).filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return QString();
+    return folder;
+}
+
+// The upgrader of `family` run as the dispatch runs it: package paths, the
+// package check, the run flag, the start at the highest priority, the end.
+bool runAsDispatch(FirmwareUpgraderFactory::Family family, const QVariantMap& deviceMap,
+                   const QString& folder, Sample* sample)
+{
+    std::unique_ptr<FirmwareUpgrade> upgrader(
+        FirmwareUpgraderFactory::create(family, deviceMap, QStringLiteral("wired")));
+    if (!upgrader)
+        return false;
+    QSemaphore ended;
+    bool finished = false;
+    QObject::connect(upgrader.get(), &FirmwareUpgrade::emitUpdateFinished, upgrader.get(),
+                     [&] { finished = true; ended.release(); }, Qt::DirectConnection);
+    QObject::connect(upgrader.get(), &FirmwareUpgrade::updateError, upgrader.get(),
+                     [&](int code, const QString& text) {
+                         std::fprintf(stderr, "error %d %s\n", code, qPrintable(text));
+                         ended.release();
+                     },
+                     Qt::DirectConnection);
+    g_clock.takeWaitedUs();
+    QElapsedTimer wall;
+    wall.start();
+    upgrader->m_packagePaths.insert(QStringLiteral("configPath"), QCoreApplication::applicationDirPath());
+    upgrader->m_packagePaths.insert(QStringLiteral("binPath"), folder);
+    upgrader->m_packageCount = upgrader->m_packagePaths.size();
+    if (!upgrader->loadPackage())
+        return false;
+    upgrader->m_isRunning = true;
+    upgrader->start(QThread::HighestPriority);
+    const bool inTime = ended.tryAcquire(1, RunCapMs);
+    upgrader->wait();
+    sample->wallMs = wall.nsecsElapsed() / 1e6;
+    sample->pausesMs = g_clock.takeWaitedUs() / 1000.0;
+    upgrader->m_isRunning = false;
+    return inTime && finished;
+}
+
+bool telinkRun(const QTemporaryDir& dir, Sample* sample)
+{
+    constexpr quint16 Lw760Wired = 0x4500;
+    SimHidBackend backend;
+    auto mouse = std::make_shared<SimTelinkMouse>(BenchVid, Lw760Wired, QStringLiteral("BENCHLW760"), 0xFF);
+    mouse->addInterface(1, {0x0E, 0x02});
+    mouse->addOtaInterface(2);
+    // The boot code confirms the end at once instead of restarting silently.
+    mouse->editOtaTarget([](SimTelinkOtaTarget& target) { target.setResultOnEnd(true); });
+    backend.addDevice(mouse);
+    HidBackend::install(&backend);
+    // The image's own size field.
+    uchar sizeField[4];
+    qToLittleEndian<quint32>(ImageBytes, sizeField);
+    QByteArray image = benchImage();
+    image.replace(FirmwareUpgradeTelink::SizeFieldOffset, 4, reinterpret_cast<const char*>(sizeField), 4);
+    const QString folder = packageFolder(dir, QStringLiteral("LW760.bin"), image);
+    const bool ok = runAsDispatch(FirmwareUpgraderFactory::Telink,
+                                  {{"Vid", BenchVid}, {"Pid", Lw760Wired}, {"Iface", 1}, {"ChipType", 7}},
+                                  folder, sample)
+        && mouse->otaTarget().bootLoader().runningImage() == image;
+    HidBackend::install(nullptr);
+    return ok;
+}
+
+bool nordicRun(const QTemporaryDir& dir, Sample* sample)
+{
+    constexpr quint16 NordicPid = 0xF512;
+    constexpr int ChipType = SimNordicUpdateTarget::SmallChipType;
+    SimHidBackend backend;
+    auto target = std::make_shared<SimNordicUpdateTarget>(BenchVid, NordicPid, ChipType, QByteArray("old image"));
+    // A large sync block: the row measures the transfer, not minutes of sync pauses.
+    target->setSyncInterval(16384);
+    backend.addDevice(target);
+    HidBackend::install(&backend);
+    const QByteArray image = benchImage();
+    const QString folder = packageFolder(dir, QStringLiteral("app.bin"), image);
+    const bool ok = runAsDispatch(FirmwareUpgraderFactory::Nordic,
+                                  {{"Vid", BenchVid}, {"Pid", NordicPid}, {"Iface", 1}, {"ChipType", ChipType}},
+                                  folder, sample)
+        && target->bootLoader().runningImage() == image;
+    HidBackend::install(nullptr);
+    return ok;
+}
+
+bool wchRun(const QTemporaryDir& dir, Sample* sample)
+{
+    constexpr int ChipType = 14;
+    SimHidBackend backend;
+    const SimWchPart::Identity identity;
+    auto part = SimWchPart::create(backend, identity, QByteArray("old image"));
+    HidBackend::install(&backend);
+    const QByteArray image = benchImage();
+    const QString folder = packageFolder(dir, QStringLiteral("fw.bin"), image);
+    // The upgrader sends the part into its boot loader itself.
+    const bool ok = runAsDispatch(FirmwareUpgraderFactory::WCH,
+                                  {{"Vid", identity.vendorId}, {"Pid", identity.productId},
+                                   {"ChipType", ChipType}, {"DeviceType", 1}},
+                                  folder, sample)
+        && part->runningImage() == image;
+    HidBackend::install(nullptr);
+    return ok;
+}
+
+// The CH585 receiver needs the device object's boot-loader command before its
+// upgrader runs: the row goes through the device object's firmware operation,
+// from the call to the end it reports.
+bool ch585Run(const QTemporaryDir& dir, Sample* sample)
+{
+    constexpr int ChipType = 8;
+    SimHidBackend backend;
+    const SimCh585Part::Identity identity;
+    auto part = SimCh585Part::create(backend, identity, QByteArray("old image"));
+    HidBackend::install(&backend);
+    const QByteArray image = benchImage();
+    const QString folder = packageFolder(dir, QStringLiteral("fw.bin"), image);
+    bool ok = false;
+    {
+        std::unique_ptr<BaseDevice> device(DeviceFactory::getDevice(QStringLiteral("N67"), QStringLiteral("wired")));
+        QEventLoop loop;
+        QTimer cap;
+        cap.setSingleShot(true);
+        QObject::connect(&cap, &QTimer::timeout, &loop, &QEventLoop::quit);
+        bool opened = false;
+        QObject::connect(device.get(), &BaseDevice::emitOpenDeviceSucceed, &loop, [&] {
+            opened = true;
+            loop.quit();
+        });
+        device->openDevice(QString::fromUtf8(part->commandPath()), QString::fromUtf8(part->reportPath()),
+                           QString(), QStringLiteral("wired"));
+        cap.start(RunCapMs);
+        if (!opened)
+            loop.exec();
+        bool finished = false;
+        QObject::connect(device.get(), &BaseDevice::emitUpdateDfuFinished, &loop, [&] {
+            finished = true;
+            loop.quit();
+        });
+        QObject::connect(device.get(), &BaseDevice::updateError, &loop, [&](int code, const QString& text) {
+            std::fprintf(stderr, "error %d %s\n", code, qPrintable(text));
+            loop.quit();
+        });
+        g_clock.takeWaitedUs();
+        QElapsedTimer wall;
+        wall.start();
+        const QVariantMap answer = device->firmwareUpgrade(
+            folder, ChipType,
+            {{"Vid", identity.vendorId}, {"Pid", identity.productId}, {"ChipType", ChipType}, {"DeviceType", 1}});
+        if (opened && answer.value(QStringLiteral("code")).toInt() == 1) {
+            cap.start(RunCapMs);
+            loop.exec();
+        }
+        sample->wallMs = wall.nsecsElapsed() / 1e6;
+        sample->pausesMs = g_clock.takeWaitedUs() / 1000.0;
+        ok = finished && part->runningImage() == image;
+    }
+    HidBackend::install(nullptr);
+    return ok;
+}
+
+// The families measured, one row each; a family that joins the build adds its
+// row here.
+struct Row
+{
+    const char* family;
+    std::function<bool(const QTemporaryDir&, Sample*)> run;
+};
+
+const std::vector<Row>& rows()
+{
+    static const std::vector<Row> table = {
+        {"Telink", telinkRun},
+        {"Nordic", nordicRun},
+        {"WCH", wchRun},
+        {"CH585", ch585Run},
+    };
+    return table;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    Clock::install(&g_clock);
+    std::printf("%-8s %12s %12s %8s\n", "family", "wall ms", "pauses ms", "ratio");
+    int failures = 0;
+    for (const Row& row : rows()) {
+        std::vector<Sample> samples;
+        for (int i = 0; i < Runs; ++i) {
+            Sample sample;
+            if (!row.run(dir, &sample)) {
+                std::fprintf(stderr, "%s: run %d did not bring the image to the flash\n", row.family, i);
+                ++failures;
+                break;
+            }
+            samples.push_back(sample);
+        }
+        if (samples.size() != size_t(Runs))
+            continue;
+        std::sort(samples.begin(), samples.end(), [](const Sample& a, const Sample& b) {
+            return a.wallMs / std::max(a.pausesMs, 1.0) < b.wallMs / std::max(b.pausesMs, 1.0);
+        });
+        const Sample& median = samples[samples.size() / 2];
+        std::printf("%-8s %12.1f %12.1f %8.3f\n", row.family, median.wallMs, median.pausesMs,
+                    median.wallMs / std::max(median.pausesMs, 1.0));
+    }
+    Clock::install(nullptr);
+    return failures == 0 ? 0 : 1;
+}
