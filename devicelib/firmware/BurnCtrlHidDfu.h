@@ -1,8 +1,11 @@
 #pragma once
 
+#include "FirmwareImageRecord.h"
 #include "ZorviDeviceGlobal.h"
 
 #include <QByteArray>
+#include <QMap>
+#include <QStringList>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -18,6 +21,13 @@ class UHid;
 // report, each carrying a command frame (NearLinkBurnFrame) or a chunk of
 // image data; the reply to an image's last chunk starts with the device's
 // CRC-16 of the image.
+//
+// The burn plan has one step per image record (a loader step sends nothing
+// and restarts the progress scale; an image step sends the image's frame and
+// then the image in chunks of 1,024 bytes, the last answered with the
+// device's CRC) and, by default, the finish step (the finish frame, then
+// SignalBurnFileFinish). An image whose CRC differs is sent again, at most
+// MaxCrcRepeats times; any other failure stops the plan.
 //
 // Everything runs on the calling thread (the update's thread) and blocks it;
 // the signals are emitted there.
@@ -42,6 +52,16 @@ public:
     static constexpr int RetriedOpens = 4;
     static constexpr int CrcMismatch = 20018;
     static constexpr int ProgressMaximum = 32767;
+    static constexpr int ChunkBytes = 1024;
+    static constexpr int MaxCrcRepeats = 3;
+    // Results of an image step besides 0, -1 and CrcMismatch.
+    static constexpr int NoImageFile = 51;
+    static constexpr int ImageReadFailed = 52;
+    static constexpr int NotOpen = 3215;
+    // Step types.
+    static constexpr int ImageStep = 0;
+    static constexpr int FinishStep = 2;
+    static constexpr int LoaderStep = 3;
 
     BurnCtrlHidDfu(const QVariantMap& deviceMap, const QString& connectType, QObject* parent = nullptr);
     ~BurnCtrlHidDfu() override;
@@ -65,6 +85,24 @@ public:
     // within 6 s) or CrcMismatch when `checkCrc` and the reply's first two
     // bytes (little-endian) differ from `expectedCrc`.
     int ExchangeReport(const unsigned char* data, int length, bool checkCrc, quint16 expectedCrc);
+    // Opens the boot-mode interface (OpenBootMode) and runs the plan from its
+    // current step: 0 once the plan has run, whatever its outcome (see
+    // PlanFinished and PlanResult), else OpenBootMode's 2 or -1.
+    int StartBurn();
+    // Replaces the plan with one step per record of keys 0 to n - 1 (a
+    // missing key is a new record) and the finish step when it is appended.
+    void BuildBurnPlan(const QMap<int, FirmwareImageRecord>& images);
+    // Runs the plan from the current step until it stops or finishes.
+    void RunCurrentStep();
+    // How the last run ended: finished (the finish frame answered), or the
+    // result of the step that stopped it and that step's image name.
+    bool PlanFinished() const { return m_planFinished; }
+    int PlanResult() const { return m_planResult; }
+    QString PlanStoppedImage() const { return m_planStoppedImage; }
+    // The plan's steps, for the update's checks: frame texts ("\n" for a
+    // loader step) and step types.
+    QStringList CommandList() const { return m_commandList; }
+    QMap<int, int> StepTypes() const { return m_stepTypes; }
     // Closes the boot-mode interface and drops the transport.
     void ReleaseTransport();
 
@@ -84,6 +122,26 @@ signals:
     void SignalBurnProgress(QString progress);
 
 private:
+    // The image of the running step, read from the package file.
+    struct DfuFile
+    {
+        QString name;
+        QByteArray data;
+        qint64 total = 0;
+    };
+
+    void stopPlan(int result);
+    int TransferCurrentImage();
+    int DfuloadDoDnloadHidDfu(const DfuFile& file);
+    void ProgressBar(const QString& description, quint64 current, quint64 maximum);
+    void UpdateProgressValue(int bytes, quint32 total);
+    void ResetProgressRange();
+    void FinishBurn();
+    bool IsWholeCountChip() const;
+    // The bytes the progress counts: every image the value counts, or (for a
+    // new range) the images that are not loaders.
+    quint32 imagesTotal(bool forRange) const;
+
     QVariantMap m_deviceMap;
     quint16 m_burnVendorId = 0;
     quint16 m_dfuProductId = 0;
@@ -95,4 +153,16 @@ private:
     int m_chipCode = 14;
     bool m_appendFinishStep = true;
     bool m_countTransferredOnly = false;
+
+    QStringList m_commandList;
+    QMap<int, int> m_stepTypes;
+    QMap<int, QString> m_stepFiles;
+    QMap<int, FirmwareImageRecord> m_stepImages;
+    int m_currentStep = 0;
+    int m_retryCount = 0;
+    int m_progressAccumulated = 0;
+    DfuFile m_dfuFile;
+    bool m_planFinished = false;
+    int m_planResult = 0;
+    QString m_planStoppedImage;
 };
