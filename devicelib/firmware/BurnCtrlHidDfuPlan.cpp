@@ -16,8 +16,8 @@
 namespace {
 
 const QString burnPlanNoFrame = QStringLiteral("\n");
-constexpr int BurnBarWidth = 25;
-constexpr int ShortImageBytes = 16;
+constexpr int NearLinkBarWidth = 25;
+constexpr int NearLinkShortImageBytes = 16;
 constexpr int BurnPlanLogStep = 139;
 
 // The text progress bar is one per process: its last length and second.
@@ -177,7 +177,7 @@ int BurnCtrlHidDfu::TransferCurrentImage()
             << QStringLiteral("Could only read %1 of %2 bytes from %3").arg(m_dfuFile.data.size()).arg(total).arg(path);
         return ImageReadFailed;
     }
-    if (total < ShortImageBytes)
+    if (total < NearLinkShortImageBytes)
         qDebug().noquote() << "A valid DFU suffix will be required in a future dfu-util release";
     return DfuloadDoDnloadHidDfu(m_dfuFile);
 }
@@ -217,20 +217,20 @@ void BurnCtrlHidDfu::ProgressBar(const QString& description, quint64 current, qu
         maximum = current + 1;
     if (maximum == 0)
         maximum = 1;
-    const int length = int(qMin<quint64>(BurnBarWidth, BurnBarWidth * current / maximum));
+    const int length = int(qMin<quint64>(NearLinkBarWidth, NearLinkBarWidth * current / maximum));
     const qint64 second = Clock::current().elapsedNs() / 1000000000;
     if (length == burnBarLastLength && second == burnBarLastSecond)
         return;
     burnBarLastLength = length;
     burnBarLastSecond = second;
-    const QString bar = QString(length, QLatin1Char('=')) + QString(BurnBarWidth - length, QLatin1Char(' '));
+    const QString bar = QString(length, QLatin1Char('=')) + QString(NearLinkBarWidth - length, QLatin1Char(' '));
     const QString line = QStringLiteral("\r%1\t[%2] %3 %4 bytes")
                              .arg(description, bar)
                              .arg(100 * current / maximum)
                              .arg(current);
     qDebug().noquote() << line;
     emit SignalBurnProgress(line);
-    if (length == BurnBarWidth)
+    if (length == NearLinkBarWidth)
         qDebug().noquote() << QStringLiteral("\n%1 done.\n").arg(description);
 }
 

@@ -4,36 +4,36 @@
 
 namespace {
 
-constexpr unsigned short Crc16Polynomial = 0x1021;
-constexpr unsigned int Crc32Polynomial = 0xEDB88320u;
-constexpr int MaxSpacedTextLength = 0x10000000;
+constexpr unsigned short NearLinkCrc16Polynomial = 0x1021;
+constexpr unsigned int NearLinkCrc32Polynomial = 0xEDB88320u;
+constexpr int NearLinkMaxSpacedText = 0x10000000;
 
-constexpr std::array<unsigned short, 256> makeCrc16Table()
+constexpr std::array<unsigned short, 256> makeNearLinkCrc16Table()
 {
     std::array<unsigned short, 256> table{};
     for (unsigned int i = 0; i < 256; ++i) {
         unsigned int value = i << 8;
         for (int bit = 0; bit < 8; ++bit)
-            value = (value & 0x8000u) ? ((value << 1) ^ Crc16Polynomial) : (value << 1);
+            value = (value & 0x8000u) ? ((value << 1) ^ NearLinkCrc16Polynomial) : (value << 1);
         table[i] = static_cast<unsigned short>(value & 0xFFFFu);
     }
     return table;
 }
 
-constexpr std::array<unsigned int, 256> makeCrc32Table()
+constexpr std::array<unsigned int, 256> makeNearLinkCrc32Table()
 {
     std::array<unsigned int, 256> table{};
     for (unsigned int i = 0; i < 256; ++i) {
         unsigned int value = i;
         for (int bit = 0; bit < 8; ++bit)
-            value = (value & 1u) ? ((value >> 1) ^ Crc32Polynomial) : (value >> 1);
+            value = (value & 1u) ? ((value >> 1) ^ NearLinkCrc32Polynomial) : (value >> 1);
         table[i] = value;
     }
     return table;
 }
 
-constexpr std::array<unsigned short, 256> nearLinkCrc16Table = makeCrc16Table();
-constexpr std::array<unsigned int, 256> nearLinkCrc32Table = makeCrc32Table();
+constexpr std::array<unsigned short, 256> nearLinkCrc16Table = makeNearLinkCrc16Table();
+constexpr std::array<unsigned int, 256> nearLinkCrc32Table = makeNearLinkCrc32Table();
 
 } // namespace
 
@@ -157,7 +157,7 @@ bool DataConvertor::IsHexDigit(QChar character)
 
 void DataConvertor::RemoveSpaces(QString& text)
 {
-    if (text.isEmpty() || text.size() > MaxSpacedTextLength)
+    if (text.isEmpty() || text.size() > NearLinkMaxSpacedText)
         return;
     int kept = 0;
     for (int i = 0; i < text.size(); ++i) {

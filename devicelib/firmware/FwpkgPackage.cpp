@@ -9,15 +9,15 @@
 
 namespace {
 
-constexpr qint64 MaxPackageBytes = qint64(1) << 32;
-constexpr int LoaderWarningCount = 3;
+constexpr qint64 FwpkgMaxPackageBytes = qint64(1) << 32;
+constexpr int FwpkgLoaderWarningCount = 3;
 
 // Offsets of the four numbers and the type after an entry's name field.
-constexpr int EntryOffsetField = 0;
-constexpr int EntryLengthField = 4;
-constexpr int EntryAddressField = 8;
-constexpr int EntrySizeField = 12;
-constexpr int EntryTypeField = 16;
+constexpr int FwpkgEntryOffsetField = 0;
+constexpr int FwpkgEntryLengthField = 4;
+constexpr int FwpkgEntryAddressField = 8;
+constexpr int FwpkgEntrySizeField = 12;
+constexpr int FwpkgEntryTypeField = 16;
 
 quint32 fwpkgWord(const QByteArray& data, int offset)
 {
@@ -55,7 +55,7 @@ void FwpkgPackage::LoadFwpkg(const QString& packagePath, QList<FirmwareImageReco
         return;
     const qint64 fileSize = file.size();
     file.close();
-    if (fileSize >= MaxPackageBytes)
+    if (fileSize >= FwpkgMaxPackageBytes)
         return;
     const int before = records.size();
     ReadFwpkgFile(packagePath, fileSize, records, packageName);
@@ -64,7 +64,7 @@ void FwpkgPackage::LoadFwpkg(const QString& packagePath, QList<FirmwareImageReco
         if (records.at(i).imageType == FirmwareImageRecord::LoaderType)
             ++loaders;
     }
-    if (loaders >= LoaderWarningCount)
+    if (loaders >= FwpkgLoaderWarningCount)
         qDebug().noquote() << "Too many loader, burn will be fail.";
 }
 
@@ -126,13 +126,13 @@ void FwpkgPackage::ParseFwpkg(Layout layout, const QByteArray& head, const QStri
         // The name field's last byte is taken as 0.
         const QByteArray name = fwpkgTextBytes(head, entry, nameBytes - 1);
         record.imageName = compact ? QString::fromLocal8Bit(name) : QString::fromUtf8(name);
-        const quint32 offset = fwpkgWord(head, numbers + EntryOffsetField);
-        const quint32 length = fwpkgWord(head, numbers + EntryLengthField);
+        const quint32 offset = fwpkgWord(head, numbers + FwpkgEntryOffsetField);
+        const quint32 length = fwpkgWord(head, numbers + FwpkgEntryLengthField);
         record.imageOffset = fwpkgNumberText(offset);
         record.imageLength = fwpkgNumberText(length);
-        record.burnAddress = fwpkgNumberText(fwpkgWord(head, numbers + EntryAddressField));
-        record.burnSize = fwpkgNumberText(fwpkgWord(head, numbers + EntrySizeField));
-        record.imageType = int(fwpkgWord(head, numbers + EntryTypeField));
+        record.burnAddress = fwpkgNumberText(fwpkgWord(head, numbers + FwpkgEntryAddressField));
+        record.burnSize = fwpkgNumberText(fwpkgWord(head, numbers + FwpkgEntrySizeField));
+        record.imageType = int(fwpkgWord(head, numbers + FwpkgEntryTypeField));
         if (record.imageType == FirmwareImageRecord::SkippedType)
             continue;
         if (qint64(offset) + qint64(length) > fileSize) {
