@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "UHid.h"
 #include "WchFirmwareImage.h"
+#include "WchIapExchange.h"
 #include "WchUpgradeError.h"
 
 #include <QDebug>
@@ -153,24 +154,8 @@ QByteArray FirmwareUpgradeWCH::command(quint8 code, int length, quint16 address,
 
 int FirmwareUpgradeWCH::transact(const QByteArray& buffer)
 {
-    {
-        QMutexLocker lock(&m_lock);
-        if (m_hid->writeRaw(reinterpret_cast<const unsigned char*>(buffer.constData()),
-                            ReportBytes)
-            != 0) {
-            qDebug() << "Write Updata Data FAil!";
-            return WchUpgradeError::WriteFailed;
-        }
-    }
-    busyWaitUs(ReplyGapUs);
-    QMutexLocker lock(&m_lock);
-    unsigned char reply[ReportBytes] = {};
-    if (!m_hid->read2000ms(reply, ReportBytes)) {
-        qDebug() << "Get Updata Return Data FAil";
-        return WchUpgradeError::NoReply;
-    }
-    m_lastReply = QByteArray(reinterpret_cast<const char*>(reply), ReportBytes);
-    return 0;
+    return WchIapExchange::exchange(*m_hid, m_lock, *this, buffer.left(ReportBytes), ReplyGapUs,
+                                    &m_lastReply);
 }
 
 int FirmwareUpgradeWCH::walk(const QByteArray& image, quint8 code, double progressBase)

@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "UHid.h"
 #include "WchFirmwareImage.h"
+#include "WchIapExchange.h"
 #include "WchUpgradeError.h"
 
 #include <QDebug>
@@ -158,23 +159,9 @@ int FirmwareUpgradeWCH585::exchange(const QByteArray& command, bool statusDecide
 {
     QByteArray report(ReportBytes, '\0');
     report.replace(1, FrameBytes - 1, command.left(FrameBytes - 1));
-    {
-        QMutexLocker lock(&m_lock);
-        if (m_hid->writeRaw(reinterpret_cast<const unsigned char*>(report.constData()),
-                            ReportBytes)
-            != 0) {
-            qDebug() << "Write Updata Data FAil!";
-            return WchUpgradeError::WriteFailed;
-        }
-    }
-    busyWaitUs(ReplyGapUs);
-    QMutexLocker lock(&m_lock);
-    unsigned char reply[ReportBytes] = {};
-    if (!m_hid->read2000ms(reply, ReportBytes)) {
-        qDebug() << "Get Updata Return Data FAil";
-        return WchUpgradeError::NoReply;
-    }
-    m_lastReply = QByteArray(reinterpret_cast<const char*>(reply), ReportBytes);
+    const int failure = WchIapExchange::exchange(*m_hid, m_lock, *this, report, ReplyGapUs, &m_lastReply);
+    if (failure != 0)
+        return failure;
     if (statusDecides && quint8(m_lastReply.at(ReplyStatusByte)) == StatusFailed) {
         qDebug() << "Updata Return Data FAil";
         return WchUpgradeError::ReplyFailed;
