@@ -324,14 +324,18 @@ void FirmwareVersionCheck::downloadRemoteFwVersion()
 {
     const QVariantMap info = m_device ? m_device->getDeviceInfo() : QVariantMap();
     m_nameAtDownload = info.value(QStringLiteral("DeviceName")).toString();
-    requestManifest(QStringLiteral("fw/version.json"), info.value(QStringLiteral("DeviceRealName")).toString(),
+    // A file of the list's own: the settings page of the entered device fetches
+    // its manifest into "fw/version.json" at the same time, and one download
+    // would remove or replace the other's (the page then read no manifest, or
+    // another device's).
+    requestManifest(QStringLiteral("fw/check/version.json"), info.value(QStringLiteral("DeviceRealName")).toString(),
                     DeviceManifest);
 }
 
 void FirmwareVersionCheck::downloadRemoteDongleVersion()
 {
     m_receiverAtDownload = m_receiverName;
-    requestManifest(QStringLiteral("Dongle/version.json"), m_receiverName, ReceiverManifest);
+    requestManifest(QStringLiteral("Dongle/check/version.json"), m_receiverName, ReceiverManifest);
 }
 
 void FirmwareVersionCheck::onDownloadRemoteFwVersionFinished(bool state)

@@ -210,7 +210,7 @@ void tst_FirmwareVersionCheck::deviceManifest()
     QCOMPARE(rig.clock.waitedUs(), qint64(FirmwareVersionCheck::ReaderSettleMs) * 1000);
     QCOMPARE(rig.downloads.size(), 1);
     QVERIFY(rig.downloads.first().first.startsWith("https://firmware.test/ZorviDriver/Firmware/ZV_MOUSE/version.json?key="));
-    QVERIFY(rig.downloads.first().second.endsWith("/fw/version.json"));
+    QVERIFY(rig.downloads.first().second.endsWith("/fw/check/version.json"));
     rig.serve(content);
     QTEST(rig.check.firmwareUpdated(), "firmwareUpdated");
     QTEST(rig.check.dongleUpdated(), "dongleUpdated");
@@ -231,7 +231,7 @@ void tst_FirmwareVersionCheck::receiverManifest()
     QCOMPARE(rig.check.firmwareUpdated(), false);
     QCOMPARE(rig.downloads.size(), 2);
     QVERIFY(rig.downloads.last().first.contains("/Dongle_NordicH20/version.json?key="));
-    QVERIFY(rig.downloads.last().second.endsWith("/Dongle/version.json"));
+    QVERIFY(rig.downloads.last().second.endsWith("/Dongle/check/version.json"));
     rig.serve(manifest("{\"FirmwareVersion\": \"2.1\", \"ScreenVersion\": \"0.1\"}"));
     QCOMPARE(rig.check.dongleUpdated(), true);
     QCOMPARE(rig.check.firmwareUpdated(), false);

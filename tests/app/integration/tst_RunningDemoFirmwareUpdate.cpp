@@ -105,7 +105,8 @@ void tst_RunningDemoFirmwareUpdate::updateFromTheSettingsPage_data()
 // chip), progress that stops short of 100, a device left on its old image
 // after a completed update or not listed again, and after a refused frame an
 // update reported as done, a silent page, scanning left paused or a device on
-// a half-written image.
+// a half-written image; a retry after the device came back whose check finds
+// no manifest (the device list's check of another device took the file).
 void tst_RunningDemoFirmwareUpdate::updateFromTheSettingsPage()
 {
     using namespace RunningDemoFirmwareUpdate;
@@ -174,6 +175,22 @@ void tst_RunningDemoFirmwareUpdate::updateFromTheSettingsPage()
     QCOMPARE(side.runningImage(), running);
     // One end, nothing after it.
     QCOMPARE(finished.count() + failed.count(), 1);
+    if (refusedFrame < 0)
+        return;
+
+    // The user enters the device again and retries: the run completes on the
+    // new image.
+    QVERIFY(rig.enter(path));
+    QObject* again = rig.manager()->pageManager(manager);
+    QVERIFY(again);
+    auto* againFlow = again->findChild<FirmwareUpdateFlow*>();
+    QVERIFY(againFlow);
+    QSignalSpy retryFinished(againFlow, &FirmwareUpdateFlow::finished);
+    QSignalSpy retryFailed(againFlow, &FirmwareUpdateFlow::failed);
+    QVERIFY(offerAndStart(again, settingsPage, folder));
+    QTRY_COMPARE_WITH_TIMEOUT(retryFinished.count() + retryFailed.count(), 1, ProgramRig::WaitMs);
+    QCOMPARE(retryFailed.count(), 0);
+    QCOMPARE(side.runningImage(), image);
 }
 
 bool tst_RunningDemoFirmwareUpdate::offerAndStart(QObject* settings, int settingsPage, const QByteArray& folder)
