@@ -202,7 +202,7 @@ const QVector<ChipRow>& chipRows()
         {{1, 3}, FolderRule::SingleImage, ImageRule({QStringLiteral("SUIT")}), F::Nordic},
         {{17}, FolderRule::SingleImage, ImageRule({bin}), F::Nordic},
         {{2, 7}, FolderRule::SingleImage, ImageRule({bin}), F::Telink},
-        {{4, 10}, FolderRule::SingleImage, ImageRule({QStringLiteral("FWPKG")}), FamilyNotBuilt},
+        {{4, 10}, FolderRule::SingleImage, ImageRule({QStringLiteral("FWPKG")}), F::NearLink},
         {{6, 11}, FolderRule::ImagePair, {}, FamilyNotBuilt},
         {{8, 15, 187}, FolderRule::SingleImage, ImageRule({bin, QStringLiteral("HEX")}), F::WCH585},
         {{9},

@@ -1,5 +1,6 @@
 #include "FirmwareUpgraderFactory.h"
 
+#include "FirmwareUpgradeForNearLink.h"
 #include "FirmwareUpgradeNordic.h"
 #include "FirmwareUpgradeScreen.h"
 #include "FirmwareUpgradeTelink.h"
@@ -32,6 +33,8 @@ FirmwareUpgrade* FirmwareUpgraderFactory::create(Family family, const QVariantMa
         return new FirmwareUpgradeWCH585(deviceMap, connectType, nullptr);
     case Screen:
         return new FirmwareUpgradeScreen(deviceMap, connectType, nullptr);
+    case NearLink:
+        return new FirmwareUpgradeForNearLink(deviceMap, connectType, nullptr);
     }
     return nullptr;
 }

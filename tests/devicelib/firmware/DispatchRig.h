@@ -167,6 +167,8 @@ inline QString dispatchFamilyName(FirmwareUpgraderFactory::Family family)
         return QStringLiteral("WCH585");
     case FirmwareUpgraderFactory::Screen:
         return QStringLiteral("Screen");
+    case FirmwareUpgraderFactory::NearLink:
+        return QStringLiteral("NearLink");
     }
     return QString();
 }

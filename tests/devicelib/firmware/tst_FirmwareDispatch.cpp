@@ -4,6 +4,7 @@
 // the pause after it, and the one upgrader a device holds.
 
 #include "DispatchRig.h"
+#include "FirmwareUpgradeForNearLink.h"
 #include "FirmwareUpgradeNordic.h"
 #include "FirmwareUpgradeScreen.h"
 #include "FirmwareUpgradeTelink.h"
@@ -68,6 +69,8 @@ void tst_FirmwareDispatch::factoryMakesEachFamily_data()
                             << dispatchClassCheck<FirmwareUpgradeWCH585>();
     QTest::newRow("Screen") << int(FirmwareUpgraderFactory::Screen)
                             << dispatchClassCheck<FirmwareUpgradeScreen>();
+    QTest::newRow("NearLink") << int(FirmwareUpgraderFactory::NearLink)
+                              << dispatchClassCheck<FirmwareUpgradeForNearLink>();
 }
 
 // The upgraders the program makes: the family's class, without parent, idle.
@@ -134,7 +137,8 @@ void tst_FirmwareDispatch::folderRules_data()
                                                << unsupported << "-";
     QTest::newRow("Realtek without subfolders") << 0 << QStringList{"fw.bin"} << 0 << unsupported
                                                 << "-";
-    QTest::newRow("NearLink package") << 4 << QStringList{"fw.fwpkg"} << 0 << unsupported << "-";
+    QTest::newRow("NearLink package") << 4 << QStringList{"fw.fwpkg"} << 1 << ok << "";
+    QTest::newRow("NearLink 10 suffix in mixed case") << 10 << QStringList{"fw.FwPkg"} << 1 << ok << "";
     QTest::newRow("NearLink checks its folder first") << 10 << QStringList{"fw.bin"} << 0 << invalidFile
                                                       << "-";
     QTest::newRow("MCUmgr pair") << 6 << QStringList{"a.bin", "b.bin"} << 0 << unsupported << "-";

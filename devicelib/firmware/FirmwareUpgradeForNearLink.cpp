@@ -1,0 +1,231 @@
+#include "FirmwareUpgradeForNearLink.h"
+
+#include "BaseProtocol.h"
+#include "BurnCtrlHidDfu.h"
+#include "Clock.h"
+#include "FwpkgPackage.h"
+#include "UHid.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cmath>
+
+FirmwareUpgradeForNearLink::FirmwareUpgradeForNearLink(const QVariantMap& deviceMap,
+                                                       const QString& connectType, QObject* parent)
+    : FirmwareUpgrade(deviceMap, connectType, parent),
+      m_usage(deviceMap.value(QStringLiteral("Usage")).toInt()),
+      m_connectType(connectType),
+      m_chipType(deviceMap.value(QStringLiteral("ChipType")).toInt())
+{
+}
+
+FirmwareUpgradeForNearLink::~FirmwareUpgradeForNearLink()
+{
+    m_isRunning = false;
+    wait();
+    releaseNormalMode();
+    if (m_burner)
+        m_burner->ReleaseTransport();
+}
+
+int FirmwareUpgradeForNearLink::doUpgrade()
+{
+    return 1;
+}
+
+bool FirmwareUpgradeForNearLink::loadPackage()
+{
+    // A new package never burns the images of an earlier one.
+    m_images.clear();
+    m_flashFile.clear();
+    delete m_burner;
+    m_burner = nullptr;
+
+    const QString binPath = m_packagePaths.value(QStringLiteral("binPath"));
+    const QDir folder(binPath);
+    if (binPath.isEmpty() || !folder.exists())
+        return false;
+    const QStringList entries = folder.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
+    if (entries.size() != 1 || QFileInfo(entries.first()).suffix().toUpper() != QLatin1String("FWPKG"))
+        return false;
+    const QString path = folder.filePath(entries.first());
+    if (!QFileInfo::exists(path)) {
+        qWarning() << "No vaild flash file";
+        return false;
+    }
+    loadPackage(path);
+    const QMap<int, FirmwareImageRecord> burned = selectedImages();
+    bool anImage = false;
+    for (const FirmwareImageRecord& record : burned)
+        anImage = anImage || record.imageType != FirmwareImageRecord::LoaderType;
+    if (!anImage) {
+        qWarning() << "NearLink package: no image to burn in" << path;
+        m_images.clear();
+        return false;
+    }
+    m_flashFile = path;
+    m_burner = new BurnCtrlHidDfu(m_deviceMap, m_connectType, this);
+    // The burner runs on the update's thread and reports there.
+    connect(m_burner, &BurnCtrlHidDfu::SignalSetProgressRange, this,
+            &FirmwareUpgradeForNearLink::onProgressRange, Qt::DirectConnection);
+    connect(m_burner, &BurnCtrlHidDfu::SignalSetProgressValue, this,
+            &FirmwareUpgradeForNearLink::onProgressValue, Qt::DirectConnection);
+    m_burner->SetAppendFinishStep(true);
+    m_burner->SetCountTransferredOnly(true);
+    m_burner->BuildBurnPlan(burned);
+    return true;
+}
+
+void FirmwareUpgradeForNearLink::loadPackage(const QString& path)
+{
+    QList<FirmwareImageRecord> records;
+    QString packageName;
+    FwpkgPackage::LoadFwpkg(path, records, packageName);
+    int key = m_images.size();
+    for (const FirmwareImageRecord& record : qAsConst(records))
+        m_images.insert(key++, record);
+}
+
+QMap<int, FirmwareImageRecord> FirmwareUpgradeForNearLink::selectedImages() const
+{
+    QMap<int, FirmwareImageRecord> selected;
+    for (const FirmwareImageRecord& record : m_images) {
+        if (record.imageType != UnburnedTypeA && record.imageType != UnburnedTypeB)
+            selected.insert(selected.size(), record);
+    }
+    return selected;
+}
+
+int FirmwareUpgradeForNearLink::percentOf(quint32 value) const
+{
+    if (m_progressRange == 0)
+        return 0;
+    return int(std::lround(double(value) / m_progressRange * 100.0));
+}
+
+void FirmwareUpgradeForNearLink::onProgressRange(int minimum, int maximum)
+{
+    qDebug() << "min: " << minimum;
+    qDebug() << "max: " << maximum;
+    m_progressRange = maximum - minimum;
+}
+
+void FirmwareUpgradeForNearLink::onProgressValue(int value)
+{
+    emit emitSendUpdateProgress(percentOf(quint32(value)));
+}
+
+void FirmwareUpgradeForNearLink::run()
+{
+    if (!m_burner) {
+        // Nothing checked to burn: the package was refused or never loaded.
+        m_isRunning = false;
+        emit updateError(PackageRefused, QStringLiteral("Invalid file."));
+        return;
+    }
+    if (!waitsInBootMode() && !sendModeCommand())
+        return;
+    if (!m_isRunning)
+        return;
+    burn();
+}
+
+bool FirmwareUpgradeForNearLink::waitsInBootMode()
+{
+    UHid hid(nullptr, nullptr, nullptr);
+    if (!hid.getDeviceList(quint16(m_vid), quint16(m_pid), m_iface, quint16(m_usage)).isEmpty())
+        return false;
+    return hid.getDeviceListByUsagePage(m_burner->BurnVendorId(), m_burner->DfuProductId(),
+                                        BurnCtrlHidDfu::BootUsage, BurnCtrlHidDfu::BootUsagePage)
+               .size()
+           == 1;
+}
+
+bool FirmwareUpgradeForNearLink::sendModeCommand()
+{
+    int listFailures = 0;
+    int openFailures = 0;
+    while (m_isRunning) {
+        if (!m_transport)
+            m_transport = new UHid(nullptr, nullptr, nullptr);
+        UHid* hid = static_cast<UHid*>(m_transport);
+        if (!m_protocol)
+            m_protocol = new BaseProtocol(m_transport, QVariantMap(m_deviceMap), nullptr, nullptr, nullptr);
+        const QVariantList devices = hid->getDeviceList(quint16(m_vid), quint16(m_pid), m_iface, quint16(m_usage));
+        if (devices.size() != 1) {
+            if (listFailures++ > 3) {
+                m_isRunning = false;
+                qWarning() << "getDeviceList error NearLink !";
+                emit updateError(DeviceNotFound, QStringLiteral("getDeviceList error!"));
+                return false;
+            }
+            Clock::current().sleepMs(ListPauseMs);
+            continue;
+        }
+        m_devicePath = devices.first().toMap().value(QStringLiteral("path")).toString();
+        if (!hid->openDevicePath(m_devicePath)) {
+            if (openFailures++ > 3) {
+                m_isRunning = false;
+                qWarning() << "openDevice error !";
+                emit updateError(DeviceNotOpened, QStringLiteral("openDevice error!"));
+                return false;
+            }
+            Clock::current().sleepMs(OpenPauseMs);
+            continue;
+        }
+        bool accepted = true;
+        if (m_chipType == 10) {
+            // The parts of chip type 10 restart without an answer that counts.
+            if (m_connectType == QLatin1String("wireless"))
+                m_protocol->resetDongle();
+            else
+                m_protocol->resetDevice();
+        } else {
+            accepted = m_protocol->inFirmwareUpgrade(0);
+        }
+        Clock::current().sleepMs(ModeCommandPauseMs);
+        releaseNormalMode();
+        if (!accepted) {
+            m_isRunning = false;
+            qWarning() << "NearLink update: the device refused the boot-mode command";
+            emit updateError(DeviceNotFound, QStringLiteral("entryBootLoad fail!"));
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+void FirmwareUpgradeForNearLink::releaseNormalMode()
+{
+    if (auto* hid = static_cast<UHid*>(m_transport))
+        hid->closeDevice();
+    delete m_protocol;
+    m_protocol = nullptr;
+    delete m_transport;
+    m_transport = nullptr;
+}
+
+void FirmwareUpgradeForNearLink::burn()
+{
+    const int opened = m_burner->StartBurn();
+    m_isRunning = false;
+    if (opened != 0) {
+        m_burner->ReleaseTransport();
+        emit updateError(DeviceNotFound, QStringLiteral("getDfuDeviceList error!"));
+        return;
+    }
+    const bool finished = m_burner->PlanFinished();
+    const int result = m_burner->PlanResult();
+    const QString image = m_burner->PlanStoppedImage();
+    m_burner->ReleaseTransport();
+    if (!finished) {
+        qWarning() << "NearLink burn stopped at" << image << "with" << result;
+        emit updateError(result, image);
+        return;
+    }
+    emit emitSendUpdateProgress(100);
+    emit emitUpdateFinished();
+}

@@ -1,0 +1,285 @@
+// The NearLink upgrader as the device's firmware operation drives it: the
+// package read and checked before anything reaches the device, a device that
+// waits in its boot mode burned at once to a flash equal to the package's
+// images, a burn that stops ending in one error and nothing after it, the
+// retry on the same upgrader, and the progress in percent. Through the HID
+// transport on the simulator with the fake clock.
+
+#include "FirmwareUpgradeForNearLink.h"
+#include "FwpkgBuilder.h"
+#include "NearLinkBootRig.h"
+#include "TestMain.h"
+#include "TestWait.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+namespace nearlinkupgradetest {
+
+constexpr quint16 UpgradeVendorId = 0x3554;
+constexpr quint16 UpgradeNormalPid = 0xF52A;
+
+QByteArray upgradePattern(int size, int seed)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((i * 13 + seed * 5 + 1) & 0xFF);
+    return bytes;
+}
+
+FwpkgImage upgradeImage(const char* name, int type, int size, quint32 address)
+{
+    FwpkgImage image;
+    image.name = name;
+    image.type = type;
+    image.data = upgradePattern(size, type + size);
+    image.burnAddress = address;
+    image.burnSize = quint32(size);
+    return image;
+}
+
+// What the device object hears of one run.
+struct UpgradeWatch
+{
+    explicit UpgradeWatch(FirmwareUpgrade* upgrader)
+        : progress(upgrader, &FirmwareUpgrade::emitSendUpdateProgress),
+          finished(upgrader, &FirmwareUpgrade::emitUpdateFinished),
+          errors(upgrader, &FirmwareUpgrade::updateError)
+    {
+    }
+    QSignalSpy progress;
+    QSignalSpy finished;
+    QSignalSpy errors;
+};
+
+} // namespace nearlinkupgradetest
+
+Q_DECLARE_METATYPE(QList<FwpkgImage>)
+
+using namespace nearlinkupgradetest;
+
+class tst_NearLinkUpgrade : public QObject
+{
+    Q_OBJECT
+
+private:
+    FakeClock m_clock;
+    std::unique_ptr<SimHidBackend> m_backend;
+    std::shared_ptr<NearLinkBootModel> m_device;
+    QTemporaryDir m_dir;
+    std::unique_ptr<FirmwareUpgradeForNearLink> m_upgrader;
+
+    QList<FwpkgImage> twoImages() const
+    {
+        return {upgradeImage("loader", 0, 600, 0), upgradeImage("app", 1, 2500, 0x4000),
+                upgradeImage("nv", 6, 1100, 0x90000)};
+    }
+
+    // A package folder holding one package of these images.
+    QString package(const QList<FwpkgImage>& images, const QString& name = QStringLiteral("fw.fwpkg"))
+    {
+        const QString folder = QDir(m_dir.path()).filePath(QStringLiteral("pkg%1").arg(++m_folders));
+        QDir().mkpath(folder);
+        FwpkgBuilder builder;
+        builder.images = images;
+        builder.write(QDir(folder).filePath(name));
+        return folder;
+    }
+
+    // As the device's firmware dispatch does: paths, the package check, the
+    // run flag, the start.
+    bool prepare(const QString& folder)
+    {
+        m_upgrader->m_packagePaths = {{QStringLiteral("configPath"), m_dir.path()},
+                                      {QStringLiteral("binPath"), folder}};
+        return m_upgrader->loadPackage();
+    }
+    void start()
+    {
+        m_upgrader->m_isRunning = true;
+        m_upgrader->start();
+    }
+    void plugBootMode()
+    {
+        if (m_device)
+            m_backend->removeDevice(m_device);
+        m_device = std::make_shared<NearLinkBootModel>(
+            UpgradeVendorId, BurnCtrlHidDfu::bootModeProductId(QStringLiteral("wired"), 4), &m_clock);
+        m_backend->addDevice(m_device);
+    }
+    static bool ended(const UpgradeWatch& watch)
+    {
+        return watch.finished.count() + watch.errors.count() > 0;
+    }
+    int m_folders = 0;
+
+private slots:
+    void init()
+    {
+        Clock::install(&m_clock);
+        m_backend = std::make_unique<SimHidBackend>();
+        HidBackend::install(m_backend.get());
+        plugBootMode();
+        const QVariantMap map{{QStringLiteral("Vid"), UpgradeVendorId},
+                              {QStringLiteral("Pid"), UpgradeNormalPid},
+                              {QStringLiteral("ChipType"), 4}};
+        m_upgrader = std::make_unique<FirmwareUpgradeForNearLink>(map, QStringLiteral("wired"));
+    }
+    void cleanup()
+    {
+        m_upgrader.reset();
+        m_device.reset();
+        HidBackend::install(nullptr);
+        m_backend.reset();
+        Clock::install(nullptr);
+    }
+
+    // A device waiting in its boot mode is burned without the mode command:
+    // every image at its address, the finish frame once, progress to 100 and
+    // one completion after it.
+    void burnsFromBootMode()
+    {
+        QVERIFY(prepare(package(twoImages())));
+        UpgradeWatch watch(m_upgrader.get());
+        start();
+        QVERIFY(QTest::qWaitFor([&] { return ended(watch); }, TestWait::Ms));
+        QVERIFY(m_upgrader->wait(TestWait::Ms));
+        QCOMPARE(watch.errors.count(), 0);
+        QCOMPARE(watch.finished.count(), 1);
+        const QList<FwpkgImage> images = twoImages();
+        QCOMPARE(m_device->burned(), (QMap<quint32, QByteArray>{{0x4000, images.at(1).data},
+                                                                  {0x90000, images.at(2).data}}));
+        QCOMPARE(m_device->finishes(), 1);
+        QCOMPARE(m_device->badFrames(), 0);
+        QVERIFY(watch.progress.count() > 1);
+        QCOMPARE(watch.progress.last().first().toInt(), 100);
+        for (const QList<QVariant>& value : qAsConst(watch.progress))
+            QVERIFY(value.first().toInt() >= 0 && value.first().toInt() <= 100);
+    }
+
+    // Packages refused before anything reaches the device: nothing to burn,
+    // an image past the end of the file, a folder without one package.
+    void refusedPackage_data()
+    {
+        QTest::addColumn<QList<FwpkgImage>>("images");
+        QTest::addColumn<QString>("name");
+        FwpkgImage pastEnd = upgradeImage("app", 1, 100, 0x4000);
+        pastEnd.lengthOverride = 5000;
+        QTest::newRow("loaders only") << QList<FwpkgImage>{upgradeImage("loader", 0, 64, 0)} << "fw.fwpkg";
+        QTest::newRow("only unburned types")
+            << QList<FwpkgImage>{upgradeImage("a", 13, 64, 0x1000), upgradeImage("b", 17, 64, 0x2000)}
+            << "fw.fwpkg";
+        QTest::newRow("image past the end") << QList<FwpkgImage>{pastEnd} << "fw.fwpkg";
+        QTest::newRow("not a package") << twoImages() << "fw.bin";
+    }
+    void refusedPackage()
+    {
+        QFETCH(QList<FwpkgImage>, images);
+        QFETCH(QString, name);
+        QVERIFY(!prepare(package(images, name)));
+        QVERIFY(m_upgrader->selectedImages().isEmpty());
+        UpgradeWatch watch(m_upgrader.get());
+        start();
+        QVERIFY(m_upgrader->wait(TestWait::Ms));
+        QCOMPARE(watch.errors.count(), 1);
+        QCOMPARE(watch.errors.first().first().toInt(), 0);
+        QCOMPARE(watch.finished.count(), 0);
+        QVERIFY(m_device->commands().isEmpty());
+        QVERIFY(m_device->burned().isEmpty());
+    }
+
+    // A new package never burns the images of the one before.
+    void newPackageStartsEmpty()
+    {
+        QVERIFY(prepare(package(twoImages())));
+        QCOMPARE(m_upgrader->selectedImages().size(), 3);
+        QVERIFY(prepare(package({upgradeImage("other", 1, 300, 0x8000)})));
+        const QMap<int, FirmwareImageRecord> images = m_upgrader->selectedImages();
+        QCOMPARE(images.size(), 1);
+        QCOMPARE(images.value(0).imageName, QStringLiteral("other"));
+    }
+
+    // A boot mode that stalls, leaves the bus or answers every CRC wrongly:
+    // one error with the stopping step's result and image, nothing after it;
+    // the device back in its boot mode, the same upgrader completes.
+    void faultThenRetry_data()
+    {
+        QTest::addColumn<int>("report");
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<int>("wrongCrcs");
+        QTest::addColumn<QString>("image");
+        // Reports: 0 app frame, 1-3 app chunks, 4 nv frame, 5-6 nv chunks, 7 finish.
+        const int stall = int(NearLinkBootModel::Fault::Stall);
+        const int vanish = int(NearLinkBootModel::Fault::Vanish);
+        QTest::newRow("stall inside the first image") << 2 << stall << 0 << "app";
+        QTest::newRow("vanish in the middle") << 5 << vanish << 0 << "nv";
+        QTest::newRow("vanish at the finish frame") << 7 << vanish << 0 << "";
+        QTest::newRow("wrong CRC four times") << -1 << 0 << 4 << "app";
+    }
+    void faultThenRetry()
+    {
+        QFETCH(int, report);
+        QFETCH(int, fault);
+        QFETCH(int, wrongCrcs);
+        QFETCH(QString, image);
+        const QString folder = package(twoImages());
+        QVERIFY(prepare(folder));
+        if (report >= 0)
+            m_device->faultAtReport(report, NearLinkBootModel::Fault(fault));
+        m_device->answerWrongCrc(wrongCrcs);
+        {
+            UpgradeWatch watch(m_upgrader.get());
+            start();
+            QVERIFY(QTest::qWaitFor([&] { return ended(watch); }, TestWait::Ms));
+            QVERIFY(m_upgrader->wait(TestWait::Ms));
+            QCOMPARE(watch.errors.count(), 1);
+            QCOMPARE(watch.finished.count(), 0);
+            QVERIFY(watch.errors.first().first().toInt() != 0);
+            QCOMPARE(watch.errors.first().at(1).toString(), image);
+            if (wrongCrcs == 0 && !watch.progress.isEmpty())
+                QVERIFY(watch.progress.last().first().toInt() < 100);
+        }
+        plugBootMode();
+        QVERIFY(prepare(folder));
+        UpgradeWatch watch(m_upgrader.get());
+        start();
+        QVERIFY(QTest::qWaitFor([&] { return ended(watch); }, TestWait::Ms));
+        QVERIFY(m_upgrader->wait(TestWait::Ms));
+        QCOMPARE(watch.errors.count(), 0);
+        QCOMPARE(watch.finished.count(), 1);
+        QCOMPARE(m_device->burned().size(), 2);
+        QCOMPARE(m_device->finishes(), 1);
+    }
+
+    // Neither the normal mode nor the boot mode: the fifth failed search
+    // reports the device missing, and nothing is burned.
+    void noDevice()
+    {
+        QVERIFY(prepare(package(twoImages())));
+        m_backend->removeDevice(m_device);
+        UpgradeWatch watch(m_upgrader.get());
+        start();
+        QVERIFY(m_upgrader->wait(TestWait::Ms));
+        QCOMPARE(watch.errors.count(), 1);
+        QCOMPARE(watch.errors.first().first().toInt(), FirmwareUpgradeForNearLink::DeviceNotFound);
+        QCOMPARE(watch.errors.first().at(1).toString(), QStringLiteral("getDeviceList error!"));
+        QCOMPARE(watch.finished.count(), 0);
+    }
+
+    // Percent of the burner's 0..32767 scale; 0 before a range arrives.
+    void percent()
+    {
+        QCOMPARE(m_upgrader->percentOf(16384), 0);
+        QVERIFY(prepare(package(twoImages())));
+        UpgradeWatch watch(m_upgrader.get());
+        start();
+        QVERIFY(QTest::qWaitFor([&] { return ended(watch); }, TestWait::Ms));
+        QVERIFY(m_upgrader->wait(TestWait::Ms));
+        QCOMPARE(m_upgrader->percentOf(16384), 50);
+        QCOMPARE(m_upgrader->percentOf(32767), 100);
+        QCOMPARE(m_upgrader->percentOf(0), 0);
+    }
+};
+
+KBAY_TEST_GUILESS_MAIN(tst_NearLinkUpgrade)
+#include "tst_NearLinkUpgrade.moc"
