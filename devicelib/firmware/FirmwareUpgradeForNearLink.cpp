@@ -151,8 +151,13 @@ bool FirmwareUpgradeForNearLink::sendModeCommand()
         if (!m_transport)
             m_transport = new UHid(nullptr, nullptr, nullptr);
         UHid* hid = static_cast<UHid*>(m_transport);
-        if (!m_protocol)
-            m_protocol = new BaseProtocol(m_transport, QVariantMap(m_deviceMap), nullptr, nullptr, nullptr);
+        if (!m_protocol) {
+            // The command layer picks the mode command by the connection.
+            QVariantMap protocolMap = m_deviceMap;
+            if (!protocolMap.contains(QStringLiteral("ConnectType")))
+                protocolMap.insert(QStringLiteral("ConnectType"), m_connectType);
+            m_protocol = new BaseProtocol(m_transport, protocolMap, nullptr, nullptr, nullptr);
+        }
         const QVariantList devices = hid->getDeviceList(quint16(m_vid), quint16(m_pid), m_iface, quint16(m_usage));
         if (devices.size() != 1) {
             if (listFailures++ > 3) {

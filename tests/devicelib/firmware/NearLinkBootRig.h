@@ -163,3 +163,38 @@ private:
     int m_badFrames = 0;
     int m_finishes = 0;
 };
+
+// A NearLink part in its normal mode as the upgrader meets it: one vendor
+// interface that takes the boot-mode command (any output report) and then
+// leaves the bus, or refuses every write.
+class NearLinkNormalModel : public SimDevice
+{
+public:
+    NearLinkNormalModel(quint16 vendorId, quint16 productId, quint16 usage)
+        : SimDevice(vendorId, productId, QStringLiteral("NLNORMALMODEL"))
+    {
+        addInterface(0, QList<SimCollection>{vendorCollection(usage, {0}, {0})});
+    }
+
+    void refuseWrites() { m_refuse = true; }
+    QList<QByteArray> commands() const
+    {
+        QMutexLocker lock(&pumpMutex());
+        return m_commands;
+    }
+
+protected:
+    bool acceptsWrite(int interfaceNumber, const QByteArray& report) override
+    {
+        return !m_refuse && SimDevice::acceptsWrite(interfaceNumber, report);
+    }
+    void handleOutputReport(const QByteArray&, const QByteArray& report) override
+    {
+        m_commands.append(report);
+        unplugLocked();
+    }
+
+private:
+    bool m_refuse = false;
+    QList<QByteArray> m_commands;
+};

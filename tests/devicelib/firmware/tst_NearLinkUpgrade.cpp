@@ -122,7 +122,8 @@ private slots:
         plugBootMode();
         const QVariantMap map{{QStringLiteral("Vid"), UpgradeVendorId},
                               {QStringLiteral("Pid"), UpgradeNormalPid},
-                              {QStringLiteral("ChipType"), 4}};
+                              {QStringLiteral("ChipType"), 4},
+                              {QStringLiteral("Usage"), 1}};
         m_upgrader = std::make_unique<FirmwareUpgradeForNearLink>(map, QStringLiteral("wired"));
     }
     void cleanup()
@@ -264,6 +265,40 @@ private slots:
         QCOMPARE(watch.errors.first().first().toInt(), FirmwareUpgradeForNearLink::DeviceNotFound);
         QCOMPARE(watch.errors.first().at(1).toString(), QStringLiteral("getDeviceList error!"));
         QCOMPARE(watch.finished.count(), 0);
+    }
+
+    // A device in its normal mode gets the boot-mode command (mode 0) and is
+    // burned in its boot mode; one that refuses the command fails the run
+    // with nothing burned.
+    void modeCommand_data()
+    {
+        QTest::addColumn<bool>("refuses");
+        QTest::newRow("taken") << false;
+        QTest::newRow("refused") << true;
+    }
+    void modeCommand()
+    {
+        QFETCH(bool, refuses);
+        auto normal = std::make_shared<NearLinkNormalModel>(UpgradeVendorId, UpgradeNormalPid, 1);
+        if (refuses)
+            normal->refuseWrites();
+        m_backend->addDevice(normal);
+        QVERIFY(prepare(package(twoImages())));
+        UpgradeWatch watch(m_upgrader.get());
+        start();
+        QVERIFY(QTest::qWaitFor([&] { return ended(watch); }, TestWait::Ms));
+        QVERIFY(m_upgrader->wait(TestWait::Ms));
+        if (refuses) {
+            QCOMPARE(watch.errors.count(), 1);
+            QCOMPARE(watch.finished.count(), 0);
+            QVERIFY(normal->commands().isEmpty());
+            QVERIFY(m_device->commands().isEmpty());
+            return;
+        }
+        QCOMPARE(normal->commands().size(), 1);
+        QCOMPARE(watch.errors.count(), 0);
+        QCOMPARE(watch.finished.count(), 1);
+        QCOMPARE(m_device->burned().size(), 2);
     }
 
     // Percent of the burner's 0..32767 scale; 0 before a range arrives.
