@@ -216,6 +216,33 @@ private slots:
         QTest::newRow("vanish in the middle") << 5 << vanish << 0 << "nv";
         QTest::newRow("vanish at the finish frame") << 7 << vanish << 0 << "";
         QTest::newRow("wrong CRC four times") << -1 << 0 << 4 << "app";
+        QTest::newRow("reset inside the second image") << 5 << int(NearLinkBootModel::Fault::Reset) << 0
+                                                       << "nv";
+    }
+
+    // An error answer costs the image one repeat, not the update.
+    void errorAnswerRepeatsTheImage_data()
+    {
+        QTest::addColumn<int>("report");
+        QTest::newRow("at the first frame") << 0;
+        QTest::newRow("at the first image's last chunk") << 3;
+        QTest::newRow("at the second image's frame") << 4;
+    }
+    void errorAnswerRepeatsTheImage()
+    {
+        QFETCH(int, report);
+        QVERIFY(prepare(package(twoImages())));
+        m_device->faultAtReport(report, NearLinkBootModel::Fault::Fail);
+        UpgradeWatch watch(m_upgrader.get());
+        start();
+        QVERIFY(QTest::qWaitFor([&] { return ended(watch); }, TestWait::Ms));
+        QVERIFY(m_upgrader->wait(TestWait::Ms));
+        QCOMPARE(watch.errors.count(), 0);
+        QCOMPARE(watch.finished.count(), 1);
+        const QList<FwpkgImage> images = twoImages();
+        QCOMPARE(m_device->flash().mid(0x4000, 2500), images.at(1).data);
+        QCOMPARE(m_device->flash().mid(0x90000, 1100), images.at(2).data);
+        QCOMPARE(m_device->restarts(), 1);
     }
     void faultThenRetry()
     {
