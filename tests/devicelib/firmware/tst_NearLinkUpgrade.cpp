@@ -5,6 +5,8 @@
 // retry on the same upgrader, and the progress in percent. Through the HID
 // transport on the simulator with the fake clock.
 
+#include "BaseDevice.h"
+#include "DeviceFactory.h"
 #include "FirmwareUpgradeForNearLink.h"
 #include "FwpkgBuilder.h"
 #include "NearLinkBootRig.h"
@@ -326,6 +328,43 @@ private slots:
         QCOMPARE(watch.errors.count(), 0);
         QCOMPARE(watch.finished.count(), 1);
         QCOMPARE(m_device->burned().size(), 2);
+    }
+
+    // The device object's firmware operation makes, checks and starts the
+    // upgrader for chip type 4: a boot mode that leaves the bus mid-burn
+    // reaches the object as one error; the same object's next call, with the
+    // part back in its boot mode, burns it to the end.
+    void deviceObjectUpdatesAndRetries()
+    {
+        std::unique_ptr<BaseDevice> object(DeviceFactory::getDevice(QStringLiteral("KX7ULTRA NL"),
+                                                                    QStringLiteral("wired")));
+        QVERIFY(object);
+        const QVariantMap map{{QStringLiteral("Vid"), UpgradeVendorId},
+                              {QStringLiteral("Pid"), UpgradeNormalPid},
+                              {QStringLiteral("ChipType"), 4},
+                              {QStringLiteral("Usage"), 1}};
+        QSignalSpy finished(object.get(), &BaseDevice::emitUpdateDfuFinished);
+        QSignalSpy errors(object.get(), &BaseDevice::updateError);
+        QSignalSpy progress(object.get(), &BaseDevice::emitSendUpdateProgress);
+        const QString folder = package(twoImages());
+        m_device->faultAtReport(5, NearLinkBootModel::Fault::Vanish);
+        QCOMPARE(object->firmwareUpgrade(folder, 4, map).value("code").toInt(), 1);
+        QVERIFY(errors.count() > 0 || errors.wait(TestWait::Ms));
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(errors.first().at(1).toString(), QStringLiteral("nv"));
+        QCOMPARE(finished.count(), 0);
+
+        plugBootMode();
+        progress.clear();
+        QCOMPARE(object->firmwareUpgrade(folder, 4, map).value("code").toInt(), 1);
+        QVERIFY(finished.count() > 0 || finished.wait(TestWait::Ms));
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(progress.last().first().toInt(), 100);
+        const QList<FwpkgImage> images = twoImages();
+        QCOMPARE(m_device->flash().mid(0x4000, 2500), images.at(1).data);
+        QCOMPARE(m_device->flash().mid(0x90000, 1100), images.at(2).data);
+        QCOMPARE(m_device->restarts(), 1);
     }
 
     // Percent of the burner's 0..32767 scale; 0 before a range arrives.
