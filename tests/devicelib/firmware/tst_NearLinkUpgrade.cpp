@@ -139,9 +139,31 @@ private slots:
 
     // A device waiting in its boot mode is burned without the mode command:
     // every image at its address, the finish frame once, progress to 100 and
-    // one completion after it.
+    // one completion after it; the boot mode is found under the product id of
+    // each chip type and connection.
+    void burnsFromBootMode_data()
+    {
+        QTest::addColumn<int>("chipType");
+        QTest::addColumn<QString>("connectType");
+        QTest::addColumn<int>("bootPid");
+        QTest::newRow("chip 4, wired") << 4 << "wired" << 0x3047;
+        QTest::newRow("chip 4, wireless") << 4 << "wireless" << 0x3014;
+        QTest::newRow("chip 10, wired") << 10 << "wired" << 0x3080;
+        QTest::newRow("chip 10, wireless") << 10 << "wireless" << 0x3020;
+    }
     void burnsFromBootMode()
     {
+        QFETCH(int, chipType);
+        QFETCH(QString, connectType);
+        QFETCH(int, bootPid);
+        m_backend->removeDevice(m_device);
+        m_device = std::make_shared<NearLinkBootModel>(UpgradeVendorId, quint16(bootPid), &m_clock);
+        m_backend->addDevice(m_device);
+        const QVariantMap map{{QStringLiteral("Vid"), UpgradeVendorId},
+                              {QStringLiteral("Pid"), UpgradeNormalPid},
+                              {QStringLiteral("WirelessPid"), UpgradeNormalPid + 1},
+                              {QStringLiteral("ChipType"), chipType}};
+        m_upgrader = std::make_unique<FirmwareUpgradeForNearLink>(map, connectType);
         QVERIFY(prepare(package(twoImages())));
         UpgradeWatch watch(m_upgrader.get());
         start();
