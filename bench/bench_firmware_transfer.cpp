@@ -8,14 +8,17 @@
 // boot-loader command, through the device object's firmware operation); a run
 // counts only when the simulated device runs the image afterwards.
 #include "BaseDevice.h"
+#include "BurnCtrlHidDfu.h"
 #include "CountingClock.h"
 #include "DeviceFactory.h"
 #include "FirmwareUpgrade.h"
 #include "FirmwareUpgradeTelink.h"
 #include "FirmwareUpgraderFactory.h"
+#include "../tests/devicelib/firmware/FwpkgBuilder.h"
 #include "HidBackend.h"
 #include "SimCh585Part.h"
 #include "SimHidBackend.h"
+#include "SimNearLinkBootMode.h"
 #include "SimNordicUpdateTarget.h"
 #include "SimTelinkMouse.h"
 #include "SimWchPart.h"
@@ -229,6 +232,42 @@ bool ch585Run(const QTemporaryDir& dir, Sample* sample)
     return ok;
 }
 
+// A NearLink part waiting in its boot mode: a 1 MiB package of two images. The
+// burn makes no pause of its own, so its ratio column is its wall time in ms.
+bool nearLinkRun(const QTemporaryDir& dir, Sample* sample)
+{
+    constexpr int ChipType = 4;
+    constexpr int HalfMiB = 512 * 1024;
+    SimHidBackend backend;
+    auto part = std::make_shared<SimNearLinkBootMode>(
+        BenchVid, BurnCtrlHidDfu::bootModeProductId(QStringLiteral("wired"), ChipType));
+    backend.addDevice(part);
+    HidBackend::install(&backend);
+    FwpkgBuilder builder;
+    QByteArray first(HalfMiB, '\0');
+    for (int i = 0; i < HalfMiB; ++i)
+        first[i] = char((i * 31 + 7) & 0xFF);
+    QByteArray second = first;
+    std::reverse(second.begin(), second.end());
+    FwpkgImage app;
+    app.name = "app";
+    app.data = first;
+    app.burnAddress = 0;
+    app.burnSize = quint32(HalfMiB);
+    FwpkgImage data = app;
+    data.name = "data";
+    data.type = 6;
+    data.data = second;
+    data.burnAddress = quint32(HalfMiB);
+    builder.images = {app, data};
+    const QString folder = packageFolder(dir, QStringLiteral("fw.fwpkg"), builder.build());
+    const bool ok = runAsDispatch(FirmwareUpgraderFactory::NearLink,
+                                  {{"Vid", BenchVid}, {"Pid", 0x4517}, {"ChipType", ChipType}}, folder, sample)
+        && part->flash() == first + second && part->restarts() == 1;
+    HidBackend::install(nullptr);
+    return ok;
+}
+
 // The families measured, one row each; a family that joins the build adds its
 // row here.
 struct Row
@@ -244,6 +283,7 @@ const std::vector<Row>& rows()
         {"Nordic", nordicRun},
         {"WCH", wchRun},
         {"CH585", ch585Run},
+        {"NearLink", nearLinkRun},
     };
     return table;
 }
