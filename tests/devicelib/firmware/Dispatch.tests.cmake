@@ -1,8 +1,8 @@
 # The device's firmware operations: the package folder rules per chip type,
 # the hooks and the boot-loader command per family (seen in the simulated
 # device's written reports), the pauses on the fake clock, the one held
-# upgrader and its connections, and the special operations.
-foreach(test tst_FirmwareDispatch tst_FirmwareSpecialOperations)
+# upgrader and its connections, and the operations of one component.
+foreach(test tst_FirmwareDispatch tst_FirmwareComponentOperations)
     kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
                   ${CMAKE_CURRENT_LIST_DIR}/DispatchRig.h
                   LIBS ZorviDevice ZorviSim ZorviPlatform LABELS firmware firmware-hid)

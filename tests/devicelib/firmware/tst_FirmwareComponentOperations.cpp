@@ -39,7 +39,7 @@ SpecialOperation headsetOperation()
 
 Q_DECLARE_METATYPE(SpecialOperation)
 
-class tst_FirmwareSpecialOperations : public QObject
+class tst_FirmwareComponentOperations : public QObject
 {
     Q_OBJECT
 
@@ -53,7 +53,7 @@ private slots:
     void sharedHeldUpgrader();
 };
 
-void tst_FirmwareSpecialOperations::lightBootLoaderByProductId_data()
+void tst_FirmwareComponentOperations::lightBootLoaderByProductId_data()
 {
     QTest::addColumn<QString>("connectType");
     QTest::addColumn<int>("pid");
@@ -72,7 +72,7 @@ void tst_FirmwareSpecialOperations::lightBootLoaderByProductId_data()
                                        << QList<int>{};
 }
 
-void tst_FirmwareSpecialOperations::lightBootLoaderByProductId()
+void tst_FirmwareComponentOperations::lightBootLoaderByProductId()
 {
     QFETCH(QString, connectType);
     QFETCH(int, pid);
@@ -98,7 +98,7 @@ void tst_FirmwareSpecialOperations::lightBootLoaderByProductId()
     QVERIFY(rig.last()->m_packagePaths.value("binPath").endsWith(QStringLiteral("/app")));
 }
 
-void tst_FirmwareSpecialOperations::deviceIdsHandedOver_data()
+void tst_FirmwareComponentOperations::deviceIdsHandedOver_data()
 {
     QTest::addColumn<SpecialOperation>("operation");
     QTest::addColumn<QVariantMap>("given");
@@ -121,7 +121,7 @@ void tst_FirmwareSpecialOperations::deviceIdsHandedOver_data()
         << transparent;
 }
 
-void tst_FirmwareSpecialOperations::deviceIdsHandedOver()
+void tst_FirmwareComponentOperations::deviceIdsHandedOver()
 {
     QFETCH(SpecialOperation, operation);
     QFETCH(QVariantMap, given);
@@ -137,7 +137,7 @@ void tst_FirmwareSpecialOperations::deviceIdsHandedOver()
     QVERIFY(rig.written().isEmpty());
 }
 
-void tst_FirmwareSpecialOperations::folderRules_data()
+void tst_FirmwareComponentOperations::folderRules_data()
 {
     QTest::addColumn<SpecialOperation>("operation");
     QTest::addColumn<QStringList>("files");
@@ -169,7 +169,7 @@ void tst_FirmwareSpecialOperations::folderRules_data()
                                         << "File directory does not exist.";
 }
 
-void tst_FirmwareSpecialOperations::folderRules()
+void tst_FirmwareComponentOperations::folderRules()
 {
     QFETCH(SpecialOperation, operation);
     QFETCH(QStringList, files);
@@ -184,9 +184,9 @@ void tst_FirmwareSpecialOperations::folderRules()
     QVERIFY(rig.written().isEmpty());
 }
 
-// The special operations take the held upgrader of their own family again,
+// The component operations take the held upgrader of their own family again,
 // and replace an idle one of another family.
-void tst_FirmwareSpecialOperations::sharedHeldUpgrader()
+void tst_FirmwareComponentOperations::sharedHeldUpgrader()
 {
     DispatchRig rig(QStringLiteral("N67"));
     OPEN_DISPATCH_DEVICE(rig);
@@ -209,5 +209,5 @@ void tst_FirmwareSpecialOperations::sharedHeldUpgrader()
     QCOMPARE(errors.count(), 3);
 }
 
-KBAY_TEST_MAIN(tst_FirmwareSpecialOperations)
-#include "tst_FirmwareSpecialOperations.moc"
+KBAY_TEST_MAIN(tst_FirmwareComponentOperations)
+#include "tst_FirmwareComponentOperations.moc"
