@@ -261,7 +261,7 @@ QVariantMap bootLoaderFailed()
 // not written. A device object that is closed or has lost its device sends
 // nothing: a device that waits in its boot loader has left its normal
 // interface, and the upgrader finds it on its update interface.
-bool enterBootLoader(BaseProtocol* protocol, bool transportLost, int restartMs)
+bool sendBootLoaderCommand(BaseProtocol* protocol, bool transportLost, int restartMs)
 {
     if (!protocol || transportLost) {
         qDebug() << "entryBootLoad skipped: the device is not connected.";
@@ -301,7 +301,7 @@ QVariantMap BaseDevice::firmwareUpgrade(QString folder, int mode, const QVariant
     if (!upgrader)
         return refusal;
     if (row->family == FirmwareUpgraderFactory::WCH585 && upgrader->needBootLoaderCommand()
-        && !enterBootLoader(m_protocol, m_transportLost, BootLoaderRestartMs))
+        && !sendBootLoaderCommand(m_protocol, m_transportLost, BootLoaderRestartMs))
         return bootLoaderFailed();
     startUpgrader();
     return started();
@@ -391,7 +391,7 @@ QVariantMap BaseDevice::firmwareUpgradeForLight(QString folder, QVariantMap para
         const int productId = m_connectType == QLatin1String("wireless") ? m_wirelessPid : m_pid;
         if (productId < LightBootLoaderFirstPid || productId > LightBootLoaderLastPid)
             return {};
-        if (!enterBootLoader(m_protocol, m_transportLost, LightBootLoaderRestartMs))
+        if (!sendBootLoaderCommand(m_protocol, m_transportLost, LightBootLoaderRestartMs))
             return bootLoaderFailed();
         return {};
     };
