@@ -534,6 +534,7 @@ void tst_FirmwareComponentOperations::lightVanishesAndTheRetryCompletes()
     const QByteArray image = TelinkUpgradeTests::image(1000);
     const QString folder = componentPackage(rig.dir, QStringLiteral("LIGHT_V2.bin"), image);
     const QVariantMap params{{"Pid", identity.productId}};
+    QSignalSpy lost(rig.device.get(), &BaseDevice::emitDisconnect);
     {
         ComponentRun run(*rig.device);
         QCOMPARE(rig.device->firmwareUpgradeForLight(folder, params).value("code").toInt(), 1);
@@ -543,6 +544,8 @@ void tst_FirmwareComponentOperations::lightVanishesAndTheRetryCompletes()
         QCOMPARE(light->runningImage(), old);
         QVERIFY(light->onBus()->showsBootLoader());
     }
+    // The device object heard its transport lose the controller.
+    QVERIFY(lost.count() > 0 || lost.wait(TestWait::Ms));
     light->onBus()->plugIn();
     light->clearRecord();
     ComponentRun retry(*rig.device);
