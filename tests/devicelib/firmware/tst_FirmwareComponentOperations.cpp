@@ -105,17 +105,17 @@ struct ComponentSimRig
     }
     // A keyboard object of the model table with these product ids, opened on
     // the simulated device's command collection (none: left closed).
-    bool makeDevice(int pid, const SimDevice* opened)
+    bool makeDevice(int pid, const SimDevice* opened, int wirelessPid = 0,
+                    const QString& connectType = QStringLiteral("wired"))
     {
-        auto* keyboard = new ComponentKeyboard(QStringLiteral("N67"), QStringLiteral("wired"));
-        keyboard->setProductIds(pid, 0);
+        auto* keyboard = new ComponentKeyboard(QStringLiteral("N67"), connectType);
+        keyboard->setProductIds(pid, wirelessPid);
         device.reset(keyboard);
         if (!opened)
             return true;
         QSignalSpy open(device.get(), &BaseDevice::emitOpenDeviceSucceed);
         device->openDevice(QString::fromUtf8(opened->commandPath()),
-                           QString::fromUtf8(opened->reportPath()), QString(),
-                           QStringLiteral("wired"));
+                           QString::fromUtf8(opened->reportPath()), QString(), connectType);
         return open.wait(TestWait::Ms);
     }
     DispatchClock clock;
@@ -482,17 +482,22 @@ void tst_FirmwareComponentOperations::lightCommandNotWrittenKeepsTheUpgraderIdle
 // pause, and a run that does not find the boot code after the command.
 void tst_FirmwareComponentOperations::lightUpdatedThroughItsBootCode_data()
 {
+    QTest::addColumn<QString>("connectType");
     QTest::addColumn<int>("pid");
     QTest::addColumn<int>("commands");
     QTest::addColumn<int>("pauses");
-    QTest::newRow("0x1800: no command") << 0x1800 << 0 << 0;
-    QTest::newRow("0x1801: command and 800 ms") << 0x1801 << 1 << 1;
-    QTest::newRow("0x1FFF: command and 800 ms") << 0x1FFF << 1 << 1;
-    QTest::newRow("0x2000: no command") << 0x2000 << 0 << 0;
+    QTest::newRow("0x1800: no command") << "wired" << 0x1800 << 0 << 0;
+    QTest::newRow("0x1801: command and 800 ms") << "wired" << 0x1801 << 1 << 1;
+    QTest::newRow("0x1FFF: command and 800 ms") << "wired" << 0x1FFF << 1 << 1;
+    QTest::newRow("0x2000: no command") << "wired" << 0x2000 << 0 << 0;
+    // Through the receiver: its product id decides, and the wireless command
+    // reaches it.
+    QTest::newRow("wireless 0x1870: command and 800 ms") << "wireless" << 0x1870 << 1 << 1;
 }
 
 void tst_FirmwareComponentOperations::lightUpdatedThroughItsBootCode()
 {
+    QFETCH(QString, connectType);
     QFETCH(int, pid);
     QFETCH(int, commands);
     QFETCH(int, pauses);
@@ -501,11 +506,14 @@ void tst_FirmwareComponentOperations::lightUpdatedThroughItsBootCode()
     identity.productId = quint16(pid);
     const QByteArray old = TelinkUpgradeTests::image(200);
     auto light = SimLightController::create(rig.backend, identity, old);
-    QVERIFY(rig.makeDevice(pid, light.get()));
+    const bool wireless = connectType == QLatin1String("wireless");
+    // A wireless device object's own product id lies outside the range.
+    QVERIFY(rig.makeDevice(wireless ? 0x4500 : pid, light.get(), wireless ? pid : 0, connectType));
     const QByteArray image = TelinkUpgradeTests::image(1000);
     ComponentRun run(*rig.device);
     const QVariantMap result = rig.device->firmwareUpgradeForLight(
-        componentPackage(rig.dir, QStringLiteral("app/LIGHT_V2.bin"), image), {{"Pid", pid}});
+        componentPackage(rig.dir, QStringLiteral("app/LIGHT_V2.bin"), image),
+        {{wireless ? "WirelessPid" : "Pid", pid}});
     QCOMPARE(result, (QVariantMap{{"code", 1}, {"msg", QString::fromLatin1(ComponentStarted)}}));
     QVERIFY(run.ended());
     QCOMPARE(run.errors.count(), 0);
