@@ -76,8 +76,9 @@ SimSerialPort::~SimSerialPort()
 
 bool SimSerialPort::plugIn()
 {
+    // The readers of earlier pairs are joined only at the end: one may be
+    // waiting in a receiver for a lock the caller holds.
     unplug();
-    joinFinished();
 
     auto pair = std::make_shared<Pair>();
     char name[256] = {};

@@ -37,7 +37,8 @@ public:
     quint16 vendorId() const { return m_vendorId; }
     quint16 productId() const { return m_productId; }
 
-    // Opens a new pair and lists it; false when the system gave no pseudo-terminal.
+    // Opens a new pair and lists it (unplugging the one before); false when the
+    // system gave no pseudo-terminal. Both may be called from the receiver.
     bool plugIn();
     void unplug();
     bool isPlugged() const;
