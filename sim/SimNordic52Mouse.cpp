@@ -209,7 +209,9 @@ void SimNordic52Mouse::portReceived(const QByteArray& bytes)
         }
     }
     if (restart) {
-        // The new image runs: the boot loader's port goes, the mouse comes back.
+        // The new image runs: the boot loader's port goes once its answer is
+        // out, and the mouse comes back.
+        port->waitUntilRead(ReadWaitMs);
         port->unplug();
         setFirmwareVersion(qint32(version));
         plugIn();

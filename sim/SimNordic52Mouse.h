@@ -29,6 +29,8 @@ public:
     static constexpr quint16 WirelessBootLoaderPid = 0x3003;
     static constexpr quint8 WiredEnterCommand = 0xA8;
     static constexpr quint8 WirelessEnterCommand = 0xB1;
+    // How long the boot loader lets the host read its last answer.
+    static constexpr int ReadWaitMs = 5000;
 
     SimNordic52Mouse(quint16 vendorId, quint16 productId, const QString& serialNumber,
                      quint8 prefix);

@@ -47,11 +47,18 @@ public:
 
     // Device to program: false when unplugged or the write failed.
     bool send(const QByteArray& bytes);
+    // Waits (up to `timeoutMs`) until the program has read everything sent: a
+    // device that answers and then leaves the bus waits so, since the hang-up
+    // of unplug() discards what the program has not read yet. False after the
+    // time or when unplugged.
+    bool waitUntilRead(int timeoutMs);
 
     // The simulated ports now plugged in, as the port lister gives them.
     static QList<SerialPortEntry> pluggedPorts();
 
 private:
+    // How long bytes written may take to show in the slave's input queue.
+    static constexpr int ArrivalMs = 200;
     struct Pair;
 
     void readLoop(std::shared_ptr<Pair> pair);

@@ -102,6 +102,7 @@ void FirmwareUpgradeNordic52::run()
     if (!m_isRunning)
         return;
     m_portFailed = false;
+    m_executeRefused = false;
     m_portError.clear();
     if (binData.isEmpty() || initPacket.isEmpty()) {
         fail(NoPackageCode, QStringLiteral("Open Update Bin File Fail!"));
@@ -243,6 +244,8 @@ bool FirmwareUpgradeNordic52::stillRunning()
 {
     if (m_portFailed)
         return fail(PortErrorCode, m_portError);
+    if (m_executeRefused)
+        return fail(ChecksumFailedCode, QStringLiteral("update return error!"));
     // Stopped from outside (the device let go of the upgrader): nobody waits
     // for a report.
     return m_isRunning;

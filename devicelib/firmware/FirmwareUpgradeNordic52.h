@@ -26,7 +26,8 @@ class SerialPortManager;
 // object was executed, else updateError at the first failure, after which
 // nothing more is sent: no port (2002), no loaded package (2008), an MTU or
 // object size the transfer cannot use (2009), a checksum answer missing or
-// failed (1018) or a CRC that differs (1019), the port failing or an answer
+// failed or an Execute refused (1018), a CRC that differs (1019), the port
+// failing or an answer
 // not arriving (2003, with the channel's text).
 class ZORVIDEVICE_EXPORT FirmwareUpgradeNordic52 : public FirmwareUpgrade
 {
@@ -114,7 +115,7 @@ private:
     void writeInitPacket();
     void writeChunk(const QByteArray& chunk);
     bool verifyObjectChecksum();
-    // True when the boot loader answered.
+    // True when the boot loader took the object (answered success).
     bool executeObject();
     void onSerialDataReceived(const QByteArray& data);
     void onSerialError(const QString& text);
@@ -141,5 +142,7 @@ private:
     quint32 sendLenth = 0;
     // The first failure of the port during the run, with the channel's text.
     bool m_portFailed = false;
+    // The boot loader refused an Execute.
+    bool m_executeRefused = false;
     QString m_portError;
 };

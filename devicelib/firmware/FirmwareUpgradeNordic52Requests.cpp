@@ -158,6 +158,9 @@ void FirmwareUpgradeNordic52::writeChunk(const QByteArray& chunk)
 bool FirmwareUpgradeNordic52::verifyObjectChecksum()
 {
     const QByteArray answer = exchange(requestFrame(OpChecksum));
+    // The port itself failed (the device left): that is the run's end.
+    if (answer.isEmpty() && m_portFailed && !serialPort->isOpen())
+        return stillRunning();
     const QByteArray payload = answer.mid(PayloadByte);
     // A missing answer, or one too short to carry its CRC, counts as a failed
     // one: the object cannot be confirmed.
@@ -178,7 +181,16 @@ bool FirmwareUpgradeNordic52::verifyObjectChecksum()
 
 bool FirmwareUpgradeNordic52::executeObject()
 {
-    return !exchange(requestFrame(OpExecute)).isEmpty();
+    const QByteArray answer = exchange(requestFrame(OpExecute));
+    if (answer.isEmpty())
+        return false;
+    // An object the boot loader refuses to take is not in its flash: after the
+    // last one the image would never run.
+    if (answer.size() <= ResultByte || quint8(answer.at(ResultByte)) != ResultSuccess) {
+        m_executeRefused = true;
+        return false;
+    }
+    return true;
 }
 
 void FirmwareUpgradeNordic52::onSerialDataReceived(const QByteArray& data)
