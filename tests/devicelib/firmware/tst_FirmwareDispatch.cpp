@@ -230,10 +230,20 @@ void tst_FirmwareDispatch::hooksPerChipType_data()
     // The nRF52 serial boot loader: the package checked, the boot-loader
     // command with mode 0, the port's USB ids named, then the run on the
     // upgrader's thread (the caller's thread does not wait).
-    const QStringList serialDfu{"make Nordic52", "loadPackage", "needBootLoaderCommand",
-                                "upgradeThroughPort", "run"};
-    QTest::newRow("serial DFU wired") << "KX9PRO" << "wired" << 9 << true << true << serialDfu
-                                      << dispatchBytes("baffa800") << QList<int>{} << 1 << ok;
+    // Catches the wrong port ids for a connection or a model.
+    auto serialDfu = [](const char* ports) {
+        return QStringList{"make Nordic52", "loadPackage", "needBootLoaderCommand", QString::fromLatin1(ports),
+                           "run"};
+    };
+    QTest::newRow("serial DFU wired") << "KX9PRO" << "wired" << 9 << true << true
+                                      << serialDfu("upgradeThroughPort 24ae:3044") << dispatchBytes("baffa800")
+                                      << QList<int>{} << 1 << ok;
+    QTest::newRow("serial DFU wireless") << "KX9PRO" << "wireless" << 9 << true << true
+                                         << serialDfu("upgradeThroughPorts 24ae:3003/3042")
+                                         << dispatchBytes("bab100") << QList<int>{} << 1 << ok;
+    QTest::newRow("serial DFU wireless RQM") << "RQM612" << "wireless" << 9 << true << true
+                                             << serialDfu("upgradeThroughPorts 24ae:3049/3009")
+                                             << dispatchBytes("bab100") << QList<int>{} << 1 << ok;
     QTest::newRow("serial DFU package refused") << "KX9PRO" << "wired" << 9 << false << true
                                                 << QStringList{"make Nordic52", "loadPackage"}
                                                 << QByteArray() << QList<int>{} << 0 << "Invalid file.";
