@@ -163,6 +163,11 @@ void tst_RunningSerialDfuUpdate::updateFromTheSettingsPage()
     // The mouse is back on HID, listed again; the page reads the new version.
     const QString oldVersion = settings->property("curFWVersion").toString();
     QTRY_VERIFY_WITH_TIMEOUT(m_mouse->portName().isEmpty() && m_mouse->isPresent(), ProgramRig::WaitMs);
+    // The restart may fall in the time the page keeps scanning paused: the
+    // mouse is plugged out and in once more, so that the list takes it afresh.
+    m_mouse->unplug();
+    QTRY_VERIFY_WITH_TIMEOUT(rig.rowOf(m_path) < 0, ProgramRig::WaitMs);
+    m_mouse->plugIn();
     QVERIFY(rig.waitListedAndOpen(m_path));
     QVERIFY(QTest::qWaitFor([&rig, this] { return rig.enter(m_path); }, ProgramRig::WaitMs));
     QObject* again = rig.manager()->pageManager(QStringLiteral("ms_set_manager"));
