@@ -2,6 +2,7 @@
 
 #include "FirmwareUpgradeForNearLink.h"
 #include "FirmwareUpgradeNordic.h"
+#include "FirmwareUpgradeNordic52.h"
 #include "FirmwareUpgradeScreen.h"
 #include "FirmwareUpgradeTelink.h"
 #include "FirmwareUpgradeWCH.h"
@@ -35,6 +36,8 @@ FirmwareUpgrade* FirmwareUpgraderFactory::create(Family family, const QVariantMa
         return new FirmwareUpgradeScreen(deviceMap, connectType, nullptr);
     case NearLink:
         return new FirmwareUpgradeForNearLink(deviceMap, connectType, nullptr);
+    case Nordic52:
+        return new FirmwareUpgradeNordic52(deviceMap, connectType, nullptr);
     }
     return nullptr;
 }
