@@ -311,6 +311,11 @@ QVariantMap BaseDevice::firmwareUpgrade(QString folder, int mode, const QVariant
     if (row->family == FirmwareUpgraderFactory::WCH585 && upgrader->needBootLoaderCommand()
         && !sendBootLoaderCommand(m_protocol, m_transportLost, BootLoaderRestartMs))
         return bootLoaderFailed();
+    if (row->family == FirmwareUpgraderFactory::Nordic52 && !nameSerialBootLoader(upgrader)) {
+        // Nothing is held for a run that cannot start.
+        releaseUpgrader();
+        return unsupportedChip();
+    }
     startUpgrader();
     return started();
 }
@@ -383,8 +388,6 @@ QVariantMap BaseDevice::upgradeComponent(const ComponentUpgrade& operation, cons
         if (!answer.isEmpty())
             return answer;
     }
-    if (row->family == FirmwareUpgraderFactory::Nordic52 && !nameSerialBootLoader(upgrader))
-        return unsupportedChip();
     startUpgrader();
     return started();
 }
