@@ -526,11 +526,13 @@ protected:
     // The steps the firmware operations share once the package folder passed its
     // rule: the held upgrader, or a new one of `family` (an idle one of another
     // family is replaced), connected once; the package paths "configPath" and
-    // "binPath" = `binFolder`; its package check. Null, with the answer in
-    // `refusal`, while an update runs or when the package is refused: nothing has
-    // been started or sent then.
+    // "binPath" = `binFolder` (or `packagePaths` when given: the Realtek
+    // images); its package check. Null, with the answer in `refusal`, while an
+    // update runs or when the package is refused: nothing has been started or
+    // sent then.
     FirmwareUpgrade* prepareUpgrader(int family, const QVariantMap& deviceInfo,
-                                     const QString& binFolder, QVariantMap* refusal);
+                                     const QString& binFolder, QVariantMap* refusal,
+                                     const QMap<QString, QString>& packagePaths = {});
     // Sets the held upgrader's running flag and starts its thread at the highest
     // priority.
     void startUpgrader();

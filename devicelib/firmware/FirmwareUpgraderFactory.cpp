@@ -1,6 +1,7 @@
 #include "FirmwareUpgraderFactory.h"
 
 #include "FirmwareUpgradeForNearLink.h"
+#include "FirmwareUpgradeForRealtek.h"
 #include "FirmwareUpgradeNordic.h"
 #include "FirmwareUpgradeScreen.h"
 #include "FirmwareUpgradeTelink.h"
@@ -35,6 +36,8 @@ FirmwareUpgrade* FirmwareUpgraderFactory::create(Family family, const QVariantMa
         return new FirmwareUpgradeScreen(deviceMap, connectType, nullptr);
     case NearLink:
         return new FirmwareUpgradeForNearLink(deviceMap, connectType, nullptr);
+    case Realtek:
+        return new FirmwareUpgradeForRealtek(deviceMap, connectType, nullptr);
     }
     return nullptr;
 }
