@@ -93,7 +93,7 @@ SimRealtekCfuTarget::Outcome SimRealtekCfuTarget::takeOffer(const QByteArray& re
     m_loader.setFlash(QByteArray());
     m_loader.enterBootLoader();
     m_loader.accept(report.left(17));
-    return {offerAnswer(report, OfferAccept)};
+    return {offerAnswer(report, m_acceptStatus)};
 }
 
 SimRealtekCfuTarget::Outcome SimRealtekCfuTarget::takeContent(const QByteArray& report,

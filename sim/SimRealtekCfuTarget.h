@@ -71,6 +71,9 @@ public:
     // Images completed, in order, by component id.
     QList<quint8> completed() const { return m_completed; }
     bool inSession() const { return m_session; }
+    // The status an accepted offer is answered with (0x01; 0x04 is taken
+    // by the chips too).
+    void setAcceptStatus(quint8 status) { m_acceptStatus = status; }
 
 private:
     Outcome takeOffer(const QByteArray& report);
@@ -84,4 +87,5 @@ private:
     bool m_session = false;
     quint8 m_component = 0;
     quint16 m_nextSequence = 0;
+    quint8 m_acceptStatus = OfferAccept;
 };

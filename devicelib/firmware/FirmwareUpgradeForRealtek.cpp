@@ -83,6 +83,10 @@ void FirmwareUpgradeForRealtek::run()
             endWithError(TransferErrorCode, QStringLiteral("File error!"));
             break;
         }
+        // A pass starts with a reader of its own on this thread: the one an
+        // earlier pass handed to its thread is not touched from here again.
+        if (m_readerThread)
+            closeDevice();
         if (!m_reader)
             createReader();
         const QVariantList devices =

@@ -29,8 +29,9 @@ class ZORVIDEVICE_EXPORT FirmwareUpgradeForRealtek : public FirmwareUpgrade
 public:
     static constexpr quint16 UsagePage = 0xFF0B;
     static constexpr quint16 Usage = 0x0104;
-    static constexpr int SearchesBeforeError = 21;
-    static constexpr int OpensBeforeError = 6;
+    // The 22nd failed search and the 7th failed open end the run.
+    static constexpr int SearchesBeforeError = 20;
+    static constexpr int OpensBeforeError = 5;
     static constexpr int ReplyTimeoutMs = 500;
     static constexpr int ImageStartMs = 3000;
     static constexpr int AfterOpenMs = 1000;
