@@ -4,6 +4,9 @@
 // and pauses, the package checks, the search limits and the faults of the
 // chip with the retry after each.
 
+#include "BaseDevice.h"
+#include "DeviceFactory.h"
+#include "MouseForRealtek.h"
 #include "RealtekUpgradeRig.h"
 #include "TestMain.h"
 
@@ -53,6 +56,7 @@ private slots:
     void runsThatFindNoDevice();
     void chipFaults_data();
     void chipFaults();
+    void deviceObjectUpdatesTheMouse();
 };
 
 void tst_RealtekUpgrade::reportsAsWritten_data()
@@ -314,6 +318,41 @@ void tst_RealtekUpgrade::chipFaults()
     QCOMPARE(rig.percents(), (QList<int>{33, 66, 100}));
     QCOMPARE(rig.cfuReports().size(), 4);
     QCOMPARE(rig.sim->cfuTarget().runningImage(SimRealtekCfuTarget::AppComponent), payloadImage(3));
+}
+
+// The program's road: the model's device object, its own chip type, the
+// dispatch's folder rule and the upgrader the factory makes. Catches a chip
+// type left without its upgrader, the images handed over under other names,
+// and a refused package that reaches the mouse.
+void tst_RealtekUpgrade::deviceObjectUpdatesTheMouse()
+{
+    RealtekUpgradeRig rig;
+    std::unique_ptr<BaseDevice> device(
+        DeviceFactory::getDevice(QStringLiteral("KX9PRO HSDM"), QStringLiteral("wired")));
+    QVERIFY(dynamic_cast<MouseForRealtek*>(device.get()));
+    QSignalSpy progress(device.get(), &BaseDevice::emitSendUpdateProgress);
+    QSignalSpy finished(device.get(), &BaseDevice::emitUpdateDfuFinished);
+    QSignalSpy errors(device.get(), &BaseDevice::updateError);
+
+    const QString refused = rig.package(
+        {{QStringLiteral("app"), {offer(SimRealtekCfuTarget::AppComponent), QByteArray("")}}});
+    QCOMPARE(device->firmwareUpgrade(refused, -1, {}),
+             (QVariantMap{{"code", 0}, {"msg", QStringLiteral("Invalid file.")}}));
+    QVERIFY(rig.sim->writtenReports().isEmpty());
+
+    QCOMPARE(device->firmwareUpgrade(rig.twoImages(1, 2), -1, {}),
+             (QVariantMap{{"code", 1},
+                          {"msg", QStringLiteral("Successfully entered firmware upgrade mode.")}}));
+    QVERIFY(finished.wait(TestWait::Ms));
+    QCOMPARE(errors.count(), 0);
+    QList<int> percents;
+    for (const QList<QVariant>& entry : progress)
+        percents.append(entry.at(0).toInt());
+    QCOMPARE(percents, (QList<int>{50, 75, 100}));
+    const SimRealtekCfuTarget target = rig.sim->cfuTarget();
+    QCOMPARE(target.runningImage(SimRealtekCfuTarget::StackComponent), payloadImage(1));
+    QCOMPARE(target.runningImage(SimRealtekCfuTarget::AppComponent), payloadImage(2));
+    QCOMPARE(rig.sim->openConnections(), 0);
 }
 
 KBAY_TEST_MAIN(tst_RealtekUpgrade)
