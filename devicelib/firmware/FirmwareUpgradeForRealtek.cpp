@@ -329,8 +329,10 @@ bool FirmwareUpgradeForRealtek::openDevice(const QString& path, const QString& r
     m_reader->moveToThread(m_readerThread);
     connect(this, &FirmwareUpgradeForRealtek::emitOpenDevice, m_reader, &UHid::openDevice,
             Qt::QueuedConnection);
+    // On the reader's thread: its listening does not wait for the thread that
+    // made the upgrader, whose event loop may be busy while the answers are due.
     connect(m_reader, &Passage::emitOpenSucceed, this,
-            &FirmwareUpgradeForRealtek::deviceOpenSucceedSlot, Qt::QueuedConnection);
+            &FirmwareUpgradeForRealtek::deviceOpenSucceedSlot, Qt::DirectConnection);
     connect(this, &FirmwareUpgradeForRealtek::emitlistenDevice, m_reader, &UHid::listenDevice,
             Qt::QueuedConnection);
     m_readerThread->start();

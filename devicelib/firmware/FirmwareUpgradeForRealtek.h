@@ -54,7 +54,8 @@ public:
     // Stops the reader's listening, ends its thread and releases the reader
     // and its protocol object; always true.
     virtual bool closeDevice();
-    // The reader opened both handles: its listening starts.
+    // The reader opened both handles (called on the reader's thread): its
+    // listening starts there once the open has returned.
     virtual void deviceOpenSucceedSlot();
 
     // Sets up a fresh reader on a thread of its own and asks it to open the
