@@ -271,19 +271,24 @@ FirmwareUpgradeForRealtek::Reply FirmwareUpgradeForRealtek::exchange(const QByte
         *m_waitingForReply = false;
         return Reply::WriteFailed;
     }
+    // The time-out ends at the clock's deadline or after its slices, whichever
+    // comes first: a clock that a test moves by hand still ends it.
     const qint64 deadlineNs = Clock::current().elapsedNs() + qint64(ReplyTimeoutMs) * 1000000;
+    int waitedMs = 0;
     while (buffer[0] == 0) {
         // The reader lost the device: what woke the wait is no answer.
         if (!m_reader->running) {
             *m_waitingForReply = false;
             return Reply::Lost;
         }
-        if (Clock::current().elapsedNs() >= deadlineNs) {
+        if (waitedMs >= ReplyTimeoutMs || Clock::current().elapsedNs() >= deadlineNs) {
             *m_waitingForReply = false;
             return Reply::TimedOut;
         }
-        if (!m_replyCondition->wait(m_replyMutex.get(), RealtekHandOverMs))
+        if (!m_replyCondition->wait(m_replyMutex.get(), RealtekHandOverMs)) {
             Clock::current().waitMs(*m_replyCondition, *m_replyMutex, RealtekSliceMs);
+            waitedMs += RealtekSliceMs;
+        }
     }
     *answer = QByteArray(reinterpret_cast<const char*>(buffer), RealtekAnswerBytes);
     *m_waitingForReply = false;
