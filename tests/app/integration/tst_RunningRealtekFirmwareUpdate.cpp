@@ -91,7 +91,8 @@ void tst_RunningRealtekFirmwareUpdate::init()
     QVERIFY(m_service->start());
     m_mouse = std::make_shared<SimMouse>(0x24AE, Kx9ProHsdmWired, QStringLiteral("KX9PRO HSDM"), 0xFF);
     m_mouse->setProductName(QStringLiteral("KX9PRO HSDM"));
-    m_mouse->addInterface(1, {0x0E, 0x02});
+    // The Realtek mice answer on the fifth collection of their interface.
+    m_mouse->addInterface(1, {0x0E, 0x10, 0x11, 0x12, 0x02});
     m_mouse->addCfuInterface(UpdateInterface);
     m_mouse->setBackend(&m_rig->backend);
     m_mouse->editCfuTarget([](SimRealtekCfuTarget& chip) {
@@ -131,7 +132,8 @@ MSSettingManager* tst_RunningRealtekFirmwareUpdate::openSettings()
 bool tst_RunningRealtekFirmwareUpdate::offer(MSSettingManager* settings)
 {
     using namespace RunningRealtekFirmwareUpdate;
-    const QByteArray folder = settings->realName().toUtf8();
+    // The model's folder as the download asks for it: "KX9PRO%20HSDM".
+    const QByteArray folder = QUrl::toPercentEncoding(settings->realName());
     const QString stackSha = m_service->servePackage(
         folder, "stack.zip",
         {{"ImgPacketFile.offer.bin", realtekOffer(SimRealtekCfuTarget::StackComponent)},
