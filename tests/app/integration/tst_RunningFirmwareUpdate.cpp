@@ -11,13 +11,13 @@
 #include "FirmwareTestService.h"
 #include "FirmwareUpgradeTelink.h"
 #include "MSSettingManager.h"
+#include "MouseFirmwareSteps.h"
 #include "ProgramRig.h"
 #include "SimTelinkMouse.h"
 #include "TestMain.h"
 
 #include <QtEndian>
 
-#include <algorithm>
 
 // Named after the test: the tests of this folder are compiled together.
 namespace RunningFirmwareUpdate {
@@ -103,18 +103,7 @@ void tst_RunningFirmwareUpdate::cleanup()
 
 MSSettingManager* tst_RunningFirmwareUpdate::openSettings()
 {
-    ProgramRig& rig = *m_rig;
-    const auto& plugged = rig.backend.devices();
-    if (std::find(plugged.begin(), plugged.end(), m_mouse) == plugged.end())
-        rig.backend.addDevice(m_mouse);
-    if (!rig.waitListedAndOpen(path()) || !rig.enter(path()) || !rig.showPage(RunningFirmwareUpdate::SettingPage))
-        return nullptr;
-    if (!QTest::qWaitFor([&] { return rig.shown(QStringLiteral("MsSettingPage")) != nullptr; }, ProgramRig::WaitMs))
-        return nullptr;
-    auto* settings = rig.page<MSSettingManager>("ms_set_manager");
-    if (!settings || !QTest::qWaitFor([settings] { return !settings->curFWVersion().isEmpty(); }, ProgramRig::WaitMs))
-        return nullptr;
-    return settings;
+    return MouseFirmwareSteps::openSettings(*m_rig, m_mouse, path(), RunningFirmwareUpdate::SettingPage);
 }
 
 bool tst_RunningFirmwareUpdate::offer(MSSettingManager* settings, const QByteArray& image)
@@ -124,21 +113,12 @@ bool tst_RunningFirmwareUpdate::offer(MSSettingManager* settings, const QByteArr
     m_service->serveManifest(folder, {QJsonObject{{"FirmwareVersion", "9.0"},
                                                   {"FirmwareURL", "app.zip"},
                                                   {"FirmwareSHA256", sha}}});
-    QSignalSpy low(settings, &MSSettingManager::lowFwVersionTip);
-    QQuickItem* panel = m_rig->shown(QStringLiteral("wiredFirmwarePanel"));
-    if (!m_rig->click(m_rig->shownIn(panel, QStringLiteral("updateButton"))))
-        return false;
-    return QTest::qWaitFor([&] { return low.count() == 1; }, ProgramRig::WaitMs)
-        && QTest::qWaitFor([this] {
-               QQuickItem* confirmation = m_rig->shown(QStringLiteral("MsFwUpGrade"));
-               return confirmation && confirmation->isVisible();
-           }, ProgramRig::WaitMs);
+    return MouseFirmwareSteps::askForUpdate(*m_rig, settings);
 }
 
 bool tst_RunningFirmwareUpdate::confirm()
 {
-    QQuickItem* confirmation = m_rig->shown(QStringLiteral("MsFwUpGrade"));
-    return m_rig->click(m_rig->shownIn(confirmation, QStringLiteral("updateButton")));
+    return MouseFirmwareSteps::confirm(*m_rig);
 }
 
 // Faults caught: the settings page's update that never reaches the device

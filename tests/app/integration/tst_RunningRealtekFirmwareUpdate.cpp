@@ -9,13 +9,13 @@
 // with the page's error; once it is back, the user's second attempt completes.
 #include "FirmwareTestService.h"
 #include "MSSettingManager.h"
+#include "MouseFirmwareSteps.h"
 #include "ProgramRig.h"
 #include "SimMouse.h"
 #include "TestMain.h"
 
 #include <QtEndian>
 
-#include <algorithm>
 
 // Named after the test: the tests of this folder are compiled together.
 namespace RunningRealtekFirmwareUpdate {
@@ -112,19 +112,7 @@ void tst_RunningRealtekFirmwareUpdate::cleanup()
 
 MSSettingManager* tst_RunningRealtekFirmwareUpdate::openSettings()
 {
-    ProgramRig& rig = *m_rig;
-    const auto& plugged = rig.backend.devices();
-    if (std::find(plugged.begin(), plugged.end(), m_mouse) == plugged.end())
-        rig.backend.addDevice(m_mouse);
-    if (!rig.waitListedAndOpen(path()) || !rig.enter(path())
-        || !rig.showPage(RunningRealtekFirmwareUpdate::SettingPage))
-        return nullptr;
-    if (!QTest::qWaitFor([&] { return rig.shown(QStringLiteral("MsSettingPage")) != nullptr; }, ProgramRig::WaitMs))
-        return nullptr;
-    auto* settings = rig.page<MSSettingManager>("ms_set_manager");
-    if (!settings || !QTest::qWaitFor([settings] { return !settings->curFWVersion().isEmpty(); }, ProgramRig::WaitMs))
-        return nullptr;
-    return settings;
+    return MouseFirmwareSteps::openSettings(*m_rig, m_mouse, path(), RunningRealtekFirmwareUpdate::SettingPage);
 }
 
 // The stack and app packages and a manifest entry newer than the mouse; the
@@ -148,21 +136,12 @@ bool tst_RunningRealtekFirmwareUpdate::offer(MSSettingManager* settings)
                                                   {"StackVersion", "9.0"},
                                                   {"StackURL", "stack.zip"},
                                                   {"StackSHA256", stackSha}}});
-    QSignalSpy low(settings, &MSSettingManager::lowFwVersionTip);
-    QQuickItem* panel = m_rig->shown(QStringLiteral("wiredFirmwarePanel"));
-    if (!m_rig->click(m_rig->shownIn(panel, QStringLiteral("updateButton"))))
-        return false;
-    return QTest::qWaitFor([&] { return low.count() == 1; }, ProgramRig::WaitMs)
-        && QTest::qWaitFor([this] {
-               QQuickItem* confirmation = m_rig->shown(QStringLiteral("MsFwUpGrade"));
-               return confirmation && confirmation->isVisible();
-           }, ProgramRig::WaitMs);
+    return MouseFirmwareSteps::askForUpdate(*m_rig, settings);
 }
 
 bool tst_RunningRealtekFirmwareUpdate::confirm()
 {
-    QQuickItem* confirmation = m_rig->shown(QStringLiteral("MsFwUpGrade"));
-    return m_rig->click(m_rig->shownIn(confirmation, QStringLiteral("updateButton")));
+    return MouseFirmwareSteps::confirm(*m_rig);
 }
 
 // Faults caught: the settings page's update that never reaches the Realtek
