@@ -174,6 +174,9 @@ bool SimScenario::load(const QString& fileName, SimHidBackend& backend, QString*
             return false;
         if (store)
             store->attach(device, freshFile || value.toObject().value("fresh").toBool());
+        // A mouse whose chip restarts after an update enumerates anew on this bus.
+        if (auto mouse = std::dynamic_pointer_cast<SimMouse>(device))
+            mouse->setBackend(&backend);
         backend.addDevice(std::move(device));
     }
     return true;

@@ -8,7 +8,11 @@
 #include "DeviceFactory.h"
 #include "MouseForRealtek.h"
 #include "RealtekUpgradeRig.h"
+#include "SimScenario.h"
 #include "TestMain.h"
+
+#include <QJsonDocument>
+#include <QTemporaryFile>
 
 #include <QtTest>
 
@@ -57,6 +61,7 @@ private slots:
     void chipFaults_data();
     void chipFaults();
     void deviceObjectUpdatesTheMouse();
+    void scenarioMouseIsUpdated();
 };
 
 void tst_RealtekUpgrade::reportsAsWritten_data()
@@ -353,6 +358,46 @@ void tst_RealtekUpgrade::deviceObjectUpdatesTheMouse()
     QCOMPARE(target.runningImage(SimRealtekCfuTarget::StackComponent), payloadImage(1));
     QCOMPARE(target.runningImage(SimRealtekCfuTarget::AppComponent), payloadImage(2));
     QCOMPARE(rig.sim->openConnections(), 0);
+}
+
+// The mouse of a scenario entry with "cfuInterface": still opened on its own
+// collections, updated through the collection of its other interface, and
+// back on the bus after each image. Catches the key ignored, the update
+// collection taken for the mouse's report collection, and a loaded mouse that
+// never enumerates anew.
+void tst_RealtekUpgrade::scenarioMouseIsUpdated()
+{
+    RealtekUpgradeRig rig;
+    rig.backend.removeDevice(rig.sim);
+    const QJsonObject entry = QJsonDocument::fromJson(R"({"devices": [{"family": "mouse",
+        "name": "KX9PRO HSDM", "vid": "0x24AE", "pid": "0x4401", "serial": "SIMKX9SCENARIO",
+        "interface": 1, "usages": [14, 16, 17, 18, 2], "cfuInterface": 2}]})").object();
+    QTemporaryFile file;
+    QVERIFY(file.open());
+    file.write(QJsonDocument(entry).toJson());
+    file.close();
+    QString error;
+    QVERIFY2(SimScenario::load(file.fileName(), rig.backend, &error), qPrintable(error));
+    QCOMPARE(int(rig.backend.devices().size()), 1);
+    auto mouse = std::dynamic_pointer_cast<SimMouse>(rig.backend.devices().front());
+    QVERIFY(mouse);
+    QList<quint16> usages;
+    for (const SimCollection& collection : mouse->collections()) {
+        if (collection.path == mouse->commandPath() || collection.path == mouse->reportPath())
+            usages.append(collection.usage);
+        if (collection.path == mouse->cfuPath()) {
+            QCOMPARE(collection.interfaceNumber, CfuInterface);
+            QCOMPARE(collection.usagePage, SimRealtekCfuTarget::UsagePage);
+        }
+    }
+    QCOMPARE(usages, (QList<quint16>{0x0E, 0x02}));
+    QVERIFY(rig.update(rig.twoImages(1, 1)));
+    QCOMPARE(rig.errorText(), QString());
+    QCOMPARE(rig.finished->count(), 1);
+    QCOMPARE(mouse->cfuTarget().runningImage(SimRealtekCfuTarget::AppComponent), payloadImage(1));
+    // The chip restarted after the app image: the mouse is off the bus until
+    // the next enumeration but one.
+    QCOMPARE(rig.backend.pendingDevices(), 1);
 }
 
 KBAY_TEST_MAIN(tst_RealtekUpgrade)
