@@ -28,7 +28,7 @@ QByteArray cfuHex(const char* text)
     return QByteArray::fromHex(text);
 }
 
-// A content report as the Part's table lays it out: id 0x2A, flags, length,
+// A content report as the chip takes it: id 0x2A, flags, length,
 // sequence, relative address, the data padded to 52 bytes.
 QByteArray contentReport(quint8 flags, quint16 sequence, quint32 address, const QByteArray& data)
 {
