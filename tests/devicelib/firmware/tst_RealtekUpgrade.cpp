@@ -60,6 +60,7 @@ private slots:
     void runsThatFindNoDevice();
     void chipFaults_data();
     void chipFaults();
+    void stopFromOutsideEndsTheRun();
     void deviceObjectUpdatesTheMouse();
     void scenarioMouseIsUpdated();
 };
@@ -323,6 +324,24 @@ void tst_RealtekUpgrade::chipFaults()
     QCOMPARE(rig.percents(), (QList<int>{33, 66, 100}));
     QCOMPARE(rig.cfuReports().size(), 4);
     QCOMPARE(rig.sim->cfuTarget().runningImage(SimRealtekCfuTarget::AppComponent), payloadImage(3));
+}
+
+// The device object clears the run flag while a transfer runs (its completion
+// or error handling): the transfer ends before its next report, without a
+// signal of its own, and the reader does not outlive the run. Catches a run
+// that goes on sending, one that reports the stop as a failure, and a reader
+// left listening.
+void tst_RealtekUpgrade::stopFromOutsideEndsTheRun()
+{
+    RealtekUpgradeRig rig;
+    QObject::connect(rig.upgrader.get(), &FirmwareUpgrade::emitSendUpdateProgress, rig.upgrader.get(),
+                     [&rig] { rig.upgrader->m_isRunning = false; }, Qt::DirectConnection);
+    QVERIFY(rig.update(rig.appImage(payload(5))));
+    QCOMPARE(rig.ends(), 0);
+    QCOMPARE(rig.percents(), QList<int>{20});
+    QCOMPARE(rig.cfuReports().size(), 2);
+    QCOMPARE(rig.sim->openConnections(), 0);
+    QCOMPARE(rig.sim->cfuTarget().runningImage(SimRealtekCfuTarget::AppComponent), OldApp);
 }
 
 // The program's road: the model's device object, its own chip type, the
