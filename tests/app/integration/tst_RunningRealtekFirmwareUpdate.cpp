@@ -9,12 +9,14 @@
 // with the page's error; once it is back, the user's second attempt completes.
 #include "FirmwareTestService.h"
 #include "MSSettingManager.h"
-#include "MouseFirmwareSteps.h"
+#include "MouseUpdateRoad.h"
 #include "ProgramRig.h"
 #include "SimMouse.h"
 #include "TestMain.h"
 
 #include <QtEndian>
+
+#include <algorithm>
 
 
 // Named after the test: the tests of this folder are compiled together.
@@ -22,7 +24,6 @@ namespace RunningRealtekFirmwareUpdate {
 // The cable product id of the KX9PRO HSDM in the model table.
 constexpr quint16 Kx9ProHsdmWired = 0x4401;
 constexpr int UpdateInterface = 2;
-constexpr int SettingPage = 24;
 const QByteArray OldStack = QByteArrayLiteral("KX9PRO HSDM stack 1.0");
 const QByteArray OldApp = QByteArrayLiteral("KX9PRO HSDM app 1.0");
 // Records per image: the app's frames are its offer (frame 4 of the run,
@@ -72,13 +73,14 @@ private slots:
 private:
     MSSettingManager* openSettings();
     bool offer(MSSettingManager* settings);
-    bool confirm();
-    QQuickItem* progressWindow() const { return m_rig->shown(QStringLiteral("FwStartUp")); }
+    bool confirm() { return m_road->confirm(); }
+    QQuickItem* progressWindow() const { return m_road->progressWindow(); }
     QString path() const { return QString::fromUtf8(m_mouse->commandPath()); }
     SimRealtekCfuTarget target() const { return m_mouse->cfuTarget(); }
 
     std::unique_ptr<ProgramRig> m_rig;
     std::unique_ptr<FirmwareTestService> m_service;
+    std::unique_ptr<MouseUpdateRoad> m_road;
     std::shared_ptr<SimMouse> m_mouse;
 };
 
@@ -89,6 +91,7 @@ void tst_RunningRealtekFirmwareUpdate::init()
     m_rig->start();
     m_service = std::make_unique<FirmwareTestService>();
     QVERIFY(m_service->start());
+    m_road = std::make_unique<MouseUpdateRoad>(*m_rig, *m_service);
     m_mouse = std::make_shared<SimMouse>(0x24AE, Kx9ProHsdmWired, QStringLiteral("KX9PRO HSDM"), 0xFF);
     m_mouse->setProductName(QStringLiteral("KX9PRO HSDM"));
     // The Realtek mice answer on the fifth collection of their interface.
@@ -103,6 +106,7 @@ void tst_RunningRealtekFirmwareUpdate::init()
 
 void tst_RunningRealtekFirmwareUpdate::cleanup()
 {
+    m_road.reset();
     m_rig.reset();
     if (m_service)
         m_service->stop();
@@ -112,7 +116,10 @@ void tst_RunningRealtekFirmwareUpdate::cleanup()
 
 MSSettingManager* tst_RunningRealtekFirmwareUpdate::openSettings()
 {
-    return MouseFirmwareSteps::openSettings(*m_rig, m_mouse, path(), RunningRealtekFirmwareUpdate::SettingPage);
+    const auto& plugged = m_rig->backend.devices();
+    if (std::find(plugged.begin(), plugged.end(), m_mouse) == plugged.end())
+        m_rig->backend.addDevice(m_mouse);
+    return m_road->openSettings(path());
 }
 
 // The stack and app packages and a manifest entry newer than the mouse; the
@@ -120,8 +127,7 @@ MSSettingManager* tst_RunningRealtekFirmwareUpdate::openSettings()
 bool tst_RunningRealtekFirmwareUpdate::offer(MSSettingManager* settings)
 {
     using namespace RunningRealtekFirmwareUpdate;
-    // The model's folder as the download asks for it: "KX9PRO%20HSDM".
-    const QByteArray folder = QUrl::toPercentEncoding(settings->realName());
+    const QByteArray folder = MouseUpdateRoad::packageFolder(settings);
     const QString stackSha = m_service->servePackage(
         folder, "stack.zip",
         {{"ImgPacketFile.offer.bin", realtekOffer(SimRealtekCfuTarget::StackComponent)},
@@ -136,12 +142,7 @@ bool tst_RunningRealtekFirmwareUpdate::offer(MSSettingManager* settings)
                                                   {"StackVersion", "9.0"},
                                                   {"StackURL", "stack.zip"},
                                                   {"StackSHA256", stackSha}}});
-    return MouseFirmwareSteps::askForUpdate(*m_rig, settings);
-}
-
-bool tst_RunningRealtekFirmwareUpdate::confirm()
-{
-    return MouseFirmwareSteps::confirm(*m_rig);
+    return m_road->askForUpdate(settings);
 }
 
 // Faults caught: the settings page's update that never reaches the Realtek
