@@ -21,6 +21,7 @@
 #include "SimCh585Part.h"
 #include "SimDongleMouse.h"
 #include "SimHidBackend.h"
+#include "SimMouse.h"
 #include "SimNearLinkBootMode.h"
 #include "SimNordic52Mouse.h"
 #include "SimNordicUpdateTarget.h"
@@ -92,7 +93,7 @@ QString packageFolder(const QTemporaryDir& dir, const QString& name, const QByte
 // The upgrader of `family` run as the dispatch runs it: package paths, the
 // package check, the run flag, the start at the highest priority, the end.
 bool runAsDispatch(FirmwareUpgraderFactory::Family family, const QVariantMap& deviceMap,
-                   const QString& folder, Sample* sample)
+                   const QMap<QString, QString>& packagePaths, Sample* sample)
 {
     std::unique_ptr<FirmwareUpgrade> upgrader(
         FirmwareUpgraderFactory::create(family, deviceMap, QStringLiteral("wired")));
@@ -111,8 +112,7 @@ bool runAsDispatch(FirmwareUpgraderFactory::Family family, const QVariantMap& de
     g_clock.takeWaitedUs();
     QElapsedTimer wall;
     wall.start();
-    upgrader->m_packagePaths.insert(QStringLiteral("configPath"), QCoreApplication::applicationDirPath());
-    upgrader->m_packagePaths.insert(QStringLiteral("binPath"), folder);
+    upgrader->m_packagePaths = packagePaths;
     upgrader->m_packageCount = upgrader->m_packagePaths.size();
     if (!upgrader->loadPackage())
         return false;
@@ -124,6 +124,16 @@ bool runAsDispatch(FirmwareUpgraderFactory::Family family, const QVariantMap& de
     sample->pausesMs = g_clock.takeWaitedUs() / 1000.0;
     upgrader->m_isRunning = false;
     return inTime && finished;
+}
+
+// The same with the paths of a package folder that holds the image.
+bool runAsDispatch(FirmwareUpgraderFactory::Family family, const QVariantMap& deviceMap,
+                   const QString& folder, Sample* sample)
+{
+    return runAsDispatch(family, deviceMap,
+                         {{QStringLiteral("configPath"), QCoreApplication::applicationDirPath()},
+                          {QStringLiteral("binPath"), folder}},
+                         sample);
 }
 
 bool telinkRun(const QTemporaryDir& dir, Sample* sample)
@@ -323,6 +333,54 @@ bool nearLinkRun(const QTemporaryDir& dir, Sample* sample)
     return ok;
 }
 
+// A Realtek mouse: the image as the stack's and the app's payload records of
+// 52 bytes each, with the mouse's restart between the two.
+bool realtekRun(const QTemporaryDir& dir, Sample* sample)
+{
+    constexpr quint16 RealtekPid = 0x4401;
+    SimHidBackend backend;
+    auto mouse = std::make_shared<SimMouse>(BenchVid, RealtekPid, QStringLiteral("BENCHKX9HSDM"), 0xFF);
+    mouse->addInterface(1, {0x0E, 0x02});
+    mouse->addCfuInterface(2);
+    mouse->setBackend(&backend);
+    backend.addDevice(mouse);
+    HidBackend::install(&backend);
+    const QByteArray image = benchImage();
+    const int half = ImageBytes / 2;
+    const QString folder = dir.filePath(QStringLiteral("realtek"));
+    QDir(folder).removeRecursively();
+    QMap<QString, QString> paths;
+    bool written = true;
+    for (const auto& part : {qMakePair(QStringLiteral("stack"), SimRealtekCfuTarget::StackComponent),
+                             qMakePair(QStringLiteral("app"), SimRealtekCfuTarget::AppComponent)}) {
+        const QByteArray bytes = part.second == SimRealtekCfuTarget::StackComponent
+            ? image.left(half) : image.mid(half);
+        QByteArray records;
+        for (int at = 0; at < bytes.size(); at += 52) {
+            const QByteArray data = bytes.mid(at, 52);
+            uchar address[4];
+            qToLittleEndian<quint32>(quint32(0x00800000 + at), address);
+            records += QByteArray(reinterpret_cast<const char*>(address), 4) + char(data.size()) + data;
+        }
+        const QString sub = QDir(folder).filePath(part.first);
+        QDir().mkpath(sub);
+        QFile offer(QDir(sub).filePath(QStringLiteral("ImgPacketFile.offer.bin")));
+        QFile payload(QDir(sub).filePath(QStringLiteral("ImgPacketFile.payload.bin")));
+        const QByteArray offerBytes = QByteArray(2, '\0') + char(part.second) + QByteArray(13, '\x11');
+        written = written && offer.open(QIODevice::WriteOnly) && offer.write(offerBytes) == 16
+            && payload.open(QIODevice::WriteOnly) && payload.write(records) == records.size();
+        paths.insert(part.first, sub);
+    }
+    const bool ok = written
+        && runAsDispatch(FirmwareUpgraderFactory::Realtek,
+                         {{"Vid", BenchVid}, {"Pid", RealtekPid}, {"Iface", 1}, {"ChipType", 0}}, paths,
+                         sample)
+        && mouse->cfuTarget().runningImage(SimRealtekCfuTarget::StackComponent) == image.left(half)
+        && mouse->cfuTarget().runningImage(SimRealtekCfuTarget::AppComponent) == image.mid(half);
+    HidBackend::install(nullptr);
+    return ok;
+}
+
 // The families measured, one row each; a family that joins the build adds its
 // row here.
 struct Row
@@ -342,6 +400,7 @@ const std::vector<Row>& rows()
         {"CH585", ch585Run},
         {"NearLink", nearLinkRun, 1024.0 * 1024},
         {"nRF52", nrf52Run},
+        {"Realtek", realtekRun},
     };
     return table;
 }

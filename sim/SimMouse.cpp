@@ -1,5 +1,6 @@
 #include "SimMouse.h"
 
+#include "SimHidBackend.h"
 #include "SimMemoryFrames.h"
 #include "SimScenario.h"
 
@@ -91,6 +92,68 @@ void SimMouse::applyScenario(SimMouse& mouse, const QJsonObject& description)
     if (description.contains("battery") || description.contains("charging"))
         mouse.setBattery(quint8(SimScenario::number(description.value("battery"), 80)),
                          quint8(SimScenario::number(description.value("charging"))));
+    if (description.contains("cfuInterface")) {
+        SimScenario::addCollections(mouse, description);
+        mouse.addCfuInterface(int(SimScenario::number(description.value("cfuInterface"))));
+    }
+}
+
+void SimMouse::addCfuInterface(int interfaceNumber)
+{
+    // The mouse is still opened on the collections it had: the update
+    // collection is added last and would otherwise become its report path.
+    if (!collections().isEmpty()) {
+        setCommandPath(commandPath());
+        setReportPath(reportPath());
+    }
+    addInterface(interfaceNumber, QList<SimCollection>{SimRealtekCfuTarget::collection()});
+    QMutexLocker lock(&pumpMutex());
+    m_cfuPath = collections().last().path;
+}
+
+QByteArray SimMouse::cfuPath() const
+{
+    QMutexLocker lock(&pumpMutex());
+    return m_cfuPath;
+}
+
+void SimMouse::setBackend(SimHidBackend* backend)
+{
+    QMutexLocker lock(&pumpMutex());
+    m_backend = backend;
+}
+
+SimRealtekCfuTarget SimMouse::cfuTarget() const
+{
+    QMutexLocker lock(&pumpMutex());
+    return m_cfu;
+}
+
+void SimMouse::editCfuTarget(const std::function<void(SimRealtekCfuTarget&)>& change)
+{
+    QMutexLocker lock(&pumpMutex());
+    change(m_cfu);
+}
+
+void SimMouse::handleOutputReport(const QByteArray& path, const QByteArray& report)
+{
+    if (m_cfuPath.isEmpty() || path != m_cfuPath) {
+        SimMemoryDevice::handleOutputReport(path, report);
+        return;
+    }
+    const SimRealtekCfuTarget::Outcome outcome = m_cfu.take(report);
+    if (outcome.vanish) {
+        unplugLocked();
+        return;
+    }
+    if (!outcome.answer.isEmpty())
+        pushLocked(m_cfuPath, outcome.answer);
+    // The chip restarts on its new image: the mouse leaves the bus and shows
+    // up again at the next enumeration but one; the host's open files still
+    // read the answer sent before.
+    const std::shared_ptr<SimMouse> self = weak_from_this().lock();
+    if (outcome.restart && m_backend && self)
+        m_backend->replaceDevice(self, self, 1);
 }
 
 void SimMouse::registerScenarioFamily()

@@ -1,11 +1,15 @@
 #pragma once
 
 #include "SimMemoryDevice.h"
+#include "SimRealtekCfuTarget.h"
 
 #include <QJsonObject>
 #include <QSet>
 
+#include <functional>
 #include <memory>
+
+class SimHidBackend;
 
 // A simulated Zorvi mouse of the generic memory map: the configuration-selection
 // word at 0x2C, the key types at 0x58 to 0x60, configuration block 0 from 0x600
@@ -15,7 +19,10 @@
 // level queries; the calibration steps are accepted like any other command.
 // A fresh mouse holds its factory settings (factoryMemory()); the factory reset
 // restores them.
-class SimMouse : public SimMemoryDevice
+// addCfuInterface() gives it the firmware update collection of the Realtek
+// chips (SimRealtekCfuTarget) on an interface of its own; after each image it
+// takes, the mouse enumerates anew on the backend given to setBackend().
+class SimMouse : public SimMemoryDevice, public std::enable_shared_from_this<SimMouse>
 {
 public:
     static constexpr int MemorySize = 0x20000;
@@ -49,7 +56,21 @@ public:
     void clearFailures();
     int restoreCount() const;
 
+    // The update collection on its own interface, after the mouse's other
+    // interfaces (it stays opened on their collections). "cfuInterface" in a
+    // scenario.
+    void addCfuInterface(int interfaceNumber);
+    QByteArray cfuPath() const;
+    // The bus the mouse leaves and rejoins when its chip restarts; none: it
+    // restarts in place.
+    void setBackend(SimHidBackend* backend);
+    // The update target as it is now, and a change made to it under the
+    // pump's lock (faults, running images).
+    SimRealtekCfuTarget cfuTarget() const;
+    void editCfuTarget(const std::function<void(SimRealtekCfuTarget&)>& change);
+
 protected:
+    void handleOutputReport(const QByteArray& path, const QByteArray& report) override;
     bool handleFamilyCommand(const QByteArray& report) override;
 
 private:
@@ -64,4 +85,7 @@ private:
     QSet<quint32> m_failedReads;
     QSet<quint32> m_failedWrites;
     int m_restores = 0;
+    QByteArray m_cfuPath;
+    SimRealtekCfuTarget m_cfu;
+    SimHidBackend* m_backend = nullptr;
 };

@@ -176,6 +176,9 @@ bool SimScenario::load(const QString& fileName, SimHidBackend& backend, QString*
             return false;
         if (store)
             store->attach(device, freshFile || value.toObject().value("fresh").toBool());
+        // A mouse whose chip restarts after an update enumerates anew on this bus.
+        if (auto mouse = std::dynamic_pointer_cast<SimMouse>(device))
+            mouse->setBackend(&backend);
         const std::vector<std::shared_ptr<SimDevice>> companions = device->companionDevices();
         backend.addDevice(std::move(device));
         for (const std::shared_ptr<SimDevice>& companion : companions)

@@ -526,14 +526,15 @@ protected:
     // The steps the firmware operations share once the package folder passed its
     // rule: the held upgrader, or a new one of `family` (an idle one of another
     // family is replaced), connected once (its progress with `progressConnection`);
-    // the package paths "configPath" and "binPath" = `binFolder`; its package
-    // check. Null, with the answer in `refusal`, while an update runs or when the
+    // the package paths "configPath" and "binPath" = `binFolder` (or
+    // `packagePaths` when given: the Realtek images); its package check. Null, with the answer in `refusal`, while an update runs or when the
     // package is refused (answered with `packageRefusal`, the upgrader let go):
     // nothing has been started or sent then.
     FirmwareUpgrade* prepareUpgrader(int family, const QVariantMap& deviceInfo,
                                      const QString& binFolder, QVariantMap* refusal,
                                      Qt::ConnectionType progressConnection = Qt::AutoConnection,
-                                     const char* packageRefusal = "Invalid file.");
+                                     const char* packageRefusal = "Invalid file.",
+                                     const QMap<QString, QString>& packagePaths = {});
     // What sets one of the operations that update a component apart
     // (firmwareUpgradeForLight and its siblings), and the path they share: the
     // folder test and rule, the device's own ids in the device information,

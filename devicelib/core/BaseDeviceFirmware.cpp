@@ -65,8 +65,15 @@ QVariantMap invalidFolder()
 // refuses the package.
 struct PackageFolder
 {
+    PackageFolder(QString folder = QString(), QVariantMap refused = QVariantMap())
+        : binFolder(std::move(folder))
+        , refusal(std::move(refused))
+    {
+    }
     QString binFolder;
     QVariantMap refusal;
+    // The Realtek images by name ("stack", "app"), in place of `binFolder`.
+    QMap<QString, QString> images;
     bool passed() const { return refusal.isEmpty(); }
 };
 
@@ -191,6 +198,22 @@ PackageFolder fotImage(const QString& folder)
     return {inner, {}};
 }
 
+// The "stack" and "app" subfolders, their names compared in lower case. A
+// folder with neither holds nothing to send: it is refused rather than
+// answered as started.
+PackageFolder realtekImages(const QString& folder)
+{
+    PackageFolder package;
+    for (const QString& name : QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString key = name.toLower();
+        if (key == QLatin1String("stack") || key == QLatin1String("app"))
+            package.images.insert(key, QDir(folder).filePath(name));
+    }
+    if (package.images.isEmpty())
+        return refusedFolder(invalidFolder());
+    return package;
+}
+
 enum class FolderRule { SingleImage, ImagePair, Realtek };
 
 // A chip type of the dispatch: its folder rule and the upgrader family.
@@ -207,7 +230,7 @@ const QVector<ChipRow>& chipRows()
     using F = FirmwareUpgraderFactory;
     const QString bin = QStringLiteral("BIN");
     static const QVector<ChipRow> rows = {
-        {{0}, FolderRule::Realtek, {}, FamilyNotBuilt},
+        {{0}, FolderRule::Realtek, {}, F::Realtek},
         {{1, 3}, FolderRule::SingleImage, ImageRule({QStringLiteral("SUIT")}), F::Nordic},
         {{17}, FolderRule::SingleImage, ImageRule({bin}), F::Nordic},
         {{2, 7}, FolderRule::SingleImage, ImageRule({bin}), F::Telink},
@@ -244,9 +267,7 @@ PackageFolder applyRule(const ChipRow& row, const QString& folder)
     case FolderRule::Realtek:
         break;
     }
-    // The Realtek rule refuses nothing: it only picks the "stack" and "app"
-    // subfolders.
-    return {folder, {}};
+    return realtekImages(folder);
 }
 
 QVariantMap unsupportedChip()
@@ -305,7 +326,8 @@ QVariantMap BaseDevice::firmwareUpgrade(QString folder, int mode, const QVariant
         return unsupportedChip();
 
     FirmwareUpgrade* upgrader =
-        prepareUpgrader(row->family, deviceInfo, package.binFolder, &refusal);
+        prepareUpgrader(row->family, deviceInfo, package.binFolder, &refusal, Qt::AutoConnection,
+                        "Invalid file.", package.images);
     if (!upgrader)
         return refusal;
     if (row->family == FirmwareUpgraderFactory::WCH585 && upgrader->needBootLoaderCommand()
@@ -491,7 +513,8 @@ QVariantMap BaseDevice::firmwareUpgradeForSolvane(QString folder, QVariantMap pa
 FirmwareUpgrade* BaseDevice::prepareUpgrader(int family, const QVariantMap& deviceInfo,
                                              const QString& binFolder, QVariantMap* refusal,
                                              Qt::ConnectionType progressConnection,
-                                             const char* packageRefusal)
+                                             const char* packageRefusal,
+                                             const QMap<QString, QString>& packagePaths)
 {
     if (m_upgradeFinishing) {
         *refusal = refusedWith(RunningText);
@@ -539,10 +562,12 @@ FirmwareUpgrade* BaseDevice::prepareUpgrader(int family, const QVariantMap& devi
         connect(created, &FirmwareUpgrade::updateError, this, &BaseDevice::updateError,
                 Qt::QueuedConnection);
     }
-    m_upgradeThread->m_packagePaths.clear();
-    m_upgradeThread->m_packagePaths.insert(QStringLiteral("configPath"),
-                                           QCoreApplication::applicationDirPath());
-    m_upgradeThread->m_packagePaths.insert(QStringLiteral("binPath"), binFolder);
+    m_upgradeThread->m_packagePaths = packagePaths;
+    if (packagePaths.isEmpty()) {
+        m_upgradeThread->m_packagePaths.insert(QStringLiteral("configPath"),
+                                               QCoreApplication::applicationDirPath());
+        m_upgradeThread->m_packagePaths.insert(QStringLiteral("binPath"), binFolder);
+    }
     m_upgradeThread->m_packageCount = m_upgradeThread->m_packagePaths.size();
     if (!m_upgradeThread->loadPackage()) {
         // Nothing is held for a package that was refused: the next call makes

@@ -1,6 +1,7 @@
 #include "FirmwareUpgraderFactory.h"
 
 #include "FirmwareUpgradeForNearLink.h"
+#include "FirmwareUpgradeForRealtek.h"
 #include "FirmwareUpgradeNordic.h"
 #include "FirmwareUpgradeNordic52.h"
 #include "FirmwareUpgradeScreen.h"
@@ -38,6 +39,8 @@ FirmwareUpgrade* FirmwareUpgraderFactory::create(Family family, const QVariantMa
         return new FirmwareUpgradeForNearLink(deviceMap, connectType, nullptr);
     case Nordic52:
         return new FirmwareUpgradeNordic52(deviceMap, connectType, nullptr);
+    case Realtek:
+        return new FirmwareUpgradeForRealtek(deviceMap, connectType, nullptr);
     }
     return nullptr;
 }

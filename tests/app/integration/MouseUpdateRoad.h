@@ -38,12 +38,24 @@ public:
     // confirmation is up.
     bool offer(MSSettingManager* settings, const QString& fileName, const QByteArray& bytes) const
     {
-        // The service's paths as the request names them.
-        const QByteArray folder = QUrl::toPercentEncoding(settings->realName());
+        const QByteArray folder = packageFolder(settings);
         const QString sha = m_service.servePackage(folder, "app.zip", {{fileName, bytes}});
         m_service.serveManifest(folder, {QJsonObject{{"FirmwareVersion", "9.0"},
                                                      {"FirmwareURL", "app.zip"},
                                                      {"FirmwareSHA256", sha}}});
+        return askForUpdate(settings);
+    }
+
+    // The service's folder of the mouse's packages, as the request names it.
+    static QByteArray packageFolder(MSSettingManager* settings)
+    {
+        return QUrl::toPercentEncoding(settings->realName());
+    }
+
+    // Asks for the check of what the service offers from the page's firmware
+    // panel; true once the confirmation is up.
+    bool askForUpdate(MSSettingManager* settings) const
+    {
         QSignalSpy low(settings, &MSSettingManager::lowFwVersionTip);
         QQuickItem* panel = m_rig.shown(QStringLiteral("wiredFirmwarePanel"));
         if (!m_rig.click(m_rig.shownIn(panel, QStringLiteral("updateButton"))))

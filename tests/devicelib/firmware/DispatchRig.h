@@ -175,6 +175,8 @@ inline QString dispatchFamilyName(FirmwareUpgraderFactory::Family family)
         return QStringLiteral("NearLink");
     case FirmwareUpgraderFactory::Nordic52:
         return QStringLiteral("Nordic52");
+    case FirmwareUpgraderFactory::Realtek:
+        return QStringLiteral("Realtek");
     }
     return QString();
 }

@@ -5,6 +5,7 @@
 
 #include "DispatchRig.h"
 #include "FirmwareUpgradeForNearLink.h"
+#include "FirmwareUpgradeForRealtek.h"
 #include "FirmwareUpgradeNordic.h"
 #include "FirmwareUpgradeScreen.h"
 #include "FirmwareUpgradeTelink.h"
@@ -45,6 +46,8 @@ private slots:
     void factoryMakesEachFamily();
     void folderRules_data();
     void folderRules();
+    void realtekFolders_data();
+    void realtekFolders();
     void hooksPerChipType_data();
     void hooksPerChipType();
     void errorKeepsTheUpgraderForTheNextRun();
@@ -71,6 +74,8 @@ void tst_FirmwareDispatch::factoryMakesEachFamily_data()
                             << dispatchClassCheck<FirmwareUpgradeScreen>();
     QTest::newRow("NearLink") << int(FirmwareUpgraderFactory::NearLink)
                               << dispatchClassCheck<FirmwareUpgradeForNearLink>();
+    QTest::newRow("Realtek") << int(FirmwareUpgraderFactory::Realtek)
+                             << dispatchClassCheck<FirmwareUpgradeForRealtek>();
 }
 
 // The upgraders the program makes: the family's class, without parent, idle.
@@ -133,10 +138,6 @@ void tst_FirmwareDispatch::folderRules_data()
     // Chip types of firmware work not in this build: their folder rule first,
     // then a refusal; no upgrader, nothing sent.
     QTest::newRow("not in the table") << 5 << QStringList{"fw.bin"} << 0 << unsupported << "-";
-    QTest::newRow("Realtek with both folders") << 0 << QStringList{"STACK/s.bin", "App/a.bin"} << 0
-                                               << unsupported << "-";
-    QTest::newRow("Realtek without subfolders") << 0 << QStringList{"fw.bin"} << 0 << unsupported
-                                                << "-";
     QTest::newRow("NearLink package") << 4 << QStringList{"fw.fwpkg"} << 1 << ok << "";
     QTest::newRow("NearLink 10 suffix in mixed case") << 10 << QStringList{"fw.FwPkg"} << 1 << ok << "";
     QTest::newRow("NearLink checks its folder first") << 10 << QStringList{"fw.bin"} << 0 << invalidFile
@@ -184,6 +185,57 @@ void tst_FirmwareDispatch::folderRules()
                                        {"binPath", folder + binFolder}};
     QCOMPARE(upgrader->m_packagePaths, paths);
     QCOMPARE(upgrader->m_packageCount, 2);
+}
+
+void tst_FirmwareDispatch::realtekFolders_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<bool>("packageOk");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("msg");
+    // The package paths below the package folder; empty: no upgrader is run.
+    QTest::addColumn<QStringList>("stackAndApp");
+    const QString ok = QString::fromLatin1(DispatchStarted);
+    // Catches names compared with their case, a stack folder lost, the
+    // single-image paths handed over, a folder with nothing to send answered
+    // as started, and a start after the upgrader refused the images.
+    QTest::newRow("both folders, any case") << QStringList{"STACK/s.bin", "App/a.bin"} << true << 1
+                                            << ok << QStringList{"STACK", "App"};
+    QTest::newRow("app only") << QStringList{"app/a.bin", "notes.txt"} << true << 1 << ok
+                              << QStringList{"", "app"};
+    QTest::newRow("without subfolders") << QStringList{"fw.bin"} << true << 0
+                                        << "Invalid file in the directory." << QStringList{};
+    QTest::newRow("images refused") << QStringList{"stack/s.bin", "app/a.bin"} << false << 0
+                                    << "Invalid file." << QStringList{};
+}
+
+void tst_FirmwareDispatch::realtekFolders()
+{
+    QFETCH(QStringList, files);
+    QFETCH(bool, packageOk);
+    QFETCH(int, code);
+    QFETCH(QString, msg);
+    QFETCH(QStringList, stackAndApp);
+    DispatchRig rig(QStringLiteral("N67"));
+    OPEN_DISPATCH_DEVICE(rig);
+    rig.script.packageOk = packageOk;
+    const QString folder = rig.package(files);
+    const QVariantMap result = rig.device->firmwareUpgrade(folder, 0, {});
+    QCOMPARE(result, (QVariantMap{{"code", code}, {"msg", msg}}));
+    QVERIFY(rig.written().isEmpty());
+    if (stackAndApp.isEmpty()) {
+        QVERIFY(!rig.script.loggedSteps().contains(QStringLiteral("run")));
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(rig.script.loggedSteps().contains(QStringLiteral("run")), TestWait::Ms);
+    QCOMPARE(rig.script.loggedSteps(), (QStringList{"make Realtek", "loadPackage", "run"}));
+    QMap<QString, QString> paths;
+    if (!stackAndApp.at(0).isEmpty())
+        paths.insert(QStringLiteral("stack"), QDir(folder).filePath(stackAndApp.at(0)));
+    paths.insert(QStringLiteral("app"), QDir(folder).filePath(stackAndApp.at(1)));
+    DispatchStandIn* upgrader = rig.last();
+    QCOMPARE(upgrader->m_packagePaths, paths);
+    QCOMPARE(upgrader->m_packageCount, paths.size());
 }
 
 void tst_FirmwareDispatch::hooksPerChipType_data()
