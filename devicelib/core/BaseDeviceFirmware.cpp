@@ -211,7 +211,7 @@ const QVector<ChipRow>& chipRows()
          FamilyNotBuilt},
         {{12}, FolderRule::SingleImage, ImageRule({bin}), FamilyNotBuilt},
         {{14}, FolderRule::SingleImage, ImageRule({bin}), F::WCH},
-        {{16}, FolderRule::SingleImage, ImageRule({QStringLiteral("FOT")}), FamilyNotBuilt},
+        {{16}, FolderRule::SingleImage, ImageRule({QStringLiteral("FOT")}), F::Solvane},
     };
     return rows;
 }
@@ -282,6 +282,8 @@ QVariantMap BaseDevice::firmwareUpgrade(QString folder, int mode, const QVariant
         prepareUpgrader(row->family, deviceInfo, package.binFolder, &refusal);
     if (!upgrader)
         return refusal;
+    if (row->family == FirmwareUpgraderFactory::Solvane)
+        upgrader->setDeviceIsHeadPhone(m_isHeadPhone);
     if (row->family == FirmwareUpgraderFactory::WCH585 && upgrader->needBootLoaderCommand()) {
         if (!m_protocol || m_transportLost) {
             // The device object is closed or has lost its device: a device
@@ -360,15 +362,32 @@ QVariantMap BaseDevice::firmwareUpgradeForScreen(QString folder, QVariantMap par
 
 QVariantMap BaseDevice::firmwareUpgradeForSolvane(QString folder, QVariantMap params)
 {
-    Q_UNUSED(params)
     QVariantMap refusal;
     if (!existsOrRefuse(folder, &refusal))
         return refusal;
     const PackageFolder package = fotImage(folder);
     if (!package.passed())
         return package.refusal;
-    // The headset's upgrader is not part of this build.
-    return unsupportedChip();
+    QVariantMap deviceInfo = params.isEmpty() ? QVariantMap(m_deviceInfo) : params;
+    deviceInfo.insert(QStringLiteral("Vid"), m_vid);
+    deviceInfo.insert(QStringLiteral("Pid"), m_pid);
+    deviceInfo.insert(QStringLiteral("WirelessPid"), m_wirelessPid);
+    deviceInfo.insert(QStringLiteral("Iface"), m_iface);
+    deviceInfo.insert(QStringLiteral("WirelessIface"), m_wirelessIface);
+    // A run in progress refuses the call and keeps its upgrader; any other
+    // refusal comes from the image the upgrader could not load.
+    const bool busy = m_upgradeFinishing
+        || (m_upgradeThread && m_upgradeThread->isRunning() && m_upgradeThread->m_isRunning);
+    if (!prepareUpgrader(FirmwareUpgraderFactory::Solvane, deviceInfo, package.binFolder, &refusal)) {
+        if (busy)
+            return refusal;
+        // An upgrader that cannot load its image is not kept: the next call
+        // of any firmware operation makes a new one.
+        releaseUpgrader();
+        return refusedWith("Solvane init firmware upgrade failed.");
+    }
+    startUpgrader();
+    return started();
 }
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "FirmwareUpgradeForNearLink.h"
 #include "FirmwareUpgradeNordic.h"
 #include "FirmwareUpgradeScreen.h"
+#include "FirmwareUpgradeSolvane.h"
 #include "FirmwareUpgradeTelink.h"
 #include "FirmwareUpgradeWCH.h"
 #include "FirmwareUpgradeWCH585.h"
@@ -35,6 +36,8 @@ FirmwareUpgrade* FirmwareUpgraderFactory::create(Family family, const QVariantMa
         return new FirmwareUpgradeScreen(deviceMap, connectType, nullptr);
     case NearLink:
         return new FirmwareUpgradeForNearLink(deviceMap, connectType, nullptr);
+    case Solvane:
+        return new FirmwareUpgradeSolvane(deviceMap, connectType, nullptr);
     }
     return nullptr;
 }
