@@ -117,6 +117,8 @@ private slots:
     void packageComesFromTheServiceOnly();
     void toolTagOnTheCh585Steps_data();
     void toolTagOnTheCh585Steps();
+    void headsetBytesOnTheHeadsetSteps_data();
+    void headsetBytesOnTheHeadsetSteps();
     void secondStartWhileRunningChangesNothing();
 
 private:
@@ -444,6 +446,60 @@ void tst_FirmwareUpdateFlow::toolTagOnTheCh585Steps()
     QCOMPARE(params.contains("ToolTag"), tagged);
     if (tagged)
         QCOMPARE(params.value("ToolTag").toString(), QStringLiteral("tag-8"));
+}
+
+void tst_FirmwareUpdateFlow::headsetBytesOnTheHeadsetSteps_data()
+{
+    QTest::addColumn<int>("chip");
+    QTest::addColumn<QJsonValue>("identification");
+    QTest::addColumn<QJsonValue>("queryTail");
+    QTest::addColumn<QStringList>("carried");
+    const QJsonValue none(QJsonValue::Undefined);
+    QTest::newRow("chip 16 with both") << 16 << QJsonValue(" 5a4f5254a1b2c3 ") << QJsonValue("0f1e2d3c")
+                                       << QStringList{"OtaIdentification", "OtaQueryTail"};
+    QTest::newRow("chip 16 with one") << 16 << none << QJsonValue("0f1e2d3c") << QStringList{"OtaQueryTail"};
+    QTest::newRow("chip 16 without them") << 16 << none << none << QStringList{};
+    QTest::newRow("chip 16, a number is no text") << 16 << QJsonValue(7) << none << QStringList{};
+    QTest::newRow("chip 8 with both") << 8 << QJsonValue("5a4f5254a1b2c3") << QJsonValue("0f1e2d3c")
+                                      << QStringList{};
+}
+
+// Fault caught: the headset firmware's bytes left out of a headset step, sent
+// to another chip's upgrader, or made up when the user's settings hold none.
+void tst_FirmwareUpdateFlow::headsetBytesOnTheHeadsetSteps()
+{
+    QFETCH(int, chip);
+    QFETCH(QJsonValue, identification);
+    QFETCH(QJsonValue, queryTail);
+    QFETCH(QStringList, carried);
+    ScriptedDevice device(chip);
+    MemorySettingsStore settings;
+    if (!identification.isUndefined())
+        settings.setValue(FirmwareUpdateFlow::HeadsetOtaIdentificationSetting, identification);
+    if (!queryTail.isUndefined())
+        settings.setValue(FirmwareUpdateFlow::HeadsetOtaQueryTailSetting, queryTail);
+    FirmwareUpdateFlow flow(&m_scans);
+    flow.setSettings(&settings);
+    QTemporaryDir folder;
+    FirmwareUpdateFlow::Step step;
+    step.name = "main";
+    step.folder = folder.path();
+    step.chipType = chip;
+    step.mode = chip;
+    step.params = {{"Iface", 3}};
+    Ends ends(&flow);
+    QVERIFY(flow.start(&device, {}, {step}));
+    QTRY_COMPARE_WITH_TIMEOUT(ends.finished.count(), 1, FlowTest::FlowWaitMs);
+    QCOMPARE(device.calls.size(), 1);
+    const QVariantMap params = device.calls.first().params;
+    QStringList found;
+    for (const QString& key : {QStringLiteral("OtaIdentification"), QStringLiteral("OtaQueryTail")}) {
+        if (params.contains(key))
+            found << key;
+    }
+    QCOMPARE(found, carried);
+    if (carried.contains(QStringLiteral("OtaIdentification")))
+        QCOMPARE(params.value("OtaIdentification").toString(), QStringLiteral("5a4f5254a1b2c3"));
 }
 
 // Fault caught: a second update started over a running one, two device
