@@ -130,6 +130,9 @@ private:
     void serveRun(const QString& hash, bool appIsZip = true);
     // Waits until the service has answered everything the flow asked for.
     void settle() { m_service.settle(m_service.requests().size()); }
+    // The device information of the one step of a run on chip `chip` with
+    // the given settings (an undefined value: none).
+    bool oneStepParams(int chip, const QList<QPair<QString, QJsonValue>>& values, QVariantMap* params);
 
     FirmwareTestService m_service;
     NetTestServer m_otherOrigin;
@@ -423,10 +426,24 @@ void tst_FirmwareUpdateFlow::toolTagOnTheCh585Steps()
 {
     QFETCH(int, chip);
     QFETCH(QJsonValue, setting);
+    QVariantMap params;
+    QVERIFY(oneStepParams(chip, {{FirmwareUpdateFlow::ToolTagSetting, setting}}, &params));
+    QCOMPARE(params.value("Iface").toInt(), 2);
+    QFETCH(bool, tagged);
+    QCOMPARE(params.contains("ToolTag"), tagged);
+    if (tagged)
+        QCOMPARE(params.value("ToolTag").toString(), QStringLiteral("tag-8"));
+}
+
+bool tst_FirmwareUpdateFlow::oneStepParams(int chip, const QList<QPair<QString, QJsonValue>>& values,
+                                           QVariantMap* params)
+{
     ScriptedDevice device(chip);
     MemorySettingsStore settings;
-    if (!setting.isUndefined())
-        settings.setValue(FirmwareUpdateFlow::ToolTagSetting, setting);
+    for (const auto& value : values) {
+        if (!value.second.isUndefined())
+            settings.setValue(value.first, value.second);
+    }
     FirmwareUpdateFlow flow(&m_scans);
     flow.setSettings(&settings);
     QTemporaryDir folder;
@@ -437,15 +454,13 @@ void tst_FirmwareUpdateFlow::toolTagOnTheCh585Steps()
     step.mode = chip;
     step.params = {{"Iface", 2}};
     Ends ends(&flow);
-    QVERIFY(flow.start(&device, {}, {step}));
-    QTRY_COMPARE_WITH_TIMEOUT(ends.finished.count(), 1, FlowTest::FlowWaitMs);
-    QCOMPARE(device.calls.size(), 1);
-    const QVariantMap params = device.calls.first().params;
-    QCOMPARE(params.value("Iface").toInt(), 2);
-    QFETCH(bool, tagged);
-    QCOMPARE(params.contains("ToolTag"), tagged);
-    if (tagged)
-        QCOMPARE(params.value("ToolTag").toString(), QStringLiteral("tag-8"));
+    if (!flow.start(&device, {}, {step}))
+        return false;
+    QTest::qWaitFor([&] { return ends.finished.count() == 1; }, FlowTest::FlowWaitMs);
+    if (ends.finished.count() != 1 || device.calls.size() != 1)
+        return false;
+    *params = device.calls.first().params;
+    return true;
 }
 
 void tst_FirmwareUpdateFlow::headsetBytesOnTheHeadsetSteps_data()
@@ -472,26 +487,11 @@ void tst_FirmwareUpdateFlow::headsetBytesOnTheHeadsetSteps()
     QFETCH(QJsonValue, identification);
     QFETCH(QJsonValue, queryTail);
     QFETCH(QStringList, carried);
-    ScriptedDevice device(chip);
-    MemorySettingsStore settings;
-    if (!identification.isUndefined())
-        settings.setValue(FirmwareUpdateFlow::HeadsetOtaIdentificationSetting, identification);
-    if (!queryTail.isUndefined())
-        settings.setValue(FirmwareUpdateFlow::HeadsetOtaQueryTailSetting, queryTail);
-    FirmwareUpdateFlow flow(&m_scans);
-    flow.setSettings(&settings);
-    QTemporaryDir folder;
-    FirmwareUpdateFlow::Step step;
-    step.name = "main";
-    step.folder = folder.path();
-    step.chipType = chip;
-    step.mode = chip;
-    step.params = {{"Iface", 3}};
-    Ends ends(&flow);
-    QVERIFY(flow.start(&device, {}, {step}));
-    QTRY_COMPARE_WITH_TIMEOUT(ends.finished.count(), 1, FlowTest::FlowWaitMs);
-    QCOMPARE(device.calls.size(), 1);
-    const QVariantMap params = device.calls.first().params;
+    QVariantMap params;
+    QVERIFY(oneStepParams(chip,
+                          {{FirmwareUpdateFlow::HeadsetOtaIdentificationSetting, identification},
+                           {FirmwareUpdateFlow::HeadsetOtaQueryTailSetting, queryTail}},
+                          &params));
     QStringList found;
     for (const QString& key : {QStringLiteral("OtaIdentification"), QStringLiteral("OtaQueryTail")}) {
         if (params.contains(key))

@@ -7,4 +7,5 @@ kbay_add_test(NAME tst_SolvaneOtaCodec
 kbay_add_test(NAME tst_SolvaneUpgrade
               SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_SolvaneUpgrade.cpp
                       ${CMAKE_CURRENT_LIST_DIR}/SolvaneUpgradeRig.h
+                      ${CMAKE_CURRENT_LIST_DIR}/UpgraderRun.h
               LIBS ZorviDevice ZorviSim ZorviPlatform LABELS firmware firmware-headset-realtek)

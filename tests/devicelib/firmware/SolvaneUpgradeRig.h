@@ -12,6 +12,7 @@
 #include "SimHidBackend.h"
 #include "SimSolvaneHeadset.h"
 #include "TestWait.h"
+#include "UpgraderRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,37 +77,19 @@ struct SolvaneUpgradeRig
 
     QString package(const QList<QPair<QString, QByteArray>>& files)
     {
-        const QString folder = dir.filePath(QStringLiteral("package%1").arg(++packages));
-        QDir().mkpath(folder);
-        for (const auto& file : files) {
-            QFile out(QDir(folder).filePath(file.first));
-            if (!out.open(QIODevice::WriteOnly) || out.write(file.second) != file.second.size())
-                return QString();
-        }
-        return folder;
+        return UpgraderRun::package(dir, &packages, files);
     }
 
     bool load(const QString& folder)
     {
-        upgrader->m_packagePaths.clear();
-        upgrader->m_packagePaths.insert(QStringLiteral("configPath"), dir.path());
-        upgrader->m_packagePaths.insert(QStringLiteral("binPath"), folder);
-        upgrader->m_packageCount = upgrader->m_packagePaths.size();
-        return upgrader->loadPackage();
+        return UpgraderRun::load(*upgrader, dir, folder);
     }
 
     bool run()
     {
         progress.clear();
-        finished = std::make_unique<QSignalSpy>(upgrader.get(), &FirmwareUpgrade::emitUpdateFinished);
-        errors = std::make_unique<QSignalSpy>(upgrader.get(), &FirmwareUpgrade::updateError);
         startedNs = clock.elapsedNs();
-        upgrader->m_isRunning = true;
-        upgrader->start(QThread::HighestPriority);
-        const bool ended = upgrader->wait(TestWait::Ms);
-        upgrader->m_isRunning = false;
-        upgrader->quit();
-        return ended;
+        return UpgraderRun::run(*upgrader, &finished, &errors);
     }
 
     bool update(const QByteArray& image)
@@ -115,12 +98,7 @@ struct SolvaneUpgradeRig
     }
 
     int ends() const { return finished->count() + errors->count(); }
-    QString errorText() const
-    {
-        return errors->isEmpty() ? QString()
-                                 : QStringLiteral("%1 %2").arg(errors->first().at(0).toInt())
-                                       .arg(errors->first().at(1).toString());
-    }
+    QString errorText() const { return UpgraderRun::errorText(*errors); }
     qint64 runMs() const { return (clock.elapsedNs() - startedNs) / 1000000; }
 
     // The packets the headset took, by their opcode.
