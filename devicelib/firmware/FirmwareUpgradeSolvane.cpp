@@ -97,6 +97,10 @@ void FirmwareUpgradeSolvane::setDeviceInfo(const QVariantMap& deviceMap, const Q
 
 bool FirmwareUpgradeSolvane::loadPackage()
 {
+    // A refused package leaves no earlier image to be sent in its place.
+    m_fileLoaded = false;
+    m_otaFile = FotImage();
+    m_otaFileDigest.clear();
     const QString folder = m_packagePaths.value(QStringLiteral("binPath"));
     if (folder.isEmpty() || !QDir(folder).exists()) {
         m_lastError = QStringLiteral("File directory does not exist.");

@@ -50,6 +50,7 @@ private slots:
     void faultTable();
     void packageChecks_data();
     void packageChecks();
+    void refusedPackageReplacesTheLoadedOne();
     void headsetBytesRequired_data();
     void headsetBytesRequired();
     void announcedParameters_data();
@@ -273,6 +274,20 @@ void tst_SolvaneUpgrade::packageChecks()
     if (loads)
         return;
     // A refused package sends nothing.
+    QVERIFY(rig.run());
+    QCOMPARE(rig.errorText(), QStringLiteral("1001 File error!"));
+    QCOMPARE(rig.ends(), 1);
+    QVERIFY(rig.sim->writtenReports().isEmpty());
+}
+
+// Catches an upgrader that sends the image of an earlier package after the
+// next one was refused.
+void tst_SolvaneUpgrade::refusedPackageReplacesTheLoadedOne()
+{
+    SolvaneUpgradeRig rig;
+    QVERIFY(rig.load(rig.package({{QStringLiteral("old.fot"), headsetImage(300)}})));
+    QVERIFY(!rig.load(rig.package({{QStringLiteral("a.fot"), headsetImage(300)},
+                                   {QStringLiteral("b.fot"), headsetImage(300)}})));
     QVERIFY(rig.run());
     QCOMPARE(rig.errorText(), QStringLiteral("1001 File error!"));
     QCOMPARE(rig.ends(), 1);
