@@ -304,6 +304,10 @@ void SimSolvaneOtaTarget::endBlock(Outcome& out)
 {
     m_inBlock = false;
     const int index = m_blockEnds++;
+    if (m_blockAnswers.contains(index)) {
+        out.answers.append(m_blockAnswers.value(index));
+        return;
+    }
     if (m_blockStart + m_blockLength == m_imageLength && !m_blockStatus.contains(index)) {
         const QByteArray written = m_loader.flash().left(m_imageLength);
         const bool matches =

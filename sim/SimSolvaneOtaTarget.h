@@ -70,6 +70,12 @@ public:
     // from 0 in the order the blocks end in one session) in place of 0x00;
     // 0xFD pauses and then resumes at once.
     void scriptBlockStatus(int blockEnd, quint8 status) { m_blockStatus.insert(blockEnd, status); }
+    // Reports sent at the end of that block in place of its status (a
+    // headset that answers out of the way).
+    void scriptBlockAnswers(int blockEnd, const QList<QByteArray>& reports)
+    {
+        m_blockAnswers.insert(blockEnd, reports);
+    }
 
     SimBootLoader& bootLoader() { return m_loader; }
     const SimBootLoader& bootLoader() const { return m_loader; }
@@ -98,6 +104,7 @@ private:
     quint32 m_startOverride = 0;
     bool m_hasStartOverride = false;
     QMap<int, quint8> m_blockStatus;
+    QMap<int, QList<QByteArray>> m_blockAnswers;
 
     bool m_identified = false;
     bool m_stalled = false;

@@ -46,6 +46,8 @@ private slots:
     void wholeImageInBlocks();
     void blockStatuses_data();
     void blockStatuses();
+    void repliesOutOfTheWay_data();
+    void repliesOutOfTheWay();
     void faultTable_data();
     void faultTable();
     void packageChecks_data();
@@ -182,6 +184,43 @@ void tst_SolvaneUpgrade::blockStatuses()
         QCOMPARE(rig.packets(0x91).at(1).size(), 3);
         QCOMPARE(rig.packets(0x91).at(1).at(2), char(SolvaneOtaReport::VersionKind));
     }
+}
+
+void tst_SolvaneUpgrade::repliesOutOfTheWay_data()
+{
+    QTest::addColumn<QList<QByteArray>>("answers");
+    QTest::addColumn<QString>("error");
+    auto reply = [](quint8 type, const char* body) {
+        return SolvaneOtaReport::build(type, QByteArray::fromHex(body));
+    };
+    const QByteArray acknowledged = reply(0x89, "900000");
+    // Catches a short OTA reply read past its end or taken as an
+    // acknowledgement, and a report the host does not handle, or the
+    // headset's own information, that stops the transfer.
+    QTest::newRow("OTA reply of two bytes") << QList<QByteArray>{reply(0x89, "9000")}
+                                            << fotText("1301 收到的 OTA 数据长度不足");
+    QTest::newRow("unhandled type first") << QList<QByteArray>{reply(0x8C, "01"), acknowledged} << QString();
+    QTest::newRow("version and GUID information first")
+        << QList<QByteArray>{reply(0x88, "0354 5a 34 00 ff"), reply(0x8A, "04aabb"), reply(0x88, ""), acknowledged}
+        << QString();
+    QTest::newRow("framing broken first")
+        << QList<QByteArray>{reply(0x89, "900000").replace(1, 1, "X"),
+                             SolvaneOtaReport::build(0x89, QByteArray(59, '\0')).replace(4, 1, "<"),
+                             acknowledged}
+        << QString();
+}
+
+void tst_SolvaneUpgrade::repliesOutOfTheWay()
+{
+    QFETCH(QList<QByteArray>, answers);
+    QFETCH(QString, error);
+    SolvaneUpgradeRig rig;
+    rig.sim->editOtaTarget([&](SimSolvaneOtaTarget& target) { target.scriptBlockAnswers(0, answers); });
+    const QByteArray image = headsetImage(10000);
+    QVERIFY(rig.update(image));
+    QCOMPARE(rig.errorText(), error);
+    QCOMPARE(rig.ends(), 1);
+    QCOMPARE(rig.sim->otaTarget().bootLoader().runningImage(), error.isEmpty() ? image : OldImage);
 }
 
 void tst_SolvaneUpgrade::faultTable_data()
