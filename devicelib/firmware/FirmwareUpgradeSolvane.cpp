@@ -236,15 +236,6 @@ void FirmwareUpgradeSolvane::run()
         emit updateError(FileErrorCode, QStringLiteral("File error!"));
         return;
     }
-    if (m_identification.isEmpty() || m_queryTail.isEmpty()) {
-        // The headset firmware's own bytes are never made up: without them
-        // nothing reaches the headset.
-        const QString reason =
-            QStringLiteral("The headset's OTA identification and query bytes are not set.");
-        qWarning().noquote() << "[TZ4 OTA]" << reason;
-        emit updateError(UpgradeErrorCode, reason);
-        return;
-    }
     const QVariantMap result = startUpgrade();
     disconnectDevice();
     delete m_hidDevice;
@@ -264,6 +255,14 @@ QVariantMap FirmwareUpgradeSolvane::startUpgrade()
 {
     if (!m_fileLoaded)
         return solvaneResult(false, QString::fromUtf8("请先读取 OTA 文件"));
+    if (m_identification.isEmpty() || m_queryTail.isEmpty()) {
+        // The headset firmware's own bytes are never made up: without them
+        // nothing reaches the headset.
+        const QString reason =
+            QStringLiteral("The headset's OTA identification and query bytes are not set.");
+        qWarning().noquote() << "[TZ4 OTA]" << reason;
+        return solvaneResult(false, reason);
+    }
     if (!m_deviceConnected) {
         const QVariantMap connected = connectDevice();
         if (!solvaneSucceeded(connected))
