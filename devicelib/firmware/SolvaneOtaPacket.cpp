@@ -7,7 +7,7 @@ namespace {
 constexpr quint8 SolvaneVersionKind = 0x01;
 constexpr quint8 SolvaneParametersKind = 0x02;
 
-void appendLittleEndian32(QByteArray& packet, quint32 value)
+void solvaneAppend32(QByteArray& packet, quint32 value)
 {
     char bytes[4];
     qToLittleEndian<quint32>(value, bytes);
@@ -47,8 +47,8 @@ QByteArray SolvaneOtaPacket::blockStart(quint8 sequence, quint32 offset, quint32
 {
     QByteArray packet;
     packet.append(char(BlockStartOpcode)).append(char(sequence));
-    appendLittleEndian32(packet, offset);
-    appendLittleEndian32(packet, length);
+    solvaneAppend32(packet, offset);
+    solvaneAppend32(packet, length);
     packet.append(data);
     return packet;
 }

@@ -13,15 +13,15 @@
 
 namespace {
 
-QByteArray codecBytes(const char* hex)
+QByteArray solvaneCodecBytes(const char* hex)
 {
     return QByteArray::fromHex(hex);
 }
 
 // A 65-byte read: the given bytes, then zeros.
-QByteArray codecRead(const char* hex)
+QByteArray solvaneCodecRead(const char* hex)
 {
-    const QByteArray bytes = codecBytes(hex);
+    const QByteArray bytes = solvaneCodecBytes(hex);
     return bytes + QByteArray(SolvaneOtaReport::ReadSize - bytes.size(), '\0');
 }
 
@@ -57,11 +57,11 @@ void tst_SolvaneOtaCodec::readNormalising_data()
     QTest::addColumn<QByteArray>("report");
     // Catches a report id taken as data, a missing id not put back, and a
     // zero byte ahead of the id kept.
-    const QByteArray reply = codecBytes("ab474d8903900000") + QByteArray(56, '\0');
-    QTest::newRow("starts with the id") << codecRead("ab474d8903900000") << reply;
-    QTest::newRow("id missing") << codecRead("474d8903900000") << reply;
-    QTest::newRow("zero ahead of the id") << codecRead("00ab474d8903900000") << reply;
-    QTest::newRow("another report") << codecRead("0102474d") << QByteArray();
+    const QByteArray reply = solvaneCodecBytes("ab474d8903900000") + QByteArray(56, '\0');
+    QTest::newRow("starts with the id") << solvaneCodecRead("ab474d8903900000") << reply;
+    QTest::newRow("id missing") << solvaneCodecRead("474d8903900000") << reply;
+    QTest::newRow("zero ahead of the id") << solvaneCodecRead("00ab474d8903900000") << reply;
+    QTest::newRow("another report") << solvaneCodecRead("0102474d") << QByteArray();
 }
 
 void tst_SolvaneOtaCodec::readNormalising()
@@ -85,9 +85,9 @@ void tst_SolvaneOtaCodec::frameCheck_data()
     // Catches a length check off by one either way and a tag not checked.
     QTest::newRow("length 59 fits") << longest << CheckResult::Framed << QByteArray(59, '\x07');
     QTest::newRow("length 60 does not") << tooLong << CheckResult::BadLength << QByteArray();
-    QTest::newRow("wrong tag") << codecRead("ab474e890100").left(64) << CheckResult::BadTag << QByteArray();
-    QTest::newRow("four bytes") << codecBytes("ab474d89") << CheckResult::NotOta << QByteArray();
-    QTest::newRow("no id") << codecRead("47474d890100").left(64) << CheckResult::NotOta << QByteArray();
+    QTest::newRow("wrong tag") << solvaneCodecRead("ab474e890100").left(64) << CheckResult::BadTag << QByteArray();
+    QTest::newRow("four bytes") << solvaneCodecBytes("ab474d89") << CheckResult::NotOta << QByteArray();
+    QTest::newRow("no id") << solvaneCodecRead("47474d890100").left(64) << CheckResult::NotOta << QByteArray();
 }
 
 void tst_SolvaneOtaCodec::frameCheck()
@@ -125,7 +125,7 @@ void tst_SolvaneOtaCodec::packetPieces()
     for (int i = 0; i < reports.size(); ++i) {
         const QByteArray& report = reports.at(i);
         QCOMPARE(report.size(), 64);
-        QCOMPARE(report.left(5), codecBytes("ab474d09") + char(pieces.at(i)));
+        QCOMPARE(report.left(5), solvaneCodecBytes("ab474d09") + char(pieces.at(i)));
         QCOMPARE(report.mid(5 + pieces.at(i)), QByteArray(59 - pieces.at(i), '\0'));
         joined += report.mid(5, pieces.at(i));
     }
@@ -139,17 +139,17 @@ void tst_SolvaneOtaCodec::hostPackets_data()
     // Catches a field out of place, a value in the wrong byte order and a
     // sequence number where none belongs.
     QTest::newRow("device information query")
-        << SolvaneOtaPacket::deviceInfoQuery(0x07) << codecBytes("9207010003000400 0600");
-    QTest::newRow("version query") << SolvaneOtaPacket::versionQuery(0xFF) << codecBytes("91ff01");
+        << SolvaneOtaPacket::deviceInfoQuery(0x07) << solvaneCodecBytes("9207010003000400 0600");
+    QTest::newRow("version query") << SolvaneOtaPacket::versionQuery(0xFF) << solvaneCodecBytes("91ff01");
     QTest::newRow("parameter query")
-        << SolvaneOtaPacket::parameterQuery(3, 0x51234, codecBytes("d41d8cd9"), codecBytes("0f1e2d3c"))
-        << codecBytes("9103023412d41d8cd90f1e2d3c");
+        << SolvaneOtaPacket::parameterQuery(3, 0x51234, solvaneCodecBytes("d41d8cd9"), solvaneCodecBytes("0f1e2d3c"))
+        << solvaneCodecBytes("9103023412d41d8cd90f1e2d3c");
     QTest::newRow("block start")
-        << SolvaneOtaPacket::blockStart(9, 0x1000, 0x710, codecBytes("aabb"))
-        << codecBytes("a009001000001007 0000aabb");
-    QTest::newRow("block data") << SolvaneOtaPacket::blockData(0, codecBytes("0102")) << codecBytes("20000102");
+        << SolvaneOtaPacket::blockStart(9, 0x1000, 0x710, solvaneCodecBytes("aabb"))
+        << solvaneCodecBytes("a009001000001007 0000aabb");
+    QTest::newRow("block data") << SolvaneOtaPacket::blockData(0, solvaneCodecBytes("0102")) << solvaneCodecBytes("20000102");
     QTest::newRow("identification as given")
-        << SolvaneOtaPacket::identification(codecBytes("01020304050607")) << codecBytes("01020304050607");
+        << SolvaneOtaPacket::identification(solvaneCodecBytes("01020304050607")) << solvaneCodecBytes("01020304050607");
 }
 
 void tst_SolvaneOtaCodec::hostPackets()
@@ -165,10 +165,10 @@ void tst_SolvaneOtaCodec::tlvCutOff_data()
     QTest::addColumn<QList<int>>("types");
     // Catches a walk that reads past the list or drops the entries ahead of
     // the one cut off.
-    QTest::newRow("two whole entries") << codecBytes("0102341203010a") << QList<int>{1, 3};
-    QTest::newRow("last runs past the end") << codecBytes("01023412020b0000") << QList<int>{1};
-    QTest::newRow("one byte left") << codecBytes("0102341206") << QList<int>{1};
-    QTest::newRow("empty value") << codecBytes("0400") << QList<int>{4};
+    QTest::newRow("two whole entries") << solvaneCodecBytes("0102341203010a") << QList<int>{1, 3};
+    QTest::newRow("last runs past the end") << solvaneCodecBytes("01023412020b0000") << QList<int>{1};
+    QTest::newRow("one byte left") << solvaneCodecBytes("0102341206") << QList<int>{1};
+    QTest::newRow("empty value") << solvaneCodecBytes("0400") << QList<int>{4};
 }
 
 void tst_SolvaneOtaCodec::tlvCutOff()
@@ -203,7 +203,7 @@ void tst_SolvaneOtaCodec::texts_data()
     QTest::newRow("kind 3") << SolvaneOtaReport::deviceKindName(3) << QString::fromUtf8("立体耳机版本号");
     QTest::newRow("kind 4") << SolvaneOtaReport::deviceKindName(4) << QString::fromUtf8("Dongle版本号");
     QTest::newRow("kind 9") << SolvaneOtaReport::deviceKindName(9) << QString::fromUtf8("未知设备类型");
-    QTest::newRow("hex text") << SolvaneOtaReport::toHexText(codecBytes("ab474d")) << "AB 47 4D";
+    QTest::newRow("hex text") << SolvaneOtaReport::toHexText(solvaneCodecBytes("ab474d")) << "AB 47 4D";
 }
 
 void tst_SolvaneOtaCodec::texts()

@@ -35,8 +35,6 @@ QString fotText(const char* text)
 
 } // namespace SolvaneUpgradeTests
 
-Q_DECLARE_METATYPE(SimBootLoader::Fault)
-
 class tst_SolvaneUpgrade : public QObject
 {
     Q_OBJECT
@@ -227,27 +225,29 @@ void tst_SolvaneUpgrade::faultTable_data()
 {
     QTest::addColumn<bool>("withOta");
     QTest::addColumn<int>("frame");
-    QTest::addColumn<SimBootLoader::Fault>("fault");
+    // A SimBootLoader::Fault.
+    QTest::addColumn<int>("faultValue");
     QTest::addColumn<QString>("error");
     QTest::addColumn<int>("minimumMs");
     QTest::addColumn<int>("maximumMs");
-    using F = SimBootLoader::Fault;
+    auto F = [](SimBootLoader::Fault fault) { return int(fault); };
+    using Fault = SimBootLoader::Fault;
     // Catches a missing device reported as success, a refusal or a reset
     // ignored, a silent headset waited on without end or given up on too
     // early, and a vanished headset that hangs the run.
-    QTest::newRow("device not found") << false << NoFrame << F::None
+    QTest::newRow("device not found") << false << NoFrame << F(Fault::None)
                                       << fotText("1301 未找到 TZ4 升级 HID 设备") << 0 << 1;
-    QTest::newRow("refused at the GUID") << true << GuidFrame << F::Fail
+    QTest::newRow("refused at the GUID") << true << GuidFrame << F(Fault::Fail)
                                          << fotText("1301 设备返回停止升级状态") << 0 << 1000;
-    QTest::newRow("refused mid-transfer") << true << MiddleFrame << F::Fail
+    QTest::newRow("refused mid-transfer") << true << MiddleFrame << F(Fault::Fail)
                                           << fotText("1301 设备返回停止升级状态") << 0 << 1000;
-    QTest::newRow("silent at the GUID") << true << GuidFrame << F::Stall
+    QTest::newRow("silent at the GUID") << true << GuidFrame << F(Fault::Stall)
                                         << fotText("1301 等待 GUID 使能返回超时") << 3000 << 4000;
-    QTest::newRow("silent mid-transfer") << true << MiddleFrame << F::Stall
+    QTest::newRow("silent mid-transfer") << true << MiddleFrame << F(Fault::Stall)
                                          << fotText("1301 OTA 升级超时") << 10000 << 12000;
-    QTest::newRow("reset mid-transfer") << true << MiddleFrame << F::Reset
+    QTest::newRow("reset mid-transfer") << true << MiddleFrame << F(Fault::Reset)
                                         << fotText("1301 芯片和程序之间的 KEY 不匹配") << 0 << 1000;
-    QTest::newRow("vanished mid-transfer") << true << MiddleFrame << F::Vanish
+    QTest::newRow("vanished mid-transfer") << true << MiddleFrame << F(Fault::Vanish)
                                            << fotText("1301 HID 数据发送失败") << 0 << 1000;
 }
 
@@ -255,7 +255,8 @@ void tst_SolvaneUpgrade::faultTable()
 {
     QFETCH(bool, withOta);
     QFETCH(int, frame);
-    QFETCH(SimBootLoader::Fault, fault);
+    QFETCH(int, faultValue);
+    const auto fault = SimBootLoader::Fault(faultValue);
     QFETCH(QString, error);
     QFETCH(int, minimumMs);
     QFETCH(int, maximumMs);
