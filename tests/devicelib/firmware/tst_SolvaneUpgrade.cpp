@@ -26,6 +26,9 @@ const BlockStarts ThreeBlocks{{0, 4096}, {4096, 4096}, {8192, 1808}};
 // information query 4, parameter query 5, then the first block's reports.
 constexpr int GuidFrame = 2;
 constexpr int MiddleFrame = 30;
+// The last report of the first block (its 1 + 17 packets in 5 × 17 + 2
+// pieces, from frame 6 on): after it the host only waits for the status.
+constexpr int FirstBlockEndFrame = 92;
 constexpr int NoFrame = -1;
 
 QString fotText(const char* text)
@@ -249,6 +252,8 @@ void tst_SolvaneUpgrade::faultTable_data()
                                         << fotText("1301 芯片和程序之间的 KEY 不匹配") << 0 << 1000;
     QTest::newRow("vanished mid-transfer") << true << MiddleFrame << F(Fault::Vanish)
                                            << fotText("1301 HID 数据发送失败") << 0 << 1000;
+    QTest::newRow("vanished while the host waits") << true << FirstBlockEndFrame << F(Fault::Vanish)
+                                                   << fotText("1301 HID 数据读取失败") << 0 << 1000;
 }
 
 void tst_SolvaneUpgrade::faultTable()
