@@ -23,6 +23,7 @@
 #include "SimDongleMouse.h"
 #include "SimHidBackend.h"
 #include "SimNearLinkBootMode.h"
+#include "SimNordic52Mouse.h"
 #include "SimNordicUpdateTarget.h"
 #include "SimSolvaneHeadset.h"
 #include "SimTelinkMouse.h"
@@ -33,6 +34,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -68,16 +70,25 @@ struct Sample
     double pausesMs = 0;
 };
 
-// A package folder holding one file.
-QString packageFolder(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+// A package folder holding the files (paths relative to it).
+QString packageFiles(const QTemporaryDir& dir, const QList<QPair<QString, QByteArray>>& files)
 {
     const QString folder = dir.filePath(QStringLiteral("package"));
     QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-    QFile file(QDir(folder).filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        return QString();
+    for (const auto& entry : files) {
+        const QString path = QDir(folder).filePath(entry.first);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(entry.second) != entry.second.size())
+            return QString();
+    }
     return folder;
+}
+
+// A package folder holding one file.
+QString packageFolder(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    return packageFiles(dir, {{name, bytes}});
 }
 
 // The upgrader of `family` run as the dispatch runs it: package paths, the
@@ -184,6 +195,48 @@ bool wchRun(const QTemporaryDir& dir, Sample* sample)
 // The CH585 receiver needs the device object's boot-loader command before its
 // upgrader runs: the row goes through the device object's firmware operation,
 // from the call to the end it reports.
+// A device object of the model table opened on the simulated device's
+// collections, then its firmware operation, measured to its end.
+bool runThroughDevice(const QString& model, const QByteArray& commandPath, const QByteArray& reportPath,
+                      const QString& folder, int chipType, const QVariantMap& params, Sample* sample)
+{
+    std::unique_ptr<BaseDevice> device(DeviceFactory::getDevice(model, QStringLiteral("wired")));
+    QEventLoop loop;
+    QTimer cap;
+    cap.setSingleShot(true);
+    QObject::connect(&cap, &QTimer::timeout, &loop, &QEventLoop::quit);
+    bool opened = false;
+    QObject::connect(device.get(), &BaseDevice::emitOpenDeviceSucceed, &loop, [&] {
+        opened = true;
+        loop.quit();
+    });
+    device->openDevice(QString::fromUtf8(commandPath), QString::fromUtf8(reportPath), QString(),
+                       QStringLiteral("wired"));
+    cap.start(RunCapMs);
+    if (!opened)
+        loop.exec();
+    bool finished = false;
+    QObject::connect(device.get(), &BaseDevice::emitUpdateDfuFinished, &loop, [&] {
+        finished = true;
+        loop.quit();
+    });
+    QObject::connect(device.get(), &BaseDevice::updateError, &loop, [&](int code, const QString& text) {
+        std::fprintf(stderr, "error %d %s\n", code, qPrintable(text));
+        loop.quit();
+    });
+    g_clock.takeWaitedUs();
+    QElapsedTimer wall;
+    wall.start();
+    const QVariantMap answer = device->firmwareUpgrade(folder, chipType, params);
+    if (opened && answer.value(QStringLiteral("code")).toInt() == 1) {
+        cap.start(RunCapMs);
+        loop.exec();
+    }
+    sample->wallMs = wall.nsecsElapsed() / 1e6;
+    sample->pausesMs = g_clock.takeWaitedUs() / 1000.0;
+    return finished;
+}
+
 bool ch585Run(const QTemporaryDir& dir, Sample* sample)
 {
     constexpr int ChipType = 8;
@@ -193,46 +246,38 @@ bool ch585Run(const QTemporaryDir& dir, Sample* sample)
     HidBackend::install(&backend);
     const QByteArray image = benchImage();
     const QString folder = packageFolder(dir, QStringLiteral("fw.bin"), image);
-    bool ok = false;
-    {
-        std::unique_ptr<BaseDevice> device(DeviceFactory::getDevice(QStringLiteral("N67"), QStringLiteral("wired")));
-        QEventLoop loop;
-        QTimer cap;
-        cap.setSingleShot(true);
-        QObject::connect(&cap, &QTimer::timeout, &loop, &QEventLoop::quit);
-        bool opened = false;
-        QObject::connect(device.get(), &BaseDevice::emitOpenDeviceSucceed, &loop, [&] {
-            opened = true;
-            loop.quit();
-        });
-        device->openDevice(QString::fromUtf8(part->commandPath()), QString::fromUtf8(part->reportPath()),
-                           QString(), QStringLiteral("wired"));
-        cap.start(RunCapMs);
-        if (!opened)
-            loop.exec();
-        bool finished = false;
-        QObject::connect(device.get(), &BaseDevice::emitUpdateDfuFinished, &loop, [&] {
-            finished = true;
-            loop.quit();
-        });
-        QObject::connect(device.get(), &BaseDevice::updateError, &loop, [&](int code, const QString& text) {
-            std::fprintf(stderr, "error %d %s\n", code, qPrintable(text));
-            loop.quit();
-        });
-        g_clock.takeWaitedUs();
-        QElapsedTimer wall;
-        wall.start();
-        const QVariantMap answer = device->firmwareUpgrade(
-            folder, ChipType,
-            {{"Vid", identity.vendorId}, {"Pid", identity.productId}, {"ChipType", ChipType}, {"DeviceType", 1}});
-        if (opened && answer.value(QStringLiteral("code")).toInt() == 1) {
-            cap.start(RunCapMs);
-            loop.exec();
-        }
-        sample->wallMs = wall.nsecsElapsed() / 1e6;
-        sample->pausesMs = g_clock.takeWaitedUs() / 1000.0;
-        ok = finished && part->runningImage() == image;
-    }
+    const bool ok = runThroughDevice(QStringLiteral("N67"), part->commandPath(), part->reportPath(), folder,
+                                     ChipType,
+                                     {{"Vid", identity.vendorId}, {"Pid", identity.productId},
+                                      {"ChipType", ChipType}, {"DeviceType", 1}},
+                                     sample)
+        && part->runningImage() == image;
+    HidBackend::install(nullptr);
+    return ok;
+}
+
+// The KX9PRO: the device object's boot-loader command over HID, then the
+// nRF5 serial DFU through its boot loader's serial port (a pseudo-terminal
+// pair), objects of 4096 bytes in 64-byte chunks, and the activation.
+bool nrf52Run(const QTemporaryDir& dir, Sample* sample)
+{
+    SimHidBackend backend;
+    auto mouse = std::make_shared<SimNordic52Mouse>(BenchVid, 0x418A, QStringLiteral("BENCHKX9PRO"), 0xFF);
+    mouse->setProductName(QStringLiteral("KX9PRO"));
+    mouse->addInterface(1, {0x0E, 0x02});
+    backend.addDevice(mouse);
+    HidBackend::install(&backend);
+    const QByteArray image = benchImage();
+    // The image and its init packet in the package's "app" folder.
+    const QString folder = packageFiles(dir, {{QStringLiteral("app/app.bin"), image},
+                                              {QStringLiteral("app/app.dat"),
+                                               SimNrfDfuBootLoader::initPacket(0x0200, image)}});
+    bool ok = !folder.isEmpty();
+    const QList<SimCollection> collections = mouse->collections();
+    ok = ok
+        && runThroughDevice(QStringLiteral("KX9PRO"), collections.at(0).path, collections.at(1).path, folder,
+                            -1, {}, sample)
+        && mouse->runningImage() == image;
     HidBackend::install(nullptr);
     return ok;
 }
@@ -315,6 +360,8 @@ struct Row
 {
     const char* family;
     std::function<bool(const QTemporaryDir&, Sample*)> run;
+    // The image bytes one run moves.
+    double bytes = ImageBytes;
 };
 
 const std::vector<Row>& rows()
@@ -324,7 +371,8 @@ const std::vector<Row>& rows()
         {"Nordic", nordicRun},
         {"WCH", wchRun},
         {"CH585", ch585Run},
-        {"NearLink", nearLinkRun},
+        {"NearLink", nearLinkRun, 1024.0 * 1024},
+        {"nRF52", nrf52Run},
         {"Headset", headsetRun},
     };
     return table;
@@ -337,7 +385,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     Clock::install(&g_clock);
-    std::printf("%-8s %12s %12s %8s\n", "family", "wall ms", "pauses ms", "ratio");
+    std::printf("%-8s %12s %12s %8s %12s\n", "family", "wall ms", "pauses ms", "ratio", "bytes/s");
     int failures = 0;
     for (const Row& row : rows()) {
         std::vector<Sample> samples;
@@ -356,8 +404,8 @@ int main(int argc, char** argv)
             return a.wallMs / std::max(a.pausesMs, 1.0) < b.wallMs / std::max(b.pausesMs, 1.0);
         });
         const Sample& median = samples[samples.size() / 2];
-        std::printf("%-8s %12.1f %12.1f %8.3f\n", row.family, median.wallMs, median.pausesMs,
-                    median.wallMs / std::max(median.pausesMs, 1.0));
+        std::printf("%-8s %12.1f %12.1f %8.3f %12.0f\n", row.family, median.wallMs, median.pausesMs,
+                    median.wallMs / std::max(median.pausesMs, 1.0), row.bytes * 1000.0 / std::max(median.wallMs, 1.0));
     }
     Clock::install(nullptr);
     return failures == 0 ? 0 : 1;

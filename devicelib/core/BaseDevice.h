@@ -544,6 +544,9 @@ protected:
     // Sets the held upgrader's running flag and starts its thread at the highest
     // priority.
     void startUpgrader();
+    // The serial boot loader steps of the nRF52 family: the boot-loader command
+    // and the port's USB ids; false for a connection without a known port.
+    bool nameSerialBootLoader(FirmwareUpgrade* upgrader);
 
     int m_maxConfigNum = 4;
     int m_maxMacroNum = 50;

@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "FirmwareUpgrade.h"
 #include "FirmwareUpgraderFactory.h"
+#include "QueryDevice.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -28,6 +29,13 @@ constexpr int BootLoaderRestartMs = 1000;
 constexpr int LightBootLoaderFirstPid = 0x1801;
 constexpr int LightBootLoaderLastPid = 0x1FFF;
 constexpr int LightBootLoaderRestartMs = 800;
+// The product ids of the nRF52 serial boot loaders' ports: by wire, and by
+// radio for the NQR6 and RQM models and for the others (each with a second id).
+constexpr quint16 SerialBootLoaderWiredPid = 0x3044;
+constexpr quint16 SerialBootLoaderNqrPid = 0x3049;
+constexpr quint16 SerialBootLoaderNqrFallbackPid = 0x3009;
+constexpr quint16 SerialBootLoaderWirelessPid = 0x3003;
+constexpr quint16 SerialBootLoaderWirelessFallbackPid = 0x3042;
 // Chip families whose upgrader is not part of this build.
 constexpr int FamilyNotBuilt = -1;
 
@@ -209,7 +217,7 @@ const QVector<ChipRow>& chipRows()
         {{9},
          FolderRule::SingleImage,
          ImageRule({bin}, QStringLiteral("app"), 2, {bin, QStringLiteral("DAT")}),
-         FamilyNotBuilt},
+         F::Nordic52},
         {{12}, FolderRule::SingleImage, ImageRule({bin}), FamilyNotBuilt},
         {{14}, FolderRule::SingleImage, ImageRule({bin}), F::WCH},
         {{16}, FolderRule::SingleImage, ImageRule({QStringLiteral("FOT")}), F::Solvane},
@@ -377,8 +385,40 @@ QVariantMap BaseDevice::upgradeComponent(const ComponentUpgrade& operation, cons
         if (!answer.isEmpty())
             return answer;
     }
+    if (row->family == FirmwareUpgraderFactory::Nordic52 && !nameSerialBootLoader(upgrader))
+        return unsupportedChip();
     startUpgrader();
     return started();
+}
+
+bool BaseDevice::nameSerialBootLoader(FirmwareUpgrade* upgrader)
+{
+    const bool wireless = m_connectType == QLatin1String("wireless");
+    if (!wireless && m_connectType != QLatin1String("wired")) {
+        // No boot loader port is known for this connection: a run started now
+        // would never end.
+        return false;
+    }
+    // The device restarts into its serial boot loader. A device that already
+    // waits there (a retry) has left its HID interface, and its port is found
+    // all the same.
+    if (!upgrader->needBootLoaderCommand())
+        qDebug() << "boot-loader command not wanted.";
+    else if (m_protocol && !m_transportLost)
+        m_protocol->inFirmwareUpgrade(0);
+    else
+        qDebug() << "boot-loader command skipped: the device is not connected.";
+    const quint16 vendorId = QueryDevice::MakerVendorId;
+    if (!wireless) {
+        upgrader->upgradeThroughPort(vendorId, SerialBootLoaderWiredPid);
+    } else if (m_deviceName.contains(QLatin1String("NQR6"))
+               || m_deviceName.contains(QLatin1String("RQM"))) {
+        upgrader->upgradeThroughPorts(vendorId, SerialBootLoaderNqrPid, SerialBootLoaderNqrFallbackPid);
+    } else {
+        upgrader->upgradeThroughPorts(vendorId, SerialBootLoaderWirelessPid,
+                                      SerialBootLoaderWirelessFallbackPid);
+    }
+    return true;
 }
 
 QVariantMap BaseDevice::firmwareUpgradeForLight(QString folder, QVariantMap params)

@@ -50,6 +50,8 @@ public:
     bool sendAndWaitResponse(QByteArray data, QByteArray& response, int timeoutMs,
                              bool requireFrameEnd);
     void closePort();
+    // Whether the port is open: a port error closes it.
+    bool isOpen() const { return port->isOpen(); }
 
     // The ports findTargetPort chooses from, for the whole process: the upgrade
     // procedures create their channel themselves, so tests replace the lister
