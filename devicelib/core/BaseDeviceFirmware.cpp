@@ -313,6 +313,8 @@ QVariantMap BaseDevice::firmwareUpgrade(QString folder, int mode, const QVariant
     if (row->family == FirmwareUpgraderFactory::WCH585 && upgrader->needBootLoaderCommand()
         && !sendBootLoaderCommand(m_protocol, m_transportLost, BootLoaderRestartMs))
         return bootLoaderFailed();
+    if (row->family == FirmwareUpgraderFactory::Nordic52 && !nameSerialBootLoader(upgrader))
+        return unsupportedChip();
     startUpgrader();
     return started();
 }
@@ -385,8 +387,6 @@ QVariantMap BaseDevice::upgradeComponent(const ComponentUpgrade& operation, cons
         if (!answer.isEmpty())
             return answer;
     }
-    if (row->family == FirmwareUpgraderFactory::Nordic52 && !nameSerialBootLoader(upgrader))
-        return unsupportedChip();
     startUpgrader();
     return started();
 }
