@@ -14,6 +14,7 @@
 #include "CountingClock.h"
 #include "DeviceFactory.h"
 #include "FirmwareUpgrade.h"
+#include "FirmwareUpgradeSolvane.h"
 #include "FirmwareUpgradeTelink.h"
 #include "FirmwareUpgraderFactory.h"
 #include "FwpkgBuilder.h"
@@ -25,6 +26,7 @@
 #include "SimNearLinkBootMode.h"
 #include "SimNordic52Mouse.h"
 #include "SimNordicUpdateTarget.h"
+#include "SimSolvaneHeadset.h"
 #include "SimTelinkMouse.h"
 #include "SimWchPart.h"
 
@@ -381,6 +383,35 @@ bool realtekRun(const QTemporaryDir& dir, Sample* sample)
     return ok;
 }
 
+// The audio-chip headset over its OTA collection, a .fot image of the
+// simulator's layout. Its reads wait on the clock, so the pauses column holds
+// the time the exchange must wait for the headset's device information.
+bool headsetRun(const QTemporaryDir& dir, Sample* sample)
+{
+    constexpr quint16 HeadsetPid = 0x7210;
+    const QByteArray identification = QByteArray::fromHex("5a4f5254a1b2c3");
+    const QByteArray queryTail = QByteArray::fromHex("0f1e2d3c");
+    const QByteArray guid = QByteArray::fromHex("00112233445566778899aabbccddeeff");
+    SimHidBackend backend;
+    auto headset = std::make_shared<SimSolvaneHeadset>(
+        BenchVid, HeadsetPid, QStringLiteral("BENCHTZ4"),
+        SimSolvaneOtaTarget(identification, queryTail, guid, QByteArray("old image")));
+    headset->addOtaInterface(3);
+    headset->setReadsOnClock(true);
+    backend.addDevice(headset);
+    HidBackend::install(&backend);
+    const QByteArray image = SimSolvaneOtaTarget::image(ImageBytes, guid);
+    const QString folder = packageFolder(dir, QStringLiteral("TZ4.fot"), image);
+    const bool ok = runAsDispatch(FirmwareUpgraderFactory::Solvane,
+                                  {{"Vid", BenchVid}, {"Pid", HeadsetPid}, {"Iface", 3}, {"ChipType", 16},
+                                   {FirmwareUpgradeSolvane::IdentificationKey, QString::fromLatin1(identification.toHex())},
+                                   {FirmwareUpgradeSolvane::QueryTailKey, QString::fromLatin1(queryTail.toHex())}},
+                                  folder, sample)
+        && headset->otaTarget().bootLoader().runningImage() == image;
+    HidBackend::install(nullptr);
+    return ok;
+}
+
 // The families measured, one row each; a family that joins the build adds its
 // row here.
 struct Row
@@ -401,6 +432,7 @@ const std::vector<Row>& rows()
         {"NearLink", nearLinkRun, 1024.0 * 1024},
         {"nRF52", nrf52Run},
         {"Realtek", realtekRun},
+        {"Headset", headsetRun},
     };
     return table;
 }

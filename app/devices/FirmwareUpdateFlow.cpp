@@ -15,6 +15,9 @@
 #include <QUrl>
 
 const QString FirmwareUpdateFlow::ToolTagSetting = QStringLiteral("FirmwareToolTag");
+const QString FirmwareUpdateFlow::HeadsetOtaIdentificationSetting =
+    QStringLiteral("HeadsetOtaIdentification");
+const QString FirmwareUpdateFlow::HeadsetOtaQueryTailSetting = QStringLiteral("HeadsetOtaQueryTail");
 
 bool FirmwareUpdateFlow::takesToolTag(int chipType)
 {
@@ -263,6 +266,16 @@ void FirmwareUpdateFlow::runStep(const Step& step)
         if (!tag.isEmpty())
             params.insert(QStringLiteral("ToolTag"), tag);
     }
+    if (step.operation == Operation::Solvane || step.chipType == 16) {
+        const QList<QPair<QString, QString>> headsetBytes{
+            {HeadsetOtaIdentificationSetting, QStringLiteral("OtaIdentification")},
+            {HeadsetOtaQueryTailSetting, QStringLiteral("OtaQueryTail")}};
+        for (const auto& entry : headsetBytes) {
+            const QString text = settingText(entry.first);
+            if (!text.isEmpty())
+                params.insert(entry.second, text);
+        }
+    }
     m_watch.watch(m_device.data());
     QVariantMap result;
     switch (step.operation) {
@@ -325,6 +338,11 @@ void FirmwareUpdateFlow::setScanPaused(bool paused)
 
 QString FirmwareUpdateFlow::toolTag() const
 {
+    return settingText(ToolTagSetting);
+}
+
+QString FirmwareUpdateFlow::settingText(const QString& key) const
+{
     SettingsStore* settings = m_settings.data();
     if (!settings) {
         auto* window = qobject_cast<MQuickView*>(m_view.data());
@@ -332,6 +350,6 @@ QString FirmwareUpdateFlow::toolTag() const
     }
     if (!settings)
         return QString();
-    const QJsonValue value = settings->getValue(ToolTagSetting, false);
+    const QJsonValue value = settings->getValue(key, false);
     return value.isString() ? value.toString().trimmed() : QString();
 }

@@ -49,6 +49,11 @@ public:
     static const QString ToolTagSetting;
     // The chip types whose steps carry the tool tag as "ToolTag".
     static bool takesToolTag(int chipType);
+    // The settings keys of the audio-chip headset firmware's own bytes that
+    // its OTA update sends (hexadecimal text, seven and four bytes; no
+    // default), carried by its steps as "OtaIdentification" and "OtaQueryTail".
+    static const QString HeadsetOtaIdentificationSetting;
+    static const QString HeadsetOtaQueryTailSetting;
 
     // A package of a run: fetched from url (empty: the manifest's address was
     // refused) into zipPath and unpacked into folder.
@@ -156,6 +161,8 @@ private:
     void setScanPaused(bool paused);
     bool addressAllowed(const QString& url) const;
     QString toolTag() const;
+    // The text of a setting, trimmed; empty when it is unset or no text.
+    QString settingText(const QString& key) const;
 
     UpdateManager* m_service = nullptr;
     QPointer<DeviceRecordSource> m_scan;

@@ -243,7 +243,7 @@ const QVector<ChipRow>& chipRows()
          F::Nordic52},
         {{12}, FolderRule::SingleImage, ImageRule({bin}), FamilyNotBuilt},
         {{14}, FolderRule::SingleImage, ImageRule({bin}), F::WCH},
-        {{16}, FolderRule::SingleImage, ImageRule({QStringLiteral("FOT")}), FamilyNotBuilt},
+        {{16}, FolderRule::SingleImage, ImageRule({QStringLiteral("FOT")}), F::Solvane},
     };
     return rows;
 }
@@ -330,6 +330,8 @@ QVariantMap BaseDevice::firmwareUpgrade(QString folder, int mode, const QVariant
                         "Invalid file.", package.images);
     if (!upgrader)
         return refusal;
+    if (row->family == FirmwareUpgraderFactory::Solvane)
+        upgrader->setDeviceIsHeadPhone(m_isHeadPhone);
     if (row->family == FirmwareUpgraderFactory::WCH585 && upgrader->needBootLoaderCommand()
         && !sendBootLoaderCommand(m_protocol, m_transportLost, BootLoaderRestartMs))
         return bootLoaderFailed();
@@ -493,9 +495,7 @@ QVariantMap BaseDevice::firmwareUpgradeForScreen(QString folder, QVariantMap par
 QVariantMap BaseDevice::firmwareUpgradeForSolvane(QString folder, QVariantMap params)
 {
     ComponentUpgrade headset;
-    // The headset's upgrader is not part of this build: the folder rule is
-    // applied and nothing is made.
-    headset.family = FamilyNotBuilt;
+    headset.family = FirmwareUpgraderFactory::Solvane;
     headset.folderMustExist = true;
     headset.rule = ComponentUpgrade::Rule::FotImage;
     headset.ownFields = QStringList{QStringLiteral("Vid"), QStringLiteral("Pid"),

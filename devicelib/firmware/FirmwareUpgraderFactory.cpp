@@ -5,6 +5,7 @@
 #include "FirmwareUpgradeNordic.h"
 #include "FirmwareUpgradeNordic52.h"
 #include "FirmwareUpgradeScreen.h"
+#include "FirmwareUpgradeSolvane.h"
 #include "FirmwareUpgradeTelink.h"
 #include "FirmwareUpgradeWCH.h"
 #include "FirmwareUpgradeWCH585.h"
@@ -41,6 +42,8 @@ FirmwareUpgrade* FirmwareUpgraderFactory::create(Family family, const QVariantMa
         return new FirmwareUpgradeNordic52(deviceMap, connectType, nullptr);
     case Realtek:
         return new FirmwareUpgradeForRealtek(deviceMap, connectType, nullptr);
+    case Solvane:
+        return new FirmwareUpgradeSolvane(deviceMap, connectType, nullptr);
     }
     return nullptr;
 }

@@ -203,14 +203,20 @@ bool UHid::read50ms(unsigned char* buffer, unsigned short length)
 
 bool UHid::readTimeout(unsigned char* buffer, unsigned short, int timeoutMs)
 {
+    return readTimeoutResult(buffer, timeoutMs) > 0;
+}
+
+int UHid::readTimeoutResult(unsigned char* buffer, int timeoutMs)
+{
     if (!commandHandle || !buffer)
-        return false;
+        return -1;
     // A buffer of its own: readBuffer belongs to the listen loop.
     unsigned char report[ReportSize] = {};
-    if (commandHandle->readTimeout(report, ReportSize, timeoutMs) <= 0)
-        return false;
+    const int result = commandHandle->readTimeout(report, ReportSize, timeoutMs);
+    if (result <= 0)
+        return result < 0 ? -1 : 0;
     std::memcpy(buffer, report, ReportSize);
-    return true;
+    return 1;
 }
 
 bool UHid::readReport(unsigned char* buffer, unsigned short length)

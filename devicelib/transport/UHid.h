@@ -65,6 +65,9 @@ public:
 
     int writeRaw(const unsigned char* data, int length);
     bool readTimeout(unsigned char* buffer, unsigned short length, int timeoutMs);
+    // readTimeout() telling a time-out (0) from a failed read (-1: the device
+    // is gone or no handle is open); 1 when a report was copied.
+    int readTimeoutResult(unsigned char* buffer, int timeoutMs);
     bool closeDevice();
     bool closeDeviceAndExit();
     int getDeviceNum(unsigned short vid, unsigned short pid);

@@ -117,6 +117,8 @@ private slots:
     void packageComesFromTheServiceOnly();
     void toolTagOnTheCh585Steps_data();
     void toolTagOnTheCh585Steps();
+    void headsetBytesOnTheHeadsetSteps_data();
+    void headsetBytesOnTheHeadsetSteps();
     void secondStartWhileRunningChangesNothing();
 
 private:
@@ -128,6 +130,9 @@ private:
     void serveRun(const QString& hash, bool appIsZip = true);
     // Waits until the service has answered everything the flow asked for.
     void settle() { m_service.settle(m_service.requests().size()); }
+    // The device information of the one step of a run on chip `chip` with
+    // the given settings (an undefined value: none).
+    bool oneStepParams(int chip, const QList<QPair<QString, QJsonValue>>& values, QVariantMap* params);
 
     FirmwareTestService m_service;
     NetTestServer m_otherOrigin;
@@ -421,10 +426,24 @@ void tst_FirmwareUpdateFlow::toolTagOnTheCh585Steps()
 {
     QFETCH(int, chip);
     QFETCH(QJsonValue, setting);
+    QVariantMap params;
+    QVERIFY(oneStepParams(chip, {{FirmwareUpdateFlow::ToolTagSetting, setting}}, &params));
+    QCOMPARE(params.value("Iface").toInt(), 2);
+    QFETCH(bool, tagged);
+    QCOMPARE(params.contains("ToolTag"), tagged);
+    if (tagged)
+        QCOMPARE(params.value("ToolTag").toString(), QStringLiteral("tag-8"));
+}
+
+bool tst_FirmwareUpdateFlow::oneStepParams(int chip, const QList<QPair<QString, QJsonValue>>& values,
+                                           QVariantMap* params)
+{
     ScriptedDevice device(chip);
     MemorySettingsStore settings;
-    if (!setting.isUndefined())
-        settings.setValue(FirmwareUpdateFlow::ToolTagSetting, setting);
+    for (const auto& value : values) {
+        if (!value.second.isUndefined())
+            settings.setValue(value.first, value.second);
+    }
     FirmwareUpdateFlow flow(&m_scans);
     flow.setSettings(&settings);
     QTemporaryDir folder;
@@ -435,15 +454,52 @@ void tst_FirmwareUpdateFlow::toolTagOnTheCh585Steps()
     step.mode = chip;
     step.params = {{"Iface", 2}};
     Ends ends(&flow);
-    QVERIFY(flow.start(&device, {}, {step}));
-    QTRY_COMPARE_WITH_TIMEOUT(ends.finished.count(), 1, FlowTest::FlowWaitMs);
-    QCOMPARE(device.calls.size(), 1);
-    const QVariantMap params = device.calls.first().params;
-    QCOMPARE(params.value("Iface").toInt(), 2);
-    QFETCH(bool, tagged);
-    QCOMPARE(params.contains("ToolTag"), tagged);
-    if (tagged)
-        QCOMPARE(params.value("ToolTag").toString(), QStringLiteral("tag-8"));
+    if (!flow.start(&device, {}, {step}))
+        return false;
+    QTest::qWaitFor([&] { return ends.finished.count() == 1; }, FlowTest::FlowWaitMs);
+    if (ends.finished.count() != 1 || device.calls.size() != 1)
+        return false;
+    *params = device.calls.first().params;
+    return true;
+}
+
+void tst_FirmwareUpdateFlow::headsetBytesOnTheHeadsetSteps_data()
+{
+    QTest::addColumn<int>("chip");
+    QTest::addColumn<QJsonValue>("identification");
+    QTest::addColumn<QJsonValue>("queryTail");
+    QTest::addColumn<QStringList>("carried");
+    const QJsonValue none(QJsonValue::Undefined);
+    QTest::newRow("chip 16 with both") << 16 << QJsonValue(" 5a4f5254a1b2c3 ") << QJsonValue("0f1e2d3c")
+                                       << QStringList{"OtaIdentification", "OtaQueryTail"};
+    QTest::newRow("chip 16 with one") << 16 << none << QJsonValue("0f1e2d3c") << QStringList{"OtaQueryTail"};
+    QTest::newRow("chip 16 without them") << 16 << none << none << QStringList{};
+    QTest::newRow("chip 16, a number is no text") << 16 << QJsonValue(7) << none << QStringList{};
+    QTest::newRow("chip 8 with both") << 8 << QJsonValue("5a4f5254a1b2c3") << QJsonValue("0f1e2d3c")
+                                      << QStringList{};
+}
+
+// Fault caught: the headset firmware's bytes left out of a headset step, sent
+// to another chip's upgrader, or made up when the user's settings hold none.
+void tst_FirmwareUpdateFlow::headsetBytesOnTheHeadsetSteps()
+{
+    QFETCH(int, chip);
+    QFETCH(QJsonValue, identification);
+    QFETCH(QJsonValue, queryTail);
+    QFETCH(QStringList, carried);
+    QVariantMap params;
+    QVERIFY(oneStepParams(chip,
+                          {{FirmwareUpdateFlow::HeadsetOtaIdentificationSetting, identification},
+                           {FirmwareUpdateFlow::HeadsetOtaQueryTailSetting, queryTail}},
+                          &params));
+    QStringList found;
+    for (const QString& key : {QStringLiteral("OtaIdentification"), QStringLiteral("OtaQueryTail")}) {
+        if (params.contains(key))
+            found << key;
+    }
+    QCOMPARE(found, carried);
+    if (carried.contains(QStringLiteral("OtaIdentification")))
+        QCOMPARE(params.value("OtaIdentification").toString(), QStringLiteral("5a4f5254a1b2c3"));
 }
 
 // Fault caught: a second update started over a running one, two device

@@ -13,7 +13,10 @@
 #include "HeadPhoneForViroved.h"
 #include "HeadsetRig.h"
 #include "HpSettingsManager.h"
+#include "MQuickView.h"
+#include "MemorySettingsStore.h"
 #include "ScanRecorder.h"
+#include "SimSolvaneHeadset.h"
 #include "TestMain.h"
 #include "TestWait.h"
 
@@ -66,6 +69,8 @@ public:
         return {{"code", script.code}};
     }
     bool inLightMCU() override { return lightController; }
+    // The cable's product id (the model's is 0).
+    void setWiredPid(int pid) { m_pid = pid; }
     void updateDeviceIsHeadPhone(bool isHeadPhone) override { calls << QStringLiteral("headset %1").arg(isHeadPhone); }
 
     QList<Script> scripts;
@@ -94,6 +99,7 @@ private slots:
     void everyStopSignalsError();
     void packageWithoutPublishedHashUpdates();
     void updateLogEscaped();
+    void audioChipHeadsetUpdatedFromThePage();
 
 private:
     void make(const QString& connect, int chip, const QString& firmware, const QString& transparent = QString());
@@ -331,6 +337,50 @@ void tst_HpFirmwareUpdate::updateLogEscaped()
                             "<span style='color: #9A9EA6 ;'>• <br><br> </span>"));
     QVERIFY(m_service.requests().first().path().startsWith(FirmwareTestService::FirmwarePath
                                                           + "TZ6/firmware_update_log.json"));
+}
+
+// The audio-chip headset (chip type 16) updated from its settings page: the
+// page's step goes through the headset's component operation and its OTA
+// upgrader to the simulated headset, with the headset firmware's bytes from
+// the user's settings. Fault caught: a headset step that never reaches the
+// headset, bytes of the settings lost on the way, or a run whose end does not
+// reach the page.
+void tst_HpFirmwareUpdate::audioChipHeadsetUpdatedFromThePage()
+{
+    const QByteArray identification = QByteArray::fromHex("5a4f5254a1b2c3");
+    const QByteArray queryTail = QByteArray::fromHex("0f1e2d3c");
+    const QByteArray guid = QByteArray::fromHex("00112233445566778899aabbccddeeff");
+    constexpr quint16 HeadsetPid = 0x7210;
+    auto headset = std::make_shared<SimSolvaneHeadset>(
+        0x24AE, HeadsetPid, QStringLiteral("SIMTZ4PAGE"),
+        SimSolvaneOtaTarget(identification, queryTail, guid, QByteArray("TZ4 image 1.0")));
+    headset->addOtaInterface(3);
+    headset->setReadsOnClock(true);
+    m_rig->backend.addDevice(headset);
+    MemorySettingsStore store;
+    store.setValue(FirmwareUpdateFlow::HeadsetOtaIdentificationSetting, QStringLiteral("5A4F5254A1B2C3"));
+    store.setValue(FirmwareUpdateFlow::HeadsetOtaQueryTailSetting, QStringLiteral("0f1e2d3c"));
+    MQuickView view{0, 0};
+    view.setConfigEngine(&store);
+    m_device = std::make_unique<HpFirmwareUpdateTest::UpgradingHeadset>(QStringLiteral("wired"), 16);
+    m_device->setWiredPid(HeadsetPid);
+    m_settings = std::make_unique<HpSettingsManager>(&view, &m_scans, m_device.get(), nullptr, nullptr);
+    m_settings->onHpSetInfo({{"CurFWVersion", "V1.0"}, {"CurTransparentVersion", QString()}});
+    const QByteArray image = SimSolvaneOtaTarget::image(10000, guid);
+    const QString app = m_service.servePackage("TZ6", "app.zip", {{"TZ4_V2.0.fot", image}});
+    QVERIFY(offered({{"FirmwareVersion", "2.0"}, {"FirmwareURL", "app.zip"}, {"FirmwareSHA256", app}}));
+    QSignalSpy progress(m_settings.get(), &HpSettingsManager::progressNum);
+    QSignalSpy error(m_settings.get(), &HpSettingsManager::updateError);
+    m_settings->downloadFWUpgradeFile();
+    QTRY_COMPARE_WITH_TIMEOUT(m_scans.scans.size(), 2, HpFirmwareUpdateTest::WaitMs);
+    QCOMPARE(m_scans.scans, (QList<bool>{false, true}));
+    QCOMPARE(error.count(), 0);
+    QVERIFY(!progress.isEmpty());
+    QCOMPARE(FirmwareTestService::percentages(progress).last(), 100);
+    QCOMPARE(headset->otaTarget().bootLoader().runningImage(), image);
+    // Nothing went through the ordinary firmware operation.
+    QVERIFY(m_device->calls.filter(QStringLiteral("fw/")).isEmpty());
+    m_settings.reset();
 }
 
 KBAY_TEST_MAIN(tst_HpFirmwareUpdate)

@@ -177,6 +177,8 @@ inline QString dispatchFamilyName(FirmwareUpgraderFactory::Family family)
         return QStringLiteral("Nordic52");
     case FirmwareUpgraderFactory::Realtek:
         return QStringLiteral("Realtek");
+    case FirmwareUpgraderFactory::Solvane:
+        return QStringLiteral("Solvane");
     }
     return QString();
 }

@@ -11,6 +11,7 @@
 #include "SimHidBackend.h"
 #include "SimTelinkMouse.h"
 #include "TestWait.h"
+#include "UpgraderRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,14 +92,7 @@ struct TelinkUpgradeRig
     // The package folder holds these files (name, contents) and nothing else.
     QString package(const QList<QPair<QString, QByteArray>>& files)
     {
-        const QString folder = dir.filePath(QStringLiteral("package%1").arg(++packages));
-        QDir().mkpath(folder);
-        for (const auto& file : files) {
-            QFile out(QDir(folder).filePath(file.first));
-            if (!out.open(QIODevice::WriteOnly) || out.write(file.second) != file.second.size())
-                return QString();
-        }
-        return folder;
+        return UpgraderRun::package(dir, &packages, files);
     }
     QString package(const QByteArray& bytes)
     {
@@ -107,25 +101,14 @@ struct TelinkUpgradeRig
 
     bool load(const QString& folder)
     {
-        upgrader->m_packagePaths.clear();
-        upgrader->m_packagePaths.insert(QStringLiteral("configPath"), dir.path());
-        upgrader->m_packagePaths.insert(QStringLiteral("binPath"), folder);
-        upgrader->m_packageCount = upgrader->m_packagePaths.size();
-        return upgrader->loadPackage();
+        return UpgraderRun::load(*upgrader, dir, folder);
     }
 
     // One run to its end; false when the thread did not end in time.
     bool run()
     {
         progress.clear();
-        finished = std::make_unique<QSignalSpy>(upgrader.get(), &FirmwareUpgrade::emitUpdateFinished);
-        errors = std::make_unique<QSignalSpy>(upgrader.get(), &FirmwareUpgrade::updateError);
-        upgrader->m_isRunning = true;
-        upgrader->start(QThread::HighestPriority);
-        const bool ended = upgrader->wait(TestWait::Ms);
-        upgrader->m_isRunning = false;
-        upgrader->quit();
-        return ended;
+        return UpgraderRun::run(*upgrader, &finished, &errors);
     }
 
     // The package checked, then the run, as the device object does it.
@@ -135,12 +118,7 @@ struct TelinkUpgradeRig
     }
 
     int ends() const { return finished->count() + errors->count(); }
-    QString errorText() const
-    {
-        return errors->isEmpty() ? QString()
-                                 : QStringLiteral("%1 %2").arg(errors->first().at(0).toInt())
-                                       .arg(errors->first().at(1).toString());
-    }
+    QString errorText() const { return UpgraderRun::errorText(*errors); }
     QList<int> percents() const
     {
         QList<int> values;

@@ -12,6 +12,7 @@
 #include "ScreenUploadFrame.h"
 #include "SimLightController.h"
 #include "SimWchPart.h"
+#include "SolvaneUpgradeRig.h"
 #include "TelinkUpgradeRig.h"
 #include "TestMain.h"
 #include "WchFixture.h"
@@ -166,6 +167,9 @@ private slots:
     void folderRules_data();
     void folderRules();
     void sharedHeldUpgrader();
+    void headsetPackageStarts_data();
+    void headsetPackageStarts();
+    void headsetUpdatedThroughTheOperation();
     void refusedPackageHoldsNoUpgrader_data();
     void refusedPackageHoldsNoUpgrader();
     void screenUpdateModeByIsBoot_data();
@@ -270,7 +274,6 @@ void tst_FirmwareComponentOperations::folderRules_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("msg");
     const QString invalidFolder = QStringLiteral("Invalid file in the directory.");
-    const QString unsupported = QString::fromLatin1("Firmware update of this chip is not supported.");
     QTest::newRow("light, no folder") << lightOperation() << QStringList{"-"} << 0
                                       << "File directory does not exist.";
     QTest::newRow("light, text image") << lightOperation() << QStringList{"fw.txt"} << 0 << "Invalid file.";
@@ -279,11 +282,6 @@ void tst_FirmwareComponentOperations::folderRules_data()
     QTest::newRow("transparent, two in app") << transparentOperation()
                                              << QStringList{"app/a.bin", "app/b.bin"} << 0
                                              << "There are multiple files in the directory.";
-    // The headset's rule passes; its upgrader is not in this build.
-    QTest::newRow("headset, one FOT beside others")
-        << headsetOperation() << QStringList{"fw.fot", "a.txt", "b.bin"} << 0 << unsupported;
-    QTest::newRow("headset, FOT in app") << headsetOperation() << QStringList{"app/fw.FOT", "app/x"}
-                                         << 0 << unsupported;
     QTest::newRow("headset, two FOT beside app")
         << headsetOperation() << QStringList{"a.fot", "b.fot", "app/c.fot"} << 0
         << "There are multiple FOT files in the directory.";
@@ -335,6 +333,98 @@ void tst_FirmwareComponentOperations::sharedHeldUpgrader()
     QCOMPARE(errors.count(), 3);
 }
 
+void tst_FirmwareComponentOperations::headsetPackageStarts_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("binFolder");
+    QTest::addColumn<QVariantMap>("given");
+    // Catches an image beside other files refused, the "app" subfolder not
+    // taken as the image's folder, the device's own information not used for
+    // an empty map, and the caller's ids kept over the device's.
+    QTest::newRow("one FOT beside others") << QStringList{"fw.fot", "a.txt", "b.bin"} << QString()
+                                           << QVariantMap();
+    QTest::newRow("FOT in app") << QStringList{"app/fw.FOT", "app/x"} << QStringLiteral("/app")
+                                << QVariantMap{{"Pid", 1}, {"Iface", 99}, {"OtaQueryTail", "0f1e2d3c"}};
+}
+
+void tst_FirmwareComponentOperations::headsetPackageStarts()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, binFolder);
+    QFETCH(QVariantMap, given);
+    auto* keyboard = new DispatchKeyboard(QStringLiteral("N67"), QStringLiteral("wired"));
+    keyboard->setProductIds(0x7210, 0x7211);
+    DispatchRig rig(QStringLiteral("N67"), QStringLiteral("wired"), keyboard);
+    OPEN_DISPATCH_DEVICE(rig);
+    const QString folder = rig.package(files);
+    const QVariantMap result = rig.device->firmwareUpgradeForSolvane(folder, given);
+    QCOMPARE(result.value("code").toInt(), 1);
+    QVERIFY(rig.last()->wait(TestWait::Ms));
+    // No headset flag here, unlike the chip table's row.
+    QCOMPARE(rig.script.loggedSteps(), (QStringList{"make Solvane", "loadPackage", "run"}));
+    QCOMPARE(rig.last()->m_packagePaths.value("binPath"), folder + binFolder);
+    const QVariantMap handed = rig.last()->givenMap;
+    const QVariantMap own = rig.device->getDeviceInfo();
+    QCOMPARE(handed.value("Vid").toInt(), 0x24AE);
+    QCOMPARE(handed.value("Pid").toInt(), 0x7210);
+    QCOMPARE(handed.value("WirelessPid").toInt(), 0x7211);
+    QCOMPARE(handed.value("Iface").toInt(), own.value("Iface").toInt());
+    QCOMPARE(handed.value("WirelessIface").toInt(), own.value("WirelessIface").toInt());
+    if (given.isEmpty())
+        QCOMPARE(handed.value("ChipType"), own.value("ChipType"));
+    else
+        QCOMPARE(handed.value("OtaQueryTail").toString(), QStringLiteral("0f1e2d3c"));
+    QVERIFY(rig.written().isEmpty());
+}
+
+// The headset updated by the operation with its real upgrader over the
+// simulated headset: a refused image first, then the image that completes.
+// Catches a run that the operation does not start, settings not handed to
+// the upgrader, and an end that does not reach the device object.
+void tst_FirmwareComponentOperations::headsetUpdatedThroughTheOperation()
+{
+    using namespace SolvaneUpgradeTests;
+    auto* keyboard = new DispatchKeyboard(QStringLiteral("N67"), QStringLiteral("wired"));
+    keyboard->setProductIds(HeadsetPid, 0);
+    DispatchRig rig(QStringLiteral("N67"), QStringLiteral("wired"), keyboard);
+    FirmwareUpgraderFactory::setMaker({});
+    auto headset = std::make_shared<SimSolvaneHeadset>(0x24AE, HeadsetPid, QStringLiteral("SIMTZ4OP"),
+                                                       headsetTarget());
+    headset->addOtaInterface(OtaInterface);
+    headset->setReadsOnClock(true);
+    rig.backend.addDevice(headset);
+    OPEN_DISPATCH_DEVICE(rig);
+    QSignalSpy progress(rig.device.get(), &BaseDevice::emitSendUpdateProgress);
+    QSignalSpy finished(rig.device.get(), &BaseDevice::emitUpdateDfuFinished);
+    QSignalSpy errors(rig.device.get(), &BaseDevice::updateError);
+    const QString refused = rig.dir.filePath(QStringLiteral("short"));
+    QDir().mkpath(refused);
+    QFile shortImage(QDir(refused).filePath(QStringLiteral("TZ4.fot")));
+    QVERIFY(shortImage.open(QIODevice::WriteOnly));
+    shortImage.write(headsetImage(51));
+    shortImage.close();
+    QVariantMap params = rig.device->getDeviceInfo();
+    const QVariantMap settings = headsetSettings();
+    for (auto it = settings.cbegin(); it != settings.cend(); ++it)
+        params.insert(it.key(), it.value());
+    QCOMPARE(rig.device->firmwareUpgradeForSolvane(refused, params).value("code").toInt(), 0);
+    QVERIFY(keyboard->heldUpgrader() == nullptr);
+
+    const QString folder = rig.dir.filePath(QStringLiteral("headset"));
+    QDir().mkpath(folder);
+    QFile image(QDir(folder).filePath(QStringLiteral("TZ4_V1.2.fot")));
+    QVERIFY(image.open(QIODevice::WriteOnly));
+    const QByteArray bytes = headsetImage(10000);
+    image.write(bytes);
+    image.close();
+    QCOMPARE(rig.device->firmwareUpgradeForSolvane(folder, params).value("code").toInt(), 1);
+    QVERIFY(finished.wait(TestWait::Ms));
+    QCOMPARE(errors.count(), 0);
+    QCOMPARE(progress.last().at(0).toInt(), 100);
+    QVERIFY(keyboard->heldUpgrader() == nullptr);
+    QCOMPARE(headset->otaTarget().bootLoader().runningImage(), bytes);
+}
+
 // A package the upgrader refuses ends the operation before anything is sent
 // or switched, and leaves no upgrader held, not even the one an earlier run
 // left after its error: the next call makes a new one. Catches a refused
@@ -344,15 +434,18 @@ void tst_FirmwareComponentOperations::refusedPackageHoldsNoUpgrader_data()
 {
     QTest::addColumn<SpecialOperation>("operation");
     QTest::addColumn<QString>("image");
-    QTest::newRow("light") << lightOperation() << "fw.bin";
-    QTest::newRow("transparent") << transparentOperation() << "fw.bin";
-    QTest::newRow("screen") << screenOperation() << "screen/fw.bin";
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("light") << lightOperation() << "fw.bin" << "Invalid file.";
+    QTest::newRow("transparent") << transparentOperation() << "fw.bin" << "Invalid file.";
+    QTest::newRow("screen") << screenOperation() << "screen/fw.bin" << "Invalid file.";
+    QTest::newRow("headset") << headsetOperation() << "fw.fot" << "Solvane init firmware upgrade failed.";
 }
 
 void tst_FirmwareComponentOperations::refusedPackageHoldsNoUpgrader()
 {
     QFETCH(SpecialOperation, operation);
     QFETCH(QString, image);
+    QFETCH(QString, refusal);
     auto* keyboard = new ComponentKeyboard(QStringLiteral("N67"), QStringLiteral("wired"));
     // A lighting controller that wants the boot-loader command.
     keyboard->setProductIds(0x1801, 0);
@@ -370,8 +463,7 @@ void tst_FirmwareComponentOperations::refusedPackageHoldsNoUpgrader()
     const int modeCallsBefore = keyboard->screenModeCalls;
 
     rig.script.packageOk = false;
-    QCOMPARE(operation(*rig.device, folder, {}),
-             (QVariantMap{{"code", 0}, {"msg", "Invalid file."}}));
+    QCOMPARE(operation(*rig.device, folder, {}), (QVariantMap{{"code", 0}, {"msg", refusal}}));
     QVERIFY(!keyboard->heldUpgrader());
     QVERIFY(rig.upgraders.first().isNull());
     QVERIFY(rig.written().isEmpty());

@@ -8,6 +8,7 @@
 #include "FirmwareUpgradeForRealtek.h"
 #include "FirmwareUpgradeNordic.h"
 #include "FirmwareUpgradeScreen.h"
+#include "FirmwareUpgradeSolvane.h"
 #include "FirmwareUpgradeTelink.h"
 #include "FirmwareUpgradeWCH.h"
 #include "FirmwareUpgradeWCH585.h"
@@ -50,6 +51,8 @@ private slots:
     void realtekFolders();
     void hooksPerChipType_data();
     void hooksPerChipType();
+    void headsetSteps_data();
+    void headsetSteps();
     void errorKeepsTheUpgraderForTheNextRun();
     void completionLetsGoOfTheUpgrader();
     void anotherFamilyReplacesTheIdleUpgrader();
@@ -76,6 +79,8 @@ void tst_FirmwareDispatch::factoryMakesEachFamily_data()
                               << dispatchClassCheck<FirmwareUpgradeForNearLink>();
     QTest::newRow("Realtek") << int(FirmwareUpgraderFactory::Realtek)
                              << dispatchClassCheck<FirmwareUpgradeForRealtek>();
+    QTest::newRow("Solvane") << int(FirmwareUpgraderFactory::Solvane)
+                             << dispatchClassCheck<FirmwareUpgradeSolvane>();
 }
 
 // The upgraders the program makes: the family's class, without parent, idle.
@@ -135,6 +140,10 @@ void tst_FirmwareDispatch::folderRules_data()
     QTest::newRow("CH585 15 text") << 15 << QStringList{"fw.txt"} << 0 << invalidFile << "-";
     QTest::newRow("WCH bin") << 14 << QStringList{"fw.bin"} << 1 << ok << "";
     QTest::newRow("WCH wants no hex") << 14 << QStringList{"fw.hex"} << 0 << invalidFile << "-";
+    QTest::newRow("headset") << 16 << QStringList{"fw.fot"} << 1 << ok << "";
+    QTest::newRow("headset FOT in app") << 16 << QStringList{"a.txt", "b.txt", "app/fw.FOT"} << 1 << ok
+                                        << "/app";
+    QTest::newRow("headset wants no bin") << 16 << QStringList{"fw.bin"} << 0 << invalidFile << "-";
     // Chip types of firmware work not in this build: their folder rule first,
     // then a refusal; no upgrader, nothing sent.
     QTest::newRow("not in the table") << 5 << QStringList{"fw.bin"} << 0 << unsupported << "-";
@@ -155,7 +164,6 @@ void tst_FirmwareDispatch::folderRules_data()
     QTest::newRow("serial DFU one file in app") << 9 << QStringList{"app/a.bin", "x", "y"} << 0
                                                 << multiple << "-";
     QTest::newRow("Viroved") << 12 << QStringList{"fw.bin"} << 0 << unsupported << "-";
-    QTest::newRow("headset") << 16 << QStringList{"fw.fot"} << 0 << unsupported << "-";
     QTest::newRow("Later NearLink 4 wants fwpkg") << 4 << QStringList{"fw.bin"} << 0 << invalidFile
                                                   << "-";
 }
@@ -348,6 +356,42 @@ void tst_FirmwareDispatch::hooksPerChipType()
         QCOMPARE(upgrader->givenMap, rig.device->getDeviceInfo());
         QCOMPARE(upgrader->givenConnectType, connectType);
     }
+}
+
+void tst_FirmwareDispatch::headsetSteps_data()
+{
+    QTest::addColumn<bool>("packageOk");
+    QTest::addColumn<bool>("headPhone");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("msg");
+    const QString ok = QString::fromLatin1(DispatchStarted);
+    // Catches the headset's flag not handed over, handed over after the start,
+    // and a refused package started anyway.
+    QTest::newRow("started") << true << true
+                             << QStringList{"make Solvane", "loadPackage", "setDeviceIsHeadPhone", "run"}
+                             << 1 << ok;
+    QTest::newRow("package refused") << false << false << QStringList{"make Solvane", "loadPackage"}
+                                     << 0 << "Invalid file.";
+}
+
+void tst_FirmwareDispatch::headsetSteps()
+{
+    QFETCH(bool, packageOk);
+    QFETCH(bool, headPhone);
+    QFETCH(QStringList, steps);
+    QFETCH(int, code);
+    QFETCH(QString, msg);
+    DispatchRig rig(QStringLiteral("N67"));
+    OPEN_DISPATCH_DEVICE(rig);
+    rig.script.packageOk = packageOk;
+    rig.device->updateDeviceIsHeadPhone(headPhone);
+    const QVariantMap result = rig.device->firmwareUpgrade(rig.package({QStringLiteral("fw.fot")}), 16, {});
+    QCOMPARE(result, (QVariantMap{{"code", code}, {"msg", msg}}));
+    if (steps.contains(QStringLiteral("run")))
+        QVERIFY(rig.last()->wait(TestWait::Ms));
+    QCOMPARE(rig.script.loggedSteps(), steps);
+    QVERIFY(rig.written().isEmpty());
 }
 
 // After an error the device keeps the upgrader and the next call runs it
