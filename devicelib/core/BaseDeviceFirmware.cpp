@@ -209,7 +209,7 @@ const QVector<ChipRow>& chipRows()
          FolderRule::SingleImage,
          ImageRule({bin}, QStringLiteral("app"), 2, {bin, QStringLiteral("DAT")}),
          FamilyNotBuilt},
-        {{12}, FolderRule::SingleImage, ImageRule({bin}), FamilyNotBuilt},
+        {{12}, FolderRule::SingleImage, ImageRule({bin}), F::Viroved},
         {{14}, FolderRule::SingleImage, ImageRule({bin}), F::WCH},
         {{16}, FolderRule::SingleImage, ImageRule({QStringLiteral("FOT")}), FamilyNotBuilt},
     };
@@ -294,6 +294,8 @@ QVariantMap BaseDevice::firmwareUpgrade(QString folder, int mode, const QVariant
             Clock::current().sleepMs(BootLoaderRestartMs);
         }
     }
+    if (row->family == FirmwareUpgraderFactory::Viroved)
+        upgrader->setDeviceIsHeadPhone(m_isHeadPhone);
     startUpgrader();
     return started();
 }

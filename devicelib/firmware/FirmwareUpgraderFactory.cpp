@@ -1,6 +1,7 @@
 #include "FirmwareUpgraderFactory.h"
 
 #include "FirmwareUpgradeForNearLink.h"
+#include "FirmwareUpgradeForViroved.h"
 #include "FirmwareUpgradeNordic.h"
 #include "FirmwareUpgradeScreen.h"
 #include "FirmwareUpgradeTelink.h"
@@ -35,6 +36,8 @@ FirmwareUpgrade* FirmwareUpgraderFactory::create(Family family, const QVariantMa
         return new FirmwareUpgradeScreen(deviceMap, connectType, nullptr);
     case NearLink:
         return new FirmwareUpgradeForNearLink(deviceMap, connectType, nullptr);
+    case Viroved:
+        return new FirmwareUpgradeForViroved(deviceMap, connectType, nullptr);
     }
     return nullptr;
 }

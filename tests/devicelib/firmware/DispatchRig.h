@@ -169,6 +169,8 @@ inline QString dispatchFamilyName(FirmwareUpgraderFactory::Family family)
         return QStringLiteral("Screen");
     case FirmwareUpgraderFactory::NearLink:
         return QStringLiteral("NearLink");
+    case FirmwareUpgraderFactory::Viroved:
+        return QStringLiteral("Viroved");
     }
     return QString();
 }
