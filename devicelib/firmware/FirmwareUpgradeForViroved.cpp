@@ -269,17 +269,19 @@ int FirmwareUpgradeForViroved::sendFwChunks(const QByteArray& image)
 {
     const int size = image.size();
     m_fwOffset = 0;
-    qint64 lastPollNs = Clock::current().elapsedNs();
-    const qint64 pollIntervalNs = qint64(PollIntervalMs) * 1000000;
+    // The time since the last poll, counted in the pauses the stream takes,
+    // so that the polls keep their pace on any clock.
+    int sincePollMs = 0;
     while (m_fwOffset < size) {
         if (!active())
             return Stopped;
-        if (Clock::current().elapsedNs() - lastPollNs >= pollIntervalNs) {
+        if (sincePollMs >= PollIntervalMs) {
             handleTimerOut();
-            lastPollNs = Clock::current().elapsedNs();
+            sincePollMs = 0;
         }
         if (m_deviceBusy) {
             Clock::current().sleepMs(BusyPauseMs);
+            sincePollMs += BusyPauseMs;
             continue;
         }
         for (int i = 0; i < FramesPerPass && m_fwOffset < size && !m_deviceBusy; ++i) {
@@ -291,8 +293,10 @@ int FirmwareUpgradeForViroved::sendFwChunks(const QByteArray& image)
             m_fwOffset += n;
             emit emitSendUpdateProgress(int(qint64(m_fwOffset) * 100 / size));
         }
-        if (m_fwOffset < size)
+        if (m_fwOffset < size) {
             Clock::current().sleepMs(PassPauseMs);
+            sincePollMs += PassPauseMs;
+        }
     }
     return 0;
 }
