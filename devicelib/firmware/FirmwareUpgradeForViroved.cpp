@@ -155,34 +155,12 @@ int FirmwareUpgradeForViroved::doUpgradeStep()
     if (!m_command)
         m_command = std::make_unique<UHid>(nullptr, &m_commandMutex, nullptr);
     m_transport = m_command.get();
-    int searches = 0;
-    int opens = 0;
-    for (;;) {
-        if (!active())
-            return Stopped;
-        const QVariantList list = m_command->getDeviceListByUsage(
-            quint16(m_vid), quint16(m_pid), CommandUsagePage, CommandUsage);
-        if (list.size() != 1) {
-            if (++searches >= SearchAttempts) {
-                qDebug() << "getDeviceList error ! Viroved";
-                return NotFound;
-            }
-            if (!pause(CommandRetryMs))
-                return Stopped;
-            continue;
-        }
-        searches = 0;
-        const QVariantMap entry = list.first().toMap();
-        m_devicePath = entry.value(QStringLiteral("path")).toString();
-        m_serialNumber = entry.value(QStringLiteral("serial")).toString();
-        if (m_command->openDevicePath(m_devicePath))
-            break;
-        qDebug().noquote() << QString::fromUtf8("获取博陆科升级设备失败!");
-        if (++opens >= CommandOpenAttempts)
-            return CommandOpenFailed;
-        if (!pause(CommandRetryMs))
-            return Stopped;
-    }
+    const Search search{CommandUsagePage, CommandUsage, CommandRetryMs, CommandOpenAttempts,
+                        CommandRetryMs, CommandOpenFailed, "getDeviceList error ! Viroved",
+                        "获取博陆科升级设备失败!"};
+    const int found = findAndOpen(*m_command, search);
+    if (found != 0)
+        return found;
     const int code = sendCommand(enterUpdateFrame(m_upgradeTarget != 0));
     if (code != 0)
         return code;
@@ -224,19 +202,28 @@ int FirmwareUpgradeForViroved::doNextStepAfterEnterUpdate()
 {
     if (!m_data)
         m_data = std::make_unique<UHid>(nullptr, &m_dataMutex, nullptr);
+    const Search search{DataUsagePage, DataUsage, DataSearchRetryMs, DataOpenAttempts,
+                        DataOpenRetryMs, DataOpenFailed, "getDeviceList error ! Viroved2",
+                        "openDevice error !"};
+    return findAndOpen(*m_data, search);
+}
+
+int FirmwareUpgradeForViroved::findAndOpen(UHid& hid, const Search& search)
+{
     int searches = 0;
     int opens = 0;
     for (;;) {
         if (!active())
             return Stopped;
-        const QVariantList list = m_data->getDeviceListByUsage(quint16(m_vid), quint16(m_pid),
-                                                               DataUsagePage, DataUsage);
+        const QVariantList list = hid.getDeviceListByUsage(quint16(m_vid), quint16(m_pid),
+                                                           search.usagePage, search.usage);
         if (list.size() != 1) {
+            // Two matching interfaces count as a miss, like none.
             if (++searches >= SearchAttempts) {
-                qDebug() << "getDeviceList error ! Viroved2";
+                qDebug() << search.notFoundLog;
                 return NotFound;
             }
-            if (!pause(DataSearchRetryMs))
+            if (!pause(search.searchPauseMs))
                 return Stopped;
             continue;
         }
@@ -244,13 +231,12 @@ int FirmwareUpgradeForViroved::doNextStepAfterEnterUpdate()
         const QVariantMap entry = list.first().toMap();
         m_devicePath = entry.value(QStringLiteral("path")).toString();
         m_serialNumber = entry.value(QStringLiteral("serial")).toString();
-        if (m_data->openDevicePath(m_devicePath))
+        if (hid.openDevicePath(m_devicePath))
             return 0;
-        if (++opens >= DataOpenAttempts) {
-            qDebug() << "openDevice error !";
-            return DataOpenFailed;
-        }
-        if (!pause(DataOpenRetryMs))
+        qDebug().noquote() << QString::fromUtf8(search.openFailedLog);
+        if (++opens >= search.openAttempts)
+            return search.openFailedCode;
+        if (!pause(search.openPauseMs))
             return Stopped;
     }
 }

@@ -104,6 +104,21 @@ private:
     // Each step returns 0 or the code of the error that ends the run; Stopped
     // when the running flag was cleared.
     static constexpr int Stopped = -1;
+    // How one of the module's interfaces is looked for: its usage, the pause
+    // after a search that did not find exactly one, how often it is opened
+    // and the pause after a failed open, and what a failed open ends with.
+    struct Search
+    {
+        int usagePage;
+        int usage;
+        int searchPauseMs;
+        int openAttempts;
+        int openPauseMs;
+        int openFailedCode;
+        const char* notFoundLog;
+        const char* openFailedLog;
+    };
+    int findAndOpen(UHid& hid, const Search& search);
     int doUpgradeStep();
     int doNextStepAfterEnterUpdate();
     int sendFwChunks(const QByteArray& image);

@@ -1,8 +1,9 @@
 # The firmware update of the demo's "TZ6" headset (its Viroved module) from its
 # settings page in the program as a user runs it (labels "integration" and
 # "firmware-headset-realtek"): against a local firmware service, through the
-# module's interfaces on the simulator, with its unplugging mid-transfer.
-kbay_add_test(NAME tst_RunningVirovedUpdate TIMEOUT 300 QT_LEAK_STACKS
+# module's interfaces on the simulator, with its unplugging mid-transfer. On the X
+# server (GUI): it takes screenshots of the progress window.
+kbay_add_test(NAME tst_RunningVirovedUpdate TIMEOUT 300 GUI QT_LEAK_STACKS
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_RunningVirovedUpdate.cpp ${CMAKE_CURRENT_LIST_DIR}/DemoProgramRig.h
             ${CMAKE_CURRENT_LIST_DIR}/ProgramRig.h ${CMAKE_CURRENT_LIST_DIR}/QmlWarningRecorder.h
     LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform

@@ -42,24 +42,9 @@ inline QByteArray virovedFrame(quint8 id, const QByteArray& bytes)
     return frame;
 }
 
-struct VirovedRun
+struct VirovedRun : UpgradeRun<FirmwareUpgradeForViroved>
 {
-    explicit VirovedRun(UpgradeRig& rig)
-        : rig(rig), upgrader(virovedDeviceMap(), QStringLiteral("wired")), recorder(upgrader)
-    {
-    }
-    // Starts the run the way the dispatch does and waits for its end.
-    bool run(const QString& folder)
-    {
-        recorder.clear();
-        started = rig.start(upgrader, folder);
-        return started.value(QStringLiteral("code")).toInt() == 1
-               && UpgradeRig::finish(upgrader, recorder);
-    }
-    UpgradeRig& rig;
-    FirmwareUpgradeForViroved upgrader;
-    UpgradeRecorder recorder;
-    QVariantMap started;
+    explicit VirovedRun(UpgradeRig& rig) : UpgradeRun(rig, virovedDeviceMap(), QStringLiteral("wired")) {}
 };
 
 } // namespace virovedtest
