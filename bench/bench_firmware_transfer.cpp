@@ -6,7 +6,9 @@
 // Each upgrader is made by the factory and run the way the device's firmware
 // dispatch runs it (the CH585 receiver, which needs the device object's
 // boot-loader command, through the device object's firmware operation); a run
-// counts only when the simulated device runs the image afterwards.
+// counts only when the simulated device runs the image afterwards. The NearLink
+// row burns a 1 MiB package behind one pause (the mode command's): its ratio is
+// the burn's own work over that pause, not a target.
 #include "BaseDevice.h"
 #include "BurnCtrlHidDfu.h"
 #include "CountingClock.h"
@@ -14,9 +16,10 @@
 #include "FirmwareUpgrade.h"
 #include "FirmwareUpgradeTelink.h"
 #include "FirmwareUpgraderFactory.h"
-#include "../tests/devicelib/firmware/FwpkgBuilder.h"
+#include "FwpkgBuilder.h"
 #include "HidBackend.h"
 #include "SimCh585Part.h"
+#include "SimDongleMouse.h"
 #include "SimHeadset.h"
 #include "SimHidBackend.h"
 #include "SimNearLinkBootMode.h"
@@ -233,15 +236,20 @@ bool ch585Run(const QTemporaryDir& dir, Sample* sample)
     return ok;
 }
 
-// A NearLink part waiting in its boot mode: a 1 MiB package of two images. The
-// burn makes no pause of its own, so its ratio column is its wall time in ms.
+// A NearLink mouse on its cable: the mode command sends it into its boot mode,
+// where a 1 MiB package of two images is burned; the run pays the mode
+// command's pause, the burn makes none of its own.
 bool nearLinkRun(const QTemporaryDir& dir, Sample* sample)
 {
     constexpr int ChipType = 4;
+    constexpr quint16 Kx7UltraNlWired = 0x4517;
     constexpr int HalfMiB = 512 * 1024;
     SimHidBackend backend;
-    auto part = std::make_shared<SimNearLinkBootMode>(
-        BenchVid, BurnCtrlHidDfu::bootModeProductId(QStringLiteral("wired"), ChipType));
+    auto mouse = std::make_shared<SimDongleMouse>(BenchVid, Kx7UltraNlWired, QStringLiteral("BENCHNL"), 0xFF);
+    mouse->addInterface(1, {0x0E, 0x02});
+    auto part = SimNearLinkBootMode::behind(mouse, BurnCtrlHidDfu::bootModeProductId(QStringLiteral("wired"), ChipType));
+    mouse->setNearLinkBootMode(part);
+    backend.addDevice(mouse);
     backend.addDevice(part);
     HidBackend::install(&backend);
     FwpkgBuilder builder;
@@ -263,8 +271,10 @@ bool nearLinkRun(const QTemporaryDir& dir, Sample* sample)
     builder.images = {app, data};
     const QString folder = packageFolder(dir, QStringLiteral("fw.fwpkg"), builder.build());
     const bool ok = runAsDispatch(FirmwareUpgraderFactory::NearLink,
-                                  {{"Vid", BenchVid}, {"Pid", 0x4517}, {"ChipType", ChipType}}, folder, sample)
-        && part->flash() == first + second && part->restarts() == 1;
+                                  {{"Vid", BenchVid}, {"Pid", Kx7UltraNlWired}, {"Iface", 1}, {"Usage", 0x0E},
+                                   {"ChipType", ChipType}},
+                                  folder, sample)
+        && part->flash() == first + second && part->restarts() == 1 && mouse->isPresent();
     HidBackend::install(nullptr);
     return ok;
 }

@@ -174,7 +174,10 @@ bool SimScenario::load(const QString& fileName, SimHidBackend& backend, QString*
             return false;
         if (store)
             store->attach(device, freshFile || value.toObject().value("fresh").toBool());
+        const std::vector<std::shared_ptr<SimDevice>> companions = device->companionDevices();
         backend.addDevice(std::move(device));
+        for (const std::shared_ptr<SimDevice>& companion : companions)
+            backend.addDevice(companion);
     }
     return true;
 }
