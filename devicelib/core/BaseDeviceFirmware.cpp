@@ -303,6 +303,8 @@ QVariantMap BaseDevice::firmwareUpgrade(QString folder, int mode, const QVariant
     if (row->family == FirmwareUpgraderFactory::WCH585 && upgrader->needBootLoaderCommand()
         && !sendBootLoaderCommand(m_protocol, m_transportLost, BootLoaderRestartMs))
         return bootLoaderFailed();
+    if (row->family == FirmwareUpgraderFactory::Viroved)
+        upgrader->setDeviceIsHeadPhone(m_isHeadPhone);
     startUpgrader();
     return started();
 }
@@ -375,8 +377,6 @@ QVariantMap BaseDevice::upgradeComponent(const ComponentUpgrade& operation, cons
         if (!answer.isEmpty())
             return answer;
     }
-    if (row->family == FirmwareUpgraderFactory::Viroved)
-        upgrader->setDeviceIsHeadPhone(m_isHeadPhone);
     startUpgrader();
     return started();
 }
