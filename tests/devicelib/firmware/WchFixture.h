@@ -176,11 +176,13 @@ struct UpgradeRun
         : rig(rig), upgrader(deviceMap, connectType), recorder(upgrader)
     {
     }
-    // One run of the package on the device; false when it did not end.
-    bool run(const QString& folder)
+    // One run of the package on the device (with the device object's
+    // boot-loader command where the family asks for it); false when it did
+    // not end.
+    bool run(const QString& folder, const std::function<bool()>& bootLoaderCommand = {})
     {
         recorder.clear();
-        started = rig.start(upgrader, folder);
+        started = rig.start(upgrader, folder, bootLoaderCommand);
         return started.value(QStringLiteral("code")).toInt() == 1
                && UpgradeRig::finish(upgrader, recorder);
     }
