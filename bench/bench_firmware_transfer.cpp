@@ -21,6 +21,7 @@
 #include "HidBackend.h"
 #include "SimCh585Part.h"
 #include "SimDongleMouse.h"
+#include "SimHeadset.h"
 #include "SimHidBackend.h"
 #include "SimMouse.h"
 #include "SimNearLinkBootMode.h"
@@ -412,6 +413,31 @@ bool headsetRun(const QTemporaryDir& dir, Sample* sample)
     return ok;
 }
 
+// The Viroved module of a headset: the enter-update command, the module's
+// 2000 ms switch into update mode, then the image in 63-byte frames, two a
+// pass 1 ms apart. The module has nothing to report between its answers: its
+// status polls run into their 10 ms time-out on the clock, a pause the run
+// must make like the others.
+bool virovedRun(const QTemporaryDir& dir, Sample* sample)
+{
+    constexpr quint16 Tz6Pid = 0x7203;
+    SimHidBackend backend;
+    auto headset = std::make_shared<SimHeadset>(BenchVid, Tz6Pid, QStringLiteral("BENCHTZ6"), 0x55);
+    headset->addHeadsetInterface(0);
+    headset->addVirovedModule(3, 4);
+    headset->setReadsOnClock(true);
+    backend.addDevice(headset);
+    HidBackend::install(&backend);
+    const QByteArray image =
+        SimVirovedModule::image(9, 1, benchImage().left(ImageBytes - SimVirovedModule::HeaderBytes));
+    const QString folder = packageFolder(dir, QStringLiteral("fw.bin"), image);
+    const bool ok = runAsDispatch(FirmwareUpgraderFactory::Viroved,
+                                  {{"Vid", BenchVid}, {"Pid", Tz6Pid}, {"ChipType", 12}}, folder, sample)
+        && headset->virovedModule().bootLoader().runningImage() == image;
+    HidBackend::install(nullptr);
+    return ok;
+}
+
 // The families measured, one row each; a family that joins the build adds its
 // row here.
 struct Row
@@ -433,6 +459,7 @@ const std::vector<Row>& rows()
         {"nRF52", nrf52Run},
         {"Realtek", realtekRun},
         {"Headset", headsetRun},
+        {"Viroved", virovedRun},
     };
     return table;
 }

@@ -69,9 +69,14 @@ SimDevice::~SimDevice() = default;
 
 QList<int> SimDevice::interfaceNumbers() const
 {
+    QList<int> hidden;
+    {
+        QMutexLocker lock(&m_shownMutex);
+        hidden = m_hiddenInterfaces;
+    }
     QList<int> result;
     for (const SimCollection& collection : m_collections) {
-        if (!result.contains(collection.interfaceNumber))
+        if (!result.contains(collection.interfaceNumber) && !hidden.contains(collection.interfaceNumber))
             result.append(collection.interfaceNumber);
     }
     return result;
@@ -352,10 +357,24 @@ int SimDevice::undeclaredRequests() const
     return m_undeclared;
 }
 
+bool SimDevice::interfaceShown(int interfaceNumber) const
+{
+    QMutexLocker lock(&m_shownMutex);
+    return !m_hiddenInterfaces.contains(interfaceNumber);
+}
+
+void SimDevice::setInterfaceShown(int interfaceNumber, bool shown)
+{
+    QMutexLocker lock(&m_shownMutex);
+    m_hiddenInterfaces.removeAll(interfaceNumber);
+    if (!shown)
+        m_hiddenInterfaces.append(interfaceNumber);
+}
+
 int SimDevice::openFile(int interfaceNumber)
 {
     QMutexLocker lock(&m_mutex);
-    if (!m_present || m_refusedInterfaces.contains(interfaceNumber))
+    if (!m_present || m_refusedInterfaces.contains(interfaceNumber) || !interfaceShown(interfaceNumber))
         return -1;
     const int file = m_nextFile++;
     m_files[file].interfaceNumber = interfaceNumber;
@@ -373,7 +392,8 @@ int SimDevice::write(int file, const unsigned char* data, std::size_t length)
 {
     QMutexLocker lock(&m_mutex);
     auto it = m_files.constFind(file);
-    if (!m_present || !data || length == 0 || it == m_files.constEnd())
+    if (!m_present || !data || length == 0 || it == m_files.constEnd()
+        || !interfaceShown(it->interfaceNumber))
         return -1;
     const QByteArray report(reinterpret_cast<const char*>(data), static_cast<int>(length));
     const int declared = declaredLength(it->interfaceNumber, data[0], false);

@@ -150,6 +150,10 @@ public:
     // another program holds exclusively, or one without access rights).
     void refuseOpen(const QByteArray& path);
     bool opensInterface(int interfaceNumber) const;
+    // Whether an interface is on offer: one the device shows only at times
+    // (a module's update interface) is not enumerated while hidden, its node
+    // does not open and writes to an open file of it fail.
+    bool interfaceShown(int interfaceNumber) const;
 
     // Answers go as input reports on the given collection, with the command's
     // report id in byte 0, instead of waiting for a get-input-report (a chip
@@ -237,6 +241,9 @@ protected:
     void setFeatureAnswerLocked(quint8 reportId, const QByteArray& answer);
     // The device vanishes from inside a handler (the pump's lock is held).
     void unplugLocked();
+    // Offers or withdraws an interface (see interfaceShown()); from a handler
+    // or under the pump's lock too.
+    void setInterfaceShown(int interfaceNumber, bool shown);
     // Sends an input report on the interface of a collection (locked variant
     // for handlers).
     void pushLocked(const QByteArray& path, const QByteArray& report);
@@ -301,6 +308,9 @@ private:
     QMap<quint8, QByteArray> m_featureReports;
     QList<QByteArray> m_written;
     QList<int> m_refusedInterfaces;
+    // Its own lock: enumeration reads it without the pump's.
+    mutable QMutex m_shownMutex;
+    QList<int> m_hiddenInterfaces;
     QByteArray m_replyCollection;
     bool m_readsOnClock = false;
     int m_unanswered = 0;

@@ -110,8 +110,111 @@ int SimHeadset::framesWithBadCheck() const
     return m_badChecks;
 }
 
+void SimHeadset::addVirovedModule(int commandInterface, int dataInterface)
+{
+    SimCollection command;
+    command.usagePage = SimVirovedModule::CommandUsagePage;
+    command.usage = SimVirovedModule::Usage;
+    command.inputIds = {SimVirovedModule::CommandReportId};
+    command.outputIds = {SimVirovedModule::CommandReportId};
+    addInterface(commandInterface, {command});
+    SimCollection data;
+    data.usagePage = SimVirovedModule::DataUsagePage;
+    data.usage = SimVirovedModule::Usage;
+    data.outputIds = {SimVirovedModule::DataReportId};
+    addInterface(dataInterface, {data});
+    setInterfaceShown(dataInterface, false);
+    QMutexLocker lock(&pumpMutex());
+    for (const SimCollection& added : collections()) {
+        if (added.interfaceNumber == commandInterface)
+            m_moduleCommandPath = added.path;
+    }
+    m_moduleCommandInterface = commandInterface;
+    m_moduleDataInterface = dataInterface;
+    m_module = std::make_unique<SimVirovedModule>(
+        SimVirovedModule::image(m_state.kitMajor, m_state.kitMinor, QByteArray(64, '\x5A')));
+}
+
+bool SimHeadset::hasVirovedModule() const
+{
+    QMutexLocker lock(&pumpMutex());
+    return m_module != nullptr;
+}
+
+SimVirovedModule SimHeadset::virovedModule() const
+{
+    QMutexLocker lock(&pumpMutex());
+    return m_module ? *m_module : SimVirovedModule();
+}
+
+void SimHeadset::editVirovedModule(const std::function<void(SimVirovedModule&)>& edit)
+{
+    QMutexLocker lock(&pumpMutex());
+    if (m_module)
+        edit(*m_module);
+}
+
+void SimHeadset::setVirovedBusy(bool busy)
+{
+    QMutexLocker lock(&pumpMutex());
+    if (!m_module)
+        return;
+    SimVirovedModule::Effects effects;
+    m_module->setBusy(busy, effects);
+    applyModuleEffects(effects);
+}
+
+bool SimHeadset::isModuleInterface(int interfaceNumber, bool* data) const
+{
+    if (!m_module)
+        return false;
+    *data = interfaceNumber == m_moduleDataInterface;
+    return *data || interfaceNumber == m_moduleCommandInterface;
+}
+
+void SimHeadset::applyModuleEffects(const SimVirovedModule::Effects& effects)
+{
+    for (const QByteArray& report : effects.statusReports)
+        pushLocked(m_moduleCommandPath, report);
+    if (effects.showData)
+        setInterfaceShown(m_moduleDataInterface, true);
+    if (effects.hideData)
+        setInterfaceShown(m_moduleDataInterface, false);
+    if (effects.restarted) {
+        // The headset now runs the module's new firmware.
+        m_state.kitMajor = m_module->major();
+        m_state.kitMinor = m_module->minor();
+        m_state.major = m_module->major();
+        m_state.minor = m_module->minor();
+    }
+    if (effects.unplug)
+        unplugLocked();
+}
+
+bool SimHeadset::acceptsWrite(int interfaceNumber, const QByteArray& report)
+{
+    bool data = false;
+    if (!isModuleInterface(interfaceNumber, &data))
+        return SimMemoryDevice::acceptsWrite(interfaceNumber, report);
+    SimVirovedModule::Effects effects;
+    const bool accepted = m_module->acceptsFrame(data, report, effects);
+    applyModuleEffects(effects);
+    return accepted;
+}
+
 void SimHeadset::handleOutputReport(const QByteArray& path, const QByteArray& report)
 {
+    if (m_module) {
+        for (const SimCollection& collection : collections()) {
+            bool data = false;
+            if (collection.path != path || !isModuleInterface(collection.interfaceNumber, &data))
+                continue;
+            SimVirovedModule::Effects effects;
+            m_module->handleFrame(data, report, effects);
+            applyModuleEffects(effects);
+            return;
+        }
+    }
     if (!handleHeadsetReport(path, report))
         SimMemoryDevice::handleOutputReport(path, report);
 }
@@ -184,10 +287,18 @@ std::shared_ptr<SimDevice> SimHeadset::fromScenario(const QJsonObject& descripti
                                                 description.value("serial").toString(), reportId,
                                                 quint8(SimScenario::number(description.value("prefix"), 0xA5)));
     // A scenario that lists its collections gets them (and its reply
-    // collection) from the scenario loader.
+    // collection) from the scenario loader, unless the headset carries a
+    // Viroved module ("viroved": its command and data interfaces), whose
+    // interfaces come after the listed ones.
     if (description.contains("collections")) {
         if (reportId == 0x55)
             headset->useKitReplies();
+        if (description.contains("viroved")) {
+            const QJsonObject module = description.value("viroved").toObject();
+            SimScenario::addCollections(*headset, description);
+            headset->addVirovedModule(int(SimScenario::number(module.value("commandInterface"), 3)),
+                                      int(SimScenario::number(module.value("dataInterface"), 4)));
+        }
         return headset;
     }
     headset->addHeadsetInterface(int(SimScenario::number(description.value("interface"), 0)));

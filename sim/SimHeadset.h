@@ -1,9 +1,11 @@
 #pragma once
 
 #include "SimMemoryDevice.h"
+#include "SimVirovedModule.h"
 
 #include <QJsonObject>
 
+#include <functional>
 #include <memory>
 
 // A simulated Zorvi headset, over the settings memory and the default answers
@@ -14,6 +16,9 @@
 // commands after the chip's report id: 0x0D (0xB0 in the default table) the
 // receiver version, 0x0D 0x01 the
 // headset version, 0x0A the light mode (five bytes), 0x0E 0x01 its read-back.
+// A headset may carry a Viroved module (SimVirovedModule) on two interfaces
+// of its own; the headset then runs the module's firmware: its version
+// replies give the version of the image the module runs.
 class SimHeadset : public SimMemoryDevice
 {
 public:
@@ -64,6 +69,17 @@ public:
     void useKitReplies();
     State state() const;
     void setState(const State& state);
+
+    // The Viroved module on its command interface and its data interface (the
+    // latter offered in update mode only), running an image of the headset's
+    // version (the kit replies' major and minor).
+    void addVirovedModule(int commandInterface, int dataInterface);
+    bool hasVirovedModule() const;
+    // The module, for tests (a copy), and a test's scripting of it.
+    SimVirovedModule virovedModule() const;
+    void editVirovedModule(const std::function<void(SimVirovedModule&)>& edit);
+    // The module reports busy or ready on its command interface.
+    void setVirovedBusy(bool busy);
     int framesWithBadCheck() const;
 
     static std::shared_ptr<SimDevice> fromScenario(const QJsonObject& description);
@@ -71,6 +87,7 @@ public:
 
 protected:
     void handleOutputReport(const QByteArray& path, const QByteArray& report) override;
+    bool acceptsWrite(int interfaceNumber, const QByteArray& report) override;
     // The settings memory and the light mode ("light").
     void saveFlashLocked(QJsonObject& state) const override;
     bool restoreFlashLocked(const QJsonObject& state) override;
@@ -79,9 +96,16 @@ private:
     void answerVersion(const QByteArray& path, const QByteArray& report);
     // True when the report is one of the headset's own.
     bool handleHeadsetReport(const QByteArray& path, const QByteArray& report);
+    // Whether the interface is one of the module's; `data` tells which.
+    bool isModuleInterface(int interfaceNumber, bool* data) const;
+    void applyModuleEffects(const SimVirovedModule::Effects& effects);
 
     quint8 m_reportId;
     State m_state;
     int m_badChecks = 0;
     bool m_kitReplies = false;
+    std::unique_ptr<SimVirovedModule> m_module;
+    int m_moduleCommandInterface = -1;
+    int m_moduleDataInterface = -1;
+    QByteArray m_moduleCommandPath;
 };

@@ -241,7 +241,7 @@ const QVector<ChipRow>& chipRows()
          FolderRule::SingleImage,
          ImageRule({bin}, QStringLiteral("app"), 2, {bin, QStringLiteral("DAT")}),
          F::Nordic52},
-        {{12}, FolderRule::SingleImage, ImageRule({bin}), FamilyNotBuilt},
+        {{12}, FolderRule::SingleImage, ImageRule({bin}), F::Viroved},
         {{14}, FolderRule::SingleImage, ImageRule({bin}), F::WCH},
         {{16}, FolderRule::SingleImage, ImageRule({QStringLiteral("FOT")}), F::Solvane},
     };
@@ -335,6 +335,8 @@ QVariantMap BaseDevice::firmwareUpgrade(QString folder, int mode, const QVariant
     if (row->family == FirmwareUpgraderFactory::WCH585 && upgrader->needBootLoaderCommand()
         && !sendBootLoaderCommand(m_protocol, m_transportLost, BootLoaderRestartMs))
         return bootLoaderFailed();
+    if (row->family == FirmwareUpgraderFactory::Viroved)
+        upgrader->setDeviceIsHeadPhone(m_isHeadPhone);
     if (row->family == FirmwareUpgraderFactory::Nordic52 && !nameSerialBootLoader(upgrader)) {
         // Nothing is held for a run that cannot start.
         releaseUpgrader();

@@ -2,6 +2,7 @@
 
 #include "FirmwareUpgradeForNearLink.h"
 #include "FirmwareUpgradeForRealtek.h"
+#include "FirmwareUpgradeForViroved.h"
 #include "FirmwareUpgradeNordic.h"
 #include "FirmwareUpgradeNordic52.h"
 #include "FirmwareUpgradeScreen.h"
@@ -44,6 +45,8 @@ FirmwareUpgrade* FirmwareUpgraderFactory::create(Family family, const QVariantMa
         return new FirmwareUpgradeForRealtek(deviceMap, connectType, nullptr);
     case Solvane:
         return new FirmwareUpgradeSolvane(deviceMap, connectType, nullptr);
+    case Viroved:
+        return new FirmwareUpgradeForViroved(deviceMap, connectType, nullptr);
     }
     return nullptr;
 }

@@ -114,7 +114,11 @@ void tst_SimScenario::demoHeadsetAnswersOnItsCommandCollection()
     QString error;
     QVERIFY2(SimScenario::load(KBAY_DEMO_SCENARIO, backend, &error), qPrintable(error));
     const QList<HidDeviceInfo> list = backend.enumerate(0x24AE, 0x7203);
-    QCOMPARE(list.size(), 4);
+    // Its four collections and its Viroved module's command interface; the
+    // module's data interface shows only in update mode.
+    QCOMPARE(list.size(), 5);
+    QCOMPARE(list.at(4).usagePage, quint16(0xFF90));
+    QCOMPARE(list.at(4).usage, quint16(1));
     QCOMPARE(list.at(0).usagePage, quint16(0x0C));
     QCOMPARE(list.at(1).usage, quint16(0x0C));
     QVERIFY(list.at(2).path.contains("&mi_00&col03"));

@@ -179,6 +179,8 @@ inline QString dispatchFamilyName(FirmwareUpgraderFactory::Family family)
         return QStringLiteral("Realtek");
     case FirmwareUpgraderFactory::Solvane:
         return QStringLiteral("Solvane");
+    case FirmwareUpgraderFactory::Viroved:
+        return QStringLiteral("Viroved");
     }
     return QString();
 }

@@ -167,6 +167,31 @@ private:
     int packages = 0;
 };
 
+// One upgrader of a family with its recorder, started as the dispatch starts
+// it and waited for.
+template <typename Upgrader>
+struct UpgradeRun
+{
+    UpgradeRun(UpgradeRig& rig, const QVariantMap& deviceMap, const QString& connectType)
+        : rig(rig), upgrader(deviceMap, connectType), recorder(upgrader)
+    {
+    }
+    // One run of the package on the device (with the device object's
+    // boot-loader command where the family asks for it); false when it did
+    // not end.
+    bool run(const QString& folder, const std::function<bool()>& bootLoaderCommand = {})
+    {
+        recorder.clear();
+        started = rig.start(upgrader, folder, bootLoaderCommand);
+        return started.value(QStringLiteral("code")).toInt() == 1
+               && UpgradeRig::finish(upgrader, recorder);
+    }
+    UpgradeRig& rig;
+    Upgrader upgrader;
+    UpgradeRecorder recorder;
+    QVariantMap started;
+};
+
 using Fault = SimBootLoader::Fault;
 
 } // namespace wchtest

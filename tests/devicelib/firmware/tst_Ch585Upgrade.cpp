@@ -60,26 +60,15 @@ inline Ch585Case ch585Keyboard()
     return c;
 }
 
-struct Ch585Run
+struct Ch585Run : UpgradeRun<FirmwareUpgradeWCH585>
 {
-    Ch585Run(UpgradeRig& rig, const Ch585Case& c)
-        : rig(rig), device(c), upgrader(c.deviceMap(), c.connectType), recorder(upgrader)
-    {
-    }
+    Ch585Run(UpgradeRig& rig, const Ch585Case& c) : UpgradeRun(rig, c.deviceMap(), c.connectType), device(c) {}
     bool run(const QString& folder)
     {
-        recorder.clear();
         const QVariantMap map = device.deviceMap();
-        started = rig.start(upgrader, folder,
-                            [&] { return rig.deviceCommand(map, device.connectType); });
-        return started.value(QStringLiteral("code")).toInt() == 1
-               && UpgradeRig::finish(upgrader, recorder);
+        return UpgradeRun::run(folder, [&] { return rig.deviceCommand(map, device.connectType); });
     }
-    UpgradeRig& rig;
     Ch585Case device;
-    FirmwareUpgradeWCH585 upgrader;
-    UpgradeRecorder recorder;
-    QVariantMap started;
 };
 
 // Each frame up to its check byte.

@@ -163,7 +163,8 @@ void tst_FirmwareDispatch::folderRules_data()
     QTest::newRow("serial DFU wants bin") << 9 << QStringList{"fw.dat"} << 0 << invalidFile << "-";
     QTest::newRow("serial DFU one file in app") << 9 << QStringList{"app/a.bin", "x", "y"} << 0
                                                 << multiple << "-";
-    QTest::newRow("Viroved") << 12 << QStringList{"fw.bin"} << 0 << unsupported << "-";
+    QTest::newRow("Viroved") << 12 << QStringList{"fw.Bin"} << 1 << ok << "";
+    QTest::newRow("Viroved wants a bin") << 12 << QStringList{"fw.hex"} << 0 << invalidFile << "-";
     QTest::newRow("Later NearLink 4 wants fwpkg") << 4 << QStringList{"fw.bin"} << 0 << invalidFile
                                                   << "-";
 }
@@ -311,6 +312,14 @@ void tst_FirmwareDispatch::hooksPerChipType_data()
     QTest::newRow("CH585 package refused") << "N67" << "wired" << 8 << false << true
                                            << QStringList{"make WCH585", "loadPackage"} << QByteArray()
                                            << QList<int>{} << 0 << "Invalid file.";
+    // The Viroved module's upgrader is told whether the update is for the
+    // headphone before its start.
+    QTest::newRow("Viroved") << "N67" << "wired" << 12 << true << true
+                             << QStringList{"make Viroved", "loadPackage", "setDeviceIsHeadPhone", "run"}
+                             << QByteArray() << QList<int>{} << 1 << ok;
+    QTest::newRow("Viroved package refused") << "N67" << "wired" << 12 << false << true
+                                             << QStringList{"make Viroved", "loadPackage"} << QByteArray()
+                                             << QList<int>{} << 0 << "Invalid file.";
     QTest::newRow("Telink package refused") << "N67" << "wired" << 7 << false << true
                                             << QStringList{"make Telink", "loadPackage"}
                                             << QByteArray() << QList<int>{} << 0 << "Invalid file.";

@@ -33,25 +33,13 @@ QStringList wchFrameHeads(const QList<QByteArray>& frames)
     return heads;
 }
 
-struct WchRun
+struct WchRun : UpgradeRun<FirmwareUpgradeWCH>
 {
     explicit WchRun(UpgradeRig& rig, const SimWchPart::Identity& identity,
                     const QString& connectType = QStringLiteral("wired"))
-        : rig(rig), upgrader(wchDeviceMap(identity), connectType), recorder(upgrader)
+        : UpgradeRun(rig, wchDeviceMap(identity), connectType)
     {
     }
-    // One run of the package on the device; false when it did not end.
-    bool run(const QString& folder)
-    {
-        recorder.clear();
-        started = rig.start(upgrader, folder);
-        return started.value(QStringLiteral("code")).toInt() == 1
-               && UpgradeRig::finish(upgrader, recorder);
-    }
-    UpgradeRig& rig;
-    FirmwareUpgradeWCH upgrader;
-    UpgradeRecorder recorder;
-    QVariantMap started;
 };
 
 } // namespace wchtest

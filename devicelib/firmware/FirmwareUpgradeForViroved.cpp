@@ -1,0 +1,316 @@
+#include "FirmwareUpgradeForViroved.h"
+
+#include "Clock.h"
+#include "UHid.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+
+#include <algorithm>
+
+namespace {
+
+// The longest stretch of a pause before the running flag is looked at again,
+// so that a device object letting go of the upgrader does not wait for a
+// whole retry pause.
+constexpr int VirovedPauseSliceMs = 50;
+
+} // namespace
+
+FirmwareUpgradeForViroved::FirmwareUpgradeForViroved(const QVariantMap& deviceMap,
+                                                     const QString& connectType, QObject* parent)
+    : FirmwareUpgrade(deviceMap, connectType, parent)
+    , m_lastReply(ReportBytes, '\0')
+{
+}
+
+FirmwareUpgradeForViroved::~FirmwareUpgradeForViroved()
+{
+    m_isRunning = false;
+    wait();
+    finishUpgrade();
+}
+
+QString FirmwareUpgradeForViroved::errorText(int code)
+{
+    switch (code) {
+    case NotFound:
+        return QStringLiteral("getDeviceList error!");
+    case DataOpenFailed:
+        return QStringLiteral("openDevice error!");
+    case CommandOpenFailed:
+        return QStringLiteral("Open Viroved Device Fail!");
+    case WriteFailed:
+        return QStringLiteral("Write Update Data Fail!");
+    case NoAnswer:
+        return QStringLiteral("Get Update Return Data Fail!");
+    case EnterRefused:
+        return QStringLiteral("Failed to enter update mode");
+    case FileFailed:
+        return QStringLiteral("Failed to read firmware file");
+    default:
+        break;
+    }
+    return QString();
+}
+
+bool FirmwareUpgradeForViroved::loadPackage()
+{
+    m_fwData = loadFirmwareFile(m_packagePaths.value(QStringLiteral("binPath")));
+    return !m_fwData.isEmpty();
+}
+
+void FirmwareUpgradeForViroved::setDeviceIsHeadPhone(bool headPhone)
+{
+    m_upgradeTarget = headPhone ? 1 : 0;
+}
+
+QByteArray FirmwareUpgradeForViroved::enterUpdateFrame(bool headPhone)
+{
+    QByteArray frame(ReportBytes, '\0');
+    frame[0] = char(CommandReportId);
+    frame[1] = char(EnterUpdateCommand);
+    frame[TargetByte] = char(headPhone ? 1 : 0);
+    return frame;
+}
+
+QByteArray FirmwareUpgradeForViroved::dataFrame(const QByteArray& image, int offset)
+{
+    QByteArray frame(ReportBytes, '\0');
+    frame[0] = char(DataReportId);
+    const int n = std::min(PieceBytes, int(image.size()) - offset);
+    if (n > 0)
+        frame.replace(1, n, image.constData() + offset, n);
+    return frame;
+}
+
+QByteArray FirmwareUpgradeForViroved::loadFirmwareFile(const QString& folder)
+{
+    if (folder.isEmpty() || !QDir(folder).exists())
+        return QByteArray();
+    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot);
+    if (files.size() != 1 || QFileInfo(files.first()).suffix().toUpper() != QLatin1String("BIN"))
+        return QByteArray();
+    const QString path = QDir(folder).filePath(files.first());
+    QFile file(path);
+    if (!file.exists()) {
+        qDebug().noquote() << QString::fromUtf8("文件路径不对或者文件不存在:") + path;
+        return QByteArray();
+    }
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray image = file.readAll();
+    if (image.isEmpty())
+        qDebug().noquote() << "Viroved image is empty:" << path;
+    return image;
+}
+
+void FirmwareUpgradeForViroved::run()
+{
+    // Every start is a run of its own.
+    m_upgradeActive = true;
+    m_deviceBusy = false;
+    m_fwOffset = 0;
+    m_lastReply.fill('\0');
+    int code = m_fwData.isEmpty() ? int(FileFailed) : doUpgradeStep();
+    if (code == 0)
+        code = doNextStepAfterEnterUpdate();
+    if (code == 0)
+        code = sendFwChunks(m_fwData);
+    finishUpgrade();
+    if (code == Stopped || !m_isRunning) {
+        // The device object stopped the run and reports its end itself.
+        qDebug() << "Viroved update stopped before its end";
+        return;
+    }
+    if (code == 0) {
+        emit emitUpdateFinished();
+    } else {
+        m_isRunning = false;
+        emit updateError(code, errorText(code));
+    }
+}
+
+bool FirmwareUpgradeForViroved::active() const
+{
+    return m_upgradeActive && m_isRunning;
+}
+
+bool FirmwareUpgradeForViroved::pause(int milliseconds)
+{
+    for (int left = milliseconds; left > 0 && active(); left -= VirovedPauseSliceMs)
+        Clock::current().sleepMs(std::min(left, VirovedPauseSliceMs));
+    return active();
+}
+
+// Find and open the command interface, enter update mode.
+int FirmwareUpgradeForViroved::doUpgradeStep()
+{
+    // Ids of 0 would match any vendor's interface.
+    if (m_vid == 0 || m_pid == 0)
+        return NotFound;
+    if (!m_command)
+        m_command = std::make_unique<UHid>(nullptr, &m_commandMutex, nullptr);
+    m_transport = m_command.get();
+    const Search search{CommandUsagePage, CommandUsage, CommandRetryMs, CommandOpenAttempts,
+                        CommandRetryMs, CommandOpenFailed, "getDeviceList error ! Viroved",
+                        "获取博陆科升级设备失败!"};
+    const int found = findAndOpen(*m_command, search);
+    if (found != 0)
+        return found;
+    const int code = sendCommand(enterUpdateFrame(m_upgradeTarget != 0));
+    if (code != 0)
+        return code;
+    return pause(ModuleRestartMs) ? 0 : Stopped;
+}
+
+int FirmwareUpgradeForViroved::sendCommand(const QByteArray& frame)
+{
+    QByteArray report(ReportBytes, '\0');
+    report.replace(0, std::min(int(frame.size()), ReportBytes), frame.left(ReportBytes));
+    {
+        QMutexLocker lock(&m_commandMutex);
+        if (m_command->writeRaw(reinterpret_cast<const unsigned char*>(report.constData()),
+                                ReportBytes)
+            != 0) {
+            qDebug() << "Viroved enter-update command not written";
+            return WriteFailed;
+        }
+    }
+    Clock::current().sleepMs(CommandGapMs);
+    unsigned char answer[UHid::ReportSize] = {};
+    {
+        QMutexLocker lock(&m_commandMutex);
+        if (!m_command->readTimeout(answer, ReportBytes, AnswerTimeoutMs)) {
+            qDebug() << "Viroved module did not answer the enter-update command";
+            return NoAnswer;
+        }
+    }
+    m_lastReply = QByteArray(reinterpret_cast<const char*>(answer), ReportBytes);
+    if (quint8(m_lastReply.at(StatusByte)) != StatusAccepted) {
+        qDebug() << "Viroved module refused update mode:" << quint8(m_lastReply.at(StatusByte));
+        return EnterRefused;
+    }
+    return 0;
+}
+
+// Find and open the data interface the module offers in update mode.
+int FirmwareUpgradeForViroved::doNextStepAfterEnterUpdate()
+{
+    if (!m_data)
+        m_data = std::make_unique<UHid>(nullptr, &m_dataMutex, nullptr);
+    const Search search{DataUsagePage, DataUsage, DataSearchRetryMs, DataOpenAttempts,
+                        DataOpenRetryMs, DataOpenFailed, "getDeviceList error ! Viroved2",
+                        "openDevice error !"};
+    return findAndOpen(*m_data, search);
+}
+
+int FirmwareUpgradeForViroved::findAndOpen(UHid& hid, const Search& search)
+{
+    int searches = 0;
+    int opens = 0;
+    for (;;) {
+        if (!active())
+            return Stopped;
+        const QVariantList list = hid.getDeviceListByUsage(quint16(m_vid), quint16(m_pid),
+                                                           search.usagePage, search.usage);
+        if (list.size() != 1) {
+            // Two matching interfaces count as a miss, like none.
+            if (++searches >= SearchAttempts) {
+                qDebug() << search.notFoundLog;
+                return NotFound;
+            }
+            if (!pause(search.searchPauseMs))
+                return Stopped;
+            continue;
+        }
+        searches = 0;
+        const QVariantMap entry = list.first().toMap();
+        m_devicePath = entry.value(QStringLiteral("path")).toString();
+        m_serialNumber = entry.value(QStringLiteral("serial")).toString();
+        if (hid.openDevicePath(m_devicePath))
+            return 0;
+        qDebug().noquote() << QString::fromUtf8(search.openFailedLog);
+        if (++opens >= search.openAttempts)
+            return search.openFailedCode;
+        if (!pause(search.openPauseMs))
+            return Stopped;
+    }
+}
+
+bool FirmwareUpgradeForViroved::writeDataFrame(const QByteArray& frame)
+{
+    QMutexLocker lock(&m_dataMutex);
+    return m_data->writeRaw(reinterpret_cast<const unsigned char*>(frame.constData()),
+                            ReportBytes)
+           == 0;
+}
+
+// Stream the image: two frames a pass, the status polled every 10 ms, the
+// stream held while the module is busy.
+int FirmwareUpgradeForViroved::sendFwChunks(const QByteArray& image)
+{
+    const int size = image.size();
+    m_fwOffset = 0;
+    // The time since the last poll, counted in the pauses the stream takes,
+    // so that the polls keep their pace on any clock.
+    int sincePollMs = 0;
+    while (m_fwOffset < size) {
+        if (!active())
+            return Stopped;
+        if (sincePollMs >= PollIntervalMs) {
+            handleTimerOut();
+            sincePollMs = 0;
+        }
+        if (m_deviceBusy) {
+            Clock::current().sleepMs(BusyPauseMs);
+            sincePollMs += BusyPauseMs;
+            continue;
+        }
+        for (int i = 0; i < FramesPerPass && m_fwOffset < size && !m_deviceBusy; ++i) {
+            const int n = std::min(PieceBytes, size - m_fwOffset);
+            if (!writeDataFrame(dataFrame(image, m_fwOffset))) {
+                qDebug() << "Write failed at offset" << m_fwOffset;
+                return WriteFailed;
+            }
+            m_fwOffset += n;
+            emit emitSendUpdateProgress(int(qint64(m_fwOffset) * 100 / size));
+        }
+        if (m_fwOffset < size) {
+            Clock::current().sleepMs(PassPauseMs);
+            sincePollMs += PassPauseMs;
+        }
+    }
+    return 0;
+}
+
+// One status poll: a report read within 10 ms decides busy or ready; without
+// one the last state holds.
+void FirmwareUpgradeForViroved::handleTimerOut()
+{
+    unsigned char report[UHid::ReportSize] = {};
+    bool arrived = false;
+    {
+        QMutexLocker lock(&m_commandMutex);
+        arrived = m_command && m_command->readTimeout(report, ReportBytes, PollTimeoutMs);
+    }
+    if (!arrived)
+        return;
+    m_lastReply = QByteArray(reinterpret_cast<const char*>(report), ReportBytes);
+    m_deviceBusy = quint8(m_lastReply.at(StatusByte)) == StatusBusy;
+}
+
+void FirmwareUpgradeForViroved::finishUpgrade()
+{
+    m_upgradeActive = false;
+    if (m_command)
+        m_command->closeDevice();
+    if (m_data)
+        m_data->closeDevice();
+    m_transport = nullptr;
+    m_command.reset();
+    m_data.reset();
+}
