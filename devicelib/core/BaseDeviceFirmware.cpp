@@ -27,6 +27,11 @@ constexpr int BootLoaderRestartMs = 1000;
 constexpr int LightBootLoaderFirstPid = 0x1801;
 constexpr int LightBootLoaderLastPid = 0x1FFF;
 constexpr int LightBootLoaderRestartMs = 800;
+// The SMP boot loader's serial port, and the bridge's start before the
+// output collection is opened.
+constexpr quint16 SmpPortVid = 0x1A86;
+constexpr quint16 SmpPortPid = 0xFE0C;
+constexpr int SmpBridgeStartMs = 3000;
 // Chip families whose upgrader is not part of this build.
 constexpr int FamilyNotBuilt = -1;
 
@@ -203,7 +208,7 @@ const QVector<ChipRow>& chipRows()
         {{17}, FolderRule::SingleImage, ImageRule({bin}), F::Nordic},
         {{2, 7}, FolderRule::SingleImage, ImageRule({bin}), F::Telink},
         {{4, 10}, FolderRule::SingleImage, ImageRule({QStringLiteral("FWPKG")}), F::NearLink},
-        {{6, 11}, FolderRule::ImagePair, {}, FamilyNotBuilt},
+        {{6, 11}, FolderRule::ImagePair, {}, F::NordicL15},
         {{8, 15, 187}, FolderRule::SingleImage, ImageRule({bin, QStringLiteral("HEX")}), F::WCH585},
         {{9},
          FolderRule::SingleImage,
@@ -278,6 +283,9 @@ QVariantMap BaseDevice::firmwareUpgrade(QString folder, int mode, const QVariant
     if (row->family == FamilyNotBuilt)
         return unsupportedChip();
 
+    if (row->family == FirmwareUpgraderFactory::NordicL15)
+        return firmwareUpgradeThroughSmp(deviceInfo, package.binFolder);
+
     FirmwareUpgrade* upgrader =
         prepareUpgrader(row->family, deviceInfo, package.binFolder, &refusal);
     if (!upgrader)
@@ -295,6 +303,43 @@ QVariantMap BaseDevice::firmwareUpgrade(QString folder, int mode, const QVariant
         }
     }
     startUpgrader();
+    return started();
+}
+
+QVariantMap BaseDevice::firmwareUpgradeThroughSmp(const QVariantMap& deviceInfo,
+                                                  const QString& binFolder)
+{
+    // The older stations and their receivers describe themselves by the
+    // device object's own identity.
+    QVariantMap info = deviceInfo;
+    const int oldType = deviceInfo.value(QStringLiteral("OldDeviceType")).toInt();
+    if (!m_upgradeThread && (oldType == 5 || oldType == 6)) {
+        info = {{QStringLiteral("Vid"), m_vid},
+                {QStringLiteral("Pid"), m_pid},
+                {QStringLiteral("WirelessPid"), m_wirelessPid},
+                {QStringLiteral("DeviceType"), m_deviceType},
+                {QStringLiteral("ChipType"), m_chipType},
+                {QStringLiteral("WirelessChipType"), m_wirelessChipType}};
+    }
+    QVariantMap refusal;
+    FirmwareUpgrade* upgrader =
+        prepareUpgrader(FirmwareUpgraderFactory::NordicL15, info, binFolder, &refusal);
+    // Both slot images were checked there, before the device leaves its
+    // application.
+    if (!upgrader)
+        return refusal;
+    if (m_protocol && !m_transportLost)
+        m_protocol->inFirmwareUpgrade(1);
+    const bool bridge = getNordicL15UpdateMethod();
+    upgrader->setUpdateMethod(bridge);
+    if (bridge) {
+        startUpgrader();
+        Clock::current().sleepMs(SmpBridgeStartMs);
+        upgrader->startTransfer();
+    } else if (m_connectType == QLatin1String("wireless") || m_connectType == QLatin1String("wired")) {
+        upgrader->upgradeThroughPort(SmpPortVid, SmpPortPid);
+        startUpgrader();
+    }
     return started();
 }
 

@@ -201,6 +201,16 @@ void SerialPortManager::closePort()
         port->close();
 }
 
+bool SerialPortManager::isOpen() const
+{
+    return port->isOpen();
+}
+
+bool SerialPortManager::waitForData(int timeoutMs)
+{
+    return port->isOpen() && port->waitForReadyRead(timeoutMs);
+}
+
 void SerialPortManager::handleReadyRead()
 {
     if (responseMode) {

@@ -50,6 +50,10 @@ public:
     bool sendAndWaitResponse(QByteArray data, QByteArray& response, int timeoutMs,
                              bool requireFrameEnd);
     void closePort();
+    bool isOpen() const;
+    // Waits up to `timeoutMs` for bytes, which come out as dataReceived on
+    // this thread; false when none came (or the port is closed).
+    bool waitForData(int timeoutMs);
 
     // The ports findTargetPort chooses from, for the whole process: the upgrade
     // procedures create their channel themselves, so tests replace the lister
