@@ -126,6 +126,12 @@ public:
     void setUpdateMethod(bool bridge) override;
     int doUpgrade() override { return 0; }
 
+    // Finds the error a response body reports: "rc" in the body's map, or,
+    // in a response of version 1, "rc" and "group" of its "err" map; an "rc"
+    // of 0 is no error. False on a CBOR decoding error.
+    static bool parseErrorResponse(QCborStreamReader& reader, quint8 version, int depth,
+                                   const QString& key, SmpError* error);
+
     // For tests: the requests sent and the image state last read.
     quint8 requestVersion() const { return m_protocolVersion; }
     QList<ImageStateEntry> imageList() const { return m_imageList; }
@@ -152,8 +158,6 @@ private:
     void pollRelay();
     void deliverPacket(const QByteArray& packet);
     void handleResponse(const SmpMessage& response);
-    bool parseErrorResponse(QCborStreamReader& reader, quint8 version, int depth,
-                            const QString& key, SmpError* error);
     void onResponseTimeout();
     void clearPendingState();
     void checkDeadline();

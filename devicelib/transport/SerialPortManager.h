@@ -76,4 +76,6 @@ private:
     QByteArray responseBuffer;
     // Set while openPort raises DTR and RTS; see openPort.
     bool settingLines = false;
+    // Set while waitForData waits: its time-out is no port error.
+    bool waitingForData = false;
 };

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "SimSmpBootLoader.h"
+
+#include <memory>
+
+class SimSerialPort;
+
+// An SMP boot loader on its USB serial port (the pseudo-terminal of
+// SimSerialPort under 0x1A86:0xFE0C by default): Reset takes the port off
+// and brings a new one, as a boot loader that restarts re-enumerates; Vanish
+// takes it off until plugIn(); after the reset request the boot loader leaves
+// and the device runs its new image.
+class SimSmpSerialDevice
+{
+public:
+    SimSmpSerialDevice(const QByteArray& runningImage, const QByteArray& runningHash,
+                       quint16 vendorId = 0x1A86, quint16 productId = 0xFE0C);
+    ~SimSmpSerialDevice();
+
+    SimSmpBootLoader& bootLoader() { return *m_loader; }
+    bool plugIn();
+    void unplug();
+    bool isPlugged() const;
+
+private:
+    std::unique_ptr<SimSmpBootLoader> m_loader;
+    std::unique_ptr<SimSerialPort> m_port;
+};
