@@ -169,6 +169,8 @@ inline QString dispatchFamilyName(FirmwareUpgraderFactory::Family family)
         return QStringLiteral("Screen");
     case FirmwareUpgraderFactory::NearLink:
         return QStringLiteral("NearLink");
+    case FirmwareUpgraderFactory::NordicL15:
+        return QStringLiteral("NordicL15");
     }
     return QString();
 }
