@@ -115,9 +115,9 @@ void FirmwareUpgradeNordicL15::setUpdateMethod(bool bridge)
 
 void FirmwareUpgradeNordicL15::finish()
 {
-    if (m_ended)
+    // Both threads of the bridge method may end the run; one of them does.
+    if (m_ended.exchange(true))
         return;
-    m_ended = true;
     m_polling = false;
     m_isRunning = false;
     emit emitSendUpdateProgress(100);
@@ -126,9 +126,8 @@ void FirmwareUpgradeNordicL15::finish()
 
 void FirmwareUpgradeNordicL15::fail(int code, const QString& text)
 {
-    if (m_ended)
+    if (m_ended.exchange(true))
         return;
-    m_ended = true;
     m_polling = false;
     m_isRunning = false;
     clearPendingState();

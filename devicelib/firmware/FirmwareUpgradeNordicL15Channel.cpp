@@ -96,15 +96,18 @@ void FirmwareUpgradeNordicL15::pollRelay()
         return;
     unsigned char report[InputReportBytes] = {};
     bool arrived = false;
+    const qint64 before = Clock::current().elapsedNs();
     {
         QMutexLocker lock(&m_readLock);
         arrived = m_inputHid->readTimeout(report, InputReportBytes, PollTimeoutMs);
     }
     if (!arrived) {
-        // A read that fails at once is a collection that left the bus: the
-        // time-out then runs on the clock instead of the reads.
-        if (!m_inputHid->isCommandOpen())
-            Clock::current().sleepMs(PollTimeoutMs);
+        // A read that fails before its time is a collection that left the
+        // bus: the pause keeps the loop from spinning, and the answer's
+        // time-out runs on.
+        const qint64 waitedMs = (Clock::current().elapsedNs() - before) / 1000000;
+        if (waitedMs < PollTimeoutMs)
+            Clock::current().sleepMs(int(PollTimeoutMs - waitedMs));
         return;
     }
     if (report[0] != InputReportId || (report[2] == 0x03 && report[3] == 0x05))

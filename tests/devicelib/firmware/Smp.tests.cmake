@@ -1,7 +1,8 @@
 # The SMP boot-loader upgrader: messages, serial lines and image checks; the
 # update over the simulated boot loader's pseudo-terminal port with the fake
-# clock: uploads, slot choice, the fault table and the retry.
-foreach(test tst_SmpMessages tst_SmpSerialUpgrade)
+# clock, and relayed through the simulated WCH bridge in hidraw mode: uploads,
+# slot choice, the fault table and the retry.
+foreach(test tst_SmpMessages tst_SmpSerialUpgrade tst_SmpBridgeUpgrade)
     kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
                   ${CMAKE_CURRENT_LIST_DIR}/SmpImageBuilder.h
                   LIBS ZorviDevice ZorviSim ZorviPlatform LABELS firmware firmware-serial)

@@ -130,7 +130,30 @@ private slots:
     void faults();
     void brokenAnswersStillComplete_data();
     void brokenAnswersStillComplete();
+    void versionToggle();
 };
+
+// Catches repeats that keep a version the boot loader does not speak, or
+// that change anything else of the request.
+void tst_SmpSerialUpgrade::versionToggle()
+{
+    SmpSerialRig rig(1000);
+    QVERIFY(rig.device.plugIn());
+    for (int i = 0; i < 4; ++i)
+        rig.device.bootLoader().scriptFault(i, SimBootLoader::Fault::Stall);
+    QVERIFY(rig.start());
+    QVERIFY(rig.waitForEnd());
+    QCOMPARE(rig.recorder->errors, QList<int>{2003});
+    QCOMPARE(rig.recorder->errorTexts.first(), QStringLiteral("SearialPort Recive Error Data!"));
+    const QList<QByteArray> requests = rig.device.bootLoader().requests();
+    QCOMPARE(requests.size(), 4);
+    QList<int> versions;
+    for (const QByteArray& request : requests) {
+        versions.append(SmpMessage(request).version());
+        QCOMPARE(request.mid(1), requests.first().mid(1));
+    }
+    QCOMPARE(versions, (QList<int>{1, 0, 1, 0}));
+}
 
 // Catches a wrong chunk size, a lost progress step or a missing confirm/reset.
 void tst_SmpSerialUpgrade::upload1000()
