@@ -14,16 +14,23 @@ SimSmpSerialDevice::SimSmpSerialDevice(const QByteArray& runningImage,
                                              });
     SimSerialPort* port = m_port.get();
     m_loader->setOutput([port](const QByteArray& bytes) { port->send(bytes); });
-    m_loader->setLost([port](SimBootLoader::Fault fault) {
+    m_loader->setLost([this, port](SimBootLoader::Fault fault) {
         port->unplug();
         if (fault == SimBootLoader::Fault::Reset)
             port->plugIn();
+        else if (fault == SimBootLoader::Fault::None && m_restarted)
+            m_restarted();
     });
 }
 
 SimSmpSerialDevice::~SimSmpSerialDevice()
 {
     m_port.reset();
+}
+
+void SimSmpSerialDevice::setRestarted(std::function<void()> restarted)
+{
+    m_restarted = std::move(restarted);
 }
 
 bool SimSmpSerialDevice::plugIn()

@@ -2,6 +2,7 @@
 
 #include "SimSmpBootLoader.h"
 
+#include <functional>
 #include <memory>
 
 class SimSerialPort;
@@ -19,6 +20,9 @@ public:
     ~SimSmpSerialDevice();
 
     SimSmpBootLoader& bootLoader() { return *m_loader; }
+    // Called on the port's thread once the port has gone after the reset
+    // that ends an update (the device then runs its new image).
+    void setRestarted(std::function<void()> restarted);
     bool plugIn();
     void unplug();
     bool isPlugged() const;
@@ -26,4 +30,5 @@ public:
 private:
     std::unique_ptr<SimSmpBootLoader> m_loader;
     std::unique_ptr<SimSerialPort> m_port;
+    std::function<void()> m_restarted;
 };

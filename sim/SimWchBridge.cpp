@@ -8,25 +8,15 @@ SimWchBridge::SimWchBridge(quint16 vendorId, quint16 productId, const QByteArray
     , m_loader(std::make_unique<SimSmpBootLoader>(runningImage, runningHash))
 {
     setProductName(QStringLiteral("WCH bridge"));
-    SimCollection command = vendorCollection(CommandUsage, {}, commandReportIds());
-    SimCollection output = vendorCollection(OutputUsage, {}, {});
-    output.featureIds = {RelayId};
-    output.featureBytes = RelayBytes;
-    SimCollection input = vendorCollection(InputUsage, {InputId}, {});
-    input.inputBytes = 64;
-    addInterface(0, QList<SimCollection>{command, output, input});
+    QList<SimCollection> collections{vendorCollection(CommandUsage, {}, commandReportIds())};
+    collections += SimWchRelay::collections();
+    addInterface(0, collections);
     setReadsOnClock(true);
-    // The boot loader's output goes out as input reports; the handlers that
-    // feed it hold the pump's lock.
+    // The handlers that feed the boot loader hold the pump's lock.
     m_loader->setOutput([this](const QByteArray& bytes) {
-        for (int start = 0; start < bytes.size(); start += InputData) {
-            const QByteArray piece = bytes.mid(start, InputData);
-            QByteArray report(65, '\0');
-            report[0] = char(InputId);
-            report[1] = char(m_oversized ? 0xC8 : piece.size());
-            report.replace(2, piece.size(), piece);
-            pushLocked(collectionPath(InputUsage), report);
-        }
+        m_relay.sendOutput(bytes, [this](const QByteArray& report) {
+            pushLocked(collectionPath(SimWchRelay::InputUsage), report);
+        });
     });
     m_loader->setLost([this](SimBootLoader::Fault fault) {
         if (fault != SimBootLoader::Fault::None)
@@ -46,13 +36,13 @@ QByteArray SimWchBridge::collectionPath(quint16 usage) const
 void SimWchBridge::setOversizedCounts(bool oversized)
 {
     QMutexLocker lock(&pumpMutex());
-    m_oversized = oversized;
+    m_relay.oversized = oversized;
 }
 
 void SimWchBridge::refuseRelays(int count)
 {
     QMutexLocker lock(&pumpMutex());
-    m_refusals = count;
+    m_relay.refusals = count;
 }
 
 int SimWchBridge::bootLoaderCommands() const
@@ -64,52 +54,28 @@ int SimWchBridge::bootLoaderCommands() const
 QList<QByteArray> SimWchBridge::relayReports() const
 {
     QMutexLocker lock(&pumpMutex());
-    return m_relays;
-}
-
-void SimWchBridge::clearRelayReports()
-{
-    QMutexLocker lock(&pumpMutex());
-    m_relays.clear();
+    return m_relay.taken;
 }
 
 void SimWchBridge::handleOutputReport(const QByteArray& path, const QByteArray& report)
 {
+    Q_UNUSED(report)
     if (path != collectionPath(CommandUsage))
         return;
     // The device's boot-loader command: its boot loader takes the line from
     // now on, and the bridge says so.
     ++m_commands;
-    m_line.clear();
-    QByteArray status(65, '\0');
-    status[0] = char(InputId);
-    status[1] = 2;
-    status[2] = 0x03;
-    status[3] = 0x05;
-    pushLocked(collectionPath(InputUsage), status);
-    Q_UNUSED(report)
+    m_relay.clearLine();
+    m_relay.sendStatus([this](const QByteArray& status) {
+        pushLocked(collectionPath(SimWchRelay::InputUsage), status);
+    });
 }
 
 void SimWchBridge::handleFeatureReport(const QByteArray& report)
 {
-    if (report.size() < 3 || quint8(report.at(0)) != RelayId)
+    if (report.size() < 3 || quint8(report.at(0)) != SimWchRelay::RelayId)
         return;
-    QByteArray ack(RelayBytes + 1, '\0');
-    ack[0] = char(RelayId);
-    if (m_refusals > 0) {
-        --m_refusals;
-        setFeatureAnswerLocked(RelayId, ack);
-        return;
-    }
-    m_relays.append(report);
-    ack[3] = 0x01;
-    setFeatureAnswerLocked(RelayId, ack);
-    const int length = qBound(0, int(quint8(report.at(1))) - 1, RelayBytes - 2);
-    m_line.append(report.mid(3, length));
-    const int end = m_line.lastIndexOf('\n');
-    if (end < 0)
-        return;
-    const QByteArray lines = m_line.left(end + 1);
-    m_line.remove(0, end + 1);
-    m_loader->receive(lines);
+    m_relay.takeFeature(
+        report, [this](const QByteArray& ack) { setFeatureAnswerLocked(SimWchRelay::RelayId, ack); },
+        *m_loader);
 }
