@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 namespace SmpImageBuilder {
 
@@ -61,5 +62,26 @@ inline bool writeFile(const QString& folder, const QString& name, const QByteArr
     QFile file(QDir(folder).filePath(name));
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
+
+// A package folder of two slot images (little-endian for slot 0, big-endian
+// for slot 1) and the image the device runs before the update.
+struct Package
+{
+    explicit Package(int imageBytes, const QString& prefix = QStringLiteral("fw"))
+        : running(image(700, Order::Little, 1, false, 0x55))
+        , slot0(image(imageBytes, Order::Little, 1, false, 0x01))
+        , slot1(image(imageBytes, Order::Big, 1, false, 0x02))
+    {
+        writeFile(folder.path(), prefix + QStringLiteral("_slot0.bin"), slot0);
+        writeFile(folder.path(), prefix + QStringLiteral("_slot1.bin"), slot1);
+    }
+    QString path() const { return folder.path(); }
+    QByteArray runningHash() const { return hashOf(running); }
+
+    QTemporaryDir folder;
+    QByteArray running;
+    QByteArray slot0;
+    QByteArray slot1;
+};
 
 } // namespace SmpImageBuilder

@@ -33,17 +33,14 @@ constexpr quint16 BridgePid = 0x4427;
 struct SmpBridgeRig
 {
     explicit SmpBridgeRig(int imageBytes = 1000)
-        : running(SmpImageBuilder::image(600, SmpImageBuilder::Order::Big, 1, false, 0x44))
-        , slot0(SmpImageBuilder::image(imageBytes, SmpImageBuilder::Order::Little, 1, false, 0x05))
-        , slot1(SmpImageBuilder::image(imageBytes, SmpImageBuilder::Order::Big, 1, false, 0x06))
-        , bridge(std::make_shared<SimWchBridge>(BridgeVid, BridgePid, running,
-                                                SmpImageBuilder::hashOf(running)))
+        : package(imageBytes, QStringLiteral("l15"))
+        , running(package.running)
+        , slot1(package.slot1)
+        , bridge(std::make_shared<SimWchBridge>(BridgeVid, BridgePid, running, package.runningHash()))
     {
         Clock::install(&clock);
         HidBackend::install(&backend);
         backend.addDevice(bridge);
-        SmpImageBuilder::writeFile(folder.path(), QStringLiteral("l15_slot0.bin"), slot0);
-        SmpImageBuilder::writeFile(folder.path(), QStringLiteral("l15_slot1.bin"), slot1);
     }
     ~SmpBridgeRig()
     {
@@ -87,9 +84,9 @@ struct SmpBridgeRig
 
     FakeClock clock;
     SimHidBackend backend;
-    QTemporaryDir folder;
+    SmpImageBuilder::Package package;
+    const QTemporaryDir& folder = package.folder;
     QByteArray running;
-    QByteArray slot0;
     QByteArray slot1;
     std::shared_ptr<SimWchBridge> bridge;
     std::unique_ptr<FirmwareUpgrade> upgrader;

@@ -35,21 +35,19 @@ struct SmpDeviceRig
 
     template <class... Args>
     SmpDeviceRig(const QString& model, typename Sim::Method method, Args&&... args)
-        : running(SmpImageBuilder::image(700, SmpImageBuilder::Order::Little, 1, false, 0x55))
-        , slot0(SmpImageBuilder::image(3000, SmpImageBuilder::Order::Little, 1, false, 0x07))
-        , slot1(SmpImageBuilder::image(3000, SmpImageBuilder::Order::Big, 1, false, 0x08))
+        : package(3000)
+        , running(package.running)
+        , slot1(package.slot1)
     {
         Clock::install(&clock);
         HidBackend::install(&backend);
-        sim = std::make_shared<Sim>(method, running, SmpImageBuilder::hashOf(running),
+        sim = std::make_shared<Sim>(method, running, package.runningHash(),
                                     std::forward<Args>(args)...);
         sim->addInterface(1, QList<quint16>{0x0E, 0x02});
         if (method == Sim::Method::Bridge)
             sim->addBridge(3);
         backend.addDevice(sim);
         device.reset(DeviceFactory::getDevice(model, QStringLiteral("wired")));
-        SmpImageBuilder::writeFile(folder.path(), QStringLiteral("fw_slot0.bin"), slot0);
-        SmpImageBuilder::writeFile(folder.path(), QStringLiteral("fw_slot1.bin"), slot1);
     }
     ~SmpDeviceRig()
     {
@@ -89,9 +87,9 @@ struct SmpDeviceRig
 
     FakeClock clock;
     SimHidBackend backend;
-    QTemporaryDir folder;
+    SmpImageBuilder::Package package;
+    const QTemporaryDir& folder = package.folder;
     QByteArray running;
-    QByteArray slot0;
     QByteArray slot1;
     std::shared_ptr<Sim> sim;
     std::unique_ptr<BaseDevice> device;

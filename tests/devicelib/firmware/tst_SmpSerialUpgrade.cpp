@@ -26,28 +26,19 @@ namespace {
 
 struct SmpSerialRig
 {
-    SmpSerialRig(int imageBytes, int activeSlot = 0)
-        : running(SmpImageBuilder::image(600, SmpImageBuilder::Order::Little, 1, false, 0x33))
-        , slot0(SmpImageBuilder::image(imageBytes, SmpImageBuilder::Order::Little, 1, false, 0x01))
-        , slot1(SmpImageBuilder::image(imageBytes, SmpImageBuilder::Order::Big, 1, false, 0x02))
-        , device(running, SmpImageBuilder::hashOf(running))
+    explicit SmpSerialRig(int imageBytes)
+        : package(imageBytes, QStringLiteral("app"))
+        , running(package.running)
+        , slot0(package.slot0)
+        , slot1(package.slot1)
+        , device(running, package.runningHash())
     {
         Clock::install(&clock);
-        SmpImageBuilder::writeFile(folder.path(), QStringLiteral("app_slot0.bin"), slot0);
-        SmpImageBuilder::writeFile(folder.path(), QStringLiteral("app_slot1.bin"), slot1);
-        if (activeSlot == 1)
-            moveToSlot1();
     }
     ~SmpSerialRig()
     {
         upgrader.reset();
         Clock::install(nullptr);
-    }
-    void moveToSlot1()
-    {
-        // A device that ran one update already: slot 1 active.
-        SmpSerialRig first(slot0.size());
-        Q_UNUSED(first)
     }
     std::unique_ptr<FirmwareUpgrade> makeUpgrader()
     {
@@ -100,7 +91,8 @@ struct SmpSerialRig
     }
 
     FakeClock clock;
-    QTemporaryDir folder;
+    SmpImageBuilder::Package package;
+    const QTemporaryDir& folder = package.folder;
     QByteArray running;
     QByteArray slot0;
     QByteArray slot1;
