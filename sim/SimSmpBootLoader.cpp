@@ -57,6 +57,7 @@ void SimSmpBootLoader::clearFaults()
     QMutexLocker lock(&m_mutex);
     m_loader.clearFaults();
     m_corrupt.clear();
+    m_bodies.clear();
 }
 
 void SimSmpBootLoader::setSplitAnswers(bool split)
@@ -69,6 +70,12 @@ void SimSmpBootLoader::scriptCorruptAnswer(int request)
 {
     QMutexLocker lock(&m_mutex);
     m_corrupt.append(request);
+}
+
+void SimSmpBootLoader::scriptAnswerBody(int request, const QByteArray& body)
+{
+    QMutexLocker lock(&m_mutex);
+    m_bodies.insert(request, body);
 }
 
 QList<QByteArray> SimSmpBootLoader::requests() const
@@ -152,6 +159,12 @@ void SimSmpBootLoader::receive(const QByteArray& bytes)
                 SimBootLoader::Fault restart = SimBootLoader::Fault::None;
                 message = answer(request, &restart);
                 restarted = restarted || restart == SimBootLoader::Fault::Reset;
+                if (m_bodies.contains(index)) {
+                    SmpMessage replaced(message.left(SmpMessage::HeaderSize));
+                    replaced.appendRaw(m_bodies.take(index));
+                    replaced.updateLength();
+                    message = replaced.contents();
+                }
             }
             if (message.isEmpty())
                 continue;

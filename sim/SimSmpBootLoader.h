@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QMutex>
 
 #include <functional>
@@ -44,6 +45,9 @@ public:
     void clearFaults();
     void setSplitAnswers(bool split);
     void scriptCorruptAnswer(int request);
+    // The answer to one request carries this CBOR body instead of its own
+    // (a boot loader that reports something else than what happened).
+    void scriptAnswerBody(int request, const QByteArray& body);
 
     // The messages taken, in order.
     QList<QByteArray> requests() const;
@@ -74,5 +78,6 @@ private:
     QByteArray m_sha;
     bool m_split = false;
     QList<int> m_corrupt;
+    QMap<int, QByteArray> m_bodies;
     int m_restarts = 0;
 };

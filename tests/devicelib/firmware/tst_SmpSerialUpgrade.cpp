@@ -12,6 +12,7 @@
 #include "TestWait.h"
 #include "WchFixture.h"
 
+#include <QCborArray>
 #include <QCborMap>
 #include <QCborValue>
 #include <QTemporaryDir>
@@ -123,7 +124,52 @@ private slots:
     void brokenAnswersStillComplete_data();
     void brokenAnswersStillComplete();
     void versionToggle();
+    void answersThatEndTheRun_data();
+    void answersThatEndTheRun();
 };
+
+void tst_SmpSerialUpgrade::answersThatEndTheRun_data()
+{
+    QTest::addColumn<int>("request");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("code");
+    QCborMap noImages;
+    noImages.insert(QLatin1String("images"), QCborArray());
+    QCborMap inactive;
+    QCborMap slot;
+    slot.insert(QLatin1String("image"), 0);
+    slot.insert(QLatin1String("slot"), 0);
+    slot.insert(QLatin1String("active"), false);
+    inactive.insert(QLatin1String("images"), QCborArray{slot});
+    QCborMap pastTheEnd;
+    pastTheEnd.insert(QLatin1String("off"), 5000);
+    QCborMap groupError;
+    QCborMap err;
+    err.insert(QLatin1String("group"), 1);
+    err.insert(QLatin1String("rc"), 3);
+    groupError.insert(QLatin1String("err"), err);
+    QTest::newRow("no image") << 0 << noImages.toCborValue().toCbor() << 2057;
+    QTest::newRow("no active slot") << 0 << inactive.toCborValue().toCbor() << 2057;
+    QTest::newRow("offset past the image") << 2 << pastTheEnd.toCborValue().toCbor() << 2059;
+    QTest::newRow("group error") << 2 << groupError.toCborValue().toCbor() << 2059;
+}
+
+// Catches answers after which the update stops waiting without a word.
+void tst_SmpSerialUpgrade::answersThatEndTheRun()
+{
+    QFETCH(int, request);
+    QFETCH(QByteArray, body);
+    QFETCH(int, code);
+    SmpSerialRig rig(1000);
+    QVERIFY(rig.device.plugIn());
+    rig.device.bootLoader().scriptAnswerBody(request, body);
+    QVERIFY(rig.start());
+    QVERIFY(rig.waitForEnd());
+    QCOMPARE(rig.recorder->finished, 0);
+    QCOMPARE(rig.recorder->errors, QList<int>{code});
+    QCOMPARE(rig.device.bootLoader().requestCount(), request + 1);
+    QCOMPARE(rig.device.bootLoader().runningImage(), rig.running);
+}
 
 // Catches repeats that keep a version the boot loader does not speak, or
 // that change anything else of the request.
@@ -282,6 +328,16 @@ void tst_SmpSerialUpgrade::faults()
     QCOMPARE(rig.recorder->finished, 0);
     QCOMPARE(rig.recorder->errors, QList<int>{code});
     QCOMPARE(rig.device.bootLoader().runningImage(), rig.running);
+    if (kind == SimBootLoader::Fault::Fail) {
+        // The boot loader's error code, named.
+        QVERIFY2(rig.recorder->errorTexts.first().contains(QLatin1String("EBADSTATE")),
+                 qPrintable(rig.recorder->errorTexts.first()));
+        const SmpMessage last(rig.device.bootLoader().requests().last());
+        // A refused confirm still resets the device; any other refusal
+        // sends nothing more.
+        QCOMPARE(last.group() == 0 && last.command() == 5, request == 8);
+        QCOMPARE(rig.device.bootLoader().requestCount(), request + (request == 8 ? 2 : 1));
+    }
     if (kind == SimBootLoader::Fault::Stall) {
         // The version toggles on the state read's repeats only; the chunk's
         // repeats keep theirs.
