@@ -76,8 +76,8 @@ struct SmpDeviceRig
         QElapsedTimer timer;
         timer.start();
         while (finished.isEmpty() && errors.isEmpty() && timer.elapsed() < TestWait::Ms) {
+            // No answer is ever lost here: the fake time need not pass.
             QTest::qWait(20);
-            clock.advanceUs(250000);
         }
         QTest::qWait(50);
         if (finished.size() + errors.size() != 1)

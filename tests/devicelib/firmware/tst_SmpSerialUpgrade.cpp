@@ -24,6 +24,10 @@
 
 namespace {
 
+// The fake time that passes every 20 ms of a wait for an answer that never
+// comes: 2000 ms of time-out in 400 ms.
+constexpr int SmpAdvanceMs = 100;
+
 
 struct SmpSerialRig
 {
@@ -65,16 +69,21 @@ struct SmpSerialRig
         upgrader->start();
         return true;
     }
-    // Waits for the run's end; the fake clock moves on while the run waits for
-    // an answer, so the upgrader's time-outs pass without real waiting.
-    bool waitForEnd()
+    // Waits for the run's end. Once the boot loader has taken more than
+    // `answerLostAfter` requests the fake clock moves on 100 ms every 20 ms,
+    // so the upgrader's time-outs pass without real waiting (the cases of an
+    // answer that never comes); before, and in the other cases, the time
+    // stands, so a slow answer on a loaded machine cannot make the upgrader
+    // repeat a request.
+    bool waitForEnd(int answerLostAfter = -1)
     {
         QElapsedTimer timer;
         timer.start();
         while (recorder->ends() == 0 && timer.elapsed() < TestWait::Ms) {
             QTest::qWait(20);
-            if (upgrader->isRunning())
-                clock.advanceUs(250000);
+            if (answerLostAfter >= 0 && device.bootLoader().requestCount() > answerLostAfter
+                && upgrader->isRunning())
+                clock.advanceUs(qint64(SmpAdvanceMs) * 1000);
         }
         upgrader->wait(TestWait::Ms);
         QCoreApplication::processEvents();
@@ -180,7 +189,7 @@ void tst_SmpSerialUpgrade::versionToggle()
     for (int i = 0; i < 4; ++i)
         rig.device.bootLoader().scriptFault(i, SimBootLoader::Fault::Stall);
     QVERIFY(rig.start());
-    QVERIFY(rig.waitForEnd());
+    QVERIFY(rig.waitForEnd(0));
     QCOMPARE(rig.recorder->errors, QList<int>{2003});
     QCOMPARE(rig.recorder->errorTexts.first(), QStringLiteral("SearialPort Recive Error Data!"));
     const QList<QByteArray> requests = rig.device.bootLoader().requests();
@@ -324,7 +333,7 @@ void tst_SmpSerialUpgrade::faults()
             rig.device.bootLoader().scriptFault(request + i, kind);
     }
     QVERIFY(rig.start());
-    QVERIFY(rig.waitForEnd());
+    QVERIFY(rig.waitForEnd(kind == SimBootLoader::Fault::Stall ? request : -1));
     QCOMPARE(rig.recorder->finished, 0);
     QCOMPARE(rig.recorder->errors, QList<int>{code});
     QCOMPARE(rig.device.bootLoader().runningImage(), rig.running);
@@ -377,7 +386,7 @@ void tst_SmpSerialUpgrade::brokenAnswersStillComplete()
     if (corrupt >= 0)
         rig.device.bootLoader().scriptCorruptAnswer(corrupt);
     QVERIFY(rig.start());
-    QVERIFY(rig.waitForEnd());
+    QVERIFY(rig.waitForEnd(corrupt));
     QCOMPARE(rig.recorder->finished, 1);
     QCOMPARE(rig.device.bootLoader().runningImage(), rig.slot1);
 }
