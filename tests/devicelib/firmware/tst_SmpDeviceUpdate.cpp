@@ -16,7 +16,9 @@
 #include "SmpImageBuilder.h"
 #include "TestWait.h"
 
+#include <QMutex>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -27,6 +29,37 @@
 namespace {
 
 constexpr quint16 SmpZorviVid = 0x24AE;
+
+// The fake clock that notes which thread asked for each sleep: the pauses of
+// an update belong to the upgrader's thread, never to the caller's (the
+// settings page's GUI thread).
+class SmpThreadClock : public FakeClock
+{
+public:
+    void sleepMs(int milliseconds) override
+    {
+        {
+            QMutexLocker lock(&m_mutex);
+            m_sleeps.append({QThread::currentThread(), milliseconds});
+        }
+        FakeClock::sleepMs(milliseconds);
+    }
+    // The longest sleep asked on `thread`, or on any other thread.
+    int longestSleep(QThread* thread, bool onThatThread) const
+    {
+        QMutexLocker lock(&m_mutex);
+        int longest = 0;
+        for (const auto& sleep : m_sleeps) {
+            if ((sleep.first == thread) == onThatThread)
+                longest = qMax(longest, sleep.second);
+        }
+        return longest;
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QList<QPair<QThread*, int>> m_sleeps;
+};
 
 template <class Device>
 struct SmpDeviceRig
@@ -85,7 +118,7 @@ struct SmpDeviceRig
         return errors.isEmpty() ? 0 : errors.first().at(0).toInt();
     }
 
-    FakeClock clock;
+    SmpThreadClock clock;
     SimHidBackend backend;
     SmpImageBuilder::Package package;
     const QTemporaryDir& folder = package.folder;
@@ -118,6 +151,10 @@ void tst_SmpDeviceUpdate::mouseThroughItsSerialBootLoader()
     QVariantMap result;
     QCOMPARE(rig.update(false, &result), 0);
     QCOMPARE(result.value("msg").toString(), QStringLiteral("Successfully entered firmware upgrade mode."));
+    // The port's 5000 ms pause was taken on the upgrader's thread: the page's
+    // thread went on turning its event loop.
+    QVERIFY(rig.clock.longestSleep(QThread::currentThread(), true) < 5000);
+    QCOMPARE(rig.clock.longestSleep(QThread::currentThread(), false), 5000);
     QCOMPARE(rig.sim->bootLoaderCommands(), 1);
     QCOMPARE(rig.sim->bootLoader().runningImage(), rig.slot1);
     QTRY_VERIFY_WITH_TIMEOUT(rig.sim->isPresent(), TestWait::Ms);
