@@ -6,7 +6,9 @@
 // Each upgrader is made by the factory and run the way the device's firmware
 // dispatch runs it (the CH585 receiver, which needs the device object's
 // boot-loader command, through the device object's firmware operation); a run
-// counts only when the simulated device runs the image afterwards.
+// counts only when the simulated device runs the image afterwards. The NearLink
+// row burns a 1 MiB package behind one pause (the mode command's): its ratio is
+// the burn's own work over that pause, not a target.
 #include "BaseDevice.h"
 #include "BurnCtrlHidDfu.h"
 #include "CountingClock.h"
@@ -14,23 +16,26 @@
 #include "FirmwareUpgrade.h"
 #include "FirmwareUpgradeTelink.h"
 #include "FirmwareUpgraderFactory.h"
-#include "../tests/devicelib/firmware/FwpkgBuilder.h"
+#include "FwpkgBuilder.h"
 #include "HidBackend.h"
 #include "SimCh585Part.h"
+#include "SimDongleMouse.h"
 #include "SimHidBackend.h"
 #include "SimNearLinkBootMode.h"
+#include "SimNordic52Mouse.h"
 #include "SimNordicUpdateTarget.h"
 #include "SimSmpSerialDevice.h"
-#include "SimWchBridge.h"
-#include "../tests/devicelib/firmware/SmpImageBuilder.h"
 #include "SimTelinkMouse.h"
+#include "SimWchBridge.h"
 #include "SimWchPart.h"
+#include "SmpImageBuilder.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -64,20 +69,27 @@ struct Sample
 {
     double wallMs = 0;
     double pausesMs = 0;
-    // The image bytes the run moved, for the rows that give their rate.
-    double bytes = 0;
 };
+
+// A package folder holding the files (paths relative to it).
+QString packageFiles(const QTemporaryDir& dir, const QList<QPair<QString, QByteArray>>& files)
+{
+    const QString folder = dir.filePath(QStringLiteral("package"));
+    QDir(folder).removeRecursively();
+    for (const auto& entry : files) {
+        const QString path = QDir(folder).filePath(entry.first);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(entry.second) != entry.second.size())
+            return QString();
+    }
+    return folder;
+}
 
 // A package folder holding one file.
 QString packageFolder(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
 {
-    const QString folder = dir.filePath(QStringLiteral("package"));
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-    QFile file(QDir(folder).filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        return QString();
-    return folder;
+    return packageFiles(dir, {{name, bytes}});
 }
 
 // The upgrader of `family` run as the dispatch runs it: package paths, the
@@ -191,6 +203,48 @@ bool wchRun(const QTemporaryDir& dir, Sample* sample)
 // The CH585 receiver needs the device object's boot-loader command before its
 // upgrader runs: the row goes through the device object's firmware operation,
 // from the call to the end it reports.
+// A device object of the model table opened on the simulated device's
+// collections, then its firmware operation, measured to its end.
+bool runThroughDevice(const QString& model, const QByteArray& commandPath, const QByteArray& reportPath,
+                      const QString& folder, int chipType, const QVariantMap& params, Sample* sample)
+{
+    std::unique_ptr<BaseDevice> device(DeviceFactory::getDevice(model, QStringLiteral("wired")));
+    QEventLoop loop;
+    QTimer cap;
+    cap.setSingleShot(true);
+    QObject::connect(&cap, &QTimer::timeout, &loop, &QEventLoop::quit);
+    bool opened = false;
+    QObject::connect(device.get(), &BaseDevice::emitOpenDeviceSucceed, &loop, [&] {
+        opened = true;
+        loop.quit();
+    });
+    device->openDevice(QString::fromUtf8(commandPath), QString::fromUtf8(reportPath), QString(),
+                       QStringLiteral("wired"));
+    cap.start(RunCapMs);
+    if (!opened)
+        loop.exec();
+    bool finished = false;
+    QObject::connect(device.get(), &BaseDevice::emitUpdateDfuFinished, &loop, [&] {
+        finished = true;
+        loop.quit();
+    });
+    QObject::connect(device.get(), &BaseDevice::updateError, &loop, [&](int code, const QString& text) {
+        std::fprintf(stderr, "error %d %s\n", code, qPrintable(text));
+        loop.quit();
+    });
+    g_clock.takeWaitedUs();
+    QElapsedTimer wall;
+    wall.start();
+    const QVariantMap answer = device->firmwareUpgrade(folder, chipType, params);
+    if (opened && answer.value(QStringLiteral("code")).toInt() == 1) {
+        cap.start(RunCapMs);
+        loop.exec();
+    }
+    sample->wallMs = wall.nsecsElapsed() / 1e6;
+    sample->pausesMs = g_clock.takeWaitedUs() / 1000.0;
+    return finished;
+}
+
 bool ch585Run(const QTemporaryDir& dir, Sample* sample)
 {
     constexpr int ChipType = 8;
@@ -200,59 +254,56 @@ bool ch585Run(const QTemporaryDir& dir, Sample* sample)
     HidBackend::install(&backend);
     const QByteArray image = benchImage();
     const QString folder = packageFolder(dir, QStringLiteral("fw.bin"), image);
-    bool ok = false;
-    {
-        std::unique_ptr<BaseDevice> device(DeviceFactory::getDevice(QStringLiteral("N67"), QStringLiteral("wired")));
-        QEventLoop loop;
-        QTimer cap;
-        cap.setSingleShot(true);
-        QObject::connect(&cap, &QTimer::timeout, &loop, &QEventLoop::quit);
-        bool opened = false;
-        QObject::connect(device.get(), &BaseDevice::emitOpenDeviceSucceed, &loop, [&] {
-            opened = true;
-            loop.quit();
-        });
-        device->openDevice(QString::fromUtf8(part->commandPath()), QString::fromUtf8(part->reportPath()),
-                           QString(), QStringLiteral("wired"));
-        cap.start(RunCapMs);
-        if (!opened)
-            loop.exec();
-        bool finished = false;
-        QObject::connect(device.get(), &BaseDevice::emitUpdateDfuFinished, &loop, [&] {
-            finished = true;
-            loop.quit();
-        });
-        QObject::connect(device.get(), &BaseDevice::updateError, &loop, [&](int code, const QString& text) {
-            std::fprintf(stderr, "error %d %s\n", code, qPrintable(text));
-            loop.quit();
-        });
-        g_clock.takeWaitedUs();
-        QElapsedTimer wall;
-        wall.start();
-        const QVariantMap answer = device->firmwareUpgrade(
-            folder, ChipType,
-            {{"Vid", identity.vendorId}, {"Pid", identity.productId}, {"ChipType", ChipType}, {"DeviceType", 1}});
-        if (opened && answer.value(QStringLiteral("code")).toInt() == 1) {
-            cap.start(RunCapMs);
-            loop.exec();
-        }
-        sample->wallMs = wall.nsecsElapsed() / 1e6;
-        sample->pausesMs = g_clock.takeWaitedUs() / 1000.0;
-        ok = finished && part->runningImage() == image;
-    }
+    const bool ok = runThroughDevice(QStringLiteral("N67"), part->commandPath(), part->reportPath(), folder,
+                                     ChipType,
+                                     {{"Vid", identity.vendorId}, {"Pid", identity.productId},
+                                      {"ChipType", ChipType}, {"DeviceType", 1}},
+                                     sample)
+        && part->runningImage() == image;
     HidBackend::install(nullptr);
     return ok;
 }
 
-// A NearLink part waiting in its boot mode: a 1 MiB package of two images. The
-// burn makes no pause of its own, so its ratio column is its wall time in ms.
+// The KX9PRO: the device object's boot-loader command over HID, then the
+// nRF5 serial DFU through its boot loader's serial port (a pseudo-terminal
+// pair), objects of 4096 bytes in 64-byte chunks, and the activation.
+bool nrf52Run(const QTemporaryDir& dir, Sample* sample)
+{
+    SimHidBackend backend;
+    auto mouse = std::make_shared<SimNordic52Mouse>(BenchVid, 0x418A, QStringLiteral("BENCHKX9PRO"), 0xFF);
+    mouse->setProductName(QStringLiteral("KX9PRO"));
+    mouse->addInterface(1, {0x0E, 0x02});
+    backend.addDevice(mouse);
+    HidBackend::install(&backend);
+    const QByteArray image = benchImage();
+    // The image and its init packet in the package's "app" folder.
+    const QString folder = packageFiles(dir, {{QStringLiteral("app/app.bin"), image},
+                                              {QStringLiteral("app/app.dat"),
+                                               SimNrfDfuBootLoader::initPacket(0x0200, image)}});
+    bool ok = !folder.isEmpty();
+    const QList<SimCollection> collections = mouse->collections();
+    ok = ok
+        && runThroughDevice(QStringLiteral("KX9PRO"), collections.at(0).path, collections.at(1).path, folder,
+                            -1, {}, sample)
+        && mouse->runningImage() == image;
+    HidBackend::install(nullptr);
+    return ok;
+}
+
+// A NearLink mouse on its cable: the mode command sends it into its boot mode,
+// where a 1 MiB package of two images is burned; the run pays the mode
+// command's pause, the burn makes none of its own.
 bool nearLinkRun(const QTemporaryDir& dir, Sample* sample)
 {
     constexpr int ChipType = 4;
+    constexpr quint16 Kx7UltraNlWired = 0x4517;
     constexpr int HalfMiB = 512 * 1024;
     SimHidBackend backend;
-    auto part = std::make_shared<SimNearLinkBootMode>(
-        BenchVid, BurnCtrlHidDfu::bootModeProductId(QStringLiteral("wired"), ChipType));
+    auto mouse = std::make_shared<SimDongleMouse>(BenchVid, Kx7UltraNlWired, QStringLiteral("BENCHNL"), 0xFF);
+    mouse->addInterface(1, {0x0E, 0x02});
+    auto part = SimNearLinkBootMode::behind(mouse, BurnCtrlHidDfu::bootModeProductId(QStringLiteral("wired"), ChipType));
+    mouse->setNearLinkBootMode(part);
+    backend.addDevice(mouse);
     backend.addDevice(part);
     HidBackend::install(&backend);
     FwpkgBuilder builder;
@@ -274,8 +325,10 @@ bool nearLinkRun(const QTemporaryDir& dir, Sample* sample)
     builder.images = {app, data};
     const QString folder = packageFolder(dir, QStringLiteral("fw.fwpkg"), builder.build());
     const bool ok = runAsDispatch(FirmwareUpgraderFactory::NearLink,
-                                  {{"Vid", BenchVid}, {"Pid", 0x4517}, {"ChipType", ChipType}}, folder, sample)
-        && part->flash() == first + second && part->restarts() == 1;
+                                  {{"Vid", BenchVid}, {"Pid", Kx7UltraNlWired}, {"Iface", 1}, {"Usage", 0x0E},
+                                   {"ChipType", ChipType}},
+                                  folder, sample)
+        && part->flash() == first + second && part->restarts() == 1 && mouse->isPresent();
     HidBackend::install(nullptr);
     return ok;
 }
@@ -308,7 +361,6 @@ bool smpSerialRun(const QTemporaryDir& dir, Sample* sample)
                                       upgrader.upgradeThroughPort(0x1A86, 0xFE0C);
                                   })
         && device.bootLoader().runningImage() == slot1;
-    sample->bytes = ImageBytes;
     return ok;
 }
 
@@ -333,7 +385,6 @@ bool smpBridgeRun(const QTemporaryDir& dir, Sample* sample)
             upgrader.startTransfer();
         })
         && bridge->bootLoader().runningImage() == slot1;
-    sample->bytes = ImageBytes;
     HidBackend::install(nullptr);
     return ok;
 }
@@ -344,6 +395,8 @@ struct Row
 {
     const char* family;
     std::function<bool(const QTemporaryDir&, Sample*)> run;
+    // The image bytes one run moves.
+    double bytes = ImageBytes;
 };
 
 const std::vector<Row>& rows()
@@ -353,7 +406,8 @@ const std::vector<Row>& rows()
         {"Nordic", nordicRun},
         {"WCH", wchRun},
         {"CH585", ch585Run},
-        {"NearLink", nearLinkRun},
+        {"NearLink", nearLinkRun, 1024.0 * 1024},
+        {"nRF52", nrf52Run},
         {"SMP serial", smpSerialRun},
         {"SMP bridge", smpBridgeRun},
     };
@@ -386,12 +440,8 @@ int main(int argc, char** argv)
             return a.wallMs / std::max(a.pausesMs, 1.0) < b.wallMs / std::max(b.pausesMs, 1.0);
         });
         const Sample& median = samples[samples.size() / 2];
-        std::printf("%-10s %12.1f %12.1f %8.3f", row.family, median.wallMs, median.pausesMs,
-                    median.wallMs / std::max(median.pausesMs, 1.0));
-        if (median.bytes > 0)
-            std::printf(" %12.0f\n", median.bytes * 1000.0 / std::max(median.wallMs, 1.0));
-        else
-            std::printf(" %12s\n", "-");
+        std::printf("%-10s %12.1f %12.1f %8.3f %12.0f\n", row.family, median.wallMs, median.pausesMs,
+                    median.wallMs / std::max(median.pausesMs, 1.0), row.bytes * 1000.0 / std::max(median.wallMs, 1.0));
     }
     Clock::install(nullptr);
     return failures == 0 ? 0 : 1;

@@ -407,6 +407,7 @@ int SimDevice::readTimeout(int file, unsigned char* data, std::size_t length, in
             it->queue.pop_front();
             const std::size_t count = std::min(length, static_cast<std::size_t>(report.size()));
             std::memcpy(data, report.constData(), count);
+            inputReadLocked();
             return static_cast<int>(count);
         }
         const bool woken = m_readsOnClock

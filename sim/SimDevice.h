@@ -10,7 +10,9 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 // One top-level HID collection of a simulated device and the report ids of the
 // reports it declares.
@@ -140,6 +142,10 @@ public:
     void unplug();
     void plugIn();
     bool isPresent() const;
+    // Other appearances of the same hardware that the bus lists beside the
+    // device, absent until the device turns into them (a boot mode); a
+    // scenario adds them with the device.
+    virtual std::vector<std::shared_ptr<SimDevice>> companionDevices() const { return {}; }
     // Refuses to open the node of the given collection's interface (a node
     // another program holds exclusively, or one without access rights).
     void refuseOpen(const QByteArray& path);
@@ -201,6 +207,10 @@ protected:
     // The same for a feature report the host sends: false fails the send, and
     // the report is neither recorded nor handled.
     virtual bool acceptsFeatureReport(int interfaceNumber, const QByteArray& report);
+    // The host has read an input report from one of the device's nodes (a
+    // device that restarts once its last answer is out leaves here). Called
+    // with the pump's lock held.
+    virtual void inputReadLocked() {}
 
     // A family adds what its flash keeps to `state` (keys of its own, the base
     // class's too), and takes it back; with the pump's lock held. A restore

@@ -142,7 +142,10 @@ bool SimDongleMouse::handleFamilyCommand(const QByteArray& report)
     }
     if (first == BootLoaderReceiver
         || (first == prefix() && quint8(report.at(SubCommandByte)) == BootLoaderDevice)) {
-        m_bootEntries.append(quint8(report.at(first == BootLoaderReceiver ? 2 : 3)));
+        const quint8 mode = quint8(report.at(first == BootLoaderReceiver ? 2 : 3));
+        m_bootEntries.append(mode);
+        if (mode == 0)
+            enterNearLinkBootModeLocked();
         return true;
     }
     if (first == ModeCommand) {
@@ -198,6 +201,7 @@ std::shared_ptr<SimDevice> SimDongleMouse::fromScenario(const QJsonObject& descr
     if (description.contains("receiverFirmware"))
         mouse->setVersion(Query::Receiver, 0,
                           SimScenario::number(description.value("receiverFirmware")), 0);
+    linkScenarioBootMode(mouse, description);
     return mouse;
 }
 

@@ -12,7 +12,9 @@
 //   the framed asynchronous memory read ([BA][FF|A5][D3][count][address]),
 //        answered as an input report on the report collection: 04, 00, status
 //        1, 00, then the data;
-//   the boot-loader entries 2008 and 1012, which it records and never answers.
+//   the boot-loader entries 2008 and 1012, which it records and never answers;
+//        with a NearLink boot mode behind it (setNearLinkBootMode()), the entry
+//        with mode 0 sends the part off the bus and into that boot mode.
 // It sends the café status report (0xBB), the café Nordic-54 notification
 // (report 7, code 0xB0) and the NearLink status report (0xBC) on demand.
 class SimDongleMouse : public SimNordic54Mouse
@@ -75,7 +77,8 @@ public:
 
     // The scenario family "donglemouse": the entries of "nordic54mouse" (without
     // "layout") and "receiverMemory", blocks of the receiver's memory as
-    // "address" and "hex".
+    // "address" and "hex", and "bootMode", the product id of the NearLink
+    // boot mode the mode command sends the part into.
     static std::shared_ptr<SimDevice> fromScenario(const QJsonObject& description);
     static void registerScenarioFamily();
 

@@ -1,5 +1,8 @@
 #include "SimMemoryDevice.h"
 
+#include "SimNearLinkBootMode.h"
+#include "SimScenario.h"
+
 #include "SimMemoryFrames.h"
 
 #include <QMutexLocker>
@@ -82,4 +85,36 @@ bool SimMemoryDevice::restoreFlashLocked(const QJsonObject& state)
         return false;
     m_memory = memory;
     return true;
+}
+
+void SimMemoryDevice::setNearLinkBootMode(std::shared_ptr<SimNearLinkBootMode> bootMode)
+{
+    QMutexLocker lock(&pumpMutex());
+    m_bootMode = std::move(bootMode);
+}
+
+std::vector<std::shared_ptr<SimDevice>> SimMemoryDevice::companionDevices() const
+{
+    QMutexLocker lock(&pumpMutex());
+    if (!m_bootMode)
+        return {};
+    return {m_bootMode};
+}
+
+bool SimMemoryDevice::enterNearLinkBootModeLocked()
+{
+    if (!m_bootMode)
+        return false;
+    unplugLocked();
+    m_bootMode->appear();
+    return true;
+}
+
+void SimMemoryDevice::linkScenarioBootMode(const std::shared_ptr<SimMemoryDevice>& device,
+                                           const QJsonObject& description)
+{
+    if (!description.contains(QStringLiteral("bootMode")))
+        return;
+    const auto productId = quint16(SimScenario::number(description.value(QStringLiteral("bootMode"))));
+    device->setNearLinkBootMode(SimNearLinkBootMode::behind(device, productId));
 }

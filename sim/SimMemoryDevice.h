@@ -2,6 +2,8 @@
 
 #include "SimDevice.h"
 
+class SimNearLinkBootMode;
+
 // A simulated Zorvi device with a settings memory. It answers the memory read
 // (header byte 0xA4) and write (0xA5) commands behind its prefix byte:
 //   read:  [report id][prefix][A4][count][address, 4 bytes little-endian]
@@ -25,6 +27,15 @@ public:
     void setMemory(quint32 address, const QByteArray& bytes);
     // Status byte of commands the device does not know (1: accepted).
     void setDefaultStatus(quint8 status);
+    // A NearLink part's boot mode (SimNearLinkBootMode::behind() on this
+    // device), which its family's mode command sends the part into; it is
+    // listed beside the device.
+    void setNearLinkBootMode(std::shared_ptr<SimNearLinkBootMode> bootMode);
+    std::vector<std::shared_ptr<SimDevice>> companionDevices() const override;
+    // A scenario entry's "bootMode": the product id of the NearLink boot mode
+    // behind the device.
+    static void linkScenarioBootMode(const std::shared_ptr<SimMemoryDevice>& device,
+                                     const QJsonObject& description);
 
 protected:
     void handleOutputReport(const QByteArray& path, const QByteArray& report) override;
@@ -34,9 +45,14 @@ protected:
     void saveFlashLocked(QJsonObject& state) const override;
     bool restoreFlashLocked(const QJsonObject& state) override;
 
+    // From a family's mode command: with a boot mode behind it, the part
+    // leaves the bus and shows in its boot mode; false without one.
+    bool enterNearLinkBootModeLocked();
+
     QByteArray m_memory;
 
 private:
+    std::shared_ptr<SimNearLinkBootMode> m_bootMode;
     quint8 m_prefix;
     quint8 m_defaultStatus = StatusDone;
 };

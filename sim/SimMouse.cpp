@@ -75,17 +75,22 @@ std::shared_ptr<SimDevice> SimMouse::fromScenario(const QJsonObject& description
         quint16(SimScenario::number(description.value("pid"))),
         description.value("serial").toString(),
         quint8(SimScenario::number(description.value("prefix"), 0xFF)));
+    applyScenario(*mouse, description);
+    return mouse;
+}
+
+void SimMouse::applyScenario(SimMouse& mouse, const QJsonObject& description)
+{
     for (const QJsonValue& value : description.value("memory").toArray()) {
         const QJsonObject block = value.toObject();
-        mouse->setMemory(SimScenario::number(block.value("address")),
-                         QByteArray::fromHex(block.value("hex").toString().toLatin1()));
+        mouse.setMemory(SimScenario::number(block.value("address")),
+                        QByteArray::fromHex(block.value("hex").toString().toLatin1()));
     }
     if (description.contains("firmware"))
-        mouse->setFirmwareVersion(qint32(SimScenario::number(description.value("firmware"))));
+        mouse.setFirmwareVersion(qint32(SimScenario::number(description.value("firmware"))));
     if (description.contains("battery") || description.contains("charging"))
-        mouse->setBattery(quint8(SimScenario::number(description.value("battery"), 80)),
-                          quint8(SimScenario::number(description.value("charging"))));
-    return mouse;
+        mouse.setBattery(quint8(SimScenario::number(description.value("battery"), 80)),
+                         quint8(SimScenario::number(description.value("charging"))));
 }
 
 void SimMouse::registerScenarioFamily()

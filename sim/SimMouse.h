@@ -35,6 +35,8 @@ public:
     static std::shared_ptr<SimDevice> fromScenario(const QJsonObject& description);
     // Makes the family known to SimScenario.
     static void registerScenarioFamily();
+    // Applies the family's entries to a mouse (its memory, version, battery).
+    static void applyScenario(SimMouse& mouse, const QJsonObject& description);
 
     void setFirmwareVersion(qint32 number);
     void setBattery(quint8 level, quint8 chargeState);

@@ -45,6 +45,53 @@ SimNearLinkBootMode::SimNearLinkBootMode(quint16 vendorId, quint16 productId, Fa
     setReadsOnClock(true);
 }
 
+std::shared_ptr<SimNearLinkBootMode> SimNearLinkBootMode::behind(const std::shared_ptr<SimDevice>& normal,
+                                                                quint16 productId, FakeClock* clock)
+{
+    auto bootMode = std::make_shared<SimNearLinkBootMode>(normal->vendorId(), productId, clock);
+    bootMode->m_normal = normal;
+    bootMode->unplug();
+    return bootMode;
+}
+
+void SimNearLinkBootMode::appear()
+{
+    {
+        QMutexLocker lock(&pumpMutex());
+        m_announced = 0;
+        m_image.clear();
+        m_restartPending = false;
+        m_loader.enterBootLoader();
+    }
+    plugIn();
+}
+
+void SimNearLinkBootMode::setRestartAction(std::function<void(const QByteArray&)> action)
+{
+    QMutexLocker lock(&pumpMutex());
+    m_restartAction = std::move(action);
+}
+
+void SimNearLinkBootMode::addSecondInterface()
+{
+    SimCollection collection = collections().first();
+    addInterface(1, QList<SimCollection>{collection});
+}
+
+void SimNearLinkBootMode::inputReadLocked()
+{
+    if (!m_restartPending)
+        return;
+    m_restartPending = false;
+    const std::shared_ptr<SimDevice> normal = m_normal.lock();
+    if (!normal)
+        return;
+    if (m_restartAction)
+        m_restartAction(m_loader.flash());
+    unplugLocked();
+    normal->plugIn();
+}
+
 void SimNearLinkBootMode::answerWrongCrc(int images)
 {
     QMutexLocker lock(&pumpMutex());
@@ -161,6 +208,8 @@ bool SimNearLinkBootMode::takeFrame(const QByteArray& data)
     if (command == NearLinkBurnFrame::FinishCommand) {
         ++m_finishes;
         m_loader.restart();
+        // The part restarts once its answer is out.
+        m_restartPending = !m_normal.expired();
         return true;
     }
     const bool addressed = length >= SimNearLinkAddressedFrame;

@@ -6,6 +6,9 @@
 #include <QList>
 #include <QMap>
 
+#include <functional>
+#include <memory>
+
 class FakeClock;
 
 // A NearLink part in its boot mode: one interface (usage page 0xFFB2,
@@ -19,13 +22,38 @@ class FakeClock;
 // Faults, scripted by report (every output report counts, chunks included):
 // Fail answers 0xFF 0xFF, Stall answers nothing, Reset loses the image in
 // progress without an answer, Vanish takes the part off the bus before it
-// takes the report; answerWrongCrc() spoils the CRC of the next images.
+// takes the report; answerWrongCrc() spoils the CRC of the next images;
+// addSecondInterface() shows the boot-mode collection on a second interface
+// too.
+//
+// Behind a normal mode (behind()), the part is one chip with two
+// appearances on the bus: the boot mode is absent until the normal-mode model
+// takes its mode command and calls appear() (the normal mode leaves the bus
+// itself); once the host has read the answer to the finish frame, the boot
+// mode leaves and the normal mode comes back, running the new flash. A boot
+// mode that vanished mid-burn comes back with plugIn(), still in its boot
+// mode. Lock order: a normal mode's handler takes the boot mode's lock, the
+// boot mode's restart the normal mode's; the two never run at once, as only
+// one of them is on the bus.
 class SimNearLinkBootMode : public SimDevice
 {
 public:
     using Fault = SimBootLoader::Fault;
 
     SimNearLinkBootMode(quint16 vendorId, quint16 productId, FakeClock* clock = nullptr);
+
+    // The boot mode of a part whose normal mode is `normal`, absent; the
+    // normal mode's companionDevices() list it, and it goes on the bus beside
+    // the normal mode (a scenario does that).
+    static std::shared_ptr<SimNearLinkBootMode> behind(const std::shared_ptr<SimDevice>& normal,
+                                                       quint16 productId, FakeClock* clock = nullptr);
+    // The normal mode's mode command: the part shows in its boot mode, ready
+    // for a new burn.
+    void appear();
+    // Called, with the boot mode's lock held, when the part restarts into its
+    // normal mode with this flash (a model that shows its new version).
+    void setRestartAction(std::function<void(const QByteArray& flash)> action);
+    void addSecondInterface();
 
     // Scripting, before the burn.
     void answerWrongCrc(int images);
@@ -47,6 +75,7 @@ public:
 
 protected:
     void handleOutputReport(const QByteArray& path, const QByteArray& report) override;
+    void inputReadLocked() override;
 
 private:
     bool takeFrame(const QByteArray& data);
@@ -66,4 +95,7 @@ private:
     QMap<quint32, QByteArray> m_burned;
     int m_badFrames = 0;
     int m_finishes = 0;
+    std::weak_ptr<SimDevice> m_normal;
+    std::function<void(const QByteArray&)> m_restartAction;
+    bool m_restartPending = false;
 };

@@ -10,6 +10,7 @@
 #include "SimMemoryDevice.h"
 #include "SimMemoryStore.h"
 #include "SimMouse.h"
+#include "SimNordic52Mouse.h"
 #include "SimNordic54Mouse.h"
 #include "SimTelinkMouse.h"
 
@@ -116,6 +117,7 @@ std::shared_ptr<SimDevice> SimScenario::createDevice(const QJsonObject& descript
     std::call_once(builtInFamilies, [] {
         SimMouse::registerScenarioFamily();
         SimTelinkMouse::registerScenarioFamily();
+        SimNordic52Mouse::registerScenarioFamily();
         SimNordic54Mouse::registerScenarioFamily();
         SimDongleMouse::registerScenarioFamily();
         SimKeyboard::registerScenarioFamily();
@@ -174,7 +176,10 @@ bool SimScenario::load(const QString& fileName, SimHidBackend& backend, QString*
             return false;
         if (store)
             store->attach(device, freshFile || value.toObject().value("fresh").toBool());
+        const std::vector<std::shared_ptr<SimDevice>> companions = device->companionDevices();
         backend.addDevice(std::move(device));
+        for (const std::shared_ptr<SimDevice>& companion : companions)
+            backend.addDevice(companion);
     }
     return true;
 }

@@ -5,10 +5,12 @@
 #include <QMutexLocker>
 
 #include <atomic>
+#include <chrono>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
@@ -76,8 +78,9 @@ SimSerialPort::~SimSerialPort()
 
 bool SimSerialPort::plugIn()
 {
+    // The readers of earlier pairs are joined only at the end: one may be
+    // waiting in a receiver for a lock the caller holds.
     unplug();
-    joinFinished();
 
     auto pair = std::make_shared<Pair>();
     char name[256] = {};
@@ -154,6 +157,40 @@ bool SimSerialPort::send(const QByteArray& bytes)
         done += n;
     }
     return true;
+}
+
+bool SimSerialPort::waitUntilRead(int timeoutMs)
+{
+    std::shared_ptr<Pair> pair;
+    {
+        QMutexLocker lock(&m_mutex);
+        pair = m_pair;
+    }
+    if (!pair)
+        return false;
+    // What the master wrote reaches the slave's input queue a moment later, so
+    // an empty queue only counts once the bytes were seen there, or once they
+    // had time to arrive (the program read them at once).
+    using namespace std::chrono;
+    const auto start = steady_clock::now();
+    const auto deadline = start + milliseconds(timeoutMs);
+    const auto arrival = start + milliseconds(ArrivalMs);
+    bool seen = false;
+    while (true) {
+        int waiting = 0;
+        {
+            QMutexLocker writeLock(&pair->writeMutex);
+            if (pair->closing || ::ioctl(pair->slave, TIOCINQ, &waiting) != 0)
+                return false;
+        }
+        seen = seen || waiting > 0;
+        const auto now = steady_clock::now();
+        if (waiting == 0 && (seen || now >= arrival))
+            return true;
+        if (now >= deadline)
+            return false;
+        std::this_thread::sleep_for(milliseconds(1));
+    }
 }
 
 QList<SerialPortEntry> SimSerialPort::pluggedPorts()

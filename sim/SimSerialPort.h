@@ -37,7 +37,8 @@ public:
     quint16 vendorId() const { return m_vendorId; }
     quint16 productId() const { return m_productId; }
 
-    // Opens a new pair and lists it; false when the system gave no pseudo-terminal.
+    // Opens a new pair and lists it (unplugging the one before); false when the
+    // system gave no pseudo-terminal. Both may be called from the receiver.
     bool plugIn();
     void unplug();
     bool isPlugged() const;
@@ -46,11 +47,18 @@ public:
 
     // Device to program: false when unplugged or the write failed.
     bool send(const QByteArray& bytes);
+    // Waits (up to `timeoutMs`) until the program has read everything sent: a
+    // device that answers and then leaves the bus waits so, since the hang-up
+    // of unplug() discards what the program has not read yet. False after the
+    // time or when unplugged.
+    bool waitUntilRead(int timeoutMs);
 
     // The simulated ports now plugged in, as the port lister gives them.
     static QList<SerialPortEntry> pluggedPorts();
 
 private:
+    // How long bytes written may take to show in the slave's input queue.
+    static constexpr int ArrivalMs = 200;
     struct Pair;
 
     void readLoop(std::shared_ptr<Pair> pair);

@@ -112,6 +112,7 @@ std::shared_ptr<SimDevice> SimTelinkMouse::fromScenario(const QJsonObject& descr
         SimScenario::addCollections(*mouse, description);
         mouse->addOtaInterface(int(SimScenario::number(description.value("otaInterface"))));
     }
+    linkScenarioBootMode(mouse, description);
     return mouse;
 }
 
@@ -126,6 +127,9 @@ SimTelinkMouse::CommandCodes SimTelinkMouse::nearLink21ECodes()
     codes.read = 0xF6;
     codes.write = 0xF7;
     codes.version = 0xF1;
+    codes.reset = 0xF5;
+    codes.receiverReset[0] = 0xFE;
+    codes.receiverReset[1] = 0xA7;
     codes.receiverVersion[0] = 0xE2;
     codes.receiverVersion[1] = 0xF1;
     codes.receiverSecondByte = true;
@@ -288,6 +292,11 @@ bool SimTelinkMouse::handleFamilyCommand(const QByteArray& report)
 {
     Command command = Command::None;
     const quint8 code = byteAt(report, CommandByte);
+    const bool reset = (m_codes.reset != 0 && byteAt(report, PrefixByte) == prefix() && code == m_codes.reset)
+        || (m_codes.receiverReset[0] != 0 && byteAt(report, PrefixByte) == m_codes.receiverReset[0]
+            && code == m_codes.receiverReset[1]);
+    if (reset && enterNearLinkBootModeLocked())
+        return true;
     if (byteAt(report, PrefixByte) == m_codes.receiverVersion[0]
         && (!m_codes.receiverSecondByte || code == m_codes.receiverVersion[1])) {
         command = Command::ReceiverVersion;

@@ -68,9 +68,15 @@ public:
         quint8 version = 0xA3;
         quint8 receiverVersion[2] = {0xB0, 0x00};
         bool receiverSecondByte = false;
+        // The part's restart commands (behind the prefix; the receiver's two
+        // bytes behind the report id), 0 for none: with a NearLink boot mode
+        // behind the mouse they send the part into it, unanswered.
+        quint8 reset = 0;
+        quint8 receiverReset[2] = {0x00, 0x00};
     };
     // The "LW760 NL" (NearLink 21E): read F6, write F7, version F1, the
-    // receiver's version E2 F1; through its receiver the prefix is F7.
+    // receiver's version E2 F1, restart F5 and the receiver's FE A7; through
+    // its receiver the prefix is F7.
     static CommandCodes nearLink21ECodes();
     static constexpr quint8 NearLink21EWirelessPrefix = 0xF7;
     // The Telink 8373 mice (chip type 13): read A1, write A2, version A0, the
@@ -92,7 +98,7 @@ public:
 
     // The scenario family "telinkMouse": "vid", "pid", "serial", "prefix",
     // "memory" blocks over the factory image, "version" and "receiverVersion"
-    // (the four reply bytes as hex).
+    // (the four reply bytes as hex), "bootMode" (SimMemoryDevice).
     static std::shared_ptr<SimDevice> fromScenario(const QJsonObject& description);
     static void registerScenarioFamily();
 

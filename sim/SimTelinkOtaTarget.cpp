@@ -31,12 +31,18 @@ SimTelinkOtaTarget::SimTelinkOtaTarget(const QByteArray& runningImage) : m_loade
 
 SimTelinkOtaTarget::Outcome SimTelinkOtaTarget::take(const QByteArray& received)
 {
+    return take(received, m_loader);
+}
+
+SimTelinkOtaTarget::Outcome SimTelinkOtaTarget::take(const QByteArray& received,
+                                                     SimBootLoader& loader)
+{
     const QByteArray report = received.left(TelinkOtaReport::Size);
     const QByteArray payload = TelinkOtaReport::payload(report);
     const quint16 opcode = TelinkOtaReport::opcode(report);
-    SimBootLoader::Fault fault = m_loader.takeFrame();
+    SimBootLoader::Fault fault = loader.takeFrame();
     if (opcode == TelinkOtaReport::EndOpcode) {
-        const SimBootLoader::Fault last = m_loader.lastFrameFault();
+        const SimBootLoader::Fault last = loader.lastFrameFault();
         if (fault == SimBootLoader::Fault::None)
             fault = last;
     }
@@ -63,19 +69,20 @@ SimTelinkOtaTarget::Outcome SimTelinkOtaTarget::take(const QByteArray& received)
         // A new session writes the update bank from its start.
         m_session = true;
         m_nextIndex = 0;
-        m_loader.setFlash(QByteArray());
-        m_loader.accept(report);
+        loader.setFlash(QByteArray());
+        loader.accept(report);
         return {acknowledgement(TelinkOtaReport::StartOpcode)};
     }
     if (payload.size() == TelinkOtaReport::EndPayload && opcode == TelinkOtaReport::EndOpcode)
-        return takeEnd(report, payload);
+        return takeEnd(loader, report, payload);
     if (payload.size() % TelinkOtaPacket::Size == 0
         && payload.size() <= TelinkOtaReport::PacketsPerReport * TelinkOtaPacket::Size)
-        return takeData(report, payload);
+        return takeData(loader, report, payload);
     return refuse(ResultMalformed);
 }
 
-SimTelinkOtaTarget::Outcome SimTelinkOtaTarget::takeData(const QByteArray& report,
+SimTelinkOtaTarget::Outcome SimTelinkOtaTarget::takeData(SimBootLoader& loader,
+                                                         const QByteArray& report,
                                                          const QByteArray& payload)
 {
     if (!m_session)
@@ -87,16 +94,17 @@ SimTelinkOtaTarget::Outcome SimTelinkOtaTarget::takeData(const QByteArray& repor
         const quint16 index = TelinkOtaPacket::index(packet);
         if (index != m_nextIndex)
             return refuse(ResultOutOfOrder);
-        m_loader.writeFlash(int(index) * TelinkOtaPacket::DataBytes,
+        loader.writeFlash(int(index) * TelinkOtaPacket::DataBytes,
                             QByteArray(packet + TelinkOtaPacket::DataOffset,
                                        TelinkOtaPacket::DataBytes));
         ++m_nextIndex;
     }
-    m_loader.accept(report);
+    loader.accept(report);
     return {acknowledgement(quint16(m_nextIndex - 1))};
 }
 
-SimTelinkOtaTarget::Outcome SimTelinkOtaTarget::takeEnd(const QByteArray& report,
+SimTelinkOtaTarget::Outcome SimTelinkOtaTarget::takeEnd(SimBootLoader& loader,
+                                                        const QByteArray& report,
                                                         const QByteArray& payload)
 {
     if (!m_session)
@@ -105,15 +113,15 @@ SimTelinkOtaTarget::Outcome SimTelinkOtaTarget::takeEnd(const QByteArray& report
     const quint16 negated = qFromLittleEndian<quint16>(payload.constData() + 4);
     if (m_nextIndex == 0 || last != quint16(m_nextIndex - 1) || negated != quint16(0 - last))
         return refuse(ResultBadEnd);
-    const QByteArray flash = m_loader.flash();
+    const QByteArray flash = loader.flash();
     const quint32 size = flash.size() >= OtaImageSizeOffset + 4
         ? qFromLittleEndian<quint32>(flash.constData() + OtaImageSizeOffset)
         : 0;
     if (size < 1 || size > quint32(flash.size()))
         return refuse(ResultBadImage);
-    m_loader.accept(report);
+    loader.accept(report);
     m_session = false;
-    m_loader.restart(int(size));
+    loader.restart(int(size));
     if (m_resultOnEnd)
         return {TelinkOtaReport::result(0)};
     return {};

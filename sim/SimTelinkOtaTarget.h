@@ -52,6 +52,9 @@ public:
         bool vanish = false;
     };
     Outcome take(const QByteArray& report);
+    // The same on a boot-loader model kept elsewhere (a chip whose flash, faults
+    // and record the target shares with the rest of the device).
+    Outcome take(const QByteArray& report, SimBootLoader& loader);
 
     SimBootLoader& bootLoader() { return m_loader; }
     const SimBootLoader& bootLoader() const { return m_loader; }
@@ -60,8 +63,8 @@ public:
 
 private:
     Outcome refuse(quint8 result);
-    Outcome takeData(const QByteArray& report, const QByteArray& payload);
-    Outcome takeEnd(const QByteArray& report, const QByteArray& payload);
+    Outcome takeData(SimBootLoader& loader, const QByteArray& report, const QByteArray& payload);
+    Outcome takeEnd(SimBootLoader& loader, const QByteArray& report, const QByteArray& payload);
     static QByteArray acknowledgement(quint16 value);
 
     SimBootLoader m_loader;

@@ -528,15 +528,28 @@ protected:
     QVariantMap firmwareUpgradeThroughSmp(const QVariantMap& deviceInfo, const QString& binFolder);
     // The steps the firmware operations share once the package folder passed its
     // rule: the held upgrader, or a new one of `family` (an idle one of another
-    // family is replaced), connected once; the package paths "configPath" and
-    // "binPath" = `binFolder`; its package check. Null, with the answer in
-    // `refusal`, while an update runs or when the package is refused: nothing has
-    // been started or sent then.
+    // family is replaced), connected once (its progress with `progressConnection`);
+    // the package paths "configPath" and "binPath" = `binFolder`; its package
+    // check. Null, with the answer in `refusal`, while an update runs or when the
+    // package is refused (answered with `packageRefusal`, the upgrader let go):
+    // nothing has been started or sent then.
     FirmwareUpgrade* prepareUpgrader(int family, const QVariantMap& deviceInfo,
-                                     const QString& binFolder, QVariantMap* refusal);
+                                     const QString& binFolder, QVariantMap* refusal,
+                                     Qt::ConnectionType progressConnection = Qt::AutoConnection,
+                                     const char* packageRefusal = "Invalid file.");
+    // What sets one of the operations that update a component apart
+    // (firmwareUpgradeForLight and its siblings), and the path they share: the
+    // folder test and rule, the device's own ids in the device information,
+    // prepareUpgrader, the operation's own steps, the start.
+    struct ComponentUpgrade;
+    QVariantMap upgradeComponent(const ComponentUpgrade& operation, const QString& folder,
+                                 QVariantMap params);
     // Sets the held upgrader's running flag and starts its thread at the highest
     // priority.
     void startUpgrader();
+    // The serial boot loader steps of the nRF52 family: the boot-loader command
+    // and the port's USB ids; false for a connection without a known port.
+    bool nameSerialBootLoader(FirmwareUpgrade* upgrader);
 
     int m_maxConfigNum = 4;
     int m_maxMacroNum = 50;

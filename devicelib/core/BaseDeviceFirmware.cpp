@@ -4,11 +4,13 @@
 #include "Clock.h"
 #include "FirmwareUpgrade.h"
 #include "FirmwareUpgraderFactory.h"
+#include "QueryDevice.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <QThread>
 
 namespace {
@@ -27,6 +29,13 @@ constexpr int BootLoaderRestartMs = 1000;
 constexpr int LightBootLoaderFirstPid = 0x1801;
 constexpr int LightBootLoaderLastPid = 0x1FFF;
 constexpr int LightBootLoaderRestartMs = 800;
+// The product ids of the nRF52 serial boot loaders' ports: by wire, and by
+// radio for the NQR6 and RQM models and for the others (each with a second id).
+constexpr quint16 SerialBootLoaderWiredPid = 0x3044;
+constexpr quint16 SerialBootLoaderNqrPid = 0x3049;
+constexpr quint16 SerialBootLoaderNqrFallbackPid = 0x3009;
+constexpr quint16 SerialBootLoaderWirelessPid = 0x3003;
+constexpr quint16 SerialBootLoaderWirelessFallbackPid = 0x3042;
 // The SMP boot loader's serial port, and the bridge's start before the
 // output collection is opened.
 constexpr quint16 SmpPortVid = 0x1A86;
@@ -213,7 +222,7 @@ const QVector<ChipRow>& chipRows()
         {{9},
          FolderRule::SingleImage,
          ImageRule({bin}, QStringLiteral("app"), 2, {bin, QStringLiteral("DAT")}),
-         FamilyNotBuilt},
+         F::Nordic52},
         {{12}, FolderRule::SingleImage, ImageRule({bin}), FamilyNotBuilt},
         {{14}, FolderRule::SingleImage, ImageRule({bin}), F::WCH},
         {{16}, FolderRule::SingleImage, ImageRule({QStringLiteral("FOT")}), FamilyNotBuilt},
@@ -260,6 +269,23 @@ QVariantMap bootLoaderFailed()
     return refusedWith(QStringLiteral("entryBootLoad fail!"), "EntryBootLoad file.");
 }
 
+// The boot-loader command through the device object's protocol, then the
+// device's time to restart into its boot loader; false when the command was
+// not written. A device object that is closed or has lost its device sends
+// nothing: a device that waits in its boot loader has left its normal
+// interface, and the upgrader finds it on its update interface.
+bool sendBootLoaderCommand(BaseProtocol* protocol, bool transportLost, int restartMs)
+{
+    if (!protocol || transportLost) {
+        qDebug() << "entryBootLoad skipped: the device is not connected.";
+        return true;
+    }
+    if (!protocol->entryBootLoad())
+        return false;
+    Clock::current().sleepMs(restartMs);
+    return true;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -282,7 +308,6 @@ QVariantMap BaseDevice::firmwareUpgrade(QString folder, int mode, const QVariant
         return package.refusal;
     if (row->family == FamilyNotBuilt)
         return unsupportedChip();
-
     if (row->family == FirmwareUpgraderFactory::NordicL15)
         return firmwareUpgradeThroughSmp(deviceInfo, package.binFolder);
 
@@ -290,17 +315,13 @@ QVariantMap BaseDevice::firmwareUpgrade(QString folder, int mode, const QVariant
         prepareUpgrader(row->family, deviceInfo, package.binFolder, &refusal);
     if (!upgrader)
         return refusal;
-    if (row->family == FirmwareUpgraderFactory::WCH585 && upgrader->needBootLoaderCommand()) {
-        if (!m_protocol || m_transportLost) {
-            // The device object is closed or has lost its device: a device
-            // that waits in its boot loader has left its normal interface,
-            // and the upgrader finds it on its update interface.
-            qDebug() << "entryBootLoad skipped: the device is not connected.";
-        } else if (!m_protocol->entryBootLoad()) {
-            return bootLoaderFailed();
-        } else {
-            Clock::current().sleepMs(BootLoaderRestartMs);
-        }
+    if (row->family == FirmwareUpgraderFactory::WCH585 && upgrader->needBootLoaderCommand()
+        && !sendBootLoaderCommand(m_protocol, m_transportLost, BootLoaderRestartMs))
+        return bootLoaderFailed();
+    if (row->family == FirmwareUpgraderFactory::Nordic52 && !nameSerialBootLoader(upgrader)) {
+        // Nothing is held for a run that cannot start.
+        releaseUpgrader();
+        return unsupportedChip();
     }
     startUpgrader();
     return started();
@@ -343,84 +364,178 @@ QVariantMap BaseDevice::firmwareUpgradeThroughSmp(const QVariantMap& deviceInfo,
     return started();
 }
 
-QVariantMap BaseDevice::firmwareUpgradeForLight(QString folder, QVariantMap params)
+struct BaseDevice::ComponentUpgrade
+{
+    // The folder rules: one BIN image directly or in an "app" or "screen"
+    // subfolder, or the headset's FOT image.
+    enum class Rule { AppImage, ScreenImage, FotImage };
+
+    // The upgrader's family; FamilyNotBuilt: the rule is applied, nothing made.
+    int family = FamilyNotBuilt;
+    bool folderMustExist = false;
+    Rule rule = Rule::AppImage;
+    // The entries overwritten with the device object's own field of that name.
+    QStringList ownFields;
+    // An empty device information map stands for the device's own.
+    bool ownInfoWhenEmpty = false;
+    Qt::ConnectionType progressConnection = Qt::AutoConnection;
+    const char* packageRefusal = "Invalid file.";
+    // After the hand-over and the package check: an empty answer starts the
+    // upgrader, any other is the operation's answer.
+    std::function<QVariantMap()> steps;
+};
+
+QVariantMap BaseDevice::upgradeComponent(const ComponentUpgrade& operation, const QString& folder,
+                                         QVariantMap params)
 {
     QVariantMap refusal;
-    if (!existsOrRefuse(folder, &refusal))
+    // Without the test a missing folder lists nothing and fails the rule.
+    if (operation.folderMustExist && !existsOrRefuse(folder, &refusal))
         return refusal;
-    const PackageFolder package = singleImage(folder, ImageRule({QStringLiteral("BIN")}));
+    const QString bin = QStringLiteral("BIN");
+    PackageFolder package;
+    switch (operation.rule) {
+    case ComponentUpgrade::Rule::AppImage:
+        package = singleImage(folder, ImageRule({bin}));
+        break;
+    case ComponentUpgrade::Rule::ScreenImage:
+        package = singleImage(folder, ImageRule({bin}, QStringLiteral("screen")));
+        break;
+    case ComponentUpgrade::Rule::FotImage:
+        package = fotImage(folder);
+        break;
+    }
     if (!package.passed())
         return package.refusal;
-    params.insert(QStringLiteral("Vid"), m_vid);
-    if (!prepareUpgrader(FirmwareUpgraderFactory::Telink, params, package.binFolder, &refusal))
+    if (operation.family == FamilyNotBuilt)
+        return unsupportedChip();
+
+    QVariantMap deviceInfo =
+        params.isEmpty() && operation.ownInfoWhenEmpty ? QVariantMap(m_deviceInfo) : params;
+    const QMap<QString, int> ownIds{
+        {QStringLiteral("Vid"), m_vid},
+        {QStringLiteral("Pid"), m_pid},
+        {QStringLiteral("WirelessPid"), m_wirelessPid},
+        {QStringLiteral("DeviceType"), m_deviceType},
+        {QStringLiteral("ChipType"), m_chipType},
+        {QStringLiteral("WirelessChipType"), m_wirelessChipType},
+        {QStringLiteral("Iface"), m_iface},
+        {QStringLiteral("WirelessIface"), m_wirelessIface},
+    };
+    for (const QString& name : operation.ownFields)
+        deviceInfo.insert(name, ownIds.value(name));
+    if (!prepareUpgrader(operation.family, deviceInfo, package.binFolder, &refusal,
+                         operation.progressConnection, operation.packageRefusal))
         return refusal;
-    const int productId = m_connectType == QLatin1String("wireless") ? m_wirelessPid : m_pid;
-    if (productId >= LightBootLoaderFirstPid && productId <= LightBootLoaderLastPid) {
-        if (!m_protocol || !m_protocol->entryBootLoad())
-            return bootLoaderFailed();
-        Clock::current().sleepMs(LightBootLoaderRestartMs);
+    if (operation.steps) {
+        const QVariantMap answer = operation.steps();
+        if (!answer.isEmpty())
+            return answer;
     }
     startUpgrader();
     return started();
 }
 
+bool BaseDevice::nameSerialBootLoader(FirmwareUpgrade* upgrader)
+{
+    const bool wireless = m_connectType == QLatin1String("wireless");
+    if (!wireless && m_connectType != QLatin1String("wired")) {
+        // No boot loader port is known for this connection: a run started now
+        // would never end.
+        return false;
+    }
+    // The device restarts into its serial boot loader. A device that already
+    // waits there (a retry) has left its HID interface, and its port is found
+    // all the same.
+    if (!upgrader->needBootLoaderCommand())
+        qDebug() << "boot-loader command not wanted.";
+    else if (m_protocol && !m_transportLost)
+        m_protocol->inFirmwareUpgrade(0);
+    else
+        qDebug() << "boot-loader command skipped: the device is not connected.";
+    const quint16 vendorId = QueryDevice::MakerVendorId;
+    if (!wireless) {
+        upgrader->upgradeThroughPort(vendorId, SerialBootLoaderWiredPid);
+    } else if (m_deviceName.contains(QLatin1String("NQR6"))
+               || m_deviceName.contains(QLatin1String("RQM"))) {
+        upgrader->upgradeThroughPorts(vendorId, SerialBootLoaderNqrPid, SerialBootLoaderNqrFallbackPid);
+    } else {
+        upgrader->upgradeThroughPorts(vendorId, SerialBootLoaderWirelessPid,
+                                      SerialBootLoaderWirelessFallbackPid);
+    }
+    return true;
+}
+
+QVariantMap BaseDevice::firmwareUpgradeForLight(QString folder, QVariantMap params)
+{
+    ComponentUpgrade light;
+    light.family = FirmwareUpgraderFactory::Telink;
+    light.folderMustExist = true;
+    light.ownFields = QStringList{QStringLiteral("Vid")};
+    light.steps = [this]() -> QVariantMap {
+        // The controllers of these product ids run their boot code only on
+        // the command.
+        const int productId = m_connectType == QLatin1String("wireless") ? m_wirelessPid : m_pid;
+        if (productId < LightBootLoaderFirstPid || productId > LightBootLoaderLastPid)
+            return {};
+        if (!sendBootLoaderCommand(m_protocol, m_transportLost, LightBootLoaderRestartMs))
+            return bootLoaderFailed();
+        return {};
+    };
+    return upgradeComponent(light, folder, params);
+}
+
 QVariantMap BaseDevice::firmwareUpgradeForTransparent(QString folder, QVariantMap params)
 {
-    // A folder that does not exist lists nothing and fails the rule.
-    const PackageFolder package = singleImage(folder, ImageRule({QStringLiteral("BIN")}));
-    if (!package.passed())
-        return package.refusal;
-    params.insert(QStringLiteral("Vid"), m_vid);
-    params.insert(QStringLiteral("Pid"), m_pid);
-    params.insert(QStringLiteral("WirelessPid"), m_wirelessPid);
-    params.insert(QStringLiteral("DeviceType"), m_deviceType);
-    params.insert(QStringLiteral("ChipType"), m_chipType);
-    params.insert(QStringLiteral("WirelessChipType"), m_wirelessChipType);
-    QVariantMap refusal;
-    if (!prepareUpgrader(FirmwareUpgraderFactory::WCH, params, package.binFolder, &refusal))
-        return refusal;
-    startUpgrader();
-    return started();
+    ComponentUpgrade transparent;
+    transparent.family = FirmwareUpgraderFactory::WCH;
+    transparent.ownFields = QStringList{QStringLiteral("Vid"),         QStringLiteral("Pid"),
+                                        QStringLiteral("WirelessPid"), QStringLiteral("DeviceType"),
+                                        QStringLiteral("ChipType"),    QStringLiteral("WirelessChipType")};
+    return upgradeComponent(transparent, folder, params);
 }
 
 QVariantMap BaseDevice::firmwareUpgradeForScreen(QString folder, QVariantMap params)
 {
-    const PackageFolder package =
-        singleImage(folder, ImageRule({QStringLiteral("BIN")}, QStringLiteral("screen")));
-    if (!package.passed())
-        return package.refusal;
-    params.insert(QStringLiteral("Vid"), m_vid);
-    params.insert(QStringLiteral("Pid"), m_pid);
-    params.insert(QStringLiteral("WirelessPid"), m_wirelessPid);
-    QVariantMap refusal;
-    if (!prepareUpgrader(FirmwareUpgraderFactory::Screen, params, package.binFolder, &refusal))
-        return refusal;
-    // A screen already in its boot loader is waiting for the image.
-    if (!params.value(QStringLiteral("IsBoot")).toBool())
-        inScreenUpdateMode();
-    m_screenUpdating = true;
-    startUpgrader();
-    return started();
+    ComponentUpgrade screen;
+    screen.family = FirmwareUpgraderFactory::Screen;
+    screen.rule = ComponentUpgrade::Rule::ScreenImage;
+    screen.ownFields =
+        QStringList{QStringLiteral("Vid"), QStringLiteral("Pid"), QStringLiteral("WirelessPid")};
+    screen.steps = [this, params]() -> QVariantMap {
+        // A screen already in its boot loader is waiting for the image.
+        if (!params.value(QStringLiteral("IsBoot")).toBool())
+            inScreenUpdateMode();
+        m_screenUpdating = true;
+        return {};
+    };
+    return upgradeComponent(screen, folder, params);
 }
 
 QVariantMap BaseDevice::firmwareUpgradeForSolvane(QString folder, QVariantMap params)
 {
-    Q_UNUSED(params)
-    QVariantMap refusal;
-    if (!existsOrRefuse(folder, &refusal))
-        return refusal;
-    const PackageFolder package = fotImage(folder);
-    if (!package.passed())
-        return package.refusal;
-    // The headset's upgrader is not part of this build.
-    return unsupportedChip();
+    ComponentUpgrade headset;
+    // The headset's upgrader is not part of this build: the folder rule is
+    // applied and nothing is made.
+    headset.family = FamilyNotBuilt;
+    headset.folderMustExist = true;
+    headset.rule = ComponentUpgrade::Rule::FotImage;
+    headset.ownFields = QStringList{QStringLiteral("Vid"), QStringLiteral("Pid"),
+                                    QStringLiteral("WirelessPid"), QStringLiteral("Iface"),
+                                    QStringLiteral("WirelessIface")};
+    headset.ownInfoWhenEmpty = true;
+    headset.progressConnection = Qt::QueuedConnection;
+    headset.packageRefusal = "Solvane init firmware upgrade failed.";
+    return upgradeComponent(headset, folder, params);
 }
 
 // ---------------------------------------------------------------------------
 // The held upgrader
 
 FirmwareUpgrade* BaseDevice::prepareUpgrader(int family, const QVariantMap& deviceInfo,
-                                             const QString& binFolder, QVariantMap* refusal)
+                                             const QString& binFolder, QVariantMap* refusal,
+                                             Qt::ConnectionType progressConnection,
+                                             const char* packageRefusal)
 {
     if (m_upgradeFinishing) {
         *refusal = refusedWith(RunningText);
@@ -454,7 +569,7 @@ FirmwareUpgrade* BaseDevice::prepareUpgrader(int family, const QVariantMap& devi
         connect(created, &FirmwareUpgrade::updateError, created,
                 [created] { created->m_isRunning = false; }, Qt::DirectConnection);
         connect(created, &FirmwareUpgrade::emitSendUpdateProgress, this,
-                &BaseDevice::emitSendUpdateProgress);
+                &BaseDevice::emitSendUpdateProgress, progressConnection);
         connect(created, &FirmwareUpgrade::emitUpdateFinished, this,
                 [this] { updateDfuFinished(); }, Qt::QueuedConnection);
         connect(created, &FirmwareUpgrade::updateError, this,
@@ -474,7 +589,10 @@ FirmwareUpgrade* BaseDevice::prepareUpgrader(int family, const QVariantMap& devi
     m_upgradeThread->m_packagePaths.insert(QStringLiteral("binPath"), binFolder);
     m_upgradeThread->m_packageCount = m_upgradeThread->m_packagePaths.size();
     if (!m_upgradeThread->loadPackage()) {
-        *refusal = refusedWith("Invalid file.");
+        // Nothing is held for a package that was refused: the next call makes
+        // its upgrader afresh.
+        releaseUpgrader();
+        *refusal = refusedWith(packageRefusal);
         return nullptr;
     }
     return m_upgradeThread;

@@ -2,6 +2,7 @@
 
 #include "FirmwareUpgradeForNearLink.h"
 #include "FirmwareUpgradeNordic.h"
+#include "FirmwareUpgradeNordic52.h"
 #include "FirmwareUpgradeNordicL15.h"
 #include "FirmwareUpgradeScreen.h"
 #include "FirmwareUpgradeTelink.h"
@@ -36,6 +37,8 @@ FirmwareUpgrade* FirmwareUpgraderFactory::create(Family family, const QVariantMa
         return new FirmwareUpgradeScreen(deviceMap, connectType, nullptr);
     case NearLink:
         return new FirmwareUpgradeForNearLink(deviceMap, connectType, nullptr);
+    case Nordic52:
+        return new FirmwareUpgradeNordic52(deviceMap, connectType, nullptr);
     case NordicL15:
         return new FirmwareUpgradeNordicL15(deviceMap, connectType, nullptr);
     }

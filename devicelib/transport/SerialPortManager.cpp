@@ -201,11 +201,6 @@ void SerialPortManager::closePort()
         port->close();
 }
 
-bool SerialPortManager::isOpen() const
-{
-    return port->isOpen();
-}
-
 bool SerialPortManager::waitForData(int timeoutMs)
 {
     if (!port->isOpen())

@@ -50,7 +50,8 @@ public:
     bool sendAndWaitResponse(QByteArray data, QByteArray& response, int timeoutMs,
                              bool requireFrameEnd);
     void closePort();
-    bool isOpen() const;
+    // Whether the port is open: a port error closes it.
+    bool isOpen() const { return port->isOpen(); }
     // Waits up to `timeoutMs` for bytes, which come out as dataReceived on
     // this thread; false when none came (or the port is closed).
     bool waitForData(int timeoutMs);

@@ -28,6 +28,9 @@ private slots:
     void demoHeadsetAnswersOnItsCommandCollection();
     // The demo's Z80: its CH585 chip answers the version queries.
     void demoZ80AnswersItsVersions();
+    // The demo's NearLink mouse: its boot mode is listed beside it, absent
+    // until the mode command.
+    void demoNearLinkMouseRestartsIntoItsBootMode();
 };
 
 void tst_SimScenario::singleMouseScenarioEnumerates()
@@ -158,6 +161,35 @@ void tst_SimScenario::demoZ80AnswersItsVersions()
         QCOMPARE(data.value(QStringLiteral("VersionSec")).toString(), QStringLiteral("V1.3"));
     }
     HidBackend::install(nullptr);
+}
+
+// Fault caught: a demo NearLink mouse that cannot be updated in the running
+// program (the mode command answered by nothing, no boot mode on the bus).
+void tst_SimScenario::demoNearLinkMouseRestartsIntoItsBootMode()
+{
+    SimHidBackend backend;
+    QString error;
+    QVERIFY2(SimScenario::load(KBAY_DEMO_SCENARIO, backend, &error), qPrintable(error));
+    constexpr quint16 mousePid = 0x4517;
+    constexpr quint16 bootModePid = 0x3047;
+    QVERIFY(!backend.enumerate(0x24AE, mousePid).isEmpty());
+    QVERIFY(backend.enumerate(0x24AE, bootModePid).isEmpty());
+    std::shared_ptr<SimDevice> mouse;
+    for (const auto& device : backend.devices()) {
+        if (device->productName() == QLatin1String("KX7ULTRA NL"))
+            mouse = device;
+    }
+    QVERIFY(mouse);
+    auto commands = backend.openPath(mouse->commandPath());
+    QVERIFY(commands);
+    // The cable's boot-loader command with mode 0.
+    const unsigned char modeCommand[] = {quint8(mouse->collections().first().outputIds.first()), 0xFF, 0xA8, 0x00};
+    QCOMPARE(commands->write(modeCommand, sizeof modeCommand), int(sizeof modeCommand));
+    QVERIFY(backend.enumerate(0x24AE, mousePid).isEmpty());
+    const QList<HidDeviceInfo> bootMode = backend.enumerate(0x24AE, bootModePid);
+    QCOMPARE(bootMode.size(), 1);
+    QCOMPARE(bootMode.first().usagePage, quint16(0xFFB2));
+    QCOMPARE(bootMode.first().usage, quint16(1));
 }
 
 KBAY_TEST_GUILESS_MAIN(tst_SimScenario)

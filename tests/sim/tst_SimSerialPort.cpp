@@ -6,6 +6,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -42,6 +43,7 @@ private slots:
     void channelExchangesWithTheModel();
     void unplugFailsTheOpenPort();
     void plugInAgainGivesAFreshPort();
+    void manyExchangesFromAThread();
 };
 
 // Catches a port that stays in the listing after it left (the upgrade would open
@@ -111,6 +113,43 @@ void tst_SimSerialPort::plugInAgainGivesAFreshPort()
     QVERIFY(channel.findTargetPort(PortVid, PortPid));
     channel.sendData(QByteArray("\x04\xC0", 2));
     QTRY_COMPARE_WITH_TIMEOUT(received.all(), QByteArray("\x04\xC0", 2), TestWait::Ms);
+}
+
+// Catches a port that fails between exchanges run back to back on a thread
+// of their own, as an upgrader runs them.
+void tst_SimSerialPort::manyExchangesFromAThread()
+{
+    SimSerialPort* portRef = nullptr;
+    Received received;
+    SimSerialPort port(PortVid, PortPid, [&portRef, &received](const QByteArray& bytes) {
+        received.add(bytes);
+        if (received.all().endsWith(char(0xC0))) {
+            received.bytes.clear();
+            portRef->send(QByteArray("\x60\x06\x01\x00\x10\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\xC0", 16));
+        }
+    });
+    portRef = &port;
+    QVERIFY(port.plugIn());
+    QStringList errors;
+    int answered = 0;
+    std::unique_ptr<QThread> thread(QThread::create([&errors, &answered] {
+        SerialPortManager channel;
+        QObject::connect(&channel, &SerialPortManager::errorOccurred, &channel,
+                         [&errors](const QString& text) { errors << text; });
+        if (!channel.findTargetPort(PortVid, PortPid))
+            return;
+        for (int i = 0; i < 300 && errors.isEmpty(); ++i) {
+            QByteArray response;
+            if (channel.sendAndWaitResponse(QByteArray("\x06\x02\xC0", 3), response, TestWait::Ms, true))
+                ++answered;
+            if (i % 3 == 0)
+                channel.sendData(QByteArray("\x08\x01\x02\xC0", 4));
+        }
+    }));
+    thread->start();
+    QVERIFY(thread->wait(TestWait::Ms));
+    QCOMPARE(errors, QStringList());
+    QCOMPARE(answered, 300);
 }
 
 KBAY_TEST_GUILESS_MAIN(tst_SimSerialPort)

@@ -4,6 +4,7 @@
 # the simulator.
 kbay_add_test(NAME tst_RunningDemoFirmwareUpdate TIMEOUT 600 QT_LEAK_STACKS
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_RunningDemoFirmwareUpdate.cpp ${CMAKE_CURRENT_LIST_DIR}/DemoProgramRig.h
+            ${CMAKE_CURRENT_LIST_DIR}/DemoFirmwareOffer.h
             ${CMAKE_CURRENT_LIST_DIR}/ProgramRig.h ${CMAKE_CURRENT_LIST_DIR}/QmlWarningRecorder.h
     LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform
     LABELS integration firmware firmware-hid

@@ -5,6 +5,7 @@
 // that refuses a frame ends the run with the page's error, scanning resumes
 // and the device keeps its old image.
 #include "AppConstants.h"
+#include "DemoFirmwareOffer.h"
 #include "DemoProgramRig.h"
 #include "FirmwareTestService.h"
 #include "FirmwareUpdateFlow.h"
@@ -195,31 +196,7 @@ void tst_RunningDemoFirmwareUpdate::updateFromTheSettingsPage()
 
 bool tst_RunningDemoFirmwareUpdate::offerAndStart(QObject* settings, int settingsPage, const QByteArray& folder)
 {
-    // The settings page shown reads the device's versions.
-    if (!QTest::qWaitFor([this, settingsPage] { return m_rig->showPage(settingsPage); }, ProgramRig::WaitMs)) {
-        qWarning("the settings page is not shown");
-        return false;
-    }
-    if (!QTest::qWaitFor([settings] { return !settings->property("curFWVersion").toString().isEmpty(); },
-                         ProgramRig::WaitMs)) {
-        qWarning("the page read no version");
-        return false;
-    }
-    // The page runs one download at a time: the check it made when the device
-    // was entered ends first.
-    auto* flow = settings->findChild<FirmwareUpdateFlow*>();
-    if (!flow || !QTest::qWaitFor([flow] { return !flow->isFetching(); }, ProgramRig::WaitMs)) {
-        qWarning("the page's downloads do not end");
-        return false;
-    }
-    m_service.serveManifest(folder, {QJsonObject{{"FirmwareVersion", "99.0"}, {"FirmwareURL", "app.zip"}}});
-    QSignalSpy offered(settings, SIGNAL(lowFwVersionTip()));
-    if (!QMetaObject::invokeMethod(settings, "getRemoteFWVersion")
-        || !QTest::qWaitFor([&offered] { return offered.count() == 1; }, ProgramRig::WaitMs)) {
-        qWarning("no update offered");
-        return false;
-    }
-    return QMetaObject::invokeMethod(settings, "downloadFWUpgradeFile");
+    return offerDemoUpdateAndStart(*m_rig, m_service, settings, settingsPage, folder);
 }
 
 KBAY_TEST_MAIN(tst_RunningDemoFirmwareUpdate)

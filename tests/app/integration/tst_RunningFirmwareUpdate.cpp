@@ -8,10 +8,8 @@
 // image. A mouse that leaves the bus mid-transfer ends the run with the page's
 // error, the enumeration runs again, and once the mouse is back the user's
 // second attempt completes.
-#include "FirmwareTestService.h"
 #include "FirmwareUpgradeTelink.h"
-#include "MSSettingManager.h"
-#include "ProgramRig.h"
+#include "MouseUpdateRoad.h"
 #include "SimTelinkMouse.h"
 #include "TestMain.h"
 
@@ -24,7 +22,6 @@ namespace RunningFirmwareUpdate {
 // The cable product id of the LW760 in the model table.
 constexpr quint16 Lw760Wired = 0x4500;
 constexpr int UpdateInterface = 2;
-constexpr int SettingPage = 24;
 const QByteArray OldImage = QByteArrayLiteral("LW760 image 2.1.0.7");
 // A report carries three packets of 16 bytes: a 4 KiB image takes some 86
 // data reports behind the start report (frame 0); frame 40 lies in the middle.
@@ -55,23 +52,22 @@ private slots:
     void refusedImageNeverReachesTheMouse();
 
 private:
-    // Plugs the mouse in, enters it and opens its settings page; the page's
-    // manager once it shows the mouse's version, or null.
+    // Plugs the mouse in, enters it and opens its settings page.
     MSSettingManager* openSettings();
-    // The package served under the mouse's folder with a manifest entry that
-    // is newer than the mouse; the user asks for the check and the
-    // confirmation comes up.
-    bool offer(MSSettingManager* settings, const QByteArray& image);
-    // The user's "Update now" in the confirmation.
-    bool confirm();
-    // The progress window of the main view.
-    QQuickItem* progressWindow() const { return m_rig->shown(QStringLiteral("FwStartUp")); }
+    // The image served as the package of a newer version, the check asked for.
+    bool offer(MSSettingManager* settings, const QByteArray& image)
+    {
+        return m_road->offer(settings, QStringLiteral("LW760_V9.0.bin"), image);
+    }
+    bool confirm() { return m_road->confirm(); }
+    QQuickItem* progressWindow() const { return m_road->progressWindow(); }
     QString path() const { return QString::fromUtf8(m_mouse->commandPath()); }
     // The reports the mouse's boot code was sent.
     int updateReports() const { return m_mouse->otaTarget().bootLoader().framesTaken(); }
 
     std::unique_ptr<ProgramRig> m_rig;
     std::unique_ptr<FirmwareTestService> m_service;
+    std::unique_ptr<MouseUpdateRoad> m_road;
     std::shared_ptr<SimTelinkMouse> m_mouse;
 };
 
@@ -83,6 +79,7 @@ void tst_RunningFirmwareUpdate::init()
     // Named to the program once it runs: its start takes the addresses of its own settings.
     m_service = std::make_unique<FirmwareTestService>();
     QVERIFY(m_service->start());
+    m_road = std::make_unique<MouseUpdateRoad>(*m_rig, *m_service);
     m_mouse = std::make_shared<SimTelinkMouse>(0x24AE, Lw760Wired, QStringLiteral("LW760"), 0xFF);
     m_mouse->setProductName(QStringLiteral("LW760"));
     m_mouse->addInterface(1, {0x0E, 0x02});
@@ -94,6 +91,7 @@ void tst_RunningFirmwareUpdate::init()
 
 void tst_RunningFirmwareUpdate::cleanup()
 {
+    m_road.reset();
     m_rig.reset();
     if (m_service)
         m_service->stop();
@@ -103,42 +101,10 @@ void tst_RunningFirmwareUpdate::cleanup()
 
 MSSettingManager* tst_RunningFirmwareUpdate::openSettings()
 {
-    ProgramRig& rig = *m_rig;
-    const auto& plugged = rig.backend.devices();
+    const auto& plugged = m_rig->backend.devices();
     if (std::find(plugged.begin(), plugged.end(), m_mouse) == plugged.end())
-        rig.backend.addDevice(m_mouse);
-    if (!rig.waitListedAndOpen(path()) || !rig.enter(path()) || !rig.showPage(RunningFirmwareUpdate::SettingPage))
-        return nullptr;
-    if (!QTest::qWaitFor([&] { return rig.shown(QStringLiteral("MsSettingPage")) != nullptr; }, ProgramRig::WaitMs))
-        return nullptr;
-    auto* settings = rig.page<MSSettingManager>("ms_set_manager");
-    if (!settings || !QTest::qWaitFor([settings] { return !settings->curFWVersion().isEmpty(); }, ProgramRig::WaitMs))
-        return nullptr;
-    return settings;
-}
-
-bool tst_RunningFirmwareUpdate::offer(MSSettingManager* settings, const QByteArray& image)
-{
-    const QByteArray folder = settings->realName().toUtf8();
-    const QString sha = m_service->servePackage(folder, "app.zip", {{"LW760_V9.0.bin", image}});
-    m_service->serveManifest(folder, {QJsonObject{{"FirmwareVersion", "9.0"},
-                                                  {"FirmwareURL", "app.zip"},
-                                                  {"FirmwareSHA256", sha}}});
-    QSignalSpy low(settings, &MSSettingManager::lowFwVersionTip);
-    QQuickItem* panel = m_rig->shown(QStringLiteral("wiredFirmwarePanel"));
-    if (!m_rig->click(m_rig->shownIn(panel, QStringLiteral("updateButton"))))
-        return false;
-    return QTest::qWaitFor([&] { return low.count() == 1; }, ProgramRig::WaitMs)
-        && QTest::qWaitFor([this] {
-               QQuickItem* confirmation = m_rig->shown(QStringLiteral("MsFwUpGrade"));
-               return confirmation && confirmation->isVisible();
-           }, ProgramRig::WaitMs);
-}
-
-bool tst_RunningFirmwareUpdate::confirm()
-{
-    QQuickItem* confirmation = m_rig->shown(QStringLiteral("MsFwUpGrade"));
-    return m_rig->click(m_rig->shownIn(confirmation, QStringLiteral("updateButton")));
+        m_rig->backend.addDevice(m_mouse);
+    return m_road->openSettings(path());
 }
 
 // Faults caught: the settings page's update that never reaches the device

@@ -19,7 +19,8 @@
 
 #include <cstdio>
 
-namespace {
+// Named after the test: the tests of this folder are compiled together.
+namespace WalkThroughPages {
 
 // Everything the walk caught, in the order it first came, each with the steps
 // of the walk at which it came.
@@ -141,7 +142,9 @@ QQuickItem* textItem(QQuickItem* root, const QString& text)
     return nullptr;
 }
 
-} // namespace
+} // namespace WalkThroughPages
+
+using namespace WalkThroughPages;
 
 class tst_WalkThroughPages : public QObject
 {
@@ -276,10 +279,10 @@ void tst_WalkThroughPages::everyPageOfEveryDevice()
         ScenarioProgramRig rig(m_home.path(), QStringLiteral(KBAY_DEMO_SCENARIO));
         QVERIFY(rig.program);
         // A station's screen controller is a second USB device of the station,
-        // not a row of its own.
+        // not a row of its own; a NearLink mouse's boot mode is not on the bus.
         int scenarioDevices = 0;
         for (const auto& device : rig.backend->devices())
-            scenarioDevices += dynamic_cast<SimScreenController*>(device.get()) ? 0 : 1;
+            scenarioDevices += dynamic_cast<SimScreenController*>(device.get()) || !device->isPresent() ? 0 : 1;
         m_faults->setStep(QStringLiteral("device list"));
         QTRY_VERIFY_WITH_TIMEOUT(rig.onDeviceList(), ScenarioProgramRig::WaitMs);
         if (!rig.waitListed(scenarioDevices))

@@ -106,11 +106,11 @@ private:
         if (!rig.showPage(KeyboardProgramRig::SettingPage))
             return nullptr;
         QQuickItem* page = nullptr;
-        QTest::qWaitFor([&] {
+        const bool shown = QTest::qWaitFor([&] {
             page = rig.shown(QStringLiteral("kbSettingPage"));
             return page && page->isVisible() && page->width() > 0;
         }, KeyboardProgramRig::WaitMs);
-        return page && page->isVisible() ? page : nullptr;
+        return shown ? page : nullptr;
     }
     // What the control shows: the slider's minutes, or the highlighted rate button (-1 none).
     static int shownValue(KeyboardProgramRig& rig, QQuickItem* page, const QString& control)

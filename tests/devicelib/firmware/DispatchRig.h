@@ -110,14 +110,18 @@ public:
         script->log(QStringLiteral("needBootLoaderCommand"));
         return script->needCommand;
     }
-    int upgradeThroughPort(quint16, quint16) override
+    // Logged with the USB ids named, in hexadecimal.
+    int upgradeThroughPort(quint16 vendorId, quint16 productId) override
     {
-        script->log(QStringLiteral("upgradeThroughPort"));
+        script->log(QStringLiteral("upgradeThroughPort %1:%2").arg(vendorId, 4, 16, QLatin1Char('0')).arg(productId, 4, 16, QLatin1Char('0')));
         return 0;
     }
-    int upgradeThroughPorts(quint16, quint16, quint16) override
+    int upgradeThroughPorts(quint16 vendorId, quint16 productId, quint16 fallbackProductId) override
     {
-        script->log(QStringLiteral("upgradeThroughPorts"));
+        script->log(QStringLiteral("upgradeThroughPorts %1:%2/%3")
+                        .arg(vendorId, 4, 16, QLatin1Char('0'))
+                        .arg(productId, 4, 16, QLatin1Char('0'))
+                        .arg(fallbackProductId, 4, 16, QLatin1Char('0')));
         return 0;
     }
     void startTransfer() override { script->log(QStringLiteral("startTransfer")); }
@@ -169,6 +173,8 @@ inline QString dispatchFamilyName(FirmwareUpgraderFactory::Family family)
         return QStringLiteral("Screen");
     case FirmwareUpgraderFactory::NearLink:
         return QStringLiteral("NearLink");
+    case FirmwareUpgraderFactory::Nordic52:
+        return QStringLiteral("Nordic52");
     case FirmwareUpgraderFactory::NordicL15:
         return QStringLiteral("NordicL15");
     }

@@ -5,6 +5,5 @@
 # device object's firmware operation.
 foreach(test tst_SmpMessages tst_SmpSerialUpgrade tst_SmpBridgeUpgrade tst_SmpDeviceUpdate)
     kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
-                  ${CMAKE_CURRENT_LIST_DIR}/SmpImageBuilder.h
                   LIBS ZorviDevice ZorviSim ZorviPlatform LABELS firmware firmware-serial)
 endforeach()

@@ -149,7 +149,9 @@ void tst_FirmwareDispatch::folderRules_data()
         << 11 << QStringList{"transparent/a.bin", "transparent/b.bin", "transparent/c.bin"} << 0
         << multiple << "-";
     QTest::newRow("serial DFU pair in app") << 9 << QStringList{"app/a.bin", "app/a.dat", "x", "y"}
-                                            << 0 << unsupported << "-";
+                                            << 1 << ok << "/app";
+    QTest::newRow("serial DFU single image") << 9 << QStringList{"fw.bin"} << 1 << ok << "";
+    QTest::newRow("serial DFU wants bin") << 9 << QStringList{"fw.dat"} << 0 << invalidFile << "-";
     QTest::newRow("serial DFU one file in app") << 9 << QStringList{"app/a.bin", "x", "y"} << 0
                                                 << multiple << "-";
     QTest::newRow("Viroved") << 12 << QStringList{"fw.bin"} << 0 << unsupported << "-";
@@ -226,6 +228,26 @@ void tst_FirmwareDispatch::hooksPerChipType_data()
     QTest::newRow("own chip, wireless: chip 11")
         << "N67" << "wireless" << -1 << true << true << QStringList{} << QByteArray() << QList<int>{}
         << 0 << "Invalid file in the directory.";
+    // The nRF52 serial boot loader: the package checked, the boot-loader
+    // command with mode 0, the port's USB ids named, then the run on the
+    // upgrader's thread (the caller's thread does not wait).
+    // Catches the wrong port ids for a connection or a model.
+    auto serialDfu = [](const char* ports) {
+        return QStringList{"make Nordic52", "loadPackage", "needBootLoaderCommand", QString::fromLatin1(ports),
+                           "run"};
+    };
+    QTest::newRow("serial DFU wired") << "KX9PRO" << "wired" << 9 << true << true
+                                      << serialDfu("upgradeThroughPort 24ae:3044") << dispatchBytes("baffa800")
+                                      << QList<int>{} << 1 << ok;
+    QTest::newRow("serial DFU wireless") << "KX9PRO" << "wireless" << 9 << true << true
+                                         << serialDfu("upgradeThroughPorts 24ae:3003/3042")
+                                         << dispatchBytes("bab100") << QList<int>{} << 1 << ok;
+    QTest::newRow("serial DFU wireless RQM") << "RQM612" << "wireless" << 9 << true << true
+                                             << serialDfu("upgradeThroughPorts 24ae:3049/3009")
+                                             << dispatchBytes("bab100") << QList<int>{} << 1 << ok;
+    QTest::newRow("serial DFU package refused") << "KX9PRO" << "wired" << 9 << false << true
+                                                << QStringList{"make Nordic52", "loadPackage"}
+                                                << QByteArray() << QList<int>{} << 0 << "Invalid file.";
     // A package the upgrader refuses: nothing started, nothing sent.
     QTest::newRow("CH585 package refused") << "N67" << "wired" << 8 << false << true
                                            << QStringList{"make WCH585", "loadPackage"} << QByteArray()

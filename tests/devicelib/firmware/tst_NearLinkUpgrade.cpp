@@ -10,6 +10,8 @@
 #include "FirmwareUpgradeForNearLink.h"
 #include "FwpkgBuilder.h"
 #include "NearLinkBootRig.h"
+#include "SimDongleMouse.h"
+#include "SimTelinkMouse.h"
 #include "TestMain.h"
 #include "TestWait.h"
 
@@ -318,38 +320,109 @@ private slots:
         QCOMPARE(watch.finished.count(), 0);
     }
 
-    // A device in its normal mode gets the boot-mode command (mode 0) and is
-    // burned in its boot mode; one that refuses the command fails the run
-    // with nothing burned.
-    void modeCommand_data()
+    // A part in its normal mode, as the simulated mouse or receiver of its
+    // model, takes the mode command of its chip type and connection (the
+    // boot-loader command with mode 0; the restart commands for chip type 10),
+    // leaves the bus and shows in its boot mode, where it is burned through the
+    // device object's firmware operation; after the finish frame it is back in
+    // its normal mode and the boot mode has gone.
+    void modeCommandFromNormalMode_data()
     {
-        QTest::addColumn<bool>("refuses");
-        QTest::newRow("taken") << false;
-        QTest::newRow("refused") << true;
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("connectType");
+        QTest::addColumn<int>("normalPid");
+        QTest::addColumn<int>("bootPid");
+        QTest::newRow("KX7ULTRA NL, cable") << "KX7ULTRA NL" << "wired" << 0x4517 << 0x3047;
+        QTest::newRow("KX7ULTRA NL, receiver") << "KX7ULTRA NL" << "wireless" << 0x186B << 0x3014;
+        QTest::newRow("LW760 NL, cable") << "LW760 NL" << "wired" << 0x4510 << 0x3080;
+        QTest::newRow("LW760 NL, receiver") << "LW760 NL" << "wireless" << 0x186A << 0x3020;
     }
-    void modeCommand()
+    void modeCommandFromNormalMode()
     {
-        QFETCH(bool, refuses);
+        QFETCH(QString, model);
+        QFETCH(QString, connectType);
+        QFETCH(int, normalPid);
+        QFETCH(int, bootPid);
+        m_backend->removeDevice(m_device);
+        m_device.reset();
+        const bool wireless = connectType == QLatin1String("wireless");
+        std::shared_ptr<SimMemoryDevice> normal;
+        std::shared_ptr<SimDongleMouse> dongleMouse;
+        if (model == QLatin1String("KX7ULTRA NL")) {
+            dongleMouse = std::make_shared<SimDongleMouse>(0x24AE, quint16(normalPid), QStringLiteral("NL7"),
+                                                           wireless ? 0xA5 : 0xFF);
+            normal = dongleMouse;
+        } else {
+            auto telink = std::make_shared<SimTelinkMouse>(
+                0x24AE, quint16(normalPid), QStringLiteral("NL760"),
+                wireless ? SimTelinkMouse::NearLink21EWirelessPrefix : 0xFF);
+            telink->setCommandCodes(SimTelinkMouse::nearLink21ECodes());
+            normal = telink;
+        }
+        normal->addInterface(1, {0x0E, 0x02});
+        auto bootMode = SimNearLinkBootMode::behind(normal, quint16(bootPid), &m_clock);
+        normal->setNearLinkBootMode(bootMode);
+        QByteArray restartedOn;
+        bootMode->setRestartAction([&restartedOn](const QByteArray& flash) { restartedOn = flash; });
+        m_backend->addDevice(normal);
+        for (const std::shared_ptr<SimDevice>& companion : normal->companionDevices())
+            m_backend->addDevice(companion);
+
+        std::unique_ptr<BaseDevice> object(DeviceFactory::getDevice(model, connectType));
+        QVERIFY(object);
+        QSignalSpy finished(object.get(), &BaseDevice::emitUpdateDfuFinished);
+        QSignalSpy errors(object.get(), &BaseDevice::updateError);
+        QCOMPARE(object->firmwareUpgrade(package(twoImages()), -1, {}).value("code").toInt(), 1);
+        QVERIFY(finished.count() > 0 || finished.wait(TestWait::Ms));
+        QCOMPARE(errors.count(), 0);
+        QCOMPARE(finished.count(), 1);
+        if (dongleMouse)
+            QCOMPARE(dongleMouse->bootLoaderEntries(), QList<quint8>{0});
+        const QList<FwpkgImage> images = twoImages();
+        QCOMPARE(bootMode->burned(), (QMap<quint32, QByteArray>{{0x4000, images.at(1).data},
+                                                                  {0x90000, images.at(2).data}}));
+        QCOMPARE(bootMode->badFrames(), 0);
+        QVERIFY(QTest::qWaitFor([&] { return normal->isPresent(); }, TestWait::Ms));
+        QVERIFY(!bootMode->isPresent());
+        QCOMPARE(restartedOn, bootMode->flash());
+    }
+
+    // A mode command the part refuses (its write fails) ends the run as a
+    // failure with nothing sent to a boot mode.
+    void refusedModeCommand()
+    {
         auto normal = std::make_shared<NearLinkNormalModel>(UpgradeVendorId, UpgradeNormalPid, 1);
-        if (refuses)
-            normal->refuseWrites();
+        normal->refuseWrites();
         m_backend->addDevice(normal);
         QVERIFY(prepare(package(twoImages())));
         UpgradeWatch watch(m_upgrader.get());
         start();
         QVERIFY(QTest::qWaitFor([&] { return ended(watch); }, TestWait::Ms));
         QVERIFY(m_upgrader->wait(TestWait::Ms));
-        if (refuses) {
-            QCOMPARE(watch.errors.count(), 1);
-            QCOMPARE(watch.finished.count(), 0);
-            QVERIFY(normal->commands().isEmpty());
-            QVERIFY(m_device->commands().isEmpty());
-            return;
-        }
-        QCOMPARE(normal->commands().size(), 1);
-        QCOMPARE(watch.errors.count(), 0);
-        QCOMPARE(watch.finished.count(), 1);
-        QCOMPARE(m_device->burned().size(), 2);
+        QCOMPARE(watch.errors.count(), 1);
+        QCOMPARE(watch.finished.count(), 0);
+        QVERIFY(normal->commands().isEmpty());
+        QVERIFY(m_device->commands().isEmpty());
+    }
+
+    // Two boot-mode interfaces of the part's ids (a second part waiting, or a
+    // descriptor that lists the collection twice): the burner cannot tell which
+    // one to burn and burns neither.
+    void secondBootModeInterface()
+    {
+        m_backend->removeDevice(m_device);
+        m_device->addSecondInterface();
+        m_backend->addDevice(m_device);
+        QVERIFY(prepare(package(twoImages())));
+        UpgradeWatch watch(m_upgrader.get());
+        start();
+        QVERIFY(QTest::qWaitFor([&] { return ended(watch); }, TestWait::Ms));
+        QVERIFY(m_upgrader->wait(TestWait::Ms));
+        QCOMPARE(watch.finished.count(), 0);
+        QCOMPARE(watch.errors.count(), 1);
+        QCOMPARE(watch.errors.first().first().toInt(), FirmwareUpgradeForNearLink::DeviceNotFound);
+        QVERIFY(m_device->commands().isEmpty());
+        QVERIFY(m_device->burned().isEmpty());
     }
 
     // The device object's firmware operation makes, checks and starts the
