@@ -312,7 +312,7 @@ void tst_FirmwareDispatch::smpSteps_data()
     QTest::addColumn<int>("code");
     const QStringList pair{"a_slot0.bin", "a_slot1.bin"};
     const QStringList serial{"make NordicL15", "loadPackage", "setUpdateMethod",
-                             "upgradeThroughPort", "run"};
+                             "upgradeThroughPort 1a86:fe0c", "run"};
     const QStringList bridge{"make NordicL15", "loadPackage", "setUpdateMethod", "run",
                              "startTransfer"};
     // Catches the SMP family left out of the table, its package not checked
