@@ -365,7 +365,9 @@ bool smpSerialRun(const QTemporaryDir& dir, Sample* sample)
 }
 
 // The SMP boot loader behind the WCH bridge: the bridge method with the
-// dispatch's 3000 ms before the output side opens.
+// dispatch's 3000 ms before the output side opens. That pause runs beside the
+// upgrader thread's own, so the pauses add up to more than the wall time and
+// the ratio falls below 1.
 bool smpBridgeRun(const QTemporaryDir& dir, Sample* sample)
 {
     constexpr quint16 BridgePid = 0x4427;
