@@ -28,8 +28,11 @@
 #include "SimNordic52Mouse.h"
 #include "SimNordicUpdateTarget.h"
 #include "SimSolvaneHeadset.h"
+#include "SimSmpSerialDevice.h"
 #include "SimTelinkMouse.h"
+#include "SimWchBridge.h"
 #include "SimWchPart.h"
+#include "SmpImageBuilder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -95,8 +98,11 @@ QString packageFolder(const QTemporaryDir& dir, const QString& name, const QByte
 
 // The upgrader of `family` run as the dispatch runs it: package paths, the
 // package check, the run flag, the start at the highest priority, the end.
+// `beforeStart` and `afterStart` take the family's own steps around the start.
 bool runAsDispatch(FirmwareUpgraderFactory::Family family, const QVariantMap& deviceMap,
-                   const QMap<QString, QString>& packagePaths, Sample* sample)
+                   const QMap<QString, QString>& packagePaths, Sample* sample,
+                   const std::function<void(FirmwareUpgrade&)>& beforeStart = {},
+                   const std::function<void(FirmwareUpgrade&)>& afterStart = {})
 {
     std::unique_ptr<FirmwareUpgrade> upgrader(
         FirmwareUpgraderFactory::create(family, deviceMap, QStringLiteral("wired")));
@@ -119,8 +125,12 @@ bool runAsDispatch(FirmwareUpgraderFactory::Family family, const QVariantMap& de
     upgrader->m_packageCount = upgrader->m_packagePaths.size();
     if (!upgrader->loadPackage())
         return false;
+    if (beforeStart)
+        beforeStart(*upgrader);
     upgrader->m_isRunning = true;
     upgrader->start(QThread::HighestPriority);
+    if (afterStart)
+        afterStart(*upgrader);
     const bool inTime = ended.tryAcquire(1, RunCapMs);
     upgrader->wait();
     sample->wallMs = wall.nsecsElapsed() / 1e6;
@@ -131,12 +141,14 @@ bool runAsDispatch(FirmwareUpgraderFactory::Family family, const QVariantMap& de
 
 // The same with the paths of a package folder that holds the image.
 bool runAsDispatch(FirmwareUpgraderFactory::Family family, const QVariantMap& deviceMap,
-                   const QString& folder, Sample* sample)
+                   const QString& folder, Sample* sample,
+                   const std::function<void(FirmwareUpgrade&)>& beforeStart = {},
+                   const std::function<void(FirmwareUpgrade&)>& afterStart = {})
 {
     return runAsDispatch(family, deviceMap,
                          {{QStringLiteral("configPath"), QCoreApplication::applicationDirPath()},
                           {QStringLiteral("binPath"), folder}},
-                         sample);
+                         sample, beforeStart, afterStart);
 }
 
 bool telinkRun(const QTemporaryDir& dir, Sample* sample)
@@ -438,6 +450,64 @@ bool virovedRun(const QTemporaryDir& dir, Sample* sample)
     return ok;
 }
 
+// The SMP family's two slot images of 64 KiB, MCUboot images with their hash.
+QString smpPackage(const QTemporaryDir& dir, QByteArray* slot1)
+{
+    const QString folder = packageFolder(dir, QStringLiteral("fw_slot0.bin"),
+                                         SmpImageBuilder::image(ImageBytes));
+    *slot1 = SmpImageBuilder::image(ImageBytes, SmpImageBuilder::Order::Big, 1, false, 0x29);
+    if (folder.isEmpty() || !SmpImageBuilder::writeFile(folder, QStringLiteral("fw_slot1.bin"), *slot1))
+        return QString();
+    return folder;
+}
+
+// The SMP boot loader waiting on its serial port: the serial method, the
+// port's 5000 ms settle pause included in the pauses.
+bool smpSerialRun(const QTemporaryDir& dir, Sample* sample)
+{
+    const QByteArray running = SmpImageBuilder::image(1000);
+    SimSmpSerialDevice device(running, SmpImageBuilder::hashOf(running));
+    if (!device.plugIn())
+        return false;
+    QByteArray slot1;
+    const QString folder = smpPackage(dir, &slot1);
+    const bool ok = runAsDispatch(FirmwareUpgraderFactory::NordicL15, {{"Vid", BenchVid}, {"Pid", 0x4427}},
+                                  folder, sample,
+                                  [](FirmwareUpgrade& upgrader) {
+                                      upgrader.setUpdateMethod(false);
+                                      upgrader.upgradeThroughPort(0x1A86, 0xFE0C);
+                                  })
+        && device.bootLoader().runningImage() == slot1;
+    return ok;
+}
+
+// The SMP boot loader behind the WCH bridge: the bridge method with the
+// dispatch's 3000 ms before the output side opens. That pause runs beside the
+// upgrader thread's own, so the pauses add up to more than the wall time and
+// the ratio falls below 1.
+bool smpBridgeRun(const QTemporaryDir& dir, Sample* sample)
+{
+    constexpr quint16 BridgePid = 0x4427;
+    SimHidBackend backend;
+    const QByteArray running = SmpImageBuilder::image(1000);
+    auto bridge = std::make_shared<SimWchBridge>(BenchVid, BridgePid, running, SmpImageBuilder::hashOf(running));
+    backend.addDevice(bridge);
+    HidBackend::install(&backend);
+    QByteArray slot1;
+    const QString folder = smpPackage(dir, &slot1);
+    const bool ok = runAsDispatch(
+        FirmwareUpgraderFactory::NordicL15,
+        {{"Vid", BenchVid}, {"Pid", BridgePid}, {"ConnectType", "wired"}, {"DeviceName", "KXL15Mouse"}},
+        folder, sample, [](FirmwareUpgrade& upgrader) { upgrader.setUpdateMethod(true); },
+        [](FirmwareUpgrade& upgrader) {
+            Clock::current().sleepMs(3000);
+            upgrader.startTransfer();
+        })
+        && bridge->bootLoader().runningImage() == slot1;
+    HidBackend::install(nullptr);
+    return ok;
+}
+
 // The families measured, one row each; a family that joins the build adds its
 // row here.
 struct Row
@@ -460,6 +530,8 @@ const std::vector<Row>& rows()
         {"Realtek", realtekRun},
         {"Headset", headsetRun},
         {"Viroved", virovedRun},
+        {"SMP serial", smpSerialRun},
+        {"SMP bridge", smpBridgeRun},
     };
     return table;
 }
@@ -471,7 +543,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     Clock::install(&g_clock);
-    std::printf("%-8s %12s %12s %8s %12s\n", "family", "wall ms", "pauses ms", "ratio", "bytes/s");
+    std::printf("%-10s %12s %12s %8s %12s\n", "family", "wall ms", "pauses ms", "ratio", "bytes/s");
     int failures = 0;
     for (const Row& row : rows()) {
         std::vector<Sample> samples;
@@ -490,7 +562,7 @@ int main(int argc, char** argv)
             return a.wallMs / std::max(a.pausesMs, 1.0) < b.wallMs / std::max(b.pausesMs, 1.0);
         });
         const Sample& median = samples[samples.size() / 2];
-        std::printf("%-8s %12.1f %12.1f %8.3f %12.0f\n", row.family, median.wallMs, median.pausesMs,
+        std::printf("%-10s %12.1f %12.1f %8.3f %12.0f\n", row.family, median.wallMs, median.pausesMs,
                     median.wallMs / std::max(median.pausesMs, 1.0), row.bytes * 1000.0 / std::max(median.wallMs, 1.0));
     }
     Clock::install(nullptr);

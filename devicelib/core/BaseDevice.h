@@ -523,6 +523,9 @@ protected:
     // AI key value, 32-bit little-endian in bytes 2 to 5: emitAiKeyPressed.
     void handleAiKey(const unsigned char* report);
 
+    // The SMP boot-loader family (chip types 6 and 11): its package check,
+    // the boot-loader command and the method the device object holds.
+    QVariantMap firmwareUpgradeThroughSmp(const QVariantMap& deviceInfo, const QString& binFolder);
     // The steps the firmware operations share once the package folder passed its
     // rule: the held upgrader, or a new one of `family` (an idle one of another
     // family is replaced), connected once (its progress with `progressConnection`);

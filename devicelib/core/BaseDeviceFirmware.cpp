@@ -36,6 +36,11 @@ constexpr quint16 SerialBootLoaderNqrPid = 0x3049;
 constexpr quint16 SerialBootLoaderNqrFallbackPid = 0x3009;
 constexpr quint16 SerialBootLoaderWirelessPid = 0x3003;
 constexpr quint16 SerialBootLoaderWirelessFallbackPid = 0x3042;
+// The SMP boot loader's serial port, and the bridge's start before the
+// output collection is opened.
+constexpr quint16 SmpPortVid = 0x1A86;
+constexpr quint16 SmpPortPid = 0xFE0C;
+constexpr int SmpBridgeStartMs = 3000;
 // Chip families whose upgrader is not part of this build.
 constexpr int FamilyNotBuilt = -1;
 
@@ -235,7 +240,7 @@ const QVector<ChipRow>& chipRows()
         {{17}, FolderRule::SingleImage, ImageRule({bin}), F::Nordic},
         {{2, 7}, FolderRule::SingleImage, ImageRule({bin}), F::Telink},
         {{4, 10}, FolderRule::SingleImage, ImageRule({QStringLiteral("FWPKG")}), F::NearLink},
-        {{6, 11}, FolderRule::ImagePair, {}, FamilyNotBuilt},
+        {{6, 11}, FolderRule::ImagePair, {}, F::NordicL15},
         {{8, 15, 187}, FolderRule::SingleImage, ImageRule({bin, QStringLiteral("HEX")}), F::WCH585},
         {{9},
          FolderRule::SingleImage,
@@ -324,6 +329,8 @@ QVariantMap BaseDevice::firmwareUpgrade(QString folder, int mode, const QVariant
         return package.refusal;
     if (row->family == FamilyNotBuilt)
         return unsupportedChip();
+    if (row->family == FirmwareUpgraderFactory::NordicL15)
+        return firmwareUpgradeThroughSmp(deviceInfo, package.binFolder);
 
     FirmwareUpgrade* upgrader =
         prepareUpgrader(row->family, deviceInfo, package.binFolder, &refusal, Qt::AutoConnection,
@@ -343,6 +350,43 @@ QVariantMap BaseDevice::firmwareUpgrade(QString folder, int mode, const QVariant
         return unsupportedChip();
     }
     startUpgrader();
+    return started();
+}
+
+QVariantMap BaseDevice::firmwareUpgradeThroughSmp(const QVariantMap& deviceInfo,
+                                                  const QString& binFolder)
+{
+    // The older stations and their receivers describe themselves by the
+    // device object's own identity.
+    QVariantMap info = deviceInfo;
+    const int oldType = deviceInfo.value(QStringLiteral("OldDeviceType")).toInt();
+    if (!m_upgradeThread && (oldType == 5 || oldType == 6)) {
+        info = {{QStringLiteral("Vid"), m_vid},
+                {QStringLiteral("Pid"), m_pid},
+                {QStringLiteral("WirelessPid"), m_wirelessPid},
+                {QStringLiteral("DeviceType"), m_deviceType},
+                {QStringLiteral("ChipType"), m_chipType},
+                {QStringLiteral("WirelessChipType"), m_wirelessChipType}};
+    }
+    QVariantMap refusal;
+    FirmwareUpgrade* upgrader =
+        prepareUpgrader(FirmwareUpgraderFactory::NordicL15, info, binFolder, &refusal);
+    // Both slot images were checked there, before the device leaves its
+    // application.
+    if (!upgrader)
+        return refusal;
+    if (m_protocol && !m_transportLost)
+        m_protocol->inFirmwareUpgrade(1);
+    const bool bridge = getNordicL15UpdateMethod();
+    upgrader->setUpdateMethod(bridge);
+    if (bridge) {
+        startUpgrader();
+        Clock::current().sleepMs(SmpBridgeStartMs);
+        upgrader->startTransfer();
+    } else if (m_connectType == QLatin1String("wireless") || m_connectType == QLatin1String("wired")) {
+        upgrader->upgradeThroughPort(SmpPortVid, SmpPortPid);
+        startUpgrader();
+    }
     return started();
 }
 

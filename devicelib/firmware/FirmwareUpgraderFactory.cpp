@@ -5,6 +5,7 @@
 #include "FirmwareUpgradeForViroved.h"
 #include "FirmwareUpgradeNordic.h"
 #include "FirmwareUpgradeNordic52.h"
+#include "FirmwareUpgradeNordicL15.h"
 #include "FirmwareUpgradeScreen.h"
 #include "FirmwareUpgradeSolvane.h"
 #include "FirmwareUpgradeTelink.h"
@@ -47,6 +48,8 @@ FirmwareUpgrade* FirmwareUpgraderFactory::create(Family family, const QVariantMa
         return new FirmwareUpgradeSolvane(deviceMap, connectType, nullptr);
     case Viroved:
         return new FirmwareUpgradeForViroved(deviceMap, connectType, nullptr);
+    case NordicL15:
+        return new FirmwareUpgradeNordicL15(deviceMap, connectType, nullptr);
     }
     return nullptr;
 }

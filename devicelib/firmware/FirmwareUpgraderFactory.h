@@ -14,7 +14,7 @@ class FirmwareUpgrade;
 class ZORVIDEVICE_EXPORT FirmwareUpgraderFactory
 {
 public:
-    enum Family { Telink, Nordic, WCH, WCH585, Screen, NearLink, Nordic52, Realtek, Solvane, Viroved };
+    enum Family { Telink, Nordic, WCH, WCH585, Screen, NearLink, Nordic52, Realtek, Solvane, Viroved, NordicL15 };
 
     using Maker = std::function<FirmwareUpgrade*(Family family, const QVariantMap& deviceMap,
                                                  const QString& connectType)>;

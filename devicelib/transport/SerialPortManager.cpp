@@ -201,6 +201,18 @@ void SerialPortManager::closePort()
         port->close();
 }
 
+bool SerialPortManager::waitForData(int timeoutMs)
+{
+    if (!port->isOpen())
+        return false;
+    waitingForData = true;
+    const bool arrived = port->waitForReadyRead(timeoutMs);
+    waitingForData = false;
+    if (!arrived && port->error() == QSerialPort::TimeoutError)
+        port->clearError();
+    return arrived;
+}
+
 void SerialPortManager::handleReadyRead()
 {
     if (responseMode) {
@@ -219,6 +231,8 @@ void SerialPortManager::handleError(QSerialPort::SerialPortError error)
     if (error == QSerialPort::NoError)
         return;
     if (settingLines && error == QSerialPort::UnsupportedOperationError)
+        return;
+    if (waitingForData && error == QSerialPort::TimeoutError)
         return;
     const QString text = QStringLiteral("串口错误: ") + port->errorString();
     qDebug().noquote() << text;

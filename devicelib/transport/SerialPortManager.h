@@ -52,6 +52,9 @@ public:
     void closePort();
     // Whether the port is open: a port error closes it.
     bool isOpen() const { return port->isOpen(); }
+    // Waits up to `timeoutMs` for bytes, which come out as dataReceived on
+    // this thread; false when none came (or the port is closed).
+    bool waitForData(int timeoutMs);
 
     // The ports findTargetPort chooses from, for the whole process: the upgrade
     // procedures create their channel themselves, so tests replace the lister
@@ -74,4 +77,6 @@ private:
     QByteArray responseBuffer;
     // Set while openPort raises DTR and RTS; see openPort.
     bool settingLines = false;
+    // Set while waitForData waits: its time-out is no port error.
+    bool waitingForData = false;
 };

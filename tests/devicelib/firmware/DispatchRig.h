@@ -181,6 +181,8 @@ inline QString dispatchFamilyName(FirmwareUpgraderFactory::Family family)
         return QStringLiteral("Solvane");
     case FirmwareUpgraderFactory::Viroved:
         return QStringLiteral("Viroved");
+    case FirmwareUpgraderFactory::NordicL15:
+        return QStringLiteral("NordicL15");
     }
     return QString();
 }

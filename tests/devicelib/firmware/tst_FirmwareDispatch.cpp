@@ -53,6 +53,8 @@ private slots:
     void hooksPerChipType();
     void headsetSteps_data();
     void headsetSteps();
+    void smpSteps_data();
+    void smpSteps();
     void errorKeepsTheUpgraderForTheNextRun();
     void completionLetsGoOfTheUpgrader();
     void anotherFamilyReplacesTheIdleUpgrader();
@@ -151,7 +153,6 @@ void tst_FirmwareDispatch::folderRules_data()
     QTest::newRow("NearLink 10 suffix in mixed case") << 10 << QStringList{"fw.FwPkg"} << 1 << ok << "";
     QTest::newRow("NearLink checks its folder first") << 10 << QStringList{"fw.bin"} << 0 << invalidFile
                                                       << "-";
-    QTest::newRow("MCUmgr pair") << 6 << QStringList{"a.bin", "b.bin"} << 0 << unsupported << "-";
     QTest::newRow("MCUmgr without transparent") << 11 << QStringList{"a.bin"} << 0 << invalidFolder
                                                 << "-";
     QTest::newRow("MCUmgr transparent with three")
@@ -401,6 +402,77 @@ void tst_FirmwareDispatch::headsetSteps()
         QVERIFY(rig.last()->wait(TestWait::Ms));
     QCOMPARE(rig.script.loggedSteps(), steps);
     QVERIFY(rig.written().isEmpty());
+}
+
+void tst_FirmwareDispatch::smpSteps_data()
+{
+    QTest::addColumn<QString>("connectType");
+    QTest::addColumn<int>("chipType");
+    QTest::addColumn<bool>("bridge");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<bool>("packageOk");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QList<int>>("sleeps");
+    QTest::addColumn<QString>("binFolder");
+    QTest::addColumn<int>("code");
+    const QStringList pair{"a_slot0.bin", "a_slot1.bin"};
+    const QStringList serial{"make NordicL15", "loadPackage", "setUpdateMethod",
+                             "upgradeThroughPort 1a86:fe0c", "run"};
+    const QStringList bridge{"make NordicL15", "loadPackage", "setUpdateMethod", "run",
+                             "startTransfer"};
+    // Catches the SMP family left out of the table, its package not checked
+    // before the boot-loader command, the port hook missing in the serial
+    // method and the bridge's output side called before its start and pause.
+    QTest::newRow("serial method, wired") << "wired" << 6 << false << pair << true << serial
+                                          << QList<int>{} << "" << 1;
+    QTest::newRow("serial method, transparent pair")
+        << "wired" << 11 << false << QStringList{"x", "transparent/a_slot0.bin", "transparent/a_slot1.bin"}
+        << true << serial << QList<int>{} << "/transparent" << 1;
+    QTest::newRow("bridge method") << "wired" << 6 << true << pair << true << bridge
+                                   << QList<int>{3000} << "" << 1;
+    QTest::newRow("package refused: nothing sent") << "wired" << 6 << false << pair << false
+                                                   << QStringList{"make NordicL15", "loadPackage"}
+                                                   << QList<int>{} << "" << 0;
+}
+
+void tst_FirmwareDispatch::smpSteps()
+{
+    QFETCH(QString, connectType);
+    QFETCH(int, chipType);
+    QFETCH(bool, bridge);
+    QFETCH(QStringList, files);
+    QFETCH(bool, packageOk);
+    QFETCH(QStringList, steps);
+    QFETCH(QList<int>, sleeps);
+    QFETCH(QString, binFolder);
+    QFETCH(int, code);
+    DispatchRig rig(QStringLiteral("N67"), connectType);
+    QVERIFY(rig.device);
+    OPEN_DISPATCH_DEVICE(rig);
+    rig.script.packageOk = packageOk;
+    rig.device->setNordicL15UpdateMethod(bridge);
+    const QList<int> sleptBefore = rig.clock.sleeps();
+    const QString folder = rig.package(files);
+    const QVariantMap result = rig.device->firmwareUpgrade(folder, chipType, {});
+    QCOMPARE(result.value("code").toInt(), code);
+    if (DispatchStandIn* upgrader = rig.last()) {
+        QVERIFY(upgrader->wait(TestWait::Ms));
+        QCOMPARE(upgrader->m_packagePaths.value("binPath"), folder + binFolder);
+    }
+    // The thread's first step and the dispatch's own after its start come in
+    // either order.
+    QStringList logged = rig.script.loggedSteps();
+    QCOMPARE(logged.mid(0, 3), steps.mid(0, 3));
+    QStringList after = logged.mid(3);
+    QStringList expectedAfter = steps.mid(3);
+    if (bridge) {
+        after.sort();
+        expectedAfter.sort();
+    }
+    QCOMPARE(after, expectedAfter);
+    QCOMPARE(rig.clock.sleeps().mid(sleptBefore.size()), sleeps);
+    // The boot-loader command (mode 1) follows the package check only.
+    QCOMPARE(rig.written().size(), code == 1 ? 1 : 0);
 }
 
 // After an error the device keeps the upgrader and the next call runs it
