@@ -77,6 +77,35 @@ public:
     // The progress window of the main view.
     QQuickItem* progressWindow() const { return m_rig.shown(QStringLiteral("FwStartUp")); }
 
+    // After a completed run: the percentages the page showed never went back,
+    // and the progress window closed without a failure.
+    bool closedAfterSuccess(const QSignalSpy& progress) const
+    {
+        const QList<int> percents = FirmwareTestService::percentages(progress);
+        for (int i = 1; i < percents.size(); ++i) {
+            if (percents.at(i) < percents.at(i - 1))
+                return false;
+        }
+        return QTest::qWaitFor([this] { return !progressWindow()->isVisible(); }, ProgramRig::WaitMs)
+            && !progressWindow()->property("failed").toBool();
+    }
+    // After a failed run: the progress window stays up with the failure's text
+    // and its close button.
+    bool showsFailure() const
+    {
+        if (!QTest::qWaitFor([this] { return progressWindow()->property("failed").toBool(); }, ProgramRig::WaitMs))
+            return false;
+        QQuickItem* text = m_rig.shownIn(progressWindow(), QStringLiteral("failureText"));
+        QQuickItem* close = m_rig.shownIn(progressWindow(), QStringLiteral("closeButton"));
+        return progressWindow()->isVisible() && text && text->isVisible() && close && close->isVisible();
+    }
+    // The user closes the window that shows the failure.
+    bool closeFailure() const
+    {
+        return m_rig.click(m_rig.shownIn(progressWindow(), QStringLiteral("closeButton")))
+            && QTest::qWaitFor([this] { return !progressWindow()->isVisible(); }, ProgramRig::WaitMs);
+    }
+
 private:
     static constexpr int SettingPage = 24;
 

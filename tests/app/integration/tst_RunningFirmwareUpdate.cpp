@@ -128,12 +128,8 @@ void tst_RunningFirmwareUpdate::updateRunsToTheNewImage()
     QCOMPARE(target.bootLoader().runningImage(), image);
     QCOMPARE(target.bootLoader().flash().left(ImageBytes), image);
     QCOMPARE(failed.count(), 0);
-    const QList<int> percents = FirmwareTestService::percentages(progress);
-    for (int i = 1; i < percents.size(); ++i)
-        QVERIFY2(percents.at(i) >= percents.at(i - 1), "the progress went back");
-    // The progress window closes at 100.
-    QTRY_VERIFY_WITH_TIMEOUT(!progressWindow()->isVisible(), ProgramRig::WaitMs);
-    QVERIFY(!progressWindow()->property("failed").toBool());
+    // The progress never went back; the progress window closes at 100.
+    QVERIFY(m_road->closedAfterSuccess(progress));
 
     // The enumeration runs again: the mouse leaving is noticed.
     m_rig->backend.removeDevice(m_mouse);
@@ -160,11 +156,7 @@ void tst_RunningFirmwareUpdate::mouseLeavingMidTransferThenRetry()
     QVERIFY(confirm());
     QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, ProgramRig::WaitMs);
     // The progress window shows the failure and its close button.
-    QTRY_VERIFY_WITH_TIMEOUT(progressWindow()->property("failed").toBool(), ProgramRig::WaitMs);
-    QVERIFY(progressWindow()->isVisible());
-    QQuickItem* closeButton = m_rig->shownIn(progressWindow(), QStringLiteral("closeButton"));
-    QVERIFY(closeButton && closeButton->isVisible());
-    QVERIFY(m_rig->shownIn(progressWindow(), QStringLiteral("failureText"))->isVisible());
+    QVERIFY(m_road->showsFailure());
     QCOMPARE(finishedOnDevice.count(), 0);
     // Nothing was written after the report the mouse vanished at.
     QCOMPARE(updateReports(), MiddleFrame + 1);
@@ -173,8 +165,7 @@ void tst_RunningFirmwareUpdate::mouseLeavingMidTransferThenRetry()
 
     // The enumeration runs again: the mouse's leaving reaches the device list.
     QTRY_COMPARE_WITH_TIMEOUT(m_rig->rowOf(path()), -1, ProgramRig::WaitMs);
-    QVERIFY(m_rig->click(closeButton));
-    QTRY_VERIFY_WITH_TIMEOUT(!progressWindow()->isVisible(), ProgramRig::WaitMs);
+    QVERIFY(m_road->closeFailure());
 
     // The mouse is plugged back in; the user opens its page again and retries.
     m_mouse->plugIn();

@@ -145,11 +145,7 @@ void tst_RunningNearLinkUpdate::expectCompleted(QSignalSpy& progress, QSignalSpy
     QCOMPARE(m_bootMode->finishes(), 1);
     QCOMPARE(m_bootMode->badFrames(), 0);
     QCOMPARE(failed.count(), 0);
-    const QList<int> percents = FirmwareTestService::percentages(progress);
-    for (int i = 1; i < percents.size(); ++i)
-        QVERIFY2(percents.at(i) >= percents.at(i - 1), "the progress went back");
-    QTRY_VERIFY_WITH_TIMEOUT(!progressWindow()->isVisible(), ProgramRig::WaitMs);
-    QVERIFY(!progressWindow()->property("failed").toBool());
+    QVERIFY(m_road->closedAfterSuccess(progress));
 }
 
 // Faults caught: the settings page's update that never reaches the NearLink
@@ -187,16 +183,12 @@ void tst_RunningNearLinkUpdate::bootModeLeavingMidBurnThenRetry()
     QSignalSpy failed(settings, &MSSettingManager::updateError);
     QVERIFY(confirm());
     QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, ProgramRig::WaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(progressWindow()->property("failed").toBool(), ProgramRig::WaitMs);
-    QVERIFY(progressWindow()->isVisible());
-    QVERIFY(m_rig->shownIn(progressWindow(), QStringLiteral("failureText"))->isVisible());
+    QVERIFY(m_road->showsFailure());
     QVERIFY(m_bootMode->burned().isEmpty());
     QCOMPARE(m_bootMode->finishes(), 0);
     // The mouse has left for its boot mode, which has left too: its row goes.
     QTRY_COMPARE_WITH_TIMEOUT(m_rig->rowOf(path()), -1, ProgramRig::WaitMs);
-    QQuickItem* closeButton = m_rig->shownIn(progressWindow(), QStringLiteral("closeButton"));
-    QVERIFY(m_rig->click(closeButton));
-    QTRY_VERIFY_WITH_TIMEOUT(!progressWindow()->isVisible(), ProgramRig::WaitMs);
+    QVERIFY(m_road->closeFailure());
 
     // The user plugs the mouse back in; it starts on its flash again.
     m_mouse->plugIn();

@@ -166,12 +166,8 @@ void tst_RunningRealtekFirmwareUpdate::updateRunsThroughBothImages()
     QCOMPARE(target().runningImage(SimRealtekCfuTarget::StackComponent), realtekData(StackRecords, 1));
     QCOMPARE(target().runningImage(SimRealtekCfuTarget::AppComponent), realtekData(AppRecords, 2));
     QCOMPARE(failed.count(), 0);
-    const QList<int> percents = FirmwareTestService::percentages(progress);
-    for (int i = 1; i < percents.size(); ++i)
-        QVERIFY2(percents.at(i) >= percents.at(i - 1), "the progress went back");
-    QVERIFY(percents.contains(50));
-    QTRY_VERIFY_WITH_TIMEOUT(!progressWindow()->isVisible(), ProgramRig::WaitMs);
-    QVERIFY(!progressWindow()->property("failed").toBool());
+    QVERIFY(FirmwareTestService::percentages(progress).contains(50));
+    QVERIFY(m_road->closedAfterSuccess(progress));
 }
 
 // Faults caught: a mouse that left mid-transfer reported as updated or not at
@@ -191,18 +187,14 @@ void tst_RunningRealtekFirmwareUpdate::mouseLeavingMidTransferThenRetry()
     QSignalSpy failed(settings, &MSSettingManager::updateError);
     QVERIFY(confirm());
     QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, ProgramRig::WaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(progressWindow()->property("failed").toBool(), ProgramRig::WaitMs);
-    QVERIFY(progressWindow()->isVisible());
-    QQuickItem* closeButton = m_rig->shownIn(progressWindow(), QStringLiteral("closeButton"));
-    QVERIFY(closeButton && closeButton->isVisible());
+    QVERIFY(m_road->showsFailure());
     // The stack went through; the app image was cut at the frame the mouse left at.
     QCOMPARE(target().bootLoader().framesTaken(), MiddleOfTheApp + 1);
     QCOMPARE(target().completed(), (QList<quint8>{SimRealtekCfuTarget::StackComponent}));
     QCOMPARE(target().runningImage(SimRealtekCfuTarget::AppComponent), OldApp);
 
     QTRY_COMPARE_WITH_TIMEOUT(m_rig->rowOf(path()), -1, ProgramRig::WaitMs);
-    QVERIFY(m_rig->click(closeButton));
-    QTRY_VERIFY_WITH_TIMEOUT(!progressWindow()->isVisible(), ProgramRig::WaitMs);
+    QVERIFY(m_road->closeFailure());
 
     // The mouse is plugged back in; the user opens its page again and retries.
     m_mouse->plugIn();
