@@ -15,6 +15,7 @@
 #include "SimNrfDfuBootLoader.h"
 #include "SimScenario.h"
 #include "TestWait.h"
+#include "UpgradeRecorder.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,38 +33,6 @@ inline QByteArray nrfImage(int size, int seed = 0)
         bytes.append(char((i * 31 + seed * 11 + 7) & 0xFF));
     return bytes;
 }
-
-// The device object's update signals, in order, on the test's thread.
-class NrfRecorder : public QObject
-{
-public:
-    explicit NrfRecorder(BaseDevice& device)
-    {
-        connect(&device, &BaseDevice::emitSendUpdateProgress, this,
-                [this](int num) { progress.append(num); }, Qt::QueuedConnection);
-        connect(&device, &BaseDevice::emitUpdateDfuFinished, this, [this] { ++finished; },
-                Qt::QueuedConnection);
-        connect(&device, &BaseDevice::updateError, this,
-                [this](int code, const QString& text) {
-                    errors.append(code);
-                    errorTexts.append(text);
-                },
-                Qt::QueuedConnection);
-    }
-    int ends() const { return finished + int(errors.size()); }
-    void clear()
-    {
-        progress.clear();
-        errors.clear();
-        errorTexts.clear();
-        finished = 0;
-    }
-
-    QList<int> progress;
-    QList<int> errors;
-    QStringList errorTexts;
-    int finished = 0;
-};
 
 class Nordic52Rig
 {
@@ -94,7 +63,7 @@ public:
         backend.addDevice(sim);
         device.reset(DeviceFactory::getDevice(QStringLiteral("KX9PRO"), QStringLiteral("wired")));
         if (device)
-            recorder = std::make_unique<NrfRecorder>(*device);
+            recorder = std::make_unique<UpgradeRecorder>(*device);
     }
     ~Nordic52Rig()
     {
@@ -159,7 +128,7 @@ public:
     std::shared_ptr<SimDevice> sim;
     std::shared_ptr<SimNordic52Mouse> mouse;
     std::unique_ptr<BaseDevice> device;
-    std::unique_ptr<NrfRecorder> recorder;
+    std::unique_ptr<UpgradeRecorder> recorder;
     QTemporaryDir dir;
     int packages = 0;
 };

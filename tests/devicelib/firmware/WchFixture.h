@@ -14,6 +14,7 @@
 #include "SimIapDevice.h"
 #include "TestWait.h"
 #include "UHid.h"
+#include "UpgradeRecorder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,6 +25,8 @@
 #include <functional>
 
 namespace wchtest {
+
+using ::UpgradeRecorder;
 
 inline QByteArray pattern(int size, int seed = 0)
 {
@@ -37,38 +40,6 @@ inline QByteArray fromHex(const char* text)
 {
     return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
 }
-
-// What the upgrader reported, in order, received on the test's thread.
-class UpgradeRecorder : public QObject
-{
-public:
-    explicit UpgradeRecorder(FirmwareUpgrade& upgrader)
-    {
-        connect(&upgrader, &FirmwareUpgrade::emitSendUpdateProgress, this,
-                [this](int num) { progress.append(num); }, Qt::QueuedConnection);
-        connect(&upgrader, &FirmwareUpgrade::emitUpdateFinished, this,
-                [this] { ++finished; }, Qt::QueuedConnection);
-        connect(&upgrader, &FirmwareUpgrade::updateError, this,
-                [this](int code, const QString& text) {
-                    errors.append(code);
-                    errorTexts.append(text);
-                },
-                Qt::QueuedConnection);
-    }
-    int ends() const { return finished + int(errors.size()); }
-    void clear()
-    {
-        progress.clear();
-        errors.clear();
-        errorTexts.clear();
-        finished = 0;
-    }
-
-    QList<int> progress;
-    QList<int> errors;
-    QStringList errorTexts;
-    int finished = 0;
-};
 
 class UpgradeRig
 {
