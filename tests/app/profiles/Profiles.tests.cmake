@@ -1,0 +1,8 @@
+# The profiles page (label "profiles"): the configurations stored in simulated
+# KX9 MAX V2 mice through the running program (the construction path of main,
+# its request worker and main view), the page's logic under Qt Quick Test.
+kbay_add_test(NAME tst_ProfilesOnboard TIMEOUT 300 QT_LEAK_STACKS
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ProfilesOnboard.cpp ${CMAKE_CURRENT_LIST_DIR}/ProfilesRig.h
+    LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS profiles
+    INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration)
+set_property(TEST tst_ProfilesOnboard APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
