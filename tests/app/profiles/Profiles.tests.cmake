@@ -6,3 +6,8 @@ kbay_add_test(NAME tst_ProfilesOnboard TIMEOUT 300 QT_LEAK_STACKS
     LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS profiles
     INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration)
 set_property(TEST tst_ProfilesOnboard APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
+
+# The page's logic under Qt Quick Test, on a stand-in of its manager.
+kbay_add_test(NAME tst_ProfilesPageQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ProfilesPageQml.cpp
+    LIBS KBayResources Qt5::QuickTest Qt5::Quick LABELS profiles
+    DEFINITIONS PROFILES_PAGE_QML_DIR="${CMAKE_CURRENT_LIST_DIR}/qml")
