@@ -11,3 +11,10 @@ set_property(TEST tst_ProfilesOnboard APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACK
 kbay_add_test(NAME tst_ProfilesPageQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ProfilesPageQml.cpp
     LIBS KBayResources Qt5::QuickTest Qt5::Quick LABELS profiles
     DEFINITIONS PROFILES_PAGE_QML_DIR="${CMAKE_CURRENT_LIST_DIR}/qml")
+
+# The page in the program as a user runs it (labels "integration" and "profiles").
+kbay_add_test(NAME tst_RunningProfiles TIMEOUT 300 QT_LEAK_STACKS
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_RunningProfiles.cpp ${CMAKE_CURRENT_LIST_DIR}/ProfilesRig.h
+    LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS integration profiles
+    INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration)
+set_property(TEST tst_RunningProfiles APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
