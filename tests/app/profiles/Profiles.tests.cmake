@@ -18,3 +18,9 @@ kbay_add_test(NAME tst_RunningProfiles TIMEOUT 300 QT_LEAK_STACKS
     LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS integration profiles
     INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration)
 set_property(TEST tst_RunningProfiles APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
+
+# The screenshot program of the profiles page (not a test):
+#   xvfb-run -a build/tests/shot_Profiles <output folder> [light|dark]
+add_executable(shot_Profiles ${CMAKE_CURRENT_LIST_DIR}/shot_Profiles.cpp)
+target_include_directories(shot_Profiles PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/mouse)
+target_link_libraries(shot_Profiles PRIVATE KBayShot KBayApp ZorviSim ZorviPlatform KBayResources)
