@@ -45,6 +45,7 @@ void tst_RunningProfiles::addAndSwitchOnThePage()
     QTRY_COMPARE_WITH_TIMEOUT(rig.profileTiles(), 4, ProfilesRig::WaitMs);
 
     // The add tile, a name, the confirm button.
+    QTRY_VERIFY_WITH_TIMEOUT(rig.profileTile(0), ProfilesRig::WaitMs);
     QVERIFY(rig.click(rig.profileTile(0)));
     QQuickItem* page = rig.profilesPage();
     QQuickItem* input = ProfilesRig::findItem(page, QStringLiteral("profileNameInput"));
@@ -57,7 +58,9 @@ void tst_RunningProfiles::addAndSwitchOnThePage()
     QTRY_COMPARE_WITH_TIMEOUT(rig.profileTiles(), 5, ProfilesRig::WaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(titleName(), QStringLiteral("Travel"), ProfilesRig::WaitMs);
 
-    // A click on "Office".
+    // A click on "Office", once the grid has made its tiles again for the new rows.
+    QTRY_VERIFY_WITH_TIMEOUT(rig.profileTile(2) && rig.profileTile(2)->property("name").toString() == "Office",
+                             ProfilesRig::WaitMs);
     QVERIFY(rig.click(rig.profileTile(2)));
     QTRY_COMPARE_WITH_TIMEOUT(mouse->currentConfiguration(), 1, ProfilesRig::WaitMs);
     QCOMPARE(mouse->defaultConfiguration(), 1);
