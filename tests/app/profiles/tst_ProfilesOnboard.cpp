@@ -201,29 +201,41 @@ void tst_ProfilesOnboard::refusedDeleteChangesNothing()
 void tst_ProfilesOnboard::deletingTheCurrentOne_data()
 {
     QTest::addColumn<bool>("switchRefused");
-    // Fault: the name taken from row 1 (the add tile's neighbour) instead of
-    // configuration 0's own row, or configuration 0 not made default first.
-    QTest::newRow("taken") << false;
+    QTest::addColumn<bool>("addTile");
+    // Fault: configuration 0 not made default and current first.
+    QTest::newRow("taken") << false << true;
+    // Fault: the name taken from row 1, which without the add tile (the café
+    // mice's list) is another configuration, instead of configuration 0's own row.
+    QTest::newRow("taken, no add tile") << false << false;
     // Fault: the configuration deleted although the mouse kept it current.
-    QTest::newRow("switch refused") << true;
+    QTest::newRow("switch refused") << true << true;
 }
 
 void tst_ProfilesOnboard::deletingTheCurrentOne()
 {
     using namespace ProfilesOnboard;
     QFETCH(bool, switchRefused);
+    QFETCH(bool, addTile);
     ProfilesRig& rig = *m_rig;
     auto mouse = rig.plugKx9MaxV2(QStringLiteral("MOUSE"), ThreeNames, 2);
     QVERIFY(rig.select(ProfilesRig::pathOf(mouse)));
     ConfigureManager* profiles = rig.profiles();
+    if (!addTile) {
+        // The list of a café mouse (configuration type 1), read again as a login does.
+        profiles->setConfigType(1);
+        profiles->onLogStateChanged(0, true);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.rows().size(), 3, ProfilesRig::WaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(profiles->selectedIndex(), 2, ProfilesRig::WaitMs);
+    }
+    const int offset = addTile ? 1 : 0;
     QCOMPARE(profiles->curConfigName(), QStringLiteral("Game"));
     if (switchRefused)
         mouse->refuseWritesAt(SimNordic54Mouse::ConfigWordAddress, 1);
-    QCOMPARE(profiles->deleteDeviceConfigInfo(3), !switchRefused);
+    QCOMPARE(profiles->deleteDeviceConfigInfo(2 + offset), !switchRefused);
     if (switchRefused) {
         QCOMPARE(ProfilesRig::table(mouse), padded(ThreeNames));
         QCOMPARE(mouse->currentConfiguration(), 2);
-        QCOMPARE(rig.rows().size(), 4);
+        QCOMPARE(rig.rows().size(), 3 + offset);
         QCOMPARE(profiles->curConfigName(), QStringLiteral("Game"));
         return;
     }
@@ -231,8 +243,8 @@ void tst_ProfilesOnboard::deletingTheCurrentOne()
     QCOMPARE(mouse->currentConfiguration(), 0);
     QCOMPARE(mouse->defaultConfiguration(), 0);
     QCOMPARE(profiles->curConfigName(), Factory);
-    QCOMPARE(profiles->selectedIndex(), 1);
-    QCOMPARE(profiles->defaultIndex(), 1);
+    QCOMPARE(profiles->selectedIndex(), offset);
+    QCOMPARE(profiles->defaultIndex(), offset);
 }
 
 // Faults caught: a switch made with the mouse's button not followed, followed
