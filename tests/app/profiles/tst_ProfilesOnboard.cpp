@@ -289,8 +289,9 @@ void tst_ProfilesOnboard::buttonSwitchOnTheMouse()
     QCOMPARE(names.count(), 1);
 }
 
-// Fault caught: the configuration model that the page's delegates still show
-// deleted while QML reads it (a use after free, found under the sanitizers).
+// Faults caught: the configuration model that the page's delegates still show
+// deleted before the page's context names its successor (QML reading freed rows,
+// which the sanitizers report), or never deleted.
 void tst_ProfilesOnboard::selectingAnotherMouseReplacesTheModel()
 {
     using namespace ProfilesOnboard;
@@ -303,10 +304,14 @@ void tst_ProfilesOnboard::selectingAnotherMouseReplacesTheModel()
     QVERIFY(rig.openProfilesPage());
     QTRY_COMPARE_WITH_TIMEOUT(rig.profileTiles(), 4, ProfilesRig::WaitMs);
     QPointer<ConfigureModel> first = rig.profiles()->configModel();
-    QVERIFY(rig.select(ProgramRig::pathOf(second)));
+    // Right after the selection the page's context names the new model while
+    // the old one still exists: it goes only once QML has let go of it.
+    rig.profiles()->initDevice(rig.list()->deviceModel()->get(rig.rowOf(ProgramRig::pathOf(second))));
+    QVERIFY(!first.isNull());
+    QVERIFY(rig.profiles()->configModel() != first);
     QCOMPARE(rig.window()->rootContext()->contextProperty("deviceConfigModel").value<QObject*>(),
              rig.profiles()->configModel());
-    QVERIFY(rig.profiles()->configModel() != first);
+    QVERIFY(rig.select(ProgramRig::pathOf(second)));
     QTRY_COMPARE_WITH_TIMEOUT(rig.profileTiles(), rig.rows().size(), ProfilesRig::WaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), ProfilesRig::WaitMs);
     QCOMPARE(rig.profiles()->deviceName(), QStringLiteral("KX9PRO"));
