@@ -8,11 +8,18 @@ bool FakeForegroundWindow::isFullScreen() const
     return fullScreen;
 }
 
-ForegroundWindow::Window FakeForegroundWindow::activeWindow() const
+quint64 FakeForegroundWindow::activeWindowId() const
 {
     QMutexLocker lock(&m_mutex);
     ++m_windowQueries;
-    return m_window;
+    return m_window.id;
+}
+
+ForegroundWindow::Window FakeForegroundWindow::window(quint64 id) const
+{
+    QMutexLocker lock(&m_mutex);
+    ++m_detailQueries;
+    return id == m_window.id ? m_window : Window();
 }
 
 void FakeForegroundWindow::setWindow(const Window& window)
@@ -34,4 +41,10 @@ int FakeForegroundWindow::windowQueries() const
 {
     QMutexLocker lock(&m_mutex);
     return m_windowQueries;
+}
+
+int FakeForegroundWindow::detailQueries() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_detailQueries;
 }

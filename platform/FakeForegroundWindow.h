@@ -10,12 +10,15 @@ class FakeForegroundWindow : public ForegroundWindow
 {
 public:
     bool isFullScreen() const override;
-    Window activeWindow() const override;
+    quint64 activeWindowId() const override;
+    Window window(quint64 id) const override;
 
     void setWindow(const Window& window);
     // Brings a window of `executable` to the front under a new id.
     void bringToFront(const QString& executable, const QString& title = QString());
+    // Questions for the window in front, and for a window's details.
     int windowQueries() const;
+    int detailQueries() const;
 
     bool fullScreen = false;
     mutable int queries = 0;
@@ -25,4 +28,5 @@ private:
     Window m_window;
     quint64 m_nextId = 0x400001;
     mutable int m_windowQueries = 0;
+    mutable int m_detailQueries = 0;
 };

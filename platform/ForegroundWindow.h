@@ -25,5 +25,10 @@ public:
 
     virtual ~ForegroundWindow();
     virtual bool isFullScreen() const = 0;
-    virtual Window activeWindow() const = 0;
+    // The window in front, 0 for none: cheap, as a watcher asks it all the time.
+    virtual quint64 activeWindowId() const = 0;
+    // What a window shows of itself and its program; a window that is gone
+    // shows no title and no process.
+    virtual Window window(quint64 id) const = 0;
+    Window activeWindow() const;
 };

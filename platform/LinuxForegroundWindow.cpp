@@ -108,6 +108,10 @@ xcb_connection_t* LinuxForegroundWindow::connection() const
     atoms->wmPid = internAtom(connection, "_NET_WM_PID");
     atoms->wmState = internAtom(connection, "_NET_WM_STATE");
     atoms->fullScreen = internAtom(connection, "_NET_WM_STATE_FULLSCREEN");
+    // The root tells of every change of its properties, the active window's too.
+    const quint32 events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(connection, atoms->root, XCB_CW_EVENT_MASK, &events);
+    xcb_flush(connection);
     m_connection = connection;
     m_atoms = atoms;
     return m_connection;
@@ -118,7 +122,23 @@ quint32 LinuxForegroundWindow::activeWindowLocked() const
     xcb_connection_t* link = connection();
     if (!link)
         return 0;
-    return firstCardinal(property(link, m_atoms->root, m_atoms->activeWindow, XCB_ATOM_WINDOW, 1));
+    while (xcb_generic_event_t* event = xcb_poll_for_event(link)) {
+        if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) {
+            const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            if (change->window == m_atoms->root && change->atom == m_atoms->activeWindow)
+                m_activeKnown = false;
+        }
+        std::free(event);
+    }
+    if (xcb_connection_has_error(link)) {
+        m_active = 0;
+        return 0;
+    }
+    if (!m_activeKnown) {
+        m_active = firstCardinal(property(link, m_atoms->root, m_atoms->activeWindow, XCB_ATOM_WINDOW, 1));
+        m_activeKnown = true;
+    }
+    return m_active;
 }
 
 bool LinuxForegroundWindow::isFullScreen() const
@@ -139,14 +159,20 @@ bool LinuxForegroundWindow::isFullScreen() const
     return false;
 }
 
-ForegroundWindow::Window LinuxForegroundWindow::activeWindow() const
+quint64 LinuxForegroundWindow::activeWindowId() const
+{
+    QMutexLocker lock(&m_mutex);
+    return activeWindowLocked();
+}
+
+ForegroundWindow::Window LinuxForegroundWindow::window(quint64 id) const
 {
     Window result;
     {
         QMutexLocker lock(&m_mutex);
-        const quint32 window = activeWindowLocked();
-        if (!window)
+        if (!id || id > 0xFFFFFFFFu || !connection())
             return result;
+        const auto window = xcb_window_t(id);
         result.id = window;
         const QByteArray name = bytesOf(property(m_connection, window, m_atoms->wmName, m_atoms->utf8String,
                                                  titleLimitWords));

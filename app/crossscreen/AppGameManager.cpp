@@ -82,10 +82,11 @@ bool AppGameManager::pollOnce()
 {
     if (!m_foreground)
         return true;
-    const ForegroundWindow::Window window = m_foreground->activeWindow();
-    if (window.id == 0 || window.id == m_previousWindow)
+    const quint64 id = m_foreground->activeWindowId();
+    if (id == 0 || id == m_previousWindow)
         return true;
-    m_previousWindow = window.id;
+    m_previousWindow = id;
+    const ForegroundWindow::Window window = m_foreground->window(id);
 
     const QString trimmed = window.title.trimmed();
     if (isKnownGameTitle(trimmed)) {

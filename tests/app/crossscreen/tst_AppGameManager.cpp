@@ -154,6 +154,8 @@ void tst_AppGameManager::pollWaitsOnTheClock()
     // One question of the desktop per cycle.
     const int extraQueries = foreground.windowQueries() - clock.waitCount();
     QVERIFY2(extraQueries == 0 || extraQueries == 1, qPrintable(QString::number(extraQueries)));
+    // Fault caught: the details of a window that stays in front asked every cycle.
+    QCOMPARE(foreground.detailQueries(), 2);
 }
 
 void tst_AppGameManager::applicationsForThePage()

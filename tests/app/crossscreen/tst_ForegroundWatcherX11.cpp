@@ -156,15 +156,21 @@ void tst_ForegroundWatcherX11::fullScreenWindow()
     const xcb_window_t plain = helperWindow("plain", alpha->processId());
     const xcb_window_t full = helperWindow("video", alpha->processId(), true);
     LinuxForegroundWindow foreground;
+    // The layer hears of each activation from the server's change notice.
     activate(full);
+    QTRY_COMPARE_WITH_TIMEOUT(foreground.activeWindowId(), quint64(full), TestWait::Ms);
     QVERIFY(foreground.isFullScreen());
     activate(plain);
+    QTRY_COMPARE_WITH_TIMEOUT(foreground.activeWindowId(), quint64(plain), TestWait::Ms);
     QVERIFY(!foreground.isFullScreen());
+    QCOMPARE(foreground.activeWindow().title, QString("plain"));
     // A window that went away while it was still named active.
     xcb_destroy_window(m_x, full);
     activate(full);
+    QTRY_COMPARE_WITH_TIMEOUT(foreground.activeWindowId(), quint64(full), TestWait::Ms);
     QVERIFY(!foreground.isFullScreen());
     QCOMPARE(foreground.activeWindow().title, QString());
+    QCOMPARE(foreground.activeWindow().pid, qint64(0));
 }
 
 KBAY_TEST_MAIN(tst_ForegroundWatcherX11)
