@@ -6,9 +6,12 @@
 #include "AppGameManager.h"
 #include "FakeForegroundWindow.h"
 #include "LinuxForegroundWindow.h"
+#include "Clock.h"
 
 #include <QCoreApplication>
+#include <QMutex>
 #include <QThread>
+#include <QWaitCondition>
 
 #include <xcb/xcb.h>
 
@@ -73,6 +76,38 @@ xcb_connection_t* putUpActiveWindow()
     xcb_flush(x);
     return x;
 }
+// A thread that only waits 100 ms at a time on the clock seam, as the watcher
+// does between its cycles: what any 100 ms poll costs on this machine.
+class IdlePoller : public QThread
+{
+public:
+    std::atomic<bool> started{false};
+    std::atomic<bool> running{true};
+    clockid_t threadClock{};
+
+protected:
+    void run() override
+    {
+        pthread_getcpuclockid(pthread_self(), &threadClock);
+        started = true;
+        QMutex mutex;
+        QWaitCondition never;
+        QMutexLocker lock(&mutex);
+        while (running)
+            Clock::current().waitMs(never, mutex, AppGameManager::pollIntervalMs);
+    }
+};
+
+template<typename Thread>
+double cpuMsPerSecond(Thread& thread)
+{
+    while (!thread.started)
+        QThread::msleep(10);
+    QThread::msleep(300);
+    const double before = cpuMs(thread.threadClock);
+    QThread::sleep(watchSeconds);
+    return (cpuMs(thread.threadClock) - before) / watchSeconds;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -87,22 +122,26 @@ int main(int argc, char** argv)
         fake->bringToFront(QCoreApplication::applicationFilePath(), QStringLiteral("bench"));
         foreground = std::move(fake);
     }
-    double usedMs = 0;
+    double perSecond = 0;
     {
+        // The first cycle examines the window; the cost measured is staying in front.
         MeasuredWatcher watcher(foreground.get(), QStringList());
         watcher.start();
-        // The first cycle examines the window; the cost measured is staying in front.
-        while (!watcher.started)
-            QThread::msleep(10);
-        QThread::msleep(300);
-        const double before = cpuMs(watcher.threadClock);
-        QThread::sleep(watchSeconds);
-        usedMs = cpuMs(watcher.threadClock) - before;
+        perSecond = cpuMsPerSecond(watcher);
+    }
+    double idlePerSecond = 0;
+    {
+        IdlePoller idle;
+        idle.start();
+        idlePerSecond = cpuMsPerSecond(idle);
+        idle.running = false;
+        idle.wait();
     }
     if (x)
         xcb_disconnect(x);
-    const double perSecond = usedMs / watchSeconds;
-    std::printf("foreground watcher (%s): %.3f ms CPU per second, budget %.1f ms, ratio %.3f (target <= 1)\n",
-                x ? "X11" : "fake window", perSecond, budgetMsPerSecond, perSecond / budgetMsPerSecond);
+    std::printf("foreground watcher (%s): %.3f ms CPU per second, budget %.1f ms, ratio %.3f (target <= 1)\n"
+                "  a thread that only waits 100 ms at a time: %.3f ms CPU per second\n",
+                x ? "X11" : "fake window", perSecond, budgetMsPerSecond, perSecond / budgetMsPerSecond,
+                idlePerSecond);
     return 0;
 }
