@@ -299,6 +299,9 @@ void ReadDataHandler::requestKeyInfoList(QVariantList keyList, int layerId) { se
 void ReadDataHandler::requestMacroInfoList() { setReadMacroInfoList(); }
 void ReadDataHandler::requestMacro(int macroId) { setReadMacro(macroId); }
 void ReadDataHandler::requestMacros(QVariantList macroIds) { setReadMacros(macroIds); }
+void ReadDataHandler::requestConfigInfo() { setReadConfigInfo(); }
+void ReadDataHandler::requestCurConfigInfo() { setReadCurConfig(); }
+void ReadDataHandler::requestSetCurConfig(int value) { setCurConfig(value); }
 void ReadDataHandler::setReadGlobalRTConfigID() { enqueue(ReadGlobalRTConfigID, true); }
 void ReadDataHandler::setGlobalRTConfigID(int id)
 {

@@ -164,6 +164,10 @@ public slots:
     void requestMacroInfoList();
     void requestMacro(int macroId);
     void requestMacros(QVariantList macroIds);
+    // The profiles page's reads and its switch of the current configuration.
+    void requestConfigInfo();
+    void requestCurConfigInfo();
+    void requestSetCurConfig(int value);
 
 signals:
     void emitKeyInfoListChanged(QVariantMap retMap);

@@ -4,6 +4,7 @@
 #include "BaseDevice.h"
 #include "Clock.h"
 #include "ConfigManager.h"
+#include "ConfigureManager.h"
 #include "DeviceListPrivate.h"
 #include "DeviceManager.h"
 #include "DeviceModel.h"
@@ -125,10 +126,21 @@ void DeviceListManager::construct(const Services& services)
             m_readDataHandler->setPaused(status);
     });
 
+    // The profiles page's manager follows both managers' login state and the
+    // device manager's factory reset.
+    m_configureManager = new ConfigureManager(m_view, m_deviceHandler, m_readDataHandler, m_promptManager);
+    connect(this, &DeviceListManager::logStateChanged, m_configureManager.data(),
+            &ConfigureManager::onLogStateChanged);
+    connect(m_deviceManager.data(), &DeviceManager::logStateChanged, m_configureManager.data(),
+            &ConfigureManager::onLogStateChanged);
+    connect(m_deviceManager.data(), &DeviceManager::emitResDefaultSet, m_configureManager.data(),
+            &ConfigureManager::slotResDefaultSet);
+
     if (m_view) {
         QQmlContext* context = m_view->rootContext();
         context->setContextProperty(QStringLiteral("device_manager_HL"), m_deviceManager.data());
         context->setContextProperty(QStringLiteral("pairmanager"), m_pairManager.data());
+        context->setContextProperty(QStringLiteral("configure_Manager"), m_configureManager.data());
     }
 }
 
@@ -141,7 +153,10 @@ DeviceListManager::~DeviceListManager()
         QQmlContext* context = m_view->rootContext();
         context->setContextProperty(QStringLiteral("device_manager_HL"), nullptr);
         context->setContextProperty(QStringLiteral("pairmanager"), nullptr);
+        context->setContextProperty(QStringLiteral("configure_Manager"), nullptr);
     }
+    // It holds the current device and listens to the request worker, both going below.
+    delete m_configureManager.data();
     delete m_deviceModel.data();
     delete m_deviceManager.data();
     delete m_pairManager.data();
@@ -639,6 +654,11 @@ void DeviceListManager::setIsFilterDevices(bool isFilterDevices)
 }
 
 DeviceModel* DeviceListManager::deviceModel() const { return m_deviceModel; }
+ConfigureManager* DeviceListManager::configureManager() const
+{
+    return m_configureManager.data();
+}
+
 DeviceManager* DeviceListManager::deviceManager() const { return m_deviceManager; }
 DevicePairManager* DeviceListManager::pairManager() const { return m_pairManager; }
 DeviceRecordSource* DeviceListManager::deviceHandler() const { return m_deviceHandler; }

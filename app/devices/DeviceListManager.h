@@ -14,6 +14,7 @@
 #include <memory>
 
 class BaseDevice;
+class ConfigureManager;
 class DeviceManager;
 
 class DevicePairManager;
@@ -81,6 +82,7 @@ public:
 
     DeviceModel* deviceModel() const;
     DeviceManager* deviceManager() const;
+    ConfigureManager* configureManager() const;
     DevicePairManager* pairManager() const;
     DeviceRecordSource* deviceHandler() const;
     DeviceRequestQueue* readDataHandler() const;
@@ -141,6 +143,7 @@ private:
     QPointer<DeviceManager> m_deviceManager;
     QPointer<DeviceModel> m_deviceModel;
     QPointer<DevicePairManager> m_pairManager;
+    QPointer<ConfigureManager> m_configureManager;
     QString m_currentPath;
     DeviceRequestQueue* m_readDataHandler = nullptr;
     HomeAdvertisements* m_advertisements = nullptr;

@@ -1,0 +1,244 @@
+#pragma once
+
+#include "AppModel.h"
+#include "CloudProfileModel.h"
+#include "ConfigureModel.h"
+#include "SubConfigModel.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QVariantMap>
+
+class AppGameManager;
+class BaseDevice;
+class DeviceRecordSource;
+class DeviceRequestQueue;
+class PromptManager;
+class QQuickView;
+class ReadDataHandler;
+
+// The manager behind the profiles page and the profile name of the title bar,
+// published as "configure_Manager": the configurations stored in the current
+// device (one current, one default; added, renamed, deleted and switched here,
+// and followed when the user switches them with the device's own button), the
+// cloud profiles and the per-application profiles. The device list manager makes
+// the one instance; everything runs on the GUI thread.
+//
+// The file pairs by concern: ConfigureManager.cpp (construction, properties, the
+// device selection and the pipeline's answers), ConfigureManagerOnboard.cpp (the
+// operations on the device's configurations), ConfigureManagerApps.cpp (the
+// per-application profiles and the foreground watcher).
+class ConfigureManager : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int selectedIndex READ selectedIndex WRITE setSelectedIndex NOTIFY selectedIndexChanged)
+    Q_PROPERTY(QString curConfigName READ curConfigName WRITE setCurConfigName NOTIFY curConfigNameChanged)
+    Q_PROPERTY(int defaultConfigID READ defaultConfigID WRITE setDefaultConfigID NOTIFY defaultConfigIDChanged)
+    Q_PROPERTY(int defaultIndex READ defaultIndex WRITE setDefaultIndex NOTIFY defaultIndexChanged)
+    Q_PROPERTY(bool showKeyboardList READ showKeyboardList WRITE setShowKeyboardList NOTIFY showKeyboardListChanged)
+    Q_PROPERTY(bool showMouseList READ showMouseList WRITE setShowMouseList NOTIFY showMouseListChanged)
+    Q_PROPERTY(QString deviceName READ deviceName WRITE setDeviceName NOTIFY deviceNameChanged)
+    Q_PROPERTY(int deviceType READ deviceType WRITE setDeviceType NOTIFY deviceTypeChanged)
+    Q_PROPERTY(AppModel* appModel READ appModel NOTIFY appModelChanged)
+    Q_PROPERTY(int currentDeviceID READ currentDeviceID WRITE setCurrentDeviceID NOTIFY currentDeviceIDChanged)
+    Q_PROPERTY(SubConfigModel* subConfigModel READ subConfigModel WRITE setSubConfigModel NOTIFY subConfigModelChanged)
+    Q_PROPERTY(int appID READ appID WRITE setAppID NOTIFY appIDChanged)
+    Q_PROPERTY(CloudProfileModel* cloudProfileModel READ cloudProfileModel WRITE setCloudProfileModel NOTIFY
+                   cloudProfileModelChanged)
+    Q_PROPERTY(bool isReadyToRead READ isReadyToRead WRITE setIsReadyToRead NOTIFY isReadyToReadChanged)
+    Q_PROPERTY(QString error READ error WRITE setError NOTIFY errorChanged)
+    Q_PROPERTY(int maxConfigNum READ maxConfigNum WRITE setMaxConfigNum NOTIFY maxConfigNumChanged)
+    Q_PROPERTY(int configType READ configType WRITE setConfigType NOTIFY configTypeChanged)
+    Q_PROPERTY(QString productSeries READ productSeries WRITE setProductSeries NOTIFY productSeriesChanged)
+    Q_PROPERTY(QString connectType READ connectType WRITE setConnectType NOTIFY connectTypeChanged)
+public:
+    // Waits on the GUI thread, taken from the clock seam: before the settings
+    // pages reload after a switch and between delete attempts; after an add
+    // before the list is read back, and before a switch the device announced is
+    // followed.
+    static constexpr int TipWaitMs = 200;
+    static constexpr int DeleteRetryWaitMs = 200;
+    static constexpr int SettleWaitMs = 500;
+    static constexpr int DeleteAttempts = 4;
+    static constexpr int PromptMs = 3000;
+
+    // `view` is the main window's (an MQuickView for the account state), `devices`
+    // the open device records, `queue` the data pipeline's request worker (its
+    // reader answers the configuration reads); none is owned.
+    ConfigureManager(QQuickView* view, DeviceRecordSource* devices, DeviceRequestQueue* queue,
+                     PromptManager* promptManager, QObject* parent = nullptr);
+    ~ConfigureManager() override;
+
+    // ---- device selection and onboard configurations
+    Q_INVOKABLE void initDevice(QVariantMap map);
+    Q_INVOKABLE void setCurrentDeviceInfo(QVariantMap map);
+    // `index` is a configuration identifier; isDeviceChange: the device switched by itself.
+    Q_INVOKABLE bool setCurSelectedConfig(int index, bool isDeviceChange);
+    Q_INVOKABLE bool setCurSelectedConfig(int index);
+    // `index` is a row of the configuration model.
+    Q_INVOKABLE bool setDeviceDefaultConfig(int index);
+    Q_INVOKABLE bool setDeviceConfigName(QString name);
+    Q_INVOKABLE int getDeviceCurConfig();
+    Q_INVOKABLE int getDeviceDefaultConfigID();
+    Q_INVOKABLE bool addDeviceConfigInfo(QVariantMap configInfo);
+    Q_INVOKABLE bool deleteDeviceConfigInfo(int index);
+    Q_INVOKABLE QVariantMap getDeviceSupportParaInfo();
+    Q_INVOKABLE int getAvailableKeyboardID();
+    Q_INVOKABLE bool getMaxConfigure();
+    Q_INVOKABLE int findConfigIndexById(int id);
+    Q_INVOKABLE void changeTip();
+
+    // ---- per-application profiles (ConfigureManagerApps.cpp)
+    // Drops the applications' bindings to configuration `id` of the current
+    // device from the application file; the keyboard settings page calls it for
+    // 1, 2 and 3 after a factory reset.
+    Q_INVOKABLE void deleteGameConfigById(int id);
+    // The application file read into the application model.
+    void loadGameAppConfigs();
+    // The bindings to configuration `id` of the current device take `name`.
+    void renameGameConfigBindings(int id, const QString& name);
+    // (the application invokables, the watcher's handlers and their state go here)
+
+    // ---- state read by the tests and the device list
+    ConfigureModel* configModel() const;
+    BaseDevice* currentDevice() const;
+    QString currentDevicePath() const;
+    int currentConfigId() const;
+
+    // ---- properties
+    int selectedIndex() const;
+    void setSelectedIndex(int value);
+    QString curConfigName() const;
+    void setCurConfigName(const QString& value);
+    int defaultConfigID() const;
+    void setDefaultConfigID(int value);
+    int defaultIndex() const;
+    void setDefaultIndex(int value);
+    bool showKeyboardList() const;
+    void setShowKeyboardList(bool value);
+    bool showMouseList() const;
+    void setShowMouseList(bool value);
+    QString deviceName() const;
+    void setDeviceName(const QString& value);
+    int deviceType() const;
+    void setDeviceType(int value);
+    AppModel* appModel() const;
+    int currentDeviceID() const;
+    void setCurrentDeviceID(int value);
+    SubConfigModel* subConfigModel() const;
+    void setSubConfigModel(SubConfigModel* value);
+    int appID() const;
+    void setAppID(int value);
+    CloudProfileModel* cloudProfileModel() const;
+    void setCloudProfileModel(CloudProfileModel* value);
+    bool isReadyToRead() const;
+    void setIsReadyToRead(bool value);
+    QString error() const;
+    void setError(const QString& value);
+    int maxConfigNum() const;
+    void setMaxConfigNum(int value);
+    int configType() const;
+    void setConfigType(int value);
+    QString productSeries() const;
+    void setProductSeries(const QString& value);
+    QString connectType() const;
+    void setConnectType(const QString& value);
+
+public slots:
+    void onDeviceConfigInfo(QVariantMap retMap);
+    void onDeviceCurConfigInfo(QVariantMap retMap);
+    void slotResDefaultSet();
+    void onEmitCustomChange(QVariantMap customData);
+    void onLogStateChanged(int permission, bool in);
+
+signals:
+    void currentDeviceDisconnected();
+    void mixConfigModelChanged();
+    void changeConfigureTip();
+    void selectedIndexChanged();
+    void emitGetDeviceConfigInfo();
+    void emitGetDeviceCurConfigInfo();
+    void emitSetDeviceCurConfigInfo(int value);
+    void curConfigNameChanged();
+    void repeatAddGame();
+    void defaultConfigIDChanged();
+    void closeConfigureUI();
+    void showKeyboardListChanged();
+    void showMouseListChanged();
+    void deviceNameChanged();
+    void deviceTypeChanged();
+    void appModelChanged();
+    void currentDeviceIDChanged();
+    void subConfigModelChanged();
+    void appIDChanged();
+    void defaultIndexChanged();
+    void cloudProfileModelChanged();
+    void isReadyToReadChanged();
+    void progressChanged(int progress);
+    void errorOccur();
+    void errorChanged();
+    void maxConfigNumChanged();
+    void configTypeChanged();
+    void productSeriesChanged();
+    void connectTypeChanged();
+
+private:
+    void connectPipeline();
+    void readDeviceProfile();
+    // Replaces the configuration model and publishes the new one; the old one is
+    // deleted only after "deviceConfigModel" names its successor.
+    void replaceConfigModel();
+    // Rebuilds the rows and the identifier set from a configuration list.
+    void fillConfigModel(const QVariantMap& retMap);
+    int supportedConfigNum() const;
+    void prompt(const QString& state, const char* text) const;
+    void selectCurrent(int id);
+    void attachDevice(const QString& path);
+    void detachDevice();
+    bool cafeAccount() const;
+
+    // ConfigureManagerApps.cpp: construction steps of the foreground watcher and
+    // the application file, and the watcher's end.
+    void constructApps();
+    void destroyApps();
+
+    QQuickView* m_view = nullptr;
+    DeviceRecordSource* m_devices = nullptr;
+    DeviceRequestQueue* m_queue = nullptr;
+    ReadDataHandler* m_reader = nullptr;
+    QPointer<BaseDevice> m_device;
+    ConfigureModel* m_configModel = nullptr;
+    AppModel* m_appModel = nullptr;
+    AppGameManager* m_appGameManager = nullptr;
+    QPointer<PromptManager> m_promptManager;
+    QString m_currentDevicePath;
+    int m_storedDeviceType = 0;
+
+    int m_selectedIndex = 0;
+    QString m_curConfigName;
+    int m_defaultConfigID = 0;
+    int m_defaultIndex = 0;
+    bool m_showKeyboardList = false;
+    bool m_showMouseList = false;
+    QString m_deviceName;
+    int m_deviceType = 0;
+    int m_currentDeviceID = 0;
+    SubConfigModel* m_subConfigModel = nullptr;
+    int m_appID = 0;
+    CloudProfileModel* m_cloudProfileModel = nullptr;
+    bool m_isReadyToRead = false;
+    QString m_error;
+    int m_maxConfigNum = 0;
+    int m_configType = 0;
+    QString m_productSeries;
+    QString m_connectType;
+
+    QSet<QString> m_switchedDeviceNames;
+    QSet<int> m_onboardIds;
+    int m_currentConfigId = -1;
+    int m_lastReportedId = -1;
+    int m_cloudDeleteAttempts = 0;
+    bool m_appFileState = true;
+};
