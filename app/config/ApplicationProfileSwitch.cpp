@@ -2,21 +2,16 @@
 
 #include "AppModel.h"
 #include "BaseDevice.h"
-#include "DeviceInfo.h"
 #include "SubConfigModel.h"
 
 
 namespace {
 constexpr int noConfiguration = -1;
 
-QString deviceNameOf(const QPointer<DeviceInfo>& record)
-{
-    return record ? record->getDeviceDataInfo().deviceName : QString();
-}
 } // namespace
 
 QSet<QString> ApplicationProfileSwitch::apply(const AppModel& applications, int row,
-                                              const QList<QPointer<DeviceInfo>>& devices)
+                                              const QVector<DeviceRecordEntry>& devices)
 {
     QSet<QString> names;
     if (row < 0) {
@@ -25,9 +20,9 @@ QSet<QString> ApplicationProfileSwitch::apply(const AppModel& applications, int 
             for (int b = 0; bindings && b < bindings->rowCount(); ++b)
                 names.insert(bindings->index(b).data(SubConfigModel::DeviceNameRole).toString());
         }
-        for (const QPointer<DeviceInfo>& record : devices) {
-            BaseDevice* device = record ? record->getDevice() : nullptr;
-            if (!device || !names.contains(deviceNameOf(record)))
+        for (const DeviceRecordEntry& record : devices) {
+            BaseDevice* device = record.device;
+            if (!device || !names.contains(record.info.deviceName))
                 continue;
             const QVariantMap support = device->getSupportParaInfo().value(QStringLiteral("DataMap")).toMap();
             if (support.value(QStringLiteral("MaxConfigNum")).toInt() < 2)
@@ -44,9 +39,9 @@ QSet<QString> ApplicationProfileSwitch::apply(const AppModel& applications, int 
         const QModelIndex binding = bindings->index(b);
         const QString name = binding.data(SubConfigModel::DeviceNameRole).toString();
         const int configId = binding.data(SubConfigModel::ConfigIdRole).toInt();
-        for (const QPointer<DeviceInfo>& record : devices) {
-            BaseDevice* device = record ? record->getDevice() : nullptr;
-            if (!device || deviceNameOf(record) != name || configId == noConfiguration)
+        for (const DeviceRecordEntry& record : devices) {
+            BaseDevice* device = record.device;
+            if (!device || record.info.deviceName != name || configId == noConfiguration)
                 continue;
             device->setCurConfig(configId);
             names.insert(name);

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QList>
-#include <QPointer>
+#include "DeviceRecordSource.h"
+
 #include <QSet>
 #include <QString>
+#include <QVector>
 
 class AppModel;
-class DeviceInfo;
 
 // Puts the open devices on the configurations an application is bound to, or
 // back on their defaults. The device calls block the calling (GUI) thread.
@@ -18,5 +18,5 @@ public:
     // device of a model that occurs in any binding, and that keeps more than one
     // configuration, takes its default. Returns the model names switched (row
     // >= 0) or looked at (-1).
-    static QSet<QString> apply(const AppModel& applications, int row, const QList<QPointer<DeviceInfo>>& devices);
+    static QSet<QString> apply(const AppModel& applications, int row, const QVector<DeviceRecordEntry>& devices);
 };
