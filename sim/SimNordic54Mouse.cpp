@@ -1,5 +1,7 @@
 #include "SimNordic54Mouse.h"
 
+#include "ConfigNameField.h"
+
 #include "SimMemoryFrames.h"
 #include "SimMouse.h"
 #include "SimScenario.h"
@@ -156,11 +158,39 @@ void SimNordic54Mouse::failWritesAt(quint32 address)
     m_failedWrites.insert(address);
 }
 
+void SimNordic54Mouse::refuseWritesAt(quint32 address, int times)
+{
+    QMutexLocker lock(&pumpMutex());
+    m_refusedWrites.insert(address, times);
+}
+
 void SimNordic54Mouse::clearFailures()
 {
     QMutexLocker lock(&pumpMutex());
     m_failedReads.clear();
     m_failedWrites.clear();
+    m_refusedWrites.clear();
+}
+
+QString SimNordic54Mouse::configName(int configuration) const
+{
+    const QByteArray field = memory(nameAddress(m_layout, configuration), ConfigNameField::Size);
+    return ConfigNameField::isNamed(field) || configuration == 0 ? ConfigNameField::decode(field) : QString();
+}
+
+int SimNordic54Mouse::currentConfiguration() const
+{
+    return quint8(memory(ConfigWordAddress, 1).at(0));
+}
+
+int SimNordic54Mouse::defaultConfiguration() const
+{
+    return quint8(memory(ConfigWordAddress + 1, 1).at(0));
+}
+
+void SimNordic54Mouse::setConfigName(int configuration, const QString& name)
+{
+    setMemory(nameAddress(m_layout, configuration), ConfigNameField::encode(name));
 }
 
 bool SimNordic54Mouse::touches(const QSet<quint32>& addresses, quint32 address, int count) const
@@ -200,7 +230,16 @@ bool SimNordic54Mouse::handleFamilyCommand(const QByteArray& report)
         const quint32 address = littleEndian32(report, AddressByte);
         const int count = quint8(report.at(CountByte));
         const QSet<quint32>& failed = command == ReadMemory ? m_failedReads : m_failedWrites;
-        if (!touches(failed, address, count))
+        bool refused = touches(failed, address, count);
+        if (command == WriteMemory) {
+            for (auto it = m_refusedWrites.begin(); !refused && it != m_refusedWrites.end(); ++it) {
+                if (it.value() > 0 && touches({it.key()}, address, count)) {
+                    --it.value();
+                    refused = true;
+                }
+            }
+        }
+        if (!refused)
             return false;
         QByteArray answer(ReportSize, '\0');
         answer.replace(1, 3, report.mid(1, 3));

@@ -82,7 +82,18 @@ public:
     // Memory reads or writes that touch this address answer status 0.
     void failReadsAt(quint32 address);
     void failWritesAt(quint32 address);
+    // The next `times` writes that touch this address answer status 0; later ones are taken.
+    void refuseWritesAt(quint32 address, int times);
     void clearFailures();
+
+    // The configuration table as the mouse holds it: the name field of each
+    // configuration (empty: the configuration is not in use), the current and
+    // the default configuration of the configuration word.
+    QString configName(int configuration) const;
+    int currentConfiguration() const;
+    int defaultConfiguration() const;
+    // Names a configuration (an empty name takes it out of use).
+    void setConfigName(int configuration, const QString& name);
 
     void addUpdateInterface(int interfaceNumber);
     QByteArray updatePath() const;
@@ -117,6 +128,8 @@ private:
     QMap<int, VersionAnswer> m_versions;
     QSet<quint32> m_failedReads;
     QSet<quint32> m_failedWrites;
+    // Address -> how many more writes that touch it are refused.
+    QMap<quint32, int> m_refusedWrites;
     SimNordicUpdateSession m_update;
     int m_updateInterface = -1;
     QByteArray m_updatePath;

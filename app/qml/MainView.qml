@@ -33,6 +33,7 @@ Item {
             s: root.s
             theme: root.theme
             fonts: root.fonts
+            onProfilesRequested: profilesLoader.active = true
         }
 
         Item {
@@ -75,6 +76,31 @@ Item {
                         item.fonts = Qt.binding(function() { return root.fonts })
                     }
                 }
+            }
+        }
+
+        // The profiles page of the selected device, over the device pages.
+        Loader {
+            id: profilesLoader
+            objectName: "profilesLoader"
+            anchors.fill: content
+            z: 8
+            active: false
+            source: "qrc:/Profiles/ProfilesPage.qml"
+            onLoaded: {
+                item.s = Qt.binding(function() { return root.s })
+                item.theme = Qt.binding(function() { return root.theme })
+                item.fonts = Qt.binding(function() { return root.fonts })
+            }
+            Connections {
+                target: profilesLoader.item
+                ignoreUnknownSignals: true
+                function onClosed() { profilesLoader.active = false }
+            }
+            Connections {
+                target: typeof configure_Manager !== "undefined" ? configure_Manager : null
+                ignoreUnknownSignals: true
+                function onCloseConfigureUI() { profilesLoader.active = false }
             }
         }
 

@@ -7,6 +7,9 @@ Item {
     property var theme
     property var fonts
     property real s: 1
+    // The current configuration of the selected device, which opens the profiles page.
+    readonly property var profiles: typeof configure_Manager !== "undefined" ? configure_Manager : null
+    signal profilesRequested()
     height: 54 * s
 
     Row {
@@ -36,6 +39,27 @@ Item {
             font.family: bar.fonts ? bar.fonts.oppoSansM : ""
             color: bar.theme ? bar.theme.color5 : "#949EA6"
         }
+    }
+
+    Rectangle {
+        objectName: "profileButton"
+        visible: bar.profiles !== null && bar.profiles.curConfigName !== ""
+        anchors.centerIn: parent
+        height: 30 * bar.s
+        width: profileName.implicitWidth + 32 * bar.s
+        radius: height / 2
+        color: bar.theme ? bar.theme.color7 : "#FFFFFF"
+        border.color: bar.theme ? bar.theme.color6 : "#E8EAED"
+        Text {
+            id: profileName
+            objectName: "profileName"
+            anchors.centerIn: parent
+            text: bar.profiles ? bar.profiles.curConfigName : ""
+            font.pixelSize: 13 * bar.s
+            font.family: bar.fonts ? bar.fonts.oppoSansM : ""
+            color: bar.theme ? bar.theme.color2 : "#1E2024"
+        }
+        MouseArea { anchors.fill: parent; onClicked: bar.profilesRequested() }
     }
 
     Row {

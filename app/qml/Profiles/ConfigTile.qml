@@ -1,0 +1,88 @@
+import QtQuick 2.15
+
+// One tile of the profiles page: a configuration stored in the device, marked
+// when it is the current or the default one, or the add tile.
+Rectangle {
+    id: tile
+    property var theme
+    property var fonts
+    property real s: 1
+    property string name
+    property bool addTile: false
+    property bool current: false
+    property bool isDefault: false
+    property bool canDelete: false
+    signal chosen()
+    signal addRequested()
+    signal renameRequested()
+    signal deleteRequested()
+
+    width: 180 * s
+    height: 110 * s
+    radius: 10 * s
+    color: theme ? theme.color7 : "#FFFFFF"
+    border.width: current ? 2 * s : 1
+    border.color: current ? (theme ? theme.accent1 : "#205EFF") : (theme ? theme.color6 : "#E8EAED")
+
+    MouseArea {
+        anchors.fill: parent
+        onClicked: tile.addTile ? tile.addRequested() : tile.chosen()
+    }
+
+    Text {
+        visible: tile.addTile
+        anchors.centerIn: parent
+        text: "+"
+        font.pixelSize: 40 * tile.s
+        color: tile.theme ? tile.theme.color5 : "#949EA6"
+    }
+
+    Text {
+        objectName: "tileName"
+        visible: !tile.addTile
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: 14 * tile.s
+        text: tile.name
+        elide: Text.ElideRight
+        font.pixelSize: 16 * tile.s
+        font.family: tile.fonts ? tile.fonts.oppoSansM : ""
+        color: tile.theme ? tile.theme.color1 : "#000000"
+    }
+
+    Text {
+        objectName: "defaultMark"
+        visible: !tile.addTile && tile.isDefault
+        anchors.left: parent.left
+        anchors.top: parent.top
+        anchors.leftMargin: 14 * tile.s
+        anchors.topMargin: 40 * tile.s
+        text: qsTr("Default")
+        font.pixelSize: 12 * tile.s
+        color: tile.theme ? tile.theme.accent1 : "#205EFF"
+    }
+
+    Row {
+        visible: !tile.addTile
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 10 * tile.s
+        spacing: 14 * tile.s
+        Text {
+            objectName: "renameButton"
+            text: qsTr("Rename")
+            font.pixelSize: 12 * tile.s
+            color: tile.theme ? tile.theme.color3 : "#3B3D41"
+            MouseArea { anchors.fill: parent; onClicked: tile.renameRequested() }
+        }
+        Text {
+            objectName: "deleteButton"
+            visible: tile.canDelete
+            text: qsTr("Delete")
+            font.pixelSize: 12 * tile.s
+            color: tile.theme ? tile.theme.funcColor1 : "#ED2020"
+            MouseArea { anchors.fill: parent; onClicked: tile.deleteRequested() }
+        }
+    }
+}

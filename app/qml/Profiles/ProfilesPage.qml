@@ -1,0 +1,133 @@
+import QtQuick 2.15
+import "ProfilesLogic.js" as Logic
+
+// "My profile": the configurations stored in the selected device, as tiles; the
+// current one framed, the default one marked. Opening the page asks the device
+// for its current configuration; closing it selects the device again and lets
+// the settings pages reload.
+Rectangle {
+    id: page
+    objectName: "profilesPage"
+    property var theme
+    property var fonts
+    property real s: 1
+    property var manager: typeof configure_Manager !== "undefined" ? configure_Manager : null
+    property var configModel: typeof deviceConfigModel !== "undefined" ? deviceConfigModel : null
+    // The device-list row that closing selects again.
+    property var deviceRow: (typeof device_list_HL !== "undefined" && device_list_HL && manager)
+                            ? device_list_HL.deviceModel.get(manager.currentDeviceID) : ({})
+    signal closed()
+
+    color: theme ? theme.backgroundColor : "#F4F6F7"
+
+    Component.onCompleted: if (manager) manager.getDeviceCurConfig()
+
+    function close() {
+        if (manager) {
+            manager.initDevice(deviceRow)
+            manager.changeTip()
+        }
+        closed()
+    }
+    function choose(row) {
+        if (manager)
+            manager.setDeviceDefaultConfig(row)
+    }
+    function requestAdd() {
+        nameDialog.renaming = false
+        nameDialog.open("")
+    }
+    function requestRename(row, name) {
+        if (!manager || !manager.setDeviceDefaultConfig(row))
+            return
+        nameDialog.renaming = true
+        nameDialog.open(name)
+    }
+    function requestDelete(row) {
+        if (manager && Logic.deletable(row))
+            manager.deleteDeviceConfigInfo(row)
+    }
+    function submitName(name) {
+        if (!manager || !Logic.nameAccepted(name))
+            return false
+        if (nameDialog.renaming)
+            return manager.setDeviceConfigName(name)
+        return manager.addDeviceConfigInfo({ "Name": name })
+    }
+
+    Text {
+        id: title
+        x: 40 * page.s
+        y: 28 * page.s
+        text: qsTr("My profile")
+        font.pixelSize: 22 * page.s
+        font.family: page.fonts ? page.fonts.oppoSansM : ""
+        font.weight: Font.DemiBold
+        color: page.theme ? page.theme.color1 : "#000000"
+    }
+    Text {
+        objectName: "profilesDeviceName"
+        anchors.left: title.right
+        anchors.leftMargin: 16 * page.s
+        anchors.baseline: title.baseline
+        text: page.manager ? page.manager.deviceName : ""
+        font.pixelSize: 14 * page.s
+        color: page.theme ? page.theme.color5 : "#949EA6"
+    }
+    Text {
+        objectName: "profilesCloseButton"
+        anchors.right: parent.right
+        anchors.rightMargin: 40 * page.s
+        anchors.verticalCenter: title.verticalCenter
+        text: qsTr("Close")
+        font.pixelSize: 14 * page.s
+        color: page.theme ? page.theme.color3 : "#3B3D41"
+        MouseArea { anchors.fill: parent; onClicked: page.close() }
+    }
+
+    GridView {
+        id: grid
+        objectName: "profileGrid"
+        anchors.fill: parent
+        anchors.topMargin: 80 * page.s
+        anchors.leftMargin: 40 * page.s
+        anchors.rightMargin: 40 * page.s
+        cellWidth: 200 * page.s
+        cellHeight: 130 * page.s
+        clip: true
+        interactive: false
+        model: page.configModel
+        delegate: ConfigTile {
+            objectName: "profileTile" + index
+            theme: page.theme
+            fonts: page.fonts
+            s: page.s
+            name: model.name
+            addTile: Logic.isAddTile(model.configType)
+            current: page.manager ? index === page.manager.selectedIndex : false
+            isDefault: page.manager ? index === page.manager.defaultIndex : false
+            canDelete: Logic.deletable(index)
+            onChosen: page.choose(index)
+            onAddRequested: page.requestAdd()
+            onRenameRequested: page.requestRename(index, model.name)
+            onDeleteRequested: page.requestDelete(index)
+        }
+    }
+
+    ProfileNameDialog {
+        id: nameDialog
+        objectName: "profileNameDialog"
+        anchors.centerIn: parent
+        theme: page.theme
+        fonts: page.fonts
+        s: page.s
+        z: 2
+        onAccepted: page.submitName(name)
+    }
+
+    Connections {
+        target: page.manager
+        ignoreUnknownSignals: true
+        function onCurrentDeviceDisconnected() { page.configModel = null }
+    }
+}

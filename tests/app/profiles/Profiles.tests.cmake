@@ -1,0 +1,20 @@
+# The profiles page (label "profiles"): the configurations stored in simulated
+# KX9 MAX V2 mice through the running program (the construction path of main,
+# its request worker and main view), the page's logic under Qt Quick Test.
+kbay_add_test(NAME tst_ProfilesOnboard TIMEOUT 300 QT_LEAK_STACKS
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ProfilesOnboard.cpp ${CMAKE_CURRENT_LIST_DIR}/ProfilesRig.h
+    LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS profiles
+    INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration)
+set_property(TEST tst_ProfilesOnboard APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
+
+# The page's logic under Qt Quick Test, on a stand-in of its manager.
+kbay_add_test(NAME tst_ProfilesPageQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ProfilesPageQml.cpp
+    LIBS KBayResources Qt5::QuickTest Qt5::Quick LABELS profiles
+    DEFINITIONS PROFILES_PAGE_QML_DIR="${CMAKE_CURRENT_LIST_DIR}/qml")
+
+# The page in the program as a user runs it (labels "integration" and "profiles").
+kbay_add_test(NAME tst_RunningProfiles TIMEOUT 300 QT_LEAK_STACKS
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_RunningProfiles.cpp ${CMAKE_CURRENT_LIST_DIR}/ProfilesRig.h
+    LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS integration profiles
+    INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration)
+set_property(TEST tst_RunningProfiles APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")

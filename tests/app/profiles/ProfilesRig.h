@@ -1,0 +1,124 @@
+#pragma once
+
+// The running program (ProgramRig) with simulated KX9 MAX V2 mice, whose
+// configuration table is the mouse's own memory: the configuration word (current,
+// default) and the name field of each of its eight configurations. The profiles
+// page's manager is the one the program made and published.
+
+#include "ConfigureManager.h"
+#include "DeviceListManager.h"
+#include "ProgramRig.h"
+#include "PromptManager.h"
+#include "SimNordic54Mouse.h"
+
+#include <QSignalSpy>
+
+class ProfilesRig : public ProgramRig
+{
+public:
+    // The cable product id of the KX9 MAX V2 in the model table.
+    static constexpr quint16 Kx9MaxV2Wired = 0x4B08;
+
+    // A KX9 MAX V2 with configurations 0 to names.size() - 1 named, configuration
+    // `current` current and default; listed and opened by the program.
+    std::shared_ptr<SimNordic54Mouse> plugKx9MaxV2(const QString& serial, const QStringList& names, int current = 0)
+    {
+        auto mouse = std::make_shared<SimNordic54Mouse>(0x24AE, Kx9MaxV2Wired, serial, 0xFF);
+        mouse->setProductName(serial);
+        mouse->addInterface(1, {0x0E, 0x02});
+        for (int id = 0; id < SimNordic54Mouse::configCount(mouse->layout()); ++id)
+            mouse->setConfigName(id, id < names.size() ? names.at(id) : QString());
+        mouse->setMemory(SimNordic54Mouse::ConfigWordAddress, QByteArray(2, char(current)));
+        backend.addDevice(mouse);
+        return mouse;
+    }
+    using ProgramRig::pathOf;
+    static QString pathOf(const std::shared_ptr<SimNordic54Mouse>& mouse)
+    {
+        return QString::fromUtf8(mouse->commandPath());
+    }
+
+    ConfigureManager* profiles() const { return list()->configureManager(); }
+
+    // What selecting the device on the device list does, then the configuration
+    // list and the current configuration read by the request worker.
+    bool select(const QString& path)
+    {
+        if (!waitListedAndOpen(path))
+            return false;
+        return selectRow(list()->deviceModel()->get(rowOf(path)));
+    }
+    // Settled once the current configuration's row names it; answers to the reads
+    // of an earlier selection may still come first.
+    bool selectRow(const QVariantMap& row)
+    {
+        profiles()->initDevice(row);
+        const bool settled = QTest::qWaitFor(
+            [this] {
+                const QList<QPair<int, QString>> shown = rows();
+                const int selected = profiles()->selectedIndex();
+                return selected >= 0 && selected < shown.size() && shown.at(selected).first == profiles()->currentConfigId()
+                    && !profiles()->curConfigName().isEmpty() && shown.at(selected).second == profiles()->curConfigName();
+            },
+            WaitMs);
+        if (!settled)
+            qWarning() << "not settled:" << rows() << profiles()->selectedIndex() << profiles()->currentConfigId()
+                       << profiles()->curConfigName();
+        return settled;
+    }
+
+    // The rows of the configuration model: id and name, the add tile as (-1, "").
+    QList<QPair<int, QString>> rows() const
+    {
+        QList<QPair<int, QString>> result;
+        ConfigureModel* model = profiles()->configModel();
+        for (int row = 0; model && row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row);
+            result.append({model->data(index, ConfigureModel::IdRole).toInt(),
+                           model->data(index, ConfigureModel::NameRole).toString()});
+        }
+        return result;
+    }
+
+    // A click on the profile name in the title bar; true once the page shows.
+    bool openProfilesPage()
+    {
+        if (!click(item("profileButton")))
+            return false;
+        return QTest::qWaitFor([this] { return profilesPage() != nullptr; }, WaitMs);
+    }
+    QQuickItem* profilesPage() const
+    {
+        QQuickItem* loader = item("profilesLoader");
+        return loader ? loader->property("item").value<QQuickItem*>() : nullptr;
+    }
+    // The tiles the page's grid shows, the add tile included.
+    int profileTiles() const
+    {
+        QQuickItem* page = profilesPage();
+        QQuickItem* grid = page ? findItem(page, QStringLiteral("profileGrid")) : nullptr;
+        return grid ? grid->property("count").toInt() : -1;
+    }
+    QQuickItem* profileTile(int row) const
+    {
+        QQuickItem* page = profilesPage();
+        return page ? findItem(page, QStringLiteral("profileTile%1").arg(row)) : nullptr;
+    }
+    // The page's close button.
+    bool closeProfilesPage()
+    {
+        QQuickItem* page = profilesPage();
+        if (!click(page ? findItem(page, QStringLiteral("profilesCloseButton")) : nullptr))
+            return false;
+        return QTest::qWaitFor([this] { return profilesPage() == nullptr; }, WaitMs);
+    }
+
+    // The mouse's configuration names, "" where a configuration is not in use.
+    static QStringList table(const std::shared_ptr<SimNordic54Mouse>& mouse)
+    {
+        QStringList names;
+        for (int id = 0; id < SimNordic54Mouse::configCount(mouse->layout()); ++id)
+            names.append(mouse->configName(id));
+        return names;
+    }
+};

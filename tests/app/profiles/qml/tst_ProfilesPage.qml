@@ -1,0 +1,126 @@
+import QtQuick 2.15
+import QtTest 1.15
+import "qrc:/Profiles"
+
+Item {
+    width: 1000
+    height: 700
+
+    // What the page asks of its manager, recorded.
+    QtObject {
+        id: manager
+        property int selectedIndex: 1
+        property int defaultIndex: 1
+        property string deviceName: "KX9 MAX V2"
+        property int currentDeviceID: 0
+        property var calls: []
+        function record(call) { var c = calls.slice(); c.push(call); calls = c }
+        function getDeviceCurConfig() { record("getDeviceCurConfig"); return 0 }
+        function setDeviceDefaultConfig(row) { record("setDeviceDefaultConfig " + row); return true }
+        function setDeviceConfigName(name) { record("setDeviceConfigName " + name); return true }
+        function addDeviceConfigInfo(map) { record("addDeviceConfigInfo " + map.Name); return true }
+        function deleteDeviceConfigInfo(row) { record("deleteDeviceConfigInfo " + row); return true }
+        function initDevice(row) { record("initDevice") }
+        function changeTip() { record("changeTip") }
+    }
+    ListModel {
+        id: configs
+        ListElement { name: ""; configType: -1 }
+        ListElement { name: "Factory Config"; configType: 0 }
+        ListElement { name: "Office"; configType: 0 }
+        ListElement { name: "Game"; configType: 0 }
+    }
+    ProfilesPage {
+        id: page
+        anchors.fill: parent
+        manager: manager
+        configModel: configs
+        deviceRow: ({})
+    }
+
+    function findChild(item, name) {
+        if (!item)
+            return null
+        if (item.objectName === name)
+            return item
+        for (var i = 0; i < item.children.length; ++i) {
+            var found = findChild(item.children[i], name)
+            if (found)
+                return found
+        }
+        return null
+    }
+
+    TestCase {
+        name: "ProfilesPage"
+        when: windowShown
+
+        function init() { manager.calls = [] }
+
+        // Faults caught: a name longer than the device's 16-character field
+        // accepted, an empty one sent to the device.
+        function test_nameEntry() {
+            var dialog = findChild(page, "profileNameDialog")
+            var input = findChild(page, "profileNameInput")
+            page.requestAdd()
+            verify(dialog.visible)
+            input.text = "ABCDEFGHIJKLMNOPQRS"
+            compare(input.text, "ABCDEFGHIJKLMNOP")
+            verify(dialog.accept())
+            compare(manager.calls, ["addDeviceConfigInfo ABCDEFGHIJKLMNOP"])
+            manager.calls = []
+            page.requestAdd()
+            input.text = "   "
+            verify(!dialog.accept())
+            verify(dialog.visible)
+            compare(manager.calls, [])
+            verify(!page.submitName("ABCDEFGHIJKLMNOPQ"))
+            compare(manager.calls, [])
+        }
+
+        // Fault caught: the rename sent to another configuration than the one
+        // whose tile was used.
+        function test_renameSelectsTheTileFirst() {
+            page.requestRename(3, "Game")
+            compare(findChild(page, "profileNameInput").text, "Game")
+            findChild(page, "profileNameInput").text = "Race"
+            verify(findChild(page, "profileNameDialog").accept())
+            compare(manager.calls, ["setDeviceDefaultConfig 3", "setDeviceConfigName Race"])
+        }
+
+        // Faults caught: a delete offered on the add tile or on configuration 0,
+        // or sent for those rows.
+        function test_noDeleteOnRowsZeroAndOne() {
+            tryVerify(function() { return findChild(page, "profileTile3") !== null })
+            for (var row = 0; row < 4; ++row) {
+                var tile = findChild(page, "profileTile" + row)
+                compare(tile.canDelete, row > 1, "row " + row)
+            }
+            page.requestDelete(0)
+            page.requestDelete(1)
+            compare(manager.calls, [])
+            page.requestDelete(2)
+            compare(manager.calls, ["deleteDeviceConfigInfo 2"])
+        }
+
+        // Fault caught: the add tile switching configurations, a tile click not
+        // making its configuration default and current.
+        function test_tileClicks() {
+            tryVerify(function() { return findChild(page, "profileTile2") !== null })
+            var add = findChild(page, "profileTile0")
+            mouseClick(add, add.width / 2, add.height / 2)
+            verify(findChild(page, "profileNameDialog").visible)
+            findChild(page, "profileNameDialog").visible = false
+            var office = findChild(page, "profileTile2")
+            mouseClick(office, 20, 20)
+            compare(manager.calls, ["setDeviceDefaultConfig 2"])
+        }
+
+        // Fault caught: closing without selecting the device again, so the
+        // settings pages keep the configuration they read before.
+        function test_close() {
+            page.close()
+            compare(manager.calls, ["initDevice", "changeTip"])
+        }
+    }
+}

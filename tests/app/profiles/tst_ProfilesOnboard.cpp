@@ -1,0 +1,305 @@
+// The configurations stored in a KX9 MAX V2, through the running program: the
+// profiles page's manager reads them over the request worker, and each operation
+// is checked on the mouse's own configuration table.
+#include "ProfilesRig.h"
+#include "TestMain.h"
+
+#include <QQmlContext>
+
+namespace ProfilesOnboard {
+using Rows = QList<QPair<int, QString>>;
+
+// What the program shows for configuration 0, which the mouse names "CFG1".
+const QString Factory = QStringLiteral("Factory Config");
+const QStringList ThreeNames = {QStringLiteral("CFG1"), QStringLiteral("Office"), QStringLiteral("Game")};
+
+QStringList padded(QStringList names)
+{
+    while (names.size() < 8)
+        names.append(QString());
+    return names;
+}
+} // namespace ProfilesOnboard
+Q_DECLARE_METATYPE(ProfilesOnboard::Rows)
+
+class tst_ProfilesOnboard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_rig = std::make_unique<ProfilesRig>();
+        m_rig->start();
+    }
+    void cleanup() { m_rig.reset(); }
+
+    void addTileAndSelection_data();
+    void addTileAndSelection();
+    void addRenameSwitchDelete();
+    void addAtTheLimit();
+    void refusedDeleteChangesNothing();
+    void deletingTheCurrentOne_data();
+    void deletingTheCurrentOne();
+    void buttonSwitchOnTheMouse();
+    void selectingAnotherMouseReplacesTheModel();
+
+private:
+    std::unique_ptr<ProfilesRig> m_rig;
+};
+
+void tst_ProfilesOnboard::addTileAndSelection_data()
+{
+    using ProfilesOnboard::Factory;
+    using ProfilesOnboard::Rows;
+    QTest::addColumn<bool>("listedPath");
+    QTest::addColumn<int>("deviceType");
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<QString>("name");
+    // Fault: the add tile missing for an ordinary mouse with eight configurations,
+    // or the device's order lost.
+    QTest::newRow("mouse") << true << 1
+                           << Rows{{-1, QString()}, {0, Factory}, {1, "Office"}, {2, "Game"}} << "Office";
+    // Fault: a station read as a device with configurations.
+    QTest::newRow("station type") << true << 4 << Rows{} << QString();
+    // Fault: some other device attached for a path that no open device has.
+    QTest::newRow("unknown path") << false << 1 << Rows{} << QString();
+}
+
+void tst_ProfilesOnboard::addTileAndSelection()
+{
+    using namespace ProfilesOnboard;
+    QFETCH(bool, listedPath);
+    QFETCH(int, deviceType);
+    QFETCH(Rows, rows);
+    QFETCH(QString, name);
+    ProfilesRig& rig = *m_rig;
+    auto mouse = rig.plugKx9MaxV2(QStringLiteral("MOUSE"), ThreeNames, 1);
+    QVERIFY(rig.select(ProfilesRig::pathOf(mouse)));
+    QVariantMap row = rig.list()->deviceModel()->get(rig.rowOf(ProfilesRig::pathOf(mouse)));
+    row.insert(QStringLiteral("deviceType"), deviceType);
+    if (!listedPath)
+        row.insert(QStringLiteral("devicePath"), QStringLiteral("/dev/hidraw-none"));
+    ConfigureManager* profiles = rig.profiles();
+    if (!rows.isEmpty()) {
+        QVERIFY(rig.selectRow(row));
+        QCOMPARE(profiles->selectedIndex(), 2);
+        QCOMPARE(profiles->defaultIndex(), 2);
+        QCOMPARE(profiles->maxConfigNum(), 8);
+    } else {
+        profiles->initDevice(row);
+        if (deviceType != 4)
+            QVERIFY(!profiles->currentDevice());
+    }
+    QCOMPARE(rig.rows(), rows);
+    QCOMPARE(profiles->curConfigName(), name);
+}
+
+// Faults caught: an operation that changes the page but not the mouse (or the
+// other way round), an added configuration under a taken identifier, a rename of
+// another configuration, a switch that never reaches the device.
+void tst_ProfilesOnboard::addRenameSwitchDelete()
+{
+    using namespace ProfilesOnboard;
+    ProfilesRig& rig = *m_rig;
+    auto mouse = rig.plugKx9MaxV2(QStringLiteral("MOUSE"), ThreeNames);
+    QVERIFY(rig.select(ProfilesRig::pathOf(mouse)));
+    ConfigureManager* profiles = rig.profiles();
+    QCOMPARE(profiles->curConfigName(), Factory);
+
+    // Add: the lowest free identifier, made current and default.
+    QVERIFY(profiles->addDeviceConfigInfo({{QStringLiteral("Name"), QStringLiteral("Travel")}}));
+    QCOMPARE(ProfilesRig::table(mouse), padded({"CFG1", "Office", "Game", "Travel"}));
+    QCOMPARE(mouse->currentConfiguration(), 3);
+    QCOMPARE(mouse->defaultConfiguration(), 3);
+    QCOMPARE(rig.rows(), (Rows{{-1, QString()}, {0, Factory}, {1, "Office"}, {2, "Game"}, {3, "Travel"}}));
+    QCOMPARE(profiles->curConfigName(), QStringLiteral("Travel"));
+    QCOMPARE(profiles->selectedIndex(), 4);
+    QCOMPARE(profiles->defaultConfigID(), 3);
+
+    // Rename the current one.
+    QVERIFY(profiles->setDeviceConfigName(QStringLiteral("Trip")));
+    QCOMPARE(ProfilesRig::table(mouse), padded({"CFG1", "Office", "Game", "Trip"}));
+    QCOMPARE(rig.rows().at(4), qMakePair(3, QStringLiteral("Trip")));
+    QCOMPARE(profiles->curConfigName(), QStringLiteral("Trip"));
+
+    // A click on a tile: that configuration becomes default and current.
+    QSignalSpy tips(profiles, &ConfigureManager::changeConfigureTip);
+    QVERIFY(profiles->setDeviceDefaultConfig(2));
+    QCOMPARE(mouse->currentConfiguration(), 1);
+    QCOMPARE(mouse->defaultConfiguration(), 1);
+    QCOMPARE(profiles->curConfigName(), QStringLiteral("Office"));
+
+    // A switch of the current configuration alone goes through the request worker.
+    QVERIFY(profiles->setCurSelectedConfig(2));
+    QTRY_COMPARE_WITH_TIMEOUT(mouse->currentConfiguration(), 2, ProfilesRig::WaitMs);
+    QCOMPARE(mouse->defaultConfiguration(), 1);
+    QCOMPARE(profiles->selectedIndex(), 3);
+    QCOMPARE(profiles->curConfigName(), QStringLiteral("Game"));
+    QCOMPARE(tips.count(), 1);
+    // An identifier the mouse did not list changes nothing.
+    QVERIFY(profiles->setCurSelectedConfig(6));
+    QCOMPARE(profiles->currentConfigId(), 2);
+
+    // Delete one that is neither current nor default.
+    QVERIFY(profiles->deleteDeviceConfigInfo(4));
+    QCOMPARE(ProfilesRig::table(mouse), padded({"CFG1", "Office", "Game"}));
+    QCOMPARE(rig.rows(), (Rows{{-1, QString()}, {0, Factory}, {1, "Office"}, {2, "Game"}}));
+    QCOMPARE(profiles->selectedIndex(), 3);
+    QCOMPARE(profiles->defaultIndex(), 2);
+    QCOMPARE(tips.count(), 2);
+    // The freed identifier is the next one taken.
+    QCOMPARE(profiles->getAvailableKeyboardID(), 3);
+}
+
+// Fault caught: a ninth configuration written past the mouse's table.
+void tst_ProfilesOnboard::addAtTheLimit()
+{
+    ProfilesRig& rig = *m_rig;
+    QStringList eight;
+    for (int id = 0; id < 8; ++id)
+        eight.append(QStringLiteral("P%1").arg(id));
+    auto mouse = rig.plugKx9MaxV2(QStringLiteral("MOUSE"), eight);
+    QVERIFY(rig.select(ProfilesRig::pathOf(mouse)));
+    QSignalSpy prompts(rig.window()->promptManager(), &PromptManager::displayPromptPopup);
+    ConfigureManager* profiles = rig.profiles();
+    QVERIFY(!profiles->getMaxConfigure());
+    QVERIFY(!profiles->addDeviceConfigInfo({{QStringLiteral("Name"), QStringLiteral("Ninth")}}));
+    QCOMPARE(ProfilesRig::table(mouse), eight);
+    QCOMPARE(rig.rows().size(), 9);
+    QCOMPARE(prompts.count(), 2);
+    QCOMPARE(prompts.at(1).at(0).toString(), QStringLiteral("normal"));
+    QCOMPARE(prompts.at(1).at(1).toString(), QStringLiteral("Number of custom configurations reached the limit"));
+}
+
+// Faults caught: a refused delete that still drops the row, more or fewer than
+// four attempts, attempts that are not logged.
+void tst_ProfilesOnboard::refusedDeleteChangesNothing()
+{
+    using namespace ProfilesOnboard;
+    ProfilesRig& rig = *m_rig;
+    auto mouse = rig.plugKx9MaxV2(QStringLiteral("MOUSE"), ThreeNames);
+    QVERIFY(rig.select(ProfilesRig::pathOf(mouse)));
+    ConfigureManager* profiles = rig.profiles();
+    const Rows before = rig.rows();
+    mouse->refuseWritesAt(SimNordic54Mouse::nameAddress(mouse->layout(), 2), 4);
+    QTest::ignoreMessage(QtDebugMsg, "删除失败，重试中... 尝试次数: 2");
+    QTest::ignoreMessage(QtDebugMsg, "删除失败，重试中... 尝试次数: 3");
+    QTest::ignoreMessage(QtDebugMsg, "删除失败，重试中... 尝试次数: 4");
+    QTest::ignoreMessage(QtDebugMsg, "删除配置失败，已重试 4 次，退出删除操作");
+    QVERIFY(!profiles->deleteDeviceConfigInfo(3));
+    QCOMPARE(rig.rows(), before);
+    QCOMPARE(ProfilesRig::table(mouse), padded(ThreeNames));
+
+    // Refused three times, taken on the fourth attempt.
+    mouse->refuseWritesAt(SimNordic54Mouse::nameAddress(mouse->layout(), 2), 3);
+    QVERIFY(profiles->deleteDeviceConfigInfo(3));
+    QCOMPARE(ProfilesRig::table(mouse), padded({"CFG1", "Office"}));
+    QCOMPARE(rig.rows().size(), 3);
+}
+
+void tst_ProfilesOnboard::deletingTheCurrentOne_data()
+{
+    QTest::addColumn<bool>("switchRefused");
+    // Fault: the name taken from row 1 (the add tile's neighbour) instead of
+    // configuration 0's own row, or configuration 0 not made default first.
+    QTest::newRow("taken") << false;
+    // Fault: the configuration deleted although the mouse kept it current.
+    QTest::newRow("switch refused") << true;
+}
+
+void tst_ProfilesOnboard::deletingTheCurrentOne()
+{
+    using namespace ProfilesOnboard;
+    QFETCH(bool, switchRefused);
+    ProfilesRig& rig = *m_rig;
+    auto mouse = rig.plugKx9MaxV2(QStringLiteral("MOUSE"), ThreeNames, 2);
+    QVERIFY(rig.select(ProfilesRig::pathOf(mouse)));
+    ConfigureManager* profiles = rig.profiles();
+    QCOMPARE(profiles->curConfigName(), QStringLiteral("Game"));
+    if (switchRefused)
+        mouse->refuseWritesAt(SimNordic54Mouse::ConfigWordAddress, 1);
+    QCOMPARE(profiles->deleteDeviceConfigInfo(3), !switchRefused);
+    if (switchRefused) {
+        QCOMPARE(ProfilesRig::table(mouse), padded(ThreeNames));
+        QCOMPARE(mouse->currentConfiguration(), 2);
+        QCOMPARE(rig.rows().size(), 4);
+        QCOMPARE(profiles->curConfigName(), QStringLiteral("Game"));
+        return;
+    }
+    QCOMPARE(ProfilesRig::table(mouse), padded({"CFG1", "Office"}));
+    QCOMPARE(mouse->currentConfiguration(), 0);
+    QCOMPARE(mouse->defaultConfiguration(), 0);
+    QCOMPARE(profiles->curConfigName(), Factory);
+    QCOMPARE(profiles->selectedIndex(), 1);
+    QCOMPARE(profiles->defaultIndex(), 1);
+}
+
+// Faults caught: a switch made with the mouse's button not followed, followed
+// twice for a repeated report, or followed for a report of another model.
+void tst_ProfilesOnboard::buttonSwitchOnTheMouse()
+{
+    using namespace ProfilesOnboard;
+    ProfilesRig& rig = *m_rig;
+    auto mouse = rig.plugKx9MaxV2(QStringLiteral("MOUSE"), ThreeNames);
+    QVERIFY(rig.select(ProfilesRig::pathOf(mouse)));
+    ConfigureManager* profiles = rig.profiles();
+    QSignalSpy names(profiles, &ConfigureManager::curConfigNameChanged);
+    QSignalSpy selected(profiles, &ConfigureManager::selectedIndexChanged);
+    QSignalSpy tips(profiles, &ConfigureManager::changeConfigureTip);
+
+    SimNordic54Mouse::Status status;
+    // The first report tells the mouse's state; the program learns its configuration.
+    status.configuration = 0;
+    mouse->pushStatus(status);
+    status.configuration = 2;
+    mouse->pushStatus(status);
+    QTRY_COMPARE_WITH_TIMEOUT(profiles->curConfigName(), QStringLiteral("Game"), ProfilesRig::WaitMs);
+    QCOMPARE(profiles->selectedIndex(), 3);
+    QCOMPARE(names.count(), 1);
+    QCOMPARE(selected.count(), 1);
+    QCOMPARE(tips.count(), 1);
+
+    // The same report again: the page stays. The battery shown for both reports
+    // tells that the mouse's object has handled them.
+    QSignalSpy battery(rig.openDevice(ProfilesRig::pathOf(mouse)), &BaseDevice::emitBattreyChange);
+    mouse->pushStatus(status);
+    status.battery = 50;
+    mouse->pushStatus(status);
+    QTRY_COMPARE_WITH_TIMEOUT(battery.count(), 2, ProfilesRig::WaitMs);
+    QCOMPARE(names.count(), 1);
+    QCOMPARE(selected.count(), 1);
+
+    // A report of another model on the selected mouse's signal.
+    profiles->onEmitCustomChange({{QStringLiteral("DeviceName"), QStringLiteral("KX9PRO")},
+                                  {QStringLiteral("CurConfigID"), 1}});
+    QCOMPARE(profiles->curConfigName(), QStringLiteral("Game"));
+    QCOMPARE(names.count(), 1);
+}
+
+// Fault caught: the configuration model that the page's delegates still show
+// deleted while QML reads it (a use after free, found under the sanitizers).
+void tst_ProfilesOnboard::selectingAnotherMouseReplacesTheModel()
+{
+    using namespace ProfilesOnboard;
+    ProfilesRig& rig = *m_rig;
+    auto mouse = rig.plugKx9MaxV2(QStringLiteral("MOUSE"), ThreeNames);
+    // A mouse of another model, the KX9PRO of the generic memory map.
+    auto second = rig.plugMouse(ProgramRig::Kx9ProWired, QStringLiteral("SECOND"));
+    QVERIFY(rig.waitListedAndOpen(ProgramRig::pathOf(second)));
+    QVERIFY(rig.select(ProfilesRig::pathOf(mouse)));
+    QVERIFY(rig.openProfilesPage());
+    QTRY_COMPARE_WITH_TIMEOUT(rig.profileTiles(), 4, ProfilesRig::WaitMs);
+    QPointer<ConfigureModel> first = rig.profiles()->configModel();
+    QVERIFY(rig.select(ProgramRig::pathOf(second)));
+    QCOMPARE(rig.window()->rootContext()->contextProperty("deviceConfigModel").value<QObject*>(),
+             rig.profiles()->configModel());
+    QVERIFY(rig.profiles()->configModel() != first);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.profileTiles(), rig.rows().size(), ProfilesRig::WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), ProfilesRig::WaitMs);
+    QCOMPARE(rig.profiles()->deviceName(), QStringLiteral("KX9PRO"));
+    QVERIFY(rig.closeProfilesPage());
+}
+
+KBAY_TEST_MAIN(tst_ProfilesOnboard)
+#include "tst_ProfilesOnboard.moc"
