@@ -15,6 +15,8 @@
 
 namespace {
 constexpr int applicationIconSize = 32;
+// The file picture of Qt's widget styles (in the widgets library's resources).
+constexpr const char* qtFilePicture = ":/qt-project.org/styles/commonstyle/images/file-32.png";
 
 // "\"/opt/game/run.exe\",0" -> "/opt/game/run.exe".
 QString cleanIconPath(const QString& path)
@@ -143,9 +145,11 @@ QIcon AppGameManager::getFileIcon(const QString& path)
     QIcon icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
     if (icon.isNull())
         icon = QIcon::fromTheme(QStringLiteral("application-x-executable"));
-    // Without an icon theme (a bare session) the program's own icon stands in.
+    // Without an icon theme (a bare session) Qt's own file picture stands in.
     if (icon.isNull())
         icon = QGuiApplication::windowIcon();
+    if (icon.isNull() && QFileInfo::exists(QLatin1String(qtFilePicture)))
+        icon = QIcon(QLatin1String(qtFilePicture));
     if (icon.isNull())
         qDebug() << "Failed to get icon for" << clean << "Error:" << "no icon in the desktop's theme";
     return icon;

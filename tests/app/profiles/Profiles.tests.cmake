@@ -18,3 +18,10 @@ kbay_add_test(NAME tst_RunningProfiles TIMEOUT 300 QT_LEAK_STACKS
     LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS integration profiles
     INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration)
 set_property(TEST tst_RunningProfiles APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
+
+# The per-application profiles in the running program on the fake foreground window.
+kbay_add_test(NAME tst_AppProfiles TIMEOUT 300 QT_LEAK_STACKS
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_AppProfiles.cpp ${CMAKE_CURRENT_LIST_DIR}/AppProfilesRig.h
+    LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS profiles
+    INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration)
+set_property(TEST tst_AppProfiles APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
