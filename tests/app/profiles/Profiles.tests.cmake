@@ -25,3 +25,12 @@ kbay_add_test(NAME tst_AppProfiles TIMEOUT 300 QT_LEAK_STACKS
     LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS profiles
     INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration)
 set_property(TEST tst_AppProfiles APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
+
+# The per-application profiles in the program as a user runs it, on the X11
+# foreground window of an Xvfb display (labels "integration" and "profiles").
+pkg_check_modules(XCB_PROFILES REQUIRED IMPORTED_TARGET xcb)
+kbay_add_test(NAME tst_RunningAppProfiles TIMEOUT 300 QT_LEAK_STACKS GUI
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_RunningAppProfiles.cpp ${CMAKE_CURRENT_LIST_DIR}/AppProfilesRig.h
+    LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform PkgConfig::XCB_PROFILES
+    LABELS integration profiles INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration)
+set_property(TEST tst_RunningAppProfiles APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
