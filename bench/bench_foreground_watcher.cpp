@@ -120,6 +120,7 @@ int main(int argc, char** argv)
     } else {
         auto fake = std::make_unique<FakeForegroundWindow>();
         fake->bringToFront(QCoreApplication::applicationFilePath(), QStringLiteral("bench"));
+        fake->followed = true;
         foreground = std::move(fake);
     }
     double perSecond = 0;

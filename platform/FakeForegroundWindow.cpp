@@ -48,3 +48,8 @@ int FakeForegroundWindow::detailQueries() const
     QMutexLocker lock(&m_mutex);
     return m_detailQueries;
 }
+
+bool FakeForegroundWindow::followable() const
+{
+    return followed;
+}

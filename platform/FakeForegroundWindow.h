@@ -20,7 +20,11 @@ public:
     int windowQueries() const;
     int detailQueries() const;
 
+    bool followable() const override;
+
     bool fullScreen = false;
+    // Set by a test that brings windows to the front for a watcher.
+    bool followed = false;
     mutable int queries = 0;
 
 private:

@@ -7,3 +7,8 @@ ForegroundWindow::Window ForegroundWindow::activeWindow() const
     const quint64 id = activeWindowId();
     return id ? window(id) : Window();
 }
+
+bool ForegroundWindow::followable() const
+{
+    return true;
+}

@@ -31,4 +31,8 @@ public:
     // shows no title and no process.
     virtual Window window(quint64 id) const = 0;
     Window activeWindow() const;
+    // Whether a watcher should follow this window at all: the desktop's always;
+    // a test's fake only when the test moves it (a watcher's polls would move
+    // a fake clock).
+    virtual bool followable() const;
 };

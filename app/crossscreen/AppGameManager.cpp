@@ -54,6 +54,8 @@ AppGameManager::~AppGameManager()
 
 void AppGameManager::run()
 {
+    if (!m_foreground || !m_foreground->followable())
+        return;
     while (m_running) {
         if (!pollOnce())
             continue;

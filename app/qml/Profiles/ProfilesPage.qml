@@ -96,6 +96,7 @@ Rectangle {
         anchors.rightMargin: 40 * page.s
         anchors.bottomMargin: 30 * page.s
         height: 110 * page.s
+        visible: count > 0
         theme: page.theme
         fonts: page.fonts
         s: page.s
@@ -109,7 +110,7 @@ Rectangle {
         anchors.topMargin: 80 * page.s
         anchors.leftMargin: 40 * page.s
         anchors.rightMargin: 40 * page.s
-        anchors.bottomMargin: 170 * page.s
+        anchors.bottomMargin: applications.visible ? 170 * page.s : 0
         cellWidth: 200 * page.s
         cellHeight: 130 * page.s
         clip: true

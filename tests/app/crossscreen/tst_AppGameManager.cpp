@@ -21,6 +21,7 @@ private slots:
     void productNameRidesAlong();
     void sameWindowIsExaminedOnce();
     void pollWaitsOnTheClock();
+    void stillFakeIsNotFollowed();
     void applicationsForThePage();
 };
 
@@ -136,6 +137,7 @@ void tst_AppGameManager::pollWaitsOnTheClock()
     FakeClock clock;
     Clock::install(&clock);
     FakeForegroundWindow foreground;
+    foreground.followed = true;
     {
         AppGameManager watcher(&foreground, QStringList());
         QSignalSpy paths(&watcher, &AppGameManager::sendPath);
@@ -156,6 +158,23 @@ void tst_AppGameManager::pollWaitsOnTheClock()
     QVERIFY2(extraQueries == 0 || extraQueries == 1, qPrintable(QString::number(extraQueries)));
     // Fault caught: the details of a window that stays in front asked every cycle.
     QCOMPARE(foreground.detailQueries(), 2);
+}
+
+// Fault caught: a watcher polling a window no test moves, which moves the fake
+// clock of every test of the program's windows.
+void tst_AppGameManager::stillFakeIsNotFollowed()
+{
+    FakeClock clock;
+    Clock::install(&clock);
+    FakeForegroundWindow foreground;
+    {
+        AppGameManager watcher(&foreground, QStringList());
+        watcher.start();
+        QVERIFY(watcher.wait(TestWait::Ms));
+    }
+    Clock::install(nullptr);
+    QCOMPARE(clock.waitCount(), 0);
+    QCOMPARE(foreground.windowQueries(), 0);
 }
 
 void tst_AppGameManager::applicationsForThePage()

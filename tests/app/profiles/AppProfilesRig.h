@@ -14,6 +14,15 @@ class AppProfilesRig : public ProfilesRig
 public:
     static constexpr quint16 Kx2MaxV2Wired = 0x4B09;
 
+    // The program on the test platform, its fake foreground window followed by
+    // the profiles manager's watcher.
+    void startFollowed()
+    {
+        KbayProgram::Platform platform = testPlatform(m_translations.path());
+        static_cast<FakeForegroundWindow*>(platform.foregroundWindow)->followed = true;
+        program = std::make_unique<KbayProgram>(platform);
+    }
+
     std::shared_ptr<SimNordic54Mouse> plugMouse(quint16 pid, const QString& serial, int current, int defaultId)
     {
         auto mouse = std::make_shared<SimNordic54Mouse>(0x24AE, pid, serial, 0xFF);
@@ -53,4 +62,7 @@ public:
         QCoreApplication::sendPostedEvents(profiles(), QEvent::MetaCall);
         return true;
     }
+
+protected:
+    QTemporaryDir m_translations;
 };

@@ -14,7 +14,7 @@ private slots:
     void init()
     {
         m_rig = std::make_unique<AppProfilesRig>();
-        m_rig->start();
+        m_rig->startFollowed();
     }
     void cleanup() { m_rig.reset(); }
 

@@ -41,9 +41,6 @@ public:
         platform.foregroundWindow = new LinuxForegroundWindow;
         program = std::make_unique<KbayProgram>(platform);
     }
-
-private:
-    QTemporaryDir m_translations;
 };
 } // namespace
 
