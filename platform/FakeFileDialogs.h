@@ -11,9 +11,14 @@ class FakeFileDialogs : public FileDialogs
 public:
     QString existingDirectory(const QString& title, const QString& startFolder) override;
     QString openFileName(const QString& title, const QString& startFolder, const QString& filter) override;
+    QString openProgramFile(const QString& title, const QString& startFolder, const QString& filter) override;
+    void warning(const QString& title, const QString& text) override;
 
     QStringList folderAnswers;
     QStringList fileAnswers;
-    // "title|start folder" or "title|start folder|filter", oldest first.
+    // "title|start folder" or "title|start folder|filter", oldest first; a
+    // program file as "program|title|start folder|filter".
     QStringList asked;
+    // "title|text" of every warning box shown.
+    QStringList warnings;
 };

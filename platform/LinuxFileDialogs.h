@@ -9,4 +9,6 @@ class LinuxFileDialogs : public FileDialogs
 public:
     QString existingDirectory(const QString& title, const QString& startFolder) override;
     QString openFileName(const QString& title, const QString& startFolder, const QString& filter) override;
+    QString openProgramFile(const QString& title, const QString& startFolder, const QString& filter) override;
+    void warning(const QString& title, const QString& text) override;
 };

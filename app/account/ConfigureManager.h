@@ -12,6 +12,7 @@
 #include <QVariantMap>
 
 class AppGameManager;
+class QIcon;
 class BaseDevice;
 class DeviceRecordSource;
 class DeviceRequestQueue;
@@ -99,7 +100,31 @@ public:
     void loadGameAppConfigs();
     // The bindings to configuration `id` of the current device take `name`.
     void renameGameConfigBindings(int id, const QString& name);
-    // (the application invokables, the watcher's handlers and their state go here)
+    // A program added to the page, with no binding yet.
+    Q_INVOKABLE void addGameConfiguration(QString appName, QString appPath, QString appIcon, QString windowTitle,
+                                          bool configed);
+    // The page's "add" button: a program chosen in the file dialog.
+    Q_INVOKABLE void addGameAppFromFile();
+    // `id` is a row of the application model.
+    Q_INVOKABLE void deleteGameAppConfigInfo(int id);
+    // `id` is a binding row of the application `appID`.
+    Q_INVOKABLE void deleteBindingConfig(int id);
+    // A configuration tile dropped on application row `index`: the current
+    // device's binding of that application takes the configuration.
+    Q_INVOKABLE void updateGameAppConfigure(int index, int deviceConfigId, QString configName);
+    Q_INVOKABLE bool fuzzyComparePaths(QString str1, QString str2);
+    // The product name of a program's version block ("" without one).
+    static QString productNameOf(const QString& path);
+    static QString iconToBase64(const QIcon& icon);
+    // The watcher's reports: a program by name and product name, a known game by
+    // its window title.
+    void onForegroundProgram(const QString& name, const QString& title);
+    void onForegroundTitle(const QString& title);
+    // Row >= 0: the open devices take that application's configurations; -1:
+    // the bound models go back to their defaults.
+    void applyApplicationProfile(int row);
+    QSet<QString> switchedDeviceNames() const;
+    AppGameManager* appGameManager() const;
 
     // ---- state read by the tests and the device list
     ConfigureModel* configModel() const;
@@ -203,6 +228,7 @@ private:
     // the application file, and the watcher's end.
     void constructApps();
     void destroyApps();
+    void saveGameAppConfigs();
 
     QQuickView* m_view = nullptr;
     DeviceRecordSource* m_devices = nullptr;

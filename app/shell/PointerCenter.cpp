@@ -88,3 +88,13 @@ FileDialogs* PointerCenter::fileDialogs() const
 {
     return m_fileDialogs;
 }
+
+void PointerCenter::setForegroundWindow(ForegroundWindow* window)
+{
+    m_foregroundWindow = window;
+}
+
+ForegroundWindow* PointerCenter::foregroundWindow() const
+{
+    return m_foregroundWindow;
+}

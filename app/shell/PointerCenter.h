@@ -5,6 +5,7 @@
 class ConfigManager;
 class DeviceRequestQueue;
 class FileDialogs;
+class ForegroundWindow;
 class InputHook;
 class LoginManager;
 class PromptManager;
@@ -32,6 +33,9 @@ public:
     InputHook* inputHook() const;
     void setFileDialogs(FileDialogs* dialogs);
     FileDialogs* fileDialogs() const;
+    // The desktop's foreground window, which the per-application profiles follow.
+    void setForegroundWindow(ForegroundWindow* window);
+    ForegroundWindow* foregroundWindow() const;
 
 private:
     PointerCenter() = default;
@@ -41,4 +45,5 @@ private:
     LoginManager* m_loginManager = nullptr;
     InputHook* m_inputHook = nullptr;
     FileDialogs* m_fileDialogs = nullptr;
+    ForegroundWindow* m_foregroundWindow = nullptr;
 };

@@ -69,6 +69,8 @@ ViewHandler::ViewHandler(QWindow* parent, const Services& services)
     // The macro managers of the remap pages find them there.
     PointerCenter::getInstance()->setInputHook(m_inputHook);
     PointerCenter::getInstance()->setFileDialogs(m_fileDialogs);
+    // The profiles manager's foreground watcher asks it.
+    PointerCenter::getInstance()->setForegroundWindow(m_foreground);
     setAppIcon(appIconForEdition(AppConstants::AppEdition));
 
     // The settings store is created first and deleted last: every manager below
@@ -166,6 +168,8 @@ ViewHandler::~ViewHandler()
     delete m_tipWindow.data();
     delete m_tipComponent;
     m_tipComponent = nullptr;
+    if (PointerCenter::getInstance()->foregroundWindow() == m_foreground)
+        PointerCenter::getInstance()->setForegroundWindow(nullptr);
     delete m_foreground;
     m_foreground = nullptr;
     delete m_pointerSettings;

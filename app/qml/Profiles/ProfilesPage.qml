@@ -85,6 +85,24 @@ Rectangle {
         MouseArea { anchors.fill: parent; onClicked: page.close() }
     }
 
+    // The programs the configurations are bound to.
+    ApplicationList {
+        id: applications
+        objectName: "applicationList"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.leftMargin: 40 * page.s
+        anchors.rightMargin: 40 * page.s
+        anchors.bottomMargin: 30 * page.s
+        height: 110 * page.s
+        visible: count > 0
+        theme: page.theme
+        fonts: page.fonts
+        s: page.s
+        manager: page.manager
+    }
+
     GridView {
         id: grid
         objectName: "profileGrid"
@@ -92,6 +110,7 @@ Rectangle {
         anchors.topMargin: 80 * page.s
         anchors.leftMargin: 40 * page.s
         anchors.rightMargin: 40 * page.s
+        anchors.bottomMargin: applications.visible ? 170 * page.s : 0
         cellWidth: 200 * page.s
         cellHeight: 130 * page.s
         clip: true

@@ -32,3 +32,6 @@ kbay_add_test(NAME tst_SettingsFileAtStart TIMEOUT 300 QT_LEAK_STACKS ALONE
     DEFINITIONS KBAY_SHIPPED_CONFIG_TEMPLATE="${CMAKE_CURRENT_LIST_DIR}/../../../app/config/default/config.json")
 set_target_properties(tst_SettingsFileAtStart PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/tst_SettingsFileAtStart)
 set_property(TEST tst_SettingsFileAtStart APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
+# The per-application profiles file and how a reported program is matched.
+kbay_add_test(NAME tst_GameAppConfigFile SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_GameAppConfigFile.cpp
+              LIBS KBayApp LABELS profiles config)

@@ -24,3 +24,19 @@ set_property(TEST tst_RunningProfiles APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACK
 add_executable(shot_Profiles ${CMAKE_CURRENT_LIST_DIR}/shot_Profiles.cpp)
 target_include_directories(shot_Profiles PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/mouse)
 target_link_libraries(shot_Profiles PRIVATE KBayShot KBayApp ZorviSim ZorviPlatform KBayResources)
+
+# The per-application profiles in the running program on the fake foreground window.
+kbay_add_test(NAME tst_AppProfiles TIMEOUT 300 QT_LEAK_STACKS
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_AppProfiles.cpp ${CMAKE_CURRENT_LIST_DIR}/AppProfilesRig.h
+    LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS profiles
+    INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration)
+set_property(TEST tst_AppProfiles APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
+
+# The per-application profiles in the program as a user runs it, on the X11
+# foreground window of an Xvfb display (labels "integration" and "profiles").
+pkg_check_modules(XCB_PROFILES REQUIRED IMPORTED_TARGET xcb)
+kbay_add_test(NAME tst_RunningAppProfiles TIMEOUT 300 QT_LEAK_STACKS GUI
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_RunningAppProfiles.cpp ${CMAKE_CURRENT_LIST_DIR}/AppProfilesRig.h
+    LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform PkgConfig::XCB_PROFILES
+    LABELS integration profiles INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration)
+set_property(TEST tst_RunningAppProfiles APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The program a process runs, read from /proc: the executable it was started
+// from, or, for a Windows program run through a compatibility layer (wine and
+// its loaders), the .exe its command line names, placed in the layer's prefix
+// when its drive can be found there.
+class ProcessProgram
+{
+public:
+    // Empty when the process is gone or belongs to someone who hides it.
+    static QString ofProcess(qint64 pid);
+
+    // The rule on what /proc gave: `executable` is the link target of exe,
+    // `arguments` the command line, `winePrefix` the prefix the process runs in
+    // (its WINEPREFIX, or ~/.wine).
+    static QString fromProcess(const QString& executable, const QStringList& arguments, const QString& winePrefix);
+    // "C:\\Games\\My.App.exe" -> "<prefix>/dosdevices/c:/Games/My.App.exe" when that
+    // file exists; otherwise the path with forward slashes.
+    static QString hostPath(const QString& windowsPath, const QString& winePrefix);
+    // The file name up to its first dot, with either kind of slash as separator:
+    // "C:\\x\\My.App.exe" -> "My".
+    static QString baseName(const QString& path);
+};

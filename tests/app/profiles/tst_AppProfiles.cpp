@@ -1,0 +1,154 @@
+// The per-application profiles in the running program, on the test platform's
+// fake foreground window: the watcher the profiles manager made reports each
+// program brought to the front, and the simulated mice follow their bindings.
+#include "AppProfilesRig.h"
+#include "FakeFileDialogs.h"
+#include "GameAppConfigFile.h"
+#include "TestMain.h"
+
+class tst_AppProfiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_rig = std::make_unique<AppProfilesRig>();
+        m_rig->startFollowed();
+    }
+    void cleanup() { m_rig.reset(); }
+
+    void boundProgramSwitchesEveryDeviceOfItsModel();
+    void noConfigurationIsNeverApplied();
+    void noProgramListedNoDeviceCall();
+    void programAddedFromTheFileDialog();
+    void pageShowsTheBoundPrograms();
+
+private:
+    std::unique_ptr<AppProfilesRig> m_rig;
+};
+
+// Faults caught: the bound model's device not switched; a device of a model in no
+// binding switched or put on its default; the defaults not restored. (The
+// running program's device list keeps one device per model, so the model's
+// devices are one here.)
+void tst_AppProfiles::boundProgramSwitchesEveryDeviceOfItsModel()
+{
+    AppProfilesRig& rig = *m_rig;
+    auto first = rig.plugMouse(ProfilesRig::Kx9MaxV2Wired, "FIRST", 0, 0);
+    auto other = rig.plugMouse(AppProfilesRig::Kx2MaxV2Wired, "OTHER", 1, 1);
+    QVERIFY(rig.waitListedAndOpen(ProfilesRig::pathOf(other)));
+    QVERIFY(rig.select(ProfilesRig::pathOf(first)));
+    ConfigureManager* profiles = rig.profiles();
+
+    profiles->addGameConfiguration("alpha", "/opt/alpha/alpha", "", "", false);
+    // The configuration tile "Game" dropped on the application.
+    profiles->updateGameAppConfigure(0, 2, "Game");
+    QCOMPARE(profiles->appModel()->configModelAt(0)->rowCount(), 1);
+
+    QVERIFY(rig.bringToFront("/opt/alpha/alpha", "Alpha"));
+    QTRY_COMPARE_WITH_TIMEOUT(first->currentConfiguration(), 2, ProfilesRig::WaitMs);
+    QCOMPARE(other->currentConfiguration(), 1);
+    QCOMPARE(profiles->switchedDeviceNames(), QSet<QString>{profiles->deviceName()});
+
+    other->clearWrittenReports();
+    QVERIFY(rig.bringToFront("/usr/bin/editor", "notes"));
+    QTRY_COMPARE_WITH_TIMEOUT(first->currentConfiguration(), 0, ProfilesRig::WaitMs);
+    QCOMPARE(other->currentConfiguration(), 1);
+    QCOMPARE(other->writtenReports().size(), 0);
+    // The manager's own selection is not moved by the switches.
+    QCOMPARE(profiles->currentConfigId(), 0);
+}
+
+void tst_AppProfiles::noConfigurationIsNeverApplied()
+{
+    AppProfilesRig& rig = *m_rig;
+    auto mouse = rig.plugMouse(ProfilesRig::Kx9MaxV2Wired, "MOUSE", 1, 1);
+    QVERIFY(rig.select(ProfilesRig::pathOf(mouse)));
+    ConfigureManager* profiles = rig.profiles();
+    profiles->addGameConfiguration("beta", "/opt/beta", "", "", false);
+    profiles->appModel()->configModelAt(0)->append(rig.modelOf(ProfilesRig::pathOf(mouse)), 1, -1, QString());
+    mouse->clearWrittenReports();
+    QVERIFY(rig.bringToFront("/opt/beta", "Beta"));
+    // Fault caught: configuration -1 sent to the device.
+    QCOMPARE(mouse->writtenReports().size(), 0);
+    QCOMPARE(mouse->currentConfiguration(), 1);
+    QVERIFY(profiles->switchedDeviceNames().isEmpty());
+}
+
+void tst_AppProfiles::noProgramListedNoDeviceCall()
+{
+    AppProfilesRig& rig = *m_rig;
+    auto mouse = rig.plugMouse(ProfilesRig::Kx9MaxV2Wired, "MOUSE", 2, 1);
+    QVERIFY(rig.select(ProfilesRig::pathOf(mouse)));
+    QCOMPARE(rig.profiles()->appModel()->rowCount(), 0);
+    const int current = mouse->currentConfiguration();
+    mouse->clearWrittenReports();
+    QVERIFY(rig.bringToFront("/usr/bin/editor", "notes"));
+    QVERIFY(rig.bringToFront("/usr/bin/VALORANT", "VALORANT"));
+    // Fault caught: the defaults restored with nothing bound.
+    QCOMPARE(mouse->writtenReports().size(), 0);
+    QCOMPARE(mouse->currentConfiguration(), current);
+}
+
+void tst_AppProfiles::programAddedFromTheFileDialog()
+{
+    AppProfilesRig& rig = *m_rig;
+    FakeFileDialogs dialogs;
+    FileDialogs* programDialogs = PointerCenter::getInstance()->fileDialogs();
+    PointerCenter::getInstance()->setFileDialogs(&dialogs);
+    ConfigureManager* profiles = rig.profiles();
+    QSignalSpy repeats(profiles, &ConfigureManager::repeatAddGame);
+
+    const QString program = QCoreApplication::applicationFilePath();
+    dialogs.fileAnswers << program << "  " + program.toUpper() + " " << QString() << "/no/such/Game.exe";
+    profiles->addGameAppFromFile();
+    QCOMPARE(dialogs.asked.first(), QString("program|选择应用程序||可执行文件 (*.exe)"));
+    QCOMPARE(profiles->appModel()->rowCount(), 1);
+    QCOMPARE(profiles->appModel()->index(0).data(AppModel::AppNameRole).toString(),
+             QFileInfo(program).baseName());
+    // Fault caught: the same program listed twice when its path differs in case and blanks.
+    profiles->addGameAppFromFile();
+    QCOMPARE(repeats.size(), 1);
+    profiles->addGameAppFromFile(); // cancelled
+    profiles->addGameAppFromFile(); // no icon for a file that is not there
+    QCOMPARE(dialogs.warnings, QStringList{"错误|无法获取应用程序图标"});
+    QCOMPARE(profiles->appModel()->rowCount(), 1);
+
+    // Saved: a new manager's load sees it.
+    AppModel reloaded;
+    QCOMPARE(GameAppConfigFile(GameAppConfigFile::standardPath()).load(reloaded, QString(), -1),
+             GameAppConfigFile::LoadResult::Loaded);
+    QCOMPARE(reloaded.rowCount(), 1);
+    PointerCenter::getInstance()->setFileDialogs(programDialogs);
+}
+
+// Fault caught: the bound programs not shown on the page, or shown without
+// their names. With KBAY_SHOT_DIR set the page is saved there as a picture.
+void tst_AppProfiles::pageShowsTheBoundPrograms()
+{
+    AppProfilesRig& rig = *m_rig;
+    auto mouse = rig.plugMouse(ProfilesRig::Kx9MaxV2Wired, "MOUSE", 2, 0);
+    const QString path = ProfilesRig::pathOf(mouse);
+    QVERIFY(rig.waitListedAndOpen(path));
+    QVERIFY(rig.enter(path));
+    ConfigureManager* profiles = rig.profiles();
+    profiles->addGameConfiguration("alpha", "/opt/alpha/alpha", "", "", false);
+    profiles->addGameConfiguration("notes", "/usr/bin/notes", "", "", false);
+    profiles->updateGameAppConfigure(0, 2, "Game");
+    QVERIFY(rig.openProfilesPage());
+    QQuickItem* list = ProfilesRig::findItem(rig.profilesPage(), QStringLiteral("applicationList"));
+    QVERIFY(list);
+    QTRY_COMPARE_WITH_TIMEOUT(list->property("count").toInt(), 2, ProfilesRig::WaitMs);
+    QVERIFY(list->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(ProfilesRig::findItem(list, QStringLiteral("applicationTile1")) != nullptr,
+                             ProfilesRig::WaitMs);
+    const QString shots = qEnvironmentVariable("KBAY_SHOT_DIR");
+    if (!shots.isEmpty()) {
+        QTest::qWait(200); // a frame for the picture only; nothing is checked after it
+        QVERIFY(rig.window()->grabWindow().save(QDir(shots).filePath("profiles_apps_light.png")));
+    }
+}
+
+KBAY_TEST_MAIN(tst_AppProfiles)
+#include "tst_AppProfiles.moc"
