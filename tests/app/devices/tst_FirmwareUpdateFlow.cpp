@@ -456,8 +456,8 @@ bool tst_FirmwareUpdateFlow::oneStepParams(int chip, const QList<QPair<QString, 
     Ends ends(&flow);
     if (!flow.start(&device, {}, {step}))
         return false;
-    QTest::qWaitFor([&] { return ends.finished.count() == 1; }, FlowTest::FlowWaitMs);
-    if (ends.finished.count() != 1 || device.calls.size() != 1)
+    if (!QTest::qWaitFor([&] { return ends.finished.count() == 1; }, FlowTest::FlowWaitMs)
+        || device.calls.size() != 1)
         return false;
     *params = device.calls.first().params;
     return true;
