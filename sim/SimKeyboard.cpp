@@ -1,5 +1,7 @@
 #include "SimKeyboard.h"
 
+#include "ConfigNameField.h"
+
 #include "SimMemoryFrames.h"
 #include "SimScenario.h"
 
@@ -436,6 +438,8 @@ bool SimKeyboard::handleFamilyCommand(const QByteArray& report)
         reply(answer);
         return true;
     }
+    if (handleConfigCommand(command, report, &answer))
+        return true;
     if (handleCalibrationCommand(command, report, &answer))
         return true;
     if (command == RestoreCommand) {
@@ -521,5 +525,77 @@ bool SimKeyboard::restoreFlashLocked(const QJsonObject& state)
     if (!SimDevice::restoreFlashLocked(state))
         return false;
     m_pages = pages;
+    return true;
+}
+
+void SimKeyboard::refuseCommandTimes(quint8 command, int times)
+{
+    QMutexLocker lock(&pumpMutex());
+    m_refusalsLeft.insert(command, times);
+}
+
+bool SimKeyboard::refusedOnce(quint8 command)
+{
+    auto left = m_refusalsLeft.find(command);
+    if (left == m_refusalsLeft.end() || left.value() <= 0)
+        return false;
+    --left.value();
+    return true;
+}
+
+QString SimKeyboard::configName(int configuration) const
+{
+    const QByteArray field = memory(configNameAddress(configuration), ConfigNameField::Size);
+    return ConfigNameField::isNamed(field) || configuration == 0 ? ConfigNameField::decode(field) : QString();
+}
+
+void SimKeyboard::setConfigName(int configuration, const QString& name)
+{
+    setMemory(configNameAddress(configuration),
+              name.isEmpty() ? QByteArray(ConfigNameField::Size, char(0xFF)) : ConfigNameField::encode(name));
+}
+
+int SimKeyboard::currentConfiguration() const
+{
+    return quint8(memory(ConfigRecordAddress + 1, 1).at(0));
+}
+
+int SimKeyboard::defaultConfiguration() const
+{
+    return quint8(memory(ConfigRecordAddress + 2, 1).at(0));
+}
+
+void SimKeyboard::switchConfiguration(int configuration, quint8 reportId)
+{
+    QMutexLocker lock(&pumpMutex());
+    writeSparse(ConfigRecordAddress + 1, QByteArray(1, char(configuration)));
+    QByteArray report(ReportSize, '\0');
+    report[0] = char(reportId);
+    report[1] = char(0x01);
+    report[2] = char(configuration);
+    report[7] = char(1);  // battery status
+    report[8] = char(80); // battery level
+    pushLocked(reportPath(), report);
+}
+
+bool SimKeyboard::handleConfigCommand(quint8 command, const QByteArray& report, QByteArray* answer)
+{
+    const bool add = command == m_options.addConfigCommand;
+    if (!add && command != m_options.deleteConfigCommand)
+        return false;
+    const int configuration = quint8(report.at(CountByte));
+    bool taken = configuration < Configurations && !refusedOnce(command);
+    if (taken && add) {
+        const QByteArray field = report.mid(CountByte + 1, ConfigNameField::Size);
+        taken = field.size() == ConfigNameField::Size;
+        if (taken)
+            writeSparse(configNameAddress(configuration), field);
+    } else if (taken) {
+        taken = configuration != 0;
+        if (taken)
+            writeSparse(configNameAddress(configuration), QByteArray(ConfigNameField::Size, char(0xFF)));
+    }
+    (*answer)[0] = char(taken ? StatusDone : 0);
+    reply(*answer);
     return true;
 }

@@ -38,7 +38,11 @@
 // demo commands (0xB0 enter calibration with its mode byte, 0xB1 leave, 0xB3
 // sample the maximum deltas, 0xB5 save them for a key bitmap, 0xB2 tune with
 // eight parameters, 0xB4 save the tuning, 0xB6 and 0xB7 enter and leave demo
-// mode). Sampling and saving are accepted only while calibrating; while
+// mode), and the configuration table: the names (16-byte fields at +0xF0 of
+// each configuration's base), the add (0xD5 or the header a chip variant gives:
+// id, name field) and delete (0xD0 or the variant's: id; configuration 0 stays)
+// commands, the current and default configuration in
+// the configuration record. Sampling and saving are accepted only while calibrating; while
 // sampling, the keyboard pushes a calibration report (0x07 0x02) for the first
 // key of each row and for the last key. An analog keyboard's trigger
 // records hold a travel, sensitivities and a dead zone; a plain keyboard's are 0.
@@ -51,6 +55,8 @@ public:
     static constexpr quint32 ConfigStride = 0x5000;
     static constexpr int Configurations = 4;
     static constexpr int Keys = 132;
+    static constexpr quint8 AddConfigCommand = 0xD5;
+    static constexpr quint8 DeleteConfigCommand = 0xD0;
     static constexpr quint32 WasdShakeFirst = 0x100003CC;
     static constexpr quint32 WasdShakeSecond = 0x1001E3CC;
 
@@ -63,6 +69,10 @@ public:
         QMap<int, QByteArray> keyRecords;
         // The header byte of the custom light deletion.
         quint8 deleteLightCommand = 0xD6;
+        // The header bytes of the configuration add and delete (0xA6 and 0xAE on
+        // the chip type 2 boards).
+        quint8 addConfigCommand = AddConfigCommand;
+        quint8 deleteConfigCommand = DeleteConfigCommand;
     };
 
     // What the calibration and demo commands left.
@@ -84,6 +94,7 @@ public:
     static constexpr quint8 SaveMaxDeltaKeys = 0xB5;
     static constexpr quint8 EnterDemo = 0xB6;
     static constexpr quint8 LeaveDemo = 0xB7;
+    static constexpr quint32 ConfigNameOffset = 0xF0;
     static constexpr quint32 CustomLightRecords = 0x10016010;
     static constexpr quint32 KeyColourTables = 0x1001A000;
     static constexpr quint32 MacroSlots = 0x10020000;
@@ -117,6 +128,22 @@ public:
     // byte answer status 0 from now on and change nothing.
     void refuseCommand(quint8 command);
     QList<int> deletedLightModes() const;
+    // The next `times` configuration adds or deletes with this header byte answer
+    // status 0 and change nothing.
+    void refuseCommandTimes(quint8 command, int times);
+
+    // The configuration table: a configuration's name ("" where it is not in use;
+    // configuration 0 keeps its factory marker), the current and default one.
+    static quint32 configNameAddress(int configuration) { return configBase(configuration) + ConfigNameOffset; }
+    QString configName(int configuration) const;
+    void setConfigName(int configuration, const QString& name);
+    int currentConfiguration() const;
+    int defaultConfiguration() const;
+    // The user switched the configuration with the keyboard's own key: the record
+    // takes it as current and the keyboard sends its status report with the id
+    // (0xBD 0x01, the id in the high nibble of byte 2, on the Telink boards;
+    // 0x07 0x01, the id in byte 2, otherwise).
+    void switchConfiguration(int configuration, quint8 reportId = 0xBD);
 
     // Unsolicited reports of the keyboard's own doing. A key notice (0x07 0x02)
     // for key k: its pressed depth (0-255), its calibration status and the
@@ -151,6 +178,8 @@ private:
     void restoreFactory();
     void writeLightImage();
     void writeSensorImage();
+    bool handleConfigCommand(quint8 command, const QByteArray& report, QByteArray* answer);
+    bool refusedOnce(quint8 command);
     bool handleCalibrationCommand(quint8 command, const QByteArray& report, QByteArray* answer);
     void pushCalibrationReports();
     QByteArray readSparse(quint32 address, int count) const;
@@ -165,4 +194,5 @@ private:
     CalibrationState m_calibration;
     QList<int> m_deletedLightModes;
     QSet<quint8> m_refusedCommands;
+    QMap<quint8, int> m_refusalsLeft;
 };

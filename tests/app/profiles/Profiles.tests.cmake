@@ -7,6 +7,13 @@ kbay_add_test(NAME tst_ProfilesOnboard TIMEOUT 300 QT_LEAK_STACKS
     INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration)
 set_property(TEST tst_ProfilesOnboard APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
 
+# The configurations stored in a simulated Y700diy-98 keyboard, the same way.
+kbay_add_test(NAME tst_ProfilesKeyboard TIMEOUT 300 QT_LEAK_STACKS
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ProfilesKeyboard.cpp ${CMAKE_CURRENT_LIST_DIR}/ProfilesRig.h
+    LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS profiles
+    INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration)
+set_property(TEST tst_ProfilesKeyboard APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
+
 # The page's logic under Qt Quick Test, on a stand-in of its manager.
 kbay_add_test(NAME tst_ProfilesPageQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ProfilesPageQml.cpp
     LIBS KBayResources Qt5::QuickTest Qt5::Quick LABELS profiles

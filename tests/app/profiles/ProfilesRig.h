@@ -2,13 +2,16 @@
 
 // The running program (ProgramRig) with simulated KX9 MAX V2 mice, whose
 // configuration table is the mouse's own memory: the configuration word (current,
-// default) and the name field of each of its eight configurations. The profiles
+// default) and the name field of each of its eight configurations; and simulated
+// Y700diy-98 keyboards (a Telink board of four configurations), whose table is
+// the configuration record and the name fields the add and delete commands change. The profiles
 // page's manager is the one the program made and published.
 
 #include "ConfigureManager.h"
 #include "DeviceListManager.h"
 #include "ProgramRig.h"
 #include "PromptManager.h"
+#include "SimKeyboard.h"
 #include "SimNordic54Mouse.h"
 
 #include <QSignalSpy>
@@ -31,6 +34,36 @@ public:
         mouse->setMemory(SimNordic54Mouse::ConfigWordAddress, QByteArray(2, char(current)));
         backend.addDevice(mouse);
         return mouse;
+    }
+    // The configuration add and delete headers of the Y700diy-98's chip type.
+    static constexpr quint8 Chip2AddConfig = 0xA6;
+    static constexpr quint8 Chip2DeleteConfig = 0xAE;
+    // A Y700diy-98 with configurations 0 to names.size() - 1 named, configuration
+    // `current` current and default; listed and opened by the program.
+    std::shared_ptr<SimKeyboard> plugY700diy98(const QString& serial, const QStringList& names, int current = 0)
+    {
+        SimKeyboard::Options options;
+        options.addConfigCommand = Chip2AddConfig;
+        options.deleteConfigCommand = Chip2DeleteConfig;
+        auto keyboard = std::make_shared<SimKeyboard>(0x24AE, Y700diy98Wired, serial, 0xFF, options);
+        keyboard->setProductName(serial);
+        keyboard->addInterface(2, {0x0E, 0x02});
+        for (int id = 0; id < SimKeyboard::Configurations; ++id)
+            keyboard->setConfigName(id, id < names.size() ? names.at(id) : QString());
+        keyboard->setMemory(SimKeyboard::ConfigRecordAddress + 1, QByteArray(2, char(current)));
+        backend.addDevice(keyboard);
+        return keyboard;
+    }
+    static QString pathOf(const std::shared_ptr<SimKeyboard>& keyboard)
+    {
+        return QString::fromUtf8(keyboard->commandPath());
+    }
+    static QStringList table(const std::shared_ptr<SimKeyboard>& keyboard)
+    {
+        QStringList names;
+        for (int id = 0; id < SimKeyboard::Configurations; ++id)
+            names.append(keyboard->configName(id));
+        return names;
     }
     using ProgramRig::pathOf;
     static QString pathOf(const std::shared_ptr<SimNordic54Mouse>& mouse)
