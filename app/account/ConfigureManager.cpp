@@ -147,7 +147,12 @@ void ConfigureManager::initDevice(QVariantMap map)
     PointerCenter::getInstance()->createConfigManager(
         type, m_deviceName, m_device->getDeviceInfo().value(QStringLiteral("ChipType")).toInt(), m_queue);
     m_onboardIds.clear();
-    emit emitGetDeviceConfigInfo();
+    // The list is read here rather than queued: a queued list read is skipped once
+    // a page's read of another kind follows it (closing the profiles page reloads
+    // the pages at once), and the title bar would keep no configuration name. The
+    // current configuration is still asked through the pipeline, which answers it
+    // always.
+    onDeviceConfigInfo(m_device->getConfigInfo());
     if (!m_appFileState && !m_deviceName.isEmpty())
         loadGameAppConfigs();
 }

@@ -2,7 +2,11 @@
 // the device list, the page opened from the profile name in the title bar, a
 // configuration added with the add tile and another chosen with a click.
 #include "ProfilesRig.h"
+#include "DeviceRequestQueue.h"
+#include "ReadDataHandler.h"
 #include "TestMain.h"
+
+#include <atomic>
 
 class tst_RunningProfiles : public QObject
 {
@@ -17,6 +21,7 @@ private slots:
     void cleanup() { m_rig.reset(); }
 
     void addAndSwitchOnThePage();
+    void nameKeptWhenTheWorkerIsBusyAtClose();
 
 private:
     QString titleName() const
@@ -69,6 +74,37 @@ void tst_RunningProfiles::addAndSwitchOnThePage()
     QVERIFY(rig.closeProfilesPage());
     QTRY_COMPARE_WITH_TIMEOUT(titleName(), QStringLiteral("Office"), ProfilesRig::WaitMs);
     QCOMPARE(rig.profiles()->selectedIndex(), 2);
+}
+
+// Fault caught: the configuration list read after closing the page queued on a
+// busy request worker and skipped behind the settings pages' reads that the close
+// starts, so that the title bar's profile name stays empty.
+void tst_RunningProfiles::nameKeptWhenTheWorkerIsBusyAtClose()
+{
+    ProfilesRig& rig = *m_rig;
+    auto mouse = rig.plugKx9MaxV2(QStringLiteral("MOUSE"),
+                                  {QStringLiteral("CFG1"), QStringLiteral("Office"), QStringLiteral("Game")}, 2);
+    const QString path = ProfilesRig::pathOf(mouse);
+    QVERIFY(rig.waitListedAndOpen(path));
+    QVERIFY(rig.enter(path));
+    QTRY_COMPARE_WITH_TIMEOUT(titleName(), QStringLiteral("Game"), ProfilesRig::WaitMs);
+    QVERIFY(rig.openProfilesPage());
+    QTRY_COMPARE_WITH_TIMEOUT(rig.profileTiles(), 4, ProfilesRig::WaitMs);
+
+    // The worker held in its wait before a firmware-version read until the close
+    // has queued the pages' reads after anything the manager asked.
+    ReadDataHandler* reader = rig.list()->readDataHandler()->reader();
+    std::atomic<bool> release{false};
+    rig.clock.holdSleeps(ReadDataHandler::FwVersionWaitMs, [&release] { return release.load(); },
+                         ProfilesRig::WaitMs);
+    reader->setReadFwVersion();
+    QTRY_VERIFY_WITH_TIMEOUT(rig.clock.isHolding(), ProfilesRig::WaitMs);
+    QVERIFY(rig.closeProfilesPage());
+    QTRY_VERIFY_WITH_TIMEOUT(!reader->isLatest(ReadDataHandler::ReadConfigInfo), ProfilesRig::WaitMs);
+    release = true;
+
+    QTRY_COMPARE_WITH_TIMEOUT(titleName(), QStringLiteral("Game"), ProfilesRig::WaitMs);
+    QCOMPARE(rig.profiles()->selectedIndex(), 3);
 }
 
 KBAY_TEST_MAIN(tst_RunningProfiles)
