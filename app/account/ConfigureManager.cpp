@@ -151,8 +151,13 @@ void ConfigureManager::initDevice(QVariantMap map)
     // a page's read of another kind follows it (closing the profiles page reloads
     // the pages at once), and the title bar would keep no configuration name. The
     // current configuration is still asked through the pipeline, which answers it
-    // always.
-    onDeviceConfigInfo(m_device->getConfigInfo());
+    // always. A device that does not answer yet (its reports not open) is asked
+    // through the pipeline as well.
+    const QVariantMap list = m_device->getConfigInfo();
+    if (list.value(QStringLiteral("code")).toInt() != 0)
+        onDeviceConfigInfo(list);
+    else
+        emit emitGetDeviceConfigInfo();
     if (!m_appFileState && !m_deviceName.isEmpty())
         loadGameAppConfigs();
 }
