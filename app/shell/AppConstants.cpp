@@ -24,6 +24,12 @@
 #ifndef KBAY_DRIVER_HOST
 #define KBAY_DRIVER_HOST "driver.zorvi.com"
 #endif
+#ifndef KBAY_QR_HOST
+#define KBAY_QR_HOST "open.weixin.qq.com"
+#endif
+#ifndef KBAY_QR_POLL_HOST
+#define KBAY_QR_POLL_HOST "long.open.weixin.qq.com"
+#endif
 #ifndef KBAY_AI_HOST
 #define KBAY_AI_HOST "ai.zorvi.com"
 #endif
@@ -37,13 +43,17 @@ const QString AppVer3ConfigPath = QStringLiteral("configs");
 const QString AppLanguagePath = QStringLiteral("translations");
 const QString AppExtendPath = QStringLiteral("extends");
 const QString AppOutsideFilePath = QStringLiteral("resources");
-// The update service hands out installers and firmware, and the account service
-// takes passwords: both are reached over https only.
+// The update service hands out installers and firmware, the account service
+// takes passwords, and the file and driver services carry the user's token with
+// every cloud profile: all of them are reached over https only. So are the QR
+// platform's pages, whose answers lead to a login.
 const QString AppUpdateFilePath = QStringLiteral("https://" KBAY_UPDATE_HOST "/ZorviDriver/Software/repositoryGameWin/");
 const QString FirmwareBaseUrl = QStringLiteral("https://" KBAY_UPDATE_HOST "/ZorviDriver/Firmware/");
-const QString FileApiUrl = QStringLiteral("http://" KBAY_FILE_HOST "/");
+const QString FileApiUrl = QStringLiteral("https://" KBAY_FILE_HOST "/");
 const QString AuthApiUrl = QStringLiteral("https://" KBAY_AUTH_HOST "/");
-const QString DriverApiUrl = QStringLiteral("http://" KBAY_DRIVER_HOST "/");
+const QString DriverApiUrl = QStringLiteral("https://" KBAY_DRIVER_HOST "/");
+const QString QrPlatformUrl = QStringLiteral("https://" KBAY_QR_HOST "/");
+const QString QrLongPollUrl = QStringLiteral("https://" KBAY_QR_POLL_HOST "/");
 const QString AiAssistantApiUrl = QStringLiteral("https://" KBAY_AI_HOST "/");
 const QString AiSoftwareFolder = QStringLiteral("aiSortware");
 const QString ProductName = QStringLiteral("K BAY");
@@ -55,10 +65,12 @@ const QVector<ServiceEndpoint>& serviceEndpoints()
     static const QVector<ServiceEndpoint> table = {
         {Service::SoftwareUpdate, QStringLiteral("AppUpdateFilePath"), AppUpdateFilePath, true},
         {Service::Firmware, QStringLiteral("FirmwareBaseUrl"), FirmwareBaseUrl, true},
-        {Service::File, QStringLiteral("FileApiUrl"), FileApiUrl, false},
+        {Service::File, QStringLiteral("FileApiUrl"), FileApiUrl, true},
         {Service::Auth, QStringLiteral("AuthApiUrl"), AuthApiUrl, true},
-        {Service::Driver, QStringLiteral("DriverApiUrl"), DriverApiUrl, false},
+        {Service::Driver, QStringLiteral("DriverApiUrl"), DriverApiUrl, true},
         {Service::AiAssistant, QStringLiteral("AiAssistantApiUrl"), AiAssistantApiUrl, true},
+        {Service::QrPlatform, QStringLiteral("QrPlatformUrl"), QrPlatformUrl, true},
+        {Service::QrLongPoll, QStringLiteral("QrLongPollUrl"), QrLongPollUrl, true},
     };
     return table;
 }

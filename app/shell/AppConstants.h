@@ -23,16 +23,20 @@ extern const QString FileApiUrl;
 extern const QString AuthApiUrl;
 extern const QString DriverApiUrl;
 extern const QString AiAssistantApiUrl;
+extern const QString QrPlatformUrl;
+extern const QString QrLongPollUrl;
 extern const QString AiSoftwareFolder;
 extern const QString ProductName;
 extern const QString AppBuildDate;
 extern const QString AppEdition;
 
-// The maker's web services. The six address constants above are the build's
+// The maker's web services. The eight address constants above are the build's
 // defaults; the settings file may name another address for each under the
 // constant's own name ("FirmwareBaseUrl": "https://..."). Every caller takes an
 // address from serviceUrl, never from the constants, so that one table decides.
-enum class Service { SoftwareUpdate, Firmware, File, Auth, Driver, AiAssistant };
+// QrPlatform is the QR-login platform's base (QR images, and the "Referer" of
+// its status page); QrLongPoll the base of its status page.
+enum class Service { SoftwareUpdate, Firmware, File, Auth, Driver, AiAssistant, QrPlatform, QrLongPoll };
 
 struct ServiceEndpoint
 {

@@ -1,5 +1,6 @@
 #include "HttpServerSyncHandler.h"
 
+#include "ClockTimer.h"
 #include "HttpSecurity.h"
 
 #include <QCoreApplication>
@@ -16,7 +17,7 @@ struct HttpServerSyncHandler::Pending
 {
     bool done = false;
     QPointer<QNetworkReply> reply;
-    QPointer<QTimer> timer;
+    QPointer<ClockTimer> timer;
 
     void release()
     {
@@ -194,13 +195,15 @@ QSharedPointer<HttpServerSyncHandler::Pending> HttpServerSyncHandler::track(QNet
     pending->reply = reply;
 
     if (timeoutMs != 0) {
-        auto* timer = new QTimer;
+        // Measured on the process clock, so that a test's fake clock decides
+        // when a request that is never answered gives up.
+        auto* timer = new ClockTimer;
         timer->setSingleShot(true);
         pending->timer = timer;
         // A reply destroyed with its access manager takes its timer along.
         QObject::connect(reply, &QObject::destroyed, timer, &QObject::deleteLater);
         QObject::connect(
-            timer, &QTimer::timeout, timer,
+            timer, &ClockTimer::timeout, timer,
             [pending, onTimeout]() {
                 if (pending->done)
                     return;
@@ -211,6 +214,31 @@ QSharedPointer<HttpServerSyncHandler::Pending> HttpServerSyncHandler::track(QNet
             },
             Qt::DirectConnection);
         timer->start(timeoutMs);
+    }
+
+    // A reply larger than the request's limit ends as an error with an empty
+    // body, as a failed transfer would: nothing oversized reaches a parser.
+    const qint64 limit = replyLimit(reply->request());
+    if (limit > 0) {
+        auto overLimit = [pending, reply, limit, onError](qint64 received) {
+            if (pending->done || received <= limit)
+                return;
+            pending->done = true;
+            qWarning().noquote() << "Reply larger than" << limit << "bytes dropped:" << HttpSecurity::logUrl(reply->url());
+            const HttpHeaderList headers = reply->rawHeaderPairs();
+            reply->disconnect();
+            reply->abort();
+            if (onError)
+                onError(headers, QNetworkReply::UnknownContentError, QByteArray());
+            pending->release();
+        };
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, overLimit]() {
+            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+            if (length.isValid())
+                overLimit(length.toLongLong());
+        }, Qt::DirectConnection);
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                         [overLimit](qint64 received, qint64) { overLimit(received); }, Qt::DirectConnection);
     }
 
     QObject::connect(
@@ -255,6 +283,17 @@ QSharedPointer<HttpServerSyncHandler::Pending> HttpServerSyncHandler::track(QNet
         Qt::DirectConnection);
 
     return pending;
+}
+
+void HttpServerSyncHandler::setReplyLimit(QNetworkRequest& request, qint64 bytes)
+{
+    request.setAttribute(ReplyLimitAttribute, bytes);
+}
+
+qint64 HttpServerSyncHandler::replyLimit(const QNetworkRequest& request)
+{
+    const QVariant value = request.attribute(ReplyLimitAttribute);
+    return value.isValid() ? value.toLongLong() : 0;
 }
 
 bool HttpServerSyncHandler::mayStart(const QNetworkRequest& request, bool credentials, const char* what)

@@ -44,6 +44,14 @@ public:
     using ErrorCallback = std::function<void(const HttpHeaderList&, const QNetworkReply::NetworkError&, const QByteArray&)>;
     using TimeoutCallback = std::function<void()>;
 
+    // The most bytes a reply may have: a larger one ends the request as a
+    // failure with an empty body (checked on the announced length and on what
+    // arrives). 0, the default, sets no limit.
+    static constexpr QNetworkRequest::Attribute ReplyLimitAttribute =
+        static_cast<QNetworkRequest::Attribute>(QNetworkRequest::User + 41);
+    static void setReplyLimit(QNetworkRequest& request, qint64 bytes);
+    static qint64 replyLimit(const QNetworkRequest& request);
+
     HttpServerSyncHandler();
     ~HttpServerSyncHandler();
     HttpServerSyncHandler(const HttpServerSyncHandler&) = delete;
@@ -76,7 +84,8 @@ public:
               ErrorCallback onError, const int& timeoutMs);
 
     // The core of every request: ends it through the first of success, error
-    // and time-out (0 ms: no time-out) and releases the reply.
+    // and time-out (0 ms: no time-out; the time-out is measured on
+    // Clock::current() through ClockTimer) and releases the reply.
     static void handle(QNetworkReply* reply, const int& timeoutMs, SuccessCallback onSuccess,
                        ErrorCallback onError, TimeoutCallback onTimeout);
 

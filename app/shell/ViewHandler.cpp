@@ -2,9 +2,11 @@
 
 #include "AppConstants.h"
 #include "ClockTimer.h"
+#include "CredentialStore.h"
 #include "DeviceListManager.h"
 #include "ForegroundWindow.h"
 #include "LanguageManager.h"
+#include "LoginManager.h"
 #include "LinuxForegroundWindow.h"
 #include "LinuxFileDialogs.h"
 #include "LinuxInputHook.h"
@@ -65,6 +67,7 @@ ViewHandler::ViewHandler(QWindow* parent, const Services& services)
     , m_pointerSettings(services.pointerSettings ? services.pointerSettings : new LinuxPointerSettings)
     , m_inputHook(services.inputHook ? services.inputHook : new LinuxInputHook)
     , m_fileDialogs(services.fileDialogs ? services.fileDialogs : new LinuxFileDialogs)
+    , m_credentialStore(services.credentialStore)
 {
     // The macro managers of the remap pages find them there.
     PointerCenter::getInstance()->setInputHook(m_inputHook);
@@ -91,9 +94,10 @@ ViewHandler::ViewHandler(QWindow* parent, const Services& services)
 
     m_promptManager = new PromptManager(this);
     PointerCenter::getInstance()->setPromptManager(m_promptManager);
-    // The login, device list and application-settings managers are published as
-    // null until their classes join the program.
-    PointerCenter::getInstance()->setLoginManager(nullptr);
+    // The account object, with this window as its view: it publishes the login
+    // state here and reads the settings store through it.
+    m_loginManager = new LoginManager(this, m_credentialStore);
+    PointerCenter::getInstance()->setLoginManager(m_loginManager);
 
     m_themeManager = new ThemeManager(this, services.systemTheme);
 
@@ -152,6 +156,11 @@ ViewHandler::~ViewHandler()
     setSource(QUrl());
     // Every manager goes before the settings store that it may still read.
     delete m_deviceListManager.data();
+    if (PointerCenter::getInstance()->getLoginManager() == m_loginManager.data())
+        PointerCenter::getInstance()->setLoginManager(nullptr);
+    delete m_loginManager.data();
+    delete m_credentialStore;
+    m_credentialStore = nullptr;
     delete m_languageManager.data();
     delete m_themeManager;
     m_themeManager = nullptr;
@@ -234,7 +243,7 @@ void ViewHandler::applySettingsAtConstruction()
     context->setContextProperty(QStringLiteral("device_list_HL"), m_deviceListManager.data());
     context->setContextProperty(QStringLiteral("config_set_HL"), nullptr);
     context->setContextProperty(QStringLiteral("themeManager"), m_themeManager);
-    context->setContextProperty(QStringLiteral("login_manager"), nullptr);
+    context->setContextProperty(QStringLiteral("login_manager"), m_loginManager.data());
     context->setContextProperty(QStringLiteral("promptManager"), m_promptManager.data());
 
     if (m_languageManager)

@@ -9,10 +9,12 @@
 #include <QVariantMap>
 
 class ClockTimer;
+class CredentialStore;
 class FileDialogs;
 class ForegroundWindow;
 class InputHook;
 class LanguageManager;
+class LoginManager;
 class NameMapping;
 class PointerSettings;
 class PromptManager;
@@ -57,6 +59,9 @@ public:
         // The keys the macro recorder hears and the dialogs that choose macro files.
         InputHook* inputHook = nullptr;
         FileDialogs* fileDialogs = nullptr;
+        // Where the remembered account password is kept; null takes the desktop's
+        // secret service.
+        CredentialStore* credentialStore = nullptr;
         QString translationsFolder;
         QLocale systemLocale = QLocale::system();
     };
@@ -224,4 +229,6 @@ private:
     PointerSettings* m_pointerSettings = nullptr;
     InputHook* m_inputHook = nullptr;
     FileDialogs* m_fileDialogs = nullptr;
+    CredentialStore* m_credentialStore = nullptr;
+    QPointer<LoginManager> m_loginManager;
 };

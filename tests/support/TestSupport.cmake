@@ -1,7 +1,8 @@
 # What the tests and the screenshot programs share, compiled once and linked by
 # each program that uses it (as Qt's own tree builds a module's test support):
 #   KBayTestSupport: the integration tests' clock, the local https and file
-#     servers of the network and firmware tests, the firmware service and the
+#     servers of the network and firmware tests, the maker's services stand-in
+#     of the account and cloud tests, the firmware service and the
 #     answers its pages have taken, the scripted device sources and the
 #     headset pages' recording headset.
 #   KBayShot: the screenshot programs' scenario, program and panel.
@@ -14,12 +15,14 @@ add_library(KBayTestSupport STATIC EXCLUDE_FROM_ALL
     ${support}/shell/NetTestZip.cpp ${support}/shell/NetTestZip.h
     ${support}/shell/FirmwareTestService.cpp ${support}/shell/FirmwareTestService.h
     ${support}/shell/TakenAnswers.cpp ${support}/shell/TakenAnswers.h
+    ${support}/account/StandInAccounts.cpp ${support}/account/StandInAccounts.h
+    ${support}/account/MakerServicesStandIn.cpp ${support}/account/MakerServicesStandIn.h
     ${support}/devices/ScanRecorder.h
     ${support}/devices/HidDeviceSource.cpp ${support}/devices/HidDeviceSource.h
     ${support}/headset/HeadsetPagesRig.h)
 target_include_directories(KBayTestSupport PUBLIC
     ${PROJECT_SOURCE_DIR}/tests/support
-    ${support}/integration ${support}/shell ${support}/devices ${support}/headset
+    ${support}/integration ${support}/shell ${support}/devices ${support}/headset ${support}/account
     ${PROJECT_SOURCE_DIR}/tests/devicelib/headset)
 # zlib: the test packages of zeros are written as ready deflate data.
 find_package(ZLIB REQUIRED)

@@ -44,11 +44,15 @@ void tst_ServiceEndpoints::defaults_data()
                               << "https" << "/ZorviDriver/Software/repositoryGameWin/";
     QTest::newRow("firmware") << Service::Firmware << "FirmwareBaseUrl" << AppConstants::FirmwareBaseUrl << "https"
                               << "/ZorviDriver/Firmware/";
-    QTest::newRow("file") << Service::File << "FileApiUrl" << AppConstants::FileApiUrl << "http" << "/";
+    QTest::newRow("file") << Service::File << "FileApiUrl" << AppConstants::FileApiUrl << "https" << "/";
     QTest::newRow("account") << Service::Auth << "AuthApiUrl" << AppConstants::AuthApiUrl << "https" << "/";
-    QTest::newRow("driver") << Service::Driver << "DriverApiUrl" << AppConstants::DriverApiUrl << "http" << "/";
+    QTest::newRow("driver") << Service::Driver << "DriverApiUrl" << AppConstants::DriverApiUrl << "https" << "/";
     QTest::newRow("assistant") << Service::AiAssistant << "AiAssistantApiUrl" << AppConstants::AiAssistantApiUrl
                                << "https" << "/";
+    QTest::newRow("qr platform") << Service::QrPlatform << "QrPlatformUrl" << AppConstants::QrPlatformUrl << "https"
+                                 << "/";
+    QTest::newRow("qr long poll") << Service::QrLongPoll << "QrLongPollUrl" << AppConstants::QrLongPollUrl << "https"
+                                  << "/";
 }
 
 // Fault caught: a service default over plain http where installers, firmware
@@ -97,8 +101,14 @@ void tst_ServiceEndpoints::overrides_data()
         << "AuthApiUrl" << QJsonValue("http://auth.test/") << Service::Auth << account;
     QTest::newRow("account over https") << "AuthApiUrl" << QJsonValue("https://auth.test:8443/") << Service::Auth
                                         << "https://auth.test:8443/";
-    QTest::newRow("driver over http") << "DriverApiUrl" << QJsonValue("http://driver.test/") << Service::Driver
-                                      << "http://driver.test/";
+    QTest::newRow("driver over http refused") << "DriverApiUrl" << QJsonValue("http://driver.test/")
+                                              << Service::Driver << AppConstants::DriverApiUrl;
+    QTest::newRow("driver over https") << "DriverApiUrl" << QJsonValue("https://driver.test/") << Service::Driver
+                                       << "https://driver.test/";
+    QTest::newRow("file over http refused") << "FileApiUrl" << QJsonValue("http://file.test/") << Service::File
+                                            << AppConstants::FileApiUrl;
+    QTest::newRow("qr platform over http refused") << "QrPlatformUrl" << QJsonValue("http://qr.test/")
+                                                   << Service::QrPlatform << AppConstants::QrPlatformUrl;
     QTest::newRow("no host") << "FirmwareBaseUrl" << QJsonValue("fw.test/ZorviDriver/Firmware/")
                              << Service::Firmware << firmware;
     QTest::newRow("other scheme") << "DriverApiUrl" << QJsonValue("ftp://driver.test/") << Service::Driver
