@@ -7,6 +7,13 @@ PasswordStandInService::PasswordStandInService(StandInAccounts& accounts)
 {
 }
 
+void PasswordStandInService::forget()
+{
+    m_sent.clear();
+    m_verified.clear();
+    m_codesSent = 0;
+}
+
 bool PasswordStandInService::answer(const QByteArray& path, const NetTestRequest& request, NetTestResponse* response)
 {
     const QJsonObject body = QJsonDocument::fromJson(request.body).object();
@@ -39,7 +46,7 @@ int PasswordStandInService::sendCode(const QJsonObject& body)
         return 10036;
     if (!m_accounts.findByEmail(email))
         return 10047;
-    const QString code = m_accounts.newSecret(6);
+    const QString code = m_accounts.newSecret(8);
     m_sent.insert(email, code);
     m_verified.remove(email);
     ++m_codesSent;

@@ -20,6 +20,8 @@ public:
 
     // The code last e-mailed to the address; empty when none was sent.
     QString codeSentTo(const QString& email) const { return m_sent.value(email); }
+    // Forgets every code sent and verified.
+    void forget();
     // How many codes were e-mailed in all.
     int codesSent() const { return m_codesSent; }
 
