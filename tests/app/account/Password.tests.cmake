@@ -10,3 +10,11 @@ kbay_add_test(NAME tst_PasswordRecovery
 kbay_add_test(NAME tst_PasswordPopupsQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_PasswordPopupsQml.cpp
     LIBS KBayResources Qt5::QuickTest Qt5::Quick LABELS account
     DEFINITIONS PASSWORD_POPUPS_QML_DIR="${CMAKE_CURRENT_LIST_DIR}/qml")
+
+# The recovery through the account object of the program as `main` builds it
+# (labels "account" and "integration").
+kbay_add_test(NAME tst_RunningPasswordRecovery TIMEOUT 300 QT_LEAK_STACKS
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_RunningPasswordRecovery.cpp
+    LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS account integration
+    INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration)
+set_property(TEST tst_RunningPasswordRecovery APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
