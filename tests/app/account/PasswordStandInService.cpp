@@ -30,8 +30,8 @@ bool PasswordStandInService::answer(const QByteArray& path, const NetTestRequest
         code = changePassword(request, body);
     else
         return false;
-    *response = MakerServicesStandIn::json(
-        {{"code", code}, {"msg", code == 0 ? QStringLiteral("success") : QStringLiteral("refused")}, {"data", QJsonObject{}}});
+    const QString msg = code == 0 ? QStringLiteral("success") : QStringLiteral("refused");
+    *response = MakerServicesStandIn::json({{"code", code}, {"msg", msg}, {"data", QJsonObject{}}});
     return true;
 }
 

@@ -96,7 +96,8 @@ QByteArray pathOf(const QString& operation)
     return "authLogin/changePassword";
 }
 
-const QStringList DefaultArgs{QStringLiteral("mira@example.com"), QStringLiteral("4f2a9c"), QStringLiteral("Fresh-pw3")};
+const QStringList DefaultArgs{QStringLiteral("mira@example.com"), QStringLiteral("4f2a9c"),
+                               QStringLiteral("Fresh-pw3")};
 const QStringList ChangeArgs{OldPassword, QStringLiteral("New-pass2"), QStringLiteral("New-pass2")};
 
 QStringList argsOf(const QString& operation)
@@ -136,6 +137,7 @@ private slots:
     void changeReplacesTheRememberedPassword();
     void refusedChangeKeepsTheRememberedPassword();
     void recoveryWithTheMailedCode();
+    void secondOperationWhileOneWaits();
     void noSecretInTheLog();
 
 private:
@@ -259,6 +261,7 @@ void tst_PasswordRecovery::requestConventions()
     QCOMPARE(request.method, QByteArray("POST"));
     QCOMPARE(MakerServicesStandIn::pathIn(Area::Account, request), path);
     QVERIFY(request.secure);
+    QVERIFY2(request.protocol == QSsl::TlsV1_2 || request.protocol == QSsl::TlsV1_3, "below TLS 1.2");
 
     const QList<QByteArray> known{"lang",   "content-type",    "authorization", "user-agent",
                                   "accept", "accept-language", "connection"};
@@ -633,6 +636,42 @@ void tst_PasswordRecovery::recoveryWithTheMailedCode()
     QCOMPARE(m_credentials.writes(), 1);
 }
 
+// Faults caught: a reply applied to the request that was sent last (state
+// shared between the waits), the change handing back the check's reply.
+void tst_PasswordRecovery::secondOperationWhileOneWaits()
+{
+    remember(OldPassword);
+    logIn();
+    m_manager->receiveCode(Email);
+    const QString code = m_service->codeSentTo(Email);
+    Fault fault;
+    fault.kind = Fault::Never;
+    m_stand->fail(Area::Account, "authLogin/changePassword", fault);
+
+    // While the change waits for its held reply, the code is checked; then the
+    // change's reply is let go.
+    bool innerDone = false;
+    QTimer driver;
+    connect(&driver, &QTimer::timeout, this, [&]() {
+        const QList<NetTestRequest> seen = m_stand->requests(Area::Account);
+        if (innerDone || seen.isEmpty()
+            || MakerServicesStandIn::pathIn(Area::Account, seen.last()) != "authLogin/changePassword")
+            return;
+        innerDone = true;
+        m_manager->vaildateCode(Email, code);
+        m_stand->releaseHeld();
+    });
+    driver.start(10);
+    const QVariantMap reply = m_manager->updatePassword(QStringLiteral("Wrong-pw"), "New-pass2", "New-pass2");
+    driver.stop();
+    QVERIFY(innerDone);
+    QVERIFY(m_manager->verifySuccess());
+    QCOMPARE(reply.value("code").toInt(), 10012);
+    QCOMPARE(m_manager->poPupTip(), QStringLiteral("Incorrect original password"));
+    QVERIFY(!m_manager->tureTip());
+    QCOMPARE(m_credentials.read(Name), OldPassword);
+}
+
 // Faults caught: a password, the token or a mailed code in the log, on any
 // path (success, refusal, network failure, malformed reply).
 void tst_PasswordRecovery::noSecretInTheLog()
@@ -661,7 +700,8 @@ void tst_PasswordRecovery::noSecretInTheLog()
     QVERIFY(!logLines.isEmpty());
     const QString log = logLines.join(QLatin1Char('\n'));
     for (const QString& secret : secrets)
-        QVERIFY2(!log.contains(secret), qPrintable(QStringLiteral("a secret of %1 characters is in the log").arg(secret.size())));
+        QVERIFY2(!log.contains(secret),
+                 qPrintable(QStringLiteral("a secret of %1 characters is in the log").arg(secret.size())));
 }
 
 KBAY_TEST_MAIN(tst_PasswordRecovery)
