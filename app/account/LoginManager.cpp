@@ -126,10 +126,17 @@ void LoginManager::forgetLogin()
 
 void LoginManager::clearPopupTipLater()
 {
+    clearPopupTipLater(false);
+}
+
+void LoginManager::clearPopupTipLater(bool resetTureTip)
+{
     auto* timer = new ClockTimer(this);
     timer->setSingleShot(true);
-    connect(timer, &ClockTimer::timeout, this, [this, timer]() {
+    connect(timer, &ClockTimer::timeout, this, [this, timer, resetTureTip]() {
         setPoPupTip(QString());
+        if (resetTureTip)
+            setTureTip(false);
         timer->deleteLater();
     });
     timer->start(PopupTipClearMs);

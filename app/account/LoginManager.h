@@ -136,6 +136,18 @@ protected:
     // clears end with the object.
     void clearPopupTipLater();
 
+    // --- Password recovery and change ---
+    // Empties poPupTip and, with resetTureTip, also sets tureTip false,
+    // PopupTipClearMs from now (the password popups' clear; LoginManager.cpp).
+    void clearPopupTipLater(bool resetTureTip);
+    // One of the four requests with its failure texts (LoginManagerPassword.cpp):
+    // true for a reply that is a JSON object, with its code (-1 when it is
+    // missing or no whole number) and the object.
+    struct PasswordTexts;
+    bool passwordExchange(const QString& path, int flags, const QByteArray& body, const PasswordTexts& texts,
+                          int* code, QVariantMap* reply);
+    // --- end of password recovery and change ---
+
     void startScanPolling();
     void checkScanStatus();
     void verifyAuthResult(QString code);

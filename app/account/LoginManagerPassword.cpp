@@ -1,28 +1,264 @@
 // Password recovery by an e-mailed code, and the change of the password.
 #include "LoginManager.h"
 
+#include "HttpServerSyncHandler.h"
+#include "MQuickView.h"
+#include "SettingsStore.h"
+
+#include <QDebug>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QJsonValue>
+
+#include <cmath>
+#include <limits>
+
+// What a request says when it fails before a code arrives. The lines go to the
+// log, the texts to the popup.
+struct LoginManager::PasswordTexts
+{
+    const char* networkLine;
+    const char* networkText;
+    const char* parseLine;
+    const char* parseText;
+    // The change logs its failures as a warning and a critical message.
+    bool severe;
+};
+
+namespace {
+
+struct PasswordCodeText
+{
+    int code;
+    const char* text;
+};
+
+const PasswordCodeText ReceiveCodeTexts[] = {
+    {0, QT_TRANSLATE_NOOP("LoginManager", "Verification code sent successfully")},
+    {10013, QT_TRANSLATE_NOOP("LoginManager", "Email cannot be empty")},
+    {10016, QT_TRANSLATE_NOOP("LoginManager", "Verification code attempts exceeded (5 times)")},
+    {10022, QT_TRANSLATE_NOOP("LoginManager", "Email length cannot exceed 50 characters")},
+    {10031, QT_TRANSLATE_NOOP("LoginManager", "Too many attempts, please try again later")},
+    {10036, QT_TRANSLATE_NOOP("LoginManager", "Invalid email format")},
+    {10037, QT_TRANSLATE_NOOP("LoginManager", "System error, please retry")},
+    {10047, QT_TRANSLATE_NOOP("LoginManager", "This email is not linked to an account")},
+    {10048, QT_TRANSLATE_NOOP("LoginManager", "This phone number is not linked to an account")},
+    {20002, QT_TRANSLATE_NOOP("LoginManager", "Exceeded verification code sending limit")},
+};
+
+const PasswordCodeText ValidateCodeTexts[] = {
+    {0, QT_TRANSLATE_NOOP("LoginManager", "Verification successful")},
+    {1, QT_TRANSLATE_NOOP("LoginManager", "validation failed")},
+    {10013, QT_TRANSLATE_NOOP("LoginManager", "Email cannot be empty")},
+    {10015, QT_TRANSLATE_NOOP("LoginManager", "Invalid phone or email format")},
+    {10017, QT_TRANSLATE_NOOP("LoginManager", "Incorrect verification code")},
+    {10029, QT_TRANSLATE_NOOP("LoginManager", "Verification code cannot be empty")},
+    {10031, QT_TRANSLATE_NOOP("LoginManager", "Account temporarily locked due to excessive attempts")},
+    {10036, QT_TRANSLATE_NOOP("LoginManager", "Invalid phone or email format")},
+    {20004, QT_TRANSLATE_NOOP("LoginManager", "Already verified, no need to repeat")},
+};
+
+const PasswordCodeText FindPasswordTexts[] = {
+    {0, QT_TRANSLATE_NOOP("LoginManager", "Update successful")},
+    {1, QT_TRANSLATE_NOOP("LoginManager", "Update failed")},
+    {10008, QT_TRANSLATE_NOOP("LoginManager", "You are not a member, please register first")},
+    {10015, QT_TRANSLATE_NOOP("LoginManager", "Expired")},
+    {10017, QT_TRANSLATE_NOOP("LoginManager", "Incorrect verification code")},
+    {10029, QT_TRANSLATE_NOOP("LoginManager", "Verification code cannot be empty")},
+    {20005, QT_TRANSLATE_NOOP("LoginManager",
+                              "Incorrect verification code: Please enter the correct code you previously verified")},
+};
+
+const PasswordCodeText UpdatePasswordTexts[] = {
+    {0, QT_TRANSLATE_NOOP("LoginManager", "Update successful")},
+    {1, QT_TRANSLATE_NOOP("LoginManager", "Update failed")},
+    {10007, QT_TRANSLATE_NOOP("LoginManager", "New password is the same as the old one")},
+    {10008, QT_TRANSLATE_NOOP("LoginManager", "You are not a member, please register first")},
+    {10009, QT_TRANSLATE_NOOP("LoginManager", "The passwords you entered do not match")},
+    {10011, QT_TRANSLATE_NOOP("LoginManager", "User login timeout")},
+    {10012, QT_TRANSLATE_NOOP("LoginManager", "Incorrect original password")},
+};
+
+template <std::size_t N>
+const char* passwordCodeText(const PasswordCodeText (&table)[N], int code)
+{
+    for (const PasswordCodeText& row : table) {
+        if (row.code == code)
+            return row.text;
+    }
+    return nullptr;
+}
+
+// The reply's "code" as an integer: a missing one, a text ("0") or a fraction
+// is -1, so that nothing but a real 0 reads as success.
+int passwordReplyCode(const QJsonObject& reply)
+{
+    const QJsonValue value = reply.value(QLatin1String("code"));
+    if (!value.isDouble())
+        return -1;
+    const double number = value.toDouble();
+    if (std::floor(number) != number || number < std::numeric_limits<int>::min()
+        || number > std::numeric_limits<int>::max())
+        return -1;
+    return static_cast<int>(number);
+}
+
+QByteArray passwordBody(const QJsonObject& body, QJsonDocument::JsonFormat format)
+{
+    return QJsonDocument(body).toJson(format);
+}
+
+// What the "other" row of the recovery tables shows: the service's own words.
+QString passwordUnknownText(const QString& msg)
+{
+    return msg.isEmpty() ? QStringLiteral("未知错误") : msg;
+}
+
+} // namespace
+
+bool LoginManager::passwordExchange(const QString& path, int flags, const QByteArray& body,
+                                    const PasswordTexts& texts, int* code, QVariantMap* reply)
+{
+    const HttpSyncResult result = HttpServerSyncHandler::syncPost(accountRequest(path, flags), body,
+                                                                  RequestTimeoutMs);
+    // A failure shows a red tip: an earlier success's green must not carry over.
+    if (!result.ok) {
+        if (texts.severe)
+            qWarning().noquote() << texts.networkLine << QString::fromUtf8(result.body);
+        else
+            qDebug().noquote() << texts.networkLine << QString::fromUtf8(result.body);
+        setTureTip(false);
+        setPoPupTip(tr(texts.networkText));
+        *reply = {{QStringLiteral("error"), QStringLiteral("network_error")},
+                  {QStringLiteral("error_description"), QString::fromUtf8(result.body)}};
+        return false;
+    }
+    QJsonParseError parse;
+    const QJsonDocument document = QJsonDocument::fromJson(result.body, &parse);
+    if (parse.error != QJsonParseError::NoError || !document.isObject()) {
+        const QString why = parse.error != QJsonParseError::NoError ? parse.errorString()
+                                                                   : QStringLiteral("the reply is not a JSON object");
+        if (texts.severe)
+            qCritical().noquote() << texts.parseLine << why;
+        else
+            qDebug().noquote() << texts.parseLine << why;
+        setTureTip(false);
+        setPoPupTip(tr(texts.parseText));
+        *reply = {{QStringLiteral("error"), QStringLiteral("invalid_response")},
+                  {QStringLiteral("error_description"), why}};
+        return false;
+    }
+    const QJsonObject object = document.object();
+    *code = passwordReplyCode(object);
+    *reply = object.toVariantMap();
+    return true;
+}
+
 void LoginManager::receiveCode(QString email)
 {
-    Q_UNUSED(email)
+    const QByteArray body = passwordBody({{QStringLiteral("email"), email}}, QJsonDocument::Indented);
+    static const PasswordTexts ReceiveCodeFailures{
+        "[receiveCode] Network error:", QT_TRANSLATE_NOOP("LoginManager", "ReceiveCode network error"),
+        "[receiveCode] JSON parse error:", QT_TRANSLATE_NOOP("LoginManager", "ReceiveCode network error"), false};
+    int code = -1;
+    QVariantMap reply;
+    if (!passwordExchange(QStringLiteral("authLogin/findPassword"), NoFlags, body, ReceiveCodeFailures, &code, &reply))
+        return;
+    const QString msg = reply.value(QStringLiteral("msg")).toString();
+    setTureTip(code == 0);
+    if (const char* text = passwordCodeText(ReceiveCodeTexts, code)) {
+        setPoPupTip(tr(text));
+    } else {
+        setPoPupTip(passwordUnknownText(msg));
+        qDebug() << "[receiveCode] Unknown error code:" << code;
+    }
+    qDebug() << "[receiveCode] Response code:" << code << "Message:" << msg;
+    clearPopupTipLater(true);
 }
 
 void LoginManager::vaildateCode(QString email, QString code)
 {
-    Q_UNUSED(email)
-    Q_UNUSED(code)
+    const QByteArray body = passwordBody({{QStringLiteral("email"), email}, {QStringLiteral("captcha"), code}},
+                                         QJsonDocument::Indented);
+    static const PasswordTexts ValidateCodeFailures{
+        "[receiveCode] Network error:", QT_TRANSLATE_NOOP("LoginManager", "VerificationCode post network error"),
+        "[receiveCode] JSON parse error:", QT_TRANSLATE_NOOP("LoginManager", "VerificationCode get network error"),
+        false};
+    int result = -1;
+    QVariantMap reply;
+    if (!passwordExchange(QStringLiteral("authLogin/validatePassword"), NoFlags, body, ValidateCodeFailures,
+                          &result, &reply))
+        return;
+    setTureTip(result == 0);
+    if (const char* text = passwordCodeText(ValidateCodeTexts, result)) {
+        setPoPupTip(tr(text));
+    } else {
+        setPoPupTip(passwordUnknownText(reply.value(QStringLiteral("msg")).toString()));
+        qDebug() << "[receiveCode] Unknown error code:" << result;
+    }
+    if (result == 0)
+        setVerifySuccess(true);
+    else if (result == 1)
+        qDebug() << "[receiveCode] Verification code failed";
+    clearPopupTipLater(true);
 }
 
 void LoginManager::findPassword(QString email, QString vcode, QString newPassword)
 {
-    Q_UNUSED(email)
-    Q_UNUSED(vcode)
-    Q_UNUSED(newPassword)
+    const QByteArray body = passwordBody({{QStringLiteral("email"), email},
+                                          {QStringLiteral("captcha"), vcode},
+                                          {QStringLiteral("password"), newPassword}},
+                                         QJsonDocument::Indented);
+    static const PasswordTexts FindPasswordFailures{
+        "[findPassword] Network error:", QT_TRANSLATE_NOOP("LoginManager", "FindPassword post network error"),
+        "[receiveCode] JSON parse error:", QT_TRANSLATE_NOOP("LoginManager", "FindPassword get network error"), false};
+    int code = -1;
+    QVariantMap reply;
+    if (!passwordExchange(QStringLiteral("authLogin/newPassword"), NoFlags, body, FindPasswordFailures, &code, &reply))
+        return;
+    // The remembered login stays as it is: the user logs in with the new
+    // password, which then becomes the remembered one.
+    setTureTip(code == 0);
+    if (const char* text = passwordCodeText(FindPasswordTexts, code)) {
+        setPoPupTip(tr(text));
+    } else {
+        setPoPupTip(passwordUnknownText(reply.value(QStringLiteral("msg")).toString()));
+        qDebug() << "[receiveCode] Unknown error code:" << code;
+    }
+    clearPopupTipLater(true);
 }
 
 QVariantMap LoginManager::updatePassword(QString originPassword, QString newPassword, QString rePassword)
 {
-    Q_UNUSED(originPassword)
-    Q_UNUSED(newPassword)
-    Q_UNUSED(rePassword)
-    return {};
+    const QByteArray body = passwordBody({{QStringLiteral("password"), originPassword},
+                                          {QStringLiteral("newPassword"), newPassword},
+                                          {QStringLiteral("rePassword"), rePassword}},
+                                         QJsonDocument::Compact);
+    static const PasswordTexts UpdatePasswordFailures{
+        "OAuth Network Error:", QT_TRANSLATE_NOOP("LoginManager", "UpdatePassword Network Error:"),
+        "OAuth JSON Parse Error:", QT_TRANSLATE_NOOP("LoginManager", "UpdatePassword response Error:"), true};
+    int code = -1;
+    QVariantMap reply;
+    if (!passwordExchange(QStringLiteral("authLogin/changePassword"), Bearer, body, UpdatePasswordFailures, &code,
+                          &reply))
+        return reply;
+    // Only a reply that says 0 changed the password; one without a code keeps
+    // the remembered password, which the service may still hold.
+    if (code == 0) {
+        SettingsStore* settings = view() ? view()->configEngine() : nullptr;
+        const QString account = settings ? settings->getValue(QStringLiteral("UserName"), false).toString()
+                                         : QString();
+        if (!account.isEmpty())
+            rememberLogin(account, newPassword);
+    }
+    setTureTip(code == 0);
+    if (const char* text = passwordCodeText(UpdatePasswordTexts, code)) {
+        setPoPupTip(tr(text));
+    } else {
+        setPoPupTip(QStringLiteral("未知错误 (%1)").arg(code));
+        qDebug() << "???";
+    }
+    clearPopupTipLater(true);
+    return reply;
 }
