@@ -14,6 +14,7 @@
 #include "HttpServerSyncHandler.h"
 #include "MQuickView.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -123,6 +124,43 @@ bool isHttpsPage(const QUrl& url)
 }
 
 const char* const QrPollStatusFormat = "connect/l/qrconnect?uuid=%1&last=404";
+
+// The refusals of the QR login and of the binding with a text of their own.
+struct QrRefusalText
+{
+    int code;
+    const char* text;
+};
+
+const QrRefusalText QrLoginRefusals[] = {
+    {10001, QT_TRANSLATE_NOOP("LoginManager", "User ID cannot be empty")},
+    {10006, QT_TRANSLATE_NOOP("LoginManager", "This account is already in use")},
+    {10020, QT_TRANSLATE_NOOP("LoginManager", "User is frozen or deactivated")},
+    {10103, QT_TRANSLATE_NOOP("LoginManager", "Failed to fetch WeChat user info")},
+};
+
+const QrRefusalText QrBindRefusals[] = {
+    {10001, QT_TRANSLATE_NOOP("LoginManager", "User does not exist")},
+    {10002, QT_TRANSLATE_NOOP("LoginManager", "Invalid user")},
+    {10003, QT_TRANSLATE_NOOP("LoginManager", "Incorrect username or password")},
+    {10014, QT_TRANSLATE_NOOP("LoginManager", "Password cannot be empty")},
+    {10101, QT_TRANSLATE_NOOP("LoginManager", "WeChat authorization expired")},
+    {10102, QT_TRANSLATE_NOOP("LoginManager", "Username cannot be empty")},
+    {10103, QT_TRANSLATE_NOOP("LoginManager", "Failed to fetch WeChat user info")},
+};
+
+// The translated text of a refusal in the table; false for a code it lacks.
+template <size_t N>
+bool qrRefusal(const QrRefusalText (&table)[N], int code, QString* text)
+{
+    for (const QrRefusalText& row : table) {
+        if (row.code == code) {
+            *text = QCoreApplication::translate("LoginManager", row.text);
+            return true;
+        }
+    }
+    return false;
+}
 
 } // namespace
 
@@ -356,24 +394,12 @@ void LoginManager::wechatLogin()
 
     if (code != 0) {
         getWechatQRcode();
-        switch (code) {
-        case 10001:
-            setRegisterTip(tr("User ID cannot be empty"));
-            break;
-        case 10006:
-            setRegisterTip(tr("This account is already in use"));
-            break;
-        case 10020:
-            setRegisterTip(tr("User is frozen or deactivated"));
-            break;
-        case 10103:
-            setRegisterTip(tr("Failed to fetch WeChat user info"));
-            break;
-        default:
-            setRegisterTip(msg.isEmpty() ? QStringLiteral("未知错误") : msg);
+        QString tip;
+        if (!qrRefusal(QrLoginRefusals, code, &tip)) {
+            tip = msg.isEmpty() ? QStringLiteral("未知错误") : msg;
             qWarning().noquote() << "[WechatLogin] 未知错误码：" << code << "信息：" << msg;
-            break;
         }
+        setRegisterTip(tip);
         return;
     }
 
@@ -461,33 +487,12 @@ void LoginManager::wechatBindUser(int bind, QString account, QString password)
             rememberLogin(account, password);
         emit bindSuccessful();
     } else {
-        switch (code) {
-        case 10001:
-            fail(tr("User does not exist"));
-            break;
-        case 10002:
-            fail(tr("Invalid user"));
-            break;
-        case 10003:
-            fail(tr("Incorrect username or password"));
-            break;
-        case 10014:
-            fail(tr("Password cannot be empty"));
-            break;
-        case 10101:
-            fail(tr("WeChat authorization expired"));
-            break;
-        case 10102:
-            fail(tr("Username cannot be empty"));
-            break;
-        case 10103:
-            fail(tr("Failed to fetch WeChat user info"));
-            break;
-        default:
-            fail(msg.isEmpty() ? QStringLiteral("未知错误") : msg);
+        QString tip;
+        if (!qrRefusal(QrBindRefusals, code, &tip)) {
+            tip = msg.isEmpty() ? QStringLiteral("未知错误") : msg;
             qWarning() << "[WechatBind] Unknown error code:" << code;
-            break;
         }
+        fail(tip);
     }
     clearPopupTipLater();
 }

@@ -58,6 +58,16 @@ struct QrLoginRig
         Clock::install(nullptr);
     }
 
+    // An account of the service's book (its password noted as a secret).
+    StandInAccount* addAccount(const QString& name, const QString& password)
+    {
+        StandInAccount account;
+        account.name = name;
+        account.password = password;
+        standIn.accounts().add(account);
+        return standIn.accounts().find(name);
+    }
+
     // One period of the scan poll passes on the fake clock; the tick that is due
     // runs (and returns) inside.
     void tick(int periods = 1)

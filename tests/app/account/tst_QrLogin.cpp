@@ -92,13 +92,10 @@ void tst_QrLogin::init()
 {
     rig = std::make_unique<QrLoginRig>();
     QVERIFY(rig->start());
-    StandInAccount alice;
-    alice.name = QStringLiteral("alice");
-    alice.password = QrAlicePassword;
-    alice.email = QStringLiteral("alice@example.com");
-    alice.nickname = QStringLiteral("Alice");
-    alice.roles = {3, 2};
-    rig->standIn.accounts().add(alice);
+    StandInAccount* alice = rig->addAccount(QStringLiteral("alice"), QrAlicePassword);
+    alice->email = QStringLiteral("alice@example.com");
+    alice->nickname = QStringLiteral("Alice");
+    alice->roles = {3, 2};
 }
 
 // Fault caught: a uuid, state, authorisation code, token or password in a log
@@ -519,10 +516,6 @@ void tst_QrLogin::bindScannedIdentity()
     QSignalSpy bound(rig->manager.get(), &LoginManager::bindSuccessful);
     QSignalSpy loggedIn(rig->manager.get(), &LoginManager::weixinLoginSuccess);
 
-    StandInAccount bob;
-    bob.name = QStringLiteral("bob");
-    bob.password = QStringLiteral("B0b?word");
-    rig->standIn.accounts().add(bob);
     // The popup's binding, logged in as alice: her token binds a new identity.
     rig->manager->setScanBind(true);
     rig->manager->getWechatQRcode();

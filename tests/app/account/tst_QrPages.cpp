@@ -52,10 +52,7 @@ void tst_QrPages::init()
 {
     rig = std::make_unique<QrLoginRig>();
     QVERIFY(rig->start());
-    StandInAccount alice;
-    alice.name = QStringLiteral("alice");
-    alice.password = QStringLiteral("Al1ce!pass");
-    rig->standIn.accounts().add(alice);
+    rig->addAccount(QStringLiteral("alice"), QStringLiteral("Al1ce!pass"));
 }
 
 void tst_QrPages::cleanup()
