@@ -545,6 +545,7 @@ DeviceListManager* ViewHandler::deviceListManager() const { return m_deviceListM
 PointerSettings* ViewHandler::pointerSettings() const { return m_pointerSettings; }
 InputHook* ViewHandler::inputHook() const { return m_inputHook; }
 FileDialogs* ViewHandler::fileDialogs() const { return m_fileDialogs; }
+LoginManager* ViewHandler::loginManager() const { return m_loginManager.data(); }
 QQuickWindow* ViewHandler::tipWindow() const { return m_tipWindow; }
 QQmlComponent* ViewHandler::tipComponent() const { return m_tipComponent; }
 ClockTimer* ViewHandler::tipTimer() const { return m_tipTimer; }

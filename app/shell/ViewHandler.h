@@ -128,6 +128,7 @@ public:
     PointerSettings* pointerSettings() const;
     InputHook* inputHook() const;
     FileDialogs* fileDialogs() const;
+    LoginManager* loginManager() const;
     QQuickWindow* tipWindow() const;
     QQmlComponent* tipComponent() const;
     ClockTimer* tipTimer() const;

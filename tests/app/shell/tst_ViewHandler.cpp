@@ -16,6 +16,7 @@
 #include "DeviceListManager.h"
 #include "DeviceRequestQueue.h"
 #include "HomeAdvertisements.h"
+#include "LoginManager.h"
 #include "PipelineDeviceSource.h"
 #include "ViewHandler.h"
 
@@ -142,7 +143,10 @@ void tst_ViewHandler::publishesServices()
     // Not part of the program yet: published as null, not as stand-ins.
     QVERIFY(view->deviceListManager());
     QCOMPARE(context->contextProperty("device_list_HL").value<QObject*>(), view->deviceListManager());
-    for (const char* name : {"config_set_HL", "login_manager"}) {
+    QVERIFY(view->loginManager());
+    QCOMPARE(context->contextProperty("login_manager").value<QObject*>(), view->loginManager());
+    QCOMPARE(PointerCenter::getInstance()->getLoginManager(), view->loginManager());
+    for (const char* name : {"config_set_HL"}) {
         QVERIFY2(context->contextProperty(name).isValid(), name);
         QCOMPARE(context->contextProperty(name).value<QObject*>(), nullptr);
     }
