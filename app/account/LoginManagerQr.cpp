@@ -118,7 +118,7 @@ QString qrUrlValue(const QString& value)
 }
 
 // Only an https page is fetched: its answer decides which QR code the user scans.
-bool isHttpsPage(const QUrl& url)
+bool qrPageIsHttps(const QUrl& url)
 {
     return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
 }
@@ -197,7 +197,7 @@ void LoginManager::getWechatQRcode()
     }
 
     const QUrl pageUrl(pageAddress, QUrl::StrictMode);
-    if (!isHttpsPage(pageUrl)) {
+    if (!qrPageIsHttps(pageUrl)) {
         setWechatQRUrl(QString());
         qWarning() << "The QR page is offered over another scheme than https; nothing is fetched";
         return;

@@ -60,6 +60,7 @@ private slots:
 
     void loginAfterScan_data();
     void loginAfterScan();
+    void loginWithoutRoles();
     void requestConventions_data();
     void requestConventions();
     void expiredCodeGivesNewCode();
@@ -168,6 +169,24 @@ void tst_QrLogin::loginAfterScan()
     const int polls = rig->statusPolls();
     rig->tick(3);
     QCOMPARE(rig->statusPolls(), polls);
+}
+
+// Fault caught: a QR login whose reply lists no roles publishing a login state
+// and permission on the view that the reply did not give.
+void tst_QrLogin::loginWithoutRoles()
+{
+    QSignalSpy state(rig->manager.get(), &LoginManager::logStateChanged);
+    const QString token = rig->standIn.accounts().newSecret(48);
+    rig->qr->replyOnce("v1/vxAuth/login",
+                       {{"code", 0}, {"msg", "ok"},
+                        {"data", QJsonObject{{"username", "carol"}, {"nickname", "C"}, {"token", token}}}});
+    QVERIFY(loginByQr(QrAliceId));
+    QVERIFY(rig->manager->weixinLogin());
+    QVERIFY(!rig->manager->weixinBind());
+    QCOMPARE(rig->view->token(), token);
+    QVERIFY(!rig->view->loginSuccess());
+    QCOMPARE(rig->view->permission(), 3);
+    QCOMPARE(state.count(), 0);
 }
 
 void tst_QrLogin::requestConventions_data()
