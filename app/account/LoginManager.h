@@ -186,4 +186,6 @@ private:
     ClockTimer* m_scanTimer = nullptr;
     bool m_scanTickRunning = false;
     int m_bindKind = -1;
+    // QR login: the poll goes on (the tick that runs re-arms the timer).
+    bool m_scanPolling = false;
 };

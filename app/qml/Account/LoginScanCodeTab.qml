@@ -1,0 +1,104 @@
+import QtQuick 2.15
+
+// The login page's "Scan code" tab: while it is shown, the QR code of the QR-code
+// login (a new one each time the tab appears; hidden, the scan poll stops) and
+// the login's message in red.
+Item {
+    id: tab
+    property var manager: typeof login_manager !== "undefined" ? login_manager : null
+    property var theme
+    property var fonts
+    property real s: 1
+    readonly property string qrUrl: manager ? manager.wechatQRUrl : ""
+    readonly property string tip: manager ? manager.registerTip : ""
+
+    implicitWidth: 360 * s
+    implicitHeight: column.implicitHeight
+
+    // A new code each time the tab appears; asked after the tab is drawn, since
+    // fetching it waits for the service.
+    function refresh() {
+        if (tab.manager && tab.visible)
+            tab.manager.getWechatQRcode()
+    }
+    onVisibleChanged: {
+        if (visible)
+            Qt.callLater(refresh)
+        else if (manager)
+            manager.stopScanPolling()
+    }
+    Component.onCompleted: if (visible) Qt.callLater(refresh)
+
+    Column {
+        id: column
+        width: parent.width
+        spacing: 14 * tab.s
+
+        Text {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: qsTr("Scan the code with WeChat to log in")
+            font.pixelSize: 16 * tab.s
+            font.family: tab.fonts ? tab.fonts.oppoSansM : ""
+            font.weight: Font.Medium
+            color: tab.theme ? tab.theme.color1 : "#000000"
+        }
+        Rectangle {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 200 * tab.s
+            height: width
+            radius: 8 * tab.s
+            color: "#FFFFFF"
+            border.color: tab.theme ? tab.theme.color6 : "#E8EAED"
+            Image {
+                id: code
+                objectName: "scanCodeImage"
+                anchors.fill: parent
+                anchors.margins: 8 * tab.s
+                visible: tab.qrUrl !== ""
+                source: tab.qrUrl
+                cache: false
+                fillMode: Image.PreserveAspectFit
+                smooth: false
+            }
+            Text {
+                objectName: "scanCodeWaiting"
+                anchors.centerIn: parent
+                visible: !code.visible || code.status !== Image.Ready
+                text: qsTr("Loading the QR code…")
+                font.pixelSize: 13 * tab.s
+                font.family: tab.fonts ? tab.fonts.oppoSansM : ""
+                color: tab.theme ? tab.theme.color5 : "#949EA6"
+            }
+        }
+        Text {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: qsTr("Open WeChat, scan the code and confirm the login on the phone")
+            wrapMode: Text.WordWrap
+            font.pixelSize: 12 * tab.s
+            font.family: tab.fonts ? tab.fonts.oppoSansM : ""
+            color: tab.theme ? tab.theme.color5 : "#949EA6"
+        }
+        Row {
+            objectName: "scanCodeTip"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: tab.tip !== ""
+            spacing: 6 * tab.s
+            Image {
+                width: 16 * tab.s
+                height: width
+                sourceSize: Qt.size(width, height)
+                anchors.verticalCenter: parent.verticalCenter
+                source: parent.visible ? "qrc:/Image/TitleView/error.svg" : ""
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: tab.tip
+                font.pixelSize: 13 * tab.s
+                font.family: tab.fonts ? tab.fonts.oppoSansM : ""
+                color: "#F5222D"
+            }
+        }
+    }
+}
