@@ -686,7 +686,7 @@ void tst_PasswordRecovery::noSecretInTheLog()
     QCOMPARE(m_credentials.read(Name), QStringLiteral("New-pass2"));
     const QList<int> kinds{Fault::NetworkDown, Fault::Truncated, Fault::NoCode, Fault::Code};
     for (int kind : kinds) {
-        for (const QString& operation : {"receiveCode", "vaildateCode", "findPassword", "updatePassword"}) {
+        for (const QString operation : {"receiveCode", "vaildateCode", "findPassword", "updatePassword"}) {
             Fault fault;
             fault.kind = static_cast<Fault::Kind>(kind);
             fault.code = 10017;
