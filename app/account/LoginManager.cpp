@@ -6,6 +6,7 @@
 #include "ClockTimer.h"
 #include "CredentialStore.h"
 #include "HttpServerSyncHandler.h"
+#include "LogFile.h"
 #include "MQuickView.h"
 #include "SettingsStore.h"
 
@@ -62,8 +63,16 @@ KBAY_LOGIN_SETTER(setTureTip, m_tureTip, bool, tureTipChanged)
 
 #undef KBAY_LOGIN_SETTER
 
+void LoginManager::keepOutOfLog(const QString& secret)
+{
+    LogFile::noteSecret(secret);
+    LogFile::noteSecret(QString::fromLatin1(QUrl::toPercentEncoding(secret)));
+    LogFile::noteSecret(QString::fromLatin1(QUrl::toPercentEncoding(secret, QByteArray(), ".")));
+}
+
 void LoginManager::setToken(const QString& token)
 {
+    keepOutOfLog(token);
     m_token = token;
     if (m_view)
         m_view->setToken(token);

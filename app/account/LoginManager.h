@@ -153,6 +153,10 @@ protected:
     void verifyAuthResult(QString code);
     void wechatLogin();
 
+    // Keeps a secret the services handed out (token, uuid, state, code) out of
+    // every log line, in its plain and its percent-encoded form.
+    static void keepOutOfLog(const QString& secret);
+
     MQuickView* view() const { return m_view; }
     CredentialStore* credentials() const { return m_credentials; }
     QString token() const { return m_token; }

@@ -189,6 +189,7 @@ void LoginManager::getWechatQRcode()
     }
     const QJsonObject data = reply.object.value(QLatin1String("data")).toObject();
     m_wechatState = data.value(QLatin1String("state")).toString();
+    keepOutOfLog(m_wechatState);
     const QString pageAddress = data.value(QLatin1String("url")).toString();
     if (pageAddress.isEmpty() || m_wechatState.isEmpty()) {
         setWechatQRUrl(QString());
@@ -213,6 +214,7 @@ void LoginManager::getWechatQRcode()
     }
 
     m_qrUuid = uuidOfQrPage(page.body);
+    keepOutOfLog(m_qrUuid);
     if (m_qrUuid.isEmpty())
         return;
     setWechatQRUrl(AppConstants::serviceUrl(AppConstants::Service::QrPlatform) + QStringLiteral("connect/qrcode/")
@@ -306,6 +308,7 @@ void LoginManager::checkScanStatus()
 
 void LoginManager::verifyAuthResult(QString code)
 {
+    keepOutOfLog(code);
     if (m_wechatState.isEmpty()) {
         qWarning() << "WeChat state is empty, cannot verify";
         return;

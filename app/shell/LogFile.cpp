@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -99,6 +100,34 @@ QString LogFile::levelWord(QtMsgType type)
     }
 }
 
+namespace {
+QMutex& secretsMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QSet<QString>& knownSecrets()
+{
+    static QSet<QString> secrets;
+    return secrets;
+}
+} // namespace
+
+void LogFile::noteSecret(const QString& value)
+{
+    if (value.size() < 6)
+        return;
+    QMutexLocker lock(&secretsMutex());
+    knownSecrets().insert(value);
+}
+
+void LogFile::forgetSecret(const QString& value)
+{
+    QMutexLocker lock(&secretsMutex());
+    knownSecrets().remove(value);
+}
+
 QString LogFile::redactSecrets(const QString& message)
 {
     // key=value, key: value and "key": "value" forms of secret-bearing keys, and
@@ -111,6 +140,11 @@ QString LogFile::redactSecrets(const QString& message)
     static const QRegularExpression bearer(QStringLiteral("\\b(Bearer)\\s+[A-Za-z0-9._~+/=-]+"),
                                            QRegularExpression::CaseInsensitiveOption);
     QString text = message;
+    {
+        QMutexLocker lock(&secretsMutex());
+        for (const QString& secret : qAsConst(knownSecrets()))
+            text.replace(secret, QStringLiteral("***"));
+    }
     text.replace(keyed, QStringLiteral("\\1***"));
     text.replace(bearer, QStringLiteral("\\1 ***"));
     return text;

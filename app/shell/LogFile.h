@@ -29,7 +29,14 @@ public:
     static QString contextFile(const char* file);
     // Replaces the values of passwords, tokens and authentication codes, so that
     // no secret reaches the file whoever logs it.
+    // Known secret values (a session token, a QR uuid, a state) are replaced
+    // wherever they stand, also inside messages of Qt and QML that quote a whole
+    // address. Any thread.
     static QString redactSecrets(const QString& message);
+    // Adds a value to the known secrets (values shorter than 6 characters are
+    // not kept: they would blank ordinary words); forget removes it again.
+    static void noteSecret(const QString& value);
+    static void forgetSecret(const QString& value);
 
     static void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message);
 };

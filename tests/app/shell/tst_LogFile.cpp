@@ -25,6 +25,7 @@ private slots:
     void lineFormat();
     void redaction_data();
     void redaction();
+    void knownSecretsRedacted();
     void relativePaths_data();
     void relativePaths();
     void contextFile_data();
@@ -105,6 +106,19 @@ void tst_LogFile::redaction()
     QFETCH(QString, message);
     QFETCH(QString, expected);
     QCOMPARE(LogFile::redactSecrets(message), expected);
+}
+
+// Fault caught: a QR uuid or a session token that Qt's own messages quote in a
+// whole address (an image that failed to load) reaching the file.
+void tst_LogFile::knownSecretsRedacted()
+{
+    LogFile::noteSecret(QStringLiteral("0a1b2c3d4e5f"));
+    LogFile::noteSecret(QStringLiteral("abc")); // too short to be kept
+    QCOMPARE(LogFile::redactSecrets("QML Image: Cannot open: https://qr.test/connect/qrcode/0a1b2c3d4e5f"),
+             QStringLiteral("QML Image: Cannot open: https://qr.test/connect/qrcode/***"));
+    QCOMPARE(LogFile::redactSecrets("abc stays"), QStringLiteral("abc stays"));
+    LogFile::forgetSecret(QStringLiteral("0a1b2c3d4e5f"));
+    QCOMPARE(LogFile::redactSecrets("0a1b2c3d4e5f"), QStringLiteral("0a1b2c3d4e5f"));
 }
 
 void tst_LogFile::relativePaths_data()
