@@ -110,6 +110,8 @@ private slots:
     void listFaults_data();
     void listFaults();
     void listTimeOut();
+    void expiredTokenLeavesTheList();
+    void unwritableCopySendsNothing();
     void renameToTheSameNameSendsNothing();
     void deleteTriedThreeTimes();
     void downloadWritesTheMouse();
@@ -494,6 +496,36 @@ void tst_CloudProfiles::listTimeOut()
     QCOMPARE(promptTexts(), QStringList{CloudProfiles::ListFailed});
     QCOMPARE(m_errors->count(), 1);
     rig.standIn.releaseHeld();
+}
+
+void tst_CloudProfiles::expiredTokenLeavesTheList()
+{
+    CloudRig& rig = *m_rig;
+    rig.store(QStringLiteral("One"));
+    rig.profiles()->getCloudProfileList();
+    rig.store(QStringLiteral("Two"));
+    rig.standIn.accounts().expire(rig.token);
+    rig.profiles()->getCloudProfileList();
+    // Fault: the list cleared by the refusal, or the refusal shown as nothing
+    // or as an upload failure.
+    QCOMPARE(rig.cloudNames(), QStringList{"One"});
+    QCOMPARE(promptTexts(), QStringList{CloudProfiles::ListFailed});
+    QCOMPARE(m_errors->count(), 1);
+    QCOMPARE(rig.requestsTo("/driver/v1/driver/config3/get").size(), 2);
+}
+
+void tst_CloudProfiles::unwritableCopySendsNothing()
+{
+    CloudRig& rig = *m_rig;
+    // A name that is no file name: the converter writes no upload copy.
+    rig.profiles()->readDeviceProfile(QStringLiteral("a/b"));
+    // The worker reads in order: once the next upload is saved, the first
+    // read's answer has been handled too.
+    QVERIFY(upload(QStringLiteral("Valid")));
+    // Fault: an upload sent for the refused name (another copy, or none).
+    QCOMPARE(rig.cloud->uploads().size(), 1);
+    QCOMPARE(rig.cloud->saveBodies().size(), 1);
+    QCOMPARE(rig.cloud->saveBodies().at(0).value("name").toString(), QStringLiteral("Valid_upload.json"));
 }
 
 void tst_CloudProfiles::renameToTheSameNameSendsNothing()
