@@ -137,7 +137,7 @@ void ConfigureManager::initDevice(QVariantMap map)
     if (m_queue)
         m_queue->setDevice(m_device);
     setMaxConfigNum(support.value(QStringLiteral("DataMap")).toMap().value(QStringLiteral("MaxConfigNum")).toInt());
-    readDeviceProfile();
+    readProductProfile();
     if (m_maxConfigNum < 2) {
         setCurConfigName(QString());
         m_onboardIds.clear();
@@ -189,7 +189,7 @@ void ConfigureManager::detachDevice()
         disconnect(m_device.data(), &BaseDevice::emitCustomChange, this, &ConfigureManager::onEmitCustomChange);
 }
 
-void ConfigureManager::readDeviceProfile()
+void ConfigureManager::readProductProfile()
 {
     QString name = m_deviceName;
     name.replace(QLatin1Char(' '), QLatin1Char('-'));

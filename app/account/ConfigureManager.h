@@ -13,6 +13,7 @@
 
 class AppGameManager;
 class QIcon;
+class QNetworkRequest;
 class BaseDevice;
 class DeviceRecordSource;
 class DeviceRequestQueue;
@@ -30,7 +31,8 @@ class ReadDataHandler;
 // The file pairs by concern: ConfigureManager.cpp (construction, properties, the
 // device selection and the pipeline's answers), ConfigureManagerOnboard.cpp (the
 // operations on the device's configurations), ConfigureManagerApps.cpp (the
-// per-application profiles and the foreground watcher).
+// per-application profiles and the foreground watcher), ConfigureManagerCloud.cpp
+// (the profiles kept in the user's account on the maker's services).
 class ConfigureManager : public QObject
 {
     Q_OBJECT
@@ -126,6 +128,32 @@ public:
     QSet<QString> switchedDeviceNames() const;
     AppGameManager* appGameManager() const;
 
+    // ---- cloud profiles (ConfigureManagerCloud.cpp)
+    // Every request waits at most this long; a JSON reply may be at most
+    // CloudReplyLimitBytes, a stored profile CloudProfileLimitBytes.
+    static constexpr int CloudRequestTimeoutMs = 30000;
+    static constexpr qint64 CloudReplyLimitBytes = 1024 * 1024;
+    static constexpr qint64 CloudProfileLimitBytes = 4 * 1024 * 1024;
+    // A failing delete is sent this many times in a row before it is given up.
+    static constexpr int CloudDeleteTries = 3;
+    // The stored profiles of the current model into the cloud-profile model.
+    Q_INVOKABLE void getCloudProfileList();
+    // `index` is a row of the cloud-profile model.
+    Q_INVOKABLE void deleteConfig(int index);
+    Q_INVOKABLE void renameConfig(int index, QString name);
+    // Reads the device into the upload copy of `profileName`, then uploads it.
+    Q_INVOKABLE void readDeviceProfile(QString profileName);
+    Q_INVOKABLE void downloadConfig(int index);
+    // The upload of the copy the converter wrote last, and its registration.
+    void uploadCloudProfile();
+    // A request of the cloud-profile service at `path` below its base, with
+    // the JSON headers and the view's bearer token.
+    QNetworkRequest cloudRequest(const QString& path) const;
+    // temp/<model>/<name>_download.json below the configuration location, the
+    // name reduced to a plain file name; empty when nothing usable is left or
+    // the path would leave the temp folder.
+    static QString downloadCopyPath(const QString& deviceName, const QString& profileName);
+
     // ---- state read by the tests and the device list
     ConfigureModel* configModel() const;
     BaseDevice* currentDevice() const;
@@ -211,7 +239,8 @@ signals:
 
 private:
     void connectPipeline();
-    void readDeviceProfile();
+    // The product series and configuration kind of the built-in device profile.
+    void readProductProfile();
     // Replaces the configuration model and publishes the new one; the old one is
     // deleted only after "deviceConfigModel" names its successor.
     void replaceConfigModel();
@@ -223,6 +252,8 @@ private:
     void attachDevice(const QString& path);
     void detachDevice();
     bool cafeAccount() const;
+    QString viewToken() const;
+    void failDownload();
 
     // ConfigureManagerApps.cpp: construction steps of the foreground watcher and
     // the application file, and the watcher's end.

@@ -126,6 +126,8 @@ protected:
     QNetworkRequest accountRequest(const QString& path, int flags,
                                    const QByteArray& contentType = "application/json;charset=UTF-8") const;
     static void addCommonHeaders(QNetworkRequest& request);
+    // cloud profiles: their JSON requests end with the same common header set.
+    friend class ConfigureManager;
 
     // The stored login (settings "IsLogin", "UserName", "PassWord" and the
     // credential store's entry): made the remembered account with its password.

@@ -134,6 +134,12 @@ bool HomeAdvertisements::parseReply(const QByteArray& reply, const QString& term
 void HomeAdvertisements::request(const QString& terminalType)
 {
     cancel();
+    // The driver service is reached over https only; another base sends nothing.
+    const QUrl base(serviceBaseUrl());
+    if (base.scheme() != QLatin1String("https") || base.host().isEmpty()) {
+        qWarning().noquote() << LogPrefix + QStringLiteral("the service base is not https, nothing is asked");
+        return;
+    }
     const int generation = ++m_generation;
     m_terminalType = terminalType;
     m_pending = true;

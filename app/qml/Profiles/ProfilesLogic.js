@@ -20,3 +20,11 @@ function deletable(row) {
 function isAddTile(configType) {
     return configType === -1
 }
+
+// The cloud buttons: only with an account, never over Bluetooth LE, and the
+// LW760AI only on its cable.
+function cloudOffered(loginSuccess, connectType, deviceName) {
+    if (!loginSuccess || connectType === "ble")
+        return false
+    return !(deviceName === "LW760AI" && connectType !== "wired")
+}

@@ -16,6 +16,10 @@ Rectangle {
     // The device-list row that closing selects again.
     property var deviceRow: (typeof device_list_HL !== "undefined" && device_list_HL && manager)
                             ? device_list_HL.deviceModel.get(manager.currentDeviceID) : ({})
+    // The account state of the main view: the cloud needs a logged-in user.
+    property bool loggedIn: typeof window !== "undefined" && window ? window.loginSuccess : false
+    readonly property bool cloudOffered: manager ? Logic.cloudOffered(loggedIn, manager.connectType,
+                                                                      manager.deviceName) : false
     signal closed()
 
     color: theme ? theme.backgroundColor : "#F4F6F7"
@@ -46,6 +50,16 @@ Rectangle {
     function requestDelete(row) {
         if (manager && Logic.deletable(row))
             manager.deleteDeviceConfigInfo(row)
+    }
+    function requestUpload() {
+        if (manager && cloudOffered)
+            uploadDialog.open(manager.curConfigName)
+    }
+    function showCloudList() {
+        if (!manager || !cloudOffered)
+            return
+        manager.getCloudProfileList()
+        cloudList.visible = true
     }
     function submitName(name) {
         if (!manager || !Logic.nameAccepted(name))
@@ -83,6 +97,38 @@ Rectangle {
         font.pixelSize: 14 * page.s
         color: page.theme ? page.theme.color3 : "#3B3D41"
         MouseArea { anchors.fill: parent; onClicked: page.close() }
+    }
+
+    // The current configuration to and from the account's cloud profiles.
+    Row {
+        objectName: "cloudButtons"
+        anchors.right: parent.right
+        anchors.rightMargin: 120 * page.s
+        anchors.verticalCenter: title.verticalCenter
+        spacing: 12 * page.s
+        Repeater {
+            model: [{ "name": "cloudUploadButton", "text": qsTr("Upload") },
+                    { "name": "cloudDownloadButton", "text": qsTr("Download") }]
+            delegate: Rectangle {
+                objectName: modelData.name
+                enabled: page.cloudOffered
+                width: 96 * page.s
+                height: 30 * page.s
+                radius: 15 * page.s
+                color: enabled ? (page.theme ? page.theme.accent1 : "#205EFF")
+                               : (page.theme ? page.theme.color6 : "#E8EAED")
+                Text {
+                    anchors.centerIn: parent
+                    text: modelData.text
+                    font.pixelSize: 13 * page.s
+                    color: parent.enabled ? "#FFFFFF" : (page.theme ? page.theme.color5 : "#949EA6")
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: index === 0 ? page.requestUpload() : page.showCloudList()
+                }
+            }
+        }
     }
 
     // The programs the configurations are bound to.
@@ -142,6 +188,48 @@ Rectangle {
         s: page.s
         z: 2
         onAccepted: page.submitName(name)
+    }
+
+    CloudNameDialog {
+        id: uploadDialog
+        objectName: "cloudUploadDialog"
+        anchors.centerIn: parent
+        theme: page.theme
+        fonts: page.fonts
+        s: page.s
+        z: 3
+        title: qsTr("Upload the current configuration")
+        inputName: "cloudUploadName"
+        confirmName: "cloudUploadConfirm"
+        onAccepted: {
+            progressPopup.open()
+            page.manager.readDeviceProfile(name)
+        }
+    }
+    CloudProfileList {
+        id: cloudList
+        objectName: "cloudProfilePanel"
+        anchors.centerIn: parent
+        theme: page.theme
+        fonts: page.fonts
+        s: page.s
+        z: 3
+        manager: page.manager
+        onDownloadRequested: {
+            visible = false
+            progressPopup.open()
+            page.manager.downloadConfig(row)
+        }
+    }
+    CloudProgressPopup {
+        id: progressPopup
+        objectName: "cloudProgressPopup"
+        anchors.centerIn: parent
+        theme: page.theme
+        fonts: page.fonts
+        s: page.s
+        z: 4
+        manager: page.manager
     }
 
     Connections {

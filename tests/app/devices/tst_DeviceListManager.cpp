@@ -21,6 +21,9 @@
 #include <QJsonObject>
 #include <QQmlContext>
 #include <QSignalSpy>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -64,13 +67,17 @@ private slots:
     void replyParsing();
     void currentConfigurationName_data();
     void currentConfigurationName();
+    void plainHttpBaseSendsNothing();
 
 private:
-    void createManager();
+    void createManager(const QString& baseUrl = QString());
     PipelineDeviceSource* source() const { return static_cast<PipelineDeviceSource*>(m_manager->deviceHandler()); }
     bool rebuild() { return DevicesTestRig::scanAndOpen(*source()); }
     std::unique_ptr<DevicesTestRig> m_rig;
     std::unique_ptr<NetTestServer> m_server;
+    // The server's throw-away certificate, trusted by the process while a test runs.
+    std::unique_ptr<QTemporaryDir> m_certificateHome;
+    QSslConfiguration m_previousSsl;
     std::unique_ptr<MQuickView> m_view;
     MemorySettingsStore* m_settings = nullptr;
     std::unique_ptr<DeviceListManager> m_manager;
@@ -80,8 +87,17 @@ private:
 void tst_DeviceListManager::init()
 {
     m_rig = std::make_unique<DevicesTestRig>();
+    // The driver service is reached over https only.
+    m_certificateHome = std::make_unique<QTemporaryDir>();
+    QSslCertificate certificate;
+    QSslKey key;
+    QVERIFY(NetTestServer::makeCertificate(m_certificateHome->path(), &certificate, &key));
     m_server = std::make_unique<NetTestServer>();
-    QVERIFY(m_server->start());
+    QVERIFY(m_server->startTls(certificate, key));
+    m_previousSsl = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration ssl = m_previousSsl;
+    ssl.setCaCertificates({certificate});
+    QSslConfiguration::setDefaultConfiguration(ssl);
     m_reply = QJsonDocument(QJsonObject{{"code", 0}, {"data", QJsonArray{}}}).toJson();
     m_server->setHandler([this](const NetTestRequest&) {
         NetTestResponse response;
@@ -99,17 +115,19 @@ void tst_DeviceListManager::cleanup()
     m_manager.reset();
     m_view.reset();
     m_server.reset();
+    QSslConfiguration::setDefaultConfiguration(m_previousSsl);
+    m_certificateHome.reset();
     m_rig.reset();
     Edition::setCurrent(QString());
 }
 
-void tst_DeviceListManager::createManager()
+void tst_DeviceListManager::createManager(const QString& baseUrl)
 {
     DeviceListManager::Services services;
     services.handler = new PolledPipelineSource(DeviceListManager::queryModeForEdition());
     services.reader = new DeviceRequestQueue;
     services.advertisements = new HomeAdvertisements;
-    services.advertisements->setServiceBaseUrl(m_server->baseUrl() + "/");
+    services.advertisements->setServiceBaseUrl(baseUrl.isEmpty() ? m_server->baseUrl() + "/" : baseUrl);
     m_manager = std::make_unique<DeviceListManager>(m_view.get(), nullptr, nullptr, services);
 }
 
@@ -301,6 +319,19 @@ void tst_DeviceListManager::cardsSwitchedOff()
     // A request sent now reaches the service behind any the manager sent.
     QVERIFY(m_server->roundTrip());
     QCOMPARE(m_server->requests.size(), requested ? 1 : 0);
+}
+
+void tst_DeviceListManager::plainHttpBaseSendsNothing()
+{
+    // Fault: the cards asked over plain http.
+    NetTestServer plain;
+    QVERIFY(plain.start());
+    m_reply = adReply();
+    createManager(plain.baseUrl() + "/");
+    QVERIFY(!m_manager->advertisements()->isPending());
+    QVERIFY(plain.roundTrip());
+    QVERIFY(plain.requests.isEmpty());
+    QCOMPARE(m_manager->adCount(), 0);
 }
 
 void tst_DeviceListManager::lateReplyAddsNothing()

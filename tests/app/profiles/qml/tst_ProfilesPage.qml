@@ -13,6 +13,13 @@ Item {
         property int defaultIndex: 1
         property string deviceName: "KX9 MAX V2"
         property int currentDeviceID: 0
+        property string connectType: "wired"
+        property string curConfigName: "Office"
+        property bool isReadyToRead: false
+        property string error: ""
+        property var cloudProfileModel: cloudRows
+        signal progressChanged(int progress)
+        signal errorOccur()
         property var calls: []
         function record(call) { var c = calls.slice(); c.push(call); calls = c }
         function getDeviceCurConfig() { record("getDeviceCurConfig"); return 0 }
@@ -22,6 +29,11 @@ Item {
         function deleteDeviceConfigInfo(row) { record("deleteDeviceConfigInfo " + row); return true }
         function initDevice(row) { record("initDevice") }
         function changeTip() { record("changeTip") }
+        function getCloudProfileList() { record("getCloudProfileList") }
+        function readDeviceProfile(name) { record("readDeviceProfile " + name) }
+        function deleteConfig(row) { record("deleteConfig " + row) }
+        function renameConfig(row, name) { record("renameConfig " + row + " " + name) }
+        function downloadConfig(row) { record("downloadConfig " + row) }
     }
     ListModel {
         id: configs
@@ -29,6 +41,11 @@ Item {
         ListElement { name: "Factory Config"; configType: 0 }
         ListElement { name: "Office"; configType: 0 }
         ListElement { name: "Game"; configType: 0 }
+    }
+    ListModel {
+        id: cloudRows
+        ListElement { profile: "Office"; date: "2026/3/5" }
+        ListElement { profile: "Travel"; date: "2026/11/30" }
     }
     ProfilesPage {
         id: page
@@ -114,6 +131,66 @@ Item {
             var office = findChild(page, "profileTile2")
             mouseClick(office, 20, 20)
             compare(manager.calls, ["setDeviceDefaultConfig 2"])
+        }
+
+        function test_cloudButtons_data() {
+            return [
+                // Faults caught: the cloud offered without an account, over
+                // Bluetooth LE, or to an LW760AI off its cable.
+                { tag: "logged out", loggedIn: false, connectType: "wired", device: "KX9 MAX V2", enabled: false },
+                { tag: "wired", loggedIn: true, connectType: "wired", device: "KX9 MAX V2", enabled: true },
+                { tag: "wireless", loggedIn: true, connectType: "wireless", device: "KX9 MAX V2", enabled: true },
+                { tag: "ble", loggedIn: true, connectType: "ble", device: "KX9 MAX V2", enabled: false },
+                { tag: "LW760AI wireless", loggedIn: true, connectType: "wireless", device: "LW760AI", enabled: false },
+                { tag: "LW760AI wired", loggedIn: true, connectType: "wired", device: "LW760AI", enabled: true },
+            ]
+        }
+        function test_cloudButtons(data) {
+            page.loggedIn = data.loggedIn
+            manager.connectType = data.connectType
+            manager.deviceName = data.device
+            var upload = findChild(page, "cloudUploadButton")
+            var download = findChild(page, "cloudDownloadButton")
+            compare(upload.enabled, data.enabled)
+            compare(download.enabled, data.enabled)
+            mouseClick(download, download.width / 2, download.height / 2)
+            compare(manager.calls, data.enabled ? ["getCloudProfileList"] : [])
+            findChild(page, "cloudProfilePanel").visible = false
+            manager.deviceName = "KX9 MAX V2"
+            manager.connectType = "wired"
+        }
+
+        // Faults caught: an upload under another name than the current
+        // configuration's; a stored profile deleted without the confirmation.
+        function test_cloudUploadAndDelete() {
+            page.loggedIn = true
+            var upload = findChild(page, "cloudUploadButton")
+            mouseClick(upload, upload.width / 2, upload.height / 2)
+            compare(findChild(page, "cloudUploadName").text, "Office")
+            var confirm = findChild(page, "cloudUploadConfirm")
+            mouseClick(confirm, confirm.width / 2, confirm.height / 2)
+            compare(manager.calls, ["readDeviceProfile Office"])
+            var progress = findChild(page, "cloudProgressPopup")
+            verify(progress.visible)
+            verify(!findChild(page, "cloudProgressClose").visible)
+            manager.error = "The device did not answer"
+            manager.errorOccur()
+            verify(findChild(page, "cloudProgressError").visible)
+            verify(findChild(page, "cloudProgressClose").visible)
+            progress.visible = false
+
+            manager.calls = []
+            var download = findChild(page, "cloudDownloadButton")
+            mouseClick(download, download.width / 2, download.height / 2)
+            tryVerify(function() { return findChild(page, "cloudDelete1") !== null })
+            var remove = findChild(page, "cloudDelete1")
+            mouseClick(remove, remove.width / 2, remove.height / 2)
+            compare(manager.calls, ["getCloudProfileList"])
+            verify(findChild(page, "cloudDeleteConfirmation").visible)
+            var yes = findChild(page, "cloudDeleteConfirm")
+            mouseClick(yes, yes.width / 2, yes.height / 2)
+            compare(manager.calls, ["getCloudProfileList", "deleteConfig 1"])
+            findChild(page, "cloudProfilePanel").visible = false
         }
 
         // Fault caught: closing without selecting the device again, so the
