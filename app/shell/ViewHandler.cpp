@@ -7,6 +7,7 @@
 #include "ForegroundWindow.h"
 #include "LanguageManager.h"
 #include "LoginManager.h"
+#include "LinuxCredentialStore.h"
 #include "LinuxForegroundWindow.h"
 #include "LinuxFileDialogs.h"
 #include "LinuxInputHook.h"
@@ -67,7 +68,7 @@ ViewHandler::ViewHandler(QWindow* parent, const Services& services)
     , m_pointerSettings(services.pointerSettings ? services.pointerSettings : new LinuxPointerSettings)
     , m_inputHook(services.inputHook ? services.inputHook : new LinuxInputHook)
     , m_fileDialogs(services.fileDialogs ? services.fileDialogs : new LinuxFileDialogs)
-    , m_credentialStore(services.credentialStore)
+    , m_credentialStore(services.credentialStore ? services.credentialStore : new LinuxCredentialStore)
 {
     // The macro managers of the remap pages find them there.
     PointerCenter::getInstance()->setInputHook(m_inputHook);
@@ -545,6 +546,11 @@ DeviceListManager* ViewHandler::deviceListManager() const { return m_deviceListM
 PointerSettings* ViewHandler::pointerSettings() const { return m_pointerSettings; }
 InputHook* ViewHandler::inputHook() const { return m_inputHook; }
 FileDialogs* ViewHandler::fileDialogs() const { return m_fileDialogs; }
+
+CredentialStore* ViewHandler::credentialStore() const
+{
+    return m_credentialStore;
+}
 LoginManager* ViewHandler::loginManager() const { return m_loginManager.data(); }
 QQuickWindow* ViewHandler::tipWindow() const { return m_tipWindow; }
 QQmlComponent* ViewHandler::tipComponent() const { return m_tipComponent; }

@@ -128,6 +128,8 @@ public:
     PointerSettings* pointerSettings() const;
     InputHook* inputHook() const;
     FileDialogs* fileDialogs() const;
+    // Where the login manager keeps the remembered account password.
+    CredentialStore* credentialStore() const;
     LoginManager* loginManager() const;
     QQuickWindow* tipWindow() const;
     QQmlComponent* tipComponent() const;

@@ -9,6 +9,7 @@
 #include "DeviceManager.h"
 #include "DeviceModel.h"
 #include "DeviceRecordSource.h"
+#include "FakeCredentialStore.h"
 #include "FakeForegroundWindow.h"
 #include "FakePointerSettings.h"
 #include "FakeSystemTheme.h"
@@ -28,11 +29,12 @@ public:
     virtual ~RunningProgramView() = default;
     virtual ViewHandler* window() const = 0;
 
-    // Fake platform facilities: the desktop's theme, foreground window and
-    // pointer settings stay untouched; translations from the given folder.
+    // Fake platform facilities: the desktop's theme, foreground window,
+    // pointer settings and keyring stay untouched; translations from the given folder.
     static KbayProgram::Platform testPlatform(const QString& translationsFolder)
     {
         KbayProgram::Platform platform;
+        platform.credentialStore = new FakeCredentialStore;
         platform.systemTheme = new FakeSystemTheme;
         platform.foregroundWindow = new FakeForegroundWindow;
         platform.pointerSettings = new FakePointerSettings;
