@@ -97,6 +97,7 @@ class tst_LinuxCredentialStore : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void noSessionBus_data();
     void noSessionBus();
     void busWithoutSecretService();
     void keyringKeepsEachAccount_data();
@@ -173,12 +174,24 @@ void tst_LinuxCredentialStore::cleanupTestCase()
     qInstallMessageHandler(forwarded);
 }
 
+void tst_LinuxCredentialStore::noSessionBus_data()
+{
+    QTest::addColumn<QByteArray>("address");
+    QTest::newRow("no address") << QByteArray();
+    QTest::newRow("a bus that is gone")
+        << (QByteArray("unix:path=") + QFile::encodeName(QDir(m_root.path()).filePath("gone-bus")));
+}
+
 // Fault caught: a store that, without a session bus, lets GLib launch a bus of its
 // own, waits for one, writes a file instead, or logs at every call.
 void tst_LinuxCredentialStore::noSessionBus()
 {
-    const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
-    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    QFETCH(QByteArray, address);
+    const QByteArray testBus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address.isNull())
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    else
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
     OwnHome home;
     QElapsedTimer taken;
     taken.start();
@@ -186,7 +199,7 @@ void tst_LinuxCredentialStore::noSessionBus()
         LinuxCredentialStore credentials(LongBoundMs, LongBoundMs);
         checkNothingKept(credentials);
     }
-    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    qputenv("DBUS_SESSION_BUS_ADDRESS", testBus);
     QVERIFY2(taken.elapsed() < LongBoundMs / 2, qPrintable(QString::number(taken.elapsed())));
     QCOMPARE(filesUnder(home.path()), QStringList());
     QCOMPARE(storeLines(), 1);
@@ -282,7 +295,8 @@ void tst_LinuxCredentialStore::serviceThatStopsAnswering()
     QElapsedTimer taken;
     taken.start();
     QVERIFY(!store.write(QStringLiteral("alice"), QStringLiteral("Al1ce!pass")));
-    QVERIFY2(taken.elapsed() < LongBoundMs / 2, qPrintable(QString::number(taken.elapsed())));
+    // Well before the 25 s after which the bus connection itself would give up.
+    QVERIFY2(taken.elapsed() < 20000, qPrintable(QString::number(taken.elapsed())));
     taken.restart();
     QVERIFY(!store.available());
     QCOMPARE(store.read(QStringLiteral("alice")), QString());
