@@ -11,6 +11,7 @@
 #include "LinuxFileDialogs.h"
 #include "LinuxInputHook.h"
 #include "LinuxPointerSettings.h"
+#include "LinuxUrlOpener.h"
 #include "NameMapping.h"
 #include "PackageExtractor.h"
 #include "PointerCenter.h"
@@ -67,11 +68,13 @@ ViewHandler::ViewHandler(QWindow* parent, const Services& services)
     , m_pointerSettings(services.pointerSettings ? services.pointerSettings : new LinuxPointerSettings)
     , m_inputHook(services.inputHook ? services.inputHook : new LinuxInputHook)
     , m_fileDialogs(services.fileDialogs ? services.fileDialogs : new LinuxFileDialogs)
+    , m_urlOpener(services.urlOpener ? services.urlOpener : new LinuxUrlOpener)
     , m_credentialStore(services.credentialStore)
 {
     // The macro managers of the remap pages find them there.
     PointerCenter::getInstance()->setInputHook(m_inputHook);
     PointerCenter::getInstance()->setFileDialogs(m_fileDialogs);
+    PointerCenter::getInstance()->setUrlOpener(m_urlOpener);
     // The profiles manager's foreground watcher asks it.
     PointerCenter::getInstance()->setForegroundWindow(m_foreground);
     setAppIcon(appIconForEdition(AppConstants::AppEdition));
@@ -191,6 +194,10 @@ ViewHandler::~ViewHandler()
         PointerCenter::getInstance()->setFileDialogs(nullptr);
     delete m_fileDialogs;
     m_fileDialogs = nullptr;
+    if (PointerCenter::getInstance()->urlOpener() == m_urlOpener)
+        PointerCenter::getInstance()->setUrlOpener(nullptr);
+    delete m_urlOpener;
+    m_urlOpener = nullptr;
     SettingsStore* settings = m_settings;
     setConfigEngine(nullptr);
     delete settings;
@@ -545,6 +552,7 @@ DeviceListManager* ViewHandler::deviceListManager() const { return m_deviceListM
 PointerSettings* ViewHandler::pointerSettings() const { return m_pointerSettings; }
 InputHook* ViewHandler::inputHook() const { return m_inputHook; }
 FileDialogs* ViewHandler::fileDialogs() const { return m_fileDialogs; }
+UrlOpener* ViewHandler::urlOpener() const { return m_urlOpener; }
 LoginManager* ViewHandler::loginManager() const { return m_loginManager.data(); }
 QQuickWindow* ViewHandler::tipWindow() const { return m_tipWindow; }
 QQmlComponent* ViewHandler::tipComponent() const { return m_tipComponent; }

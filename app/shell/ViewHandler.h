@@ -24,6 +24,7 @@ class SettingsStore;
 class SystemTheme;
 class SystemTrayIcon;
 class ThemeManager;
+class UrlOpener;
 
 // The program's main window: a frameless QML view that creates, owns and
 // publishes the application's top-level services (settings, language, prompts,
@@ -59,6 +60,8 @@ public:
         // The keys the macro recorder hears and the dialogs that choose macro files.
         InputHook* inputHook = nullptr;
         FileDialogs* fileDialogs = nullptr;
+        // The desktop's handler for web links, folders and registered schemes.
+        UrlOpener* urlOpener = nullptr;
         // Where the remembered account password is kept; null takes the desktop's
         // secret service.
         CredentialStore* credentialStore = nullptr;
@@ -128,6 +131,7 @@ public:
     PointerSettings* pointerSettings() const;
     InputHook* inputHook() const;
     FileDialogs* fileDialogs() const;
+    UrlOpener* urlOpener() const;
     LoginManager* loginManager() const;
     QQuickWindow* tipWindow() const;
     QQmlComponent* tipComponent() const;
@@ -230,6 +234,7 @@ private:
     PointerSettings* m_pointerSettings = nullptr;
     InputHook* m_inputHook = nullptr;
     FileDialogs* m_fileDialogs = nullptr;
+    UrlOpener* m_urlOpener = nullptr;
     CredentialStore* m_credentialStore = nullptr;
     QPointer<LoginManager> m_loginManager;
 };

@@ -12,6 +12,7 @@
 #include "FakeForegroundWindow.h"
 #include "FakePointerSettings.h"
 #include "FakeSystemTheme.h"
+#include "FakeUrlOpener.h"
 #include "KbayProgram.h"
 #include "SettingsStore.h"
 #include "TestWait.h"
@@ -29,13 +30,15 @@ public:
     virtual ViewHandler* window() const = 0;
 
     // Fake platform facilities: the desktop's theme, foreground window and
-    // pointer settings stay untouched; translations from the given folder.
+    // pointer settings stay untouched and no link reaches the desktop's browser;
+    // translations from the given folder.
     static KbayProgram::Platform testPlatform(const QString& translationsFolder)
     {
         KbayProgram::Platform platform;
         platform.systemTheme = new FakeSystemTheme;
         platform.foregroundWindow = new FakeForegroundWindow;
         platform.pointerSettings = new FakePointerSettings;
+        platform.urlOpener = new FakeUrlOpener;
         platform.translationsFolder = translationsFolder;
         platform.systemLocale = QLocale(QStringLiteral("en_US"));
         return platform;
