@@ -8,7 +8,9 @@
 #include <QQmlApplicationEngine>
 #include <QVariantMap>
 
+class AutostartEntries;
 class ClockTimer;
+class ConfigSetManager;
 class CredentialStore;
 class FileDialogs;
 class ForegroundWindow;
@@ -21,6 +23,7 @@ class PromptManager;
 class QQmlComponent;
 class QQuickWindow;
 class SettingsStore;
+class SystemNotifications;
 class SystemTheme;
 class SystemTrayIcon;
 class ThemeManager;
@@ -62,6 +65,9 @@ public:
         FileDialogs* fileDialogs = nullptr;
         // The desktop's handler for web links, folders and registered schemes.
         UrlOpener* urlOpener = nullptr;
+        // The programs started at login, and the desktop's notification switch.
+        AutostartEntries* autostartEntries = nullptr;
+        SystemNotifications* systemNotifications = nullptr;
         // Where the remembered account password is kept; null takes the desktop's
         // secret service.
         CredentialStore* credentialStore = nullptr;
@@ -132,6 +138,9 @@ public:
     InputHook* inputHook() const;
     FileDialogs* fileDialogs() const;
     UrlOpener* urlOpener() const;
+    AutostartEntries* autostartEntries() const;
+    SystemNotifications* systemNotifications() const;
+    ConfigSetManager* configSetManager() const;
     LoginManager* loginManager() const;
     QQuickWindow* tipWindow() const;
     QQmlComponent* tipComponent() const;
@@ -235,6 +244,9 @@ private:
     InputHook* m_inputHook = nullptr;
     FileDialogs* m_fileDialogs = nullptr;
     UrlOpener* m_urlOpener = nullptr;
+    AutostartEntries* m_autostartEntries = nullptr;
+    SystemNotifications* m_systemNotifications = nullptr;
+    QPointer<ConfigSetManager> m_configSetManager;
     CredentialStore* m_credentialStore = nullptr;
     QPointer<LoginManager> m_loginManager;
 };
