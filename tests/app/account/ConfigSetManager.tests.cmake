@@ -1,0 +1,6 @@
+# The program's own settings (label "appsettings"): the settings object over
+# settings in memory and fake desktop services, the login autostart entry also
+# on a temporary XDG folder.
+kbay_add_test(NAME tst_ConfigSetManager
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ConfigSetManager.cpp ${CMAKE_CURRENT_LIST_DIR}/AppSettingsRig.h
+    LIBS KBayResources KBayApp ZorviPlatform LABELS appsettings)
