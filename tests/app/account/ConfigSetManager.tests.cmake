@@ -18,3 +18,9 @@ kbay_add_test(NAME tst_RunningCloseToTray TIMEOUT 300 QT_LEAK_STACKS GUI
     LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS appsettings integration
     INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration)
 set_property(TEST tst_RunningCloseToTray APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
+
+# The screenshot program of the "About the driver" page (not a test):
+#   xvfb-run -a build/tests/shot_AboutDriver <output folder> [light|dark]
+add_executable(shot_AboutDriver ${CMAKE_CURRENT_LIST_DIR}/shot_AboutDriver.cpp)
+target_include_directories(shot_AboutDriver PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/mouse)
+target_link_libraries(shot_AboutDriver PRIVATE KBayShot KBayApp ZorviSim ZorviPlatform KBayResources)
