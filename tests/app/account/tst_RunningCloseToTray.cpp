@@ -1,7 +1,8 @@
-// The title bar's close button in the program as `main` builds it
-// (KbayProgram): with "MinimizeOnClose" "true" the window goes to the tray and
-// the program runs on; turned off on the settings page, the button ends the
-// program. The settings object is the one the window made and published.
+// The title bar's close button and the settings page in the program as `main`
+// builds it (KbayProgram): with "MinimizeOnClose" "true" the window goes to the
+// tray and the program runs on; turned off on the settings page, the button ends
+// the program; the page's pop-up and tray-colour choices reach the window and the
+// tray icon. The settings object is the one the window made and published.
 #include "ConfigSetManager.h"
 #include "LanguageManager.h"
 #include "ProgramRig.h"
@@ -19,6 +20,7 @@ class tst_RunningCloseToTray : public QObject
 private slots:
     void closeKeepsTheProgramInTheTray();
     void closeEndsTheProgramWhenTurnedOff();
+    void choicesReachTheProgram();
 
 private:
     static void click(ProgramRig& rig, QQuickItem* item)
@@ -127,6 +129,38 @@ void tst_RunningCloseToTray::closeEndsTheProgramWhenTurnedOff()
     QVERIFY(!rig.window()->isVisible());
     QVERIFY(!tray);
     QVERIFY(!language);
+    const QStringList shown = warnings.take();
+    QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
+}
+
+// Faults caught: a pop-up choice on the page that the window's notice routing
+// never hears, a tray colour that the tray icon does not draw.
+void tst_RunningCloseToTray::choicesReachTheProgram()
+{
+    QmlWarningRecorder warnings;
+    ProgramRig rig;
+    rig.start();
+    QQuickItem* page = openSettings(rig);
+    QVERIFY(page);
+    ViewHandler* window = rig.window();
+    QVERIFY(!window->popWindow());
+    click(rig, ProgramRig::findItem(page, "popWindowSwitch"));
+    QVERIFY(window->popWindow());
+    QQuickItem* system = ProgramRig::findItem(page, "systemPopupChoice");
+    QVERIFY(system);
+    QTRY_VERIFY_WITH_TIMEOUT(system->isEnabled(), ProgramRig::WaitMs);
+    click(rig, system);
+    QVERIFY(window->windowsPopup());
+    QVERIFY(!window->kbayPopup());
+    click(rig, ProgramRig::findItem(page, "kbayPopupChoice"));
+    QVERIFY(window->kbayPopup());
+    QVERIFY(!window->windowsPopup());
+
+    SystemTrayIcon* tray = window->trayIcon();
+    QCOMPARE(tray->digitColor(), QColor(Qt::white));
+    click(rig, ProgramRig::findItem(page, "trayBlackChoice"));
+    QCOMPARE(tray->digitColor(), QColor(Qt::black));
+    QCOMPARE(rig.settings()->getValue("TrayIconColor", false), QJsonValue("1"));
     const QStringList shown = warnings.take();
     QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
 }
