@@ -4,6 +4,7 @@
 #include "AutostartEntries.h"
 #include "FileDialogs.h"
 #include "LanguageManager.h"
+#include "LogFile.h"
 #include "SettingsStore.h"
 #include "SystemNotifications.h"
 #include "UpdateManager.h"
@@ -13,7 +14,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QUrl>
 
 namespace {
@@ -97,7 +97,7 @@ ConfigSetManager::ConfigSetManager(ViewHandler* view, LanguageManager* languageM
     if (SettingsStore* store = settings()) {
         connect(store, &SettingsStore::configChanged, this, [this](const QString& key) {
             if (key == HomepageAdDisplayKey)
-                setHomepageAdDisplay(storedText(HomepageAdDisplayKey) != QLatin1String("false"));
+                setHomepageAdDisplay(storedText(HomepageAdDisplayKey) == QLatin1String("true"));
         });
     }
 
@@ -383,15 +383,9 @@ void ConfigSetManager::openWebsite(QString url)
         opener->open(address);
 }
 
-QString ConfigSetManager::logFolder()
-{
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
-        .filePath(QStringLiteral("log"));
-}
-
 void ConfigSetManager::openLog()
 {
-    const QString folder = logFolder();
+    const QString folder = LogFile::defaultFolder();
     UrlOpener* opener = m_view ? m_view->urlOpener() : nullptr;
     if (QFileInfo(folder).isDir() && opener && opener->open(QUrl::fromLocalFile(folder)))
         return;

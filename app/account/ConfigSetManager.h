@@ -166,9 +166,6 @@ public:
     Q_INVOKABLE void setKbayPopup(bool newKbayPopup);
     Q_INVOKABLE void setWindowsPopup(bool newWindowsPopup);
 
-    // The log folder that openLog shows.
-    static QString logFolder();
-
 signals:
     void isStartUpAuto();
     void noVersion();

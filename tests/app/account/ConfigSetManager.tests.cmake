@@ -9,7 +9,7 @@ kbay_add_test(NAME tst_ConfigSetManager
 kbay_add_test(NAME tst_SettingsPagesQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_SettingsPagesQml.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AppSettingsRig.h
     LIBS KBayResources KBayApp ZorviPlatform Qt5::QuickTest Qt5::Quick LABELS appsettings
-    DEFINITIONS SETTINGS_PAGES_QML_DIR="${CMAKE_CURRENT_LIST_DIR}/qml/settings")
+    DEFINITIONS SETTINGS_PAGES_QML_DIR="${CMAKE_CURRENT_LIST_DIR}/settingsqml")
 
 # The title bar's close button in the program as `main` builds it (labels
 # "appsettings" and "integration").

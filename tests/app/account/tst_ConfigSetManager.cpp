@@ -4,6 +4,7 @@
 // links reach the desktop.
 #include "AppSettingsRig.h"
 #include "AppConstants.h"
+#include "LogFile.h"
 #include "TestMain.h"
 #include "XdgAutostartEntries.h"
 
@@ -434,7 +435,7 @@ void tst_ConfigSetManager::openWebsite()
 void tst_ConfigSetManager::openLog()
 {
     AppSettingsRig rig;
-    const QString folder = ConfigSetManager::logFolder();
+    const QString folder = LogFile::defaultFolder();
     QVERIFY(folder.startsWith(m_config.path()));
     QDir(folder).removeRecursively();
     rig.manager()->openLog();
