@@ -1,16 +1,51 @@
 import QtQuick 2.15
 import QtTest 1.15
 
-// The page as the program shows it, on the real settings object.
+// The page and the settings frame as the program shows them, on the real
+// settings object.
 Item {
     id: root
-    width: 1200
+    width: 2000
     height: 900
 
     Loader {
         id: loader
-        anchors.fill: parent
+        width: parent.width / 2
+        height: parent.height
         source: "qrc:/Setting/AboutDriverPage.qml"
+    }
+    Loader {
+        id: frameLoader
+        x: parent.width / 2
+        width: parent.width / 2
+        height: parent.height
+        source: "qrc:/Setting/SettingsFrame.qml"
+    }
+
+    TestCase {
+        name: "SettingsFrame"
+        when: windowShown && frameLoader.status === Loader.Ready
+
+        // Catches the advertisement switch keeping a state of its own instead
+        // of the object's, and a hidden window leaving the frame on a later page.
+        function test_advertisementSwitchAndHide() {
+            var frame = frameLoader.item
+            var ads = findChild(frame, "homepageAdSwitch")
+            verify(ads !== null)
+            config_set_HL.writeHomepageAdDisplay(true)
+            compare(ads.checked, true)
+            mouseClick(ads)
+            compare(config_set_HL.homepageAdDisplay, false)
+            compare(ads.checked, false)
+            config_set_HL.writeHomepageAdDisplay(true)
+            compare(ads.checked, true)
+
+            mouseClick(findChild(frame, "settingsTab1"))
+            tryVerify(function() { return findChild(frame, "languagePage") !== null }, testWaitMs)
+            config_set_HL.hide()
+            compare(frame.currentIndex, 0)
+            tryVerify(function() { return findChild(frame, "aboutDriverPage") !== null }, testWaitMs)
+        }
     }
 
     TestCase {
