@@ -112,7 +112,7 @@ ViewHandler::ViewHandler(QWindow* parent, const Services& services)
 
     // The program's own settings ("config_set_HL"): it puts the stored start,
     // close and pop-up choices right before anything below reads them.
-    m_configSetManager = new ConfigSetManager(this, m_languageManager, nullptr);
+    m_configSetManager = new ConfigSetManager(this, m_languageManager, this);
 
     m_deviceListManager
         = new DeviceListManager(this, m_promptManager, m_languageManager, services.deviceList, nullptr);

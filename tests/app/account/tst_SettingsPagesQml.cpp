@@ -1,6 +1,6 @@
-// The "About the driver" page under Qt Quick Test with the real settings object
-// of a main window over settings in memory: which choices the switches enable,
-// and that the controls follow the object.
+// The "About the driver" page and the settings frame under Qt Quick Test with the
+// real settings object of a main window over settings in memory: which choices
+// the switches enable, and that the controls follow the object.
 #include "AppSettingsRig.h"
 #include "TestMain.h"
 #include "TestWait.h"
