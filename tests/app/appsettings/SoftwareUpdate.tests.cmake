@@ -1,0 +1,6 @@
+# The software update of the settings manager (label "appsettings"): the
+# installer's maintenance tool (a tool the test writes, run by the real process
+# layer; its time-out on the fake clock), the version file, the release notes and
+# the welcome page against the update repository on the local https stand-in.
+kbay_add_test(NAME tst_MaintenanceTool SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_MaintenanceTool.cpp
+    LIBS KBayApp ZorviPlatform LABELS appsettings)
