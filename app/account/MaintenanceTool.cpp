@@ -59,8 +59,10 @@ MaintenanceTool::Answer MaintenanceTool::readCheck(const ProcessRunner::Result& 
         }
     }
     answer.outcome = Outcome::NoUpdate;
-    if (output.contains("no updates available"))
+    if (output.contains("no updates available")) {
+        answer.saidNoUpdates = true;
         return answer;
+    }
     QXmlStreamReader xml(output);
     while (!xml.atEnd() && !xml.hasError()) {
         if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("update")) {

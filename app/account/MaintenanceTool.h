@@ -30,6 +30,9 @@ public:
     {
         Outcome outcome = Outcome::Failed;
         QString version;
+        // The tool said "no updates available" (rather than an XML answer
+        // without a version).
+        bool saidNoUpdates = false;
         QString reason; // for the log
     };
 

@@ -121,6 +121,7 @@ void tst_MaintenanceTool::answers()
     const auto answer = checked.first().first().value<MaintenanceTool::Answer>();
     QTEST(answer.outcome, "outcome");
     QTEST(answer.version, "version");
+    QCOMPARE(answer.saidNoUpdates, QTest::currentDataTag() == QByteArray("no updates available"));
     QVERIFY(!tool.isChecking());
     QFile arguments(dir.filePath(QStringLiteral("arguments.txt")));
     QVERIFY(arguments.open(QIODevice::ReadOnly));
