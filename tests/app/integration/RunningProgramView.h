@@ -9,9 +9,12 @@
 #include "DeviceManager.h"
 #include "DeviceModel.h"
 #include "DeviceRecordSource.h"
+#include "FakeAutostartEntries.h"
 #include "FakeForegroundWindow.h"
 #include "FakePointerSettings.h"
+#include "FakeSystemNotifications.h"
 #include "FakeSystemTheme.h"
+#include "FakeUrlOpener.h"
 #include "KbayProgram.h"
 #include "SettingsStore.h"
 #include "TestWait.h"
@@ -29,13 +32,18 @@ public:
     virtual ViewHandler* window() const = 0;
 
     // Fake platform facilities: the desktop's theme, foreground window and
-    // pointer settings stay untouched; translations from the given folder.
+    // pointer settings, login autostart list and notification switch stay
+    // untouched and no link reaches the desktop's browser; translations from the
+    // given folder.
     static KbayProgram::Platform testPlatform(const QString& translationsFolder)
     {
         KbayProgram::Platform platform;
         platform.systemTheme = new FakeSystemTheme;
         platform.foregroundWindow = new FakeForegroundWindow;
         platform.pointerSettings = new FakePointerSettings;
+        platform.urlOpener = new FakeUrlOpener;
+        platform.autostartEntries = new FakeAutostartEntries;
+        platform.systemNotifications = new FakeSystemNotifications;
         platform.translationsFolder = translationsFolder;
         platform.systemLocale = QLocale(QStringLiteral("en_US"));
         return platform;
