@@ -4,3 +4,7 @@
 # the welcome page against the update repository on the local https stand-in.
 kbay_add_test(NAME tst_MaintenanceTool SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_MaintenanceTool.cpp
     LIBS KBayApp ZorviPlatform LABELS appsettings)
+kbay_add_test(NAME tst_SoftwareUpdate TIMEOUT 300
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_SoftwareUpdate.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/UpdateRepositoryStandIn.cpp ${CMAKE_CURRENT_LIST_DIR}/UpdateRepositoryStandIn.h
+    LIBS KBayTestSupport KBayApp ZorviPlatform LABELS appsettings)

@@ -17,6 +17,10 @@ bool UpdateRepositoryStandIn::answer(const QByteArray& path, const NetTestReques
 
 void UpdateRepositoryStandIn::setVersion(const QString& version, const QString& isPush)
 {
+    if (version.isEmpty()) {
+        m_version = QJsonObject();
+        return;
+    }
     m_version = {{"Version", version}, {"IsPush", isPush}, {"Url", "https://example.invalid/setup.exe"}};
 }
 

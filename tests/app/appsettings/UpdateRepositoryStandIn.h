@@ -14,7 +14,8 @@ class UpdateRepositoryStandIn : public StandInService
 public:
     bool answer(const QByteArray& path, const NetTestRequest& request, NetTestResponse* response) override;
 
-    // "Version" and "IsPush" as texts, as the repository writes them.
+    // "Version" and "IsPush" as texts, as the repository writes them; an empty
+    // version takes the file away.
     void setVersion(const QString& version, const QString& isPush = QStringLiteral("1"));
     void setPackages(const QJsonArray& packages) { m_packages = packages; }
     // A release with its notes in English and Chinese, one item per line.
