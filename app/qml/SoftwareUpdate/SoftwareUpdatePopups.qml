@@ -117,8 +117,10 @@ Item {
             contentWidth: width
             contentHeight: notes.implicitHeight
             boundsBehavior: Flickable.StopAtBounds
+            // Only for notes longer than the popup.
             ScrollBar.vertical: ScrollBar {
-                policy: notesArea.contentHeight > notesArea.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                policy: ScrollBar.AlwaysOn
+                visible: notesArea.contentHeight > notesArea.height
             }
             // The notes come from the web: shown as plain text, never as markup.
             Text {
@@ -171,7 +173,7 @@ Item {
         theme: popupLayer.theme
         fonts: popupLayer.fonts
         visible: popupLayer.shown === "updateLog"
-        m_model: [{"name": qsTr("Software update log")}]
+        m_model: [{"name": qsTr("Update log")}]
         m_content: popupLayer.logText
         onConfirmBtnClicked: popupLayer.close()
     }
