@@ -59,7 +59,7 @@ const Brand MakerBrand = {
     "Copyright \u00a9 2026 Zorvi Technology Co., Ltd. All rights reserved.",
     "zorvi official website",
     "https://www.zorvi.com",
-    "qrc:/Image/About/wechat_zorvi.png",
+    "qrc:/Image/About/wechat_zorvi.svg",
     "",
 };
 
@@ -74,8 +74,8 @@ const Brand SecondBrand = {
     "Copyright \u00a9 2026 Omblu. All rights reserved.",
     "omblu official website",
     "https://www.omblu.com",
-    "qrc:/Image/About/wechat_omblu.png",
-    "qrc:/Image/About/wechat_omblu_dark.png",
+    "qrc:/Image/About/wechat_omblu.svg",
+    "qrc:/Image/About/wechat_omblu_dark.svg",
 };
 
 const char* const LicenceUrl = "https://www.qt.io/licensing/open-source-lgpl-obligations";
@@ -91,6 +91,14 @@ ConfigSetManager::ConfigSetManager(ViewHandler* view, LanguageManager* languageM
     setUpSoftwareUpdate();
 
     applyStoredDefaults();
+    // The device list turns the advertisements on again for a new program
+    // version: the switch follows it.
+    if (SettingsStore* store = settings()) {
+        connect(store, &SettingsStore::configChanged, this, [this](const QString& key) {
+            if (key == HomepageAdDisplayKey)
+                setHomepageAdDisplay(storedText(HomepageAdDisplayKey) != QLatin1String("false"));
+        });
+    }
 
     setNetBarSeries(AppConstants::AppEdition == QLatin1String("Cybercafe"));
     applyAboutData(aboutData(AppConstants::AppEdition, AppConstants::AppMarket));

@@ -34,6 +34,7 @@ Item {
             theme: root.theme
             fonts: root.fonts
             onProfilesRequested: profilesLoader.active = true
+            onSettingsRequested: settingsLoader.active = true
         }
 
         Item {
@@ -101,6 +102,35 @@ Item {
                 target: typeof configure_Manager !== "undefined" ? configure_Manager : null
                 ignoreUnknownSignals: true
                 function onCloseConfigureUI() { profilesLoader.active = false }
+            }
+        }
+
+        // The settings frame, over the device pages.
+        Loader {
+            id: settingsLoader
+            objectName: "settingsLoader"
+            anchors.fill: content
+            z: 8
+            active: false
+            source: "qrc:/Setting/SettingsFrame.qml"
+            onLoaded: {
+                item.s = Qt.binding(function() { return root.s })
+                item.theme = Qt.binding(function() { return root.theme })
+                item.fonts = Qt.binding(function() { return root.fonts })
+            }
+            Connections {
+                target: settingsLoader.item
+                ignoreUnknownSignals: true
+                function onClosed() { settingsLoader.active = false }
+            }
+        }
+        // A hidden window brings the settings frame back to its first page.
+        Connections {
+            target: window
+            ignoreUnknownSignals: true
+            function onVisibleChanged() {
+                if (window && !window.visible && typeof config_set_HL !== "undefined" && config_set_HL)
+                    config_set_HL.hide()
             }
         }
 

@@ -10,6 +10,7 @@ Item {
     // The current configuration of the selected device, which opens the profiles page.
     readonly property var profiles: typeof configure_Manager !== "undefined" ? configure_Manager : null
     signal profilesRequested()
+    signal settingsRequested()
     height: 54 * s
 
     Row {
@@ -68,6 +69,14 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 4 * bar.s
         readonly property bool dark: themeManager && themeManager.themeFlag === 1
+        TitleButton {
+            objectName: "settingsButton"
+            s: bar.s
+            normal: bar.theme ? bar.theme.setting_normal : ""
+            hover: bar.theme ? bar.theme.setting_hover : ""
+            pressed: bar.theme ? bar.theme.setting_clicked : ""
+            onClicked: bar.settingsRequested()
+        }
         TitleButton {
             objectName: "themeButton"
             s: bar.s

@@ -1,5 +1,6 @@
 #include "AppConstants.h"
 #include "ClockTimer.h"
+#include "ConfigSetManager.h"
 #include "FakeClock.h"
 #include "FakeForegroundWindow.h"
 #include "FakeSystemTheme.h"
@@ -146,10 +147,8 @@ void tst_ViewHandler::publishesServices()
     QVERIFY(view->loginManager());
     QCOMPARE(context->contextProperty("login_manager").value<QObject*>(), view->loginManager());
     QCOMPARE(PointerCenter::getInstance()->getLoginManager(), view->loginManager());
-    for (const char* name : {"config_set_HL"}) {
-        QVERIFY2(context->contextProperty(name).isValid(), name);
-        QCOMPARE(context->contextProperty(name).value<QObject*>(), nullptr);
-    }
+    QVERIFY(view->configSetManager());
+    QCOMPARE(context->contextProperty("config_set_HL").value<QObject*>(), view->configSetManager());
     QCOMPARE(PointerCenter::getInstance()->getPromptManager(), view->promptManager());
     QCOMPARE(view->title(), QString("K BAY"));
     QVERIFY(view->flags() & Qt::FramelessWindowHint);
