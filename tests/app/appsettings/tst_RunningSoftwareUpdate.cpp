@@ -125,7 +125,18 @@ void tst_RunningSoftwareUpdate::updateCheckShowsTheLatestNotes()
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     manager()->maintenanceTool()->setProgram(tool);
 
-    manager()->checkForUpdates();
+    // The user's road: the title bar's settings, "About the driver", the badge
+    // beside "Check for updates" and on the page's entry.
+    QVERIFY(m_rig->click(shown("settingsButton")));
+    QTRY_VERIFY_WITH_TIMEOUT(shown("checkForUpdatesButton") && shown("checkForUpdatesButton")->isVisible(),
+                             TestWait::Ms);
+    QQuickItem* badge = ProgramRig::shownIn(shown("checkForUpdatesButton"), "newVersionBadge");
+    QVERIFY(badge && badge->isVisible());
+    QQuickItem* entryBadge = ProgramRig::shownIn(shown("settingsTab0"), "newVersionBadge");
+    QVERIFY(entryBadge && entryBadge->isVisible());
+    manager()->setUpdated(false); // the badges follow the manager
+    QVERIFY(!badge->isVisible() && !entryBadge->isVisible());
+    QVERIFY(m_rig->click(shown("checkForUpdatesButton")));
     QTRY_VERIFY_WITH_TIMEOUT(shown("softwareUpdatePopup") && shown("softwareUpdatePopup")->isVisible(), TestWait::Ms);
     QQuickItem* popup = shown("softwareUpdatePopup");
     QQuickItem* notes = ProgramRig::shownIn(popup, "notes");
@@ -151,7 +162,9 @@ void tst_RunningSoftwareUpdate::updateCheckShowsTheLatestNotes()
                              TestWait::Ms);
     QVERIFY(m_rig->window()->isVisible()); // the program runs on
 
-    manager()->openDriverUpdateLogPopup();
+    QVERIFY(manager()->updated()); // the check's answer
+    QVERIFY(badge->isVisible());
+    QVERIFY(m_rig->click(shown("updateLogButton")));
     QQuickItem* log = shown("driverUpdateLogPopup");
     QVERIFY(log);
     QTRY_VERIFY_WITH_TIMEOUT(log->isVisible() && log->property("m_content").toString().contains("1.0.19（2026-10-01）"),
