@@ -29,7 +29,7 @@ Rectangle {
 
     Rectangle {
         id: navigation
-        width: 240 * frame.s
+        width: 272 * frame.s
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         color: frame.theme ? frame.theme.color7 : "#FFFFFF"
