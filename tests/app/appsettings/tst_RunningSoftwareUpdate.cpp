@@ -119,8 +119,14 @@ void tst_RunningSoftwareUpdate::updateCheckShowsTheLatestNotes()
     const QString tool = MaintenanceTool::programPath(m_folder->path(), QStringLiteral("KBAYMaintenanceTool"));
     QFile script(tool);
     QVERIFY(script.open(QIODevice::WriteOnly));
+    const QString answer = m_folder->filePath("answer.txt");
+    auto answerWith = [&answer](const QByteArray& text) {
+        QFile file(answer);
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+    };
+    QVERIFY(answerWith("<updates><update name=\"K BAY\" version=\"1.0.20\"/></updates>\n"));
     script.write("#!/bin/sh\nif [ \"$1\" = \"--updater\" ]; then touch \"" + ran.toUtf8()
-                 + "\"; exit 1; fi\necho '<updates><update name=\"K BAY\" version=\"1.0.20\"/></updates>'\n");
+                 + "\"; exit 1; fi\ncat \"" + answer.toUtf8() + "\"\n");
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     manager()->maintenanceTool()->setProgram(tool);
@@ -173,6 +179,20 @@ void tst_RunningSoftwareUpdate::updateCheckShowsTheLatestNotes()
     QVERIFY(shoot(QStringLiteral("software_update_log_popup.png")));
     QVERIFY(m_rig->click(ProgramRig::shownIn(log, "confirmButton")));
     QTRY_VERIFY_WITH_TIMEOUT(!log->isVisible(), TestWait::Ms);
+
+    // The other two answers have popups of their own.
+    const QList<QPair<QByteArray, const char*>> others{{"Warning: no updates available\n", "noVersionPopup"},
+                                                       {"Network error\n", "updateFailurePopup"}};
+    for (const auto& other : others) {
+        QVERIFY(answerWith(other.first));
+        QVERIFY(m_rig->click(shown("checkForUpdatesButton")));
+        QQuickItem* notice = shown(other.second);
+        QVERIFY(notice);
+        QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), TestWait::Ms);
+        QVERIFY(!popup->isVisible());
+        QVERIFY(m_rig->click(ProgramRig::shownIn(notice, "rightButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), TestWait::Ms);
+    }
     QCOMPARE(m_warnings->take(), QStringList());
 }
 
