@@ -88,8 +88,7 @@ ConfigSetManager::ConfigSetManager(ViewHandler* view, LanguageManager* languageM
     , m_maintenanceToolName(QStringLiteral("KBAYMaintenanceTool"))
 {
     m_updateManager = new UpdateManager;
-    // Software update: the downloader's answers and the checks at start
-    // (ConfigSetManagerUpdate.cpp) come here.
+    setUpSoftwareUpdate();
 
     applyStoredDefaults();
     // The device list turns the advertisements on again for a new program

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "MaintenanceTool.h"
+
+#include <QJsonObject>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -263,6 +267,65 @@ private:
     // Software update and release notes (ConfigSetManagerUpdate.cpp)
     // ---- begin: slots, invokables and helpers of the update, each block under
     // its own access label.
+public:
+    // The pending downloads, in the order they were asked for.
+    enum DownloadKind { LatestLogDownload = 1, WholeLogDownload = 2, VersionFileDownload = 3 };
 
+    // Asks the maintenance tool whether an update can be installed; ends with
+    // exactly one of noVersion, lowVersion or failUpdate (a check already
+    // running answers for both).
+    Q_INVOKABLE void checkForUpdates();
+    // Empties the update-log popup, fetches the whole release log and opens the
+    // popup; its blocks follow as driverUpdateLogAppended.
+    Q_INVOKABLE void openDriverUpdateLogPopup();
+    Q_INVOKABLE void getRemoteDriverUpdateLog(bool onlyLatest);
+    Q_INVOKABLE void getRemoteDriverUpdateLog();
+    Q_INVOKABLE void softwareUpdates();
+    // Starts the maintenance tool's updater; when it has applied the update
+    // the program starts itself again and quits.
+    Q_INVOKABLE void performUpdate();
+    // The welcome page of the current major release was seen.
+    Q_INVOKABLE void setDisplayed();
+
+    // The folder of the downloaded and written update files.
+    static QString softwareFolder();
+    // True when remote (dotted decimal parts) is newer than the program's version.
+    static bool isNewerVersion(const QString& remote);
+    MaintenanceTool* maintenanceTool() const { return m_maintenanceTool; }
+    QString downloadFilePath() const { return m_downloadFilePath; }
+    int downloadKind() const { return m_downloadKind; }
+
+public slots:
+    void onDownloadRemoteLatestUpdateLog(bool state);
+    void onDownloadRemoteUpdateLog(bool state);
+    void onDownloadVersion(bool state);
+
+private:
+    struct QueuedDownload
+    {
+        int kind = 0;
+        QString fileName;
+        QString url;
+    };
+    // The downloader's answers and the checks at start: the local major-update
+    // log, then the version file.
+    void setUpSoftwareUpdate();
+    void loadMajorUpdateLog();
+    void downloadVersionFile();
+    // One download at a time: a request while one runs waits behind it (one
+    // per kind), so that every answer is handled.
+    void requestDownload(int kind, const QString& fileName, const QString& url);
+    void onDownloadSettled();
+    void onMaintenanceToolChecked(const MaintenanceTool::Answer& answer);
+    void restartAfterUpdate();
+    // The release's date and welcome texts in the user's language.
+    void showReleaseTexts(const QJsonObject& release);
+    QString languageName() const;
+    static QString majorUpdateLogPath();
+    static bool writeMajorUpdateLog(const QJsonObject& log, const char* operation);
+
+    MaintenanceTool* m_maintenanceTool = nullptr;
+    bool m_downloadRunning = false;
+    QList<QueuedDownload> m_queuedDownloads;
     // ---- end
 };

@@ -134,6 +134,32 @@ Item {
             }
         }
 
+        // The welcome page of a major release, over the pages while it is due.
+        Loader {
+            objectName: "welcomePageLoader"
+            anchors.fill: content
+            z: 8.5
+            source: "qrc:/SoftwareUpdate/WelcomePage.qml"
+            onLoaded: {
+                item.s = Qt.binding(function() { return root.s })
+                item.theme = Qt.binding(function() { return root.theme })
+                item.fonts = Qt.binding(function() { return root.fonts })
+            }
+        }
+
+        // The answers to the program's own update check and its release notes.
+        Loader {
+            objectName: "softwareUpdatePopupsLoader"
+            anchors.fill: parent
+            z: 9.5
+            source: "qrc:/SoftwareUpdate/SoftwareUpdatePopups.qml"
+            onLoaded: {
+                item.s = Qt.binding(function() { return root.s })
+                item.theme = Qt.binding(function() { return root.theme })
+                item.fonts = Qt.binding(function() { return root.fonts })
+            }
+        }
+
         // The firmware update popups and the profile transfer bar.
         Loader {
             objectName: "firmwarePopupsLoader"

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import "../Controls"
+import "../SoftwareUpdate"
 
 // "About the driver": the program's version, its start, close and notification
 // choices, the tray icon colour, the brand's contact links and its copyright.
@@ -101,6 +102,7 @@ Item {
                         color: page.theme ? page.theme.color4 : "#999B9F"
                     }
                 }
+                UpdateButtons { anchors.verticalCenter: parent.verticalCenter; s: page.s; theme: page.theme; fonts: page.fonts }
             }
 
             Text {

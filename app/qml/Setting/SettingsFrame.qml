@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import "../Controls"
+import "../SoftwareUpdate"
 
 // The settings frame: its sub-pages ("About the driver", the language) chosen on
 // the left, the error-log button and the homepage-advertisement switch under
@@ -56,6 +57,8 @@ Rectangle {
                         color: frame.currentIndex === index ? (frame.theme ? frame.theme.auxiliaryColor : "#205EFF")
                                                             : (frame.theme ? frame.theme.color2 : "#1E2024")
                     }
+                    // The new-version badge on the "About the driver" entry.
+                    NewVersionBadge { visible: index === 0 && manager !== null && manager.updated; x: parent.width - 24 * frame.s; anchors.verticalCenter: parent.verticalCenter; s: frame.s }
                     TrMouseArea {
                         anchors.fill: parent
                         onClicked: frame.currentIndex = index
