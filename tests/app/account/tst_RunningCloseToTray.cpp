@@ -60,8 +60,9 @@ private:
             return nullptr;
         click(rig, button);
         QQuickItem* page = nullptr;
-        QTest::qWaitFor([&] { return (page = rig.item("aboutDriverPage")) && page->isVisible(); }, ProgramRig::WaitMs);
-        return page;
+        const bool shown = QTest::qWaitFor([&] { return (page = rig.item("aboutDriverPage")) && page->isVisible(); },
+                                           ProgramRig::WaitMs);
+        return shown ? page : nullptr;
     }
 };
 
