@@ -5,7 +5,7 @@
 // cloud-profile and file services and the QR platform's QR and status pages, all
 // on one TLS server on 127.0.0.1 whose throw-away certificate the program trusts.
 // Each service answers below a prefix of its own ("auth/", "driver/", "file/",
-// "qr/", "qrpoll/"), named to the program as that service's base address. Any
+// "qr/", "qrpoll/", "ai/"), named to the program as that service's base address. Any
 // path can be told to refuse, expire the token, answer malformed, oversized or
 // never, or late.
 
@@ -38,7 +38,14 @@ public:
 class MakerServicesStandIn
 {
 public:
-    enum class Area { Account, Cloud, File, QrPlatform, QrLongPoll };
+    enum class Area {
+        Account,
+        Cloud,
+        File,
+        QrPlatform,
+        QrLongPoll,
+        AiAssistant,
+    };
 
     // What a told path answers instead of its service.
     struct Fault
