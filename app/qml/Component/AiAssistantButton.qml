@@ -45,14 +45,16 @@ Item {
         id: area
         objectName: "aiAssistantArea"
         anchors.fill: parent
-        visible: !button.downloading
+        // Never hidden: an area hidden by its own double click (the download
+        // starts inside it) misses that click's release and would swallow the
+        // next click. The progress bar's cancel mark lies above it.
         hoverEnabled: true
         onClicked: {
-            if (button.installed)
+            if (button.installed && !button.downloading)
                 button.manager.openAiAssistant()
         }
         onDoubleClicked: {
-            if (button.manager !== null && !button.installed)
+            if (button.manager !== null && !button.installed && !button.downloading)
                 button.manager.downloadAiAssistant()
         }
     }
