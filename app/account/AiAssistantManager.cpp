@@ -155,10 +155,17 @@ void AiAssistantManager::downloadAiAssistant()
 {
     if (m_asking || m_downloading)
         return;
+    // The progress bar shows from the double click on, also while the service
+    // is asked; a cancel meanwhile means no download once it answers.
+    setDownloading(true);
+    m_cancelled = false;
     m_asking = true;
     const QString address = getAiAssistantUrl();
     m_asking = false;
+    if (m_cancelled)
+        return;
     if (address.isEmpty()) {
+        setDownloading(false);
         showPrompt(QStringLiteral("error"), tr("Failed to download the AI assistant"), PromptMs);
         return;
     }
@@ -166,7 +173,6 @@ void AiAssistantManager::downloadAiAssistant()
     m_installerPath.clear();
     qInfo().noquote() << "Downloading the AI assistant installer" << m_installerFileName << "from"
                       << HttpSecurity::logUrl(QUrl(address));
-    setDownloading(true);
     m_downloader.startDownload(address, AppConstants::AiSoftwareFolder);
     // An address that names no file, or a folder that cannot be written, ends
     // the download before it began, without a word from the downloader.
@@ -178,6 +184,7 @@ void AiAssistantManager::downloadAiAssistant()
 
 void AiAssistantManager::cancelDownloadAiAssistant()
 {
+    m_cancelled = true;
     m_downloader.cancelDownload();
     setDownloading(false);
 }

@@ -21,8 +21,9 @@ class AiAssistantManager : public QObject
     Q_PROPERTY(bool installed READ installed WRITE setInstalled NOTIFY installedChanged)
     Q_PROPERTY(int progressValue READ progressValue WRITE setProgressValue NOTIFY progressValueChanged)
     Q_PROPERTY(int progressMaxValue READ progressMaxValue WRITE setProgressMaxValue NOTIFY progressMaxValueChanged)
-    // True from the start of an installer download to its end (completed,
-    // failed or cancelled): the title bar shows the progress bar meanwhile.
+    // True from the double click (the service asked for the installer) to the
+    // download's end (completed, failed or cancelled): the title bar shows the
+    // progress bar meanwhile.
     Q_PROPERTY(bool downloading READ downloading NOTIFY downloadingChanged)
 
 public:
@@ -99,5 +100,6 @@ private:
     // The service is being asked (its blocking call turns the event loop, in
     // which another double click may arrive).
     bool m_asking = false;
+    bool m_cancelled = false;
     ClockTimer* m_checkTimer = nullptr;
 };

@@ -309,7 +309,8 @@ void tst_AiAssistantManager::refusedQueryDownloadsNothing()
     QCOMPARE(m_service->fileRequests(), 0);
     QCOMPARE(succeeded.count(), 0);
     QCOMPARE(failed.count(), 0);
-    QCOMPARE(downloading.count(), 0);
+    QCOMPARE(downloading.count(), 2);
+    QVERIFY(!manager.downloading());
     QVERIFY(QFile::exists(kept.fileName()));
     QCOMPARE(m_shown->count(), 1);
     QCOMPARE(m_shown->first().at(0).toString(), QStringLiteral("error"));
@@ -459,6 +460,21 @@ void tst_AiAssistantManager::unknownSizeAndCancel()
     m_stand->releaseHeld();
     QCOMPARE(failed.count(), 0);
     QCOMPARE(succeeded.count(), 0);
+
+    // Cancelled while the service is asked: its answer starts no download.
+    MakerServicesStandIn::Fault late;
+    late.kind = MakerServicesStandIn::Fault::Late;
+    late.delayMs = 200;
+    m_stand->fail(MakerServicesStandIn::Area::AiAssistant, "v1/update/latestAiOffice/win/x64", late);
+    QTimer::singleShot(0, &manager, [&] {
+        QVERIFY(manager.downloading());
+        manager.cancelDownloadAiAssistant();
+    });
+    manager.downloadAiAssistant();
+    QCOMPARE(m_service->queries(), 2);
+    QVERIFY(!manager.downloading());
+    QCOMPARE(m_service->fileRequests(), 1);
+    QCOMPARE(m_shown->count(), 0);
 }
 
 KBAY_TEST_GUILESS_MAIN(tst_AiAssistantManager)
