@@ -14,6 +14,7 @@
 #include "ProgramRig.h"
 #include "PromptManager.h"
 #include "QmlWarningRecorder.h"
+#include "ThemeManager.h"
 #include "TestMain.h"
 
 #include <QDir>
@@ -134,6 +135,10 @@ void tst_RunningAiAssistant::buttonThroughTheProgram()
     QVERIFY(manager->installed());
     QTRY_COMPARE_WITH_TIMEOUT(face->property("color").value<QColor>().alpha(), 255, TestWait::Ms);
     saveShot(rig, QStringLiteral("ai_button_installed.png"));
+    rig.window()->themeManager()->setCurrentTheme(QStringLiteral("DarkTheme.qml"));
+    QTRY_COMPARE_WITH_TIMEOUT(face->property("color").value<QColor>(), QColor(QStringLiteral("#205EFF")), TestWait::Ms);
+    saveShot(rig, QStringLiteral("ai_button_installed_dark.png"));
+    rig.window()->themeManager()->setCurrentTheme(QStringLiteral("LightTheme.qml"));
     auto* opener = static_cast<FakeUrlOpener*>(rig.window()->urlOpener());
     // Each click lands farther from the last press than a double click may
     // move, so the window takes none of them for the second half of one.
