@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QIcon>
 #include <QString>
 #include <QStringList>
@@ -27,4 +28,11 @@ public:
     // The program of an Exec line: its first word (quotes honoured), found on PATH
     // when it is no absolute path; "" when it cannot be found.
     static QString programOfExec(const QString& exec);
+    // The first word of an Exec line as the desktop reads it (the entry's
+    // escapes undone, quotes honoured), not looked up; "" for an unclosed quote.
+    // `rest` receives the arguments after it.
+    static QString execProgramWord(const QString& exec, QString* rest = nullptr);
+    // The keys of one group ("Desktop Entry", "Default Applications") of a
+    // desktop entry or a mimeapps.list file; the first of a repeated key counts.
+    static QHash<QString, QString> readGroup(const QString& path, const QString& group);
 };

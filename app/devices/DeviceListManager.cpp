@@ -1,5 +1,6 @@
 #include "DeviceListManager.h"
 
+#include "AiAssistantManager.h"
 #include "AppConstants.h"
 #include "BaseDevice.h"
 #include "Clock.h"
@@ -81,6 +82,7 @@ DeviceListManager::DeviceListManager(QQuickView* view, PromptManager* promptMana
 void DeviceListManager::construct(const Services& services)
 {
     m_deviceModel = new DeviceModel;
+    m_aiAssistantManager = new AiAssistantManager(this);
     m_queryMode = queryModeForEdition();
     m_deviceHandler = services.handler ? services.handler : new PipelineDeviceSource(m_queryMode);
     m_advertisements = services.advertisements ? services.advertisements : new HomeAdvertisements;
@@ -141,6 +143,7 @@ void DeviceListManager::construct(const Services& services)
         context->setContextProperty(QStringLiteral("device_manager_HL"), m_deviceManager.data());
         context->setContextProperty(QStringLiteral("pairmanager"), m_pairManager.data());
         context->setContextProperty(QStringLiteral("configure_Manager"), m_configureManager.data());
+        context->setContextProperty(QStringLiteral("ai_assistant_manager"), m_aiAssistantManager);
     }
 }
 
@@ -154,6 +157,7 @@ DeviceListManager::~DeviceListManager()
         context->setContextProperty(QStringLiteral("device_manager_HL"), nullptr);
         context->setContextProperty(QStringLiteral("pairmanager"), nullptr);
         context->setContextProperty(QStringLiteral("configure_Manager"), nullptr);
+        context->setContextProperty(QStringLiteral("ai_assistant_manager"), nullptr);
     }
     // It holds the current device and listens to the request worker, both going below.
     delete m_configureManager.data();
@@ -665,6 +669,7 @@ DeviceRecordSource* DeviceListManager::deviceHandler() const { return m_deviceHa
 DeviceRequestQueue* DeviceListManager::readDataHandler() const { return m_readDataHandler; }
 HomeAdvertisements* DeviceListManager::advertisements() const { return m_advertisements; }
 HeadsetSoftwareInstaller* DeviceListManager::headsetInstaller() const { return m_headsetInstaller; }
+AiAssistantManager* DeviceListManager::aiAssistantManager() const { return m_aiAssistantManager; }
 QString DeviceListManager::currentPath() const { return m_currentPath; }
 int DeviceListManager::currentIndex() const { return m_currentIndex; }
 

@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class AiAssistantManager;
 class BaseDevice;
 class ConfigureManager;
 class DeviceManager;
@@ -88,6 +89,7 @@ public:
     DeviceRequestQueue* readDataHandler() const;
     HomeAdvertisements* advertisements() const;
     HeadsetSoftwareInstaller* headsetInstaller() const;
+    AiAssistantManager* aiAssistantManager() const;
     QString currentPath() const;
     int currentIndex() const;
     void setCurrentIndex(int value);
@@ -144,6 +146,7 @@ private:
     QPointer<DeviceModel> m_deviceModel;
     QPointer<DevicePairManager> m_pairManager;
     QPointer<ConfigureManager> m_configureManager;
+    AiAssistantManager* m_aiAssistantManager = nullptr;
     QString m_currentPath;
     DeviceRequestQueue* m_readDataHandler = nullptr;
     HomeAdvertisements* m_advertisements = nullptr;

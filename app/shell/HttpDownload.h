@@ -29,6 +29,8 @@ public:
     // A new file opened write-only, or null when it cannot be opened.
     QFile* openFileForWrite(const QString& path);
 
+    // True while a download is on its way.
+    bool isRunning() const { return m_reply != nullptr; }
     // The saved file of the last download.
     QString filePath() const { return m_filePath; }
 

@@ -69,6 +69,13 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 4 * bar.s
         readonly property bool dark: themeManager && themeManager.themeFlag === 1
+        AiAssistantButton {
+            objectName: "aiAssistantButton"
+            anchors.verticalCenter: parent.verticalCenter
+            s: bar.s
+            theme: bar.theme
+            fonts: bar.fonts
+        }
         TitleButton {
             objectName: "settingsButton"
             s: bar.s

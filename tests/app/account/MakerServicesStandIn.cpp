@@ -36,7 +36,7 @@ bool MakerServicesStandIn::start()
 void MakerServicesStandIn::pointProgramAt(SettingsStore* settings) const
 {
     for (Area area : {Area::Account, Area::Cloud, Area::File, Area::QrPlatform, Area::QrLongPoll,
-                      Area::UpdateRepository})
+                      Area::UpdateRepository, Area::AiAssistant})
         settings->setValue(settingsKey(area), baseUrl(area));
     AppConstants::applyServiceOverrides(settings);
 }
@@ -61,6 +61,8 @@ QByteArray MakerServicesStandIn::prefix(Area area)
         return "qrpoll/";
     case Area::UpdateRepository:
         return "software/";
+    case Area::AiAssistant:
+        return "ai/";
     }
     return QByteArray();
 }
@@ -80,6 +82,8 @@ QString MakerServicesStandIn::settingsKey(Area area)
         return QStringLiteral("QrLongPollUrl");
     case Area::UpdateRepository:
         return QStringLiteral("AppUpdateFilePath");
+    case Area::AiAssistant:
+        return QStringLiteral("AiAssistantApiUrl");
     }
     return QString();
 }

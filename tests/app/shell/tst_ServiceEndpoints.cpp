@@ -114,6 +114,10 @@ void tst_ServiceEndpoints::overrides_data()
                                        << "https://driver.test/";
     QTest::newRow("file over http refused") << "FileApiUrl" << QJsonValue("http://file.test/") << Service::File
                                             << AppConstants::FileApiUrl;
+    QTest::newRow("assistant over http refused") << "AiAssistantApiUrl" << QJsonValue("http://ai.test/")
+                                                 << Service::AiAssistant << AppConstants::AiAssistantApiUrl;
+    QTest::newRow("assistant over https") << "AiAssistantApiUrl" << QJsonValue("https://ai.test/api")
+                                          << Service::AiAssistant << "https://ai.test/api/";
     QTest::newRow("qr platform over http refused") << "QrPlatformUrl" << QJsonValue("http://qr.test/")
                                                    << Service::QrPlatform << AppConstants::QrPlatformUrl;
     QTest::newRow("no host") << "FirmwareBaseUrl" << QJsonValue("fw.test/ZorviDriver/Firmware/")
