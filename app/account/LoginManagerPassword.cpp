@@ -1,6 +1,7 @@
 // Password recovery by an e-mailed code, and the change of the password.
 #include "LoginManager.h"
 
+#include "AccountReply.h"
 #include "HttpServerSyncHandler.h"
 #include "MQuickView.h"
 #include "SettingsStore.h"
@@ -8,11 +9,7 @@
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
-#include <QJsonValue>
 
-#include <cmath>
-#include <limits>
 
 // What a request says when it fails before a code arrives. The lines go to the
 // log, the texts to the popup.
@@ -90,20 +87,6 @@ const char* passwordCodeText(const PasswordCodeText (&table)[N], int code)
     return nullptr;
 }
 
-// The reply's "code" as an integer: a missing one, a text ("0") or a fraction
-// is -1, so that nothing but a real 0 reads as success.
-int passwordReplyCode(const QJsonObject& reply)
-{
-    const QJsonValue value = reply.value(QLatin1String("code"));
-    if (!value.isDouble())
-        return -1;
-    const double number = value.toDouble();
-    if (std::floor(number) != number || number < std::numeric_limits<int>::min()
-        || number > std::numeric_limits<int>::max())
-        return -1;
-    return static_cast<int>(number);
-}
-
 QByteArray passwordBody(const QJsonObject& body, QJsonDocument::JsonFormat format)
 {
     return QJsonDocument(body).toJson(format);
@@ -134,24 +117,22 @@ bool LoginManager::passwordExchange(const QString& path, int flags, const QByteA
                   {QStringLiteral("error_description"), QString::fromUtf8(result.body)}};
         return false;
     }
-    QJsonParseError parse;
-    const QJsonDocument document = QJsonDocument::fromJson(result.body, &parse);
-    if (parse.error != QJsonParseError::NoError || !document.isObject()) {
-        const QString why = parse.error != QJsonParseError::NoError ? parse.errorString()
-                                                                   : QStringLiteral("the reply is not a JSON object");
+    const AccountReply parsed = AccountReply::read(result.body);
+    if (!parsed.parsed) {
         if (texts.severe)
-            qCritical().noquote() << texts.parseLine << why;
+            qCritical().noquote() << texts.parseLine << parsed.parseError;
         else
-            qDebug().noquote() << texts.parseLine << why;
+            qDebug().noquote() << texts.parseLine << parsed.parseError;
         setTureTip(false);
         setPoPupTip(tr(texts.parseText));
         *reply = {{QStringLiteral("error"), QStringLiteral("invalid_response")},
-                  {QStringLiteral("error_description"), why}};
+                  {QStringLiteral("error_description"), parsed.parseError}};
         return false;
     }
-    const QJsonObject object = document.object();
-    *code = passwordReplyCode(object);
-    *reply = object.toVariantMap();
+    // A missing code, a text ("0") or a fraction is -1: nothing but a real 0
+    // reads as success.
+    *code = parsed.codeOr(-1, -1);
+    *reply = parsed.object.toVariantMap();
     return true;
 }
 

@@ -3,7 +3,6 @@
 # stand-in of the account service, and the two popups under Qt Quick Test.
 kbay_add_test(NAME tst_PasswordRecovery
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_PasswordRecovery.cpp
-        ${CMAKE_CURRENT_LIST_DIR}/PasswordStandInService.cpp ${CMAKE_CURRENT_LIST_DIR}/PasswordStandInService.h
     LIBS KBayTestSupport KBayApp ZorviPlatform LABELS account)
 
 # The two popups' logic under Qt Quick Test, on a stand-in of the account object.
