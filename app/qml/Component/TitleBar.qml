@@ -9,7 +9,14 @@ Item {
     property real s: 1
     // The current configuration of the selected device, which opens the profiles page.
     readonly property var profiles: typeof configure_Manager !== "undefined" ? configure_Manager : null
+    // The account: "Log in" while logged out, the nickname (or the account name)
+    // while logged in; a click opens the user centre.
+    readonly property var account: typeof login_manager !== "undefined" ? login_manager : null
+    readonly property bool loggedIn: account ? account.loginSuccess : false
+    readonly property string accountLabel: !loggedIn ? qsTr("Log in")
+                                                     : (account.nickName !== "" ? account.nickName : account.userAccount)
     signal profilesRequested()
+    signal accountRequested()
     height: 54 * s
 
     Row {
@@ -68,6 +75,28 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 4 * bar.s
         readonly property bool dark: themeManager && themeManager.themeFlag === 1
+        Rectangle {
+            objectName: "accountButton"
+            visible: bar.account !== null
+            anchors.verticalCenter: parent.verticalCenter
+            height: 28 * bar.s
+            width: Math.min(160 * bar.s, accountName.implicitWidth + 28 * bar.s)
+            radius: height / 2
+            color: bar.loggedIn ? "#205EFF" : "transparent"
+            border.color: bar.loggedIn ? "transparent" : (bar.theme ? bar.theme.color5 : "#949EA6")
+            Text {
+                id: accountName
+                objectName: "accountName"
+                anchors.centerIn: parent
+                width: Math.min(implicitWidth, parent.width - 20 * bar.s)
+                elide: Text.ElideRight
+                text: bar.accountLabel
+                font.pixelSize: 13 * bar.s
+                font.family: bar.fonts ? bar.fonts.oppoSansM : ""
+                color: bar.loggedIn ? "#FFFFFF" : (bar.theme ? bar.theme.color2 : "#1E2024")
+            }
+            MouseArea { anchors.fill: parent; onClicked: bar.accountRequested() }
+        }
         TitleButton {
             objectName: "themeButton"
             s: bar.s
