@@ -4,3 +4,13 @@
 kbay_add_test(NAME tst_AccountLogin TIMEOUT 300
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_AccountLogin.cpp ${CMAKE_CURRENT_LIST_DIR}/QrLoginRig.h
     LIBS KBayTestSupport KBayApp ZorviPlatform LABELS account)
+
+# The account through the program as `main` builds it (labels "account" and
+# "integration"): the login page opened from the title bar, the remembered
+# login at the next start, the legacy password's move into the credential
+# store, the logout on the user popup.
+kbay_add_test(NAME tst_RunningAccount TIMEOUT 300 QT_LEAK_STACKS
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_RunningAccount.cpp ${CMAKE_CURRENT_LIST_DIR}/AccountProgramRig.h
+    LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS account integration
+    INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration ${PROJECT_SOURCE_DIR}/tests/app/profiles)
+set_property(TEST tst_RunningAccount APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
