@@ -14,3 +14,12 @@ kbay_add_test(NAME tst_RunningAccount TIMEOUT 300 QT_LEAK_STACKS
     LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS account integration
     INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration ${PROJECT_SOURCE_DIR}/tests/app/profiles)
 set_property(TEST tst_RunningAccount APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
+
+# A user's road through every account and cloud-profile request of the program
+# as `main` builds it (labels "account", "cloud", "integration"): the one table
+# of the services' conventions, and no secret in the log or the program's files.
+kbay_add_test(NAME tst_RunningAccountRoad TIMEOUT 300 QT_LEAK_STACKS
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_RunningAccountRoad.cpp ${CMAKE_CURRENT_LIST_DIR}/AccountProgramRig.h
+    LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS account cloud integration
+    INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration ${PROJECT_SOURCE_DIR}/tests/app/profiles)
+set_property(TEST tst_RunningAccountRoad APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
