@@ -51,7 +51,10 @@ Rectangle {
         if (manager.loginSuccess || manager.regisSuccess)
             close()
     }
+    // A message of one tab does not stand on the other.
     function showTab(index) {
+        if (index !== tabIndex || registering)
+            clearTip()
         registering = false
         tabIndex = index
     }

@@ -23,3 +23,10 @@ kbay_add_test(NAME tst_RunningAccountRoad TIMEOUT 300 QT_LEAK_STACKS
     LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS account cloud integration
     INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration ${PROJECT_SOURCE_DIR}/tests/app/profiles)
 set_property(TEST tst_RunningAccountRoad APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
+
+# The screenshot program of the user centre (not a test):
+#   xvfb-run -a build/tests/shot_AccountPages <output folder> [light|dark]
+add_executable(shot_AccountPages ${CMAKE_CURRENT_LIST_DIR}/shot_AccountPages.cpp)
+target_include_directories(shot_AccountPages PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/mouse
+    ${PROJECT_SOURCE_DIR}/tests/app/account ${PROJECT_SOURCE_DIR}/tests/app/shell)
+target_link_libraries(shot_AccountPages PRIVATE KBayShot KBayTestSupport KBayApp ZorviSim ZorviPlatform KBayResources)
