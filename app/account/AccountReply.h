@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <cstddef>
+
 // A reply of the account service, {"code", "msg", "data"}, read as a JSON
 // object. Only a whole number is a result code: a "code" of "0" (a text) or 0.5
 // is none, so that it can never pass for a success.
@@ -27,4 +29,22 @@ struct AccountReply
     // The smallest of the role identifiers, entries that are no number read as
     // 0; false for an empty list.
     static bool smallestRole(const QJsonArray& roles, int* permission);
+
+    // A result code and the text the pages show for it (translated in the
+    // context "LoginManager").
+    struct CodeText
+    {
+        int code;
+        const char* text;
+    };
+    // The table's text for the code; null when it has none.
+    template <std::size_t N>
+    static const char* textOf(const CodeText (&table)[N], int code)
+    {
+        for (const CodeText& row : table) {
+            if (row.code == code)
+                return row.text;
+        }
+        return nullptr;
+    }
 };

@@ -24,13 +24,7 @@ namespace {
 // A "code" that is no whole number: no row of the tables, never a success.
 constexpr int CodeNotANumber = -1;
 
-struct AccountCodeText
-{
-    int code;
-    const char* text;
-};
-
-const AccountCodeText LoginRefusals[] = {
+const AccountReply::CodeText LoginRefusals[] = {
     {10001, QT_TRANSLATE_NOOP("LoginManager", "User does not exist")},
     {10003, QT_TRANSLATE_NOOP("LoginManager", "Incorrect username or password")},
     {10006, QT_TRANSLATE_NOOP("LoginManager", "This account is already in use")},
@@ -38,7 +32,7 @@ const AccountCodeText LoginRefusals[] = {
     {10020, QT_TRANSLATE_NOOP("LoginManager", "Account is frozen or has been deactivated")},
 };
 
-const AccountCodeText RegisterRefusals[] = {
+const AccountReply::CodeText RegisterRefusals[] = {
     {7, QT_TRANSLATE_NOOP("LoginManager", "Invalid user group parameter")},
     {10005, QT_TRANSLATE_NOOP("LoginManager", "Registration failed")},
     {10006, QT_TRANSLATE_NOOP("LoginManager", "This account is already in use")},
@@ -61,12 +55,10 @@ const AccountCodeText RegisterRefusals[] = {
 
 // The translated text of a refusal, or "未知错误 (<code>)" for a code the table lacks.
 template <std::size_t N>
-QString accountRefusal(const AccountCodeText (&table)[N], int code)
+QString accountRefusal(const AccountReply::CodeText (&table)[N], int code)
 {
-    for (const AccountCodeText& row : table) {
-        if (row.code == code)
-            return QCoreApplication::translate("LoginManager", row.text);
-    }
+    if (const char* text = AccountReply::textOf(table, code))
+        return QCoreApplication::translate("LoginManager", text);
     return QStringLiteral("未知错误 (%1)").arg(code);
 }
 

@@ -25,13 +25,7 @@ struct LoginManager::PasswordTexts
 
 namespace {
 
-struct PasswordCodeText
-{
-    int code;
-    const char* text;
-};
-
-const PasswordCodeText ReceiveCodeTexts[] = {
+const AccountReply::CodeText ReceiveCodeTexts[] = {
     {0, QT_TRANSLATE_NOOP("LoginManager", "Verification code sent successfully")},
     {10013, QT_TRANSLATE_NOOP("LoginManager", "Email cannot be empty")},
     {10016, QT_TRANSLATE_NOOP("LoginManager", "Verification code attempts exceeded (5 times)")},
@@ -44,7 +38,7 @@ const PasswordCodeText ReceiveCodeTexts[] = {
     {20002, QT_TRANSLATE_NOOP("LoginManager", "Exceeded verification code sending limit")},
 };
 
-const PasswordCodeText ValidateCodeTexts[] = {
+const AccountReply::CodeText ValidateCodeTexts[] = {
     {0, QT_TRANSLATE_NOOP("LoginManager", "Verification successful")},
     {1, QT_TRANSLATE_NOOP("LoginManager", "validation failed")},
     {10013, QT_TRANSLATE_NOOP("LoginManager", "Email cannot be empty")},
@@ -56,7 +50,7 @@ const PasswordCodeText ValidateCodeTexts[] = {
     {20004, QT_TRANSLATE_NOOP("LoginManager", "Already verified, no need to repeat")},
 };
 
-const PasswordCodeText FindPasswordTexts[] = {
+const AccountReply::CodeText FindPasswordTexts[] = {
     {0, QT_TRANSLATE_NOOP("LoginManager", "Update successful")},
     {1, QT_TRANSLATE_NOOP("LoginManager", "Update failed")},
     {10008, QT_TRANSLATE_NOOP("LoginManager", "You are not a member, please register first")},
@@ -67,7 +61,7 @@ const PasswordCodeText FindPasswordTexts[] = {
                               "Incorrect verification code: Please enter the correct code you previously verified")},
 };
 
-const PasswordCodeText UpdatePasswordTexts[] = {
+const AccountReply::CodeText UpdatePasswordTexts[] = {
     {0, QT_TRANSLATE_NOOP("LoginManager", "Update successful")},
     {1, QT_TRANSLATE_NOOP("LoginManager", "Update failed")},
     {10007, QT_TRANSLATE_NOOP("LoginManager", "New password is the same as the old one")},
@@ -76,16 +70,6 @@ const PasswordCodeText UpdatePasswordTexts[] = {
     {10011, QT_TRANSLATE_NOOP("LoginManager", "User login timeout")},
     {10012, QT_TRANSLATE_NOOP("LoginManager", "Incorrect original password")},
 };
-
-template <std::size_t N>
-const char* passwordCodeText(const PasswordCodeText (&table)[N], int code)
-{
-    for (const PasswordCodeText& row : table) {
-        if (row.code == code)
-            return row.text;
-    }
-    return nullptr;
-}
 
 QByteArray passwordBody(const QJsonObject& body, QJsonDocument::JsonFormat format)
 {
@@ -148,7 +132,7 @@ void LoginManager::receiveCode(QString email)
         return;
     const QString msg = reply.value(QStringLiteral("msg")).toString();
     setTureTip(code == 0);
-    if (const char* text = passwordCodeText(ReceiveCodeTexts, code)) {
+    if (const char* text = AccountReply::textOf(ReceiveCodeTexts, code)) {
         setPoPupTip(tr(text));
     } else {
         setPoPupTip(passwordUnknownText(msg));
@@ -172,7 +156,7 @@ void LoginManager::vaildateCode(QString email, QString code)
                           &result, &reply))
         return;
     setTureTip(result == 0);
-    if (const char* text = passwordCodeText(ValidateCodeTexts, result)) {
+    if (const char* text = AccountReply::textOf(ValidateCodeTexts, result)) {
         setPoPupTip(tr(text));
     } else {
         setPoPupTip(passwordUnknownText(reply.value(QStringLiteral("msg")).toString()));
@@ -201,7 +185,7 @@ void LoginManager::findPassword(QString email, QString vcode, QString newPasswor
     // The remembered login stays as it is: the user logs in with the new
     // password, which then becomes the remembered one.
     setTureTip(code == 0);
-    if (const char* text = passwordCodeText(FindPasswordTexts, code)) {
+    if (const char* text = AccountReply::textOf(FindPasswordTexts, code)) {
         setPoPupTip(tr(text));
     } else {
         setPoPupTip(passwordUnknownText(reply.value(QStringLiteral("msg")).toString()));
@@ -234,7 +218,7 @@ QVariantMap LoginManager::updatePassword(QString originPassword, QString newPass
             rememberLogin(account, newPassword);
     }
     setTureTip(code == 0);
-    if (const char* text = passwordCodeText(UpdatePasswordTexts, code)) {
+    if (const char* text = AccountReply::textOf(UpdatePasswordTexts, code)) {
         setPoPupTip(tr(text));
     } else {
         setPoPupTip(QStringLiteral("未知错误 (%1)").arg(code));

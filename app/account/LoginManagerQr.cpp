@@ -70,20 +70,14 @@ bool qrPageIsHttps(const QUrl& url)
 const char* const QrPollStatusFormat = "connect/l/qrconnect?uuid=%1&last=404";
 
 // The refusals of the QR login and of the binding with a text of their own.
-struct QrRefusalText
-{
-    int code;
-    const char* text;
-};
-
-const QrRefusalText QrLoginRefusals[] = {
+const AccountReply::CodeText QrLoginRefusals[] = {
     {10001, QT_TRANSLATE_NOOP("LoginManager", "User ID cannot be empty")},
     {10006, QT_TRANSLATE_NOOP("LoginManager", "This account is already in use")},
     {10020, QT_TRANSLATE_NOOP("LoginManager", "User is frozen or deactivated")},
     {10103, QT_TRANSLATE_NOOP("LoginManager", "Failed to fetch WeChat user info")},
 };
 
-const QrRefusalText QrBindRefusals[] = {
+const AccountReply::CodeText QrBindRefusals[] = {
     {10001, QT_TRANSLATE_NOOP("LoginManager", "User does not exist")},
     {10002, QT_TRANSLATE_NOOP("LoginManager", "Invalid user")},
     {10003, QT_TRANSLATE_NOOP("LoginManager", "Incorrect username or password")},
@@ -92,19 +86,6 @@ const QrRefusalText QrBindRefusals[] = {
     {10102, QT_TRANSLATE_NOOP("LoginManager", "Username cannot be empty")},
     {10103, QT_TRANSLATE_NOOP("LoginManager", "Failed to fetch WeChat user info")},
 };
-
-// The translated text of a refusal in the table; false for a code it lacks.
-template <size_t N>
-bool qrRefusal(const QrRefusalText (&table)[N], int code, QString* text)
-{
-    for (const QrRefusalText& row : table) {
-        if (row.code == code) {
-            *text = QCoreApplication::translate("LoginManager", row.text);
-            return true;
-        }
-    }
-    return false;
-}
 
 } // namespace
 
@@ -342,7 +323,9 @@ void LoginManager::wechatLogin()
     if (code != 0) {
         getWechatQRcode();
         QString tip;
-        if (!qrRefusal(QrLoginRefusals, code, &tip)) {
+        if (const char* text = AccountReply::textOf(QrLoginRefusals, code)) {
+            tip = tr(text);
+        } else {
             tip = msg.isEmpty() ? QStringLiteral("未知错误") : msg;
             qWarning().noquote() << "[WechatLogin] 未知错误码：" << code << "信息：" << msg;
         }
@@ -435,7 +418,9 @@ void LoginManager::wechatBindUser(int bind, QString account, QString password)
         emit bindSuccessful();
     } else {
         QString tip;
-        if (!qrRefusal(QrBindRefusals, code, &tip)) {
+        if (const char* text = AccountReply::textOf(QrBindRefusals, code)) {
+            tip = tr(text);
+        } else {
             tip = msg.isEmpty() ? QStringLiteral("未知错误") : msg;
             qWarning() << "[WechatBind] Unknown error code:" << code;
         }

@@ -72,15 +72,7 @@ public:
         ClockTimer::processDue();
     }
     // The requests of `path` below the area's prefix.
-    QList<NetTestRequest> requestsOf(Area area, const QByteArray& path) const
-    {
-        QList<NetTestRequest> seen;
-        for (const NetTestRequest& request : standIn.requests(area)) {
-            if (MakerServicesStandIn::pathIn(area, request) == path)
-                seen.append(request);
-        }
-        return seen;
-    }
+    QList<NetTestRequest> requestsOf(Area area, const QByteArray& path) const { return standIn.requests(area, path); }
     // The settings file as it is on disk.
     static QJsonObject settingsOnDisk()
     {

@@ -83,15 +83,7 @@ struct QrLoginRig
     }
 
     // The requests of `path` below the area's prefix.
-    QList<NetTestRequest> requestsOf(Area area, const QByteArray& path) const
-    {
-        QList<NetTestRequest> seen;
-        for (const NetTestRequest& request : standIn.requests(area)) {
-            if (MakerServicesStandIn::pathIn(area, request) == path)
-                seen.append(request);
-        }
-        return seen;
-    }
+    QList<NetTestRequest> requestsOf(Area area, const QByteArray& path) const { return standIn.requests(area, path); }
     int statusPolls() const { return requestsOf(Area::QrLongPoll, "connect/l/qrconnect").size(); }
 
     // Runs `step` from the event loop as soon as the stand-in has seen `count`

@@ -9,23 +9,9 @@
 #include "AccountProgramRig.h"
 #include "TestMain.h"
 
-#include <QMutex>
-#include <QUrlQuery>
+#include "NetTestLog.h"
 
 namespace AccountRoad {
-
-QMutex logMutex;
-QStringList logLines;
-QtMessageHandler previousHandler = nullptr;
-void keepMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    {
-        QMutexLocker lock(&logMutex);
-        logLines.append(message);
-    }
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
 
 constexpr int AliceQrId = 501;
 const QString NewcomerPassword = QStringLiteral("N3wcomer!pw");
@@ -63,13 +49,14 @@ private:
     // The road; false with the step that did not happen.
     bool walk(QString* failedStep);
 
+    std::unique_ptr<NetTestLog> m_log;
     std::unique_ptr<AccountProgramRig> m_rig;
     int m_storedId = 0;
 };
 
 void tst_RunningAccountRoad::initTestCase()
 {
-    AccountRoad::previousHandler = qInstallMessageHandler(&AccountRoad::keepMessage);
+    m_log = std::make_unique<NetTestLog>();
     m_rig = std::make_unique<AccountProgramRig>();
     QVERIFY(m_rig->startAccount());
     QString failed;
@@ -79,7 +66,7 @@ void tst_RunningAccountRoad::initTestCase()
 void tst_RunningAccountRoad::cleanupTestCase()
 {
     m_rig.reset();
-    qInstallMessageHandler(AccountRoad::previousHandler);
+    m_log.reset();
 }
 
 bool tst_RunningAccountRoad::walk(QString* failedStep)
@@ -286,11 +273,7 @@ void tst_RunningAccountRoad::noSecretLeft()
     QStringList secrets = m_rig->standIn.accounts().secrets();
     secrets << AccountRoad::NewcomerPassword << AccountRoad::RecoveredPassword << AccountRoad::ChangedPassword;
     QVERIFY(secrets.size() > 10);
-    QStringList lines;
-    {
-        QMutexLocker lock(&AccountRoad::logMutex);
-        lines = AccountRoad::logLines;
-    }
+    const QStringList lines = m_log->lines();
     QVERIFY(!lines.isEmpty());
     for (const QString& line : qAsConst(lines)) {
         for (const QString& secret : qAsConst(secrets))

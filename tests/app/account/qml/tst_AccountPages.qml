@@ -226,11 +226,22 @@ Item {
         // Faults caught: the scan tab asking for a code while hidden, or not
         // stopping the poll when the user goes back to the account tab.
         function test_scanTab() {
+            function scanCalls() {
+                return manager.calls.filter(function(call) { return call.indexOf("setRegisterTip") !== 0 })
+            }
             compare(manager.calls, [])
             login.showTab(1)
-            tryCompare(manager, "calls", ["getWechatQRcode"])
+            tryVerify(function() { return scanCalls().length === 1 })
+            compare(scanCalls(), ["getWechatQRcode"])
             login.showTab(0)
-            compare(manager.calls, ["getWechatQRcode", "stopScanPolling"])
+            compare(scanCalls(), ["getWechatQRcode", "stopScanPolling"])
+        }
+
+        // Fault caught: a message of one tab left standing on the other.
+        function test_tabSwitchClearsTip() {
+            manager.registerTip = "Incorrect username or password"
+            login.showTab(1)
+            compare(manager.registerTip, "")
         }
 
         // Faults caught: the user popup not showing the account, offering the
