@@ -50,7 +50,8 @@ private slots:
     void loginWithoutData();
     void loginWithoutRoles();
     void typedNameStaysRemembered();
-    void loginTimesOut();
+    void timeOut_data();
+    void timeOut();
     void secondLoginWhileOneWaits();
     void registerReplies_data();
     void registerReplies();
@@ -250,29 +251,50 @@ void tst_AccountLogin::typedNameStaysRemembered()
     QCOMPARE(rig->credentials.read(QStringLiteral("bob")), BobPassword);
 }
 
-// Faults caught: a login that waits for ever for a service that never answers,
-// or a time-out other than 30000 ms on the clock.
-void tst_AccountLogin::loginTimesOut()
+void tst_AccountLogin::timeOut_data()
 {
-    rig->standIn.fail(QrLoginRig::Area::Account, "authLogin/login", accountFault(Fault::Never));
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("login") << "login" << QByteArray("authLogin/login") << QString();
+    QTest::newRow("register") << "register" << QByteArray("authLogin/register") << "Data parsing failed";
+}
+
+// Faults caught: a request that waits for ever for a service that never
+// answers, a time-out other than 30000 ms on the clock, a time-out taken as a
+// login or registration.
+void tst_AccountLogin::timeOut()
+{
+    QFETCH(QString, operation);
+    QFETCH(QByteArray, path);
+    QFETCH(QString, tip);
+    rig->standIn.fail(QrLoginRig::Area::Account, path, accountFault(Fault::Never));
     bool early = false;
     rig->whenRequested(1, [this, &early]() {
         rig->clock.advanceUs(qint64(LoginManager::RequestTimeoutMs - 1) * 1000);
         ClockTimer::processDue();
         rig->whenRequested(1, [this, &early]() {
-            early = rig->manager->loginSuccess();
+            early = rig->manager->loginSuccess() || rig->manager->regisSuccess()
+                || !rig->manager->registerTip().isEmpty();
             rig->clock.advanceUs(1000);
             ClockTimer::processDue();
         });
     });
     QElapsedTimer real;
     real.start();
-    const QVariantMap reply = rig->manager->loginUser(QStringLiteral("alice"), AlicePassword);
-    QVERIFY2(real.elapsed() < TestWait::Ms, "the login waited in real time");
+    const QVariantMap reply = operation == QLatin1String("login")
+                                  ? rig->manager->loginUser(QStringLiteral("alice"), AlicePassword)
+                                  : rig->manager->registerUser(QStringLiteral("carol"), QStringLiteral("C4rol!pw"),
+                                                               QStringLiteral("C4rol!pw"),
+                                                               QStringLiteral("c@example.com"));
+    QVERIFY2(real.elapsed() < TestWait::Ms, "the request waited in real time");
     QVERIFY(!early);
-    QCOMPARE(reply.value("error").toString(), QStringLiteral("network_error"));
+    QCOMPARE(rig->manager->registerTip(), tip);
     QVERIFY(!rig->manager->loginSuccess());
+    QVERIFY(!rig->manager->regisSuccess());
     QVERIFY(rig->credentials.entries().isEmpty());
+    if (operation == QLatin1String("login"))
+        QCOMPARE(reply.value("error").toString(), QStringLiteral("network_error"));
 }
 
 // Faults caught: a reply applied to the request sent last (the typed password
