@@ -85,28 +85,24 @@ public:
         }
         return QJsonObject();
     }
-    // The account button of the title bar opens the user centre; the login
-    // page's fields and button log in as the user types.
+    // The account button of the title bar opens the user centre (unless the
+    // login page is open); the login page's fields and button log in as the
+    // user types.
     bool logInOnThePage(const QString& name, const QString& secret)
     {
-        if (!click(item("accountButton"))) {
+        QQuickItem* page = shown(QStringLiteral("loginPage"));
+        if ((!page || !page->isVisible()) && !click(item("accountButton"))) {
             qWarning() << "no account button in the title bar";
             return false;
         }
-        QQuickItem* page = shown(QStringLiteral("loginPage"));
+        page = shown(QStringLiteral("loginPage"));
         QQuickItem* nameInput = shown(QStringLiteral("loginAccountInput"));
         QQuickItem* secretInput = shown(QStringLiteral("loginPasswordInput"));
         if (!page || !nameInput || !secretInput) {
             qWarning() << "the login page is not shown" << page << nameInput << secretInput;
             return false;
         }
-        if (!click(nameInput))
-            return false;
-        typeText(name);
-        if (!click(secretInput))
-            return false;
-        typeText(secret);
-        if (nameInput->property("text").toString() != name || secretInput->property("text").toString() != secret) {
+        if (!typeInto(nameInput, name) || !typeInto(secretInput, secret)) {
             qWarning() << "typed" << nameInput->property("text").toString();
             return false;
         }
@@ -114,11 +110,15 @@ public:
             && QTest::qWaitFor([page] { return !page->isVisible(); }, WaitMs);
     }
 
-    // Keys typed into the main view's focused field.
-    void typeText(const QString& text) const
+    // A click into the field, then the text typed key by key; true when the
+    // field holds it.
+    bool typeInto(QQuickItem* input, const QString& text) const
     {
+        if (!click(input))
+            return false;
         for (const QChar c : text)
             QTest::keyClick(window(), c.toLatin1());
+        return input->property("text").toString() == text;
     }
 
     FakeCredentialStore credentials;

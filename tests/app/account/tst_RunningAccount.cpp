@@ -27,6 +27,8 @@ private slots:
     void rememberedLoginAfterRestart();
     void legacyPasswordMigratedOnce();
     void logoutForgetsTheAccount();
+    void refusedLoginOnThePage();
+    void registrationOnThePage();
 
 private:
     // Logs alice in on the login page; true once the program shows her logged in.
@@ -166,6 +168,70 @@ void tst_RunningAccount::logoutForgetsTheAccount()
     QCoreApplication::processEvents();
     QVERIFY(!rig.window()->loginSuccess());
     QCOMPARE(rig.requestsOf(AccountProgramRig::Area::Account, "authLogin/login").size(), 1);
+}
+
+// Faults caught: a refused login closing the page or showing no message (or
+// another code's); the title bar taking the account as logged in; a login
+// made elsewhere (the account object) not reaching the title bar or leaving
+// the typed password in the page's field.
+void tst_RunningAccount::refusedLoginOnThePage()
+{
+    AccountProgramRig& rig = *m_rig;
+    const QString account = QString::fromLatin1(AccountProgramRig::Account);
+    QVERIFY(rig.click(rig.item("accountButton")));
+    // The page empties its message 5 s after it showed, in real time: not
+    // while this test looks at it on a loaded machine.
+    rig.shown(QStringLiteral("loginPage"))->setProperty("tipClearMs", 3600 * 1000);
+    QVERIFY(rig.typeInto(rig.shown(QStringLiteral("loginAccountInput")), account));
+    QVERIFY(rig.typeInto(rig.shown(QStringLiteral("loginPasswordInput")), QStringLiteral("Wrong-pass1")));
+    QVERIFY(rig.click(rig.shown(QStringLiteral("loginButton"))));
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.login()->registerTip().isEmpty(), TestWait::Ms);
+    QQuickItem* page = rig.shown(QStringLiteral("loginPage"));
+    QVERIFY(page && page->isVisible());
+    QQuickItem* tip = rig.shown(QStringLiteral("loginTip"));
+    QVERIFY(tip && tip->isVisible());
+    QCOMPARE(tip->property("text").toString(), QStringLiteral("Incorrect username or password"));
+    QCOMPARE(rig.item("accountName")->property("text").toString(), QString("Log in"));
+    QVERIFY(!rig.window()->loginSuccess());
+    QVERIFY(rig.credentials.entries().isEmpty());
+
+    rig.login()->loginUser(account, rig.alicePassword());
+    QTRY_COMPARE_WITH_TIMEOUT(rig.item("accountName")->property("text").toString(), QString("Alice"), TestWait::Ms);
+    QCOMPARE(rig.shown(QStringLiteral("loginPasswordInput"))->property("text").toString(), QString());
+}
+
+// Faults caught: the registration page not reached from the login page, its
+// fields not sent to the account service, no success popup, the popup's OK
+// not ending the account object's report or not leading back to the login.
+void tst_RunningAccount::registrationOnThePage()
+{
+    AccountProgramRig& rig = *m_rig;
+    QVERIFY(rig.click(rig.item("accountButton")));
+    QVERIFY(rig.click(rig.shown(QStringLiteral("registerLink"))));
+    const QString secret = QStringLiteral("N3w!comer");
+    QVERIFY(rig.typeInto(rig.shown(QStringLiteral("registerAccountInput")), QStringLiteral("newcomer")));
+    QVERIFY(rig.typeInto(rig.shown(QStringLiteral("registerPasswordInput")), secret));
+    QVERIFY(rig.typeInto(rig.shown(QStringLiteral("registerConfirmInput")), secret));
+    QVERIFY(rig.typeInto(rig.shown(QStringLiteral("registerEmailInput")), QStringLiteral("new@example.com")));
+    QVERIFY(rig.click(rig.shown(QStringLiteral("registerButton"))));
+
+    QTRY_VERIFY_WITH_TIMEOUT(rig.login()->regisSuccess(), TestWait::Ms);
+    const StandInAccount* created = rig.standIn.accounts().find(QStringLiteral("newcomer"));
+    QVERIFY(created);
+    QCOMPARE(created->password, secret);
+    QCOMPARE(created->email, QStringLiteral("new@example.com"));
+    QQuickItem* popup = rig.shown(QStringLiteral("registeredPopup"));
+    QVERIFY(popup);
+    QTRY_VERIFY_WITH_TIMEOUT(popup->isVisible(), TestWait::Ms);
+    QVERIFY(!rig.shown(QStringLiteral("loginPage"))->isVisible());
+    QVERIFY(!rig.window()->loginSuccess());
+
+    QVERIFY(rig.click(rig.shown(QStringLiteral("registeredOk"))));
+    QTRY_VERIFY_WITH_TIMEOUT(!popup->isVisible(), TestWait::Ms);
+    QVERIFY(!rig.login()->regisSuccess());
+    QVERIFY(rig.shown(QStringLiteral("loginPage"))->isVisible());
+    QVERIFY(rig.logInOnThePage(QStringLiteral("newcomer"), secret));
+    QVERIFY(rig.window()->loginSuccess());
 }
 
 KBAY_TEST_MAIN(tst_RunningAccount)
