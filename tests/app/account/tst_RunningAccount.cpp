@@ -28,6 +28,7 @@ private slots:
     void legacyPasswordMigratedOnce();
     void logoutForgetsTheAccount();
     void refusedLoginOnThePage();
+    void noRememberedPasswordNoLogin();
     void registrationOnThePage();
 
 private:
@@ -232,6 +233,22 @@ void tst_RunningAccount::registrationOnThePage()
     QVERIFY(rig.shown(QStringLiteral("loginPage"))->isVisible());
     QVERIFY(rig.logInOnThePage(QStringLiteral("newcomer"), secret));
     QVERIFY(rig.window()->loginSuccess());
+}
+
+// Fault caught: a start-up login sent with an empty password when the desktop
+// kept none (no credential store), which the service can only refuse.
+void tst_RunningAccount::noRememberedPasswordNoLogin()
+{
+    AccountProgramRig& rig = *m_rig;
+    rig.settings()->setValue(QStringLiteral("IsLogin"), QStringLiteral("true"));
+    rig.settings()->setValue(QStringLiteral("UserName"), QString::fromLatin1(AccountProgramRig::Account));
+    rig.credentials.setAvailable(false);
+    rig.restart();
+    rig.advanceMs(DeviceListManager::StartupLoginMs);
+    QCoreApplication::processEvents();
+    QVERIFY(rig.requestsOf(AccountProgramRig::Area::Account, "authLogin/login").isEmpty());
+    QVERIFY(!rig.window()->loginSuccess());
+    QVERIFY(rig.login()->registerTip().isEmpty());
 }
 
 KBAY_TEST_MAIN(tst_RunningAccount)
