@@ -22,3 +22,8 @@ void FakeFileDialogs::warning(const QString& title, const QString& text)
 {
     warnings.append(title + QLatin1Char('|') + text);
 }
+
+void FakeFileDialogs::information(const QString& title, const QString& text)
+{
+    informations.append(title + QLatin1Char('|') + text);
+}

@@ -13,6 +13,7 @@ public:
     QString openFileName(const QString& title, const QString& startFolder, const QString& filter) override;
     QString openProgramFile(const QString& title, const QString& startFolder, const QString& filter) override;
     void warning(const QString& title, const QString& text) override;
+    void information(const QString& title, const QString& text) override;
 
     QStringList folderAnswers;
     QStringList fileAnswers;
@@ -21,4 +22,6 @@ public:
     QStringList asked;
     // "title|text" of every warning box shown.
     QStringList warnings;
+    // "title|text" of every information box shown.
+    QStringList informations;
 };

@@ -66,6 +66,43 @@ ProcessRunner::Handle FakeProcessRunner::startDetached(const QString& program, c
     return handle;
 }
 
+ProcessRunner::Handle FakeProcessRunner::start(const QString& program, const QStringList& arguments,
+                                               QObject* context, Finished finished, QString* error)
+{
+    QMutexLocker lock(&m_mutex);
+    m_calls.append({program, arguments, false, -1});
+    if (m_refused.contains(program)) {
+        if (error)
+            *error = QStringLiteral("No such file or directory");
+        return 0;
+    }
+    const Handle handle = m_nextHandle++;
+    m_running.insert(handle, program);
+    m_runs.insert(handle, {context, std::move(finished)});
+    return handle;
+}
+
+bool FakeProcessRunner::finish(Handle handle, const Result& result)
+{
+    Run run;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_runs.contains(handle))
+            return false;
+        run = m_runs.take(handle);
+        m_running.remove(handle);
+    }
+    if (run.context && run.finished)
+        run.finished(result);
+    return true;
+}
+
+QList<ProcessRunner::Handle> FakeProcessRunner::runningRuns() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_runs.keys();
+}
+
 bool FakeProcessRunner::isRunning(Handle handle) const
 {
     QMutexLocker lock(&m_mutex);
@@ -74,6 +111,20 @@ bool FakeProcessRunner::isRunning(Handle handle) const
 
 bool FakeProcessRunner::end(Handle handle)
 {
+    bool run = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        run = m_runs.contains(handle);
+    }
+    if (run) {
+        Result killed;
+        killed.started = true;
+        killed.errorText = QStringLiteral("killed");
+        finish(handle, killed);
+        QMutexLocker lock(&m_mutex);
+        m_ended.append(handle);
+        return true;
+    }
     QMutexLocker lock(&m_mutex);
     if (!m_running.remove(handle))
         return false;

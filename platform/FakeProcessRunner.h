@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMap>
 #include <QMutex>
+#include <QPointer>
 
 // Records every start and answers with the result set for the program (by its
 // path), or with an exit code 0 by default.
@@ -23,11 +24,20 @@ public:
     Result runElevated(const QString& program, const QStringList& arguments, int timeoutMs) override;
 
     Handle startDetached(const QString& program, const QStringList& arguments, QString* error) override;
+    // Recorded among the calls with timeoutMs -1; the run goes on until the test
+    // calls finish (or end, which reports it unfinished).
+    Handle start(const QString& program, const QStringList& arguments, QObject* context, Finished finished,
+                 QString* error) override;
     bool isRunning(Handle handle) const override;
     bool end(Handle handle) override;
     QList<Handle> findByName(const QString& fileName) const override;
 
     void setResult(const QString& program, const Result& result);
+    // Ends a run of start with result, on the caller's thread; false when the
+    // handle names no running run.
+    bool finish(Handle handle, const Result& result);
+    // The runs of start that have not ended yet.
+    QList<Handle> runningRuns() const;
     // A process that some other program started.
     Handle addRunning(const QString& program);
     // Detached starts of this program fail.
@@ -46,6 +56,12 @@ private:
     QMap<QString, Result> m_results;
     QList<Call> m_calls;
     QMap<Handle, QString> m_running;
+    struct Run
+    {
+        QPointer<QObject> context;
+        Finished finished;
+    };
+    QMap<Handle, Run> m_runs;
     QStringList m_refused;
     QStringList m_detached;
     QList<Handle> m_ended;

@@ -3,8 +3,8 @@
 #include <QString>
 
 // The desktop's modal dialogs that choose a folder and a file to open, and the
-// warning box. The choosers answer the chosen path, or an empty string when the
-// user cancelled.
+// warning and information boxes. The choosers answer the chosen path, or an
+// empty string when the user cancelled.
 class FileDialogs
 {
 public:
@@ -19,4 +19,6 @@ public:
     virtual QString openProgramFile(const QString& title, const QString& startFolder, const QString& filter) = 0;
     // A warning with an OK button; returns when the user closed it.
     virtual void warning(const QString& title, const QString& text) = 0;
+    // An information box with an OK button; returns when the user closed it.
+    virtual void information(const QString& title, const QString& text) = 0;
 };

@@ -81,3 +81,8 @@ void LinuxFileDialogs::warning(const QString& title, const QString& text)
 {
     QMessageBox::warning(nullptr, title, text, QMessageBox::Ok);
 }
+
+void LinuxFileDialogs::information(const QString& title, const QString& text)
+{
+    QMessageBox::information(nullptr, title, text, QMessageBox::Ok);
+}

@@ -11,4 +11,5 @@ public:
     QString openFileName(const QString& title, const QString& startFolder, const QString& filter) override;
     QString openProgramFile(const QString& title, const QString& startFolder, const QString& filter) override;
     void warning(const QString& title, const QString& text) override;
+    void information(const QString& title, const QString& text) override;
 };

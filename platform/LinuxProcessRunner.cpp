@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutexLocker>
 #include <QProcess>
 
 #include <csignal>
@@ -92,6 +93,49 @@ ProcessRunner::Handle LinuxProcessRunner::startDetached(const QString& program, 
     return pid;
 }
 
+ProcessRunner::Handle LinuxProcessRunner::start(const QString& program, const QStringList& arguments,
+                                                QObject* context, Finished finished, QString* error)
+{
+    auto* process = new QProcess;
+    process->setProgram(program);
+    process->setArguments(arguments);
+    process->start(QIODevice::ReadWrite);
+    if (!process->waitForStarted(StartTimeoutMs)) {
+        if (error)
+            *error = process->errorString();
+        delete process;
+        return 0;
+    }
+    const Handle handle = process->processId();
+    {
+        QMutexLocker lock(&m_runsMutex);
+        m_runs.insert(handle, process);
+    }
+    QPointer<QObject> caller(context);
+    QObject::connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), process,
+                     [this, process, handle, caller, finished](int exitCode, QProcess::ExitStatus status) {
+                         {
+                             QMutexLocker lock(&m_runsMutex);
+                             m_runs.remove(handle);
+                         }
+                         Result result;
+                         result.started = true;
+                         result.finished = status == QProcess::NormalExit;
+                         result.exitCode = exitCode;
+                         result.output = process->readAllStandardOutput();
+                         if (!result.finished)
+                             result.errorText = process->errorString();
+                         process->deleteLater();
+                         // Delivered on the caller's own thread, and only while it exists.
+                         if (caller && finished)
+                             QMetaObject::invokeMethod(caller, [caller, finished, result] {
+                                 if (caller)
+                                     finished(result);
+                             }, Qt::AutoConnection);
+                     });
+    return handle;
+}
+
 bool LinuxProcessRunner::isRunning(Handle handle) const
 {
     const QString now = executableOf(handle);
@@ -103,6 +147,15 @@ bool LinuxProcessRunner::isRunning(Handle handle) const
 
 bool LinuxProcessRunner::end(Handle handle)
 {
+    {
+        QMutexLocker lock(&m_runsMutex);
+        if (QProcess* run = m_runs.value(handle)) {
+            // Killed, not asked: a program that does not answer in time may not
+            // be listening for a polite end either. `finished` reports it.
+            QMetaObject::invokeMethod(run, &QProcess::kill, Qt::AutoConnection);
+            return true;
+        }
+    }
     // Only a process of this runner, and only while the id still names it.
     if (!m_started.contains(handle) || !isRunning(handle))
         return false;

@@ -5,6 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QObject;
+
 // Starts outside programs and waits for them. A program is always started
 // directly with an argument vector, never through a command interpreter, so no
 // argument can turn into a command. Safe to call from any thread; each call
@@ -36,6 +40,16 @@ public:
     // Starts the program detached, without a working directory of its own; 0
     // and the reason when it does not start.
     virtual Handle startDetached(const QString& program, const QStringList& arguments, QString* error) = 0;
+    // Starts the program and returns at once, with its standard input and
+    // output open. `finished` is called on the thread of `context` (which runs
+    // an event loop) when the program has ended: its exit code, whether it
+    // ended on its own, and its standard output. It is never called once
+    // `context` is gone; the program then runs on. 0 and the reason when the
+    // program does not start; `finished` is not called then. `end` stops such a
+    // run early: the program is killed and `finished` reports it unfinished.
+    using Finished = std::function<void(const Result& result)>;
+    virtual Handle start(const QString& program, const QStringList& arguments, QObject* context, Finished finished,
+                         QString* error) = 0;
     // True while the process that the handle names still runs that program.
     virtual bool isRunning(Handle handle) const = 0;
     // Ends the process of a handle this runner started; false when it is gone.

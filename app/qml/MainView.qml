@@ -35,6 +35,7 @@ Item {
             fonts: root.fonts
             onProfilesRequested: profilesLoader.active = true
             onAccountRequested: if (accountLoader.item) accountLoader.item.openAccount()
+            onSettingsRequested: settingsLoader.active = true
         }
 
         Item {
@@ -102,6 +103,61 @@ Item {
                 target: typeof configure_Manager !== "undefined" ? configure_Manager : null
                 ignoreUnknownSignals: true
                 function onCloseConfigureUI() { profilesLoader.active = false }
+            }
+        }
+
+        // The settings frame, over the device pages.
+        Loader {
+            id: settingsLoader
+            objectName: "settingsLoader"
+            anchors.fill: content
+            z: 8
+            active: false
+            source: "qrc:/Setting/SettingsFrame.qml"
+            onLoaded: {
+                item.s = Qt.binding(function() { return root.s })
+                item.theme = Qt.binding(function() { return root.theme })
+                item.fonts = Qt.binding(function() { return root.fonts })
+            }
+            Connections {
+                target: settingsLoader.item
+                ignoreUnknownSignals: true
+                function onClosed() { settingsLoader.active = false }
+            }
+        }
+        // A hidden window brings the settings frame back to its first page.
+        Connections {
+            target: window
+            ignoreUnknownSignals: true
+            function onVisibleChanged() {
+                if (window && !window.visible && typeof config_set_HL !== "undefined" && config_set_HL)
+                    config_set_HL.hide()
+            }
+        }
+
+        // The welcome page of a major release, over the pages while it is due.
+        Loader {
+            objectName: "welcomePageLoader"
+            anchors.fill: content
+            z: 8.5
+            source: "qrc:/SoftwareUpdate/WelcomePage.qml"
+            onLoaded: {
+                item.s = Qt.binding(function() { return root.s })
+                item.theme = Qt.binding(function() { return root.theme })
+                item.fonts = Qt.binding(function() { return root.fonts })
+            }
+        }
+
+        // The answers to the program's own update check and its release notes.
+        Loader {
+            objectName: "softwareUpdatePopupsLoader"
+            anchors.fill: parent
+            z: 9.5
+            source: "qrc:/SoftwareUpdate/SoftwareUpdatePopups.qml"
+            onLoaded: {
+                item.s = Qt.binding(function() { return root.s })
+                item.theme = Qt.binding(function() { return root.theme })
+                item.fonts = Qt.binding(function() { return root.fonts })
             }
         }
 

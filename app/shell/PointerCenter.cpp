@@ -89,6 +89,16 @@ FileDialogs* PointerCenter::fileDialogs() const
     return m_fileDialogs;
 }
 
+void PointerCenter::setUrlOpener(UrlOpener* opener)
+{
+    m_urlOpener = opener;
+}
+
+UrlOpener* PointerCenter::urlOpener() const
+{
+    return m_urlOpener;
+}
+
 void PointerCenter::setForegroundWindow(ForegroundWindow* window)
 {
     m_foregroundWindow = window;

@@ -9,10 +9,11 @@ class ForegroundWindow;
 class InputHook;
 class LoginManager;
 class PromptManager;
+class UrlOpener;
 
 // The program's one place to find the objects that many managers need and none
 // of them owns: the current device's configuration manager, the prompt manager and
-// the login manager; the keyboard hook and the file dialogs of the main window.
+// the login manager; the keyboard hook, the file dialogs and the URL opener of the main window.
 class PointerCenter : public QObject
 {
     Q_OBJECT
@@ -33,6 +34,9 @@ public:
     InputHook* inputHook() const;
     void setFileDialogs(FileDialogs* dialogs);
     FileDialogs* fileDialogs() const;
+    // The desktop's handler for web links, folders and registered schemes.
+    void setUrlOpener(UrlOpener* opener);
+    UrlOpener* urlOpener() const;
     // The desktop's foreground window, which the per-application profiles follow.
     void setForegroundWindow(ForegroundWindow* window);
     ForegroundWindow* foregroundWindow() const;
@@ -45,5 +49,6 @@ private:
     LoginManager* m_loginManager = nullptr;
     InputHook* m_inputHook = nullptr;
     FileDialogs* m_fileDialogs = nullptr;
+    UrlOpener* m_urlOpener = nullptr;
     ForegroundWindow* m_foregroundWindow = nullptr;
 };

@@ -228,23 +228,38 @@ bool UpdateManager::clearDownloadTarget(const QString& path)
     return true;
 }
 
+QString UpdateManager::releaseText(const QVariantMap& release, const QString& languageName, const QString& suffix,
+                                   bool* english)
+{
+    QString language = QStringLiteral("En");
+    if (languageName == QStringLiteral("中文(简体)"))
+        language = QStringLiteral("Zh");
+    else if (languageName == QStringLiteral("日本語")
+             && release.contains(QStringLiteral("DescriptionJa") + suffix))
+        language = QStringLiteral("Ja");
+    if (english)
+        *english = language == QLatin1String("En");
+    return release.value(QStringLiteral("Description") + language + suffix).toString();
+}
+
+QString UpdateManager::bulleted(const QString& text)
+{
+    return QStringLiteral("• ") + QString(text).replace(QLatin1Char('\n'), QStringLiteral("\n• "));
+}
+
 QString UpdateManager::releaseNotesBlock(const QVariantMap& release, const QString& languageName,
-                                         const QString& fontSize)
+                                         const QString& fontSize, NotesTint tint)
 {
     auto text = [&release](const char* key) { return release.value(QLatin1String(key)).toString().toHtmlEscaped(); };
-    QString description;
-    if (languageName == QStringLiteral("中文(简体)"))
-        description = text("DescriptionZh");
-    else if (languageName == QStringLiteral("日本語") && release.contains(QStringLiteral("DescriptionJa")))
-        description = text("DescriptionJa");
-    else
-        description = text("DescriptionEn");
-    const QString lineFeed = QStringLiteral("\n");
+    bool english = false;
+    // Escaped before any markup is added: a "<" in the notes stays a "<".
+    const QString notes = bulleted(releaseText(release, languageName, QString(), &english).toHtmlEscaped());
     const QString head = QStringLiteral("<span style=\"font-size: ") + fontSize + QStringLiteral("px;\">") + text("Version")
         + tr("（") + text("Date") + tr("）") + QStringLiteral("\n\n") + QStringLiteral("</span>");
-    const QString body = QStringLiteral("<span style='color: #9A9EA6 ;'>• ")
-        + description.replace(lineFeed, QStringLiteral("\n• ")) + QStringLiteral("\n\n </span>");
-    return QString(head + body).replace(lineFeed, QStringLiteral("<br>"));
+    const QString body = english && tint == NotesTint::NotForEnglish
+        ? notes + QStringLiteral("\n\n")
+        : QStringLiteral("<span style='color: #9A9EA6 ;'>") + notes + QStringLiteral("\n\n </span>");
+    return QString(head + body).replace(QLatin1Char('\n'), QStringLiteral("<br>"));
 }
 
 QStringList UpdateManager::releaseNotesBlocks(bool downloaded, const QString& path, const QString& languageName)

@@ -75,12 +75,26 @@ public:
     // Removes the file of an earlier download, or makes its folder; false when
     // the old file stays (the download must not start then).
     static bool clearDownloadTarget(const QString& path);
+    // Which notes of a release block are drawn in the notes' grey: all of them
+    // (the firmware logs), or only a Chinese or Japanese text (the program's own
+    // log, whose English notes keep the popup's text colour).
+    enum class NotesTint { Always, NotForEnglish };
     // One release of a downloaded release log as a block of rich text: version
     // and date as the head (font size in pixels), then the description in the
     // user's language (Chinese, Japanese when given, else English) line by line.
     // The log comes from the web: its texts are shown as text, never as markup.
     static QString releaseNotesBlock(const QVariantMap& release, const QString& languageName,
-                                     const QString& fontSize = QStringLiteral("14"));
+                                     const QString& fontSize = QStringLiteral("14"),
+                                     NotesTint tint = NotesTint::Always);
+    // A release's text in the user's language, as the web gave it (no markup,
+    // not escaped): the member "Description" + "Zh" + suffix for Simplified
+    // Chinese, "Description" + "Ja" + suffix for Japanese when the release has
+    // it, else "Description" + "En" + suffix; a missing member is empty.
+    // english says whether the English member was taken.
+    static QString releaseText(const QVariantMap& release, const QString& languageName,
+                               const QString& suffix = QString(), bool* english = nullptr);
+    // The lines of a note text as bullets: "a\nb" -> "• a\n• b".
+    static QString bulleted(const QString& text);
     // What a release-log popup shows for a downloaded log at path: one block
     // per release; when the log could not be downloaded (downloaded false) or
     // holds no release, one block that says so, so the popup never stays empty.

@@ -2,15 +2,19 @@
 
 #include "AppConstants.h"
 #include "ClockTimer.h"
+#include "ConfigSetManager.h"
 #include "CredentialStore.h"
 #include "DeviceListManager.h"
 #include "ForegroundWindow.h"
 #include "LanguageManager.h"
 #include "LoginManager.h"
+#include "LinuxCredentialStore.h"
 #include "LinuxForegroundWindow.h"
 #include "LinuxFileDialogs.h"
 #include "LinuxInputHook.h"
 #include "LinuxPointerSettings.h"
+#include "LinuxSystemNotifications.h"
+#include "LinuxUrlOpener.h"
 #include "NameMapping.h"
 #include "PackageExtractor.h"
 #include "PointerCenter.h"
@@ -18,6 +22,7 @@
 #include "SettingsStore.h"
 #include "SystemTrayIcon.h"
 #include "ThemeManager.h"
+#include "XdgAutostartEntries.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -67,11 +72,16 @@ ViewHandler::ViewHandler(QWindow* parent, const Services& services)
     , m_pointerSettings(services.pointerSettings ? services.pointerSettings : new LinuxPointerSettings)
     , m_inputHook(services.inputHook ? services.inputHook : new LinuxInputHook)
     , m_fileDialogs(services.fileDialogs ? services.fileDialogs : new LinuxFileDialogs)
-    , m_credentialStore(services.credentialStore)
+    , m_urlOpener(services.urlOpener ? services.urlOpener : new LinuxUrlOpener)
+    , m_autostartEntries(services.autostartEntries ? services.autostartEntries : new XdgAutostartEntries)
+    , m_systemNotifications(services.systemNotifications ? services.systemNotifications
+                                                         : new LinuxSystemNotifications)
+    , m_credentialStore(services.credentialStore ? services.credentialStore : new LinuxCredentialStore)
 {
     // The macro managers of the remap pages find them there.
     PointerCenter::getInstance()->setInputHook(m_inputHook);
     PointerCenter::getInstance()->setFileDialogs(m_fileDialogs);
+    PointerCenter::getInstance()->setUrlOpener(m_urlOpener);
     // The profiles manager's foreground watcher asks it.
     PointerCenter::getInstance()->setForegroundWindow(m_foreground);
     setAppIcon(appIconForEdition(AppConstants::AppEdition));
@@ -100,6 +110,10 @@ ViewHandler::ViewHandler(QWindow* parent, const Services& services)
     PointerCenter::getInstance()->setLoginManager(m_loginManager);
 
     m_themeManager = new ThemeManager(this, services.systemTheme);
+
+    // The program's own settings ("config_set_HL"): it puts the stored start,
+    // close and pop-up choices right before anything below reads them.
+    m_configSetManager = new ConfigSetManager(this, m_languageManager, this);
 
     m_deviceListManager
         = new DeviceListManager(this, m_promptManager, m_languageManager, services.deviceList, nullptr);
@@ -159,6 +173,7 @@ ViewHandler::~ViewHandler()
     if (PointerCenter::getInstance()->getLoginManager() == m_loginManager.data())
         PointerCenter::getInstance()->setLoginManager(nullptr);
     delete m_loginManager.data();
+    delete m_configSetManager.data();
     delete m_credentialStore;
     m_credentialStore = nullptr;
     delete m_languageManager.data();
@@ -191,6 +206,14 @@ ViewHandler::~ViewHandler()
         PointerCenter::getInstance()->setFileDialogs(nullptr);
     delete m_fileDialogs;
     m_fileDialogs = nullptr;
+    if (PointerCenter::getInstance()->urlOpener() == m_urlOpener)
+        PointerCenter::getInstance()->setUrlOpener(nullptr);
+    delete m_urlOpener;
+    m_urlOpener = nullptr;
+    delete m_autostartEntries;
+    m_autostartEntries = nullptr;
+    delete m_systemNotifications;
+    m_systemNotifications = nullptr;
     SettingsStore* settings = m_settings;
     setConfigEngine(nullptr);
     delete settings;
@@ -241,7 +264,7 @@ void ViewHandler::applySettingsAtConstruction()
     context->setContextProperty(QStringLiteral("window"), this);
     context->setContextProperty(QStringLiteral("lang_HL"), m_languageManager.data());
     context->setContextProperty(QStringLiteral("device_list_HL"), m_deviceListManager.data());
-    context->setContextProperty(QStringLiteral("config_set_HL"), nullptr);
+    context->setContextProperty(QStringLiteral("config_set_HL"), m_configSetManager.data());
     context->setContextProperty(QStringLiteral("themeManager"), m_themeManager);
     context->setContextProperty(QStringLiteral("login_manager"), m_loginManager.data());
     context->setContextProperty(QStringLiteral("promptManager"), m_promptManager.data());
@@ -545,6 +568,15 @@ DeviceListManager* ViewHandler::deviceListManager() const { return m_deviceListM
 PointerSettings* ViewHandler::pointerSettings() const { return m_pointerSettings; }
 InputHook* ViewHandler::inputHook() const { return m_inputHook; }
 FileDialogs* ViewHandler::fileDialogs() const { return m_fileDialogs; }
+
+CredentialStore* ViewHandler::credentialStore() const
+{
+    return m_credentialStore;
+}
+UrlOpener* ViewHandler::urlOpener() const { return m_urlOpener; }
+AutostartEntries* ViewHandler::autostartEntries() const { return m_autostartEntries; }
+SystemNotifications* ViewHandler::systemNotifications() const { return m_systemNotifications; }
+ConfigSetManager* ViewHandler::configSetManager() const { return m_configSetManager.data(); }
 LoginManager* ViewHandler::loginManager() const { return m_loginManager.data(); }
 QQuickWindow* ViewHandler::tipWindow() const { return m_tipWindow; }
 QQmlComponent* ViewHandler::tipComponent() const { return m_tipComponent; }

@@ -8,7 +8,9 @@
 #include <QQmlApplicationEngine>
 #include <QVariantMap>
 
+class AutostartEntries;
 class ClockTimer;
+class ConfigSetManager;
 class CredentialStore;
 class FileDialogs;
 class ForegroundWindow;
@@ -21,9 +23,11 @@ class PromptManager;
 class QQmlComponent;
 class QQuickWindow;
 class SettingsStore;
+class SystemNotifications;
 class SystemTheme;
 class SystemTrayIcon;
 class ThemeManager;
+class UrlOpener;
 
 // The program's main window: a frameless QML view that creates, owns and
 // publishes the application's top-level services (settings, language, prompts,
@@ -59,6 +63,11 @@ public:
         // The keys the macro recorder hears and the dialogs that choose macro files.
         InputHook* inputHook = nullptr;
         FileDialogs* fileDialogs = nullptr;
+        // The desktop's handler for web links, folders and registered schemes.
+        UrlOpener* urlOpener = nullptr;
+        // The programs started at login, and the desktop's notification switch.
+        AutostartEntries* autostartEntries = nullptr;
+        SystemNotifications* systemNotifications = nullptr;
         // Where the remembered account password is kept; null takes the desktop's
         // secret service.
         CredentialStore* credentialStore = nullptr;
@@ -128,6 +137,12 @@ public:
     PointerSettings* pointerSettings() const;
     InputHook* inputHook() const;
     FileDialogs* fileDialogs() const;
+    // Where the login manager keeps the remembered account password.
+    CredentialStore* credentialStore() const;
+    UrlOpener* urlOpener() const;
+    AutostartEntries* autostartEntries() const;
+    SystemNotifications* systemNotifications() const;
+    ConfigSetManager* configSetManager() const;
     LoginManager* loginManager() const;
     QQuickWindow* tipWindow() const;
     QQmlComponent* tipComponent() const;
@@ -230,6 +245,10 @@ private:
     PointerSettings* m_pointerSettings = nullptr;
     InputHook* m_inputHook = nullptr;
     FileDialogs* m_fileDialogs = nullptr;
+    UrlOpener* m_urlOpener = nullptr;
+    AutostartEntries* m_autostartEntries = nullptr;
+    SystemNotifications* m_systemNotifications = nullptr;
+    QPointer<ConfigSetManager> m_configSetManager;
     CredentialStore* m_credentialStore = nullptr;
     QPointer<LoginManager> m_loginManager;
 };

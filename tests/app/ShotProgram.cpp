@@ -3,6 +3,7 @@
 #include "DeviceListManager.h"
 #include "DeviceManager.h"
 #include "DeviceModel.h"
+#include "FakeCredentialStore.h"
 #include "FakePointerSettings.h"
 #include "FakeSystemTheme.h"
 #include "MemorySettingsStore.h"
@@ -31,6 +32,9 @@ ShotProgram::ShotProgram(int argc, char** argv, const QString& prefix, KbayProgr
     QDir().mkpath(m_folder);
     platform.settings = settings(m_dark);
     platform.systemTheme = new FakeSystemTheme;
+    // A screenshot never reads or writes the user's keyring.
+    if (!platform.credentialStore)
+        platform.credentialStore = new FakeCredentialStore;
     m_program = std::make_unique<KbayProgram>(platform);
     m_program->window()->setScale(1.0f);
 }

@@ -17,6 +17,7 @@ Item {
                                                      : (account.nickName !== "" ? account.nickName : account.userAccount)
     signal profilesRequested()
     signal accountRequested()
+    signal settingsRequested()
     height: 54 * s
 
     Row {
@@ -96,6 +97,14 @@ Item {
                 color: bar.loggedIn ? "#FFFFFF" : (bar.theme ? bar.theme.color2 : "#1E2024")
             }
             MouseArea { anchors.fill: parent; onClicked: bar.accountRequested() }
+        }
+        TitleButton {
+            objectName: "settingsButton"
+            s: bar.s
+            normal: bar.theme ? bar.theme.setting_normal : ""
+            hover: bar.theme ? bar.theme.setting_hover : ""
+            pressed: bar.theme ? bar.theme.setting_clicked : ""
+            onClicked: bar.settingsRequested()
         }
         TitleButton {
             objectName: "themeButton"

@@ -35,7 +35,8 @@ bool MakerServicesStandIn::start()
 
 void MakerServicesStandIn::pointProgramAt(SettingsStore* settings) const
 {
-    for (Area area : {Area::Account, Area::Cloud, Area::File, Area::QrPlatform, Area::QrLongPoll})
+    for (Area area : {Area::Account, Area::Cloud, Area::File, Area::QrPlatform, Area::QrLongPoll,
+                      Area::UpdateRepository})
         settings->setValue(settingsKey(area), baseUrl(area));
     AppConstants::applyServiceOverrides(settings);
 }
@@ -58,6 +59,8 @@ QByteArray MakerServicesStandIn::prefix(Area area)
         return "qr/";
     case Area::QrLongPoll:
         return "qrpoll/";
+    case Area::UpdateRepository:
+        return "software/";
     }
     return QByteArray();
 }
@@ -75,6 +78,8 @@ QString MakerServicesStandIn::settingsKey(Area area)
         return QStringLiteral("QrPlatformUrl");
     case Area::QrLongPoll:
         return QStringLiteral("QrLongPollUrl");
+    case Area::UpdateRepository:
+        return QStringLiteral("AppUpdateFilePath");
     }
     return QString();
 }

@@ -2,10 +2,11 @@
 
 // A local https stand-in of the maker's web services for the account and cloud
 // tests: the account service (its password, QR and binding paths), the
-// cloud-profile and file services and the QR platform's QR and status pages, all
+// cloud-profile and file services, the QR platform's QR and status pages and the
+// update service's software repository, all
 // on one TLS server on 127.0.0.1 whose throw-away certificate the program trusts.
 // Each service answers below a prefix of its own ("auth/", "driver/", "file/",
-// "qr/", "qrpoll/"), named to the program as that service's base address. Any
+// "qr/", "qrpoll/", "software/"), named to the program as that service's base address. Any
 // path can be told to refuse, expire the token, answer malformed, oversized or
 // never, or late.
 
@@ -38,7 +39,7 @@ public:
 class MakerServicesStandIn
 {
 public:
-    enum class Area { Account, Cloud, File, QrPlatform, QrLongPoll };
+    enum class Area { Account, Cloud, File, QrPlatform, QrLongPoll, UpdateRepository };
 
     // What a told path answers instead of its service.
     struct Fault

@@ -45,8 +45,8 @@ void tst_RunningPasswordRecovery::recoveryThroughTheProgram()
 
     QTemporaryDir translations;
     KbayProgram::Platform platform = RunningProgramView::testPlatform(translations.filePath("translations"));
-    auto* credentials = new FakeCredentialStore; // the window owns it
-    platform.credentialStore = credentials;
+    // The test platform's own store, which the window owns.
+    auto* credentials = static_cast<FakeCredentialStore*>(platform.credentialStore);
     rig.program = std::make_unique<KbayProgram>(platform);
     stand.pointProgramAt(rig.settings());
 

@@ -1,5 +1,6 @@
 #include "DeviceListManager.h"
 #include "DeviceModel.h"
+#include "FakeCredentialStore.h"
 #include "FakeSystemTheme.h"
 #include "MemorySettingsStore.h"
 #include "ShotProgram.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     int result = 1;
     {
         ViewHandler::Services services;
+        services.credentialStore = new FakeCredentialStore;
         services.settings = settings;
         services.systemTheme = new FakeSystemTheme;
         ViewHandler view(nullptr, services);

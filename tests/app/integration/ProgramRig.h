@@ -56,11 +56,14 @@ public:
     }
 
     // The program; `credentials` (owned by the program from then on) keeps the
-    // remembered account password, none: the program's own.
+    // remembered account password in place of the test platform's in-memory store.
     void start(CredentialStore* credentials = nullptr)
     {
         KbayProgram::Platform platform = testPlatform(m_home.filePath("translations"));
-        platform.credentialStore = credentials;
+        if (credentials) {
+            delete platform.credentialStore;
+            platform.credentialStore = credentials;
+        }
         program = std::make_unique<KbayProgram>(platform);
     }
 

@@ -9,9 +9,13 @@
 #include "DeviceManager.h"
 #include "DeviceModel.h"
 #include "DeviceRecordSource.h"
+#include "FakeAutostartEntries.h"
+#include "FakeCredentialStore.h"
 #include "FakeForegroundWindow.h"
 #include "FakePointerSettings.h"
+#include "FakeSystemNotifications.h"
 #include "FakeSystemTheme.h"
+#include "FakeUrlOpener.h"
 #include "KbayProgram.h"
 #include "SettingsStore.h"
 #include "TestWait.h"
@@ -28,14 +32,20 @@ public:
     virtual ~RunningProgramView() = default;
     virtual ViewHandler* window() const = 0;
 
-    // Fake platform facilities: the desktop's theme, foreground window and
-    // pointer settings stay untouched; translations from the given folder.
+    // Fake platform facilities: the desktop's theme, foreground window,
+    // pointer settings, keyring, login autostart list and notification switch
+    // stay untouched and no link reaches the desktop's browser; translations
+    // from the given folder.
     static KbayProgram::Platform testPlatform(const QString& translationsFolder)
     {
         KbayProgram::Platform platform;
+        platform.credentialStore = new FakeCredentialStore;
         platform.systemTheme = new FakeSystemTheme;
         platform.foregroundWindow = new FakeForegroundWindow;
         platform.pointerSettings = new FakePointerSettings;
+        platform.urlOpener = new FakeUrlOpener;
+        platform.autostartEntries = new FakeAutostartEntries;
+        platform.systemNotifications = new FakeSystemNotifications;
         platform.translationsFolder = translationsFolder;
         platform.systemLocale = QLocale(QStringLiteral("en_US"));
         return platform;

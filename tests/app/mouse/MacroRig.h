@@ -13,6 +13,7 @@
 #include "DeviceListManager.h"
 #include "DeviceManager.h"
 #include "FakeClock.h"
+#include "FakeCredentialStore.h"
 #include "FakeFileDialogs.h"
 #include "FakeForegroundWindow.h"
 #include "FakeInputHook.h"
@@ -82,6 +83,7 @@ public:
         PageManagerTable::clear();
         PageManagerTable::addProgramRows();
         ViewHandler::Services services;
+        services.credentialStore = new FakeCredentialStore;
         services.settings = new MemorySettingsStore;
         services.systemTheme = new FakeSystemTheme;
         services.foregroundWindow = new FakeForegroundWindow;

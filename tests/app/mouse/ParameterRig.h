@@ -12,6 +12,7 @@
 #include "DeviceListManager.h"
 #include "DeviceManager.h"
 #include "FakeClock.h"
+#include "FakeCredentialStore.h"
 #include "FakeForegroundWindow.h"
 #include "FakePointerSettings.h"
 #include "FakeSystemTheme.h"
@@ -70,6 +71,7 @@ public:
         PageManagerTable::clear();
         PageManagerTable::addProgramRows();
         ViewHandler::Services services;
+        services.credentialStore = new FakeCredentialStore;
         services.settings = new MemorySettingsStore;
         services.systemTheme = new FakeSystemTheme;
         services.foregroundWindow = new FakeForegroundWindow;

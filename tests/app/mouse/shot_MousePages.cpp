@@ -1,6 +1,7 @@
 #include "DeviceListManager.h"
 #include "DeviceManager.h"
 #include "DeviceModel.h"
+#include "FakeCredentialStore.h"
 #include "FakeSystemTheme.h"
 #include "HidBackend.h"
 #include "KbayProgram.h"
@@ -81,6 +82,7 @@ int main(int argc, char** argv)
     int failures = 0;
     {
         KbayProgram::Platform platform;
+        platform.credentialStore = new FakeCredentialStore;
         platform.settings = settings;
         platform.systemTheme = new FakeSystemTheme;
         KbayProgram program(platform);

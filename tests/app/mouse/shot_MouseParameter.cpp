@@ -1,6 +1,7 @@
 #include "DeviceListManager.h"
 #include "DeviceManager.h"
 #include "DeviceModel.h"
+#include "FakeCredentialStore.h"
 #include "FakePointerSettings.h"
 #include "FakeSystemTheme.h"
 #include "HidBackend.h"
@@ -67,6 +68,7 @@ int main(int argc, char** argv)
     int result = 1;
     {
         KbayProgram::Platform platform;
+        platform.credentialStore = new FakeCredentialStore;
         platform.settings = settings;
         platform.systemTheme = new FakeSystemTheme;
         platform.pointerSettings = pointer;

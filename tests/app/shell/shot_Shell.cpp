@@ -1,3 +1,4 @@
+#include "FakeCredentialStore.h"
 #include "FakeSystemTheme.h"
 #include "MemorySettingsStore.h"
 #include "MQuickView.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
     settings->setValue("Language", "en_US");
     settings->setValue("togglePower", "LW760");
     ViewHandler::Services services;
+    services.credentialStore = new FakeCredentialStore;
     services.settings = settings;
     services.systemTheme = new FakeSystemTheme;
     ViewHandler view(nullptr, services);

@@ -97,6 +97,13 @@ void tst_ServiceEndpoints::overrides_data()
                                          << Service::Firmware << "https://fw.test/ZorviDriver/Firmware/";
     QTest::newRow("firmware over http refused")
         << "FirmwareBaseUrl" << QJsonValue("http://fw.test/ZorviDriver/Firmware/") << Service::Firmware << firmware;
+    // The repository's answers lead to the program's own update.
+    QTest::newRow("software update over http refused")
+        << "AppUpdateFilePath" << QJsonValue("http://update.test/ZorviDriver/Software/repositoryGameWin/")
+        << Service::SoftwareUpdate << AppConstants::AppUpdateFilePath;
+    QTest::newRow("software update over https")
+        << "AppUpdateFilePath" << QJsonValue("https://update.test/ZorviDriver/Software/repositoryGameWin")
+        << Service::SoftwareUpdate << "https://update.test/ZorviDriver/Software/repositoryGameWin/";
     QTest::newRow("account over http refused")
         << "AuthApiUrl" << QJsonValue("http://auth.test/") << Service::Auth << account;
     QTest::newRow("account over https") << "AuthApiUrl" << QJsonValue("https://auth.test:8443/") << Service::Auth

@@ -1,8 +1,11 @@
 #include "AppConstants.h"
 #include "ClockTimer.h"
+#include "ConfigSetManager.h"
 #include "FakeClock.h"
+#include "FakeCredentialStore.h"
 #include "FakeForegroundWindow.h"
 #include "FakeSystemTheme.h"
+#include "LinuxCredentialStore.h"
 #include "LanguageManager.h"
 #include "MemorySettingsStore.h"
 #include "PackageExtractor.h"
@@ -88,11 +91,15 @@ private slots:
     void closeEndsProgram();
     void settingsOutliveManagers();
     void serviceAddressesComeFromTheSettings();
+    void credentialStoreIsTheDesktops();
 
 private:
-    ViewHandler* makeView(MemorySettingsStore* settings = nullptr, FakeSystemTheme* theme = nullptr)
+    // Null `credentials` takes the desktop's own store.
+    ViewHandler* makeView(MemorySettingsStore* settings = nullptr, FakeSystemTheme* theme = nullptr,
+                          CredentialStore* credentials = new FakeCredentialStore)
     {
         ViewHandler::Services services;
+        services.credentialStore = credentials;
         services.settings = settings ? settings : new MemorySettingsStore;
         services.systemTheme = theme ? theme : new FakeSystemTheme;
         m_foreground = new FakeForegroundWindow;
@@ -146,10 +153,8 @@ void tst_ViewHandler::publishesServices()
     QVERIFY(view->loginManager());
     QCOMPARE(context->contextProperty("login_manager").value<QObject*>(), view->loginManager());
     QCOMPARE(PointerCenter::getInstance()->getLoginManager(), view->loginManager());
-    for (const char* name : {"config_set_HL"}) {
-        QVERIFY2(context->contextProperty(name).isValid(), name);
-        QCOMPARE(context->contextProperty(name).value<QObject*>(), nullptr);
-    }
+    QVERIFY(view->configSetManager());
+    QCOMPARE(context->contextProperty("config_set_HL").value<QObject*>(), view->configSetManager());
     QCOMPARE(PointerCenter::getInstance()->getPromptManager(), view->promptManager());
     QCOMPARE(view->title(), QString("K BAY"));
     QVERIFY(view->flags() & Qt::FramelessWindowHint);
@@ -590,6 +595,35 @@ void tst_ViewHandler::serviceAddressesComeFromTheSettings()
     view.reset();
     AppConstants::applyServiceOverrides(nullptr);
     PackageExtractor::setSizeLimits(PackageExtractor::defaultSizeLimits());
+}
+
+// Fault caught: a program started without a store handed in that makes none, so
+// that the remembered login never keeps the password; or one that ignores the
+// store a test hands in and reaches the user's keyring.
+void tst_ViewHandler::credentialStoreIsTheDesktops()
+{
+    QTemporaryDir runtime;
+    const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    const QByteArray runtimeFolder = qgetenv("XDG_RUNTIME_DIR");
+    // Without a session bus the desktop's store is made but reaches nothing.
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    {
+        std::unique_ptr<ViewHandler> view(makeView(nullptr, nullptr, nullptr));
+        QVERIFY(dynamic_cast<LinuxCredentialStore*>(view->credentialStore()));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^credential store: no session bus"));
+        QVERIFY(!view->credentialStore()->available());
+    }
+    for (auto [name, value] : {std::make_pair("DBUS_SESSION_BUS_ADDRESS", address),
+                               std::make_pair("XDG_RUNTIME_DIR", runtimeFolder)}) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    auto* fake = new FakeCredentialStore;
+    std::unique_ptr<ViewHandler> view(makeView(nullptr, nullptr, fake));
+    QCOMPARE(view->credentialStore(), static_cast<CredentialStore*>(fake));
 }
 
 KBAY_TEST_MAIN(tst_ViewHandler)

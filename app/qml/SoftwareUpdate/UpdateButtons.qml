@@ -1,0 +1,40 @@
+import QtQuick 2.15
+import "../Controls"
+
+// The update row of the "About the driver" page: "Check for updates" asks the
+// maintenance tool (its badge shows while a new version is announced), "Update
+// log" opens the release notes. The answers open in the main view's popups.
+Row {
+    id: row
+    objectName: "updateButtons"
+    property real s: 1
+    property var theme
+    property var fonts
+    readonly property var manager: typeof config_set_HL !== "undefined" ? config_set_HL : null
+
+    spacing: 12 * s
+
+    CustomTextButton {
+        objectName: "checkForUpdatesButton"
+        s: row.s
+        theme: row.theme
+        fonts: row.fonts
+        accent: true
+        text: qsTr("Check for updates")
+        onClicked: if (row.manager) row.manager.checkForUpdates()
+        NewVersionBadge {
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.rightMargin: 2 * row.s
+            s: row.s
+        }
+    }
+    CustomTextButton {
+        objectName: "updateLogButton"
+        s: row.s
+        theme: row.theme
+        fonts: row.fonts
+        text: qsTr("Update log")
+        onClicked: if (row.manager) row.manager.openDriverUpdateLogPopup()
+    }
+}

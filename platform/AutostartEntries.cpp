@@ -1,0 +1,3 @@
+#include "AutostartEntries.h"
+
+AutostartEntries::~AutostartEntries() = default;

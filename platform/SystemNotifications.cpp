@@ -1,0 +1,3 @@
+#include "SystemNotifications.h"
+
+SystemNotifications::~SystemNotifications() = default;
