@@ -1,6 +1,7 @@
 // Password recovery by an e-mailed code, and the change of the password.
 #include "LoginManager.h"
 
+#include "AccountReply.h"
 #include "HttpServerSyncHandler.h"
 #include "MQuickView.h"
 #include "SettingsStore.h"
@@ -8,11 +9,7 @@
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
-#include <QJsonValue>
 
-#include <cmath>
-#include <limits>
 
 // What a request says when it fails before a code arrives. The lines go to the
 // log, the texts to the popup.
@@ -28,13 +25,7 @@ struct LoginManager::PasswordTexts
 
 namespace {
 
-struct PasswordCodeText
-{
-    int code;
-    const char* text;
-};
-
-const PasswordCodeText ReceiveCodeTexts[] = {
+const AccountReply::CodeText ReceiveCodeTexts[] = {
     {0, QT_TRANSLATE_NOOP("LoginManager", "Verification code sent successfully")},
     {10013, QT_TRANSLATE_NOOP("LoginManager", "Email cannot be empty")},
     {10016, QT_TRANSLATE_NOOP("LoginManager", "Verification code attempts exceeded (5 times)")},
@@ -47,7 +38,7 @@ const PasswordCodeText ReceiveCodeTexts[] = {
     {20002, QT_TRANSLATE_NOOP("LoginManager", "Exceeded verification code sending limit")},
 };
 
-const PasswordCodeText ValidateCodeTexts[] = {
+const AccountReply::CodeText ValidateCodeTexts[] = {
     {0, QT_TRANSLATE_NOOP("LoginManager", "Verification successful")},
     {1, QT_TRANSLATE_NOOP("LoginManager", "validation failed")},
     {10013, QT_TRANSLATE_NOOP("LoginManager", "Email cannot be empty")},
@@ -59,7 +50,7 @@ const PasswordCodeText ValidateCodeTexts[] = {
     {20004, QT_TRANSLATE_NOOP("LoginManager", "Already verified, no need to repeat")},
 };
 
-const PasswordCodeText FindPasswordTexts[] = {
+const AccountReply::CodeText FindPasswordTexts[] = {
     {0, QT_TRANSLATE_NOOP("LoginManager", "Update successful")},
     {1, QT_TRANSLATE_NOOP("LoginManager", "Update failed")},
     {10008, QT_TRANSLATE_NOOP("LoginManager", "You are not a member, please register first")},
@@ -70,7 +61,7 @@ const PasswordCodeText FindPasswordTexts[] = {
                               "Incorrect verification code: Please enter the correct code you previously verified")},
 };
 
-const PasswordCodeText UpdatePasswordTexts[] = {
+const AccountReply::CodeText UpdatePasswordTexts[] = {
     {0, QT_TRANSLATE_NOOP("LoginManager", "Update successful")},
     {1, QT_TRANSLATE_NOOP("LoginManager", "Update failed")},
     {10007, QT_TRANSLATE_NOOP("LoginManager", "New password is the same as the old one")},
@@ -79,30 +70,6 @@ const PasswordCodeText UpdatePasswordTexts[] = {
     {10011, QT_TRANSLATE_NOOP("LoginManager", "User login timeout")},
     {10012, QT_TRANSLATE_NOOP("LoginManager", "Incorrect original password")},
 };
-
-template <std::size_t N>
-const char* passwordCodeText(const PasswordCodeText (&table)[N], int code)
-{
-    for (const PasswordCodeText& row : table) {
-        if (row.code == code)
-            return row.text;
-    }
-    return nullptr;
-}
-
-// The reply's "code" as an integer: a missing one, a text ("0") or a fraction
-// is -1, so that nothing but a real 0 reads as success.
-int passwordReplyCode(const QJsonObject& reply)
-{
-    const QJsonValue value = reply.value(QLatin1String("code"));
-    if (!value.isDouble())
-        return -1;
-    const double number = value.toDouble();
-    if (std::floor(number) != number || number < std::numeric_limits<int>::min()
-        || number > std::numeric_limits<int>::max())
-        return -1;
-    return static_cast<int>(number);
-}
 
 QByteArray passwordBody(const QJsonObject& body, QJsonDocument::JsonFormat format)
 {
@@ -134,24 +101,22 @@ bool LoginManager::passwordExchange(const QString& path, int flags, const QByteA
                   {QStringLiteral("error_description"), QString::fromUtf8(result.body)}};
         return false;
     }
-    QJsonParseError parse;
-    const QJsonDocument document = QJsonDocument::fromJson(result.body, &parse);
-    if (parse.error != QJsonParseError::NoError || !document.isObject()) {
-        const QString why = parse.error != QJsonParseError::NoError ? parse.errorString()
-                                                                   : QStringLiteral("the reply is not a JSON object");
+    const AccountReply parsed = AccountReply::read(result.body);
+    if (!parsed.parsed) {
         if (texts.severe)
-            qCritical().noquote() << texts.parseLine << why;
+            qCritical().noquote() << texts.parseLine << parsed.parseError;
         else
-            qDebug().noquote() << texts.parseLine << why;
+            qDebug().noquote() << texts.parseLine << parsed.parseError;
         setTureTip(false);
         setPoPupTip(tr(texts.parseText));
         *reply = {{QStringLiteral("error"), QStringLiteral("invalid_response")},
-                  {QStringLiteral("error_description"), why}};
+                  {QStringLiteral("error_description"), parsed.parseError}};
         return false;
     }
-    const QJsonObject object = document.object();
-    *code = passwordReplyCode(object);
-    *reply = object.toVariantMap();
+    // A missing code, a text ("0") or a fraction is -1: nothing but a real 0
+    // reads as success.
+    *code = parsed.codeOr(-1, -1);
+    *reply = parsed.object.toVariantMap();
     return true;
 }
 
@@ -167,7 +132,7 @@ void LoginManager::receiveCode(QString email)
         return;
     const QString msg = reply.value(QStringLiteral("msg")).toString();
     setTureTip(code == 0);
-    if (const char* text = passwordCodeText(ReceiveCodeTexts, code)) {
+    if (const char* text = AccountReply::textOf(ReceiveCodeTexts, code)) {
         setPoPupTip(tr(text));
     } else {
         setPoPupTip(passwordUnknownText(msg));
@@ -191,7 +156,7 @@ void LoginManager::vaildateCode(QString email, QString code)
                           &result, &reply))
         return;
     setTureTip(result == 0);
-    if (const char* text = passwordCodeText(ValidateCodeTexts, result)) {
+    if (const char* text = AccountReply::textOf(ValidateCodeTexts, result)) {
         setPoPupTip(tr(text));
     } else {
         setPoPupTip(passwordUnknownText(reply.value(QStringLiteral("msg")).toString()));
@@ -220,7 +185,7 @@ void LoginManager::findPassword(QString email, QString vcode, QString newPasswor
     // The remembered login stays as it is: the user logs in with the new
     // password, which then becomes the remembered one.
     setTureTip(code == 0);
-    if (const char* text = passwordCodeText(FindPasswordTexts, code)) {
+    if (const char* text = AccountReply::textOf(FindPasswordTexts, code)) {
         setPoPupTip(tr(text));
     } else {
         setPoPupTip(passwordUnknownText(reply.value(QStringLiteral("msg")).toString()));
@@ -253,7 +218,7 @@ QVariantMap LoginManager::updatePassword(QString originPassword, QString newPass
             rememberLogin(account, newPassword);
     }
     setTureTip(code == 0);
-    if (const char* text = passwordCodeText(UpdatePasswordTexts, code)) {
+    if (const char* text = AccountReply::textOf(UpdatePasswordTexts, code)) {
         setPoPupTip(tr(text));
     } else {
         setPoPupTip(QStringLiteral("未知错误 (%1)").arg(code));

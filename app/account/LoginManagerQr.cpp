@@ -9,6 +9,7 @@
 // which the blocking calls leave out of their "get url:" lines.
 #include "LoginManager.h"
 
+#include "AccountReply.h"
 #include "AppConstants.h"
 #include "ClockTimer.h"
 #include "HttpServerSyncHandler.h"
@@ -23,54 +24,10 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 
-#include <cmath>
-#include <limits>
-
 namespace {
 
-// A reply of the account service read as a JSON object.
-struct QrServiceReply
-{
-    bool parsed = false;   // a JSON object
-    QString parseError;    // why it is not one
-    QJsonObject object;
-    bool hasCode = false;
-    bool codeIsNumber = false;
-    int code = 0;
-};
-
-QrServiceReply readQrServiceReply(const QByteArray& body)
-{
-    QrServiceReply reply;
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError) {
-        reply.parseError = error.errorString();
-        return reply;
-    }
-    if (!document.isObject()) {
-        reply.parseError = QStringLiteral("the reply is not an object");
-        return reply;
-    }
-    reply.parsed = true;
-    reply.object = document.object();
-    const QJsonValue code = reply.object.value(QLatin1String("code"));
-    reply.hasCode = !code.isUndefined();
-    // Only a whole number is a result code: "0" as a text or 0.5 is none, so it
-    // can never pass for a success.
-    if (code.isDouble()) {
-        const double value = code.toDouble();
-        if (std::floor(value) == value && value >= std::numeric_limits<int>::min()
-            && value <= std::numeric_limits<int>::max()) {
-            reply.codeIsNumber = true;
-            reply.code = static_cast<int>(value);
-        }
-    }
-    return reply;
-}
-
 // The reply's code; `missing` when it has none. False for a code that is no number.
-bool qrReplyCode(const QrServiceReply& reply, int missing, int* code)
+bool qrReplyCode(const AccountReply& reply, int missing, int* code)
 {
     if (!reply.hasCode) {
         *code = missing;
@@ -78,19 +35,6 @@ bool qrReplyCode(const QrServiceReply& reply, int missing, int* code)
     }
     *code = reply.code;
     return reply.codeIsNumber;
-}
-
-// The smallest role identifier, entries that are no number read as 0; false for
-// an empty list.
-bool smallestQrRole(const QJsonArray& roles, int* permission)
-{
-    if (roles.isEmpty())
-        return false;
-    int smallest = std::numeric_limits<int>::max();
-    for (const QJsonValue& role : roles)
-        smallest = qMin(smallest, role.toInt(0));
-    *permission = smallest;
-    return true;
 }
 
 // The character data right after the first <uuid> start element that has any;
@@ -126,20 +70,14 @@ bool qrPageIsHttps(const QUrl& url)
 const char* const QrPollStatusFormat = "connect/l/qrconnect?uuid=%1&last=404";
 
 // The refusals of the QR login and of the binding with a text of their own.
-struct QrRefusalText
-{
-    int code;
-    const char* text;
-};
-
-const QrRefusalText QrLoginRefusals[] = {
+const AccountReply::CodeText QrLoginRefusals[] = {
     {10001, QT_TRANSLATE_NOOP("LoginManager", "User ID cannot be empty")},
     {10006, QT_TRANSLATE_NOOP("LoginManager", "This account is already in use")},
     {10020, QT_TRANSLATE_NOOP("LoginManager", "User is frozen or deactivated")},
     {10103, QT_TRANSLATE_NOOP("LoginManager", "Failed to fetch WeChat user info")},
 };
 
-const QrRefusalText QrBindRefusals[] = {
+const AccountReply::CodeText QrBindRefusals[] = {
     {10001, QT_TRANSLATE_NOOP("LoginManager", "User does not exist")},
     {10002, QT_TRANSLATE_NOOP("LoginManager", "Invalid user")},
     {10003, QT_TRANSLATE_NOOP("LoginManager", "Incorrect username or password")},
@@ -148,19 +86,6 @@ const QrRefusalText QrBindRefusals[] = {
     {10102, QT_TRANSLATE_NOOP("LoginManager", "Username cannot be empty")},
     {10103, QT_TRANSLATE_NOOP("LoginManager", "Failed to fetch WeChat user info")},
 };
-
-// The translated text of a refusal in the table; false for a code it lacks.
-template <size_t N>
-bool qrRefusal(const QrRefusalText (&table)[N], int code, QString* text)
-{
-    for (const QrRefusalText& row : table) {
-        if (row.code == code) {
-            *text = QCoreApplication::translate("LoginManager", row.text);
-            return true;
-        }
-    }
-    return false;
-}
 
 } // namespace
 
@@ -175,7 +100,7 @@ void LoginManager::getWechatQRcode()
         qWarning().noquote() << "Failed to get WeChat auth parameters. Error:" << auth.body;
         return;
     }
-    const QrServiceReply reply = readQrServiceReply(auth.body);
+    const AccountReply reply = AccountReply::read(auth.body);
     if (!reply.parsed) {
         setWechatQRUrl(QString());
         qWarning().noquote() << "JSON parse error:" << reply.parseError;
@@ -323,7 +248,7 @@ void LoginManager::verifyAuthResult(QString code)
         qWarning() << "网络出错";
         return;
     }
-    const QrServiceReply reply = readQrServiceReply(result.body);
+    const AccountReply reply = AccountReply::read(result.body);
     int replyCode = 0;
     if (!reply.parsed || !qrReplyCode(reply, 0, &replyCode)) {
         qWarning().noquote() << "JSON解析错误:"
@@ -385,7 +310,7 @@ void LoginManager::wechatLogin()
         setRegisterTip(tr("WeChat login network error"));
         return;
     }
-    const QrServiceReply reply = readQrServiceReply(result.body);
+    const AccountReply reply = AccountReply::read(result.body);
     int code = -1;
     if (!reply.parsed || !qrReplyCode(reply, -1, &code)) {
         qWarning().noquote() << "[WechatLogin] JSON解析错误："
@@ -398,7 +323,9 @@ void LoginManager::wechatLogin()
     if (code != 0) {
         getWechatQRcode();
         QString tip;
-        if (!qrRefusal(QrLoginRefusals, code, &tip)) {
+        if (const char* text = AccountReply::textOf(QrLoginRefusals, code)) {
+            tip = tr(text);
+        } else {
             tip = msg.isEmpty() ? QStringLiteral("未知错误") : msg;
             qWarning().noquote() << "[WechatLogin] 未知错误码：" << code << "信息：" << msg;
         }
@@ -414,7 +341,7 @@ void LoginManager::wechatLogin()
         const QJsonArray roles = data.value(QLatin1String("roleIds")).toArray();
         qInfo().noquote() << "用户角色 ID 列表:" << QJsonDocument(roles).toJson(QJsonDocument::Compact);
         int permission = 0;
-        if (smallestQrRole(roles, &permission)) {
+        if (AccountReply::smallestRole(roles, &permission)) {
             qInfo() << "最小的角色 ID:" << permission;
             if (view()) {
                 view()->setPermission(permission);
@@ -461,7 +388,7 @@ void LoginManager::wechatBindUser(int bind, QString account, QString password)
         fail(tr("Network connection failed"));
         return;
     }
-    const QrServiceReply reply = readQrServiceReply(result.body);
+    const AccountReply reply = AccountReply::read(result.body);
     int code = 0;
     if (!reply.parsed || !qrReplyCode(reply, 0, &code)) {
         qWarning().noquote() << "JSON parse error:"
@@ -481,7 +408,7 @@ void LoginManager::wechatBindUser(int bind, QString account, QString password)
             setNickName(data.value(QLatin1String("nickname")).toString());
             setWeixinBind(data.value(QLatin1String("isBindVx")).toBool(false));
             int permission = 0;
-            if (smallestQrRole(data.value(QLatin1String("roleIds")).toArray(), &permission) && view())
+            if (AccountReply::smallestRole(data.value(QLatin1String("roleIds")).toArray(), &permission) && view())
                 view()->setPermission(permission);
         }
         // The service has checked the password: the bound account is the one
@@ -491,7 +418,9 @@ void LoginManager::wechatBindUser(int bind, QString account, QString password)
         emit bindSuccessful();
     } else {
         QString tip;
-        if (!qrRefusal(QrBindRefusals, code, &tip)) {
+        if (const char* text = AccountReply::textOf(QrBindRefusals, code)) {
+            tip = tr(text);
+        } else {
             tip = msg.isEmpty() ? QStringLiteral("未知错误") : msg;
             qWarning() << "[WechatBind] Unknown error code:" << code;
         }

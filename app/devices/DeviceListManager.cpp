@@ -4,6 +4,7 @@
 #include "AppConstants.h"
 #include "BaseDevice.h"
 #include "Clock.h"
+#include "ClockTimer.h"
 #include "ConfigManager.h"
 #include "ConfigureManager.h"
 #include "DeviceListPrivate.h"
@@ -18,6 +19,7 @@
 #include "HomeAdvertisements.h"
 #include "LinuxProcessRunner.h"
 #include "LinuxRegistry.h"
+#include "LoginManager.h"
 #include "MQuickView.h"
 #include "LanguageManager.h"
 #include "PipelineDeviceSource.h"
@@ -145,6 +147,17 @@ void DeviceListManager::construct(const Services& services)
         context->setContextProperty(QStringLiteral("configure_Manager"), m_configureManager.data());
         context->setContextProperty(QStringLiteral("ai_assistant_manager"), m_aiAssistantManager);
     }
+
+    // The account object made by the main window before this manager.
+    if (LoginManager* login = PointerCenter::getInstance()->getLoginManager())
+        connect(login, &LoginManager::logStateChanged, this, &DeviceListManager::onLogStateChanged);
+    auto* startup = new ClockTimer(this);
+    startup->setSingleShot(true);
+    connect(startup, &ClockTimer::timeout, this, [this, startup]() {
+        startup->deleteLater();
+        startupLogin();
+    });
+    startup->start(StartupLoginMs);
 }
 
 DeviceListManager::~DeviceListManager()
@@ -566,6 +579,23 @@ void DeviceListManager::onLogStateChanged(int permission, bool in)
             emit logStateChanged(permission, false);
         }
     }
+}
+
+void DeviceListManager::startupLogin()
+{
+    LoginManager* login = PointerCenter::getInstance()->getLoginManager();
+    SettingsStore* store = settings();
+    if (!login || !store || store->getValue(QStringLiteral("IsLogin"), false).toString() != QLatin1String("true"))
+        return;
+    const QString userName = store->getValue(QStringLiteral("UserName"), false).toString();
+    const QString password = login->decodePassword(store->getValue(QStringLiteral("PassWord"), false).toString());
+    // Without a remembered password (no credential store on this desktop) the
+    // service would only refuse: the user logs in on the login page.
+    if (userName.isEmpty() || password.isEmpty()) {
+        qInfo() << "No remembered password; the start-up login is skipped";
+        return;
+    }
+    login->loginUser(userName, password);
 }
 
 void DeviceListManager::slotDeleteDeviceConfig(QString deviceName, int configID)

@@ -15,6 +15,7 @@
 
 class AiAssistantManager;
 class BaseDevice;
+class ClockTimer;
 class ConfigureManager;
 class DeviceManager;
 
@@ -57,6 +58,8 @@ public:
     static constexpr int BleNameSettleMs = 1000;
     static constexpr int StationSettleMs = 300;
     static constexpr int CafeConfigSettleMs = 500;
+    // The remembered account logs in this long after start (on the clock).
+    static constexpr int StartupLoginMs = 1000;
 
     DeviceListManager(QQuickView* view, PromptManager* promptManager, LanguageManager* languageManager,
                       QObject* parent = nullptr);
@@ -137,6 +140,9 @@ private:
     void appendCards(const QVector<DeviceDataInfo>& cards);
     SettingsStore* settings() const;
     bool loggedInWithSwitches() const;
+    // Logs the remembered account in ("IsLogin" "true"), with the password the
+    // account object keeps for it.
+    void startupLogin();
 
     QQuickView* m_view = nullptr;
     QPointer<PromptManager> m_promptManager;

@@ -34,6 +34,7 @@ Item {
             theme: root.theme
             fonts: root.fonts
             onProfilesRequested: profilesLoader.active = true
+            onAccountRequested: if (accountLoader.item) accountLoader.item.openAccount()
             onSettingsRequested: settingsLoader.active = true
         }
 
@@ -169,6 +170,20 @@ Item {
             onLoaded: {
                 item.s = Qt.binding(function() { return root.s })
                 item.theme = Qt.binding(function() { return root.theme })
+            }
+        }
+
+        // The user centre: login, registration, the user popup and theirs.
+        Loader {
+            id: accountLoader
+            objectName: "accountPopupsLoader"
+            anchors.fill: parent
+            z: 9
+            source: "qrc:/Account/AccountPopups.qml"
+            onLoaded: {
+                item.s = Qt.binding(function() { return root.s })
+                item.theme = Qt.binding(function() { return root.theme })
+                item.fonts = Qt.binding(function() { return root.fonts })
             }
         }
 

@@ -17,6 +17,10 @@ add_library(KBayTestSupport STATIC EXCLUDE_FROM_ALL
     ${support}/shell/TakenAnswers.cpp ${support}/shell/TakenAnswers.h
     ${support}/account/StandInAccounts.cpp ${support}/account/StandInAccounts.h
     ${support}/account/MakerServicesStandIn.cpp ${support}/account/MakerServicesStandIn.h
+    ${support}/account/AccountStandInService.cpp ${support}/account/AccountStandInService.h
+    ${support}/account/PasswordStandInService.cpp ${support}/account/PasswordStandInService.h
+    ${support}/account/QrStandInService.cpp ${support}/account/QrStandInService.h
+    ${support}/account/CloudStandInService.cpp ${support}/account/CloudStandInService.h
     ${support}/devices/ScanRecorder.h
     ${support}/devices/HidDeviceSource.cpp ${support}/devices/HidDeviceSource.h
     ${support}/headset/HeadsetPagesRig.h)

@@ -9,7 +9,14 @@ Item {
     property real s: 1
     // The current configuration of the selected device, which opens the profiles page.
     readonly property var profiles: typeof configure_Manager !== "undefined" ? configure_Manager : null
+    // The account: "Log in" while logged out, the nickname (or the account name)
+    // while logged in; a click opens the user centre.
+    readonly property var account: typeof login_manager !== "undefined" ? login_manager : null
+    readonly property bool loggedIn: account ? account.loginSuccess : false
+    readonly property string accountLabel: !loggedIn ? qsTr("Log in")
+                                                     : (account.nickName !== "" ? account.nickName : account.userAccount)
     signal profilesRequested()
+    signal accountRequested()
     signal settingsRequested()
     height: 54 * s
 
@@ -75,6 +82,28 @@ Item {
             s: bar.s
             theme: bar.theme
             fonts: bar.fonts
+        }
+        Rectangle {
+            objectName: "accountButton"
+            visible: bar.account !== null
+            anchors.verticalCenter: parent.verticalCenter
+            height: 28 * bar.s
+            width: Math.min(160 * bar.s, accountName.implicitWidth + 28 * bar.s)
+            radius: height / 2
+            color: bar.loggedIn ? "#205EFF" : "transparent"
+            border.color: bar.loggedIn ? "transparent" : (bar.theme ? bar.theme.color5 : "#949EA6")
+            Text {
+                id: accountName
+                objectName: "accountName"
+                anchors.centerIn: parent
+                width: Math.min(implicitWidth, parent.width - 20 * bar.s)
+                elide: Text.ElideRight
+                text: bar.accountLabel
+                font.pixelSize: 13 * bar.s
+                font.family: bar.fonts ? bar.fonts.oppoSansM : ""
+                color: bar.loggedIn ? "#FFFFFF" : (bar.theme ? bar.theme.color2 : "#1E2024")
+            }
+            MouseArea { anchors.fill: parent; onClicked: bar.accountRequested() }
         }
         TitleButton {
             objectName: "settingsButton"

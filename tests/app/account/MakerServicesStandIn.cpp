@@ -124,6 +124,16 @@ QList<NetTestRequest> MakerServicesStandIn::requests(Area area) const
     return seen;
 }
 
+QList<NetTestRequest> MakerServicesStandIn::requests(Area area, const QByteArray& path) const
+{
+    QList<NetTestRequest> seen;
+    for (const NetTestRequest& request : requests(area)) {
+        if (pathIn(area, request) == path)
+            seen.append(request);
+    }
+    return seen;
+}
+
 NetTestResponse MakerServicesStandIn::json(const QJsonObject& object, int status)
 {
     NetTestResponse response;

@@ -93,6 +93,8 @@ public:
     // The requests seen, all areas or one (paths below the prefix).
     const QList<NetTestRequest>& requests() const { return m_server.requests; }
     QList<NetTestRequest> requests(Area area) const;
+    // The requests of `path` below the area's prefix.
+    QList<NetTestRequest> requests(Area area, const QByteArray& path) const;
     static QByteArray pathIn(Area area, const NetTestRequest& request);
     void releaseHeld() { m_server.releaseHeld(); }
 

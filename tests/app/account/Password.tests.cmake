@@ -3,10 +3,10 @@
 # stand-in of the account service, and the two popups under Qt Quick Test.
 kbay_add_test(NAME tst_PasswordRecovery
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_PasswordRecovery.cpp
-        ${CMAKE_CURRENT_LIST_DIR}/PasswordStandInService.cpp ${CMAKE_CURRENT_LIST_DIR}/PasswordStandInService.h
     LIBS KBayTestSupport KBayApp ZorviPlatform LABELS account)
 
-# The two popups' logic under Qt Quick Test, on a stand-in of the account object.
+# The account pages' logic under Qt Quick Test (the password popups, the login page
+# with its registration, the user popup), on stand-ins of the account object.
 kbay_add_test(NAME tst_PasswordPopupsQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_PasswordPopupsQml.cpp
     LIBS KBayResources Qt5::QuickTest Qt5::Quick LABELS account
     DEFINITIONS PASSWORD_POPUPS_QML_DIR="${CMAKE_CURRENT_LIST_DIR}/qml")

@@ -1,10 +1,11 @@
 #pragma once
 
-// The account object with the QR-code login against the local stand-in of the
-// maker's services: a fake clock (the scan poll, the tips' clears and the
+// The account object against the local stand-in of the maker's services (the
+// QR-code login, and the name-and-password login, registration and logout): a fake clock (the scan poll, the tips' clears and the
 // requests' time-outs follow it), in-memory settings and credential store, a
 // main view to publish the login on, and the Qt messages of the test.
 
+#include "AccountStandInService.h"
 #include "ClockTimer.h"
 #include "FakeClock.h"
 #include "FakeCredentialStore.h"
@@ -29,6 +30,7 @@ struct QrLoginRig
     FakeClock clock;
     MakerServicesStandIn standIn;
     std::unique_ptr<QrStandInService> qr;
+    AccountStandInService* account = nullptr; // the stand-in owns it
     MemorySettingsStore settings;
     FakeCredentialStore credentials;
     std::unique_ptr<MQuickView> view;
@@ -42,6 +44,8 @@ struct QrLoginRig
         if (!standIn.start())
             return false;
         qr = std::make_unique<QrStandInService>(&standIn);
+        account = new AccountStandInService(standIn.accounts());
+        standIn.addService(Area::Account, account);
         standIn.pointProgramAt(&settings);
         view = std::make_unique<MQuickView>(0, 0);
         view->setConfigEngine(&settings);
@@ -79,15 +83,7 @@ struct QrLoginRig
     }
 
     // The requests of `path` below the area's prefix.
-    QList<NetTestRequest> requestsOf(Area area, const QByteArray& path) const
-    {
-        QList<NetTestRequest> seen;
-        for (const NetTestRequest& request : standIn.requests(area)) {
-            if (MakerServicesStandIn::pathIn(area, request) == path)
-                seen.append(request);
-        }
-        return seen;
-    }
+    QList<NetTestRequest> requestsOf(Area area, const QByteArray& path) const { return standIn.requests(area, path); }
     int statusPolls() const { return requestsOf(Area::QrLongPoll, "connect/l/qrconnect").size(); }
 
     // Runs `step` from the event loop as soon as the stand-in has seen `count`

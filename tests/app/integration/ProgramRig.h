@@ -55,9 +55,16 @@ public:
         Clock::install(nullptr);
     }
 
-    void start()
+    // The program; `credentials` (owned by the program from then on) keeps the
+    // remembered account password in place of the test platform's in-memory store.
+    void start(CredentialStore* credentials = nullptr)
     {
-        program = std::make_unique<KbayProgram>(testPlatform(m_home.filePath("translations")));
+        KbayProgram::Platform platform = testPlatform(m_home.filePath("translations"));
+        if (credentials) {
+            delete platform.credentialStore;
+            platform.credentialStore = credentials;
+        }
+        program = std::make_unique<KbayProgram>(platform);
     }
 
     ViewHandler* window() const override { return program->window(); }

@@ -18,9 +18,9 @@ public:
     static constexpr const char* Account = "alice";
     static constexpr const char* Model = "KX9 MAX V2";
 
-    bool startCloud()
+    bool startCloud(CredentialStore* credentials = nullptr)
     {
-        start();
+        start(credentials);
         if (!standIn.start())
             return false;
         cloud = std::make_unique<CloudStandInService>(standIn);
