@@ -114,7 +114,7 @@ bool ReadDataHandler::isCurrent(BaseDevice* candidate) const
 }
 
 ReadDataHandler::AnswerGate::AnswerGate(ReadDataHandler* worker, BaseDevice* readFrom)
-    : m_lock(&worker->m_answerLock)
+    : m_lock(QThread::currentThread() == worker->thread() ? nullptr : &worker->m_answerLock)
 {
     QMutexLocker lock(&worker->m_mutex);
     m_open = worker->device == readFrom;

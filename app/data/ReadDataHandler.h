@@ -241,7 +241,11 @@ private:
     // releaseDevice take the same lock before they change the device, so an
     // answer read from a device that stopped being current on the way (the user
     // entered another one, or it was let go) is never sent: the page managers
-    // made for the next device never take the last one's data.
+    // made for the next device never take the last one's data. An answer sent on
+    // the worker object's own (GUI) thread, where the device is changed, takes no
+    // lock: its receivers run inside the emission there, and one that waits in a
+    // local event loop (the cloud upload after a full read) must not keep the
+    // worker thread from sending while a release waits for that thread.
     class AnswerGate
     {
     public:
@@ -305,8 +309,7 @@ private:
     int currentLayer = 0;
     mutable QMutex m_mutex;
     // Taken before m_mutex: see AnswerGate. Recursive, since a receiver on the
-    // sending thread (a unit test running the worker loop itself) may change the
-    // device from inside an answer.
+    // sending thread may change the device from inside an answer.
     QRecursiveMutex m_answerLock;
     // Wakes the worker on a new descriptor, a resume and the shutdown.
     QWaitCondition m_wake;
