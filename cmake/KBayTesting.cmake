@@ -21,6 +21,9 @@
 # The libraries a test links are shared (the program, the device library, the
 # simulator, the platform layer and the program's resources) and the shared test
 # helpers come from KBayTestSupport, so a program compiles only its own files.
+# A program that links the GUI's library also gets KBayMakerServicesOffline
+# (tests/support/MakerServicesOffline.cpp): the maker's web services point at a
+# loopback port that refuses, unless a test names a stand-in of its own.
 #
 # Under the sanitizers every test's leak check leaves out what Qt's GUI libraries
 # keep until the process ends (the offscreen screen, paint engines, picture
@@ -54,6 +57,13 @@ function(kbay_add_test)
         add_test(NAME ${T_NAME} COMMAND ${target} ${T_NAME})
     endif()
     target_link_libraries(${target} PRIVATE Qt5::Test ${T_LIBS})
+    # A program of the GUI's library reaches none of the maker's web services.
+    get_property(offline TARGET ${target} PROPERTY KBAY_SERVICES_OFFLINE)
+    if(NOT offline AND TARGET KBayMakerServicesOffline
+       AND T_LIBS MATCHES "(^|;)(KBayApp|KBayTestSupport|KBayShot)(;|$)")
+        target_link_libraries(${target} PRIVATE KBayMakerServicesOffline)
+        set_property(TARGET ${target} PROPERTY KBAY_SERVICES_OFFLINE ON)
+    endif()
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support ${T_INCLUDES})
     foreach(definition ${T_DEFINITIONS})
         string(REGEX REPLACE "=.*" "" name "${definition}")

@@ -49,6 +49,7 @@ void ReadDataHandler::setDevice(BaseDevice* newDevice)
         cached.oldDeviceType = info.value(QStringLiteral("OldDeviceType")).toInt();
         cached.oldName = info.value(QStringLiteral("OldName")).toString();
     }
+    QMutexLocker answers(&m_answerLock);
     QMutexLocker lock(&m_mutex);
     if (device != newDevice)
         m_pauseEnd.wakeAll();
@@ -72,13 +73,19 @@ void ReadDataHandler::releaseDevice(BaseDevice* gone)
     if (!gone)
         return;
     const bool insideExchange = gone->inExchangeOnCurrentThread();
-    QMutexLocker lock(&m_mutex);
-    if (device == gone) {
-        // Every queued descriptor was meant for this device.
-        m_queue.clear();
-        device = nullptr;
-        m_pauseEnd.wakeAll();
+    {
+        QMutexLocker answers(&m_answerLock);
+        QMutexLocker lock(&m_mutex);
+        if (device == gone) {
+            // Every queued descriptor was meant for this device.
+            m_queue.clear();
+            device = nullptr;
+            m_pauseEnd.wakeAll();
+        }
     }
+    // The answer lock is not held while waiting: the action waited for may be
+    // about to send (and drop) its answer.
+    QMutexLocker lock(&m_mutex);
     // An action on this very thread (a receiver of its own signals) cannot be waited for.
     while (!insideExchange && m_busyDevice == gone && m_busyThread != QThread::currentThread())
         m_idle.wait(&m_mutex);
@@ -104,6 +111,13 @@ bool ReadDataHandler::isCurrent(BaseDevice* candidate) const
 {
     QMutexLocker lock(&m_mutex);
     return candidate && device == candidate;
+}
+
+ReadDataHandler::AnswerGate::AnswerGate(ReadDataHandler* worker, BaseDevice* readFrom)
+    : m_lock(QThread::currentThread() == worker->thread() ? nullptr : &worker->m_answerLock)
+{
+    QMutexLocker lock(&worker->m_mutex);
+    m_open = worker->device == readFrom;
 }
 
 void ReadDataHandler::setPaused(const bool& pause)

@@ -237,6 +237,26 @@ private:
     DeviceFacts facts() const;
     bool isLatestLayer(int taskType, int layerId) const;
     bool isCurrent(BaseDevice* device) const;
+    // Held while an answer read from a device is decided and sent. setDevice and
+    // releaseDevice take the same lock before they change the device, so an
+    // answer read from a device that stopped being current on the way (the user
+    // entered another one, or it was let go) is never sent: the page managers
+    // made for the next device never take the last one's data. An answer sent on
+    // the worker object's own (GUI) thread, where the device is changed, takes no
+    // lock: its receivers run inside the emission there, and one that waits in a
+    // local event loop (the cloud upload after a full read) must not keep the
+    // worker thread from sending while a release waits for that thread.
+    class AnswerGate
+    {
+    public:
+        AnswerGate(ReadDataHandler* worker, BaseDevice* readFrom);
+        // Whether the device the answer was read from is still the current one.
+        bool open() const { return m_open; }
+
+    private:
+        QMutexLocker m_lock;
+        bool m_open = false;
+    };
     // Pauses the calling thread for `milliseconds` on the clock. The pause ends
     // early, with false, once the worker stops or `forDevice` (when given) stops
     // being current.
@@ -288,6 +308,9 @@ private:
     BaseDevice* device = nullptr;
     int currentLayer = 0;
     mutable QMutex m_mutex;
+    // Taken before m_mutex: see AnswerGate. Recursive, since a receiver on the
+    // sending thread may change the device from inside an answer.
+    QRecursiveMutex m_answerLock;
     // Wakes the worker on a new descriptor, a resume and the shutdown.
     QWaitCondition m_wake;
     // The device the worker's running action uses, and its end.

@@ -85,9 +85,12 @@ void ReadDataHandler::initReadTaskList(QVariantMap& dataMap, const QString& file
             },
             Qt::DirectConnection);
     connect(executor, &TaskInitializer::allTasksFinished, this,
-            [this, &dataMap, &fileName] {
+            [this, &dataMap, &fileName, dev = f.device] {
                 qDebug().noquote() << "All read tasks have been completed!";
-                emit emitReadDeviceData(dataMap, fileName);
+                // A device replaced during the read: its data is not the current one's profile.
+                const AnswerGate gate(this, dev);
+                if (gate.open())
+                    emit emitReadDeviceData(dataMap, fileName);
             },
             Qt::DirectConnection);
     executor->taskPauseMs = FullReadPauseMs;

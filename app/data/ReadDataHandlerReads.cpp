@@ -92,14 +92,16 @@ void ReadDataHandler::runAction(int taskType, const QVariantMap& d, const Device
     case ReadFixedCustomLightNum:
         if (dev) {
             const int num = dev->getFixedCustomLightNum();
-            if (isLatest(taskType))
+            const AnswerGate gate(this, dev);
+            if (gate.open() && isLatest(taskType))
                 emit emitFixedCustomLightNum(num);
         }
         return;
     case SetGlobalRTConfigID:
         if (dev) {
             dev->setGlobalRTConfigID(d.value(QStringLiteral("ID")).toInt());
-            if (isLatest(taskType))
+            const AnswerGate gate(this, dev);
+            if (gate.open() && isLatest(taskType))
                 emit emitSetGlobalRTConfigID();
         }
         return;
@@ -110,7 +112,8 @@ void ReadDataHandler::runAction(int taskType, const QVariantMap& d, const Device
             const QVariantMap map = lightType == 0 ? dev->getDgLightModelInfo(id)
                 : lightType == 1                   ? dev->getDgLogoLightModelInfo(id)
                                                    : QVariantMap();
-            if (isLatest(taskType))
+            const AnswerGate gate(this, dev);
+            if (gate.open() && isLatest(taskType))
                 emit emitGetDgLightModelInfo(map);
         }
         return;
@@ -234,9 +237,10 @@ void ReadDataHandler::runSingleGetter(int taskType, const QVariantMap& d, BaseDe
     }
     // A request of another kind (or for another layer) made while the device was
     // busy has replaced this one as the page's wish: its answer is dropped.
+    const AnswerGate gate(this, dev);
     const bool wanted = always
         || (isLayered(taskType) ? isLatestLayer(taskType, layerId) : isLatest(taskType));
-    if (wanted)
+    if (gate.open() && wanted)
         (this->*signal)(result);
 }
 
@@ -249,7 +253,9 @@ void ReadDataHandler::readMacros(BaseDevice* dev, const QVariantList& macroIds)
     for (const QVariant& id : macroIds) {
         const QVariantMap macro = dev->getMacro(id.toInt());
         if (codeOf(macro) == QLatin1String("0")) {
-            emit emitGetMacros({{QStringLiteral("code"), 0}});
+            const AnswerGate gate(this, dev);
+            if (gate.open())
+                emit emitGetMacros({{QStringLiteral("code"), 0}});
             emit readDataError(tr("Failed to read macros"));
             return;
         }
@@ -257,7 +263,8 @@ void ReadDataHandler::readMacros(BaseDevice* dev, const QVariantList& macroIds)
         emit readProgressChanged(int(100 * list.size() / macroIds.size()), QString());
     }
     emit readProgressChanged(100, QString());
-    if (isLatest(ReadMacros))
+    const AnswerGate gate(this, dev);
+    if (gate.open() && isLatest(ReadMacros))
         emit emitGetMacros({{QStringLiteral("code"), 1}, {QStringLiteral("DataList"), list}});
 }
 
@@ -278,14 +285,16 @@ void ReadDataHandler::readDgCurLightModel(BaseDevice* dev, int lightType)
     } else if (lightType == 2) {
         result = dev->getLightModelInfo();
     }
-    if (isLatest(ReadDgCurLightModel))
+    const AnswerGate gate(this, dev);
+    if (gate.open() && isLatest(ReadDgCurLightModel))
         emit emitGetDgCurLightModel(result);
 }
 
 void ReadDataHandler::readMsCrossInfo(BaseDevice* dev)
 {
     if (!dev) {
-        if (isLatest(ReadMsCrossInfo))
+        const AnswerGate gate(this, dev);
+        if (gate.open() && isLatest(ReadMsCrossInfo))
             emit emitGetMsCrossInfoChanged({});
         return;
     }
@@ -317,7 +326,8 @@ void ReadDataHandler::readMsCrossInfo(BaseDevice* dev)
                              {QStringLiteral("deviceArray"), deviceArray},
                              {QStringLiteral("currentID"), id},
                              {QStringLiteral("dgRF"), address}};
-    if (isLatest(ReadMsCrossInfo))
+    const AnswerGate gate(this, dev);
+    if (gate.open() && isLatest(ReadMsCrossInfo))
         emit emitGetMsCrossInfoChanged(map);
 }
 
@@ -395,7 +405,9 @@ void ReadDataHandler::readFwVersion(const DeviceFacts& f)
             putReceiverVersion(map, dev, true);
         putScreen(map, dev);
     }
-    emit emitFwVersionChanged(map);
+    const AnswerGate gate(this, dev);
+    if (gate.open())
+        emit emitFwVersionChanged(map);
 }
 
 void ReadDataHandler::readKBSetInfoList(const DeviceFacts& f)
@@ -436,7 +448,9 @@ void ReadDataHandler::readKBSetInfoList(const DeviceFacts& f)
         map.insert(QStringLiteral("UsbReport"), usbReport);
     }
     map.insert(QStringLiteral("SleepTime"), intSetting(dev->getSleepTime(), QStringLiteral("SleepTime")));
-    emit emitKBSetInfoListChanged(map);
+    const AnswerGate gate(this, dev);
+    if (gate.open())
+        emit emitKBSetInfoListChanged(map);
 }
 
 void ReadDataHandler::readMsSetInfoList(const DeviceFacts& f)
@@ -454,7 +468,9 @@ void ReadDataHandler::readMsSetInfoList(const DeviceFacts& f)
     map.insert(QStringLiteral("SleepTime"), intSetting(dev->getSleepTime(), QStringLiteral("SleepTime")));
     map.insert(QStringLiteral("SwitchState"),
                intSetting(dev->getLowPowerSwitch(), QStringLiteral("SwitchState")));
-    emit emitMsSetInfoListChanged(map);
+    const AnswerGate gate(this, dev);
+    if (gate.open())
+        emit emitMsSetInfoListChanged(map);
 }
 
 void ReadDataHandler::readMsPerformance(const DeviceFacts& f)
@@ -489,7 +505,8 @@ void ReadDataHandler::readMsPerformance(const DeviceFacts& f)
         map.insert(QStringLiteral("rateVariantList"), QVariantList());
         map.insert(QStringLiteral("rfStrength"), false);
     }
-    if (isLatest(ReadMsPerformance))
+    const AnswerGate gate(this, dev);
+    if (gate.open() && isLatest(ReadMsPerformance))
         emit emitMsPerformanceChanged(map);
 }
 
@@ -512,7 +529,9 @@ void ReadDataHandler::readStSetInfoList(const DeviceFacts& f)
         if (light > 0)
             map.insert(QStringLiteral("screenLight"), light);
     }
-    emit emitStSetInfoListChanged(map);
+    const AnswerGate gate(this, dev);
+    if (gate.open())
+        emit emitStSetInfoListChanged(map);
 }
 
 void ReadDataHandler::readHpSetInfoList(const DeviceFacts& f)
@@ -527,5 +546,7 @@ void ReadDataHandler::readHpSetInfoList(const DeviceFacts& f)
     map.insert(QStringLiteral("CurFWVersion"), own.version);
     map.insert(QStringLiteral("CurTransparentVersion"), own.versionSec);
     map.insert(QStringLiteral("CurChipID"), own.chipId);
-    emit emitHpSetInfoListChanged(map);
+    const AnswerGate gate(this, dev);
+    if (gate.open())
+        emit emitHpSetInfoListChanged(map);
 }

@@ -306,13 +306,16 @@ bool KBRemapManager::setRollerKeyInfo(int index, int rollerType)
                                      &KBRemapManager::setForwordRollerText, &KBRemapManager::setBackRollerText};
     const bool click = rollerType == 5;
     const bool rotation = rollerType >= 1 && rollerType <= 4;
+    // Taken out of the table once, as in the read above: called in place, the
+    // indexed pointer to a member trips the sanitizer's bounds check.
+    const Setter setRotationText = rotation ? setters[rollerType - 1] : nullptr;
     switch (type) {
     case Multimedia:
     case KeyboardFunction:
         if (click)
             setClickRollerText(name);
         else if (rotation)
-            (this->*setters[rollerType - 1])(name);
+            (this->*setRotationText)(name);
         break;
     case SystemControl:
         if (click)
@@ -323,7 +326,7 @@ bool KBRemapManager::setRollerKeyInfo(int index, int rollerType)
             setClickRollerText(name);
         } else if (rotation) {
             static const char* const scrolls[] = {"Scroll Up", "Scroll Down", "Scroll Left", "Scroll Right"};
-            (this->*setters[rollerType - 1])(index >= 2 && index <= 5 ? QString::fromLatin1(scrolls[index - 2])
+            (this->*setRotationText)(index >= 2 && index <= 5 ? QString::fromLatin1(scrolls[index - 2])
                                                                        : QString());
         }
         break;
@@ -333,7 +336,7 @@ bool KBRemapManager::setRollerKeyInfo(int index, int rollerType)
         break;
     case Shortcut:
         if (rotation && (code == 0x57 || code == 0x2D))
-            (this->*setters[rollerType - 1])(code == 0x57 ? QStringLiteral("Zoom In") : QStringLiteral("Zoom out"));
+            (this->*setRotationText)(code == 0x57 ? QStringLiteral("Zoom In") : QStringLiteral("Zoom out"));
         break;
     default:
         break;

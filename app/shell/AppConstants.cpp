@@ -82,6 +82,12 @@ QHash<int, QString>& overrides()
     return taken;
 }
 
+QUrl& origin()
+{
+    static QUrl replaced;
+    return replaced;
+}
+
 // The override as a base address, or empty with the reason when it is refused.
 QString acceptedBase(const ServiceEndpoint& row, const QString& value, QString* why)
 {
@@ -113,10 +119,27 @@ QString serviceUrl(Service service)
     if (taken != overrides().constEnd())
         return taken.value();
     for (const ServiceEndpoint& row : serviceEndpoints()) {
-        if (row.service == service)
+        if (row.service != service)
+            continue;
+        if (origin().isEmpty())
             return row.defaultUrl;
+        QUrl moved(row.defaultUrl);
+        moved.setScheme(origin().scheme());
+        moved.setHost(origin().host());
+        moved.setPort(origin().port());
+        return moved.toString(QUrl::FullyEncoded);
     }
     return QString();
+}
+
+void setDefaultOrigin(const QUrl& replaced)
+{
+    origin() = replaced;
+}
+
+QUrl defaultOrigin()
+{
+    return origin();
 }
 
 void applyServiceOverrides(SettingsStore* settings)
@@ -132,7 +155,7 @@ void applyServiceOverrides(SettingsStore* settings)
         const QString base = acceptedBase(row, value.toString(), &why);
         if (base.isEmpty()) {
             qCritical().noquote() << "Service address" << row.key << "refused (" + why + "); using"
-                                  << row.defaultUrl;
+                                  << serviceUrl(row.service);
             continue;
         }
         overrides().insert(static_cast<int>(row.service), base);

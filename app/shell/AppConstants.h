@@ -4,6 +4,7 @@
 #include <QVector>
 
 class QTimer;
+class QUrl;
 class SettingsStore;
 
 // The build's fixed values, shared by every source of the GUI. The edition word is
@@ -60,6 +61,13 @@ QString serviceUrl(Service service);
 // https-only service, is refused with a log line and the default stays. Called
 // once by the main window after the settings store is made; GUI thread only.
 void applyServiceOverrides(SettingsStore* settings);
+// Serves every service's default from `origin` (its scheme, host and port; each
+// default keeps its own path) in place of the maker's hosts; an empty origin
+// brings the build's defaults back. The settings file's overrides still come
+// first. The test programs point the defaults at a loopback port that refuses,
+// so that no test reaches the network; the program itself never calls it.
+void setDefaultOrigin(const QUrl& origin);
+QUrl defaultOrigin();
 
 // "K BAY Office" for the office edition, "K BAY" for every other: the single
 // instance id, the desktop identity and the window title.

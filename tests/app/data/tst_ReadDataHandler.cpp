@@ -3,13 +3,16 @@
 // read answers its own result signal, an answer overtaken during the device
 // call is dropped, and a pause of the worker ends once its device is let go or
 // the worker stops. Reads go to a simulated mouse through the real mouse class.
+#include "LatestAnswer.h"
 #include "PipelineRig.h"
+#include "QueuedSignalSpy.h"
 #include "ReadDataHandler.h"
 #include "TestMain.h"
 #include "TestWait.h"
 
 #include <QMetaMethod>
 #include <QMutex>
+#include <QSemaphore>
 #include <QThread>
 #include <QWaitCondition>
 
@@ -24,16 +27,18 @@ class InterruptedMouse : public Mouse
 public:
     using Mouse::Mouse;
     std::function<void()> duringCall;
+    // Put into the DPI and key list answers, to tell the mice apart.
+    QString mark;
 
     ResultMap getDPIListInfo() override
     {
         interrupt();
-        return Mouse::getDPIListInfo();
+        return marked(Mouse::getDPIListInfo());
     }
     ResultMap getKeyInfoList(QVariantList keys, int layer) override
     {
         interrupt();
-        return Mouse::getKeyInfoList(keys, layer);
+        return marked(Mouse::getKeyInfoList(keys, layer));
     }
     ResultMap getCustomLightModelInfo() override
     {
@@ -42,6 +47,12 @@ public:
     }
 
 private:
+    ResultMap marked(ResultMap answer) const
+    {
+        if (!mark.isEmpty())
+            answer.insert(QStringLiteral("Mark"), mark);
+        return answer;
+    }
     void interrupt()
     {
         if (duringCall) {
@@ -131,6 +142,14 @@ public:
 
 public slots:
     void hit() { names.append(QString::fromLatin1(sender()->metaObject()->method(senderSignalIndex()).name())); }
+};
+
+// A page manager as the pages' wiring sees it: one slot taking an answer.
+class AnswerTaker : public QObject
+{
+public:
+    void take(QVariantMap) { ++taken; }
+    int taken = 0;
 };
 
 void request(ReadDataHandler& r, int type, int arg = 0)
@@ -239,6 +258,10 @@ private slots:
     void workerThreadDeliversQueued();
     void pauseEndsWhenItsDeviceGoes_data();
     void pauseEndsWhenItsDeviceGoes();
+    void answerOfALeftDeviceDropped_data();
+    void answerOfALeftDeviceDropped();
+    void observersGoWhileTheWorkerAnswers_data();
+    void observersGoWhileTheWorkerAnswers();
 
 private:
     // Outlives every thread that may still be asking the installed clock.
@@ -462,6 +485,102 @@ void tst_ReadDataHandler::pauseEndsWhenItsDeviceGoes()
     }
     m_reader.reset();
     Clock::install(&m_rig->clock);
+}
+
+void tst_ReadDataHandler::answerOfALeftDeviceDropped_data()
+{
+    QTest::addColumn<QString>("read");
+    QTest::addColumn<bool>("entered"); // another device entered, else the device let go
+    QTest::newRow("DPI list, another mouse entered") << "20" << true;
+    QTest::newRow("key list, another mouse entered") << "0:1" << true;
+    QTest::newRow("DPI list, mouse let go") << "20" << false;
+    QTest::newRow("key list, mouse let go") << "0:1" << false;
+}
+
+// Fault caught: the answer of a read that was running on the device the user
+// left reaching the pages of the device entered meanwhile, whose first read asks
+// for the same kind (so the latest-request check lets it pass), or reaching the
+// pages after the device was let go.
+void tst_ReadDataHandler::answerOfALeftDeviceDropped()
+{
+    QFETCH(QString, read);
+    QFETCH(bool, entered);
+    auto otherSim = m_rig->addMouse(0x418A, QStringLiteral("OTHERMOUSE"));
+    ReadDataHandlerTest::InterruptedMouse other(QStringLiteral("KX9PRO"), QStringLiteral("wired"));
+    QSignalSpy opened(&other, &BaseDevice::emitOpenDeviceSucceed);
+    other.openDevice(QString::fromUtf8(otherSim->commandPath()), QString::fromUtf8(otherSim->reportPath()), QString(),
+                     QStringLiteral("wired"));
+    QVERIFY(opened.wait(TestWait::Ms));
+    m_mouse->mark = QStringLiteral("left");
+    other.mark = QStringLiteral("entered");
+
+    QList<QVariantMap> answers;
+    const auto take = [&answers](const QVariantMap& answer) { answers.append(answer); };
+    connect(m_reader.get(), &ReadDataHandler::emitCurDPIListInfoChanged, this, take);
+    connect(m_reader.get(), &ReadDataHandler::emitKeyInfoListChanged, this, take);
+    requestAll(*m_reader, read);
+    // While the worker reads the first mouse, the GUI thread moves on.
+    m_mouse->duringCall = [&] {
+        if (entered) {
+            m_reader->setDevice(&other);
+            requestAll(*m_reader, read);
+        } else {
+            m_reader->releaseDevice(m_mouse.get());
+        }
+    };
+    drain(*m_reader);
+    QCOMPARE(answers.size(), entered ? 1 : 0);
+    if (entered)
+        QCOMPARE(answers.first().value("Mark").toString(), QStringLiteral("entered"));
+    m_reader->setDevice(nullptr);
+}
+
+void tst_ReadDataHandler::observersGoWhileTheWorkerAnswers_data()
+{
+    QTest::addColumn<bool>("pageManager"); // else a test's spy
+    QTest::newRow("page manager") << true;
+    QTest::newRow("spy") << false;
+}
+
+// Fault caught: an observer of the worker's answers that the worker's thread
+// calls itself (a QSignalSpy records inside the emission) and so uses after the
+// GUI thread let it go, or answers still on their way to a page manager that
+// went. Each round an observer is made on the GUI thread, takes an answer and
+// goes while the worker goes on answering; the address sanitizer build aborts
+// on a use after free.
+void tst_ReadDataHandler::observersGoWhileTheWorkerAnswers()
+{
+    QFETCH(bool, pageManager);
+    constexpr int Rounds = 40;
+    constexpr int AnswersPerRound = 20;
+    ReadDataHandler* reader = m_reader.get();
+    QSemaphore permits;
+    std::atomic<bool> stop{false};
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        while (!stop) {
+            if (!permits.tryAcquire(1, 100))
+                continue;
+            reader->setReadBacklightSwitch();
+            reader->processNext();
+        }
+    }));
+    worker->start();
+    for (int round = 0; round < Rounds; ++round) {
+        if (pageManager) {
+            auto* page = new AnswerTaker;
+            connectLatestAnswer(reader, &ReadDataHandler::emitGetBacklightSwitch, ReadDataHandler::ReadBacklightSwitch,
+                                page, &AnswerTaker::take);
+            permits.release(AnswersPerRound);
+            QTRY_VERIFY_WITH_TIMEOUT(page->taken > 0, TestWait::Ms);
+            delete page;
+        } else {
+            QueuedSignalSpy spy(reader, &ReadDataHandler::emitGetBacklightSwitch);
+            permits.release(AnswersPerRound);
+            QVERIFY(spy.wait());
+        }
+    }
+    stop = true;
+    worker->wait();
 }
 
 KBAY_TEST_GUILESS_MAIN(tst_ReadDataHandler)

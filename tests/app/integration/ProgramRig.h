@@ -39,9 +39,8 @@ public:
         qputenv("XDG_CONFIG_HOME", m_home.filePath("config").toUtf8());
         qputenv("XDG_DATA_HOME", m_home.filePath("data").toUtf8());
         qputenv("XDG_CACHE_HOME", m_home.filePath("cache").toUtf8());
-        // The maker's web services stay out of reach: every request goes to a
-        // proxy on a closed local port and fails at once.
-        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 9));
+        // The maker's web services stay out of reach: every test program points
+        // them at a loopback port that refuses (MakerServicesOffline.cpp).
         Clock::install(&clock);
         HidBackend::install(&backend);
     }

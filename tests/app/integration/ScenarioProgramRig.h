@@ -28,8 +28,8 @@ public:
         qputenv("XDG_DATA_HOME", QDir(home).filePath("data").toUtf8());
         qputenv("XDG_CACHE_HOME", QDir(home).filePath("cache").toUtf8());
         qputenv("KBAY_SIMULATE", scenario.toUtf8());
-        // The maker's web services stay out of reach.
-        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 9));
+        // The maker's web services stay out of reach: every test program points
+        // them at a loopback port that refuses (MakerServicesOffline.cpp).
         Clock::install(&clock);
         QString error;
         backend = SimScenario::installFromEnvironment(&error);

@@ -7,6 +7,7 @@
 #include "MSRemapManager.h"
 #include "KeyModel.h"
 #include "ProgramRig.h"
+#include "QueuedSignalSpy.h"
 #include "ReadDataHandler.h"
 #include "../mouse/ShownItem.h"
 #include "SimScenario.h"
@@ -223,7 +224,7 @@ void tst_DemoPageFaults::keyboardRemapCaptions()
     // The lighting page opens first and reads its chain of lists, the backlight
     // switch last; the remap page is opened once that chain has ended (a read of
     // the remap page asked for meanwhile can be overtaken and dropped).
-    QSignalSpy lightingRead(m_rig->list()->readDataHandler()->reader(), &ReadDataHandler::emitGetBacklightSwitch);
+    QueuedSignalSpy lightingRead(m_rig->list()->readDataHandler()->reader(), &ReadDataHandler::emitGetBacklightSwitch);
     QVERIFY(m_rig->enter(path));
     QVERIFY(!lightingRead.isEmpty() || lightingRead.wait(ProgramRig::WaitMs));
     QVERIFY(m_rig->showPage(2));

@@ -11,6 +11,7 @@
 #include "MSDpiManager.h"
 #include "PointerCenter.h"
 #include "ProgramRig.h"
+#include "QueuedSignalSpy.h"
 #include "ReadDataHandler.h"
 #include "PipelineRequestQueue.h"
 #include "SystemTrayIcon.h"
@@ -88,7 +89,7 @@ void tst_RunningProgram::unplugWhileTheWorkerWaitsToReadFirmware()
 {
     ProgramRig& rig = *m_rig;
     ReadDataHandler* worker = workerOf(rig.list());
-    QSignalSpy versions(worker, &ReadDataHandler::emitFwVersionChanged);
+    QueuedSignalSpy versions(worker, &ReadDataHandler::emitFwVersionChanged);
     // The clock never lets the worker's wait before the version read pass: only
     // the program itself can end it (after the tests' wait cap the hold gives up,
     // and the unplug has frozen the window until then; a loaded machine takes a

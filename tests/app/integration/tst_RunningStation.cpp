@@ -4,6 +4,7 @@
 // reaches the screen controller whole.
 #include "ProgramRig.h"
 #include "OverviewModel.h"
+#include "QueuedSignalSpy.h"
 #include "SimPictureFiles.h"
 #include "DeviceRequestQueue.h"
 #include "PicModel.h"
@@ -111,7 +112,7 @@ void tst_RunningStation::demoScreenStation()
     auto* display = qobject_cast<SRDisplayManager*>(
         rig.window()->rootContext()->contextProperty(QStringLiteral("sr_device_manager")).value<QObject*>());
     QVERIFY(display);
-    QSignalSpy times(rig.list()->readDataHandler()->reader(), &ReadDataHandler::emitGetScreenTimeList);
+    QueuedSignalSpy times(rig.list()->readDataHandler()->reader(), &ReadDataHandler::emitGetScreenTimeList);
     display->loadInfo(25);
     QTRY_VERIFY_WITH_TIMEOUT(display->picModel()->rowCount() == 2 && times.count() > 0, ProgramRig::WaitMs);
     QCOMPARE(display->wallpapers().size(), 3);

@@ -14,6 +14,7 @@
 #include "ReadDataHandler.h"
 #include "ShownItem.h"
 #include "SimKeyboard.h"
+#include "QueuedSignalSpy.h"
 
 #include <QQmlContext>
 #include <QSignalSpy>
@@ -72,7 +73,7 @@ public:
         // The lighting page opens first and reads its chain of lists, the backlight
         // switch last. A request made meanwhile by the test overtakes one of those
         // reads or is overtaken by the next one, as when a user clicks at once.
-        QSignalSpy lightingRead(list()->readDataHandler()->reader(), &ReadDataHandler::emitGetBacklightSwitch);
+        QueuedSignalSpy lightingRead(list()->readDataHandler()->reader(), &ReadDataHandler::emitGetBacklightSwitch);
         return enter(keyboardPath()) && (!lightingRead.isEmpty() || lightingRead.wait(WaitMs));
     }
 

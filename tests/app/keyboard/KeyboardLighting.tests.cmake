@@ -5,7 +5,7 @@ kbay_add_test(NAME tst_DynamicLightingEffect
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_DynamicLightingEffect.cpp ${CMAKE_CURRENT_LIST_DIR}/paint/paint_profiles.qrc
     LIBS KBayApp LABELS kblight kbpages)
 
-kbay_add_test(NAME tst_KBLightingManager
+kbay_add_test(NAME tst_KBLightingManager QT_LEAK_STACKS
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KBLightingManager.cpp ${CMAKE_CURRENT_LIST_DIR}/LightingRig.h
         ${CMAKE_CURRENT_LIST_DIR}/KeyboardRig.h
     LIBS KBayResources KBayApp ZorviSim ZorviPlatform LABELS kblight kbpages)

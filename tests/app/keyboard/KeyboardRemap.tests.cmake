@@ -8,7 +8,7 @@ foreach(test tst_KBRemapManager tst_KeyboardView)
 endforeach()
 
 # The advanced key functions of the remap page.
-kbay_add_test(NAME tst_KBRemapKeyFunctions
+kbay_add_test(NAME tst_KBRemapKeyFunctions TIMEOUT 300 QT_LEAK_STACKS
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KBRemapKeyFunctions.cpp ${CMAKE_CURRENT_LIST_DIR}/KeyboardRig.h
     LIBS KBayResources KBayApp ZorviSim ZorviPlatform LABELS kbkeyfn kbpages)
 

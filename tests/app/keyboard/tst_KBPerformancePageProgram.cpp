@@ -4,6 +4,7 @@
 // the keyboard's state, also after a write the keyboard refused.
 #include "KBPerformanceManager.h"
 #include "AnalogKeyboardProgramRig.h"
+#include "QueuedSignalSpy.h"
 #include "ReadDataHandler.h"
 #include "TestMain.h"
 
@@ -61,7 +62,7 @@ void tst_KBPerformancePageProgram::autoToggleShowsTheKeyboardsState()
     // Switched off on the keyboard, then the page opened again once the remap
     // page the user looked at meanwhile has read the keyboard.
     QVERIFY(device->setAutoSupernucleus(0));
-    QSignalSpy remapRead(rig.list()->readDataHandler()->reader(), &ReadDataHandler::emitRemapConfigChanged);
+    QueuedSignalSpy remapRead(rig.list()->readDataHandler()->reader(), &ReadDataHandler::emitRemapConfigChanged);
     QVERIFY(rig.showPage(RemapPageId));
     QTRY_VERIFY_WITH_TIMEOUT(remapRead.size() >= 1, AnalogKeyboardProgramRig::WaitMs);
     QVERIFY(rig.showPage(PerformancePage));

@@ -7,6 +7,7 @@
 #include "KeyboardRig.h"
 #include "PointerCenter.h"
 #include "TestMain.h"
+#include "QueuedSignalSpy.h"
 
 #include <QJsonDocument>
 
@@ -509,7 +510,7 @@ void tst_KBRemapManager::unpluggedDuringReadChain()
     QPointer<KBRemapManager> page = r.remap();
     QPointer<KBServiceManager> view = r.keyboardView();
     QPointer<QQuickItem> firstKey = view->keyItems().first();
-    QSignalSpy configurations(r.worker(), &ReadDataHandler::emitRemapConfigChanged);
+    QueuedSignalSpy configurations(r.worker(), &ReadDataHandler::emitRemapConfigChanged);
     page->loadInfo(2);
     r.backend.removeDevice(r.sim);
     auto* source = static_cast<PipelineDeviceSource*>(r.window->deviceListManager()->deviceHandler());

@@ -7,6 +7,7 @@
 #include "DeviceConfigEngine.h"
 #include "KBTravelDistanceManager.h"
 #include "PointerCenter.h"
+#include "QueuedSignalSpy.h"
 #include "ReadDataHandler.h"
 #include "AnalogKeyboardProgramRig.h"
 #include "TestMain.h"
@@ -160,7 +161,7 @@ void tst_KBTravelPageProgram::rtSwitchEndsTheResetSilence()
 
     // The user goes to the remap page and back: the page starts over with no key
     // selected and RT shown off.
-    QSignalSpy remapRead(rig.list()->readDataHandler()->reader(), &ReadDataHandler::emitRemapConfigChanged);
+    QueuedSignalSpy remapRead(rig.list()->readDataHandler()->reader(), &ReadDataHandler::emitRemapConfigChanged);
     QVERIFY(rig.showPage(2));
     QTRY_VERIFY_WITH_TIMEOUT(remapRead.size() >= 1, AnalogKeyboardProgramRig::WaitMs);
     QVERIFY(rig.showPage(TravelPage));

@@ -5,12 +5,18 @@
 #include "HomeAdvertisements.h"
 #include "MemorySettingsStore.h"
 #include "TestMain.h"
+#include "TestWait.h"
 #include "UpdateManager.h"
 
 #include <QDate>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QtTest>
+
+#include <memory>
 
 Q_DECLARE_METATYPE(AppConstants::Service)
 
@@ -23,14 +29,29 @@ class tst_ServiceEndpoints : public QObject
     using Service = AppConstants::Service;
 
 private slots:
-    void cleanup() { AppConstants::applyServiceOverrides(nullptr); }
+    // The build's own defaults, not the loopback origin of the test programs.
+    void initTestCase()
+    {
+        m_testOrigin = AppConstants::defaultOrigin();
+        AppConstants::setDefaultOrigin(QUrl());
+    }
+    void cleanupTestCase() { AppConstants::setDefaultOrigin(m_testOrigin); }
+    void cleanup()
+    {
+        AppConstants::applyServiceOverrides(nullptr);
+        AppConstants::setDefaultOrigin(QUrl());
+    }
 
     void defaults_data();
     void defaults();
     void overrides_data();
     void overrides();
     void callersReadTheTable();
+    void testProgramsStayOnLoopback();
     void buildDateIsTheBuildsDay();
+
+private:
+    QUrl m_testOrigin;
 };
 
 void tst_ServiceEndpoints::defaults_data()
@@ -172,6 +193,39 @@ void tst_ServiceEndpoints::callersReadTheTable()
     AppConstants::applyServiceOverrides(nullptr);
     QCOMPARE(UpdateManager().firmwareBaseUrl(), AppConstants::FirmwareBaseUrl);
     QCOMPARE(advertisements.serviceBaseUrl(), AppConstants::DriverApiUrl);
+}
+
+// Fault caught: a test program that reaches the maker's real hosts (or any host
+// but this machine) when a test names no stand-in of its own, or whose loopback
+// address keeps a stand-in named by the settings from being used.
+void tst_ServiceEndpoints::testProgramsStayOnLoopback()
+{
+    QCOMPARE(m_testOrigin.host(), QStringLiteral("127.0.0.1"));
+    QVERIFY(m_testOrigin.port() > 0);
+    AppConstants::setDefaultOrigin(m_testOrigin);
+    for (const AppConstants::ServiceEndpoint& row : AppConstants::serviceEndpoints()) {
+        const QUrl url(AppConstants::serviceUrl(row.service), QUrl::StrictMode);
+        QCOMPARE(url.scheme(), QStringLiteral("https"));
+        QCOMPARE(url.host(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(url.port(), m_testOrigin.port());
+        QCOMPARE(url.path(), QUrl(row.defaultUrl).path());
+    }
+    QCOMPARE(UpdateManager().firmwareBaseUrl(), AppConstants::serviceUrl(Service::Firmware));
+
+    // Refused at once, with no proxy in between.
+    QNetworkAccessManager network;
+    network.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    std::unique_ptr<QNetworkReply> reply(
+        network.get(QNetworkRequest(QUrl(AppConstants::serviceUrl(Service::Driver) + "v1/ads/openApi/list"))));
+    QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), TestWait::Ms);
+    QCOMPARE(reply->error(), QNetworkReply::ConnectionRefusedError);
+
+    // A stand-in the settings name still comes first.
+    MemorySettingsStore settings;
+    settings.setValue("FirmwareBaseUrl", "https://127.0.0.1:8443/ZorviDriver/Firmware/");
+    AppConstants::applyServiceOverrides(&settings);
+    QCOMPARE(AppConstants::serviceUrl(Service::Firmware), QStringLiteral("https://127.0.0.1:8443/ZorviDriver/Firmware/"));
+    QCOMPARE(QUrl(AppConstants::serviceUrl(Service::Auth)).port(), m_testOrigin.port());
 }
 
 // Fault caught: the build date left at a fixed placeholder, or in another form.

@@ -585,10 +585,11 @@ void tst_ViewHandler::serviceAddressesComeFromTheSettings()
     settings->setValue("FirmwareBaseUrl", "https://fw.test/ZorviDriver/Firmware/");
     settings->setValue("AuthApiUrl", "http://auth.test/");
     settings->setValue("PackageEntryLimitMiB", 8);
+    const QString account = AppConstants::serviceUrl(AppConstants::Service::Auth);
     std::unique_ptr<ViewHandler> view(makeView(settings));
     QCOMPARE(UpdateManager().firmwareBaseUrl(), QStringLiteral("https://fw.test/ZorviDriver/Firmware/"));
-    // The account service stays on https.
-    QCOMPARE(AppConstants::serviceUrl(AppConstants::Service::Auth), AppConstants::AuthApiUrl);
+    // The account service stays on https: the override over http is refused.
+    QCOMPARE(AppConstants::serviceUrl(AppConstants::Service::Auth), account);
     // The size bounds of an unpacked firmware package come from the same file.
     QCOMPARE(PackageExtractor::sizeLimits().entryBytes, 8LL * 1024 * 1024);
     QCOMPARE(PackageExtractor::sizeLimits().totalBytes, PackageExtractor::defaultSizeLimits().totalBytes);

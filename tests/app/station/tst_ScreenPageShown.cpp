@@ -7,6 +7,7 @@
 #include "PicModel.h"
 #include "PromptManager.h"
 #include "QmlWarningRecorder.h"
+#include "QueuedSignalSpy.h"
 #include "StationPagesRig.h"
 #include "TestMain.h"
 
@@ -104,7 +105,7 @@ QQuickItem* tst_ScreenPageShown::entered(StationPagesRig& st)
 {
     st.station->setScreen(screenWithTwoPictures());
     // The page's read chain ends with the display times.
-    QSignalSpy chainEnds(st.worker(), &ReadDataHandler::emitGetScreenTimeList);
+    QueuedSignalSpy chainEnds(st.worker(), &ReadDataHandler::emitGetScreenTimeList);
     if (!st.plug(true) || !st.display())
         return nullptr;
     QQuickItem* page = shownPage(st, "SRDisplayPage");
