@@ -31,7 +31,10 @@ public:
         const QStringList names{QStringLiteral("CFG1"), QStringLiteral("Office"), QStringLiteral("Game")};
         for (int id = 0; id < SimNordic54Mouse::configCount(mouse->layout()); ++id)
             mouse->setConfigName(id, id < names.size() ? names.at(id) : QString());
-        mouse->setMemory(SimNordic54Mouse::ConfigWordAddress, QByteArray{char(current), char(defaultId)});
+        QByteArray word(2, '\0');
+        word[0] = char(current);
+        word[1] = char(defaultId);
+        mouse->setMemory(SimNordic54Mouse::ConfigWordAddress, word);
         backend.addDevice(mouse);
         return mouse;
     }

@@ -28,18 +28,23 @@ private:
     std::unique_ptr<AppProfilesRig> m_rig;
 };
 
-// Faults caught: the bound model's device not switched; a device of a model in no
-// binding switched or put on its default; the defaults not restored. (The
-// running program's device list keeps one device per model, so the model's
-// devices are one here.)
+// Faults caught: only the first device of the bound model switched (the device
+// list's filter shows two devices of one model as one: with it off, as pairing
+// turns it, both are open records); a device of a model in no binding switched
+// or put on its default; the defaults not restored on every device of the model,
+// each on its own.
 void tst_AppProfiles::boundProgramSwitchesEveryDeviceOfItsModel()
 {
     AppProfilesRig& rig = *m_rig;
+    rig.list()->setIsFilterDevices(false);
     auto first = rig.plugMouse(ProfilesRig::Kx9MaxV2Wired, "FIRST", 0, 0);
+    auto second = rig.plugMouse(ProfilesRig::Kx9MaxV2Wired, "SECOND", 1, 1);
     auto other = rig.plugMouse(AppProfilesRig::Kx2MaxV2Wired, "OTHER", 1, 1);
     QVERIFY(rig.waitListedAndOpen(ProfilesRig::pathOf(other)));
+    QVERIFY(rig.waitListedAndOpen(ProfilesRig::pathOf(second)));
     QVERIFY(rig.select(ProfilesRig::pathOf(first)));
     ConfigureManager* profiles = rig.profiles();
+    QCOMPARE(rig.modelOf(ProfilesRig::pathOf(second)), profiles->deviceName());
 
     profiles->addGameConfiguration("alpha", "/opt/alpha/alpha", "", "", false);
     // The configuration tile "Game" dropped on the application.
@@ -48,12 +53,15 @@ void tst_AppProfiles::boundProgramSwitchesEveryDeviceOfItsModel()
 
     QVERIFY(rig.bringToFront("/opt/alpha/alpha", "Alpha"));
     QTRY_COMPARE_WITH_TIMEOUT(first->currentConfiguration(), 2, ProfilesRig::WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(second->currentConfiguration(), 2, ProfilesRig::WaitMs);
     QCOMPARE(other->currentConfiguration(), 1);
     QCOMPARE(profiles->switchedDeviceNames(), QSet<QString>{profiles->deviceName()});
 
     other->clearWrittenReports();
     QVERIFY(rig.bringToFront("/usr/bin/editor", "notes"));
     QTRY_COMPARE_WITH_TIMEOUT(first->currentConfiguration(), 0, ProfilesRig::WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(second->currentConfiguration(), 1, ProfilesRig::WaitMs);
+    QCOMPARE(second->defaultConfiguration(), 1);
     QCOMPARE(other->currentConfiguration(), 1);
     QCOMPARE(other->writtenReports().size(), 0);
     // The manager's own selection is not moved by the switches.
