@@ -249,8 +249,12 @@ private:
     int supportedConfigNum() const;
     void prompt(const QString& state, const char* text) const;
     void selectCurrent(int id);
-    void attachDevice(const QString& path);
+    // Makes the open record on `path` the current device; false when there is no
+    // record there or its device has not opened yet (it may be listed first).
+    bool attachDevice(const QString& path);
     void detachDevice();
+    // The selected device has opened: the selection it was too early for is made again.
+    void onSelectedDeviceOpened();
     bool cafeAccount() const;
     QString viewToken() const;
     void failDownload();
@@ -271,6 +275,9 @@ private:
     AppGameManager* m_appGameManager = nullptr;
     QPointer<PromptManager> m_promptManager;
     QString m_currentDevicePath;
+    // The device-list row of a selection made before its device had opened.
+    QVariantMap m_selectionBeforeOpen;
+    QPointer<BaseDevice> m_awaitedDevice;
     int m_storedDeviceType = 0;
 
     int m_selectedIndex = 0;
