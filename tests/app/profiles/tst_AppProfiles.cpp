@@ -4,6 +4,7 @@
 #include "AppProfilesRig.h"
 #include "FakeFileDialogs.h"
 #include "GameAppConfigFile.h"
+#include "SubConfigModel.h"
 #include "TestMain.h"
 
 class tst_AppProfiles : public QObject
@@ -131,8 +132,10 @@ void tst_AppProfiles::programAddedFromTheFileDialog()
     PointerCenter::getInstance()->setFileDialogs(programDialogs);
 }
 
-// Fault caught: the bound programs not shown on the page, or shown without
-// their names. With KBAY_SHOT_DIR set the page is saved there as a picture.
+// Faults caught: the bound programs not shown on the page, or shown without
+// their names or bound configurations; a configuration tile that cannot be
+// dragged onto a program, or a drop that binds another program or
+// configuration. With KBAY_SHOT_DIR set the page is saved there as a picture.
 void tst_AppProfiles::pageShowsTheBoundPrograms()
 {
     AppProfilesRig& rig = *m_rig;
@@ -151,6 +154,28 @@ void tst_AppProfiles::pageShowsTheBoundPrograms()
     QVERIFY(list->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(ProfilesRig::findItem(list, QStringLiteral("applicationTile1")) != nullptr,
                              ProfilesRig::WaitMs);
+    QQuickItem* alpha = ProfilesRig::findItem(list, QStringLiteral("applicationTile0"));
+    QQuickItem* notes = ProfilesRig::findItem(list, QStringLiteral("applicationTile1"));
+    const QString model = profiles->deviceName();
+    QTRY_COMPARE_WITH_TIMEOUT(
+        ProfilesRig::findItem(alpha, QStringLiteral("applicationBinding0"))->property("text").toString(),
+        QStringLiteral("Game  \u00B7  ") + model, ProfilesRig::WaitMs);
+    QVERIFY(!ProfilesRig::findItem(notes, QStringLiteral("applicationBinding0")));
+
+    // "Office" (row 2 beside the add tile) dragged onto "notes" with the mouse.
+    QTRY_VERIFY_WITH_TIMEOUT(rig.profileTile(2) && rig.profileTile(2)->property("name").toString() == "Office",
+                             ProfilesRig::WaitMs);
+    QVERIFY(rig.drag(rig.profileTile(2), notes));
+    SubConfigModel* bound = profiles->appModel()->configModelAt(1);
+    QTRY_COMPARE_WITH_TIMEOUT(bound->rowCount(), 1, ProfilesRig::WaitMs);
+    QCOMPARE(bound->find(model, profiles->deviceType()).configID, 1);
+    QCOMPARE(bound->find(model, profiles->deviceType()).configName, QStringLiteral("Office"));
+    QCOMPARE(profiles->appModel()->configModelAt(0)->find(model, profiles->deviceType()).configID, 2);
+    QTRY_VERIFY_WITH_TIMEOUT(ProfilesRig::findItem(notes, QStringLiteral("applicationBinding0")), ProfilesRig::WaitMs);
+    QCOMPARE(ProfilesRig::findItem(notes, QStringLiteral("applicationBinding0"))->property("text").toString(),
+             QStringLiteral("Office  \u00B7  ") + model);
+    // The drag was no click: the mouse stays on its configuration.
+    QCOMPARE(mouse->currentConfiguration(), 2);
     const QString shots = qEnvironmentVariable("KBAY_SHOT_DIR");
     if (!shots.isEmpty()) {
         QTest::qWait(200); // a frame for the picture only; nothing is checked after it
