@@ -95,8 +95,8 @@ public:
 
     // ---- per-application profiles (ConfigureManagerApps.cpp)
     // Drops the applications' bindings to configuration `id` of the current
-    // device from the application file; the keyboard settings page calls it for
-    // 1, 2 and 3 after a factory reset.
+    // device from the application file and loads the file again; the keyboard
+    // settings page calls it for 1, 2 and 3 after a factory reset.
     Q_INVOKABLE void deleteGameConfigById(int id);
     // The application file read into the application model.
     void loadGameAppConfigs();

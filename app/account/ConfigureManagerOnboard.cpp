@@ -160,7 +160,6 @@ bool ConfigureManager::deleteDeviceConfigInfo(int index)
         return false;
     }
     deleteGameConfigById(id);
-    loadGameAppConfigs();
     m_configModel->removeItem(index);
     m_onboardIds.remove(id);
     setSelectedIndex(findConfigIndexById(m_currentConfigId));
