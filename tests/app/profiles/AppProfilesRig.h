@@ -39,6 +39,20 @@ public:
         return mouse;
     }
 
+    // The memory writes the mouse was sent since its reports were last cleared:
+    // a configuration switch writes its configuration word. (The program's own
+    // reads, of the battery or a selection's current configuration, may come at
+    // any time and are not counted.)
+    static int memoryWrites(const SimNordic54Mouse& mouse)
+    {
+        int writes = 0;
+        for (const QByteArray& report : mouse.writtenReports()) {
+            if (report.size() > 2 && quint8(report.at(2)) == SimMemoryDevice::WriteMemory)
+                ++writes;
+        }
+        return writes;
+    }
+
     FakeForegroundWindow* foreground() const
     {
         return dynamic_cast<FakeForegroundWindow*>(PointerCenter::getInstance()->foregroundWindow());

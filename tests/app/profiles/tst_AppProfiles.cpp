@@ -64,7 +64,7 @@ void tst_AppProfiles::boundProgramSwitchesEveryDeviceOfItsModel()
     QTRY_COMPARE_WITH_TIMEOUT(second->currentConfiguration(), 1, ProfilesRig::WaitMs);
     QCOMPARE(second->defaultConfiguration(), 1);
     QCOMPARE(other->currentConfiguration(), 1);
-    QCOMPARE(other->writtenReports().size(), 0);
+    QCOMPARE(AppProfilesRig::memoryWrites(*other), 0);
     // The manager's own selection is not moved by the switches.
     QCOMPARE(profiles->currentConfigId(), 0);
 }
@@ -80,7 +80,7 @@ void tst_AppProfiles::noConfigurationIsNeverApplied()
     mouse->clearWrittenReports();
     QVERIFY(rig.bringToFront("/opt/beta", "Beta"));
     // Fault caught: configuration -1 sent to the device.
-    QCOMPARE(mouse->writtenReports().size(), 0);
+    QCOMPARE(AppProfilesRig::memoryWrites(*mouse), 0);
     QCOMPARE(mouse->currentConfiguration(), 1);
     QVERIFY(profiles->switchedDeviceNames().isEmpty());
 }
@@ -96,7 +96,7 @@ void tst_AppProfiles::noProgramListedNoDeviceCall()
     QVERIFY(rig.bringToFront("/usr/bin/editor", "notes"));
     QVERIFY(rig.bringToFront("/usr/bin/VALORANT", "VALORANT"));
     // Fault caught: the defaults restored with nothing bound.
-    QCOMPARE(mouse->writtenReports().size(), 0);
+    QCOMPARE(AppProfilesRig::memoryWrites(*mouse), 0);
     QCOMPARE(mouse->currentConfiguration(), current);
 }
 
