@@ -267,7 +267,18 @@ void ConfigureManager::onDeviceConfigInfo(QVariantMap retMap)
     }
     fillConfigModel(retMap);
     if (retMap.contains(QStringLiteral("DataList")))
-        emit emitGetDeviceCurConfigInfo();
+        askCurrentConfiguration();
+}
+
+void ConfigureManager::askCurrentConfiguration()
+{
+    m_ownSwitchesAsked = m_ownSwitches;
+    emit emitGetDeviceCurConfigInfo();
+}
+
+void ConfigureManager::noteOwnSwitch()
+{
+    ++m_ownSwitches;
 }
 
 bool ConfigureManager::cafeAccount() const
@@ -280,6 +291,13 @@ bool ConfigureManager::cafeAccount() const
 
 void ConfigureManager::onDeviceCurConfigInfo(QVariantMap retMap)
 {
+    // The worker may have read the device before a switch the manager made since
+    // (a click on a tile while the read waited in its queue): that answer would
+    // put the page back on the configuration left. The state after it is asked.
+    if (m_ownSwitchesAsked != m_ownSwitches) {
+        askCurrentConfiguration();
+        return;
+    }
     if (retMap.value(QStringLiteral("code")).toInt() == 0) {
         prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to get the current configuration"));
         return;

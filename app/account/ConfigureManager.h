@@ -255,6 +255,11 @@ private:
     void detachDevice();
     // The selected device has opened: the selection it was too early for is made again.
     void onSelectedDeviceOpened();
+    // Asks the worker for the current configuration; an answer to a request made
+    // before the manager's latest own switch may tell the state before it, and is
+    // asked again instead of shown.
+    void askCurrentConfiguration();
+    void noteOwnSwitch();
     bool cafeAccount() const;
     QString viewToken() const;
     void failDownload();
@@ -303,6 +308,10 @@ private:
     QSet<int> m_onboardIds;
     int m_currentConfigId = -1;
     int m_lastReportedId = -1;
+    // Counts the switches the manager made itself, and the count when the
+    // current configuration was last asked of the worker.
+    quint64 m_ownSwitches = 0;
+    quint64 m_ownSwitchesAsked = 0;
     int m_cloudDeleteAttempts = 0;
     bool m_appFileState = true;
 };
