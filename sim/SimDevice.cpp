@@ -371,8 +371,33 @@ void SimDevice::setInterfaceShown(int interfaceNumber, bool shown)
         m_hiddenInterfaces.append(interfaceNumber);
 }
 
+void SimDevice::holdOpens(bool held)
+{
+    QMutexLocker lock(&m_openHoldMutex);
+    m_opensHeld = held;
+    if (!held)
+        m_openReleased.wakeAll();
+}
+
+int SimDevice::heldOpens() const
+{
+    QMutexLocker lock(&m_openHoldMutex);
+    return m_heldOpens;
+}
+
 int SimDevice::openFile(int interfaceNumber)
 {
+    {
+        constexpr unsigned long holdCapMs = 60000;
+        QMutexLocker hold(&m_openHoldMutex);
+        if (m_opensHeld) {
+            ++m_heldOpens;
+            QDeadlineTimer cap(holdCapMs);
+            while (m_opensHeld && m_openReleased.wait(&m_openHoldMutex, cap)) {
+            }
+            --m_heldOpens;
+        }
+    }
     QMutexLocker lock(&m_mutex);
     if (!m_present || m_refusedInterfaces.contains(interfaceNumber) || !interfaceShown(interfaceNumber))
         return -1;

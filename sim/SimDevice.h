@@ -150,6 +150,11 @@ public:
     // another program holds exclusively, or one without access rights).
     void refuseOpen(const QByteArray& path);
     bool opensInterface(int interfaceNumber) const;
+    // Holds every open of the device's nodes until released (a device that the
+    // system is slow to hand over): the opener waits, at most 60 s.
+    void holdOpens(bool held);
+    // Opens waiting in holdOpens now.
+    int heldOpens() const;
     // Whether an interface is on offer: one the device shows only at times
     // (a module's update interface) is not enumerated while hidden, its node
     // does not open and writes to an open file of it fail.
@@ -308,6 +313,11 @@ private:
     QMap<quint8, QByteArray> m_featureReports;
     QList<QByteArray> m_written;
     QList<int> m_refusedInterfaces;
+    // Its own lock: a held open waits without the pump's.
+    mutable QMutex m_openHoldMutex;
+    QWaitCondition m_openReleased;
+    bool m_opensHeld = false;
+    int m_heldOpens = 0;
     // Its own lock: enumeration reads it without the pump's.
     mutable QMutex m_shownMutex;
     QList<int> m_hiddenInterfaces;

@@ -122,7 +122,8 @@ void ConfigureManager::initDevice(QVariantMap map)
     m_currentConfigId = -1;
     m_lastReportedId = -1;
 
-    attachDevice(m_currentDevicePath);
+    if (!attachDevice(m_currentDevicePath) && m_awaitedDevice)
+        m_selectionBeforeOpen = map;
     if (!m_device) {
         setCurConfigName(QString());
         m_onboardIds.clear();
@@ -168,23 +169,47 @@ void ConfigureManager::setCurrentDeviceInfo(QVariantMap map)
     m_storedDeviceType = map.value(QStringLiteral("deviceType")).toInt();
 }
 
-void ConfigureManager::attachDevice(const QString& path)
+bool ConfigureManager::attachDevice(const QString& path)
 {
     m_device = nullptr;
     if (!m_devices)
-        return;
+        return false;
     for (const DeviceRecordEntry& entry : m_devices->deviceRecords()) {
-        if (entry.device && entry.info.devicePath == path) {
-            m_device = entry.device;
-            break;
+        if (!entry.device || entry.info.devicePath != path)
+            continue;
+        // A device listed before it has opened answers nothing yet (and a list
+        // read queued for it may be skipped behind the pages' reads): the
+        // selection waits for its open and is made again then.
+        if (!entry.info.isOpen) {
+            m_awaitedDevice = entry.device;
+            connect(m_awaitedDevice.data(), &BaseDevice::emitOpenDeviceSucceed, this,
+                    &ConfigureManager::onSelectedDeviceOpened, Qt::UniqueConnection);
+            return false;
         }
+        m_device = entry.device;
+        break;
     }
     if (m_device)
         connect(m_device.data(), &BaseDevice::emitCustomChange, this, &ConfigureManager::onEmitCustomChange);
+    return m_device != nullptr;
+}
+
+void ConfigureManager::onSelectedDeviceOpened()
+{
+    if (!m_awaitedDevice || sender() != m_awaitedDevice)
+        return;
+    const QVariantMap selection = m_selectionBeforeOpen;
+    if (selection.value(QStringLiteral("devicePath")).toString() == m_currentDevicePath)
+        initDevice(selection);
 }
 
 void ConfigureManager::detachDevice()
 {
+    if (m_awaitedDevice)
+        disconnect(m_awaitedDevice.data(), &BaseDevice::emitOpenDeviceSucceed, this,
+                   &ConfigureManager::onSelectedDeviceOpened);
+    m_awaitedDevice = nullptr;
+    m_selectionBeforeOpen.clear();
     if (m_device)
         disconnect(m_device.data(), &BaseDevice::emitCustomChange, this, &ConfigureManager::onEmitCustomChange);
 }
@@ -242,7 +267,18 @@ void ConfigureManager::onDeviceConfigInfo(QVariantMap retMap)
     }
     fillConfigModel(retMap);
     if (retMap.contains(QStringLiteral("DataList")))
-        emit emitGetDeviceCurConfigInfo();
+        askCurrentConfiguration();
+}
+
+void ConfigureManager::askCurrentConfiguration()
+{
+    m_ownSwitchesAsked = m_ownSwitches;
+    emit emitGetDeviceCurConfigInfo();
+}
+
+void ConfigureManager::noteOwnSwitch()
+{
+    ++m_ownSwitches;
 }
 
 bool ConfigureManager::cafeAccount() const
@@ -255,6 +291,13 @@ bool ConfigureManager::cafeAccount() const
 
 void ConfigureManager::onDeviceCurConfigInfo(QVariantMap retMap)
 {
+    // The worker may have read the device before a switch the manager made since
+    // (a click on a tile while the read waited in its queue): that answer would
+    // put the page back on the configuration left. The state after it is asked.
+    if (m_ownSwitchesAsked != m_ownSwitches) {
+        askCurrentConfiguration();
+        return;
+    }
     if (retMap.value(QStringLiteral("code")).toInt() == 0) {
         prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to get the current configuration"));
         return;

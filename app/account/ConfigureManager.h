@@ -95,8 +95,8 @@ public:
 
     // ---- per-application profiles (ConfigureManagerApps.cpp)
     // Drops the applications' bindings to configuration `id` of the current
-    // device from the application file; the keyboard settings page calls it for
-    // 1, 2 and 3 after a factory reset.
+    // device from the application file and loads the file again; the keyboard
+    // settings page calls it for 1, 2 and 3 after a factory reset.
     Q_INVOKABLE void deleteGameConfigById(int id);
     // The application file read into the application model.
     void loadGameAppConfigs();
@@ -249,8 +249,17 @@ private:
     int supportedConfigNum() const;
     void prompt(const QString& state, const char* text) const;
     void selectCurrent(int id);
-    void attachDevice(const QString& path);
+    // Makes the open record on `path` the current device; false when there is no
+    // record there or its device has not opened yet (it may be listed first).
+    bool attachDevice(const QString& path);
     void detachDevice();
+    // The selected device has opened: the selection it was too early for is made again.
+    void onSelectedDeviceOpened();
+    // Asks the worker for the current configuration; an answer to a request made
+    // before the manager's latest own switch may tell the state before it, and is
+    // asked again instead of shown.
+    void askCurrentConfiguration();
+    void noteOwnSwitch();
     bool cafeAccount() const;
     QString viewToken() const;
     void failDownload();
@@ -271,6 +280,9 @@ private:
     AppGameManager* m_appGameManager = nullptr;
     QPointer<PromptManager> m_promptManager;
     QString m_currentDevicePath;
+    // The device-list row of a selection made before its device had opened.
+    QVariantMap m_selectionBeforeOpen;
+    QPointer<BaseDevice> m_awaitedDevice;
     int m_storedDeviceType = 0;
 
     int m_selectedIndex = 0;
@@ -296,6 +308,10 @@ private:
     QSet<int> m_onboardIds;
     int m_currentConfigId = -1;
     int m_lastReportedId = -1;
+    // Counts the switches the manager made itself, and the count when the
+    // current configuration was last asked of the worker.
+    quint64 m_ownSwitches = 0;
+    quint64 m_ownSwitchesAsked = 0;
     int m_cloudDeleteAttempts = 0;
     bool m_appFileState = true;
 };

@@ -83,6 +83,10 @@ void ConfigureManager::saveGameAppConfigs()
 void ConfigureManager::deleteGameConfigById(int id)
 {
     gameAppConfigFile().dropBindings(m_deviceName, m_deviceType, id);
+    // The programs' models follow the file: a binding left in them would be
+    // written back by the next save (the settings page's factory reset drops
+    // configurations 1 to 3 of the keyboard this way).
+    loadGameAppConfigs();
 }
 
 void ConfigureManager::renameGameConfigBindings(int id, const QString& name)

@@ -41,6 +41,7 @@ bool ConfigureManager::setCurSelectedConfig(int index, bool isDeviceChange)
         m_device->getCurConfigAdd(index + 1);
     else
         emit emitSetDeviceCurConfigInfo(index);
+    noteOwnSwitch();
     selectCurrent(index);
     changeTip();
     return true;
@@ -54,6 +55,7 @@ bool ConfigureManager::setDeviceDefaultConfig(int index)
     if (id == m_currentConfigId)
         return true;
     if (m_device && m_device->setDefaultConfig(id)) {
+        noteOwnSwitch();
         m_currentConfigId = id;
         setDefaultConfigID(id);
         setSelectedIndex(index);
@@ -128,6 +130,7 @@ bool ConfigureManager::addDeviceConfigInfo(QVariantMap configInfo)
     fillConfigModel(list);
     if (m_configType == 1 || m_configType == 2)
         m_currentConfigId = 0;
+    noteOwnSwitch();
     selectCurrent(m_currentConfigId);
     setDefaultConfigID(m_currentConfigId);
     return true;
@@ -143,6 +146,7 @@ bool ConfigureManager::deleteDeviceConfigInfo(int index)
             prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to set the current configuration"));
             return false;
         }
+        noteOwnSwitch();
         m_currentConfigId = 0;
         setDefaultConfigID(0);
         setSelectedIndex(0);
@@ -160,7 +164,6 @@ bool ConfigureManager::deleteDeviceConfigInfo(int index)
         return false;
     }
     deleteGameConfigById(id);
-    loadGameAppConfigs();
     m_configModel->removeItem(index);
     m_onboardIds.remove(id);
     setSelectedIndex(findConfigIndexById(m_currentConfigId));

@@ -130,53 +130,23 @@ Rectangle {
     }
 
     // The delete confirmation.
-    Rectangle {
+    ConfirmDialog {
         objectName: "cloudDeleteConfirmation"
         anchors.centerIn: parent
         z: 2
         visible: panel.deleteRow >= 0
-        width: 360 * panel.s
-        height: 140 * panel.s
-        radius: 12 * panel.s
-        color: panel.theme ? panel.theme.color7 : "#FFFFFF"
-        border.color: panel.theme ? panel.theme.color6 : "#E8EAED"
-        MouseArea { anchors.fill: parent }
-        Text {
-            x: 20 * panel.s
-            y: 20 * panel.s
-            width: parent.width - 40 * panel.s
-            wrapMode: Text.WordWrap
-            text: qsTr("Delete this profile from the cloud?")
-            font.pixelSize: 14 * panel.s
-            color: panel.theme ? panel.theme.color1 : "#000000"
-        }
-        Row {
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            anchors.margins: 18 * panel.s
-            spacing: 20 * panel.s
-            Text {
-                objectName: "cloudDeleteCancel"
-                text: qsTr("Cancel")
-                font.pixelSize: 14 * panel.s
-                color: panel.theme ? panel.theme.color3 : "#3B3D41"
-                MouseArea { anchors.fill: parent; onClicked: panel.deleteRow = -1 }
-            }
-            Text {
-                objectName: "cloudDeleteConfirm"
-                text: qsTr("Delete")
-                font.pixelSize: 14 * panel.s
-                color: "#F0483E"
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: {
-                        const row = panel.deleteRow
-                        panel.deleteRow = -1
-                        if (panel.manager)
-                            panel.manager.deleteConfig(row)
-                    }
-                }
-            }
+        theme: panel.theme
+        fonts: panel.fonts
+        s: panel.s
+        text: qsTr("Delete this profile from the cloud?")
+        cancelName: "cloudDeleteCancel"
+        confirmName: "cloudDeleteConfirm"
+        onCancelled: panel.deleteRow = -1
+        onConfirmed: {
+            const row = panel.deleteRow
+            panel.deleteRow = -1
+            if (panel.manager)
+                panel.manager.deleteConfig(row)
         }
     }
 }

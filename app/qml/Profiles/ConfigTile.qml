@@ -1,13 +1,18 @@
 import QtQuick 2.15
 
 // One tile of the profiles page: a configuration stored in the device, marked
-// when it is the current or the default one, or the add tile.
+// when it is the current or the default one, or the add tile. A configuration's
+// tile is dragged onto a program to bind it: the picture that follows the
+// pointer offers the key "configuration" with the tile's `configId` and `name`
+// (as `configName`), above the page's other items in `dragLayer`.
 Rectangle {
     id: tile
     property var theme
     property var fonts
     property real s: 1
     property string name
+    property int configId: -1
+    property Item dragLayer: null
     property bool addTile: false
     property bool current: false
     property bool isDefault: false
@@ -25,8 +30,55 @@ Rectangle {
     border.color: current ? (theme ? theme.accent1 : "#205EFF") : (theme ? theme.color6 : "#E8EAED")
 
     MouseArea {
+        id: area
+        objectName: "tileArea"
         anchors.fill: parent
+        drag.target: tile.addTile ? null : ghost
+        // The picture starts on the tile, held where the tile was pressed.
+        onPressed: function(mouse) {
+            ghost.x = 0
+            ghost.y = 0
+            ghost.pressX = mouse.x
+            ghost.pressY = mouse.y
+        }
         onClicked: tile.addTile ? tile.addRequested() : tile.chosen()
+        onReleased: ghost.Drag.drop()
+    }
+
+    Rectangle {
+        id: ghost
+        objectName: "configDragGhost"
+        readonly property int configId: tile.configId
+        readonly property string configName: tile.name
+        property real pressX: 0
+        property real pressY: 0
+        width: tile.width
+        height: tile.height
+        radius: tile.radius
+        z: 10
+        opacity: 0.85
+        visible: Drag.active
+        color: tile.color
+        border.width: 2 * tile.s
+        border.color: tile.theme ? tile.theme.accent1 : "#205EFF"
+        Drag.active: area.drag.active
+        Drag.keys: ["configuration"]
+        Drag.hotSpot.x: pressX
+        Drag.hotSpot.y: pressY
+        Text {
+            anchors.centerIn: parent
+            width: parent.width - 28 * tile.s
+            horizontalAlignment: Text.AlignHCenter
+            elide: Text.ElideRight
+            text: tile.name
+            font.pixelSize: 16 * tile.s
+            font.family: tile.fonts ? tile.fonts.oppoSansM : ""
+            color: tile.theme ? tile.theme.color1 : "#000000"
+        }
+        states: State {
+            when: area.drag.active
+            ParentChange { target: ghost; parent: tile.dragLayer ? tile.dragLayer : tile }
+        }
     }
 
     Text {

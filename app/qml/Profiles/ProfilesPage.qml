@@ -12,7 +12,11 @@ Rectangle {
     property var fonts
     property real s: 1
     property var manager: typeof configure_Manager !== "undefined" ? configure_Manager : null
-    property var configModel: typeof deviceConfigModel !== "undefined" ? deviceConfigModel : null
+    // The published configuration model, none once the device is gone (until
+    // another model is published).
+    property var goneModel: null
+    readonly property var publishedModel: typeof deviceConfigModel !== "undefined" ? deviceConfigModel : null
+    property var configModel: publishedModel !== goneModel ? publishedModel : null
     // The device-list row that closing selects again.
     property var deviceRow: (typeof device_list_HL !== "undefined" && device_list_HL && manager)
                             ? device_list_HL.deviceModel.get(manager.currentDeviceID) : ({})
@@ -20,6 +24,9 @@ Rectangle {
     property bool loggedIn: typeof window !== "undefined" && window ? window.loginSuccess : false
     readonly property bool cloudOffered: manager ? Logic.cloudOffered(loggedIn, manager.connectType,
                                                                       manager.deviceName) : false
+    // The program row the remove confirmation asks about (-1: none asked).
+    property int removeProgramRow: -1
+    property string removeProgramName
     signal closed()
 
     color: theme ? theme.backgroundColor : "#F4F6F7"
@@ -60,6 +67,30 @@ Rectangle {
             return
         manager.getCloudProfileList()
         cloudList.visible = true
+    }
+    function addProgram() {
+        repeatTip.visible = false
+        if (manager)
+            manager.addGameAppFromFile()
+    }
+    function requestRemoveProgram(row, appName) {
+        removeProgramName = appName
+        removeProgramRow = row
+    }
+    function removeProgram() {
+        const row = removeProgramRow
+        removeProgramRow = -1
+        if (manager && row >= 0)
+            manager.deleteGameAppConfigInfo(row)
+    }
+    // The details of a program: its binding model and row become the manager's
+    // `subConfigModel` and `appID`, which the popup's remove buttons act on.
+    function showBindings(row, bindings) {
+        if (!manager)
+            return
+        manager.subConfigModel = bindings
+        manager.appID = row
+        bindingsPopup.visible = true
     }
     function submitName(name) {
         if (!manager || !Logic.nameAccepted(name))
@@ -131,7 +162,64 @@ Rectangle {
         }
     }
 
-    // The programs the configurations are bound to.
+    // The programs the configurations are bound to, and the button that adds one.
+    Text {
+        id: programsTitle
+        objectName: "programsTitle"
+        anchors.left: parent.left
+        anchors.leftMargin: 40 * page.s
+        anchors.bottom: applications.top
+        anchors.bottomMargin: 12 * page.s
+        text: qsTr("Programs")
+        font.pixelSize: 16 * page.s
+        font.family: page.fonts ? page.fonts.oppoSansM : ""
+        font.weight: Font.DemiBold
+        color: page.theme ? page.theme.color1 : "#000000"
+    }
+    Text {
+        objectName: "programsHint"
+        anchors.left: programsTitle.right
+        anchors.leftMargin: 12 * page.s
+        anchors.right: addProgramButton.left
+        anchors.rightMargin: 12 * page.s
+        anchors.baseline: programsTitle.baseline
+        elide: Text.ElideRight
+        text: qsTr("Drag a profile onto a program: it is used while the program is in front")
+        font.pixelSize: 12 * page.s
+        color: page.theme ? page.theme.color5 : "#949EA6"
+    }
+    Rectangle {
+        id: addProgramButton
+        objectName: "addProgramButton"
+        anchors.right: parent.right
+        anchors.rightMargin: 40 * page.s
+        anchors.verticalCenter: programsTitle.verticalCenter
+        width: addProgramText.implicitWidth + 32 * page.s
+        height: 30 * page.s
+        radius: 15 * page.s
+        color: "transparent"
+        border.width: 1
+        border.color: page.theme ? page.theme.accent1 : "#205EFF"
+        Text {
+            id: addProgramText
+            anchors.centerIn: parent
+            text: qsTr("Add program")
+            font.pixelSize: 13 * page.s
+            color: page.theme ? page.theme.accent1 : "#205EFF"
+        }
+        MouseArea { anchors.fill: parent; onClicked: page.addProgram() }
+    }
+    Text {
+        objectName: "repeatProgramTip"
+        id: repeatTip
+        visible: false
+        anchors.right: addProgramButton.left
+        anchors.rightMargin: 12 * page.s
+        anchors.verticalCenter: addProgramButton.verticalCenter
+        text: qsTr("This program is already in the list")
+        font.pixelSize: 12 * page.s
+        color: page.theme ? page.theme.funcColor1 : "#ED2020"
+    }
     ApplicationList {
         id: applications
         objectName: "applicationList"
@@ -141,12 +229,21 @@ Rectangle {
         anchors.leftMargin: 40 * page.s
         anchors.rightMargin: 40 * page.s
         anchors.bottomMargin: 30 * page.s
-        height: 110 * page.s
-        visible: count > 0
+        height: 120 * page.s
         theme: page.theme
         fonts: page.fonts
         s: page.s
         manager: page.manager
+        onRemoveRequested: page.requestRemoveProgram(row, appName)
+        onDetailsRequested: page.showBindings(row, bindings)
+    }
+    Text {
+        objectName: "noProgramsText"
+        visible: applications.count === 0
+        anchors.centerIn: applications
+        text: qsTr("No program yet: add one to switch profiles when it comes to the front")
+        font.pixelSize: 13 * page.s
+        color: page.theme ? page.theme.color5 : "#949EA6"
     }
 
     GridView {
@@ -156,7 +253,7 @@ Rectangle {
         anchors.topMargin: 80 * page.s
         anchors.leftMargin: 40 * page.s
         anchors.rightMargin: 40 * page.s
-        anchors.bottomMargin: applications.visible ? 170 * page.s : 0
+        anchors.bottomMargin: 220 * page.s
         cellWidth: 200 * page.s
         cellHeight: 130 * page.s
         clip: true
@@ -168,6 +265,8 @@ Rectangle {
             fonts: page.fonts
             s: page.s
             name: model.name
+            configId: model.id
+            dragLayer: page
             addTile: Logic.isAddTile(model.configType)
             current: page.manager ? index === page.manager.selectedIndex : false
             isDefault: page.manager ? index === page.manager.defaultIndex : false
@@ -232,9 +331,36 @@ Rectangle {
         manager: page.manager
     }
 
+    ConfirmDialog {
+        objectName: "programRemoveDialog"
+        anchors.centerIn: parent
+        visible: page.removeProgramRow >= 0
+        theme: page.theme
+        fonts: page.fonts
+        s: page.s
+        z: 3
+        text: qsTr("Remove %1 and its profiles from the programs?").arg(page.removeProgramName)
+        confirmText: qsTr("Remove")
+        cancelName: "programRemoveCancel"
+        confirmName: "programRemoveConfirm"
+        onCancelled: page.removeProgramRow = -1
+        onConfirmed: page.removeProgram()
+    }
+    ProgramBindingsPopup {
+        id: bindingsPopup
+        objectName: "programBindingsPopup"
+        anchors.centerIn: parent
+        theme: page.theme
+        fonts: page.fonts
+        s: page.s
+        z: 3
+        manager: page.manager
+    }
+
     Connections {
         target: page.manager
         ignoreUnknownSignals: true
-        function onCurrentDeviceDisconnected() { page.configModel = null }
+        function onCurrentDeviceDisconnected() { page.goneModel = page.publishedModel }
+        function onRepeatAddGame() { repeatTip.visible = true }
     }
 }

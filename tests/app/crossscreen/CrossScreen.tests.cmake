@@ -5,3 +5,7 @@ kbay_add_test(NAME tst_AppGameManager SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_AppG
 pkg_check_modules(XCB_WINDOWS REQUIRED IMPORTED_TARGET xcb)
 kbay_add_test(NAME tst_ForegroundWatcherX11 GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ForegroundWatcherX11.cpp
     LIBS KBayApp PkgConfig::XCB_WINDOWS LABELS profiles platform)
+# The tests that set the active window of the display (the root's
+# _NET_ACTIVE_WINDOW) run one at a time: under one xvfb-run every test of a
+# ctest run shares the display, and each would see the other's windows in front.
+set_tests_properties(tst_ForegroundWatcherX11 PROPERTIES RESOURCE_LOCK x11ActiveWindow)

@@ -21,8 +21,12 @@
 #include "TestWait.h"
 #include "ViewHandler.h"
 
+#include <QGuiApplication>
 #include <QQuickItem>
+#include <QStyleHints>
 #include <QtTest>
+
+#include <cmath>
 
 class RunningProgramView
 {
@@ -136,6 +140,29 @@ public:
             return false;
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        return true;
+    }
+    // A left-button drag from the centre of `from` to the centre of `to`, the
+    // pointer moved in steps with the button held, as a user drags: first just
+    // past the drag threshold (where a dragged item starts to follow, so it
+    // trails the pointer by that much), then on; false when either is not shown.
+    bool drag(QQuickItem* from, QQuickItem* to) const
+    {
+        for (QQuickItem* target : {from, to}) {
+            if (!target || !QTest::qWaitFor([target] { return target->isVisible() && target->width() > 0; }, WaitMs))
+                return false;
+        }
+        const QPointF start = from->mapToScene(QPointF(from->width() / 2, from->height() / 2));
+        const QPointF end = to->mapToScene(QPointF(to->width() / 2, to->height() / 2));
+        constexpr int steps = 10;
+        QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, start.toPoint());
+        const QPointF way = end - start;
+        const qreal length = std::hypot(way.x(), way.y());
+        if (length > 0)
+            QTest::mouseMove(window(), (start + way * ((QGuiApplication::styleHints()->startDragDistance() + 2) / length)).toPoint());
+        for (int step = 1; step <= steps; ++step)
+            QTest::mouseMove(window(), (start + (end - start) * step / steps).toPoint());
+        QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, end.toPoint());
         return true;
     }
 };

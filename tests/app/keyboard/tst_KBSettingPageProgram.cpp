@@ -5,11 +5,15 @@
 // them and the keyboard changed by itself, and a write the keyboard refuses
 // leaves them on the keyboard's value. A firmware check that finds a newer
 // version shows one notice and one "Update now" in the main view.
+#include "AppModel.h"
+#include "ConfigureManager.h"
 #include "FirmwareTestService.h"
+#include "GameAppConfigFile.h"
 #include "KBSetManager.h"
 #include "KeyboardProgramRig.h"
 #include "QmlWarningRecorder.h"
 #include "ReadDataHandler.h"
+#include "SubConfigModel.h"
 #include "TestMain.h"
 
 #include <QJsonObject>
@@ -82,6 +86,7 @@ private slots:
     void controlFollowsTheKeyboard();
     void oneNoticePerTip_data();
     void oneNoticePerTip();
+    void factoryResetDropsTheKeyboardsBindings();
 
 private:
     // Enters the keyboard with a sleep time and a rate index in its memory and
@@ -292,6 +297,50 @@ void tst_KBSettingPageProgram::oneNoticePerTip()
         QCOMPARE(kbVisibleTexts(rig.root(), QStringLiteral("Update now")), 0);
     }
     service.stop();
+}
+
+// Faults caught: the page not reaching the program's profiles manager (it reads
+// "configure_Manager"); a factory reset that keeps the keyboard's bindings to
+// configurations 1 to 3, drops its binding to 0 or another model's, or leaves
+// the dropped bindings in the programs' model, whose next save writes them back.
+void tst_KBSettingPageProgram::factoryResetDropsTheKeyboardsBindings()
+{
+    KeyboardProgramRig rig;
+    QQuickItem* page = openSettingsFirst(rig, 10, 3);
+    QVERIFY(page);
+    ConfigureManager* profiles = rig.list()->configureManager();
+    QVERIFY(profiles);
+    QCOMPARE(page->property("profiles").value<QObject*>(), profiles);
+    QTRY_VERIFY_WITH_TIMEOUT(!profiles->deviceName().isEmpty(), KeyboardProgramRig::WaitMs);
+    const QString keyboard = profiles->deviceName();
+
+    profiles->addGameConfiguration("alpha", "/opt/alpha", "", "", false);
+    profiles->addGameConfiguration("beta", "/opt/beta", "", "", false);
+    profiles->updateGameAppConfigure(0, 2, "Game");
+    profiles->appModel()->configModelAt(1)->append(QStringLiteral("KX9 MAX V2"), 1, 2, QStringLiteral("Game"));
+    profiles->updateGameAppConfigure(1, 0, "Base");
+
+    QVERIFY(KeyboardProgramRig::clickAt(rig.shown(QStringLiteral("factoryResetButton"), page)));
+    QQuickItem* popup = rig.shown(QStringLiteral("resetPopup"), page);
+    QVERIFY(popup);
+    QVERIFY(KeyboardProgramRig::clickAt(rig.shown(QStringLiteral("leftButton"), popup)));
+
+    AppModel stored;
+    QTRY_VERIFY_WITH_TIMEOUT(GameAppConfigFile(GameAppConfigFile::standardPath()).load(stored, QString(), -1)
+                                     == GameAppConfigFile::LoadResult::Loaded
+                                 && stored.rowCount() == 2 && stored.configModelAt(0)->rowCount() == 0,
+                             KeyboardProgramRig::WaitMs);
+    const SubConfigModel* beta = stored.configModelAt(1);
+    QCOMPARE(beta->rowCount(), 2);
+    QCOMPARE(beta->find(QStringLiteral("KX9 MAX V2"), 1).configID, 2);
+    QCOMPARE(beta->find(keyboard, profiles->deviceType()).configID, 0);
+    // The next save writes what the file holds now.
+    QCOMPARE(profiles->appModel()->configModelAt(0)->rowCount(), 0);
+    profiles->addGameConfiguration("gamma", "/opt/gamma", "", "", false);
+    AppModel saved;
+    GameAppConfigFile(GameAppConfigFile::standardPath()).load(saved, QString(), -1);
+    QCOMPARE(saved.rowCount(), 3);
+    QCOMPARE(saved.configModelAt(0)->rowCount(), 0);
 }
 
 KBAY_TEST_MAIN(tst_KBSettingPageProgram)

@@ -31,9 +31,26 @@ public:
         const QStringList names{QStringLiteral("CFG1"), QStringLiteral("Office"), QStringLiteral("Game")};
         for (int id = 0; id < SimNordic54Mouse::configCount(mouse->layout()); ++id)
             mouse->setConfigName(id, id < names.size() ? names.at(id) : QString());
-        mouse->setMemory(SimNordic54Mouse::ConfigWordAddress, QByteArray{char(current), char(defaultId)});
+        QByteArray word(2, '\0');
+        word[0] = char(current);
+        word[1] = char(defaultId);
+        mouse->setMemory(SimNordic54Mouse::ConfigWordAddress, word);
         backend.addDevice(mouse);
         return mouse;
+    }
+
+    // The memory writes the mouse was sent since its reports were last cleared:
+    // a configuration switch writes its configuration word. (The program's own
+    // reads, of the battery or a selection's current configuration, may come at
+    // any time and are not counted.)
+    static int memoryWrites(const SimNordic54Mouse& mouse)
+    {
+        int writes = 0;
+        for (const QByteArray& report : mouse.writtenReports()) {
+            if (report.size() > 2 && quint8(report.at(2)) == SimMemoryDevice::WriteMemory)
+                ++writes;
+        }
+        return writes;
     }
 
     FakeForegroundWindow* foreground() const

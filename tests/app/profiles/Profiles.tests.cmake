@@ -47,3 +47,5 @@ kbay_add_test(NAME tst_RunningAppProfiles TIMEOUT 300 QT_LEAK_STACKS GUI
     LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform PkgConfig::XCB_PROFILES
     LABELS integration profiles INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration)
 set_property(TEST tst_RunningAppProfiles APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
+# It sets the display's active window, as tst_ForegroundWatcherX11 does: one at a time.
+set_tests_properties(tst_RunningAppProfiles PROPERTIES RESOURCE_LOCK x11ActiveWindow)

@@ -23,8 +23,8 @@ public:
     static constexpr quint16 Kx9MaxV2Wired = 0x4B08;
 
     // A KX9 MAX V2 with configurations 0 to names.size() - 1 named, configuration
-    // `current` current and default; listed and opened by the program.
-    std::shared_ptr<SimNordic54Mouse> plugKx9MaxV2(const QString& serial, const QStringList& names, int current = 0)
+    // `current` current and default; not plugged in yet.
+    static std::shared_ptr<SimNordic54Mouse> kx9MaxV2(const QString& serial, const QStringList& names, int current = 0)
     {
         auto mouse = std::make_shared<SimNordic54Mouse>(0x24AE, Kx9MaxV2Wired, serial, 0xFF);
         mouse->setProductName(serial);
@@ -32,6 +32,12 @@ public:
         for (int id = 0; id < SimNordic54Mouse::configCount(mouse->layout()); ++id)
             mouse->setConfigName(id, id < names.size() ? names.at(id) : QString());
         mouse->setMemory(SimNordic54Mouse::ConfigWordAddress, QByteArray(2, char(current)));
+        return mouse;
+    }
+    // The same, plugged in: listed and opened by the program.
+    std::shared_ptr<SimNordic54Mouse> plugKx9MaxV2(const QString& serial, const QStringList& names, int current = 0)
+    {
+        auto mouse = kx9MaxV2(serial, names, current);
         backend.addDevice(mouse);
         return mouse;
     }

@@ -4,6 +4,7 @@
 #include "AppProfilesRig.h"
 #include "FakeFileDialogs.h"
 #include "GameAppConfigFile.h"
+#include "SubConfigModel.h"
 #include "TestMain.h"
 
 class tst_AppProfiles : public QObject
@@ -28,18 +29,23 @@ private:
     std::unique_ptr<AppProfilesRig> m_rig;
 };
 
-// Faults caught: the bound model's device not switched; a device of a model in no
-// binding switched or put on its default; the defaults not restored. (The
-// running program's device list keeps one device per model, so the model's
-// devices are one here.)
+// Faults caught: only the first device of the bound model switched (the device
+// list's filter shows two devices of one model as one: with it off, as pairing
+// turns it, both are open records); a device of a model in no binding switched
+// or put on its default; the defaults not restored on every device of the model,
+// each on its own.
 void tst_AppProfiles::boundProgramSwitchesEveryDeviceOfItsModel()
 {
     AppProfilesRig& rig = *m_rig;
+    rig.list()->setIsFilterDevices(false);
     auto first = rig.plugMouse(ProfilesRig::Kx9MaxV2Wired, "FIRST", 0, 0);
+    auto second = rig.plugMouse(ProfilesRig::Kx9MaxV2Wired, "SECOND", 1, 1);
     auto other = rig.plugMouse(AppProfilesRig::Kx2MaxV2Wired, "OTHER", 1, 1);
     QVERIFY(rig.waitListedAndOpen(ProfilesRig::pathOf(other)));
+    QVERIFY(rig.waitListedAndOpen(ProfilesRig::pathOf(second)));
     QVERIFY(rig.select(ProfilesRig::pathOf(first)));
     ConfigureManager* profiles = rig.profiles();
+    QCOMPARE(rig.modelOf(ProfilesRig::pathOf(second)), profiles->deviceName());
 
     profiles->addGameConfiguration("alpha", "/opt/alpha/alpha", "", "", false);
     // The configuration tile "Game" dropped on the application.
@@ -48,14 +54,17 @@ void tst_AppProfiles::boundProgramSwitchesEveryDeviceOfItsModel()
 
     QVERIFY(rig.bringToFront("/opt/alpha/alpha", "Alpha"));
     QTRY_COMPARE_WITH_TIMEOUT(first->currentConfiguration(), 2, ProfilesRig::WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(second->currentConfiguration(), 2, ProfilesRig::WaitMs);
     QCOMPARE(other->currentConfiguration(), 1);
     QCOMPARE(profiles->switchedDeviceNames(), QSet<QString>{profiles->deviceName()});
 
     other->clearWrittenReports();
     QVERIFY(rig.bringToFront("/usr/bin/editor", "notes"));
     QTRY_COMPARE_WITH_TIMEOUT(first->currentConfiguration(), 0, ProfilesRig::WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(second->currentConfiguration(), 1, ProfilesRig::WaitMs);
+    QCOMPARE(second->defaultConfiguration(), 1);
     QCOMPARE(other->currentConfiguration(), 1);
-    QCOMPARE(other->writtenReports().size(), 0);
+    QCOMPARE(AppProfilesRig::memoryWrites(*other), 0);
     // The manager's own selection is not moved by the switches.
     QCOMPARE(profiles->currentConfigId(), 0);
 }
@@ -71,7 +80,7 @@ void tst_AppProfiles::noConfigurationIsNeverApplied()
     mouse->clearWrittenReports();
     QVERIFY(rig.bringToFront("/opt/beta", "Beta"));
     // Fault caught: configuration -1 sent to the device.
-    QCOMPARE(mouse->writtenReports().size(), 0);
+    QCOMPARE(AppProfilesRig::memoryWrites(*mouse), 0);
     QCOMPARE(mouse->currentConfiguration(), 1);
     QVERIFY(profiles->switchedDeviceNames().isEmpty());
 }
@@ -87,7 +96,7 @@ void tst_AppProfiles::noProgramListedNoDeviceCall()
     QVERIFY(rig.bringToFront("/usr/bin/editor", "notes"));
     QVERIFY(rig.bringToFront("/usr/bin/VALORANT", "VALORANT"));
     // Fault caught: the defaults restored with nothing bound.
-    QCOMPARE(mouse->writtenReports().size(), 0);
+    QCOMPARE(AppProfilesRig::memoryWrites(*mouse), 0);
     QCOMPARE(mouse->currentConfiguration(), current);
 }
 
@@ -123,8 +132,10 @@ void tst_AppProfiles::programAddedFromTheFileDialog()
     PointerCenter::getInstance()->setFileDialogs(programDialogs);
 }
 
-// Fault caught: the bound programs not shown on the page, or shown without
-// their names. With KBAY_SHOT_DIR set the page is saved there as a picture.
+// Faults caught: the bound programs not shown on the page, or shown without
+// their names or bound configurations; a configuration tile that cannot be
+// dragged onto a program, or a drop that binds another program or
+// configuration. With KBAY_SHOT_DIR set the page is saved there as a picture.
 void tst_AppProfiles::pageShowsTheBoundPrograms()
 {
     AppProfilesRig& rig = *m_rig;
@@ -143,6 +154,28 @@ void tst_AppProfiles::pageShowsTheBoundPrograms()
     QVERIFY(list->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(ProfilesRig::findItem(list, QStringLiteral("applicationTile1")) != nullptr,
                              ProfilesRig::WaitMs);
+    QQuickItem* alpha = ProfilesRig::findItem(list, QStringLiteral("applicationTile0"));
+    QQuickItem* notes = ProfilesRig::findItem(list, QStringLiteral("applicationTile1"));
+    const QString model = profiles->deviceName();
+    QTRY_COMPARE_WITH_TIMEOUT(
+        ProfilesRig::findItem(alpha, QStringLiteral("applicationBinding0"))->property("text").toString(),
+        QStringLiteral("Game  \u00B7  ") + model, ProfilesRig::WaitMs);
+    QVERIFY(!ProfilesRig::findItem(notes, QStringLiteral("applicationBinding0")));
+
+    // "Office" (row 2 beside the add tile) dragged onto "notes" with the mouse.
+    QTRY_VERIFY_WITH_TIMEOUT(rig.profileTile(2) && rig.profileTile(2)->property("name").toString() == "Office",
+                             ProfilesRig::WaitMs);
+    QVERIFY(rig.drag(rig.profileTile(2), notes));
+    SubConfigModel* bound = profiles->appModel()->configModelAt(1);
+    QTRY_COMPARE_WITH_TIMEOUT(bound->rowCount(), 1, ProfilesRig::WaitMs);
+    QCOMPARE(bound->find(model, profiles->deviceType()).configID, 1);
+    QCOMPARE(bound->find(model, profiles->deviceType()).configName, QStringLiteral("Office"));
+    QCOMPARE(profiles->appModel()->configModelAt(0)->find(model, profiles->deviceType()).configID, 2);
+    QTRY_VERIFY_WITH_TIMEOUT(ProfilesRig::findItem(notes, QStringLiteral("applicationBinding0")), ProfilesRig::WaitMs);
+    QCOMPARE(ProfilesRig::findItem(notes, QStringLiteral("applicationBinding0"))->property("text").toString(),
+             QStringLiteral("Office  \u00B7  ") + model);
+    // The drag was no click: the mouse stays on its configuration.
+    QCOMPARE(mouse->currentConfiguration(), 2);
     const QString shots = qEnvironmentVariable("KBAY_SHOT_DIR");
     if (!shots.isEmpty()) {
         QTest::qWait(200); // a frame for the picture only; nothing is checked after it

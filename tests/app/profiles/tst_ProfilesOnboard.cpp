@@ -1,10 +1,13 @@
 // The configurations stored in a KX9 MAX V2, through the running program: the
 // profiles page's manager reads them over the request worker, and each operation
 // is checked on the mouse's own configuration table.
+#include "DeviceRequestQueue.h"
 #include "ProfilesRig.h"
+#include "ReadDataHandler.h"
 #include "TestMain.h"
 
 #include <QQmlContext>
+#include <QSemaphore>
 
 namespace ProfilesOnboard {
 using Rows = QList<QPair<int, QString>>;
@@ -43,6 +46,7 @@ private slots:
     void deletingTheCurrentOne();
     void buttonSwitchOnTheMouse();
     void selectingAnotherMouseReplacesTheModel();
+    void answerReadBeforeAClickIsNotShown();
 
 private:
     std::unique_ptr<ProfilesRig> m_rig;
@@ -316,6 +320,45 @@ void tst_ProfilesOnboard::selectingAnotherMouseReplacesTheModel()
     QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), ProfilesRig::WaitMs);
     QCOMPARE(rig.profiles()->deviceName(), QStringLiteral("KX9PRO"));
     QVERIFY(rig.closeProfilesPage());
+}
+
+// Fault caught: the worker's answer to a current-configuration read that it made
+// before a click on a tile, handled after the click: the page and the title bar
+// went back to the configuration left while the mouse is on the one chosen.
+void tst_ProfilesOnboard::answerReadBeforeAClickIsNotShown()
+{
+    using namespace ProfilesOnboard;
+    ProfilesRig& rig = *m_rig;
+    auto mouse = rig.plugKx9MaxV2(QStringLiteral("MOUSE"), ThreeNames, 1);
+    const QString path = ProfilesRig::pathOf(mouse);
+    QVERIFY(rig.select(path));
+    ConfigureManager* profiles = rig.profiles();
+    ReadDataHandler* reader = rig.list()->readDataHandler()->reader();
+    // Earlier answers handled first.
+    QTRY_COMPARE_WITH_TIMEOUT(reader->queuedTaskCount(), 0, ProfilesRig::WaitMs);
+    QCoreApplication::sendPostedEvents(profiles, QEvent::MetaCall);
+
+    QSemaphore answered;
+    QObject::connect(reader, &ReadDataHandler::emitCurConfigInfoChanged, reader, [&answered] { answered.release(); },
+                     Qt::DirectConnection);
+    // Selected again (as closing the page does): the worker is asked for the
+    // current configuration, reads 1 and sends it; the answer waits in the GUI
+    // thread's queue while the user clicks "Game".
+    profiles->initDevice(rig.list()->deviceModel()->get(rig.rowOf(path)));
+    QVERIFY(answered.tryAcquire(1, ProfilesRig::WaitMs));
+    QCOMPARE(rig.rows().at(3), qMakePair(2, QStringLiteral("Game")));
+    QVERIFY(profiles->setDeviceDefaultConfig(3));
+    QCOMPARE(mouse->currentConfiguration(), 2);
+    QCoreApplication::sendPostedEvents(profiles, QEvent::MetaCall);
+    QCOMPARE(profiles->selectedIndex(), 3);
+    QCOMPARE(profiles->curConfigName(), QStringLiteral("Game"));
+
+    // Asked again, the worker tells the configuration the mouse is on.
+    QVERIFY(answered.tryAcquire(1, ProfilesRig::WaitMs));
+    QCoreApplication::sendPostedEvents(profiles, QEvent::MetaCall);
+    QCOMPARE(profiles->selectedIndex(), 3);
+    QCOMPARE(profiles->currentConfigId(), 2);
+    QCOMPARE(profiles->curConfigName(), QStringLiteral("Game"));
 }
 
 KBAY_TEST_MAIN(tst_ProfilesOnboard)

@@ -22,6 +22,7 @@ private slots:
 
     void addAndSwitchOnThePage();
     void nameKeptWhenTheWorkerIsBusyAtClose();
+    void nameShownForADeviceSelectedBeforeItOpened();
 
 private:
     QString titleName() const
@@ -105,6 +106,33 @@ void tst_RunningProfiles::nameKeptWhenTheWorkerIsBusyAtClose()
 
     QTRY_COMPARE_WITH_TIMEOUT(titleName(), QStringLiteral("Game"), ProfilesRig::WaitMs);
     QCOMPARE(rig.profiles()->selectedIndex(), 3);
+}
+
+// Fault caught: the device list selects a device as soon as it is listed; when
+// its open has not finished yet, its configuration list was asked of a device
+// that answered nothing (and through a worker that skips the read behind the
+// pages' reads), so the profile name stayed empty for good. Seen under load,
+// where the open is slow; here the simulated system holds the open.
+void tst_RunningProfiles::nameShownForADeviceSelectedBeforeItOpened()
+{
+    ProfilesRig& rig = *m_rig;
+    auto mouse = ProfilesRig::kx9MaxV2(QStringLiteral("MOUSE"),
+                                       {QStringLiteral("CFG1"), QStringLiteral("Office"), QStringLiteral("Game")}, 2);
+    mouse->holdOpens(true);
+    rig.backend.addDevice(mouse);
+    const QString path = ProfilesRig::pathOf(mouse);
+    // Listed and selected, its open held.
+    QTRY_VERIFY_WITH_TIMEOUT(rig.rowOf(path) >= 0 && mouse->heldOpens() > 0, ProfilesRig::WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.profiles()->deviceName().isEmpty(), ProfilesRig::WaitMs);
+    QVERIFY(!rig.openDevice(path));
+    QVERIFY(rig.profiles()->curConfigName().isEmpty());
+
+    mouse->holdOpens(false);
+    QVERIFY(rig.waitListedAndOpen(path));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.profiles()->curConfigName(), QStringLiteral("Game"), ProfilesRig::WaitMs);
+    QCOMPARE(rig.profiles()->selectedIndex(), 3);
+    QVERIFY(rig.enter(path));
+    QTRY_COMPARE_WITH_TIMEOUT(titleName(), QStringLiteral("Game"), ProfilesRig::WaitMs);
 }
 
 KBAY_TEST_MAIN(tst_RunningProfiles)

@@ -3,6 +3,7 @@ import QtTest 1.15
 import "qrc:/Profiles"
 
 Item {
+    id: root
     width: 1000
     height: 700
 
@@ -18,6 +19,10 @@ Item {
         property bool isReadyToRead: false
         property string error: ""
         property var cloudProfileModel: cloudRows
+        property var appModel: apps
+        property var subConfigModel: null
+        property int appID: -1
+        signal repeatAddGame()
         signal progressChanged(int progress)
         signal errorOccur()
         property var calls: []
@@ -34,13 +39,33 @@ Item {
         function deleteConfig(row) { record("deleteConfig " + row) }
         function renameConfig(row, name) { record("renameConfig " + row + " " + name) }
         function downloadConfig(row) { record("downloadConfig " + row) }
+        function updateGameAppConfigure(row, id, name) { record("updateGameAppConfigure " + row + " " + id + " " + name) }
+        function addGameAppFromFile() { record("addGameAppFromFile") }
+        function deleteGameAppConfigInfo(row) { record("deleteGameAppConfigInfo " + row) }
+        function deleteBindingConfig(row) { record("deleteBindingConfig " + row) }
     }
+    // The rows of the manager's configuration model ("id" is no name a
+    // ListElement can take).
     ListModel {
         id: configs
-        ListElement { name: ""; configType: -1 }
-        ListElement { name: "Factory Config"; configType: 0 }
-        ListElement { name: "Office"; configType: 0 }
-        ListElement { name: "Game"; configType: 0 }
+        Component.onCompleted: {
+            append({ "id": -1, "name": "", "configType": -1 })
+            append({ "id": 0, "name": "Factory Config", "configType": 0 })
+            append({ "id": 1, "name": "Office", "configType": 0 })
+            append({ "id": 2, "name": "Game", "configType": 0 })
+        }
+    }
+    // The bound programs: "alpha" bound on two models, "beta" on none.
+    ListModel {
+        id: apps
+        ListElement {
+            appName: "alpha"; appIcon: ""
+            config: [
+                ListElement { deviceName: "KX9 MAX V2"; deviceType: 1; configID: 2; configName: "Game" },
+                ListElement { deviceName: "Y700diy-98"; deviceType: 0; configID: 1; configName: "Office" }
+            ]
+        }
+        ListElement { appName: "beta"; appIcon: ""; config: [] }
     }
     ListModel {
         id: cloudRows
@@ -191,6 +216,93 @@ Item {
             mouseClick(yes, yes.width / 2, yes.height / 2)
             compare(manager.calls, ["getCloudProfileList", "deleteConfig 1"])
             findChild(page, "cloudProfilePanel").visible = false
+        }
+
+        function centreOf(item) {
+            return item.mapToItem(root, item.width / 2, item.height / 2)
+        }
+        // A press on `from`, the pointer moved in steps with the button held and
+        // released over `to`, as a user drags.
+        function dragOnto(from, to) {
+            var start = centreOf(from)
+            var end = centreOf(to)
+            mousePress(root, start.x, start.y)
+            for (var step = 1; step <= 10; ++step)
+                mouseMove(root, start.x + (end.x - start.x) * step / 10, start.y + (end.y - start.y) * step / 10,
+                          -1, Qt.LeftButton)
+            mouseRelease(root, end.x, end.y)
+        }
+
+        // Faults caught: a configuration tile that cannot be dragged, a drop that
+        // binds another program or configuration, a drag taken for a click on
+        // the tile, the add tile dragged as a configuration.
+        function test_dragConfigurationOntoProgram() {
+            tryVerify(function() { return findChild(page, "profileTile3") !== null
+                                          && findChild(page, "applicationTile1") !== null })
+            dragOnto(findChild(page, "profileTile3"), findChild(page, "applicationTile1"))
+            compare(manager.calls, ["updateGameAppConfigure 1 2 Game"])
+            manager.calls = []
+            dragOnto(findChild(page, "profileTile2"), findChild(page, "applicationTile0"))
+            compare(manager.calls, ["updateGameAppConfigure 0 1 Office"])
+            manager.calls = []
+            dragOnto(findChild(page, "profileTile0"), findChild(page, "applicationTile0"))
+            compare(manager.calls, [])
+            // Released over no program: nothing bound.
+            dragOnto(findChild(page, "profileTile3"), findChild(page, "programsTitle"))
+            compare(manager.calls, [])
+            verify(!findChild(page, "configDragGhost").visible)
+        }
+
+        // Faults caught: a program's tile that does not show what it switches to,
+        // or shows another program's bindings.
+        function test_programTilesShowTheirBindings() {
+            tryVerify(function() { return findChild(page, "applicationTile1") !== null })
+            var alpha = findChild(page, "applicationTile0")
+            tryCompare(findChild(alpha, "applicationBinding0"), "text", "Game  \u00B7  KX9 MAX V2")
+            compare(findChild(alpha, "applicationBinding1").text, "Office  \u00B7  Y700diy-98")
+            verify(!findChild(alpha, "applicationUnbound").visible)
+            var beta = findChild(page, "applicationTile1")
+            compare(findChild(beta, "applicationBinding0"), null)
+            verify(findChild(beta, "applicationUnbound").visible)
+        }
+
+        // Faults caught: a program removed without the confirmation, or another
+        // row removed; the add button not asking for a program; the details not
+        // acting on the program whose tile was clicked.
+        function test_programButtons() {
+            tryVerify(function() { return findChild(page, "applicationTile1") !== null })
+            var add = findChild(page, "addProgramButton")
+            mouseClick(add, add.width / 2, add.height / 2)
+            compare(manager.calls, ["addGameAppFromFile"])
+            manager.repeatAddGame()
+            verify(findChild(page, "repeatProgramTip").visible)
+
+            manager.calls = []
+            var remove = findChild(findChild(page, "applicationTile1"), "applicationRemove")
+            mouseClick(remove, remove.width / 2, remove.height / 2)
+            compare(manager.calls, [])
+            verify(findChild(page, "programRemoveDialog").visible)
+            var cancel = findChild(page, "programRemoveCancel")
+            mouseClick(cancel, cancel.width / 2, cancel.height / 2)
+            verify(!findChild(page, "programRemoveDialog").visible)
+            mouseClick(remove, remove.width / 2, remove.height / 2)
+            var confirm = findChild(page, "programRemoveConfirm")
+            mouseClick(confirm, confirm.width / 2, confirm.height / 2)
+            compare(manager.calls, ["deleteGameAppConfigInfo 1"])
+            verify(!findChild(page, "programRemoveDialog").visible)
+
+            manager.calls = []
+            var alpha = findChild(page, "applicationTile0")
+            mouseClick(alpha, 20, alpha.height - 10)
+            compare(manager.appID, 0)
+            compare(manager.subConfigModel, alpha.bindings)
+            var popup = findChild(page, "programBindingsPopup")
+            verify(popup.visible)
+            tryVerify(function() { return findChild(popup, "programBindingRemove1") !== null })
+            var second = findChild(popup, "programBindingRemove1")
+            mouseClick(second, second.width / 2, second.height / 2)
+            compare(manager.calls, ["deleteBindingConfig 1"])
+            popup.visible = false
         }
 
         // Fault caught: closing without selecting the device again, so the
