@@ -4,6 +4,7 @@
 #include "DeviceRequestQueue.h"
 #include "ProfilesRig.h"
 #include "ReadDataHandler.h"
+#include "SimTelinkMouse.h"
 #include "TestMain.h"
 
 #include <QQmlContext>
@@ -39,6 +40,7 @@ private slots:
 
     void addTileAndSelection_data();
     void addTileAndSelection();
+    void singleConfigurationHasNoAddTile();
     void addRenameSwitchDelete();
     void addAtTheLimit();
     void refusedDeleteChangesNothing();
@@ -97,6 +99,27 @@ void tst_ProfilesOnboard::addTileAndSelection()
     }
     QCOMPARE(rig.rows(), rows);
     QCOMPARE(profiles->curConfigName(), name);
+}
+
+// Fault caught: the add tile offered on a mouse that keeps a single configuration
+// (the LW760's Telink chip), where adding one can only fail on the device.
+void tst_ProfilesOnboard::singleConfigurationHasNoAddTile()
+{
+    ProfilesRig& rig = *m_rig;
+    constexpr quint16 lw760Wired = 0x4500;
+    auto mouse = std::make_shared<SimTelinkMouse>(0x24AE, lw760Wired, QStringLiteral("LW760"), 0xFF);
+    mouse->setProductName(QStringLiteral("LW760"));
+    mouse->addInterface(1, {0x0E, 0x02});
+    rig.backend.addDevice(mouse);
+    const QString path = QString::fromUtf8(mouse->commandPath());
+    QVERIFY(rig.waitListedAndOpen(path));
+    ConfigureManager* profiles = rig.profiles();
+    profiles->initDevice(rig.list()->deviceModel()->get(rig.rowOf(path)));
+    QTRY_COMPARE_WITH_TIMEOUT(profiles->maxConfigNum(), 1, ProfilesRig::WaitMs);
+    QVERIFY(profiles->currentDevice());
+    const QList<QPair<int, QString>> shown = rig.rows();
+    for (const auto& row : shown)
+        QVERIFY2(row.first != -1, "the add tile is shown");
 }
 
 // Faults caught: an operation that changes the page but not the mouse (or the
