@@ -1,0 +1,10 @@
+# The LAN messaging library: the package wire format, the receive state with its
+# limits against hostile streams, the thread pools and the connections on
+# 127.0.0.1.
+set(lan_tests
+    tst_PeerNetLimits
+)
+foreach(test ${lan_tests})
+    kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
+                  LIBS KBayLan LABELS lan)
+endforeach()
