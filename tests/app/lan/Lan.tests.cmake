@@ -3,6 +3,7 @@
 # 127.0.0.1.
 set(lan_tests
     tst_PeerNetLimits
+    tst_PeerNetPackage
 )
 foreach(test ${lan_tests})
     kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
