@@ -4,8 +4,9 @@
 set(lan_tests
     tst_PeerNetLimits
     tst_PeerNetPackage
+    tst_PeerNetReceiveState
 )
 foreach(test ${lan_tests})
     kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
-                  LIBS KBayLan LABELS lan)
+                  LIBS KBayLan ZLIB::ZLIB LABELS lan)
 endforeach()
