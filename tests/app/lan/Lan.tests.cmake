@@ -11,5 +11,6 @@ set(lan_tests
 foreach(test ${lan_tests})
     kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
                   ${CMAKE_CURRENT_LIST_DIR}/LanTestEndpoint.cpp ${CMAKE_CURRENT_LIST_DIR}/LanTestEndpoint.h
+                  ${CMAKE_CURRENT_LIST_DIR}/LanTestPackages.h
                   LIBS KBayLan ZLIB::ZLIB LABELS lan)
 endforeach()

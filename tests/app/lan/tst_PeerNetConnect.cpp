@@ -1,4 +1,5 @@
 #include "LanTestEndpoint.h"
+#include "LanTestPackages.h"
 #include "PeerNetFakeClock.h"
 #include "PeerNetPackage.h"
 #include "TestMain.h"
@@ -32,14 +33,6 @@ bool sendRaw(QTcpSocket& socket, quint16 port, const QByteArray& bytes)
         return false;
     socket.write(bytes);
     return socket.waitForBytesWritten(waitMs);
-}
-
-QByteArray wire(const QList<QSharedPointer<PeerNetPackage>>& packages)
-{
-    QByteArray bytes;
-    for (const auto& package : packages)
-        bytes += package->wireBytes();
-    return bytes;
 }
 
 // A server that answers every request with its payload and "!".
@@ -280,7 +273,7 @@ private slots:
         const quint16 port = server.listen();
         QTcpSocket raw;
         QVERIFY(sendRaw(raw, port,
-            "\x01" + wire(PeerNetPackage::createPackagesFromPayloadData("hello", "world", {}, 5, -1, false))));
+            "\x01" + LanTestPackages::wire(PeerNetPackage::createPackagesFromPayloadData("hello", "world", {}, 5, -1, false))));
         QTRY_COMPARE_WITH_TIMEOUT(server.received().size(), 1, waitMs);
         QCOMPARE(server.received().first()->payloadData, QByteArray("world"));
         QCOMPARE(server.readyToDeleteCount.load(), 0);
