@@ -1,4 +1,5 @@
 #include "LanTestEndpoint.h"
+#include "LanTestFullBacklog.h"
 #include "LanTestPackages.h"
 #include "PeerNetFakeClock.h"
 #include "PeerNetPackage.h"
@@ -11,10 +12,6 @@
 #include <QThread>
 
 #include <thread>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -240,29 +237,15 @@ private slots:
     // instead of hanging on for the system's own minutes of retries.
     void connectTimeOutOnAFullBacklog()
     {
-        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        QVERIFY(listener >= 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        QCOMPARE(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        QCOMPARE(::listen(listener, 0), 0);
-        socklen_t length = sizeof address;
-        QCOMPARE(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-        const quint16 port = ntohs(address.sin_port);
-        // The one connection the backlog holds; nobody accepts it.
-        QTcpSocket filler;
-        filler.connectToHost(QHostAddress::LocalHost, port);
-        QVERIFY(filler.waitForConnected(waitMs));
-
+        LanTestFullBacklog listener;
+        QVERIFY(listener.isReady());
         LanTestEndpoint client(clientFirst, clientLast);
         client.settings->connectToHostTimeoutMs = 1000;
-        client.connectTo(port);
+        client.connectTo(listener.port());
         QTRY_COMPARE_WITH_TIMEOUT(client.readyToDeleteCount.load(), 1, waitMs);
         QCOMPARE(client.connectTimeoutCount.load(), 1);
         QCOMPARE(client.connectedCount.load(), 0);
         QCOMPARE(client.connectErrorCount.load(), 0);
-        ::close(listener);
     }
 
     // One stray byte before a valid package is skipped and the package is
