@@ -4,6 +4,8 @@
 #include "PeerNetPackage.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QMap>
 #include <QMutex>
@@ -71,6 +73,16 @@ public:
     bool putPayloadData(const QString& targetActionFlag, const QByteArray& payload, const QVariantMap& appendData = {});
     bool putVariantMapData(const QString& targetActionFlag, const QVariantMap& map, const QVariantMap& appendData = {});
 
+    // Sends a file chunk by chunk, the peer pulling each next one: under a new
+    // flag (0 when the file does not exist or does not open), as the reply to
+    // the request of that flag, or under the put flag.
+    qint32 sendFileData(const QString& targetActionFlag, const QFileInfo& fileInfo, const QVariantMap& appendData,
+        const ReplySucceedCallback& succeedCallback = {}, const ReplyFailCallback& failCallback = {});
+    qint32 replyFile(qint32 randomFlag, const QFileInfo& fileInfo, const QVariantMap& appendData = {});
+    bool putFile(const QString& targetActionFlag, const QFileInfo& fileInfo, const QVariantMap& appendData = {});
+    // The bytes written so far of the file being received last.
+    qint64 receivedFileBytes() const;
+
     // Releases the connection: waiting requests fail, the socket closes and the
     // owner is told that it may delete it. Callable from any thread.
     void close();
@@ -128,6 +140,15 @@ private:
     void sendPackageToRemote(const QSharedPointer<PeerNetPackage>& package);
     void realSendDataRequest(qint32 randomFlag, qint8 kind);
 
+    qint32 sendFileOnThread(const char* operation, qint32 randomFlag, const QString& targetActionFlag,
+        const QFileInfo& fileInfo, const QVariantMap& appendData, const ReplySucceedCallback& succeedCallback,
+        const ReplyFailCallback& failCallback);
+    void readySendFileData(qint32 randomFlag, const QSharedPointer<QFile>& file,
+        const QSharedPointer<PeerNetPackage>& firstPackage, const ReplySucceedCallback& succeedCallback,
+        const ReplyFailCallback& failCallback);
+    void finishReceivedChunk(const QSharedPointer<PeerNetPackage>& firstPackage, const QSharedPointer<QFile>& file,
+        bool firstChunk, bool notify);
+
     // Takes the packages of the receive buffer; false to stop reading until
     // the next ready-read.
     bool processReceived();
@@ -155,6 +176,14 @@ private:
     qint32 randomFlagCursor_ = 0;
     QMap<qint32, WaitReplyEntry> waitReplyEntries_;
     QMap<qint32, QList<QSharedPointer<PeerNetPackage>>> pendingSendPackages_;
+    QMap<qint32, QSharedPointer<QFile>> sendingFiles_;
+    struct ReceivingFile
+    {
+        QSharedPointer<PeerNetPackage> firstPackage;
+        QSharedPointer<QFile> file;
+    };
+    QMap<qint32, ReceivingFile> receivingFiles_;
+    std::atomic<qint64> receivedFileBytes_{0};
     std::atomic<qint64> connectCreateTime_{0};
     std::atomic<qint64> connectSucceedTime_{0};
     // This connection's own shared pointer, for the strong references that

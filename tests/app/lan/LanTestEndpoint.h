@@ -73,3 +73,5 @@ public:
     // Last: its threads end before anything they use goes.
     PeerNetThreadPool pool;
 };
+
+Q_DECLARE_METATYPE(QList<LanTestEndpoint::Progress>)

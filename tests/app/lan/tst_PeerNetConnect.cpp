@@ -366,7 +366,6 @@ private slots:
     }
 };
 
-Q_DECLARE_METATYPE(QList<LanTestEndpoint::Progress>)
 
 KBAY_TEST_GUILESS_MAIN(tst_PeerNetConnect)
 #include "tst_PeerNetConnect.moc"
