@@ -118,18 +118,22 @@ bool PeerNetConnect::shouldCompress(qint64 bytes) const
         && (connectSettings_->compressionMinimumBytes == -1 || bytes >= connectSettings_->compressionMinimumBytes);
 }
 
+PeerNetConnect::Pointer PeerNetConnect::holdForSend(const char* operation)
+{
+    if (socketAbandoned_)
+        return Pointer();
+    if (!runOnConnectThreadCallback_) {
+        logNull(operation, "runOnConnectThreadCallback_");
+        return Pointer();
+    }
+    return self_.toStrongRef();
+}
+
 qint32 PeerNetConnect::sendOnThread(const char* operation, qint32 randomFlag, const QString& targetActionFlag,
     const QByteArray& payload, const QVariantMap& appendData, const ReplySucceedCallback& succeedCallback,
     const ReplyFailCallback& failCallback)
 {
-    if (socketAbandoned_)
-        return 0;
-    if (!runOnConnectThreadCallback_) {
-        logNull(operation, "runOnConnectThreadCallback_");
-        return 0;
-    }
-    // Held for the call: the owner may let go of the connection meanwhile.
-    const Pointer hold = self_.toStrongRef();
+    const Pointer hold = holdForSend(operation);
     if (!hold)
         return 0;
     if (randomFlag == 0)

@@ -129,6 +129,9 @@ private:
     qint32 nextRandomFlag();
     bool inOwnRange(qint32 randomFlag) const;
     bool shouldCompress(qint64 bytes) const;
+    // A strong reference for a send, held for the call (the owner may let go
+    // of the connection meanwhile); null when the connection cannot send.
+    Pointer holdForSend(const char* operation);
     qint32 sendOnThread(const char* operation, qint32 randomFlag, const QString& targetActionFlag,
         const QByteArray& payload, const QVariantMap& appendData, const ReplySucceedCallback& succeedCallback,
         const ReplyFailCallback& failCallback);

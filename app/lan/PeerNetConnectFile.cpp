@@ -61,13 +61,7 @@ qint32 PeerNetConnect::sendFileOnThread(const char* operation, qint32 randomFlag
     const QFileInfo& fileInfo, const QVariantMap& appendData, const ReplySucceedCallback& succeedCallback,
     const ReplyFailCallback& failCallback)
 {
-    if (socketAbandoned_)
-        return 0;
-    if (!runOnConnectThreadCallback_) {
-        logNull(operation, "runOnConnectThreadCallback_");
-        return 0;
-    }
-    const Pointer hold = self_.toStrongRef();
+    const Pointer hold = holdForSend(operation);
     if (!hold)
         return 0;
     const QString path = fileInfo.absoluteFilePath();
