@@ -6,6 +6,7 @@
 #include "TestMain.h"
 
 #include <QHostAddress>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTest>
@@ -259,6 +260,29 @@ private slots:
             "\x01" + LanTestPackages::wire(PeerNetPackage::createPackagesFromPayloadData("hello", "world", {}, 5, -1, false))));
         QTRY_COMPARE_WITH_TIMEOUT(server.received().size(), 1, waitMs);
         QCOMPARE(server.received().first()->payloadData, QByteArray("world"));
+        QCOMPARE(server.readyToDeleteCount.load(), 0);
+    }
+
+    // A data request for a message this side does not send is logged and
+    // changes nothing: the connection goes on with the next package.
+    void dataRequestForAnUnknownMessage()
+    {
+        static QMutex logMutex;
+        static QStringList log;
+        log.clear();
+        QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+            QMutexLocker locker(&logMutex);
+            log << text;
+        });
+        LanTestEndpoint server(serverFirst, serverLast);
+        QTcpSocket raw;
+        QVERIFY(sendRaw(raw, server.listen(),
+            PeerNetPackage::createDataRequestPackage(77)->wireBytes()
+                + LanTestPackages::wire(PeerNetPackage::createPackagesFromPayloadData("next", "after", {}, 78, -1, false))));
+        QTRY_COMPARE_WITH_TIMEOUT(server.received().size(), 1, waitMs);
+        qInstallMessageHandler(previous);
+        QMutexLocker locker(&logMutex);
+        QVERIFY2(log.contains("PeerNetConnect::onTcpSocketReadyRead: no contains randonFlag: 77"), qPrintable(log.join('\n')));
         QCOMPARE(server.readyToDeleteCount.load(), 0);
     }
 
