@@ -1,0 +1,18 @@
+# The LAN messaging library: the package wire format, the receive state with its
+# limits against hostile streams, the thread pools, and the connections, file
+# transfer and connect pools on 127.0.0.1.
+set(lan_tests
+    tst_PeerNetLimits
+    tst_PeerNetPackage
+    tst_PeerNetReceiveState
+    tst_PeerNetThreadPool
+    tst_PeerNetConnect
+    tst_PeerNetConnectPool
+    tst_PeerNetFileTransfer
+)
+foreach(test ${lan_tests})
+    kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
+                  ${CMAKE_CURRENT_LIST_DIR}/LanTestEndpoint.cpp ${CMAKE_CURRENT_LIST_DIR}/LanTestEndpoint.h
+                  ${CMAKE_CURRENT_LIST_DIR}/LanTestPackages.h ${CMAKE_CURRENT_LIST_DIR}/LanTestFullBacklog.h
+                  LIBS KBayLan ZLIB::ZLIB LABELS lan)
+endforeach()

@@ -1,0 +1,243 @@
+#include "LanTestFullBacklog.h"
+#include "PeerNetConnectPool.h"
+#include "PeerNetThreadPool.h"
+#include "TestMain.h"
+
+#include <QHostAddress>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTest>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int poolWaitMs = 60000;
+
+} // namespace
+
+// One side of a pool test: a thread, a connect pool living on it, and the
+// counts of what the pool reported.
+class PoolSide
+{
+public:
+    PoolSide(qint32 randomFlagFirst, qint32 randomFlagLast)
+        : threads(1)
+    {
+        auto poolSettings = QSharedPointer<PeerNetConnectPoolSettings>::create();
+        poolSettings->connectToHostSucceedCallback = [this](const QPointer<PeerNetConnect>&,
+                                                         const QPointer<PeerNetConnectPool>&) { ++connected; };
+        poolSettings->connectToHostErrorCallback = [this](const QPointer<PeerNetConnect>& connect,
+                                                       const QPointer<PeerNetConnectPool>&) {
+            if (onFailed)
+                onFailed(connect);
+            ++errors;
+        };
+        poolSettings->connectToHostTimeoutCallback = [this](const QPointer<PeerNetConnect>& connect,
+                                                         const QPointer<PeerNetConnectPool>&) {
+            if (onFailed)
+                onFailed(connect);
+            ++timeouts;
+        };
+        poolSettings->remoteHostClosedCallback = [](const QPointer<PeerNetConnect>&,
+                                                     const QPointer<PeerNetConnectPool>&) {};
+        poolSettings->readyToDeleteCallback = [this](const QPointer<PeerNetConnect>&,
+                                                  const QPointer<PeerNetConnectPool>&) { ++readyToDelete; };
+        poolSettings->packageSendingCallback = [](const QPointer<PeerNetConnect>&, const QPointer<PeerNetConnectPool>&,
+                                                   int, qint64, qint64, qint64) {};
+        auto connectSettings = QSharedPointer<PeerNetConnectSettings>::create();
+        connectSettings->randomFlagFirst = randomFlagFirst;
+        connectSettings->randomFlagLast = randomFlagLast;
+        threads.waitRun([&] { pool = std::make_unique<PeerNetConnectPool>(poolSettings, connectSettings); });
+    }
+    ~PoolSide()
+    {
+        threads.waitRun([this] {
+            listener.reset();
+            pool.reset();
+        });
+    }
+
+    PeerNetConnect::RunOnConnectThreadCallback runHere()
+    {
+        return [this](const std::function<void()>& closure) { threads.run(closure, 0); };
+    }
+    void onThread(const std::function<void()>& callback) { threads.waitRun(callback, 0); }
+
+    // Accepted sockets become connections of this side's pool.
+    quint16 listen()
+    {
+        class Listener : public QTcpServer
+        {
+        public:
+            explicit Listener(PoolSide& side)
+                : m_side(side)
+            {
+            }
+
+        protected:
+            void incomingConnection(qintptr descriptor) override
+            {
+                m_side.lastDescriptor = descriptor;
+                m_side.pool->createConnect(m_side.runHere(), descriptor);
+            }
+
+        private:
+            PoolSide& m_side;
+        };
+        quint16 port = 0;
+        onThread([&] {
+            listener = std::make_unique<Listener>(*this);
+            listener->listen(QHostAddress::LocalHost, 0);
+            port = listener->serverPort();
+        });
+        return port;
+    }
+
+    int connectCount()
+    {
+        return pool->connectCount();
+    }
+
+    // Called on the pool's thread when an attempt fails, while the
+    // connection is still registered.
+    std::function<void(const QPointer<PeerNetConnect>& connect)> onFailed;
+    PeerNetThreadPool threads;
+    std::unique_ptr<PeerNetConnectPool> pool;
+    std::unique_ptr<QTcpServer> listener;
+    std::atomic<qintptr> lastDescriptor{0};
+    std::atomic<int> connected{0};
+    std::atomic<int> errors{0};
+    std::atomic<int> timeouts{0};
+    std::atomic<int> readyToDelete{0};
+};
+
+// The registry of one thread's connections: one connection per key or
+// descriptor, the lookups, release on the next pass of the loop, and closing
+// everything when the pool goes.
+class tst_PeerNetConnectPool : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Two requests for one host and port leave one connection; once it is
+    // gone the key is free for a new one. The same host written differently is
+    // another key. A second connection per key would double every message.
+    void oneConnectionPerKey()
+    {
+        PoolSide server(1000000000, 1999999999);
+        PoolSide client(1, 999999999);
+        const quint16 port = server.listen();
+        client.onThread([&] {
+            client.pool->createConnect(client.runHere(), "127.0.0.1", port);
+            client.pool->createConnect(client.runHere(), "127.0.0.1", port);
+        });
+        QCOMPARE(client.connectCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(client.connected.load(), 1, poolWaitMs);
+        const QPointer<PeerNetConnect> first = client.pool->connectForHostAndPort("127.0.0.1", port);
+        QVERIFY(first);
+        QCOMPARE(client.pool->hostAndPortForConnect(first), qMakePair(QStringLiteral("127.0.0.1"), port));
+        QCOMPARE(client.pool->socketDescriptorForConnect(first), qintptr(0));
+
+        client.onThread([&] { client.pool->createConnect(client.runHere(), "localhost", port); });
+        QCOMPARE(client.connectCount(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(client.connected.load(), 2, poolWaitMs);
+
+        first->close();
+        QTRY_COMPARE_WITH_TIMEOUT(client.readyToDelete.load(), 1, poolWaitMs);
+        QVERIFY(!client.pool->connectForHostAndPort("127.0.0.1", port));
+        client.onThread([&] { client.pool->createConnect(client.runHere(), "127.0.0.1", port); });
+        QTRY_COMPARE_WITH_TIMEOUT(client.connected.load(), 3, poolWaitMs);
+        QCOMPARE(client.connectCount(), 2);
+    }
+
+    // The key of an IPv6 host splits at its last colon; an accepted
+    // connection has a descriptor and no key.
+    void lookups()
+    {
+        PoolSide server(1000000000, 1999999999);
+        PoolSide client(1, 999999999);
+        QPair<QString, quint16> hostAndPort;
+        client.onFailed = [&](const QPointer<PeerNetConnect>& connect) {
+            hostAndPort = client.pool->hostAndPortForConnect(connect);
+        };
+        // The address has no scope: the attempt fails, soon or after its wait.
+        client.onThread([&] { client.pool->createConnect(client.runHere(), "fe80::1", 33333); });
+        QTRY_COMPARE_WITH_TIMEOUT(client.readyToDelete.load(), 1, poolWaitMs);
+        QCOMPARE(hostAndPort, qMakePair(QStringLiteral("fe80::1"), quint16(33333)));
+        client.onFailed = nullptr;
+
+        const quint16 port = server.listen();
+        client.onThread([&] { client.pool->createConnect(client.runHere(), "127.0.0.1", port); });
+        QTRY_COMPARE_WITH_TIMEOUT(server.connected.load(), 1, poolWaitMs);
+        const QPointer<PeerNetConnect> accepted = server.pool->connectForSocketDescriptor(server.lastDescriptor);
+        QVERIFY(accepted);
+        QCOMPARE(server.pool->socketDescriptorForConnect(accepted), server.lastDescriptor.load());
+        QCOMPARE(server.pool->hostAndPortForConnect(accepted), qMakePair(QString(), quint16(0)));
+    }
+
+    // A ready-to-delete report for a connection the pool does not hold is
+    // logged and changes nothing.
+    void foreignConnectionChangesNothing()
+    {
+        PoolSide first(1, 999999999);
+        PoolSide second(1, 999999999);
+        const quint16 port = first.listen();
+        second.onThread([&] { second.pool->createConnect(second.runHere(), "127.0.0.1", port); });
+        QTRY_COMPARE_WITH_TIMEOUT(first.connected.load(), 1, poolWaitMs);
+        const QPointer<PeerNetConnect> foreign = second.pool->connectForHostAndPort("127.0.0.1", port);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("PeerNetConnectPool::onReadyToDelete: error: connect not contains"));
+        first.onThread([&] { first.pool->onReadyToDelete(foreign); });
+        QCOMPARE(first.connectCount(), 1);
+        QCOMPARE(second.connectCount(), 1);
+    }
+
+    // A connection that reported ready to delete is unregistered at once but
+    // still exists until the thread's loop runs again: its own close handling
+    // is still on the stack.
+    void releasedOnTheNextPass()
+    {
+        PoolSide server(1000000000, 1999999999);
+        PoolSide client(1, 999999999);
+        const quint16 port = server.listen();
+        client.onThread([&] { client.pool->createConnect(client.runHere(), "127.0.0.1", port); });
+        QTRY_COMPARE_WITH_TIMEOUT(client.connected.load(), 1, poolWaitMs);
+        QPointer<PeerNetConnect> connect = client.pool->connectForHostAndPort("127.0.0.1", port);
+        bool aliveAfterClose = false;
+        client.onThread([&] {
+            connect->close();
+            aliveAfterClose = !connect.isNull();
+        });
+        QVERIFY(aliveAfterClose);
+        QCOMPARE(client.connectCount(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(connect.isNull(), poolWaitMs);
+    }
+
+    // Destroying a pool closes its connecting and its connected connections.
+    void destroyingClosesAll()
+    {
+        LanTestFullBacklog silent;
+        QVERIFY(silent.isReady());
+        PoolSide server(1000000000, 1999999999);
+        auto client = std::make_unique<PoolSide>(1, 999999999);
+        const quint16 port = server.listen();
+        client->onThread([&] { client->pool->createConnect(client->runHere(), "127.0.0.1", port); });
+        QTRY_COMPARE_WITH_TIMEOUT(client->connected.load(), 1, poolWaitMs);
+        client->onThread([&] { client->pool->createConnect(client->runHere(), "127.0.0.1", silent.port()); });
+        QCOMPARE(client->connectCount(), 2);
+        int released = 0;
+        client->onThread([&] {
+            client->pool.reset();
+            released = client->readyToDelete.load();
+        });
+        QCOMPARE(released, 2);
+        QTRY_COMPARE_WITH_TIMEOUT(server.readyToDelete.load(), 1, poolWaitMs);
+        QCOMPARE(client->timeouts.load(), 0);
+        client.reset();
+    }
+};
+
+KBAY_TEST_GUILESS_MAIN(tst_PeerNetConnectPool)
+#include "tst_PeerNetConnectPool.moc"

@@ -1,0 +1,206 @@
+#include "LanTestEndpoint.h"
+#include "PeerNetPackage.h"
+#include "TestMain.h"
+
+#include <QFile>
+#include <QMutex>
+#include <QHostAddress>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+constexpr int fileWaitMs = 60000;
+
+QString writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        return QString();
+    file.close();
+    return path;
+}
+
+// A first file chunk as a peer may write it: any name, any announced size.
+QByteArray fileChunk(qint32 randomFlag, const QString& name, qint64 size, const QByteArray& payload)
+{
+    QJsonObject meta{{"targetActionFlag", ""}, {"appendData", QJsonObject()}, {"fileName", name}, {"fileSize", size},
+        {"filePermissions", 0x6644}, {"fileLastModifiedTime", qint64(1600000000000)}};
+    auto package = QSharedPointer<PeerNetPackage>::create();
+    package->packageFlag = PeerNetPackage::FileDataTransport;
+    package->randomFlag = randomFlag;
+    package->metaData = QJsonDocument(meta).toJson(QJsonDocument::Compact);
+    package->metaDataTotalSize = package->metaDataCurrentSize = package->metaData.size();
+    package->payloadData = payload;
+    package->payloadDataTotalSize = package->payloadDataCurrentSize = payload.size();
+    return package->wireBytes();
+}
+
+} // namespace
+
+// Files over a connection: chunked and pulled by the receiver, written into the
+// folder the path provider names, finished with their times and permissions;
+// a peer's announced sizes held to the limits.
+class tst_PeerNetFileTransfer : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_source;
+    QTemporaryDir m_target;
+
+    void receiveInto(LanTestEndpoint& server)
+    {
+        const QString folder = m_target.path();
+        server.settings->fileTransferEnabled = true;
+        server.settings->filePathProvider = [folder](const QPointer<PeerNetConnect>&,
+                                                const QSharedPointer<PeerNetPackage>&, const QString& fileName) {
+            return QDir(folder).filePath(fileName);
+        };
+    }
+
+private slots:
+    // A 2.5 MiB file goes as chunks of 1, 1 and 0.5 MiB, each asked for after
+    // the one before; an empty file as one package. The received file has the
+    // content, the modification time and the owner's read and write bits; the
+    // request that sent it gets its reply. A lost or repeated chunk, or a file
+    // finished before its last chunk, would corrupt what lands.
+    void fileArrivesWhole_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QList<LanTestEndpoint::Progress>>("progress");
+        const qint64 mib = 1048576;
+        const qint64 size = 5 * mib / 2;
+        QTest::newRow("2.5 MiB") << int(size)
+                                 << QList<LanTestEndpoint::Progress>{
+                                        {1, 0, mib, mib}, {1, mib, mib, size}, {1, 2 * mib, mib / 2, size}};
+        QTest::newRow("exactly one chunk") << int(mib) << QList<LanTestEndpoint::Progress>{{1, 0, mib, mib}};
+        QTest::newRow("empty") << 0 << QList<LanTestEndpoint::Progress>{{1, 0, 0, 0}};
+    }
+    void fileArrivesWhole()
+    {
+        QFETCH(int, size);
+        QFETCH(QList<LanTestEndpoint::Progress>, progress);
+        LanTestEndpoint server(1000000000, 1999999999);
+        LanTestEndpoint client(1, 999999999);
+        receiveInto(server);
+        server.onReceived = [](const QPointer<PeerNetConnect>& connect, const QSharedPointer<PeerNetPackage>& package) {
+            connect->replyPayloadData(package->randomFlag, "stored");
+        };
+        client.connectTo(server.listen());
+        QTRY_COMPARE_WITH_TIMEOUT(client.connectedCount.load(), 1, fileWaitMs);
+
+        QByteArray content(size, Qt::Uninitialized);
+        for (int i = 0; i < size; ++i)
+            content[i] = char((i * 31) >> 3);
+        const QString source = writeFile(m_source.filePath(QStringLiteral("sent-%1.bin").arg(size)), content);
+        QVERIFY(!source.isEmpty());
+        const QDateTime modified = QDateTime::fromSecsSinceEpoch(1600000000, Qt::UTC);
+        {
+            QFile file(source);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+        }
+        std::atomic<int> replies{0};
+        const qint32 flag = client.firstConnect()->sendFileData("save", QFileInfo(source), {},
+            [&replies](const QPointer<PeerNetConnect>&, const QSharedPointer<PeerNetPackage>& reply) {
+                if (reply->payloadData == "stored")
+                    ++replies;
+            });
+        QCOMPARE(flag, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(replies.load(), 1, fileWaitMs);
+
+        const QString landed = m_target.filePath(QFileInfo(source).fileName());
+        QFile file(landed);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
+        QCOMPARE(QFileInfo(landed).lastModified().toUTC(), modified);
+        QVERIFY(QFileInfo(landed).permissions().testFlag(QFileDevice::WriteOwner));
+        QCOMPARE(server.received().first()->localFilePath, landed);
+        QCOMPARE(server.received().first()->targetActionFlag(), QStringLiteral("save"));
+        QCOMPARE(client.sendingProgress().mid(0, progress.size()), progress);
+        qint64 written = -1;
+        server.onThread([&] { written = server.firstConnect()->receivedFileBytes(); });
+        QCOMPARE(written, qint64(size));
+    }
+
+    // A file that does not exist sends nothing and calls no callback.
+    void missingFileSendsNothing()
+    {
+        LanTestEndpoint server(1000000000, 1999999999);
+        LanTestEndpoint client(1, 999999999);
+        client.connectTo(server.listen());
+        QTRY_COMPARE_WITH_TIMEOUT(client.connectedCount.load(), 1, fileWaitMs);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("PeerNetConnect::readySendFileData: file not exists, filePath: "));
+        QCOMPARE(client.firstConnect()->sendFileData("save", QFileInfo(m_source.filePath("none")), {}), 0);
+    }
+
+    // Announced sizes are held to the limits before anything is written: a
+    // chunk larger than its file, a file above the limit, or a fifth file at
+    // once closes the connection; a name with folders lands under its bare
+    // name in the receive folder.
+    void hostileFiles_data()
+    {
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<QString>("lands");
+        QTest::newRow("chunk past its file") << fileChunk(5, "past", 3, "12345") << true << "past the end";
+        QTest::newRow("file above the limit") << fileChunk(5, "huge", 65LL << 30, "1") << true << "above the limit";
+        QByteArray five;
+        for (int i = 0; i < 5; ++i)
+            five += fileChunk(10 + i, QStringLiteral("part%1").arg(i), 10, "1");
+        QTest::newRow("five files at once") << five << true << "more than 4 files";
+        QTest::newRow("name with folders") << fileChunk(5, "../../escaped", 3, "abc") << false << "escaped";
+    }
+    void hostileFiles()
+    {
+        QFETCH(QByteArray, stream);
+        QFETCH(bool, closes);
+        // For the rows that close: a part of the reason logged.
+        QFETCH(QString, lands);
+        static QMutex logMutex;
+        static QStringList log;
+        log.clear();
+        QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+            QMutexLocker locker(&logMutex);
+            log << text;
+        });
+        QTemporaryDir target;
+        LanTestEndpoint server(1000000000, 1999999999);
+        const QString folder = target.path();
+        server.settings->filePathProvider = [folder](const QPointer<PeerNetConnect>&,
+                                                const QSharedPointer<PeerNetPackage>&, const QString& fileName) {
+            return QDir(folder).filePath(fileName);
+        };
+        QTcpSocket raw;
+        raw.connectToHost(QHostAddress::LocalHost, server.listen());
+        QVERIFY(raw.waitForConnected(fileWaitMs));
+        raw.write(stream);
+        QVERIFY(raw.waitForBytesWritten(fileWaitMs));
+        if (closes) {
+            QTRY_COMPARE_WITH_TIMEOUT(server.readyToDeleteCount.load(), 1, fileWaitMs);
+            QMutexLocker locker(&logMutex);
+            QVERIFY2(log.filter("on a malformed stream: ").filter(lands).size() == 1, qPrintable(log.join('\n')));
+            locker.unlock();
+            QVERIFY(!QFileInfo::exists(target.filePath("past")));
+            QVERIFY(!QFileInfo::exists(target.filePath("huge")));
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(server.received().size(), 1, fileWaitMs);
+            QFile file(target.filePath(lands));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("abc"));
+            // The peer's group write bit does not survive.
+            QVERIFY(!QFileInfo(file.fileName()).permissions().testFlag(QFileDevice::WriteGroup));
+            QVERIFY(!QFileInfo::exists(QDir(folder).filePath("../../escaped")));
+        }
+        qInstallMessageHandler(previous);
+    }
+};
+
+
+KBAY_TEST_GUILESS_MAIN(tst_PeerNetFileTransfer)
+#include "tst_PeerNetFileTransfer.moc"
