@@ -1,0 +1,36 @@
+#include "PeerNetPeerPolicy.h"
+
+namespace {
+
+constexpr int DataTransport = 1;
+
+qint64 announced(qint64 size)
+{
+    return size < 0 ? 0 : size;
+}
+
+} // namespace
+
+bool PeerNetPeerPolicy::allowsHeader(int packageFlag, qint64 metaDataTotalSize, qint64 metaDataCurrentSize,
+                                     qint64 payloadDataTotalSize, qint64 payloadDataCurrentSize) const
+{
+    if (allowsEverything_)
+        return true;
+    if (packageFlag != DataTransport)
+        return false;
+    // The request carries its target action in its metadata, all of it in this
+    // one package.
+    const qint64 total = announced(metaDataTotalSize) + announced(payloadDataTotalSize);
+    const qint64 current = announced(metaDataCurrentSize) + announced(payloadDataCurrentSize);
+    return metaDataTotalSize > 0 && total <= PairingRequestMaximumBytes && current <= PairingRequestMaximumBytes
+        && announced(metaDataCurrentSize) == announced(metaDataTotalSize);
+}
+
+bool PeerNetPeerPolicy::allowsPackage(int packageFlag, bool complete, const QString& targetAction,
+                                      qint64 totalBytes) const
+{
+    if (allowsEverything_)
+        return true;
+    return packageFlag == DataTransport && complete && targetAction == pairingRequestAction() && totalBytes >= 0
+        && totalBytes <= PairingRequestMaximumBytes;
+}
