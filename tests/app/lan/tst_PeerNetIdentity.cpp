@@ -12,7 +12,7 @@
 
 namespace {
 
-int fileMode(const QString& path)
+int identityFileMode(const QString& path)
 {
     struct stat status {};
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
@@ -20,7 +20,7 @@ int fileMode(const QString& path)
     return int(status.st_mode & 07777);
 }
 
-QByteArray contentsOf(const QString& path)
+QByteArray identityFileContents(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
@@ -49,11 +49,11 @@ private slots:
         QCOMPARE(first.privateKey().algorithm(), QSsl::Ec);
         QCOMPARE(first.privateKey().length(), 256);
         QVERIFY(first.certificate().isSelfSigned());
-        QCOMPARE(fileMode(first.keyPath()), 0600);
-        QCOMPARE(fileMode(first.certificatePath()), 0600);
-        QCOMPARE(fileMode(folder), 0700);
+        QCOMPARE(identityFileMode(first.keyPath()), 0600);
+        QCOMPARE(identityFileMode(first.certificatePath()), 0600);
+        QCOMPARE(identityFileMode(folder), 0700);
         // The key's text never lands anywhere but its file.
-        QVERIFY(!contentsOf(first.certificatePath()).contains("PRIVATE KEY"));
+        QVERIFY(!identityFileContents(first.certificatePath()).contains("PRIVATE KEY"));
 
         const PeerNetIdentity second = PeerNetIdentity::loadOrCreate(folder);
         QVERIFY2(second.isValid(), qPrintable(second.error()));
@@ -118,8 +118,8 @@ private slots:
         } else {
             QCOMPARE(::chmod(QFile::encodeName(target).constData(), how.toInt(nullptr, 8)), 0);
         }
-        const QByteArray keyBefore = contentsOf(original.keyPath());
-        const QByteArray certificateBefore = contentsOf(original.certificatePath());
+        const QByteArray keyBefore = identityFileContents(original.keyPath());
+        const QByteArray certificateBefore = identityFileContents(original.certificatePath());
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("is refused and left as it is:.*")
                                                               + QRegularExpression::escape(logged)));
@@ -129,8 +129,8 @@ private slots:
         QVERIFY(refused.fingerprint().isEmpty());
         QVERIFY(refused.privateKey().isNull());
         QVERIFY2(refused.error().contains(logged), qPrintable(refused.error()));
-        QCOMPARE(contentsOf(original.keyPath()), keyBefore);
-        QCOMPARE(contentsOf(original.certificatePath()), certificateBefore);
+        QCOMPARE(identityFileContents(original.keyPath()), keyBefore);
+        QCOMPARE(identityFileContents(original.certificatePath()), certificateBefore);
     }
 };
 

@@ -2,6 +2,7 @@
 #include "PeerNetTls.h"
 #include "PeerNetTrustStore.h"
 #include "TestMain.h"
+#include "TestWait.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,8 +21,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int Cap = 60000;
 
 // A listener that hands every accepted socket to the TLS scheme's server side,
 // as the library's listener does.
@@ -47,10 +46,12 @@ private:
 };
 
 // A stranger's identity whose certificate is valid only in the given days
-// relative to now, written where PeerNetIdentity looks for it.
-void writeDatedIdentity(const QString& folder, long notBeforeDays, long notAfterDays)
+// relative to now, written where PeerNetIdentity looks for it; signed by its
+// own key, or by an authority's that the peer does not know.
+void writeStrangerIdentity(const QString& folder, long notBeforeDays, long notAfterDays, bool signedByAuthority)
 {
     EVP_PKEY* key = EVP_EC_gen("P-256");
+    EVP_PKEY* authority = signedByAuthority ? EVP_EC_gen("P-256") : nullptr;
     X509* certificate = X509_new();
     X509_set_version(certificate, X509_VERSION_3);
     ASN1_INTEGER_set(X509_get_serialNumber(certificate), 7);
@@ -58,9 +59,17 @@ void writeDatedIdentity(const QString& folder, long notBeforeDays, long notAfter
     X509_time_adj_ex(X509_getm_notAfter(certificate), notAfterDays, 0, nullptr);
     X509_NAME_add_entry_by_txt(X509_get_subject_name(certificate), "CN", MBSTRING_UTF8,
                                reinterpret_cast<const unsigned char*>("stranger"), -1, -1, 0);
-    X509_set_issuer_name(certificate, X509_get_subject_name(certificate));
+    if (authority) {
+        X509_NAME* issuer = X509_NAME_new();
+        X509_NAME_add_entry_by_txt(issuer, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char*>("authority"), -1,
+                                   -1, 0);
+        X509_set_issuer_name(certificate, issuer);
+        X509_NAME_free(issuer);
+    } else {
+        X509_set_issuer_name(certificate, X509_get_subject_name(certificate));
+    }
     X509_set_pubkey(certificate, key);
-    X509_sign(certificate, key, EVP_sha256());
+    X509_sign(certificate, authority ? authority : key, EVP_sha256());
     QDir().mkpath(folder);
     FILE* keyFile = std::fopen(QFile::encodeName(QDir(folder).filePath(PeerNetIdentity::keyFileName())).constData(), "w");
     PEM_write_PrivateKey(keyFile, key, nullptr, nullptr, 0, nullptr, nullptr);
@@ -73,16 +82,17 @@ void writeDatedIdentity(const QString& folder, long notBeforeDays, long notAfter
         QFile::setPermissions(QDir(folder).filePath(name), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     X509_free(certificate);
     EVP_PKEY_free(key);
+    EVP_PKEY_free(authority);
 }
 
 // Sends a few bytes one way and reads them on the other side.
-bool carries(QTcpSocket* from, QTcpSocket* to, const QByteArray& bytes)
+bool tlsCarries(QTcpSocket* from, QTcpSocket* to, const QByteArray& bytes)
 {
     from->write(bytes);
     QByteArray received;
     QElapsedTimer waited;
     waited.start();
-    while (received.size() < bytes.size() && waited.elapsed() < Cap) {
+    while (received.size() < bytes.size() && waited.elapsed() < TestWait::Ms) {
         if (to->bytesAvailable() == 0)
             to->waitForReadyRead(100);
         received += to->readAll();
@@ -156,8 +166,8 @@ private slots:
         const auto client = clientTls.createSocket();
         QVERIFY(!clientTls.isReady(client.data()));
         QVERIFY(clientTls.startClient(client.data(), QStringLiteral("127.0.0.1"), listener.serverPort()));
-        QTRY_VERIFY_WITH_TIMEOUT(client->isEncrypted(), Cap);
-        QTRY_VERIFY_WITH_TIMEOUT(listener.sockets.size() == 1 && listener.sockets[0]->isEncrypted(), Cap);
+        QTRY_VERIFY_WITH_TIMEOUT(client->isEncrypted(), TestWait::Ms);
+        QTRY_VERIFY_WITH_TIMEOUT(listener.sockets.size() == 1 && listener.sockets[0]->isEncrypted(), TestWait::Ms);
         QSslSocket* accepted = listener.sockets[0].data();
 
         QCOMPARE(PeerNetTls::peerFingerprint(client.data()), server_.fingerprint());
@@ -167,8 +177,8 @@ private slots:
         QVERIFY(serverTls.policyFor(accepted).allowsEverything());
         QVERIFY(client->sessionProtocol() >= QSsl::TlsV1_2);
         QVERIFY(serverTls.isReady(accepted));
-        QVERIFY(carries(client.data(), accepted, "request"));
-        QVERIFY(carries(accepted, client.data(), "reply"));
+        QVERIFY(tlsCarries(client.data(), accepted, "request"));
+        QVERIFY(tlsCarries(accepted, client.data(), "reply"));
     }
 
     // A stranger's handshake completes (it must be able to ask for pairing),
@@ -182,7 +192,7 @@ private slots:
         QVERIFY(listener.listen(QHostAddress::LocalHost));
         const auto client = clientTls.createSocket();
         clientTls.startClient(client.data(), QStringLiteral("127.0.0.1"), listener.serverPort());
-        QTRY_VERIFY_WITH_TIMEOUT(listener.sockets.size() == 1 && listener.sockets[0]->isEncrypted(), Cap);
+        QTRY_VERIFY_WITH_TIMEOUT(listener.sockets.size() == 1 && listener.sockets[0]->isEncrypted(), TestWait::Ms);
         QSslSocket* accepted = listener.sockets[0].data();
         QCOMPARE(PeerNetTls::peerFingerprint(accepted), client_.fingerprint());
         QVERIFY(!serverTls.isTrusted(accepted));
@@ -203,17 +213,21 @@ private slots:
         QTest::newRow("TLS 1.1") << "tls11";
         QTest::newRow("expired certificate") << "expired";
         QTest::newRow("certificate not yet valid") << "future";
+        QTest::newRow("certificate of an unknown authority") << "authority";
     }
     void refusedHandshakes()
     {
         QFETCH(QString, client);
         PeerNetIdentity clientIdentity = client_;
-        if (client == QLatin1String("expired") || client == QLatin1String("future")) {
+        const bool stranger = client != QLatin1String("none") && client != QLatin1String("tls11");
+        if (stranger) {
             const QString folder = QDir(root_.path()).filePath(client);
             if (client == QLatin1String("expired"))
-                writeDatedIdentity(folder, -30, -1);
+                writeStrangerIdentity(folder, -30, -1, false);
+            else if (client == QLatin1String("future"))
+                writeStrangerIdentity(folder, 1, 30, false);
             else
-                writeDatedIdentity(folder, 1, 30);
+                writeStrangerIdentity(folder, -1, 30, true);
             clientIdentity = PeerNetIdentity::loadOrCreate(folder);
             QVERIFY(clientIdentity.isValid());
         }
@@ -234,16 +248,35 @@ private slots:
         // This client accepts anything: the server alone must refuse.
         connect(&socket, QOverload<const QList<QSslError>&>::of(&QSslSocket::sslErrors), &socket,
                 [&socket]() { socket.ignoreSslErrors(); });
-        if (client == QLatin1String("expired") || client == QLatin1String("future"))
+        if (stranger)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("is refused:")));
         socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), listener.serverPort());
 
         QTRY_VERIFY_WITH_TIMEOUT(listener.sockets.size() == 1
                                      && listener.sockets[0]->state() == QAbstractSocket::UnconnectedState,
-                                 Cap);
+                                 TestWait::Ms);
         QVERIFY(!listener.sockets[0]->isEncrypted());
         QVERIFY(PeerNetTls::peerFingerprint(listener.sockets[0].data()).isEmpty());
         QVERIFY(!serverTls.isTrusted(listener.sockets[0].data()));
+    }
+
+    // The client side holds the server to the same rule: an expired server
+    // certificate ends the handshake even when its fingerprint is approved.
+    void clientRefusesAnExpiredServer()
+    {
+        const QString folder = QDir(root_.path()).filePath(QStringLiteral("expired-server"));
+        writeStrangerIdentity(folder, -30, -1, false);
+        const PeerNetIdentity expired = PeerNetIdentity::loadOrCreate(folder);
+        const PeerNetTls serverTls(expired, storeOf(QStringLiteral("expired-server"), { client_.fingerprint() }));
+        const PeerNetTls clientTls(client_, storeOf(QStringLiteral("trusts-expired"), { expired.fingerprint() }));
+        TlsRigServer listener(&serverTls);
+        QVERIFY(listener.listen(QHostAddress::LocalHost));
+        const auto client = clientTls.createSocket();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("is refused:.*expired")));
+        clientTls.startClient(client.data(), QStringLiteral("127.0.0.1"), listener.serverPort());
+        QTRY_VERIFY_WITH_TIMEOUT(client->state() == QAbstractSocket::UnconnectedState, TestWait::Ms);
+        QVERIFY(!client->isEncrypted());
+        QVERIFY(!clientTls.isTrusted(client.data()));
     }
 
     // A foreign peer in Python handles our certificates as they are (it pins
@@ -270,18 +303,18 @@ private slots:
         peer.setProcessChannelMode(QProcess::MergedChannels);
         peer.start(python, { QStringLiteral("-c"), QString::fromLatin1(PythonClient), QString::number(listener.serverPort()),
                              client_.certificatePath(), client_.keyPath(), server_.certificatePath(), version });
-        QTRY_VERIFY_WITH_TIMEOUT(listener.sockets.size() == 1, Cap);
+        QTRY_VERIFY_WITH_TIMEOUT(listener.sockets.size() == 1, TestWait::Ms);
         QSslSocket* socket = listener.sockets[0].data();
-        QTRY_VERIFY_WITH_TIMEOUT(socket->isEncrypted() || socket->state() == QAbstractSocket::UnconnectedState, Cap);
+        QTRY_VERIFY_WITH_TIMEOUT(socket->isEncrypted() || socket->state() == QAbstractSocket::UnconnectedState, TestWait::Ms);
         QCOMPARE(socket->isEncrypted(), accepted);
         if (accepted) {
             QCOMPARE(PeerNetTls::peerFingerprint(socket), client_.fingerprint());
             QVERIFY(serverTls.isTrusted(socket));
-            QTRY_VERIFY_WITH_TIMEOUT(socket->bytesAvailable() >= 5, Cap);
+            QTRY_VERIFY_WITH_TIMEOUT(socket->bytesAvailable() >= 5, TestWait::Ms);
             QCOMPARE(socket->readAll(), QByteArray("hello"));
             socket->write("!");
         }
-        QTRY_VERIFY_WITH_TIMEOUT(peer.state() == QProcess::NotRunning, Cap);
+        QTRY_VERIFY_WITH_TIMEOUT(peer.state() == QProcess::NotRunning, TestWait::Ms);
         const QString output = QString::fromUtf8(peer.readAll());
         QCOMPARE(peer.exitCode() == 0, accepted);
         if (accepted)
@@ -297,35 +330,35 @@ private slots:
     {
         PeerNetTls serverTls(server_, storeOf(QStringLiteral("beside"), { client_.fingerprint() }));
         const PeerNetTls clientTls(client_, {});
-        serverTls.setHandshakeTimeoutMs(10 * Cap);
+        serverTls.setHandshakeTimeoutMs(10 * TestWait::Ms);
         TlsRigServer listener(&serverTls);
         QVERIFY(listener.listen(QHostAddress::LocalHost));
         const auto good = clientTls.createSocket();
         clientTls.startClient(good.data(), QStringLiteral("127.0.0.1"), listener.serverPort());
-        QTRY_VERIFY_WITH_TIMEOUT(listener.sockets.size() == 1 && listener.sockets[0]->isEncrypted(), Cap);
+        QTRY_VERIFY_WITH_TIMEOUT(listener.sockets.size() == 1 && listener.sockets[0]->isEncrypted(), TestWait::Ms);
 
         // The start of a ClientHello record, then the peer goes away.
         QTcpSocket cut;
         cut.connectToHost(QHostAddress::LocalHost, listener.serverPort());
-        QTRY_VERIFY_WITH_TIMEOUT(listener.sockets.size() == 2, Cap);
+        QTRY_VERIFY_WITH_TIMEOUT(listener.sockets.size() == 2, TestWait::Ms);
         cut.write(QByteArray::fromHex("160301020001000200030385"));
-        QVERIFY(cut.waitForBytesWritten(Cap));
+        QVERIFY(cut.waitForBytesWritten(TestWait::Ms));
         cut.close();
-        QTRY_VERIFY_WITH_TIMEOUT(listener.sockets[1]->state() == QAbstractSocket::UnconnectedState, Cap);
+        QTRY_VERIFY_WITH_TIMEOUT(listener.sockets[1]->state() == QAbstractSocket::UnconnectedState, TestWait::Ms);
 
         // Silence after the connection; the time-out ends it.
         serverTls.setHandshakeTimeoutMs(200);
         QTcpSocket silent;
         silent.connectToHost(QHostAddress::LocalHost, listener.serverPort());
-        QTRY_VERIFY_WITH_TIMEOUT(listener.sockets.size() == 3, Cap);
+        QTRY_VERIFY_WITH_TIMEOUT(listener.sockets.size() == 3, TestWait::Ms);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("did not finish within 200 ms")));
-        QTRY_VERIFY_WITH_TIMEOUT(listener.sockets[2]->state() == QAbstractSocket::UnconnectedState, Cap);
-        QTRY_VERIFY_WITH_TIMEOUT(silent.state() == QAbstractSocket::UnconnectedState, Cap);
+        QTRY_VERIFY_WITH_TIMEOUT(listener.sockets[2]->state() == QAbstractSocket::UnconnectedState, TestWait::Ms);
+        QTRY_VERIFY_WITH_TIMEOUT(silent.state() == QAbstractSocket::UnconnectedState, TestWait::Ms);
 
         QSslSocket* established = listener.sockets[0].data();
         QVERIFY(established->isEncrypted());
-        QVERIFY(carries(good.data(), established, "still here"));
-        QVERIFY(carries(established, good.data(), "and answered"));
+        QVERIFY(tlsCarries(good.data(), established, "still here"));
+        QVERIFY(tlsCarries(established, good.data(), "and answered"));
     }
 
     // With "lanRequireTls" off the sockets are plain, every peer may send
@@ -348,14 +381,14 @@ private slots:
         QVERIFY(listener.listen(QHostAddress::LocalHost));
         const auto client = clientTls.createSocket();
         QVERIFY(clientTls.startClient(client.data(), QStringLiteral("127.0.0.1"), listener.serverPort()));
-        QTRY_VERIFY_WITH_TIMEOUT(clientTls.isReady(client.data()), Cap);
-        QTRY_VERIFY_WITH_TIMEOUT(listener.sockets.size() == 1, Cap);
+        QTRY_VERIFY_WITH_TIMEOUT(clientTls.isReady(client.data()), TestWait::Ms);
+        QTRY_VERIFY_WITH_TIMEOUT(listener.sockets.size() == 1, TestWait::Ms);
         QSslSocket* accepted = listener.sockets[0].data();
         QVERIFY(serverTls.isReady(accepted));
         QVERIFY(!accepted->isEncrypted());
         QVERIFY(PeerNetTls::peerFingerprint(accepted).isEmpty());
         QVERIFY(serverTls.policyFor(accepted).allowsEverything());
-        QVERIFY(carries(client.data(), accepted, "plain"));
+        QVERIFY(tlsCarries(client.data(), accepted, "plain"));
     }
 
     // Without a usable identity TLS cannot run: nothing is accepted or opened
