@@ -3,12 +3,30 @@
 #include "PeerNetTrustStore.h"
 
 #include <QDebug>
+#include <QDir>
+#include <QMutex>
 #include <QNetworkProxy>
 #include <QTimer>
 
 #include <atomic>
 
-PeerNetTls::PeerNetTls(const PeerNetIdentity& identity, QSharedPointer<const PeerNetTrustStore> trustStore,
+namespace {
+
+QMutex& currentTlsMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QSharedPointer<PeerNetTls>& currentTls()
+{
+    static QSharedPointer<PeerNetTls> tls;
+    return tls;
+}
+
+} // namespace
+
+PeerNetTls::PeerNetTls(const PeerNetIdentity& identity, QSharedPointer<PeerNetTrustStore> trustStore,
                        bool lanRequireTls)
     : identity_(identity)
     , trustStore_(std::move(trustStore))
@@ -21,6 +39,30 @@ PeerNetTls::PeerNetTls(const PeerNetIdentity& identity, QSharedPointer<const Pee
     if (requireTls_ && !identity_.isValid())
         qWarning().noquote() << "PeerNetTls: no usable LAN identity, no LAN connection is made or accepted:"
                              << identity_.error();
+}
+
+QSharedPointer<PeerNetTls> PeerNetTls::fromFolder(const QString& folder, bool lanRequireTls)
+{
+    auto store = QSharedPointer<PeerNetTrustStore>::create(QDir(folder).filePath(PeerNetTrustStore::defaultFileName()));
+    // Without TLS no certificate is asked for, so no identity is made either.
+    if (!lanRequireTls)
+        return QSharedPointer<PeerNetTls>::create(PeerNetIdentity(), store, false);
+    store->load();
+    return QSharedPointer<PeerNetTls>::create(PeerNetIdentity::loadOrCreate(folder), store, true);
+}
+
+QSharedPointer<PeerNetTls> PeerNetTls::current()
+{
+    QMutexLocker locker(&currentTlsMutex());
+    if (!currentTls())
+        currentTls() = fromFolder(PeerNetIdentity::defaultFolder(), true);
+    return currentTls();
+}
+
+void PeerNetTls::install(QSharedPointer<PeerNetTls> tls)
+{
+    QMutexLocker locker(&currentTlsMutex());
+    currentTls() = std::move(tls);
 }
 
 bool PeerNetTls::isUsable() const

@@ -26,14 +26,26 @@ class PeerNetTls
 public:
     static constexpr int DefaultHandshakeTimeoutMs = 15000;
 
-    PeerNetTls(const PeerNetIdentity& identity, QSharedPointer<const PeerNetTrustStore> trustStore,
+    PeerNetTls(const PeerNetIdentity& identity, QSharedPointer<PeerNetTrustStore> trustStore,
                bool lanRequireTls = true);
+
+    // The identity and the store of approved peers kept in folder (made there at
+    // first use), with the "lanRequireTls" setting.
+    static QSharedPointer<PeerNetTls> fromFolder(const QString& folder, bool lanRequireTls = true);
+    // The scheme of the process's connections: the one installed, else one made
+    // at first use from the user's data folder with TLS required.
+    static QSharedPointer<PeerNetTls> current();
+    // Installs the scheme for the process (the program after reading its
+    // settings, a test with its own folder); nullptr goes back to the default.
+    static void install(QSharedPointer<PeerNetTls> tls);
 
     bool requireTls() const { return requireTls_; }
     // False when TLS is required and there is no usable identity: no connection
     // can then be made or accepted.
     bool isUsable() const;
     const PeerNetIdentity& identity() const { return identity_; }
+    // The approved peers; the pairing step adds to it.
+    QSharedPointer<PeerNetTrustStore> trustStore() const { return trustStore_; }
 
     // Milliseconds from the start of a connection until its handshake must have
     // finished; a socket that has not got so far is aborted (only that socket).
@@ -69,7 +81,7 @@ private:
     void startHandshakeTimer(QSslSocket* socket) const;
 
     PeerNetIdentity identity_;
-    QSharedPointer<const PeerNetTrustStore> trustStore_;
+    QSharedPointer<PeerNetTrustStore> trustStore_;
     bool requireTls_;
     int handshakeTimeoutMs_ = DefaultHandshakeTimeoutMs;
 };

@@ -181,6 +181,40 @@ private slots:
         QVERIFY(tlsCarries(accepted, client.data(), "reply"));
     }
 
+    // The scheme a program makes from its data folder keeps its identity and
+    // the approvals the pairing step added across a restart; losing either
+    // would make approved PCs strangers again.
+    void schemeOfAFolderSurvivesARestart()
+    {
+        const QString serverFolder = QDir(root_.path()).filePath(QStringLiteral("restart-server"));
+        const QString clientFolder = QDir(root_.path()).filePath(QStringLiteral("restart-client"));
+        const auto clientTls = PeerNetTls::fromFolder(clientFolder);
+        QString serverFingerprint;
+        {
+            const auto first = PeerNetTls::fromFolder(serverFolder);
+            QVERIFY(first->isUsable());
+            serverFingerprint = first->identity().fingerprint();
+            QVERIFY(first->trustStore()->add(clientTls->identity().fingerprint(), QStringLiteral("client-pc"),
+                                             QDateTime::currentDateTimeUtc()));
+        }
+        const auto serverTls = PeerNetTls::fromFolder(serverFolder);
+        QCOMPARE(serverTls->identity().fingerprint(), serverFingerprint);
+        PeerNetTls::install(serverTls);
+        QCOMPARE(PeerNetTls::current(), serverTls);
+        PeerNetTls::install(nullptr);
+
+        TlsRigServer listener(serverTls.data());
+        QVERIFY(listener.listen(QHostAddress::LocalHost));
+        const auto client = clientTls->createSocket();
+        clientTls->startClient(client.data(), QStringLiteral("127.0.0.1"), listener.serverPort());
+        QTRY_VERIFY_WITH_TIMEOUT(listener.sockets.size() == 1 && listener.sockets[0]->isEncrypted(), TestWait::Ms);
+        QVERIFY(serverTls->isTrusted(listener.sockets[0].data()));
+        // Not approved the other way round: the client sees a stranger.
+        QTRY_VERIFY_WITH_TIMEOUT(client->isEncrypted(), TestWait::Ms);
+        QVERIFY(!clientTls->isTrusted(client.data()));
+        QCOMPARE(PeerNetTls::peerFingerprint(client.data()), serverFingerprint);
+    }
+
     // A stranger's handshake completes (it must be able to ask for pairing),
     // but the server knows it is not approved and lets it send only the
     // pairing request.
