@@ -1,5 +1,9 @@
 #include "PeerNetPeerPolicy.h"
 
+#include "PeerNetPackage.h"
+
+#include <algorithm>
+
 namespace {
 
 constexpr int DataTransport = 1;
@@ -33,4 +37,22 @@ bool PeerNetPeerPolicy::allowsPackage(int packageFlag, bool complete, const QStr
         return true;
     return packageFlag == DataTransport && complete && targetAction == pairingRequestAction() && totalBytes >= 0
         && totalBytes <= PairingRequestMaximumBytes;
+}
+
+PeerNetLimits PeerNetPeerPolicy::limits(const PeerNetLimits& base) const
+{
+    if (allowsEverything_)
+        return base;
+    PeerNetLimits limits = base;
+    limits.metaDataMaximumBytes = std::min(base.metaDataMaximumBytes, PairingRequestMaximumBytes);
+    limits.messageMaximumBytes = std::min(base.messageMaximumBytes, PairingRequestMaximumBytes);
+    limits.partialMessagesPerConnection = 0;
+    limits.incomingFilesPerConnection = 0;
+    return limits;
+}
+
+bool PeerNetPeerPolicy::allows(const PeerNetPackage& package) const
+{
+    return allowsPackage(package.packageFlag, package.isCompletePackage, package.targetActionFlag(),
+                         announced(package.metaDataTotalSize) + announced(package.payloadDataTotalSize));
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "PeerNetLimits.h"
+
 #include <QString>
 #include <QtGlobal>
+
+class PeerNetPackage;
 
 // What a connection may carry from its peer. An approved peer (and every peer of
 // a LAN that runs without TLS) may send anything; a peer whose certificate is not
@@ -34,6 +38,14 @@ public:
     // for the rest), the target action of its metadata and its whole size
     // (metadata and payload, uncompressed).
     bool allowsPackage(int packageFlag, bool complete, const QString& targetAction, qint64 totalBytes) const;
+
+    // The connection's limits for this peer: a stranger's stay within the
+    // pairing request (4 KiB of metadata, 4 KiB of payload, no message in
+    // parts, no file), so its headers are refused by the connection's own
+    // limit check before any body byte is read.
+    PeerNetLimits limits(const PeerNetLimits& base) const;
+    // allowsPackage for a package read from the stream (after refreshPackage).
+    bool allows(const PeerNetPackage& package) const;
 
 private:
     explicit PeerNetPeerPolicy(bool allowsEverything)

@@ -1,3 +1,4 @@
+#include "PeerNetPackage.h"
 #include "PeerNetPeerPolicy.h"
 #include "TestMain.h"
 
@@ -58,6 +59,50 @@ private slots:
         const PeerNetPeerPolicy approved = PeerNetPeerPolicy::open();
         QVERIFY(approved.allowsHeader(kind, metaTotal, metaCurrent, payloadTotal, payloadCurrent));
         QVERIFY(approved.allowsPackage(kind, complete, action, total));
+    }
+
+    // The same rule on packages as they come off a stream: the first package
+    // of the message as the receiver reads it, and its header against the
+    // stranger's limits, which must refuse an oversized request before its
+    // body is read.
+    void packagesOffTheStream_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("payloadBytes");
+        QTest::addColumn<qint64>("splitSize");
+        QTest::addColumn<bool>("headerWithinLimits");
+        QTest::addColumn<bool>("allowed");
+        const QString pairing = PeerNetPeerPolicy::pairingRequestAction();
+        QTest::newRow("pairing request") << pairing << 300 << -1LL << true << true;
+        QTest::newRow("pairing request in two parts") << pairing << 300 << 150LL << true << false;
+        QTest::newRow("pairing request of 5000 bytes") << pairing << 5000 << -1LL << false << false;
+        QTest::newRow("clipboard message") << "clipboard" << 300 << -1LL << true << false;
+    }
+    void packagesOffTheStream()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, payloadBytes);
+        QFETCH(qint64, splitSize);
+        QFETCH(bool, headerWithinLimits);
+        QFETCH(bool, allowed);
+        const auto parts = PeerNetPackage::createPackagesFromPayloadData(
+            action, QByteArray(payloadBytes, 'p'), { { QStringLiteral("host"), QStringLiteral("pc") } }, 7, splitSize, false);
+        QVERIFY(!parts.isEmpty());
+        QByteArray stream = parts.first()->wireBytes();
+        QCOMPARE(PeerNetPackage::checkReceiveBuffer(stream), 0);
+        const PeerNetPeerPolicy stranger = PeerNetPeerPolicy::pairingOnly();
+        QCOMPARE(PeerNetPackage::checkHeaderLimits(stream, stranger.limits(PeerNetLimits())).isEmpty(),
+                 headerWithinLimits);
+        QVERIFY(PeerNetPackage::checkHeaderLimits(stream, PeerNetPeerPolicy::open().limits(PeerNetLimits())).isEmpty());
+        const auto package = PeerNetPackage::readPackage(stream);
+        QVERIFY(package && package->refreshPackage());
+        QCOMPARE(stranger.allows(*package), allowed);
+        QVERIFY(PeerNetPeerPolicy::open().allows(*package));
+        // Requests for the next part or chunk never come from a stranger.
+        QVERIFY(!stranger.allows(*PeerNetPackage::createDataRequestPackage(7)));
+        QVERIFY(!stranger.allows(*PeerNetPackage::createFileDataRequestPackage(7)));
+        QCOMPARE(stranger.limits(PeerNetLimits()).partialMessagesPerConnection, 0);
+        QCOMPARE(stranger.limits(PeerNetLimits()).incomingFilesPerConnection, 0);
     }
 };
 
