@@ -24,6 +24,20 @@ QSharedPointer<PeerNetTls>& currentTls()
     return tls;
 }
 
+std::atomic_bool& lanRequireTlsSetting()
+{
+    static std::atomic_bool required { true };
+    return required;
+}
+
+void warnOncePlain()
+{
+    static std::atomic_bool warned { false };
+    if (!warned.exchange(true))
+        qWarning().noquote() << "PeerNetTls: lanRequireTls is off: LAN connections are not encrypted and every host"
+                                " that reaches the port is served";
+}
+
 } // namespace
 
 PeerNetTls::PeerNetTls(const PeerNetIdentity& identity, QSharedPointer<PeerNetTrustStore> trustStore,
@@ -32,10 +46,8 @@ PeerNetTls::PeerNetTls(const PeerNetIdentity& identity, QSharedPointer<PeerNetTr
     , trustStore_(std::move(trustStore))
     , requireTls_(lanRequireTls)
 {
-    static std::atomic_bool plainWarned { false };
-    if (!requireTls_ && !plainWarned.exchange(true))
-        qWarning().noquote() << "PeerNetTls: lanRequireTls is off: LAN connections are not encrypted and every host"
-                                " that reaches the port is served";
+    if (!requireTls_)
+        warnOncePlain();
     if (requireTls_ && !identity_.isValid())
         qWarning().noquote() << "PeerNetTls: no usable LAN identity, no LAN connection is made or accepted:"
                              << identity_.error();
@@ -55,8 +67,17 @@ QSharedPointer<PeerNetTls> PeerNetTls::current()
 {
     QMutexLocker locker(&currentTlsMutex());
     if (!currentTls())
-        currentTls() = fromFolder(PeerNetIdentity::defaultFolder(), true);
+        currentTls() = fromFolder(PeerNetIdentity::defaultFolder(), lanRequireTlsSetting());
     return currentTls();
+}
+
+void PeerNetTls::setLanRequireTls(bool lanRequireTls)
+{
+    QMutexLocker locker(&currentTlsMutex());
+    if (!lanRequireTls)
+        warnOncePlain();
+    if (lanRequireTlsSetting().exchange(lanRequireTls) != lanRequireTls)
+        currentTls().reset();
 }
 
 void PeerNetTls::install(QSharedPointer<PeerNetTls> tls)

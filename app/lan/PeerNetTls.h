@@ -21,6 +21,13 @@ class PeerNetTrustStore;
 //
 // With "lanRequireTls" off the sockets stay plain, for a LAN of copies that speak
 // the unencrypted protocol; a warning says so once per process.
+//
+// A connection takes its socket from createSocket(), adopts an accepted
+// descriptor with startServer() or reaches a host with startClient(), and lets
+// packages flow once isReady() (the socket's encrypted() signal with TLS). Its
+// peer's headers are held to policyFor(socket).limits(the connection's limits),
+// and every package must pass policyFor(socket).allows() before it is
+// dispatched or answered; a refusal closes the connection.
 class PeerNetTls
 {
 public:
@@ -33,8 +40,12 @@ public:
     // first use), with the "lanRequireTls" setting.
     static QSharedPointer<PeerNetTls> fromFolder(const QString& folder, bool lanRequireTls = true);
     // The scheme of the process's connections: the one installed, else one made
-    // at first use from the user's data folder with TLS required.
+    // at first use from the user's data folder with the "lanRequireTls" setting.
     static QSharedPointer<PeerNetTls> current();
+    // The "lanRequireTls" setting (default true), given by the program at start
+    // before any connection; off logs the warning then. Drops a scheme current()
+    // made with the former value.
+    static void setLanRequireTls(bool lanRequireTls);
     // Installs the scheme for the process (the program after reading its
     // settings, a test with its own folder); nullptr goes back to the default.
     static void install(QSharedPointer<PeerNetTls> tls);

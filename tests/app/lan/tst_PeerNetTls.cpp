@@ -406,8 +406,14 @@ private slots:
                 ++warnings;
             previous(type, context, text);
         });
+        PeerNetTls::install(nullptr);
+        PeerNetTls::setLanRequireTls(false);
+        QCOMPARE(warnings, 1);
+        QVERIFY(!PeerNetTls::current()->requireTls());
+        QVERIFY(PeerNetTls::current()->isUsable());
         const PeerNetTls serverTls(server_, {}, false);
         const PeerNetTls clientTls(client_, {}, false);
+        PeerNetTls::setLanRequireTls(false);
         qInstallMessageHandler(previous);
         QCOMPARE(warnings, 1);
 
@@ -423,6 +429,8 @@ private slots:
         QVERIFY(PeerNetTls::peerFingerprint(accepted).isEmpty());
         QVERIFY(serverTls.policyFor(accepted).allowsEverything());
         QVERIFY(tlsCarries(client.data(), accepted, "plain"));
+        PeerNetTls::setLanRequireTls(true);
+        PeerNetTls::install(nullptr);
     }
 
     // Without a usable identity TLS cannot run: nothing is accepted or opened
