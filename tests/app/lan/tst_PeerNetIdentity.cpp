@@ -41,6 +41,12 @@ private slots:
     {
         QTemporaryDir root;
         const QString folder = QDir(root.path()).filePath(QStringLiteral("data/kbay"));
+        static QStringList logged;
+        static QtMessageHandler previous = nullptr;
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            logged << text;
+            previous(type, context, text);
+        });
         const PeerNetIdentity first = PeerNetIdentity::loadOrCreate(folder);
         QVERIFY2(first.isValid(), qPrintable(first.error()));
         QVERIFY(first.isNew());
@@ -60,6 +66,13 @@ private slots:
         QVERIFY(!second.isNew());
         QCOMPARE(second.fingerprint(), first.fingerprint());
         QCOMPARE(second.privateKey(), first.privateKey());
+        qInstallMessageHandler(previous);
+        // Neither the making nor the loading logs the key.
+        const QString keyText = QString::fromLatin1(identityFileContents(first.keyPath()));
+        const QString keyBody = keyText.section(QLatin1Char('\n'), 1, 1);
+        QVERIFY(keyBody.size() > 20);
+        for (const QString& line : logged)
+            QVERIFY2(!line.contains(QLatin1String("PRIVATE KEY")) && !line.contains(keyBody), qPrintable(line));
 
         // Two installations are two peers.
         const PeerNetIdentity other = PeerNetIdentity::loadOrCreate(QDir(root.path()).filePath(QStringLiteral("other")));
