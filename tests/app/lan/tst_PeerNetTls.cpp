@@ -124,6 +124,26 @@ with socket.create_connection(("127.0.0.1", int(port)), timeout=60) as raw:
         tls.recv(1)
 )";
 
+// A server in Python's ssl module that asks for the client's certificate and
+// trusts only the pinned one; it prints its port, then the SHA-256 of the
+// certificate the client proved.
+const char PythonServer[] = R"(
+import hashlib, socket, ssl, sys
+certificate, key, pinned = sys.argv[1:4]
+context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+context.verify_mode = ssl.CERT_REQUIRED
+context.load_verify_locations(cafile=pinned)
+context.load_cert_chain(certificate, key)
+with socket.create_server(("127.0.0.1", 0)) as listener:
+    print(listener.getsockname()[1], flush=True)
+    listener.settimeout(60)
+    raw, _ = listener.accept()
+    with context.wrap_socket(raw, server_side=True) as tls:
+        print(hashlib.sha256(tls.getpeercert(binary_form=True)).hexdigest(), flush=True)
+        tls.sendall(b"hello")
+        tls.recv(1)
+)";
+
 } // namespace
 
 // The TLS that every LAN connection runs in, on real sockets over 127.0.0.1: who
@@ -355,6 +375,33 @@ private slots:
             QVERIFY2(output.startsWith(server_.fingerprint()), qPrintable(output));
         else
             QVERIFY2(output.contains(QRegularExpression(QStringLiteral("PROTOCOL_VERSION|UNEXPECTED_EOF"))), qPrintable(output));
+    }
+
+    // Our client side against a foreign server that demands a client
+    // certificate: each proves its own and learns the other's.
+    void foreignServerInPython()
+    {
+        const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+        if (python.isEmpty())
+            QSKIP("python3 is not installed");
+        QProcess peer;
+        peer.start(python, { QStringLiteral("-c"), QString::fromLatin1(PythonServer), server_.certificatePath(),
+                             server_.keyPath(), client_.certificatePath() });
+        QTRY_VERIFY_WITH_TIMEOUT(peer.canReadLine() || peer.state() == QProcess::NotRunning, TestWait::Ms);
+        const quint16 port = quint16(peer.readLine().trimmed().toUInt());
+        QVERIFY2(port > 0, peer.readAllStandardError().constData());
+        const PeerNetTls clientTls(client_, storeOf(QStringLiteral("trusts-python"), { server_.fingerprint() }));
+        const auto client = clientTls.createSocket();
+        clientTls.startClient(client.data(), QStringLiteral("127.0.0.1"), port);
+        QTRY_VERIFY_WITH_TIMEOUT(client->isEncrypted(), TestWait::Ms);
+        QCOMPARE(PeerNetTls::peerFingerprint(client.data()), server_.fingerprint());
+        QVERIFY(clientTls.isTrusted(client.data()));
+        QTRY_VERIFY_WITH_TIMEOUT(client->bytesAvailable() >= 5, TestWait::Ms);
+        QCOMPARE(client->readAll(), QByteArray("hello"));
+        client->write("!");
+        QTRY_VERIFY_WITH_TIMEOUT(peer.state() == QProcess::NotRunning, TestWait::Ms);
+        QCOMPARE(peer.exitCode(), 0);
+        QCOMPARE(QString::fromLatin1(peer.readLine().trimmed()), client_.fingerprint());
     }
 
     // A handshake cut off halfway and one that never goes on must each close
