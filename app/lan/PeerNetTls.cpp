@@ -159,19 +159,20 @@ QList<QSslError> PeerNetTls::ignorableErrors(const QSslSocket* socket, const QLi
 
 void PeerNetTls::startHandshakeTimer(QSslSocket* socket) const
 {
-    if (handshakeTimeoutMs_ < 0)
+    const int timeoutMs = handshakeTimeoutMs_.load();
+    if (timeoutMs < 0)
         return;
     auto* timer = new QTimer(socket);
     timer->setSingleShot(true);
-    QObject::connect(timer, &QTimer::timeout, socket, [socket, timeout = handshakeTimeoutMs_]() {
+    QObject::connect(timer, &QTimer::timeout, socket, [socket, timeoutMs]() {
         if (socket->isEncrypted())
             return;
         qWarning().noquote() << "PeerNetTls: the handshake with" << socket->peerAddress().toString()
-                             << "did not finish within" << timeout << "ms; the connection is closed";
+                             << "did not finish within" << timeoutMs << "ms; the connection is closed";
         socket->abort();
     });
     QObject::connect(socket, &QSslSocket::encrypted, timer, &QObject::deleteLater);
-    timer->start(handshakeTimeoutMs_);
+    timer->start(timeoutMs);
 }
 
 bool PeerNetTls::startServer(QSslSocket* socket, qintptr socketDescriptor) const

@@ -9,6 +9,8 @@
 #include <QSslError>
 #include <QSslSocket>
 
+#include <atomic>
+
 class PeerNetTrustStore;
 
 // The TLS that every connection of the LAN library runs in: TLS 1.2 or later,
@@ -60,8 +62,8 @@ public:
 
     // Milliseconds from the start of a connection until its handshake must have
     // finished; a socket that has not got so far is aborted (only that socket).
-    int handshakeTimeoutMs() const { return handshakeTimeoutMs_; }
-    void setHandshakeTimeoutMs(int milliseconds) { handshakeTimeoutMs_ = milliseconds; }
+    int handshakeTimeoutMs() const { return handshakeTimeoutMs_.load(); }
+    void setHandshakeTimeoutMs(int milliseconds) { handshakeTimeoutMs_.store(milliseconds); }
 
     QSslConfiguration configuration() const;
 
@@ -94,5 +96,6 @@ private:
     PeerNetIdentity identity_;
     QSharedPointer<PeerNetTrustStore> trustStore_;
     bool requireTls_;
-    int handshakeTimeoutMs_ = DefaultHandshakeTimeoutMs;
+    // Read by the connection threads, set by the owner.
+    std::atomic<int> handshakeTimeoutMs_ { DefaultHandshakeTimeoutMs };
 };
