@@ -1,0 +1,231 @@
+#include "PeerNetTls.h"
+
+#include "PeerNetTrustStore.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QMutex>
+#include <QNetworkProxy>
+#include <QTimer>
+
+#include <atomic>
+
+namespace {
+
+QMutex& currentTlsMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QSharedPointer<PeerNetTls>& currentTls()
+{
+    static QSharedPointer<PeerNetTls> tls;
+    return tls;
+}
+
+std::atomic_bool& lanRequireTlsSetting()
+{
+    static std::atomic_bool required { true };
+    return required;
+}
+
+void warnOncePlain()
+{
+    static std::atomic_bool warned { false };
+    if (!warned.exchange(true))
+        qWarning().noquote() << "PeerNetTls: lanRequireTls is off: LAN connections are not encrypted and every host"
+                                " that reaches the port is served";
+}
+
+} // namespace
+
+PeerNetTls::PeerNetTls(const PeerNetIdentity& identity, QSharedPointer<PeerNetTrustStore> trustStore,
+                       bool lanRequireTls)
+    : identity_(identity)
+    , trustStore_(std::move(trustStore))
+    , requireTls_(lanRequireTls)
+{
+    if (!requireTls_)
+        warnOncePlain();
+    if (requireTls_ && !identity_.isValid())
+        qWarning().noquote() << "PeerNetTls: no usable LAN identity, no LAN connection is made or accepted:"
+                             << identity_.error();
+}
+
+QSharedPointer<PeerNetTls> PeerNetTls::fromFolder(const QString& folder, bool lanRequireTls)
+{
+    auto store = QSharedPointer<PeerNetTrustStore>::create(QDir(folder).filePath(PeerNetTrustStore::defaultFileName()));
+    // Without TLS no certificate is asked for, so no identity is made either.
+    if (!lanRequireTls)
+        return QSharedPointer<PeerNetTls>::create(PeerNetIdentity(), store, false);
+    store->load();
+    return QSharedPointer<PeerNetTls>::create(PeerNetIdentity::loadOrCreate(folder), store, true);
+}
+
+QSharedPointer<PeerNetTls> PeerNetTls::current()
+{
+    QMutexLocker locker(&currentTlsMutex());
+    if (!currentTls())
+        currentTls() = fromFolder(PeerNetIdentity::defaultFolder(), lanRequireTlsSetting());
+    return currentTls();
+}
+
+void PeerNetTls::setLanRequireTls(bool lanRequireTls)
+{
+    QMutexLocker locker(&currentTlsMutex());
+    if (!lanRequireTls)
+        warnOncePlain();
+    if (lanRequireTlsSetting().exchange(lanRequireTls) != lanRequireTls)
+        currentTls().reset();
+}
+
+void PeerNetTls::install(QSharedPointer<PeerNetTls> tls)
+{
+    QMutexLocker locker(&currentTlsMutex());
+    currentTls() = std::move(tls);
+}
+
+bool PeerNetTls::isUsable() const
+{
+    return !requireTls_ || identity_.isValid();
+}
+
+QSslConfiguration PeerNetTls::configuration() const
+{
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setProtocol(QSsl::TlsV1_2OrLater);
+    configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    configuration.setLocalCertificate(identity_.certificate());
+    configuration.setPrivateKey(identity_.privateKey());
+    // Peers are pinned, not vouched for by an authority: none of the system's
+    // authorities is asked, nor named to the peer.
+    configuration.setCaCertificates({});
+    return configuration;
+}
+
+QSharedPointer<QSslSocket> PeerNetTls::createSocket() const
+{
+    QSharedPointer<QSslSocket> socket(new QSslSocket);
+    prepare(socket.data());
+    return socket;
+}
+
+void PeerNetTls::prepare(QSslSocket* socket) const
+{
+    socket->setProxy(QNetworkProxy::NoProxy);
+    if (!requireTls_)
+        return;
+    socket->setSslConfiguration(configuration());
+    QObject::connect(socket, QOverload<const QList<QSslError>&>::of(&QSslSocket::sslErrors), socket, [socket](const QList<QSslError>& errors) {
+        const QList<QSslError> ignorable = ignorableErrors(socket, errors);
+        if (ignorable.size() == errors.size()) {
+            socket->ignoreSslErrors(ignorable);
+            return;
+        }
+        QStringList texts;
+        for (const QSslError& error : errors)
+            texts << error.errorString();
+        qWarning().noquote() << "PeerNetTls: the certificate of" << socket->peerAddress().toString()
+                             << "is refused:" << texts.join(QStringLiteral("; "));
+    });
+}
+
+QList<QSslError> PeerNetTls::ignorableErrors(const QSslSocket* socket, const QList<QSslError>& errors)
+{
+    const QSslCertificate peer = socket->peerCertificate();
+    // A lone self-signed certificate: its fingerprint is the whole identity.
+    if (peer.isNull() || !peer.isSelfSigned() || socket->peerCertificateChain().size() != 1)
+        return {};
+    for (const QSslError& error : errors) {
+        if (error.certificate() != peer)
+            return {};
+        switch (error.error()) {
+        case QSslError::SelfSignedCertificate:
+        case QSslError::CertificateUntrusted:
+            break;
+        case QSslError::HostNameMismatch:
+            // A pinned certificate names no host; the client checks the
+            // fingerprint instead.
+            if (socket->mode() == QSslSocket::SslClientMode)
+                break;
+            return {};
+        default:
+            return {};
+        }
+    }
+    return errors;
+}
+
+void PeerNetTls::startHandshakeTimer(QSslSocket* socket) const
+{
+    const int timeoutMs = handshakeTimeoutMs_.load();
+    if (timeoutMs < 0)
+        return;
+    auto* timer = new QTimer(socket);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, socket, [socket, timeoutMs]() {
+        if (socket->isEncrypted())
+            return;
+        qWarning().noquote() << "PeerNetTls: the handshake with" << socket->peerAddress().toString()
+                             << "did not finish within" << timeoutMs << "ms; the connection is closed";
+        socket->abort();
+    });
+    QObject::connect(socket, &QSslSocket::encrypted, timer, &QObject::deleteLater);
+    timer->start(timeoutMs);
+}
+
+bool PeerNetTls::startServer(QSslSocket* socket, qintptr socketDescriptor) const
+{
+    if (!isUsable())
+        return false;
+    if (!socket->setSocketDescriptor(socketDescriptor))
+        return false;
+    if (requireTls_) {
+        startHandshakeTimer(socket);
+        socket->startServerEncryption();
+    }
+    return true;
+}
+
+bool PeerNetTls::startClient(QSslSocket* socket, const QString& hostName, quint16 port) const
+{
+    if (!isUsable())
+        return false;
+    if (!requireTls_) {
+        socket->connectToHost(hostName, port, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
+        return true;
+    }
+    startHandshakeTimer(socket);
+    socket->connectToHostEncrypted(hostName, port, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
+    return true;
+}
+
+bool PeerNetTls::isReady(const QSslSocket* socket) const
+{
+    if (socket->state() != QAbstractSocket::ConnectedState)
+        return false;
+    return requireTls_ ? socket->isEncrypted() : true;
+}
+
+QString PeerNetTls::peerFingerprint(const QSslSocket* socket)
+{
+    if (!socket->isEncrypted())
+        return QString();
+    return PeerNetIdentity::fingerprintOf(socket->peerCertificate());
+}
+
+bool PeerNetTls::isTrusted(const QSslSocket* socket) const
+{
+    if (!requireTls_ || !trustStore_)
+        return false;
+    const QString fingerprint = peerFingerprint(socket);
+    return !fingerprint.isEmpty() && trustStore_->contains(fingerprint);
+}
+
+PeerNetPeerPolicy PeerNetTls::policyFor(const QSslSocket* socket) const
+{
+    if (!requireTls_)
+        return PeerNetPeerPolicy::open();
+    return isTrusted(socket) ? PeerNetPeerPolicy::open() : PeerNetPeerPolicy::pairingOnly();
+}

@@ -1,0 +1,6 @@
+# The LAN identity, the store of approved peers and the TLS that connections run
+# in: real files in temporary folders and real sockets on 127.0.0.1.
+foreach(test tst_PeerNetIdentity tst_PeerNetTrustStore tst_PeerNetPeerPolicy tst_PeerNetTls)
+    kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
+                  LIBS KBayLan PkgConfig::LIBCRYPTO LABELS lan)
+endforeach()
