@@ -17,3 +17,5 @@ target_compile_definitions(KBayLanTestPeer PRIVATE
     KBAY_LAN_TEST_PEER_SCRIPT="${CMAKE_CURRENT_LIST_DIR}/lanpeer.py"
     KBAY_LAN_TEST_PYTHON="${Python3_EXECUTABLE}")
 target_link_libraries(KBayLanTestPeer PUBLIC Qt5::Core)
+kbay_add_test(NAME tst_LanTestPeerDriver SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_LanTestPeerDriver.cpp
+              LIBS KBayLanTestPeer Qt5::Network LABELS lan)

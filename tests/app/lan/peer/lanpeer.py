@@ -443,6 +443,8 @@ class Connection:
         self.ident = ident
         self.write_lock = threading.Lock()
         self.buffer = bytearray()
+        # Stray bytes skipped in a row, over all reads, before the next header.
+        self.skipped = 0
         self.pending_send = {}
         self.pending_receive = {}
         self.sending_files = {}
@@ -531,9 +533,11 @@ class Connection:
             self.close()
 
     def drain(self):
-        skipped = 0
         while True:
             state = check_receive_buffer(self.buffer)
+            if self.buffer and self.buffer[0] != MARK:
+                # A stray byte is known as one before a whole header could follow.
+                state = -1
             if state > 0:
                 if state > MAX_MESSAGE + MAX_METADATA:
                     raise ProtocolError("package of %d bytes" % state)
@@ -542,12 +546,12 @@ class Connection:
                 # Stray bytes before a header are skipped, up to the next mark.
                 next_mark = self.buffer.find(bytes([MARK]), 1)
                 step = next_mark if next_mark > 0 else len(self.buffer)
-                skipped += step
-                if skipped > 64 * 1024:
+                self.skipped += step
+                if self.skipped > 64 * 1024:
                     raise ProtocolError("more than 64 KiB skipped")
                 del self.buffer[:step]
                 continue
-            skipped = 0
+            self.skipped = 0
             package = self.read_bounded()
             self.handle(package)
 
