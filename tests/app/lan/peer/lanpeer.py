@@ -470,7 +470,7 @@ class Connection:
     def close(self):
         if not self.closed.is_set():
             self.closed.set()
-            for handle, _ in self.receiving_files.values():
+            for _, handle in self.receiving_files.values():
                 handle.close()
             for handle in self.sending_files.values():
                 handle.close()
@@ -793,9 +793,14 @@ class Peer:
                 self.emit("stalled")
                 threading.Thread(target=self.hold, args=(sock,), daemon=True).start()
                 continue
-            connection = self.adopt(sock)
-            if connection:
-                self.emit("accepted", conn=connection.ident)
+            # The handshake runs beside the accepting, so one peer that never
+            # finishes it holds up no other.
+            threading.Thread(target=self.accepted, args=(sock,), daemon=True).start()
+
+    def accepted(self, sock):
+        connection = self.adopt(sock)
+        if connection:
+            self.emit("accepted", conn=connection.ident)
 
     def hold(self, sock):
         while sock.recv(4096):
@@ -808,8 +813,7 @@ class Peer:
         connection = self.adopt(sock)
         if connection is None:
             return None
-        self.say("ready %d" % sock.getsockname()[1] if self.context is None
-                 else "ready %d" % connection.sock.getsockname()[1])
+        self.say("ready %d" % connection.sock.getsockname()[1])
         self.emit("connected", conn=connection.ident)
         return connection
 
@@ -840,6 +844,8 @@ class Peer:
         {"cmd": "reply", "flag", payload*}  /  {"cmd": "put", "target", payload*}
         {"cmd": "sendFile", "path", "target", "appendData", "waitReply", "name"}
         {"cmd": "hostile", "kind", "flag", "seed", "options", "close": bool}
+            (the kinds are those of hostile_bytes; "flag" is 7 unless given, which a
+            client's side takes for a reply: give a flag outside its own range)
         {"cmd": "raw", "hex"}  /  {"cmd": "tlsCutOff"}  /  {"cmd": "tlsStall"}
         {"cmd": "close"}  /  {"cmd": "connect"}  /  {"cmd": "quit"}
         payload* is one of "payloadFile", "payloadB64", "pattern" (+ "seed"), "payloadText".

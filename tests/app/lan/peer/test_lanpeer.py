@@ -306,6 +306,25 @@ class TwoPeers(unittest.TestCase):
         client.send(cmd="connect")
         client.wait("untrusted")
 
+    @unittest.skipUnless(shutil.which("openssl"), "openssl makes the test certificates")
+    def test_tls_hello_cut_off_and_stalled(self):
+        # A cut-off hello must end in a handshake failure, and a connection that
+        # never starts its handshake must not keep the next peer out.
+        server_cert, server_key, server_fp = make_certificate(self.folder, "server")
+        client_cert, client_key, client_fp = make_certificate(self.folder, "client")
+        server = self.start("server", "--cert", server_cert, "--key", server_key,
+                            "--peer-cert", client_cert, "--peer-fingerprint", client_fp)
+        hostile = self.start("client", "--port", str(server.port), "--no-connect")
+        hostile.send(cmd="tlsCutOff")
+        hostile.wait("cutOff")
+        server.wait("tlsFailed")
+        hostile.send(cmd="tlsStall")
+        hostile.wait("stalling")
+        good = self.start("client", "--port", str(server.port), "--cert", client_cert,
+                          "--key", client_key, "--peer-fingerprint", server_fp)
+        good.send(cmd="send", target="t", payloadText="still served", waitReply=True)
+        self.assertEqual(good.wait("reply")["size"], len("still served"))
+
 
 if __name__ == "__main__":
     unittest.main()
