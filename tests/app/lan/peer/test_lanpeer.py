@@ -280,6 +280,16 @@ class TwoPeers(unittest.TestCase):
                     if e["event"] == "sending" and e["flag"] == flag]
         self.assertEqual(progress, [(0, MIB, MIB), (MIB, MIB, 5 * MIB // 2), (2 * MIB, MIB // 2, 5 * MIB // 2)])
 
+    def tls_options(self, client_fingerprint=None):
+        """The server's and the client's TLS options, each pinning the other."""
+        server_cert, server_key, server_fp = make_certificate(self.folder, "server")
+        client_cert, client_key, client_fp = make_certificate(self.folder, "client")
+        server = ("--cert", server_cert, "--key", server_key, "--peer-cert", client_cert,
+                  "--peer-fingerprint", client_fp)
+        client = ("--cert", client_cert, "--key", client_key, "--peer-fingerprint",
+                  client_fingerprint or server_fp)
+        return server, client
+
     def test_plain(self):
         self.exchange()
 
@@ -288,21 +298,14 @@ class TwoPeers(unittest.TestCase):
 
     @unittest.skipUnless(shutil.which("openssl"), "openssl makes the test certificates")
     def test_tls(self):
-        server_cert, server_key, server_fp = make_certificate(self.folder, "server")
-        client_cert, client_key, client_fp = make_certificate(self.folder, "client")
-        self.exchange(("--cert", server_cert, "--key", server_key, "--peer-cert", client_cert,
-                       "--peer-fingerprint", client_fp),
-                      ("--cert", client_cert, "--key", client_key, "--peer-fingerprint", server_fp))
+        self.exchange(*self.tls_options())
 
     @unittest.skipUnless(shutil.which("openssl"), "openssl makes the test certificates")
     def test_tls_wrong_fingerprint_is_refused(self):
         # A peer that accepted any certificate would make the pinning tests meaningless.
-        server_cert, server_key, _ = make_certificate(self.folder, "server")
-        client_cert, client_key, client_fp = make_certificate(self.folder, "client")
-        server = self.start("server", "--cert", server_cert, "--key", server_key,
-                            "--peer-cert", client_cert, "--peer-fingerprint", client_fp)
-        client = self.start("client", "--port", str(server.port), "--no-connect", "--cert", client_cert,
-                            "--key", client_key, "--peer-fingerprint", "00" * 32)
+        server_options, client_options = self.tls_options("00" * 32)
+        server = self.start("server", *server_options)
+        client = self.start("client", "--port", str(server.port), "--no-connect", *client_options)
         client.send(cmd="connect")
         client.wait("untrusted")
 
@@ -310,18 +313,15 @@ class TwoPeers(unittest.TestCase):
     def test_tls_hello_cut_off_and_stalled(self):
         # A cut-off hello must end in a handshake failure, and a connection that
         # never starts its handshake must not keep the next peer out.
-        server_cert, server_key, server_fp = make_certificate(self.folder, "server")
-        client_cert, client_key, client_fp = make_certificate(self.folder, "client")
-        server = self.start("server", "--cert", server_cert, "--key", server_key,
-                            "--peer-cert", client_cert, "--peer-fingerprint", client_fp)
+        server_options, client_options = self.tls_options()
+        server = self.start("server", *server_options)
         hostile = self.start("client", "--port", str(server.port), "--no-connect")
         hostile.send(cmd="tlsCutOff")
         hostile.wait("cutOff")
         server.wait("tlsFailed")
         hostile.send(cmd="tlsStall")
         hostile.wait("stalling")
-        good = self.start("client", "--port", str(server.port), "--cert", client_cert,
-                          "--key", client_key, "--peer-fingerprint", server_fp)
+        good = self.start("client", "--port", str(server.port), *client_options)
         good.send(cmd="send", target="t", payloadText="still served", waitReply=True)
         self.assertEqual(good.wait("reply")["size"], len("still served"))
 
