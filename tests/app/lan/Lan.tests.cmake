@@ -3,8 +3,11 @@
 # 127.0.0.1.
 set(lan_tests
     tst_PeerNetLimits
+    tst_PeerNetPackage
+    tst_PeerNetReceiveState
+    tst_PeerNetThreadPool
 )
 foreach(test ${lan_tests})
     kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
-                  LIBS KBayLan LABELS lan)
+                  LIBS KBayLan ZLIB::ZLIB LABELS lan)
 endforeach()

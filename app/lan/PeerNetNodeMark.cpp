@@ -1,0 +1,58 @@
+#include "PeerNetNodeMark.h"
+
+#include "PeerNetClock.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QHostInfo>
+
+#include <mutex>
+
+namespace {
+
+const qint64 processStart = QDateTime::currentMSecsSinceEpoch();
+
+struct MachineFields
+{
+    QString executablePath;
+    QString hostName;
+};
+
+// Filled by the first computation and reused after.
+const MachineFields& machineFields()
+{
+    static MachineFields fields;
+    static std::once_flag filled;
+    std::call_once(filled, [] {
+        fields.executablePath = QCoreApplication::applicationFilePath();
+        fields.hostName = QHostInfo::localHostName();
+    });
+    return fields;
+}
+
+} // namespace
+
+PeerNetNodeMark::PeerNetNodeMark(const QString& mark)
+    : createTime(PeerNetClock::current().nowMs())
+    , objectTag(QString::number(reinterpret_cast<quintptr>(this), 16))
+    , dutyMark(mark)
+{
+    const MachineFields& machine = machineFields();
+    const QString text = QStringLiteral("%1:%2:%3:%4:%5:%6")
+                             .arg(processStart)
+                             .arg(machine.executablePath, machine.hostName)
+                             .arg(createTime)
+                             .arg(objectTag, dutyMark);
+    nodeMarkSummary = QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+QString PeerNetNodeMark::calculateNodeMarkSummary(const QString& dutyMark)
+{
+    return PeerNetNodeMark(dutyMark).nodeMarkSummary;
+}
+
+qint64 PeerNetNodeMark::processStartTime()
+{
+    return processStart;
+}

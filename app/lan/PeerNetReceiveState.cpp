@@ -1,0 +1,192 @@
+#include "PeerNetReceiveState.h"
+
+#include "PeerNetPackage.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <atomic>
+
+namespace {
+
+std::atomic<qint64> processReserved{0};
+
+qint64 announcedBytes(const PeerNetPackage& package)
+{
+    return qint64(std::max<qint32>(package.metaDataTotalSize, 0))
+        + qint64(std::max<qint32>(package.payloadDataTotalSize, 0));
+}
+
+} // namespace
+
+PeerNetReceiveState::PeerNetReceiveState(const PeerNetLimits& limits)
+    : m_limits(limits)
+{
+}
+
+PeerNetReceiveState::~PeerNetReceiveState()
+{
+    release(m_frontReserved + m_partialReserved);
+}
+
+void PeerNetReceiveState::append(const QByteArray& bytes)
+{
+    if (m_closeReason.isEmpty())
+        m_buffer.append(bytes);
+}
+
+PeerNetReceiveState::Next PeerNetReceiveState::takePackage(QSharedPointer<PeerNetPackage>& package)
+{
+    package.clear();
+    if (!m_closeReason.isEmpty())
+        return Next::CloseConnection;
+    for (;;) {
+        if (m_buffer.isEmpty())
+            return Next::WaitForBytes;
+        if (static_cast<qint8>(m_buffer.at(0)) != PeerNetPackage::packageMarkByte) {
+            const int mark = m_buffer.indexOf(char(PeerNetPackage::packageMarkByte));
+            const int skipped = mark < 0 ? m_buffer.size() : mark;
+            m_buffer.remove(0, skipped);
+            m_strayInRow += skipped;
+            if (m_strayInRow > m_limits.strayBytesMaximum)
+                return requestClose(QStringLiteral("%1 stray bytes in a row").arg(m_strayInRow));
+            continue;
+        }
+        const int check = PeerNetPackage::checkReceiveBuffer(m_buffer);
+        if (check < 0)
+            return requestClose(QStringLiteral("a package header fails its check"));
+        if (m_buffer.size() >= PeerNetPackage::headerSize) {
+            const QString breach = PeerNetPackage::checkHeaderLimits(m_buffer, m_limits);
+            if (!breach.isEmpty())
+                return requestClose(breach);
+        }
+        if (check > 0) {
+            // The package's bytes are held from now on: they count once its
+            // header is known, before they arrive.
+            if (m_frontReserved == 0 && m_buffer.size() >= PeerNetPackage::headerSize) {
+                const qint64 whole = qint64(m_buffer.size()) + check;
+                if (!reserve(whole))
+                    return requestClose(QStringLiteral("the process holds too much for peers' messages"));
+                m_frontReserved = whole;
+            }
+            return Next::WaitForBytes;
+        }
+        package = PeerNetPackage::readPackage(m_buffer);
+        release(m_frontReserved);
+        m_frontReserved = 0;
+        m_strayInRow = 0;
+        if (package->isCorruptPackage) {
+            package.clear();
+            return requestClose(QStringLiteral("a compressed block does not inflate to its count"));
+        }
+        return Next::Package;
+    }
+}
+
+PeerNetReceiveState::Join PeerNetReceiveState::joinChunk(const QSharedPointer<PeerNetPackage>& chunk,
+    QSharedPointer<PeerNetPackage>& message, qint64& receivedBefore)
+{
+    message.clear();
+    receivedBefore = 0;
+    if (!m_closeReason.isEmpty())
+        return Join::Failed;
+    auto it = m_partials.find(chunk->randomFlag);
+    if (it == m_partials.end()) {
+        const qint64 announced = announcedBytes(*chunk);
+        if (m_partials.size() >= m_limits.partialMessagesPerConnection) {
+            requestClose(QStringLiteral("more than %1 messages received in part").arg(m_limits.partialMessagesPerConnection));
+            return Join::Failed;
+        }
+        if (m_partialReserved + announced > m_limits.messageMaximumBytes) {
+            requestClose(QStringLiteral("messages received in part announce more than %1 bytes")
+                             .arg(m_limits.messageMaximumBytes));
+            return Join::Failed;
+        }
+        if (!reserve(announced)) {
+            requestClose(QStringLiteral("the process holds too much for peers' messages"));
+            return Join::Failed;
+        }
+        m_partialReserved += announced;
+        m_partials.insert(chunk->randomFlag, Partial{chunk, announced});
+        return Join::Started;
+    }
+    const Partial partial = it.value();
+    receivedBefore = std::max<qint32>(partial.message->payloadDataCurrentSize, 0);
+    const bool joined = partial.message->mixPackage(chunk);
+    if (!joined || partial.message->isCompletePackage) {
+        m_partials.erase(it);
+        m_partialReserved -= partial.reserved;
+        release(partial.reserved);
+    }
+    if (!joined) {
+        requestClose(QStringLiteral("a chunk does not join its message %1").arg(chunk->randomFlag));
+        return Join::Failed;
+    }
+    if (partial.message->isCompletePackage) {
+        message = partial.message;
+        return Join::Completed;
+    }
+    return Join::Continued;
+}
+
+bool PeerNetReceiveState::closeRequested() const
+{
+    return !m_closeReason.isEmpty();
+}
+
+QString PeerNetReceiveState::closeReason() const
+{
+    return m_closeReason;
+}
+
+int PeerNetReceiveState::partialMessageCount() const
+{
+    return m_partials.size();
+}
+
+qint64 PeerNetReceiveState::bufferedBytes() const
+{
+    return m_buffer.size();
+}
+
+qint64 PeerNetReceiveState::reservedBytes() const
+{
+    return m_frontReserved + m_partialReserved;
+}
+
+qint64 PeerNetReceiveState::processReservedBytes()
+{
+    return processReserved.load();
+}
+
+PeerNetReceiveState::Next PeerNetReceiveState::requestClose(const QString& reason)
+{
+    if (m_closeReason.isEmpty()) {
+        m_closeReason = reason;
+        qWarning().noquote() << "PeerNetReceiveState: closing the connection:" << reason;
+    }
+    // Nothing more is taken from this stream; what it holds is given back.
+    m_buffer.clear();
+    m_buffer.squeeze();
+    release(m_frontReserved + m_partialReserved);
+    m_frontReserved = 0;
+    m_partialReserved = 0;
+    m_partials.clear();
+    return Next::CloseConnection;
+}
+
+bool PeerNetReceiveState::reserve(qint64 bytes)
+{
+    qint64 held = processReserved.load();
+    do {
+        if (held + bytes > m_limits.processReceiveBytes)
+            return false;
+    } while (!processReserved.compare_exchange_weak(held, held + bytes));
+    return true;
+}
+
+void PeerNetReceiveState::release(qint64 bytes)
+{
+    if (bytes > 0)
+        processReserved -= bytes;
+}
