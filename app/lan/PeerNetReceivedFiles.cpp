@@ -106,6 +106,14 @@ QString PeerNetReceivedFiles::safeFileName(const QString& receivedName)
     return name;
 }
 
+QString PeerNetReceivedFiles::filePathIn(const QString& folder, const QString& receivedName)
+{
+    const QString name = safeFileName(receivedName);
+    if (folder.isEmpty() || name.isEmpty())
+        return {};
+    return QDir::cleanPath(QDir(folder).absoluteFilePath(name));
+}
+
 bool PeerNetReceivedFiles::prepareFolder(const QString& folder, bool makePrivate, QString* error)
 {
     auto refuse = [error, &folder](const QString& why) {

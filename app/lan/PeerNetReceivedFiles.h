@@ -43,6 +43,10 @@ public:
     // The last component of a received name, or an empty string when it cannot
     // name a file of the folder.
     static QString safeFileName(const QString& receivedName);
+    // The path of a received file in `folder`, as the settings' path providers
+    // give it: the folder and the received name's safe last component; an empty
+    // path (which refuses the file) when the name is refused or no folder is known.
+    static QString filePathIn(const QString& folder, const QString& receivedName);
     // Creates a missing folder (0700) or checks an existing one: a folder that
     // is not a folder, belongs to another user or is writable by group or
     // others is refused; with makePrivate (the default folder) an own folder is

@@ -46,15 +46,14 @@ class tst_PeerNetReceivedFiles : public QObject
         return info.st_mode & 07777;
     }
 
-    // Receives `content` under `name` as the connection does: the name reduced,
-    // then written chunk by chunk. Empty when refused.
+    // Receives `content` under `name` as the connection does: the path from the
+    // folder's provider, then written chunk by chunk. Empty when refused.
     QString receive(PeerNetReceivedFiles& files, qint32 flag, const QString& name, const QByteArray& content,
                     QString* error = nullptr)
     {
-        const QString safe = PeerNetReceivedFiles::safeFileName(name);
-        if (safe.isEmpty())
+        const QString path = PeerNetReceivedFiles::filePathIn(folder_, name);
+        if (path.isEmpty())
             return {};
-        const QString path = QDir(folder_).filePath(safe);
         if (!files.begin(flag, path, content.size(), error))
             return {};
         if (!files.write(flag, content.left(content.size() / 2), error)
