@@ -218,8 +218,13 @@ class Process:
 
 def make_certificate(folder, name):
     cert, key = os.path.join(folder, name + ".pem"), os.path.join(folder, name + ".key")
+    # A leaf certificate, as an installation's own identity is: not a CA, for
+    # signatures, for both ends of a TLS connection.
     subprocess.run(["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                    "-nodes", "-subj", "/CN=" + name, "-days", "2", "-keyout", key, "-out", cert],
+                    "-nodes", "-subj", "/CN=" + name, "-days", "2", "-keyout", key, "-out", cert,
+                    "-addext", "basicConstraints=critical,CA:FALSE",
+                    "-addext", "keyUsage=critical,digitalSignature",
+                    "-addext", "extendedKeyUsage=serverAuth,clientAuth"],
                    check=True, capture_output=True)
     der = subprocess.run(["openssl", "x509", "-in", cert, "-outform", "DER"], check=True,
                          capture_output=True).stdout
