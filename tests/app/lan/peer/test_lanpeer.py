@@ -165,6 +165,21 @@ class HostileStreams(unittest.TestCase):
         self.assertGreater(stray.index(b"\x7d"), 64 * 1024)
         self.assertEqual(lanpeer.check_receive_buffer(bytearray(lanpeer.hostile_bytes("oversizeMessage"))), 0)
 
+    def test_each_stream_starts_with_a_valid_header(self):
+        # A hostile stream whose header already failed the check would be skipped
+        # as stray bytes and never reach the limit it is meant to test.
+        for kind in ("oversizeMetadata", "oversizeMessage", "oversizeFile", "chunkPastFile",
+                     "lyingCount", "lyingJoin", "partialMessages", "hostileFileName"):
+            with self.subTest(kind=kind):
+                data = bytearray(lanpeer.hostile_bytes(kind))
+                self.assertEqual(lanpeer.check_receive_buffer(data), 0)
+        huge = bytearray(lanpeer.hostile_bytes("oversizeMetadata"))
+        self.assertGreater(struct.unpack_from("<i", huge, 7)[0], 64 * 1024)
+        past = lanpeer.read_package(bytearray(lanpeer.hostile_bytes("chunkPastFile")))
+        self.assertGreater(len(past.payload), past.meta_map["fileSize"])
+        big = lanpeer.read_package(bytearray(lanpeer.hostile_bytes("oversizeFile")))
+        self.assertGreater(big.meta_map["fileSize"], 64 << 30)
+
     def test_names(self):
         for name, expected in (("../../x", "x"), ("a\\..\\b", "b"), ("/etc/x", "x"), ("..", None),
                                ("", None), ("a\x01b", None), ("n" * 300, None), ("good.txt", "good.txt")):
