@@ -6,8 +6,11 @@ set(lan_tests
     tst_PeerNetPackage
     tst_PeerNetReceiveState
     tst_PeerNetThreadPool
+    tst_PeerNetConnect
 )
 foreach(test ${lan_tests})
     kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
+                  ${CMAKE_CURRENT_LIST_DIR}/LanTestEndpoint.cpp ${CMAKE_CURRENT_LIST_DIR}/LanTestEndpoint.h
+                  ${CMAKE_CURRENT_LIST_DIR}/LanTestPackages.h
                   LIBS KBayLan ZLIB::ZLIB LABELS lan)
 endforeach()

@@ -1,3 +1,4 @@
+#include "LanTestPackages.h"
 #include "PeerNetCompression.h"
 #include "PeerNetPackage.h"
 #include "TestMain.h"
@@ -10,22 +11,7 @@ namespace {
 
 using Package = QSharedPointer<PeerNetPackage>;
 
-// A header with every field given, for the readiness checks.
-QByteArray header(qint8 mark, qint8 flag, qint32 randomFlag, qint8 metaFormat, qint32 metaTotal,
-    qint32 metaCurrent, qint8 payloadFormat, qint32 payloadTotal, qint32 payloadCurrent)
-{
-    PeerNetPackage package;
-    package.packageMark = mark;
-    package.packageFlag = flag;
-    package.randomFlag = randomFlag;
-    package.metaDataFormat = metaFormat;
-    package.metaDataTotalSize = metaTotal;
-    package.metaDataCurrentSize = metaCurrent;
-    package.payloadDataFormat = payloadFormat;
-    package.payloadDataTotalSize = payloadTotal;
-    package.payloadDataCurrentSize = payloadCurrent;
-    return package.headerBytes();
-}
+using LanTestPackages::header;
 
 QByteArray validHeader(qint32 payloadTotal, qint32 payloadCurrent)
 {
@@ -47,14 +33,6 @@ Package chunk(qint32 randomFlag, qint32 metaTotal, qint32 metaCurrent, qint32 pa
     if (payloadCurrent <= 1 << 20)
         package->payloadData = QByteArray(std::max(payloadCurrent, 0), 'p');
     return package;
-}
-
-QByteArray readAll(const QList<Package>& packages)
-{
-    QByteArray stream;
-    for (const Package& package : packages)
-        stream.append(package->wireBytes());
-    return stream;
 }
 
 } // namespace
@@ -192,7 +170,7 @@ private slots:
             offset += partSizes.at(i);
         }
         // A receiver joins the parts back into the payload.
-        QByteArray stream = readAll(packages);
+        QByteArray stream = LanTestPackages::wire(packages);
         Package first = PeerNetPackage::readPackage(stream);
         while (!stream.isEmpty())
             QVERIFY(first->mixPackage(PeerNetPackage::readPackage(stream)));
@@ -244,7 +222,7 @@ private slots:
             QCOMPARE(int(package->payloadDataFormat), expectedFormat);
             QVERIFY(package->payloadDataCurrentSize <= package->payloadPartLength);
         }
-        QByteArray stream = readAll(packages);
+        QByteArray stream = LanTestPackages::wire(packages);
         QCOMPARE(PeerNetPackage::checkReceiveBuffer(stream), 0);
         Package first = PeerNetPackage::readPackage(stream);
         while (!stream.isEmpty()) {
@@ -363,7 +341,7 @@ private slots:
     // without routing has no metadata, and its target must read empty.
     void accessorsDefaultWithoutMetadata()
     {
-        QByteArray stream = readAll(PeerNetPackage::createPackagesFromPayloadData(QString(), "reply", {}, 8, -1, false));
+        QByteArray stream = LanTestPackages::wire(PeerNetPackage::createPackagesFromPayloadData(QString(), "reply", {}, 8, -1, false));
         const Package reply = PeerNetPackage::readPackage(stream);
         QVERIFY(reply->isCompletePackage);
         QCOMPARE(reply->targetActionFlag(), QString());

@@ -1,3 +1,4 @@
+#include "LanTestPackages.h"
 #include "PeerNetPackage.h"
 #include "PeerNetReceiveState.h"
 #include "TestMain.h"
@@ -18,15 +19,8 @@ using Join = PeerNetReceiveState::Join;
 QByteArray header(qint32 randomFlag, qint32 metaTotal, qint32 metaCurrent, qint8 payloadFormat, qint32 payloadTotal,
     qint32 payloadCurrent, qint8 kind = PeerNetPackage::DataTransport)
 {
-    PeerNetPackage package;
-    package.packageFlag = kind;
-    package.randomFlag = randomFlag;
-    package.metaDataTotalSize = metaTotal;
-    package.metaDataCurrentSize = metaCurrent;
-    package.payloadDataFormat = payloadFormat;
-    package.payloadDataTotalSize = payloadTotal;
-    package.payloadDataCurrentSize = payloadCurrent;
-    return package.headerBytes();
+    return LanTestPackages::header(PeerNetPackage::packageMarkByte, kind, randomFlag, PeerNetPackage::Plain, metaTotal,
+        metaCurrent, payloadFormat, payloadTotal, payloadCurrent);
 }
 
 QByteArray message(qint32 randomFlag, const QByteArray& payload)
