@@ -26,12 +26,7 @@ private slots:
         m_scope = std::make_unique<KernelTestScope>();
         m_device = DriverTestDevice::make();
     }
-    void cleanup()
-    {
-        const bool clean = m_scope->finish();
-        m_scope.reset();
-        QVERIFY2(clean, "the case left kernel state behind (see the warnings)");
-    }
+    void cleanup() { QVERIFY2(KernelTestScope::end(m_scope), "the case left kernel state behind (see the warnings)"); }
 
     void settingsValueRoundTrip();
     void longerValueIsNotCut();

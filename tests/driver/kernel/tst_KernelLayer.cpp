@@ -32,12 +32,7 @@ class tst_KernelLayer : public QObject
 
 private slots:
     void init() { m_scope = std::make_unique<KernelTestScope>(); }
-    void cleanup()
-    {
-        const bool clean = m_scope->finish();
-        m_scope.reset();
-        QVERIFY2(clean, "the case left kernel state behind (see the warnings)");
-    }
+    void cleanup() { QVERIFY2(KernelTestScope::end(m_scope), "the case left kernel state behind (see the warnings)"); }
 
     void blockingAboveStaticLevel_data();
     void blockingAboveStaticLevel();

@@ -81,6 +81,13 @@ bool KernelTestScope::finish()
     return verifyClean();
 }
 
+bool KernelTestScope::end(std::unique_ptr<KernelTestScope>& scope)
+{
+    const bool clean = scope->finish();
+    scope.reset();
+    return clean;
+}
+
 bool KernelTestScope::waitForEvent(const KEvent& event)
 {
     return QTest::qWaitFor([&event] { return event.isSignaled(); }, 60000);

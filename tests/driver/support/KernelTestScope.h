@@ -30,6 +30,8 @@ public:
     // destructor checks; true when all is clean. A test class calls it from
     // its cleanup(), where QtTest still fails the case.
     bool finish();
+    // Finishes the scope and drops it; for a test class's cleanup().
+    static bool end(std::unique_ptr<KernelTestScope>& scope);
 
     // Waits up to 60 s of real time for an event that another thread sets.
     static bool waitForEvent(const KEvent& event);
