@@ -11,6 +11,7 @@
 #include "KEvent.h"
 #include "KMutex.h"
 #include "KSpinLock.h"
+#include "KSystemThread.h"
 #include "KTimer.h"
 #include "KWorkItem.h"
 #include "KernelFiles.h"
@@ -43,6 +44,7 @@ private slots:
     void waitTimesOutOnVirtualClockOnly();
     void timersFireInOrderWithTheirDpcs();
     void dpcAndWorkItemRunAtTheirLevels();
+    void systemThreadSignalsItsEnd();
     void poolCountsAndInjectedFailure();
     void poolFreeWithOtherTagIsBroken();
     void registryPathsAndValues();
@@ -280,6 +282,46 @@ void tst_KernelLayer::dpcAndWorkItemRunAtTheirLevels()
     m_scope->kernel().waitIdle();
     QCOMPARE(int(dpcProbe.runs), 1);
     QCOMPARE(int(itemProbe.runs), 1);
+}
+
+namespace {
+struct SleepingRoutine
+{
+    KEvent stop;
+    std::atomic<int> level{-1};
+    std::atomic<int> rounds{0};
+};
+void sleepUntilStopped(void* context)
+{
+    auto* state = static_cast<SleepingRoutine*>(context);
+    state->level = KeGetCurrentIrql();
+    const int64_t zero = 0;
+    while (KeWaitForSingleObject(state->stop, &zero) == STATUS_TIMEOUT) {
+        KeDelayExecutionThread(KernelMilliseconds(100));
+        ++state->rounds;
+    }
+}
+} // namespace
+
+// Catches a thread object signalled before its routine returned (its owner
+// would free what the routine still uses), and a routine run above passive level.
+void tst_KernelLayer::systemThreadSignalsItsEnd()
+{
+    SleepingRoutine state;
+    KSystemThread thread;
+    thread.setPriority(24);
+    QVERIFY(thread.start(sleepUntilStopped, &state));
+    QVERIFY(!thread.start(sleepUntilStopped, &state));
+    QVERIFY(QTest::qWaitFor([] { return KDispatcher::waiters() == 1; }, 60000));
+    const int64_t zero = 0;
+    QCOMPARE(KeWaitForSingleObject(thread, &zero), STATUS_TIMEOUT);
+    state.stop.set();
+    VirtualClock::advance(KernelMilliseconds(100));
+    QCOMPARE(KeWaitForSingleObject(thread, nullptr), STATUS_SUCCESS);
+    QVERIFY(thread.hasEnded());
+    QCOMPARE(int(state.level), int(PASSIVE_LEVEL));
+    QCOMPARE(int(state.rounds), 1);
+    QCOMPARE(thread.priority(), 24);
 }
 
 // Catches lost counts per tag and an injected failure that hits the wrong
