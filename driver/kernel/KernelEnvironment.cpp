@@ -1,5 +1,6 @@
 #include "KernelEnvironment.h"
 
+#include "KNamedCallback.h"
 #include "KernelChecks.h"
 #include "KernelFiles.h"
 #include "KernelPool.h"
@@ -14,6 +15,7 @@ KernelEnvironment::KernelEnvironment(const std::string& systemFolder)
         KernelChecks::violation("a second kernel environment started");
     VirtualClock::reset();
     KernelRegistry::reset();
+    KNamedCallback::reset();
     KernelPool::resetCounts();
     KernelFiles::setSystemFolder(systemFolder);
     KWorkQueue::install(m_dpcs.get(), m_workItems.get());
@@ -26,6 +28,7 @@ KernelEnvironment::~KernelEnvironment()
     m_workItems.reset();
     m_dpcs.reset();
     VirtualClock::reset();
+    KNamedCallback::reset();
     KernelFiles::setSystemFolder(std::string());
 }
 

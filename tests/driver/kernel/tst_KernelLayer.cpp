@@ -10,6 +10,7 @@
 #include "KDpc.h"
 #include "KEvent.h"
 #include "KMutex.h"
+#include "KNamedCallback.h"
 #include "KSpinLock.h"
 #include "KSystemThread.h"
 #include "KTimer.h"
@@ -45,6 +46,7 @@ private slots:
     void timersFireInOrderWithTheirDpcs();
     void dpcAndWorkItemRunAtTheirLevels();
     void systemThreadSignalsItsEnd();
+    void namedCallbackReachesRegistered();
     void poolCountsAndInjectedFailure();
     void poolFreeWithOtherTagIsBroken();
     void registryPathsAndValues();
@@ -322,6 +324,40 @@ void tst_KernelLayer::systemThreadSignalsItsEnd()
     QCOMPARE(int(state.level), int(PASSIVE_LEVEL));
     QCOMPARE(int(state.rounds), 1);
     QCOMPARE(thread.priority(), 24);
+}
+
+namespace {
+void countNotification(void* context, void* argument1, void*)
+{
+    static_cast<std::vector<intptr_t>*>(context)->push_back(reinterpret_cast<intptr_t>(argument1));
+}
+} // namespace
+
+// Catches a callback name compared with regard to case (the driver would
+// listen to an object nobody notifies), a routine called after its removal,
+// and a registration left when the kernel ends.
+void tst_KernelLayer::namedCallbackReachesRegistered()
+{
+    KNamedCallback* missing = nullptr;
+    QCOMPARE(KNamedCallback::open("\\Callback\\PowerState", false, &missing), STATUS_OBJECT_NAME_NOT_FOUND);
+    KNamedCallback* created = nullptr;
+    QCOMPARE(KNamedCallback::open("\\Callback\\PowerState", true, &created), STATUS_SUCCESS);
+    KNamedCallback* opened = nullptr;
+    QCOMPARE(KNamedCallback::open("\\CALLBACK\\powerstate", false, &opened), STATUS_SUCCESS);
+    QCOMPARE(opened, created);
+    std::vector<intptr_t> first;
+    std::vector<intptr_t> second;
+    const uintptr_t one = opened->registerCallback(countNotification, &first);
+    const uintptr_t two = opened->registerCallback(countNotification, &second);
+    created->notify(reinterpret_cast<void*>(intptr_t(1)), nullptr);
+    opened->unregisterCallback(one);
+    created->notify(reinterpret_cast<void*>(intptr_t(2)), nullptr);
+    QCOMPARE(first, std::vector<intptr_t>{1});
+    QCOMPARE(second, (std::vector<intptr_t>{1, 2}));
+    // Left registered on purpose: ending the kernel reports it.
+    Q_UNUSED(two);
+    KNamedCallback::reset();
+    QCOMPARE(m_scope->takeViolations().size(), size_t(1));
 }
 
 // Catches lost counts per tag and an injected failure that hits the wrong
