@@ -1,0 +1,50 @@
+#pragma once
+// The objects a thread can wait for (events, mutexes, timers) and the waits
+// themselves. All of them share one lock and one wake-up, as a kernel's
+// dispatcher does: a change of any object, or of the virtual clock, wakes the
+// waiters, and each looks at its own object again.
+//
+// Time-outs are relative durations in 100-nanosecond units on the virtual
+// clock (VirtualClock): a wait with a time-out ends when the clock has been
+// advanced past it, never by the passing of real time.
+#include "NtStatus.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+class KDispatcherObject
+{
+public:
+    virtual ~KDispatcherObject() = default;
+
+    // With the dispatcher lock held: whether the calling thread's wait is satisfied.
+    virtual bool signaledForCaller() const = 0;
+    // With the dispatcher lock held: takes what the satisfied wait consumes
+    // (an auto-reset event's state, a mutex's ownership).
+    virtual void acquireForCaller() = 0;
+};
+
+class KDispatcher
+{
+public:
+    static std::mutex& lock();
+    static std::condition_variable& changed();
+    // Wakes every waiter to look at its object again; call with the lock held.
+    static void notify();
+    // Threads blocked in a wait or a sleep right now (for tests that must know a
+    // waiter is in place before they move the clock).
+    static int waiters();
+};
+
+// Waits until the object is signalled or the time-out (nullptr: none) has passed
+// on the virtual clock: STATUS_SUCCESS or STATUS_TIMEOUT. A wait that may block
+// is only allowed at passive level; a zero time-out is a test and is allowed up
+// to dispatch level.
+NTSTATUS KeWaitForSingleObject(KDispatcherObject& object, const int64_t* timeout);
+// Sleeps for the duration on the virtual clock; passive level only.
+NTSTATUS KeDelayExecutionThread(int64_t duration);
+
+// Durations in the kernel's 100-nanosecond units.
+constexpr int64_t KernelMilliseconds(int64_t milliseconds) { return milliseconds * 10000; }
+constexpr int64_t KernelSeconds(int64_t seconds) { return seconds * 10000000; }

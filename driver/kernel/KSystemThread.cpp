@@ -1,0 +1,48 @@
+#include "KSystemThread.h"
+
+#include "KernelChecks.h"
+
+KSystemThread::~KSystemThread()
+{
+    if (!m_started)
+        return;
+    if (!hasEnded())
+        KernelChecks::violation("system thread object ended while its routine runs");
+    m_thread.join();
+}
+
+bool KSystemThread::start(SystemThreadRoutine routine, void* context)
+{
+    {
+        std::lock_guard<std::mutex> guard(KDispatcher::lock());
+        if (m_started)
+            return false;
+        m_started = true;
+        m_ended = false;
+    }
+    m_thread = std::thread([this, routine, context] {
+        routine(context);
+        std::lock_guard<std::mutex> guard(KDispatcher::lock());
+        m_ended = true;
+        KDispatcher::notify();
+    });
+    return true;
+}
+
+void KSystemThread::setPriority(int priority)
+{
+    std::lock_guard<std::mutex> guard(KDispatcher::lock());
+    m_priority = priority;
+}
+
+int KSystemThread::priority() const
+{
+    std::lock_guard<std::mutex> guard(KDispatcher::lock());
+    return m_priority;
+}
+
+bool KSystemThread::hasEnded() const
+{
+    std::lock_guard<std::mutex> guard(KDispatcher::lock());
+    return m_ended;
+}

@@ -1,0 +1,5 @@
+# The driver's registry settings and the INI profile applied at device start.
+kbay_add_test(NAME tst_DriverSettings SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_DriverSettings.cpp
+    LIBS ZORVI_TZ4 DriverTestSupport LABELS driver driver-base)
+kbay_add_test(NAME tst_IniProfile SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_IniProfile.cpp
+    LIBS ZORVI_TZ4 DriverTestSupport LABELS driver driver-base)

@@ -1,0 +1,5 @@
+# The kernel layer the driver runs on: levels and the waits they forbid, locks,
+# events, the virtual clock with timers, DPCs and work items, the tagged pool,
+# the registry and the system files.
+kbay_add_test(NAME tst_KernelLayer SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KernelLayer.cpp
+    LIBS ZORVI_TZ4 DriverTestSupport LABELS driver driver-base)

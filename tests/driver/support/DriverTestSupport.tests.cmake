@@ -1,0 +1,7 @@
+# What every driver test program uses: the kernel of one test case, which ends
+# with every pool block, registry handle and file closed and no kernel rule broken.
+if(NOT TARGET DriverTestSupport)
+    add_library(DriverTestSupport STATIC ${CMAKE_CURRENT_LIST_DIR}/KernelTestScope.cpp ${CMAKE_CURRENT_LIST_DIR}/KernelTestScope.h)
+    target_include_directories(DriverTestSupport PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+    target_link_libraries(DriverTestSupport PUBLIC ZORVI_TZ4 Qt5::Test)
+endif()
