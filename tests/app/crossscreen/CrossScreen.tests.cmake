@@ -13,3 +13,6 @@ set_tests_properties(tst_ForegroundWatcherX11 PROPERTIES RESOURCE_LOCK x11Active
 # the fake hook.
 kbay_add_test(NAME tst_ListenHandler SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ListenHandler.cpp
     LIBS KBayApp LABELS desktop mouseremap)
+# The screen-edge watcher of the cross-screen mouse on the fake pointer and clock.
+kbay_add_test(NAME tst_MouseMoveWatcher SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_MouseMoveWatcher.cpp
+    LIBS KBayApp LABELS desktop)
