@@ -70,6 +70,8 @@ void tst_X11InputHook::desktopKeysAndButtons()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window, 60000));
     XSetInputFocus(m_display, DefaultRootWindow(m_display), RevertToPointerRoot, CurrentTime);
+    // The buttons are pressed away from the window.
+    XTestFakeMotionEvent(m_display, -1, window.geometry().right() + 100, window.geometry().bottom() + 100, 0);
     XSync(m_display, False);
     QTRY_VERIFY_WITH_TIMEOUT(!window.isActive(), 60000);
 
