@@ -25,3 +25,8 @@ bool InputHook::isActive() const
 {
     return m_listeners > 0;
 }
+
+int InputHook::listeners() const
+{
+    return m_listeners;
+}

@@ -160,17 +160,32 @@ const KeyRow* rows(int* count)
     return table;
 }
 
-int heldKey(const LinuxInputHook::Key& key)
-{
-    return (key.virtualKey << 16) | (key.scanCode << 1) | (key.extended ? 1 : 0);
-}
-
 } // namespace
 
 LinuxInputHook::~LinuxInputHook()
 {
     if (m_installed)
         remove();
+}
+
+bool LinuxInputHook::translateKeyCode(quint32 keyCode, Key* key)
+{
+    if (keyCode <= X11KeyCodeOffset)
+        return false;
+    int count = 0;
+    const KeyRow* table = rows(&count);
+    const quint32 input = keyCode - X11KeyCodeOffset;
+    for (int i = 0; i < count; ++i) {
+        const KeyRow& row = table[i];
+        if (row.input != input)
+            continue;
+        // The raw key says nothing of Num Lock: the keypad gives its digits.
+        key->virtualKey = row.virtualKey;
+        key->scanCode = row.scan;
+        key->extended = row.extended;
+        return true;
+    }
+    return false;
 }
 
 bool LinuxInputHook::translate(int qtKey, bool keypad, quint32 nativeScanCode, Key* key)
@@ -215,7 +230,6 @@ void LinuxInputHook::remove()
     if (m_installed && QCoreApplication::instance())
         QCoreApplication::instance()->removeEventFilter(this);
     m_installed = false;
-    m_held.clear();
 }
 
 bool LinuxInputHook::eventFilter(QObject* watched, QEvent* event)
@@ -243,13 +257,9 @@ bool LinuxInputHook::eventFilter(QObject* watched, QEvent* event)
         default: break;
         }
         if (code != 0)
-            emit keyToggleEvent(MouseEvent, code, 0, event->type() == QEvent::MouseButtonPress ? 1 : 0, 0);
+            emit mouseMessage(event->type() == QEvent::MouseButtonPress ? ButtonDown : ButtonUp, code);
         break;
     }
-    case QEvent::WindowDeactivate:
-        // Releases typed into another window never come here.
-        m_held.clear();
-        break;
     default:
         break;
     }
@@ -258,19 +268,15 @@ bool LinuxInputHook::eventFilter(QObject* watched, QEvent* event)
 
 void LinuxInputHook::keyEvent(const QKeyEvent* event, bool down)
 {
-    if (event->isAutoRepeat())
+    // Qt reports the keyboard's repeat as a release and a press: a raw hook sees
+    // only the presses.
+    if (event->isAutoRepeat() && !down)
         return;
     Key key;
     if (!translate(event->key(), event->modifiers().testFlag(Qt::KeypadModifier), event->nativeScanCode(), &key))
         return;
-    const int held = heldKey(key);
-    if (down) {
-        if (m_held.contains(held))
-            return;
-        m_held.insert(held);
-    } else {
-        m_held.remove(held);
-    }
-    const int flags = (key.extended ? ExtendedKeyFlag : 0) | (down ? 0 : KeyUpFlag);
-    emit keyToggleEvent(KeyboardEvent, key.virtualKey, key.scanCode, down ? 1 : 0, flags);
+    const bool system = event->modifiers().testFlag(Qt::AltModifier);
+    const int flags = (key.extended ? ExtendedKeyFlag : 0) | (system ? AltDownFlag : 0) | (down ? 0 : KeyUpFlag);
+    const int message = (down ? KeyDown : KeyUp) | (system ? SystemKeyBit : 0);
+    emit keyMessage(message, key.virtualKey, key.scanCode, flags);
 }

@@ -2,15 +2,14 @@
 
 #include "InputHook.h"
 
-#include <QSet>
-
 class QEvent;
 class QKeyEvent;
 
 // The program's own keyboard and mouse buttons while one of its windows has the
 // focus: an event filter on the application takes the key and button events the
 // windows receive (each once, before the window hands it to its items) and
-// delivers them translated to the values of the hook. A desktop without a global
+// delivers them translated to the values of the hook, the keyboard's repeat as
+// further presses. A desktop without a global
 // keyboard hook for ordinary programs leaves nothing better; keys typed into
 // other programs are not recorded.
 class LinuxInputHook : public InputHook
@@ -33,6 +32,9 @@ public:
     // keypad modifier name the key (the left one of two modifier keys). False for
     // keys without a virtual-key number here.
     static bool translate(int qtKey, bool keypad, quint32 nativeScanCode, Key* key);
+    // The key of an X11 key code alone (the keypad as with Num Lock on); false
+    // for keys without a virtual-key number here.
+    static bool translateKeyCode(quint32 keyCode, Key* key);
 
 protected:
     void install() override;
@@ -43,7 +45,4 @@ private:
     void keyEvent(const QKeyEvent* event, bool down);
 
     bool m_installed = false;
-    // Physical keys held down, by virtual key and scan code: a second press of a
-    // held key (the keyboard's repeat) is not delivered.
-    QSet<int> m_held;
 };

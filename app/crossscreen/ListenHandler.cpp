@@ -1,6 +1,7 @@
 #include "ListenHandler.h"
 
 #include "InputHook.h"
+#include "KbtestHook.h"
 #include "PointerCenter.h"
 
 #include <QDebug>
@@ -9,6 +10,8 @@ ListenHandler::ListenHandler(QObject* parent, InputHook* hook)
     : QObject(parent)
     , m_hook(hook ? hook : PointerCenter::getInstance()->inputHook())
 {
+    if (KbtestHook* events = KbtestHook::of(m_hook.data()))
+        connect(events, &KbtestHook::keyEvent, this, &ListenHandler::keyToggleEvent);
 }
 
 ListenHandler::~ListenHandler()
@@ -25,7 +28,6 @@ void ListenHandler::startListen()
         return;
     }
     m_listening = true;
-    m_relay = connect(m_hook.data(), &InputHook::keyToggleEvent, this, &ListenHandler::keyToggleEvent);
     m_hook->start();
 }
 
@@ -34,7 +36,6 @@ void ListenHandler::stopListen()
     if (!m_listening)
         return;
     m_listening = false;
-    disconnect(m_relay);
     if (m_hook)
         m_hook->stop();
 }

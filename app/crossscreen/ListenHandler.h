@@ -6,8 +6,11 @@
 class InputHook;
 
 // A listener over the program's keyboard and mouse-button hook (the main window's
-// InputHook): while listening it relays the hook's events as keyToggleEvent.
-// Destroying a listener that still listens stops it.
+// InputHook): it relays the events of the hook's KbtestHook as keyToggleEvent,
+// from its construction on, and startListen and stopListen start and stop the
+// hook for it. Both are idempotent: a listener counts once with the hook, which
+// listens while any listener has started it. Destroying a listener that still
+// listens stops it.
 class ListenHandler : public QObject
 {
     Q_OBJECT
@@ -25,6 +28,5 @@ signals:
 
 private:
     QPointer<InputHook> m_hook;
-    QMetaObject::Connection m_relay;
     bool m_listening = false;
 };

@@ -213,8 +213,8 @@ void MacroManager::endCapture()
 
 void MacroManager::onSingleKeyEvent(int type, int code, int scanCode, int state, int flags)
 {
-    qDebug() << "type:" << type << "code:" << code << "scanCode:" << scanCode << "state:" << state
-             << "flags:" << flags;
+    // The hook hears the whole desktop, passwords typed elsewhere included: nothing
+    // of a key is logged.
     if (type != HookKeyboard)
         return;
     const KeyCodeInfo* entry = matchHookEvent(code, scanCode, state, flags);

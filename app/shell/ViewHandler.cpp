@@ -12,6 +12,8 @@
 #include "LinuxForegroundWindow.h"
 #include "LinuxFileDialogs.h"
 #include "LinuxInputHook.h"
+#include "X11InputHook.h"
+#include "XInputEventSource.h"
 #include "LinuxPointerSettings.h"
 #include "LinuxSystemNotifications.h"
 #include "LinuxUrlOpener.h"
@@ -50,6 +52,15 @@ QString tr_(const char* text)
     return QCoreApplication::translate("ViewHandler", text);
 }
 
+// The keys and buttons of the whole desktop where it is an X11 desktop; elsewhere
+// (a Wayland session) only those typed into the program's own windows.
+InputHook* desktopInputHook()
+{
+    if (XInputEventSource::desktopIsX11())
+        return new X11InputHook;
+    return new LinuxInputHook;
+}
+
 bool isUsableScale(double value)
 {
     return std::isfinite(value) && value > 0.0;
@@ -70,7 +81,7 @@ ViewHandler::ViewHandler(QWindow* parent, const Services& services)
     , m_productSeries(AppConstants::AppEdition)
     , m_foreground(services.foregroundWindow ? services.foregroundWindow : new LinuxForegroundWindow)
     , m_pointerSettings(services.pointerSettings ? services.pointerSettings : new LinuxPointerSettings)
-    , m_inputHook(services.inputHook ? services.inputHook : new LinuxInputHook)
+    , m_inputHook(services.inputHook ? services.inputHook : desktopInputHook())
     , m_fileDialogs(services.fileDialogs ? services.fileDialogs : new LinuxFileDialogs)
     , m_urlOpener(services.urlOpener ? services.urlOpener : new LinuxUrlOpener)
     , m_autostartEntries(services.autostartEntries ? services.autostartEntries : new XdgAutostartEntries)

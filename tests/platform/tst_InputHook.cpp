@@ -1,7 +1,8 @@
 // The keyboard hook of the macro recorder: the Linux layer's translation of Qt
 // key events to virtual key, set-1 scan code and extended flag, the event filter
-// that takes each key once from the window and drops the repeats of a held key,
-// and the listener count that installs and removes the hook.
+// that takes each key once from the window and passes the keyboard's repeat on as
+// further presses (the listeners' event source drops them), and the listener
+// count that installs and removes the hook.
 
 #include "FakeInputHook.h"
 #include "LinuxInputHook.h"
@@ -19,7 +20,7 @@ class tst_InputHook : public QObject
 private slots:
     void translation_data();
     void translation();
-    void keysOfTheWindowOnceWithoutRepeats();
+    void keysOfTheWindowOnceRepeatsAsPresses();
     void mouseButtons();
     void listenersShareTheHook();
 };
@@ -64,42 +65,47 @@ void tst_InputHook::translation()
     QCOMPARE(key.extended, extended);
 }
 
-void tst_InputHook::keysOfTheWindowOnceWithoutRepeats()
+void tst_InputHook::keysOfTheWindowOnceRepeatsAsPresses()
 {
     LinuxInputHook hook;
-    QSignalSpy events(&hook, &InputHook::keyToggleEvent);
+    QSignalSpy events(&hook, &InputHook::keyMessage);
     QWindow window;
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier);
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier, QString(), true);
+    QKeyEvent repeatRelease(QEvent::KeyRelease, Qt::Key_Enter, Qt::KeypadModifier, QString(), true);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Enter, Qt::KeypadModifier);
+    QKeyEvent altF(QEvent::KeyPress, Qt::Key_F, Qt::AltModifier);
 
     // Not started: nothing.
     QCoreApplication::sendEvent(&window, &press);
     QCOMPARE(events.count(), 0);
 
+    // A repeat that came as a release would end the key for its listeners.
     hook.start();
     QCoreApplication::sendEvent(&window, &press);
+    QCoreApplication::sendEvent(&window, &repeatRelease);
     QCoreApplication::sendEvent(&window, &repeat);
-    QCoreApplication::sendEvent(&window, &press); // held, pressed again without a release
     QObject item; // what the window hands on to its items is the same key
     QCoreApplication::sendEvent(&item, &press);
     QCoreApplication::sendEvent(&window, &release);
-    QCOMPARE(events.count(), 2);
-    QCOMPARE(events.at(0), (QVariantList{1, 0x0D, 0x1C, 1, 0x01}));
-    QCOMPARE(events.at(1), (QVariantList{1, 0x0D, 0x1C, 0, 0x81}));
-
-    // After a release the key goes down again.
-    QCoreApplication::sendEvent(&window, &press);
     QCOMPARE(events.count(), 3);
+    QCOMPARE(events.at(0), (QVariantList{0x100, 0x0D, 0x1C, 0x01}));
+    QCOMPARE(events.at(1), (QVariantList{0x100, 0x0D, 0x1C, 0x01}));
+    QCOMPARE(events.at(2), (QVariantList{0x101, 0x0D, 0x1C, 0x81}));
+
+    // With Alt held a key is a system key.
+    QCoreApplication::sendEvent(&window, &altF);
+    QCOMPARE(events.count(), 4);
+    QCOMPARE(events.at(3), (QVariantList{0x104, 0x46, 0x21, 0x20}));
     hook.stop();
     QCoreApplication::sendEvent(&window, &release);
-    QCOMPARE(events.count(), 3);
+    QCOMPARE(events.count(), 4);
 }
 
 void tst_InputHook::mouseButtons()
 {
     LinuxInputHook hook;
-    QSignalSpy events(&hook, &InputHook::keyToggleEvent);
+    QSignalSpy events(&hook, &InputHook::mouseMessage);
     QWindow window;
     hook.start();
     QMouseEvent down(QEvent::MouseButtonPress, QPointF(1, 1), Qt::BackButton, Qt::BackButton, Qt::NoModifier);
@@ -107,14 +113,14 @@ void tst_InputHook::mouseButtons()
     QCoreApplication::sendEvent(&window, &down);
     QCoreApplication::sendEvent(&window, &up);
     QCOMPARE(events.count(), 2);
-    QCOMPARE(events.at(0), (QVariantList{2, 8, 0, 1, 0}));
-    QCOMPARE(events.at(1), (QVariantList{2, 2, 0, 0, 0}));
+    QCOMPARE(events.at(0), (QVariantList{int(InputHook::ButtonDown), 8}));
+    QCOMPARE(events.at(1), (QVariantList{int(InputHook::ButtonUp), 2}));
 }
 
 void tst_InputHook::listenersShareTheHook()
 {
     FakeInputHook hook;
-    QSignalSpy events(&hook, &InputHook::keyToggleEvent);
+    QSignalSpy events(&hook, &InputHook::keyMessage);
     hook.tap(0x41, 0x1E);
     QCOMPARE(events.count(), 0);
     hook.start();
@@ -123,7 +129,7 @@ void tst_InputHook::listenersShareTheHook()
     QVERIFY(hook.isActive());
     hook.tap(0x41, 0x1E);
     QCOMPARE(events.count(), 2);
-    QCOMPARE(events.at(1), (QVariantList{1, 0x41, 0x1E, 0, 0x80}));
+    QCOMPARE(events.at(1), (QVariantList{0x101, 0x41, 0x1E, 0x80}));
     hook.stop();
     hook.stop();
     QVERIFY(!hook.isActive());

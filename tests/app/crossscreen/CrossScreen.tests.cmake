@@ -9,3 +9,10 @@ kbay_add_test(NAME tst_ForegroundWatcherX11 GUI SOURCES ${CMAKE_CURRENT_LIST_DIR
 # _NET_ACTIVE_WINDOW) run one at a time: under one xvfb-run every test of a
 # ctest run shares the display, and each would see the other's windows in front.
 set_tests_properties(tst_ForegroundWatcherX11 PROPERTIES RESOURCE_LOCK x11ActiveWindow)
+# The listeners of the macro recorder over the keyboard and mouse-button hook, on
+# the fake hook.
+kbay_add_test(NAME tst_ListenHandler SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ListenHandler.cpp
+    LIBS KBayApp LABELS desktop mouseremap)
+# The screen-edge watcher of the cross-screen mouse on the fake pointer and clock.
+kbay_add_test(NAME tst_MouseMoveWatcher SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_MouseMoveWatcher.cpp
+    LIBS KBayApp LABELS desktop)

@@ -94,6 +94,7 @@ private slots:
     void recordsTheProgramsOwnKeys();
     void fullBufferEndsTheRecording();
     void singleKeyCapture();
+    void keysAreNotLogged();
 
     void createSaveRenameDelete();
     void failedWritesLeaveTheMacroAsItWas();
@@ -249,6 +250,41 @@ void tst_MacroManager::fullBufferEndsTheRecording()
     const QStringList rows = rowsOf(rig->events());
     QCOMPARE(rows.filter(QStringLiteral("0x")).size(), 1364);
     QVERIFY(!rows.contains(QStringLiteral("B down 0x05")));
+}
+
+namespace {
+
+QStringList* loggedMessages = nullptr;
+
+void collectMessage(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    if (loggedMessages)
+        loggedMessages->append(message);
+}
+
+} // namespace
+
+// Catches: keys heard while recording or capturing (the whole desktop's, passwords
+// of other programs included) written to the log.
+void tst_MacroManager::keysAreNotLogged()
+{
+    QStringList messages;
+    rig->manager->keyListenner(true);
+    loggedMessages = &messages;
+    QtMessageHandler previous = qInstallMessageHandler(collectMessage);
+    tap(KeyA);
+    rig->hook->button(1, true);
+    rig->hook->button(1, false);
+    qInstallMessageHandler(previous);
+    rig->manager->keyListenner(false);
+    // A single key taken into the recorded macro.
+    rig->manager->recordSingelKeyEvent(0, false);
+    previous = qInstallMessageHandler(collectMessage);
+    tap(KeyB);
+    qInstallMessageHandler(previous);
+    loggedMessages = nullptr;
+    QVERIFY(!rig->manager->isRecording());
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
 }
 
 void tst_MacroManager::singleKeyCapture()

@@ -1,0 +1,8 @@
+#include "PointerHook.h"
+
+PointerHook::PointerHook(QObject* parent)
+    : QObject(parent)
+{
+}
+
+PointerHook::~PointerHook() = default;
