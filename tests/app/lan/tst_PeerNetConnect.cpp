@@ -1,5 +1,6 @@
 #include "LanTestEndpoint.h"
 #include "LanTestFullBacklog.h"
+#include "LanTestTls.h"
 #include "LanTestPackages.h"
 #include "PeerNetFakeClock.h"
 #include "PeerNetPackage.h"
@@ -23,14 +24,16 @@ constexpr qint32 serverLast = 1999999999;
 constexpr qint32 clientFirst = 1;
 constexpr qint32 clientLast = 999999999;
 
-// A raw socket on the test's thread, for streams no connection would send.
-bool sendRaw(QTcpSocket& socket, quint16 port, const QByteArray& bytes)
+// A raw socket on the test's thread, for streams no connection would send:
+// over TLS with the approved client's certificate, so what is under test is
+// the stream and not the peer; null when it did not get through.
+QSharedPointer<QSslSocket> sendRaw(quint16 port, const QByteArray& bytes)
 {
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    if (!socket.waitForConnected(waitMs))
-        return false;
-    socket.write(bytes);
-    return socket.waitForBytesWritten(waitMs);
+    const QSharedPointer<QSslSocket> socket = LanTestTls::connectRaw(LanTestTls::client(), port, waitMs);
+    if (!socket)
+        return {};
+    socket->write(bytes);
+    return socket->waitForBytesWritten(waitMs) ? socket : QSharedPointer<QSslSocket>();
 }
 
 // A server that answers every request with its payload and "!".
@@ -255,8 +258,8 @@ private slots:
     {
         LanTestEndpoint server(serverFirst, serverLast);
         const quint16 port = server.listen();
-        QTcpSocket raw;
-        QVERIFY(sendRaw(raw, port,
+        QSharedPointer<QSslSocket> raw;
+        QVERIFY(raw = sendRaw(port,
             "\x01" + LanTestPackages::wire(PeerNetPackage::createPackagesFromPayloadData("hello", "world", {}, 5, -1, false))));
         QTRY_COMPARE_WITH_TIMEOUT(server.received().size(), 1, waitMs);
         QCOMPARE(server.received().first()->payloadData, QByteArray("world"));
@@ -275,8 +278,8 @@ private slots:
             log << text;
         });
         LanTestEndpoint server(serverFirst, serverLast);
-        QTcpSocket raw;
-        QVERIFY(sendRaw(raw, server.listen(),
+        QSharedPointer<QSslSocket> raw;
+        QVERIFY(raw = sendRaw(server.listen(),
             PeerNetPackage::createDataRequestPackage(77)->wireBytes()
                 + LanTestPackages::wire(PeerNetPackage::createPackagesFromPayloadData("next", "after", {}, 78, -1, false))));
         QTRY_COMPARE_WITH_TIMEOUT(server.received().size(), 1, waitMs);
@@ -327,10 +330,10 @@ private slots:
         client.connectTo(port);
         QTRY_COMPARE_WITH_TIMEOUT(client.connectedCount.load(), 1, waitMs);
 
-        QTcpSocket raw;
-        QVERIFY(sendRaw(raw, port, stream));
+        QSharedPointer<QSslSocket> raw;
+        QVERIFY(raw = sendRaw(port, stream));
         QTRY_COMPARE_WITH_TIMEOUT(server.readyToDeleteCount.load(), 1, waitMs);
-        QTRY_COMPARE_WITH_TIMEOUT(raw.state(), QAbstractSocket::UnconnectedState, waitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(raw->state(), QAbstractSocket::UnconnectedState, waitMs);
 
         RequestOutcome outcome;
         client.firstConnect()->sendPayloadData("echo", "still here", {}, outcome.onSucceed(), outcome.onFail());
