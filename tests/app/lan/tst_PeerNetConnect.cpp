@@ -10,6 +10,8 @@
 #include <QMutex>
 #include <QRegularExpression>
 #include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QThread>
 
@@ -340,6 +342,74 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(outcome.succeeded.load(), 1, waitMs);
         QCOMPARE(outcome.replyPayload(), QByteArray("still here!"));
         QCOMPARE(server.readyToDeleteCount.load(), 1);
+        qInstallMessageHandler(previous);
+    }
+
+    // A peer whose certificate is not approved may send the pairing request
+    // (one whole message of at most 4 KiB to its slot) and nothing else: any
+    // other package closes its connection before it is dispatched or a file is
+    // written, and an approved connection on the same thread goes on. Serving a
+    // stranger's requests or files would hand the LAN to any host that reaches
+    // the port.
+    void strangerMaySendOnlyThePairingRequest_data()
+    {
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<bool>("delivered");
+        const QString pairing = PeerNetPeerPolicy::pairingRequestAction();
+        auto message = [](const QString& target, int size, qint64 split = -1) {
+            return PeerNetPackage::createPackagesFromPayloadData(target, QByteArray(size, 'p'), {}, 5, split, false)
+                .first()->wireBytes();
+        };
+        static QTemporaryFile file;
+        file.open();
+        file.write("abc");
+        file.flush();
+        QTest::newRow("pairing request") << message(pairing, 1000) << true;
+        QTest::newRow("pairing request over 4 KiB") << message(pairing, 5000) << false;
+        QTest::newRow("pairing request in parts") << message(pairing, 3000, 1000) << false;
+        QTest::newRow("message to another slot") << message("echo", 10) << false;
+        QTest::newRow("data request") << PeerNetPackage::createDataRequestPackage(5)->wireBytes() << false;
+        QTest::newRow("file") << PeerNetPackage::createFileDataPackage(pairing, QFileInfo(file.fileName()), "abc", {}, 5,
+                                     false)->wireBytes()
+                              << false;
+        QTest::newRow("file data request") << PeerNetPackage::createFileDataRequestPackage(5)->wireBytes() << false;
+    }
+    void strangerMaySendOnlyThePairingRequest()
+    {
+        QFETCH(QByteArray, stream);
+        QFETCH(bool, delivered);
+        QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        QTemporaryDir folder;
+        LanTestEndpoint server(serverFirst, serverLast);
+        LanTestEndpoint client(clientFirst, clientLast);
+        server.settings->fileTransferEnabled = true;
+        server.settings->setFilePathProviderToDir(folder.path());
+        answerEveryRequest(server);
+        const quint16 port = server.listen();
+        client.connectTo(port);
+        QTRY_COMPARE_WITH_TIMEOUT(client.connectedCount.load(), 1, waitMs);
+
+        const QSharedPointer<QSslSocket> stranger = LanTestTls::connectRaw(LanTestTls::stranger(), port, waitMs);
+        QVERIFY(stranger);
+        stranger->write(stream);
+        QVERIFY(stranger->waitForBytesWritten(waitMs));
+        if (delivered) {
+            QTRY_COMPARE_WITH_TIMEOUT(server.received().size(), 1, waitMs);
+            QCOMPARE(server.received().first()->targetActionFlag(), PeerNetPeerPolicy::pairingRequestAction());
+            QCOMPARE(server.received().first()->payloadData.size(), 1000);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(server.readyToDeleteCount.load(), 1, waitMs);
+            QTRY_COMPARE_WITH_TIMEOUT(stranger->state(), QAbstractSocket::UnconnectedState, waitMs);
+        }
+
+        RequestOutcome outcome;
+        client.firstConnect()->sendPayloadData("echo", "approved", {}, outcome.onSucceed(), outcome.onFail());
+        QTRY_COMPARE_WITH_TIMEOUT(outcome.succeeded.load(), 1, waitMs);
+        QCOMPARE(outcome.replyPayload(), QByteArray("approved!"));
+        // Only the approved client's request was served, and no file landed.
+        QCOMPARE(server.received().size(), delivered ? 2 : 1);
+        QCOMPARE(server.readyToDeleteCount.load(), delivered ? 0 : 1);
+        QVERIFY(QDir(folder.path()).isEmpty());
         qInstallMessageHandler(previous);
     }
 
