@@ -413,6 +413,52 @@ private slots:
         qInstallMessageHandler(previous);
     }
 
+    // A handshake that never starts, is cut off or is not TLS at all ends that
+    // connection only (after the handshake wait, shortened here): nothing of it
+    // is dispatched and an approved connection on the same thread goes on. A
+    // stalled handshake kept forever would let idle sockets exhaust the server.
+    void brokenHandshakeClosesOnlyItsConnection_data()
+    {
+        QTest::addColumn<QByteArray>("stream");
+        QTest::newRow("never started") << QByteArray();
+        // A TLS record announcing a client hello of 512 bytes, then 20 of them.
+        QTest::newRow("cut off") << QByteArray::fromHex("160301020001000200fc0303") + QByteArray(20, '\x11');
+        QTest::newRow("plain package") << LanTestPackages::wire(
+            PeerNetPackage::createPackagesFromPayloadData("echo", "plain", {}, 5, -1, false));
+    }
+    void brokenHandshakeClosesOnlyItsConnection()
+    {
+        QFETCH(QByteArray, stream);
+        QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        LanTestEndpoint server(serverFirst, serverLast);
+        LanTestEndpoint client(clientFirst, clientLast);
+        answerEveryRequest(server);
+        const quint16 port = server.listen();
+        client.connectTo(port);
+        QTRY_COMPARE_WITH_TIMEOUT(client.connectedCount.load(), 1, waitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(server.connectedCount.load(), 1, waitMs);
+        // Sockets accepted from now on wait this long for their handshake.
+        const QSharedPointer<PeerNetTls> scheme = server.settings->tls;
+        const int handshakeMs = scheme->handshakeTimeoutMs();
+        scheme->setHandshakeTimeoutMs(300);
+
+        QTcpSocket raw;
+        raw.connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(raw.waitForConnected(waitMs));
+        raw.write(stream);
+        QVERIFY(stream.isEmpty() || raw.waitForBytesWritten(waitMs));
+        QTRY_COMPARE_WITH_TIMEOUT(server.readyToDeleteCount.load(), 1, waitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(raw.state(), QAbstractSocket::UnconnectedState, waitMs);
+        scheme->setHandshakeTimeoutMs(handshakeMs);
+
+        RequestOutcome outcome;
+        client.firstConnect()->sendPayloadData("echo", "approved", {}, outcome.onSucceed(), outcome.onFail());
+        QTRY_COMPARE_WITH_TIMEOUT(outcome.succeeded.load(), 1, waitMs);
+        QCOMPARE(server.received().size(), 1);
+        QCOMPARE(server.readyToDeleteCount.load(), 1);
+        qInstallMessageHandler(previous);
+    }
+
     // Four threads send on one connection while the peer closes it: every send
     // that returned a flag gets its fail callback exactly once (also one that
     // was on its way to the connection's thread when it closed), nothing
