@@ -1,6 +1,7 @@
 #include "LanTestEndpoint.h"
 #include "LanTestTls.h"
 #include "PeerNetPackage.h"
+#include "PeerNetReceivedFiles.h"
 #include "TestMain.h"
 
 #include <QFile>
@@ -138,6 +139,28 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(client.connectedCount.load(), 1, fileWaitMs);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("PeerNetConnect::readySendFileData: file not exists, filePath: "));
         QCOMPARE(client.firstConnect()->sendFileData("save", QFileInfo(m_source.filePath("none")), {}), 0);
+    }
+
+    // A connection made with file transfer on and no path provider installs the
+    // default one: files then go to the user's private default folder under
+    // their name's last component, and a name that cannot be a file there gets
+    // no path. Without it every received file would be refused, or with the
+    // old provider land in the shared temporary folder.
+    void defaultProviderOnFileTransfer()
+    {
+        QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        LanTestEndpoint server(1000000000, 1999999999);
+        LanTestEndpoint client(1, 999999999);
+        server.settings->fileTransferEnabled = true;
+        client.connectTo(server.listen());
+        QTRY_COMPARE_WITH_TIMEOUT(server.connectedCount.load(), 1, fileWaitMs);
+        qInstallMessageHandler(previous);
+        QVERIFY(server.settings->filePathProvider);
+        QVERIFY(!client.settings->filePathProvider);
+        const QString folder = PeerNetReceivedFiles::defaultFolder();
+        QVERIFY(folder.endsWith("/PeerNetReceivedFile"));
+        QCOMPARE(server.settings->filePathProvider({}, {}, "a/../b"), QDir(folder).filePath("b"));
+        QCOMPARE(server.settings->filePathProvider({}, {}, ".."), QString());
     }
 
     // Announced sizes are held to the limits before anything is written: a
