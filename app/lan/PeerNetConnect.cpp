@@ -2,6 +2,8 @@
 
 #include "PeerNetClock.h"
 #include "PeerNetReceiveState.h"
+#include "PeerNetReceivedFiles.h"
+#include "PeerNetTls.h"
 
 #include <QDebug>
 #include <QHostAddress>
@@ -28,9 +30,16 @@ QByteArray compactJson(const QVariantMap& map)
 PeerNetConnect::PeerNetConnect(const QSharedPointer<PeerNetConnectSettings>& settings)
     : connectSettings_(settings)
     , receiveState_(std::make_unique<PeerNetReceiveState>(settings->limits))
+    , receivedFiles_(std::make_unique<PeerNetReceivedFiles>(settings->limits))
     , connectCreateTime_(PeerNetClock::current().nowMs())
 {
+    tls_ = settings->tls ? settings->tls : PeerNetTls::current();
     createSocket();
+    if (connectSettings_->fileTransferEnabled && !connectSettings_->filePathProvider) {
+        connectSettings_->setFilePathProviderToDefaultDir();
+        qWarning().noquote() << "PeerNetConnect: fileTransfer is enabled, but filePathProvider is null, use default dir:"
+                             << PeerNetReceivedFiles::defaultFolder();
+    }
     randomFlagCursor_ = connectSettings_->randomFlagFirst - 1;
 }
 
@@ -367,6 +376,7 @@ void PeerNetConnect::onReadyToDelete()
     }
     timerForConnectToHostTimeOut_.clear();
     sendCheckTimer_.clear();
+    abortReceivedFiles();
     if (tcpSocket_)
         tcpSocket_->close();
     if (!connectSettings_->readyToDeleteCallback) {
@@ -389,6 +399,16 @@ qint64 PeerNetConnect::connectCreateTime() const
 qint64 PeerNetConnect::connectSucceedTime() const
 {
     return connectSucceedTime_.load();
+}
+
+QString PeerNetConnect::peerFingerprint() const
+{
+    return tcpSocket_ ? PeerNetTls::peerFingerprint(tcpSocket_.data()) : QString();
+}
+
+bool PeerNetConnect::isPeerTrusted() const
+{
+    return tcpSocket_ && tls_ && tls_->isTrusted(tcpSocket_.data());
 }
 
 int PeerNetConnect::pendingSendCount() const

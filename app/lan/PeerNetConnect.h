@@ -2,6 +2,7 @@
 
 #include "PeerNetConnectSettings.h"
 #include "PeerNetPackage.h"
+#include "PeerNetPeerPolicy.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -12,7 +13,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSharedPointer>
-#include <QTcpSocket>
+#include <QSslSocket>
 #include <QVariantMap>
 #include <QWeakPointer>
 
@@ -21,15 +22,19 @@
 #include <memory>
 
 class PeerNetReceiveState;
+class PeerNetReceivedFiles;
+class PeerNetTls;
 class QTimer;
 
-// One TCP connection of the LAN library, opened to a host and port or adopted
+// One connection of the LAN library, TLS with pinned certificates (or plain TCP
+// with "lanRequireTls" off), opened to a host and port or adopted
 // from a socket that a listener accepted. It turns the stream into packages and
 // back: it sends payloads as one package or as a chain of chunks that the peer
 // pulls with data requests, matches replies to the requests waiting for them,
 // times out connection attempts and unanswered requests, and reports every
 // event through the callbacks of its settings. A malformed stream closes this
-// connection only.
+// connection only; so does any package other than the pairing request from a
+// peer whose certificate is not approved, before it is dispatched.
 //
 // The connection lives on one thread (its pool thread); the send, reply and put
 // operations may be called from any thread and hold a strong reference to the
@@ -80,7 +85,8 @@ public:
         const ReplySucceedCallback& succeedCallback = {}, const ReplyFailCallback& failCallback = {});
     qint32 replyFile(qint32 randomFlag, const QFileInfo& fileInfo, const QVariantMap& appendData = {});
     bool putFile(const QString& targetActionFlag, const QFileInfo& fileInfo, const QVariantMap& appendData = {});
-    // The bytes written so far of the file being received last.
+    // The file bytes this connection has written so far, over all its files;
+    // readable from any thread.
     qint64 receivedFileBytes() const;
 
     // Releases the connection: waiting requests fail, the socket closes and the
@@ -96,12 +102,18 @@ public:
     int pendingSendCount() const;
     int waitReplyCount() const;
     QString peerAddress() const;
+    // The fingerprint of the certificate the peer proved (empty before the
+    // handshake finished and without TLS), and whether the trust store approves
+    // it; read on the connection's thread.
+    QString peerFingerprint() const;
+    bool isPeerTrusted() const;
 
 private slots:
     void onTcpSocketStateChanged(QAbstractSocket::SocketState state);
     void onTcpSocketReadyRead();
     void onTcpSocketConnectToHostTimeOut();
     void onSendPackageCheck();
+    void onTlsSocketEncrypted();
 
 private:
     struct WaitReplyEntry
@@ -149,8 +161,8 @@ private:
     void readySendFileData(qint32 randomFlag, const QSharedPointer<QFile>& file,
         const QSharedPointer<PeerNetPackage>& firstPackage, const ReplySucceedCallback& succeedCallback,
         const ReplyFailCallback& failCallback);
-    void finishReceivedChunk(const QSharedPointer<PeerNetPackage>& firstPackage, const QSharedPointer<QFile>& file,
-        bool firstChunk, bool notify);
+    void finishReceivedChunk(const QSharedPointer<PeerNetPackage>& firstPackage, bool firstChunk, bool notify);
+    void abortReceivedFiles();
 
     // Takes the packages of the receive buffer; false to stop reading until
     // the next ready-read.
@@ -169,7 +181,12 @@ private:
 
     QSharedPointer<PeerNetConnectSettings> connectSettings_;
     RunOnConnectThreadCallback runOnConnectThreadCallback_;
-    QSharedPointer<QTcpSocket> tcpSocket_;
+    QSharedPointer<PeerNetTls> tls_;
+    QSharedPointer<QSslSocket> tcpSocket_;
+    // What the peer may send; set once the socket is ready and looked up again
+    // on every read, as a peer may be approved while connected.
+    PeerNetPeerPolicy peerPolicy_ = PeerNetPeerPolicy::pairingOnly();
+    bool socketReady_ = false;
     bool connectedOnce_ = false;
     std::atomic<bool> socketAbandoned_{false};
     std::unique_ptr<PeerNetReceiveState> receiveState_;
@@ -180,13 +197,10 @@ private:
     QMap<qint32, WaitReplyEntry> waitReplyEntries_;
     QMap<qint32, QList<QSharedPointer<PeerNetPackage>>> pendingSendPackages_;
     QMap<qint32, QSharedPointer<QFile>> sendingFiles_;
-    struct ReceivingFile
-    {
-        QSharedPointer<PeerNetPackage> firstPackage;
-        QSharedPointer<QFile> file;
-    };
-    QMap<qint32, ReceivingFile> receivingFiles_;
-    std::atomic<qint64> receivedFileBytes_{0};
+    // The first package of each file being received; the files themselves,
+    // and the rules that keep them in their folder, are receivedFiles_'s.
+    QMap<qint32, QSharedPointer<PeerNetPackage>> receivingFiles_;
+    std::unique_ptr<PeerNetReceivedFiles> receivedFiles_;
     std::atomic<qint64> connectCreateTime_{0};
     std::atomic<qint64> connectSucceedTime_{0};
     // This connection's own shared pointer, for the strong references that

@@ -2,35 +2,19 @@
 // asked for by the receiver, which writes it into the file that the settings'
 // path provider names and finishes the file with its permissions and times once
 // its announced size is reached. Every size a peer announces is held to the
-// limits before anything is written.
+// limits before anything is written, and the files land by the rules of
+// PeerNetReceivedFiles (one per connection): in the folder only, never through
+// a link or onto another transfer's path.
 #include "PeerNetConnect.h"
 
+#include "PeerNetReceivedFiles.h"
+
 #include <QDebug>
-#include <QDir>
-#include <QStorageInfo>
 #include <QThread>
 
 namespace {
 
 constexpr qint64 defaultChunkBytes = 1048576;
-
-// A received file may be read by whom the peer allows to read it, and is
-// read and written by its owner; nothing a peer says makes it executable or
-// writable by others.
-QFileDevice::Permissions receivedPermissions(int peerPermissions)
-{
-    const QFileDevice::Permissions readBits = QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::ReadGroup
-        | QFileDevice::ReadOther;
-    return (QFileDevice::Permissions(peerPermissions) & readBits) | QFileDevice::ReadOwner | QFileDevice::WriteOwner
-        | QFileDevice::ReadUser | QFileDevice::WriteUser;
-}
-
-// The last component of a name the peer gives, whichever separator it uses.
-QString lastComponent(const QString& name)
-{
-    const int cut = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
-    return name.mid(cut + 1);
-}
 
 } // namespace
 
@@ -54,7 +38,7 @@ bool PeerNetConnect::putFile(const QString& targetActionFlag, const QFileInfo& f
 
 qint64 PeerNetConnect::receivedFileBytes() const
 {
-    return receivedFileBytes_.load();
+    return receivedFiles_->bytesWritten();
 }
 
 qint32 PeerNetConnect::sendFileOnThread(const char* operation, qint32 randomFlag, const QString& targetActionFlag,
@@ -143,24 +127,26 @@ void PeerNetConnect::onFileDataTransportPackageReceived(const QSharedPointer<Pee
     const PeerNetLimits& limits = connectSettings_->limits;
     const auto it = receivingFiles_.find(randomFlag);
     if (it != receivingFiles_.end()) {
-        const ReceivingFile entry = it.value();
-        if (entry.file->pos() + package->payloadData.size() > entry.firstPackage->fileSize()) {
+        const QSharedPointer<PeerNetPackage> firstPackage = it.value();
+        QString error;
+        if (package->payloadData.size() > firstPackage->fileSize() - receivedFiles_->position(randomFlag)) {
             receivingFiles_.erase(it);
-            closeMalformed(QStringLiteral("a chunk goes past the end of its file %1").arg(entry.file->fileName()));
+            receivedFiles_->abort(randomFlag);
+            closeMalformed(QStringLiteral("a chunk goes past the end of its file %1").arg(firstPackage->localFilePath));
             return;
         }
-        if (entry.file->write(package->payloadData) != package->payloadData.size()) {
-            qWarning().noquote() << "PeerNetConnect::onFileDataTransportPackageReceived: write error, filePath:"
-                                 << entry.file->fileName() << entry.file->errorString();
+        if (!receivedFiles_->write(randomFlag, package->payloadData, &error)) {
+            qWarning().noquote() << "PeerNetConnect::onFileDataTransportPackageReceived: write error:" << error;
             receivingFiles_.erase(it);
+            receivedFiles_->abort(randomFlag);
             return;
         }
         package->payloadData.clear();
-        finishReceivedChunk(entry.firstPackage, entry.file, false, notify);
+        finishReceivedChunk(firstPackage, false, notify);
         return;
     }
 
-    const QString fileName = lastComponent(package->fileName());
+    const QString fileName = package->fileName();
     const qint64 fileSize = package->fileSize();
     if (receivingFiles_.size() >= limits.incomingFilesPerConnection) {
         closeMalformed(QStringLiteral("more than %1 files received at once").arg(limits.incomingFilesPerConnection));
@@ -178,64 +164,57 @@ void PeerNetConnect::onFileDataTransportPackageReceived(const QSharedPointer<Pee
         logNull("onFileDataTransportPackageReceived", "connectSettings_->filePathProvider");
         return;
     }
-    const QString path = connectSettings_->filePathProvider(guarded(), package, fileName);
+    // The provider is given the name's last component only; the rules of
+    // PeerNetReceivedFiles refuse what still cannot name a file of the folder.
+    const QString safeName = PeerNetReceivedFiles::safeFileName(fileName);
+    const QString path = safeName.isEmpty() ? QString()
+                                            : connectSettings_->filePathProvider(guarded(), package, safeName);
     if (path.isEmpty()) {
         qWarning().noquote() << "PeerNetConnect::onFileDataTransportPackageReceived: File path is empty, fileName:"
                              << fileName;
         return;
     }
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        qWarning().noquote() << "PeerNetConnect::onFileDataTransportPackageReceived: mkpath error, filePath:" << path;
-        return;
-    }
-    const QStorageInfo storage(folder);
-    if (fileSize > 0 && storage.isValid() && storage.bytesAvailable() < fileSize) {
-        qWarning().noquote() << "PeerNetConnect::onFileDataTransportPackageReceived: not enough free space for"
-                             << fileSize << "bytes, filePath:" << path;
-        return;
-    }
-    auto file = QSharedPointer<QFile>::create(path);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        qWarning().noquote() << "PeerNetConnect::onFileDataTransportPackageReceived: Open file error, filePath:" << path;
-        return;
-    }
-    if (fileSize < 0 || !file->resize(fileSize)) {
+    if (fileSize < 0) {
         qWarning().noquote() << "PeerNetConnect::onFileDataTransportPackageReceived: File resize error, filePath:"
                              << path;
         return;
     }
-    package->localFilePath = path;
-    if (file->write(package->payloadData) != package->payloadData.size()) {
+    QString error;
+    if (!receivedFiles_->begin(randomFlag, path, fileSize, &error)) {
+        qWarning().noquote() << "PeerNetConnect::onFileDataTransportPackageReceived: Open file error, filePath:" << path
+                             << error;
+        return;
+    }
+    package->localFilePath = receivedFiles_->path(randomFlag);
+    if (!receivedFiles_->write(randomFlag, package->payloadData, &error)) {
         qWarning().noquote() << "PeerNetConnect::onFileDataTransportPackageReceived: write error, filePath:" << path
-                             << file->errorString();
+                             << error;
+        receivedFiles_->abort(randomFlag);
         return;
     }
     package->payloadData.clear();
-    finishReceivedChunk(package, file, true, notify);
+    finishReceivedChunk(package, true, notify);
 }
 
-void PeerNetConnect::finishReceivedChunk(const QSharedPointer<PeerNetPackage>& firstPackage,
-    const QSharedPointer<QFile>& file, bool firstChunk, bool notify)
+void PeerNetConnect::finishReceivedChunk(const QSharedPointer<PeerNetPackage>& firstPackage, bool firstChunk,
+    bool notify)
 {
     const qint32 randomFlag = firstPackage->randomFlag;
-    receivedFileBytes_ = file->pos();
-    if (file->pos() != firstPackage->fileSize()) {
+    if (!receivedFiles_->isComplete(randomFlag)) {
         if (firstChunk)
-            receivingFiles_.insert(randomFlag, ReceivingFile{firstPackage, file});
+            receivingFiles_.insert(randomFlag, firstPackage);
         realSendDataRequest(randomFlag, PeerNetPackage::FileDataRequest);
         return;
     }
-    file->setPermissions(receivedPermissions(firstPackage->filePermissions()));
     // Times in whole seconds, as the file systems keep them.
     auto wholeSeconds = [](const QDateTime& time) {
-        return QDateTime::fromSecsSinceEpoch(time.toSecsSinceEpoch(), Qt::UTC);
+        return time.isValid() ? QDateTime::fromSecsSinceEpoch(time.toSecsSinceEpoch(), Qt::UTC) : QDateTime();
     };
-    if (firstPackage->fileLastReadTime().isValid())
-        file->setFileTime(wholeSeconds(firstPackage->fileLastReadTime()), QFileDevice::FileAccessTime);
-    if (firstPackage->fileLastModifiedTime().isValid())
-        file->setFileTime(wholeSeconds(firstPackage->fileLastModifiedTime()), QFileDevice::FileModificationTime);
-    file->close();
+    QString error;
+    if (!receivedFiles_->finish(randomFlag, QFileDevice::Permissions(firstPackage->filePermissions()),
+            wholeSeconds(firstPackage->fileLastReadTime()), wholeSeconds(firstPackage->fileLastModifiedTime()),
+            &error))
+        qWarning().noquote() << "PeerNetConnect::onFileDataTransportPackageReceived:" << error;
     receivingFiles_.remove(randomFlag);
     if (!notify)
         return;
@@ -244,4 +223,13 @@ void PeerNetConnect::finishReceivedChunk(const QSharedPointer<PeerNetPackage>& f
         return;
     }
     connectSettings_->packageReceivedCallback(guarded(), firstPackage);
+}
+
+void PeerNetConnect::abortReceivedFiles()
+{
+    // A file the peer did not finish is left as written; its path is free
+    // again for the next transfer.
+    for (auto it = receivingFiles_.cbegin(); it != receivingFiles_.cend(); ++it)
+        receivedFiles_->abort(it.key());
+    receivingFiles_.clear();
 }

@@ -3,6 +3,7 @@
 #include "PeerNetConnect.h"
 
 #include "PeerNetReceiveState.h"
+#include "PeerNetTls.h"
 
 #include <QDebug>
 
@@ -22,8 +23,14 @@ void PeerNetConnect::onTcpSocketReadyRead()
         logNull("onTcpSocketReadyRead", "tcpSocket_");
         return;
     }
+    // Nothing is read before the handshake proved who the peer is.
+    if (!socketReady_)
+        return;
     // The callbacks below may make the owner drop its reference.
     const Pointer hold = self_.toStrongRef();
+    // What this peer may send: the trust store may have approved it meanwhile.
+    peerPolicy_ = tls_->policyFor(tcpSocket_.data());
+    receiveState_->setLimits(peerPolicy_.limits(connectSettings_->limits));
     while (!socketAbandoned_ && tcpSocket_->bytesAvailable() > 0) {
         receiveState_->append(tcpSocket_->read(readStepBytes));
         if (!processReceived())
@@ -42,6 +49,14 @@ bool PeerNetConnect::processReceived()
             return true;
         if (next == PeerNetReceiveState::Next::CloseConnection) {
             closeMalformed(receiveState_->closeReason());
+            return false;
+        }
+        if (!peerPolicy_.allows(*package)) {
+            qWarning().noquote() << "PeerNetConnect: closing the connection to" << peerAddress()
+                                 << "whose certificate is not approved: it sent a package of kind"
+                                 << package->packageFlag << "to" << package->targetActionFlag()
+                                 << "other than the pairing request";
+            onReadyToDelete();
             return false;
         }
         const qint8 kind = package->packageFlag;

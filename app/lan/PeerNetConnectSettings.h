@@ -10,6 +10,7 @@
 
 class PeerNetConnect;
 class PeerNetPackage;
+class PeerNetTls;
 
 // The settings of the connections of one connect pool: how payloads are cut and
 // compressed, which randomFlag range is this side's own, the connect and reply
@@ -59,4 +60,14 @@ struct PeerNetConnectSettings
 
     // What a peer may make this side hold.
     PeerNetLimits limits;
+    // The socket scheme of this record's connections (TLS with pinned
+    // certificates, or plain with "lanRequireTls" off); null takes the
+    // process's, PeerNetTls::current(), when a connection is made.
+    QSharedPointer<PeerNetTls> tls;
+
+    // Received files land in "<user cache folder>/PeerNetReceivedFile" (made
+    // private to the user), under the last component of the name the peer gave.
+    void setFilePathProviderToDefaultDir();
+    // Received files land directly in `folder`, under the same rule.
+    void setFilePathProviderToDir(const QString& folder);
 };

@@ -1,43 +1,61 @@
 // The socket of a connection: the one place that knows what a connection
-// speaks over. Today a plain TCP socket; a TLS socket takes its place here
-// (made in createSocket, started by startSocket or adoptSocket, and reporting
-// onSocketReady once its handshake is done instead of on the connected state).
+// speaks over. The process's TLS scheme (PeerNetTls) makes the socket, starts
+// the handshake on both sides and says what the peer proved; with TLS the
+// connection is ready once the handshake is done, without it once connected.
 #include "PeerNetConnect.h"
 
 #include "PeerNetClock.h"
+#include "PeerNetReceiveState.h"
+#include "PeerNetTls.h"
 
 #include <QDebug>
-#include <QNetworkProxy>
 #include <QTimer>
 
 void PeerNetConnect::createSocket()
 {
-    tcpSocket_ = QSharedPointer<QTcpSocket>::create();
+    tcpSocket_ = tls_->createSocket();
     // What the socket reads ahead of the receive state stays bounded.
     tcpSocket_->setReadBufferSize(connectSettings_->limits.socketReadBufferBytes);
     connect(tcpSocket_.data(), &QAbstractSocket::stateChanged, this, &PeerNetConnect::onTcpSocketStateChanged,
         Qt::DirectConnection);
     connect(tcpSocket_.data(), &QIODevice::readyRead, this, &PeerNetConnect::onTcpSocketReadyRead,
         Qt::DirectConnection);
+    if (tls_->requireTls())
+        connect(tcpSocket_.data(), &QSslSocket::encrypted, this, &PeerNetConnect::onTlsSocketEncrypted,
+            Qt::DirectConnection);
 }
 
 void PeerNetConnect::startSocket(const QString& hostName, quint16 port)
 {
-    tcpSocket_->setProxy(QNetworkProxy::NoProxy);
-    tcpSocket_->connectToHost(hostName, port, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
+    if (tls_->startClient(tcpSocket_.data(), hostName, port))
+        return;
+    qWarning().noquote() << "PeerNetConnect::startSocket: no usable LAN identity, no connection to" << hostName;
+    if (connectSettings_->connectToHostErrorCallback)
+        connectSettings_->connectToHostErrorCallback(guarded());
+    onReadyToDelete();
 }
 
 void PeerNetConnect::adoptSocket(qintptr socketDescriptor)
 {
-    if (!tcpSocket_->setSocketDescriptor(socketDescriptor, QAbstractSocket::ConnectedState, QIODevice::ReadWrite)) {
+    if (!tls_->startServer(tcpSocket_.data(), socketDescriptor)) {
         qWarning().noquote() << "PeerNetConnect::adoptSocket: socket descriptor refused:" << tcpSocket_->errorString();
         onReadyToDelete();
     }
 }
 
+void PeerNetConnect::onTlsSocketEncrypted()
+{
+    if (socketAbandoned_)
+        return;
+    onSocketReady();
+}
+
 void PeerNetConnect::onSocketReady()
 {
     timerForConnectToHostTimeOut_.clear();
+    socketReady_ = true;
+    peerPolicy_ = tls_->policyFor(tcpSocket_.data());
+    receiveState_->setLimits(peerPolicy_.limits(connectSettings_->limits));
     if (!connectSettings_->connectToHostSucceedCallback) {
         logNull("onTcpSocketStateChanged", "connectSettings_->connectToHostSucceedCallback");
         return;
@@ -45,6 +63,9 @@ void PeerNetConnect::onSocketReady()
     connectSettings_->connectToHostSucceedCallback(guarded());
     connectedOnce_ = true;
     connectSucceedTime_ = PeerNetClock::current().nowMs();
+    // Bytes that came with the end of the handshake are read now.
+    if (tcpSocket_ && tcpSocket_->bytesAvailable() > 0)
+        QTimer::singleShot(0, this, &PeerNetConnect::onTcpSocketReadyRead);
 }
 
 void PeerNetConnect::onTcpSocketStateChanged(QAbstractSocket::SocketState state)
@@ -56,7 +77,9 @@ void PeerNetConnect::onTcpSocketStateChanged(QAbstractSocket::SocketState state)
         return;
     }
     if (state == QAbstractSocket::ConnectedState) {
-        onSocketReady();
+        // With TLS the handshake follows; the connection is ready at its end.
+        if (!tls_->requireTls())
+            onSocketReady();
         return;
     }
     if (state != QAbstractSocket::UnconnectedState)
@@ -84,6 +107,12 @@ void PeerNetConnect::onTcpSocketStateChanged(QAbstractSocket::SocketState state)
         onReadyToDelete();
         break;
     case QAbstractSocket::UnknownSocketError:
+    case QAbstractSocket::SslHandshakeFailedError:
+        // A handshake refused or cut off, or aborted when it took too long:
+        // for a client, its attempt to connect failed.
+        if (error == QAbstractSocket::SslHandshakeFailedError)
+            qWarning().noquote() << "PeerNetConnect: the TLS handshake with" << peerAddress()
+                                 << "failed:" << tcpSocket_->errorString();
         if (connectedOnce_)
             onReadyToDelete();
         else

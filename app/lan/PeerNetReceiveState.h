@@ -26,6 +26,9 @@ public:
     PeerNetReceiveState(const PeerNetReceiveState&) = delete;
     PeerNetReceiveState& operator=(const PeerNetReceiveState&) = delete;
 
+    // The limits from now on (a peer approved or no longer approved while
+    // connected); what is already held stays.
+    void setLimits(const PeerNetLimits& limits) { m_limits = limits; }
     // Appends bytes read from the socket.
     void append(const QByteArray& bytes);
 

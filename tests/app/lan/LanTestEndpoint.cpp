@@ -1,5 +1,7 @@
 #include "LanTestEndpoint.h"
 
+#include "LanTestTls.h"
+
 #include <QHostAddress>
 #include <QMutexLocker>
 #include <QThread>
@@ -31,6 +33,8 @@ LanTestEndpoint::LanTestEndpoint(qint32 randomFlagFirst, qint32 randomFlagLast, 
 {
     settings->randomFlagFirst = randomFlagFirst;
     settings->randomFlagLast = randomFlagLast;
+    // Over TLS, the two sides' installations approved each other.
+    settings->tls = randomFlagFirst >= 1000000000 ? LanTestTls::server() : LanTestTls::client();
     settings->connectToHostSucceedCallback = [this](const QPointer<PeerNetConnect>&) { ++connectedCount; };
     settings->connectToHostErrorCallback = [this](const QPointer<PeerNetConnect>&) { ++connectErrorCount; };
     settings->connectToHostTimeoutCallback = [this](const QPointer<PeerNetConnect>&) { ++connectTimeoutCount; };

@@ -16,7 +16,9 @@
 // settings they share with this side's own randomFlag range, and the owner's
 // part that a connect pool plays in the program: it keeps the connections
 // while they live, drops them when they are ready to be deleted and records
-// what they report. A listener on thread 0 adopts accepted sockets.
+// what they report. A listener on thread 0 adopts accepted sockets. Its
+// connections run over TLS (LanTestTls: the server side by its randomFlag
+// range, else the client side); a test sets settings->tls to another scheme.
 class LanTestEndpoint
 {
 public:

@@ -1,5 +1,6 @@
 #include "LanTestEndpoint.h"
 #include "LanTestFullBacklog.h"
+#include "LanTestTls.h"
 #include "LanTestPackages.h"
 #include "PeerNetFakeClock.h"
 #include "PeerNetPackage.h"
@@ -9,6 +10,8 @@
 #include <QMutex>
 #include <QRegularExpression>
 #include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QThread>
 
@@ -23,14 +26,16 @@ constexpr qint32 serverLast = 1999999999;
 constexpr qint32 clientFirst = 1;
 constexpr qint32 clientLast = 999999999;
 
-// A raw socket on the test's thread, for streams no connection would send.
-bool sendRaw(QTcpSocket& socket, quint16 port, const QByteArray& bytes)
+// A raw socket on the test's thread, for streams no connection would send:
+// over TLS with the approved client's certificate, so what is under test is
+// the stream and not the peer; null when it did not get through.
+QSharedPointer<QSslSocket> sendRaw(quint16 port, const QByteArray& bytes)
 {
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    if (!socket.waitForConnected(waitMs))
-        return false;
-    socket.write(bytes);
-    return socket.waitForBytesWritten(waitMs);
+    const QSharedPointer<QSslSocket> socket = LanTestTls::connectRaw(LanTestTls::client(), port, waitMs);
+    if (!socket)
+        return {};
+    socket->write(bytes);
+    return socket->waitForBytesWritten(waitMs) ? socket : QSharedPointer<QSslSocket>();
 }
 
 // A server that answers every request with its payload and "!".
@@ -255,8 +260,8 @@ private slots:
     {
         LanTestEndpoint server(serverFirst, serverLast);
         const quint16 port = server.listen();
-        QTcpSocket raw;
-        QVERIFY(sendRaw(raw, port,
+        QSharedPointer<QSslSocket> raw;
+        QVERIFY(raw = sendRaw(port,
             "\x01" + LanTestPackages::wire(PeerNetPackage::createPackagesFromPayloadData("hello", "world", {}, 5, -1, false))));
         QTRY_COMPARE_WITH_TIMEOUT(server.received().size(), 1, waitMs);
         QCOMPARE(server.received().first()->payloadData, QByteArray("world"));
@@ -275,8 +280,8 @@ private slots:
             log << text;
         });
         LanTestEndpoint server(serverFirst, serverLast);
-        QTcpSocket raw;
-        QVERIFY(sendRaw(raw, server.listen(),
+        QSharedPointer<QSslSocket> raw;
+        QVERIFY(raw = sendRaw(server.listen(),
             PeerNetPackage::createDataRequestPackage(77)->wireBytes()
                 + LanTestPackages::wire(PeerNetPackage::createPackagesFromPayloadData("next", "after", {}, 78, -1, false))));
         QTRY_COMPARE_WITH_TIMEOUT(server.received().size(), 1, waitMs);
@@ -327,15 +332,129 @@ private slots:
         client.connectTo(port);
         QTRY_COMPARE_WITH_TIMEOUT(client.connectedCount.load(), 1, waitMs);
 
-        QTcpSocket raw;
-        QVERIFY(sendRaw(raw, port, stream));
+        QSharedPointer<QSslSocket> raw;
+        QVERIFY(raw = sendRaw(port, stream));
         QTRY_COMPARE_WITH_TIMEOUT(server.readyToDeleteCount.load(), 1, waitMs);
-        QTRY_COMPARE_WITH_TIMEOUT(raw.state(), QAbstractSocket::UnconnectedState, waitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(raw->state(), QAbstractSocket::UnconnectedState, waitMs);
 
         RequestOutcome outcome;
         client.firstConnect()->sendPayloadData("echo", "still here", {}, outcome.onSucceed(), outcome.onFail());
         QTRY_COMPARE_WITH_TIMEOUT(outcome.succeeded.load(), 1, waitMs);
         QCOMPARE(outcome.replyPayload(), QByteArray("still here!"));
+        QCOMPARE(server.readyToDeleteCount.load(), 1);
+        qInstallMessageHandler(previous);
+    }
+
+    // A peer whose certificate is not approved may send the pairing request
+    // (one whole message of at most 4 KiB to its slot) and nothing else: any
+    // other package closes its connection before it is dispatched or a file is
+    // written, and an approved connection on the same thread goes on. Serving a
+    // stranger's requests or files would hand the LAN to any host that reaches
+    // the port.
+    void strangerMaySendOnlyThePairingRequest_data()
+    {
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<bool>("delivered");
+        const QString pairing = PeerNetPeerPolicy::pairingRequestAction();
+        auto message = [](const QString& target, int size, qint64 split = -1) {
+            return PeerNetPackage::createPackagesFromPayloadData(target, QByteArray(size, 'p'), {}, 5, split, false)
+                .first()->wireBytes();
+        };
+        static QTemporaryFile file;
+        file.open();
+        file.write("abc");
+        file.flush();
+        QTest::newRow("pairing request") << message(pairing, 1000) << true;
+        QTest::newRow("pairing request over 4 KiB") << message(pairing, 5000) << false;
+        QTest::newRow("pairing request in parts") << message(pairing, 3000, 1000) << false;
+        QTest::newRow("message to another slot") << message("echo", 10) << false;
+        QTest::newRow("data request") << PeerNetPackage::createDataRequestPackage(5)->wireBytes() << false;
+        QTest::newRow("file") << PeerNetPackage::createFileDataPackage(pairing, QFileInfo(file.fileName()), "abc", {}, 5,
+                                     false)->wireBytes()
+                              << false;
+        QTest::newRow("file data request") << PeerNetPackage::createFileDataRequestPackage(5)->wireBytes() << false;
+    }
+    void strangerMaySendOnlyThePairingRequest()
+    {
+        QFETCH(QByteArray, stream);
+        QFETCH(bool, delivered);
+        QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        QTemporaryDir folder;
+        LanTestEndpoint server(serverFirst, serverLast);
+        LanTestEndpoint client(clientFirst, clientLast);
+        server.settings->fileTransferEnabled = true;
+        server.settings->setFilePathProviderToDir(folder.path());
+        answerEveryRequest(server);
+        const quint16 port = server.listen();
+        client.connectTo(port);
+        QTRY_COMPARE_WITH_TIMEOUT(client.connectedCount.load(), 1, waitMs);
+
+        const QSharedPointer<QSslSocket> stranger = LanTestTls::connectRaw(LanTestTls::stranger(), port, waitMs);
+        QVERIFY(stranger);
+        stranger->write(stream);
+        QVERIFY(stranger->waitForBytesWritten(waitMs));
+        if (delivered) {
+            QTRY_COMPARE_WITH_TIMEOUT(server.received().size(), 1, waitMs);
+            QCOMPARE(server.received().first()->targetActionFlag(), PeerNetPeerPolicy::pairingRequestAction());
+            QCOMPARE(server.received().first()->payloadData.size(), 1000);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(server.readyToDeleteCount.load(), 1, waitMs);
+            QTRY_COMPARE_WITH_TIMEOUT(stranger->state(), QAbstractSocket::UnconnectedState, waitMs);
+        }
+
+        RequestOutcome outcome;
+        client.firstConnect()->sendPayloadData("echo", "approved", {}, outcome.onSucceed(), outcome.onFail());
+        QTRY_COMPARE_WITH_TIMEOUT(outcome.succeeded.load(), 1, waitMs);
+        QCOMPARE(outcome.replyPayload(), QByteArray("approved!"));
+        // Only the approved client's request was served, and no file landed.
+        QCOMPARE(server.received().size(), delivered ? 2 : 1);
+        QCOMPARE(server.readyToDeleteCount.load(), delivered ? 0 : 1);
+        QVERIFY(QDir(folder.path()).isEmpty());
+        qInstallMessageHandler(previous);
+    }
+
+    // A handshake that never starts, is cut off or is not TLS at all ends that
+    // connection only (after the handshake wait, shortened here): nothing of it
+    // is dispatched and an approved connection on the same thread goes on. A
+    // stalled handshake kept forever would let idle sockets exhaust the server.
+    void brokenHandshakeClosesOnlyItsConnection_data()
+    {
+        QTest::addColumn<QByteArray>("stream");
+        QTest::newRow("never started") << QByteArray();
+        // A TLS record announcing a client hello of 512 bytes, then 20 of them.
+        QTest::newRow("cut off") << QByteArray::fromHex("160301020001000200fc0303") + QByteArray(20, '\x11');
+        QTest::newRow("plain package") << LanTestPackages::wire(
+            PeerNetPackage::createPackagesFromPayloadData("echo", "plain", {}, 5, -1, false));
+    }
+    void brokenHandshakeClosesOnlyItsConnection()
+    {
+        QFETCH(QByteArray, stream);
+        QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        LanTestEndpoint server(serverFirst, serverLast);
+        LanTestEndpoint client(clientFirst, clientLast);
+        answerEveryRequest(server);
+        const quint16 port = server.listen();
+        client.connectTo(port);
+        QTRY_COMPARE_WITH_TIMEOUT(client.connectedCount.load(), 1, waitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(server.connectedCount.load(), 1, waitMs);
+        // Sockets accepted from now on wait this long for their handshake.
+        const QSharedPointer<PeerNetTls> scheme = server.settings->tls;
+        const int handshakeMs = scheme->handshakeTimeoutMs();
+        scheme->setHandshakeTimeoutMs(300);
+
+        QTcpSocket raw;
+        raw.connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(raw.waitForConnected(waitMs));
+        raw.write(stream);
+        QVERIFY(stream.isEmpty() || raw.waitForBytesWritten(waitMs));
+        QTRY_COMPARE_WITH_TIMEOUT(server.readyToDeleteCount.load(), 1, waitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(raw.state(), QAbstractSocket::UnconnectedState, waitMs);
+        scheme->setHandshakeTimeoutMs(handshakeMs);
+
+        RequestOutcome outcome;
+        client.firstConnect()->sendPayloadData("echo", "approved", {}, outcome.onSucceed(), outcome.onFail());
+        QTRY_COMPARE_WITH_TIMEOUT(outcome.succeeded.load(), 1, waitMs);
+        QCOMPARE(server.received().size(), 1);
         QCOMPARE(server.readyToDeleteCount.load(), 1);
         qInstallMessageHandler(previous);
     }

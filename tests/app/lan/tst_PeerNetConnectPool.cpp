@@ -1,4 +1,5 @@
 #include "LanTestFullBacklog.h"
+#include "LanTestTls.h"
 #include "PeerNetConnectPool.h"
 #include "PeerNetThreadPool.h"
 #include "TestMain.h"
@@ -26,7 +27,7 @@ public:
     PoolSide(qint32 randomFlagFirst, qint32 randomFlagLast)
         : threads(1)
     {
-        auto poolSettings = QSharedPointer<PeerNetConnectPoolSettings>::create();
+        poolSettings = QSharedPointer<PeerNetConnectPoolSettings>::create();
         poolSettings->connectToHostSucceedCallback = [this](const QPointer<PeerNetConnect>&,
                                                          const QPointer<PeerNetConnectPool>&) { ++connected; };
         poolSettings->connectToHostErrorCallback = [this](const QPointer<PeerNetConnect>& connect,
@@ -50,7 +51,9 @@ public:
         auto connectSettings = QSharedPointer<PeerNetConnectSettings>::create();
         connectSettings->randomFlagFirst = randomFlagFirst;
         connectSettings->randomFlagLast = randomFlagLast;
-        threads.waitRun([&] { pool = std::make_unique<PeerNetConnectPool>(poolSettings, connectSettings); });
+        // Over TLS, with the two installations that approved each other.
+        connectSettings->tls = randomFlagFirst >= 1000000000 ? LanTestTls::server() : LanTestTls::client();
+        threads.waitRun([&, connectSettings] { pool = std::make_unique<PeerNetConnectPool>(poolSettings, connectSettings); });
     }
     ~PoolSide()
     {
@@ -104,6 +107,8 @@ public:
     // Called on the pool's thread when an attempt fails, while the
     // connection is still registered.
     std::function<void(const QPointer<PeerNetConnect>& connect)> onFailed;
+    // The pool reads its callbacks when it relays an event.
+    QSharedPointer<PeerNetConnectPoolSettings> poolSettings;
     PeerNetThreadPool threads;
     std::unique_ptr<PeerNetConnectPool> pool;
     std::unique_ptr<QTcpServer> listener;
@@ -151,6 +156,52 @@ private slots:
         client.onThread([&] { client.pool->createConnect(client.runHere(), "127.0.0.1", port); });
         QTRY_COMPARE_WITH_TIMEOUT(client.connected.load(), 3, poolWaitMs);
         QCOMPARE(client.connectCount(), 2);
+    }
+
+    // Two pools over TLS, each side with its own certificate and the other's
+    // approved: a request reaches the server's pool whole and its reply comes
+    // back to the request's callback, and each connection names the peer it
+    // proved. A handshake that never completes, a certificate refused between
+    // approved peers or a package held back by the peer rule would leave the
+    // request unanswered.
+    void requestAndReplyOverTls()
+    {
+        PoolSide server(1000000000, 1999999999);
+        PoolSide client(1, 999999999);
+        server.poolSettings->packageReceivedCallback = [](const QPointer<PeerNetConnect>& connect,
+                                                          const QPointer<PeerNetConnectPool>&,
+                                                          const QSharedPointer<PeerNetPackage>& package) {
+            connect->replyPayloadData(package->randomFlag, package->payloadData + " back");
+        };
+        client.poolSettings->waitReplyPackageSucceedCallback =
+            [](const QPointer<PeerNetConnect>& connect, const QPointer<PeerNetConnectPool>&,
+               const QSharedPointer<PeerNetPackage>& package, const PeerNetConnect::ReplySucceedCallback& succeed) {
+                succeed(connect, package);
+            };
+        const quint16 port = server.listen();
+        client.onThread([&] { client.pool->createConnect(client.runHere(), "127.0.0.1", port); });
+        QTRY_COMPARE_WITH_TIMEOUT(client.connected.load(), 1, poolWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(server.connected.load(), 1, poolWaitMs);
+
+        std::atomic<int> replies{0};
+        QByteArray reply;
+        QString clientSees;
+        QString serverSees;
+        const QByteArray payload(3 * 1048576 + 5, 'r');
+        client.onThread([&] {
+            const QPointer<PeerNetConnect> connect = client.pool->connectForHostAndPort("127.0.0.1", port);
+            clientSees = connect->peerFingerprint();
+            connect->sendPayloadData("ask", payload, {},
+                [&](const QPointer<PeerNetConnect>&, const QSharedPointer<PeerNetPackage>& package) {
+                    reply = package->payloadData;
+                    ++replies;
+                });
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(replies.load(), 1, poolWaitMs);
+        QCOMPARE(reply, payload + " back");
+        server.onThread([&] { serverSees = server.pool->connectForSocketDescriptor(server.lastDescriptor)->peerFingerprint(); });
+        QCOMPARE(clientSees, LanTestTls::server()->identity().fingerprint());
+        QCOMPARE(serverSees, LanTestTls::client()->identity().fingerprint());
     }
 
     // The key of an IPv6 host splits at its last colon; an accepted

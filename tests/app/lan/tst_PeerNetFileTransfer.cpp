@@ -1,5 +1,7 @@
 #include "LanTestEndpoint.h"
+#include "LanTestTls.h"
 #include "PeerNetPackage.h"
+#include "PeerNetReceivedFiles.h"
 #include "TestMain.h"
 
 #include <QFile>
@@ -139,14 +141,41 @@ private slots:
         QCOMPARE(client.firstConnect()->sendFileData("save", QFileInfo(m_source.filePath("none")), {}), 0);
     }
 
+    // A connection made with file transfer on and no path provider installs the
+    // default one: files then go to the user's private default folder under
+    // their name's last component, and a name that cannot be a file there gets
+    // no path. Without it every received file would be refused, or with the
+    // old provider land in the shared temporary folder.
+    void defaultProviderOnFileTransfer()
+    {
+        QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        LanTestEndpoint server(1000000000, 1999999999);
+        LanTestEndpoint client(1, 999999999);
+        server.settings->fileTransferEnabled = true;
+        client.connectTo(server.listen());
+        QTRY_COMPARE_WITH_TIMEOUT(server.connectedCount.load(), 1, fileWaitMs);
+        qInstallMessageHandler(previous);
+        QVERIFY(server.settings->filePathProvider);
+        QVERIFY(!client.settings->filePathProvider);
+        const QString folder = PeerNetReceivedFiles::defaultFolder();
+        QVERIFY(folder.endsWith("/PeerNetReceivedFile"));
+        QCOMPARE(server.settings->filePathProvider({}, {}, "a/../b"), QDir(folder).filePath("b"));
+        QCOMPARE(server.settings->filePathProvider({}, {}, ".."), QString());
+    }
+
     // Announced sizes are held to the limits before anything is written: a
     // chunk larger than its file, a file above the limit, or a fifth file at
-    // once closes the connection; a name with folders lands under its bare
-    // name in the receive folder.
+    // once closes the connection. A name with folders lands under its bare
+    // name in the receive folder; a name that cannot name a file there, or a
+    // link planted under the name, refuses the file and the connection goes on
+    // (a message after it arrives). A file written outside the folder, through
+    // the link or under a name of ".." would let any peer place files anywhere.
     void hostileFiles_data()
     {
         QTest::addColumn<QByteArray>("stream");
         QTest::addColumn<bool>("closes");
+        // The file that lands (empty: the file is refused), or for the rows that
+        // close a part of the reason logged.
         QTest::addColumn<QString>("lands");
         QTest::newRow("chunk past its file") << fileChunk(5, "past", 3, "12345") << true << "past the end";
         QTest::newRow("file above the limit") << fileChunk(5, "huge", 65LL << 30, "1") << true << "above the limit";
@@ -155,6 +184,13 @@ private slots:
             five += fileChunk(10 + i, QStringLiteral("part%1").arg(i), 10, "1");
         QTest::newRow("five files at once") << five << true << "more than 4 files";
         QTest::newRow("name with folders") << fileChunk(5, "../../escaped", 3, "abc") << false << "escaped";
+        QTest::newRow("../../x") << fileChunk(5, "../../x", 3, "abc") << false << "x";
+        QTest::newRow("/etc/x") << fileChunk(5, "/etc/x", 3, "abc") << false << "x";
+        QTest::newRow("a\\..\\b") << fileChunk(5, "a\\..\\b", 3, "abc") << false << "b";
+        QTest::newRow("..") << fileChunk(5, "..", 3, "abc") << false << "";
+        QTest::newRow("empty") << fileChunk(5, "", 3, "abc") << false << "";
+        QTest::newRow("300 bytes") << fileChunk(5, QString(300, QLatin1Char('n')), 3, "abc") << false << "";
+        QTest::newRow("planted symlink") << fileChunk(5, "planted", 3, "abc") << false << "";
     }
     void hostileFiles()
     {
@@ -170,17 +206,18 @@ private slots:
             log << text;
         });
         QTemporaryDir target;
+        QTemporaryDir outside;
         LanTestEndpoint server(1000000000, 1999999999);
         const QString folder = target.path();
-        server.settings->filePathProvider = [folder](const QPointer<PeerNetConnect>&,
-                                                const QSharedPointer<PeerNetPackage>&, const QString& fileName) {
-            return QDir(folder).filePath(fileName);
-        };
-        QTcpSocket raw;
-        raw.connectToHost(QHostAddress::LocalHost, server.listen());
-        QVERIFY(raw.waitForConnected(fileWaitMs));
-        raw.write(stream);
-        QVERIFY(raw.waitForBytesWritten(fileWaitMs));
+        server.settings->setFilePathProviderToDir(folder);
+        // A link in the folder to a file of the user's outside it.
+        const QString victim = writeFile(outside.filePath("victim"), "keep");
+        QVERIFY(QFile::link(victim, target.filePath("planted")));
+        const QByteArray after = PeerNetPackage::createPackagesFromPayloadData("after", "x", {}, 9, -1, false).first()->wireBytes();
+        const QSharedPointer<QSslSocket> raw = LanTestTls::connectRaw(LanTestTls::client(), server.listen(), fileWaitMs);
+        QVERIFY(raw);
+        raw->write(stream + after);
+        QVERIFY(raw->waitForBytesWritten(fileWaitMs));
         if (closes) {
             QTRY_COMPARE_WITH_TIMEOUT(server.readyToDeleteCount.load(), 1, fileWaitMs);
             QMutexLocker locker(&logMutex);
@@ -188,14 +225,25 @@ private slots:
             locker.unlock();
             QVERIFY(!QFileInfo::exists(target.filePath("past")));
             QVERIFY(!QFileInfo::exists(target.filePath("huge")));
-        } else {
+        } else if (lands.isEmpty()) {
             QTRY_COMPARE_WITH_TIMEOUT(server.received().size(), 1, fileWaitMs);
+            QCOMPARE(server.received().first()->targetActionFlag(), QStringLiteral("after"));
+            QCOMPARE(server.readyToDeleteCount.load(), 0);
+            QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                     QStringList{"planted"});
+            QFile kept(victim);
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), QByteArray("keep"));
+            QCOMPARE(QDir(outside.path()).entryList(QDir::Files), QStringList{"victim"});
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(server.received().size(), 2, fileWaitMs);
             QFile file(target.filePath(lands));
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), QByteArray("abc"));
             // The peer's group write bit does not survive.
             QVERIFY(!QFileInfo(file.fileName()).permissions().testFlag(QFileDevice::WriteGroup));
-            QVERIFY(!QFileInfo::exists(QDir(folder).filePath("../../escaped")));
+            QVERIFY(!QFileInfo::exists(QDir(folder).filePath("../../" + lands)));
+            QVERIFY(!QFileInfo::exists(QDir(folder).filePath("../" + lands)));
         }
         qInstallMessageHandler(previous);
     }

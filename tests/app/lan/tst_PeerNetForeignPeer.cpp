@@ -1,9 +1,11 @@
 #include "LanTestEndpoint.h"
 #include "LanTestPeer.h"
+#include "LanTestTls.h"
 #include "PeerNetPackage.h"
 #include "TestMain.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -12,7 +14,9 @@
 // The library against the foreign peer, a program written from the wire format
 // alone: a fault that both ends of our own code share (a field out of place, a
 // wrong range, a chunk not pulled) shows here although our tests of one
-// connection against another pass.
+// connection against another pass. Every case runs over TLS, the peer with a
+// certificate of its own (Python's ssl module), and plain with "lanRequireTls"
+// off.
 class tst_PeerNetForeignPeer : public QObject
 {
     Q_OBJECT
@@ -39,16 +43,38 @@ class tst_PeerNetForeignPeer : public QObject
         return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
     }
 
+    static void addSchemes()
+    {
+        QTest::addColumn<bool>("tls");
+        QTest::newRow("tls") << true;
+        QTest::newRow("plain") << false;
+    }
+
+    // Our side's scheme for the row: the endpoint's own over TLS, else plain.
+    static QSharedPointer<PeerNetTls> schemeFor(LanTestEndpoint& endpoint, bool tls)
+    {
+        if (!tls)
+            endpoint.settings->tls = LanTestTls::plain();
+        return endpoint.settings->tls;
+    }
+
 private slots:
+    void libraryRequestToThePeer_data() { addSchemes(); }
+    void peerRequestToTheLibrary_data() { addSchemes(); }
+    void peerFileToTheLibrary_data() { addSchemes(); }
+
     // A 3 MiB request from the library reaches the peer as one message of three
     // pulled chunks, with its target and append data, and the peer's echo comes
     // back as the request's reply.
     void libraryRequestToThePeer()
     {
+        QFETCH(bool, tls);
         QTemporaryDir folder;
-        LanTestPeer peer;
-        QVERIFY2(peer.start({"server", "--receive-dir", folder.path()}), qPrintable(peer.errorText()));
         LanTestEndpoint client(1, 999999999);
+        const QSharedPointer<PeerNetTls> ours = schemeFor(client, tls);
+        LanTestPeer peer;
+        QVERIFY2(peer.start(QStringList{"server", "--receive-dir", folder.path()} + LanTestTls::foreignPeerArguments(ours)),
+                 qPrintable(peer.errorText()));
         client.connectTo(peer.port());
         QTRY_COMPARE_WITH_TIMEOUT(client.connectedCount.load(), 1, foreignWaitMs);
 
@@ -74,6 +100,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(replies.load(), 1, foreignWaitMs);
         QCOMPARE(reply, payload);
         QCOMPARE(failures.load(), 0);
+        QCOMPARE(client.firstConnect()->isPeerTrusted(), tls);
     }
 
     // The peer's 3 MiB request to a library server: the server pulls the chunks,
@@ -81,14 +108,17 @@ private slots:
     // request's flag.
     void peerRequestToTheLibrary()
     {
+        QFETCH(bool, tls);
         LanTestEndpoint server(1000000000, 1999999999);
+        const QSharedPointer<PeerNetTls> ours = schemeFor(server, tls);
         server.onReceived = [](const QPointer<PeerNetConnect>& connect, const QSharedPointer<PeerNetPackage>& package) {
             connect->replyPayloadData(package->randomFlag, package->payloadData + "!");
         };
         const quint16 port = server.listen();
         QTemporaryDir folder;
         LanTestPeer peer;
-        QVERIFY2(peer.start({"client", "--port", QString::number(port), "--receive-dir", folder.path()}),
+        QVERIFY2(peer.start(QStringList{"client", "--port", QString::number(port), "--receive-dir", folder.path()}
+                            + LanTestTls::foreignPeerArguments(ours)),
                  qPrintable(peer.errorText()));
         peer.command({{"cmd", "send"}, {"target", "ask"}, {"pattern", 3 * foreignMib}, {"seed", 2},
                       {"waitReply", true}, {"appendData", QJsonObject{{"k", "v"}}}});
@@ -104,6 +134,43 @@ private slots:
         QCOMPARE(received.first()->appendData().value("k").toString(), QStringLiteral("v"));
         QCOMPARE(received.first()->payloadData, payload);
         // The peer sent the later two chunks only when asked.
+        QCOMPARE(peer.events("sending").size(), 3);
+    }
+
+    // A 2.5 MiB file from the peer lands in the folder the library's settings
+    // chose, whole, with the sender's modification time, pulled chunk by chunk.
+    void peerFileToTheLibrary()
+    {
+        QFETCH(bool, tls);
+        QTemporaryDir source;
+        QTemporaryDir target;
+        LanTestEndpoint server(1000000000, 1999999999);
+        const QSharedPointer<PeerNetTls> ours = schemeFor(server, tls);
+        server.settings->fileTransferEnabled = true;
+        server.settings->setFilePathProviderToDir(target.path());
+        const QByteArray content = patternOf(5 * foreignMib / 2, 9);
+        const QString path = source.filePath("sent.bin");
+        const QDateTime modified = QDateTime::fromSecsSinceEpoch(1600000000, Qt::UTC);
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(content), qint64(content.size()));
+            QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+        }
+        const quint16 port = server.listen();
+        LanTestPeer peer;
+        QVERIFY2(peer.start(QStringList{"client", "--port", QString::number(port), "--receive-dir", source.path()}
+                            + LanTestTls::foreignPeerArguments(ours)),
+                 qPrintable(peer.errorText()));
+        peer.command({{"cmd", "sendFile"}, {"path", path}, {"target", "save"}});
+        QTRY_COMPARE_WITH_TIMEOUT(server.received().size(), 1, foreignWaitMs);
+        const QSharedPointer<PeerNetPackage> first = server.received().first();
+        QCOMPARE(first->targetActionFlag(), QStringLiteral("save"));
+        QCOMPARE(first->localFilePath, target.filePath("sent.bin"));
+        QFile landed(target.filePath("sent.bin"));
+        QVERIFY(landed.open(QIODevice::ReadOnly));
+        QCOMPARE(sha256Of(landed.readAll()), sha256Of(content));
+        QCOMPARE(QFileInfo(landed.fileName()).lastModified().toUTC(), modified);
         QCOMPARE(peer.events("sending").size(), 3);
     }
 };
