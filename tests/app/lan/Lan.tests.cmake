@@ -14,6 +14,6 @@ foreach(test ${lan_tests})
     kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
                   ${CMAKE_CURRENT_LIST_DIR}/LanTestEndpoint.cpp ${CMAKE_CURRENT_LIST_DIR}/LanTestEndpoint.h
                   ${CMAKE_CURRENT_LIST_DIR}/LanTestPackages.h ${CMAKE_CURRENT_LIST_DIR}/LanTestFullBacklog.h
-                  ${CMAKE_CURRENT_LIST_DIR}/LanTestTls.h
+                  ${CMAKE_CURRENT_LIST_DIR}/LanTestTls.h ${CMAKE_CURRENT_LIST_DIR}/LanTestPoolSide.h
                   LIBS KBayLan ZLIB::ZLIB Qt5::Network LABELS lan)
 endforeach()
