@@ -134,13 +134,9 @@ double lanCopy(const QString& source, const QString& folder)
             [](const QPointer<PeerNetConnect>&, const QPointer<PeerNetConnectPool>&,
                const QSharedPointer<PeerNetPackage>&, qint32, qint64, qint64, qint64) {};
     }
-    client.poolSettings->waitReplyPackageSucceedCallback =
-        [](const QPointer<PeerNetConnect>& connect, const QPointer<PeerNetConnectPool>&,
-           const QSharedPointer<PeerNetPackage>& package, const PeerNetConnect::ReplySucceedCallback& succeed) {
-            succeed(connect, package);
-        };
+    client.handRepliesToRequests();
     const quint16 port = server.listen();
-    client.onThread([&] { client.pool->createConnect(client.runHere(), "127.0.0.1", port); });
+    client.connectTo(port);
     QElapsedTimer wait;
     wait.start();
     while (client.connected.load() == 0 && wait.elapsed() < 60000)

@@ -91,6 +91,22 @@ public:
         return port;
     }
 
+    // Starts a connection of this side's pool to 127.0.0.1.
+    void connectTo(quint16 port)
+    {
+        onThread([&] { pool->createConnect(runHere(), QStringLiteral("127.0.0.1"), port); });
+    }
+
+    // Hands each reply to its request's own callback, as the program's owner does.
+    void handRepliesToRequests()
+    {
+        poolSettings->waitReplyPackageSucceedCallback =
+            [](const QPointer<PeerNetConnect>& connect, const QPointer<PeerNetConnectPool>&,
+               const QSharedPointer<PeerNetPackage>& package, const PeerNetConnect::ReplySucceedCallback& succeed) {
+                succeed(connect, package);
+            };
+    }
+
     int connectCount()
     {
         return pool->connectCount();

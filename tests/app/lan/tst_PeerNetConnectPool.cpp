@@ -74,13 +74,9 @@ private slots:
                                                           const QSharedPointer<PeerNetPackage>& package) {
             connect->replyPayloadData(package->randomFlag, package->payloadData + " back");
         };
-        client.poolSettings->waitReplyPackageSucceedCallback =
-            [](const QPointer<PeerNetConnect>& connect, const QPointer<PeerNetConnectPool>&,
-               const QSharedPointer<PeerNetPackage>& package, const PeerNetConnect::ReplySucceedCallback& succeed) {
-                succeed(connect, package);
-            };
+        client.handRepliesToRequests();
         const quint16 port = server.listen();
-        client.onThread([&] { client.pool->createConnect(client.runHere(), "127.0.0.1", port); });
+        client.connectTo(port);
         QTRY_COMPARE_WITH_TIMEOUT(client.connected.load(), 1, poolWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(server.connected.load(), 1, poolWaitMs);
 

@@ -197,13 +197,9 @@ private slots:
             else if (package->targetActionFlag() == QLatin1String("store"))
                 connect->replyPayloadData(package->randomFlag, "stored");
         };
-        client.poolSettings->waitReplyPackageSucceedCallback =
-            [](const QPointer<PeerNetConnect>& connect, const QPointer<PeerNetConnectPool>&,
-               const QSharedPointer<PeerNetPackage>& package, const PeerNetConnect::ReplySucceedCallback& succeed) {
-                succeed(connect, package);
-            };
+        client.handRepliesToRequests();
         const quint16 port = server.listen();
-        client.onThread([&] { client.pool->createConnect(client.runHere(), "127.0.0.1", port); });
+        client.connectTo(port);
         QTRY_COMPARE_WITH_TIMEOUT(client.connected.load(), 1, fuzzWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(server.connected.load(), 1, fuzzWaitMs);
 
