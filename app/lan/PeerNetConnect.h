@@ -186,6 +186,10 @@ private:
     // What the peer may send; set once the socket is ready and looked up again
     // on every read, as a peer may be approved while connected.
     PeerNetPeerPolicy peerPolicy_ = PeerNetPeerPolicy::pairingOnly();
+    // The fingerprint of the certificate the peer proved, taken once when the
+    // socket became ready (working it out costs an encoding and a hash, too
+    // much for every read).
+    QString provedFingerprint_;
     bool socketReady_ = false;
     bool connectedOnce_ = false;
     std::atomic<bool> socketAbandoned_{false};

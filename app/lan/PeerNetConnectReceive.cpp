@@ -29,7 +29,7 @@ void PeerNetConnect::onTcpSocketReadyRead()
     // The callbacks below may make the owner drop its reference.
     const Pointer hold = self_.toStrongRef();
     // What this peer may send: the trust store may have approved it meanwhile.
-    peerPolicy_ = tls_->policyFor(tcpSocket_.data());
+    peerPolicy_ = tls_->policyForFingerprint(provedFingerprint_);
     receiveState_->setLimits(peerPolicy_.limits(connectSettings_->limits));
     while (!socketAbandoned_ && tcpSocket_->bytesAvailable() > 0) {
         receiveState_->append(tcpSocket_->read(readStepBytes));

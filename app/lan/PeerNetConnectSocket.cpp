@@ -54,7 +54,8 @@ void PeerNetConnect::onSocketReady()
 {
     timerForConnectToHostTimeOut_.clear();
     socketReady_ = true;
-    peerPolicy_ = tls_->policyFor(tcpSocket_.data());
+    provedFingerprint_ = PeerNetTls::peerFingerprint(tcpSocket_.data());
+    peerPolicy_ = tls_->policyForFingerprint(provedFingerprint_);
     receiveState_->setLimits(peerPolicy_.limits(connectSettings_->limits));
     if (!connectSettings_->connectToHostSucceedCallback) {
         logNull("onTcpSocketStateChanged", "connectSettings_->connectToHostSucceedCallback");

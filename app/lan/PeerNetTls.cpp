@@ -229,3 +229,11 @@ PeerNetPeerPolicy PeerNetTls::policyFor(const QSslSocket* socket) const
         return PeerNetPeerPolicy::open();
     return isTrusted(socket) ? PeerNetPeerPolicy::open() : PeerNetPeerPolicy::pairingOnly();
 }
+
+PeerNetPeerPolicy PeerNetTls::policyForFingerprint(const QString& fingerprint) const
+{
+    if (!requireTls_)
+        return PeerNetPeerPolicy::open();
+    const bool trusted = trustStore_ && !fingerprint.isEmpty() && trustStore_->contains(fingerprint);
+    return trusted ? PeerNetPeerPolicy::open() : PeerNetPeerPolicy::pairingOnly();
+}

@@ -84,6 +84,10 @@ public:
     bool isTrusted(const QSslSocket* socket) const;
     // What the connection may carry from this peer.
     PeerNetPeerPolicy policyFor(const QSslSocket* socket) const;
+    // The same for a peer whose certificate's fingerprint the connection took
+    // once after its handshake (the certificate cannot change within a
+    // connection; the trust store may approve it meanwhile).
+    PeerNetPeerPolicy policyForFingerprint(const QString& fingerprint) const;
 
     // The errors of the handshake that a pinned self-signed certificate explains;
     // empty when any error is of another kind, in which case none is ignored.
