@@ -99,7 +99,10 @@ private slots:
         QThread* ranOn = nullptr;
         const int index = pool.waitRun(
             [&] {
-                QThread::msleep(20);
+                // Some work before the effects, so that a waitRun that returned
+                // at once would find them not yet there.
+                for (int i = 0; i < 10000; ++i)
+                    QThread::yieldCurrentThread();
                 seen = 42;
                 ranOn = QThread::currentThread();
             },
