@@ -9,6 +9,8 @@
 #include "StationPagesRig.h"
 #include "TestMain.h"
 
+#include <QPointer>
+
 namespace {
 
 constexpr int SettingsModuleId = 28;
@@ -254,7 +256,10 @@ void tst_StationSettingsPageShown::refusedWriteLeavesTheStationsValue()
     QCOMPARE(stationValueOf(st, setting), before);
 }
 
-// Faults caught: a refused factory reset reported as done, or not at all.
+// Faults caught: a refused factory reset reported as done, or not at all; the
+// question left open after the answer. The station's reset notification comes
+// whatever the result and takes the user back to the device list, which may
+// remove the page with its question before the check below.
 void tst_StationSettingsPageShown::refusedResetIsTold()
 {
     StationPagesRig st(nqr8Plus(), true);
@@ -263,13 +268,13 @@ void tst_StationSettingsPageShown::refusedResetIsTold()
     st.station->refuseCommand(0xAD);
     QSignalSpy prompts(st.rig.window()->promptManager(), &PromptManager::displayPromptPopup);
     QVERIFY(clickedAt(shownItem(page, QStringLiteral("resetButton"))));
-    QQuickItem* popup = shownItem(page, QStringLiteral("resetPopup"));
+    QPointer<QQuickItem> popup = shownItem(page, QStringLiteral("resetPopup"));
     QVERIFY(popup && popup->isVisible());
     QVERIFY(clickedAt(shownItem(popup, QStringLiteral("leftButton"))));
     QTRY_COMPARE_WITH_TIMEOUT(promptTexts(prompts), QStringList{QStringLiteral("Factory reset failed")},
                               ProgramRig::WaitMs);
     QCOMPARE(st.station->resets(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!popup->isVisible(), ProgramRig::WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!popup || !popup->isVisible(), ProgramRig::WaitMs);
 }
 
 KBAY_TEST_MAIN(tst_StationSettingsPageShown)
