@@ -57,11 +57,13 @@ NTSTATUS CHalBase::Init(KResourceList* /*resources*/, KDeviceObject* deviceObjec
     // A second start-up would drop the lists of the first with their objects in them.
     if (m_units || m_streamEngines)
         return STATUS_INVALID_DEVICE_REQUEST;
-    std::memset(m_jackRecords, 0, sizeof(m_jackRecords));
+    // Records written before the start-up are dropped, not lost in the pool.
+    freeJackRecords();
 
     NTSTATUS status = STATUS_SUCCESS;
     m_units = new (PoolType::NonPaged, poolTag()) CObjectList;
-    m_streamEngines = new (PoolType::NonPaged, poolTag()) CObjectList;
+    if (m_units)
+        m_streamEngines = new (PoolType::NonPaged, poolTag()) CObjectList;
     if (!m_units || !m_streamEngines)
         status = STATUS_INSUFFICIENT_RESOURCES;
 
@@ -411,6 +413,14 @@ NTSTATUS CHalBase::RegisterHalCallback(NamedCallbackRoutine routine, void* conte
         return STATUS_UNSUCCESSFUL;
     *registration = m_callbackObject->registerCallback(routine, context);
     return *registration ? STATUS_SUCCESS : STATUS_UNSUCCESSFUL;
+}
+
+NTSTATUS CHalBase::halCallbackObject(KNamedCallback** callbackObject) const
+{
+    if (!callbackObject || !m_callbackObject)
+        return STATUS_UNSUCCESSFUL;
+    *callbackObject = m_callbackObject;
+    return STATUS_SUCCESS;
 }
 
 NTSTATUS CHalBase::UnregisterHalCallback(CallbackRegistration registration)

@@ -72,6 +72,9 @@ public:
 
     // The device's callback object (null before Init).
     KNamedCallback* callbackObject() const { return m_callbackObject; }
+    // What the hardware classes answer for `IAudioHal::GetHalCallbackObject`:
+    // the callback object; STATUS_UNSUCCESSFUL without out or before Init.
+    NTSTATUS halCallbackObject(KNamedCallback** callbackObject) const;
     DevicePowerState powerState() const { return m_powerState; }
     KDeviceObject* lowerDevice() const { return m_lowerDevice; }
     KDeviceObject* physicalDevice() const { return m_physicalDevice; }
