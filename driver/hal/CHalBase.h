@@ -101,4 +101,5 @@ private:
     NTSTATUS linkSelectorInput(ISelectorUnit* selector, uint32_t selectorId, uint32_t input, uint32_t sourceId,
         IAudioUnit** chain, uint32_t capacity);
     void linkStreamEngineUnits(IStreamEngine* engine);
+    NTSTATUS everyUnit(NTSTATUS (IAudioUnit::*operation)());
 };
