@@ -3,3 +3,5 @@ kbay_add_test(NAME tst_DriverSettings SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_Driv
     LIBS ZORVI_TZ4 DriverTestSupport LABELS driver driver-base)
 kbay_add_test(NAME tst_IniProfile SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_IniProfile.cpp
     LIBS ZORVI_TZ4 DriverTestSupport LABELS driver driver-base)
+kbay_add_test(NAME tst_ObjectList SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ObjectList.cpp
+    LIBS ZORVI_TZ4 DriverTestSupport LABELS driver driver-base)

@@ -1,0 +1,111 @@
+#include "FixtureHal.h"
+
+#include "FakeStreamEngine.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<const FixtureTopology*> nextTopology{nullptr};
+std::atomic<int> destroyedHals{0};
+} // namespace
+
+void FixtureHal::setTopology(const FixtureTopology* topology)
+{
+    nextTopology = topology;
+}
+
+NTSTATUS FixtureHal::create(INonDelegatingUnknown** hal, IUnknown* adapter, const HalSelectionFacts& facts)
+{
+    auto* object = new (PoolType::NonPaged, poolTag()) FixtureHal(adapter);
+    if (!object)
+        return STATUS_INSUFFICIENT_RESOURCES;
+    object->m_facts = facts;
+    object->NonDelegatingAddRef();
+    *hal = object;
+    return STATUS_SUCCESS;
+}
+
+int FixtureHal::destroyed()
+{
+    return destroyedHals.load();
+}
+
+void FixtureHal::resetDestroyed()
+{
+    destroyedHals = 0;
+}
+
+FixtureHal::FixtureHal(IUnknown* outer)
+    : CHalBase(outer)
+{
+}
+
+FixtureHal::~FixtureHal()
+{
+    ++destroyedHals;
+}
+
+NTSTATUS FixtureHal::NonDelegatingQueryInterface(const GUID& iid, void** object)
+{
+    if (object && IsEqualGUID(iid, IID_IAudioHal)) {
+        *object = static_cast<IAudioHal*>(this);
+        AddRef();
+        return STATUS_SUCCESS;
+    }
+    return CHalBase::NonDelegatingQueryInterface(iid, object);
+}
+
+NTSTATUS FixtureHal::ProbHW()
+{
+    void* answer = nullptr;
+    if (NT_SUCCESS(QueryInterface(IID_IUsbDev, &answer))) {
+        auto* usb = static_cast<IUsbDev*>(answer);
+        const uint8_t* configuration = usb->GetConfigurationDescriptor();
+        if (configuration)
+            m_seenConfigurationLength = uint32_t(configuration[2]) | uint32_t(configuration[3]) << 8;
+        usb->Release();
+    }
+
+    const FixtureTopology* topology = nextTopology.load();
+    if (!topology)
+        return STATUS_SUCCESS;
+    for (const FakeUnitSpec& spec : topology->units) {
+        FakeAudioUnit* unit = FakeAudioUnit::create(spec, topology->log);
+        if (!unit)
+            return STATUS_INSUFFICIENT_RESOURCES;
+        const NTSTATUS status = AddUnit(unit);
+        unit->Release();
+        if (!NT_SUCCESS(status))
+            return status;
+    }
+    for (const FixtureEngineSpec& spec : topology->engines) {
+        FakeStreamEngine* engine = FakeStreamEngine::create(spec.capture);
+        if (!engine)
+            return STATUS_INSUFFICIENT_RESOURCES;
+        NTSTATUS status = STATUS_SUCCESS;
+        for (uint32_t id : spec.unitIds) {
+            IAudioUnit* unit = nullptr;
+            if (NT_SUCCESS(status) && NT_SUCCESS(FindUnitById(id, &unit)))
+                status = engine->addUnit(unit);
+        }
+        if (NT_SUCCESS(status))
+            status = AddStreamEngine(engine);
+        engine->Release();
+        if (!NT_SUCCESS(status))
+            return status;
+    }
+    return topology->probeStatus;
+}
+
+NTSTATUS FixtureHal::InitEndpointRecords()
+{
+    JackRecord record{};
+    record.GeoLocation = JackGeoLocationNotApplicable;
+    record.IsConnected = 1;
+    bool failed = false;
+    for (uint32_t direction = 0; direction < JackDirectionCount; ++direction) {
+        for (uint32_t index = 0; index < JackTypeCount; ++index)
+            failed = !NT_SUCCESS(SetJackRecord(direction, index, &record)) || failed;
+    }
+    return failed ? STATUS_UNSUCCESSFUL : STATUS_SUCCESS;
+}
