@@ -81,6 +81,16 @@ void ExFreePoolWithTag(void* block, uint32_t tag)
     std::free(header);
 }
 
+void ExFreePool(void* block)
+{
+    if (!block) {
+        KernelChecks::violation("null pool block freed");
+        return;
+    }
+    const auto* header = static_cast<PoolHeader*>(block) - 1;
+    ExFreePoolWithTag(block, header->marker == liveMarker ? header->tag : 0);
+}
+
 size_t KernelPool::liveBlocks(uint32_t tag)
 {
     std::lock_guard<std::mutex> guard(pool().lock);

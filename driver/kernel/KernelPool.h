@@ -25,6 +25,8 @@ constexpr uint32_t PoolTag(const char (&name)[5])
 void* ExAllocatePoolWithTag(PoolType type, size_t size, uint32_t tag);
 // Frees a block with the tag it was taken with; another tag is a broken rule.
 void ExFreePoolWithTag(void* block, uint32_t tag);
+// Frees a block under the tag it carries (objects that free themselves).
+void ExFreePool(void* block);
 
 class KernelPool
 {
