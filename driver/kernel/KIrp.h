@@ -8,6 +8,7 @@
 // calls it once, and completing a request takes the routine away first.
 #include "Guid.h"
 #include "Irql.h"
+#include "KPowerState.h"
 #include "NtStatus.h"
 
 #include <atomic>
@@ -27,15 +28,6 @@ constexpr uint8_t IRP_MJ_PNP = 0x1B;
 constexpr uint8_t IRP_MN_QUERY_INTERFACE = 0x08;
 constexpr uint8_t IRP_MN_SET_POWER = 0x02;
 constexpr uint8_t IRP_MN_QUERY_POWER = 0x03;
-
-// The device power states; D0 is full power.
-enum DEVICE_POWER_STATE : uint32_t {
-    PowerDeviceUnspecified = 0,
-    PowerDeviceD0 = 1,
-    PowerDeviceD1 = 2,
-    PowerDeviceD2 = 3,
-    PowerDeviceD3 = 4,
-};
 
 using IoCompletionRoutine = NTSTATUS (*)(KDeviceObject* device, KIrp* irp, void* context);
 using DriverCancelRoutine = void (*)(KDeviceObject* device, KIrp* irp);
@@ -89,7 +81,7 @@ struct KIoStackLocation
     } QueryInterface;
     struct
     {
-        DEVICE_POWER_STATE State = PowerDeviceUnspecified;
+        DevicePowerState State = PowerDeviceUnspecified;
     } Power;
     IoCompletionRoutine CompletionRoutine = nullptr;
     void* Context = nullptr;

@@ -16,7 +16,7 @@ struct PowerRequest
 {
     KDeviceObject* device;
     uint8_t minorFunction;
-    DEVICE_POWER_STATE state;
+    DevicePowerState state;
     PoRequestCompletion completion;
     void* context;
 };
@@ -33,7 +33,7 @@ NTSTATUS powerRequestDone(KDeviceObject*, KIrp* irp, void* context)
 }
 } // namespace
 
-NTSTATUS PoRequestPowerIrp(KDeviceObject* physicalDevice, uint8_t minorFunction, DEVICE_POWER_STATE state,
+NTSTATUS PoRequestPowerIrp(KDeviceObject* physicalDevice, uint8_t minorFunction, DevicePowerState state,
     PoRequestCompletion completion, void* context)
 {
     if (!physicalDevice || (minorFunction != IRP_MN_SET_POWER && minorFunction != IRP_MN_QUERY_POWER))

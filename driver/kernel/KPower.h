@@ -5,12 +5,12 @@
 // belongs to, and calls the requester's routine when the request completed.
 #include "KIrp.h"
 
-using PoRequestCompletion = void (*)(KDeviceObject* device, uint8_t minorFunction, DEVICE_POWER_STATE state,
+using PoRequestCompletion = void (*)(KDeviceObject* device, uint8_t minorFunction, DevicePowerState state,
     void* context, KIoStatusBlock* ioStatus);
 
 // STATUS_PENDING when the request is on its way, STATUS_INSUFFICIENT_RESOURCES
 // when it cannot be built, STATUS_INVALID_PARAMETER for another minor function.
-NTSTATUS PoRequestPowerIrp(KDeviceObject* physicalDevice, uint8_t minorFunction, DEVICE_POWER_STATE state,
+NTSTATUS PoRequestPowerIrp(KDeviceObject* physicalDevice, uint8_t minorFunction, DevicePowerState state,
     PoRequestCompletion completion, void* context);
 // Passes a power request down (the stack's next driver).
 NTSTATUS PoCallDriver(KDeviceObject* device, KIrp* irp);

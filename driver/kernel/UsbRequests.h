@@ -200,7 +200,8 @@ struct URB_HCD_AREA
     void* Reserved8[8];
 };
 
-union URB;
+struct KUrb;
+using URB = KUrb;
 
 struct URB_SELECT_CONFIGURATION
 {
@@ -276,16 +277,20 @@ struct URB_BULK_OR_INTERRUPT_TRANSFER
     URB_HCD_AREA hca;
 };
 
-union URB
+// A USB request block: the head every kind shares, then the kind's fields.
+struct KUrb
 {
-    URB_HEADER UrbHeader;
-    URB_SELECT_INTERFACE UrbSelectInterface;
-    URB_SELECT_CONFIGURATION UrbSelectConfiguration;
-    URB_PIPE_REQUEST UrbPipeRequest;
-    URB_GET_CURRENT_FRAME_NUMBER UrbGetCurrentFrameNumber;
-    URB_CONTROL_DESCRIPTOR_REQUEST UrbControlDescriptorRequest;
-    URB_CONTROL_VENDOR_OR_CLASS_REQUEST UrbControlVendorClassRequest;
-    URB_BULK_OR_INTERRUPT_TRANSFER UrbBulkOrInterruptTransfer;
+    union
+    {
+        URB_HEADER UrbHeader;
+        URB_SELECT_INTERFACE UrbSelectInterface;
+        URB_SELECT_CONFIGURATION UrbSelectConfiguration;
+        URB_PIPE_REQUEST UrbPipeRequest;
+        URB_GET_CURRENT_FRAME_NUMBER UrbGetCurrentFrameNumber;
+        URB_CONTROL_DESCRIPTOR_REQUEST UrbControlDescriptorRequest;
+        URB_CONTROL_VENDOR_OR_CLASS_REQUEST UrbControlVendorClassRequest;
+        URB_BULK_OR_INTERRUPT_TRANSFER UrbBulkOrInterruptTransfer;
+    };
 };
 
 #if UINTPTR_MAX == 0xFFFFFFFFFFFFFFFFu
@@ -323,9 +328,7 @@ constexpr uint16_t USB_BUSIF_USBDI_VERSION_1 = 1;
 static_assert(sizeof(USB_BUS_INTERFACE_USBDI_V1) == 72, "the bus interface of version 1 is 72 bytes");
 #endif
 
-// {B1A96A13-3DE0-4574-9B01-C08FEAB318D6}
-constexpr GUID USB_BUS_INTERFACE_USBDI_GUID = {0xB1A96A13, 0x3DE0, 0x4574,
-    {0x9B, 0x01, 0xC0, 0x8F, 0xEA, 0xB3, 0x18, 0xD6}};
+constexpr GUID USB_BUS_INTERFACE_USBDI_GUID = MakeGuid("B1A96A13-3DE0-4574-9B01-C08FEAB318D6");
 
 // An interface to select: its descriptor in, its information record (inside
 // the configuration request) out.

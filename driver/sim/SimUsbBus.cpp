@@ -134,7 +134,7 @@ void SimUsbBus::releaseIdleCancel()
     complete(irp, STATUS_CANCELLED);
 }
 
-DEVICE_POWER_STATE SimUsbBus::devicePowerState() const
+DevicePowerState SimUsbBus::devicePowerState() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
     return m_power;

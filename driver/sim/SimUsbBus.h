@@ -52,7 +52,7 @@ public:
     void setHoldIdleCancel(bool hold);
     void releaseIdleCancel();
 
-    DEVICE_POWER_STATE devicePowerState() const;
+    DevicePowerState devicePowerState() const;
     // Set-power requests the port answers with this status (success by default).
     void setPowerAnswer(NTSTATUS status);
 
@@ -95,7 +95,7 @@ private:
     bool m_callIdleRoutine = true;
     int m_idleCallbacks = 0;
     KWorkItem m_idleWork;
-    DEVICE_POWER_STATE m_power = PowerDeviceD0;
+    DevicePowerState m_power = PowerDeviceD0;
     NTSTATUS m_powerAnswer = STATUS_SUCCESS;
     bool m_busInterface = true;
     int m_busReferences = 0;
