@@ -3,7 +3,7 @@
 #include "CIniFile.h"
 #include "CUSBDev.h"
 #include "DriverSettings.h"
-#include "HalSelection.h"
+#include "HalSelectionTable.h"
 #include "KDeviceObject.h"
 
 #include <cstring>
@@ -18,6 +18,8 @@ constexpr uint32_t stringBufferBytes = 260;
 // The published names keep at most this many characters (the zero included).
 constexpr uint32_t publishedNameCharacters = 50;
 constexpr uint32_t lastInterfaceNumber = 255;
+// The marker string is read into this many bytes.
+constexpr uint32_t markerBytes = 104;
 
 // The USB audio identifier forms: a base identifier whose first field is
 // offset by the USB vendor or product identifier.
@@ -307,6 +309,31 @@ NTSTATUS CUSBDev::PublishStringProperties()
     return STATUS_SUCCESS;
 }
 
+NTSTATUS CUSBDev::readChipRegister(void* context, uint8_t registerNumber, uint8_t* value)
+{
+    uint32_t length = 1;
+    const NTSTATUS status = static_cast<CUSBDev*>(context)->VendorRead(0, registerNumber, value, &length);
+    return NT_SUCCESS(status) && length == 1 ? STATUS_SUCCESS : STATUS_UNSUCCESSFUL;
+}
+
+bool CUSBDev::readMarker(uint8_t protocol, char* marker, uint32_t size)
+{
+    // 1.0 chips put it at index 0x50 or else 0x32, 2.0 chips at 0x32.
+    const uint8_t indexes[2] = {static_cast<uint8_t>(protocol == 0 ? 0x50 : 0x32), 0x32};
+    char16_t text[markerBytes / 2];
+    for (int attempt = 0; attempt < (protocol == 0 ? 2 : 1); ++attempt) {
+        uint32_t count = 0;
+        if (!ReadString(indexes[attempt], text, markerBytes / 2 - 1, &count))
+            continue;
+        uint32_t i = 0;
+        for (; i < count && i + 1 < size; ++i)
+            marker[i] = text[i] < 0x80 ? static_cast<char>(text[i]) : '?';
+        marker[i] = 0;
+        return true;
+    }
+    return false;
+}
+
 NTSTATUS CUSBDev::UsbCreateUSBHal()
 {
     USB_INTERFACE_DESCRIPTOR* control = UsbParseConfigurationDescriptorEx(m_configurationDescriptor,
@@ -314,11 +341,26 @@ NTSTATUS CUSBDev::UsbCreateUSBHal()
     if (!control)
         return STATUS_UNSUCCESSFUL;
     m_audioControlInterface = control->bInterfaceNumber;
-    const HalSelectionRow* row = HalSelection::choose(control->bInterfaceProtocol, m_vendorId, m_productId);
+    HalSelectionFacts facts{};
+    facts.vendorId = m_vendorId;
+    facts.productId = m_productId;
+    facts.audioControlProtocol = control->bInterfaceProtocol;
+    facts.audioControlInterface = m_audioControlInterface;
+    char marker[markerBytes + 1] = {};
+    if ((facts.audioControlProtocol == 0 || facts.audioControlProtocol == 0x20)
+        && readMarker(facts.audioControlProtocol, marker, sizeof(marker)))
+        facts.marker = marker;
+    facts.readRegister = &CUSBDev::readChipRegister;
+    facts.registerContext = this;
+
+    NTSTATUS status = STATUS_SUCCESS;
+    const HalSelectionRow* row = HalSelectionTable::current().choose(facts, &status);
     if (!row)
         return STATUS_UNSUCCESSFUL;
+    if (!row->factory)
+        return row->failure;
     INonDelegatingUnknown* hal = nullptr;
-    NTSTATUS status = row->create(&hal, static_cast<IUsbDev*>(this), m_vendorId, m_productId);
+    status = row->factory(&hal, static_cast<IUsbDev*>(this), facts);
     if (!NT_SUCCESS(status))
         return status;
     if (!hal)
@@ -344,7 +386,8 @@ NTSTATUS CUSBDev::UsbCreateUSBHal()
     m_halCommon = static_cast<IDeviceCommon*>(common);
     m_halPower = static_cast<IAdapterPowerManagement*>(power);
     m_halAudio = static_cast<IAudioHal*>(audio);
-    m_suspendAllowed = row->suspendAllowed ? 1 : 0;
+    if (row->flags & HalRowSuspendDisallowed)
+        m_suspendAllowed = 0;
     return STATUS_SUCCESS;
 }
 

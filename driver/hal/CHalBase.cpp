@@ -8,6 +8,32 @@ namespace {
 constexpr size_t nameBufferBytes = 102;
 constexpr size_t nameCharacters = 49;
 
+// Appends the object with a reference; none is kept when the node cannot be had.
+NTSTATUS appendReferenced(CObjectList* list, IUnknown* object)
+{
+    if (!list)
+        return STATUS_UNSUCCESSFUL;
+    object->AddRef();
+    if (!list->AddTail(object)) {
+        object->Release();
+        return STATUS_INSUFFICIENT_RESOURCES;
+    }
+    return STATUS_SUCCESS;
+}
+
+// The object at the index, without a reference: STATUS_UNSUCCESSFUL without
+// a list, STATUS_INVALID_PARAMETER for a null out or an index not below the count.
+NTSTATUS objectAt(const CObjectList* list, uint32_t index, IUnknown** object)
+{
+    if (!list)
+        return STATUS_UNSUCCESSFUL;
+    void* item = nullptr;
+    if (!object || !list->GetAt(index, &item))
+        return STATUS_INVALID_PARAMETER;
+    *object = static_cast<IUnknown*>(item);
+    return STATUS_SUCCESS;
+}
+
 template <typename Interface>
 Interface* queryInterface(IUnknown* object, const GUID& iid)
 {
@@ -57,11 +83,13 @@ NTSTATUS CHalBase::Init(KResourceList* /*resources*/, KDeviceObject* deviceObjec
     // A second start-up would drop the lists of the first with their objects in them.
     if (m_units || m_streamEngines)
         return STATUS_INVALID_DEVICE_REQUEST;
-    std::memset(m_jackRecords, 0, sizeof(m_jackRecords));
+    // Records written before the start-up are dropped, not lost in the pool.
+    freeJackRecords();
 
     NTSTATUS status = STATUS_SUCCESS;
     m_units = new (PoolType::NonPaged, poolTag()) CObjectList;
-    m_streamEngines = new (PoolType::NonPaged, poolTag()) CObjectList;
+    if (m_units)
+        m_streamEngines = new (PoolType::NonPaged, poolTag()) CObjectList;
     if (!m_units || !m_streamEngines)
         status = STATUS_INSUFFICIENT_RESOURCES;
 
@@ -132,30 +160,12 @@ void CHalBase::freeJackRecords()
 
 NTSTATUS CHalBase::AddUnit(IAudioUnit* unit)
 {
-    if (!unit)
-        return STATUS_INVALID_PARAMETER;
-    if (!m_units)
-        return STATUS_UNSUCCESSFUL;
-    unit->AddRef();
-    if (!m_units->AddTail(static_cast<IUnknown*>(unit))) {
-        unit->Release();
-        return STATUS_INSUFFICIENT_RESOURCES;
-    }
-    return STATUS_SUCCESS;
+    return unit ? appendReferenced(m_units, unit) : STATUS_INVALID_PARAMETER;
 }
 
 NTSTATUS CHalBase::AddStreamEngine(IStreamEngine* engine)
 {
-    if (!engine)
-        return STATUS_INVALID_PARAMETER;
-    if (!m_streamEngines)
-        return STATUS_UNSUCCESSFUL;
-    engine->AddRef();
-    if (!m_streamEngines->AddTail(static_cast<IUnknown*>(engine))) {
-        engine->Release();
-        return STATUS_INSUFFICIENT_RESOURCES;
-    }
-    return STATUS_SUCCESS;
+    return engine ? appendReferenced(m_streamEngines, engine) : STATUS_INVALID_PARAMETER;
 }
 
 NTSTATUS CHalBase::FindUnitById(uint32_t unitId, IAudioUnit** unit)
@@ -200,13 +210,11 @@ uint32_t CHalBase::GetStreamEngineCount()
 
 NTSTATUS CHalBase::GetStreamEngine(uint32_t index, IStreamEngine** engine)
 {
-    if (!m_streamEngines)
-        return STATUS_UNSUCCESSFUL;
-    void* item = nullptr;
-    if (!engine || !m_streamEngines->GetAt(index, &item))
-        return STATUS_INVALID_PARAMETER;
-    *engine = static_cast<IStreamEngine*>(static_cast<IUnknown*>(item));
-    return STATUS_SUCCESS;
+    IUnknown* item = nullptr;
+    const NTSTATUS status = objectAt(m_streamEngines, index, engine ? &item : nullptr);
+    if (NT_SUCCESS(status))
+        *engine = static_cast<IStreamEngine*>(item);
+    return status;
 }
 
 uint32_t CHalBase::GetUnitCount()
@@ -216,31 +224,30 @@ uint32_t CHalBase::GetUnitCount()
 
 NTSTATUS CHalBase::GetUnit(uint32_t index, IAudioUnit** unit)
 {
-    if (!m_units)
-        return STATUS_UNSUCCESSFUL;
-    void* item = nullptr;
-    if (!unit || !m_units->GetAt(index, &item))
-        return STATUS_INVALID_PARAMETER;
-    *unit = static_cast<IAudioUnit*>(static_cast<IUnknown*>(item));
-    return STATUS_SUCCESS;
+    IUnknown* item = nullptr;
+    const NTSTATUS status = objectAt(m_units, index, unit ? &item : nullptr);
+    if (NT_SUCCESS(status))
+        *unit = static_cast<IAudioUnit*>(item);
+    return status;
 }
 
 NTSTATUS CHalBase::Start()
 {
-    for (uint32_t i = 0; i < GetUnitCount(); ++i) {
-        IAudioUnit* unit = nullptr;
-        if (NT_SUCCESS(GetUnit(i, &unit)))
-            (void)unit->Start();
-    }
-    return STATUS_SUCCESS;
+    return everyUnit(&IAudioUnit::Start);
 }
 
 NTSTATUS CHalBase::Stop()
 {
+    return everyUnit(&IAudioUnit::Stop);
+}
+
+// Runs the operation on every unit in list order; their answers do not count.
+NTSTATUS CHalBase::everyUnit(NTSTATUS (IAudioUnit::*operation)())
+{
     for (uint32_t i = 0; i < GetUnitCount(); ++i) {
         IAudioUnit* unit = nullptr;
         if (NT_SUCCESS(GetUnit(i, &unit)))
-            (void)unit->Stop();
+            (void)(unit->*operation)();
     }
     return STATUS_SUCCESS;
 }
@@ -411,6 +418,14 @@ NTSTATUS CHalBase::RegisterHalCallback(NamedCallbackRoutine routine, void* conte
         return STATUS_UNSUCCESSFUL;
     *registration = m_callbackObject->registerCallback(routine, context);
     return *registration ? STATUS_SUCCESS : STATUS_UNSUCCESSFUL;
+}
+
+NTSTATUS CHalBase::halCallbackObject(KNamedCallback** callbackObject) const
+{
+    if (!callbackObject || !m_callbackObject)
+        return STATUS_UNSUCCESSFUL;
+    *callbackObject = m_callbackObject;
+    return STATUS_SUCCESS;
 }
 
 NTSTATUS CHalBase::UnregisterHalCallback(CallbackRegistration registration)

@@ -72,6 +72,9 @@ public:
 
     // The device's callback object (null before Init).
     KNamedCallback* callbackObject() const { return m_callbackObject; }
+    // What the hardware classes answer for `IAudioHal::GetHalCallbackObject`:
+    // the callback object; STATUS_UNSUCCESSFUL without out or before Init.
+    NTSTATUS halCallbackObject(KNamedCallback** callbackObject) const;
     DevicePowerState powerState() const { return m_powerState; }
     KDeviceObject* lowerDevice() const { return m_lowerDevice; }
     KDeviceObject* physicalDevice() const { return m_physicalDevice; }
@@ -98,4 +101,5 @@ private:
     NTSTATUS linkSelectorInput(ISelectorUnit* selector, uint32_t selectorId, uint32_t input, uint32_t sourceId,
         IAudioUnit** chain, uint32_t capacity);
     void linkStreamEngineUnits(IStreamEngine* engine);
+    NTSTATUS everyUnit(NTSTATUS (IAudioUnit::*operation)());
 };

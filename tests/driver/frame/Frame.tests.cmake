@@ -3,6 +3,8 @@ kbay_add_test(NAME tst_DriverSettings SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_Driv
     LIBS ZORVI_TZ4 DriverTestSupport LABELS driver driver-base)
 kbay_add_test(NAME tst_IniProfile SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_IniProfile.cpp
     LIBS ZORVI_TZ4 DriverTestSupport LABELS driver driver-base)
+kbay_add_test(NAME tst_ObjectList SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ObjectList.cpp
+    LIBS ZORVI_TZ4 DriverTestSupport LABELS driver driver-base)
 # The USB adapter object on the simulated bus: start, port checks, selective suspend.
 kbay_add_test(NAME tst_CUSBDev SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_CUSBDev.cpp
     LIBS ZORVI_TZ4 ZorviUsbSim DriverTestSupport LABELS driver driver-base)

@@ -168,8 +168,10 @@ void tst_CUSBDev::startReadsDescriptorsAndConfiguration()
     QCOMPARE(common->QueryInterface(IID_IUsbDev, &answer), STATUS_SUCCESS);
     QCOMPARE(static_cast<IUsbDev*>(answer), static_cast<IUsbDev*>(adapter));
     static_cast<IUsbDev*>(answer)->Release();
-    // The fixture class has no IAudioHal.
-    QCOMPARE(common->QueryInterface(IID_IAudioHal, &answer), STATUS_INVALID_PARAMETER);
+    // IAudioHal is the hardware class's; the class reached IUsbDev through its adapter.
+    QCOMPARE(common->QueryInterface(IID_IAudioHal, &answer), STATUS_SUCCESS);
+    static_cast<IAudioHal*>(answer)->Release();
+    answer = nullptr;
     QCOMPARE(common->QueryInterface(IID_IStreamEngine, &answer), STATUS_INVALID_PARAMETER);
     QVERIFY(!answer);
     ComponentId id{};
@@ -226,7 +228,7 @@ void tst_CUSBDev::startWithoutMemoryReleasesEverything_data()
     QTest::newRow("interface list") << QByteArray("USBd") << 2;
     QTest::newRow("interface records") << QByteArray("USBd") << 4;
     QTest::newRow("request packet") << QByteArray("Irp ") << 2;
-    QTest::newRow("hardware class") << QByteArray("FxHl") << 1;
+    QTest::newRow("hardware class") << QByteArray("TstH") << 1;
     QTest::newRow("unit list") << QByteArray("HALB") << 1;
 }
 

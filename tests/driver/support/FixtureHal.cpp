@@ -1,77 +1,143 @@
 #include "FixtureHal.h"
 
+#include "FakeStreamEngine.h"
+
 #include <atomic>
+#include <mutex>
 
 namespace {
-std::mutex logLock;
-std::vector<DevicePowerState> changes;
-NTSTATUS probeStatus = STATUS_SUCCESS;
-std::atomic<int> objects{0};
+std::atomic<const FixtureTopology*> nextTopology{nullptr};
+std::atomic<int> destroyedHals{0};
+std::atomic<int> liveHals{0};
+std::mutex powerLock;
+std::vector<DevicePowerState> powerChanges;
 } // namespace
 
-FixtureHal::FixtureHal(IUnknown* outer)
-    : CHalBase(outer)
+void FixtureHal::setTopology(const FixtureTopology* topology)
 {
-    ++objects;
+    nextTopology = topology;
 }
 
-FixtureHal::~FixtureHal()
+NTSTATUS FixtureHal::create(INonDelegatingUnknown** hal, IUnknown* adapter, const HalSelectionFacts& facts)
 {
-    --objects;
-}
-
-NTSTATUS FixtureHal::ProbHW()
-{
-    return probeStatus;
-}
-
-void FixtureHal::PowerChangeState(DevicePowerState newState)
-{
-    std::lock_guard<std::mutex> guard(logLock);
-    changes.push_back(newState);
-}
-
-void FixtureHal::install()
-{
-    {
-        std::lock_guard<std::mutex> guard(logLock);
-        changes.clear();
-        probeStatus = STATUS_SUCCESS;
-    }
-    HalSelection::rows().clear();
-    HalSelectionRow row;
-    row.create = &FixtureHal::create;
-    HalSelection::rows().push_back(row);
-}
-
-void FixtureHal::remove()
-{
-    HalSelection::rows().clear();
-}
-
-NTSTATUS FixtureHal::create(INonDelegatingUnknown** hal, IUnknown* adapter, uint16_t, uint16_t)
-{
-    auto* object = new (PoolType::NonPaged, PoolTag("FxHl")) FixtureHal(adapter);
+    auto* object = new (PoolType::NonPaged, poolTag()) FixtureHal(adapter);
     if (!object)
         return STATUS_INSUFFICIENT_RESOURCES;
+    object->m_facts = facts;
     object->NonDelegatingAddRef();
     *hal = object;
     return STATUS_SUCCESS;
 }
 
-void FixtureHal::setProbeStatus(NTSTATUS status)
+int FixtureHal::destroyed()
 {
-    std::lock_guard<std::mutex> guard(logLock);
-    probeStatus = status;
+    return destroyedHals.load();
 }
 
-std::vector<DevicePowerState> FixtureHal::powerLog()
+void FixtureHal::resetDestroyed()
 {
-    std::lock_guard<std::mutex> guard(logLock);
-    return changes;
+    destroyedHals = 0;
 }
 
 int FixtureHal::live()
 {
-    return objects;
+    return liveHals.load();
+}
+
+std::vector<DevicePowerState> FixtureHal::powerLog()
+{
+    std::lock_guard<std::mutex> guard(powerLock);
+    return powerChanges;
+}
+
+void FixtureHal::clearPowerLog()
+{
+    std::lock_guard<std::mutex> guard(powerLock);
+    powerChanges.clear();
+}
+
+FixtureHal::FixtureHal(IUnknown* outer)
+    : CHalBase(outer)
+{
+    ++liveHals;
+}
+
+FixtureHal::~FixtureHal()
+{
+    ++destroyedHals;
+    --liveHals;
+}
+
+void FixtureHal::PowerChangeState(DevicePowerState newState)
+{
+    {
+        std::lock_guard<std::mutex> guard(powerLock);
+        powerChanges.push_back(newState);
+    }
+    CHalBase::PowerChangeState(newState);
+}
+
+NTSTATUS FixtureHal::NonDelegatingQueryInterface(const GUID& iid, void** object)
+{
+    if (object && IsEqualGUID(iid, IID_IAudioHal)) {
+        *object = static_cast<IAudioHal*>(this);
+        AddRef();
+        return STATUS_SUCCESS;
+    }
+    return CHalBase::NonDelegatingQueryInterface(iid, object);
+}
+
+NTSTATUS FixtureHal::ProbHW()
+{
+    void* answer = nullptr;
+    if (NT_SUCCESS(QueryInterface(IID_IUsbDev, &answer))) {
+        auto* usb = static_cast<IUsbDev*>(answer);
+        const uint8_t* configuration = usb->GetConfigurationDescriptor();
+        if (configuration)
+            m_seenConfigurationLength = uint32_t(configuration[2]) | uint32_t(configuration[3]) << 8;
+        usb->Release();
+    }
+
+    const FixtureTopology* topology = nextTopology.load();
+    if (!topology)
+        return STATUS_SUCCESS;
+    for (const FakeUnitSpec& spec : topology->units) {
+        FakeAudioUnit* unit = FakeAudioUnit::create(spec, topology->log);
+        if (!unit)
+            return STATUS_INSUFFICIENT_RESOURCES;
+        const NTSTATUS status = AddUnit(unit);
+        unit->Release();
+        if (!NT_SUCCESS(status))
+            return status;
+    }
+    for (const FixtureEngineSpec& spec : topology->engines) {
+        FakeStreamEngine* engine = FakeStreamEngine::create(spec.capture);
+        if (!engine)
+            return STATUS_INSUFFICIENT_RESOURCES;
+        NTSTATUS status = STATUS_SUCCESS;
+        for (uint32_t id : spec.unitIds) {
+            IAudioUnit* unit = nullptr;
+            if (NT_SUCCESS(status) && NT_SUCCESS(FindUnitById(id, &unit)))
+                status = engine->addUnit(unit);
+        }
+        if (NT_SUCCESS(status))
+            status = AddStreamEngine(engine);
+        engine->Release();
+        if (!NT_SUCCESS(status))
+            return status;
+    }
+    return topology->probeStatus;
+}
+
+NTSTATUS FixtureHal::InitEndpointRecords()
+{
+    JackRecord record{};
+    record.GeoLocation = JackGeoLocationNotApplicable;
+    record.IsConnected = 1;
+    bool failed = false;
+    for (uint32_t direction = 0; direction < JackDirectionCount; ++direction) {
+        for (uint32_t index = 0; index < JackTypeCount; ++index)
+            failed = !NT_SUCCESS(SetJackRecord(direction, index, &record)) || failed;
+    }
+    return failed ? STATUS_UNSUCCESSFUL : STATUS_SUCCESS;
 }

@@ -8,6 +8,17 @@
 
 #include <QTest>
 
+namespace {
+// Every USB audio device gets the fixture class.
+constexpr HalSelectionRow fixtureRow(HalSelectionStage stage)
+{
+    return {stage, nullptr, 0, {}, 0, false, 0, 0, 0xFFFF, 0, 0, 0, &FixtureHal::create, STATUS_SUCCESS, 0, "FixtureHal"};
+}
+constexpr HalSelectionRow fixtureRows[] = {fixtureRow(HalSelectionStage::AudioClass20),
+    fixtureRow(HalSelectionStage::AudioClass10), fixtureRow(HalSelectionStage::AudioClass10Unmarked)};
+constexpr HalSelectionTable fixtureTable(fixtureRows, 3);
+} // namespace
+
 UsbAdapterRig::UsbAdapterRig(KernelTestScope& scope, const SimUsbDescriptorSet& set,
     const std::u16string& manufacturer, const std::u16string& product)
     : device(SimUsbAudioFixtures::makeDevice(set, manufacturer, product))
@@ -17,7 +28,9 @@ UsbAdapterRig::UsbAdapterRig(KernelTestScope& scope, const SimUsbDescriptorSet& 
     fdo.dispatch = this;
     bus.plug(device.get());
     lower = IoAttachDeviceToDeviceStack(&fdo, bus.physicalDevice());
-    FixtureHal::install();
+    FixtureHal::setTopology(nullptr);
+    FixtureHal::clearPowerLog();
+    HalSelectionTable::replace(&fixtureTable);
 }
 
 UsbAdapterRig::~UsbAdapterRig()
@@ -25,7 +38,7 @@ UsbAdapterRig::~UsbAdapterRig()
     stop();
     bus.unplug();
     bus.physicalDevice()->AttachedDevice = nullptr;
-    FixtureHal::remove();
+    HalSelectionTable::replace(nullptr);
 }
 
 void UsbAdapterRig::setSelectiveSuspend(uint32_t value)

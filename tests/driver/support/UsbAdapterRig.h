@@ -2,8 +2,9 @@
 // The USB adapter object on the simulated bus, as a device start builds it:
 // the adapter device on top of the port's physical device object, a stand-in
 // for the port class driver on it (power requests reach the adapter's
-// PowerChangeState before they go down, everything else goes down), the
-// fixture hardware class in the selection table, and the adapter started
+// PowerChangeState before they go down, everything else goes down), a
+// selection table that gives every device the fixture hardware class in
+// place of the driver's, and the adapter started
 // with Init. Ending the rig wakes the adapter and lets go of it.
 #include "CUSBDev.h"
 #include "KDeviceObject.h"
