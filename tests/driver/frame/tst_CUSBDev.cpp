@@ -93,6 +93,8 @@ private slots:
 
     void startReadsDescriptorsAndConfiguration_data();
     void startReadsDescriptorsAndConfiguration();
+    void markerReachesTheSelection_data();
+    void markerReachesTheSelection();
     void deviceLengthsBoundTheStart_data();
     void deviceLengthsBoundTheStart();
     void startWithoutMemoryReleasesEverything_data();
@@ -178,6 +180,39 @@ void tst_CUSBDev::startReadsDescriptorsAndConfiguration()
     QCOMPARE(common->GetComponentId(&id), STATUS_SUCCESS);
     QVERIFY(id.Component == ComponentIdAdapter);
     QCOMPARE(id.Manufacturer.Data1 - MakeGuid("FC575048-2E08-463B-A179-9FC28B0DAB9A").Data1, 0x0D8Cu);
+}
+
+void tst_CUSBDev::markerReachesTheSelection_data()
+{
+    QTest::addColumn<bool>("uac2");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("marker"); // empty: none read
+    QTest::newRow("1.0 at 0x50") << false << 0x50 << "SVA130 USB";
+    QTest::newRow("1.0 at 0x32") << false << 0x32 << "SVA208";
+    QTest::newRow("1.0 without") << false << 0x33 << "";
+    QTest::newRow("2.0 at 0x32") << true << 0x32 << "8427X1";
+    QTest::newRow("2.0 asks 0x32 only") << true << 0x50 << "";
+}
+
+// Catches a marker read from the wrong string index for the audio class, or a
+// device without one sent to the marked rows of the selection.
+void tst_CUSBDev::markerReachesTheSelection()
+{
+    QFETCH(bool, uac2);
+    QFETCH(int, index);
+    QFETCH(QString, marker);
+    UsbAdapterRig rig(*m_scope, uac2 ? SimUsbAudioFixtures::uac2Headset() : SimUsbAudioFixtures::uac1Microphone());
+    rig.device->setString(static_cast<uint8_t>(index), QString(marker.isEmpty() ? "SVA999" : marker).toStdU16String());
+    QCOMPARE(rig.start(), STATUS_SUCCESS);
+    void* answer = nullptr;
+    QCOMPARE(static_cast<IDeviceCommon*>(rig.adapter())->QueryInterface(IID_IAudioHal, &answer), STATUS_SUCCESS);
+    auto* hal = static_cast<FixtureHal*>(static_cast<IAudioHal*>(answer));
+    const HalSelectionFacts facts = hal->facts();
+    static_cast<IAudioHal*>(answer)->Release();
+    QCOMPARE(facts.audioControlProtocol, uint8_t(uac2 ? 0x20 : 0));
+    QCOMPARE(hal->hasMarker(), !marker.isEmpty());
+    QCOMPARE(QString::fromStdString(hal->marker()), marker);
+    QCOMPARE(hal->seenConfigurationLength(), rig.adapter()->configurationLength());
 }
 
 void tst_CUSBDev::deviceLengthsBoundTheStart_data()

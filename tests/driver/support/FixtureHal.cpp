@@ -24,6 +24,10 @@ NTSTATUS FixtureHal::create(INonDelegatingUnknown** hal, IUnknown* adapter, cons
     if (!object)
         return STATUS_INSUFFICIENT_RESOURCES;
     object->m_facts = facts;
+    // The marker lives only as long as the adapter's selection.
+    object->m_hasMarker = facts.marker != nullptr;
+    object->m_marker = facts.marker ? facts.marker : "";
+    object->m_facts.marker = nullptr;
     object->NonDelegatingAddRef();
     *hal = object;
     return STATUS_SUCCESS;

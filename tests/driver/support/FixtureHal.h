@@ -8,6 +8,7 @@
 #include "FakeAudioUnit.h"
 #include "HalSelectionTable.h"
 
+#include <string>
 #include <vector>
 
 struct FixtureEngineSpec
@@ -59,9 +60,14 @@ public:
 
     // The configuration length the probe read through the adapter's IUsbDev (0: none).
     uint32_t seenConfigurationLength() const { return m_seenConfigurationLength; }
+    // What the selection knew (the marker separately: empty and false when none was read).
     HalSelectionFacts facts() const { return m_facts; }
+    bool hasMarker() const { return m_hasMarker; }
+    const std::string& marker() const { return m_marker; }
 
 private:
     uint32_t m_seenConfigurationLength = 0;
     HalSelectionFacts m_facts{};
+    bool m_hasMarker = false;
+    std::string m_marker;
 };
