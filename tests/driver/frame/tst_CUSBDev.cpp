@@ -503,6 +503,8 @@ void tst_CUSBDev::putToSleep(UsbAdapterRig& rig)
     VirtualClock::advance(KernelSeconds(5));
     QVERIFY(QTest::qWaitFor([&rig] { return rig.bus.devicePowerState() == PowerDeviceD3; }, 60000));
     QVERIFY(QTest::qWaitFor([&rig] { return rig.adapter()->powerState() == PowerDeviceD3; }, 60000));
+    // The bus's idle routine returns once D3 is reached; no thread of it waits any more.
+    m_scope->kernel().waitIdle();
 }
 
 // Catches a device that never sleeps, sleeps before 5 s of quiet, keeps its
