@@ -192,8 +192,10 @@ NTSTATUS CUSBDev::SelectConfiguration()
         for (uint32_t i = 0; infos && i < found; ++i)
             infos[i] = nullptr;
         for (uint32_t i = 0; NT_SUCCESS(status) && i < found; ++i) {
-            // The record's own length as the request was built (the bus does not grow it).
-            const size_t length = UsbdInterfaceSize(list[i].Interface->NumberOfPipes);
+            // The record as the request was built: a bus that claims more pipes
+            // than there was room for is not followed past it.
+            const uint32_t pipes = list[i].InterfaceDescriptor->bNumEndpoints;
+            const size_t length = UsbdInterfaceSize(pipes);
             infos[i] = static_cast<USBD_INTERFACE_INFORMATION*>(
                 ExAllocatePoolWithTag(PoolType::NonPaged, length + sizeof(USBD_PIPE_INFORMATION), descriptorTag()));
             if (!infos[i]) {
@@ -202,6 +204,9 @@ NTSTATUS CUSBDev::SelectConfiguration()
             }
             std::memset(infos[i], 0, length + sizeof(USBD_PIPE_INFORMATION));
             std::memcpy(infos[i], list[i].Interface, length);
+            infos[i]->Length = static_cast<uint16_t>(length);
+            if (infos[i]->NumberOfPipes > pipes)
+                infos[i]->NumberOfPipes = pipes;
         }
         if (NT_SUCCESS(status)) {
             freeInterfaceInfos();
