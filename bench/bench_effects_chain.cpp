@@ -16,6 +16,7 @@
 
 #include <fftw3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -27,6 +28,7 @@ constexpr int Rate = 48000;
 constexpr int Chunk = 480;
 constexpr double AudioSeconds = 60.0;
 constexpr double Goal = 50.0;
+constexpr int Rounds = 3;
 
 double cpuSeconds()
 {
@@ -65,6 +67,19 @@ struct Chain
             pointers.push_back(plane.data());
     }
 
+    // The least CPU time of a few rounds over fresh input: other work on the
+    // machine only ever adds time.
+    template <typename Effects>
+    double best(Effects effects)
+    {
+        double least = 1e30;
+        for (int round = 0; round < Rounds; ++round) {
+            auto pcm = pcmInput(channels, int(AudioSeconds * Rate));
+            least = std::min(least, run(pcm, effects));
+        }
+        return least;
+    }
+
     // Runs the effects over the whole input chunk by chunk; the CPU seconds taken.
     template <typename Effects>
     double run(std::vector<uint8_t>& pcm, Effects effects)
@@ -81,6 +96,16 @@ struct Chain
     }
 };
 
+// Enabled, room on, and the room set of engine type 3 (the 7168-tap tail).
+void setUpLongestSurround(CSurroundHeadPhone& surround, const WAVEFORMATEXTENSIBLE& format)
+{
+    surround.SetFormat(format);
+    surround.SetEnable(1);
+    surround.SetRoomEnable(1);
+    surround.SetRoomType(3);
+    surround.SetRoomHrtfMode(0);
+}
+
 void printRow(const char* name, double cpu, bool withGoal)
 {
     const double factor = AudioSeconds / cpu;
@@ -93,24 +118,18 @@ void printRow(const char* name, double cpu, bool withGoal)
 
 int main()
 {
-    const int frames = int(AudioSeconds * Rate);
-    std::printf("%.0f s of 48 kHz PCM16 in %d-frame chunks, one core\n", AudioSeconds, Chunk);
+    std::printf("%.0f s of 48 kHz PCM16 in %d-frame chunks, one core, best of %d rounds\n", AudioSeconds, Chunk, Rounds);
 
     {
         Chain chain(2);
         CSurroundHeadPhone surround;
-        surround.SetFormat(chain.format);
-        surround.SetEnable(1);
-        surround.SetRoomEnable(1);
-        surround.SetRoomType(3);
-        surround.SetRoomHrtfMode(0); // engine type 3: the 7168-tap tail
+        setUpLongestSurround(surround, chain.format);
         CDspLimiter limiter;
         limiter.AllocateBuffers();
         limiter.SetGain(2.0f);
         limiter.SetCeiling(1.0f);
         limiter.Start(chain.format);
-        auto pcm = pcmInput(2, frames);
-        const double cpu = chain.run(pcm, [&](float** planes) {
+        const double cpu = chain.best([&](float** planes) {
             surround.Process(planes, Chunk);
             limiter.Process(planes, Chunk);
         });
@@ -119,13 +138,8 @@ int main()
     {
         Chain chain(8);
         CSurroundHeadPhone surround;
-        surround.SetFormat(chain.format);
-        surround.SetEnable(1);
-        surround.SetRoomEnable(1);
-        surround.SetRoomType(3);
-        surround.SetRoomHrtfMode(0);
-        auto pcm = pcmInput(8, frames);
-        const double cpu = chain.run(pcm, [&](float** planes) { surround.Process(planes, Chunk); });
+        setUpLongestSurround(surround, chain.format);
+        const double cpu = chain.best([&](float** planes) { surround.Process(planes, Chunk); });
         printRow("7.1: conversion, surround (longest tail, room)", cpu, false);
     }
     {
@@ -137,8 +151,7 @@ int main()
         CHrtfVirtualizer virtualizer;
         virtualizer.CreateCore();
         virtualizer.SetSampleRate(Rate);
-        auto pcm = pcmInput(8, frames);
-        const double cpu = chain.run(pcm, [&](float** planes) {
+        const double cpu = chain.best([&](float** planes) {
             shifter.Process(planes, planes, Chunk);
             virtualizer.Process(planes, Chunk);
         });

@@ -2,6 +2,7 @@
 
 #include "CHrtfCore.h"
 #include "CHrtfFilterTable.h"
+#include "DspAngles.h"
 
 #include <cmath>
 
@@ -46,12 +47,8 @@ void CHrtfVirtualizer::PlaceSource(int channel, float azimuth, float elevation, 
 {
     if (channel < 0)
         return;
-    float theta = std::fmod(azimuth, 360.0f);
-    if (theta > 180.0f)
-        theta -= 360.0f;
-    if (theta < -180.0f)
-        theta += 360.0f;
-    float phi = elevation < -90.0f ? -90.0f : (elevation > 90.0f ? 90.0f : elevation);
+    const float theta = DspAngles::WrapDegrees(azimuth);
+    const float phi = elevation < -90.0f ? -90.0f : (elevation > 90.0f ? 90.0f : elevation);
 
     const HrtfFilterRow* rows = channel <= 7 ? CHrtfFilterTable::ForRate(m_sampleRate) : nullptr;
     const float phiQ = quantise(phi, 6.0f);

@@ -1,10 +1,9 @@
 #include "CSpeakerShifter.h"
 
+#include "DspAngles.h"
 #include "DspFastSqrt.h"
 #include "DspMemory.h"
 #include "DspVector.h"
-
-#include <cmath>
 
 namespace {
 constexpr float MaxDistanceGain = 2.37f;
@@ -14,14 +13,6 @@ constexpr float Epsilon = 1.1920929e-7f;
 // Caller channel of each internal buffer: FL, FR, BL, BR, FC, SL, SR, LFE.
 constexpr int CallerChannel[CSpeakerShifter::Buffers] = {0, 1, 4, 5, 2, 6, 7, 3};
 constexpr int Lfe = 7;
-
-float positiveModulo(float value)
-{
-    float out = std::fmod(value, 360.0f);
-    if (out < 0.0f)
-        out += 360.0f;
-    return out;
-}
 } // namespace
 
 const float CSpeakerShifter::DefaultAzimuth[Speakers] = {-30.0f, 30.0f, -150.0f, 150.0f, 0.0f, -100.0f, 100.0f};
@@ -88,17 +79,13 @@ bool CSpeakerShifter::SetSpeakerPosition(uint32_t index, float distance, float a
         m_pendingFlag = 1;
         return true;
     }
-    float theta = std::fmod(azimuth, 360.0f);
-    if (theta > 180.0f)
-        theta -= 360.0f;
-    if (theta < -180.0f)
-        theta += 360.0f;
+    const float theta = DspAngles::WrapDegrees(azimuth);
     m_azimuth[index] = theta;
     int a = 0, b = 0;
     float bestA = 1.0e30f, bestB = 1.0e30f;
     for (int k = 0; k < Speakers; ++k) {
-        const float toA = positiveModulo(theta - DefaultAzimuth[k]);
-        const float toB = positiveModulo(DefaultAzimuth[k] - theta);
+        const float toA = DspAngles::PositiveDegrees(theta - DefaultAzimuth[k]);
+        const float toB = DspAngles::PositiveDegrees(DefaultAzimuth[k] - theta);
         if (toA < bestA) {
             bestA = toA;
             a = k;
@@ -108,8 +95,8 @@ bool CSpeakerShifter::SetSpeakerPosition(uint32_t index, float distance, float a
             b = k;
         }
     }
-    const float m = positiveModulo(theta - DefaultAzimuth[a]);
-    const float o = positiveModulo(m + DefaultAzimuth[b] - theta);
+    const float m = DspAngles::PositiveDegrees(theta - DefaultAzimuth[a]);
+    const float o = DspAngles::PositiveDegrees(m + DefaultAzimuth[b] - theta);
     float ga = 1.0f, gb = Offset;
     if (o > Epsilon) {
         const float p = m / o;

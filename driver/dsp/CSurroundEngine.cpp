@@ -87,8 +87,8 @@ void CSurroundEngine::SetRoom(int room)
         float side[taps];
         DspVector::Add(pair, pair + taps, mid, taps);
         DspVector::Sub(pair, pair + taps, side, taps);
-        m_mid.SetTaps(mid, taps);
-        m_side.SetTaps(side, taps);
+        m_mid.SetTaps(mid, taps, &m_fft);
+        m_side.SetTaps(side, taps, &m_fft);
         m_roomFilter = true;
     } else {
         const float unit = 1.0f;

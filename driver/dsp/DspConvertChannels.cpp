@@ -14,6 +14,14 @@ void fill(float** planes, uint32_t first, uint32_t last, uint32_t frames)
         DspVector::Set(UpMixFill, planes[p], frames);
 }
 
+// The left and right of a mix: planes 0 and 1, or for a mono target their
+// mean in plane 0 with R kept in plane 1.
+void storePair(float** p, uint32_t f, float l, float r, uint32_t target)
+{
+    p[0][f] = target == 1 ? 0.5f * (l + r) : l;
+    p[1][f] = r;
+}
+
 bool downMix(float** planes, uint32_t source, uint32_t target, uint32_t frames, bool plain)
 {
     const float c = plain ? 1.0f : 0.871f;
@@ -30,12 +38,7 @@ bool downMix(float** planes, uint32_t source, uint32_t target, uint32_t frames, 
         case 42:
         case 41: {
             const float bl = p[2][f], br = p[3][f];
-            const float l = p[0][f] + backLeftSign * (c * bl + d * br);
-            const float r = p[1][f] + d * bl + c * br;
-            p[0][f] = l;
-            p[1][f] = r;
-            if (target == 1)
-                p[0][f] = 0.5f * (l + r);
+            storePair(p, f, p[0][f] + backLeftSign * (c * bl + d * br), p[1][f] + d * bl + c * br, target);
             break;
         }
         case 64: {
@@ -63,10 +66,7 @@ bool downMix(float** planes, uint32_t source, uint32_t target, uint32_t frames, 
                 l = p[FL][f] + centre - c * bl - d * br;
                 r = p[FR][f] + centre + d * bl + c * br;
             }
-            p[0][f] = l;
-            p[1][f] = r;
-            if (target == 1)
-                p[0][f] = 0.5f * (l + r);
+            storePair(p, f, l, r, target);
             break;
         }
         case 86: {
@@ -100,10 +100,7 @@ bool downMix(float** planes, uint32_t source, uint32_t target, uint32_t frames, 
                 l = p[FL][f] + centre - 0.5f * c * backL - 0.5f * d * backR;
                 r = p[FR][f] + centre + 0.5f * d * backL + 0.5f * c * backR;
             }
-            p[0][f] = l;
-            p[1][f] = r;
-            if (target == 1)
-                p[0][f] = 0.5f * (l + r);
+            storePair(p, f, l, r, target);
             break;
         }
         default:

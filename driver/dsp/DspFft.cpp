@@ -6,11 +6,15 @@
 
 namespace {
 constexpr int HalfSize = DspFft::Size / 2; // points of the complex transform
-// Table layout in floats: complex twiddles e^{-2 pi i j / 512} for j < 256,
-// split twiddles e^{-2 pi i k / 1024} for k <= 256, then the bit-reversal swap
-// pairs as 16-bit indices.
+// Table layout in floats: per butterfly stage of length L = 4, 8, ..., 512 the
+// twiddles e^{-2 pi i j / L} for j < L / 2, one stage after the other (510
+// complex values), the same conjugated for the inverse, the split twiddles
+// e^{-2 pi i k / 1024} for k <= 256, then the bit-reversal swap pairs as
+// 16-bit indices.
+constexpr int StageTwiddles = HalfSize - 2; // complex values over all stages
 constexpr int ComplexTwiddles = 0;
-constexpr int SplitTwiddles = ComplexTwiddles + HalfSize;
+constexpr int InverseTwiddles = ComplexTwiddles + 2 * StageTwiddles;
+constexpr int SplitTwiddles = InverseTwiddles + 2 * StageTwiddles;
 constexpr int SwapPairs = SplitTwiddles + 2 * (HalfSize / 2 + 1);
 constexpr int MaxSwaps = HalfSize / 2;
 constexpr int TableFloats = SwapPairs + MaxSwaps + 1; // 2 indices of 16 bits per float slot
@@ -38,11 +42,15 @@ bool DspFft::Create(uint32_t tag)
         return false;
     m_tag = tag;
     const double pi = 3.14159265358979323846;
-    for (int j = 0; j < HalfSize / 2; ++j) {
-        const double angle = -2.0 * pi * j / HalfSize;
-        m_tables[ComplexTwiddles + 2 * j] = static_cast<float>(std::cos(angle));
-        m_tables[ComplexTwiddles + 2 * j + 1] = static_cast<float>(std::sin(angle));
-    }
+    int slot = 0;
+    for (int length = 4; length <= HalfSize; length <<= 1)
+        for (int j = 0; j < length / 2; ++j, ++slot) {
+            const double angle = -2.0 * pi * j / length;
+            m_tables[ComplexTwiddles + 2 * slot] = static_cast<float>(std::cos(angle));
+            m_tables[ComplexTwiddles + 2 * slot + 1] = static_cast<float>(std::sin(angle));
+            m_tables[InverseTwiddles + 2 * slot] = static_cast<float>(std::cos(angle));
+            m_tables[InverseTwiddles + 2 * slot + 1] = -static_cast<float>(std::sin(angle));
+        }
     for (int k = 0; k <= HalfSize / 2; ++k) {
         const double angle = -2.0 * pi * k / Size;
         m_tables[SplitTwiddles + 2 * k] = static_cast<float>(std::cos(angle));
@@ -90,25 +98,28 @@ void DspFft::complexTransform(float* data, bool inverse) const
         a[0] += re;
         a[1] += im;
     }
-    const float* twiddles = m_tables + ComplexTwiddles;
-    const float sign = inverse ? -1.0f : 1.0f;
+    // Later stages: each group's butterflies run over contiguous data and
+    // contiguous twiddles of their stage, which the compiler vectorises.
+    const float* twiddles = m_tables + (inverse ? InverseTwiddles : ComplexTwiddles);
     for (int length = 4; length <= HalfSize; length <<= 1) {
         const int half = length / 2;
-        const int step = HalfSize / length;
-        for (int j = 0; j < half; ++j) {
-            const float wr = twiddles[2 * j * step];
-            const float wi = sign * twiddles[2 * j * step + 1];
-            for (int i = j; i < HalfSize; i += length) {
-                float* u = data + 2 * i;
-                float* v = data + 2 * (i + half);
-                const float vr = v[0] * wr - v[1] * wi;
-                const float vi = v[0] * wi + v[1] * wr;
-                v[0] = u[0] - vr;
-                v[1] = u[1] - vi;
-                u[0] += vr;
-                u[1] += vi;
+        for (int group = 0; group < HalfSize; group += length) {
+            float* __restrict u = data + 2 * group;
+            float* __restrict v = data + 2 * (group + half);
+            for (int j = 0; j < half; ++j) {
+                const float wr = twiddles[2 * j];
+                const float wi = twiddles[2 * j + 1];
+                const float vr = v[2 * j] * wr - v[2 * j + 1] * wi;
+                const float vi = v[2 * j] * wi + v[2 * j + 1] * wr;
+                const float ur = u[2 * j];
+                const float ui = u[2 * j + 1];
+                v[2 * j] = ur - vr;
+                v[2 * j + 1] = ui - vi;
+                u[2 * j] = ur + vr;
+                u[2 * j + 1] = ui + vi;
             }
         }
+        twiddles += 2 * half;
     }
 }
 

@@ -10,9 +10,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <vector>
 
 Q_DECLARE_METATYPE(std::vector<float>)
+Q_DECLARE_METATYPE(std::vector<int32_t>)
 
 class DspReference
 {
@@ -63,7 +65,37 @@ struct DspPlanes
         for (auto& plane : data)
             pointers.push_back(plane.data());
     }
+    // The pointers advanced by offset frames (valid until the next call).
+    float** at(int offset)
+    {
+        offsets.clear();
+        for (auto& plane : data)
+            offsets.push_back(plane.data() + offset);
+        return offsets.data();
+    }
+    // Runs an in-place effect (Process(float**, frames)) over all frames in chunks.
+    template <typename Effect>
+    void run(Effect& effect, int chunk)
+    {
+        const int frames = int(data[0].size());
+        for (int done = 0; done < frames; done += chunk)
+            effect.Process(at(done), std::min(chunk, frames - done));
+    }
+
+private:
+    std::vector<float*> offsets;
 };
+
+// A vector of n uniform random values in -level..level from a fixed seed.
+inline std::vector<float> DspRandom(size_t n, unsigned seed, float level = 1.0f)
+{
+    std::mt19937 generator(seed);
+    std::uniform_real_distribution<float> uniform(-level, level);
+    std::vector<float> out(n);
+    for (float& v : out)
+        v = uniform(generator);
+    return out;
+}
 
 namespace DspCompare {
 // The largest absolute difference between two sequences over n samples.

@@ -3,6 +3,7 @@
 // chunking that does not change the result.
 #include "CDspLimiter.h"
 #include "DspMemory.h"
+#include "DspReference.h"
 #include "KernelPool.h"
 #include "KernelTestScope.h"
 #include "TestMain.h"
@@ -33,26 +34,6 @@ private:
 };
 
 namespace {
-struct Signal
-{
-    std::vector<std::vector<float>> data;
-    std::vector<float*> pointers;
-    Signal(int channels, int frames)
-        : data(size_t(channels), std::vector<float>(size_t(frames), 0.0f))
-    {
-        for (auto& plane : data)
-            pointers.push_back(plane.data());
-    }
-    float** at(int offset)
-    {
-        offsets.clear();
-        for (auto& plane : data)
-            offsets.push_back(plane.data() + offset);
-        return offsets.data();
-    }
-    std::vector<float*> offsets;
-};
-
 std::unique_ptr<CDspLimiter> startedLimiter(int channels, float gain)
 {
     auto limiter = std::make_unique<CDspLimiter>();
@@ -72,7 +53,7 @@ void tst_DspLimiter::firstTwoBlocksAreSilentThenGained()
 {
     auto limiter = startedLimiter(2, 0.5f);
     QVERIFY(limiter);
-    Signal first(2, 256), second(2, 256);
+    DspPlanes first(2, 256), second(2, 256);
     for (int i = 0; i < 256; ++i) {
         first.data[0][i] = 0.25f * std::sin(0.05f * i);
         first.data[1][i] = -0.1f;
@@ -97,7 +78,7 @@ void tst_DspLimiter::chunkedCallsEqualOneCall()
     std::mt19937 random(5);
     std::uniform_real_distribution<float> uniform(-0.8f, 0.8f);
     constexpr int blocks = 30;
-    Signal a(3, 128 * blocks), b(3, 128 * blocks);
+    DspPlanes a(3, 128 * blocks), b(3, 128 * blocks);
     for (int c = 0; c < 3; ++c)
         for (int i = 0; i < 128 * blocks; ++i)
             a.data[c][i] = b.data[c][i] = uniform(random) * (i / 128 % 7 == 3 ? 1.0f : 0.2f);
@@ -119,7 +100,7 @@ void tst_DspLimiter::loudInputNeverPassesTheCeiling()
     QVERIFY(limiter);
     std::mt19937 random(99);
     std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
-    Signal signal(channels, frames);
+    DspPlanes signal(channels, frames);
     for (int c = 0; c < channels; ++c)
         for (int i = 0; i < frames; ++i) {
             // Bursts of different loudness per channel, up to 3 times full scale.
@@ -152,12 +133,12 @@ void tst_DspLimiter::releaseFollowsTheWindow()
     auto limiter = startedLimiter(1, 2.0f);
     QVERIFY(limiter);
     constexpr int blocks = 60;
-    Signal signal(1, 128 * blocks);
+    DspPlanes signal(1, 128 * blocks);
     for (int i = 0; i < 128 * blocks; ++i)
         signal.data[0][i] = 0.01f;
     signal.data[0][128 * 5 + 17] = 1.0f; // one full-scale sample in block 5
     // Settle the changed flags: process one block of silence first.
-    Signal settle(1, 128);
+    DspPlanes settle(1, 128);
     limiter->Process(settle.pointers.data(), 128);
     std::vector<float> gainAtBlock;
     for (int k = 0; k < blocks; ++k) {

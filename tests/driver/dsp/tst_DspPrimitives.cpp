@@ -37,6 +37,7 @@ private slots:
     void spectrumProductIsCircularConvolution();
     void iirCarriesStateLikeLfilter_data();
     void iirCarriesStateLikeLfilter();
+    void firCarriesStateLikeLfilter_data();
     void firCarriesStateLikeLfilter();
     void sampleStepsKeepTheirPhase();
     void rateAdaptationMatchesScipy_data();
@@ -156,11 +157,7 @@ void tst_DspPrimitives::fftMatchesFftw()
 {
     DspFft fft;
     QVERIFY(fft.Create(DspMemory::KitTag));
-    std::mt19937 random(1024);
-    std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
-    std::vector<float> input(DspFft::Size);
-    for (float& v : input)
-        v = uniform(random);
+    const std::vector<float> input = DspRandom(DspFft::Size, 1024);
 
     float* in = fftwf_alloc_real(DspFft::Size);
     fftwf_complex* out = fftwf_alloc_complex(DspFft::Size / 2 + 1);
@@ -191,13 +188,7 @@ void tst_DspPrimitives::spectrumProductIsCircularConvolution()
 {
     DspFft fft;
     QVERIFY(fft.Create(DspMemory::KitTag));
-    std::mt19937 random(7);
-    std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
-    std::vector<float> a(DspFft::Size), b(DspFft::Size);
-    for (int i = 0; i < DspFft::Size; ++i) {
-        a[i] = uniform(random);
-        b[i] = uniform(random);
-    }
+    const std::vector<float> a = DspRandom(DspFft::Size, 7), b = DspRandom(DspFft::Size, 8);
     std::vector<double> expected(DspFft::Size, 0.0);
     for (int n = 0; n < DspFft::Size; ++n)
         for (int k = 0; k < DspFft::Size; ++k)
@@ -248,16 +239,32 @@ void tst_DspPrimitives::iirCarriesStateLikeLfilter()
     QVERIFY2(error < 1e-5 * std::max(1.0, DspCompare::peak(expected, expected.size())), qPrintable(QString::number(error)));
 }
 
-// Catches a block FIR that drops its history between blocks or reads it shifted.
+void tst_DspPrimitives::firCarriesStateLikeLfilter_data()
+{
+    QTest::addColumn<bool>("withFft");
+    QTest::addColumn<std::vector<int32_t>>("blocks");
+    QTest::newRow("direct, blocks of every size") << false << std::vector<int32_t>{};
+    // Full blocks take the FFT road, the others the direct one, on one history.
+    QTest::newRow("FFT for full blocks") << true << std::vector<int32_t>{512, 512, 100, 512, 1, 363};
+    QTest::newRow("FFT, blocks of every size") << true << std::vector<int32_t>{};
+}
+
+// Catches a block FIR that drops its history between blocks or reads it
+// shifted, on either road and when blocks switch between them.
 void tst_DspPrimitives::firCarriesStateLikeLfilter()
 {
+    QFETCH(bool, withFft);
+    QFETCH(std::vector<int32_t>, blocks);
     const auto h = m_reference.f32("fir_h");
     const auto x = m_reference.f32("fir_x");
     const auto expected = m_reference.f64("fir_y");
-    const auto blocks = m_reference.i32("filt_blocks");
+    if (blocks.empty())
+        blocks = m_reference.i32("filt_blocks");
     QCOMPARE(h.size(), size_t(256));
+    DspFft fft;
+    QVERIFY(fft.Create(DspMemory::KitTag));
     auto fir = std::make_unique<DspBlockFir>();
-    fir->SetTaps(h.data(), int(h.size()));
+    fir->SetTaps(h.data(), int(h.size()), withFft ? &fft : nullptr);
     std::vector<float> y(x.size());
     size_t position = 0;
     for (int32_t length : blocks) {

@@ -77,31 +77,11 @@ public:
     const float* Room(int) const override { return room.empty() ? nullptr : room.data(); }
 };
 
-struct Stream
-{
-    std::vector<std::vector<float>> data;
-    Stream(int channels, int frames) : data(size_t(channels), std::vector<float>(size_t(frames), 0.0f)) {}
-    // Runs the processor over the stream in chunks of the given size.
-    void run(CSurroundHeadPhone& processor, int chunk)
-    {
-        const int frames = int(data[0].size());
-        std::vector<float*> at(data.size());
-        for (int done = 0; done < frames; done += chunk) {
-            for (size_t c = 0; c < data.size(); ++c)
-                at[c] = data[c].data() + done;
-            processor.Process(at.data(), std::min(chunk, frames - done));
-        }
-    }
-};
-
 std::vector<std::vector<float>> randomPlanes(int channels, int frames, unsigned seed, float level = 0.25f)
 {
-    std::mt19937 generator(seed);
-    std::uniform_real_distribution<float> uniform(-level, level);
-    std::vector<std::vector<float>> out(static_cast<size_t>(channels), std::vector<float>(static_cast<size_t>(frames)));
-    for (auto& plane : out)
-        for (float& v : plane)
-            v = uniform(generator);
+    std::vector<std::vector<float>> out;
+    for (int c = 0; c < channels; ++c)
+        out.push_back(DspRandom(size_t(frames), seed + unsigned(c), level));
     return out;
 }
 
@@ -125,7 +105,7 @@ void tst_DspSurround::unitResponsesGiveTwiceTheSumLater()
     QCOMPARE(processor.SetFormat(MakeWaveFormat(44100, 2, 16)), 1);
     enableRoomOffTailOff(processor);
     constexpr int frames = 512 * 6;
-    Stream stream(2, frames);
+    DspPlanes stream(2, frames);
     stream.data = randomPlanes(2, frames, 3);
     const auto input = stream.data;
     stream.run(processor, 480);
@@ -159,7 +139,7 @@ void tst_DspSurround::randomTablesMatchNumpy()
     const auto left = m_reference.f64(QStringLiteral("sur%1_left").arg(channels));
     const auto right = m_reference.f64(QStringLiteral("sur%1_right").arg(channels));
     const int frames = int(left.size());
-    Stream stream(channels, frames);
+    DspPlanes stream(channels, frames);
     for (int c = 0; c < channels; ++c)
         std::copy(x.begin() + c * frames, x.begin() + (c + 1) * frames, stream.data[c].begin());
 
@@ -192,7 +172,7 @@ void tst_DspSurround::setCrossFadedIntoItselfChangesNothing()
         CSurroundHeadPhone processor;
         processor.SetFormat(MakeWaveFormat(44100, 6, 16));
         processor.SetEnable(1);
-        Stream stream(6, frames);
+        DspPlanes stream(6, frames);
         stream.data = input;
         std::vector<float*> at(6);
         for (int done = 0, chunk = 0; done < frames; done += 512, ++chunk) {
@@ -258,7 +238,7 @@ void tst_DspSurround::rateAdaptation()
     QCOMPARE(int(core->ResampleDirection()), direction);
 
     const int frames = block * 12;
-    Stream stream(2, frames);
+    DspPlanes stream(2, frames);
     for (int i = 0; i < frames; ++i) {
         stream.data[0][i] = float(0.2 * std::sin(2.0 * M_PI * 300.0 * i / rate));
         stream.data[1][i] = float(0.1 * std::cos(2.0 * M_PI * 200.0 * i / rate));
@@ -311,7 +291,7 @@ void tst_DspSurround::streamsWithoutEngineTakePlainDownMix()
     if (enabled)
         QVERIFY(!processor.Core()->Runs());
     constexpr int frames = 700;
-    Stream stream(channels, frames);
+    DspPlanes stream(channels, frames);
     stream.data = randomPlanes(channels, frames, 21);
     const auto input = stream.data;
     stream.run(processor, 480);
@@ -355,7 +335,7 @@ void tst_DspSurround::processAllocatesNothing()
     QCOMPARE(KernelPool::liveBlocks(DspMemory::SurroundCoreTag), size_t(1));
     const auto asked = KernelPool::allocationsByTag();
     const auto live = KernelPool::liveBlocksByTag();
-    Stream stream(8, 512 * 6);
+    DspPlanes stream(8, 512 * 6);
     stream.data = randomPlanes(8, 512 * 6, 5);
     const KIRQL old = KeRaiseIrql(DISPATCH_LEVEL);
     stream.run(processor, 480);
