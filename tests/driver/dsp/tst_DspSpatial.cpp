@@ -36,6 +36,7 @@ private slots:
     void virtualizerMatchesNumpy();
     void virtualizerWithoutFiltersStillSounds();
     void virtualizerCoreAllocationFailure();
+    void builtInRowsFollowTheHeadModel();
 
 private:
     DspReference m_reference;
@@ -233,6 +234,36 @@ void tst_DspSpatial::virtualizerCoreAllocationFailure()
     virtualizer.Process(planes.pointers.data(), 8);
     QCOMPARE(planes.data[2][0], 0.5f);
     QVERIFY(virtualizer.CreateCore());
+}
+
+// Catches a generator that writes rows out of place: pairs of rows alike, the
+// far ear's delay of a source at 30 degrees (12 samples at 48 kHz, 11 at
+// 44.1 kHz), no delay at the near ear or in front, and a far ear that is
+// quieter and duller than the near one.
+void tst_DspSpatial::builtInRowsFollowTheHeadModel()
+{
+    const HrtfFilterRow* rows48 = CHrtfFilterTable::Rows48000();
+    const HrtfFilterRow* rows44 = CHrtfFilterTable::Rows44100();
+    QVERIFY(rows48 && rows44 && CHrtfFilterTable::ForRate(44100) == rows44);
+    const int16_t azimuths[8] = {30, 30, 0, 0, 150, 150, 99, 99};
+    for (int r = 0; r < 8; ++r) {
+        QCOMPARE(rows48[r].azimuth, azimuths[r]);
+        QCOMPARE(rows48[r].elevation, int16_t(0));
+        QCOMPARE(rows48[r].delayB, int16_t(0));
+        QVERIFY(std::memcmp(&rows48[r], &rows48[r ^ 1], sizeof(HrtfFilterRow)) == 0);
+    }
+    QCOMPARE(rows48[0].delayA, int16_t(12));
+    QCOMPARE(rows44[0].delayA, int16_t(11));
+    QCOMPARE(rows48[2].delayA, int16_t(0));
+    for (int r : {0, 4, 6}) {
+        int sumA = 0, sumB = 0;
+        for (int k = 0; k < 25; ++k) {
+            sumA += rows48[r].tapsA[k];
+            sumB += rows48[r].tapsB[k];
+        }
+        QVERIFY(sumA < sumB);
+        QVERIFY(rows48[r].tapsA[0] < rows48[r].tapsB[0] / 2); // the low-pass spreads the far ear
+    }
 }
 
 KBAY_TEST_GUILESS_MAIN(tst_DspSpatial)

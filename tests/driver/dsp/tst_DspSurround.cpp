@@ -41,6 +41,8 @@ private slots:
     void processAllocatesNothing();
     void withoutCoreTheSettersOnlyStore();
     void roomTypeAndSetSelection();
+    void builtInTablesFollowTheModel();
+    void builtInTablesKeepTheOutputBounded();
 
 private:
     DspReference m_reference;
@@ -405,6 +407,58 @@ void tst_DspSurround::roomTypeAndSetSelection()
     QCOMPARE(CSurroundHeadPhone::EngineType(0), 3);
     QCOMPARE(CSurroundHeadPhone::EngineType(2), 1);
     QCOMPARE(CSurroundHeadPhone::EngineType(9), 2);
+}
+
+// Catches a generator that writes tables of the wrong length, misses a set,
+// or puts a room's energy outside taps 110-125.
+void tst_DspSurround::builtInTablesFollowTheModel()
+{
+    const CSurroundFilterSource& tables = CSurroundFilterTables::Current();
+    const int tails[3][3] = {{3072, 3072, 6144}, {3072, 5120, 6144}, {7168, 7168, 6144}};
+    for (int type = 1; type <= 3; ++type)
+        for (int id : {24, 25, 29, 30, 31, 34, 35, 39, 40}) {
+            const float* set = tables.HrtfSet(type, id);
+            QVERIFY(set);
+            // Every response has its direct sound near the start.
+            for (int r = 0; r < 10; ++r)
+                QVERIFY(DspCompare::peak(set + r * 1024, 40) > 0.1);
+            int taps = 0;
+            QVERIFY(tables.Tail(type, id, &taps));
+            QCOMPARE(taps, tails[type - 1][CSurroundFilterTables::TailGroup(id)]);
+        }
+    QVERIFY(!tables.HrtfSet(4, 24));
+    QVERIFY(!tables.HrtfSet(1, 26));
+    for (int room : {5, 10, 15, 20, 30}) {
+        const float* pair = tables.Room(room);
+        QVERIFY(pair);
+        for (int half = 0; half < 2; ++half) {
+            int strongest = 0;
+            for (int k = 1; k < 256; ++k)
+                if (std::fabs(pair[half * 256 + k]) > std::fabs(pair[half * 256 + strongest]))
+                    strongest = k;
+            QVERIFY2(strongest >= 110 && strongest <= 125, qPrintable(QStringLiteral("room %1: tap %2").arg(room).arg(strongest)));
+        }
+    }
+    QVERIFY(!tables.Room(7));
+}
+
+// Catches built-in tables that blow a stream up or silence it: full-scale
+// noise through every engine type, tail and room on, stays finite and audible.
+void tst_DspSurround::builtInTablesKeepTheOutputBounded()
+{
+    for (int mode : {0, 1, 2}) {
+        CSurroundHeadPhone processor;
+        QCOMPARE(processor.SetFormat(MakeWaveFormat(48000, 8, 16)), 1);
+        processor.SetEnable(1);
+        processor.SetRoomEnable(1);
+        processor.SetRoomHrtfMode(mode);
+        DspPlanes stream(8, 512 * 20);
+        stream.data = randomPlanes(8, 512 * 20, 31, 1.0f);
+        stream.run(processor, 480);
+        const double peak = std::max(DspCompare::peak(stream.data[0], stream.data[0].size()),
+            DspCompare::peak(stream.data[1], stream.data[1].size()));
+        QVERIFY2(std::isfinite(peak) && peak > 0.1 && peak < 20.0, qPrintable(QStringLiteral("mode %1: peak %2").arg(mode).arg(peak)));
+    }
 }
 
 KBAY_TEST_GUILESS_MAIN(tst_DspSurround)
