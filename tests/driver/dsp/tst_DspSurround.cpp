@@ -404,6 +404,9 @@ void tst_DspSurround::roomTypeAndSetSelection()
     QCOMPARE(CSurroundHeadPhone::HrtfSetId(1, 40), 40);
     QCOMPARE(CSurroundHeadPhone::HrtfSetId(1, 31), 31);
     QCOMPARE(CSurroundHeadPhone::HrtfSetId(0, 77), 24);
+    // The variant is a flag: any non-zero value is the second set of the group,
+    // never the next group's id.
+    QCOMPARE(CSurroundHeadPhone::HrtfSetId(5, 0), 25);
     QCOMPARE(CSurroundHeadPhone::EngineType(0), 3);
     QCOMPARE(CSurroundHeadPhone::EngineType(2), 1);
     QCOMPARE(CSurroundHeadPhone::EngineType(9), 2);
