@@ -103,7 +103,7 @@ void tst_HeadPhoneForViroved::firstLoadDefaults()
     QCOMPARE(int(packet[Block + P::RoomType]), 1);
     QCOMPARE(le32At(packet, Block + P::SampleRate), 48000u);
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(packet) + KitParamPacket::Reserved, 292), QByteArray(292, '\0'));
-    QCOMPARE(KitCrc32::update(0xFFFFFFFFu, packet, KitParamPacket::Size), 0u);
+    QCOMPARE(KitCrc32::Update(0xFFFFFFFFu, packet, KitParamPacket::Size), 0u);
     // The shared block: the size word, then the packet at data offset 0.
     const QByteArray block = rig->memory.contents(HeadPhoneForViroved::MappingName);
     QCOMPARE(block.size(), 8188);
@@ -128,7 +128,7 @@ void tst_HeadPhoneForViroved::eqGainRepublishes()
     QCOMPARE(headset->getEqValues().value(3).toInt(), -6);
     QCOMPARE(headset->getEqValues().size(), 10);
     QCOMPARE(quint8(stored(HeadPhoneForViroved::EqGainsValue).at(3)), quint8(0xFA));
-    QCOMPARE(KitCrc32::update(0xFFFFFFFFu, headset->packet(), KitParamPacket::Size), 0u);
+    QCOMPARE(KitCrc32::Update(0xFFFFFFFFu, headset->packet(), KitParamPacket::Size), 0u);
     QCOMPARE(rig->memory.contents(HeadPhoneForViroved::MappingName).at(4 + 902), char(0xFA));
     // A header change stores only the header block, yet republishes the packet.
     const int writes = rig->registry.writeCount();
