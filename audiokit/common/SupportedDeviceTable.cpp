@@ -13,9 +13,9 @@ struct StoredEntry
 };
 
 // Held only scrambled (vendor and product id XOR Scramble): the TZ6's receiver
-// on interface 0 with its report 0x04, then the kit's own four identities.
+// on interface 0 with its command report 0x55, then the kit's own four identities.
 constexpr StoredEntry StoredEntries[SupportedDeviceTable::Count] = {
-    {0x7E92, 0x283F, 0, 0x04},
+    {0x7E92, 0x283F, 0, 0x55},
     {0x7E92, 0x243D, 3, 0x01},
     {0x7E92, 0x243E, 3, 0x01},
     {0x7E92, 0x243F, 3, 0x01},

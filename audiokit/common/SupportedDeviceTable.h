@@ -6,8 +6,8 @@
 
 // The kit's devices: five USB identities, walked in order by the kit's device
 // count, its installation, its bridge and the kit chip's firmware update. The
-// first is the TZ6 headset's receiver (its interface and a report id its report
-// descriptor declares); the other four are identities of the maker that no
+// first is the TZ6 headset's receiver (its interface and its command report
+// 0x55, which its report descriptor declares); the other four are identities of the maker that no
 // model of the device table uses, kept for the kit's own hardware. The
 // vendor and product ids are held only XOR-ed with a 16-bit constant and
 // unscrambled when an entry is read.

@@ -8,3 +8,6 @@ endforeach()
 kbay_add_test(NAME tst_KitHeadsetPacket SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KitHeadsetPacket.cpp
     INCLUDES ${PROJECT_SOURCE_DIR}/tests/devicelib/headset
     LIBS KitCommon ZorviDevice ZorviSim ZorviPlatform LABELS kitlib audiokit headset)
+kbay_add_test(NAME tst_SupportedDeviceTable SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_SupportedDeviceTable.cpp
+    LIBS KitCommon ZorviDevice ZorviSim LABELS kitlib audiokit
+    DEFINITIONS KIT_SOURCES="${PROJECT_SOURCE_DIR}/audiokit/common")

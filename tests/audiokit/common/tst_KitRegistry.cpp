@@ -5,6 +5,7 @@
 
 #include "FakeRegistry.h"
 #include "KitRegistry.h"
+#include "LinuxRegistry.h"
 #include "KitText.h"
 #include "RegistryException.h"
 #include "TestMain.h"
@@ -60,6 +61,7 @@ private slots:
     void protectedKeyOpensAfterOwnershipAndAccess();
     void exportWritesTheScript();
     void systemVersion();
+    void linuxRegistryKeepsEveryType();
     void textHelpers();
 
 private:
@@ -276,6 +278,35 @@ void tst_KitRegistry::systemVersion()
     QVERIFY(!KitRegistry::isWindowsAtLeast(6, 3));
     QCOMPARE(KitRegistry::guidToString(QUuid(QStringLiteral("{5cdf2c82-841e-4546-9722-0cf74078229a}"))),
              QStringLiteral("{5CDF2C82-841E-4546-9722-0CF74078229A}"));
+}
+
+// Fault caught: a list or a value of another type lost or changed in the
+// registry file of this system.
+void tst_KitRegistry::linuxRegistryKeepsEveryType()
+{
+    QTemporaryDir dir;
+    LinuxRegistry file(dir.filePath(QStringLiteral("registry.ini")));
+    Registry::install(&file);
+    KitRegistry::createRegKey(Kit);
+    KitRegistry::writeRegMultiString(Kit, QStringLiteral("List"), QStringLiteral("Render"));
+    file.writeRawValue(Registry::Root::LocalMachine, QStringLiteral("SOFTWARE\\VuqSoundKit"), QStringLiteral("Path"),
+                       Registry::RegExpandSz, utf16(QStringLiteral("%TEMP%"), true), Registry::View::Bits64);
+    const Registry::Value list = file.readValue(Registry::Root::LocalMachine, QStringLiteral("SOFTWARE\\VuqSoundKit"),
+                                                QStringLiteral("List"), Registry::View::Bits64);
+    QCOMPARE(list.storedType, Registry::RegMultiSz);
+    QCOMPARE(list.data.toStringList(), QStringList{QStringLiteral("Render")});
+    const Registry::Value raw = file.readValue(Registry::Root::LocalMachine, QStringLiteral("SOFTWARE\\VuqSoundKit"),
+                                               QStringLiteral("Path"), Registry::View::Bits64);
+    QCOMPARE(raw.storedType, Registry::RegExpandSz);
+    QCOMPARE(raw.data.toByteArray(), utf16(QStringLiteral("%TEMP%"), true));
+    QCOMPARE(raised([] { KitRegistry::readRegString(Kit, QStringLiteral("Path")); }),
+             "Registry value " + Kit + "\\Path has wrong type");
+    // The file is the user's own: ownership and access change nothing and fail
+    // nothing.
+    KitRegistry::takeRegKeyOwnership(Kit);
+    KitRegistry::ensureRegKeyWritable(Kit);
+    QVERIFY(KitRegistry::isWindowsAtLeast(10, 0));
+    Registry::install(&registry);
 }
 
 // Fault caught: a file name keeping a character the file system refuses, or

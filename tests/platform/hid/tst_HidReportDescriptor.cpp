@@ -82,6 +82,8 @@ private slots:
     void collections();
     // Each input report id to the collection that declares it.
     void inputOwner();
+    void reportLengths_data();
+    void reportLengths();
     // Bytes that a device must not be able to use against the parser.
     void refused_data();
     void refused();
@@ -175,6 +177,8 @@ void tst_HidReportDescriptor::refused_data()
     QTest::newRow("nesting without bound")
         << QByteArray::fromHex(QByteArray("a100").repeated(HidReportDescriptor::MaxNesting + 1));
     QTest::newRow("reserved item type") << hex("0C");
+    QTest::newRow("report longer than the kernel hands over")
+        << hex("06 00 FF 09 01 A1 01 85 01 75 20 97 01 10 00 00 81 02 C0");
     QTest::newRow("longer than a descriptor may be")
         << QByteArray(HidReportDescriptor::MaxSize + 1, '\0');
 }
@@ -207,6 +211,38 @@ void tst_HidReportDescriptor::everyCutOffIsSafe()
                 QCOMPARE(descriptor.collections().at(i).usage, whole.collections().at(i).usage);
         }
     }
+}
+
+void tst_HidReportDescriptor::reportLengths_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("collection");
+    QTest::addColumn<int>("input");
+    QTest::addColumn<int>("output");
+    QTest::addColumn<int>("feature");
+    QTest::newRow("boot mouse, no report ids") << hex(BootMouse) << 0 << 4 << 0 << 0;
+    QTest::newRow("boot keyboard, LEDs out") << hex(BootKeyboard) << 0 << 9 << 2 << 0;
+    QTest::newRow("consumer bits") << hex(ConsumerControl) << 0 << 2 << 0 << 0;
+    QTest::newRow("vendor command collection") << hex(VendorPair) << 0 << 65 << 65 << 0;
+    QTest::newRow("vendor report collection, two ids") << hex(VendorPair) << 1 << 65 << 0 << 0;
+    QTest::newRow("receiver keyboard") << hex(Receiver) << 0 << 8 << 2 << 0;
+}
+
+// Fault caught: report lengths that leave out the id byte or a field, so that
+// a reader's buffer is too short for the device's report.
+void tst_HidReportDescriptor::reportLengths()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, collection);
+    QFETCH(int, input);
+    QFETCH(int, output);
+    QFETCH(int, feature);
+    const HidReportDescriptor descriptor = HidReportDescriptor::parse(bytes);
+    QVERIFY(descriptor.isValid());
+    const HidTopLevelCollection& found = descriptor.collections().at(collection);
+    QCOMPARE(found.inputReportLength, input);
+    QCOMPARE(found.outputReportLength, output);
+    QCOMPARE(found.featureReportLength, feature);
 }
 
 KBAY_TEST_GUILESS_MAIN(tst_HidReportDescriptor)

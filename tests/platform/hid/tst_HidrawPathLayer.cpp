@@ -148,6 +148,8 @@ void tst_HidrawPathLayer::windowsPath_data()
         << 1 << 2 << 2 << "\\\\?\\hid#vid_24ae&pid_1001&mi_01&col02#8&ab&0&0001#{4d1e55b2-f16f-11cf-88cb-001111000030}";
     QTest::newRow("single collection")
         << 0 << 1 << 1 << "\\\\?\\hid#vid_24ae&pid_1001&mi_00#8&ab&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030}";
+    QTest::newRow("numbers in hexadecimal")
+        << 10 << 11 << 12 << "\\\\?\\hid#vid_24ae&pid_1001&mi_0a&col0b#8&ab&0&0010#{4d1e55b2-f16f-11cf-88cb-001111000030}";
     QTest::newRow("no USB interface")
         << -1 << 1 << 1 << "\\\\?\\hid#vid_24ae&pid_1001#8&ab&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030}";
 }
