@@ -4,6 +4,7 @@
 // shrunk; refused when it is another user's), on the system's POSIX shared
 // memory and on the fake.
 
+#include "ChildProcess.h"
 #include "FakeSharedMemory.h"
 #include "PosixSharedMemory.h"
 #include "SharedBlock.h"
@@ -137,25 +138,17 @@ void tst_SharedBlock::secondProcessReadsSizeWord()
     SharedBlock block;
     block.Create(8188, name, false);
     QVERIFY(block.IsCreated());
-    const pid_t child = fork();
-    if (child == 0) {
+    const int code = ChildProcess::exitCodeOf([&name] {
         PosixSharedMemory memory;
         SharedMemory::Status status;
         auto reader = memory.openReadOnly(name, &status);
-        int code = 1;
-        if (reader) {
-            const unsigned char* b = reader->data();
-            const quint32 size = quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24;
-            code = size == 8184 ? 0 : 2;
-        }
-        reader.reset();
-        _exit(code);
-    }
-    QVERIFY(child > 0);
-    int status = 0;
-    QCOMPARE(waitpid(child, &status, 0), child);
-    QVERIFY(WIFEXITED(status));
-    QCOMPARE(WEXITSTATUS(status), 0);
+        if (!reader)
+            return 1;
+        const unsigned char* b = reader->data();
+        const quint32 size = quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24;
+        return size == 8184 ? 0 : 2;
+    });
+    QCOMPARE(code, 0);
 }
 
 void tst_SharedBlock::existingBlock_data()

@@ -3,6 +3,7 @@
 // of the kit's mapping, a reader in a second process, and the blocks a reader
 // must not trust; on the fake and on the system's POSIX shared memory.
 
+#include "ChildProcess.h"
 #include "FakeSharedMemory.h"
 #include "KitCrc32.h"
 #include "KitEqualizer.h"
@@ -23,7 +24,6 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -268,22 +268,14 @@ void tst_KitParamBlocks::secondProcessReads()
     SharedBlock block;
     QCOMPARE(block.Create(KitParamPacket::MappingSize, name, false), 1);
     QCOMPARE(block.Write("\x42", 0, 1), 1);
-    const pid_t child = fork();
-    if (child == 0) {
+    const int code = ChildProcess::exitCodeOf([&name] {
         SharedBlock reader;
-        int code = 1;
-        if (reader.OpenExisting(KitParamPacket::MappingSize, name)) {
-            char first = 0;
-            code = reader.capacity() == 8184 && reader.Read(&first, 0, 1) == 1 && first == 0x42 ? 0 : 2;
-        }
-        reader.Close();
-        _exit(code);
-    }
-    QVERIFY(child > 0);
-    int status = 0;
-    QCOMPARE(waitpid(child, &status, 0), child);
-    QVERIFY(WIFEXITED(status));
-    QCOMPARE(WEXITSTATUS(status), 0);
+        if (!reader.OpenExisting(KitParamPacket::MappingSize, name))
+            return 1;
+        char first = 0;
+        return reader.capacity() == 8184 && reader.Read(&first, 0, 1) == 1 && first == 0x42 ? 0 : 2;
+    });
+    QCOMPARE(code, 0);
 }
 
 void tst_KitParamBlocks::untrustedBlocks_data()
