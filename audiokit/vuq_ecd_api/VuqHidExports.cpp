@@ -3,7 +3,7 @@
 #include "HidBackend.h"
 #include "HidChannel.h"
 #include "HidConnection.h"
-#include "KitHidDevice.h"
+#include "vuq_hid_device.h"
 
 #include <vector>
 
