@@ -70,6 +70,24 @@ bool HidChannel::OpenPath(const QByteArray& path)
     return false;
 }
 
+bool HidChannel::OpenInterfaceAt(int index, QByteArray* path)
+{
+    Close();
+    HidBackend& backend = HidBackend::current();
+    const QList<HidDeviceInfo> listed = backend.enumerate(0, 0);
+    m_end = index < 0 || index >= listed.size();
+    if (m_end)
+        return false;
+    const HidDeviceInfo& info = listed.at(index);
+    if (path)
+        *path = info.path;
+    std::unique_ptr<HidConnection> connection = backend.openPath(info.path);
+    if (!connection)
+        return false;
+    setUp(std::move(connection), info);
+    return true;
+}
+
 int HidChannel::FindFirst(quint16 vendorId, quint16 productId, quint16 interfaceNumber, quint8 reportId,
                           const FoundCallback& callback)
 {

@@ -34,6 +34,9 @@ public:
     // nothing matches. Report id 0 matches any collection of the interface.
     bool Open(quint16 vendorId, quint16 productId, quint16 interfaceNumber, quint8 reportId);
     bool OpenPath(const QByteArray& path);
+    // Opens the collection at `index` of the system's listing of every HID
+    // collection and gives its path; past the last one atEnd() is set.
+    bool OpenInterfaceAt(int index, QByteArray* path);
     // The first collection of exactly these ids whose interface and report id
     // match as in Open: the callback gets its path. 1 when one was found.
     static int FindFirst(quint16 vendorId, quint16 productId, quint16 interfaceNumber, quint8 reportId,

@@ -11,3 +11,5 @@ kbay_add_test(NAME tst_KitHeadsetPacket SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_Ki
 kbay_add_test(NAME tst_SupportedDeviceTable SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_SupportedDeviceTable.cpp
     LIBS KitCommon ZorviDevice ZorviSim LABELS kitlib audiokit
     DEFINITIONS KIT_SOURCES="${PROJECT_SOURCE_DIR}/audiokit/common")
+kbay_add_test(NAME tst_HidChannel SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_HidChannel.cpp
+    LIBS KitCommon ZorviSim LABELS kitlib audiokit)
