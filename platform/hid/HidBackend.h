@@ -37,9 +37,9 @@ struct HidDeviceInfo
     int featureReportLength = 0;
 };
 
-// The only door from the device library to HID. The real backend goes through
-// hidapi; the simulator in sim/ answers from emulated devices. Nothing above this
-// interface knows which one it has.
+// The only door from the device library and the kit library to HID. The real
+// backend goes through hidapi; the simulator in sim/ answers from emulated
+// devices. Nothing above this interface knows which one it has.
 class ZORVIHID_EXPORT HidBackend
 {
 public:
