@@ -242,6 +242,27 @@ private slots:
         QCOMPARE(processor.stores.load(), 0);
     }
 
+    // A file that does not open sends nothing and calls neither callback; the
+    // waiting form must still return (0) instead of waiting for ever.
+    void waitingSendOfAMissingFileReturns()
+    {
+        LanTestEchoProcessor processor;
+        const auto server = LanTestServices::server(true);
+        server->registerProcessor(&processor);
+        QVERIFY(server->begin());
+        const auto client = LanTestServices::client(true);
+        QVERIFY(client->begin());
+        QTemporaryDir folder;
+        int calls = 0;
+        QCOMPARE(client->waitForSendFileData(LanTestServices::host(), server->listeningPort(), "store",
+                     QFileInfo(folder.filePath("missing.bin")), {},
+                     [&](const QPointer<PeerNetConnect>&, const QSharedPointer<PeerNetPackage>&) { ++calls; },
+                     [&](const QPointer<PeerNetConnect>&) { ++calls; }),
+            0);
+        QCOMPARE(calls, 0);
+        QCOMPARE(processor.stores.load(), 0);
+    }
+
     // An approved peer's address answered by another certificate: the
     // connection is closed as a failed attempt, nothing is sent and no slot
     // runs there. The expectation comes from the settings or, by default,
