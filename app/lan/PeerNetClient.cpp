@@ -184,25 +184,28 @@ bool PeerNetClient::waitForCreateConnect(const QString& hostName, const quint16&
         return true;
     const auto semaphore = QSharedPointer<QSemaphore>::create(0);
     const QString key = waiterKey(hostName, port);
+    // A caller that finds another still waiting for the same host and port
+    // waits for that attempt instead of starting a second connection.
+    bool attemptRunning = false;
     {
         QMutexLocker locker(&shared_->mutex);
+        for (auto it = shared_->connectWaiters.constFind(key);
+             it != shared_->connectWaiters.constEnd() && it.key() == key; ++it) {
+            const QSharedPointer<QSemaphore> other = it.value().toStrongRef();
+            attemptRunning = attemptRunning || (other && other->available() == 0);
+        }
         shared_->connectWaiters.insert(key, semaphore);
     }
-    // One still connecting releases this waiter when it is done; only without
-    // one is a connection started.
     if (usableConnect(hostName, port)) {
-        QMutexLocker locker(&shared_->mutex);
-        shared_->connectWaiters.remove(key);
+        shared_->removeConnectWaiter(key, semaphore);
         return true;
     }
-    if (!containsConnect(hostName, port))
+    // A connection still connecting releases this waiter when it is done.
+    if (!attemptRunning && !containsConnect(hostName, port))
         createConnect(hostName, port);
     const int wait = waitTime == -1 ? connectSettings_->connectToHostTimeoutMs : waitTime;
     const bool released = semaphore->tryAcquire(1, wait);
-    {
-        QMutexLocker locker(&shared_->mutex);
-        shared_->connectWaiters.remove(key);
-    }
+    shared_->removeConnectWaiter(key, semaphore);
     if (!released)
         return false;
     return semaphore->tryAcquire(1);
@@ -210,16 +213,29 @@ bool PeerNetClient::waitForCreateConnect(const QString& hostName, const quint16&
 
 void PeerNetClient::Shared::releaseConnectWaiter(const QString& hostName, quint16 port, bool succeeded)
 {
+    // Several callers may wait for one host and port at once (two sends to a
+    // peer not yet connected): each of them learns the outcome.
     QMutexLocker locker(&mutex);
-    const auto it = connectWaiters.constFind(waiterKey(hostName, port));
-    if (it == connectWaiters.constEnd())
-        return;
-    const QSharedPointer<QSemaphore> semaphore = it.value().toStrongRef();
-    if (!semaphore) {
-        qWarning() << "PeerNetClient::onConnectToHostSucceed: semaphore error";
-        return;
+    const QString key = waiterKey(hostName, port);
+    for (auto it = connectWaiters.constFind(key); it != connectWaiters.constEnd() && it.key() == key; ++it) {
+        const QSharedPointer<QSemaphore> semaphore = it.value().toStrongRef();
+        if (!semaphore) {
+            qWarning() << "PeerNetClient::onConnectToHostSucceed: semaphore error";
+            continue;
+        }
+        semaphore->release(succeeded ? 2 : 1);
     }
-    semaphore->release(succeeded ? 2 : 1);
+}
+
+void PeerNetClient::Shared::removeConnectWaiter(const QString& key, const QSharedPointer<QSemaphore>& semaphore)
+{
+    QMutexLocker locker(&mutex);
+    for (auto it = connectWaiters.find(key); it != connectWaiters.end() && it.key() == key;) {
+        if (it.value().toStrongRef() == semaphore)
+            it = connectWaiters.erase(it);
+        else
+            ++it;
+    }
 }
 
 PeerNetClient::ConnectPointer PeerNetClient::getConnect(const QString& hostName, const quint16& port)

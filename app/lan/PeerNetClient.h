@@ -136,11 +136,13 @@ private:
     {
         QSharedPointer<PeerNetClientSettings> settings;
         QMutex mutex;
-        QMap<QString, QWeakPointer<QSemaphore>> connectWaiters;
+        // Every waiter of a host and port: all are released together.
+        QMultiMap<QString, QWeakPointer<QSemaphore>> connectWaiters;
         // Connections that proved the expected peer, the only ones handed out.
         QSet<const PeerNetConnect*> usableConnects;
 
         void releaseConnectWaiter(const QString& hostName, quint16 port, bool succeeded);
+        void removeConnectWaiter(const QString& key, const QSharedPointer<QSemaphore>& semaphore);
     };
     using SendOperation = std::function<qint32(const SucceedCallback&, const FailCallback&)>;
 
