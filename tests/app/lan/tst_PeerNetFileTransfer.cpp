@@ -209,8 +209,8 @@ private slots:
         // climbing out of it would land in that root, never in a shared folder
         // another program may fill.
         QTemporaryDir root;
-        QVERIFY(QDir(root.path()).mkpath("a/b"));
-        QDir target(root.filePath("a/b"));
+        QVERIFY(QDir(root.path()).mkpath("up/received"));
+        QDir target(root.filePath("up/received"));
         QTemporaryDir outside;
         LanTestEndpoint server(1000000000, 1999999999);
         const QString folder = target.path();
@@ -250,7 +250,7 @@ private slots:
             QVERIFY(!QFileInfo::exists(QDir(folder).filePath("../../" + lands)));
             QVERIFY(!QFileInfo::exists(QDir(folder).filePath("../" + lands)));
             QCOMPARE(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
-                     QStringList{"a"});
+                     QStringList{"up"});
         }
         qInstallMessageHandler(previous);
     }
