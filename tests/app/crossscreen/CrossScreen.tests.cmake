@@ -16,3 +16,9 @@ kbay_add_test(NAME tst_ListenHandler SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_Liste
 # The screen-edge watcher of the cross-screen mouse on the fake pointer and clock.
 kbay_add_test(NAME tst_MouseMoveWatcher SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_MouseMoveWatcher.cpp
     LIBS KBayApp LABELS desktop)
+# The cross-screen manager of a simulated LW760 through the device manager and the
+# data pipeline, its screen-edge watcher on the fake pointer.
+kbay_add_test(NAME tst_MsCrossScreenManager
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_MsCrossScreenManager.cpp ${CMAKE_CURRENT_LIST_DIR}/CrossScreenRig.h
+            ${CMAKE_CURRENT_LIST_DIR}/FakeCrossScreenLink.h
+    LIBS KBayResources KBayApp ZorviSim ZorviPlatform LABELS crossscreen)
