@@ -224,6 +224,33 @@ quint32 SimTelinkMouse::receiverRfAddress() const
     return littleEndian32(m_receiverMemory, int(ReceiverRfAddress));
 }
 
+void SimTelinkMouse::setCrossScreen(const QVector<quint32>& receivers, const QVector<int>& arrangement,
+                                    int current, int own)
+{
+    QByteArray table;
+    for (quint32 rf : receivers) {
+        for (int i = 0; i < 4; ++i)
+            table.append(char((rf >> (8 * i)) & 0xFF));
+    }
+    setMemory(RfBufferAddress, table.leftJustified(32, '\0').left(32));
+    setMemory(HostIdAddress, QByteArray(1, char(current)));
+    setLinkBytes(arrangementLinks(arrangement));
+    setReceiverRfAddress(receivers.value(own));
+}
+
+QByteArray SimTelinkMouse::arrangementLinks(const QVector<int>& arrangement)
+{
+    QByteArray links;
+    if (arrangement.size() == 1)
+        links.append(char(0x80 + arrangement.at(0) * 9));
+    for (int i = 1; i < arrangement.size(); ++i) {
+        const int left = arrangement.at(i - 1);
+        const int right = arrangement.at(i);
+        links.append(char(left == right ? 0 : 0x80 + right * 8 + left));
+    }
+    return links.leftJustified(LinkCount, '\0');
+}
+
 QByteArray SimTelinkMouse::linkBytes() const
 {
     QMutexLocker lock(&pumpMutex());

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
+#include <QVector>
 
 #include <functional>
 #include <memory>
@@ -118,6 +119,14 @@ public:
     // The RF address of the receiver through which this PC reaches the mouse.
     void setReceiverRfAddress(quint32 address);
     quint32 receiverRfAddress() const;
+    // A mouse paired with the receivers of several PCs: their RF addresses by
+    // receiver index (the RF buffer), their order from left to right, the
+    // receiver it serves now, and the one this PC reaches it through.
+    void setCrossScreen(const QVector<quint32>& receivers, const QVector<int>& arrangement, int current,
+                        int own);
+    // The link bytes the mouse stores for an arrangement (a single receiver as
+    // its link with itself).
+    static QByteArray arrangementLinks(const QVector<int>& arrangement);
     QByteArray linkBytes() const;
     QList<HostSwitch> hostSwitches() const;
     // The n-th exchange from now (1: the next) answers status 0 and changes

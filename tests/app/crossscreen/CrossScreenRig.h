@@ -89,32 +89,11 @@ public:
     {
         mouse = std::make_shared<SimTelinkMouse>(0x24AE, Lw760Receiver, QStringLiteral("SIMLW760CS"), 0xA5);
         mouse->addInterface(1, {0x0E, 0x02});
-        QByteArray table;
-        for (quint32 rf : receivers()) {
-            for (int i = 0; i < 4; ++i)
-                table.append(char((rf >> (8 * i)) & 0xFF));
-        }
-        mouse->setMemory(SimTelinkMouse::RfBufferAddress, table.leftJustified(32, '\0'));
-        mouse->setMemory(SimTelinkMouse::HostIdAddress, QByteArray(1, char(current)));
-        mouse->setLinkBytes(linkBytes(arrangement));
-        mouse->setReceiverRfAddress(receivers().value(own));
+        mouse->setCrossScreen(receivers(), arrangement, current, own);
         backend.addDevice(mouse);
         return mouse;
     }
-    // The link bytes the mouse stores for an arrangement.
-    static QByteArray linkBytes(const QVector<int>& order)
-    {
-        QByteArray links;
-        // A single receiver is stored as its link with itself.
-        if (order.size() == 1)
-            links.append(char(0x80 + order.at(0) * 9));
-        for (int i = 1; i < order.size(); ++i) {
-            const int left = order.at(i - 1);
-            const int right = order.at(i);
-            links.append(char(left == right ? 0 : 0x80 + right * 8 + left));
-        }
-        return links.leftJustified(SimTelinkMouse::LinkCount, '\0');
-    }
+    static QByteArray linkBytes(const QVector<int>& order) { return SimTelinkMouse::arrangementLinks(order); }
 
     // A clipboard link for the managers made from now on, the rig's own.
     FakeCrossScreenLink* useLink()
