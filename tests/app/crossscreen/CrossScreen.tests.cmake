@@ -22,3 +22,11 @@ kbay_add_test(NAME tst_MsCrossScreenManager
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_MsCrossScreenManager.cpp ${CMAKE_CURRENT_LIST_DIR}/CrossScreenRig.h
             ${CMAKE_CURRENT_LIST_DIR}/FakeCrossScreenLink.h
     LIBS KBayResources KBayApp ZorviSim ZorviPlatform LABELS crossscreen)
+# The same manager on the X11 pointer under Xvfb: XTest pushes the pointer
+# against the free right edge and the simulated mouse is switched. It moves the
+# display's pointer for real, so it runs alone.
+pkg_check_modules(XTEST_CROSSSCREEN REQUIRED IMPORTED_TARGET x11 xtst)
+kbay_add_test(NAME tst_CrossScreenX11 GUI PROGRAM x11
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_CrossScreenX11.cpp ${CMAKE_CURRENT_LIST_DIR}/CrossScreenRig.h
+    LIBS KBayResources KBayApp ZorviSim ZorviPlatform PkgConfig::XTEST_CROSSSCREEN LABELS crossscreen desktop)
+set_tests_properties(tst_CrossScreenX11 PROPERTIES RUN_SERIAL TRUE)

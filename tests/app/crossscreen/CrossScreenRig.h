@@ -26,6 +26,7 @@
 #include "SimHidBackend.h"
 #include "SimTelinkMouse.h"
 #include "TestWait.h"
+#include "X11PointerHook.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -48,8 +49,7 @@ public:
     // The receivers of the mouse: RF addresses by receiver index.
     static QVector<quint32> receivers() { return {0x1A2B3C01, 0x1A2B3C02, 0xFF}; }
 
-    // With `pointer` the watcher follows a fake pointer; without it the
-    // program's own (the X11 pointer).
+    // With `fakePointer` the watcher follows a fake pointer, else the X11 one.
     explicit CrossScreenRig(bool fakePointer = true)
     {
         Clock::install(&clock);
@@ -63,6 +63,9 @@ public:
                 pointer = hook;
                 return static_cast<PointerHook*>(hook);
             });
+        } else {
+            PointerCenter::getInstance()->setPointerHookFactory(
+                [] { return static_cast<PointerHook*>(new X11PointerHook); });
         }
         view.setConfigEngine(&settings);
         source.setRequestQueue(&reader);
