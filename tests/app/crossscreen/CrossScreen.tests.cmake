@@ -30,3 +30,7 @@ kbay_add_test(NAME tst_CrossScreenX11 GUI PROGRAM x11
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_CrossScreenX11.cpp ${CMAKE_CURRENT_LIST_DIR}/CrossScreenRig.h
     LIBS KBayResources KBayApp ZorviSim ZorviPlatform PkgConfig::XTEST_CROSSSCREEN LABELS crossscreen desktop)
 set_tests_properties(tst_CrossScreenX11 PROPERTIES RUN_SERIAL TRUE)
+# The Cross-device page's logic in QML on stand-ins of its managers.
+kbay_add_test(NAME tst_CrossScreenQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_CrossScreenQml.cpp
+    LIBS KBayResources Qt5::QuickTest Qt5::Quick LABELS crossscreen
+    DEFINITIONS CROSS_SCREEN_QML_DIR="${CMAKE_CURRENT_LIST_DIR}/qml")
