@@ -34,3 +34,9 @@ set_tests_properties(tst_CrossScreenX11 PROPERTIES RUN_SERIAL TRUE)
 kbay_add_test(NAME tst_CrossScreenQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_CrossScreenQml.cpp
     LIBS KBayResources Qt5::QuickTest Qt5::Quick LABELS crossscreen
     DEFINITIONS CROSS_SCREEN_QML_DIR="${CMAKE_CURRENT_LIST_DIR}/qml")
+# The screenshot program of the Cross-device page (not a test):
+# shot_CrossScreen <output folder> [light|dark].
+add_executable(shot_CrossScreen ${CMAKE_CURRENT_LIST_DIR}/shot_CrossScreen.cpp ${CMAKE_CURRENT_LIST_DIR}/FakeCrossScreenLink.h)
+target_link_libraries(shot_CrossScreen PRIVATE KBayShot KBayApp ZorviSim KBayResources)
+target_compile_definitions(shot_CrossScreen PRIVATE
+    KBAY_CROSS_SCREEN_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/crossscreen-pc1.json")
