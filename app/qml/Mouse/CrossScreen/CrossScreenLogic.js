@@ -3,7 +3,19 @@
 // The decisions of the cross-screen page, apart from its items so that they are
 // tested on their own.
 
-var pictureFolder = "qrc:/Image/Function/mouseCrossScreen/"
+// The pictures, by mode and state.
+var pictures = {
+    "lan": {
+        "current": "qrc:/Image/Function/mouseCrossScreen/lan_current.svg",
+        "online": "qrc:/Image/Function/mouseCrossScreen/lan_online.svg",
+        "offline": "qrc:/Image/Function/mouseCrossScreen/lan_offline.svg"
+    },
+    "offline": {
+        "current": "qrc:/Image/Function/mouseCrossScreen/offline_current.svg",
+        "online": "qrc:/Image/Function/mouseCrossScreen/offline_online.svg",
+        "offline": "qrc:/Image/Function/mouseCrossScreen/offline_offline.svg"
+    }
+}
 var onlineColor = "#09E086"
 var offlineColor = "#A6A9B2"
 
@@ -42,7 +54,7 @@ function crossScreenSwitched(manager, on) {
 // This PC, a PC that is online, or one that is not, in LAN or offline mode.
 function picture(lanMode, isSelect, deviceStatus) {
     var state = isSelect ? "current" : (deviceStatus === 1 ? "online" : "offline")
-    return pictureFolder + (lanMode ? "lan_" : "offline_") + state + ".svg"
+    return pictures[lanMode ? "lan" : "offline"][state]
 }
 
 function dotColor(deviceStatus) {
@@ -55,9 +67,14 @@ function showsOffline(lanMode, isSelect, deviceStatus) {
 }
 
 function exchangePicture(light) {
-    return pictureFolder + (light ? "exchange_arrows.svg" : "exchange_arrows_dark.svg")
+    return light ? "qrc:/Image/Function/mouseCrossScreen/exchange_arrows.svg"
+                 : "qrc:/Image/Function/mouseCrossScreen/exchange_arrows_dark.svg"
 }
 
 function guidePicture(lanMode, light) {
-    return pictureFolder + (lanMode ? "guide_lan_" : "guide_offline_") + (light ? "day.svg" : "dark.svg")
+    if (lanMode)
+        return light ? "qrc:/Image/Function/mouseCrossScreen/guide_lan_day.svg"
+                     : "qrc:/Image/Function/mouseCrossScreen/guide_lan_dark.svg"
+    return light ? "qrc:/Image/Function/mouseCrossScreen/guide_offline_day.svg"
+                 : "qrc:/Image/Function/mouseCrossScreen/guide_offline_dark.svg"
 }
