@@ -4,6 +4,7 @@
 // sequence on the fake clock, the order in which the stored settings apply, the
 // rows of the PCs, a peer's arrangement and the seam of the clipboard link.
 #include "CrossScreenRig.h"
+#include "ClockTimer.h"
 #include "TestMain.h"
 
 #include <QAbstractItemModelTester>
@@ -105,7 +106,8 @@ void tst_MsCrossScreenManager::neighbourTable()
 }
 
 // Catches: the watcher living without a hook in the running manager, its reports
-// not reaching the manager across the threads, the strip not relayed to the page.
+// not reaching the manager across the threads, the strip not relayed to the page
+// or never hidden (timers left on the GUI thread).
 void tst_MsCrossScreenManager::pushAgainstTheFreeEdgeSwitchesTheMouse()
 {
     m_rig->storeSettings("false", "true", "false");
@@ -122,6 +124,12 @@ void tst_MsCrossScreenManager::pushAgainstTheFreeEdgeSwitchesTheMouse()
     QTRY_COMPARE_WITH_TIMEOUT(m_rig->switchedTo(), QList<int>{1}, CrossScreenRig::WaitMs);
     QCOMPARE(shown.count(), 1);
     QCOMPARE(shown.first(), (QVariantList{short(1900), short(0), 20, 1080}));
+    // 200 ms on the clock after the report the strip goes: the watcher's timers
+    // run on its own thread.
+    QSignalSpy hidden(crossScreen, &MsCrossScreenManager::sig_hideDialog);
+    m_rig->clock.advanceUs(qint64(MouseMoveWatcher::HighlightResetMs + 50) * 1000);
+    QMetaObject::invokeMethod(crossScreen->watcher(), [] { ClockTimer::processDue(); }, Qt::BlockingQueuedConnection);
+    QTRY_COMPARE_WITH_TIMEOUT(hidden.count(), 1, CrossScreenRig::WaitMs);
 
     // Switching off removes the hook: pushing on switches nothing more.
     crossScreen->setIsCrossScreenEnabled(false);
