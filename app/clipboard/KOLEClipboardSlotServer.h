@@ -1,0 +1,15 @@
+#pragma once
+
+class KOLEClipboardReceiveBuffer;
+
+// The file server of a receive slot: it listens on the slot's file port and
+// collects the bytes of the requested file in its buffer as they arrive.
+class KOLEClipboardSlotServer
+{
+public:
+    virtual ~KOLEClipboardSlotServer();
+
+    // Starts listening; false when the port cannot be had.
+    virtual bool begin() = 0;
+    virtual KOLEClipboardReceiveBuffer& receiveBuffer() = 0;
+};

@@ -1,0 +1,3 @@
+#include "OleUnknown.h"
+
+OleUnknown::~OleUnknown() = default;
