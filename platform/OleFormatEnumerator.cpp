@@ -14,15 +14,7 @@ OleFormatEnumerator::~OleFormatEnumerator() = default;
 
 ole::Result OleFormatEnumerator::QueryInterface(const QUuid& iid, void** object)
 {
-    if (!object)
-        return ole::E_POINTER;
-    if (iid == ole::iidUnknown() || iid == ole::iidEnumFormatEtc()) {
-        *object = this;
-        AddRef();
-        return ole::S_OK;
-    }
-    *object = nullptr;
-    return ole::E_NOINTERFACE;
+    return answerInterface(this, ole::iidEnumFormatEtc(), iid, object);
 }
 
 std::uint32_t OleFormatEnumerator::AddRef()

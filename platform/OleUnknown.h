@@ -14,4 +14,8 @@ public:
 
 protected:
     virtual ~OleUnknown();
+
+    // QueryInterface of an object that answers IUnknown and `own`: the object
+    // with a reference added, else null and E_NOINTERFACE.
+    ole::Result answerInterface(void* self, const QUuid& own, const QUuid& iid, void** object);
 };

@@ -19,15 +19,7 @@ KOLEClipboardIObject::~KOLEClipboardIObject()
 ole::Result KOLEClipboardIObject::QueryInterface(const QUuid& iid, void** object)
 {
     KOLEClipboardTrace::line(QStringLiteral("KOLEClipboardIObject::QueryInterface"));
-    if (!object)
-        return ole::E_POINTER;
-    if (iid == ole::iidUnknown() || iid == ole::iidDataObject()) {
-        *object = static_cast<OleDataObject*>(this);
-        AddRef();
-        return ole::S_OK;
-    }
-    *object = nullptr;
-    return ole::E_NOINTERFACE;
+    return answerInterface(static_cast<OleDataObject*>(this), ole::iidDataObject(), iid, object);
 }
 
 std::uint32_t KOLEClipboardIObject::AddRef()

@@ -29,15 +29,7 @@ KOLEClipboardIStream::~KOLEClipboardIStream()
 ole::Result KOLEClipboardIStream::QueryInterface(const QUuid& iid, void** object)
 {
     KOLEClipboardTrace::line(QStringLiteral("KOLEClipboardIStream::QueryInterface"));
-    if (!object)
-        return ole::E_POINTER;
-    if (iid == ole::iidUnknown() || iid == ole::iidStream()) {
-        *object = static_cast<OleStream*>(this);
-        AddRef();
-        return ole::S_OK;
-    }
-    *object = nullptr;
-    return ole::E_NOINTERFACE;
+    return answerInterface(static_cast<OleStream*>(this), ole::iidStream(), iid, object);
 }
 
 std::uint32_t KOLEClipboardIStream::AddRef()
