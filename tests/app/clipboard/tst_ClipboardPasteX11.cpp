@@ -71,7 +71,7 @@ void tst_ClipboardPasteX11::anotherProgramPastesTheFiles()
     const QString pastedD = QUrl(lines.at(0)).toLocalFile();
     QCOMPARE(QFileInfo(pastedD).fileName(), QStringLiteral("D"));
     QVERIFY(pastedD.startsWith(KOLEClipboardReceiveFolder::forPort(34333) + "/paste-"));
-    for (const QString& name : {"D/a.txt", "D/b.bin"}) {
+    for (const QString& name : QStringList{"D/a.txt", "D/b.bin"}) {
         QFile original(tree.path(name));
         QFile copy(QDir(QFileInfo(pastedD).path()).filePath(name));
         QVERIFY(original.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));

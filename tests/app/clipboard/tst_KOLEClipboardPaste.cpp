@@ -98,7 +98,7 @@ void tst_KOLEClipboardPaste::aPasteReadsEveryEntryIntoAFolder()
     QCOMPARE(urls.at(0), QUrl::fromLocalFile(QDir(pasted).filePath("D")));
     QCOMPARE(urls.at(1), QUrl::fromLocalFile(QDir(pasted).filePath("top.txt")));
     QCOMPARE(filesBelow(pasted), QStringList({"D", "D/a.txt", "D/b.bin", "top.txt"}));
-    for (const QString& name : {"D/a.txt", "D/b.bin", "top.txt"}) {
+    for (const QString& name : QStringList{"D/a.txt", "D/b.bin", "top.txt"}) {
         QFile original(tree.path(name));
         QFile copy(QDir(pasted).filePath(name));
         QVERIFY(original.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
