@@ -411,6 +411,34 @@ bool PeerNetConnect::isPeerTrusted() const
     return tcpSocket_ && tls_ && tls_->isTrusted(tcpSocket_.data());
 }
 
+PeerNetConnect::Pointer PeerNetConnect::strongReference() const
+{
+    return self_.toStrongRef();
+}
+
+QHostAddress PeerNetConnect::peerHostAddress() const
+{
+    QMutexLocker locker(&peerMutex_);
+    return peerHostAddress_;
+}
+
+quint16 PeerNetConnect::peerHostPort() const
+{
+    QMutexLocker locker(&peerMutex_);
+    return peerHostPort_;
+}
+
+QString PeerNetConnect::provedPeerId() const
+{
+    QMutexLocker locker(&peerMutex_);
+    return provedPeerId_;
+}
+
+bool PeerNetConnect::isPeerApproved() const
+{
+    return peerApproved_.load();
+}
+
 int PeerNetConnect::pendingSendCount() const
 {
     return pendingSendPackages_.size();

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QList>
 #include <QMap>
 #include <QMutex>
@@ -89,6 +90,11 @@ public:
     // readable from any thread.
     qint64 receivedFileBytes() const;
 
+    // A strong reference to the connection, taken on its own thread (where it
+    // is deleted): a task handed to another thread holds it so that the
+    // connection outlives the task; null once released.
+    Pointer strongReference() const;
+
     // Releases the connection: waiting requests fail, the socket closes and the
     // owner is told that it may delete it. Callable from any thread.
     void close();
@@ -107,6 +113,14 @@ public:
     // it; read on the connection's thread.
     QString peerFingerprint() const;
     bool isPeerTrusted() const;
+    // Who the peer is, readable from any thread (a processor's slot asks on a
+    // callback thread): its address and port and the fingerprint it proved,
+    // taken when the socket became ready (empty before, and without TLS), and
+    // whether it may send everything (approved now, or no TLS).
+    QHostAddress peerHostAddress() const;
+    quint16 peerHostPort() const;
+    QString provedPeerId() const;
+    bool isPeerApproved() const;
 
 private slots:
     void onTcpSocketStateChanged(QAbstractSocket::SocketState state);
@@ -190,6 +204,11 @@ private:
     // socket became ready (working it out costs an encoding and a hash, too
     // much for every read).
     QString provedFingerprint_;
+    mutable QMutex peerMutex_;
+    QHostAddress peerHostAddress_;
+    quint16 peerHostPort_ = 0;
+    QString provedPeerId_;
+    std::atomic<bool> peerApproved_{false};
     bool socketReady_ = false;
     bool connectedOnce_ = false;
     std::atomic<bool> socketAbandoned_{false};

@@ -30,6 +30,7 @@ void PeerNetConnect::onTcpSocketReadyRead()
     const Pointer hold = self_.toStrongRef();
     // What this peer may send: the trust store may have approved it meanwhile.
     peerPolicy_ = tls_->policyForFingerprint(provedFingerprint_);
+    peerApproved_ = peerPolicy_.allowsEverything();
     receiveState_->setLimits(peerPolicy_.limits(connectSettings_->limits));
     while (!socketAbandoned_ && tcpSocket_->bytesAvailable() > 0) {
         receiveState_->append(tcpSocket_->read(readStepBytes));

@@ -9,6 +9,7 @@
 #include "PeerNetTls.h"
 
 #include <QDebug>
+#include <QMutexLocker>
 #include <QTimer>
 
 void PeerNetConnect::createSocket()
@@ -56,6 +57,13 @@ void PeerNetConnect::onSocketReady()
     socketReady_ = true;
     provedFingerprint_ = PeerNetTls::peerFingerprint(tcpSocket_.data());
     peerPolicy_ = tls_->policyForFingerprint(provedFingerprint_);
+    {
+        QMutexLocker locker(&peerMutex_);
+        peerHostAddress_ = tcpSocket_->peerAddress();
+        peerHostPort_ = tcpSocket_->peerPort();
+        provedPeerId_ = provedFingerprint_;
+    }
+    peerApproved_ = peerPolicy_.allowsEverything();
     receiveState_->setLimits(peerPolicy_.limits(connectSettings_->limits));
     if (!connectSettings_->connectToHostSucceedCallback) {
         logNull("onTcpSocketStateChanged", "connectSettings_->connectToHostSucceedCallback");

@@ -2,4 +2,5 @@
 # a fixed count per run; KBAY_LAN_FUZZ_SEED repeats a run's streams.
 kbay_add_test(NAME tst_PeerNetStreamFuzz SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_PeerNetStreamFuzz.cpp
               ${CMAKE_CURRENT_LIST_DIR}/LanTestPoolSide.h ${CMAKE_CURRENT_LIST_DIR}/LanTestTls.h
+              ${CMAKE_CURRENT_LIST_DIR}/LanTestStreamMaker.h
               LIBS KBayLan Qt5::Network LABELS lan lan-fuzz TIMEOUT 120)

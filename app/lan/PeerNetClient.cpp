@@ -1,0 +1,535 @@
+#include "PeerNetClient.h"
+
+#include "PeerNetConnect.h"
+#include "PeerNetConnectPool.h"
+#include "PeerNetNodeMark.h"
+#include "PeerNetPackage.h"
+#include "PeerNetPeerPolicy.h"
+#include "PeerNetPostedTasks.h"
+#include "PeerNetProcessor.h"
+#include "PeerNetThreadPool.h"
+#include "PeerNetTls.h"
+#include "PeerNetTrustStore.h"
+
+#include <QDebug>
+#include <QMutexLocker>
+#include <QThread>
+
+namespace {
+
+// Shared by every client of the process while any of them holds them; apart
+// from the servers' pools.
+QWeakPointer<PeerNetThreadPool> sharedSocketPool;
+QWeakPointer<PeerNetThreadPool> sharedCallbackPool;
+
+constexpr qint32 clientRandomFlagFirst = 1;
+constexpr qint32 clientRandomFlagLast = 999999999;
+
+bool isValid(const QPair<QString, quint16>& hostAndPort)
+{
+    return !hostAndPort.first.isEmpty() && hostAndPort.second != 0;
+}
+
+} // namespace
+
+QSharedPointer<PeerNetClient> PeerNetClient::createClient(const bool& fileTransferEnabled,
+    const QSharedPointer<PeerNetTls>& tls)
+{
+    auto connectSettings = QSharedPointer<PeerNetConnectSettings>::create();
+    connectSettings->tls = tls;
+    if (fileTransferEnabled) {
+        connectSettings->fileTransferEnabled = true;
+        connectSettings->setFilePathProviderToDefaultDir();
+    }
+    return QSharedPointer<PeerNetClient>(new PeerNetClient(QSharedPointer<PeerNetClientSettings>::create(),
+        QSharedPointer<PeerNetConnectPoolSettings>::create(), connectSettings));
+}
+
+PeerNetClient::PeerNetClient(const QSharedPointer<PeerNetClientSettings>& clientSettings,
+    const QSharedPointer<PeerNetConnectPoolSettings>& connectPoolSettings,
+    const QSharedPointer<PeerNetConnectSettings>& connectSettings)
+    : shared_(QSharedPointer<Shared>::create())
+    , connectPoolSettings_(connectPoolSettings)
+    , connectSettings_(connectSettings)
+{
+    shared_->settings = clientSettings;
+}
+
+PeerNetClient::~PeerNetClient()
+{
+    if (connectPools.empty())
+        return;
+    // Each pool goes on its own thread and closes its connections there: their
+    // waiting requests fail now.
+    for (int index = 0; index < int(socketThreads_.size()); ++index)
+        socketPool_->waitRun([this] { connectPools[QThread::currentThread()].reset(); }, index);
+    postedTasks_->waitUntilDone();
+    for (int index = 0; index < int(socketThreads_.size()); ++index)
+        socketPool_->waitRun([] {}, index);
+}
+
+QSharedPointer<PeerNetClientSettings> PeerNetClient::clientSettings() const
+{
+    return shared_->settings;
+}
+
+QString PeerNetClient::waiterKey(const QString& hostName, quint16 port)
+{
+    return QStringLiteral("%1:%2").arg(hostName).arg(port);
+}
+
+bool PeerNetClient::hasBegun(const char* operation) const
+{
+    if (socketPool_)
+        return true;
+    qWarning().nospace() << "PeerNetClient::" << operation << ": this client need to begin: " << this;
+    return false;
+}
+
+bool PeerNetClient::begin()
+{
+    if (!connectPools.empty())
+        return true;
+    nodeMarkSummary_ = PeerNetNodeMark::calculateNodeMarkSummary(shared_->settings->dutyMark);
+    socketPool_ = PeerNetThreadPool::takeOrCreate(sharedSocketPool, shared_->settings->socketThreadCount);
+    callbackPool_ = PeerNetThreadPool::takeOrCreate(sharedCallbackPool, shared_->settings->callbackThreadCount);
+    postedTasks_ = std::make_unique<PeerNetPostedTasks>(callbackPool_);
+    if (!registeredProcessors.isEmpty()) {
+        const QList<QThread*> threads = callbackPool_->threads();
+        const QSet<QThread*> callbackThreads(threads.begin(), threads.end());
+        for (PeerNetProcessor* processor : qAsConst(registeredProcessors))
+            processor->setCallbackThreads(callbackThreads);
+    }
+    if (!connectSettings_->tls)
+        connectSettings_->tls = PeerNetTls::current();
+    tls_ = connectSettings_->tls;
+    socketThreads_.assign(size_t(socketPool_->threadCount()), nullptr);
+    for (int index = 0; index < socketPool_->threadCount(); ++index)
+        socketPool_->waitRun([this, index] {
+            socketThreads_[size_t(index)] = QThread::currentThread();
+            buildConnectPool();
+        },
+            index);
+    return true;
+}
+
+void PeerNetClient::buildConnectPool()
+{
+    auto poolSettings = QSharedPointer<PeerNetConnectPoolSettings>::create(*connectPoolSettings_);
+    poolSettings->connectToHostErrorCallback = [this](const ConnectPointer& connect, const PoolPointer& pool) {
+        onConnectToHostError(connect, pool);
+    };
+    poolSettings->connectToHostTimeoutCallback = [this](const ConnectPointer& connect, const PoolPointer& pool) {
+        onConnectToHostTimeout(connect, pool);
+    };
+    poolSettings->connectToHostSucceedCallback = [this](const ConnectPointer& connect, const PoolPointer& pool) {
+        onConnectToHostSucceed(connect, pool);
+    };
+    poolSettings->remoteHostClosedCallback = [this](const ConnectPointer& connect, const PoolPointer& pool) {
+        onRemoteHostClosed(connect, pool);
+    };
+    poolSettings->readyToDeleteCallback = [this](const ConnectPointer& connect, const PoolPointer& pool) {
+        onReadyToDelete(connect, pool);
+    };
+    poolSettings->packageSendingCallback = [this](const ConnectPointer& connect, const PoolPointer& pool, int flag,
+                                               qint64 index, qint64 size, qint64 total) {
+        onPackageSending(connect, pool, flag, index, size, total);
+    };
+    poolSettings->packageReceivingCallback = [this](const ConnectPointer& connect, const PoolPointer& pool,
+                                                 int flag, qint64 index, qint64 size, qint64 total) {
+        onPackageReceiving(connect, pool, flag, index, size, total);
+    };
+    poolSettings->packageReceivedCallback = [this](const ConnectPointer& connect, const PoolPointer& pool,
+                                                const PackagePointer& package) {
+        onPackageReceived(connect, pool, package);
+    };
+    poolSettings->waitReplyPackageSucceedCallback = [this](const ConnectPointer& connect, const PoolPointer& pool,
+                                                        const PackagePointer& package,
+                                                        const SucceedCallback& succeedCallback) {
+        onWaitReplySucceedPackage(connect, pool, package, succeedCallback);
+    };
+    poolSettings->waitReplyPackageFailCallback = [this](const ConnectPointer& connect, const PoolPointer& pool,
+                                                     const FailCallback& failCallback) {
+        onWaitReplyPackageFail(connect, pool, failCallback);
+    };
+    poolSettings->packageReceivingCallback2 = [this](const ConnectPointer& connect, const PoolPointer& pool,
+                                                  const PackagePointer& package, int flag, qint64 index,
+                                                  qint64 size, qint64 total) {
+        onPackageReceiving2(connect, pool, package, flag, index, size, total);
+    };
+    auto connectSettings = QSharedPointer<PeerNetConnectSettings>::create(*connectSettings_);
+    connectSettings->randomFlagFirst = clientRandomFlagFirst;
+    connectSettings->randomFlagLast = clientRandomFlagLast;
+    connectPools[QThread::currentThread()] = QSharedPointer<PeerNetConnectPool>::create(poolSettings, connectSettings);
+}
+
+QList<QThread*> PeerNetClient::socketThreads() const
+{
+    return QList<QThread*>(socketThreads_.begin(), socketThreads_.end());
+}
+
+void PeerNetClient::registerProcessor(const QPointer<PeerNetProcessor>& processor)
+{
+    if (!connectPools.empty()) {
+        qWarning() << "PeerNetClient::registerProcessor: please use registerProcessor befor begin()";
+        return;
+    }
+    if (!processor)
+        return;
+    int stored = 0;
+    for (const QString& name : processor->availableSlots()) {
+        if (processorCallbacks.contains(name)) {
+            qWarning().noquote() << "PeerNetClient::registerProcessor: double register:" << name;
+            continue;
+        }
+        processorCallbacks.insert(name, [processor](const ConnectPointer& connect, const PackagePointer& package) {
+            if (!processor) {
+                qWarning() << "PeerNetClient::registerProcessor: processor is null";
+                return;
+            }
+            processor->onPackageReceived(connect, package);
+        });
+        ++stored;
+    }
+    registeredProcessors.insert(processor.data());
+    if (stored == 0)
+        qWarning() << "PeerNetClient::registerProcessor: no available slots in processor:"
+                   << processor->metaObject()->className();
+}
+
+void PeerNetClient::createConnect(const QString& hostName, const quint16& port)
+{
+    if (!hasBegun("createConnect"))
+        return;
+    const int index = socketPool_->nextIndex();
+    const QWeakPointer<PeerNetThreadPool> socketPool = socketPool_;
+    socketPool_->run(
+        [this, hostName, port, index, socketPool] {
+            const QSharedPointer<PeerNetConnectPool> pool = connectPools[QThread::currentThread()];
+            if (!pool)
+                return;
+            pool->createConnect(
+                [socketPool, index](const std::function<void()>& closure) {
+                    if (const auto threads = socketPool.toStrongRef())
+                        threads->run(closure, index);
+                },
+                hostName, port);
+        },
+        index);
+}
+
+bool PeerNetClient::containsConnect(const QString& hostName, const quint16& port)
+{
+    if (!hasBegun("containsConnect"))
+        return false;
+    for (const auto& entry : connectPools) {
+        if (entry.second && entry.second->connectForHostAndPort(hostName, port))
+            return true;
+    }
+    return false;
+}
+
+PeerNetClient::ConnectPointer PeerNetClient::usableConnect(const QString& hostName, quint16 port)
+{
+    for (const auto& entry : connectPools) {
+        if (!entry.second)
+            continue;
+        const ConnectPointer connect = entry.second->connectForHostAndPort(hostName, port);
+        if (connect && isUsable(connect))
+            return connect;
+    }
+    return {};
+}
+
+bool PeerNetClient::isUsable(const ConnectPointer& connect)
+{
+    QMutexLocker locker(&shared_->mutex);
+    return shared_->usableConnects.contains(connect.data());
+}
+
+bool PeerNetClient::waitForCreateConnect(const QString& hostName, const quint16& port, const int& waitTime)
+{
+    if (!hasBegun("waitForCreateConnect"))
+        return false;
+    if (usableConnect(hostName, port))
+        return true;
+    const auto semaphore = QSharedPointer<QSemaphore>::create(0);
+    const QString key = waiterKey(hostName, port);
+    {
+        QMutexLocker locker(&shared_->mutex);
+        shared_->connectWaiters.insert(key, semaphore);
+    }
+    // One still connecting releases this waiter when it is done; only without
+    // one is a connection started.
+    if (usableConnect(hostName, port)) {
+        QMutexLocker locker(&shared_->mutex);
+        shared_->connectWaiters.remove(key);
+        return true;
+    }
+    if (!containsConnect(hostName, port))
+        createConnect(hostName, port);
+    const int wait = waitTime == -1 ? connectSettings_->connectToHostTimeoutMs : waitTime;
+    const bool released = semaphore->tryAcquire(1, wait);
+    {
+        QMutexLocker locker(&shared_->mutex);
+        shared_->connectWaiters.remove(key);
+    }
+    if (!released)
+        return false;
+    return semaphore->tryAcquire(1);
+}
+
+void PeerNetClient::Shared::releaseConnectWaiter(const QString& hostName, quint16 port, bool succeeded)
+{
+    QMutexLocker locker(&mutex);
+    const auto it = connectWaiters.constFind(waiterKey(hostName, port));
+    if (it == connectWaiters.constEnd())
+        return;
+    const QSharedPointer<QSemaphore> semaphore = it.value().toStrongRef();
+    if (!semaphore) {
+        qWarning() << "PeerNetClient::onConnectToHostSucceed: semaphore error";
+        return;
+    }
+    semaphore->release(succeeded ? 2 : 1);
+}
+
+PeerNetClient::ConnectPointer PeerNetClient::getConnect(const QString& hostName, const quint16& port)
+{
+    if (!hasBegun("getConnect"))
+        return {};
+    if (const ConnectPointer connect = usableConnect(hostName, port))
+        return connect;
+    if (shared_->settings->createConnectOnDemand
+        && waitForCreateConnect(hostName, port, shared_->settings->onDemandConnectWaitTime))
+        return usableConnect(hostName, port);
+    return {};
+}
+
+QStringList PeerNetClient::expectedPeerIds(const QString& hostName, quint16 port) const
+{
+    if (shared_->settings->expectedPeerIds)
+        return shared_->settings->expectedPeerIds(hostName, port);
+    QStringList ids;
+    if (!tls_ || !tls_->trustStore())
+        return ids;
+    for (const PeerNetTrustedPeer& peer : tls_->trustStore()->peers()) {
+        if (peer.hostName.compare(hostName, Qt::CaseInsensitive) == 0)
+            ids.append(peer.fingerprint);
+    }
+    return ids;
+}
+
+void PeerNetClient::postConnectEvent(const ConnectPointer& connect, const PoolPointer& pool,
+    const PeerNetClientSettings::ConnectCallback& callback, const char* invalidMessage)
+{
+    if (!callback || !connect || !pool)
+        return;
+    const QPair<QString, quint16> hostAndPort = pool->hostAndPortForConnect(connect);
+    if (!isValid(hostAndPort)) {
+        qWarning() << invalidMessage;
+        return;
+    }
+    const PeerNetConnect::Pointer hold = connect->strongReference();
+    postedTasks_->post([hold, connect, callback, hostAndPort] {
+        callback(connect, hostAndPort.first, hostAndPort.second);
+    });
+}
+
+void PeerNetClient::postProgress(const ConnectPointer& connect, const PoolPointer& pool,
+    const PeerNetClientSettings::ProgressCallback& callback, const char* invalidMessage, int randomFlag,
+    qint64 payloadCurrentIndex, qint64 payloadCurrentSize, qint64 payloadTotalSize)
+{
+    if (!callback || !connect || !pool || !connect->isPeerApproved())
+        return;
+    const QPair<QString, quint16> hostAndPort = pool->hostAndPortForConnect(connect);
+    if (!isValid(hostAndPort)) {
+        qWarning() << invalidMessage;
+        return;
+    }
+    const PeerNetConnect::Pointer hold = connect->strongReference();
+    const qint32 flag = randomFlag;
+    postedTasks_->post([hold, connect, callback, hostAndPort, flag, payloadCurrentIndex, payloadCurrentSize,
+                           payloadTotalSize] {
+        callback(connect, hostAndPort.first, hostAndPort.second, flag, payloadCurrentIndex, payloadCurrentSize,
+            payloadTotalSize);
+    });
+}
+
+void PeerNetClient::onConnectToHostError(const ConnectPointer& connect, const PoolPointer& pool)
+{
+    if (pool) {
+        const QPair<QString, quint16> hostAndPort = pool->hostAndPortForConnect(connect);
+        shared_->releaseConnectWaiter(hostAndPort.first, hostAndPort.second, false);
+    }
+    postConnectEvent(connect, pool, shared_->settings->connectToHostErrorCallback,
+        "PeerNetClient::onConnectToHostError: error");
+}
+
+void PeerNetClient::onConnectToHostTimeout(const ConnectPointer& connect, const PoolPointer& pool)
+{
+    if (pool) {
+        const QPair<QString, quint16> hostAndPort = pool->hostAndPortForConnect(connect);
+        shared_->releaseConnectWaiter(hostAndPort.first, hostAndPort.second, false);
+    }
+    postConnectEvent(connect, pool, shared_->settings->connectToHostTimeoutCallback,
+        "PeerNetClient::onConnectToHostTimeout: error");
+}
+
+void PeerNetClient::onConnectToHostSucceed(const ConnectPointer& connect, const PoolPointer& pool)
+{
+    if (!connect || !pool)
+        return;
+    const QPair<QString, quint16> hostAndPort = pool->hostAndPortForConnect(connect);
+    if (!isValid(hostAndPort)) {
+        qWarning() << "PeerNetClient::onConnectToHostSucceed: connect error";
+        return;
+    }
+    if (tls_ && tls_->requireTls()) {
+        const QStringList expected = expectedPeerIds(hostAndPort.first, hostAndPort.second);
+        const QString proved = connect->provedPeerId();
+        bool expectedPeer = expected.isEmpty();
+        for (const QString& id : expected)
+            expectedPeer = expectedPeer || PeerNetTrustStore::normalizedFingerprint(id) == proved;
+        if (!expectedPeer) {
+            // Another machine answers at an approved peer's address: nothing
+            // goes to it, and the attempt counts as failed.
+            qWarning().noquote() << "PeerNetClient::onConnectToHostSucceed: the peer at" << connect->peerAddress()
+                                 << "proved" << proved << "instead of the approved peer of that address; closing";
+            shared_->releaseConnectWaiter(hostAndPort.first, hostAndPort.second, false);
+            postConnectEvent(connect, pool, shared_->settings->connectToHostErrorCallback,
+                "PeerNetClient::onConnectToHostError: error");
+            connect->close();
+            return;
+        }
+    }
+    {
+        QMutexLocker locker(&shared_->mutex);
+        shared_->usableConnects.insert(connect.data());
+    }
+    const bool approved = connect->isPeerApproved();
+    const QSharedPointer<Shared> shared = shared_;
+    const PeerNetConnect::Pointer hold = connect->strongReference();
+    postedTasks_->post([shared, hold, connect, hostAndPort, approved] {
+        shared->releaseConnectWaiter(hostAndPort.first, hostAndPort.second, true);
+        const auto callback = shared->settings->connectToHostSucceedCallback;
+        if (approved && callback)
+            callback(connect, hostAndPort.first, hostAndPort.second);
+    });
+}
+
+void PeerNetClient::onRemoteHostClosed(const ConnectPointer& connect, const PoolPointer& pool)
+{
+    if (connect && isUsable(connect) && connect->isPeerApproved())
+        postConnectEvent(connect, pool, shared_->settings->remoteHostClosedCallback,
+            "PeerNetClient::onRemoteHostClosed: error");
+}
+
+void PeerNetClient::onReadyToDelete(const ConnectPointer& connect, const PoolPointer& pool)
+{
+    bool usable = false;
+    {
+        QMutexLocker locker(&shared_->mutex);
+        usable = shared_->usableConnects.remove(connect.data());
+    }
+    if (usable && connect && connect->isPeerApproved())
+        postConnectEvent(connect, pool, shared_->settings->readyToDeleteCallback,
+            "PeerNetClient::onReadyToDelete: error");
+}
+
+void PeerNetClient::onPackageSending(const ConnectPointer& connect, const PoolPointer& pool, int randomFlag,
+    qint64 payloadCurrentIndex, qint64 payloadCurrentSize, qint64 payloadTotalSize)
+{
+    postProgress(connect, pool, shared_->settings->packageSendingCallback, "PeerNetClient::onPackageSending: error",
+        randomFlag, payloadCurrentIndex, payloadCurrentSize, payloadTotalSize);
+}
+
+void PeerNetClient::onPackageReceiving(const ConnectPointer& connect, const PoolPointer& pool, int randomFlag,
+    qint64 payloadCurrentIndex, qint64 payloadCurrentSize, qint64 payloadTotalSize)
+{
+    postProgress(connect, pool, shared_->settings->packageReceivingCallback,
+        "PeerNetClient::onPackageReceiving: error", randomFlag, payloadCurrentIndex, payloadCurrentSize,
+        payloadTotalSize);
+}
+
+void PeerNetClient::onPackageReceiving2(const ConnectPointer& connect, const PoolPointer& pool,
+    const PackagePointer& package, int randomFlag, qint64 payloadCurrentIndex, qint64 payloadCurrentSize,
+    qint64 payloadTotalSize)
+{
+    const auto callback = shared_->settings->packageReceivingCallback2;
+    if (!callback || !connect || !pool || !connect->isPeerApproved())
+        return;
+    const QPair<QString, quint16> hostAndPort = pool->hostAndPortForConnect(connect);
+    if (!isValid(hostAndPort)) {
+        qWarning() << "PeerNetClient::onPackageReceiving: error";
+        return;
+    }
+    const PeerNetConnect::Pointer hold = connect->strongReference();
+    const qint32 flag = randomFlag;
+    postedTasks_->post([hold, connect, package, callback, hostAndPort, flag, payloadCurrentIndex,
+                           payloadCurrentSize, payloadTotalSize] {
+        callback(connect, package, hostAndPort.first, hostAndPort.second, flag, payloadCurrentIndex,
+            payloadCurrentSize, payloadTotalSize);
+    });
+}
+
+void PeerNetClient::onPackageReceived(const ConnectPointer& connect, const PoolPointer& pool,
+    const PackagePointer& package)
+{
+    if (!connect || !pool)
+        return;
+    const QString action = package->targetActionFlag();
+    if (!connect->isPeerApproved() && action != PeerNetPeerPolicy::pairingRequestAction()) {
+        qWarning().noquote() << "PeerNetClient::onPackageReceived: the peer at" << connect->peerAddress()
+                             << "is not approved; closing its connection";
+        connect->close();
+        return;
+    }
+    const PeerNetConnect::Pointer hold = connect->strongReference();
+    if (!processorCallbacks.isEmpty()) {
+        if (action.isEmpty()) {
+            qWarning() << "PeerNetClient::onPackageReceived: processor is enable, but package targetActionFlag is empty";
+            return;
+        }
+        const auto route = processorCallbacks.constFind(action);
+        if (route == processorCallbacks.constEnd()) {
+            qWarning().noquote()
+                << "PeerNetClient::onPackageReceived: processor is enable, but package targetActionFlag not match:"
+                << action;
+            return;
+        }
+        const auto callable = route.value();
+        postedTasks_->post([hold, connect, package, callable] { callable(connect, package); });
+        return;
+    }
+    const auto callback = shared_->settings->packageReceivedCallback;
+    if (!callback || !connect->isPeerApproved())
+        return;
+    const QPair<QString, quint16> hostAndPort = pool->hostAndPortForConnect(connect);
+    if (!isValid(hostAndPort)) {
+        qWarning() << "PeerNetClient::onPackageReceived: error";
+        return;
+    }
+    postedTasks_->post([hold, connect, package, callback, hostAndPort] {
+        callback(connect, hostAndPort.first, hostAndPort.second, package);
+    });
+}
+
+void PeerNetClient::onWaitReplySucceedPackage(const ConnectPointer& connect, const PoolPointer&,
+    const PackagePointer& package, const SucceedCallback& succeedCallback)
+{
+    const PeerNetConnect::Pointer hold = connect ? connect->strongReference() : PeerNetConnect::Pointer();
+    postedTasks_->post([hold, connect, package, succeedCallback] {
+        if (succeedCallback)
+            succeedCallback(connect, package);
+    });
+}
+
+void PeerNetClient::onWaitReplyPackageFail(const ConnectPointer& connect, const PoolPointer&,
+    const FailCallback& failCallback)
+{
+    const PeerNetConnect::Pointer hold = connect ? connect->strongReference() : PeerNetConnect::Pointer();
+    postedTasks_->post([hold, connect, failCallback] {
+        if (failCallback)
+            failCallback(connect);
+    });
+}
