@@ -147,6 +147,7 @@ bool KOLEClipboardDll4QtPrivate::setFilesFromPeer(KClipboardFiles files, QString
         return false;
     }
     slot->client->setRemote(ip, 33333);
+    slot->peerIp = ip;
     slot->stream = stream;
     stream->setSlot(slot);
     slot->inUse.store(true, std::memory_order_release);

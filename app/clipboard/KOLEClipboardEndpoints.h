@@ -15,4 +15,7 @@ struct KOLEClipboardEndpoints
     QString remoteIp;
     std::uint16_t remoteMsgPort = 33333;
     std::uint16_t remoteFilePort = 34333;
+    // The paired peer's id (its certificate's fingerprint); empty: whichever
+    // approved peer holds remoteIp.
+    QString remotePeerId;
 };

@@ -59,8 +59,11 @@ ole::Result KOLEClipboardIStream::Read(void* buffer, std::uint32_t count, std::u
         return ole::S_FALSE;
     }
     if (!requested_) {
-        if (currentEntry_ >= 0 && currentEntry_ < files_.list.size())
-            slot->client->requireFile(files_.list.at(currentEntry_).fullPath());
+        if (currentEntry_ >= 0 && currentEntry_ < files_.list.size()) {
+            const KFileInfo& entry = files_.list.at(currentEntry_);
+            slot->fileServer->awaitFile(slot->peerIp, entry.fileName, entry.fileSize());
+            slot->client->requireFile(entry.fullPath());
+        }
         requested_ = true;
     }
     if (position_ >= size_) {

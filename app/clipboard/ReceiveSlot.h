@@ -28,5 +28,6 @@ struct ReceiveSlot
     // releases the stream's last reference.
     std::atomic<bool> inUse{false};
     KOLEClipboardEndpoints endpoints;
-    QString receiveFolder;
+    // The peer whose list the slot holds, set with the list.
+    QString peerIp;
 };

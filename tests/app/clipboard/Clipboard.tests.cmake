@@ -20,3 +20,10 @@ kbay_add_test(NAME tst_ClipboardPasteX11 GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/t
               DEPENDS clipboard_paste_probe)
 # The test owns the display's clipboard while it runs.
 set_tests_properties(tst_ClipboardPasteX11 PROPERTIES RESOURCE_LOCK x11Clipboard)
+
+# The clipboard messages and the file server over the real LAN library on
+# 127.0.0.1, with the LAN tests' installations.
+kbay_add_test(NAME tst_KOLEClipboardProtocol SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KOLEClipboardProtocol.cpp
+              ${clipboard_support}
+              LIBS KBayClipboard LABELS clipboard lan
+              INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/lan)

@@ -23,6 +23,7 @@ public:
         explicit Server(bool begins) : begins_(begins) {}
         bool begin() override { return begins_; }
         KOLEClipboardReceiveBuffer& receiveBuffer() override { return buffer_; }
+        void awaitFile(const QString&, const QString&, std::uint64_t) override {}
 
     private:
         bool begins_;
