@@ -146,7 +146,7 @@ bool KOLEClipboardDll4QtPrivate::setFilesFromPeer(KClipboardFiles files, QString
         object->Release();
         return false;
     }
-    slot->client->setRemote(ip, 33333);
+    slot->client->setRemote(ip, endpoints_.remoteMsgPort);
     slot->peerIp = ip;
     slot->stream = stream;
     stream->setSlot(slot);

@@ -59,22 +59,34 @@ void KOLEClipboardFileServer::awaitFile(const QString& peerIp, const QString& fi
     stale_ = seen_;
 }
 
+bool KOLEClipboardFileServer::contains(const QVector<Transfer>& transfers, const QPointer<PeerNetConnect>& connect,
+                                       qint32 flag)
+{
+    return std::any_of(transfers.cbegin(), transfers.cend(),
+                       [&](const Transfer& transfer) { return transfer.is(connect, flag); });
+}
+
 bool KOLEClipboardFileServer::isAwaitedTransfer(const QPointer<PeerNetConnect>& connect,
                                                 const QSharedPointer<PeerNetPackage>& package)
 {
-    const Transfer transfer{connect.data(), package->randomFlag};
-    seen_.insert(transfer);
-    if (!awaiting_ || stale_.contains(transfer))
+    const qint32 flag = package->randomFlag;
+    seen_.erase(std::remove_if(seen_.begin(), seen_.end(), [](const Transfer& t) { return !t.connect; }),
+                seen_.end());
+    stale_.erase(std::remove_if(stale_.begin(), stale_.end(), [](const Transfer& t) { return !t.connect; }),
+                 stale_.end());
+    if (!contains(seen_, connect, flag))
+        seen_.append(Transfer{connect, flag});
+    if (!awaiting_ || contains(stale_, connect, flag))
         return false;
     if (hasTransfer_)
-        return transfer == transfer_;
+        return transfer_.is(connect, flag);
     KOLEClipboardEndpoints peer = endpoints_;
     peer.remoteIp = awaitedPeer_;
     if (!KOLEClipboardPeer::isPairedPeer(connect, peer) || package->targetActionFlag() != QLatin1String("sendFile")
         || PeerNetReceivedFiles::safeFileName(package->fileName()) != awaitedName_)
         return false;
     hasTransfer_ = true;
-    transfer_ = transfer;
+    transfer_ = Transfer{connect, flag};
     return true;
 }
 
@@ -84,7 +96,7 @@ QString KOLEClipboardFileServer::receivedFilePath(const QPointer<PeerNetConnect>
 {
     {
         QMutexLocker lock(&awaitedMutex_);
-        if (!hasTransfer_ || transfer_ != Transfer{connect.data(), package->randomFlag})
+        if (!hasTransfer_ || !transfer_.is(connect, package->randomFlag))
             return {};
     }
     return PeerNetReceivedFiles::filePathIn(receiveFolder_, fileName);

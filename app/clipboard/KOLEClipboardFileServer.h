@@ -3,12 +3,13 @@
 #include "KOLEClipboardEndpoints.h"
 #include "KOLEClipboardReceiveBuffer.h"
 #include "KOLEClipboardSlotServer.h"
+#include "PeerNetConnect.h"
 #include "PeerNetProcessor.h"
 
 #include <QFileInfo>
 #include <QMutex>
-#include <QPair>
-#include <QSet>
+#include <QPointer>
+#include <QVector>
 #include <QSharedPointer>
 
 class PeerNetServer;
@@ -46,7 +47,18 @@ public slots:
     void sendFile(QFileInfo received, QVariantMap& send);
 
 private:
-    using Transfer = QPair<const void*, qint32>;
+    // One file on one connection; a connection that is gone has no transfer
+    // (a new one may take its address).
+    struct Transfer
+    {
+        QPointer<PeerNetConnect> connect;
+        qint32 randomFlag = 0;
+        bool is(const QPointer<PeerNetConnect>& other, qint32 flag) const
+        {
+            return connect && connect == other && randomFlag == flag;
+        }
+    };
+    static bool contains(const QVector<Transfer>& transfers, const QPointer<PeerNetConnect>& connect, qint32 flag);
 
     bool isAwaitedTransfer(const QPointer<PeerNetConnect>& connect, const QSharedPointer<PeerNetPackage>& package);
     QString receivedFilePath(const QPointer<PeerNetConnect>& connect, const QSharedPointer<PeerNetPackage>& package,
@@ -64,8 +76,9 @@ private:
     std::uint64_t takenBytes_ = 0;
     bool awaiting_ = false;
     bool hasTransfer_ = false;
-    Transfer transfer_{nullptr, 0};
-    // Transfers seen so far: those of an earlier request are never taken.
-    QSet<Transfer> seen_;
-    QSet<Transfer> stale_;
+    Transfer transfer_;
+    // Transfers of live connections seen so far: those begun before the
+    // request are never taken.
+    QVector<Transfer> seen_;
+    QVector<Transfer> stale_;
 };
