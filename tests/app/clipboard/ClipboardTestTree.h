@@ -42,3 +42,11 @@ struct ClipboardTestTree
         return copy({QStringLiteral("D")});
     }
 };
+
+// A cache folder of this test process's own, for the receive folders: test
+// programs running at once must not share (and empty) each other's.
+inline void useOwnCacheFolder()
+{
+    static QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+}

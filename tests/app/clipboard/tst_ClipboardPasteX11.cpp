@@ -31,7 +31,7 @@ private:
 
 void tst_ClipboardPasteX11::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
+    useOwnCacheFolder();
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QSKIP("needs an X11 display (run under xvfb-run)");
 }

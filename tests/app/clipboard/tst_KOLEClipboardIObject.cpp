@@ -47,7 +47,7 @@ private:
 
 void tst_KOLEClipboardIObject::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
+    useOwnCacheFolder();
 }
 
 void tst_KOLEClipboardIObject::init()

@@ -59,7 +59,7 @@ private:
 
 void tst_KOLEClipboardIStream::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
+    useOwnCacheFolder();
     tree_.folderWithTwoFiles(1000);
     tree_.write(QStringLiteral("D/empty.txt"), QByteArray());
     files_ = tree_.copy({QStringLiteral("D")});

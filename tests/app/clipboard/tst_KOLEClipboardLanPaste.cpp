@@ -33,7 +33,7 @@ private slots:
 
 void tst_KOLEClipboardLanPaste::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
+    useOwnCacheFolder();
     PeerNetTls::install(LanTestTls::server());
 }
 

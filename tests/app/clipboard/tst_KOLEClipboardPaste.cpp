@@ -44,7 +44,7 @@ private:
 
 void tst_KOLEClipboardPaste::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
+    useOwnCacheFolder();
 }
 
 void tst_KOLEClipboardPaste::init()

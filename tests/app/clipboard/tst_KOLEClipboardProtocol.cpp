@@ -70,7 +70,7 @@ QString local()
 
 void tst_KOLEClipboardProtocol::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
+    useOwnCacheFolder();
     // Both sides are installations that approved each other.
     PeerNetTls::install(LanTestTls::server());
     tree_.write(QStringLiteral("shared/a.txt"), "shared");
