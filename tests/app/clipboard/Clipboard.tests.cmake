@@ -31,3 +31,7 @@ kbay_add_test(NAME tst_KOLEClipboardLanPaste SOURCES ${CMAKE_CURRENT_LIST_DIR}/t
               ${clipboard_support}
               LIBS KBayClipboard LABELS clipboard lan
               INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/lan)
+kbay_add_test(NAME tst_KOLEClipboardMgr SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KOLEClipboardMgr.cpp
+              ${clipboard_support}
+              LIBS KBayClipboard LABELS clipboard lan
+              INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/lan)
