@@ -1,6 +1,5 @@
 #include "KOLEClipboardIStream.h"
 
-#include "Clock.h"
 #include "KOLEClipboardReceiveBuffer.h"
 #include "KOLEClipboardTrace.h"
 #include "ReceiveSlot.h"
@@ -72,12 +71,8 @@ ole::Result KOLEClipboardIStream::Read(void* buffer, std::uint32_t count, std::u
         return ole::S_OK;
     }
     KOLEClipboardReceiveBuffer& received = slot->fileServer->receiveBuffer();
-    int buffered = received.size();
-    for (int look = 1; buffered == 0 && look < bufferLooks; ++look) {
-        Clock::current().sleepMs(pollSleepMs);
-        buffered = received.size();
-    }
-    if (buffered == 0) {
+    // Bytes that arrive during a wait end it at once.
+    if (received.waitForBytes(bufferLooks, pollSleepMs) == 0) {
         if (countRead)
             *countRead = 0;
         return ole::S_FALSE;
