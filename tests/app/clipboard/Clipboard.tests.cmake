@@ -35,3 +35,15 @@ kbay_add_test(NAME tst_KOLEClipboardMgr SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KO
               ${clipboard_support}
               LIBS KBayClipboard LABELS clipboard lan
               INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/lan)
+
+# Two PCs as two endpoint programs on X displays of their own (xvfb-run), and an
+# endpoint against a scripted peer.
+add_executable(clipboard_endpoint ${CMAKE_CURRENT_LIST_DIR}/ClipboardEndpoint.cpp)
+target_link_libraries(clipboard_endpoint PRIVATE KBayClipboard Qt5::Gui)
+kbay_add_test(NAME tst_ClipboardEndpoints GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ClipboardEndpoints.cpp
+              ${clipboard_support}
+              LIBS KBayClipboard LABELS clipboard lan
+              INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/lan
+              DEFINITIONS "KBAY_CLIPBOARD_ENDPOINT=\"$<TARGET_FILE:clipboard_endpoint>\""
+                          "KBAY_CLIPBOARD_PASTE_PROBE=\"$<TARGET_FILE:clipboard_paste_probe>\""
+              DEPENDS clipboard_endpoint clipboard_paste_probe)
