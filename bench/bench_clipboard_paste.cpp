@@ -7,34 +7,25 @@
 // throughputs and the paste's ratio to the plain copy (goal: at least 0.8).
 #include "LoopbackCopy.h"
 
+#include "ClipboardTestOwner.h"
+
 #include "FakeSystemClipboard.h"
 #include "KClipboardDll4QtPrivate.h"
-#include "KOLEClipboardClient.h"
 #include "KOLEClipboardDll4Qt.h"
 #include "KOLEClipboardDll4QtPrivate.h"
 #include "KOLEClipboardLanSlots.h"
-#include "KOLEClipboardMsgServer.h"
 #include "LanTestTls.h"
 #include "MimeOleClipboard.h"
 #include "OleFileMimeData.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QTcpServer>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QUrl>
 
 #include <cstdio>
 
 namespace {
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 // Seconds from the paste's request to the pasted file written, or -1; the
 // pasted file's path in `pasted`.
@@ -45,22 +36,12 @@ double clipboardPaste(const QString& source, QString* pasted)
         KClipboardDll4QtPrivate::collectClipboardFiles(QStringLiteral("file://") + source + QStringLiteral("\r\n"));
     KOLEClipboardEndpoints owner;
     owner.localIp = local;
-    owner.localMsgPort = freePort();
+    owner.localMsgPort = clipboardTestFreePort();
     owner.remoteIp = local;
-    owner.remoteFilePort = freePort();
-    KOLEClipboardMsgServer ownerServer(owner);
-    if (!ownerServer.begin())
+    owner.remoteFilePort = clipboardTestFreePort();
+    ClipboardTestOwner ownerSide(owner, files);
+    if (!ownerSide.listening)
         return -1;
-    ownerServer.setSharedFiles(files);
-    QThread sending;
-    sending.start();
-    QObject sendingContext;
-    sendingContext.moveToThread(&sending);
-    KOLEClipboardClient ownerClient(owner);
-    QObject::connect(&ownerServer, &KOLEClipboardMsgServer::sigSendRequireFile, &sendingContext,
-                     [&ownerClient](const QString& ip, int port, const QString& filePath) {
-                         ownerClient.sendFile(ip, port, filePath);
-                     });
 
     FakeSystemClipboard clipboard;
     SystemClipboard::install(&clipboard);
@@ -92,8 +73,6 @@ double clipboardPaste(const QString& source, QString* pasted)
     }
     OleClipboard::install(nullptr);
     SystemClipboard::install(nullptr);
-    sending.quit();
-    sending.wait();
     return seconds;
 }
 

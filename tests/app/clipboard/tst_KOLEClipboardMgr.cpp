@@ -1,3 +1,4 @@
+#include "ClipboardTestOwner.h"
 #include "ClipboardTestTree.h"
 #include "FakeOleClipboard.h"
 #include "FakeSystemClipboard.h"
@@ -34,7 +35,6 @@ private slots:
     void deviceArraysPassThrough();
 
 private:
-    static quint16 freePort();
     void makeManager(int mode);
 
     FakeSystemClipboard clipboard_;
@@ -45,13 +45,6 @@ private:
     std::unique_ptr<KOLEClipboardClient> peerClient_;
     std::unique_ptr<KOLEClipboardMgr> manager_;
 };
-
-quint16 tst_KOLEClipboardMgr::freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 void tst_KOLEClipboardMgr::initTestCase()
 {
@@ -73,13 +66,13 @@ void tst_KOLEClipboardMgr::init()
     const QString local = QStringLiteral("127.0.0.1");
     peerEndpoints_ = KOLEClipboardEndpoints();
     peerEndpoints_.localIp = local;
-    peerEndpoints_.localMsgPort = freePort();
-    peerEndpoints_.localFilePort = freePort();
+    peerEndpoints_.localMsgPort = clipboardTestFreePort();
+    peerEndpoints_.localFilePort = clipboardTestFreePort();
     peerEndpoints_.remoteIp = local;
     endpoints_ = KOLEClipboardEndpoints();
     endpoints_.localIp = local;
-    endpoints_.localMsgPort = freePort();
-    endpoints_.localFilePort = freePort();
+    endpoints_.localMsgPort = clipboardTestFreePort();
+    endpoints_.localFilePort = clipboardTestFreePort();
     endpoints_.remoteIp = local;
     endpoints_.remoteMsgPort = peerEndpoints_.localMsgPort;
     endpoints_.remoteFilePort = peerEndpoints_.localFilePort;
