@@ -4,7 +4,7 @@
 #include "PeerNetConnectPool.h"
 #include "PeerNetNodeMark.h"
 #include "PeerNetPackage.h"
-#include "PeerNetPeerPolicy.h"
+#include "PeerNetPoolForwarders.h"
 #include "PeerNetPostedTasks.h"
 #include "PeerNetProcessor.h"
 #include "PeerNetThreadPool.h"
@@ -57,14 +57,15 @@ PeerNetClient::PeerNetClient(const QSharedPointer<PeerNetClientSettings>& client
 
 PeerNetClient::~PeerNetClient()
 {
-    if (connectPools.empty())
+    if (!connectPools_.isBuilt())
         return;
     // Each pool goes on its own thread and closes its connections there: their
     // waiting requests fail now.
-    for (int index = 0; index < int(socketThreads_.size()); ++index)
-        socketPool_->waitRun([this] { connectPools[QThread::currentThread()].reset(); }, index);
+    connectPools_.release();
     postedTasks_->waitUntilDone();
-    for (int index = 0; index < int(socketThreads_.size()); ++index)
+    // The connections those callbacks held go on their own threads now, while
+    // the threads still run.
+    for (int index = 0; index < socketPool_->threadCount(); ++index)
         socketPool_->waitRun([] {}, index);
 }
 
@@ -88,61 +89,24 @@ bool PeerNetClient::hasBegun(const char* operation) const
 
 bool PeerNetClient::begin()
 {
-    if (!connectPools.empty())
+    if (connectPools_.isBuilt())
         return true;
     nodeMarkSummary_ = PeerNetNodeMark::calculateNodeMarkSummary(shared_->settings->dutyMark);
     socketPool_ = PeerNetThreadPool::takeOrCreate(sharedSocketPool, shared_->settings->socketThreadCount);
     callbackPool_ = PeerNetThreadPool::takeOrCreate(sharedCallbackPool, shared_->settings->callbackThreadCount);
     postedTasks_ = std::make_unique<PeerNetPostedTasks>(callbackPool_);
-    if (!registeredProcessors.isEmpty()) {
-        const QList<QThread*> threads = callbackPool_->threads();
-        const QSet<QThread*> callbackThreads(threads.begin(), threads.end());
-        for (PeerNetProcessor* processor : qAsConst(registeredProcessors))
-            processor->setCallbackThreads(callbackThreads);
-    }
+    if (processorRoutes_.hasProcessors())
+        processorRoutes_.setCallbackThreads(callbackPool_->threads());
     if (!connectSettings_->tls)
         connectSettings_->tls = PeerNetTls::current();
     tls_ = connectSettings_->tls;
-    socketThreads_.assign(size_t(socketPool_->threadCount()), nullptr);
-    for (int index = 0; index < socketPool_->threadCount(); ++index)
-        socketPool_->waitRun([this, index] {
-            socketThreads_[size_t(index)] = QThread::currentThread();
-            buildConnectPool();
-        },
-            index);
+    connectPools_.build(socketPool_, [this] { return makeConnectPool(); });
     return true;
 }
 
-void PeerNetClient::buildConnectPool()
+QSharedPointer<PeerNetConnectPool> PeerNetClient::makeConnectPool()
 {
-    auto poolSettings = QSharedPointer<PeerNetConnectPoolSettings>::create(*connectPoolSettings_);
-    poolSettings->connectToHostErrorCallback = [this](const ConnectPointer& connect, const PoolPointer& pool) {
-        onConnectToHostError(connect, pool);
-    };
-    poolSettings->connectToHostTimeoutCallback = [this](const ConnectPointer& connect, const PoolPointer& pool) {
-        onConnectToHostTimeout(connect, pool);
-    };
-    poolSettings->connectToHostSucceedCallback = [this](const ConnectPointer& connect, const PoolPointer& pool) {
-        onConnectToHostSucceed(connect, pool);
-    };
-    poolSettings->remoteHostClosedCallback = [this](const ConnectPointer& connect, const PoolPointer& pool) {
-        onRemoteHostClosed(connect, pool);
-    };
-    poolSettings->readyToDeleteCallback = [this](const ConnectPointer& connect, const PoolPointer& pool) {
-        onReadyToDelete(connect, pool);
-    };
-    poolSettings->packageSendingCallback = [this](const ConnectPointer& connect, const PoolPointer& pool, int flag,
-                                               qint64 index, qint64 size, qint64 total) {
-        onPackageSending(connect, pool, flag, index, size, total);
-    };
-    poolSettings->packageReceivingCallback = [this](const ConnectPointer& connect, const PoolPointer& pool,
-                                                 int flag, qint64 index, qint64 size, qint64 total) {
-        onPackageReceiving(connect, pool, flag, index, size, total);
-    };
-    poolSettings->packageReceivedCallback = [this](const ConnectPointer& connect, const PoolPointer& pool,
-                                                const PackagePointer& package) {
-        onPackageReceived(connect, pool, package);
-    };
+    const auto poolSettings = bindPoolForwarders(*connectPoolSettings_, this);
     poolSettings->waitReplyPackageSucceedCallback = [this](const ConnectPointer& connect, const PoolPointer& pool,
                                                         const PackagePointer& package,
                                                         const SucceedCallback& succeedCallback) {
@@ -152,49 +116,24 @@ void PeerNetClient::buildConnectPool()
                                                      const FailCallback& failCallback) {
         onWaitReplyPackageFail(connect, pool, failCallback);
     };
-    poolSettings->packageReceivingCallback2 = [this](const ConnectPointer& connect, const PoolPointer& pool,
-                                                  const PackagePointer& package, int flag, qint64 index,
-                                                  qint64 size, qint64 total) {
-        onPackageReceiving2(connect, pool, package, flag, index, size, total);
-    };
     auto connectSettings = QSharedPointer<PeerNetConnectSettings>::create(*connectSettings_);
     connectSettings->randomFlagFirst = clientRandomFlagFirst;
     connectSettings->randomFlagLast = clientRandomFlagLast;
-    connectPools[QThread::currentThread()] = QSharedPointer<PeerNetConnectPool>::create(poolSettings, connectSettings);
+    return QSharedPointer<PeerNetConnectPool>::create(poolSettings, connectSettings);
 }
 
 QList<QThread*> PeerNetClient::socketThreads() const
 {
-    return QList<QThread*>(socketThreads_.begin(), socketThreads_.end());
+    return connectPools_.threads();
 }
 
 void PeerNetClient::registerProcessor(const QPointer<PeerNetProcessor>& processor)
 {
-    if (!connectPools.empty()) {
+    if (connectPools_.isBuilt()) {
         qWarning() << "PeerNetClient::registerProcessor: please use registerProcessor befor begin()";
         return;
     }
-    if (!processor)
-        return;
-    int stored = 0;
-    for (const QString& name : processor->availableSlots()) {
-        if (processorCallbacks.contains(name)) {
-            qWarning().noquote() << "PeerNetClient::registerProcessor: double register:" << name;
-            continue;
-        }
-        processorCallbacks.insert(name, [processor](const ConnectPointer& connect, const PackagePointer& package) {
-            if (!processor) {
-                qWarning() << "PeerNetClient::registerProcessor: processor is null";
-                return;
-            }
-            processor->onPackageReceived(connect, package);
-        });
-        ++stored;
-    }
-    registeredProcessors.insert(processor.data());
-    if (stored == 0)
-        qWarning() << "PeerNetClient::registerProcessor: no available slots in processor:"
-                   << processor->metaObject()->className();
+    processorRoutes_.add(processor);
 }
 
 void PeerNetClient::createConnect(const QString& hostName, const quint16& port)
@@ -202,18 +141,10 @@ void PeerNetClient::createConnect(const QString& hostName, const quint16& port)
     if (!hasBegun("createConnect"))
         return;
     const int index = socketPool_->nextIndex();
-    const QWeakPointer<PeerNetThreadPool> socketPool = socketPool_;
     socketPool_->run(
-        [this, hostName, port, index, socketPool] {
-            const QSharedPointer<PeerNetConnectPool> pool = connectPools[QThread::currentThread()];
-            if (!pool)
-                return;
-            pool->createConnect(
-                [socketPool, index](const std::function<void()>& closure) {
-                    if (const auto threads = socketPool.toStrongRef())
-                        threads->run(closure, index);
-                },
-                hostName, port);
+        [this, hostName, port, index] {
+            if (const QSharedPointer<PeerNetConnectPool> pool = connectPools_.currentThreadPool())
+                pool->createConnect(connectPools_.runOnThread(index), hostName, port);
         },
         index);
 }
@@ -222,8 +153,8 @@ bool PeerNetClient::containsConnect(const QString& hostName, const quint16& port
 {
     if (!hasBegun("containsConnect"))
         return false;
-    for (const auto& entry : connectPools) {
-        if (entry.second && entry.second->connectForHostAndPort(hostName, port))
+    for (const QSharedPointer<PeerNetConnectPool>& pool : connectPools_.pools()) {
+        if (pool->connectForHostAndPort(hostName, port))
             return true;
     }
     return false;
@@ -231,10 +162,8 @@ bool PeerNetClient::containsConnect(const QString& hostName, const quint16& port
 
 PeerNetClient::ConnectPointer PeerNetClient::usableConnect(const QString& hostName, quint16 port)
 {
-    for (const auto& entry : connectPools) {
-        if (!entry.second)
-            continue;
-        const ConnectPointer connect = entry.second->connectForHostAndPort(hostName, port);
+    for (const QSharedPointer<PeerNetConnectPool>& pool : connectPools_.pools()) {
+        const ConnectPointer connect = pool->connectForHostAndPort(hostName, port);
         if (connect && isUsable(connect))
             return connect;
     }
@@ -255,25 +184,28 @@ bool PeerNetClient::waitForCreateConnect(const QString& hostName, const quint16&
         return true;
     const auto semaphore = QSharedPointer<QSemaphore>::create(0);
     const QString key = waiterKey(hostName, port);
+    // A caller that finds another still waiting for the same host and port
+    // waits for that attempt instead of starting a second connection.
+    bool attemptRunning = false;
     {
         QMutexLocker locker(&shared_->mutex);
+        for (auto it = shared_->connectWaiters.constFind(key);
+             it != shared_->connectWaiters.constEnd() && it.key() == key; ++it) {
+            const QSharedPointer<QSemaphore> other = it.value().toStrongRef();
+            attemptRunning = attemptRunning || (other && other->available() == 0);
+        }
         shared_->connectWaiters.insert(key, semaphore);
     }
-    // One still connecting releases this waiter when it is done; only without
-    // one is a connection started.
     if (usableConnect(hostName, port)) {
-        QMutexLocker locker(&shared_->mutex);
-        shared_->connectWaiters.remove(key);
+        shared_->removeConnectWaiter(key, semaphore);
         return true;
     }
-    if (!containsConnect(hostName, port))
+    // A connection still connecting releases this waiter when it is done.
+    if (!attemptRunning && !containsConnect(hostName, port))
         createConnect(hostName, port);
     const int wait = waitTime == -1 ? connectSettings_->connectToHostTimeoutMs : waitTime;
     const bool released = semaphore->tryAcquire(1, wait);
-    {
-        QMutexLocker locker(&shared_->mutex);
-        shared_->connectWaiters.remove(key);
-    }
+    shared_->removeConnectWaiter(key, semaphore);
     if (!released)
         return false;
     return semaphore->tryAcquire(1);
@@ -281,16 +213,29 @@ bool PeerNetClient::waitForCreateConnect(const QString& hostName, const quint16&
 
 void PeerNetClient::Shared::releaseConnectWaiter(const QString& hostName, quint16 port, bool succeeded)
 {
+    // Several callers may wait for one host and port at once (two sends to a
+    // peer not yet connected): each of them learns the outcome.
     QMutexLocker locker(&mutex);
-    const auto it = connectWaiters.constFind(waiterKey(hostName, port));
-    if (it == connectWaiters.constEnd())
-        return;
-    const QSharedPointer<QSemaphore> semaphore = it.value().toStrongRef();
-    if (!semaphore) {
-        qWarning() << "PeerNetClient::onConnectToHostSucceed: semaphore error";
-        return;
+    const QString key = waiterKey(hostName, port);
+    for (auto it = connectWaiters.constFind(key); it != connectWaiters.constEnd() && it.key() == key; ++it) {
+        const QSharedPointer<QSemaphore> semaphore = it.value().toStrongRef();
+        if (!semaphore) {
+            qWarning() << "PeerNetClient::onConnectToHostSucceed: semaphore error";
+            continue;
+        }
+        semaphore->release(succeeded ? 2 : 1);
     }
-    semaphore->release(succeeded ? 2 : 1);
+}
+
+void PeerNetClient::Shared::removeConnectWaiter(const QString& key, const QSharedPointer<QSemaphore>& semaphore)
+{
+    QMutexLocker locker(&mutex);
+    for (auto it = connectWaiters.find(key); it != connectWaiters.end() && it.key() == key;) {
+        if (it.value().toStrongRef() == semaphore)
+            it = connectWaiters.erase(it);
+        else
+            ++it;
+    }
 }
 
 PeerNetClient::ConnectPointer PeerNetClient::getConnect(const QString& hostName, const quint16& port)
@@ -355,23 +300,26 @@ void PeerNetClient::postProgress(const ConnectPointer& connect, const PoolPointe
     });
 }
 
-void PeerNetClient::onConnectToHostError(const ConnectPointer& connect, const PoolPointer& pool)
+void PeerNetClient::onConnectFailed(const ConnectPointer& connect, const PoolPointer& pool,
+    const PeerNetClientSettings::ConnectCallback& callback, const char* invalidMessage)
 {
+    // The waiter ends on this thread, before the callback is posted.
     if (pool) {
         const QPair<QString, quint16> hostAndPort = pool->hostAndPortForConnect(connect);
         shared_->releaseConnectWaiter(hostAndPort.first, hostAndPort.second, false);
     }
-    postConnectEvent(connect, pool, shared_->settings->connectToHostErrorCallback,
+    postConnectEvent(connect, pool, callback, invalidMessage);
+}
+
+void PeerNetClient::onConnectToHostError(const ConnectPointer& connect, const PoolPointer& pool)
+{
+    onConnectFailed(connect, pool, shared_->settings->connectToHostErrorCallback,
         "PeerNetClient::onConnectToHostError: error");
 }
 
 void PeerNetClient::onConnectToHostTimeout(const ConnectPointer& connect, const PoolPointer& pool)
 {
-    if (pool) {
-        const QPair<QString, quint16> hostAndPort = pool->hostAndPortForConnect(connect);
-        shared_->releaseConnectWaiter(hostAndPort.first, hostAndPort.second, false);
-    }
-    postConnectEvent(connect, pool, shared_->settings->connectToHostTimeoutCallback,
+    onConnectFailed(connect, pool, shared_->settings->connectToHostTimeoutCallback,
         "PeerNetClient::onConnectToHostTimeout: error");
 }
 
@@ -395,8 +343,7 @@ void PeerNetClient::onConnectToHostSucceed(const ConnectPointer& connect, const 
             // goes to it, and the attempt counts as failed.
             qWarning().noquote() << "PeerNetClient::onConnectToHostSucceed: the peer at" << connect->peerAddress()
                                  << "proved" << proved << "instead of the approved peer of that address; closing";
-            shared_->releaseConnectWaiter(hostAndPort.first, hostAndPort.second, false);
-            postConnectEvent(connect, pool, shared_->settings->connectToHostErrorCallback,
+            onConnectFailed(connect, pool, shared_->settings->connectToHostErrorCallback,
                 "PeerNetClient::onConnectToHostError: error");
             connect->close();
             return;
@@ -475,32 +422,13 @@ void PeerNetClient::onPackageReceiving2(const ConnectPointer& connect, const Poo
 void PeerNetClient::onPackageReceived(const ConnectPointer& connect, const PoolPointer& pool,
     const PackagePointer& package)
 {
-    if (!connect || !pool)
+    if (!pool || !processorRoutes_.admits(connect, package))
         return;
-    const QString action = package->targetActionFlag();
-    if (!connect->isPeerApproved() && action != PeerNetPeerPolicy::pairingRequestAction()) {
-        qWarning().noquote() << "PeerNetClient::onPackageReceived: the peer at" << connect->peerAddress()
-                             << "is not approved; closing its connection";
-        connect->close();
+    if (processorRoutes_.dispatch(connect, package, [this](const std::function<void()>& task) {
+            postedTasks_->post(task);
+        }))
         return;
-    }
     const PeerNetConnect::Pointer hold = connect->strongReference();
-    if (!processorCallbacks.isEmpty()) {
-        if (action.isEmpty()) {
-            qWarning() << "PeerNetClient::onPackageReceived: processor is enable, but package targetActionFlag is empty";
-            return;
-        }
-        const auto route = processorCallbacks.constFind(action);
-        if (route == processorCallbacks.constEnd()) {
-            qWarning().noquote()
-                << "PeerNetClient::onPackageReceived: processor is enable, but package targetActionFlag not match:"
-                << action;
-            return;
-        }
-        const auto callable = route.value();
-        postedTasks_->post([hold, connect, package, callable] { callable(connect, package); });
-        return;
-    }
     const auto callback = shared_->settings->packageReceivedCallback;
     if (!callback || !connect->isPeerApproved())
         return;

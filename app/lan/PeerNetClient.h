@@ -3,6 +3,8 @@
 #include "PeerNetClientSettings.h"
 #include "PeerNetConnectPoolSettings.h"
 #include "PeerNetConnectSettings.h"
+#include "PeerNetProcessorRoutes.h"
+#include "PeerNetThreadConnectPools.h"
 
 #include <QFileInfo>
 #include <QMap>
@@ -17,7 +19,6 @@
 #include <QWeakPointer>
 
 #include <functional>
-#include <map>
 #include <memory>
 
 class PeerNetConnectPool;
@@ -135,11 +136,13 @@ private:
     {
         QSharedPointer<PeerNetClientSettings> settings;
         QMutex mutex;
-        QMap<QString, QWeakPointer<QSemaphore>> connectWaiters;
+        // Every waiter of a host and port: all are released together.
+        QMultiMap<QString, QWeakPointer<QSemaphore>> connectWaiters;
         // Connections that proved the expected peer, the only ones handed out.
         QSet<const PeerNetConnect*> usableConnects;
 
         void releaseConnectWaiter(const QString& hostName, quint16 port, bool succeeded);
+        void removeConnectWaiter(const QString& key, const QSharedPointer<QSemaphore>& semaphore);
     };
     using SendOperation = std::function<qint32(const SucceedCallback&, const FailCallback&)>;
 
@@ -150,7 +153,13 @@ private:
     bool allowsSend(const ConnectPointer& connect, const QString& targetActionFlag, const char* operation,
         const FailCallback& failCallback);
     QStringList expectedPeerIds(const QString& hostName, quint16 port) const;
-    void buildConnectPool();
+    QSharedPointer<PeerNetConnectPool> makeConnectPool();
+    // The connection a request goes over; null, after the fail callback, when
+    // there is none.
+    ConnectPointer connectForSend(const QString& hostName, quint16 port, const char* operation,
+        const FailCallback& failCallback);
+    void onConnectFailed(const ConnectPointer& connect, const PoolPointer& pool,
+        const PeerNetClientSettings::ConnectCallback& callback, const char* invalidMessage);
     void postConnectEvent(const ConnectPointer& connect, const PoolPointer& pool,
         const PeerNetClientSettings::ConnectCallback& callback, const char* invalidMessage);
     void postProgress(const ConnectPointer& connect, const PoolPointer& pool,
@@ -166,12 +175,8 @@ private:
     QSharedPointer<PeerNetConnectPoolSettings> connectPoolSettings_;
     QSharedPointer<PeerNetConnectSettings> connectSettings_;
     QSharedPointer<PeerNetTls> tls_;
-    // Filled by begin, one socket thread at a time; afterwards only read, and
-    // each entry released on its own thread by the destructor.
-    std::map<QThread*, QSharedPointer<PeerNetConnectPool>> connectPools;
-    std::vector<QThread*> socketThreads_;
-    QSet<PeerNetProcessor*> registeredProcessors;
-    QMap<QString, std::function<void(const ConnectPointer& connect, const PackagePointer& package)>>
-        processorCallbacks;
+    // Built by begin; each released on its own thread by the destructor.
+    PeerNetThreadConnectPools connectPools_;
+    PeerNetProcessorRoutes processorRoutes_{"PeerNetClient"};
     QString nodeMarkSummary_;
 };

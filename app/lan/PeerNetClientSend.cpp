@@ -63,22 +63,21 @@ bool PeerNetClient::allowsSend(const ConnectPointer& connect, const QString& tar
     return false;
 }
 
+PeerNetClient::ConnectPointer PeerNetClient::connectForSend(const QString& hostName, quint16 port,
+    const char* operation, const FailCallback& failCallback)
+{
+    const ConnectPointer connect = hasBegun(operation) ? getConnect(hostName, port) : ConnectPointer();
+    if (!connect && failCallback)
+        failCallback(ConnectPointer());
+    return connect;
+}
+
 qint32 PeerNetClient::sendPayloadData(const QString& hostName, const quint16& port, const QString& targetActionFlag,
     const QByteArray& payloadData, const QVariantMap& appendData, const SucceedCallback& succeedCallback,
     const FailCallback& failCallback)
 {
-    if (!hasBegun("sendPayloadData")) {
-        if (failCallback)
-            failCallback(ConnectPointer());
-        return 0;
-    }
-    const ConnectPointer connect = getConnect(hostName, port);
-    if (!connect) {
-        if (failCallback)
-            failCallback(ConnectPointer());
-        return 0;
-    }
-    if (!allowsSend(connect, targetActionFlag, "sendPayloadData", failCallback))
+    const ConnectPointer connect = connectForSend(hostName, port, "sendPayloadData", failCallback);
+    if (!connect || !allowsSend(connect, targetActionFlag, "sendPayloadData", failCallback))
         return 0;
     return connect->sendPayloadData(targetActionFlag, payloadData, appendData, succeedCallback, failCallback);
 }
@@ -100,18 +99,8 @@ qint32 PeerNetClient::sendFileData(const QString& hostName, const quint16& port,
     const QFileInfo& fileInfo, const QVariantMap& appendData, const SucceedCallback& succeedCallback,
     const FailCallback& failCallback)
 {
-    if (!hasBegun("sendFileData")) {
-        if (failCallback)
-            failCallback(ConnectPointer());
-        return 0;
-    }
-    const ConnectPointer connect = getConnect(hostName, port);
-    if (!connect) {
-        if (failCallback)
-            failCallback(ConnectPointer());
-        return 0;
-    }
-    if (!allowsSend(connect, QString(), "sendFileData", failCallback))
+    const ConnectPointer connect = connectForSend(hostName, port, "sendFileData", failCallback);
+    if (!connect || !allowsSend(connect, QString(), "sendFileData", failCallback))
         return 0;
     return connect->sendFileData(targetActionFlag, fileInfo, appendData, succeedCallback, failCallback);
 }

@@ -4,7 +4,7 @@
 #include "PeerNetConnectPool.h"
 #include "PeerNetNodeMark.h"
 #include "PeerNetPackage.h"
-#include "PeerNetPeerPolicy.h"
+#include "PeerNetPoolForwarders.h"
 #include "PeerNetPostedTasks.h"
 #include "PeerNetProcessor.h"
 #include "PeerNetServerHelper.h"
@@ -65,7 +65,7 @@ PeerNetServer::~PeerNetServer()
             listener_.reset();
         },
         listenerThreadIndex_);
-    releaseConnectPools();
+    connectPools_.release();
     // Events of the connections closed just now (their waiting requests
     // failed on their threads) reach their callbacks before this returns.
     postedTasks_->waitUntilDone();
@@ -81,27 +81,7 @@ void PeerNetServer::registerProcessor(const QPointer<PeerNetProcessor>& processo
         qWarning() << "PeerNetServer::registerProcessor: please use registerProcessor befor begin()";
         return;
     }
-    if (!processor)
-        return;
-    int stored = 0;
-    for (const QString& name : processor->availableSlots()) {
-        if (processorCallbacks.contains(name)) {
-            qWarning().noquote() << "PeerNetServer::registerProcessor: double register:" << name;
-            continue;
-        }
-        processorCallbacks.insert(name, [processor](const ConnectPointer& connect, const PackagePointer& package) {
-            if (!processor) {
-                qWarning() << "PeerNetServer::registerProcessor: processor is null";
-                return;
-            }
-            processor->onPackageReceived(connect, package);
-        });
-        ++stored;
-    }
-    registeredProcessors.insert(processor.data());
-    if (stored == 0)
-        qWarning() << "PeerNetServer::registerProcessor: no available slots in processor:"
-                   << processor->metaObject()->className();
+    processorRoutes_.add(processor);
 }
 
 bool PeerNetServer::begin()
@@ -113,25 +93,15 @@ bool PeerNetServer::begin()
     socketPool_ = PeerNetThreadPool::takeOrCreate(sharedSocketPool, serverSettings_->socketThreadCount);
     callbackPool_ = PeerNetThreadPool::takeOrCreate(sharedCallbackPool, serverSettings_->callbackThreadCount);
     postedTasks_ = std::make_unique<PeerNetPostedTasks>(callbackPool_);
-    if (!registeredProcessors.isEmpty()) {
-        const QList<QThread*> threads = callbackPool_->threads();
-        const QSet<QThread*> callbackThreads(threads.begin(), threads.end());
-        for (PeerNetProcessor* processor : qAsConst(registeredProcessors))
-            processor->setCallbackThreads(callbackThreads);
-    }
+    if (processorRoutes_.hasProcessors())
+        processorRoutes_.setCallbackThreads(callbackPool_->threads());
     // One scheme, one identity and trust store, for all of this server's
     // connections.
     if (!connectSettings_->tls)
         connectSettings_->tls = PeerNetTls::current();
 
     // The pools exist before the listener accepts anything.
-    socketThreads_.assign(size_t(socketPool_->threadCount()), nullptr);
-    for (int index = 0; index < socketPool_->threadCount(); ++index)
-        socketPool_->waitRun([this, index] {
-            socketThreads_[size_t(index)] = QThread::currentThread();
-            buildConnectPool();
-        },
-            index);
+    connectPools_.build(socketPool_, [this] { return makeConnectPool(); });
 
     bool listening = false;
     listenerThreadIndex_ = serverPool_->nextIndex();
@@ -145,55 +115,18 @@ bool PeerNetServer::begin()
         },
         listenerThreadIndex_);
     if (!listening)
-        releaseConnectPools();
+        connectPools_.release();
     return listening;
 }
 
-void PeerNetServer::buildConnectPool()
+QSharedPointer<PeerNetConnectPool> PeerNetServer::makeConnectPool()
 {
-    auto poolSettings = QSharedPointer<PeerNetConnectPoolSettings>::create(*connectPoolSettings_);
-    poolSettings->connectToHostErrorCallback = [this](const ConnectPointer& connect, const PoolPointer& pool) {
-        onConnectToHostError(connect, pool);
-    };
-    poolSettings->connectToHostTimeoutCallback = [this](const ConnectPointer& connect, const PoolPointer& pool) {
-        onConnectToHostTimeout(connect, pool);
-    };
-    poolSettings->connectToHostSucceedCallback = [this](const ConnectPointer& connect, const PoolPointer& pool) {
-        onConnectToHostSucceed(connect, pool);
-    };
-    poolSettings->remoteHostClosedCallback = [this](const ConnectPointer& connect, const PoolPointer& pool) {
-        onRemoteHostClosed(connect, pool);
-    };
-    poolSettings->readyToDeleteCallback = [this](const ConnectPointer& connect, const PoolPointer& pool) {
-        onReadyToDelete(connect, pool);
-    };
-    poolSettings->packageSendingCallback = [this](const ConnectPointer& connect, const PoolPointer& pool, int flag,
-                                               qint64 index, qint64 size, qint64 total) {
-        onPackageSending(connect, pool, flag, index, size, total);
-    };
-    poolSettings->packageReceivingCallback = [this](const ConnectPointer& connect, const PoolPointer& pool,
-                                                 int flag, qint64 index, qint64 size, qint64 total) {
-        onPackageReceiving(connect, pool, flag, index, size, total);
-    };
-    poolSettings->packageReceivedCallback = [this](const ConnectPointer& connect, const PoolPointer& pool,
-                                                const PackagePointer& package) {
-        onPackageReceived(connect, pool, package);
-    };
-    poolSettings->packageReceivingCallback2 = [this](const ConnectPointer& connect, const PoolPointer& pool,
-                                                  const PackagePointer& package, int flag, qint64 index,
-                                                  qint64 size, qint64 total) {
-        onPackageReceiving2(connect, pool, package, flag, index, size, total);
-    };
+    // The two wait-reply callbacks keep what the owner's record holds.
+    const auto poolSettings = bindPoolForwarders(*connectPoolSettings_, this);
     auto connectSettings = QSharedPointer<PeerNetConnectSettings>::create(*connectSettings_);
     connectSettings->randomFlagFirst = serverRandomFlagFirst;
     connectSettings->randomFlagLast = serverRandomFlagLast;
-    connectPools[QThread::currentThread()] = QSharedPointer<PeerNetConnectPool>::create(poolSettings, connectSettings);
-}
-
-void PeerNetServer::releaseConnectPools()
-{
-    for (int index = 0; index < int(socketThreads_.size()); ++index)
-        socketPool_->waitRun([this] { connectPools[QThread::currentThread()].reset(); }, index);
+    return QSharedPointer<PeerNetConnectPool>::create(poolSettings, connectSettings);
 }
 
 quint16 PeerNetServer::listeningPort() const
@@ -203,15 +136,12 @@ quint16 PeerNetServer::listeningPort() const
 
 QList<QThread*> PeerNetServer::socketThreads() const
 {
-    return QList<QThread*>(socketThreads_.begin(), socketThreads_.end());
+    return connectPools_.threads();
 }
 
 int PeerNetServer::connectPoolCount() const
 {
-    int count = 0;
-    for (const auto& entry : connectPools)
-        count += entry.second ? 1 : 0;
-    return count;
+    return connectPools_.count();
 }
 
 int PeerNetServer::connectionCount() const
@@ -229,21 +159,15 @@ void PeerNetServer::incomingConnection(qintptr socketDescriptor)
         return;
     }
     const int index = socketPool_->nextIndex();
-    const QWeakPointer<PeerNetThreadPool> socketPool = socketPool_;
     socketPool_->run(
-        [this, socketDescriptor, index, socketPool] {
-            const QSharedPointer<PeerNetConnectPool> pool = connectPools[QThread::currentThread()];
+        [this, socketDescriptor, index] {
+            const QSharedPointer<PeerNetConnectPool> pool = connectPools_.currentThreadPool();
             if (!pool) {
                 connectionCount_.fetch_sub(1);
                 ::close(int(socketDescriptor));
                 return;
             }
-            pool->createConnect(
-                [socketPool, index](const std::function<void()>& closure) {
-                    if (const auto threads = socketPool.toStrongRef())
-                        threads->run(closure, index);
-                },
-                socketDescriptor);
+            pool->createConnect(connectPools_.runOnThread(index), socketDescriptor);
         },
         index);
 }
@@ -314,34 +238,13 @@ void PeerNetServer::onPackageReceiving(const ConnectPointer& connect, const Pool
 void PeerNetServer::onPackageReceived(const ConnectPointer& connect, const PoolPointer&,
     const PackagePointer& package)
 {
-    if (!connect)
+    if (!processorRoutes_.admits(connect, package))
         return;
-    const QString action = package->targetActionFlag();
-    // The connection lets only the pairing request through from a stranger;
-    // nothing else of one is dispatched here either.
-    if (!connect->isPeerApproved() && action != PeerNetPeerPolicy::pairingRequestAction()) {
-        qWarning().noquote() << "PeerNetServer::onPackageReceived: the peer at" << connect->peerAddress()
-                             << "is not approved; closing its connection";
-        connect->close();
+    if (processorRoutes_.dispatch(connect, package, [this](const std::function<void()>& task) {
+            postedTasks_->post(task);
+        }))
         return;
-    }
     const PeerNetConnect::Pointer hold = connect->strongReference();
-    if (!processorCallbacks.isEmpty()) {
-        if (action.isEmpty()) {
-            qWarning() << "PeerNetServer::onPackageReceived: processor is enable, but package targetActionFlag is empty";
-            return;
-        }
-        const auto route = processorCallbacks.constFind(action);
-        if (route == processorCallbacks.constEnd()) {
-            qWarning().noquote()
-                << "PeerNetServer::onPackageReceived: processor is enable, but package targetActionFlag not match:"
-                << action;
-            return;
-        }
-        const auto callable = route.value();
-        postedTasks_->post([hold, connect, package, callable] { callable(connect, package); });
-        return;
-    }
     const auto callback = serverSettings_->packageReceivedCallback;
     if (!callback) {
         qWarning("%s: %s is null", "onPackageReceived", "serverSettings_->packageReceivedCallback");

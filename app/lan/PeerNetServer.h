@@ -2,21 +2,19 @@
 
 #include "PeerNetConnectPoolSettings.h"
 #include "PeerNetConnectSettings.h"
+#include "PeerNetProcessorRoutes.h"
 #include "PeerNetServerSettings.h"
+#include "PeerNetThreadConnectPools.h"
 
 #include <QHostAddress>
-#include <QMap>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 
 #include <atomic>
 #include <functional>
-#include <map>
 #include <memory>
-#include <vector>
 
 class PeerNetConnectPool;
 class PeerNetPostedTasks;
@@ -100,8 +98,7 @@ public:
         int randomFlag, qint64 payloadCurrentIndex, qint64 payloadCurrentSize, qint64 payloadTotalSize);
 
 private:
-    void buildConnectPool();
-    void releaseConnectPools();
+    QSharedPointer<PeerNetConnectPool> makeConnectPool();
     void postConnectEvent(const ConnectPointer& connect, const PeerNetServerSettings::ConnectCallback& callback);
     void postProgress(const ConnectPointer& connect, const PeerNetServerSettings::ProgressCallback& callback,
         int randomFlag, qint64 payloadCurrentIndex, qint64 payloadCurrentSize, qint64 payloadTotalSize);
@@ -116,13 +113,9 @@ private:
     QSharedPointer<PeerNetServerHelper> listener_;
     int listenerThreadIndex_ = -1;
     std::atomic<quint16> listeningPort_{0};
-    // Filled by begin before the listener accepts, one socket thread at a
-    // time; afterwards each socket thread reads and releases only its own entry.
-    std::map<QThread*, QSharedPointer<PeerNetConnectPool>> connectPools;
-    std::vector<QThread*> socketThreads_;
-    QSet<PeerNetProcessor*> registeredProcessors;
-    QMap<QString, std::function<void(const ConnectPointer& connect, const PackagePointer& package)>>
-        processorCallbacks;
+    // Built by begin before the listener accepts.
+    PeerNetThreadConnectPools connectPools_;
+    PeerNetProcessorRoutes processorRoutes_{"PeerNetServer"};
     QString nodeMarkSummary_;
     std::atomic<int> connectionCount_{0};
 };

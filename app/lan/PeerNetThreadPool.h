@@ -53,7 +53,6 @@ public:
     std::vector<QPointer<PeerNetThreadPoolHelper>> threadHelpers() const;
 
 private:
-
     int m_threadCount;
     QSharedPointer<QThreadPool> m_threadPool;
     QSharedPointer<std::vector<QPointer<QEventLoop>>> m_threadEventLoops;

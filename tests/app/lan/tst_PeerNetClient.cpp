@@ -14,6 +14,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <thread>
+#include <vector>
+
 namespace {
 
 constexpr int clientWaitMs = 60000;
@@ -147,6 +150,21 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(server->connectionCount(), 1, clientWaitMs);
         QVERIFY(client->getConnect(LanTestServices::host(), port));
 
+        // Two callers waiting for one new peer at once both learn that it is
+        // connected; a waiter replacing the other's would leave one to fail.
+        const auto other = LanTestServices::server();
+        QVERIFY(other->begin());
+        std::atomic<int> connected{0};
+        std::vector<std::thread> waiting;
+        for (int caller = 0; caller < 2; ++caller)
+            waiting.emplace_back([&] {
+                if (client->waitForCreateConnect(LanTestServices::host(), other->listeningPort(), clientWaitMs))
+                    ++connected;
+            });
+        for (std::thread& thread : waiting)
+            thread.join();
+        QCOMPARE(connected.load(), 2);
+
         const auto second = LanTestServices::client();
         second->clientSettings()->socketThreadCount = 3;
         second->clientSettings()->createConnectOnDemand = false;
@@ -156,6 +174,7 @@ private slots:
         QVERIFY(!second->getConnect(LanTestServices::host(), port));
         QVERIFY(!second->containsConnect(LanTestServices::host(), port));
         QCOMPARE(server->connectionCount(), 1);
+        QCOMPARE(other->connectionCount(), 1);
     }
 
     // The client's own processors: registered only before begin, the first of
@@ -239,6 +258,27 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(failed.load(), 1, clientWaitMs);
         }
         QCOMPARE(succeeded.load(), 0);
+        QCOMPARE(processor.stores.load(), 0);
+    }
+
+    // A file that does not open sends nothing and calls neither callback; the
+    // waiting form must still return (0) instead of waiting for ever.
+    void waitingSendOfAMissingFileReturns()
+    {
+        LanTestEchoProcessor processor;
+        const auto server = LanTestServices::server(true);
+        server->registerProcessor(&processor);
+        QVERIFY(server->begin());
+        const auto client = LanTestServices::client(true);
+        QVERIFY(client->begin());
+        QTemporaryDir folder;
+        int calls = 0;
+        QCOMPARE(client->waitForSendFileData(LanTestServices::host(), server->listeningPort(), "store",
+                     QFileInfo(folder.filePath("missing.bin")), {},
+                     [&](const QPointer<PeerNetConnect>&, const QSharedPointer<PeerNetPackage>&) { ++calls; },
+                     [&](const QPointer<PeerNetConnect>&) { ++calls; }),
+            0);
+        QCOMPARE(calls, 0);
         QCOMPARE(processor.stores.load(), 0);
     }
 

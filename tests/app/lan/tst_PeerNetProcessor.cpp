@@ -20,8 +20,8 @@ class SignatureProcessor : public PeerNetProcessor
     Q_OBJECT
 
 public:
-    SignatureProcessor()
-        : PeerNetProcessor(false)
+    explicit SignatureProcessor(bool queuedInvocation = false)
+        : PeerNetProcessor(queuedInvocation)
     {
     }
 
@@ -94,6 +94,16 @@ public slots:
 
 private:
     void note(const char* name) { lastSlot = QString::fromLatin1(name); }
+};
+
+// The same slots, invoked queued on the processor's own thread.
+class QueuedSignatureProcessor : public SignatureProcessor
+{
+public:
+    QueuedSignatureProcessor()
+        : SignatureProcessor(true)
+    {
+    }
 };
 
 QSharedPointer<PeerNetPackage> processorRequest(const QString& action, const QByteArray& payload, qint32 randomFlag = 7,
@@ -275,6 +285,28 @@ private slots:
         local.fileToSend = folder.path();
         QVERIFY(local.onPackageReceived(connect, processorRequest("fileOut", "{}", 12)));
         QVERIFY(log.contains("PeerNetProcessor::availableSlots: current fileinfo is not file: " + folder.path()));
+    }
+
+    // With queued invocation the slot runs later on the processor's own
+    // thread, and a reply leaves at once with empty output values (a
+    // reference parameter cannot travel in a queued call, so Qt refuses it and
+    // the refusal is logged). A slot run on the delivering thread, or a
+    // request left unanswered, would show here.
+    void queuedInvocation()
+    {
+        LanTestLog log;
+        QueuedSignatureProcessor queued;
+        queued.availableSlots();
+        queued.setCallbackThreads({QThread::currentThread()});
+        auto file = processorRequest("fileIn", "");
+        file->localFilePath = QStringLiteral("/queued/file.bin");
+        QVERIFY(queued.onPackageReceived({}, file));
+        QVERIFY(queued.lastFile.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(queued.lastFile, QStringLiteral("/queued/file.bin"), 60000);
+
+        QVERIFY(queued.onPackageReceived({}, processorRequest("foo", "{\"a\":1}")));
+        QVERIFY(log.contains("PeerNetProcessor::availableSlots: invokeMethod slot error: foo"));
+        QVERIFY(log.contains("PeerNetProcessor::availableSlots: connect is null"));
     }
 
     // The four request checks and their messages: a check passing a missing,
