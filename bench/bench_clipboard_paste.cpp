@@ -97,10 +97,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "could not write the source file\n");
         return 1;
     }
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(text));
-    });
+    showOnlyWarnings();
 
     const double plainSeconds = plainCopy(source, plainTarget);
     if (plainSeconds < 0 || !sameContent(source, plainTarget)) {
@@ -114,15 +111,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the paste failed\n");
         return 1;
     }
-    const double megabytes = double(size) / mib;
-    const double plainRate = megabytes / plainSeconds;
-    const double pasteRate = megabytes / pasteSeconds;
-    const double ratio = pasteRate / plainRate;
-    std::printf("file of %.0f MiB on 127.0.0.1, in %s\n", megabytes, qPrintable(folder.path()));
-    std::printf("plain TCP copy:            %8.3f s  %8.1f MiB/s (baseline)\n", plainSeconds, plainRate);
-    std::printf("paste through a slot:      %8.3f s  %8.1f MiB/s\n", pasteSeconds, pasteRate);
-    std::printf("ratio to the plain copy:   %8.3f  (goal >= 0.8: %.2f of the goal, %s)\n", ratio, ratio / 0.8,
-                ratio >= 0.8 ? "met" : "missed");
+    printAgainstPlainCopy("paste through a slot:", double(size) / mib, plainSeconds, pasteSeconds, folder.path());
     PeerNetTls::install(nullptr);
     return 0;
 }

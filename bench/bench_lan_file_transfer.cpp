@@ -97,11 +97,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "could not write the source file\n");
         return 1;
     }
-    // The library's informational lines stay out of the figures; warnings show.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(text));
-    });
+    showOnlyWarnings();
 
     const double plainSeconds = plainCopy(source, plainTarget);
     if (plainSeconds < 0 || !sameContent(source, plainTarget)) {
@@ -114,14 +110,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the LAN transfer failed\n");
         return 1;
     }
-    const double megabytes = double(size) / mib;
-    const double plainRate = megabytes / plainSeconds;
-    const double lanRate = megabytes / lanSeconds;
-    const double ratio = lanRate / plainRate;
-    std::printf("file of %.0f MiB on 127.0.0.1, in %s\n", megabytes, qPrintable(folder.path()));
-    std::printf("plain TCP copy:            %8.3f s  %8.1f MiB/s (baseline)\n", plainSeconds, plainRate);
-    std::printf("LAN pools over TLS:        %8.3f s  %8.1f MiB/s\n", lanSeconds, lanRate);
-    std::printf("ratio to the plain copy:   %8.3f  (goal >= 0.8: %.2f of the goal, %s)\n", ratio, ratio / 0.8,
-                ratio >= 0.8 ? "met" : "missed");
+    printAgainstPlainCopy("LAN pools over TLS:", double(size) / mib, plainSeconds, lanSeconds, folder.path());
     return 0;
 }
