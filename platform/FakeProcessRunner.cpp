@@ -169,3 +169,36 @@ QList<ProcessRunner::Handle> FakeProcessRunner::endedHandles() const
     QMutexLocker lock(&m_mutex);
     return m_ended;
 }
+
+bool FakeProcessRunner::isElevated() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_elevated;
+}
+
+bool FakeProcessRunner::relaunchElevated(QString* error)
+{
+    QMutexLocker lock(&m_mutex);
+    ++m_relaunches;
+    if (!m_relaunchAccepted && error)
+        *error = QStringLiteral("The operation was canceled by the user.");
+    return m_relaunchAccepted;
+}
+
+void FakeProcessRunner::setElevated(bool elevated)
+{
+    QMutexLocker lock(&m_mutex);
+    m_elevated = elevated;
+}
+
+void FakeProcessRunner::setRelaunchAccepted(bool accepted)
+{
+    QMutexLocker lock(&m_mutex);
+    m_relaunchAccepted = accepted;
+}
+
+int FakeProcessRunner::relaunchCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_relaunches;
+}

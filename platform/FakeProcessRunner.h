@@ -31,6 +31,13 @@ public:
     bool isRunning(Handle handle) const override;
     bool end(Handle handle) override;
     QList<Handle> findByName(const QString& fileName) const override;
+    bool isElevated() const override;
+    bool relaunchElevated(QString* error) override;
+
+    void setElevated(bool elevated);
+    // Whether an elevated relaunch is accepted (refused until set).
+    void setRelaunchAccepted(bool accepted);
+    int relaunchCount() const;
 
     void setResult(const QString& program, const Result& result);
     // Ends a run of start with result, on the caller's thread; false when the
@@ -66,4 +73,7 @@ private:
     QStringList m_detached;
     QList<Handle> m_ended;
     Handle m_nextHandle = 1000;
+    bool m_elevated = false;
+    bool m_relaunchAccepted = false;
+    int m_relaunches = 0;
 };
