@@ -76,11 +76,6 @@ bool FakeServiceManager::queryState(Handle handle, State* state, int* error)
         return false;
     settle(*service);
     *state = service->state;
-    // Seen stopped once, it comes back on its own.
-    if (service->state == State::Stopped && service->restartsItself) {
-        service->restartsItself = false;
-        service->state = State::Running;
-    }
     return true;
 }
 
@@ -101,6 +96,7 @@ bool FakeServiceManager::stop(Handle handle, State* state, int* error)
         return false;
     }
     m_log.append(QStringLiteral("stop ") + name);
+    service->stoppedByControl = true;
     service->state = service->stopMs > 0 ? State::StopPending : State::Stopped;
     service->dueNs = serviceNowNs() + qint64(service->stopMs) * 1000000;
     *state = service->state;
@@ -119,6 +115,11 @@ bool FakeServiceManager::start(Handle handle, int* error)
     if (failing(QStringLiteral("StartService"), name, error))
         return false;
     settle(*service);
+    // Stopped by a control, it came back on its own before its start.
+    if (service->state == State::Stopped && service->stoppedByControl && service->restartsItself) {
+        service->restartsItself = false;
+        service->state = State::Running;
+    }
     if (service->state != State::Stopped) {
         setServiceError(error, ErrorServiceAlreadyRunning);
         return false;

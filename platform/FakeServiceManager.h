@@ -8,7 +8,7 @@
 // A graph of services on the process clock (Clock::current(), the fake clock in
 // tests): a stop or start takes the service's duration, pending meanwhile; a
 // paused service stays paused; a call can be made to fail; a service that
-// restarts itself is running again right after it was seen stopped. Every stop
+// restarts itself is running again when its start comes after a stop control. Every stop
 // control and start is logged ("stop AudioSrv", "start AudioSrv").
 class FakeServiceManager : public ServiceManager
 {
@@ -42,6 +42,7 @@ private:
         int stopMs = 0;
         int startMs = 0;
         bool restartsItself = false;
+        bool stoppedByControl = false;
         qint64 dueNs = 0; // when a pending stop or start completes
     };
     bool failing(const QString& call, const QString& service, int* error) const;

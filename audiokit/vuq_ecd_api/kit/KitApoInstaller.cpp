@@ -217,7 +217,8 @@ int KitApoInstaller::applyToAllEndpoints(bool install)
 
 int KitApoInstaller::applyKitApo(bool captureFirst, bool install, bool bothDirections, bool honourEnableAllDev)
 {
-    if (honourEnableAllDev && hasRegValue(kitKey(), QStringLiteral("EnableAllDev"))
+    // A machine without the kit's key has no such value either.
+    if (honourEnableAllDev && hasRegKey(kitKey()) && hasRegValue(kitKey(), QStringLiteral("EnableAllDev"))
         && readRegString(kitKey(), QStringLiteral("EnableAllDev")) == QLatin1String("true"))
         return applyToAllEndpoints(install);
     int sum = 0;
