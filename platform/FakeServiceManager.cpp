@@ -34,13 +34,19 @@ void FakeServiceManager::settle(Service& service)
         service.state = State::Running;
 }
 
-FakeServiceManager::Service* FakeServiceManager::byHandle(Handle handle, QString* name)
+FakeServiceManager::Service* FakeServiceManager::callOn(Handle handle, const QString& call, QString* name, int* error)
 {
     const auto found = m_handles.constFind(handle);
-    if (found == m_handles.constEnd())
+    if (found == m_handles.constEnd()) {
+        setServiceError(error, ErrorInvalidHandle);
         return nullptr;
+    }
     *name = *found;
-    return &m_services[*found];
+    if (failing(call, *name, error))
+        return nullptr;
+    Service* service = &m_services[*found];
+    settle(*service);
+    return service;
 }
 
 bool FakeServiceManager::openManager(int* error)
@@ -67,14 +73,9 @@ bool FakeServiceManager::queryState(Handle handle, State* state, int* error)
 {
     QMutexLocker lock(&m_mutex);
     QString name;
-    Service* service = byHandle(handle, &name);
-    if (!service) {
-        setServiceError(error, ErrorInvalidHandle);
+    Service* service = callOn(handle, QStringLiteral("QueryServiceStatusEx"), &name, error);
+    if (!service)
         return false;
-    }
-    if (failing(QStringLiteral("QueryServiceStatusEx"), name, error))
-        return false;
-    settle(*service);
     *state = service->state;
     return true;
 }
@@ -83,14 +84,9 @@ bool FakeServiceManager::stop(Handle handle, State* state, int* error)
 {
     QMutexLocker lock(&m_mutex);
     QString name;
-    Service* service = byHandle(handle, &name);
-    if (!service) {
-        setServiceError(error, ErrorInvalidHandle);
+    Service* service = callOn(handle, QStringLiteral("ControlService"), &name, error);
+    if (!service)
         return false;
-    }
-    if (failing(QStringLiteral("ControlService"), name, error))
-        return false;
-    settle(*service);
     if (service->state != State::Running) {
         setServiceError(error, ErrorServiceNotActive);
         return false;
@@ -107,14 +103,9 @@ bool FakeServiceManager::start(Handle handle, int* error)
 {
     QMutexLocker lock(&m_mutex);
     QString name;
-    Service* service = byHandle(handle, &name);
-    if (!service) {
-        setServiceError(error, ErrorInvalidHandle);
+    Service* service = callOn(handle, QStringLiteral("StartService"), &name, error);
+    if (!service)
         return false;
-    }
-    if (failing(QStringLiteral("StartService"), name, error))
-        return false;
-    settle(*service);
     // Stopped by a control, it came back on its own before its start.
     if (service->state == State::Stopped && service->stoppedByControl && service->restartsItself) {
         service->restartsItself = false;
@@ -134,12 +125,8 @@ bool FakeServiceManager::activeDependents(Handle handle, QStringList* names, int
 {
     QMutexLocker lock(&m_mutex);
     QString name;
-    Service* service = byHandle(handle, &name);
-    if (!service) {
-        setServiceError(error, ErrorInvalidHandle);
-        return false;
-    }
-    if (failing(QStringLiteral("EnumDependentServices"), name, error))
+    Service* service = callOn(handle, QStringLiteral("EnumDependentServices"), &name, error);
+    if (!service)
         return false;
     names->clear();
     for (const QString& dependent : service->dependents) {

@@ -47,7 +47,9 @@ private:
     };
     bool failing(const QString& call, const QString& service, int* error) const;
     void settle(Service& service);
-    Service* byHandle(Handle handle, QString* name);
+    // The opened service of a call that is not made to fail, its pending
+    // change settled; null (and the error) otherwise.
+    Service* callOn(Handle handle, const QString& call, QString* name, int* error);
 
     mutable QMutex m_mutex;
     QMap<QString, Service> m_services;

@@ -1,7 +1,6 @@
 #include "KitBridge.h"
 
 #include "Clock.h"
-#include "HidChannel.h"
 #include "KitCrc32.h"
 #include "KitEndpointVolume.h"
 #include "KitEqualizer.h"
@@ -52,17 +51,8 @@ void loadOrStoreBlock(const QString& name, unsigned char* bytes, int size)
 
 bool kitDevicePresent()
 {
-    for (int index = 0; index < SupportedDeviceTable::SupportedDeviceCount(); ++index) {
-        quint32 vendorId = 0;
-        quint32 productId = 0;
-        quint16 interfaceNumber = 0;
-        quint16 reportId = 0;
-        if (!SupportedDeviceTable::GetSupportedDevice(index, &vendorId, &productId, &interfaceNumber, &reportId))
-            break;
-        if (SupportedDeviceTable::isBluetooth(vendorId))
-            continue;
-        if (HidChannel::FindFirst(quint16(vendorId), quint16(productId), interfaceNumber, quint8(reportId),
-                                  [](const QByteArray&) {}))
+    for (const SupportedDeviceTable::Entry& entry : SupportedDeviceTable::entries()) {
+        if (SupportedDeviceTable::isPresent(entry))
             return true;
     }
     return false;

@@ -7,7 +7,6 @@
 #include "KitText.h"
 #include "RegistryException.h"
 
-#include <QTime>
 #include <QUuid>
 #include <QtEndian>
 
@@ -15,12 +14,6 @@ using namespace KitEndpointKeys;
 using namespace KitRegistry;
 
 namespace {
-// Two lines: the local time, then the step.
-void traceStep(const QString& text)
-{
-    KitHost::trace(QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")));
-    KitHost::trace(text);
-}
 
 bool isKitClassId(const QString& value)
 {
@@ -54,7 +47,7 @@ bool DeviceAPOInfo::refresh(const QString& endpointId, const QString& defaultGui
 bool DeviceAPOInfo::read(const QString& id, bool refreshing, const QString& defaultGuid)
 {
     if (!refreshing)
-        traceStep(QStringLiteral("loading endpoint ") + id);
+        KitHost::traceStep(QStringLiteral("loading endpoint ") + id);
     const QString root = usePreviousOsTree && !refreshing ? previousOsTree() : tree();
     if (hasRegKey(root + QStringLiteral("\\Render\\") + id))
         capture = false;
@@ -107,7 +100,7 @@ bool DeviceAPOInfo::read(const QString& id, bool refreshing, const QString& defa
     wanted.recordPostMixChild = !capture;
     if (!hasFx) {
         if (!refreshing)
-            traceStep(QStringLiteral("no FxProperties"));
+            KitHost::traceStep(QStringLiteral("no FxProperties"));
         for (QString& effect : priorEffects)
             effect = noKeyMarker();
         return true;
@@ -117,14 +110,14 @@ bool DeviceAPOInfo::read(const QString& id, bool refreshing, const QString& defa
         const bool present = hasRegValue(fx, slotName(i));
         priorEffects[i] = present ? readRegString(fx, slotName(i)) : noValueMarker();
         if (!refreshing)
-            traceStep(QStringLiteral("effect %1: %2").arg(i).arg(priorEffects[i]));
+            KitHost::traceStep(QStringLiteral("effect %1: %2").arg(i).arg(priorEffects[i]));
         kitAt[i] = present && isKitClassId(priorEffects[i]);
         kitInstalled = kitInstalled || kitAt[i];
     }
     const QString backup = backupRoot() + QLatin1Char('\\') + endpointId;
     if (kitInstalled) {
         if (!refreshing)
-            traceStep(QStringLiteral("kit found"));
+            KitHost::traceStep(QStringLiteral("kit found"));
         if (hasRegKey(backup)) {
             backupVersion = QStringLiteral("1");
             if (hasRegValue(backup, QStringLiteral("Version"))) {

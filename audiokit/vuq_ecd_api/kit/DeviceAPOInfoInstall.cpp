@@ -7,18 +7,9 @@
 #include "RegistryException.h"
 
 #include <QDir>
-#include <QTime>
 
 using namespace KitEndpointKeys;
 using namespace KitRegistry;
-
-namespace {
-void traceInstallStep(const QString& text)
-{
-    KitHost::trace(QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")));
-    KitHost::trace(text);
-}
-} // namespace
 
 void DeviceAPOInfo::install()
 {
@@ -31,7 +22,7 @@ void DeviceAPOInfo::install()
     const QString key = endpointKey();
     const QString fx = key + QStringLiteral("\\FxProperties");
     if (!hasRegKey(fx)) {
-        traceInstallStep(QStringLiteral("creating FxProperties"));
+        KitHost::traceStep(QStringLiteral("creating FxProperties"));
         try {
             createRegKey(fx);
         } catch (const RegistryException&) {
@@ -45,7 +36,7 @@ void DeviceAPOInfo::install()
         for (int i = 0; i < SlotCount; ++i)
             writeRegString(backup, slotName(i), noKeyMarker());
     } else {
-        traceInstallStep(QStringLiteral("backing up the effects"));
+        KitHost::traceStep(QStringLiteral("backing up the effects"));
         QStringList exported;
         for (int i = 0; i < SlotCount; ++i) {
             QString value = noValueMarker();
@@ -71,7 +62,7 @@ void DeviceAPOInfo::install()
                    applied.allowSilentBufferModification ? QStringLiteral("true") : QStringLiteral("false"));
     writeRegString(backup, QStringLiteral("Version"), QStringLiteral("2"));
 
-    traceInstallStep(QStringLiteral("installing"));
+    KitHost::traceStep(QStringLiteral("installing"));
     for (int i : {0, 1}) {
         if (hasRegValue(fx, slotName(i)))
             deleteRegValue(fx, slotName(i));

@@ -2,7 +2,6 @@
 
 #include "BluetoothDevices.h"
 #include "DeviceAPOInfo.h"
-#include "HidChannel.h"
 #include "KitEndpointKeys.h"
 #include "KitHost.h"
 #include "KitPlugin.h"
@@ -222,29 +221,23 @@ int KitApoInstaller::applyKitApo(bool captureFirst, bool install, bool bothDirec
         && readRegString(kitKey(), QStringLiteral("EnableAllDev")) == QLatin1String("true"))
         return applyToAllEndpoints(install);
     int sum = 0;
-    for (int index = 0; index < SupportedDeviceTable::SupportedDeviceCount(); ++index) {
-        quint32 vendorId = 0;
-        quint32 productId = 0;
-        quint16 interfaceNumber = 0;
-        quint16 reportId = 0;
-        if (!SupportedDeviceTable::GetSupportedDevice(index, &vendorId, &productId, &interfaceNumber, &reportId))
-            break;
-        if (SupportedDeviceTable::isBluetooth(vendorId)) {
-            const int result = applyToBluetoothDevice(captureFirst, install, vendorId, productId,
-                                                      quint32(interfaceNumber) | quint32(reportId) << 16);
+    for (const SupportedDeviceTable::Entry& entry : SupportedDeviceTable::entries()) {
+        if (SupportedDeviceTable::isBluetooth(entry.vendorId)) {
+            const int result = applyToBluetoothDevice(captureFirst, install, entry.vendorId, entry.productId,
+                                                      quint32(entry.interfaceNumber) | quint32(entry.reportId) << 16);
             if (result > 0)
                 sum += result;
             continue;
         }
-        if (install
-            && !HidChannel::FindFirst(quint16(vendorId), quint16(productId), interfaceNumber, quint8(reportId),
-                                      [](const QByteArray&) {}))
+        if (install && !SupportedDeviceTable::isPresent(entry))
             continue;
-        const int first = applyToUsbDevice(captureFirst, install, quint16(vendorId), quint16(productId));
+        const quint16 vendorId = quint16(entry.vendorId);
+        const quint16 productId = quint16(entry.productId);
+        const int first = applyToUsbDevice(captureFirst, install, vendorId, productId);
         if (first > 0)
             sum += first;
         if (bothDirections) {
-            const int second = applyToUsbDevice(!captureFirst, install, quint16(vendorId), quint16(productId));
+            const int second = applyToUsbDevice(!captureFirst, install, vendorId, productId);
             if (second > 0)
                 sum += second;
         }

@@ -1,6 +1,6 @@
 #include "KitHost.h"
 
-#include <QDateTime>
+#include <QTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -77,4 +77,10 @@ void KitHost::trace(const QString& text)
 {
     const QByteArray line = text.toLocal8Bit() + '\n';
     std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+}
+
+void KitHost::traceStep(const QString& text)
+{
+    trace(QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")));
+    trace(text);
 }

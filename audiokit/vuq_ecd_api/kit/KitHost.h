@@ -24,4 +24,6 @@ public:
     static QString directoryOf(const QString& path);
     // One trace line on standard error (the kit's debugger output).
     static void trace(const QString& text);
+    // A step of the installation: the local time, then the step's text.
+    static void traceStep(const QString& text);
 };

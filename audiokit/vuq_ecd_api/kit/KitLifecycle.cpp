@@ -92,16 +92,10 @@ int KitLifecycle::init()
 int KitLifecycle::getDeviceCount()
 {
     int count = 0;
-    for (int index = 0; index < SupportedDeviceTable::SupportedDeviceCount(); ++index) {
-        quint32 vendorId = 0;
-        quint32 productId = 0;
-        quint16 interfaceNumber = 0;
-        quint16 reportId = 0;
-        if (!SupportedDeviceTable::GetSupportedDevice(index, &vendorId, &productId, &interfaceNumber, &reportId))
-            break;
+    for (const SupportedDeviceTable::Entry& entry : SupportedDeviceTable::entries()) {
         bool opened = false;
-        HidChannel::FindFirst(quint16(vendorId), quint16(productId), interfaceNumber, quint8(reportId),
-                              [&opened](const QByteArray& path) {
+        HidChannel::FindFirst(quint16(entry.vendorId), quint16(entry.productId), entry.interfaceNumber,
+                              quint8(entry.reportId), [&opened](const QByteArray& path) {
                                   HidChannel channel;
                                   opened = channel.OpenPath(path);
                                   channel.Close();
