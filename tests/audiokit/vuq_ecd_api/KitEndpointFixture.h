@@ -99,8 +99,11 @@ inline QMap<QString, QString> snapshot(const Registry& registry, const QString& 
                    QString::number(int(value.type)) + QLatin1Char(':') + value.data.toStringList().join(QLatin1Char(','))
                        + value.data.toString() + QString::fromLatin1(value.data.toByteArray().toHex()));
     }
-    for (const QString& sub : registry.subKeys(root, key, view))
-        all.unite(snapshot(registry, key + QLatin1Char('\\') + sub));
+    for (const QString& sub : registry.subKeys(root, key, view)) {
+        const QMap<QString, QString> below = snapshot(registry, key + QLatin1Char('\\') + sub);
+        for (auto entry = below.constBegin(); entry != below.constEnd(); ++entry)
+            all.insert(entry.key(), entry.value());
+    }
     return all;
 }
 
