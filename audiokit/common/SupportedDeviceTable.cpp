@@ -1,5 +1,7 @@
 #include "SupportedDeviceTable.h"
 
+#include "HidChannel.h"
+
 namespace {
 
 constexpr quint16 Scramble = 0x5A3C;
@@ -39,4 +41,23 @@ bool SupportedDeviceTable::GetSupportedDevice(int index, quint32* vendorId, quin
     if (reportId)
         *reportId = entry.reportId;
     return true;
+}
+
+QList<SupportedDeviceTable::Entry> SupportedDeviceTable::entries()
+{
+    QList<Entry> all;
+    for (int index = 0; index < SupportedDeviceCount(); ++index) {
+        Entry entry;
+        if (!GetSupportedDevice(index, &entry.vendorId, &entry.productId, &entry.interfaceNumber, &entry.reportId))
+            break;
+        all.append(entry);
+    }
+    return all;
+}
+
+bool SupportedDeviceTable::isPresent(const Entry& entry)
+{
+    return !isBluetooth(entry.vendorId)
+        && HidChannel::FindFirst(quint16(entry.vendorId), quint16(entry.productId), entry.interfaceNumber,
+                                 quint8(entry.reportId), [](const QByteArray&) {});
 }

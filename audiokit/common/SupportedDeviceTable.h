@@ -2,6 +2,7 @@
 
 #include "KitCommonGlobal.h"
 
+#include <QList>
 #include <QtGlobal>
 
 // The kit's devices: five USB identities, walked in order by the kit's device
@@ -16,6 +17,14 @@ class KITCOMMON_EXPORT SupportedDeviceTable
 public:
     static constexpr int Count = 5;
 
+    struct Entry
+    {
+        quint32 vendorId = 0;
+        quint32 productId = 0;
+        quint16 interfaceNumber = 0;
+        quint16 reportId = 0;
+    };
+
     // The unscrambled entry; every output may be null. false for an index
     // outside 0..4.
     static bool GetSupportedDevice(int index, quint32* vendorId, quint32* productId, quint16* interfaceNumber,
@@ -24,4 +33,8 @@ public:
     // An entry whose vendor word carries a non-zero top byte is a Bluetooth
     // device.
     static bool isBluetooth(quint32 vendorId) { return (vendorId & 0xFF000000u) != 0; }
+    // The unscrambled entries in order.
+    static QList<Entry> entries();
+    // Whether a HID collection of a USB entry is on the bus (HidChannel::FindFirst).
+    static bool isPresent(const Entry& entry);
 };

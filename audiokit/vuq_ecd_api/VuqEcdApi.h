@@ -63,6 +63,41 @@ typedef void (*vuq_progress_callback)(void* context, int value, int stage);
 VUQ_ECD_API int _update_7125_fw(vuq_progress_callback callback, void* context, const unsigned char* image, int size,
                                 int mode);
 
+/* The kit's life cycle. init installs the kit's plug-in on the kit devices'
+ * audio endpoints and records the host's folder (0); getDeviceCount counts the
+ * kit devices present; getDeviceInfo fills the host's record (at least 944
+ * bytes: header at 0, processing block at 32, EQ gains at 899, the mapping's
+ * block at 936) and opens the plug-in's mapping (1); setDeviceProperty stores
+ * one block (type 1 header, 2 processing block, 3 EQ gains; -2 another type);
+ * releaseDeviceInfo closes the record's mapping (1); unInit removes the kit
+ * (1; -2 the audio service did not restart; -3 the plug-in could not be
+ * unregistered). -1 from any of them: it failed inside (logged). */
+VUQ_ECD_API int init(void);
+VUQ_ECD_API int getDeviceCount(void);
+VUQ_ECD_API int getDeviceInfo(int deviceIndex, unsigned char* record);
+VUQ_ECD_API int setDeviceProperty(unsigned char* record, int type, const unsigned char* source);
+VUQ_ECD_API int releaseDeviceInfo(unsigned char* record);
+VUQ_ECD_API int unInit(void);
+
+/* Programs by executable file name: running (1/0), started from a folder (null:
+ * the kit's InstallPath) with a command line of arguments, and ended: only the
+ * ones this library started. */
+VUQ_ECD_API int _is_task_running(const wchar_t* exeName);
+VUQ_ECD_API void _start_task(const wchar_t* exeName, const wchar_t* arguments, int show, const wchar_t* directory);
+VUQ_ECD_API void _kill_task(const wchar_t* exeName);
+/* Administrator rights: 1 held; 1 an elevated relaunch of this program was accepted. */
+VUQ_ECD_API int _IsRunningAsAdmin(void);
+VUQ_ECD_API int _RestartAsAdmin(void);
+/* Single-instance names ("Global\" prefix: one for the machine): 0 held, -1 not,
+ * else the system's error code; _IsAlreadyRun claims it: 0 taken by this call,
+ * 1 held or not to be taken. */
+VUQ_ECD_API int _IsGlobalMutexExist(const wchar_t* name);
+VUQ_ECD_API int _IsAlreadyRun(const wchar_t* name);
+
 #ifdef __cplusplus
 }
+
+/* Formatted debugger output (at most 255 characters), under their C++ names. */
+VUQ_ECD_API void _dbg(const char* format, ...);
+VUQ_ECD_API void _dbgw(const wchar_t* format, ...);
 #endif
