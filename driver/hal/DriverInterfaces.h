@@ -9,6 +9,7 @@
 // `GetStreamEngine`, ...) hand out pointers without one.
 #include "Guid.h"
 #include "KNamedCallback.h"
+#include "KPowerState.h"
 #include "KUnknown.h"
 #include "KernelPool.h"
 #include "NtStatus.h"
@@ -29,13 +30,6 @@ class IAudioUnit;
 // ---------------------------------------------------------------------------
 // Shared records
 
-// Device power states: D0 (full power, 1) to D3 (off, 4).
-using DevicePowerState = uint32_t;
-constexpr DevicePowerState PowerDeviceUnspecified = 0;
-constexpr DevicePowerState PowerDeviceD0 = 1;
-constexpr DevicePowerState PowerDeviceD1 = 2;
-constexpr DevicePowerState PowerDeviceD2 = 3;
-constexpr DevicePowerState PowerDeviceD3 = 4;
 
 // What the device tells the power manager about itself.
 struct DeviceCapabilities

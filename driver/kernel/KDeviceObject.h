@@ -1,19 +1,64 @@
 #pragma once
 // A device object as the driver's frame sees it: the registry keys the system
 // keeps for it (the driver's software key, the hardware key) and its Plug and
-// Play properties. The USB stack's objects below it come with the bus.
+// Play properties, its place in a device stack and the driver that serves
+// the requests sent to it. The USB stack's objects below it come with the bus.
+#include "Guid.h"
 #include "KernelRegistry.h"
 
+#include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
+
+struct KDeviceObject;
+struct KIrp;
+
+// The driver of a device object: IoCallDriver hands it each request.
+class KIrpDispatch
+{
+public:
+    virtual ~KIrpDispatch() = default;
+    virtual NTSTATUS dispatch(KDeviceObject* device, KIrp* irp) = 0;
+};
+
+// A device property of a property set ({set} n).
+struct KDevicePropertyKey
+{
+    GUID set;
+    uint32_t id;
+};
 
 struct KDeviceObject
 {
+    // The driver that serves requests sent to this object; a request to an
+    // object without one is completed with STATUS_INVALID_DEVICE_REQUEST.
+    KIrpDispatch* dispatch = nullptr;
+    // Locations a request needs to pass this object and those below it.
+    int8_t StackSize = 1;
+    // The object attached on top of this one in its stack (null at the top).
+    KDeviceObject* AttachedDevice = nullptr;
+
     // Full registry paths of the device's software key (of the driver) and hardware key.
     std::string driverKeyPath;
     std::string hardwareKeyPath;
     // The hardware identifiers: strings each ended by a zero, the list by a second zero.
     std::u16string hardwareIds;
+
+    // The string properties set on the device (friendly name, manufacturer).
+    std::map<std::pair<std::string, uint32_t>, std::u16string> stringProperties;
 };
+
+// Attaches device on top of the stack that target belongs to; returns the
+// object that was on top before (the one device sends its requests to).
+KDeviceObject* IoAttachDeviceToDeviceStack(KDeviceObject* device, KDeviceObject* target);
+// The object on top of the stack that device belongs to.
+KDeviceObject* IoGetAttachedDevice(KDeviceObject* device);
+// Sets a persistent string property of the device (a wide string ended by a zero).
+NTSTATUS SetDevicePropertyString(KDeviceObject* device, const KDevicePropertyKey& key, const char16_t* value,
+    uint32_t sizeInBytes);
+// The stored string property, or empty when none was set.
+std::u16string DevicePropertyString(KDeviceObject* device, const KDevicePropertyKey& key);
 
 enum class KDeviceProperty { HardwareId };
 

@@ -30,3 +30,9 @@ bool KTimer::isSignaled() const
     std::lock_guard<std::mutex> guard(KDispatcher::lock());
     return m_signaled;
 }
+
+bool KTimer::isSet() const
+{
+    std::lock_guard<std::mutex> guard(KDispatcher::lock());
+    return m_set;
+}

@@ -20,6 +20,8 @@ public:
     // Takes the timer off the clock; returns whether it was set.
     bool cancel();
     bool isSignaled() const;
+    // Whether the timer is on the clock (due once more, or periodic).
+    bool isSet() const;
 
     bool signaledForCaller() const override { return m_signaled; }
     void acquireForCaller() override {}

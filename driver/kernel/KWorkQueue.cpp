@@ -6,6 +6,7 @@
 namespace {
 std::atomic<KWorkQueue*> installedDpcs{nullptr};
 std::atomic<KWorkQueue*> installedWorkItems{nullptr};
+std::atomic<KWorkQueue*> installedPower{nullptr};
 } // namespace
 
 KWorkQueue::KWorkQueue(KIRQL level)
@@ -79,8 +80,14 @@ KWorkQueue* KWorkQueue::workQueue()
     return installedWorkItems.load();
 }
 
-void KWorkQueue::install(KWorkQueue* dpcs, KWorkQueue* workItems)
+KWorkQueue* KWorkQueue::powerQueue()
 {
+    return installedPower.load();
+}
+
+void KWorkQueue::install(KWorkQueue* dpcs, KWorkQueue* workItems, KWorkQueue* power)
+{
+    installedPower.store(power);
     installedDpcs.store(dpcs);
     installedWorkItems.store(workItems);
 }

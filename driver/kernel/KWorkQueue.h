@@ -1,7 +1,8 @@
 #pragma once
 // A kernel thread that runs queued routines one after the other at a fixed
 // level: the DPC thread at dispatch level, the system worker thread (work
-// items) at passive level. The kernel environment owns both.
+// items) and the power manager's thread at passive level. The kernel
+// environment owns them.
 #include "Irql.h"
 
 #include <condition_variable>
@@ -30,7 +31,8 @@ public:
     // The queues of the running kernel environment (null when none runs).
     static KWorkQueue* dpcQueue();
     static KWorkQueue* workQueue();
-    static void install(KWorkQueue* dpcs, KWorkQueue* workItems);
+    static KWorkQueue* powerQueue();
+    static void install(KWorkQueue* dpcs, KWorkQueue* workItems, KWorkQueue* power = nullptr);
 
 private:
     void run();

@@ -1,6 +1,7 @@
 #include "KernelEnvironment.h"
 
 #include "KNamedCallback.h"
+#include "KPower.h"
 #include "KernelChecks.h"
 #include "KernelFiles.h"
 #include "KernelPool.h"
@@ -10,6 +11,7 @@
 KernelEnvironment::KernelEnvironment(const std::string& systemFolder)
     : m_dpcs(std::make_unique<KWorkQueue>(DISPATCH_LEVEL))
     , m_workItems(std::make_unique<KWorkQueue>(PASSIVE_LEVEL))
+    , m_power(std::make_unique<KWorkQueue>(PASSIVE_LEVEL))
 {
     if (KWorkQueue::dpcQueue())
         KernelChecks::violation("a second kernel environment started");
@@ -18,13 +20,15 @@ KernelEnvironment::KernelEnvironment(const std::string& systemFolder)
     KNamedCallback::reset();
     KernelPool::resetCounts();
     KernelFiles::setSystemFolder(systemFolder);
-    KWorkQueue::install(m_dpcs.get(), m_workItems.get());
+    ResetTimerResolution();
+    KWorkQueue::install(m_dpcs.get(), m_workItems.get(), m_power.get());
 }
 
 KernelEnvironment::~KernelEnvironment()
 {
     waitIdle();
-    KWorkQueue::install(nullptr, nullptr);
+    KWorkQueue::install(nullptr, nullptr, nullptr);
+    m_power.reset();
     m_workItems.reset();
     m_dpcs.reset();
     VirtualClock::reset();
@@ -36,6 +40,7 @@ void KernelEnvironment::waitIdle()
 {
     // A work item may queue a DPC and the other way round.
     for (int round = 0; round < 4; ++round) {
+        m_power->waitIdle();
         m_workItems->waitIdle();
         m_dpcs->waitIdle();
     }

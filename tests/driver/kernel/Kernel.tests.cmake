@@ -3,3 +3,7 @@
 # the registry and the system files.
 kbay_add_test(NAME tst_KernelLayer SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KernelLayer.cpp
     LIBS ZORVI_TZ4 DriverTestSupport LABELS driver driver-base)
+# Request packets: completion up the stack, cancel, the I/O manager's and the
+# power manager's requests, the bus interface query.
+kbay_add_test(NAME tst_KernelRequests SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KernelRequests.cpp
+    LIBS ZORVI_TZ4 ZorviUsbSim DriverTestSupport LABELS driver driver-base)

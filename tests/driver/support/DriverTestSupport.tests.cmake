@@ -1,10 +1,11 @@
 # What every driver test program uses: the kernel of one test case, which ends
 # with every pool block, registry handle and file closed and no kernel rule
-# broken; the units, stream engines, hardware class and adapter of the
-# hardware-layer tests.
+# broken; the requests a test sends down a simulated USB device stack; the
+# units, stream engines, hardware class and adapter of the hardware-layer tests.
 if(NOT TARGET DriverTestSupport)
     add_library(DriverTestSupport STATIC
         ${CMAKE_CURRENT_LIST_DIR}/KernelTestScope.cpp ${CMAKE_CURRENT_LIST_DIR}/KernelTestScope.h
+        ${CMAKE_CURRENT_LIST_DIR}/UsbTestRequests.cpp ${CMAKE_CURRENT_LIST_DIR}/UsbTestRequests.h
         ${CMAKE_CURRENT_LIST_DIR}/FakeAudioUnit.cpp ${CMAKE_CURRENT_LIST_DIR}/FakeAudioUnit.h
         ${CMAKE_CURRENT_LIST_DIR}/FakeStreamEngine.cpp ${CMAKE_CURRENT_LIST_DIR}/FakeStreamEngine.h
         ${CMAKE_CURRENT_LIST_DIR}/FixtureHal.cpp ${CMAKE_CURRENT_LIST_DIR}/FixtureHal.h

@@ -2,6 +2,7 @@
 
 #include "KEvent.h"
 #include "KernelChecks.h"
+#include "KPower.h"
 #include "KernelFiles.h"
 #include "KernelPool.h"
 #include "KernelRegistry.h"
@@ -66,6 +67,10 @@ bool KernelTestScope::verifyClean()
     }
     if (KernelRegistry::openHandles() != 0) {
         qWarning("%zu registry keys left open", KernelRegistry::openHandles());
+        clean = false;
+    }
+    if (TimerResolutionHolders() != 0) {
+        qWarning("the fine timer resolution is still held %d times", TimerResolutionHolders());
         clean = false;
     }
     if (KernelFiles::openFiles() != 0) {

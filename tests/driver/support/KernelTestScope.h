@@ -2,7 +2,8 @@
 // The kernel of one driver test case. It starts a kernel environment on a
 // fresh system folder, records broken kernel rules instead of aborting, and
 // when the case ends fails it for a rule broken unexpectedly, a pool block
-// left live, a registry key or a file left open.
+// left live, a registry key or a file left open, or the fine timer resolution
+// still held.
 #include "KernelEnvironment.h"
 
 #include <QTemporaryDir>

@@ -1,0 +1,194 @@
+#pragma once
+// The adapter object of one USB audio function. It speaks to the USB stack
+// below the adapter device (descriptors, configuration, synchronous URBs with
+// a 500 ms limit, vendor requests, port status, reset and cycle), chooses and
+// owns the hardware class of the chip and forwards the device operations to
+// it, and manages device power with USB selective suspend: 5 s without URB
+// traffic, request hooks or running streams and the bus is asked to let the
+// device sleep; a request hook (`WakeUp`) brings it back.
+//
+// Lengths the device gives bound every walk: the configuration kept is the
+// bytes that arrived, strings take the smaller of their bLength and what
+// arrived, and the search for the configuration's interfaces ends at number 255.
+#include "CHalBase.h"
+#include "CKernelMutexLock.h"
+#include "KDpc.h"
+#include "KEvent.h"
+#include "KSpinLock.h"
+#include "KTimer.h"
+#include "KWorkItem.h"
+#include "UsbRequests.h"
+
+#include <atomic>
+
+class CUSBDev : public IUsbDev, public IAsioPrivate, public CHalBase
+{
+public:
+    static constexpr uint32_t poolTag() { return PoolTag("PcCr"); }
+    static constexpr uint32_t descriptorTag() { return PoolTag("USBd"); }
+    static constexpr uint32_t urbTag() { return PoolTag("Urb "); }
+    // A URB unanswered for this long is cancelled.
+    static constexpr int64_t urbTimeout = KernelMilliseconds(500);
+    // Idle time before the device is offered to sleep, and the timer's period.
+    static constexpr int64_t idleDue = KernelSeconds(5);
+    static constexpr int64_t idlePeriod = KernelMilliseconds(5000);
+    // The longest a request hook waits for each of the two wake-up events.
+    static constexpr int64_t wakeUpWait = KernelMilliseconds(500);
+
+    // Creates the adapter object (its own IUnknown as the outer object) and
+    // hands out its IDeviceCommon with one reference.
+    static NTSTATUS NewAdapterCommon(IDeviceCommon** common);
+
+    explicit CUSBDev(IUnknown* outer);
+    ~CUSBDev() override;
+
+    DECLARE_DRIVER_UNKNOWN()
+    NTSTATUS NonDelegatingQueryInterface(const GUID& iid, void** object) override;
+
+    // IUsbDev
+    const uint8_t* GetConfigurationDescriptor() override;
+    UsbConfigurationHandle GetConfigurationHandle() override;
+    uint8_t GetAudioControlInterfaceNumber() override;
+    NTSTATUS SetPresent(uint32_t present) override;
+    NTSTATUS CallLowerDriver(KIrp* irp) override;
+    NTSTATUS SubmitUrb(KUrb* urb) override;
+    NTSTATUS GetCurrentFrame(uint32_t* frame) override;
+    KIrp* AllocateIrp() override;
+    NTSTATUS FreeIrp(KIrp* irp) override;
+    uint8_t IsHighSpeed() override;
+    bool CheckConnection() override;
+    bool CyclePort() override;
+    KDeviceObject* GetLowerDevice() override;
+    uint32_t AddActiveStream() override;
+    uint32_t RemoveActiveStream() override;
+    NTSTATUS Sleep(uint32_t milliseconds) override;
+    NTSTATUS UsbCreateUSBHal() override;
+
+    // IDeviceCommon: forwarded to the hardware class...
+    NTSTATUS GetStreamEngineCapabilities(uint32_t index, EndpointFeatureRecord* record) override;
+    uint32_t GetStreamEngineCount() override;
+    NTSTATUS GetStreamEngine(uint32_t index, IStreamEngine** engine) override;
+    uint32_t GetUnitCount() override;
+    NTSTATUS GetUnit(uint32_t index, IAudioUnit** unit) override;
+    NTSTATUS Start() override;
+    NTSTATUS Stop() override;
+    NTSTATUS RegisterHalCallback(NamedCallbackRoutine routine, void* context,
+        CallbackRegistration* registration) override;
+    NTSTATUS UnregisterHalCallback(CallbackRegistration registration) override;
+    NTSTATUS SetDeviceSwitch(uint32_t value) override;
+    uint32_t GetDeviceSwitch() override;
+    // ...and the adapter's own.
+    NTSTATUS GetComponentId(ComponentId* id) override;
+    NTSTATUS Init(KResourceList* resources, KDeviceObject* deviceObject, KDeviceObject* lowerDevice,
+        KDeviceObject* physicalDevice) override;
+    NTSTATUS WakeUp() override;
+    NTSTATUS ProbHW() override;
+    NTSTATUS ConnectUnits() override;
+
+    // IAdapterPowerManagement
+    void PowerChangeState(DevicePowerState newState) override;
+
+    // The probe's steps, also used by the hardware class selection.
+    NTSTATUS ReadDescriptors();
+    NTSTATUS SelectConfiguration();
+    NTSTATUS QueryBusInterface();
+    NTSTATUS PublishStringProperties();
+    // A vendor request to recipient "other": on success length becomes the
+    // bytes transferred, else 0.
+    NTSTATUS VendorRequest(uint8_t request, uint16_t value, uint16_t index, bool in, void* buffer, uint32_t* length);
+    NTSTATUS VendorRead(uint8_t request, uint16_t value, void* buffer, uint32_t* length);
+    NTSTATUS VendorWrite(uint8_t request, uint16_t value, void* buffer, uint32_t* length);
+    // A string descriptor (language 0x0409) as characters, without trailing
+    // blanks, at most maxCharacters of them; false when it cannot be read.
+    bool ReadString(uint8_t index, char16_t* text, uint32_t maxCharacters, uint32_t* characters);
+
+    // State the tests and the hardware classes look at.
+    bool isPresent() const { return m_present.load() != 0; }
+    uint16_t vendorId() const { return m_vendorId; }
+    uint16_t productId() const { return m_productId; }
+    uint32_t interfaceCount() const { return m_interfaceCount; }
+    const USBD_INTERFACE_INFORMATION* interfaceInfo(uint32_t index) const;
+    uint32_t configurationLength() const { return m_configurationLength; }
+    bool selectiveSuspendEnabled() const { return m_selectiveSuspendEnabled != 0; }
+    void setSuspendAllowed(bool allowed) { m_suspendAllowed = allowed ? 1 : 0; }
+    bool idleTimerSet() const;
+    bool idleRequestOutstanding() const;
+    int32_t busyCount() const { return m_busyCount.load(); }
+    uint32_t asioSampleType() const { return m_asioSampleType; }
+    uint32_t asioBitDepth() const { return m_asioBitDepth; }
+    uint32_t asioLatencyIndex() const { return m_asioLatencyIndex; }
+    uint32_t asioSampleRate() const { return m_asioSampleRate; }
+
+private:
+    NTSTATUS portRequest(uint32_t ioControlCode, uint32_t* portStatus);
+    void holdTimerResolution(bool hold);
+    void freeConfiguration();
+    void freeInterfaceInfos();
+    NTSTATUS submitIdleRequest();
+    void takeOutIdleRequestAndCancel();
+    void readAsioSettings();
+
+    static void idleTimerDpc(KDpc* dpc, void* context, void* argument1, void* argument2);
+    static void idleWorkItem(KWorkItem* item, void* context);
+    static void idleCallback(void* context);
+    static NTSTATUS idleRequestDone(KDeviceObject* device, KIrp* irp, void* context);
+    static void powerUpDone(KDeviceObject* device, uint8_t minorFunction, DevicePowerState state, void* context,
+        KIoStatusBlock* ioStatus);
+
+    // Configuration
+    USB_CONFIGURATION_DESCRIPTOR* m_configurationDescriptor = nullptr;
+    uint32_t m_configurationLength = 0;
+    UsbConfigurationHandle m_configurationHandle = nullptr;
+    USBD_INTERFACE_INFORMATION** m_interfaceInfos = nullptr;
+    uint32_t m_interfaceCount = 0;
+    uint16_t m_vendorId = 0;
+    uint16_t m_productId = 0;
+    uint8_t m_manufacturerIndex = 0;
+    uint8_t m_productIndex = 0;
+    std::atomic<uint32_t> m_present{0};
+    uint8_t m_audioControlInterface = 0;
+    uint8_t m_highSpeed = 0;
+    USB_BUS_INTERFACE_USBDI_V1 m_busInterface{};
+    int8_t m_irpStackSize = 1;
+    KDeviceObject* m_device = nullptr;
+
+    // Hardware class: its non-delegating IUnknown (one reference) and its
+    // interfaces (their references count on this object and were given back).
+    INonDelegatingUnknown* m_hal = nullptr;
+    IDeviceCommon* m_halCommon = nullptr;
+    IAdapterPowerManagement* m_halPower = nullptr;
+    IAudioHal* m_halAudio = nullptr;
+
+    CKernelMutexLock m_stateLock;
+    CKernelMutexLock m_connectionLock;
+    std::atomic<bool> m_portCycled{false};
+
+    // ASIO state; its operations come with the ASIO streaming.
+    KSpinLock m_asioSpinLock;
+    uint8_t* m_asioChannels = nullptr;
+    uint32_t m_asioSampleType = 16;
+    uint32_t m_asioBitDepth = 16;
+    uint32_t m_asioLatencyIndex = 4;
+    uint32_t m_asioSampleRate = 48000;
+    bool m_asioStarted = false;
+    bool m_asioSuspended = false;
+    KIrp* m_pendingAsioRequest = nullptr;
+
+    // Power and selective suspend
+    std::atomic<int32_t> m_busyCount{1};
+    std::atomic<int32_t> m_activeStreams{0};
+    uint32_t m_selectiveSuspendEnabled = 0;
+    uint32_t m_suspendAllowed = 1;
+    KIrp* m_idleRequest = nullptr;
+    USB_IDLE_CALLBACK_INFO* m_idleCallbackInfo = nullptr;
+    uint32_t m_idlePending = 0;
+    std::atomic<int32_t> m_idleRefs{0};
+    mutable KSpinLock m_idleSpinLock;
+    KTimer m_idleTimer;
+    KDpc m_idleDpc;
+    KEvent m_idleDoneEvent{KEvent::Type::Notification, true};
+    KEvent m_powerUpEvent{KEvent::Type::Notification, true};
+    KEvent m_workItemDoneEvent{KEvent::Type::Notification, true};
+    bool m_timerResolutionHeld = false;
+    std::atomic<bool> m_ending{false};
+};

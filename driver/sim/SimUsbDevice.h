@@ -1,0 +1,162 @@
+#pragma once
+// A USB device as the driver's URBs reach it: descriptors from byte arrays,
+// configuration and interface selection with pipe handles, class and vendor
+// requests answered by scripted handlers or a register space, interrupt and
+// bulk IN endpoints fed by the test, the frame number, and the faults a real
+// device shows: a stall, a request it never answers (until it is cancelled),
+// a failure status. It keeps a record of every request it saw. It sits on a
+// port of a SimUsbBus, which hands it the URB requests of its stack.
+//
+// Standard library and the driver's kernel layer only, so the driver's tests
+// run it without anything else.
+#include "KIrp.h"
+#include "UsbRequests.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class SimUsbBus;
+
+// The setup of a class or vendor request as the device sees it.
+struct SimUsbControlSetup
+{
+    uint16_t function = 0; // the URB function (class or vendor, to device, interface, endpoint or other)
+    uint8_t request = 0;
+    uint16_t value = 0;
+    uint16_t index = 0;
+    bool in = false;
+    uint32_t length = 0;
+    uint8_t reservedBits = 0;
+};
+
+// One request the device or its port saw.
+struct SimUsbRequestRecord
+{
+    enum class Kind { Urb, PortStatus, ResetPort, CyclePort, IdleNotification, QueryInterface, SetPower, Other };
+    Kind kind = Kind::Urb;
+    uint16_t function = 0;    // URB function
+    uint8_t descriptorType = 0;
+    uint8_t descriptorIndex = 0;
+    uint16_t languageId = 0;
+    SimUsbControlSetup setup; // class and vendor requests
+    uint8_t endpoint = 0;     // transfers
+    uint8_t interfaceNumber = 0;
+    uint8_t alternateSetting = 0;
+    std::vector<uint8_t> outData; // bytes the host sent
+    uint32_t powerState = 0;  // set-power
+    int64_t time = 0;         // virtual clock, 100-ns units
+};
+
+class SimUsbDevice
+{
+public:
+    // Answers a class or vendor request: for an IN request fill data (at most
+    // setup.length bytes); for an OUT request data holds the host's bytes.
+    // A failure status stalls the request.
+    using ControlHandler = std::function<NTSTATUS(const SimUsbControlSetup& setup, std::vector<uint8_t>& data)>;
+
+    SimUsbDevice(std::vector<uint8_t> deviceDescriptor, std::vector<uint8_t> configurationDescriptor);
+    ~SimUsbDevice();
+    SimUsbDevice(const SimUsbDevice&) = delete;
+    SimUsbDevice& operator=(const SimUsbDevice&) = delete;
+
+    // String descriptor n (language 0x0409) made from the text, or given as raw
+    // bytes (a device may send a malformed one). String 0 lists language 0x0409.
+    void setString(uint8_t index, const std::u16string& text);
+    void setStringDescriptor(uint8_t index, std::vector<uint8_t> bytes);
+    void setHighSpeed(bool highSpeed);
+    bool isHighSpeed() const;
+
+    // Class requests (to interface, endpoint, device or other) and vendor
+    // requests by bRequest.
+    void onClassRequest(uint8_t request, ControlHandler handler);
+    void onVendorRequest(uint8_t request, ControlHandler handler);
+    // Vendor requests with this bRequest read (IN) and write (OUT) a register
+    // space of the size, addressed by wValue.
+    void setRegisterSpace(uint8_t vendorRequest, size_t size);
+    std::vector<uint8_t> registers() const;
+    void setRegisters(size_t address, const std::vector<uint8_t>& bytes);
+
+    // Data for an IN endpoint (interrupt or bulk): a waiting transfer takes
+    // it at once, else the next transfer does.
+    void sendIn(uint8_t endpointAddress, std::vector<uint8_t> bytes);
+    // Bytes the host wrote to an OUT endpoint, in order.
+    std::vector<uint8_t> takeOut(uint8_t endpointAddress);
+    // Transfers waiting for data or held by a fault right now.
+    size_t heldRequests() const;
+
+    // Faults of the next count URBs of the function (any: -1) with the
+    // bRequest (any: -1): a stall, no answer until cancelled, or a status.
+    void stallNext(int function, int request = -1, int count = 1);
+    void holdNext(int function, int request = -1, int count = 1);
+    void failNext(int function, NTSTATUS status, int request = -1, int count = 1);
+
+    // The selection the host made (0xFF: none).
+    uint8_t selectedConfiguration() const;
+    uint8_t alternateSetting(uint8_t interfaceNumber) const;
+
+    std::vector<SimUsbRequestRecord> requests() const;
+    void clearRequests();
+
+    uint16_t vendorId() const;
+    uint16_t productId() const;
+
+private:
+    friend class SimUsbBus;
+    struct Pipe
+    {
+        uint8_t endpointAddress;
+        uint8_t interfaceNumber;
+        USBD_PIPE_TYPE type;
+    };
+    struct Fault
+    {
+        enum class Action { Stall, Hold, Fail } action;
+        int function;
+        int request;
+        NTSTATUS status;
+        int count;
+    };
+
+    // From the bus: a URB request of the device's stack; completes it or holds it.
+    NTSTATUS handleUrb(KIrp* irp, URB* urb);
+    // From the bus when the device leaves the port: every held request fails.
+    void failAllHeld(NTSTATUS status, USBD_STATUS usbdStatus);
+    void record(SimUsbRequestRecord entry);
+
+    bool answerDescriptor(URB* urb, NTSTATUS& status);
+    bool answerSelectConfiguration(URB* urb, NTSTATUS& status);
+    bool answerSelectInterface(URB* urb, NTSTATUS& status);
+    bool fillInterface(USBD_INTERFACE_INFORMATION* info, const uint8_t* end);
+    NTSTATUS answerControl(URB* urb, const SimUsbControlSetup& setup);
+    const Fault* takeFault(int function, int request, Fault& taken);
+    void hold(KIrp* irp, uint8_t endpoint);
+    void complete(KIrp* irp, NTSTATUS status);
+    static void cancelHeld(KDeviceObject* device, KIrp* irp);
+    Pipe* pipeFor(void* handle);
+
+    mutable std::mutex m_lock;
+    std::vector<uint8_t> m_deviceDescriptor;
+    std::vector<uint8_t> m_configuration;
+    std::map<uint8_t, std::vector<uint8_t>> m_strings;
+    bool m_highSpeed = false;
+    std::map<uint8_t, ControlHandler> m_classHandlers;
+    std::map<uint8_t, ControlHandler> m_vendorHandlers;
+    int m_registerRequest = -1;
+    std::vector<uint8_t> m_registers;
+    std::map<uint8_t, std::deque<std::vector<uint8_t>>> m_inData;
+    std::map<uint8_t, std::vector<uint8_t>> m_outData;
+    std::vector<Fault> m_faults;
+    // Held requests and the endpoint each waits on (0: held by a fault).
+    std::vector<std::pair<KIrp*, uint8_t>> m_held;
+    std::vector<std::unique_ptr<Pipe>> m_pipes;
+    uint8_t m_configurationValue = 0xFF;
+    std::map<uint8_t, uint8_t> m_alternates;
+    char m_configurationToken = 0;
+    std::vector<SimUsbRequestRecord> m_requests;
+};
