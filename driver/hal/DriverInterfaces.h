@@ -196,6 +196,14 @@ constexpr GUID IID_IRenderUnitLink = MakeGuid("20C8868C-E090-4CEF-BD03-B80F0ECD7
 constexpr GUID ComponentIdAdapter = MakeGuid("8F1275F0-26E9-4264-BA4D-39FFF01D94AA");
 // The port class of the WaveRT filters.
 constexpr GUID ClassIdPortWaveRT = MakeGuid("CC9BE57A-EB9E-42B4-94FC-0CAD3DBCE7FA");
+// The port classes of the topology filter and of the cyclic wave port.
+constexpr GUID ClassIdPortTopology = MakeGuid("B4C90A32-5791-11D0-86F9-00A0C911B544");
+constexpr GUID ClassIdPortWaveCyclic = MakeGuid("B4C90A2A-5791-11D0-86F9-00A0C911B544");
+// Every miniport of the driver answers it with the name its filter is registered under.
+constexpr GUID IID_IFilterName = MakeGuid("1C704CEB-6111-4878-A9AF-0575E1C79F76");
+// The driver's two private device interfaces.
+constexpr GUID InterfaceClassEnumPrivate = MakeGuid("95CE47C5-4AFD-4C11-AB87-3427D6FD443D");
+constexpr GUID InterfaceClassAsioPrivate = MakeGuid("6A33D5AD-6784-4281-80E5-D6ECF0B23528");
 
 // ---------------------------------------------------------------------------
 // The adapter and the hardware classes

@@ -87,3 +87,29 @@ std::u16string DevicePropertyString(KDeviceObject* device, const KDeviceProperty
     const auto found = device->stringProperties.find({setName(key.set), key.id});
     return found == device->stringProperties.end() ? std::u16string() : found->second;
 }
+
+KDeviceObject* IoGetAttachedDeviceReference(KDeviceObject* device)
+{
+    KDeviceObject* top = IoGetAttachedDevice(device);
+    if (top)
+        ++top->ReferenceCount;
+    return top;
+}
+
+void ObDereferenceObject(KDeviceObject* device)
+{
+    if (device)
+        --device->ReferenceCount;
+}
+
+void IoDetachDevice(KDeviceObject* lowerDevice)
+{
+    if (lowerDevice)
+        lowerDevice->AttachedDevice = nullptr;
+}
+
+void IoDeleteDevice(KDeviceObject* device)
+{
+    if (device)
+        device->deletePending = true;
+}
