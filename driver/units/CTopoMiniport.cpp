@@ -1,0 +1,45 @@
+#include "CTopoMiniport.h"
+
+CTopoMiniport::CTopoMiniport(IUnknown* outer)
+    : CUnknown(outer)
+{
+}
+
+NTSTATUS CTopoMiniport::NonDelegatingQueryInterface(const GUID& iid, void** object)
+{
+    if (!object)
+        return STATUS_INVALID_PARAMETER;
+    if (iid == IID_IUnknown || iid == IID_IMiniport)
+        *object = static_cast<IMiniport*>(this);
+    else if (iid == IID_IFilterName)
+        *object = static_cast<IFilterName*>(this);
+    else
+        return CUnknown::NonDelegatingQueryInterface(iid, object);
+    static_cast<IMiniport*>(this)->AddRef();
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS CTopoMiniport::Init(IUnknown* adapter, KResourceList*, IPort* port)
+{
+    return adapter && port ? STATUS_SUCCESS : STATUS_INVALID_PARAMETER;
+}
+
+NTSTATUS CTopoMiniport::GetName(const char16_t** name)
+{
+    if (!name)
+        return STATUS_INVALID_PARAMETER;
+    *name = u"Topology";
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS CreateTopologyMiniport(IUnknown** miniport, const GUID&, IUnknown* outer, PoolType poolType)
+{
+    if (!miniport)
+        return STATUS_INVALID_PARAMETER;
+    CTopoMiniport* created = new (poolType, CTopoMiniport::poolTag()) CTopoMiniport(outer);
+    if (!created)
+        return STATUS_INSUFFICIENT_RESOURCES;
+    *miniport = static_cast<IMiniport*>(created);
+    (*miniport)->AddRef();
+    return STATUS_SUCCESS;
+}
