@@ -3,7 +3,7 @@
 #include "CIniFile.h"
 #include "CUSBDev.h"
 #include "DriverSettings.h"
-#include "HalSelection.h"
+#include "HalSelectionTable.h"
 #include "KDeviceObject.h"
 
 #include <cstring>
@@ -314,11 +314,46 @@ NTSTATUS CUSBDev::UsbCreateUSBHal()
     if (!control)
         return STATUS_UNSUCCESSFUL;
     m_audioControlInterface = control->bInterfaceNumber;
-    const HalSelectionRow* row = HalSelection::choose(control->bInterfaceProtocol, m_vendorId, m_productId);
+    HalSelectionFacts facts{};
+    facts.vendorId = m_vendorId;
+    facts.productId = m_productId;
+    facts.audioControlProtocol = control->bInterfaceProtocol;
+    facts.audioControlInterface = m_audioControlInterface;
+    const HalSelectionTable& table = HalSelectionTable::current();
+    NTSTATUS found = STATUS_NOT_FOUND;
+    const HalSelectionRow* row = table.find(HalSelectionStage::FixedDevice, facts, &found);
+    if (!row) {
+        HalSelectionStage stage;
+        if (control->bInterfaceProtocol == 0x20)
+            stage = HalSelectionStage::AudioClass20;
+        else if (control->bInterfaceProtocol == 0)
+            stage = HalSelectionStage::AudioClass10;
+        else
+            return STATUS_UNSUCCESSFUL;
+        // The chip maker's marker: string 0x32 (1.0 devices ask 0x50 first).
+        char marker[HalMarkerBytes + 1] = {};
+        char16_t text[HalMarkerBytes / 2] = {};
+        uint32_t characters = 0;
+        bool read = stage == HalSelectionStage::AudioClass10
+            && ReadString(0x50, text, HalMarkerBytes / 2, &characters);
+        if (!read)
+            read = ReadString(0x32, text, HalMarkerBytes / 2, &characters);
+        if (read) {
+            for (uint32_t i = 0; i < characters && i < HalMarkerBytes; ++i)
+                marker[i] = text[i] < 0x80 ? static_cast<char>(text[i]) : '?';
+            facts.marker = marker;
+        } else if (stage == HalSelectionStage::AudioClass10) {
+            stage = HalSelectionStage::AudioClass10Unmarked;
+        }
+        found = STATUS_NOT_FOUND;
+        row = table.find(stage, facts, &found);
+    }
     if (!row)
         return STATUS_UNSUCCESSFUL;
+    if (!row->factory)
+        return row->failure;
     INonDelegatingUnknown* hal = nullptr;
-    NTSTATUS status = row->create(&hal, static_cast<IUsbDev*>(this), m_vendorId, m_productId);
+    NTSTATUS status = row->factory(&hal, static_cast<IUsbDev*>(this), facts);
     if (!NT_SUCCESS(status))
         return status;
     if (!hal)
@@ -344,7 +379,7 @@ NTSTATUS CUSBDev::UsbCreateUSBHal()
     m_halCommon = static_cast<IDeviceCommon*>(common);
     m_halPower = static_cast<IAdapterPowerManagement*>(power);
     m_halAudio = static_cast<IAudioHal*>(audio);
-    m_suspendAllowed = row->suspendAllowed ? 1 : 0;
+    m_suspendAllowed = (row->flags & HalRowSuspendDisallowed) ? 0 : 1;
     return STATUS_SUCCESS;
 }
 
