@@ -101,6 +101,8 @@ void CHalUsbAudio::stopInterrupt()
     m_stopRequested = true;
     m_wake.set();
     KeWaitForSingleObject(m_threadDone, nullptr);
+    // The routine returns right after it signalled; the object goes after that.
+    KeWaitForSingleObject(*m_thread, nullptr);
     m_thread.reset();
     if (m_interfaceInfo)
         ExFreePoolWithTag(m_interfaceInfo, m_tag);

@@ -245,7 +245,10 @@ void tst_Uac10Headset::interruptsReachUnitsAndCallback()
     Notices notices;
     CallbackRegistration registration = 0;
     QCOMPARE(rig->common()->RegisterHalCallback(&Notices::routine, &notices, &registration), STATUS_SUCCESS);
-    // The thread's first round (every unit once) ends before the device answers a transfer.
+    // The thread asks every unit once after its first transfer went out; a
+    // first message handled (its transfer taken, then sent again) comes after that.
+    QTRY_VERIFY_WITH_TIMEOUT(rig->device().heldRequests() == 1, 60000);
+    rig->device().sendIn(SimUsbHeadsets::uac1StatusEndpoint, {0x00, 0x03});
     QTRY_VERIFY_WITH_TIMEOUT(rig->device().heldRequests() == 1, 60000);
     notices.clear();
     rig->device().sendIn(SimUsbHeadsets::uac1StatusEndpoint, {0x01, 0x02}); // another interface's
