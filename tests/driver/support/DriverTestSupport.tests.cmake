@@ -11,7 +11,9 @@ if(NOT TARGET DriverTestSupport)
         ${CMAKE_CURRENT_LIST_DIR}/FakeStreamEngine.cpp ${CMAKE_CURRENT_LIST_DIR}/FakeStreamEngine.h
         ${CMAKE_CURRENT_LIST_DIR}/FixtureHal.cpp ${CMAKE_CURRENT_LIST_DIR}/FixtureHal.h
         ${CMAKE_CURRENT_LIST_DIR}/FakeUsbAdapter.cpp ${CMAKE_CURRENT_LIST_DIR}/FakeUsbAdapter.h
-        ${CMAKE_CURRENT_LIST_DIR}/UacDriverRig.cpp ${CMAKE_CURRENT_LIST_DIR}/UacDriverRig.h)
+        ${CMAKE_CURRENT_LIST_DIR}/UacDriverRig.cpp ${CMAKE_CURRENT_LIST_DIR}/UacDriverRig.h
+        ${CMAKE_CURRENT_LIST_DIR}/FakeTypeNode.cpp ${CMAKE_CURRENT_LIST_DIR}/FakeTypeNode.h
+        ${CMAKE_CURRENT_LIST_DIR}/HalNoticeRecorder.cpp ${CMAKE_CURRENT_LIST_DIR}/HalNoticeRecorder.h)
     target_include_directories(DriverTestSupport PUBLIC ${CMAKE_CURRENT_LIST_DIR})
     target_link_libraries(DriverTestSupport PUBLIC ZORVI_TZ4 ZorviUsbSim Qt5::Test)
 endif()

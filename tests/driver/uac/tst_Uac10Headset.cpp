@@ -5,6 +5,7 @@
 // subdevices, status interrupts, power changes, unplugging and removal.
 #include "KPnpManager.h"
 #include "KernelPool.h"
+#include "HalNoticeRecorder.h"
 #include "KernelTestScope.h"
 #include "TestMain.h"
 #include "UacDriverRig.h"
@@ -17,35 +18,6 @@
 Q_DECLARE_METATYPE(std::vector<uint8_t>)
 
 namespace {
-constexpr GUID pcm = MakeGuid("00000001-0000-0010-8000-00AA00389B71");
-
-// The notifications on the device's callback object, as their records came.
-struct Notices
-{
-    std::mutex lock;
-    std::vector<uint32_t> nodes;
-
-    static void routine(void* context, void* argument1, void*)
-    {
-        auto* self = static_cast<Notices*>(context);
-        const auto* notice = static_cast<const ControlChangeNotice*>(argument1);
-        if (notice->kind != 1 || notice->reason != 1 || notice->reserved != 0)
-            return;
-        std::lock_guard<std::mutex> guard(self->lock);
-        self->nodes.push_back(notice->unitId);
-    }
-    size_t count(uint32_t node)
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        return static_cast<size_t>(std::count(nodes.begin(), nodes.end(), node));
-    }
-    void clear()
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        nodes.clear();
-    }
-};
-
 std::vector<uint8_t> headsetBytes()
 {
     return SimUsbHeadsets::uac1Headset().configuration;
@@ -178,7 +150,7 @@ void tst_Uac10Headset::formatsByteForByte()
     expected.cbSize = 22;
     expected.wValidBitsPerSample = 16;
     expected.dwChannelMask = 0x3;
-    expected.SubFormat = pcm;
+    expected.SubFormat = UacSubFormats::pcm;
     auto render = rig->formats(0);
     QCOMPARE(render.size(), size_t(2));
     QVERIFY(std::memcmp(&render[0], &expected, sizeof(expected)) == 0);
@@ -242,9 +214,9 @@ void tst_Uac10Headset::interruptsReachUnitsAndCallback()
 {
     auto rig = makeRig(headsetBytes());
     QCOMPARE(rig->loadAndStart(), STATUS_SUCCESS);
-    Notices notices;
+    HalNoticeRecorder notices;
     CallbackRegistration registration = 0;
-    QCOMPARE(rig->common()->RegisterHalCallback(&Notices::routine, &notices, &registration), STATUS_SUCCESS);
+    QCOMPARE(rig->common()->RegisterHalCallback(&HalNoticeRecorder::routine, &notices, &registration), STATUS_SUCCESS);
     // The thread asks every unit once after its first transfer went out; a
     // first message handled (its transfer taken, then sent again) comes after that.
     QTRY_VERIFY_WITH_TIMEOUT(rig->device().heldRequests() == 1, 60000);
@@ -257,7 +229,7 @@ void tst_Uac10Headset::interruptsReachUnitsAndCallback()
     QTRY_VERIFY_WITH_TIMEOUT(notices.count(2) == 1, 60000);
     QCOMPARE(notices.count(1), size_t(1));
     QCOMPARE(notices.count(7), size_t(1));
-    QCOMPARE(notices.nodes.size(), size_t(3));
+    QCOMPARE(notices.nodes().size(), size_t(3));
     QTRY_VERIFY_WITH_TIMEOUT(rig->device().heldRequests() == 1, 60000);
     QCOMPARE(rig->common()->UnregisterHalCallback(registration), STATUS_SUCCESS);
 }
