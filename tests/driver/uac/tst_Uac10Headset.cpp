@@ -5,6 +5,7 @@
 // subdevices, status interrupts, power changes, unplugging and removal.
 #include "KPnpManager.h"
 #include "KernelPool.h"
+#include "FakeTypeNode.h"
 #include "HalNoticeRecorder.h"
 #include "KernelTestScope.h"
 #include "TestMain.h"
@@ -53,6 +54,8 @@ private slots:
     void interruptsReachUnitsAndCallback();
     void unplugEndsTheThread();
     void powerChangesReachEnginesAndThread();
+    void bindingPassEndsOnACycle();
+    void renamingTakesTheLowestFreeNumber();
 
 private:
     std::unique_ptr<UacDriverRig> makeRig(const std::vector<uint8_t>& configuration)
@@ -259,6 +262,62 @@ void tst_Uac10Headset::powerChangesReachEnginesAndThread()
     QCOMPARE(KPnpManager::setDevicePower(rig->physicalDevice(), PowerDeviceD0), STATUS_SUCCESS);
     QCOMPARE(rig->engine(2)->powerState(), PowerDeviceD0);
     QVERIFY(rig->hal()->interruptThreadRunning());
+    QCOMPARE(rig->subdevices().size(), size_t(4));
+}
+
+// Catches a chain of device-given ids that loops for ever, a node bound that
+// has several sources, and a bound node not registered with its selector.
+void tst_Uac10Headset::bindingPassEndsOnACycle()
+{
+    auto rig = makeRig(headsetBytes());
+    QCOMPARE(rig->loadAndStart(), STATUS_SUCCESS);
+    CHalUsbAudio* hal = rig->hal();
+    // Selector 50 -> 51 -> 52 -> 51 (a loop); 53 has two sources and is not on the chain.
+    FakeTypeNode* selector = FakeTypeNode::create(50, NodeOutputSelector, {51});
+    FakeTypeNode* first = FakeTypeNode::create(51, NodeVolume, {52});
+    FakeTypeNode* second = FakeTypeNode::create(52, NodeMute, {51});
+    FakeTypeNode* wide = FakeTypeNode::create(53, NodeMixer, {51, 52});
+    selector->setCurrentType(TerminalHeadSet, false);
+    for (FakeTypeNode* node : {selector, first, second, wide}) {
+        QCOMPARE(hal->AddUnit(node), STATUS_SUCCESS);
+        static_cast<IAudioUnit*>(node)->Release();
+    }
+    QCOMPARE(hal->bindingPass(), STATUS_SUCCESS);
+    QCOMPARE(first->notifications(), 1);
+    QCOMPARE(first->notifiedType(), uint32_t(TerminalHeadSet));
+    QCOMPARE(second->notifications(), 1);
+    QCOMPARE(wide->notifications(), 0);
+    QCOMPARE(selector->listenerCount(), size_t(2));
+}
+
+// Catches a renamed engine that takes the number another engine of its type
+// and direction holds (its filter would not register): the first headphone
+// output becomes a speaker and comes back, next to the second one.
+void tst_Uac10Headset::renamingTakesTheLowestFreeNumber()
+{
+    auto rig = makeRig(headsetBytes());
+    QCOMPARE(rig->loadAndStart(), STATUS_SUCCESS);
+    FakeTypeNode* selector = FakeTypeNode::create(60, NodeOutputSelector, {});
+    QCOMPARE(rig->engine(0)->AddUnit(selector), STATUS_SUCCESS);
+    static_cast<IAudioUnit*>(selector)->Release();
+    void* answered = nullptr;
+    // Headphones 3 have node 3.
+    QCOMPARE(rig->node(3)->QueryInterface(IID_ITerminalUnit, &answered), STATUS_SUCCESS);
+    ITerminalUnit* terminal = static_cast<ITerminalUnit*>(answered);
+    IAudioHal* audio = rig->hal();
+    terminal->SetTerminalTypeValue(TerminalSpeaker);
+    selector->setCurrentType(TerminalSpeaker, true);
+    QCOMPARE(audio->NeedReenumStreamEngineType(0, 0, 0), STATUS_SUCCESS);
+    QCOMPARE(UacDriverRig::text(rig->engineName(0)), std::string("SPKOut00"));
+    terminal->SetTerminalTypeValue(TerminalHeadphone);
+    selector->setCurrentType(TerminalHeadphone, true);
+    QCOMPARE(audio->NeedReenumStreamEngineType(0, 0, 0), STATUS_SUCCESS);
+    terminal->Release();
+    QCOMPARE(UacDriverRig::text(rig->engineName(0)), std::string("HPOut00"));
+    QCOMPARE(UacDriverRig::text(rig->engineName(1)), std::string("HPOut01"));
+    QCOMPARE(rig->subdevices().size(), size_t(4));
+    // Nothing changed since: nothing is renamed.
+    QCOMPARE(audio->NeedReenumStreamEngineType(0, 0, 0), STATUS_SUCCESS);
     QCOMPARE(rig->subdevices().size(), size_t(4));
 }
 
