@@ -37,6 +37,11 @@ CHalUAC10::CHalUAC10(IUnknown* outer, uint16_t vendorId, uint16_t productId)
 {
 }
 
+CHalUAC10::~CHalUAC10()
+{
+    Stop();
+}
+
 NTSTATUS CHalUAC10::create(INonDelegatingUnknown** hal, IUnknown* adapter, const HalSelectionFacts& facts)
 {
     if (!hal)

@@ -31,6 +31,11 @@ CHalUAC20::CHalUAC20(IUnknown* outer, uint16_t vendorId, uint16_t productId, boo
 {
 }
 
+CHalUAC20::~CHalUAC20()
+{
+    stopInterrupt();
+}
+
 NTSTATUS CHalUAC20::create(INonDelegatingUnknown** hal, IUnknown* adapter, const HalSelectionFacts& facts)
 {
     if (!hal)

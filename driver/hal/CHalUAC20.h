@@ -12,6 +12,9 @@ class CHalUAC20 : public CHalUsbAudio
 public:
     static constexpr uint32_t poolTag() { return PoolTag("UAC2"); }
 
+    // Ends the interrupt thread while the class's own parts still exist.
+    ~CHalUAC20() override;
+
     CHalUAC20(IUnknown* outer, uint16_t vendorId, uint16_t productId, bool chip8130 = false);
 
     // IDeviceCommon
