@@ -37,6 +37,7 @@ std::vector<uint8_t> mutate(std::vector<uint8_t> bytes, std::mt19937& random, st
     if (offsets.size() < 2 || bytes.size() <= 9)
         return bytes;
     const size_t d = offsets[1 + pick(offsets.size() - 1)];
+    // The walk above stops at a broken length, so the chosen descriptor starts inside the bytes.
     switch (pick(6)) {
     case 0: { // truncated: the configuration ends inside a descriptor
         const size_t cut = 9 + pick(bytes.size() - 9);
@@ -67,7 +68,7 @@ std::vector<uint8_t> mutate(std::vector<uint8_t> bytes, std::mt19937& random, st
         what = "bLength changed at " + std::to_string(d);
         break;
     case 4: { // ids naming themselves or another unit (sources, links, clocks, pin counts)
-        if (bytes[d] > 4) {
+        if (bytes[d] > 4 && d + bytes[d] <= bytes.size()) {
             const size_t field = 3 + pick(bytes[d] - 3);
             bytes[d + field] = random() % 2 ? bytes[d + 3] : static_cast<uint8_t>(pick(12));
             what = "id field " + std::to_string(field) + " at " + std::to_string(d);
