@@ -42,6 +42,11 @@ public:
 
     static NTSTATUS create(INonDelegatingUnknown** hal, IUnknown* adapter, const HalSelectionFacts& facts);
 
+    // The probe's step for the first microphone engine: with a node of kind
+    // 23 or 24 among its units, bit 0x1000 or 0x200 goes into word 0 of its
+    // input terminal node's 32-byte endpoint record.
+    void markMicrophone();
+
 protected:
     NTSTATUS createDescriptorUnit(uint8_t* descriptor) override;
     uint16_t interruptPacketSize() const override { return 6; }
@@ -52,7 +57,6 @@ protected:
     void handleInterrupt(const uint8_t* data, uint32_t length) override;
 
 private:
-    void markMicrophone();
     void registerAsioEntry();
 
     bool m_chip8130;

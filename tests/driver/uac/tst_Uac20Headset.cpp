@@ -2,6 +2,7 @@
 // points: the clock's rates as formats, the channel layout, Type III and raw
 // data formats, the clock selector refused, the 6-byte interrupt messages and
 // the bulk pipe, and the renaming of an engine whose terminal type changed.
+#include "CHalUAC20.h"
 #include "DriverSettings.h"
 #include "FakeTypeNode.h"
 #include "KDispatcher.h"
@@ -51,6 +52,7 @@ private slots:
     void clockSelectorFailsTheStart();
     void interruptMessagesAndBulkPipe();
     void typeChangeRenamesAfterTheDelay();
+    void microphoneBitsIntoTheEndpointRecord();
 
 private:
     static std::unique_ptr<UacDriverRig> makeRig(const SimUac2Options& options = SimUac2Options())
@@ -248,6 +250,41 @@ void tst_Uac20Headset::typeChangeRenamesAfterTheDelay()
     const auto names = rig->subdevices();
     QCOMPARE(names.size(), size_t(3));
     QCOMPARE(UacDriverRig::text(names.back()), std::string("MicOut00"));
+}
+
+// Catches the microphone bits written as a 4-byte word where a 32-byte
+// record is copied (the rest of the record lost or read past the word), and
+// bits set without a microphone feature node.
+void tst_Uac20Headset::microphoneBitsIntoTheEndpointRecord()
+{
+    auto rig = makeRig();
+    QCOMPARE(rig->loadAndStart(), STATUS_SUCCESS);
+    CUSBStream* microphone = rig->engine(1);
+    // The microphone 4 has node 5; its record as the class gave it at start.
+    void* answered = nullptr;
+    QCOMPARE(rig->node(5)->QueryInterface(IID_ITerminalUnit, &answered), STATUS_SUCCESS);
+    ITerminalUnit* terminal = static_cast<ITerminalUnit*>(answered);
+    EndpointRecord before{};
+    terminal->GetEndpointRecord(&before);
+    QCOMPARE(before.featureFlags & 0x1200u, 0u);
+    QCOMPARE(before.thirdValue, 18u);
+    auto* hal = static_cast<CHalUAC20*>(rig->hal());
+    hal->markMicrophone();
+    EndpointRecord unchanged{};
+    terminal->GetEndpointRecord(&unchanged);
+    QCOMPARE(unchanged.featureFlags, before.featureFlags);
+    for (uint32_t kind : {23u, 24u}) {
+        FakeTypeNode* node = FakeTypeNode::create(70 + kind, kind, {});
+        QCOMPARE(microphone->AddUnit(node), STATUS_SUCCESS);
+        static_cast<IAudioUnit*>(node)->Release();
+    }
+    hal->markMicrophone();
+    EndpointRecord after{};
+    terminal->GetEndpointRecord(&after);
+    terminal->Release();
+    QCOMPARE(after.featureFlags, before.featureFlags | 0x1200u);
+    QCOMPARE(after.thirdValue, before.thirdValue);
+    QCOMPARE(after.secondValue, before.secondValue);
 }
 
 KBAY_TEST_MAIN(tst_Uac20Headset)
