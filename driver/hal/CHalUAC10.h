@@ -48,6 +48,9 @@ public:
 protected:
     NTSTATUS createDescriptorUnit(uint8_t* descriptor) override;
     void fixUpDescriptor(uint8_t* descriptor) override;
+    NTSTATUS streamingGeneral(const uint8_t* descriptor, StreamingPass& pass) override;
+    NTSTATUS streamingFormat(const uint8_t* descriptor, StreamingPass& pass) override;
+    NTSTATUS streamingPassEnd(CUSBStream* stream) override { return CheckTwoNodeStream(stream); }
     NTSTATUS postProbe() override { return PostProbe(); }
     uint16_t interruptPacketSize() const override { return 2; }
     int threadPriority() const override { return 24; }

@@ -49,6 +49,9 @@ public:
 
 protected:
     NTSTATUS createDescriptorUnit(uint8_t* descriptor) override;
+    NTSTATUS streamingGeneral(const uint8_t* descriptor, StreamingPass& pass) override;
+    NTSTATUS streamingFormat(const uint8_t* descriptor, StreamingPass& pass) override;
+    NTSTATUS streamingPassEnd(CUSBStream* stream) override { return CheckTwoNodeStream20(stream); }
     uint16_t interruptPacketSize() const override { return 6; }
     bool wantsBulkPipe() const override { return true; }
     int threadPriority() const override { return 16; }

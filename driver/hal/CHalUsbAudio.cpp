@@ -557,3 +557,88 @@ const uint8_t* CHalUsbAudio::nextStreamingInterface(const uint8_t* at, const uin
         return nullptr;
     return found;
 }
+
+NTSTATUS CHalUsbAudio::createLinkedStream(uint8_t terminalId, uint8_t interfaceNumber, CUSBStream** created)
+{
+    CUSBUAUnit* terminal = nullptr;
+    NTSTATUS status = FindDescriptorUnit(terminalId, &terminal);
+    if (!NT_SUCCESS(status))
+        return status;
+    if (terminal->subtype() != UacInputTerminal && terminal->subtype() != UacOutputTerminal)
+        return STATUS_INVALID_PARAMETER;
+    const uint32_t capture = terminal->subtype() == UacOutputTerminal ? 1 : 0;
+    uint32_t node = 0;
+    uint32_t clockNode = 0;
+    status = terminal->GetOutputNodeId(&node);
+    if (NT_SUCCESS(status) && m_version == 2) {
+        uint32_t clockId = 0;
+        CUSBUAUnit* clock = nullptr;
+        status = terminal->GetClockSourceId(&clockId);
+        if (NT_SUCCESS(status))
+            status = FindDescriptorUnit(clockId, &clock);
+        if (NT_SUCCESS(status))
+            status = clock->GetOutputNodeId(&clockNode);
+    }
+    if (!NT_SUCCESS(status))
+        return status;
+    CUSBStream* stream
+        = new (PoolType::NonPaged, m_tag) CUSBStream(nullptr, m_version, interfaceNumber, node, clockNode, m_tag);
+    if (!stream)
+        return STATUS_INSUFFICIENT_RESOURCES;
+    static_cast<IStreamEngine*>(stream)->AddRef();
+    status = stream->Init(capture, static_cast<IDeviceCommon*>(this), 0);
+    if (NT_SUCCESS(status))
+        status = AddStreamEngine(stream);
+    if (NT_SUCCESS(status))
+        status = LinkStreamToTopology(stream, node);
+    static_cast<IStreamEngine*>(stream)->Release();
+    if (NT_SUCCESS(status))
+        *created = stream;
+    return status;
+}
+
+NTSTATUS CHalUsbAudio::parseStreaming(const uint8_t* d, uint32_t length, uint8_t protocol)
+{
+    if (!d || length < 9 || d[0] < 9 || d[0] > length || d[5] != 1 || d[6] != 2 || d[7] != protocol)
+        return STATUS_INVALID_PARAMETER;
+    const uint8_t* end = d + length;
+    const uint8_t* pass = d;
+    NTSTATUS status = STATUS_SUCCESS;
+    while (pass) {
+        StreamingPass state;
+        state.interfaceNumber = pass[2];
+        state.alternateSetting = pass[3];
+        const uint8_t* at = pass + pass[0];
+        while (at < end) {
+            const uint32_t remaining = static_cast<uint32_t>(end - at);
+            if (remaining < 3 || at[0] < 3 || at[0] > remaining)
+                return STATUS_UNSUCCESSFUL;
+            const uint8_t type = at[1];
+            if (type == USB_INTERFACE_DESCRIPTOR_TYPE) {
+                if (at[0] < 9)
+                    return STATUS_UNSUCCESSFUL;
+                if (at[2] != state.interfaceNumber)
+                    break;
+                state.alternateSetting = at[3];
+            } else if (type == CsInterface && at[2] == 1) {
+                status = streamingGeneral(at, state);
+            } else if (type == CsInterface && at[2] == 2) {
+                status = streamingFormat(at, state);
+            } else if (type != CsInterface && type != USB_ENDPOINT_DESCRIPTOR_TYPE && type != CsEndpoint) {
+                break;
+            }
+            if (!NT_SUCCESS(status))
+                return status;
+            at += at[0];
+        }
+        if (state.stream) {
+            status = streamingPassEnd(state.stream);
+            if (NT_SUCCESS(status))
+                status = state.stream->AllocateBuffers();
+            if (!NT_SUCCESS(status))
+                return status;
+        }
+        pass = nextStreamingInterface(at, end);
+    }
+    return bindingPass();
+}

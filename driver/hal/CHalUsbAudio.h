@@ -82,6 +82,30 @@ protected:
     // A class-specific rewrite of a descriptor before its factory sees it.
     virtual void fixUpDescriptor(uint8_t* descriptor) { (void)descriptor; }
 
+    // What an AudioStreaming walk knows while it passes one interface.
+    struct StreamingPass
+    {
+        uint8_t interfaceNumber = 0;
+        uint8_t alternateSetting = 0;
+        CUSBStream* stream = nullptr; // the stream the pass created (the list holds it)
+        uint16_t formatTag = 0; // 1.0: wFormatTag of the last AS_GENERAL
+        uint8_t formatType = 0; // 2.0: of the last AS_GENERAL
+        uint32_t formats = 0;
+        uint8_t channels = 0;
+        uint32_t channelConfig = 0;
+    };
+    // The AudioStreaming walk of both versions: one pass per interface from
+    // the given one on; AS_GENERAL and FORMAT_TYPE go to the class, the end of
+    // a pass that made a stream to streamingPassEnd, and after success the binding pass.
+    NTSTATUS parseStreaming(const uint8_t* interfaceDescriptor, uint32_t length, uint8_t protocol);
+    virtual NTSTATUS streamingGeneral(const uint8_t* descriptor, StreamingPass& pass) = 0;
+    virtual NTSTATUS streamingFormat(const uint8_t* descriptor, StreamingPass& pass) = 0;
+    virtual NTSTATUS streamingPassEnd(CUSBStream* stream) = 0;
+    // The stream of an AS_GENERAL's terminal link: render for an input
+    // terminal, capture for an output terminal, 2.0 with the clock's node;
+    // initialised, listed and linked to the topology.
+    NTSTATUS createLinkedStream(uint8_t terminalId, uint8_t interfaceNumber, CUSBStream** stream);
+
     // The AudioControl walk and the link pass; protocol 0 (1.0) or 0x20 (2.0).
     NTSTATUS parseAudioControl(const uint8_t* interfaceDescriptor, uint32_t length, uint8_t protocol);
     NTSTATUS linkPass();
