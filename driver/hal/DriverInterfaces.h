@@ -196,6 +196,14 @@ constexpr GUID IID_IRenderUnitLink = MakeGuid("20C8868C-E090-4CEF-BD03-B80F0ECD7
 constexpr GUID ComponentIdAdapter = MakeGuid("8F1275F0-26E9-4264-BA4D-39FFF01D94AA");
 // The port class of the WaveRT filters.
 constexpr GUID ClassIdPortWaveRT = MakeGuid("CC9BE57A-EB9E-42B4-94FC-0CAD3DBCE7FA");
+// The port classes of the topology filter and of the cyclic wave port.
+constexpr GUID ClassIdPortTopology = MakeGuid("B4C90A32-5791-11D0-86F9-00A0C911B544");
+constexpr GUID ClassIdPortWaveCyclic = MakeGuid("B4C90A2A-5791-11D0-86F9-00A0C911B544");
+// Every miniport of the driver answers it with the name its filter is registered under.
+constexpr GUID IID_IFilterName = MakeGuid("1C704CEB-6111-4878-A9AF-0575E1C79F76");
+// The driver's two private device interfaces.
+constexpr GUID InterfaceClassEnumPrivate = MakeGuid("95CE47C5-4AFD-4C11-AB87-3427D6FD443D");
+constexpr GUID InterfaceClassAsioPrivate = MakeGuid("6A33D5AD-6784-4281-80E5-D6ECF0B23528");
 
 // ---------------------------------------------------------------------------
 // The adapter and the hardware classes
@@ -317,11 +325,59 @@ protected:
     ~IAudioHal() = default;
 };
 
-// The private ASIO interface of the adapter; its operations come with the ASIO streaming.
+struct KFileObject;
+
+// The private ASIO interface of the adapter. Every operation takes the handle
+// (file object) the request came on first; a handle the adapter does not know
+// gives STATUS_INVALID_PARAMETER, which is all an adapter answers until the
+// ASIO streaming brings the operations. "length" in/out: the buffer's size in,
+// the bytes written out. An event handle is 64 bits wide for every caller.
 class IAsioPrivate : public IUnknown
 {
+public:
+    virtual NTSTATUS Open(KFileObject*) { return STATUS_UNSUCCESSFUL; }
+    virtual NTSTATUS Close(KFileObject*) { return STATUS_UNSUCCESSFUL; }
+    virtual NTSTATUS GetDriverName(KFileObject*, void*, uint32_t*) { return STATUS_INVALID_PARAMETER; }
+    virtual NTSTATUS GetChannels(KFileObject*, void*, uint32_t) { return STATUS_INVALID_PARAMETER; }
+    virtual NTSTATUS GetChannelInfo(KFileObject*, void*, uint32_t) { return STATUS_INVALID_PARAMETER; }
+    virtual NTSTATUS SetChangeEvent(KFileObject*, const uint64_t*) { return STATUS_INVALID_PARAMETER; }
+    virtual NTSTATUS ClearChangeEvent(KFileObject*) { return STATUS_INVALID_PARAMETER; }
+    // Writes whether the handle owns the device's ASIO streaming (4 bytes).
+    virtual NTSTATUS IsOwned(KFileObject*, void*) { return STATUS_INVALID_PARAMETER; }
+    virtual NTSTATUS GetSampleTypes(KFileObject*, void*, uint32_t*) { return STATUS_INVALID_PARAMETER; }
+    virtual NTSTATUS GetLatencies(KFileObject*, void*, uint32_t*) { return STATUS_INVALID_PARAMETER; }
+    virtual NTSTATUS SetSampleType(KFileObject*, uint32_t) { return STATUS_INVALID_PARAMETER; }
+    virtual NTSTATUS SetLatency(KFileObject*, uint32_t) { return STATUS_INVALID_PARAMETER; }
+    virtual NTSTATUS GetBufferFrames(KFileObject*, void*) { return STATUS_INVALID_PARAMETER; }
+    virtual NTSTATUS GetSampleRate(KFileObject*, void*) { return STATUS_INVALID_PARAMETER; }
+    virtual NTSTATUS CanSampleRate(KFileObject*, const void*) { return STATUS_INVALID_PARAMETER; }
+    virtual NTSTATUS SetSampleRate(KFileObject*, const void*) { return STATUS_INVALID_PARAMETER; }
+    virtual NTSTATUS GetBufferSizes(KFileObject*, void*) { return STATUS_INVALID_PARAMETER; }
+    // The buffer addresses as 64-bit entries into output; length as above.
+    virtual NTSTATUS MapBuffers(KFileObject*, const void*, uint32_t, void*, uint32_t*)
+    {
+        return STATUS_INVALID_PARAMETER;
+    }
+    virtual NTSTATUS UnmapBuffers(KFileObject*) { return STATUS_INVALID_PARAMETER; }
+    virtual NTSTATUS Start(KFileObject*, const uint64_t*) { return STATUS_INVALID_PARAMETER; }
+    // May keep the request and answer STATUS_PENDING; it is completed later.
+    virtual NTSTATUS Stop(KFileObject*, KIrp*) { return STATUS_INVALID_PARAMETER; }
+    virtual NTSTATUS CanMode(KFileObject*, const void*) { return STATUS_INVALID_PARAMETER; }
+    virtual NTSTATUS SetMode(KFileObject*, const void*) { return STATUS_INVALID_PARAMETER; }
+    virtual NTSTATUS GetMode(KFileObject*, void*) { return STATUS_INVALID_PARAMETER; }
+
 protected:
     ~IAsioPrivate() = default;
+};
+
+// A miniport's name: the name its filter is registered under.
+class IFilterName : public IUnknown
+{
+public:
+    virtual NTSTATUS GetName(const char16_t** name) = 0;
+
+protected:
+    ~IFilterName() = default;
 };
 
 // The first argument of the notifications on the device's callback object: a

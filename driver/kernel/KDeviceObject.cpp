@@ -87,3 +87,29 @@ std::u16string DevicePropertyString(KDeviceObject* device, const KDeviceProperty
     const auto found = device->stringProperties.find({setName(key.set), key.id});
     return found == device->stringProperties.end() ? std::u16string() : found->second;
 }
+
+KDeviceObject* IoGetAttachedDeviceReference(KDeviceObject* device)
+{
+    KDeviceObject* top = IoGetAttachedDevice(device);
+    if (top)
+        __atomic_add_fetch(&top->ReferenceCount, 1, __ATOMIC_SEQ_CST);
+    return top;
+}
+
+void ObDereferenceObject(KDeviceObject* device)
+{
+    if (device)
+        __atomic_sub_fetch(&device->ReferenceCount, 1, __ATOMIC_SEQ_CST);
+}
+
+void IoDetachDevice(KDeviceObject* lowerDevice)
+{
+    if (lowerDevice)
+        lowerDevice->AttachedDevice = nullptr;
+}
+
+void IoDeleteDevice(KDeviceObject* device)
+{
+    if (device)
+        device->deletePending = true;
+}

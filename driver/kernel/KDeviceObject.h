@@ -6,12 +6,14 @@
 #include "Guid.h"
 #include "KernelRegistry.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
 
 struct KDeviceObject;
+struct KDriverObject;
 struct KIrp;
 
 // The driver of a device object: IoCallDriver hands it each request.
@@ -47,6 +49,17 @@ struct KDeviceObject
 
     // The string properties set on the device (friendly name, manufacturer).
     std::map<std::pair<std::string, uint32_t>, std::u16string> stringProperties;
+
+    // The driver's own memory of a device object it created (null for the bus's objects).
+    void* DeviceExtension = nullptr;
+    KDriverObject* DriverObject = nullptr;
+    // The name the I/O manager knows the object by (interface links are built from it).
+    std::u16string deviceName;
+    // References taken with IoGetAttachedDeviceReference, given back with ObDereferenceObject.
+    int32_t ReferenceCount = 0; // changed with atomic operations
+    // Set by IoDeleteDevice: the object goes once the request that removed it has returned.
+    bool deletePending = false;
+    void (*deleteRoutine)(KDeviceObject* device) = nullptr;
 };
 
 // Attaches device on top of the stack that target belongs to; returns the
@@ -54,6 +67,13 @@ struct KDeviceObject
 KDeviceObject* IoAttachDeviceToDeviceStack(KDeviceObject* device, KDeviceObject* target);
 // The object on top of the stack that device belongs to.
 KDeviceObject* IoGetAttachedDevice(KDeviceObject* device);
+// The same with a reference taken on it, and the reference's return.
+KDeviceObject* IoGetAttachedDeviceReference(KDeviceObject* device);
+void ObDereferenceObject(KDeviceObject* device);
+// Takes device out of the stack it was attached to (the object below forgets it).
+void IoDetachDevice(KDeviceObject* lowerDevice);
+// Marks a device object the driver created for deletion.
+void IoDeleteDevice(KDeviceObject* device);
 // Sets a persistent string property of the device (a wide string ended by a zero).
 NTSTATUS SetDevicePropertyString(KDeviceObject* device, const KDevicePropertyKey& key, const char16_t* value,
     uint32_t sizeInBytes);

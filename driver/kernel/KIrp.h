@@ -15,6 +15,7 @@
 #include <cstdint>
 
 struct KDeviceObject;
+struct KFileObject;
 struct KIrp;
 class KEvent;
 
@@ -61,6 +62,8 @@ struct KIoStackLocation
     uint8_t MinorFunction = 0;
     uint8_t Control = 0;
     KDeviceObject* DeviceObject = nullptr;
+    // The handle the request came on (create, close, device control), or null.
+    KFileObject* FileObject = nullptr;
     struct
     {
         uint32_t OutputBufferLength = 0;

@@ -1,0 +1,99 @@
+#pragma once
+// The port class driver as an audio adapter driver meets it. It takes the
+// driver's initialisation (its dispatch for every major function), creates the
+// adapter device of each audio function with room for its own part of the
+// device extension, keeps per adapter device the device mutex, the ports it
+// registered as subdevices by name (a second registration of a name is
+// refused), the physical connections between them and the adapter's power
+// interface, serves the requests it is handed (start, removal, power, opening
+// a filter by name) and tells its version through a port's version interface.
+#include "DriverInterfaces.h"
+#include "KIoManager.h"
+#include "KMutex.h"
+
+#include <string>
+#include <vector>
+
+// The front of an adapter's device extension that the port class keeps for itself.
+constexpr uint32_t PORT_CLASS_DEVICE_EXTENSION_SIZE = 64 * sizeof(void*);
+constexpr GUID IID_IPort = MakeGuid("B4C90A25-5791-11D0-86F9-00A0C911B544");
+constexpr GUID IID_IMiniport = MakeGuid("B4C90A24-5791-11D0-86F9-00A0C911B544");
+constexpr GUID IID_IPortClsVersion = MakeGuid("7D89A7BB-869B-4567-8DBE-1E168CC853DE");
+
+using PcStartDevice = NTSTATUS (*)(KDeviceObject* device, KIrp* irp, KResourceList* resources);
+
+// A port: the filter of one miniport on one adapter device.
+class IPort : public IUnknown
+{
+public:
+    virtual NTSTATUS Init(KDeviceObject* device, KIrp* irp, IUnknown* miniport, IUnknown* adapter,
+        KResourceList* resources)
+        = 0;
+
+protected:
+    ~IPort() = default;
+};
+
+// What a port asks of its miniport when it is initialised.
+class IMiniport : public IUnknown
+{
+public:
+    virtual NTSTATUS Init(IUnknown* adapter, KResourceList* resources, IPort* port) = 0;
+
+protected:
+    ~IMiniport() = default;
+};
+
+class IPortClsVersion : public IUnknown
+{
+public:
+    virtual uint32_t GetVersion() = 0;
+
+protected:
+    ~IPortClsVersion() = default;
+};
+
+NTSTATUS PcInitializeAdapterDriver(KDriverObject* driver, const std::u16string& registryPath, KAddDevice addDevice);
+// Creates the adapter device on the physical device's stack: extensionSize
+// bytes of extension, zero-filled, the front PORT_CLASS_DEVICE_EXTENSION_SIZE
+// of them the port class's.
+NTSTATUS PcAddAdapterDevice(KDriverObject* driver, KDeviceObject* physicalDevice, PcStartDevice start,
+    uint32_t maxObjects, uint32_t extensionSize);
+// A port of the class (topology, WaveCyclic, WaveRT) with one reference.
+NTSTATUS PcNewPort(IPort** port, const GUID& classId);
+NTSTATUS PcRegisterSubdevice(KDeviceObject* device, const char16_t* name, IUnknown* port);
+NTSTATUS PcUnregisterSubdevice(KDeviceObject* device, IUnknown* port);
+NTSTATUS PcRegisterPhysicalConnection(KDeviceObject* device, IUnknown* fromPort, uint32_t fromPin,
+    IUnknown* toPort, uint32_t toPin);
+NTSTATUS PcUnregisterPhysicalConnection(KDeviceObject* device, IUnknown* fromPort, uint32_t fromPin,
+    IUnknown* toPort, uint32_t toPin);
+// Keeps the adapter's power interface; set-power requests reach it.
+NTSTATUS PcRegisterAdapterPowerManagement(IUnknown* unknown, KDeviceObject* device);
+// Serves a request of the adapter device and completes it.
+NTSTATUS PcDispatchIrp(KDeviceObject* device, KIrp* irp);
+// The device mutex of an adapter device (null for another object).
+KMutex* PcGetDeviceMutex(KDeviceObject* device);
+
+class KPortClass
+{
+public:
+    // The version the version interface answers (11 unless set) and a failure
+    // of the next adapter initialisation.
+    static void setVersion(uint32_t version);
+    static void failInitialization(NTSTATUS status);
+    static void reset();
+
+    struct Connection
+    {
+        std::u16string from;
+        uint32_t fromPin;
+        std::u16string to;
+        uint32_t toPin;
+    };
+    // What an adapter device has registered now.
+    static std::vector<std::u16string> subdevices(KDeviceObject* device);
+    static std::vector<Connection> connections(KDeviceObject* device);
+    static bool hasPowerManagement(KDeviceObject* device);
+    // The subdevice a port is registered as, or empty.
+    static std::u16string subdeviceName(KDeviceObject* device, IUnknown* port);
+};

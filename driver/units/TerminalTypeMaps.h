@@ -1,0 +1,14 @@
+#pragma once
+// The USB terminal types (wTerminalType) as the driver's terminal types: the
+// type of an output terminal's descriptor, the current type of an input
+// terminal, and the type under which an input terminal asks the hardware
+// class for its endpoint record.
+#include <cstdint>
+
+class TerminalTypeMaps
+{
+public:
+    static uint32_t outputDescriptorType(uint16_t usbType);
+    static uint32_t inputCurrentType(uint16_t usbType);
+    static uint32_t inputRecordType(uint16_t usbType);
+};
