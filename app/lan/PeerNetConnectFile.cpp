@@ -147,7 +147,9 @@ void PeerNetConnect::onFileDataTransportPackageReceived(const QSharedPointer<Pee
             return;
         }
         const bool asked = askForNextChunk(randomFlag, package->payloadData.size(), firstPackage->fileSize());
-        if (!receivedFiles_->write(randomFlag, package->payloadData, &error)) {
+        if (socketAbandoned_)
+            return;
+        if (!receivedFiles_->writeAhead(randomFlag, package->payloadData, &error)) {
             qWarning().noquote() << "PeerNetConnect::onFileDataTransportPackageReceived: write error:" << error;
             receivingFiles_.erase(it);
             receivedFiles_->abort(randomFlag);
@@ -199,7 +201,12 @@ void PeerNetConnect::onFileDataTransportPackageReceived(const QSharedPointer<Pee
     }
     package->localFilePath = receivedFiles_->path(randomFlag);
     const bool asked = askForNextChunk(randomFlag, package->payloadData.size(), fileSize);
-    if (!receivedFiles_->write(randomFlag, package->payloadData, &error)) {
+    if (socketAbandoned_) {
+        // Not yet among the transfers the release aborted.
+        receivedFiles_->abort(randomFlag);
+        return;
+    }
+    if (!receivedFiles_->writeAhead(randomFlag, package->payloadData, &error)) {
         qWarning().noquote() << "PeerNetConnect::onFileDataTransportPackageReceived: write error, filePath:" << path
                              << error;
         receivedFiles_->abort(randomFlag);
@@ -217,6 +224,10 @@ bool PeerNetConnect::askForNextChunk(qint32 randomFlag, qint64 chunkBytes, qint6
     if (receivedFiles_->position(randomFlag) + chunkBytes >= fileSize)
         return false;
     realSendDataRequest(randomFlag, PeerNetPackage::FileDataRequest);
+    // Out now, not when this read is over. A failing flush releases the
+    // connection meanwhile: the caller checks socketAbandoned_.
+    if (tcpSocket_)
+        tcpSocket_->flush();
     return true;
 }
 

@@ -7,5 +7,5 @@ kbay_add_test(NAME tst_PeerNetLan SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_PeerNetL
               ${CMAKE_CURRENT_LIST_DIR}/LanTestDiscovery.h ${CMAKE_CURRENT_LIST_DIR}/LanTestTls.h
               LIBS KBayLan Qt5::Network LABELS lan PROGRAM discovery WRAPPER ${lan_namespace})
 kbay_add_test(NAME tst_PeerNetLanFuzz SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_PeerNetLanFuzz.cpp
-              ${CMAKE_CURRENT_LIST_DIR}/LanTestDiscovery.h ${CMAKE_CURRENT_LIST_DIR}/LanTestTls.h
+              ${CMAKE_CURRENT_LIST_DIR}/LanTestDiscovery.h ${CMAKE_CURRENT_LIST_DIR}/LanTestFuzzSeed.h ${CMAKE_CURRENT_LIST_DIR}/LanTestTls.h
               LIBS KBayLan Qt5::Network LABELS lan lan-fuzz PROGRAM discovery WRAPPER ${lan_namespace})

@@ -45,6 +45,15 @@ inline QString whyNotInNamespace()
     return QString();
 }
 
+// Skips the calling test (a test class's initTestCase: the whole class) outside
+// that namespace, saying why.
+#define LAN_TEST_SKIP_OUTSIDE_NAMESPACE()                                                                   \
+    do {                                                                                                   \
+        const QString why = LanTestDiscovery::whyNotInNamespace();                                         \
+        if (!why.isEmpty())                                                                                \
+            QSKIP(qPrintable(why));                                                                        \
+    } while (false)
+
 inline int loopbackIndex()
 {
     for (const QNetworkInterface& networkInterface : QNetworkInterface::allInterfaces()) {

@@ -2,4 +2,4 @@
 # a fixed count per run; KBAY_LAN_FUZZ_SEED repeats a run's streams.
 kbay_add_test(NAME tst_PeerNetStreamFuzz SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_PeerNetStreamFuzz.cpp
               ${CMAKE_CURRENT_LIST_DIR}/LanTestPoolSide.h ${CMAKE_CURRENT_LIST_DIR}/LanTestTls.h
-              LIBS KBayLan Qt5::Network LABELS lan lan-fuzz TIMEOUT 120)
+              ${CMAKE_CURRENT_LIST_DIR}/LanTestFuzzSeed.h LIBS KBayLan Qt5::Network LABELS lan lan-fuzz TIMEOUT 120)

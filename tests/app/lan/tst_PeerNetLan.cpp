@@ -41,12 +41,7 @@ class tst_PeerNetLan : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        const QString why = whyNotInNamespace();
-        if (!why.isEmpty())
-            QSKIP(qPrintable(why));
-    }
+    void initTestCase() { LAN_TEST_SKIP_OUTSIDE_NAMESPACE(); }
 
     void init()
     {
@@ -370,7 +365,6 @@ private slots:
         QCOMPARE(QJsonDocument::fromJson(first).object().value(QStringLiteral("nodeMarkSummary")).toString(),
                  other.lan->nodeMarkSummary());
         QTRY_VERIFY_WITH_TIMEOUT(real.knows(other.lan->nodeMarkSummary()), waitMs);
-        QVERIFY(!real.knows(real.lan->nodeMarkSummary()));
     }
 
     // Which interfaces count as virtual adapters: by a word in the

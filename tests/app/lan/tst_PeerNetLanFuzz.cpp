@@ -1,4 +1,5 @@
 #include "LanTestDiscovery.h"
+#include "LanTestFuzzSeed.h"
 #include "TestMain.h"
 
 #include <QRandomGenerator>
@@ -12,14 +13,6 @@ using namespace LanTestDiscovery;
 namespace {
 
 constexpr int fuzzDatagramCount = 3000;
-const char fuzzSeedVariable[] = "KBAY_LAN_FUZZ_SEED";
-
-quint32 fuzzSeed()
-{
-    bool ok = false;
-    const quint32 given = qEnvironmentVariable(fuzzSeedVariable).toUInt(&ok);
-    return ok ? given : QRandomGenerator::global()->generate();
-}
 
 // Random datagrams and mutations of valid ones: flipped bytes, cut ends,
 // values of the wrong type, huge address lists, long texts, oversized padding,
@@ -104,17 +97,12 @@ class tst_PeerNetLanFuzz : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        const QString why = whyNotInNamespace();
-        if (!why.isEmpty())
-            QSKIP(qPrintable(why));
-    }
+    void initTestCase() { LAN_TEST_SKIP_OUTSIDE_NAMESPACE(); }
 
     void randomDatagramsLeaveDiscoveryWorking()
     {
-        const quint32 seed = fuzzSeed();
-        std::printf("tst_PeerNetLanFuzz: seed %u (set %s to repeat)\n", seed, fuzzSeedVariable);
+        const quint32 seed = LanTestFuzzSeed::seed();
+        std::printf("tst_PeerNetLanFuzz: seed %u (set %s to repeat)\n", seed, LanTestFuzzSeed::variable);
         std::fflush(stdout);
         QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
         Node node(QStringLiteral("127.0.0.2"), LanTestTls::server());

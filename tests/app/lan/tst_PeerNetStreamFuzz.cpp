@@ -1,3 +1,4 @@
+#include "LanTestFuzzSeed.h"
 #include "LanTestPoolSide.h"
 #include "LanTestTls.h"
 #include "PeerNetPackage.h"
@@ -18,14 +19,11 @@ namespace {
 
 constexpr int fuzzWaitMs = 60000;
 constexpr int fuzzStreamCount = 64;
-const char fuzzSeedVariable[] = "KBAY_LAN_FUZZ_SEED";
+const char* const fuzzSeedVariable = LanTestFuzzSeed::variable;
 
-// The seed of this run: KBAY_LAN_FUZZ_SEED when set, else a fresh one.
 quint32 fuzzSeed()
 {
-    bool ok = false;
-    const quint32 given = qEnvironmentVariable(fuzzSeedVariable).toUInt(&ok);
-    return ok ? given : QRandomGenerator::global()->generate();
+    return LanTestFuzzSeed::seed();
 }
 
 // The bytes of valid streams, one entry a package, and their mutations.
