@@ -266,30 +266,10 @@ bool PeerNetReceivedFiles::begin(qint32 randomFlag, const QString& path, qint64 
 
 bool PeerNetReceivedFiles::write(qint32 randomFlag, const QByteArray& chunk, QString* error)
 {
-    const auto found = files_.constFind(randomFlag);
-    if (found == files_.constEnd()) {
-        if (error)
-            *error = QStringLiteral("no file is receiving under %1").arg(randomFlag);
+    if (!writeAhead(randomFlag, chunk, error))
         return false;
-    }
-    Incoming& incoming = **found;
-    const QString failed = incoming.settle();
-    if (!failed.isEmpty())
-        return fail(randomFlag, error, failed);
-    if (chunk.size() > incoming.size - incoming.position)
-        return fail(randomFlag, error,
-                    QStringLiteral("received file %1: a chunk of %2 bytes at %3 passes its size %4")
-                        .arg(incoming.path).arg(chunk.size()).arg(incoming.position).arg(incoming.size));
-    qint64 done = 0;
-    while (done < chunk.size()) {
-        const qint64 written = incoming.file->write(chunk.constData() + done, chunk.size() - done);
-        if (written <= 0)
-            return fail(randomFlag, error, QStringLiteral("received file %1: %2").arg(incoming.path, incoming.file->errorString()));
-        done += written;
-        incoming.position += written;
-        bytesWritten_.fetchAndAddOrdered(written);
-    }
-    return true;
+    const QString failed = files_.value(randomFlag)->settle();
+    return failed.isEmpty() || fail(randomFlag, error, failed);
 }
 
 bool PeerNetReceivedFiles::writeAhead(qint32 randomFlag, const QByteArray& chunk, QString* error)
