@@ -77,8 +77,8 @@ private slots:
 
         const int before = heard.dataPackageIndex;
         second->lan->checkNow();
-        QTRY_VERIFY_WITH_TIMEOUT(first.reported(first.active).contains(secondMark), waitMs);
-        QVERIFY(first.node(secondMark).dataPackageIndex > before);
+        QTRY_VERIFY_WITH_TIMEOUT(first.node(secondMark).dataPackageIndex > before, waitMs);
+        QVERIFY(first.reported(first.active).contains(secondMark));
 
         second.reset();
         QTRY_VERIFY_WITH_TIMEOUT(first.reported(first.offline).contains(secondMark), waitMs);
@@ -122,6 +122,8 @@ private slots:
     {
         RawPeer peer;
         Node node(QStringLiteral("127.0.0.2"), LanTestTls::server());
+        // No periodic datagram comes between the ones the test sends.
+        node.settings->checkInterval = 3600000;
         QVERIFY(node.begin());
         const QString own = node.lan->nodeMarkSummary();
         const QByteArray first = peer.nextFrom(QStringLiteral("127.0.0.2"));
@@ -146,6 +148,7 @@ private slots:
     {
         RawPeer peer;
         Node node(QStringLiteral("127.0.0.2"), LanTestTls::server());
+        node.settings->checkInterval = 3600000;
         QVERIFY(node.begin());
         QCOMPARE(QJsonDocument::fromJson(peer.nextFrom(QStringLiteral("127.0.0.2"))).object()
                      .value(QStringLiteral("dataPackageIndex")).toInt(), 1);
