@@ -2,10 +2,11 @@
 // program sends it (chunk by chunk, each asked for by the receiver, written into
 // the receiving folder), against a plain TCP copy of the same file into the same
 // folder in the same run (a sender and a receiver thread on plain sockets, 1 MiB
-// reads and writes). The same transfer with "lanRequireTls" off shows what the
-// encryption costs. bench_lan_file_transfer [MiB] [folder] [rounds].
+// reads and writes). The same transfer with "lanRequireTls" off, and the file as
+// one TLS stream without packages, show what the encryption costs.
+// bench_lan_file_transfer [MiB] [folder] [rounds].
 //
-// Each round makes the three copies in turn, its first a different one each
+// Each round makes the four copies in turn, its first a different one each
 // round, and removes each copy before the next: what a copy costs the kernel
 // depends on the memory the one before it freed, so every kind gets each place
 // once. Prints the median of each kind and the LAN's ratios to the plain copy
@@ -13,12 +14,14 @@
 #include "LanTestPoolSide.h"
 #include "LanTestTls.h"
 #include "PeerNetPackage.h"
+#include "PeerNetThreadPool.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QVector>
@@ -30,6 +33,8 @@
 #include <algorithm>
 #include <random>
 #include <sys/socket.h>
+#include <functional>
+#include <memory>
 #include <thread>
 #include <unistd.h>
 
@@ -175,6 +180,85 @@ double lanCopy(const QString& source, const QString& folder, bool overTls)
 }
 
 
+// The same file as one TLS stream between two sockets of the LAN's scheme, no
+// packages and no requests (the sender keeps up to 4 MiB queued): what TLS
+// through QSslSocket alone allows on this machine. Seconds from the handshake's
+// end to the received file closed, or -1.
+double tlsStreamCopy(const QString& source, const QString& target)
+{
+    PeerNetThreadPool threads(2);
+    std::atomic<int> done{0};
+    std::unique_ptr<QTcpServer> listener;
+    std::unique_ptr<QFile> received;
+    QSharedPointer<QSslSocket> accepted;
+    quint16 port = 0;
+    threads.waitRun(
+        [&] {
+            class Listener : public QTcpServer
+            {
+            public:
+                std::function<void(qintptr)> onIncoming;
+
+            protected:
+                void incomingConnection(qintptr descriptor) override { onIncoming(descriptor); }
+            };
+            auto server = std::make_unique<Listener>();
+            server->onIncoming = [&](qintptr descriptor) {
+                accepted = LanTestTls::server()->createSocket();
+                received = std::make_unique<QFile>(target);
+                if (!received->open(QIODevice::WriteOnly) || !LanTestTls::server()->startServer(accepted.data(), descriptor)) {
+                    done = -1;
+                    return;
+                }
+                QObject::connect(accepted.data(), &QIODevice::readyRead, [&] {
+                    if (received->write(accepted->readAll()) < 0)
+                        done = -1;
+                });
+                QObject::connect(accepted.data(), &QAbstractSocket::disconnected, [&] {
+                    received->write(accepted->readAll());
+                    received->close();
+                    done = 1;
+                });
+            };
+            server->listen(QHostAddress::LocalHost, 0);
+            port = server->serverPort();
+            listener = std::move(server);
+        },
+        0);
+    QElapsedTimer timer;
+    QSharedPointer<QSslSocket> sender;
+    QFile file(source);
+    threads.waitRun(
+        [&] {
+            sender = LanTestTls::client()->createSocket();
+            if (!file.open(QIODevice::ReadOnly)) {
+                done = -1;
+                return;
+            }
+            auto feed = [&] {
+                while (sender->bytesToWrite() < 4 * mib && !file.atEnd())
+                    sender->write(file.read(mib));
+                if (file.atEnd() && sender->bytesToWrite() == 0)
+                    sender->disconnectFromHost();
+            };
+            QObject::connect(sender.data(), &QSslSocket::encrypted, [&, feed] {
+                timer.start();
+                feed();
+            });
+            QObject::connect(sender.data(), &QSslSocket::encryptedBytesWritten, feed);
+            LanTestTls::client()->startClient(sender.data(), QStringLiteral("127.0.0.1"), port);
+        },
+        1);
+    QElapsedTimer cap;
+    cap.start();
+    while (done.load() == 0 && cap.elapsed() < 600000)
+        QThread::usleep(200);
+    const double seconds = timer.isValid() ? timer.nsecsElapsed() / 1e9 : -1;
+    threads.waitRun([&] { sender.clear(); }, 1);
+    threads.waitRun([&] { accepted.clear(); listener.reset(); }, 0);
+    return done.load() == 1 ? seconds : -1;
+}
+
 double median(QVector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -207,14 +291,18 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s\n", qPrintable(text));
     });
 
-    enum Kind { Plain, LanTls, LanPlain, KindCount };
-    const char* const names[KindCount] = {"plain TCP copy:", "LAN pools over TLS:", "LAN pools, lanRequireTls off:"};
+    enum Kind { Plain, LanTls, LanPlain, TlsStream, KindCount };
+    const char* const names[KindCount] = {"plain TCP copy:", "LAN pools over TLS:", "LAN pools, lanRequireTls off:",
+                                          "one TLS stream, no packages:"};
     QVector<double> seconds[KindCount];
     for (int round = 0; round < rounds; ++round) {
         for (int step = 0; step < KindCount; ++step) {
             const int kind = (round + step) % KindCount;
-            const QString target = kind == Plain ? folder.filePath("plain-copy.bin") : lanFolder.filePath("source.bin");
-            const double taken = kind == Plain ? plainCopy(source, target) : lanCopy(source, lanFolder.path(), kind == LanTls);
+            const QString target =
+                kind == Plain || kind == TlsStream ? folder.filePath("plain-copy.bin") : lanFolder.filePath("source.bin");
+            const double taken = kind == Plain       ? plainCopy(source, target)
+                                 : kind == TlsStream ? tlsStreamCopy(source, target)
+                                                     : lanCopy(source, lanFolder.path(), kind == LanTls);
             if (taken < 0 || !sameContent(source, target)) {
                 std::fprintf(stderr, "%s failed\n", names[kind]);
                 return 1;
@@ -237,5 +325,9 @@ int main(int argc, char** argv)
         std::printf("ratio, %-23s %8.3f  (goal >= 0.8: %.2f of the goal, %s)\n", kind == LanTls ? "over TLS:" : "lanRequireTls off:",
                     ratio, ratio / 0.8, ratio >= 0.8 ? "met" : "missed");
     }
+    // What the encryption alone leaves: the TLS stream against the plain copy,
+    // and the LAN over TLS against that stream.
+    std::printf("ratio, one TLS stream:        %8.3f  (the ceiling TLS sets here)\n", rate[TlsStream] / rate[Plain]);
+    std::printf("ratio, LAN over TLS / stream: %8.3f\n", rate[LanTls] / rate[TlsStream]);
     return 0;
 }
