@@ -1,11 +1,11 @@
 #pragma once
 
+#include "LanTestFuzzSeed.h"
 #include "PeerNetPackage.h"
 
 #include <QByteArray>
 #include <QFileInfo>
 #include <QList>
-#include <QRandomGenerator>
 #include <QSharedPointer>
 #include <QString>
 #include <QtEndian>
@@ -18,14 +18,12 @@
 // duplicated headers, changed counts, noise), all from one seed.
 namespace LanTestFuzz {
 
-constexpr char fuzzSeedVariable[] = "KBAY_LAN_FUZZ_SEED";
+constexpr const char* fuzzSeedVariable = LanTestFuzzSeed::variable;
 
 // The seed of this run: KBAY_LAN_FUZZ_SEED when set, else a fresh one.
 inline quint32 fuzzSeed()
 {
-    bool ok = false;
-    const quint32 given = qEnvironmentVariable(fuzzSeedVariable).toUInt(&ok);
-    return ok ? given : QRandomGenerator::global()->generate();
+    return LanTestFuzzSeed::seed();
 }
 
 // The bytes of valid streams, one entry a package, and their mutations.
