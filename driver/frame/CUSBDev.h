@@ -97,6 +97,10 @@ public:
     // bytes transferred, else 0.
     NTSTATUS VendorRequest(uint8_t request, uint16_t value, uint16_t index, bool in, void* buffer, uint32_t* length);
     NTSTATUS VendorRead(uint8_t request, uint16_t value, void* buffer, uint32_t* length);
+    // The selection's register read (one byte, request 0) and the register
+    // steps a chip needs before its class is created.
+    static NTSTATUS readSelectionRegister(void* context, uint8_t registerNumber, uint8_t* value);
+    void runRegisterSteps();
     NTSTATUS VendorWrite(uint8_t request, uint16_t value, void* buffer, uint32_t* length);
     // A string descriptor (language 0x0409) as characters, without trailing
     // blanks, at most maxCharacters of them; false when it cannot be read.

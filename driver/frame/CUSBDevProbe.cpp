@@ -319,6 +319,8 @@ NTSTATUS CUSBDev::UsbCreateUSBHal()
     facts.productId = m_productId;
     facts.audioControlProtocol = control->bInterfaceProtocol;
     facts.audioControlInterface = m_audioControlInterface;
+    facts.readRegister = &CUSBDev::readSelectionRegister;
+    facts.registerContext = this;
     const HalSelectionTable& table = HalSelectionTable::current();
     NTSTATUS found = STATUS_NOT_FOUND;
     const HalSelectionRow* row = table.find(HalSelectionStage::FixedDevice, facts, &found);
@@ -330,6 +332,13 @@ NTSTATUS CUSBDev::UsbCreateUSBHal()
             stage = HalSelectionStage::AudioClass10;
         else
             return STATUS_UNSUCCESSFUL;
+        // The chip's variant code, asked once; a stall or failure means none.
+        uint8_t code = 0;
+        uint32_t codeLength = 1;
+        facts.hasChipCode = NT_SUCCESS(VendorRead(HalChipCodeRead.request, HalChipCodeRead.registerNumber, &code,
+                                &codeLength))
+            && codeLength == 1;
+        facts.chipCode = facts.hasChipCode ? code : 0;
         // The chip maker's marker: string 0x32 (1.0 devices ask 0x50 first).
         char marker[HalMarkerBytes + 1] = {};
         char16_t text[HalMarkerBytes / 2] = {};
@@ -342,6 +351,7 @@ NTSTATUS CUSBDev::UsbCreateUSBHal()
             for (uint32_t i = 0; i < characters && i < HalMarkerBytes; ++i)
                 marker[i] = text[i] < 0x80 ? static_cast<char>(text[i]) : '?';
             facts.marker = marker;
+            facts.markerLength = characters < HalMarkerBytes ? characters : HalMarkerBytes;
         } else if (stage == HalSelectionStage::AudioClass10) {
             stage = HalSelectionStage::AudioClass10Unmarked;
         }
@@ -352,6 +362,8 @@ NTSTATUS CUSBDev::UsbCreateUSBHal()
         return STATUS_UNSUCCESSFUL;
     if (!row->factory)
         return row->failure;
+    if (row->flags & HalRowRegisterSteps)
+        runRegisterSteps();
     INonDelegatingUnknown* hal = nullptr;
     NTSTATUS status = row->factory(&hal, static_cast<IUsbDev*>(this), facts);
     if (!NT_SUCCESS(status))
@@ -381,6 +393,26 @@ NTSTATUS CUSBDev::UsbCreateUSBHal()
     m_halAudio = static_cast<IAudioHal*>(audio);
     m_suspendAllowed = (row->flags & HalRowSuspendDisallowed) ? 0 : 1;
     return STATUS_SUCCESS;
+}
+
+NTSTATUS CUSBDev::readSelectionRegister(void* context, uint8_t registerNumber, uint8_t* value)
+{
+    uint32_t length = 1;
+    const NTSTATUS status
+        = static_cast<CUSBDev*>(context)->VendorRead(HalRegisterReadRequest, registerNumber, value, &length);
+    return NT_SUCCESS(status) && length != 1 ? STATUS_UNSUCCESSFUL : status;
+}
+
+void CUSBDev::runRegisterSteps()
+{
+    // Read 4 bytes with request 0x90, write request 0x91 (value 0, index
+    // 0x100, no data), read again; what they answer does not change the choice.
+    uint8_t answer[4] = {};
+    uint32_t length = sizeof(answer);
+    VendorRequest(0x90, 0, 0, true, answer, &length);
+    VendorRequest(0x91, 0, 0x100, false, nullptr, nullptr);
+    length = sizeof(answer);
+    VendorRequest(0x90, 0, 0, true, answer, &length);
 }
 
 void CUSBDev::readAsioSettings()

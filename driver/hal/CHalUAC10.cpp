@@ -37,6 +37,28 @@ CHalUAC10::CHalUAC10(IUnknown* outer, uint16_t vendorId, uint16_t productId)
 {
 }
 
+CHalUAC10::CHalUAC10(IUnknown* outer, uint16_t vendorId, uint16_t productId, uint32_t tag)
+    : CHalUsbAudio(outer, tag, 1, vendorId, productId)
+{
+}
+
+CUSBStream* CHalUAC10::createStream(uint32_t, uint8_t interfaceNumber, uint32_t terminalNodeId, uint32_t* period)
+{
+    *period = 0;
+    return new (PoolType::NonPaged, m_tag) CUSBStream(nullptr, 1, interfaceNumber, terminalNodeId, 0, m_tag);
+}
+
+void CHalUAC10::formatChannels(CUSBStream* stream, uint8_t descriptorChannels, uint16_t* channels, uint32_t* mask)
+{
+    *channels = descriptorChannels;
+    *mask = channelMask(descriptorChannels, stream->IsCapture() == 1);
+}
+
+uint32_t CHalUAC10::genericChannelMask(uint32_t channels, bool capture)
+{
+    return channelMask(channels, capture);
+}
+
 NTSTATUS CHalUAC10::create(INonDelegatingUnknown** hal, IUnknown* adapter, const HalSelectionFacts& facts)
 {
     if (!hal)
@@ -146,12 +168,12 @@ NTSTATUS CHalUAC10::UsbParseAudioStream10Interface(const uint8_t*, const uint8_t
                     status = terminal->GetOutputNodeId(&node);
                     if (!NT_SUCCESS(status))
                         return status;
-                    stream = new (PoolType::NonPaged, poolTag())
-                        CUSBStream(nullptr, 1, interfaceNumber, node, 0, poolTag());
+                    uint32_t period = 0;
+                    stream = createStream(capture, interfaceNumber, node, &period);
                     if (!stream)
                         return STATUS_INSUFFICIENT_RESOURCES;
                     static_cast<IStreamEngine*>(stream)->AddRef();
-                    status = stream->Init(capture, static_cast<IDeviceCommon*>(this), 0);
+                    status = stream->Init(capture, static_cast<IDeviceCommon*>(this), period);
                     if (NT_SUCCESS(status))
                         status = AddStreamEngine(stream);
                     if (NT_SUCCESS(status))
@@ -172,16 +194,19 @@ NTSTATUS CHalUAC10::UsbParseAudioStream10Interface(const uint8_t*, const uint8_t
                     return STATUS_UNSUCCESSFUL;
                 WaveFormatExtensible format{};
                 format.wFormatTag = 0xFFFE;
-                format.nChannels = at[4];
-                format.nBlockAlign = static_cast<uint16_t>(at[4] * at[5]);
+                uint16_t channels = 0;
+                uint32_t mask = 0;
+                formatChannels(stream, at[4], &channels, &mask);
+                format.nChannels = channels;
+                format.nBlockAlign = static_cast<uint16_t>(channels * at[5]);
                 format.wBitsPerSample = static_cast<uint16_t>(8 * at[5]);
                 format.cbSize = 22;
                 format.wValidBitsPerSample = at[6];
                 format.SubFormat = subtypePcm;
                 const bool capture = stream->IsCapture() == 1;
-                format.dwChannelMask = channelMask(at[4], capture);
+                format.dwChannelMask = mask;
                 status = InsertWaveFormatToStream(stream, at, formatTag, alternate, &format);
-                if (NT_SUCCESS(status) && capture && at[4] < 4) {
+                if (NT_SUCCESS(status) && capture && channels < 4) {
                     format.dwChannelMask = 0;
                     format.SubFormat = subtypePcm;
                     status = InsertWaveFormatToStream(stream, at, formatTag, alternate, &format);

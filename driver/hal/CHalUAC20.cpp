@@ -31,6 +31,22 @@ CHalUAC20::CHalUAC20(IUnknown* outer, uint16_t vendorId, uint16_t productId, boo
 {
 }
 
+CUSBStream* CHalUAC20::createStream20(uint32_t, uint8_t interfaceNumber, uint32_t terminalNodeId,
+    uint32_t clockNodeId, uint32_t* period)
+{
+    *period = 0;
+    return new (PoolType::NonPaged, poolTag())
+        CUSBStream(nullptr, 2, interfaceNumber, terminalNodeId, clockNodeId, poolTag());
+}
+
+void CHalUAC20::formatChannels20(CUSBStream*, uint8_t descriptorChannels, uint32_t channelConfig,
+    uint16_t* channels, uint32_t* mask, bool* alsoMaskZero)
+{
+    *channels = descriptorChannels;
+    *mask = channelConfig;
+    *alsoMaskZero = false;
+}
+
 NTSTATUS CHalUAC20::create(INonDelegatingUnknown** hal, IUnknown* adapter, const HalSelectionFacts& facts)
 {
     if (!hal)
@@ -195,12 +211,12 @@ NTSTATUS CHalUAC20::UsbParseAudioStream20Interface(const uint8_t*, const uint8_t
                         status = clock->GetOutputNodeId(&clockNode);
                     if (!NT_SUCCESS(status))
                         return status;
-                    stream = new (PoolType::NonPaged, poolTag())
-                        CUSBStream(nullptr, 2, interfaceNumber, node, clockNode, poolTag());
+                    uint32_t period = 0;
+                    stream = createStream20(capture, interfaceNumber, node, clockNode, &period);
                     if (!stream)
                         return STATUS_INSUFFICIENT_RESOURCES;
                     static_cast<IStreamEngine*>(stream)->AddRef();
-                    status = stream->Init(capture, static_cast<IDeviceCommon*>(this), 0);
+                    status = stream->Init(capture, static_cast<IDeviceCommon*>(this), period);
                     if (NT_SUCCESS(status))
                         status = AddStreamEngine(stream);
                     if (NT_SUCCESS(status))
@@ -218,17 +234,27 @@ NTSTATUS CHalUAC20::UsbParseAudioStream20Interface(const uint8_t*, const uint8_t
                     return STATUS_INVALID_PARAMETER;
                 if (at[0] < 6)
                     return STATUS_UNSUCCESSFUL;
+                uint16_t formatChannels = 0;
+                uint32_t mask = 0;
+                bool alsoMaskZero = false;
+                formatChannels20(stream, channels, channelConfig, &formatChannels, &mask, &alsoMaskZero);
                 WaveFormatExtensible format{};
                 format.wFormatTag = 0xFFFE;
-                format.nChannels = channels;
-                format.nBlockAlign = static_cast<uint16_t>(channels * at[4]);
+                format.nChannels = formatChannels;
+                format.nBlockAlign = static_cast<uint16_t>(formatChannels * at[4]);
                 format.wBitsPerSample = static_cast<uint16_t>(8 * at[4]);
                 format.cbSize = 22;
                 format.wValidBitsPerSample = at[5];
-                format.dwChannelMask = channelConfig;
+                format.dwChannelMask = mask;
                 format.SubFormat = subtypePcm;
                 status = InsertWaveFormatToStream20(stream, stream->clockNodeId(), formatType, formats, alternate,
                     &format);
+                if (NT_SUCCESS(status) && alsoMaskZero && stream->IsCapture() == 1 && formatChannels < 4) {
+                    format.dwChannelMask = 0;
+                    format.SubFormat = subtypePcm;
+                    status = InsertWaveFormatToStream20(stream, stream->clockNodeId(), formatType, formats,
+                        alternate, &format);
+                }
                 if (!NT_SUCCESS(status))
                     return status;
             } else if (type != CsInterface) {
@@ -240,6 +266,8 @@ NTSTATUS CHalUAC20::UsbParseAudioStream20Interface(const uint8_t*, const uint8_t
             status = CheckTwoNodeStream20(stream);
             if (NT_SUCCESS(status))
                 status = stream->AllocateBuffers();
+            if (NT_SUCCESS(status))
+                status = streamParsed20(stream);
             if (!NT_SUCCESS(status))
                 return status;
         }

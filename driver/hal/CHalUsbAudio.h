@@ -61,7 +61,7 @@ public:
     // The walks of both versions (their 2.0 twins are the same code).
     NTSTATUS LinkStreamToTopology(CUSBStream* stream, uint32_t linkedNodeId);
     NTSTATUS CollectStreamUnits(CUSBStream* stream, uint32_t startNodeId);
-    NTSTATUS InsertDspMuteUnit(CUSBStream* stream);
+    virtual NTSTATUS InsertDspMuteUnit(CUSBStream* stream);
     NTSTATUS CreateDspMuteUnit(uint32_t unitId, uint32_t sourceNodeId, uint32_t channels, CUSBStream* stream);
 
     uint16_t vendorId() const { return m_vendorId; }
