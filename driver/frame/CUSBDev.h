@@ -97,9 +97,7 @@ public:
     // bytes transferred, else 0.
     NTSTATUS VendorRequest(uint8_t request, uint16_t value, uint16_t index, bool in, void* buffer, uint32_t* length);
     NTSTATUS VendorRead(uint8_t request, uint16_t value, void* buffer, uint32_t* length);
-    // The selection's register read (one byte, request 0) and the register
-    // steps a chip needs before its class is created.
-    static NTSTATUS readSelectionRegister(void* context, uint8_t registerNumber, uint8_t* value);
+    // The register steps a chip needs before its class is created.
     void runRegisterSteps();
     NTSTATUS VendorWrite(uint8_t request, uint16_t value, void* buffer, uint32_t* length);
     // A string descriptor (language 0x0409) as characters, without trailing
@@ -131,6 +129,9 @@ private:
     NTSTATUS submitIdleRequest();
     void takeOutIdleRequestAndCancel();
     void readAsioSettings();
+    // The chip maker's marker string as ASCII; false when none could be read.
+    bool readMarker(uint8_t protocol, char* marker, uint32_t size);
+    static NTSTATUS readChipRegister(void* context, uint8_t registerNumber, uint8_t* value);
 
     static void idleTimerDpc(KDpc* dpc, void* context, void* argument1, void* argument2);
     static void idleWorkItem(KWorkItem* item, void* context);

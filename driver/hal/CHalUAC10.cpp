@@ -37,6 +37,11 @@ CHalUAC10::CHalUAC10(IUnknown* outer, uint16_t vendorId, uint16_t productId)
 {
 }
 
+CHalUAC10::~CHalUAC10()
+{
+    Stop();
+}
+
 CHalUAC10::CHalUAC10(IUnknown* outer, uint16_t vendorId, uint16_t productId, uint32_t tag)
     : CHalUsbAudio(outer, tag, 1, vendorId, productId)
 {

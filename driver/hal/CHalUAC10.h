@@ -13,6 +13,9 @@ public:
     // The nine standard sampling rates a continuous range is offered at.
     static constexpr uint32_t standardRates[9] = {8000, 11025, 16000, 22050, 32000, 44100, 48000, 88200, 96000};
 
+    // Ends the interrupt thread while the class's own parts still exist.
+    ~CHalUAC10() override;
+
     CHalUAC10(IUnknown* outer, uint16_t vendorId, uint16_t productId);
 
     // IDeviceCommon

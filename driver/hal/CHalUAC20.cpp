@@ -31,6 +31,11 @@ CHalUAC20::CHalUAC20(IUnknown* outer, uint16_t vendorId, uint16_t productId, boo
 {
 }
 
+CHalUAC20::~CHalUAC20()
+{
+    stopInterrupt();
+}
+
 CUSBStream* CHalUAC20::createStream20(uint32_t, uint8_t interfaceNumber, uint32_t terminalNodeId,
     uint32_t clockNodeId, uint32_t* period)
 {

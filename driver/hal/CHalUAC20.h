@@ -12,6 +12,9 @@ class CHalUAC20 : public CHalUsbAudio
 public:
     static constexpr uint32_t poolTag() { return PoolTag("UAC2"); }
 
+    // Ends the interrupt thread while the class's own parts still exist.
+    ~CHalUAC20() override;
+
     CHalUAC20(IUnknown* outer, uint16_t vendorId, uint16_t productId, bool chip8130 = false);
 
     // IDeviceCommon
@@ -39,6 +42,11 @@ public:
 
     static NTSTATUS create(INonDelegatingUnknown** hal, IUnknown* adapter, const HalSelectionFacts& facts);
 
+    // The probe's step for the first microphone engine: with a node of kind
+    // 23 or 24 among its units, bit 0x1000 or 0x200 goes into word 0 of its
+    // input terminal node's 32-byte endpoint record.
+    void markMicrophone();
+
 protected:
     // The stream engine of a streaming interface (the generic one here) and
     // the period its Init takes (0: the engine's default).
@@ -61,7 +69,6 @@ protected:
     void handleInterrupt(const uint8_t* data, uint32_t length) override;
 
 private:
-    void markMicrophone();
     void registerAsioEntry();
 
     bool m_chip8130;

@@ -64,6 +64,10 @@ public:
     virtual NTSTATUS InsertDspMuteUnit(CUSBStream* stream);
     NTSTATUS CreateDspMuteUnit(uint32_t unitId, uint32_t sourceNodeId, uint32_t channels, CUSBStream* stream);
 
+    // The kind-13 nodes' single-source chains learn their terminal type (the
+    // last step of a successful streaming parse).
+    NTSTATUS bindingPass();
+
     uint16_t vendorId() const { return m_vendorId; }
     uint16_t productId() const { return m_productId; }
     uint8_t audioControlInterface() const { return m_audioControlInterface; }
@@ -81,8 +85,6 @@ protected:
     // The AudioControl walk and the link pass; protocol 0 (1.0) or 0x20 (2.0).
     NTSTATUS parseAudioControl(const uint8_t* interfaceDescriptor, uint32_t length, uint8_t protocol);
     NTSTATUS linkPass();
-    // The kind-13 nodes' single-source chains learn their terminal type.
-    NTSTATUS bindingPass();
     // A status interrupt of a unit: terminals refresh every stream engine's
     // miniport; other units announce their nodes (1.0 every node after its
     // Update, 2.0 the node the unit names).

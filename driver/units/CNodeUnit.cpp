@@ -9,11 +9,7 @@ CNodeUnit::CNodeUnit(uint32_t id, uint32_t kind)
 {
 }
 
-CNodeUnit::~CNodeUnit()
-{
-    if (m_clock)
-        m_clock->Release();
-}
+CNodeUnit::~CNodeUnit() = default;
 
 NTSTATUS CNodeUnit::NonDelegatingQueryInterface(const GUID& iid, void** object)
 {
@@ -38,10 +34,6 @@ NTSTATUS CNodeUnit::NonDelegatingQueryInterface(const GUID& iid, void** object)
 
 void CNodeUnit::setClockEntity(IClockLinkUnit* entity)
 {
-    if (entity)
-        entity->AddRef();
-    if (m_clock)
-        m_clock->Release();
     m_clock = entity;
 }
 

@@ -21,7 +21,8 @@ public:
 
     void setTerminalType(uint32_t type) { m_terminalType = type; }
     void setEndpointRecord(const EndpointRecord& record) { m_endpointRecord = record; }
-    // The clock source whose rates a clock node answers (kept with a reference).
+    // The clock source whose rates a clock node answers; it owns the node,
+    // so the node keeps it without a reference.
     void setClockEntity(IClockLinkUnit* entity);
 
     // IAudioUnit
