@@ -113,6 +113,9 @@ public:
     uint32_t configurationLength() const { return m_configurationLength; }
     bool selectiveSuspendEnabled() const { return m_selectiveSuspendEnabled != 0; }
     void setSuspendAllowed(bool allowed) { m_suspendAllowed = allowed ? 1 : 0; }
+    bool suspendAllowed() const { return m_suspendAllowed != 0; }
+    // The hardware class's device interface (null before the selection).
+    IDeviceCommon* halCommon() const { return m_halCommon; }
     bool idleTimerSet() const;
     bool idleRequestOutstanding() const;
     int32_t busyCount() const { return m_busyCount.load(); }
