@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+// A chip that reports no variant code, in the tests' tables of cases.
+constexpr int noChipCode = -1;
+
 class ChipRig
 {
 public:

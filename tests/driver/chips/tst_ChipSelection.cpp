@@ -10,10 +10,6 @@
 
 #include <QTest>
 
-namespace {
-constexpr int noCode = -1;
-} // namespace
-
 class tst_ChipSelection : public QObject
 {
     Q_OBJECT
@@ -54,35 +50,35 @@ void tst_ChipSelection::choosesTheClass_data()
     };
     // Fixed devices, whatever their strings say.
     row("fixed 0BDA:8773", F::C028X1, "SVA132", 0x50, 6, 0x0BDA, 0x8773, "CHalPelmar028X1");
-    row("fixed 3837:6046", F::C5063, "", 0, noCode, 0x3837, 0x6046, "CHal5063A");
+    row("fixed 3837:6046", F::C5063, "", 0, noChipCode, 0x3837, 0x6046, "CHal5063A");
     row("fixed 3837:6009", F::C5063, "SVA192", 0x50, 8, 0x3837, 0x6009, "CHal5063A");
     // USB Audio Class 2.0 by string 0x32.
-    row("8427X1 0D8C:0326", F::C8427X1, "8427X1", 0x32, noCode, 0x0D8C, 0x0326, "CHalQNR8427X1S21U");
-    row("8427X1 36F9:D000", F::C8427X1, "8427X1", 0x32, noCode, 0x36F9, 0xD000, "CHalQNR8427X1S21PROMAX");
-    row("8427X1-B 36F9:D001", F::C8427X1, "8427X1-B", 0x32, noCode, 0x36F9, 0xD001, "CHal8427X1");
-    row("8427X1 260D:2019", F::C8427X1, "8427X1", 0x32, noCode, 0x260D, 0x2019, "CHalKPM8427X1GHS");
-    row("8427X2", F::C8427X2, "8427X2", 0x32, noCode, 0x1234, 0x0001, "CHal8427X2");
+    row("8427X1 0D8C:0326", F::C8427X1, "8427X1", 0x32, noChipCode, 0x0D8C, 0x0326, "CHalQNR8427X1S21U");
+    row("8427X1 36F9:D000", F::C8427X1, "8427X1", 0x32, noChipCode, 0x36F9, 0xD000, "CHalQNR8427X1S21PROMAX");
+    row("8427X1-B 36F9:D001", F::C8427X1, "8427X1-B", 0x32, noChipCode, 0x36F9, 0xD001, "CHal8427X1");
+    row("8427X1 260D:2019", F::C8427X1, "8427X1", 0x32, noChipCode, 0x260D, 0x2019, "CHalKPM8427X1GHS");
+    row("8427X2", F::C8427X2, "8427X2", 0x32, noChipCode, 0x1234, 0x0001, "CHal8427X2");
     row("2.0 other marker", F::C8427X2, "SVA175", 0x32, 5, 0x1234, 0x0001, "CHalUAC20");
-    row("2.0 marker at 0x50 only", F::C8427X1, "8427X1", 0x50, noCode, 0x36F9, 0xD000, "CHalUAC20");
-    row("2.0 marker shorter than 6", F::C8427X1, "8427", 0x32, noCode, 0x36F9, 0xD000, "CHalUAC20");
+    row("2.0 marker at 0x50 only", F::C8427X1, "8427X1", 0x50, noChipCode, 0x36F9, 0xD000, "CHalUAC20");
+    row("2.0 marker shorter than 6", F::C8427X1, "8427", 0x32, noChipCode, 0x36F9, 0xD000, "CHalUAC20");
     // The 410B kind's code of registers 0x20 and 0x1A.
-    row("SVA130 code 2", F::C410B, "SVA130", 0x50, noCode, 0x1234, 1, "CHal410B", 0x04, 0x00);
-    row("SVA130 code 4", F::C410B, "SVA130", 0x50, noCode, 0x1234, 1, "CHal410B", 0x08, 0x00);
-    row("SVA130 code 1", F::C410B, "SVA130", 0x50, noCode, 0x1234, 1, "", 0x02, 0x00);
-    row("SVA130 code 10", F::C410B, "SVA130", 0x50, noCode, 0x1234, 1, "", 0x04, 0x02);
+    row("SVA130 code 2", F::C410B, "SVA130", 0x50, noChipCode, 0x1234, 1, "CHal410B", 0x04, 0x00);
+    row("SVA130 code 4", F::C410B, "SVA130", 0x50, noChipCode, 0x1234, 1, "CHal410B", 0x08, 0x00);
+    row("SVA130 code 1", F::C410B, "SVA130", 0x50, noChipCode, 0x1234, 1, "", 0x02, 0x00);
+    row("SVA130 code 10", F::C410B, "SVA130", 0x50, noChipCode, 0x1234, 1, "", 0x04, 0x02);
     row("SVA130 code 12 fails", F::C410B, "SVA130", 0x50, 2, 0x1234, 1, "", 0x08, 0x02);
-    row("SVA203 0x40", F::C410B, "SVA203", 0x50, noCode, 0x1234, 1, "CHal410B", 0x40);
-    row("SVA203 0xC0", F::C410B, "SVA203", 0x50, noCode, 0x1234, 1, "", 0xC0);
-    row("SVA203 0x41", F::C410B, "SVA203", 0x50, noCode, 0x1234, 1, "", 0x41);
-    row("SVA181 0x7E", F::C410B, "SVA181", 0x50, noCode, 0x1234, 1, "CHal410B", 0x7E);
+    row("SVA203 0x40", F::C410B, "SVA203", 0x50, noChipCode, 0x1234, 1, "CHal410B", 0x40);
+    row("SVA203 0xC0", F::C410B, "SVA203", 0x50, noChipCode, 0x1234, 1, "", 0xC0);
+    row("SVA203 0x41", F::C410B, "SVA203", 0x50, noChipCode, 0x1234, 1, "", 0x41);
+    row("SVA181 0x7E", F::C410B, "SVA181", 0x50, noChipCode, 0x1234, 1, "CHal410B", 0x7E);
     // By ids and variant codes.
-    row("SVA165 0D8C:0334", F::C028X1, "SVA165", 0x50, noCode, 0x0D8C, 0x0334, "CHalSV028X1");
-    row("SVA165 3837:6089", F::C028X1, "SVA165", 0x50, noCode, 0x3837, 0x6089, "CHal028X1");
-    row("SVA165 other", F::C028X1, "SVA165", 0x50, noCode, 0x3837, 0x6088, "CHalUAC10");
+    row("SVA165 0D8C:0334", F::C028X1, "SVA165", 0x50, noChipCode, 0x0D8C, 0x0334, "CHalSV028X1");
+    row("SVA165 3837:6089", F::C028X1, "SVA165", 0x50, noChipCode, 0x3837, 0x6089, "CHal028X1");
+    row("SVA165 other", F::C028X1, "SVA165", 0x50, noChipCode, 0x3837, 0x6088, "CHalUAC10");
     row("SVA132 code 5", F::C8251, "SVA132", 0x50, 5, 0x1234, 1, "CHal8251");
     row("SVA132 code 6", F::C8251, "SVA132", 0x50, 6, 0x1234, 1, "CHal8251");
     row("SVA132 code 2", F::C8251, "SVA132", 0x50, 2, 0x1234, 1, "CHalUAC10");
-    row("SVA132 no code", F::C8251, "SVA132", 0x50, noCode, 0x1234, 1, "CHalUAC10");
+    row("SVA132 no code", F::C8251, "SVA132", 0x50, noChipCode, 0x1234, 1, "CHalUAC10");
     row("SVA184 code 2", F::C8251, "SVA184", 0x50, 2, 0x1234, 1, "CHal8251");
     row("SVA184 code 6", F::C8251, "SVA184", 0x50, 6, 0x1234, 1, "CHalUAC10");
     row("SVA192 code 8", F::C5061, "SVA192", 0x50, 8, 0x1234, 1, "CHal5061");
@@ -123,11 +119,11 @@ void tst_ChipSelection::choosesTheClass_data()
     row("no marker, code 8, 35BB:B001", F::C017X1, "", 0, 8, 0x35BB, 0xB001, "CHalTorvel017X1");
     row("no marker, code 8, 35BB:A070", F::C017X1, "", 0, 8, 0x35BB, 0xA070, "CHalSV017X1");
     row("no marker, code 7", F::C017X1, "", 0, 7, 0x35BB, 0xA006, "");
-    row("no marker, no code, 4C4A:1102", F::C028X1, "", 0, noCode, 0x4C4A, 0x1102, "CHal028X1A");
-    row("no marker, no code, 3837:6089", F::C028X1, "", 0, noCode, 0x3837, 0x6089, "CHal028X1B");
-    row("no marker, no code, 3837:60C4", F::C028X1, "", 0, noCode, 0x3837, 0x60C4, "CHal028X1B");
-    row("no marker, no code, 0D8C:0333", F::C028X1, "", 0, noCode, 0x0D8C, 0x0333, "CHalDask028X1");
-    row("no marker, no code, other", F::C028X1, "", 0, noCode, 0x0D8C, 0x0332, "CHal028X1");
+    row("no marker, no code, 4C4A:1102", F::C028X1, "", 0, noChipCode, 0x4C4A, 0x1102, "CHal028X1A");
+    row("no marker, no code, 3837:6089", F::C028X1, "", 0, noChipCode, 0x3837, 0x6089, "CHal028X1B");
+    row("no marker, no code, 3837:60C4", F::C028X1, "", 0, noChipCode, 0x3837, 0x60C4, "CHal028X1B");
+    row("no marker, no code, 0D8C:0333", F::C028X1, "", 0, noChipCode, 0x0D8C, 0x0333, "CHalDask028X1");
+    row("no marker, no code, other", F::C028X1, "", 0, noChipCode, 0x0D8C, 0x0332, "CHal028X1");
 }
 
 // Catches a row tried out of order, a marker compared on the wrong length or
@@ -148,7 +144,7 @@ void tst_ChipSelection::choosesTheClass()
     SimChipOptions options = SimUsbChips::family(static_cast<SimChipFamily>(family));
     options.marker = marker.toStdU16String();
     options.markerIndex = static_cast<uint8_t>(markerIndex);
-    options.hasCode = code != noCode;
+    options.hasCode = code != noChipCode;
     options.code = static_cast<uint8_t>(code < 0 ? 0 : code);
     options.registers = {{0x1A, static_cast<uint8_t>(register1A)}, {0x20, static_cast<uint8_t>(register20)}};
     options.vendorId = static_cast<uint16_t>(vendor);
@@ -180,8 +176,8 @@ void tst_ChipSelection::suspendDisallowedFor410BKindMarkers_data()
     QTest::addColumn<QString>("marker");
     QTest::addColumn<int>("code");
     QTest::addColumn<bool>("allowed");
-    QTest::newRow("SVA203") << "SVA203" << noCode << false;
-    QTest::newRow("SVA181") << "SVA181" << noCode << false;
+    QTest::newRow("SVA203") << "SVA203" << noChipCode << false;
+    QTest::newRow("SVA181") << "SVA181" << noChipCode << false;
     QTest::newRow("SVA175") << "SVA175" << 5 << true;
 }
 
@@ -194,7 +190,7 @@ void tst_ChipSelection::suspendDisallowedFor410BKindMarkers()
     QFETCH(bool, allowed);
     SimChipOptions options = SimUsbChips::family(SimChipFamily::C410B);
     options.marker = marker.toStdU16String();
-    options.hasCode = code != noCode;
+    options.hasCode = code != noChipCode;
     options.code = static_cast<uint8_t>(code < 0 ? 0 : code);
     options.registers = {{0x1A, 0x40}};
     auto rig = ChipRig::make(options);
