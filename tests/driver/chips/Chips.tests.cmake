@@ -7,7 +7,7 @@ if(NOT TARGET ChipTestSupport)
     target_include_directories(ChipTestSupport PUBLIC ${CMAKE_CURRENT_LIST_DIR})
     target_link_libraries(ChipTestSupport PUBLIC DriverTestSupport ZORVI_TZ4 ZorviUsbSim)
 endif()
-foreach(test tst_ChipSelection tst_ChipProbes)
+foreach(test tst_ChipSelection tst_ChipProbes tst_ChipParsing)
     kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
         LIBS ChipTestSupport DriverTestSupport ZORVI_TZ4 ZorviUsbSim LABELS driver driver-chips)
 endforeach()
