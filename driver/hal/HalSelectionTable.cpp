@@ -147,7 +147,8 @@ bool HalSelectionTable::meets(const HalSelectionRow& row, const HalSelectionFact
             return false;
         // Within the characters received: a shorter string never matches.
         const size_t length = row.markerLength < markerBytes ? row.markerLength : markerBytes;
-        if (facts.markerLength < length || std::strncmp(facts.marker, row.marker, length) != 0)
+        const size_t received = facts.markerLength ? facts.markerLength : strnlen(facts.marker, markerBytes);
+        if (received < length || std::strncmp(facts.marker, row.marker, length) != 0)
             return false;
     }
     if (row.noChipCode && facts.hasChipCode)

@@ -22,7 +22,8 @@ struct HalSelectionFacts
     uint8_t audioControlInterface;
     // The marker string as read (at most 104 bytes), null when none could be read.
     const char* marker;
-    // The characters the device sent; a shorter marker never matches a longer one.
+    // The characters the device sent (0: up to the marker's first zero); a
+    // shorter marker never matches a longer one.
     uint32_t markerLength;
     bool hasChipCode;
     uint8_t chipCode;
