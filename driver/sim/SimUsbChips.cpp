@@ -89,7 +89,10 @@ SimUsbDescriptorSet uac1Set(const SimChipOptions& o)
         const uint8_t output = i == 0 ? 3 : static_cast<uint8_t>(9 + 2 * i);
         b.add({0x0C, 0x24, 0x02, input, 0x01, 0x01, 0x00, o.renderChannels, 0x03, 0x00, 0x00, 0x00});
         uint8_t source = input;
-        if (i == 0) {
+        if (i == 0 && o.firstOutputThroughMixer) {
+            b.add({0x0B, 0x24, 0x04, 0x09, 0x01, input, 0x02, 0x03, 0x00, 0x00, 0x00});
+            source = 9;
+        } else if (i == 0) {
             b.add({0x0A, 0x24, 0x06, 0x02, input, 0x01, 0x03, 0x00, 0x00, 0x00});
             source = 2;
         }

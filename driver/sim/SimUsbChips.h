@@ -47,6 +47,8 @@ struct SimChipOptions
     bool renderContinuous = false;
     std::vector<uint32_t> captureRates = {8000, 48000};
     bool captureContinuous = true;
+    // 1.0: the first render path through mixer unit 9 instead of feature unit 2.
+    bool firstOutputThroughMixer = false;
     // 2.0: the microphone's channel configuration (its count stays 1).
     uint32_t microphoneConfig = 0x3;
 };

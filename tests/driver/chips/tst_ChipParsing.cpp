@@ -80,6 +80,8 @@ private slots:
     void chips410OfferOnly48kHz();
     void captureAlsoWithMaskZero_data();
     void captureAlsoWithMaskZero();
+    void mixerNodeMute_data();
+    void mixerNodeMute();
     void chip8427X1FormatsByTerminalNode();
     void chip8427X2ConvertsItsRenderStream();
 
@@ -383,6 +385,54 @@ void tst_ChipParsing::captureAlsoWithMaskZero()
         seen << format.dwChannelMask;
     }
     QCOMPARE(seen, masks);
+}
+
+void tst_ChipParsing::mixerNodeMute_data()
+{
+    QTest::addColumn<int>("family");
+    QTest::addColumn<QString>("marker");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("mixerVariant");
+    QTest::newRow("5063") << int(SimChipFamily::C5063) << "SVA196" << 8 << true;
+    QTest::newRow("5064") << int(SimChipFamily::C5064) << "SVA206" << 8 << true;
+    QTest::newRow("5248") << int(SimChipFamily::C5064) << "SVA206" << 9 << true;
+    QTest::newRow("8315") << int(SimChipFamily::C8315) << "SVA201" << 8 << false;
+    QTest::newRow("410B") << int(SimChipFamily::C410B) << "SVA175" << 5 << false;
+}
+
+// A render stream of an output terminal and a mixer node: catches the mute
+// node of the 5063, 5064 and 5248 not put behind the mixer, and the other
+// classes taking the mixer for an input terminal.
+void tst_ChipParsing::mixerNodeMute()
+{
+    QFETCH(int, family);
+    QFETCH(QString, marker);
+    QFETCH(int, code);
+    QFETCH(bool, mixerVariant);
+    SimChipOptions options = chipOf(static_cast<SimChipFamily>(family),
+        reinterpret_cast<const char16_t*>(marker.utf16()), code, 0x1234, 1, {0x0302});
+    options.firstOutputThroughMixer = true;
+    auto rig = ChipRig::make(options);
+    if (!mixerVariant) {
+        QCOMPARE(rig->loadAndStart(), STATUS_UNSUCCESSFUL);
+        return;
+    }
+    QCOMPARE(rig->loadAndStart(), STATUS_SUCCESS);
+    CUSBStream* render = rig->engine(0);
+    uint32_t mixerNode = 0;
+    QCOMPARE(ChipRig::unit(*rig, 9)->GetOutputNodeId(&mixerNode), STATUS_SUCCESS);
+    IAudioUnit* mute = nullptr;
+    for (uint32_t i = 0; i < render->GetNumOfUnit(); ++i) {
+        IAudioUnit* unit = nullptr;
+        if (NT_SUCCESS(render->GetUnit(i, &unit)) && unit->GetUnitType() == NodeMute)
+            mute = unit;
+    }
+    QVERIFY(mute);
+    QCOMPARE(rig->sourcesOf(mute), std::vector<uint32_t>{mixerNode});
+    // The output terminal now takes the mute node.
+    uint32_t outputNode = 0;
+    QCOMPARE(ChipRig::unit(*rig, 3)->GetOutputNodeId(&outputNode), STATUS_SUCCESS);
+    QCOMPARE(rig->sourcesOf(rig->node(outputNode)), std::vector<uint32_t>{mute->GetUnitId()});
 }
 
 // Catches the 8427X1's render channels taken from the descriptor, both
