@@ -49,10 +49,6 @@ protected:
     // A chip class: its units and streams under the tag.
     CHalUAC10(IUnknown* outer, uint16_t vendorId, uint16_t productId, uint32_t tag);
 
-    // The stream engine of a streaming interface (the generic one here) and
-    // the period its Init takes (0: the engine's default).
-    virtual CUSBStream* createStream(uint32_t capture, uint8_t interfaceNumber, uint32_t terminalNodeId,
-        uint32_t* period);
     // The channels and mask of a format whose descriptor gives the channels.
     virtual void formatChannels(CUSBStream* stream, uint8_t descriptorChannels, uint16_t* channels,
         uint32_t* mask);
@@ -60,6 +56,9 @@ protected:
 
     NTSTATUS createDescriptorUnit(uint8_t* descriptor) override;
     void fixUpDescriptor(uint8_t* descriptor) override;
+    NTSTATUS streamingGeneral(const uint8_t* descriptor, StreamingPass& pass) override;
+    NTSTATUS streamingFormat(const uint8_t* descriptor, StreamingPass& pass) override;
+    NTSTATUS streamingPassEnd(CUSBStream* stream) override { return CheckTwoNodeStream(stream); }
     NTSTATUS postProbe() override { return PostProbe(); }
     uint16_t interruptPacketSize() const override { return 2; }
     int threadPriority() const override { return 24; }

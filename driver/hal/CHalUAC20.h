@@ -48,19 +48,16 @@ public:
     void markMicrophone();
 
 protected:
-    // The stream engine of a streaming interface (the generic one here) and
-    // the period its Init takes (0: the engine's default).
-    virtual CUSBStream* createStream20(uint32_t capture, uint8_t interfaceNumber, uint32_t terminalNodeId,
-        uint32_t clockNodeId, uint32_t* period);
     // The channels and mask of a format from the general descriptor's channel
     // count and configuration; whether a capture format of at most 3 channels
     // is also offered with mask 0.
     virtual void formatChannels20(CUSBStream* stream, uint8_t descriptorChannels, uint32_t channelConfig,
         uint16_t* channels, uint32_t* mask, bool* alsoMaskZero);
-    // After a stream's buffers were allocated.
-    virtual NTSTATUS streamParsed20(CUSBStream* stream) { (void)stream; return STATUS_SUCCESS; }
 
     NTSTATUS createDescriptorUnit(uint8_t* descriptor) override;
+    NTSTATUS streamingGeneral(const uint8_t* descriptor, StreamingPass& pass) override;
+    NTSTATUS streamingFormat(const uint8_t* descriptor, StreamingPass& pass) override;
+    NTSTATUS streamingPassEnd(CUSBStream* stream) override { return CheckTwoNodeStream20(stream); }
     uint16_t interruptPacketSize() const override { return 6; }
     bool wantsBulkPipe() const override { return true; }
     int threadPriority() const override { return 16; }

@@ -14,6 +14,7 @@
 // terminals; a descriptor shorter than 3 bytes or than its counts need ends
 // the parse with STATUS_UNSUCCESSFUL, and nothing is read past the bytes received.
 #include "CHalBase.h"
+#include "CKernelMutexLock.h"
 #include "KEvent.h"
 #include "KSystemThread.h"
 #include "UsbRequests.h"
@@ -82,6 +83,40 @@ protected:
     // A class-specific rewrite of a descriptor before its factory sees it.
     virtual void fixUpDescriptor(uint8_t* descriptor) { (void)descriptor; }
 
+    // What an AudioStreaming walk knows while it passes one interface.
+    struct StreamingPass
+    {
+        uint8_t interfaceNumber = 0;
+        uint8_t alternateSetting = 0;
+        CUSBStream* stream = nullptr; // the stream the pass created (the list holds it)
+        uint16_t formatTag = 0; // 1.0: wFormatTag of the last AS_GENERAL
+        uint8_t formatType = 0; // 2.0: of the last AS_GENERAL
+        uint32_t formats = 0;
+        uint8_t channels = 0;
+        uint32_t channelConfig = 0;
+    };
+    // The AudioStreaming walk of both versions: one pass per interface from
+    // the given one on; AS_GENERAL and FORMAT_TYPE go to the class, the end of
+    // a pass that made a stream to streamingPassEnd, and after success the binding pass.
+    NTSTATUS parseStreaming(const uint8_t* interfaceDescriptor, uint32_t length, uint8_t protocol);
+    virtual NTSTATUS streamingGeneral(const uint8_t* descriptor, StreamingPass& pass) = 0;
+    virtual NTSTATUS streamingFormat(const uint8_t* descriptor, StreamingPass& pass) = 0;
+    virtual NTSTATUS streamingPassEnd(CUSBStream* stream) = 0;
+    // The stream of an AS_GENERAL's terminal link: render for an input
+    // terminal, capture for an output terminal, 2.0 with the clock's node;
+    // initialised, listed and linked to the topology.
+    NTSTATUS createLinkedStream(uint8_t terminalId, uint8_t interfaceNumber, CUSBStream** stream);
+    // The stream engine of a streaming interface (the generic one here) and
+    // the period its Init takes (0: the engine's default).
+    virtual CUSBStream* createStreamEngine(uint32_t capture, uint8_t interfaceNumber, uint32_t terminalNodeId,
+        uint32_t clockNodeId, uint32_t* period);
+    // After a stream's buffers were allocated.
+    virtual NTSTATUS streamBuffersAllocated(CUSBStream* stream)
+    {
+        (void)stream;
+        return STATUS_SUCCESS;
+    }
+
     // The AudioControl walk and the link pass; protocol 0 (1.0) or 0x20 (2.0).
     NTSTATUS parseAudioControl(const uint8_t* interfaceDescriptor, uint32_t length, uint8_t protocol);
     NTSTATUS linkPass();
@@ -125,8 +160,12 @@ protected:
     USBD_INTERFACE_INFORMATION* m_interfaceInfo = nullptr;
     uint8_t m_interruptPipe = 0xFF;
     uint8_t m_bulkPipe = 0xFF;
+    // Serialises what installs and removes the engines' filters: the
+    // interrupt thread's refreshes, renaming and power changes.
+    CKernelMutexLock m_miniportLock;
 
 private:
+    NTSTATUS renameChangedEngines();
     static void threadRoutine(void* context);
     static NTSTATUS transferDone(KDeviceObject* device, KIrp* irp, void* context);
     void threadMain();

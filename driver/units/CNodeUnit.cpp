@@ -37,26 +37,6 @@ void CNodeUnit::setClockEntity(IClockLinkUnit* entity)
     m_clock = entity;
 }
 
-NTSTATUS CNodeUnit::GetSourceIds(uint32_t* count, uint32_t* ids)
-{
-    if (!count || (!ids && *count))
-        return STATUS_INVALID_PARAMETER;
-    if (*count > m_sourceCount)
-        *count = m_sourceCount;
-    std::memcpy(ids, m_sources, *count * sizeof(uint32_t));
-    return STATUS_SUCCESS;
-}
-
-NTSTATUS CNodeUnit::SetSourceIds(uint32_t count, const uint32_t* ids)
-{
-    if (count > maxSources || (count && !ids))
-        return STATUS_INVALID_PARAMETER;
-    m_sourceCount = count;
-    if (count)
-        std::memcpy(m_sources, ids, count * sizeof(uint32_t));
-    return STATUS_SUCCESS;
-}
-
 NTSTATUS CNodeUnit::GetTerminalTypeCurrentValue(uint32_t* type)
 {
     if (!type)

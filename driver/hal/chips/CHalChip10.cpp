@@ -361,8 +361,8 @@ NTSTATUS CHalChip10::createDescriptorUnit(uint8_t* d)
 // ---------------------------------------------------------------------------
 // AudioStreaming
 
-CUSBStream* CHalChip10::createStream(uint32_t capture, uint8_t interfaceNumber, uint32_t terminalNodeId,
-    uint32_t* period)
+CUSBStream* CHalChip10::createStreamEngine(uint32_t capture, uint8_t interfaceNumber, uint32_t terminalNodeId,
+    uint32_t, uint32_t* period)
 {
     const ChipFamilyRow& r = row();
     const char* name = nullptr;

@@ -78,8 +78,8 @@ public:
 protected:
     NTSTATUS createDescriptorUnit(uint8_t* descriptor) override;
     void fixUpDescriptor(uint8_t*) override {}
-    CUSBStream* createStream(uint32_t capture, uint8_t interfaceNumber, uint32_t terminalNodeId,
-        uint32_t* period) override;
+    CUSBStream* createStreamEngine(uint32_t capture, uint8_t interfaceNumber, uint32_t terminalNodeId,
+        uint32_t clockNodeId, uint32_t* period) override;
     void formatChannels(CUSBStream* stream, uint8_t descriptorChannels, uint16_t* channels,
         uint32_t* mask) override;
 

@@ -97,11 +97,11 @@ NTSTATUS CHalChip20::CreateUsb20FeatureUnit(const uint8_t* d)
     return createChipUnit(d, row().featureUnit, TOPOFTERMINALTYPEENUM);
 }
 
-CUSBStream* CHalChip20::createStream20(uint32_t capture, uint8_t interfaceNumber, uint32_t terminalNodeId,
+CUSBStream* CHalChip20::createStreamEngine(uint32_t capture, uint8_t interfaceNumber, uint32_t terminalNodeId,
     uint32_t clockNodeId, uint32_t* period)
 {
     if (capture)
-        return CHalUAC20::createStream20(capture, interfaceNumber, terminalNodeId, clockNodeId, period);
+        return CHalUAC20::createStreamEngine(capture, interfaceNumber, terminalNodeId, clockNodeId, period);
     *period = row().renderPeriod;
     return new (PoolType::NonPaged, m_tag)
         CChipStream(row().renderStream, 2, interfaceNumber, terminalNodeId, clockNodeId, m_tag);
@@ -124,7 +124,7 @@ void CHalChip20::formatChannels20(CUSBStream* stream, uint8_t descriptorChannels
     *mask = surround ? 0x63F : 0x3;
 }
 
-NTSTATUS CHalChip20::streamParsed20(CUSBStream* stream)
+NTSTATUS CHalChip20::streamBuffersAllocated(CUSBStream* stream)
 {
     if (m_chip != ChipClass::C8427X2 || stream->IsCapture() == 1)
         return STATUS_SUCCESS;

@@ -40,11 +40,11 @@ public:
     }
 
 protected:
-    CUSBStream* createStream20(uint32_t capture, uint8_t interfaceNumber, uint32_t terminalNodeId,
+    CUSBStream* createStreamEngine(uint32_t capture, uint8_t interfaceNumber, uint32_t terminalNodeId,
         uint32_t clockNodeId, uint32_t* period) override;
     void formatChannels20(CUSBStream* stream, uint8_t descriptorChannels, uint32_t channelConfig,
         uint16_t* channels, uint32_t* mask, bool* alsoMaskZero) override;
-    NTSTATUS streamParsed20(CUSBStream* stream) override;
+    NTSTATUS streamBuffersAllocated(CUSBStream* stream) override;
 
 private:
     NTSTATUS createChipUnit(const uint8_t* descriptor, const char* className, uint32_t terminalType);
