@@ -287,10 +287,15 @@ NTSTATUS CHalUsbAudio::InsertDspMuteUnit(CUSBStream* stream)
         else if (unit->GetUnitType() == NodeOutputTerminal)
             output = unit;
     }
-    if (!input || !output)
+    return InsertDspMuteBehind(stream, input, output);
+}
+
+NTSTATUS CHalUsbAudio::InsertDspMuteBehind(CUSBStream* stream, IAudioUnit* source, IAudioUnit* output)
+{
+    if (!source || !output)
         return STATUS_UNSUCCESSFUL;
     const uint32_t muteId = GetUnitCount();
-    NTSTATUS status = CreateDspMuteUnit(muteId, input->GetUnitId(), 1, stream);
+    NTSTATUS status = CreateDspMuteUnit(muteId, source->GetUnitId(), 1, stream);
     if (!NT_SUCCESS(status))
         return status;
     for (uint32_t i = 0; i < descriptorUnitCount(); ++i) {

@@ -63,6 +63,8 @@ public:
     NTSTATUS LinkStreamToTopology(CUSBStream* stream, uint32_t linkedNodeId);
     NTSTATUS CollectStreamUnits(CUSBStream* stream, uint32_t startNodeId);
     virtual NTSTATUS InsertDspMuteUnit(CUSBStream* stream);
+    // A mute node behind the source node, taken by the output terminal of the output node.
+    NTSTATUS InsertDspMuteBehind(CUSBStream* stream, IAudioUnit* source, IAudioUnit* output);
     NTSTATUS CreateDspMuteUnit(uint32_t unitId, uint32_t sourceNodeId, uint32_t channels, CUSBStream* stream);
 
     // The kind-13 nodes' single-source chains learn their terminal type (the

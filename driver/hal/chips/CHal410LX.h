@@ -14,7 +14,7 @@ public:
 
     static NTSTATUS create(INonDelegatingUnknown** hal, IUnknown* adapter, const HalSelectionFacts& facts)
     {
-        return createHal<CHal410LX>(hal, adapter, facts);
+        return createChipHal<CHal410LX>(hal, adapter, facts);
     }
 
 protected:

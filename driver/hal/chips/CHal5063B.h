@@ -14,7 +14,7 @@ public:
 
     static NTSTATUS create(INonDelegatingUnknown** hal, IUnknown* adapter, const HalSelectionFacts& facts)
     {
-        return createHal<CHal5063B>(hal, adapter, facts);
+        return createChipHal<CHal5063B>(hal, adapter, facts);
     }
 
 protected:

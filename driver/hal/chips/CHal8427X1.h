@@ -14,7 +14,7 @@ public:
 
     static NTSTATUS create(INonDelegatingUnknown** hal, IUnknown* adapter, const HalSelectionFacts& facts)
     {
-        return createHal<CHal8427X1>(hal, adapter, facts);
+        return createChipHal<CHal8427X1>(hal, adapter, facts);
     }
 
 protected:

@@ -434,18 +434,5 @@ NTSTATUS CHalChip10::InsertDspMuteUnit(CUSBStream* stream)
         else if (kind == NodeOutputTerminal)
             output = unit;
     }
-    if (!source || !output)
-        return STATUS_UNSUCCESSFUL;
-    const uint32_t muteId = GetUnitCount();
-    NTSTATUS status = CreateDspMuteUnit(muteId, source->GetUnitId(), 1, stream);
-    if (!NT_SUCCESS(status))
-        return status;
-    for (uint32_t i = 0; i < descriptorUnitCount(); ++i) {
-        CUSBUAUnit* unit = descriptorUnitAt(i);
-        uint32_t node = 0;
-        if (unit && unit->subtype() == UacOutputTerminal && NT_SUCCESS(unit->GetOutputNodeId(&node))
-            && node == output->GetUnitId())
-            return unit->SetInputNodeIds(1, &muteId);
-    }
-    return STATUS_SUCCESS;
+    return InsertDspMuteBehind(stream, source, output);
 }

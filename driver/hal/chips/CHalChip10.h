@@ -8,8 +8,8 @@
 // mixer node) and the vendor requests to the chip's registers.
 #include "CHalUAC10.h"
 #include "ChipFamilyTable.h"
+#include "ChipHalFactory.h"
 
-#include <new>
 
 class CChipUnit;
 
@@ -60,20 +60,6 @@ public:
     // For a test that starts from a value stored before the probe.
     void setThirdValue(uint32_t value) { m_featureRecord.thirdValue = value; }
 
-    // Creates the class under its row's pool tag and hands out its
-    // non-delegating IUnknown with one reference.
-    template <class Hal>
-    static NTSTATUS createHal(INonDelegatingUnknown** hal, IUnknown* adapter, const HalSelectionFacts& facts)
-    {
-        if (!hal)
-            return STATUS_INVALID_PARAMETER;
-        Hal* created = new (PoolType::NonPaged, ChipFamilyTable::row(Hal::chipClass).objectTag) Hal(adapter, facts);
-        if (!created)
-            return STATUS_INSUFFICIENT_RESOURCES;
-        *hal = created;
-        created->NonDelegatingAddRef();
-        return STATUS_SUCCESS;
-    }
 
 protected:
     NTSTATUS createDescriptorUnit(uint8_t* descriptor) override;

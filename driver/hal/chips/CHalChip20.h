@@ -6,8 +6,8 @@
 // the channel count with mask 0 as well, and the 8427X2's channel conversion.
 #include "CHalUAC20.h"
 #include "ChipFamilyTable.h"
+#include "ChipHalFactory.h"
 
-#include <new>
 
 class CHalChip20 : public CHalUAC20
 {
@@ -26,18 +26,6 @@ public:
     const ChipFamilyRow& row() const { return ChipFamilyTable::row(m_chip); }
     const EndpointFeatureRecord& probedRecord() const { return m_featureRecord; }
 
-    template <class Hal>
-    static NTSTATUS createHal(INonDelegatingUnknown** hal, IUnknown* adapter, const HalSelectionFacts& facts)
-    {
-        if (!hal)
-            return STATUS_INVALID_PARAMETER;
-        Hal* created = new (PoolType::NonPaged, ChipFamilyTable::row(Hal::chipClass).objectTag) Hal(adapter, facts);
-        if (!created)
-            return STATUS_INSUFFICIENT_RESOURCES;
-        *hal = created;
-        created->NonDelegatingAddRef();
-        return STATUS_SUCCESS;
-    }
 
 protected:
     CUSBStream* createStreamEngine(uint32_t capture, uint8_t interfaceNumber, uint32_t terminalNodeId,

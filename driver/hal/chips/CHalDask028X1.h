@@ -14,7 +14,7 @@ public:
 
     static NTSTATUS create(INonDelegatingUnknown** hal, IUnknown* adapter, const HalSelectionFacts& facts)
     {
-        return createHal<CHalDask028X1>(hal, adapter, facts);
+        return createChipHal<CHalDask028X1>(hal, adapter, facts);
     }
 
 protected:

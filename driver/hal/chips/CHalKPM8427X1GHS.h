@@ -14,7 +14,7 @@ public:
 
     static NTSTATUS create(INonDelegatingUnknown** hal, IUnknown* adapter, const HalSelectionFacts& facts)
     {
-        return createHal<CHalKPM8427X1GHS>(hal, adapter, facts);
+        return createChipHal<CHalKPM8427X1GHS>(hal, adapter, facts);
     }
 
 protected:

@@ -14,7 +14,7 @@ public:
 
     static NTSTATUS create(INonDelegatingUnknown** hal, IUnknown* adapter, const HalSelectionFacts& facts)
     {
-        return createHal<CHalQNR8427X1S21PROMAX>(hal, adapter, facts);
+        return createChipHal<CHalQNR8427X1S21PROMAX>(hal, adapter, facts);
     }
 
 protected:

@@ -14,7 +14,7 @@ public:
 
     static NTSTATUS create(INonDelegatingUnknown** hal, IUnknown* adapter, const HalSelectionFacts& facts)
     {
-        return createHal<CHalSV017X1>(hal, adapter, facts);
+        return createChipHal<CHalSV017X1>(hal, adapter, facts);
     }
 
 protected:

@@ -14,7 +14,7 @@ public:
 
     static NTSTATUS create(INonDelegatingUnknown** hal, IUnknown* adapter, const HalSelectionFacts& facts)
     {
-        return createHal<CHalSV028X1>(hal, adapter, facts);
+        return createChipHal<CHalSV028X1>(hal, adapter, facts);
     }
 
 protected:

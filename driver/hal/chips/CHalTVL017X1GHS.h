@@ -14,7 +14,7 @@ public:
 
     static NTSTATUS create(INonDelegatingUnknown** hal, IUnknown* adapter, const HalSelectionFacts& facts)
     {
-        return createHal<CHalTVL017X1GHS>(hal, adapter, facts);
+        return createChipHal<CHalTVL017X1GHS>(hal, adapter, facts);
     }
 
 protected:

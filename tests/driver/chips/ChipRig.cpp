@@ -3,6 +3,21 @@
 #include "CChipStream.h"
 #include "CChipUnit.h"
 
+SimChipOptions ChipRig::options(SimChipFamily family, const char16_t* marker, int code, uint16_t vendor,
+    uint16_t product, std::vector<uint16_t> outputs)
+{
+    SimChipOptions options = SimUsbChips::family(family);
+    if (marker)
+        options.marker = marker;
+    options.hasCode = code != noChipCode;
+    options.code = static_cast<uint8_t>(code < 0 ? 0 : code);
+    options.vendorId = vendor;
+    options.productId = product;
+    if (!outputs.empty())
+        options.outputTypes = outputs;
+    return options;
+}
+
 std::unique_ptr<UacDriverRig> ChipRig::make(const SimChipOptions& options)
 {
     return std::make_unique<UacDriverRig>(SimUsbChips::makeDevice(options));

@@ -19,6 +19,10 @@ constexpr int noChipCode = -1;
 class ChipRig
 {
 public:
+    // The family's chip with the marker (null: the family's own), code and ids;
+    // the output terminal types when given.
+    static SimChipOptions options(SimChipFamily family, const char16_t* marker, int code, uint16_t vendor,
+        uint16_t product, std::vector<uint16_t> outputs = {});
     static std::unique_ptr<UacDriverRig> make(const SimChipOptions& options);
     static std::unique_ptr<UacDriverRig> make(const SimChipOptions& options, const SimUsbDescriptorSet& set);
 

@@ -14,21 +14,6 @@
 #include <QTest>
 
 namespace {
-SimChipOptions chipOf(SimChipFamily family, const char16_t* marker, int code, uint16_t vendor, uint16_t product,
-    std::vector<uint16_t> outputs)
-{
-    SimChipOptions options = SimUsbChips::family(family);
-    if (marker)
-        options.marker = marker;
-    options.hasCode = code != noChipCode;
-    options.code = static_cast<uint8_t>(code < 0 ? 0 : code);
-    options.vendorId = vendor;
-    options.productId = product;
-    if (!outputs.empty())
-        options.outputTypes = outputs;
-    return options;
-}
-
 // "name" or "name[type,type]" or "name[type]dsp" for a chip terminal.
 std::string describe(CUSBUAUnit* unit)
 {
@@ -170,7 +155,7 @@ void tst_ChipParsing::audioControlUnits()
     QFETCH(std::vector<uint16_t>, outputs);
     QFETCH(uint16_t, terminal7);
     QFETCH(QStringList, units);
-    const SimChipOptions options = chipOf(static_cast<SimChipFamily>(family),
+    const SimChipOptions options = ChipRig::options(static_cast<SimChipFamily>(family),
         marker.isEmpty() ? nullptr : reinterpret_cast<const char16_t*>(marker.utf16()), code,
         static_cast<uint16_t>(vendor), static_cast<uint16_t>(product), outputs);
     auto rig = terminal7 ? ChipRig::make(options, withTerminal7(options, terminal7)) : ChipRig::make(options);
@@ -214,7 +199,7 @@ void tst_ChipParsing::refusedDescriptorsFailTheStart()
     QFETCH(int, code);
     QFETCH(std::vector<uint16_t>, outputs);
     QFETCH(bool, processingUnit);
-    const SimChipOptions options = chipOf(static_cast<SimChipFamily>(family),
+    const SimChipOptions options = ChipRig::options(static_cast<SimChipFamily>(family),
         marker.isEmpty() ? nullptr : reinterpret_cast<const char16_t*>(marker.utf16()), code, 0x1234, 1, outputs);
     SimUsbDescriptorSet set = SimUsbChips::descriptors(options);
     if (processingUnit) {
@@ -228,7 +213,7 @@ void tst_ChipParsing::refusedDescriptorsFailTheStart()
     QCOMPARE(rig->loadAndStart(), STATUS_UNSUCCESSFUL);
     // The same device with a streaming output terminal there parses.
     if (!processingUnit && family != int(SimChipFamily::C5061)) {
-        auto fine = ChipRig::make(chipOf(static_cast<SimChipFamily>(family),
+        auto fine = ChipRig::make(ChipRig::options(static_cast<SimChipFamily>(family),
             reinterpret_cast<const char16_t*>(marker.utf16()), code, 0x1234, 1, {0x0302}));
         QCOMPARE(fine->loadAndStart(), STATUS_SUCCESS);
     }
@@ -295,7 +280,7 @@ void tst_ChipParsing::streamsAndRenderFormats()
     QFETCH(uint, period);
     QFETCH(int, channels);
     QFETCH(uint, mask);
-    SimChipOptions options = chipOf(static_cast<SimChipFamily>(family),
+    SimChipOptions options = ChipRig::options(static_cast<SimChipFamily>(family),
         marker.isEmpty() ? nullptr : reinterpret_cast<const char16_t*>(marker.utf16()), code,
         static_cast<uint16_t>(vendor), static_cast<uint16_t>(product), outputs);
     options.audioControlInterface = static_cast<uint8_t>(acInterface);
@@ -329,7 +314,7 @@ void tst_ChipParsing::streamsAndRenderFormats()
 // above 48 kHz accepted, and a rate registered twice.
 void tst_ChipParsing::chips410OfferOnly48kHz()
 {
-    SimChipOptions options = chipOf(SimChipFamily::C410B, u"SVA175", 5, 0x1234, 1, {});
+    SimChipOptions options = ChipRig::options(SimChipFamily::C410B, u"SVA175", 5, 0x1234, 1, {});
     options.renderRates = {44100, 48000};
     auto rig = ChipRig::make(options);
     QCOMPARE(rig->loadAndStart(), STATUS_SUCCESS);
@@ -345,11 +330,11 @@ void tst_ChipParsing::chips410OfferOnly48kHz()
     QCOMPARE(capture[0].nSamplesPerSec, 48000u);
     QCOMPARE(capture[1].nSamplesPerSec, 48000u);
     // The generic class offers the range's standard rates.
-    auto generic = ChipRig::make(chipOf(SimChipFamily::C410B, u"SVA208", 3, 0x1234, 1, {}));
+    auto generic = ChipRig::make(ChipRig::options(SimChipFamily::C410B, u"SVA208", 3, 0x1234, 1, {}));
     QCOMPARE(generic->loadAndStart(), STATUS_SUCCESS);
     QVERIFY(generic->formats(1).size() > 2);
     // Up to 96 kHz fails the 410LX's parse.
-    options = chipOf(SimChipFamily::C410B, u"SVA208", 2, 0x1234, 1, {});
+    options = ChipRig::options(SimChipFamily::C410B, u"SVA208", 2, 0x1234, 1, {});
     options.captureRates = {8000, 96000};
     auto wide = ChipRig::make(options);
     QCOMPARE(wide->loadAndStart(), STATUS_INVALID_PARAMETER);
@@ -409,7 +394,7 @@ void tst_ChipParsing::mixerNodeMute()
     QFETCH(QString, marker);
     QFETCH(int, code);
     QFETCH(bool, mixerVariant);
-    SimChipOptions options = chipOf(static_cast<SimChipFamily>(family),
+    SimChipOptions options = ChipRig::options(static_cast<SimChipFamily>(family),
         reinterpret_cast<const char16_t*>(marker.utf16()), code, 0x1234, 1, {0x0302});
     options.firstOutputThroughMixer = true;
     auto rig = ChipRig::make(options);

@@ -22,17 +22,6 @@
 
 namespace {
 
-SimChipOptions chip(SimChipFamily family, const char16_t* marker, int code, uint16_t vendor, uint16_t product)
-{
-    SimChipOptions options = SimUsbChips::family(family);
-    options.marker = marker;
-    options.hasCode = code != noChipCode;
-    options.code = static_cast<uint8_t>(code < 0 ? 0 : code);
-    options.vendorId = vendor;
-    options.productId = product;
-    return options;
-}
-
 // The requests of one register's update among the vendor requests.
 std::vector<SimUsbRequestRecord> registerRequests(const SimUsbDevice& device, uint16_t registerNumber)
 {
@@ -123,7 +112,7 @@ void tst_ChipProbes::probeValues()
     QFETCH(int, product);
     QFETCH(uint, flags);
     QFETCH(uint, third);
-    auto rig = ChipRig::make(chip(static_cast<SimChipFamily>(family), reinterpret_cast<const char16_t*>(marker.utf16()),
+    auto rig = ChipRig::make(ChipRig::options(static_cast<SimChipFamily>(family), reinterpret_cast<const char16_t*>(marker.utf16()),
         code, static_cast<uint16_t>(vendor), static_cast<uint16_t>(product)));
     QCOMPARE(rig->loadAndStart(), STATUS_SUCCESS);
     const EndpointFeatureRecord record = ChipRig::chip10(*rig) ? ChipRig::chip10(*rig)->probedRecord()
@@ -147,9 +136,9 @@ void tst_ChipProbes::unknown8251CodeFailsTheStart()
         0, 0, 0, CHal8251::create, STATUS_SUCCESS, 0, "CHal8251"}};
     static const HalSelectionTable table(rows, 1);
     HalSelectionTable::replace(&table);
-    auto rig = ChipRig::make(chip(SimChipFamily::C8251, u"SVA132", 3, 0x1234, 1));
+    auto rig = ChipRig::make(ChipRig::options(SimChipFamily::C8251, u"SVA132", 3, 0x1234, 1));
     QCOMPARE(rig->loadAndStart(), STATUS_UNSUCCESSFUL);
-    auto none = ChipRig::make(chip(SimChipFamily::C8251, u"SVA132", noChipCode, 0x1234, 1));
+    auto none = ChipRig::make(ChipRig::options(SimChipFamily::C8251, u"SVA132", noChipCode, 0x1234, 1));
     QCOMPARE(none->loadAndStart(), STATUS_UNSUCCESSFUL);
 }
 
@@ -222,7 +211,7 @@ void tst_ChipProbes::featureRecords()
     QFETCH(bool, answered);
     QFETCH(uint, flags);
     QFETCH(uint, renderCount);
-    SimChipOptions options = chip(static_cast<SimChipFamily>(family), reinterpret_cast<const char16_t*>(marker.utf16()),
+    SimChipOptions options = ChipRig::options(static_cast<SimChipFamily>(family), reinterpret_cast<const char16_t*>(marker.utf16()),
         code, static_cast<uint16_t>(vendor), static_cast<uint16_t>(product));
     options.audioControlInterface = static_cast<uint8_t>(acInterface);
     auto rig = ChipRig::make(options);
@@ -263,7 +252,7 @@ void tst_ChipProbes::deviceSwitchThroughThePrivateControl()
     QFETCH(QString, marker);
     QFETCH(QString, hal);
     QFETCH(bool, keeps);
-    auto rig = ChipRig::make(chip(SimChipFamily::C028X1, reinterpret_cast<const char16_t*>(marker.utf16()), noChipCode,
+    auto rig = ChipRig::make(ChipRig::options(SimChipFamily::C028X1, reinterpret_cast<const char16_t*>(marker.utf16()), noChipCode,
         static_cast<uint16_t>(vendor), static_cast<uint16_t>(product)));
     QCOMPARE(rig->loadAndStart(), STATUS_SUCCESS);
     QCOMPARE(ChipRig::className(*rig), hal.toStdString());
@@ -301,7 +290,7 @@ void tst_ChipProbes::chips410RunNoThread()
     QFETCH(int, code);
     QFETCH(bool, thread);
     const SimChipFamily family = code == 6 ? SimChipFamily::C8251 : SimChipFamily::C410B;
-    auto rig = ChipRig::make(chip(family, reinterpret_cast<const char16_t*>(marker.utf16()), code, 0x1234, 1));
+    auto rig = ChipRig::make(ChipRig::options(family, reinterpret_cast<const char16_t*>(marker.utf16()), code, 0x1234, 1));
     QCOMPARE(rig->loadAndStart(), STATUS_SUCCESS);
     CHalUsbAudio* audio = ChipRig::usbAudio(*rig);
     QCOMPARE(audio->interruptThreadRunning(), thread);
@@ -318,7 +307,7 @@ void tst_ChipProbes::chips410RunNoThread()
 // or timed by real time instead of the kernel's clock.
 void tst_ChipProbes::chip410LXWaitsAfterEveryRequest()
 {
-    auto rig = ChipRig::make(chip(SimChipFamily::C410B, u"SVA208", 2, 0x1234, 1));
+    auto rig = ChipRig::make(ChipRig::options(SimChipFamily::C410B, u"SVA208", 2, 0x1234, 1));
     QCOMPARE(rig->loadAndStart(), STATUS_SUCCESS);
     CHalChip10* hal = ChipRig::chip10(*rig);
     QCOMPARE(ChipRig::className(*rig), std::string("CHal410LX"));
@@ -343,7 +332,7 @@ void tst_ChipProbes::chip410LXWaitsAfterEveryRequest()
         QCOMPARE(NT_SUCCESS(status), !fails);
     }
     // The 410B waits for nothing.
-    auto plain = ChipRig::make(chip(SimChipFamily::C410B, u"SVA175", 5, 0x1234, 1));
+    auto plain = ChipRig::make(ChipRig::options(SimChipFamily::C410B, u"SVA175", 5, 0x1234, 1));
     QCOMPARE(plain->loadAndStart(), STATUS_SUCCESS);
     uint8_t value = 0;
     uint32_t length = 1;
@@ -356,7 +345,7 @@ void tst_ChipProbes::chip410LXWaitsAfterEveryRequest()
 // the bit set in the wrong place, or the other bits of the register lost.
 void tst_ChipProbes::bitUpdatePackets()
 {
-    SimChipOptions options = chip(SimChipFamily::C8251, u"SVA132", 6, 0x0D8C, 0x032A);
+    SimChipOptions options = ChipRig::options(SimChipFamily::C8251, u"SVA132", 6, 0x0D8C, 0x032A);
     options.registers = {{0xC0, 0xFF}, {0xC4, 0x01}};
     auto rig = ChipRig::make(options);
     QCOMPARE(rig->loadAndStart(), STATUS_SUCCESS);
@@ -378,7 +367,7 @@ void tst_ChipProbes::bitUpdatePackets()
     }
     QCOMPARE(registerRequests(rig->device(), 0xC4)[1].outData[0], uint8_t(0x81));
     // Other products of the chip leave the registers alone.
-    auto other = ChipRig::make(chip(SimChipFamily::C8251, u"SVA132", 6, 0x0D8C, 0x0166));
+    auto other = ChipRig::make(ChipRig::options(SimChipFamily::C8251, u"SVA132", 6, 0x0D8C, 0x0166));
     QCOMPARE(other->loadAndStart(), STATUS_SUCCESS);
     QVERIFY(registerRequests(other->device(), 0xC4).empty());
 }
@@ -387,7 +376,7 @@ void tst_ChipProbes::bitUpdatePackets()
 // success, and the probe stopped by the failed update.
 void tst_ChipProbes::bitUpdateWithFailedReadWritesNothing()
 {
-    SimChipOptions options = chip(SimChipFamily::C8251, u"SVA132", 6, 0x0D8C, 0x032A);
+    SimChipOptions options = ChipRig::options(SimChipFamily::C8251, u"SVA132", 6, 0x0D8C, 0x032A);
     options.registers = {{0xC0, 0xFF}, {0xC4, 0x01}};
     auto rig = ChipRig::make(options);
     rig->device().stallNext(URB_FUNCTION_VENDOR_OTHER, CHalChip10::readRegisterRequest);
