@@ -9,6 +9,7 @@
 #include "HalSelectionTable.h"
 #include "KDispatcher.h"
 #include "KIoManager.h"
+#include "KernelPool.h"
 #include "KernelTestScope.h"
 #include "TestMain.h"
 #include "VirtualClock.h"
@@ -57,6 +58,9 @@ private slots:
     void chip410LXWaitsAfterEveryRequest();
     void bitUpdatePackets();
     void bitUpdateWithFailedReadWritesNothing();
+    void poolTagsOfTheClasses_data();
+    void poolTagsOfTheClasses();
+    void vendorRequestBlockOutOfMemory();
     void startedEnginesPerFamily_data();
     void startedEnginesPerFamily();
 
@@ -392,6 +396,82 @@ void tst_ChipProbes::bitUpdateWithFailedReadWritesNothing()
     QCOMPARE(registerRequests(rig->device(), 0xC4).size(), size_t(2));
     QCOMPARE(ChipRig::chip10(*rig)->UpdateRegisterBit(1, 3, 0xC4), STATUS_SUCCESS);
     QCOMPARE(SimUsbChips::registers(rig->device())[0xC4], uint8_t(0x09));
+}
+
+void tst_ChipProbes::poolTagsOfTheClasses_data()
+{
+    QTest::addColumn<int>("family");
+    QTest::addColumn<QString>("marker");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("vendor");
+    QTest::addColumn<int>("product");
+    QTest::addColumn<QString>("objectTag");
+    QTest::addColumn<QString>("unitTag");
+    using F = SimChipFamily;
+    QTest::newRow("410B") << int(F::C410B) << "SVA175" << 5 << 0x1234 << 1 << "410B" << "UAC1";
+    QTest::newRow("410LX") << int(F::C410B) << "SVA208" << 2 << 0x1234 << 1 << "410L" << "UAC1";
+    QTest::newRow("8251") << int(F::C8251) << "SVA132" << 6 << 0x1234 << 1 << "8251" << "UAC1";
+    QTest::newRow("017X1") << int(F::C017X1) << "" << 8 << 0x35BB << 0xB001 << "07X1" << "UAC1";
+    QTest::newRow("8315B") << int(F::C8315) << "SVA201" << 8 << 0x0D8C << 0x033F << "8315" << "8315";
+    QTest::newRow("5061") << int(F::C5061) << "SVA192" << 8 << 0x1234 << 1 << "5061" << "5061";
+    QTest::newRow("5063C") << int(F::C5063) << "SV5063-S" << 8 << 0x1234 << 1 << "5063" << "5063";
+    QTest::newRow("5248") << int(F::C5064) << "SVA206" << 9 << 0x1234 << 1 << "5248" << "5248";
+    QTest::newRow("Dask028X1") << int(F::C028X1) << "" << noChipCode << 0x0D8C << 0x0333 << "08x2" << "UAC1";
+    QTest::newRow("KPM8427X1GHS") << int(F::C8427X1) << "8427X1" << noChipCode << 0x260D << 0x2019 << "8427"
+                                  << "UAC2";
+}
+
+// Catches a class allocated under another family's tag, its units under the
+// wrong tag, and a factory out of memory that leaves something behind or
+// reports another failure.
+void tst_ChipProbes::poolTagsOfTheClasses()
+{
+    QFETCH(int, family);
+    QFETCH(QString, marker);
+    QFETCH(int, code);
+    QFETCH(int, vendor);
+    QFETCH(int, product);
+    QFETCH(QString, objectTag);
+    QFETCH(QString, unitTag);
+    const auto tagOf = [](const QString& name) {
+        const QByteArray bytes = name.toLatin1();
+        return uint32_t(uint8_t(bytes[0])) | uint32_t(uint8_t(bytes[1])) << 8 | uint32_t(uint8_t(bytes[2])) << 16
+            | uint32_t(uint8_t(bytes[3])) << 24;
+    };
+    const SimChipOptions options = ChipRig::options(static_cast<SimChipFamily>(family),
+        reinterpret_cast<const char16_t*>(marker.utf16()), code, static_cast<uint16_t>(vendor),
+        static_cast<uint16_t>(product));
+    auto rig = ChipRig::make(options);
+    QCOMPARE(rig->loadAndStart(), STATUS_SUCCESS);
+    QCOMPARE(KernelPool::liveBlocks(tagOf(objectTag)) > 0, true);
+    QVERIFY(KernelPool::liveBlocks(tagOf(unitTag)) > 0);
+    const size_t before = KernelPool::liveBlocks(tagOf(objectTag));
+    QCOMPARE(rig->remove(), STATUS_SUCCESS);
+    QVERIFY(KernelPool::liveBlocks(tagOf(objectTag)) < before);
+    auto starved = ChipRig::make(options);
+    QCOMPARE(starved->load(), STATUS_SUCCESS);
+    KernelPool::failAllocation(tagOf(objectTag), 1);
+    QCOMPARE(starved->start(), STATUS_INSUFFICIENT_RESOURCES);
+}
+
+// Catches a request block under another tag or not freed, and an out of
+// memory that sends the request anyway.
+void tst_ChipProbes::vendorRequestBlockOutOfMemory()
+{
+    SimChipOptions options = ChipRig::options(SimChipFamily::C8251, u"SVA132", 6, 0x0D8C, 0x032A);
+    auto rig = ChipRig::make(options);
+    QCOMPARE(rig->loadAndStart(), STATUS_SUCCESS);
+    const uint32_t urbTag = CHalChip10::urbTag();
+    QCOMPARE(KernelPool::allocationsByTag()[urbTag], size_t(4));
+    QCOMPARE(KernelPool::liveBlocks(urbTag), size_t(0));
+    const size_t sent = ChipRig::vendorRequests(rig->device()).size();
+    KernelPool::failAllocation(urbTag, 1);
+    uint8_t value = 0;
+    uint32_t length = 1;
+    QCOMPARE(ChipRig::chip10(*rig)->ReadData(&value, &length, CHalChip10::readRegisterRequest, 0x1A),
+        STATUS_UNSUCCESSFUL);
+    QCOMPARE(length, 0u);
+    QCOMPARE(ChipRig::vendorRequests(rig->device()).size(), sent);
 }
 
 void tst_ChipProbes::startedEnginesPerFamily_data()

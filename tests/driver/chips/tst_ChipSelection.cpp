@@ -158,6 +158,10 @@ void tst_ChipSelection::choosesTheClass()
     QCOMPARE(rig->loadAndStart(), STATUS_SUCCESS);
     QCOMPARE(ChipRig::className(*rig), hal.toStdString());
     QVERIFY(rig->common()->GetStreamEngineCount() > 0);
+    // Only the generic classes, the 017X1 family and the S21U answer IAudioHal.
+    const QStringList answering
+        = {"CHalUAC10", "CHalUAC20", "CHalSV017X1", "CHalTVL017X1GHS", "CHalTorvel017X1", "CHalQNR8427X1S21U"};
+    QCOMPARE(rig->hal() != nullptr, answering.contains(hal));
     QCOMPARE(rig->remove(), STATUS_SUCCESS);
 }
 
