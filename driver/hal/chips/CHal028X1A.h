@@ -1,5 +1,6 @@
 #pragma once
-// The hardware class of the 028X1 products 0x1101 and 0x1102 of vendor 0x4C4A; its behaviour is its row of the family table.
+// The hardware class of the 028X1 products 0x1101 and 0x1102 of vendor 0x4C4A; its behaviour is its row of the
+// family table.
 #include "CHal028X1.h"
 
 class CHal028X1A : public CHal028X1

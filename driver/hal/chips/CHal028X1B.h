@@ -1,5 +1,6 @@
 #pragma once
-// The hardware class of the 028X1 products 0x6089 and 0x60C4 of vendor 0x3837: no device switch; its behaviour is its row of the family table.
+// The hardware class of the 028X1 products 0x6089 and 0x60C4 of vendor 0x3837: no device switch; its behaviour is
+// its row of the family table.
 #include "CHalChip10.h"
 
 class CHal028X1B : public CHalChip10

@@ -1,5 +1,6 @@
 #pragma once
-// The hardware class of the 410B chips: eight-channel render at 48 kHz, no status thread; its behaviour is its row of the family table.
+// The hardware class of the 410B chips: eight-channel render at 48 kHz, no status thread; its behaviour is its row
+// of the family table.
 #include "CHalChip10.h"
 
 class CHal410B : public CHalChip10

@@ -1,5 +1,6 @@
 #pragma once
-// The hardware class of the 410LX chips: as the 410B, 15 ms after every vendor request; its behaviour is its row of the family table.
+// The hardware class of the 410LX chips: as the 410B, 15 ms after every vendor request; its behaviour is its row of
+// the family table.
 #include "CHalChip10.h"
 
 class CHal410LX : public CHalChip10

@@ -1,5 +1,6 @@
 #pragma once
-// The hardware class of the 5061 chips: the render channel count by the output terminals; its behaviour is its row of the family table.
+// The hardware class of the 5061 chips: the render channel count by the output terminals; its behaviour is its row
+// of the family table.
 #include "CHalChip10.h"
 
 class CHal5061 : public CHalChip10

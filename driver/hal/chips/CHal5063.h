@@ -1,5 +1,6 @@
 #pragma once
-// The hardware class of the 5063 chips by default: records by the AudioControl interface number; its behaviour is its row of the family table.
+// The hardware class of the 5063 chips by default: records by the AudioControl interface number; its behaviour is
+// its row of the family table.
 #include "CHalChip10.h"
 
 class CHal5063 : public CHalChip10

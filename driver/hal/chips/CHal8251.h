@@ -1,5 +1,6 @@
 #pragma once
-// The hardware class of the 8251 chips (variant codes 2, 5, 6): feature values by code and product; its behaviour is its row of the family table.
+// The hardware class of the 8251 chips (variant codes 2, 5, 6): feature values by code and product; its behaviour is
+// its row of the family table.
 #include "CHalChip10.h"
 
 class CHal8251 : public CHalChip10

@@ -1,5 +1,6 @@
 #pragma once
-// The hardware class of the 8427X2 chips: a channel conversion on the render stream; its behaviour is its row of the family table.
+// The hardware class of the 8427X2 chips: a channel conversion on the render stream; its behaviour is its row of the
+// family table.
 #include "CHalChip20.h"
 
 class CHal8427X2 : public CHalChip20

@@ -1,5 +1,6 @@
 #pragma once
-// The hardware class of the 8427X1 product 0x0326 of vendor 0x0D8C: headphones listed as such; its behaviour is its row of the family table.
+// The hardware class of the 8427X1 product 0x0326 of vendor 0x0D8C: headphones listed as such; its behaviour is its
+// row of the family table.
 #include "CHal8427X1.h"
 
 class CHalQNR8427X1S21U : public CHal8427X1

@@ -1,5 +1,6 @@
 #pragma once
-// The hardware class of the 017X1 headsets of vendor 0x35BB, products 0xA006-0xA069 and 0xB002-0xB0C7; its behaviour is its row of the family table.
+// The hardware class of the 017X1 headsets of vendor 0x35BB, products 0xA006-0xA069 and 0xB002-0xB0C7; its behaviour
+// is its row of the family table.
 #include "CHalSV017X1.h"
 
 class CHalTVL017X1GHS : public CHalSV017X1

@@ -1,5 +1,6 @@
 #pragma once
-// The hardware class of the 017X1 headset of vendor 0x35BB, product 0xB001; its behaviour is its row of the family table.
+// The hardware class of the 017X1 headset of vendor 0x35BB, product 0xB001; its behaviour is its row of the family
+// table.
 #include "CHalSV017X1.h"
 
 class CHalTorvel017X1 : public CHalSV017X1
