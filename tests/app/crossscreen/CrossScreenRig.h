@@ -23,6 +23,7 @@
 #include "PipelineRequestQueue.h"
 #include "PointerCenter.h"
 #include "PromptManager.h"
+#include "ReadDataHandler.h"
 #include "SimHidBackend.h"
 #include "SimTelinkMouse.h"
 #include "TestWait.h"
@@ -122,9 +123,22 @@ public:
                               {"devicePath", entry.info.devicePath},
                               {"oldDeviceName", entry.info.oldDeviceName},
                               {"oldDeviceType", entry.info.oldDeviceType}};
-        if (!manager->initDevice(row))
+        if (!manager->initDevice(row) || !readsSettled())
             return nullptr;
         return qobject_cast<MsCrossScreenManager*>(manager->pageManager(QStringLiteral("ms_crossScreen_manager")));
+    }
+    // Waits until the worker has nothing queued and the answers it sent were
+    // handled without asking for more. Entering the mouse starts the pages' own
+    // read chains, and the worker answers only the latest kind of request, so a
+    // test's read overlapping a chain's next step would lose its answer.
+    bool readsSettled()
+    {
+        return QTest::qWaitFor([this] {
+            if (reader.reader()->queuedTaskCount() != 0)
+                return false;
+            QCoreApplication::processEvents();
+            return reader.reader()->queuedTaskCount() == 0;
+        }, WaitMs);
     }
     // What the page does when it is shown: a load, waited for.
     bool load(MsCrossScreenManager* crossScreen)

@@ -207,12 +207,14 @@ void tst_MsCrossScreenManager::loadSequence()
     QCOMPARE(requests.count(), 1);
     QVERIFY(crossScreen->isLoading());
 
-    // The fake clock passes the time-out before the answer is taken.
-    m_rig->clock.advanceUs(qint64(MsCrossScreenManager::LoadTimeoutMs - 1) * 1000);
+    // The fake clock passes the time-out before the answer is taken (the
+    // worker's own pauses between the mouse's commands advance the same clock,
+    // so the check before the time-out keeps a margin).
+    m_rig->clock.advanceUs(qint64(MsCrossScreenManager::LoadTimeoutMs / 2) * 1000);
     ClockTimer::processDue();
     QVERIFY(crossScreen->isLoading());
     QTest::ignoreMessage(QtDebugMsg, "MsCrossScreenManager::loadInfo timeout");
-    m_rig->clock.advanceUs(2000);
+    m_rig->clock.advanceUs(qint64(MsCrossScreenManager::LoadTimeoutMs / 2 + 1) * 1000);
     ClockTimer::processDue();
     QVERIFY(!crossScreen->isLoading());
     QVERIFY(crossScreen->deviceArray().isEmpty());
@@ -223,9 +225,13 @@ void tst_MsCrossScreenManager::loadSequence()
     QCOMPARE(crossScreen->lanDeviceModel()->rowCount(), 3);
 
     // The next load is taken, and its own time-out does not end a later load.
+    // Each begins once the worker let the one before go: until then the worker
+    // refuses the same read as already queued.
+    QVERIFY(m_rig->readsSettled());
     crossScreen->loadInfo();
     QCOMPARE(requests.count(), 2);
     QVERIFY(loaded.wait(CrossScreenRig::WaitMs));
+    QVERIFY(m_rig->readsSettled());
     crossScreen->loadInfo();
     QCOMPARE(requests.count(), 3);
     m_rig->clock.advanceUs(qint64(MsCrossScreenManager::LoadTimeoutMs + 1) * 1000);
