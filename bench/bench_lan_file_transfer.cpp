@@ -4,6 +4,7 @@
 // folder in the same run (a sender and a receiver thread on plain sockets, 1 MiB
 // reads and writes). bench_lan_file_transfer [MiB] [folder]. Prints both
 // throughputs and the LAN's ratio to the plain copy (target: at least 0.8).
+#include "LoopbackCopy.h"
 #include "LanTestPoolSide.h"
 #include "LanTestTls.h"
 #include "PeerNetPackage.h"
@@ -26,91 +27,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr qint64 mib = 1048576;
-
-bool writeSource(const QString& path, qint64 size)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // Incompressible content, so neither side gains from compression.
-    std::mt19937_64 random(2026);
-    QByteArray block(int(mib), Qt::Uninitialized);
-    for (qint64 written = 0; written < size; written += block.size()) {
-        auto* words = reinterpret_cast<quint64*>(block.data());
-        for (int i = 0; i < block.size() / 8; ++i)
-            words[i] = random();
-        if (file.write(block.constData(), qMin<qint64>(block.size(), size - written)) < 0)
-            return false;
-    }
-    return file.flush();
-}
-
-bool sameContent(const QString& first, const QString& second)
-{
-    QFile a(first);
-    QFile b(second);
-    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.size() != b.size())
-        return false;
-    while (!a.atEnd()) {
-        if (a.read(4 * mib) != b.read(4 * mib))
-            return false;
-    }
-    return true;
-}
-
-// The plain copy: seconds from the first byte sent to the received file closed,
-// or -1.
-double plainCopy(const QString& source, const QString& target)
-{
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0
-        || ::listen(listener, 1) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        return -1;
-    std::atomic<bool> received{false};
-    std::thread receiver([&] {
-        const int peer = ::accept(listener, nullptr, nullptr);
-        QFile file(target);
-        if (peer < 0 || !file.open(QIODevice::WriteOnly))
-            return;
-        QByteArray buffer(int(mib), Qt::Uninitialized);
-        for (;;) {
-            const ssize_t got = ::read(peer, buffer.data(), size_t(buffer.size()));
-            if (got <= 0)
-                break;
-            if (file.write(buffer.constData(), got) != got)
-                return;
-        }
-        file.close();
-        ::close(peer);
-        received = true;
-    });
-    QElapsedTimer timer;
-    timer.start();
-    const int sender = ::socket(AF_INET, SOCK_STREAM, 0);
-    QFile file(source);
-    bool sent = sender >= 0 && file.open(QIODevice::ReadOnly)
-        && ::connect(sender, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-    while (sent && !file.atEnd()) {
-        const QByteArray block = file.read(mib);
-        for (qint64 offset = 0; sent && offset < block.size();) {
-            const ssize_t put = ::write(sender, block.constData() + offset, size_t(block.size() - offset));
-            sent = put > 0;
-            offset += put;
-        }
-    }
-    if (sender >= 0)
-        ::close(sender);
-    receiver.join();
-    const double seconds = timer.nsecsElapsed() / 1e9;
-    ::close(listener);
-    return sent && received ? seconds : -1;
-}
 
 // The LAN copy: seconds from the send to the receiver's reply once the file was
 // written and closed, or -1.

@@ -1,0 +1,123 @@
+#include "ClipboardTestTree.h"
+#include "FakeSystemClipboard.h"
+#include "KOLEClipboardClient.h"
+#include "KOLEClipboardDll4Qt.h"
+#include "KOLEClipboardDll4QtPrivate.h"
+#include "KOLEClipboardLanSlots.h"
+#include "KOLEClipboardMsgServer.h"
+#include "LanTestTls.h"
+#include "MimeOleClipboard.h"
+#include "OleFileMimeData.h"
+
+#include "TestMain.h"
+
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTest>
+#include <QThread>
+#include <QUrl>
+
+// A paste of the owner's files on the other side, over the real LAN library on
+// 127.0.0.1: the receive slot's client asks the owner's message server, the
+// owner sends the file to the slot's file server, and the stream hands the
+// bytes to the paste.
+class tst_KOLEClipboardLanPaste : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void aPastedFolderAndALargeFileArriveWhole();
+};
+
+void tst_KOLEClipboardLanPaste::initTestCase()
+{
+    useOwnCacheFolder();
+    PeerNetTls::install(LanTestTls::server());
+}
+
+void tst_KOLEClipboardLanPaste::cleanupTestCase()
+{
+    PeerNetTls::install(nullptr);
+}
+
+// Catches a slot client aimed at the wrong port, a file server that does not
+// take the requested file, and bytes lost between the transfer and the paste.
+void tst_KOLEClipboardLanPaste::aPastedFolderAndALargeFileArriveWhole()
+{
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 ownerMsgPort = probe.serverPort();
+    probe.close();
+    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 pasteFilePort = probe.serverPort();
+    probe.close();
+
+    ClipboardTestTree tree;
+    tree.folderWithTwoFiles(1000);
+    QByteArray large(5 * 1024 * 1024, '\0');
+    for (int i = 0; i < large.size(); ++i)
+        large[i] = char((i * 31) >> 3);
+    tree.write(QStringLiteral("large.bin"), large);
+    const KClipboardFiles files = tree.copy({QStringLiteral("D"), QStringLiteral("large.bin")});
+
+    // The owner: its message server offers the list; its manager's part, a
+    // client sending on a thread of its own, answers each request.
+    KOLEClipboardEndpoints owner;
+    owner.localIp = QStringLiteral("127.0.0.1");
+    owner.localMsgPort = ownerMsgPort;
+    owner.remoteIp = QStringLiteral("127.0.0.1");
+    owner.remoteFilePort = pasteFilePort;
+    KOLEClipboardMsgServer ownerServer(owner);
+    QVERIFY(ownerServer.begin());
+    ownerServer.setSharedFiles(files);
+    QThread sending;
+    sending.start();
+    QObject sendingContext;
+    sendingContext.moveToThread(&sending);
+    KOLEClipboardClient ownerClient(owner);
+    connect(&ownerServer, &KOLEClipboardMsgServer::sigSendRequireFile, &sendingContext,
+            [&ownerClient](const QString& ip, int port, const QString& filePath) {
+                ownerClient.sendFile(ip, port, filePath);
+            });
+    const auto stopSending = qScopeGuard([&sending] {
+        sending.quit();
+        sending.wait();
+    });
+
+    // The pasting side, its clipboard of mime data on the fake clipboard.
+    FakeSystemClipboard clipboard;
+    SystemClipboard::install(&clipboard);
+    MimeOleClipboard oleClipboard;
+    OleClipboard::install(&oleClipboard);
+    const auto uninstall = qScopeGuard([&clipboard] {
+        clipboard.clear();
+        OleClipboard::install(nullptr);
+        SystemClipboard::install(nullptr);
+    });
+    KOLEClipboardEndpoints paster;
+    paster.localIp = QStringLiteral("127.0.0.1");
+    paster.localFilePort = pasteFilePort;
+    paster.remoteIp = QStringLiteral("127.0.0.1");
+    paster.remoteMsgPort = ownerMsgPort;
+    KOLEClipboardLanSlots lanSlots;
+    {
+        KOLEClipboardDll4Qt facade(paster, &lanSlots);
+        QVERIFY(facade.fileClipboard()->receiveSlotCount() >= 1);
+        QVERIFY(facade.setFilesFromPeer(files, QStringLiteral("127.0.0.1")));
+        const QList<QUrl> urls = clipboard.mimeData()->urls();
+        QCOMPARE(urls.size(), 2);
+        const QDir pasted(qobject_cast<const OleFileMimeData*>(clipboard.mimeData())->pastedFolder());
+        for (const QString& name : QStringList{"D/a.txt", "D/b.bin", "large.bin"}) {
+            QFile original(tree.path(name));
+            QFile copy(pasted.filePath(name));
+            QVERIFY(original.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
+            QVERIFY2(original.readAll() == copy.readAll(), qPrintable(name));
+        }
+        clipboard.clear();
+    }
+}
+
+KBAY_TEST_MAIN(tst_KOLEClipboardLanPaste)
+#include "tst_KOLEClipboardLanPaste.moc"
