@@ -2,8 +2,14 @@
 // program sends it (chunk by chunk, each asked for by the receiver, written into
 // the receiving folder), against a plain TCP copy of the same file into the same
 // folder in the same run (a sender and a receiver thread on plain sockets, 1 MiB
-// reads and writes). bench_lan_file_transfer [MiB] [folder]. Prints both
-// throughputs and the LAN's ratio to the plain copy (target: at least 0.8).
+// reads and writes). The same transfer with "lanRequireTls" off shows what the
+// encryption costs. bench_lan_file_transfer [MiB] [folder] [rounds].
+//
+// Each round makes the three copies in turn, its first a different one each
+// round, and removes each copy before the next: what a copy costs the kernel
+// depends on the memory the one before it freed, so every kind gets each place
+// once. Prints the median of each kind and the LAN's ratios to the plain copy
+// (target: at least 0.8).
 #include "LoopbackCopy.h"
 #include "LanTestPoolSide.h"
 #include "LanTestTls.h"
@@ -16,11 +22,13 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QVector>
 
 #include <arpa/inet.h>
 #include <atomic>
 #include <cstdio>
 #include <netinet/in.h>
+#include <algorithm>
 #include <random>
 #include <sys/socket.h>
 #include <thread>
@@ -30,10 +38,14 @@ namespace {
 
 // The LAN copy: seconds from the send to the receiver's reply once the file was
 // written and closed, or -1.
-double lanCopy(const QString& source, const QString& folder)
+double lanCopy(const QString& source, const QString& folder, bool overTls)
 {
     PoolSide server(1000000000, 1999999999);
     PoolSide client(1, 999999999);
+    if (!overTls) {
+        server.connectSettings->tls = LanTestTls::plain();
+        client.connectSettings->tls = LanTestTls::plain();
+    }
     server.connectSettings->fileTransferEnabled = true;
     server.connectSettings->setFilePathProviderToDir(folder);
     server.poolSettings->packageReceivedCallback = [](const QPointer<PeerNetConnect>& connect,
@@ -58,7 +70,8 @@ double lanCopy(const QString& source, const QString& folder)
     while (client.connected.load() == 0 && wait.elapsed() < 60000)
         QThread::msleep(1);
     const QPointer<PeerNetConnect> connect = client.pool->connectForHostAndPort("127.0.0.1", port);
-    if (!connect || connect->peerFingerprint() != LanTestTls::server()->identity().fingerprint()) {
+    if (!connect
+        || (overTls && connect->peerFingerprint() != LanTestTls::server()->identity().fingerprint())) {
         std::fprintf(stderr, "the LAN connection did not prove the server's certificate\n");
         return -1;
     }
@@ -77,20 +90,27 @@ double lanCopy(const QString& source, const QString& folder)
     return stored.load() == 1 ? timer.nsecsElapsed() / 1e9 : -1;
 }
 
+
+double median(QVector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const qint64 size = (argc > 1 ? QByteArray(argv[1]).toLongLong() : 256) * mib;
+    const int rounds = argc > 3 ? QByteArray(argv[3]).toInt() : 3;
     QTemporaryDir folder(argc > 2 ? QDir(QString::fromLocal8Bit(argv[2])).filePath("bench-lan-XXXXXX")
                                   : QDir::temp().filePath("bench-lan-XXXXXX"));
-    if (!folder.isValid() || size <= 0) {
+    if (!folder.isValid() || size <= 0 || rounds <= 0) {
         std::fprintf(stderr, "no folder to work in\n");
         return 1;
     }
     const QString source = folder.filePath("source.bin");
-    const QString plainTarget = folder.filePath("plain-copy.bin");
     const QDir lanFolder(folder.filePath("lan"));
     if (!writeSource(source, size) || !QDir().mkpath(lanFolder.path())
         || !QFile::setPermissions(lanFolder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
@@ -103,25 +123,35 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s\n", qPrintable(text));
     });
 
-    const double plainSeconds = plainCopy(source, plainTarget);
-    if (plainSeconds < 0 || !sameContent(source, plainTarget)) {
-        std::fprintf(stderr, "the plain copy failed\n");
-        return 1;
-    }
-    QFile::remove(plainTarget);
-    const double lanSeconds = lanCopy(source, lanFolder.path());
-    if (lanSeconds < 0 || !sameContent(source, lanFolder.filePath("source.bin"))) {
-        std::fprintf(stderr, "the LAN transfer failed\n");
-        return 1;
+    enum Kind { Plain, LanTls, LanPlain, KindCount };
+    const char* const names[KindCount] = {"plain TCP copy:", "LAN pools over TLS:", "LAN pools, lanRequireTls off:"};
+    QVector<double> seconds[KindCount];
+    for (int round = 0; round < rounds; ++round) {
+        for (int step = 0; step < KindCount; ++step) {
+            const int kind = (round + step) % KindCount;
+            const QString target = kind == Plain ? folder.filePath("plain-copy.bin") : lanFolder.filePath("source.bin");
+            const double taken = kind == Plain ? plainCopy(source, target) : lanCopy(source, lanFolder.path(), kind == LanTls);
+            if (taken < 0 || !sameContent(source, target)) {
+                std::fprintf(stderr, "%s failed\n", names[kind]);
+                return 1;
+            }
+            QFile::remove(target);
+            seconds[kind].append(taken);
+        }
     }
     const double megabytes = double(size) / mib;
-    const double plainRate = megabytes / plainSeconds;
-    const double lanRate = megabytes / lanSeconds;
-    const double ratio = lanRate / plainRate;
-    std::printf("file of %.0f MiB on 127.0.0.1, in %s\n", megabytes, qPrintable(folder.path()));
-    std::printf("plain TCP copy:            %8.3f s  %8.1f MiB/s (baseline)\n", plainSeconds, plainRate);
-    std::printf("LAN pools over TLS:        %8.3f s  %8.1f MiB/s\n", lanSeconds, lanRate);
-    std::printf("ratio to the plain copy:   %8.3f  (goal >= 0.8: %.2f of the goal, %s)\n", ratio, ratio / 0.8,
-                ratio >= 0.8 ? "met" : "missed");
+    std::printf("file of %.0f MiB on 127.0.0.1, in %s, median of %d rounds\n", megabytes, qPrintable(folder.path()),
+                rounds);
+    double rate[KindCount];
+    for (int kind = 0; kind < KindCount; ++kind) {
+        rate[kind] = megabytes / median(seconds[kind]);
+        std::printf("%-30s %8.3f s  %8.1f MiB/s%s\n", names[kind], median(seconds[kind]), rate[kind],
+                    kind == Plain ? " (baseline)" : "");
+    }
+    for (int kind : {LanTls, LanPlain}) {
+        const double ratio = rate[kind] / rate[Plain];
+        std::printf("ratio, %-23s %8.3f  (goal >= 0.8: %.2f of the goal, %s)\n", kind == LanTls ? "over TLS:" : "lanRequireTls off:",
+                    ratio, ratio / 0.8, ratio >= 0.8 ? "met" : "missed");
+    }
     return 0;
 }

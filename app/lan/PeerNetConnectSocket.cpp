@@ -55,6 +55,9 @@ void PeerNetConnect::onSocketReady()
 {
     timerForConnectToHostTimeOut_.clear();
     socketReady_ = true;
+    // A data request is a few bytes that the peer waits for before its next
+    // chunk: it goes out at once, not held back for more to send.
+    tcpSocket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     provedFingerprint_ = PeerNetTls::peerFingerprint(tcpSocket_.data());
     peerPolicy_ = tls_->policyForFingerprint(provedFingerprint_);
     {
