@@ -42,6 +42,8 @@ KCloudClipboard::KCloudClipboard(QObject* parent)
     , mPairing(new KCloudClipboardPairing(this))
 {
     qRegisterMetaType<KLanNode>("KLanNode");
+    // The LAN map travels to the cross-screen manager by signal.
+    qRegisterMetaType<QMap<int, QStringList>>("QMap<int,QStringList>");
     connect(mPairing, &KCloudClipboardPairing::peerApproved, this,
             [this](const QString& fingerprint, const QString&) { onPeerApproved(fingerprint); });
 }

@@ -40,3 +40,11 @@ add_executable(shot_CrossScreen ${CMAKE_CURRENT_LIST_DIR}/shot_CrossScreen.cpp $
 target_link_libraries(shot_CrossScreen PRIVATE KBayShot KBayApp ZorviSim KBayResources)
 target_compile_definitions(shot_CrossScreen PRIVATE
     KBAY_CROSS_SCREEN_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/crossscreen-pc1.json")
+# The clipboard link and the clipboard sharing controller over a played LAN (the
+# fake discovery facade), with recorded managers whose receive slots play the
+# peer.
+set(cloud_clipboard_support ${CMAKE_CURRENT_LIST_DIR}/CloudClipboardRig.h ${CMAKE_CURRENT_LIST_DIR}/FakeLanNode.h
+    ${PROJECT_SOURCE_DIR}/tests/app/clipboard/ClipboardTestSlots.cpp)
+kbay_add_test(NAME tst_KCloudClipboard SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KCloudClipboard.cpp
+    ${cloud_clipboard_support}
+    LIBS KBayApp ZorviPlatform LABELS crossscreen INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/clipboard)
