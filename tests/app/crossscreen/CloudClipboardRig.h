@@ -43,9 +43,10 @@ public:
 class CloudClipboardRig
 {
 public:
-    // subnet "127.0.57": this PC is .2, its peers .3 and up.
-    explicit CloudClipboardRig(const QString& subnet, const QString& folderPath = QString())
+    // subnet "127.0.57": this PC is .2 (or ownHost), its peers the others.
+    explicit CloudClipboardRig(const QString& subnet, const QString& folderPath = QString(), int ownHost = 2)
         : subnet(subnet)
+        , ownHost(ownHost)
     {
         tls = PeerNetTls::fromFolder(folderPath.isEmpty() ? folder.filePath(QStringLiteral("me")) : folderPath);
         PeerNetTls::install(tls);
@@ -74,13 +75,14 @@ public:
         return QStringLiteral("4d2-") + rf + QLatin1Char('-') + host;
     }
 
-    // Started with this PC's receiver 000000ff, its own node heard.
-    void start(int mode = 1)
+    // Started with this PC's receiver (000000ff unless given), its own node heard.
+    void start(int mode = 1, const QString& rf = QStringLiteral("000000ff"), const QString& host = QStringLiteral("DESK"))
     {
-        controller->setUserInfo(userInfo(QStringLiteral("000000ff")));
+        controller->setUserInfo(userInfo(rf, host));
         controller->begin(mode);
-        lan->arrive(FakeLanNode::node(QStringLiteral("self"), userInfo(QStringLiteral("000000ff")), address(2),
-                                      QString(), true));
+        KLanNode self = FakeLanNode::node(QStringLiteral("self"), userInfo(rf, host), address(ownHost), QString(), true);
+        self.fingerprint = tls->identity().fingerprint();
+        lan->arrive(self);
     }
     void approve(const QString& mark, const QString& host = QStringLiteral("PC-2"))
     {
@@ -89,6 +91,7 @@ public:
     RecordingClipboardMgr* manager() const { return qobject_cast<RecordingClipboardMgr*>(controller->manager()); }
 
     QString subnet;
+    int ownHost;
     QTemporaryDir folder;
     QSharedPointer<PeerNetTls> tls;
     ClipboardTestSlots testSlots;

@@ -48,3 +48,8 @@ set(cloud_clipboard_support ${CMAKE_CURRENT_LIST_DIR}/CloudClipboardRig.h ${CMAK
 kbay_add_test(NAME tst_KCloudClipboard SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KCloudClipboard.cpp
     ${cloud_clipboard_support}
     LIBS KBayApp ZorviPlatform LABELS crossscreen INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/clipboard)
+# The approval of another PC: two controllers with certificates and trust stores
+# of their own over TLS on 127.0.58.2 and 127.0.58.3.
+kbay_add_test(NAME tst_KCloudClipboardPairing SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KCloudClipboardPairing.cpp
+    ${cloud_clipboard_support}
+    LIBS KBayApp ZorviPlatform LABELS crossscreen lan INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/clipboard)
