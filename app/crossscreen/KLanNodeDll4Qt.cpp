@@ -13,10 +13,12 @@ KLanNodeDll4Qt::KLanNodeDll4Qt(QObject* parent)
 
 KLanNodeDll4Qt::~KLanNodeDll4Qt()
 {
+    // The library's teardown reports every node through the callbacks, which
+    // name this facade: it must end while the facade still exists, so it ends
+    // here (a deferred deletion would call into a destroyed object).
     if (m_lan) {
-        PeerNetLan* lan = m_lan.release();
-        lan->disconnect();
-        lan->deleteLater();
+        m_lan->disconnect();
+        m_lan.reset();
     }
 }
 

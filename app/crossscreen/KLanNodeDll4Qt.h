@@ -35,8 +35,8 @@ public:
     static QString groupAddress() { return QStringLiteral("228.12.23.34"); }
 
     explicit KLanNodeDll4Qt(QObject* parent = nullptr);
-    // Running: the discovery object is disconnected and goes on the next pass of
-    // the event loop.
+    // Running: the discovery object ends as with end(), its last reports still
+    // emitted by this facade.
     ~KLanNodeDll4Qt() override;
 
     // The interfaces discovery sends on (empty: the system's), and the TLS

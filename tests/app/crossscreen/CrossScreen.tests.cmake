@@ -53,3 +53,9 @@ kbay_add_test(NAME tst_KCloudClipboard SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KCl
 kbay_add_test(NAME tst_KCloudClipboardPairing SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KCloudClipboardPairing.cpp
     ${cloud_clipboard_support}
     LIBS KBayApp ZorviPlatform LABELS crossscreen lan INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/clipboard)
+# The discovery facade over the real LAN library, in a network namespace of its
+# own (the LAN tests' wrapper); where namespaces are refused it skips saying so.
+kbay_add_test(NAME tst_KLanNodeDll4Qt SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KLanNodeDll4Qt.cpp
+    LIBS KBayApp LABELS crossscreen lan PROGRAM discovery
+    INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/lan
+    WRAPPER ${PROJECT_SOURCE_DIR}/tests/app/lan/netns/run-in-lan-namespace.sh)
