@@ -36,7 +36,7 @@ kbay_add_test(NAME tst_CrossScreenQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_Cros
     DEFINITIONS CROSS_SCREEN_QML_DIR="${CMAKE_CURRENT_LIST_DIR}/qml")
 # The screenshot program of the Cross-device page (not a test):
 # shot_CrossScreen <output folder> [light|dark].
-add_executable(shot_CrossScreen ${CMAKE_CURRENT_LIST_DIR}/shot_CrossScreen.cpp ${CMAKE_CURRENT_LIST_DIR}/FakeCrossScreenLink.h)
+add_executable(shot_CrossScreen ${CMAKE_CURRENT_LIST_DIR}/shot_CrossScreen.cpp ${CMAKE_CURRENT_LIST_DIR}/FakeLanNode.h)
 target_link_libraries(shot_CrossScreen PRIVATE KBayShot KBayApp ZorviSim KBayResources)
 target_compile_definitions(shot_CrossScreen PRIVATE
     KBAY_CROSS_SCREEN_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/crossscreen-pc1.json")
