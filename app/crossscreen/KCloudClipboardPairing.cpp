@@ -38,6 +38,8 @@ KCloudClipboardPairing::KCloudClipboardPairing(QObject* parent)
 KCloudClipboardPairing::~KCloudClipboardPairing()
 {
     end();
+    // The steps on their way end within their bounded waits.
+    m_sends.waitForDone();
 }
 
 void KCloudClipboardPairing::setTls(QSharedPointer<PeerNetTls> tls)
@@ -224,9 +226,14 @@ void KCloudClipboardPairing::sendStep(const QString& step)
     client->clientSettings()->expectedPeerIds = [fingerprint](const QString&, quint16) {
         return QStringList{fingerprint};
     };
+    // A PC of the LAN answers at once; a step that cannot go within seconds is
+    // lost like an unanswered question.
+    client->clientSettings()->onDemandConnectWaitTime = SendWaitMs;
+    client->connectSettings()->connectToHostTimeoutMs = SendWaitMs;
+    client->connectSettings()->waitReplyTimeoutMs = SendWaitMs;
     client->begin();
     // Connecting may take seconds: never on the GUI thread.
-    QThreadPool::globalInstance()->start([client, host, port, step] {
+    m_sends.start([client, host, port, step] {
         const qint32 sent = client->waitForSendVariantMapData(host, port, PeerNetPeerPolicy::pairingRequestAction(),
             QVariantMap{{QStringLiteral("step"), step}}, {}, {}, {});
         qDebug().noquote() << "[KCloudClipboard] pairing:" << step << "to" << host << (sent ? "answered" : "sent");

@@ -5,6 +5,7 @@
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 
 class ClockTimer;
 class KCloudClipboardPairingServer;
@@ -38,6 +39,8 @@ public:
     // The TCP port of the pairing requests, next to the clipboard's 33333.
     static constexpr quint16 DefaultPort = 33332;
     static constexpr int AnswerTimeoutMs = 120000;
+    // How long one step may take to reach the other PC.
+    static constexpr int SendWaitMs = 5000;
 
     // Another PC as discovery knows it.
     struct Peer
@@ -114,4 +117,6 @@ private:
     bool m_localAccepted = false;
     bool m_remoteAccepted = false;
     ClockTimer* m_timeout = nullptr;
+    // The steps being sent (the application's own pool would hold up its exit).
+    QThreadPool m_sends;
 };
