@@ -5,16 +5,7 @@
 KLanNode KLanNode::fromPeerNetLanNode(const PeerNetLanNode& node)
 {
     KLanNode converted;
-    converted.nodeMarkSummary = node.nodeMarkSummary;
-    converted.dutyMark = node.dutyMark;
-    converted.dataPackageIndex = node.dataPackageIndex;
-    converted.lastSeenTime = node.lastSeenTime;
-    converted.ipList = node.ipList;
-    converted.appendData = node.appendData;
-    converted.reachableAddress = node.reachableAddress;
-    converted.isSelf = node.isSelf;
-    converted.fingerprint = node.fingerprint;
-    converted.trusted = node.trusted;
+    static_cast<PeerNetLanNode&>(converted) = node;
     return converted;
 }
 
