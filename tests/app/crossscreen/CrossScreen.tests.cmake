@@ -21,7 +21,8 @@ kbay_add_test(NAME tst_MouseMoveWatcher SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_Mo
 kbay_add_test(NAME tst_MsCrossScreenManager
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_MsCrossScreenManager.cpp ${CMAKE_CURRENT_LIST_DIR}/CrossScreenRig.h
             ${CMAKE_CURRENT_LIST_DIR}/FakeCrossScreenLink.h
-    LIBS KBayResources KBayApp ZorviSim ZorviPlatform LABELS crossscreen)
+    LIBS KBayResources KBayApp ZorviSim ZorviPlatform LABELS crossscreen
+    DEFINITIONS KBAY_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 # The same manager on the X11 pointer under Xvfb: XTest pushes the pointer
 # against the free right edge and the simulated mouse is switched. It moves the
 # display's pointer for real, so it runs alone.

@@ -5,6 +5,7 @@
 // rows of the PCs, a peer's arrangement and the seam of the clipboard link.
 #include "CrossScreenRig.h"
 #include "ClockTimer.h"
+#include "SimScenario.h"
 #include "TestMain.h"
 
 #include <QAbstractItemModelTester>
@@ -49,6 +50,8 @@ private slots:
     void peerArrangement_data();
     void peerArrangement();
     void clipboardLinkSeam();
+    void scenarioOfEachPc_data();
+    void scenarioOfEachPc();
 
 private:
     MsCrossScreenManager* enterWith(const QVector<int>& arrangement, int current, int own)
@@ -358,6 +361,39 @@ void tst_MsCrossScreenManager::clipboardLinkSeam()
     crossScreen->slot_setDeviceID(MouseMoveWatcher::Left, 0, 500);
     QCOMPARE(m_rig->switchedTo(), (QList<int>{1, 0}));
     QCOMPARE(link.sentTo.size(), 1);
+}
+
+void tst_MsCrossScreenManager::scenarioOfEachPc_data()
+{
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<int>("own");
+    QTest::addColumn<QVariantList>("position");
+    QTest::newRow("first PC") << QStringLiteral("crossscreen-pc1.json") << 0 << QVariantList{true, false};
+    QTest::newRow("second PC") << QStringLiteral("crossscreen-pc2.json") << 1 << QVariantList{false, true};
+}
+
+// Catches: a PC's scenario whose mouse does not name that PC's receiver as the
+// current one, so that PC's row is not marked and its free edge is wrong.
+void tst_MsCrossScreenManager::scenarioOfEachPc()
+{
+    QFETCH(QString, scenario);
+    QFETCH(int, own);
+    QFETCH(QVariantList, position);
+    QString error;
+    QVERIFY2(SimScenario::load(QStringLiteral(KBAY_SOURCE_DIR "/sim/scenarios/") + scenario, m_rig->backend, &error),
+             qPrintable(error));
+    MsCrossScreenManager* crossScreen = m_rig->enter();
+    QVERIFY(crossScreen);
+    QSignalSpy positions(crossScreen, &MsCrossScreenManager::sig_setCurrentPosition);
+    QVERIFY(m_rig->load(crossScreen));
+    QCOMPARE(crossScreen->deviceArray(), (QVector<int>{0, 1}));
+    QCOMPARE(crossScreen->currentIndex(), own);
+    QCOMPARE(crossScreen->rfBuffer().mid(0, 2), (QVector<int>{0x1A2B3C01, 0x1A2B3C02}));
+    QCOMPARE(crossScreen->currentRf(), quint32(crossScreen->rfBuffer().at(own)));
+    QCOMPARE(crossScreen->lanDeviceModel()->data(crossScreen->lanDeviceModel()->index(own),
+                                                 HLanDeviceModel::IsSelectRole).toBool(), true);
+    QVERIFY(!positions.isEmpty());
+    QCOMPARE(positions.last(), position);
 }
 
 KBAY_TEST_MAIN(tst_MsCrossScreenManager)

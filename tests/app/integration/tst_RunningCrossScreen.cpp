@@ -121,7 +121,8 @@ void tst_RunningCrossScreen::init()
 }
 
 // Faults caught: the page not hosted for the mouse or not loading when opened,
-// the rows not following an exchange or the mouse not getting it, the mode and
+// the rows not following an exchange or the mouse not getting it, a refused
+// exchange shown as done, a switch that stops following the manager, the mode and
 // switches not kept in config.json, the running program's watcher without a
 // hook or its edge report not switching the mouse, a manager of the unplugged
 // mouse left answering the page, and warnings of the page's QML.
@@ -148,6 +149,13 @@ void tst_RunningCrossScreen::userRoad()
     QTRY_COMPARE_WITH_TIMEOUT(shownOrder(QStringLiteral("offlinePc")),
                               (QStringList{"computer1", "computer3", "computer2"}), ProgramRig::WaitMs);
     QCOMPARE(mouse->linkBytes(), SimTelinkMouse::arrangementLinks({0, 2, 1}));
+    // An exchange the mouse refuses leaves the row in the mouse's order.
+    mouse->setQueryStatus(SimTelinkMouse::Query::SetLinks, 0);
+    QVERIFY(m_rig->click(m_rig->shown(QStringLiteral("offlineExchange1"))));
+    QCoreApplication::processEvents();
+    QCOMPARE(shownOrder(QStringLiteral("offlinePc")), (QStringList{"computer1", "computer3", "computer2"}));
+    QCOMPARE(manager->deviceArray(), (QVector<int>{0, 2, 1}));
+    mouse->setQueryStatus(SimTelinkMouse::Query::SetLinks, 1);
 
     // LAN mode and back, kept in config.json.
     QVERIFY(m_rig->click(m_rig->shown(QStringLiteral("lanModeHalf"))));
@@ -169,6 +177,11 @@ void tst_RunningCrossScreen::userRoad()
     QVERIFY(m_rig->click(toggle));
     QTRY_VERIFY_WITH_TIMEOUT(manager->isCrossScreenEnabled(), ProgramRig::WaitMs);
     QCOMPARE(stored("isCrossScreenEnabled"), QStringLiteral("true"));
+    // A change the manager makes by itself after the user's click reaches the switch.
+    manager->setIsCrossScreenEnabled(false);
+    QTRY_COMPARE_WITH_TIMEOUT(toggle->property("checked").toBool(), false, ProgramRig::WaitMs);
+    manager->setIsCrossScreenEnabled(true);
+    QTRY_COMPARE_WITH_TIMEOUT(toggle->property("checked").toBool(), true, ProgramRig::WaitMs);
 
     // This PC is first now: pushing against the right edge shows the strip and
     // moves the mouse to receiver 2.
