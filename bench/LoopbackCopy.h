@@ -8,6 +8,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QString>
+#include <QtGlobal>
+
+#include <cstdio>
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -102,6 +105,30 @@ inline double plainCopy(const QString& source, const QString& target)
     const double seconds = timer.nsecsElapsed() / 1e9;
     ::close(listener);
     return sent && received ? seconds : -1;
+}
+
+// The library's informational lines stay out of the figures; warnings show.
+inline void showOnlyWarnings()
+{
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
+}
+
+// Prints both throughputs and the ratio of `label`'s to the plain copy's
+// against the goal of 0.8.
+inline void printAgainstPlainCopy(const char* label, double megabytes, double plainSeconds, double seconds,
+                                  const QString& folder)
+{
+    const double plainRate = megabytes / plainSeconds;
+    const double rate = megabytes / seconds;
+    const double ratio = rate / plainRate;
+    std::printf("file of %.0f MiB on 127.0.0.1, in %s\n", megabytes, qPrintable(folder));
+    std::printf("plain TCP copy:            %8.3f s  %8.1f MiB/s (baseline)\n", plainSeconds, plainRate);
+    std::printf("%-26s %8.3f s  %8.1f MiB/s\n", label, seconds, rate);
+    std::printf("ratio to the plain copy:   %8.3f  (goal >= 0.8: %.2f of the goal, %s)\n", ratio, ratio / 0.8,
+                ratio >= 0.8 ? "met" : "missed");
 }
 
 } // namespace

@@ -7,34 +7,25 @@
 // throughputs and the paste's ratio to the plain copy (goal: at least 0.8).
 #include "LoopbackCopy.h"
 
+#include "ClipboardTestOwner.h"
+
 #include "FakeSystemClipboard.h"
 #include "KClipboardDll4QtPrivate.h"
-#include "KOLEClipboardClient.h"
 #include "KOLEClipboardDll4Qt.h"
 #include "KOLEClipboardDll4QtPrivate.h"
 #include "KOLEClipboardLanSlots.h"
-#include "KOLEClipboardMsgServer.h"
 #include "LanTestTls.h"
 #include "MimeOleClipboard.h"
 #include "OleFileMimeData.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QTcpServer>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QUrl>
 
 #include <cstdio>
 
 namespace {
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 // Seconds from the paste's request to the pasted file written, or -1; the
 // pasted file's path in `pasted`.
@@ -45,22 +36,12 @@ double clipboardPaste(const QString& source, QString* pasted)
         KClipboardDll4QtPrivate::collectClipboardFiles(QStringLiteral("file://") + source + QStringLiteral("\r\n"));
     KOLEClipboardEndpoints owner;
     owner.localIp = local;
-    owner.localMsgPort = freePort();
+    owner.localMsgPort = clipboardTestFreePort();
     owner.remoteIp = local;
-    owner.remoteFilePort = freePort();
-    KOLEClipboardMsgServer ownerServer(owner);
-    if (!ownerServer.begin())
+    owner.remoteFilePort = clipboardTestFreePort();
+    ClipboardTestOwner ownerSide(owner, files);
+    if (!ownerSide.listening)
         return -1;
-    ownerServer.setSharedFiles(files);
-    QThread sending;
-    sending.start();
-    QObject sendingContext;
-    sendingContext.moveToThread(&sending);
-    KOLEClipboardClient ownerClient(owner);
-    QObject::connect(&ownerServer, &KOLEClipboardMsgServer::sigSendRequireFile, &sendingContext,
-                     [&ownerClient](const QString& ip, int port, const QString& filePath) {
-                         ownerClient.sendFile(ip, port, filePath);
-                     });
 
     FakeSystemClipboard clipboard;
     SystemClipboard::install(&clipboard);
@@ -92,8 +73,6 @@ double clipboardPaste(const QString& source, QString* pasted)
     }
     OleClipboard::install(nullptr);
     SystemClipboard::install(nullptr);
-    sending.quit();
-    sending.wait();
     return seconds;
 }
 
@@ -118,10 +97,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "could not write the source file\n");
         return 1;
     }
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(text));
-    });
+    showOnlyWarnings();
 
     const double plainSeconds = plainCopy(source, plainTarget);
     if (plainSeconds < 0 || !sameContent(source, plainTarget)) {
@@ -135,15 +111,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the paste failed\n");
         return 1;
     }
-    const double megabytes = double(size) / mib;
-    const double plainRate = megabytes / plainSeconds;
-    const double pasteRate = megabytes / pasteSeconds;
-    const double ratio = pasteRate / plainRate;
-    std::printf("file of %.0f MiB on 127.0.0.1, in %s\n", megabytes, qPrintable(folder.path()));
-    std::printf("plain TCP copy:            %8.3f s  %8.1f MiB/s (baseline)\n", plainSeconds, plainRate);
-    std::printf("paste through a slot:      %8.3f s  %8.1f MiB/s\n", pasteSeconds, pasteRate);
-    std::printf("ratio to the plain copy:   %8.3f  (goal >= 0.8: %.2f of the goal, %s)\n", ratio, ratio / 0.8,
-                ratio >= 0.8 ? "met" : "missed");
+    printAgainstPlainCopy("paste through a slot:", double(size) / mib, plainSeconds, pasteSeconds, folder.path());
     PeerNetTls::install(nullptr);
     return 0;
 }

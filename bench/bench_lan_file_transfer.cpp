@@ -117,11 +117,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "could not write the source file\n");
         return 1;
     }
-    // The library's informational lines stay out of the figures; warnings show.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(text));
-    });
+    showOnlyWarnings();
 
     enum Kind { Plain, LanTls, LanPlain, KindCount };
     const char* const names[KindCount] = {"plain TCP copy:", "LAN pools over TLS:", "LAN pools, lanRequireTls off:"};

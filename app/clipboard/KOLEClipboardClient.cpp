@@ -138,6 +138,12 @@ bool KOLEClipboardClient::sendDeviceArray(const QByteArray& array)
     return sendPayloadData(QStringLiteral("SetDeviceArray"), array);
 }
 
+bool KOLEClipboardClient::claimForFile()
+{
+    bool free = false;
+    return sendingFile_.compare_exchange_strong(free, true);
+}
+
 bool KOLEClipboardClient::sendFile(const QString& ip, int port, const QString& filePath)
 {
     QSharedPointer<PeerNetClient> client = newClient(true, endpoints());
@@ -151,10 +157,13 @@ bool KOLEClipboardClient::sendFile(const QString& ip, int port, const QString& f
     previous.reset();
     if (!client->begin()) {
         qWarning() << "[Client]" << "client_: begin fail";
+        sendingFile_.store(false);
         return false;
     }
-    if (!client->waitForCreateConnect(ip, quint16(port), fileConnectWaitMs))
+    if (!client->waitForCreateConnect(ip, quint16(port), fileConnectWaitMs)) {
+        sendingFile_.store(false);
         return false;
+    }
     sendingFile_.store(true);
     std::atomic<bool>* sending = &sendingFile_;
     const qint32 request = client->sendFileData(

@@ -40,6 +40,11 @@ public:
     // Sends the file to ip:port; true when the connection was made.
     bool sendFile(const QString& ip, int port, const QString& filePath);
     bool sendingFile() const { return sendingFile_.load(); }
+    // Marks a client that is not sending a file as sending one: true for
+    // exactly one of several threads asking at once, which then calls sendFile.
+    // Two requests of the peer at once would otherwise pick the same client,
+    // and the second file would cut the first.
+    bool claimForFile();
 
     KOLEClipboardEndpoints endpoints() const;
 

@@ -149,8 +149,14 @@ void KOLEClipboardMgr::onRequireFile(const QString& ip, int port, const QString&
     if (!active_.load())
         return;
     emit sigLog(QStringLiteral("[Send] SendRequireFile %1 %2 %3").arg(ip).arg(port).arg(filePath));
-    if (KOLEClipboardClient* client = freeClient())
-        client->sendFile(ip, port, filePath);
+    // Requests of the peer's three slots may run at once: each claims a client
+    // of its own.
+    for (KOLEClipboardClient* client : qAsConst(clients_)) {
+        if (client->claimForFile()) {
+            client->sendFile(ip, port, filePath);
+            return;
+        }
+    }
 }
 
 void KOLEClipboardMgr::sendPending(KOLEClipboardClient* client)

@@ -4,7 +4,7 @@
 # a paste by another program through the real X11 clipboard under Xvfb.
 set(clipboard_support
     ${CMAKE_CURRENT_LIST_DIR}/ClipboardTestSlots.cpp ${CMAKE_CURRENT_LIST_DIR}/ClipboardTestSlots.h
-    ${CMAKE_CURRENT_LIST_DIR}/ClipboardTestTree.h)
+    ${CMAKE_CURRENT_LIST_DIR}/ClipboardTestTree.h ${CMAKE_CURRENT_LIST_DIR}/ClipboardTestOwner.h)
 foreach(test tst_KClipboardFiles tst_KClipboardDll4Qt tst_KOLEClipboardIObject tst_KOLEClipboardIStream
              tst_KOLEClipboardPaste)
     kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp ${clipboard_support}

@@ -1,3 +1,4 @@
+#include "ClipboardTestOwner.h"
 #include "ClipboardTestTree.h"
 #include "KOLEClipboardClient.h"
 #include "KOLEClipboardMsgServer.h"
@@ -41,15 +42,7 @@ private:
         void stop();
         int count(const QString& prefix) const;
     };
-    static quint16 freePort();
 };
-
-quint16 tst_ClipboardEndpoints::freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 void tst_ClipboardEndpoints::initTestCase()
 {
@@ -130,7 +123,7 @@ void tst_ClipboardEndpoints::Endpoint::stop()
 // B's receive folder.
 void tst_ClipboardEndpoints::textAndFilesReachThePeersClipboard()
 {
-    const quint16 aMsg = freePort(), aFile = freePort(), bMsg = freePort(), bFile = freePort();
+    const quint16 aMsg = clipboardTestFreePort(), aFile = clipboardTestFreePort(), bMsg = clipboardTestFreePort(), bFile = clipboardTestFreePort();
     Endpoint a;
     Endpoint b;
     const auto stop = qScopeGuard([&] {
@@ -175,7 +168,7 @@ void tst_ClipboardEndpoints::textAndFilesReachThePeersClipboard()
 // written outside the paste folder; its one honest file is pasted.
 void tst_ClipboardEndpoints::aScriptedPeersNamesStayInsideTheReceiveFolder()
 {
-    const quint16 sMsg = freePort(), sFile = freePort(), cMsg = freePort(), cFile = freePort();
+    const quint16 sMsg = clipboardTestFreePort(), sFile = clipboardTestFreePort(), cMsg = clipboardTestFreePort(), cFile = clipboardTestFreePort();
     ClipboardTestTree tree;
     tree.write(QStringLiteral("ok.txt"), "honest");
     KClipboardFiles offer = tree.copy({QStringLiteral("ok.txt")});
@@ -198,26 +191,14 @@ void tst_ClipboardEndpoints::aScriptedPeersNamesStayInsideTheReceiveFolder()
     peer.remoteIp = QStringLiteral("127.0.0.1");
     peer.remoteMsgPort = cMsg;
     peer.remoteFilePort = cFile;
-    KOLEClipboardMsgServer server(peer);
-    QVERIFY(server.begin());
-    server.setSharedFiles(offer);
-    QThread sending;
-    sending.start();
-    QObject sendingContext;
-    sendingContext.moveToThread(&sending);
-    KOLEClipboardClient client(peer);
-    connect(&server, &KOLEClipboardMsgServer::sigSendRequireFile, &sendingContext,
-            [&client](const QString& ip, int port, const QString& filePath) { client.sendFile(ip, port, filePath); });
+    ClipboardTestOwner scripted(peer, offer);
+    QVERIFY(scripted.listening);
     Endpoint c;
-    const auto stop = qScopeGuard([&] {
-        c.stop();
-        sending.quit();
-        sending.wait();
-    });
+    const auto stop = qScopeGuard([&] { c.stop(); });
     c.start(cMsg, cFile, sMsg, sFile);
     QVERIFY(c.waitFor(QStringLiteral("ready")));
 
-    QVERIFY(client.sendFiles(offer));
+    QVERIFY(scripted.client.sendFiles(offer));
     QVERIFY(c.waitFor(QStringLiteral("log [receive] files")));
     const QStringList uris =
         QString::fromUtf8(c.probe(QStringLiteral("text/uri-list"))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);

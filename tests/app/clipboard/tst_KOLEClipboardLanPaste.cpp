@@ -1,3 +1,4 @@
+#include "ClipboardTestOwner.h"
 #include "ClipboardTestTree.h"
 #include "FakeSystemClipboard.h"
 #include "KOLEClipboardClient.h"
@@ -46,13 +47,8 @@ void tst_KOLEClipboardLanPaste::cleanupTestCase()
 // take the requested file, and bytes lost between the transfer and the paste.
 void tst_KOLEClipboardLanPaste::aPastedFolderAndALargeFileArriveWhole()
 {
-    QTcpServer probe;
-    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-    const quint16 ownerMsgPort = probe.serverPort();
-    probe.close();
-    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-    const quint16 pasteFilePort = probe.serverPort();
-    probe.close();
+    const quint16 ownerMsgPort = clipboardTestFreePort();
+    const quint16 pasteFilePort = clipboardTestFreePort();
 
     ClipboardTestTree tree;
     tree.folderWithTwoFiles(1000);
@@ -62,29 +58,14 @@ void tst_KOLEClipboardLanPaste::aPastedFolderAndALargeFileArriveWhole()
     tree.write(QStringLiteral("large.bin"), large);
     const KClipboardFiles files = tree.copy({QStringLiteral("D"), QStringLiteral("large.bin")});
 
-    // The owner: its message server offers the list; its manager's part, a
-    // client sending on a thread of its own, answers each request.
+    // The owner: its message server offers the list and answers each request.
     KOLEClipboardEndpoints owner;
     owner.localIp = QStringLiteral("127.0.0.1");
     owner.localMsgPort = ownerMsgPort;
     owner.remoteIp = QStringLiteral("127.0.0.1");
     owner.remoteFilePort = pasteFilePort;
-    KOLEClipboardMsgServer ownerServer(owner);
-    QVERIFY(ownerServer.begin());
-    ownerServer.setSharedFiles(files);
-    QThread sending;
-    sending.start();
-    QObject sendingContext;
-    sendingContext.moveToThread(&sending);
-    KOLEClipboardClient ownerClient(owner);
-    connect(&ownerServer, &KOLEClipboardMsgServer::sigSendRequireFile, &sendingContext,
-            [&ownerClient](const QString& ip, int port, const QString& filePath) {
-                ownerClient.sendFile(ip, port, filePath);
-            });
-    const auto stopSending = qScopeGuard([&sending] {
-        sending.quit();
-        sending.wait();
-    });
+    ClipboardTestOwner ownerSide(owner, files);
+    QVERIFY(ownerSide.listening);
 
     // The pasting side, its clipboard of mime data on the fake clipboard.
     FakeSystemClipboard clipboard;

@@ -1,3 +1,4 @@
+#include "ClipboardTestOwner.h"
 #include "ClipboardTestTree.h"
 #include "FakeOleClipboard.h"
 #include "FakeSystemClipboard.h"
@@ -31,10 +32,10 @@ private slots:
     void mode1KeepsOnlyTheLatestChange();
     void pendingFilesAreSharedBeforeTheyLeave();
     void withNoFreeClientACopyIsDropped();
+    void requestsAtOnceEachGetAClient();
     void deviceArraysPassThrough();
 
 private:
-    static quint16 freePort();
     void makeManager(int mode);
 
     FakeSystemClipboard clipboard_;
@@ -45,13 +46,6 @@ private:
     std::unique_ptr<KOLEClipboardClient> peerClient_;
     std::unique_ptr<KOLEClipboardMgr> manager_;
 };
-
-quint16 tst_KOLEClipboardMgr::freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 void tst_KOLEClipboardMgr::initTestCase()
 {
@@ -73,13 +67,13 @@ void tst_KOLEClipboardMgr::init()
     const QString local = QStringLiteral("127.0.0.1");
     peerEndpoints_ = KOLEClipboardEndpoints();
     peerEndpoints_.localIp = local;
-    peerEndpoints_.localMsgPort = freePort();
-    peerEndpoints_.localFilePort = freePort();
+    peerEndpoints_.localMsgPort = clipboardTestFreePort();
+    peerEndpoints_.localFilePort = clipboardTestFreePort();
     peerEndpoints_.remoteIp = local;
     endpoints_ = KOLEClipboardEndpoints();
     endpoints_.localIp = local;
-    endpoints_.localMsgPort = freePort();
-    endpoints_.localFilePort = freePort();
+    endpoints_.localMsgPort = clipboardTestFreePort();
+    endpoints_.localFilePort = clipboardTestFreePort();
     endpoints_.remoteIp = local;
     endpoints_.remoteMsgPort = peerEndpoints_.localMsgPort;
     endpoints_.remoteFilePort = peerEndpoints_.localFilePort;
@@ -253,6 +247,37 @@ void tst_KOLEClipboardMgr::withNoFreeClientACopyIsDropped()
     peerClient_->sendText(QStringLiteral("marker"));
     QTRY_COMPARE_WITH_TIMEOUT(texts.count(), 1, 60000);
     QCOMPARE(texts.at(0).at(0).toString(), QStringLiteral("marker"));
+}
+
+// The peer's three slots ask at once: each request takes a client of its own,
+// so no file send cuts another and all three arrive whole.
+void tst_KOLEClipboardMgr::requestsAtOnceEachGetAClient()
+{
+    makeManager(0);
+    manager_->begin();
+    ClipboardTestTree tree;
+    QStringList names{"one.bin", "two.bin", "three.bin"};
+    QByteArray content(2 * 1024 * 1024, '\0');
+    for (int i = 0; i < content.size(); ++i)
+        content[i] = char(i % 253);
+    for (const QString& name : names)
+        tree.write(name, content);
+    manager_->msgServer()->setSharedFiles(tree.copy(names));
+    std::vector<std::unique_ptr<KOLEClipboardFileServer>> slotServers;
+    std::vector<std::unique_ptr<KOLEClipboardClient>> askers;
+    for (int i = 0; i < 3; ++i) {
+        KOLEClipboardEndpoints slot = peerEndpoints_;
+        slot.localFilePort = std::uint16_t(peerEndpoints_.localFilePort + i);
+        slotServers.push_back(std::make_unique<KOLEClipboardFileServer>(slot));
+        if (!slotServers.back()->begin())
+            QSKIP("the file ports after the free one are taken");
+        slotServers.back()->awaitFile(QStringLiteral("127.0.0.1"), names.at(i), std::uint64_t(content.size()));
+        askers.push_back(std::make_unique<KOLEClipboardClient>(slot));
+    }
+    for (int i = 0; i < 3; ++i)
+        askers.at(size_t(i))->requireFile(tree.path(names.at(i)));
+    for (int i = 0; i < 3; ++i)
+        QTRY_COMPARE_WITH_TIMEOUT(slotServers.at(size_t(i))->receiveBuffer().size(), content.size(), 60000);
 }
 
 // A device array from the peer comes out unchanged, active or not.

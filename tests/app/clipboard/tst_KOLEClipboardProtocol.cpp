@@ -1,3 +1,4 @@
+#include "ClipboardTestOwner.h"
 #include "ClipboardTestTree.h"
 #include "KOLEClipboardClient.h"
 #include "KOLEClipboardFileServer.h"
@@ -40,7 +41,6 @@ private slots:
     void theFileServerRefusesWhatItDidNotAsk();
 
 private:
-    static quint16 freePort();
     // The reply payload to one request, or a null array when none came.
     QByteArray ask(const QString& action, const QByteArray& payload);
 
@@ -81,13 +81,6 @@ void tst_KOLEClipboardProtocol::initTestCase()
 void tst_KOLEClipboardProtocol::cleanupTestCase()
 {
     PeerNetTls::install(nullptr);
-}
-
-quint16 tst_KOLEClipboardProtocol::freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
 }
 
 void tst_KOLEClipboardProtocol::init()
@@ -314,7 +307,7 @@ void tst_KOLEClipboardProtocol::theFileServerTakesTheAwaitedFile()
     tree_.write(QStringLiteral("big.bin"), big);
     KOLEClipboardEndpoints receiving;
     receiving.localIp = local();
-    receiving.localFilePort = freePort();
+    receiving.localFilePort = clipboardTestFreePort();
     KOLEClipboardFileServer server(receiving);
     QVERIFY(server.begin());
     server.awaitFile(local(), QStringLiteral("big.bin"), std::uint64_t(big.size()));
@@ -356,7 +349,7 @@ void tst_KOLEClipboardProtocol::theFileServerRefusesWhatItDidNotAsk()
     QFETCH(QString, name);
     KOLEClipboardEndpoints receiving;
     receiving.localIp = local();
-    receiving.localFilePort = freePort();
+    receiving.localFilePort = clipboardTestFreePort();
     KOLEClipboardFileServer server(receiving);
     QVERIFY(server.begin());
     if (awaits)
