@@ -6,6 +6,9 @@
 #include "CredentialStore.h"
 #include "DeviceListManager.h"
 #include "ForegroundWindow.h"
+#include "KCloudClipboard.h"
+#include "KCloudClipboardMgr.h"
+#include "KCloudClipboardPairing.h"
 #include "LanguageManager.h"
 #include "LoginManager.h"
 #include "LinuxCredentialStore.h"
@@ -98,6 +101,10 @@ ViewHandler::ViewHandler(QWindow* parent, const Services& services)
         services.pointerHooks ? services.pointerHooks : std::function<PointerHook*()>([] {
             return static_cast<PointerHook*>(new X11PointerHook);
         }));
+    // The cross-screen managers' clipboard link: idle until a manager runs in
+    // LAN mode.
+    m_crossScreenLink = services.crossScreenLink ? services.crossScreenLink : KCloudClipboardMgr::getInstance();
+    PointerCenter::getInstance()->setCrossScreenLink(m_crossScreenLink);
     PointerCenter::getInstance()->setFileDialogs(m_fileDialogs);
     PointerCenter::getInstance()->setUrlOpener(m_urlOpener);
     // The profiles manager's foreground watcher asks it.
@@ -219,6 +226,12 @@ ViewHandler::~ViewHandler()
     if (PointerCenter::getInstance()->inputHook() == m_inputHook)
         PointerCenter::getInstance()->setInputHook(nullptr);
     PointerCenter::getInstance()->setPointerHookFactory({});
+    if (m_crossScreenLink && PointerCenter::getInstance()->crossScreenLink() == m_crossScreenLink.data()) {
+        // Nothing of this window's LAN sharing outlives it.
+        m_crossScreenLink->stop();
+        m_crossScreenLink->stopDiscovery();
+        PointerCenter::getInstance()->setCrossScreenLink(nullptr);
+    }
     delete m_inputHook;
     m_inputHook = nullptr;
     if (PointerCenter::getInstance()->fileDialogs() == m_fileDialogs)
@@ -287,6 +300,10 @@ void ViewHandler::applySettingsAtConstruction()
     context->setContextProperty(QStringLiteral("themeManager"), m_themeManager);
     context->setContextProperty(QStringLiteral("login_manager"), m_loginManager.data());
     context->setContextProperty(QStringLiteral("promptManager"), m_promptManager.data());
+    // The Cross-device page asks the pairing question through it.
+    auto* clipboardLink = qobject_cast<KCloudClipboardMgr*>(m_crossScreenLink.data());
+    context->setContextProperty(QStringLiteral("crossScreen_pairing"),
+                                clipboardLink ? clipboardLink->controller()->pairing() : nullptr);
 
     if (m_languageManager)
         m_languageManager->applyCurrentLanguage();

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class CrossScreenLink;
 class AutostartEntries;
 class ClockTimer;
 class ConfigSetManager;
@@ -68,6 +69,9 @@ public:
         // A new desktop pointer for each cross-screen manager's screen-edge watcher
         // (owned by the caller); empty takes the X11 pointer.
         std::function<PointerHook*()> pointerHooks;
+        // The cross-screen mouse's clipboard link and LAN discovery (not owned);
+        // null takes the process's, KCloudClipboardMgr.
+        CrossScreenLink* crossScreenLink = nullptr;
         FileDialogs* fileDialogs = nullptr;
         // The desktop's handler for web links, folders and registered schemes.
         UrlOpener* urlOpener = nullptr;
@@ -249,6 +253,8 @@ private:
     SettingsStore* m_settings = nullptr;
     ForegroundWindow* m_foreground = nullptr;
     PointerSettings* m_pointerSettings = nullptr;
+    // The clipboard link the cross-screen managers find in PointerCenter.
+    QPointer<CrossScreenLink> m_crossScreenLink;
     InputHook* m_inputHook = nullptr;
     FileDialogs* m_fileDialogs = nullptr;
     UrlOpener* m_urlOpener = nullptr;

@@ -18,6 +18,8 @@ Item {
     property var manager: typeof ms_crossScreen_manager !== "undefined" ? ms_crossScreen_manager : null
     property var deviceManager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
     property var configureManager: typeof configure_Manager !== "undefined" ? configure_Manager : null
+    // The approval of another PC for clipboard sharing.
+    property var pairing: typeof crossScreen_pairing !== "undefined" ? crossScreen_pairing : null
     readonly property bool light: typeof themeManager !== "undefined" && themeManager
                                   ? themeManager.currentTheme === "LightTheme.qml" : true
     readonly property bool lanMode: manager ? manager.isLanMode : false
@@ -137,6 +139,8 @@ Item {
                                 ipAddress: model.ipAddress
                                 deviceStatus: model.deviceStatus
                                 isSelect: model.isSelect
+                                canPair: Logic.canPair(page.pairing, model.ipAddress, model.isSelect)
+                                onPairClicked: if (page.pairing) page.pairing.requestPairing(model.ipAddress)
                             }
                             ExchangeButton {
                                 objectName: "lanExchange" + index
@@ -251,6 +255,15 @@ Item {
         light: page.light
         onPrevious: guideFirst.open()
         onVisibleChanged: if (!visible && !guideFirst.visible) mask.visible = false
+    }
+
+    PairingQuestionPop {
+        anchors.fill: parent
+        z: 7
+        s: page.s
+        theme: page.theme
+        fonts: page.fonts
+        pairing: page.pairing
     }
 
     CrossScreenHighlightWindow {

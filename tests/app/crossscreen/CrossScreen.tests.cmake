@@ -37,7 +37,26 @@ kbay_add_test(NAME tst_CrossScreenQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_Cros
     DEFINITIONS CROSS_SCREEN_QML_DIR="${CMAKE_CURRENT_LIST_DIR}/qml")
 # The screenshot program of the Cross-device page (not a test):
 # shot_CrossScreen <output folder> [light|dark].
-add_executable(shot_CrossScreen ${CMAKE_CURRENT_LIST_DIR}/shot_CrossScreen.cpp ${CMAKE_CURRENT_LIST_DIR}/FakeCrossScreenLink.h)
+add_executable(shot_CrossScreen ${CMAKE_CURRENT_LIST_DIR}/shot_CrossScreen.cpp ${CMAKE_CURRENT_LIST_DIR}/FakeLanNode.h)
 target_link_libraries(shot_CrossScreen PRIVATE KBayShot KBayApp ZorviSim KBayResources)
 target_compile_definitions(shot_CrossScreen PRIVATE
     KBAY_CROSS_SCREEN_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/crossscreen-pc1.json")
+# The clipboard link and the clipboard sharing controller over a played LAN (the
+# fake discovery facade), with recorded managers whose receive slots play the
+# peer.
+set(cloud_clipboard_support ${CMAKE_CURRENT_LIST_DIR}/CloudClipboardRig.h ${CMAKE_CURRENT_LIST_DIR}/FakeLanNode.h
+    ${PROJECT_SOURCE_DIR}/tests/app/clipboard/ClipboardTestSlots.cpp)
+kbay_add_test(NAME tst_KCloudClipboard SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KCloudClipboard.cpp
+    ${cloud_clipboard_support}
+    LIBS KBayApp ZorviPlatform LABELS crossscreen INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/clipboard)
+# The approval of another PC: two controllers with certificates and trust stores
+# of their own over TLS on 127.0.58.2 and 127.0.58.3.
+kbay_add_test(NAME tst_KCloudClipboardPairing SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KCloudClipboardPairing.cpp
+    ${cloud_clipboard_support}
+    LIBS KBayApp ZorviPlatform LABELS crossscreen lan INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/clipboard)
+# The discovery facade over the real LAN library, in a network namespace of its
+# own (the LAN tests' wrapper); where namespaces are refused it skips saying so.
+kbay_add_test(NAME tst_KLanNodeDll4Qt SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KLanNodeDll4Qt.cpp
+    LIBS KBayApp LABELS crossscreen lan PROGRAM discovery
+    INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/lan
+    WRAPPER ${PROJECT_SOURCE_DIR}/tests/app/lan/netns/run-in-lan-namespace.sh)

@@ -1,5 +1,9 @@
 #include "DeviceManager.h"
-#include "FakeCrossScreenLink.h"
+#include "FakeLanNode.h"
+#include "KCloudClipboard.h"
+#include "KCloudClipboardMgr.h"
+#include "KCloudClipboardPairing.h"
+#include "PeerNetTls.h"
 #include "FakePointerHook.h"
 #include "InteractiveManager.h"
 #include "MsCrossScreenManager.h"
@@ -13,13 +17,15 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 
 // Renders the Cross-device page of the simulated LW760 of the first of two PCs,
 // entered from the device list of the program as main builds it, into PNG files
 // for a person to look at: offline mode, the two instruction pop-ups, the strip
-// along the screen's right edge (the whole screen), and LAN mode with the second
-// PC named on the LAN. shot_CrossScreen <output folder> [light|dark].
+// along the screen's right edge (the whole screen), LAN mode with the second PC
+// named on the LAN and offered for pairing, and the pairing question.
+// shot_CrossScreen <output folder> [light|dark].
 namespace {
 QQuickItem* findShown(QQuickItem* root, const QString& name)
 {
@@ -41,11 +47,19 @@ int main(int argc, char** argv)
     ShotScenario scenario;
     if (!scenario.load(QStringLiteral(KBAY_CROSS_SCREEN_SCENARIO)))
         return 1;
-    // The LAN of the picture: the link names the second PC.
-    FakeCrossScreenLink link;
-    PointerCenter::getInstance()->setCrossScreenLink(&link);
+    // The LAN of the picture: the program's clipboard link over a controller
+    // whose discovery is played; the link names the second PC, which is not
+    // approved yet. Its loopback address keeps the pairing request on this
+    // machine.
+    QTemporaryDir identity;
+    KCloudClipboard controller;
+    controller.setTls(PeerNetTls::fromFolder(identity.filePath(QStringLiteral("pc1"))));
+    controller.setLanNodeFactory([] { return static_cast<KLanNodeDll4Qt*>(new FakeLanNode); });
+    KCloudClipboardMgr link(&controller);
+    const QString secondPc = QStringLiteral("127.0.59.21");
     QPointer<FakePointerHook> pointer;
     KbayProgram::Platform platform;
+    platform.crossScreenLink = &link;
     platform.pointerHooks = [&pointer] {
         auto* hook = new FakePointerHook;
         hook->setMonitors({{0, 0, 1920, 1080, QStringLiteral("screen"), true}});
@@ -92,10 +106,24 @@ int main(int argc, char** argv)
                         if (hook)
                             QMetaObject::invokeMethod(hook, [hook] { hook->moveTo(900, 540); });
                         manager->setIsLanMode(true);
-                        emit link.sigUpdateDevice({{1, {QStringLiteral("192.168.1.21"), QStringLiteral("PC2")}}});
+                        emit link.sigUpdateDevice({{1, {secondPc, QStringLiteral("PC2")}}});
+                        KCloudClipboardPairing::Peer peer;
+                        peer.address = secondPc;
+                        peer.hostName = QStringLiteral("PC2");
+                        peer.fingerprint = FakeLanNode::fingerprintOf(QStringLiteral("pc2"));
+                        peer.candidate = true;
+                        controller.pairing()->setPeers({peer});
                         later(1200, [&] {
                             program.save(QStringLiteral("lan_two_pcs"));
-                            program.finish();
+                            QQuickItem* pair = findShown(program.root(), QStringLiteral("pairButton"));
+                            if (!pair)
+                                return program.fail(QStringLiteral("no pairing offered"));
+                            controller.pairing()->requestPairing(secondPc);
+                            later(800, [&] {
+                                program.save(QStringLiteral("pairing_question"));
+                                controller.pairing()->refuse();
+                                program.finish();
+                            });
                         });
                     });
                     });
@@ -121,6 +149,5 @@ int main(int argc, char** argv)
         });
     });
     app.exec();
-    PointerCenter::getInstance()->setCrossScreenLink(nullptr);
     return program.result();
 }

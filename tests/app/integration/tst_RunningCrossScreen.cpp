@@ -5,8 +5,14 @@
 // reorders them on the mouse, the mode halves and the switches reach config.json,
 // pushing the pointer against the free edge shows the strip and switches the
 // mouse (2018), and after the mouse was unplugged and plugged in again the page
-// shows it anew.
+// shows it anew. In LAN mode with clipboard sharing on, the program's clipboard
+// link over a played LAN names the other PC, the user pairs with it through the
+// page's question (the other PC a second controller over TLS), and the edge
+// switch sends the clipboard to it.
+#include "CloudClipboardRig.h"
+#include "FakeHostName.h"
 #include "FakePointerHook.h"
+#include "KCloudClipboardMgr.h"
 #include "MsCrossScreenManager.h"
 #include "ProgramRig.h"
 #include "QmlWarningRecorder.h"
@@ -26,8 +32,14 @@ class tst_RunningCrossScreen : public QObject
     Q_OBJECT
 private slots:
     void init();
-    void cleanup() { m_rig.reset(); }
+    void cleanup()
+    {
+        m_rig.reset();
+        m_link.reset();
+        m_sharing.reset();
+    }
     void userRoad();
+    void lanPairing();
 
 private:
     std::shared_ptr<SimTelinkMouse> plug()
@@ -83,14 +95,21 @@ private:
         return nullptr;
     }
 
+    // This PC's clipboard link as the program gets it, over a controller whose
+    // discovery the test plays (127.0.61.2).
+    std::unique_ptr<CloudClipboardRig> m_sharing;
+    std::unique_ptr<KCloudClipboardMgr> m_link;
     std::unique_ptr<ProgramRig> m_rig;
     QPointer<FakePointerHook> m_pointer;
 };
 
 void tst_RunningCrossScreen::init()
 {
+    m_sharing = std::make_unique<CloudClipboardRig>(QStringLiteral("127.0.61"));
+    m_link = std::make_unique<KCloudClipboardMgr>(m_sharing->controller.get());
     m_rig = std::make_unique<ProgramRig>();
     m_rig->changePlatform = [this](KbayProgram::Platform& platform) {
+        platform.crossScreenLink = m_link.get();
         platform.pointerHooks = [this] {
             auto* hook = new FakePointerHook;
             hook->setMonitors({{0, 0, 1920, 1080, QStringLiteral("screen"), true}});
@@ -184,6 +203,84 @@ void tst_RunningCrossScreen::userRoad()
     QVERIFY(page);
     QTRY_COMPARE_WITH_TIMEOUT(shownOrder(QStringLiteral("offlinePc")), (QStringList{"computer2", "computer1"}),
                               ProgramRig::WaitMs);
+    QCOMPARE(warnings.take(), QStringList());
+}
+
+// Faults caught: the program's construction not handing the cross-screen
+// manager its clipboard link, the LAN's PC not named in the row, a manager or
+// the clipboard for a PC before its user approved it, the page's question not
+// the pairing's or its answer not reaching it, the approved PC not getting the
+// clipboard after the edge switch moved the mouse to it.
+void tst_RunningCrossScreen::lanPairing()
+{
+    QmlWarningRecorder warnings;
+    FakeHostName host(QStringLiteral("PC-A"));
+    HostName::install(&host);
+    m_rig->settings()->setValue(QStringLiteral("isLanMode"), QStringLiteral("true"));
+    m_rig->settings()->setValue(QStringLiteral("isClipboardEnabled"), QStringLiteral("true"));
+    m_rig->settings()->setValue(QStringLiteral("isCrossScreenEnabled"), QStringLiteral("true"));
+    std::shared_ptr<SimTelinkMouse> mouse = plug();
+    QQuickItem* page = openPage(QString::fromUtf8(mouse->commandPath()));
+    QVERIFY(page);
+    auto* manager = m_rig->page<MsCrossScreenManager>("ms_crossScreen_manager");
+    QVERIFY(manager);
+    QTRY_VERIFY_WITH_TIMEOUT(manager->isLanMode() && manager->isClipboardEnabled() && manager->isCrossScreenEnabled(),
+                             ProgramRig::WaitMs);
+
+    KCloudClipboard* controller = m_sharing->controller.get();
+    QTRY_VERIFY_WITH_TIMEOUT(controller->isRunning() && m_sharing->lan, ProgramRig::WaitMs);
+    // The mouse's product id (4500 for the receiver's LW760), this PC's receiver, its name.
+    QCOMPARE(controller->userInfo(), QStringLiteral("4500-1a2b3c01-PC-A"));
+    QTRY_COMPARE_WITH_TIMEOUT(controller->rfBuffer().mid(0, 3), (QStringList{"1a2b3c01", "1a2b3c02", "1a2b3c03"}),
+                              ProgramRig::WaitMs);
+
+    // The other PC: a controller of its own at .3 that hears this one.
+    CloudClipboardRig other(QStringLiteral("127.0.61"), QString(), 3);
+    other.start(1, QStringLiteral("1a2b3c02"), QStringLiteral("PC-B"));
+    KLanNode self = FakeLanNode::node(QStringLiteral("a"), controller->userInfo(), m_sharing->address(2), QString(),
+                                      true);
+    self.fingerprint = m_sharing->tls->identity().fingerprint();
+    m_sharing->lan->arrive(self);
+    KLanNode b = FakeLanNode::node(QStringLiteral("b"), QStringLiteral("4500-1a2b3c02-PC-B"), other.address(3));
+    b.fingerprint = other.tls->identity().fingerprint();
+    m_sharing->lan->arrive(b);
+    KLanNode a = self;
+    a.isSelf = false;
+    other.lan->arrive(a);
+
+    // The row names it and offers pairing; nothing is shared yet.
+    const auto visible = [this](QQuickItem* in, const char* name) {
+        QQuickItem* item = in ? ProgramRig::shownIn(in, QString::fromLatin1(name)) : nullptr;
+        return item && item->isVisible() ? item : nullptr;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(visible(m_rig->shown(QStringLiteral("lanPc2")), "pairButton"), ProgramRig::WaitMs);
+    QQuickItem* pcB = m_rig->shown(QStringLiteral("lanPc2"));
+    QCOMPARE(visible(pcB, "nameText")->property("text").toString(), QStringLiteral("name:PC-B"));
+    QVERIFY(!visible(m_rig->shown(QStringLiteral("lanPc1")), "pairButton"));
+    QCOMPARE(m_sharing->managersMade, 0);
+
+    QVERIFY(m_rig->click(visible(pcB, "pairButton")));
+    QQuickItem* root = m_rig->window()->rootObject();
+    QTRY_VERIFY_WITH_TIMEOUT(visible(root, "pairingQuestion"), ProgramRig::WaitMs);
+    QQuickItem* question = visible(root, "pairingQuestion");
+    QTRY_VERIFY_WITH_TIMEOUT(other.controller->pairing()->questionShown(), ProgramRig::WaitMs);
+    const QString code = other.controller->pairing()->code();
+    QCOMPARE(visible(question, "pairingCode")->property("text").toString(), code.left(3) + QLatin1Char(' ') + code.mid(3));
+    QVERIFY(m_rig->click(visible(question, "pairingAccept")));
+    QTRY_VERIFY_WITH_TIMEOUT(m_sharing->controller->pairing()->waitingForPeer(), ProgramRig::WaitMs);
+    other.controller->pairing()->accept();
+    QTRY_COMPARE_WITH_TIMEOUT(m_sharing->managersMade, 1, ProgramRig::WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!visible(root, "pairingQuestion"), ProgramRig::WaitMs);
+    QCOMPARE(m_sharing->manager()->endpoints.remoteIp, other.address(3));
+
+    // This PC sits between receivers 2 and 1: the right edge moves the mouse to
+    // receiver 1, the approved PC, which gets the clipboard.
+    push(1919, 540, MouseMoveWatcher::SamplesToReport + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(mouse->hostSwitches().size(), 1, ProgramRig::WaitMs);
+    QCOMPARE(mouse->hostSwitches().first().index, quint8(1));
+    QTRY_COMPARE_WITH_TIMEOUT(m_sharing->manager()->sentTo, QStringList{other.address(3) + ":33333"},
+                              ProgramRig::WaitMs);
+    HostName::install(nullptr);
     QCOMPARE(warnings.take(), QStringList());
 }
 

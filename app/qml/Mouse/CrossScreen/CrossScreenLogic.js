@@ -78,3 +78,9 @@ function guidePicture(lanMode, light) {
     return light ? "qrc:/Image/Function/mouseCrossScreen/guide_offline_day.svg"
                  : "qrc:/Image/Function/mouseCrossScreen/guide_offline_dark.svg"
 }
+
+// In LAN mode a PC of the row that announces this mouse but is not approved yet
+// offers pairing; this PC's own row never does.
+function canPair(pairing, ipAddress, isSelect) {
+    return !!pairing && !isSelect && ipAddress !== "" && pairing.candidateAddresses.indexOf(ipAddress) >= 0
+}

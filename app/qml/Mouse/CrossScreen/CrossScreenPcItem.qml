@@ -2,7 +2,8 @@ import QtQuick 2.15
 import "CrossScreenLogic.js" as Logic
 
 // One PC of the row: its picture (this PC, online, offline), "computer" and its
-// number with the status dot, and in LAN mode its name and address.
+// number with the status dot, and in LAN mode its name and address, and for a
+// PC that may pair the button that asks it (pairClicked()).
 Item {
     id: item
     property real s: 1
@@ -14,6 +15,8 @@ Item {
     property string ipAddress: ""
     property int deviceStatus: 0
     property bool isSelect: false
+    property bool canPair: false
+    signal pairClicked()
 
     width: 150 * s
     height: column.implicitHeight
@@ -85,6 +88,22 @@ Item {
             font.pixelSize: 13 * item.s
             font.family: item.fonts ? item.fonts.oppoSansM : ""
             color: item.theme ? item.theme.color5 : "#949EA6"
+        }
+        Text {
+            objectName: "pairButton"
+            visible: item.lanMode && item.canPair
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: "<u>" + qsTr("Pair to share the clipboard") + "</u>"
+            textFormat: Text.StyledText
+            font.pixelSize: 13 * item.s
+            font.family: item.fonts ? item.fonts.oppoSansM : ""
+            color: item.theme ? String(item.theme.auxiliaryColor) : "#205EFF"
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: item.pairClicked()
+            }
         }
     }
 }

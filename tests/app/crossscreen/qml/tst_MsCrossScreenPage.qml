@@ -38,6 +38,24 @@ Item {
         id: devices
         property int pageIndex: 50
     }
+    // The pairing of clipboard sharing: the first PC of the row is a candidate.
+    QtObject {
+        id: pairing
+        property var candidateAddresses: ["192.168.1.20"]
+        property bool questionShown: false
+        property string peerHostName: ""
+        property string peerAddress: ""
+        property string code: ""
+        property bool waitingForPeer: false
+        property var calls: []
+        function requestPairing(ip) {
+            calls = calls.concat(["request " + ip])
+            peerHostName = "DESK"; peerAddress = ip; code = "012345"; questionShown = true
+            return true
+        }
+        function accept() { calls = calls.concat(["accept"]); waitingForPeer = true }
+        function refuse() { calls = calls.concat(["refuse"]); questionShown = false; waitingForPeer = false }
+    }
     QtObject {
         id: profiles
         signal changeConfigureTip()
@@ -56,11 +74,14 @@ Item {
             crossScreen.isCrossScreenEnabled = false
             crossScreen.isClipboardEnabled = false
             devices.pageIndex = 50
+            pairing.calls = []
+            pairing.questionShown = false
+            pairing.waitingForPeer = false
             var component = Qt.createComponent("qrc:/Mouse/MsCrossScreenPage.qml")
             compare(component.status, Component.Ready, component.errorString())
             root.page = component.createObject(root, { width: 1440, height: 900, manager: crossScreen,
                                                          deviceManager: devices, configureManager: profiles,
-                                                         pageIndex: 50 })
+                                                         pairing: pairing, pageIndex: 50 })
             verify(root.page)
             waitForRendering(root.page, testWaitMs)
             crossScreen.calls = []
@@ -158,6 +179,31 @@ Item {
             verify(!findChild(root.page, prefix + 2).visible)
             mouseClick(findChild(root.page, prefix + 1))
             compare(crossScreen.calls, ["swap 1 2"])
+        }
+
+        // Faults caught: pairing offered for this PC, a PC nobody announced or in
+        // offline mode; the question not showing the pairing's peer and code, the
+        // answers not reaching it, accepting twice.
+        function test_pairingQuestion() {
+            tryVerify(function() { var pc = findChild(root.page, "lanPc0"); return pc && pc.visible }, testWaitMs)
+            verify(findChild(findChild(root.page, "lanPc0"), "pairButton").visible)
+            verify(!findChild(findChild(root.page, "lanPc1"), "pairButton").visible)
+            verify(!findChild(findChild(root.page, "lanPc2"), "pairButton").visible)
+            var question = findChild(root.page, "pairingQuestion")
+            verify(!question.visible)
+            mouseClick(findChild(findChild(root.page, "lanPc0"), "pairButton"))
+            compare(pairing.calls, ["request 192.168.1.20"])
+            verify(question.visible)
+            compare(findChild(question, "pairingCode").text, "012 345")
+            compare(findChild(question, "pairingPeer").text, "name:DESK    IP:192.168.1.20")
+            mouseClick(findChild(question, "pairingAccept"))
+            compare(pairing.calls, ["request 192.168.1.20", "accept"])
+            verify(!findChild(question, "pairingAccept").visible)
+            mouseClick(findChild(question, "pairingRefuse"))
+            compare(pairing.calls, ["request 192.168.1.20", "accept", "refuse"])
+            verify(!question.visible)
+            crossScreen.isLanMode = false
+            verify(!findChild(findChild(root.page, "offlinePc0"), "pairButton").visible)
         }
 
         // Fault caught: the mode halves asking the wrong mode or not following it.

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "KLanNode.h"
+#include "KOLEClipboardEndpoints.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class KCloudClipboardPairing;
+class KLanNodeDll4Qt;
+class KOLEClipboardMgr;
+class PeerNetTls;
+
+// The controller of clipboard sharing between the PCs of one cross-screen
+// mouse. It announces this PC on the LAN (the user info as discovery's duty
+// mark, the app data as its append data), watches the nodes discovery reports,
+// and shares the clipboard with one peer: a node of the same mouse (its user
+// info's first part equals ours) whose app data names this PC's receiver, or,
+// announcing none, whose receiver is in this PC's RF buffer. From the peers'
+// data it gives the cross-screen manager the RF buffer and arrangement of a peer
+// that knows this PC (sigUpdateRFBuffer) and the LAN map, receiver index to
+// {IP address, host name} (sigUpdateDevice).
+//
+// Discovery datagrams prove nothing, so a qualifying node gets a clipboard
+// sharing manager only once this PC's user approved its certificate (the
+// pairing, KCloudClipboardPairing); until then it may name a row of the LAN map
+// and gets nothing. The clipboard goes only to the approved peer it pairs with.
+//
+// One object per process (getInstance); tests make their own. GUI thread.
+class KCloudClipboard : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr quint16 MessagePort = 33333;
+    static constexpr quint16 FilePort = 34333;
+
+    using LanNodeFactory = std::function<KLanNodeDll4Qt*()>;
+    using ManagerFactory = std::function<KOLEClipboardMgr*(const KOLEClipboardEndpoints& endpoints, int mode)>;
+
+    static KCloudClipboard* getInstance();
+
+    explicit KCloudClipboard(QObject* parent = nullptr);
+    ~KCloudClipboard() override;
+
+    // Seams of the program's start and of the tests: the discovery facade made
+    // at each begin, the manager made for an approved peer, the TLS scheme of
+    // discovery and the pairing (null: the process's).
+    void setLanNodeFactory(LanNodeFactory factory);
+    void setManagerFactory(ManagerFactory factory);
+    void setTls(QSharedPointer<PeerNetTls> tls);
+
+    void setUserInfo(const QString& text);
+    void begin(int mode);
+    void stop();
+    void setAppData(const QString& text);
+    // The clipboard to the PC at ip: only the approved peer this PC pairs with.
+    bool sendClipboard(const QString& ip);
+    bool sendClipboard();
+    bool sendDeviceArray(const QByteArray& array);
+    void connectToPeer(const QString& ip);
+    void updateFileIP(const QString& ip);
+    QString localIp() const;
+    QString userInfo() const { return mUserInfo; }
+    bool isRunning() const { return mIsBegin; }
+    bool isConnected() const { return mIsConnected; }
+    QString remoteIp() const { return mRemoteIp; }
+    KOLEClipboardMgr* manager() const { return mMgr; }
+    KLanNodeDll4Qt* lanNode() const { return mLanNode; }
+    KCloudClipboardPairing* pairing() const { return mPairing; }
+    QMap<int, QStringList> deviceMap() const { return mDeviceMap; }
+    QStringList rfBuffer() const { return mRfBuffer; }
+
+    void beginOleClipboard(const QString& localIp, const QString& remoteIp);
+    void closeOleClipboard();
+
+signals:
+    void sigConnectChanged(bool isConnected, QString remoteIp);
+    void sigMsg(QString msg);
+    void sigUpdateArray(QByteArray array);
+    void sigUpdateDevice(QMap<int, QStringList> buffer);
+    void sigUpdateRFBuffer(QStringList buffer, QByteArray array);
+    void sigConnectIP(QString ip);
+
+private:
+    void lanNodeOnlineCallback(const KLanNode& node);
+    void lanNodeOfflineCallback(const KLanNode& node);
+    void lanNodeListChangedCallback();
+    int takePeerAppData(const QString& appData, const QString& peerMemberKey);
+    void buildDeviceMap();
+    void tearDownLanNode();
+    QList<KLanNode> nodes() const;
+    bool isApproved(const KLanNode& node) const;
+    // Pairs with the approved node at ip (a new manager unless it is the peer
+    // already paired).
+    void pairWith(const KLanNode& node);
+    void onPeerApproved(const QString& fingerprint);
+    void publishPeersToPairing();
+
+    KOLEClipboardMgr* mMgr = nullptr;
+    KLanNodeDll4Qt* mLanNode = nullptr;
+    int mMode = 0;
+    QString mRemoteIp;
+    QString mConnectIp;
+    bool mIsConnected = false;
+    bool mIsBegin = false;
+    QString mUserInfo;
+    QString mGroupKey;
+    QString mAppData;
+    QString mMemberKey;
+    QStringList mRfBuffer;
+    QMap<int, QStringList> mDeviceMap;
+
+    // After the members above: the certificate of the paired peer, the
+    // pairing, and the seams.
+    QString mRemotePeerId;
+    KCloudClipboardPairing* mPairing = nullptr;
+    LanNodeFactory mLanNodeFactory;
+    ManagerFactory mManagerFactory;
+    QSharedPointer<PeerNetTls> mTls;
+};

@@ -1,0 +1,175 @@
+// The approval of another PC for clipboard sharing between two controllers of
+// this process, each with its own certificate and trust store, over real TLS
+// connections on loopback addresses of their own (127.0.58.2 and .3).
+
+#include "CloudClipboardRig.h"
+#include "ClockTimer.h"
+#include "FakeClock.h"
+#include "TestMain.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+constexpr int WaitMs = 60000;
+const QString AppData = QStringLiteral("00000001000000ff-0100");
+} // namespace
+
+class tst_KCloudClipboardPairing : public QObject
+{
+    Q_OBJECT
+private slots:
+    void pairingCodes();
+    void acceptedOnBothSidesShares();
+    void refusedStoresNothing();
+    void unansweredStoresNothing();
+
+private:
+    // Two PCs of one mouse that hear each other: a (receiver 000000ff, .2) and
+    // b (receiver 00000001, .3).
+    struct Pair
+    {
+        Pair(const QString& folderOfA = QString())
+            : a(QStringLiteral("127.0.58"), folderOfA, 2)
+            , b(QStringLiteral("127.0.58"), QString(), 3)
+        {
+            a.start(1, QStringLiteral("000000ff"), QStringLiteral("PC-A"));
+            b.start(1, QStringLiteral("00000001"), QStringLiteral("PC-B"));
+            a.controller->setAppData(AppData);
+            b.controller->setAppData(AppData);
+            KLanNode seenByA = FakeLanNode::node(QStringLiteral("b"), CloudClipboardRig::userInfo("00000001", "PC-B"),
+                                                 b.address(3));
+            seenByA.fingerprint = b.tls->identity().fingerprint();
+            KLanNode seenByB = FakeLanNode::node(QStringLiteral("a"), CloudClipboardRig::userInfo("000000ff", "PC-A"),
+                                                 a.address(2));
+            seenByB.fingerprint = a.tls->identity().fingerprint();
+            a.lan->arrive(seenByA);
+            b.lan->arrive(seenByB);
+        }
+        bool aTrustsB() const { return a.tls->trustStore()->contains(b.tls->identity().fingerprint()); }
+        bool bTrustsA() const { return b.tls->trustStore()->contains(a.tls->identity().fingerprint()); }
+
+        CloudClipboardRig a;
+        CloudClipboardRig b;
+    };
+};
+
+// Faults caught: a code that depends on which side computes it, more or fewer
+// than six digits, a code that ignores one of the certificates.
+void tst_KCloudClipboardPairing::pairingCodes()
+{
+    const QString first = FakeLanNode::fingerprintOf("first");
+    const QString second = FakeLanNode::fingerprintOf("second");
+    const QString code = KCloudClipboardPairing::pairingCode(first, second);
+    QCOMPARE(code.size(), 6);
+    QVERIFY(code.toInt() < 1000000);
+    QCOMPARE(KCloudClipboardPairing::pairingCode(second, first.toUpper()), code);
+    QVERIFY(KCloudClipboardPairing::pairingCode(first, FakeLanNode::fingerprintOf("third")) != code);
+    QVERIFY(KCloudClipboardPairing::pairingCode(first, QStringLiteral("not a fingerprint")).isEmpty());
+    // The first 20 bits of SHA-256 over both fingerprints' bytes, below 10^6.
+    const QByteArray digest = QCryptographicHash::hash(
+        QByteArray::fromHex(qMin(first, second).toLatin1()) + QByteArray::fromHex(qMax(first, second).toLatin1()),
+        QCryptographicHash::Sha256);
+    const quint32 bits = (quint32(quint8(digest[0])) << 12) | (quint32(quint8(digest[1])) << 4)
+        | (quint32(quint8(digest[2])) >> 4);
+    QCOMPARE(code.toUInt(), bits % 1000000);
+}
+
+// Faults caught: a manager before the user approved, a question that differs
+// between the two PCs, an approval on one side only storing anything, the
+// approved peer not taken up, the approval forgotten after a restart.
+void tst_KCloudClipboardPairing::acceptedOnBothSidesShares()
+{
+    QTemporaryDir folderOfA;
+    const QString identityOfA = folderOfA.filePath(QStringLiteral("a"));
+    {
+        Pair pcs(identityOfA);
+        QCOMPARE(pcs.a.managersMade, 0);
+        QCOMPARE(pcs.b.managersMade, 0);
+        QCOMPARE(pcs.a.controller->pairing()->candidateAddresses(), QStringList{pcs.b.address(3)});
+
+        KCloudClipboardPairing* askA = pcs.a.controller->pairing();
+        KCloudClipboardPairing* askB = pcs.b.controller->pairing();
+        QVERIFY(askA->requestPairing(pcs.b.address(3)));
+        QVERIFY(askA->questionShown());
+        QTRY_VERIFY_WITH_TIMEOUT(askB->questionShown(), WaitMs);
+        QCOMPARE(askB->code(), askA->code());
+        QCOMPARE(askB->code().size(), 6);
+        QCOMPARE(askA->peerHostName(), QStringLiteral("PC-B"));
+        QCOMPARE(askA->peerAddress(), pcs.b.address(3));
+        QCOMPARE(askB->peerHostName(), QStringLiteral("PC-A"));
+        QCOMPARE(askB->peerAddress(), pcs.a.address(2));
+
+        askA->accept();
+        QVERIFY(askA->waitingForPeer());
+        QVERIFY(!pcs.aTrustsB());
+        QCOMPARE(pcs.a.managersMade, 0);
+        askB->accept();
+        QTRY_VERIFY_WITH_TIMEOUT(pcs.bTrustsA(), WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(pcs.aTrustsB(), WaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(pcs.a.managersMade, 1, WaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(pcs.b.managersMade, 1, WaitMs);
+        QCOMPARE(pcs.a.manager()->endpoints.remoteIp, pcs.b.address(3));
+        QCOMPARE(pcs.b.manager()->endpoints.remoteIp, pcs.a.address(2));
+        QVERIFY(!askA->questionShown());
+        QVERIFY(!askB->questionShown());
+        QVERIFY(pcs.a.controller->sendClipboard(pcs.b.address(3)));
+    }
+    // PC a starts again with its identity and trust store: b is shared with at
+    // once.
+    CloudClipboardRig again(QStringLiteral("127.0.58"), identityOfA, 2);
+    again.start(1, QStringLiteral("000000ff"), QStringLiteral("PC-A"));
+    again.controller->setAppData(AppData);
+    QCOMPARE(again.tls->trustStore()->peers().size(), 1);
+    KLanNode b = FakeLanNode::node(QStringLiteral("b"), CloudClipboardRig::userInfo("00000001", "PC-B"),
+                                   again.address(3));
+    b.fingerprint = again.tls->trustStore()->peers().first().fingerprint;
+    again.lan->arrive(b);
+    QCOMPARE(again.managersMade, 1);
+}
+
+// Faults caught: a refusal on the other PC leaving this one's question open or
+// storing a certificate, a manager for the refused peer.
+void tst_KCloudClipboardPairing::refusedStoresNothing()
+{
+    Pair pcs;
+    QSignalSpy refused(pcs.a.controller->pairing(), &KCloudClipboardPairing::pairingRefused);
+    QVERIFY(pcs.a.controller->pairing()->requestPairing(pcs.b.address(3)));
+    QTRY_VERIFY_WITH_TIMEOUT(pcs.b.controller->pairing()->questionShown(), WaitMs);
+    pcs.a.controller->pairing()->accept();
+    pcs.b.controller->pairing()->refuse();
+    QTRY_COMPARE_WITH_TIMEOUT(refused.count(), 1, WaitMs);
+    QVERIFY(!pcs.a.controller->pairing()->questionShown());
+    QVERIFY(!pcs.b.controller->pairing()->questionShown());
+    QVERIFY(!pcs.aTrustsB());
+    QVERIFY(!pcs.bTrustsA());
+    QCOMPARE(pcs.a.managersMade, 0);
+    QCOMPARE(pcs.b.managersMade, 0);
+    // Still a candidate: the user may ask again.
+    QCOMPARE(pcs.a.controller->pairing()->candidateAddresses(), QStringList{pcs.b.address(3)});
+}
+
+// Faults caught: a question without answer kept open for ever, or ending in an
+// approval.
+void tst_KCloudClipboardPairing::unansweredStoresNothing()
+{
+    FakeClock clock;
+    Clock::install(&clock);
+    {
+        Pair pcs;
+        QVERIFY(pcs.a.controller->pairing()->requestPairing(pcs.b.address(3)));
+        QTRY_VERIFY_WITH_TIMEOUT(pcs.b.controller->pairing()->questionShown(), WaitMs);
+        pcs.b.controller->pairing()->accept();
+        clock.advanceUs(qint64(KCloudClipboardPairing::AnswerTimeoutMs) * 1000 + 1000);
+        ClockTimer::processDue();
+        QVERIFY(!pcs.a.controller->pairing()->questionShown());
+        QTRY_VERIFY_WITH_TIMEOUT(!pcs.b.controller->pairing()->questionShown(), WaitMs);
+        QVERIFY(!pcs.aTrustsB());
+        QVERIFY(!pcs.bTrustsA());
+        QCOMPARE(pcs.a.managersMade + pcs.b.managersMade, 0);
+    }
+    Clock::install(nullptr);
+}
+
+KBAY_TEST_MAIN(tst_KCloudClipboardPairing)
+#include "tst_KCloudClipboardPairing.moc"
