@@ -95,15 +95,15 @@ void disableInterfaces(AdapterExtension* extension)
     }
 }
 
-void removeSubdevices(AdapterExtension* extension)
+// Stops the adapter and takes its engines' wave subdevices away.
+void removeSubdevices(IDeviceCommon* common, KDeviceObject* fdo)
 {
-    IDeviceCommon* common = extension->common;
     common->Stop();
     for (uint32_t i = 0; i < common->GetStreamEngineCount(); ++i) {
         IStreamEngine* engine = nullptr;
         NTSTATUS status = common->GetStreamEngine(i, &engine);
         if (NT_SUCCESS(status))
-            status = engine->RemoveMiniport(extension->fdo);
+            status = engine->RemoveMiniport(fdo);
         if (!NT_SUCCESS(status))
             break;
     }
@@ -284,6 +284,11 @@ NTSTATUS StartDevice(KDeviceObject* device, KIrp* irp, KResourceList* resources)
             extension->enumEnabled = 1;
             common->AddRef();
             extension->common = common;
+        } else {
+            // Started but not reachable: nothing of it keeps running (its
+            // interrupt thread held the adapter past the removal).
+            disableInterfaces(extension);
+            removeSubdevices(common, device);
         }
     }
     if (topologyPort)
@@ -309,7 +314,7 @@ NTSTATUS PnpHook(KDeviceObject* device, KIrp* irp)
         extension->asioRegistered = 0;
         extension->enumRegistered = 0;
         if (extension->common)
-            removeSubdevices(extension);
+            removeSubdevices(extension->common, extension->fdo);
         if (extension->driverDirectory) {
             ZwClose(extension->driverDirectory);
             extension->driverDirectory = nullptr;
@@ -328,7 +333,7 @@ NTSTATUS PnpHook(KDeviceObject* device, KIrp* irp)
     }
     if (minor == IRP_MN_SURPRISE_REMOVAL) {
         if (extension->common)
-            removeSubdevices(extension);
+            removeSubdevices(extension->common, extension->fdo);
         const NTSTATUS status = PcDispatchIrp(device, irp);
         disableInterfaces(extension);
         return status;
