@@ -8,7 +8,9 @@
 // services add on top of the pools.
 // bench_lan_file_transfer [MiB] [folder] [rounds].
 //
-// Each round makes the five copies in turn, its first a different one each
+// A TLS stream through libssl directly (no Qt) shows what TLS itself costs.
+//
+// Each round makes the six copies in turn, its first a different one each
 // round, and removes each copy before the next: what a copy costs the kernel
 // depends on the memory the one before it freed, so every kind gets each place
 // once. Prints the median of each kind and the LAN's ratios to the plain copy
@@ -17,6 +19,7 @@
 #include "LanTestPoolSide.h"
 #include "LanTestServices.h"
 #include "LanTestTls.h"
+#include "PeerNetIdentity.h"
 #include "PeerNetPackage.h"
 #include "PeerNetThreadPool.h"
 
@@ -30,6 +33,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QVector>
+
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -212,6 +218,60 @@ double tlsStreamCopy(const QString& source, const QString& target)
     return done.load() == 1 ? seconds : -1;
 }
 
+// The same stream through libssl on the sockets themselves (SSL_read and
+// SSL_write in the loop of the plain copy, no Qt), with the server
+// installation's certificate and the suite the LAN's sockets agree on: what TLS
+// costs on this machine without QSslSocket's buffers.
+class LibsslChannels
+{
+public:
+    LibsslChannels()
+        : context_(SSL_CTX_new(TLS_method()), SSL_CTX_free)
+    {
+        const PeerNetIdentity& identity = LanTestTls::server()->identity();
+        const QByteArray certificate = identity.certificate().toPem();
+        const QByteArray key = identity.privateKey().toPem();
+        std::unique_ptr<BIO, decltype(&BIO_free)> certificateBio(BIO_new_mem_buf(certificate.constData(), certificate.size()), BIO_free);
+        std::unique_ptr<BIO, decltype(&BIO_free)> keyBio(BIO_new_mem_buf(key.constData(), key.size()), BIO_free);
+        std::unique_ptr<X509, decltype(&X509_free)> x509(PEM_read_bio_X509(certificateBio.get(), nullptr, nullptr, nullptr), X509_free);
+        std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> privateKey(
+            PEM_read_bio_PrivateKey(keyBio.get(), nullptr, nullptr, nullptr), EVP_PKEY_free);
+        usable_ = context_ && x509 && privateKey && SSL_CTX_set_min_proto_version(context_.get(), TLS1_2_VERSION) == 1
+            && SSL_CTX_set_ciphersuites(context_.get(), "TLS_AES_128_GCM_SHA256") == 1
+            // No session tickets: the sender never reads, and unread bytes at
+            // its close would reset the connection under the receiver.
+            && SSL_CTX_set_num_tickets(context_.get(), 0) == 1
+            && SSL_CTX_use_certificate(context_.get(), x509.get()) == 1
+            && SSL_CTX_use_PrivateKey(context_.get(), privateKey.get()) == 1;
+    }
+
+    bool open(int socket, bool accepting, LoopbackChannel& channel)
+    {
+        std::shared_ptr<SSL> ssl(usable_ ? SSL_new(context_.get()) : nullptr, SSL_free);
+        if (!ssl || SSL_set_fd(ssl.get(), socket) != 1
+            || (accepting ? SSL_accept(ssl.get()) : SSL_connect(ssl.get())) != 1)
+            return false;
+        channel.read = [ssl](void* data, size_t size) -> ssize_t { return SSL_read(ssl.get(), data, int(size)); };
+        channel.write = [ssl](const void* data, size_t size) -> ssize_t {
+            return SSL_write(ssl.get(), data, int(size));
+        };
+        channel.end = [ssl] { SSL_shutdown(ssl.get()); };
+        return true;
+    }
+
+private:
+    std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> context_;
+    bool usable_ = false;
+};
+
+double libsslStreamCopy(const QString& source, const QString& target)
+{
+    LibsslChannels channels;
+    return loopbackCopy(source, target, [&](int socket, bool accepting, LoopbackChannel& channel) {
+        return channels.open(socket, accepting, channel);
+    });
+}
+
 double median(QVector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -240,18 +300,21 @@ int main(int argc, char** argv)
     }
     showOnlyWarnings();
 
-    enum Kind { Plain, LanTls, LanPlain, TlsStream, ClientServer, KindCount };
+    enum Kind { Plain, LanTls, LanPlain, TlsStream, ClientServer, LibsslStream, KindCount };
     const char* const names[KindCount] = {"plain TCP copy:", "LAN pools over TLS:", "LAN pools, lanRequireTls off:",
-                                          "one TLS stream, no packages:", "LAN client -> server, TLS:"};
+                                          "one TLS stream, no packages:", "LAN client -> server, TLS:",
+                                          "one TLS stream, libssl direct:"};
     QVector<double> seconds[KindCount];
     for (int round = 0; round < rounds; ++round) {
         for (int step = 0; step < KindCount; ++step) {
             const int kind = (round + step) % KindCount;
             const QString target =
-                kind == Plain || kind == TlsStream ? folder.filePath("plain-copy.bin") : lanFolder.filePath("source.bin");
+                kind == Plain || kind == TlsStream || kind == LibsslStream ? folder.filePath("plain-copy.bin")
+                                                                           : lanFolder.filePath("source.bin");
             const double taken = kind == Plain          ? plainCopy(source, target)
                                  : kind == TlsStream    ? tlsStreamCopy(source, target)
                                  : kind == ClientServer ? clientServerCopy(source, lanFolder.path())
+                                 : kind == LibsslStream ? libsslStreamCopy(source, target)
                                                         : lanCopy(source, lanFolder.path(), kind == LanTls);
             if (taken < 0 || !sameContent(source, target)) {
                 std::fprintf(stderr, "%s failed\n", names[kind]);
@@ -280,6 +343,9 @@ int main(int argc, char** argv)
     // and the LAN over TLS against that stream.
     std::printf("ratio, one TLS stream:        %8.3f  (the ceiling TLS sets here)\n", rate[TlsStream] / rate[Plain]);
     std::printf("ratio, LAN over TLS / stream: %8.3f\n", rate[LanTls] / rate[TlsStream]);
+    // What TLS itself leaves without Qt: the ceiling a TLS socket of our own
+    // over libssl could reach.
+    std::printf("ratio, libssl stream:         %8.3f  (TLS without QSslSocket)\n", rate[LibsslStream] / rate[Plain]);
     std::printf("TLS cipher: %s\n", qPrintable(negotiatedCipher));
     return 0;
 }
