@@ -3,17 +3,23 @@
 // the receiving folder), against a plain TCP copy of the same file into the same
 // folder in the same run (a sender and a receiver thread on plain sockets, 1 MiB
 // reads and writes). The same transfer with "lanRequireTls" off, and the file as
-// one TLS stream without packages, show what the encryption costs.
+// one TLS stream without packages, show what the encryption costs; the same
+// file from a PeerNetClient to a PeerNetServer's processor shows what the
+// services add on top of the pools.
 // bench_lan_file_transfer [MiB] [folder] [rounds].
 //
-// Each round makes the four copies in turn, its first a different one each
+// A TLS stream through libssl directly (no Qt) shows what TLS itself costs.
+//
+// Each round makes the six copies in turn, its first a different one each
 // round, and removes each copy before the next: what a copy costs the kernel
 // depends on the memory the one before it freed, so every kind gets each place
 // once. Prints the median of each kind and the LAN's ratios to the plain copy
 // (target: at least 0.8).
 #include "LoopbackCopy.h"
 #include "LanTestPoolSide.h"
+#include "LanTestServices.h"
 #include "LanTestTls.h"
+#include "PeerNetIdentity.h"
 #include "PeerNetPackage.h"
 #include "PeerNetThreadPool.h"
 
@@ -22,10 +28,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSslCipher>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QVector>
+
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -95,6 +105,35 @@ double lanCopy(const QString& source, const QString& folder, bool overTls)
     return stored.load() == 1 ? timer.nsecsElapsed() / 1e9 : -1;
 }
 
+// The file from a client to a server over TLS, as the clipboard's file port
+// takes it: the server's processor answers once the file was written and
+// closed. Seconds from the send (the connection made before) to that reply,
+// or -1.
+double clientServerCopy(const QString& source, const QString& folder)
+{
+    LanTestEchoProcessor processor;
+    const auto server = LanTestServices::server(true);
+    server->connectSettings()->setFilePathProviderToDir(folder);
+    server->registerProcessor(&processor);
+    const auto client = LanTestServices::client(true);
+    if (!server->begin() || !client->begin()
+        || !client->waitForCreateConnect(LanTestServices::host(), server->listeningPort(), -1)) {
+        std::fprintf(stderr, "the client did not connect to the server\n");
+        return -1;
+    }
+    std::atomic<int> stored{0};
+    QElapsedTimer timer;
+    timer.start();
+    const qint32 flag = client->sendFileData(LanTestServices::host(), server->listeningPort(), "store", QFileInfo(source),
+        {}, [&](const QPointer<PeerNetConnect>&, const QSharedPointer<PeerNetPackage>&) { stored = 1; },
+        [&](const QPointer<PeerNetConnect>&) { stored = -1; });
+    while (flag != 0 && stored.load() == 0 && timer.elapsed() < 600000)
+        QThread::usleep(200);
+    return stored.load() == 1 && processor.stores.load() == 1 ? timer.nsecsElapsed() / 1e9 : -1;
+}
+
+// The cipher the TLS stream's sockets agreed on, printed with the figures.
+QString negotiatedCipher;
 
 // The same file as one TLS stream between two sockets of the LAN's scheme, no
 // packages and no requests (the sender keeps up to 4 MiB queued): what TLS
@@ -159,6 +198,10 @@ double tlsStreamCopy(const QString& source, const QString& target)
             };
             QObject::connect(sender.data(), &QSslSocket::encrypted, [&, feed] {
                 timer.start();
+                const QSslCipher cipher = sender->sessionCipher();
+                negotiatedCipher = QStringLiteral("%1, %2 (%3 bits)")
+                                       .arg(cipher.name(), cipher.protocolString())
+                                       .arg(cipher.usedBits());
                 feed();
             });
             QObject::connect(sender.data(), &QSslSocket::encryptedBytesWritten, feed);
@@ -173,6 +216,60 @@ double tlsStreamCopy(const QString& source, const QString& target)
     threads.waitRun([&] { sender.clear(); }, 1);
     threads.waitRun([&] { accepted.clear(); listener.reset(); }, 0);
     return done.load() == 1 ? seconds : -1;
+}
+
+// The same stream through libssl on the sockets themselves (SSL_read and
+// SSL_write in the loop of the plain copy, no Qt), with the server
+// installation's certificate and the suite the LAN's sockets agree on: what TLS
+// costs on this machine without QSslSocket's buffers.
+class LibsslChannels
+{
+public:
+    LibsslChannels()
+        : context_(SSL_CTX_new(TLS_method()), SSL_CTX_free)
+    {
+        const PeerNetIdentity& identity = LanTestTls::server()->identity();
+        const QByteArray certificate = identity.certificate().toPem();
+        const QByteArray key = identity.privateKey().toPem();
+        std::unique_ptr<BIO, decltype(&BIO_free)> certificateBio(BIO_new_mem_buf(certificate.constData(), certificate.size()), BIO_free);
+        std::unique_ptr<BIO, decltype(&BIO_free)> keyBio(BIO_new_mem_buf(key.constData(), key.size()), BIO_free);
+        std::unique_ptr<X509, decltype(&X509_free)> x509(PEM_read_bio_X509(certificateBio.get(), nullptr, nullptr, nullptr), X509_free);
+        std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> privateKey(
+            PEM_read_bio_PrivateKey(keyBio.get(), nullptr, nullptr, nullptr), EVP_PKEY_free);
+        usable_ = context_ && x509 && privateKey && SSL_CTX_set_min_proto_version(context_.get(), TLS1_2_VERSION) == 1
+            && SSL_CTX_set_ciphersuites(context_.get(), "TLS_AES_128_GCM_SHA256") == 1
+            // No session tickets: the sender never reads, and unread bytes at
+            // its close would reset the connection under the receiver.
+            && SSL_CTX_set_num_tickets(context_.get(), 0) == 1
+            && SSL_CTX_use_certificate(context_.get(), x509.get()) == 1
+            && SSL_CTX_use_PrivateKey(context_.get(), privateKey.get()) == 1;
+    }
+
+    bool open(int socket, bool accepting, LoopbackChannel& channel)
+    {
+        std::shared_ptr<SSL> ssl(usable_ ? SSL_new(context_.get()) : nullptr, SSL_free);
+        if (!ssl || SSL_set_fd(ssl.get(), socket) != 1
+            || (accepting ? SSL_accept(ssl.get()) : SSL_connect(ssl.get())) != 1)
+            return false;
+        channel.read = [ssl](void* data, size_t size) -> ssize_t { return SSL_read(ssl.get(), data, int(size)); };
+        channel.write = [ssl](const void* data, size_t size) -> ssize_t {
+            return SSL_write(ssl.get(), data, int(size));
+        };
+        channel.end = [ssl] { SSL_shutdown(ssl.get()); };
+        return true;
+    }
+
+private:
+    std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> context_;
+    bool usable_ = false;
+};
+
+double libsslStreamCopy(const QString& source, const QString& target)
+{
+    LibsslChannels channels;
+    return loopbackCopy(source, target, [&](int socket, bool accepting, LoopbackChannel& channel) {
+        return channels.open(socket, accepting, channel);
+    });
 }
 
 double median(QVector<double> values)
@@ -203,18 +300,22 @@ int main(int argc, char** argv)
     }
     showOnlyWarnings();
 
-    enum Kind { Plain, LanTls, LanPlain, TlsStream, KindCount };
+    enum Kind { Plain, LanTls, LanPlain, TlsStream, ClientServer, LibsslStream, KindCount };
     const char* const names[KindCount] = {"plain TCP copy:", "LAN pools over TLS:", "LAN pools, lanRequireTls off:",
-                                          "one TLS stream, no packages:"};
+                                          "one TLS stream, no packages:", "LAN client -> server, TLS:",
+                                          "one TLS stream, libssl direct:"};
     QVector<double> seconds[KindCount];
     for (int round = 0; round < rounds; ++round) {
         for (int step = 0; step < KindCount; ++step) {
             const int kind = (round + step) % KindCount;
             const QString target =
-                kind == Plain || kind == TlsStream ? folder.filePath("plain-copy.bin") : lanFolder.filePath("source.bin");
-            const double taken = kind == Plain       ? plainCopy(source, target)
-                                 : kind == TlsStream ? tlsStreamCopy(source, target)
-                                                     : lanCopy(source, lanFolder.path(), kind == LanTls);
+                kind == Plain || kind == TlsStream || kind == LibsslStream ? folder.filePath("plain-copy.bin")
+                                                                           : lanFolder.filePath("source.bin");
+            const double taken = kind == Plain          ? plainCopy(source, target)
+                                 : kind == TlsStream    ? tlsStreamCopy(source, target)
+                                 : kind == ClientServer ? clientServerCopy(source, lanFolder.path())
+                                 : kind == LibsslStream ? libsslStreamCopy(source, target)
+                                                        : lanCopy(source, lanFolder.path(), kind == LanTls);
             if (taken < 0 || !sameContent(source, target)) {
                 std::fprintf(stderr, "%s failed\n", names[kind]);
                 return 1;
@@ -232,14 +333,19 @@ int main(int argc, char** argv)
         std::printf("%-30s %8.3f s  %8.1f MiB/s%s\n", names[kind], median(seconds[kind]), rate[kind],
                     kind == Plain ? " (baseline)" : "");
     }
-    for (int kind : {LanTls, LanPlain}) {
+    for (int kind : {LanTls, LanPlain, ClientServer}) {
         const double ratio = rate[kind] / rate[Plain];
-        std::printf("ratio, %-23s %8.3f  (goal >= 0.8: %.2f of the goal, %s)\n", kind == LanTls ? "over TLS:" : "lanRequireTls off:",
-                    ratio, ratio / 0.8, ratio >= 0.8 ? "met" : "missed");
+        const char* const label = kind == LanTls ? "over TLS:" : kind == LanPlain ? "lanRequireTls off:" : "client -> server:";
+        std::printf("ratio, %-23s %8.3f  (goal >= 0.8: %.2f of the goal, %s)\n", label, ratio, ratio / 0.8,
+                    ratio >= 0.8 ? "met" : "missed");
     }
     // What the encryption alone leaves: the TLS stream against the plain copy,
     // and the LAN over TLS against that stream.
     std::printf("ratio, one TLS stream:        %8.3f  (the ceiling TLS sets here)\n", rate[TlsStream] / rate[Plain]);
     std::printf("ratio, LAN over TLS / stream: %8.3f\n", rate[LanTls] / rate[TlsStream]);
+    // What TLS itself leaves without Qt: the ceiling a TLS socket of our own
+    // over libssl could reach.
+    std::printf("ratio, libssl stream:         %8.3f  (TLS without QSslSocket)\n", rate[LibsslStream] / rate[Plain]);
+    std::printf("TLS cipher: %s\n", qPrintable(negotiatedCipher));
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "PeerNetConnect.h"
 #include "PeerNetConnectPool.h"
+#include "PeerNetLan.h"
 #include "PeerNetNodeMark.h"
 #include "PeerNetPackage.h"
 #include "PeerNetPoolForwarders.h"
@@ -254,7 +255,12 @@ QStringList PeerNetClient::expectedPeerIds(const QString& hostName, quint16 port
 {
     if (shared_->settings->expectedPeerIds)
         return shared_->settings->expectedPeerIds(hostName, port);
-    QStringList ids;
+    // A trusted node that discovery reaches at that address names the
+    // certificate it must prove; the datagram's word is fresher than the host
+    // name recorded at approval.
+    QStringList ids = PeerNetLan::trustedFingerprintsAt(QHostAddress(hostName));
+    if (!ids.isEmpty())
+        return ids;
     if (!tls_ || !tls_->trustStore())
         return ids;
     for (const PeerNetTrustedPeer& peer : tls_->trustStore()->peers()) {

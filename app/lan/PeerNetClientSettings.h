@@ -49,7 +49,8 @@ struct PeerNetClientSettings
     // The peer ids (certificate fingerprints) that may answer at a host and
     // port; a connection proving another is closed as a failed attempt, so a
     // machine that took over an approved peer's address learns nothing. Empty
-    // answer: any peer. Unset: the approved peers that the trust store records
-    // under that host name.
+    // answer: any peer. Unset: the trusted discovery nodes reachable at that
+    // address (PeerNetLan::trustedFingerprintsAt), else the approved peers that
+    // the trust store records under that host name.
     std::function<QStringList(const QString& hostName, quint16 port)> expectedPeerIds;
 };

@@ -34,6 +34,20 @@ QWeakPointer<PeerNetThreadPool>& processPool()
     return pool;
 }
 
+// The discovery objects of the process that have begun, asked which trusted
+// node answers at an address. Each leaves it first thing in its destructor.
+QMutex& beganLansMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QList<const PeerNetLan*>& beganLans()
+{
+    static QList<const PeerNetLan*> lans;
+    return lans;
+}
+
 } // namespace
 
 PeerNetLan::PeerNetLan(const QSharedPointer<PeerNetLanSettings>& lanSettings)
@@ -43,6 +57,10 @@ PeerNetLan::PeerNetLan(const QSharedPointer<PeerNetLanSettings>& lanSettings)
 
 PeerNetLan::~PeerNetLan()
 {
+    {
+        QMutexLocker locker(&beganLansMutex());
+        beganLans().removeAll(this);
+    }
     if (!processorPool_)
         return;
     onProcessorThread(
@@ -110,7 +128,25 @@ bool PeerNetLan::begin()
         if (result)
             onCheckTimer();
     });
+    QMutexLocker locker(&beganLansMutex());
+    beganLans().append(this);
     return result;
+}
+
+QStringList PeerNetLan::trustedFingerprintsAt(const QHostAddress& address)
+{
+    QStringList fingerprints;
+    if (address.isNull())
+        return fingerprints;
+    QMutexLocker locker(&beganLansMutex());
+    for (const PeerNetLan* lan : qAsConst(beganLans())) {
+        for (const PeerNetLanNode& node : lan->availableLanNodes()) {
+            if (node.trusted && !node.isSelf && !node.fingerprint.isEmpty() && node.reachableAddress.isEqual(address)
+                && !fingerprints.contains(node.fingerprint))
+                fingerprints.append(node.fingerprint);
+        }
+    }
+    return fingerprints;
 }
 
 void PeerNetLan::onProcessorThread(const std::function<void()>& work, bool wait)

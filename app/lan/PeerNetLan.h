@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -61,6 +62,10 @@ public:
     bool begin();
     // A copy of the node table in key order.
     QList<PeerNetLanNode> availableLanNodes() const;
+    // The fingerprints of the trusted nodes (not this one) that a begun
+    // discovery object of the process reaches at that address: what a
+    // connection to the address must prove. Any thread.
+    static QStringList trustedFingerprintsAt(const QHostAddress& address);
     void sendOnline();
     void sendOffline();
     // The value sent as "appendData" in every later datagram.

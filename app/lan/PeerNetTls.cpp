@@ -101,6 +101,13 @@ QSslConfiguration PeerNetTls::configuration() const
     // Peers are pinned, not vouched for by an authority: none of the system's
     // authorities is asked, nor named to the peer.
     configuration.setCaCertificates({});
+    // TLS 1.3 suites in the order this side prefers: AES-128-GCM costs the
+    // least per byte on processors with AES instructions (a file goes through
+    // the one connection thread of each side). All three stay offered, so any
+    // TLS 1.3 peer still agrees on one; TLS 1.2 keeps the library's list.
+    configuration.setBackendConfigurationOption(
+        QByteArrayLiteral("Ciphersuites"),
+        QByteArrayLiteral("TLS_AES_128_GCM_SHA256:TLS_AES_256_GCM_SHA384:TLS_CHACHA20_POLY1305_SHA256"));
     return configuration;
 }
 

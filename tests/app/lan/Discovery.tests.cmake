@@ -5,6 +5,7 @@
 set(lan_namespace ${CMAKE_CURRENT_LIST_DIR}/netns/run-in-lan-namespace.sh)
 kbay_add_test(NAME tst_PeerNetLan SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_PeerNetLan.cpp
               ${CMAKE_CURRENT_LIST_DIR}/LanTestDiscovery.h ${CMAKE_CURRENT_LIST_DIR}/LanTestTls.h
+              ${CMAKE_CURRENT_LIST_DIR}/LanTestServices.h
               LIBS KBayLan Qt5::Network LABELS lan PROGRAM discovery WRAPPER ${lan_namespace})
 kbay_add_test(NAME tst_PeerNetLanFuzz SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_PeerNetLanFuzz.cpp
               ${CMAKE_CURRENT_LIST_DIR}/LanTestDiscovery.h ${CMAKE_CURRENT_LIST_DIR}/LanTestFuzzSeed.h ${CMAKE_CURRENT_LIST_DIR}/LanTestTls.h

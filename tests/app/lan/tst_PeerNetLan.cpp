@@ -1,4 +1,5 @@
 #include "LanTestDiscovery.h"
+#include "LanTestServices.h"
 #include "PeerNetFakeClock.h"
 #include "PeerNetLan.h"
 #include "TestMain.h"
@@ -322,6 +323,55 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(node.node(QStringLiteral("named")).dataPackageIndex, 3, waitMs);
         QCOMPARE(node.reported(node.active), QStringList{QStringLiteral("named")});
         QCOMPARE(node.node(QStringLiteral("named")).fingerprint, kept);
+    }
+
+    // A trusted node's reachable address answered by another certificate,
+    // itself approved but recorded under no host name there: the client
+    // closes that connection as a failed attempt and nothing is served; the
+    // node's own certificate is served. Catches a client that only asks the
+    // trust store's host names, which would take any approved peer here.
+    void aTrustedNodeMustProveItsFingerprint_data()
+    {
+        QTest::addColumn<bool>("nodeCertificate");
+        QTest::newRow("another approved certificate") << false;
+        QTest::newRow("the node's certificate") << true;
+    }
+    void aTrustedNodeMustProveItsFingerprint()
+    {
+        QFETCH(bool, nodeCertificate);
+        Node node(QStringLiteral("127.0.0.2"), LanTestTls::client());
+        QVERIFY(node.begin());
+        RawPeer peer;
+        const QString nodeAddress = QStringLiteral("127.0.0.5");
+        peer.send(datagramOf(QStringLiteral("paired"), 1, {nodeAddress}, LanTestTls::server()->identity().fingerprint()));
+        QTRY_VERIFY_WITH_TIMEOUT(node.knows(QStringLiteral("paired")), waitMs);
+        QVERIFY(node.node(QStringLiteral("paired")).trusted);
+        QCOMPARE(node.node(QStringLiteral("paired")).reachableAddress, QHostAddress(nodeAddress));
+        QCOMPARE(PeerNetLan::trustedFingerprintsAt(QHostAddress(nodeAddress)),
+                 QStringList{LanTestTls::server()->identity().fingerprint()});
+
+        LanTestEchoProcessor processor;
+        const auto server = PeerNetServer::createServer(0, QHostAddress(nodeAddress), false,
+                                                        nodeCertificate ? LanTestTls::server() : LanTestTls::client());
+        server->registerProcessor(&processor);
+        QVERIFY(server->begin());
+        const auto client = LanTestServices::client();
+        QVERIFY(client->begin());
+        int failures = 0;
+        QtMessageHandler previous = qInstallMessageHandler(captureLog);
+        const qint32 flag = client->waitForSendVariantMapData(nodeAddress, server->listeningPort(), "echo", {{"n", 1}},
+            {}, {}, [&](const QPointer<PeerNetConnect>&) { ++failures; });
+        qInstallMessageHandler(previous);
+        if (nodeCertificate) {
+            QVERIFY(flag > 0);
+            QCOMPARE(processor.echoes.load(), 1);
+            return;
+        }
+        QCOMPARE(flag, 0);
+        QCOMPARE(failures, 1);
+        QVERIFY(logged("PeerNetClient::onConnectToHostSucceed: the peer at"));
+        QTRY_COMPARE_WITH_TIMEOUT(server->connectionCount(), 0, waitMs);
+        QCOMPARE(processor.echoes.load(), 0);
     }
 
     // The table holds at most 256 nodes; a node past that is not recorded
