@@ -1,5 +1,7 @@
 #include "KPortClass.h"
 
+#include "KTopologyPort.h"
+
 #include "KernelPool.h"
 
 #include <atomic>
@@ -230,6 +232,13 @@ NTSTATUS PcNewPort(IPort** port, const GUID& classId)
     *port = nullptr;
     if (!(classId == ClassIdPortWaveRT || classId == ClassIdPortTopology || classId == ClassIdPortWaveCyclic))
         return STATUS_INVALID_PARAMETER;
+    if (classId == ClassIdPortTopology) {
+        void* topology = ExAllocatePoolWithTag(PoolType::NonPaged, sizeof(KTopologyPort), KTopologyPort::poolTag());
+        if (!topology)
+            return STATUS_INSUFFICIENT_RESOURCES;
+        *port = new (topology) KTopologyPort();
+        return STATUS_SUCCESS;
+    }
     void* block = ExAllocatePoolWithTag(PoolType::NonPaged, sizeof(PortClassPort), portTag);
     if (!block)
         return STATUS_INSUFFICIENT_RESOURCES;
