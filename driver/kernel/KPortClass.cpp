@@ -147,8 +147,10 @@ void releaseEverything(AdapterContext* context)
         power = context->power;
         context->power = nullptr;
     }
-    for (Subdevice& subdevice : subdevices)
+    for (Subdevice& subdevice : subdevices) {
+        KTopologyPort::close(subdevice.port);
         subdevice.port->Release();
+    }
     if (power)
         power->Release();
 }
@@ -278,6 +280,7 @@ NTSTATUS PcUnregisterSubdevice(KDeviceObject* device, IUnknown* port)
     }
     if (!released)
         return STATUS_NOT_FOUND;
+    KTopologyPort::close(released);
     released->Release();
     return STATUS_SUCCESS;
 }

@@ -64,6 +64,19 @@ NTSTATUS KTopologyPort::Init(KDeviceObject* device, KIrp*, IUnknown* miniport, I
     return STATUS_SUCCESS;
 }
 
+void KTopologyPort::close(IUnknown* port)
+{
+    void* answered = nullptr;
+    if (!port || !NT_SUCCESS(port->QueryInterface(IID_IPortTopology, &answered)))
+        return;
+    auto* self = static_cast<KTopologyPort*>(static_cast<IPort*>(answered));
+    IUnknown* miniport = self->m_miniport;
+    self->m_miniport = nullptr;
+    if (miniport)
+        miniport->Release();
+    self->Release();
+}
+
 void KTopologyPort::AddEventToEventList(PCEVENT_ENTRY* entry)
 {
     std::lock_guard<std::mutex> guard(m_lock);

@@ -51,6 +51,10 @@ public:
     // Enables (verb add) the event of a node.
     NTSTATUS enableEvent(uint32_t node, const GUID& set, uint32_t id, uint32_t verb);
 
+    // The filter goes (its subdevice is unregistered or the adapter removed):
+    // a topology port lets go of its miniport, which holds the port in turn.
+    static void close(IUnknown* port);
+
     const PCFILTER_DESCRIPTOR* description();
     IUnknown* miniport() const { return m_miniport; }
 

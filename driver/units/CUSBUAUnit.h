@@ -17,6 +17,18 @@ constexpr uint8_t UacSubtypeOutputTerminal = 3;
 constexpr uint8_t UacSubtypeMixerUnit = 4;
 constexpr uint8_t UacSubtypeSelectorUnit = 5;
 constexpr uint8_t UacSubtypeFeatureUnit = 6;
+// The same under the names the hardware classes' parses use, with the 2.0 subtypes.
+constexpr uint8_t UacHeader = 1;
+constexpr uint8_t UacInputTerminal = UacSubtypeInputTerminal;
+constexpr uint8_t UacOutputTerminal = UacSubtypeOutputTerminal;
+constexpr uint8_t UacMixerUnit = UacSubtypeMixerUnit;
+constexpr uint8_t UacSelectorUnit = UacSubtypeSelectorUnit;
+constexpr uint8_t UacFeatureUnit = UacSubtypeFeatureUnit;
+constexpr uint8_t UacExtensionUnit20 = 9;
+constexpr uint8_t UacClockSource = 10;
+constexpr uint8_t UacClockSelector = 11;
+constexpr uint8_t CsInterface = UacCsInterface;
+constexpr uint8_t CsEndpoint = 0x25;
 
 class CUSBUAUnit : public CBaseUnit
 {
@@ -39,11 +51,13 @@ public:
 
     // The node feeding the units downstream (created first) and the node
     // taking this unit's inputs (created last).
-    NTSTATUS GetOutputNodeId(uint32_t* nodeId);
-    NTSTATUS SetInputNodeIds(uint32_t count, const uint32_t* ids);
-    NTSTATUS GetNodeCount(uint32_t* count);
+    virtual NTSTATUS GetOutputNodeId(uint32_t* nodeId);
+    virtual NTSTATUS SetInputNodeIds(uint32_t count, const uint32_t* ids);
+    virtual NTSTATUS GetNodeCount(uint32_t* count);
     // Counted from the newest; an index beyond the list answers success and leaves *node.
-    NTSTATUS GetNode(uint32_t index, IAudioUnit** node);
+    virtual NTSTATUS GetNode(uint32_t index, IAudioUnit** node);
+    // The descriptor's subtype (0 before Init).
+    virtual uint32_t subtype() const { return m_descriptor ? m_descriptor[2] : 0; }
 
     const uint8_t* descriptor() const { return m_descriptor; }
     CHalBase* hal() const { return m_hal; }
