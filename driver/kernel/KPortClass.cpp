@@ -460,3 +460,16 @@ std::u16string KPortClass::subdeviceName(KDeviceObject* device, IUnknown* port)
     std::lock_guard<std::mutex> guard(context->lock);
     return nameOf(context, port);
 }
+
+IUnknown* KPortClass::subdevicePort(KDeviceObject* device, const std::u16string& name)
+{
+    AdapterContext* context = contextOf(device);
+    if (!context)
+        return nullptr;
+    std::lock_guard<std::mutex> guard(context->lock);
+    for (const Subdevice& subdevice : context->subdevices) {
+        if (subdevice.name == name)
+            return subdevice.port;
+    }
+    return nullptr;
+}

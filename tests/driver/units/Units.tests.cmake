@@ -1,0 +1,8 @@
+# The topology units and the topology miniport: filters built from graphs of
+# base units, the property handlers' ladders and refusals, and UAC 1.0
+# headsets started through the driver on the simulated bus (their units'
+# requests, settings, type selection, change reports and plugs).
+kbay_add_test(NAME tst_TopologyMiniport SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_TopologyMiniport.cpp
+    LIBS ZORVI_TZ4 ZorviUsbSim DriverTestSupport LABELS driver driver-units)
+kbay_add_test(NAME tst_Uac10Units SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_Uac10Units.cpp
+    LIBS ZORVI_TZ4 ZorviUsbSim DriverTestSupport LABELS driver driver-units)
