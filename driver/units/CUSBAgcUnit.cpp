@@ -85,8 +85,13 @@ NTSTATUS CUSBAgcUnit::NotifyTypeChange(uint32_t terminalType, KNamedCallback* ca
 {
     CBooleanBaseUnit::NotifyTypeChange(terminalType, nullptr);
     FormatUnitPrefix(m_prefix, GetUnitId(), terminalType, true);
-    for (uint32_t i = 0; i < channelCount(); ++i)
-        SetState(i, cachedState(i));
+    // The state kept for the new type, else the current one, is sent and kept.
+    for (uint32_t i = 0; i < channelCount(); ++i) {
+        uint8_t stored = cachedState(i);
+        if (!NT_SUCCESS(AccessSettingsValueIndexed(m_settingsDevice, SettingsRead, &stored, 1, m_prefix, int(i))))
+            stored = cachedState(i);
+        SetState(i, stored);
+    }
     AnnounceUnitChange(callbackObject, GetUnitId());
     return STATUS_SUCCESS;
 }

@@ -134,8 +134,14 @@ NTSTATUS CUSBMuteUnit::NotifyTypeChange(uint32_t terminalType, KNamedCallback* c
 {
     CBooleanBaseUnit::NotifyTypeChange(terminalType, nullptr);
     FormatUnitPrefix(m_prefix, GetUnitId(), terminalType, true);
-    for (uint32_t i = 0; i < channelCount(); ++i)
-        SetState(i, cachedState(i));
+    // A state kept for the new type comes back; without one the current state is kept for it.
+    for (uint32_t i = 0; i < channelCount(); ++i) {
+        uint32_t stored = 0;
+        if (NT_SUCCESS(readSetting(i, &stored)))
+            setStateOnDevice(i, static_cast<uint8_t>(stored));
+        else
+            saveState(i, cachedState(i));
+    }
     AnnounceUnitChange(callbackObject, GetUnitId());
     return STATUS_SUCCESS;
 }

@@ -21,7 +21,8 @@ public:
     NTSTATUS SetState(uint32_t channel, uint8_t state) override;
     // Rebuilds the channel map and answers its size.
     NTSTATUS GetChannelCount(uint32_t* count) override;
-    // The values move to the new type's names; nothing is sent while they match.
+    // The values of the new type come back (sent when they differ); a type
+    // without values keeps the current ones.
     NTSTATUS NotifyTypeChange(uint32_t terminalType, KNamedCallback* callbackObject) override;
     // Settings to device / device to cache.
     NTSTATUS Restore() override;

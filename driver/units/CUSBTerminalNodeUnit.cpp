@@ -87,3 +87,10 @@ NTSTATUS CUSBTerminalNodeUnit::Update()
     FreeUnitArray(records, recordTag());
     return status;
 }
+
+NTSTATUS CUSBTerminalNodeUnit::GetJackDescription(uint32_t size, JackRecord* records)
+{
+    if (m_terminal && m_jacks)
+        Update();
+    return CTerminalBaseUnit::GetJackDescription(size, records);
+}

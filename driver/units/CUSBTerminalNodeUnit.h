@@ -18,6 +18,9 @@ public:
     NTSTATUS Init(IAudioUnit* terminal, IUsbTerminalJacks* jacks, const EndpointRecord& record);
     // Re-reads the current type (input) and the jacks.
     NTSTATUS Update() override;
+    // The records with the plug state as the terminal reads it now (a plug of
+    // the active type changes no type, so no change report refreshes the node).
+    NTSTATUS GetJackDescription(uint32_t size, JackRecord* records) override;
     void ownerGone() override
     {
         m_terminal = nullptr;

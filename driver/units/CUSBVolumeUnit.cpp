@@ -141,8 +141,15 @@ NTSTATUS CUSBVolumeUnit::NotifyTypeChange(uint32_t terminalType, KNamedCallback*
 {
     CVolumeBaseUnit::NotifyTypeChange(terminalType, nullptr);
     FormatUnitPrefix(m_prefix, GetUnitId(), terminalType, true);
-    for (uint32_t i = 0; i < channelCount(); ++i)
-        setLevelOnDevice(i, cachedValue(i));
+    // A level kept for the new type comes back; without one the current level is kept for it.
+    for (uint32_t i = 0; i < channelCount(); ++i) {
+        int32_t stored = 0;
+        if (NT_SUCCESS(AccessSettingsValueIndexed(m_settingsDevice, SettingsRead, &stored, sizeof(stored), m_prefix,
+                int(i))))
+            setLevelOnDevice(i, stored);
+        else
+            saveLevel(i, cachedValue(i));
+    }
     AnnounceUnitChange(callbackObject, GetUnitId());
     return STATUS_SUCCESS;
 }
