@@ -37,6 +37,11 @@ CHalUAC10::CHalUAC10(IUnknown* outer, uint16_t vendorId, uint16_t productId)
 {
 }
 
+CHalUAC10::~CHalUAC10()
+{
+    Stop();
+}
+
 NTSTATUS CHalUAC10::create(INonDelegatingUnknown** hal, IUnknown* adapter, const HalSelectionFacts& facts)
 {
     if (!hal)
@@ -106,103 +111,50 @@ NTSTATUS CHalUAC10::UsbParseAudioControl10Interface(const uint8_t* interfaceDesc
 NTSTATUS CHalUAC10::UsbParseAudioStream10Interface(const uint8_t*, const uint8_t* interfaceDescriptor,
     uint32_t length)
 {
-    const uint8_t* d = interfaceDescriptor;
-    if (!d || length < 9 || d[0] < 9 || d[0] > length || d[5] != 1 || d[6] != 2 || d[7] != 0)
-        return STATUS_INVALID_PARAMETER;
-    const uint8_t* end = d + length;
-    const uint8_t* pass = d;
-    NTSTATUS status = STATUS_SUCCESS;
-    while (pass) {
-        const uint8_t interfaceNumber = pass[2];
-        uint8_t alternate = pass[3];
-        uint16_t formatTag = 0;
-        CUSBStream* stream = nullptr;
-        const uint8_t* at = pass + pass[0];
-        while (at < end) {
-            const uint32_t remaining = static_cast<uint32_t>(end - at);
-            if (remaining < 3 || at[0] < 3 || at[0] > remaining)
-                return STATUS_UNSUCCESSFUL;
-            const uint8_t type = at[1];
-            if (type == USB_INTERFACE_DESCRIPTOR_TYPE) {
-                if (at[0] < 9)
-                    return STATUS_UNSUCCESSFUL;
-                if (at[2] != interfaceNumber)
-                    break;
-                alternate = at[3];
-            } else if (type == USB_ENDPOINT_DESCRIPTOR_TYPE || type == CsEndpoint) {
-                // nothing of the endpoints is needed here
-            } else if (type == CsInterface && at[2] == 1) {
-                if (at[0] < 7)
-                    return STATUS_UNSUCCESSFUL;
-                if (!stream) {
-                    CUSBUAUnit* terminal = nullptr;
-                    status = FindDescriptorUnit(at[3], &terminal);
-                    if (!NT_SUCCESS(status))
-                        return status;
-                    if (terminal->subtype() != UacInputTerminal && terminal->subtype() != UacOutputTerminal)
-                        return STATUS_INVALID_PARAMETER;
-                    const uint32_t capture = terminal->subtype() == UacOutputTerminal ? 1 : 0;
-                    uint32_t node = 0;
-                    status = terminal->GetOutputNodeId(&node);
-                    if (!NT_SUCCESS(status))
-                        return status;
-                    stream = new (PoolType::NonPaged, poolTag())
-                        CUSBStream(nullptr, 1, interfaceNumber, node, 0, poolTag());
-                    if (!stream)
-                        return STATUS_INSUFFICIENT_RESOURCES;
-                    static_cast<IStreamEngine*>(stream)->AddRef();
-                    status = stream->Init(capture, static_cast<IDeviceCommon*>(this), 0);
-                    if (NT_SUCCESS(status))
-                        status = AddStreamEngine(stream);
-                    if (NT_SUCCESS(status))
-                        status = LinkStreamToTopology(stream, node);
-                    static_cast<IStreamEngine*>(stream)->Release();
-                    if (!NT_SUCCESS(status))
-                        return status;
-                }
-                formatTag = static_cast<uint16_t>(at[5] | at[6] << 8);
-            } else if (type == CsInterface && at[2] == 2) {
-                if (!stream)
-                    return STATUS_INVALID_PARAMETER;
-                if (at[0] < 4)
-                    return STATUS_UNSUCCESSFUL;
-                if (at[3] != 1 && at[3] != 3)
-                    return STATUS_INVALID_PARAMETER;
-                if (at[0] < 8 || at[0] < 8u + 3u * (at[7] ? at[7] : 2))
-                    return STATUS_UNSUCCESSFUL;
-                WaveFormatExtensible format{};
-                format.wFormatTag = 0xFFFE;
-                format.nChannels = at[4];
-                format.nBlockAlign = static_cast<uint16_t>(at[4] * at[5]);
-                format.wBitsPerSample = static_cast<uint16_t>(8 * at[5]);
-                format.cbSize = 22;
-                format.wValidBitsPerSample = at[6];
-                format.SubFormat = subtypePcm;
-                const bool capture = stream->IsCapture() == 1;
-                format.dwChannelMask = channelMask(at[4], capture);
-                status = InsertWaveFormatToStream(stream, at, formatTag, alternate, &format);
-                if (NT_SUCCESS(status) && capture && at[4] < 4) {
-                    format.dwChannelMask = 0;
-                    format.SubFormat = subtypePcm;
-                    status = InsertWaveFormatToStream(stream, at, formatTag, alternate, &format);
-                }
-                if (!NT_SUCCESS(status))
-                    return status;
-            } else if (type != CsInterface) {
-                break;
-            }
-            at += at[0];
-        }
-        if (stream) {
-            status = CheckTwoNodeStream(stream);
-            if (NT_SUCCESS(status))
-                status = stream->AllocateBuffers();
-            if (!NT_SUCCESS(status))
-                return status;
-        }
-        pass = nextStreamingInterface(at, end);
+    return parseStreaming(interfaceDescriptor, length, 0);
+}
+
+NTSTATUS CHalUAC10::streamingGeneral(const uint8_t* at, StreamingPass& pass)
+{
+    if (at[0] < 7)
+        return STATUS_UNSUCCESSFUL;
+    if (!pass.stream) {
+        const NTSTATUS status = createLinkedStream(at[3], pass.interfaceNumber, &pass.stream);
+        if (!NT_SUCCESS(status))
+            return status;
     }
-    return NT_SUCCESS(status) ? bindingPass() : status;
+    pass.formatTag = static_cast<uint16_t>(at[5] | at[6] << 8);
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS CHalUAC10::streamingFormat(const uint8_t* at, StreamingPass& pass)
+{
+    if (!pass.stream)
+        return STATUS_INVALID_PARAMETER;
+    if (at[0] < 4)
+        return STATUS_UNSUCCESSFUL;
+    if (at[3] != 1 && at[3] != 3)
+        return STATUS_INVALID_PARAMETER;
+    if (at[0] < 8 || at[0] < 8u + 3u * (at[7] ? at[7] : 2))
+        return STATUS_UNSUCCESSFUL;
+    WaveFormatExtensible format{};
+    format.wFormatTag = 0xFFFE;
+    format.nChannels = at[4];
+    format.nBlockAlign = static_cast<uint16_t>(at[4] * at[5]);
+    format.wBitsPerSample = static_cast<uint16_t>(8 * at[5]);
+    format.cbSize = 22;
+    format.wValidBitsPerSample = at[6];
+    format.SubFormat = subtypePcm;
+    const bool capture = pass.stream->IsCapture() == 1;
+    format.dwChannelMask = channelMask(at[4], capture);
+    NTSTATUS status = InsertWaveFormatToStream(pass.stream, at, pass.formatTag, pass.alternateSetting, &format);
+    if (NT_SUCCESS(status) && capture && at[4] < 4) {
+        // A capture stream of up to three channels is offered once more without a layout.
+        format.dwChannelMask = 0;
+        format.SubFormat = subtypePcm;
+        status = InsertWaveFormatToStream(pass.stream, at, pass.formatTag, pass.alternateSetting, &format);
+    }
+    return status;
 }
 
 NTSTATUS CHalUAC10::InsertWaveFormatToStream(CUSBStream* stream, const uint8_t* formatType, uint16_t formatTag,

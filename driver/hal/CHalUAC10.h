@@ -13,6 +13,9 @@ public:
     // The nine standard sampling rates a continuous range is offered at.
     static constexpr uint32_t standardRates[9] = {8000, 11025, 16000, 22050, 32000, 44100, 48000, 88200, 96000};
 
+    // Ends the interrupt thread while the class's own parts still exist.
+    ~CHalUAC10() override;
+
     CHalUAC10(IUnknown* outer, uint16_t vendorId, uint16_t productId);
 
     // IDeviceCommon
@@ -45,6 +48,9 @@ public:
 protected:
     NTSTATUS createDescriptorUnit(uint8_t* descriptor) override;
     void fixUpDescriptor(uint8_t* descriptor) override;
+    NTSTATUS streamingGeneral(const uint8_t* descriptor, StreamingPass& pass) override;
+    NTSTATUS streamingFormat(const uint8_t* descriptor, StreamingPass& pass) override;
+    NTSTATUS streamingPassEnd(CUSBStream* stream) override { return CheckTwoNodeStream(stream); }
     NTSTATUS postProbe() override { return PostProbe(); }
     uint16_t interruptPacketSize() const override { return 2; }
     int threadPriority() const override { return 24; }

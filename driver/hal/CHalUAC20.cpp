@@ -31,6 +31,11 @@ CHalUAC20::CHalUAC20(IUnknown* outer, uint16_t vendorId, uint16_t productId, boo
 {
 }
 
+CHalUAC20::~CHalUAC20()
+{
+    stopInterrupt();
+}
+
 NTSTATUS CHalUAC20::create(INonDelegatingUnknown** hal, IUnknown* adapter, const HalSelectionFacts& facts)
 {
     if (!hal)
@@ -144,113 +149,42 @@ NTSTATUS CHalUAC20::UsbParseAudioControl20Interface(const uint8_t* interfaceDesc
 NTSTATUS CHalUAC20::UsbParseAudioStream20Interface(const uint8_t*, const uint8_t* interfaceDescriptor,
     uint32_t length)
 {
-    const uint8_t* d = interfaceDescriptor;
-    if (!d || length < 9 || d[0] < 9 || d[0] > length || d[5] != 1 || d[6] != 2 || d[7] != 0x20)
-        return STATUS_INVALID_PARAMETER;
-    const uint8_t* end = d + length;
-    const uint8_t* pass = d;
-    NTSTATUS status = STATUS_SUCCESS;
-    while (pass) {
-        const uint8_t interfaceNumber = pass[2];
-        uint8_t alternate = pass[3];
-        uint32_t formats = 0;
-        uint8_t channels = 0;
-        uint8_t formatType = 0;
-        uint32_t channelConfig = 0;
-        CUSBStream* stream = nullptr;
-        const uint8_t* at = pass;
-        while (at < end) {
-            const uint32_t remaining = static_cast<uint32_t>(end - at);
-            if (remaining < 3 || at[0] < 3 || at[0] > remaining)
-                return STATUS_UNSUCCESSFUL;
-            const uint8_t type = at[1];
-            if (type == USB_INTERFACE_DESCRIPTOR_TYPE) {
-                if (at[0] < 9)
-                    return STATUS_UNSUCCESSFUL;
-                if (at[2] != interfaceNumber)
-                    break;
-                alternate = at[3];
-            } else if (type == USB_ENDPOINT_DESCRIPTOR_TYPE || type == CsEndpoint) {
-            } else if (type == CsInterface && at[2] == 1) {
-                if (at[0] < 16)
-                    return STATUS_UNSUCCESSFUL;
-                if (!stream) {
-                    CUSBUAUnit* terminal = nullptr;
-                    status = FindDescriptorUnit(at[3], &terminal);
-                    if (!NT_SUCCESS(status))
-                        return status;
-                    if (terminal->subtype() != UacInputTerminal && terminal->subtype() != UacOutputTerminal)
-                        return STATUS_INVALID_PARAMETER;
-                    const uint32_t capture = terminal->subtype() == UacOutputTerminal ? 1 : 0;
-                    uint32_t node = 0;
-                    uint32_t clockId = 0;
-                    uint32_t clockNode = 0;
-                    CUSBUAUnit* clock = nullptr;
-                    status = terminal->GetOutputNodeId(&node);
-                    void* clockLink = nullptr;
-                    if (NT_SUCCESS(status))
-                        status = static_cast<IAudioUnit*>(terminal)->QueryInterface(IID_ITerminalClock, &clockLink);
-                    if (NT_SUCCESS(status)) {
-                        status = static_cast<ITerminalClock*>(clockLink)->GetClockSourceId(&clockId);
-                        static_cast<ITerminalClock*>(clockLink)->Release();
-                    }
-                    if (NT_SUCCESS(status))
-                        status = FindDescriptorUnit(clockId, &clock);
-                    if (NT_SUCCESS(status))
-                        status = clock->GetOutputNodeId(&clockNode);
-                    if (!NT_SUCCESS(status))
-                        return status;
-                    stream = new (PoolType::NonPaged, poolTag())
-                        CUSBStream(nullptr, 2, interfaceNumber, node, clockNode, poolTag());
-                    if (!stream)
-                        return STATUS_INSUFFICIENT_RESOURCES;
-                    static_cast<IStreamEngine*>(stream)->AddRef();
-                    status = stream->Init(capture, static_cast<IDeviceCommon*>(this), 0);
-                    if (NT_SUCCESS(status))
-                        status = AddStreamEngine(stream);
-                    if (NT_SUCCESS(status))
-                        status = LinkStreamToTopology(stream, node);
-                    static_cast<IStreamEngine*>(stream)->Release();
-                    if (!NT_SUCCESS(status))
-                        return status;
-                }
-                formatType = at[5];
-                formats = dword(at + 6);
-                channels = at[10];
-                channelConfig = dword(at + 11);
-            } else if (type == CsInterface && at[2] == 2) {
-                if (!stream || (formatType != 1 && formatType != 3))
-                    return STATUS_INVALID_PARAMETER;
-                if (at[0] < 6)
-                    return STATUS_UNSUCCESSFUL;
-                WaveFormatExtensible format{};
-                format.wFormatTag = 0xFFFE;
-                format.nChannels = channels;
-                format.nBlockAlign = static_cast<uint16_t>(channels * at[4]);
-                format.wBitsPerSample = static_cast<uint16_t>(8 * at[4]);
-                format.cbSize = 22;
-                format.wValidBitsPerSample = at[5];
-                format.dwChannelMask = channelConfig;
-                format.SubFormat = subtypePcm;
-                status = InsertWaveFormatToStream20(stream, stream->clockNodeId(), formatType, formats, alternate,
-                    &format);
-                if (!NT_SUCCESS(status))
-                    return status;
-            } else if (type != CsInterface) {
-                break;
-            }
-            at += at[0];
-        }
-        if (stream) {
-            status = CheckTwoNodeStream20(stream);
-            if (NT_SUCCESS(status))
-                status = stream->AllocateBuffers();
-            if (!NT_SUCCESS(status))
-                return status;
-        }
-        pass = at > pass ? nextStreamingInterface(at, end) : nullptr;
+    return parseStreaming(interfaceDescriptor, length, 0x20);
+}
+
+NTSTATUS CHalUAC20::streamingGeneral(const uint8_t* at, StreamingPass& pass)
+{
+    if (at[0] < 16)
+        return STATUS_UNSUCCESSFUL;
+    if (!pass.stream) {
+        const NTSTATUS status = createLinkedStream(at[3], pass.interfaceNumber, &pass.stream);
+        if (!NT_SUCCESS(status))
+            return status;
     }
-    return NT_SUCCESS(status) ? bindingPass() : status;
+    pass.formatType = at[5];
+    pass.formats = dword(at + 6);
+    pass.channels = at[10];
+    pass.channelConfig = dword(at + 11);
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS CHalUAC20::streamingFormat(const uint8_t* at, StreamingPass& pass)
+{
+    if (!pass.stream || (pass.formatType != 1 && pass.formatType != 3))
+        return STATUS_INVALID_PARAMETER;
+    if (at[0] < 6)
+        return STATUS_UNSUCCESSFUL;
+    WaveFormatExtensible format{};
+    format.wFormatTag = 0xFFFE;
+    format.nChannels = pass.channels;
+    format.nBlockAlign = static_cast<uint16_t>(pass.channels * at[4]);
+    format.wBitsPerSample = static_cast<uint16_t>(8 * at[4]);
+    format.cbSize = 22;
+    format.wValidBitsPerSample = at[5];
+    format.dwChannelMask = pass.channelConfig;
+    format.SubFormat = subtypePcm;
+    return InsertWaveFormatToStream20(pass.stream, pass.stream->clockNodeId(), pass.formatType, pass.formats,
+        pass.alternateSetting, &format);
 }
 
 NTSTATUS CHalUAC20::InsertWaveFormatToStream20(CUSBStream* stream, uint32_t clockNodeId, uint8_t formatType,

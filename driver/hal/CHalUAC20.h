@@ -12,6 +12,9 @@ class CHalUAC20 : public CHalUsbAudio
 public:
     static constexpr uint32_t poolTag() { return PoolTag("UAC2"); }
 
+    // Ends the interrupt thread while the class's own parts still exist.
+    ~CHalUAC20() override;
+
     CHalUAC20(IUnknown* outer, uint16_t vendorId, uint16_t productId, bool chip8130 = false);
 
     // IDeviceCommon
@@ -39,8 +42,16 @@ public:
 
     static NTSTATUS create(INonDelegatingUnknown** hal, IUnknown* adapter, const HalSelectionFacts& facts);
 
+    // The probe's step for the first microphone engine: with a node of kind
+    // 23 or 24 among its units, bit 0x1000 or 0x200 goes into word 0 of its
+    // input terminal node's 32-byte endpoint record.
+    void markMicrophone();
+
 protected:
     NTSTATUS createDescriptorUnit(uint8_t* descriptor) override;
+    NTSTATUS streamingGeneral(const uint8_t* descriptor, StreamingPass& pass) override;
+    NTSTATUS streamingFormat(const uint8_t* descriptor, StreamingPass& pass) override;
+    NTSTATUS streamingPassEnd(CUSBStream* stream) override { return CheckTwoNodeStream20(stream); }
     uint16_t interruptPacketSize() const override { return 6; }
     bool wantsBulkPipe() const override { return true; }
     int threadPriority() const override { return 16; }
@@ -49,7 +60,6 @@ protected:
     void handleInterrupt(const uint8_t* data, uint32_t length) override;
 
 private:
-    void markMicrophone();
     void registerAsioEntry();
 
     bool m_chip8130;

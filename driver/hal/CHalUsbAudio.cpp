@@ -389,15 +389,16 @@ void CHalUsbAudio::announceNode(uint32_t nodeId)
 
 NTSTATUS CHalUsbAudio::updateEveryMiniport()
 {
-    for (uint32_t i = 0; i < GetStreamEngineCount(); ++i) {
+    m_miniportLock.Lock();
+    NTSTATUS status = STATUS_SUCCESS;
+    for (uint32_t i = 0; i < GetStreamEngineCount() && NT_SUCCESS(status); ++i) {
         IStreamEngine* engine = nullptr;
-        NTSTATUS status = GetStreamEngine(i, &engine);
+        status = GetStreamEngine(i, &engine);
         if (NT_SUCCESS(status))
             status = engine->UpdateMiniport(GetDeviceObject(), nullptr, static_cast<IDeviceCommon*>(this));
-        if (!NT_SUCCESS(status))
-            return status;
     }
-    return STATUS_SUCCESS;
+    m_miniportLock.Unlock();
+    return status;
 }
 
 NTSTATUS CHalUsbAudio::updateUnit(uint32_t unitId, uint32_t controlSelector, uint32_t channel, bool perNode)
@@ -451,9 +452,17 @@ uint32_t CHalUsbAudio::freeNameNumber(IStreamEngine* engine, uint32_t capture, u
 
 NTSTATUS CHalUsbAudio::NeedReenumStreamEngineType(uint32_t, uint32_t, uint32_t)
 {
-    const uint32_t engines = GetStreamEngineCount();
-    if (engines == 0)
+    if (GetStreamEngineCount() == 0)
         return STATUS_UNSUCCESSFUL;
+    m_miniportLock.Lock();
+    const NTSTATUS status = renameChangedEngines();
+    m_miniportLock.Unlock();
+    return status;
+}
+
+NTSTATUS CHalUsbAudio::renameChangedEngines()
+{
+    const uint32_t engines = GetStreamEngineCount();
     for (uint32_t e = 0; e < engines; ++e) {
         IStreamEngine* engine = nullptr;
         NTSTATUS status = GetStreamEngine(e, &engine);
@@ -512,6 +521,7 @@ void CHalUsbAudio::PowerChangeState(DevicePowerState newState)
         RestoreUnits();
     }
     m_powerState = newState;
+    m_miniportLock.Lock();
     for (uint32_t i = 0; i < GetStreamEngineCount(); ++i) {
         IStreamEngine* engine = nullptr;
         NTSTATUS status = GetStreamEngine(i, &engine);
@@ -522,6 +532,7 @@ void CHalUsbAudio::PowerChangeState(DevicePowerState newState)
         if (!NT_SUCCESS(status))
             break;
     }
+    m_miniportLock.Unlock();
     if (newState == PowerDeviceD0)
         Start();
     else
@@ -573,4 +584,94 @@ const uint8_t* CHalUsbAudio::nextStreamingInterface(const uint8_t* at, const uin
     if (!found || found < at || found >= end || found[0] < 9 || found[0] > end - found)
         return nullptr;
     return found;
+}
+
+NTSTATUS CHalUsbAudio::createLinkedStream(uint8_t terminalId, uint8_t interfaceNumber, CUSBStream** created)
+{
+    CUSBUAUnit* terminal = nullptr;
+    NTSTATUS status = FindDescriptorUnit(terminalId, &terminal);
+    if (!NT_SUCCESS(status))
+        return status;
+    if (terminal->subtype() != UacInputTerminal && terminal->subtype() != UacOutputTerminal)
+        return STATUS_INVALID_PARAMETER;
+    const uint32_t capture = terminal->subtype() == UacOutputTerminal ? 1 : 0;
+    uint32_t node = 0;
+    uint32_t clockNode = 0;
+    status = terminal->GetOutputNodeId(&node);
+    if (NT_SUCCESS(status) && m_version == 2) {
+        uint32_t clockId = 0;
+        CUSBUAUnit* clock = nullptr;
+        void* clockLink = nullptr;
+        status = static_cast<IAudioUnit*>(terminal)->QueryInterface(IID_ITerminalClock, &clockLink);
+        if (NT_SUCCESS(status)) {
+            status = static_cast<ITerminalClock*>(clockLink)->GetClockSourceId(&clockId);
+            static_cast<ITerminalClock*>(clockLink)->Release();
+        }
+        if (NT_SUCCESS(status))
+            status = FindDescriptorUnit(clockId, &clock);
+        if (NT_SUCCESS(status))
+            status = clock->GetOutputNodeId(&clockNode);
+    }
+    if (!NT_SUCCESS(status))
+        return status;
+    CUSBStream* stream
+        = new (PoolType::NonPaged, m_tag) CUSBStream(nullptr, m_version, interfaceNumber, node, clockNode, m_tag);
+    if (!stream)
+        return STATUS_INSUFFICIENT_RESOURCES;
+    static_cast<IStreamEngine*>(stream)->AddRef();
+    status = stream->Init(capture, static_cast<IDeviceCommon*>(this), 0);
+    if (NT_SUCCESS(status))
+        status = AddStreamEngine(stream);
+    if (NT_SUCCESS(status))
+        status = LinkStreamToTopology(stream, node);
+    static_cast<IStreamEngine*>(stream)->Release();
+    if (NT_SUCCESS(status))
+        *created = stream;
+    return status;
+}
+
+NTSTATUS CHalUsbAudio::parseStreaming(const uint8_t* d, uint32_t length, uint8_t protocol)
+{
+    if (!d || length < 9 || d[0] < 9 || d[0] > length || d[5] != 1 || d[6] != 2 || d[7] != protocol)
+        return STATUS_INVALID_PARAMETER;
+    const uint8_t* end = d + length;
+    const uint8_t* pass = d;
+    NTSTATUS status = STATUS_SUCCESS;
+    while (pass) {
+        StreamingPass state;
+        state.interfaceNumber = pass[2];
+        state.alternateSetting = pass[3];
+        const uint8_t* at = pass + pass[0];
+        while (at < end) {
+            const uint32_t remaining = static_cast<uint32_t>(end - at);
+            if (remaining < 3 || at[0] < 3 || at[0] > remaining)
+                return STATUS_UNSUCCESSFUL;
+            const uint8_t type = at[1];
+            if (type == USB_INTERFACE_DESCRIPTOR_TYPE) {
+                if (at[0] < 9)
+                    return STATUS_UNSUCCESSFUL;
+                if (at[2] != state.interfaceNumber)
+                    break;
+                state.alternateSetting = at[3];
+            } else if (type == CsInterface && at[2] == 1) {
+                status = streamingGeneral(at, state);
+            } else if (type == CsInterface && at[2] == 2) {
+                status = streamingFormat(at, state);
+            } else if (type != CsInterface && type != USB_ENDPOINT_DESCRIPTOR_TYPE && type != CsEndpoint) {
+                break;
+            }
+            if (!NT_SUCCESS(status))
+                return status;
+            at += at[0];
+        }
+        if (state.stream) {
+            status = streamingPassEnd(state.stream);
+            if (NT_SUCCESS(status))
+                status = state.stream->AllocateBuffers();
+            if (!NT_SUCCESS(status))
+                return status;
+        }
+        pass = nextStreamingInterface(at, end);
+    }
+    return bindingPass();
 }

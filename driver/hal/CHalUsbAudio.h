@@ -14,6 +14,7 @@
 // terminals; a descriptor shorter than 3 bytes or than its counts need ends
 // the parse with STATUS_UNSUCCESSFUL, and nothing is read past the bytes received.
 #include "CHalBase.h"
+#include "CKernelMutexLock.h"
 #include "KEvent.h"
 #include "KSystemThread.h"
 #include "UsbRequests.h"
@@ -64,6 +65,10 @@ public:
     NTSTATUS InsertDspMuteUnit(CUSBStream* stream);
     NTSTATUS CreateDspMuteUnit(uint32_t unitId, uint32_t sourceNodeId, uint32_t channels, CUSBStream* stream);
 
+    // The kind-13 nodes' single-source chains learn their terminal type (the
+    // last step of a successful streaming parse).
+    NTSTATUS bindingPass();
+
     uint16_t vendorId() const { return m_vendorId; }
     uint16_t productId() const { return m_productId; }
     uint8_t audioControlInterface() const { return m_audioControlInterface; }
@@ -78,11 +83,33 @@ protected:
     // A class-specific rewrite of a descriptor before its factory sees it.
     virtual void fixUpDescriptor(uint8_t* descriptor) { (void)descriptor; }
 
+    // What an AudioStreaming walk knows while it passes one interface.
+    struct StreamingPass
+    {
+        uint8_t interfaceNumber = 0;
+        uint8_t alternateSetting = 0;
+        CUSBStream* stream = nullptr; // the stream the pass created (the list holds it)
+        uint16_t formatTag = 0; // 1.0: wFormatTag of the last AS_GENERAL
+        uint8_t formatType = 0; // 2.0: of the last AS_GENERAL
+        uint32_t formats = 0;
+        uint8_t channels = 0;
+        uint32_t channelConfig = 0;
+    };
+    // The AudioStreaming walk of both versions: one pass per interface from
+    // the given one on; AS_GENERAL and FORMAT_TYPE go to the class, the end of
+    // a pass that made a stream to streamingPassEnd, and after success the binding pass.
+    NTSTATUS parseStreaming(const uint8_t* interfaceDescriptor, uint32_t length, uint8_t protocol);
+    virtual NTSTATUS streamingGeneral(const uint8_t* descriptor, StreamingPass& pass) = 0;
+    virtual NTSTATUS streamingFormat(const uint8_t* descriptor, StreamingPass& pass) = 0;
+    virtual NTSTATUS streamingPassEnd(CUSBStream* stream) = 0;
+    // The stream of an AS_GENERAL's terminal link: render for an input
+    // terminal, capture for an output terminal, 2.0 with the clock's node;
+    // initialised, listed and linked to the topology.
+    NTSTATUS createLinkedStream(uint8_t terminalId, uint8_t interfaceNumber, CUSBStream** stream);
+
     // The AudioControl walk and the link pass; protocol 0 (1.0) or 0x20 (2.0).
     NTSTATUS parseAudioControl(const uint8_t* interfaceDescriptor, uint32_t length, uint8_t protocol);
     NTSTATUS linkPass();
-    // The kind-13 nodes' single-source chains learn their terminal type.
-    NTSTATUS bindingPass();
     // A status interrupt of a unit: terminals refresh every stream engine's
     // miniport; other units announce their nodes (1.0 every node after its
     // Update, 2.0 the node the unit names).
@@ -123,8 +150,12 @@ protected:
     USBD_INTERFACE_INFORMATION* m_interfaceInfo = nullptr;
     uint8_t m_interruptPipe = 0xFF;
     uint8_t m_bulkPipe = 0xFF;
+    // Serialises what installs and removes the engines' filters: the
+    // interrupt thread's refreshes, renaming and power changes.
+    CKernelMutexLock m_miniportLock;
 
 private:
+    NTSTATUS renameChangedEngines();
     static void threadRoutine(void* context);
     static NTSTATUS transferDone(KDeviceObject* device, KIrp* irp, void* context);
     void threadMain();

@@ -10,3 +10,5 @@ kbay_add_test(NAME tst_AdapterDevice SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_Adapt
     LIBS ZORVI_TZ4 ZorviUsbSim DriverTestSupport LABELS driver driver-uac)
 kbay_add_test(NAME tst_UacDescriptorFuzz SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_UacDescriptorFuzz.cpp
     LIBS ZORVI_TZ4 ZorviUsbSim DriverTestSupport LABELS driver driver-fuzz)
+kbay_add_test(NAME tst_AsioRequestRouter SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_AsioRequestRouter.cpp
+    LIBS ZORVI_TZ4 DriverTestSupport LABELS driver driver-uac)

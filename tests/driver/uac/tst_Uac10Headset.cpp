@@ -5,8 +5,11 @@
 // subdevices, status interrupts, power changes, unplugging and removal.
 #include "KPnpManager.h"
 #include "KernelPool.h"
+#include "FakeTypeNode.h"
+#include "HalNoticeRecorder.h"
 #include "KernelTestScope.h"
 #include "TestMain.h"
+#include "CTerminalBaseUnit.h"
 #include "UacDriverRig.h"
 
 #include <QTest>
@@ -17,35 +20,6 @@
 Q_DECLARE_METATYPE(std::vector<uint8_t>)
 
 namespace {
-constexpr GUID pcm = MakeGuid("00000001-0000-0010-8000-00AA00389B71");
-
-// The notifications on the device's callback object, as their records came.
-struct Notices
-{
-    std::mutex lock;
-    std::vector<uint32_t> nodes;
-
-    static void routine(void* context, void* argument1, void*)
-    {
-        auto* self = static_cast<Notices*>(context);
-        const auto* notice = static_cast<const ControlChangeNotice*>(argument1);
-        if (notice->kind != 1 || notice->reason != 1 || notice->reserved != 0)
-            return;
-        std::lock_guard<std::mutex> guard(self->lock);
-        self->nodes.push_back(notice->unitId);
-    }
-    size_t count(uint32_t node)
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        return static_cast<size_t>(std::count(nodes.begin(), nodes.end(), node));
-    }
-    void clear()
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        nodes.clear();
-    }
-};
-
 std::vector<uint8_t> headsetBytes()
 {
     return SimUsbHeadsets::uac1Headset().configuration;
@@ -81,6 +55,8 @@ private slots:
     void interruptsReachUnitsAndCallback();
     void unplugEndsTheThread();
     void powerChangesReachEnginesAndThread();
+    void bindingPassEndsOnACycle();
+    void renamingTakesTheLowestFreeNumber();
 
 private:
     std::unique_ptr<UacDriverRig> makeRig(const std::vector<uint8_t>& configuration)
@@ -180,7 +156,7 @@ void tst_Uac10Headset::formatsByteForByte()
     expected.cbSize = 22;
     expected.wValidBitsPerSample = 16;
     expected.dwChannelMask = 0x3;
-    expected.SubFormat = pcm;
+    expected.SubFormat = UacSubFormats::pcm;
     auto render = rig->formats(0);
     QCOMPARE(render.size(), size_t(2));
     QVERIFY(std::memcmp(&render[0], &expected, sizeof(expected)) == 0);
@@ -244,9 +220,9 @@ void tst_Uac10Headset::interruptsReachUnitsAndCallback()
 {
     auto rig = makeRig(headsetBytes());
     QCOMPARE(rig->loadAndStart(), STATUS_SUCCESS);
-    Notices notices;
+    HalNoticeRecorder notices;
     CallbackRegistration registration = 0;
-    QCOMPARE(rig->common()->RegisterHalCallback(&Notices::routine, &notices, &registration), STATUS_SUCCESS);
+    QCOMPARE(rig->common()->RegisterHalCallback(&HalNoticeRecorder::routine, &notices, &registration), STATUS_SUCCESS);
     // The thread asks every unit once after its first transfer went out; a
     // first message handled (its transfer taken, then sent again) comes after that.
     QTRY_VERIFY_WITH_TIMEOUT(rig->device().heldRequests() == 1, 60000);
@@ -259,7 +235,7 @@ void tst_Uac10Headset::interruptsReachUnitsAndCallback()
     QTRY_VERIFY_WITH_TIMEOUT(notices.count(2) == 1, 60000);
     QCOMPARE(notices.count(1), size_t(1));
     QCOMPARE(notices.count(7), size_t(1));
-    QCOMPARE(notices.nodes.size(), size_t(3));
+    QCOMPARE(notices.nodes().size(), size_t(3));
     QTRY_VERIFY_WITH_TIMEOUT(rig->device().heldRequests() == 1, 60000);
     QCOMPARE(rig->common()->UnregisterHalCallback(registration), STATUS_SUCCESS);
 }
@@ -289,6 +265,66 @@ void tst_Uac10Headset::powerChangesReachEnginesAndThread()
     QCOMPARE(KPnpManager::setDevicePower(rig->physicalDevice(), PowerDeviceD0), STATUS_SUCCESS);
     QCOMPARE(rig->engine(2)->powerState(), PowerDeviceD0);
     QVERIFY(rig->hal()->interruptThreadRunning());
+    QCOMPARE(rig->subdevices().size(), size_t(4));
+}
+
+// Catches a chain of device-given ids that loops for ever, a node bound that
+// has several sources, and a bound node not registered with its selector.
+void tst_Uac10Headset::bindingPassEndsOnACycle()
+{
+    auto rig = makeRig(headsetBytes());
+    QCOMPARE(rig->loadAndStart(), STATUS_SUCCESS);
+    CHalUsbAudio* hal = rig->hal();
+    // Selector 50 -> 51 -> 52 -> 51 (a loop); 53 has two sources and is not on the chain.
+    FakeTypeNode* selector = FakeTypeNode::create(50, NodeOutputSelector, {51});
+    FakeTypeNode* first = FakeTypeNode::create(51, NodeVolume, {52});
+    FakeTypeNode* second = FakeTypeNode::create(52, NodeMute, {51});
+    FakeTypeNode* wide = FakeTypeNode::create(53, NodeMixer, {51, 52});
+    selector->setCurrentType(TerminalHeadSet, false);
+    for (FakeTypeNode* node : {selector, first, second, wide}) {
+        QCOMPARE(hal->AddUnit(node), STATUS_SUCCESS);
+        static_cast<IAudioUnit*>(node)->Release();
+    }
+    QCOMPARE(hal->bindingPass(), STATUS_SUCCESS);
+    QCOMPARE(first->notifications(), 1);
+    QCOMPARE(first->notifiedType(), uint32_t(TerminalHeadSet));
+    QCOMPARE(second->notifications(), 1);
+    QCOMPARE(wide->notifications(), 0);
+    QCOMPARE(selector->listenerCount(), size_t(2));
+}
+
+// Catches a renamed engine that takes the number another engine of its type
+// and direction holds (its filter would not register): the first headphone
+// output becomes a speaker and comes back, next to the second one.
+void tst_Uac10Headset::renamingTakesTheLowestFreeNumber()
+{
+    auto rig = makeRig(headsetBytes());
+    QCOMPARE(rig->loadAndStart(), STATUS_SUCCESS);
+    FakeTypeNode* selector = FakeTypeNode::create(60, NodeOutputSelector, {});
+    QCOMPARE(rig->engine(0)->AddUnit(selector), STATUS_SUCCESS);
+    static_cast<IAudioUnit*>(selector)->Release();
+    void* answered = nullptr;
+    // Headphones 3 have node 3.
+    QCOMPARE(rig->node(3)->QueryInterface(IID_ITerminalUnit, &answered), STATUS_SUCCESS);
+    ITerminalUnit* terminal = static_cast<ITerminalUnit*>(answered);
+    IAudioHal* audio = rig->hal();
+    // The output node stands for the one type its terminal offers; given both, it can switch.
+    const uint32_t both[2] = {TerminalHeadphone, TerminalSpeaker};
+    QCOMPARE(static_cast<CTerminalBaseUnit*>(rig->node(3))->InitOutputTerminal(1, 2, both, 0, nullptr),
+        STATUS_SUCCESS);
+    terminal->SetTerminalTypeValue(TerminalSpeaker);
+    selector->setCurrentType(TerminalSpeaker, true);
+    QCOMPARE(audio->NeedReenumStreamEngineType(0, 0, 0), STATUS_SUCCESS);
+    QCOMPARE(UacDriverRig::text(rig->engineName(0)), std::string("SPKOut00"));
+    terminal->SetTerminalTypeValue(TerminalHeadphone);
+    selector->setCurrentType(TerminalHeadphone, true);
+    QCOMPARE(audio->NeedReenumStreamEngineType(0, 0, 0), STATUS_SUCCESS);
+    terminal->Release();
+    QCOMPARE(UacDriverRig::text(rig->engineName(0)), std::string("HPOut00"));
+    QCOMPARE(UacDriverRig::text(rig->engineName(1)), std::string("HPOut01"));
+    QCOMPARE(rig->subdevices().size(), size_t(4));
+    // Nothing changed since: nothing is renamed.
+    QCOMPARE(audio->NeedReenumStreamEngineType(0, 0, 0), STATUS_SUCCESS);
     QCOMPARE(rig->subdevices().size(), size_t(4));
 }
 
