@@ -14,6 +14,7 @@
 #include "SimUac10Fixtures.h"
 #include "SimUac10Headset.h"
 #include "TestMain.h"
+#include "UacRequest.h"
 #include "UacDriverRig.h"
 #include "Uac10UnitFactory.h"
 #include "UsbRequests.h"
@@ -200,6 +201,7 @@ private slots:
     void filterOfTheHeadsets();
     void volumeMuteAgcAndMux();
     void settingsSeededAppliedAndRestored();
+    void settingNames();
     void typeListSetUpOrder();
     void initialOutputType_data();
     void initialOutputType();
@@ -335,6 +337,21 @@ void tst_Uac10Units::settingsSeededAppliedAndRestored()
     QCOMPARE(h.sim->value(2, 2, 1), int16_t(-20 * 256));
     QCOMPARE(h.sim->value(2, 1, 0), int16_t(1));
     QCOMPARE(h.sim->selection(8), uint8_t(1));
+}
+
+// Catches the two forms of the names mixed up: a zero before any type
+// change, a space after one (the names other software reads).
+void tst_Uac10Units::settingNames()
+{
+    char prefix[20];
+    FormatUnitPrefix(prefix, 5, 0, false);
+    QCOMPARE(QByteArray(prefix) + "0", QByteArray("Unit05_00_0"));
+    FormatUnitPrefix(prefix, 5, 2, true);
+    QCOMPARE(QByteArray(prefix) + "0", QByteArray("Unit05_ 2_0"));
+    FormatUnitPrefix(prefix, 7, 0, true);
+    QCOMPARE(QByteArray(prefix) + "0", QByteArray("Unit07_ 0_0"));
+    FormatUnitName(prefix, 12);
+    QCOMPARE(QByteArray(prefix), QByteArray("Unit12_"));
 }
 
 // Catches the per-type jack lists asked before the type was selected, a
