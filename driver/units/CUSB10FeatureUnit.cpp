@@ -25,6 +25,29 @@ int32_t signExtend(const uint8_t* bytes, bool oneByte)
 
 } // namespace
 
+NTSTATUS MapControlChannels(IFeatureUnit* feature, uint32_t control, uint32_t* map, uint32_t capacity,
+    uint32_t* count)
+{
+    if (!count)
+        return STATUS_INVALID_PARAMETER;
+    *count = 0;
+    if (!feature)
+        return STATUS_DEVICE_NOT_CONNECTED;
+    uint32_t entries = 0;
+    NTSTATUS status = feature->GetChannelCount(control, &entries);
+    if (!NT_SUCCESS(status))
+        return status;
+    for (uint32_t entry = 0; entry < entries && *count < capacity; ++entry) {
+        uint8_t present = 0;
+        status = feature->HasControl(control, entry, &present);
+        if (!NT_SUCCESS(status))
+            return status;
+        if (present)
+            map[(*count)++] = entry;
+    }
+    return STATUS_SUCCESS;
+}
+
 CUSB10FeatureUnit::CUSB10FeatureUnit(IUnknown* outer, uint32_t index)
     : CUSBUAUnit(outer, index)
 {

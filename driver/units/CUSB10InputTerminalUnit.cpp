@@ -133,21 +133,7 @@ NTSTATUS CUSB10InputTerminalUnit::GetJackDescriptionOfType(uint32_t size, JackRe
     const uint32_t n = m_jackCount;
     if (!records || size == 0 || usbTerminalType() == 0x0101 || n == 0 || size / sizeof(JackRecord) < n)
         return STATUS_INVALID_PARAMETER;
-    uint32_t mask = 0;
-    NTSTATUS result = UacTerminalRequests::readConnectedMask(hal(), uint8_t(GetUnitId()), &mask);
-    for (uint32_t k = 0; k < n; ++k) {
-        JackRecord& own = m_jacks[k];
-        if (own.ChannelMapping & mask) {
-            own.IsConnected = 1;
-        } else if (own.LastWord == 1) {
-            own.IsConnected = 0;
-        } else {
-            own.IsConnected = 1;
-            result = STATUS_SUCCESS;
-        }
-        records[k] = own;
-    }
-    return result;
+    return UacTerminalRequests::readPlugState(hal(), uint8_t(GetUnitId()), m_jacks, n, records);
 }
 
 NTSTATUS CUSB10InputTerminalUnit::CheckUpdateUnit(uint32_t, uint32_t, uint32_t* nodeId)

@@ -17,16 +17,7 @@ NTSTATUS CUSB10MixerUnit::Init(const uint8_t* d, CHalBase* hal)
     NTSTATUS status = InitDescriptor(d, hal);
     if (!NT_SUCCESS(status))
         return status;
-    const uint32_t pins = d[4];
-    uint32_t* ids = AllocateUnitArray<uint32_t>(PoolType::Paged, pins, nodeTag());
-    if (!ids)
-        return STATUS_INSUFFICIENT_RESOURCES;
-    for (uint32_t i = 0; i < pins; ++i)
-        ids[i] = d[5 + i];
-    setUnitId(d[3]);
-    setKind(UacSubtypeMixerUnit);
-    status = SetSourceIds(pins, ids);
-    FreeUnitArray(ids, nodeTag());
+    status = takeInputPins(UacSubtypeMixerUnit);
     if (!NT_SUCCESS(status))
         return status;
     auto* node = new (PoolType::NonPaged, nodeTag()) CUSBMixerUnit(nullptr, hal->GetUnitCount());

@@ -295,20 +295,7 @@ NTSTATUS CUSB10OutputTerminalUnit::GetJackDescriptionOfType(uint32_t size, JackR
         return STATUS_INVALID_PARAMETER;
     JackRecord* own = m_jackRecords[typeIndex];
     if (m_types[typeIndex] == m_currentType) {
-        uint32_t mask = 0;
-        NTSTATUS result = UacTerminalRequests::readConnectedMask(hal(), uint8_t(GetUnitId()), &mask);
-        for (uint32_t k = 0; k < n; ++k) {
-            if (own[k].ChannelMapping & mask) {
-                own[k].IsConnected = 1;
-            } else if (own[k].LastWord == 1) {
-                own[k].IsConnected = 0;
-            } else {
-                own[k].IsConnected = 1;
-                result = STATUS_SUCCESS;
-            }
-            records[k] = own[k];
-        }
-        return result;
+        return UacTerminalRequests::readPlugState(hal(), uint8_t(GetUnitId()), own, n, records);
     }
     uint32_t connect = 0;
     if (!NT_SUCCESS(AccessSettingsValue(hal()->GetDeviceObject(), SettingsRead, &connect, sizeof(connect),

@@ -49,24 +49,7 @@ NTSTATUS CUSBVolumeUnit::Init(IAudioUnit* featureUnit, uint32_t control, KDevice
 
 NTSTATUS CUSBVolumeUnit::GetChannelCount(uint32_t* count)
 {
-    if (!count)
-        return STATUS_INVALID_PARAMETER;
-    *count = 0;
-    if (!m_featureIf)
-        return STATUS_DEVICE_NOT_CONNECTED;
-    uint32_t entries = 0;
-    NTSTATUS status = m_featureIf->GetChannelCount(m_control, &entries);
-    if (!NT_SUCCESS(status))
-        return status;
-    for (uint32_t entry = 0; entry < entries && *count < maxChannels; ++entry) {
-        uint8_t present = 0;
-        status = m_featureIf->HasControl(m_control, entry, &present);
-        if (!NT_SUCCESS(status))
-            return status;
-        if (present)
-            m_channelMap[(*count)++] = entry;
-    }
-    return STATUS_SUCCESS;
+    return MapControlChannels(m_featureIf, m_control, m_channelMap, maxChannels, count);
 }
 
 NTSTATUS CUSBVolumeUnit::readLevel(uint32_t channel)

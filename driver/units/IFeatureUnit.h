@@ -24,6 +24,11 @@ protected:
     ~IFeatureUnit() = default;
 };
 
+// The channel entries that carry the control, in ascending order, at most
+// capacity of them (a node covers the first entries when there are more).
+NTSTATUS MapControlChannels(IFeatureUnit* feature, uint32_t control, uint32_t* map, uint32_t capacity,
+    uint32_t* count);
+
 // The UAC 1.0 feature unit control selectors that become nodes.
 constexpr uint32_t UacControlMute = 1;
 constexpr uint32_t UacControlVolume = 2;

@@ -82,6 +82,25 @@ NTSTATUS UacTerminalRequests::readConnectedMask(CHalBase* hal, uint8_t terminalI
     return status;
 }
 
+NTSTATUS UacTerminalRequests::readPlugState(CHalBase* hal, uint8_t terminalId, JackRecord* own, uint32_t count,
+    JackRecord* out)
+{
+    uint32_t mask = 0;
+    NTSTATUS result = readConnectedMask(hal, terminalId, &mask);
+    for (uint32_t k = 0; k < count; ++k) {
+        if (own[k].ChannelMapping & mask) {
+            own[k].IsConnected = 1;
+        } else if (own[k].LastWord == 1) {
+            own[k].IsConnected = 0;
+        } else {
+            own[k].IsConnected = 1;
+            result = STATUS_SUCCESS;
+        }
+        out[k] = own[k];
+    }
+    return result;
+}
+
 JackRecord UacTerminalRequests::recordFromEntry(const uint8_t* entry)
 {
     const uint32_t pin = dword(entry + 4);

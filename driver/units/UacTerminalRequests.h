@@ -30,6 +30,13 @@ public:
     static NTSTATUS readJacks(CHalBase* hal, uint8_t terminalId, uint32_t count, JackRecord* records);
     static NTSTATUS readConnectedMask(CHalBase* hal, uint8_t terminalId, uint32_t* mask);
 
+    // The plug state of the active type's jacks into the terminal's records
+    // and the caller's copies: a jack whose channels are connected, or one
+    // without presence detection, is connected. The connector request's
+    // failure is the answer unless a jack without presence detection was met.
+    static NTSTATUS readPlugState(CHalBase* hal, uint8_t terminalId, JackRecord* own, uint32_t count,
+        JackRecord* out);
+
     // One jack entry as a jack record (the colour by the table of colour indexes).
     static JackRecord recordFromEntry(const uint8_t* entry);
 };
