@@ -9,6 +9,7 @@
 #include "DriverTestDevice.h"
 #include "KPnpManager.h"
 #include "KTopologyPort.h"
+#include "KernelPool.h"
 #include "KernelRegistry.h"
 #include "KernelTestScope.h"
 #include "SimUac10Fixtures.h"
@@ -212,6 +213,8 @@ private slots:
     void refusedDescriptors_data();
     void refusedDescriptors();
     void unpluggedHeadsetKeepsItsCache();
+    void poolFailureAtEachTag_data();
+    void poolFailureAtEachTag();
 
 private:
     std::unique_ptr<KernelTestScope> m_scope;
@@ -587,6 +590,31 @@ void tst_Uac10Units::unpluggedHeadsetKeepsItsCache()
     QCOMPARE(h.get32(h.node(2), KSPROPSETID_Audio, KSPROPERTY_AUDIO_VOLUMELEVEL, 0, &level), STATUS_SUCCESS);
     QCOMPARE(level, -7 * 65536);
     QCOMPARE(h.rig->surpriseRemove(), STATUS_SUCCESS);
+    QCOMPARE(h.rig->remove(), STATUS_SUCCESS);
+}
+
+void tst_Uac10Units::poolFailureAtEachTag_data()
+{
+    QTest::addColumn<QByteArray>("tag");
+    QTest::addColumn<int>("nth");
+    for (const char* tag : {"UAC1", "UA10", "AUAT", "Topo", "MTag", "VTag", "TerT", "Term", "TOPO", "SelT"})
+        for (int nth : {1, 3})
+            QTest::newRow(qPrintable(QString("%1 #%2").arg(tag).arg(nth))) << QByteArray(tag) << nth;
+}
+
+// Catches a failed allocation of the units or the filter that leaks what
+// was built before it, or that is reported as a started device.
+void tst_Uac10Units::poolFailureAtEachTag()
+{
+    QFETCH(QByteArray, tag);
+    QFETCH(int, nth);
+    char name[5] = {};
+    std::memcpy(name, tag.constData(), 4);
+    Headset h(SimUac10Fixtures::typedHeadset(), typedOutputs);
+    KernelPool::failAllocation(PoolTag(name), size_t(nth));
+    const NTSTATUS status = h.start();
+    if (NT_SUCCESS(status))
+        QVERIFY(h.port());
     QCOMPARE(h.rig->remove(), STATUS_SUCCESS);
 }
 
