@@ -71,8 +71,9 @@ NTSTATUS CreateTopologyMiniport(IUnknown** miniport, const GUID&, IUnknown* oute
     auto* object = new (poolType, CTopoMiniport::poolTag()) CTopoMiniport(outer);
     if (!object)
         return STATUS_INSUFFICIENT_RESOURCES;
+    // Not aggregated: the IUnknown of its interfaces is its own.
     object->NonDelegatingAddRef();
-    *miniport = reinterpret_cast<IUnknown*>(static_cast<INonDelegatingUnknown*>(object));
+    *miniport = static_cast<IMiniportTopology*>(object);
     return STATUS_SUCCESS;
 }
 

@@ -123,7 +123,11 @@ public:
     KTopologyPort* port() const { return m_port; }
     CTopoMiniport* miniport() const
     {
-        return static_cast<CTopoMiniport*>(reinterpret_cast<INonDelegatingUnknown*>(m_miniport));
+        void* answered = nullptr;
+        if (!m_miniport || !NT_SUCCESS(m_miniport->QueryInterface(IID_IMiniportTopology, &answered)))
+            return nullptr;
+        static_cast<IMiniportTopology*>(answered)->Release();
+        return static_cast<CTopoMiniport*>(static_cast<IMiniportTopology*>(answered));
     }
     const PCFILTER_DESCRIPTOR* filter() const { return m_port->description(); }
     std::vector<Connection> connections() const
