@@ -28,11 +28,15 @@ public:
 
     const char* prefix() const { return m_prefix; }
 
-private:
+protected:
     NTSTATUS setLevelOnDevice(uint32_t channel, int32_t level);
     NTSTATUS readLevel(uint32_t channel);
     NTSTATUS saveLevel(uint32_t channel, int32_t level);
+    IFeatureUnit* featureInterface() const { return m_featureIf; }
+    uint32_t control() const { return m_control; }
+    uint32_t channelEntry(uint32_t channel) const { return m_channelMap[channel]; }
 
+private:
     IFeatureUnit* m_featureIf = nullptr; // the owning feature unit, not referenced (it holds this node)
     char m_prefix[20] = {};
     KDeviceObject* m_settingsDevice = nullptr;

@@ -6,6 +6,8 @@
 // power, the output-type list and its selection, change and plug reports,
 // the refusals of the descriptor units and an unplugged headset.
 #include "CTopoMiniport.h"
+#include "CUSBDspVolumeUnit.h"
+#include "IFeatureUnit.h"
 #include "DriverTestDevice.h"
 #include "KPnpManager.h"
 #include "KTopologyPort.h"
@@ -23,6 +25,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -213,6 +216,7 @@ private slots:
     void refusedDescriptors_data();
     void refusedDescriptors();
     void unpluggedHeadsetKeepsItsCache();
+    void dspVolumeNode();
     void poolFailureAtEachTag_data();
     void poolFailureAtEachTag();
 
@@ -591,6 +595,48 @@ void tst_Uac10Units::unpluggedHeadsetKeepsItsCache()
     QCOMPARE(level, -7 * 65536);
     QCOMPARE(h.rig->surpriseRemove(), STATUS_SUCCESS);
     QCOMPARE(h.rig->remove(), STATUS_SUCCESS);
+}
+
+// Catches a software volume that reads the wrong channel entries on a
+// change report, multiplies a float stream or another stream than its own,
+// or makes the lowest level anything but silence while the device gets its minimum.
+void tst_Uac10Units::dspVolumeNode()
+{
+    Headset h(SimUac10Fixtures::typedHeadset(), typedOutputs);
+    QCOMPARE(h.start(), STATUS_SUCCESS);
+    CUSBUAUnit* feature = nullptr;
+    QCOMPARE(h.rig->hal()->FindDescriptorUnit(2, &feature), STATUS_SUCCESS);
+    auto* node = new (PoolType::NonPaged, CUSBUAUnit::nodeTag()) CUSBDspVolumeUnit(nullptr, 40);
+    IAudioUnit* audio = static_cast<CBaseUnit*>(node);
+    audio->AddRef();
+    QCOMPARE(node->Init(feature, UacControlVolume, h.rig->common()->GetDeviceObject()), STATUS_SUCCESS);
+    QCOMPARE(node->channelCount(), 2u);
+    QVERIFY(std::abs(node->gain(0) - 0.5623f) < 0.01f); // -5 dB
+    QCOMPARE(node->SetValue(1, CUSBDspVolumeUnit::silence), STATUS_SUCCESS);
+    QCOMPARE(node->gain(1), 0.0f);
+    QCOMPARE(h.sim->value(2, 2, 2), int16_t(-60 * 256));
+    // Entries 1 and 2 carry the volume: a change of entry 2 reaches channel 1.
+    h.sim->setValue(2, 2, 2, 0);
+    QCOMPARE(node->Update(), STATUS_SUCCESS);
+    QVERIFY(std::abs(node->gain(1) - 1.0f) < 0.001f);
+    std::vector<float> left(8, 1.0f);
+    std::vector<float> right(8, 1.0f);
+    float* channels[2] = {left.data(), right.data()};
+    WaveFormatExtensible format{};
+    format.wFormatTag = 3;
+    format.nChannels = 2;
+    QCOMPARE(node->Process(&format, channels, 8), STATUS_SUCCESS);
+    QCOMPARE(left[0], 1.0f);
+    format.wFormatTag = 0xFFFE;
+    format.SubFormat = MakeGuid("00000001-0000-0010-8000-00AA00389B71");
+    node->SetOwnerId(3);
+    QCOMPARE(node->Process(&format, channels, 8), STATUS_SUCCESS);
+    QCOMPARE(left[0], 1.0f);
+    node->SetActiveId(3);
+    QCOMPARE(node->Process(&format, channels, 8), STATUS_SUCCESS);
+    QVERIFY(std::abs(left[7] - 0.5623f) < 0.01f);
+    QVERIFY(std::abs(right[7] - 1.0f) < 0.001f);
+    audio->Release();
 }
 
 void tst_Uac10Units::poolFailureAtEachTag_data()
