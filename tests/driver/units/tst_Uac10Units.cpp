@@ -217,6 +217,8 @@ private slots:
     void refusedDescriptors();
     void unpluggedHeadsetKeepsItsCache();
     void dspVolumeNode();
+    void vendorBlock_data();
+    void vendorBlock();
     void poolFailureAtEachTag_data();
     void poolFailureAtEachTag();
 
@@ -637,6 +639,54 @@ void tst_Uac10Units::dspVolumeNode()
     QVERIFY(std::abs(left[7] - 0.5623f) < 0.01f);
     QVERIFY(std::abs(right[7] - 1.0f) < 0.001f);
     audio->Release();
+}
+
+void tst_Uac10Units::vendorBlock_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("21 bytes") << 21 << true;
+    QTest::newRow("19 bytes, no entry") << 19 << true;
+    QTest::newRow("22 bytes") << 22 << false;
+    QTest::newRow("18 bytes") << 18 << false;
+}
+
+// Catches a vendor block of a length the unit cannot hold read anyway, and
+// the vendor switch's bit read from the wrong entry.
+void tst_Uac10Units::vendorBlock()
+{
+    QFETCH(int, length);
+    QFETCH(bool, kept);
+    Headset h(SimUac10Fixtures::typedHeadset(), [length](SimUac10Headset& sim) {
+        typedOutputs(sim);
+        std::vector<uint8_t> block(size_t(std::max(length, 21)), 0);
+        block[16] = uint8_t(length);
+        block[18] = 2;
+        block[20] = 0x08; // control 140 (0x8C): bit 11 of entry 0
+        sim.setVendorBlock(2, block);
+    });
+    QCOMPARE(h.start(), STATUS_SUCCESS);
+    CUSBUAUnit* unit = nullptr;
+    QCOMPARE(h.rig->hal()->FindDescriptorUnit(2, &unit), STATUS_SUCCESS);
+    void* answered = nullptr;
+    QCOMPARE(static_cast<IAudioUnit*>(unit)->QueryInterface(IID_IFeatureUnit, &answered), STATUS_SUCCESS);
+    auto* feature = static_cast<IFeatureUnit*>(answered);
+    uint32_t count = 0;
+    const NTSTATUS status = feature->GetChannelCount(UacControlVendorSwitch, &count);
+    uint8_t present = 0;
+    if (kept) {
+        QCOMPARE(status, STATUS_SUCCESS);
+        QCOMPARE(count, uint32_t(length - 19) / 2);
+        QCOMPARE(feature->HasControl(UacControlVendorSwitch, 0, &present), count ? STATUS_SUCCESS : STATUS_UNSUCCESSFUL);
+        QCOMPARE(present, uint8_t(count ? 1 : 0));
+    } else {
+        QCOMPARE(status, STATUS_INVALID_PARAMETER);
+    }
+    feature->Release();
+    int reads = 0;
+    for (const SimUsbControlSetup& s : h.setups())
+        reads += s.request == 0x85 && s.index >> 8 == 2 ? 1 : 0;
+    QCOMPARE(reads, kept ? 2 : 1);
 }
 
 void tst_Uac10Units::poolFailureAtEachTag_data()
