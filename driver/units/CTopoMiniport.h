@@ -95,6 +95,7 @@ private:
     static NTSTATUS inputGainPadHandler(PCPROPERTY_REQUEST* request);
     static NTSTATUS setOutputPinTypeHandler(PCPROPERTY_REQUEST* request);
     static NTSTATUS switchNodeHandler(PCPROPERTY_REQUEST* request);
+    static NTSTATUS switchParamHandler(PCPROPERTY_REQUEST* request);
     static NTSTATUS jackDescription(PCPROPERTY_REQUEST* request, bool second);
     static NTSTATUS pinBasicSupport(PCPROPERTY_REQUEST* request);
     static NTSTATUS pinTerminal(PCPROPERTY_REQUEST* request, ITerminalUnit** terminal);

@@ -277,6 +277,8 @@ NTSTATUS CTopoMiniport::DevSpecificHandler(PCPROPERTY_REQUEST* request)
         return inputGainPadHandler(request);
     case NodeOutputSelector:
         return setOutputPinTypeHandler(request);
+    case NodeSwitch:
+        return switchParamHandler(request);
     case NodeVendorBool:
     case 22:
     case 23:
@@ -375,6 +377,49 @@ NTSTATUS CTopoMiniport::switchNodeHandler(PCPROPERTY_REQUEST* request)
     } else {
         status = STATUS_INVALID_PARAMETER;
     }
+    unit->Release();
+    return status;
+}
+
+NTSTATUS CTopoMiniport::switchParamHandler(PCPROPERTY_REQUEST* request)
+{
+    static constexpr GUID switchSet = MakeGuid("369C31B9-34E6-4640-99B6-ADD16CF11994");
+    const GUID& set = *request->PropertyItem->Set;
+    if (!(set == KSPROPSETID_Audio) && !(set == switchSet))
+        return STATUS_UNSUCCESSFUL;
+    void* answered = nullptr;
+    NTSTATUS status = nodeInterface(miniportOf(request->MajorTarget), request, IID_ISwitchUnit, &answered, nullptr);
+    if (!NT_SUCCESS(status))
+        return status;
+    auto* unit = static_cast<ISwitchUnit*>(answered);
+    const uint32_t id = request->PropertyItem->Id;
+    const bool get = hasVerb(request, KSPROPERTY_TYPE_GET);
+    const bool setVerb = hasVerb(request, KSPROPERTY_TYPE_SET);
+    status = STATUS_INVALID_PARAMETER;
+    if (set == KSPROPSETID_Audio && id == KSPROPERTY_AUDIO_DEV_SPECIFIC) {
+        if (hasVerb(request, KSPROPERTY_TYPE_BASICSUPPORT)) {
+            status = STATUS_NOT_SUPPORTED;
+        } else if (request->ValueSize >= 4 && request->Value && (get || setVerb)) {
+            if (setVerb) {
+                status = unit->SetSwitch(*static_cast<const uint8_t*>(request->Value));
+            } else {
+                auto* value = static_cast<uint32_t*>(request->Value);
+                *value = 0;
+                status = unit->GetSwitch(reinterpret_cast<uint8_t*>(value));
+            }
+            if (NT_SUCCESS(status))
+                request->ValueSize = 4;
+        }
+    } else if (set == switchSet && get && id == 1 && request->ValueSize >= 16 && request->Value) {
+        status = unit->GetNodeName(static_cast<GUID*>(request->Value));
+        if (NT_SUCCESS(status))
+            request->ValueSize = 16;
+    } else if (set == switchSet && get && id == 2 && request->ValueSize >= 4 && request->Value) {
+        status = unit->GetParamCount(static_cast<uint32_t*>(request->Value));
+        if (NT_SUCCESS(status))
+            request->ValueSize = 4;
+    }
+    // The parameters (ids 3 and 4) belong to the chips' effect switches.
     unit->Release();
     return status;
 }

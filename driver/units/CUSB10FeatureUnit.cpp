@@ -4,6 +4,7 @@
 #include "CUSBAgcUnit.h"
 #include "CUSBMuteUnit.h"
 #include "CUSBStubControlUnit.h"
+#include "CUSBVendorSwitchUnit.h"
 #include "CUSBVolumeUnit.h"
 #include "UacRequest.h"
 #include "UnitMemory.h"
@@ -298,8 +299,10 @@ NTSTATUS CUSB10FeatureUnit::createNode(uint32_t control, uint32_t* nextNodeId)
     case UacControlLoudness:
         node = new (PoolType::NonPaged, nodeTag()) CUSBStubControlUnit(nullptr, id, NodeLoudness);
         break;
+    case UacControlVendorSwitch:
+        node = new (PoolType::NonPaged, nodeTag()) CUSBVendorSwitchUnit(nullptr, id);
+        break;
     default:
-        // The vendor switch's node belongs to the effects of the chips.
         return STATUS_NOT_IMPLEMENTED;
     }
     if (!node)
@@ -314,6 +317,9 @@ NTSTATUS CUSB10FeatureUnit::createNode(uint32_t control, uint32_t* nextNodeId)
         break;
     case UacControlAgc:
         status = static_cast<CUSBAgcUnit*>(node)->Init(this, control, settings);
+        break;
+    case UacControlVendorSwitch:
+        status = static_cast<CUSBVendorSwitchUnit*>(node)->Init(this, control, settings);
         break;
     default:
         status = static_cast<CUSBStubControlUnit*>(node)->Init(this, control, settings);

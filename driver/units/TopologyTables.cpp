@@ -77,6 +77,14 @@ const PCPROPERTY_ITEM outputTypeItems[] = {
     {&NodeClassProperty, 1, G, &CTopoMiniport::NodeClassHandler},
     {&OutputTypePropertySet, 1, G, &CTopoMiniport::DevSpecificHandler},
     {&OutputTypePropertySet, 2, G, &CTopoMiniport::DevSpecificHandler}};
+constexpr GUID SwitchParamPropertySet = MakeGuid("369C31B9-34E6-4640-99B6-ADD16CF11994");
+const PCPROPERTY_ITEM switchItems[] = {
+    {&KSPROPSETID_Audio, KSPROPERTY_AUDIO_DEV_SPECIFIC, G | S | B, &CTopoMiniport::DevSpecificHandler},
+    {&NodeClassProperty, 1, G, &CTopoMiniport::NodeClassHandler},
+    {&SwitchParamPropertySet, 1, G, &CTopoMiniport::DevSpecificHandler},
+    {&SwitchParamPropertySet, 2, G, &CTopoMiniport::DevSpecificHandler},
+    {&SwitchParamPropertySet, 3, G, &CTopoMiniport::DevSpecificHandler},
+    {&SwitchParamPropertySet, 4, G | S, &CTopoMiniport::DevSpecificHandler}};
 const PCPROPERTY_ITEM filterItems[] = {
     {&DriverPrivatePropertySet, 2, G, &CTopoMiniport::DriverVersionHandler},
     {&DriverPrivatePropertySet, 4, G | B, &CTopoMiniport::JackDescriptionGeneralHandler},
@@ -94,6 +102,7 @@ const PCAUTOMATION_TABLE devSpecificTable = table(devSpecificItems, false);
 const PCAUTOMATION_TABLE specialTable = table(specialItems, true);
 const PCAUTOMATION_TABLE outputTypeTable = table(outputTypeItems, true);
 const PCAUTOMATION_TABLE filterAutomation = table(filterItems, false);
+const PCAUTOMATION_TABLE switchTable = table(switchItems, true);
 
 const TopologyTables::NodeRow rowMute = {&typeMute, nullptr, &muteTable};
 const TopologyTables::NodeRow rowVolume = {&typeVolume, nullptr, &volumeTable};
@@ -108,6 +117,8 @@ const TopologyTables::NodeRow rowMid = {&typeTone, &nameMid, &toneTable};
 const TopologyTables::NodeRow rowTreble = {&typeTone, &nameTreble, &toneTable};
 const TopologyTables::NodeRow rowOutputType = {&typeDevSpecific, &class13, &outputTypeTable};
 const TopologyTables::NodeRow rowVendorBool = {&typeDevSpecific, &class18, &specialTable};
+// The name is the switch unit's own (the miniport fills it in).
+const TopologyTables::NodeRow rowSwitch = {&typeDevSpecific, nullptr, &switchTable};
 } // namespace
 
 const GUID& TopologyTables::terminalCategory(uint32_t type)
@@ -142,6 +153,8 @@ const TopologyTables::NodeRow* TopologyTables::nodeRow(uint32_t kind, uint32_t s
         return &rowOutputType;
     case NodeVendorBool:
         return &rowVendorBool;
+    case NodeSwitch:
+        return &rowSwitch;
     default:
         // The kinds of the chips' effects come with their units.
         return nullptr;

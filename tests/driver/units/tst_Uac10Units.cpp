@@ -7,6 +7,7 @@
 // the refusals of the descriptor units and an unplugged headset.
 #include "CTopoMiniport.h"
 #include "CUSBDspVolumeUnit.h"
+#include "CUSBVendorSwitchUnit.h"
 #include "IFeatureUnit.h"
 #include "DriverTestDevice.h"
 #include "KPnpManager.h"
@@ -687,6 +688,39 @@ void tst_Uac10Units::vendorBlock()
     for (const SimUsbControlSetup& s : h.setups())
         reads += s.request == 0x85 && s.index >> 8 == 2 ? 1 : 0;
     QCOMPARE(reads, kept ? 2 : 1);
+    if (length != 21)
+        return;
+    // The vendor switch: created first of the unit's nodes after volume (id 3), a switch
+    // of the filter, latched by the audio path once per change.
+    IAudioUnit* found = nullptr;
+    for (uint32_t i = 0; i < h.rig->common()->GetUnitCount(); ++i) {
+        IAudioUnit* unit = nullptr;
+        h.rig->common()->GetUnit(i, &unit);
+        if (unit->GetUnitType() == NodeSwitch)
+            found = unit;
+    }
+    QVERIFY(found);
+    auto* vendor = static_cast<CUSBVendorSwitchUnit*>(static_cast<CSwitchBaseUnit*>(found));
+    QCOMPARE(h.set32(h.node(found->GetUnitId()), KSPROPSETID_Audio, KSPROPERTY_AUDIO_DEV_SPECIFIC, 0, 1),
+        STATUS_SUCCESS);
+    char name[20];
+    FormatUnitName(name, found->GetUnitId());
+    std::vector<uint8_t> stored;
+    QVERIFY(setting(name, &stored));
+    QCOMPARE(stored, std::vector<uint8_t>{1});
+    QCOMPARE(vendor->changed(), 1u);
+    QCOMPARE(vendor->latchPending(), 1u);
+    vendor->LatchSwitch();
+    QCOMPARE(vendor->latchedValue(), 1u);
+    QCOMPARE(vendor->latchPending(), 0u);
+    vendor->LatchSwitch();
+    QCOMPARE(vendor->latchedValue(), 1u);
+    QCOMPARE(found->Update(), STATUS_SUCCESS);
+    int32_t value = 1;
+    QCOMPARE(h.get32(h.node(found->GetUnitId()), KSPROPSETID_Audio, KSPROPERTY_AUDIO_DEV_SPECIFIC, 0, &value),
+        STATUS_SUCCESS);
+    QCOMPARE(value, 0);
+    QCOMPARE(vendor->latchPending(), 1u);
 }
 
 void tst_Uac10Units::poolFailureAtEachTag_data()
