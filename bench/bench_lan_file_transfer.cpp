@@ -2,122 +2,55 @@
 // program sends it (chunk by chunk, each asked for by the receiver, written into
 // the receiving folder), against a plain TCP copy of the same file into the same
 // folder in the same run (a sender and a receiver thread on plain sockets, 1 MiB
-// reads and writes). bench_lan_file_transfer [MiB] [folder]. Prints both
-// throughputs and the LAN's ratio to the plain copy (target: at least 0.8).
+// reads and writes). The same transfer with "lanRequireTls" off, and the file as
+// one TLS stream without packages, show what the encryption costs.
+// bench_lan_file_transfer [MiB] [folder] [rounds].
+//
+// Each round makes the four copies in turn, its first a different one each
+// round, and removes each copy before the next: what a copy costs the kernel
+// depends on the memory the one before it freed, so every kind gets each place
+// once. Prints the median of each kind and the LAN's ratios to the plain copy
+// (target: at least 0.8).
+#include "LoopbackCopy.h"
 #include "LanTestPoolSide.h"
 #include "LanTestTls.h"
 #include "PeerNetPackage.h"
+#include "PeerNetThreadPool.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QVector>
 
 #include <arpa/inet.h>
 #include <atomic>
 #include <cstdio>
 #include <netinet/in.h>
+#include <algorithm>
 #include <random>
 #include <sys/socket.h>
+#include <functional>
+#include <memory>
 #include <thread>
 #include <unistd.h>
 
 namespace {
 
-constexpr qint64 mib = 1048576;
-
-bool writeSource(const QString& path, qint64 size)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // Incompressible content, so neither side gains from compression.
-    std::mt19937_64 random(2026);
-    QByteArray block(int(mib), Qt::Uninitialized);
-    for (qint64 written = 0; written < size; written += block.size()) {
-        auto* words = reinterpret_cast<quint64*>(block.data());
-        for (int i = 0; i < block.size() / 8; ++i)
-            words[i] = random();
-        if (file.write(block.constData(), qMin<qint64>(block.size(), size - written)) < 0)
-            return false;
-    }
-    return file.flush();
-}
-
-bool sameContent(const QString& first, const QString& second)
-{
-    QFile a(first);
-    QFile b(second);
-    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.size() != b.size())
-        return false;
-    while (!a.atEnd()) {
-        if (a.read(4 * mib) != b.read(4 * mib))
-            return false;
-    }
-    return true;
-}
-
-// The plain copy: seconds from the first byte sent to the received file closed,
-// or -1.
-double plainCopy(const QString& source, const QString& target)
-{
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0
-        || ::listen(listener, 1) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        return -1;
-    std::atomic<bool> received{false};
-    std::thread receiver([&] {
-        const int peer = ::accept(listener, nullptr, nullptr);
-        QFile file(target);
-        if (peer < 0 || !file.open(QIODevice::WriteOnly))
-            return;
-        QByteArray buffer(int(mib), Qt::Uninitialized);
-        for (;;) {
-            const ssize_t got = ::read(peer, buffer.data(), size_t(buffer.size()));
-            if (got <= 0)
-                break;
-            if (file.write(buffer.constData(), got) != got)
-                return;
-        }
-        file.close();
-        ::close(peer);
-        received = true;
-    });
-    QElapsedTimer timer;
-    timer.start();
-    const int sender = ::socket(AF_INET, SOCK_STREAM, 0);
-    QFile file(source);
-    bool sent = sender >= 0 && file.open(QIODevice::ReadOnly)
-        && ::connect(sender, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-    while (sent && !file.atEnd()) {
-        const QByteArray block = file.read(mib);
-        for (qint64 offset = 0; sent && offset < block.size();) {
-            const ssize_t put = ::write(sender, block.constData() + offset, size_t(block.size() - offset));
-            sent = put > 0;
-            offset += put;
-        }
-    }
-    if (sender >= 0)
-        ::close(sender);
-    receiver.join();
-    const double seconds = timer.nsecsElapsed() / 1e9;
-    ::close(listener);
-    return sent && received ? seconds : -1;
-}
-
 // The LAN copy: seconds from the send to the receiver's reply once the file was
 // written and closed, or -1.
-double lanCopy(const QString& source, const QString& folder)
+double lanCopy(const QString& source, const QString& folder, bool overTls)
 {
     PoolSide server(1000000000, 1999999999);
     PoolSide client(1, 999999999);
+    if (!overTls) {
+        server.connectSettings->tls = LanTestTls::plain();
+        client.connectSettings->tls = LanTestTls::plain();
+    }
     server.connectSettings->fileTransferEnabled = true;
     server.connectSettings->setFilePathProviderToDir(folder);
     server.poolSettings->packageReceivedCallback = [](const QPointer<PeerNetConnect>& connect,
@@ -142,7 +75,8 @@ double lanCopy(const QString& source, const QString& folder)
     while (client.connected.load() == 0 && wait.elapsed() < 60000)
         QThread::msleep(1);
     const QPointer<PeerNetConnect> connect = client.pool->connectForHostAndPort("127.0.0.1", port);
-    if (!connect || connect->peerFingerprint() != LanTestTls::server()->identity().fingerprint()) {
+    if (!connect
+        || (overTls && connect->peerFingerprint() != LanTestTls::server()->identity().fingerprint())) {
         std::fprintf(stderr, "the LAN connection did not prove the server's certificate\n");
         return -1;
     }
@@ -161,51 +95,151 @@ double lanCopy(const QString& source, const QString& folder)
     return stored.load() == 1 ? timer.nsecsElapsed() / 1e9 : -1;
 }
 
+
+// The same file as one TLS stream between two sockets of the LAN's scheme, no
+// packages and no requests (the sender keeps up to 4 MiB queued): what TLS
+// through QSslSocket alone allows on this machine. Seconds from the handshake's
+// end to the received file closed, or -1.
+double tlsStreamCopy(const QString& source, const QString& target)
+{
+    PeerNetThreadPool threads(2);
+    std::atomic<int> done{0};
+    std::unique_ptr<QTcpServer> listener;
+    std::unique_ptr<QFile> received;
+    QSharedPointer<QSslSocket> accepted;
+    quint16 port = 0;
+    threads.waitRun(
+        [&] {
+            class Listener : public QTcpServer
+            {
+            public:
+                std::function<void(qintptr)> onIncoming;
+
+            protected:
+                void incomingConnection(qintptr descriptor) override { onIncoming(descriptor); }
+            };
+            auto server = std::make_unique<Listener>();
+            server->onIncoming = [&](qintptr descriptor) {
+                accepted = LanTestTls::server()->createSocket();
+                received = std::make_unique<QFile>(target);
+                if (!received->open(QIODevice::WriteOnly) || !LanTestTls::server()->startServer(accepted.data(), descriptor)) {
+                    done = -1;
+                    return;
+                }
+                QObject::connect(accepted.data(), &QIODevice::readyRead, [&] {
+                    if (received->write(accepted->readAll()) < 0)
+                        done = -1;
+                });
+                QObject::connect(accepted.data(), &QAbstractSocket::disconnected, [&] {
+                    received->write(accepted->readAll());
+                    received->close();
+                    done = 1;
+                });
+            };
+            server->listen(QHostAddress::LocalHost, 0);
+            port = server->serverPort();
+            listener = std::move(server);
+        },
+        0);
+    QElapsedTimer timer;
+    QSharedPointer<QSslSocket> sender;
+    QFile file(source);
+    threads.waitRun(
+        [&] {
+            sender = LanTestTls::client()->createSocket();
+            if (!file.open(QIODevice::ReadOnly)) {
+                done = -1;
+                return;
+            }
+            auto feed = [&] {
+                while (sender->bytesToWrite() < 4 * mib && !file.atEnd())
+                    sender->write(file.read(mib));
+                if (file.atEnd() && sender->bytesToWrite() == 0)
+                    sender->disconnectFromHost();
+            };
+            QObject::connect(sender.data(), &QSslSocket::encrypted, [&, feed] {
+                timer.start();
+                feed();
+            });
+            QObject::connect(sender.data(), &QSslSocket::encryptedBytesWritten, feed);
+            LanTestTls::client()->startClient(sender.data(), QStringLiteral("127.0.0.1"), port);
+        },
+        1);
+    QElapsedTimer cap;
+    cap.start();
+    while (done.load() == 0 && cap.elapsed() < 600000)
+        QThread::usleep(200);
+    const double seconds = timer.isValid() ? timer.nsecsElapsed() / 1e9 : -1;
+    threads.waitRun([&] { sender.clear(); }, 1);
+    threads.waitRun([&] { accepted.clear(); listener.reset(); }, 0);
+    return done.load() == 1 ? seconds : -1;
+}
+
+double median(QVector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const qint64 size = (argc > 1 ? QByteArray(argv[1]).toLongLong() : 256) * mib;
+    const int rounds = argc > 3 ? QByteArray(argv[3]).toInt() : 3;
     QTemporaryDir folder(argc > 2 ? QDir(QString::fromLocal8Bit(argv[2])).filePath("bench-lan-XXXXXX")
                                   : QDir::temp().filePath("bench-lan-XXXXXX"));
-    if (!folder.isValid() || size <= 0) {
+    if (!folder.isValid() || size <= 0 || rounds <= 0) {
         std::fprintf(stderr, "no folder to work in\n");
         return 1;
     }
     const QString source = folder.filePath("source.bin");
-    const QString plainTarget = folder.filePath("plain-copy.bin");
     const QDir lanFolder(folder.filePath("lan"));
     if (!writeSource(source, size) || !QDir().mkpath(lanFolder.path())
         || !QFile::setPermissions(lanFolder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
         std::fprintf(stderr, "could not write the source file\n");
         return 1;
     }
-    // The library's informational lines stay out of the figures; warnings show.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(text));
-    });
+    showOnlyWarnings();
 
-    const double plainSeconds = plainCopy(source, plainTarget);
-    if (plainSeconds < 0 || !sameContent(source, plainTarget)) {
-        std::fprintf(stderr, "the plain copy failed\n");
-        return 1;
-    }
-    QFile::remove(plainTarget);
-    const double lanSeconds = lanCopy(source, lanFolder.path());
-    if (lanSeconds < 0 || !sameContent(source, lanFolder.filePath("source.bin"))) {
-        std::fprintf(stderr, "the LAN transfer failed\n");
-        return 1;
+    enum Kind { Plain, LanTls, LanPlain, TlsStream, KindCount };
+    const char* const names[KindCount] = {"plain TCP copy:", "LAN pools over TLS:", "LAN pools, lanRequireTls off:",
+                                          "one TLS stream, no packages:"};
+    QVector<double> seconds[KindCount];
+    for (int round = 0; round < rounds; ++round) {
+        for (int step = 0; step < KindCount; ++step) {
+            const int kind = (round + step) % KindCount;
+            const QString target =
+                kind == Plain || kind == TlsStream ? folder.filePath("plain-copy.bin") : lanFolder.filePath("source.bin");
+            const double taken = kind == Plain       ? plainCopy(source, target)
+                                 : kind == TlsStream ? tlsStreamCopy(source, target)
+                                                     : lanCopy(source, lanFolder.path(), kind == LanTls);
+            if (taken < 0 || !sameContent(source, target)) {
+                std::fprintf(stderr, "%s failed\n", names[kind]);
+                return 1;
+            }
+            QFile::remove(target);
+            seconds[kind].append(taken);
+        }
     }
     const double megabytes = double(size) / mib;
-    const double plainRate = megabytes / plainSeconds;
-    const double lanRate = megabytes / lanSeconds;
-    const double ratio = lanRate / plainRate;
-    std::printf("file of %.0f MiB on 127.0.0.1, in %s\n", megabytes, qPrintable(folder.path()));
-    std::printf("plain TCP copy:            %8.3f s  %8.1f MiB/s (baseline)\n", plainSeconds, plainRate);
-    std::printf("LAN pools over TLS:        %8.3f s  %8.1f MiB/s\n", lanSeconds, lanRate);
-    std::printf("ratio to the plain copy:   %8.3f  (goal >= 0.8: %.2f of the goal, %s)\n", ratio, ratio / 0.8,
-                ratio >= 0.8 ? "met" : "missed");
+    std::printf("file of %.0f MiB on 127.0.0.1, in %s, median of %d rounds\n", megabytes, qPrintable(folder.path()),
+                rounds);
+    double rate[KindCount];
+    for (int kind = 0; kind < KindCount; ++kind) {
+        rate[kind] = megabytes / median(seconds[kind]);
+        std::printf("%-30s %8.3f s  %8.1f MiB/s%s\n", names[kind], median(seconds[kind]), rate[kind],
+                    kind == Plain ? " (baseline)" : "");
+    }
+    for (int kind : {LanTls, LanPlain}) {
+        const double ratio = rate[kind] / rate[Plain];
+        std::printf("ratio, %-23s %8.3f  (goal >= 0.8: %.2f of the goal, %s)\n", kind == LanTls ? "over TLS:" : "lanRequireTls off:",
+                    ratio, ratio / 0.8, ratio >= 0.8 ? "met" : "missed");
+    }
+    // What the encryption alone leaves: the TLS stream against the plain copy,
+    // and the LAN over TLS against that stream.
+    std::printf("ratio, one TLS stream:        %8.3f  (the ceiling TLS sets here)\n", rate[TlsStream] / rate[Plain]);
+    std::printf("ratio, LAN over TLS / stream: %8.3f\n", rate[LanTls] / rate[TlsStream]);
     return 0;
 }

@@ -1,6 +1,7 @@
 # kbay_add_test(NAME <test class> SOURCES <files...> LIBS <targets...> LABELS <labels...>
 #               [TIMEOUT <seconds>] [GUI] [QT_LEAK_STACKS] [ALONE] [PROGRAM <name>]
-#               [INCLUDES <dirs...>] [DEFINITIONS <NAME=value...>] [DEPENDS <targets...>])
+#               [INCLUDES <dirs...>] [DEFINITIONS <NAME=value...>] [DEPENDS <targets...>]
+#               [WRAPPER <command...>])
 # Adds one ctest test per QtTest class; every test carries the label of its area
 # so that `ctest -L transport` runs one area. GUI tests are started under
 # xvfb-run by scripts/test; the others get the offscreen platform.
@@ -17,6 +18,8 @@
 # tests_<folder>_<name>, for classes that must not share the folder program's
 # resources. ALONE builds a class as a program of its own, for a class with its
 # own main() or one that needs its own output folder or starts itself again.
+# WRAPPER runs the class's program through a command (the program and its
+# arguments follow it), e.g. the script that gives it a network namespace.
 #
 # The libraries a test links are shared (the program, the device library, the
 # simulator, the platform layer and the program's resources) and the shared test
@@ -35,7 +38,7 @@ set(KBAY_TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled together in one tr
 
 function(kbay_add_test)
     cmake_parse_arguments(T "GUI;QT_LEAK_STACKS;ALONE" "NAME;TIMEOUT;PROGRAM"
-        "SOURCES;LIBS;LABELS;INCLUDES;DEFINITIONS;DEPENDS" ${ARGN})
+        "SOURCES;LIBS;LABELS;INCLUDES;DEFINITIONS;DEPENDS;WRAPPER" ${ARGN})
     if(T_ALONE)
         set(target ${T_NAME})
         add_executable(${target} ${T_SOURCES})
@@ -54,7 +57,11 @@ function(kbay_add_test)
         endif()
         target_sources(${target} PRIVATE ${T_SOURCES})
         list(APPEND T_INCLUDES ${CMAKE_CURRENT_LIST_DIR})
-        add_test(NAME ${T_NAME} COMMAND ${target} ${T_NAME})
+        if(T_WRAPPER)
+            add_test(NAME ${T_NAME} COMMAND ${T_WRAPPER} $<TARGET_FILE:${target}> ${T_NAME})
+        else()
+            add_test(NAME ${T_NAME} COMMAND ${target} ${T_NAME})
+        endif()
     endif()
     target_link_libraries(${target} PRIVATE Qt5::Test ${T_LIBS})
     # A program of the GUI's library reaches none of the maker's web services.

@@ -53,9 +53,9 @@ ProcessRunner::Result FakeProcessRunner::failedToStart(const QString& error)
 ProcessRunner::Handle FakeProcessRunner::startDetached(const QString& program, const QStringList& arguments,
                                                         QString* error)
 {
-    Q_UNUSED(arguments)
     QMutexLocker lock(&m_mutex);
     m_detached.append(program);
+    m_detachedArguments.append(arguments);
     if (m_refused.contains(program)) {
         if (error)
             *error = QStringLiteral("No such file or directory");
@@ -126,7 +126,8 @@ bool FakeProcessRunner::end(Handle handle)
         return true;
     }
     QMutexLocker lock(&m_mutex);
-    if (!m_running.remove(handle))
+    // Like the system's runner, it ends only what it started.
+    if (m_foreign.contains(handle) || !m_running.remove(handle))
         return false;
     m_ended.append(handle);
     return true;
@@ -149,6 +150,7 @@ ProcessRunner::Handle FakeProcessRunner::addRunning(const QString& program)
     QMutexLocker lock(&m_mutex);
     const Handle handle = m_nextHandle++;
     m_running.insert(handle, program);
+    m_foreign.insert(handle);
     return handle;
 }
 
@@ -168,4 +170,43 @@ QList<ProcessRunner::Handle> FakeProcessRunner::endedHandles() const
 {
     QMutexLocker lock(&m_mutex);
     return m_ended;
+}
+
+bool FakeProcessRunner::isElevated() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_elevated;
+}
+
+bool FakeProcessRunner::relaunchElevated(QString* error)
+{
+    QMutexLocker lock(&m_mutex);
+    ++m_relaunches;
+    if (!m_relaunchAccepted && error)
+        *error = QStringLiteral("The operation was canceled by the user.");
+    return m_relaunchAccepted;
+}
+
+void FakeProcessRunner::setElevated(bool elevated)
+{
+    QMutexLocker lock(&m_mutex);
+    m_elevated = elevated;
+}
+
+void FakeProcessRunner::setRelaunchAccepted(bool accepted)
+{
+    QMutexLocker lock(&m_mutex);
+    m_relaunchAccepted = accepted;
+}
+
+int FakeProcessRunner::relaunchCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_relaunches;
+}
+
+QList<QStringList> FakeProcessRunner::detachedArguments() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_detachedArguments;
 }

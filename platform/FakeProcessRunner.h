@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QMutex>
 #include <QPointer>
+#include <QSet>
 
 // Records every start and answers with the result set for the program (by its
 // path), or with an exit code 0 by default.
@@ -31,6 +32,13 @@ public:
     bool isRunning(Handle handle) const override;
     bool end(Handle handle) override;
     QList<Handle> findByName(const QString& fileName) const override;
+    bool isElevated() const override;
+    bool relaunchElevated(QString* error) override;
+
+    void setElevated(bool elevated);
+    // Whether an elevated relaunch is accepted (refused until set).
+    void setRelaunchAccepted(bool accepted);
+    int relaunchCount() const;
 
     void setResult(const QString& program, const Result& result);
     // Ends a run of start with result, on the caller's thread; false when the
@@ -38,11 +46,13 @@ public:
     bool finish(Handle handle, const Result& result);
     // The runs of start that have not ended yet.
     QList<Handle> runningRuns() const;
-    // A process that some other program started.
+    // A process that some other program started: found by name, never ended.
     Handle addRunning(const QString& program);
     // Detached starts of this program fail.
     void refuseStart(const QString& program);
     QStringList detachedStarts() const;
+    // The argument vectors of the detached starts, in the same order.
+    QList<QStringList> detachedArguments() const;
     QList<Handle> endedHandles() const;
     QList<Call> calls() const;
 
@@ -64,6 +74,11 @@ private:
     QMap<Handle, Run> m_runs;
     QStringList m_refused;
     QStringList m_detached;
+    QList<QStringList> m_detachedArguments;
+    QSet<Handle> m_foreign;
     QList<Handle> m_ended;
     Handle m_nextHandle = 1000;
+    bool m_elevated = false;
+    bool m_relaunchAccepted = false;
+    int m_relaunches = 0;
 };

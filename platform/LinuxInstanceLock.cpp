@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,8 +42,11 @@ InstanceLock::Result LinuxInstanceLock::tryLock(const QString& path, QString* er
         ::close(fd);
         return Result::Failed;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const bool held = errno == EWOULDBLOCK;
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_SETLK, &whole) != 0) {
+        const bool held = errno == EAGAIN || errno == EACCES;
         setError(error, held ? QStringLiteral("held by another instance")
                              : QStringLiteral("cannot lock %1: %2").arg(path, systemError()));
         ::close(fd);
@@ -58,7 +60,7 @@ void LinuxInstanceLock::unlock()
 {
     if (m_fd < 0)
         return;
-    ::flock(m_fd, LOCK_UN);
+    // Closing the file releases its lock.
     ::close(m_fd);
     m_fd = -1;
 }
@@ -66,4 +68,30 @@ void LinuxInstanceLock::unlock()
 bool LinuxInstanceLock::isLocked() const
 {
     return m_fd >= 0;
+}
+
+LinuxInstanceLock::Probe LinuxInstanceLock::probe(const QString& path, int* error)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return Probe::Free;
+        if (error)
+            *error = errno;
+        return Probe::Failed;
+    }
+    // Asks whether a write lock could be set; nothing is taken.
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    const int asked = ::fcntl(fd, F_OFD_GETLK, &whole);
+    const int reason = errno;
+    ::close(fd);
+    if (asked != 0) {
+        if (error)
+            *error = reason;
+        return Probe::Failed;
+    }
+    return whole.l_type == F_UNLCK ? Probe::Free : Probe::Held;
 }

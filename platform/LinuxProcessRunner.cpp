@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 constexpr int StartTimeoutMs = 5000;
@@ -177,4 +178,17 @@ QList<ProcessRunner::Handle> LinuxProcessRunner::findByName(const QString& fileN
             found.append(pid);
     }
     return found;
+}
+
+bool LinuxProcessRunner::isElevated() const
+{
+    return ::geteuid() == 0;
+}
+
+bool LinuxProcessRunner::relaunchElevated(QString* error)
+{
+    if (error)
+        *error = QStringLiteral("not supported on this platform");
+    qWarning().noquote() << "elevated relaunch refused, not supported on this platform";
+    return false;
 }

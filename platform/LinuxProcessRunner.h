@@ -26,6 +26,8 @@ public:
     bool isRunning(Handle handle) const override;
     bool end(Handle handle) override;
     QList<Handle> findByName(const QString& fileName) const override;
+    bool isElevated() const override;
+    bool relaunchElevated(QString* error) override;
 
 private:
     static QString executableOf(Handle handle);

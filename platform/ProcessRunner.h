@@ -58,6 +58,15 @@ public:
     // ignored.
     virtual QList<Handle> findByName(const QString& fileName) const = 0;
 
+    // Whether this program runs with administrator rights (on Linux: effective
+    // user id 0).
+    virtual bool isElevated() const = 0;
+    // Starts this program's own executable once more, detached, without
+    // arguments, with administrator rights; this program runs on. false and
+    // the reason when the system refuses (Linux has no such request for a
+    // program, as with runElevated).
+    virtual bool relaunchElevated(QString* error) = 0;
+
     // The one the device library uses; nullptr restores the system's.
     static ProcessRunner& current();
     static void install(ProcessRunner* instance);

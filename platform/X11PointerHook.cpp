@@ -12,14 +12,18 @@ X11PointerHook::X11PointerHook(QObject* parent)
     readScreens();
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         // Qt's screens are read on the GUI thread and handed over.
-        connect(application, &QGuiApplication::screenAdded, application, [this] { readScreens(); });
-        connect(application, &QGuiApplication::screenRemoved, application, [this] { readScreens(); });
-        connect(application, &QGuiApplication::primaryScreenChanged, application, [this] { readScreens(); });
+        // Undone by the destructor: the application outlives every pointer.
+        m_screenWatch = {
+            connect(application, &QGuiApplication::screenAdded, application, [this] { readScreens(); }),
+            connect(application, &QGuiApplication::screenRemoved, application, [this] { readScreens(); }),
+            connect(application, &QGuiApplication::primaryScreenChanged, application, [this] { readScreens(); })};
     }
 }
 
 X11PointerHook::~X11PointerHook()
 {
+    for (const QMetaObject::Connection& connection : qAsConst(m_screenWatch))
+        disconnect(connection);
     remove();
     delete m_source;
 }

@@ -34,4 +34,5 @@ private:
     bool m_installed = false;
     mutable QMutex m_monitorsLock;
     QList<Monitor> m_monitors;
+    QList<QMetaObject::Connection> m_screenWatch;
 };

@@ -21,6 +21,10 @@ constexpr quint8 HostSwitchCode = 0xAE;
 constexpr quint8 SetLinksCode = 0xAF;
 constexpr quint8 GetLinksCode = 0xB0;
 
+// The receiver's memory read (1004) behind the report id.
+constexpr quint8 ReceiverMemoryHeader[2] = {0xA3, 0xA4};
+constexpr int ReceiverMemoryPayload = 3;
+
 // The one-byte commands of Bluetooth LE, and the report id and prefix of the
 // commands that keep their three-byte header there.
 constexpr quint8 BleWrite = 0x01;
@@ -108,6 +112,10 @@ std::shared_ptr<SimDevice> SimTelinkMouse::fromScenario(const QJsonObject& descr
     if (description.contains("receiverVersion"))
         mouse->setReceiverVersion(
             QByteArray::fromHex(description.value("receiverVersion").toString().toLatin1()));
+    if (description.contains("links"))
+        mouse->setLinkBytes(QByteArray::fromHex(description.value("links").toString().toLatin1()));
+    if (description.contains("receiverRf"))
+        mouse->setReceiverRfAddress(quint32(SimScenario::number(description.value("receiverRf"))));
     if (description.contains("otaInterface")) {
         SimScenario::addCollections(*mouse, description);
         mouse->addOtaInterface(int(SimScenario::number(description.value("otaInterface"))));
@@ -201,6 +209,46 @@ void SimTelinkMouse::setLinkBytes(const QByteArray& links)
 {
     QMutexLocker lock(&pumpMutex());
     m_links = links.left(LinkCount).leftJustified(LinkCount, '\0');
+}
+
+void SimTelinkMouse::setReceiverRfAddress(quint32 address)
+{
+    QMutexLocker lock(&pumpMutex());
+    for (int i = 0; i < 4; ++i)
+        m_receiverMemory[int(ReceiverRfAddress) + i] = char((address >> (8 * i)) & 0xFF);
+}
+
+quint32 SimTelinkMouse::receiverRfAddress() const
+{
+    QMutexLocker lock(&pumpMutex());
+    return littleEndian32(m_receiverMemory, int(ReceiverRfAddress));
+}
+
+void SimTelinkMouse::setCrossScreen(const QVector<quint32>& receivers, const QVector<int>& arrangement,
+                                    int current, int own)
+{
+    QByteArray table;
+    for (quint32 rf : receivers) {
+        for (int i = 0; i < 4; ++i)
+            table.append(char((rf >> (8 * i)) & 0xFF));
+    }
+    setMemory(RfBufferAddress, table.leftJustified(32, '\0').left(32));
+    setMemory(HostIdAddress, QByteArray(1, char(current)));
+    setLinkBytes(arrangementLinks(arrangement));
+    setReceiverRfAddress(receivers.value(own));
+}
+
+QByteArray SimTelinkMouse::arrangementLinks(const QVector<int>& arrangement)
+{
+    QByteArray links;
+    if (arrangement.size() == 1)
+        links.append(char(0x80 + arrangement.at(0) * 9));
+    for (int i = 1; i < arrangement.size(); ++i) {
+        const int left = arrangement.at(i - 1);
+        const int right = arrangement.at(i);
+        links.append(char(left == right ? 0 : 0x80 + right * 8 + left));
+    }
+    return links.leftJustified(LinkCount, '\0');
 }
 
 QByteArray SimTelinkMouse::linkBytes() const
@@ -297,7 +345,10 @@ bool SimTelinkMouse::handleFamilyCommand(const QByteArray& report)
             && code == m_codes.receiverReset[1]);
     if (reset && enterNearLinkBootModeLocked())
         return true;
-    if (byteAt(report, PrefixByte) == m_codes.receiverVersion[0]
+    if (byteAt(report, PrefixByte) == ReceiverMemoryHeader[0] && code == ReceiverMemoryHeader[1]
+        && prefix() != ReceiverMemoryHeader[0]) {
+        command = Command::ReceiverMemory;
+    } else if (byteAt(report, PrefixByte) == m_codes.receiverVersion[0]
         && (!m_codes.receiverSecondByte || code == m_codes.receiverVersion[1])) {
         command = Command::ReceiverVersion;
     } else if (byteAt(report, PrefixByte) == prefix()) {
@@ -318,7 +369,8 @@ bool SimTelinkMouse::handleFamilyCommand(const QByteArray& report)
     }
     if (command == Command::None)
         return false;
-    const QByteArray answer = answerLocked(command, report, HidPayload);
+    const QByteArray answer = answerLocked(command, report,
+                                           command == Command::ReceiverMemory ? ReceiverMemoryPayload : HidPayload);
     if (!answer.isEmpty())
         reply(answer);
     return true;
@@ -398,6 +450,13 @@ QByteArray SimTelinkMouse::answerLocked(Command command, const QByteArray& frame
         answer[0] = char(statusOf(Query::ReceiverVersion));
         answer.replace(1, 4, m_receiverVersion);
         break;
+    case Command::ReceiverMemory: {
+        const bool held = count <= MaxTransfer && qint64(address) + count <= m_receiverMemory.size();
+        answer[0] = char(held ? StatusDone : 0);
+        if (held)
+            answer.replace(MemoryDataOffset, count, m_receiverMemory.mid(int(address), count));
+        break;
+    }
     case Command::Battery:
         answer[0] = char(StatusDone);
         answer[1] = 0;

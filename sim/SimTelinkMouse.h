@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
+#include <QVector>
 
 #include <functional>
 #include <memory>
@@ -26,7 +27,9 @@
 //   AE      host switch (2018): a, b, index; the index becomes byte 35
 //   AF      the link bytes of the host arrangement (2019), from frame byte 3
 //   B0      the stored link bytes (2020) in reply bytes 1-8
-// and, as its receiver, [report id][B0] (1011) with the receiver's version.
+// and, as its receiver, [report id][B0] (1011) with the receiver's version and
+// [report id][A3][A4][count][address] (1004), the receiver's memory, which holds
+// the RF address of the receiver at 0x20 ("receiverRf" in a scenario).
 // bleResponder() answers the frames of the Bluetooth LE command table from the
 // same memory: 05 version, 02 read, 01 write, 03 reset, 04 battery (one byte
 // each), and the host commands behind 08 A6; a notification carries at most 21
@@ -48,6 +51,8 @@ public:
     static constexpr quint32 MacroAddress = 0x1000;
     static constexpr int LinkCount = 8;
     static constexpr int BleNotificationSize = 21;
+    static constexpr quint32 ReceiverRfAddress = 0x20;
+    static constexpr int ReceiverMemorySize = 0x100;
 
     // The commands whose answer status can be scripted.
     enum class Query { Version, ReceiverVersion, HostSwitch, SetLinks, GetLinks };
@@ -98,7 +103,9 @@ public:
 
     // The scenario family "telinkMouse": "vid", "pid", "serial", "prefix",
     // "memory" blocks over the factory image, "version" and "receiverVersion"
-    // (the four reply bytes as hex), "bootMode" (SimMemoryDevice).
+    // (the four reply bytes as hex), "bootMode" (SimMemoryDevice), "links" (the
+    // stored link bytes of the arrangement as hex) and "receiverRf" (the RF
+    // address of the receiver the mouse is reached through).
     static std::shared_ptr<SimDevice> fromScenario(const QJsonObject& description);
     static void registerScenarioFamily();
 
@@ -109,6 +116,17 @@ public:
     void setReceiverVersion(const QByteArray& replyBytes);
     void setQueryStatus(Query query, quint8 status);
     void setLinkBytes(const QByteArray& links);
+    // The RF address of the receiver through which this PC reaches the mouse.
+    void setReceiverRfAddress(quint32 address);
+    quint32 receiverRfAddress() const;
+    // A mouse paired with the receivers of several PCs: their RF addresses by
+    // receiver index (the RF buffer), their order from left to right, the
+    // receiver it serves now, and the one this PC reaches it through.
+    void setCrossScreen(const QVector<quint32>& receivers, const QVector<int>& arrangement, int current,
+                        int own);
+    // The link bytes the mouse stores for an arrangement (a single receiver as
+    // its link with itself).
+    static QByteArray arrangementLinks(const QVector<int>& arrangement);
     QByteArray linkBytes() const;
     QList<HostSwitch> hostSwitches() const;
     // The n-th exchange from now (1: the next) answers status 0 and changes
@@ -138,8 +156,8 @@ protected:
     bool restoreFlashLocked(const QJsonObject& state) override;
 
 private:
-    enum class Command { None, Read, Write, Version, ReceiverVersion, Battery, Restore,
-                         HostSwitch, SetLinks, GetLinks };
+    enum class Command { None, Read, Write, Version, ReceiverVersion, ReceiverMemory, Battery,
+                         Restore, HostSwitch, SetLinks, GetLinks };
     // The answer to one command whose payload starts at `payload` of `frame`;
     // empty when the mouse vanished. Runs with the pump's lock held.
     QByteArray answerLocked(Command command, const QByteArray& frame, int payload);
@@ -151,6 +169,7 @@ private:
     QByteArray m_receiverVersion = QByteArray::fromHex("03020001");
     QMap<Query, quint8> m_queryStatus;
     QByteArray m_links = QByteArray(LinkCount, '\0');
+    QByteArray m_receiverMemory = QByteArray(ReceiverMemorySize, '\0');
     QList<HostSwitch> m_hostSwitches;
     int m_exchanges = 0;
     int m_failAt = 0;

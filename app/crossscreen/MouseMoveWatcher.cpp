@@ -18,7 +18,9 @@ MouseMoveWatcher::MouseMoveWatcher(QObject* parent, PointerHook* layer)
     m_highlightTimer->setSingleShot(true);
     connect(m_highlightTimer, &ClockTimer::timeout, this, &MouseMoveWatcher::resetHighlight);
 
+    // A child, so that it moves with the watcher to the worker thread.
     m_hook = new HookMouseMove(layer);
+    m_hook->setParent(this);
     m_hook->setCallback([this](short x, short y) { slot_mouseMove(x, y); });
     if (layer)
         connect(layer, &PointerHook::monitorsChanged, this, &MouseMoveWatcher::readScreens);

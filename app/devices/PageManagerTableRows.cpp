@@ -16,6 +16,7 @@
 #include "KBTravelDistanceManager.h"
 
 #include "MSDpiManager.h"
+#include "MsCrossScreenManager.h"
 #include "MSPerformanceManager.h"
 #include "MSRemapManager.h"
 #include "MSServiceManager.h"
@@ -41,13 +42,15 @@ void PageManagerTable::addProgramRows()
 {
     const QVector<PageManagerRow> program = {
         // Mouse pages: "ms_service_manager", "ms_dpi_manager", "ms_performance_manager",
-        // "ms_remap_manager", "ms_parameter_manager", "ms_set_manager".
+        // "ms_remap_manager", "ms_parameter_manager", "ms_set_manager", then the
+        // cross-screen page's "ms_crossScreen_manager".
         MSServiceManager::pageManagerRow(),
         MSDpiManager::pageManagerRow(),
         MSPerformanceManager::pageManagerRow(),
         MSRemapManager::pageManagerRow(),
         MsParameterManager::pageManagerRow(),
         MSSettingManager::pageManagerRow(),
+        MsCrossScreenManager::pageManagerRow(),
         // Keyboard pages: "kb_service_manager" (the keyboard picture the others
         // share) first, then "kb_lighting_manager", "kb_performance_manager",
         // "kb_remap_manager".

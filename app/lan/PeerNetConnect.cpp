@@ -13,12 +13,16 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
 
 // The reply time-out check runs this often while requests wait.
 constexpr int sendPackageCheckIntervalMs = 1000;
+
+// A package's payload goes to the socket in slices of this size.
+constexpr qint64 sendSliceBytes = 128 * 1024;
 
 QByteArray compactJson(const QVariantMap& map)
 {
@@ -244,7 +248,35 @@ void PeerNetConnect::sendPackageToRemote(const QSharedPointer<PeerNetPackage>& p
         logNull("sendPackageToRemote", "tcpSocket_");
         return;
     }
+    // Written out on the next turn of the event loop.
     tcpSocket_->write(package->wireBytes());
+}
+
+void PeerNetConnect::sendPackageToRemoteNow(const QSharedPointer<PeerNetPackage>& package)
+{
+    if (!tcpSocket_) {
+        logNull("sendPackageToRemote", "tcpSocket_");
+        return;
+    }
+    // The header and metadata first, then the payload in slices, each handed
+    // to the socket at once: with TLS the peer decrypts one slice while this
+    // side encrypts the next, where a whole package would be encrypted before
+    // its first byte left. The bytes on the wire are the same.
+    const QByteArray header = package->headerBytes();
+    tcpSocket_->write(header);
+    if (package->metaDataCurrentSize > 0)
+        tcpSocket_->write(package->metaData.constData(), std::min<int>(package->metaDataCurrentSize, package->metaData.size()));
+    const qint64 payloadBytes = package->payloadDataCurrentSize > 0
+        ? std::min<qint64>(package->payloadDataCurrentSize, package->payloadData.size())
+        : 0;
+    // A plain socket has nothing to overlap: one write.
+    const qint64 slice = tls_->requireTls() ? sendSliceBytes : std::max<qint64>(payloadBytes, 1);
+    for (qint64 offset = 0; offset < payloadBytes && !socketAbandoned_; offset += slice) {
+        tcpSocket_->write(package->payloadData.constData() + offset, std::min(slice, payloadBytes - offset));
+        tcpSocket_->flush();
+    }
+    if (!socketAbandoned_)
+        tcpSocket_->flush();
 }
 
 void PeerNetConnect::realSendDataRequest(qint32 randomFlag, qint8 kind)
@@ -409,6 +441,34 @@ QString PeerNetConnect::peerFingerprint() const
 bool PeerNetConnect::isPeerTrusted() const
 {
     return tcpSocket_ && tls_ && tls_->isTrusted(tcpSocket_.data());
+}
+
+PeerNetConnect::Pointer PeerNetConnect::strongReference() const
+{
+    return self_.toStrongRef();
+}
+
+QHostAddress PeerNetConnect::peerHostAddress() const
+{
+    QMutexLocker locker(&peerMutex_);
+    return peerHostAddress_;
+}
+
+quint16 PeerNetConnect::peerHostPort() const
+{
+    QMutexLocker locker(&peerMutex_);
+    return peerHostPort_;
+}
+
+QString PeerNetConnect::provedPeerId() const
+{
+    QMutexLocker locker(&peerMutex_);
+    return provedPeerId_;
+}
+
+bool PeerNetConnect::isPeerApproved() const
+{
+    return peerApproved_.load();
 }
 
 int PeerNetConnect::pendingSendCount() const

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QList>
 #include <QMap>
 #include <QMutex>
@@ -89,6 +90,11 @@ public:
     // readable from any thread.
     qint64 receivedFileBytes() const;
 
+    // A strong reference to the connection, taken on its own thread (where it
+    // is deleted): a task handed to another thread holds it so that the
+    // connection outlives the task; null once released.
+    Pointer strongReference() const;
+
     // Releases the connection: waiting requests fail, the socket closes and the
     // owner is told that it may delete it. Callable from any thread.
     void close();
@@ -107,6 +113,14 @@ public:
     // it; read on the connection's thread.
     QString peerFingerprint() const;
     bool isPeerTrusted() const;
+    // Who the peer is, readable from any thread (a processor's slot asks on a
+    // callback thread): its address and port and the fingerprint it proved,
+    // taken when the socket became ready (empty before, and without TLS), and
+    // whether it may send everything (approved now, or no TLS).
+    QHostAddress peerHostAddress() const;
+    quint16 peerHostPort() const;
+    QString provedPeerId() const;
+    bool isPeerApproved() const;
 
 private slots:
     void onTcpSocketStateChanged(QAbstractSocket::SocketState state);
@@ -153,6 +167,9 @@ private:
     void readySendPackages(qint32 randomFlag, const QList<QSharedPointer<PeerNetPackage>>& packages,
         const ReplySucceedCallback& succeedCallback, const ReplyFailCallback& failCallback);
     void sendPackageToRemote(const QSharedPointer<PeerNetPackage>& package);
+    // Writes the package to the network before it returns, in slices; a write
+    // error may release the connection meanwhile (check socketAbandoned_).
+    void sendPackageToRemoteNow(const QSharedPointer<PeerNetPackage>& package);
     void realSendDataRequest(qint32 randomFlag, qint8 kind);
 
     qint32 sendFileOnThread(const char* operation, qint32 randomFlag, const QString& targetActionFlag,
@@ -161,7 +178,11 @@ private:
     void readySendFileData(qint32 randomFlag, const QSharedPointer<QFile>& file,
         const QSharedPointer<PeerNetPackage>& firstPackage, const ReplySucceedCallback& succeedCallback,
         const ReplyFailCallback& failCallback);
-    void finishReceivedChunk(const QSharedPointer<PeerNetPackage>& firstPackage, bool firstChunk, bool notify);
+    // Asks for the chunk after this one when the file goes on past it; true
+    // when it asked.
+    bool askForNextChunk(qint32 randomFlag, qint64 chunkBytes, qint64 fileSize);
+    void finishReceivedChunk(const QSharedPointer<PeerNetPackage>& firstPackage, bool firstChunk, bool notify,
+        bool asked);
     void abortReceivedFiles();
 
     // Takes the packages of the receive buffer; false to stop reading until
@@ -190,7 +211,15 @@ private:
     // socket became ready (working it out costs an encoding and a hash, too
     // much for every read).
     QString provedFingerprint_;
+    mutable QMutex peerMutex_;
+    QHostAddress peerHostAddress_;
+    quint16 peerHostPort_ = 0;
+    QString provedPeerId_;
+    std::atomic<bool> peerApproved_{false};
     bool socketReady_ = false;
+    // Set while the receive buffer is read: a TLS socket's flush in a handler
+    // below signals ready-read again, which the running read then takes.
+    bool readingSocket_ = false;
     bool connectedOnce_ = false;
     std::atomic<bool> socketAbandoned_{false};
     std::unique_ptr<PeerNetReceiveState> receiveState_;
@@ -201,6 +230,8 @@ private:
     QMap<qint32, WaitReplyEntry> waitReplyEntries_;
     QMap<qint32, QList<QSharedPointer<PeerNetPackage>>> pendingSendPackages_;
     QMap<qint32, QSharedPointer<QFile>> sendingFiles_;
+    // The room of the last chunk sent, read into again for the next.
+    QByteArray sendChunkBuffer_;
     // The first package of each file being received; the files themselves,
     // and the rules that keep them in their folder, are receivedFiles_'s.
     QMap<qint32, QSharedPointer<PeerNetPackage>> receivingFiles_;

@@ -12,6 +12,8 @@
 #include <QDebug>
 #include <QThread>
 
+#include <algorithm>
+
 namespace {
 
 constexpr qint64 defaultChunkBytes = 1048576;
@@ -105,9 +107,16 @@ bool PeerNetConnect::onFileDataRequest(const QSharedPointer<PeerNetPackage>& req
     const qint64 position = file->pos();
     const qint64 chunkBytes =
         connectSettings_->packageSplitSize > 0 ? connectSettings_->packageSplitSize : defaultChunkBytes;
-    const QByteArray chunk = file->read(chunkBytes);
-    sendPackageToRemote(PeerNetPackage::createFileDataPackage(QString(), QFileInfo(), chunk, {}, randomFlag,
+    // Read into the room the chunk before used (the socket copied it out).
+    QByteArray chunk;
+    chunk.swap(sendChunkBuffer_);
+    chunk.resize(int(std::min<qint64>(chunkBytes, std::max<qint64>(file->size() - position, 0))));
+    const qint64 got = file->read(chunk.data(), chunk.size());
+    chunk.resize(int(std::max<qint64>(got, 0)));
+    sendPackageToRemoteNow(PeerNetPackage::createFileDataPackage(QString(), QFileInfo(), chunk, {}, randomFlag,
         shouldCompress(chunk.size())));
+    if (socketAbandoned_)
+        return false;
     const qint64 fileSize = file->size();
     if (file->atEnd() || chunk.isEmpty()) {
         file->close();
@@ -118,6 +127,8 @@ bool PeerNetConnect::onFileDataRequest(const QSharedPointer<PeerNetPackage>& req
         return false;
     }
     connectSettings_->packageSendingCallback(guarded(), randomFlag, position, chunk.size(), fileSize);
+    if (chunk.isDetached() && chunk.capacity() <= 2 * defaultChunkBytes)
+        sendChunkBuffer_.swap(chunk);
     return true;
 }
 
@@ -135,14 +146,17 @@ void PeerNetConnect::onFileDataTransportPackageReceived(const QSharedPointer<Pee
             closeMalformed(QStringLiteral("a chunk goes past the end of its file %1").arg(firstPackage->localFilePath));
             return;
         }
-        if (!receivedFiles_->write(randomFlag, package->payloadData, &error)) {
+        const bool asked = askForNextChunk(randomFlag, package->payloadData.size(), firstPackage->fileSize());
+        if (socketAbandoned_)
+            return;
+        if (!receivedFiles_->writeAhead(randomFlag, package->payloadData, &error)) {
             qWarning().noquote() << "PeerNetConnect::onFileDataTransportPackageReceived: write error:" << error;
             receivingFiles_.erase(it);
             receivedFiles_->abort(randomFlag);
             return;
         }
         package->payloadData.clear();
-        finishReceivedChunk(firstPackage, false, notify);
+        finishReceivedChunk(firstPackage, false, notify, asked);
         return;
     }
 
@@ -186,24 +200,46 @@ void PeerNetConnect::onFileDataTransportPackageReceived(const QSharedPointer<Pee
         return;
     }
     package->localFilePath = receivedFiles_->path(randomFlag);
-    if (!receivedFiles_->write(randomFlag, package->payloadData, &error)) {
+    const bool asked = askForNextChunk(randomFlag, package->payloadData.size(), fileSize);
+    if (socketAbandoned_) {
+        // Not yet among the transfers the release aborted.
+        receivedFiles_->abort(randomFlag);
+        return;
+    }
+    if (!receivedFiles_->writeAhead(randomFlag, package->payloadData, &error)) {
         qWarning().noquote() << "PeerNetConnect::onFileDataTransportPackageReceived: write error, filePath:" << path
                              << error;
         receivedFiles_->abort(randomFlag);
         return;
     }
     package->payloadData.clear();
-    finishReceivedChunk(package, true, notify);
+    finishReceivedChunk(package, true, notify, asked);
+}
+
+bool PeerNetConnect::askForNextChunk(qint32 randomFlag, qint64 chunkBytes, qint64 fileSize)
+{
+    // The request for the next chunk goes out before this one is written, so
+    // the peer reads and sends it while the disk takes this one; the peer sees
+    // the same request after the same chunk.
+    if (receivedFiles_->position(randomFlag) + chunkBytes >= fileSize)
+        return false;
+    realSendDataRequest(randomFlag, PeerNetPackage::FileDataRequest);
+    // Out now, not when this read is over. A failing flush releases the
+    // connection meanwhile: the caller checks socketAbandoned_.
+    if (tcpSocket_)
+        tcpSocket_->flush();
+    return true;
 }
 
 void PeerNetConnect::finishReceivedChunk(const QSharedPointer<PeerNetPackage>& firstPackage, bool firstChunk,
-    bool notify)
+    bool notify, bool asked)
 {
     const qint32 randomFlag = firstPackage->randomFlag;
     if (!receivedFiles_->isComplete(randomFlag)) {
         if (firstChunk)
             receivingFiles_.insert(randomFlag, firstPackage);
-        realSendDataRequest(randomFlag, PeerNetPackage::FileDataRequest);
+        if (!asked)
+            realSendDataRequest(randomFlag, PeerNetPackage::FileDataRequest);
         return;
     }
     // Times in whole seconds, as the file systems keep them.

@@ -6,6 +6,9 @@
 #include "PeerNetTls.h"
 
 #include <QDebug>
+#include <QScopeGuard>
+
+#include <algorithm>
 
 namespace {
 
@@ -26,13 +29,25 @@ void PeerNetConnect::onTcpSocketReadyRead()
     // Nothing is read before the handshake proved who the peer is.
     if (!socketReady_)
         return;
+    if (readingSocket_)
+        return;
+    // A TLS socket signals every few KiB it decrypts: the bytes wait in the
+    // socket (whose buffer is bounded) until they complete the package that
+    // has begun, or make a read step.
+    const qint64 available = tcpSocket_->bytesAvailable();
+    if (available < readStepBytes && available < receiveState_->bytesWanted())
+        return;
     // The callbacks below may make the owner drop its reference.
     const Pointer hold = self_.toStrongRef();
     // What this peer may send: the trust store may have approved it meanwhile.
     peerPolicy_ = tls_->policyForFingerprint(provedFingerprint_);
+    peerApproved_ = peerPolicy_.allowsEverything();
     receiveState_->setLimits(peerPolicy_.limits(connectSettings_->limits));
+    readingSocket_ = true;
+    const auto endReading = qScopeGuard([this] { readingSocket_ = false; });
     while (!socketAbandoned_ && tcpSocket_->bytesAvailable() > 0) {
-        receiveState_->append(tcpSocket_->read(readStepBytes));
+        if (receiveState_->appendFrom(*tcpSocket_, std::min(readStepBytes, tcpSocket_->bytesAvailable())) <= 0)
+            return;
         if (!processReceived())
             return;
     }

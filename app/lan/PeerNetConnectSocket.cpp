@@ -9,6 +9,7 @@
 #include "PeerNetTls.h"
 
 #include <QDebug>
+#include <QMutexLocker>
 #include <QTimer>
 
 void PeerNetConnect::createSocket()
@@ -54,8 +55,18 @@ void PeerNetConnect::onSocketReady()
 {
     timerForConnectToHostTimeOut_.clear();
     socketReady_ = true;
+    // A data request is a few bytes that the peer waits for before its next
+    // chunk: it goes out at once, not held back for more to send.
+    tcpSocket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     provedFingerprint_ = PeerNetTls::peerFingerprint(tcpSocket_.data());
     peerPolicy_ = tls_->policyForFingerprint(provedFingerprint_);
+    {
+        QMutexLocker locker(&peerMutex_);
+        peerHostAddress_ = tcpSocket_->peerAddress();
+        peerHostPort_ = tcpSocket_->peerPort();
+        provedPeerId_ = provedFingerprint_;
+    }
+    peerApproved_ = peerPolicy_.allowsEverything();
     receiveState_->setLimits(peerPolicy_.limits(connectSettings_->limits));
     if (!connectSettings_->connectToHostSucceedCallback) {
         logNull("onTcpSocketStateChanged", "connectSettings_->connectToHostSucceedCallback");

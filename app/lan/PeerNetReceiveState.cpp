@@ -3,13 +3,19 @@
 #include "PeerNetPackage.h"
 
 #include <QDebug>
+#include <QIODevice>
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 
 namespace {
 
 std::atomic<qint64> processReserved{0};
+
+// The room kept for the stream between packages: a file chunk of the default
+// size and its header fit; what a larger message needed is given back.
+constexpr qint64 keptBufferBytes = 2 * 1024 * 1024;
 
 qint64 announcedBytes(const PeerNetPackage& package)
 {
@@ -33,6 +39,18 @@ void PeerNetReceiveState::append(const QByteArray& bytes)
 {
     if (m_closeReason.isEmpty())
         m_buffer.append(bytes);
+}
+
+qint64 PeerNetReceiveState::appendFrom(QIODevice& device, qint64 maxBytes)
+{
+    if (!m_closeReason.isEmpty() || maxBytes <= 0)
+        return 0;
+    const int before = m_buffer.size();
+    const qint64 room = std::min<qint64>(maxBytes, std::numeric_limits<int>::max() - before);
+    m_buffer.resize(before + int(room));
+    const qint64 got = device.read(m_buffer.data() + before, room);
+    m_buffer.resize(before + int(std::max<qint64>(got, 0)));
+    return std::max<qint64>(got, 0);
 }
 
 PeerNetReceiveState::Next PeerNetReceiveState::takePackage(QSharedPointer<PeerNetPackage>& package)
@@ -68,10 +86,16 @@ PeerNetReceiveState::Next PeerNetReceiveState::takePackage(QSharedPointer<PeerNe
                 if (!reserve(whole))
                     return requestClose(QStringLiteral("the process holds too much for peers' messages"));
                 m_frontReserved = whole;
+                // A package of chunk size arrives into room made once and kept
+                // for the next, not into a buffer grown step by step.
+                if (whole <= keptBufferBytes && m_buffer.capacity() < whole)
+                    m_buffer.reserve(int(whole));
             }
             return Next::WaitForBytes;
         }
         package = PeerNetPackage::readPackage(m_buffer);
+        if (m_buffer.capacity() > keptBufferBytes)
+            m_buffer.squeeze();
         release(m_frontReserved);
         m_frontReserved = 0;
         m_strayInRow = 0;
@@ -127,6 +151,14 @@ PeerNetReceiveState::Join PeerNetReceiveState::joinChunk(const QSharedPointer<Pe
         return Join::Completed;
     }
     return Join::Continued;
+}
+
+qint64 PeerNetReceiveState::bytesWanted() const
+{
+    if (!m_closeReason.isEmpty() || m_buffer.isEmpty()
+        || static_cast<qint8>(m_buffer.at(0)) != PeerNetPackage::packageMarkByte)
+        return 1;
+    return std::max(PeerNetPackage::checkReceiveBuffer(m_buffer), 1);
 }
 
 bool PeerNetReceiveState::closeRequested() const

@@ -8,6 +8,7 @@
 #include <QString>
 
 class PeerNetPackage;
+class QIODevice;
 
 // What one connection has received and not yet handed on: the bytes of the
 // stream not yet taken as packages, and the messages received in part. It
@@ -31,6 +32,9 @@ public:
     void setLimits(const PeerNetLimits& limits) { m_limits = limits; }
     // Appends bytes read from the socket.
     void append(const QByteArray& bytes);
+    // Appends up to maxBytes read from the device straight into the buffer;
+    // returns the count read.
+    qint64 appendFrom(QIODevice& device, qint64 maxBytes);
 
     enum class Next {
         WaitForBytes,
@@ -54,6 +58,10 @@ public:
     // `receivedBefore` gets the payload bytes the message held before it.
     Join joinChunk(const QSharedPointer<PeerNetPackage>& chunk, QSharedPointer<PeerNetPackage>& message,
         qint64& receivedBefore);
+
+    // Bytes the stream needs before the next package can be taken: the rest of
+    // a package whose header has come, else 1.
+    qint64 bytesWanted() const;
 
     bool closeRequested() const;
     QString closeReason() const;

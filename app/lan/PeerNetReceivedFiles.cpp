@@ -1,5 +1,7 @@
 #include "PeerNetReceivedFiles.h"
 
+#include <future>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -64,11 +66,22 @@ struct PeerNetReceivedFiles::Incoming
 {
     QString path;
     qint64 size = 0;
+    // Up to here the chunks are written or being written.
     qint64 position = 0;
     std::unique_ptr<QFile> file;
+    // The chunk being written by writeAhead: its error, empty when it was written.
+    std::future<QString> pending;
+
+    // The reason the chunk being written failed, empty when none failed;
+    // afterwards the file is this thread's again.
+    QString settle()
+    {
+        return pending.valid() ? pending.get() : QString();
+    }
 
     ~Incoming()
     {
+        settle();
         if (file)
             file->close();
         PeerNetReceivedFiles::releasePath(path);
@@ -253,26 +266,44 @@ bool PeerNetReceivedFiles::begin(qint32 randomFlag, const QString& path, qint64 
 
 bool PeerNetReceivedFiles::write(qint32 randomFlag, const QByteArray& chunk, QString* error)
 {
+    if (!writeAhead(randomFlag, chunk, error))
+        return false;
+    const QString failed = files_.value(randomFlag)->settle();
+    return failed.isEmpty() || fail(randomFlag, error, failed);
+}
+
+bool PeerNetReceivedFiles::writeAhead(qint32 randomFlag, const QByteArray& chunk, QString* error)
+{
     const auto found = files_.constFind(randomFlag);
     if (found == files_.constEnd()) {
         if (error)
             *error = QStringLiteral("no file is receiving under %1").arg(randomFlag);
         return false;
     }
-    Incoming& incoming = **found;
-    if (chunk.size() > incoming.size - incoming.position)
+    const std::shared_ptr<Incoming> incoming = *found;
+    if (chunk.size() > incoming->size - incoming->position)
         return fail(randomFlag, error,
                     QStringLiteral("received file %1: a chunk of %2 bytes at %3 passes its size %4")
-                        .arg(incoming.path).arg(chunk.size()).arg(incoming.position).arg(incoming.size));
-    qint64 done = 0;
-    while (done < chunk.size()) {
-        const qint64 written = incoming.file->write(chunk.constData() + done, chunk.size() - done);
-        if (written <= 0)
-            return fail(randomFlag, error, QStringLiteral("received file %1: %2").arg(incoming.path, incoming.file->errorString()));
-        done += written;
-        incoming.position += written;
-        bytesWritten_.fetchAndAddOrdered(written);
-    }
+                        .arg(incoming->path).arg(chunk.size()).arg(incoming->position).arg(incoming->size));
+    const QString failed = incoming->settle();
+    if (!failed.isEmpty())
+        return fail(randomFlag, error, failed);
+    incoming->position += chunk.size();
+    QFile* file = incoming->file.get();
+    QAtomicInteger<qint64>* bytesWritten = &bytesWritten_;
+    const QString path = incoming->path;
+    // The Incoming, and so the file and this object, outlive the write: every
+    // way of ending a transfer settles it first.
+    incoming->pending = std::async(std::launch::async, [file, chunk, bytesWritten, path] {
+        for (qint64 done = 0; done < chunk.size();) {
+            const qint64 written = file->write(chunk.constData() + done, chunk.size() - done);
+            if (written <= 0)
+                return QStringLiteral("received file %1: %2").arg(path, file->errorString());
+            done += written;
+            bytesWritten->fetchAndAddOrdered(written);
+        }
+        return QString();
+    });
     return true;
 }
 
@@ -293,6 +324,12 @@ bool PeerNetReceivedFiles::finish(qint32 randomFlag, QFileDevice::Permissions se
     }
     const std::shared_ptr<Incoming> incoming = *found;
     files_.remove(randomFlag);
+    const QString failed = incoming->settle();
+    if (!failed.isEmpty()) {
+        if (error)
+            *error = failed;
+        return false;
+    }
     QFile& file = *incoming->file;
     // Through the open file: the path could have been swapped for a link since.
     bool ok = ::fchmod(file.handle(), unixMode(maskedPermissions(senderPermissions))) == 0;

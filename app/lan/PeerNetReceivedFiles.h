@@ -64,7 +64,13 @@ public:
     // unknown, the chunk would carry the file past its size or the write fails:
     // the transfer is then ended (its file is left as written).
     bool write(qint32 randomFlag, const QByteArray& chunk, QString* error = nullptr);
-    // The transfer has reached its announced size.
+    // As write, but the chunk is written on a thread of its own while this one
+    // goes on (the disk takes one chunk while the next arrives); the next
+    // writeAhead, finish or abort of the transfer waits for it first, and its
+    // failure ends the transfer there. The position counts it at once,
+    // bytesWritten() once it is written.
+    bool writeAhead(qint32 randomFlag, const QByteArray& chunk, QString* error = nullptr);
+    // The transfer has reached its announced size (written or being written).
     bool isComplete(qint32 randomFlag) const;
     // Applies the permissions and times to the complete file and closes it.
     bool finish(qint32 randomFlag, QFileDevice::Permissions senderPermissions, const QDateTime& lastRead,

@@ -3,7 +3,10 @@
 #include "PeerNetThreadPoolHelper.h"
 
 #include <QDebug>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QSemaphore>
+#include <QThread>
 #include <QThreadPool>
 
 #include <memory>
@@ -107,4 +110,25 @@ int PeerNetThreadPool::nextIndex()
         next = (last + 1) % m_threadCount;
     } while (!m_rotaryIndex.compare_exchange_weak(last, next));
     return next;
+}
+
+QList<QThread*> PeerNetThreadPool::threads() const
+{
+    QList<QThread*> threads;
+    for (const QPointer<PeerNetThreadPoolHelper>& helper : *m_threadHelpers)
+        threads.append(helper ? helper->thread() : nullptr);
+    return threads;
+}
+
+QSharedPointer<PeerNetThreadPool> PeerNetThreadPool::takeOrCreate(QWeakPointer<PeerNetThreadPool>& shared,
+    int threadCount)
+{
+    static QMutex mutex;
+    QMutexLocker locker(&mutex);
+    QSharedPointer<PeerNetThreadPool> pool = shared.toStrongRef();
+    if (!pool) {
+        pool = QSharedPointer<PeerNetThreadPool>::create(threadCount);
+        shared = pool;
+    }
+    return pool;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QEventLoop>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QSharedPointer>
@@ -10,6 +11,7 @@
 #include <vector>
 
 class PeerNetThreadPoolHelper;
+class QThread;
 class QThreadPool;
 
 // A fixed set of threads, each running its own event loop for the pool's whole
@@ -36,12 +38,21 @@ public:
     // called from the thread it targets (it would wait for itself).
     int waitRun(const Callback& callback, int threadIndex = -1);
 
+    // Advances the turn and returns the index it gives, for a caller that
+    // must know the thread before it hands work to it.
+    int nextIndex();
+
     int threadCount() const;
+    // The threads in index order.
+    QList<QThread*> threads() const;
+
+    // The pool a process-wide weak reference still names, or a new one of
+    // threadCount threads that it then names: every object of a class shares
+    // one pool while any of them holds it, and the first one decides its size.
+    static QSharedPointer<PeerNetThreadPool> takeOrCreate(QWeakPointer<PeerNetThreadPool>& shared, int threadCount);
     std::vector<QPointer<PeerNetThreadPoolHelper>> threadHelpers() const;
 
 private:
-    int nextIndex();
-
     int m_threadCount;
     QSharedPointer<QThreadPool> m_threadPool;
     QSharedPointer<std::vector<QPointer<QEventLoop>>> m_threadEventLoops;

@@ -38,7 +38,9 @@ Item {
         41: "qrc:/Headphones/HpSurroundPage.qml",
         42: "qrc:/Headphones/HpMicrophonePage.qml",
         43: "qrc:/Headphones/HpSettingsPage.qml",
-        44: "qrc:/Headphones/HpSoundEffectsPage.qml"
+        44: "qrc:/Headphones/HpSoundEffectsPage.qml",
+        // The cross-screen page of the mice paired with several PCs' receivers.
+        50: "qrc:/Mouse/MsCrossScreenPage.qml"
     })
 
     function selectEntry(i) {

@@ -3,27 +3,40 @@
 #include "Clock.h"
 
 #include <QList>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPointer>
+#include <QThread>
 
 namespace {
+// Every timer of the process; processDue takes those of its own thread, also
+// timers moved to a worker thread after their creation.
+QMutex& liveTimersLock()
+{
+    static QMutex lock;
+    return lock;
+}
 QList<ClockTimer*>& liveTimers()
 {
-    static thread_local QList<ClockTimer*> timers;
+    static QList<ClockTimer*> timers;
     return timers;
 }
 } // namespace
 
 ClockTimer::ClockTimer(QObject* parent)
     : QObject(parent)
+    , m_wake(this)
 {
     m_wake.setSingleShot(true);
     m_wake.setTimerType(Qt::PreciseTimer);
     connect(&m_wake, &QTimer::timeout, this, &ClockTimer::check);
+    QMutexLocker lock(&liveTimersLock());
     liveTimers().append(this);
 }
 
 ClockTimer::~ClockTimer()
 {
+    QMutexLocker lock(&liveTimersLock());
     liveTimers().removeAll(this);
 }
 
@@ -114,8 +127,13 @@ void ClockTimer::processDue()
 {
     // Copy first: a handler may create or delete timers.
     QList<QPointer<ClockTimer>> timers;
-    for (ClockTimer* timer : liveTimers())
-        timers.append(timer);
+    {
+        QMutexLocker lock(&liveTimersLock());
+        for (ClockTimer* timer : liveTimers()) {
+            if (timer->thread() == QThread::currentThread())
+                timers.append(timer);
+        }
+    }
     for (const QPointer<ClockTimer>& timer : timers) {
         if (timer && timer->m_active && nowMs() >= timer->m_deadlineMs)
             timer->check();

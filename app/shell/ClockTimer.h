@@ -21,7 +21,8 @@ public:
     // Milliseconds until the deadline on the current clock; -1 when stopped.
     qint64 remainingTime() const;
 
-    // Fires every running ClockTimer of the thread whose deadline has passed.
+    // Fires every running ClockTimer living in the calling thread whose deadline
+    // has passed.
     static void processDue();
 
 public slots:

@@ -108,3 +108,23 @@ ForegroundWindow* PointerCenter::foregroundWindow() const
 {
     return m_foregroundWindow;
 }
+
+void PointerCenter::setPointerHookFactory(std::function<PointerHook*()> factory)
+{
+    m_pointerHookFactory = std::move(factory);
+}
+
+PointerHook* PointerCenter::createPointerHook() const
+{
+    return m_pointerHookFactory ? m_pointerHookFactory() : nullptr;
+}
+
+void PointerCenter::setCrossScreenLink(CrossScreenLink* link)
+{
+    m_crossScreenLink = link;
+}
+
+CrossScreenLink* PointerCenter::crossScreenLink() const
+{
+    return m_crossScreenLink;
+}

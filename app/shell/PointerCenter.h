@@ -2,12 +2,16 @@
 
 #include <QObject>
 
+#include <functional>
+
 class ConfigManager;
+class CrossScreenLink;
 class DeviceRequestQueue;
 class FileDialogs;
 class ForegroundWindow;
 class InputHook;
 class LoginManager;
+class PointerHook;
 class PromptManager;
 class UrlOpener;
 
@@ -40,6 +44,15 @@ public:
     // The desktop's foreground window, which the per-application profiles follow.
     void setForegroundWindow(ForegroundWindow* window);
     ForegroundWindow* foregroundWindow() const;
+    // The desktop's pointer for a cross-screen manager's screen-edge watcher: a
+    // new one per manager, created on the GUI thread; the caller owns it. Null
+    // when the program has no way to follow the pointer.
+    void setPointerHookFactory(std::function<PointerHook*()> factory);
+    PointerHook* createPointerHook() const;
+    // The clipboard link and LAN discovery of the cross-screen mouse; null while
+    // the program has none (offline mode only).
+    void setCrossScreenLink(CrossScreenLink* link);
+    CrossScreenLink* crossScreenLink() const;
 
 private:
     PointerCenter() = default;
@@ -51,4 +64,6 @@ private:
     FileDialogs* m_fileDialogs = nullptr;
     UrlOpener* m_urlOpener = nullptr;
     ForegroundWindow* m_foregroundWindow = nullptr;
+    std::function<PointerHook*()> m_pointerHookFactory;
+    CrossScreenLink* m_crossScreenLink = nullptr;
 };

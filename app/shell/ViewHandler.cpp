@@ -13,6 +13,7 @@
 #include "LinuxFileDialogs.h"
 #include "LinuxInputHook.h"
 #include "X11InputHook.h"
+#include "X11PointerHook.h"
 #include "XInputEventSource.h"
 #include "LinuxPointerSettings.h"
 #include "LinuxSystemNotifications.h"
@@ -91,6 +92,12 @@ ViewHandler::ViewHandler(QWindow* parent, const Services& services)
 {
     // The macro managers of the remap pages find them there.
     PointerCenter::getInstance()->setInputHook(m_inputHook);
+    // The cross-screen managers' screen-edge watchers; on a desktop without X11
+    // the pointer delivers nothing.
+    PointerCenter::getInstance()->setPointerHookFactory(
+        services.pointerHooks ? services.pointerHooks : std::function<PointerHook*()>([] {
+            return static_cast<PointerHook*>(new X11PointerHook);
+        }));
     PointerCenter::getInstance()->setFileDialogs(m_fileDialogs);
     PointerCenter::getInstance()->setUrlOpener(m_urlOpener);
     // The profiles manager's foreground watcher asks it.
@@ -211,6 +218,7 @@ ViewHandler::~ViewHandler()
     m_pointerSettings = nullptr;
     if (PointerCenter::getInstance()->inputHook() == m_inputHook)
         PointerCenter::getInstance()->setInputHook(nullptr);
+    PointerCenter::getInstance()->setPointerHookFactory({});
     delete m_inputHook;
     m_inputHook = nullptr;
     if (PointerCenter::getInstance()->fileDialogs() == m_fileDialogs)

@@ -8,6 +8,8 @@
 #include <QQmlApplicationEngine>
 #include <QVariantMap>
 
+#include <functional>
+
 class AutostartEntries;
 class ClockTimer;
 class ConfigSetManager;
@@ -15,6 +17,7 @@ class CredentialStore;
 class FileDialogs;
 class ForegroundWindow;
 class InputHook;
+class PointerHook;
 class LanguageManager;
 class LoginManager;
 class NameMapping;
@@ -62,6 +65,9 @@ public:
         PointerSettings* pointerSettings = nullptr;
         // The keys the macro recorder hears and the dialogs that choose macro files.
         InputHook* inputHook = nullptr;
+        // A new desktop pointer for each cross-screen manager's screen-edge watcher
+        // (owned by the caller); empty takes the X11 pointer.
+        std::function<PointerHook*()> pointerHooks;
         FileDialogs* fileDialogs = nullptr;
         // The desktop's handler for web links, folders and registered schemes.
         UrlOpener* urlOpener = nullptr;

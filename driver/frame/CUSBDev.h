@@ -97,6 +97,8 @@ public:
     // bytes transferred, else 0.
     NTSTATUS VendorRequest(uint8_t request, uint16_t value, uint16_t index, bool in, void* buffer, uint32_t* length);
     NTSTATUS VendorRead(uint8_t request, uint16_t value, void* buffer, uint32_t* length);
+    // The register steps a chip needs before its class is created.
+    void runRegisterSteps();
     NTSTATUS VendorWrite(uint8_t request, uint16_t value, void* buffer, uint32_t* length);
     // A string descriptor (language 0x0409) as characters, without trailing
     // blanks, at most maxCharacters of them; false when it cannot be read.
@@ -111,6 +113,9 @@ public:
     uint32_t configurationLength() const { return m_configurationLength; }
     bool selectiveSuspendEnabled() const { return m_selectiveSuspendEnabled != 0; }
     void setSuspendAllowed(bool allowed) { m_suspendAllowed = allowed ? 1 : 0; }
+    bool suspendAllowed() const { return m_suspendAllowed != 0; }
+    // The hardware class's device interface (null before the selection).
+    IDeviceCommon* halCommon() const { return m_halCommon; }
     bool idleTimerSet() const;
     bool idleRequestOutstanding() const;
     int32_t busyCount() const { return m_busyCount.load(); }

@@ -314,6 +314,18 @@ NTSTATUS CUSBDev::PublishStringProperties()
     return STATUS_SUCCESS;
 }
 
+void CUSBDev::runRegisterSteps()
+{
+    // Read 4 bytes with request 0x90, write request 0x91 (value 0, index
+    // 0x100, no data), read again; what they answer does not change the choice.
+    uint8_t answer[4] = {};
+    uint32_t length = sizeof(answer);
+    VendorRequest(0x90, 0, 0, true, answer, &length);
+    VendorRequest(0x91, 0, 0x100, false, nullptr, nullptr);
+    length = sizeof(answer);
+    VendorRequest(0x90, 0, 0, true, answer, &length);
+}
+
 NTSTATUS CUSBDev::readChipRegister(void* context, uint8_t registerNumber, uint8_t* value)
 {
     uint32_t length = 1;
@@ -353,10 +365,21 @@ NTSTATUS CUSBDev::UsbCreateUSBHal()
     facts.audioControlInterface = m_audioControlInterface;
     char marker[markerBytes + 1] = {};
     if ((facts.audioControlProtocol == 0 || facts.audioControlProtocol == 0x20)
-        && readMarker(facts.audioControlProtocol, marker, sizeof(marker)))
+        && readMarker(facts.audioControlProtocol, marker, sizeof(marker))) {
         facts.marker = marker;
+        facts.markerLength = static_cast<uint32_t>(std::strlen(marker));
+    }
     facts.readRegister = &CUSBDev::readChipRegister;
     facts.registerContext = this;
+    if (facts.audioControlProtocol == 0 || facts.audioControlProtocol == 0x20) {
+        // The chip's variant code, asked once; a stall or failure means none.
+        uint8_t code = 0;
+        uint32_t codeLength = 1;
+        facts.hasChipCode = NT_SUCCESS(VendorRead(HalChipCodeRead.request, HalChipCodeRead.registerNumber, &code,
+                                &codeLength))
+            && codeLength == 1;
+        facts.chipCode = facts.hasChipCode ? code : 0;
+    }
 
     NTSTATUS status = STATUS_SUCCESS;
     const HalSelectionRow* row = HalSelectionTable::current().choose(facts, &status);
@@ -364,6 +387,8 @@ NTSTATUS CUSBDev::UsbCreateUSBHal()
         return STATUS_UNSUCCESSFUL;
     if (!row->factory)
         return row->failure;
+    if (row->flags & HalRowRegisterSteps)
+        runRegisterSteps();
     INonDelegatingUnknown* hal = nullptr;
     status = row->factory(&hal, static_cast<IUsbDev*>(this), facts);
     if (!NT_SUCCESS(status))

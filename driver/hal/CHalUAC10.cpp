@@ -37,6 +37,22 @@ CHalUAC10::CHalUAC10(IUnknown* outer, uint16_t vendorId, uint16_t productId)
 {
 }
 
+CHalUAC10::CHalUAC10(IUnknown* outer, uint16_t vendorId, uint16_t productId, uint32_t tag)
+    : CHalUsbAudio(outer, tag, 1, vendorId, productId)
+{
+}
+
+void CHalUAC10::formatChannels(CUSBStream* stream, uint8_t descriptorChannels, uint16_t* channels, uint32_t* mask)
+{
+    *channels = descriptorChannels;
+    *mask = channelMask(descriptorChannels, stream->IsCapture() == 1);
+}
+
+uint32_t CHalUAC10::genericChannelMask(uint32_t channels, bool capture)
+{
+    return channelMask(channels, capture);
+}
+
 CHalUAC10::~CHalUAC10()
 {
     Stop();
@@ -139,16 +155,19 @@ NTSTATUS CHalUAC10::streamingFormat(const uint8_t* at, StreamingPass& pass)
         return STATUS_UNSUCCESSFUL;
     WaveFormatExtensible format{};
     format.wFormatTag = 0xFFFE;
-    format.nChannels = at[4];
-    format.nBlockAlign = static_cast<uint16_t>(at[4] * at[5]);
+    uint16_t channels = 0;
+    uint32_t mask = 0;
+    formatChannels(pass.stream, at[4], &channels, &mask);
+    format.nChannels = channels;
+    format.nBlockAlign = static_cast<uint16_t>(channels * at[5]);
     format.wBitsPerSample = static_cast<uint16_t>(8 * at[5]);
     format.cbSize = 22;
     format.wValidBitsPerSample = at[6];
     format.SubFormat = subtypePcm;
     const bool capture = pass.stream->IsCapture() == 1;
-    format.dwChannelMask = channelMask(at[4], capture);
+    format.dwChannelMask = mask;
     NTSTATUS status = InsertWaveFormatToStream(pass.stream, at, pass.formatTag, pass.alternateSetting, &format);
-    if (NT_SUCCESS(status) && capture && at[4] < 4) {
+    if (NT_SUCCESS(status) && capture && channels < 4) {
         // A capture stream of up to three channels is offered once more without a layout.
         format.dwChannelMask = 0;
         format.SubFormat = subtypePcm;

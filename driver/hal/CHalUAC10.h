@@ -26,10 +26,10 @@ public:
         EndpointFeatureRecord* record) override;
 
     // The parses and the class's own steps.
-    NTSTATUS UsbParseAudioControl10Interface(const uint8_t* interfaceDescriptor, uint32_t length);
+    virtual NTSTATUS UsbParseAudioControl10Interface(const uint8_t* interfaceDescriptor, uint32_t length);
     NTSTATUS UsbParseAudioStream10Interface(const uint8_t* configuration, const uint8_t* interfaceDescriptor,
         uint32_t length);
-    NTSTATUS InsertWaveFormatToStream(CUSBStream* stream, const uint8_t* formatType, uint16_t formatTag,
+    virtual NTSTATUS InsertWaveFormatToStream(CUSBStream* stream, const uint8_t* formatType, uint16_t formatTag,
         uint8_t alternateSetting, WaveFormatExtensible* format);
     NTSTATUS PostProbe() { return STATUS_SUCCESS; }
     NTSTATUS CheckTwoNodeStream(CUSBStream* stream);
@@ -46,6 +46,14 @@ public:
     static NTSTATUS create(INonDelegatingUnknown** hal, IUnknown* adapter, const HalSelectionFacts& facts);
 
 protected:
+    // A chip class: its units and streams under the tag.
+    CHalUAC10(IUnknown* outer, uint16_t vendorId, uint16_t productId, uint32_t tag);
+
+    // The channels and mask of a format whose descriptor gives the channels.
+    virtual void formatChannels(CUSBStream* stream, uint8_t descriptorChannels, uint16_t* channels,
+        uint32_t* mask);
+    static uint32_t genericChannelMask(uint32_t channels, bool capture);
+
     NTSTATUS createDescriptorUnit(uint8_t* descriptor) override;
     void fixUpDescriptor(uint8_t* descriptor) override;
     NTSTATUS streamingGeneral(const uint8_t* descriptor, StreamingPass& pass) override;

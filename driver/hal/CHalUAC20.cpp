@@ -168,23 +168,43 @@ NTSTATUS CHalUAC20::streamingGeneral(const uint8_t* at, StreamingPass& pass)
     return STATUS_SUCCESS;
 }
 
+void CHalUAC20::formatChannels20(CUSBStream*, uint8_t descriptorChannels, uint32_t channelConfig,
+    uint16_t* channels, uint32_t* mask, bool* alsoMaskZero)
+{
+    *channels = descriptorChannels;
+    *mask = channelConfig;
+    *alsoMaskZero = false;
+}
+
 NTSTATUS CHalUAC20::streamingFormat(const uint8_t* at, StreamingPass& pass)
 {
     if (!pass.stream || (pass.formatType != 1 && pass.formatType != 3))
         return STATUS_INVALID_PARAMETER;
     if (at[0] < 6)
         return STATUS_UNSUCCESSFUL;
+    uint16_t channels = 0;
+    uint32_t mask = 0;
+    bool alsoMaskZero = false;
+    formatChannels20(pass.stream, pass.channels, pass.channelConfig, &channels, &mask, &alsoMaskZero);
     WaveFormatExtensible format{};
     format.wFormatTag = 0xFFFE;
-    format.nChannels = pass.channels;
-    format.nBlockAlign = static_cast<uint16_t>(pass.channels * at[4]);
+    format.nChannels = channels;
+    format.nBlockAlign = static_cast<uint16_t>(channels * at[4]);
     format.wBitsPerSample = static_cast<uint16_t>(8 * at[4]);
     format.cbSize = 22;
     format.wValidBitsPerSample = at[5];
-    format.dwChannelMask = pass.channelConfig;
+    format.dwChannelMask = mask;
     format.SubFormat = subtypePcm;
-    return InsertWaveFormatToStream20(pass.stream, pass.stream->clockNodeId(), pass.formatType, pass.formats,
-        pass.alternateSetting, &format);
+    NTSTATUS status = InsertWaveFormatToStream20(pass.stream, pass.stream->clockNodeId(), pass.formatType,
+        pass.formats, pass.alternateSetting, &format);
+    if (NT_SUCCESS(status) && alsoMaskZero && pass.stream->IsCapture() == 1 && channels < 4) {
+        // A capture stream of up to three channels is offered once more without a layout.
+        format.dwChannelMask = 0;
+        format.SubFormat = subtypePcm;
+        status = InsertWaveFormatToStream20(pass.stream, pass.stream->clockNodeId(), pass.formatType,
+            pass.formats, pass.alternateSetting, &format);
+    }
+    return status;
 }
 
 NTSTATUS CHalUAC20::InsertWaveFormatToStream20(CUSBStream* stream, uint32_t clockNodeId, uint8_t formatType,

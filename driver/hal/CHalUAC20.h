@@ -48,6 +48,12 @@ public:
     void markMicrophone();
 
 protected:
+    // The channels and mask of a format from the general descriptor's channel
+    // count and configuration; whether a capture format of at most 3 channels
+    // is also offered with mask 0.
+    virtual void formatChannels20(CUSBStream* stream, uint8_t descriptorChannels, uint32_t channelConfig,
+        uint16_t* channels, uint32_t* mask, bool* alsoMaskZero);
+
     NTSTATUS createDescriptorUnit(uint8_t* descriptor) override;
     NTSTATUS streamingGeneral(const uint8_t* descriptor, StreamingPass& pass) override;
     NTSTATUS streamingFormat(const uint8_t* descriptor, StreamingPass& pass) override;

@@ -300,10 +300,15 @@ NTSTATUS CHalUsbAudio::InsertDspMuteUnit(CUSBStream* stream)
         else if (unit->GetUnitType() == NodeOutputTerminal)
             output = unit;
     }
-    if (!input || !output)
+    return InsertDspMuteBehind(stream, input, output);
+}
+
+NTSTATUS CHalUsbAudio::InsertDspMuteBehind(CUSBStream* stream, IAudioUnit* source, IAudioUnit* output)
+{
+    if (!source || !output)
         return STATUS_UNSUCCESSFUL;
     const uint32_t muteId = GetUnitCount();
-    NTSTATUS status = CreateDspMuteUnit(muteId, input->GetUnitId(), 1, stream);
+    NTSTATUS status = CreateDspMuteUnit(muteId, source->GetUnitId(), 1, stream);
     if (!NT_SUCCESS(status))
         return status;
     for (uint32_t i = 0; i < descriptorUnitCount(); ++i) {
@@ -586,6 +591,14 @@ const uint8_t* CHalUsbAudio::nextStreamingInterface(const uint8_t* at, const uin
     return found;
 }
 
+CUSBStream* CHalUsbAudio::createStreamEngine(uint32_t, uint8_t interfaceNumber, uint32_t terminalNodeId,
+    uint32_t clockNodeId, uint32_t* period)
+{
+    *period = 0;
+    return new (PoolType::NonPaged, m_tag)
+        CUSBStream(nullptr, m_version, interfaceNumber, terminalNodeId, clockNodeId, m_tag);
+}
+
 NTSTATUS CHalUsbAudio::createLinkedStream(uint8_t terminalId, uint8_t interfaceNumber, CUSBStream** created)
 {
     CUSBUAUnit* terminal = nullptr;
@@ -614,12 +627,12 @@ NTSTATUS CHalUsbAudio::createLinkedStream(uint8_t terminalId, uint8_t interfaceN
     }
     if (!NT_SUCCESS(status))
         return status;
-    CUSBStream* stream
-        = new (PoolType::NonPaged, m_tag) CUSBStream(nullptr, m_version, interfaceNumber, node, clockNode, m_tag);
+    uint32_t period = 0;
+    CUSBStream* stream = createStreamEngine(capture, interfaceNumber, node, clockNode, &period);
     if (!stream)
         return STATUS_INSUFFICIENT_RESOURCES;
     static_cast<IStreamEngine*>(stream)->AddRef();
-    status = stream->Init(capture, static_cast<IDeviceCommon*>(this), 0);
+    status = stream->Init(capture, static_cast<IDeviceCommon*>(this), period);
     if (NT_SUCCESS(status))
         status = AddStreamEngine(stream);
     if (NT_SUCCESS(status))
@@ -668,6 +681,8 @@ NTSTATUS CHalUsbAudio::parseStreaming(const uint8_t* d, uint32_t length, uint8_t
             status = streamingPassEnd(state.stream);
             if (NT_SUCCESS(status))
                 status = state.stream->AllocateBuffers();
+            if (NT_SUCCESS(status))
+                status = streamBuffersAllocated(state.stream);
             if (!NT_SUCCESS(status))
                 return status;
         }

@@ -62,7 +62,9 @@ public:
     // The walks of both versions (their 2.0 twins are the same code).
     NTSTATUS LinkStreamToTopology(CUSBStream* stream, uint32_t linkedNodeId);
     NTSTATUS CollectStreamUnits(CUSBStream* stream, uint32_t startNodeId);
-    NTSTATUS InsertDspMuteUnit(CUSBStream* stream);
+    virtual NTSTATUS InsertDspMuteUnit(CUSBStream* stream);
+    // A mute node behind the source node, taken by the output terminal of the output node.
+    NTSTATUS InsertDspMuteBehind(CUSBStream* stream, IAudioUnit* source, IAudioUnit* output);
     NTSTATUS CreateDspMuteUnit(uint32_t unitId, uint32_t sourceNodeId, uint32_t channels, CUSBStream* stream);
 
     // The kind-13 nodes' single-source chains learn their terminal type (the
@@ -106,6 +108,16 @@ protected:
     // terminal, capture for an output terminal, 2.0 with the clock's node;
     // initialised, listed and linked to the topology.
     NTSTATUS createLinkedStream(uint8_t terminalId, uint8_t interfaceNumber, CUSBStream** stream);
+    // The stream engine of a streaming interface (the generic one here) and
+    // the period its Init takes (0: the engine's default).
+    virtual CUSBStream* createStreamEngine(uint32_t capture, uint8_t interfaceNumber, uint32_t terminalNodeId,
+        uint32_t clockNodeId, uint32_t* period);
+    // After a stream's buffers were allocated.
+    virtual NTSTATUS streamBuffersAllocated(CUSBStream* stream)
+    {
+        (void)stream;
+        return STATUS_SUCCESS;
+    }
 
     // The AudioControl walk and the link pass; protocol 0 (1.0) or 0x20 (2.0).
     NTSTATUS parseAudioControl(const uint8_t* interfaceDescriptor, uint32_t length, uint8_t protocol);

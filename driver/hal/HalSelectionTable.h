@@ -22,6 +22,9 @@ struct HalSelectionFacts
     uint8_t audioControlInterface;
     // The marker string as read (at most 104 bytes), null when none could be read.
     const char* marker;
+    // The characters the device sent (0: up to the marker's first zero); a
+    // shorter marker never matches a longer one.
+    uint32_t markerLength;
     bool hasChipCode;
     uint8_t chipCode;
     // Reads one chip register; null when the device has none to read.
@@ -44,6 +47,27 @@ enum class HalSelectionStage : uint8_t {
 // What a chosen row asks of the adapter besides creating the class.
 constexpr uint32_t HalRowSuspendDisallowed = 0x1; // no selective suspend for the device
 constexpr uint32_t HalRowRegisterSteps = 0x2; // the chip's register steps before the class is created
+
+enum class HalCodeSource : uint8_t {
+    Reported, // the code the chip answered to the code query
+    // The 410B kind's code of two registers: bit 3 = bit 1 of register 0x20,
+    // bits 0 to 2 = bits 1 to 3 of register 0x1A.
+    Registers410B,
+};
+
+// How the selection asks a chip once for its variant code: one vendor read of
+// one byte to recipient "other" with this request and register (wValue),
+// index 0. A stall or failure means the chip reports no code. No real chip's
+// register for the code is known to the driver: the pair is its own choice,
+// kept here in one place.
+struct HalChipCodeQuery
+{
+    uint8_t request;
+    uint16_t registerNumber;
+};
+constexpr HalChipCodeQuery HalChipCodeRead{0x00, 0x00FE};
+// The register reads of the selection (request 0, the register as wValue).
+constexpr uint8_t HalRegisterReadRequest = 0x00;
 
 struct HalSelectionRow
 {
@@ -72,6 +96,8 @@ struct HalSelectionRow
     uint32_t flags;
     // The class's name, for traces.
     const char* className;
+    // Where the variant code the row compares comes from.
+    HalCodeSource codeSource = HalCodeSource::Reported;
 };
 
 class HalSelectionTable

@@ -19,6 +19,7 @@ class tst_X11PointerHook : public QObject
     Q_OBJECT
 private slots:
     void pushingAgainstTheRightEdge();
+    void deletedPointerHearsNoScreenChange();
 };
 
 // Catches: motion taken from the pointer's position (which stops changing at the
@@ -65,6 +66,22 @@ void tst_X11PointerHook::pushingAgainstTheRightEdge()
     QCoreApplication::processEvents();
     QCOMPARE(reports.count(), 1);
     XCloseDisplay(display);
+}
+
+// Catches: a pointer that is gone still reading the screens when they change (a
+// cross-screen manager makes one per mouse entered and deletes it on leaving).
+void tst_X11PointerHook::deletedPointerHearsNoScreenChange()
+{
+    auto* gone = new X11PointerHook;
+    X11PointerHook kept;
+    QSignalSpy changes(&kept, &PointerHook::monitorsChanged);
+    QSignalSpy goneChanges(gone, &PointerHook::monitorsChanged);
+    QMetaObject::invokeMethod(qApp, "primaryScreenChanged", Q_ARG(QScreen*, QGuiApplication::primaryScreen()));
+    QCOMPARE(goneChanges.count(), 1);
+    delete gone;
+    QMetaObject::invokeMethod(qApp, "primaryScreenChanged", Q_ARG(QScreen*, QGuiApplication::primaryScreen()));
+    QCOMPARE(changes.count(), 2);
+    QCOMPARE(kept.monitors().size(), QGuiApplication::screens().size());
 }
 
 KBAY_TEST_MAIN(tst_X11PointerHook)

@@ -16,3 +16,28 @@ kbay_add_test(NAME tst_ListenHandler SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_Liste
 # The screen-edge watcher of the cross-screen mouse on the fake pointer and clock.
 kbay_add_test(NAME tst_MouseMoveWatcher SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_MouseMoveWatcher.cpp
     LIBS KBayApp LABELS desktop)
+# The cross-screen manager of a simulated LW760 through the device manager and the
+# data pipeline, its screen-edge watcher on the fake pointer.
+kbay_add_test(NAME tst_MsCrossScreenManager
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_MsCrossScreenManager.cpp ${CMAKE_CURRENT_LIST_DIR}/CrossScreenRig.h
+            ${CMAKE_CURRENT_LIST_DIR}/FakeCrossScreenLink.h
+    LIBS KBayResources KBayApp ZorviSim ZorviPlatform LABELS crossscreen
+    DEFINITIONS KBAY_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+# The same manager on the X11 pointer under Xvfb: XTest pushes the pointer
+# against the free right edge and the simulated mouse is switched. It moves the
+# display's pointer for real, so it runs alone.
+pkg_check_modules(XTEST_CROSSSCREEN REQUIRED IMPORTED_TARGET x11 xtst)
+kbay_add_test(NAME tst_CrossScreenX11 GUI PROGRAM x11
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_CrossScreenX11.cpp ${CMAKE_CURRENT_LIST_DIR}/CrossScreenRig.h
+    LIBS KBayResources KBayApp ZorviSim ZorviPlatform PkgConfig::XTEST_CROSSSCREEN LABELS crossscreen desktop)
+set_tests_properties(tst_CrossScreenX11 PROPERTIES RUN_SERIAL TRUE)
+# The Cross-device page's logic in QML on stand-ins of its managers.
+kbay_add_test(NAME tst_CrossScreenQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_CrossScreenQml.cpp
+    LIBS KBayResources Qt5::QuickTest Qt5::Quick LABELS crossscreen
+    DEFINITIONS CROSS_SCREEN_QML_DIR="${CMAKE_CURRENT_LIST_DIR}/qml")
+# The screenshot program of the Cross-device page (not a test):
+# shot_CrossScreen <output folder> [light|dark].
+add_executable(shot_CrossScreen ${CMAKE_CURRENT_LIST_DIR}/shot_CrossScreen.cpp ${CMAKE_CURRENT_LIST_DIR}/FakeCrossScreenLink.h)
+target_link_libraries(shot_CrossScreen PRIVATE KBayShot KBayApp ZorviSim KBayResources)
+target_compile_definitions(shot_CrossScreen PRIVATE
+    KBAY_CROSS_SCREEN_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/crossscreen-pc1.json")

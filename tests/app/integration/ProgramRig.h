@@ -63,6 +63,8 @@ public:
             delete platform.credentialStore;
             platform.credentialStore = credentials;
         }
+        if (changePlatform)
+            changePlatform(platform);
         program = std::make_unique<KbayProgram>(platform);
     }
 
@@ -108,6 +110,9 @@ public:
 
     IntegrationClock clock;
     SimHidBackend backend;
+    // What a test hands the program in place of the test platform's parts (set
+    // before start).
+    std::function<void(KbayProgram::Platform&)> changePlatform;
     std::unique_ptr<KbayProgram> program;
 
 private:

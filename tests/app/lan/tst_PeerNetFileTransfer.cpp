@@ -205,7 +205,12 @@ private slots:
             QMutexLocker locker(&logMutex);
             log << text;
         });
-        QTemporaryDir target;
+        // The receive folder two levels below a private root, so that a name
+        // climbing out of it would land in that root, never in a shared folder
+        // another program may fill.
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkpath("up/received"));
+        QDir target(root.filePath("up/received"));
         QTemporaryDir outside;
         LanTestEndpoint server(1000000000, 1999999999);
         const QString folder = target.path();
@@ -244,6 +249,8 @@ private slots:
             QVERIFY(!QFileInfo(file.fileName()).permissions().testFlag(QFileDevice::WriteGroup));
             QVERIFY(!QFileInfo::exists(QDir(folder).filePath("../../" + lands)));
             QVERIFY(!QFileInfo::exists(QDir(folder).filePath("../" + lands)));
+            QCOMPARE(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                     QStringList{"up"});
         }
         qInstallMessageHandler(previous);
     }

@@ -171,7 +171,9 @@ private slots:
         QVERIFY(landed.open(QIODevice::ReadOnly));
         QCOMPARE(sha256Of(landed.readAll()), sha256Of(content));
         QCOMPARE(QFileInfo(landed.fileName()).lastModified().toUTC(), modified);
-        QCOMPARE(peer.events("sending").size(), 3);
+        // The peer tells of its third chunk after writing it: the line may
+        // come after the file is complete here.
+        QTRY_COMPARE_WITH_TIMEOUT(peer.events("sending").size(), 3, foreignWaitMs);
     }
 };
 

@@ -187,6 +187,42 @@ private slots:
     // A good file lands with its content, the sender's times and a mode that
     // never grants more than owner read and write plus the sender's read bits;
     // an older file of that name is replaced. The byte count follows every write.
+    // Chunks written ahead on their own thread land in order and whole, the
+    // position counts them at once, a chunk past the size is refused before it
+    // is written, and a transfer ended meanwhile waits for its write. Catches a
+    // write lost or reordered behind the connection's back, and a file closed
+    // under a running write.
+    void chunksWrittenAheadLand()
+    {
+        const QString path = QDir(folder_).filePath(QStringLiteral("ahead.bin"));
+        QByteArray content;
+        for (int i = 0; i < 64; ++i)
+            content.append(QByteArray(65536, char('a' + i % 26)));
+        PeerNetReceivedFiles files;
+        QString error;
+        QVERIFY2(files.begin(6, path, content.size(), &error), qPrintable(error));
+        for (int offset = 0; offset < content.size(); offset += 1048576) {
+            QVERIFY2(files.writeAhead(6, content.mid(offset, 1048576), &error), qPrintable(error));
+            QCOMPARE(files.position(6), qint64(offset + 1048576));
+        }
+        QVERIFY(files.isComplete(6));
+        QVERIFY(!files.writeAhead(6, "x", &error));
+        QVERIFY(!files.contains(6));
+        QVERIFY(files.begin(7, path, content.size()));
+        QVERIFY(files.writeAhead(7, content.left(3 * 1048576)));
+        QVERIFY(files.writeAhead(7, content.mid(3 * 1048576)));
+        QVERIFY2(files.finish(7, QFileDevice::ReadOwner, QDateTime(), QDateTime(), &error), qPrintable(error));
+        QCOMPARE(files.bytesWritten(), qint64(content.size()) * 2);
+        QFile landed(path);
+        QVERIFY(landed.open(QIODevice::ReadOnly));
+        QCOMPARE(landed.readAll(), content);
+
+        QVERIFY(files.begin(8, path, content.size()));
+        QVERIFY(files.writeAhead(8, content.left(1048576)));
+        files.abort(8);
+        QVERIFY(!files.contains(8));
+    }
+
     void goodFileLands_data()
     {
         QTest::addColumn<int>("senderPermissions");

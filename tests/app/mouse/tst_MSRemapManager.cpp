@@ -552,7 +552,7 @@ void tst_MSRemapManager::tabsPerModel()
             == kx9pro.manager()->macroManager());
     QCOMPARE(kx9pro.devices()->pageManagerNames(),
              QStringList({"ms_service_manager", "ms_dpi_manager", "ms_performance_manager", "ms_remap_manager",
-                          "ms_parameter_manager", "ms_set_manager"}));
+                          "ms_parameter_manager", "ms_set_manager", "ms_crossScreen_manager"}));
     // The device manager hands the window's scale changes on.
     const QList<QQuickItem*> controls = kx9pro.controls(0);
     QCOMPARE(controls.at(1)->x(), 127.0 * kx9pro.window->property("scale").toDouble());

@@ -7,6 +7,8 @@
 #include "FakeAudioUnit.h"
 #include "FakeUsbAdapter.h"
 #include "FixtureHal.h"
+#include "CHalUAC10.h"
+#include "CHalUAC20.h"
 #include "HalSelectionTable.h"
 #include "KernelPool.h"
 #include "KernelTestScope.h"
@@ -110,15 +112,23 @@ private:
 
 // Catches a start that succeeds without a hardware class (the adapter would
 // call through a null class), and an adapter left alive by the failed choice:
-// the driver's table has only the generic classes, which need a marker on a
-// USB Audio Class 1.0 device (the chips without one come with their classes).
+// a table of the generic classes only, which need a marker on a USB Audio
+// Class 1.0 device (the driver's own rows give the chips without one their classes).
 void tst_HalSelection::unmarkedDeviceFindsNoClass()
 {
-    QCOMPARE(HalSelectionTable::current().count(), size_t(2));
+    static const HalSelectionRow genericRows[] = {
+        {HalSelectionStage::AudioClass20, nullptr, 0, {}, 0, false, 0, 0, 0xFFFF, 0, 0, 0, CHalUAC20::create,
+            STATUS_SUCCESS, 0, "CHalUAC20"},
+        {HalSelectionStage::AudioClass10, nullptr, 0, {}, 0, false, 0, 0, 0xFFFF, 0, 0, 0, CHalUAC10::create,
+            STATUS_SUCCESS, 0, "CHalUAC10"},
+    };
+    static const HalSelectionTable generic(genericRows, 2);
+    HalSelectionTable::replace(&generic);
     FakeUsbAdapter* adapter = FakeUsbAdapter::create(headsetConfiguration(0), 0x0D8C, 0x0012);
     QCOMPARE(adapter->start(&m_device), STATUS_UNSUCCESSFUL);
     QVERIFY(!adapter->halCommon());
     QCOMPARE(adapter->Release(), 0u);
+    HalSelectionTable::replace(nullptr);
 }
 
 // Catches a chosen class that is not aggregated under the adapter (its probe

@@ -1,0 +1,3 @@
+#include "KOLEClipboardSlotClient.h"
+
+KOLEClipboardSlotClient::~KOLEClipboardSlotClient() = default;

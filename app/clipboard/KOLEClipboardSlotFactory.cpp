@@ -1,0 +1,3 @@
+#include "KOLEClipboardSlotFactory.h"
+
+KOLEClipboardSlotFactory::~KOLEClipboardSlotFactory() = default;

@@ -1,0 +1,3 @@
+#include "KOLEClipboardSlotServer.h"
+
+KOLEClipboardSlotServer::~KOLEClipboardSlotServer() = default;

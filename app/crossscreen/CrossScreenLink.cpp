@@ -1,0 +1,8 @@
+#include "CrossScreenLink.h"
+
+CrossScreenLink::CrossScreenLink(QObject* parent)
+    : QObject(parent)
+{
+}
+
+CrossScreenLink::~CrossScreenLink() = default;

@@ -1,0 +1,30 @@
+import QtQuick 2.15
+import QtQuick.Window 2.15
+
+// The strip along the screen edge while the pointer is pushed against it: a
+// frameless top-level tool-tip window of its own, half transparent, placed by
+// the cross-screen manager's sig_showDialog and hidden by sig_hideDialog.
+Window {
+    id: strip
+    property var manager
+    flags: Qt.FramelessWindowHint | Qt.ToolTip | Qt.WindowStaysOnTopHint | Qt.WindowDoesNotAcceptFocus
+    transientParent: null
+    color: "#FFFFFF"
+    opacity: 0.5
+    visible: false
+    width: 20
+    height: 20
+
+    Connections {
+        target: strip.manager
+        ignoreUnknownSignals: true
+        function onSig_showDialog(x, y, width, height) {
+            strip.x = x
+            strip.y = y
+            strip.width = width
+            strip.height = height
+            strip.show()
+        }
+        function onSig_hideDialog() { strip.hide() }
+    }
+}

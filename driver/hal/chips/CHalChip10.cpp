@@ -1,0 +1,438 @@
+#include "CHalChip10.h"
+
+#include "CChipStream.h"
+#include "CChipUnit.h"
+#include "CUSBStream.h"
+#include "UsbRequests.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+uint16_t word(const uint8_t* bytes)
+{
+    return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
+// The 410B-kind products of vendor 0x3224 whose flags leave out bit 9.
+constexpr uint16_t plainFlagProducts[] = {0x00A0, 0x00B0, 0x00C0, 0x00D0, 0x01A0, 0x01B0, 0x01C0, 0x01D0, 0x01E0,
+    0x01F0};
+
+constexpr uint16_t usbStreaming = 0x0101;
+constexpr uint16_t usbMicrophone = 0x0201;
+constexpr uint16_t usbSpeaker = 0x0301;
+constexpr uint16_t usbHeadphones = 0x0302;
+constexpr uint16_t usbHeadset = 0x0402;
+
+constexpr uint32_t onlyRate = 48000;
+constexpr GUID subtypePcm = MakeGuid("00000001-0000-0010-8000-00AA00389B71");
+constexpr GUID subtypeDolbyDigital = MakeGuid("00000092-0000-0010-8000-00AA00389B71");
+constexpr GUID subtypeWmaPro = MakeGuid("00000164-0000-0010-8000-00AA00389B71");
+
+uint32_t rate24(const uint8_t* bytes)
+{
+    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8
+        | static_cast<uint32_t>(bytes[2]) << 16;
+}
+} // namespace
+
+CHalChip10::CHalChip10(IUnknown* outer, ChipClass chip, const HalSelectionFacts& facts)
+    : CHalUAC10(outer, facts.vendorId, facts.productId, ChipFamilyTable::row(chip).unitTag)
+    , m_chip(chip)
+    , m_hasChipCode(facts.hasChipCode)
+    , m_chipCode(facts.chipCode)
+    , m_factoryInterface(facts.audioControlInterface)
+{
+    const char* prefix = row().unitPrefix;
+    const char* suffix = row().control == ChipControlParse::Chip028X1 ? "Unit" : "";
+    std::snprintf(m_names[0], sizeof(m_names[0]), "CUSB%sInputTerminal%s", prefix, suffix);
+    std::snprintf(m_names[1], sizeof(m_names[1]), "CUSB%sOutputTerminal%s", prefix, suffix);
+    std::snprintf(m_names[2], sizeof(m_names[2]), "CUSB%sSelectorUnit", prefix);
+}
+
+NTSTATUS CHalChip10::NonDelegatingQueryInterface(const GUID& iid, void** object)
+{
+    if (object && iid == IID_IAudioHal && !row().answersAudioHal) {
+        *object = nullptr;
+        return STATUS_INVALID_PARAMETER;
+    }
+    return CHalUAC10::NonDelegatingQueryInterface(iid, object);
+}
+
+// ---------------------------------------------------------------------------
+// Probes
+
+NTSTATUS CHalChip10::withUsbDevice()
+{
+    void* usb = nullptr;
+    const NTSTATUS status = static_cast<IDeviceCommon*>(this)->QueryInterface(IID_IUsbDev, &usb);
+    if (NT_SUCCESS(status))
+        static_cast<IUsbDev*>(usb)->Release();
+    return status;
+}
+
+NTSTATUS CHalChip10::ProbHW()
+{
+    NTSTATUS status = STATUS_SUCCESS;
+    switch (row().probe) {
+    case ChipProbe::RegisterFlags: {
+        status = withUsbDevice();
+        if (!NT_SUCCESS(status))
+            return status;
+        bool plain = false;
+        for (uint16_t product : plainFlagProducts)
+            plain = plain || (m_vendorId == 0x3224 && m_productId == product);
+        m_featureRecord.featureFlags = plain ? 0x28000 : 0x28200;
+        m_featureRecord.thirdValue = 0;
+        break;
+    }
+    case ChipProbe::ByVariantCode:
+        status = probeByVariantCode();
+        break;
+    case ChipProbe::FixedFlags:
+        status = withUsbDevice();
+        if (!NT_SUCCESS(status))
+            return status;
+        m_featureRecord.thirdValue = 0;
+        m_featureRecord.featureFlags = row().probeFlags;
+        break;
+    default:
+        break;
+    }
+    return NT_SUCCESS(status) ? CHalUAC10::ProbHW() : status;
+}
+
+NTSTATUS CHalChip10::probeByVariantCode()
+{
+    NTSTATUS status = withUsbDevice();
+    if (!NT_SUCCESS(status))
+        return status;
+    if (!m_hasChipCode)
+        return STATUS_UNSUCCESSFUL;
+    switch (m_chipCode) {
+    case 6: {
+        const Chip8251Row& values = ChipFamilyTable::row8251(m_vendorId, m_productId);
+        m_featureRecord.featureFlags = values.featureFlags;
+        m_featureRecord.thirdValue = values.thirdValue;
+        if (m_vendorId == 0x0D8C && m_productId == 0x032A) {
+            // What the two updates report does not stop the probe.
+            UpdateRegisterBit(1, 7, 0xC4);
+            UpdateRegisterBit(0, 7, 0xC0);
+        }
+        break;
+    }
+    case 5:
+        m_featureRecord.featureFlags = 0x20006;
+        break;
+    case 2:
+        m_featureRecord.featureFlags = 0x3E1084;
+        m_featureRecord.thirdValue = 0;
+        break;
+    default:
+        return STATUS_UNSUCCESSFUL;
+    }
+    m_featureRecord.featureFlags |= 0x20;
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS CHalChip10::Start()
+{
+    // The 410B kind runs no status thread; its units are not started here.
+    return row().ownStartStop ? STATUS_SUCCESS : CHalUAC10::Start();
+}
+
+NTSTATUS CHalChip10::Stop()
+{
+    return row().ownStartStop ? STATUS_SUCCESS : CHalUAC10::Stop();
+}
+
+NTSTATUS CHalChip10::SetDeviceSwitch(uint32_t value)
+{
+    if (!row().keepsDeviceSwitch)
+        return CHalUAC10::SetDeviceSwitch(value);
+    m_deviceSwitch = value;
+    return STATUS_SUCCESS;
+}
+
+uint32_t CHalChip10::GetDeviceSwitch()
+{
+    return row().keepsDeviceSwitch ? m_deviceSwitch : CHalUAC10::GetDeviceSwitch();
+}
+
+NTSTATUS CHalChip10::GetEndpointFeatureRecord(uint32_t direction, uint32_t terminalType, EndpointFeatureRecord* record)
+{
+    if (!row().recordsByTable)
+        return CHalUAC10::GetEndpointFeatureRecord(direction, terminalType, record);
+    if (!record)
+        return STATUS_UNSUCCESSFUL;
+    std::memset(record, 0, sizeof(*record));
+    const ChipRecordRow* found = ChipFamilyTable::record(m_chip, direction, m_factoryInterface, terminalType);
+    if (!found)
+        return STATUS_UNSUCCESSFUL;
+    record->featureFlags = found->featureFlags;
+    if (found->renderChannels != 0)
+        m_renderChannels = found->renderChannels;
+    return STATUS_SUCCESS;
+}
+
+// ---------------------------------------------------------------------------
+// Vendor requests
+
+NTSTATUS CHalChip10::UsbVenderTransfer(uint8_t request, uint16_t value, uint16_t index, bool in, void* buffer,
+    uint32_t* length)
+{
+    const uint32_t wanted = buffer && length ? *length : 0;
+    if (length)
+        *length = 0;
+    void* answered = nullptr;
+    NTSTATUS status = static_cast<IDeviceCommon*>(this)->QueryInterface(IID_IUsbDev, &answered);
+    if (!NT_SUCCESS(status))
+        return status;
+    IUsbDev* usb = static_cast<IUsbDev*>(answered);
+    auto* urb = static_cast<URB*>(ExAllocatePoolWithTag(PoolType::NonPaged, sizeof(URB), urbTag()));
+    if (!urb) {
+        usb->Release();
+        return STATUS_UNSUCCESSFUL;
+    }
+    std::memset(urb, 0, sizeof(URB));
+    URB_CONTROL_VENDOR_OR_CLASS_REQUEST& control = urb->UrbControlVendorClassRequest;
+    control.Hdr.Length = sizeof(URB_CONTROL_VENDOR_OR_CLASS_REQUEST);
+    control.Hdr.Function = URB_FUNCTION_VENDOR_OTHER;
+    control.Request = request;
+    control.Value = value;
+    control.Index = index;
+    control.TransferFlags = USBD_SHORT_TRANSFER_OK | (in ? USBD_TRANSFER_DIRECTION_IN : USBD_TRANSFER_DIRECTION_OUT);
+    control.TransferBuffer = wanted ? buffer : nullptr;
+    control.TransferBufferLength = wanted;
+    status = usb->SubmitUrb(urb);
+    if (row().requestDelayMs != 0)
+        usb->Sleep(row().requestDelayMs); // a delay that fails leaves the request's status
+    usb->Release();
+    if (status == STATUS_SUCCESS && wanted && length)
+        *length = control.TransferBufferLength <= wanted ? control.TransferBufferLength : wanted;
+    ExFreePoolWithTag(urb, urbTag());
+    return status;
+}
+
+NTSTATUS CHalChip10::ReadData(void* buffer, uint32_t* length, uint8_t request, uint16_t registerNumber)
+{
+    if (!length)
+        return STATUS_INVALID_PARAMETER;
+    const NTSTATUS status = UsbVenderTransfer(request, registerNumber, 0, true, buffer, length);
+    if (!NT_SUCCESS(status))
+        *length = 0;
+    return status;
+}
+
+NTSTATUS CHalChip10::WriteData(void* buffer, uint32_t* length, uint8_t request, uint16_t registerNumber)
+{
+    if (!length)
+        return STATUS_INVALID_PARAMETER;
+    const NTSTATUS status = UsbVenderTransfer(request, registerNumber, 0, false, buffer, length);
+    if (!NT_SUCCESS(status))
+        *length = 0;
+    return status;
+}
+
+NTSTATUS CHalChip10::UpdateRegisterBit(uint8_t bitValue, uint8_t bitNumber, uint16_t registerNumber)
+{
+    if (bitNumber > 7)
+        return STATUS_INVALID_PARAMETER;
+    uint8_t byte = 0;
+    uint32_t length = 1;
+    NTSTATUS status = ReadData(&byte, &length, readRegisterRequest, registerNumber);
+    // A read that failed or brought no byte leaves the register alone.
+    if (!NT_SUCCESS(status))
+        return status;
+    if (length != 1)
+        return STATUS_UNSUCCESSFUL;
+    byte = static_cast<uint8_t>((byte & ~(1u << bitNumber)) | ((bitValue & 1u) << bitNumber));
+    return WriteData(&byte, &length, writeRegisterRequest, registerNumber);
+}
+
+// ---------------------------------------------------------------------------
+// AudioControl
+
+NTSTATUS CHalChip10::UsbParseAudioControl10Interface(const uint8_t* interfaceDescriptor, uint32_t length)
+{
+    // The chips have none of the generic parse's corrections for other makers' products.
+    return parseAudioControl(interfaceDescriptor, length, 0);
+}
+
+NTSTATUS CHalChip10::createChipUnit(const uint8_t* descriptor, const char* className, const uint32_t* types,
+    uint32_t typeCount, uint32_t dspFlag)
+{
+    CChipUnit* unit = new (PoolType::NonPaged, m_tag) CChipUnit(nullptr, descriptorUnitCount(), 1, m_tag, className);
+    if (!unit)
+        return STATUS_INSUFFICIENT_RESOURCES;
+    static_cast<IAudioUnit*>(unit)->AddRef();
+    unit->setTerminalTypes(types, typeCount);
+    unit->setDspFlag(dspFlag);
+    NTSTATUS status = unit->Init(descriptor, this);
+    if (NT_SUCCESS(status))
+        status = AddDescriptorUnit(unit);
+    static_cast<IAudioUnit*>(unit)->Release();
+    return status;
+}
+
+NTSTATUS CHalChip10::createOutputTerminal(const uint8_t* d)
+{
+    const uint16_t type = word(d + 4);
+    const char* name = m_names[1];
+    uint32_t terminal = 0;
+    switch (row().control) {
+    case ChipControlParse::Speaker410B:
+    case ChipControlParse::Chip017X1:
+    case ChipControlParse::Chip017X1Selector:
+        // The 410B kind: Headphone with the headphone flag, else Speaker; no S/PDIF flag.
+        if (type != usbSpeaker && type != usbHeadphones)
+            return createUnit(d);
+        terminal = type == usbHeadphones ? TerminalHeadphone : TerminalSpeaker;
+        return createChipUnit(d, name, &terminal, 1);
+    case ChipControlParse::OutputTypes8315:
+        if (type == usbStreaming)
+            return createUnit(d);
+        if (type == usbHeadphones)
+            terminal = TerminalHeadphone;
+        else if (type == usbSpeaker)
+            terminal = TerminalSpeaker;
+        else if (type == usbHeadset)
+            terminal = TerminalHeadSet;
+        else
+            return STATUS_UNSUCCESSFUL;
+        return createChipUnit(d, name, &terminal, 1, type == usbHeadset ? 0 : 1);
+    case ChipControlParse::Outputs5061: {
+        if (type == usbStreaming)
+            return createUnit(d);
+        if (type != usbHeadphones && type != usbSpeaker)
+            return STATUS_UNSUCCESSFUL;
+        const bool speaker = type == usbSpeaker;
+        terminal = speaker ? TerminalSpeaker : TerminalHeadphone;
+        const NTSTATUS status = createChipUnit(d, name, &terminal, 1, speaker ? 1 : 0);
+        if (NT_SUCCESS(status))
+            m_renderChannels = speaker ? 8 : 2;
+        return status;
+    }
+    case ChipControlParse::Chip028X1: {
+        const uint8_t taken = row().chipOutputTypes;
+        if (type == usbHeadphones && (taken & ChipOutHeadphone))
+            terminal = TerminalHeadphone;
+        else if (type == usbSpeaker && (taken & ChipOutSpeaker))
+            terminal = TerminalSpeaker;
+        else if (type == usbHeadset && (taken & ChipOutHeadset))
+            terminal = TerminalHeadSet;
+        else
+            return createUnit(d);
+        const NTSTATUS status = createChipUnit(d, name, &terminal, 1, 1);
+        if (NT_SUCCESS(status))
+            m_renderChannels = 8;
+        return status;
+    }
+    default:
+        return createUnit(d);
+    }
+}
+
+NTSTATUS CHalChip10::createDescriptorUnit(uint8_t* d)
+{
+    const ChipControlParse control = row().control;
+    switch (d[2]) {
+    case UacInputTerminal: {
+        if (control == ChipControlParse::FeatureOnly8251 || word(d + 4) != usbMicrophone)
+            return createUnit(d);
+        const uint32_t microphone = TerminalMicrophone;
+        return createChipUnit(d, m_names[0], &microphone, 1);
+    }
+    case UacOutputTerminal:
+        return control == ChipControlParse::FeatureOnly8251 ? createUnit(d) : createOutputTerminal(d);
+    case UacMixerUnit:
+        return createUnit(d);
+    case UacSelectorUnit:
+        return control == ChipControlParse::Chip017X1Selector ? createChipUnit(d, m_names[2]) : createUnit(d);
+    case UacFeatureUnit:
+        if ((control == ChipControlParse::Chip017X1 || control == ChipControlParse::Chip017X1Selector) && d[3] == 2)
+            return createChipUnit(d, "CSV017X1FeatureUnit");
+        return row().featureUnit ? createChipUnit(d, row().featureUnit) : createUnit(d);
+    default:
+        return STATUS_UNSUCCESSFUL;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// AudioStreaming
+
+CUSBStream* CHalChip10::createStreamEngine(uint32_t capture, uint8_t interfaceNumber, uint32_t terminalNodeId,
+    uint32_t, uint32_t* period)
+{
+    const ChipFamilyRow& r = row();
+    const char* name = nullptr;
+    *period = 0;
+    if (capture) {
+        name = r.captureStream;
+    } else {
+        *period = r.renderPeriod;
+        name = !r.renderByCount || m_renderChannels == 8 ? r.renderStream : nullptr;
+    }
+    if (!name)
+        return new (PoolType::NonPaged, m_tag) CUSBStream(nullptr, 1, interfaceNumber, terminalNodeId, 0, m_tag);
+    return new (PoolType::NonPaged, m_tag) CChipStream(name, 1, interfaceNumber, terminalNodeId, 0, m_tag);
+}
+
+void CHalChip10::formatChannels(CUSBStream* stream, uint8_t descriptorChannels, uint16_t* channels, uint32_t* mask)
+{
+    if (stream->IsCapture() == 1) {
+        CHalUAC10::formatChannels(stream, descriptorChannels, channels, mask);
+        return;
+    }
+    // The chip renders eight channels (7.1) into the headset's two, whatever the descriptor says.
+    const uint32_t count = row().renderByCount ? m_renderChannels : 8;
+    *channels = static_cast<uint16_t>(count);
+    *mask = genericChannelMask(count, false);
+}
+
+NTSTATUS CHalChip10::InsertWaveFormatToStream(CUSBStream* stream, const uint8_t* formatType, uint16_t formatTag,
+    uint8_t alternateSetting, WaveFormatExtensible* format)
+{
+    if (!row().rates48kOnly)
+        return CHalUAC10::InsertWaveFormatToStream(stream, formatType, formatTag, alternateSetting, format);
+    const uint8_t* f = formatType;
+    if (f[7] == 0 && (rate24(f + 8) > onlyRate || rate24(f + 11) > onlyRate))
+        return STATUS_INVALID_PARAMETER;
+    // Discrete rates are not looked at: the chip runs at 48 kHz.
+    format->nSamplesPerSec = onlyRate;
+    format->nAvgBytesPerSec = format->nBlockAlign * onlyRate;
+    if (f[3] == 1) {
+        format->SubFormat = subtypePcm;
+        return stream->InsertWaveFormat(format, alternateSetting);
+    }
+    if (f[3] == 3 && (formatTag & 0x2001)) {
+        format->SubFormat = subtypeDolbyDigital;
+        NTSTATUS status = stream->InsertWaveFormat(format, alternateSetting);
+        format->SubFormat = subtypeWmaPro;
+        if (NT_SUCCESS(status))
+            status = stream->InsertWaveFormat(format, alternateSetting);
+        return status;
+    }
+    return STATUS_UNSUCCESSFUL;
+}
+
+NTSTATUS CHalChip10::InsertDspMuteUnit(CUSBStream* stream)
+{
+    if (!row().mixerNodeMute || stream->IsCapture() == 1)
+        return CHalUAC10::InsertDspMuteUnit(stream);
+    // Render: the mute node goes behind the first of the engine's first two
+    // units that is an input terminal's or a mixer's node.
+    IAudioUnit* source = nullptr;
+    IAudioUnit* output = nullptr;
+    for (uint32_t i = 0; i < stream->GetNumOfUnit(); ++i) {
+        IAudioUnit* unit = nullptr;
+        if (!NT_SUCCESS(stream->GetUnit(i, &unit)))
+            continue;
+        const uint32_t kind = unit->GetUnitType();
+        if (!source && i < 2 && (kind == NodeInputTerminal || kind == NodeMixer))
+            source = unit;
+        else if (kind == NodeOutputTerminal)
+            output = unit;
+    }
+    return InsertDspMuteBehind(stream, source, output);
+}

@@ -1,0 +1,139 @@
+#include "CHalChip20.h"
+
+#include "CChipStream.h"
+#include "CChipUnit.h"
+#include "CUSB20ChannelConversion.h"
+
+namespace {
+uint16_t word(const uint8_t* bytes)
+{
+    return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
+constexpr uint16_t usbSpeaker = 0x0301;
+constexpr uint16_t usbHeadphones = 0x0302;
+constexpr uint16_t usbLowFrequencySpeaker = 0x0306;
+constexpr uint32_t conversionOutputs = 2;
+} // namespace
+
+CHalChip20::CHalChip20(IUnknown* outer, ChipClass chip, const HalSelectionFacts& facts)
+    : CHalUAC20(outer, facts.vendorId, facts.productId)
+    , m_chip(chip)
+{
+}
+
+NTSTATUS CHalChip20::NonDelegatingQueryInterface(const GUID& iid, void** object)
+{
+    if (object && iid == IID_IAudioHal && !row().answersAudioHal) {
+        *object = nullptr;
+        return STATUS_INVALID_PARAMETER;
+    }
+    return CHalUAC20::NonDelegatingQueryInterface(iid, object);
+}
+
+NTSTATUS CHalChip20::ProbHW()
+{
+    if (row().probe != ChipProbe::Uac20Flags)
+        return CHalUAC20::ProbHW();
+    void* usb = nullptr;
+    NTSTATUS status = static_cast<IDeviceCommon*>(this)->QueryInterface(IID_IUsbDev, &usb);
+    if (!NT_SUCCESS(status))
+        return status;
+    static_cast<IUsbDev*>(usb)->Release();
+    m_featureRecord.featureFlags = 0x43E0004;
+    m_featureRecord.thirdValue = 0;
+    uint32_t remaining = 0;
+    const uint8_t* control = findInterface(-1, -1, 1, &remaining);
+    if (!control)
+        return STATUS_UNSUCCESSFUL;
+    m_audioControlInterface = control[2];
+    status = UsbParseAudioControl20Interface(control, remaining);
+    if (!NT_SUCCESS(status))
+        return status;
+    const uint8_t* streaming = findInterface(-1, -1, 2, &remaining);
+    if (!streaming)
+        return STATUS_UNSUCCESSFUL;
+    // The post-probe hook (none in the S21U) only reports success.
+    return UsbParseAudioStream20Interface(nullptr, streaming, remaining);
+}
+
+NTSTATUS CHalChip20::createChipUnit(const uint8_t* descriptor, const char* className, uint32_t terminalType)
+{
+    CChipUnit* unit = new (PoolType::NonPaged, m_tag) CChipUnit(nullptr, descriptorUnitCount(), 2, m_tag, className);
+    if (!unit)
+        return STATUS_INSUFFICIENT_RESOURCES;
+    static_cast<IAudioUnit*>(unit)->AddRef();
+    if (terminalType != TOPOFTERMINALTYPEENUM)
+        unit->setTerminalTypes(&terminalType, 1);
+    NTSTATUS status = unit->Init(descriptor, this);
+    if (NT_SUCCESS(status))
+        status = AddDescriptorUnit(unit);
+    static_cast<IAudioUnit*>(unit)->Release();
+    return status;
+}
+
+NTSTATUS CHalChip20::CreateUsb20OutputTerminal(const uint8_t* d)
+{
+    if (row().control != ChipControlParse::Uac20Chip8427X1)
+        return CHalUAC20::CreateUsb20OutputTerminal(d);
+    const uint16_t type = word(d + 4);
+    const bool s21u = m_chip == ChipClass::QNR8427X1S21U;
+    uint32_t terminal = TOPOFTERMINALTYPEENUM;
+    if (type == usbSpeaker)
+        terminal = TerminalSpeaker;
+    else if (type == usbHeadphones)
+        terminal = s21u ? TerminalHeadphone : TerminalSpeaker;
+    else if (type == usbLowFrequencySpeaker)
+        terminal = TerminalCommunicationSpeaker;
+    if (terminal == TOPOFTERMINALTYPEENUM)
+        return CHalUAC20::CreateUsb20OutputTerminal(d);
+    return createChipUnit(d, "CUSB8427X1OutputTerminal", terminal);
+}
+
+NTSTATUS CHalChip20::CreateUsb20FeatureUnit(const uint8_t* d)
+{
+    if (!row().featureUnit)
+        return CHalUAC20::CreateUsb20FeatureUnit(d);
+    return createChipUnit(d, row().featureUnit, TOPOFTERMINALTYPEENUM);
+}
+
+CUSBStream* CHalChip20::createStreamEngine(uint32_t capture, uint8_t interfaceNumber, uint32_t terminalNodeId,
+    uint32_t clockNodeId, uint32_t* period)
+{
+    if (capture)
+        return CHalUAC20::createStreamEngine(capture, interfaceNumber, terminalNodeId, clockNodeId, period);
+    *period = row().renderPeriod;
+    return new (PoolType::NonPaged, m_tag)
+        CChipStream(row().renderStream, 2, interfaceNumber, terminalNodeId, clockNodeId, m_tag);
+}
+
+void CHalChip20::formatChannels20(CUSBStream* stream, uint8_t descriptorChannels, uint32_t, uint16_t* channels,
+    uint32_t* mask, bool* alsoMaskZero)
+{
+    if (stream->IsCapture() == 1) {
+        // The channel count decides, not the descriptor's channel configuration.
+        *channels = descriptorChannels;
+        *mask = descriptorChannels == 1 ? 0x4 : descriptorChannels == 2 ? 0x3 : 0;
+        *alsoMaskZero = true;
+        return;
+    }
+    *alsoMaskZero = false;
+    // The 8427X1 renders 7.1 on the stream of the first terminal's node, stereo on the others.
+    const bool surround = m_chip == ChipClass::C8427X2 || stream->terminalNodeId() == 0;
+    *channels = surround ? 8 : 2;
+    *mask = surround ? 0x63F : 0x3;
+}
+
+NTSTATUS CHalChip20::streamBuffersAllocated(CUSBStream* stream)
+{
+    if (m_chip != ChipClass::C8427X2 || stream->IsCapture() == 1)
+        return STATUS_SUCCESS;
+    CUSB20ChannelConversion* conversion
+        = new (PoolType::NonPaged, m_tag) CUSB20ChannelConversion(nullptr, conversionOutputs);
+    if (!conversion)
+        return STATUS_INSUFFICIENT_RESOURCES;
+    static_cast<IDspUnit*>(conversion)->AddRef();
+    const NTSTATUS status = stream->AddDspUnit(conversion);
+    static_cast<IDspUnit*>(conversion)->Release();
+    return status;
+}

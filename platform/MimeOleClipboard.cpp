@@ -1,0 +1,22 @@
+#include "MimeOleClipboard.h"
+
+#include "OleFileMimeData.h"
+#include "SystemClipboard.h"
+
+ole::Result MimeOleClipboard::initialize()
+{
+    // Nothing to ready on this desktop.
+    return ole::S_OK;
+}
+
+ole::Result MimeOleClipboard::setClipboard(OleDataObject* object, const QString& pasteFolder)
+{
+    SystemClipboard& clipboard = SystemClipboard::current();
+    if (!object) {
+        if (clipboard.holdsPeerFiles())
+            clipboard.clear();
+        return ole::S_OK;
+    }
+    clipboard.setMimeData(new OleFileMimeData(object, pasteFolder));
+    return ole::S_OK;
+}
