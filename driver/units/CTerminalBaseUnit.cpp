@@ -117,7 +117,9 @@ NTSTATUS CTerminalBaseUnit::initTerminal(bool hasSource, uint32_t sourceId, uint
         FreeUnitArray(jackArray, arrayTag());
         return STATUS_INSUFFICIENT_RESOURCES;
     }
-    const NTSTATUS status = hasSource ? SetSourceIds(1, &sourceId) : SetSourceIds(0, nullptr);
+    // The terminal's own source list: a mixer describing itself as a terminal from its SetSourceIds comes here too.
+    const NTSTATUS status
+        = hasSource ? CTerminalBaseUnit::SetSourceIds(1, &sourceId) : CTerminalBaseUnit::SetSourceIds(0, nullptr);
     if (!NT_SUCCESS(status)) {
         FreeUnitArray(typeArray, arrayTag());
         FreeUnitArray(jackArray, arrayTag());
