@@ -6,3 +6,6 @@ kbay_add_test(NAME tst_TopologyMiniport SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_To
     LIBS ZORVI_TZ4 ZorviUsbSim DriverTestSupport LABELS driver driver-units)
 kbay_add_test(NAME tst_Uac10Units SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_Uac10Units.cpp
     LIBS ZORVI_TZ4 ZorviUsbSim DriverTestSupport LABELS driver driver-units)
+# The UAC 2.0 units: the channel conversion unit of the 8427X2's render streams.
+kbay_add_test(NAME tst_ChannelConversion SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ChannelConversion.cpp
+    LIBS ZORVI_TZ4 ZorviUsbSim DriverTestSupport LABELS driver driver-units-uac2)
