@@ -4,8 +4,12 @@
 // PCM; it prints the real-time factor (seconds of audio per second of CPU
 // time) and its ratio to the goal of 50x. Informative rows: 7.1 through the
 // surround processor, 7.1 through the speaker shifter and the HRTF
-// virtualizer, and the driver's own 1024-point FFT against libfftw3.
+// virtualizer, and the driver's own 1024-point FFT against libfftw3. The
+// channel conversion unit of two-channel devices runs on the stream engine's
+// own blocks (8 planar float channels x 512 frames at 48 kHz), with its ratio
+// to the goal.
 #include "CDspLimiter.h"
+#include "CUSB20ChannelConversion.h"
 #include "CHrtfVirtualizer.h"
 #include "CSpeakerShifter.h"
 #include "CSurroundHeadPhone.h"
@@ -17,6 +21,7 @@
 #include <fftw3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -106,6 +111,38 @@ void setUpLongestSurround(CSurroundHeadPhone& surround, const WAVEFORMATEXTENSIB
     surround.SetRoomHrtfMode(0);
 }
 
+// Engine blocks of 512 frames of 8 planar channels: each block is filled from
+// one second of noise and handed to the unit; the least CPU time of a few rounds.
+template <typename Unit>
+double bestOnEngineBlocks(Unit process)
+{
+    constexpr int block = 512;
+    constexpr int sourceFrames = Rate;
+    std::mt19937 random(8);
+    std::uniform_real_distribution<float> uniform(-0.6f, 0.6f);
+    std::vector<std::vector<float>> source(8, std::vector<float>(sourceFrames));
+    for (auto& plane : source)
+        for (float& v : plane)
+            v = uniform(random);
+    std::vector<std::vector<float>> planes(8, std::vector<float>(block));
+    float* pointers[8];
+    for (int c = 0; c < 8; ++c)
+        pointers[c] = planes[size_t(c)].data();
+    const long blocks = long(AudioSeconds * Rate) / block;
+    double least = 1e30;
+    for (int round = 0; round < Rounds; ++round) {
+        const double start = cpuSeconds();
+        for (long b = 0; b < blocks; ++b) {
+            const size_t at = size_t((b * block) % (sourceFrames - block));
+            for (int c = 0; c < 8; ++c)
+                std::memcpy(pointers[c], source[size_t(c)].data() + at, block * sizeof(float));
+            process(pointers, uint32_t(block));
+        }
+        least = std::min(least, cpuSeconds() - start);
+    }
+    return least;
+}
+
 void printRow(const char* name, double cpu, bool withGoal)
 {
     const double factor = AudioSeconds / cpu;
@@ -156,6 +193,20 @@ int main()
             virtualizer.Process(planes, Chunk);
         });
         printRow("7.1: conversion, speaker shifter, HRTF virtualizer", cpu, false);
+    }
+    {
+        CUSB20ChannelConversion* conversion = new (PoolType::NonPaged, CUSB20ChannelConversion::poolTag())
+            CUSB20ChannelConversion(nullptr);
+        static_cast<IDspUnit*>(conversion)->AddRef();
+        conversion->Init(nullptr, nullptr);
+        const WAVEFORMATEXTENSIBLE dspFormat = MakeWaveFormat(Rate, 8, 16);
+        WaveFormatExtensible format;
+        std::memcpy(&format, &dspFormat, sizeof(format));
+        conversion->StartDSP(&format);
+        const double cpu = bestOnEngineBlocks(
+            [&](float** planes, uint32_t frames) { conversion->Process(&format, planes, frames); });
+        printRow("7.1 engine blocks: channel conversion unit (fold, limiter)", cpu, true);
+        static_cast<IDspUnit*>(conversion)->Release();
     }
     {
         constexpr int rounds = 200000;

@@ -2,7 +2,9 @@
 
 #include "CDspMuteUnit.h"
 #include "CUSBStream.h"
+#include "CUSB20DescriptorUnit.h"
 #include "CUSBUAUnit.h"
+#include "Uac10UnitFactory.h"
 #include "DriverSettings.h"
 #include "EndpointName.h"
 
@@ -100,11 +102,22 @@ CUSBUAUnit* CHalUsbAudio::descriptorUnitAt(uint32_t index) const
 
 NTSTATUS CHalUsbAudio::createUnit(const uint8_t* descriptor)
 {
-    CUSBUAUnit* unit = new (PoolType::NonPaged, m_tag) CUSBUAUnit(nullptr, descriptorUnitCount(), m_version, m_tag);
+    CUSBUAUnit* unit = nullptr;
+    NTSTATUS status = STATUS_SUCCESS;
+    if (m_version == 1) {
+        // The descriptor units of USB Audio Class 1.0 with their node units.
+        status = CreateUac10DescriptorUnit(descriptor, this, descriptorUnitCount(), &unit);
+        if (!NT_SUCCESS(status))
+            return status;
+        status = AddDescriptorUnit(unit);
+        static_cast<IAudioUnit*>(unit)->Release();
+        return status;
+    }
+    unit = new (PoolType::NonPaged, m_tag) CUSB20DescriptorUnit(nullptr, descriptorUnitCount(), m_version, m_tag);
     if (!unit)
         return STATUS_MEMORY_NOT_ALLOCATED;
     static_cast<IAudioUnit*>(unit)->AddRef();
-    NTSTATUS status = unit->Init(descriptor, this);
+    status = unit->Init(descriptor, this);
     if (NT_SUCCESS(status))
         status = AddDescriptorUnit(unit);
     static_cast<IAudioUnit*>(unit)->Release();
@@ -124,7 +137,7 @@ NTSTATUS CHalUsbAudio::parseAudioControl(const uint8_t* interfaceDescriptor, uin
         if (at[1] != CsInterface)
             break;
         if (at[2] != UacHeader) {
-            const uint32_t needed = CUSBUAUnit::requiredLength(m_version, at);
+            const uint32_t needed = CUSB20DescriptorUnit::requiredLength(m_version, at);
             if (needed == 0 || at[0] < needed)
                 return STATUS_UNSUCCESSFUL;
             fixUpDescriptor(at);
@@ -401,17 +414,21 @@ NTSTATUS CHalUsbAudio::updateUnit(uint32_t unitId, uint32_t controlSelector, uin
         return status;
     uint32_t nodeId = 0;
     status = unit->CheckUpdateUnit(controlSelector, channel, &nodeId);
-    if (!NT_SUCCESS(status))
-        return status;
     const bool terminal = unit->subtype() == UacInputTerminal || unit->subtype() == UacOutputTerminal;
+    // A unit with several nodes names none of them: each node is updated below.
+    if (!NT_SUCCESS(status) && (terminal || !perNode))
+        return status;
     if (terminal)
         return perNode || controlSelector == 2 ? updateEveryMiniport() : STATUS_SUCCESS;
     if (!perNode) {
         announceNode(nodeId);
         return STATUS_SUCCESS;
     }
-    for (uint32_t i = 0; i < unit->GetNodeCount(); ++i) {
-        IAudioUnit* node = unit->GetNode(i);
+    uint32_t nodes = 0;
+    unit->GetNodeCount(&nodes);
+    for (uint32_t i = 0; i < nodes; ++i) {
+        IAudioUnit* node = nullptr;
+        unit->GetNode(i, &node);
         if (node && NT_SUCCESS(node->Update()))
             announceNode(node->GetUnitId());
     }
@@ -597,7 +614,12 @@ NTSTATUS CHalUsbAudio::createLinkedStream(uint8_t terminalId, uint8_t interfaceN
     if (NT_SUCCESS(status) && m_version == 2) {
         uint32_t clockId = 0;
         CUSBUAUnit* clock = nullptr;
-        status = terminal->GetClockSourceId(&clockId);
+        void* clockLink = nullptr;
+        status = static_cast<IAudioUnit*>(terminal)->QueryInterface(IID_ITerminalClock, &clockLink);
+        if (NT_SUCCESS(status)) {
+            status = static_cast<ITerminalClock*>(clockLink)->GetClockSourceId(&clockId);
+            static_cast<ITerminalClock*>(clockLink)->Release();
+        }
         if (NT_SUCCESS(status))
             status = FindDescriptorUnit(clockId, &clock);
         if (NT_SUCCESS(status))

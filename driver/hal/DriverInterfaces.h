@@ -380,6 +380,18 @@ protected:
     ~IFilterName() = default;
 };
 
+// The private interface of the driver's miniports (the identifier of
+// `IFilterName`): the name, and the topology pin of a terminal unit (in: the
+// unit id, out: the pin index).
+class IMiniportPrivate : public IFilterName
+{
+public:
+    virtual NTSTATUS ResolvePin(uint32_t* value) = 0;
+
+protected:
+    ~IMiniportPrivate() = default;
+};
+
 // The first argument of the notifications on the device's callback object: a
 // unit's value changed on the device or through a unit operation.
 struct ControlChangeNotice

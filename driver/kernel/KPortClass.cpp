@@ -1,5 +1,7 @@
 #include "KPortClass.h"
 
+#include "KTopologyPort.h"
+
 #include "KernelPool.h"
 
 #include <atomic>
@@ -145,8 +147,10 @@ void releaseEverything(AdapterContext* context)
         power = context->power;
         context->power = nullptr;
     }
-    for (Subdevice& subdevice : subdevices)
+    for (Subdevice& subdevice : subdevices) {
+        KTopologyPort::close(subdevice.port);
         subdevice.port->Release();
+    }
     if (power)
         power->Release();
 }
@@ -230,6 +234,13 @@ NTSTATUS PcNewPort(IPort** port, const GUID& classId)
     *port = nullptr;
     if (!(classId == ClassIdPortWaveRT || classId == ClassIdPortTopology || classId == ClassIdPortWaveCyclic))
         return STATUS_INVALID_PARAMETER;
+    if (classId == ClassIdPortTopology) {
+        void* topology = ExAllocatePoolWithTag(PoolType::NonPaged, sizeof(KTopologyPort), KTopologyPort::poolTag());
+        if (!topology)
+            return STATUS_INSUFFICIENT_RESOURCES;
+        *port = new (topology) KTopologyPort();
+        return STATUS_SUCCESS;
+    }
     void* block = ExAllocatePoolWithTag(PoolType::NonPaged, sizeof(PortClassPort), portTag);
     if (!block)
         return STATUS_INSUFFICIENT_RESOURCES;
@@ -269,6 +280,7 @@ NTSTATUS PcUnregisterSubdevice(KDeviceObject* device, IUnknown* port)
     }
     if (!released)
         return STATUS_NOT_FOUND;
+    KTopologyPort::close(released);
     released->Release();
     return STATUS_SUCCESS;
 }
@@ -447,4 +459,17 @@ std::u16string KPortClass::subdeviceName(KDeviceObject* device, IUnknown* port)
         return std::u16string();
     std::lock_guard<std::mutex> guard(context->lock);
     return nameOf(context, port);
+}
+
+IUnknown* KPortClass::subdevicePort(KDeviceObject* device, const std::u16string& name)
+{
+    AdapterContext* context = contextOf(device);
+    if (!context)
+        return nullptr;
+    std::lock_guard<std::mutex> guard(context->lock);
+    for (const Subdevice& subdevice : context->subdevices) {
+        if (subdevice.name == name)
+            return subdevice.port;
+    }
+    return nullptr;
 }

@@ -96,4 +96,6 @@ public:
     static bool hasPowerManagement(KDeviceObject* device);
     // The subdevice a port is registered as, or empty.
     static std::u16string subdeviceName(KDeviceObject* device, IUnknown* port);
+    // The port registered under the name (no reference), null when none.
+    static IUnknown* subdevicePort(KDeviceObject* device, const std::u16string& name);
 };

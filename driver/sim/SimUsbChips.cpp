@@ -1,5 +1,7 @@
 #include "SimUsbChips.h"
 
+#include "SimUac10Headset.h"
+
 namespace {
 uint8_t low(uint16_t value)
 {
@@ -272,6 +274,9 @@ std::unique_ptr<SimUsbDevice> SimUsbChips::makeDevice(const SimChipOptions& o, c
         device->setString(o.markerIndex, o.marker);
     if (set.device.size() > 3 && set.device[3] == 0x02)
         answerClock(*device);
+    else
+        // The 1.0 chips' audio function answers its feature units, selectors and terminals as a 1.0 headset does.
+        SimUac10Headset::attach(*device, set.configuration);
     device->setRegisterSpace(codeRequest, 256);
     for (const auto& entry : o.registers)
         device->setRegisters(entry.first, {entry.second});

@@ -12,7 +12,8 @@
 // input terminal to its output terminal (the first through feature unit 2),
 // and a microphone (terminal 4, feature unit 5, for the 017X1 selector 7) to
 // streaming output terminal 6; an AudioControl interface of the given number
-// and its streaming interfaces after it. 2.0 families: streaming input
+// and its streaming interfaces after it; their feature units, selectors and
+// terminals answer as the simulated 1.0 headset's do (SimUac10Headset). 2.0 families: streaming input
 // terminal 1 (the first node) through feature unit 2 to headphones 3, clock
 // source 0x10, microphone 4 to streaming output terminal 5, streaming input
 // terminal 6 to speaker 7; render interfaces 1 and 2, capture interface 3.

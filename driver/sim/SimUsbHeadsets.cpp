@@ -1,5 +1,7 @@
 #include "SimUsbHeadsets.h"
 
+#include "SimUac10Headset.h"
+
 #include <memory>
 
 namespace {
@@ -213,5 +215,7 @@ std::unique_ptr<SimUsbDevice> SimUsbHeadsets::makeDevice(const SimUsbDescriptorS
     device->setString(0x32, u"GENERIC-UAC");
     if (set.device.size() > 3 && set.device[3] == 0x02)
         answerClock(*device, options.clockRates);
+    else
+        SimUac10Headset::attach(*device, set.configuration, uac1StatusEndpoint);
     return device;
 }

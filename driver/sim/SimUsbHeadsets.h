@@ -48,7 +48,8 @@ public:
         uint16_t productId = uac2ProductId);
 
     // A device of the set with its strings and, for 2.0, the clock's RANGE and
-    // CUR requests answered (a rate outside the clock's is refused with a stall).
+    // CUR requests answered (a rate outside the clock's is refused with a
+    // stall); a 1.0 device answers its units' requests (SimUac10Headset).
     static std::unique_ptr<SimUsbDevice> makeDevice(const SimUsbDescriptorSet& set,
         const SimUac2Options& options = SimUac2Options());
     // Answers the clock's requests of a 2.0 device: RANGE lists the rates,

@@ -1,104 +1,100 @@
 #pragma once
-// A descriptor-level unit of a USB Audio Class 1.0 or 2.0 device, until the
-// units bring a class per descriptor kind: the copy of its class-specific
-// AudioControl descriptor, its id (the descriptor's own after Init; before it
-// the ordinal it was created with), its source ids, and the node units it
-// builds in the hardware class's unit list (input and output terminals one
-// terminal node, mixers and selectors one node, feature units a mute and a
-// volume node as their controls say, clock sources a clock node). A 2.0
-// terminal names its clock source; a 2.0 clock source asks the device for its
-// sampling rates (RANGE) and selects one (CUR).
-#include "CUnknown.h"
-#include "DriverInterfaces.h"
-#include "UnitSourceList.h"
+// The base of every descriptor unit (a class-specific AudioControl unit or
+// terminal): the hardware class it was initialised with (no reference), a
+// copy of its descriptor (exactly bLength bytes, paged, tag "AUAT") and the
+// node units it created, newest first (list head non-paged, tag "AUAT"; one
+// reference per node). It is not a topology node itself: the hardware class
+// links descriptor units through their nodes' ids.
+#include "CBaseUnit.h"
 
 class CHalBase;
-class CNodeUnit;
+class CObjectList;
 
 // Class-specific AudioControl descriptor subtypes.
+constexpr uint8_t UacCsInterface = 0x24;
+constexpr uint8_t UacSubtypeInputTerminal = 2;
+constexpr uint8_t UacSubtypeOutputTerminal = 3;
+constexpr uint8_t UacSubtypeMixerUnit = 4;
+constexpr uint8_t UacSubtypeSelectorUnit = 5;
+constexpr uint8_t UacSubtypeFeatureUnit = 6;
+// The same under the names the hardware classes' parses use, with the 2.0 subtypes.
 constexpr uint8_t UacHeader = 1;
-constexpr uint8_t UacInputTerminal = 2;
-constexpr uint8_t UacOutputTerminal = 3;
-constexpr uint8_t UacMixerUnit = 4;
-constexpr uint8_t UacSelectorUnit = 5;
-constexpr uint8_t UacFeatureUnit = 6;
+constexpr uint8_t UacInputTerminal = UacSubtypeInputTerminal;
+constexpr uint8_t UacOutputTerminal = UacSubtypeOutputTerminal;
+constexpr uint8_t UacMixerUnit = UacSubtypeMixerUnit;
+constexpr uint8_t UacSelectorUnit = UacSubtypeSelectorUnit;
+constexpr uint8_t UacFeatureUnit = UacSubtypeFeatureUnit;
 constexpr uint8_t UacExtensionUnit20 = 9;
 constexpr uint8_t UacClockSource = 10;
 constexpr uint8_t UacClockSelector = 11;
-constexpr uint8_t CsInterface = 0x24;
+constexpr uint8_t CsInterface = UacCsInterface;
 constexpr uint8_t CsEndpoint = 0x25;
 
-class CUSBUAUnit : public IAudioUnit, public ITerminalClock, public IClockLinkUnit, public CUnknown
+class CUSBUAUnit : public CBaseUnit
 {
 public:
-    static constexpr uint32_t maxNodes = 4;
-    static constexpr uint32_t maxRates = 30;
+    static constexpr uint32_t poolTag() { return PoolTag("AUAT"); }
+    // The hardware class's tag of the UAC 1.0 descriptor units, and their nodes' tag.
+    static constexpr uint32_t uac10Tag() { return PoolTag("UAC1"); }
+    static constexpr uint32_t nodeTag() { return PoolTag("UA10"); }
 
-    // version: 1 or 2; tag: the creator's pool tag (the descriptor copy and the nodes).
-    CUSBUAUnit(IUnknown* outer, uint32_t ordinal, uint32_t version, uint32_t tag);
+    // index: the unit's place in the hardware class's descriptor-unit list (its id until Init).
+    CUSBUAUnit(IUnknown* outer, uint32_t index);
     ~CUSBUAUnit() override;
 
-    DECLARE_DRIVER_UNKNOWN()
-    NTSTATUS NonDelegatingQueryInterface(const GUID& iid, void** object) override;
+    // Checks the descriptor (type 0x24, the subtype, the lengths it needs),
+    // copies it and builds the nodes; the hardware class passes itself.
+    virtual NTSTATUS Init(const uint8_t* descriptor, CHalBase* hal) = 0;
+    // A change report of this unit (control and channel 0 when the report
+    // names only the unit): the node to announce. Base: the only node's id.
+    virtual NTSTATUS CheckUpdateUnit(uint32_t control, uint32_t channel, uint32_t* nodeId);
 
-    // The bytes a descriptor of this version and subtype needs for what its
-    // counts say (at least 3); 0 for a subtype the driver does not take.
-    static uint32_t requiredLength(uint32_t version, const uint8_t* descriptor);
+    // The node feeding the units downstream (created first) and the node
+    // taking this unit's inputs (created last).
+    virtual NTSTATUS GetOutputNodeId(uint32_t* nodeId);
+    virtual NTSTATUS SetInputNodeIds(uint32_t count, const uint32_t* ids);
+    virtual NTSTATUS GetNodeCount(uint32_t* count);
+    // Counted from the newest; an index beyond the list answers success and leaves *node.
+    virtual NTSTATUS GetNode(uint32_t index, IAudioUnit** node);
+    // The descriptor's subtype (0 before Init).
+    virtual uint32_t subtype() const { return m_descriptor ? m_descriptor[2] : 0; }
 
-    // Checks type 0x24 and the subtype, keeps a copy of bLength bytes, takes
-    // the descriptor's id and builds the nodes. STATUS_INVALID_PARAMETER for a
-    // descriptor that does not fit.
-    NTSTATUS Init(const uint8_t* descriptor, CHalBase* hal);
+    const uint8_t* descriptor() const { return m_descriptor; }
+    CHalBase* hal() const { return m_hal; }
 
-    uint32_t subtype() const { return m_subtype; }
-    // The first and the last node created.
-    NTSTATUS GetOutputNodeId(uint32_t* nodeId);
-    NTSTATUS SetInputNodeIds(uint32_t count, const uint32_t* ids);
-    uint32_t GetNodeCount() const { return m_nodeCount; }
-    IAudioUnit* GetNode(uint32_t index) const;
-    // Handles a status interrupt's control and gives the node to announce.
-    NTSTATUS CheckUpdateUnit(uint32_t controlSelector, uint32_t channel, uint32_t* nodeId);
-    // The wTerminalType of a terminal (0 for other units).
-    uint16_t usbTerminalType() const { return m_usbTerminalType; }
-
-    // IAudioUnit
-    uint32_t GetUnitId() override { return m_id; }
-    uint32_t GetUnitType() override { return m_subtype; }
-    uint32_t GetSourceCount() override { return m_sources.count(); }
-    NTSTATUS GetSourceIds(uint32_t* count, uint32_t* ids) override { return m_sources.get(count, ids); }
-    NTSTATUS Restore() override { return STATUS_SUCCESS; }
-    NTSTATUS Update() override { return STATUS_SUCCESS; }
-    NTSTATUS Start() override { return STATUS_SUCCESS; }
-    NTSTATUS Stop() override { return STATUS_SUCCESS; }
-    NTSTATUS SetSourceIds(uint32_t count, const uint32_t* ids) override { return m_sources.set(count, ids); }
-
-    // ITerminalClock (2.0 terminals)
-    NTSTATUS GetClockSourceId(uint32_t* id) override;
-
-    // IClockLinkUnit (2.0 clock sources): the sampling rates as the clocks.
-    NTSTATUS GetClockList(int32_t* count, uint32_t* ids) override;
-    NTSTATUS GetClockCount(uint32_t* count) override;
-    NTSTATUS SelectClock(uint32_t rate) override;
-    NTSTATUS GetCurrentClock(uint32_t* rate) override;
-    NTSTATUS IsClockValid(uint8_t* valid) override;
-    NTSTATUS Init(int32_t, const uint32_t*) override { return STATUS_SUCCESS; }
+protected:
+    // Keeps the hardware class and copies bLength bytes of the descriptor.
+    NTSTATUS InitDescriptor(const uint8_t* descriptor, CHalBase* hal);
+    // Checks type, subtype and the minimum length of the descriptor.
+    static bool descriptorFits(const uint8_t* descriptor, uint8_t subtype, uint32_t minimumLength);
+    NTSTATUS AddNode(IAudioUnit* node);
+    // Chains the nodes: signal from the newest to the oldest.
+    void LinkNodes();
+    // The hardware class's unit list count: the id of the next node.
+    uint32_t nextNodeId() const;
+    // A mixer's or selector's descriptor: id, subtype and its bNrInPins sources.
+    NTSTATUS takeInputPins(uint8_t subtype);
+    // Registers a node the unit created: AddUnit, then AddNode.
+    NTSTATUS registerNode(IAudioUnit* node);
+    // The settings device of the nodes.
+    KDeviceObject* settingsDevice() const;
+    // Every node of the kind, newest first.
+    template <typename F> void forEachNode(F f);
 
 private:
-    NTSTATUS addNode(CHalBase* hal, uint32_t kind, CNodeUnit** node);
-    NTSTATUS readRates();
-    NTSTATUS clockRequest(bool in, uint8_t request, void* buffer, uint32_t length);
-
-    uint32_t m_id;
-    uint32_t m_version;
-    uint32_t m_tag;
-    uint32_t m_subtype = 0;
+    CHalBase* m_hal = nullptr;
     uint8_t* m_descriptor = nullptr;
-    uint16_t m_usbTerminalType = 0;
-    uint32_t m_clockSourceId = 0;
-    UnitSourceList m_sources;
-    CNodeUnit* m_nodes[maxNodes] = {};
-    uint32_t m_nodeCount = 0;
-    uint32_t m_rateCount = 0;
-    uint32_t m_rates[maxRates] = {};
-    CHalBase* m_hal = nullptr; // the owner (no reference); asked for the USB device at each request
+    CObjectList* m_nodes = nullptr;
 };
+
+#include "CObjectList.h"
+
+template <typename F> void CUSBUAUnit::forEachNode(F f)
+{
+    if (!m_nodes)
+        return;
+    CObjectList::Position position = m_nodes->GetHeadPosition();
+    void* item = nullptr;
+    while (m_nodes->GetNext(&position, &item))
+        f(static_cast<IAudioUnit*>(item));
+}

@@ -4,7 +4,7 @@
 #include "CNodeUnit.h"
 
 CChipUnit::CChipUnit(IUnknown* outer, uint32_t ordinal, uint32_t version, uint32_t tag, const char* className)
-    : CUSBUAUnit(outer, ordinal, version, tag)
+    : CUSB20DescriptorUnit(outer, ordinal, version, tag)
     , m_className(className)
 {
 }
@@ -18,21 +18,24 @@ void CChipUnit::setTerminalTypes(const uint32_t* types, uint32_t count)
 
 NTSTATUS CChipUnit::Init(const uint8_t* descriptor, CHalBase* hal)
 {
-    NTSTATUS status = CUSBUAUnit::Init(descriptor, hal);
-    if (!NT_SUCCESS(status) || m_typeCount == 0 || GetNodeCount() == 0)
+    NTSTATUS status = CUSB20DescriptorUnit::Init(descriptor, hal);
+    uint32_t nodes = 0;
+    if (!NT_SUCCESS(status) || m_typeCount == 0 || !NT_SUCCESS(GetNodeCount(&nodes)) || nodes == 0)
         return status;
     const bool output = subtype() == UacOutputTerminal;
     if (subtype() != UacInputTerminal && !output)
         return status;
-    CNodeUnit* node = static_cast<CNodeUnit*>(GetNode(0));
+    IAudioUnit* first = nullptr;
+    GetNode(0, &first);
+    CNodeUnit* node = static_cast<CNodeUnit*>(first);
     node->setTerminalType(m_types[0]);
-    EndpointFeatureRecord first{};
+    EndpointFeatureRecord current{};
     for (uint32_t i = 0; i < m_typeCount; ++i) {
         EndpointFeatureRecord record{};
         hal->GetEndpointFeatureRecord(output ? EndpointRender : EndpointCapture, m_types[i], &record);
         if (i == 0)
-            first = record;
+            current = record;
     }
-    node->setEndpointRecord(first);
+    node->setEndpointRecord(current);
     return STATUS_SUCCESS;
 }

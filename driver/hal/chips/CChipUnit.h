@@ -1,12 +1,12 @@
 #pragma once
 // A chip's own terminal, feature or selector unit, until the units bring a
-// class per chip: a descriptor unit built as the generic one, under the chip
+// class per chip: a descriptor unit built as the generic 2.0 one, under the chip
 // class's name, with the terminal types the chip terminal lists and the DSP
 // flag of the 8315 kind. A chip terminal asks the hardware class for the
 // endpoint record of every type it lists while it is built.
-#include "CUSBUAUnit.h"
+#include "CUSB20DescriptorUnit.h"
 
-class CChipUnit : public CUSBUAUnit
+class CChipUnit : public CUSB20DescriptorUnit
 {
 public:
     static constexpr uint32_t maxTypes = 3;
@@ -18,7 +18,7 @@ public:
     void setTerminalTypes(const uint32_t* types, uint32_t count);
     void setDspFlag(uint32_t flag) { m_dspFlag = flag; }
 
-    NTSTATUS Init(const uint8_t* descriptor, CHalBase* hal);
+    NTSTATUS Init(const uint8_t* descriptor, CHalBase* hal) override;
 
     const char* className() const { return m_className; }
     uint32_t terminalTypeCount() const { return m_typeCount; }

@@ -13,7 +13,6 @@ uint16_t word(const uint8_t* bytes)
 constexpr uint16_t usbSpeaker = 0x0301;
 constexpr uint16_t usbHeadphones = 0x0302;
 constexpr uint16_t usbLowFrequencySpeaker = 0x0306;
-constexpr uint32_t conversionOutputs = 2;
 } // namespace
 
 CHalChip20::CHalChip20(IUnknown* outer, ChipClass chip, const HalSelectionFacts& facts)
@@ -128,12 +127,6 @@ NTSTATUS CHalChip20::streamBuffersAllocated(CUSBStream* stream)
 {
     if (m_chip != ChipClass::C8427X2 || stream->IsCapture() == 1)
         return STATUS_SUCCESS;
-    CUSB20ChannelConversion* conversion
-        = new (PoolType::NonPaged, m_tag) CUSB20ChannelConversion(nullptr, conversionOutputs);
-    if (!conversion)
-        return STATUS_INSUFFICIENT_RESOURCES;
-    static_cast<IDspUnit*>(conversion)->AddRef();
-    const NTSTATUS status = stream->AddDspUnit(conversion);
-    static_cast<IDspUnit*>(conversion)->Release();
-    return status;
+    // Every render stream of the 8427X2 is folded to two channels and limited.
+    return CreateChannelConversionUnit(this, stream);
 }

@@ -263,7 +263,7 @@ void tst_ChipProbes::deviceSwitchThroughThePrivateControl()
     IDeviceCommon* common = ChipRig::hal(*rig);
     QCOMPARE(common->GetDeviceSwitch(), keeps ? 0u : 1u);
     KFileObject* file = nullptr;
-    QCOMPARE(KIoManager::createFile(rig->fdo(), u"\\Topology", false, &file), STATUS_SUCCESS);
+    QCOMPARE(KIoManager::createFile(rig->fdo(), u"\\Vennaric", false, &file), STATUS_SUCCESS);
     for (uint8_t value : {uint8_t(7), uint8_t(0)}) {
         const uint8_t input[4] = {value, 0, 0, 0};
         uintptr_t information = 0;

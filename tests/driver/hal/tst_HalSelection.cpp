@@ -90,7 +90,7 @@ private slots:
     void init()
     {
         m_scope = std::make_unique<KernelTestScope>();
-        m_device = DriverTestDevice::make();
+        DriverTestDevice::fill(m_device);
         FixtureHal::resetDestroyed();
     }
     void cleanup()

@@ -9,6 +9,7 @@
 #include "HalNoticeRecorder.h"
 #include "KernelTestScope.h"
 #include "TestMain.h"
+#include "CTerminalBaseUnit.h"
 #include "UacDriverRig.h"
 
 #include <QTest>
@@ -82,14 +83,14 @@ void tst_Uac10Headset::startsWithThreeNamedEndpoints()
     QCOMPARE(UacDriverRig::text(rig->engineName(2)), std::string("MicIn00"));
     const auto subdevices = rig->subdevices();
     QCOMPARE(subdevices.size(), size_t(4));
-    QCOMPARE(UacDriverRig::text(subdevices[0]), std::string("Topology"));
+    QCOMPARE(UacDriverRig::text(subdevices[0]), std::string("Vennaric"));
     QCOMPARE(UacDriverRig::text(subdevices[3]), std::string("MicIn00"));
     const auto connections = KPortClass::connections(rig->fdo());
     QCOMPARE(connections.size(), size_t(3));
     QCOMPARE(UacDriverRig::text(connections[0].from), std::string("HPOut00"));
     QCOMPARE(connections[0].fromPin, 1u);
-    QCOMPARE(UacDriverRig::text(connections[0].to), std::string("Topology"));
-    QCOMPARE(UacDriverRig::text(connections[2].from), std::string("Topology"));
+    QCOMPARE(UacDriverRig::text(connections[0].to), std::string("Vennaric"));
+    QCOMPARE(UacDriverRig::text(connections[2].from), std::string("Vennaric"));
     QCOMPARE(UacDriverRig::text(connections[2].to), std::string("MicIn00"));
     QCOMPARE(connections[2].toPin, 1u);
     QVERIFY(rig->hal()->interruptThreadRunning());
@@ -109,7 +110,9 @@ void tst_Uac10Headset::unitsNodesAndIds()
     CUSBUAUnit* unit = nullptr;
     QCOMPARE(hal->FindDescriptorUnit(2, &unit), STATUS_SUCCESS);
     QCOMPARE(unit->subtype(), uint32_t(UacFeatureUnit));
-    QCOMPARE(unit->GetNodeCount(), 2u);
+    uint32_t nodes = 0;
+    QCOMPARE(unit->GetNodeCount(&nodes), STATUS_SUCCESS);
+    QCOMPARE(nodes, 2u);
     QCOMPARE(hal->FindDescriptorUnit(9, &unit), STATUS_UNSUCCESSFUL);
     // IT1 0; FU2 mute 1, volume 2; OT3 3; IT4 4; OT5 5; IT6 6; FU7 mute 7; OT8 8; the mute node 9.
     const uint32_t kinds[] = {NodeInputTerminal, NodeMute, NodeVolume, NodeOutputTerminal, NodeInputTerminal,
@@ -305,6 +308,10 @@ void tst_Uac10Headset::renamingTakesTheLowestFreeNumber()
     QCOMPARE(rig->node(3)->QueryInterface(IID_ITerminalUnit, &answered), STATUS_SUCCESS);
     ITerminalUnit* terminal = static_cast<ITerminalUnit*>(answered);
     IAudioHal* audio = rig->hal();
+    // The output node stands for the one type its terminal offers; given both, it can switch.
+    const uint32_t both[2] = {TerminalHeadphone, TerminalSpeaker};
+    QCOMPARE(static_cast<CTerminalBaseUnit*>(rig->node(3))->InitOutputTerminal(1, 2, both, 0, nullptr),
+        STATUS_SUCCESS);
     terminal->SetTerminalTypeValue(TerminalSpeaker);
     selector->setCurrentType(TerminalSpeaker, true);
     QCOMPARE(audio->NeedReenumStreamEngineType(0, 0, 0), STATUS_SUCCESS);

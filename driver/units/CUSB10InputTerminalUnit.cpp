@@ -1,0 +1,152 @@
+#include "CUSB10InputTerminalUnit.h"
+
+#include "CHalBase.h"
+#include "CUSBTerminalNodeUnit.h"
+#include "TerminalTypeMaps.h"
+#include "UacTerminalRequests.h"
+#include "UnitMemory.h"
+
+CUSB10InputTerminalUnit::CUSB10InputTerminalUnit(IUnknown* outer, uint32_t index)
+    : CUSBUAUnit(outer, index)
+{
+}
+
+CUSB10InputTerminalUnit::~CUSB10InputTerminalUnit()
+{
+    FreeUnitArray(m_jacks, nodeTag());
+}
+
+NTSTATUS CUSB10InputTerminalUnit::NonDelegatingQueryInterface(const GUID& iid, void** object)
+{
+    if (!object)
+        return STATUS_INVALID_PARAMETER;
+    if (iid != IID_ITerminalUnit)
+        return CUSBUAUnit::NonDelegatingQueryInterface(iid, object);
+    *object = static_cast<ITerminalUnit*>(this);
+    AddRef();
+    return STATUS_SUCCESS;
+}
+
+uint16_t CUSB10InputTerminalUnit::usbTerminalType() const
+{
+    const uint8_t* d = descriptor();
+    return d ? uint16_t(d[4] | d[5] << 8) : 0;
+}
+
+NTSTATUS CUSB10InputTerminalUnit::Init(const uint8_t* d, CHalBase* hal)
+{
+    if (!descriptorFits(d, UacSubtypeInputTerminal, minimumLength) || !hal)
+        return STATUS_INVALID_PARAMETER;
+    NTSTATUS status = InitDescriptor(d, hal);
+    if (NT_SUCCESS(status))
+        status = initInputTerminal(hal);
+    if (NT_SUCCESS(status))
+        LinkNodes();
+    return status;
+}
+
+NTSTATUS CUSB10InputTerminalUnit::initInputTerminal(CHalBase* hal)
+{
+    const uint8_t* d = descriptor();
+    setUnitId(d[3]);
+    setKind(UacSubtypeInputTerminal);
+    NTSTATUS status = SetSourceIds(0, nullptr);
+    if (!NT_SUCCESS(status))
+        return status;
+    const uint32_t nodeId = hal->GetUnitCount();
+    const uint16_t usbType = usbTerminalType();
+    const uint32_t recordType = TerminalTypeMaps::inputRecordType(usbType);
+    if (usbType != 0x0101) {
+        uint8_t count = 0;
+        const NTSTATUS listed = UacTerminalRequests::readJackCount(hal, uint8_t(GetUnitId()), &count);
+        if (NT_SUCCESS(listed) && count) {
+            m_jacks = AllocateUnitArray<JackRecord>(PoolType::NonPaged, count, nodeTag());
+            if (!m_jacks)
+                return STATUS_INSUFFICIENT_RESOURCES;
+            m_jackCount = count;
+            status = UacTerminalRequests::readJacks(hal, uint8_t(GetUnitId()), count, m_jacks);
+            if (!NT_SUCCESS(status))
+                return status;
+        } else {
+            m_jacks = AllocateUnitArray<JackRecord>(PoolType::NonPaged, 1, nodeTag());
+            if (!m_jacks)
+                return STATUS_INSUFFICIENT_RESOURCES;
+            m_jackCount = 1;
+            hal->GetJackRecord(EndpointCapture, recordType, m_jacks);
+        }
+    }
+    auto* node = new (PoolType::NonPaged, nodeTag()) CUSBTerminalNodeUnit(nullptr, nodeId, NodeInputTerminal, 0);
+    if (!node)
+        return status;
+    IAudioUnit* audio = node;
+    audio->AddRef();
+    EndpointRecord record{};
+    hal->GetEndpointFeatureRecord(EndpointCapture, recordType, &record);
+    status = node->Init(this, this, record);
+    if (NT_SUCCESS(status))
+        status = registerNode(audio);
+    audio->Release();
+    return status;
+}
+
+NTSTATUS CUSB10InputTerminalUnit::GetTerminalTypeCurrentValue(uint32_t* type)
+{
+    if (!type)
+        return STATUS_INVALID_PARAMETER;
+    *type = TerminalTypeMaps::inputCurrentType(usbTerminalType());
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS CUSB10InputTerminalUnit::GetTerminalTypeCount(uint32_t* count)
+{
+    if (!count)
+        return STATUS_INVALID_PARAMETER;
+    *count = 1;
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS CUSB10InputTerminalUnit::GetTerminalTypeValueArray(uint32_t* types)
+{
+    return GetTerminalTypeCurrentValue(types);
+}
+
+NTSTATUS CUSB10InputTerminalUnit::SetTerminalTypeValue(uint32_t type)
+{
+    uint32_t current = 0;
+    GetTerminalTypeCurrentValue(&current);
+    return type == current ? STATUS_SUCCESS : STATUS_INVALID_PARAMETER;
+}
+
+NTSTATUS CUSB10InputTerminalUnit::GetJackCountOfType(uint32_t* count, uint32_t)
+{
+    if (!count)
+        return STATUS_INVALID_PARAMETER;
+    const uint16_t t = usbTerminalType();
+    const bool withJacks = (t >= 0x0201 && t <= 0x0206) || (t >= 0x0401 && t <= 0x0405) || t == 0x0601
+        || t == 0x0603 || t == 0x0605;
+    *count = withJacks ? m_jackCount : 0;
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS CUSB10InputTerminalUnit::GetJackDescriptionOfType(uint32_t size, JackRecord* records, uint32_t)
+{
+    const uint32_t n = m_jackCount;
+    if (!records || size == 0 || usbTerminalType() == 0x0101 || n == 0 || size / sizeof(JackRecord) < n)
+        return STATUS_INVALID_PARAMETER;
+    return UacTerminalRequests::readPlugState(hal(), uint8_t(GetUnitId()), m_jacks, n, records);
+}
+
+NTSTATUS CUSB10InputTerminalUnit::CheckUpdateUnit(uint32_t, uint32_t, uint32_t* nodeId)
+{
+    IAudioUnit* found = nullptr;
+    forEachNode([&found](IAudioUnit* node) {
+        if (!found && node->GetUnitType() == NodeInputTerminal)
+            found = node;
+    });
+    if (!found)
+        return STATUS_UNSUCCESSFUL;
+    found->Update();
+    if (nodeId)
+        *nodeId = found->GetUnitId();
+    return STATUS_SUCCESS;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// A UAC 1.0 input terminal: its one type (by its wTerminalType), the jacks
+// the device lists for it (or one default jack of the hardware class; none
+// for a streaming terminal), with the plug state from the connector request,
+// and its node, an input pin.
+#include "CUSBUAUnit.h"
+#include "IUsbTerminalJacks.h"
+
+class CUSB10InputTerminalUnit : public ITerminalUnit, public IUsbTerminalJacks, public CUSBUAUnit
+{
+public:
+    static constexpr uint32_t minimumLength = 12;
+
+    CUSB10InputTerminalUnit(IUnknown* outer, uint32_t index);
+    ~CUSB10InputTerminalUnit() override;
+
+    DECLARE_DRIVER_UNKNOWN()
+    NTSTATUS NonDelegatingQueryInterface(const GUID& iid, void** object) override;
+
+    NTSTATUS Init(const uint8_t* descriptor, CHalBase* hal) override;
+    // Updates the input node and names it.
+    NTSTATUS CheckUpdateUnit(uint32_t control, uint32_t channel, uint32_t* nodeId) override;
+
+    // ITerminalUnit
+    NTSTATUS GetTerminalTypeCurrentValue(uint32_t* type) override;
+    NTSTATUS GetTerminalTypeCount(uint32_t* count) override;
+    NTSTATUS GetTerminalTypeValueArray(uint32_t* types) override;
+    NTSTATUS SetTerminalTypeValue(uint32_t type) override;
+    NTSTATUS GetJackCount(uint32_t* count) override { return GetJackCountOfType(count, 0); }
+    NTSTATUS GetJackDescription(uint32_t size, JackRecord* records) override
+    {
+        return GetJackDescriptionOfType(size, records, 0);
+    }
+    NTSTATUS GetEndpointRecord(EndpointRecord*) override { return STATUS_NOT_IMPLEMENTED; }
+    NTSTATUS SetEndpointRecord(const EndpointRecord*) override { return STATUS_NOT_IMPLEMENTED; }
+
+    // IUsbTerminalJacks (the type index is not used: the terminal has one type).
+    NTSTATUS GetJackCountOfType(uint32_t* count, uint32_t typeIndex) override;
+    NTSTATUS GetJackDescriptionOfType(uint32_t size, JackRecord* records, uint32_t typeIndex) override;
+
+    uint16_t usbTerminalType() const;
+
+private:
+    NTSTATUS initInputTerminal(CHalBase* hal);
+
+    uint32_t m_jackCount = 0;
+    JackRecord* m_jacks = nullptr;
+};

@@ -1,0 +1,346 @@
+#include "CUSB10OutputTerminalUnit.h"
+
+#include "CHalBase.h"
+#include "CUSBOutputSelectorUnit.h"
+#include "CUSBTerminalNodeUnit.h"
+#include "DriverSettings.h"
+#include "TerminalTypeMaps.h"
+#include "UacTerminalRequests.h"
+#include "UnitMemory.h"
+
+#include <cstdio>
+
+namespace {
+void typeSettingName(char (&name)[20], uint32_t terminalId)
+{
+    std::snprintf(name, sizeof(name), "%s%02u", "UACUnit", terminalId % 1000);
+}
+} // namespace
+
+CUSB10OutputTerminalUnit::CUSB10OutputTerminalUnit(IUnknown* outer, uint32_t index)
+    : CUSBUAUnit(outer, index)
+{
+}
+
+CUSB10OutputTerminalUnit::~CUSB10OutputTerminalUnit()
+{
+    if (m_jackRecords) {
+        for (uint32_t i = 0; i < m_typeCount; ++i)
+            FreeUnitArray(m_jackRecords[i], nodeTag());
+    }
+    FreeUnitArray(m_jackRecords, nodeTag());
+    FreeUnitArray(m_jackCounts, nodeTag());
+    FreeUnitArray(m_usbTypes, nodeTag());
+    FreeUnitArray(m_types, nodeTag());
+}
+
+NTSTATUS CUSB10OutputTerminalUnit::NonDelegatingQueryInterface(const GUID& iid, void** object)
+{
+    if (!object)
+        return STATUS_INVALID_PARAMETER;
+    if (iid != IID_ITerminalUnit)
+        return CUSBUAUnit::NonDelegatingQueryInterface(iid, object);
+    *object = static_cast<ITerminalUnit*>(this);
+    AddRef();
+    return STATUS_SUCCESS;
+}
+
+uint16_t CUSB10OutputTerminalUnit::usbTerminalType() const
+{
+    const uint8_t* d = descriptor();
+    return d ? uint16_t(d[4] | d[5] << 8) : 0;
+}
+
+NTSTATUS CUSB10OutputTerminalUnit::Init(const uint8_t* d, CHalBase* hal)
+{
+    if (!descriptorFits(d, UacSubtypeOutputTerminal, minimumLength) || !hal)
+        return STATUS_INVALID_PARAMETER;
+    NTSTATUS status = InitDescriptor(d, hal);
+    if (NT_SUCCESS(status))
+        status = initOutputTerminal(hal);
+    if (NT_SUCCESS(status))
+        LinkNodes();
+    return status;
+}
+
+void CUSB10OutputTerminalUnit::saveType()
+{
+    char name[20];
+    typeSettingName(name, GetUnitId());
+    uint32_t value = m_currentType;
+    AccessSettingsValue(hal()->GetDeviceObject(), SettingsWrite, &value, sizeof(value), name);
+}
+
+NTSTATUS CUSB10OutputTerminalUnit::allocateJackResource()
+{
+    m_types = AllocateUnitArray<uint32_t>(PoolType::NonPaged, m_typeCount, nodeTag());
+    m_usbTypes = AllocateUnitArray<uint16_t>(PoolType::NonPaged, m_typeCount, nodeTag());
+    m_jackCounts = AllocateUnitArray<uint32_t>(PoolType::NonPaged, m_typeCount, nodeTag());
+    m_jackRecords = AllocateUnitArray<JackRecord*>(PoolType::NonPaged, m_typeCount, nodeTag());
+    return m_types && m_usbTypes && m_jackCounts && m_jackRecords ? STATUS_SUCCESS : STATUS_INSUFFICIENT_RESOURCES;
+}
+
+NTSTATUS CUSB10OutputTerminalUnit::initOutputTerminal(CHalBase* hal)
+{
+    const uint8_t* d = descriptor();
+    setUnitId(d[3]);
+    setKind(UacSubtypeOutputTerminal);
+    const uint32_t source = d[7];
+    NTSTATUS status = SetSourceIds(1, &source);
+    if (!NT_SUCCESS(status))
+        return status;
+    uint32_t nodeId = hal->GetUnitCount();
+    KDeviceObject* settings = hal->GetDeviceObject();
+
+    uint32_t initialType = TerminalTypeMaps::outputDescriptorType(usbTerminalType());
+    char name[20];
+    typeSettingName(name, GetUnitId());
+    uint32_t stored = 0;
+    if (NT_SUCCESS(AccessSettingsValue(settings, SettingsRead, &stored, sizeof(stored), name)))
+        initialType = stored;
+    uint32_t bySelection = 0;
+    if (!NT_SUCCESS(AccessSettingsValue(settings, SettingsRead, &bySelection, sizeof(bySelection), "INITOTTYPEBYSEL")))
+        bySelection = 0;
+
+    if (isStreaming()) {
+        m_typeCount = 1;
+        status = allocateJackResource();
+        if (!NT_SUCCESS(status))
+            return status;
+        m_currentType = m_types[0] = initialType;
+        m_usbTypes[0] = 0x0101;
+    } else {
+        uint16_t active = 0;
+        if (NT_SUCCESS(UacTerminalRequests::readActiveType(hal, uint8_t(GetUnitId()), &active)))
+            m_currentType = bySelection ? TerminalTypeMaps::outputDeviceType(active) : initialType;
+        else
+            m_currentType = initialType;
+        status = initJackInformation(hal);
+        if (NT_SUCCESS(status) && m_typeCount > 1) {
+            for (uint32_t i = 0; i < m_typeCount; ++i) {
+                if (m_types[i] == m_currentType) {
+                    UacTerminalRequests::selectType(hal, uint8_t(GetUnitId()), m_usbTypes[i]);
+                    break;
+                }
+            }
+        }
+        if (!NT_SUCCESS(status))
+            return status;
+    }
+
+    for (uint32_t i = 0; i < m_typeCount; ++i) {
+        auto* node = new (PoolType::NonPaged, nodeTag()) CUSBTerminalNodeUnit(nullptr, nodeId, NodeOutputTerminal, i);
+        if (!node)
+            return status;
+        IAudioUnit* audio = node;
+        audio->AddRef();
+        EndpointRecord record{};
+        hal->GetEndpointFeatureRecord(EndpointRender, m_types[i], &record);
+        status = node->Init(this, this, record);
+        if (NT_SUCCESS(status))
+            status = registerNode(audio);
+        audio->Release();
+        if (!NT_SUCCESS(status))
+            return status;
+        ++nodeId;
+    }
+    if (m_typeCount > 1) {
+        auto* selector = new (PoolType::NonPaged, nodeTag()) CUSBOutputSelectorUnit(nullptr, nodeId);
+        if (!selector)
+            return STATUS_INSUFFICIENT_RESOURCES;
+        IAudioUnit* audio = selector;
+        audio->AddRef();
+        status = selector->Init(this, settings, hal);
+        if (NT_SUCCESS(status))
+            status = registerNode(audio);
+        audio->Release();
+    }
+    return status;
+}
+
+NTSTATUS CUSB10OutputTerminalUnit::initJackInformation(CHalBase* hal)
+{
+    const uint8_t terminalId = uint8_t(GetUnitId());
+    uint16_t listed = 0;
+    uint8_t fallback[8] = {};
+    uint8_t* list = fallback;
+    uint32_t listLength = 0;
+    const NTSTATUS counted = UacTerminalRequests::readTypeCount(hal, terminalId, &listed);
+    if (!NT_SUCCESS(counted) || listed < 2) {
+        m_typeCount = 1;
+        const uint16_t t = usbTerminalType();
+        const uint16_t words[3] = {1, t, t};
+        for (int i = 0; i < 3; ++i) {
+            fallback[2 * i] = uint8_t(words[i]);
+            fallback[2 * i + 1] = uint8_t(words[i] >> 8);
+        }
+    } else {
+        // More types than the terminal's nodes can stand for: refused before any per-type request.
+        if (listed > maxTypes)
+            return STATUS_INSUFFICIENT_RESOURCES;
+        m_typeCount = listed;
+        listLength = UacTypeEntrySize * listed + 2;
+        list = AllocateUnitArray<uint8_t>(PoolType::NonPaged, listLength, nodeTag());
+        if (!list)
+            return STATUS_INSUFFICIENT_RESOURCES;
+        const NTSTATUS status = UacTerminalRequests::readTypeList(hal, terminalId, list, listLength);
+        if (!NT_SUCCESS(status)) {
+            FreeUnitArray(list, nodeTag());
+            return status;
+        }
+    }
+    NTSTATUS status = allocateJackResource();
+    const uint32_t remembered = m_currentType;
+    for (uint32_t i = 0; NT_SUCCESS(status) && i < m_typeCount; ++i) {
+        const uint8_t* entry = list + 2 + UacTypeEntrySize * i;
+        m_usbTypes[i] = uint16_t(entry[0] | entry[1] << 8);
+        m_types[i] = TerminalTypeMaps::outputDeviceType(m_usbTypes[i]);
+        if (m_typeCount > 1)
+            UacTerminalRequests::selectType(hal, terminalId, m_usbTypes[i]);
+        status = fillJackDesc(hal, i);
+    }
+    if (NT_SUCCESS(status) && m_typeCount > 1)
+        SetTerminalTypeValue(remembered);
+    if (list != fallback)
+        FreeUnitArray(list, nodeTag());
+    return status;
+}
+
+NTSTATUS CUSB10OutputTerminalUnit::fillJackDesc(CHalBase* hal, uint32_t i)
+{
+    uint8_t count = 0;
+    if (!NT_SUCCESS(UacTerminalRequests::readJackCount(hal, uint8_t(GetUnitId()), &count))) {
+        m_jackCounts[i] = 1;
+        m_jackRecords[i] = AllocateUnitArray<JackRecord>(PoolType::NonPaged, 1, nodeTag());
+        if (!m_jackRecords[i])
+            return STATUS_INSUFFICIENT_RESOURCES;
+        hal->GetJackRecord(EndpointRender, m_types[i], m_jackRecords[i]);
+        return STATUS_SUCCESS;
+    }
+    m_jackCounts[i] = count;
+    if (count == 0)
+        return STATUS_SUCCESS;
+    m_jackRecords[i] = AllocateUnitArray<JackRecord>(PoolType::NonPaged, count, nodeTag());
+    if (!m_jackRecords[i])
+        return STATUS_INSUFFICIENT_RESOURCES;
+    return UacTerminalRequests::readJacks(hal, uint8_t(GetUnitId()), count, m_jackRecords[i]);
+}
+
+NTSTATUS CUSB10OutputTerminalUnit::GetTerminalTypeCurrentValue(uint32_t* type)
+{
+    if (!type)
+        return STATUS_INVALID_PARAMETER;
+    *type = m_currentType;
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS CUSB10OutputTerminalUnit::GetTerminalTypeCount(uint32_t* count)
+{
+    if (!count)
+        return STATUS_INVALID_PARAMETER;
+    *count = m_typeCount;
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS CUSB10OutputTerminalUnit::GetTerminalTypeValueArray(uint32_t* types)
+{
+    if (!types)
+        return STATUS_INVALID_PARAMETER;
+    for (uint32_t i = 0; i < m_typeCount; ++i)
+        types[i] = m_types[i];
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS CUSB10OutputTerminalUnit::SetTerminalTypeValue(uint32_t type)
+{
+    if (type == m_currentType)
+        return STATUS_SUCCESS;
+    if (m_typeCount == 0 || !m_types)
+        return STATUS_UNSUCCESSFUL;
+    for (uint32_t i = 0; i < m_typeCount; ++i) {
+        if (m_types[i] != type)
+            continue;
+        UacTerminalRequests::selectType(hal(), uint8_t(GetUnitId()), m_usbTypes[i]);
+        m_currentType = type;
+        saveType();
+        forEachNode([](IAudioUnit* node) {
+            if (node->GetUnitType() == NodeOutputTerminal)
+                node->Update();
+        });
+        return STATUS_SUCCESS;
+    }
+    return STATUS_UNSUCCESSFUL;
+}
+
+NTSTATUS CUSB10OutputTerminalUnit::GetJackCountOfType(uint32_t* count, uint32_t typeIndex)
+{
+    if (!count)
+        return STATUS_INVALID_PARAMETER;
+    if (isStreaming()) {
+        *count = 0;
+        return STATUS_SUCCESS;
+    }
+    if (typeIndex >= m_typeCount)
+        return STATUS_INVALID_PARAMETER;
+    *count = m_jackCounts[typeIndex];
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS CUSB10OutputTerminalUnit::GetJackDescriptionOfType(uint32_t size, JackRecord* records, uint32_t typeIndex)
+{
+    if (!records || size == 0 || typeIndex >= m_typeCount || isStreaming())
+        return STATUS_INVALID_PARAMETER;
+    const uint32_t n = m_jackCounts[typeIndex];
+    if (n == 0 || size / sizeof(JackRecord) < n || !m_jackRecords[typeIndex])
+        return STATUS_INVALID_PARAMETER;
+    JackRecord* own = m_jackRecords[typeIndex];
+    if (m_types[typeIndex] == m_currentType) {
+        return UacTerminalRequests::readPlugState(hal(), uint8_t(GetUnitId()), own, n, records);
+    }
+    uint32_t connect = 0;
+    if (!NT_SUCCESS(AccessSettingsValue(hal()->GetDeviceObject(), SettingsRead, &connect, sizeof(connect),
+            "SetJackConnect")))
+        connect = 0;
+    for (uint32_t k = 0; k < n; ++k) {
+        records[k] = own[k];
+        records[k].IsConnected = connect ? 1 : 0;
+    }
+    return STATUS_SUCCESS;
+}
+
+void CUSB10OutputTerminalUnit::refreshNodes(bool* refreshed)
+{
+    IAudioUnit* selector = nullptr;
+    forEachNode([&selector](IAudioUnit* node) {
+        if (!selector && node->GetUnitType() == NodeOutputSelector)
+            selector = node;
+    });
+    if (selector) {
+        selector->Update();
+        *refreshed = true;
+    }
+    forEachNode([refreshed](IAudioUnit* node) {
+        if (node->GetUnitType() == NodeOutputTerminal) {
+            node->Update();
+            *refreshed = true;
+        }
+    });
+}
+
+NTSTATUS CUSB10OutputTerminalUnit::CheckUpdateUnit(uint32_t, uint32_t, uint32_t*)
+{
+    uint16_t active = 0;
+    const NTSTATUS status = UacTerminalRequests::readActiveType(hal(), uint8_t(GetUnitId()), &active);
+    bool refreshed = false;
+    if (NT_SUCCESS(status)) {
+        const uint32_t type = active == 0x0101 ? 1 : TerminalTypeMaps::outputDeviceType(active);
+        if (type == m_currentType)
+            return STATUS_SUCCESS;
+        m_currentType = type;
+        saveType();
+        refreshNodes(&refreshed);
+        return refreshed ? STATUS_SUCCESS : STATUS_UNSUCCESSFUL;
+    }
+    refreshNodes(&refreshed);
+    return refreshed ? STATUS_SUCCESS : status;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The node of a UAC terminal (an input pin, kind 0, or one output pin per
+// selectable output type, kind 1): the terminal's types, the jack records of
+// its type (paged, tag "Term") and the endpoint record, re-read by Update so
+// that a plug reaches the node's records.
+#include "CTerminalBaseUnit.h"
+
+class IUsbTerminalJacks;
+
+class CUSBTerminalNodeUnit : public CTerminalBaseUnit
+{
+public:
+    static constexpr uint32_t recordTag() { return PoolTag("Term"); }
+
+    // kind: NodeInputTerminal or NodeOutputTerminal; typeIndex: the output type it stands for.
+    CUSBTerminalNodeUnit(IUnknown* outer, uint32_t unitId, uint32_t kind, uint32_t typeIndex);
+
+    NTSTATUS Init(IAudioUnit* terminal, IUsbTerminalJacks* jacks, const EndpointRecord& record);
+    // Re-reads the current type (input) and the jacks.
+    NTSTATUS Update() override;
+    // The records with the plug state as the terminal reads it now (a plug of
+    // the active type changes no type, so no change report refreshes the node).
+    NTSTATUS GetJackDescription(uint32_t size, JackRecord* records) override;
+    void ownerGone() override
+    {
+        m_terminal = nullptr;
+        m_jacks = nullptr;
+    }
+
+    uint32_t typeIndex() const { return m_typeIndex; }
+
+private:
+    ITerminalUnit* m_terminal = nullptr; // the terminal, not referenced (it holds this node)
+    IUsbTerminalJacks* m_jacks = nullptr;
+    uint32_t m_typeIndex;
+};
