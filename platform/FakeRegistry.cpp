@@ -63,17 +63,77 @@ Registry::Value FakeRegistry::readValue(Root root, const QString& subKey, const 
     value.status = Status::Ok;
     value.type = stored->type;
     value.data = stored->data;
+    value.storedType = stored->storedType != 0 ? stored->storedType : storedTypeOf(stored->type);
     return value;
 }
 
 Registry::Status FakeRegistry::writeValue(Root root, const QString& subKey, const QString& valueName, Type type,
                                           const QVariant& data, View view)
 {
-    if (refused(root))
+    if (refused(root) || guarded(root, subKey, view))
         return Status::AccessDenied;
     ++m_writes;
-    key(root, subKey, view).values.insert(valueName, Stored{type, data});
+    key(root, subKey, view).values.insert(valueName, Stored{type, data, 0});
     return Status::Ok;
+}
+
+Registry::Status FakeRegistry::writeRawValue(Root root, const QString& subKey, const QString& valueName,
+                                             quint32 storedType, const QByteArray& bytes, View view)
+{
+    if (refused(root) || guarded(root, subKey, view))
+        return Status::AccessDenied;
+    ++m_writes;
+    key(root, subKey, view).values.insert(valueName, Stored{Type::Other, bytes, storedType});
+    return Status::Ok;
+}
+
+bool FakeRegistry::guarded(Root root, const QString& subKey, View view) const
+{
+    QStringList parts = cleanSubKey(subKey).split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+    for (; !parts.isEmpty(); parts.removeLast()) {
+        const Key* k = findKey(root, parts.join(QLatin1Char('\\')), view);
+        if (k && k->protectedKey)
+            return k->owner != QLatin1String("Administrators") || !k->access.contains(QLatin1String("Administrators"));
+    }
+    return false;
+}
+
+void FakeRegistry::protectKey(Root root, const QString& subKey, View view)
+{
+    Key& k = key(root, subKey, view);
+    k.protectedKey = true;
+    k.owner = QStringLiteral("TrustedInstaller");
+    k.access = QStringList{QStringLiteral("TrustedInstaller")};
+}
+
+Registry::Status FakeRegistry::setKeyOwner(Root root, const QString& subKey, const QString& owner, View view)
+{
+    if (!keyExists(root, subKey, view))
+        return Status::KeyMissing;
+    key(root, subKey, view).owner = owner;
+    return Status::Ok;
+}
+
+Registry::Status FakeRegistry::grantKeyAccess(Root root, const QString& subKey, const QString& trustee, View view)
+{
+    if (!keyExists(root, subKey, view))
+        return Status::KeyMissing;
+    Key& k = key(root, subKey, view);
+    if (!k.access.contains(trustee))
+        k.access.append(trustee);
+    return Status::Ok;
+}
+
+QString FakeRegistry::keyOwner(Root root, const QString& subKey, View view) const
+{
+    const Key* k = findKey(root, subKey, view);
+    return k ? k->owner : QString();
+}
+
+QStringList FakeRegistry::keyAccess(Root root, const QString& subKey, View view) const
+{
+    const Key* k = findKey(root, subKey, view);
+    return k ? k->access : QStringList();
 }
 
 Registry::Status FakeRegistry::deleteValue(Root root, const QString& subKey, const QString& valueName, View view)
@@ -94,6 +154,8 @@ bool FakeRegistry::keyExists(Root root, const QString& subKey, View view) const
 
 Registry::Status FakeRegistry::createKey(Root root, const QString& subKey, View view)
 {
+    if (guarded(root, subKey, view))
+        return Status::AccessDenied;
     if (keyExists(root, subKey, view))
         return Status::Ok;
     if (refused(root))
@@ -141,7 +203,7 @@ QStringList FakeRegistry::valueNames(Root root, const QString& subKey, View view
 
 void FakeRegistry::setValue(const QString& keyPath, const QString& valueName, const QVariant& data, View view)
 {
-    key(Root::LocalMachine, normalizedPath(keyPath), view).values.insert(valueName, Stored{typeOf(data), data});
+    key(Root::LocalMachine, normalizedPath(keyPath), view).values.insert(valueName, Stored{typeOf(data), data, 0});
 }
 
 void FakeRegistry::setKeyStatus(const QString& keyPath, Status status, int errorCode, View view)

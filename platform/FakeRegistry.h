@@ -22,6 +22,13 @@ public:
     Status deleteKeyTree(Root root, const QString& subKey, View view) override;
     QStringList subKeys(Root root, const QString& subKey, View view) const override;
     QStringList valueNames(Root root, const QString& subKey, View view) const override;
+    Status writeRawValue(Root root, const QString& subKey, const QString& valueName, quint32 storedType,
+                         const QByteArray& bytes, View view) override;
+    Status setKeyOwner(Root root, const QString& subKey, const QString& owner, View view) override;
+    Status grantKeyAccess(Root root, const QString& subKey, const QString& trustee, View view) override;
+    QString keyOwner(Root root, const QString& subKey, View view) const override;
+    QStringList keyAccess(Root root, const QString& subKey, View view) const override;
+    quint32 systemVersion() const override { return m_systemVersion; }
 
     // Under HKEY_LOCAL_MACHINE; the type follows the QVariant (Registry::typeOf).
     void setValue(const QString& keyPath, const QString& valueName, const QVariant& data,
@@ -33,6 +40,12 @@ public:
                         int errorCode = 0, View view = View::Bits64);
     // Every change under HKEY_LOCAL_MACHINE answers AccessDenied.
     void refuseMachineWrites(bool refuse) { m_refuseMachineWrites = refuse; }
+    // A key the system protects (created when missing, owned by "TrustedInstaller"):
+    // creating or writing a key at or below it answers AccessDenied until the
+    // Administrators group owns it and has access to it.
+    void protectKey(Root root, const QString& subKey, View view = View::Bits64);
+    // major << 16 | minor; 10.0 unless set, 0 for a version that cannot be read.
+    void setSystemVersion(quint32 version) { m_systemVersion = version; }
     int readCount() const { return m_reads; }
     int writeCount() const { return m_writes; }
 
@@ -41,6 +54,7 @@ private:
     {
         Type type = Type::String;
         QVariant data;
+        quint32 storedType = 0;
     };
     struct Key
     {
@@ -49,14 +63,20 @@ private:
         int errorCode = 0;
         QMap<QString, Stored> values;
         QMap<QString, QPair<Status, int>> valueStatus;
+        QString owner;
+        QStringList access;
+        bool protectedKey = false;
     };
     static QString id(Root root, const QString& subKey, View view);
     Key& key(Root root, const QString& subKey, View view);
     const Key* findKey(Root root, const QString& subKey, View view) const;
     bool refused(Root root) const { return root == Root::LocalMachine && m_refuseMachineWrites; }
+    // Whether a protected key at or above the key still refuses changes.
+    bool guarded(Root root, const QString& subKey, View view) const;
 
     QMap<QString, Key> m_keys;
     bool m_refuseMachineWrites = false;
     mutable int m_reads = 0;
     int m_writes = 0;
+    quint32 m_systemVersion = 10u << 16;
 };

@@ -1,12 +1,26 @@
 #include "FakeSharedMemory.h"
 
+#include "ServedUser.h"
+
 #include <QMutexLocker>
+
+#include <unistd.h>
+
+namespace {
+
+unsigned ownUser()
+{
+    unsigned served = 0;
+    return ServedUser::id(&served) ? served : unsigned(geteuid());
+}
+
+} // namespace
 
 class FakeMapping : public SharedMemory::Mapping
 {
 public:
-    FakeMapping(FakeSharedMemory* owner, QString name, std::shared_ptr<QVector<unsigned char>> bytes)
-        : m_owner(owner), m_name(std::move(name)), m_bytes(std::move(bytes))
+    FakeMapping(FakeSharedMemory* owner, QString name, std::shared_ptr<FakeSharedMemory::Block> block, int size)
+        : m_owner(owner), m_name(std::move(name)), m_block(std::move(block)), m_size(size), m_info(m_block->owner)
     {
     }
     ~FakeMapping() override
@@ -14,14 +28,17 @@ public:
         if (m_owner)
             m_owner->remove(m_name);
     }
-    unsigned char* data() override { return m_bytes->data(); }
-    int size() const override { return m_bytes->size(); }
+    unsigned char* data() override { return m_block->bytes.data(); }
+    int size() const override { return m_size; }
     bool writable() const override { return m_owner != nullptr; }
+    SharedMemory::Owner owner() const override { return m_info; }
 
 private:
     FakeSharedMemory* m_owner; // null for an opener
     QString m_name;
-    std::shared_ptr<QVector<unsigned char>> m_bytes;
+    std::shared_ptr<FakeSharedMemory::Block> m_block;
+    int m_size;
+    SharedMemory::Owner m_info;
 };
 
 std::unique_ptr<SharedMemory::Mapping> FakeSharedMemory::create(const QString& name, int size, Status* status)
@@ -34,9 +51,9 @@ std::unique_ptr<SharedMemory::Mapping> FakeSharedMemory::create(const QString& n
     } else if (m_blocks.contains(name)) {
         result = Status::Exists;
     } else {
-        auto bytes = std::make_shared<QVector<unsigned char>>(size, 0);
-        m_blocks.insert(name, bytes);
-        mapping = std::make_unique<FakeMapping>(this, name, bytes);
+        auto block = std::make_shared<Block>(Block{QVector<unsigned char>(size, 0), Owner{ownUser(), 0600, true}});
+        m_blocks.insert(name, block);
+        mapping = std::make_unique<FakeMapping>(this, name, block, size);
         result = Status::Ok;
     }
     if (status)
@@ -52,7 +69,7 @@ std::unique_ptr<SharedMemory::Mapping> FakeSharedMemory::openReadOnly(const QStr
         *status = it == m_blocks.constEnd() ? Status::Missing : Status::Ok;
     if (it == m_blocks.constEnd())
         return nullptr;
-    return std::make_unique<FakeMapping>(nullptr, name, *it);
+    return std::make_unique<FakeMapping>(nullptr, name, *it, (*it)->bytes.size());
 }
 
 std::unique_ptr<SharedMemory::Mapping> FakeSharedMemory::adopt(const QString& name, int size, Status* status)
@@ -60,27 +77,38 @@ std::unique_ptr<SharedMemory::Mapping> FakeSharedMemory::adopt(const QString& na
     QMutexLocker lock(&m_mutex);
     const auto it = m_blocks.constFind(name);
     Status result = Status::Ok;
-    if (it == m_blocks.constEnd())
+    if (it == m_blocks.constEnd() || size <= 0) {
         result = Status::Missing;
-    else if (m_foreign.contains(name))
-        result = Status::Foreign;
-    else if ((*it)->size() != size)
-        result = Status::OtherSize;
+    } else {
+        const Owner& owner = (*it)->owner;
+        if (!ServedUser::mayUse(owner.userId, owner.mode, owner.regular))
+            result = ServedUser::mayUse(owner.userId, 0600, true) ? Status::Exposed : Status::Foreign;
+    }
     if (status)
         *status = result;
     if (result != Status::Ok)
         return nullptr;
-    return std::make_unique<FakeMapping>(this, name, *it);
+    Block& block = **it;
+    // Grown, never shrunk; the mappings read the bytes through the block.
+    if (block.bytes.size() < size)
+        block.bytes.resize(size);
+    block.owner.mode = 0600;
+    return std::make_unique<FakeMapping>(this, name, *it, size);
 }
 
 void FakeSharedMemory::leaveBlock(const QString& name, int size, bool foreign)
 {
     QMutexLocker lock(&m_mutex);
-    m_blocks.insert(name, std::make_shared<QVector<unsigned char>>(size, 0));
-    if (foreign)
-        m_foreign.insert(name);
-    else
-        m_foreign.remove(name);
+    m_blocks.insert(name, std::make_shared<Block>(Block{QVector<unsigned char>(size, 0),
+                                                        Owner{foreign ? OtherUser : ownUser(), 0600, true}}));
+}
+
+void FakeSharedMemory::setMode(const QString& name, unsigned mode)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_blocks.constFind(name);
+    if (it != m_blocks.constEnd())
+        (*it)->owner.mode = mode;
 }
 
 bool FakeSharedMemory::exists(const QString& name) const
@@ -95,7 +123,7 @@ QByteArray FakeSharedMemory::contents(const QString& name) const
     const auto it = m_blocks.constFind(name);
     if (it == m_blocks.constEnd())
         return QByteArray();
-    return QByteArray(reinterpret_cast<const char*>((*it)->constData()), (*it)->size());
+    return QByteArray(reinterpret_cast<const char*>((*it)->bytes.constData()), (*it)->bytes.size());
 }
 
 void FakeSharedMemory::failCreation(bool fail)
@@ -108,5 +136,4 @@ void FakeSharedMemory::remove(const QString& name)
 {
     QMutexLocker lock(&m_mutex);
     m_blocks.remove(name);
-    m_foreign.remove(name);
 }

@@ -11,6 +11,8 @@ const QString DefaultValueName = QStringLiteral(".default");
 const QString StringPrefix = QStringLiteral("sz:");
 const QString DwordPrefix = QStringLiteral("dword:");
 const QString BinaryPrefix = QStringLiteral("binary:");
+const QString MultiPrefix = QStringLiteral("multi:");
+const QString RawPrefix = QStringLiteral("raw");
 } // namespace
 
 LinuxRegistry::LinuxRegistry(const QString& filePath)
@@ -87,10 +89,26 @@ Registry::Value LinuxRegistry::readValue(Root root, const QString& subKey, const
         } else if (text.startsWith(BinaryPrefix)) {
             value.type = Type::Binary;
             value.data = QByteArray::fromHex(text.mid(BinaryPrefix.size()).toLatin1());
+        } else if (text.startsWith(MultiPrefix)) {
+            value.type = Type::MultiString;
+            QStringList strings;
+            const QByteArray bytes = QByteArray::fromHex(text.mid(MultiPrefix.size()).toLatin1());
+            for (const QByteArray& part : bytes.split('\0'))
+                strings.append(QString::fromUtf8(part));
+            // Each string ends with its NUL: the last part is what follows the last one.
+            strings.removeLast();
+            value.data = strings;
+        } else if (text.startsWith(RawPrefix) && text.indexOf(QLatin1Char(':')) > RawPrefix.size()) {
+            const int colon = text.indexOf(QLatin1Char(':'));
+            value.type = Type::Other;
+            value.storedType = text.mid(RawPrefix.size(), colon - RawPrefix.size()).toUInt();
+            value.data = QByteArray::fromHex(text.mid(colon + 1).toLatin1());
         } else if (text.startsWith(StringPrefix)) {
             value.data = text.mid(StringPrefix.size());
         }
     }
+    if (value.storedType == 0)
+        value.storedType = storedTypeOf(value.type);
     return value;
 }
 
@@ -121,10 +139,53 @@ Registry::Status LinuxRegistry::writeValue(Root root, const QString& subKey, con
     case Type::Binary:
         text = BinaryPrefix + QString::fromLatin1(data.toByteArray().toHex());
         break;
+    case Type::MultiString: {
+        QByteArray bytes;
+        for (const QString& string : data.toStringList())
+            bytes += string.toUtf8() + '\0';
+        text = MultiPrefix + QString::fromLatin1(bytes.toHex());
+        break;
+    }
     default:
         text = StringPrefix + data.toString();
         break;
     }
+    return storeText(root, subKey, valueName, text, view);
+}
+
+Registry::Status LinuxRegistry::writeRawValue(Root root, const QString& subKey, const QString& valueName,
+                                              quint32 storedType, const QByteArray& bytes, View view)
+{
+    return storeText(root, subKey, valueName,
+                     RawPrefix + QString::number(storedType) + QLatin1Char(':') + QString::fromLatin1(bytes.toHex()),
+                     view);
+}
+
+Registry::Status LinuxRegistry::setKeyOwner(Root root, const QString& subKey, const QString& owner, View view)
+{
+    Q_UNUSED(owner)
+    return keyExists(root, subKey, view) ? Status::Ok : Status::KeyMissing;
+}
+
+Registry::Status LinuxRegistry::grantKeyAccess(Root root, const QString& subKey, const QString& trustee, View view)
+{
+    Q_UNUSED(trustee)
+    return keyExists(root, subKey, view) ? Status::Ok : Status::KeyMissing;
+}
+
+QString LinuxRegistry::keyOwner(Root, const QString&, View) const
+{
+    return QString();
+}
+
+QStringList LinuxRegistry::keyAccess(Root, const QString&, View) const
+{
+    return {};
+}
+
+Registry::Status LinuxRegistry::storeText(Root root, const QString& subKey, const QString& valueName,
+                                          const QString& text, View view)
+{
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
     QSettings settings(m_filePath, QSettings::IniFormat);
     settings.setValue(groupOf(root, subKey, view) + QLatin1Char('/') + storedName(valueName), text);

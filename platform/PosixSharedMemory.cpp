@@ -1,5 +1,7 @@
 #include "PosixSharedMemory.h"
 
+#include "ServedUser.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -11,8 +13,9 @@ namespace {
 class PosixMapping : public SharedMemory::Mapping
 {
 public:
-    PosixMapping(QByteArray name, void* address, int size, bool owner)
-        : m_name(std::move(name)), m_address(static_cast<unsigned char*>(address)), m_size(size), m_owner(owner)
+    PosixMapping(QByteArray name, void* address, int size, bool owner, const SharedMemory::Owner& info)
+        : m_name(std::move(name)), m_address(static_cast<unsigned char*>(address)), m_size(size), m_owner(owner),
+          m_info(info)
     {
     }
     ~PosixMapping() override
@@ -24,18 +27,25 @@ public:
     unsigned char* data() override { return m_address; }
     int size() const override { return m_size; }
     bool writable() const override { return m_owner; }
+    SharedMemory::Owner owner() const override { return m_info; }
 
 private:
     QByteArray m_name;
     unsigned char* m_address;
     int m_size;
     bool m_owner;
+    SharedMemory::Owner m_info;
 };
 
 void setStatus(SharedMemory::Status* status, SharedMemory::Status value)
 {
     if (status)
         *status = value;
+}
+
+SharedMemory::Owner ownerOf(const struct stat& info)
+{
+    return SharedMemory::Owner{unsigned(info.st_uid), unsigned(info.st_mode & 07777), S_ISREG(info.st_mode)};
 }
 
 } // namespace
@@ -63,8 +73,14 @@ std::unique_ptr<SharedMemory::Mapping> PosixSharedMemory::create(const QString& 
         setStatus(status, errno == EEXIST ? Status::Exists : Status::Failed);
         return nullptr;
     }
+    // A root program that works for a user creates the user's object.
+    unsigned served = 0;
+    bool made = ftruncate(fd, off_t(size)) == 0;
+    if (made && ServedUser::id(&served) && served != geteuid())
+        made = fchown(fd, uid_t(served), gid_t(-1)) == 0;
+    struct stat info = {};
     void* address = MAP_FAILED;
-    if (ftruncate(fd, off_t(size)) == 0)
+    if (made && fstat(fd, &info) == 0)
         address = mmap(nullptr, size_t(size), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     close(fd);
     if (address == MAP_FAILED) {
@@ -72,7 +88,7 @@ std::unique_ptr<SharedMemory::Mapping> PosixSharedMemory::create(const QString& 
         return nullptr;
     }
     setStatus(status, Status::Ok);
-    return std::make_unique<PosixMapping>(object, address, size, true);
+    return std::make_unique<PosixMapping>(object, address, size, true, ownerOf(info));
 }
 
 std::unique_ptr<SharedMemory::Mapping> PosixSharedMemory::openReadOnly(const QString& name, Status* status)
@@ -84,15 +100,17 @@ std::unique_ptr<SharedMemory::Mapping> PosixSharedMemory::openReadOnly(const QSt
         setStatus(status, errno == ENOENT ? Status::Missing : Status::Failed);
         return nullptr;
     }
+    // The object's real size: the bytes behind a size word that claims more
+    // are not there.
     struct stat info = {};
     void* address = MAP_FAILED;
-    if (fstat(fd, &info) == 0 && info.st_size > 0)
+    if (fstat(fd, &info) == 0 && info.st_size > 0 && info.st_size <= off_t(INT32_MAX))
         address = mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_SHARED, fd, 0);
     close(fd);
     if (address == MAP_FAILED)
         return nullptr;
     setStatus(status, Status::Ok);
-    return std::make_unique<PosixMapping>(object, address, int(info.st_size), false);
+    return std::make_unique<PosixMapping>(object, address, int(info.st_size), false, ownerOf(info));
 }
 
 std::unique_ptr<SharedMemory::Mapping> PosixSharedMemory::adopt(const QString& name, int size, Status* status)
@@ -106,30 +124,30 @@ std::unique_ptr<SharedMemory::Mapping> PosixSharedMemory::adopt(const QString& n
         setStatus(status, errno == ENOENT ? Status::Missing : Status::Failed);
         return nullptr;
     }
-    // The owner and size of the object that was opened, not of whatever the
-    // name points at by now.
+    // The owner, mode and size of the object that was opened, not of whatever
+    // the name points at by now.
     struct stat info = {};
     if (fstat(fd, &info) != 0) {
         close(fd);
         return nullptr;
     }
-    if (info.st_uid != geteuid()) {
+    if (!ServedUser::mayUse(unsigned(info.st_uid), unsigned(info.st_mode & 07777), S_ISREG(info.st_mode))) {
         close(fd);
-        setStatus(status, Status::Foreign);
+        const bool ownerAllowed = info.st_uid == 0 || ServedUser::mayUse(unsigned(info.st_uid), 0600, true);
+        setStatus(status, ownerAllowed ? Status::Exposed : Status::Foreign);
         return nullptr;
     }
-    if (!S_ISREG(info.st_mode) || info.st_size != off_t(size)) {
-        close(fd);
-        setStatus(status, Status::OtherSize);
-        return nullptr;
-    }
-    // As a created block: nobody but this user reads or writes it.
+    // Never shrunk: a larger object keeps its end for whoever made it so.
+    bool usable = info.st_size >= off_t(size) || ftruncate(fd, off_t(size)) == 0;
+    // As a created block: nobody but its owner reads or writes it.
+    if (usable && info.st_uid == geteuid() && (info.st_mode & 0777) != 0600)
+        usable = fchmod(fd, S_IRUSR | S_IWUSR) == 0;
     void* address = MAP_FAILED;
-    if (fchmod(fd, S_IRUSR | S_IWUSR) == 0)
+    if (usable && fstat(fd, &info) == 0)
         address = mmap(nullptr, size_t(size), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     close(fd);
     if (address == MAP_FAILED)
         return nullptr;
     setStatus(status, Status::Ok);
-    return std::make_unique<PosixMapping>(object, address, size, true);
+    return std::make_unique<PosixMapping>(object, address, size, true, ownerOf(info));
 }

@@ -1,6 +1,7 @@
 #include "SimDevice.h"
 
 #include "Clock.h"
+#include "HidReportDescriptor.h"
 #include "HidrawPathLayer.h"
 
 #include <QDeadlineTimer>
@@ -155,8 +156,35 @@ void SimDevice::addInterface(int interfaceNumber, QList<SimCollection> collectio
     }
 }
 
+bool SimDevice::addDescribedInterface(int interfaceNumber, const QByteArray& reportDescriptor)
+{
+    const HidReportDescriptor descriptor = HidReportDescriptor::parse(reportDescriptor);
+    if (!descriptor.isValid() || descriptor.collections().isEmpty())
+        return false;
+    QList<SimCollection> collections;
+    for (const HidTopLevelCollection& declared : descriptor.collections()) {
+        SimCollection collection;
+        collection.usagePage = declared.usagePage;
+        collection.usage = declared.usage;
+        collection.inputIds = declared.inputReportIds;
+        collection.outputIds = declared.outputReportIds;
+        collection.featureIds = declared.featureReportIds;
+        // The data bytes after the id byte.
+        collection.inputBytes = std::max(0, declared.inputReportLength - 1);
+        collection.outputBytes = std::max(0, declared.outputReportLength - 1);
+        collection.featureBytes = std::max(0, declared.featureReportLength - 1);
+        collections.append(collection);
+    }
+    addInterface(interfaceNumber, collections);
+    m_descriptors.insert(interfaceNumber, reportDescriptor);
+    return true;
+}
+
 QByteArray SimDevice::reportDescriptor(int interfaceNumber) const
 {
+    const auto given = m_descriptors.constFind(interfaceNumber);
+    if (given != m_descriptors.constEnd())
+        return *given;
     QByteArray bytes;
     for (const SimCollection& collection : m_collections) {
         if (collection.interfaceNumber != interfaceNumber)
@@ -472,6 +500,7 @@ int SimDevice::readTimeout(int file, unsigned char* data, std::size_t length, in
                 // read has given up on it, for the next read to find.
                 if (!m_replyCollection.isEmpty())
                     releaseHeldLocked();
+                readTimedOutLocked();
                 return 0;
             }
         }

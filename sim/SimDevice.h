@@ -93,6 +93,11 @@ public:
     // Adds collections as given (usage page, usage, report ids) on one
     // interface.
     void addInterface(int interfaceNumber, QList<SimCollection> collections);
+    // Adds an interface whose report descriptor is given as the device's bytes:
+    // its collections (usage, report ids per direction, report lengths) are
+    // what the descriptor declares, and the interface's node gives exactly
+    // these bytes. False, and nothing added, for bytes the parser refuses.
+    bool addDescribedInterface(int interfaceNumber, const QByteArray& reportDescriptor);
     // Collections for the form above: consumer control (volume and media keys)
     // with its report id, and one of the vendor page.
     static SimCollection consumerCollection(quint8 reportId);
@@ -220,6 +225,10 @@ protected:
     // device that restarts once its last answer is out leaves here). Called
     // with the pump's lock held.
     virtual void inputReadLocked() {}
+    // A read of one of the device's nodes ended without a report (a device
+    // that answers late counts the host's waits here). Called with the pump's
+    // lock held.
+    virtual void readTimedOutLocked() {}
 
     // A family adds what its flash keeps to `state` (keys of its own, the base
     // class's too), and takes it back; with the pump's lock held. A restore
@@ -291,6 +300,8 @@ private:
     QString m_manufacturer = QStringLiteral("Zorvi");
     quint16 m_releaseNumber = 0x0100;
     QList<SimCollection> m_collections;
+    // The descriptors given as bytes, by interface.
+    QMap<int, QByteArray> m_descriptors;
     QList<quint8> m_commandIds;
     QByteArray m_commandPath;
     QByteArray m_reportPath;

@@ -54,7 +54,7 @@ HeadPhoneForViroved::HeadPhoneForViroved(QString deviceName, QString connectType
 HeadPhoneForViroved::~HeadPhoneForViroved()
 {
     stopBackgroundProgram();
-    bridgeMapping.close();
+    bridgeMapping.Close();
 }
 
 void HeadPhoneForViroved::loadDevice()
@@ -92,8 +92,8 @@ void HeadPhoneForViroved::loadDevice()
     else
         RegistryAccess::writeBinaryBlock(MachineKitKey, EqGainsValue, gains, KitEqGains::Size);
 
-    bridgeMapping.close();
-    bridgeMapping.create(KitParamPacket::MappingSize, MappingName, false);
+    bridgeMapping.Close();
+    bridgeMapping.Create(KitParamPacket::MappingSize, MappingName, false);
 
     publishHeader();
     publishProcessing();
@@ -106,14 +106,14 @@ void HeadPhoneForViroved::loadHpSettingInfo()
 
 void HeadPhoneForViroved::updateChecksum()
 {
-    const quint32 crc = KitCrc32::update(0xFFFFFFFFu, paramPacket, KitParamPacket::Checksum);
+    const quint32 crc = KitCrc32::Update(0xFFFFFFFFu, paramPacket, KitParamPacket::Checksum);
     putU32(paramPacket, KitParamPacket::Checksum, crc);
 }
 
 void HeadPhoneForViroved::publishPacket()
 {
     updateChecksum();
-    bridgeMapping.write(paramPacket, 0, KitParamPacket::Size);
+    bridgeMapping.Write(paramPacket, 0, KitParamPacket::Size);
 }
 
 void HeadPhoneForViroved::publishHeader()

@@ -89,7 +89,7 @@ public:
     void stopBackgroundProgram();
 
     const unsigned char* packet() const { return paramPacket; }
-    bool mappingCreated() const { return bridgeMapping.isCreated(); }
+    bool mappingCreated() const { return bridgeMapping.IsCreated(); }
 
 private:
     // Why a folder or program may not be trusted to run from: empty when it is

@@ -127,6 +127,9 @@ private:
     NTSTATUS submitIdleRequest();
     void takeOutIdleRequestAndCancel();
     void readAsioSettings();
+    // The chip maker's marker string as ASCII; false when none could be read.
+    bool readMarker(uint8_t protocol, char* marker, uint32_t size);
+    static NTSTATUS readChipRegister(void* context, uint8_t registerNumber, uint8_t* value);
 
     static void idleTimerDpc(KDpc* dpc, void* context, void* argument1, void* argument2);
     static void idleWorkItem(KWorkItem* item, void* context);

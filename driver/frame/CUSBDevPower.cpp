@@ -226,7 +226,8 @@ NTSTATUS CUSBDev::idleRequestDone(KDeviceObject*, KIrp* irp, void* context)
 {
     auto* self = static_cast<CUSBDev*>(context);
     const NTSTATUS status = irp->IoStatus.Status;
-    if (!NT_SUCCESS(status) && status != STATUS_NOT_SUPPORTED && self->m_powerState != PowerDeviceD0) {
+    if (!NT_SUCCESS(status) && status != STATUS_NOT_SUPPORTED && self->m_powerState != PowerDeviceD0
+        && !self->m_ending) {
         self->m_powerUpEvent.clear();
         if (PoRequestPowerIrp(self->physicalDevice(), IRP_MN_SET_POWER, PowerDeviceD0, &CUSBDev::powerUpDone, self)
             != STATUS_PENDING)

@@ -3,7 +3,7 @@
 #include "CIniFile.h"
 #include "CUSBDev.h"
 #include "DriverSettings.h"
-#include "HalSelection.h"
+#include "HalSelectionTable.h"
 #include "KDeviceObject.h"
 
 #include <cstring>
@@ -18,6 +18,8 @@ constexpr uint32_t stringBufferBytes = 260;
 // The published names keep at most this many characters (the zero included).
 constexpr uint32_t publishedNameCharacters = 50;
 constexpr uint32_t lastInterfaceNumber = 255;
+// The marker string is read into this many bytes.
+constexpr uint32_t markerBytes = 104;
 
 // The USB audio identifier forms: a base identifier whose first field is
 // offset by the USB vendor or product identifier.
@@ -190,8 +192,10 @@ NTSTATUS CUSBDev::SelectConfiguration()
         for (uint32_t i = 0; infos && i < found; ++i)
             infos[i] = nullptr;
         for (uint32_t i = 0; NT_SUCCESS(status) && i < found; ++i) {
-            // The record's own length as the request was built (the bus does not grow it).
-            const size_t length = UsbdInterfaceSize(list[i].Interface->NumberOfPipes);
+            // The record as the request was built: a bus that claims more pipes
+            // than there was room for is not followed past it.
+            const uint32_t pipes = list[i].InterfaceDescriptor->bNumEndpoints;
+            const size_t length = UsbdInterfaceSize(pipes);
             infos[i] = static_cast<USBD_INTERFACE_INFORMATION*>(
                 ExAllocatePoolWithTag(PoolType::NonPaged, length + sizeof(USBD_PIPE_INFORMATION), descriptorTag()));
             if (!infos[i]) {
@@ -200,6 +204,9 @@ NTSTATUS CUSBDev::SelectConfiguration()
             }
             std::memset(infos[i], 0, length + sizeof(USBD_PIPE_INFORMATION));
             std::memcpy(infos[i], list[i].Interface, length);
+            infos[i]->Length = static_cast<uint16_t>(length);
+            if (infos[i]->NumberOfPipes > pipes)
+                infos[i]->NumberOfPipes = pipes;
         }
         if (NT_SUCCESS(status)) {
             freeInterfaceInfos();
@@ -307,6 +314,31 @@ NTSTATUS CUSBDev::PublishStringProperties()
     return STATUS_SUCCESS;
 }
 
+NTSTATUS CUSBDev::readChipRegister(void* context, uint8_t registerNumber, uint8_t* value)
+{
+    uint32_t length = 1;
+    const NTSTATUS status = static_cast<CUSBDev*>(context)->VendorRead(0, registerNumber, value, &length);
+    return NT_SUCCESS(status) && length == 1 ? STATUS_SUCCESS : STATUS_UNSUCCESSFUL;
+}
+
+bool CUSBDev::readMarker(uint8_t protocol, char* marker, uint32_t size)
+{
+    // 1.0 chips put it at index 0x50 or else 0x32, 2.0 chips at 0x32.
+    const uint8_t indexes[2] = {static_cast<uint8_t>(protocol == 0 ? 0x50 : 0x32), 0x32};
+    char16_t text[markerBytes / 2];
+    for (int attempt = 0; attempt < (protocol == 0 ? 2 : 1); ++attempt) {
+        uint32_t count = 0;
+        if (!ReadString(indexes[attempt], text, markerBytes / 2 - 1, &count))
+            continue;
+        uint32_t i = 0;
+        for (; i < count && i + 1 < size; ++i)
+            marker[i] = text[i] < 0x80 ? static_cast<char>(text[i]) : '?';
+        marker[i] = 0;
+        return true;
+    }
+    return false;
+}
+
 NTSTATUS CUSBDev::UsbCreateUSBHal()
 {
     USB_INTERFACE_DESCRIPTOR* control = UsbParseConfigurationDescriptorEx(m_configurationDescriptor,
@@ -314,11 +346,26 @@ NTSTATUS CUSBDev::UsbCreateUSBHal()
     if (!control)
         return STATUS_UNSUCCESSFUL;
     m_audioControlInterface = control->bInterfaceNumber;
-    const HalSelectionRow* row = HalSelection::choose(control->bInterfaceProtocol, m_vendorId, m_productId);
+    HalSelectionFacts facts{};
+    facts.vendorId = m_vendorId;
+    facts.productId = m_productId;
+    facts.audioControlProtocol = control->bInterfaceProtocol;
+    facts.audioControlInterface = m_audioControlInterface;
+    char marker[markerBytes + 1] = {};
+    if ((facts.audioControlProtocol == 0 || facts.audioControlProtocol == 0x20)
+        && readMarker(facts.audioControlProtocol, marker, sizeof(marker)))
+        facts.marker = marker;
+    facts.readRegister = &CUSBDev::readChipRegister;
+    facts.registerContext = this;
+
+    NTSTATUS status = STATUS_SUCCESS;
+    const HalSelectionRow* row = HalSelectionTable::current().choose(facts, &status);
     if (!row)
         return STATUS_UNSUCCESSFUL;
+    if (!row->factory)
+        return row->failure;
     INonDelegatingUnknown* hal = nullptr;
-    NTSTATUS status = row->create(&hal, static_cast<IUsbDev*>(this), m_vendorId, m_productId);
+    status = row->factory(&hal, static_cast<IUsbDev*>(this), facts);
     if (!NT_SUCCESS(status))
         return status;
     if (!hal)
@@ -344,7 +391,8 @@ NTSTATUS CUSBDev::UsbCreateUSBHal()
     m_halCommon = static_cast<IDeviceCommon*>(common);
     m_halPower = static_cast<IAdapterPowerManagement*>(power);
     m_halAudio = static_cast<IAudioHal*>(audio);
-    m_suspendAllowed = row->suspendAllowed ? 1 : 0;
+    if (row->flags & HalRowSuspendDisallowed)
+        m_suspendAllowed = 0;
     return STATUS_SUCCESS;
 }
 

@@ -82,3 +82,21 @@ const HalSelectionRow* HalSelectionTable::find(HalSelectionStage stage, const Ha
     }
     return nullptr;
 }
+
+const HalSelectionRow* HalSelectionTable::choose(const HalSelectionFacts& facts, NTSTATUS* status) const
+{
+    NTSTATUS ignored = STATUS_SUCCESS;
+    if (!status)
+        status = &ignored;
+    const HalSelectionRow* row = find(HalSelectionStage::FixedDevice, facts, status);
+    if (!row && *status != STATUS_UNSUCCESSFUL) {
+        if (facts.audioControlProtocol == 0x20)
+            row = find(HalSelectionStage::AudioClass20, facts, status);
+        else if (facts.audioControlProtocol == 0)
+            row = find(facts.marker ? HalSelectionStage::AudioClass10 : HalSelectionStage::AudioClass10Unmarked,
+                facts, status);
+    }
+    if (!row)
+        *status = STATUS_UNSUCCESSFUL;
+    return row;
+}

@@ -83,6 +83,10 @@ public:
     // The first row of the stage that the device meets, or null (status
     // STATUS_NOT_FOUND; STATUS_UNSUCCESSFUL when a register could not be read).
     const HalSelectionRow* find(HalSelectionStage stage, const HalSelectionFacts& facts, NTSTATUS* status) const;
+    // The row that decides for the device: the fixed devices first, then the
+    // stage of its audio class (1.0 split by whether a marker was read). Null
+    // (STATUS_UNSUCCESSFUL) when none decides or the protocol is neither 1.0 nor 2.0.
+    const HalSelectionRow* choose(const HalSelectionFacts& facts, NTSTATUS* status) const;
     size_t count() const { return m_count; }
 
     // The table the adapter chooses by: the driver's own, or one that a test

@@ -89,6 +89,8 @@ public:
     std::vector<uint8_t> takeOut(uint8_t endpointAddress);
     // Transfers waiting for data or held by a fault right now.
     size_t heldRequests() const;
+    // Answers every held request with the status (the bus does so when the device leaves the port).
+    void failAllHeld(NTSTATUS status, USBD_STATUS usbdStatus);
 
     // Faults of the next count URBs of the function (any: -1) with the
     // bRequest (any: -1): a stall, no answer until cancelled, or a status.
@@ -125,8 +127,6 @@ private:
 
     // From the bus: a URB request of the device's stack; completes it or holds it.
     NTSTATUS handleUrb(KIrp* irp, URB* urb);
-    // From the bus when the device leaves the port: every held request fails.
-    void failAllHeld(NTSTATUS status, USBD_STATUS usbdStatus);
     void record(SimUsbRequestRecord entry);
 
     bool answerDescriptor(URB* urb, NTSTATUS& status);

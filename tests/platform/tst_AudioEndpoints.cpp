@@ -4,6 +4,7 @@
 // server is not installed.
 
 #include "FakeAudioEndpoints.h"
+#include "PrivateSoundServer.h"
 #include "PulseAudioEndpoints.h"
 #include "TestMain.h"
 #include "TestWait.h"
@@ -89,38 +90,12 @@ void tst_AudioEndpoints::noServerIsNoEndpoint()
 
 void tst_AudioEndpoints::realServer()
 {
-    const QString server = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
-    const QString client = QStandardPaths::findExecutable(QStringLiteral("pactl"));
-    if (server.isEmpty() || client.isEmpty())
+    PrivateSoundServer sound;
+    if (!sound.available())
         QSKIP("the sound server (pulseaudio, pactl) is not installed");
-    QTemporaryDir runtime;
-    const QString socket = runtime.filePath(QStringLiteral("native"));
-    QProcess daemon;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    environment.insert(QStringLiteral("HOME"), runtime.path());
-    environment.remove(QStringLiteral("PULSE_SERVER"));
-    daemon.setProcessEnvironment(environment);
-    daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    daemon.start(server, {"-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm=yes", "--use-pid-file=no",
-                          "--log-level=error", "-L",
-                          QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=%1").arg(socket), "-L",
-                          "module-null-sink sink_name=kbay_null", "-L", "module-null-source source_name=kbay_mic"});
-    QVERIFY(daemon.waitForStarted(TestWait::Ms));
-    struct End
-    {
-        QProcess& process;
-        ~End()
-        {
-            process.terminate();
-            if (!process.waitForFinished(TestWait::Ms))
-                process.kill();
-            process.waitForFinished(TestWait::Ms);
-        }
-    } end{daemon};
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket), TestWait::Ms);
-    const QByteArray address = QByteArray("unix:") + socket.toUtf8();
-    qputenv("PULSE_SERVER", address);
+    QVERIFY(sound.start());
+    const QString client = sound.client();
+    const QByteArray address = sound.address();
     {
         PulseAudioEndpoints endpoints;
         float scalar = 0.0f;
@@ -162,7 +137,6 @@ void tst_AudioEndpoints::realServer()
         QCOMPARE(levelOf(scalar), 60);
         QCOMPARE(heard.all().size(), count);
     }
-    qunsetenv("PULSE_SERVER");
 }
 
 KBAY_TEST_GUILESS_MAIN(tst_AudioEndpoints)

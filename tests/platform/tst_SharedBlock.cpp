@@ -1,8 +1,10 @@
 // Named shared blocks: the size word, the clamped writes, exclusive creation,
 // removal on close, a reader in a second process, and a block that exists
-// already under the name (taken over when it is this user's and of the size,
-// refused otherwise), on the system's POSIX shared memory and on the fake.
+// already under the name (taken over when it is this user's, grown but never
+// shrunk; refused when it is another user's), on the system's POSIX shared
+// memory and on the fake.
 
+#include "ChildProcess.h"
 #include "FakeSharedMemory.h"
 #include "PosixSharedMemory.h"
 #include "SharedBlock.h"
@@ -67,6 +69,7 @@ class tst_SharedBlock : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void stores_data();
     void blockRules();
     void blockRules_data() { stores_data(); }
@@ -74,6 +77,13 @@ private slots:
     void existingBlock_data();
     void existingBlock();
 };
+
+void tst_SharedBlock::initTestCase()
+{
+    // Run as root, the test serves root: the kit's blocks are made for it.
+    if (geteuid() == 0)
+        qputenv("SUDO_UID", "0");
+}
 
 void tst_SharedBlock::stores_data()
 {
@@ -93,9 +103,9 @@ void tst_SharedBlock::blockRules()
     SharedMemory& memory = SharedMemory::current();
     {
         SharedBlock block;
-        block.create(64, name, false);
-        QVERIFY(block.isCreated());
-        QCOMPARE(block.size(), 64);
+        block.Create(64, name, false);
+        QVERIFY(block.IsCreated());
+        QCOMPARE(block.mappedSize(), 64);
         SharedMemory::Status status;
         auto reader = memory.openReadOnly(name, &status);
         QVERIFY(reader);
@@ -103,18 +113,18 @@ void tst_SharedBlock::blockRules()
         const unsigned char* bytes = reader->data();
         QCOMPARE(int(bytes[0]) | int(bytes[1]) << 8, 60);
         const char data[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-        block.write(data, 58, 8); // clamped to the 60-byte data area
+        block.Write(data, 58, 8); // clamped to the 60-byte data area
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(bytes) + 62, 2), QByteArray("\x01\x02", 2));
-        block.write(data, -2, 2);
+        block.Write(data, -2, 2);
         QCOMPARE(int(bytes[62]), 1);
-        block.write(data, 60, 1); // outside: nothing
+        block.Write(data, 60, 1); // outside: nothing
         // Creation stays exclusive; a second block of this user and size takes
         // the existing one over.
         QVERIFY(!memory.create(name, 64, &status));
         QCOMPARE(status, SharedMemory::Status::Exists);
         SharedBlock second;
-        second.create(64, name, true);
-        QVERIFY(second.isCreated());
+        second.Create(64, name, true);
+        QVERIFY(second.IsCreated());
     }
     SharedMemory::Status status;
     QVERIFY(!memory.openReadOnly(name, &status));
@@ -126,27 +136,19 @@ void tst_SharedBlock::secondProcessReadsSizeWord()
 {
     const QString name = QStringLiteral("Global\\{%1}").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
     SharedBlock block;
-    block.create(8188, name, false);
-    QVERIFY(block.isCreated());
-    const pid_t child = fork();
-    if (child == 0) {
+    block.Create(8188, name, false);
+    QVERIFY(block.IsCreated());
+    const int code = ChildProcess::exitCodeOf([&name] {
         PosixSharedMemory memory;
         SharedMemory::Status status;
         auto reader = memory.openReadOnly(name, &status);
-        int code = 1;
-        if (reader) {
-            const unsigned char* b = reader->data();
-            const quint32 size = quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24;
-            code = size == 8184 ? 0 : 2;
-        }
-        reader.reset();
-        _exit(code);
-    }
-    QVERIFY(child > 0);
-    int status = 0;
-    QCOMPARE(waitpid(child, &status, 0), child);
-    QVERIFY(WIFEXITED(status));
-    QCOMPARE(WEXITSTATUS(status), 0);
+        if (!reader)
+            return 1;
+        const unsigned char* b = reader->data();
+        const quint32 size = quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24;
+        return size == 8184 ? 0 : 2;
+    });
+    QCOMPARE(code, 0);
 }
 
 void tst_SharedBlock::existingBlock_data()
@@ -158,14 +160,16 @@ void tst_SharedBlock::existingBlock_data()
     for (const bool posix : {true, false}) {
         const QByteArray kind = posix ? "posix: " : "fake: ";
         QTest::newRow(kind + "left by a crashed run") << posix << 8188 << false << true;
-        QTest::newRow(kind + "this user's, of another size") << posix << 100 << false << false;
+        QTest::newRow(kind + "this user's, smaller: grown") << posix << 100 << false << true;
+        QTest::newRow(kind + "this user's, larger: never shrunk") << posix << 9000 << false << true;
         QTest::newRow(kind + "another user's") << posix << 8188 << true << false;
     }
 }
 
-// Fault caught: a block that a crashed kbay left under the kit's name cuts
-// every later run off from the kit (the creation fails and nothing is
-// published), or a block of another user or size is written into.
+// Fault caught: a block that a crashed kbay (or another program of the kit)
+// left under the kit's name cuts every later run off from the kit (the
+// creation fails and nothing is published), a larger block is cut short under
+// its other user, or a block of another user is written into.
 void tst_SharedBlock::existingBlock()
 {
     QFETCH(bool, posix);
@@ -185,19 +189,17 @@ void tst_SharedBlock::existingBlock()
         fake.leaveBlock(name, leftSize, foreign);
 
     if (!taken)
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(foreign ? "is not used: it belongs to another user"
-                                                        : "is not used: it is not 8188 bytes long"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is not used: it belongs to another user"));
     {
         SharedBlock block;
-        block.create(8188, name, false);
-        QCOMPARE(block.isCreated(), taken);
+        block.Create(8188, name, false);
+        QCOMPARE(block.IsCreated(), taken);
         const char packet[4] = {0x11, 0x22, 0x33, 0x44};
-        block.write(packet, 0, 4);
+        block.Write(packet, 0, 4);
         SharedMemory::Status status;
         auto reader = SharedMemory::current().openReadOnly(name, &status);
         QVERIFY(reader);
-        QCOMPARE(reader->size(), taken ? 8188 : leftSize);
+        QCOMPARE(reader->size(), taken ? std::max(8188, leftSize) : leftSize);
         const unsigned char* bytes = reader->data();
         const QByteArray head(reinterpret_cast<const char*>(bytes), 8);
         // Taken over: the size word and the data as on a created block; refused:

@@ -55,7 +55,8 @@ private slots:
     void nothingPublishedOutOfRange();
     void volumes();
     void refusedMachineKeyStillPublishes();
-    void blockOfAnotherCreatorNotAdopted();
+    void blockOfAnotherCreator_data();
+    void blockOfAnotherCreator();
     void blockLeftByACrashedRunTakenOver();
     void backgroundProgram();
     void backgroundProgramFolder_data();
@@ -103,7 +104,7 @@ void tst_HeadPhoneForViroved::firstLoadDefaults()
     QCOMPARE(int(packet[Block + P::RoomType]), 1);
     QCOMPARE(le32At(packet, Block + P::SampleRate), 48000u);
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(packet) + KitParamPacket::Reserved, 292), QByteArray(292, '\0'));
-    QCOMPARE(KitCrc32::update(0xFFFFFFFFu, packet, KitParamPacket::Size), 0u);
+    QCOMPARE(KitCrc32::Update(0xFFFFFFFFu, packet, KitParamPacket::Size), 0u);
     // The shared block: the size word, then the packet at data offset 0.
     const QByteArray block = rig->memory.contents(HeadPhoneForViroved::MappingName);
     QCOMPARE(block.size(), 8188);
@@ -128,7 +129,7 @@ void tst_HeadPhoneForViroved::eqGainRepublishes()
     QCOMPARE(headset->getEqValues().value(3).toInt(), -6);
     QCOMPARE(headset->getEqValues().size(), 10);
     QCOMPARE(quint8(stored(HeadPhoneForViroved::EqGainsValue).at(3)), quint8(0xFA));
-    QCOMPARE(KitCrc32::update(0xFFFFFFFFu, headset->packet(), KitParamPacket::Size), 0u);
+    QCOMPARE(KitCrc32::Update(0xFFFFFFFFu, headset->packet(), KitParamPacket::Size), 0u);
     QCOMPARE(rig->memory.contents(HeadPhoneForViroved::MappingName).at(4 + 902), char(0xFA));
     // A header change stores only the header block, yet republishes the packet.
     const int writes = rig->registry.writeCount();
@@ -222,18 +223,45 @@ void tst_HeadPhoneForViroved::refusedMachineKeyStillPublishes()
     QCOMPARE(rig->memory.contents(HeadPhoneForViroved::MappingName).at(4 + KitParamPacket::EqGains), char(4));
 }
 
-// Fault caught: the headset writing its packet into a block that another
-// program made under the kit's name.
-void tst_HeadPhoneForViroved::blockOfAnotherCreatorNotAdopted()
+void tst_HeadPhoneForViroved::blockOfAnotherCreator_data()
 {
+    QTest::addColumn<QString>("maker");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("another program of this user, smaller: grown") << "user" << QString();
+    QTest::newRow("another user") << "foreign" << "it belongs to another user";
+    QTest::newRow("anybody may write it") << "exposed" << "other users may write it";
+}
+
+// Fault caught: the headset cut off from the kit by a block another program
+// of this user made under the kit's name, or writing its packet into a block
+// of another user or one that anybody may write.
+void tst_HeadPhoneForViroved::blockOfAnotherCreator()
+{
+    QFETCH(QString, maker);
+    QFETCH(QString, refusal);
     SharedMemory::Status status;
-    auto other = rig->memory.create(HeadPhoneForViroved::MappingName, 16, &status);
-    QVERIFY(other);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is not used: it is not 8188 bytes long"));
+    std::unique_ptr<SharedMemory::Mapping> other;
+    if (maker == QLatin1String("foreign")) {
+        rig->memory.leaveBlock(HeadPhoneForViroved::MappingName, 16, true);
+    } else {
+        other = rig->memory.create(HeadPhoneForViroved::MappingName, 16, &status);
+        QVERIFY(other);
+        if (maker == QLatin1String("exposed"))
+            rig->memory.setMode(HeadPhoneForViroved::MappingName, 0666);
+    }
+    if (!refusal.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is not used: " + refusal));
     headset->loadHpSettingInfo();
-    QVERIFY(!headset->mappingCreated());
+    QCOMPARE(headset->mappingCreated(), refusal.isEmpty());
     headset->setEqValue(1, 3);
-    QCOMPARE(rig->memory.contents(HeadPhoneForViroved::MappingName), QByteArray(16, '\0'));
+    const QByteArray block = rig->memory.contents(HeadPhoneForViroved::MappingName);
+    if (refusal.isEmpty()) {
+        QCOMPARE(block.size(), 8188);
+        QCOMPARE(le32At(reinterpret_cast<const unsigned char*>(block.constData()), 0), quint32(8184));
+        QCOMPARE(int(block.at(4 + KitParamPacket::EqGains + 1)), 3);
+    } else {
+        QCOMPARE(block, QByteArray(16, '\0'));
+    }
     QCOMPARE(int(headset->packet()[KitParamPacket::EqGains + 1]), 3);
 }
 

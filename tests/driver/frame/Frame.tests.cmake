@@ -5,3 +5,6 @@ kbay_add_test(NAME tst_IniProfile SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_IniProfi
     LIBS ZORVI_TZ4 DriverTestSupport LABELS driver driver-base)
 kbay_add_test(NAME tst_ObjectList SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ObjectList.cpp
     LIBS ZORVI_TZ4 DriverTestSupport LABELS driver driver-base)
+# The USB adapter object on the simulated bus: start, port checks, selective suspend.
+kbay_add_test(NAME tst_CUSBDev SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_CUSBDev.cpp
+    LIBS ZORVI_TZ4 ZorviUsbSim DriverTestSupport LABELS driver driver-base)

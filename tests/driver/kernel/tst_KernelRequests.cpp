@@ -122,6 +122,8 @@ struct OwnerRecord
 {
     std::atomic<int> completions{0};
     NTSTATUS status = STATUS_PENDING;
+    // An owner that may still cancel the request keeps it until it is done with it.
+    bool keep = false;
 };
 
 NTSTATUS ownerDone(KDeviceObject*, KIrp* irp, void* context)
@@ -129,7 +131,8 @@ NTSTATUS ownerDone(KDeviceObject*, KIrp* irp, void* context)
     auto* record = static_cast<OwnerRecord*>(context);
     record->status = irp->IoStatus.Status;
     ++record->completions;
-    IoFreeIrp(irp);
+    if (!record->keep)
+        IoFreeIrp(irp);
     return STATUS_MORE_PROCESSING_REQUIRED;
 }
 } // namespace
@@ -212,6 +215,7 @@ void tst_KernelRequests::cancelAndCompletionRaceCompleteOnce()
     TestDriver holder("holder", TestDriver::Mode::Hold);
     for (int round = 0; round < 300; ++round) {
         OwnerRecord owner;
+        owner.keep = true;
         KIrp* irp = IoAllocateIrp(2, false);
         QVERIFY(irp);
         IoSetCompletionRoutine(irp, ownerDone, &owner, true, true, true);
@@ -227,6 +231,7 @@ void tst_KernelRequests::cancelAndCompletionRaceCompleteOnce()
         canceller.join();
         QCOMPARE(owner.completions.load(), 1);
         QVERIFY(owner.status == STATUS_SUCCESS || owner.status == STATUS_CANCELLED);
+        IoFreeIrp(irp);
     }
     QCOMPARE(KernelPool::liveBlocks(PoolTag("Irp ")), size_t(0));
 }

@@ -1,15 +1,17 @@
 # What every driver test program uses: the kernel of one test case, which ends
 # with every pool block, registry handle and file closed and no kernel rule
-# broken; the requests a test sends down a simulated USB device stack; the
-# units, stream engines, hardware class and adapter of the hardware-layer tests.
+# broken; the units, stream engines, hardware class and adapter of the
+# hardware-layer tests; the requests a test sends down a simulated USB device
+# stack, and the USB adapter object started on the simulated bus.
 if(NOT TARGET DriverTestSupport)
     add_library(DriverTestSupport STATIC
         ${CMAKE_CURRENT_LIST_DIR}/KernelTestScope.cpp ${CMAKE_CURRENT_LIST_DIR}/KernelTestScope.h
-        ${CMAKE_CURRENT_LIST_DIR}/UsbTestRequests.cpp ${CMAKE_CURRENT_LIST_DIR}/UsbTestRequests.h
         ${CMAKE_CURRENT_LIST_DIR}/FakeAudioUnit.cpp ${CMAKE_CURRENT_LIST_DIR}/FakeAudioUnit.h
         ${CMAKE_CURRENT_LIST_DIR}/FakeStreamEngine.cpp ${CMAKE_CURRENT_LIST_DIR}/FakeStreamEngine.h
         ${CMAKE_CURRENT_LIST_DIR}/FixtureHal.cpp ${CMAKE_CURRENT_LIST_DIR}/FixtureHal.h
-        ${CMAKE_CURRENT_LIST_DIR}/FakeUsbAdapter.cpp ${CMAKE_CURRENT_LIST_DIR}/FakeUsbAdapter.h)
+        ${CMAKE_CURRENT_LIST_DIR}/FakeUsbAdapter.cpp ${CMAKE_CURRENT_LIST_DIR}/FakeUsbAdapter.h
+        ${CMAKE_CURRENT_LIST_DIR}/UsbTestRequests.cpp ${CMAKE_CURRENT_LIST_DIR}/UsbTestRequests.h
+        ${CMAKE_CURRENT_LIST_DIR}/UsbAdapterRig.cpp ${CMAKE_CURRENT_LIST_DIR}/UsbAdapterRig.h)
     target_include_directories(DriverTestSupport PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-    target_link_libraries(DriverTestSupport PUBLIC ZORVI_TZ4 Qt5::Test)
+    target_link_libraries(DriverTestSupport PUBLIC ZORVI_TZ4 ZorviUsbSim Qt5::Test)
 endif()

@@ -91,19 +91,8 @@ NTSTATUS FakeUsbAdapter::UsbCreateUSBHal()
     facts.hasChipCode = m_hasChipCode;
     facts.chipCode = m_chipCode;
 
-    const HalSelectionTable& table = HalSelectionTable::current();
     NTSTATUS status = STATUS_SUCCESS;
-    const HalSelectionRow* row = table.find(HalSelectionStage::FixedDevice, facts, &status);
-    if (!row && status != STATUS_UNSUCCESSFUL) {
-        HalSelectionStage stage = HalSelectionStage::AudioClass10;
-        if (facts.audioControlProtocol == 0x20)
-            stage = HalSelectionStage::AudioClass20;
-        else if (facts.audioControlProtocol != 0)
-            return STATUS_UNSUCCESSFUL;
-        else if (!facts.marker)
-            stage = HalSelectionStage::AudioClass10Unmarked;
-        row = table.find(stage, facts, &status);
-    }
+    const HalSelectionRow* row = HalSelectionTable::current().choose(facts, &status);
     if (!row)
         return STATUS_UNSUCCESSFUL;
     if (!row->factory)

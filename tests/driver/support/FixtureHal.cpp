@@ -3,10 +3,14 @@
 #include "FakeStreamEngine.h"
 
 #include <atomic>
+#include <mutex>
 
 namespace {
 std::atomic<const FixtureTopology*> nextTopology{nullptr};
 std::atomic<int> destroyedHals{0};
+std::atomic<int> liveHals{0};
+std::mutex powerLock;
+std::vector<DevicePowerState> powerChanges;
 } // namespace
 
 void FixtureHal::setTopology(const FixtureTopology* topology)
@@ -20,6 +24,10 @@ NTSTATUS FixtureHal::create(INonDelegatingUnknown** hal, IUnknown* adapter, cons
     if (!object)
         return STATUS_INSUFFICIENT_RESOURCES;
     object->m_facts = facts;
+    // The marker lives only as long as the adapter's selection.
+    object->m_hasMarker = facts.marker != nullptr;
+    object->m_marker = facts.marker ? facts.marker : "";
+    object->m_facts.marker = nullptr;
     object->NonDelegatingAddRef();
     *hal = object;
     return STATUS_SUCCESS;
@@ -35,14 +43,42 @@ void FixtureHal::resetDestroyed()
     destroyedHals = 0;
 }
 
+int FixtureHal::live()
+{
+    return liveHals.load();
+}
+
+std::vector<DevicePowerState> FixtureHal::powerLog()
+{
+    std::lock_guard<std::mutex> guard(powerLock);
+    return powerChanges;
+}
+
+void FixtureHal::clearPowerLog()
+{
+    std::lock_guard<std::mutex> guard(powerLock);
+    powerChanges.clear();
+}
+
 FixtureHal::FixtureHal(IUnknown* outer)
     : CHalBase(outer)
 {
+    ++liveHals;
 }
 
 FixtureHal::~FixtureHal()
 {
     ++destroyedHals;
+    --liveHals;
+}
+
+void FixtureHal::PowerChangeState(DevicePowerState newState)
+{
+    {
+        std::lock_guard<std::mutex> guard(powerLock);
+        powerChanges.push_back(newState);
+    }
+    CHalBase::PowerChangeState(newState);
 }
 
 NTSTATUS FixtureHal::NonDelegatingQueryInterface(const GUID& iid, void** object)

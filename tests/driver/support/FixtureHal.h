@@ -2,11 +2,13 @@
 // A hardware class of the driver tests (pool tag "TstH"): its probe asks the
 // adapter for `IUsbDev` the way the real classes do, then builds the units and
 // stream engines of the topology the test set, and answers the status the
-// test chose. Its endpoint records are the hardware classes' defaults.
+// test chose. Its endpoint records are the hardware classes' defaults; it logs
+// the power changes its adapter hands it.
 #include "CHalBase.h"
 #include "FakeAudioUnit.h"
 #include "HalSelectionTable.h"
 
+#include <string>
 #include <vector>
 
 struct FixtureEngineSpec
@@ -34,6 +36,11 @@ public:
     static NTSTATUS create(INonDelegatingUnknown** hal, IUnknown* adapter, const HalSelectionFacts& facts);
     static int destroyed();
     static void resetDestroyed();
+    // Classes that exist now.
+    static int live();
+    // The power changes the classes were given, in order.
+    static std::vector<DevicePowerState> powerLog();
+    static void clearPowerLog();
 
     explicit FixtureHal(IUnknown* outer);
     ~FixtureHal() override;
@@ -43,6 +50,7 @@ public:
 
     NTSTATUS ProbHW() override;
     NTSTATUS InitEndpointRecords() override;
+    void PowerChangeState(DevicePowerState newState) override;
 
     NTSTATUS NeedReenumStreamEngineType(uint32_t, uint32_t, uint32_t) override { return STATUS_NOT_IMPLEMENTED; }
     NTSTATUS GetHalCallbackObject(KNamedCallback** callbackObject) override
@@ -52,9 +60,14 @@ public:
 
     // The configuration length the probe read through the adapter's IUsbDev (0: none).
     uint32_t seenConfigurationLength() const { return m_seenConfigurationLength; }
+    // What the selection knew (the marker separately: empty and false when none was read).
     HalSelectionFacts facts() const { return m_facts; }
+    bool hasMarker() const { return m_hasMarker; }
+    const std::string& marker() const { return m_marker; }
 
 private:
     uint32_t m_seenConfigurationLength = 0;
     HalSelectionFacts m_facts{};
+    bool m_hasMarker = false;
+    std::string m_marker;
 };

@@ -1,0 +1,21 @@
+# The HID seam: report descriptors, the Windows-form paths of the collections,
+# the sysfs readings and the hidraw backend over the simulator's nodes.
+kbay_add_test(NAME tst_HidrawPathLayer
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_HidrawPathLayer.cpp
+    LIBS ZorviHid
+    LABELS registry transport)
+
+kbay_add_test(NAME tst_HidrawSysfs
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_HidrawSysfs.cpp
+    LIBS ZorviHid
+    LABELS transport)
+
+kbay_add_test(NAME tst_HidReportDescriptor
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_HidReportDescriptor.cpp
+    LIBS ZorviHid
+    LABELS transport)
+
+kbay_add_test(NAME tst_HidrawBackend
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_HidrawBackend.cpp
+    LIBS ZorviDevice ZorviSim ZorviPlatform
+    LABELS transport)
