@@ -24,7 +24,7 @@ private slots:
     void init()
     {
         m_scope = std::make_unique<KernelTestScope>();
-        m_device = DriverTestDevice::make();
+        DriverTestDevice::describe(m_device);
     }
     void cleanup() { QVERIFY2(KernelTestScope::end(m_scope), "the case left kernel state behind (see the warnings)"); }
 

@@ -28,7 +28,7 @@ private slots:
     void init()
     {
         m_scope = std::make_unique<KernelTestScope>();
-        m_device = DriverTestDevice::make();
+        DriverTestDevice::describe(m_device);
         m_log.clear();
         FakeAudioUnit::resetDestroyed();
         FakeStreamEngine::resetDestroyed();

@@ -88,7 +88,7 @@ private slots:
     void init()
     {
         m_scope = std::make_unique<KernelTestScope>();
-        m_device = DriverTestDevice::make();
+        DriverTestDevice::describe(m_device);
         FixtureHal::resetDestroyed();
     }
     void cleanup()

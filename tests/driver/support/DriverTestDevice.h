@@ -11,9 +11,9 @@ inline const char* hardwareKey() { return "\\Registry\\Machine\\System\\CurrentC
 // The first hardware identifier in upper case.
 inline const char* firstHardwareId() { return "USB\\VID_0D8C&PID_0012&REV_0100&MI_00"; }
 
-inline KDeviceObject make()
+// Fills the keys and identifiers in (a device object is never copied).
+inline void describe(KDeviceObject& device)
 {
-    KDeviceObject device;
     device.driverKeyPath = driverKey();
     device.hardwareKeyPath = hardwareKey();
     // The system gives the identifiers in any case; the driver compares them upper-cased.
@@ -21,7 +21,6 @@ inline KDeviceObject make()
     device.hardwareIds += char16_t(0);
     device.hardwareIds += u"USB\\VID_0D8C&PID_0012&MI_00";
     device.hardwareIds += char16_t(0);
-    return device;
 }
 
 inline std::string settingsPath(const char* subkey = nullptr)

@@ -22,9 +22,9 @@ constexpr HalSelectionTable fixtureTable(fixtureRows, 3);
 UsbAdapterRig::UsbAdapterRig(KernelTestScope& scope, const SimUsbDescriptorSet& set,
     const std::u16string& manufacturer, const std::u16string& product)
     : device(SimUsbAudioFixtures::makeDevice(set, manufacturer, product))
-    , fdo(DriverTestDevice::make())
     , m_scope(scope)
 {
+    DriverTestDevice::describe(fdo);
     fdo.dispatch = this;
     bus.plug(device.get());
     lower = IoAttachDeviceToDeviceStack(&fdo, bus.physicalDevice());
