@@ -148,6 +148,10 @@ public:
     // Bytes the device played from an OUT endpoint, and sent on an IN data endpoint, in order.
     std::vector<uint8_t> isoPlayed(uint8_t endpointAddress) const;
     std::vector<uint8_t> isoSent(uint8_t endpointAddress) const;
+    // The lengths of the packets the endpoint moved, in order.
+    std::vector<uint32_t> isoPacketLengths(uint8_t endpointAddress) const;
+    // The frames the endpoint's URBs started on, in order of arrival.
+    std::vector<uint32_t> isoStartFrames(uint8_t endpointAddress) const;
     void clearIsoData();
     SimIsoStatistics isoStatistics(uint8_t endpointAddress) const;
     // Isochronous URBs queued on the device right now.
@@ -199,6 +203,8 @@ private:
         std::map<uint64_t, IsoPacketFault> faults;
         std::vector<uint8_t> played;
         std::vector<uint8_t> sent;
+        std::vector<uint32_t> packetLengths;
+        std::vector<uint32_t> startFrames;
         uint8_t signal = 0;
         SimIsoStatistics statistics;
     };

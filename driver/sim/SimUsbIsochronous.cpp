@@ -106,7 +106,23 @@ void SimUsbDevice::clearIsoData()
     for (auto& entry : m_iso) {
         entry.second.played.clear();
         entry.second.sent.clear();
+        entry.second.packetLengths.clear();
+        entry.second.startFrames.clear();
     }
+}
+
+std::vector<uint32_t> SimUsbDevice::isoPacketLengths(uint8_t endpointAddress) const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    const auto found = m_iso.find(endpointAddress);
+    return found == m_iso.end() ? std::vector<uint32_t>() : found->second.packetLengths;
+}
+
+std::vector<uint32_t> SimUsbDevice::isoStartFrames(uint8_t endpointAddress) const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    const auto found = m_iso.find(endpointAddress);
+    return found == m_iso.end() ? std::vector<uint32_t>() : found->second.startFrames;
 }
 
 SimIsoStatistics SimUsbDevice::isoStatistics(uint8_t endpointAddress) const
@@ -223,6 +239,7 @@ NTSTATUS SimUsbDevice::acceptIso(KIrp* irp, URB* urb, std::vector<std::pair<KIrp
     } else {
         entry.startFrame = transfer.StartFrame;
     }
+    endpoint.startFrames.push_back(entry.startFrame);
     transfer.ErrorCount = 0;
     for (uint32_t i = 0; i < transfer.NumberOfPackets; ++i)
         transfer.IsoPacket[i].Status = USBD_STATUS_PENDING;
@@ -358,6 +375,7 @@ void SimUsbDevice::servePacket(IsoUrb& entry, Pipe& pipe, IsoEndpoint& endpoint,
     packet.Status = USBD_STATUS_SUCCESS;
     ++endpoint.statistics.packets;
     if (!(entry.endpoint & 0x80)) {
+        endpoint.packetLengths.push_back(packet.Length);
         if (buffer && packet.Length)
             endpoint.played.insert(endpoint.played.end(), buffer + packet.Offset, buffer + packet.Offset + packet.Length);
         endpoint.fill += static_cast<double>(packet.Length) / endpoint.frameBytes;
@@ -377,7 +395,8 @@ void SimUsbDevice::servePacket(IsoUrb& entry, Pipe& pipe, IsoEndpoint& endpoint,
             value = endpoint.feedback.front();
             endpoint.feedback.pop_front();
         } else {
-            const double perPacket = clock / packetsPerSecond;
+            // Frames per frame (10.14) at full speed, per microframe (16.16) at high speed.
+            const double perPacket = clock / (m_highSpeed ? 8000.0 : 1000.0);
             value = static_cast<uint32_t>(std::lround(perPacket * (m_highSpeed ? 65536.0 : 16384.0)));
         }
         packet.Length = std::min(size, room);
@@ -393,7 +412,8 @@ void SimUsbDevice::servePacket(IsoUrb& entry, Pipe& pipe, IsoEndpoint& endpoint,
             packet.Status = USBD_STATUS_ISO_NOT_ACCESSED_BY_HW;
         endpoint.faults.erase(fault);
         // The device's samples of that packet are gone either way.
-        endpoint.accumulator -= std::floor(endpoint.accumulator + clock / packetsPerSecond);
+        endpoint.accumulator += clock / packetsPerSecond;
+        endpoint.accumulator -= std::floor(endpoint.accumulator);
         return;
     }
     endpoint.accumulator += clock / packetsPerSecond;
@@ -408,5 +428,6 @@ void SimUsbDevice::servePacket(IsoUrb& entry, Pipe& pipe, IsoEndpoint& endpoint,
     if (buffer)
         endpoint.sent.insert(endpoint.sent.end(), buffer + packet.Offset, buffer + packet.Offset + length);
     packet.Length = length;
+    endpoint.packetLengths.push_back(length);
     endpoint.statistics.bytes += length;
 }

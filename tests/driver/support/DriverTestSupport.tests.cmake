@@ -11,7 +11,9 @@ if(NOT TARGET DriverTestSupport)
         ${CMAKE_CURRENT_LIST_DIR}/FixtureHal.cpp ${CMAKE_CURRENT_LIST_DIR}/FixtureHal.h
         ${CMAKE_CURRENT_LIST_DIR}/FakeUsbAdapter.cpp ${CMAKE_CURRENT_LIST_DIR}/FakeUsbAdapter.h
         ${CMAKE_CURRENT_LIST_DIR}/UsbTestRequests.cpp ${CMAKE_CURRENT_LIST_DIR}/UsbTestRequests.h
-        ${CMAKE_CURRENT_LIST_DIR}/UsbAdapterRig.cpp ${CMAKE_CURRENT_LIST_DIR}/UsbAdapterRig.h)
+        ${CMAKE_CURRENT_LIST_DIR}/UsbAdapterRig.cpp ${CMAKE_CURRENT_LIST_DIR}/UsbAdapterRig.h
+        ${CMAKE_CURRENT_LIST_DIR}/StreamRig.cpp ${CMAKE_CURRENT_LIST_DIR}/StreamRig.h
+        ${CMAKE_CURRENT_LIST_DIR}/StreamTestUnits.cpp ${CMAKE_CURRENT_LIST_DIR}/StreamTestUnits.h)
     target_include_directories(DriverTestSupport PUBLIC ${CMAKE_CURRENT_LIST_DIR})
     target_link_libraries(DriverTestSupport PUBLIC ZORVI_TZ4 ZorviUsbSim Qt5::Test)
 endif()
