@@ -1,17 +1,27 @@
 #include "HalSelectionTable.h"
 
+#include "CHalUAC10.h"
+#include "CHalUAC20.h"
+
 #include <atomic>
 #include <cstring>
 
 namespace {
-// The driver's own rows: none yet. The generic and per-chip classes join it
-// as they come, in the order their conditions are tried.
-constexpr HalSelectionTable driverTable(nullptr, 0);
+// The driver's own rows, in the order their conditions are tried: a USB Audio
+// Class 2.0 device with any marker or none, and a 1.0 device whose marker
+// names no chip, get the generic classes. The per-chip rows join before them.
+const HalSelectionRow driverRows[] = {
+    {HalSelectionStage::AudioClass20, nullptr, 0, {}, 0, false, 0, 0, 0xFFFF, 0, 0, 0, CHalUAC20::create,
+        STATUS_SUCCESS, 0, "CHalUAC20"},
+    {HalSelectionStage::AudioClass10, nullptr, 0, {}, 0, false, 0, 0, 0xFFFF, 0, 0, 0, CHalUAC10::create,
+        STATUS_SUCCESS, 0, "CHalUAC10"},
+};
+const HalSelectionTable driverTable(driverRows, sizeof(driverRows) / sizeof(driverRows[0]));
 
 std::atomic<const HalSelectionTable*> replacement{nullptr};
 
 // The marker as the device gave it is at most 104 bytes and need not end in a zero.
-constexpr size_t markerBytes = 104;
+constexpr size_t markerBytes = HalMarkerBytes;
 } // namespace
 
 const HalSelectionTable& HalSelectionTable::current()

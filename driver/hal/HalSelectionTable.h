@@ -10,6 +10,9 @@
 
 #include <cstddef>
 
+// The most a marker string holds as the device gave it.
+constexpr size_t HalMarkerBytes = 104;
+
 // What the selection knows of the device.
 struct HalSelectionFacts
 {

@@ -92,14 +92,14 @@ KDeviceObject* IoGetAttachedDeviceReference(KDeviceObject* device)
 {
     KDeviceObject* top = IoGetAttachedDevice(device);
     if (top)
-        ++top->ReferenceCount;
+        __atomic_add_fetch(&top->ReferenceCount, 1, __ATOMIC_SEQ_CST);
     return top;
 }
 
 void ObDereferenceObject(KDeviceObject* device)
 {
     if (device)
-        --device->ReferenceCount;
+        __atomic_sub_fetch(&device->ReferenceCount, 1, __ATOMIC_SEQ_CST);
 }
 
 void IoDetachDevice(KDeviceObject* lowerDevice)

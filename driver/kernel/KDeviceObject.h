@@ -56,7 +56,7 @@ struct KDeviceObject
     // The name the I/O manager knows the object by (interface links are built from it).
     std::u16string deviceName;
     // References taken with IoGetAttachedDeviceReference, given back with ObDereferenceObject.
-    std::atomic<int32_t> ReferenceCount{0};
+    int32_t ReferenceCount = 0; // changed with atomic operations
     // Set by IoDeleteDevice: the object goes once the request that removed it has returned.
     bool deletePending = false;
     void (*deleteRoutine)(KDeviceObject* device) = nullptr;

@@ -49,6 +49,12 @@ public:
     static constexpr int64_t recoveryDelay = 1000000; // 100 ms in 100-ns units
     enum State : uint32_t { StateIdle = 0, StatePrepared = 1, StateRunning = 2 };
 
+    // The class stream of the version and direction (USB Audio Class 1.0 or
+    // 2.0, render or capture) with the creation reference, zero-filled from
+    // the pool under its tag; null when the pool has none.
+    static CUSBStream* CreateClassStream(uint32_t version, bool capture, uint8_t interfaceNumber,
+        uint32_t terminalNodeId, uint32_t clockNodeId);
+
     // version 1 or 2; tag: the creator's ("UAC1", "UAC2", a chip's), also of its lists.
     CUSBStream(IUnknown* outer, uint32_t version, uint8_t interfaceNumber, uint32_t terminalNodeId,
         uint32_t clockNodeId, uint32_t tag);
@@ -113,6 +119,8 @@ public:
     NTSTATUS RestartStream() override;
     NTSTATUS SendStreamUrb() override { return STATUS_NOT_IMPLEMENTED; }
     NTSTATUS SendStartUrb() override { return STATUS_NOT_IMPLEMENTED; }
+    // Every concrete stream completes its own URBs; the base only takes the context back.
+    NTSTATUS OnUrbComplete(KDeviceObject* device, KIrp* irp, StreamTransfer* transfer) override;
     void StreamThread() override;
     NTSTATUS PrepareStream(StreamClientRecord*, uint32_t*) override { return STATUS_UNSUCCESSFUL; }
     NTSTATUS UnprepareStream() override;
@@ -138,9 +146,9 @@ protected:
     // its ring, clock and selection through prepareClass.
     NTSTATUS prepareFrame(StreamClientRecord* record, uint32_t* frame);
     // The class's numbers: packetsPerMs, framesPerPacket, rate, m_bufferBytes (and the capture transfer count).
-    virtual NTSTATUS computeNumbers(StreamClientRecord* record, uint8_t alternateSetting) = 0;
+    virtual NTSTATUS computeNumbers(StreamClientRecord*, uint8_t) { return STATUS_NOT_IMPLEMENTED; }
     // After the contexts exist: ring, clock rate, selection.
-    virtual NTSTATUS prepareClass(StreamClientRecord* record, uint8_t alternateSetting) = 0;
+    virtual NTSTATUS prepareClass(StreamClientRecord*, uint8_t) { return STATUS_NOT_IMPLEMENTED; }
     void undoPreparation();
     // A select-interface request for the alternate setting; on success the
     // pipes are copied into interfaceInfo. A record: the class's rate request follows.

@@ -176,6 +176,13 @@ NTSTATUS CUSBStream::transferComplete(KDeviceObject* device, KIrp* irp, void* co
     return STATUS_MORE_PROCESSING_REQUIRED;
 }
 
+NTSTATUS CUSBStream::OnUrbComplete(KDeviceObject*, KIrp*, StreamTransfer* transfer)
+{
+    PutIdleTransfer(transfer);
+    transferDone();
+    return STATUS_MORE_PROCESSING_REQUIRED;
+}
+
 void CUSBStream::transferDone()
 {
     if (m_outstanding.fetch_sub(1) == 1)

@@ -1,23 +1,9 @@
 #include "CWaveRTMiniport.h"
 
 CWaveRTMiniport::CWaveRTMiniport(IUnknown* outer, uint32_t endpointIndex)
-    : CUnknown(outer)
+    : CNamedMiniport(outer)
     , m_endpointIndex(endpointIndex)
 {
-}
-
-NTSTATUS CWaveRTMiniport::NonDelegatingQueryInterface(const GUID& iid, void** object)
-{
-    if (!object)
-        return STATUS_INVALID_PARAMETER;
-    if (iid == IID_IUnknown || iid == IID_IMiniport)
-        *object = static_cast<IMiniport*>(this);
-    else if (iid == IID_IFilterName)
-        *object = static_cast<IFilterName*>(this);
-    else
-        return CUnknown::NonDelegatingQueryInterface(iid, object);
-    static_cast<IMiniport*>(this)->AddRef();
-    return STATUS_SUCCESS;
 }
 
 NTSTATUS CWaveRTMiniport::Init(IUnknown* adapter, KResourceList*, IPort* port)

@@ -2,18 +2,14 @@
 // The WaveRT miniport of one endpoint, until the wave streaming brings its
 // filter: at Init it takes the name of its stream engine (the adapter's
 // engine at the endpoint index it was created for) and reports it.
-#include "CUnknown.h"
-#include "KPortClass.h"
+#include "CNamedMiniport.h"
 
-class CWaveRTMiniport : public IMiniport, public IFilterName, public CUnknown
+class CWaveRTMiniport : public CNamedMiniport
 {
 public:
     static constexpr uint32_t poolTag() { return PoolTag("WAVC"); }
 
     CWaveRTMiniport(IUnknown* outer, uint32_t endpointIndex);
-
-    DECLARE_DRIVER_UNKNOWN()
-    NTSTATUS NonDelegatingQueryInterface(const GUID& iid, void** object) override;
 
     NTSTATUS Init(IUnknown* adapter, KResourceList* resources, IPort* port) override;
     NTSTATUS GetName(const char16_t** name) override;

@@ -9,11 +9,7 @@ CNodeUnit::CNodeUnit(uint32_t id, uint32_t kind)
 {
 }
 
-CNodeUnit::~CNodeUnit()
-{
-    if (m_clock)
-        m_clock->Release();
-}
+CNodeUnit::~CNodeUnit() = default;
 
 NTSTATUS CNodeUnit::NonDelegatingQueryInterface(const GUID& iid, void** object)
 {
@@ -38,31 +34,7 @@ NTSTATUS CNodeUnit::NonDelegatingQueryInterface(const GUID& iid, void** object)
 
 void CNodeUnit::setClockEntity(IClockLinkUnit* entity)
 {
-    if (entity)
-        entity->AddRef();
-    if (m_clock)
-        m_clock->Release();
     m_clock = entity;
-}
-
-NTSTATUS CNodeUnit::GetSourceIds(uint32_t* count, uint32_t* ids)
-{
-    if (!count || (!ids && *count))
-        return STATUS_INVALID_PARAMETER;
-    if (*count > m_sourceCount)
-        *count = m_sourceCount;
-    std::memcpy(ids, m_sources, *count * sizeof(uint32_t));
-    return STATUS_SUCCESS;
-}
-
-NTSTATUS CNodeUnit::SetSourceIds(uint32_t count, const uint32_t* ids)
-{
-    if (count > maxSources || (count && !ids))
-        return STATUS_INVALID_PARAMETER;
-    m_sourceCount = count;
-    if (count)
-        std::memcpy(m_sources, ids, count * sizeof(uint32_t));
-    return STATUS_SUCCESS;
 }
 
 NTSTATUS CNodeUnit::GetTerminalTypeCurrentValue(uint32_t* type)

@@ -6,12 +6,11 @@
 // answers the rate list of the clock source behind it.
 #include "CUnknown.h"
 #include "DriverInterfaces.h"
+#include "UnitSourceList.h"
 
 class CNodeUnit : public IAudioUnit, public ITerminalUnit, public IClockLinkUnit, public CUnknown
 {
 public:
-    static constexpr uint32_t maxSources = 16;
-
     CNodeUnit(uint32_t id, uint32_t kind);
     ~CNodeUnit() override;
 
@@ -21,19 +20,20 @@ public:
 
     void setTerminalType(uint32_t type) { m_terminalType = type; }
     void setEndpointRecord(const EndpointRecord& record) { m_endpointRecord = record; }
-    // The clock source whose rates a clock node answers (kept with a reference).
+    // The clock source whose rates a clock node answers; it owns the node,
+    // so the node keeps it without a reference.
     void setClockEntity(IClockLinkUnit* entity);
 
     // IAudioUnit
     uint32_t GetUnitId() override { return m_id; }
     uint32_t GetUnitType() override { return m_kind; }
-    uint32_t GetSourceCount() override { return m_sourceCount; }
-    NTSTATUS GetSourceIds(uint32_t* count, uint32_t* ids) override;
+    uint32_t GetSourceCount() override { return m_sources.count(); }
+    NTSTATUS GetSourceIds(uint32_t* count, uint32_t* ids) override { return m_sources.get(count, ids); }
     NTSTATUS Restore() override { return STATUS_SUCCESS; }
     NTSTATUS Update() override { return STATUS_SUCCESS; }
     NTSTATUS Start() override { return STATUS_SUCCESS; }
     NTSTATUS Stop() override { return STATUS_SUCCESS; }
-    NTSTATUS SetSourceIds(uint32_t count, const uint32_t* ids) override;
+    NTSTATUS SetSourceIds(uint32_t count, const uint32_t* ids) override { return m_sources.set(count, ids); }
 
     // ITerminalUnit
     NTSTATUS GetTerminalTypeCurrentValue(uint32_t* type) override;
@@ -56,8 +56,7 @@ public:
 private:
     uint32_t m_id;
     uint32_t m_kind;
-    uint32_t m_sourceCount = 0;
-    uint32_t m_sources[maxSources] = {};
+    UnitSourceList m_sources;
     uint32_t m_terminalType = TerminalStream;
     EndpointRecord m_endpointRecord{};
     IClockLinkUnit* m_clock = nullptr;

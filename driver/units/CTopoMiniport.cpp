@@ -1,22 +1,8 @@
 #include "CTopoMiniport.h"
 
 CTopoMiniport::CTopoMiniport(IUnknown* outer)
-    : CUnknown(outer)
+    : CNamedMiniport(outer)
 {
-}
-
-NTSTATUS CTopoMiniport::NonDelegatingQueryInterface(const GUID& iid, void** object)
-{
-    if (!object)
-        return STATUS_INVALID_PARAMETER;
-    if (iid == IID_IUnknown || iid == IID_IMiniport)
-        *object = static_cast<IMiniport*>(this);
-    else if (iid == IID_IFilterName)
-        *object = static_cast<IFilterName*>(this);
-    else
-        return CUnknown::NonDelegatingQueryInterface(iid, object);
-    static_cast<IMiniport*>(this)->AddRef();
-    return STATUS_SUCCESS;
 }
 
 NTSTATUS CTopoMiniport::Init(IUnknown* adapter, KResourceList*, IPort* port)

@@ -1,18 +1,14 @@
 #pragma once
 // The topology miniport of an adapter, until the topology brings its filter:
 // it reports the name the topology filter is registered under.
-#include "CUnknown.h"
-#include "KPortClass.h"
+#include "CNamedMiniport.h"
 
-class CTopoMiniport : public IMiniport, public IFilterName, public CUnknown
+class CTopoMiniport : public CNamedMiniport
 {
 public:
     static constexpr uint32_t poolTag() { return PoolTag("TOPO"); }
 
     explicit CTopoMiniport(IUnknown* outer);
-
-    DECLARE_DRIVER_UNKNOWN()
-    NTSTATUS NonDelegatingQueryInterface(const GUID& iid, void** object) override;
 
     NTSTATUS Init(IUnknown* adapter, KResourceList* resources, IPort* port) override;
     NTSTATUS GetName(const char16_t** name) override;

@@ -147,8 +147,8 @@ NTSTATUS CUSBUAUnit::Init(const uint8_t* d, CHalBase* hal)
     }
     case UacOutputTerminal: {
         m_usbTerminalType = word(d + 4);
-        m_sources[0] = d[7];
-        m_sourceCount = 1;
+        const uint32_t source = d[7];
+        m_sources.set(1, &source);
         if (m_version == 2)
             m_clockSourceId = d[8];
         status = addNode(hal, NodeOutputTerminal, &node);
@@ -166,17 +166,19 @@ NTSTATUS CUSBUAUnit::Init(const uint8_t* d, CHalBase* hal)
     case UacExtensionUnit20: {
         const uint32_t offset = sourceOffset(m_version, subtype);
         const uint32_t pins = d[offset - 1];
-        m_sourceCount = pins < maxSources ? pins : maxSources;
-        for (uint32_t i = 0; i < m_sourceCount; ++i)
-            m_sources[i] = d[offset + i];
+        uint32_t sources[UnitSourceList::capacity];
+        const uint32_t count = pins < UnitSourceList::capacity ? pins : UnitSourceList::capacity;
+        for (uint32_t i = 0; i < count; ++i)
+            sources[i] = d[offset + i];
+        m_sources.set(count, sources);
         const uint32_t kind = subtype == UacMixerUnit ? NodeMixer
             : subtype == UacSelectorUnit             ? NodeSelector
                                                      : NodeVendorBool;
         return addNode(hal, kind, &node);
     }
     case UacFeatureUnit: {
-        m_sources[0] = d[4];
-        m_sourceCount = 1;
+        const uint32_t source = d[4];
+        m_sources.set(1, &source);
         // The controls of every channel entry: mute and volume.
         bool mute = false;
         bool volume = false;
@@ -266,26 +268,6 @@ IAudioUnit* CUSBUAUnit::GetNode(uint32_t index) const
 NTSTATUS CUSBUAUnit::CheckUpdateUnit(uint32_t, uint32_t, uint32_t* nodeId)
 {
     return GetOutputNodeId(nodeId);
-}
-
-NTSTATUS CUSBUAUnit::GetSourceIds(uint32_t* count, uint32_t* ids)
-{
-    if (!count || (!ids && *count))
-        return STATUS_INVALID_PARAMETER;
-    if (*count > m_sourceCount)
-        *count = m_sourceCount;
-    std::memcpy(ids, m_sources, *count * sizeof(uint32_t));
-    return STATUS_SUCCESS;
-}
-
-NTSTATUS CUSBUAUnit::SetSourceIds(uint32_t count, const uint32_t* ids)
-{
-    if (count > maxSources || (count && !ids))
-        return STATUS_INVALID_PARAMETER;
-    m_sourceCount = count;
-    if (count)
-        std::memcpy(m_sources, ids, count * sizeof(uint32_t));
-    return STATUS_SUCCESS;
 }
 
 NTSTATUS CUSBUAUnit::GetClockSourceId(uint32_t* id)

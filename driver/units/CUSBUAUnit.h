@@ -10,6 +10,7 @@
 // sampling rates (RANGE) and selects one (CUR).
 #include "CUnknown.h"
 #include "DriverInterfaces.h"
+#include "UnitSourceList.h"
 
 class CHalBase;
 class CNodeUnit;
@@ -31,7 +32,6 @@ class CUSBUAUnit : public IAudioUnit, public ITerminalClock, public IClockLinkUn
 {
 public:
     static constexpr uint32_t maxNodes = 4;
-    static constexpr uint32_t maxSources = 16;
     static constexpr uint32_t maxRates = 30;
 
     // version: 1 or 2; tag: the creator's pool tag (the descriptor copy and the nodes).
@@ -64,13 +64,13 @@ public:
     // IAudioUnit
     uint32_t GetUnitId() override { return m_id; }
     uint32_t GetUnitType() override { return m_subtype; }
-    uint32_t GetSourceCount() override { return m_sourceCount; }
-    NTSTATUS GetSourceIds(uint32_t* count, uint32_t* ids) override;
+    uint32_t GetSourceCount() override { return m_sources.count(); }
+    NTSTATUS GetSourceIds(uint32_t* count, uint32_t* ids) override { return m_sources.get(count, ids); }
     NTSTATUS Restore() override { return STATUS_SUCCESS; }
     NTSTATUS Update() override { return STATUS_SUCCESS; }
     NTSTATUS Start() override { return STATUS_SUCCESS; }
     NTSTATUS Stop() override { return STATUS_SUCCESS; }
-    NTSTATUS SetSourceIds(uint32_t count, const uint32_t* ids) override;
+    NTSTATUS SetSourceIds(uint32_t count, const uint32_t* ids) override { return m_sources.set(count, ids); }
 
     // ITerminalClock (2.0 terminals)
     NTSTATUS GetClockSourceId(uint32_t* id) override;
@@ -95,8 +95,7 @@ private:
     uint8_t* m_descriptor = nullptr;
     uint16_t m_usbTerminalType = 0;
     uint32_t m_clockSourceId = 0;
-    uint32_t m_sourceCount = 0;
-    uint32_t m_sources[maxSources] = {};
+    UnitSourceList m_sources;
     CNodeUnit* m_nodes[maxNodes] = {};
     uint32_t m_nodeCount = 0;
     uint32_t m_rateCount = 0;

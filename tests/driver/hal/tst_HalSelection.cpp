@@ -98,7 +98,7 @@ private slots:
         QVERIFY2(KernelTestScope::end(m_scope), "the case left kernel state behind (see the warnings)");
     }
 
-    void driverTableChoosesNothingYet();
+    void unmarkedDeviceFindsNoClass();
     void fixtureRowStartsTheAdapter();
     void rowConditions_data();
     void rowConditions();
@@ -109,10 +109,12 @@ private:
 };
 
 // Catches a start that succeeds without a hardware class (the adapter would
-// call through a null class), and an adapter left alive by the failed choice.
-void tst_HalSelection::driverTableChoosesNothingYet()
+// call through a null class), and an adapter left alive by the failed choice:
+// the driver's table has only the generic classes, which need a marker on a
+// USB Audio Class 1.0 device (the chips without one come with their classes).
+void tst_HalSelection::unmarkedDeviceFindsNoClass()
 {
-    QCOMPARE(HalSelectionTable::current().count(), size_t(0));
+    QCOMPARE(HalSelectionTable::current().count(), size_t(2));
     FakeUsbAdapter* adapter = FakeUsbAdapter::create(headsetConfiguration(0), 0x0D8C, 0x0012);
     QCOMPARE(adapter->start(&m_device), STATUS_UNSUCCESSFUL);
     QVERIFY(!adapter->halCommon());

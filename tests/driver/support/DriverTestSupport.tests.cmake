@@ -2,7 +2,8 @@
 # with every pool block, registry handle and file closed and no kernel rule
 # broken; the units, stream engines, hardware class and adapter of the
 # hardware-layer tests; the requests a test sends down a simulated USB device
-# stack, and the USB adapter object started on the simulated bus.
+# stack, and the USB adapter object started on the simulated bus; a simulated
+# device loaded through the driver's entry points.
 if(NOT TARGET DriverTestSupport)
     add_library(DriverTestSupport STATIC
         ${CMAKE_CURRENT_LIST_DIR}/KernelTestScope.cpp ${CMAKE_CURRENT_LIST_DIR}/KernelTestScope.h
@@ -12,6 +13,9 @@ if(NOT TARGET DriverTestSupport)
         ${CMAKE_CURRENT_LIST_DIR}/FakeUsbAdapter.cpp ${CMAKE_CURRENT_LIST_DIR}/FakeUsbAdapter.h
         ${CMAKE_CURRENT_LIST_DIR}/UsbTestRequests.cpp ${CMAKE_CURRENT_LIST_DIR}/UsbTestRequests.h
         ${CMAKE_CURRENT_LIST_DIR}/UsbAdapterRig.cpp ${CMAKE_CURRENT_LIST_DIR}/UsbAdapterRig.h
+        ${CMAKE_CURRENT_LIST_DIR}/UacDriverRig.cpp ${CMAKE_CURRENT_LIST_DIR}/UacDriverRig.h
+        ${CMAKE_CURRENT_LIST_DIR}/FakeTypeNode.cpp ${CMAKE_CURRENT_LIST_DIR}/FakeTypeNode.h
+        ${CMAKE_CURRENT_LIST_DIR}/HalNoticeRecorder.cpp ${CMAKE_CURRENT_LIST_DIR}/HalNoticeRecorder.h
         ${CMAKE_CURRENT_LIST_DIR}/StreamRig.cpp ${CMAKE_CURRENT_LIST_DIR}/StreamRig.h
         ${CMAKE_CURRENT_LIST_DIR}/StreamTestUnits.cpp ${CMAKE_CURRENT_LIST_DIR}/StreamTestUnits.h)
     target_include_directories(DriverTestSupport PUBLIC ${CMAKE_CURRENT_LIST_DIR})
