@@ -157,6 +157,9 @@ void tst_StreamRecovery::uac20RenderResetsItsPipes()
     const uint64_t urbs = rig.device().isoStatistics(SimUsbAudioFixtures::renderEndpoint).urbs;
     QVERIFY(rig.pumpUntil([&] { return rig.device().isoStatistics(SimUsbAudioFixtures::renderEndpoint).urbs >= urbs + 5; }));
     QVERIFY(!rig.device().endpointHalted(SimUsbAudioFixtures::renderEndpoint));
+    if (stream->recoveries() > 3)
+        qWarning() << "recoveries" << stream->recoveries() << "refused"
+                   << rig.device().isoStatistics(SimUsbAudioFixtures::renderEndpoint).refusedStartFrames;
     QVERIFY(stream->recoveries() <= 3);
     QCOMPARE(stream->portCycles(), 0u);
 }
