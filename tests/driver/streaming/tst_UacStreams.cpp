@@ -49,10 +49,12 @@ struct Running
         if (NT_SUCCESS(acquired))
             started = stream->Start(client.handle(), frame + 5, &ms, nullptr);
     }
+    bool finished = false;
     void finish()
     {
-        if (!client.record())
+        if (!client.record() || finished)
             return;
+        finished = true;
         if (NT_SUCCESS(started))
             rig.pumpWhile([this] { return stream->Stop(client.handle(), nullptr); });
         if (NT_SUCCESS(acquired))
