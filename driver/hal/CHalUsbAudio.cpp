@@ -376,15 +376,16 @@ void CHalUsbAudio::announceNode(uint32_t nodeId)
 
 NTSTATUS CHalUsbAudio::updateEveryMiniport()
 {
-    for (uint32_t i = 0; i < GetStreamEngineCount(); ++i) {
+    m_miniportLock.Lock();
+    NTSTATUS status = STATUS_SUCCESS;
+    for (uint32_t i = 0; i < GetStreamEngineCount() && NT_SUCCESS(status); ++i) {
         IStreamEngine* engine = nullptr;
-        NTSTATUS status = GetStreamEngine(i, &engine);
+        status = GetStreamEngine(i, &engine);
         if (NT_SUCCESS(status))
             status = engine->UpdateMiniport(GetDeviceObject(), nullptr, static_cast<IDeviceCommon*>(this));
-        if (!NT_SUCCESS(status))
-            return status;
     }
-    return STATUS_SUCCESS;
+    m_miniportLock.Unlock();
+    return status;
 }
 
 NTSTATUS CHalUsbAudio::updateUnit(uint32_t unitId, uint32_t controlSelector, uint32_t channel, bool perNode)
@@ -434,9 +435,17 @@ uint32_t CHalUsbAudio::freeNameNumber(IStreamEngine* engine, uint32_t capture, u
 
 NTSTATUS CHalUsbAudio::NeedReenumStreamEngineType(uint32_t, uint32_t, uint32_t)
 {
-    const uint32_t engines = GetStreamEngineCount();
-    if (engines == 0)
+    if (GetStreamEngineCount() == 0)
         return STATUS_UNSUCCESSFUL;
+    m_miniportLock.Lock();
+    const NTSTATUS status = renameChangedEngines();
+    m_miniportLock.Unlock();
+    return status;
+}
+
+NTSTATUS CHalUsbAudio::renameChangedEngines()
+{
+    const uint32_t engines = GetStreamEngineCount();
     for (uint32_t e = 0; e < engines; ++e) {
         IStreamEngine* engine = nullptr;
         NTSTATUS status = GetStreamEngine(e, &engine);
@@ -495,6 +504,7 @@ void CHalUsbAudio::PowerChangeState(DevicePowerState newState)
         RestoreUnits();
     }
     m_powerState = newState;
+    m_miniportLock.Lock();
     for (uint32_t i = 0; i < GetStreamEngineCount(); ++i) {
         IStreamEngine* engine = nullptr;
         NTSTATUS status = GetStreamEngine(i, &engine);
@@ -505,6 +515,7 @@ void CHalUsbAudio::PowerChangeState(DevicePowerState newState)
         if (!NT_SUCCESS(status))
             break;
     }
+    m_miniportLock.Unlock();
     if (newState == PowerDeviceD0)
         Start();
     else

@@ -14,6 +14,7 @@
 // terminals; a descriptor shorter than 3 bytes or than its counts need ends
 // the parse with STATUS_UNSUCCESSFUL, and nothing is read past the bytes received.
 #include "CHalBase.h"
+#include "CKernelMutexLock.h"
 #include "KEvent.h"
 #include "KSystemThread.h"
 #include "UsbRequests.h"
@@ -149,8 +150,12 @@ protected:
     USBD_INTERFACE_INFORMATION* m_interfaceInfo = nullptr;
     uint8_t m_interruptPipe = 0xFF;
     uint8_t m_bulkPipe = 0xFF;
+    // Serialises what installs and removes the engines' filters: the
+    // interrupt thread's refreshes, renaming and power changes.
+    CKernelMutexLock m_miniportLock;
 
 private:
+    NTSTATUS renameChangedEngines();
     static void threadRoutine(void* context);
     static NTSTATUS transferDone(KDeviceObject* device, KIrp* irp, void* context);
     void threadMain();

@@ -102,6 +102,9 @@ void tst_AdapterDevice::interfacesThroughTheDeviceLife()
     QCOMPARE(rig->physicalDevice()->ReferenceCount, 1);
     QCOMPARE(KIoManager::openDirectories(), size_t(1));
     QCOMPARE(rig->start(), STATUS_SUCCESS);
+    // The adapter device's extension holds the device mutex; the bus's object has none.
+    QVERIFY(PcGetDeviceMutex(rig->fdo()));
+    QVERIFY(!PcGetDeviceMutex(rig->physicalDevice()));
     QVERIFY(KIoManager::interfaceEnabled(enumLink));
     QVERIFY(!KIoManager::interfaceEnabled(asioLink));
     QVERIFY(extension->enumInterfaceId == InterfaceClassEnumPrivate);
