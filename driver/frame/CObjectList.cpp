@@ -107,6 +107,23 @@ bool CObjectList::RemoveHead(void** item)
     return true;
 }
 
+CObjectList::Node* CObjectList::InsertBefore(Node* position, void* item)
+{
+    if (!position)
+        return AddTail(item);
+    if (position == m_head)
+        return AddHead(item);
+    Node* node = newNode(item);
+    if (!node)
+        return nullptr;
+    node->next = position;
+    node->prev = position->prev;
+    position->prev->next = node;
+    position->prev = node;
+    m_count.fetch_add(1);
+    return node;
+}
+
 void CObjectList::RemoveAt(Node* node)
 {
     if (!node)

@@ -32,6 +32,8 @@ public:
     // has no node (the list unchanged).
     Node* AddHead(void* item);
     Node* AddTail(void* item);
+    // Links a new node just before the node of this list (at the tail for null).
+    Node* InsertBefore(Node* position, void* item);
     // The item at the index (walked from the head): true and the item when
     // the index is below the count, else false with item untouched.
     bool GetAt(uint32_t index, void** item) const;

@@ -172,6 +172,12 @@ constexpr GUID IID_IAudioHal = MakeGuid("B00C6788-253F-4638-9460-336A8BE6EE9A");
 constexpr GUID IID_IUsbDev = MakeGuid("4E0BFAF2-66CC-40AC-8203-C3C4D08CD4FF");
 constexpr GUID IID_IAsioPrivate = MakeGuid("DB4D55AC-CB0E-4611-8CEB-16E32336876D");
 constexpr GUID IID_IStreamEngine = MakeGuid("3D64C291-9F42-43E5-A468-2C5DC9BB2353");
+constexpr GUID IID_IAsioStream = MakeGuid("7C4D1930-875A-418C-A0A4-3A30456A8996");
+constexpr GUID IID_IDrmContentForward = MakeGuid("AA68946D-7D26-4137-9A5D-71E1EDB6C0CC");
+// What an observer of a stream's samples (a tap or a monitor) answers.
+constexpr GUID IID_IStreamObserver = MakeGuid("5B0F7A12-3C44-4D8E-9A61-2E7D9C0B4F17");
+// The raw-data subtype that USB Audio Class 2.0 interfaces offer for ASIO.
+constexpr GUID KSDATAFORMAT_SUBTYPE_RAW_USB = MakeGuid("00000D8C-0000-0010-8000-00AA00389B71");
 constexpr GUID IID_IAudioUnit = MakeGuid("200AFF7F-71A4-4FFC-BF4F-61F2B8A522B5");
 constexpr GUID IID_IDspUnit = MakeGuid("1EDBBC0C-AA74-4046-911E-C8BDE64A66FF");
 constexpr GUID IID_ITerminalUnit = MakeGuid("540C5664-4620-4FDB-9B81-7E2145D95BE3");
@@ -689,4 +695,105 @@ public:
 
 protected:
     ~IStreamEngine() = default;
+};
+
+// ---------------------------------------------------------------------------
+// The clients of a USB stream
+
+// Client keys (priorities): the highest key among the acquired clients decides
+// the format the stream is prepared for, among the started ones the format
+// that runs. Keys 1 and 2 attach a sample observer when they start.
+constexpr uint32_t StreamClientKeyTap = 1;
+constexpr uint32_t StreamClientKeyMonitor = 2;
+constexpr uint32_t StreamClientKeyWaveRT = 3;
+constexpr uint32_t StreamClientKeyAsio = 5;
+
+// One client of a USB stream; the stream allocates it at Open and frees it at Close.
+struct StreamClientRecord
+{
+    uint32_t key;
+    // The client's registration on the stream's notification object; every
+    // other operation finds the record by it.
+    CallbackRegistration handle;
+    uint32_t transferMs;
+    uint32_t transferCount;
+    WaveFormatExtensible format;
+    uint32_t isCapture;
+    uint32_t started;
+};
+
+// Why the stream notifies its clients (`StreamNotification::reason`).
+constexpr uint32_t StreamReasonTransferred = 1; // value: bytes (render: of a completed URB; capture: delivered)
+constexpr uint32_t StreamReasonFormat = 2; // value: transferMs (| StreamOwnerChanged), transferCount << 32
+constexpr uint32_t StreamReasonFill = 3; // value: the zeroed buffer to fill, count: its bytes
+constexpr uint32_t StreamReasonCaptured = 4; // value: the captured bytes, count: their number
+// Bit of a format notification's transferMs: the running owner has just changed.
+constexpr uint32_t StreamOwnerChanged = 0x80000000u;
+
+// The first argument of every notification on a stream's notification object
+// (the second is null). Every registered client gets every notification and
+// recognises its own by the record.
+struct StreamNotification
+{
+    StreamClientRecord* record;
+    uint64_t reason;
+    uint64_t value;
+    uint32_t count;
+};
+
+// An observer of a stream's samples: taps and monitors see the planar float
+// channels of every pass (or the byte buffer of the buffer passes).
+class IStreamObserver : public IUnknown
+{
+public:
+    virtual NTSTATUS Reserved3() { return STATUS_SUCCESS; }
+    virtual NTSTATUS Reserved4() { return STATUS_SUCCESS; }
+    virtual NTSTATUS Reserved5() { return STATUS_SUCCESS; }
+    virtual NTSTATUS Reserved6() { return STATUS_SUCCESS; }
+    virtual NTSTATUS Tap(const WaveFormatExtensible* format, void* buffers, uint32_t frames) = 0;
+    virtual NTSTATUS Monitor(const WaveFormatExtensible* format, void* buffers, uint32_t frames) = 0;
+
+protected:
+    ~IStreamObserver() = default;
+};
+
+// One transfer context of a USB stream (its IRP, URB and data buffer).
+struct StreamTransfer;
+
+// The USB side of a stream engine: the client operations through which the
+// WaveRT stream and the ASIO interface share one isochronous stream, and the
+// stream's own machinery that the render and capture classes supply.
+class IAsioStream : public IUnknown
+{
+public:
+    // Client operations (each under the engine's client lock).
+    virtual NTSTATUS Open(uint32_t key, const WaveFormatExtensible* format, uint32_t transferMs,
+        uint32_t transferCount, NamedCallbackRoutine callback, void* context, StreamClientRecord** record)
+        = 0;
+    virtual NTSTATUS Close(CallbackRegistration handle) = 0;
+    virtual NTSTATUS Start(CallbackRegistration handle, uint32_t startFrame, uint32_t* transferMs,
+        IStreamObserver* observer)
+        = 0;
+    virtual NTSTATUS Stop(CallbackRegistration handle, IStreamObserver* observer) = 0;
+    virtual NTSTATUS Acquire(CallbackRegistration handle, uint32_t* transferMs, uint32_t* frame) = 0;
+    virtual NTSTATUS Release(CallbackRegistration handle) = 0;
+    // The machinery.
+    virtual NTSTATUS SelectAlternateSetting(uint8_t alternateSetting, StreamClientRecord* record) = 0;
+    virtual uint32_t FreeTransfers() = 0;
+    virtual NTSTATUS AbortPipe() = 0;
+    virtual NTSTATUS RecoverStream() = 0;
+    virtual NTSTATUS SelectZeroBandwidth() = 0;
+    virtual NTSTATUS RestartStream() = 0;
+    virtual NTSTATUS SendStreamUrb() = 0;
+    virtual NTSTATUS SendStartUrb() = 0;
+    virtual NTSTATUS OnUrbComplete(KDeviceObject* device, KIrp* irp, StreamTransfer* transfer) = 0;
+    virtual void StreamThread() = 0;
+    virtual NTSTATUS PrepareStream(StreamClientRecord* record, uint32_t* frame) = 0;
+    virtual NTSTATUS UnprepareStream() = 0;
+    virtual NTSTATUS StartStreaming(uint32_t startFrame, uint8_t useStartFrame) = 0;
+    virtual NTSTATUS StopStreaming() = 0;
+    virtual bool IsAlternateSettingValid(uint8_t alternateSetting, uint32_t rate) = 0;
+
+protected:
+    ~IAsioStream() = default;
 };

@@ -71,13 +71,23 @@ void KNamedCallback::unregisterCallback(uintptr_t registration)
 
 void KNamedCallback::notify(void* argument1, void* argument2)
 {
-    std::vector<Registration> current;
+    // Streams notify on every transfer at dispatch level: a few registrations
+    // (one per client) are copied without touching the heap.
+    constexpr size_t inline_ = 8;
+    Registration few[inline_];
+    std::vector<Registration> many;
+    size_t count = 0;
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        current = m_registrations;
+        count = m_registrations.size();
+        if (count <= inline_)
+            std::copy(m_registrations.begin(), m_registrations.end(), few);
+        else
+            many = m_registrations;
     }
-    for (const Registration& entry : current)
-        entry.routine(entry.context, argument1, argument2);
+    const Registration* current = count <= inline_ ? few : many.data();
+    for (size_t i = 0; i < count; ++i)
+        current[i].routine(current[i].context, argument1, argument2);
 }
 
 size_t KNamedCallback::registrations() const

@@ -46,3 +46,16 @@ bool KSystemThread::hasEnded() const
     std::lock_guard<std::mutex> guard(KDispatcher::lock());
     return m_ended;
 }
+
+int KeSetPriorityThread(KSystemThread* thread, int priority)
+{
+    if (!thread)
+        return 0;
+    const int before = thread->priority();
+    if (priority < 0 || priority > 31) {
+        KernelChecks::violation("thread priority outside 0..31");
+        return before;
+    }
+    thread->setPriority(priority);
+    return before;
+}

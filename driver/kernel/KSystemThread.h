@@ -21,7 +21,8 @@ public:
 
     // Starts the routine on a thread of its own; false when it runs already.
     bool start(SystemThreadRoutine routine, void* context);
-    // The scheduling priority the driver asked for (kept, not applied).
+    // The scheduling priority the driver asked for (kept, not applied); the
+    // kernel's priorities run from 0 to 31, 16 and above being real-time.
     void setPriority(int priority);
     int priority() const;
     bool hasEnded() const;
@@ -35,3 +36,7 @@ private:
     bool m_ended = false; // guarded by the dispatcher lock
     int m_priority = 8;
 };
+
+// Sets the thread's priority and returns the one before; a priority outside
+// 0..31 is a broken rule and leaves the thread as it was.
+int KeSetPriorityThread(KSystemThread* thread, int priority);

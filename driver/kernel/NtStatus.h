@@ -35,5 +35,6 @@ constexpr NTSTATUS STATUS_DEVICE_BUSY = static_cast<NTSTATUS>(0x80000011u);
 constexpr NTSTATUS STATUS_POWER_STATE_INVALID = static_cast<NTSTATUS>(0xC00002D3u);
 constexpr NTSTATUS STATUS_IO_TIMEOUT = static_cast<NTSTATUS>(0xC00000B5u);
 constexpr NTSTATUS STATUS_MEMORY_NOT_ALLOCATED = static_cast<NTSTATUS>(0xC00000A0u);
+constexpr NTSTATUS STATUS_NO_MATCH = static_cast<NTSTATUS>(0xC0000272u);
 
 constexpr bool NT_SUCCESS(NTSTATUS status) { return status >= 0; }

@@ -65,6 +65,12 @@ constexpr USBD_STATUS USBD_STATUS_INVALID_PARAMETER = static_cast<USBD_STATUS>(0
 constexpr USBD_STATUS USBD_STATUS_INVALID_PIPE_HANDLE = static_cast<USBD_STATUS>(0x80000600u);
 constexpr USBD_STATUS USBD_STATUS_DEVICE_GONE = static_cast<USBD_STATUS>(0xC0007000u);
 constexpr USBD_STATUS USBD_STATUS_CANCELED = static_cast<USBD_STATUS>(0xC0010000u);
+// An isochronous transfer asked for a frame that has passed.
+constexpr USBD_STATUS USBD_STATUS_BAD_START_FRAME = static_cast<USBD_STATUS>(0xC0000A00u);
+// A packet the host controller did not move in its frame.
+constexpr USBD_STATUS USBD_STATUS_ISO_NOT_ACCESSED_BY_HW = static_cast<USBD_STATUS>(0xC0020000u);
+// The endpoint is halted until its pipe is reset or its interface selected again.
+constexpr USBD_STATUS USBD_STATUS_ENDPOINT_HALTED = static_cast<USBD_STATUS>(0xC0000030u);
 
 enum USBD_PIPE_TYPE : uint32_t {
     UsbdPipeTypeControl = 0,
@@ -277,6 +283,48 @@ struct URB_BULK_OR_INTERRUPT_TRANSFER
     URB_HCD_AREA hca;
 };
 
+// One packet of an isochronous transfer: where it lies in the transfer
+// buffer, and (on completion) the bytes that moved and the packet's own status.
+struct USBD_ISO_PACKET_DESCRIPTOR
+{
+    uint32_t Offset;
+    uint32_t Length;
+    USBD_STATUS Status;
+};
+
+// An isochronous transfer: NumberOfPackets packets from StartFrame on (or as
+// soon as possible with USBD_START_ISO_TRANSFER_ASAP). Its size grows with the
+// packet count (GET_ISO_URB_SIZE).
+struct URB_ISOCH_TRANSFER
+{
+    URB_HEADER Hdr;
+    void* PipeHandle;
+    uint32_t TransferFlags;
+    uint32_t TransferBufferLength;
+    void* TransferBuffer;
+    void* TransferBufferMDL;
+    URB* UrbLink;
+    URB_HCD_AREA hca;
+    uint32_t StartFrame;
+    uint32_t NumberOfPackets;
+    uint32_t ErrorCount;
+    USBD_ISO_PACKET_DESCRIPTOR IsoPacket[1];
+};
+
+constexpr size_t GET_ISO_URB_SIZE(uint32_t packets)
+{
+    return offsetof(URB_ISOCH_TRANSFER, IsoPacket) + static_cast<size_t>(packets) * sizeof(USBD_ISO_PACKET_DESCRIPTOR);
+}
+#if UINTPTR_MAX == 0xFFFFFFFFFFFFFFFFu
+static_assert(GET_ISO_URB_SIZE(11) == 152 + 12 * 10, "an isochronous URB of n + 1 packets is 152 + 12 n bytes");
+#endif
+
+// The size of an interface selection for that many pipes.
+constexpr size_t GET_SELECT_INTERFACE_REQUEST_SIZE(uint32_t pipes)
+{
+    return offsetof(URB_SELECT_INTERFACE, Interface) + UsbdInterfaceSize(pipes < 1 ? 1 : pipes);
+}
+
 // A USB request block: the head every kind shares, then the kind's fields.
 struct KUrb
 {
@@ -290,6 +338,7 @@ struct KUrb
         URB_CONTROL_DESCRIPTOR_REQUEST UrbControlDescriptorRequest;
         URB_CONTROL_VENDOR_OR_CLASS_REQUEST UrbControlVendorClassRequest;
         URB_BULK_OR_INTERRUPT_TRANSFER UrbBulkOrInterruptTransfer;
+        URB_ISOCH_TRANSFER UrbIsochronousTransfer;
     };
 };
 

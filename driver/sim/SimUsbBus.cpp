@@ -21,6 +21,10 @@ void SimUsbBus::plug(SimUsbDevice* device)
     std::lock_guard<std::mutex> guard(m_lock);
     m_device = device;
     m_power = PowerDeviceD0;
+    if (device) {
+        std::lock_guard<std::mutex> deviceGuard(device->m_lock);
+        device->m_frameBase = m_frameBase;
+    }
 }
 
 void SimUsbBus::unplug()
@@ -162,6 +166,10 @@ void SimUsbBus::setFrameBase(uint32_t frame)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_frameBase = frame;
+    if (m_device) {
+        std::lock_guard<std::mutex> deviceGuard(m_device->m_lock);
+        m_device->m_frameBase = frame;
+    }
 }
 
 uint32_t SimUsbBus::frameNumber() const

@@ -34,6 +34,7 @@ SimUsbDevice::SimUsbDevice(std::vector<uint8_t> deviceDescriptor, std::vector<ui
 
 SimUsbDevice::~SimUsbDevice()
 {
+    m_frameTimer.cancel();
     failAllHeld(STATUS_DEVICE_NOT_CONNECTED, USBD_STATUS_DEVICE_GONE);
 }
 
@@ -245,12 +246,19 @@ NTSTATUS SimUsbDevice::handleUrb(KIrp* irp, URB* urb)
     } else if (function == URB_FUNCTION_SELECT_INTERFACE) {
         entry.interfaceNumber = urb->UrbSelectInterface.Interface.InterfaceNumber;
         entry.alternateSetting = urb->UrbSelectInterface.Interface.AlternateSetting;
-    } else if (function == URB_FUNCTION_BULK_OR_INTERRUPT_TRANSFER) {
+    } else if (function == URB_FUNCTION_BULK_OR_INTERRUPT_TRANSFER || function == URB_FUNCTION_ISOCH_TRANSFER
+        || function == URB_FUNCTION_ABORT_PIPE || function == URB_FUNCTION_SYNC_RESET_PIPE_AND_CLEAR_STALL) {
         std::lock_guard<std::mutex> guard(m_lock);
-        if (Pipe* pipe = pipeFor(urb->UrbBulkOrInterruptTransfer.PipeHandle))
+        void* handle = function == URB_FUNCTION_BULK_OR_INTERRUPT_TRANSFER ? urb->UrbBulkOrInterruptTransfer.PipeHandle
+            : function == URB_FUNCTION_ISOCH_TRANSFER                     ? urb->UrbIsochronousTransfer.PipeHandle
+                                                                          : urb->UrbPipeRequest.PipeHandle;
+        if (Pipe* pipe = pipeFor(handle))
             entry.endpoint = pipe->endpointAddress;
     }
-    record(entry);
+    // Isochronous transfers are counted in the endpoint's statistics, not
+    // recorded one by one (a stream sends a thousand a second).
+    if (function != URB_FUNCTION_ISOCH_TRANSFER)
+        record(entry);
 
     Fault fault;
     if (takeFault(function, request, fault)) {
@@ -279,8 +287,36 @@ NTSTATUS SimUsbDevice::handleUrb(KIrp* irp, URB* urb)
         urb->UrbGetCurrentFrameNumber.FrameNumber = static_cast<uint32_t>(VirtualClock::now() / 10000);
         break;
     case URB_FUNCTION_ABORT_PIPE:
-    case URB_FUNCTION_SYNC_RESET_PIPE_AND_CLEAR_STALL:
+    case URB_FUNCTION_SYNC_RESET_PIPE_AND_CLEAR_STALL: {
+        std::vector<std::pair<KIrp*, NTSTATUS>> done;
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            Pipe* pipe = pipeFor(urb->UrbPipeRequest.PipeHandle);
+            if (pipe && function == URB_FUNCTION_SYNC_RESET_PIPE_AND_CLEAR_STALL)
+                clearHalt(pipe->endpointAddress);
+            for (auto it = m_isoQueue.begin(); pipe && it != m_isoQueue.end();) {
+                if (it->endpoint != pipe->endpointAddress || IoSetCancelRoutine(it->irp, nullptr) == nullptr) {
+                    ++it;
+                    continue;
+                }
+                it->urb->UrbHeader.Status = USBD_STATUS_CANCELED;
+                done.emplace_back(it->irp, STATUS_CANCELLED);
+                it = m_isoQueue.erase(it);
+            }
+        }
+        completeAll(done);
         break;
+    }
+    case URB_FUNCTION_ISOCH_TRANSFER: {
+        std::vector<std::pair<KIrp*, NTSTATUS>> done;
+        NTSTATUS accepted;
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            accepted = acceptIso(irp, urb, done);
+        }
+        completeAll(done);
+        return accepted;
+    }
     case URB_FUNCTION_BULK_OR_INTERRUPT_TRANSFER: {
         URB_BULK_OR_INTERRUPT_TRANSFER& transfer = urb->UrbBulkOrInterruptTransfer;
         std::unique_lock<std::mutex> guard(m_lock);
@@ -415,7 +451,11 @@ bool SimUsbDevice::fillInterface(USBD_INTERFACE_INFORMATION* info, const uint8_t
         pipe->MaximumPacketSize = endpoint->wMaxPacketSize;
         pipe->Interval = endpoint->bInterval;
         pipe->PipeType = static_cast<USBD_PIPE_TYPE>(endpoint->bmAttributes & 0x03);
-        m_pipes.push_back(std::make_unique<Pipe>(Pipe{endpoint->bEndpointAddress, info->InterfaceNumber, pipe->PipeType}));
+        m_pipes.push_back(std::make_unique<Pipe>(Pipe{endpoint->bEndpointAddress, info->InterfaceNumber,
+            pipe->PipeType, endpoint->bInterval, endpoint->wMaxPacketSize, endpoint->bmAttributes}));
+        // Selecting the interface again clears a halt.
+        m_iso[endpoint->bEndpointAddress].halted = false;
+        m_iso[endpoint->bEndpointAddress].haltPending = false;
         pipe->PipeHandle = m_pipes.back().get();
         at = reinterpret_cast<uint8_t*>(common) + common->bLength;
     }
@@ -493,6 +533,24 @@ NTSTATUS SimUsbDevice::answerControl(URB* urb, const SimUsbControlSetup& setup)
             status = STATUS_SUCCESS;
         }
     }
+    // The sampling-frequency requests every audio device answers: SET_CUR on
+    // a streaming endpoint (3 bytes) and on a clock source (4 bytes); and the
+    // raw-data vendor request 0x10 to an interface, which carries no data.
+    const bool rateRequest = !setup.in && setup.request == 0x01 && setup.value == 0x0100
+        && ((setup.function == URB_FUNCTION_CLASS_ENDPOINT && data.size() >= 3)
+            || (setup.function == URB_FUNCTION_CLASS_INTERFACE && data.size() >= 4));
+    if (!handler && !registerSpace && (rateRequest
+            || (setup.function == URB_FUNCTION_VENDOR_INTERFACE && setup.request == 0x10 && data.empty())))
+        status = STATUS_SUCCESS;
+    if (NT_SUCCESS(status) && rateRequest) {
+        const uint32_t rate = data[0] | data[1] << 8 | data[2] << 16
+            | (setup.function == URB_FUNCTION_CLASS_INTERFACE ? static_cast<uint32_t>(data[3]) << 24 : 0u);
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (setup.function == URB_FUNCTION_CLASS_ENDPOINT)
+            m_iso[static_cast<uint8_t>(setup.index & 0xFF)].rate = rate;
+        else
+            m_sampleRate = rate;
+    }
     if (!NT_SUCCESS(status)) {
         control.TransferBufferLength = 0;
         urb->UrbHeader.Status = USBD_STATUS_STALL_PID;
@@ -550,6 +608,14 @@ void SimUsbDevice::failAllHeld(NTSTATUS status, USBD_STATUS usbdStatus)
             }
             failing.push_back(it->first);
             it = m_held.erase(it);
+        }
+        for (auto it = m_isoQueue.begin(); it != m_isoQueue.end();) {
+            if (IoSetCancelRoutine(it->irp, nullptr) == nullptr) {
+                ++it;
+                continue;
+            }
+            failing.push_back(it->irp);
+            it = m_isoQueue.erase(it);
         }
     }
     for (KIrp* irp : failing) {

@@ -1,14 +1,63 @@
 #include "CUSBStream.h"
 
-#include "KPortClass.h"
-#include "UsbRequests.h"
+#include "KDispatcher.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
+namespace {
+struct FormatEntry
+{
+    WaveFormatExtensible format;
+    uint8_t alternateSetting;
+};
+
+uint16_t subFormatTag(const WaveFormatExtensible& format)
+{
+    uint16_t tag = 0;
+    std::memcpy(&tag, &format.SubFormat, sizeof(tag));
+    return tag;
+}
+
+// The interface descriptor of the alternate setting and the end of the configuration.
+const uint8_t* findInterface(IUsbDev* usb, uint8_t interfaceNumber, uint8_t alternateSetting, const uint8_t** end)
+{
+    const uint8_t* configuration = usb->GetConfigurationDescriptor();
+    if (!configuration)
+        return nullptr;
+    auto* header = reinterpret_cast<USB_CONFIGURATION_DESCRIPTOR*>(const_cast<uint8_t*>(configuration));
+    USB_INTERFACE_DESCRIPTOR* found
+        = UsbParseConfigurationDescriptorEx(header, header, interfaceNumber, alternateSetting, 1, 2, -1);
+    *end = configuration + (configuration[2] | configuration[3] << 8);
+    return reinterpret_cast<const uint8_t*>(found);
+}
+
+// The first endpoint descriptor of the interface whose attributes pass the test.
+template <typename Test>
+const USB_ENDPOINT_DESCRIPTOR* findEndpoint(const uint8_t* interface, const uint8_t* end, Test test)
+{
+    if (!interface)
+        return nullptr;
+    const uint8_t endpoints = interface[4];
+    uint8_t seen = 0;
+    for (const uint8_t* at = interface + interface[0];
+         seen < endpoints && at + 2 <= end && at[0] >= 2 && at + at[0] <= end && at[1] != USB_INTERFACE_DESCRIPTOR_TYPE;
+         at += at[0]) {
+        if (at[1] != USB_ENDPOINT_DESCRIPTOR_TYPE || at[0] < 7)
+            continue;
+        ++seen;
+        const auto* endpoint = reinterpret_cast<const USB_ENDPOINT_DESCRIPTOR*>(at);
+        if (test(*endpoint))
+            return endpoint;
+    }
+    return nullptr;
+}
+} // namespace
+
 CUSBStream::CUSBStream(IUnknown* outer, uint32_t version, uint8_t interfaceNumber, uint32_t terminalNodeId,
     uint32_t clockNodeId, uint32_t tag)
-    : CUnknown(outer)
+    : CStreamEngine(outer, interfaceNumber)
     , m_version(version)
     , m_interfaceNumber(interfaceNumber)
     , m_terminalNodeId(terminalNodeId)
@@ -19,173 +68,110 @@ CUSBStream::CUSBStream(IUnknown* outer, uint32_t version, uint8_t interfaceNumbe
 
 CUSBStream::~CUSBStream()
 {
-    if (m_wavePort)
-        m_wavePort->Release();
-    if (m_topologyPort)
-        m_topologyPort->Release();
-    void* item = nullptr;
-    if (m_formats) {
-        while (m_formats->RemoveHead(&item))
+    if (m_formatEntries) {
+        void* item = nullptr;
+        while (m_formatEntries->RemoveHead(&item))
             ExFreePoolWithTag(item, formatTag());
-        delete m_formats;
+        delete m_formatEntries;
     }
-    for (CObjectList* list : {m_units, m_dspUnits}) {
-        if (!list)
-            continue;
-        while (list->RemoveHead(&item))
-            static_cast<IUnknown*>(item)->Release();
-        delete list;
+    if (m_threadStarted) {
+        // The thread ends before anything it uses is freed.
+        m_threadStop.set();
+        m_kick.set();
+        KeWaitForSingleObject(m_thread, nullptr);
     }
-    if (m_workBuffer)
-        ExFreePoolWithTag(m_workBuffer, bufferTag());
-    for (uint8_t* buffer : m_channelBuffers)
-        if (buffer)
-            ExFreePoolWithTag(buffer, bufferTag());
+    if (m_interfaceInfo)
+        ExFreePoolWithTag(m_interfaceInfo, urbTag());
+    if (m_ring)
+        ExFreePoolWithTag(m_ring, m_version == 2 ? PoolTag("US20") : PoolTag("US10"));
+    if (m_limiter) {
+        m_limiter->FreeBuffers();
+        m_limiter->~CDspLimiter();
+        ExFreePoolWithTag(m_limiter, formatTag());
+    }
 }
 
 NTSTATUS CUSBStream::NonDelegatingQueryInterface(const GUID& iid, void** object)
 {
     if (!object)
         return STATUS_INVALID_PARAMETER;
-    if (iid == IID_IUnknown || iid == IID_IStreamEngine)
-        *object = static_cast<IStreamEngine*>(this);
-    else
-        return CUnknown::NonDelegatingQueryInterface(iid, object);
-    static_cast<IStreamEngine*>(this)->AddRef();
-    return STATUS_SUCCESS;
+    if (iid == IID_IAsioStream) {
+        *object = static_cast<IAsioStream*>(this);
+        static_cast<IAsioStream*>(this)->AddRef();
+        return STATUS_SUCCESS;
+    }
+    return CStreamEngine::NonDelegatingQueryInterface(iid, object);
 }
 
 NTSTATUS CUSBStream::Init(uint32_t capture, IDeviceCommon* hal, uint32_t period)
 {
     if (!hal)
         return STATUS_INVALID_PARAMETER;
+    NTSTATUS status = CStreamEngine::Init(capture, period);
+    if (!NT_SUCCESS(status))
+        return status;
+    if (!m_formatEntries) {
+        m_formatEntries = new (PoolType::NonPaged, m_tag) CObjectList;
+        if (!m_formatEntries)
+            return STATUS_INSUFFICIENT_RESOURCES;
+    }
+    if (!m_notifyObject) {
+        char name[64];
+        std::snprintf(name, sizeof(name), "\\Callback\\CyclicControlAddr%p", static_cast<void*>(this));
+        status = KNamedCallback::open(name, true, &m_notifyObject);
+        if (!NT_SUCCESS(status))
+            return status;
+    }
+    if (!m_threadStarted) {
+        if (!m_thread.start(&CUSBStream::threadRoutine, this)) {
+            m_notifyObject = nullptr;
+            return STATUS_INSUFFICIENT_RESOURCES;
+        }
+        m_threadStarted = true;
+        // Raised to the top first, then to where the recovery runs.
+        KeSetPriorityThread(&m_thread, 31);
+        KeSetPriorityThread(&m_thread, streamThreadPriority);
+    }
     m_hal = hal;
-    return Init(capture, period);
-}
-
-NTSTATUS CUSBStream::Init(uint32_t isCapture, uint32_t transferMilliseconds)
-{
-    m_capture = isCapture ? 1 : 0;
-    m_period = transferMilliseconds ? transferMilliseconds : (m_capture ? 5 : 10);
-    if (!m_formats)
-        m_formats = new (PoolType::NonPaged, m_tag) CObjectList;
-    if (!m_units)
-        m_units = new (PoolType::NonPaged, m_tag) CObjectList;
-    if (!m_dspUnits)
-        m_dspUnits = new (PoolType::NonPaged, m_tag) CObjectList;
-    return m_formats && m_units && m_dspUnits ? STATUS_SUCCESS : STATUS_INSUFFICIENT_RESOURCES;
+    m_deviceGone = false;
+    if (!m_limiter) {
+        void* memory = ExAllocatePoolWithTag(PoolType::NonPaged, sizeof(CDspLimiter), formatTag());
+        if (memory) {
+            m_limiter = new (memory) CDspLimiter;
+            if (m_limiter->AllocateBuffers()) {
+                m_limiter->SetMode(0);
+                m_limiter->SetGain(1.0f);
+                m_limiter->SetCeiling(1.0f);
+            } else {
+                // The stream runs without limiting.
+                m_limiter->FreeBuffers();
+                m_limiter->~CDspLimiter();
+                ExFreePoolWithTag(memory, formatTag());
+                m_limiter = nullptr;
+            }
+        }
+    }
+    return STATUS_SUCCESS;
 }
 
 NTSTATUS CUSBStream::InsertWaveFormat(const WaveFormatExtensible* format, uint8_t alternateSetting)
 {
-    if (!format || !m_formats)
+    if (!format || !m_formatEntries)
         return STATUS_INVALID_PARAMETER;
-    FormatEntry* entry
-        = static_cast<FormatEntry*>(ExAllocatePoolWithTag(PoolType::NonPaged, sizeof(FormatEntry), formatTag()));
+    auto* entry
+        = static_cast<FormatEntry*>(ExAllocatePoolWithTag(PoolType::Paged, sizeof(FormatEntry), formatTag()));
     if (!entry)
         return STATUS_INSUFFICIENT_RESOURCES;
-    entry->format = *format;
-    entry->alternateSetting = alternateSetting;
-    if (!m_formats->AddTail(entry)) {
+    const NTSTATUS status = AddFormat(format);
+    if (!NT_SUCCESS(status)) {
         ExFreePoolWithTag(entry, formatTag());
-        return STATUS_INSUFFICIENT_RESOURCES;
-    }
-    return STATUS_SUCCESS;
-}
-
-bool CUSBStream::CanCarryRate(uint8_t alternateSetting, uint32_t rate, uint32_t blockAlign)
-{
-    if (!m_hal)
-        return false;
-    void* answered = nullptr;
-    if (!NT_SUCCESS(m_hal->QueryInterface(IID_IUsbDev, &answered)))
-        return false;
-    IUsbDev* usb = static_cast<IUsbDev*>(answered);
-    bool carries = false;
-    const uint8_t* configuration = usb->GetConfigurationDescriptor();
-    if (configuration) {
-        auto* header = reinterpret_cast<USB_CONFIGURATION_DESCRIPTOR*>(const_cast<uint8_t*>(configuration));
-        USB_INTERFACE_DESCRIPTOR* found
-            = UsbParseConfigurationDescriptorEx(header, header, m_interfaceNumber, alternateSetting, 1, 2, -1);
-        if (found) {
-            const uint8_t* at = reinterpret_cast<const uint8_t*>(found);
-            const uint8_t* end = configuration + (configuration[2] | configuration[3] << 8);
-            const uint32_t perSecond = usb->IsHighSpeed() ? 8000 : 1000;
-            at += found->bLength;
-            while (at + 2 <= end && at[0] >= 2 && at + at[0] <= end && at[1] != USB_INTERFACE_DESCRIPTOR_TYPE) {
-                if (at[1] == USB_ENDPOINT_DESCRIPTOR_TYPE && at[0] >= 7 && (at[3] & 0x3) == 1) {
-                    const uint32_t packet = (at[4] | at[5] << 8) & 0x7FF;
-                    const uint64_t needed = (static_cast<uint64_t>(rate) + perSecond - 1) / perSecond * blockAlign;
-                    carries = packet >= needed;
-                    break;
-                }
-                at += at[0];
-            }
-        }
-    }
-    usb->Release();
-    return carries;
-}
-
-NTSTATUS CUSBStream::AddUnit(IAudioUnit* unit)
-{
-    if (!unit || !m_units)
-        return STATUS_INVALID_PARAMETER;
-    if (HoldsUnit(unit->GetUnitId()))
-        return STATUS_SUCCESS;
-    unit->AddRef();
-    if (!m_units->AddTail(static_cast<IUnknown*>(unit))) {
-        unit->Release();
-        return STATUS_INSUFFICIENT_RESOURCES;
-    }
-    void* dsp = nullptr;
-    if (NT_SUCCESS(unit->QueryInterface(IID_IDspUnit, &dsp))) {
-        const NTSTATUS status = AddDspUnit(static_cast<IDspUnit*>(dsp));
-        static_cast<IDspUnit*>(dsp)->Release();
         return status;
     }
-    return STATUS_SUCCESS;
-}
-
-NTSTATUS CUSBStream::AddDspUnit(IDspUnit* unit)
-{
-    if (!unit || !m_dspUnits)
-        return STATUS_INVALID_PARAMETER;
-    unit->AddRef();
-    if (!m_dspUnits->AddTail(static_cast<IUnknown*>(unit))) {
-        unit->Release();
+    entry->format = *format;
+    entry->alternateSetting = alternateSetting;
+    if (!m_formatEntries->AddTail(entry)) {
+        ExFreePoolWithTag(entry, formatTag());
         return STATUS_INSUFFICIENT_RESOURCES;
-    }
-    return STATUS_SUCCESS;
-}
-
-bool CUSBStream::HoldsUnit(uint32_t unitId)
-{
-    if (!m_units)
-        return false;
-    CObjectList::Position at = m_units->GetHeadPosition();
-    void* item = nullptr;
-    while (m_units->GetNext(&at, &item))
-        if (static_cast<IAudioUnit*>(static_cast<IUnknown*>(item))->GetUnitId() == unitId)
-            return true;
-    return false;
-}
-
-NTSTATUS CUSBStream::AllocateBuffers()
-{
-    if (!m_workBuffer) {
-        m_workBuffer = static_cast<uint8_t*>(ExAllocatePoolWithTag(PoolType::NonPaged, workBufferBytes, bufferTag()));
-        if (!m_workBuffer)
-            return STATUS_INSUFFICIENT_RESOURCES;
-        std::memset(m_workBuffer, 0, workBufferBytes);
-    }
-    for (uint8_t*& buffer : m_channelBuffers) {
-        if (buffer)
-            continue;
-        buffer = static_cast<uint8_t*>(ExAllocatePoolWithTag(PoolType::NonPaged, channelBufferBytes, bufferTag()));
-        if (!buffer)
-            return STATUS_INSUFFICIENT_RESOURCES;
-        std::memset(buffer, 0, channelBufferBytes);
     }
     return STATUS_SUCCESS;
 }
@@ -193,110 +179,55 @@ NTSTATUS CUSBStream::AllocateBuffers()
 uint8_t CUSBStream::formatAlternateSetting(uint32_t index) const
 {
     void* item = nullptr;
-    if (!m_formats || !m_formats->GetAt(index, &item))
+    if (!m_formatEntries || !m_formatEntries->GetAt(index, &item))
         return 0xFF;
     return static_cast<FormatEntry*>(item)->alternateSetting;
 }
 
-uint32_t CUSBStream::GetTerminalType()
+NTSTATUS CUSBStream::FindAlternateSetting(const WaveFormatExtensible* format, uint8_t* alternateSetting)
 {
-    // The types of the terminal units that are not the streaming side.
-    uint32_t found = TerminalStream;
-    if (!m_units)
-        return found;
-    CObjectList::Position at = m_units->GetHeadPosition();
-    void* item = nullptr;
-    while (m_units->GetNext(&at, &item)) {
-        IAudioUnit* unit = static_cast<IAudioUnit*>(static_cast<IUnknown*>(item));
-        void* answered = nullptr;
-        if (!NT_SUCCESS(unit->QueryInterface(IID_ITerminalUnit, &answered)))
-            continue;
-        uint32_t type = TerminalStream;
-        static_cast<ITerminalUnit*>(answered)->GetTerminalTypeCurrentValue(&type);
-        static_cast<ITerminalUnit*>(answered)->Release();
-        if (type == TerminalStream)
-            continue;
-        if (found != TerminalStream && found != type)
-            return TOPOFTERMINALTYPEENUM;
-        found = type;
+    if (!alternateSetting || !format || !m_formatEntries)
+        return STATUS_INVALID_PARAMETER;
+    for (CObjectList::Position at = m_formatEntries->GetHeadPosition(); at; at = at->next) {
+        const auto* entry = static_cast<const FormatEntry*>(at->item);
+        bool match;
+        if (format->wFormatTag == 0xFFFE) {
+            size_t compared = 18u + format->cbSize;
+            if (compared > sizeof(WaveFormatExtensible))
+                compared = sizeof(WaveFormatExtensible);
+            match = std::memcmp(&entry->format, format, compared) == 0;
+        } else {
+            match = entry->format.nChannels == format->nChannels
+                && entry->format.nSamplesPerSec == format->nSamplesPerSec
+                && entry->format.wBitsPerSample == format->wBitsPerSample
+                && subFormatTag(entry->format) == format->wFormatTag;
+        }
+        if (match) {
+            *alternateSetting = entry->alternateSetting;
+            return STATUS_SUCCESS;
+        }
     }
-    return found;
+    return STATUS_INVALID_PARAMETER;
 }
 
-NTSTATUS CUSBStream::SetName(const char16_t* name)
+bool CUSBStream::CanCarryRate(uint8_t alternateSetting, uint32_t rate, uint32_t blockAlign)
 {
-    if (!name)
-        return STATUS_INVALID_PARAMETER;
-    size_t length = 0;
-    while (name[length] && length < nameCharacters)
-        ++length;
-    if (length >= nameCharacters)
-        return STATUS_INVALID_PARAMETER;
-    std::memcpy(m_name, name, (length + 1) * sizeof(char16_t));
-    return STATUS_SUCCESS;
-}
-
-NTSTATUS CUSBStream::GetName(char16_t* buffer)
-{
-    if (!buffer)
-        return STATUS_INVALID_PARAMETER;
-    std::memcpy(buffer, m_name, sizeof(m_name));
-    return STATUS_SUCCESS;
-}
-
-uint32_t CUSBStream::GetNumOfSupportFormat()
-{
-    return m_formats ? m_formats->GetCount() : 0;
-}
-
-NTSTATUS CUSBStream::GetSupportFormat(uint32_t index, WaveFormatExtensible* format)
-{
-    void* item = nullptr;
-    if (!format || !m_formats || !m_formats->GetAt(index, &item))
-        return STATUS_INVALID_PARAMETER;
-    *format = static_cast<FormatEntry*>(item)->format;
-    return STATUS_SUCCESS;
-}
-
-uint32_t CUSBStream::GetNumOfUnit()
-{
-    return m_units ? m_units->GetCount() : 0;
-}
-
-NTSTATUS CUSBStream::GetUnit(uint32_t index, IAudioUnit** unit)
-{
-    if (!m_units)
-        return STATUS_UNSUCCESSFUL;
-    void* item = nullptr;
-    if (!unit || !m_units->GetAt(index, &item))
-        return STATUS_INVALID_PARAMETER;
-    *unit = static_cast<IAudioUnit*>(static_cast<IUnknown*>(item));
-    return STATUS_SUCCESS;
-}
-
-NTSTATUS CUSBStream::SetMiniportCreator(MiniportCreateFunction creator, const GUID& classId)
-{
-    if (!creator)
-        return STATUS_NO_SUCH_DEVICE;
-    m_creator = creator;
-    m_portClassId = classId;
-    return STATUS_SUCCESS;
-}
-
-NTSTATUS CUSBStream::SetTopology(IUnknown* topologyPort, IUnknown* topologyMiniport)
-{
-    if (!topologyPort || !topologyMiniport)
-        return STATUS_NO_SUCH_DEVICE;
-    topologyPort->AddRef();
-    if (m_topologyPort)
-        m_topologyPort->Release();
-    m_topologyPort = topologyPort;
-    return STATUS_SUCCESS;
-}
-
-uint32_t CUSBStream::topologyPin()
-{
-    return m_terminalNodeId;
+    IUsbDev* usb = usbDevice();
+    if (!usb)
+        return false;
+    const uint8_t* end = nullptr;
+    const uint8_t* interface = findInterface(usb, m_interfaceNumber, alternateSetting, &end);
+    const uint32_t perSecond = usb->IsHighSpeed() ? 8000 : 1000;
+    const USB_ENDPOINT_DESCRIPTOR* endpoint
+        = findEndpoint(interface, end, [](const USB_ENDPOINT_DESCRIPTOR& e) { return (e.bmAttributes & 0x3) == 1; });
+    bool carries = false;
+    if (endpoint) {
+        const uint32_t packet = endpoint->wMaxPacketSize & 0x7FF;
+        const uint64_t needed = (static_cast<uint64_t>(rate) + perSecond - 1) / perSecond * blockAlign;
+        carries = packet >= needed;
+    }
+    usb->Release();
+    return carries;
 }
 
 uint32_t CUSBStream::ownIndex()
@@ -310,77 +241,66 @@ uint32_t CUSBStream::ownIndex()
     return 0;
 }
 
-NTSTATUS CUSBStream::UpdateMiniport(KDeviceObject* deviceObject, KIrp* irp, IUnknown* adapter)
+IUsbDev* CUSBStream::usbDevice()
 {
-    if (!m_creator)
+    void* answered = nullptr;
+    if (!m_hal || !NT_SUCCESS(m_hal->QueryInterface(IID_IUsbDev, &answered)))
+        return nullptr;
+    return static_cast<IUsbDev*>(answered);
+}
+
+NTSTATUS CUSBStream::GetPacketsPerMillisecond(uint8_t alternateSetting, uint32_t* packets)
+{
+    IUsbDev* usb = usbDevice();
+    if (!usb)
         return STATUS_UNSUCCESSFUL;
-    const bool hasFormats = GetNumOfSupportFormat() > 0;
-    if (hasFormats && !m_wavePort) {
-        if (!m_topologyPort)
-            return STATUS_NO_SUCH_DEVICE;
-        IPort* port = nullptr;
-        NTSTATUS status = PcNewPort(&port, m_portClassId);
-        if (!NT_SUCCESS(status))
-            return status;
-        IUnknown* miniport = nullptr;
-        status = m_creator(&miniport, m_portClassId, nullptr, PoolType::NonPaged, ownIndex());
-        if (NT_SUCCESS(status))
-            status = port->Init(deviceObject, irp, miniport, adapter, nullptr);
-        if (NT_SUCCESS(status))
-            status = PcRegisterSubdevice(deviceObject, m_name, port);
-        if (NT_SUCCESS(status)) {
-            status = m_capture ? PcRegisterPhysicalConnection(deviceObject, m_topologyPort, topologyPin(), port, 1)
-                               : PcRegisterPhysicalConnection(deviceObject, port, 1, m_topologyPort, topologyPin());
-            if (!NT_SUCCESS(status))
-                PcUnregisterSubdevice(deviceObject, port);
-        }
-        if (miniport)
-            miniport->Release();
-        if (!NT_SUCCESS(status)) {
-            port->Release();
-            return status;
-        }
-        m_wavePort = port;
-        return STATUS_SUCCESS;
+    const uint8_t* end = nullptr;
+    const uint8_t* interface = findInterface(usb, m_interfaceNumber, alternateSetting, &end);
+    // The first isochronous data endpoint (not a feedback endpoint).
+    const USB_ENDPOINT_DESCRIPTOR* endpoint = findEndpoint(interface, end,
+        [](const USB_ENDPOINT_DESCRIPTOR& e) { return (e.bmAttributes & 0x3) == 1 && (e.bmAttributes & 0x30) == 0; });
+    NTSTATUS status = STATUS_SUCCESS;
+    *packets = 1;
+    if (usb->IsHighSpeed() && endpoint) {
+        // 8 >> (bInterval - 1) is a packet every 2^(bInterval-1) microframes;
+        // 0 or above 4 would shift by a negative count or give no packet per millisecond.
+        if (endpoint->bInterval < 1 || endpoint->bInterval > 4)
+            status = STATUS_NOT_SUPPORTED;
+        else
+            *packets = 8u >> (endpoint->bInterval - 1);
     }
-    if (!hasFormats && m_wavePort)
-        return removeFilter(deviceObject);
-    return STATUS_SUCCESS;
+    usb->Release();
+    return status;
 }
 
-NTSTATUS CUSBStream::removeFilter(KDeviceObject* deviceObject)
+uint32_t CUSBStream::FirstEndpointMaxPacket(uint8_t alternateSetting)
 {
-    if (m_capture)
-        PcUnregisterPhysicalConnection(deviceObject, m_topologyPort, topologyPin(), m_wavePort, 1);
-    else
-        PcUnregisterPhysicalConnection(deviceObject, m_wavePort, 1, m_topologyPort, topologyPin());
-    const NTSTATUS status = PcUnregisterSubdevice(deviceObject, m_wavePort);
-    m_wavePort->Release();
-    m_wavePort = nullptr;
-    return status == STATUS_NOT_FOUND ? STATUS_SUCCESS : status;
+    IUsbDev* usb = usbDevice();
+    if (!usb)
+        return 0;
+    const uint8_t* end = nullptr;
+    const uint8_t* interface = findInterface(usb, m_interfaceNumber, alternateSetting, &end);
+    const USB_ENDPOINT_DESCRIPTOR* endpoint
+        = findEndpoint(interface, end, [](const USB_ENDPOINT_DESCRIPTOR&) { return true; });
+    const uint32_t size = endpoint ? endpoint->wMaxPacketSize & 0x7FF : 0;
+    usb->Release();
+    return size;
 }
 
-NTSTATUS CUSBStream::RemoveMiniport(KDeviceObject* deviceObject)
+uint32_t CUSBStream::GetCurrentFrame()
 {
-    return m_wavePort ? removeFilter(deviceObject) : STATUS_SUCCESS;
-}
-
-NTSTATUS CUSBStream::ValidateFormat(WaveFormatExtensible* format)
-{
-    if (!format)
-        return STATUS_INVALID_PARAMETER;
-    const uint32_t count = GetNumOfSupportFormat();
-    for (uint32_t i = 0; i < count; ++i) {
-        WaveFormatExtensible offered{};
-        GetSupportFormat(i, &offered);
-        if (std::memcmp(&offered, format, sizeof(offered)) == 0)
-            return STATUS_SUCCESS;
+    IUsbDev* usb = usbDevice();
+    uint32_t frame = 0;
+    if (usb) {
+        usb->GetCurrentFrame(&frame);
+        usb->Release();
     }
-    return STATUS_NOT_SUPPORTED;
+    return frame;
 }
 
-NTSTATUS CUSBStream::PowerChangeState(DevicePowerState newState)
+void CUSBStream::CheckStartFrame()
 {
-    m_powerState = newState;
-    return STATUS_SUCCESS;
+    const uint32_t current = GetCurrentFrame();
+    if (m_nextStartFrame < current + 10)
+        m_nextStartFrame = current + 10;
 }

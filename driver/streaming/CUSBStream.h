@@ -1,30 +1,64 @@
 #pragma once
-// The stream engine of one AudioStreaming interface of a USB Audio Class 1.0
-// or 2.0 device, until the streaming brings its render and capture classes:
-// direction, name, terminal type (from its terminal units), the wave formats
-// with their alternate settings, its units and DSP units, its work buffers,
-// and the WaveRT subdevice it installs under its name with the physical
-// connection to the topology filter (capture: topology pin to wave pin 1;
-// render: wave pin 1 to topology pin) and removes again.
-#include "CObjectList.h"
-#include "CUnknown.h"
-#include "DriverInterfaces.h"
+// The base of every object that moves audio between the driver and one USB
+// AudioStreaming interface with isochronous transfers: a stream engine with
+// the interface's formats and the alternate setting each is carried on, the
+// client operations through which the WaveRT stream and the ASIO interface
+// share it (`IAsioStream`), a notification object
+// ("\Callback\CyclicControlAddr<address>") on which each client registers
+// once, a pool of 50 preallocated transfer contexts (IRP, URB, data buffer)
+// from lookaside lists, the bookkeeping of URBs in flight and their
+// completion, a stream thread (priority 24) that resubmits and recovers after
+// a failed URB, the states idle, prepared and running, and the render
+// limiter. The render and capture classes of each audio class version and
+// chip supply the selection, the preparation arithmetic, the URBs and their
+// completion.
+#include "CDspLimiter.h"
+#include "CStreamEngine.h"
+#include "KEvent.h"
+#include "KLookasideList.h"
+#include "KSystemThread.h"
+#include "UsbRequests.h"
 
-class IPort;
+#include <atomic>
 
-class CUSBStream : public IStreamEngine, public CUnknown
+class CUSBStream;
+
+// One transfer context: the IRP (reused for every round), its URB and data
+// buffer, the stream it belongs to and its slot in the pool.
+struct StreamTransfer
+{
+    KIrp* irp;
+    URB* urb;
+    CUSBStream* owner;
+    // The bytes the URB carries for the client (render) or may bring (capture).
+    uint32_t clientBytes;
+    uint8_t* buffer;
+    uint32_t index;
+    bool feedback;
+};
+
+class CUSBStream : public IAsioStream, public CStreamEngine
 {
 public:
     static constexpr uint32_t formatTag() { return PoolTag("USBS"); }
-    static constexpr uint32_t bufferTag() { return PoolTag("Stre"); }
-    static constexpr uint32_t nameCharacters = 100;
-    static constexpr uint32_t workBufferBytes = 16 * 1024;
-    static constexpr uint32_t channelBuffers = 8;
-    static constexpr uint32_t channelBufferBytes = 2048;
+    static constexpr uint32_t urbTag() { return PoolTag("URB "); }
+    static constexpr uint32_t bufferTag() { return engineTag(); }
+    static constexpr uint32_t poolSize = 50;
+    static constexpr int streamThreadPriority = 24;
+    // The delay before a stalled stream is selected again.
+    static constexpr int64_t recoveryDelay = 1000000; // 100 ms in 100-ns units
+    enum State : uint32_t { StateIdle = 0, StatePrepared = 1, StateRunning = 2 };
 
-    // version 1 or 2; tag: the creator's ("UAC1", "UAC2"), also of its lists.
+    // The class stream of the version and direction (USB Audio Class 1.0 or
+    // 2.0, render or capture) with the creation reference, zero-filled from
+    // the pool under its tag; null when the pool has none.
+    static CUSBStream* CreateClassStream(uint32_t version, bool capture, uint8_t interfaceNumber,
+        uint32_t terminalNodeId, uint32_t clockNodeId);
+
+    // version 1 or 2; tag: the creator's ("UAC1", "UAC2", a chip's), also of its lists.
     CUSBStream(IUnknown* outer, uint32_t version, uint8_t interfaceNumber, uint32_t terminalNodeId,
         uint32_t clockNodeId, uint32_t tag);
+    // Stops and awaits the stream thread before anything is freed.
     ~CUSBStream() override;
 
     DECLARE_DRIVER_UNKNOWN()
@@ -33,83 +67,206 @@ public:
     // Direction (0 render, 1 capture), the hardware class (kept without a
     // reference: it owns the engine) and the period (0: 5 ms capture, 10 ms render).
     NTSTATUS Init(uint32_t capture, IDeviceCommon* hal, uint32_t period);
+    using CStreamEngine::Init;
     NTSTATUS InsertWaveFormat(const WaveFormatExtensible* format, uint8_t alternateSetting);
     // Whether the alternate setting of the interface has an isochronous
     // endpoint whose packets hold one interval of the rate at the block size.
     bool CanCarryRate(uint8_t alternateSetting, uint32_t rate, uint32_t blockAlign);
-    // A unit once per id (DSP units also into the processing order).
-    NTSTATUS AddUnit(IAudioUnit* unit);
-    NTSTATUS AddDspUnit(IDspUnit* unit);
-    bool HoldsUnit(uint32_t unitId);
-    NTSTATUS AllocateBuffers();
 
     uint8_t interfaceNumber() const { return m_interfaceNumber; }
     uint32_t terminalNodeId() const { return m_terminalNodeId; }
     uint32_t clockNodeId() const { return m_clockNodeId; }
-    uint32_t dspUnitCount() const { return m_dspUnits ? m_dspUnits->GetCount() : 0; }
     uint8_t formatAlternateSetting(uint32_t index) const;
-    bool hasFilter() const { return m_wavePort != nullptr; }
-    bool buffersAllocated() const { return m_workBuffer != nullptr; }
-    DevicePowerState powerState() const { return m_powerState; }
 
-    // IStreamEngine
-    uint32_t IsCapture() override { return m_capture; }
-    uint32_t GetTerminalType() override;
-    NTSTATUS SetName(const char16_t* name) override;
-    NTSTATUS GetName(char16_t* buffer) override;
-    uint32_t GetNumOfSupportFormat() override;
-    NTSTATUS GetSupportFormat(uint32_t index, WaveFormatExtensible* format) override;
-    uint32_t GetNumOfUnit() override;
-    NTSTATUS GetUnit(uint32_t index, IAudioUnit** unit) override;
-    NTSTATUS SetMiniportCreator(MiniportCreateFunction creator, const GUID& classId) override;
-    NTSTATUS SetTopology(IUnknown* topologyPort, IUnknown* topologyMiniport) override;
-    NTSTATUS UpdateMiniport(KDeviceObject* deviceObject, KIrp* irp, IUnknown* adapter) override;
-    NTSTATUS RemoveMiniport(KDeviceObject* deviceObject) override;
-    NTSTATUS ValidateFormat(WaveFormatExtensible* format) override;
-    NTSTATUS RegisterCallback(NamedCallbackRoutine, void*, CallbackRegistration*) override
-    {
-        return STATUS_NOT_SUPPORTED;
-    }
-    NTSTATUS UnregisterCallback(CallbackRegistration) override { return STATUS_NOT_SUPPORTED; }
-    NTSTATUS Reserved() override { return STATUS_SUCCESS; }
-    uint32_t GetTransferInterval() override { return m_period; }
-    NTSTATUS ProcessStream(uint8_t*, uint32_t) override { return STATUS_SUCCESS; }
-    NTSTATUS ProcessDsp(uint8_t*, uint32_t) override { return STATUS_SUCCESS; }
-    NTSTATUS ProcessDspChannels(uint8_t*, uint32_t, uint32_t) override { return STATUS_SUCCESS; }
-    NTSTATUS ProcessTapBuffer(uint8_t*, uint32_t) override { return STATUS_SUCCESS; }
-    NTSTATUS ProcessTapChannels(uint32_t) override { return STATUS_SUCCESS; }
-    NTSTATUS ProcessMonitorBuffer(uint8_t*, uint32_t) override { return STATUS_SUCCESS; }
-    NTSTATUS ProcessMonitorChannels(uint32_t) override { return STATUS_SUCCESS; }
-    NTSTATUS Init(uint32_t isCapture, uint32_t transferMilliseconds) override;
-    NTSTATUS PowerChangeState(DevicePowerState newState) override;
+    // What the tests and the benchmark look at.
+    uint32_t state() const { return m_state.load(); }
+    uint32_t outstandingUrbs() const { return m_outstanding.load(); }
+    uint32_t packetsPerMs() const { return m_packetsPerMs; }
+    uint32_t framesPerPacket() const { return m_framesPerPacket; }
+    uint32_t rate() const { return m_rate.load(); }
+    uint32_t transferMs() const { return m_transferMs; }
+    uint32_t transferCount() const { return m_transferCount; }
+    uint32_t dataBufferBytes() const { return m_bufferBytes; }
+    uint32_t ringBytes() const { return m_ringSize; }
+    bool deviceGone() const { return m_deviceGone.load(); }
+    bool hasLimiter() const { return m_limiter != nullptr; }
+    CDspLimiter* limiter() const { return m_limiter; }
+    int threadPriority() const { return m_thread.priority(); }
+    bool threadEnded() const { return m_thread.hasEnded(); }
+    StreamClientRecord* runningOwner() const { return m_runningOwner; }
+    StreamClientRecord* preparedOwner() const { return m_preparedOwner; }
+    // Recoveries the stream thread ran, and how many ended with a port cycle.
+    uint32_t recoveries() const { return m_recoveries.load(); }
+    uint32_t portCycles() const { return m_portCycles.load(); }
+    // The alternate setting of a format (first entry that matches); STATUS_INVALID_PARAMETER when none.
+    NTSTATUS FindAlternateSetting(const WaveFormatExtensible* format, uint8_t* alternateSetting);
+
+    // IAsioStream: the client operations (CUSBStreamClients.cpp)...
+    NTSTATUS Open(uint32_t key, const WaveFormatExtensible* format, uint32_t transferMs, uint32_t transferCount,
+        NamedCallbackRoutine callback, void* context, StreamClientRecord** record) override;
+    NTSTATUS Close(CallbackRegistration handle) override;
+    NTSTATUS Start(CallbackRegistration handle, uint32_t startFrame, uint32_t* transferMs,
+        IStreamObserver* observer) override;
+    NTSTATUS Stop(CallbackRegistration handle, IStreamObserver* observer) override;
+    NTSTATUS Acquire(CallbackRegistration handle, uint32_t* transferMs, uint32_t* frame) override;
+    NTSTATUS Release(CallbackRegistration handle) override;
+    // ...and the machinery's base forms (CUSBStreamTransfers.cpp).
+    NTSTATUS SelectAlternateSetting(uint8_t, StreamClientRecord*) override { return STATUS_NOT_IMPLEMENTED; }
+    uint32_t FreeTransfers() override;
+    NTSTATUS AbortPipe() override;
+    NTSTATUS RecoverStream() override;
+    NTSTATUS SelectZeroBandwidth() override;
+    NTSTATUS RestartStream() override;
+    NTSTATUS SendStreamUrb() override { return STATUS_NOT_IMPLEMENTED; }
+    NTSTATUS SendStartUrb() override { return STATUS_NOT_IMPLEMENTED; }
+    // Every concrete stream completes its own URBs; the base only takes the context back.
+    NTSTATUS OnUrbComplete(KDeviceObject* device, KIrp* irp, StreamTransfer* transfer) override;
+    void StreamThread() override;
+    NTSTATUS PrepareStream(StreamClientRecord*, uint32_t*) override { return STATUS_UNSUCCESSFUL; }
+    NTSTATUS UnprepareStream() override;
+    NTSTATUS StartStreaming(uint32_t startFrame, uint8_t useStartFrame) override;
+    NTSTATUS StopStreaming() override;
+    bool IsAlternateSettingValid(uint8_t, uint32_t) override { return true; }
+
+protected:
+    uint32_t ownIndex() override;
+    uint32_t topologyPin() override { return m_terminalNodeId; }
+
+    // The adapter's USB device with a reference, or null.
+    IUsbDev* usbDevice();
+    // 8 >> (bInterval - 1) of the first isochronous data endpoint at high
+    // speed, else 1; 0 when the alternate setting is refused (bInterval outside 1..4).
+    NTSTATUS GetPacketsPerMillisecond(uint8_t alternateSetting, uint32_t* packets);
+    // wMaxPacketSize of the alternate setting's first endpoint; 0 when none.
+    uint32_t FirstEndpointMaxPacket(uint8_t alternateSetting);
+    uint32_t GetCurrentFrame();
+    void CheckStartFrame();
+    // The common frame of every preparation: validation, alternate setting,
+    // state, lookaside lists and the transfer contexts; the class then sets
+    // its ring, clock and selection through prepareClass.
+    NTSTATUS prepareFrame(StreamClientRecord* record, uint32_t* frame);
+    // The class's numbers: packetsPerMs, framesPerPacket, rate, m_bufferBytes (and the capture transfer count).
+    virtual NTSTATUS computeNumbers(StreamClientRecord*, uint8_t) { return STATUS_NOT_IMPLEMENTED; }
+    // After the contexts exist: ring, clock rate, selection.
+    virtual NTSTATUS prepareClass(StreamClientRecord*, uint8_t) { return STATUS_NOT_IMPLEMENTED; }
+    void undoPreparation();
+    // A select-interface request for the alternate setting; on success the
+    // pipes are copied into interfaceInfo. A record: the class's rate request follows.
+    NTSTATUS selectInterface(uint8_t alternateSetting);
+    const USBD_PIPE_INFORMATION* pipe(uint8_t index) const;
+    // A pipe request (abort, reset) on the pipe of interfaceInfo.
+    NTSTATUS pipeRequest(uint16_t function, uint8_t index);
+    // The explicit start frame of the next URB (the first ones after a start checked against the bus).
+    void stampStartFrame(URB_ISOCH_TRANSFER& iso, bool checkStartFrame);
+    uint32_t pipeCount() const;
+
+    StreamTransfer* GetIdleTransfer(bool feedback = false);
+    void PutIdleTransfer(StreamTransfer* transfer);
+    // Sends the filled URB of the context; its completion comes to OnUrbComplete.
+    NTSTATUS submitTransfer(StreamTransfer* transfer, IUsbDev* usb);
+    void transferDone();
+    // A failed URB while running: the stream thread recovers.
+    void requestRecovery();
+    // Resubmits at once from a completion unless another completion or the thread does.
+    void resubmitFromCompletion();
+    void notify(StreamClientRecord* record, uint32_t reason, uint64_t value, uint32_t count);
+    void notifyFormat(StreamClientRecord* record, bool ownerChanged);
+    bool running() const { return m_state.load() == StateRunning; }
+
+    // The render forms shared by the class and chip streams (CUSBStreamRender.cpp).
+    enum class Feedback { None, Uac10, Uac20 };
+    // The render preparation's numbers: packets per ms from the endpoint, or one at full speed.
+    NTSTATUS computeRenderNumbers(StreamClientRecord* record, uint8_t alternateSetting, bool fullSpeedOnly);
+    // Builds and submits the next OUT URB (with its feedback URB ahead when the
+    // interface has two pipes); fold: the chip form (limiter, first two channels only).
+    NTSTATUS sendRenderUrb(Feedback feedback, bool fold, bool checkStartFrame);
+    NTSTATUS sendFeedbackUrb(IUsbDev* usb);
+    // The render completion; scanPackets: the first negative packet status is the URB's (UAC 1.0).
+    NTSTATUS completeRender(KIrp* irp, StreamTransfer* transfer, bool scanPackets, uint32_t bytesFactor);
+    void completeFeedback(KIrp* irp, StreamTransfer* transfer, Feedback feedback);
+    // The measured rate from the feedback values of a completed feedback URB.
+    void parseFeedback(const uint8_t* values, uint32_t valueBytes, uint32_t count, Feedback feedback);
+    // The sampling-frequency request on the data endpoint (3 bytes).
+    NTSTATUS setEndpointRate(uint32_t rate);
+    // The clock source's rate (USB Audio Class 2.0): the unit of the clock id in the hardware class.
+    NTSTATUS setClockRate(uint32_t rate);
+    // Resets the pipe's stall (USB Audio Class 2.0 render recovery).
+    NTSTATUS resetPipe(uint8_t index);
+
+    // The capture forms (CUSBStreamCapture.cpp).
+    NTSTATUS computeCaptureNumbers(StreamClientRecord* record, uint8_t alternateSetting);
+    NTSTATUS allocateRing();
+    NTSTATUS sendCaptureUrb();
+    NTSTATUS completeCapture(KIrp* irp, StreamTransfer* transfer);
+    // Copies the completed packets into the ring and hands whole frames to the client.
+    enum class CopyIn { Uac10, Uac20, Chip };
+    void copyIn(StreamTransfer* transfer, CopyIn form);
+    virtual void ProcessCaptureUrb(StreamTransfer* transfer) { copyIn(transfer, CopyIn::Uac10); }
+
+    // Identity
+    const uint32_t m_version;
+    const uint8_t m_interfaceNumber;
+    const uint32_t m_terminalNodeId;
+    const uint32_t m_clockNodeId;
+    const uint32_t m_tag;
+    IDeviceCommon* m_hal = nullptr;
+    CObjectList* m_formatEntries = nullptr;
+
+    // Preparation
+    uint32_t m_transferMs = 10;
+    uint32_t m_transferCount = poolSize;
+    uint32_t m_packetsPerMs = 1;
+    uint32_t m_framesPerPacket = 0;
+    uint32_t m_bufferBytes = 0;
+    std::atomic<uint32_t> m_rate{0};
+    int32_t m_rateAccumulator = 0;
+    std::atomic<bool> m_deviceGone{false};
+    USBD_INTERFACE_INFORMATION* m_interfaceInfo = nullptr;
+    uint8_t m_dataPipe = 0;
+    uint8_t m_feedbackPipe = 0xFF;
+    uint32_t m_nextStartFrame = 0;
+    uint8_t m_useStartFrame = 0;
+    uint32_t m_startCheckCount = 0;
+
+    // Data path
+    KSpinLock m_streamLock;
+    KSpinLock m_poolLock;
+    KSpinLock m_auxLock;
+    std::atomic<uint32_t> m_outstanding{0};
+    std::atomic<uint32_t> m_kickFlag{0};
+    std::atomic<uint32_t> m_state{StateIdle};
+    KEvent m_allDone{KEvent::Type::Notification, true};
+    KEvent m_threadStop{KEvent::Type::Notification, false};
+    KEvent m_threadExited{KEvent::Type::Notification, false};
+    KEvent m_kick{KEvent::Type::Synchronization, false};
+    StreamClientRecord* m_runningOwner = nullptr;
+    StreamClientRecord* m_preparedOwner = nullptr;
+    std::atomic<StreamTransfer*> m_inFlight[poolSize] = {};
+    StreamTransfer* m_idle[poolSize] = {};
+    std::atomic<StreamTransfer*> m_feedbackInFlight[poolSize] = {};
+    StreamTransfer* m_feedbackIdle[poolSize] = {};
+    KLookasideList m_urbList;
+    KLookasideList m_contextList;
+    KLookasideList m_bufferList;
+    KSystemThread m_thread;
+    bool m_threadStarted = false;
+    // A non-zero alternate setting is selected (the adapter counts it as a running stream).
+    bool m_activeSelected = false;
+    KNamedCallback* m_notifyObject = nullptr;
+    CDspLimiter* m_limiter = nullptr;
+
+    // Capture ring
+    uint8_t* m_ring = nullptr;
+    uint32_t m_ringSize = 0;
+    uint32_t m_ringRead = 0;
+    uint32_t m_ringWrite = 0;
+
+    std::atomic<uint32_t> m_recoveries{0};
+    std::atomic<uint32_t> m_portCycles{0};
 
 private:
-    struct FormatEntry
-    {
-        WaveFormatExtensible format;
-        uint8_t alternateSetting;
-    };
-    NTSTATUS removeFilter(KDeviceObject* deviceObject);
-    uint32_t topologyPin();
-    uint32_t ownIndex();
-
-    uint32_t m_version;
-    uint8_t m_interfaceNumber;
-    uint32_t m_terminalNodeId;
-    uint32_t m_clockNodeId;
-    uint32_t m_tag;
-    uint32_t m_capture = 0;
-    uint32_t m_period = 0;
-    IDeviceCommon* m_hal = nullptr;
-    char16_t m_name[nameCharacters] = {};
-    CObjectList* m_formats = nullptr;
-    CObjectList* m_units = nullptr; // one reference each
-    CObjectList* m_dspUnits = nullptr; // one reference each
-    uint8_t* m_workBuffer = nullptr;
-    uint8_t* m_channelBuffers[channelBuffers] = {};
-    MiniportCreateFunction m_creator = nullptr;
-    GUID m_portClassId{};
-    IUnknown* m_topologyPort = nullptr; // one reference
-    IUnknown* m_wavePort = nullptr; // one reference while installed
-    DevicePowerState m_powerState = PowerDeviceD0;
+    NTSTATUS allocateTransfer(StreamTransfer** out, uint32_t index, bool feedback, IUsbDev* usb);
+    void freeTransfer(StreamTransfer* transfer);
+    static NTSTATUS transferComplete(KDeviceObject* device, KIrp* irp, void* context);
+    static void threadRoutine(void* context);
 };

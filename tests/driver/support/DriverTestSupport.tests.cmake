@@ -7,15 +7,17 @@
 if(NOT TARGET DriverTestSupport)
     add_library(DriverTestSupport STATIC
         ${CMAKE_CURRENT_LIST_DIR}/KernelTestScope.cpp ${CMAKE_CURRENT_LIST_DIR}/KernelTestScope.h
-        ${CMAKE_CURRENT_LIST_DIR}/UsbTestRequests.cpp ${CMAKE_CURRENT_LIST_DIR}/UsbTestRequests.h
         ${CMAKE_CURRENT_LIST_DIR}/FakeAudioUnit.cpp ${CMAKE_CURRENT_LIST_DIR}/FakeAudioUnit.h
         ${CMAKE_CURRENT_LIST_DIR}/FakeStreamEngine.cpp ${CMAKE_CURRENT_LIST_DIR}/FakeStreamEngine.h
         ${CMAKE_CURRENT_LIST_DIR}/FixtureHal.cpp ${CMAKE_CURRENT_LIST_DIR}/FixtureHal.h
         ${CMAKE_CURRENT_LIST_DIR}/FakeUsbAdapter.cpp ${CMAKE_CURRENT_LIST_DIR}/FakeUsbAdapter.h
+        ${CMAKE_CURRENT_LIST_DIR}/UsbTestRequests.cpp ${CMAKE_CURRENT_LIST_DIR}/UsbTestRequests.h
         ${CMAKE_CURRENT_LIST_DIR}/UsbAdapterRig.cpp ${CMAKE_CURRENT_LIST_DIR}/UsbAdapterRig.h
         ${CMAKE_CURRENT_LIST_DIR}/UacDriverRig.cpp ${CMAKE_CURRENT_LIST_DIR}/UacDriverRig.h
         ${CMAKE_CURRENT_LIST_DIR}/FakeTypeNode.cpp ${CMAKE_CURRENT_LIST_DIR}/FakeTypeNode.h
-        ${CMAKE_CURRENT_LIST_DIR}/HalNoticeRecorder.cpp ${CMAKE_CURRENT_LIST_DIR}/HalNoticeRecorder.h)
+        ${CMAKE_CURRENT_LIST_DIR}/HalNoticeRecorder.cpp ${CMAKE_CURRENT_LIST_DIR}/HalNoticeRecorder.h
+        ${CMAKE_CURRENT_LIST_DIR}/StreamRig.cpp ${CMAKE_CURRENT_LIST_DIR}/StreamRig.h
+        ${CMAKE_CURRENT_LIST_DIR}/StreamTestUnits.cpp ${CMAKE_CURRENT_LIST_DIR}/StreamTestUnits.h)
     target_include_directories(DriverTestSupport PUBLIC ${CMAKE_CURRENT_LIST_DIR})
     target_link_libraries(DriverTestSupport PUBLIC ZORVI_TZ4 ZorviUsbSim Qt5::Test)
 endif()

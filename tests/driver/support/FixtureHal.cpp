@@ -9,6 +9,7 @@ namespace {
 std::atomic<const FixtureTopology*> nextTopology{nullptr};
 std::atomic<int> destroyedHals{0};
 std::atomic<int> liveHals{0};
+std::atomic<FixtureHal*> latestHal{nullptr};
 std::mutex powerLock;
 std::vector<DevicePowerState> powerChanges;
 } // namespace
@@ -64,12 +65,20 @@ FixtureHal::FixtureHal(IUnknown* outer)
     : CHalBase(outer)
 {
     ++liveHals;
+    latestHal = this;
+}
+
+FixtureHal* FixtureHal::latest()
+{
+    return latestHal.load();
 }
 
 FixtureHal::~FixtureHal()
 {
     ++destroyedHals;
     --liveHals;
+    FixtureHal* self = this;
+    latestHal.compare_exchange_strong(self, nullptr);
 }
 
 void FixtureHal::PowerChangeState(DevicePowerState newState)

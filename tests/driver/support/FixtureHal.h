@@ -38,6 +38,8 @@ public:
     static void resetDestroyed();
     // Classes that exist now.
     static int live();
+    // The class created last while it exists (the tests add streams and units to it).
+    static FixtureHal* latest();
     // The power changes the classes were given, in order.
     static std::vector<DevicePowerState> powerLog();
     static void clearPowerLog();

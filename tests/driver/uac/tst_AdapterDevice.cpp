@@ -179,7 +179,9 @@ void tst_AdapterDevice::startFailsCleanly()
     const QByteArray name = tag.toLatin1();
     const char text[5] = {name[0], name[1], name[2], name[3], 0};
     auto rig = makeRig();
-    KernelPool::failAllocation(PoolTag(text), 1);
+    // The first "USBS" block is a render stream's limiter, without which the
+    // stream runs unlimited; the next one is the first format entry.
+    KernelPool::failAllocation(PoolTag(text), tag == "USBS" ? 2 : 1);
     NTSTATUS status = rig->load();
     if (NT_SUCCESS(status))
         status = rig->start();

@@ -1,0 +1,1 @@
+#include "C028X1Capture.h"

@@ -1,0 +1,1 @@
+#include "C028X1Render.h"

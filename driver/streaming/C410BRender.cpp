@@ -1,0 +1,1 @@
+#include "C410BRender.h"

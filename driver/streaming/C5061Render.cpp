@@ -1,0 +1,1 @@
+#include "C5061Render.h"

@@ -1,0 +1,1 @@
+#include "C5248Render.h"

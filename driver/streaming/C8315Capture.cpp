@@ -1,0 +1,1 @@
+#include "C8315Capture.h"

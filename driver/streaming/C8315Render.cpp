@@ -1,0 +1,1 @@
+#include "C8315Render.h"

@@ -1,0 +1,14 @@
+#pragma once
+// The render stream of the 8315 headsets (one packet a millisecond).
+#include "CChipRender10.h"
+
+class C8315Render : public CChipRender10
+{
+public:
+    static constexpr uint32_t poolTag() { return PoolTag("8315"); }
+
+    C8315Render(IUnknown* outer, uint8_t interfaceNumber, uint32_t nodeId)
+        : CChipRender10(outer, interfaceNumber, nodeId, poolTag(), Feedback::Uac10, true)
+    {
+    }
+};

@@ -1,0 +1,1 @@
+#include "CWT8427X2Render.h"

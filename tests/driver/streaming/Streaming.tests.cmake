@@ -1,0 +1,7 @@
+# The driver's isochronous streams on the simulated bus: the stream engine's
+# formats, units and passes, the USB Audio Class 1.0 and 2.0 render and
+# capture streams, their clients, recovery and unplug, and the chips' streams.
+foreach(test_class tst_StreamEngine tst_UacStreams tst_StreamClients tst_StreamRecovery tst_ChipStreams)
+    kbay_add_test(NAME ${test_class} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test_class}.cpp
+        LIBS ZORVI_TZ4 ZorviUsbSim DriverTestSupport LABELS driver driver-stream)
+endforeach()
