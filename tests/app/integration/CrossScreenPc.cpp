@@ -14,6 +14,7 @@
 #include "FakeHostName.h"
 #include "KCloudClipboard.h"
 #include "KCloudClipboardPairing.h"
+#include "MsCrossScreenManager.h"
 #include "ProgramRig.h"
 #include "SimScenario.h"
 #include "SimTelinkMouse.h"
@@ -28,7 +29,7 @@
 #include <X11/extensions/XTest.h>
 
 #include <cstdio>
-#include <unistd.h>
+#include <memory>
 
 namespace {
 constexpr int CrossScreenPage = 50;
@@ -45,21 +46,29 @@ QQuickItem* visibleIn(QQuickItem* in, const char* name)
     return item && item->isVisible() ? item : nullptr;
 }
 
-// Pushes the pointer into the screen's right column and on against the edge.
+// Puts the pointer into the screen's right column and pushes on against the
+// edge, one step every 50 ms while the event loop runs (the pointer's reader
+// sees each step as it comes).
 void pushRight()
 {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return;
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    XTestFakeMotionEvent(display, -1, screen.right() - 2, screen.center().y(), 0);
+    XTestFakeMotionEvent(display, -1, screen.right(), screen.center().y(), 0);
     XFlush(display);
-    for (int i = 0; i < 40; ++i) {
+    auto* steps = new QTimer;
+    auto left = std::make_shared<int>(40);
+    QObject::connect(steps, &QTimer::timeout, [display, steps, left] {
         XTestFakeRelativeMotionEvent(display, 5, 0, 0);
         XFlush(display);
-        usleep(20000);
-    }
-    XCloseDisplay(display);
+        if (--*left > 0)
+            return;
+        steps->stop();
+        steps->deleteLater();
+        XCloseDisplay(display);
+    });
+    steps->start(50);
 }
 } // namespace
 
@@ -157,6 +166,9 @@ int main(int argc, char** argv)
         } else if (command == QLatin1String("copy")) {
             QGuiApplication::clipboard()->setText(argument);
         } else if (command == QLatin1String("push")) {
+            if (auto* manager = rig.page<MsCrossScreenManager>("ms_crossScreen_manager"))
+                say(QStringLiteral("pushing lan=%1 crossScreen=%2 clipboard=%3")
+                        .arg(manager->isLanMode()).arg(manager->isCrossScreenEnabled()).arg(manager->isClipboardEnabled()));
             pushRight();
         } else if (command == QLatin1String("quit")) {
             app.quit();
