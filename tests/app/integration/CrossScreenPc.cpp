@@ -8,7 +8,8 @@
 // Lines out: "ready", "row <i> <name text>" when a LAN row's name changes,
 // "pairable <i>" when a row offers pairing, "question <code>", "paired <ip>",
 // "switch <receiver index>" for each 2018 the mouse gets, "clipboard <text>"
-// when this display's clipboard changes. Lines in: "pair <i>", "accept",
+// when this display's clipboard changes, "pushing <lan> <cross-screen>
+// <clipboard>" (the page's switches) before a push. Lines in: "pair <i>", "accept",
 // "copy <text>", "push" (XTest pushes the pointer against the right edge),
 // "quit".
 #include "FakeHostName.h"
