@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QDebug>
 #include <QDir>
+#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -19,6 +20,8 @@ QByteArray compact(const QVariantMap& map)
 QSharedPointer<PeerNetClient> newClient(bool fileTransfer, const KOLEClipboardEndpoints& endpoints)
 {
     QSharedPointer<PeerNetClient> client = PeerNetClient::createClient(fileTransfer);
+    if (!endpoints.sourceIp.isEmpty())
+        client->connectSettings()->localAddress = QHostAddress(endpoints.sourceIp);
     // Only the paired peer may answer at its address.
     if (!endpoints.remotePeerId.isEmpty()) {
         const QString peerId = endpoints.remotePeerId;

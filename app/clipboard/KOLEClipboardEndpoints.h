@@ -18,4 +18,7 @@ struct KOLEClipboardEndpoints
     // The paired peer's id (its certificate's fingerprint); empty: whichever
     // approved peer holds remoteIp.
     QString remotePeerId;
+    // The address this side's clients connect from, so that the peer's servers
+    // see the address it paired with; empty: the system's choice.
+    QString sourceIp;
 };

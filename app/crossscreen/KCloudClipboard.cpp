@@ -46,6 +46,26 @@ KCloudClipboard::KCloudClipboard(QObject* parent)
     qRegisterMetaType<QMap<int, QStringList>>("QMap<int,QStringList>");
     connect(mPairing, &KCloudClipboardPairing::peerApproved, this,
             [this](const QString& fingerprint, const QString&) { onPeerApproved(fingerprint); });
+    setLanAddress(configuredLanAddress());
+}
+
+QHostAddress KCloudClipboard::configuredLanAddress()
+{
+    const QString text = qEnvironmentVariable(LanAddressVariable).trimmed();
+    if (text.isEmpty())
+        return QHostAddress();
+    const QHostAddress address(text);
+    if (address.protocol() != QAbstractSocket::IPv4Protocol) {
+        qWarning().noquote() << "[KCloudClipboard]" << LanAddressVariable << "is not an IPv4 address:" << text;
+        return QHostAddress();
+    }
+    return address;
+}
+
+void KCloudClipboard::setLanAddress(const QHostAddress& address)
+{
+    mLanAddress = address;
+    mPairing->setSourceAddress(address);
 }
 
 KCloudClipboard::~KCloudClipboard()
@@ -101,6 +121,10 @@ void KCloudClipboard::begin(int mode)
     } else {
         mLanNode = new KLanNodeDll4Qt;
         mLanNode->setTls(mTls);
+        if (!mLanAddress.isNull()) {
+            const LanAddressEntry entry = KLanNodeDll4Qt::addressEntryFor(mLanAddress);
+            mLanNode->setAddressEntryCollection([entry] { return QList<LanAddressEntry>{entry}; });
+        }
     }
     connect(mLanNode, &KLanNodeDll4Qt::lanNodeOnlineCallback, this, &KCloudClipboard::lanNodeOnlineCallback);
     // Later datagrams of a known node are not looked at.
@@ -443,6 +467,8 @@ void KCloudClipboard::beginOleClipboard(const QString& localIp, const QString& r
     endpoints.remoteMsgPort = MessagePort;
     endpoints.remoteFilePort = FilePort;
     endpoints.remotePeerId = mRemotePeerId;
+    if (!mLanAddress.isNull())
+        endpoints.sourceIp = mLanAddress.toString();
     mMgr = mManagerFactory ? mManagerFactory(endpoints, mMode) : new KOLEClipboardMgr(endpoints, mMode);
     if (!mMgr)
         return;

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QMap>
+#include <QHostAddress>
 #include <QObject>
 #include <QPointer>
 #include <QSharedPointer>
@@ -56,6 +57,22 @@ public:
     void setManagerFactory(ManagerFactory factory);
     void setTls(QSharedPointer<PeerNetTls> tls);
 
+    // The variable naming this PC's LAN address (IPv4) where the system's
+    // choice will not do: several kbay on one machine, each on a loopback
+    // address of its own, or a PC whose LAN is not where its default route
+    // goes. Unset: discovery sends on every usable interface and connections
+    // start from the system's choice.
+    static constexpr const char* LanAddressVariable = "KBAY_LAN_ADDRESS";
+    // The address the variable names; null when unset or not an IPv4 address
+    // (then logged).
+    static QHostAddress configuredLanAddress();
+    // Discovery sends only from this address (taken at the next begin), and
+    // the pairing and clipboard clients connect from it, so that the peer
+    // sees the address discovery announced. Null: the system's. A new
+    // controller takes configuredLanAddress().
+    void setLanAddress(const QHostAddress& address);
+    QHostAddress lanAddress() const { return mLanAddress; }
+
     void setUserInfo(const QString& text);
     void begin(int mode);
     void stop();
@@ -103,6 +120,7 @@ private:
     void onPeerApproved(const QString& fingerprint);
     void publishPeersToPairing();
 
+    QHostAddress mLanAddress;
     KOLEClipboardMgr* mMgr = nullptr;
     KLanNodeDll4Qt* mLanNode = nullptr;
     int mMode = 0;

@@ -231,6 +231,7 @@ void KCloudClipboardPairing::sendStep(const QString& step)
     client->clientSettings()->onDemandConnectWaitTime = SendWaitMs;
     client->connectSettings()->connectToHostTimeoutMs = SendWaitMs;
     client->connectSettings()->waitReplyTimeoutMs = SendWaitMs;
+    client->connectSettings()->localAddress = m_sourceAddress;
     client->begin();
     // Connecting may take seconds: never on the GUI thread.
     m_sends.start([client, host, port, step] {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QHostAddress>
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
@@ -60,6 +61,8 @@ public:
     void setTls(QSharedPointer<PeerNetTls> tls);
     void setPort(quint16 port);
     quint16 port() const { return m_port; }
+    // The address the steps are sent from (null: the system's choice).
+    void setSourceAddress(const QHostAddress& address) { m_sourceAddress = address; }
 
     // Listens for pairing requests on this PC's address; false when it cannot.
     bool begin(const QString& localIp);
@@ -108,6 +111,7 @@ private:
     QSharedPointer<PeerNetTls> m_tls;
     quint16 m_port = DefaultPort;
     QString m_localIp;
+    QHostAddress m_sourceAddress;
     QSharedPointer<PeerNetServer> m_server;
     KCloudClipboardPairingServer* m_processor = nullptr;
     QSharedPointer<PeerNetClient> m_client;

@@ -4,6 +4,7 @@
 #include "PeerNetLanSettings.h"
 
 #include <QDebug>
+#include <QNetworkInterface>
 
 KLanNodeDll4Qt::KLanNodeDll4Qt(QObject* parent)
     : QObject(parent)
@@ -20,6 +21,33 @@ KLanNodeDll4Qt::~KLanNodeDll4Qt()
         m_lan->disconnect();
         m_lan.reset();
     }
+}
+
+LanAddressEntry KLanNodeDll4Qt::addressEntryFor(const QHostAddress& address)
+{
+    for (const LanAddressEntry& entry : PeerNetLan::collectAddressEntries()) {
+        if (entry.address.isEqual(address))
+            return entry;
+    }
+    LanAddressEntry entry;
+    entry.address = address;
+    if (address.isLoopback()) {
+        entry.netmask = QHostAddress(QStringLiteral("255.0.0.0"));
+        entry.subnet = QHostAddress(QStringLiteral("127.0.0.0"));
+        for (const QNetworkInterface& networkInterface : QNetworkInterface::allInterfaces()) {
+            if (networkInterface.flags().testFlag(QNetworkInterface::IsLoopBack)) {
+                entry.displayName = networkInterface.humanReadableName();
+                entry.interfaceName = networkInterface.name();
+                entry.interfaceIndex = networkInterface.index();
+                break;
+            }
+        }
+    } else {
+        qWarning().noquote() << "KLanNodeDll4Qt: no interface holds" << address.toString();
+        entry.netmask = QHostAddress(QStringLiteral("255.255.255.255"));
+        entry.subnet = address;
+    }
+    return entry;
 }
 
 void KLanNodeDll4Qt::setAddressEntryCollection(std::function<QList<LanAddressEntry>()> collection)

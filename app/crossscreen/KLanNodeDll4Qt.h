@@ -44,6 +44,10 @@ public:
     // trusted nodes (null: the process's). Taken at the next begin.
     void setAddressEntryCollection(std::function<QList<LanAddressEntry>()> collection);
     void setTls(QSharedPointer<PeerNetTls> tls);
+    // The interface entry of one address of this machine: the system's entry
+    // when an interface holds it, otherwise (an address of 127.0.0.0/8 other
+    // than 127.0.0.1, which no interface lists) the loopback interface's.
+    static LanAddressEntry addressEntryFor(const QHostAddress& address);
 
     // False when running already (nothing changes); otherwise the library's own
     // start, logged. The facade runs also when that start failed.

@@ -217,6 +217,9 @@ private:
     QString provedPeerId_;
     std::atomic<bool> peerApproved_{false};
     bool socketReady_ = false;
+    // While an accepted socket is taken over: the socket reports itself
+    // connected before it knows its peer's address.
+    bool adoptingSocket_ = false;
     // Set while the receive buffer is read: a TLS socket's flush in a handler
     // below signals ready-read again, which the running read then takes.
     bool readingSocket_ = false;

@@ -2,6 +2,7 @@
 
 #include "PeerNetLimits.h"
 
+#include <QHostAddress>
 #include <QPointer>
 #include <QSharedPointer>
 #include <QString>
@@ -37,6 +38,11 @@ struct PeerNetConnectSettings
     qint32 connectToHostTimeoutMs = 15000;
     qint32 sendPackageCheckSwitch = 30000;
     qint32 waitReplyTimeoutMs = 30000;
+    // The local address a connection to a host starts from (bound before it
+    // connects), so that the peer sees the address this side announced on the
+    // LAN; null: the system's choice (on a loopback network 127.0.0.1 whatever
+    // the target).
+    QHostAddress localAddress;
 
     ConnectCallback connectToHostErrorCallback;
     ConnectCallback connectToHostTimeoutCallback;

@@ -28,9 +28,15 @@ void PeerNetConnect::createSocket()
 
 void PeerNetConnect::startSocket(const QString& hostName, quint16 port)
 {
-    if (tls_->startClient(tcpSocket_.data(), hostName, port))
+    const QHostAddress& localAddress = connectSettings_->localAddress;
+    if (!localAddress.isNull() && !tcpSocket_->bind(localAddress)) {
+        qWarning().noquote() << "PeerNetConnect::startSocket: cannot connect from" << localAddress.toString()
+                             << "to" << hostName << ":" << tcpSocket_->errorString();
+    } else if (tls_->startClient(tcpSocket_.data(), hostName, port)) {
         return;
-    qWarning().noquote() << "PeerNetConnect::startSocket: no usable LAN identity, no connection to" << hostName;
+    } else {
+        qWarning().noquote() << "PeerNetConnect::startSocket: no usable LAN identity, no connection to" << hostName;
+    }
     if (connectSettings_->connectToHostErrorCallback)
         connectSettings_->connectToHostErrorCallback(guarded());
     onReadyToDelete();
@@ -38,10 +44,18 @@ void PeerNetConnect::startSocket(const QString& hostName, quint16 port)
 
 void PeerNetConnect::adoptSocket(qintptr socketDescriptor)
 {
-    if (!tls_->startServer(tcpSocket_.data(), socketDescriptor)) {
+    adoptingSocket_ = true;
+    const bool started = tls_->startServer(tcpSocket_.data(), socketDescriptor);
+    adoptingSocket_ = false;
+    if (!started) {
         qWarning().noquote() << "PeerNetConnect::adoptSocket: socket descriptor refused:" << tcpSocket_->errorString();
         onReadyToDelete();
+        return;
     }
+    // Without TLS the accepted connection is ready now, with its peer's address
+    // known (the clipboard's message server checks it).
+    if (!tls_->requireTls() && tcpSocket_->state() == QAbstractSocket::ConnectedState && !socketReady_)
+        onSocketReady();
 }
 
 void PeerNetConnect::onTlsSocketEncrypted()
@@ -90,7 +104,7 @@ void PeerNetConnect::onTcpSocketStateChanged(QAbstractSocket::SocketState state)
     }
     if (state == QAbstractSocket::ConnectedState) {
         // With TLS the handshake follows; the connection is ready at its end.
-        if (!tls_->requireTls())
+        if (!tls_->requireTls() && !adoptingSocket_)
             onSocketReady();
         return;
     }

@@ -5,9 +5,12 @@
 #include "CloudClipboardRig.h"
 #include "FakeHostName.h"
 #include "KCloudClipboardMgr.h"
+#include "KLanNodeDll4Qt.h"
 #include "TestMain.h"
 
 #include <QSignalSpy>
+#include <QNetworkInterface>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -32,6 +35,8 @@ private slots:
     void appDataPieces();
     void lanMapNamesAndOwnAddress();
     void unapprovedNodesGetNothing();
+    void lanAddressSetting_data();
+    void lanAddressSetting();
 };
 
 // Faults caught: the pid not in lowercase hex without zeros, the RF address not
@@ -289,6 +294,47 @@ void tst_KCloudClipboard::unapprovedNodesGetNothing()
     QVERIFY(rig.controller->sendClipboard(rig.address(3)));
     QCOMPARE(rig.manager()->sentTo, QStringList{rig.address(3) + ":33333"});
     QCOMPARE(rig.managersMade, 1);
+}
+
+// Faults caught: KBAY_LAN_ADDRESS not reaching the controller, or anything but
+// an IPv4 address taken; the clipboard clients of the approved peer connecting
+// from the system's choice (on a loopback LAN 127.0.0.1, which the peer's
+// message server refuses) although an address was given; an address of
+// 127.0.0.0/8 that no interface lists getting no loopback interface to send on.
+void tst_KCloudClipboard::lanAddressSetting_data()
+{
+    QTest::addColumn<QString>("variable");
+    QTest::addColumn<QString>("lanAddress");
+    QTest::newRow("unset") << QString() << QString();
+    QTest::newRow("loopback") << QStringLiteral("127.0.57.2") << QStringLiteral("127.0.57.2");
+    QTest::newRow("spaces around") << QStringLiteral(" 10.1.2.3 ") << QStringLiteral("10.1.2.3");
+    QTest::newRow("IPv6") << QStringLiteral("fe80::1") << QString();
+    QTest::newRow("a name") << QStringLiteral("desk") << QString();
+}
+
+void tst_KCloudClipboard::lanAddressSetting()
+{
+    QFETCH(QString, variable);
+    QFETCH(QString, lanAddress);
+    if (variable.isNull())
+        qunsetenv(KCloudClipboard::LanAddressVariable);
+    else
+        qputenv(KCloudClipboard::LanAddressVariable, variable.toUtf8());
+    const auto unset = qScopeGuard([] { qunsetenv(KCloudClipboard::LanAddressVariable); });
+    CloudClipboardRig rig(QStringLiteral("127.0.57"));
+    QCOMPARE(rig.controller->lanAddress().toString(), lanAddress);
+    rig.start();
+    rig.approve(QStringLiteral("peer"));
+    rig.lan->arrive(FakeLanNode::node(QStringLiteral("peer"), CloudClipboardRig::userInfo(Peer, "PC-2"),
+                                      rig.address(3), QStringLiteral("000000ff0000000100000002-000102")));
+    QCOMPARE(rig.managersMade, 1);
+    QCOMPARE(rig.manager()->endpoints.sourceIp, lanAddress);
+
+    const LanAddressEntry entry = KLanNodeDll4Qt::addressEntryFor(QHostAddress(QStringLiteral("127.0.0.3")));
+    QCOMPARE(entry.address.toString(), QStringLiteral("127.0.0.3"));
+    QCOMPARE(entry.netmask.toString(), QStringLiteral("255.0.0.0"));
+    QCOMPARE(entry.subnet.toString(), QStringLiteral("127.0.0.0"));
+    QVERIFY(QNetworkInterface::interfaceFromIndex(entry.interfaceIndex).flags().testFlag(QNetworkInterface::IsLoopBack));
 }
 
 KBAY_TEST_MAIN(tst_KCloudClipboard)

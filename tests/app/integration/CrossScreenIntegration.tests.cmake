@@ -11,3 +11,20 @@ kbay_add_test(NAME tst_RunningCrossScreen TIMEOUT 300 QT_LEAK_STACKS
     LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS integration crossscreen
     INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/crossscreen ${PROJECT_SOURCE_DIR}/tests/app/clipboard)
 set_property(TEST tst_RunningCrossScreen APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
+# Two PCs of one cross-screen mouse as two running programs (crossscreen_pc), each
+# on an X display of its own with its simulated LW760 and its LAN address on
+# loopback, in the LAN tests' network namespace: discovery, the approval on both,
+# the edge switch and the clipboard reaching the other PC; a third, unapproved PC
+# with the same mouse gets nothing. Skips, saying why, where namespaces are refused.
+pkg_check_modules(XTEST_CROSSSCREEN_PC REQUIRED IMPORTED_TARGET x11 xtst)
+add_executable(crossscreen_pc EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/CrossScreenPc.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ProgramRig.h)
+target_link_libraries(crossscreen_pc PRIVATE KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform
+    PkgConfig::XTEST_CROSSSCREEN_PC Qt5::Test)
+target_include_directories(crossscreen_pc PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${PROJECT_SOURCE_DIR}/tests/app/mouse)
+kbay_add_test(NAME tst_CrossScreenLan TIMEOUT 200 SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_CrossScreenLan.cpp
+    LIBS KBayLan Qt5::Network LABELS integration crossscreen lan PROGRAM crossscreen_lan
+    INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/lan
+    DEFINITIONS "KBAY_CROSS_SCREEN_PC=\"$<TARGET_FILE:crossscreen_pc>\"" KBAY_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    DEPENDS crossscreen_pc
+    WRAPPER ${PROJECT_SOURCE_DIR}/tests/app/lan/netns/run-in-lan-namespace.sh)

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,6 +42,25 @@ public slots:
         connect->putVariantMapData(QStringLiteral("nomatch"), {});
         connect->putVariantMapData(QStringLiteral("echo"), {{"back", 1}});
         send.insert(QStringLiteral("called"), true);
+    }
+};
+
+// A server slot that answers the address the connection it serves came from.
+class SenderAddressProcessor : public PeerNetProcessor
+{
+    Q_OBJECT
+
+public:
+    SenderAddressProcessor()
+        : PeerNetProcessor(false)
+    {
+    }
+
+public slots:
+    void whoIsThere(const QVariantMap& received, QVariantMap& send)
+    {
+        Q_UNUSED(received)
+        send.insert(QStringLiteral("from"), currentThreadConnect()->peerHostAddress().toString());
     }
 };
 
@@ -130,6 +151,48 @@ private slots:
         QVERIFY2(elapsed.elapsed() >= atLeastMs, qPrintable(QString::number(elapsed.elapsed())));
         if (target == "closed")
             QVERIFY2(elapsed.elapsed() < clientWaitMs / 2, qPrintable(QString::number(elapsed.elapsed())));
+    }
+
+    // A client given a local address connects from it, so a server that checks
+    // the sender against the address discovery announced (the clipboard's
+    // message server) takes it; without one a connection on loopback comes
+    // from 127.0.0.1 whatever the target. An address the machine lacks fails
+    // the connection at once, reported, instead of connecting from another.
+    // Over the plain scheme an accepted connection also knows the sender's
+    // address by the time it serves a request (it was empty).
+    void connectsFromTheLocalAddress_data()
+    {
+        QTest::addColumn<QString>("localAddress");
+        QTest::addColumn<QString>("seenFrom");
+        QTest::newRow("given") << "127.0.0.2" << "127.0.0.2";
+        QTest::newRow("none") << "" << "127.0.0.1";
+        QTest::newRow("not this machine's") << "192.0.2.1" << "";
+    }
+    void connectsFromTheLocalAddress()
+    {
+        QFETCH(QString, localAddress);
+        QFETCH(QString, seenFrom);
+        LanTestLog log;
+        SenderAddressProcessor processor;
+        const auto server = PeerNetServer::createServer(0, QHostAddress(QStringLiteral("127.0.0.3")), false,
+            LanTestTls::plain());
+        server->registerProcessor(&processor);
+        QVERIFY(server->begin());
+        const auto client = LanTestServices::client(false, LanTestTls::plain());
+        client->connectSettings()->localAddress = QHostAddress(localAddress);
+        QVERIFY(client->begin());
+        QString answer;
+        int failures = 0;
+        client->waitForSendVariantMapData(QStringLiteral("127.0.0.3"), server->listeningPort(), "whoIsThere", {}, {},
+            [&](const QPointer<PeerNetConnect>&, const QSharedPointer<PeerNetPackage>& package) {
+                answer = QJsonDocument::fromJson(package->payloadData).object().value(QStringLiteral("from")).toString();
+            },
+            [&](const QPointer<PeerNetConnect>&) { ++failures; });
+        QCOMPARE(answer, seenFrom);
+        if (seenFrom.isEmpty()) {
+            QCOMPARE(failures, 1);
+            QVERIFY(log.contains("PeerNetConnect::startSocket: cannot connect from 192.0.2.1"));
+        }
     }
 
     // Connections are reused: a second wait finds the first connection, and
