@@ -581,11 +581,10 @@ NTSTATUS CHalUsbAudio::createLinkedStream(uint8_t terminalId, uint8_t interfaceN
     }
     if (!NT_SUCCESS(status))
         return status;
-    CUSBStream* stream
-        = new (PoolType::NonPaged, m_tag) CUSBStream(nullptr, m_version, interfaceNumber, node, clockNode, m_tag);
+    // The render or capture stream of the class version, with one reference.
+    CUSBStream* stream = CUSBStream::CreateClassStream(m_version, capture != 0, interfaceNumber, node, clockNode);
     if (!stream)
         return STATUS_INSUFFICIENT_RESOURCES;
-    static_cast<IStreamEngine*>(stream)->AddRef();
     status = stream->Init(capture, static_cast<IDeviceCommon*>(this), 0);
     if (NT_SUCCESS(status))
         status = AddStreamEngine(stream);
