@@ -5,8 +5,24 @@
 #include "VirtualClock.h"
 
 namespace {
-int blockedThreads = 0; // guarded by the dispatcher lock
+// Guarded by the dispatcher lock.
+int blockedThreads = 0;
+// Blocked threads that looked at their object after the last change; a
+// change makes every waiter look again.
+int settledThreads = 0;
+uint64_t changes = 0;
+
+void block(std::unique_lock<std::mutex>& guard)
+{
+    ++blockedThreads;
+    ++settledThreads;
+    const uint64_t seen = changes;
+    KDispatcher::changed().wait(guard);
+    --blockedThreads;
+    if (seen == changes)
+        --settledThreads;
 }
+} // namespace
 
 std::mutex& KDispatcher::lock()
 {
@@ -26,8 +42,16 @@ int KDispatcher::waiters()
     return blockedThreads;
 }
 
+int KDispatcher::settledWaiters()
+{
+    std::lock_guard<std::mutex> guard(lock());
+    return settledThreads;
+}
+
 void KDispatcher::notify()
 {
+    ++changes;
+    settledThreads = 0;
     changed().notify_all();
 }
 
@@ -48,9 +72,7 @@ NTSTATUS KeWaitForSingleObject(KDispatcherObject& object, const int64_t* timeout
         }
         if (timeout && VirtualClock::nowLocked() >= deadline)
             return STATUS_TIMEOUT;
-        ++blockedThreads;
-        KDispatcher::changed().wait(guard);
-        --blockedThreads;
+        block(guard);
     }
 }
 
@@ -60,10 +82,7 @@ NTSTATUS KeDelayExecutionThread(int64_t duration)
         KernelChecks::violation("sleep above passive level");
     std::unique_lock<std::mutex> guard(KDispatcher::lock());
     const int64_t deadline = VirtualClock::nowLocked() + (duration > 0 ? duration : 0);
-    while (VirtualClock::nowLocked() < deadline) {
-        ++blockedThreads;
-        KDispatcher::changed().wait(guard);
-        --blockedThreads;
-    }
+    while (VirtualClock::nowLocked() < deadline)
+        block(guard);
     return STATUS_SUCCESS;
 }

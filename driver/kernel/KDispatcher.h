@@ -35,6 +35,9 @@ public:
     // Threads blocked in a wait or a sleep right now (for tests that must know a
     // waiter is in place before they move the clock).
     static int waiters();
+    // Of those, the threads that have looked at their object again since the
+    // last change (a woken thread that has not yet run is not settled).
+    static int settledWaiters();
 };
 
 // Waits until the object is signalled or the time-out (nullptr: none) has passed

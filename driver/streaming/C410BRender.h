@@ -1,23 +1,14 @@
 #pragma once
-// The render stream of the 410B headsets: the client writes a multichannel
-// stream, the endpoint's DSP units render it down into the first two
-// channels, the limiter catches overshoot and only those two channels of
-// every frame go to the device; the client's position advances by the bytes
-// of its own format. The interface has no feedback endpoint.
-#include "CUSBStream10Render.h"
+// The render stream of the 410B headsets (no feedback endpoint).
+#include "CChipRender10.h"
 
-class C410BRender : public CUSBStream10Render
+class C410BRender : public CChipRender10
 {
 public:
     static constexpr uint32_t poolTag() { return PoolTag("410B"); }
 
     C410BRender(IUnknown* outer, uint8_t interfaceNumber, uint32_t nodeId)
-        : CUSBStream10Render(outer, interfaceNumber, nodeId, poolTag())
+        : CChipRender10(outer, interfaceNumber, nodeId, poolTag(), Feedback::None, false)
     {
     }
-
-    NTSTATUS SendStreamUrb() override { return sendRenderUrb(Feedback::None, true, true); }
-
-protected:
-    uint32_t reportFactor() const override { return currentFormat().nChannels / 2 ? currentFormat().nChannels / 2 : 1; }
 };

@@ -154,6 +154,10 @@ protected:
     // pipes are copied into interfaceInfo. A record: the class's rate request follows.
     NTSTATUS selectInterface(uint8_t alternateSetting);
     const USBD_PIPE_INFORMATION* pipe(uint8_t index) const;
+    // A pipe request (abort, reset) on the pipe of interfaceInfo.
+    NTSTATUS pipeRequest(uint16_t function, uint8_t index);
+    // The explicit start frame of the next URB (the first ones after a start checked against the bus).
+    void stampStartFrame(URB_ISOCH_TRANSFER& iso, bool checkStartFrame);
     uint32_t pipeCount() const;
 
     StreamTransfer* GetIdleTransfer(bool feedback = false);

@@ -80,14 +80,7 @@ NTSTATUS CUSBStream::sendCaptureUrb()
         iso.TransferBufferLength = packets * slot;
         iso.NumberOfPackets = packets;
         transfer->clientBytes = iso.TransferBufferLength;
-        if (m_useStartFrame) {
-            if (m_startCheckCount > 0) {
-                --m_startCheckCount;
-                CheckStartFrame();
-            }
-            iso.StartFrame = m_nextStartFrame;
-            m_nextStartFrame += m_transferMs;
-        }
+        stampStartFrame(iso, true);
         status = submitTransfer(transfer, usb);
         if (status == STATUS_PENDING)
             status = STATUS_SUCCESS;

@@ -76,21 +76,7 @@ NTSTATUS CUSBStream::setClockRate(uint32_t rate)
 
 NTSTATUS CUSBStream::resetPipe(uint8_t index)
 {
-    const USBD_PIPE_INFORMATION* target = pipe(index);
-    IUsbDev* usb = usbDevice();
-    if (!usb || !target) {
-        if (usb)
-            usb->Release();
-        return STATUS_UNSUCCESSFUL;
-    }
-    URB urb;
-    std::memset(&urb, 0, sizeof(urb));
-    urb.UrbPipeRequest.Hdr.Length = sizeof(URB_PIPE_REQUEST);
-    urb.UrbPipeRequest.Hdr.Function = URB_FUNCTION_SYNC_RESET_PIPE_AND_CLEAR_STALL;
-    urb.UrbPipeRequest.PipeHandle = target->PipeHandle;
-    const NTSTATUS status = usb->SubmitUrb(&urb);
-    usb->Release();
-    return status;
+    return pipeRequest(URB_FUNCTION_SYNC_RESET_PIPE_AND_CLEAR_STALL, index);
 }
 
 NTSTATUS CUSBStream::sendFeedbackUrb(IUsbDev* usb)
@@ -205,14 +191,7 @@ NTSTATUS CUSBStream::sendRenderUrb(Feedback feedback, bool fold, bool checkStart
             iso.TransferBufferLength = sent;
             transfer->clientBytes = sent;
         }
-        if (m_useStartFrame) {
-            if (checkStartFrame && m_startCheckCount > 0) {
-                --m_startCheckCount;
-                CheckStartFrame();
-            }
-            iso.StartFrame = m_nextStartFrame;
-            m_nextStartFrame += m_transferMs;
-        }
+        stampStartFrame(iso, checkStartFrame);
         status = submitTransfer(transfer, usb);
         if (status == STATUS_PENDING)
             status = STATUS_SUCCESS;

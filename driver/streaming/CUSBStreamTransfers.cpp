@@ -379,9 +379,14 @@ NTSTATUS CUSBStream::RestartStream()
 
 NTSTATUS CUSBStream::AbortPipe()
 {
-    const USBD_PIPE_INFORMATION* data = pipe(m_dataPipe);
+    return pipeRequest(URB_FUNCTION_ABORT_PIPE, m_dataPipe);
+}
+
+NTSTATUS CUSBStream::pipeRequest(uint16_t function, uint8_t index)
+{
+    const USBD_PIPE_INFORMATION* target = pipe(index);
     IUsbDev* usb = usbDevice();
-    if (!usb || !data) {
+    if (!usb || !target) {
         if (usb)
             usb->Release();
         return STATUS_UNSUCCESSFUL;
@@ -389,11 +394,23 @@ NTSTATUS CUSBStream::AbortPipe()
     URB urb;
     std::memset(&urb, 0, sizeof(urb));
     urb.UrbPipeRequest.Hdr.Length = sizeof(URB_PIPE_REQUEST);
-    urb.UrbPipeRequest.Hdr.Function = URB_FUNCTION_ABORT_PIPE;
-    urb.UrbPipeRequest.PipeHandle = data->PipeHandle;
+    urb.UrbPipeRequest.Hdr.Function = function;
+    urb.UrbPipeRequest.PipeHandle = target->PipeHandle;
     const NTSTATUS status = usb->SubmitUrb(&urb);
     usb->Release();
     return status;
+}
+
+void CUSBStream::stampStartFrame(URB_ISOCH_TRANSFER& iso, bool checkStartFrame)
+{
+    if (!m_useStartFrame)
+        return;
+    if (checkStartFrame && m_startCheckCount > 0) {
+        --m_startCheckCount;
+        CheckStartFrame();
+    }
+    iso.StartFrame = m_nextStartFrame;
+    m_nextStartFrame += m_transferMs;
 }
 
 const USBD_PIPE_INFORMATION* CUSBStream::pipe(uint8_t index) const

@@ -127,14 +127,21 @@ void StreamRig::pump(uint32_t milliseconds)
         VirtualClock::advance(KernelMilliseconds(1));
 }
 
-bool StreamRig::pumpUntil(const std::function<bool()>& test)
+bool StreamRig::pumpUntil(const std::function<bool()>& test, bool settle)
 {
+    // The clock moves only while every thread that waited at the start waits
+    // again: a stream thread in the middle of its work sees no frame pass
+    // (a real machine does that work within a frame).
+    const int idle = KDispatcher::waiters();
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!test()) {
+    // Settled: the test holds and the threads are back at their waits.
+    while (!test() || (settle && KDispatcher::settledWaiters() < idle)) {
         if (std::chrono::steady_clock::now() > until)
             return false;
-        VirtualClock::advance(KernelMilliseconds(1));
-        std::this_thread::yield();
+        if (KDispatcher::settledWaiters() >= idle)
+            VirtualClock::advance(KernelMilliseconds(1));
+        else
+            std::this_thread::yield();
     }
     return true;
 }
@@ -152,7 +159,7 @@ NTSTATUS StreamRig::pumpWhile(const std::function<NTSTATUS()>& call)
     // delay), so what it does between two waits happens on one frame.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!done.isSignaled() && std::chrono::steady_clock::now() < until) {
-        if (KDispatcher::waiters() > idle)
+        if (KDispatcher::settledWaiters() > idle)
             VirtualClock::advance(KernelMilliseconds(1));
         else
             std::this_thread::yield();

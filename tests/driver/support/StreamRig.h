@@ -109,8 +109,9 @@ public:
 
     // One virtual millisecond at a time.
     void pump(uint32_t milliseconds);
-    // Pumps until the test holds, at most 60 s of real time; false when it never did.
-    bool pumpUntil(const std::function<bool()>& test);
+    // Pumps until the test holds (and, settling, every thread that waited at
+    // the start waits again), at most 60 s of real time; false when it never did.
+    bool pumpUntil(const std::function<bool()>& test, bool settle = true);
     // Runs the call on a thread of its own (driver code that waits for URBs)
     // while pumping the clock until it returned; its status.
     NTSTATUS pumpWhile(const std::function<NTSTATUS()>& call);
