@@ -3,8 +3,7 @@
 // geometry and render lead, the buffer event at the transfer rate, the
 // host's render data played by the device and the device's capture data in
 // the host's view, silence after the stop and the view gone after the unmap;
-// a host writing its header moves no copy; a power-down stops streaming and
-// the return restarts it, a stop meanwhile waits for it.
+// a host writing its header moves no copy.
 #include "AsioHostRig.h"
 #include "CUSBDev.h"
 #include "KDispatcher.h"
