@@ -51,6 +51,7 @@ CUSBDev::~CUSBDev()
     // A device removed while its idle request is out gets it back first, so
     // that the wait below ends.
     takeOutIdleRequestAndCancel();
+    freeAsioHandles();
     if (m_hal) {
         m_halCommon = nullptr;
         m_halPower = nullptr;

@@ -88,6 +88,59 @@ public:
     // IAdapterPowerManagement
     void PowerChangeState(DevicePowerState newState) override;
 
+    // IAsioPrivate (CUSBDevAsio.cpp): per-handle records and the shared ASIO
+    // settings over the endpoints that take part in ASIO.
+    NTSTATUS Open(KFileObject* file) override;
+    NTSTATUS Close(KFileObject* file) override;
+    NTSTATUS GetDriverName(KFileObject* file, void* buffer, uint32_t* length) override;
+    NTSTATUS GetChannels(KFileObject* file, void* buffer, uint32_t length) override;
+    NTSTATUS GetChannelInfo(KFileObject* file, void* buffer, uint32_t length) override;
+    NTSTATUS SetChangeEvent(KFileObject* file, const uint64_t* handle) override;
+    NTSTATUS ClearChangeEvent(KFileObject* file) override;
+    NTSTATUS IsOwned(KFileObject* file, void* buffer) override;
+    NTSTATUS GetSampleTypes(KFileObject* file, void* buffer, uint32_t* length) override;
+    NTSTATUS GetLatencies(KFileObject* file, void* buffer, uint32_t* length) override;
+    NTSTATUS SetSampleType(KFileObject* file, uint32_t value) override;
+    NTSTATUS SetLatency(KFileObject* file, uint32_t value) override;
+    NTSTATUS GetBufferFrames(KFileObject* file, void* buffer) override;
+    NTSTATUS GetSampleRate(KFileObject* file, void* buffer) override;
+    NTSTATUS CanSampleRate(KFileObject* file, const void* buffer) override;
+    NTSTATUS SetSampleRate(KFileObject* file, const void* buffer) override;
+    NTSTATUS GetBufferSizes(KFileObject* file, void* buffer) override;
+    NTSTATUS CanMode(KFileObject* file, const void* buffer) override;
+    NTSTATUS SetMode(KFileObject* file, const void* buffer) override;
+    NTSTATUS GetMode(KFileObject* file, void* buffer) override;
+    // ASIO buffer streaming (CUSBDevAsioBuffers.cpp).
+    NTSTATUS MapBuffers(KFileObject* file, const void* request, uint32_t requestLength, void* reply,
+        uint32_t* replyLength) override;
+    NTSTATUS UnmapBuffers(KFileObject* file) override;
+    NTSTATUS Start(KFileObject* file, const uint64_t* eventHandle) override;
+    NTSTATUS Stop(KFileObject* file, KIrp* irp) override;
+    NTSTATUS AsioStart();
+    NTSTATUS AsioStop();
+    void AsioResetPositions(KEvent* event);
+    static void AsioOnNotification(void* context, void* argument1, void* argument2);
+    // The header and data of an endpoint's mapped buffer, 40 bytes then data.
+    static constexpr uint32_t asioHeaderBytes = 40;
+    // What the driver keeps of the mapped buffers (a test's view of the state).
+    uint32_t asioDataBytes(uint32_t engineIndex) const;
+    uint32_t asioPosition(uint32_t engineIndex) const;
+    uint32_t asioLeadBytes(uint32_t engineIndex) const;
+    uint32_t asioCompletions(uint32_t engineIndex) const;
+    bool asioSignalling(uint32_t engineIndex) const;
+    // The transfer geometry of the mapped buffers: milliseconds and count.
+    uint32_t asioTransferMs() const { return m_asioTransferMs; }
+    uint32_t asioTransferCount() const { return m_asioTransferCount; }
+    bool asioStarted() const { return m_asioStarted; }
+    // The ASIO endpoints' latency table in milliseconds.
+    static constexpr uint32_t asioLatencies[8] = {4, 6, 8, 10, 20, 30, 40, 50};
+    static constexpr uint32_t asioOneBitRate = 2822400;
+    // The ASIO sample type codes a host may set: 16, 17, 18 and 24 to 27.
+    static bool isAsioSampleType(uint32_t type)
+    {
+        return type == 16 || type == 17 || type == 18 || (type >= 24 && type <= 27);
+    }
+
     // The probe's steps, also used by the hardware class selection.
     NTSTATUS ReadDescriptors();
     NTSTATUS SelectConfiguration();
@@ -123,6 +176,7 @@ public:
     uint32_t asioBitDepth() const { return m_asioBitDepth; }
     uint32_t asioLatencyIndex() const { return m_asioLatencyIndex; }
     uint32_t asioSampleRate() const { return m_asioSampleRate; }
+    uint32_t asioHandleCount() const;
 
 private:
     NTSTATUS portRequest(uint32_t ioControlCode, uint32_t* portStatus);
@@ -132,6 +186,32 @@ private:
     NTSTATUS submitIdleRequest();
     void takeOutIdleRequestAndCancel();
     void readAsioSettings();
+    struct AsioHandle;
+    AsioHandle* findAsioHandle(KFileObject* file) const;
+    bool isAsioEndpoint(uint32_t index);
+    uint32_t asioEndpointCount();
+    // Largest channel count among the engine's formats of the mode.
+    uint32_t asioChannels(IStreamEngine* engine, uint32_t mode);
+    bool asioEndpointSupportsRate(IStreamEngine* engine, uint32_t mode, uint32_t rate);
+    // Whether every ASIO endpoint (at least one) supports the rate in the mode,
+    // and the rate gives at least one frame per millisecond.
+    bool asioRateUsable(uint32_t mode, uint32_t rate);
+    bool asioModeSupported(uint32_t mode);
+    // Whether some ASIO endpoint offers the rate in either mode.
+    bool asioRateOffered(uint32_t rate);
+    void signalAsioChangeEvents();
+    void freeAsioHandles();
+    struct AsioEndpoint;
+    void closeMappedAsioHandle(AsioHandle* handle);
+    void releaseAsioBuffers();
+    NTSTATUS asioOpenClients(uint32_t mode, uint32_t rate);
+    void asioCloseClients();
+    NTSTATUS asioBuildFormat(uint32_t index, WaveFormatExtensible* format);
+    NTSTATUS asioStopLocked(AsioHandle* handle, KIrp* irp);
+    void asioPowerDown();
+    void asioPowerUp();
+    void publishAsioHeader(AsioEndpoint& endpoint);
+    const AsioEndpoint* asioEndpoint(uint32_t engineIndex) const;
     // The chip maker's marker string as ASCII; false when none could be read.
     bool readMarker(uint8_t protocol, char* marker, uint32_t size);
     static NTSTATUS readChipRegister(void* context, uint8_t registerNumber, uint8_t* value);
@@ -181,6 +261,16 @@ private:
     bool m_asioStarted = false;
     bool m_asioSuspended = false;
     KIrp* m_pendingAsioRequest = nullptr;
+    CKernelMutexLock m_asioLock;
+    AsioHandle* m_asioHandles = nullptr;
+    AsioHandle* m_asioOwner = nullptr;
+    uint32_t m_asioOwned = 0;
+    AsioEndpoint* m_asioEndpoints = nullptr;
+    uint32_t m_asioEndpointCount = 0;
+    uint32_t m_asioBufferFrames = 0;
+    uint32_t m_asioBytesPerSample = 2;
+    uint32_t m_asioTransferMs = 0;
+    uint32_t m_asioTransferCount = 0;
 
     // Power and selective suspend
     std::atomic<int32_t> m_busyCount{1};

@@ -88,21 +88,18 @@ void CUSBDev::PowerChangeState(DevicePowerState newState)
         if (m_halPower)
             m_halPower->PowerChangeState(newState);
         holdTimerResolution(true);
-        if (m_asioSuspended) {
-            // ASIO restarts with the device (its operations come with the ASIO streaming).
-            m_asioStarted = true;
-            m_asioSuspended = false;
-        }
+        m_powerState = newState;
+        // ASIO streaming stopped by the power-down restarts, and a stop request
+        // held meanwhile is served.
+        asioPowerUp();
     } else {
+        if (m_powerState == PowerDeviceD0)
+            asioPowerDown();
         if (!CheckConnection() && m_halPower)
             m_halPower->PowerChangeState(newState);
-        if (m_asioStarted) {
-            m_asioStarted = false;
-            m_asioSuspended = true;
-        }
         holdTimerResolution(false);
+        m_powerState = newState;
     }
-    m_powerState = newState;
     m_stateLock.Unlock();
 }
 

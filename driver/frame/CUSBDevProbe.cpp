@@ -435,13 +435,22 @@ void CUSBDev::readAsioSettings()
     m_asioLatencyIndex = 4;
     m_asioSampleRate = 48000;
     KDeviceObject* device = GetDeviceObject();
+    // A stored value outside its set counts as missing: an unlisted sample
+    // type, a latency index above 7, a rate no ASIO endpoint offers.
     uint32_t value = 0;
-    if (NT_SUCCESS(AccessSettingsValue(device, SettingsRead, &value, sizeof(value), "ASIOMLDataBitDepth")))
+    bool depthStored = false;
+    if (NT_SUCCESS(AccessSettingsValue(device, SettingsRead, &value, sizeof(value), "ASIOMLDataBitDepth"))
+        && isAsioSampleType(value)) {
         m_asioSampleType = value;
-    const bool depthStored
-        = NT_SUCCESS(AccessSettingsValue(device, SettingsRead, &m_asioBitDepth, sizeof(uint32_t), "ASIOMLDataBitDepth"));
-    AccessSettingsValue(device, SettingsRead, &m_asioLatencyIndex, sizeof(uint32_t), "ASIOMLDataLatency");
-    AccessSettingsValue(device, SettingsRead, &m_asioSampleRate, sizeof(uint32_t), "ASIOMLSampleRate");
+        m_asioBitDepth = value;
+        depthStored = true;
+    }
+    if (NT_SUCCESS(AccessSettingsValue(device, SettingsRead, &value, sizeof(value), "ASIOMLDataLatency"))
+        && value <= 7)
+        m_asioLatencyIndex = value;
+    if (NT_SUCCESS(AccessSettingsValue(device, SettingsRead, &value, sizeof(value), "ASIOMLSampleRate"))
+        && asioRateOffered(value))
+        m_asioSampleRate = value;
     if (depthStored)
         return;
     for (uint32_t i = 0; i < engines; ++i) {

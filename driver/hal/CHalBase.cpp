@@ -44,8 +44,15 @@ Interface* queryInterface(IUnknown* object, const GUID& iid)
 }
 } // namespace
 
+namespace {
+EndpointFeatureRecord probedFeatureRecord{};
+}
+
+void CHalBase::setProbedFeatureRecord(const EndpointFeatureRecord& record) { probedFeatureRecord = record; }
+
 CHalBase::CHalBase(IUnknown* outer)
     : CUnknown(outer)
+    , m_featureRecord(probedFeatureRecord)
 {
 }
 

@@ -76,6 +76,10 @@ public:
     // the callback object; STATUS_UNSUCCESSFUL without out or before Init.
     NTSTATUS halCallbackObject(KNamedCallback** callbackObject) const;
     DevicePowerState powerState() const { return m_powerState; }
+    // The record the chip probes find, given to the classes created from now
+    // on; a generic headset standing in for a chip's (in tests) takes it. Zero
+    // unless set.
+    static void setProbedFeatureRecord(const EndpointFeatureRecord& record);
     KDeviceObject* lowerDevice() const { return m_lowerDevice; }
     KDeviceObject* physicalDevice() const { return m_physicalDevice; }
 

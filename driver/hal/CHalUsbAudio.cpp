@@ -591,12 +591,12 @@ const uint8_t* CHalUsbAudio::nextStreamingInterface(const uint8_t* at, const uin
     return found;
 }
 
-CUSBStream* CHalUsbAudio::createStreamEngine(uint32_t, uint8_t interfaceNumber, uint32_t terminalNodeId,
+CUSBStream* CHalUsbAudio::createStreamEngine(uint32_t capture, uint8_t interfaceNumber, uint32_t terminalNodeId,
     uint32_t clockNodeId, uint32_t* period)
 {
     *period = 0;
-    return new (PoolType::NonPaged, m_tag)
-        CUSBStream(nullptr, m_version, interfaceNumber, terminalNodeId, clockNodeId, m_tag);
+    // The render or capture stream of the class version.
+    return CUSBStream::CreateClassStream(m_version, capture != 0, interfaceNumber, terminalNodeId, clockNodeId);
 }
 
 NTSTATUS CHalUsbAudio::createLinkedStream(uint8_t terminalId, uint8_t interfaceNumber, CUSBStream** created)

@@ -1,6 +1,8 @@
 #include "KernelEnvironment.h"
 
+#include "KMemoryDescriptorList.h"
 #include "KNamedCallback.h"
+#include "KObjectHandles.h"
 #include "KPower.h"
 #include "KernelChecks.h"
 #include "KernelFiles.h"
@@ -19,6 +21,8 @@ KernelEnvironment::KernelEnvironment(const std::string& systemFolder)
     KernelRegistry::reset();
     KNamedCallback::reset();
     KernelPool::resetCounts();
+    KUserMemory::reset();
+    KObjectHandles::reset();
     KernelFiles::setSystemFolder(systemFolder);
     ResetTimerResolution();
     KWorkQueue::install(m_dpcs.get(), m_workItems.get(), m_power.get());

@@ -50,8 +50,8 @@ public:
     enum State : uint32_t { StateIdle = 0, StatePrepared = 1, StateRunning = 2 };
 
     // The class stream of the version and direction (USB Audio Class 1.0 or
-    // 2.0, render or capture) with the creation reference, zero-filled from
-    // the pool under its tag; null when the pool has none.
+    // 2.0, render or capture), zero-filled from the pool under its tag, with
+    // no reference yet (its creator takes the first); null when the pool has none.
     static CUSBStream* CreateClassStream(uint32_t version, bool capture, uint8_t interfaceNumber,
         uint32_t terminalNodeId, uint32_t clockNodeId);
 

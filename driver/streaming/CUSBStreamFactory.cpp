@@ -22,7 +22,5 @@ CUSBStream* CUSBStream::CreateClassStream(uint32_t version, bool capture, uint8_
     else
         stream = new (PoolType::NonPaged, CUSBStream10Render::poolTag())
             CUSBStream10Render(nullptr, interfaceNumber, terminalNodeId);
-    if (stream)
-        static_cast<IStreamEngine*>(stream)->AddRef();
     return stream;
 }

@@ -8,3 +8,7 @@ kbay_add_test(NAME tst_ObjectList SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ObjectLi
 # The USB adapter object on the simulated bus: start, port checks, selective suspend.
 kbay_add_test(NAME tst_CUSBDev SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_CUSBDev.cpp
     LIBS ZORVI_TZ4 ZorviUsbSim DriverTestSupport LABELS driver driver-base)
+# The private ASIO interface through the request router, from 32- and 64-bit
+# hosts: queries, setters, events by handle, settings kept in "Settings".
+kbay_add_test(NAME tst_AsioPrivate SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_AsioPrivate.cpp
+    LIBS ZORVI_TZ4 ZorviUsbSim DriverTestSupport LABELS driver driver-asio)

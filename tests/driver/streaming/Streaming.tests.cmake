@@ -5,3 +5,8 @@ foreach(test_class tst_StreamEngine tst_UacStreams tst_StreamClients tst_StreamR
     kbay_add_test(NAME ${test_class} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test_class}.cpp
         LIBS ZORVI_TZ4 ZorviUsbSim DriverTestSupport LABELS driver driver-stream)
 endforeach()
+# ASIO buffers on a started headset: mapping into the host, geometry, start,
+# buffer events, render data played, capture data in the host's view, stop,
+# unmapping, a host writing its header.
+kbay_add_test(NAME tst_AsioBuffers SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_AsioBuffers.cpp
+    LIBS ZORVI_TZ4 ZorviUsbSim DriverTestSupport LABELS driver driver-asio)

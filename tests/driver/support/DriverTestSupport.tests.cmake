@@ -3,7 +3,8 @@
 # broken; the units, stream engines, hardware class and adapter of the
 # hardware-layer tests; the requests a test sends down a simulated USB device
 # stack, and the USB adapter object started on the simulated bus; a simulated
-# device loaded through the driver's entry points.
+# device loaded through the driver's entry points; an ASIO host on a headset
+# whose endpoints take part in ASIO.
 if(NOT TARGET DriverTestSupport)
     add_library(DriverTestSupport STATIC
         ${CMAKE_CURRENT_LIST_DIR}/KernelTestScope.cpp ${CMAKE_CURRENT_LIST_DIR}/KernelTestScope.h
@@ -17,7 +18,8 @@ if(NOT TARGET DriverTestSupport)
         ${CMAKE_CURRENT_LIST_DIR}/FakeTypeNode.cpp ${CMAKE_CURRENT_LIST_DIR}/FakeTypeNode.h
         ${CMAKE_CURRENT_LIST_DIR}/HalNoticeRecorder.cpp ${CMAKE_CURRENT_LIST_DIR}/HalNoticeRecorder.h
         ${CMAKE_CURRENT_LIST_DIR}/StreamRig.cpp ${CMAKE_CURRENT_LIST_DIR}/StreamRig.h
-        ${CMAKE_CURRENT_LIST_DIR}/StreamTestUnits.cpp ${CMAKE_CURRENT_LIST_DIR}/StreamTestUnits.h)
+        ${CMAKE_CURRENT_LIST_DIR}/StreamTestUnits.cpp ${CMAKE_CURRENT_LIST_DIR}/StreamTestUnits.h
+        ${CMAKE_CURRENT_LIST_DIR}/AsioHostRig.cpp ${CMAKE_CURRENT_LIST_DIR}/AsioHostRig.h)
     target_include_directories(DriverTestSupport PUBLIC ${CMAKE_CURRENT_LIST_DIR})
     target_link_libraries(DriverTestSupport PUBLIC ZORVI_TZ4 ZorviUsbSim Qt5::Test)
 endif()

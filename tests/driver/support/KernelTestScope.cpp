@@ -1,6 +1,7 @@
 #include "KernelTestScope.h"
 
 #include "KEvent.h"
+#include "KMemoryDescriptorList.h"
 #include "KernelChecks.h"
 #include "KPower.h"
 #include "KernelFiles.h"
@@ -71,6 +72,10 @@ bool KernelTestScope::verifyClean()
     }
     if (TimerResolutionHolders() != 0) {
         qWarning("the fine timer resolution is still held %d times", TimerResolutionHolders());
+        clean = false;
+    }
+    if (KUserMemory::liveMappings() != 0) {
+        qWarning("%zu mappings into a client left in place", KUserMemory::liveMappings());
         clean = false;
     }
     if (KernelFiles::openFiles() != 0) {

@@ -159,8 +159,9 @@ void tst_AdapterDevice::asioHandleWithoutAsio()
     auto rig = makeRig();
     QCOMPARE(rig->loadAndStart(), STATUS_SUCCESS);
     KFileObject* file = nullptr;
-    // The adapter's ASIO streaming is not there yet: its open refuses every handle.
-    QCOMPARE(KIoManager::createFile(rig->fdo(), u"\\svasioprivateinterface", true, &file), STATUS_UNSUCCESSFUL);
+    // The adapter opens the handle (its record); the port class never sees it.
+    QCOMPARE(KIoManager::createFile(rig->fdo(), u"\\svasioprivateinterface", true, &file), STATUS_SUCCESS);
+    QCOMPARE(KIoManager::closeFile(file), STATUS_SUCCESS);
     QCOMPARE(KIoManager::createFile(rig->fdo(), u"\\NoSuchFilter", false, &file), STATUS_OBJECT_NAME_NOT_FOUND);
 }
 

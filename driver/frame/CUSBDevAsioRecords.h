@@ -1,0 +1,40 @@
+#pragma once
+// The adapter's ASIO records: one per open handle, one per endpoint while the
+// owner's buffers are mapped. Only the adapter's ASIO files include this.
+#include "CUSBDev.h"
+#include "KMemoryDescriptorList.h"
+
+struct CUSBDev::AsioHandle
+{
+    AsioHandle* next;
+    AsioHandle* previous;
+    KFileObject* fileObject;
+    KEvent* changeEvent;
+    KEvent* bufferEvent;
+    uint32_t sampleType;
+    uint32_t latencyIndex;
+    uint32_t sampleRate;
+    uint32_t mode;
+    uint32_t mapped;
+};
+
+// The driver's own copy of the header lives here: the copies read only these
+// fields, never the mapped header.
+struct CUSBDev::AsioEndpoint
+{
+    uint8_t* block; // header and data, mapped into the host
+    uint64_t userAddress;
+    KMdl* mdl;
+    StreamClientRecord* client;
+    IAsioStream* stream; // referenced while the client is open
+    uint32_t selected;
+    uint32_t isInput;
+    uint32_t channels;
+    uint32_t firstChannel;
+    uint32_t dataBytes;
+    uint32_t position;
+    uint32_t startPosition;
+    uint32_t leadBytes;
+    uint32_t signals;
+    uint32_t completions;
+};
