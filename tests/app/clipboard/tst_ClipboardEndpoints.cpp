@@ -3,11 +3,11 @@
 #include "KOLEClipboardClient.h"
 #include "KOLEClipboardMsgServer.h"
 #include "LanTestTls.h"
+#include "LineProgram.h"
 
 #include "TestMain.h"
 
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTcpServer>
@@ -29,18 +29,14 @@ private slots:
 
 private:
     // One endpoint program: its output lines as they come.
-    struct Endpoint
+    struct Endpoint : LineProgram
     {
-        QProcess process;
-        QStringList lines;
         QTemporaryDir cache;
 
         void start(quint16 msgPort, quint16 filePort, quint16 peerMsgPort, quint16 peerFilePort);
         bool waitFor(const QString& prefix, QString* line = nullptr, int from = 0);
-        void send(const QString& command) { process.write(command.toUtf8() + '\n'); }
         QByteArray probe(const QString& target);
-        void stop();
-        int count(const QString& prefix) const;
+        void stop() { LineProgram::stop(QStringLiteral("quit")); }
     };
 };
 
@@ -59,11 +55,6 @@ void tst_ClipboardEndpoints::Endpoint::start(quint16 msgPort, quint16 filePort, 
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache.path());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QObject::connect(&process, &QProcess::readyReadStandardOutput, [this] {
-        while (process.canReadLine())
-            lines.append(QString::fromUtf8(process.readLine()).trimmed());
-    });
     const QString identity = QDir(LanTestTls::schemes().folder.path()).filePath(QStringLiteral("server"));
     process.start(QStringLiteral("xvfb-run"),
                   {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 640x480x24"),
@@ -74,26 +65,10 @@ void tst_ClipboardEndpoints::Endpoint::start(quint16 msgPort, quint16 filePort, 
 
 bool tst_ClipboardEndpoints::Endpoint::waitFor(const QString& prefix, QString* line, int from)
 {
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 60000) {
-        for (int i = from; i < lines.size(); ++i) {
-            if (lines.at(i).startsWith(prefix)) {
-                if (line)
-                    *line = lines.at(i);
-                return true;
-            }
-        }
-        if (process.state() == QProcess::NotRunning)
-            return false;
-        QTest::qWait(20);
-    }
-    return false;
-}
-
-int tst_ClipboardEndpoints::Endpoint::count(const QString& prefix) const
-{
-    return int(std::count_if(lines.cbegin(), lines.cend(), [&](const QString& l) { return l.startsWith(prefix); }));
+    const QString found = waitForLine([&](const QString& l) { return l.startsWith(prefix); }, from);
+    if (line && !found.isNull())
+        *line = found;
+    return !found.isNull();
 }
 
 QByteArray tst_ClipboardEndpoints::Endpoint::probe(const QString& target)
@@ -104,18 +79,6 @@ QByteArray tst_ClipboardEndpoints::Endpoint::probe(const QString& target)
     if (!waitFor(QStringLiteral("probe "), &line, from))
         return {};
     return QByteArray::fromBase64(line.mid(6).toLatin1());
-}
-
-void tst_ClipboardEndpoints::Endpoint::stop()
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    send(QStringLiteral("quit"));
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished(60000);
-    }
 }
 
 // A text copied on A is on B's clipboard and does not come back; a folder with

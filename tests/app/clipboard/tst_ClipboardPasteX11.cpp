@@ -8,7 +8,6 @@
 
 #include "TestMain.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
@@ -43,10 +42,7 @@ QByteArray tst_ClipboardPasteX11::paste(const QString& target)
     // This process owns the clipboard: its event loop must run to answer.
     if (!probe.waitForStarted(60000))
         return {};
-    QElapsedTimer waited;
-    waited.start();
-    while (probe.state() != QProcess::NotRunning && waited.elapsed() < 60000)
-        QTest::qWait(20);
+    QTest::qWaitFor([&] { return probe.state() == QProcess::NotRunning; }, 60000);
     return probe.readAllStandardOutput();
 }
 

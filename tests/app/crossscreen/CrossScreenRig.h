@@ -24,6 +24,7 @@
 #include "PointerCenter.h"
 #include "PromptManager.h"
 #include "ReadDataHandler.h"
+#include "WorkerQuiet.h"
 #include "SimHidBackend.h"
 #include "SimTelinkMouse.h"
 #include "TestWait.h"
@@ -127,19 +128,9 @@ public:
             return nullptr;
         return qobject_cast<MsCrossScreenManager*>(manager->pageManager(QStringLiteral("ms_crossScreen_manager")));
     }
-    // Waits until the worker has nothing queued and the answers it sent were
-    // handled without asking for more. Entering the mouse starts the pages' own
-    // read chains, and the worker answers only the latest kind of request, so a
-    // test's read overlapping a chain's next step would lose its answer.
-    bool readsSettled()
-    {
-        return QTest::qWaitFor([this] {
-            if (reader.reader()->queuedTaskCount() != 0)
-                return false;
-            QCoreApplication::processEvents();
-            return reader.reader()->queuedTaskCount() == 0;
-        }, WaitMs);
-    }
+    // Waits until the reads that entering the mouse started are over (see
+    // WorkerQuiet), so that a test's read does not overlap them.
+    bool readsSettled() { return WorkerQuiet::waitUntilQuiet(reader.reader()); }
     // What the page does when it is shown: a load, waited for.
     bool load(MsCrossScreenManager* crossScreen)
     {

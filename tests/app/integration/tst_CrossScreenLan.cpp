@@ -7,22 +7,20 @@
 // third PC announcing the same mouse and receiver, never approved, gets
 // nothing.
 #include "LanTestDiscovery.h"
+#include "LineProgram.h"
 #include "TestMain.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <algorithm>
 
 namespace {
-constexpr int WaitMs = 60000;
 
 // One PC's program: its output lines as they come.
-class Pc
+class Pc : public LineProgram
 {
 public:
     void start(const QString& scenario, const QString& hostName, const QString& address)
@@ -32,54 +30,20 @@ public:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] {
-            while (m_process.canReadLine())
-                lines.append(QString::fromUtf8(m_process.readLine()).trimmed());
-        });
-        m_process.start(QStringLiteral("xvfb-run"),
-                        {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x800x24"),
-                         QStringLiteral(KBAY_CROSS_SCREEN_PC), scenario, hostName});
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral("xvfb-run"),
+                      {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x800x24"),
+                       QStringLiteral(KBAY_CROSS_SCREEN_PC), scenario, hostName});
     }
     // The first line that starts with prefix and ends with suffix; empty when
     // none came within the wait or the program ended.
     QString waitFor(const QString& prefix, const QString& suffix = QString())
     {
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < WaitMs) {
-            for (int i = 0; i < lines.size(); ++i) {
-                if (lines.at(i).startsWith(prefix) && lines.at(i).endsWith(suffix))
-                    return lines.at(i);
-            }
-            if (m_process.state() == QProcess::NotRunning)
-                return QString();
-            QTest::qWait(20);
-        }
-        return QString();
+        return waitForLine([&](const QString& l) { return l.startsWith(prefix) && l.endsWith(suffix); });
     }
-    int count(const QString& prefix) const
-    {
-        return int(std::count_if(lines.cbegin(), lines.cend(), [&](const QString& l) { return l.startsWith(prefix); }));
-    }
-    void send(const QString& command) { m_process.write(command.toUtf8() + '\n'); }
-    void stop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        send(QStringLiteral("quit"));
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(WaitMs)) {
-            m_process.kill();
-            m_process.waitForFinished(WaitMs);
-        }
-    }
-
-    QStringList lines;
+    void stop() { LineProgram::stop(QStringLiteral("quit")); }
 
 private:
-    QProcess m_process;
     QTemporaryDir m_runtime;
 };
 

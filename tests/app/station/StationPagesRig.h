@@ -13,6 +13,7 @@
 #include "STSettingManager.h"
 #include "SimScreenController.h"
 #include "SimStation.h"
+#include "WorkerQuiet.h"
 #include "Edition.h"
 
 #include <QCoreApplication>
@@ -119,26 +120,11 @@ public:
             rig.window()->rootContext()->contextProperty(QString::fromLatin1(name)).value<QObject*>());
     }
     ReadDataHandler* worker() const { return rig.list()->readDataHandler()->reader(); }
-    // True once the worker has nothing queued or running and the answers it sent
-    // have been handled without asking for more. A task leaves the queue after
-    // its answer is sent: handling the posted answers shows whether they asked
-    // for more.
-    bool workerQuiet() const
-    {
-        ReadDataHandler* reader = worker();
-        if (reader->queuedTaskCount() != 0)
-            return false;
-        QCoreApplication::processEvents();
-        return reader->queuedTaskCount() == 0;
-    }
-    // Waits until the reads started so far are over. Entering a station starts
-    // the pages' own read chains; the worker gives only the latest kind of
-    // request its answer, so a test's read overlapping them could be cut by a
-    // chain's next step.
-    bool readsSettled() const
-    {
-        return QTest::qWaitFor([this] { return workerQuiet(); }, ProgramRig::WaitMs);
-    }
+    // See WorkerQuiet: the worker has settled, the answers it sent were handled.
+    bool workerQuiet() const { return WorkerQuiet::isQuiet(worker()); }
+    // Waits until the reads started so far are over (entering a station starts
+    // the pages' own read chains).
+    bool readsSettled() const { return WorkerQuiet::waitUntilQuiet(worker()); }
     // Runs `start`, which sends the page's read, and waits until that read is
     // over: `page` has handled the worker's `answer` sent after the start, and
     // the reads that followed from it have been answered and handled.
