@@ -386,11 +386,13 @@ private slots:
         for (int i = 0; i < 20; ++i)
             peer.send(datagramOf(QStringLiteral("node-%1").arg(i), 1, {QStringLiteral("127.0.0.5")}));
         QTRY_VERIFY_WITH_TIMEOUT(node.lan->availableLanNodes().size() == 8, waitMs);
-        node.lan->checkNow();
+        // The table may be full before the later datagrams are read: the line
+        // comes at the first check step after one of them was dropped.
+        const QString line = QStringLiteral("PeerNetLan: the node table holds 8 nodes; dropped");
+        QTRY_VERIFY_WITH_TIMEOUT((node.lan->checkNow(), logged(line)), waitMs);
         qInstallMessageHandler(previous);
         QCOMPARE(node.lan->availableLanNodes().size(), 8);
         QCOMPARE(PeerNetLanSettings().nodesMaximum, 256);
-        QVERIFY(logged(QStringLiteral("PeerNetLan: the node table holds 8 nodes; dropped")));
     }
 
     // The real interface collection in the namespace: the loopback interface

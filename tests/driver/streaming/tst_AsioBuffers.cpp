@@ -103,7 +103,7 @@ struct MappedHost
         });
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!done.isSignaled() && std::chrono::steady_clock::now() < until) {
-            if (KDispatcher::waiters() > idle)
+            if (KDispatcher::settledWaiters() > idle)
                 VirtualClock::advance(KernelMilliseconds(1));
             else
                 std::this_thread::yield();

@@ -132,16 +132,32 @@ bool StreamRig::pumpUntil(const std::function<bool()>& test, bool settle)
     // The clock moves only while every thread that waited at the start waits
     // again: a stream thread in the middle of its work sees no frame pass
     // (a real machine does that work within a frame).
-    const int idle = KDispatcher::waiters();
+    int idle = KDispatcher::waiters();
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    // A thread counted at the start may end (a stream thread on a restart):
+    // when every waiter has been settled for a second with fewer of them, the
+    // count drops to what is left, so the clock is never held for good.
+    auto fewerSince = std::chrono::steady_clock::time_point{};
     // Settled: the test holds and the threads are back at their waits.
     while (!test() || (settle && KDispatcher::settledWaiters() < idle)) {
-        if (std::chrono::steady_clock::now() > until)
+        const auto now = std::chrono::steady_clock::now();
+        if (now > until)
             return false;
-        if (KDispatcher::settledWaiters() >= idle)
+        const int settled = KDispatcher::settledWaiters();
+        if (settled >= idle) {
+            fewerSince = {};
             VirtualClock::advance(KernelMilliseconds(1));
-        else
-            std::this_thread::yield();
+            continue;
+        }
+        if (settled == KDispatcher::waiters()) {
+            if (fewerSince == std::chrono::steady_clock::time_point{})
+                fewerSince = now;
+            else if (now - fewerSince > std::chrono::seconds(1))
+                idle = settled;
+        } else {
+            fewerSince = {};
+        }
+        std::this_thread::yield();
     }
     return true;
 }
