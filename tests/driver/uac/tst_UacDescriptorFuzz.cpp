@@ -172,8 +172,8 @@ void tst_UacDescriptorFuzz::mutatedHeadsetsNeverBreakTheDriver()
         : version == 2                                 ? SimUsbHeadsets::uac2Headset(options)
         : version == 3                                 ? SimUac10Fixtures::typedHeadset()
                                                        : SimUac10Fixtures::telephone();
-    // The headsets with units answer many requests each: fewer rounds.
-    const int rounds = withUnits ? 60 : 150;
+    // Fewer of the headsets with units survive a mutation: more rounds.
+    const int rounds = withUnits ? 300 : 150;
     int started = 0;
     int filters = 0;
     for (int round = 0; round < rounds; ++round) {
