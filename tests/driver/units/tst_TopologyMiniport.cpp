@@ -700,6 +700,22 @@ void tst_TopologyMiniport::refusals_data()
         << 0u << privateSet << 3u << 2u << 0u << 4u << uint32_t(STATUS_SUCCESS);
     QTest::newRow("driver version short") << F << privateSet << 2u << 1u << 0u << 2u << uint32_t(STATUS_INVALID_PARAMETER);
     QTest::newRow("driver version") << F << privateSet << 2u << 1u << 0u << 4u << uint32_t(STATUS_SUCCESS);
+    const auto paramSet = QByteArray(reinterpret_cast<const char*>(&ParamArrayPropertySet), 16);
+    const auto switchSet = QByteArray(reinterpret_cast<const char*>(&SwitchParamPropertySet), 16);
+    const auto effectSet = QByteArray(reinterpret_cast<const char*>(&EffectValuePropertySet), 16);
+    // Nodes 4 effect value (kind 26), 5 parameter array (kind 20).
+    QTest::newRow("basic support of a parameter array")
+        << 5u << audio << 28u << 0x200u << 0u << 40u << uint32_t(STATUS_NOT_SUPPORTED);
+    QTest::newRow("parameter range short") << 5u << paramSet << 5u << 1u << 0u << 11u << uint32_t(STATUS_INVALID_PARAMETER);
+    QTest::newRow("parameter values without start and count")
+        << 5u << paramSet << 4u << 1u << 0u << 64u << uint32_t(STATUS_INVALID_PARAMETER);
+    QTest::newRow("parameter set identifier short")
+        << 5u << paramSet << 1u << 1u << 0u << 15u << uint32_t(STATUS_INVALID_PARAMETER);
+    QTest::newRow("effect value through the switch set")
+        << 4u << switchSet << 2u << 1u << 0u << 4u << uint32_t(STATUS_UNSUCCESSFUL);
+    QTest::newRow("effect value short") << 4u << effectSet << 1u << 2u << 0u << 2u << uint32_t(STATUS_INVALID_PARAMETER);
+    QTest::newRow("basic support of an effect value")
+        << 4u << effectSet << 1u << 0x200u << 0u << 40u << uint32_t(STATUS_NOT_FOUND);
     QTest::newRow("jacks of a pin beyond")
         << F << QByteArray(reinterpret_cast<const char*>(&KSPROPSETID_Jack), 16) << 1u << 1u << 7u << 64u
         << uint32_t(STATUS_INVALID_DEVICE_REQUEST);
@@ -717,6 +733,10 @@ void tst_TopologyMiniport::refusals()
     QFETCH(uint32_t, size);
     QFETCH(uint32_t, status);
     Graph g(m_device);
+    // Reached by no output, these two become the last nodes (4 and 5) and get no connections.
+    ParamStore* params = nullptr;
+    g.params(7, 1, &params);
+    ValueNode* effect = g.value(8, NodeEffectValue, 1);
     g.input(1, TerminalStream);
     auto* mute = g.mute(2, 1);
     auto* volume = g.level(3, 2, 2);
@@ -736,6 +756,8 @@ void tst_TopologyMiniport::refusals()
     uint8_t state = 1;
     mute->GetState(0, &state);
     QCOMPARE(state, uint8_t(0));
+    QCOMPARE(params->calls, 0);
+    QCOMPARE(effect->calls, 0);
     if (guid == DriverPrivatePropertySet && id == 3) {
         QCOMPARE(g.port()->events().size(), size_t(1));
         QCOMPARE(g.port()->events()[0].nodeId, 0u);
