@@ -589,7 +589,15 @@ void tst_Uac10Units::changeAndPlugReports()
     QCOMPARE(level, -0x0C00 * 256);
 
     std::vector<uint8_t> value;
-    uint32_t size = 64;
+    // The headphones' two jacks by the query ladder: the size asked with 0, one byte short.
+    uint32_t size = 0;
+    QCOMPARE(h.property(FilterPin, KSPROPSETID_Jack, KSPROPERTY_JACK_DESCRIPTION, KSPROPERTY_TYPE_GET, h.pin(3), value, &size),
+        STATUS_BUFFER_OVERFLOW);
+    QCOMPARE(size, 64u);
+    size = 63;
+    QCOMPARE(h.property(FilterPin, KSPROPSETID_Jack, KSPROPERTY_JACK_DESCRIPTION, KSPROPERTY_TYPE_GET, h.pin(3), value, &size),
+        STATUS_BUFFER_TOO_SMALL);
+    size = 64;
     QCOMPARE(h.property(FilterPin, KSPROPSETID_Jack, KSPROPERTY_JACK_DESCRIPTION, KSPROPERTY_TYPE_GET, h.pin(3), value, &size),
         STATUS_SUCCESS);
     QCOMPARE(reinterpret_cast<const KSJACK_DESCRIPTION*>(value.data() + 8)->IsConnected, 0u);
