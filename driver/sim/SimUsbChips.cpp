@@ -274,9 +274,12 @@ std::unique_ptr<SimUsbDevice> SimUsbChips::makeDevice(const SimChipOptions& o, c
         device->setString(o.markerIndex, o.marker);
     if (set.device.size() > 3 && set.device[3] == 0x02)
         answerClock(*device);
-    else
+    else {
         // The 1.0 chips' audio function answers its feature units, selectors and terminals as a 1.0 headset does.
-        SimUac10Headset::attach(*device, set.configuration);
+        std::shared_ptr<SimUac10Headset> audio = SimUac10Headset::attach(*device, set.configuration);
+        if (o.audio)
+            o.audio(*audio);
+    }
     device->setRegisterSpace(codeRequest, 256);
     for (const auto& entry : o.registers)
         device->setRegisters(entry.first, {entry.second});

@@ -56,7 +56,7 @@ CUSB10FeatureUnit::CUSB10FeatureUnit(IUnknown* outer, uint32_t index)
 
 CUSB10FeatureUnit::~CUSB10FeatureUnit()
 {
-    FreeUnitArray(m_vendorBlock, nodeTag());
+    FreeUnitArray(m_vendorBlock, m_vendorBlockTag);
 }
 
 NTSTATUS CUSB10FeatureUnit::NonDelegatingQueryInterface(const GUID& iid, void** object)
@@ -84,27 +84,31 @@ NTSTATUS CUSB10FeatureUnit::Init(const uint8_t* d, CHalBase* hal)
     NTSTATUS status = InitDescriptor(d, hal);
     if (!NT_SUCCESS(status))
         return status;
-    readVendorBlock();
+    readVendorBlock(vendorBlockMinimum, vendorBlockMaximum, nodeTag());
     status = InitFeatureUnit(hal);
     if (NT_SUCCESS(status))
         LinkNodes();
     return status;
 }
 
-void CUSB10FeatureUnit::readVendorBlock()
+void CUSB10FeatureUnit::readVendorBlock(uint32_t minimum, uint32_t maximum, uint32_t tag)
 {
     uint8_t lengthBytes[2] = {};
     const uint8_t id = descriptor()[3];
     if (!NT_SUCCESS(SendUacRequest(hal(), URB_FUNCTION_CLASS_INTERFACE, true, UacGetMem, 0x0010, id, lengthBytes, 2)))
         return;
     const uint32_t length = uint32_t(lengthBytes[0] | lengthBytes[1] << 8);
-    if (length < vendorBlockMinimum || length > vendorBlockMaximum)
+    if (length < minimum || length > maximum)
         return;
-    m_vendorBlock = AllocateUnitArray<uint8_t>(PoolType::NonPaged, length, nodeTag());
+    m_vendorBlock = AllocateUnitArray<uint8_t>(PoolType::NonPaged, length, tag);
     if (!m_vendorBlock)
         return;
-    if (!NT_SUCCESS(SendUacRequest(hal(), URB_FUNCTION_CLASS_INTERFACE, true, UacGetMem, 0, id, m_vendorBlock, length)))
-        FreeUnitArray(m_vendorBlock, nodeTag());
+    m_vendorBlockTag = tag;
+    m_vendorBlockLength = length;
+    if (!NT_SUCCESS(SendUacRequest(hal(), URB_FUNCTION_CLASS_INTERFACE, true, UacGetMem, 0, id, m_vendorBlock, length))) {
+        FreeUnitArray(m_vendorBlock, tag);
+        m_vendorBlockLength = 0;
+    }
 }
 
 NTSTATUS CUSB10FeatureUnit::GetChannelCount(uint32_t control, uint32_t* count)
@@ -117,9 +121,14 @@ NTSTATUS CUSB10FeatureUnit::GetChannelCount(uint32_t control, uint32_t* count)
         *count = size ? (d[0] - 7u) / size : 0;
         return STATUS_SUCCESS;
     }
-    if (!m_vendorBlock)
+    // A block too short for its header has no vendor controls.
+    if (!m_vendorBlock || m_vendorBlockLength < vendorBlockMinimum)
         return STATUS_INVALID_PARAMETER;
-    const uint32_t length = uint32_t(m_vendorBlock[16] | m_vendorBlock[17] << 8);
+    uint32_t length = uint32_t(m_vendorBlock[16] | m_vendorBlock[17] << 8);
+    if (length < vendorBlockMinimum) {
+        *count = 0;
+        return STATUS_SUCCESS;
+    }
     const uint32_t size = m_vendorBlock[18];
     *count = size ? (length - 19u) / size : 0;
     return STATUS_SUCCESS;
@@ -135,7 +144,7 @@ NTSTATUS CUSB10FeatureUnit::HasControl(uint32_t control, uint32_t entry, uint8_t
         const uint32_t at = 19 + 2 * entry;
         const uint32_t length = uint32_t(m_vendorBlock[16] | m_vendorBlock[17] << 8);
         const uint32_t bit = (control & 0x7F) - 1;
-        *present = m_vendorBlock[18] == 2 && at + 2 <= length && bit < 16
+        *present = m_vendorBlock[18] == 2 && at + 2 <= length && at + 2 <= m_vendorBlockLength && bit < 16
             && ((m_vendorBlock[at] | m_vendorBlock[at + 1] << 8) >> bit & 1);
         return STATUS_SUCCESS;
     }
@@ -238,27 +247,37 @@ NTSTATUS CUSB10FeatureUnit::GetRange(uint32_t control, int32_t* maximum, int32_t
     return STATUS_SUCCESS;
 }
 
-NTSTATUS CUSB10FeatureUnit::InitFeatureUnit(CHalBase* hal)
+NTSTATUS CUSB10FeatureUnit::initFeatureIdentity()
 {
     const uint8_t* d = descriptor();
     setUnitId(d[3]);
     setKind(UacSubtypeFeatureUnit);
     const uint32_t source = d[4];
-    NTSTATUS status = SetSourceIds(1, &source);
+    return SetSourceIds(1, &source);
+}
+
+bool CUSB10FeatureUnit::controlSupported(uint32_t control)
+{
+    uint32_t count = 0;
+    if (!NT_SUCCESS(GetChannelCount(control, &count)))
+        return false;
+    for (uint32_t entry = 0; entry < count; ++entry) {
+        uint8_t present = 0;
+        if (NT_SUCCESS(HasControl(control, entry, &present)) && present)
+            return true;
+    }
+    return false;
+}
+
+NTSTATUS CUSB10FeatureUnit::InitFeatureUnit(CHalBase* hal)
+{
+    NTSTATUS status = initFeatureIdentity();
     if (!NT_SUCCESS(status))
         return status;
     uint32_t nextId = hal->GetUnitCount();
     NTSTATUS result = STATUS_UNSUCCESSFUL;
     for (uint32_t control : nodeControls) {
-        uint32_t count = 0;
-        if (!NT_SUCCESS(GetChannelCount(control, &count)))
-            continue;
-        bool supported = false;
-        for (uint32_t entry = 0; entry < count && !supported; ++entry) {
-            uint8_t present = 0;
-            supported = NT_SUCCESS(HasControl(control, entry, &present)) && present;
-        }
-        if (!supported)
+        if (!controlSupported(control))
             continue;
         status = createNode(control, &nextId);
         // A control whose node is not implemented is left out.
@@ -269,6 +288,18 @@ NTSTATUS CUSB10FeatureUnit::InitFeatureUnit(CHalBase* hal)
         result = status;
     }
     return result;
+}
+
+NTSTATUS CUSB10FeatureUnit::registerCreatedNode(IAudioUnit* node, NTSTATUS status, uint32_t* nextNodeId)
+{
+    if (NT_SUCCESS(status)) {
+        status = hal()->AddUnit(node);
+        if (NT_SUCCESS(status))
+            status = AddNode(node);
+        ++*nextNodeId;
+    }
+    node->Release();
+    return status;
 }
 
 NTSTATUS CUSB10FeatureUnit::createNode(uint32_t control, uint32_t* nextNodeId)
@@ -325,12 +356,5 @@ NTSTATUS CUSB10FeatureUnit::createNode(uint32_t control, uint32_t* nextNodeId)
         status = static_cast<CUSBStubControlUnit*>(node)->Init(this, control, settings);
         break;
     }
-    if (NT_SUCCESS(status)) {
-        status = hal()->AddUnit(node);
-        if (NT_SUCCESS(status))
-            status = AddNode(node);
-        ++*nextNodeId;
-    }
-    node->Release();
-    return status;
+    return registerCreatedNode(node, status, nextNodeId);
 }

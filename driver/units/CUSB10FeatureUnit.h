@@ -37,12 +37,27 @@ public:
     // One-byte class values (1/4 dB) and two-byte ones (1/256 dB).
     static bool isOneByteControl(uint32_t control);
 
-private:
-    // Creates, initialises and registers the node of a control (the class by the control).
+protected:
+    // Creates, initialises and registers the node of a control (the class by
+    // the control); the id moves on once the node was initialised.
     NTSTATUS createNode(uint32_t control, uint32_t* nextNodeId);
-    void readVendorBlock();
+    // Registers a node made by a deriving class, initialised with status.
+    NTSTATUS registerCreatedNode(IAudioUnit* node, NTSTATUS status, uint32_t* nextNodeId);
+    // The base's support test: the control on any channel entry.
+    bool controlSupported(uint32_t control);
+    // The GET_MEM vendor block when the device announces minimum to maximum
+    // bytes (none otherwise), kept under the tag.
+    void readVendorBlock(uint32_t minimum, uint32_t maximum, uint32_t tag);
+    const uint8_t* vendorBlock() const { return m_vendorBlock; }
+    uint32_t vendorBlockLength() const { return m_vendorBlockLength; }
+    // Unit id, type and the single source.
+    NTSTATUS initFeatureIdentity();
+
+private:
     NTSTATUS request(uint32_t control, bool in, uint8_t request, uint32_t entry, void* data, uint32_t length,
         bool vendorFunction);
 
     uint8_t* m_vendorBlock = nullptr;
+    uint32_t m_vendorBlockLength = 0;
+    uint32_t m_vendorBlockTag = nodeTag();
 };

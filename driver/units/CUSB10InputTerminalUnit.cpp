@@ -75,14 +75,19 @@ NTSTATUS CUSB10InputTerminalUnit::initInputTerminal(CHalBase* hal)
             hal->GetJackRecord(EndpointCapture, recordType, m_jacks);
         }
     }
+    return createInputNode(hal, nodeId, recordType);
+}
+
+NTSTATUS CUSB10InputTerminalUnit::createInputNode(CHalBase* hal, uint32_t nodeId, uint32_t recordType)
+{
     auto* node = new (PoolType::NonPaged, nodeTag()) CUSBTerminalNodeUnit(nullptr, nodeId, NodeInputTerminal, 0);
     if (!node)
-        return status;
+        return STATUS_INSUFFICIENT_RESOURCES;
     IAudioUnit* audio = node;
     audio->AddRef();
     EndpointRecord record{};
     hal->GetEndpointFeatureRecord(EndpointCapture, recordType, &record);
-    status = node->Init(this, this, record);
+    NTSTATUS status = node->Init(this, this, record);
     if (NT_SUCCESS(status))
         status = registerNode(audio);
     audio->Release();

@@ -40,8 +40,13 @@ public:
 
     uint16_t usbTerminalType() const;
 
+protected:
+    // Builds the unit from its descriptor (Init calls it after the copy).
+    virtual NTSTATUS initInputTerminal(CHalBase* hal);
+    // The input node (an input pin) with the record of the type, registered.
+    NTSTATUS createInputNode(CHalBase* hal, uint32_t nodeId, uint32_t recordType);
+
 private:
-    NTSTATUS initInputTerminal(CHalBase* hal);
 
     uint32_t m_jackCount = 0;
     JackRecord* m_jacks = nullptr;

@@ -71,6 +71,26 @@ void CUSB10OutputTerminalUnit::saveType()
     AccessSettingsValue(hal()->GetDeviceObject(), SettingsWrite, &value, sizeof(value), name);
 }
 
+bool CUSB10OutputTerminalUnit::readStoredType(uint32_t* type)
+{
+    char name[20];
+    typeSettingName(name, GetUnitId());
+    uint32_t stored = 0;
+    if (!NT_SUCCESS(AccessSettingsValue(hal()->GetDeviceObject(), SettingsRead, &stored, sizeof(stored), name)))
+        return false;
+    *type = stored;
+    return true;
+}
+
+uint32_t CUSB10OutputTerminalUnit::readTypeBySelection()
+{
+    uint32_t bySelection = 0;
+    if (!NT_SUCCESS(AccessSettingsValue(hal()->GetDeviceObject(), SettingsRead, &bySelection, sizeof(bySelection),
+            "INITOTTYPEBYSEL")))
+        bySelection = 0;
+    return bySelection;
+}
+
 NTSTATUS CUSB10OutputTerminalUnit::allocateJackResource()
 {
     m_types = AllocateUnitArray<uint32_t>(PoolType::NonPaged, m_typeCount, nodeTag());
@@ -90,17 +110,10 @@ NTSTATUS CUSB10OutputTerminalUnit::initOutputTerminal(CHalBase* hal)
     if (!NT_SUCCESS(status))
         return status;
     uint32_t nodeId = hal->GetUnitCount();
-    KDeviceObject* settings = hal->GetDeviceObject();
 
     uint32_t initialType = TerminalTypeMaps::outputDescriptorType(usbTerminalType());
-    char name[20];
-    typeSettingName(name, GetUnitId());
-    uint32_t stored = 0;
-    if (NT_SUCCESS(AccessSettingsValue(settings, SettingsRead, &stored, sizeof(stored), name)))
-        initialType = stored;
-    uint32_t bySelection = 0;
-    if (!NT_SUCCESS(AccessSettingsValue(settings, SettingsRead, &bySelection, sizeof(bySelection), "INITOTTYPEBYSEL")))
-        bySelection = 0;
+    readStoredType(&initialType);
+    const uint32_t bySelection = readTypeBySelection();
 
     if (isStreaming()) {
         m_typeCount = 1;
@@ -116,27 +129,44 @@ NTSTATUS CUSB10OutputTerminalUnit::initOutputTerminal(CHalBase* hal)
         else
             m_currentType = initialType;
         status = initJackInformation(hal);
-        if (NT_SUCCESS(status) && m_typeCount > 1) {
-            for (uint32_t i = 0; i < m_typeCount; ++i) {
-                if (m_types[i] == m_currentType) {
-                    UacTerminalRequests::selectType(hal, uint8_t(GetUnitId()), m_usbTypes[i]);
-                    break;
-                }
-            }
-        }
+        if (NT_SUCCESS(status))
+            selectCurrentType(hal);
         if (!NT_SUCCESS(status))
             return status;
     }
 
+    return createOutputNodes(hal, m_typeCount, nodeId);
+}
+
+void CUSB10OutputTerminalUnit::selectCurrentType(CHalBase* hal)
+{
+    if (m_typeCount < 2)
+        return;
     for (uint32_t i = 0; i < m_typeCount; ++i) {
+        if (m_types[i] == m_currentType) {
+            UacTerminalRequests::selectType(hal, uint8_t(GetUnitId()), m_usbTypes[i]);
+            return;
+        }
+    }
+}
+
+EndpointRecord CUSB10OutputTerminalUnit::nodeRecord(CHalBase* hal, uint32_t typeIndex)
+{
+    EndpointRecord record{};
+    hal->GetEndpointFeatureRecord(EndpointRender, deviceType(typeIndex), &record);
+    return record;
+}
+
+NTSTATUS CUSB10OutputTerminalUnit::createOutputNodes(CHalBase* hal, uint32_t count, uint32_t nodeId)
+{
+    NTSTATUS status = STATUS_SUCCESS;
+    for (uint32_t i = 0; i < count; ++i) {
         auto* node = new (PoolType::NonPaged, nodeTag()) CUSBTerminalNodeUnit(nullptr, nodeId, NodeOutputTerminal, i);
         if (!node)
-            return status;
+            return STATUS_INSUFFICIENT_RESOURCES;
         IAudioUnit* audio = node;
         audio->AddRef();
-        EndpointRecord record{};
-        hal->GetEndpointFeatureRecord(EndpointRender, m_types[i], &record);
-        status = node->Init(this, this, record);
+        status = node->Init(this, this, nodeRecord(hal, i), nodeType(i));
         if (NT_SUCCESS(status))
             status = registerNode(audio);
         audio->Release();
@@ -144,13 +174,13 @@ NTSTATUS CUSB10OutputTerminalUnit::initOutputTerminal(CHalBase* hal)
             return status;
         ++nodeId;
     }
-    if (m_typeCount > 1) {
+    if (count > 1) {
         auto* selector = new (PoolType::NonPaged, nodeTag()) CUSBOutputSelectorUnit(nullptr, nodeId);
         if (!selector)
             return STATUS_INSUFFICIENT_RESOURCES;
         IAudioUnit* audio = selector;
         audio->AddRef();
-        status = selector->Init(this, settings, hal);
+        status = selector->Init(this, hal->GetDeviceObject(), hal);
         if (NT_SUCCESS(status))
             status = registerNode(audio);
         audio->Release();
@@ -200,7 +230,7 @@ NTSTATUS CUSB10OutputTerminalUnit::initJackInformation(CHalBase* hal)
         status = fillJackDesc(hal, i);
     }
     if (NT_SUCCESS(status) && m_typeCount > 1)
-        SetTerminalTypeValue(remembered);
+        CUSB10OutputTerminalUnit::SetTerminalTypeValue(remembered);
     if (list != fallback)
         FreeUnitArray(list, nodeTag());
     return status;

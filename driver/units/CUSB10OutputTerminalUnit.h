@@ -45,16 +45,37 @@ public:
 
     uint16_t usbTerminalType() const;
 
-private:
-    NTSTATUS initOutputTerminal(CHalBase* hal);
-    NTSTATUS allocateJackResource();
+protected:
+    // Builds the unit from its descriptor (Init calls it after the copy).
+    virtual NTSTATUS initOutputTerminal(CHalBase* hal);
+    // The device's type list (one type, the descriptor's, when it lists fewer
+    // than two) with the jacks of every type.
     NTSTATUS initJackInformation(CHalBase* hal);
-    NTSTATUS fillJackDesc(CHalBase* hal, uint32_t typeIndex);
+    // With more than one device type: selects the first one equal to the current type on the device.
+    void selectCurrentType(CHalBase* hal);
+    // One output node per type index with the record the class gives it, then
+    // with more than one index the output-type selector node.
+    NTSTATUS createOutputNodes(CHalBase* hal, uint32_t count, uint32_t firstNodeId);
+    virtual EndpointRecord nodeRecord(CHalBase* hal, uint32_t typeIndex);
+    // The type of the node at the index when the class's own list does not reach it (0: the list's).
+    virtual uint32_t nodeType(uint32_t) { return 0; }
+    uint32_t deviceTypeCount() const { return m_typeCount; }
+    uint16_t deviceUsbType(uint32_t index) const { return index < m_typeCount ? m_usbTypes[index] : 0; }
+    uint32_t deviceType(uint32_t index) const { return index < m_typeCount ? m_types[index] : 0; }
+
+    // The current type in and from the setting "UACUnit<id>"; "INITOTTYPEBYSEL" (0 when missing).
     void saveType();
+    bool readStoredType(uint32_t* type);
+    uint32_t readTypeBySelection();
+
+    uint32_t m_currentType = 0;
+
+private:
+    NTSTATUS allocateJackResource();
+    NTSTATUS fillJackDesc(CHalBase* hal, uint32_t typeIndex);
     void refreshNodes(bool* refreshed);
     bool isStreaming() const { return usbTerminalType() == 0x0101; }
 
-    uint32_t m_currentType = 0;
     uint32_t m_typeCount = 0;
     uint32_t* m_types = nullptr;
     uint16_t* m_usbTypes = nullptr;

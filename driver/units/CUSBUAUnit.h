@@ -58,6 +58,8 @@ public:
     virtual NTSTATUS GetNode(uint32_t index, IAudioUnit** node);
     // The descriptor's subtype (0 before Init).
     virtual uint32_t subtype() const { return m_descriptor ? m_descriptor[2] : 0; }
+    // A chip's own unit class names itself ("CUSB410BOutputTerminal"); null for the generic classes.
+    virtual const char* unitClassName() const { return nullptr; }
 
     const uint8_t* descriptor() const { return m_descriptor; }
     CHalBase* hal() const { return m_hal; }

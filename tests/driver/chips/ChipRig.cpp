@@ -1,7 +1,6 @@
 #include "ChipRig.h"
 
 #include "CChipStream.h"
-#include "CChipUnit.h"
 
 SimChipOptions ChipRig::options(SimChipFamily family, const char16_t* marker, int code, uint16_t vendor,
     uint16_t product, std::vector<uint16_t> outputs)
@@ -78,8 +77,8 @@ std::vector<std::string> ChipRig::unitClasses(const UacDriverRig& rig)
         return names;
     // The list runs from the last created to the first.
     for (uint32_t i = audio->descriptorUnitCount(); i > 0; --i) {
-        auto* chip = dynamic_cast<CChipUnit*>(audio->descriptorUnitAt(i - 1));
-        names.push_back(chip ? chip->className() : "generic");
+        const char* name = audio->descriptorUnitAt(i - 1)->unitClassName();
+        names.push_back(name ? name : "generic");
     }
     return names;
 }

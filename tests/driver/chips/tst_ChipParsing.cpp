@@ -6,6 +6,7 @@
 // rate of 48 kHz, capture formats also offered with mask 0, the 8427X1's
 // formats by the linked terminal's node and the 8427X2's channel conversion.
 #include "CChipUnit.h"
+#include "CUSBChipOutputTerminal.h"
 #include "CUSB20ChannelConversion.h"
 #include "ChipRig.h"
 #include "KernelTestScope.h"
@@ -17,19 +18,35 @@ namespace {
 // "name" or "name[type,type]" or "name[type]dsp" for a chip terminal.
 std::string describe(CUSBUAUnit* unit)
 {
-    auto* chip = dynamic_cast<CChipUnit*>(unit);
-    if (!chip)
+    if (!unit->unitClassName())
         return "generic";
-    std::string text = chip->className();
-    if (chip->terminalTypeCount() > 0) {
-        text += "[";
-        for (uint32_t i = 0; i < chip->terminalTypeCount(); ++i)
-            text += (i ? "," : "") + std::to_string(chip->terminalType(i));
-        text += "]";
+    std::string text = unit->unitClassName();
+    if (auto* chip = dynamic_cast<CChipUnit*>(unit)) {
+        if (chip->terminalTypeCount() > 0) {
+            text += "[";
+            for (uint32_t i = 0; i < chip->terminalTypeCount(); ++i)
+                text += (i ? "," : "") + std::to_string(chip->terminalType(i));
+            text += "]";
+        }
+        return chip->dspFlag() ? text + "dsp" : text;
     }
-    if (chip->dspFlag())
-        text += "dsp";
-    return text;
+    void* object = nullptr;
+    if (unit->subtype() == UacInputTerminal || unit->subtype() == UacOutputTerminal) {
+        if (NT_SUCCESS(static_cast<IAudioUnit*>(unit)->QueryInterface(IID_ITerminalUnit, &object))) {
+            auto* terminal = static_cast<ITerminalUnit*>(object);
+            uint32_t count = 0;
+            uint32_t types[8] = {};
+            terminal->GetTerminalTypeCount(&count);
+            terminal->GetTerminalTypeValueArray(types);
+            text += "[";
+            for (uint32_t i = 0; i < count && i < 8; ++i)
+                text += (i ? "," : "") + std::to_string(types[i]);
+            text += "]";
+            terminal->Release();
+        }
+    }
+    auto* output = dynamic_cast<CUSBChipOutputTerminal*>(unit);
+    return output && output->surroundFlag() ? text + "dsp" : text;
 }
 
 // The 2.0 set with output terminal 7 of another type.
