@@ -214,6 +214,9 @@ private slots:
 
     void filterOfTheHeadsets();
     void volumeMuteAgcAndMux();
+    void featureUnitPathOfOneType();
+    void booleanLadders_data();
+    void booleanLadders();
     void settingsSeededAppliedAndRestored();
     void settingNames();
     void typeListSetUpOrder();
@@ -318,6 +321,86 @@ void tst_Uac10Units::volumeMuteAgcAndMux()
     const auto* range = reinterpret_cast<const KSPROPERTY_STEPPING_LONG*>(value.data() + 56);
     QCOMPARE(range->SignedMinimum, -60 * 65536);
     QCOMPARE(range->SteppingDelta, 65536u);
+}
+
+// Catches a real streaming input -> feature unit (mute, volume) -> output
+// path built otherwise than the same graph of base units: an output of one
+// type (the device lists none) fed by the mute node, the mute node by the
+// volume node, the volume node by the streaming pin, and no selector node.
+void tst_Uac10Units::featureUnitPathOfOneType()
+{
+    Headset h(SimUac10Fixtures::typedHeadset());
+    QCOMPARE(h.start(), STATUS_SUCCESS);
+    const uint32_t volume = h.node(2);
+    const uint32_t mute = h.node(1);
+    const uint32_t output = h.pin(3);
+    QCOMPARE(h.rig->node(3)->GetUnitType(), uint32_t(NodeOutputTerminal));
+    for (uint32_t i = 0; i < h.rig->common()->GetUnitCount(); ++i) {
+        IAudioUnit* unit = nullptr;
+        h.rig->common()->GetUnit(i, &unit);
+        QVERIFY(unit->GetUnitType() != NodeOutputSelector);
+    }
+    std::vector<Link> path;
+    for (const Link& l : h.connections())
+        if (l.toNode == volume || l.toNode == mute || (l.toNode == FilterPin && l.toPin == output))
+            path.push_back(l);
+    QCOMPARE(path, (std::vector<Link>{{mute, 0, FilterPin, output}, {volume, 0, mute, 1}, {FilterPin, h.pin(0), volume, 1}}));
+}
+
+void tst_Uac10Units::booleanLadders_data()
+{
+    QTest::addColumn<uint32_t>("unit");
+    QTest::addColumn<uint32_t>("id");
+    QTest::addColumn<uint32_t>("size");
+    QTest::addColumn<uint32_t>("status");
+    QTest::addColumn<uint32_t>("answered");
+    for (uint32_t unit : {1u, 10u}) {
+        const uint32_t id = unit == 1 ? KSPROPERTY_AUDIO_MUTE : KSPROPERTY_AUDIO_AGC;
+        // Mute: the master entry only; automatic gain: both entries of its unit, as they are listed.
+        const uint32_t full = unit == 1 ? 72 : 88;
+        const QString name = unit == 1 ? "mute " : "automatic gain ";
+        QTest::newRow(qPrintable(name + "2")) << unit << id << 2u << uint32_t(STATUS_BUFFER_TOO_SMALL) << full;
+        QTest::newRow(qPrintable(name + "4")) << unit << id << 4u << uint32_t(STATUS_SUCCESS) << 4u;
+        QTest::newRow(qPrintable(name + "40")) << unit << id << 40u << uint32_t(STATUS_SUCCESS) << 40u;
+        QTest::newRow(qPrintable(name + "full")) << unit << id << full << uint32_t(STATUS_SUCCESS) << full;
+    }
+}
+
+// Catches the basic support of the headset's mute (one channel: 56 + 16
+// bytes) and automatic gain (two: 56 + 32) answering a rung with the wrong
+// size, status or range, or sending anything to the device.
+void tst_Uac10Units::booleanLadders()
+{
+    QFETCH(uint32_t, unit);
+    QFETCH(uint32_t, id);
+    QFETCH(uint32_t, size);
+    QFETCH(uint32_t, status);
+    QFETCH(uint32_t, answered);
+    Headset h(SimUac10Fixtures::typedHeadset(), typedOutputs);
+    QCOMPARE(h.start(), STATUS_SUCCESS);
+    h.settle();
+    h.rig->device().clearRequests();
+    std::vector<uint8_t> value;
+    uint32_t valueSize = size;
+    QCOMPARE(uint32_t(h.property(h.node(unit), KSPROPSETID_Audio, id, KSPROPERTY_TYPE_BASICSUPPORT, 0, value,
+                 &valueSize)),
+        status);
+    QCOMPARE(valueSize, answered);
+    const auto* description = reinterpret_cast<const KSPROPERTY_DESCRIPTION*>(value.data());
+    if (size >= 4)
+        QCOMPARE(description->AccessFlags, 0x203u);
+    const uint32_t full = unit == 1 ? 72 : 88;
+    if (size >= 40) {
+        QCOMPARE(description->DescriptionSize, full);
+        QCOMPARE(description->PropTypeSet.Id, 11u);
+    }
+    if (size >= full) {
+        const auto* range = reinterpret_cast<const KSPROPERTY_STEPPING_LONG*>(value.data() + 56);
+        QCOMPARE(range->SteppingDelta, 1u);
+        QCOMPARE(range->SignedMinimum, 0);
+        QCOMPARE(range->SignedMaximum, 1);
+    }
+    QVERIFY(h.setups().empty());
 }
 
 // Catches a first start that does not seed the settings from the device, a
