@@ -395,11 +395,13 @@ void tst_ChipParsing::mixerNodeMute_data()
     QTest::addColumn<QString>("marker");
     QTest::addColumn<int>("code");
     QTest::addColumn<bool>("mixerVariant");
-    QTest::newRow("5063") << int(SimChipFamily::C5063) << "SVA196" << 8 << true;
-    QTest::newRow("5064") << int(SimChipFamily::C5064) << "SVA206" << 8 << true;
-    QTest::newRow("5248") << int(SimChipFamily::C5064) << "SVA206" << 9 << true;
-    QTest::newRow("8315") << int(SimChipFamily::C8315) << "SVA201" << 8 << false;
-    QTest::newRow("410B") << int(SimChipFamily::C410B) << "SVA175" << 5 << false;
+    QTest::addColumn<bool>("starts");
+    QTest::newRow("5063") << int(SimChipFamily::C5063) << "SVA196" << 8 << true << true;
+    QTest::newRow("5064") << int(SimChipFamily::C5064) << "SVA206" << 8 << true << true;
+    QTest::newRow("5248") << int(SimChipFamily::C5064) << "SVA206" << 9 << true << true;
+    QTest::newRow("8315") << int(SimChipFamily::C8315) << "SVA201" << 8 << false << false;
+    // The 410B's stream holds its virtual-surround node too, so it is no two-node stream and gets no mute node.
+    QTest::newRow("410B") << int(SimChipFamily::C410B) << "SVA175" << 5 << false << true;
 }
 
 // A render stream of an output terminal and a mixer node: catches the mute
@@ -411,16 +413,24 @@ void tst_ChipParsing::mixerNodeMute()
     QFETCH(QString, marker);
     QFETCH(int, code);
     QFETCH(bool, mixerVariant);
+    QFETCH(bool, starts);
     SimChipOptions options = ChipRig::options(static_cast<SimChipFamily>(family),
         reinterpret_cast<const char16_t*>(marker.utf16()), code, 0x1234, 1, {0x0302});
     options.firstOutputThroughMixer = true;
     auto rig = ChipRig::make(options);
-    if (!mixerVariant) {
+    if (!starts) {
         QCOMPARE(rig->loadAndStart(), STATUS_UNSUCCESSFUL);
         return;
     }
     QCOMPARE(rig->loadAndStart(), STATUS_SUCCESS);
     CUSBStream* render = rig->engine(0);
+    if (!mixerVariant) {
+        for (uint32_t i = 0; i < render->GetNumOfUnit(); ++i) {
+            IAudioUnit* unit = nullptr;
+            QVERIFY(NT_SUCCESS(render->GetUnit(i, &unit)) && unit->GetUnitType() != NodeMute);
+        }
+        return;
+    }
     uint32_t mixerNode = 0;
     QCOMPARE(ChipRig::unit(*rig, 9)->GetOutputNodeId(&mixerNode), STATUS_SUCCESS);
     IAudioUnit* mute = nullptr;
