@@ -2,6 +2,7 @@
 
 #include "CHalBase.h"
 #include "CUSBAgcUnit.h"
+#include "CUSBDspVolumeUnit.h"
 #include "CUSBMuteUnit.h"
 #include "CUSBStubControlUnit.h"
 #include "CUSBVendorSwitchUnit.h"
@@ -56,7 +57,7 @@ CUSB10FeatureUnit::CUSB10FeatureUnit(IUnknown* outer, uint32_t index)
 
 CUSB10FeatureUnit::~CUSB10FeatureUnit()
 {
-    FreeUnitArray(m_vendorBlock, nodeTag());
+    FreeUnitArray(m_vendorBlock, m_vendorTag);
 }
 
 NTSTATUS CUSB10FeatureUnit::NonDelegatingQueryInterface(const GUID& iid, void** object)
@@ -100,11 +101,11 @@ void CUSB10FeatureUnit::readVendorBlock()
     const uint32_t length = uint32_t(lengthBytes[0] | lengthBytes[1] << 8);
     if (length < vendorBlockMinimum || length > vendorBlockMaximum)
         return;
-    m_vendorBlock = AllocateUnitArray<uint8_t>(PoolType::NonPaged, length, nodeTag());
+    m_vendorBlock = AllocateUnitArray<uint8_t>(PoolType::NonPaged, length, m_vendorTag);
     if (!m_vendorBlock)
         return;
     if (!NT_SUCCESS(SendUacRequest(hal(), URB_FUNCTION_CLASS_INTERFACE, true, UacGetMem, 0, id, m_vendorBlock, length)))
-        FreeUnitArray(m_vendorBlock, nodeTag());
+        FreeUnitArray(m_vendorBlock, m_vendorTag);
 }
 
 NTSTATUS CUSB10FeatureUnit::GetChannelCount(uint32_t control, uint32_t* count)
@@ -238,29 +239,51 @@ NTSTATUS CUSB10FeatureUnit::GetRange(uint32_t control, int32_t* maximum, int32_t
     return STATUS_SUCCESS;
 }
 
-NTSTATUS CUSB10FeatureUnit::InitFeatureUnit(CHalBase* hal)
+void CUSB10FeatureUnit::nodeControlList(const uint32_t** controls, uint32_t* count) const
+{
+    *controls = nodeControls;
+    *count = sizeof(nodeControls) / sizeof(nodeControls[0]);
+}
+
+NTSTATUS CUSB10FeatureUnit::takeIdentity()
 {
     const uint8_t* d = descriptor();
     setUnitId(d[3]);
     setKind(UacSubtypeFeatureUnit);
     const uint32_t source = d[4];
-    NTSTATUS status = SetSourceIds(1, &source);
+    return SetSourceIds(1, &source);
+}
+
+bool CUSB10FeatureUnit::hasControlAnywhere(uint32_t control)
+{
+    uint32_t count = 0;
+    if (!NT_SUCCESS(GetChannelCount(control, &count)))
+        return false;
+    bool supported = false;
+    for (uint32_t entry = 0; entry < count && !supported; ++entry) {
+        uint8_t present = 0;
+        supported = NT_SUCCESS(HasControl(control, entry, &present)) && present;
+    }
+    return supported;
+}
+
+NTSTATUS CUSB10FeatureUnit::InitFeatureUnit(CHalBase* hal)
+{
+    NTSTATUS status = takeIdentity();
     if (!NT_SUCCESS(status))
         return status;
     uint32_t nextId = hal->GetUnitCount();
     NTSTATUS result = STATUS_UNSUCCESSFUL;
-    for (uint32_t control : nodeControls) {
-        uint32_t count = 0;
-        if (!NT_SUCCESS(GetChannelCount(control, &count)))
+    const uint32_t* controls = nullptr;
+    uint32_t count = 0;
+    nodeControlList(&controls, &count);
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!hasControlAnywhere(controls[i]))
             continue;
-        bool supported = false;
-        for (uint32_t entry = 0; entry < count && !supported; ++entry) {
-            uint8_t present = 0;
-            supported = NT_SUCCESS(HasControl(control, entry, &present)) && present;
-        }
-        if (!supported)
-            continue;
-        status = createNode(control, &nextId);
+        status = beforeNode(controls[i], &nextId);
+        if (!NT_SUCCESS(status))
+            return status;
+        status = createNode(controls[i], &nextId);
         // A control whose node is not implemented is left out.
         if (status == STATUS_NOT_IMPLEMENTED)
             continue;
@@ -268,7 +291,7 @@ NTSTATUS CUSB10FeatureUnit::InitFeatureUnit(CHalBase* hal)
             return status;
         result = status;
     }
-    return result;
+    return afterNodes(&nextId, result);
 }
 
 NTSTATUS CUSB10FeatureUnit::createNode(uint32_t control, uint32_t* nextNodeId)
@@ -302,6 +325,15 @@ NTSTATUS CUSB10FeatureUnit::createNode(uint32_t control, uint32_t* nextNodeId)
     case UacControlVendorSwitch:
         node = new (PoolType::NonPaged, nodeTag()) CUSBVendorSwitchUnit(nullptr, id);
         break;
+    case UacControlInputGainPad:
+        node = new (PoolType::NonPaged, nodeTag()) CUSBStubControlUnit(nullptr, id, NodeInputGainPad);
+        break;
+    case UacControlVendorBool:
+        node = new (PoolType::NonPaged, nodeTag()) CUSBAgcUnit(nullptr, id, NodeVendorBool);
+        break;
+    case UacControlDspVolume:
+        node = new (PoolType::NonPaged, nodeTag()) CUSBDspVolumeUnit(nullptr, id);
+        break;
     default:
         return STATUS_NOT_IMPLEMENTED;
     }
@@ -316,7 +348,11 @@ NTSTATUS CUSB10FeatureUnit::createNode(uint32_t control, uint32_t* nextNodeId)
         status = static_cast<CUSBVolumeUnit*>(node)->Init(this, control, settings);
         break;
     case UacControlAgc:
+    case UacControlVendorBool:
         status = static_cast<CUSBAgcUnit*>(node)->Init(this, control, settings);
+        break;
+    case UacControlDspVolume:
+        status = static_cast<CUSBDspVolumeUnit*>(node)->Init(this, control, settings);
         break;
     case UacControlVendorSwitch:
         status = static_cast<CUSBVendorSwitchUnit*>(node)->Init(this, control, settings);

@@ -5,6 +5,7 @@
 // and its node, an input pin.
 #include "CUSBUAUnit.h"
 #include "IUsbTerminalJacks.h"
+#include "UacTerminalRequests.h"
 
 class CUSB10InputTerminalUnit : public ITerminalUnit, public IUsbTerminalJacks, public CUSBUAUnit
 {
@@ -40,9 +41,14 @@ public:
 
     uint16_t usbTerminalType() const;
 
-private:
+protected:
     NTSTATUS initInputTerminal(CHalBase* hal);
 
+    // A 2.0 terminal asks with class requests and takes its arrays under its own tag.
+    UacTerminalProtocol m_protocol = UacTerminalProtocol::Vendor10;
+    uint32_t m_arrayTag = nodeTag();
+
+private:
     uint32_t m_jackCount = 0;
     JackRecord* m_jacks = nullptr;
 };

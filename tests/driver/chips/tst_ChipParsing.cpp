@@ -17,6 +17,9 @@ namespace {
 // "name" or "name[type,type]" or "name[type]dsp" for a chip terminal.
 std::string describe(CUSBUAUnit* unit)
 {
+    const std::string chip20 = ChipRig::chip20UnitName(unit);
+    if (!chip20.empty())
+        return chip20;
     auto* chip = dynamic_cast<CChipUnit*>(unit);
     if (!chip)
         return "generic";
