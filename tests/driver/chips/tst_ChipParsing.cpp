@@ -461,7 +461,9 @@ void tst_ChipParsing::chip8427X2ConvertsItsRenderStream()
     QCOMPARE(other->loadAndStart(), STATUS_SUCCESS);
     for (uint32_t i = 0; i < 3; ++i) {
         const bool render = chip->engine(i)->IsCapture() == 0;
-        QCOMPARE(chip->engine(i)->dspUnitCount(), other->engine(i)->dspUnitCount() + (render ? 1u : 0u));
+        // The 8427X1's first render path carries its surround-headphone unit in place of the conversion.
+        const uint32_t surround = i == 0 ? 1u : 0u;
+        QCOMPARE(chip->engine(i)->dspUnitCount(), other->engine(i)->dspUnitCount() - surround + (render ? 1u : 0u));
         if (render)
             for (const WaveFormatExtensible& format : chip->formats(i))
                 QCOMPARE(format.nChannels, uint16_t(8));

@@ -194,8 +194,8 @@ void tst_Uac20Headset::interruptMessagesAndBulkPipe()
     rig->device().sendIn(ep, {0x01, 0x01, 0x00, 0x02, 0x00, 0x02}); // not from an entity: ignored
     rig->device().sendIn(ep, {0x00, 0x01, 0x01, 0x02, 0x00, 0x02}); // volume of feature unit 2
     QTRY_VERIFY_WITH_TIMEOUT(notices.nodes().size() == 1, 60000);
-    // Feature unit 2's output node: clock 0, input terminal 1, then its mute node 2.
-    QCOMPARE(notices.nodes().front(), 2u);
+    // Feature unit 2's volume node: clock 0, input terminal 1, mute 2, volume 3.
+    QCOMPARE(notices.nodes().front(), 3u);
     const size_t before = countBulkTransfers(rig->device());
     rig->device().sendIn(SimUsbHeadsets::uac2BulkEndpoint, std::vector<uint8_t>(64, 0x5A));
     QTRY_VERIFY_WITH_TIMEOUT(countBulkTransfers(rig->device()) == before + 1, 60000);
