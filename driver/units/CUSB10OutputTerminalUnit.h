@@ -7,6 +7,7 @@
 // node per type and, with more than one type, the output-type selector node.
 #include "CUSBUAUnit.h"
 #include "IUsbTerminalJacks.h"
+#include "UacTerminalRequests.h"
 
 class CUSB10OutputTerminalUnit : public ITerminalUnit, public IUsbTerminalJacks, public CUSBUAUnit
 {
@@ -46,36 +47,32 @@ public:
     uint16_t usbTerminalType() const;
 
 protected:
-    // Builds the unit from its descriptor (Init calls it after the copy).
+    // "UACUnit<id>": the setting of the current type.
+    static void typeSettingName(char (&name)[20], uint32_t terminalId);
+    // The types, then the nodes.
     virtual NTSTATUS initOutputTerminal(CHalBase* hal);
-    // The device's type list (one type, the descriptor's, when it lists fewer
-    // than two) with the jacks of every type.
-    NTSTATUS initJackInformation(CHalBase* hal);
-    // With more than one device type: selects the first one equal to the current type on the device.
-    void selectCurrentType(CHalBase* hal);
-    // One output node per type index with the record the class gives it, then
-    // with more than one index the output-type selector node.
-    NTSTATUS createOutputNodes(CHalBase* hal, uint32_t count, uint32_t firstNodeId);
-    virtual EndpointRecord nodeRecord(CHalBase* hal, uint32_t typeIndex);
-    // The type of the node at the index when the class's own list does not reach it (0: the list's).
+    // One output node per type and, with several types, the selector node.
+    NTSTATUS createOutputNodes(CHalBase* hal);
+    // The endpoint record of the output node of a type (the hardware class's).
+    virtual void endpointRecordOf(CHalBase* hal, uint32_t typeIndex, EndpointRecord* record);
+    // The type of the output node at the index when the class's own type
+    // list does not reach it (0: the list's entry).
     virtual uint32_t nodeType(uint32_t) { return 0; }
-    uint32_t deviceTypeCount() const { return m_typeCount; }
-    uint16_t deviceUsbType(uint32_t index) const { return index < m_typeCount ? m_usbTypes[index] : 0; }
-    uint32_t deviceType(uint32_t index) const { return index < m_typeCount ? m_types[index] : 0; }
-
-    // The current type in and from the setting "UACUnit<id>"; "INITOTTYPEBYSEL" (0 when missing).
-    void saveType();
-    bool readStoredType(uint32_t* type);
-    uint32_t readTypeBySelection();
-
-    uint32_t m_currentType = 0;
-
-private:
+    // The driver's type of a type the device lists or reports.
+    virtual uint32_t deviceType(uint16_t usbType) const;
     NTSTATUS allocateJackResource();
+    NTSTATUS initJackInformation(CHalBase* hal);
     NTSTATUS fillJackDesc(CHalBase* hal, uint32_t typeIndex);
+    void saveType();
     void refreshNodes(bool* refreshed);
     bool isStreaming() const { return usbTerminalType() == 0x0101; }
 
+    // A 2.0 terminal asks with class requests, selects a user's type through
+    // the vendor function and takes its arrays under its own tag.
+    UacTerminalProtocol m_protocol = UacTerminalProtocol::Vendor10;
+    UacTerminalProtocol m_selectProtocol = UacTerminalProtocol::Vendor10;
+    uint32_t m_arrayTag = nodeTag();
+    uint32_t m_currentType = 0;
     uint32_t m_typeCount = 0;
     uint32_t* m_types = nullptr;
     uint16_t* m_usbTypes = nullptr;

@@ -4,14 +4,8 @@
 #include "CHalBase.h"
 #include "CUSBStream.h"
 #include "DspConvertChannels.h"
-#include "DspUnitFormats.h"
+#include "DspUnitSupport.h"
 #include "KernelPool.h"
-#include "WaveFormat.h"
-
-#include <cstring>
-
-using DspUnitFormats::asDspFormat;
-using DspUnitFormats::isPcm;
 
 CUSB20ChannelConversion::CUSB20ChannelConversion(IUnknown* outer, uint32_t outputChannels)
     : CUnknown(outer)
@@ -21,7 +15,7 @@ CUSB20ChannelConversion::CUSB20ChannelConversion(IUnknown* outer, uint32_t outpu
 
 CUSB20ChannelConversion::~CUSB20ChannelConversion()
 {
-    DspUnitFormats::destroyLimiter(m_limiter, limiterTag());
+    DestroyUnitLimiter(m_limiter, limiterTag());
 }
 
 NTSTATUS CUSB20ChannelConversion::NonDelegatingQueryInterface(const GUID& iid, void** object)
@@ -39,8 +33,8 @@ NTSTATUS CUSB20ChannelConversion::NonDelegatingQueryInterface(const GUID& iid, v
 
 NTSTATUS CUSB20ChannelConversion::Init(CHalBase*, KDeviceObject*)
 {
-    // Without memory the fold still runs, unlimited.
-    m_limiter = DspUnitFormats::createLimiter(1.0f, limiterTag());
+    // Without a limiter the mix still runs.
+    m_limiter = CreateUnitLimiter(1.0f, limiterTag());
     return STATUS_SUCCESS;
 }
 
@@ -49,9 +43,9 @@ NTSTATUS CUSB20ChannelConversion::StartDSP(const WaveFormatExtensible* format)
     if (!format)
         return STATUS_INVALID_PARAMETER;
     m_format = *format;
-    m_floatFormat = DspUnitFormats::floatFormat(*format);
+    m_floatFormat = FloatStreamFormat(*format);
     if (m_limiter)
-        m_limiter->Start(asDspFormat(m_floatFormat));
+        m_limiter->Start(AsDspFormat(m_floatFormat));
     return STATUS_SUCCESS;
 }
 
@@ -64,22 +58,13 @@ NTSTATUS CUSB20ChannelConversion::StopDSP()
 
 NTSTATUS CUSB20ChannelConversion::Process(const WaveFormatExtensible* format, void* buffers, uint32_t frames)
 {
-    if (!format || !buffers || !isPcm(*format))
+    if (!format || !buffers || !IsPcmStreamFormat(*format))
         return STATUS_UNSUCCESSFUL;
     float** planes = static_cast<float**>(buffers);
-    const bool atDispatch = KeGetCurrentIrql() >= DISPATCH_LEVEL;
-    KIRQL old = PASSIVE_LEVEL;
-    if (atDispatch)
-        m_lock.acquireAtDpcLevel();
-    else
-        old = m_lock.acquire();
+    DspProcessingLock locked(m_lock);
     DspConvertChannels(planes, format->nChannels, m_outputChannels, frames, true);
     if (m_limiter)
         m_limiter->Process(planes, frames);
-    if (atDispatch)
-        m_lock.releaseFromDpcLevel();
-    else
-        m_lock.release(old);
     return STATUS_SUCCESS;
 }
 

@@ -74,8 +74,9 @@ protected:
     void LinkNodes();
     // The hardware class's unit list count: the id of the next node.
     uint32_t nextNodeId() const;
-    // A mixer's or selector's descriptor: id, subtype and its bNrInPins sources.
-    NTSTATUS takeInputPins(uint8_t subtype);
+    // A mixer's or selector's descriptor: id, subtype and its bNrInPins
+    // sources (the count at pinsAt, the ids after it).
+    NTSTATUS takeInputPins(uint8_t subtype, uint32_t pinsAt = 4);
     // Registers a node the unit created: AddUnit, then AddNode.
     NTSTATUS registerNode(IAudioUnit* node);
     // The settings device of the nodes.

@@ -14,6 +14,8 @@ public:
 
     CSV017X1FeatureUnit(IUnknown* outer, uint32_t index);
 
-    NTSTATUS Init(const uint8_t* descriptor, CHalBase* hal) override;
     NTSTATUS InitFeatureUnit(CHalBase* hal) override;
+
+protected:
+    void readVendorBlock() override;
 };

@@ -16,17 +16,17 @@ CUSB8251FeatureUnit::CUSB8251FeatureUnit(IUnknown* outer, uint32_t index, const 
 
 NTSTATUS CUSB8251FeatureUnit::InitFeatureUnit(CHalBase* hal)
 {
-    NTSTATUS status = initFeatureIdentity();
+    NTSTATUS status = takeIdentity();
     if (!NT_SUCCESS(status))
         return status;
     uint32_t nextId = hal->GetUnitCount();
-    if (!controlSupported(UacControlMute))
+    if (!hasControlAnywhere(UacControlMute))
         return STATUS_INSUFFICIENT_RESOURCES;
     status = createNode(UacControlMute, &nextId);
     if (!NT_SUCCESS(status))
         return status;
     status = createControlNodes(&nextId, status);
-    if (NT_SUCCESS(status) && controlSupported(UacControlVendorSwitch))
+    if (NT_SUCCESS(status) && hasControlAnywhere(UacControlVendorSwitch))
         status = createSurroundUnit(false, &nextId);
     return status;
 }
@@ -34,7 +34,7 @@ NTSTATUS CUSB8251FeatureUnit::InitFeatureUnit(CHalBase* hal)
 NTSTATUS CUSB8251FeatureUnit::createControlNodes(uint32_t* nextNodeId, NTSTATUS status)
 {
     for (uint32_t control : controlNodes) {
-        if (!controlSupported(control))
+        if (!hasControlAnywhere(control))
             continue;
         const NTSTATUS made = createNode(control, nextNodeId);
         // A control whose node is not implemented is left out.

@@ -2,6 +2,7 @@
 
 #include "CHalBase.h"
 #include "ChipJacks.h"
+#include "DriverSettings.h"
 #include "TerminalTypeMaps.h"
 #include "UacTerminalRequests.h"
 
@@ -79,28 +80,42 @@ NTSTATUS CUSBChipOutputTerminal::initOutputTerminal(CHalBase* hal)
     NTSTATUS status = SetSourceIds(1, &source);
     if (!NT_SUCCESS(status))
         return status;
-    const uint32_t nodeId = hal->GetUnitCount();
     if (m_behaviour == ChipOutputBehaviour::ByDescriptor) {
-        // No stored value is read and nothing is asked of the device.
+        // No stored value is read and nothing is asked of the device: one node per own type.
         m_currentType = TerminalTypeMaps::outputDescriptorType(usbTerminalType());
-        status = createOutputNodes(hal, m_ownTypeCount, nodeId);
+        m_typeCount = m_ownTypeCount;
+        status = allocateJackResource();
+        if (!NT_SUCCESS(status))
+            return status;
+        for (uint32_t i = 0; i < m_typeCount; ++i) {
+            m_types[i] = m_ownTypes[i];
+            m_usbTypes[i] = usbTerminalType();
+        }
+        status = createOutputNodes(hal);
         if (!NT_SUCCESS(status))
             return status;
         return m_dsp == ChipOutputDsp::None ? STATUS_SUCCESS : createDspUnit(hal);
     }
-    status = initSelectable(hal, nodeId);
+    status = initSelectable(hal);
     if (!NT_SUCCESS(status) || !m_surround || m_dsp == ChipOutputDsp::None)
         return status;
     return createDspUnit(hal);
 }
 
-NTSTATUS CUSBChipOutputTerminal::initSelectable(CHalBase* hal, uint32_t nodeId)
+NTSTATUS CUSBChipOutputTerminal::initSelectable(CHalBase* hal)
 {
     uint32_t type = takenType(usbTerminalType());
     if (!type)
         return STATUS_UNSUCCESSFUL;
-    readStoredType(&type);
-    const uint32_t bySelection = readTypeBySelection();
+    KDeviceObject* settings = hal->GetDeviceObject();
+    char name[20];
+    typeSettingName(name, GetUnitId());
+    uint32_t stored = 0;
+    if (NT_SUCCESS(AccessSettingsValue(settings, SettingsRead, &stored, sizeof(stored), name)))
+        type = stored;
+    uint32_t bySelection = 0;
+    if (!NT_SUCCESS(AccessSettingsValue(settings, SettingsRead, &bySelection, sizeof(bySelection), "INITOTTYPEBYSEL")))
+        bySelection = 0;
     m_currentType = type;
     uint16_t active = 0;
     if (NT_SUCCESS(UacTerminalRequests::readActiveType(hal, uint8_t(GetUnitId()), &active))) {
@@ -113,23 +128,30 @@ NTSTATUS CUSBChipOutputTerminal::initSelectable(CHalBase* hal, uint32_t nodeId)
     NTSTATUS status = initJackInformation(hal);
     if (!NT_SUCCESS(status))
         return status;
-    selectCurrentType(hal);
-    return createOutputNodes(hal, deviceTypeCount(), nodeId);
+    // With several device types the first one equal to the current type is selected on the device.
+    for (uint32_t i = 0; m_typeCount > 1 && i < m_typeCount; ++i) {
+        if (m_types[i] == m_currentType) {
+            UacTerminalRequests::selectType(hal, uint8_t(GetUnitId()), m_usbTypes[i]);
+            break;
+        }
+    }
+    return createOutputNodes(hal);
 }
 
-EndpointRecord CUSBChipOutputTerminal::nodeRecord(CHalBase* hal, uint32_t typeIndex)
+void CUSBChipOutputTerminal::endpointRecordOf(CHalBase* hal, uint32_t typeIndex, EndpointRecord* record)
 {
-    EndpointRecord record{};
     switch (m_behaviour) {
     case ChipOutputBehaviour::ByDescriptor:
-        record.featureFlags = m_recordWord;
-        return record;
+        *record = EndpointRecord{};
+        record->featureFlags = m_recordWord;
+        return;
     case ChipOutputBehaviour::Chip028X1:
     case ChipOutputBehaviour::Pelmar028X1:
-        return CUSB10OutputTerminalUnit::nodeRecord(hal, typeIndex);
+        CUSB10OutputTerminalUnit::endpointRecordOf(hal, typeIndex, record);
+        return;
     default:
-        hal->GetEndpointFeatureRecord(EndpointRender, m_currentType, &record);
-        return record;
+        hal->GetEndpointFeatureRecord(EndpointRender, m_currentType, record);
+        return;
     }
 }
 

@@ -54,15 +54,18 @@ public:
 
 protected:
     NTSTATUS initOutputTerminal(CHalBase* hal) override;
-    EndpointRecord nodeRecord(CHalBase* hal, uint32_t typeIndex) override;
+    void endpointRecordOf(CHalBase* hal, uint32_t typeIndex, EndpointRecord* record) override;
     // A node beyond the own list stands for the device's type at its index.
-    uint32_t nodeType(uint32_t typeIndex) override { return typeIndex < m_ownTypeCount ? 0 : deviceType(typeIndex); }
+    uint32_t nodeType(uint32_t typeIndex) override
+    {
+        return typeIndex < m_ownTypeCount || typeIndex >= m_typeCount ? 0 : m_types[typeIndex];
+    }
 
 private:
     void appendType(uint32_t type);
     // The driver's type of a USB output type this behaviour takes (0: refused).
     uint32_t takenType(uint16_t usbType) const;
-    NTSTATUS initSelectable(CHalBase* hal, uint32_t nodeId);
+    NTSTATUS initSelectable(CHalBase* hal);
     // The chip's DSP unit with the next node id, registered (CUSBChipOutputTerminalDsp.cpp).
     NTSTATUS createDspUnit(CHalBase* hal);
     uint32_t jackCount(uint32_t typeIndex) const;

@@ -4,9 +4,8 @@
 #include "CHrtfVirtualizer.h"
 #include "CSpeakerShifter.h"
 #include "DriverSettings.h"
-#include "DspUnitFormats.h"
+#include "DspUnitSupport.h"
 #include "KernelPool.h"
-#include "SpinLockGuard.h"
 #include "UacRequest.h"
 
 #include <new>
@@ -54,8 +53,8 @@ void CUSBVirtualSurroundUnit::freeObjects()
     if (m_virtualizer)
         m_virtualizer->FreeCore();
     destroyObject(m_virtualizer, m_tag);
-    DspUnitFormats::destroyLimiter(m_wetLimiter, m_tag);
-    DspUnitFormats::destroyLimiter(m_dryLimiter, m_tag);
+    DestroyUnitLimiter(m_wetLimiter, m_tag);
+    DestroyUnitLimiter(m_dryLimiter, m_tag);
 }
 
 NTSTATUS CUSBVirtualSurroundUnit::NonDelegatingQueryInterface(const GUID& iid, void** object)
@@ -93,14 +92,14 @@ NTSTATUS CUSBVirtualSurroundUnit::Init(IAudioUnit* terminal, KDeviceObject* sett
     }
     if (m_limiters) {
         if (!m_wetLimiter)
-            m_wetLimiter = DspUnitFormats::createLimiter(2.0f, m_tag);
+            m_wetLimiter = CreateUnitLimiter(2.0f, m_tag);
         if (!m_dryLimiter)
-            m_dryLimiter = DspUnitFormats::createLimiter(1.0f, m_tag);
+            m_dryLimiter = CreateUnitLimiter(1.0f, m_tag);
         if (!m_wetLimiter || !m_dryLimiter)
             return STATUS_INSUFFICIENT_RESOURCES;
     }
     {
-        SpinLockGuard guard(m_lock);
+        DspProcessingLock guard(m_lock);
         m_params[0] = 0;
         for (uint32_t k = 0; k < speakers; ++k) {
             m_params[1 + 2 * k] = defaultDistance;
@@ -117,7 +116,7 @@ NTSTATUS CUSBVirtualSurroundUnit::Init(IAudioUnit* terminal, KDeviceObject* sett
             AccessSettingsValueIndexed(m_settingsDevice, SettingsRead, &stored[i], sizeof(int32_t), prefix, int(i)));
     {
         // The stored values take effect at the next apply (at the latest StartDSP).
-        SpinLockGuard guard(m_lock);
+        DspProcessingLock guard(m_lock);
         for (uint32_t i = 0; i < paramCount; ++i)
             if (found[i])
                 m_params[i] = stored[i];
@@ -147,7 +146,7 @@ NTSTATUS CUSBVirtualSurroundUnit::GetParamValue(uint32_t start, uint32_t count, 
 {
     if (!values || !withinParams(start, count))
         return STATUS_INVALID_PARAMETER;
-    SpinLockGuard guard(m_lock);
+    DspProcessingLock guard(m_lock);
     for (uint32_t i = 0; i < count; ++i)
         values[i] = m_params[start + i];
     return STATUS_SUCCESS;
@@ -158,7 +157,7 @@ NTSTATUS CUSBVirtualSurroundUnit::SetParamValue(uint32_t start, uint32_t count, 
     if (!values || !withinParams(start, count))
         return STATUS_INVALID_PARAMETER;
     {
-        SpinLockGuard guard(m_lock);
+        DspProcessingLock guard(m_lock);
         for (uint32_t i = 0; i < count; ++i)
             m_params[start + i] = values[i];
         apply();
@@ -189,13 +188,13 @@ NTSTATUS CUSBVirtualSurroundUnit::StartDSP(const WaveFormatExtensible* format)
         return STATUS_INVALID_PARAMETER;
     m_format = *format;
     if (m_limiters) {
-        const WAVEFORMATEXTENSIBLE limited = DspUnitFormats::asDspFormat(DspUnitFormats::floatFormat(*format));
+        const WAVEFORMATEXTENSIBLE limited = AsDspFormat(FloatStreamFormat(*format));
         m_wetLimiter->Start(limited);
         m_dryLimiter->Start(limited);
     }
     m_virtualizer->SetSampleRate(int(format->nSamplesPerSec));
     m_virtualizer->Reset();
-    SpinLockGuard guard(m_lock);
+    DspProcessingLock guard(m_lock);
     apply();
     return STATUS_SUCCESS;
 }
@@ -224,13 +223,13 @@ NTSTATUS CUSBVirtualSurroundUnit::Process(const WaveFormatExtensible* format, vo
         return STATUS_SUCCESS;
     if (m_changed.exchange(0))
         m_path.startFade(m_appliedEnable.load() != 0);
-    if (!m_shifter || !m_virtualizer || !m_path.allocated() || !DspUnitFormats::isPcm(*format))
+    if (!m_shifter || !m_virtualizer || !m_path.allocated() || !IsPcmStreamFormat(*format))
         return STATUS_SUCCESS;
     float** planes = static_cast<float**>(buffers);
     const uint32_t n = format->nChannels < CSurroundSamplePath::maxChannels ? format->nChannels
                                                                              : CSurroundSamplePath::maxChannels;
     frames = frames < CSurroundSamplePath::maxFrames ? frames : CSurroundSamplePath::maxFrames;
-    SpinLockGuard guard(m_lock);
+    DspProcessingLock guard(m_lock);
     m_path.copyIn(planes, n, frames);
     if (m_dryLimiter)
         m_dryLimiter->Process(m_path.dry(), frames);

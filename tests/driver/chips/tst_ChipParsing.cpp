@@ -18,6 +18,9 @@ namespace {
 // "name" or "name[type,type]" or "name[type]dsp" for a chip terminal.
 std::string describe(CUSBUAUnit* unit)
 {
+    const std::string chip20 = ChipRig::chip20UnitName(unit);
+    if (!chip20.empty())
+        return chip20;
     if (!unit->unitClassName())
         return "generic";
     std::string text = unit->unitClassName();
@@ -485,7 +488,9 @@ void tst_ChipParsing::chip8427X2ConvertsItsRenderStream()
     QCOMPARE(other->loadAndStart(), STATUS_SUCCESS);
     for (uint32_t i = 0; i < 3; ++i) {
         const bool render = chip->engine(i)->IsCapture() == 0;
-        QCOMPARE(chip->engine(i)->dspUnitCount(), other->engine(i)->dspUnitCount() + (render ? 1u : 0u));
+        // The 8427X1's first render path carries its surround-headphone unit in place of the conversion.
+        const uint32_t surround = i == 0 ? 1u : 0u;
+        QCOMPARE(chip->engine(i)->dspUnitCount(), other->engine(i)->dspUnitCount() - surround + (render ? 1u : 0u));
         if (render)
             for (const WaveFormatExtensible& format : chip->formats(i))
                 QCOMPARE(format.nChannels, uint16_t(8));

@@ -1,4 +1,4 @@
-#include "DspUnitFormats.h"
+#include "DspUnitSupport.h"
 
 #include "CDspLimiter.h"
 #include "KernelPool.h"
@@ -18,13 +18,12 @@ uint16_t subFormatWord(const WaveFormatExtensible& format)
 }
 } // namespace
 
-namespace DspUnitFormats {
-bool isPcm(const WaveFormatExtensible& format)
+bool IsPcmStreamFormat(const WaveFormatExtensible& format)
 {
     return format.wFormatTag == formatPcm || (format.wFormatTag == formatExtensible && subFormatWord(format) == 1);
 }
 
-WaveFormatExtensible floatFormat(const WaveFormatExtensible& format)
+WaveFormatExtensible FloatStreamFormat(const WaveFormatExtensible& format)
 {
     WaveFormatExtensible f = format;
     if (f.wFormatTag == formatExtensible) {
@@ -44,7 +43,7 @@ WaveFormatExtensible floatFormat(const WaveFormatExtensible& format)
     return f;
 }
 
-WAVEFORMATEXTENSIBLE asDspFormat(const WaveFormatExtensible& format)
+WAVEFORMATEXTENSIBLE AsDspFormat(const WaveFormatExtensible& format)
 {
     WAVEFORMATEXTENSIBLE out;
     static_assert(sizeof(out) == sizeof(format), "both wave format records are 40 bytes");
@@ -52,14 +51,32 @@ WAVEFORMATEXTENSIBLE asDspFormat(const WaveFormatExtensible& format)
     return out;
 }
 
-CDspLimiter* createLimiter(float gain, uint32_t tag)
+DspProcessingLock::DspProcessingLock(KSpinLock& lock)
+    : m_lock(lock)
+    , m_atDispatch(KeGetCurrentIrql() >= DISPATCH_LEVEL)
+{
+    if (m_atDispatch)
+        m_lock.acquireAtDpcLevel();
+    else
+        m_old = m_lock.acquire();
+}
+
+DspProcessingLock::~DspProcessingLock()
+{
+    if (m_atDispatch)
+        m_lock.releaseFromDpcLevel();
+    else
+        m_lock.release(m_old);
+}
+
+CDspLimiter* CreateUnitLimiter(float gain, uint32_t tag)
 {
     void* memory = ExAllocatePoolWithTag(PoolType::NonPaged, sizeof(CDspLimiter), tag);
     if (!memory)
         return nullptr;
     CDspLimiter* limiter = new (memory) CDspLimiter();
     if (!limiter->AllocateBuffers()) {
-        destroyLimiter(limiter, tag);
+        DestroyUnitLimiter(limiter, tag);
         return nullptr;
     }
     limiter->SetMode(0);
@@ -68,7 +85,7 @@ CDspLimiter* createLimiter(float gain, uint32_t tag)
     return limiter;
 }
 
-void destroyLimiter(CDspLimiter*& limiter, uint32_t tag)
+void DestroyUnitLimiter(CDspLimiter*& limiter, uint32_t tag)
 {
     if (!limiter)
         return;
@@ -77,4 +94,3 @@ void destroyLimiter(CDspLimiter*& limiter, uint32_t tag)
     ExFreePoolWithTag(limiter, tag);
     limiter = nullptr;
 }
-} // namespace DspUnitFormats
