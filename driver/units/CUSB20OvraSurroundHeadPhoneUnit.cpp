@@ -3,10 +3,8 @@
 #include "CDspLimiter.h"
 #include "CSurroundHeadPhone.h"
 #include "DriverSettings.h"
-#include "DspConvertChannels.h"
 #include "DspUnitSupport.h"
 #include "UacRequest.h"
-#include "UnitMemory.h"
 
 #include <cstring>
 #include <new>
@@ -24,28 +22,6 @@ CUSB20OvraSurroundHeadPhoneUnit::~CUSB20OvraSurroundHeadPhoneUnit()
     }
     DestroyUnitLimiter(m_plainLimiter, effectTag());
     DestroyUnitLimiter(m_effectLimiter, effectTag());
-    freePlanes(m_effect);
-    freePlanes(m_plain);
-}
-
-float** CUSB20OvraSurroundHeadPhoneUnit::allocatePlanes()
-{
-    float** planes = AllocateUnitArray<float*>(PoolType::NonPaged, maxChannels, effectTag());
-    for (uint32_t c = 0; planes && c < maxChannels; ++c) {
-        planes[c] = AllocateUnitArray<float>(PoolType::NonPaged, maxFrames, effectTag());
-        if (!planes[c])
-            freePlanes(planes);
-    }
-    return planes;
-}
-
-void CUSB20OvraSurroundHeadPhoneUnit::freePlanes(float**& planes)
-{
-    if (!planes)
-        return;
-    for (uint32_t c = 0; c < maxChannels; ++c)
-        FreeUnitArray(planes[c], effectTag());
-    FreeUnitArray(planes, effectTag());
 }
 
 NTSTATUS CUSB20OvraSurroundHeadPhoneUnit::Init(IAudioUnit* featureUnit, uint32_t control, KDeviceObject* settings)
@@ -54,9 +30,7 @@ NTSTATUS CUSB20OvraSurroundHeadPhoneUnit::Init(IAudioUnit* featureUnit, uint32_t
     setNodeName(SurroundHeadPhoneNodeName);
     const NTSTATUS status = CUSBVendorSwitchUnit::Init(featureUnit, control, settings);
     // A member that cannot be had stops the set-up; the unit then passes the audio untouched.
-    m_plain = allocatePlanes();
-    m_effect = m_plain ? allocatePlanes() : nullptr;
-    if (!m_effect)
+    if (!m_path.allocate(effectTag()))
         return status;
     m_effectLimiter = CreateUnitLimiter(2.0f, effectTag());
     m_plainLimiter = m_effectLimiter ? CreateUnitLimiter(1.0f, effectTag()) : nullptr;
@@ -79,12 +53,13 @@ NTSTATUS CUSB20OvraSurroundHeadPhoneUnit::Init(IAudioUnit* featureUnit, uint32_t
     m_surround->SetFormat(AsDspFormat(m_effectFormat));
     m_surround->SetEnable(1);
     m_surround->SetRoomEnable(0);
+    prepareCore(m_surround);
     m_surround->SetHrtfSet(3);
     m_surround->SetRoomHrtfSet(3);
     m_surround->SetRoomType(0);
 
     m_params[0] = m_surround->GetHrtfMode();
-    m_params[1] = m_surround->GetHrtfVariant();
+    m_params[1] = initialVariant();
     char prefix[20];
     FormatUnitName(prefix, GetUnitId());
     for (uint32_t i = 0; i < paramCount; ++i) {
@@ -105,6 +80,11 @@ void CUSB20OvraSurroundHeadPhoneUnit::applyMode(int32_t mode)
     } else if (m_surround->GetHrtfMode() != mode) {
         m_surround->SetHrtfMode(mode);
     }
+}
+
+int32_t CUSB20OvraSurroundHeadPhoneUnit::initialVariant()
+{
+    return m_surround->GetHrtfVariant();
 }
 
 void CUSB20OvraSurroundHeadPhoneUnit::applyVariant(int32_t variant)
@@ -201,7 +181,7 @@ NTSTATUS CUSB20OvraSurroundHeadPhoneUnit::Process(const WaveFormatExtensible* fo
     if (changed) {
         if (m_surround)
             LatchSwitch();
-        setProcessState(latchedValue() ? fadingToEffect : fadingToPlain);
+        m_path.startFade(latchedValue() != 0);
     }
     if (!m_surround || !format || !buffers || !IsPcmStreamFormat(*format))
         return STATUS_SUCCESS;
@@ -210,41 +190,13 @@ NTSTATUS CUSB20OvraSurroundHeadPhoneUnit::Process(const WaveFormatExtensible* fo
     const uint32_t n = format->nChannels < maxChannels ? format->nChannels : maxChannels;
     if (frames > maxFrames)
         frames = maxFrames;
-    for (uint32_t c = 0; c < n; ++c) {
-        std::memcpy(m_plain[c], channels[c], frames * sizeof(float));
-        std::memcpy(m_effect[c], channels[c], frames * sizeof(float));
-    }
-    DspConvertChannels(m_plain, n, 2, frames, true);
-    m_plainLimiter->Process(m_plain, frames);
+    m_path.copyIn(channels, n, frames);
+    m_plainLimiter->Process(m_path.dry(), frames);
     // The binaural pair goes into the effect limiter (gain 2.0).
-    m_surround->Process(m_effect, int(frames));
-    m_effectLimiter->Process(m_effect, frames);
-
+    m_surround->Process(m_path.wet(), int(frames));
+    m_effectLimiter->Process(m_path.wet(), frames);
     const bool on = latchedValue() != 0;
     // Six to eight channels fade out of the effect planes even when turned off.
-    float** out = on || (changed && n >= 6) ? m_effect : m_plain;
-    const uint32_t a = format->nSamplesPerSec / 1000;
-    const float f = float(2 * a) - 1.0f;
-    const uint32_t state = processState();
-    if (state == fadingToEffect || state == fadingToPlain) {
-        for (uint32_t c = 0; c < 2 && c < n; ++c) {
-            for (uint32_t i = 0; i < frames; ++i) {
-                if (i < 2 * a) {
-                    const float down = 1.0f - float(i) / f;
-                    out[c][i] = state == fadingToEffect ? m_plain[c][i] * down : out[c][i] * down;
-                } else if (i < 4 * a) {
-                    const float up = float(i - 2 * a) / f;
-                    out[c][i] = state == fadingToEffect ? out[c][i] * up : m_plain[c][i] * up;
-                } else if (state == fadingToPlain) {
-                    out[c][i] = m_plain[c][i];
-                } else {
-                    break;
-                }
-            }
-        }
-        setProcessState(steady);
-    }
-    for (uint32_t c = 0; c < n; ++c)
-        std::memcpy(channels[c], out[c], frames * sizeof(float));
+    m_path.fadeAndCopyOut(channels, n, frames, on || (changed && n >= 6), format->nSamplesPerSec);
     return STATUS_SUCCESS;
 }

@@ -13,6 +13,7 @@
 // processor come from non-paged pool (tag "OVRA") at Init; Process allocates
 // nothing and holds the latch lock for the whole block, so a switch change
 // never tears one. A non-PCM stream passes untouched.
+#include "CSurroundSamplePath.h"
 #include "CUSBVendorSwitchUnit.h"
 
 class CDspLimiter;
@@ -53,24 +54,26 @@ public:
 
     bool hasSurround() const { return m_surround != nullptr; }
     CSurroundHeadPhone* surround() const { return m_surround; }
-    uint32_t state() const { return processState(); }
+    uint32_t state() const { return uint32_t(m_path.fadeState()); }
     const WaveFormatExtensible& effectFormat() const { return m_effectFormat; }
     const WaveFormatExtensible& floatFormat() const { return m_floatFormat; }
 
-private:
+protected:
+    // What a chip's unit does differently: the core's set-up after its room
+    // switch, the variant read back after Init, and how a variant reaches
+    // the core.
+    virtual void prepareCore(CSurroundHeadPhone*) {}
+    virtual int32_t initialVariant();
+    virtual void applyVariant(int32_t variant);
     void applyMode(int32_t mode);
-    void applyVariant(int32_t variant);
-    static float** allocatePlanes();
-    static void freePlanes(float**& planes);
-    static CDspLimiter* createLimiter(float gain);
-    static void destroyLimiter(CDspLimiter*& limiter);
-
     int32_t m_params[paramCount] = {};
+
+private:
     CSurroundHeadPhone* m_surround = nullptr;
     CDspLimiter* m_effectLimiter = nullptr;
     CDspLimiter* m_plainLimiter = nullptr;
-    float** m_plain = nullptr;
-    float** m_effect = nullptr;
+    // The plain (dry) and effect (wet) planes and the fade, shared with the chips' virtual surround.
+    CSurroundSamplePath m_path;
     WaveFormatExtensible m_effectFormat{};
     WaveFormatExtensible m_streamFormat{};
     WaveFormatExtensible m_floatFormat{};

@@ -46,6 +46,8 @@ protected:
     uint32_t processState() const { return m_processState; }
     void setProcessState(uint32_t state) { m_processState = state; }
     KDeviceObject* settingsDevice() const { return m_settingsDevice; }
+    // The unit that owns the switch (not referenced; null once it went).
+    IAudioUnit* ownerUnit() const { return m_featureUnit; }
 
 private:
     NTSTATUS store(uint8_t value);

@@ -44,6 +44,8 @@ public:
 
     const char* unitClassName() const override { return m_className; }
     uint32_t surroundFlag() const { return m_surround; }
+    // Registers the terminal's DSP unit as one of its nodes.
+    NTSTATUS registerDspNode(IAudioUnit* node) { return registerNode(node); }
     ChipOutputBehaviour behaviour() const { return m_behaviour; }
 
     NTSTATUS GetTerminalTypeCount(uint32_t* count) override;

@@ -418,7 +418,9 @@ void tst_ChipParsing::mixerNodeMute()
     QFETCH(bool, mixerVariant);
     QFETCH(bool, starts);
     SimChipOptions options = ChipRig::options(static_cast<SimChipFamily>(family),
-        reinterpret_cast<const char16_t*>(marker.utf16()), code, 0x1234, 1, {0x0302});
+        reinterpret_cast<const char16_t*>(marker.utf16()), code, 0x1234, 1,
+        // A headset output brings no surround node, so its stream is the mixer and the output terminal.
+        {uint16_t(family == int(SimChipFamily::C410B) ? 0x0302 : 0x0402)});
     options.firstOutputThroughMixer = true;
     auto rig = ChipRig::make(options);
     if (!starts) {
