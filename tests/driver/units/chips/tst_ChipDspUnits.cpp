@@ -270,6 +270,8 @@ void tst_ChipDspUnits::virtualSurroundParameters()
         QCOMPARE(int(units.size()), 1);
         CUSBVirtualSurroundUnit* unit = units.front();
         id = unit->GetUnitId();
+        // Behind the headphone output's node (3) and the microphone's (1, 2 the feature units').
+        QCOMPARE(id, 4u);
         QCOMPARE(QString(unit->className()), className);
         QCOMPARE(unit->GetUnitType(), uint32_t(NodeParam));
         GUID set{};
@@ -291,7 +293,7 @@ void tst_ChipDspUnits::virtualSurroundParameters()
         QVERIFY(!hasValueSetting(unitValue(id, 16)));
         QCOMPARE(unit->GetParamValue(16, 2, values), STATUS_INVALID_PARAMETER);
         QCOMPARE(unit->SetParamValue(16, 1, two), STATUS_SUCCESS);
-        QCOMPARE(valueSetting(unitValue(id, 16)), 45);
+        QCOMPARE(valueSetting("Unit04_16"), 45);
         QCOMPARE(unit->GetParamValue(16, 1, values), STATUS_SUCCESS);
         QCOMPARE(values[0], 45);
     }
@@ -576,6 +578,37 @@ void tst_ChipDspUnits::changesWhileProcessingNeverTearABlock()
     reader.join();
     QCOMPARE(torn.load(), 0);
     QCOMPARE(broken.load(), 0);
+    static_cast<IDspUnit*>(surround)->StopDSP();
+    rig.reset();
+    restartScope();
+
+    // A surround-headphone unit switched and tuned while its passes run.
+    rig = ChipRig::make(chip(SimChipFamily::C8315, "SVA201", 8, 0x1234, 1, {0x0301}));
+    QCOMPARE(rig->loadAndStart(), STATUS_SUCCESS);
+    CUSB20OvraSurroundHeadPhoneUnit* headphone
+        = dspNodes<CUSB20OvraSurroundHeadPhoneUnit>(ChipRig::unit(*rig, 3)).front();
+    static_cast<IDspUnit*>(headphone)->StartDSP(&format);
+    stop = false;
+    std::thread headphonePass([&] {
+        Planes planes;
+        for (uint32_t block = 0; !stop.load(); ++block) {
+            planes.fill(block);
+            processAtDispatch(headphone, format, planes);
+            for (int c = 0; c < 8; ++c)
+                for (uint32_t i = 0; i < frames; ++i)
+                    if (!std::isfinite(planes.data[c][i]))
+                        ++broken;
+        }
+    });
+    for (int round = 0; round < 400; ++round) {
+        headphone->SetSwitch(uint8_t(round % 2));
+        const int32_t mode = round % 3;
+        headphone->SetParamValue(0, 1, &mode);
+    }
+    stop = true;
+    headphonePass.join();
+    QCOMPARE(broken.load(), 0);
+    static_cast<IDspUnit*>(headphone)->StopDSP();
 }
 
 KBAY_TEST_MAIN(tst_ChipDspUnits)
