@@ -11,6 +11,7 @@
 #include "CHrtfVirtualizer.h"
 #include "CSpeakerShifter.h"
 #include "CSurroundHeadPhone.h"
+#include "CTopoMiniport.h"
 #include "CUSB017X1SurroundHeadPhoneUnit.h"
 #include "CUSB028X1SurroundHeadPhoneUnit.h"
 #include "CUSB8251SurroundHeadPhoneUnit.h"
@@ -24,6 +25,8 @@
 #include "Irql.h"
 #include "KernelRegistry.h"
 #include "KernelTestScope.h"
+#include "KPnpManager.h"
+#include "KTopologyPort.h"
 #include "TestMain.h"
 #include "UsbRequests.h"
 
@@ -211,6 +214,31 @@ private:
     CDspLimiter* m_dryLimiter = nullptr;
 };
 
+// The started headset's topology filter and the filter's node of a unit id.
+KTopologyPort* topologyPort(UacDriverRig& rig)
+{
+    IUnknown* registered = KPortClass::subdevicePort(rig.fdo(), u"Vennaric");
+    void* answered = nullptr;
+    if (!registered || !NT_SUCCESS(registered->QueryInterface(IID_IPortTopology, &answered)))
+        return nullptr;
+    auto* port = static_cast<KTopologyPort*>(static_cast<IPort*>(answered));
+    port->Release();
+    return port;
+}
+
+uint32_t filterNode(KTopologyPort* port, uint32_t unitId)
+{
+    void* answered = nullptr;
+    if (!port || !NT_SUCCESS(port->miniport()->QueryInterface(IID_IMiniportTopology, &answered)))
+        return 0xFFFF;
+    auto* miniport = static_cast<CTopoMiniport*>(static_cast<IMiniportTopology*>(answered));
+    miniport->Release();
+    for (uint32_t i = 0; i < miniport->nodeCount(); ++i)
+        if (miniport->nodeUnit(i)->GetUnitId() == unitId)
+            return i;
+    return 0xFFFF;
+}
+
 bool near(float a, float b)
 {
     return std::fabs(a - b) <= 1e-5f * std::max(1.0f, std::fabs(b));
@@ -234,6 +262,7 @@ private slots:
     void switch017X1GoesToTheDevice_data();
     void switch017X1GoesToTheDevice();
     void changesWhileProcessingNeverTearABlock();
+    void topologyReachesTheEffects();
 
 private:
     void restartScope()
@@ -609,6 +638,53 @@ void tst_ChipDspUnits::changesWhileProcessingNeverTearABlock()
     headphonePass.join();
     QCOMPARE(broken.load(), 0);
     static_cast<IDspUnit*>(headphone)->StopDSP();
+}
+
+// Catches an effect node missing from the topology filter, or the system's
+// requests not reaching it: the virtual surround's parameter array (SET of
+// {start, count, values}, GET back) and a surround-headphone switch (the
+// device-specific value), both kept in the settings.
+void tst_ChipDspUnits::topologyReachesTheEffects()
+{
+    {
+        auto rig = ChipRig::make(chip(SimChipFamily::C410B, "SVA175", 5, 0x1234, 1, {0x0302}));
+        QCOMPARE(rig->loadAndStart(), STATUS_SUCCESS);
+        CUSBVirtualSurroundUnit* unit = dspNodes<CUSBVirtualSurroundUnit>(ChipRig::unit(*rig, 3)).front();
+        KTopologyPort* port = topologyPort(*rig);
+        const uint32_t node = filterNode(port, unit->GetUnitId());
+        QVERIFY(node != 0xFFFF);
+        uint32_t set[4] = {1, 2, 25, 40};
+        uint32_t size = 0;
+        QCOMPARE(port->property(node, ParamArrayPropertySet, 3, KSPROPERTY_TYPE_SET, set, sizeof(set), nullptr, &size),
+            STATUS_SUCCESS);
+        uint32_t range[2] = {1, 2};
+        uint32_t answer[4] = {};
+        size = sizeof(answer);
+        QCOMPARE(port->property(node, ParamArrayPropertySet, 4, KSPROPERTY_TYPE_GET, range, sizeof(range), answer, &size),
+            STATUS_SUCCESS);
+        QCOMPARE(answer[2], 25u);
+        QCOMPARE(answer[3], 40u);
+        QCOMPARE(valueSetting(unitValue(unit->GetUnitId(), 2)), 40);
+    }
+    restartScope();
+    auto rig = ChipRig::make(chip(SimChipFamily::C8315, "SVA201", 8, 0x1234, 1, {0x0301}));
+    QCOMPARE(rig->loadAndStart(), STATUS_SUCCESS);
+    CUSB20OvraSurroundHeadPhoneUnit* unit = dspNodes<CUSB20OvraSurroundHeadPhoneUnit>(ChipRig::unit(*rig, 3)).front();
+    KTopologyPort* port = topologyPort(*rig);
+    const uint32_t node = filterNode(port, unit->GetUnitId());
+    QVERIFY(node != 0xFFFF);
+    uint32_t channel = 0;
+    uint32_t value = 1;
+    uint32_t size = sizeof(value);
+    QCOMPARE(port->property(node, KSPROPSETID_Audio, KSPROPERTY_AUDIO_DEV_SPECIFIC, KSPROPERTY_TYPE_SET, &channel,
+                 sizeof(channel), &value, &size),
+        STATUS_SUCCESS);
+    uint8_t on = 0;
+    unit->GetSwitch(&on);
+    QCOMPARE(on, uint8_t(1));
+    KernelRegistry::Value stored;
+    QVERIFY(KernelRegistry::value(DriverTestDevice::settingsPath(), unitValue(unit->GetUnitId(), 0).substr(0, 7), &stored));
+    QCOMPARE(stored.data, std::vector<uint8_t>{1});
 }
 
 KBAY_TEST_MAIN(tst_ChipDspUnits)
