@@ -74,6 +74,64 @@ template <typename Value, typename Unit> NTSTATUS getFixed(PCPROPERTY_REQUEST* r
         request->ValueSize = sizeof(Value);
     return status;
 }
+// The ids of a parameter set: the identity (set identifier or node name),
+// the count, the values (SET and GET) and the range of one parameter.
+struct ParamIds
+{
+    uint32_t identity, count, setValues, getValues, range;
+};
+
+// A parameter request on a unit (a reference, released here): its count
+// first (a failure is the answer), DEV_SPECIFIC of KSPROPSETID_Audio to
+// audio(unit), the parameter set's ids as ids names them.
+template <typename Unit, typename Audio> NTSTATUS answerParams(PCPROPERTY_REQUEST* request, Unit* unit,
+    const ParamIds& ids, NTSTATUS (Unit::*identity)(GUID*), Audio audio)
+{
+    uint32_t paramCount = 0;
+    NTSTATUS status = unit->GetParamCount(&paramCount);
+    const uint32_t id = request->PropertyItem->Id;
+    const bool get = hasVerb(request, KSPROPERTY_TYPE_GET);
+    if (!NT_SUCCESS(status)) {
+        // the count's failure is the answer
+    } else if (setIs(request, KSPROPSETID_Audio)) {
+        status = id != KSPROPERTY_AUDIO_DEV_SPECIFIC            ? STATUS_INVALID_PARAMETER
+            : hasVerb(request, KSPROPERTY_TYPE_BASICSUPPORT) ? STATUS_NOT_SUPPORTED
+                                                              : audio(unit);
+    } else if (id == ids.setValues && hasVerb(request, KSPROPERTY_TYPE_SET)) {
+        status = setParams(request, unit, paramCount);
+    } else if (id == ids.identity && get) {
+        status = getFixed(request, unit, identity);
+    } else if (id == ids.count && get) {
+        status = getFixed(request, unit, &Unit::GetParamCount);
+    } else if (id == ids.getValues && get) {
+        status = getParams(request, unit, paramCount);
+    } else if (id == ids.range && get) {
+        status = getRange(request, unit);
+    } else {
+        status = STATUS_INVALID_PARAMETER;
+    }
+    unit->Release();
+    return status;
+}
+// A four-byte value moved between the request and a unit (a reference,
+// released here); no basic support.
+template <typename Unit, typename Set, typename Get> NTSTATUS answerValue(PCPROPERTY_REQUEST* request, Unit* unit,
+    Set set, Get get)
+{
+    NTSTATUS status = STATUS_INVALID_PARAMETER;
+    if (hasVerb(request, KSPROPERTY_TYPE_BASICSUPPORT))
+        status = STATUS_NOT_SUPPORTED;
+    else if (request->ValueSize < 4 || !request->Value)
+        status = STATUS_INVALID_PARAMETER;
+    else if (hasVerb(request, KSPROPERTY_TYPE_SET))
+        status = set(unit, request->Value);
+    else if (hasVerb(request, KSPROPERTY_TYPE_GET))
+        status = get(unit, request->Value);
+    if (NT_SUCCESS(status))
+        request->ValueSize = 4;
+    unit->Release();
+    return status;
+}
 } // namespace
 
 NTSTATUS CTopoMiniport::queryNode(PCPROPERTY_REQUEST* request, const GUID& iid, void** object)
@@ -88,41 +146,17 @@ NTSTATUS CTopoMiniport::longValueArrayHandler(PCPROPERTY_REQUEST* request)
     if (!setIs(request, KSPROPSETID_Audio) && !setIs(request, ParamArrayPropertySet))
         return STATUS_INVALID_PARAMETER;
     void* answered = nullptr;
-    NTSTATUS status = queryNode(request, IID_IParamUnit, &answered);
+    const NTSTATUS status = queryNode(request, IID_IParamUnit, &answered);
     if (!NT_SUCCESS(status))
         return status;
-    auto* unit = static_cast<IParamUnit*>(answered);
-    uint32_t paramCount = 0;
-    status = unit->GetParamCount(&paramCount);
-    const uint32_t id = request->PropertyItem->Id;
-    const bool get = hasVerb(request, KSPROPERTY_TYPE_GET);
-    if (!NT_SUCCESS(status)) {
-        // the count's failure is the answer
-    } else if (setIs(request, KSPROPSETID_Audio)) {
-        status = STATUS_INVALID_PARAMETER;
-        if (id == KSPROPERTY_AUDIO_DEV_SPECIFIC && hasVerb(request, KSPROPERTY_TYPE_BASICSUPPORT)) {
-            status = STATUS_NOT_SUPPORTED;
-        } else if (id == KSPROPERTY_AUDIO_DEV_SPECIFIC && hasVerb(request, KSPROPERTY_TYPE_SET)
-            && request->ValueSize >= 4) {
-            // Taken and ignored: the parameters go through their own set.
+    // DEV_SPECIFIC SET is taken and ignored: the parameters go through their own set.
+    return answerParams(request, static_cast<IParamUnit*>(answered), {1, 2, 3, 4, 5}, &IParamUnit::GetParamSetId,
+        [request](IParamUnit*) -> NTSTATUS {
+            if (!hasVerb(request, KSPROPERTY_TYPE_SET) || request->ValueSize < 4)
+                return STATUS_INVALID_PARAMETER;
             request->ValueSize = 4;
-            status = STATUS_SUCCESS;
-        }
-    } else if (id == 3 && hasVerb(request, KSPROPERTY_TYPE_SET)) {
-        status = setParams(request, unit, paramCount);
-    } else if (id == 1 && get) {
-        status = getFixed(request, unit, &IParamUnit::GetParamSetId);
-    } else if (id == 2 && get) {
-        status = getFixed(request, unit, &IParamUnit::GetParamCount);
-    } else if (id == 4 && get) {
-        status = getParams(request, unit, paramCount);
-    } else if (id == 5 && get) {
-        status = getRange(request, unit);
-    } else {
-        status = STATUS_INVALID_PARAMETER;
-    }
-    unit->Release();
-    return status;
+            return STATUS_SUCCESS;
+        });
 }
 
 NTSTATUS CTopoMiniport::switchParamHandler(PCPROPERTY_REQUEST* request)
@@ -130,23 +164,16 @@ NTSTATUS CTopoMiniport::switchParamHandler(PCPROPERTY_REQUEST* request)
     if (!setIs(request, KSPROPSETID_Audio) && !setIs(request, SwitchParamPropertySet))
         return STATUS_UNSUCCESSFUL;
     void* answered = nullptr;
-    NTSTATUS status = queryNode(request, IID_ISwitchUnit, &answered);
+    const NTSTATUS status = queryNode(request, IID_ISwitchUnit, &answered);
     if (!NT_SUCCESS(status))
         return status;
-    auto* unit = static_cast<ISwitchUnit*>(answered);
-    uint32_t paramCount = 0;
-    status = unit->GetParamCount(&paramCount);
-    const uint32_t id = request->PropertyItem->Id;
-    const bool get = hasVerb(request, KSPROPERTY_TYPE_GET);
-    const bool set = hasVerb(request, KSPROPERTY_TYPE_SET);
-    if (!NT_SUCCESS(status)) {
-        // the count's failure is the answer
-    } else if (setIs(request, KSPROPSETID_Audio)) {
-        status = STATUS_INVALID_PARAMETER;
-        if (id != KSPROPERTY_AUDIO_DEV_SPECIFIC) {
-        } else if (hasVerb(request, KSPROPERTY_TYPE_BASICSUPPORT)) {
-            status = STATUS_NOT_SUPPORTED;
-        } else if (request->ValueSize >= 4 && request->Value && (get || set)) {
+    // DEV_SPECIFIC carries the switch byte.
+    return answerParams(request, static_cast<ISwitchUnit*>(answered), {1, 2, 4, 4, 3}, &ISwitchUnit::GetNodeName,
+        [request](ISwitchUnit* unit) -> NTSTATUS {
+            const bool set = hasVerb(request, KSPROPERTY_TYPE_SET);
+            if (request->ValueSize < 4 || !request->Value || !(set || hasVerb(request, KSPROPERTY_TYPE_GET)))
+                return STATUS_INVALID_PARAMETER;
+            NTSTATUS status = STATUS_SUCCESS;
             if (set) {
                 status = unit->SetSwitch(*static_cast<const uint8_t*>(request->Value));
             } else {
@@ -156,22 +183,8 @@ NTSTATUS CTopoMiniport::switchParamHandler(PCPROPERTY_REQUEST* request)
             }
             if (NT_SUCCESS(status))
                 request->ValueSize = 4;
-        }
-    } else if (id == 4 && set) {
-        status = setParams(request, unit, paramCount);
-    } else if (id == 1 && get) {
-        status = getFixed(request, unit, &ISwitchUnit::GetNodeName);
-    } else if (id == 2 && get) {
-        status = getFixed(request, unit, &ISwitchUnit::GetParamCount);
-    } else if (id == 3 && get) {
-        status = getRange(request, unit);
-    } else if (id == 4 && get) {
-        status = getParams(request, unit, paramCount);
-    } else {
-        status = STATUS_INVALID_PARAMETER;
-    }
-    unit->Release();
-    return status;
+            return status;
+        });
 }
 
 NTSTATUS CTopoMiniport::deviceValueHandler(PCPROPERTY_REQUEST* request, const GUID& iid)
@@ -181,25 +194,12 @@ NTSTATUS CTopoMiniport::deviceValueHandler(PCPROPERTY_REQUEST* request, const GU
     if (request->PropertyItem->Id != KSPROPERTY_AUDIO_DEV_SPECIFIC)
         return STATUS_INVALID_PARAMETER;
     void* answered = nullptr;
-    NTSTATUS status = queryNode(request, iid, &answered);
+    const NTSTATUS status = queryNode(request, iid, &answered);
     if (!NT_SUCCESS(status))
         return status;
-    auto* unit = static_cast<IDeviceValueUnit*>(answered);
-    if (hasVerb(request, KSPROPERTY_TYPE_BASICSUPPORT)) {
-        status = STATUS_NOT_SUPPORTED;
-    } else if (request->ValueSize < 4 || !request->Value) {
-        status = STATUS_INVALID_PARAMETER;
-    } else if (hasVerb(request, KSPROPERTY_TYPE_SET)) {
-        status = unit->SetDeviceValue(*static_cast<const uint32_t*>(request->Value));
-    } else if (hasVerb(request, KSPROPERTY_TYPE_GET)) {
-        status = unit->GetDeviceValue(request->Value);
-    } else {
-        status = STATUS_INVALID_PARAMETER;
-    }
-    if (NT_SUCCESS(status))
-        request->ValueSize = 4;
-    unit->Release();
-    return status;
+    return answerValue(request, static_cast<IDeviceValueUnit*>(answered),
+        [](IDeviceValueUnit* unit, void* value) { return unit->SetDeviceValue(*static_cast<const uint32_t*>(value)); },
+        [](IDeviceValueUnit* unit, void* value) { return unit->GetDeviceValue(value); });
 }
 
 NTSTATUS CTopoMiniport::effectValueHandler(PCPROPERTY_REQUEST* request)
@@ -207,23 +207,10 @@ NTSTATUS CTopoMiniport::effectValueHandler(PCPROPERTY_REQUEST* request)
     if (!setIs(request, EffectValuePropertySet) || request->PropertyItem->Id != 1)
         return STATUS_UNSUCCESSFUL;
     void* answered = nullptr;
-    NTSTATUS status = queryNode(request, IID_IEffectValueUnit, &answered);
+    const NTSTATUS status = queryNode(request, IID_IEffectValueUnit, &answered);
     if (!NT_SUCCESS(status))
         return status;
-    auto* unit = static_cast<IEffectValueUnit*>(answered);
-    if (hasVerb(request, KSPROPERTY_TYPE_BASICSUPPORT)) {
-        status = STATUS_NOT_SUPPORTED;
-    } else if (request->ValueSize < 4 || !request->Value) {
-        status = STATUS_INVALID_PARAMETER;
-    } else if (hasVerb(request, KSPROPERTY_TYPE_SET)) {
-        status = unit->SetEffectValue(request->Value);
-    } else if (hasVerb(request, KSPROPERTY_TYPE_GET)) {
-        status = unit->GetEffectValue(request->Value);
-    } else {
-        status = STATUS_INVALID_PARAMETER;
-    }
-    if (NT_SUCCESS(status))
-        request->ValueSize = 4;
-    unit->Release();
-    return status;
+    return answerValue(request, static_cast<IEffectValueUnit*>(answered),
+        [](IEffectValueUnit* unit, void* value) { return unit->SetEffectValue(value); },
+        [](IEffectValueUnit* unit, void* value) { return unit->GetEffectValue(value); });
 }

@@ -32,37 +32,19 @@ NTSTATUS CUSBDspParamUnit::GetParamValue(uint32_t start, uint32_t count, int32_t
 {
     if (!values || !withinParams(start, count))
         return STATUS_INVALID_PARAMETER;
-    IParamUnit* params = nullptr;
-    NTSTATUS status = targetParams(&params);
-    if (!NT_SUCCESS(status))
-        return status;
-    status = params->GetParamValue(start, count, values);
-    params->Release();
-    return status;
+    return forward([&](IParamUnit* target) { return target->GetParamValue(start, count, values); });
 }
 
 NTSTATUS CUSBDspParamUnit::SetParamValue(uint32_t start, uint32_t count, const int32_t* values)
 {
     if (!values || !withinParams(start, count))
         return STATUS_INVALID_PARAMETER;
-    IParamUnit* params = nullptr;
-    NTSTATUS status = targetParams(&params);
-    if (!NT_SUCCESS(status))
-        return status;
-    status = params->SetParamValue(start, count, values);
-    params->Release();
-    return status;
+    return forward([&](IParamUnit* target) { return target->SetParamValue(start, count, values); });
 }
 
 NTSTATUS CUSBDspParamUnit::GetParamRange(uint32_t index, int32_t* a, int32_t* b, int32_t* c)
 {
     if (index >= paramCount())
         return STATUS_INVALID_PARAMETER;
-    IParamUnit* params = nullptr;
-    NTSTATUS status = targetParams(&params);
-    if (!NT_SUCCESS(status))
-        return status;
-    status = params->GetParamRange(index, a, b, c);
-    params->Release();
-    return status;
+    return forward([&](IParamUnit* target) { return target->GetParamRange(index, a, b, c); });
 }

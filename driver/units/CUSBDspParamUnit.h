@@ -24,6 +24,17 @@ private:
     // The target's IParamUnit (a reference), unless the target is this node
     // without operations of its own, which would forward to itself for ever.
     NTSTATUS targetParams(IParamUnit** params);
+    // One call on the target's IParamUnit, released after it.
+    template <typename Call> NTSTATUS forward(Call call)
+    {
+        IParamUnit* params = nullptr;
+        NTSTATUS status = targetParams(&params);
+        if (!NT_SUCCESS(status))
+            return status;
+        status = call(params);
+        params->Release();
+        return status;
+    }
 
     IUnknown* m_target = nullptr;
 };

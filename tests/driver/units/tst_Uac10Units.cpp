@@ -7,6 +7,7 @@
 // the refusals of the descriptor units and an unplugged headset.
 #include "CTopoMiniport.h"
 #include "CUSBDspVolumeUnit.h"
+#include "CUSBVendorBoolUnit.h"
 #include "CUSBVendorSwitchUnit.h"
 #include "IFeatureUnit.h"
 #include "DriverTestDevice.h"
@@ -230,6 +231,7 @@ private slots:
     void refusedDescriptors();
     void unpluggedHeadsetKeepsItsCache();
     void dspVolumeNode();
+    void vendorOnOffNode();
     void vendorBlock_data();
     void vendorBlock();
     void poolFailureAtEachTag_data();
@@ -589,7 +591,15 @@ void tst_Uac10Units::changeAndPlugReports()
     QCOMPARE(level, -0x0C00 * 256);
 
     std::vector<uint8_t> value;
-    uint32_t size = 64;
+    // The headphones' two jacks by the query ladder: the size asked with 0, one byte short.
+    uint32_t size = 0;
+    QCOMPARE(h.property(FilterPin, KSPROPSETID_Jack, KSPROPERTY_JACK_DESCRIPTION, KSPROPERTY_TYPE_GET, h.pin(3), value, &size),
+        STATUS_BUFFER_OVERFLOW);
+    QCOMPARE(size, 64u);
+    size = 63;
+    QCOMPARE(h.property(FilterPin, KSPROPSETID_Jack, KSPROPERTY_JACK_DESCRIPTION, KSPROPERTY_TYPE_GET, h.pin(3), value, &size),
+        STATUS_BUFFER_TOO_SMALL);
+    size = 64;
     QCOMPARE(h.property(FilterPin, KSPROPSETID_Jack, KSPROPERTY_JACK_DESCRIPTION, KSPROPERTY_TYPE_GET, h.pin(3), value, &size),
         STATUS_SUCCESS);
     QCOMPARE(reinterpret_cast<const KSJACK_DESCRIPTION*>(value.data() + 8)->IsConnected, 0u);
@@ -735,6 +745,52 @@ void tst_Uac10Units::dspVolumeNode()
     QCOMPARE(node->Process(&format, channels, 8), STATUS_SUCCESS);
     QVERIFY(std::abs(left[7] - 0.5623f) < 0.01f);
     QVERIFY(std::abs(right[7] - 1.0f) < 0.001f);
+    audio->Release();
+}
+
+// Catches the vendor on/off node asking the device at its start instead of
+// taking its stored bytes, sending its control as a class request (vendor
+// controls go as vendor requests), and caching a change the device refused.
+void tst_Uac10Units::vendorOnOffNode()
+{
+    Headset h(SimUac10Fixtures::typedHeadset(), [](SimUac10Headset& sim) {
+        typedOutputs(sim);
+        std::vector<uint8_t> block(21, 0);
+        block[16] = 21;
+        block[18] = 2;
+        block[20] = 0x80; // control 0x90: bit 15 of entry 0
+        sim.setVendorBlock(2, block);
+    });
+    QCOMPARE(h.start(), STATUS_SUCCESS);
+    h.settle();
+    // The node's bytes are one byte each.
+    KernelRegistry::setValue(DriverTestDevice::settingsPath(), "Unit40_ 0_0", REG_BINARY, std::vector<uint8_t>{1});
+    CUSBUAUnit* feature = nullptr;
+    QCOMPARE(h.rig->hal()->FindDescriptorUnit(2, &feature), STATUS_SUCCESS);
+    auto* node = new (PoolType::NonPaged, CUSBUAUnit::nodeTag()) CUSBVendorBoolUnit(nullptr, 40);
+    IAudioUnit* audio = static_cast<CBaseUnit*>(node);
+    audio->AddRef();
+    h.rig->device().clearRequests();
+    QCOMPARE(node->Init(feature, CUSBVendorBoolUnit::vendorControl, h.rig->common()->GetDeviceObject()),
+        STATUS_SUCCESS);
+    QCOMPARE(audio->GetUnitType(), uint32_t(NodeVendorBool));
+    QCOMPARE(node->channelCount(), 1u);
+    uint8_t state = 0;
+    QCOMPARE(node->GetState(0, &state), STATUS_SUCCESS);
+    QCOMPARE(state, uint8_t(1));
+    QVERIFY(h.setups().empty());
+    QVERIFY(!NT_SUCCESS(node->SetState(0, 0)));
+    const auto sent = h.setups();
+    QCOMPARE(sent.size(), size_t(1));
+    QCOMPARE(sent[0].function, uint16_t(URB_FUNCTION_VENDOR_INTERFACE));
+    QCOMPARE(sent[0].request, uint8_t(0x01));
+    QCOMPARE(sent[0].value, uint16_t(0x9000));
+    QCOMPARE(sent[0].index >> 8, 2);
+    QCOMPARE(node->GetState(0, &state), STATUS_SUCCESS);
+    QCOMPARE(state, uint8_t(1));
+    std::vector<uint8_t> kept;
+    QVERIFY(setting("Unit40_ 0_0", &kept));
+    QCOMPARE(kept, std::vector<uint8_t>{1});
     audio->Release();
 }
 
