@@ -13,6 +13,7 @@
 #include "ChipRig.h"
 #include "DriverTestDevice.h"
 #include "IUsbTerminalJacks.h"
+#include "KernelPool.h"
 #include "KernelRegistry.h"
 #include "KernelTestScope.h"
 #include "TestMain.h"
@@ -188,6 +189,7 @@ private slots:
     void featureUnitNodes();
     void selectorOf017X1Variants_data();
     void selectorOf017X1Variants();
+    void nodeWithoutMemoryFailsTheStart();
 
 private:
     std::unique_ptr<KernelTestScope> m_scope;
@@ -623,6 +625,28 @@ void tst_ChipTerminals::selectorOf017X1Variants()
             && requests[i].function == URB_FUNCTION_CLASS_INTERFACE && requests[i].setup.request == 0x01
             && requests[i].setup.index >> 8 == 7;
     QCOMPARE(setCur, sends ? 1 : 0);
+}
+
+// Catches memory left behind by a start that fails for want of memory in
+// the chip's units and nodes, and a start reported successful without the
+// output terminal's node: every allocation of the nodes' tag is failed in
+// turn on a 410B headset.
+void tst_ChipTerminals::nodeWithoutMemoryFailsTheStart()
+{
+    const SimChipOptions options = chipOptions(int(SimChipFamily::C410B), "SVA175", 5, 0x1234, 1, {0x0302});
+    for (size_t nth = 1; nth <= 40; ++nth) {
+        KernelPool::failAllocation(CUSBUAUnit::nodeTag(), nth);
+        {
+            auto rig = ChipRig::make(options);
+            if (NT_SUCCESS(rig->loadAndStart())) {
+                CUSBUAUnit* unit = ChipRig::unit(*rig, 3);
+                QVERIFY2(unit, qPrintable(QString("allocation %1").arg(nth)));
+                QVERIFY2(recordWord(unit) == 0x6087, qPrintable(QString("allocation %1").arg(nth)));
+            }
+        }
+        QVERIFY2(KernelTestScope::end(m_scope), qPrintable(QString("allocation %1").arg(nth)));
+        m_scope = std::make_unique<KernelTestScope>();
+    }
 }
 
 KBAY_TEST_MAIN(tst_ChipTerminals)
