@@ -7,9 +7,14 @@
 // virtualizer, and the driver's own 1024-point FFT against libfftw3. The
 // channel conversion unit of two-channel devices runs on the stream engine's
 // own blocks (8 planar float channels x 512 frames at 48 kHz), with its ratio
-// to the goal.
+// to the goal; so do the 410B's virtual-surround unit (enabled: shifter,
+// virtualizer, +4 dB, both limiters, the dry fold) and a chip's
+// surround-headphone unit (switched on: the binaural core and both limiters
+// on the shared sample path).
 #include "CDspLimiter.h"
 #include "CUSB20ChannelConversion.h"
+#include "CUSB410BVirtualSurroundUnit.h"
+#include "CUSB8315SurroundHeadPhoneUnit.h"
 #include "CHrtfVirtualizer.h"
 #include "CSpeakerShifter.h"
 #include "CSurroundHeadPhone.h"
@@ -207,6 +212,37 @@ int main()
             [&](float** planes, uint32_t frames) { conversion->Process(&format, planes, frames); });
         printRow("7.1 engine blocks: channel conversion unit (fold, limiter)", cpu, true);
         static_cast<IDspUnit*>(conversion)->Release();
+    }
+    {
+        const WAVEFORMATEXTENSIBLE dspFormat = MakeWaveFormat(Rate, 8, 16);
+        WaveFormatExtensible format;
+        std::memcpy(&format, &dspFormat, sizeof(format));
+        auto* surround = new (PoolType::NonPaged, PoolTag("410B")) CUSB410BVirtualSurroundUnit(nullptr, 7);
+        IDspUnit* dsp = surround;
+        dsp->AddRef();
+        surround->Init(nullptr, nullptr);
+        const int32_t on = 1;
+        surround->SetParamValue(0, 1, &on);
+        dsp->StartDSP(&format);
+        const double cpu = bestOnEngineBlocks([&](float** planes, uint32_t frames) { dsp->Process(&format, planes, frames); });
+        printRow("7.1 engine blocks: 410B virtual-surround unit (on)", cpu, true);
+        dsp->StopDSP();
+        dsp->Release();
+    }
+    {
+        const WAVEFORMATEXTENSIBLE dspFormat = MakeWaveFormat(Rate, 8, 16);
+        WaveFormatExtensible format;
+        std::memcpy(&format, &dspFormat, sizeof(format));
+        auto* surround = new (PoolType::NonPaged, PoolTag("8315")) CUSB8315SurroundHeadPhoneUnit(nullptr, 9);
+        IDspUnit* dsp = surround;
+        dsp->AddRef();
+        surround->Init(nullptr, 140, nullptr);
+        surround->SetSwitch(1);
+        dsp->StartDSP(&format);
+        const double cpu = bestOnEngineBlocks([&](float** planes, uint32_t frames) { dsp->Process(&format, planes, frames); });
+        printRow("7.1 engine blocks: chip surround-headphone unit (on)", cpu, true);
+        dsp->StopDSP();
+        dsp->Release();
     }
     {
         constexpr int rounds = 200000;

@@ -5,6 +5,7 @@
 #include "CUSB20DescriptorUnit.h"
 #include "CUSBUAUnit.h"
 #include "Uac10UnitFactory.h"
+#include "Uac20UnitFactory.h"
 #include "DriverSettings.h"
 #include "EndpointName.h"
 
@@ -102,24 +103,18 @@ CUSBUAUnit* CHalUsbAudio::descriptorUnitAt(uint32_t index) const
 
 NTSTATUS CHalUsbAudio::createUnit(const uint8_t* descriptor)
 {
+    // The descriptor units of USB Audio Class 1.0 or 2.0 with their node units.
     CUSBUAUnit* unit = nullptr;
-    NTSTATUS status = STATUS_SUCCESS;
-    if (m_version == 1) {
-        // The descriptor units of USB Audio Class 1.0 with their node units.
-        status = CreateUac10DescriptorUnit(descriptor, this, descriptorUnitCount(), &unit);
-        if (!NT_SUCCESS(status))
-            return status;
-        status = AddDescriptorUnit(unit);
-        static_cast<IAudioUnit*>(unit)->Release();
+    NTSTATUS status = m_version == 1 ? CreateUac10DescriptorUnit(descriptor, this, descriptorUnitCount(), &unit)
+                                     : CreateUac20DescriptorUnit(descriptor, this, descriptorUnitCount(), &unit);
+    if (!NT_SUCCESS(status))
         return status;
-    }
-    unit = new (PoolType::NonPaged, m_tag) CUSB20DescriptorUnit(nullptr, descriptorUnitCount(), m_version, m_tag);
-    if (!unit)
-        return STATUS_MEMORY_NOT_ALLOCATED;
-    static_cast<IAudioUnit*>(unit)->AddRef();
-    status = unit->Init(descriptor, this);
-    if (NT_SUCCESS(status))
-        status = AddDescriptorUnit(unit);
+    return keepCreatedUnit(unit);
+}
+
+NTSTATUS CHalUsbAudio::keepCreatedUnit(CUSBUAUnit* unit)
+{
+    const NTSTATUS status = AddDescriptorUnit(unit);
     static_cast<IAudioUnit*>(unit)->Release();
     return status;
 }

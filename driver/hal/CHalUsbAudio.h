@@ -80,8 +80,10 @@ protected:
     // Creates the unit of a class-specific AudioControl descriptor (whose
     // length was checked) through the class's factory for its subtype.
     virtual NTSTATUS createDescriptorUnit(uint8_t* descriptor) = 0;
-    // The generic factory: a unit of the class's tag, Init, head of the list.
+    // The generic factory: the unit class of the descriptor's subtype, Init, head of the list.
     NTSTATUS createUnit(const uint8_t* descriptor);
+    // Adds a unit a factory created to the descriptor units and drops the creator's reference.
+    NTSTATUS keepCreatedUnit(CUSBUAUnit* unit);
     // A class-specific rewrite of a descriptor before its factory sees it.
     virtual void fixUpDescriptor(uint8_t* descriptor) { (void)descriptor; }
 

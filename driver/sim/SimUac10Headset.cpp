@@ -173,7 +173,8 @@ NTSTATUS SimUac10Headset::vendorRequest(const SimUsbControlSetup& setup, std::ve
 {
     std::lock_guard<std::mutex> guard(m_lock);
     const auto found = m_terminals.find(uint8_t(setup.index >> 8));
-    if (found == m_terminals.end() || found->second.types.empty())
+    if (found == m_terminals.end()
+        || (found->second.types.empty() && !found->second.answersActive && found->second.jacks.empty()))
         return STATUS_UNSUCCESSFUL;
     Terminal& terminal = found->second;
     if (setup.request == typeList && setup.value == 0x0800 && setup.in) {
@@ -186,7 +187,11 @@ NTSTATUS SimUac10Headset::vendorRequest(const SimUsbControlSetup& setup, std::ve
             data.insert(data.end(), 4, 0);
         }
     } else if (setup.request == getCur && setup.value == 0x0800) {
+        if (terminal.refusesActive && terminal.readsBeforeRefusal == 0)
+            return STATUS_UNSUCCESSFUL;
         if (setup.in) {
+            if (terminal.refusesActive)
+                --terminal.readsBeforeRefusal;
             data = {uint8_t(terminal.active), uint8_t(terminal.active >> 8)};
         } else {
             if (data.size() != 2)
@@ -267,6 +272,14 @@ void SimUac10Headset::setActiveType(uint8_t terminal, uint16_t type)
     std::lock_guard<std::mutex> guard(m_lock);
     m_terminals[terminal].active = type;
     m_terminals[terminal].defaultActive = type;
+    m_terminals[terminal].answersActive = true;
+}
+
+void SimUac10Headset::refuseActiveType(uint8_t terminal, int afterReads)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_terminals[terminal].refusesActive = true;
+    m_terminals[terminal].readsBeforeRefusal = afterReads;
 }
 
 uint16_t SimUac10Headset::activeType(uint8_t terminal) const

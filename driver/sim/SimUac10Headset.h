@@ -50,7 +50,11 @@ public:
     // A terminal with a type list (USB terminal types), the active one, the
     // jacks of each type and the connected channels.
     void setTypeList(uint8_t terminal, std::vector<uint16_t> types);
+    // The active type answered (also for a terminal without a type list, as
+    // the chip headsets answer it; any value, one the driver does not expect too).
     void setActiveType(uint8_t terminal, uint16_t type);
+    // The active-type request of the terminal stalls (after the given number of answered reads).
+    void refuseActiveType(uint8_t terminal, int afterReads = 0);
     uint16_t activeType(uint8_t terminal) const;
     void setJacks(uint8_t terminal, uint16_t type, std::vector<Jack> jacks);
     void setConnectedMask(uint8_t terminal, uint32_t mask);
@@ -75,6 +79,9 @@ private:
         uint16_t defaultActive = 0;
         std::map<uint16_t, std::vector<Jack>> jacks;
         uint32_t connected = 0;
+        bool answersActive = false;
+        bool refusesActive = false;
+        int readsBeforeRefusal = 0;
     };
 
     explicit SimUac10Headset(SimUsbDevice& device, uint8_t statusEndpoint);

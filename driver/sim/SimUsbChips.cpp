@@ -1,6 +1,7 @@
 #include "SimUsbChips.h"
 
 #include "SimUac10Headset.h"
+#include "SimUac20Headset.h"
 
 namespace {
 uint8_t low(uint16_t value)
@@ -174,27 +175,6 @@ SimUsbDescriptorSet uac2Set(const SimChipOptions& o)
     return set;
 }
 
-void answerClock(SimUsbDevice& device)
-{
-    // RANGE of the sampling frequency control: 48000 Hz only; CUR reads and sets it.
-    device.onClassRequest(0x02, [](const SimUsbControlSetup& setup, std::vector<uint8_t>& data) {
-        if (!setup.in || setup.value != 0x0100)
-            return STATUS_UNSUCCESSFUL;
-        data = {0x01, 0x00};
-        for (int field = 0; field < 3; ++field)
-            for (int i = 0; i < 4; ++i)
-                data.push_back(static_cast<uint8_t>((field == 2 ? 0u : 48000u) >> (8 * i)));
-        data.resize(setup.length < data.size() ? setup.length : data.size());
-        return STATUS_SUCCESS;
-    });
-    device.onClassRequest(0x01, [](const SimUsbControlSetup& setup, std::vector<uint8_t>& data) {
-        if (setup.value != 0x0100)
-            return STATUS_UNSUCCESSFUL;
-        if (setup.in)
-            data = {0x80, 0xBB, 0x00, 0x00};
-        return STATUS_SUCCESS;
-    });
-}
 } // namespace
 
 SimChipOptions SimUsbChips::family(SimChipFamily family)
@@ -273,10 +253,14 @@ std::unique_ptr<SimUsbDevice> SimUsbChips::makeDevice(const SimChipOptions& o, c
     if (!o.marker.empty() && o.markerIndex != 0)
         device->setString(o.markerIndex, o.marker);
     if (set.device.size() > 3 && set.device[3] == 0x02)
-        answerClock(*device);
-    else
+        // The 2.0 chips' audio function, its clock at 48000 Hz only.
+        SimUac20Headset::attach(*device, set.configuration, 0x83)->setClockRates(0x10, {48000});
+    else {
         // The 1.0 chips' audio function answers its feature units, selectors and terminals as a 1.0 headset does.
-        SimUac10Headset::attach(*device, set.configuration);
+        std::shared_ptr<SimUac10Headset> audio = SimUac10Headset::attach(*device, set.configuration);
+        if (o.audio)
+            o.audio(*audio);
+    }
     device->setRegisterSpace(codeRequest, 256);
     for (const auto& entry : o.registers)
         device->setRegisters(entry.first, {entry.second});

@@ -19,7 +19,10 @@
 // terminal 6 to speaker 7; render interfaces 1 and 2, capture interface 3.
 #include "SimUsbAudioFixtures.h"
 
+#include "SimUac10Headset.h"
+
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -52,6 +55,9 @@ struct SimChipOptions
     bool firstOutputThroughMixer = false;
     // 2.0: the microphone's channel configuration (its count stays 1).
     uint32_t microphoneConfig = 0x3;
+    // 1.0: what the audio function answers beyond its descriptors (type and
+    // jack lists, active types, vendor blocks), set before the driver starts.
+    std::function<void(SimUac10Headset&)> audio;
 };
 
 class SimUsbChips

@@ -1,6 +1,7 @@
 #include "SimUsbHeadsets.h"
 
 #include "SimUac10Headset.h"
+#include "SimUac20Headset.h"
 
 #include <memory>
 
@@ -168,45 +169,6 @@ SimUsbDescriptorSet SimUsbHeadsets::uac2Headset(const SimUac2Options& o, uint16_
     return set;
 }
 
-void SimUsbHeadsets::answerClock(SimUsbDevice& device, std::vector<uint32_t> rates)
-{
-    auto current = std::make_shared<uint32_t>(rates.empty() ? 0 : rates.front());
-    // RANGE (2) and CUR (1) of the sampling frequency control of clock 0x10.
-    device.onClassRequest(0x02, [rates](const SimUsbControlSetup& setup, std::vector<uint8_t>& data) {
-        if (!setup.in || setup.value != 0x0100 || (setup.index >> 8) != clockId)
-            return STATUS_UNSUCCESSFUL;
-        std::vector<uint8_t> answer = {low(static_cast<uint16_t>(rates.size())),
-            high(static_cast<uint16_t>(rates.size()))};
-        for (uint32_t rate : rates)
-            for (int field = 0; field < 3; ++field)
-                for (int i = 0; i < 4; ++i)
-                    answer.push_back(static_cast<uint8_t>((field == 2 ? 0 : rate) >> (8 * i)));
-        answer.resize(setup.length < answer.size() ? setup.length : answer.size());
-        data = answer;
-        return STATUS_SUCCESS;
-    });
-    device.onClassRequest(0x01, [rates, current](const SimUsbControlSetup& setup, std::vector<uint8_t>& data) {
-        if (setup.value != 0x0100 || (setup.index >> 8) != clockId)
-            return STATUS_UNSUCCESSFUL;
-        if (setup.in) {
-            data.clear();
-            for (int i = 0; i < 4; ++i)
-                data.push_back(static_cast<uint8_t>(*current >> (8 * i)));
-            return STATUS_SUCCESS;
-        }
-        if (data.size() < 4)
-            return STATUS_UNSUCCESSFUL;
-        const uint32_t rate = data[0] | data[1] << 8 | data[2] << 16 | static_cast<uint32_t>(data[3]) << 24;
-        for (uint32_t offered : rates) {
-            if (offered == rate) {
-                *current = rate;
-                return STATUS_SUCCESS;
-            }
-        }
-        return STATUS_UNSUCCESSFUL;
-    });
-}
-
 std::unique_ptr<SimUsbDevice> SimUsbHeadsets::makeDevice(const SimUsbDescriptorSet& set, const SimUac2Options& options)
 {
     auto device = SimUsbAudioFixtures::makeDevice(set, u"Zorvi", u"Generic Headset");
@@ -214,7 +176,7 @@ std::unique_ptr<SimUsbDevice> SimUsbHeadsets::makeDevice(const SimUsbDescriptorS
     device->setString(0x50, u"GENERIC-UAC");
     device->setString(0x32, u"GENERIC-UAC");
     if (set.device.size() > 3 && set.device[3] == 0x02)
-        answerClock(*device, options.clockRates);
+        SimUac20Headset::attach(*device, set.configuration, uac2StatusEndpoint)->setClockRates(clockId, options.clockRates);
     else
         SimUac10Headset::attach(*device, set.configuration, uac1StatusEndpoint);
     return device;

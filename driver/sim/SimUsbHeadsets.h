@@ -47,12 +47,10 @@ public:
     static SimUsbDescriptorSet uac2Headset(const SimUac2Options& options = SimUac2Options(),
         uint16_t productId = uac2ProductId);
 
-    // A device of the set with its strings and, for 2.0, the clock's RANGE and
-    // CUR requests answered (a rate outside the clock's is refused with a
-    // stall); a 1.0 device answers its units' requests (SimUac10Headset).
+    // A device of the set with its strings and its units' requests answered:
+    // a 2.0 device as SimUac20Headset does, its clock with the options' rates
+    // (a rate outside them is refused with a stall); a 1.0 device as
+    // SimUac10Headset does.
     static std::unique_ptr<SimUsbDevice> makeDevice(const SimUsbDescriptorSet& set,
         const SimUac2Options& options = SimUac2Options());
-    // Answers the clock's requests of a 2.0 device: RANGE lists the rates,
-    // CUR sets one of them (others are refused) and reads it back.
-    static void answerClock(SimUsbDevice& device, std::vector<uint32_t> rates);
 };

@@ -28,6 +28,8 @@ protected:
     uint8_t switchState() const { return m_switch; }
     void storeSwitch(uint8_t value) { m_switch = value; }
     CKernelMutexLock& switchLock() { return m_lock; }
+    void setNodeName(const GUID& name) { m_nodeName = name; }
+    void setParamCount(uint32_t count) { m_paramCount = count; }
 
 private:
     GUID m_nodeName{};

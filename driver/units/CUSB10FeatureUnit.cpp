@@ -2,6 +2,7 @@
 
 #include "CHalBase.h"
 #include "CUSBAgcUnit.h"
+#include "CUSBDspVolumeUnit.h"
 #include "CUSBMuteUnit.h"
 #include "CUSBStubControlUnit.h"
 #include "CUSBVendorSwitchUnit.h"
@@ -56,7 +57,7 @@ CUSB10FeatureUnit::CUSB10FeatureUnit(IUnknown* outer, uint32_t index)
 
 CUSB10FeatureUnit::~CUSB10FeatureUnit()
 {
-    FreeUnitArray(m_vendorBlock, nodeTag());
+    FreeUnitArray(m_vendorBlock, m_vendorTag);
 }
 
 NTSTATUS CUSB10FeatureUnit::NonDelegatingQueryInterface(const GUID& iid, void** object)
@@ -93,18 +94,26 @@ NTSTATUS CUSB10FeatureUnit::Init(const uint8_t* d, CHalBase* hal)
 
 void CUSB10FeatureUnit::readVendorBlock()
 {
+    readSizedVendorBlock(vendorBlockMinimum, vendorBlockMaximum);
+}
+
+void CUSB10FeatureUnit::readSizedVendorBlock(uint32_t minimum, uint32_t maximum)
+{
     uint8_t lengthBytes[2] = {};
     const uint8_t id = descriptor()[3];
     if (!NT_SUCCESS(SendUacRequest(hal(), URB_FUNCTION_CLASS_INTERFACE, true, UacGetMem, 0x0010, id, lengthBytes, 2)))
         return;
     const uint32_t length = uint32_t(lengthBytes[0] | lengthBytes[1] << 8);
-    if (length < vendorBlockMinimum || length > vendorBlockMaximum)
+    if (length < minimum || length > maximum)
         return;
-    m_vendorBlock = AllocateUnitArray<uint8_t>(PoolType::NonPaged, length, nodeTag());
+    m_vendorBlock = AllocateUnitArray<uint8_t>(PoolType::NonPaged, length, m_vendorTag);
     if (!m_vendorBlock)
         return;
-    if (!NT_SUCCESS(SendUacRequest(hal(), URB_FUNCTION_CLASS_INTERFACE, true, UacGetMem, 0, id, m_vendorBlock, length)))
-        FreeUnitArray(m_vendorBlock, nodeTag());
+    m_vendorBlockLength = length;
+    if (!NT_SUCCESS(SendUacRequest(hal(), URB_FUNCTION_CLASS_INTERFACE, true, UacGetMem, 0, id, m_vendorBlock, length))) {
+        FreeUnitArray(m_vendorBlock, m_vendorTag);
+        m_vendorBlockLength = 0;
+    }
 }
 
 NTSTATUS CUSB10FeatureUnit::GetChannelCount(uint32_t control, uint32_t* count)
@@ -117,9 +126,14 @@ NTSTATUS CUSB10FeatureUnit::GetChannelCount(uint32_t control, uint32_t* count)
         *count = size ? (d[0] - 7u) / size : 0;
         return STATUS_SUCCESS;
     }
-    if (!m_vendorBlock)
+    // A block too short for its header has no vendor controls.
+    if (!m_vendorBlock || m_vendorBlockLength < vendorBlockMinimum)
         return STATUS_INVALID_PARAMETER;
     const uint32_t length = uint32_t(m_vendorBlock[16] | m_vendorBlock[17] << 8);
+    if (length < vendorBlockMinimum) {
+        *count = 0;
+        return STATUS_SUCCESS;
+    }
     const uint32_t size = m_vendorBlock[18];
     *count = size ? (length - 19u) / size : 0;
     return STATUS_SUCCESS;
@@ -135,7 +149,7 @@ NTSTATUS CUSB10FeatureUnit::HasControl(uint32_t control, uint32_t entry, uint8_t
         const uint32_t at = 19 + 2 * entry;
         const uint32_t length = uint32_t(m_vendorBlock[16] | m_vendorBlock[17] << 8);
         const uint32_t bit = (control & 0x7F) - 1;
-        *present = m_vendorBlock[18] == 2 && at + 2 <= length && bit < 16
+        *present = m_vendorBlock[18] == 2 && at + 2 <= length && at + 2 <= m_vendorBlockLength && bit < 16
             && ((m_vendorBlock[at] | m_vendorBlock[at + 1] << 8) >> bit & 1);
         return STATUS_SUCCESS;
     }
@@ -238,29 +252,51 @@ NTSTATUS CUSB10FeatureUnit::GetRange(uint32_t control, int32_t* maximum, int32_t
     return STATUS_SUCCESS;
 }
 
-NTSTATUS CUSB10FeatureUnit::InitFeatureUnit(CHalBase* hal)
+void CUSB10FeatureUnit::nodeControlList(const uint32_t** controls, uint32_t* count) const
+{
+    *controls = nodeControls;
+    *count = sizeof(nodeControls) / sizeof(nodeControls[0]);
+}
+
+NTSTATUS CUSB10FeatureUnit::takeIdentity()
 {
     const uint8_t* d = descriptor();
     setUnitId(d[3]);
     setKind(UacSubtypeFeatureUnit);
     const uint32_t source = d[4];
-    NTSTATUS status = SetSourceIds(1, &source);
+    return SetSourceIds(1, &source);
+}
+
+bool CUSB10FeatureUnit::hasControlAnywhere(uint32_t control)
+{
+    uint32_t count = 0;
+    if (!NT_SUCCESS(GetChannelCount(control, &count)))
+        return false;
+    bool supported = false;
+    for (uint32_t entry = 0; entry < count && !supported; ++entry) {
+        uint8_t present = 0;
+        supported = NT_SUCCESS(HasControl(control, entry, &present)) && present;
+    }
+    return supported;
+}
+
+NTSTATUS CUSB10FeatureUnit::InitFeatureUnit(CHalBase* hal)
+{
+    NTSTATUS status = takeIdentity();
     if (!NT_SUCCESS(status))
         return status;
     uint32_t nextId = hal->GetUnitCount();
     NTSTATUS result = STATUS_UNSUCCESSFUL;
-    for (uint32_t control : nodeControls) {
-        uint32_t count = 0;
-        if (!NT_SUCCESS(GetChannelCount(control, &count)))
+    const uint32_t* controls = nullptr;
+    uint32_t count = 0;
+    nodeControlList(&controls, &count);
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!hasControlAnywhere(controls[i]))
             continue;
-        bool supported = false;
-        for (uint32_t entry = 0; entry < count && !supported; ++entry) {
-            uint8_t present = 0;
-            supported = NT_SUCCESS(HasControl(control, entry, &present)) && present;
-        }
-        if (!supported)
-            continue;
-        status = createNode(control, &nextId);
+        status = beforeNode(controls[i], &nextId);
+        if (!NT_SUCCESS(status))
+            return status;
+        status = createNode(controls[i], &nextId);
         // A control whose node is not implemented is left out.
         if (status == STATUS_NOT_IMPLEMENTED)
             continue;
@@ -268,7 +304,19 @@ NTSTATUS CUSB10FeatureUnit::InitFeatureUnit(CHalBase* hal)
             return status;
         result = status;
     }
-    return result;
+    return afterNodes(&nextId, result);
+}
+
+NTSTATUS CUSB10FeatureUnit::registerCreatedNode(IAudioUnit* node, NTSTATUS status, uint32_t* nextNodeId)
+{
+    if (NT_SUCCESS(status)) {
+        status = hal()->AddUnit(node);
+        if (NT_SUCCESS(status))
+            status = AddNode(node);
+        ++*nextNodeId;
+    }
+    node->Release();
+    return status;
 }
 
 NTSTATUS CUSB10FeatureUnit::createNode(uint32_t control, uint32_t* nextNodeId)
@@ -302,6 +350,15 @@ NTSTATUS CUSB10FeatureUnit::createNode(uint32_t control, uint32_t* nextNodeId)
     case UacControlVendorSwitch:
         node = new (PoolType::NonPaged, nodeTag()) CUSBVendorSwitchUnit(nullptr, id);
         break;
+    case UacControlInputGainPad:
+        node = new (PoolType::NonPaged, nodeTag()) CUSBStubControlUnit(nullptr, id, NodeInputGainPad);
+        break;
+    case UacControlVendorBool:
+        node = new (PoolType::NonPaged, nodeTag()) CUSBAgcUnit(nullptr, id, NodeVendorBool);
+        break;
+    case UacControlDspVolume:
+        node = new (PoolType::NonPaged, nodeTag()) CUSBDspVolumeUnit(nullptr, id);
+        break;
     default:
         return STATUS_NOT_IMPLEMENTED;
     }
@@ -316,7 +373,11 @@ NTSTATUS CUSB10FeatureUnit::createNode(uint32_t control, uint32_t* nextNodeId)
         status = static_cast<CUSBVolumeUnit*>(node)->Init(this, control, settings);
         break;
     case UacControlAgc:
+    case UacControlVendorBool:
         status = static_cast<CUSBAgcUnit*>(node)->Init(this, control, settings);
+        break;
+    case UacControlDspVolume:
+        status = static_cast<CUSBDspVolumeUnit*>(node)->Init(this, control, settings);
         break;
     case UacControlVendorSwitch:
         status = static_cast<CUSBVendorSwitchUnit*>(node)->Init(this, control, settings);
@@ -325,12 +386,5 @@ NTSTATUS CUSB10FeatureUnit::createNode(uint32_t control, uint32_t* nextNodeId)
         status = static_cast<CUSBStubControlUnit*>(node)->Init(this, control, settings);
         break;
     }
-    if (NT_SUCCESS(status)) {
-        status = hal()->AddUnit(node);
-        if (NT_SUCCESS(status))
-            status = AddNode(node);
-        ++*nextNodeId;
-    }
-    node->Release();
-    return status;
+    return registerCreatedNode(node, status, nextNodeId);
 }

@@ -37,12 +37,30 @@ public:
     // One-byte class values (1/4 dB) and two-byte ones (1/256 dB).
     static bool isOneByteControl(uint32_t control);
 
-private:
+protected:
     // Creates, initialises and registers the node of a control (the class by the control).
     NTSTATUS createNode(uint32_t control, uint32_t* nextNodeId);
-    void readVendorBlock();
+    // Whether any channel entry carries the control.
+    bool hasControlAnywhere(uint32_t control);
+    // The controls that become nodes, in their order.
+    virtual void nodeControlList(const uint32_t** controls, uint32_t* count) const;
+    virtual void readVendorBlock();
+    // The GET_MEM vendor block when the device announces minimum to maximum
+    // bytes (none otherwise), under m_vendorTag.
+    void readSizedVendorBlock(uint32_t minimum, uint32_t maximum);
+    // Registers a node a deriving class made and initialised with status;
+    // the id moves on once the node was initialised.
+    NTSTATUS registerCreatedNode(IAudioUnit* node, NTSTATUS status, uint32_t* nextNodeId);
+    // A chip's own node ahead of a control's node, and after all of them
+    // (given the status of the last node; its own when it makes one).
+    virtual NTSTATUS beforeNode(uint32_t, uint32_t*) { return STATUS_SUCCESS; }
+    virtual NTSTATUS afterNodes(uint32_t*, NTSTATUS result) { return result; }
+    // Id, kind and source of the descriptor.
+    NTSTATUS takeIdentity();
     NTSTATUS request(uint32_t control, bool in, uint8_t request, uint32_t entry, void* data, uint32_t length,
         bool vendorFunction);
 
     uint8_t* m_vendorBlock = nullptr;
+    uint32_t m_vendorBlockLength = 0; // the bytes read into the block
+    uint32_t m_vendorTag = nodeTag();
 };

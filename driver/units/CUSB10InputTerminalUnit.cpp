@@ -13,7 +13,7 @@ CUSB10InputTerminalUnit::CUSB10InputTerminalUnit(IUnknown* outer, uint32_t index
 
 CUSB10InputTerminalUnit::~CUSB10InputTerminalUnit()
 {
-    FreeUnitArray(m_jacks, nodeTag());
+    FreeUnitArray(m_jacks, m_arrayTag);
 }
 
 NTSTATUS CUSB10InputTerminalUnit::NonDelegatingQueryInterface(const GUID& iid, void** object)
@@ -58,31 +58,36 @@ NTSTATUS CUSB10InputTerminalUnit::initInputTerminal(CHalBase* hal)
     const uint32_t recordType = TerminalTypeMaps::inputRecordType(usbType);
     if (usbType != 0x0101) {
         uint8_t count = 0;
-        const NTSTATUS listed = UacTerminalRequests::readJackCount(hal, uint8_t(GetUnitId()), &count);
+        const NTSTATUS listed = UacTerminalRequests::readJackCount(hal, uint8_t(GetUnitId()), &count, m_protocol);
         if (NT_SUCCESS(listed) && count) {
-            m_jacks = AllocateUnitArray<JackRecord>(PoolType::NonPaged, count, nodeTag());
+            m_jacks = AllocateUnitArray<JackRecord>(PoolType::NonPaged, count, m_arrayTag);
             if (!m_jacks)
                 return STATUS_INSUFFICIENT_RESOURCES;
             m_jackCount = count;
-            status = UacTerminalRequests::readJacks(hal, uint8_t(GetUnitId()), count, m_jacks);
+            status = UacTerminalRequests::readJacks(hal, uint8_t(GetUnitId()), count, m_jacks, m_protocol);
             if (!NT_SUCCESS(status))
                 return status;
         } else {
-            m_jacks = AllocateUnitArray<JackRecord>(PoolType::NonPaged, 1, nodeTag());
+            m_jacks = AllocateUnitArray<JackRecord>(PoolType::NonPaged, 1, m_arrayTag);
             if (!m_jacks)
                 return STATUS_INSUFFICIENT_RESOURCES;
             m_jackCount = 1;
             hal->GetJackRecord(EndpointCapture, recordType, m_jacks);
         }
     }
+    return createInputNode(hal, nodeId, recordType);
+}
+
+NTSTATUS CUSB10InputTerminalUnit::createInputNode(CHalBase* hal, uint32_t nodeId, uint32_t recordType)
+{
     auto* node = new (PoolType::NonPaged, nodeTag()) CUSBTerminalNodeUnit(nullptr, nodeId, NodeInputTerminal, 0);
     if (!node)
-        return status;
+        return STATUS_INSUFFICIENT_RESOURCES;
     IAudioUnit* audio = node;
     audio->AddRef();
     EndpointRecord record{};
     hal->GetEndpointFeatureRecord(EndpointCapture, recordType, &record);
-    status = node->Init(this, this, record);
+    NTSTATUS status = node->Init(this, this, record);
     if (NT_SUCCESS(status))
         status = registerNode(audio);
     audio->Release();
@@ -133,7 +138,7 @@ NTSTATUS CUSB10InputTerminalUnit::GetJackDescriptionOfType(uint32_t size, JackRe
     const uint32_t n = m_jackCount;
     if (!records || size == 0 || usbTerminalType() == 0x0101 || n == 0 || size / sizeof(JackRecord) < n)
         return STATUS_INVALID_PARAMETER;
-    return UacTerminalRequests::readPlugState(hal(), uint8_t(GetUnitId()), m_jacks, n, records);
+    return UacTerminalRequests::readPlugState(hal(), uint8_t(GetUnitId()), m_jacks, n, records, m_protocol);
 }
 
 NTSTATUS CUSB10InputTerminalUnit::CheckUpdateUnit(uint32_t, uint32_t, uint32_t* nodeId)

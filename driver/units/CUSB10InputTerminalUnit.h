@@ -5,6 +5,7 @@
 // and its node, an input pin.
 #include "CUSBUAUnit.h"
 #include "IUsbTerminalJacks.h"
+#include "UacTerminalRequests.h"
 
 class CUSB10InputTerminalUnit : public ITerminalUnit, public IUsbTerminalJacks, public CUSBUAUnit
 {
@@ -40,9 +41,17 @@ public:
 
     uint16_t usbTerminalType() const;
 
-private:
-    NTSTATUS initInputTerminal(CHalBase* hal);
+protected:
+    // Builds the unit from its descriptor (Init calls it after the copy).
+    virtual NTSTATUS initInputTerminal(CHalBase* hal);
+    // The input node (an input pin) with the record of the type, registered.
+    NTSTATUS createInputNode(CHalBase* hal, uint32_t nodeId, uint32_t recordType);
 
+    // A 2.0 terminal asks with class requests and takes its arrays under its own tag.
+    UacTerminalProtocol m_protocol = UacTerminalProtocol::Vendor10;
+    uint32_t m_arrayTag = nodeTag();
+
+private:
     uint32_t m_jackCount = 0;
     JackRecord* m_jacks = nullptr;
 };

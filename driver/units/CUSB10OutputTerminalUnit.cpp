@@ -10,12 +10,10 @@
 
 #include <cstdio>
 
-namespace {
-void typeSettingName(char (&name)[20], uint32_t terminalId)
+void CUSB10OutputTerminalUnit::typeSettingName(char (&name)[20], uint32_t terminalId)
 {
     std::snprintf(name, sizeof(name), "%s%02u", "UACUnit", terminalId % 1000);
 }
-} // namespace
 
 CUSB10OutputTerminalUnit::CUSB10OutputTerminalUnit(IUnknown* outer, uint32_t index)
     : CUSBUAUnit(outer, index)
@@ -26,12 +24,12 @@ CUSB10OutputTerminalUnit::~CUSB10OutputTerminalUnit()
 {
     if (m_jackRecords) {
         for (uint32_t i = 0; i < m_typeCount; ++i)
-            FreeUnitArray(m_jackRecords[i], nodeTag());
+            FreeUnitArray(m_jackRecords[i], m_arrayTag);
     }
-    FreeUnitArray(m_jackRecords, nodeTag());
-    FreeUnitArray(m_jackCounts, nodeTag());
-    FreeUnitArray(m_usbTypes, nodeTag());
-    FreeUnitArray(m_types, nodeTag());
+    FreeUnitArray(m_jackRecords, m_arrayTag);
+    FreeUnitArray(m_jackCounts, m_arrayTag);
+    FreeUnitArray(m_usbTypes, m_arrayTag);
+    FreeUnitArray(m_types, m_arrayTag);
 }
 
 NTSTATUS CUSB10OutputTerminalUnit::NonDelegatingQueryInterface(const GUID& iid, void** object)
@@ -73,10 +71,10 @@ void CUSB10OutputTerminalUnit::saveType()
 
 NTSTATUS CUSB10OutputTerminalUnit::allocateJackResource()
 {
-    m_types = AllocateUnitArray<uint32_t>(PoolType::NonPaged, m_typeCount, nodeTag());
-    m_usbTypes = AllocateUnitArray<uint16_t>(PoolType::NonPaged, m_typeCount, nodeTag());
-    m_jackCounts = AllocateUnitArray<uint32_t>(PoolType::NonPaged, m_typeCount, nodeTag());
-    m_jackRecords = AllocateUnitArray<JackRecord*>(PoolType::NonPaged, m_typeCount, nodeTag());
+    m_types = AllocateUnitArray<uint32_t>(PoolType::NonPaged, m_typeCount, m_arrayTag);
+    m_usbTypes = AllocateUnitArray<uint16_t>(PoolType::NonPaged, m_typeCount, m_arrayTag);
+    m_jackCounts = AllocateUnitArray<uint32_t>(PoolType::NonPaged, m_typeCount, m_arrayTag);
+    m_jackRecords = AllocateUnitArray<JackRecord*>(PoolType::NonPaged, m_typeCount, m_arrayTag);
     return m_types && m_usbTypes && m_jackCounts && m_jackRecords ? STATUS_SUCCESS : STATUS_INSUFFICIENT_RESOURCES;
 }
 
@@ -89,7 +87,6 @@ NTSTATUS CUSB10OutputTerminalUnit::initOutputTerminal(CHalBase* hal)
     NTSTATUS status = SetSourceIds(1, &source);
     if (!NT_SUCCESS(status))
         return status;
-    uint32_t nodeId = hal->GetUnitCount();
     KDeviceObject* settings = hal->GetDeviceObject();
 
     uint32_t initialType = TerminalTypeMaps::outputDescriptorType(usbTerminalType());
@@ -111,7 +108,7 @@ NTSTATUS CUSB10OutputTerminalUnit::initOutputTerminal(CHalBase* hal)
         m_usbTypes[0] = 0x0101;
     } else {
         uint16_t active = 0;
-        if (NT_SUCCESS(UacTerminalRequests::readActiveType(hal, uint8_t(GetUnitId()), &active)))
+        if (NT_SUCCESS(UacTerminalRequests::readActiveType(hal, uint8_t(GetUnitId()), &active, m_protocol)))
             m_currentType = bySelection ? TerminalTypeMaps::outputDeviceType(active) : initialType;
         else
             m_currentType = initialType;
@@ -119,7 +116,7 @@ NTSTATUS CUSB10OutputTerminalUnit::initOutputTerminal(CHalBase* hal)
         if (NT_SUCCESS(status) && m_typeCount > 1) {
             for (uint32_t i = 0; i < m_typeCount; ++i) {
                 if (m_types[i] == m_currentType) {
-                    UacTerminalRequests::selectType(hal, uint8_t(GetUnitId()), m_usbTypes[i]);
+                    UacTerminalRequests::selectType(hal, uint8_t(GetUnitId()), m_usbTypes[i], m_protocol);
                     break;
                 }
             }
@@ -127,16 +124,32 @@ NTSTATUS CUSB10OutputTerminalUnit::initOutputTerminal(CHalBase* hal)
         if (!NT_SUCCESS(status))
             return status;
     }
+    return createOutputNodes(hal);
+}
 
+uint32_t CUSB10OutputTerminalUnit::deviceType(uint16_t usbType) const
+{
+    return TerminalTypeMaps::outputDeviceType(usbType);
+}
+
+void CUSB10OutputTerminalUnit::endpointRecordOf(CHalBase* hal, uint32_t typeIndex, EndpointRecord* record)
+{
+    hal->GetEndpointFeatureRecord(EndpointRender, m_types[typeIndex], record);
+}
+
+NTSTATUS CUSB10OutputTerminalUnit::createOutputNodes(CHalBase* hal)
+{
+    uint32_t nodeId = hal->GetUnitCount();
+    NTSTATUS status = STATUS_SUCCESS;
     for (uint32_t i = 0; i < m_typeCount; ++i) {
         auto* node = new (PoolType::NonPaged, nodeTag()) CUSBTerminalNodeUnit(nullptr, nodeId, NodeOutputTerminal, i);
         if (!node)
-            return status;
+            return STATUS_INSUFFICIENT_RESOURCES;
         IAudioUnit* audio = node;
         audio->AddRef();
         EndpointRecord record{};
-        hal->GetEndpointFeatureRecord(EndpointRender, m_types[i], &record);
-        status = node->Init(this, this, record);
+        endpointRecordOf(hal, i, &record);
+        status = node->Init(this, this, record, nodeType(i));
         if (NT_SUCCESS(status))
             status = registerNode(audio);
         audio->Release();
@@ -150,7 +163,7 @@ NTSTATUS CUSB10OutputTerminalUnit::initOutputTerminal(CHalBase* hal)
             return STATUS_INSUFFICIENT_RESOURCES;
         IAudioUnit* audio = selector;
         audio->AddRef();
-        status = selector->Init(this, settings, hal);
+        status = selector->Init(this, hal->GetDeviceObject(), hal);
         if (NT_SUCCESS(status))
             status = registerNode(audio);
         audio->Release();
@@ -165,7 +178,7 @@ NTSTATUS CUSB10OutputTerminalUnit::initJackInformation(CHalBase* hal)
     uint8_t fallback[8] = {};
     uint8_t* list = fallback;
     uint32_t listLength = 0;
-    const NTSTATUS counted = UacTerminalRequests::readTypeCount(hal, terminalId, &listed);
+    const NTSTATUS counted = UacTerminalRequests::readTypeCount(hal, terminalId, &listed, m_protocol);
     if (!NT_SUCCESS(counted) || listed < 2) {
         m_typeCount = 1;
         const uint16_t t = usbTerminalType();
@@ -180,12 +193,12 @@ NTSTATUS CUSB10OutputTerminalUnit::initJackInformation(CHalBase* hal)
             return STATUS_INSUFFICIENT_RESOURCES;
         m_typeCount = listed;
         listLength = UacTypeEntrySize * listed + 2;
-        list = AllocateUnitArray<uint8_t>(PoolType::NonPaged, listLength, nodeTag());
+        list = AllocateUnitArray<uint8_t>(PoolType::NonPaged, listLength, m_arrayTag);
         if (!list)
             return STATUS_INSUFFICIENT_RESOURCES;
-        const NTSTATUS status = UacTerminalRequests::readTypeList(hal, terminalId, list, listLength);
+        const NTSTATUS status = UacTerminalRequests::readTypeList(hal, terminalId, list, listLength, m_protocol);
         if (!NT_SUCCESS(status)) {
-            FreeUnitArray(list, nodeTag());
+            FreeUnitArray(list, m_arrayTag);
             return status;
         }
     }
@@ -194,24 +207,24 @@ NTSTATUS CUSB10OutputTerminalUnit::initJackInformation(CHalBase* hal)
     for (uint32_t i = 0; NT_SUCCESS(status) && i < m_typeCount; ++i) {
         const uint8_t* entry = list + 2 + UacTypeEntrySize * i;
         m_usbTypes[i] = uint16_t(entry[0] | entry[1] << 8);
-        m_types[i] = TerminalTypeMaps::outputDeviceType(m_usbTypes[i]);
+        m_types[i] = deviceType(m_usbTypes[i]);
         if (m_typeCount > 1)
-            UacTerminalRequests::selectType(hal, terminalId, m_usbTypes[i]);
+            UacTerminalRequests::selectType(hal, terminalId, m_usbTypes[i], m_protocol);
         status = fillJackDesc(hal, i);
     }
     if (NT_SUCCESS(status) && m_typeCount > 1)
-        SetTerminalTypeValue(remembered);
+        CUSB10OutputTerminalUnit::SetTerminalTypeValue(remembered);
     if (list != fallback)
-        FreeUnitArray(list, nodeTag());
+        FreeUnitArray(list, m_arrayTag);
     return status;
 }
 
 NTSTATUS CUSB10OutputTerminalUnit::fillJackDesc(CHalBase* hal, uint32_t i)
 {
     uint8_t count = 0;
-    if (!NT_SUCCESS(UacTerminalRequests::readJackCount(hal, uint8_t(GetUnitId()), &count))) {
+    if (!NT_SUCCESS(UacTerminalRequests::readJackCount(hal, uint8_t(GetUnitId()), &count, m_protocol))) {
         m_jackCounts[i] = 1;
-        m_jackRecords[i] = AllocateUnitArray<JackRecord>(PoolType::NonPaged, 1, nodeTag());
+        m_jackRecords[i] = AllocateUnitArray<JackRecord>(PoolType::NonPaged, 1, m_arrayTag);
         if (!m_jackRecords[i])
             return STATUS_INSUFFICIENT_RESOURCES;
         hal->GetJackRecord(EndpointRender, m_types[i], m_jackRecords[i]);
@@ -220,10 +233,10 @@ NTSTATUS CUSB10OutputTerminalUnit::fillJackDesc(CHalBase* hal, uint32_t i)
     m_jackCounts[i] = count;
     if (count == 0)
         return STATUS_SUCCESS;
-    m_jackRecords[i] = AllocateUnitArray<JackRecord>(PoolType::NonPaged, count, nodeTag());
+    m_jackRecords[i] = AllocateUnitArray<JackRecord>(PoolType::NonPaged, count, m_arrayTag);
     if (!m_jackRecords[i])
         return STATUS_INSUFFICIENT_RESOURCES;
-    return UacTerminalRequests::readJacks(hal, uint8_t(GetUnitId()), count, m_jackRecords[i]);
+    return UacTerminalRequests::readJacks(hal, uint8_t(GetUnitId()), count, m_jackRecords[i], m_protocol);
 }
 
 NTSTATUS CUSB10OutputTerminalUnit::GetTerminalTypeCurrentValue(uint32_t* type)
@@ -260,7 +273,7 @@ NTSTATUS CUSB10OutputTerminalUnit::SetTerminalTypeValue(uint32_t type)
     for (uint32_t i = 0; i < m_typeCount; ++i) {
         if (m_types[i] != type)
             continue;
-        UacTerminalRequests::selectType(hal(), uint8_t(GetUnitId()), m_usbTypes[i]);
+        UacTerminalRequests::selectType(hal(), uint8_t(GetUnitId()), m_usbTypes[i], m_selectProtocol);
         m_currentType = type;
         saveType();
         forEachNode([](IAudioUnit* node) {
@@ -295,7 +308,7 @@ NTSTATUS CUSB10OutputTerminalUnit::GetJackDescriptionOfType(uint32_t size, JackR
         return STATUS_INVALID_PARAMETER;
     JackRecord* own = m_jackRecords[typeIndex];
     if (m_types[typeIndex] == m_currentType) {
-        return UacTerminalRequests::readPlugState(hal(), uint8_t(GetUnitId()), own, n, records);
+        return UacTerminalRequests::readPlugState(hal(), uint8_t(GetUnitId()), own, n, records, m_protocol);
     }
     uint32_t connect = 0;
     if (!NT_SUCCESS(AccessSettingsValue(hal()->GetDeviceObject(), SettingsRead, &connect, sizeof(connect),
@@ -330,7 +343,7 @@ void CUSB10OutputTerminalUnit::refreshNodes(bool* refreshed)
 NTSTATUS CUSB10OutputTerminalUnit::CheckUpdateUnit(uint32_t, uint32_t, uint32_t*)
 {
     uint16_t active = 0;
-    const NTSTATUS status = UacTerminalRequests::readActiveType(hal(), uint8_t(GetUnitId()), &active);
+    const NTSTATUS status = UacTerminalRequests::readActiveType(hal(), uint8_t(GetUnitId()), &active, m_protocol);
     bool refreshed = false;
     if (NT_SUCCESS(status)) {
         const uint32_t type = active == 0x0101 ? 1 : TerminalTypeMaps::outputDeviceType(active);

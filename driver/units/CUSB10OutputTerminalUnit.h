@@ -7,6 +7,7 @@
 // node per type and, with more than one type, the output-type selector node.
 #include "CUSBUAUnit.h"
 #include "IUsbTerminalJacks.h"
+#include "UacTerminalRequests.h"
 
 class CUSB10OutputTerminalUnit : public ITerminalUnit, public IUsbTerminalJacks, public CUSBUAUnit
 {
@@ -45,8 +46,20 @@ public:
 
     uint16_t usbTerminalType() const;
 
-private:
-    NTSTATUS initOutputTerminal(CHalBase* hal);
+protected:
+    // "UACUnit<id>": the setting of the current type.
+    static void typeSettingName(char (&name)[20], uint32_t terminalId);
+    // The types, then the nodes.
+    virtual NTSTATUS initOutputTerminal(CHalBase* hal);
+    // One output node per type and, with several types, the selector node.
+    NTSTATUS createOutputNodes(CHalBase* hal);
+    // The endpoint record of the output node of a type (the hardware class's).
+    virtual void endpointRecordOf(CHalBase* hal, uint32_t typeIndex, EndpointRecord* record);
+    // The type of the output node at the index when the class's own type
+    // list does not reach it (0: the list's entry).
+    virtual uint32_t nodeType(uint32_t) { return 0; }
+    // The driver's type of a type the device lists or reports.
+    virtual uint32_t deviceType(uint16_t usbType) const;
     NTSTATUS allocateJackResource();
     NTSTATUS initJackInformation(CHalBase* hal);
     NTSTATUS fillJackDesc(CHalBase* hal, uint32_t typeIndex);
@@ -54,6 +67,11 @@ private:
     void refreshNodes(bool* refreshed);
     bool isStreaming() const { return usbTerminalType() == 0x0101; }
 
+    // A 2.0 terminal asks with class requests, selects a user's type through
+    // the vendor function and takes its arrays under its own tag.
+    UacTerminalProtocol m_protocol = UacTerminalProtocol::Vendor10;
+    UacTerminalProtocol m_selectProtocol = UacTerminalProtocol::Vendor10;
+    uint32_t m_arrayTag = nodeTag();
     uint32_t m_currentType = 0;
     uint32_t m_typeCount = 0;
     uint32_t* m_types = nullptr;

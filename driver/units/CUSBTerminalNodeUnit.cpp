@@ -9,7 +9,7 @@ CUSBTerminalNodeUnit::CUSBTerminalNodeUnit(IUnknown* outer, uint32_t unitId, uin
 {
 }
 
-NTSTATUS CUSBTerminalNodeUnit::Init(IAudioUnit* terminal, IUsbTerminalJacks* jacks, const EndpointRecord& record)
+NTSTATUS CUSBTerminalNodeUnit::Init(IAudioUnit* terminal, IUsbTerminalJacks* jacks, const EndpointRecord& record, uint32_t type)
 {
     if (!terminal || !jacks)
         return STATUS_INVALID_PARAMETER;
@@ -23,7 +23,7 @@ NTSTATUS CUSBTerminalNodeUnit::Init(IAudioUnit* terminal, IUsbTerminalJacks* jac
 
     uint32_t count = 0;
     if (!NT_SUCCESS(m_terminal->GetTerminalTypeCount(&count)) || count < 1 || count > maxTypes
-        || (GetUnitType() == NodeOutputTerminal && m_typeIndex >= count))
+        || (GetUnitType() == NodeOutputTerminal && m_typeIndex >= count && !type))
         return STATUS_INSUFFICIENT_RESOURCES;
     uint32_t types[maxTypes] = {};
     status = m_terminal->GetTerminalTypeValueArray(types);
@@ -43,7 +43,7 @@ NTSTATUS CUSBTerminalNodeUnit::Init(IAudioUnit* terminal, IUsbTerminalJacks* jac
         }
     }
     if (GetUnitType() == NodeOutputTerminal) {
-        status = InitOutputTerminal(0, 1, &types[m_typeIndex], jackCount, records);
+        status = InitOutputTerminal(0, 1, type ? &type : &types[m_typeIndex], jackCount, records);
         if (!NT_SUCCESS(status))
             status = STATUS_INSUFFICIENT_RESOURCES;
     } else {

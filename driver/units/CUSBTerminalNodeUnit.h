@@ -15,7 +15,9 @@ public:
     // kind: NodeInputTerminal or NodeOutputTerminal; typeIndex: the output type it stands for.
     CUSBTerminalNodeUnit(IUnknown* outer, uint32_t unitId, uint32_t kind, uint32_t typeIndex);
 
-    NTSTATUS Init(IAudioUnit* terminal, IUsbTerminalJacks* jacks, const EndpointRecord& record);
+    // type: an output node's type when the terminal's own list does not reach
+    // its index (0: the list's entry at the index).
+    NTSTATUS Init(IAudioUnit* terminal, IUsbTerminalJacks* jacks, const EndpointRecord& record, uint32_t type = 0);
     // Re-reads the current type (input) and the jacks.
     NTSTATUS Update() override;
     // The records with the plug state as the terminal reads it now (a plug of

@@ -79,15 +79,15 @@ NTSTATUS CUSBUAUnit::AddNode(IAudioUnit* node)
     return STATUS_SUCCESS;
 }
 
-NTSTATUS CUSBUAUnit::takeInputPins(uint8_t subtype)
+NTSTATUS CUSBUAUnit::takeInputPins(uint8_t subtype, uint32_t pinsAt)
 {
     const uint8_t* d = m_descriptor;
-    const uint32_t pins = d[4];
+    const uint32_t pins = d[pinsAt];
     uint32_t* ids = AllocateUnitArray<uint32_t>(PoolType::Paged, pins, nodeTag());
     if (!ids)
         return STATUS_INSUFFICIENT_RESOURCES;
     for (uint32_t i = 0; i < pins; ++i)
-        ids[i] = d[5 + i];
+        ids[i] = d[pinsAt + 1 + i];
     setUnitId(d[3]);
     setKind(subtype);
     const NTSTATUS status = SetSourceIds(pins, ids);

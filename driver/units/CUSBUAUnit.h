@@ -58,6 +58,8 @@ public:
     virtual NTSTATUS GetNode(uint32_t index, IAudioUnit** node);
     // The descriptor's subtype (0 before Init).
     virtual uint32_t subtype() const { return m_descriptor ? m_descriptor[2] : 0; }
+    // A chip's own unit class names itself ("CUSB410BOutputTerminal"); null for the generic classes.
+    virtual const char* unitClassName() const { return nullptr; }
 
     const uint8_t* descriptor() const { return m_descriptor; }
     CHalBase* hal() const { return m_hal; }
@@ -72,8 +74,9 @@ protected:
     void LinkNodes();
     // The hardware class's unit list count: the id of the next node.
     uint32_t nextNodeId() const;
-    // A mixer's or selector's descriptor: id, subtype and its bNrInPins sources.
-    NTSTATUS takeInputPins(uint8_t subtype);
+    // A mixer's or selector's descriptor: id, subtype and its bNrInPins
+    // sources (the count at pinsAt, the ids after it).
+    NTSTATUS takeInputPins(uint8_t subtype, uint32_t pinsAt = 4);
     // Registers a node the unit created: AddUnit, then AddNode.
     NTSTATUS registerNode(IAudioUnit* node);
     // The settings device of the nodes.

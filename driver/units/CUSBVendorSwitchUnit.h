@@ -39,6 +39,16 @@ public:
     NTSTATUS Process(const WaveFormatExtensible*, void*, uint32_t) override { return STATUS_SUCCESS; }
     NTSTATUS Reset() override { return STATUS_SUCCESS; }
 
+protected:
+    // The audio path takes the change flag (and clears it) once per block.
+    uint32_t takeChanged() { return m_changed.exchange(0); }
+    KSpinLock& latchLock() { return m_latchLock; }
+    uint32_t processState() const { return m_processState; }
+    void setProcessState(uint32_t state) { m_processState = state; }
+    KDeviceObject* settingsDevice() const { return m_settingsDevice; }
+    // The unit that owns the switch (not referenced; null once it went).
+    IAudioUnit* ownerUnit() const { return m_featureUnit; }
+
 private:
     NTSTATUS store(uint8_t value);
 

@@ -38,3 +38,7 @@ constexpr uint32_t UacControlTreble = 5;
 constexpr uint32_t UacControlAgc = 7;
 constexpr uint32_t UacControlLoudness = 10;
 constexpr uint32_t UacControlVendorSwitch = 140;
+// The UAC 2.0 feature unit's further ones (the vendor ones in its vendor block).
+constexpr uint32_t UacControlInputGainPad = 12;
+constexpr uint32_t UacControlDspVolume = 0x82;
+constexpr uint32_t UacControlVendorBool = 0x90;

@@ -32,6 +32,11 @@ NTSTATUS CreateUac10DescriptorUnit(const uint8_t* d, CHalBase* hal, uint32_t ind
     default:
         return STATUS_NOT_SUPPORTED;
     }
+    return FinishDescriptorUnit(created, d, hal, unit);
+}
+
+NTSTATUS FinishDescriptorUnit(CUSBUAUnit* created, const uint8_t* d, CHalBase* hal, CUSBUAUnit** unit)
+{
     if (!created)
         return STATUS_MEMORY_NOT_ALLOCATED;
     IAudioUnit* audio = created;

@@ -8,3 +8,7 @@
 #include "CUSBUAUnit.h"
 
 NTSTATUS CreateUac10DescriptorUnit(const uint8_t* descriptor, CHalBase* hal, uint32_t index, CUSBUAUnit** unit);
+
+// Initialises a descriptor unit just created (the creator's reference):
+// success hands that reference to out, a failing Init releases it.
+NTSTATUS FinishDescriptorUnit(CUSBUAUnit* created, const uint8_t* descriptor, CHalBase* hal, CUSBUAUnit** unit);

@@ -7,65 +7,75 @@
 namespace {
 constexpr uint32_t colours[16] = {0x000000, 0x000000, 0x808080, 0x0000FF, 0x00FF00, 0xFF0000, 0xFF8000, 0xFFFF00,
     0x800080, 0xFF0080, 0x000000, 0x000000, 0x000000, 0x000000, 0xFFFFFF, 0x000000};
-constexpr uint32_t bufferTag = PoolTag("UA10");
 
 uint32_t dword(const uint8_t* b)
 {
     return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
 }
 
-NTSTATUS vendor(CHalBase* hal, bool in, uint8_t request, uint16_t value, uint8_t terminalId, void* data,
-    uint32_t length)
+constexpr uint8_t requestCur20 = 0x01;
+constexpr uint8_t requestRange20 = 0x02;
+
+// request: the 1.0 vendor request; a 2.0 terminal sends CUR, or RANGE for the type list.
+NTSTATUS send(UacTerminalProtocol protocol, CHalBase* hal, bool in, uint8_t request, uint16_t value,
+    uint8_t terminalId, void* data, uint32_t length)
 {
-    return SendUacRequest(hal, URB_FUNCTION_VENDOR_INTERFACE, in, request, value, terminalId, data, length);
+    const uint16_t function = protocol == UacTerminalProtocol::Class20 ? URB_FUNCTION_CLASS_INTERFACE
+                                                                       : URB_FUNCTION_VENDOR_INTERFACE;
+    if (protocol != UacTerminalProtocol::Vendor10)
+        request = request == UacGetTypeList ? requestRange20 : requestCur20;
+    return SendUacRequest(hal, function, in, request, value, terminalId, data, length);
 }
 } // namespace
 
-NTSTATUS UacTerminalRequests::readTypeCount(CHalBase* hal, uint8_t terminalId, uint16_t* count)
+NTSTATUS UacTerminalRequests::readTypeCount(CHalBase* hal, uint8_t terminalId, uint16_t* count, P protocol)
 {
     uint8_t bytes[2] = {};
-    const NTSTATUS status = vendor(hal, true, UacGetTypeList, UacTerminalTypeValue, terminalId, bytes, 2);
+    const NTSTATUS status = send(protocol, hal, true, UacGetTypeList, UacTerminalTypeValue, terminalId, bytes, 2);
     if (NT_SUCCESS(status))
         *count = uint16_t(bytes[0] | bytes[1] << 8);
     return status;
 }
 
-NTSTATUS UacTerminalRequests::readTypeList(CHalBase* hal, uint8_t terminalId, uint8_t* list, uint32_t length)
+NTSTATUS UacTerminalRequests::readTypeList(CHalBase* hal, uint8_t terminalId, uint8_t* list, uint32_t length,
+    P protocol)
 {
-    return vendor(hal, true, UacGetTypeList, UacTerminalTypeValue, terminalId, list, length);
+    return send(protocol, hal, true, UacGetTypeList, UacTerminalTypeValue, terminalId, list, length);
 }
 
-NTSTATUS UacTerminalRequests::readActiveType(CHalBase* hal, uint8_t terminalId, uint16_t* usbType)
+NTSTATUS UacTerminalRequests::readActiveType(CHalBase* hal, uint8_t terminalId, uint16_t* usbType, P protocol)
 {
     uint8_t bytes[2] = {};
-    const NTSTATUS status = vendor(hal, true, UacGetCur, UacTerminalTypeValue, terminalId, bytes, 2);
+    const NTSTATUS status = send(protocol, hal, true, UacGetCur, UacTerminalTypeValue, terminalId, bytes, 2);
     if (NT_SUCCESS(status))
         *usbType = uint16_t(bytes[0] | bytes[1] << 8);
     return status;
 }
 
-NTSTATUS UacTerminalRequests::selectType(CHalBase* hal, uint8_t terminalId, uint16_t usbType)
+NTSTATUS UacTerminalRequests::selectType(CHalBase* hal, uint8_t terminalId, uint16_t usbType, P protocol)
 {
     uint8_t bytes[2] = {uint8_t(usbType), uint8_t(usbType >> 8)};
-    return vendor(hal, false, UacGetCur, UacTerminalTypeValue, terminalId, bytes, 2);
+    return send(protocol, hal, false, UacGetCur, UacTerminalTypeValue, terminalId, bytes, 2);
 }
 
-NTSTATUS UacTerminalRequests::readJackCount(CHalBase* hal, uint8_t terminalId, uint8_t* count)
+NTSTATUS UacTerminalRequests::readJackCount(CHalBase* hal, uint8_t terminalId, uint8_t* count, P protocol)
 {
     uint8_t bytes[9] = {};
-    const NTSTATUS status = vendor(hal, true, UacGetCur, UacJackListValue, terminalId, bytes, sizeof(bytes));
+    const NTSTATUS status = send(protocol, hal, true, UacGetCur, UacJackListValue, terminalId, bytes, sizeof(bytes));
     if (NT_SUCCESS(status))
         *count = bytes[0];
     return status;
 }
 
-NTSTATUS UacTerminalRequests::readJacks(CHalBase* hal, uint8_t terminalId, uint32_t count, JackRecord* records)
+NTSTATUS UacTerminalRequests::readJacks(CHalBase* hal, uint8_t terminalId, uint32_t count, JackRecord* records,
+    P protocol)
 {
     const uint32_t length = UacJackEntrySize * count + 1;
+    const uint32_t bufferTag = protocol == P::Vendor10 ? PoolTag("UA10") : PoolTag("UA20");
     uint8_t* buffer = AllocateUnitArray<uint8_t>(PoolType::NonPaged, length, bufferTag);
     if (!buffer)
         return STATUS_INSUFFICIENT_RESOURCES;
-    const NTSTATUS status = vendor(hal, true, UacGetCur, UacJackListValue, terminalId, buffer, length);
+    const NTSTATUS status = send(protocol, hal, true, UacGetCur, UacJackListValue, terminalId, buffer, length);
     if (NT_SUCCESS(status)) {
         for (uint32_t k = 0; k < count; ++k)
             records[k] = recordFromEntry(buffer + 1 + UacJackEntrySize * k);
@@ -74,19 +84,19 @@ NTSTATUS UacTerminalRequests::readJacks(CHalBase* hal, uint8_t terminalId, uint3
     return status;
 }
 
-NTSTATUS UacTerminalRequests::readConnectedMask(CHalBase* hal, uint8_t terminalId, uint32_t* mask)
+NTSTATUS UacTerminalRequests::readConnectedMask(CHalBase* hal, uint8_t terminalId, uint32_t* mask, P protocol)
 {
     uint8_t bytes[6] = {};
-    const NTSTATUS status = vendor(hal, true, UacGetCur, UacConnectorValue, terminalId, bytes, sizeof(bytes));
+    const NTSTATUS status = send(protocol, hal, true, UacGetCur, UacConnectorValue, terminalId, bytes, sizeof(bytes));
     *mask = NT_SUCCESS(status) ? dword(bytes + 1) : 0;
     return status;
 }
 
 NTSTATUS UacTerminalRequests::readPlugState(CHalBase* hal, uint8_t terminalId, JackRecord* own, uint32_t count,
-    JackRecord* out)
+    JackRecord* out, P protocol)
 {
     uint32_t mask = 0;
-    NTSTATUS result = readConnectedMask(hal, terminalId, &mask);
+    NTSTATUS result = readConnectedMask(hal, terminalId, &mask, protocol);
     for (uint32_t k = 0; k < count; ++k) {
         if (own[k].ChannelMapping & mask) {
             own[k].IsConnected = 1;

@@ -21,6 +21,7 @@ public:
     NTSTATUS Init(const uint8_t* descriptor, CHalBase* hal) override;
 
     const char* className() const { return m_className; }
+    const char* unitClassName() const override { return m_className; }
     uint32_t terminalTypeCount() const { return m_typeCount; }
     uint32_t terminalType(uint32_t index) const { return index < m_typeCount ? m_types[index] : 0; }
     uint32_t dspFlag() const { return m_dspFlag; }

@@ -1,7 +1,9 @@
 #include "CHalChip10.h"
 
 #include "CChipStream.h"
-#include "CChipUnit.h"
+#include "ChipUnitFactory.h"
+#include "CUSB10FeatureUnit.h"
+#include "CUSB10SelectorUnit.h"
 #include "CUSBStream.h"
 #include "UsbRequests.h"
 
@@ -43,11 +45,6 @@ CHalChip10::CHalChip10(IUnknown* outer, ChipClass chip, const HalSelectionFacts&
     , m_chipCode(facts.chipCode)
     , m_factoryInterface(facts.audioControlInterface)
 {
-    const char* prefix = row().unitPrefix;
-    const char* suffix = row().control == ChipControlParse::Chip028X1 ? "Unit" : "";
-    std::snprintf(m_names[0], sizeof(m_names[0]), "CUSB%sInputTerminal%s", prefix, suffix);
-    std::snprintf(m_names[1], sizeof(m_names[1]), "CUSB%sOutputTerminal%s", prefix, suffix);
-    std::snprintf(m_names[2], sizeof(m_names[2]), "CUSB%sSelectorUnit", prefix);
 }
 
 NTSTATUS CHalChip10::NonDelegatingQueryInterface(const GUID& iid, void** object)
@@ -259,27 +256,33 @@ NTSTATUS CHalChip10::UsbParseAudioControl10Interface(const uint8_t* interfaceDes
     return parseAudioControl(interfaceDescriptor, length, 0);
 }
 
-NTSTATUS CHalChip10::createChipUnit(const uint8_t* descriptor, const char* className, const uint32_t* types,
-    uint32_t typeCount, uint32_t dspFlag)
+namespace {
+// Takes the creation reference, runs the unit's Init and lists the unit on success.
+template <typename Unit, typename InitUnit> NTSTATUS addChipUnit(CHalChip10* hal, Unit* unit, InitUnit init)
 {
-    CChipUnit* unit = new (PoolType::NonPaged, m_tag) CChipUnit(nullptr, descriptorUnitCount(), 1, m_tag, className);
     if (!unit)
         return STATUS_INSUFFICIENT_RESOURCES;
-    static_cast<IAudioUnit*>(unit)->AddRef();
-    unit->setTerminalTypes(types, typeCount);
-    unit->setDspFlag(dspFlag);
-    NTSTATUS status = unit->Init(descriptor, this);
+    IAudioUnit* audio = unit;
+    audio->AddRef();
+    NTSTATUS status = init(unit);
     if (NT_SUCCESS(status))
-        status = AddDescriptorUnit(unit);
-    static_cast<IAudioUnit*>(unit)->Release();
+        status = hal->AddDescriptorUnit(unit);
+    audio->Release();
     return status;
 }
+} // namespace
 
 NTSTATUS CHalChip10::createOutputTerminal(const uint8_t* d)
 {
     const uint16_t type = word(d + 4);
-    const char* name = m_names[1];
+    const char* prefix = row().unitPrefix;
+    const uint32_t index = descriptorUnitCount();
     uint32_t terminal = 0;
+    auto byType = [this, d, &terminal](uint32_t surround) {
+        return [this, d, &terminal, surround](CUSBChipOutputTerminal* unit) {
+            return unit->InitByType(d, this, terminal, surround);
+        };
+    };
     switch (row().control) {
     case ChipControlParse::Speaker410B:
     case ChipControlParse::Chip017X1:
@@ -287,8 +290,10 @@ NTSTATUS CHalChip10::createOutputTerminal(const uint8_t* d)
         // The 410B kind: Headphone with the headphone flag, else Speaker; no S/PDIF flag.
         if (type != usbSpeaker && type != usbHeadphones)
             return createUnit(d);
-        terminal = type == usbHeadphones ? TerminalHeadphone : TerminalSpeaker;
-        return createChipUnit(d, name, &terminal, 1);
+        return addChipUnit(this, ChipUnitFactory::outputTerminal(prefix, index, m_tag),
+            [this, d, type](CUSBChipOutputTerminal* unit) {
+                return unit->InitByFlags(d, this, false, type == usbHeadphones);
+            });
     case ChipControlParse::OutputTypes8315:
         if (type == usbStreaming)
             return createUnit(d);
@@ -300,7 +305,8 @@ NTSTATUS CHalChip10::createOutputTerminal(const uint8_t* d)
             terminal = TerminalHeadSet;
         else
             return STATUS_UNSUCCESSFUL;
-        return createChipUnit(d, name, &terminal, 1, type == usbHeadset ? 0 : 1);
+        return addChipUnit(this, ChipUnitFactory::outputTerminal(prefix, index, m_tag),
+            byType(type == usbHeadset ? 0 : 1));
     case ChipControlParse::Outputs5061: {
         if (type == usbStreaming)
             return createUnit(d);
@@ -308,7 +314,8 @@ NTSTATUS CHalChip10::createOutputTerminal(const uint8_t* d)
             return STATUS_UNSUCCESSFUL;
         const bool speaker = type == usbSpeaker;
         terminal = speaker ? TerminalSpeaker : TerminalHeadphone;
-        const NTSTATUS status = createChipUnit(d, name, &terminal, 1, speaker ? 1 : 0);
+        const NTSTATUS status
+            = addChipUnit(this, ChipUnitFactory::outputTerminal(prefix, index, m_tag), byType(speaker ? 1 : 0));
         if (NT_SUCCESS(status))
             m_renderChannels = speaker ? 8 : 2;
         return status;
@@ -323,7 +330,7 @@ NTSTATUS CHalChip10::createOutputTerminal(const uint8_t* d)
             terminal = TerminalHeadSet;
         else
             return createUnit(d);
-        const NTSTATUS status = createChipUnit(d, name, &terminal, 1, 1);
+        const NTSTATUS status = addChipUnit(this, ChipUnitFactory::outputTerminal(prefix, index, m_tag), byType(1));
         if (NT_SUCCESS(status))
             m_renderChannels = 8;
         return status;
@@ -336,23 +343,27 @@ NTSTATUS CHalChip10::createOutputTerminal(const uint8_t* d)
 NTSTATUS CHalChip10::createDescriptorUnit(uint8_t* d)
 {
     const ChipControlParse control = row().control;
+    const uint32_t index = descriptorUnitCount();
+    auto plainInit = [this, d](CUSBUAUnit* unit) { return unit->Init(d, this); };
     switch (d[2]) {
-    case UacInputTerminal: {
+    case UacInputTerminal:
         if (control == ChipControlParse::FeatureOnly8251 || word(d + 4) != usbMicrophone)
             return createUnit(d);
-        const uint32_t microphone = TerminalMicrophone;
-        return createChipUnit(d, m_names[0], &microphone, 1);
-    }
+        return addChipUnit(this, ChipUnitFactory::inputTerminal(row().unitPrefix, index, m_tag), plainInit);
     case UacOutputTerminal:
         return control == ChipControlParse::FeatureOnly8251 ? createUnit(d) : createOutputTerminal(d);
     case UacMixerUnit:
         return createUnit(d);
     case UacSelectorUnit:
-        return control == ChipControlParse::Chip017X1Selector ? createChipUnit(d, m_names[2]) : createUnit(d);
+        if (control != ChipControlParse::Chip017X1Selector)
+            return createUnit(d);
+        return addChipUnit(this, ChipUnitFactory::selector017X1(index, m_tag), plainInit);
     case UacFeatureUnit:
         if ((control == ChipControlParse::Chip017X1 || control == ChipControlParse::Chip017X1Selector) && d[3] == 2)
-            return createChipUnit(d, "CSV017X1FeatureUnit");
-        return row().featureUnit ? createChipUnit(d, row().featureUnit) : createUnit(d);
+            return addChipUnit(this, ChipUnitFactory::featureUnit("CSV017X1FeatureUnit", index, m_tag), plainInit);
+        if (!row().featureUnit)
+            return createUnit(d);
+        return addChipUnit(this, ChipUnitFactory::featureUnit(row().featureUnit, index, m_tag), plainInit);
     default:
         return STATUS_UNSUCCESSFUL;
     }

@@ -11,7 +11,6 @@
 #include "ChipHalFactory.h"
 
 
-class CChipUnit;
 
 class CHalChip10 : public CHalUAC10
 {
@@ -70,9 +69,6 @@ protected:
         uint32_t* mask) override;
 
 private:
-    // A chip unit of the name with the terminal types and DSP flag.
-    NTSTATUS createChipUnit(const uint8_t* descriptor, const char* className, const uint32_t* types = nullptr,
-        uint32_t typeCount = 0, uint32_t dspFlag = 0);
     NTSTATUS createOutputTerminal(const uint8_t* descriptor);
     NTSTATUS probeByVariantCode();
     NTSTATUS withUsbDevice();
@@ -83,6 +79,4 @@ private:
     uint8_t m_factoryInterface;
     uint32_t m_renderChannels = 2;
     uint32_t m_deviceSwitch = 0;
-    // Names of the chip's unit classes built from the row's prefix.
-    char m_names[4][40] = {};
 };

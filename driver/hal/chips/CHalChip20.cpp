@@ -1,8 +1,11 @@
 #include "CHalChip20.h"
 
 #include "CChipStream.h"
-#include "CChipUnit.h"
+#include "CUSB8427X1FeatureUnit.h"
+#include "CUSB8427X1OutputTerminal.h"
 #include "CUSB20ChannelConversion.h"
+#include "Uac10UnitFactory.h"
+#include "Uac20UnitFactory.h"
 
 namespace {
 uint16_t word(const uint8_t* bytes)
@@ -56,21 +59,6 @@ NTSTATUS CHalChip20::ProbHW()
     return UsbParseAudioStream20Interface(nullptr, streaming, remaining);
 }
 
-NTSTATUS CHalChip20::createChipUnit(const uint8_t* descriptor, const char* className, uint32_t terminalType)
-{
-    CChipUnit* unit = new (PoolType::NonPaged, m_tag) CChipUnit(nullptr, descriptorUnitCount(), 2, m_tag, className);
-    if (!unit)
-        return STATUS_INSUFFICIENT_RESOURCES;
-    static_cast<IAudioUnit*>(unit)->AddRef();
-    if (terminalType != TOPOFTERMINALTYPEENUM)
-        unit->setTerminalTypes(&terminalType, 1);
-    NTSTATUS status = unit->Init(descriptor, this);
-    if (NT_SUCCESS(status))
-        status = AddDescriptorUnit(unit);
-    static_cast<IAudioUnit*>(unit)->Release();
-    return status;
-}
-
 NTSTATUS CHalChip20::CreateUsb20OutputTerminal(const uint8_t* d)
 {
     if (row().control != ChipControlParse::Uac20Chip8427X1)
@@ -86,14 +74,28 @@ NTSTATUS CHalChip20::CreateUsb20OutputTerminal(const uint8_t* d)
         terminal = TerminalCommunicationSpeaker;
     if (terminal == TOPOFTERMINALTYPEENUM)
         return CHalUAC20::CreateUsb20OutputTerminal(d);
-    return createChipUnit(d, "CUSB8427X1OutputTerminal", terminal);
+    auto* unit = new (PoolType::NonPaged, Uac20UnitTag) CUSB8427X1OutputTerminal(nullptr, descriptorUnitCount());
+    if (!unit)
+        return STATUS_MEMORY_NOT_ALLOCATED;
+    IAudioUnit* audio = unit;
+    audio->AddRef();
+    const NTSTATUS status = unit->Init(d, this, terminal);
+    if (!NT_SUCCESS(status)) {
+        audio->Release();
+        return status;
+    }
+    return keepCreatedUnit(unit);
 }
 
 NTSTATUS CHalChip20::CreateUsb20FeatureUnit(const uint8_t* d)
 {
     if (!row().featureUnit)
         return CHalUAC20::CreateUsb20FeatureUnit(d);
-    return createChipUnit(d, row().featureUnit, TOPOFTERMINALTYPEENUM);
+    // The 8427X1 family's feature unit (the only chip feature unit of 2.0).
+    CUSBUAUnit* unit = nullptr;
+    const NTSTATUS status = FinishDescriptorUnit(
+        new (PoolType::NonPaged, Uac20UnitTag) CUSB8427X1FeatureUnit(nullptr, descriptorUnitCount()), d, this, &unit);
+    return NT_SUCCESS(status) ? keepCreatedUnit(unit) : status;
 }
 
 CUSBStream* CHalChip20::createStreamEngine(uint32_t capture, uint8_t interfaceNumber, uint32_t terminalNodeId,

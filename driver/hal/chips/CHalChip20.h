@@ -35,7 +35,5 @@ protected:
     NTSTATUS streamBuffersAllocated(CUSBStream* stream) override;
 
 private:
-    NTSTATUS createChipUnit(const uint8_t* descriptor, const char* className, uint32_t terminalType);
-
     ChipClass m_chip;
 };

@@ -1,7 +1,8 @@
 #include "ChipRig.h"
 
 #include "CChipStream.h"
-#include "CChipUnit.h"
+#include "CUSB8427X1FeatureUnit.h"
+#include "CUSB8427X1OutputTerminal.h"
 
 SimChipOptions ChipRig::options(SimChipFamily family, const char16_t* marker, int code, uint16_t vendor,
     uint16_t product, std::vector<uint16_t> outputs)
@@ -78,10 +79,29 @@ std::vector<std::string> ChipRig::unitClasses(const UacDriverRig& rig)
         return names;
     // The list runs from the last created to the first.
     for (uint32_t i = audio->descriptorUnitCount(); i > 0; --i) {
-        auto* chip = dynamic_cast<CChipUnit*>(audio->descriptorUnitAt(i - 1));
-        names.push_back(chip ? chip->className() : "generic");
+        CUSBUAUnit* unit = audio->descriptorUnitAt(i - 1);
+        const std::string chip20 = chip20UnitName(unit);
+        const char* name = unit->unitClassName();
+        names.push_back(!chip20.empty() ? chip20.substr(0, chip20.find('[')) : name ? name : "generic");
     }
     return names;
+}
+
+std::string ChipRig::chip20UnitName(CUSBUAUnit* unit)
+{
+    if (dynamic_cast<CUSB8427X1FeatureUnit*>(unit))
+        return "CUSB8427X1FeatureUnit";
+    auto* terminal = dynamic_cast<CUSB8427X1OutputTerminal*>(unit);
+    if (!terminal)
+        return "";
+    uint32_t count = 0;
+    uint32_t types[CUSB8427X1OutputTerminal::maxTypes] = {};
+    terminal->GetTerminalTypeCount(&count);
+    terminal->GetTerminalTypeValueArray(types);
+    std::string text = "CUSB8427X1OutputTerminal[";
+    for (uint32_t i = 0; i < count; ++i)
+        text += (i ? "," : "") + std::to_string(types[i]);
+    return text + "]";
 }
 
 CUSBUAUnit* ChipRig::unit(const UacDriverRig& rig, uint32_t id)

@@ -36,6 +36,8 @@ public:
     static CHalUsbAudio* usbAudio(const UacDriverRig& rig);
     // The class names of the descriptor units in creation order ("generic" for the generic units).
     static std::vector<std::string> unitClasses(const UacDriverRig& rig);
+    // "CUSB8427X1FeatureUnit", "CUSB8427X1OutputTerminal[types]", or "" for another unit.
+    static std::string chip20UnitName(CUSBUAUnit* unit);
     // The descriptor unit of the id, null when none.
     static CUSBUAUnit* unit(const UacDriverRig& rig, uint32_t id);
     // The engine's class name ("generic" for the generic engine).

@@ -6,6 +6,7 @@
 // rate of 48 kHz, capture formats also offered with mask 0, the 8427X1's
 // formats by the linked terminal's node and the 8427X2's channel conversion.
 #include "CChipUnit.h"
+#include "CUSBChipOutputTerminal.h"
 #include "CUSB20ChannelConversion.h"
 #include "ChipRig.h"
 #include "KernelTestScope.h"
@@ -17,19 +18,38 @@ namespace {
 // "name" or "name[type,type]" or "name[type]dsp" for a chip terminal.
 std::string describe(CUSBUAUnit* unit)
 {
-    auto* chip = dynamic_cast<CChipUnit*>(unit);
-    if (!chip)
+    const std::string chip20 = ChipRig::chip20UnitName(unit);
+    if (!chip20.empty())
+        return chip20;
+    if (!unit->unitClassName())
         return "generic";
-    std::string text = chip->className();
-    if (chip->terminalTypeCount() > 0) {
-        text += "[";
-        for (uint32_t i = 0; i < chip->terminalTypeCount(); ++i)
-            text += (i ? "," : "") + std::to_string(chip->terminalType(i));
-        text += "]";
+    std::string text = unit->unitClassName();
+    if (auto* chip = dynamic_cast<CChipUnit*>(unit)) {
+        if (chip->terminalTypeCount() > 0) {
+            text += "[";
+            for (uint32_t i = 0; i < chip->terminalTypeCount(); ++i)
+                text += (i ? "," : "") + std::to_string(chip->terminalType(i));
+            text += "]";
+        }
+        return chip->dspFlag() ? text + "dsp" : text;
     }
-    if (chip->dspFlag())
-        text += "dsp";
-    return text;
+    void* object = nullptr;
+    if (unit->subtype() == UacInputTerminal || unit->subtype() == UacOutputTerminal) {
+        if (NT_SUCCESS(static_cast<IAudioUnit*>(unit)->QueryInterface(IID_ITerminalUnit, &object))) {
+            auto* terminal = static_cast<ITerminalUnit*>(object);
+            uint32_t count = 0;
+            uint32_t types[8] = {};
+            terminal->GetTerminalTypeCount(&count);
+            terminal->GetTerminalTypeValueArray(types);
+            text += "[";
+            for (uint32_t i = 0; i < count && i < 8; ++i)
+                text += (i ? "," : "") + std::to_string(types[i]);
+            text += "]";
+            terminal->Release();
+        }
+    }
+    auto* output = dynamic_cast<CUSBChipOutputTerminal*>(unit);
+    return output && output->surroundFlag() ? text + "dsp" : text;
 }
 
 // The 2.0 set with output terminal 7 of another type.
@@ -378,11 +398,13 @@ void tst_ChipParsing::mixerNodeMute_data()
     QTest::addColumn<QString>("marker");
     QTest::addColumn<int>("code");
     QTest::addColumn<bool>("mixerVariant");
-    QTest::newRow("5063") << int(SimChipFamily::C5063) << "SVA196" << 8 << true;
-    QTest::newRow("5064") << int(SimChipFamily::C5064) << "SVA206" << 8 << true;
-    QTest::newRow("5248") << int(SimChipFamily::C5064) << "SVA206" << 9 << true;
-    QTest::newRow("8315") << int(SimChipFamily::C8315) << "SVA201" << 8 << false;
-    QTest::newRow("410B") << int(SimChipFamily::C410B) << "SVA175" << 5 << false;
+    QTest::addColumn<bool>("starts");
+    QTest::newRow("5063") << int(SimChipFamily::C5063) << "SVA196" << 8 << true << true;
+    QTest::newRow("5064") << int(SimChipFamily::C5064) << "SVA206" << 8 << true << true;
+    QTest::newRow("5248") << int(SimChipFamily::C5064) << "SVA206" << 9 << true << true;
+    QTest::newRow("8315") << int(SimChipFamily::C8315) << "SVA201" << 8 << false << false;
+    // The 410B's stream holds its virtual-surround node too, so it is no two-node stream and gets no mute node.
+    QTest::newRow("410B") << int(SimChipFamily::C410B) << "SVA175" << 5 << false << true;
 }
 
 // A render stream of an output terminal and a mixer node: catches the mute
@@ -394,16 +416,26 @@ void tst_ChipParsing::mixerNodeMute()
     QFETCH(QString, marker);
     QFETCH(int, code);
     QFETCH(bool, mixerVariant);
+    QFETCH(bool, starts);
     SimChipOptions options = ChipRig::options(static_cast<SimChipFamily>(family),
-        reinterpret_cast<const char16_t*>(marker.utf16()), code, 0x1234, 1, {0x0302});
+        reinterpret_cast<const char16_t*>(marker.utf16()), code, 0x1234, 1,
+        // A headset output brings no surround node, so its stream is the mixer and the output terminal.
+        {uint16_t(family == int(SimChipFamily::C410B) ? 0x0302 : 0x0402)});
     options.firstOutputThroughMixer = true;
     auto rig = ChipRig::make(options);
-    if (!mixerVariant) {
+    if (!starts) {
         QCOMPARE(rig->loadAndStart(), STATUS_UNSUCCESSFUL);
         return;
     }
     QCOMPARE(rig->loadAndStart(), STATUS_SUCCESS);
     CUSBStream* render = rig->engine(0);
+    if (!mixerVariant) {
+        for (uint32_t i = 0; i < render->GetNumOfUnit(); ++i) {
+            IAudioUnit* unit = nullptr;
+            QVERIFY(NT_SUCCESS(render->GetUnit(i, &unit)) && unit->GetUnitType() != NodeMute);
+        }
+        return;
+    }
     uint32_t mixerNode = 0;
     QCOMPARE(ChipRig::unit(*rig, 9)->GetOutputNodeId(&mixerNode), STATUS_SUCCESS);
     IAudioUnit* mute = nullptr;
@@ -458,7 +490,9 @@ void tst_ChipParsing::chip8427X2ConvertsItsRenderStream()
     QCOMPARE(other->loadAndStart(), STATUS_SUCCESS);
     for (uint32_t i = 0; i < 3; ++i) {
         const bool render = chip->engine(i)->IsCapture() == 0;
-        QCOMPARE(chip->engine(i)->dspUnitCount(), other->engine(i)->dspUnitCount() + (render ? 1u : 0u));
+        // The 8427X1's first render path carries its surround-headphone unit in place of the conversion.
+        const uint32_t surround = i == 0 ? 1u : 0u;
+        QCOMPARE(chip->engine(i)->dspUnitCount(), other->engine(i)->dspUnitCount() - surround + (render ? 1u : 0u));
         if (render)
             for (const WaveFormatExtensible& format : chip->formats(i))
                 QCOMPARE(format.nChannels, uint16_t(8));

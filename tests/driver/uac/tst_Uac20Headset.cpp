@@ -10,6 +10,7 @@
 #include "KernelPool.h"
 #include "HalNoticeRecorder.h"
 #include "KernelTestScope.h"
+#include "SimUac20Headset.h"
 #include "TestMain.h"
 #include "UacDriverRig.h"
 #include "VirtualClock.h"
@@ -147,17 +148,12 @@ void tst_Uac20Headset::rawDataByClockAndAlternateSetting()
     SimUac2Options options;
     options.rawAlternate = true;
     options.rawPacketSize = 0x40; // 96000 Hz at 8 bytes a frame needs 96 bytes a microframe
-    auto device = SimUsbHeadsets::makeDevice(SimUsbHeadsets::uac2Headset(options), options);
+    const SimUsbDescriptorSet set = SimUsbHeadsets::uac2Headset(options);
+    auto device = SimUsbHeadsets::makeDevice(set, options);
     // The clock lists 44100 Hz but refuses to run at it.
-    SimUsbHeadsets::answerClock(*device, {44100, 48000, 96000});
-    device->onClassRequest(0x01, [](const SimUsbControlSetup& setup, std::vector<uint8_t>& data) {
-        if (setup.in) {
-            data = {0x80, 0xBB, 0x00, 0x00};
-            return STATUS_SUCCESS;
-        }
-        const uint32_t rate = data.size() >= 4 ? (data[0] | data[1] << 8 | data[2] << 16) : 0;
-        return rate == 44100 ? STATUS_UNSUCCESSFUL : STATUS_SUCCESS;
-    });
+    auto headset = SimUac20Headset::attach(*device, set.configuration, SimUsbHeadsets::uac2StatusEndpoint);
+    headset->setClockRates(SimUsbHeadsets::clockId, {44100, 48000, 96000});
+    headset->refuseClockRate(SimUsbHeadsets::clockId, 44100);
     UacDriverRig rig(std::move(device));
     QCOMPARE(rig.loadAndStart(), STATUS_SUCCESS);
     const auto render = rig.formats(0);
@@ -198,8 +194,8 @@ void tst_Uac20Headset::interruptMessagesAndBulkPipe()
     rig->device().sendIn(ep, {0x01, 0x01, 0x00, 0x02, 0x00, 0x02}); // not from an entity: ignored
     rig->device().sendIn(ep, {0x00, 0x01, 0x01, 0x02, 0x00, 0x02}); // volume of feature unit 2
     QTRY_VERIFY_WITH_TIMEOUT(notices.nodes().size() == 1, 60000);
-    // Feature unit 2's output node: clock 0, input terminal 1, then its mute node 2.
-    QCOMPARE(notices.nodes().front(), 2u);
+    // Feature unit 2's volume node: clock 0, input terminal 1, mute 2, volume 3.
+    QCOMPARE(notices.nodes().front(), 3u);
     const size_t before = countBulkTransfers(rig->device());
     rig->device().sendIn(SimUsbHeadsets::uac2BulkEndpoint, std::vector<uint8_t>(64, 0x5A));
     QTRY_VERIFY_WITH_TIMEOUT(countBulkTransfers(rig->device()) == before + 1, 60000);
