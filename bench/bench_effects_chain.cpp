@@ -7,9 +7,11 @@
 // virtualizer, and the driver's own 1024-point FFT against libfftw3. The
 // channel conversion unit of two-channel devices runs on the stream engine's
 // own blocks (8 planar float channels x 512 frames at 48 kHz), with its ratio
-// to the goal.
+// to the goal, and so does the 8427X1's surround-headphone unit with its
+// switch on (both paths, the binaural processor and both limiters).
 #include "CDspLimiter.h"
 #include "CUSB20ChannelConversion.h"
+#include "CUSB20OvraSurroundHeadPhoneUnit.h"
 #include "CHrtfVirtualizer.h"
 #include "CSpeakerShifter.h"
 #include "CSurroundHeadPhone.h"
@@ -207,6 +209,21 @@ int main()
             [&](float** planes, uint32_t frames) { conversion->Process(&format, planes, frames); });
         printRow("7.1 engine blocks: channel conversion unit (fold, limiter)", cpu, true);
         static_cast<IDspUnit*>(conversion)->Release();
+    }
+    {
+        auto* unit = new (PoolType::NonPaged, CUSB20OvraSurroundHeadPhoneUnit::poolTag())
+            CUSB20OvraSurroundHeadPhoneUnit(nullptr, 5);
+        static_cast<IDspUnit*>(unit)->AddRef();
+        unit->Init(nullptr, 140, nullptr);
+        unit->SetSwitch(1);
+        const WAVEFORMATEXTENSIBLE dspFormat = MakeWaveFormat(Rate, 8, 16);
+        WaveFormatExtensible format;
+        std::memcpy(&format, &dspFormat, sizeof(format));
+        unit->StartDSP(&format);
+        const double cpu = bestOnEngineBlocks(
+            [&](float** planes, uint32_t frames) { unit->Process(&format, planes, frames); });
+        printRow("7.1 engine blocks: surround-headphone unit (switch on)", cpu, true);
+        static_cast<IDspUnit*>(unit)->Release();
     }
     {
         constexpr int rounds = 200000;

@@ -165,6 +165,8 @@ private slots:
     void vendorBlockNodes();
     void chip8427X1Units();
     void chip8427X1Terminal();
+    void chip8427X1SurroundOnlyOnUnit2_data();
+    void chip8427X1SurroundOnlyOnUnit2();
 
 private:
     std::unique_ptr<KernelTestScope> m_scope;
@@ -525,6 +527,18 @@ void tst_Uac20Units::chip8427X1Units()
     GUID name{};
     surround->GetNodeName(&name);
     QVERIFY(name == SurroundHeadPhoneNodeName);
+    // Its parameters are kept as "Unit<id>_<index>"; a refused call stores nothing.
+    const std::string prefix = "Unit" + QString::number(surround->GetUnitId()).rightJustified(2, '0').toStdString() + "_";
+    const int32_t refused[2] = {3, 1};
+    QCOMPARE(surround->SetParamValue(0, 2, refused), STATUS_INVALID_PARAMETER);
+    QCOMPARE(stored20(prefix + "1"), 0x7EEEEEEE);
+    const int32_t variant = 1;
+    QCOMPARE(surround->SetParamValue(1, 1, &variant), STATUS_SUCCESS);
+    QCOMPARE(stored20(prefix + "1"), 1);
+    // A change report of control 140 turns it off.
+    QCOMPARE(surround->SetSwitch(1), STATUS_SUCCESS);
+    uint32_t reported = 0;
+    QCOMPARE(feature->CheckUpdateUnit(140, 0, &reported), STATUS_UNSUCCESSFUL); // not in its controls here
 
 }
 
@@ -575,6 +589,54 @@ void tst_Uac20Units::chip8427X1Terminal()
     QCOMPARE(terminal->CheckUpdateUnit(2, 0, nullptr), STATUS_SUCCESS);
     terminal->GetTerminalTypeCurrentValue(&current);
     QCOMPARE(current, uint32_t(TerminalHeadphone));
+}
+
+void tst_Uac20Units::chip8427X1SurroundOnlyOnUnit2_data()
+{
+    QTest::addColumn<QByteArray>("descriptor");
+    QTest::addColumn<bool>("vendorBlock");
+    QTest::addColumn<std::vector<uint32_t>>("kinds");
+    const QByteArray unit2("\x12\x24\x06\x02\x01\x0F\0\0\0\x0C\0\0\0\x0C\0\0\0\0", 18);
+    const QByteArray unit2VolumeOnly("\x12\x24\x06\x02\x01\x0C\0\0\0\x0C\0\0\0\x0C\0\0\0\0", 18);
+    const QByteArray unit6("\x0E\x24\x06\x06\x04\x33\x30\0\0\x0C\0\0\0\0", 14);
+    QTest::newRow("unit 2 with mute: ahead of mute") << unit2 << false
+                                                   << std::vector<uint32_t>{NodeSwitch, NodeMute, NodeVolume};
+    QTest::newRow("unit 2, control 140 in its vendor block: last")
+        << unit2VolumeOnly << true << std::vector<uint32_t>{NodeVolume, NodeSwitch};
+    QTest::newRow("another unit: none") << unit6 << false << std::vector<uint32_t>{NodeMute, NodeVolume, NodeAgc};
+}
+
+// Catches the surround node made for a feature unit other than 2, put behind
+// the mute node, or missing when only the vendor block lists control 140.
+void tst_Uac20Units::chip8427X1SurroundOnlyOnUnit2()
+{
+    QFETCH(QByteArray, descriptor);
+    QFETCH(bool, vendorBlock);
+    QFETCH(std::vector<uint32_t>, kinds);
+    Uac20Rig h(SimUac20Fixtures::headset());
+    QCOMPARE(h.rig->loadAndStart(), STATUS_SUCCESS);
+    if (vendorBlock) // control 140: bits 22-23 of the master's map
+        h.sim->setVendorBlock(2, SimUac20Headset::vendorBlock({0x00C00000, 0, 0}));
+    auto* unit = new (PoolType::NonPaged, PoolTag("UAC2")) CUSB8427X1FeatureUnit(nullptr, 40);
+    static_cast<IAudioUnit*>(unit)->AddRef();
+    QCOMPARE(unit->Init(reinterpret_cast<const uint8_t*>(descriptor.constData()), h.rig->hal()), STATUS_SUCCESS);
+    std::vector<uint32_t> made;
+    uint32_t count = 0;
+    unit->GetNodeCount(&count);
+    for (uint32_t i = count; i > 0; --i) {
+        IAudioUnit* node = nullptr;
+        unit->GetNode(i - 1, &node);
+        made.push_back(node->GetUnitType());
+    }
+    QCOMPARE(made, kinds);
+    if (vendorBlock) {
+        uint32_t reported = 0;
+        QCOMPARE(unit->CheckUpdateUnit(140, 0, &reported), STATUS_SUCCESS);
+        IAudioUnit* newest = nullptr;
+        unit->GetNode(0, &newest);
+        QCOMPARE(reported, newest->GetUnitId());
+    }
+    static_cast<IAudioUnit*>(unit)->Release();
 }
 
 KBAY_TEST_MAIN(tst_Uac20Units)
