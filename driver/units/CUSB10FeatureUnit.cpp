@@ -169,7 +169,7 @@ NTSTATUS CUSB10FeatureUnit::GetBoolValue(uint32_t control, uint32_t entry, uint8
     if (entry >= count || !value)
         return STATUS_INVALID_PARAMETER;
     *value = 0;
-    return request(control, true, UacGetCur, entry, value, 1, true);
+    return request(control, true, readRequest(), entry, value, 1, throughVendor(true, true));
 }
 
 NTSTATUS CUSB10FeatureUnit::SetBoolValue(uint32_t control, uint32_t entry, uint8_t value)
@@ -180,7 +180,7 @@ NTSTATUS CUSB10FeatureUnit::SetBoolValue(uint32_t control, uint32_t entry, uint8
         return status;
     if (entry >= count)
         return STATUS_INVALID_PARAMETER;
-    return request(control, false, UacSetCur, entry, &value, 1, true);
+    return request(control, false, UacSetCur, entry, &value, 1, throughVendor(true, true));
 }
 
 NTSTATUS CUSB10FeatureUnit::GetValue(uint32_t control, uint32_t entry, int32_t* level)
@@ -190,7 +190,8 @@ NTSTATUS CUSB10FeatureUnit::GetValue(uint32_t control, uint32_t entry, int32_t* 
     *level = 0;
     const bool oneByte = isOneByteControl(control);
     uint8_t bytes[2] = {};
-    const NTSTATUS status = request(control, true, UacGetCur, entry, bytes, oneByte ? 1 : 2, true);
+    const NTSTATUS status = request(control, true, readRequest(), entry, bytes, oneByte ? 1 : 2,
+        throughVendor(false, oneByte));
     if (NT_SUCCESS(status))
         *level = static_cast<int32_t>(static_cast<uint32_t>(signExtend(bytes, oneByte)) << (oneByte ? 14 : 8));
     return status;

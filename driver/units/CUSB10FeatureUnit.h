@@ -8,6 +8,7 @@
 // node ends the unit's start-up with its status.
 #include "CUSBUAUnit.h"
 #include "IFeatureUnit.h"
+#include "UacRequest.h"
 
 class CUSB10FeatureUnit : public IFeatureUnit, public CUSBUAUnit
 {
@@ -53,6 +54,15 @@ protected:
     NTSTATUS takeIdentity();
     NTSTATUS request(uint32_t control, bool in, uint8_t request, uint32_t entry, void* data, uint32_t length,
         bool vendorFunction);
+    // The read of a value (GET_CUR; CUR in 2.0), and whether a vendor
+    // control's one-byte (boolean) or level request goes through the vendor function.
+    virtual uint8_t readRequest() const { return UacGetCur; }
+    virtual bool throughVendor(bool boolean, bool oneByte) const
+    {
+        (void)boolean;
+        (void)oneByte;
+        return true;
+    }
 
     uint8_t* m_vendorBlock = nullptr;
     uint32_t m_vendorTag = nodeTag();

@@ -35,7 +35,7 @@ uint16_t CUSB10InputTerminalUnit::usbTerminalType() const
 
 NTSTATUS CUSB10InputTerminalUnit::Init(const uint8_t* d, CHalBase* hal)
 {
-    if (!descriptorFits(d, UacSubtypeInputTerminal, minimumLength) || !hal)
+    if (!descriptorFits(d, UacSubtypeInputTerminal, descriptorMinimum()) || !hal)
         return STATUS_INVALID_PARAMETER;
     NTSTATUS status = InitDescriptor(d, hal);
     if (NT_SUCCESS(status))

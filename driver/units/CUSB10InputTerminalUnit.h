@@ -43,6 +43,8 @@ public:
 
 protected:
     NTSTATUS initInputTerminal(CHalBase* hal);
+    // The shortest descriptor the terminal takes.
+    virtual uint32_t descriptorMinimum() const { return minimumLength; }
 
     // A 2.0 terminal asks with class requests and takes its arrays under its own tag.
     UacTerminalProtocol m_protocol = UacTerminalProtocol::Vendor10;

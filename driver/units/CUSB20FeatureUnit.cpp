@@ -122,51 +122,6 @@ NTSTATUS CUSB20FeatureUnit::HasControl(uint32_t control, uint32_t entry, uint8_t
     return STATUS_SUCCESS;
 }
 
-NTSTATUS CUSB20FeatureUnit::GetBoolValue(uint32_t control, uint32_t entry, uint8_t* value)
-{
-    uint32_t count = 0;
-    NTSTATUS status = GetChannelCount(control, &count);
-    if (!NT_SUCCESS(status))
-        return status;
-    if (entry >= count || !value)
-        return STATUS_INVALID_PARAMETER;
-    *value = 0;
-    return request(control, true, requestCur, entry, value, 1, false);
-}
-
-NTSTATUS CUSB20FeatureUnit::SetBoolValue(uint32_t control, uint32_t entry, uint8_t value)
-{
-    uint32_t count = 0;
-    NTSTATUS status = GetChannelCount(control, &count);
-    if (!NT_SUCCESS(status))
-        return status;
-    if (entry >= count)
-        return STATUS_INVALID_PARAMETER;
-    return request(control, false, requestCur, entry, &value, 1, false);
-}
-
-NTSTATUS CUSB20FeatureUnit::GetValue(uint32_t control, uint32_t entry, int32_t* value)
-{
-    if (!value)
-        return STATUS_INVALID_PARAMETER;
-    *value = 0;
-    const bool oneByte = isOneByteControl(control);
-    uint8_t bytes[2] = {};
-    // A vendor control's two-byte value is read through the vendor function.
-    const NTSTATUS status = request(control, true, requestCur, entry, bytes, oneByte ? 1 : 2, !oneByte);
-    if (NT_SUCCESS(status))
-        *value = oneByte ? level(int8_t(bytes[0]), true) : level(int16_t(uint16_t(bytes[0] | bytes[1] << 8)), false);
-    return status;
-}
-
-NTSTATUS CUSB20FeatureUnit::SetValue(uint32_t control, uint32_t entry, int32_t value)
-{
-    const bool oneByte = isOneByteControl(control);
-    const int32_t device = value >> (oneByte ? 14 : 8);
-    uint8_t bytes[2] = {static_cast<uint8_t>(device), static_cast<uint8_t>(device >> 8)};
-    return request(control, false, requestCur, entry, bytes, oneByte ? 1 : 2, false);
-}
-
 NTSTATUS CUSB20FeatureUnit::GetRange(uint32_t control, int32_t* maximum, int32_t* minimum, int32_t* resolution)
 {
     if (!maximum || !minimum || !resolution)

@@ -317,7 +317,7 @@ void tst_Uac20Units::levelsAndRanges()
     QCOMPARE(h.sim->value(2, 2, 2), -10 * 256);
     int32_t maximum = 0, minimum = 0, resolution = 0;
     QCOMPARE(microphone->GetRange(3, &maximum, &minimum, &resolution), STATUS_SUCCESS);
-    QCOMPARE(minimum, -12 << 14);
+    QCOMPARE(minimum, -12 * 16384);
     QCOMPARE(maximum, 12 << 14);
     QCOMPARE(resolution, 1 << 14);
     QCOMPARE(output->GetRange(2, &maximum, &minimum, &resolution), STATUS_UNSUCCESSFUL);
