@@ -78,9 +78,7 @@ bool CUSB10FeatureUnit::isOneByteControl(uint32_t control)
 
 NTSTATUS CUSB10FeatureUnit::Init(const uint8_t* d, CHalBase* hal)
 {
-    // bLength 7 at least, a control size that is not 0 and the master's controls present.
-    if (!descriptorFits(d, UacSubtypeFeatureUnit, minimumLength) || !hal || d[5] == 0
-        || d[0] < uint32_t(minimumLength) + d[5] - 1)
+    if (!descriptorAccepted(d) || !hal)
         return STATUS_INVALID_PARAMETER;
     NTSTATUS status = InitDescriptor(d, hal);
     if (!NT_SUCCESS(status))
@@ -90,6 +88,13 @@ NTSTATUS CUSB10FeatureUnit::Init(const uint8_t* d, CHalBase* hal)
     if (NT_SUCCESS(status))
         LinkNodes();
     return status;
+}
+
+bool CUSB10FeatureUnit::descriptorAccepted(const uint8_t* d) const
+{
+    // bLength 7 at least, a control size that is not 0 and the master's controls present.
+    return descriptorFits(d, UacSubtypeFeatureUnit, minimumLength) && d[5] != 0
+        && d[0] >= uint32_t(minimumLength) + d[5] - 1;
 }
 
 void CUSB10FeatureUnit::readVendorBlock()

@@ -46,6 +46,7 @@ protected:
     // The controls that become nodes, in their order.
     virtual void nodeControlList(const uint32_t** controls, uint32_t* count) const;
     virtual void readVendorBlock();
+    virtual bool descriptorAccepted(const uint8_t* descriptor) const;
     // A chip's own node ahead of a control's node, and after all of them
     // (given the status of the last node; its own when it makes one).
     virtual NTSTATUS beforeNode(uint32_t, uint32_t*) { return STATUS_SUCCESS; }

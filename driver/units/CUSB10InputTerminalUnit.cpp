@@ -138,15 +138,5 @@ NTSTATUS CUSB10InputTerminalUnit::GetJackDescriptionOfType(uint32_t size, JackRe
 
 NTSTATUS CUSB10InputTerminalUnit::CheckUpdateUnit(uint32_t, uint32_t, uint32_t* nodeId)
 {
-    IAudioUnit* found = nullptr;
-    forEachNode([&found](IAudioUnit* node) {
-        if (!found && node->GetUnitType() == NodeInputTerminal)
-            found = node;
-    });
-    if (!found)
-        return STATUS_UNSUCCESSFUL;
-    found->Update();
-    if (nodeId)
-        *nodeId = found->GetUnitId();
-    return STATUS_SUCCESS;
+    return updateFirstNodeOfKind(NodeInputTerminal, nodeId);
 }

@@ -36,18 +36,9 @@ CUSB20FeatureUnit::CUSB20FeatureUnit(IUnknown* outer, uint32_t index)
     m_vendorTag = PoolTag("UA20");
 }
 
-NTSTATUS CUSB20FeatureUnit::Init(const uint8_t* d, CHalBase* hal)
+bool CUSB20FeatureUnit::descriptorAccepted(const uint8_t* d) const
 {
-    if (!descriptorFits(d, UacSubtypeFeatureUnit, minimumLength) || !hal)
-        return STATUS_INVALID_PARAMETER;
-    NTSTATUS status = InitDescriptor(d, hal);
-    if (!NT_SUCCESS(status))
-        return status;
-    readVendorBlock();
-    status = InitFeatureUnit(hal);
-    if (NT_SUCCESS(status))
-        LinkNodes();
-    return status;
+    return descriptorFits(d, UacSubtypeFeatureUnit, minimumLength);
 }
 
 void CUSB20FeatureUnit::nodeControlList(const uint32_t** controls, uint32_t* count) const
@@ -179,15 +170,5 @@ NTSTATUS CUSB20FeatureUnit::CheckUpdateUnit(uint32_t control, uint32_t, uint32_t
     const uint32_t kind = kindOfControl(control);
     if (!hasControlAnywhere(control) || kind == 0)
         return STATUS_UNSUCCESSFUL;
-    IAudioUnit* found = nullptr;
-    forEachNode([&found, kind](IAudioUnit* node) {
-        if (!found && node->GetUnitType() == kind)
-            found = node;
-    });
-    if (!found)
-        return STATUS_UNSUCCESSFUL;
-    found->Update();
-    if (nodeId)
-        *nodeId = found->GetUnitId();
-    return STATUS_SUCCESS;
+    return updateFirstNodeOfKind(kind, nodeId);
 }

@@ -21,7 +21,6 @@ public:
 
     CUSB20FeatureUnit(IUnknown* outer, uint32_t index);
 
-    NTSTATUS Init(const uint8_t* descriptor, CHalBase* hal) override;
     // A change report of a control: the first node of its kind is updated and named.
     NTSTATUS CheckUpdateUnit(uint32_t control, uint32_t channel, uint32_t* nodeId) override;
 
@@ -35,6 +34,7 @@ public:
 protected:
     void nodeControlList(const uint32_t** controls, uint32_t* count) const override;
     void readVendorBlock() override;
+    bool descriptorAccepted(const uint8_t* descriptor) const override;
     uint8_t readRequest() const override { return 0x01; }
     // Only a vendor control's two-byte value is read through the vendor function.
     bool throughVendor(bool boolean, bool oneByte) const override { return !boolean && !oneByte; }
