@@ -161,10 +161,12 @@ private slots:
     void storedTypeBeatsTheDeviceType_data();
     void storedTypeBeatsTheDeviceType();
     void livePlugState();
+    void moreTypesThanNodesFailTheTerminal();
     void vendorBlockNodes_data();
     void vendorBlockNodes();
     void chip8427X1Units();
     void chip8427X1Terminal();
+    void chip8427X1CommunicationSpeaker();
     void chip8427X1SurroundOnlyOnUnit2_data();
     void chip8427X1SurroundOnlyOnUnit2();
 
@@ -359,9 +361,16 @@ void tst_Uac20Units::outputTypesSelectionAndReports()
     QCOMPARE(h.sim->currentType(3), uint16_t(0x0302));
     QVERIFY(h.sent(classFn, 1, 0x0800, 0x0300, false, 2, {0x02, 0x03}));
 
+    // The topology's output-type selector switches the terminal with the vendor write.
     h.rig->device().clearRequests();
-    QCOMPARE(terminal->SetTerminalTypeValue(TerminalHeadSet), STATUS_SUCCESS);
+    void* answered = nullptr;
+    QCOMPARE(h.firstNodeOfKind(3, NodeOutputSelector)->QueryInterface(IID_IOutputSelectorUnit, &answered),
+        STATUS_SUCCESS);
+    auto* selector = static_cast<IOutputSelectorUnit*>(answered);
+    QCOMPARE(selector->SetTerminalTypeValue(TerminalHeadSet), STATUS_SUCCESS);
+    selector->Release();
     QVERIFY(h.sent(vendorFn, 1, 0x0800, 0x0300, false, 2, {0x02, 0x04}));
+    QCOMPARE(h.sim->currentType(3), uint16_t(0x0402));
     QCOMPARE(stored20("UACUnit03"), int32_t(TerminalHeadSet));
     QCOMPARE(terminal->SetTerminalTypeValue(TerminalSPDIF), STATUS_UNSUCCESSFUL);
 
@@ -442,6 +451,19 @@ void tst_Uac20Units::livePlugState()
     QCOMPARE(streaming->GetJackCountOfType(&count, 0), STATUS_SUCCESS);
     QCOMPARE(count, 0u);
     QCOMPARE(streaming->GetJackDescriptionOfType(sizeof(jacks), jacks, 0), STATUS_INVALID_PARAMETER);
+}
+
+// Catches a type count from the device taken unbounded: six types are
+// refused before any per-type request, and the start fails.
+void tst_Uac20Units::moreTypesThanNodesFailTheTerminal()
+{
+    Uac20Rig h(SimUac20Fixtures::headset(), [](SimUac20Headset& sim) {
+        sim.setTypeList(3, {0x0302, 0x0301, 0x0402, 0x0401, 0x0306, 0x0603});
+    });
+    QVERIFY(!NT_SUCCESS(h.rig->loadAndStart()));
+    QVERIFY(h.sent(classFn, 2, 0x0800, 0x0300, true, 2));
+    QVERIFY(!h.sent(classFn, 2, 0x0800, 0x0300, true, 38));
+    QVERIFY(!h.sent(classFn, 1, 0x02FF, 0x0300, true, 9));
 }
 
 void tst_Uac20Units::vendorBlockNodes_data()
@@ -585,10 +607,43 @@ void tst_Uac20Units::chip8427X1Terminal()
     static_cast<ITerminalUnit*>(answered)->GetEndpointRecord(&record);
     static_cast<ITerminalUnit*>(answered)->Release();
     QCOMPARE(record.featureFlags, CUSB8427X1OutputTerminal::speakerRecord);
+
     // A change report takes the device's type.
     QCOMPARE(terminal->CheckUpdateUnit(2, 0, nullptr), STATUS_SUCCESS);
     terminal->GetTerminalTypeCurrentValue(&current);
     QCOMPARE(current, uint32_t(TerminalHeadphone));
+}
+
+// Catches the communication speaker's endpoint word swapped with the speaker's.
+void tst_Uac20Units::chip8427X1CommunicationSpeaker()
+{
+    SimChipOptions options = SimUsbChips::family(SimChipFamily::C8427X1);
+    options.vendorId = 0x260D;
+    options.productId = 0x2019;
+    SimUsbDescriptorSet set = SimUsbChips::descriptors(options);
+    auto& bytes = set.configuration;
+    for (size_t at = 0; at + 6 < bytes.size() && bytes[at]; at += bytes[at])
+        if (bytes[at + 1] == 0x24 && bytes[at + 2] == 0x03 && bytes[at + 3] == 7) {
+            bytes[at + 4] = 0x06;
+            bytes[at + 5] = 0x03;
+        }
+    UacDriverRig rig(SimUsbChips::makeDevice(options, set));
+    QCOMPARE(rig.loadAndStart(), STATUS_SUCCESS);
+    CUSBUAUnit* found = nullptr;
+    QCOMPARE(chipHal(rig)->FindDescriptorUnit(7, &found), STATUS_SUCCESS);
+    auto* terminal = dynamic_cast<CUSB8427X1OutputTerminal*>(found);
+    QVERIFY(terminal);
+    uint32_t current = 0;
+    terminal->GetTerminalTypeCurrentValue(&current);
+    QCOMPARE(current, uint32_t(TerminalCommunicationSpeaker));
+    IAudioUnit* node = nullptr;
+    terminal->GetNode(0, &node);
+    void* answered = nullptr;
+    QCOMPARE(node->QueryInterface(IID_ITerminalUnit, &answered), STATUS_SUCCESS);
+    EndpointRecord record{};
+    static_cast<ITerminalUnit*>(answered)->GetEndpointRecord(&record);
+    static_cast<ITerminalUnit*>(answered)->Release();
+    QCOMPARE(record.featureFlags, CUSB8427X1OutputTerminal::communicationRecord);
 }
 
 void tst_Uac20Units::chip8427X1SurroundOnlyOnUnit2_data()
