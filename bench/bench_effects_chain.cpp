@@ -8,11 +8,12 @@
 // channel conversion unit of two-channel devices runs on the stream engine's
 // own blocks (8 planar float channels x 512 frames at 48 kHz), with its ratio
 // to the goal; so do the 410B's virtual-surround unit (enabled: shifter,
-// virtualizer, +4 dB, both limiters, the dry fold) and a chip's
-// surround-headphone unit (switched on: the binaural core and both limiters
-// on the shared sample path).
+// virtualizer, +4 dB, both limiters, the dry fold), a chip's
+// surround-headphone unit and the 8427X1's (switched on: the binaural core and
+// both limiters on the shared sample path).
 #include "CDspLimiter.h"
 #include "CUSB20ChannelConversion.h"
+#include "CUSB20OvraSurroundHeadPhoneUnit.h"
 #include "CUSB410BVirtualSurroundUnit.h"
 #include "CUSB8315SurroundHeadPhoneUnit.h"
 #include "CHrtfVirtualizer.h"
@@ -243,6 +244,21 @@ int main()
         printRow("7.1 engine blocks: chip surround-headphone unit (on)", cpu, true);
         dsp->StopDSP();
         dsp->Release();
+    }
+    {
+        auto* unit = new (PoolType::NonPaged, CUSB20OvraSurroundHeadPhoneUnit::poolTag())
+            CUSB20OvraSurroundHeadPhoneUnit(nullptr, 5);
+        static_cast<IDspUnit*>(unit)->AddRef();
+        unit->Init(nullptr, 140, nullptr);
+        unit->SetSwitch(1);
+        const WAVEFORMATEXTENSIBLE dspFormat = MakeWaveFormat(Rate, 8, 16);
+        WaveFormatExtensible format;
+        std::memcpy(&format, &dspFormat, sizeof(format));
+        unit->StartDSP(&format);
+        const double cpu = bestOnEngineBlocks(
+            [&](float** planes, uint32_t frames) { unit->Process(&format, planes, frames); });
+        printRow("7.1 engine blocks: 8427X1 surround-headphone unit (on)", cpu, true);
+        static_cast<IDspUnit*>(unit)->Release();
     }
     {
         constexpr int rounds = 200000;

@@ -78,9 +78,7 @@ bool CUSB10FeatureUnit::isOneByteControl(uint32_t control)
 
 NTSTATUS CUSB10FeatureUnit::Init(const uint8_t* d, CHalBase* hal)
 {
-    // bLength 7 at least, a control size that is not 0 and the master's controls present.
-    if (!descriptorFits(d, UacSubtypeFeatureUnit, minimumLength) || !hal || d[5] == 0
-        || d[0] < uint32_t(minimumLength) + d[5] - 1)
+    if (!descriptorAccepted(d) || !hal)
         return STATUS_INVALID_PARAMETER;
     NTSTATUS status = InitDescriptor(d, hal);
     if (!NT_SUCCESS(status))
@@ -90,6 +88,13 @@ NTSTATUS CUSB10FeatureUnit::Init(const uint8_t* d, CHalBase* hal)
     if (NT_SUCCESS(status))
         LinkNodes();
     return status;
+}
+
+bool CUSB10FeatureUnit::descriptorAccepted(const uint8_t* d) const
+{
+    // bLength 7 at least, a control size that is not 0 and the master's controls present.
+    return descriptorFits(d, UacSubtypeFeatureUnit, minimumLength) && d[5] != 0
+        && d[0] >= uint32_t(minimumLength) + d[5] - 1;
 }
 
 void CUSB10FeatureUnit::readVendorBlock()
@@ -182,7 +187,7 @@ NTSTATUS CUSB10FeatureUnit::GetBoolValue(uint32_t control, uint32_t entry, uint8
     if (entry >= count || !value)
         return STATUS_INVALID_PARAMETER;
     *value = 0;
-    return request(control, true, UacGetCur, entry, value, 1, true);
+    return request(control, true, readRequest(), entry, value, 1, throughVendor(true, true));
 }
 
 NTSTATUS CUSB10FeatureUnit::SetBoolValue(uint32_t control, uint32_t entry, uint8_t value)
@@ -193,7 +198,7 @@ NTSTATUS CUSB10FeatureUnit::SetBoolValue(uint32_t control, uint32_t entry, uint8
         return status;
     if (entry >= count)
         return STATUS_INVALID_PARAMETER;
-    return request(control, false, UacSetCur, entry, &value, 1, true);
+    return request(control, false, UacSetCur, entry, &value, 1, throughVendor(true, true));
 }
 
 NTSTATUS CUSB10FeatureUnit::GetValue(uint32_t control, uint32_t entry, int32_t* level)
@@ -203,7 +208,8 @@ NTSTATUS CUSB10FeatureUnit::GetValue(uint32_t control, uint32_t entry, int32_t* 
     *level = 0;
     const bool oneByte = isOneByteControl(control);
     uint8_t bytes[2] = {};
-    const NTSTATUS status = request(control, true, UacGetCur, entry, bytes, oneByte ? 1 : 2, true);
+    const NTSTATUS status = request(control, true, readRequest(), entry, bytes, oneByte ? 1 : 2,
+        throughVendor(false, oneByte));
     if (NT_SUCCESS(status))
         *level = static_cast<int32_t>(static_cast<uint32_t>(signExtend(bytes, oneByte)) << (oneByte ? 14 : 8));
     return status;

@@ -8,6 +8,7 @@
 // node ends the unit's start-up with its status.
 #include "CUSBUAUnit.h"
 #include "IFeatureUnit.h"
+#include "UacRequest.h"
 
 class CUSB10FeatureUnit : public IFeatureUnit, public CUSBUAUnit
 {
@@ -51,6 +52,7 @@ protected:
     // Registers a node a deriving class made and initialised with status;
     // the id moves on once the node was initialised.
     NTSTATUS registerCreatedNode(IAudioUnit* node, NTSTATUS status, uint32_t* nextNodeId);
+    virtual bool descriptorAccepted(const uint8_t* descriptor) const;
     // A chip's own node ahead of a control's node, and after all of them
     // (given the status of the last node; its own when it makes one).
     virtual NTSTATUS beforeNode(uint32_t, uint32_t*) { return STATUS_SUCCESS; }
@@ -59,6 +61,15 @@ protected:
     NTSTATUS takeIdentity();
     NTSTATUS request(uint32_t control, bool in, uint8_t request, uint32_t entry, void* data, uint32_t length,
         bool vendorFunction);
+    // The read of a value (GET_CUR; CUR in 2.0), and whether a vendor
+    // control's one-byte (boolean) or level request goes through the vendor function.
+    virtual uint8_t readRequest() const { return UacGetCur; }
+    virtual bool throughVendor(bool boolean, bool oneByte) const
+    {
+        (void)boolean;
+        (void)oneByte;
+        return true;
+    }
 
     uint8_t* m_vendorBlock = nullptr;
     uint32_t m_vendorBlockLength = 0; // the bytes read into the block

@@ -35,7 +35,7 @@ uint16_t CUSB10InputTerminalUnit::usbTerminalType() const
 
 NTSTATUS CUSB10InputTerminalUnit::Init(const uint8_t* d, CHalBase* hal)
 {
-    if (!descriptorFits(d, UacSubtypeInputTerminal, minimumLength) || !hal)
+    if (!descriptorFits(d, UacSubtypeInputTerminal, descriptorMinimum()) || !hal)
         return STATUS_INVALID_PARAMETER;
     NTSTATUS status = InitDescriptor(d, hal);
     if (NT_SUCCESS(status))
@@ -143,15 +143,5 @@ NTSTATUS CUSB10InputTerminalUnit::GetJackDescriptionOfType(uint32_t size, JackRe
 
 NTSTATUS CUSB10InputTerminalUnit::CheckUpdateUnit(uint32_t, uint32_t, uint32_t* nodeId)
 {
-    IAudioUnit* found = nullptr;
-    forEachNode([&found](IAudioUnit* node) {
-        if (!found && node->GetUnitType() == NodeInputTerminal)
-            found = node;
-    });
-    if (!found)
-        return STATUS_UNSUCCESSFUL;
-    found->Update();
-    if (nodeId)
-        *nodeId = found->GetUnitId();
-    return STATUS_SUCCESS;
+    return updateFirstNodeOfKind(NodeInputTerminal, nodeId);
 }

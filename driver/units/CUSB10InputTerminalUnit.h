@@ -46,6 +46,8 @@ protected:
     virtual NTSTATUS initInputTerminal(CHalBase* hal);
     // The input node (an input pin) with the record of the type, registered.
     NTSTATUS createInputNode(CHalBase* hal, uint32_t nodeId, uint32_t recordType);
+    // The shortest descriptor the terminal takes.
+    virtual uint32_t descriptorMinimum() const { return minimumLength; }
 
     // A 2.0 terminal asks with class requests and takes its arrays under its own tag.
     UacTerminalProtocol m_protocol = UacTerminalProtocol::Vendor10;

@@ -14,10 +14,15 @@ NTSTATUS CUSB10MixerUnit::Init(const uint8_t* d, CHalBase* hal)
     // bNrInPins, the inputs, bNrChannels, wChannelConfig, iChannelNames, one control byte, iMixer.
     if (!descriptorFits(d, UacSubtypeMixerUnit, 5) || !hal || d[4] == 0 || d[0] < 5u + d[4] + 5u)
         return STATUS_INVALID_PARAMETER;
+    return initMixer(d, hal, 4);
+}
+
+NTSTATUS CUSB10MixerUnit::initMixer(const uint8_t* d, CHalBase* hal, uint32_t pinsAt)
+{
     NTSTATUS status = InitDescriptor(d, hal);
     if (!NT_SUCCESS(status))
         return status;
-    status = takeInputPins(UacSubtypeMixerUnit);
+    status = takeInputPins(d[2], pinsAt);
     if (!NT_SUCCESS(status))
         return status;
     auto* node = new (PoolType::NonPaged, nodeTag()) CUSBMixerUnit(nullptr, hal->GetUnitCount());

@@ -10,4 +10,9 @@ public:
 
     // Refuses a descriptor shorter than its inputs and the fields after them.
     NTSTATUS Init(const uint8_t* descriptor, CHalBase* hal) override;
+
+protected:
+    // The checked descriptor's copy, its sources (the count at pinsAt, the
+    // ids after it) and the mixer node.
+    NTSTATUS initMixer(const uint8_t* descriptor, CHalBase* hal, uint32_t pinsAt);
 };

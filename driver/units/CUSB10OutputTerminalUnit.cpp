@@ -51,7 +51,7 @@ uint16_t CUSB10OutputTerminalUnit::usbTerminalType() const
 
 NTSTATUS CUSB10OutputTerminalUnit::Init(const uint8_t* d, CHalBase* hal)
 {
-    if (!descriptorFits(d, UacSubtypeOutputTerminal, minimumLength) || !hal)
+    if (!descriptorFits(d, UacSubtypeOutputTerminal, descriptorMinimum()) || !hal)
         return STATUS_INVALID_PARAMETER;
     NTSTATUS status = InitDescriptor(d, hal);
     if (NT_SUCCESS(status))
@@ -90,14 +90,8 @@ NTSTATUS CUSB10OutputTerminalUnit::initOutputTerminal(CHalBase* hal)
     KDeviceObject* settings = hal->GetDeviceObject();
 
     uint32_t initialType = TerminalTypeMaps::outputDescriptorType(usbTerminalType());
-    char name[20];
-    typeSettingName(name, GetUnitId());
-    uint32_t stored = 0;
-    if (NT_SUCCESS(AccessSettingsValue(settings, SettingsRead, &stored, sizeof(stored), name)))
-        initialType = stored;
     uint32_t bySelection = 0;
-    if (!NT_SUCCESS(AccessSettingsValue(settings, SettingsRead, &bySelection, sizeof(bySelection), "INITOTTYPEBYSEL")))
-        bySelection = 0;
+    readTypeSettings(settings, &initialType, &bySelection);
 
     if (isStreaming()) {
         m_typeCount = 1;
@@ -125,6 +119,20 @@ NTSTATUS CUSB10OutputTerminalUnit::initOutputTerminal(CHalBase* hal)
             return status;
     }
     return createOutputNodes(hal);
+}
+
+NTSTATUS CUSB10OutputTerminalUnit::readTypeSettings(KDeviceObject* settings, uint32_t* type,
+    uint32_t* bySelection)
+{
+    char name[20];
+    typeSettingName(name, GetUnitId());
+    uint32_t stored = 0;
+    const NTSTATUS status = AccessSettingsValue(settings, SettingsRead, &stored, sizeof(stored), name);
+    if (NT_SUCCESS(status))
+        *type = stored;
+    if (!NT_SUCCESS(AccessSettingsValue(settings, SettingsRead, bySelection, sizeof(*bySelection), "INITOTTYPEBYSEL")))
+        *bySelection = 0;
+    return status;
 }
 
 uint32_t CUSB10OutputTerminalUnit::deviceType(uint16_t usbType) const

@@ -47,6 +47,11 @@ public:
     uint16_t usbTerminalType() const;
 
 protected:
+    // The shortest descriptor the terminal takes.
+    virtual uint32_t descriptorMinimum() const { return minimumLength; }
+    // The stored type ("UACUnit<id>", kept in *type when found; the read's
+    // status) and "INITOTTYPEBYSEL" (0 when absent).
+    NTSTATUS readTypeSettings(KDeviceObject* settings, uint32_t* type, uint32_t* bySelection);
     // "UACUnit<id>": the setting of the current type.
     static void typeSettingName(char (&name)[20], uint32_t terminalId);
     // The types, then the nodes.

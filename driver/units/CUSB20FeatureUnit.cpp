@@ -36,18 +36,9 @@ CUSB20FeatureUnit::CUSB20FeatureUnit(IUnknown* outer, uint32_t index)
     m_vendorTag = PoolTag("UA20");
 }
 
-NTSTATUS CUSB20FeatureUnit::Init(const uint8_t* d, CHalBase* hal)
+bool CUSB20FeatureUnit::descriptorAccepted(const uint8_t* d) const
 {
-    if (!descriptorFits(d, UacSubtypeFeatureUnit, minimumLength) || !hal)
-        return STATUS_INVALID_PARAMETER;
-    NTSTATUS status = InitDescriptor(d, hal);
-    if (!NT_SUCCESS(status))
-        return status;
-    readVendorBlock();
-    status = InitFeatureUnit(hal);
-    if (NT_SUCCESS(status))
-        LinkNodes();
-    return status;
+    return descriptorFits(d, UacSubtypeFeatureUnit, minimumLength);
 }
 
 void CUSB20FeatureUnit::nodeControlList(const uint32_t** controls, uint32_t* count) const
@@ -122,51 +113,6 @@ NTSTATUS CUSB20FeatureUnit::HasControl(uint32_t control, uint32_t entry, uint8_t
     return STATUS_SUCCESS;
 }
 
-NTSTATUS CUSB20FeatureUnit::GetBoolValue(uint32_t control, uint32_t entry, uint8_t* value)
-{
-    uint32_t count = 0;
-    NTSTATUS status = GetChannelCount(control, &count);
-    if (!NT_SUCCESS(status))
-        return status;
-    if (entry >= count || !value)
-        return STATUS_INVALID_PARAMETER;
-    *value = 0;
-    return request(control, true, requestCur, entry, value, 1, false);
-}
-
-NTSTATUS CUSB20FeatureUnit::SetBoolValue(uint32_t control, uint32_t entry, uint8_t value)
-{
-    uint32_t count = 0;
-    NTSTATUS status = GetChannelCount(control, &count);
-    if (!NT_SUCCESS(status))
-        return status;
-    if (entry >= count)
-        return STATUS_INVALID_PARAMETER;
-    return request(control, false, requestCur, entry, &value, 1, false);
-}
-
-NTSTATUS CUSB20FeatureUnit::GetValue(uint32_t control, uint32_t entry, int32_t* value)
-{
-    if (!value)
-        return STATUS_INVALID_PARAMETER;
-    *value = 0;
-    const bool oneByte = isOneByteControl(control);
-    uint8_t bytes[2] = {};
-    // A vendor control's two-byte value is read through the vendor function.
-    const NTSTATUS status = request(control, true, requestCur, entry, bytes, oneByte ? 1 : 2, !oneByte);
-    if (NT_SUCCESS(status))
-        *value = oneByte ? level(int8_t(bytes[0]), true) : level(int16_t(uint16_t(bytes[0] | bytes[1] << 8)), false);
-    return status;
-}
-
-NTSTATUS CUSB20FeatureUnit::SetValue(uint32_t control, uint32_t entry, int32_t value)
-{
-    const bool oneByte = isOneByteControl(control);
-    const int32_t device = value >> (oneByte ? 14 : 8);
-    uint8_t bytes[2] = {static_cast<uint8_t>(device), static_cast<uint8_t>(device >> 8)};
-    return request(control, false, requestCur, entry, bytes, oneByte ? 1 : 2, false);
-}
-
 NTSTATUS CUSB20FeatureUnit::GetRange(uint32_t control, int32_t* maximum, int32_t* minimum, int32_t* resolution)
 {
     if (!maximum || !minimum || !resolution)
@@ -224,15 +170,5 @@ NTSTATUS CUSB20FeatureUnit::CheckUpdateUnit(uint32_t control, uint32_t, uint32_t
     const uint32_t kind = kindOfControl(control);
     if (!hasControlAnywhere(control) || kind == 0)
         return STATUS_UNSUCCESSFUL;
-    IAudioUnit* found = nullptr;
-    forEachNode([&found, kind](IAudioUnit* node) {
-        if (!found && node->GetUnitType() == kind)
-            found = node;
-    });
-    if (!found)
-        return STATUS_UNSUCCESSFUL;
-    found->Update();
-    if (nodeId)
-        *nodeId = found->GetUnitId();
-    return STATUS_SUCCESS;
+    return updateFirstNodeOfKind(kind, nodeId);
 }

@@ -21,17 +21,12 @@ public:
 
     CUSB20FeatureUnit(IUnknown* outer, uint32_t index);
 
-    NTSTATUS Init(const uint8_t* descriptor, CHalBase* hal) override;
     // A change report of a control: the first node of its kind is updated and named.
     NTSTATUS CheckUpdateUnit(uint32_t control, uint32_t channel, uint32_t* nodeId) override;
 
     // IFeatureUnit
     NTSTATUS GetChannelCount(uint32_t control, uint32_t* count) override;
     NTSTATUS HasControl(uint32_t control, uint32_t entry, uint8_t* present) override;
-    NTSTATUS GetBoolValue(uint32_t control, uint32_t entry, uint8_t* value) override;
-    NTSTATUS SetBoolValue(uint32_t control, uint32_t entry, uint8_t value) override;
-    NTSTATUS GetValue(uint32_t control, uint32_t entry, int32_t* level) override;
-    NTSTATUS SetValue(uint32_t control, uint32_t entry, int32_t level) override;
     NTSTATUS GetRange(uint32_t control, int32_t* maximum, int32_t* minimum, int32_t* resolution) override;
 
     bool hasVendorBlock() const { return m_vendorBlock != nullptr || m_vendorShort; }
@@ -39,6 +34,10 @@ public:
 protected:
     void nodeControlList(const uint32_t** controls, uint32_t* count) const override;
     void readVendorBlock() override;
+    bool descriptorAccepted(const uint8_t* descriptor) const override;
+    uint8_t readRequest() const override { return 0x01; }
+    // Only a vendor control's two-byte value is read through the vendor function.
+    bool throughVendor(bool boolean, bool oneByte) const override { return !boolean && !oneByte; }
     // The node kind a reported control refreshes (0 when none).
     virtual uint32_t kindOfControl(uint32_t control) const;
     uint32_t descriptorEntries() const;

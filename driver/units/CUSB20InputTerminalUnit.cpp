@@ -20,18 +20,6 @@ NTSTATUS CUSB20InputTerminalUnit::NonDelegatingQueryInterface(const GUID& iid, v
     return STATUS_SUCCESS;
 }
 
-NTSTATUS CUSB20InputTerminalUnit::Init(const uint8_t* d, CHalBase* hal)
-{
-    if (!descriptorFits(d, UacSubtypeInputTerminal, minimumLength) || !hal)
-        return STATUS_INVALID_PARAMETER;
-    NTSTATUS status = InitDescriptor(d, hal);
-    if (NT_SUCCESS(status))
-        status = initInputTerminal(hal);
-    if (NT_SUCCESS(status))
-        LinkNodes();
-    return status;
-}
-
 NTSTATUS CUSB20InputTerminalUnit::CheckUpdateUnit(uint32_t control, uint32_t channel, uint32_t* nodeId)
 {
     if (control != 2 || channel != 0)

@@ -17,10 +17,12 @@ public:
     DECLARE_DRIVER_UNKNOWN()
     NTSTATUS NonDelegatingQueryInterface(const GUID& iid, void** object) override;
 
-    NTSTATUS Init(const uint8_t* descriptor, CHalBase* hal) override;
     NTSTATUS CheckUpdateUnit(uint32_t control, uint32_t channel, uint32_t* nodeId) override;
     NTSTATUS GetTerminalTypeCurrentValue(uint32_t* type) override;
 
     // ITerminalClock
     NTSTATUS GetClockSourceId(uint32_t* id) override;
+
+protected:
+    uint32_t descriptorMinimum() const override { return minimumLength; }
 };

@@ -1,7 +1,6 @@
 #include "CUSB20OutputTerminalUnit.h"
 
 #include "CHalBase.h"
-#include "DriverSettings.h"
 #include "TerminalTypeMaps.h"
 
 
@@ -22,18 +21,6 @@ NTSTATUS CUSB20OutputTerminalUnit::NonDelegatingQueryInterface(const GUID& iid, 
     *object = static_cast<ITerminalClock*>(this);
     AddRef();
     return STATUS_SUCCESS;
-}
-
-NTSTATUS CUSB20OutputTerminalUnit::Init(const uint8_t* d, CHalBase* hal)
-{
-    if (!descriptorFits(d, UacSubtypeOutputTerminal, minimumLength) || !hal)
-        return STATUS_INVALID_PARAMETER;
-    NTSTATUS status = InitDescriptor(d, hal);
-    if (NT_SUCCESS(status))
-        status = initOutputTerminal(hal);
-    if (NT_SUCCESS(status))
-        LinkNodes();
-    return status;
 }
 
 uint32_t CUSB20OutputTerminalUnit::deviceType(uint16_t usbType) const
@@ -58,15 +45,8 @@ NTSTATUS CUSB20OutputTerminalUnit::initOutputTerminal(CHalBase* hal)
     KDeviceObject* settings = hal->GetDeviceObject();
     const uint32_t t0 = deviceType(usbTerminalType());
     m_currentType = t0;
-    char name[20];
-    typeSettingName(name, GetUnitId());
-    uint32_t stored = 0;
-    const NTSTATUS storedStatus = AccessSettingsValue(settings, SettingsRead, &stored, sizeof(stored), name);
-    if (NT_SUCCESS(storedStatus))
-        m_currentType = stored;
     uint32_t bySelection = 0;
-    if (!NT_SUCCESS(AccessSettingsValue(settings, SettingsRead, &bySelection, sizeof(bySelection), "INITOTTYPEBYSEL")))
-        bySelection = 0;
+    const NTSTATUS storedStatus = readTypeSettings(settings, &m_currentType, &bySelection);
 
     if (isStreaming()) {
         m_typeCount = 1;

@@ -19,7 +19,6 @@ public:
     DECLARE_DRIVER_UNKNOWN()
     NTSTATUS NonDelegatingQueryInterface(const GUID& iid, void** object) override;
 
-    NTSTATUS Init(const uint8_t* descriptor, CHalBase* hal) override;
     // Connector (2) and terminal-type (8) reports; a type report makes the
     // device's type current and saves it. The selector and output nodes are
     // refreshed; no node id.
@@ -29,6 +28,7 @@ public:
     NTSTATUS GetClockSourceId(uint32_t* id) override;
 
 protected:
+    uint32_t descriptorMinimum() const override { return minimumLength; }
     NTSTATUS initOutputTerminal(CHalBase* hal) override;
     uint32_t deviceType(uint16_t usbType) const override;
     // The id, kind and source of the descriptor.

@@ -1,10 +1,10 @@
 #pragma once
-// A UAC 2.0 mixer unit or extension unit: its bNrInPins sources (byte 4 and
-// on for a mixer, byte 6 and on for an extension unit) and one mixer node
-// that takes them.
-#include "CUSBUAUnit.h"
+// A UAC 2.0 mixer unit or extension unit: the 1.0 mixer unit's sources and
+// mixer node, its bNrInPins at byte 4 for a mixer and at byte 6 (after the
+// extension code) for an extension unit.
+#include "CUSB10MixerUnit.h"
 
-class CUSB20Unit : public CUSBUAUnit
+class CUSB20Unit : public CUSB10MixerUnit
 {
 public:
     CUSB20Unit(IUnknown* outer, uint32_t index);

@@ -13,7 +13,7 @@ NTSTATUS CUSB8427X1OutputTerminal::Init(const uint8_t* d, CHalBase* hal, uint32_
 {
     if (m_listedCount < maxTypes)
         m_listed[m_listedCount++] = terminalType;
-    return CUSB20OutputTerminalUnit::Init(d, hal);
+    return CUSB10OutputTerminalUnit::Init(d, hal);
 }
 
 NTSTATUS CUSB8427X1OutputTerminal::initOutputTerminal(CHalBase* hal)

@@ -177,6 +177,21 @@ NTSTATUS CUSBUAUnit::GetNode(uint32_t index, IAudioUnit** node)
     return STATUS_SUCCESS;
 }
 
+NTSTATUS CUSBUAUnit::updateFirstNodeOfKind(uint32_t kind, uint32_t* nodeId)
+{
+    IAudioUnit* found = nullptr;
+    forEachNode([&found, kind](IAudioUnit* node) {
+        if (!found && node->GetUnitType() == kind)
+            found = node;
+    });
+    if (!found)
+        return STATUS_UNSUCCESSFUL;
+    found->Update();
+    if (nodeId)
+        *nodeId = found->GetUnitId();
+    return STATUS_SUCCESS;
+}
+
 NTSTATUS CUSBUAUnit::CheckUpdateUnit(uint32_t, uint32_t, uint32_t* nodeId)
 {
     if (!nodeId || !m_nodes || m_nodes->GetCount() != 1)

@@ -81,6 +81,8 @@ protected:
     NTSTATUS registerNode(IAudioUnit* node);
     // The settings device of the nodes.
     KDeviceObject* settingsDevice() const;
+    // Updates the newest node of the kind and names it; STATUS_UNSUCCESSFUL when there is none.
+    NTSTATUS updateFirstNodeOfKind(uint32_t kind, uint32_t* nodeId);
     // Every node of the kind, newest first.
     template <typename F> void forEachNode(F f);
 

@@ -13,3 +13,5 @@ kbay_add_test(NAME tst_ChannelConversion SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_C
 # and the 8427X1's surround-headphone unit on the render path.
 kbay_add_test(NAME tst_Uac20Units SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_Uac20Units.cpp
     LIBS ZORVI_TZ4 ZorviUsbSim DriverTestSupport LABELS driver driver-units-uac2)
+kbay_add_test(NAME tst_SurroundHeadPhoneUnit SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_SurroundHeadPhoneUnit.cpp
+    LIBS ZORVI_TZ4 ZorviUsbSim DriverTestSupport LABELS driver driver-units-uac2)

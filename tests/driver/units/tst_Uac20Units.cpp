@@ -161,10 +161,14 @@ private slots:
     void storedTypeBeatsTheDeviceType_data();
     void storedTypeBeatsTheDeviceType();
     void livePlugState();
+    void moreTypesThanNodesFailTheTerminal();
     void vendorBlockNodes_data();
     void vendorBlockNodes();
     void chip8427X1Units();
     void chip8427X1Terminal();
+    void chip8427X1CommunicationSpeaker();
+    void chip8427X1SurroundOnlyOnUnit2_data();
+    void chip8427X1SurroundOnlyOnUnit2();
 
 private:
     std::unique_ptr<KernelTestScope> m_scope;
@@ -315,7 +319,7 @@ void tst_Uac20Units::levelsAndRanges()
     QCOMPARE(h.sim->value(2, 2, 2), -10 * 256);
     int32_t maximum = 0, minimum = 0, resolution = 0;
     QCOMPARE(microphone->GetRange(3, &maximum, &minimum, &resolution), STATUS_SUCCESS);
-    QCOMPARE(minimum, -12 << 14);
+    QCOMPARE(minimum, -12 * 16384);
     QCOMPARE(maximum, 12 << 14);
     QCOMPARE(resolution, 1 << 14);
     QCOMPARE(output->GetRange(2, &maximum, &minimum, &resolution), STATUS_UNSUCCESSFUL);
@@ -357,9 +361,16 @@ void tst_Uac20Units::outputTypesSelectionAndReports()
     QCOMPARE(h.sim->currentType(3), uint16_t(0x0302));
     QVERIFY(h.sent(classFn, 1, 0x0800, 0x0300, false, 2, {0x02, 0x03}));
 
+    // The topology's output-type selector switches the terminal with the vendor write.
     h.rig->device().clearRequests();
-    QCOMPARE(terminal->SetTerminalTypeValue(TerminalHeadSet), STATUS_SUCCESS);
+    void* answered = nullptr;
+    QCOMPARE(h.firstNodeOfKind(3, NodeOutputSelector)->QueryInterface(IID_IOutputSelectorUnit, &answered),
+        STATUS_SUCCESS);
+    auto* selector = static_cast<IOutputSelectorUnit*>(answered);
+    QCOMPARE(selector->SetTerminalTypeValue(TerminalHeadSet), STATUS_SUCCESS);
+    selector->Release();
     QVERIFY(h.sent(vendorFn, 1, 0x0800, 0x0300, false, 2, {0x02, 0x04}));
+    QCOMPARE(h.sim->currentType(3), uint16_t(0x0402));
     QCOMPARE(stored20("UACUnit03"), int32_t(TerminalHeadSet));
     QCOMPARE(terminal->SetTerminalTypeValue(TerminalSPDIF), STATUS_UNSUCCESSFUL);
 
@@ -440,6 +451,19 @@ void tst_Uac20Units::livePlugState()
     QCOMPARE(streaming->GetJackCountOfType(&count, 0), STATUS_SUCCESS);
     QCOMPARE(count, 0u);
     QCOMPARE(streaming->GetJackDescriptionOfType(sizeof(jacks), jacks, 0), STATUS_INVALID_PARAMETER);
+}
+
+// Catches a type count from the device taken unbounded: six types are
+// refused before any per-type request, and the start fails.
+void tst_Uac20Units::moreTypesThanNodesFailTheTerminal()
+{
+    Uac20Rig h(SimUac20Fixtures::headset(), [](SimUac20Headset& sim) {
+        sim.setTypeList(3, {0x0302, 0x0301, 0x0402, 0x0401, 0x0306, 0x0603});
+    });
+    QVERIFY(!NT_SUCCESS(h.rig->loadAndStart()));
+    QVERIFY(h.sent(classFn, 2, 0x0800, 0x0300, true, 2));
+    QVERIFY(!h.sent(classFn, 2, 0x0800, 0x0300, true, 38));
+    QVERIFY(!h.sent(classFn, 1, 0x02FF, 0x0300, true, 9));
 }
 
 void tst_Uac20Units::vendorBlockNodes_data()
@@ -525,6 +549,18 @@ void tst_Uac20Units::chip8427X1Units()
     GUID name{};
     surround->GetNodeName(&name);
     QVERIFY(name == SurroundHeadPhoneNodeName);
+    // Its parameters are kept as "Unit<id>_<index>"; a refused call stores nothing.
+    const std::string prefix = "Unit" + QString::number(surround->GetUnitId()).rightJustified(2, '0').toStdString() + "_";
+    const int32_t refused[2] = {3, 1};
+    QCOMPARE(surround->SetParamValue(0, 2, refused), STATUS_INVALID_PARAMETER);
+    QCOMPARE(stored20(prefix + "1"), 0x7EEEEEEE);
+    const int32_t variant = 1;
+    QCOMPARE(surround->SetParamValue(1, 1, &variant), STATUS_SUCCESS);
+    QCOMPARE(stored20(prefix + "1"), 1);
+    // A change report of control 140 turns it off.
+    QCOMPARE(surround->SetSwitch(1), STATUS_SUCCESS);
+    uint32_t reported = 0;
+    QCOMPARE(feature->CheckUpdateUnit(140, 0, &reported), STATUS_UNSUCCESSFUL); // not in its controls here
 
 }
 
@@ -571,10 +607,91 @@ void tst_Uac20Units::chip8427X1Terminal()
     static_cast<ITerminalUnit*>(answered)->GetEndpointRecord(&record);
     static_cast<ITerminalUnit*>(answered)->Release();
     QCOMPARE(record.featureFlags, CUSB8427X1OutputTerminal::speakerRecord);
+
     // A change report takes the device's type.
     QCOMPARE(terminal->CheckUpdateUnit(2, 0, nullptr), STATUS_SUCCESS);
     terminal->GetTerminalTypeCurrentValue(&current);
     QCOMPARE(current, uint32_t(TerminalHeadphone));
+}
+
+// Catches the communication speaker's endpoint word swapped with the speaker's.
+void tst_Uac20Units::chip8427X1CommunicationSpeaker()
+{
+    SimChipOptions options = SimUsbChips::family(SimChipFamily::C8427X1);
+    options.vendorId = 0x260D;
+    options.productId = 0x2019;
+    SimUsbDescriptorSet set = SimUsbChips::descriptors(options);
+    auto& bytes = set.configuration;
+    for (size_t at = 0; at + 6 < bytes.size() && bytes[at]; at += bytes[at])
+        if (bytes[at + 1] == 0x24 && bytes[at + 2] == 0x03 && bytes[at + 3] == 7) {
+            bytes[at + 4] = 0x06;
+            bytes[at + 5] = 0x03;
+        }
+    UacDriverRig rig(SimUsbChips::makeDevice(options, set));
+    QCOMPARE(rig.loadAndStart(), STATUS_SUCCESS);
+    CUSBUAUnit* found = nullptr;
+    QCOMPARE(chipHal(rig)->FindDescriptorUnit(7, &found), STATUS_SUCCESS);
+    auto* terminal = dynamic_cast<CUSB8427X1OutputTerminal*>(found);
+    QVERIFY(terminal);
+    uint32_t current = 0;
+    terminal->GetTerminalTypeCurrentValue(&current);
+    QCOMPARE(current, uint32_t(TerminalCommunicationSpeaker));
+    IAudioUnit* node = nullptr;
+    terminal->GetNode(0, &node);
+    void* answered = nullptr;
+    QCOMPARE(node->QueryInterface(IID_ITerminalUnit, &answered), STATUS_SUCCESS);
+    EndpointRecord record{};
+    static_cast<ITerminalUnit*>(answered)->GetEndpointRecord(&record);
+    static_cast<ITerminalUnit*>(answered)->Release();
+    QCOMPARE(record.featureFlags, CUSB8427X1OutputTerminal::communicationRecord);
+}
+
+void tst_Uac20Units::chip8427X1SurroundOnlyOnUnit2_data()
+{
+    QTest::addColumn<QByteArray>("descriptor");
+    QTest::addColumn<bool>("vendorBlock");
+    QTest::addColumn<std::vector<uint32_t>>("kinds");
+    const QByteArray unit2("\x12\x24\x06\x02\x01\x0F\0\0\0\x0C\0\0\0\x0C\0\0\0\0", 18);
+    const QByteArray unit2VolumeOnly("\x12\x24\x06\x02\x01\x0C\0\0\0\x0C\0\0\0\x0C\0\0\0\0", 18);
+    const QByteArray unit6("\x0E\x24\x06\x06\x04\x33\x30\0\0\x0C\0\0\0\0", 14);
+    QTest::newRow("unit 2 with mute: ahead of mute") << unit2 << false
+                                                   << std::vector<uint32_t>{NodeSwitch, NodeMute, NodeVolume};
+    QTest::newRow("unit 2, control 140 in its vendor block: last")
+        << unit2VolumeOnly << true << std::vector<uint32_t>{NodeVolume, NodeSwitch};
+    QTest::newRow("another unit: none") << unit6 << false << std::vector<uint32_t>{NodeMute, NodeVolume, NodeAgc};
+}
+
+// Catches the surround node made for a feature unit other than 2, put behind
+// the mute node, or missing when only the vendor block lists control 140.
+void tst_Uac20Units::chip8427X1SurroundOnlyOnUnit2()
+{
+    QFETCH(QByteArray, descriptor);
+    QFETCH(bool, vendorBlock);
+    QFETCH(std::vector<uint32_t>, kinds);
+    Uac20Rig h(SimUac20Fixtures::headset());
+    QCOMPARE(h.rig->loadAndStart(), STATUS_SUCCESS);
+    if (vendorBlock) // control 140: bits 22-23 of the master's map
+        h.sim->setVendorBlock(2, SimUac20Headset::vendorBlock({0x00C00000, 0, 0}));
+    auto* unit = new (PoolType::NonPaged, PoolTag("UAC2")) CUSB8427X1FeatureUnit(nullptr, 40);
+    static_cast<IAudioUnit*>(unit)->AddRef();
+    QCOMPARE(unit->Init(reinterpret_cast<const uint8_t*>(descriptor.constData()), h.rig->hal()), STATUS_SUCCESS);
+    std::vector<uint32_t> made;
+    uint32_t count = 0;
+    unit->GetNodeCount(&count);
+    for (uint32_t i = count; i > 0; --i) {
+        IAudioUnit* node = nullptr;
+        unit->GetNode(i - 1, &node);
+        made.push_back(node->GetUnitType());
+    }
+    QCOMPARE(made, kinds);
+    if (vendorBlock) {
+        uint32_t reported = 0;
+        QCOMPARE(unit->CheckUpdateUnit(140, 0, &reported), STATUS_SUCCESS);
+        IAudioUnit* newest = nullptr;
+        unit->GetNode(0, &newest);
+        QCOMPARE(reported, newest->GetUnitId());
+    }
+    static_cast<IAudioUnit*>(unit)->Release();
 }
 
 KBAY_TEST_MAIN(tst_Uac20Units)
