@@ -2,6 +2,7 @@
 
 #include "CHalBase.h"
 #include "CUSBAgcUnit.h"
+#include "CUSBVendorBoolUnit.h"
 #include "CUSBDspVolumeUnit.h"
 #include "CUSBMuteUnit.h"
 #include "CUSBStubControlUnit.h"
@@ -360,7 +361,7 @@ NTSTATUS CUSB10FeatureUnit::createNode(uint32_t control, uint32_t* nextNodeId)
         node = new (PoolType::NonPaged, nodeTag()) CUSBStubControlUnit(nullptr, id, NodeInputGainPad);
         break;
     case UacControlVendorBool:
-        node = new (PoolType::NonPaged, nodeTag()) CUSBAgcUnit(nullptr, id, NodeVendorBool);
+        node = new (PoolType::NonPaged, nodeTag()) CUSBVendorBoolUnit(nullptr, id);
         break;
     case UacControlDspVolume:
         node = new (PoolType::NonPaged, nodeTag()) CUSBDspVolumeUnit(nullptr, id);
