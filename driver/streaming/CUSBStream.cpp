@@ -218,6 +218,8 @@ NTSTATUS CUSBStream::FindAlternateSetting(const WaveFormatExtensible* format, ui
 
 bool CUSBStream::CanCarryRate(uint8_t alternateSetting, uint32_t rate, uint32_t blockAlign)
 {
+    if (!IsAlternateSettingValid(alternateSetting, rate))
+        return false;
     IUsbDev* usb = usbDevice();
     if (!usb)
         return false;

@@ -69,8 +69,10 @@ public:
     NTSTATUS Init(uint32_t capture, IDeviceCommon* hal, uint32_t period);
     using CStreamEngine::Init;
     NTSTATUS InsertWaveFormat(const WaveFormatExtensible* format, uint8_t alternateSetting);
-    // Whether the alternate setting of the interface has an isochronous
-    // endpoint whose packets hold one interval of the rate at the block size.
+    // Whether the alternate setting may carry the rate: the device counts it
+    // valid (IsAlternateSettingValid: the valid-alternate-settings request of
+    // a 2.0 stream) and it has an isochronous endpoint whose packets hold one
+    // interval of the rate at the block size.
     bool CanCarryRate(uint8_t alternateSetting, uint32_t rate, uint32_t blockAlign);
 
     uint8_t interfaceNumber() const { return m_interfaceNumber; }

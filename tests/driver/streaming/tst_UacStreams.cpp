@@ -19,6 +19,7 @@
 #include "StreamRig.h"
 #include "StreamTestUnits.h"
 #include "TestMain.h"
+#include "UacDriverRig.h"
 
 #include <QTest>
 
@@ -122,6 +123,8 @@ private slots:
     void protectedContentGoesOnWithTheDataPipe();
     void validAlternateSettings_data();
     void validAlternateSettings();
+    void rawDataOnlyOnValidAlternateSettings_data();
+    void rawDataOnlyOnValidAlternateSettings();
     void startBurstFillsThePool_data();
     void startBurstFillsThePool();
 
@@ -570,6 +573,47 @@ void tst_UacStreams::validAlternateSettings()
     QCOMPARE(asked[0].value, uint16_t(0x0200));
     QCOMPARE(asked[0].index, uint16_t(interface));
     QCOMPARE(asked[0].length, 5u);
+}
+
+void tst_UacStreams::rawDataOnlyOnValidAlternateSettings_data()
+{
+    QTest::addColumn<int>("bitmap");
+    QTest::addColumn<int>("rawFormats");
+    QTest::newRow("alternate setting 2 valid") << 0x07 << 1;
+    QTest::newRow("alternate setting 2 not valid") << 0x03 << 0;
+}
+
+// Catches the hardware class offering raw data on an alternate setting the
+// device does not count valid (a client choosing it could never select it).
+void tst_UacStreams::rawDataOnlyOnValidAlternateSettings()
+{
+    QFETCH(int, bitmap);
+    QFETCH(int, rawFormats);
+    SimUac2Options options;
+    options.rawAlternate = true;
+    options.rawPacketSize = 0x40; // 48000 Hz at 8 bytes a frame: 48 bytes a microframe
+    auto device = SimUsbHeadsets::makeDevice(SimUsbHeadsets::uac2Headset(options), options);
+    SimUsbHeadsets::answerClock(*device, {48000});
+    // The clock runs at 48000 Hz; the valid alternate settings are the bitmap's.
+    std::vector<uint16_t> asked;
+    device->onClassRequest(0x01, [bitmap, &asked](const SimUsbControlSetup& setup, std::vector<uint8_t>& data) {
+        if (setup.in && setup.value == 0x0200) {
+            asked.push_back(setup.index);
+            data = {0x01, uint8_t(bitmap)};
+        } else if (setup.in) {
+            data = {0x80, 0xBB, 0x00, 0x00};
+        }
+        return STATUS_SUCCESS;
+    });
+    UacDriverRig rig(std::move(device));
+    QCOMPARE(rig.loadAndStart(), STATUS_SUCCESS);
+    int raw = 0;
+    for (const WaveFormatExtensible& format : rig.formats(0))
+        raw += format.SubFormat == MakeGuid("00000D8C-0000-0010-8000-00AA00389B71");
+    QCOMPARE(raw, rawFormats);
+    QVERIFY(!rig.formats(0).empty()); // PCM on alternate setting 1 stays
+    QVERIFY(std::count(asked.begin(), asked.end(), uint16_t(1)) >= 1); // asked of the render interface
+    QCOMPARE(rig.remove(), STATUS_SUCCESS);
 }
 
 void tst_UacStreams::startBurstFillsThePool_data()
