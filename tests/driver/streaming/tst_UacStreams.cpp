@@ -240,6 +240,10 @@ void tst_UacStreams::feedbackSetsTheRate_data()
     // (500 / 10 ms) off, which counts twice; 48,049 Hz stays.
     QTest::newRow("2.0 half step doubled") << true << 48000 << repeated((6u << 16) | 410) << 48100;
     QTest::newRow("2.0 off the step") << true << 48000 << repeated((6u << 16) | 402) << 48049;
+    // 5 + 65127/65536 frames per microframe is 48,000 − 50 Hz: the step below counts twice too.
+    QTest::newRow("2.0 half step below doubled") << true << 48000 << repeated((5u << 16) | 65127) << 47900;
+    // 16.16 just off 44.1 kHz (44,109 Hz) stands for it.
+    QTest::newRow("2.0 substitution 0x58380") << true << 44100 << repeated(0x58380) << 44100;
 }
 
 // Catches a parse that takes values far off the nominal rate, misses the
