@@ -36,20 +36,19 @@ bool ClockPump::pumpUntil(const std::function<bool()>& test, bool settle)
 NTSTATUS ClockPump::pumpWhile(const std::function<NTSTATUS()>& call)
 {
     KEvent done;
-    std::atomic<bool> marked{false};
     std::atomic<NTSTATUS> result{STATUS_PENDING};
+    // The clock waits for the call's work between its waits, as for a system thread's.
+    KDispatcher::announceClockedThread();
     std::thread worker([&] {
         {
-            // The clock waits for the call's work between its waits, as for a system thread's.
-            KDispatcher::ClockedThread clocked;
-            marked = true;
+            KDispatcher::ClockedThread clocked(true);
             result = call();
         }
         done.set();
     });
     const auto until = std::chrono::steady_clock::now() + cap;
     while (!done.isSignaled() && std::chrono::steady_clock::now() < until) {
-        if (marked && KDispatcher::clockedThreadsSettled())
+        if (KDispatcher::clockedThreadsSettled())
             VirtualClock::advance(KernelMilliseconds(1));
         else
             std::this_thread::yield();
