@@ -20,8 +20,13 @@ bool KSystemThread::start(SystemThreadRoutine routine, void* context)
         m_started = true;
         m_ended = false;
     }
+    // The virtual clock waits for the routine's work between its waits, from its start.
+    KDispatcher::announceClockedThread();
     m_thread = std::thread([this, routine, context] {
-        routine(context);
+        {
+            KDispatcher::ClockedThread clocked(true);
+            routine(context);
+        }
         std::lock_guard<std::mutex> guard(KDispatcher::lock());
         m_ended = true;
         KDispatcher::notify();

@@ -65,6 +65,8 @@ void SimUac20Headset::readDescriptors(const std::vector<uint8_t>& c)
             control = d[5] == 1 && d[6] == 1;
             if (control)
                 m_interface = d[2];
+            else if (d[5] == 1 && d[6] == 2 && d[3] < 8)
+                m_validAlternates[d[2]] |= uint8_t(1u << d[3]);
             continue;
         }
         if (!control || d[1] != 0x24 || d[0] < 4 || d[2] == 1)
@@ -127,6 +129,17 @@ NTSTATUS SimUac20Headset::request(const SimUsbControlSetup& setup, std::vector<u
 {
     std::lock_guard<std::mutex> guard(m_lock);
     const uint8_t id = uint8_t(setup.index >> 8);
+    // The valid-alternate-settings control of a streaming interface: a
+    // one-byte bitmap of its settings (all it has, unless a test says less).
+    const auto streaming = m_validAlternates.find(uint8_t(setup.index));
+    if (!vendor && id == 0 && streaming != m_validAlternates.end()) {
+        if (setup.request != requestCur || !setup.in || setup.value != 0x0200)
+            return STATUS_UNSUCCESSFUL;
+        data = {0x01, streaming->second};
+        if (data.size() > setup.length)
+            data.resize(setup.length);
+        return STATUS_SUCCESS;
+    }
     if (uint8_t(setup.index) != m_interface)
         return STATUS_UNSUCCESSFUL;
     const auto found = m_entities.find(id);
@@ -435,4 +448,10 @@ void SimUac20Headset::powerDown()
         selection.second = 1;
     for (auto& terminal : m_terminals)
         terminal.second.current = terminal.second.defaultCurrent;
+}
+
+void SimUac20Headset::setValidAlternateSettings(uint8_t interface, uint8_t bitmap)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_validAlternates[interface] = bitmap;
 }

@@ -46,6 +46,9 @@ public:
     void setClockValid(uint8_t clock, uint8_t valid);
     // A rate the clock lists but refuses to run at.
     void refuseClockRate(uint8_t clock, uint32_t rate);
+    // The bitmap the valid-alternate-settings request of a streaming
+    // interface answers (by default every setting the interface has).
+    void setValidAlternateSettings(uint8_t interface, uint8_t bitmap);
 
     void setValue(uint8_t entity, uint8_t control, uint8_t channel, int32_t value);
     int32_t value(uint8_t entity, uint8_t control, uint8_t channel) const;
@@ -109,4 +112,5 @@ private:
     std::map<uint8_t, uint8_t> m_selections;
     std::map<uint8_t, std::vector<uint8_t>> m_vendorBlocks;
     std::map<uint8_t, Terminal> m_terminals;
+    std::map<uint8_t, uint8_t> m_validAlternates; // streaming interface -> bitmap of settings
 };

@@ -39,6 +39,7 @@ struct SimIsoStatistics
     uint64_t starvedFrames = 0;
     uint64_t overflowedFrames = 0;
     uint64_t refusedStartFrames = 0;
+    uint32_t lastUrbPackets = 0; // the packets of the URB accepted last
 };
 
 // The setup of a class or vendor request as the device sees it.
@@ -159,6 +160,8 @@ public:
     // The frame number the bus counts (the bus keeps it in step).
     uint32_t frameNumber() const;
 
+    // The handle of the pipe the last selection gave the endpoint (null: none yet).
+    void* pipeHandle(uint8_t endpointAddress) const;
     // The selection the host made (0xFF: none).
     uint8_t selectedConfiguration() const;
     uint8_t alternateSetting(uint8_t interfaceNumber) const;

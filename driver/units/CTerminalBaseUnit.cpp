@@ -64,17 +64,25 @@ NTSTATUS CTerminalBaseUnit::GetJackCount(uint32_t* count)
 {
     if (!count)
         return STATUS_INVALID_PARAMETER;
+    m_jackLock.Lock();
     *count = m_jackCount;
+    m_jackLock.Unlock();
     return STATUS_SUCCESS;
 }
 
 NTSTATUS CTerminalBaseUnit::GetJackDescription(uint32_t size, JackRecord* records)
 {
-    if (size == 0 || !records || !m_jacks || m_jackCount == 0)
+    if (size == 0 || !records)
         return STATUS_INVALID_PARAMETER;
-    const uint64_t all = uint64_t(m_jackCount) * sizeof(JackRecord);
-    std::memcpy(records, m_jacks, size < all ? size : static_cast<size_t>(all));
-    return STATUS_SUCCESS;
+    m_jackLock.Lock();
+    NTSTATUS status = STATUS_INVALID_PARAMETER;
+    if (m_jacks && m_jackCount != 0) {
+        const uint64_t all = uint64_t(m_jackCount) * sizeof(JackRecord);
+        std::memcpy(records, m_jacks, size < all ? size : static_cast<size_t>(all));
+        status = STATUS_SUCCESS;
+    }
+    m_jackLock.Unlock();
+    return status;
 }
 
 NTSTATUS CTerminalBaseUnit::GetEndpointRecord(EndpointRecord* record)
@@ -141,16 +149,21 @@ NTSTATUS CTerminalBaseUnit::initTerminal(bool hasSource, uint32_t sourceId, uint
 
 NTSTATUS CTerminalBaseUnit::replaceJacks(uint32_t jackCount, const JackRecord* jacks, uint32_t tag)
 {
+    m_jackLock.Lock();
     FreeUnitArray(m_jacks, m_jackTag);
     m_jackCount = 0;
     m_jackTag = tag;
-    if (jackCount == 0)
-        return STATUS_SUCCESS;
-    m_jacks = AllocateUnitArray<JackRecord>(PoolType::Paged, jackCount, tag);
-    if (!m_jacks)
-        return STATUS_INSUFFICIENT_RESOURCES;
-    if (jacks)
-        std::memcpy(m_jacks, jacks, jackCount * sizeof(JackRecord));
-    m_jackCount = jackCount;
-    return STATUS_SUCCESS;
+    NTSTATUS status = STATUS_SUCCESS;
+    if (jackCount != 0) {
+        m_jacks = AllocateUnitArray<JackRecord>(PoolType::Paged, jackCount, tag);
+        if (!m_jacks) {
+            status = STATUS_INSUFFICIENT_RESOURCES;
+        } else {
+            if (jacks)
+                std::memcpy(m_jacks, jacks, jackCount * sizeof(JackRecord));
+            m_jackCount = jackCount;
+        }
+    }
+    m_jackLock.Unlock();
+    return status;
 }

@@ -1,8 +1,11 @@
 #pragma once
 // A terminal node (an input or output pin of the topology, by its kind): 1 to
 // 5 terminal types with the current one, the jack records and the 32-byte
-// endpoint record (type and jack arrays paged, tag "TerT").
+// endpoint record (type and jack arrays paged, tag "TerT"). The jack records
+// are read and replaced under the node's jack lock: a plug report on the
+// hardware class's thread refreshes them while a property request reads them.
 #include "CBaseUnit.h"
+#include "CKernelMutexLock.h"
 
 class CTerminalBaseUnit : public ITerminalUnit, public CBaseUnit
 {
@@ -36,6 +39,8 @@ public:
 protected:
     // Replaces the jack records (count 0: none); STATUS_INSUFFICIENT_RESOURCES leaves none.
     NTSTATUS replaceJacks(uint32_t jackCount, const JackRecord* jacks, uint32_t tag);
+    // Held around a refresh of the jack records (the owner may take it again).
+    CKernelMutexLock& jackLock() { return m_jackLock; }
     void setCurrentType(uint32_t type) { m_currentType = type; }
     uint32_t jackCount() const { return m_jackCount; }
 
@@ -50,4 +55,5 @@ private:
     EndpointRecord m_endpointRecord{};
     JackRecord* m_jacks = nullptr;
     uint32_t m_jackTag = arrayTag();
+    CKernelMutexLock m_jackLock;
 };

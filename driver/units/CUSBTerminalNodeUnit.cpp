@@ -62,6 +62,15 @@ NTSTATUS CUSBTerminalNodeUnit::Init(IAudioUnit* terminal, IUsbTerminalJacks* jac
 
 NTSTATUS CUSBTerminalNodeUnit::Update()
 {
+    // One refresh at a time: a plug report and a property request may refresh together.
+    jackLock().Lock();
+    const NTSTATUS status = refresh();
+    jackLock().Unlock();
+    return status;
+}
+
+NTSTATUS CUSBTerminalNodeUnit::refresh()
+{
     if (!m_terminal || !m_jacks)
         return STATUS_DEVICE_NOT_CONNECTED;
     if (GetUnitType() == NodeInputTerminal) {
@@ -90,7 +99,10 @@ NTSTATUS CUSBTerminalNodeUnit::Update()
 
 NTSTATUS CUSBTerminalNodeUnit::GetJackDescription(uint32_t size, JackRecord* records)
 {
+    jackLock().Lock();
     if (m_terminal && m_jacks)
-        Update();
-    return CTerminalBaseUnit::GetJackDescription(size, records);
+        refresh();
+    const NTSTATUS status = CTerminalBaseUnit::GetJackDescription(size, records);
+    jackLock().Unlock();
+    return status;
 }

@@ -25,13 +25,18 @@ public:
     NTSTATUS GetJackDescription(uint32_t size, JackRecord* records) override;
     void ownerGone() override
     {
+        jackLock().Lock();
         m_terminal = nullptr;
         m_jacks = nullptr;
+        jackLock().Unlock();
     }
 
     uint32_t typeIndex() const { return m_typeIndex; }
 
 private:
+    // Update's work, under the jack lock.
+    NTSTATUS refresh();
+
     ITerminalUnit* m_terminal = nullptr; // the terminal, not referenced (it holds this node)
     IUsbTerminalJacks* m_jacks = nullptr;
     uint32_t m_typeIndex;

@@ -1,11 +1,8 @@
 #include "StreamRig.h"
 
-#include "KDispatcher.h"
-#include "KEvent.h"
+#include "ClockPump.h"
 #include "KernelTestScope.h"
-#include "VirtualClock.h"
 
-#include <chrono>
 #include <cstring>
 
 WaveFormatExtensible StreamFormat(uint32_t rate, uint16_t channels, uint16_t bits)
@@ -123,63 +120,15 @@ NTSTATUS StreamRig::addUnit(IAudioUnit* unit)
 
 void StreamRig::pump(uint32_t milliseconds)
 {
-    for (uint32_t i = 0; i < milliseconds; ++i)
-        VirtualClock::advance(KernelMilliseconds(1));
+    ClockPump::pump(milliseconds);
 }
 
 bool StreamRig::pumpUntil(const std::function<bool()>& test, bool settle)
 {
-    // The clock moves only while every thread that waited at the start waits
-    // again: a stream thread in the middle of its work sees no frame pass
-    // (a real machine does that work within a frame).
-    int idle = KDispatcher::waiters();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    // A thread counted at the start may end (a stream thread on a restart):
-    // when every waiter has been settled for a second with fewer of them, the
-    // count drops to what is left, so the clock is never held for good.
-    auto fewerSince = std::chrono::steady_clock::time_point{};
-    // Settled: the test holds and the threads are back at their waits.
-    while (!test() || (settle && KDispatcher::settledWaiters() < idle)) {
-        const auto now = std::chrono::steady_clock::now();
-        if (now > until)
-            return false;
-        const int settled = KDispatcher::settledWaiters();
-        if (settled >= idle) {
-            fewerSince = {};
-            VirtualClock::advance(KernelMilliseconds(1));
-            continue;
-        }
-        if (settled == KDispatcher::waiters()) {
-            if (fewerSince == std::chrono::steady_clock::time_point{})
-                fewerSince = now;
-            else if (now - fewerSince > std::chrono::seconds(1))
-                idle = settled;
-        } else {
-            fewerSince = {};
-        }
-        std::this_thread::yield();
-    }
-    return true;
+    return ClockPump::pumpUntil(test, settle);
 }
 
 NTSTATUS StreamRig::pumpWhile(const std::function<NTSTATUS()>& call)
 {
-    KEvent done;
-    std::atomic<NTSTATUS> result{STATUS_PENDING};
-    const int idle = KDispatcher::waiters();
-    std::thread worker([&] {
-        result = call();
-        done.set();
-    });
-    // The clock moves only while the call waits (for URBs to come back, or a
-    // delay), so what it does between two waits happens on one frame.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done.isSignaled() && std::chrono::steady_clock::now() < until) {
-        if (KDispatcher::settledWaiters() > idle)
-            VirtualClock::advance(KernelMilliseconds(1));
-        else
-            std::this_thread::yield();
-    }
-    worker.join();
-    return result.load();
+    return ClockPump::pumpWhile(call);
 }

@@ -27,9 +27,11 @@
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace {
 constexpr uint32_t FilterPin = PCFILTER_NODE;
@@ -225,6 +227,7 @@ private slots:
     void initialOutputType();
     void selectionMovesTheNodesToTheNewType();
     void changeAndPlugReports();
+    void jackRefreshesThatMeetLeaveNothingBehind();
     void notImplementedControlsAreLeftOut();
     void automaticGainRefusedByTheDevice();
     void refusedDescriptors_data();
@@ -613,6 +616,35 @@ void tst_Uac10Units::changeAndPlugReports()
                 && reinterpret_cast<const KSJACK_DESCRIPTION*>(value.data() + 8)->IsConnected == 1),
         60000);
     QCOMPARE(reinterpret_cast<const KSJACK_DESCRIPTION*>(value.data() + 8 + 28)->IsConnected, 0u);
+}
+
+// Catches a pin's jack records replaced by two threads at once (a plug
+// report on the hardware class's thread while a property request reads
+// them): one record array lost or freed twice, or a copy read from a freed one.
+void tst_Uac10Units::jackRefreshesThatMeetLeaveNothingBehind()
+{
+    Headset h(SimUac10Fixtures::typedHeadset(), typedOutputs);
+    QCOMPARE(h.start(), STATUS_SUCCESS);
+    h.settle();
+    void* answered = nullptr;
+    QCOMPARE(h.rig->node(3)->QueryInterface(IID_ITerminalUnit, &answered), STATUS_SUCCESS);
+    auto* pin = static_cast<ITerminalUnit*>(answered);
+    std::atomic<int> refreshed{0};
+    std::thread reporter([&h, &refreshed] {
+        for (int i = 0; i < 300; ++i) {
+            h.rig->node(3)->Update();
+            ++refreshed;
+        }
+    });
+    int read = 0;
+    while (refreshed < 300) {
+        JackRecord records[2] = {};
+        if (NT_SUCCESS(pin->GetJackDescription(sizeof(records), records)))
+            ++read;
+    }
+    reporter.join();
+    pin->Release();
+    QVERIFY(read > 0);
 }
 
 // Catches a headset listing bass (whose node the driver does not implement)
