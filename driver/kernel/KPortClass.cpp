@@ -1,6 +1,7 @@
 #include "KPortClass.h"
 
 #include "KTopologyPort.h"
+#include "KWaveRTPort.h"
 
 #include "KernelPool.h"
 
@@ -149,6 +150,7 @@ void releaseEverything(AdapterContext* context)
     }
     for (Subdevice& subdevice : subdevices) {
         KTopologyPort::close(subdevice.port);
+        KWaveRTPort::close(subdevice.port);
         subdevice.port->Release();
     }
     if (power)
@@ -241,6 +243,13 @@ NTSTATUS PcNewPort(IPort** port, const GUID& classId)
         *port = new (topology) KTopologyPort();
         return STATUS_SUCCESS;
     }
+    if (classId == ClassIdPortWaveRT) {
+        void* wave = ExAllocatePoolWithTag(PoolType::NonPaged, sizeof(KWaveRTPort), KWaveRTPort::poolTag());
+        if (!wave)
+            return STATUS_INSUFFICIENT_RESOURCES;
+        *port = new (wave) KWaveRTPort();
+        return STATUS_SUCCESS;
+    }
     void* block = ExAllocatePoolWithTag(PoolType::NonPaged, sizeof(PortClassPort), portTag);
     if (!block)
         return STATUS_INSUFFICIENT_RESOURCES;
@@ -281,6 +290,7 @@ NTSTATUS PcUnregisterSubdevice(KDeviceObject* device, IUnknown* port)
     if (!released)
         return STATUS_NOT_FOUND;
     KTopologyPort::close(released);
+    KWaveRTPort::close(released);
     released->Release();
     return STATUS_SUCCESS;
 }

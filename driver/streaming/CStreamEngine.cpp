@@ -424,8 +424,18 @@ NTSTATUS CStreamEngine::UpdateMiniport(KDeviceObject* deviceObject, KIrp* irp, I
         status = m_creator(&miniport, m_portClassId, nullptr, PoolType::NonPaged, ownIndex());
         if (NT_SUCCESS(status))
             status = port->Init(deviceObject, irp, miniport, adapter, nullptr);
+        // The filter is registered under the name its miniport reports.
+        const char16_t* filterName = nullptr;
+        if (NT_SUCCESS(status)) {
+            void* answered = nullptr;
+            status = miniport->QueryInterface(IID_IFilterName, &answered);
+            if (NT_SUCCESS(status)) {
+                status = static_cast<IFilterName*>(answered)->GetName(&filterName);
+                static_cast<IFilterName*>(answered)->Release();
+            }
+        }
         if (NT_SUCCESS(status))
-            status = PcRegisterSubdevice(deviceObject, m_name, port);
+            status = PcRegisterSubdevice(deviceObject, filterName, port);
         if (NT_SUCCESS(status)) {
             status = m_capture ? PcRegisterPhysicalConnection(deviceObject, m_topologyPort, topologyPin(), port, 1)
                                : PcRegisterPhysicalConnection(deviceObject, port, 1, m_topologyPort, topologyPin());

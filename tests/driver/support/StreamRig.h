@@ -107,14 +107,15 @@ public:
     // A unit of the hardware class (the clock source the 2.0 streams look for).
     NTSTATUS addUnit(IAudioUnit* unit);
 
-    // One virtual millisecond at a time.
-    void pump(uint32_t milliseconds);
+    // One virtual millisecond at a time. The pumps touch no rig of their own:
+    // tests of a device loaded through the driver use them as well.
+    static void pump(uint32_t milliseconds);
     // Pumps until the test holds (and, settling, every thread that waited at
     // the start waits again), at most 60 s of real time; false when it never did.
-    bool pumpUntil(const std::function<bool()>& test, bool settle = true);
+    static bool pumpUntil(const std::function<bool()>& test, bool settle = true);
     // Runs the call on a thread of its own (driver code that waits for URBs)
     // while pumping the clock until it returned; its status.
-    NTSTATUS pumpWhile(const std::function<NTSTATUS()>& call);
+    static NTSTATUS pumpWhile(const std::function<NTSTATUS()>& call);
 
 private:
     UsbAdapterRig m_adapterRig;

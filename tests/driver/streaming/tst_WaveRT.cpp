@@ -1,0 +1,593 @@
+// The WaveRT filters and streams of a headset started by the driver, as the
+// system's audio engine meets them through the port class's WaveRT port: the
+// filter of each present endpoint under "<engine name>Wave" joined to the
+// topology filter, its data ranges, format negotiation, one stream at a time,
+// signal processing modes and the private property; render played by the
+// device with an event per notification period, interpolated positions and
+// write packets; capture into the buffer with read packets; ASIO taking the
+// stream from a playing WaveRT stream and handing it back.
+#include "AsioHostRig.h"
+#include "CMiniWaveRTStream.h"
+#include "CTopoMiniport.h"
+#include "CUSBDev.h"
+#include "CWaveRTMiniport.h"
+#include "KDispatcher.h"
+#include "KEvent.h"
+#include "KIoManager.h"
+#include "KMemoryDescriptorList.h"
+#include "KObjectHandles.h"
+#include "KPerformanceCounter.h"
+#include "KWaveRTPin.h"
+#include "KWaveRTPort.h"
+#include "KernelTestScope.h"
+#include "StreamRig.h"
+#include "TestMain.h"
+
+#include <QTest>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+constexpr uint8_t waveRenderEndpoint = 0x01;
+constexpr uint8_t waveCaptureEndpoint = 0x82;
+constexpr uint32_t waveRenderIndex = 0;
+constexpr uint32_t waveCaptureIndex = 1;
+
+KSDATARANGE_AUDIO waveClientRange(uint32_t channels, uint32_t minimumBits, uint32_t maximumBits, uint32_t minimumRate,
+    uint32_t maximumRate)
+{
+    KSDATARANGE_AUDIO range{};
+    range.DataRange.FormatSize = sizeof(KSDATARANGE_AUDIO);
+    range.DataRange.MajorFormat = KSDATAFORMAT_TYPE_AUDIO;
+    range.DataRange.SubFormat = KSDATAFORMAT_SUBTYPE_PCM;
+    range.DataRange.Specifier = KSDATAFORMAT_SPECIFIER_WAVEFORMATEX;
+    range.MaximumChannels = channels;
+    range.MinimumBitsPerSample = minimumBits;
+    range.MaximumBitsPerSample = maximumBits;
+    range.MinimumSampleFrequency = minimumRate;
+    range.MaximumSampleFrequency = maximumRate;
+    return range;
+}
+
+// A headset started by the driver whose endpoints take part in ASIO.
+struct WaveHost
+{
+    AsioHostRig host;
+    NTSTATUS started = STATUS_UNSUCCESSFUL;
+
+    explicit WaveHost(const SimUac2Options& options = SimUac2Options())
+        : host(options)
+    {
+        started = host.start();
+        if (NT_SUCCESS(started))
+            host.driver().device().setFrameBytes(waveCaptureEndpoint, 2);
+    }
+    KDeviceObject* fdo() { return host.driver().fdo(); }
+    std::u16string filterName(uint32_t engine) { return host.driver().engineName(engine) + u"Wave"; }
+    KWaveRTPort* port(uint32_t engine) { return KWaveRTPort::of(KPortClass::subdevicePort(fdo(), filterName(engine))); }
+    CWaveRTMiniport* miniport(uint32_t engine)
+    {
+        KWaveRTPort* wave = port(engine);
+        return wave ? static_cast<CWaveRTMiniport*>(static_cast<IMiniportWaveRT*>(wave->miniport())) : nullptr;
+    }
+    // The streaming pin opened at 48 kHz, 16-bit (stereo render, mono capture).
+    KWaveRTPin* open(uint32_t engine, NTSTATUS* status = nullptr)
+    {
+        const KSDATARANGE_AUDIO range = waveClientRange(engine == waveRenderIndex ? 2 : 1, 16, 16, 48000, 48000);
+        KWaveRTPin* pin = nullptr;
+        KWaveRTPort* wave = port(engine);
+        const NTSTATUS opened = wave ? wave->openStream(0, &range.DataRange, &pin) : STATUS_NOT_FOUND;
+        if (status)
+            *status = opened;
+        return pin;
+    }
+};
+
+CMiniWaveRTStream* waveStreamOf(KWaveRTPin* pin)
+{
+    return static_cast<CMiniWaveRTStream*>(pin->stream());
+}
+
+IMiniportWaveRTOutputStream* waveOutputOf(KWaveRTPin* pin)
+{
+    void* answered = nullptr;
+    if (!NT_SUCCESS(pin->stream()->QueryInterface(IID_IMiniportWaveRTOutputStream, &answered)))
+        return nullptr;
+    auto* output = static_cast<IMiniportWaveRTOutputStream*>(answered);
+    output->Release();
+    return output;
+}
+
+// Stops the pin's stream while the clock moves (the USB stream waits for its URBs).
+NTSTATUS waveClosePin(KWaveRTPin* pin)
+{
+    const NTSTATUS status = StreamRig::pumpWhile([pin] {
+        pin->close();
+        return STATUS_SUCCESS;
+    });
+    pin->Release();
+    return status;
+}
+
+NTSTATUS waveRunPin(KWaveRTPin* pin)
+{
+    return StreamRig::pumpWhile([pin] { return pin->setState(KSSTATE_RUN); });
+}
+} // namespace
+
+class tst_WaveRT : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { m_scope = std::make_unique<KernelTestScope>(); }
+    void cleanup() { QVERIFY2(KernelTestScope::end(m_scope), "the case left kernel state behind (see the warnings)"); }
+
+    void filterOfPresentEndpoint();
+    void intersection_data();
+    void intersection();
+    void newStreamChecksFormat();
+    void oneStreamAtATime();
+    void modesAndPrivateProperty();
+    void renderPlaysTheBuffer();
+    void positionsAndWritePackets();
+    void captureFillsTheBuffer();
+    void asioTakesTheStreamAndHandsItBack();
+    void filterGoesWhilePlaying();
+
+private:
+    std::unique_ptr<KernelTestScope> m_scope;
+};
+
+// Catches a filter missing or registered twice on a repeated update, one
+// under the engine's own name, a connection not drawn to the topology
+// filter, raw ASIO formats offered to the system, ranges not grouped per
+// subformat, and pins or nodes of the wrong direction.
+void tst_WaveRT::filterOfPresentEndpoint()
+{
+    SimUac2Options options;
+    options.rawAlternate = true;
+    WaveHost wave(options);
+    QCOMPARE(wave.started, STATUS_SUCCESS);
+    const auto subdevices = wave.host.driver().subdevices();
+    QCOMPARE(std::count(subdevices.begin(), subdevices.end(), u"HPOut00Wave"), 1);
+    QCOMPARE(std::count(subdevices.begin(), subdevices.end(), u"MicIn00Wave"), 1);
+    QCOMPARE(std::count(subdevices.begin(), subdevices.end(), u"HPOut00"), 0);
+    CUSBStream* engine = wave.host.driver().engine(waveRenderIndex);
+    QCOMPARE(engine->UpdateMiniport(wave.fdo(), nullptr, wave.host.driver().common()), STATUS_SUCCESS);
+    QCOMPARE(wave.host.driver().subdevices(), subdevices);
+    const auto connections = KPortClass::connections(wave.fdo());
+    const auto render = std::find_if(connections.begin(), connections.end(),
+        [](const KPortClass::Connection& c) { return c.from == u"HPOut00Wave"; });
+    QVERIFY(render != connections.end());
+    QCOMPARE(render->fromPin, 1u);
+    QVERIFY(render->to != u"HPOut00Wave" && !render->to.empty());
+
+    CWaveRTMiniport* miniport = wave.miniport(waveRenderIndex);
+    QVERIFY(miniport);
+    // 16-bit stereo at 44.1, 48 and 96 kHz (and raw data): one PCM range.
+    QCOMPARE(miniport->dataRangeCount(), 1u);
+    const KSDATARANGE_AUDIO* range = miniport->dataRange(0);
+    QCOMPARE(range->DataRange.FormatSize, 88u);
+    QCOMPARE(range->DataRange.Flags, KSDATARANGE_ATTRIBUTES);
+    QVERIFY(range->DataRange.SubFormat == KSDATAFORMAT_SUBTYPE_PCM);
+    QCOMPARE(range->MaximumChannels, 2u);
+    QCOMPARE(range->MinimumBitsPerSample, 16u);
+    QCOMPARE(range->MaximumBitsPerSample, 16u);
+    QCOMPARE(range->MinimumSampleFrequency, 44100u);
+    QCOMPARE(range->MaximumSampleFrequency, 96000u);
+    const PCFILTER_DESCRIPTOR* filter = nullptr;
+    QCOMPARE(miniport->GetDescription(&filter), STATUS_SUCCESS);
+    QCOMPARE(filter->PinCount, 2u);
+    QCOMPARE(filter->Pins[0].KsPinDescriptor.DataRangesCount, 2u); // the range and its attribute list
+    const auto* attributes = reinterpret_cast<const KsAttributeList*>(filter->Pins[0].KsPinDescriptor.DataRanges[1]);
+    QVERIFY(attributes->Attribute.Attribute == KSATTRIBUTEID_AUDIOSIGNALPROCESSING_MODE);
+    QCOMPARE(filter->Pins[0].KsPinDescriptor.DataFlow, KSPIN_DATAFLOW_IN);
+    QCOMPARE(filter->Pins[1].KsPinDescriptor.DataFlow, KSPIN_DATAFLOW_OUT);
+    QVERIFY(*filter->Nodes[0].Type == KSNODETYPE_DAC);
+    QVERIFY(filter->Categories[1] == KSCATEGORY_RENDER);
+    QCOMPARE(filter->Connections[0].FromNodePin, 0u);
+    QCOMPARE(filter->Connections[1].ToNodePin, 1u);
+    const PCFILTER_DESCRIPTOR* captureFilter = nullptr;
+    QCOMPARE(wave.miniport(waveCaptureIndex)->GetDescription(&captureFilter), STATUS_SUCCESS);
+    QVERIFY(*captureFilter->Nodes[0].Type == KSNODETYPE_ADC);
+    QCOMPARE(captureFilter->Pins[0].KsPinDescriptor.DataFlow, KSPIN_DATAFLOW_OUT);
+    QCOMPARE(captureFilter->Connections[0].FromNodePin, 1u);
+    QCOMPARE(captureFilter->Connections[1].ToNodePin, 0u);
+}
+
+void tst_WaveRT::intersection_data()
+{
+    QTest::addColumn<int>("variant");
+    QTest::addColumn<uint32_t>("outLength");
+    QTest::addColumn<NTSTATUS>("status");
+    QTest::addColumn<uint32_t>("length");
+    QTest::addColumn<uint32_t>("rate");
+    QTest::addColumn<uint32_t>("validBits");
+    // 0: stereo, 32 bits, up to 96 kHz against the headset's 48 kHz at most.
+    QTest::newRow("size asked") << 0 << 0u << STATUS_BUFFER_OVERFLOW << 104u << 0u << 0u;
+    QTest::newRow("96 kHz client") << 0 << 104u << STATUS_SUCCESS << 104u << 48000u << 16u;
+    QTest::newRow("short result buffer") << 0 << 50u << STATUS_BUFFER_TOO_SMALL << 0u << 0u << 0u;
+    QTest::newRow("own range (no specifier)") << 1 << 104u << STATUS_SUCCESS << 104u << 48000u << 16u;
+    QTest::newRow("direct sound") << 2 << 104u << STATUS_NOT_SUPPORTED << 0u << 0u << 0u;
+    QTest::newRow("not audio") << 3 << 104u << STATUS_NO_MATCH << 0u << 0u << 0u;
+    QTest::newRow("unoffered subformat") << 4 << 104u << STATUS_NO_MATCH << 0u << 0u << 0u;
+    QTest::newRow("short client range") << 5 << 104u << STATUS_INVALID_PARAMETER << 0u << 0u << 0u;
+    QTest::newRow("no common rate") << 6 << 104u << STATUS_NO_MATCH << 0u << 0u << 0u;
+}
+
+// Catches a size question answered with data, a result built from the wrong
+// range's maxima or not replaced by the offered record, and ranges that do
+// not overlap accepted.
+void tst_WaveRT::intersection()
+{
+    QFETCH(int, variant);
+    QFETCH(uint32_t, outLength);
+    QFETCH(NTSTATUS, status);
+    QFETCH(uint32_t, length);
+    QFETCH(uint32_t, rate);
+    QFETCH(uint32_t, validBits);
+    SimUac2Options options;
+    options.clockRates = {44100, 48000};
+    WaveHost wave(options);
+    QCOMPARE(wave.started, STATUS_SUCCESS);
+    CWaveRTMiniport* miniport = wave.miniport(waveRenderIndex);
+    KSDATARANGE_AUDIO client = waveClientRange(2, 8, 32, 8000, 96000);
+    if (variant == 1)
+        client.DataRange.Specifier = GUID{};
+    if (variant == 2)
+        client.DataRange.Specifier = KSDATAFORMAT_SPECIFIER_DSOUND;
+    if (variant == 3)
+        client.DataRange.MajorFormat = KSDATAFORMAT_SPECIFIER_NONE;
+    if (variant == 4)
+        client.DataRange.SubFormat = KSDATAFORMAT_SUBTYPE_ANALOG;
+    if (variant == 5)
+        client.DataRange.FormatSize = 64;
+    if (variant == 6)
+        client.MaximumSampleFrequency = 22050;
+    uint8_t result[128] = {};
+    uint32_t resultLength = 0;
+    QCOMPARE(miniport->DataRangeIntersection(0, &client.DataRange, &miniport->dataRange(0)->DataRange, outLength,
+                 outLength ? result : nullptr, &resultLength),
+        status);
+    QCOMPARE(resultLength, length);
+    if (status != STATUS_SUCCESS)
+        return;
+    KSDATAFORMAT header{};
+    WaveFormatExtensible format{};
+    std::memcpy(&header, result, sizeof(header));
+    std::memcpy(&format, result + sizeof(header), sizeof(format));
+    QCOMPARE(header.FormatSize, 104u);
+    QVERIFY(variant == 1 || header.Specifier == KSDATAFORMAT_SPECIFIER_WAVEFORMATEX);
+    QCOMPARE(header.SampleSize, variant == 1 ? 0u : 4u);
+    QCOMPARE(format.nSamplesPerSec, rate);
+    QCOMPARE(format.wValidBitsPerSample, uint16_t(validBits));
+    QCOMPARE(format.nChannels, uint16_t(2));
+    QCOMPARE(format.nAvgBytesPerSec, 192000u); // the offered record, not the built one
+}
+
+// Catches a plain 18-byte wave format read as 40 bytes, formats the engine
+// does not run accepted, and attribute lists taken unchecked.
+void tst_WaveRT::newStreamChecksFormat()
+{
+    WaveHost wave;
+    QCOMPARE(wave.started, STATUS_SUCCESS);
+    CWaveRTMiniport* miniport = wave.miniport(waveRenderIndex);
+    struct alignas(8) Format
+    {
+        KSDATAFORMAT header;
+        uint8_t wave[40];
+        KSMULTIPLE_ITEM list;
+        KSATTRIBUTE attribute;
+        GUID mode;
+    } format{};
+    format.header.FormatSize = sizeof(KSDATAFORMAT) + 18;
+    format.header.MajorFormat = KSDATAFORMAT_TYPE_AUDIO;
+    const uint16_t plain[9] = {1, 2, 48000 & 0xFFFF, 0, 0, 0, 4, 16, 0};
+    std::memcpy(format.wave, plain, sizeof(plain));
+    const uint32_t rate = 48000;
+    std::memcpy(format.wave + 4, &rate, 4);
+    WaveFormatExtensible checked{};
+    QCOMPARE(miniport->ValidateDataFormat(&format.header, &checked), STATUS_SUCCESS);
+    QCOMPARE(checked.nAvgBytesPerSec, 192000u);
+    format.header.FormatSize = 100;
+    QCOMPARE(miniport->ValidateDataFormat(&format.header, &checked), STATUS_INVALID_PARAMETER);
+    format.header.FormatSize = sizeof(KSDATAFORMAT) + 18;
+    std::memcpy(format.wave + 4, "\x11\x2B\x00\x00", 4); // 11025 Hz: not offered
+    QCOMPARE(miniport->ValidateDataFormat(&format.header, &checked), STATUS_INVALID_PARAMETER);
+    std::memcpy(format.wave + 4, &rate, 4);
+    // Attributes after the 82-byte format, at offset 88.
+    format.header.Flags = KSDATAFORMAT_ATTRIBUTES;
+    auto* list = reinterpret_cast<uint8_t*>(&format) + 88;
+    KSMULTIPLE_ITEM item{8 + 40, 1};
+    KSATTRIBUTE attribute{40, 0, KSATTRIBUTEID_AUDIOSIGNALPROCESSING_MODE};
+    std::memcpy(list, &item, 8);
+    std::memcpy(list + 8, &attribute, sizeof(attribute));
+    std::memcpy(list + 32, &AUDIO_SIGNALPROCESSINGMODE_DEFAULT, sizeof(GUID));
+    QCOMPARE(miniport->ValidateDataFormat(&format.header, &checked), STATUS_SUCCESS);
+    attribute.Size = 24;
+    std::memcpy(list + 8, &attribute, sizeof(attribute));
+    QCOMPARE(miniport->ValidateDataFormat(&format.header, &checked), STATUS_INVALID_PARAMETER);
+    attribute = {40, 0, KSDATAFORMAT_SUBTYPE_PCM};
+    std::memcpy(list + 8, &attribute, sizeof(attribute));
+    QCOMPARE(miniport->ValidateDataFormat(&format.header, &checked), STATUS_NOT_SUPPORTED);
+    item.Size = 4;
+    std::memcpy(list, &item, 8);
+    QCOMPARE(miniport->ValidateDataFormat(&format.header, &checked), STATUS_INVALID_PARAMETER);
+}
+
+// Catches a second stream on the one streaming pin, and a filter that stays
+// refusing after the stream went.
+void tst_WaveRT::oneStreamAtATime()
+{
+    WaveHost wave;
+    QCOMPARE(wave.started, STATUS_SUCCESS);
+    NTSTATUS status = STATUS_UNSUCCESSFUL;
+    KWaveRTPin* first = wave.open(waveRenderIndex, &status);
+    QCOMPARE(status, STATUS_SUCCESS);
+    QCOMPARE(wave.miniport(waveRenderIndex)->streamCount(), 1u);
+    QVERIFY(!wave.open(waveRenderIndex, &status));
+    QCOMPARE(status, STATUS_INVALID_DEVICE_REQUEST);
+    QCOMPARE(waveClosePin(first), STATUS_SUCCESS);
+    QCOMPARE(wave.miniport(waveRenderIndex)->streamCount(), 0u);
+    KWaveRTPin* second = wave.open(waveRenderIndex, &status);
+    QCOMPARE(status, STATUS_SUCCESS);
+    QCOMPARE(waveClosePin(second), STATUS_SUCCESS);
+}
+
+// Catches the mode count not reported for a zero-sized buffer, modes of the
+// bridge pin, and a private request shorter than its 32-byte record served.
+void tst_WaveRT::modesAndPrivateProperty()
+{
+    WaveHost wave;
+    QCOMPARE(wave.started, STATUS_SUCCESS);
+    CWaveRTMiniport* miniport = wave.miniport(waveRenderIndex);
+    GUID modes[2] = {};
+    uint32_t count = 0;
+    QCOMPARE(miniport->GetModes(0, modes, &count), STATUS_BUFFER_TOO_SMALL);
+    QCOMPARE(count, 1u);
+    count = 2;
+    QCOMPARE(miniport->GetModes(0, modes, &count), STATUS_SUCCESS);
+    QCOMPARE(count, 1u);
+    QVERIFY(modes[0] == AUDIO_SIGNALPROCESSINGMODE_DEFAULT);
+    QCOMPARE(miniport->GetModes(1, modes, &count), STATUS_NOT_SUPPORTED);
+    QCOMPARE(miniport->GetModes(0, modes, nullptr), STATUS_INVALID_PARAMETER);
+
+    KWaveRTPort* port = wave.port(waveRenderIndex);
+    uint8_t value[40];
+    std::memset(value, 0xCD, sizeof(value));
+    uint32_t size = 31;
+    QCOMPARE(port->property(PCFILTER_NODE, DriverPrivatePropertySet, 1, KSPROPERTY_TYPE_GET, nullptr, 0, value, &size),
+        STATUS_INVALID_DEVICE_REQUEST);
+    QCOMPARE(value[0], uint8_t(0xCD));
+    size = sizeof(value);
+    QCOMPARE(port->property(PCFILTER_NODE, DriverPrivatePropertySet, 1, KSPROPERTY_TYPE_GET, nullptr, 0, value, &size),
+        STATUS_SUCCESS);
+    QCOMPARE(size, 32u);
+    EndpointFeatureRecord record{};
+    std::memcpy(&record, value, sizeof(record));
+    QVERIFY(record.thirdValue & EndpointAsioCapable); // the headset's endpoints take part in ASIO
+    QCOMPARE(value[32], uint8_t(0xCD));
+    size = sizeof(value);
+    QCOMPARE(port->property(PCFILTER_NODE, DriverPrivatePropertySet, 1, KSPROPERTY_TYPE_SET, nullptr, 0, value, &size),
+        STATUS_NOT_FOUND);
+}
+
+// Catches render data that never reaches the device or reaches it out of
+// order, one event per completion instead of per 4,800 bytes credited, and
+// a packet count behind the bytes.
+void tst_WaveRT::renderPlaysTheBuffer()
+{
+    WaveHost wave;
+    QCOMPARE(wave.started, STATUS_SUCCESS);
+    KWaveRTPin* pin = wave.open(waveRenderIndex);
+    QVERIFY(pin);
+    QCOMPARE(pin->allocateBuffer(4, 19200), STATUS_SUCCESS);
+    QCOMPARE(pin->bufferSize(), 19200u);
+    CMiniWaveRTStream* stream = waveStreamOf(pin);
+    QCOMPARE(stream->bytesPerNotification(), 4800u);
+    QVERIFY(pin->portStream()->lastHighAddress() == 0xFFFFFFFFull);
+    uint8_t* buffer = pin->buffer();
+    for (uint32_t i = 0; i < 19200; ++i)
+        buffer[i] = static_cast<uint8_t>(i * 13 + 7);
+    KEvent event(KEvent::Type::Synchronization);
+    QCOMPARE(pin->stream()->RegisterNotificationEvent(&event), STATUS_SUCCESS);
+    QCOMPARE(pin->stream()->RegisterNotificationEvent(&event), STATUS_UNSUCCESSFUL);
+    QCOMPARE(waveRunPin(pin), STATUS_SUCCESS);
+    QVERIFY(stream->client());
+    QCOMPARE(stream->client()->key, StreamClientKeyWaveRT);
+    // Count the events as they come while 10 notification periods play.
+    int events = 0;
+    QVERIFY(StreamRig::pumpUntil([&] {
+        if (event.isSignaled()) {
+            event.clear();
+            ++events;
+        }
+        return stream->totalBytes() >= 10 * 4800;
+    }));
+    if (event.isSignaled())
+        ++events;
+    uint32_t packets = 0;
+    QCOMPARE(waveOutputOf(pin)->GetPacketCount(&packets), STATUS_SUCCESS);
+    QCOMPARE(uint64_t(packets), stream->totalBytes() / 4800);
+    QCOMPARE(stream->notifiedBytes(), uint64_t(packets) * 4800);
+    QVERIFY2(events >= 9 && uint32_t(events) <= packets, std::to_string(events).c_str());
+    const std::vector<uint8_t> played = wave.host.driver().device().isoPlayed(waveRenderEndpoint);
+    const auto first = std::find_if(played.begin(), played.end(), [](uint8_t b) { return b != 0; });
+    QVERIFY(first != played.end());
+    const size_t offset = static_cast<size_t>(first - played.begin());
+    QVERIFY(played.size() - offset >= 19200 + 1920);
+    // The buffer's bytes exactly, wrapping at its end (no effect unit between).
+    for (size_t i = 0; i < 19200 + 1920; ++i)
+        QCOMPARE(played[offset + i], buffer[i % 19200]);
+    QCOMPARE(pin->stream()->UnregisterNotificationEvent(&event), STATUS_SUCCESS);
+    QCOMPARE(pin->stream()->UnregisterNotificationEvent(&event), STATUS_NOT_FOUND);
+    QCOMPARE(waveClosePin(pin), STATUS_SUCCESS);
+    QCOMPARE(KUserMemory::liveMappings(), size_t(0));
+}
+
+// Catches a position that jumps or stands still between completions, and
+// write packets accepted late, early or past the end of the buffer.
+void tst_WaveRT::positionsAndWritePackets()
+{
+    WaveHost wave;
+    QCOMPARE(wave.started, STATUS_SUCCESS);
+    KWaveRTPin* pin = wave.open(waveRenderIndex);
+    QVERIFY(pin);
+    QCOMPARE(pin->allocateBuffer(4, 19200), STATUS_SUCCESS);
+    IMiniportWaveRTOutputStream* output = waveOutputOf(pin);
+    QCOMPARE(output->SetWritePacket(1, 0, 0), STATUS_DATA_OVERRUN); // stopped: packet 0 expected
+    QCOMPARE(waveRunPin(pin), STATUS_SUCCESS);
+    CMiniWaveRTStream* stream = waveStreamOf(pin);
+    QVERIFY(StreamRig::pumpUntil([stream] { return stream->position() != 0; }));
+    const uint32_t at = stream->position();
+    QCOMPARE(at % 1920, 0u); // whole 10 ms transfers
+    KSAUDIO_POSITION position{};
+    QCOMPARE(pin->stream()->GetPosition(&position), STATUS_SUCCESS);
+    QCOMPARE(position.PlayOffset, uint64_t(at));
+    StreamRig::pump(5);
+    QCOMPARE(stream->position(), at);
+    QCOMPARE(pin->stream()->GetPosition(&position), STATUS_SUCCESS);
+    QCOMPARE(position.PlayOffset, uint64_t(at + 960) % 19200);
+    QCOMPARE(position.WriteOffset, position.PlayOffset);
+
+    uint32_t packets = 0;
+    QCOMPARE(output->GetPacketCount(&packets), STATUS_SUCCESS);
+    const uint32_t expected = packets + 1; // running: the packet after the last notified one
+    if (expected > 0)
+        QCOMPARE(output->SetWritePacket(expected - 1, 0, 0), STATUS_DATA_LATE_ERROR);
+    QCOMPARE(output->SetWritePacket(expected + 1, 0, 0), STATUS_DATA_OVERRUN);
+    QCOMPARE(output->SetWritePacket(expected, KSSTREAM_HEADER_OPTIONSF_ENDOFSTREAM, 4801), STATUS_INVALID_PARAMETER);
+    QCOMPARE(output->SetWritePacket(expected, 0, 0), STATUS_SUCCESS);
+    QCOMPARE(output->SetWritePacket(expected, KSSTREAM_HEADER_OPTIONSF_ENDOFSTREAM, 100), STATUS_SUCCESS);
+    QCOMPARE(output->SetWritePacket(expected + 1, 0, 0), STATUS_INVALID_DEVICE_STATE);
+    QCOMPARE(waveClosePin(pin), STATUS_SUCCESS);
+}
+
+// Catches capture data that never reaches the buffer, read packets that
+// repeat or run ahead of the notifications.
+void tst_WaveRT::captureFillsTheBuffer()
+{
+    WaveHost wave;
+    QCOMPARE(wave.started, STATUS_SUCCESS);
+    KWaveRTPin* pin = wave.open(waveCaptureIndex);
+    QVERIFY(pin);
+    QVERIFY(pin->capture());
+    QCOMPARE(pin->waveFormat().nAvgBytesPerSec, 96000u);
+    QCOMPARE(pin->allocateBuffer(4, 9600), STATUS_SUCCESS);
+    void* answered = nullptr;
+    QCOMPARE(pin->stream()->QueryInterface(IID_IMiniportWaveRTInputStream, &answered), STATUS_SUCCESS);
+    auto* input = static_cast<IMiniportWaveRTInputStream*>(answered);
+    input->Release();
+    QCOMPARE(pin->stream()->QueryInterface(IID_IMiniportWaveRTOutputStream, &answered), STATUS_INVALID_PARAMETER);
+    uint32_t packet = 0;
+    uint32_t flags = 1;
+    uint64_t counter = 0;
+    bool more = true;
+    QCOMPARE(input->GetReadPacket(&packet, &flags, &counter, &more), STATUS_INVALID_DEVICE_STATE);
+    QCOMPARE(waveRunPin(pin), STATUS_SUCCESS);
+    CMiniWaveRTStream* stream = waveStreamOf(pin);
+    QVERIFY(StreamRig::pumpUntil([stream] { return stream->totalBytes() >= 2 * 2400; }));
+    QCOMPARE(input->GetReadPacket(&packet, &flags, &counter, &more), STATUS_SUCCESS);
+    uint32_t notified = static_cast<uint32_t>(stream->notifiedBytes() / 2400);
+    QCOMPARE(packet, notified - 1);
+    QCOMPARE(flags, 0u);
+    QVERIFY(!more);
+    QVERIFY(counter <= static_cast<uint64_t>(KeQueryPerformanceCounter(nullptr)));
+    QCOMPARE(input->GetReadPacket(&packet, &flags, &counter, &more), STATUS_DEVICE_NOT_READY);
+    const std::vector<uint8_t> sent = wave.host.driver().device().isoSent(waveCaptureEndpoint);
+    QVERIFY(sent.size() >= 4800);
+    QVERIFY(std::equal(sent.begin(), sent.begin() + 4800, pin->buffer()));
+    QCOMPARE(waveClosePin(pin), STATUS_SUCCESS);
+}
+
+// Catches ASIO refused while WaveRT plays, WaveRT data still reaching the
+// device while ASIO owns the stream, and a WaveRT stream left standing after
+// ASIO gave the stream back.
+void tst_WaveRT::asioTakesTheStreamAndHandsItBack()
+{
+    WaveHost wave;
+    QCOMPARE(wave.started, STATUS_SUCCESS);
+    KWaveRTPin* pin = wave.open(waveRenderIndex);
+    QVERIFY(pin);
+    QCOMPARE(pin->allocateBuffer(4, 19200), STATUS_SUCCESS);
+    std::memset(pin->buffer(), 0x11, 19200);
+    QCOMPARE(waveRunPin(pin), STATUS_SUCCESS);
+    CMiniWaveRTStream* stream = waveStreamOf(pin);
+    SimUsbDevice& device = wave.host.driver().device();
+    QVERIFY(StreamRig::pumpUntil([&] {
+        const auto played = device.isoPlayed(waveRenderEndpoint);
+        return std::count(played.begin(), played.end(), uint8_t(0x11)) >= 1920;
+    }));
+
+    KFileObject* file = wave.host.open();
+    std::vector<uint8_t> reply;
+    QCOMPARE(wave.host.control(file, 0x1DE038, AsioHostRig::bytes({0, 1, 480, 0, 0}), 16, &reply), STATUS_SUCCESS);
+    uint64_t address = 0;
+    std::memcpy(&address, reply.data(), 8);
+    std::memset(KUserMemory::view(address + 40, 7680), 0x22, 7680);
+    const uint64_t event = KObjectHandles::createEvent(EVENT_MODIFY_STATE | SYNCHRONIZE, KEvent::Type::Notification);
+    QCOMPARE(StreamRig::pumpWhile([&] {
+        return wave.host.control(file, 0x1DA040, AsioHostRig::handleBytes(event, false), 0);
+    }),
+        STATUS_SUCCESS);
+    QVERIFY(wave.host.adapter()->asioStarted());
+    const size_t before = device.isoPlayed(waveRenderEndpoint).size();
+    QVERIFY(StreamRig::pumpUntil([&] { return device.isoPlayed(waveRenderEndpoint).size() >= before + 40 * 192; }));
+    std::vector<uint8_t> played = device.isoPlayed(waveRenderEndpoint);
+    std::vector<uint8_t> tail(played.end() - 20 * 192, played.end());
+    QCOMPARE(std::count(tail.begin(), tail.end(), uint8_t(0x11)), 0);
+    QVERIFY(std::count(tail.begin(), tail.end(), uint8_t(0x22)) > 0);
+
+    // The hand-back: ASIO stops, WaveRT runs again and its position moves.
+    QCOMPARE(StreamRig::pumpWhile([&] {
+        KPendingRequest* pending = nullptr;
+        uintptr_t information = 0;
+        const NTSTATUS status = KIoManager::deviceControl(file, 0x1DA044, nullptr, 0, nullptr, 0, &information, &pending);
+        return status == STATUS_PENDING ? KIoManager::waitPending(pending, &information) : status;
+    }),
+        STATUS_SUCCESS);
+    const uint64_t credited = stream->totalBytes();
+    const size_t handedBack = device.isoPlayed(waveRenderEndpoint).size();
+    QVERIFY(StreamRig::pumpUntil([&] {
+        return stream->totalBytes() >= credited + 4 * 1920
+            && device.isoPlayed(waveRenderEndpoint).size() >= handedBack + 20 * 192;
+    }));
+    played = device.isoPlayed(waveRenderEndpoint);
+    tail.assign(played.end() - 10 * 192, played.end());
+    QCOMPARE(std::count(tail.begin(), tail.end(), uint8_t(0x11)), std::ptrdiff_t(tail.size()));
+    QCOMPARE(wave.host.control(file, 0x1DA03C, {}, 0), STATUS_SUCCESS);
+    KObjectHandles::closeHandle(event);
+    QCOMPARE(waveClosePin(pin), STATUS_SUCCESS);
+}
+
+// Catches a filter removed under a playing stream: its USB stream client
+// left started (the engine would wait for it for ever), the stream's buffer
+// or the miniport kept, or the subdevice still registered.
+void tst_WaveRT::filterGoesWhilePlaying()
+{
+    WaveHost wave;
+    QCOMPARE(wave.started, STATUS_SUCCESS);
+    KWaveRTPin* pin = wave.open(waveRenderIndex);
+    QVERIFY(pin);
+    QCOMPARE(pin->allocateBuffer(4, 19200), STATUS_SUCCESS);
+    QCOMPARE(waveRunPin(pin), STATUS_SUCCESS);
+    CMiniWaveRTStream* stream = waveStreamOf(pin);
+    QVERIFY(StreamRig::pumpUntil([stream] { return stream->totalBytes() >= 4 * 1920; }));
+    const CallbackRegistration handle = stream->client()->handle;
+    CUSBStream* engine = wave.host.driver().engine(waveRenderIndex);
+    QVERIFY(engine->FindAcquiredStream(handle));
+    QCOMPARE(StreamRig::pumpWhile([&] { return engine->RemoveMiniport(wave.fdo()); }), STATUS_SUCCESS);
+    QVERIFY(pin->closed());
+    QVERIFY(!engine->hasFilter());
+    QVERIFY(!engine->FindAcquiredStream(handle) && !engine->FindOpenedStream(handle));
+    QVERIFY(!engine->GetHeadOfStartedStream());
+    const auto subdevices = wave.host.driver().subdevices();
+    QCOMPARE(std::count(subdevices.begin(), subdevices.end(), u"HPOut00Wave"), 0);
+    QCOMPARE(pin->setState(KSSTATE_RUN), STATUS_DEVICE_NOT_CONNECTED);
+    pin->Release();
+}
+
+KBAY_TEST_MAIN(tst_WaveRT)
+#include "tst_WaveRT.moc"
