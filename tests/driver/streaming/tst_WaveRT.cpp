@@ -63,6 +63,13 @@ struct WaveHost
         if (NT_SUCCESS(started))
             host.driver().device().setFrameBytes(waveCaptureEndpoint, 2);
     }
+    // A case that failed half way may leave a stream running: the removal
+    // closes it while the clock moves.
+    ~WaveHost()
+    {
+        if (host.driver().fdo())
+            StreamRig::pumpWhile([this] { return host.driver().remove(); });
+    }
     KDeviceObject* fdo() { return host.driver().fdo(); }
     std::u16string filterName(uint32_t engine) { return host.driver().engineName(engine) + u"Wave"; }
     KWaveRTPort* port(uint32_t engine) { return KWaveRTPort::of(KPortClass::subdevicePort(fdo(), filterName(engine))); }
@@ -110,9 +117,10 @@ NTSTATUS waveClosePin(KWaveRTPin* pin)
     return status;
 }
 
+// Starting an idle USB stream waits for nothing: the clock stays where it is.
 NTSTATUS waveRunPin(KWaveRTPin* pin)
 {
-    return StreamRig::pumpWhile([pin] { return pin->setState(KSSTATE_RUN); });
+    return pin->setState(KSSTATE_RUN);
 }
 } // namespace
 
@@ -443,13 +451,16 @@ void tst_WaveRT::positionsAndWritePackets()
     QVERIFY(StreamRig::pumpUntil([stream] { return stream->position() != 0; }));
     const uint32_t at = stream->position();
     QCOMPARE(at % 1920, 0u); // whole 10 ms transfers
+    // Right after the completion (the clock may have moved one frame on
+    // before the test saw it): the stored position and whole milliseconds.
     KSAUDIO_POSITION position{};
     QCOMPARE(pin->stream()->GetPosition(&position), STATUS_SUCCESS);
-    QCOMPARE(position.PlayOffset, uint64_t(at));
+    const uint64_t afterCompletion = (position.PlayOffset + 19200 - at) % 19200;
+    QVERIFY2(afterCompletion <= 192 && afterCompletion % 192 == 0, std::to_string(afterCompletion).c_str());
     StreamRig::pump(5);
     QCOMPARE(stream->position(), at);
     QCOMPARE(pin->stream()->GetPosition(&position), STATUS_SUCCESS);
-    QCOMPARE(position.PlayOffset, uint64_t(at + 960) % 19200);
+    QCOMPARE(position.PlayOffset, (at + afterCompletion + 960) % 19200);
     QCOMPARE(position.WriteOffset, position.PlayOffset);
 
     uint32_t packets = 0;
