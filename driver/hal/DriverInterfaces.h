@@ -801,3 +801,17 @@ public:
 protected:
     ~IAsioStream() = default;
 };
+
+struct DRMRIGHTS;
+
+// A stream's forwarding of a protected-content identifier to the USB stack
+// under it (the WaveRT stream calls it when its content identifier is set);
+// the rights are not used.
+class IDrmContentForward : public IUnknown
+{
+public:
+    virtual NTSTATUS ForwardContent(uint32_t contentId, const DRMRIGHTS* rights) = 0;
+
+protected:
+    ~IDrmContentForward() = default;
+};

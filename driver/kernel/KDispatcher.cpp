@@ -11,16 +11,26 @@ int blockedThreads = 0;
 // change makes every waiter look again.
 int settledThreads = 0;
 uint64_t changes = 0;
+// The clocked threads that have not ended, and of them the settled waiters.
+int clockedThreads = 0;
+int settledClockedThreads = 0;
+thread_local int clockedDepth = 0; // nested marks count once
 
 void block(std::unique_lock<std::mutex>& guard)
 {
+    const bool clocked = clockedDepth > 0;
     ++blockedThreads;
     ++settledThreads;
+    if (clocked)
+        ++settledClockedThreads;
     const uint64_t seen = changes;
     KDispatcher::changed().wait(guard);
     --blockedThreads;
-    if (seen == changes)
+    if (seen == changes) {
         --settledThreads;
+        if (clocked)
+            --settledClockedThreads;
+    }
 }
 } // namespace
 
@@ -48,10 +58,31 @@ int KDispatcher::settledWaiters()
     return settledThreads;
 }
 
+KDispatcher::ClockedThread::ClockedThread()
+{
+    std::lock_guard<std::mutex> guard(lock());
+    if (clockedDepth++ == 0)
+        ++clockedThreads;
+}
+
+KDispatcher::ClockedThread::~ClockedThread()
+{
+    std::lock_guard<std::mutex> guard(lock());
+    if (--clockedDepth == 0)
+        --clockedThreads;
+}
+
+bool KDispatcher::clockedThreadsSettled()
+{
+    std::lock_guard<std::mutex> guard(lock());
+    return settledClockedThreads >= clockedThreads;
+}
+
 void KDispatcher::notify()
 {
     ++changes;
     settledThreads = 0;
+    settledClockedThreads = 0;
     changed().notify_all();
 }
 

@@ -38,6 +38,23 @@ public:
     // Of those, the threads that have looked at their object again since the
     // last change (a woken thread that has not yet run is not settled).
     static int settledWaiters();
+
+    // Marks the calling thread, while the object lives, as one whose work the
+    // virtual clock waits for: a system thread of the driver (KSystemThread),
+    // or a test's thread that calls the driver as a client would. A test moves
+    // the clock only while clockedThreadsSettled(): every such thread that has
+    // not ended waits and has looked at its object since the last change, so
+    // what a thread does between two waits happens within one frame, and a
+    // thread that ended holds nothing.
+    class ClockedThread
+    {
+    public:
+        ClockedThread();
+        ~ClockedThread();
+        ClockedThread(const ClockedThread&) = delete;
+        ClockedThread& operator=(const ClockedThread&) = delete;
+    };
+    static bool clockedThreadsSettled();
 };
 
 // Waits until the object is signalled or the time-out (nullptr: none) has passed

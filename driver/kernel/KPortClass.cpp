@@ -18,6 +18,19 @@ constexpr uint32_t portTag = PoolTag("PcPt");
 std::atomic<uint32_t> portClassVersion{11};
 std::atomic<NTSTATUS> initializationFailure{STATUS_SUCCESS};
 
+// The content-protection system's record of forwarded content.
+std::mutex& forwardLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+std::vector<KPortClass::ContentForward>& forwards()
+{
+    static std::vector<KPortClass::ContentForward> list;
+    return list;
+}
+NTSTATUS forwardFailure = STATUS_SUCCESS; // under forwardLock
+
 struct Subdevice
 {
     std::u16string name;
@@ -422,10 +435,39 @@ void KPortClass::failInitialization(NTSTATUS status)
     initializationFailure.store(status);
 }
 
+void KPortClass::failContentForward(NTSTATUS status)
+{
+    std::lock_guard<std::mutex> guard(forwardLock());
+    forwardFailure = status;
+}
+
 void KPortClass::reset()
 {
     portClassVersion.store(11);
     initializationFailure.store(STATUS_SUCCESS);
+    std::lock_guard<std::mutex> guard(forwardLock());
+    forwards().clear();
+    forwardFailure = STATUS_SUCCESS;
+}
+
+std::vector<KPortClass::ContentForward> KPortClass::contentForwards()
+{
+    std::lock_guard<std::mutex> guard(forwardLock());
+    return forwards();
+}
+
+NTSTATUS PcForwardContentToDeviceObject(uint32_t contentId, void*, const DRMFORWARD* forward)
+{
+    if (!forward || forward->Flags != 0 || !forward->DeviceObject)
+        return STATUS_INVALID_PARAMETER;
+    std::lock_guard<std::mutex> guard(forwardLock());
+    if (!NT_SUCCESS(forwardFailure)) {
+        const NTSTATUS status = forwardFailure;
+        forwardFailure = STATUS_SUCCESS;
+        return status;
+    }
+    forwards().push_back({contentId, *forward});
+    return STATUS_SUCCESS;
 }
 
 std::vector<std::u16string> KPortClass::subdevices(KDeviceObject* device)

@@ -74,6 +74,28 @@ NTSTATUS PcDispatchIrp(KDeviceObject* device, KIrp* irp);
 // The device mutex of an adapter device (null for another object).
 KMutex* PcGetDeviceMutex(KDeviceObject* device);
 
+// The rights that come with protected content: copy protection and whether
+// digital outputs must stay off.
+struct DRMRIGHTS
+{
+    uint32_t CopyProtect;
+    uint32_t Reserved;
+    uint32_t DigitalOutputDisable;
+};
+// Where protected content goes on: the device object below the driver and
+// the file object and context the content-protection system hands it with.
+struct DRMFORWARD
+{
+    uint32_t Flags; // 0
+    KDeviceObject* DeviceObject;
+    void* FileObject;
+    void* Context;
+};
+// Tells the content-protection system that the content of the identifier
+// goes on to the forward's device object (which it then trusts with it).
+// STATUS_INVALID_PARAMETER without a forward, with flags or without a device object.
+NTSTATUS PcForwardContentToDeviceObject(uint32_t contentId, void* reserved, const DRMFORWARD* forward);
+
 class KPortClass
 {
 public:
@@ -81,7 +103,17 @@ public:
     // of the next adapter initialisation.
     static void setVersion(uint32_t version);
     static void failInitialization(NTSTATUS status);
+    // A failure of the next content forward.
+    static void failContentForward(NTSTATUS status);
     static void reset();
+
+    // The content forwards made since the last reset, in order.
+    struct ContentForward
+    {
+        uint32_t contentId;
+        DRMFORWARD forward;
+    };
+    static std::vector<ContentForward> contentForwards();
 
     struct Connection
     {

@@ -21,7 +21,11 @@ bool KSystemThread::start(SystemThreadRoutine routine, void* context)
         m_ended = false;
     }
     m_thread = std::thread([this, routine, context] {
-        routine(context);
+        {
+            // The virtual clock waits for the routine's work between its waits.
+            KDispatcher::ClockedThread clocked;
+            routine(context);
+        }
         std::lock_guard<std::mutex> guard(KDispatcher::lock());
         m_ended = true;
         KDispatcher::notify();

@@ -402,6 +402,15 @@ bool SimUsbDevice::answerDescriptor(URB* urb, NTSTATUS& status)
     return true;
 }
 
+void* SimUsbDevice::pipeHandle(uint8_t endpointAddress) const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (auto pipe = m_pipes.rbegin(); pipe != m_pipes.rend(); ++pipe)
+        if ((*pipe)->endpointAddress == endpointAddress)
+            return pipe->get();
+    return nullptr;
+}
+
 SimUsbDevice::Pipe* SimUsbDevice::pipeFor(void* handle)
 {
     for (auto& pipe : m_pipes)

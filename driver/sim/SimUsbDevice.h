@@ -159,6 +159,8 @@ public:
     // The frame number the bus counts (the bus keeps it in step).
     uint32_t frameNumber() const;
 
+    // The handle of the pipe the last selection gave the endpoint (null: none yet).
+    void* pipeHandle(uint8_t endpointAddress) const;
     // The selection the host made (0xFF: none).
     uint8_t selectedConfiguration() const;
     uint8_t alternateSetting(uint8_t interfaceNumber) const;

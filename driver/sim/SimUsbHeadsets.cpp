@@ -186,6 +186,11 @@ void SimUsbHeadsets::answerClock(SimUsbDevice& device, std::vector<uint32_t> rat
         return STATUS_SUCCESS;
     });
     device.onClassRequest(0x01, [rates, current](const SimUsbControlSetup& setup, std::vector<uint8_t>& data) {
+        // The valid-alternate-settings control of a streaming interface: 0, 1 and 2.
+        if (setup.in && setup.value == 0x0200 && (setup.index >> 8) == 0) {
+            data = {0x01, 0x07};
+            return STATUS_SUCCESS;
+        }
         if (setup.value != 0x0100 || (setup.index >> 8) != clockId)
             return STATUS_UNSUCCESSFUL;
         if (setup.in) {

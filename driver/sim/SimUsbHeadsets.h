@@ -53,6 +53,7 @@ public:
     static std::unique_ptr<SimUsbDevice> makeDevice(const SimUsbDescriptorSet& set,
         const SimUac2Options& options = SimUac2Options());
     // Answers the clock's requests of a 2.0 device: RANGE lists the rates,
-    // CUR sets one of them (others are refused) and reads it back.
+    // CUR sets one of them (others are refused) and reads it back; and the
+    // streaming interfaces' valid alternate settings (0 to 2).
     static void answerClock(SimUsbDevice& device, std::vector<uint32_t> rates);
 };

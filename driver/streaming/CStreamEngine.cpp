@@ -412,8 +412,9 @@ NTSTATUS CStreamEngine::UpdateMiniport(KDeviceObject* deviceObject, KIrp* irp, I
 {
     if (!m_creator)
         return STATUS_UNSUCCESSFUL;
-    const bool hasFormats = GetNumOfSupportFormat() > 0;
-    if (hasFormats && !m_wavePort) {
+    // The endpoint's filter exists exactly while its terminal's jack is present.
+    const bool present = JackPluged();
+    if (present && !m_wavePort) {
         if (!m_topologyPort)
             return STATUS_NO_SUCH_DEVICE;
         IPort* port = nullptr;
@@ -451,7 +452,7 @@ NTSTATUS CStreamEngine::UpdateMiniport(KDeviceObject* deviceObject, KIrp* irp, I
         m_wavePort = port;
         return STATUS_SUCCESS;
     }
-    if (!hasFormats && m_wavePort)
+    if (!present && m_wavePort)
         return removeFilter(deviceObject);
     return STATUS_SUCCESS;
 }

@@ -1,6 +1,7 @@
 #include "CUSBStream.h"
 
 #include "KDispatcher.h"
+#include "KPortClass.h"
 
 #include <cstdio>
 #include <cstring>
@@ -98,6 +99,11 @@ NTSTATUS CUSBStream::NonDelegatingQueryInterface(const GUID& iid, void** object)
     if (iid == IID_IAsioStream) {
         *object = static_cast<IAsioStream*>(this);
         static_cast<IAsioStream*>(this)->AddRef();
+        return STATUS_SUCCESS;
+    }
+    if (iid == IID_IDrmContentForward) {
+        *object = static_cast<IDrmContentForward*>(this);
+        static_cast<IDrmContentForward*>(this)->AddRef();
         return STATUS_SUCCESS;
     }
     return CStreamEngine::NonDelegatingQueryInterface(iid, object);
@@ -212,6 +218,8 @@ NTSTATUS CUSBStream::FindAlternateSetting(const WaveFormatExtensible* format, ui
 
 bool CUSBStream::CanCarryRate(uint8_t alternateSetting, uint32_t rate, uint32_t blockAlign)
 {
+    if (!IsAlternateSettingValid(alternateSetting, rate))
+        return false;
     IUsbDev* usb = usbDevice();
     if (!usb)
         return false;
@@ -239,6 +247,23 @@ uint32_t CUSBStream::ownIndex()
             return i;
     }
     return 0;
+}
+
+NTSTATUS CUSBStream::ForwardContent(uint32_t contentId, const DRMRIGHTS*)
+{
+    void* answered = nullptr;
+    const NTSTATUS queried = m_hal ? m_hal->QueryInterface(IID_IUsbDev, &answered) : STATUS_UNSUCCESSFUL;
+    if (!NT_SUCCESS(queried))
+        return queried;
+    auto* usb = static_cast<IUsbDev*>(answered);
+    DRMFORWARD forward{};
+    forward.DeviceObject = usb->GetLowerDevice();
+    if (const USBD_PIPE_INFORMATION* data = m_interfaceInfo ? pipe(m_dataPipe) : nullptr) {
+        forward.FileObject = data->PipeHandle;
+        forward.Context = data->PipeHandle;
+    }
+    usb->Release();
+    return PcForwardContentToDeviceObject(contentId, nullptr, &forward);
 }
 
 IUsbDev* CUSBStream::usbDevice()

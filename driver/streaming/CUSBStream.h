@@ -8,10 +8,10 @@
 // once, a pool of 50 preallocated transfer contexts (IRP, URB, data buffer)
 // from lookaside lists, the bookkeeping of URBs in flight and their
 // completion, a stream thread (priority 24) that resubmits and recovers after
-// a failed URB, the states idle, prepared and running, and the render
-// limiter. The render and capture classes of each audio class version and
-// chip supply the selection, the preparation arithmetic, the URBs and their
-// completion.
+// a failed URB, the states idle, prepared and running, the render limiter
+// and the forwarding of protected content to the USB stack. The render and
+// capture classes of each audio class version and chip supply the selection,
+// the preparation arithmetic, the URBs and their completion.
 #include "CDspLimiter.h"
 #include "CStreamEngine.h"
 #include "KEvent.h"
@@ -37,7 +37,7 @@ struct StreamTransfer
     bool feedback;
 };
 
-class CUSBStream : public IAsioStream, public CStreamEngine
+class CUSBStream : public IAsioStream, public IDrmContentForward, public CStreamEngine
 {
 public:
     static constexpr uint32_t formatTag() { return PoolTag("USBS"); }
@@ -69,8 +69,10 @@ public:
     NTSTATUS Init(uint32_t capture, IDeviceCommon* hal, uint32_t period);
     using CStreamEngine::Init;
     NTSTATUS InsertWaveFormat(const WaveFormatExtensible* format, uint8_t alternateSetting);
-    // Whether the alternate setting of the interface has an isochronous
-    // endpoint whose packets hold one interval of the rate at the block size.
+    // Whether the alternate setting may carry the rate: the device counts it
+    // valid (IsAlternateSettingValid: the valid-alternate-settings request of
+    // a 2.0 stream) and it has an isochronous endpoint whose packets hold one
+    // interval of the rate at the block size.
     bool CanCarryRate(uint8_t alternateSetting, uint32_t rate, uint32_t blockAlign);
 
     uint8_t interfaceNumber() const { return m_interfaceNumber; }
@@ -127,6 +129,10 @@ public:
     NTSTATUS StartStreaming(uint32_t startFrame, uint8_t useStartFrame) override;
     NTSTATUS StopStreaming() override;
     bool IsAlternateSettingValid(uint8_t, uint32_t) override { return true; }
+
+    // IDrmContentForward: the content goes on to the device below the adapter
+    // with the data pipe's handle (none before an alternate setting is selected).
+    NTSTATUS ForwardContent(uint32_t contentId, const DRMRIGHTS* rights) override;
 
 protected:
     uint32_t ownIndex() override;

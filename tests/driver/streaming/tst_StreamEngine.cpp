@@ -2,16 +2,22 @@
 // type, a plain format request rewritten from the offered extensible one, an
 // extensible request compared over at most its 40 bytes, the DSP units run
 // in list order over 512-frame chunks, units kept once per id, formats the
-// channel buffers cannot hold passed untouched, the client lists by key, and
-// a capture endpoint with two terminals reporting "several terminals".
+// channel buffers cannot hold passed untouched, the client lists by key, a
+// capture endpoint with two terminals reporting "several terminals", and the
+// endpoint's WaveRT filter following its jack through the hardware class.
 #include "CUSBStream10Render.h"
+#include "KPortClass.h"
 #include "KernelTestScope.h"
+#include "SimUac10Fixtures.h"
+#include "SimUac10Headset.h"
 #include "StreamRig.h"
 #include "StreamTestUnits.h"
 #include "TestMain.h"
+#include "UacDriverRig.h"
 
 #include <QTest>
 
+#include <algorithm>
 #include <cstring>
 
 namespace engine_test {
@@ -53,6 +59,7 @@ private slots:
     void formatsBeyondEightChannelsPassUntouched();
     void clientListsKeepDescendingKeys();
     void captureWithTwoTerminalsReportsSeveral();
+    void filterFollowsTheJack();
 
 private:
     std::unique_ptr<KernelTestScope> m_scope;
@@ -238,6 +245,45 @@ void tst_StreamEngine::captureWithTwoTerminalsReportsSeveral()
     e.add(TestTerminalUnit::create(5, NodeInputTerminal, TerminalLine));
     QCOMPARE(e.stream->GetTerminalType(), uint32_t(TOPOFTERMINALTYPEENUM));
     QVERIFY(e.stream->JackPluged());
+}
+
+// Catches an endpoint filter installed for an unplugged headphone (or kept
+// after the unplug), a plug that never reaches the filter install, and a
+// filter that cannot come back after it was removed.
+void tst_StreamEngine::filterFollowsTheJack()
+{
+    SimUsbDescriptorSet set = SimUac10Fixtures::typedHeadset();
+    auto device = SimUsbHeadsets::makeDevice(set);
+    auto sim = SimUac10Headset::attach(*device, set.configuration, SimUac10Fixtures::statusEndpoint);
+    // The headphone output (terminal 3) has two jacks with presence detection, nothing plugged.
+    sim->setTypeList(3, {0x0302});
+    sim->setActiveType(3, 0x0302);
+    sim->setJacks(3, 0x0302, {{0x1, 0x10014000}, {0x2, 0x10014000}});
+    UacDriverRig rig(std::move(device));
+    QCOMPARE(rig.loadAndStart(), STATUS_SUCCESS);
+    const std::u16string name = rig.engineName(0);
+    QCOMPARE(UacDriverRig::text(name), std::string("HPOut00"));
+    const auto registered = [&rig, &name] {
+        const auto names = rig.subdevices();
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    const auto connected = [&rig, &name] {
+        for (const KPortClass::Connection& c : KPortClass::connections(rig.fdo()))
+            if (c.from == name && c.fromPin == 1 && UacDriverRig::text(c.to) == "Vennaric")
+                return true;
+        return false;
+    };
+    QVERIFY(!registered());
+    QVERIFY(!rig.engine(0)->hasFilter());
+    QVERIFY(!connected());
+    for (uint32_t mask : {0x2u, 0x0u, 0x1u}) {
+        QTRY_VERIFY_WITH_TIMEOUT(rig.device().heldRequests() == 1, 60000); // the status endpoint listens
+        sim->setConnectedMask(3, mask);
+        sim->reportChange(3);
+        QTRY_VERIFY_WITH_TIMEOUT(registered() == (mask != 0) && connected() == (mask != 0), 60000);
+        QCOMPARE(rig.engine(0)->hasFilter(), mask != 0);
+    }
+    QCOMPARE(rig.remove(), STATUS_SUCCESS);
 }
 
 KBAY_TEST_MAIN(tst_StreamEngine)

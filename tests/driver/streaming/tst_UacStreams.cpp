@@ -6,20 +6,25 @@
 // half step) and the bound on a measured rate, a device 200 ppm fast or slow
 // for 60 virtual seconds; capture delivering exactly what the device sent,
 // lost packets as silence within the packet's slot, at least 10 ms of URBs,
-// the rate request's failure; every case ends with no pool block left.
+// the rate request's failure; the 2.0 valid-alternate-settings request; the
+// start bursts; protected content forwarded with the data pipe; every case
+// ends with no pool block left.
 #include "CUSBStream10Capture.h"
 #include "CUSBStream10Render.h"
 #include "CUSBStream20Capture.h"
 #include "CUSBStream20Render.h"
+#include "KPortClass.h"
 #include "KernelPool.h"
 #include "KernelTestScope.h"
 #include "StreamRig.h"
 #include "StreamTestUnits.h"
 #include "TestMain.h"
+#include "UacDriverRig.h"
 
 #include <QTest>
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
 constexpr uint8_t renderInterface = 1;
@@ -76,6 +81,19 @@ uint32_t feedback1014(double framesPerMs)
 {
     return static_cast<uint32_t>(framesPerMs * 16384.0 + 0.5);
 }
+
+// A class stream whose start and completions send nothing of their own, so
+// that only its start burst puts URBs on the bus.
+template <typename Base>
+class QuietStream : public Base
+{
+public:
+    QuietStream(IUnknown* outer, uint8_t interfaceNumber, uint32_t nodeId)
+        : Base(outer, interfaceNumber, nodeId)
+    {
+    }
+    NTSTATUS SendStreamUrb() override { return STATUS_SUCCESS; }
+};
 } // namespace
 
 class tst_UacStreams : public QObject
@@ -102,6 +120,13 @@ private slots:
     void captureWithoutAWholeFramePerPacketIsRefused();
     void rateRequestFailure();
     void clockSourceIsFoundByItsNodeId();
+    void protectedContentGoesOnWithTheDataPipe();
+    void validAlternateSettings_data();
+    void validAlternateSettings();
+    void rawDataOnlyOnValidAlternateSettings_data();
+    void rawDataOnlyOnValidAlternateSettings();
+    void startBurstFillsThePool_data();
+    void startBurstFillsThePool();
 
 private:
     std::unique_ptr<KernelTestScope> m_scope;
@@ -215,6 +240,10 @@ void tst_UacStreams::feedbackSetsTheRate_data()
     // (500 / 10 ms) off, which counts twice; 48,049 Hz stays.
     QTest::newRow("2.0 half step doubled") << true << 48000 << repeated((6u << 16) | 410) << 48100;
     QTest::newRow("2.0 off the step") << true << 48000 << repeated((6u << 16) | 402) << 48049;
+    // 5 + 65127/65536 frames per microframe is 48,000 − 50 Hz: the step below counts twice too.
+    QTest::newRow("2.0 half step below doubled") << true << 48000 << repeated((5u << 16) | 65127) << 47900;
+    // 16.16 just off 44.1 kHz (44,109 Hz) stands for it.
+    QTest::newRow("2.0 substitution 0x58380") << true << 44100 << repeated(0x58380) << 44100;
 }
 
 // Catches a parse that takes values far off the nominal rate, misses the
@@ -450,6 +479,192 @@ void tst_UacStreams::clockSourceIsFoundByItsNodeId()
         QVERIFY(!rig.device().isoSent(SimUsbAudioFixtures::captureEndpoint).empty());
     }
     clock->Release();
+}
+
+// Catches protected content forwarded with the feedback pipe (or a pipe of
+// a selection no longer in force) in place of the data pipe, to a device
+// other than the one under the adapter, a forward's failure reported as
+// done, and a stream that does not answer the forwarding interface.
+void tst_UacStreams::protectedContentGoesOnWithTheDataPipe()
+{
+    KPortClass::reset();
+    StreamRig rig(*m_scope, SimUsbAudioFixtures::uac1Headset());
+    QCOMPARE(rig.start(), STATUS_SUCCESS);
+    auto* stream = rig.create<CUSBStream10Render>(false, renderInterface, uint32_t(1));
+    const WaveFormatExtensible format = StreamFormat(48000);
+    QCOMPARE(stream->InsertWaveFormat(&format, 1), STATUS_SUCCESS);
+    void* answered = nullptr;
+    QCOMPARE(static_cast<IStreamEngine*>(stream)->QueryInterface(IID_IDrmContentForward, &answered), STATUS_SUCCESS);
+    auto* forward = static_cast<IDrmContentForward*>(answered);
+    // Nothing selected yet: the content goes on without a pipe.
+    QCOMPARE(forward->ForwardContent(7, nullptr), STATUS_SUCCESS);
+    void* dataPipe = nullptr;
+    {
+        Running run(rig, stream, format);
+        QCOMPARE(run.started, STATUS_SUCCESS);
+        dataPipe = rig.device().pipeHandle(SimUsbAudioFixtures::renderEndpoint);
+        const DRMRIGHTS rights{1, 0, 1};
+        QCOMPARE(forward->ForwardContent(8, &rights), STATUS_SUCCESS);
+        KPortClass::failContentForward(STATUS_INVALID_DEVICE_REQUEST);
+        QCOMPARE(forward->ForwardContent(9, nullptr), STATUS_INVALID_DEVICE_REQUEST);
+    }
+    forward->Release();
+    const std::vector<KPortClass::ContentForward> forwards = KPortClass::contentForwards();
+    KPortClass::reset();
+    QCOMPARE(forwards.size(), size_t(2));
+    QCOMPARE(forwards[0].contentId, 7u);
+    QCOMPARE(forwards[0].forward.DeviceObject, rig.lowerDevice());
+    QVERIFY(!forwards[0].forward.FileObject && !forwards[0].forward.Context);
+    QCOMPARE(forwards[1].contentId, 8u);
+    QVERIFY(dataPipe);
+    QVERIFY(dataPipe != rig.device().pipeHandle(SimUsbAudioFixtures::feedbackEndpoint));
+    QCOMPARE(forwards[1].forward.FileObject, dataPipe);
+    QCOMPARE(forwards[1].forward.Context, dataPipe);
+    QCOMPARE(forwards[1].forward.DeviceObject, rig.lowerDevice());
+}
+
+void tst_UacStreams::validAlternateSettings_data()
+{
+    QTest::addColumn<bool>("capture");
+    QTest::addColumn<int>("setting");
+    QTest::addColumn<QByteArray>("answer"); // the size byte and the bitmap; empty: the device refuses
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("0 is valid unasked") << false << 0 << QByteArray() << true;
+    QTest::newRow("3 in 0x0A") << false << 3 << QByteArray::fromHex("010A") << true;
+    QTest::newRow("2 not in 0x0A") << false << 2 << QByteArray::fromHex("010A") << false;
+    // The second bitmap byte says 9, but a 1-byte bitmap holds settings 0 to 7 only.
+    QTest::newRow("9 past a 1-byte bitmap") << false << 9 << QByteArray::fromHex("01FF02") << false;
+    QTest::newRow("9 in a 2-byte bitmap") << false << 9 << QByteArray::fromHex("020002") << true;
+    QTest::newRow("refused request") << false << 1 << QByteArray() << false;
+    QTest::newRow("capture: 1 in 0x02") << true << 1 << QByteArray::fromHex("0102") << true;
+}
+
+// Catches a bitmap read past its size byte, the wrong bit or byte of it, a
+// refused request taken as valid, a request sent for setting 0, and a
+// request that is not the interface's valid-alternate-settings control.
+void tst_UacStreams::validAlternateSettings()
+{
+    QFETCH(bool, capture);
+    QFETCH(int, setting);
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, valid);
+    std::mutex lock;
+    std::vector<SimUsbControlSetup> asked;
+    StreamRig rig(*m_scope, SimUsbAudioFixtures::uac2AsyncHeadset(1));
+    QCOMPARE(rig.start(), STATUS_SUCCESS);
+    rig.device().onClassRequest(0x01, [&](const SimUsbControlSetup& setup, std::vector<uint8_t>& data) {
+        std::lock_guard<std::mutex> guard(lock);
+        asked.push_back(setup);
+        if (answer.isEmpty() || setup.value != 0x0200)
+            return STATUS_UNSUCCESSFUL;
+        data.assign(answer.begin(), answer.end());
+        return STATUS_SUCCESS;
+    });
+    const uint8_t interface = capture ? captureInterface : renderInterface;
+    CUSBStream* stream = capture
+        ? static_cast<CUSBStream*>(rig.create<CUSBStream20Capture>(true, interface, uint32_t(5), clockNode))
+        : rig.create<CUSBStream20Render>(false, interface, uint32_t(1), clockNode);
+    QVERIFY(stream);
+    QCOMPARE(static_cast<IAsioStream*>(stream)->IsAlternateSettingValid(uint8_t(setting), 48000), valid);
+    std::lock_guard<std::mutex> guard(lock);
+    if (setting == 0) {
+        QVERIFY(asked.empty());
+        return;
+    }
+    QCOMPARE(asked.size(), size_t(1));
+    QCOMPARE(asked[0].function, uint16_t(URB_FUNCTION_CLASS_INTERFACE));
+    QVERIFY(asked[0].in);
+    QCOMPARE(asked[0].value, uint16_t(0x0200));
+    QCOMPARE(asked[0].index, uint16_t(interface));
+    QCOMPARE(asked[0].length, 5u);
+}
+
+void tst_UacStreams::rawDataOnlyOnValidAlternateSettings_data()
+{
+    QTest::addColumn<int>("bitmap");
+    QTest::addColumn<int>("rawFormats");
+    QTest::newRow("alternate setting 2 valid") << 0x07 << 1;
+    QTest::newRow("alternate setting 2 not valid") << 0x03 << 0;
+}
+
+// Catches the hardware class offering raw data on an alternate setting the
+// device does not count valid (a client choosing it could never select it).
+void tst_UacStreams::rawDataOnlyOnValidAlternateSettings()
+{
+    QFETCH(int, bitmap);
+    QFETCH(int, rawFormats);
+    SimUac2Options options;
+    options.rawAlternate = true;
+    options.rawPacketSize = 0x40; // 48000 Hz at 8 bytes a frame: 48 bytes a microframe
+    auto device = SimUsbHeadsets::makeDevice(SimUsbHeadsets::uac2Headset(options), options);
+    SimUsbHeadsets::answerClock(*device, {48000});
+    // The clock runs at 48000 Hz; the valid alternate settings are the bitmap's.
+    std::vector<uint16_t> asked;
+    device->onClassRequest(0x01, [bitmap, &asked](const SimUsbControlSetup& setup, std::vector<uint8_t>& data) {
+        if (setup.in && setup.value == 0x0200) {
+            asked.push_back(setup.index);
+            data = {0x01, uint8_t(bitmap)};
+        } else if (setup.in) {
+            data = {0x80, 0xBB, 0x00, 0x00};
+        }
+        return STATUS_SUCCESS;
+    });
+    UacDriverRig rig(std::move(device));
+    QCOMPARE(rig.loadAndStart(), STATUS_SUCCESS);
+    int raw = 0;
+    for (const WaveFormatExtensible& format : rig.formats(0))
+        raw += format.SubFormat == MakeGuid("00000D8C-0000-0010-8000-00AA00389B71");
+    QCOMPARE(raw, rawFormats);
+    QVERIFY(!rig.formats(0).empty()); // PCM on alternate setting 1 stays
+    QVERIFY(std::count(asked.begin(), asked.end(), uint16_t(1)) >= 1); // asked of the render interface
+    QCOMPARE(rig.remove(), STATUS_SUCCESS);
+}
+
+void tst_UacStreams::startBurstFillsThePool_data()
+{
+    QTest::addColumn<bool>("capture");
+    QTest::newRow("1.0 render") << false;
+    QTest::newRow("1.0 capture") << true;
+}
+
+// Catches a burst that sends feedback URBs, more URBs than the client's
+// transfer count, start frames that do not follow each other by a URB's
+// milliseconds from ten frames ahead, or a burst into a pool with no idle
+// context reported as done.
+void tst_UacStreams::startBurstFillsThePool()
+{
+    QFETCH(bool, capture);
+    StreamRig rig(*m_scope, SimUsbAudioFixtures::uac1Headset());
+    QCOMPARE(rig.start(), STATUS_SUCCESS);
+    CUSBStream* stream = capture
+        ? static_cast<CUSBStream*>(rig.create<QuietStream<CUSBStream10Capture>>(true, captureInterface, uint32_t(4)))
+        : rig.create<QuietStream<CUSBStream10Render>>(false, renderInterface, uint32_t(1));
+    QVERIFY(stream);
+    const WaveFormatExtensible format = StreamFormat(48000);
+    QCOMPARE(stream->InsertWaveFormat(&format, 1), STATUS_SUCCESS);
+    const uint8_t endpoint = capture ? SimUsbAudioFixtures::captureEndpoint : SimUsbAudioFixtures::renderEndpoint;
+    Running run(rig, stream, format, 10, 3);
+    QCOMPARE(run.started, STATUS_SUCCESS);
+    QCOMPARE(stream->outstandingUrbs(), 0u);
+    rig.pump(3);
+    const uint32_t frame = rig.device().frameNumber();
+    QCOMPARE(stream->SendStartUrb(), STATUS_SUCCESS);
+    QCOMPARE(stream->outstandingUrbs(), 3u);
+    QCOMPARE(stream->SendStartUrb(), STATUS_INSUFFICIENT_RESOURCES);
+    QCOMPARE(stream->outstandingUrbs(), 3u);
+    QVERIFY(rig.pumpUntil([&] { return stream->outstandingUrbs() == 0; }));
+    QCOMPARE(rig.device().isoStartFrames(endpoint), (std::vector<uint32_t>{frame + 10, frame + 20, frame + 30}));
+    const SimIsoStatistics statistics = rig.device().isoStatistics(endpoint);
+    QCOMPARE(statistics.urbs, uint64_t(3));
+    QCOMPARE(statistics.refusedStartFrames, uint64_t(0));
+    if (capture) {
+        run.finish();
+        QCOMPARE(run.client.captured(), rig.device().isoSent(endpoint));
+        QCOMPARE(run.client.captured().size(), size_t(3 * 10 * 192));
+    } else {
+        QCOMPARE(rig.device().isoStatistics(SimUsbAudioFixtures::feedbackEndpoint).urbs, uint64_t(0));
+        QCOMPARE(run.client.transferred(), uint64_t(3 * 1920));
+    }
 }
 
 KBAY_TEST_MAIN(tst_UacStreams)

@@ -129,35 +129,19 @@ void StreamRig::pump(uint32_t milliseconds)
 
 bool StreamRig::pumpUntil(const std::function<bool()>& test, bool settle)
 {
-    // The clock moves only while every thread that waited at the start waits
-    // again: a stream thread in the middle of its work sees no frame pass
-    // (a real machine does that work within a frame).
-    int idle = KDispatcher::waiters();
+    // The clock moves only while every system thread that has not ended waits
+    // and has looked at its object again: a stream thread in the middle of its
+    // work sees no frame pass (a real machine does that work within a frame),
+    // however long the machine keeps it from running.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    // A thread counted at the start may end (a stream thread on a restart):
-    // when every waiter has been settled for a second with fewer of them, the
-    // count drops to what is left, so the clock is never held for good.
-    auto fewerSince = std::chrono::steady_clock::time_point{};
     // Settled: the test holds and the threads are back at their waits.
-    while (!test() || (settle && KDispatcher::settledWaiters() < idle)) {
-        const auto now = std::chrono::steady_clock::now();
-        if (now > until)
+    while (!test() || (settle && !KDispatcher::clockedThreadsSettled())) {
+        if (std::chrono::steady_clock::now() > until)
             return false;
-        const int settled = KDispatcher::settledWaiters();
-        if (settled >= idle) {
-            fewerSince = {};
+        if (KDispatcher::clockedThreadsSettled())
             VirtualClock::advance(KernelMilliseconds(1));
-            continue;
-        }
-        if (settled == KDispatcher::waiters()) {
-            if (fewerSince == std::chrono::steady_clock::time_point{})
-                fewerSince = now;
-            else if (now - fewerSince > std::chrono::seconds(1))
-                idle = settled;
-        } else {
-            fewerSince = {};
-        }
-        std::this_thread::yield();
+        else
+            std::this_thread::yield();
     }
     return true;
 }
@@ -165,17 +149,23 @@ bool StreamRig::pumpUntil(const std::function<bool()>& test, bool settle)
 NTSTATUS StreamRig::pumpWhile(const std::function<NTSTATUS()>& call)
 {
     KEvent done;
+    std::atomic<bool> marked{false};
     std::atomic<NTSTATUS> result{STATUS_PENDING};
-    const int idle = KDispatcher::waiters();
     std::thread worker([&] {
-        result = call();
+        {
+            // The clock waits for the call's work between its waits, as for a system thread's.
+            KDispatcher::ClockedThread clocked;
+            marked = true;
+            result = call();
+        }
         done.set();
     });
     // The clock moves only while the call waits (for URBs to come back, or a
-    // delay), so what it does between two waits happens on one frame.
+    // delay) and every system thread does, so what it does between two waits
+    // happens on one frame.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!done.isSignaled() && std::chrono::steady_clock::now() < until) {
-        if (KDispatcher::settledWaiters() > idle)
+        if (marked && KDispatcher::clockedThreadsSettled())
             VirtualClock::advance(KernelMilliseconds(1));
         else
             std::this_thread::yield();

@@ -87,6 +87,8 @@ public:
     SimUsbDevice& device() { return *m_adapterRig.device; }
     SimUsbBus& bus() { return m_adapterRig.bus; }
     CUSBDev* adapter() const { return m_adapterRig.adapter(); }
+    // The device object under the adapter (the bus's physical device).
+    KDeviceObject* lowerDevice() const { return m_adapterRig.lower; }
 
     // The stream made as the hardware layer does; the hardware class holds it.
     template <typename Stream, typename... Arguments>
@@ -110,11 +112,14 @@ public:
     // One virtual millisecond at a time. The pumps touch no rig of their own:
     // tests of a device loaded through the driver use them as well.
     static void pump(uint32_t milliseconds);
-    // Pumps until the test holds (and, settling, every thread that waited at
-    // the start waits again), at most 60 s of real time; false when it never did.
+    // Pumps until the test holds (and, settling, every system thread waits
+    // again), at most 60 s of real time; false when it never did. The clock
+    // moves only while every system thread that has not ended is settled in a
+    // wait (KDispatcher::clockedThreadsSettled).
     static bool pumpUntil(const std::function<bool()>& test, bool settle = true);
     // Runs the call on a thread of its own (driver code that waits for URBs)
-    // while pumping the clock until it returned; its status.
+    // while pumping the clock until it returned; its status. The clock moves
+    // only while the call and every system thread wait.
     static NTSTATUS pumpWhile(const std::function<NTSTATUS()>& call);
 
 private:

@@ -151,6 +151,10 @@ void tst_Uac20Headset::rawDataByClockAndAlternateSetting()
     // The clock lists 44100 Hz but refuses to run at it.
     SimUsbHeadsets::answerClock(*device, {44100, 48000, 96000});
     device->onClassRequest(0x01, [](const SimUsbControlSetup& setup, std::vector<uint8_t>& data) {
+        if (setup.in && setup.value == 0x0200) { // every alternate setting is valid
+            data = {0x01, 0xFF};
+            return STATUS_SUCCESS;
+        }
         if (setup.in) {
             data = {0x80, 0xBB, 0x00, 0x00};
             return STATUS_SUCCESS;
