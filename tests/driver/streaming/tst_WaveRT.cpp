@@ -20,6 +20,8 @@
 #include "KWaveRTPin.h"
 #include "KWaveRTPort.h"
 #include "KernelTestScope.h"
+#include "SimUac10Fixtures.h"
+#include "SimUac10Headset.h"
 #include "StreamRig.h"
 #include "TestMain.h"
 
@@ -143,6 +145,7 @@ private slots:
     void captureFillsTheBuffer();
     void asioTakesTheStreamAndHandsItBack();
     void filterGoesWhilePlaying();
+    void jackPulledWhilePlaying();
 
 private:
     std::unique_ptr<KernelTestScope> m_scope;
@@ -598,6 +601,56 @@ void tst_WaveRT::filterGoesWhilePlaying()
     QCOMPARE(std::count(subdevices.begin(), subdevices.end(), u"HPOut00Wave"), 0);
     QCOMPARE(pin->setState(KSSTATE_RUN), STATUS_DEVICE_NOT_CONNECTED);
     pin->Release();
+}
+
+// Catches a jack pulled under a playing stream that leaves the filter
+// registered, the stream's USB client started (the engine would wait for it
+// for ever) or the miniport alive; and a filter not back with the jack.
+void tst_WaveRT::jackPulledWhilePlaying()
+{
+    SimUsbDescriptorSet set = SimUac10Fixtures::typedHeadset();
+    auto device = SimUsbHeadsets::makeDevice(set);
+    auto sim = SimUac10Headset::attach(*device, set.configuration, SimUac10Fixtures::statusEndpoint);
+    // The headphone output (terminal 3): one jack with presence detection, plugged.
+    sim->setTypeList(3, {0x0302});
+    sim->setActiveType(3, 0x0302);
+    sim->setJacks(3, 0x0302, {{0x3, 0x10014000}});
+    sim->setConnectedMask(3, 0x3);
+    UacDriverRig rig(std::move(device));
+    QCOMPARE(rig.loadAndStart(), STATUS_SUCCESS);
+    const std::u16string filter = rig.engineName(0) + u"Wave";
+    const auto registered = [&rig, &filter] {
+        const auto names = rig.subdevices();
+        return std::find(names.begin(), names.end(), filter) != names.end();
+    };
+    QVERIFY(registered());
+    KWaveRTPort* port = KWaveRTPort::of(KPortClass::subdevicePort(rig.fdo(), filter));
+    QVERIFY(port);
+    const KSDATARANGE_AUDIO range = waveClientRange(2, 16, 16, 48000, 48000);
+    KWaveRTPin* pin = nullptr;
+    QCOMPARE(port->openStream(0, &range.DataRange, &pin), STATUS_SUCCESS);
+    QCOMPARE(pin->allocateBuffer(4, 19200), STATUS_SUCCESS);
+    QCOMPARE(waveRunPin(pin), STATUS_SUCCESS);
+    CMiniWaveRTStream* stream = waveStreamOf(pin);
+    QVERIFY(StreamRig::pumpUntil([stream] { return stream->totalBytes() >= 2 * 1920; }));
+    const CallbackRegistration handle = stream->client()->handle;
+    CUSBStream* engine = rig.engine(0);
+
+    QTRY_VERIFY_WITH_TIMEOUT(rig.device().heldRequests() == 1, 60000); // the status endpoint listens
+    sim->setConnectedMask(3, 0);
+    sim->reportChange(3);
+    // The port stops the stream before the filter goes: the clock moves while it waits.
+    QVERIFY(StreamRig::pumpUntil([&] { return !registered() && !engine->hasFilter(); }));
+    QVERIFY(pin->closed());
+    QVERIFY(!engine->GetHeadOfStartedStream());
+    QVERIFY(!engine->FindAcquiredStream(handle) && !engine->FindOpenedStream(handle));
+    pin->Release();
+
+    QTRY_VERIFY_WITH_TIMEOUT(rig.device().heldRequests() == 1, 60000);
+    sim->setConnectedMask(3, 0x1);
+    sim->reportChange(3);
+    QTRY_VERIFY_WITH_TIMEOUT(registered() && engine->hasFilter(), 60000);
+    QCOMPARE(rig.remove(), STATUS_SUCCESS);
 }
 
 KBAY_TEST_MAIN(tst_WaveRT)
