@@ -418,15 +418,16 @@ void CMiniWaveRTStream::signalEvents()
         KeSetEvent(at->event, 0, false);
 }
 
-NTSTATUS CMiniWaveRTStream::SetContentId(uint32_t, const void*)
+NTSTATUS CMiniWaveRTStream::SetContentId(uint32_t contentId, const void* rights)
 {
-    // Content protection is forwarded by the USB stream once it answers for it.
     void* answered = nullptr;
     if (!m_usbStream)
         return STATUS_INVALID_PARAMETER;
-    const NTSTATUS status = m_usbStream->QueryInterface(IID_IDrmContentForward, &answered);
+    NTSTATUS status = m_usbStream->QueryInterface(IID_IDrmContentForward, &answered);
     if (!NT_SUCCESS(status))
         return status;
-    static_cast<IUnknown*>(answered)->Release();
-    return STATUS_NOT_IMPLEMENTED;
+    auto* forward = static_cast<IDrmContentForward*>(answered);
+    status = forward->ForwardContent(contentId, static_cast<const DRMRIGHTS*>(rights));
+    forward->Release();
+    return status;
 }

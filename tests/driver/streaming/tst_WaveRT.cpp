@@ -140,6 +140,7 @@ private slots:
     void newStreamChecksFormat();
     void oneStreamAtATime();
     void modesAndPrivateProperty();
+    void renderPlaysTheBuffer_data();
     void renderPlaysTheBuffer();
     void positionsAndWritePackets();
     void captureFillsTheBuffer();
@@ -173,7 +174,27 @@ void tst_WaveRT::filterOfPresentEndpoint()
         [](const KPortClass::Connection& c) { return c.from == u"HPOut00Wave"; });
     QVERIFY(render != connections.end());
     QCOMPARE(render->fromPin, 1u);
-    QVERIFY(render->to != u"HPOut00Wave" && !render->to.empty());
+    // Joined at the topology pin of the endpoint's streaming terminal (an
+    // input terminal of type Stream for render, an output terminal for capture).
+    auto* topology = static_cast<CTopoMiniport*>(static_cast<IMiniportTopology*>(
+        static_cast<KTopologyPort*>(static_cast<IPort*>(KPortClass::subdevicePort(wave.fdo(), render->to)))
+            ->miniport()));
+    const auto streamingTerminal = [topology](uint32_t pin, uint32_t kind) {
+        IAudioUnit* unit = topology->pinUnit(pin);
+        void* answered = nullptr;
+        if (!unit || unit->GetUnitType() != kind || !NT_SUCCESS(unit->QueryInterface(IID_ITerminalUnit, &answered)))
+            return false;
+        uint32_t type = TOPOFTERMINALTYPEENUM;
+        static_cast<ITerminalUnit*>(answered)->GetTerminalTypeCurrentValue(&type);
+        static_cast<ITerminalUnit*>(answered)->Release();
+        return type == TerminalStream;
+    };
+    QVERIFY(streamingTerminal(render->toPin, NodeInputTerminal));
+    const auto capture = std::find_if(connections.begin(), connections.end(),
+        [](const KPortClass::Connection& c) { return c.to == u"MicIn00Wave"; });
+    QVERIFY(capture != connections.end());
+    QCOMPARE(capture->toPin, 1u);
+    QVERIFY(streamingTerminal(capture->fromPin, NodeOutputTerminal));
 
     CWaveRTMiniport* miniport = wave.miniport(waveRenderIndex);
     QVERIFY(miniport);
@@ -385,22 +406,37 @@ void tst_WaveRT::modesAndPrivateProperty()
         STATUS_NOT_FOUND);
 }
 
+void tst_WaveRT::renderPlaysTheBuffer_data()
+{
+    QTest::addColumn<uint32_t>("notifications");
+    QTest::addColumn<uint32_t>("size");
+    QTest::addColumn<uint32_t>("period");
+    // 48 kHz 16-bit stereo: 1,920 bytes per 10 ms transfer.
+    QTest::newRow("4 x 4,800 bytes") << 4u << 19200u << 4800u;
+    // Periods shorter than a transfer: each credit crosses two boundaries.
+    QTest::newRow("8 x 960 bytes") << 8u << 7680u << 960u;
+}
+
 // Catches render data that never reaches the device or reaches it out of
-// order, one event per completion instead of per 4,800 bytes credited, and
-// a packet count behind the bytes.
+// order, events per completion instead of per notification period (a credit
+// crossing two boundaries counted once leaves the packets behind the bytes),
+// and protected content not passed on.
 void tst_WaveRT::renderPlaysTheBuffer()
 {
+    QFETCH(uint32_t, notifications);
+    QFETCH(uint32_t, size);
+    QFETCH(uint32_t, period);
     WaveHost wave;
     QCOMPARE(wave.started, STATUS_SUCCESS);
     KWaveRTPin* pin = wave.open(waveRenderIndex);
     QVERIFY(pin);
-    QCOMPARE(pin->allocateBuffer(4, 19200), STATUS_SUCCESS);
-    QCOMPARE(pin->bufferSize(), 19200u);
+    QCOMPARE(pin->allocateBuffer(notifications, size), STATUS_SUCCESS);
+    QCOMPARE(pin->bufferSize(), size);
     CMiniWaveRTStream* stream = waveStreamOf(pin);
-    QCOMPARE(stream->bytesPerNotification(), 4800u);
+    QCOMPARE(stream->bytesPerNotification(), period);
     QVERIFY(pin->portStream()->lastHighAddress() == 0xFFFFFFFFull);
     uint8_t* buffer = pin->buffer();
-    for (uint32_t i = 0; i < 19200; ++i)
+    for (uint32_t i = 0; i < size; ++i)
         buffer[i] = static_cast<uint8_t>(i * 13 + 7);
     KEvent event(KEvent::Type::Synchronization);
     QCOMPARE(pin->stream()->RegisterNotificationEvent(&event), STATUS_SUCCESS);
@@ -408,30 +444,42 @@ void tst_WaveRT::renderPlaysTheBuffer()
     QCOMPARE(waveRunPin(pin), STATUS_SUCCESS);
     QVERIFY(stream->client());
     QCOMPARE(stream->client()->key, StreamClientKeyWaveRT);
-    // Count the events as they come while 10 notification periods play.
+    // Count the events as they come while 40,000 bytes play (the test sees
+    // at most one signal per completion: the event is a synchronization one).
     int events = 0;
     QVERIFY(StreamRig::pumpUntil([&] {
         if (event.isSignaled()) {
             event.clear();
             ++events;
         }
-        return stream->totalBytes() >= 10 * 4800;
+        return stream->totalBytes() >= 40000;
     }));
     if (event.isSignaled())
         ++events;
     uint32_t packets = 0;
     QCOMPARE(waveOutputOf(pin)->GetPacketCount(&packets), STATUS_SUCCESS);
-    QCOMPARE(uint64_t(packets), stream->totalBytes() / 4800);
-    QCOMPARE(stream->notifiedBytes(), uint64_t(packets) * 4800);
-    QVERIFY2(events >= 9 && uint32_t(events) <= packets, std::to_string(events).c_str());
+    QCOMPARE(uint64_t(packets), stream->totalBytes() / period);
+    QCOMPARE(stream->notifiedBytes(), uint64_t(packets) * period);
+    const uint64_t signalling = stream->totalBytes() / (period > 1920 ? period : 1920);
+    QVERIFY2(uint64_t(events) + 1 >= signalling && uint32_t(events) <= packets, std::to_string(events).c_str());
     const std::vector<uint8_t> played = wave.host.driver().device().isoPlayed(waveRenderEndpoint);
     const auto first = std::find_if(played.begin(), played.end(), [](uint8_t b) { return b != 0; });
     QVERIFY(first != played.end());
     const size_t offset = static_cast<size_t>(first - played.begin());
-    QVERIFY(played.size() - offset >= 19200 + 1920);
+    QVERIFY(played.size() - offset >= size + 1920);
     // The buffer's bytes exactly, wrapping at its end (no effect unit between).
-    for (size_t i = 0; i < 19200 + 1920; ++i)
-        QCOMPARE(played[offset + i], buffer[i % 19200]);
+    for (size_t i = 0; i < size + 1920; ++i)
+        QCOMPARE(played[offset + i], buffer[i % size]);
+    // Protected content set on the playing stream goes on with its USB stream.
+    void* answered = nullptr;
+    QCOMPARE(pin->stream()->QueryInterface(IID_IDrmAudioStream, &answered), STATUS_SUCCESS);
+    auto* drm = static_cast<IDrmAudioStream*>(answered);
+    QCOMPARE(drm->SetContentId(42, nullptr), STATUS_SUCCESS);
+    drm->Release();
+    const auto forwards = KPortClass::contentForwards();
+    QCOMPARE(forwards.size(), size_t(1));
+    QCOMPARE(forwards[0].contentId, 42u);
+    QVERIFY(forwards[0].forward.FileObject);
     QCOMPARE(pin->stream()->UnregisterNotificationEvent(&event), STATUS_SUCCESS);
     QCOMPARE(pin->stream()->UnregisterNotificationEvent(&event), STATUS_NOT_FOUND);
     QCOMPARE(waveClosePin(pin), STATUS_SUCCESS);
