@@ -106,19 +106,7 @@ public:
     {
         if (!device || !miniport)
             return STATUS_INVALID_PARAMETER;
-        void* answered = nullptr;
-        if (NT_SUCCESS(miniport->QueryInterface(IID_IMiniport, &answered))) {
-            IMiniport* init = static_cast<IMiniport*>(answered);
-            const NTSTATUS status = init->Init(adapter, resources, this);
-            init->Release();
-            if (!NT_SUCCESS(status))
-                return status;
-        }
-        miniport->AddRef();
-        if (m_miniport)
-            m_miniport->Release();
-        m_miniport = miniport;
-        return STATUS_SUCCESS;
+        return PcInitMiniport(this, IID_IMiniport, miniport, adapter, resources, &m_miniport);
     }
     uint32_t GetVersion() override { return portClassVersion.load(); }
 
@@ -196,6 +184,26 @@ std::u16string nameOf(AdapterContext* context, IUnknown* port)
     return std::u16string();
 }
 } // namespace
+
+NTSTATUS PcInitMiniport(IPort* port, const GUID& miniportInterface, IUnknown* miniport, IUnknown* adapter,
+    KResourceList* resources, IUnknown** held)
+{
+    void* answered = nullptr;
+    NTSTATUS status = miniport->QueryInterface(miniportInterface, &answered);
+    if (!NT_SUCCESS(status))
+        return status;
+    // Every port's miniport interface starts with IMiniport.
+    auto* init = static_cast<IMiniport*>(answered);
+    status = init->Init(adapter, resources, port);
+    init->Release();
+    if (!NT_SUCCESS(status))
+        return status;
+    miniport->AddRef();
+    if (*held)
+        (*held)->Release();
+    *held = miniport;
+    return STATUS_SUCCESS;
+}
 
 NTSTATUS PcInitializeAdapterDriver(KDriverObject* driver, const std::u16string& registryPath, KAddDevice addDevice)
 {

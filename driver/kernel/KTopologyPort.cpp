@@ -49,20 +49,7 @@ NTSTATUS KTopologyPort::Init(KDeviceObject* device, KIrp*, IUnknown* miniport, I
 {
     if (!device || !miniport)
         return STATUS_INVALID_PARAMETER;
-    void* answered = nullptr;
-    NTSTATUS status = miniport->QueryInterface(IID_IMiniport, &answered);
-    if (!NT_SUCCESS(status))
-        return status;
-    auto* init = static_cast<IMiniport*>(answered);
-    status = init->Init(adapter, resources, this);
-    init->Release();
-    if (!NT_SUCCESS(status))
-        return status;
-    miniport->AddRef();
-    if (m_miniport)
-        m_miniport->Release();
-    m_miniport = miniport;
-    return STATUS_SUCCESS;
+    return PcInitMiniport(this, IID_IMiniport, miniport, adapter, resources, &m_miniport);
 }
 
 void KTopologyPort::close(IUnknown* port)

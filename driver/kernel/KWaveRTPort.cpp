@@ -48,20 +48,7 @@ NTSTATUS KWaveRTPort::Init(KDeviceObject* device, KIrp*, IUnknown* miniport, IUn
 {
     if (!device || !miniport)
         return STATUS_INVALID_PARAMETER;
-    void* answered = nullptr;
-    NTSTATUS status = miniport->QueryInterface(IID_IMiniportWaveRT, &answered);
-    if (!NT_SUCCESS(status))
-        return status;
-    auto* wave = static_cast<IMiniportWaveRT*>(answered);
-    status = wave->Init(adapter, resources, this);
-    wave->Release();
-    if (!NT_SUCCESS(status))
-        return status;
-    miniport->AddRef();
-    if (m_miniport)
-        m_miniport->Release();
-    m_miniport = miniport;
-    return STATUS_SUCCESS;
+    return PcInitMiniport(this, IID_IMiniportWaveRT, miniport, adapter, resources, &m_miniport);
 }
 
 KWaveRTPort* KWaveRTPort::of(IUnknown* port)

@@ -91,6 +91,24 @@ struct WaveHost
             *status = opened;
         return pin;
     }
+    // The render pin running on a buffer of four notifications, its bytes as
+    // given; null when a step failed.
+    KWaveRTPin* playing(uint8_t fill = 0)
+    {
+        KWaveRTPin* pin = open(0);
+        if (!pin)
+            return nullptr;
+        if (!NT_SUCCESS(pin->allocateBuffer(4, 19200))) {
+            pin->Release();
+            return nullptr;
+        }
+        std::memset(pin->buffer(), fill, 19200);
+        if (!NT_SUCCESS(pin->setState(KSSTATE_RUN))) {
+            pin->Release();
+            return nullptr;
+        }
+        return pin;
+    }
 };
 
 CMiniWaveRTStream* waveStreamOf(KWaveRTPin* pin)
@@ -571,11 +589,8 @@ void tst_WaveRT::asioTakesTheStreamAndHandsItBack()
 {
     WaveHost wave;
     QCOMPARE(wave.started, STATUS_SUCCESS);
-    KWaveRTPin* pin = wave.open(waveRenderIndex);
+    KWaveRTPin* pin = wave.playing(0x11);
     QVERIFY(pin);
-    QCOMPARE(pin->allocateBuffer(4, 19200), STATUS_SUCCESS);
-    std::memset(pin->buffer(), 0x11, 19200);
-    QCOMPARE(waveRunPin(pin), STATUS_SUCCESS);
     CMiniWaveRTStream* stream = waveStreamOf(pin);
     SimUsbDevice& device = wave.host.driver().device();
     QVERIFY(StreamRig::pumpUntil([&] {
@@ -631,10 +646,8 @@ void tst_WaveRT::filterGoesWhilePlaying()
 {
     WaveHost wave;
     QCOMPARE(wave.started, STATUS_SUCCESS);
-    KWaveRTPin* pin = wave.open(waveRenderIndex);
+    KWaveRTPin* pin = wave.playing();
     QVERIFY(pin);
-    QCOMPARE(pin->allocateBuffer(4, 19200), STATUS_SUCCESS);
-    QCOMPARE(waveRunPin(pin), STATUS_SUCCESS);
     CMiniWaveRTStream* stream = waveStreamOf(pin);
     QVERIFY(StreamRig::pumpUntil([stream] { return stream->totalBytes() >= 4 * 1920; }));
     const CallbackRegistration handle = stream->client()->handle;
