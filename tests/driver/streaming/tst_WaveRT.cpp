@@ -153,6 +153,7 @@ private slots:
     void cleanup() { QVERIFY2(KernelTestScope::end(m_scope), "the case left kernel state behind (see the warnings)"); }
 
     void filterOfPresentEndpoint();
+    void rangeOverTwoDepths();
     void intersection_data();
     void intersection();
     void newStreamChecksFormat();
@@ -245,6 +246,47 @@ void tst_WaveRT::filterOfPresentEndpoint()
     QCOMPARE(captureFilter->Pins[0].KsPinDescriptor.DataFlow, KSPIN_DATAFLOW_OUT);
     QCOMPARE(captureFilter->Connections[0].FromNodePin, 1u);
     QCOMPARE(captureFilter->Connections[1].ToNodePin, 0u);
+}
+
+// Catches a range per format instead of per subformat, depths or rates
+// taken from one format only, and an intersection that does not pick the
+// deepest offered format under the client's maxima.
+void tst_WaveRT::rangeOverTwoDepths()
+{
+    SimUac2Options options;
+    options.clockRates = {44100, 48000};
+    options.pcm24Alternate = true;
+    WaveHost wave(options);
+    QCOMPARE(wave.started, STATUS_SUCCESS);
+    QCOMPARE(wave.host.driver().formats(waveRenderIndex).size(), size_t(4));
+    CWaveRTMiniport* miniport = wave.miniport(waveRenderIndex);
+    QCOMPARE(miniport->dataRangeCount(), 1u);
+    const KSDATARANGE_AUDIO* range = miniport->dataRange(0);
+    QCOMPARE(range->MaximumChannels, 2u);
+    QCOMPARE(range->MinimumBitsPerSample, 16u);
+    QCOMPARE(range->MaximumBitsPerSample, 24u);
+    QCOMPARE(range->MinimumSampleFrequency, 44100u);
+    QCOMPARE(range->MaximumSampleFrequency, 48000u);
+    const KSDATARANGE_AUDIO client = waveClientRange(2, 8, 32, 8000, 96000);
+    uint8_t result[104] = {};
+    uint32_t length = 0;
+    QCOMPARE(miniport->DataRangeIntersection(0, &client.DataRange, &range->DataRange, sizeof(result), result, &length),
+        STATUS_SUCCESS);
+    WaveFormatExtensible format{};
+    std::memcpy(&format, result + sizeof(KSDATAFORMAT), sizeof(format));
+    QCOMPARE(format.nSamplesPerSec, 48000u);
+    QCOMPARE(format.wValidBitsPerSample, uint16_t(24));
+    QCOMPARE(format.nBlockAlign, uint16_t(6));
+    // The 24-bit stream plays as well.
+    const KSDATARANGE_AUDIO deep = waveClientRange(2, 24, 24, 48000, 48000);
+    KWaveRTPin* pin = nullptr;
+    QCOMPARE(wave.port(waveRenderIndex)->openStream(0, &deep.DataRange, &pin), STATUS_SUCCESS);
+    QCOMPARE(pin->waveFormat().nAvgBytesPerSec, 288000u);
+    QCOMPARE(pin->allocateBuffer(4, 28800), STATUS_SUCCESS);
+    QCOMPARE(waveRunPin(pin), STATUS_SUCCESS);
+    CMiniWaveRTStream* stream = waveStreamOf(pin);
+    QVERIFY(StreamRig::pumpUntil([stream] { return stream->totalBytes() >= 3 * 2880; }));
+    QCOMPARE(waveClosePin(pin), STATUS_SUCCESS);
 }
 
 void tst_WaveRT::intersection_data()
