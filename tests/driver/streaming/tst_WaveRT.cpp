@@ -163,6 +163,7 @@ private slots:
     void renderPlaysTheBuffer();
     void positionsAndWritePackets();
     void captureFillsTheBuffer();
+    void asioTakesTheStreamAndHandsItBack_data();
     void asioTakesTheStreamAndHandsItBack();
     void filterGoesWhilePlaying();
     void jackPulledWhilePlaying();
@@ -627,8 +628,17 @@ void tst_WaveRT::captureFillsTheBuffer()
 // Catches ASIO refused while WaveRT plays, WaveRT data still reaching the
 // device while ASIO owns the stream, and a WaveRT stream left standing after
 // ASIO gave the stream back.
+void tst_WaveRT::asioTakesTheStreamAndHandsItBack_data()
+{
+    QTest::addColumn<uint32_t>("asioRate");
+    QTest::newRow("ASIO at the stream's 48 kHz") << 48000u;
+    // The WaveRT position follows the USB stream's milliseconds, crediting no packets.
+    QTest::newRow("ASIO at 96 kHz") << 96000u;
+}
+
 void tst_WaveRT::asioTakesTheStreamAndHandsItBack()
 {
+    QFETCH(uint32_t, asioRate);
     WaveHost wave;
     QCOMPARE(wave.started, STATUS_SUCCESS);
     KWaveRTPin* pin = wave.playing(0x11);
@@ -641,11 +651,14 @@ void tst_WaveRT::asioTakesTheStreamAndHandsItBack()
     }));
 
     KFileObject* file = wave.host.open();
+    QCOMPARE(wave.host.controlWords(file, 0x1DA030, {asioRate}, 0), STATUS_SUCCESS);
     std::vector<uint8_t> reply;
     QCOMPARE(wave.host.control(file, 0x1DE038, AsioHostRig::bytes({0, 1, 480, 0, 0}), 16, &reply), STATUS_SUCCESS);
     uint64_t address = 0;
     std::memcpy(&address, reply.data(), 8);
-    std::memset(KUserMemory::view(address + 40, 7680), 0x22, 7680);
+    const uint32_t dataBytes = wave.host.adapter()->asioDataBytes(waveRenderIndex);
+    QCOMPARE(dataBytes, asioRate / 1000 * 4 * 40);
+    std::memset(KUserMemory::view(address + 40, dataBytes), 0x22, dataBytes);
     const uint64_t event = KObjectHandles::createEvent(EVENT_MODIFY_STATE | SYNCHRONIZE, KEvent::Type::Notification);
     QCOMPARE(StreamRig::pumpWhile([&] {
         return wave.host.control(file, 0x1DA040, AsioHostRig::handleBytes(event, false), 0);
@@ -653,11 +666,17 @@ void tst_WaveRT::asioTakesTheStreamAndHandsItBack()
         STATUS_SUCCESS);
     QVERIFY(wave.host.adapter()->asioStarted());
     const size_t before = device.isoPlayed(waveRenderEndpoint).size();
+    const uint32_t takenAt = stream->position();
+    const uint64_t creditedAtTakeover = stream->totalBytes();
     QVERIFY(StreamRig::pumpUntil([&] { return device.isoPlayed(waveRenderEndpoint).size() >= before + 40 * 192; }));
     std::vector<uint8_t> played = device.isoPlayed(waveRenderEndpoint);
     std::vector<uint8_t> tail(played.end() - 20 * 192, played.end());
     QCOMPARE(std::count(tail.begin(), tail.end(), uint8_t(0x11)), 0);
     QVERIFY(std::count(tail.begin(), tail.end(), uint8_t(0x22)) > 0);
+    // The engine's position keeps moving while ASIO owns the stream.
+    QVERIFY(stream->position() != takenAt);
+    if (asioRate != 48000)
+        QCOMPARE(stream->totalBytes(), creditedAtTakeover);
 
     // The hand-back: ASIO stops, WaveRT runs again and its position moves.
     QCOMPARE(StreamRig::pumpWhile([&] {
