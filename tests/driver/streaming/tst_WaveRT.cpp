@@ -159,6 +159,7 @@ private slots:
     void newStreamChecksFormat();
     void oneStreamAtATime();
     void modesAndPrivateProperty();
+    void buffersAndTheirRefusals();
     void renderPlaysTheBuffer_data();
     void renderPlaysTheBuffer();
     void positionsAndWritePackets();
@@ -467,6 +468,45 @@ void tst_WaveRT::modesAndPrivateProperty()
         STATUS_NOT_FOUND);
 }
 
+// Catches pages kept after a failed mapping, a plain buffer not rounded to
+// whole pages and frames, refused sizes or counts accepted, and packet
+// operations answered for a buffer without notifications.
+void tst_WaveRT::buffersAndTheirRefusals()
+{
+    WaveHost wave;
+    QCOMPARE(wave.started, STATUS_SUCCESS);
+    KWaveRTPin* pin = wave.open(waveRenderIndex);
+    QVERIFY(pin);
+    IMiniportWaveRTStreamNotification* stream = pin->stream();
+    KMdl* mdl = nullptr;
+    uint32_t size = 0;
+    uint32_t offset = 0;
+    MemoryCaching caching = MemoryCaching::MmNonCached;
+    QCOMPARE(stream->AllocateBufferWithNotification(0, 19200, &mdl, &size, &offset, &caching), STATUS_UNSUCCESSFUL);
+    QCOMPARE(stream->AllocateBufferWithNotification(4, 3, &mdl, &size, &offset, &caching), STATUS_UNSUCCESSFUL);
+    pin->portStream()->failMappings(1);
+    QCOMPARE(pin->allocateBuffer(4, 19200), STATUS_UNSUCCESSFUL);
+    QCOMPARE(pin->portStream()->pagesOut(), 0);
+    pin->portStream()->failAllocations(1);
+    QCOMPARE(pin->allocateBuffer(0, 5000), STATUS_UNSUCCESSFUL);
+    QCOMPARE(pin->allocateBuffer(0, 5000), STATUS_SUCCESS);
+    QCOMPARE(pin->bufferSize(), 8192u); // whole pages, whole frames
+    QCOMPARE(waveStreamOf(pin)->bufferMs(), 8192u * 1000 / 192000 / 2);
+    QCOMPARE(pin->portStream()->mappingsOut(), 1);
+    uint32_t packets = 0;
+    QCOMPARE(waveOutputOf(pin)->GetPacketCount(&packets), STATUS_NOT_SUPPORTED);
+    QCOMPARE(waveOutputOf(pin)->SetWritePacket(0, 0, 0), STATUS_NOT_SUPPORTED);
+    KSRTAUDIO_HWLATENCY latency{};
+    stream->GetHWLatency(&latency);
+    QCOMPARE(latency.FifoSize, 32u);
+    QCOMPARE(latency.CodecDelay, 4u);
+    pin->freeBuffer();
+    QCOMPARE(pin->portStream()->pagesOut(), 0);
+    QCOMPARE(pin->portStream()->mappingsOut(), 0);
+    QCOMPARE(pin->setState(KSSTATE_RUN), STATUS_UNSUCCESSFUL); // no buffer to play
+    QCOMPARE(waveClosePin(pin), STATUS_SUCCESS);
+}
+
 void tst_WaveRT::renderPlaysTheBuffer_data()
 {
     QTest::addColumn<uint32_t>("notifications");
@@ -574,6 +614,10 @@ void tst_WaveRT::positionsAndWritePackets()
     QCOMPARE(pin->stream()->GetPosition(&position), STATUS_SUCCESS);
     QCOMPARE(position.PlayOffset, (at + afterCompletion + 960) % 19200);
     QCOMPARE(position.WriteOffset, position.PlayOffset);
+    KSAUDIO_PRESENTATION_POSITION presentation{};
+    QCOMPARE(output->GetOutputStreamPresentationPosition(&presentation), STATUS_SUCCESS);
+    QCOMPARE(presentation.u64PositionInBlocks, (stream->totalBytes() + afterCompletion + 960) / 4);
+    QCOMPARE(presentation.u64QPCPosition, uint64_t(KeQueryPerformanceCounter(nullptr)));
 
     uint32_t packets = 0;
     QCOMPARE(output->GetPacketCount(&packets), STATUS_SUCCESS);
