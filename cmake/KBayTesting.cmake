@@ -92,6 +92,12 @@ function(kbay_add_test)
     if(T_GUI)
         set(env "")
     endif()
+    if(T_WRAPPER)
+        # The namespace wrapper ends the program a little before ctest would,
+        # so a hanging program still leaves its stack in the log.
+        math(EXPR wrapper_timeout "${T_TIMEOUT} - 10")
+        list(APPEND env "KBAY_WRAPPER_TIMEOUT=${wrapper_timeout}")
+    endif()
     if(KBAY_SANITIZE)
         list(APPEND env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/app/integration/lsan-qt-gui.supp")
         if(T_QT_LEAK_STACKS)

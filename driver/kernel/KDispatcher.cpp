@@ -58,11 +58,19 @@ int KDispatcher::settledWaiters()
     return settledThreads;
 }
 
-KDispatcher::ClockedThread::ClockedThread()
+KDispatcher::ClockedThread::ClockedThread(bool announced)
 {
     std::lock_guard<std::mutex> guard(lock());
-    if (clockedDepth++ == 0)
+    if (clockedDepth++ == 0 && !announced)
         ++clockedThreads;
+    else if (announced && clockedDepth > 1)
+        --clockedThreads; // a nested mark counts once
+}
+
+void KDispatcher::announceClockedThread()
+{
+    std::lock_guard<std::mutex> guard(lock());
+    ++clockedThreads;
 }
 
 KDispatcher::ClockedThread::~ClockedThread()

@@ -49,12 +49,16 @@ public:
     class ClockedThread
     {
     public:
-        ClockedThread();
+        // announced: the thread that started this one counted it already
+        // (announceClockedThread), so that it holds the clock from its start.
+        explicit ClockedThread(bool announced = false);
         ~ClockedThread();
         ClockedThread(const ClockedThread&) = delete;
         ClockedThread& operator=(const ClockedThread&) = delete;
     };
     static bool clockedThreadsSettled();
+    // Counts a clocked thread about to start (its ClockedThread is announced).
+    static void announceClockedThread();
 };
 
 // Waits until the object is signalled or the time-out (nullptr: none) has passed

@@ -20,10 +20,11 @@ bool KSystemThread::start(SystemThreadRoutine routine, void* context)
         m_started = true;
         m_ended = false;
     }
+    // The virtual clock waits for the routine's work between its waits, from its start.
+    KDispatcher::announceClockedThread();
     m_thread = std::thread([this, routine, context] {
         {
-            // The virtual clock waits for the routine's work between its waits.
-            KDispatcher::ClockedThread clocked;
+            KDispatcher::ClockedThread clocked(true);
             routine(context);
         }
         std::lock_guard<std::mutex> guard(KDispatcher::lock());

@@ -39,6 +39,7 @@ struct SimIsoStatistics
     uint64_t starvedFrames = 0;
     uint64_t overflowedFrames = 0;
     uint64_t refusedStartFrames = 0;
+    uint32_t lastUrbPackets = 0; // the packets of the URB accepted last
 };
 
 // The setup of a class or vendor request as the device sees it.

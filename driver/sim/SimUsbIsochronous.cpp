@@ -240,6 +240,7 @@ NTSTATUS SimUsbDevice::acceptIso(KIrp* irp, URB* urb, std::vector<std::pair<KIrp
         entry.startFrame = transfer.StartFrame;
     }
     endpoint.startFrames.push_back(entry.startFrame);
+    endpoint.statistics.lastUrbPackets = transfer.NumberOfPackets;
     transfer.ErrorCount = 0;
     for (uint32_t i = 0; i < transfer.NumberOfPackets; ++i)
         transfer.IsoPacket[i].Status = USBD_STATUS_PENDING;

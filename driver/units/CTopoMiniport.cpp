@@ -1,6 +1,7 @@
 #include "CTopoMiniport.h"
 
 #include "DriverSettings.h"
+#include "ITopologyValueUnits.h"
 #include "TopologyTables.h"
 #include "UnitMemory.h"
 
@@ -297,6 +298,13 @@ NTSTATUS CTopoMiniport::buildDescriptor()
                 static_cast<ISwitchUnit*>(answered)->Release();
             }
             node.Name = &m_switchNodeName;
+        } else if (kind == NodeEffectValue) {
+            void* answered = nullptr;
+            if (NT_SUCCESS(unit->QueryInterface(IID_IEffectValueUnit, &answered))) {
+                static_cast<IEffectValueUnit*>(answered)->GetNodeName(&m_effectNodeName);
+                static_cast<IEffectValueUnit*>(answered)->Release();
+            }
+            node.Name = &m_effectNodeName;
         }
     }
     NTSTATUS status = buildConnections();

@@ -28,6 +28,9 @@ constexpr GUID DriverPrivatePropertySet = MakeGuid("1B4400F0-9627-4EE7-A593-B37C
 constexpr GUID NodeClassProperty = MakeGuid("00A34C4A-26E6-4095-98E9-77FAE2F11FB6");
 constexpr GUID OutputTypePropertySet = MakeGuid("ED76304D-B322-4ECB-9B9E-8E13C1465F04");
 constexpr GUID EndpointRecordPropertySet = MakeGuid("A210D309-0822-456B-BD3C-2196567CADA7");
+constexpr GUID ParamArrayPropertySet = MakeGuid("561BABB8-E02F-4500-9BEF-E0BE8B7C4630");
+constexpr GUID SwitchParamPropertySet = MakeGuid("369C31B9-34E6-4640-99B6-ADD16CF11994");
+constexpr GUID EffectValuePropertySet = MakeGuid("C268AAF7-E045-4B5B-B4AD-02F4FA2586ED");
 
 class CTopoMiniport : public IMiniportTopology, public IMiniportPrivate, public IPowerNotify, public CUnknown
 {
@@ -95,7 +98,15 @@ private:
     static NTSTATUS inputGainPadHandler(PCPROPERTY_REQUEST* request);
     static NTSTATUS setOutputPinTypeHandler(PCPROPERTY_REQUEST* request);
     static NTSTATUS switchNodeHandler(PCPROPERTY_REQUEST* request);
+    static NTSTATUS outputSelectorHandler(PCPROPERTY_REQUEST* request);
+    // CTopoMiniportValueHandlers.cpp: the parameter arrays (kinds 20 and 25)
+    // and the value nodes of kinds 15, 19 and 26.
     static NTSTATUS switchParamHandler(PCPROPERTY_REQUEST* request);
+    static NTSTATUS longValueArrayHandler(PCPROPERTY_REQUEST* request);
+    static NTSTATUS deviceValueHandler(PCPROPERTY_REQUEST* request, const GUID& iid);
+    static NTSTATUS effectValueHandler(PCPROPERTY_REQUEST* request);
+    // The request's node unit asked for an interface (a reference the caller releases).
+    static NTSTATUS queryNode(PCPROPERTY_REQUEST* request, const GUID& iid, void** object);
     static NTSTATUS jackDescription(PCPROPERTY_REQUEST* request, bool second);
     static NTSTATUS pinBasicSupport(PCPROPERTY_REQUEST* request);
     static NTSTATUS pinTerminal(PCPROPERTY_REQUEST* request, ITerminalUnit** terminal);
@@ -121,7 +132,7 @@ private:
     uint32_t m_entryCapacity = 0;
     GUID m_switchNodeName{};
     GUID m_pinNames[TOPOFTERMINALTYPEENUM] = {};
-    GUID m_effectNodeName{};
+    GUID m_effectNodeName{}; // kind 26
 };
 
 // Creates the topology miniport and hands out its IUnknown with one reference.

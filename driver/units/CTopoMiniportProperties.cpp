@@ -3,6 +3,7 @@
 // terminal unit behind the pin.
 #include "CTopoMiniport.h"
 
+#include "ITopologyValueUnits.h"
 #include "TopologyTables.h"
 #include "UnitMemory.h"
 
@@ -97,6 +98,17 @@ NTSTATUS steppedSupport(PCPROPERTY_REQUEST* request, uint32_t variantType, uint3
     for (uint32_t i = 0; i < channels && i < 17; ++i)
         ranges[i] = {delta, 0, minimum, maximum};
     return basicSupport(request, 0x203, full, variantType, 1, members, membersSize);
+}
+
+// The basic support of a u32 value within [minimum, maximum] (64 bytes in full).
+NTSTATUS rangeSupport(PCPROPERTY_REQUEST* request, uint32_t accessFlags, uint32_t minimum, uint32_t maximum)
+{
+    struct
+    {
+        KSPROPERTY_MEMBERSHEADER header;
+        KSPROPERTY_BOUNDS_LONG bounds;
+    } members = {{KSPROPERTY_MEMBER_RANGES, 8, 1, 0}, {minimum, maximum}};
+    return basicSupport(request, accessFlags, 64, 19, 0, &members, sizeof(members));
 }
 
 bool fixedSizes(const PCPROPERTY_REQUEST* request)
@@ -280,10 +292,20 @@ NTSTATUS CTopoMiniport::DevSpecificHandler(PCPROPERTY_REQUEST* request)
     case NodeSwitch:
         return switchParamHandler(request);
     case NodeVendorBool:
-    case 22:
-    case 23:
-    case 24:
+    case NodeDeviceSwitchA:
+    case NodeDeviceSwitchB:
+    case NodeDeviceSwitchC:
         return switchNodeHandler(request);
+    case NodeDeviceValue:
+        return deviceValueHandler(request, IID_IDeviceValueUnit);
+    case NodeDeviceValueAlternate:
+        return deviceValueHandler(request, IID_IDeviceValueUnitAlternate);
+    case NodeRangedValue:
+        return outputSelectorHandler(request);
+    case NodeParam:
+        return longValueArrayHandler(request);
+    case NodeEffectValue:
+        return effectValueHandler(request);
     default:
         return genericDevSpecificHandler(request);
     }
@@ -301,12 +323,40 @@ NTSTATUS CTopoMiniport::genericDevSpecificHandler(PCPROPERTY_REQUEST* request)
         return STATUS_UNSUCCESSFUL;
     if (!hasVerb(request, KSPROPERTY_TYPE_BASICSUPPORT))
         return STATUS_INVALID_PARAMETER;
-    struct
-    {
-        KSPROPERTY_MEMBERSHEADER header;
-        KSPROPERTY_BOUNDS_LONG bounds;
-    } members = {{KSPROPERTY_MEMBER_RANGES, 8, 1, 0}, {0, 0xFFFFFFFF}};
-    return basicSupport(request, 0x202, 64, 19, 0, &members, sizeof(members));
+    return rangeSupport(request, 0x202, 0, 0xFFFFFFFF);
+}
+
+NTSTATUS CTopoMiniport::outputSelectorHandler(PCPROPERTY_REQUEST* request)
+{
+    if (!(*request->PropertyItem->Set == KSPROPSETID_Audio)
+        || request->PropertyItem->Id != KSPROPERTY_AUDIO_DEV_SPECIFIC)
+        return STATUS_INVALID_PARAMETER;
+    void* answered = nullptr;
+    NTSTATUS status = queryNode(request, IID_IRangedValueUnit, &answered);
+    if (!NT_SUCCESS(status))
+        return status;
+    auto* unit = static_cast<IRangedValueUnit*>(answered);
+    if (hasVerb(request, KSPROPERTY_TYPE_GET) || hasVerb(request, KSPROPERTY_TYPE_SET)) {
+        if (request->ValueSize < 4 || !request->Value)
+            status = STATUS_INVALID_PARAMETER;
+        else if (hasVerb(request, KSPROPERTY_TYPE_GET))
+            status = unit->GetRangedValue(request->Value);
+        else
+            status = unit->SetRangedValue(*static_cast<const uint32_t*>(request->Value));
+        if (NT_SUCCESS(status))
+            request->ValueSize = 4;
+    } else if (hasVerb(request, KSPROPERTY_TYPE_BASICSUPPORT)) {
+        uint32_t maximum = 0;
+        uint32_t minimum = 0;
+        // The unit is asked for its range only when the whole answer fits.
+        status = request->ValueSize >= 64 ? unit->GetValueRange(&maximum, &minimum) : STATUS_SUCCESS;
+        if (NT_SUCCESS(status))
+            status = rangeSupport(request, 0x203, minimum, maximum);
+    } else {
+        status = STATUS_INVALID_PARAMETER;
+    }
+    unit->Release();
+    return status;
 }
 
 NTSTATUS CTopoMiniport::inputGainPadHandler(PCPROPERTY_REQUEST* request)
@@ -377,49 +427,6 @@ NTSTATUS CTopoMiniport::switchNodeHandler(PCPROPERTY_REQUEST* request)
     } else {
         status = STATUS_INVALID_PARAMETER;
     }
-    unit->Release();
-    return status;
-}
-
-NTSTATUS CTopoMiniport::switchParamHandler(PCPROPERTY_REQUEST* request)
-{
-    static constexpr GUID switchSet = MakeGuid("369C31B9-34E6-4640-99B6-ADD16CF11994");
-    const GUID& set = *request->PropertyItem->Set;
-    if (!(set == KSPROPSETID_Audio) && !(set == switchSet))
-        return STATUS_UNSUCCESSFUL;
-    void* answered = nullptr;
-    NTSTATUS status = nodeInterface(miniportOf(request->MajorTarget), request, IID_ISwitchUnit, &answered, nullptr);
-    if (!NT_SUCCESS(status))
-        return status;
-    auto* unit = static_cast<ISwitchUnit*>(answered);
-    const uint32_t id = request->PropertyItem->Id;
-    const bool get = hasVerb(request, KSPROPERTY_TYPE_GET);
-    const bool setVerb = hasVerb(request, KSPROPERTY_TYPE_SET);
-    status = STATUS_INVALID_PARAMETER;
-    if (set == KSPROPSETID_Audio && id == KSPROPERTY_AUDIO_DEV_SPECIFIC) {
-        if (hasVerb(request, KSPROPERTY_TYPE_BASICSUPPORT)) {
-            status = STATUS_NOT_SUPPORTED;
-        } else if (request->ValueSize >= 4 && request->Value && (get || setVerb)) {
-            if (setVerb) {
-                status = unit->SetSwitch(*static_cast<const uint8_t*>(request->Value));
-            } else {
-                auto* value = static_cast<uint32_t*>(request->Value);
-                *value = 0;
-                status = unit->GetSwitch(reinterpret_cast<uint8_t*>(value));
-            }
-            if (NT_SUCCESS(status))
-                request->ValueSize = 4;
-        }
-    } else if (set == switchSet && get && id == 1 && request->ValueSize >= 16 && request->Value) {
-        status = unit->GetNodeName(static_cast<GUID*>(request->Value));
-        if (NT_SUCCESS(status))
-            request->ValueSize = 16;
-    } else if (set == switchSet && get && id == 2 && request->ValueSize >= 4 && request->Value) {
-        status = unit->GetParamCount(static_cast<uint32_t*>(request->Value));
-        if (NT_SUCCESS(status))
-            request->ValueSize = 4;
-    }
-    // The parameters (ids 3 and 4) belong to the chips' effect switches.
     unit->Release();
     return status;
 }

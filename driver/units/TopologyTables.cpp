@@ -1,6 +1,7 @@
 #include "TopologyTables.h"
 
 #include "CTopoMiniport.h"
+#include "ITopologyValueUnits.h"
 
 namespace {
 constexpr uint32_t G = PCPROPERTY_ITEM_FLAG_GET;
@@ -41,6 +42,7 @@ constexpr GUID class23 = MakeGuid("BAC99DE1-D910-4D46-B7C7-8CD7B4832B5A");
 constexpr GUID class24 = MakeGuid("581622BA-AC3D-4A03-9765-E25A65513704");
 constexpr GUID class25 = MakeGuid("369C31B9-34E6-4640-99B6-ADD16CF11994");
 constexpr GUID class26 = MakeGuid("C268AAF7-E045-4B5B-B4AD-02F4FA2586ED");
+constexpr GUID nameNamedVolume = MakeGuid("2BC31D6A-96E3-11D2-AC4C-00C04F8EFB68");
 
 const PCEVENT_ITEM changeEvent[] = {{&KSEVENTSETID_AudioControlChange, KSEVENT_CONTROL_CHANGE,
     PCEVENT_ITEM_FLAG_ENABLE | PCEVENT_ITEM_FLAG_BASICSUPPORT, &CTopoMiniport::EventHandler}};
@@ -77,14 +79,22 @@ const PCPROPERTY_ITEM outputTypeItems[] = {
     {&NodeClassProperty, 1, G, &CTopoMiniport::NodeClassHandler},
     {&OutputTypePropertySet, 1, G, &CTopoMiniport::DevSpecificHandler},
     {&OutputTypePropertySet, 2, G, &CTopoMiniport::DevSpecificHandler}};
-constexpr GUID SwitchParamPropertySet = MakeGuid("369C31B9-34E6-4640-99B6-ADD16CF11994");
 const PCPROPERTY_ITEM switchItems[] = {
     {&KSPROPSETID_Audio, KSPROPERTY_AUDIO_DEV_SPECIFIC, G | S | B, &CTopoMiniport::DevSpecificHandler},
     {&NodeClassProperty, 1, G, &CTopoMiniport::NodeClassHandler},
     {&SwitchParamPropertySet, 1, G, &CTopoMiniport::DevSpecificHandler},
     {&SwitchParamPropertySet, 2, G, &CTopoMiniport::DevSpecificHandler},
     {&SwitchParamPropertySet, 3, G, &CTopoMiniport::DevSpecificHandler},
-    {&SwitchParamPropertySet, 4, G | S, &CTopoMiniport::DevSpecificHandler}};
+    {&SwitchParamPropertySet, 4, G | S, &CTopoMiniport::DevSpecificHandler},
+    {&EffectValuePropertySet, 1, G | S, &CTopoMiniport::DevSpecificHandler}};
+const PCPROPERTY_ITEM paramItems[] = {
+    {&KSPROPSETID_Audio, KSPROPERTY_AUDIO_DEV_SPECIFIC, S | B, &CTopoMiniport::DevSpecificHandler},
+    {&NodeClassProperty, 1, G, &CTopoMiniport::NodeClassHandler},
+    {&ParamArrayPropertySet, 1, G, &CTopoMiniport::DevSpecificHandler},
+    {&ParamArrayPropertySet, 2, G, &CTopoMiniport::DevSpecificHandler},
+    {&ParamArrayPropertySet, 3, S, &CTopoMiniport::DevSpecificHandler},
+    {&ParamArrayPropertySet, 4, G, &CTopoMiniport::DevSpecificHandler},
+    {&ParamArrayPropertySet, 5, G, &CTopoMiniport::DevSpecificHandler}};
 const PCPROPERTY_ITEM filterItems[] = {
     {&DriverPrivatePropertySet, 2, G, &CTopoMiniport::DriverVersionHandler},
     {&DriverPrivatePropertySet, 4, G | B, &CTopoMiniport::JackDescriptionGeneralHandler},
@@ -103,6 +113,7 @@ const PCAUTOMATION_TABLE specialTable = table(specialItems, true);
 const PCAUTOMATION_TABLE outputTypeTable = table(outputTypeItems, true);
 const PCAUTOMATION_TABLE filterAutomation = table(filterItems, false);
 const PCAUTOMATION_TABLE switchTable = table(switchItems, true);
+const PCAUTOMATION_TABLE paramTable = table(paramItems, false);
 
 const TopologyTables::NodeRow rowMute = {&typeMute, nullptr, &muteTable};
 const TopologyTables::NodeRow rowVolume = {&typeVolume, nullptr, &volumeTable};
@@ -117,8 +128,16 @@ const TopologyTables::NodeRow rowMid = {&typeTone, &nameMid, &toneTable};
 const TopologyTables::NodeRow rowTreble = {&typeTone, &nameTreble, &toneTable};
 const TopologyTables::NodeRow rowOutputType = {&typeDevSpecific, &class13, &outputTypeTable};
 const TopologyTables::NodeRow rowVendorBool = {&typeDevSpecific, &class18, &specialTable};
-// The name is the switch unit's own (the miniport fills it in).
+const TopologyTables::NodeRow rowDeviceValue = {&typeDevSpecific, &class15, &specialTable};
+const TopologyTables::NodeRow rowNamedVolume = {&typeVolume, &nameNamedVolume, &volumeTable};
+const TopologyTables::NodeRow rowRangedValue = {&typeDevSpecific, &class17, &specialTable};
+const TopologyTables::NodeRow rowParam = {&typeDevSpecific, &class20, &paramTable};
+const TopologyTables::NodeRow rowSwitchA = {&typeDevSpecific, &class22, &specialTable};
+const TopologyTables::NodeRow rowSwitchB = {&typeDevSpecific, &class23, &specialTable};
+const TopologyTables::NodeRow rowSwitchC = {&typeDevSpecific, &class24, &specialTable};
+// The names are the units' own (the miniport fills them in).
 const TopologyTables::NodeRow rowSwitch = {&typeDevSpecific, nullptr, &switchTable};
+const TopologyTables::NodeRow rowEffectValue = {&typeDevSpecific, nullptr, &switchTable};
 } // namespace
 
 const GUID& TopologyTables::terminalCategory(uint32_t type)
@@ -151,12 +170,28 @@ const TopologyTables::NodeRow* TopologyTables::nodeRow(uint32_t kind, uint32_t s
         return &rowTreble;
     case NodeOutputSelector:
         return &rowOutputType;
+    case NodeDeviceValue:
+        return &rowDeviceValue;
+    case NodeNamedVolume:
+        return &rowNamedVolume;
+    case NodeRangedValue:
+        return &rowRangedValue;
     case NodeVendorBool:
+    case NodeDeviceValueAlternate:
         return &rowVendorBool;
+    case NodeParam:
+        return &rowParam;
+    case NodeDeviceSwitchA:
+        return &rowSwitchA;
+    case NodeDeviceSwitchB:
+        return &rowSwitchB;
+    case NodeDeviceSwitchC:
+        return &rowSwitchC;
     case NodeSwitch:
         return &rowSwitch;
+    case NodeEffectValue:
+        return &rowEffectValue;
     default:
-        // The kinds of the chips' effects come with their units.
         return nullptr;
     }
 }

@@ -44,7 +44,10 @@ public:
             }
             return false;
         };
-        QTest::qWaitFor([&] { return seen() || process.state() == QProcess::NotRunning; }, TestWait::Ms);
+        // Not seen within the cap: the empty line tells the caller.
+        const bool ended = QTest::qWaitFor([&] { return seen() || process.state() == QProcess::NotRunning; },
+                                           TestWait::Ms);
+        Q_UNUSED(ended)
         return found;
     }
     int count(const QString& prefix) const

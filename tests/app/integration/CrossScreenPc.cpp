@@ -6,15 +6,18 @@
 //
 // crossscreen_pc <scenario> <host name>
 // Lines out: "ready", "row <i> <name text>" when a LAN row's name changes,
-// "pairable <i>" when a row offers pairing, "question <code>", "paired <ip>",
+// "pairable <i>" when a row offers pairing, "heard <ip>" when discovery first
+// knows another PC, "question <code>", "paired <ip>",
 // "switch <receiver index>" for each 2018 the mouse gets, "clipboard <text>"
 // when this display's clipboard changes, "pushing <lan> <cross-screen>
-// <clipboard>" (the page's switches) before a push. Lines in: "pair <i>", "accept",
-// "copy <text>", "push" (XTest pushes the pointer against the right edge),
-// "quit".
+// <clipboard>" (the page's switches) before a push, "pushed <steps>" after it.
+// Lines in: "pair <i>", "accept", "copy <text>", "push" (XTest pushes the
+// pointer against the right edge until the mouse is switched), "quit".
 #include "FakeHostName.h"
 #include "KCloudClipboard.h"
 #include "KCloudClipboardPairing.h"
+#include "KLanNodeDll4Qt.h"
+#include "MouseMoveWatcher.h"
 #include "MsCrossScreenManager.h"
 #include "ProgramRig.h"
 #include "SimScenario.h"
@@ -48,9 +51,12 @@ QQuickItem* visibleIn(QQuickItem* in, const char* name)
 }
 
 // Puts the pointer into the screen's right column and pushes on against the
-// edge, one step every 50 ms while the event loop runs (the pointer's reader
-// sees each step as it comes).
-void pushRight()
+// edge, one step every 20 ms while the event loop runs (the pointer's reader
+// sees each step as it comes), until the mouse has been switched once more: the
+// watcher reports the edge only after its first movement there and
+// SamplesToReport further ones. A push that never switches ends after ten times
+// as many steps.
+void pushRight(const std::shared_ptr<SimTelinkMouse>& mouse)
 {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
@@ -59,17 +65,21 @@ void pushRight()
     XTestFakeMotionEvent(display, -1, screen.right(), screen.center().y(), 0);
     XFlush(display);
     auto* steps = new QTimer;
-    auto left = std::make_shared<int>(40);
-    QObject::connect(steps, &QTimer::timeout, [display, steps, left] {
-        XTestFakeRelativeMotionEvent(display, 5, 0, 0);
-        XFlush(display);
-        if (--*left > 0)
+    const int switchesBefore = mouse->hostSwitches().size();
+    auto made = std::make_shared<int>(0);
+    QObject::connect(steps, &QTimer::timeout, [display, steps, made, mouse, switchesBefore] {
+        if (mouse->hostSwitches().size() == switchesBefore && *made < 10 * (1 + MouseMoveWatcher::SamplesToReport)) {
+            XTestFakeRelativeMotionEvent(display, 5, 0, 0);
+            XFlush(display);
+            ++*made;
             return;
+        }
+        say(QStringLiteral("pushed %1").arg(*made));
         steps->stop();
         steps->deleteLater();
         XCloseDisplay(display);
     });
-    steps->start(50);
+    steps->start(20);
 }
 } // namespace
 
@@ -111,6 +121,7 @@ int main(int argc, char** argv)
     QSet<int> pairable;
     QString question;
     QString paired;
+    QSet<QString> heard;
     int switches = 0;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -138,6 +149,14 @@ int main(int argc, char** argv)
             paired = peer;
             if (!peer.isEmpty())
                 say(QStringLiteral("paired ") + peer);
+        }
+        if (KLanNodeDll4Qt* lan = controller->lanNode()) {
+            for (const KLanNode& node : lan->availableLanNodes()) {
+                if (!node.isSelf && !node.address().isEmpty() && !heard.contains(node.address())) {
+                    heard.insert(node.address());
+                    say(QStringLiteral("heard ") + node.address());
+                }
+            }
         }
         const auto made = mouse->hostSwitches();
         for (; switches < made.size(); ++switches)
@@ -170,7 +189,7 @@ int main(int argc, char** argv)
             if (auto* manager = rig.page<MsCrossScreenManager>("ms_crossScreen_manager"))
                 say(QStringLiteral("pushing lan=%1 crossScreen=%2 clipboard=%3")
                         .arg(manager->isLanMode()).arg(manager->isCrossScreenEnabled()).arg(manager->isClipboardEnabled()));
-            pushRight();
+            pushRight(mouse);
         } else if (command == QLatin1String("quit")) {
             app.quit();
         }

@@ -10,6 +10,7 @@
 #include "LineProgram.h"
 #include "TestMain.h"
 
+#include <QDebug>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -27,10 +28,13 @@ public:
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("KBAY_LAN_ADDRESS"), address);
+        // The three programs share the test's standard error: each line says whose it is.
+        environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QLatin1Char('[') + hostName + QStringLiteral("] %{message}"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
         process.setProcessEnvironment(environment);
+        name = hostName;
         process.start(QStringLiteral("xvfb-run"),
                       {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x800x24"),
                        QStringLiteral(KBAY_CROSS_SCREEN_PC), scenario, hostName});
@@ -42,6 +46,8 @@ public:
         return waitForLine([&](const QString& l) { return l.startsWith(prefix) && l.endsWith(suffix); });
     }
     void stop() { LineProgram::stop(QStringLiteral("quit")); }
+
+    QString name;
 
 private:
     QTemporaryDir m_runtime;
@@ -72,14 +78,20 @@ private slots:
 // empty or name this PC), the other PC not named in the row, pairing not
 // reaching the other program or the two showing different codes, the clipboard
 // client connecting from another address than the paired one (the peer's
-// message server refuses it), the edge push not switching the mouse, and a PC
-// that only announces the same mouse and receiver getting the clipboard.
+// message server refuses it), the edge push not switching the mouse in the
+// running program, and a PC that only announces the same mouse and receiver
+// getting the clipboard or taking the approved PC's row.
 void tst_CrossScreenLan::twoPcsShareMouseAndClipboard()
 {
     Pc a;
     Pc b;
     Pc c;
     const auto stop = qScopeGuard([&] {
+        // What each PC said, to read why a check failed.
+        if (QTest::currentTestFailed() || qEnvironmentVariableIsSet("KBAY_CROSS_SCREEN_LINES")) {
+            for (const Pc* pc : {&a, &b, &c})
+                qInfo().noquote() << pc->name << pc->lines;
+        }
         a.stop();
         b.stop();
         c.stop();
@@ -111,20 +123,18 @@ void tst_CrossScreenLan::twoPcsShareMouseAndClipboard()
     c.start(scenario("crossscreen-pc2.json"), QStringLiteral("PC-C"), QStringLiteral("127.0.0.4"));
     QVERIFY(!c.waitFor(QStringLiteral("ready")).isEmpty());
     QVERIFY(!c.waitFor(QStringLiteral("row "), QStringLiteral("name:PC-A")).isEmpty());
+    QVERIFY(!a.waitFor(QStringLiteral("heard 127.0.0.4")).isEmpty());
 
     // The text copied on the first PC goes with the mouse to the second.
     a.send(QStringLiteral("copy words across the desk"));
     QVERIFY(!a.waitFor(QStringLiteral("clipboard words across the desk")).isEmpty());
     a.send(QStringLiteral("push"));
-    // Known: in the running program under Xvfb the pushes reach the display but
-    // no edge report comes (the same push switches the mouse in
-    // tst_CrossScreenX11, on the manager alone), so the clipboard, which goes
-    // with the switch, is not sent yet.
-    QEXPECT_FAIL("", "the XTest push does not switch the mouse in the running program yet", Abort);
     QCOMPARE(a.waitFor(QStringLiteral("switch ")), QStringLiteral("switch 1"));
     QCOMPARE(b.waitFor(QStringLiteral("clipboard ")), QStringLiteral("clipboard words across the desk"));
     QCOMPARE(c.count(QStringLiteral("clipboard ")), 0);
     QCOMPARE(c.count(QStringLiteral("paired ")), 0);
+    // The unapproved PC, heard by the first, never took the approved one's row.
+    QCOMPARE(a.count(QStringLiteral("row ") + rowOfB + QStringLiteral(" name:PC-C")), 0);
 }
 
 KBAY_TEST_MAIN(tst_CrossScreenLan)

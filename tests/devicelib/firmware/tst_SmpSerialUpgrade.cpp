@@ -66,8 +66,19 @@ struct SmpSerialRig
         upgrader->setUpdateMethod(false);
         upgrader->upgradeThroughPort(0x1A86, 0xFE0C);
         upgrader->m_isRunning = true;
+        restartsAtStart = device.bootLoader().restarts();
         upgrader->start();
         return true;
+    }
+    // The upgrader ends once it has written the reset, without its answer:
+    // the boot loader takes it from the port a moment later.
+    bool waitForReset()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (device.bootLoader().restarts() == restartsAtStart && timer.elapsed() < TestWait::Ms)
+            QTest::qWait(20);
+        return device.bootLoader().restarts() > restartsAtStart;
     }
     // Waits for the run's end. Once the boot loader has taken more than
     // `answerLostAfter` requests the fake clock moves on 100 ms every 20 ms,
@@ -87,6 +98,8 @@ struct SmpSerialRig
         }
         upgrader->wait(TestWait::Ms);
         QCoreApplication::processEvents();
+        if (recorder->finished == 1 && !waitForReset())
+            return false;
         return recorder->ends() == 1;
     }
     QList<SmpMessage> uploads() const
@@ -109,6 +122,7 @@ struct SmpSerialRig
     mutable SimSmpSerialDevice device;
     std::unique_ptr<FirmwareUpgrade> upgrader;
     std::unique_ptr<wchtest::UpgradeRecorder> recorder;
+    int restartsAtStart = 0;
 };
 
 QByteArray smpChunkOf(const SmpMessage& message)
@@ -337,6 +351,8 @@ void tst_SmpSerialUpgrade::faults()
     QCOMPARE(rig.recorder->finished, 0);
     QCOMPARE(rig.recorder->errors, QList<int>{code});
     QCOMPARE(rig.device.bootLoader().runningImage(), rig.running);
+    if (request == 8)
+        QVERIFY(rig.waitForReset());
     if (kind == SimBootLoader::Fault::Fail) {
         // The boot loader's error code, named.
         QVERIFY2(rig.recorder->errorTexts.first().contains(QLatin1String("EBADSTATE")),

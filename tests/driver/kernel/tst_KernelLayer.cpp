@@ -46,6 +46,7 @@ private slots:
     void timersFireInOrderWithTheirDpcs();
     void dpcAndWorkItemRunAtTheirLevels();
     void systemThreadSignalsItsEnd();
+    void systemThreadHoldsTheClockOnlyWhileItWorks();
     void namedCallbackReachesRegistered();
     void poolCountsAndInjectedFailure();
     void poolFreeWithOtherTagIsBroken();
@@ -324,6 +325,44 @@ void tst_KernelLayer::systemThreadSignalsItsEnd()
     QCOMPARE(int(state.level), int(PASSIVE_LEVEL));
     QCOMPARE(int(state.rounds), 1);
     QCOMPARE(thread.priority(), 24);
+}
+
+namespace {
+struct WorkingRoutine
+{
+    KEvent go;
+    KEvent stop;
+    std::atomic<bool> working{false};
+    std::atomic<bool> release{false};
+};
+void workBetweenWaits(void* context)
+{
+    auto* state = static_cast<WorkingRoutine*>(context);
+    KeWaitForSingleObject(state->go, nullptr);
+    state->working = true;
+    while (!state->release) // work that takes no wait
+        std::this_thread::yield();
+    KeWaitForSingleObject(state->stop, nullptr);
+}
+} // namespace
+
+// Catches a system thread whose work between two waits lets a test move the
+// clock (its work would not fit in one frame), and one that still holds the
+// clock after its routine returned (every later wait for the clock would hang).
+void tst_KernelLayer::systemThreadHoldsTheClockOnlyWhileItWorks()
+{
+    WorkingRoutine state;
+    KSystemThread thread;
+    QVERIFY(thread.start(workBetweenWaits, &state));
+    QVERIFY(QTest::qWaitFor([] { return KDispatcher::clockedThreadsSettled(); }, 60000));
+    state.go.set();
+    QVERIFY(QTest::qWaitFor([&state] { return state.working.load(); }, 60000));
+    QVERIFY(!KDispatcher::clockedThreadsSettled());
+    state.release = true;
+    QVERIFY(QTest::qWaitFor([] { return KDispatcher::clockedThreadsSettled(); }, 60000));
+    state.stop.set();
+    QCOMPARE(KeWaitForSingleObject(thread, nullptr), STATUS_SUCCESS);
+    QVERIFY(KDispatcher::clockedThreadsSettled());
 }
 
 namespace {

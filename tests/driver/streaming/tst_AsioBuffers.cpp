@@ -6,21 +6,18 @@
 // a host writing its header moves no copy.
 #include "AsioHostRig.h"
 #include "CUSBDev.h"
-#include "KDispatcher.h"
+#include "ClockPump.h"
 #include "KIoManager.h"
 #include "KMemoryDescriptorList.h"
 #include "KObjectHandles.h"
 #include "KPnpManager.h"
 #include "KernelTestScope.h"
 #include "TestMain.h"
-#include "VirtualClock.h"
 
 #include <QTest>
 
 #include <algorithm>
-#include <atomic>
 #include <functional>
-#include <thread>
 #include <cstring>
 
 namespace {
@@ -75,11 +72,7 @@ struct MappedHost
     }
     NTSTATUS start() { return host.control(file, 0x1DA040, AsioHostRig::handleBytes(event, from32Bit), 0); }
     bool from32Bit = false;
-    void pump(uint32_t milliseconds)
-    {
-        for (uint32_t i = 0; i < milliseconds; ++i)
-            VirtualClock::advance(KernelMilliseconds(1));
-    }
+    void pump(uint32_t milliseconds) { ClockPump::pump(milliseconds); }
     // The stop waits for the streams' URBs to come back: it runs on a thread
     // of its own while the clock moves; its status (a stop kept pending is
     // waited for as well).
@@ -93,25 +86,7 @@ struct MappedHost
             return status == STATUS_PENDING ? KIoManager::waitPending(pending, &information) : status;
         });
     }
-    static NTSTATUS pumpWhile(const std::function<NTSTATUS()>& call)
-    {
-        std::atomic<NTSTATUS> result{STATUS_PENDING};
-        KEvent done;
-        const int idle = KDispatcher::waiters();
-        std::thread worker([&] {
-            result = call();
-            done.set();
-        });
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!done.isSignaled() && std::chrono::steady_clock::now() < until) {
-            if (KDispatcher::settledWaiters() > idle)
-                VirtualClock::advance(KernelMilliseconds(1));
-            else
-                std::this_thread::yield();
-        }
-        worker.join();
-        return result.load();
-    }
+    static NTSTATUS pumpWhile(const std::function<NTSTATUS()>& call) { return ClockPump::pumpWhile(call); }
 };
 } // namespace
 

@@ -219,6 +219,9 @@ void tst_UacStreams::highSpeedPacketsPerMillisecond()
     QVERIFY(lengths.size() >= size_t(10 * packetsPerMs));
     QCOMPARE(std::count(lengths.begin(), lengths.begin() + 10 * packetsPerMs, uint32_t(packetBytes)),
         std::ptrdiff_t(10 * packetsPerMs));
+    // One 10 ms URB carries 10 × packetsPerMs packets (80 at bInterval 1).
+    QCOMPARE(rig.device().isoStatistics(SimUsbAudioFixtures::renderEndpoint).lastUrbPackets,
+        uint32_t(10 * packetsPerMs));
 }
 
 void tst_UacStreams::feedbackSetsTheRate_data()

@@ -4,7 +4,7 @@
 # hardware-layer tests; the requests a test sends down a simulated USB device
 # stack, and the USB adapter object started on the simulated bus; a simulated
 # device loaded through the driver's entry points; an ASIO host on a headset
-# whose endpoints take part in ASIO.
+# whose endpoints take part in ASIO; the clock moved as the threads' work allows.
 if(NOT TARGET DriverTestSupport)
     add_library(DriverTestSupport STATIC
         ${CMAKE_CURRENT_LIST_DIR}/KernelTestScope.cpp ${CMAKE_CURRENT_LIST_DIR}/KernelTestScope.h
@@ -17,6 +17,7 @@ if(NOT TARGET DriverTestSupport)
         ${CMAKE_CURRENT_LIST_DIR}/UacDriverRig.cpp ${CMAKE_CURRENT_LIST_DIR}/UacDriverRig.h
         ${CMAKE_CURRENT_LIST_DIR}/FakeTypeNode.cpp ${CMAKE_CURRENT_LIST_DIR}/FakeTypeNode.h
         ${CMAKE_CURRENT_LIST_DIR}/HalNoticeRecorder.cpp ${CMAKE_CURRENT_LIST_DIR}/HalNoticeRecorder.h
+        ${CMAKE_CURRENT_LIST_DIR}/ClockPump.cpp ${CMAKE_CURRENT_LIST_DIR}/ClockPump.h
         ${CMAKE_CURRENT_LIST_DIR}/StreamRig.cpp ${CMAKE_CURRENT_LIST_DIR}/StreamRig.h
         ${CMAKE_CURRENT_LIST_DIR}/StreamTestUnits.cpp ${CMAKE_CURRENT_LIST_DIR}/StreamTestUnits.h
         ${CMAKE_CURRENT_LIST_DIR}/AsioHostRig.cpp ${CMAKE_CURRENT_LIST_DIR}/AsioHostRig.h)

@@ -1,11 +1,8 @@
 #include "StreamRig.h"
 
-#include "KDispatcher.h"
-#include "KEvent.h"
+#include "ClockPump.h"
 #include "KernelTestScope.h"
-#include "VirtualClock.h"
 
-#include <chrono>
 #include <cstring>
 
 WaveFormatExtensible StreamFormat(uint32_t rate, uint16_t channels, uint16_t bits)
@@ -123,53 +120,15 @@ NTSTATUS StreamRig::addUnit(IAudioUnit* unit)
 
 void StreamRig::pump(uint32_t milliseconds)
 {
-    for (uint32_t i = 0; i < milliseconds; ++i)
-        VirtualClock::advance(KernelMilliseconds(1));
+    ClockPump::pump(milliseconds);
 }
 
 bool StreamRig::pumpUntil(const std::function<bool()>& test, bool settle)
 {
-    // The clock moves only while every system thread that has not ended waits
-    // and has looked at its object again: a stream thread in the middle of its
-    // work sees no frame pass (a real machine does that work within a frame),
-    // however long the machine keeps it from running.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    // Settled: the test holds and the threads are back at their waits.
-    while (!test() || (settle && !KDispatcher::clockedThreadsSettled())) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        if (KDispatcher::clockedThreadsSettled())
-            VirtualClock::advance(KernelMilliseconds(1));
-        else
-            std::this_thread::yield();
-    }
-    return true;
+    return ClockPump::pumpUntil(test, settle);
 }
 
 NTSTATUS StreamRig::pumpWhile(const std::function<NTSTATUS()>& call)
 {
-    KEvent done;
-    std::atomic<bool> marked{false};
-    std::atomic<NTSTATUS> result{STATUS_PENDING};
-    std::thread worker([&] {
-        {
-            // The clock waits for the call's work between its waits, as for a system thread's.
-            KDispatcher::ClockedThread clocked;
-            marked = true;
-            result = call();
-        }
-        done.set();
-    });
-    // The clock moves only while the call waits (for URBs to come back, or a
-    // delay) and every system thread does, so what it does between two waits
-    // happens on one frame.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done.isSignaled() && std::chrono::steady_clock::now() < until) {
-        if (marked && KDispatcher::clockedThreadsSettled())
-            VirtualClock::advance(KernelMilliseconds(1));
-        else
-            std::this_thread::yield();
-    }
-    worker.join();
-    return result.load();
+    return ClockPump::pumpWhile(call);
 }

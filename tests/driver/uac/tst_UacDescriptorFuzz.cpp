@@ -2,11 +2,20 @@
 // through the whole probe (driver entry, add-device, start, removal):
 // truncated and oversized configurations, descriptors of length zero or
 // shorter than their counts, ids that name themselves or each other, random
-// bytes. No mutation may crash, hang or leave a block behind. The seed is
-// printed; KBAY_DRIVER_FUZZ_SEED repeats a run.
+// bytes. No mutation may crash, hang or leave a block behind. The 1.0
+// headsets with units (feature units, selectors, output types) answer through
+// their simulated audio function, so the units and the topology filter are in
+// the path, and every filter that was built takes a volley of property
+// requests with hostile sizes and counts. The seed is printed;
+// KBAY_DRIVER_FUZZ_SEED repeats a run.
+#include "CTopoMiniport.h"
+#include "KPortClass.h"
+#include "KTopologyPort.h"
 #include "KernelPool.h"
 #include "KernelTestScope.h"
 #include "TestMain.h"
+#include "SimUac10Fixtures.h"
+#include "SimUac10Headset.h"
 #include "UacDriverRig.h"
 
 #include <QTest>
@@ -85,6 +94,42 @@ std::vector<uint8_t> mutate(std::vector<uint8_t> bytes, std::mt19937& random, st
     }
     return bytes;
 }
+
+// Property requests on every node and pin of the filter, through the items
+// of their automation tables, with instance data and value sizes chosen to
+// wrap bounds (counts of 2^30, starts near 2^32, buffers of 0 to 256 bytes).
+// Nothing may be written past the value size the request gave.
+void propertyVolley(KTopologyPort* port, std::mt19937& random, int requests)
+{
+    const PCFILTER_DESCRIPTOR* filter = port->description();
+    if (!filter)
+        return;
+    static const uint32_t words[] = {0, 1, 2, 3, 4, 0xFFFFFFFF, 0xFFFFFFFE, 0x40000000, 0x3FFFFFFE, 0x7FFFFFFF, 17};
+    static const uint32_t sizes[] = {0, 2, 4, 8, 12, 15, 16, 24, 40, 63, 64, 72, 88, 92, 128, 256};
+    static const uint32_t verbs[] = {KSPROPERTY_TYPE_GET, KSPROPERTY_TYPE_SET, KSPROPERTY_TYPE_BASICSUPPORT};
+    for (int i = 0; i < requests; ++i) {
+        const uint32_t targets = filter->NodeCount + 1;
+        const uint32_t target = uint32_t(random() % targets);
+        const uint32_t node = target == filter->NodeCount ? PCFILTER_NODE : target;
+        const PCAUTOMATION_TABLE* table
+            = node == PCFILTER_NODE ? filter->AutomationTable : filter->Nodes[node].AutomationTable;
+        if (!table || table->PropertyCount == 0)
+            continue;
+        const PCPROPERTY_ITEM& item = table->Properties[random() % table->PropertyCount];
+        uint32_t instance[6];
+        for (uint32_t& w : instance)
+            w = words[random() % (sizeof(words) / sizeof(words[0]))];
+        if (node == PCFILTER_NODE)
+            instance[0] = uint32_t(random() % (filter->PinCount + 2));
+        const uint32_t instanceSize = 4 * uint32_t(random() % 7);
+        const uint32_t size = sizes[random() % (sizeof(sizes) / sizeof(sizes[0]))];
+        std::vector<uint8_t> value(256 + 64, 0xA5);
+        uint32_t valueSize = size;
+        port->property(node, *item.Set, item.Id, verbs[random() % 3], instance, instanceSize, value.data(), &valueSize);
+        for (size_t at = size; at < value.size(); ++at)
+            QVERIFY2(value[at] == 0xA5, "a property answer wrote past its buffer");
+    }
+}
 } // namespace
 
 class tst_UacDescriptorFuzz : public QObject
@@ -107,6 +152,8 @@ void tst_UacDescriptorFuzz::mutatedHeadsetsNeverBreakTheDriver_data()
     QTest::addColumn<int>("version");
     QTest::newRow("USB Audio Class 1.0") << 1;
     QTest::newRow("USB Audio Class 2.0") << 2;
+    QTest::newRow("USB Audio Class 1.0 headset with output types") << 3;
+    QTest::newRow("USB Audio Class 1.0 telephone") << 4;
 }
 
 // Catches a walk that reads past the configuration, loops over ids, or
@@ -120,25 +167,49 @@ void tst_UacDescriptorFuzz::mutatedHeadsetsNeverBreakTheDriver()
     std::mt19937 random(seed + static_cast<uint32_t>(version));
     SimUac2Options options;
     options.rawAlternate = true;
-    const SimUsbDescriptorSet original
-        = version == 1 ? SimUsbHeadsets::uac1Headset() : SimUsbHeadsets::uac2Headset(options);
+    const bool withUnits = version >= 3;
+    const SimUsbDescriptorSet original = version == 1 ? SimUsbHeadsets::uac1Headset()
+        : version == 2                                 ? SimUsbHeadsets::uac2Headset(options)
+        : version == 3                                 ? SimUac10Fixtures::typedHeadset()
+                                                       : SimUac10Fixtures::telephone();
+    // Fewer of the headsets with units survive a mutation: more rounds.
+    const int rounds = withUnits ? 300 : 150;
     int started = 0;
-    for (int round = 0; round < 150; ++round) {
+    int filters = 0;
+    for (int round = 0; round < rounds; ++round) {
         std::string what;
         SimUsbDescriptorSet set = original;
         set.configuration = mutate(original.configuration, random, what);
         if (random() % 3 == 0) // and a second mutation on top
             set.configuration = mutate(set.configuration, random, what);
         {
-            UacDriverRig rig(SimUsbHeadsets::makeDevice(set, options));
-            if (NT_SUCCESS(rig.loadAndStart()))
+            auto device = SimUsbHeadsets::makeDevice(set, options);
+            std::shared_ptr<SimUac10Headset> sim;
+            if (withUnits) {
+                sim = SimUac10Headset::attach(*device, set.configuration, SimUac10Fixtures::statusEndpoint);
+                sim->setTypeList(3, {0x0302, 0x0301, 0x0402});
+                sim->setActiveType(3, 0x0302);
+                sim->setJacks(3, 0x0302, {{0x3, 0x10014000}});
+            }
+            UacDriverRig rig(std::move(device));
+            if (NT_SUCCESS(rig.loadAndStart())) {
                 ++started;
+                IUnknown* registered = rig.fdo() ? KPortClass::subdevicePort(rig.fdo(), u"Vennaric") : nullptr;
+                void* answered = nullptr;
+                if (registered && NT_SUCCESS(registered->QueryInterface(IID_IPortTopology, &answered))) {
+                    auto* port = static_cast<KTopologyPort*>(static_cast<IPort*>(answered));
+                    ++filters;
+                    propertyVolley(port, random, withUnits ? 300 : 60);
+                    port->Release();
+                }
+            }
             if (rig.fdo())
                 QCOMPARE(rig.remove(), STATUS_SUCCESS);
         }
         QVERIFY2(KernelPool::liveBlocks() == 0, ("blocks left after " + what).c_str());
     }
-    qInfo("%d of 150 mutated headsets started", started);
+    qInfo("%d of %d mutated headsets started, %d with a topology filter", started, rounds, filters);
+    QVERIFY(filters > 0);
 }
 
 KBAY_TEST_MAIN(tst_UacDescriptorFuzz)

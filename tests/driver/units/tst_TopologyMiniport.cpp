@@ -3,13 +3,18 @@
 // pin names from the hardware key, control-change events, and the property
 // handlers' ladders and refusals.
 #include "CBooleanBaseUnit.h"
+#include "CClockLinkBaseUnit.h"
 #include "CSelectorBaseUnit.h"
 #include "CTerminalBaseUnit.h"
 #include "CTopoMiniport.h"
+#include "CUSBClockLinkUnit.h"
+#include "CUSBDspParamUnit.h"
 #include "CVolumeBaseUnit.h"
 #include "DriverTestDevice.h"
 #include "FixtureHal.h"
+#include "ITopologyValueUnits.h"
 #include "KTopologyPort.h"
+#include "KernelPool.h"
 #include "KernelRegistry.h"
 #include "KernelTestScope.h"
 #include "TestMain.h"
@@ -38,6 +43,172 @@ struct Connection
     }
 };
 
+// The parameters a DSP parameter node forwards to: four values with their
+// ranges, and a count of the calls that reached them.
+class ParamStore : public CParamBaseUnit
+{
+public:
+    static constexpr GUID setId = MakeGuid("10FB641C-4F95-4AFF-BC19-74FCAD262392");
+    explicit ParamStore(uint32_t id)
+        : CParamBaseUnit(nullptr, id)
+    {
+        setParamSet(setId, 4);
+    }
+    NTSTATUS GetParamValue(uint32_t start, uint32_t count, int32_t* values) override
+    {
+        ++calls;
+        for (uint32_t i = 0; i < count && start + i < 4; ++i)
+            values[i] = params[start + i];
+        return STATUS_SUCCESS;
+    }
+    NTSTATUS SetParamValue(uint32_t start, uint32_t count, const int32_t* values) override
+    {
+        ++calls;
+        for (uint32_t i = 0; i < count && start + i < 4; ++i)
+            params[start + i] = values[i];
+        return STATUS_SUCCESS;
+    }
+    NTSTATUS GetParamRange(uint32_t index, int32_t* a, int32_t* b, int32_t* c) override
+    {
+        ++calls;
+        *a = -int32_t(index);
+        *b = 100;
+        *c = 1;
+        return STATUS_SUCCESS;
+    }
+    int32_t params[4] = {10, 11, 12, 13};
+    int calls = 0;
+};
+
+// A node of a kind no unit class of the driver has yet (15, 17, 19, 25 or
+// 26): it answers the interface its kind is reached by and keeps what it was given.
+class ValueNode : public IDeviceValueUnit,
+                  public IRangedValueUnit,
+                  public IEffectValueUnit,
+                  public ISwitchUnit,
+                  public CBaseUnit
+{
+public:
+    static constexpr GUID nodeName = MakeGuid("0A0B0C0D-1111-2222-3333-444455556666");
+    ValueNode(uint32_t id, uint32_t kind, uint32_t source)
+        : CBaseUnit(nullptr, id, kind)
+    {
+        SetSourceIds(1, &source);
+    }
+    DECLARE_DRIVER_UNKNOWN()
+    NTSTATUS NonDelegatingQueryInterface(const GUID& iid, void** object) override
+    {
+        if (!object)
+            return STATUS_INVALID_PARAMETER;
+        const uint32_t kind = GetUnitType();
+        if ((kind == NodeDeviceValue && iid == IID_IDeviceValueUnit)
+            || (kind == NodeDeviceValueAlternate && iid == IID_IDeviceValueUnitAlternate))
+            *object = static_cast<IDeviceValueUnit*>(this);
+        else if (kind == NodeRangedValue && iid == IID_IRangedValueUnit)
+            *object = static_cast<IRangedValueUnit*>(this);
+        else if (kind == NodeEffectValue && iid == IID_IEffectValueUnit)
+            *object = static_cast<IEffectValueUnit*>(this);
+        else if (kind == NodeSwitch && iid == IID_ISwitchUnit)
+            *object = static_cast<ISwitchUnit*>(this);
+        else
+            return CBaseUnit::NonDelegatingQueryInterface(iid, object);
+        AddRef();
+        return STATUS_SUCCESS;
+    }
+    NTSTATUS SetDeviceValue(uint32_t v) override { return put(v); }
+    NTSTATUS GetDeviceValue(void* v) override { return take(v); }
+    NTSTATUS GetRangedValue(void* v) override { return take(v); }
+    NTSTATUS Reserved() override { return STATUS_SUCCESS; }
+    NTSTATUS SetRangedValue(uint32_t v) override { return put(v); }
+    NTSTATUS GetValueRange(uint32_t* maximum, uint32_t* minimum) override
+    {
+        *maximum = 9;
+        *minimum = 2;
+        return STATUS_SUCCESS;
+    }
+    NTSTATUS GetNodeName(GUID* name) override
+    {
+        *name = nodeName;
+        name->Data4[7] = uint8_t(GetUnitType());
+        return STATUS_SUCCESS;
+    }
+    NTSTATUS GetEffectValue(void* v) override { return take(v); }
+    NTSTATUS SetEffectValue(const void* v) override
+    {
+        uint32_t copy;
+        std::memcpy(&copy, v, 4);
+        return put(copy);
+    }
+    NTSTATUS SetSwitch(uint8_t v) override { return put(v); }
+    NTSTATUS GetSwitch(uint8_t* v) override
+    {
+        *v = uint8_t(value);
+        return STATUS_SUCCESS;
+    }
+    NTSTATUS GetParamCount(uint32_t* count) override
+    {
+        *count = 4;
+        return STATUS_SUCCESS;
+    }
+    NTSTATUS GetParamValue(uint32_t start, uint32_t count, int32_t* values) override
+    {
+        return store.GetParamValue(start, count, values);
+    }
+    NTSTATUS SetParamValue(uint32_t start, uint32_t count, const int32_t* values) override
+    {
+        return store.SetParamValue(start, count, values);
+    }
+    NTSTATUS GetParamRange(uint32_t index, int32_t* a, int32_t* b, int32_t* c) override
+    {
+        return store.GetParamRange(index, a, b, c);
+    }
+    NTSTATUS Init(uint32_t) override { return STATUS_SUCCESS; }
+
+    uint32_t value = 0;
+    int calls = 0;
+    ParamStore store{0};
+
+private:
+    NTSTATUS put(uint32_t v)
+    {
+        ++calls;
+        value = v;
+        return STATUS_SUCCESS;
+    }
+    NTSTATUS take(void* v)
+    {
+        ++calls;
+        std::memcpy(v, &value, 4);
+        return STATUS_SUCCESS;
+    }
+};
+
+// A clock source whose answers a test chooses: the clocks it lists (its count
+// may claim more), and whether it takes a selection.
+class TestClockSource : public CClockLinkBaseUnit
+{
+public:
+    TestClockSource(std::vector<uint32_t> rates, uint32_t claimed)
+        : CClockLinkBaseUnit(nullptr, 30)
+        , m_claimed(claimed)
+    {
+        Init(int32_t(rates.size()), rates.data());
+    }
+    NTSTATUS GetClockCount(uint32_t* count) override
+    {
+        *count = m_claimed;
+        return STATUS_SUCCESS;
+    }
+    NTSTATUS SelectClock(uint32_t id) override
+    {
+        return refuse ? STATUS_UNSUCCESSFUL : CClockLinkBaseUnit::SelectClock(id);
+    }
+    bool refuse = false;
+
+private:
+    uint32_t m_claimed;
+};
+
 // A graph of base units in a fixture hardware class, and its filter.
 class Graph
 {
@@ -59,6 +230,8 @@ public:
         if (m_miniport)
             m_miniport->Release();
         m_hal->NonDelegatingRelease();
+        if (m_store)
+            static_cast<IParamUnit*>(m_store)->Release();
     }
 
     template <typename T> T* add(T* unit)
@@ -101,9 +274,34 @@ public:
         unit->SetSourceIds(uint32_t(sources.size()), sources.data());
         return unit;
     }
-    CBaseUnit* clock(uint32_t id)
+    CClockLinkBaseUnit* clock(uint32_t id)
     {
-        return add(new (PoolType::NonPaged, testTag) CBaseUnit(nullptr, id, NodeClockLink));
+        auto* unit = add(new (PoolType::NonPaged, testTag) CClockLinkBaseUnit(nullptr, id));
+        const uint32_t rates[2] = {44100, 48000};
+        unit->Init(2, rates);
+        return unit;
+    }
+    // A node of a kind that only the value interfaces reach.
+    ValueNode* value(uint32_t id, uint32_t kind, uint32_t source)
+    {
+        return add(new (PoolType::NonPaged, testTag) ValueNode(id, kind, source));
+    }
+    CBooleanBaseUnit* onOff(uint32_t id, uint32_t source, uint32_t kind)
+    {
+        auto* unit = add(new (PoolType::NonPaged, testTag) CBooleanBaseUnit(nullptr, id, kind));
+        unit->Init(source, 1);
+        return unit;
+    }
+    // A DSP parameter node over a store of four parameters (the store lives with the graph).
+    CUSBDspParamUnit* params(uint32_t id, uint32_t source, ParamStore** store)
+    {
+        m_store = new (PoolType::NonPaged, testTag) ParamStore(99);
+        static_cast<IParamUnit*>(m_store)->AddRef();
+        *store = m_store;
+        auto* unit = add(new (PoolType::NonPaged, testTag) CUSBDspParamUnit(nullptr, id));
+        unit->Init(source);
+        unit->setTarget(static_cast<IParamUnit*>(m_store), ParamStore::setId, 4);
+        return unit;
     }
 
     NTSTATUS build()
@@ -150,6 +348,15 @@ public:
             value.resize(256);
         return m_port->property(node, set, id, verb, &instance, sizeof(instance), value.data(), size);
     }
+    // The same with instance data of any length.
+    NTSTATUS property(uint32_t node, const GUID& set, uint32_t id, uint32_t verb, std::vector<uint32_t> instance,
+        std::vector<uint8_t>& value, uint32_t* size)
+    {
+        if (value.size() < 256)
+            value.resize(256);
+        return m_port->property(node, set, id, verb, instance.data(), uint32_t(4 * instance.size()), value.data(),
+            size);
+    }
 
 private:
     KDeviceObject& m_device;
@@ -157,7 +364,15 @@ private:
     NTSTATUS m_halStatus = STATUS_UNSUCCESSFUL;
     IUnknown* m_miniport = nullptr;
     KTopologyPort* m_port = nullptr;
+    ParamStore* m_store = nullptr;
 };
+
+uint32_t u32At(const std::vector<uint8_t>& value, size_t index)
+{
+    uint32_t v = 0;
+    std::memcpy(&v, value.data() + 4 * index, 4);
+    return v;
+}
 } // namespace
 
 class tst_TopologyMiniport : public QObject
@@ -183,6 +398,10 @@ private slots:
     void jackLadder();
     void refusals_data();
     void refusals();
+    void clockLinks();
+    void valueNodeKinds();
+    void parameterBounds_data();
+    void parameterBounds();
 
 private:
     std::unique_ptr<KernelTestScope> m_scope;
@@ -481,6 +700,22 @@ void tst_TopologyMiniport::refusals_data()
         << 0u << privateSet << 3u << 2u << 0u << 4u << uint32_t(STATUS_SUCCESS);
     QTest::newRow("driver version short") << F << privateSet << 2u << 1u << 0u << 2u << uint32_t(STATUS_INVALID_PARAMETER);
     QTest::newRow("driver version") << F << privateSet << 2u << 1u << 0u << 4u << uint32_t(STATUS_SUCCESS);
+    const auto paramSet = QByteArray(reinterpret_cast<const char*>(&ParamArrayPropertySet), 16);
+    const auto switchSet = QByteArray(reinterpret_cast<const char*>(&SwitchParamPropertySet), 16);
+    const auto effectSet = QByteArray(reinterpret_cast<const char*>(&EffectValuePropertySet), 16);
+    // Nodes 4 effect value (kind 26), 5 parameter array (kind 20).
+    QTest::newRow("basic support of a parameter array")
+        << 5u << audio << 28u << 0x200u << 0u << 40u << uint32_t(STATUS_NOT_SUPPORTED);
+    QTest::newRow("parameter range short") << 5u << paramSet << 5u << 1u << 0u << 11u << uint32_t(STATUS_INVALID_PARAMETER);
+    QTest::newRow("parameter values without start and count")
+        << 5u << paramSet << 4u << 1u << 0u << 64u << uint32_t(STATUS_INVALID_PARAMETER);
+    QTest::newRow("parameter set identifier short")
+        << 5u << paramSet << 1u << 1u << 0u << 15u << uint32_t(STATUS_INVALID_PARAMETER);
+    QTest::newRow("effect value through the switch set")
+        << 4u << switchSet << 2u << 1u << 0u << 4u << uint32_t(STATUS_UNSUCCESSFUL);
+    QTest::newRow("effect value short") << 4u << effectSet << 1u << 2u << 0u << 2u << uint32_t(STATUS_INVALID_PARAMETER);
+    QTest::newRow("basic support of an effect value")
+        << 4u << effectSet << 1u << 0x200u << 0u << 40u << uint32_t(STATUS_NOT_FOUND);
     QTest::newRow("jacks of a pin beyond")
         << F << QByteArray(reinterpret_cast<const char*>(&KSPROPSETID_Jack), 16) << 1u << 1u << 7u << 64u
         << uint32_t(STATUS_INVALID_DEVICE_REQUEST);
@@ -498,6 +733,10 @@ void tst_TopologyMiniport::refusals()
     QFETCH(uint32_t, size);
     QFETCH(uint32_t, status);
     Graph g(m_device);
+    // Reached by no output, these two become the last nodes (4 and 5) and get no connections.
+    ParamStore* params = nullptr;
+    g.params(7, 1, &params);
+    ValueNode* effect = g.value(8, NodeEffectValue, 1);
     g.input(1, TerminalStream);
     auto* mute = g.mute(2, 1);
     auto* volume = g.level(3, 2, 2);
@@ -517,12 +756,297 @@ void tst_TopologyMiniport::refusals()
     uint8_t state = 1;
     mute->GetState(0, &state);
     QCOMPARE(state, uint8_t(0));
+    QCOMPARE(params->calls, 0);
+    QCOMPARE(effect->calls, 0);
     if (guid == DriverPrivatePropertySet && id == 3) {
         QCOMPARE(g.port()->events().size(), size_t(1));
         QCOMPARE(g.port()->events()[0].nodeId, 0u);
     }
     if (guid == DriverPrivatePropertySet && id == 2 && status == 0)
         QCOMPARE(*reinterpret_cast<uint32_t*>(value.data()), 0x00030000u);
+}
+
+// Catches a clock link that takes more ids than it holds or answers a list
+// into a buffer too small, a forwarding link that allocates for a count the
+// device claims beyond 30, a selection the source refused kept as current,
+// and a clock link that becomes a node of the filter.
+void tst_TopologyMiniport::clockLinks()
+{
+    const std::vector<uint32_t> many(31, 48000);
+    auto* base = new (PoolType::NonPaged, testTag) CClockLinkBaseUnit(nullptr, 1);
+    static_cast<IAudioUnit*>(base)->AddRef();
+    QCOMPARE(base->Init(31, many.data()), STATUS_INSUFFICIENT_RESOURCES);
+    QCOMPARE(base->Init(30, many.data()), STATUS_SUCCESS);
+    std::vector<uint32_t> ids(30, 0);
+    int32_t capacity = 29;
+    QCOMPARE(base->GetClockList(&capacity, ids.data()), STATUS_INVALID_PARAMETER);
+    capacity = 40;
+    QCOMPARE(base->GetClockList(&capacity, ids.data()), STATUS_SUCCESS);
+    QCOMPARE(capacity, 30);
+    static_cast<IAudioUnit*>(base)->Release();
+
+    auto* source = new (PoolType::NonPaged, testTag) TestClockSource({44100, 48000, 96000}, 3);
+    static_cast<IAudioUnit*>(source)->AddRef();
+    auto* link = new (PoolType::NonPaged, testTag) CUSBClockLinkUnit(nullptr, 2);
+    static_cast<IAudioUnit*>(link)->AddRef();
+    QCOMPARE(link->Init(static_cast<IClockLinkUnit*>(source)), STATUS_SUCCESS);
+    uint32_t count = 0;
+    QCOMPARE(link->GetClockCount(&count), STATUS_SUCCESS);
+    QCOMPARE(count, 3u);
+    QCOMPARE(link->GetSourceCount(), 0u);
+    QCOMPARE(link->SelectClock(96000), STATUS_SUCCESS);
+    uint32_t current = 0;
+    source->GetCurrentClock(&current);
+    QCOMPARE(current, 96000u);
+    source->refuse = true;
+    QCOMPARE(link->SelectClock(44100), STATUS_UNSUCCESSFUL);
+    link->GetCurrentClock(&current);
+    QCOMPARE(current, 96000u);
+    uint8_t valid = 0;
+    QCOMPARE(link->IsClockValid(&valid), STATUS_SUCCESS);
+    QCOMPARE(valid, uint8_t(1));
+    static_cast<IAudioUnit*>(link)->Release();
+    static_cast<IAudioUnit*>(source)->Release();
+    for (uint32_t claimed : {31u, 0x7FFFFFFFu, 0u}) {
+        auto* lying = new (PoolType::NonPaged, testTag) TestClockSource({48000}, claimed);
+        static_cast<IAudioUnit*>(lying)->AddRef();
+        auto* node = new (PoolType::NonPaged, testTag) CUSBClockLinkUnit(nullptr, 3);
+        static_cast<IAudioUnit*>(node)->AddRef();
+        const size_t blocks = KernelPool::liveBlocks();
+        QCOMPARE(node->Init(static_cast<IClockLinkUnit*>(lying)),
+            claimed ? STATUS_INSUFFICIENT_RESOURCES : STATUS_UNSUCCESSFUL);
+        QCOMPARE(KernelPool::liveBlocks(), blocks);
+        static_cast<IAudioUnit*>(node)->Release();
+        static_cast<IAudioUnit*>(lying)->Release();
+    }
+
+    Graph g(m_device);
+    g.input(1, TerminalStream);
+    g.clock(2);
+    g.mute(3, 1);
+    g.output(4, 3, TerminalSpeaker);
+    QCOMPARE(g.build(), STATUS_SUCCESS);
+    QCOMPARE(g.filter()->NodeCount, 1u);
+    QCOMPARE(g.miniport()->nodeUnit(0)->GetUnitId(), 3u);
+}
+
+// Catches a node kind published with the wrong type or name, a node class
+// missing, and a handler of the kinds without a unit class of their own
+// (15, 16, 17, 19, 20, 22 to 26) that does not reach its unit's operation.
+void tst_TopologyMiniport::valueNodeKinds()
+{
+    Graph g(m_device);
+    g.input(1, TerminalStream);
+    ValueNode* deviceValue = g.value(2, NodeDeviceValue, 1);
+    CVolumeBaseUnit* named = g.level(3, 2, 1, NodeNamedVolume);
+    ValueNode* ranged = g.value(4, NodeRangedValue, 3);
+    ValueNode* alternate = g.value(5, NodeDeviceValueAlternate, 4);
+    ParamStore* store = nullptr;
+    g.params(6, 5, &store);
+    CBooleanBaseUnit* switches[3] = {g.onOff(7, 6, NodeDeviceSwitchA), g.onOff(8, 7, NodeDeviceSwitchB),
+        g.onOff(9, 8, NodeDeviceSwitchC)};
+    ValueNode* effectSwitch = g.value(10, NodeSwitch, 9);
+    ValueNode* effect = g.value(11, NodeEffectValue, 10);
+    g.output(12, 11, TerminalSpeaker);
+    QCOMPARE(g.build(), STATUS_SUCCESS);
+    const PCFILTER_DESCRIPTOR* f = g.filter();
+    QCOMPARE(f->NodeCount, 10u);
+    auto node = [](uint32_t unit) { return 11 - unit; };
+    struct Row
+    {
+        uint32_t unit;
+        GUID type;
+        GUID name;
+    };
+    const Row rows[] = {{2, typeDevSpecific, MakeGuid("97491449-E534-4A7E-B14F-941B207D586D")},
+        {3, typeVolume, MakeGuid("2BC31D6A-96E3-11D2-AC4C-00C04F8EFB68")},
+        {4, typeDevSpecific, MakeGuid("A63DF7EA-8A37-450D-832C-5B9064235851")},
+        {5, typeDevSpecific, MakeGuid("FDA49636-C86D-4E91-A707-A1252E3F19E6")},
+        {6, typeDevSpecific, MakeGuid("561BABB8-E02F-4500-9BEF-E0BE8B7C4630")},
+        {7, typeDevSpecific, MakeGuid("DB357A6F-C4B1-4390-8C07-CBDFA9D5C047")},
+        {8, typeDevSpecific, MakeGuid("BAC99DE1-D910-4D46-B7C7-8CD7B4832B5A")},
+        {9, typeDevSpecific, MakeGuid("581622BA-AC3D-4A03-9765-E25A65513704")}};
+    std::vector<uint8_t> value;
+    uint32_t size = 16;
+    for (const Row& row : rows) {
+        QVERIFY2(*f->Nodes[node(row.unit)].Type == row.type, qPrintable(QString::number(row.unit)));
+        QVERIFY2(f->Nodes[node(row.unit)].Name && *f->Nodes[node(row.unit)].Name == row.name,
+            qPrintable(QString::number(row.unit)));
+        size = 16;
+        if (row.unit != 3) {
+            QCOMPARE(g.property(node(row.unit), NodeClassProperty, 1, KSPROPERTY_TYPE_GET, 0, value, &size),
+                STATUS_SUCCESS);
+            QVERIFY(std::memcmp(value.data(), &row.name, 16) == 0);
+        }
+    }
+    // Kinds 25 and 26 carry their units' own names; the node class is their property set's.
+    GUID name = ValueNode::nodeName;
+    name.Data4[7] = NodeSwitch;
+    QVERIFY(*f->Nodes[node(10)].Name == name);
+    name.Data4[7] = NodeEffectValue;
+    QVERIFY(*f->Nodes[node(11)].Name == name);
+    QCOMPARE(g.property(node(11), NodeClassProperty, 1, KSPROPERTY_TYPE_GET, 0, value, &size), STATUS_SUCCESS);
+    QVERIFY(std::memcmp(value.data(), &EffectValuePropertySet, 16) == 0);
+
+    auto set = [&](uint32_t n, const GUID& s, uint32_t id, uint32_t v) {
+        std::vector<uint8_t> bytes(256, 0);
+        std::memcpy(bytes.data(), &v, 4);
+        uint32_t sz = 4;
+        return g.property(n, s, id, KSPROPERTY_TYPE_SET, 0, bytes, &sz);
+    };
+    auto get = [&](uint32_t n, const GUID& s, uint32_t id, uint32_t* v) {
+        std::vector<uint8_t> bytes(256, 0);
+        uint32_t sz = 4;
+        const NTSTATUS status = g.property(n, s, id, KSPROPERTY_TYPE_GET, 0, bytes, &sz);
+        std::memcpy(v, bytes.data(), 4);
+        return status;
+    };
+    uint32_t v = 0;
+    QCOMPARE(set(node(2), KSPROPSETID_Audio, 28, 5), STATUS_SUCCESS);
+    QCOMPARE(deviceValue->value, 5u);
+    QCOMPARE(get(node(2), KSPROPSETID_Audio, 28, &v), STATUS_SUCCESS);
+    QCOMPARE(v, 5u);
+    QCOMPARE(set(node(5), KSPROPSETID_Audio, 28, 7), STATUS_SUCCESS);
+    QCOMPARE(alternate->value, 7u);
+    QCOMPARE(set(node(3), KSPROPSETID_Audio, KSPROPERTY_AUDIO_VOLUMELEVEL, uint32_t(-0x30000)), STATUS_SUCCESS);
+    int32_t level = 0;
+    named->GetValue(0, &level);
+    QCOMPARE(level, -0x30000);
+    QCOMPARE(set(node(4), KSPROPSETID_Audio, 28, 3), STATUS_SUCCESS);
+    QCOMPARE(ranged->value, 3u);
+    QCOMPARE(get(node(4), KSPROPSETID_Audio, 28, &v), STATUS_SUCCESS);
+    QCOMPARE(v, 3u);
+    size = 64;
+    QCOMPARE(g.property(node(4), KSPROPSETID_Audio, 28, KSPROPERTY_TYPE_BASICSUPPORT, 0, value, &size),
+        STATUS_SUCCESS);
+    QCOMPARE(size, 64u);
+    QCOMPARE(u32At(value, 0), 0x203u);
+    QCOMPARE(u32At(value, 8), 1u); // MembersListCount
+    QCOMPARE(std::vector<uint32_t>({u32At(value, 10), u32At(value, 11), u32At(value, 14), u32At(value, 15)}),
+        (std::vector<uint32_t>{KSPROPERTY_MEMBER_RANGES, 8, 2, 9}));
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(set(node(7 + i), KSPROPSETID_Audio, 28, 4), STATUS_SUCCESS);
+        uint8_t state = 0;
+        switches[i]->GetState(0, &state);
+        QCOMPARE(state, uint8_t(1));
+    }
+
+    // The parameter array: its set, count, values and ranges.
+    size = 16;
+    QCOMPARE(g.property(node(6), ParamArrayPropertySet, 1, KSPROPERTY_TYPE_GET, 0, value, &size), STATUS_SUCCESS);
+    QVERIFY(std::memcmp(value.data(), &ParamStore::setId, 16) == 0);
+    size = 4;
+    QCOMPARE(g.property(node(6), ParamArrayPropertySet, 2, KSPROPERTY_TYPE_GET, 0, value, &size), STATUS_SUCCESS);
+    QCOMPARE(u32At(value, 0), 4u);
+    size = 0;
+    QCOMPARE(g.property(node(6), ParamArrayPropertySet, 3, KSPROPERTY_TYPE_SET, {1, 2, 21, 22}, value, &size),
+        STATUS_SUCCESS);
+    QCOMPARE(std::vector<int32_t>(store->params, store->params + 4), (std::vector<int32_t>{10, 21, 22, 13}));
+    size = 16;
+    QCOMPARE(g.property(node(6), ParamArrayPropertySet, 4, KSPROPERTY_TYPE_GET, {2, 2}, value, &size),
+        STATUS_SUCCESS);
+    QCOMPARE(size, 16u);
+    QCOMPARE(std::vector<uint32_t>({u32At(value, 0), u32At(value, 1), u32At(value, 2), u32At(value, 3)}),
+        (std::vector<uint32_t>{16, 2, 22, 13}));
+    size = 12;
+    QCOMPARE(g.property(node(6), ParamArrayPropertySet, 5, KSPROPERTY_TYPE_GET, {3}, value, &size), STATUS_SUCCESS);
+    QCOMPARE(int32_t(u32At(value, 0)), -3);
+    size = 4;
+    QCOMPARE(g.property(node(6), KSPROPSETID_Audio, 28, KSPROPERTY_TYPE_SET, 0, value, &size), STATUS_SUCCESS);
+    QCOMPARE(g.property(node(6), KSPROPSETID_Audio, 28, KSPROPERTY_TYPE_BASICSUPPORT, 0, value, &size),
+        STATUS_NOT_SUPPORTED);
+
+    // The effect switch: its switch byte and its parameters.
+    QCOMPARE(set(node(10), KSPROPSETID_Audio, 28, 1), STATUS_SUCCESS);
+    QCOMPARE(effectSwitch->value, 1u);
+    size = 0;
+    QCOMPARE(g.property(node(10), SwitchParamPropertySet, 4, KSPROPERTY_TYPE_SET, {0, 1, 77}, value, &size),
+        STATUS_SUCCESS);
+    QCOMPARE(effectSwitch->store.params[0], 77);
+    size = 12;
+    QCOMPARE(g.property(node(10), SwitchParamPropertySet, 4, KSPROPERTY_TYPE_GET, {0, 1}, value, &size),
+        STATUS_SUCCESS);
+    QCOMPARE(std::vector<uint32_t>({u32At(value, 0), u32At(value, 1), u32At(value, 2)}),
+        (std::vector<uint32_t>{12, 1, 77}));
+    size = 12;
+    QCOMPARE(g.property(node(10), SwitchParamPropertySet, 3, KSPROPERTY_TYPE_GET, {2}, value, &size),
+        STATUS_SUCCESS);
+    QCOMPARE(int32_t(u32At(value, 0)), -2);
+    size = 4;
+    QCOMPARE(g.property(node(10), SwitchParamPropertySet, 2, KSPROPERTY_TYPE_GET, 0, value, &size), STATUS_SUCCESS);
+    QCOMPARE(u32At(value, 0), 4u);
+
+    // The effect value, through its own set only.
+    QCOMPARE(set(node(11), EffectValuePropertySet, 1, 0x1234), STATUS_SUCCESS);
+    QCOMPARE(effect->value, 0x1234u);
+    QCOMPARE(get(node(11), EffectValuePropertySet, 1, &v), STATUS_SUCCESS);
+    QCOMPARE(v, 0x1234u);
+    QCOMPARE(set(node(11), KSPROPSETID_Audio, 28, 1), STATUS_UNSUCCESSFUL);
+    QCOMPARE(set(node(10), EffectValuePropertySet, 1, 1), STATUS_UNSUCCESSFUL);
+    QCOMPARE(effect->value, 0x1234u);
+}
+
+void tst_TopologyMiniport::parameterBounds_data()
+{
+    QTest::addColumn<bool>("effectSwitch");
+    QTest::addColumn<uint32_t>("verb");
+    QTest::addColumn<std::vector<uint32_t>>("instance");
+    QTest::addColumn<uint32_t>("size");
+    QTest::addColumn<uint32_t>("status");
+    const uint32_t get = KSPROPERTY_TYPE_GET;
+    const uint32_t set = KSPROPERTY_TYPE_SET;
+    const uint32_t ok = STATUS_SUCCESS;
+    const uint32_t refused = STATUS_INVALID_PARAMETER;
+    for (bool s : {false, true}) {
+        const QString kind = s ? "effect switch: " : "parameter array: ";
+        auto row = [&kind](const char* name) -> QTestData& { return QTest::newRow(qPrintable(kind + name)); };
+        row("start + count wraps to a small number")
+            << s << set << std::vector<uint32_t>{0xFFFFFFFF, 2, 1, 2} << 4u << refused;
+        row("count whose answer size wraps to 8")
+            << s << get << std::vector<uint32_t>{0, 0x40000000} << 16u << refused;
+        row("count whose answer size wraps to 4 + 8")
+            << s << get << std::vector<uint32_t>{1, 0x7FFFFFFF} << 64u << refused;
+        row("values beyond the last parameter") << s << get << std::vector<uint32_t>{3, 2} << 64u << refused;
+        row("fewer values than the count") << s << set << std::vector<uint32_t>{0, 3, 1, 2} << 4u << refused;
+        row("set without values") << s << set << std::vector<uint32_t>{0, 0} << 4u << refused;
+        row("answer one value short") << s << get << std::vector<uint32_t>{0, 2} << 15u << refused;
+        row("the last parameter") << s << set << std::vector<uint32_t>{3, 1, 5} << 4u << ok;
+        row("all four") << s << get << std::vector<uint32_t>{0, 4} << 24u << ok;
+    }
+}
+
+// Catches a bound of the parameter arrays that a request can wrap past with
+// 32-bit arithmetic (start + count, 8 + 4 x count), and a refused request
+// that still reached the parameters or wrote into the answer.
+void tst_TopologyMiniport::parameterBounds()
+{
+    QFETCH(bool, effectSwitch);
+    QFETCH(uint32_t, verb);
+    QFETCH(std::vector<uint32_t>, instance);
+    QFETCH(uint32_t, size);
+    QFETCH(uint32_t, status);
+    Graph g(m_device);
+    g.input(1, TerminalStream);
+    ParamStore* params = nullptr;
+    g.params(2, 1, &params);
+    ValueNode* node = g.value(3, NodeSwitch, 2);
+    g.output(4, 3, TerminalSpeaker);
+    QCOMPARE(g.build(), STATUS_SUCCESS);
+    ParamStore* store = effectSwitch ? &node->store : params;
+    std::vector<uint8_t> value(256, 0xAA);
+    uint32_t valueSize = size;
+    const uint32_t id = effectSwitch ? 4 : verb == KSPROPERTY_TYPE_SET ? 3 : 4;
+    QCOMPARE(uint32_t(g.property(effectSwitch ? 0 : 1, effectSwitch ? SwitchParamPropertySet : ParamArrayPropertySet,
+                 id, verb, instance, value, &valueSize)),
+        status);
+    if (status != STATUS_SUCCESS) {
+        QCOMPARE(store->calls, 0);
+        QCOMPARE(valueSize, size);
+        QVERIFY(std::all_of(value.begin(), value.end(), [](uint8_t b) { return b == 0xAA; }));
+        QCOMPARE(std::vector<int32_t>(store->params, store->params + 4), (std::vector<int32_t>{10, 11, 12, 13}));
+    } else {
+        QCOMPARE(store->calls, 1);
+    }
 }
 
 KBAY_TEST_MAIN(tst_TopologyMiniport)

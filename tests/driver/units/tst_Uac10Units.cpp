@@ -7,6 +7,7 @@
 // the refusals of the descriptor units and an unplugged headset.
 #include "CTopoMiniport.h"
 #include "CUSBDspVolumeUnit.h"
+#include "CUSBVendorBoolUnit.h"
 #include "CUSBVendorSwitchUnit.h"
 #include "IFeatureUnit.h"
 #include "DriverTestDevice.h"
@@ -214,6 +215,9 @@ private slots:
 
     void filterOfTheHeadsets();
     void volumeMuteAgcAndMux();
+    void featureUnitPathOfOneType();
+    void booleanLadders_data();
+    void booleanLadders();
     void settingsSeededAppliedAndRestored();
     void settingNames();
     void typeListSetUpOrder();
@@ -227,6 +231,7 @@ private slots:
     void refusedDescriptors();
     void unpluggedHeadsetKeepsItsCache();
     void dspVolumeNode();
+    void vendorOnOffNode();
     void vendorBlock_data();
     void vendorBlock();
     void poolFailureAtEachTag_data();
@@ -318,6 +323,86 @@ void tst_Uac10Units::volumeMuteAgcAndMux()
     const auto* range = reinterpret_cast<const KSPROPERTY_STEPPING_LONG*>(value.data() + 56);
     QCOMPARE(range->SignedMinimum, -60 * 65536);
     QCOMPARE(range->SteppingDelta, 65536u);
+}
+
+// Catches a real streaming input -> feature unit (mute, volume) -> output
+// path built otherwise than the same graph of base units: an output of one
+// type (the device lists none) fed by the mute node, the mute node by the
+// volume node, the volume node by the streaming pin, and no selector node.
+void tst_Uac10Units::featureUnitPathOfOneType()
+{
+    Headset h(SimUac10Fixtures::typedHeadset());
+    QCOMPARE(h.start(), STATUS_SUCCESS);
+    const uint32_t volume = h.node(2);
+    const uint32_t mute = h.node(1);
+    const uint32_t output = h.pin(3);
+    QCOMPARE(h.rig->node(3)->GetUnitType(), uint32_t(NodeOutputTerminal));
+    for (uint32_t i = 0; i < h.rig->common()->GetUnitCount(); ++i) {
+        IAudioUnit* unit = nullptr;
+        h.rig->common()->GetUnit(i, &unit);
+        QVERIFY(unit->GetUnitType() != NodeOutputSelector);
+    }
+    std::vector<Link> path;
+    for (const Link& l : h.connections())
+        if (l.toNode == volume || l.toNode == mute || (l.toNode == FilterPin && l.toPin == output))
+            path.push_back(l);
+    QCOMPARE(path, (std::vector<Link>{{mute, 0, FilterPin, output}, {volume, 0, mute, 1}, {FilterPin, h.pin(0), volume, 1}}));
+}
+
+void tst_Uac10Units::booleanLadders_data()
+{
+    QTest::addColumn<uint32_t>("unit");
+    QTest::addColumn<uint32_t>("id");
+    QTest::addColumn<uint32_t>("size");
+    QTest::addColumn<uint32_t>("status");
+    QTest::addColumn<uint32_t>("answered");
+    for (uint32_t unit : {1u, 10u}) {
+        const uint32_t id = unit == 1 ? KSPROPERTY_AUDIO_MUTE : KSPROPERTY_AUDIO_AGC;
+        // Mute: the master entry only; automatic gain: both entries of its unit, as they are listed.
+        const uint32_t full = unit == 1 ? 72 : 88;
+        const QString name = unit == 1 ? "mute " : "automatic gain ";
+        QTest::newRow(qPrintable(name + "2")) << unit << id << 2u << uint32_t(STATUS_BUFFER_TOO_SMALL) << full;
+        QTest::newRow(qPrintable(name + "4")) << unit << id << 4u << uint32_t(STATUS_SUCCESS) << 4u;
+        QTest::newRow(qPrintable(name + "40")) << unit << id << 40u << uint32_t(STATUS_SUCCESS) << 40u;
+        QTest::newRow(qPrintable(name + "full")) << unit << id << full << uint32_t(STATUS_SUCCESS) << full;
+    }
+}
+
+// Catches the basic support of the headset's mute (one channel: 56 + 16
+// bytes) and automatic gain (two: 56 + 32) answering a rung with the wrong
+// size, status or range, or sending anything to the device.
+void tst_Uac10Units::booleanLadders()
+{
+    QFETCH(uint32_t, unit);
+    QFETCH(uint32_t, id);
+    QFETCH(uint32_t, size);
+    QFETCH(uint32_t, status);
+    QFETCH(uint32_t, answered);
+    Headset h(SimUac10Fixtures::typedHeadset(), typedOutputs);
+    QCOMPARE(h.start(), STATUS_SUCCESS);
+    h.settle();
+    h.rig->device().clearRequests();
+    std::vector<uint8_t> value;
+    uint32_t valueSize = size;
+    QCOMPARE(uint32_t(h.property(h.node(unit), KSPROPSETID_Audio, id, KSPROPERTY_TYPE_BASICSUPPORT, 0, value,
+                 &valueSize)),
+        status);
+    QCOMPARE(valueSize, answered);
+    const auto* description = reinterpret_cast<const KSPROPERTY_DESCRIPTION*>(value.data());
+    if (size >= 4)
+        QCOMPARE(description->AccessFlags, 0x203u);
+    const uint32_t full = unit == 1 ? 72 : 88;
+    if (size >= 40) {
+        QCOMPARE(description->DescriptionSize, full);
+        QCOMPARE(description->PropTypeSet.Id, 11u);
+    }
+    if (size >= full) {
+        const auto* range = reinterpret_cast<const KSPROPERTY_STEPPING_LONG*>(value.data() + 56);
+        QCOMPARE(range->SteppingDelta, 1u);
+        QCOMPARE(range->SignedMinimum, 0);
+        QCOMPARE(range->SignedMaximum, 1);
+    }
+    QVERIFY(h.setups().empty());
 }
 
 // Catches a first start that does not seed the settings from the device, a
@@ -506,7 +591,15 @@ void tst_Uac10Units::changeAndPlugReports()
     QCOMPARE(level, -0x0C00 * 256);
 
     std::vector<uint8_t> value;
-    uint32_t size = 64;
+    // The headphones' two jacks by the query ladder: the size asked with 0, one byte short.
+    uint32_t size = 0;
+    QCOMPARE(h.property(FilterPin, KSPROPSETID_Jack, KSPROPERTY_JACK_DESCRIPTION, KSPROPERTY_TYPE_GET, h.pin(3), value, &size),
+        STATUS_BUFFER_OVERFLOW);
+    QCOMPARE(size, 64u);
+    size = 63;
+    QCOMPARE(h.property(FilterPin, KSPROPSETID_Jack, KSPROPERTY_JACK_DESCRIPTION, KSPROPERTY_TYPE_GET, h.pin(3), value, &size),
+        STATUS_BUFFER_TOO_SMALL);
+    size = 64;
     QCOMPARE(h.property(FilterPin, KSPROPSETID_Jack, KSPROPERTY_JACK_DESCRIPTION, KSPROPERTY_TYPE_GET, h.pin(3), value, &size),
         STATUS_SUCCESS);
     QCOMPARE(reinterpret_cast<const KSJACK_DESCRIPTION*>(value.data() + 8)->IsConnected, 0u);
@@ -652,6 +745,52 @@ void tst_Uac10Units::dspVolumeNode()
     QCOMPARE(node->Process(&format, channels, 8), STATUS_SUCCESS);
     QVERIFY(std::abs(left[7] - 0.5623f) < 0.01f);
     QVERIFY(std::abs(right[7] - 1.0f) < 0.001f);
+    audio->Release();
+}
+
+// Catches the vendor on/off node asking the device at its start instead of
+// taking its stored bytes, sending its control as a class request (vendor
+// controls go as vendor requests), and caching a change the device refused.
+void tst_Uac10Units::vendorOnOffNode()
+{
+    Headset h(SimUac10Fixtures::typedHeadset(), [](SimUac10Headset& sim) {
+        typedOutputs(sim);
+        std::vector<uint8_t> block(21, 0);
+        block[16] = 21;
+        block[18] = 2;
+        block[20] = 0x80; // control 0x90: bit 15 of entry 0
+        sim.setVendorBlock(2, block);
+    });
+    QCOMPARE(h.start(), STATUS_SUCCESS);
+    h.settle();
+    // The node's bytes are one byte each.
+    KernelRegistry::setValue(DriverTestDevice::settingsPath(), "Unit40_ 0_0", REG_BINARY, std::vector<uint8_t>{1});
+    CUSBUAUnit* feature = nullptr;
+    QCOMPARE(h.rig->hal()->FindDescriptorUnit(2, &feature), STATUS_SUCCESS);
+    auto* node = new (PoolType::NonPaged, CUSBUAUnit::nodeTag()) CUSBVendorBoolUnit(nullptr, 40);
+    IAudioUnit* audio = static_cast<CBaseUnit*>(node);
+    audio->AddRef();
+    h.rig->device().clearRequests();
+    QCOMPARE(node->Init(feature, CUSBVendorBoolUnit::vendorControl, h.rig->common()->GetDeviceObject()),
+        STATUS_SUCCESS);
+    QCOMPARE(audio->GetUnitType(), uint32_t(NodeVendorBool));
+    QCOMPARE(node->channelCount(), 1u);
+    uint8_t state = 0;
+    QCOMPARE(node->GetState(0, &state), STATUS_SUCCESS);
+    QCOMPARE(state, uint8_t(1));
+    QVERIFY(h.setups().empty());
+    QVERIFY(!NT_SUCCESS(node->SetState(0, 0)));
+    const auto sent = h.setups();
+    QCOMPARE(sent.size(), size_t(1));
+    QCOMPARE(sent[0].function, uint16_t(URB_FUNCTION_VENDOR_INTERFACE));
+    QCOMPARE(sent[0].request, uint8_t(0x01));
+    QCOMPARE(sent[0].value, uint16_t(0x9000));
+    QCOMPARE(sent[0].index >> 8, 2);
+    QCOMPARE(node->GetState(0, &state), STATUS_SUCCESS);
+    QCOMPARE(state, uint8_t(1));
+    std::vector<uint8_t> kept;
+    QVERIFY(setting("Unit40_ 0_0", &kept));
+    QCOMPARE(kept, std::vector<uint8_t>{1});
     audio->Release();
 }
 

@@ -14,7 +14,7 @@ if ! command -v ip >/dev/null 2>&1; then
     echo "run-in-lan-namespace: ip (iproute2) is missing" >&2
     exit 1
 fi
-exec timeout 110 unshare -rn sh -c '
+exec timeout "${KBAY_WRAPPER_TIMEOUT:-110}" unshare -rn sh -c '
     ip link set lo up && ip link set lo multicast on && ip route add 224.0.0.0/4 dev lo || {
         echo "run-in-lan-namespace: could not set up the loopback interface" >&2
         exit 1

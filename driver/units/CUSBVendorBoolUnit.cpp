@@ -1,0 +1,6 @@
+#include "CUSBVendorBoolUnit.h"
+
+CUSBVendorBoolUnit::CUSBVendorBoolUnit(IUnknown* outer, uint32_t unitId)
+    : CUSBAgcUnit(outer, unitId, NodeVendorBool)
+{
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The vendor on/off node of a USB Audio Class 2.0 feature unit (kind 18,
+// vendor control 0x90): it behaves as the automatic gain control node, one
+// byte per channel entry started from the stored bytes, every change sent
+// with SET_CUR and kept per terminal type.
+#include "CUSBAgcUnit.h"
+
+class CUSBVendorBoolUnit : public CUSBAgcUnit
+{
+public:
+    static constexpr uint32_t vendorControl = 0x90;
+
+    CUSBVendorBoolUnit(IUnknown* outer, uint32_t unitId);
+};
