@@ -22,7 +22,7 @@
 #include "KernelTestScope.h"
 #include "SimUac10Fixtures.h"
 #include "SimUac10Headset.h"
-#include "StreamRig.h"
+#include "ClockPump.h"
 #include "TestMain.h"
 
 #include <QTest>
@@ -70,7 +70,7 @@ struct WaveHost
     ~WaveHost()
     {
         if (host.driver().fdo())
-            StreamRig::pumpWhile([this] { return host.driver().remove(); });
+            ClockPump::pumpWhile([this] { return host.driver().remove(); });
     }
     KDeviceObject* fdo() { return host.driver().fdo(); }
     std::u16string filterName(uint32_t engine) { return host.driver().engineName(engine) + u"Wave"; }
@@ -129,7 +129,7 @@ IMiniportWaveRTOutputStream* waveOutputOf(KWaveRTPin* pin)
 // Stops the pin's stream while the clock moves (the USB stream waits for its URBs).
 NTSTATUS waveClosePin(KWaveRTPin* pin)
 {
-    const NTSTATUS status = StreamRig::pumpWhile([pin] {
+    const NTSTATUS status = ClockPump::pumpWhile([pin] {
         pin->close();
         return STATUS_SUCCESS;
     });
@@ -287,7 +287,7 @@ void tst_WaveRT::rangeOverTwoDepths()
     QCOMPARE(pin->allocateBuffer(4, 28800), STATUS_SUCCESS);
     QCOMPARE(waveRunPin(pin), STATUS_SUCCESS);
     CMiniWaveRTStream* stream = waveStreamOf(pin);
-    QVERIFY(StreamRig::pumpUntil([stream] { return stream->totalBytes() >= 3 * 2880; }));
+    QVERIFY(ClockPump::pumpUntil([stream] { return stream->totalBytes() >= 3 * 2880; }));
     QCOMPARE(waveClosePin(pin), STATUS_SUCCESS);
 }
 
@@ -548,7 +548,7 @@ void tst_WaveRT::renderPlaysTheBuffer()
     // Count the events as they come while 40,000 bytes play (the test sees
     // at most one signal per completion: the event is a synchronization one).
     int events = 0;
-    QVERIFY(StreamRig::pumpUntil([&] {
+    QVERIFY(ClockPump::pumpUntil([&] {
         if (event.isSignaled()) {
             event.clear();
             ++events;
@@ -600,7 +600,7 @@ void tst_WaveRT::positionsAndWritePackets()
     QCOMPARE(output->SetWritePacket(1, 0, 0), STATUS_DATA_OVERRUN); // stopped: packet 0 expected
     QCOMPARE(waveRunPin(pin), STATUS_SUCCESS);
     CMiniWaveRTStream* stream = waveStreamOf(pin);
-    QVERIFY(StreamRig::pumpUntil([stream] { return stream->position() != 0; }));
+    QVERIFY(ClockPump::pumpUntil([stream] { return stream->position() != 0; }));
     const uint32_t at = stream->position();
     QCOMPARE(at % 1920, 0u); // whole 10 ms transfers
     // Right after the completion (the clock may have moved one frame on
@@ -609,7 +609,7 @@ void tst_WaveRT::positionsAndWritePackets()
     QCOMPARE(pin->stream()->GetPosition(&position), STATUS_SUCCESS);
     const uint64_t afterCompletion = (position.PlayOffset + 19200 - at) % 19200;
     QVERIFY2(afterCompletion <= 192 && afterCompletion % 192 == 0, std::to_string(afterCompletion).c_str());
-    StreamRig::pump(5);
+    ClockPump::pump(5);
     QCOMPARE(stream->position(), at);
     QCOMPARE(pin->stream()->GetPosition(&position), STATUS_SUCCESS);
     QCOMPARE(position.PlayOffset, (at + afterCompletion + 960) % 19200);
@@ -655,7 +655,7 @@ void tst_WaveRT::captureFillsTheBuffer()
     QCOMPARE(input->GetReadPacket(&packet, &flags, &counter, &more), STATUS_INVALID_DEVICE_STATE);
     QCOMPARE(waveRunPin(pin), STATUS_SUCCESS);
     CMiniWaveRTStream* stream = waveStreamOf(pin);
-    QVERIFY(StreamRig::pumpUntil([stream] { return stream->totalBytes() >= 2 * 2400; }));
+    QVERIFY(ClockPump::pumpUntil([stream] { return stream->totalBytes() >= 2 * 2400; }));
     QCOMPARE(input->GetReadPacket(&packet, &flags, &counter, &more), STATUS_SUCCESS);
     uint32_t notified = static_cast<uint32_t>(stream->notifiedBytes() / 2400);
     QCOMPARE(packet, notified - 1);
@@ -689,7 +689,7 @@ void tst_WaveRT::asioTakesTheStreamAndHandsItBack()
     QVERIFY(pin);
     CMiniWaveRTStream* stream = waveStreamOf(pin);
     SimUsbDevice& device = wave.host.driver().device();
-    QVERIFY(StreamRig::pumpUntil([&] {
+    QVERIFY(ClockPump::pumpUntil([&] {
         const auto played = device.isoPlayed(waveRenderEndpoint);
         return std::count(played.begin(), played.end(), uint8_t(0x11)) >= 1920;
     }));
@@ -704,7 +704,7 @@ void tst_WaveRT::asioTakesTheStreamAndHandsItBack()
     QCOMPARE(dataBytes, asioRate / 1000 * 4 * 40);
     std::memset(KUserMemory::view(address + 40, dataBytes), 0x22, dataBytes);
     const uint64_t event = KObjectHandles::createEvent(EVENT_MODIFY_STATE | SYNCHRONIZE, KEvent::Type::Notification);
-    QCOMPARE(StreamRig::pumpWhile([&] {
+    QCOMPARE(ClockPump::pumpWhile([&] {
         return wave.host.control(file, 0x1DA040, AsioHostRig::handleBytes(event, false), 0);
     }),
         STATUS_SUCCESS);
@@ -712,7 +712,7 @@ void tst_WaveRT::asioTakesTheStreamAndHandsItBack()
     const size_t before = device.isoPlayed(waveRenderEndpoint).size();
     const uint32_t takenAt = stream->position();
     const uint64_t creditedAtTakeover = stream->totalBytes();
-    QVERIFY(StreamRig::pumpUntil([&] { return device.isoPlayed(waveRenderEndpoint).size() >= before + 40 * 192; }));
+    QVERIFY(ClockPump::pumpUntil([&] { return device.isoPlayed(waveRenderEndpoint).size() >= before + 40 * 192; }));
     std::vector<uint8_t> played = device.isoPlayed(waveRenderEndpoint);
     std::vector<uint8_t> tail(played.end() - 20 * 192, played.end());
     QCOMPARE(std::count(tail.begin(), tail.end(), uint8_t(0x11)), 0);
@@ -723,7 +723,7 @@ void tst_WaveRT::asioTakesTheStreamAndHandsItBack()
         QCOMPARE(stream->totalBytes(), creditedAtTakeover);
 
     // The hand-back: ASIO stops, WaveRT runs again and its position moves.
-    QCOMPARE(StreamRig::pumpWhile([&] {
+    QCOMPARE(ClockPump::pumpWhile([&] {
         KPendingRequest* pending = nullptr;
         uintptr_t information = 0;
         const NTSTATUS status = KIoManager::deviceControl(file, 0x1DA044, nullptr, 0, nullptr, 0, &information, &pending);
@@ -732,7 +732,7 @@ void tst_WaveRT::asioTakesTheStreamAndHandsItBack()
         STATUS_SUCCESS);
     const uint64_t credited = stream->totalBytes();
     const size_t handedBack = device.isoPlayed(waveRenderEndpoint).size();
-    QVERIFY(StreamRig::pumpUntil([&] {
+    QVERIFY(ClockPump::pumpUntil([&] {
         return stream->totalBytes() >= credited + 4 * 1920
             && device.isoPlayed(waveRenderEndpoint).size() >= handedBack + 20 * 192;
     }));
@@ -754,11 +754,11 @@ void tst_WaveRT::filterGoesWhilePlaying()
     KWaveRTPin* pin = wave.playing();
     QVERIFY(pin);
     CMiniWaveRTStream* stream = waveStreamOf(pin);
-    QVERIFY(StreamRig::pumpUntil([stream] { return stream->totalBytes() >= 4 * 1920; }));
+    QVERIFY(ClockPump::pumpUntil([stream] { return stream->totalBytes() >= 4 * 1920; }));
     const CallbackRegistration handle = stream->client()->handle;
     CUSBStream* engine = wave.host.driver().engine(waveRenderIndex);
     QVERIFY(engine->FindAcquiredStream(handle));
-    QCOMPARE(StreamRig::pumpWhile([&] { return engine->RemoveMiniport(wave.fdo()); }), STATUS_SUCCESS);
+    QCOMPARE(ClockPump::pumpWhile([&] { return engine->RemoveMiniport(wave.fdo()); }), STATUS_SUCCESS);
     QVERIFY(pin->closed());
     QVERIFY(!engine->hasFilter());
     QVERIFY(!engine->FindAcquiredStream(handle) && !engine->FindOpenedStream(handle));
@@ -798,7 +798,7 @@ void tst_WaveRT::jackPulledWhilePlaying()
     QCOMPARE(pin->allocateBuffer(4, 19200), STATUS_SUCCESS);
     QCOMPARE(waveRunPin(pin), STATUS_SUCCESS);
     CMiniWaveRTStream* stream = waveStreamOf(pin);
-    QVERIFY(StreamRig::pumpUntil([stream] { return stream->totalBytes() >= 2 * 1920; }));
+    QVERIFY(ClockPump::pumpUntil([stream] { return stream->totalBytes() >= 2 * 1920; }));
     const CallbackRegistration handle = stream->client()->handle;
     CUSBStream* engine = rig.engine(0);
 
@@ -806,7 +806,7 @@ void tst_WaveRT::jackPulledWhilePlaying()
     sim->setConnectedMask(3, 0);
     sim->reportChange(3);
     // The port stops the stream before the filter goes: the clock moves while it waits.
-    QVERIFY(StreamRig::pumpUntil([&] { return !registered() && !engine->hasFilter(); }));
+    QVERIFY(ClockPump::pumpUntil([&] { return !registered() && !engine->hasFilter(); }));
     QVERIFY(pin->closed());
     QVERIFY(!engine->GetHeadOfStartedStream());
     QVERIFY(!engine->FindAcquiredStream(handle) && !engine->FindOpenedStream(handle));

@@ -109,18 +109,17 @@ public:
     // A unit of the hardware class (the clock source the 2.0 streams look for).
     NTSTATUS addUnit(IAudioUnit* unit);
 
-    // One virtual millisecond at a time. The pumps touch no rig of their own:
-    // tests of a device loaded through the driver use them as well.
-    static void pump(uint32_t milliseconds);
+    // One virtual millisecond at a time.
+    void pump(uint32_t milliseconds);
     // Pumps until the test holds (and, settling, every system thread waits
     // again), at most 60 s of real time; false when it never did. The clock
     // moves only while every system thread that has not ended is settled in a
     // wait (KDispatcher::clockedThreadsSettled).
-    static bool pumpUntil(const std::function<bool()>& test, bool settle = true);
+    bool pumpUntil(const std::function<bool()>& test, bool settle = true);
     // Runs the call on a thread of its own (driver code that waits for URBs)
     // while pumping the clock until it returned; its status. The clock moves
     // only while the call and every system thread wait.
-    static NTSTATUS pumpWhile(const std::function<NTSTATUS()>& call);
+    NTSTATUS pumpWhile(const std::function<NTSTATUS()>& call);
 
 private:
     UsbAdapterRig m_adapterRig;
