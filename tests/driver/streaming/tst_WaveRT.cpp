@@ -469,7 +469,8 @@ void tst_WaveRT::modesAndPrivateProperty()
 }
 
 // Catches pages kept after a failed mapping, a plain buffer not rounded to
-// whole pages and frames, refused sizes or counts accepted, and packet
+// whole pages and frames, refused sizes or counts accepted, a second buffer
+// that leaks the first, and packet
 // operations answered for a buffer without notifications.
 void tst_WaveRT::buffersAndTheirRefusals()
 {
@@ -493,6 +494,10 @@ void tst_WaveRT::buffersAndTheirRefusals()
     QCOMPARE(pin->bufferSize(), 8192u); // whole pages, whole frames
     QCOMPARE(waveStreamOf(pin)->bufferMs(), 8192u * 1000 / 192000 / 2);
     QCOMPARE(pin->portStream()->mappingsOut(), 1);
+    // A second buffer while one is held is refused, the first one kept.
+    QCOMPARE(stream->AllocateBufferWithNotification(4, 19200, &mdl, &size, &offset, &caching), STATUS_UNSUCCESSFUL);
+    QCOMPARE(pin->portStream()->pagesOut(), 1);
+    QCOMPARE(waveStreamOf(pin)->bufferSize(), 8192u);
     uint32_t packets = 0;
     QCOMPARE(waveOutputOf(pin)->GetPacketCount(&packets), STATUS_NOT_SUPPORTED);
     QCOMPARE(waveOutputOf(pin)->SetWritePacket(0, 0, 0), STATUS_NOT_SUPPORTED);
