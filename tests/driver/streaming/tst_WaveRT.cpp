@@ -15,6 +15,7 @@
 #include "KEvent.h"
 #include "KIoManager.h"
 #include "KMemoryDescriptorList.h"
+#include "KMutex.h"
 #include "KObjectHandles.h"
 #include "KPerformanceCounter.h"
 #include "KWaveRTPin.h"
@@ -28,6 +29,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cstring>
 
 namespace {
@@ -168,6 +171,7 @@ private slots:
     void asioTakesTheStreamAndHandsItBack();
     void filterGoesWhilePlaying();
     void jackPulledWhilePlaying();
+    void filterGoesUnderTheDeviceMutex();
 
 private:
     std::unique_ptr<KernelTestScope> m_scope;
@@ -822,6 +826,41 @@ void tst_WaveRT::jackPulledWhilePlaying()
     sim->reportChange(3);
     QTRY_VERIFY_WITH_TIMEOUT(registered() && engine->hasFilter(), 60000);
     QCOMPARE(rig.remove(), STATUS_SUCCESS);
+}
+
+// Catches a wave filter torn down while another thread holds the adapter's
+// device mutex (its descriptors freed under a caller that uses them).
+void tst_WaveRT::filterGoesUnderTheDeviceMutex()
+{
+    WaveHost wave;
+    QCOMPARE(wave.started, STATUS_SUCCESS);
+    KMutex* deviceMutex = PcGetDeviceMutex(wave.fdo());
+    QVERIFY(deviceMutex);
+    KEvent held;
+    KEvent release;
+    std::thread holder([&] {
+        KeWaitForSingleObject(*deviceMutex, nullptr);
+        held.set();
+        KeWaitForSingleObject(release, nullptr);
+        deviceMutex->release();
+    });
+    QVERIFY(QTest::qWaitFor([&] { return held.isSignaled(); }, 60000));
+    const int waiting = KDispatcher::waiters();
+    std::atomic<bool> removed{false};
+    CUSBStream* engine = wave.host.driver().engine(waveRenderIndex);
+    std::thread remover([&] {
+        engine->RemoveMiniport(wave.fdo());
+        removed = true;
+    });
+    // The removal waits for the mutex: one more waiter, and nothing returned.
+    QTest::qWaitFor([&] { return KDispatcher::waiters() > waiting || removed; }, 60000);
+    const bool removedUnderTheMutex = removed;
+    release.set();
+    holder.join();
+    remover.join();
+    QVERIFY(!removedUnderTheMutex);
+    QVERIFY(removed);
+    QVERIFY(!engine->hasFilter());
 }
 
 KBAY_TEST_MAIN(tst_WaveRT)
