@@ -261,7 +261,7 @@ NTSTATUS StartDevice(KDeviceObject* device, KIrp* irp, KResourceList* resources)
         EndpointName::format(name, capture, type, counters[type]++);
         status = engine->SetName(name);
         if (NT_SUCCESS(status))
-            status = engine->SetMiniportCreator(CreateWaveRTMiniport, ClassIdPortWaveRT);
+            status = engine->SetMiniportCreator(CWaveRTMiniport::CreateMiniport, ClassIdPortWaveRT);
         if (NT_SUCCESS(status))
             status = engine->SetTopology(topologyPort, topologyMiniport);
         if (NT_SUCCESS(status))

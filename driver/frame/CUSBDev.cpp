@@ -258,6 +258,11 @@ NTSTATUS CUSBDev::GetStreamEngineCapabilities(uint32_t index, EndpointFeatureRec
                        : CHalBase::GetStreamEngineCapabilities(index, record);
 }
 
+NTSTATUS CUSBDev::HandlePrivateProperty(uint32_t endpointIndex, void* value, IUnknown* miniport)
+{
+    return m_halCommon ? m_halCommon->HandlePrivateProperty(endpointIndex, value, miniport) : STATUS_UNSUCCESSFUL;
+}
+
 uint32_t CUSBDev::GetStreamEngineCount()
 {
     return m_halCommon ? m_halCommon->GetStreamEngineCount() : 0;

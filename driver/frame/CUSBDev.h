@@ -66,6 +66,7 @@ public:
 
     // IDeviceCommon: forwarded to the hardware class...
     NTSTATUS GetStreamEngineCapabilities(uint32_t index, EndpointFeatureRecord* record) override;
+    NTSTATUS HandlePrivateProperty(uint32_t endpointIndex, void* value, IUnknown* miniport) override;
     uint32_t GetStreamEngineCount() override;
     NTSTATUS GetStreamEngine(uint32_t index, IStreamEngine** engine) override;
     uint32_t GetUnitCount() override;

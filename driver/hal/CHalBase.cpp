@@ -391,6 +391,23 @@ NTSTATUS CHalBase::GetEndpointFeatureRecord(uint32_t /*direction*/, uint32_t /*t
     return STATUS_SUCCESS;
 }
 
+NTSTATUS CHalBase::HandlePrivateProperty(uint32_t endpointIndex, void* value, IUnknown*)
+{
+    const uint32_t engines = GetStreamEngineCount();
+    if (!value || engines == 0)
+        return STATUS_INVALID_PARAMETER;
+    IStreamEngine* engine = nullptr;
+    NTSTATUS status = GetStreamEngine(endpointIndex < engines ? endpointIndex : engines - 1, &engine);
+    if (!NT_SUCCESS(status))
+        return status;
+    EndpointFeatureRecord record{};
+    status = GetEndpointFeatureRecord(engine->IsCapture() ? EndpointCapture : EndpointRender,
+        engine->GetTerminalType(), &record);
+    if (NT_SUCCESS(status))
+        std::memcpy(value, &record, sizeof(record));
+    return status;
+}
+
 NTSTATUS CHalBase::SetJackRecord(uint32_t direction, uint32_t index, const JackRecord* record)
 {
     if (!record || direction >= JackDirectionCount || index >= JackTypeCount)

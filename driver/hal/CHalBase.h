@@ -55,6 +55,7 @@ public:
         EndpointFeatureRecord* record) override;
     NTSTATUS SetJackRecord(uint32_t direction, uint32_t index, const JackRecord* record) override;
     NTSTATUS GetJackRecord(uint32_t direction, uint32_t index, JackRecord* record) override;
+    NTSTATUS HandlePrivateProperty(uint32_t endpointIndex, void* value, IUnknown* miniport) override;
 
     // IAdapterPowerManagement
     void PowerChangeState(DevicePowerState newState) override;

@@ -297,6 +297,10 @@ public:
     // The jack table: direction below 2, index (terminal type) below 20.
     virtual NTSTATUS SetJackRecord(uint32_t direction, uint32_t index, const JackRecord* record) = 0;
     virtual NTSTATUS GetJackRecord(uint32_t direction, uint32_t index, JackRecord* record) = 0;
+    // The wave filter's private property of the engine at the index (the last
+    // engine beyond the list): the 32-byte endpoint record of its direction and
+    // terminal type into value, which holds at least 32 bytes.
+    virtual NTSTATUS HandlePrivateProperty(uint32_t endpointIndex, void* value, IUnknown* miniport) = 0;
 
 protected:
     ~IDeviceCommon() = default;

@@ -1,6 +1,7 @@
 #include "KPortClass.h"
 
 #include "KTopologyPort.h"
+#include "KWaveRTPort.h"
 
 #include "KernelPool.h"
 
@@ -105,19 +106,7 @@ public:
     {
         if (!device || !miniport)
             return STATUS_INVALID_PARAMETER;
-        void* answered = nullptr;
-        if (NT_SUCCESS(miniport->QueryInterface(IID_IMiniport, &answered))) {
-            IMiniport* init = static_cast<IMiniport*>(answered);
-            const NTSTATUS status = init->Init(adapter, resources, this);
-            init->Release();
-            if (!NT_SUCCESS(status))
-                return status;
-        }
-        miniport->AddRef();
-        if (m_miniport)
-            m_miniport->Release();
-        m_miniport = miniport;
-        return STATUS_SUCCESS;
+        return PcInitMiniport(this, IID_IMiniport, miniport, adapter, resources, &m_miniport);
     }
     uint32_t GetVersion() override { return portClassVersion.load(); }
 
@@ -162,6 +151,7 @@ void releaseEverything(AdapterContext* context)
     }
     for (Subdevice& subdevice : subdevices) {
         KTopologyPort::close(subdevice.port);
+        KWaveRTPort::close(subdevice.port);
         subdevice.port->Release();
     }
     if (power)
@@ -194,6 +184,26 @@ std::u16string nameOf(AdapterContext* context, IUnknown* port)
     return std::u16string();
 }
 } // namespace
+
+NTSTATUS PcInitMiniport(IPort* port, const GUID& miniportInterface, IUnknown* miniport, IUnknown* adapter,
+    KResourceList* resources, IUnknown** held)
+{
+    void* answered = nullptr;
+    NTSTATUS status = miniport->QueryInterface(miniportInterface, &answered);
+    if (!NT_SUCCESS(status))
+        return status;
+    // Every port's miniport interface starts with IMiniport.
+    auto* init = static_cast<IMiniport*>(answered);
+    status = init->Init(adapter, resources, port);
+    init->Release();
+    if (!NT_SUCCESS(status))
+        return status;
+    miniport->AddRef();
+    if (*held)
+        (*held)->Release();
+    *held = miniport;
+    return STATUS_SUCCESS;
+}
 
 NTSTATUS PcInitializeAdapterDriver(KDriverObject* driver, const std::u16string& registryPath, KAddDevice addDevice)
 {
@@ -254,6 +264,13 @@ NTSTATUS PcNewPort(IPort** port, const GUID& classId)
         *port = new (topology) KTopologyPort();
         return STATUS_SUCCESS;
     }
+    if (classId == ClassIdPortWaveRT) {
+        void* wave = ExAllocatePoolWithTag(PoolType::NonPaged, sizeof(KWaveRTPort), KWaveRTPort::poolTag());
+        if (!wave)
+            return STATUS_INSUFFICIENT_RESOURCES;
+        *port = new (wave) KWaveRTPort();
+        return STATUS_SUCCESS;
+    }
     void* block = ExAllocatePoolWithTag(PoolType::NonPaged, sizeof(PortClassPort), portTag);
     if (!block)
         return STATUS_INSUFFICIENT_RESOURCES;
@@ -294,6 +311,7 @@ NTSTATUS PcUnregisterSubdevice(KDeviceObject* device, IUnknown* port)
     if (!released)
         return STATUS_NOT_FOUND;
     KTopologyPort::close(released);
+    KWaveRTPort::close(released);
     released->Release();
     return STATUS_SUCCESS;
 }

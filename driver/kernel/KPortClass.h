@@ -53,6 +53,13 @@ protected:
     ~IPortClsVersion() = default;
 };
 
+// What every port's Init does with its miniport: the miniport's interface
+// of the port's kind is initialised with the adapter, the resources and the
+// port; on success the port keeps the miniport (one reference, in *held,
+// replacing what it held).
+NTSTATUS PcInitMiniport(IPort* port, const GUID& miniportInterface, IUnknown* miniport, IUnknown* adapter,
+    KResourceList* resources, IUnknown** held);
+
 NTSTATUS PcInitializeAdapterDriver(KDriverObject* driver, const std::u16string& registryPath, KAddDevice addDevice);
 // Creates the adapter device on the physical device's stack: extensionSize
 // bytes of extension, zero-filled, the front PORT_CLASS_DEVICE_EXTENSION_SIZE

@@ -1,5 +1,6 @@
 #include "KTopologyPort.h"
 
+#include "KFilterProperty.h"
 #include "KernelPool.h"
 
 #include <new>
@@ -48,20 +49,7 @@ NTSTATUS KTopologyPort::Init(KDeviceObject* device, KIrp*, IUnknown* miniport, I
 {
     if (!device || !miniport)
         return STATUS_INVALID_PARAMETER;
-    void* answered = nullptr;
-    NTSTATUS status = miniport->QueryInterface(IID_IMiniport, &answered);
-    if (!NT_SUCCESS(status))
-        return status;
-    auto* init = static_cast<IMiniport*>(answered);
-    status = init->Init(adapter, resources, this);
-    init->Release();
-    if (!NT_SUCCESS(status))
-        return status;
-    miniport->AddRef();
-    if (m_miniport)
-        m_miniport->Release();
-    m_miniport = miniport;
-    return STATUS_SUCCESS;
+    return PcInitMiniport(this, IID_IMiniport, miniport, adapter, resources, &m_miniport);
 }
 
 void KTopologyPort::close(IUnknown* port)
@@ -124,44 +112,10 @@ const PCFILTER_DESCRIPTOR* KTopologyPort::description()
     return found;
 }
 
-namespace {
-const PCAUTOMATION_TABLE* tableOf(const PCFILTER_DESCRIPTOR* description, uint32_t node)
-{
-    if (node == PCFILTER_NODE)
-        return description->AutomationTable;
-    if (node >= description->NodeCount)
-        return nullptr;
-    return description->Nodes[node].AutomationTable;
-}
-} // namespace
-
 NTSTATUS KTopologyPort::property(uint32_t node, const GUID& set, uint32_t id, uint32_t verb, void* instance,
     uint32_t instanceSize, void* value, uint32_t* valueSize)
 {
-    const PCFILTER_DESCRIPTOR* filter = description();
-    if (!filter || !valueSize)
-        return STATUS_INVALID_DEVICE_REQUEST;
-    const PCAUTOMATION_TABLE* table = tableOf(filter, node);
-    if (!table)
-        return STATUS_NOT_FOUND;
-    for (uint32_t i = 0; i < table->PropertyCount; ++i) {
-        const PCPROPERTY_ITEM& item = table->Properties[i];
-        if (!(*item.Set == set) || item.Id != id || !(item.Flags & verb))
-            continue;
-        PCPROPERTY_REQUEST request{};
-        request.MajorTarget = m_miniport;
-        request.Node = node;
-        request.PropertyItem = &item;
-        request.Verb = verb;
-        request.InstanceSize = instanceSize;
-        request.Instance = instance;
-        request.ValueSize = *valueSize;
-        request.Value = value;
-        const NTSTATUS status = item.Handler(&request);
-        *valueSize = request.ValueSize;
-        return status;
-    }
-    return STATUS_NOT_FOUND;
+    return KFilterProperty(description(), m_miniport, node, set, id, verb, instance, instanceSize, value, valueSize);
 }
 
 NTSTATUS KTopologyPort::enableEvent(uint32_t node, const GUID& set, uint32_t id, uint32_t verb)
@@ -169,7 +123,7 @@ NTSTATUS KTopologyPort::enableEvent(uint32_t node, const GUID& set, uint32_t id,
     const PCFILTER_DESCRIPTOR* filter = description();
     if (!filter)
         return STATUS_INVALID_DEVICE_REQUEST;
-    const PCAUTOMATION_TABLE* table = tableOf(filter, node);
+    const PCAUTOMATION_TABLE* table = KFilterAutomationTable(filter, node);
     if (!table)
         return STATUS_NOT_FOUND;
     for (uint32_t i = 0; i < table->EventCount; ++i) {

@@ -12,7 +12,8 @@
 //   feature unit 2 to headphones 3, microphone 4 straight to streaming output
 //   terminal 5, a 6-byte status endpoint and a bulk IN endpoint on the
 //   AudioControl interface, a render interface with PCM on alternate setting 1
-//   and, optionally, raw data on alternate setting 2, a capture interface.
+//   and, optionally, raw data on alternate setting 2 and 24-bit PCM on 3, a
+//   capture interface.
 // Options change what a test needs, the descriptor lengths follow.
 #include "SimUsbAudioFixtures.h"
 
@@ -29,6 +30,7 @@ struct SimUac2Options
     bool clockSelector = false; // a clock selector between the clock and the terminals
     bool rawAlternate = false; // alternate setting 2: raw data, 4-byte subslots
     uint16_t rawPacketSize = 0x400; // its endpoint's wMaxPacketSize
+    bool pcm24Alternate = false; // alternate setting 3: PCM in 3-byte subslots of 24 bits
     std::vector<uint32_t> clockRates = {44100, 48000, 96000};
 };
 

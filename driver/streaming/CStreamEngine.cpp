@@ -405,7 +405,12 @@ NTSTATUS CStreamEngine::SetTopology(IUnknown* topologyPort, IUnknown* topologyMi
     if (m_topologyPort)
         m_topologyPort->Release();
     m_topologyPort = topologyPort;
-    return STATUS_SUCCESS;
+    void* answered = nullptr;
+    const NTSTATUS status = topologyMiniport->QueryInterface(IID_IFilterName, &answered);
+    m_topologyPrivate = NT_SUCCESS(status) ? static_cast<IMiniportPrivate*>(answered) : nullptr;
+    if (m_topologyPrivate)
+        m_topologyPrivate->Release();
+    return status;
 }
 
 NTSTATUS CStreamEngine::UpdateMiniport(KDeviceObject* deviceObject, KIrp* irp, IUnknown* adapter)
@@ -425,11 +430,35 @@ NTSTATUS CStreamEngine::UpdateMiniport(KDeviceObject* deviceObject, KIrp* irp, I
         status = m_creator(&miniport, m_portClassId, nullptr, PoolType::NonPaged, ownIndex());
         if (NT_SUCCESS(status))
             status = port->Init(deviceObject, irp, miniport, adapter, nullptr);
-        if (NT_SUCCESS(status))
-            status = PcRegisterSubdevice(deviceObject, m_name, port);
+        // The filter is registered under the name its miniport reports.
+        const char16_t* filterName = nullptr;
         if (NT_SUCCESS(status)) {
-            status = m_capture ? PcRegisterPhysicalConnection(deviceObject, m_topologyPort, topologyPin(), port, 1)
-                               : PcRegisterPhysicalConnection(deviceObject, port, 1, m_topologyPort, topologyPin());
+            void* answered = nullptr;
+            status = miniport->QueryInterface(IID_IFilterName, &answered);
+            if (NT_SUCCESS(status)) {
+                status = static_cast<IFilterName*>(answered)->GetName(&filterName);
+                static_cast<IFilterName*>(answered)->Release();
+            }
+        }
+        // The topology pin of the wave filter's stream-side terminal.
+        uint32_t topologyPin = 0;
+        if (NT_SUCCESS(status) && !m_topologyPrivate)
+            status = STATUS_UNSUCCESSFUL;
+        if (NT_SUCCESS(status)) {
+            void* answered = nullptr;
+            status = miniport->QueryInterface(IID_IFilterName, &answered);
+            if (NT_SUCCESS(status)) {
+                static_cast<IMiniportPrivate*>(answered)->ResolvePin(&topologyPin);
+                static_cast<IMiniportPrivate*>(answered)->Release();
+                m_topologyPrivate->ResolvePin(&topologyPin);
+            }
+        }
+        if (NT_SUCCESS(status))
+            status = PcRegisterSubdevice(deviceObject, filterName, port);
+        if (NT_SUCCESS(status)) {
+            m_topologyPin = topologyPin;
+            status = m_capture ? PcRegisterPhysicalConnection(deviceObject, m_topologyPort, topologyPin, port, 1)
+                               : PcRegisterPhysicalConnection(deviceObject, port, 1, m_topologyPort, topologyPin);
             if (!NT_SUCCESS(status))
                 PcUnregisterSubdevice(deviceObject, port);
         }
@@ -450,9 +479,9 @@ NTSTATUS CStreamEngine::UpdateMiniport(KDeviceObject* deviceObject, KIrp* irp, I
 NTSTATUS CStreamEngine::removeFilter(KDeviceObject* deviceObject)
 {
     if (m_capture)
-        PcUnregisterPhysicalConnection(deviceObject, m_topologyPort, topologyPin(), m_wavePort, 1);
+        PcUnregisterPhysicalConnection(deviceObject, m_topologyPort, m_topologyPin, m_wavePort, 1);
     else
-        PcUnregisterPhysicalConnection(deviceObject, m_wavePort, 1, m_topologyPort, topologyPin());
+        PcUnregisterPhysicalConnection(deviceObject, m_wavePort, 1, m_topologyPort, m_topologyPin);
     const NTSTATUS status = PcUnregisterSubdevice(deviceObject, m_wavePort);
     m_wavePort->Release();
     m_wavePort = nullptr;

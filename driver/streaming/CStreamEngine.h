@@ -111,7 +111,6 @@ public:
 protected:
     // The stream's interface index among the hardware class's engines (the miniport's endpoint index).
     virtual uint32_t ownIndex() { return 0; }
-    virtual uint32_t topologyPin() { return 0; }
 
 private:
     CObjectList* offeredList();
@@ -148,6 +147,10 @@ private:
     MiniportCreateFunction m_creator = nullptr;
     GUID m_portClassId{};
     IUnknown* m_topologyPort = nullptr; // one reference
+    // The topology miniport's private interface (the topology filter outlives
+    // the engine's use of it) and the topology pin the filter is joined to.
+    IMiniportPrivate* m_topologyPrivate = nullptr;
+    uint32_t m_topologyPin = 0;
     IUnknown* m_wavePort = nullptr; // one reference while installed
     DevicePowerState m_powerState = PowerDeviceD0;
 };

@@ -136,7 +136,6 @@ public:
 
 protected:
     uint32_t ownIndex() override;
-    uint32_t topologyPin() override { return m_terminalNodeId; }
 
     // The adapter's USB device with a reference, or null.
     IUsbDev* usbDevice();

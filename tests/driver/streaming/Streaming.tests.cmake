@@ -10,3 +10,8 @@ endforeach()
 # unmapping, a host writing its header.
 kbay_add_test(NAME tst_AsioBuffers SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_AsioBuffers.cpp
     LIBS ZORVI_TZ4 ZorviUsbSim DriverTestSupport LABELS driver driver-asio)
+# The WaveRT filters and streams of a headset started by the driver, through
+# the port class's WaveRT port: filter, ranges, negotiation, render, capture,
+# positions and packets, the hand-over to ASIO and back.
+kbay_add_test(NAME tst_WaveRT SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_WaveRT.cpp
+    LIBS ZORVI_TZ4 ZorviUsbSim DriverTestSupport LABELS driver driver-wavert)

@@ -10,6 +10,7 @@
 #include "KIoManager.h"
 #include "KMemoryDescriptorList.h"
 #include "KObjectHandles.h"
+#include "KPnpManager.h"
 #include "KernelTestScope.h"
 #include "TestMain.h"
 
@@ -102,6 +103,8 @@ private slots:
     void replyLengthMustFit();
     void streamsBothWays();
     void hostWritingItsHeader();
+    void powerDownStopsAndReturnRestarts();
+    void stopInD3WaitsForD0();
 
 private:
     std::unique_ptr<KernelTestScope> m_scope;
@@ -237,6 +240,69 @@ void tst_AsioBuffers::hostWritingItsHeader()
     // The driver rewrote the header from its own record.
     QCOMPARE(mapped.header(0, 4), 7680u);
     QVERIFY(mapped.header(0, 5) < 7680);
+    QCOMPARE(mapped.stop(), STATUS_SUCCESS);
+}
+
+// Catches streaming left running in D3 (URBs to a sleeping device), a return
+// to D0 that does not restart it, and positions and counters carried over the
+// power-down (the host's buffer half way in its old cycle).
+void tst_AsioBuffers::powerDownStopsAndReturnRestarts()
+{
+    MappedHost mapped(480);
+    QCOMPARE(mapped.mapped, STATUS_SUCCESS);
+    QCOMPARE(mapped.start(), STATUS_SUCCESS);
+    CUSBDev* adapter = mapped.host.adapter();
+    KDeviceObject* pdo = mapped.host.driver().physicalDevice();
+    mapped.pump(60);
+    QVERIFY(adapter->asioCompletions(captureIndex) >= 20);
+    QCOMPARE(mapped.pumpWhile([pdo] { return KPnpManager::setDevicePower(pdo, PowerDeviceD3); }), STATUS_SUCCESS);
+    QVERIFY(!adapter->asioStarted());
+    const uint32_t stoppedAt = adapter->asioCompletions(captureIndex);
+    const size_t playedAt = mapped.host.driver().device().isoPlayed(renderEndpoint).size();
+    KEvent* event = KObjectHandles::event(mapped.event);
+    QVERIFY(!event->isSignaled());
+    mapped.pump(30);
+    QCOMPARE(adapter->asioCompletions(captureIndex), stoppedAt);
+    QCOMPARE(mapped.host.driver().device().isoPlayed(renderEndpoint).size(), playedAt);
+    QCOMPARE(KPnpManager::setDevicePower(pdo, PowerDeviceD0), STATUS_SUCCESS);
+    QVERIFY(adapter->asioStarted());
+    QCOMPARE(adapter->asioCompletions(captureIndex), 0u);
+    QCOMPARE(adapter->asioPosition(renderIndex), 0u);
+    QCOMPARE(mapped.header(1, 9), 0u);
+    mapped.pump(40);
+    QVERIFY(adapter->asioCompletions(captureIndex) >= 10);
+    QVERIFY(event->isSignaled());
+    QCOMPARE(mapped.stop(), STATUS_SUCCESS);
+}
+
+// Catches a stop served in D3 (URBs cancelled on a sleeping device, the
+// request completed before anything stopped) and one lost on the return.
+void tst_AsioBuffers::stopInD3WaitsForD0()
+{
+    MappedHost mapped(480);
+    QCOMPARE(mapped.mapped, STATUS_SUCCESS);
+    QCOMPARE(mapped.start(), STATUS_SUCCESS);
+    CUSBDev* adapter = mapped.host.adapter();
+    KDeviceObject* pdo = mapped.host.driver().physicalDevice();
+    mapped.pump(20);
+    QCOMPARE(mapped.pumpWhile([pdo] { return KPnpManager::setDevicePower(pdo, PowerDeviceD3); }), STATUS_SUCCESS);
+    KPendingRequest* pending = nullptr;
+    uintptr_t information = 0;
+    QCOMPARE(KIoManager::deviceControl(mapped.file, 0x1DA044, nullptr, 0, nullptr, 0, &information, &pending),
+        STATUS_PENDING);
+    QVERIFY(pending);
+    // A second stop while one is held is refused.
+    QCOMPARE(KIoManager::deviceControl(mapped.file, 0x1DA044, nullptr, 0, nullptr, 0, &information),
+        STATUS_INVALID_PARAMETER);
+    mapped.pump(10);
+    QVERIFY(!adapter->asioStarted());
+    // The return restarts streaming and then serves the held stop.
+    QCOMPARE(mapped.pumpWhile([pdo] { return KPnpManager::setDevicePower(pdo, PowerDeviceD0); }), STATUS_SUCCESS);
+    QCOMPARE(KIoManager::waitPending(pending, &information), STATUS_SUCCESS);
+    QVERIFY(!adapter->asioStarted());
+    // Stopped for good: the host may start again.
+    QCOMPARE(mapped.start(), STATUS_SUCCESS);
+    QVERIFY(adapter->asioStarted());
     QCOMPARE(mapped.stop(), STATUS_SUCCESS);
 }
 

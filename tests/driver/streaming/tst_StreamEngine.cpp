@@ -263,13 +263,15 @@ void tst_StreamEngine::filterFollowsTheJack()
     QCOMPARE(rig.loadAndStart(), STATUS_SUCCESS);
     const std::u16string name = rig.engineName(0);
     QCOMPARE(UacDriverRig::text(name), std::string("HPOut00"));
-    const auto registered = [&rig, &name] {
+    // The filter is registered under its miniport's name.
+    const std::u16string filter = name + u"Wave";
+    const auto registered = [&rig, &filter] {
         const auto names = rig.subdevices();
-        return std::find(names.begin(), names.end(), name) != names.end();
+        return std::find(names.begin(), names.end(), filter) != names.end();
     };
-    const auto connected = [&rig, &name] {
+    const auto connected = [&rig, &filter] {
         for (const KPortClass::Connection& c : KPortClass::connections(rig.fdo()))
-            if (c.from == name && c.fromPin == 1 && UacDriverRig::text(c.to) == "Vennaric")
+            if (c.from == filter && c.fromPin == 1 && UacDriverRig::text(c.to) == "Vennaric")
                 return true;
         return false;
     };

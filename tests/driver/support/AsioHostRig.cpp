@@ -7,9 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
-AsioHostRig::AsioHostRig()
+AsioHostRig::AsioHostRig(const SimUac2Options& options)
 {
-    SimUac2Options options;
     EndpointFeatureRecord record{};
     record.thirdValue = EndpointAsioCapable;
     CHalBase::setProbedFeatureRecord(record);

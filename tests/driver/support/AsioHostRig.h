@@ -4,6 +4,7 @@
 // endpoints take part in ASIO, loaded through the driver's entry points. The
 // host opens handles on the private ASIO interface as a 32- or 64-bit
 // process and sends the interface's control codes on them.
+#include "SimUsbHeadsets.h"
 #include "UacDriverRig.h"
 
 #include <cstdint>
@@ -17,7 +18,7 @@ class AsioHostRig
 {
 public:
     // Starts the headset; "Settings" values the test wrote before stay.
-    AsioHostRig();
+    explicit AsioHostRig(const SimUac2Options& options = SimUac2Options());
     ~AsioHostRig();
 
     NTSTATUS start();

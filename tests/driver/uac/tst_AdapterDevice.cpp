@@ -126,9 +126,9 @@ void tst_AdapterDevice::deviceSwitchOnAnyHandle_data()
     QTest::addColumn<int>("status");
     // The generic classes have no switch: a switch request is refused.
     QTest::newRow("topology, 4 bytes") << "\\Vennaric" << 4 << int(STATUS_UNSUCCESSFUL);
-    QTest::newRow("wave, 8 bytes") << "\\HPOut00" << 8 << int(STATUS_UNSUCCESSFUL);
+    QTest::newRow("wave, 8 bytes") << "\\HPOut00Wave" << 8 << int(STATUS_UNSUCCESSFUL);
     QTest::newRow("topology, 2 bytes") << "\\Vennaric" << 2 << int(STATUS_INVALID_PARAMETER);
-    QTest::newRow("wave, none") << "\\MicIn00" << 0 << int(STATUS_INVALID_PARAMETER);
+    QTest::newRow("wave, none") << "\\MicIn00Wave" << 0 << int(STATUS_INVALID_PARAMETER);
 }
 
 // Catches the switch served only on ASIO handles, and a short input read past its end.

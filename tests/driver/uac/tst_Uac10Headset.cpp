@@ -84,14 +84,14 @@ void tst_Uac10Headset::startsWithThreeNamedEndpoints()
     const auto subdevices = rig->subdevices();
     QCOMPARE(subdevices.size(), size_t(4));
     QCOMPARE(UacDriverRig::text(subdevices[0]), std::string("Vennaric"));
-    QCOMPARE(UacDriverRig::text(subdevices[3]), std::string("MicIn00"));
+    QCOMPARE(UacDriverRig::text(subdevices[3]), std::string("MicIn00Wave"));
     const auto connections = KPortClass::connections(rig->fdo());
     QCOMPARE(connections.size(), size_t(3));
-    QCOMPARE(UacDriverRig::text(connections[0].from), std::string("HPOut00"));
+    QCOMPARE(UacDriverRig::text(connections[0].from), std::string("HPOut00Wave"));
     QCOMPARE(connections[0].fromPin, 1u);
     QCOMPARE(UacDriverRig::text(connections[0].to), std::string("Vennaric"));
     QCOMPARE(UacDriverRig::text(connections[2].from), std::string("Vennaric"));
-    QCOMPARE(UacDriverRig::text(connections[2].to), std::string("MicIn00"));
+    QCOMPARE(UacDriverRig::text(connections[2].to), std::string("MicIn00Wave"));
     QCOMPARE(connections[2].toPin, 1u);
     QVERIFY(rig->hal()->interruptThreadRunning());
     QVERIFY(KPortClass::hasPowerManagement(rig->fdo()));

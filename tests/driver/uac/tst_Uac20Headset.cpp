@@ -250,7 +250,7 @@ void tst_Uac20Headset::typeChangeRenamesAfterTheDelay()
     QVERIFY(!selector->IsTypeChanged());
     const auto names = rig->subdevices();
     QCOMPARE(names.size(), size_t(3));
-    QCOMPARE(UacDriverRig::text(names.back()), std::string("MicOut00"));
+    QCOMPARE(UacDriverRig::text(names.back()), std::string("MicOut00Wave"));
 }
 
 // Catches the microphone bits written as a 4-byte word where a 32-byte
