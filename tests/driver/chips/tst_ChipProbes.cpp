@@ -318,20 +318,19 @@ void tst_ChipProbes::chip410LXWaitsAfterEveryRequest()
     for (bool fails : {false, true}) {
         if (fails)
             rig->device().stallNext(URB_FUNCTION_VENDOR_OTHER, CHalChip10::readRegisterRequest);
-        // Counted once every waiting thread is back in its wait, so that a thread
-        // just woken is not taken for the read's pause when it waits again.
-        QTRY_VERIFY_WITH_TIMEOUT(KDispatcher::settledWaiters() == KDispatcher::waiters(), 60000);
-        const int waitingBefore = KDispatcher::waiters();
         std::atomic<bool> done{false};
         NTSTATUS status = STATUS_PENDING;
+        // The reader holds the clock from its start until it waits (the read's
+        // pause), as does every system thread of the driver between its waits.
+        KDispatcher::announceClockedThread();
         std::thread reader([&] {
+            KDispatcher::ClockedThread clocked(true);
             uint8_t value = 0;
             uint32_t length = 1;
             status = hal->ReadData(&value, &length, CHalChip10::readRegisterRequest, 0x1A);
             done = true;
         });
-        QTRY_VERIFY_WITH_TIMEOUT(KDispatcher::waiters() > waitingBefore
-                                     && KDispatcher::settledWaiters() == KDispatcher::waiters(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(KDispatcher::clockedThreadsSettled(), 60000);
         VirtualClock::advance(KernelMilliseconds(14));
         QVERIFY(!done.load());
         VirtualClock::advance(KernelMilliseconds(1));
