@@ -72,8 +72,12 @@ struct WaveHost
     // closes it while the clock moves.
     ~WaveHost()
     {
-        if (host.driver().fdo())
-            ClockPump::pumpWhile([this] { return host.driver().remove(); });
+        if (!host.driver().fdo())
+            return;
+        ClockPump::pumpWhile([this] {
+            host.closeAll();
+            return host.driver().remove();
+        });
     }
     KDeviceObject* fdo() { return host.driver().fdo(); }
     std::u16string filterName(uint32_t engine) { return host.driver().engineName(engine) + u"Wave"; }

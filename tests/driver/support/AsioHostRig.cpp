@@ -17,11 +17,16 @@ AsioHostRig::AsioHostRig(const SimUac2Options& options)
 
 AsioHostRig::~AsioHostRig()
 {
+    closeAll();
+    m_rig.reset();
+    CHalBase::setProbedFeatureRecord(EndpointFeatureRecord{});
+}
+
+void AsioHostRig::closeAll()
+{
     for (KFileObject* file : m_open)
         KIoManager::closeFile(file);
     m_open.clear();
-    m_rig.reset();
-    CHalBase::setProbedFeatureRecord(EndpointFeatureRecord{});
 }
 
 NTSTATUS AsioHostRig::start() { return m_rig->loadAndStart(); }

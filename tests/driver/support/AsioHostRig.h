@@ -28,6 +28,9 @@ public:
     // A handle on the ASIO interface (null when the open failed).
     KFileObject* open(bool from32Bit = false);
     NTSTATUS close(KFileObject* file);
+    // Closes every handle still open, as the system does before it removes
+    // the device (a handle never outlives its device object).
+    void closeAll();
     // One control request: input bytes in, outLength bytes of reply out.
     NTSTATUS control(KFileObject* file, uint32_t code, const std::vector<uint8_t>& input, uint32_t outLength,
         std::vector<uint8_t>* reply = nullptr, uintptr_t* information = nullptr);
