@@ -6,7 +6,9 @@
 // one TLS stream without packages, show what the encryption costs; the same
 // file from a PeerNetClient to a PeerNetServer's processor shows what the
 // services add on top of the pools.
-// bench_lan_file_transfer [MiB] [folder] [rounds].
+// bench_lan_file_transfer [MiB] [folder] [rounds] [row]: a row (1 pools over
+// TLS, 2 without TLS, 3 the QSslSocket stream, 4 client -> server, 5 the libssl
+// stream) runs that copy alone beside the plain one, for a profile.
 //
 // A TLS stream through libssl directly (no Qt) shows what TLS itself costs.
 //
@@ -285,6 +287,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const qint64 size = (argc > 1 ? QByteArray(argv[1]).toLongLong() : 256) * mib;
     const int rounds = argc > 3 ? QByteArray(argv[3]).toInt() : 3;
+    const int onlyRow = argc > 4 ? QByteArray(argv[4]).toInt() : -1;
     QTemporaryDir folder(argc > 2 ? QDir(QString::fromLocal8Bit(argv[2])).filePath("bench-lan-XXXXXX")
                                   : QDir::temp().filePath("bench-lan-XXXXXX"));
     if (!folder.isValid() || size <= 0 || rounds <= 0) {
@@ -308,6 +311,8 @@ int main(int argc, char** argv)
     for (int round = 0; round < rounds; ++round) {
         for (int step = 0; step < KindCount; ++step) {
             const int kind = (round + step) % KindCount;
+            if (onlyRow > 0 && kind != Plain && kind != onlyRow)
+                continue;
             const QString target =
                 kind == Plain || kind == TlsStream || kind == LibsslStream ? folder.filePath("plain-copy.bin")
                                                                            : lanFolder.filePath("source.bin");
@@ -329,11 +334,17 @@ int main(int argc, char** argv)
                 rounds);
     double rate[KindCount];
     for (int kind = 0; kind < KindCount; ++kind) {
+        if (seconds[kind].isEmpty()) {
+            rate[kind] = 0;
+            continue;
+        }
         rate[kind] = megabytes / median(seconds[kind]);
         std::printf("%-30s %8.3f s  %8.1f MiB/s%s\n", names[kind], median(seconds[kind]), rate[kind],
                     kind == Plain ? " (baseline)" : "");
     }
     for (int kind : {LanTls, LanPlain, ClientServer}) {
+        if (rate[kind] == 0)
+            continue;
         const double ratio = rate[kind] / rate[Plain];
         const char* const label = kind == LanTls ? "over TLS:" : kind == LanPlain ? "lanRequireTls off:" : "client -> server:";
         std::printf("ratio, %-23s %8.3f  (goal >= 0.8: %.2f of the goal, %s)\n", label, ratio, ratio / 0.8,

@@ -59,8 +59,10 @@ bool PeerNetConnect::processReceived()
             return false;
         QSharedPointer<PeerNetPackage> package;
         const PeerNetReceiveState::Next next = receiveState_->takePackage(package);
-        if (next == PeerNetReceiveState::Next::WaitForBytes)
-            return true;
+        if (next == PeerNetReceiveState::Next::WaitForBytes) {
+            askEarlyForNextChunk();
+            return !socketAbandoned_;
+        }
         if (next == PeerNetReceiveState::Next::CloseConnection) {
             closeMalformed(receiveState_->closeReason());
             return false;

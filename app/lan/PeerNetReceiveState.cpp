@@ -161,6 +161,13 @@ qint64 PeerNetReceiveState::bytesWanted() const
     return std::max(PeerNetPackage::checkReceiveBuffer(m_buffer), 1);
 }
 
+bool PeerNetReceiveState::arrivingHeader(PeerNetPackage& header) const
+{
+    // takePackage held a header at the front to the limits before it waited.
+    return m_closeReason.isEmpty() && m_frontReserved > 0 && PeerNetPackage::readFrontHeader(m_buffer, header)
+        && PeerNetPackage::checkReceiveBuffer(m_buffer) > 0;
+}
+
 bool PeerNetReceiveState::closeRequested() const
 {
     return !m_closeReason.isEmpty();

@@ -62,6 +62,10 @@ public:
     // Bytes the stream needs before the next package can be taken: the rest of
     // a package whose header has come, else 1.
     qint64 bytesWanted() const;
+    // The header of the package that is arriving at the front of the stream,
+    // once its header passed the checks and the limits and before its blocks
+    // are complete; false otherwise.
+    bool arrivingHeader(PeerNetPackage& header) const;
 
     bool closeRequested() const;
     QString closeReason() const;
