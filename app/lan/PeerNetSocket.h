@@ -44,6 +44,7 @@ public:
         HandshakeFailed,
         NetworkError,
     };
+    Q_ENUM(EndReason)
 
     explicit PeerNetSocket(QSharedPointer<PeerNetTls> tls, QObject* parent = nullptr);
     ~PeerNetSocket() override;
