@@ -265,7 +265,11 @@ void PeerNetConnect::sendPackageToRemoteNow(const QSharedPointer<PeerNetPackage>
     const qint64 payloadBytes = package->payloadDataCurrentSize > 0
         ? std::min<qint64>(package->payloadDataCurrentSize, package->payloadData.size())
         : 0;
-    if (payloadBytes > 0 && !socketAbandoned_)
+    // A whole payload block is shared with the socket, not copied, when the
+    // kernel does not take it at once.
+    if (payloadBytes > 0 && payloadBytes == package->payloadData.size() && !socketAbandoned_)
+        tcpSocket_->writeBlock(package->payloadData);
+    else if (payloadBytes > 0 && !socketAbandoned_)
         tcpSocket_->write(package->payloadData.constData(), payloadBytes);
 }
 

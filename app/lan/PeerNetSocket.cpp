@@ -450,7 +450,7 @@ void PeerNetSocket::deliverReadable()
         reportEnd();
         return;
     }
-    if (writeOffset_ < writeQueue_.size())
+    if (queuedBytes_ > 0)
         writeQueued();
     if (state_ != State::Ready)
         return;
@@ -518,7 +518,7 @@ qint64 PeerNetSocket::bytesAvailable() const
 
 qint64 PeerNetSocket::bytesToWrite() const
 {
-    return writeQueue_.size() - writeOffset_;
+    return queuedBytes_;
 }
 
 qint64 PeerNetSocket::readData(char* data, qint64 maxSize)
@@ -568,34 +568,47 @@ qint64 PeerNetSocket::readData(char* data, qint64 maxSize)
     return total;
 }
 
-qint64 PeerNetSocket::writeData(const char* data, qint64 size)
+qint64 PeerNetSocket::writeDirect(const char* data, qint64 size)
 {
     if (state_ == State::Ended || endSeen_)
         return -1;
-    if (size <= 0)
+    if (state_ != State::Ready || queuedBytes_ > 0)
         return 0;
-    qint64 taken = 0;
-    if (state_ == State::Ready && writeOffset_ == writeQueue_.size()) {
-        taken = sendNow(data, size);
-        if (taken < 0) {
-            reportEndLater();
-            return -1;
-        }
-    }
-    if (taken < size) {
-        // What the kernel did not take waits; libssl's retry of a record it
-        // began finds the same bytes at the queue's front.
-        if (writeOffset_ == writeQueue_.size()) {
-            writeQueue_.resize(0);
-            writeOffset_ = 0;
-        } else if (writeOffset_ > writeQueue_.size() / 2) {
-            writeQueue_.remove(0, writeOffset_);
-            writeOffset_ = 0;
-        }
-        writeQueue_.append(data + taken, int(size - taken));
-        updateWriteNotifier();
-    }
+    const qint64 taken = sendNow(data, size);
+    if (taken < 0)
+        reportEndLater();
+    return taken;
+}
+
+void PeerNetSocket::enqueue(QByteArray block, int offset)
+{
+    // libssl's retry of a record it began finds the same bytes at the front.
+    if (writeQueue_.empty())
+        writeOffset_ = offset;
+    queuedBytes_ += block.size() - offset;
+    writeQueue_.push_back(std::move(block));
+    updateWriteNotifier();
+}
+
+qint64 PeerNetSocket::writeData(const char* data, qint64 size)
+{
+    if (size <= 0)
+        return state_ == State::Ended || endSeen_ ? -1 : 0;
+    const qint64 taken = writeDirect(data, size);
+    if (taken < 0)
+        return -1;
+    if (taken < size)
+        enqueue(QByteArray(data + taken, int(size - taken)), 0);
     return size;
+}
+
+void PeerNetSocket::writeBlock(const QByteArray& block)
+{
+    if (block.isEmpty())
+        return;
+    const qint64 taken = writeDirect(block.constData(), block.size());
+    if (taken >= 0 && taken < block.size())
+        enqueue(block, int(taken));
 }
 
 qint64 PeerNetSocket::sendNow(const char* data, qint64 size)
@@ -634,17 +647,21 @@ qint64 PeerNetSocket::sendNow(const char* data, qint64 size)
 
 bool PeerNetSocket::writeQueued()
 {
-    if (state_ != State::Ready || writeOffset_ >= writeQueue_.size())
-        return false;
-    const qint64 sent = sendNow(writeQueue_.constData() + writeOffset_, writeQueue_.size() - writeOffset_);
-    if (sent <= 0)
-        return false;
-    writeOffset_ += int(sent);
-    if (writeOffset_ == writeQueue_.size()) {
-        writeQueue_.resize(0);
+    bool wrote = false;
+    while (state_ == State::Ready && !writeQueue_.empty()) {
+        const QByteArray& front = writeQueue_.front();
+        const qint64 sent = sendNow(front.constData() + writeOffset_, front.size() - writeOffset_);
+        if (sent <= 0)
+            break;
+        wrote = true;
+        writeOffset_ += int(sent);
+        queuedBytes_ -= sent;
+        if (writeOffset_ < front.size())
+            break;
+        writeQueue_.pop_front();
         writeOffset_ = 0;
     }
-    return true;
+    return wrote;
 }
 
 bool PeerNetSocket::flush()
@@ -661,7 +678,7 @@ void PeerNetSocket::updateWriteNotifier()
 {
     if (!writeNotifier_ || state_ != State::Ready)
         return;
-    writeNotifier_->setEnabled(!endSeen_ && (writeOffset_ < writeQueue_.size() || readWantsWrite_));
+    writeNotifier_->setEnabled(!endSeen_ && (queuedBytes_ > 0 || readWantsWrite_));
 }
 
 void PeerNetSocket::setLowDelay()
@@ -718,7 +735,7 @@ void PeerNetSocket::close()
     if (state_ == State::Ready && !endSeen_) {
         writeQueued();
         // The peer learns that the session ended on purpose.
-        if (ssl_ && writeOffset_ >= writeQueue_.size())
+        if (ssl_ && queuedBytes_ == 0)
             SSL_shutdown(ssl_);
     }
     closed_ = true;
@@ -749,6 +766,7 @@ void PeerNetSocket::teardown()
     state_ = State::Ended;
     writeQueue_.clear();
     writeOffset_ = 0;
+    queuedBytes_ = 0;
 }
 
 QString PeerNetSocket::sslErrorText() const

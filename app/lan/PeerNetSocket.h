@@ -7,6 +7,7 @@
 #include <QSharedPointer>
 #include <QString>
 
+#include <deque>
 #include <memory>
 
 class PeerNetTls;
@@ -72,6 +73,9 @@ public:
     // Small writes leave at once instead of waiting for more (TCP_NODELAY).
     void setLowDelay();
 
+    // Writes a block as write() does, keeping a shared copy of what the kernel
+    // does not take at once instead of copying it (a file chunk of 1 MiB).
+    void writeBlock(const QByteArray& block);
     // Writes what was queued as far as the kernel takes it; true when something
     // went out.
     bool flush();
@@ -117,6 +121,10 @@ private:
     bool writeQueued();
     // Writes from data; the bytes taken, or -1 when the connection broke.
     qint64 sendNow(const char* data, qint64 size);
+    // Writes at once what the kernel takes when nothing waits; the bytes
+    // taken, or -1 when the stream has ended.
+    qint64 writeDirect(const char* data, qint64 size);
+    void enqueue(QByteArray block, int offset);
     void updateWriteNotifier();
     // Records why the stream ended; reported once, on the event loop.
     void markEnded(EndReason reason, const QString& why);
@@ -140,9 +148,11 @@ private:
     bool redeliverQueued_ = false;
     // libssl needs the socket writable to go on reading (a key update's answer).
     bool readWantsWrite_ = false;
-    // What the kernel did not take yet, from writeOffset_ on.
-    QByteArray writeQueue_;
+    // What the kernel did not take yet: blocks in order, the front one from
+    // writeOffset_ on (a block a write, never moved or joined).
+    std::deque<QByteArray> writeQueue_;
     int writeOffset_ = 0;
+    qint64 queuedBytes_ = 0;
     // Set by close() and abort(): nothing is reported after them.
     bool closed_ = false;
     QHostAddress bindAddress_;
