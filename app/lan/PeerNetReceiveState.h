@@ -81,8 +81,21 @@ private:
     bool reserve(qint64 bytes);
     void release(qint64 bytes);
 
+    // Takes the package whose payload was read into m_payload, once whole.
+    Next takeDirectPackage(QSharedPointer<PeerNetPackage>& package);
+    // Reads the rest of a large plain payload straight into a block of its
+    // own, when the package at the front has its header and metadata here.
+    void beginDirectPayload();
+    void endDirectPayload();
+
     PeerNetLimits m_limits;
     QByteArray m_buffer;
+    // While a large payload is read straight into its block: m_buffer holds
+    // the package's header and metadata only, m_payload its payload, filled
+    // up to m_payloadFilled (no copy of the payload out of the buffer).
+    bool m_direct = false;
+    QByteArray m_payload;
+    int m_payloadFilled = 0;
     qint64 m_strayInRow = 0;
     // Reserved for the package at the front while its bytes arrive.
     qint64 m_frontReserved = 0;
