@@ -10,7 +10,9 @@
 // TLS, 2 without TLS, 3 the QSslSocket stream, 4 client -> server, 5 the libssl
 // stream) runs that copy alone beside the plain one, for a profile.
 //
-// A TLS stream through libssl directly (no Qt) shows what TLS itself costs.
+// A TLS stream through libssl directly (no Qt) shows what TLS itself costs: the
+// connections' socket makes the same libssl calls, so the LAN over TLS can come
+// near that row but not past it.
 //
 // Each round makes the six copies in turn, its first a different one each
 // round, and removes each copy before the next: what a copy costs the kernel
@@ -354,9 +356,9 @@ int main(int argc, char** argv)
     // and the LAN over TLS against that stream.
     std::printf("ratio, one TLS stream:        %8.3f  (the ceiling TLS sets here)\n", rate[TlsStream] / rate[Plain]);
     std::printf("ratio, LAN over TLS / stream: %8.3f\n", rate[LanTls] / rate[TlsStream]);
-    // What TLS itself leaves without Qt: the ceiling a TLS socket of our own
-    // over libssl could reach.
-    std::printf("ratio, libssl stream:         %8.3f  (TLS without QSslSocket)\n", rate[LibsslStream] / rate[Plain]);
+    // What TLS itself leaves through libssl's calls, without packages: the
+    // ceiling of the connections' own socket.
+    std::printf("ratio, libssl stream:         %8.3f  (TLS without packages)\n", rate[LibsslStream] / rate[Plain]);
     std::printf("TLS cipher: %s\n", qPrintable(negotiatedCipher));
     return 0;
 }
