@@ -93,6 +93,11 @@ PeerNetReceiveState::Next PeerNetReceiveState::takeDirectPackage(QSharedPointer<
     m_direct = false;
     m_buffer.resize(0);
     package->refreshPackage();
+    return handOut(package);
+}
+
+PeerNetReceiveState::Next PeerNetReceiveState::handOut(QSharedPointer<PeerNetPackage>& package)
+{
     release(m_frontReserved);
     m_frontReserved = 0;
     m_strayInRow = 0;
@@ -169,14 +174,7 @@ PeerNetReceiveState::Next PeerNetReceiveState::takePackage(QSharedPointer<PeerNe
         package = PeerNetPackage::readPackage(m_buffer);
         if (m_buffer.capacity() > keptBufferBytes)
             m_buffer.squeeze();
-        release(m_frontReserved);
-        m_frontReserved = 0;
-        m_strayInRow = 0;
-        if (package->isCorruptPackage) {
-            package.clear();
-            return requestClose(QStringLiteral("a compressed block does not inflate to its count"));
-        }
-        return Next::Package;
+        return handOut(package);
     }
 }
 

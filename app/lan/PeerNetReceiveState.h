@@ -87,6 +87,8 @@ private:
     // own, when the package at the front has its header and metadata here.
     void beginDirectPayload();
     void endDirectPayload();
+    // Gives back the front package's reservation and hands it out.
+    Next handOut(QSharedPointer<PeerNetPackage>& package);
 
     PeerNetLimits m_limits;
     QByteArray m_buffer;

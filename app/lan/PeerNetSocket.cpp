@@ -469,26 +469,14 @@ void PeerNetSocket::probeAfterRead()
     char byte = 0;
     if (!ssl_) {
         const ssize_t got = ::recv(descriptor_, &byte, 1, MSG_PEEK);
-        if (got == 0)
-            markEnded(EndReason::RemoteHostClosed, QStringLiteral("the remote host closed the connection"));
-        else if (got < 0 && !wouldBlock(errno))
-            markEnded(reasonOfErrno(errno), errnoText(errno));
+        onRecvStopped(got);
         return;
     }
     if (SSL_pending(ssl_) == 0) {
         ERR_clear_error();
         const int got = SSL_peek(ssl_, &byte, 1);
-        if (got <= 0) {
-            const int error = SSL_get_error(ssl_, got);
-            if (error == SSL_ERROR_WANT_WRITE)
-                readWantsWrite_ = true;
-            else if (error == SSL_ERROR_ZERO_RETURN)
-                markEnded(EndReason::RemoteHostClosed, QStringLiteral("the remote host closed the connection"));
-            else if (error == SSL_ERROR_SYSCALL)
-                markEnded(reasonOfErrno(errno), errnoText(errno));
-            else if (error != SSL_ERROR_WANT_READ)
-                markEnded(EndReason::NetworkError, sslErrorText());
-        }
+        if (got <= 0)
+            onSslReadStopped(SSL_get_error(ssl_, got));
     }
     // Decrypted bytes the reader left: the socket will not signal them.
     if (!endSeen_ && SSL_pending(ssl_) > 0 && !redeliverQueued_) {
@@ -498,6 +486,28 @@ void PeerNetSocket::probeAfterRead()
             if (state_ == State::Ready)
                 deliverReadable();
         }, Qt::QueuedConnection);
+    }
+}
+
+void PeerNetSocket::onRecvStopped(ssize_t got)
+{
+    if (got == 0)
+        markEnded(EndReason::RemoteHostClosed, QStringLiteral("the remote host closed the connection"));
+    else if (got < 0 && !wouldBlock(errno))
+        markEnded(reasonOfErrno(errno), errnoText(errno));
+}
+
+void PeerNetSocket::onSslReadStopped(int error)
+{
+    if (error == SSL_ERROR_WANT_WRITE) {
+        readWantsWrite_ = true;
+        updateWriteNotifier();
+    } else if (error == SSL_ERROR_ZERO_RETURN) {
+        markEnded(EndReason::RemoteHostClosed, QStringLiteral("the remote host closed the connection"));
+    } else if (error == SSL_ERROR_SYSCALL) {
+        markEnded(reasonOfErrno(errno), errnoText(errno));
+    } else if (error != SSL_ERROR_WANT_READ) {
+        markEnded(EndReason::NetworkError, sslErrorText());
     }
 }
 
@@ -535,10 +545,7 @@ qint64 PeerNetSocket::readData(char* data, qint64 maxSize)
                     break;
                 continue;
             }
-            if (got == 0)
-                markEnded(EndReason::RemoteHostClosed, QStringLiteral("the remote host closed the connection"));
-            else if (!wouldBlock(errno))
-                markEnded(reasonOfErrno(errno), errnoText(errno));
+            onRecvStopped(got);
             break;
         }
     } else {
@@ -549,17 +556,7 @@ qint64 PeerNetSocket::readData(char* data, qint64 maxSize)
                 total += got;
                 continue;
             }
-            const int error = SSL_get_error(ssl_, got);
-            if (error == SSL_ERROR_WANT_WRITE) {
-                readWantsWrite_ = true;
-                updateWriteNotifier();
-            } else if (error == SSL_ERROR_ZERO_RETURN) {
-                markEnded(EndReason::RemoteHostClosed, QStringLiteral("the remote host closed the connection"));
-            } else if (error == SSL_ERROR_SYSCALL) {
-                markEnded(reasonOfErrno(errno), errnoText(errno));
-            } else if (error != SSL_ERROR_WANT_READ) {
-                markEnded(EndReason::NetworkError, sslErrorText());
-            }
+            onSslReadStopped(SSL_get_error(ssl_, got));
             break;
         }
     }

@@ -7,6 +7,8 @@
 #include <QSharedPointer>
 #include <QString>
 
+#include <sys/types.h>
+
 #include <deque>
 #include <memory>
 
@@ -117,6 +119,10 @@ private:
     void deliverReadable();
     // Looks for the end of the stream or bytes libssl took in that nobody read.
     void probeAfterRead();
+    // Why a read of the socket or of libssl gave no more bytes: the end of
+    // the stream is marked, a read that must wait is not.
+    void onRecvStopped(ssize_t got);
+    void onSslReadStopped(int error);
     // Writes the queue as far as the kernel takes it.
     bool writeQueued();
     // Writes from data; the bytes taken, or -1 when the connection broke.

@@ -5,16 +5,34 @@
 // PeerNetIdentity looks for them.
 
 #include "PeerNetIdentity.h"
+#include "PeerNetTls.h"
+#include "PeerNetTrustStore.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QString>
+#include <QTest>
 
 #include <cstdio>
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
+
+// A trust store of its own in root (name.json), approving the fingerprints
+// given, for one case of a TLS test.
+inline QSharedPointer<PeerNetTrustStore> trustStoreIn(const QString& root, const QString& name, const QStringList& trusted)
+{
+    auto store = QSharedPointer<PeerNetTrustStore>::create(QDir(root).filePath(name + QStringLiteral(".json")));
+    store->load();
+    for (const QString& fingerprint : trusted)
+        store->add(fingerprint, name, QDateTime::currentDateTimeUtc());
+    return store;
+}
 
 // A stranger's identity whose certificate is valid only in the given days
 // relative to now, written where PeerNetIdentity looks for it; signed by its
@@ -56,3 +74,56 @@ inline void writeStrangerIdentity(const QString& folder, long notBeforeDays, lon
     EVP_PKEY_free(authority);
 }
 
+
+// The handshakes a server side must end, even when the fingerprint is approved:
+// no certificate, an outdated protocol, and certificates whose errors are not
+// the lone self-signed kind. A rule that let every error pass would accept them.
+inline void addRefusedHandshakeRows()
+{
+    QTest::addColumn<QString>("client");
+    QTest::newRow("no certificate") << "none";
+    QTest::newRow("TLS 1.1") << "tls11";
+    QTest::newRow("expired certificate") << "expired";
+    QTest::newRow("certificate not yet valid") << "future";
+    QTest::newRow("certificate of an unknown authority") << "authority";
+}
+
+// Whether the row's client presents a stranger's certificate, which the server
+// logs as refused.
+inline bool refusedHandshakeIsStranger(const QString& row)
+{
+    return row != QLatin1String("none") && row != QLatin1String("tls11");
+}
+
+// The identity the row's client presents: its own, or a stranger's made in a
+// folder of that name under root.
+inline PeerNetIdentity refusedHandshakeIdentity(const QString& root, const QString& row, const PeerNetIdentity& own)
+{
+    if (!refusedHandshakeIsStranger(row))
+        return own;
+    const QString folder = QDir(root).filePath(row);
+    if (row == QLatin1String("expired"))
+        writeStrangerIdentity(folder, -30, -1, false);
+    else if (row == QLatin1String("future"))
+        writeStrangerIdentity(folder, 1, 30, false);
+    else
+        writeStrangerIdentity(folder, -1, 30, true);
+    return PeerNetIdentity::loadOrCreate(folder);
+}
+
+// Sets the row's client socket up and starts its handshake; it accepts
+// anything, so that the server alone must refuse.
+inline void startRefusedHandshakeClient(QSslSocket& socket, const PeerNetTls& clientTls, const QString& row, quint16 port)
+{
+    QSslConfiguration configuration = clientTls.configuration();
+    if (row == QLatin1String("none")) {
+        configuration.setLocalCertificate(QSslCertificate());
+        configuration.setPrivateKey(QSslKey());
+    } else if (row == QLatin1String("tls11")) {
+        configuration.setProtocol(QSsl::TlsV1_1);
+    }
+    socket.setSslConfiguration(configuration);
+    QObject::connect(&socket, QOverload<const QList<QSslError>&>::of(&QSslSocket::sslErrors), &socket,
+                     [&socket]() { socket.ignoreSslErrors(); });
+    socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+}

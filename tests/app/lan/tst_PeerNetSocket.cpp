@@ -77,11 +77,7 @@ private:
 
     QSharedPointer<PeerNetTrustStore> storeOf(const QString& name, const QStringList& trusted)
     {
-        auto store = QSharedPointer<PeerNetTrustStore>::create(QDir(root_.path()).filePath(name + QStringLiteral(".json")));
-        store->load();
-        for (const QString& fingerprint : trusted)
-            store->add(fingerprint, name, QDateTime::currentDateTimeUtc());
-        return store;
+        return trustStoreIn(root_.path(), name, trusted);
     }
 
     PeerNetIdentity stranger(const QString& name, long notBeforeDays, long notAfterDays, bool signedByAuthority)
@@ -154,30 +150,16 @@ private slots:
         QCOMPARE(clientEnded.at(0).at(0).value<PeerNetSocket::EndReason>(), PeerNetSocket::EndReason::RemoteHostClosed);
     }
 
-    // Handshakes our server side must end, even when the fingerprint is
-    // approved: no certificate, an outdated protocol, and certificates whose
-    // errors are not the lone self-signed kind. A rule that let every error
-    // pass would accept these.
+    // Our server side ends the handshakes of the refused rows (the same
+    // rows the QSslSocket side of the scheme is held to).
     void refusedHandshakes_data()
     {
-        QTest::addColumn<QString>("client");
-        QTest::newRow("no certificate") << "none";
-        QTest::newRow("TLS 1.1") << "tls11";
-        QTest::newRow("expired certificate") << "expired";
-        QTest::newRow("certificate not yet valid") << "future";
-        QTest::newRow("certificate of an unknown authority") << "authority";
+        addRefusedHandshakeRows();
     }
     void refusedHandshakes()
     {
         QFETCH(QString, client);
-        PeerNetIdentity clientIdentity = client_;
-        const bool strange = client != QLatin1String("none") && client != QLatin1String("tls11");
-        if (client == QLatin1String("expired"))
-            clientIdentity = stranger(client, -30, -1, false);
-        else if (client == QLatin1String("future"))
-            clientIdentity = stranger(client, 1, 30, false);
-        else if (client == QLatin1String("authority"))
-            clientIdentity = stranger(client, -1, 30, true);
+        const PeerNetIdentity clientIdentity = refusedHandshakeIdentity(root_.path(), client, client_);
         QVERIFY(clientIdentity.isValid());
         auto serverTls = QSharedPointer<PeerNetTls>::create(server_, storeOf(QStringLiteral("refusing-") + client, {clientIdentity.fingerprint()}));
         const PeerNetTls clientTls(clientIdentity, {});
@@ -185,20 +167,9 @@ private slots:
         QVERIFY(listener.listen(QHostAddress::LocalHost));
 
         QSslSocket socket;
-        QSslConfiguration configuration = clientTls.configuration();
-        if (client == QLatin1String("none")) {
-            configuration.setLocalCertificate(QSslCertificate());
-            configuration.setPrivateKey(QSslKey());
-        } else if (client == QLatin1String("tls11")) {
-            configuration.setProtocol(QSsl::TlsV1_1);
-        }
-        socket.setSslConfiguration(configuration);
-        // This client accepts anything: our side alone must refuse.
-        connect(&socket, QOverload<const QList<QSslError>&>::of(&QSslSocket::sslErrors), &socket,
-                [&socket]() { socket.ignoreSslErrors(); });
-        if (strange)
+        if (refusedHandshakeIsStranger(client))
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("is refused:")));
-        socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), listener.serverPort());
+        startRefusedHandshakeClient(socket, clientTls, client, listener.serverPort());
 
         QTRY_VERIFY_WITH_TIMEOUT(listener.sockets.size() == 1
                                      && listener.ends[0] == PeerNetSocket::EndReason::HandshakeFailed,

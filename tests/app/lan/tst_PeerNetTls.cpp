@@ -120,11 +120,7 @@ private:
 
     QSharedPointer<PeerNetTrustStore> storeOf(const QString& name, const QStringList& trusted)
     {
-        auto store = QSharedPointer<PeerNetTrustStore>::create(QDir(root_.path()).filePath(name + QStringLiteral(".json")));
-        store->load();
-        for (const QString& fingerprint : trusted)
-            store->add(fingerprint, name, QDateTime::currentDateTimeUtc());
-        return store;
+        return trustStoreIn(root_.path(), name, trusted);
     }
 
 private slots:
@@ -223,49 +219,22 @@ private slots:
     // errors blindly would let these through.
     void refusedHandshakes_data()
     {
-        QTest::addColumn<QString>("client");
-        QTest::newRow("no certificate") << "none";
-        QTest::newRow("TLS 1.1") << "tls11";
-        QTest::newRow("expired certificate") << "expired";
-        QTest::newRow("certificate not yet valid") << "future";
-        QTest::newRow("certificate of an unknown authority") << "authority";
+        addRefusedHandshakeRows();
     }
     void refusedHandshakes()
     {
         QFETCH(QString, client);
-        PeerNetIdentity clientIdentity = client_;
-        const bool stranger = client != QLatin1String("none") && client != QLatin1String("tls11");
-        if (stranger) {
-            const QString folder = QDir(root_.path()).filePath(client);
-            if (client == QLatin1String("expired"))
-                writeStrangerIdentity(folder, -30, -1, false);
-            else if (client == QLatin1String("future"))
-                writeStrangerIdentity(folder, 1, 30, false);
-            else
-                writeStrangerIdentity(folder, -1, 30, true);
-            clientIdentity = PeerNetIdentity::loadOrCreate(folder);
-            QVERIFY(clientIdentity.isValid());
-        }
+        const PeerNetIdentity clientIdentity = refusedHandshakeIdentity(root_.path(), client, client_);
+        QVERIFY(clientIdentity.isValid());
         const PeerNetTls serverTls(server_, storeOf(QStringLiteral("refusing-") + client, { clientIdentity.fingerprint() }));
         const PeerNetTls clientTls(clientIdentity, {});
         TlsRigServer listener(&serverTls);
         QVERIFY(listener.listen(QHostAddress::LocalHost));
 
         QSslSocket socket;
-        QSslConfiguration configuration = clientTls.configuration();
-        if (client == QLatin1String("none")) {
-            configuration.setLocalCertificate(QSslCertificate());
-            configuration.setPrivateKey(QSslKey());
-        } else if (client == QLatin1String("tls11")) {
-            configuration.setProtocol(QSsl::TlsV1_1);
-        }
-        socket.setSslConfiguration(configuration);
-        // This client accepts anything: the server alone must refuse.
-        connect(&socket, QOverload<const QList<QSslError>&>::of(&QSslSocket::sslErrors), &socket,
-                [&socket]() { socket.ignoreSslErrors(); });
-        if (stranger)
+        if (refusedHandshakeIsStranger(client))
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("is refused:")));
-        socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), listener.serverPort());
+        startRefusedHandshakeClient(socket, clientTls, client, listener.serverPort());
 
         QTRY_VERIFY_WITH_TIMEOUT(listener.sockets.size() == 1
                                      && listener.sockets[0]->state() == QAbstractSocket::UnconnectedState,
