@@ -6,9 +6,13 @@
 // one TLS stream without packages, show what the encryption costs; the same
 // file from a PeerNetClient to a PeerNetServer's processor shows what the
 // services add on top of the pools.
-// bench_lan_file_transfer [MiB] [folder] [rounds].
+// bench_lan_file_transfer [MiB] [folder] [rounds] [row]: a row (1 pools over
+// TLS, 2 without TLS, 3 the QSslSocket stream, 4 client -> server, 5 the libssl
+// stream) runs that copy alone beside the plain one, for a profile.
 //
-// A TLS stream through libssl directly (no Qt) shows what TLS itself costs.
+// A TLS stream through libssl directly (no Qt) shows what TLS itself costs: the
+// connections' socket makes the same libssl calls, so the LAN over TLS can come
+// near that row but not past it.
 //
 // Each round makes the six copies in turn, its first a different one each
 // round, and removes each copy before the next: what a copy costs the kernel
@@ -285,6 +289,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const qint64 size = (argc > 1 ? QByteArray(argv[1]).toLongLong() : 256) * mib;
     const int rounds = argc > 3 ? QByteArray(argv[3]).toInt() : 3;
+    const int onlyRow = argc > 4 ? QByteArray(argv[4]).toInt() : -1;
     QTemporaryDir folder(argc > 2 ? QDir(QString::fromLocal8Bit(argv[2])).filePath("bench-lan-XXXXXX")
                                   : QDir::temp().filePath("bench-lan-XXXXXX"));
     if (!folder.isValid() || size <= 0 || rounds <= 0) {
@@ -308,6 +313,8 @@ int main(int argc, char** argv)
     for (int round = 0; round < rounds; ++round) {
         for (int step = 0; step < KindCount; ++step) {
             const int kind = (round + step) % KindCount;
+            if (onlyRow > 0 && kind != Plain && kind != onlyRow)
+                continue;
             const QString target =
                 kind == Plain || kind == TlsStream || kind == LibsslStream ? folder.filePath("plain-copy.bin")
                                                                            : lanFolder.filePath("source.bin");
@@ -329,11 +336,17 @@ int main(int argc, char** argv)
                 rounds);
     double rate[KindCount];
     for (int kind = 0; kind < KindCount; ++kind) {
+        if (seconds[kind].isEmpty()) {
+            rate[kind] = 0;
+            continue;
+        }
         rate[kind] = megabytes / median(seconds[kind]);
         std::printf("%-30s %8.3f s  %8.1f MiB/s%s\n", names[kind], median(seconds[kind]), rate[kind],
                     kind == Plain ? " (baseline)" : "");
     }
     for (int kind : {LanTls, LanPlain, ClientServer}) {
+        if (rate[kind] == 0)
+            continue;
         const double ratio = rate[kind] / rate[Plain];
         const char* const label = kind == LanTls ? "over TLS:" : kind == LanPlain ? "lanRequireTls off:" : "client -> server:";
         std::printf("ratio, %-23s %8.3f  (goal >= 0.8: %.2f of the goal, %s)\n", label, ratio, ratio / 0.8,
@@ -343,9 +356,9 @@ int main(int argc, char** argv)
     // and the LAN over TLS against that stream.
     std::printf("ratio, one TLS stream:        %8.3f  (the ceiling TLS sets here)\n", rate[TlsStream] / rate[Plain]);
     std::printf("ratio, LAN over TLS / stream: %8.3f\n", rate[LanTls] / rate[TlsStream]);
-    // What TLS itself leaves without Qt: the ceiling a TLS socket of our own
-    // over libssl could reach.
-    std::printf("ratio, libssl stream:         %8.3f  (TLS without QSslSocket)\n", rate[LibsslStream] / rate[Plain]);
+    // What TLS itself leaves through libssl's calls, without packages: the
+    // ceiling of the connections' own socket.
+    std::printf("ratio, libssl stream:         %8.3f  (TLS without packages)\n", rate[LibsslStream] / rate[Plain]);
     std::printf("TLS cipher: %s\n", qPrintable(negotiatedCipher));
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "PeerNetReceiveState.h"
 #include "PeerNetReceivedFiles.h"
 #include "PeerNetTls.h"
+#include "PeerNetTrustStore.h"
 
 #include <QDebug>
 #include <QHostAddress>
@@ -20,9 +21,6 @@ namespace {
 
 // The reply time-out check runs this often while requests wait.
 constexpr int sendPackageCheckIntervalMs = 1000;
-
-// A package's payload goes to the socket in slices of this size.
-constexpr qint64 sendSliceBytes = 128 * 1024;
 
 QByteArray compactJson(const QVariantMap& map)
 {
@@ -258,25 +256,21 @@ void PeerNetConnect::sendPackageToRemoteNow(const QSharedPointer<PeerNetPackage>
         logNull("sendPackageToRemote", "tcpSocket_");
         return;
     }
-    // The header and metadata first, then the payload in slices, each handed
-    // to the socket at once: with TLS the peer decrypts one slice while this
-    // side encrypts the next, where a whole package would be encrypted before
-    // its first byte left. The bytes on the wire are the same.
-    const QByteArray header = package->headerBytes();
-    tcpSocket_->write(header);
-    if (package->metaDataCurrentSize > 0)
+    // The header, the metadata and the payload straight from the package: the
+    // socket encrypts and sends record by record without copying the package
+    // first, so the peer decrypts the first records while the last are made.
+    tcpSocket_->write(package->headerBytes());
+    if (package->metaDataCurrentSize > 0 && !socketAbandoned_)
         tcpSocket_->write(package->metaData.constData(), std::min<int>(package->metaDataCurrentSize, package->metaData.size()));
     const qint64 payloadBytes = package->payloadDataCurrentSize > 0
         ? std::min<qint64>(package->payloadDataCurrentSize, package->payloadData.size())
         : 0;
-    // A plain socket has nothing to overlap: one write.
-    const qint64 slice = tls_->requireTls() ? sendSliceBytes : std::max<qint64>(payloadBytes, 1);
-    for (qint64 offset = 0; offset < payloadBytes && !socketAbandoned_; offset += slice) {
-        tcpSocket_->write(package->payloadData.constData() + offset, std::min(slice, payloadBytes - offset));
-        tcpSocket_->flush();
-    }
-    if (!socketAbandoned_)
-        tcpSocket_->flush();
+    // A whole payload block is shared with the socket, not copied, when the
+    // kernel does not take it at once.
+    if (payloadBytes > 0 && payloadBytes == package->payloadData.size() && !socketAbandoned_)
+        tcpSocket_->writeBlock(package->payloadData);
+    else if (payloadBytes > 0 && !socketAbandoned_)
+        tcpSocket_->write(package->payloadData.constData(), payloadBytes);
 }
 
 void PeerNetConnect::realSendDataRequest(qint32 randomFlag, qint8 kind)
@@ -435,12 +429,15 @@ qint64 PeerNetConnect::connectSucceedTime() const
 
 QString PeerNetConnect::peerFingerprint() const
 {
-    return tcpSocket_ ? PeerNetTls::peerFingerprint(tcpSocket_.data()) : QString();
+    return tcpSocket_ ? tcpSocket_->peerFingerprint() : QString();
 }
 
 bool PeerNetConnect::isPeerTrusted() const
 {
-    return tcpSocket_ && tls_ && tls_->isTrusted(tcpSocket_.data());
+    if (!tcpSocket_ || !tls_ || !tls_->requireTls() || !tls_->trustStore())
+        return false;
+    const QString fingerprint = tcpSocket_->peerFingerprint();
+    return !fingerprint.isEmpty() && tls_->trustStore()->contains(fingerprint);
 }
 
 PeerNetConnect::Pointer PeerNetConnect::strongReference() const

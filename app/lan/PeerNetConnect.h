@@ -3,6 +3,7 @@
 #include "PeerNetConnectSettings.h"
 #include "PeerNetPackage.h"
 #include "PeerNetPeerPolicy.h"
+#include "PeerNetSocket.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -14,7 +15,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QSharedPointer>
-#include <QSslSocket>
 #include <QVariantMap>
 #include <QWeakPointer>
 
@@ -123,11 +123,11 @@ public:
     bool isPeerApproved() const;
 
 private slots:
-    void onTcpSocketStateChanged(QAbstractSocket::SocketState state);
+    void onSocketEnded(PeerNetSocket::EndReason reason);
     void onTcpSocketReadyRead();
     void onTcpSocketConnectToHostTimeOut();
     void onSendPackageCheck();
-    void onTlsSocketEncrypted();
+    void onSocketReadySignal();
 
 private:
     struct WaitReplyEntry
@@ -167,8 +167,8 @@ private:
     void readySendPackages(qint32 randomFlag, const QList<QSharedPointer<PeerNetPackage>>& packages,
         const ReplySucceedCallback& succeedCallback, const ReplyFailCallback& failCallback);
     void sendPackageToRemote(const QSharedPointer<PeerNetPackage>& package);
-    // Writes the package to the network before it returns, in slices; a write
-    // error may release the connection meanwhile (check socketAbandoned_).
+    // Writes the package to the socket before it returns, straight from its
+    // parts (what the kernel does not take at once waits in the socket).
     void sendPackageToRemoteNow(const QSharedPointer<PeerNetPackage>& package);
     void realSendDataRequest(qint32 randomFlag, qint8 kind);
 
@@ -179,8 +179,10 @@ private:
         const QSharedPointer<PeerNetPackage>& firstPackage, const ReplySucceedCallback& succeedCallback,
         const ReplyFailCallback& failCallback);
     // Asks for the chunk after this one when the file goes on past it; true
-    // when it asked.
+    // when it asked (now, or when this chunk began to arrive).
     bool askForNextChunk(qint32 randomFlag, qint64 chunkBytes, qint64 fileSize);
+    // Asks for the chunk after the one arriving at the front of the stream.
+    void askEarlyForNextChunk();
     void finishReceivedChunk(const QSharedPointer<PeerNetPackage>& firstPackage, bool firstChunk, bool notify,
         bool asked);
     void abortReceivedFiles();
@@ -203,7 +205,7 @@ private:
     QSharedPointer<PeerNetConnectSettings> connectSettings_;
     RunOnConnectThreadCallback runOnConnectThreadCallback_;
     QSharedPointer<PeerNetTls> tls_;
-    QSharedPointer<QSslSocket> tcpSocket_;
+    QSharedPointer<PeerNetSocket> tcpSocket_;
     // What the peer may send; set once the socket is ready and looked up again
     // on every read, as a peer may be approved while connected.
     PeerNetPeerPolicy peerPolicy_ = PeerNetPeerPolicy::pairingOnly();
@@ -217,11 +219,8 @@ private:
     QString provedPeerId_;
     std::atomic<bool> peerApproved_{false};
     bool socketReady_ = false;
-    // While an accepted socket is taken over: the socket reports itself
-    // connected before it knows its peer's address.
-    bool adoptingSocket_ = false;
-    // Set while the receive buffer is read: a TLS socket's flush in a handler
-    // below signals ready-read again, which the running read then takes.
+    // Set while the receive buffer is read: a ready-read in a nested event
+    // loop of a handler below is left to the running read.
     bool readingSocket_ = false;
     bool connectedOnce_ = false;
     std::atomic<bool> socketAbandoned_{false};
@@ -239,6 +238,9 @@ private:
     // and the rules that keep them in their folder, are receivedFiles_'s.
     QMap<qint32, QSharedPointer<PeerNetPackage>> receivingFiles_;
     std::unique_ptr<PeerNetReceivedFiles> receivedFiles_;
+    // The file position at which the next chunk of a file was asked for while
+    // the chunk before it arrived, by randomFlag.
+    QMap<qint32, qint64> earlyAskedChunks_;
     std::atomic<qint64> connectCreateTime_{0};
     std::atomic<qint64> connectSucceedTime_{0};
     // This connection's own shared pointer, for the strong references that

@@ -7,6 +7,7 @@
 // a link or onto another transfer's path.
 #include "PeerNetConnect.h"
 
+#include "PeerNetReceiveState.h"
 #include "PeerNetReceivedFiles.h"
 
 #include <QDebug>
@@ -152,6 +153,7 @@ void PeerNetConnect::onFileDataTransportPackageReceived(const QSharedPointer<Pee
         if (!receivedFiles_->writeAhead(randomFlag, package->payloadData, &error)) {
             qWarning().noquote() << "PeerNetConnect::onFileDataTransportPackageReceived: write error:" << error;
             receivingFiles_.erase(it);
+            earlyAskedChunks_.remove(randomFlag);
             receivedFiles_->abort(randomFlag);
             return;
         }
@@ -216,13 +218,44 @@ void PeerNetConnect::onFileDataTransportPackageReceived(const QSharedPointer<Pee
     finishReceivedChunk(package, true, notify, asked);
 }
 
+void PeerNetConnect::askEarlyForNextChunk()
+{
+    // A chunk of a file under way has begun to arrive: the request for the one
+    // after it goes out now, not once this one is complete, so the peer reads
+    // and sends the next while this one is still on its way and the stream
+    // never runs dry between chunks. The requests are the same bytes in the
+    // same order; at most two chunks of a file are on their way.
+    PeerNetPackage header;
+    if (!receiveState_->arrivingHeader(header) || header.packageFlag != PeerNetPackage::FileDataTransport
+        || header.payloadDataFormat != PeerNetPackage::Plain || header.payloadDataCurrentSize <= 0)
+        return;
+    const auto file = receivingFiles_.constFind(header.randomFlag);
+    if (file == receivingFiles_.cend() || !peerPolicy_.allowsEverything())
+        return;
+    const qint64 position = receivedFiles_->position(header.randomFlag);
+    if (position < 0 || earlyAskedChunks_.value(header.randomFlag, -1) == position
+        || position + header.payloadDataCurrentSize >= file.value()->fileSize())
+        return;
+    earlyAskedChunks_.insert(header.randomFlag, position);
+    realSendDataRequest(header.randomFlag, PeerNetPackage::FileDataRequest);
+    if (tcpSocket_)
+        tcpSocket_->flush();
+}
+
 bool PeerNetConnect::askForNextChunk(qint32 randomFlag, qint64 chunkBytes, qint64 fileSize)
 {
     // The request for the next chunk goes out before this one is written, so
-    // the peer reads and sends it while the disk takes this one; the peer sees
-    // the same request after the same chunk.
-    if (receivedFiles_->position(randomFlag) + chunkBytes >= fileSize)
+    // the peer reads and sends it while the disk takes this one, unless it went
+    // out already when this chunk began to arrive.
+    const qint64 position = receivedFiles_->position(randomFlag);
+    const auto early = earlyAskedChunks_.find(randomFlag);
+    const bool askedEarly = early != earlyAskedChunks_.end() && early.value() == position;
+    if (early != earlyAskedChunks_.end())
+        earlyAskedChunks_.erase(early);
+    if (position + chunkBytes >= fileSize)
         return false;
+    if (askedEarly)
+        return true;
     realSendDataRequest(randomFlag, PeerNetPackage::FileDataRequest);
     // Out now, not when this read is over. A failing flush releases the
     // connection meanwhile: the caller checks socketAbandoned_.
@@ -252,6 +285,7 @@ void PeerNetConnect::finishReceivedChunk(const QSharedPointer<PeerNetPackage>& f
             &error))
         qWarning().noquote() << "PeerNetConnect::onFileDataTransportPackageReceived:" << error;
     receivingFiles_.remove(randomFlag);
+    earlyAskedChunks_.remove(randomFlag);
     if (!notify)
         return;
     if (!connectSettings_->packageReceivedCallback) {
@@ -268,4 +302,5 @@ void PeerNetConnect::abortReceivedFiles()
     for (auto it = receivingFiles_.cbegin(); it != receivingFiles_.cend(); ++it)
         receivedFiles_->abort(it.key());
     receivingFiles_.clear();
+    earlyAskedChunks_.clear();
 }

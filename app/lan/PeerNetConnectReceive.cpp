@@ -31,12 +31,6 @@ void PeerNetConnect::onTcpSocketReadyRead()
         return;
     if (readingSocket_)
         return;
-    // A TLS socket signals every few KiB it decrypts: the bytes wait in the
-    // socket (whose buffer is bounded) until they complete the package that
-    // has begun, or make a read step.
-    const qint64 available = tcpSocket_->bytesAvailable();
-    if (available < readStepBytes && available < receiveState_->bytesWanted())
-        return;
     // The callbacks below may make the owner drop its reference.
     const Pointer hold = self_.toStrongRef();
     // What this peer may send: the trust store may have approved it meanwhile.
@@ -45,8 +39,13 @@ void PeerNetConnect::onTcpSocketReadyRead()
     receiveState_->setLimits(peerPolicy_.limits(connectSettings_->limits));
     readingSocket_ = true;
     const auto endReading = qScopeGuard([this] { readingSocket_ = false; });
-    while (!socketAbandoned_ && tcpSocket_->bytesAvailable() > 0) {
-        if (receiveState_->appendFrom(*tcpSocket_, std::min(readStepBytes, tcpSocket_->bytesAvailable())) <= 0)
+    // The socket holds no buffer of its own: what it reads goes straight into
+    // the receive state, and what is left waits in the kernel (whose buffer is
+    // bounded) until the next ready-read.
+    for (qint64 available = tcpSocket_->bytesAvailable(); !socketAbandoned_ && available > 0;
+         available = tcpSocket_->bytesAvailable()) {
+        const qint64 step = std::min({readStepBytes, connectSettings_->limits.socketReadBufferBytes, available});
+        if (receiveState_->appendFrom(*tcpSocket_, step) <= 0)
             return;
         if (!processReceived())
             return;
@@ -60,8 +59,10 @@ bool PeerNetConnect::processReceived()
             return false;
         QSharedPointer<PeerNetPackage> package;
         const PeerNetReceiveState::Next next = receiveState_->takePackage(package);
-        if (next == PeerNetReceiveState::Next::WaitForBytes)
-            return true;
+        if (next == PeerNetReceiveState::Next::WaitForBytes) {
+            askEarlyForNextChunk();
+            return !socketAbandoned_;
+        }
         if (next == PeerNetReceiveState::Next::CloseConnection) {
             closeMalformed(receiveState_->closeReason());
             return false;

@@ -1,5 +1,5 @@
 // The socket of a connection: the one place that knows what a connection
-// speaks over. The process's TLS scheme (PeerNetTls) makes the socket, starts
+// speaks over. A PeerNetSocket of the process's TLS scheme (PeerNetTls) runs
 // the handshake on both sides and says what the peer proved; with TLS the
 // connection is ready once the handshake is done, without it once connected.
 #include "PeerNetConnect.h"
@@ -14,25 +14,21 @@
 
 void PeerNetConnect::createSocket()
 {
-    tcpSocket_ = tls_->createSocket();
-    // What the socket reads ahead of the receive state stays bounded.
-    tcpSocket_->setReadBufferSize(connectSettings_->limits.socketReadBufferBytes);
-    connect(tcpSocket_.data(), &QAbstractSocket::stateChanged, this, &PeerNetConnect::onTcpSocketStateChanged,
-        Qt::DirectConnection);
+    tcpSocket_ = QSharedPointer<PeerNetSocket>::create(tls_);
+    connect(tcpSocket_.data(), &PeerNetSocket::ended, this, &PeerNetConnect::onSocketEnded, Qt::DirectConnection);
     connect(tcpSocket_.data(), &QIODevice::readyRead, this, &PeerNetConnect::onTcpSocketReadyRead,
         Qt::DirectConnection);
-    if (tls_->requireTls())
-        connect(tcpSocket_.data(), &QSslSocket::encrypted, this, &PeerNetConnect::onTlsSocketEncrypted,
-            Qt::DirectConnection);
+    connect(tcpSocket_.data(), &PeerNetSocket::ready, this, &PeerNetConnect::onSocketReadySignal,
+        Qt::DirectConnection);
 }
 
 void PeerNetConnect::startSocket(const QString& hostName, quint16 port)
 {
     const QHostAddress& localAddress = connectSettings_->localAddress;
-    if (!localAddress.isNull() && !tcpSocket_->bind(localAddress)) {
+    if (!localAddress.isNull() && !tcpSocket_->bindTo(localAddress)) {
         qWarning().noquote() << "PeerNetConnect::startSocket: cannot connect from" << localAddress.toString()
                              << "to" << hostName << ":" << tcpSocket_->errorString();
-    } else if (tls_->startClient(tcpSocket_.data(), hostName, port)) {
+    } else if (tcpSocket_->connectToPeer(hostName, port)) {
         return;
     } else {
         qWarning().noquote() << "PeerNetConnect::startSocket: no usable LAN identity, no connection to" << hostName;
@@ -44,21 +40,18 @@ void PeerNetConnect::startSocket(const QString& hostName, quint16 port)
 
 void PeerNetConnect::adoptSocket(qintptr socketDescriptor)
 {
-    adoptingSocket_ = true;
-    const bool started = tls_->startServer(tcpSocket_.data(), socketDescriptor);
-    adoptingSocket_ = false;
-    if (!started) {
+    if (!tcpSocket_->adoptDescriptor(socketDescriptor)) {
         qWarning().noquote() << "PeerNetConnect::adoptSocket: socket descriptor refused:" << tcpSocket_->errorString();
         onReadyToDelete();
         return;
     }
     // Without TLS the accepted connection is ready now, with its peer's address
     // known (the clipboard's message server checks it).
-    if (!tls_->requireTls() && tcpSocket_->state() == QAbstractSocket::ConnectedState && !socketReady_)
+    if (tcpSocket_->isReady() && !socketReady_)
         onSocketReady();
 }
 
-void PeerNetConnect::onTlsSocketEncrypted()
+void PeerNetConnect::onSocketReadySignal()
 {
     if (socketAbandoned_)
         return;
@@ -71,8 +64,8 @@ void PeerNetConnect::onSocketReady()
     socketReady_ = true;
     // A data request is a few bytes that the peer waits for before its next
     // chunk: it goes out at once, not held back for more to send.
-    tcpSocket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    provedFingerprint_ = PeerNetTls::peerFingerprint(tcpSocket_.data());
+    tcpSocket_->setLowDelay();
+    provedFingerprint_ = tcpSocket_->peerFingerprint();
     peerPolicy_ = tls_->policyForFingerprint(provedFingerprint_);
     {
         QMutexLocker locker(&peerMutex_);
@@ -94,7 +87,7 @@ void PeerNetConnect::onSocketReady()
         QTimer::singleShot(0, this, &PeerNetConnect::onTcpSocketReadyRead);
 }
 
-void PeerNetConnect::onTcpSocketStateChanged(QAbstractSocket::SocketState state)
+void PeerNetConnect::onSocketEnded(PeerNetSocket::EndReason reason)
 {
     if (socketAbandoned_)
         return;
@@ -102,16 +95,8 @@ void PeerNetConnect::onTcpSocketStateChanged(QAbstractSocket::SocketState state)
         logNull("onTcpSocketStateChanged", "tcpSocket_");
         return;
     }
-    if (state == QAbstractSocket::ConnectedState) {
-        // With TLS the handshake follows; the connection is ready at its end.
-        if (!tls_->requireTls() && !adoptingSocket_)
-            onSocketReady();
-        return;
-    }
-    if (state != QAbstractSocket::UnconnectedState)
-        return;
-    // The callback is named by the socket's error; a missing one keeps the
-    // connection.
+    // The callback is named by the way the socket ended; a missing one keeps
+    // the connection.
     auto reportThenRelease = [this](const PeerNetConnectSettings::ConnectCallback& callback, const char* member) {
         if (!callback) {
             logNull("onTcpSocketStateChanged", member);
@@ -120,33 +105,30 @@ void PeerNetConnect::onTcpSocketStateChanged(QAbstractSocket::SocketState state)
         callback(guarded());
         onReadyToDelete();
     };
-    const QAbstractSocket::SocketError error = tcpSocket_->error();
-    switch (error) {
-    case QAbstractSocket::ConnectionRefusedError:
-    case QAbstractSocket::HostNotFoundError:
+    switch (reason) {
+    case PeerNetSocket::EndReason::ConnectionRefused:
+    case PeerNetSocket::EndReason::HostNotFound:
+    case PeerNetSocket::EndReason::ConnectFailed:
         reportThenRelease(connectSettings_->connectToHostErrorCallback, "connectSettings_->connectToHostErrorCallback");
         break;
-    case QAbstractSocket::RemoteHostClosedError:
+    case PeerNetSocket::EndReason::RemoteHostClosed:
         reportThenRelease(connectSettings_->remoteHostClosedCallback, "connectSettings_->remoteHostClosedCallback");
         break;
-    case QAbstractSocket::NetworkError:
-        onReadyToDelete();
-        break;
-    case QAbstractSocket::UnknownSocketError:
-    case QAbstractSocket::SslHandshakeFailedError:
+    case PeerNetSocket::EndReason::HandshakeFailed:
         // A handshake refused or cut off, or aborted when it took too long:
         // for a client, its attempt to connect failed.
-        if (error == QAbstractSocket::SslHandshakeFailedError)
-            qWarning().noquote() << "PeerNetConnect: the TLS handshake with" << peerAddress()
-                                 << "failed:" << tcpSocket_->errorString();
+        qWarning().noquote() << "PeerNetConnect: the TLS handshake with" << peerAddress()
+                             << "failed:" << tcpSocket_->errorString();
         if (connectedOnce_)
             onReadyToDelete();
         else
             reportThenRelease(connectSettings_->connectToHostErrorCallback,
                 "connectSettings_->connectToHostErrorCallback");
         break;
-    default:
-        qWarning() << "onTcpSocketStateChanged: unknow error:" << error;
+    case PeerNetSocket::EndReason::NetworkError:
+    case PeerNetSocket::EndReason::None:
+        qWarning().noquote() << "PeerNetConnect: the connection to" << peerAddress()
+                             << "broke:" << tcpSocket_->errorString();
         onReadyToDelete();
         break;
     }

@@ -27,6 +27,7 @@ struct PeerNetLimits
     // Bytes before a package header that are skipped in a row before the
     // stream counts as garbage.
     qint64 strayBytesMaximum = 64 * 1024;
-    // What the socket keeps read from the network but not yet taken.
+    // What one read takes from the socket at most before the packages in it
+    // are handled (the socket itself keeps no more than libssl's read-ahead).
     qint64 socketReadBufferBytes = 4 * 1024 * 1024;
 };

@@ -138,6 +138,14 @@ int PeerNetPackage::checkReceiveBuffer(const QByteArray& buffer)
     return int(std::min<qint64>(missing, std::numeric_limits<int>::max()));
 }
 
+bool PeerNetPackage::readFrontHeader(const QByteArray& buffer, PeerNetPackage& header)
+{
+    if (buffer.size() < headerSize)
+        return false;
+    readHeader(buffer.constData(), header);
+    return headerValid(header);
+}
+
 QString PeerNetPackage::checkHeaderLimits(const QByteArray& buffer, const PeerNetLimits& limits)
 {
     if (buffer.size() < headerSize)

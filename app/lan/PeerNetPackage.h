@@ -73,6 +73,9 @@ public:
     // For a buffer whose front holds a valid header: why that header asks more
     // than the limits allow, or an empty text when it stays within them.
     static QString checkHeaderLimits(const QByteArray& buffer, const PeerNetLimits& limits);
+    // The header fields of the package at the front of a buffer, without its
+    // blocks; false while the header is incomplete or not valid.
+    static bool readFrontHeader(const QByteArray& buffer, PeerNetPackage& header);
     // Takes one package off the front of a buffer whose check gave 0.
     static QSharedPointer<PeerNetPackage> readPackage(QByteArray& buffer);
 

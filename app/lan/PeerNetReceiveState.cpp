@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -16,6 +17,14 @@ std::atomic<qint64> processReserved{0};
 // The room kept for the stream between packages: a file chunk of the default
 // size and its header fit; what a larger message needed is given back.
 constexpr qint64 keptBufferBytes = 2 * 1024 * 1024;
+
+// A plain payload of this size or more is read straight into a block of its own.
+constexpr qint32 directPayloadMinimum = 64 * 1024;
+
+qint64 blockBytes(qint32 size)
+{
+    return std::max<qint32>(size, 0);
+}
 
 qint64 announcedBytes(const PeerNetPackage& package)
 {
@@ -37,14 +46,78 @@ PeerNetReceiveState::~PeerNetReceiveState()
 
 void PeerNetReceiveState::append(const QByteArray& bytes)
 {
-    if (m_closeReason.isEmpty())
-        m_buffer.append(bytes);
+    if (!m_closeReason.isEmpty())
+        return;
+    // Bytes handed in whole may run past the payload: back to one buffer.
+    if (m_direct)
+        endDirectPayload();
+    m_buffer.append(bytes);
+}
+
+void PeerNetReceiveState::endDirectPayload()
+{
+    m_buffer.append(m_payload.constData(), m_payloadFilled);
+    m_payload.clear();
+    m_payloadFilled = 0;
+    m_direct = false;
+}
+
+void PeerNetReceiveState::beginDirectPayload()
+{
+    PeerNetPackage header;
+    if (m_direct || !PeerNetPackage::readFrontHeader(m_buffer, header)
+        || header.payloadDataFormat != PeerNetPackage::Plain || header.payloadDataCurrentSize < directPayloadMinimum)
+        return;
+    const qint64 payloadStart = PeerNetPackage::headerSize + blockBytes(header.metaDataCurrentSize);
+    if (m_buffer.size() < payloadStart)
+        return;
+    const int arrived = int(m_buffer.size() - payloadStart);
+    m_payload = QByteArray(header.payloadDataCurrentSize, Qt::Uninitialized);
+    std::memcpy(m_payload.data(), m_buffer.constData() + payloadStart, size_t(arrived));
+    m_payloadFilled = arrived;
+    m_buffer.resize(int(payloadStart));
+    m_direct = true;
+}
+
+PeerNetReceiveState::Next PeerNetReceiveState::takeDirectPackage(QSharedPointer<PeerNetPackage>& package)
+{
+    if (m_payloadFilled < m_payload.size())
+        return Next::WaitForBytes;
+    package = QSharedPointer<PeerNetPackage>::create();
+    PeerNetPackage::readFrontHeader(m_buffer, *package);
+    if (package->metaDataCurrentSize > 0)
+        package->metaData = m_buffer.mid(PeerNetPackage::headerSize, package->metaDataCurrentSize);
+    package->payloadData.swap(m_payload);
+    m_payload.clear();
+    m_payloadFilled = 0;
+    m_direct = false;
+    m_buffer.resize(0);
+    package->refreshPackage();
+    return handOut(package);
+}
+
+PeerNetReceiveState::Next PeerNetReceiveState::handOut(QSharedPointer<PeerNetPackage>& package)
+{
+    release(m_frontReserved);
+    m_frontReserved = 0;
+    m_strayInRow = 0;
+    if (package->isCorruptPackage) {
+        package.clear();
+        return requestClose(QStringLiteral("a compressed block does not inflate to its count"));
+    }
+    return Next::Package;
 }
 
 qint64 PeerNetReceiveState::appendFrom(QIODevice& device, qint64 maxBytes)
 {
     if (!m_closeReason.isEmpty() || maxBytes <= 0)
         return 0;
+    if (m_direct) {
+        const qint64 room = std::min<qint64>(maxBytes, m_payload.size() - m_payloadFilled);
+        const qint64 got = device.read(m_payload.data() + m_payloadFilled, room);
+        m_payloadFilled += int(std::max<qint64>(got, 0));
+        return std::max<qint64>(got, 0);
+    }
     const int before = m_buffer.size();
     const qint64 room = std::min<qint64>(maxBytes, std::numeric_limits<int>::max() - before);
     m_buffer.resize(before + int(room));
@@ -58,6 +131,8 @@ PeerNetReceiveState::Next PeerNetReceiveState::takePackage(QSharedPointer<PeerNe
     package.clear();
     if (!m_closeReason.isEmpty())
         return Next::CloseConnection;
+    if (m_direct)
+        return takeDirectPackage(package);
     for (;;) {
         if (m_buffer.isEmpty())
             return Next::WaitForBytes;
@@ -86,24 +161,20 @@ PeerNetReceiveState::Next PeerNetReceiveState::takePackage(QSharedPointer<PeerNe
                 if (!reserve(whole))
                     return requestClose(QStringLiteral("the process holds too much for peers' messages"));
                 m_frontReserved = whole;
-                // A package of chunk size arrives into room made once and kept
-                // for the next, not into a buffer grown step by step.
-                if (whole <= keptBufferBytes && m_buffer.capacity() < whole)
-                    m_buffer.reserve(int(whole));
             }
+            beginDirectPayload();
+            // A smaller package arrives into room made once and kept for the
+            // next, not into a buffer grown step by step.
+            const qint64 whole = qint64(m_buffer.size()) + check;
+            if (!m_direct && m_buffer.size() >= PeerNetPackage::headerSize && whole <= keptBufferBytes
+                && m_buffer.capacity() < whole)
+                m_buffer.reserve(int(whole));
             return Next::WaitForBytes;
         }
         package = PeerNetPackage::readPackage(m_buffer);
         if (m_buffer.capacity() > keptBufferBytes)
             m_buffer.squeeze();
-        release(m_frontReserved);
-        m_frontReserved = 0;
-        m_strayInRow = 0;
-        if (package->isCorruptPackage) {
-            package.clear();
-            return requestClose(QStringLiteral("a compressed block does not inflate to its count"));
-        }
-        return Next::Package;
+        return handOut(package);
     }
 }
 
@@ -155,10 +226,19 @@ PeerNetReceiveState::Join PeerNetReceiveState::joinChunk(const QSharedPointer<Pe
 
 qint64 PeerNetReceiveState::bytesWanted() const
 {
+    if (m_direct && m_closeReason.isEmpty())
+        return std::max(m_payload.size() - m_payloadFilled, 1);
     if (!m_closeReason.isEmpty() || m_buffer.isEmpty()
         || static_cast<qint8>(m_buffer.at(0)) != PeerNetPackage::packageMarkByte)
         return 1;
     return std::max(PeerNetPackage::checkReceiveBuffer(m_buffer), 1);
+}
+
+bool PeerNetReceiveState::arrivingHeader(PeerNetPackage& header) const
+{
+    // takePackage held a header at the front to the limits before it waited.
+    return m_closeReason.isEmpty() && m_frontReserved > 0 && PeerNetPackage::readFrontHeader(m_buffer, header)
+        && PeerNetPackage::checkReceiveBuffer(m_buffer) > 0;
 }
 
 bool PeerNetReceiveState::closeRequested() const
@@ -178,7 +258,7 @@ int PeerNetReceiveState::partialMessageCount() const
 
 qint64 PeerNetReceiveState::bufferedBytes() const
 {
-    return m_buffer.size();
+    return m_buffer.size() + (m_direct ? m_payloadFilled : 0);
 }
 
 qint64 PeerNetReceiveState::reservedBytes() const
@@ -200,6 +280,9 @@ PeerNetReceiveState::Next PeerNetReceiveState::requestClose(const QString& reaso
     // Nothing more is taken from this stream; what it holds is given back.
     m_buffer.clear();
     m_buffer.squeeze();
+    m_payload.clear();
+    m_payloadFilled = 0;
+    m_direct = false;
     release(m_frontReserved + m_partialReserved);
     m_frontReserved = 0;
     m_partialReserved = 0;

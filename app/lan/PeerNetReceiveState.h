@@ -62,6 +62,10 @@ public:
     // Bytes the stream needs before the next package can be taken: the rest of
     // a package whose header has come, else 1.
     qint64 bytesWanted() const;
+    // The header of the package that is arriving at the front of the stream,
+    // once its header passed the checks and the limits and before its blocks
+    // are complete; false otherwise.
+    bool arrivingHeader(PeerNetPackage& header) const;
 
     bool closeRequested() const;
     QString closeReason() const;
@@ -77,8 +81,23 @@ private:
     bool reserve(qint64 bytes);
     void release(qint64 bytes);
 
+    // Takes the package whose payload was read into m_payload, once whole.
+    Next takeDirectPackage(QSharedPointer<PeerNetPackage>& package);
+    // Reads the rest of a large plain payload straight into a block of its
+    // own, when the package at the front has its header and metadata here.
+    void beginDirectPayload();
+    void endDirectPayload();
+    // Gives back the front package's reservation and hands it out.
+    Next handOut(QSharedPointer<PeerNetPackage>& package);
+
     PeerNetLimits m_limits;
     QByteArray m_buffer;
+    // While a large payload is read straight into its block: m_buffer holds
+    // the package's header and metadata only, m_payload its payload, filled
+    // up to m_payloadFilled (no copy of the payload out of the buffer).
+    bool m_direct = false;
+    QByteArray m_payload;
+    int m_payloadFilled = 0;
     qint64 m_strayInRow = 0;
     // Reserved for the package at the front while its bytes arrive.
     qint64 m_frontReserved = 0;

@@ -1,6 +1,8 @@
 #include "PeerNetReceivedFiles.h"
 
-#include <future>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include <QDir>
 #include <QFile>
@@ -69,19 +71,79 @@ struct PeerNetReceivedFiles::Incoming
     // Up to here the chunks are written or being written.
     qint64 position = 0;
     std::unique_ptr<QFile> file;
-    // The chunk being written by writeAhead: its error, empty when it was written.
-    std::future<QString> pending;
+    // The thread that writes this file's chunks while the next one arrives,
+    // made with the first chunk and kept until the transfer ends (a thread a
+    // chunk cost a file transfer a third of its speed).
+    std::thread writer;
+    std::mutex mutex;
+    std::condition_variable changed;
+    // The chunk being written, and the reason the last one failed.
+    QByteArray chunk;
+    bool writing = false;
+    bool stopping = false;
+    QString failure;
 
     // The reason the chunk being written failed, empty when none failed;
     // afterwards the file is this thread's again.
     QString settle()
     {
-        return pending.valid() ? pending.get() : QString();
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [this] { return !writing; });
+        QString result;
+        result.swap(failure);
+        return result;
+    }
+
+    // Hands a chunk to the writer; the one before was settled.
+    void post(const QByteArray& bytes, QAtomicInteger<qint64>* bytesWritten)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            chunk = bytes;
+            writing = true;
+        }
+        if (!writer.joinable())
+            writer = std::thread([this, bytesWritten] { writeChunks(bytesWritten); });
+        changed.notify_all();
+    }
+
+    void writeChunks(QAtomicInteger<qint64>* bytesWritten)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            changed.wait(lock, [this] { return writing || stopping; });
+            if (!writing)
+                return;
+            const QByteArray bytes = chunk;
+            lock.unlock();
+            QString error;
+            for (qint64 done = 0; done < bytes.size();) {
+                const qint64 written = file->write(bytes.constData() + done, bytes.size() - done);
+                if (written <= 0) {
+                    error = QStringLiteral("received file %1: %2").arg(path, file->errorString());
+                    break;
+                }
+                done += written;
+                bytesWritten->fetchAndAddOrdered(written);
+            }
+            lock.lock();
+            failure = error;
+            chunk.clear();
+            writing = false;
+            changed.notify_all();
+        }
     }
 
     ~Incoming()
     {
         settle();
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+        }
+        changed.notify_all();
+        if (writer.joinable())
+            writer.join();
         if (file)
             file->close();
         PeerNetReceivedFiles::releasePath(path);
@@ -253,8 +315,12 @@ bool PeerNetReceivedFiles::begin(qint32 randomFlag, const QString& path, qint64 
     if (info.st_uid != ::geteuid())
         return closeRefused(QStringLiteral("owned by another user"));
     const int flags = ::fcntl(fd, F_GETFL);
+    // An earlier file's bytes are dropped first. A new file is not cut to 0:
+    // on ext4 a file cut to 0 is written out to the disk when it is closed (its
+    // guard for files replaced by truncation), which held a received 256 MiB
+    // file's finish up for a tenth of a second.
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || ::fchmod(fd, newFileMode) != 0
-        || ::ftruncate(fd, 0) != 0 || ::ftruncate(fd, fileSize) != 0)
+        || (info.st_size > 0 && ::ftruncate(fd, 0) != 0) || ::ftruncate(fd, fileSize) != 0)
         return closeRefused(systemError());
 
     incoming->file = std::make_unique<QFile>();
@@ -289,21 +355,9 @@ bool PeerNetReceivedFiles::writeAhead(qint32 randomFlag, const QByteArray& chunk
     if (!failed.isEmpty())
         return fail(randomFlag, error, failed);
     incoming->position += chunk.size();
-    QFile* file = incoming->file.get();
-    QAtomicInteger<qint64>* bytesWritten = &bytesWritten_;
-    const QString path = incoming->path;
     // The Incoming, and so the file and this object, outlive the write: every
     // way of ending a transfer settles it first.
-    incoming->pending = std::async(std::launch::async, [file, chunk, bytesWritten, path] {
-        for (qint64 done = 0; done < chunk.size();) {
-            const qint64 written = file->write(chunk.constData() + done, chunk.size() - done);
-            if (written <= 0)
-                return QStringLiteral("received file %1: %2").arg(path, file->errorString());
-            done += written;
-            bytesWritten->fetchAndAddOrdered(written);
-        }
-        return QString();
-    });
+    incoming->post(chunk, &bytesWritten_);
     return true;
 }
 

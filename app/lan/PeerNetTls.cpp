@@ -8,9 +8,71 @@
 #include <QNetworkProxy>
 #include <QTimer>
 
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+#include <openssl/x509_vfy.h>
+
 #include <atomic>
 
 namespace {
+
+// TLS 1.3 suites in the order this side prefers: AES-128-GCM costs the least
+// per byte on processors with AES instructions (a file goes through the one
+// connection thread of each side). All three stay offered, so any TLS 1.3 peer
+// still agrees on one; TLS 1.2 keeps the library's list.
+constexpr char tls13Suites[] = "TLS_AES_128_GCM_SHA256:TLS_AES_256_GCM_SHA384:TLS_CHACHA20_POLY1305_SHA256";
+
+// libssl reads the socket in steps of this size, many records at once.
+constexpr int sslReadBufferBytes = 64 * 1024;
+
+// The pinned rule for libssl: without any authority, the one error a lone
+// self-signed certificate raises is let through (its fingerprint is the whole
+// identity, checked against the trust store after the handshake); an expired,
+// not yet valid, badly signed, chained or foreign-signed certificate is not.
+int verifyPinnedCertificate(int preverified, X509_STORE_CTX* store)
+{
+    if (preverified)
+        return 1;
+    const int error = X509_STORE_CTX_get_error(store);
+    STACK_OF(X509)* sent = X509_STORE_CTX_get0_untrusted(store);
+    const bool lone = sent && sk_X509_num(sent) == 1;
+    return X509_STORE_CTX_get_error_depth(store) == 0 && lone
+        && (error == X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT || error == X509_V_ERR_CERT_UNTRUSTED);
+}
+
+std::shared_ptr<SSL_CTX> makeSslContext(const PeerNetIdentity& identity)
+{
+    std::shared_ptr<SSL_CTX> context(SSL_CTX_new(TLS_method()), SSL_CTX_free);
+    const QByteArray certificatePem = identity.certificate().toPem();
+    const QByteArray keyPem = identity.privateKey().toPem();
+    std::unique_ptr<BIO, decltype(&BIO_free)> certificateBio(
+        BIO_new_mem_buf(certificatePem.constData(), certificatePem.size()), BIO_free);
+    std::unique_ptr<BIO, decltype(&BIO_free)> keyBio(BIO_new_mem_buf(keyPem.constData(), keyPem.size()), BIO_free);
+    std::unique_ptr<X509, decltype(&X509_free)> certificate(
+        PEM_read_bio_X509(certificateBio.get(), nullptr, nullptr, nullptr), X509_free);
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
+        PEM_read_bio_PrivateKey(keyBio.get(), nullptr, nullptr, nullptr), EVP_PKEY_free);
+    if (!context || !certificate || !key || SSL_CTX_set_min_proto_version(context.get(), TLS1_2_VERSION) != 1
+        || SSL_CTX_set_ciphersuites(context.get(), tls13Suites) != 1
+        || SSL_CTX_use_certificate(context.get(), certificate.get()) != 1
+        || SSL_CTX_use_PrivateKey(context.get(), key.get()) != 1 || SSL_CTX_check_private_key(context.get()) != 1) {
+        qWarning().noquote() << "PeerNetTls: the LAN identity does not make a TLS context; no LAN connection is made";
+        return {};
+    }
+    // A peer's end without close_notify is the end of its stream, as for a
+    // QSslSocket; no renegotiation and no compression inside TLS.
+    SSL_CTX_set_options(context.get(), SSL_OP_NO_RENEGOTIATION | SSL_OP_NO_COMPRESSION | SSL_OP_IGNORE_UNEXPECTED_EOF);
+    // Writes go straight from the caller's bytes, a record at a time, and a
+    // write the kernel did not take is retried from the socket's queue.
+    SSL_CTX_set_mode(context.get(), SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+    SSL_CTX_set_read_ahead(context.get(), 1);
+    SSL_CTX_set_default_read_buffer_len(context.get(), sslReadBufferBytes);
+    // Both sides demand the other's certificate; no authority is known or named.
+    SSL_CTX_set_verify(context.get(), SSL_VERIFY_PEER | SSL_VERIFY_FAIL_IF_NO_PEER_CERT, verifyPinnedCertificate);
+    X509_VERIFY_PARAM_set_flags(SSL_CTX_get0_param(context.get()), X509_V_FLAG_CHECK_SS_SIGNATURE);
+    return context;
+}
 
 QMutex& currentTlsMutex()
 {
@@ -101,14 +163,17 @@ QSslConfiguration PeerNetTls::configuration() const
     // Peers are pinned, not vouched for by an authority: none of the system's
     // authorities is asked, nor named to the peer.
     configuration.setCaCertificates({});
-    // TLS 1.3 suites in the order this side prefers: AES-128-GCM costs the
-    // least per byte on processors with AES instructions (a file goes through
-    // the one connection thread of each side). All three stay offered, so any
-    // TLS 1.3 peer still agrees on one; TLS 1.2 keeps the library's list.
-    configuration.setBackendConfigurationOption(
-        QByteArrayLiteral("Ciphersuites"),
-        QByteArrayLiteral("TLS_AES_128_GCM_SHA256:TLS_AES_256_GCM_SHA384:TLS_CHACHA20_POLY1305_SHA256"));
+    configuration.setBackendConfigurationOption(QByteArrayLiteral("Ciphersuites"), QByteArray(tls13Suites));
     return configuration;
+}
+
+ssl_ctx_st* PeerNetTls::sslContext() const
+{
+    std::call_once(sslContextOnce_, [this] {
+        if (requireTls_ && identity_.isValid())
+            sslContext_ = makeSslContext(identity_);
+    });
+    return sslContext_.get();
 }
 
 QSharedPointer<QSslSocket> PeerNetTls::createSocket() const

@@ -10,8 +10,11 @@
 #include <QSslSocket>
 
 #include <atomic>
+#include <memory>
+#include <mutex>
 
 class PeerNetTrustStore;
+struct ssl_ctx_st;
 
 // The TLS that every connection of the LAN library runs in: TLS 1.2 or later,
 // both sides present their self-signed certificate and each asks for the
@@ -24,9 +27,11 @@ class PeerNetTrustStore;
 // With "lanRequireTls" off the sockets stay plain, for a LAN of copies that speak
 // the unencrypted protocol; a warning says so once per process.
 //
-// A connection takes its socket from createSocket(), adopts an accepted
-// descriptor with startServer() or reaches a host with startClient(), and lets
-// packages flow once isReady() (the socket's encrypted() signal with TLS). Its
+// A connection speaks through a PeerNetSocket over sslContext(); the
+// QSslSocket of createSocket(), adopting an accepted descriptor with
+// startServer() or reaching a host with startClient(), ready once isReady()
+// (its encrypted() signal with TLS), is the same scheme for other sockets of
+// the process that talk to a LAN connection. Its
 // peer's headers are held to policyFor(socket).limits(the connection's limits),
 // and every package must pass policyFor(socket).allows() before it is
 // dispatched or answered; a refusal closes the connection.
@@ -66,6 +71,12 @@ public:
     void setHandshakeTimeoutMs(int milliseconds) { handshakeTimeoutMs_.store(milliseconds); }
 
     QSslConfiguration configuration() const;
+    // The same scheme for libssl, made at first use and shared by the
+    // connections of every thread (PeerNetSocket): the identity, TLS 1.2 or
+    // later, the suites in the same order, the peer's certificate demanded and
+    // held to the pinned rule of ignorableErrors; null without TLS or without
+    // a usable identity.
+    ssl_ctx_st* sslContext() const;
 
     // A socket of this scheme, without parent, on the calling thread.
     QSharedPointer<QSslSocket> createSocket() const;
@@ -102,4 +113,6 @@ private:
     bool requireTls_;
     // Read by the connection threads, set by the owner.
     std::atomic<int> handshakeTimeoutMs_ { DefaultHandshakeTimeoutMs };
+    mutable std::once_flag sslContextOnce_;
+    mutable std::shared_ptr<ssl_ctx_st> sslContext_;
 };

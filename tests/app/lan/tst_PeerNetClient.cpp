@@ -294,7 +294,9 @@ private slots:
         QTemporaryDir source;
         QTemporaryDir folder;
         const QString path = source.filePath("big.bin");
-        QVERIFY(writeFile(path, 32 * 1024 * 1024));
+        // Large enough to be still on its way a few polls after its second
+        // chunk left, however fast the connection is.
+        QVERIFY(writeFile(path, 128 * 1024 * 1024));
         LanTestEchoProcessor processor;
         auto server = LanTestServices::server(true);
         server->connectSettings()->setFilePathProviderToDir(folder.path());
@@ -312,7 +314,7 @@ private slots:
                     [&](const QPointer<PeerNetConnect>&, const QSharedPointer<PeerNetPackage>&) { ++succeeded; },
                     [&](const QPointer<PeerNetConnect>&) { ++failed; })
             != 0);
-        QTRY_VERIFY_WITH_TIMEOUT(progress.load() >= 2, clientWaitMs);
+        QVERIFY(QTest::qWaitFor([&] { return progress.load() >= 2; }, clientWaitMs));
         if (destroyClient) {
             client.reset();
             QCOMPARE(failed.load(), 1);

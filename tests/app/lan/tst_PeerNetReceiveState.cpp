@@ -3,6 +3,7 @@
 #include "PeerNetReceiveState.h"
 #include "TestMain.h"
 
+#include <QBuffer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
@@ -146,6 +147,50 @@ private slots:
         QCOMPARE(packages.at(1)->payloadData, QByteArray(5000, 'b'));
         QVERIFY(packages.at(2)->isCompletePackage);
         QCOMPARE(packages.at(2)->targetActionFlag(), QStringLiteral("act"));
+        QCOMPARE(state.bufferedBytes(), qint64(0));
+        QCOMPARE(state.reservedBytes(), qint64(0));
+    }
+
+    // The same read from the socket as a connection does: a large payload goes
+    // straight into its own block, the bytes after it into the buffer again,
+    // and bytes handed in whole in the middle of it still join it. A read that
+    // overran the payload, or a block left short, would corrupt the packages.
+    void packagesReadFromTheSocketInAnyStep_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<bool>("handInPart");
+        QTest::newRow("4093 bytes a read") << 4093 << false;
+        QTest::newRow("256 KiB a read") << 256 * 1024 << false;
+        QTest::newRow("all at once") << (8 << 20) << false;
+        QTest::newRow("a part handed in whole") << 50000 << true;
+    }
+    void packagesReadFromTheSocketInAnyStep()
+    {
+        QFETCH(int, step);
+        QFETCH(bool, handInPart);
+        QByteArray large(300 * 1024, Qt::Uninitialized);
+        for (int i = 0; i < large.size(); ++i)
+            large[i] = char(i * 13 + i / 251);
+        const QByteArray stream = message(1, large) + message(2, "between") + message(3, large.left(70000))
+            + message(4, QByteArray());
+        QBuffer socket;
+        socket.setData(stream);
+        QVERIFY(socket.open(QIODevice::ReadOnly));
+        PeerNetReceiveState state{PeerNetLimits()};
+        QList<Package> packages;
+        while (!socket.atEnd()) {
+            if (handInPart && socket.pos() >= 100000 && socket.pos() < 200000)
+                state.append(socket.read(step));
+            else
+                QVERIFY(state.appendFrom(socket, step) > 0);
+            QCOMPARE(drain(state, &packages), Next::WaitForBytes);
+        }
+        QCOMPARE(packages.size(), 4);
+        QVERIFY(packages.at(0)->payloadData == large);
+        QCOMPARE(packages.at(0)->targetActionFlag(), QStringLiteral("act"));
+        QCOMPARE(packages.at(1)->payloadData, QByteArray("between"));
+        QVERIFY(packages.at(2)->payloadData == large.left(70000));
+        QCOMPARE(packages.at(3)->randomFlag, 4);
         QCOMPARE(state.bufferedBytes(), qint64(0));
         QCOMPARE(state.reservedBytes(), qint64(0));
     }

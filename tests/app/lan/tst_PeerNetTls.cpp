@@ -1,3 +1,4 @@
+#include "LanTestStranger.h"
 #include "PeerNetIdentity.h"
 #include "PeerNetTls.h"
 #include "PeerNetTrustStore.h"
@@ -44,46 +45,6 @@ protected:
 private:
     const PeerNetTls* tls_;
 };
-
-// A stranger's identity whose certificate is valid only in the given days
-// relative to now, written where PeerNetIdentity looks for it; signed by its
-// own key, or by an authority's that the peer does not know.
-void writeStrangerIdentity(const QString& folder, long notBeforeDays, long notAfterDays, bool signedByAuthority)
-{
-    EVP_PKEY* key = EVP_EC_gen("P-256");
-    EVP_PKEY* authority = signedByAuthority ? EVP_EC_gen("P-256") : nullptr;
-    X509* certificate = X509_new();
-    X509_set_version(certificate, X509_VERSION_3);
-    ASN1_INTEGER_set(X509_get_serialNumber(certificate), 7);
-    X509_time_adj_ex(X509_getm_notBefore(certificate), notBeforeDays, 0, nullptr);
-    X509_time_adj_ex(X509_getm_notAfter(certificate), notAfterDays, 0, nullptr);
-    X509_NAME_add_entry_by_txt(X509_get_subject_name(certificate), "CN", MBSTRING_UTF8,
-                               reinterpret_cast<const unsigned char*>("stranger"), -1, -1, 0);
-    if (authority) {
-        X509_NAME* issuer = X509_NAME_new();
-        X509_NAME_add_entry_by_txt(issuer, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char*>("authority"), -1,
-                                   -1, 0);
-        X509_set_issuer_name(certificate, issuer);
-        X509_NAME_free(issuer);
-    } else {
-        X509_set_issuer_name(certificate, X509_get_subject_name(certificate));
-    }
-    X509_set_pubkey(certificate, key);
-    X509_sign(certificate, authority ? authority : key, EVP_sha256());
-    QDir().mkpath(folder);
-    FILE* keyFile = std::fopen(QFile::encodeName(QDir(folder).filePath(PeerNetIdentity::keyFileName())).constData(), "w");
-    PEM_write_PrivateKey(keyFile, key, nullptr, nullptr, 0, nullptr, nullptr);
-    std::fclose(keyFile);
-    FILE* certificateFile
-        = std::fopen(QFile::encodeName(QDir(folder).filePath(PeerNetIdentity::certificateFileName())).constData(), "w");
-    PEM_write_X509(certificateFile, certificate);
-    std::fclose(certificateFile);
-    for (const QString& name : { PeerNetIdentity::keyFileName(), PeerNetIdentity::certificateFileName() })
-        QFile::setPermissions(QDir(folder).filePath(name), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    X509_free(certificate);
-    EVP_PKEY_free(key);
-    EVP_PKEY_free(authority);
-}
 
 // Sends a few bytes one way and reads them on the other side.
 bool tlsCarries(QTcpSocket* from, QTcpSocket* to, const QByteArray& bytes)
@@ -159,11 +120,7 @@ private:
 
     QSharedPointer<PeerNetTrustStore> storeOf(const QString& name, const QStringList& trusted)
     {
-        auto store = QSharedPointer<PeerNetTrustStore>::create(QDir(root_.path()).filePath(name + QStringLiteral(".json")));
-        store->load();
-        for (const QString& fingerprint : trusted)
-            store->add(fingerprint, name, QDateTime::currentDateTimeUtc());
-        return store;
+        return trustStoreIn(root_.path(), name, trusted);
     }
 
 private slots:
@@ -262,49 +219,22 @@ private slots:
     // errors blindly would let these through.
     void refusedHandshakes_data()
     {
-        QTest::addColumn<QString>("client");
-        QTest::newRow("no certificate") << "none";
-        QTest::newRow("TLS 1.1") << "tls11";
-        QTest::newRow("expired certificate") << "expired";
-        QTest::newRow("certificate not yet valid") << "future";
-        QTest::newRow("certificate of an unknown authority") << "authority";
+        addRefusedHandshakeRows();
     }
     void refusedHandshakes()
     {
         QFETCH(QString, client);
-        PeerNetIdentity clientIdentity = client_;
-        const bool stranger = client != QLatin1String("none") && client != QLatin1String("tls11");
-        if (stranger) {
-            const QString folder = QDir(root_.path()).filePath(client);
-            if (client == QLatin1String("expired"))
-                writeStrangerIdentity(folder, -30, -1, false);
-            else if (client == QLatin1String("future"))
-                writeStrangerIdentity(folder, 1, 30, false);
-            else
-                writeStrangerIdentity(folder, -1, 30, true);
-            clientIdentity = PeerNetIdentity::loadOrCreate(folder);
-            QVERIFY(clientIdentity.isValid());
-        }
+        const PeerNetIdentity clientIdentity = refusedHandshakeIdentity(root_.path(), client, client_);
+        QVERIFY(clientIdentity.isValid());
         const PeerNetTls serverTls(server_, storeOf(QStringLiteral("refusing-") + client, { clientIdentity.fingerprint() }));
         const PeerNetTls clientTls(clientIdentity, {});
         TlsRigServer listener(&serverTls);
         QVERIFY(listener.listen(QHostAddress::LocalHost));
 
         QSslSocket socket;
-        QSslConfiguration configuration = clientTls.configuration();
-        if (client == QLatin1String("none")) {
-            configuration.setLocalCertificate(QSslCertificate());
-            configuration.setPrivateKey(QSslKey());
-        } else if (client == QLatin1String("tls11")) {
-            configuration.setProtocol(QSsl::TlsV1_1);
-        }
-        socket.setSslConfiguration(configuration);
-        // This client accepts anything: the server alone must refuse.
-        connect(&socket, QOverload<const QList<QSslError>&>::of(&QSslSocket::sslErrors), &socket,
-                [&socket]() { socket.ignoreSslErrors(); });
-        if (stranger)
+        if (refusedHandshakeIsStranger(client))
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("is refused:")));
-        socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), listener.serverPort());
+        startRefusedHandshakeClient(socket, clientTls, client, listener.serverPort());
 
         QTRY_VERIFY_WITH_TIMEOUT(listener.sockets.size() == 1
                                      && listener.sockets[0]->state() == QAbstractSocket::UnconnectedState,
