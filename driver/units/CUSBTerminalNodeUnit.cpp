@@ -62,6 +62,14 @@ NTSTATUS CUSBTerminalNodeUnit::Init(IAudioUnit* terminal, IUsbTerminalJacks* jac
 
 NTSTATUS CUSBTerminalNodeUnit::Update()
 {
+    m_jackLock.Lock();
+    const NTSTATUS status = refreshJacks();
+    m_jackLock.Unlock();
+    return status;
+}
+
+NTSTATUS CUSBTerminalNodeUnit::refreshJacks()
+{
     if (!m_terminal || !m_jacks)
         return STATUS_DEVICE_NOT_CONNECTED;
     if (GetUnitType() == NodeInputTerminal) {
@@ -90,7 +98,26 @@ NTSTATUS CUSBTerminalNodeUnit::Update()
 
 NTSTATUS CUSBTerminalNodeUnit::GetJackDescription(uint32_t size, JackRecord* records)
 {
+    m_jackLock.Lock();
     if (m_terminal && m_jacks)
-        Update();
-    return CTerminalBaseUnit::GetJackDescription(size, records);
+        refreshJacks();
+    const NTSTATUS status = CTerminalBaseUnit::GetJackDescription(size, records);
+    m_jackLock.Unlock();
+    return status;
+}
+
+NTSTATUS CUSBTerminalNodeUnit::GetJackCount(uint32_t* count)
+{
+    m_jackLock.Lock();
+    const NTSTATUS status = CTerminalBaseUnit::GetJackCount(count);
+    m_jackLock.Unlock();
+    return status;
+}
+
+void CUSBTerminalNodeUnit::ownerGone()
+{
+    m_jackLock.Lock();
+    m_terminal = nullptr;
+    m_jacks = nullptr;
+    m_jackLock.Unlock();
 }

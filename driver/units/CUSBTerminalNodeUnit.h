@@ -2,7 +2,10 @@
 // The node of a UAC terminal (an input pin, kind 0, or one output pin per
 // selectable output type, kind 1): the terminal's types, the jack records of
 // its type (paged, tag "Term") and the endpoint record, re-read by Update so
-// that a plug reaches the node's records.
+// that a plug reaches the node's records. The status thread's Update after a
+// plug report and the jack requests of the property handlers replace and
+// read the same record array, so they take the node's jack lock one at a time.
+#include "CKernelMutexLock.h"
 #include "CTerminalBaseUnit.h"
 
 class IUsbTerminalJacks;
@@ -23,16 +26,17 @@ public:
     // The records with the plug state as the terminal reads it now (a plug of
     // the active type changes no type, so no change report refreshes the node).
     NTSTATUS GetJackDescription(uint32_t size, JackRecord* records) override;
-    void ownerGone() override
-    {
-        m_terminal = nullptr;
-        m_jacks = nullptr;
-    }
+    NTSTATUS GetJackCount(uint32_t* count) override;
+    void ownerGone() override;
 
     uint32_t typeIndex() const { return m_typeIndex; }
 
 private:
+    // Update without the lock (the caller holds it).
+    NTSTATUS refreshJacks();
+
     ITerminalUnit* m_terminal = nullptr; // the terminal, not referenced (it holds this node)
     IUsbTerminalJacks* m_jacks = nullptr;
     uint32_t m_typeIndex;
+    CKernelMutexLock m_jackLock;
 };

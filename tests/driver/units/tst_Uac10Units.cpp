@@ -7,6 +7,7 @@
 // the refusals of the descriptor units and an unplugged headset.
 #include "CTopoMiniport.h"
 #include "CUSBDspVolumeUnit.h"
+#include "CUSBTerminalNodeUnit.h"
 #include "CUSBVendorBoolUnit.h"
 #include "CUSBVendorSwitchUnit.h"
 #include "IFeatureUnit.h"
@@ -225,6 +226,7 @@ private slots:
     void initialOutputType();
     void selectionMovesTheNodesToTheNewType();
     void changeAndPlugReports();
+    void plugReportsDuringJackReads();
     void notImplementedControlsAreLeftOut();
     void automaticGainRefusedByTheDevice();
     void refusedDescriptors_data();
@@ -613,6 +615,39 @@ void tst_Uac10Units::changeAndPlugReports()
                 && reinterpret_cast<const KSJACK_DESCRIPTION*>(value.data() + 8)->IsConnected == 1),
         60000);
     QCOMPARE(reinterpret_cast<const KSJACK_DESCRIPTION*>(value.data() + 8 + 28)->IsConnected, 0u);
+}
+
+// Catches a terminal node whose jack records the status thread replaces
+// (after a plug report) while a jack-description request replaces or copies
+// them on the requesting thread: a record array leaked, freed twice or read
+// after it was freed. Plug reports of the microphone and the headphones
+// (whose nodes are refreshed while the device does not answer the active
+// type) go out while both pins' jacks are read.
+void tst_Uac10Units::plugReportsDuringJackReads()
+{
+    {
+        Headset h(SimUac10Fixtures::typedHeadset(), [](SimUac10Headset& sim) {
+            typedOutputs(sim);
+            sim.refuseActiveType(3, 1);
+        });
+        QCOMPARE(h.start(), STATUS_SUCCESS);
+        h.settle();
+        std::vector<uint8_t> value;
+        for (int round = 0; round < 2000; ++round) {
+            h.sim->setConnectedMask(3, round % 2 ? 0x1 : 0x3);
+            h.sim->reportChange(round % 2 ? 4 : 3);
+            for (uint32_t pin : {h.pin(3), h.pin(4)}) {
+                uint32_t size = 256;
+                const NTSTATUS status = h.property(
+                    FilterPin, KSPROPSETID_Jack, KSPROPERTY_JACK_DESCRIPTION, KSPROPERTY_TYPE_GET, pin, value, &size);
+                QVERIFY2(NT_SUCCESS(status), qPrintable(QString("round %1").arg(round)));
+            }
+        }
+        h.settle();
+        QCOMPARE(h.rig->remove(), STATUS_SUCCESS);
+    }
+    QCOMPARE(KernelPool::liveBlocks(CUSBTerminalNodeUnit::recordTag()), size_t(0));
+    QCOMPARE(KernelPool::liveBlocks(), size_t(0));
 }
 
 // Catches a headset listing bass (whose node the driver does not implement)
