@@ -38,6 +38,11 @@ public:
     // Of those, the threads that have looked at their object again since the
     // last change (a woken thread that has not yet run is not settled).
     static int settledWaiters();
+    // Threads in a sleep (KeDelayExecutionThread) right now, their deadline
+    // taken: a test that moves the clock for a sleep waits for its sleeper,
+    // since a thread just started that reaches its first wait also raises
+    // the waiter count.
+    static int sleepers();
 };
 
 // Waits until the object is signalled or the time-out (nullptr: none) has passed

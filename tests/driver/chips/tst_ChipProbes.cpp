@@ -318,10 +318,10 @@ void tst_ChipProbes::chip410LXWaitsAfterEveryRequest()
     for (bool fails : {false, true}) {
         if (fails)
             rig->device().stallNext(URB_FUNCTION_VENDOR_OTHER, CHalChip10::readRegisterRequest);
-        // Counted once every waiting thread is back in its wait, so that a thread
-        // just woken is not taken for the read's pause when it waits again.
-        QTRY_VERIFY_WITH_TIMEOUT(KDispatcher::settledWaiters() == KDispatcher::waiters(), 60000);
-        const int waitingBefore = KDispatcher::waiters();
+        // The clock moves once the reader sleeps: a count of all waiting threads
+        // would also rise when a stream's thread, just started, reaches its
+        // first wait, and the clock would move before the pause began.
+        const int sleepingBefore = KDispatcher::sleepers();
         std::atomic<bool> done{false};
         NTSTATUS status = STATUS_PENDING;
         std::thread reader([&] {
@@ -330,8 +330,7 @@ void tst_ChipProbes::chip410LXWaitsAfterEveryRequest()
             status = hal->ReadData(&value, &length, CHalChip10::readRegisterRequest, 0x1A);
             done = true;
         });
-        QTRY_VERIFY_WITH_TIMEOUT(KDispatcher::waiters() > waitingBefore
-                                     && KDispatcher::settledWaiters() == KDispatcher::waiters(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(KDispatcher::sleepers() > sleepingBefore, 60000);
         VirtualClock::advance(KernelMilliseconds(14));
         QVERIFY(!done.load());
         VirtualClock::advance(KernelMilliseconds(1));
