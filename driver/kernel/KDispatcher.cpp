@@ -10,6 +10,8 @@ int blockedThreads = 0;
 // Blocked threads that looked at their object after the last change; a
 // change makes every waiter look again.
 int settledThreads = 0;
+// Threads in KeDelayExecutionThread.
+int sleepingThreads = 0;
 uint64_t changes = 0;
 // The clocked threads that have not ended, and of them the settled waiters.
 int clockedThreads = 0;
@@ -86,6 +88,12 @@ bool KDispatcher::clockedThreadsSettled()
     return settledClockedThreads >= clockedThreads;
 }
 
+int KDispatcher::sleepers()
+{
+    std::lock_guard<std::mutex> guard(lock());
+    return sleepingThreads;
+}
+
 void KDispatcher::notify()
 {
     ++changes;
@@ -121,7 +129,9 @@ NTSTATUS KeDelayExecutionThread(int64_t duration)
         KernelChecks::violation("sleep above passive level");
     std::unique_lock<std::mutex> guard(KDispatcher::lock());
     const int64_t deadline = VirtualClock::nowLocked() + (duration > 0 ? duration : 0);
+    ++sleepingThreads;
     while (VirtualClock::nowLocked() < deadline)
         block(guard);
+    --sleepingThreads;
     return STATUS_SUCCESS;
 }

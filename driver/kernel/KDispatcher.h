@@ -59,6 +59,11 @@ public:
     static bool clockedThreadsSettled();
     // Counts a clocked thread about to start (its ClockedThread is announced).
     static void announceClockedThread();
+    // Threads in a sleep (KeDelayExecutionThread) right now, their deadline
+    // taken: a test that moves the clock for a sleep waits for its sleeper,
+    // since a thread just started that reaches its first wait also raises
+    // the waiter count.
+    static int sleepers();
 };
 
 // Waits until the object is signalled or the time-out (nullptr: none) has passed

@@ -41,6 +41,8 @@ NTSTATUS CUSBClockLinkUnit::Init(IUnknown* clockEntity)
         } else {
             int32_t listed = int32_t(count);
             status = link->GetClockList(&listed, ids);
+            if (status == STATUS_INVALID_PARAMETER && listed >= 0 && listed <= int32_t(count))
+                status = keepDiscreteRates(ids, &listed);
             if (NT_SUCCESS(status))
                 status = listed < 0 || listed > int32_t(count) ? STATUS_UNSUCCESSFUL
                                                                : CClockLinkBaseUnit::Init(listed, ids);
@@ -49,6 +51,17 @@ NTSTATUS CUSBClockLinkUnit::Init(IUnknown* clockEntity)
     }
     link->Release();
     return status;
+}
+
+NTSTATUS CUSBClockLinkUnit::keepDiscreteRates(uint32_t* ids, int32_t* count)
+{
+    // The list was zero-filled and the source leaves the entries of its continuous subranges untouched.
+    int32_t kept = 0;
+    for (int32_t i = 0; i < *count; ++i)
+        if (ids[i] != 0)
+            ids[kept++] = ids[i];
+    *count = kept;
+    return kept > 0 ? STATUS_SUCCESS : STATUS_UNSUCCESSFUL;
 }
 
 NTSTATUS CUSBClockLinkUnit::SelectClock(uint32_t id)

@@ -11,7 +11,10 @@ public:
     CUSBClockLinkUnit(IUnknown* outer, uint32_t unitId);
 
     // The entity's clocks: none (or no answer) is STATUS_UNSUCCESSFUL, more
-    // than 30 STATUS_INSUFFICIENT_RESOURCES before anything is read.
+    // than 30 STATUS_INSUFFICIENT_RESOURCES before anything is read. A source
+    // that also lists continuous subranges (its list answers
+    // STATUS_INVALID_PARAMETER) gives its discrete rates, so such a headset
+    // still starts with them; one with no discrete rate is STATUS_UNSUCCESSFUL.
     NTSTATUS Init(IUnknown* clockEntity);
     using CClockLinkBaseUnit::Init;
 
@@ -22,6 +25,8 @@ public:
 
 private:
     NTSTATUS entityLink(IClockLinkUnit** link);
+    // Moves the filled (non-zero) rates to the front; none kept: STATUS_UNSUCCESSFUL.
+    static NTSTATUS keepDiscreteRates(uint32_t* ids, int32_t* count);
 
     IUnknown* m_clockEntity = nullptr; // not referenced
 };

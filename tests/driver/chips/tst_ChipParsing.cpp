@@ -5,7 +5,6 @@
 // classes and periods, the 8-channel 7.1 render formats, the 410B kind's one
 // rate of 48 kHz, capture formats also offered with mask 0, the 8427X1's
 // formats by the linked terminal's node and the 8427X2's channel conversion.
-#include "CChipUnit.h"
 #include "CUSBChipOutputTerminal.h"
 #include "CUSB20ChannelConversion.h"
 #include "ChipRig.h"
@@ -24,15 +23,6 @@ std::string describe(CUSBUAUnit* unit)
     if (!unit->unitClassName())
         return "generic";
     std::string text = unit->unitClassName();
-    if (auto* chip = dynamic_cast<CChipUnit*>(unit)) {
-        if (chip->terminalTypeCount() > 0) {
-            text += "[";
-            for (uint32_t i = 0; i < chip->terminalTypeCount(); ++i)
-                text += (i ? "," : "") + std::to_string(chip->terminalType(i));
-            text += "]";
-        }
-        return chip->dspFlag() ? text + "dsp" : text;
-    }
     void* object = nullptr;
     if (unit->subtype() == UacInputTerminal || unit->subtype() == UacOutputTerminal) {
         if (NT_SUCCESS(static_cast<IAudioUnit*>(unit)->QueryInterface(IID_ITerminalUnit, &object))) {

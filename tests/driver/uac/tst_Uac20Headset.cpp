@@ -227,19 +227,17 @@ void tst_Uac20Headset::typeChangeRenamesAfterTheDelay()
         STATUS_SUCCESS);
     static_cast<ITerminalUnit*>(terminal)->SetTerminalTypeValue(TerminalMicrophone);
     static_cast<ITerminalUnit*>(terminal)->Release();
-    // The interrupt thread waits for its transfers; the renaming adds one wait, on the clock.
-    // Counted once every waiting thread has looked at its object again: a
-    // thread just woken and not yet back in its wait would be counted later as
-    // the renaming's wait, and the clock would move before the renaming waits.
-    QTRY_VERIFY_WITH_TIMEOUT(rig->device().heldRequests() == 2
-                                 && KDispatcher::settledWaiters() == KDispatcher::waiters(), 60000);
-    const int waiting = KDispatcher::waiters();
+    // The renaming sleeps on the clock, which moves once it does: a count of all
+    // waiting threads would also rise when another thread reaches its wait
+    // late (a stream's thread just started, a thread just woken), and the
+    // clock would move before the renaming's pause began.
+    QTRY_VERIFY_WITH_TIMEOUT(rig->device().heldRequests() == 2, 60000);
+    const int sleeping = KDispatcher::sleepers();
     NTSTATUS status = STATUS_PENDING;
     std::thread renaming([&] {
         status = static_cast<IAudioHal*>(rig->hal())->NeedReenumStreamEngineType(0, 0, 0);
     });
-    QTRY_VERIFY_WITH_TIMEOUT(rig->subdevices().size() == 2 && KDispatcher::waiters() == waiting + 1
-                                 && KDispatcher::settledWaiters() == KDispatcher::waiters(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig->subdevices().size() == 2 && KDispatcher::sleepers() == sleeping + 1, 60000);
     VirtualClock::advance(KernelMilliseconds(199));
     QCOMPARE(rig->subdevices().size(), size_t(2));
     VirtualClock::advance(KernelMilliseconds(1));

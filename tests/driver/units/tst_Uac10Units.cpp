@@ -7,6 +7,7 @@
 // the refusals of the descriptor units and an unplugged headset.
 #include "CTopoMiniport.h"
 #include "CUSBDspVolumeUnit.h"
+#include "CUSBTerminalNodeUnit.h"
 #include "CUSBVendorBoolUnit.h"
 #include "CUSBVendorSwitchUnit.h"
 #include "IFeatureUnit.h"
@@ -22,6 +23,7 @@
 #include "UacRequest.h"
 #include "UacDriverRig.h"
 #include "Uac10UnitFactory.h"
+#include "Uac20UnitFactory.h"
 #include "UsbRequests.h"
 
 #include <QTest>
@@ -228,10 +230,13 @@ private slots:
     void selectionMovesTheNodesToTheNewType();
     void changeAndPlugReports();
     void jackRefreshesThatMeetLeaveNothingBehind();
+    void plugReportsDuringJackReads();
     void notImplementedControlsAreLeftOut();
     void automaticGainRefusedByTheDevice();
     void refusedDescriptors_data();
     void refusedDescriptors();
+    void inputTerminalWithoutMemoryForItsNode_data();
+    void inputTerminalWithoutMemoryForItsNode();
     void unpluggedHeadsetKeepsItsCache();
     void dspVolumeNode();
     void vendorOnOffNode();
@@ -647,6 +652,39 @@ void tst_Uac10Units::jackRefreshesThatMeetLeaveNothingBehind()
     QVERIFY(read > 0);
 }
 
+// Catches a terminal node whose jack records the status thread replaces
+// (after a plug report) while a jack-description request replaces or copies
+// them on the requesting thread: a record array leaked, freed twice or read
+// after it was freed. Plug reports of the microphone and the headphones
+// (whose nodes are refreshed while the device does not answer the active
+// type) go out while both pins' jacks are read.
+void tst_Uac10Units::plugReportsDuringJackReads()
+{
+    {
+        Headset h(SimUac10Fixtures::typedHeadset(), [](SimUac10Headset& sim) {
+            typedOutputs(sim);
+            sim.refuseActiveType(3, 1);
+        });
+        QCOMPARE(h.start(), STATUS_SUCCESS);
+        h.settle();
+        std::vector<uint8_t> value;
+        for (int round = 0; round < 2000; ++round) {
+            h.sim->setConnectedMask(3, round % 2 ? 0x1 : 0x3);
+            h.sim->reportChange(round % 2 ? 4 : 3);
+            for (uint32_t pin : {h.pin(3), h.pin(4)}) {
+                uint32_t size = 256;
+                const NTSTATUS status = h.property(
+                    FilterPin, KSPROPSETID_Jack, KSPROPERTY_JACK_DESCRIPTION, KSPROPERTY_TYPE_GET, pin, value, &size);
+                QVERIFY2(NT_SUCCESS(status), qPrintable(QString("round %1").arg(round)));
+            }
+        }
+        h.settle();
+        QCOMPARE(h.rig->remove(), STATUS_SUCCESS);
+    }
+    QCOMPARE(KernelPool::liveBlocks(CUSBTerminalNodeUnit::recordTag()), size_t(0));
+    QCOMPARE(KernelPool::liveBlocks(), size_t(0));
+}
+
 // Catches a headset listing bass (whose node the driver does not implement)
 // failing to start, and the controls after it left out too.
 void tst_Uac10Units::notImplementedControlsAreLeftOut()
@@ -710,6 +748,53 @@ void tst_Uac10Units::refusedDescriptors()
     QCOMPARE(CreateUac10DescriptorUnit(exact.data(), h.rig->hal(), 99, &unit), STATUS_INVALID_PARAMETER);
     QVERIFY(!unit);
     QCOMPARE(h.rig->common()->GetUnitCount(), units);
+}
+
+void tst_Uac10Units::inputTerminalWithoutMemoryForItsNode_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<std::vector<uint8_t>>("descriptor");
+    // Microphones with an id the device does not know: one default jack record, then the node.
+    QTest::newRow("USB Audio Class 1.0")
+        << 1 << std::vector<uint8_t>{0x0C, 0x24, 0x02, 0x30, 0x01, 0x02, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00};
+    QTest::newRow("USB Audio Class 2.0") << 2
+                                         << std::vector<uint8_t>{0x11, 0x24, 0x02, 0x30, 0x01, 0x02, 0x00, 0x0A, 0x01,
+                                                0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+}
+
+// Catches an input terminal whose node could not be allocated answering
+// success: the hardware class would go on with a terminal that has no pin.
+// Every allocation of the units' tag fails in turn until the terminal is made.
+void tst_Uac10Units::inputTerminalWithoutMemoryForItsNode()
+{
+    QFETCH(int, version);
+    QFETCH(std::vector<uint8_t>, descriptor);
+    SimUsbDescriptorSet set = version == 1 ? SimUac10Fixtures::typedHeadset() : SimUsbHeadsets::uac2Headset();
+    UacDriverRig rig(SimUsbHeadsets::makeDevice(set));
+    QCOMPARE(rig.loadAndStart(), STATUS_SUCCESS);
+    bool made = false;
+    for (size_t nth = 1; nth <= 8 && !made; ++nth) {
+        const QString attempt = QString("allocation %1").arg(nth);
+        const uint32_t units = rig.common()->GetUnitCount();
+        KernelPool::failAllocation(CUSBUAUnit::nodeTag(), nth);
+        CUSBUAUnit* unit = nullptr;
+        const NTSTATUS status = version == 1 ? CreateUac10DescriptorUnit(descriptor.data(), rig.hal(), 99, &unit)
+                                             : CreateUac20DescriptorUnit(descriptor.data(), rig.hal(), 99, &unit);
+        KernelPool::resetCounts();
+        made = NT_SUCCESS(status);
+        if (!made) {
+            QVERIFY2(status == STATUS_INSUFFICIENT_RESOURCES, qPrintable(attempt));
+            QVERIFY2(!unit && rig.common()->GetUnitCount() == units, qPrintable(attempt));
+            continue;
+        }
+        uint32_t nodes = 0;
+        QCOMPARE(unit->GetNodeCount(&nodes), STATUS_SUCCESS);
+        QVERIFY2(nodes == 1 && rig.common()->GetUnitCount() == units + 1, qPrintable(attempt));
+        QVERIFY2(nth > 1, "no allocation failed before the terminal was made");
+        static_cast<IAudioUnit*>(unit)->Release();
+    }
+    QVERIFY(made);
+    QCOMPARE(rig.remove(), STATUS_SUCCESS);
 }
 
 // Catches a request to a headset that is gone answered as done, and the

@@ -25,6 +25,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -141,6 +142,8 @@ constexpr uint16_t classFn = URB_FUNCTION_CLASS_INTERFACE;
 constexpr uint16_t vendorFn = URB_FUNCTION_VENDOR_INTERFACE;
 } // namespace uac20units
 
+Q_DECLARE_METATYPE(SimUac20Headset::Subrange)
+
 using namespace uac20units;
 
 class tst_Uac20Units : public QObject
@@ -157,6 +160,8 @@ private slots:
     void clockList_data();
     void clockList();
     void levelsAndRanges();
+    void clockWithContinuousSubranges_data();
+    void clockWithContinuousSubranges();
     void outputTypesSelectionAndReports();
     void storedTypeBeatsTheDeviceType_data();
     void storedTypeBeatsTheDeviceType();
@@ -332,6 +337,55 @@ void tst_Uac20Units::levelsAndRanges()
     QCOMPARE(output->CheckUpdateUnit(7, 0, &node), STATUS_UNSUCCESSFUL);
     QCOMPARE(output->CheckUpdateUnit(2, 1, &node), STATUS_SUCCESS);
     QCOMPARE(node, h.firstNodeOfKind(2, NodeVolume)->GetUnitId());
+}
+
+void tst_Uac20Units::clockWithContinuousSubranges_data()
+{
+    QTest::addColumn<std::vector<SimUac20Headset::Subrange>>("ranges");
+    QTest::addColumn<bool>("starts");
+    QTest::addColumn<std::vector<uint32_t>>("rates");
+    QTest::newRow("continuous between discrete rates")
+        << std::vector<SimUac20Headset::Subrange>{{44100, 44100, 0}, {8000, 48000, 1}, {96000, 96000, 0}} << true
+        << std::vector<uint32_t>{44100, 96000};
+    QTest::newRow("continuous first") << std::vector<SimUac20Headset::Subrange>{{8000, 96000, 100}, {48000, 48000, 0}}
+                                      << true << std::vector<uint32_t>{48000};
+    QTest::newRow("only continuous") << std::vector<SimUac20Headset::Subrange>{{8000, 48000, 1}} << false
+                                     << std::vector<uint32_t>{};
+}
+
+// Catches a headset whose clock also lists a continuous subrange failing to
+// start (the source's list answers STATUS_INVALID_PARAMETER for it), and the
+// entry it leaves unfilled kept as a rate of 0 by the clock link and offered
+// as a format.
+void tst_Uac20Units::clockWithContinuousSubranges()
+{
+    QFETCH(std::vector<SimUac20Headset::Subrange>, ranges);
+    QFETCH(bool, starts);
+    QFETCH(std::vector<uint32_t>, rates);
+    Uac20Rig h(SimUac20Fixtures::headset(),
+        [ranges](SimUac20Headset& sim) { sim.setClockRanges(SimUac20Fixtures::clock, ranges); });
+    const NTSTATUS status = h.rig->loadAndStart();
+    QCOMPARE(NT_SUCCESS(status), starts);
+    if (!starts)
+        return;
+    IAudioUnit* node = h.firstNodeOfKind(SimUac20Fixtures::clock, NodeClockLink);
+    QVERIFY(node);
+    void* object = nullptr;
+    QCOMPARE(node->QueryInterface(IID_IClockLinkUnit, &object), STATUS_SUCCESS);
+    auto* link = static_cast<IClockLinkUnit*>(object);
+    std::vector<uint32_t> kept(8, 0);
+    int32_t count = 8;
+    QCOMPARE(link->GetClockList(&count, kept.data()), STATUS_SUCCESS);
+    link->Release();
+    kept.resize(size_t(count));
+    QCOMPARE(kept, rates);
+    for (uint32_t e = 0; e < h.rig->common()->GetStreamEngineCount(); ++e) {
+        const auto formats = h.rig->formats(e);
+        QVERIFY(!formats.empty());
+        for (const WaveFormatExtensible& format : formats)
+            QVERIFY2(std::find(rates.begin(), rates.end(), format.nSamplesPerSec) != rates.end(),
+                qPrintable(QString("engine %1 offers %2 Hz").arg(e).arg(format.nSamplesPerSec)));
+    }
 }
 
 // Catches the types not taken from control 8's RANGE, the device left on the
