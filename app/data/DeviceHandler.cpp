@@ -154,7 +154,12 @@ bool DeviceHandler::pollOnce()
         QVariantList list = queryDevice->getDeviceList();
         if (filterDevices)
             list = filterDeviceList(list);
-        lastDeviceCount = count;
+        // A device that came or went while the list was read makes the list
+        // newer than the count: remembering the count would hide that
+        // device's next change, which may bring the count back to it. The
+        // next pass reads the list again.
+        const int after = HidBackend::current().countPresent(QueryDevice::MakerVendorId);
+        lastDeviceCount = after == count ? count : QueryDue;
         changed = list.size() != deviceList.size();
         if (!changed) {
             QSet<QString> known;

@@ -38,10 +38,16 @@ public:
     // A simulated mouse of the generic memory map under a product id of the model table.
     std::shared_ptr<SimMouse> addMouse(quint16 pid, const QString& serial, int iface = 1)
     {
+        auto sim = makeMouse(pid, serial, iface);
+        backend.addDevice(sim);
+        return sim;
+    }
+    // The same mouse, not yet on any bus.
+    static std::shared_ptr<SimMouse> makeMouse(quint16 pid, const QString& serial, int iface = 1)
+    {
         auto sim = std::make_shared<SimMouse>(0x24AE, pid, serial, 0xFF);
         sim->setProductName(serial);
         sim->addInterface(iface, {0x0E, 0x02});
-        backend.addDevice(sim);
         return sim;
     }
     std::shared_ptr<SimMemoryDevice> addMemoryDevice(quint16 pid, const QString& serial, int iface)

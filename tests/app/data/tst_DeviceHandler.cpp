@@ -3,7 +3,7 @@
 // opened device per record; a record that a manager still holds outlives its
 // departure and keeps the re-attached device from being opened twice; the model
 // filter; a device leaving while the worker writes to it; a Bluetooth LE device
-// leaving from inside its own exchange.
+// leaving from inside its own exchange; a device arriving while the list is read.
 #include "BaseDevice.h"
 #include "BleBackend.h"
 #include "DeviceHandler.h"
@@ -17,6 +17,8 @@
 #include "TestWait.h"
 
 #include <QScopeGuard>
+
+#include <utility>
 
 // The record type travels in queued signals under its registered name.
 Q_DECLARE_METATYPE(DeviceDataInfo)
@@ -37,6 +39,21 @@ QStringList names(const QList<QPointer<DeviceInfo>>& records)
     return result;
 }
 
+// The simulator's bus on which a device is plugged in while the device list
+// is read, after the poll took the count.
+class ArrivalDuringEnumeration : public SimHidBackend
+{
+public:
+    QList<HidDeviceInfo> enumerate(quint16 vendorId, quint16 productId) override
+    {
+        if (const std::shared_ptr<SimDevice> device = std::exchange(arriving, nullptr))
+            addDevice(device);
+        return SimHidBackend::enumerate(vendorId, productId);
+    }
+
+    std::shared_ptr<SimDevice> arriving;
+};
+
 QVariantMap entry(const QString& name, const QString& connect, const QString& path)
 {
     return {{"name", name}, {"connectType", connect}, {"path", path}};
@@ -54,6 +71,7 @@ private slots:
     void fourDeviceScenario();
     void plugAndUnplug();
     void enumerationThreadFindsDevices();
+    void deviceArrivingDuringTheQueryIsSeenLeaving();
     void excludedModelGetsNoRecord();
     void heldRecordOutlivesItsDeparture();
     void releaseReachesADepartedRecord();
@@ -140,6 +158,27 @@ void tst_DeviceHandler::enumerationThreadFindsDevices()
     QVERIFY(listChanged.wait(TestWait::Ms));
     QVERIFY(handler->getDeviceInfoList().isEmpty());
     handler.reset(); // returns once the loop has ended
+}
+
+// Catches the poll remembering the count it took before the list: a device
+// that arrived while the list was read is listed under the old count, so its
+// departure brings the count back to that value and the record stays.
+void tst_DeviceHandler::deviceArrivingDuringTheQueryIsSeenLeaving()
+{
+    ArrivalDuringEnumeration bus;
+    HidBackend::install(&bus);
+    auto restore = qScopeGuard([this] { HidBackend::install(&m_rig->backend); });
+    DeviceHandler handler(1);
+    auto mouse = PipelineRig::makeMouse(Kx9ProWired, QStringLiteral("MOUSE"));
+    bus.arriving = mouse;
+    QVERIFY(handler.pollOnce());
+    QCOMPARE(names(handler.getDeviceInfoList()), QStringList{"KX9PRO"});
+    QTRY_VERIFY_WITH_TIMEOUT(handler.getDeviceInfoList().at(0)->getDeviceDataInfo().isOpen, TestWait::Ms);
+
+    mouse->unplug();
+    QVERIFY(handler.pollOnce());
+    QVERIFY(handler.getDeviceInfoList().isEmpty());
+    bus.removeDevice(mouse);
 }
 
 void tst_DeviceHandler::excludedModelGetsNoRecord()

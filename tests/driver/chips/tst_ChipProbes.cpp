@@ -332,6 +332,8 @@ void tst_ChipProbes::chip410LXWaitsAfterEveryRequest()
         });
         QTRY_VERIFY_WITH_TIMEOUT(KDispatcher::clockedThreadsSettled(), 60000);
         VirtualClock::advance(KernelMilliseconds(14));
+        // Checked once the reader has looked at the clock again (or ended).
+        QTRY_VERIFY_WITH_TIMEOUT(KDispatcher::clockedThreadsSettled(), 60000);
         QVERIFY(!done.load());
         VirtualClock::advance(KernelMilliseconds(1));
         QTRY_VERIFY_WITH_TIMEOUT(done.load(), 60000);

@@ -23,6 +23,7 @@
 #include "DspConvertChannels.h"
 #include "DspUnitSupport.h"
 #include "Irql.h"
+#include "KDispatcher.h"
 #include "KernelRegistry.h"
 #include "KernelTestScope.h"
 #include "KPnpManager.h"
@@ -536,6 +537,10 @@ void tst_ChipDspUnits::switch017X1GoesToTheDevice()
     };
     auto rig = ChipRig::make(options);
     QCOMPARE(rig->loadAndStart(), STATUS_SUCCESS);
+    // The status thread's first pass updates every unit, which turns the
+    // switch off as a change report does: the switch is set after that pass,
+    // once the thread waits for its first report.
+    QTRY_VERIFY_WITH_TIMEOUT(KDispatcher::clockedThreadsSettled(), 60000);
     const auto units = dspNodes<CUSB20OvraSurroundHeadPhoneUnit>(ChipRig::unit(*rig, 2));
     QVERIFY(int(units.size()) > unitIndex);
     CUSB20OvraSurroundHeadPhoneUnit* unit = units[size_t(unitIndex)];
