@@ -2,10 +2,10 @@
 
 #include "CDspMuteUnit.h"
 #include "CUSBStream.h"
-#include "CUSB20DescriptorUnit.h"
 #include "CUSBUAUnit.h"
 #include "Uac10UnitFactory.h"
 #include "Uac20UnitFactory.h"
+#include "UacDescriptorLengths.h"
 #include "DriverSettings.h"
 #include "EndpointName.h"
 
@@ -132,7 +132,7 @@ NTSTATUS CHalUsbAudio::parseAudioControl(const uint8_t* interfaceDescriptor, uin
         if (at[1] != CsInterface)
             break;
         if (at[2] != UacHeader) {
-            const uint32_t needed = CUSB20DescriptorUnit::requiredLength(m_version, at);
+            const uint32_t needed = UacDescriptorLengths::required(m_version, at);
             if (needed == 0 || at[0] < needed)
                 return STATUS_UNSUCCESSFUL;
             fixUpDescriptor(at);
