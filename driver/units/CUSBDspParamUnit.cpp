@@ -32,19 +32,34 @@ NTSTATUS CUSBDspParamUnit::GetParamValue(uint32_t start, uint32_t count, int32_t
 {
     if (!values || !withinParams(start, count))
         return STATUS_INVALID_PARAMETER;
-    return forward([&](IParamUnit* target) { return target->GetParamValue(start, count, values); });
+    return readParams(start, count, values);
 }
 
 NTSTATUS CUSBDspParamUnit::SetParamValue(uint32_t start, uint32_t count, const int32_t* values)
 {
     if (!values || !withinParams(start, count))
         return STATUS_INVALID_PARAMETER;
-    return forward([&](IParamUnit* target) { return target->SetParamValue(start, count, values); });
+    return writeParams(start, count, values);
 }
 
 NTSTATUS CUSBDspParamUnit::GetParamRange(uint32_t index, int32_t* a, int32_t* b, int32_t* c)
 {
     if (index >= paramCount())
         return STATUS_INVALID_PARAMETER;
+    return readParamRange(index, a, b, c);
+}
+
+NTSTATUS CUSBDspParamUnit::readParams(uint32_t start, uint32_t count, int32_t* values)
+{
+    return forward([&](IParamUnit* target) { return target->GetParamValue(start, count, values); });
+}
+
+NTSTATUS CUSBDspParamUnit::writeParams(uint32_t start, uint32_t count, const int32_t* values)
+{
+    return forward([&](IParamUnit* target) { return target->SetParamValue(start, count, values); });
+}
+
+NTSTATUS CUSBDspParamUnit::readParamRange(uint32_t index, int32_t* a, int32_t* b, int32_t* c)
+{
     return forward([&](IParamUnit* target) { return target->GetParamRange(index, a, b, c); });
 }

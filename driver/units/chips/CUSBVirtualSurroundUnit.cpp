@@ -32,7 +32,7 @@ template <typename T> void destroyObject(T*& object, uint32_t tag)
 
 CUSBVirtualSurroundUnit::CUSBVirtualSurroundUnit(IUnknown* outer, uint32_t unitId, const char* className,
     uint32_t chipTag, bool limiters)
-    : CParamBaseUnit(outer, unitId)
+    : CUSBDspParamUnit(outer, unitId)
     , m_className(className)
     , m_tag(chipTag)
     , m_limiters(limiters)
@@ -62,7 +62,7 @@ NTSTATUS CUSBVirtualSurroundUnit::NonDelegatingQueryInterface(const GUID& iid, v
     if (!object)
         return STATUS_INVALID_PARAMETER;
     if (iid != IID_IDspUnit)
-        return CParamBaseUnit::NonDelegatingQueryInterface(iid, object);
+        return CUSBDspParamUnit::NonDelegatingQueryInterface(iid, object);
     *object = static_cast<IDspUnit*>(this);
     AddRef();
     return STATUS_SUCCESS;
@@ -121,7 +121,7 @@ NTSTATUS CUSBVirtualSurroundUnit::Init(IAudioUnit* terminal, KDeviceObject* sett
             if (found[i])
                 m_params[i] = stored[i];
     }
-    return CParamBaseUnit::Init(0);
+    return CUSBDspParamUnit::Init(0);
 }
 
 void CUSBVirtualSurroundUnit::apply()
@@ -142,20 +142,16 @@ void CUSBVirtualSurroundUnit::apply()
     m_appliedOnce = true;
 }
 
-NTSTATUS CUSBVirtualSurroundUnit::GetParamValue(uint32_t start, uint32_t count, int32_t* values)
+NTSTATUS CUSBVirtualSurroundUnit::readParams(uint32_t start, uint32_t count, int32_t* values)
 {
-    if (!values || !withinParams(start, count))
-        return STATUS_INVALID_PARAMETER;
     DspProcessingLock guard(m_lock);
     for (uint32_t i = 0; i < count; ++i)
         values[i] = m_params[start + i];
     return STATUS_SUCCESS;
 }
 
-NTSTATUS CUSBVirtualSurroundUnit::SetParamValue(uint32_t start, uint32_t count, const int32_t* values)
+NTSTATUS CUSBVirtualSurroundUnit::writeParams(uint32_t start, uint32_t count, const int32_t* values)
 {
-    if (!values || !withinParams(start, count))
-        return STATUS_INVALID_PARAMETER;
     {
         DspProcessingLock guard(m_lock);
         for (uint32_t i = 0; i < count; ++i)
@@ -172,9 +168,9 @@ NTSTATUS CUSBVirtualSurroundUnit::SetParamValue(uint32_t start, uint32_t count, 
     return STATUS_SUCCESS;
 }
 
-NTSTATUS CUSBVirtualSurroundUnit::GetParamRange(uint32_t index, int32_t* maximum, int32_t* minimum, int32_t* step)
+NTSTATUS CUSBVirtualSurroundUnit::readParamRange(uint32_t, int32_t* maximum, int32_t* minimum, int32_t* step)
 {
-    if (index >= paramCount || !maximum || !minimum || !step)
+    if (!maximum || !minimum || !step)
         return STATUS_INVALID_PARAMETER;
     *maximum = 2147483647;
     *minimum = -2147483647 - 1;

@@ -1,6 +1,7 @@
 #pragma once
 // The virtual-surround effect of the 410B and 410LX output terminals (a
-// parameter node, kind 20, and a DSP unit): 17 parameters, the enable (0)
+// parameter node, kind 20, whose bounds checks it keeps, and a DSP unit
+// that holds the values itself): 17 parameters, the enable (0)
 // and distance and azimuth of eight virtual speakers (1 + 2k, 2 + 2k; FL, FR,
 // BL, BR, FC, SL, SR, LFE), each kept as "Unit<id>_<index>". The wet path
 // places the channels with the speaker shifter, renders them for headphones
@@ -9,7 +10,7 @@
 // wet or dry, and a change fades between them on the shared surround path.
 // Parameters and speaker positions change under the spin lock the pass
 // holds, so a pass never sees half a change.
-#include "CParamBaseUnit.h"
+#include "CUSBDspParamUnit.h"
 #include "CSurroundSamplePath.h"
 #include "KSpinLock.h"
 #include "WaveFormat.h"
@@ -20,7 +21,7 @@ class CDspLimiter;
 class CHrtfVirtualizer;
 class CSpeakerShifter;
 
-class CUSBVirtualSurroundUnit : public IDspUnit, public CParamBaseUnit
+class CUSBVirtualSurroundUnit : public IDspUnit, public CUSBDspParamUnit
 {
 public:
     static constexpr uint32_t paramCount = 17;
@@ -39,12 +40,11 @@ public:
     // defaults and the stored parameters.
     NTSTATUS Init(IAudioUnit* terminal, KDeviceObject* settingsDevice);
     const char* className() const { return m_className; }
-    void ownerGone() override { m_terminal = nullptr; }
-
-    // IParamUnit
-    NTSTATUS GetParamValue(uint32_t start, uint32_t count, int32_t* values) override;
-    NTSTATUS SetParamValue(uint32_t start, uint32_t count, const int32_t* values) override;
-    NTSTATUS GetParamRange(uint32_t index, int32_t* maximum, int32_t* minimum, int32_t* step) override;
+    void ownerGone() override
+    {
+        m_terminal = nullptr;
+        CUSBDspParamUnit::ownerGone();
+    }
 
     // IDspUnit
     NTSTATUS Reserved1() override { return STATUS_SUCCESS; }
@@ -58,6 +58,13 @@ public:
     // For a check of the wet path by hand: the unit's objects.
     CSpeakerShifter* shifter() const { return m_shifter; }
     bool hasLimiters() const { return m_limiters; }
+
+protected:
+    // The values behind the node's bounds checks: a copy, a change stored
+    // and applied, and the full 32-bit range with step 1 for every parameter.
+    NTSTATUS readParams(uint32_t start, uint32_t count, int32_t* values) override;
+    NTSTATUS writeParams(uint32_t start, uint32_t count, const int32_t* values) override;
+    NTSTATUS readParamRange(uint32_t index, int32_t* maximum, int32_t* minimum, int32_t* step) override;
 
 private:
     // Moves changed speaker positions into the shifter and the enable into

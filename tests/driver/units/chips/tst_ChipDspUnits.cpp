@@ -284,7 +284,7 @@ void tst_ChipDspUnits::virtualSurroundParameters_data()
 }
 
 // Catches wrong defaults, a parameter range beyond the seventeen accepted
-// (or stored), a parameter not kept under "Unit<id>_<index>", and stored
+// (or stored, also where start + count wraps), a parameter not kept under "Unit<id>_<index>", and stored
 // values not read back at the next start.
 void tst_ChipDspUnits::virtualSurroundParameters()
 {
@@ -320,6 +320,8 @@ void tst_ChipDspUnits::virtualSurroundParameters()
         QCOMPARE(unit->GetParamRange(17, &maximum, &minimum, &step), STATUS_INVALID_PARAMETER);
         const int32_t two[2] = {45, 46};
         QCOMPARE(unit->SetParamValue(16, 2, two), STATUS_INVALID_PARAMETER);
+        // A start whose sum with the count wraps around is no way past the bound.
+        QCOMPARE(unit->SetParamValue(0xFFFFFFFFu, 2, two), STATUS_INVALID_PARAMETER);
         QVERIFY(!hasValueSetting(unitValue(id, 16)));
         QCOMPARE(unit->GetParamValue(16, 2, values), STATUS_INVALID_PARAMETER);
         QCOMPARE(unit->SetParamValue(16, 1, two), STATUS_SUCCESS);
