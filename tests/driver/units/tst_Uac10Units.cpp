@@ -207,6 +207,39 @@ void typedOutputs(SimUac10Headset& sim)
     sim.setValue(2, 2, 1, -0x0500);
     sim.setValue(2, 2, 2, -0x0500);
 }
+
+// Fails every allocation of the units' tag in turn, from the first, until
+// create makes a descriptor unit: each attempt that fails must answer
+// refusal and leave the hardware class's unit list as it was; the unit made
+// has one node. At least one attempt must fail before it is made.
+void failNodeAllocationsInTurn(UacDriverRig& rig, const std::function<NTSTATUS(CUSBUAUnit**)>& create,
+    NTSTATUS refusal)
+{
+    bool made = false;
+    bool refused = false;
+    for (size_t nth = 1; nth <= 8 && !made; ++nth) {
+        const QString attempt = QString("allocation %1").arg(nth);
+        const uint32_t units = rig.common()->GetUnitCount();
+        KernelPool::failAllocation(CUSBUAUnit::nodeTag(), nth);
+        CUSBUAUnit* unit = nullptr;
+        const NTSTATUS status = create(&unit);
+        KernelPool::resetCounts();
+        made = NT_SUCCESS(status);
+        if (!made) {
+            refused = true;
+            QVERIFY2(status == refusal, qPrintable(attempt));
+            QVERIFY2(!unit && rig.common()->GetUnitCount() == units, qPrintable(attempt));
+            continue;
+        }
+        uint32_t nodes = 0;
+        QCOMPARE(unit->GetNodeCount(&nodes), STATUS_SUCCESS);
+        QVERIFY2(nodes == 1 && rig.common()->GetUnitCount() == units + 1, qPrintable(attempt));
+        static_cast<IAudioUnit*>(unit)->Release();
+    }
+    QVERIFY(made);
+    QVERIFY2(refused, "no allocation failed before the unit was made");
+}
+
 } // namespace
 
 class tst_Uac10Units : public QObject
@@ -237,6 +270,7 @@ private slots:
     void refusedDescriptors();
     void inputTerminalWithoutMemoryForItsNode_data();
     void inputTerminalWithoutMemoryForItsNode();
+    void featureUnitWithoutMemoryForItsNode();
     void unpluggedHeadsetKeepsItsCache();
     void dspVolumeNode();
     void vendorOnOffNode();
@@ -772,28 +806,30 @@ void tst_Uac10Units::inputTerminalWithoutMemoryForItsNode()
     SimUsbDescriptorSet set = version == 1 ? SimUac10Fixtures::typedHeadset() : SimUsbHeadsets::uac2Headset();
     UacDriverRig rig(SimUsbHeadsets::makeDevice(set));
     QCOMPARE(rig.loadAndStart(), STATUS_SUCCESS);
-    bool made = false;
-    for (size_t nth = 1; nth <= 8 && !made; ++nth) {
-        const QString attempt = QString("allocation %1").arg(nth);
-        const uint32_t units = rig.common()->GetUnitCount();
-        KernelPool::failAllocation(CUSBUAUnit::nodeTag(), nth);
-        CUSBUAUnit* unit = nullptr;
-        const NTSTATUS status = version == 1 ? CreateUac10DescriptorUnit(descriptor.data(), rig.hal(), 99, &unit)
-                                             : CreateUac20DescriptorUnit(descriptor.data(), rig.hal(), 99, &unit);
-        KernelPool::resetCounts();
-        made = NT_SUCCESS(status);
-        if (!made) {
-            QVERIFY2(status == STATUS_INSUFFICIENT_RESOURCES, qPrintable(attempt));
-            QVERIFY2(!unit && rig.common()->GetUnitCount() == units, qPrintable(attempt));
-            continue;
-        }
-        uint32_t nodes = 0;
-        QCOMPARE(unit->GetNodeCount(&nodes), STATUS_SUCCESS);
-        QVERIFY2(nodes == 1 && rig.common()->GetUnitCount() == units + 1, qPrintable(attempt));
-        QVERIFY2(nth > 1, "no allocation failed before the terminal was made");
-        static_cast<IAudioUnit*>(unit)->Release();
-    }
-    QVERIFY(made);
+    failNodeAllocationsInTurn(
+        rig,
+        [&](CUSBUAUnit** unit) {
+            return version == 1 ? CreateUac10DescriptorUnit(descriptor.data(), rig.hal(), 99, unit)
+                                : CreateUac20DescriptorUnit(descriptor.data(), rig.hal(), 99, unit);
+        },
+        STATUS_INSUFFICIENT_RESOURCES);
+    QCOMPARE(rig.remove(), STATUS_SUCCESS);
+}
+
+// Catches a feature unit whose control node could not be allocated answering
+// success (a headset without its mute control) or another status than the
+// feature unit's STATUS_MEMORY_NOT_ALLOCATED, and one that leaves a node in the
+// hardware class. Every allocation of the units' tag fails in turn until the
+// unit is made.
+void tst_Uac10Units::featureUnitWithoutMemoryForItsNode()
+{
+    UacDriverRig rig(SimUsbHeadsets::makeDevice(SimUac10Fixtures::typedHeadset()));
+    QCOMPARE(rig.loadAndStart(), STATUS_SUCCESS);
+    // The headset's feature unit 5 with its mute control alone: one node.
+    const std::vector<uint8_t> descriptor{0x09, 0x24, 0x06, 0x05, 0x04, 0x01, 0x01, 0x00, 0x00};
+    failNodeAllocationsInTurn(
+        rig, [&](CUSBUAUnit** unit) { return CreateUac10DescriptorUnit(descriptor.data(), rig.hal(), 99, unit); },
+        STATUS_MEMORY_NOT_ALLOCATED);
     QCOMPARE(rig.remove(), STATUS_SUCCESS);
 }
 
