@@ -10,9 +10,15 @@
 // TLS, 2 without TLS, 3 the QSslSocket stream, 4 client -> server, 5 the libssl
 // stream) runs that copy alone beside the plain one, for a profile.
 //
-// A TLS stream through libssl directly (no Qt) shows what TLS itself costs: the
-// connections' socket makes the same libssl calls, so the LAN over TLS can come
-// near that row but not past it.
+// A TLS stream through libssl directly (no Qt) shows what TLS itself costs when
+// one thread per side does all of a side's work. Both that row and the LAN over
+// TLS are bound by the sending thread: it reads the file, encrypts every byte
+// and copies the records into the socket, where the plain copy's sender only
+// reads and copies (on this machine about 0.4 s of that thread's time for
+// 256 MiB against about 0.15 s; the receiving thread is idle part of the time,
+// and neither side faults in fresh memory per chunk). The row is the ceiling of
+// a single sending thread, not of TLS: encrypting on one thread while another
+// copies into the socket could pass it.
 //
 // Each round makes the six copies in turn, its first a different one each
 // round, and removes each copy before the next: what a copy costs the kernel
