@@ -188,6 +188,11 @@ int SimNordic54Mouse::defaultConfiguration() const
     return quint8(memory(ConfigWordAddress + 1, 1).at(0));
 }
 
+void SimNordic54Mouse::setCurrentConfiguration(int configuration)
+{
+    setMemory(ConfigWordAddress, QByteArray(1, char(configuration)));
+}
+
 void SimNordic54Mouse::setConfigName(int configuration, const QString& name)
 {
     setMemory(nameAddress(m_layout, configuration), ConfigNameField::encode(name));

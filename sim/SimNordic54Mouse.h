@@ -92,6 +92,10 @@ public:
     QString configName(int configuration) const;
     int currentConfiguration() const;
     int defaultConfiguration() const;
+    // What the mouse's configuration button does to its memory: the current
+    // configuration of the configuration word changes, the default stays. The
+    // status notification that tells the host is sent apart (pushStatus).
+    void setCurrentConfiguration(int configuration);
     // Names a configuration (an empty name takes it out of use).
     void setConfigName(int configuration, const QString& name);
 

@@ -14,6 +14,8 @@ constexpr quint16 Kx7UltraNlWired = 0x4517;
 constexpr quint32 SecondBlock = 0xA00;
 constexpr quint32 SecondName = SecondBlock + 1004;
 constexpr quint32 ReturnRateOffset = 640;
+// The NearLink mouse keeps its current configuration in this byte.
+constexpr quint32 CurrentConfigByte = 0x104;
 
 SimDongleMouse::NearLinkStatus status(int configuration, int battery)
 {
@@ -62,7 +64,10 @@ void tst_RunningNearLinkMouse::statusKeysAndConfigurations()
                              ProgramRig::WaitMs);
     QCOMPARE(configChanged.count(), 0);
 
+    // The switch on the mouse changes its configuration word too: the program's own
+    // read of that word may come after the notification.
     mouse->setMemory(SecondName, QByteArray("Arena").leftJustified(16, '\0'));
+    mouse->setMemory(CurrentConfigByte, QByteArray(1, char(1)));
     mouse->pushNearLinkStatus(status(1, 70));
     QTRY_COMPARE_WITH_TIMEOUT(configChanged.count(), 1, ProgramRig::WaitMs);
     QCOMPARE(configChanged.at(0).at(0).toMap().value("ConfigName").toString(), QStringLiteral("Arena"));

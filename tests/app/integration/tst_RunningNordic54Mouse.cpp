@@ -69,8 +69,13 @@ void tst_RunningNordic54Mouse::changesOnTheMouseReachTheProgram()
                              ProgramRig::WaitMs);
     QCOMPARE(configChanged.count(), 0);
 
-    // The user switches to configuration 1 with the mouse's button.
+    // The user switches to configuration 1 with the mouse's button: the mouse's
+    // configuration word changes with it. The program reads that word on its own
+    // (its configuration list asks for it after the first notification), and on a
+    // loaded machine that read may come after the switch; a word left on 0 would
+    // then take the program back to configuration 0 before the report-rate step.
     mouse->setMemory(SecondName, QByteArray("Office").leftJustified(16, '\0'));
+    mouse->setCurrentConfiguration(1);
     mouse->pushStatus(status(1, 0x01, 63));
     QTRY_COMPARE_WITH_TIMEOUT(configChanged.count(), 1, ProgramRig::WaitMs);
     const QVariantMap config = configChanged.at(0).at(0).toMap();
