@@ -74,11 +74,7 @@ struct SmpSerialRig
     // the boot loader takes it from the port a moment later.
     bool waitForReset()
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (device.bootLoader().restarts() == restartsAtStart && timer.elapsed() < TestWait::Ms)
-            QTest::qWait(20);
-        return device.bootLoader().restarts() > restartsAtStart;
+        return QTest::qWaitFor([this] { return device.bootLoader().restarts() > restartsAtStart; }, TestWait::Ms);
     }
     // Waits for the run's end. Once the boot loader has taken more than
     // `answerLostAfter` requests the fake clock moves on 100 ms every 20 ms,
