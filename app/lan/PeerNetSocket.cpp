@@ -1,6 +1,7 @@
 #include "PeerNetSocket.h"
 
 #include "PeerNetIdentity.h"
+#include "PeerNetRecordWriter.h"
 #include "PeerNetTls.h"
 
 #include <QDebug>
@@ -369,6 +370,7 @@ void PeerNetSocket::continueHandshake()
     }
     handshakeTimer_.reset();
     state_ = State::Ready;
+    takeOverWriting();
     writeNotifier_->setEnabled(false);
     const QPointer<PeerNetSocket> alive(this);
     emit ready();
@@ -587,10 +589,56 @@ void PeerNetSocket::enqueue(QByteArray block, int offset)
     updateWriteNotifier();
 }
 
+void PeerNetSocket::takeOverWriting()
+{
+    records_ = PeerNetRecordWriter::takeOver(ssl_);
+    if (!records_)
+        return;
+    // Nothing went out before the handshake's end: the whole queue is sealed.
+    std::deque<QByteArray> plain;
+    plain.swap(writeQueue_);
+    sealed_.clear();
+    bool sealedAll = true;
+    for (const QByteArray& block : plain)
+        sealedAll = sealedAll && records_->seal(block.constData(), block.size(), sealed_);
+    writeOffset_ = 0;
+    queuedBytes_ = 0;
+    if (!sealedAll) {
+        markEnded(EndReason::NetworkError, QStringLiteral("the session's next key could not be made"));
+        reportEndLater();
+        return;
+    }
+    if (!sealed_.empty())
+        enqueue(QByteArray(sealed_.data(), int(sealed_.size())), 0);
+}
+
+bool PeerNetSocket::writeSealed(const char* data, qint64 size)
+{
+    if (state_ == State::Ended || endSeen_)
+        return false;
+    sealed_.clear();
+    if (!records_->seal(data, size, sealed_)) {
+        markEnded(EndReason::NetworkError, QStringLiteral("the session's next key could not be made"));
+        reportEndLater();
+        return false;
+    }
+    const qint64 total = qint64(sealed_.size());
+    const qint64 taken = queuedBytes_ > 0 ? 0 : sendRaw(sealed_.data(), total);
+    if (taken < 0) {
+        reportEndLater();
+        return false;
+    }
+    if (taken < total)
+        enqueue(QByteArray(sealed_.data() + taken, int(total - taken)), 0);
+    return true;
+}
+
 qint64 PeerNetSocket::writeData(const char* data, qint64 size)
 {
     if (size <= 0)
         return state_ == State::Ended || endSeen_ ? -1 : 0;
+    if (records_)
+        return writeSealed(data, size) ? size : -1;
     const qint64 taken = writeDirect(data, size);
     if (taken < 0)
         return -1;
@@ -603,28 +651,37 @@ void PeerNetSocket::writeBlock(const QByteArray& block)
 {
     if (block.isEmpty())
         return;
+    if (records_) {
+        writeSealed(block.constData(), block.size());
+        return;
+    }
     const qint64 taken = writeDirect(block.constData(), block.size());
     if (taken >= 0 && taken < block.size())
         enqueue(block, int(taken));
 }
 
+qint64 PeerNetSocket::sendRaw(const char* data, qint64 size)
+{
+    qint64 total = 0;
+    while (total < size) {
+        const ssize_t sent = ::send(descriptor_, data + total, size_t(size - total), MSG_NOSIGNAL);
+        if (sent > 0) {
+            total += sent;
+            continue;
+        }
+        if (sent < 0 && wouldBlock(errno))
+            break;
+        markEnded(reasonOfErrno(errno), errnoText(errno));
+        return -1;
+    }
+    return total;
+}
+
 qint64 PeerNetSocket::sendNow(const char* data, qint64 size)
 {
     qint64 total = 0;
-    if (!ssl_) {
-        while (total < size) {
-            const ssize_t sent = ::send(descriptor_, data + total, size_t(size - total), MSG_NOSIGNAL);
-            if (sent > 0) {
-                total += sent;
-                continue;
-            }
-            if (sent < 0 && wouldBlock(errno))
-                break;
-            markEnded(reasonOfErrno(errno), errnoText(errno));
-            return -1;
-        }
-        return total;
-    }
+    if (!ssl_ || records_)
+        return sendRaw(data, size);
     while (total < size) {
         ERR_clear_error();
         const int sent = SSL_write(ssl_, data + total, int(std::min<qint64>(size - total, 1 << 30)));
@@ -732,8 +789,13 @@ void PeerNetSocket::close()
     if (state_ == State::Ready && !endSeen_) {
         writeQueued();
         // The peer learns that the session ended on purpose.
-        if (ssl_ && queuedBytes_ == 0)
+        if (records_ && queuedBytes_ == 0) {
+            sealed_.clear();
+            if (records_->sealCloseNotify(sealed_))
+                sendRaw(sealed_.data(), qint64(sealed_.size()));
+        } else if (ssl_ && queuedBytes_ == 0) {
             SSL_shutdown(ssl_);
+        }
     }
     closed_ = true;
     teardown();
@@ -752,6 +814,7 @@ void PeerNetSocket::teardown()
     readNotifier_.reset();
     writeNotifier_.reset();
     handshakeTimer_.reset();
+    records_.reset();
     if (ssl_) {
         SSL_free(ssl_);
         ssl_ = nullptr;

@@ -11,7 +11,9 @@
 
 #include <deque>
 #include <memory>
+#include <vector>
 
+class PeerNetRecordWriter;
 class PeerNetTls;
 class QSocketNotifier;
 class QTimer;
@@ -130,6 +132,15 @@ private:
     // Writes at once what the kernel takes when nothing waits; the bytes
     // taken, or -1 when the stream has ended.
     qint64 writeDirect(const char* data, qint64 size);
+    // Seals the bytes into records and writes them as far as the kernel
+    // takes them, queueing the rest; false when the stream has ended.
+    bool writeSealed(const char* data, qint64 size);
+    // Sends what the kernel takes of bytes already sealed (or plain); the
+    // bytes taken, or -1 when the connection broke.
+    qint64 sendRaw(const char* data, qint64 size);
+    // At the handshake's end: this side seals its records from now on, and
+    // what was written before waits sealed.
+    void takeOverWriting();
     void enqueue(QByteArray block, int offset);
     void updateWriteNotifier();
     // Records why the stream ended; reported once, on the event loop.
@@ -143,6 +154,11 @@ private:
     QSharedPointer<PeerNetTls> tls_;
     int descriptor_ = -1;
     ssl_st* ssl_ = nullptr;
+    // Seals this side's records once the handshake is done; null before, and
+    // for a session libssl keeps writing (TLS 1.2, a suite it does not seal).
+    std::unique_ptr<PeerNetRecordWriter> records_;
+    // The records of one write, kept between writes (its memory reused).
+    std::vector<char> sealed_;
     std::unique_ptr<QSocketNotifier> readNotifier_;
     std::unique_ptr<QSocketNotifier> writeNotifier_;
     std::unique_ptr<QTimer> handshakeTimer_;

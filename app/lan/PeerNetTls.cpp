@@ -1,5 +1,6 @@
 #include "PeerNetTls.h"
 
+#include "PeerNetRecordWriter.h"
 #include "PeerNetTrustStore.h"
 
 #include <QDebug>
@@ -67,6 +68,12 @@ std::shared_ptr<SSL_CTX> makeSslContext(const PeerNetIdentity& identity)
     // write the kernel did not take is retried from the socket's queue.
     SSL_CTX_set_mode(context.get(), SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
     SSL_CTX_set_read_ahead(context.get(), 1);
+    // Once the handshake is done a connection seals its records itself
+    // (PeerNetRecordWriter), from the traffic secret libssl hands this call;
+    // a session ticket would be a record libssl wrote under that key, and no
+    // session is resumed anyway.
+    SSL_CTX_set_keylog_callback(context.get(), PeerNetRecordWriter::keepSecret);
+    SSL_CTX_set_num_tickets(context.get(), 0);
     SSL_CTX_set_default_read_buffer_len(context.get(), sslReadBufferBytes);
     // Both sides demand the other's certificate; no authority is known or named.
     SSL_CTX_set_verify(context.get(), SSL_VERIFY_PEER | SSL_VERIFY_FAIL_IF_NO_PEER_CERT, verifyPinnedCertificate);
