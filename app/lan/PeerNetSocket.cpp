@@ -1,6 +1,7 @@
 #include "PeerNetSocket.h"
 
 #include "PeerNetIdentity.h"
+#include "PeerNetRecordReader.h"
 #include "PeerNetRecordWriter.h"
 #include "PeerNetTls.h"
 
@@ -306,6 +307,9 @@ bool PeerNetSocket::startTls(bool serverSide)
     }
     BIO_set_data(bio, reinterpret_cast<void*>(intptr_t(descriptor_)));
     SSL_set_bio(ssl_, bio, bio);
+    // Record by record until the handshake ends, so that libssl holds none
+    // of the records after it when this side takes the reading over.
+    SSL_set_read_ahead(ssl_, 0);
     if (serverSide) {
         SSL_set_accept_state(ssl_);
     } else {
@@ -370,7 +374,7 @@ void PeerNetSocket::continueHandshake()
     }
     handshakeTimer_.reset();
     state_ = State::Ready;
-    takeOverWriting();
+    takeOverRecords();
     writeNotifier_->setEnabled(false);
     const QPointer<PeerNetSocket> alive(this);
     emit ready();
@@ -469,6 +473,22 @@ void PeerNetSocket::probeAfterRead()
     if (endSeen_)
         return;
     char byte = 0;
+    if (reader_) {
+        if (!reader_->hasReadable()) {
+            const ssize_t got = ::recv(descriptor_, &byte, 1, MSG_PEEK);
+            onRecvStopped(got);
+        }
+        // Records the reader left: the socket will not signal them.
+        if (!endSeen_ && reader_->hasReadable() && !redeliverQueued_) {
+            redeliverQueued_ = true;
+            QMetaObject::invokeMethod(this, [this] {
+                redeliverQueued_ = false;
+                if (state_ == State::Ready)
+                    deliverReadable();
+            }, Qt::QueuedConnection);
+        }
+        return;
+    }
     if (!ssl_) {
         const ssize_t got = ::recv(descriptor_, &byte, 1, MSG_PEEK);
         onRecvStopped(got);
@@ -521,7 +541,9 @@ qint64 PeerNetSocket::bytesAvailable() const
     if (::ioctl(descriptor_, FIONREAD, &kernel) != 0)
         kernel = 0;
     qint64 available = kernel;
-    if (ssl_) {
+    if (reader_) {
+        available += reader_->heldBytes();
+    } else if (ssl_) {
         const int pending = SSL_pending(ssl_);
         available += pending > 0 ? pending : (SSL_has_pending(ssl_) ? 1 : 0);
     }
@@ -538,7 +560,9 @@ qint64 PeerNetSocket::readData(char* data, qint64 maxSize)
     if (state_ != State::Ready || endSeen_ || maxSize <= 0)
         return 0;
     qint64 total = 0;
-    if (!ssl_) {
+    if (reader_) {
+        total = readRecords(data, maxSize);
+    } else if (!ssl_) {
         for (;;) {
             const ssize_t got = ::recv(descriptor_, data + total, size_t(maxSize - total), 0);
             if (got > 0) {
@@ -589,9 +613,13 @@ void PeerNetSocket::enqueue(QByteArray block, int offset)
     updateWriteNotifier();
 }
 
-void PeerNetSocket::takeOverWriting()
+void PeerNetSocket::takeOverRecords()
 {
     records_ = PeerNetRecordWriter::takeOver(ssl_);
+    if (records_)
+        reader_ = PeerNetRecordReader::takeOver(ssl_);
+    if (!reader_)
+        SSL_set_read_ahead(ssl_, 1);
     if (!records_)
         return;
     // Nothing went out before the handshake's end: the whole queue is sealed.
@@ -622,6 +650,11 @@ bool PeerNetSocket::writeSealed(const char* data, qint64 size)
         reportEndLater();
         return false;
     }
+    return sendSealed();
+}
+
+bool PeerNetSocket::sendSealed()
+{
     const qint64 total = qint64(sealed_.size());
     const qint64 taken = queuedBytes_ > 0 ? 0 : sendRaw(sealed_.data(), total);
     if (taken < 0) {
@@ -631,6 +664,46 @@ bool PeerNetSocket::writeSealed(const char* data, qint64 size)
     if (taken < total)
         enqueue(QByteArray(sealed_.data() + taken, int(total - taken)), 0);
     return true;
+}
+
+qint64 PeerNetSocket::readRecords(char* data, qint64 maxSize)
+{
+    qint64 total = 0;
+    for (;;) {
+        total += reader_->read(data + total, maxSize - total);
+        if (reader_->takeKeyUpdateRequest()) {
+            // The peer's next records come under its new key; this side's
+            // answer moves its own to the next key too.
+            sealed_.clear();
+            if (!records_->sealKeyUpdate(sealed_)) {
+                markEnded(EndReason::NetworkError, QStringLiteral("the session's next key could not be made"));
+                break;
+            }
+            if (!sendSealed())
+                break;
+        }
+        if (reader_->failed()) {
+            qWarning().noquote() << "PeerNetTls: the connection with" << peerAddress_.toString()
+                                 << "is closed:" << reader_->error();
+            markEnded(EndReason::NetworkError, reader_->error());
+            break;
+        }
+        if (reader_->closed()) {
+            markEnded(EndReason::RemoteHostClosed, QStringLiteral("the remote host closed the connection"));
+            break;
+        }
+        if (total == maxSize || reader_->hasReadable())
+            break;
+        size_t room = 0;
+        char* into = reader_->room(room);
+        const ssize_t got = ::recv(descriptor_, into, room, 0);
+        if (got <= 0) {
+            onRecvStopped(got);
+            break;
+        }
+        reader_->filled(size_t(got));
+    }
+    return total;
 }
 
 qint64 PeerNetSocket::writeData(const char* data, qint64 size)
@@ -815,6 +888,7 @@ void PeerNetSocket::teardown()
     writeNotifier_.reset();
     handshakeTimer_.reset();
     records_.reset();
+    reader_.reset();
     if (ssl_) {
         SSL_free(ssl_);
         ssl_ = nullptr;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class PeerNetRecordReader;
 class PeerNetRecordWriter;
 class PeerNetTls;
 class QSocketNotifier;
@@ -138,9 +139,13 @@ private:
     // Sends what the kernel takes of bytes already sealed (or plain); the
     // bytes taken, or -1 when the connection broke.
     qint64 sendRaw(const char* data, qint64 size);
-    // At the handshake's end: this side seals its records from now on, and
-    // what was written before waits sealed.
-    void takeOverWriting();
+    // At the handshake's end: this side seals and opens the records from now
+    // on, and what was written before waits sealed.
+    void takeOverRecords();
+    // Sends sealed_ as far as the kernel takes it, queueing the rest; false
+    // when the connection broke.
+    bool sendSealed();
+    qint64 readRecords(char* data, qint64 maxSize);
     void enqueue(QByteArray block, int offset);
     void updateWriteNotifier();
     // Records why the stream ended; reported once, on the event loop.
@@ -157,6 +162,9 @@ private:
     // Seals this side's records once the handshake is done; null before, and
     // for a session libssl keeps writing (TLS 1.2, a suite it does not seal).
     std::unique_ptr<PeerNetRecordWriter> records_;
+    // Opens the peer's records once the handshake is done, when records_ does
+    // and libssl read nothing beyond the handshake; null: libssl reads.
+    std::unique_ptr<PeerNetRecordReader> reader_;
     // The records of one write, kept between writes (its memory reused).
     std::vector<char> sealed_;
     std::unique_ptr<QSocketNotifier> readNotifier_;

@@ -1,6 +1,6 @@
 #include "PeerNetTls.h"
 
-#include "PeerNetRecordWriter.h"
+#include "PeerNetRecordCipher.h"
 #include "PeerNetTrustStore.h"
 
 #include <QDebug>
@@ -72,7 +72,7 @@ std::shared_ptr<SSL_CTX> makeSslContext(const PeerNetIdentity& identity)
     // (PeerNetRecordWriter), from the traffic secret libssl hands this call;
     // a session ticket would be a record libssl wrote under that key, and no
     // session is resumed anyway.
-    SSL_CTX_set_keylog_callback(context.get(), PeerNetRecordWriter::keepSecret);
+    SSL_CTX_set_keylog_callback(context.get(), PeerNetRecordCipher::keepSecret);
     SSL_CTX_set_num_tickets(context.get(), 0);
     SSL_CTX_set_default_read_buffer_len(context.get(), sslReadBufferBytes);
     // Both sides demand the other's certificate; no authority is known or named.
