@@ -3,9 +3,40 @@
 #include <QtGlobal>
 
 #include <cstddef>
+#include <memory>
+#include <utility>
+#include <vector>
 
 struct ssl_st;
 struct evp_cipher_ctx_st;
+
+// The bytes of records: a buffer that grows without zeroing what is written
+// over at once (a file's chunk is sealed or read into it).
+template <typename T>
+struct PeerNetUninitializedAllocator : std::allocator<T>
+{
+    template <typename U>
+    struct rebind
+    {
+        using other = PeerNetUninitializedAllocator<U>;
+    };
+    PeerNetUninitializedAllocator() = default;
+    template <typename U>
+    PeerNetUninitializedAllocator(const PeerNetUninitializedAllocator<U>&) noexcept
+    {
+    }
+    template <typename U>
+    void construct(U* at) noexcept
+    {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <typename U, typename... Arguments>
+    void construct(U* at, Arguments&&... arguments)
+    {
+        ::new (static_cast<void*>(at)) U(std::forward<Arguments>(arguments)...);
+    }
+};
+using PeerNetRecordBytes = std::vector<char, PeerNetUninitializedAllocator<char>>;
 
 // One direction of a TLS 1.3 session's record protection once libssl has
 // finished the handshake: the AES-GCM key and nonce base made from the

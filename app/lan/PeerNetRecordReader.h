@@ -62,11 +62,11 @@ private:
 
     PeerNetRecordCipher cipher_;
     // The sealed bytes from the socket, from begin_ to end_.
-    std::vector<char> sealed_;
+    PeerNetRecordBytes sealed_;
     size_t begin_ = 0;
     size_t end_ = 0;
     // An opened record the caller had no room for, from opened_ on.
-    std::vector<char> opened_;
+    PeerNetRecordBytes opened_;
     size_t openedOffset_ = 0;
     // Handshake messages may span records.
     std::vector<char> handshake_;

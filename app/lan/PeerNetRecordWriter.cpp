@@ -71,7 +71,7 @@ void PeerNetRecordWriter::setRecordsPerKey(quint64 records)
     recordsPerKey_ = std::max<quint64>(records, 2);
 }
 
-bool PeerNetRecordWriter::seal(const char* data, qint64 size, std::vector<char>& out)
+bool PeerNetRecordWriter::seal(const char* data, qint64 size, PeerNetRecordBytes& out)
 {
     out.reserve(out.size() + size_t(sealedSize(size)) + 64);
     for (qint64 done = 0; done < size;) {
@@ -83,14 +83,14 @@ bool PeerNetRecordWriter::seal(const char* data, qint64 size, std::vector<char>&
     return true;
 }
 
-bool PeerNetRecordWriter::sealCloseNotify(std::vector<char>& out)
+bool PeerNetRecordWriter::sealCloseNotify(PeerNetRecordBytes& out)
 {
     const char closeNotify[2] = {1, 0};
     return sealRecord(Cipher::alertContent, closeNotify, sizeof(closeNotify), out);
 }
 
 bool PeerNetRecordWriter::sealRecord(unsigned char contentType, const char* data, size_t size,
-                                     std::vector<char>& out)
+                                     PeerNetRecordBytes& out)
 {
     // The last record under a key is the update to the next one.
     if (cipher_.sequence() + 1 >= recordsPerKey_ && contentType != Cipher::handshakeContent && !sealKeyUpdate(out))
@@ -120,7 +120,7 @@ bool PeerNetRecordWriter::sealRecord(unsigned char contentType, const char* data
     return !broken_;
 }
 
-bool PeerNetRecordWriter::sealKeyUpdate(std::vector<char>& out)
+bool PeerNetRecordWriter::sealKeyUpdate(PeerNetRecordBytes& out)
 {
     const char update[5] = {char(Cipher::keyUpdateMessage), 0, 0, 1, char(updateNotRequested)};
     if (!sealRecord(Cipher::handshakeContent, update, sizeof(update), out))

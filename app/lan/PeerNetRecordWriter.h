@@ -32,11 +32,11 @@ public:
 
     // Appends to out the records that carry size bytes (size > 0); false
     // when the next key could not be made (nothing more may be sent).
-    bool seal(const char* data, qint64 size, std::vector<char>& out);
+    bool seal(const char* data, qint64 size, PeerNetRecordBytes& out);
     // Appends the record that tells the peer the session ends on purpose.
-    bool sealCloseNotify(std::vector<char>& out);
+    bool sealCloseNotify(PeerNetRecordBytes& out);
     // Appends a key update (the peer asked for one) and moves to the next key.
-    bool sealKeyUpdate(std::vector<char>& out);
+    bool sealKeyUpdate(PeerNetRecordBytes& out);
     // Bytes on the wire for size bytes of application data.
     static qint64 sealedSize(qint64 size);
 
@@ -50,7 +50,7 @@ public:
 
 private:
     PeerNetRecordWriter() = default;
-    bool sealRecord(unsigned char contentType, const char* data, size_t size, std::vector<char>& out);
+    bool sealRecord(unsigned char contentType, const char* data, size_t size, PeerNetRecordBytes& out);
 
     PeerNetRecordCipher cipher_;
     quint64 recordsPerKey_ = defaultRecordsPerKey;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PeerNetRecordCipher.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QIODevice>
@@ -166,7 +168,7 @@ private:
     // and libssl read nothing beyond the handshake; null: libssl reads.
     std::unique_ptr<PeerNetRecordReader> reader_;
     // The records of one write, kept between writes (its memory reused).
-    std::vector<char> sealed_;
+    PeerNetRecordBytes sealed_;
     std::unique_ptr<QSocketNotifier> readNotifier_;
     std::unique_ptr<QSocketNotifier> writeNotifier_;
     std::unique_ptr<QTimer> handshakeTimer_;

@@ -14,8 +14,11 @@
 #include <QJsonObject>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -294,13 +297,34 @@ private slots:
         QTemporaryDir source;
         QTemporaryDir folder;
         const QString path = source.filePath("big.bin");
-        // Large enough to be still on its way a few polls after its second
-        // chunk left, however fast the connection is.
+        // With the server gone the rest is still far from sent when its
+        // connections close.
         QVERIFY(writeFile(path, 128 * 1024 * 1024));
         LanTestEchoProcessor processor;
         auto server = LanTestServices::server(true);
         server->connectSettings()->setFilePathProviderToDir(folder.path());
         server->registerProcessor(&processor);
+        // The server's connection thread holds at the file's third chunk until
+        // the test lets it go, so the transfer is still on its way when one
+        // side goes, however fast the connection is.
+        std::mutex gateMutex;
+        std::condition_variable gateChanged;
+        bool gateOpen = false;
+        std::atomic<int> chunksArrived{0};
+        server->serverSettings()->packageReceivingCallback2 = [&](const QPointer<PeerNetConnect>&,
+                                                                  const QSharedPointer<PeerNetPackage>& package,
+                                                                  qint32, qint64, qint64, qint64) {
+            if (package->packageFlag != PeerNetPackage::FileDataTransport || ++chunksArrived != 3)
+                return;
+            std::unique_lock<std::mutex> lock(gateMutex);
+            gateChanged.wait(lock, [&] { return gateOpen; });
+        };
+        const auto openGate = [&] {
+            std::lock_guard<std::mutex> lock(gateMutex);
+            gateOpen = true;
+            gateChanged.notify_all();
+        };
+        const auto gateOpener = qScopeGuard(openGate);
         QVERIFY(server->begin());
         auto client = LanTestServices::client(true);
         std::atomic<int> progress{0};
@@ -314,11 +338,13 @@ private slots:
                     [&](const QPointer<PeerNetConnect>&, const QSharedPointer<PeerNetPackage>&) { ++succeeded; },
                     [&](const QPointer<PeerNetConnect>&) { ++failed; })
             != 0);
-        QVERIFY(QTest::qWaitFor([&] { return progress.load() >= 2; }, clientWaitMs));
+        QVERIFY(QTest::qWaitFor([&] { return progress.load() >= 2 && chunksArrived.load() >= 3; }, clientWaitMs));
         if (destroyClient) {
             client.reset();
             QCOMPARE(failed.load(), 1);
+            openGate();
         } else {
+            openGate();
             server.reset();
             QTRY_COMPARE_WITH_TIMEOUT(failed.load(), 1, clientWaitMs);
         }
