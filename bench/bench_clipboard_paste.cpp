@@ -3,9 +3,31 @@
 // owner's message server, the owner sends the file over the LAN library (TLS) to
 // the slot's file server, and the stream hands the bytes to the paste, which
 // writes the pasted file. Against a plain TCP copy of the same file into the
-// same folder in the same run. bench_clipboard_paste [MiB] [folder]. Prints both
-// throughputs and the paste's ratio to the plain copy (goal: at least 0.8).
+// same folder in the same run, and the same file as one TLS stream through
+// libssl (bench/LoopbackTls.h: the plain copy's loop, SSL_read/SSL_write); then
+// the paste once more with "lanRequireTls" off. bench_clipboard_paste [MiB]
+// [folder]. Prints the throughputs, the paste's ratio to the plain copy (goal:
+// at least 0.8) and to the TLS stream, and the ratio of the paste without TLS.
+//
+// What bounds it is TLS. In 13 runs the paste moved the file at 0.68 to 1.13 of
+// the TLS stream's rate of the same run (median 0.84), and that stream itself
+// reached only 0.24 to 0.58 of the plain copy (median 0.34; the paste 0.23 to
+// 0.49, median 0.28): its sending thread encrypts every byte and copies the
+// records into the socket, one thread per side. In a profile of the 1 GiB paste
+// the owner's sending connection thread is busy about 92 % of the transfer
+// (three fifths kernel: the socket sends with the loopback delivery they run,
+// the file reads; a third libcrypto), the receiving connection thread about 85 %
+// (decryption, socket reads). The slot's file writer (about 0.3 s of CPU) and
+// the paste's thread (about 0.4 s: its writes and the copies out of the slot's
+// buffer) run alongside, as the bytes arrive: the paste does not wait for the
+// whole transfer, and both writes of the file run at once. After the transfer
+// only the pasted file's commit is left (its fdatasync, 0.13 to 0.2 s for 1
+// GiB). Without TLS the paste reaches 0.35 to 0.75 of the plain copy (median
+// 0.64), no thread saturated: the file's two page-cache writes (the slot's
+// received copy and the pasted one), the file reads and the socket copies share
+// the machine, and the commit follows.
 #include "LoopbackCopy.h"
+#include "LoopbackTls.h"
 
 #include "ClipboardTestOwner.h"
 
@@ -89,29 +111,47 @@ int main(int argc, char** argv)
         return 1;
     }
     // The receive folders (the user's cache) on the same disk as the copy.
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(folder.filePath("cache")));
-    PeerNetTls::install(LanTestTls::server());
+    const QString cache = folder.filePath("cache");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
     const QString source = folder.filePath("source.bin");
-    const QString plainTarget = folder.filePath("plain-copy.bin");
+    const QString copyTarget = folder.filePath("copy.bin");
     if (!writeSource(source, size)) {
         std::fprintf(stderr, "could not write the source file\n");
         return 1;
     }
     showOnlyWarnings();
 
-    const double plainSeconds = plainCopy(source, plainTarget);
-    if (plainSeconds < 0 || !sameContent(source, plainTarget)) {
+    // Each copy is removed before the next, so each starts from the same page cache.
+    const double plainSeconds = plainCopy(source, copyTarget);
+    if (plainSeconds < 0 || !sameContent(source, copyTarget)) {
         std::fprintf(stderr, "the plain copy failed\n");
         return 1;
     }
-    QFile::remove(plainTarget);
+    QFile::remove(copyTarget);
+    const double tlsSeconds = libsslStreamCopy(source, copyTarget);
+    if (tlsSeconds < 0 || !sameContent(source, copyTarget)) {
+        std::fprintf(stderr, "the TLS stream failed\n");
+        return 1;
+    }
+    QFile::remove(copyTarget);
     QString pasted;
+    PeerNetTls::install(LanTestTls::server());
     const double pasteSeconds = clipboardPaste(source, &pasted);
-    if (pasteSeconds < 0) {
+    // The slot's received copy goes too, as the copies above do.
+    QDir(cache).removeRecursively();
+    PeerNetTls::install(LanTestTls::plain());
+    const double plainPasteSeconds = pasteSeconds < 0 ? -1 : clipboardPaste(source, &pasted);
+    PeerNetTls::install(nullptr);
+    if (pasteSeconds < 0 || plainPasteSeconds < 0) {
         std::fprintf(stderr, "the paste failed\n");
         return 1;
     }
-    printAgainstPlainCopy("paste through a slot:", double(size) / mib, plainSeconds, pasteSeconds, folder.path());
-    PeerNetTls::install(nullptr);
+    const double megabytes = double(size) / mib;
+    printAgainstPlainCopy("paste through a slot:", megabytes, plainSeconds, pasteSeconds, folder.path());
+    std::printf("one TLS stream, libssl:    %8.3f s  %8.1f MiB/s  (ratio %.3f: the ceiling TLS sets here)\n",
+                tlsSeconds, megabytes / tlsSeconds, plainSeconds / tlsSeconds);
+    std::printf("paste / TLS stream:        %8.3f\n", tlsSeconds / pasteSeconds);
+    std::printf("paste, lanRequireTls off:  %8.3f s  %8.1f MiB/s  (ratio %.3f)\n", plainPasteSeconds,
+                megabytes / plainPasteSeconds, plainSeconds / plainPasteSeconds);
     return 0;
 }

@@ -10,8 +10,9 @@
 // TLS, 2 without TLS, 3 the QSslSocket stream, 4 client -> server, 5 the libssl
 // stream) runs that copy alone beside the plain one, for a profile.
 //
-// A TLS stream through libssl directly (no Qt) shows what TLS itself costs when
-// one thread per side does all of a side's work. Both that row and the LAN over
+// A TLS stream through libssl directly (no Qt; bench/LoopbackTls.h, shared with
+// the clipboard paste benchmark) shows what TLS itself costs when one thread per
+// side does all of a side's work. Both that row and the LAN over
 // TLS are bound by the sending thread: it reads the file, encrypts every byte
 // and copies the records into the socket, where the plain copy's sender only
 // reads and copies (on this machine about 0.4 s of that thread's time for
@@ -26,10 +27,10 @@
 // once. Prints the median of each kind and the LAN's ratios to the plain copy
 // (target: at least 0.8).
 #include "LoopbackCopy.h"
+#include "LoopbackTls.h"
 #include "LanTestPoolSide.h"
 #include "LanTestServices.h"
 #include "LanTestTls.h"
-#include "PeerNetIdentity.h"
 #include "PeerNetPackage.h"
 #include "PeerNetThreadPool.h"
 
@@ -43,9 +44,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QVector>
-
-#include <openssl/pem.h>
-#include <openssl/ssl.h>
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -226,60 +224,6 @@ double tlsStreamCopy(const QString& source, const QString& target)
     threads.waitRun([&] { sender.clear(); }, 1);
     threads.waitRun([&] { accepted.clear(); listener.reset(); }, 0);
     return done.load() == 1 ? seconds : -1;
-}
-
-// The same stream through libssl on the sockets themselves (SSL_read and
-// SSL_write in the loop of the plain copy, no Qt), with the server
-// installation's certificate and the suite the LAN's sockets agree on: what TLS
-// costs on this machine without QSslSocket's buffers.
-class LibsslChannels
-{
-public:
-    LibsslChannels()
-        : context_(SSL_CTX_new(TLS_method()), SSL_CTX_free)
-    {
-        const PeerNetIdentity& identity = LanTestTls::server()->identity();
-        const QByteArray certificate = identity.certificate().toPem();
-        const QByteArray key = identity.privateKey().toPem();
-        std::unique_ptr<BIO, decltype(&BIO_free)> certificateBio(BIO_new_mem_buf(certificate.constData(), certificate.size()), BIO_free);
-        std::unique_ptr<BIO, decltype(&BIO_free)> keyBio(BIO_new_mem_buf(key.constData(), key.size()), BIO_free);
-        std::unique_ptr<X509, decltype(&X509_free)> x509(PEM_read_bio_X509(certificateBio.get(), nullptr, nullptr, nullptr), X509_free);
-        std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> privateKey(
-            PEM_read_bio_PrivateKey(keyBio.get(), nullptr, nullptr, nullptr), EVP_PKEY_free);
-        usable_ = context_ && x509 && privateKey && SSL_CTX_set_min_proto_version(context_.get(), TLS1_2_VERSION) == 1
-            && SSL_CTX_set_ciphersuites(context_.get(), "TLS_AES_128_GCM_SHA256") == 1
-            // No session tickets: the sender never reads, and unread bytes at
-            // its close would reset the connection under the receiver.
-            && SSL_CTX_set_num_tickets(context_.get(), 0) == 1
-            && SSL_CTX_use_certificate(context_.get(), x509.get()) == 1
-            && SSL_CTX_use_PrivateKey(context_.get(), privateKey.get()) == 1;
-    }
-
-    bool open(int socket, bool accepting, LoopbackChannel& channel)
-    {
-        std::shared_ptr<SSL> ssl(usable_ ? SSL_new(context_.get()) : nullptr, SSL_free);
-        if (!ssl || SSL_set_fd(ssl.get(), socket) != 1
-            || (accepting ? SSL_accept(ssl.get()) : SSL_connect(ssl.get())) != 1)
-            return false;
-        channel.read = [ssl](void* data, size_t size) -> ssize_t { return SSL_read(ssl.get(), data, int(size)); };
-        channel.write = [ssl](const void* data, size_t size) -> ssize_t {
-            return SSL_write(ssl.get(), data, int(size));
-        };
-        channel.end = [ssl] { SSL_shutdown(ssl.get()); };
-        return true;
-    }
-
-private:
-    std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> context_;
-    bool usable_ = false;
-};
-
-double libsslStreamCopy(const QString& source, const QString& target)
-{
-    LibsslChannels channels;
-    return loopbackCopy(source, target, [&](int socket, bool accepting, LoopbackChannel& channel) {
-        return channels.open(socket, accepting, channel);
-    });
 }
 
 double median(QVector<double> values)
