@@ -150,6 +150,48 @@ private slots:
         QCOMPARE(clientEnded.at(0).at(0).value<PeerNetSocket::EndReason>(), PeerNetSocket::EndReason::RemoteHostClosed);
     }
 
+    // Against another TLS stack (QSslSocket): on TLS 1.3 this side seals and
+    // opens the records itself, on TLS 1.2 libssl does; either way several MiB
+    // go both ways intact and a close ends the peer's stream.
+    void carriesAgainstQSslSocket_data()
+    {
+        QTest::addColumn<bool>("tls12");
+        QTest::newRow("TLS 1.3") << false;
+        QTest::newRow("TLS 1.2") << true;
+    }
+    void carriesAgainstQSslSocket()
+    {
+        QFETCH(bool, tls12);
+        auto serverTls = QSharedPointer<PeerNetTls>::create(server_, storeOf(QStringLiteral("qs"), {client_.fingerprint()}));
+        auto clientTls = QSharedPointer<PeerNetTls>::create(client_, storeOf(QStringLiteral("qc"), {server_.fingerprint()}));
+        SocketRigServer listener(serverTls);
+        QVERIFY(listener.listen(QHostAddress::LocalHost));
+        QSharedPointer<QSslSocket> peer = clientTls->createSocket();
+        if (tls12)
+            peer->setProtocol(QSsl::TlsV1_2);
+        QSignalSpy encrypted(peer.data(), &QSslSocket::encrypted);
+        QVERIFY(clientTls->startClient(peer.data(), QStringLiteral("127.0.0.1"), listener.serverPort()));
+        QVERIFY(encrypted.wait(TestWait::Ms));
+        QCOMPARE(peer->sessionProtocol(), tls12 ? QSsl::TlsV1_2 : QSsl::TlsV1_3);
+        QTRY_VERIFY_WITH_TIMEOUT(listener.sockets.size() == 1 && listener.sockets[0]->isReady(), TestWait::Ms);
+        PeerNetSocket* accepted = listener.sockets[0].get();
+
+        const QByteArray upload = patterned(3 * 1024 * 1024 + 11);
+        peer->write(upload);
+        QTRY_COMPARE_WITH_TIMEOUT(listener.received.size(), upload.size(), TestWait::Ms);
+        QVERIFY(listener.received == upload);
+        QByteArray downloaded;
+        connect(peer.data(), &QIODevice::readyRead, this, [&] { downloaded += peer->readAll(); });
+        const QByteArray download = patterned(2 * 1024 * 1024 + 1).right(2 * 1024 * 1024 - 3);
+        accepted->writeBlock(download);
+        accepted->write("!");
+        QTRY_COMPARE_WITH_TIMEOUT(downloaded.size(), download.size() + 1, TestWait::Ms);
+        QVERIFY(downloaded == download + "!");
+        QSignalSpy disconnected(peer.data(), &QAbstractSocket::disconnected);
+        accepted->close();
+        QVERIFY(disconnected.wait(TestWait::Ms));
+    }
+
     // Our server side ends the handshakes of the refused rows (the same
     // rows the QSslSocket side of the scheme is held to).
     void refusedHandshakes_data()
