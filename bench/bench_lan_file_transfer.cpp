@@ -11,15 +11,14 @@
 // stream) runs that copy alone beside the plain one, for a profile.
 //
 // A TLS stream through libssl directly (no Qt; bench/LoopbackTls.h, shared with
-// the clipboard paste benchmark) shows what TLS itself costs when one thread per
-// side does all of a side's work. Both that row and the LAN over
-// TLS are bound by the sending thread: it reads the file, encrypts every byte
-// and copies the records into the socket, where the plain copy's sender only
-// reads and copies (on this machine about 0.4 s of that thread's time for
-// 256 MiB against about 0.15 s; the receiving thread is idle part of the time,
-// and neither side faults in fresh memory per chunk). The row is the ceiling of
-// a single sending thread, not of TLS: encrypting on one thread while another
-// copies into the socket could pass it.
+// the clipboard paste benchmark) shows what SSL_read and SSL_write cost when one
+// thread per side does all of a side's work: SSL_write hands the kernel one
+// write per 16 KiB record, which costs the sender more than the encryption. The
+// LAN's connections seal and open their records themselves (many records to a
+// write), so they pass that row; what bounds them now is AES-GCM on both
+// connection threads, on top of what the plain copy's threads do (about 0.1 s of
+// a thread for 256 MiB here). Splitting the records between two threads, or
+// sending from a thread of its own, was slower on this shared machine.
 //
 // Each round makes the six copies in turn, its first a different one each
 // round, and removes each copy before the next: what a copy costs the kernel
@@ -302,13 +301,12 @@ int main(int argc, char** argv)
         std::printf("ratio, %-23s %8.3f  (goal >= 0.8: %.2f of the goal, %s)\n", label, ratio, ratio / 0.8,
                     ratio >= 0.8 ? "met" : "missed");
     }
-    // What the encryption alone leaves: the TLS stream against the plain copy,
-    // and the LAN over TLS against that stream.
-    std::printf("ratio, one TLS stream:        %8.3f  (the ceiling TLS sets here)\n", rate[TlsStream] / rate[Plain]);
+    // The QSslSocket stream against the plain copy, and the LAN over TLS
+    // against that stream.
+    std::printf("ratio, one TLS stream:        %8.3f  (through QSslSocket)\n", rate[TlsStream] / rate[Plain]);
     std::printf("ratio, LAN over TLS / stream: %8.3f\n", rate[LanTls] / rate[TlsStream]);
-    // What TLS itself leaves through libssl's calls, without packages: the
-    // ceiling of the connections' own socket.
-    std::printf("ratio, libssl stream:         %8.3f  (TLS without packages)\n", rate[LibsslStream] / rate[Plain]);
+    // TLS through SSL_read and SSL_write, without packages.
+    std::printf("ratio, libssl stream:         %8.3f  (SSL_read/SSL_write, no packages)\n", rate[LibsslStream] / rate[Plain]);
     std::printf("TLS cipher: %s\n", qPrintable(negotiatedCipher));
     return 0;
 }

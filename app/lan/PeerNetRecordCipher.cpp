@@ -8,6 +8,7 @@
 #include <openssl/ssl.h>
 #include <openssl/tls1.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -39,17 +40,6 @@ int keptSecretsIndex()
 {
     static const int index = SSL_get_ex_new_index(0, nullptr, nullptr, nullptr, freeKeptSecrets);
     return index;
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // HKDF-Expand-Label of TLS 1.3 with an empty context.
@@ -90,18 +80,15 @@ bool expandLabel(const unsigned char* secret, size_t secretSize, const char* lab
 
 bool parseSecret(const char* text, unsigned char* bytes, size_t capacity, size_t& size)
 {
-    const size_t digits = std::strlen(text);
-    if (digits % 2 != 0 || digits / 2 > capacity)
-        return false;
-    for (size_t i = 0; i < digits / 2; ++i) {
-        const int high = hexValue(text[2 * i]);
-        const int low = hexValue(text[2 * i + 1]);
-        if (high < 0 || low < 0)
-            return false;
-        bytes[i] = static_cast<unsigned char>(high << 4 | low);
+    long length = 0;
+    unsigned char* parsed = OPENSSL_hexstr2buf(text, &length);
+    const bool fits = parsed && length > 0 && size_t(length) <= capacity;
+    if (fits) {
+        std::memcpy(bytes, parsed, size_t(length));
+        size = size_t(length);
     }
-    size = digits / 2;
-    return true;
+    OPENSSL_clear_free(parsed, size_t(std::max(length, 0L)));
+    return fits;
 }
 
 } // namespace

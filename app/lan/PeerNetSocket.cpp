@@ -383,14 +383,8 @@ void PeerNetSocket::continueHandshake()
     writeQueued();
     updateWriteNotifier();
     // Bytes that came in with the handshake's last flight.
-    if (SSL_pending(ssl_) > 0 && !redeliverQueued_) {
-        redeliverQueued_ = true;
-        QMetaObject::invokeMethod(this, [this] {
-            redeliverQueued_ = false;
-            if (state_ == State::Ready)
-                deliverReadable();
-        }, Qt::QueuedConnection);
-    }
+    if (SSL_pending(ssl_) > 0)
+        redeliverLater();
 }
 
 void PeerNetSocket::failHandshake(const QString& why)
@@ -468,6 +462,18 @@ void PeerNetSocket::deliverReadable()
     updateWriteNotifier();
 }
 
+void PeerNetSocket::redeliverLater()
+{
+    if (redeliverQueued_)
+        return;
+    redeliverQueued_ = true;
+    QMetaObject::invokeMethod(this, [this] {
+        redeliverQueued_ = false;
+        if (state_ == State::Ready)
+            deliverReadable();
+    }, Qt::QueuedConnection);
+}
+
 void PeerNetSocket::probeAfterRead()
 {
     if (endSeen_)
@@ -479,14 +485,8 @@ void PeerNetSocket::probeAfterRead()
             onRecvStopped(got);
         }
         // Records the reader left: the socket will not signal them.
-        if (!endSeen_ && reader_->hasReadable() && !redeliverQueued_) {
-            redeliverQueued_ = true;
-            QMetaObject::invokeMethod(this, [this] {
-                redeliverQueued_ = false;
-                if (state_ == State::Ready)
-                    deliverReadable();
-            }, Qt::QueuedConnection);
-        }
+        if (!endSeen_ && reader_->hasReadable())
+            redeliverLater();
         return;
     }
     if (!ssl_) {
@@ -501,14 +501,8 @@ void PeerNetSocket::probeAfterRead()
             onSslReadStopped(SSL_get_error(ssl_, got));
     }
     // Decrypted bytes the reader left: the socket will not signal them.
-    if (!endSeen_ && SSL_pending(ssl_) > 0 && !redeliverQueued_) {
-        redeliverQueued_ = true;
-        QMetaObject::invokeMethod(this, [this] {
-            redeliverQueued_ = false;
-            if (state_ == State::Ready)
-                deliverReadable();
-        }, Qt::QueuedConnection);
-    }
+    if (!endSeen_ && SSL_pending(ssl_) > 0)
+        redeliverLater();
 }
 
 void PeerNetSocket::onRecvStopped(ssize_t got)

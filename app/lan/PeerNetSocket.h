@@ -124,6 +124,9 @@ private:
     void deliverReadable();
     // Looks for the end of the stream or bytes libssl took in that nobody read.
     void probeAfterRead();
+    // Hands the reader bytes held here on the next turn: the socket will not
+    // signal them.
+    void redeliverLater();
     // Why a read of the socket or of libssl gave no more bytes: the end of
     // the stream is marked, a read that must wait is not.
     void onRecvStopped(ssize_t got);
