@@ -9,23 +9,24 @@
 // [folder]. Prints the throughputs, the paste's ratio to the plain copy (goal:
 // at least 0.8) and to the TLS stream, and the ratio of the paste without TLS.
 //
-// What bounds it is TLS. In 13 runs the paste moved the file at 0.68 to 1.13 of
-// the TLS stream's rate of the same run (median 0.84), and that stream itself
-// reached only 0.24 to 0.58 of the plain copy (median 0.34; the paste 0.23 to
-// 0.49, median 0.28): its sending thread encrypts every byte and copies the
-// records into the socket, one thread per side. In a profile of the 1 GiB paste
-// the owner's sending connection thread is busy about 92 % of the transfer
-// (three fifths kernel: the socket sends with the loopback delivery they run,
-// the file reads; a third libcrypto), the receiving connection thread about 85 %
-// (decryption, socket reads). The slot's file writer (about 0.3 s of CPU) and
-// the paste's thread (about 0.4 s: its writes and the copies out of the slot's
-// buffer) run alongside, as the bytes arrive: the paste does not wait for the
-// whole transfer, and both writes of the file run at once. After the transfer
-// only the pasted file's commit is left (its fdatasync, 0.13 to 0.2 s for 1
-// GiB). Without TLS the paste reaches 0.35 to 0.75 of the plain copy (median
-// 0.64), no thread saturated: the file's two page-cache writes (the slot's
-// received copy and the pasted one), the file reads and the socket copies share
-// the machine, and the commit follows.
+// What bounds it is TLS and the file's second write. Before the LAN's
+// connections sealed and opened their records themselves, the paste moved the
+// file at 0.68 to 1.13 of the libssl stream's rate of the same run (median
+// 0.84) and reached 0.23 to 0.49 of the plain copy (median 0.28, 13 runs); now
+// the paste reaches about 0.48 of the plain copy, about as fast as the libssl
+// stream (the LAN's file benchmark passes that stream by more, its file is
+// written once). In a profile of the 1 GiB paste the owner's sending connection
+// thread is the busiest (the socket sends with the loopback delivery they run,
+// the file reads, AES-GCM), then the receiving one (decryption, socket reads).
+// The slot's file writer (about 0.3 s of CPU) and the paste's thread (about
+// 0.4 s: its writes and the copies out of the slot's buffer) run alongside, as
+// the bytes arrive: the paste does not wait for the whole transfer, and both
+// writes of the file run at once. After the transfer only the pasted file's
+// commit is left (its fdatasync, 0.13 to 0.2 s for 1 GiB). Without TLS the
+// paste reaches 0.35 to 0.75 of the plain copy (median 0.64), no thread
+// saturated: the file's two page-cache writes (the slot's received copy and the
+// pasted one), the file reads and the socket copies share the machine, and the
+// commit follows.
 #include "LoopbackCopy.h"
 #include "LoopbackTls.h"
 
@@ -148,7 +149,7 @@ int main(int argc, char** argv)
     }
     const double megabytes = double(size) / mib;
     printAgainstPlainCopy("paste through a slot:", megabytes, plainSeconds, pasteSeconds, folder.path());
-    std::printf("one TLS stream, libssl:    %8.3f s  %8.1f MiB/s  (ratio %.3f: the ceiling TLS sets here)\n",
+    std::printf("one TLS stream, libssl:    %8.3f s  %8.1f MiB/s  (ratio %.3f: SSL_read/SSL_write)\n",
                 tlsSeconds, megabytes / tlsSeconds, plainSeconds / tlsSeconds);
     std::printf("paste / TLS stream:        %8.3f\n", tlsSeconds / pasteSeconds);
     std::printf("paste, lanRequireTls off:  %8.3f s  %8.1f MiB/s  (ratio %.3f)\n", plainPasteSeconds,
