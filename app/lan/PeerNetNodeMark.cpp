@@ -7,11 +7,16 @@
 #include <QDateTime>
 #include <QHostInfo>
 
+#include <atomic>
 #include <mutex>
 
 namespace {
 
 const qint64 processStart = QDateTime::currentMSecsSinceEpoch();
+
+// Records built one after another in one function sit at the same address:
+// the number of the record within the process keeps their tags apart.
+std::atomic<quint64> recordsBuilt{0};
 
 struct MachineFields
 {
@@ -35,7 +40,9 @@ const MachineFields& machineFields()
 
 PeerNetNodeMark::PeerNetNodeMark(const QString& mark)
     : createTime(PeerNetClock::current().nowMs())
-    , objectTag(QString::number(reinterpret_cast<quintptr>(this), 16))
+    , objectTag(QStringLiteral("%1.%2")
+                    .arg(QString::number(reinterpret_cast<quintptr>(this), 16))
+                    .arg(QString::number(++recordsBuilt, 16)))
     , dutyMark(mark)
 {
     const MachineFields& machine = machineFields();

@@ -11,7 +11,8 @@ struct PeerNetNodeMark
 
     // Milliseconds since the epoch.
     qint64 createTime;
-    // Unique to the record within the process: its own address in hexadecimal.
+    // Unique to the record within the process: its own address and its number
+    // among the records built so far, in hexadecimal.
     QString objectTag;
     QString dutyMark;
     QString nodeMarkSummary;

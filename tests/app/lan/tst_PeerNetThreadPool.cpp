@@ -232,13 +232,17 @@ private slots:
     }
 
     // The node mark is 32 lowercase hexadecimal digits, and the same duty mark
-    // gives another mark in another process: two copies on one PC must not
-    // take each other for themselves.
+    // gives another mark in another process and for another record: two copies
+    // on one PC, or two objects of one, must not take each other for
+    // themselves.
     void nodeMarkDiffersBetweenProcesses()
     {
         const QString mark = PeerNetNodeMark::calculateNodeMarkSummary("duty");
         QVERIFY2(QRegularExpression("^[0-9a-f]{32}$").match(mark).hasMatch(), qPrintable(mark));
         QVERIFY(PeerNetNodeMark::calculateNodeMarkSummary("other") != mark);
+        // Two objects of one process begun in the same millisecond (a server
+        // and a client, two discovery objects) are two nodes, not one.
+        QVERIFY(PeerNetNodeMark::calculateNodeMarkSummary("duty") != PeerNetNodeMark::calculateNodeMarkSummary("duty"));
 
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
