@@ -91,6 +91,9 @@ BIO_METHOD* socketBioMethod()
     return method;
 }
 
+// The records of a write up to this size keep their buffer for the next one.
+constexpr size_t keptSealedBytes = 4 * 1024 * 1024;
+
 QString errnoText(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -644,7 +647,11 @@ bool PeerNetSocket::writeSealed(const char* data, qint64 size)
         reportEndLater();
         return false;
     }
-    return sendSealed();
+    const bool sent = sendSealed();
+    // A file's chunk is kept room for; a far larger write's room is not.
+    if (sealed_.capacity() > keptSealedBytes)
+        PeerNetRecordBytes().swap(sealed_);
+    return sent;
 }
 
 bool PeerNetSocket::sendSealed()
