@@ -38,7 +38,8 @@ char* PeerNetRecordReader::room(size_t& size)
         begin_ = 0;
         end_ = 0;
     } else if (begin_ > 0 && sealed_.size() - end_ < Cipher::headerBytes + Cipher::maxSealedBytes) {
-        // What is left is less than a record: moved to the front.
+        // Too little room after it for a whole record: what is left (the
+        // start of a record, the rest read before) moves to the front.
         std::memmove(sealed_.data(), sealed_.data() + begin_, end_ - begin_);
         end_ -= begin_;
         begin_ = 0;
