@@ -612,13 +612,17 @@ void PeerNetSocket::enqueue(QByteArray block, int offset)
 
 void PeerNetSocket::takeOverRecords()
 {
-    records_ = PeerNetRecordWriter::takeOver(ssl_);
-    if (records_)
-        reader_ = PeerNetRecordReader::takeOver(ssl_);
-    if (!reader_)
+    // Both directions or neither: libssl left to read alone could not answer
+    // a key update once its writing is shut off. The reader's take-over
+    // leaves libssl as it was; the writer's shuts libssl's writing off.
+    reader_ = PeerNetRecordReader::takeOver(ssl_);
+    if (reader_)
+        records_ = PeerNetRecordWriter::takeOver(ssl_);
+    if (!records_) {
+        reader_.reset();
         SSL_set_read_ahead(ssl_, 1);
-    if (!records_)
         return;
+    }
     // Nothing went out before the handshake's end: the whole queue is sealed.
     std::deque<QByteArray> plain;
     plain.swap(writeQueue_);

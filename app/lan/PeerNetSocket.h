@@ -164,11 +164,10 @@ private:
     QSharedPointer<PeerNetTls> tls_;
     int descriptor_ = -1;
     ssl_st* ssl_ = nullptr;
-    // Seals this side's records once the handshake is done; null before, and
-    // for a session libssl keeps writing (TLS 1.2, a suite it does not seal).
+    // Seal this side's records and open the peer's once the handshake is done,
+    // both or neither; null before, and for a session libssl keeps (TLS 1.2, a
+    // suite these records are not made for, records libssl read already).
     std::unique_ptr<PeerNetRecordWriter> records_;
-    // Opens the peer's records once the handshake is done, when records_ does
-    // and libssl read nothing beyond the handshake; null: libssl reads.
     std::unique_ptr<PeerNetRecordReader> reader_;
     // The records of one write, kept between writes (its memory reused).
     PeerNetRecordBytes sealed_;
