@@ -633,12 +633,17 @@ void PeerNetSocket::takeOverRecords()
     writeOffset_ = 0;
     queuedBytes_ = 0;
     if (!sealedAll) {
-        markEnded(EndReason::NetworkError, QStringLiteral("the session's next key could not be made"));
+        markSealingFailed();
         reportEndLater();
         return;
     }
     if (!sealed_.empty())
         enqueue(QByteArray(sealed_.data(), int(sealed_.size())), 0);
+}
+
+void PeerNetSocket::markSealingFailed()
+{
+    markEnded(EndReason::NetworkError, QStringLiteral("the session's next key could not be made"));
 }
 
 bool PeerNetSocket::writeSealed(const char* data, qint64 size)
@@ -647,7 +652,7 @@ bool PeerNetSocket::writeSealed(const char* data, qint64 size)
         return false;
     sealed_.clear();
     if (!records_->seal(data, size, sealed_)) {
-        markEnded(EndReason::NetworkError, QStringLiteral("the session's next key could not be made"));
+        markSealingFailed();
         reportEndLater();
         return false;
     }
@@ -681,7 +686,7 @@ qint64 PeerNetSocket::readRecords(char* data, qint64 maxSize)
             // answer moves its own to the next key too.
             sealed_.clear();
             if (!records_->sealKeyUpdate(sealed_)) {
-                markEnded(EndReason::NetworkError, QStringLiteral("the session's next key could not be made"));
+                markSealingFailed();
                 break;
             }
             if (!sendSealed())
@@ -757,9 +762,9 @@ qint64 PeerNetSocket::sendRaw(const char* data, qint64 size)
 
 qint64 PeerNetSocket::sendNow(const char* data, qint64 size)
 {
-    qint64 total = 0;
     if (!ssl_ || records_)
         return sendRaw(data, size);
+    qint64 total = 0;
     while (total < size) {
         ERR_clear_error();
         const int sent = SSL_write(ssl_, data + total, int(std::min<qint64>(size - total, 1 << 30)));

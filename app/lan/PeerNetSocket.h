@@ -147,6 +147,9 @@ private:
     // At the handshake's end: this side seals and opens the records from now
     // on, and what was written before waits sealed.
     void takeOverRecords();
+    // The writer could not make the session's next key: nothing more may be
+    // sent.
+    void markSealingFailed();
     // Sends sealed_ as far as the kernel takes it, queueing the rest; false
     // when the connection broke.
     bool sendSealed();
