@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "KitCrc32.h"
+#include "KitDefaultBlocks.h"
 #include "KitEndpointVolume.h"
 #include "KitEqualizer.h"
 #include "KitProcess.h"
@@ -38,12 +39,7 @@ qint32 int32At(const unsigned char* at)
 void loadOrStoreBlock(const QString& name, unsigned char* bytes, int size)
 {
     try {
-        if (!KitRegistry::hasRegKey(KitProcess::KitKey))
-            KitRegistry::createRegKey(KitProcess::KitKey);
-        if (KitRegistry::hasRegValue(KitProcess::KitKey, name))
-            KitRegistry::readRegBinaryInto(KitProcess::KitKey, name, bytes, size);
-        else
-            KitRegistry::writeRegBinary(KitProcess::KitKey, name, bytes, size);
+        KitDefaultBlocks::loadOrStore(name, bytes, size);
     } catch (const RegistryException& exception) {
         qWarning().noquote() << "kit block" << name << "not stored:" << exception.message();
     }
@@ -106,26 +102,15 @@ void KitBridge::recomputeBiquads()
 
 void KitBridge::initialise()
 {
-    std::memset(m_header, 0, sizeof m_header);
-    putInt32(m_header + H::SampleRate, KitParamPacket::SampleRateHz);
-    m_header[H::MagicVoiceType] = 1;
     const int renderVolume = KitEndpointVolume::GetEndpointVolume(0);
-    putInt32(m_header + H::MicVolume, KitEndpointVolume::GetEndpointVolume(1));
-    putInt32(m_header + H::RenderVolume, renderVolume);
-    putInt32(m_header + H::EncIntensity, 50);
+    KitDefaultBlocks::fillHeader(m_header, renderVolume, KitEndpointVolume::GetEndpointVolume(1));
     putInt32(m_header + H::BridgeDefault, 12);
     loadOrStoreBlock(KitStoredBlocks::headerValue(), m_header, H::Size);
 
     std::memset(m_gains, 0, sizeof m_gains);
     loadOrStoreBlock(KitStoredBlocks::gainsValue(), m_gains, KitEqGains::Size);
 
-    std::memset(m_processing, 0, sizeof m_processing);
-    m_processing[P::MainVolume] = uchar(renderVolume);
-    m_processing[P::LeftVolume] = uchar(renderVolume);
-    m_processing[P::RightVolume] = uchar(renderVolume);
-    putInt32(m_processing + P::SampleRate, KitParamPacket::SampleRateHz);
-    m_processing[P::InitFlag] = 1;
-    m_processing[P::RoomType] = 1;
+    KitDefaultBlocks::fillProcessing(m_processing, renderVolume);
     KitEqualizer::LoadDefaultEqBands(m_processing + P::Bands);
     for (int i = 0; i < KitEqualizer::Bands; ++i) {
         unsigned char* band = m_processing + P::Bands + i * KitEqBand::Size;

@@ -1,6 +1,7 @@
 #include "KitLifecycle.h"
 
 #include "HidChannel.h"
+#include "KitDefaultBlocks.h"
 #include "KitApoInstaller.h"
 #include "KitEndpointKeys.h"
 #include "KitEndpointVolume.h"
@@ -20,7 +21,6 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSet>
-#include <QtEndian>
 
 #include <cstring>
 
@@ -52,23 +52,6 @@ SharedBlock* blockOf(const unsigned char* record)
 void setBlock(unsigned char* record, SharedBlock* block)
 {
     std::memcpy(record + KitDeviceRecord::SharedBlockPointer, &block, sizeof block);
-}
-
-void putInt(unsigned char* at, qint32 value)
-{
-    qToLittleEndian<qint32>(value, at);
-}
-
-// The stored block over `bytes` when it exists, else `bytes` written as the default.
-void loadOrStore(const QString& name, unsigned char* bytes, int size)
-{
-    const QString key = KitEndpointKeys::kitKey();
-    if (!hasRegKey(key))
-        createRegKey(key);
-    if (hasRegValue(key, name))
-        readRegBinaryInto(key, name, bytes, size);
-    else
-        writeRegBinary(key, name, bytes, size);
 }
 
 void writeMapping(SharedBlock* block, const unsigned char* bytes, int offset, int size)
@@ -112,28 +95,17 @@ int KitLifecycle::getDeviceInfo(int deviceIndex, unsigned char* record)
     // A record that still holds a mapping of ours gives it back first.
     releaseDeviceInfo(record);
     unsigned char* header = record + KitParamPacket::Header;
-    std::memset(header, 0, KitHeaderBlock::Size);
-    putInt(header + KitHeaderBlock::SampleRate, KitParamPacket::SampleRateHz);
-    header[KitHeaderBlock::MagicVoiceType] = 1;
     const int renderVolume = KitEndpointVolume::GetEndpointVolume(0);
-    putInt(header + KitHeaderBlock::MicVolume, KitEndpointVolume::GetEndpointVolume(1));
-    putInt(header + KitHeaderBlock::RenderVolume, renderVolume);
-    putInt(header + KitHeaderBlock::EncIntensity, 50);
-    loadOrStore(HeaderValue, header, KitHeaderBlock::Size);
+    KitDefaultBlocks::fillHeader(header, renderVolume, KitEndpointVolume::GetEndpointVolume(1));
+    KitDefaultBlocks::loadOrStore(HeaderValue, header, KitHeaderBlock::Size);
 
     unsigned char* processing = record + KitParamPacket::Processing;
-    std::memset(processing, 0, KitProcessingBlock::Size);
-    processing[KitProcessingBlock::MainVolume] = uchar(renderVolume);
-    processing[KitProcessingBlock::LeftVolume] = uchar(renderVolume);
-    processing[KitProcessingBlock::RightVolume] = uchar(renderVolume);
-    putInt(processing + KitProcessingBlock::SampleRate, KitParamPacket::SampleRateHz);
-    processing[KitProcessingBlock::InitFlag] = 1;
-    processing[KitProcessingBlock::RoomType] = 1;
-    loadOrStore(ProcessingValue, processing, KitProcessingBlock::Size);
+    KitDefaultBlocks::fillProcessing(processing, renderVolume);
+    KitDefaultBlocks::loadOrStore(ProcessingValue, processing, KitProcessingBlock::Size);
 
     unsigned char* gains = record + KitParamPacket::EqGains;
     std::memset(gains, 0, KitEqGains::Size);
-    loadOrStore(GainsValue, gains, KitEqGains::Size);
+    KitDefaultBlocks::loadOrStore(GainsValue, gains, KitEqGains::Size);
     KitEqualizer::SetEqBandGains(record, gains);
 
     auto* block = new SharedBlock;
