@@ -71,10 +71,10 @@ void BurnCtrlHidDfu::BuildBurnPlan(const QMap<int, FirmwareImageRecord>& images)
     m_currentStep = 0;
 }
 
-void BurnCtrlHidDfu::stopPlan(int result)
+void BurnCtrlHidDfu::stopPlan(int result, const QString& reason)
 {
     m_planResult = result;
-    m_planStoppedImage = m_stepImages.value(m_currentStep).imageName;
+    m_planStoppedImage = reason.isNull() ? m_stepImages.value(m_currentStep).imageName : reason;
 }
 
 void BurnCtrlHidDfu::RunCurrentStep()
@@ -99,7 +99,15 @@ void BurnCtrlHidDfu::RunCurrentStep()
                 // The finish frame restarts the device: the burn has not ended
                 // well unless the device took it.
                 if (type == FinishStep && sent != 0) {
-                    stopPlan(sent);
+                    stopPlan(sent, finishUnansweredText());
+                    return;
+                }
+                if (type == FinishStep && m_lastReply.startsWith("\xFF\xFF")) {
+                    stopPlan(-1, finishRefusedText());
+                    return;
+                }
+                if (type == FinishStep && m_lastReply == m_previousReply) {
+                    stopPlan(-1, finishUnansweredText());
                     return;
                 }
             }
@@ -197,10 +205,14 @@ int BurnCtrlHidDfu::DfuloadDoDnloadHidDfu(const DfuFile& file)
         return 0;
     }
     qint64 sent = 0;
+    // A repeated image counts its bytes once.
+    const int accumulatedBefore = m_progressAccumulated;
     while (sent < expected) {
         const int chunk = int(qMin<qint64>(ChunkBytes, expected - sent));
         const bool last = expected - sent <= ChunkBytes;
         const int result = ExchangeReport(data + sent, chunk, last, crc);
+        if (result == CrcMismatch)
+            m_progressAccumulated = accumulatedBefore;
         if (result != 0)
             return result;
         sent += chunk;
