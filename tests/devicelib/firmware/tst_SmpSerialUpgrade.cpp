@@ -171,6 +171,12 @@ void tst_SmpSerialUpgrade::answersThatEndTheRun_data()
     QTest::newRow("no active slot") << 0 << inactive.toCborValue().toCbor() << 2057;
     QTest::newRow("offset past the image") << 2 << pastTheEnd.toCborValue().toCbor() << 2059;
     QTest::newRow("group error") << 2 << groupError.toCborValue().toCbor() << 2059;
+    // 60,000 nested arrays: no message the boot loader speaks, and one stack
+    // frame per level for a walker without a bound.
+    QTest::newRow("nested CBOR in the state answer")
+        << 0 << (QByteArray(60000, '\x81') + '\x00') << 2003;
+    QTest::newRow("nested CBOR in a chunk's answer")
+        << 3 << (QByteArray("\xA1\x63off") + QByteArray(60000, '\x81') + '\x00') << 2003;
 }
 
 // Catches answers after which the update stops waiting without a word.
