@@ -268,6 +268,16 @@ bool FirmwareUpgradeNordic::exchangeReport(const QByteArray& request)
         fail(NoAnswerCode, QStringLiteral("Get Updata Return Data FAil!"));
         return false;
     }
+    // The answer repeats the request's option and code: another pair is the
+    // answer to an earlier request, left in place when this one was lost.
+    using R = NordicHidRequest;
+    if (answer.size() <= R::CodeByte || answer.at(R::OptionByte) != request.at(R::OptionByte)
+        || answer.at(R::CodeByte) != request.at(R::CodeByte)) {
+        qDebug() << "Nordic answer" << answer.mid(R::OptionByte, 2).toHex() << "to request"
+                 << request.mid(R::OptionByte, 2).toHex();
+        fail(NoAnswerCode, QStringLiteral("Get Updata Return Data FAil!"));
+        return false;
+    }
     m_lastReply = answer;
     return true;
 }
