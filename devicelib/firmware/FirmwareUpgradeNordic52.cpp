@@ -212,19 +212,21 @@ bool FirmwareUpgradeNordic52::sendFirmwareImage()
             // The boot loader writes the short last chunk to flash before it is
             // asked for the checksum.
             Clock::current().sleepMs(LastChunkPauseMs);
-            emit emitSendUpdateProgress(100);
         }
         const quint32 done = offset + length;
         const float percent = float(done) * 100.0f;
-        emit emitSendUpdateProgress(int(double(percent) / double(total)));
+        // 100 comes with the boot loader's answer to the last Execute.
+        emit emitSendUpdateProgress(qMin(99, int(double(percent) / double(total))));
 
         if (!verifyObjectChecksum())
             return false;
         if (done == total) {
             // The boot loader activates the image on this Execute and leaves:
             // its port may fail right after the answer, which alone counts.
-            if (executeObject())
+            if (executeObject()) {
+                emit emitSendUpdateProgress(100);
                 return true;
+            }
             if (!stillRunning())
                 return false;
             return fail(PortErrorCode, QStringLiteral("The boot loader did not answer Execute."));

@@ -224,8 +224,9 @@ void FirmwareUpgradeNordicL15::uploadStep(const QByteArray* body)
                 return;
             }
         }
+        // 100 waits for the confirm and the reset.
         if (m_offset != 0)
-            emit emitSendUpdateProgress(int(m_offset * 100 / m_image.size()));
+            emit emitSendUpdateProgress(qMin(99, int(m_offset * 100 / m_image.size())));
     }
     if (m_offset < m_image.size()) {
         const bool first = m_offset == 0;

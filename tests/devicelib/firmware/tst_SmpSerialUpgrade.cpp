@@ -231,7 +231,7 @@ void tst_SmpSerialUpgrade::upload1000()
     for (const SmpMessage& message : rig.uploads())
         sizes.append(smpChunkOf(message).size());
     QCOMPARE(sizes, (QList<int>{107, 151, 150, 150, 150, 150, 142}));
-    QCOMPARE(rig.recorder->progress, (QList<int>{10, 25, 40, 55, 70, 85, 100, 100}));
+    QCOMPARE(rig.recorder->progress, (QList<int>{10, 25, 40, 55, 70, 85, 99, 100}));
     // Slot 0 ran: the slot 1 image went in, was confirmed and now runs.
     QCOMPARE(rig.device.bootLoader().activeSlot(), 1);
     QCOMPARE(rig.device.bootLoader().runningImage(), rig.slot1);
@@ -352,6 +352,7 @@ void tst_SmpSerialUpgrade::faults()
     QVERIFY(rig.waitForEnd(kind == SimBootLoader::Fault::Stall ? request : -1));
     QCOMPARE(rig.recorder->finished, 0);
     QCOMPARE(rig.recorder->errors, QList<int>{code});
+    QVERIFY(!rig.recorder->progress.contains(100));
     QCOMPARE(rig.device.bootLoader().runningImage(), rig.running);
     if (request == 8)
         QVERIFY(rig.waitForReset());
