@@ -198,6 +198,8 @@ int BurnCtrlHidDfu::DfuloadDoDnloadHidDfu(const DfuFile& file)
     const qint64 expected = file.data.size();
     const auto* data = reinterpret_cast<const unsigned char*>(file.data.constData());
     const quint16 crc = DataConvertor::Crc16(data, unsigned(expected));
+    // The data's memory address stays out of the log: it tells a reader of a
+    // log the user sends out nothing and shows the program's layout.
     qDebug() << "DfuloadDoDnloadHidDfu expectedSize" << expected;
     qDebug() << "DfuloadDoDnloadHidDfu CRC" << crc;
     if (expected < 1) {

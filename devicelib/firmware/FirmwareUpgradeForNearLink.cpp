@@ -68,7 +68,9 @@ bool FirmwareUpgradeForNearLink::loadPackage()
     }
     m_flashFile = path;
     m_burner = new BurnCtrlHidDfu(m_deviceMap, m_connectType, this);
-    // The burner runs on the update's thread and reports there.
+    // The burner runs on the update's thread and reports there, directly: a
+    // queued connection would bring progress to another thread after the
+    // run's end.
     connect(m_burner, &BurnCtrlHidDfu::SignalSetProgressRange, this,
             &FirmwareUpgradeForNearLink::onProgressRange, Qt::DirectConnection);
     connect(m_burner, &BurnCtrlHidDfu::SignalSetProgressValue, this,

@@ -75,6 +75,10 @@ void FirmwareUpgradeForRealtek::run()
     int enumFailures = 0;
     int openFailures = 0;
     m_stackDone = 0;
+    // One error ends the run: the specific one alone, never followed by a
+    // general one. A run the device object stopped (it clears the flag when
+    // it drops the upgrader) reports nothing: a late error would reach a run
+    // that no longer exists.
     const auto endWithError = [this](int code, const QString& message) {
         m_isRunning = false;
         emit updateError(code, message);

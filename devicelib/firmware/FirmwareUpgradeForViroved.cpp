@@ -124,13 +124,16 @@ void FirmwareUpgradeForViroved::run()
         code = startFwTransfer();
     finishUpgrade();
     if (code == Stopped || !m_isRunning) {
-        // The device object stopped the run and reports its end itself.
+        // The device object stopped the run and reports its end itself (it
+        // clears the flag only when it drops the upgrader, and a late error
+        // would reach a run that no longer exists).
         qDebug() << "Viroved update stopped before its end";
         return;
     }
     if (code == 0) {
         emit emitUpdateFinished();
     } else {
+        // The one error of the run, with no general one after it.
         m_isRunning = false;
         emit updateError(code, errorText(code));
     }

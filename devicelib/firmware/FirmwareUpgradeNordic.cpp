@@ -196,7 +196,9 @@ bool FirmwareUpgradeNordic::transfer()
         const int end = last ? size : offset + m_chunkSize;
         if (end > boundary) {
             // The block ends inside this chunk: its rest, then the device
-            // takes the block while it is given the sync pause.
+            // takes the block while it is given the sync pause. The device
+            // takes a block only at its sync, so a chunk sent across the
+            // boundary without one could overrun the block.
             if (!sendData(offset, int(boundary - offset)))
                 return false;
             ++block;

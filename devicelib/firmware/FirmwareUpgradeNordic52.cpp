@@ -113,7 +113,8 @@ void FirmwareUpgradeNordic52::run()
     qDebug().noquote() << "进入固件升级流程";
 
     // The channel belongs to this thread: its port's events and the waits of
-    // its requests run here.
+    // its requests run here. It is opened per run and closed at its end: an
+    // open port would hold the tty of a boot loader that restarts.
     SerialPortManager port;
     bool found = m_portVendorId != 0 && port.findTargetPort(m_portVendorId, m_portProductId);
     if (!found && m_portVendorId != 0 && m_portFallbackProductId != 0)

@@ -108,6 +108,9 @@ int FirmwareUpgradeWCH::reachBootLoader()
     return openBootLoader();
 }
 
+// After a failed open the boot loader is searched again, not the normal
+// mode: the part is already in its boot loader, where a normal-mode search
+// cannot find it.
 int FirmwareUpgradeWCH::openBootLoader()
 {
     for (int failedOpens = 0;;) {
