@@ -272,10 +272,10 @@ void tst_VirovedUpgrade::faultTable_data()
     // run ends when the busy state outlasts the limit, never as a success.
     QTest::newRow("module hangs busy mid-transfer")
         << "" << Fault::Stall << 5 << int(V::BusyTooLong) << "The module stayed busy and took no more data"
-        << -1 << qint64(V::DefaultBusyLimitMs) << qint64(0);
+        << -1 << qint64(2000) << qint64(2000);
     QTest::newRow("module hangs busy at the last frame")
         << "" << Fault::Stall << 20 << int(V::BusyTooLong) << "The module stayed busy and took no more data"
-        << 20 << qint64(V::DefaultBusyLimitMs) << qint64(0);
+        << 20 << qint64(2000) << qint64(2000);
     QTest::newRow("busy limit from the settings")
         << "" << Fault::Stall << 5 << int(V::BusyTooLong) << "The module stayed busy and took no more data"
         << -1 << qint64(500) << qint64(500);
