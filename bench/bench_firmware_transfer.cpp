@@ -1,8 +1,12 @@
 // The firmware transfer of a 64 KiB image per chip family on the simulator,
 // whose boot code answers every report at once, so what is measured is our own
 // work: wall time of the run (package check, then the upgrader's thread from its
-// start to its end) against the pauses the family must make, as the clock was
-// asked for them. One row per family, the median of a few runs (target <= 1.05).
+// start to its end) against the pauses the family must make. That baseline is
+// the family's own protocol: its fixed pauses and its pause per frame times the
+// frames the simulated device took, written down here and counted by the
+// simulator, never the pauses the code asked the clock for (those are printed
+// beside it, so that an extra or too long pause shows, and costs the ratio).
+// One row per family, the median of a few runs (target <= 1.05).
 // Each upgrader is made by the factory and run the way the device's firmware
 // dispatch runs it (the CH585 receiver, which needs the device object's
 // boot-loader command, through the device object's firmware operation); a run
@@ -68,12 +72,67 @@ QByteArray benchImage()
     return bytes;
 }
 
-// One measured run: wall time and the pauses asked of the clock.
+// One measured run: wall time, the pauses asked of the clock, and the pauses
+// the family's protocol makes for what the simulated device saw.
 struct Sample
 {
     double wallMs = 0;
     double pausesMs = 0;
+    double mandatedMs = 0;
 };
+
+// The pauses of each family's protocol, in milliseconds.
+namespace mandated {
+// Telink: after the open, before the end report, after the completion.
+constexpr double TelinkMs = 3000 + 100 + 100;
+// Nordic over feature reports: before each request and before its answer;
+// after the opening sequence; the small chip's sync pause; the closing
+// sequence's two pauses.
+constexpr double NordicPerRequestMs = 2.0 + 5.0;
+constexpr double NordicMs = 100 + 1500 + 20;
+constexpr double NordicSmallSyncMs = 100;
+// WCH: after the enter-boot-loader command, after the boot loader's open; the
+// busy wait before each answer (the end command has none).
+constexpr double WchMs = 2000 + 100;
+constexpr double WchPerAnswerMs = 2.0;
+// CH585: the device object's wait after its boot-loader command, the settle
+// after the open; the busy wait before each answer.
+constexpr double Ch585Ms = 1000 + 1000;
+constexpr double Ch585PerAnswerMs = 2.0;
+// NearLink: after the mode command; the burn makes none.
+constexpr double NearLinkMs = 200;
+// nRF52: the device object's wait after its boot-loader command, the boot
+// loader's start (a whole last chunk makes no pause of its own).
+constexpr double Nrf52Ms = 1000 + 3000;
+// Realtek, two images: the start of each image, after each open, after the
+// stack image, after each pass.
+constexpr double RealtekMs = 2 * 3000 + 2 * 1000 + 3000 + 2 * 100;
+// The headset: two pauses of 200 ms while the exchange opens, and the 200 ms
+// in which it takes the headset's device information.
+constexpr double HeadsetMs = 200 + 200 + 200;
+// Viroved: the gap before the command's answer, the module's switch; 1 ms
+// between passes of two frames and a status poll of 10 ms every ten of them;
+// the last poll after the last frame.
+constexpr double VirovedMs = 2 + 2000 + 10;
+constexpr double VirovedPassMs = 1;
+constexpr double VirovedPollMs = 10;
+// SMP over the serial port: the port's settle.
+constexpr double SmpSerialMs = 5000;
+// SMP over the bridge: the dispatch's 3000 ms before the output side opens
+// (the thread's own settle of 2000 ms runs beside it), the output side's
+// settle; the pause before each relay report.
+constexpr double SmpBridgeMs = 3000 + 100;
+constexpr double SmpBridgePerRelayMs = 2.0;
+} // namespace mandated
+
+// The Viroved stream's pauses for `frames` data frames: passes of two frames
+// 1 ms apart, a poll every ten of those pauses.
+double virovedStreamMs(int frames)
+{
+    const int passes = (frames + 1) / 2;
+    const int passPauses = std::max(0, passes - 1);
+    return passPauses * mandated::VirovedPassMs + (passPauses / 10) * mandated::VirovedPollMs;
+}
 
 // A package folder holding the files (paths relative to it).
 QString packageFiles(const QTemporaryDir& dir, const QList<QPair<QString, QByteArray>>& files)
@@ -172,6 +231,7 @@ bool telinkRun(const QTemporaryDir& dir, Sample* sample)
                                   {{"Vid", BenchVid}, {"Pid", Lw760Wired}, {"Iface", 1}, {"ChipType", 7}},
                                   folder, sample)
         && mouse->otaTarget().bootLoader().runningImage() == image;
+    sample->mandatedMs = mandated::TelinkMs;
     HidBackend::install(nullptr);
     return ok;
 }
@@ -183,7 +243,8 @@ bool nordicRun(const QTemporaryDir& dir, Sample* sample)
     SimHidBackend backend;
     auto target = std::make_shared<SimNordicUpdateTarget>(BenchVid, NordicPid, ChipType, QByteArray("old image"));
     // A large sync block: the row measures the transfer, not minutes of sync pauses.
-    target->setSyncInterval(16384);
+    constexpr int SyncInterval = 16384;
+    target->setSyncInterval(SyncInterval);
     backend.addDevice(target);
     HidBackend::install(&backend);
     const QByteArray image = benchImage();
@@ -192,6 +253,9 @@ bool nordicRun(const QTemporaryDir& dir, Sample* sample)
                                   {{"Vid", BenchVid}, {"Pid", NordicPid}, {"Iface", 1}, {"ChipType", ChipType}},
                                   folder, sample)
         && target->bootLoader().runningImage() == image;
+    // A sync pause at every block boundary inside the image.
+    sample->mandatedMs = mandated::NordicMs + ((ImageBytes - 1) / SyncInterval) * mandated::NordicSmallSyncMs
+                         + target->bootLoader().framesTaken() * mandated::NordicPerRequestMs;
     HidBackend::install(nullptr);
     return ok;
 }
@@ -211,6 +275,7 @@ bool wchRun(const QTemporaryDir& dir, Sample* sample)
                                    {"ChipType", ChipType}, {"DeviceType", 1}},
                                   folder, sample)
         && part->runningImage() == image;
+    sample->mandatedMs = mandated::WchMs + (part->framesTaken() - 1) * mandated::WchPerAnswerMs;
     HidBackend::install(nullptr);
     return ok;
 }
@@ -275,6 +340,7 @@ bool ch585Run(const QTemporaryDir& dir, Sample* sample)
                                       {"ChipType", ChipType}, {"DeviceType", 1}},
                                      sample)
         && part->runningImage() == image;
+    sample->mandatedMs = mandated::Ch585Ms + part->framesTaken() * mandated::Ch585PerAnswerMs;
     HidBackend::install(nullptr);
     return ok;
 }
@@ -301,6 +367,7 @@ bool nrf52Run(const QTemporaryDir& dir, Sample* sample)
         && runThroughDevice(QStringLiteral("KX9PRO"), collections.at(0).path, collections.at(1).path, folder,
                             -1, {}, sample)
         && mouse->runningImage() == image;
+    sample->mandatedMs = mandated::Nrf52Ms;
     HidBackend::install(nullptr);
     return ok;
 }
@@ -344,6 +411,7 @@ bool nearLinkRun(const QTemporaryDir& dir, Sample* sample)
                                    {"ChipType", ChipType}},
                                   folder, sample)
         && part->flash() == first + second && part->restarts() == 1 && mouse->isPresent();
+    sample->mandatedMs = mandated::NearLinkMs;
     HidBackend::install(nullptr);
     return ok;
 }
@@ -392,6 +460,7 @@ bool realtekRun(const QTemporaryDir& dir, Sample* sample)
                          sample)
         && mouse->cfuTarget().runningImage(SimRealtekCfuTarget::StackComponent) == image.left(half)
         && mouse->cfuTarget().runningImage(SimRealtekCfuTarget::AppComponent) == image.mid(half);
+    sample->mandatedMs = mandated::RealtekMs;
     HidBackend::install(nullptr);
     return ok;
 }
@@ -421,6 +490,7 @@ bool headsetRun(const QTemporaryDir& dir, Sample* sample)
                                    {FirmwareUpgradeSolvane::QueryTailKey, QString::fromLatin1(queryTail.toHex())}},
                                   folder, sample)
         && headset->otaTarget().bootLoader().runningImage() == image;
+    sample->mandatedMs = mandated::HeadsetMs;
     HidBackend::install(nullptr);
     return ok;
 }
@@ -446,6 +516,7 @@ bool virovedRun(const QTemporaryDir& dir, Sample* sample)
     const bool ok = runAsDispatch(FirmwareUpgraderFactory::Viroved,
                                   {{"Vid", BenchVid}, {"Pid", Tz6Pid}, {"ChipType", 12}}, folder, sample)
         && headset->virovedModule().bootLoader().runningImage() == image;
+    sample->mandatedMs = mandated::VirovedMs + virovedStreamMs(headset->virovedModule().dataFrames());
     HidBackend::install(nullptr);
     return ok;
 }
@@ -478,13 +549,14 @@ bool smpSerialRun(const QTemporaryDir& dir, Sample* sample)
                                       upgrader.upgradeThroughPort(0x1A86, 0xFE0C);
                                   })
         && device.bootLoader().runningImage() == slot1;
+    sample->mandatedMs = mandated::SmpSerialMs;
     return ok;
 }
 
 // The SMP boot loader behind the WCH bridge: the bridge method with the
 // dispatch's 3000 ms before the output side opens. That pause runs beside the
-// upgrader thread's own, so the pauses add up to more than the wall time and
-// the ratio falls below 1.
+// upgrader thread's own, so the pauses asked add up to more than the wall
+// time; the baseline counts the longer of the two once.
 bool smpBridgeRun(const QTemporaryDir& dir, Sample* sample)
 {
     constexpr quint16 BridgePid = 0x4427;
@@ -504,6 +576,7 @@ bool smpBridgeRun(const QTemporaryDir& dir, Sample* sample)
             upgrader.startTransfer();
         })
         && bridge->bootLoader().runningImage() == slot1;
+    sample->mandatedMs = mandated::SmpBridgeMs + bridge->writtenReports().size() * mandated::SmpBridgePerRelayMs;
     HidBackend::install(nullptr);
     return ok;
 }
@@ -543,7 +616,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     Clock::install(&g_clock);
-    std::printf("%-10s %12s %12s %8s %12s\n", "family", "wall ms", "pauses ms", "ratio", "bytes/s");
+    std::printf("%-10s %12s %12s %12s %8s %12s\n", "family", "wall ms", "mandated ms", "asked ms", "ratio",
+                "bytes/s");
     int failures = 0;
     for (const Row& row : rows()) {
         std::vector<Sample> samples;
@@ -559,11 +633,13 @@ int main(int argc, char** argv)
         if (samples.size() != size_t(Runs))
             continue;
         std::sort(samples.begin(), samples.end(), [](const Sample& a, const Sample& b) {
-            return a.wallMs / std::max(a.pausesMs, 1.0) < b.wallMs / std::max(b.pausesMs, 1.0);
+            return a.wallMs / std::max(a.mandatedMs, 1.0) < b.wallMs / std::max(b.mandatedMs, 1.0);
         });
         const Sample& median = samples[samples.size() / 2];
-        std::printf("%-10s %12.1f %12.1f %8.3f %12.0f\n", row.family, median.wallMs, median.pausesMs,
-                    median.wallMs / std::max(median.pausesMs, 1.0), row.bytes * 1000.0 / std::max(median.wallMs, 1.0));
+        std::printf("%-10s %12.1f %12.1f %12.1f %8.3f %12.0f\n", row.family, median.wallMs, median.mandatedMs,
+                    median.pausesMs, median.wallMs / std::max(median.mandatedMs, 1.0),
+                    row.bytes * 1000.0 / std::max(median.wallMs, 1.0));
+        std::fflush(stdout);
     }
     Clock::install(nullptr);
     return failures == 0 ? 0 : 1;

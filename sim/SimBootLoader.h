@@ -25,7 +25,9 @@ public:
         Fail,   // the chip answers with its error answer
         Stall,  // the chip does not answer at all
         Reset,  // the chip resets into its boot loader: the session is lost
-        Vanish  // the device leaves the bus
+        Vanish, // the device leaves the bus
+        NotDone, // the chip takes the frame and answers that it did not carry it out
+        Lost    // the frame never reaches the chip, which sends its previous answer again
     };
 
     explicit SimBootLoader(const QByteArray& runningImage = QByteArray());

@@ -210,16 +210,24 @@ void SimCh585Part::handleBootLoaderFrame(const QByteArray& report)
             ch585().session = Session();
             return;
         }
-        if (fault == SimBootLoader::Fault::None)
-            answer = carryOut(frame, &restart);
-        if (answer.isEmpty()) {
-            if (fault == SimBootLoader::Fault::None)
-                ++m_chip->badFrames;
-            answer = QByteArray(ReportBytes, '\0');
-            answer[1] = frame.at(0);
-            answer[2] = char(Ch585Refused);
+        if (fault == SimBootLoader::Fault::Lost) {
+            // The frame never arrived; the chip's last answer is read again.
+            answer = ch585().lastAnswer;
+            if (answer.isEmpty())
+                return;
         } else {
-            m_chip->loader.accept(frame);
+            if (fault == SimBootLoader::Fault::None)
+                answer = carryOut(frame, &restart);
+            if (answer.isEmpty()) {
+                if (fault == SimBootLoader::Fault::None)
+                    ++m_chip->badFrames;
+                answer = QByteArray(ReportBytes, '\0');
+                answer[1] = frame.at(0);
+                answer[2] = char(Ch585Refused);
+            } else {
+                m_chip->loader.accept(frame);
+            }
+            ch585().lastAnswer = answer;
         }
     }
     pushLocked(m_iapPath, answer);

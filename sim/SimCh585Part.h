@@ -25,7 +25,8 @@
 // (address in 16-byte units); 0x83 ends: status 0 and a restart on the flash
 // only when every byte programmed has been verified, else status 1 and the
 // chip stays in its boot loader. A receiver that restarts shows in normal
-// mode again. Its error answer is status 0xFF.
+// mode again. Its error answer is status 0xFF (NotDone gives it too); a Lost
+// frame brings back the chip's previous answer.
 class SimCh585Part : public SimIapDevice
 {
 public:
@@ -73,6 +74,8 @@ private:
     {
         Identity identity;
         Session session;
+        // The last answer sent, which a lost frame brings back.
+        QByteArray lastAnswer;
     };
 
     SimCh585Part(std::shared_ptr<Ch585Chip> chip, bool bootLoader);

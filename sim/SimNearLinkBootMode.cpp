@@ -174,9 +174,15 @@ void SimNearLinkBootMode::handleOutputReport(const QByteArray&, const QByteArray
         m_image.clear();
         return;
     }
+    if (fault == Fault::Lost) {
+        // The report never arrived; the part's last answer is read again.
+        if (!m_lastAnswer.isEmpty())
+            pushLocked(m_path, m_lastAnswer);
+        return;
+    }
     const QByteArray data = report.mid(1);
     QByteArray answer(BurnCtrlHidDfu::InputReportBytes - 1, '\0');
-    if (fault == Fault::Fail) {
+    if (fault == Fault::Fail || fault == Fault::NotDone) {
         answer[0] = char(0xFF);
         answer[1] = char(0xFF);
     } else if (m_announced > 0) {
@@ -186,6 +192,7 @@ void SimNearLinkBootMode::handleOutputReport(const QByteArray&, const QByteArray
         answer[0] = char(0xFF);
         answer[1] = char(0xFF);
     }
+    m_lastAnswer = answer;
     pushLocked(m_path, answer);
 }
 

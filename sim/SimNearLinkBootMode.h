@@ -20,9 +20,10 @@ class FakeClock;
 // frame's burn address; the finish frame restarts the part on its flash.
 //
 // Faults, scripted by report (every output report counts, chunks included):
-// Fail answers 0xFF 0xFF, Stall answers nothing, Reset loses the image in
-// progress without an answer, Vanish takes the part off the bus before it
-// takes the report; answerWrongCrc() spoils the CRC of the next images;
+// Fail (and NotDone) answers 0xFF 0xFF, Stall answers nothing, Reset loses
+// the image in progress without an answer, Vanish takes the part off the bus
+// before it takes the report, Lost loses the report and the part's previous
+// answer is read again; answerWrongCrc() spoils the CRC of the next images;
 // addSecondInterface() shows the boot-mode collection on a second interface
 // too.
 //
@@ -87,6 +88,8 @@ private:
     int m_msPerReport = 0;
     int m_wrongCrcLeft = 0;
     quint32 m_announced = 0;
+    // The last answer pushed, which a lost report brings back.
+    QByteArray m_lastAnswer;
     quint32 m_address = 0;
     QByteArray m_image;
     QList<quint16> m_commands;

@@ -90,10 +90,14 @@ QByteArray SimNordicUpdateSession::answer(const QByteArray& request)
     const SimBootLoader::Fault fault = std::exchange(m_pending, SimBootLoader::Fault::None);
     if (fault == SimBootLoader::Fault::Reset)
         loseSession();
+    // A lost request leaves the answer to the one before it in place.
+    if (fault == SimBootLoader::Fault::Lost)
+        return m_lastAnswer;
     if (fault != SimBootLoader::Fault::None)
         return QByteArray();
     m_boot.accept(request);
-    return act(request);
+    m_lastAnswer = act(request);
+    return m_lastAnswer;
 }
 
 QByteArray SimNordicUpdateSession::act(const QByteArray& request)

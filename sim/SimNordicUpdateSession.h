@@ -27,7 +27,8 @@
 // 0 since the record was cleared; the last frame is the close): Fail refuses
 // the feature report, Stall takes it without acting and leaves the
 // get-feature unanswered, Reset loses the session (the opening sequence is
-// needed again) and leaves it unanswered, Vanish unplugs the device.
+// needed again) and leaves it unanswered, Vanish unplugs the device, Lost
+// loses the request on its way and leaves the answer to the one before.
 //
 // The device that carries it calls admit() when its node is given a feature
 // report and, when the report was taken, answer() for what the next
@@ -71,6 +72,7 @@ private:
     int m_featureBytes;
     SimBootLoader m_boot;
     SimBootLoader::Fault m_pending = SimBootLoader::Fault::None;
+    QByteArray m_lastAnswer;
     quint16 m_syncInterval = 1000;
     int m_openingStep = 0;
     bool m_begun = false;

@@ -169,8 +169,10 @@ void SimNrfDfuBootLoader::takeFrame(const QByteArray& encoded, QList<QByteArray>
         m_resetPending = true;
         return;
     case SimBootLoader::Fault::Stall:
+    case SimBootLoader::Fault::Lost:
         return;
     case SimBootLoader::Fault::Fail:
+    case SimBootLoader::Fault::NotDone:
         if (opcode != DfuWrite)
             answers->append(answer(opcode, ResultFailed));
         return;

@@ -55,8 +55,14 @@ SimRealtekCfuTarget::Outcome SimRealtekCfuTarget::take(const QByteArray& receive
     }
     switch (fault) {
     case SimBootLoader::Fault::None:
-    case SimBootLoader::Fault::Fail:
         break;
+    case SimBootLoader::Fault::Fail:
+    case SimBootLoader::Fault::NotDone:
+        fault = SimBootLoader::Fault::Fail;
+        break;
+    case SimBootLoader::Fault::Lost:
+        // The report never arrived; the answer before it is read again.
+        return {m_lastAnswer};
     case SimBootLoader::Fault::Stall:
         return {};
     case SimBootLoader::Fault::Reset:
@@ -69,16 +75,18 @@ SimRealtekCfuTarget::Outcome SimRealtekCfuTarget::take(const QByteArray& receive
         return gone;
     }
     }
-    if (id == OfferId) {
-        if (fault == SimBootLoader::Fault::Fail) {
-            m_session = false;
-            return {offerAnswer(report, OfferReject)};
-        }
-        return takeOffer(report);
+    Outcome outcome;
+    if (id == OfferId && fault == SimBootLoader::Fault::Fail) {
+        m_session = false;
+        outcome = {offerAnswer(report, OfferReject)};
+    } else if (id == OfferId) {
+        outcome = takeOffer(report);
+    } else if (id == ContentId) {
+        outcome = takeContent(report, fault);
     }
-    if (id == ContentId)
-        return takeContent(report, fault);
-    return {};
+    if (!outcome.answer.isEmpty())
+        m_lastAnswer = outcome.answer;
+    return outcome;
 }
 
 SimRealtekCfuTarget::Outcome SimRealtekCfuTarget::takeOffer(const QByteArray& report)

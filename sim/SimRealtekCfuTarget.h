@@ -26,7 +26,8 @@
 // the record was cleared; the last-block report is the last frame): Fail =
 // the refusing answer (offer status 0x02, content status 0x02); Stall = no
 // answer; Reset = no answer and the session lost; Vanish = the device leaves
-// the bus.
+// the bus; NotDone = as Fail; Lost = the report never arrives and the answer
+// before it is read again.
 class SimRealtekCfuTarget
 {
 public:
@@ -82,6 +83,8 @@ private:
     QByteArray contentAnswer(quint16 sequence, quint8 status);
 
     SimBootLoader m_loader;
+    // The last answer sent, which a lost report brings back.
+    QByteArray m_lastAnswer;
     QMap<quint8, QByteArray> m_running;
     QList<quint8> m_completed;
     bool m_session = false;

@@ -81,9 +81,11 @@ SimSolvaneOtaTarget::Outcome SimSolvaneOtaTarget::take(const QByteArray& receive
     case SimBootLoader::Fault::None:
         break;
     case SimBootLoader::Fault::Fail:
+    case SimBootLoader::Fault::NotDone:
         refuse(SolvaneOtaReport::StatusStopped, out);
         return out;
     case SimBootLoader::Fault::Stall:
+    case SimBootLoader::Fault::Lost:
         m_stalled = true;
         m_packet.clear();
         return out;

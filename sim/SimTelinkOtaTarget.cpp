@@ -50,8 +50,10 @@ SimTelinkOtaTarget::Outcome SimTelinkOtaTarget::take(const QByteArray& received,
     case SimBootLoader::Fault::None:
         break;
     case SimBootLoader::Fault::Fail:
+    case SimBootLoader::Fault::NotDone:
         return refuse(ResultRefused);
     case SimBootLoader::Fault::Stall:
+    case SimBootLoader::Fault::Lost:
         return {};
     case SimBootLoader::Fault::Reset:
         m_session = false;

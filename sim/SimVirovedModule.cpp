@@ -69,9 +69,11 @@ bool SimVirovedModule::acceptsFrame(bool data, const QByteArray& report, Effects
         leaveUpdateMode(effects);
         return false;
     case Fault::Fail:
+    case Fault::NotDone:
         // A refused command is answered; a refused data frame fails its write.
         return !data;
     case Fault::Stall:
+    case Fault::Lost:
     case Fault::None:
         break;
     }

@@ -101,12 +101,18 @@ void SimWchPart::handleBootLoaderFrame(const QByteArray& report)
             session = Session();
             return;
         }
+        if (fault == SimBootLoader::Fault::Lost) {
+            // The frame never arrived; the chip's last answer is read again.
+            if (!wch().lastAnswer.isEmpty())
+                pushLocked(commandPath(), wch().lastAnswer);
+            return;
+        }
         const int length = quint8(report.at(WchLengthByte));
         const int address = quint8(report.at(WchAddressByte))
                             | (quint8(report.at(WchAddressByte + 1)) << 8);
         const QByteArray data = report.mid(WchDataByte, length);
         const bool chunk = length >= 1 && length <= WchChunkMax && address + length <= FlashBytes;
-        switch (command) {
+        switch (fault == SimBootLoader::Fault::NotDone ? quint8(0) : command) {
         case WchErase:
             m_chip->loader.eraseFlash(FlashBytes);
             session = Session();
@@ -139,9 +145,10 @@ void SimWchPart::handleBootLoaderFrame(const QByteArray& report)
         default:
             break;
         }
-        if (!done)
+        if (!done && fault != SimBootLoader::Fault::NotDone)
             ++m_chip->badFrames;
-        m_chip->loader.accept(report);
+        if (fault != SimBootLoader::Fault::NotDone)
+            m_chip->loader.accept(report);
     }
     if (command == WchEnd) {
         // Not answered: the chip starts its new image, or stays in its boot
@@ -153,5 +160,9 @@ void SimWchPart::handleBootLoaderFrame(const QByteArray& report)
     QByteArray answer(ReportBytes - 1, '\0');
     answer[0] = char(command);
     answer[1] = char(done ? WchDone : WchNotDone);
+    {
+        QMutexLocker lock(&m_chip->mutex);
+        wch().lastAnswer = answer;
+    }
     pushLocked(commandPath(), answer);
 }

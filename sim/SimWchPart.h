@@ -19,7 +19,8 @@
 // answered: the chip restarts on the flash when every byte it programmed,
 // from address 0 on without gap, has been verified, and shows in normal mode
 // again; otherwise it stays in its boot loader. Its error answer is a refused
-// write.
+// write; NotDone answers status 1 without acting on the frame, and a Lost
+// frame brings back the chip's previous answer.
 class SimWchPart : public SimIapDevice
 {
 public:
@@ -62,6 +63,8 @@ private:
     {
         Identity identity;
         Session session;
+        // The last answer sent, which a lost frame brings back.
+        QByteArray lastAnswer;
     };
 
     SimWchPart(std::shared_ptr<WchChip> chip, bool bootLoader);

@@ -98,6 +98,8 @@ int BurnCtrlHidDfu::ExchangeReport(const unsigned char* data, int length, bool c
     unsigned char reply[InputReportBytes] = {};
     if (!m_transport->readTimeout(reply, InputReportBytes, ReplyTimeoutMs))
         return -1;
+    m_previousReply = m_lastReply;
+    m_lastReply = QByteArray(reinterpret_cast<const char*>(reply), InputReportBytes);
     if (!checkCrc)
         return 0;
     const quint16 deviceCrc = quint16(reply[0] | (reply[1] << 8));

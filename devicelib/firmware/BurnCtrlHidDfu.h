@@ -27,7 +27,10 @@ class UHid;
 // then the image in chunks of 1,024 bytes, the last answered with the
 // device's CRC) and, by default, the finish step (the finish frame, then
 // SignalBurnFileFinish). An image whose CRC differs is sent again, at most
-// MaxCrcRepeats times; any other failure stops the plan.
+// MaxCrcRepeats times, its bytes counted once in the progress; any other
+// failure stops the plan. The finish step ends well only when the device
+// answers its frame: an error answer (0xFF 0xFF) or the last chunk's answer
+// read again (the frame was lost) stops it.
 //
 // Everything runs on the calling thread (the update's thread) and blocks it;
 // the signals are emitted there.
@@ -58,6 +61,9 @@ public:
     static constexpr int NoImageFile = 51;
     static constexpr int ImageReadFailed = 52;
     static constexpr int NotOpen = 3215;
+    // The words of a stopped finish step, in place of an image's name.
+    static QString finishRefusedText() { return QStringLiteral("The device refused the finish frame."); }
+    static QString finishUnansweredText() { return QStringLiteral("The device did not answer the finish frame."); }
     // Step types.
     static constexpr int ImageStep = 0;
     static constexpr int FinishStep = 2;
@@ -130,7 +136,8 @@ private:
         qint64 total = 0;
     };
 
-    void stopPlan(int result);
+    // Records the result and the stopped image's name, or `reason`.
+    void stopPlan(int result, const QString& reason = QString());
     int TransferCurrentImage();
     int DfuloadDoDnloadHidDfu(const DfuFile& file);
     void ProgressBar(const QString& description, quint64 current, quint64 maximum);
@@ -161,6 +168,10 @@ private:
     int m_currentStep = 0;
     int m_retryCount = 0;
     int m_progressAccumulated = 0;
+    // The replies of the last two exchanges: the finish frame's must be its
+    // own, not the last chunk's read again.
+    QByteArray m_lastReply;
+    QByteArray m_previousReply;
     DfuFile m_dfuFile;
     bool m_planFinished = false;
     int m_planResult = 0;

@@ -71,10 +71,10 @@ void BurnCtrlHidDfu::BuildBurnPlan(const QMap<int, FirmwareImageRecord>& images)
     m_currentStep = 0;
 }
 
-void BurnCtrlHidDfu::stopPlan(int result)
+void BurnCtrlHidDfu::stopPlan(int result, const QString& reason)
 {
     m_planResult = result;
-    m_planStoppedImage = m_stepImages.value(m_currentStep).imageName;
+    m_planStoppedImage = reason.isNull() ? m_stepImages.value(m_currentStep).imageName : reason;
 }
 
 void BurnCtrlHidDfu::RunCurrentStep()
@@ -99,7 +99,15 @@ void BurnCtrlHidDfu::RunCurrentStep()
                 // The finish frame restarts the device: the burn has not ended
                 // well unless the device took it.
                 if (type == FinishStep && sent != 0) {
-                    stopPlan(sent);
+                    stopPlan(sent, finishUnansweredText());
+                    return;
+                }
+                if (type == FinishStep && m_lastReply.startsWith("\xFF\xFF")) {
+                    stopPlan(-1, finishRefusedText());
+                    return;
+                }
+                if (type == FinishStep && m_lastReply == m_previousReply) {
+                    stopPlan(-1, finishUnansweredText());
                     return;
                 }
             }
@@ -190,6 +198,8 @@ int BurnCtrlHidDfu::DfuloadDoDnloadHidDfu(const DfuFile& file)
     const qint64 expected = file.data.size();
     const auto* data = reinterpret_cast<const unsigned char*>(file.data.constData());
     const quint16 crc = DataConvertor::Crc16(data, unsigned(expected));
+    // The data's memory address stays out of the log: it tells a reader of a
+    // log the user sends out nothing and shows the program's layout.
     qDebug() << "DfuloadDoDnloadHidDfu expectedSize" << expected;
     qDebug() << "DfuloadDoDnloadHidDfu CRC" << crc;
     if (expected < 1) {
@@ -197,10 +207,14 @@ int BurnCtrlHidDfu::DfuloadDoDnloadHidDfu(const DfuFile& file)
         return 0;
     }
     qint64 sent = 0;
+    // A repeated image counts its bytes once.
+    const int accumulatedBefore = m_progressAccumulated;
     while (sent < expected) {
         const int chunk = int(qMin<qint64>(ChunkBytes, expected - sent));
         const bool last = expected - sent <= ChunkBytes;
         const int result = ExchangeReport(data + sent, chunk, last, crc);
+        if (result == CrcMismatch)
+            m_progressAccumulated = accumulatedBefore;
         if (result != 0)
             return result;
         sent += chunk;

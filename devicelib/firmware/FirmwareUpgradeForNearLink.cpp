@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 FirmwareUpgradeForNearLink::FirmwareUpgradeForNearLink(const QVariantMap& deviceMap,
@@ -67,15 +68,86 @@ bool FirmwareUpgradeForNearLink::loadPackage()
     }
     m_flashFile = path;
     m_burner = new BurnCtrlHidDfu(m_deviceMap, m_connectType, this);
-    // The burner runs on the update's thread and reports there.
+    // The burner runs on the update's thread and reports there, directly: a
+    // queued connection would bring progress to another thread after the
+    // run's end.
     connect(m_burner, &BurnCtrlHidDfu::SignalSetProgressRange, this,
             &FirmwareUpgradeForNearLink::onProgressRange, Qt::DirectConnection);
     connect(m_burner, &BurnCtrlHidDfu::SignalSetProgressValue, this,
             &FirmwareUpgradeForNearLink::onProgressValue, Qt::DirectConnection);
     m_burner->SetAppendFinishStep(true);
     m_burner->SetCountTransferredOnly(true);
-    m_burner->BuildBurnPlan(burned);
-    return true;
+    updateBurnList();
+    reloadPackages();
+    return !m_burner->CommandList().isEmpty();
+}
+
+void FirmwareUpgradeForNearLink::reloadPackages()
+{
+    if (m_images.size() > MaxTableEntries)
+        return;
+    QStringList paths;
+    for (const FirmwareImageRecord& record : selectedImages()) {
+        if (!paths.contains(record.packagePath))
+            paths.append(record.packagePath);
+    }
+    bool changed = false;
+    for (const QString& path : qAsConst(paths)) {
+        QList<FirmwareImageRecord> fresh;
+        QString packageName;
+        FwpkgPackage::LoadFwpkg(path, fresh, packageName);
+        changed = refreshImages(fresh) || changed;
+    }
+    if (changed)
+        updateBurnList();
+}
+
+bool FirmwareUpgradeForNearLink::refreshImages(const QList<FirmwareImageRecord>& fresh)
+{
+    bool changed = false;
+    for (const FirmwareImageRecord& r : fresh) {
+        if (m_images.size() > MaxTableEntries)
+            return changed;
+        for (FirmwareImageRecord& entry : m_images) {
+            if (entry.imageType == UnburnedTypeA || entry.imageType == UnburnedTypeB
+                || entry.packagePath != r.packagePath || entry.imageName != r.imageName)
+                continue;
+            if (!r.imageName.isEmpty()
+                && (entry.imageOffset != r.imageOffset || entry.imageLength != r.imageLength
+                    || entry.burnAddress != r.burnAddress || entry.burnSize != r.burnSize)) {
+                entry.imageOffset = r.imageOffset;
+                entry.imageLength = r.imageLength;
+                entry.burnAddress = r.burnAddress;
+                entry.burnSize = r.burnSize;
+                changed = true;
+            } else if (r.imageName.isEmpty() && entry.imageLength != r.imageLength) {
+                entry.imageLength = r.imageLength;
+                changed = true;
+            }
+        }
+    }
+    if (changed)
+        updateBurnListIfIdle();
+    return changed;
+}
+
+void FirmwareUpgradeForNearLink::updateBurnList()
+{
+    if (m_burner && m_images.size() <= MaxTableEntries)
+        m_burner->BuildBurnPlan(selectedImages());
+}
+
+void FirmwareUpgradeForNearLink::updateBurnListIfIdle()
+{
+    // The burner is busy while a run burns.
+    if (!isRunning())
+        updateBurnList();
+}
+
+void FirmwareUpgradeForNearLink::closeDevices()
+{
+    if (m_burner)
+        m_burner->ReleaseTransport();
 }
 
 void FirmwareUpgradeForNearLink::loadPackage(const QString& path)
@@ -114,7 +186,10 @@ void FirmwareUpgradeForNearLink::onProgressRange(int minimum, int maximum)
 
 void FirmwareUpgradeForNearLink::onProgressValue(int value)
 {
-    emit emitSendUpdateProgress(percentOf(quint32(value)));
+    // A repeated image or a new range never takes the percent back, and 100
+    // waits for the device's answer to the finish frame.
+    m_lastPercent = std::max(m_lastPercent, std::min(99, percentOf(quint32(value))));
+    emit emitSendUpdateProgress(m_lastPercent);
 }
 
 void FirmwareUpgradeForNearLink::run()
@@ -125,6 +200,7 @@ void FirmwareUpgradeForNearLink::run()
         emit updateError(PackageRefused, QStringLiteral("Invalid file."));
         return;
     }
+    m_lastPercent = 0;
     if (!waitsInBootMode() && !sendModeCommand())
         return;
     if (!m_isRunning)
@@ -225,7 +301,7 @@ void FirmwareUpgradeForNearLink::burn()
     const bool finished = m_burner->PlanFinished();
     const int result = m_burner->PlanResult();
     const QString image = m_burner->PlanStoppedImage();
-    m_burner->ReleaseTransport();
+    closeDevices();
     if (!finished) {
         qWarning() << "NearLink burn stopped at" << image << "with" << result;
         emit updateError(result, image);

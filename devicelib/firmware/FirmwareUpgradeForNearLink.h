@@ -22,7 +22,9 @@ class BurnCtrlHidDfu;
 //
 // Every run ends with exactly one signal: emitUpdateFinished once the device
 // answered the finish frame, else updateError (a stopped burn reports the
-// stopping step's result and the image's name).
+// stopping step's result and the image's name, or the finish frame's words).
+// The progress in percent only grows and stays below 100 until the device
+// answered the finish frame; 100 comes with the completion.
 class ZORVIDEVICE_EXPORT FirmwareUpgradeForNearLink : public FirmwareUpgrade
 {
     Q_OBJECT
@@ -37,6 +39,8 @@ public:
     // Image types that are never handed to the burner.
     static constexpr int UnburnedTypeA = 13;
     static constexpr int UnburnedTypeB = 17;
+    // The image table's walks do nothing on a larger table.
+    static constexpr int MaxTableEntries = 4096;
 
     FirmwareUpgradeForNearLink(const QVariantMap& deviceMap, const QString& connectType,
                                QObject* parent = nullptr);
@@ -51,6 +55,18 @@ public:
 
     // The images handed to the burner, keyed from 0.
     QMap<int, FirmwareImageRecord> selectedImages() const;
+    // Re-reads the packages of the selected images and brings the table and
+    // the burner's plan up to date.
+    void reloadPackages();
+    // Copies the changed numbers of freshly read records into the table
+    // (matched by package path and image name); true when something changed.
+    bool refreshImages(const QList<FirmwareImageRecord>& fresh);
+    // Hands the selected images to the burner (its plan is rebuilt); the
+    // second only while no run uses the burner.
+    void updateBurnList();
+    void updateBurnListIfIdle();
+    // Closes the burner's boot-mode interface.
+    void closeDevices();
     // Percent of the value in the last progress range; 0 before a range.
     int percentOf(quint32 value) const;
 
@@ -75,5 +91,7 @@ private:
     int m_chipType = 0;
     QMap<int, FirmwareImageRecord> m_images;
     int m_progressRange = 0;
+    // The highest percent reported in this run.
+    int m_lastPercent = 0;
     BurnCtrlHidDfu* m_burner = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "UHid.h"
 
 #include <QDebug>
+#include <QtEndian>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QThread>
@@ -74,6 +75,10 @@ void FirmwareUpgradeForRealtek::run()
     int enumFailures = 0;
     int openFailures = 0;
     m_stackDone = 0;
+    // One error ends the run: the specific one alone, never followed by a
+    // general one. A run the device object stopped (it clears the flag when
+    // it drops the upgrader) reports nothing: a late error would reach a run
+    // that no longer exists.
     const auto endWithError = [this](int code, const QString& message) {
         m_isRunning = false;
         emit updateError(code, message);
@@ -232,6 +237,19 @@ int FirmwareUpgradeForRealtek::doUpgrade()
         if (status != RealtekCfuImage::ContentSuccess) {
             qWarning() << "ContentResponseReport status error!";
             imageError(1202, QStringLiteral("ContentResponseReport status:%1").arg(status));
+            return 0;
+        }
+        // The answer names the report it acknowledges: another id or number is
+        // the answer to an earlier report, read again because this one was
+        // lost.
+        const quint16 answered =
+            qFromLittleEndian<quint16>(answer.constData() + RealtekCfuImage::AnswerSequenceByte);
+        if (quint8(answer.at(0)) != RealtekCfuImage::ContentReportId || answered != quint16(sent)) {
+            qWarning() << "ContentResponseReport for sequence" << answered << "in place of" << sent;
+            imageError(1205, QStringLiteral("ContentResponseReport id:%1 sequence:%2, expected %3")
+                                 .arg(quint8(answer.at(0)), 2, 16, QLatin1Char('0'))
+                                 .arg(answered)
+                                 .arg(sent));
             return 0;
         }
         reportProgress(sent + 1, total);

@@ -51,6 +51,8 @@ QString FirmwareUpgradeForViroved::errorText(int code)
         return QStringLiteral("Failed to enter update mode");
     case FileFailed:
         return QStringLiteral("Failed to read firmware file");
+    case BusyTooLong:
+        return QStringLiteral("The module stayed busy and took no more data");
     default:
         break;
     }
@@ -119,16 +121,19 @@ void FirmwareUpgradeForViroved::run()
     if (code == 0)
         code = doNextStepAfterEnterUpdate();
     if (code == 0)
-        code = sendFwChunks(m_fwData);
+        code = startFwTransfer();
     finishUpgrade();
     if (code == Stopped || !m_isRunning) {
-        // The device object stopped the run and reports its end itself.
+        // The device object stopped the run and reports its end itself (it
+        // clears the flag only when it drops the upgrader, and a late error
+        // would reach a run that no longer exists).
         qDebug() << "Viroved update stopped before its end";
         return;
     }
     if (code == 0) {
         emit emitUpdateFinished();
     } else {
+        // The one error of the run, with no general one after it.
         m_isRunning = false;
         emit updateError(code, errorText(code));
     }
@@ -250,46 +255,81 @@ bool FirmwareUpgradeForViroved::writeDataFrame(const QByteArray& frame)
 }
 
 // Stream the image: two frames a pass, the status polled every 10 ms, the
-// stream held while the module is busy.
-int FirmwareUpgradeForViroved::sendFwChunks(const QByteArray& image)
+// stream held while the module is busy; then the module's verdict.
+int FirmwareUpgradeForViroved::startFwTransfer()
 {
-    const int size = image.size();
     m_fwOffset = 0;
-    // The time since the last poll, counted in the pauses the stream takes,
-    // so that the polls keep their pace on any clock.
-    int sincePollMs = 0;
-    while (m_fwOffset < size) {
-        if (!active())
-            return Stopped;
-        if (sincePollMs >= PollIntervalMs) {
-            handleTimerOut();
-            sincePollMs = 0;
-        }
-        if (m_deviceBusy) {
-            Clock::current().sleepMs(BusyPauseMs);
-            sincePollMs += BusyPauseMs;
-            continue;
-        }
-        for (int i = 0; i < FramesPerPass && m_fwOffset < size && !m_deviceBusy; ++i) {
-            const int n = std::min(PieceBytes, size - m_fwOffset);
-            if (!writeDataFrame(dataFrame(image, m_fwOffset))) {
-                qDebug() << "Write failed at offset" << m_fwOffset;
-                return WriteFailed;
-            }
-            m_fwOffset += n;
-            emit emitSendUpdateProgress(int(qint64(m_fwOffset) * 100 / size));
-        }
-        if (m_fwOffset < size) {
-            Clock::current().sleepMs(PassPauseMs);
-            sincePollMs += PassPauseMs;
-        }
+    m_busySinceNs = -1;
+    m_reportsAfterEnd = 0;
+    m_pollTimer.start(PollIntervalMs);
+    int code = NextPass;
+    while (code == NextPass)
+        code = sendNextFwChunk();
+    m_pollTimer.stop();
+    if (code == 0)
+        emit emitSendUpdateProgress(100);
+    return code;
+}
+
+int FirmwareUpgradeForViroved::sendNextFwChunk()
+{
+    if (!active())
+        return Stopped;
+    const int size = m_fwData.size();
+    if (m_fwOffset >= size) {
+        // Every frame is out: the module's reports tell whether it took them
+        // (a module that hangs reports busy and stays so).
+        const bool arrived = handleTimerOut();
+        if (m_deviceBusy)
+            return holdWhileBusy();
+        // A module that keeps reporting ready has nothing more to say.
+        return arrived && ++m_reportsAfterEnd < ReportsAfterEnd ? NextPass : 0;
     }
-    return 0;
+    if (m_pollTimer.due())
+        handleTimerOut();
+    if (m_deviceBusy)
+        return holdWhileBusy();
+    for (int i = 0; i < FramesPerPass && m_fwOffset < size && !m_deviceBusy; ++i) {
+        const int n = std::min(PieceBytes, size - m_fwOffset);
+        if (!writeDataFrame(dataFrame(m_fwData, m_fwOffset))) {
+            qDebug() << "Write failed at offset" << m_fwOffset;
+            return WriteFailed;
+        }
+        m_fwOffset += n;
+        // 100 comes with the module's verdict.
+        const int percent = int(qint64(m_fwOffset) * 100 / size);
+        if (percent < 100)
+            emit emitSendUpdateProgress(percent);
+    }
+    if (m_fwOffset < size)
+        streamPause(PassPauseMs);
+    return NextPass;
+}
+
+int FirmwareUpgradeForViroved::holdWhileBusy()
+{
+    const qint64 now = Clock::current().elapsedNs();
+    if (m_busySinceNs < 0)
+        m_busySinceNs = now;
+    const qint64 limitMs =
+        m_deviceMap.value(QStringLiteral("BusyLimitMs"), DefaultBusyLimitMs).toLongLong();
+    if (now - m_busySinceNs > limitMs * 1000000LL) {
+        qDebug() << "Viroved module busy for more than" << limitMs << "ms at offset" << m_fwOffset;
+        return BusyTooLong;
+    }
+    streamPause(BusyPauseMs);
+    return NextPass;
+}
+
+void FirmwareUpgradeForViroved::streamPause(int milliseconds)
+{
+    Clock::current().sleepMs(milliseconds);
+    m_pollTimer.advance(milliseconds);
 }
 
 // One status poll: a report read within 10 ms decides busy or ready; without
 // one the last state holds.
-void FirmwareUpgradeForViroved::handleTimerOut()
+bool FirmwareUpgradeForViroved::handleTimerOut()
 {
     unsigned char report[UHid::ReportSize] = {};
     bool arrived = false;
@@ -298,9 +338,12 @@ void FirmwareUpgradeForViroved::handleTimerOut()
         arrived = m_command && m_command->readTimeout(report, ReportBytes, PollTimeoutMs);
     }
     if (!arrived)
-        return;
+        return false;
     m_lastReply = QByteArray(reinterpret_cast<const char*>(report), ReportBytes);
     m_deviceBusy = quint8(m_lastReply.at(StatusByte)) == StatusBusy;
+    if (!m_deviceBusy)
+        m_busySinceNs = -1;
+    return true;
 }
 
 void FirmwareUpgradeForViroved::finishUpgrade()

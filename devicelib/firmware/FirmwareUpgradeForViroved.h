@@ -22,14 +22,21 @@ class UHid;
 // the clock: find and open the command interface (seven searches and seven
 // opens, 2000 ms apart), enter update mode, wait 2000 ms for the module, find
 // and open the data interface (seven searches 1000 ms apart, four opens 20 ms
-// apart), then stream two frames a pass, 1 ms apart, polling the status every
-// 10 ms and holding the stream while the module is busy.
+// apart), then stream two frames a pass, 1 ms apart (startFwTransfer, one
+// pass per sendNextFwChunk), polling the status every 10 ms of the stream's
+// time (pollTimer) and holding the stream while the module is busy. After the
+// last frame the run reads the module's status reports until none comes: a
+// module that reports busy is waited for. A module busy for longer than the
+// device map's "BusyLimitMs" (the app's setting; 30 s by default) ends the
+// run with 2029.
 //
 // The image (the folder's one BIN file, not empty) is read and checked in
 // loadPackage(), before anything reaches the module. Every start runs; a run
-// ends with exactly one of emitUpdateFinished (after its last frame) and
-// updateError, or with neither when the device object clears the running
-// flag, which ends the steps.
+// ends with exactly one of emitUpdateFinished (after its last frame, once the
+// module is no longer busy; progress 100 comes with it) and updateError, or
+// with neither when the device object clears the running flag, which ends the
+// steps: only the device object clears it, when it drops the upgrader, and a
+// late error would reach a run that no longer exists.
 class ZORVIDEVICE_EXPORT FirmwareUpgradeForViroved : public FirmwareUpgrade
 {
     Q_OBJECT
@@ -65,6 +72,9 @@ public:
     static constexpr int FramesPerPass = 2;
     static constexpr int PassPauseMs = 1;
     static constexpr int BusyPauseMs = 2;
+    static constexpr int DefaultBusyLimitMs = 30000;
+    // The ready reports read after the last frame before the run ends.
+    static constexpr int ReportsAfterEnd = 64;
 
     enum Error {
         NotFound = 1002,
@@ -74,6 +84,7 @@ public:
         NoAnswer = 0x7EA,
         EnterRefused = 2027,
         FileFailed = 2028,
+        BusyTooLong = 2029,
     };
     static QString errorText(int code);
 
@@ -118,11 +129,39 @@ private:
         const char* notFoundLog;
         const char* openFailedLog;
     };
+    // The status poll's pace, counted in the pauses the stream takes so that
+    // the polls keep their pace on any clock.
+    struct PollTimer
+    {
+        void start(int intervalMs) { interval = intervalMs, sinceMs = 0, running = true; }
+        void stop() { running = false; }
+        void advance(int ms) { sinceMs += ms; }
+        // True (and counting again) when a poll is due.
+        bool due()
+        {
+            if (!running || sinceMs < interval)
+                return false;
+            sinceMs = 0;
+            return true;
+        }
+        int interval = 0;
+        int sinceMs = 0;
+        bool running = false;
+    };
+    // What sendNextFwChunk leaves to its caller besides an end code.
+    static constexpr int NextPass = -2;
+
     int findAndOpen(UHid& hid, const Search& search);
     int doUpgradeStep();
     int doNextStepAfterEnterUpdate();
-    int sendFwChunks(const QByteArray& image);
-    void handleTimerOut();
+    int startFwTransfer();
+    int sendNextFwChunk();
+    // One status poll; true when a report arrived.
+    bool handleTimerOut();
+    // Takes the stream's pause (the poll timer counts it); 0, or the code
+    // that ends a module busy for too long.
+    int holdWhileBusy();
+    void streamPause(int milliseconds);
     void finishUpgrade();
     bool active() const;
     // A pause that the running flag's clearing cuts short at its next slice.
@@ -138,6 +177,10 @@ private:
     std::unique_ptr<UHid> m_command;
     std::unique_ptr<UHid> m_data;
     bool m_deviceBusy = false;
+    PollTimer m_pollTimer;
+    // When the module turned busy on the clock; -1 while it is ready.
+    qint64 m_busySinceNs = -1;
+    int m_reportsAfterEnd = 0;
     quint8 m_upgradeTarget = 0;
     int m_fwOffset = 0;
     bool m_upgradeActive = false;

@@ -196,7 +196,9 @@ bool FirmwareUpgradeNordic::transfer()
         const int end = last ? size : offset + m_chunkSize;
         if (end > boundary) {
             // The block ends inside this chunk: its rest, then the device
-            // takes the block while it is given the sync pause.
+            // takes the block while it is given the sync pause. The device
+            // takes a block only at its sync, so a chunk sent across the
+            // boundary without one could overrun the block.
             if (!sendData(offset, int(boundary - offset)))
                 return false;
             ++block;
@@ -265,6 +267,16 @@ bool FirmwareUpgradeNordic::exchangeReport(const QByteArray& request)
                                            static_cast<unsigned short>(answer.size()));
     }
     if (!answered) {
+        fail(NoAnswerCode, QStringLiteral("Get Updata Return Data FAil!"));
+        return false;
+    }
+    // The answer repeats the request's option and code: another pair is the
+    // answer to an earlier request, left in place when this one was lost.
+    using R = NordicHidRequest;
+    if (answer.size() <= R::CodeByte || answer.at(R::OptionByte) != request.at(R::OptionByte)
+        || answer.at(R::CodeByte) != request.at(R::CodeByte)) {
+        qDebug() << "Nordic answer" << answer.mid(R::OptionByte, 2).toHex() << "to request"
+                 << request.mid(R::OptionByte, 2).toHex();
         fail(NoAnswerCode, QStringLiteral("Get Updata Return Data FAil!"));
         return false;
     }

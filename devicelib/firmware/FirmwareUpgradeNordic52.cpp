@@ -113,7 +113,8 @@ void FirmwareUpgradeNordic52::run()
     qDebug().noquote() << "进入固件升级流程";
 
     // The channel belongs to this thread: its port's events and the waits of
-    // its requests run here.
+    // its requests run here. It is opened per run and closed at its end: an
+    // open port would hold the tty of a boot loader that restarts.
     SerialPortManager port;
     bool found = m_portVendorId != 0 && port.findTargetPort(m_portVendorId, m_portProductId);
     if (!found && m_portVendorId != 0 && m_portFallbackProductId != 0)
@@ -212,19 +213,21 @@ bool FirmwareUpgradeNordic52::sendFirmwareImage()
             // The boot loader writes the short last chunk to flash before it is
             // asked for the checksum.
             Clock::current().sleepMs(LastChunkPauseMs);
-            emit emitSendUpdateProgress(100);
         }
         const quint32 done = offset + length;
         const float percent = float(done) * 100.0f;
-        emit emitSendUpdateProgress(int(double(percent) / double(total)));
+        // 100 comes with the boot loader's answer to the last Execute.
+        emit emitSendUpdateProgress(qMin(99, int(double(percent) / double(total))));
 
         if (!verifyObjectChecksum())
             return false;
         if (done == total) {
             // The boot loader activates the image on this Execute and leaves:
             // its port may fail right after the answer, which alone counts.
-            if (executeObject())
+            if (executeObject()) {
+                emit emitSendUpdateProgress(100);
                 return true;
+            }
             if (!stillRunning())
                 return false;
             return fail(PortErrorCode, QStringLiteral("The boot loader did not answer Execute."));

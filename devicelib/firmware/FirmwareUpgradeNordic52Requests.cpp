@@ -185,7 +185,9 @@ bool FirmwareUpgradeNordic52::executeObject()
     if (answer.isEmpty())
         return false;
     // An object the boot loader refuses to take is not in its flash: after the
-    // last one the image would never run.
+    // last one the image would never run, and an image the boot loader did
+    // not activate is no success (a refusal ends the run with 1018, no answer
+    // with 2003).
     if (answer.size() <= ResultByte || quint8(answer.at(ResultByte)) != ResultSuccess) {
         m_executeRefused = true;
         return false;

@@ -140,6 +140,7 @@ void FirmwareUpgradeNordicL15::run()
     if (!m_isRunning)
         return;
     m_ended = false;
+    // Set per run: a second run on the same upgrader polls again.
     m_polling = true;
     m_busy = false;
     m_mode = Mode::Idle;
@@ -217,8 +218,10 @@ void FirmwareUpgradeNordicL15::runBridge()
                               "getDeviceList error 2001 !"))
         return;
     if (!m_inputHid->openDevicePath(m_devicePath)) {
-        // The command goes out all the same: a later search finds the boot
-        // loader when the device took it by another way.
+        // Logged, nothing sent on the closed handle, and the run goes on: a
+        // later search finds the boot loader when the device took it by
+        // another way, and an error here would end a run that can still
+        // succeed (every error stops the run).
         qDebug().noquote() << "获取沁恒升级设备失败!";
     } else {
         m_commandProtocol =

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FirmwareUpgrade.h"
+#include "McubootImage.h"
 #include "SmpLineReader.h"
 #include "SmpMessage.h"
 
@@ -72,6 +73,11 @@ public:
     static constexpr quint8 CmdImageState = 0;
     static constexpr quint8 CmdImageUpload = 1;
     static constexpr quint8 CmdReset = 5;
+
+    // The MCUboot magic test (the image's byte order) and the hash of its TLV
+    // area, over McubootImage.
+    static bool checkImageMagic(const QByteArray& image, McubootImage::ByteOrder* order);
+    static bool extractImageHash(const QByteArray& image, QByteArray* hash);
 
     // The bridge.
     static constexpr int BridgeUsagePage = 0xFF00;

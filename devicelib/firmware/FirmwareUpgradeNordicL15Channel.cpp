@@ -173,7 +173,12 @@ void FirmwareUpgradeNordicL15::handleResponse(const SmpMessage& response)
     QCborStreamReader reader(body);
     SmpError error;
     if (!parseErrorResponse(reader, version, 0, QString(), &error)) {
+        // The answer passed its CRC, so it is what the boot loader sent: one
+        // it cannot have meant, and a repeat would not make it readable.
         qDebug() << "parse failed";
+        clearPendingState();
+        m_busy = false;
+        fail(ErrorNoAnswer, QStringLiteral("SearialPort Recive Error Data!"));
         return;
     }
     clearPendingState();

@@ -182,10 +182,22 @@ int FirmwareUpgradeNordicL15::loadImageFile(const QString& folder)
     return 0;
 }
 
+bool FirmwareUpgradeNordicL15::checkImageMagic(const QByteArray& image, McubootImage::ByteOrder* order)
+{
+    return McubootImage::checkMagic(image, order);
+}
+
+bool FirmwareUpgradeNordicL15::extractImageHash(const QByteArray& image, QByteArray* hash)
+{
+    return McubootImage::extractHash(image, hash);
+}
+
 bool FirmwareUpgradeNordicL15::startUpload()
 {
-    QString why;
-    if (m_image.size() < 4 || !McubootImage::check(m_image, &m_imageHash, &why)) {
+    McubootImage::ByteOrder order = McubootImage::ByteOrder::Undetermined;
+    // The package check took the hash over the image as well (loadPackage).
+    if (m_image.size() < McubootImage::MagicBytes || !checkImageMagic(m_image, &order)
+        || !extractImageHash(m_image, &m_imageHash)) {
         m_image.clear();
         return false;
     }
@@ -224,8 +236,9 @@ void FirmwareUpgradeNordicL15::uploadStep(const QByteArray* body)
                 return;
             }
         }
+        // 100 waits for the confirm and the reset.
         if (m_offset != 0)
-            emit emitSendUpdateProgress(int(m_offset * 100 / m_image.size()));
+            emit emitSendUpdateProgress(qMin(99, int(m_offset * 100 / m_image.size())));
     }
     if (m_offset < m_image.size()) {
         const bool first = m_offset == 0;
@@ -271,6 +284,8 @@ int FirmwareUpgradeNordicL15::writeImageState(const QByteArray& hash)
     return 0;
 }
 
+// Always {"force": true}; `failed` withholds the completion after a refused
+// confirm, which is a failed run.
 int FirmwareUpgradeNordicL15::resetDevice(bool failed)
 {
     SmpMessage message = newRequest(SmpMessage::WriteRequest, GroupOs, CmdReset, 1);

@@ -244,7 +244,9 @@ void FirmwareUpgradeSolvane::run()
         emit emitSendUpdateProgress(100);
         emit emitUpdateFinished();
     } else if (!m_isRunning) {
-        // Stopped by the device object, which reports the end itself.
+        // Stopped by the device object, which reports the end itself: only it
+        // clears the flag, when it drops the upgrader, and a late error would
+        // reach a run that no longer exists.
         qWarning() << "[TZ4 OTA] update stopped before its end";
     } else {
         emit updateError(UpgradeErrorCode, result.value(QStringLiteral("msg")).toString());
@@ -348,6 +350,8 @@ bool FirmwareUpgradeSolvane::waitForCondition(const std::function<bool()>& condi
             idleSinceNs = Clock::current().elapsedNs();
             continue;
         }
+        // A headset that is gone is reported at once, not after the whole
+        // time-out.
         if (!m_deviceConnected && m_lastError.isEmpty())
             m_lastError = QString::fromUtf8("HID 数据读取失败");
         if (!m_lastError.isEmpty())

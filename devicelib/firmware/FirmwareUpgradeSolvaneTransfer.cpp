@@ -112,8 +112,10 @@ bool FirmwareUpgradeSolvane::sendDataPacket()
 
 void FirmwareUpgradeSolvane::emitProgress()
 {
+    // 100 is the run's, once the headset has checked the image: a CRC error
+    // can still follow the last block and the headset's "complete".
     const int size = m_otaFile.size();
-    emit emitSendUpdateProgress(size > 0 ? int(qint64(m_sendOffset) * 100 / size) : 0);
+    emit emitSendUpdateProgress(size > 0 ? qMin(99, int(qint64(m_sendOffset) * 100 / size)) : 0);
 }
 
 void FirmwareUpgradeSolvane::handleOtaReply(const QByteArray& body)
@@ -163,7 +165,6 @@ void FirmwareUpgradeSolvane::handleStatus(quint8 code)
     case SolvaneOtaReport::StatusComplete:
         m_transferActive = false;
         m_upgradeCompleted = true;
-        emit emitSendUpdateProgress(100);
         logOta(QString::fromUtf8("OTA 升级完成，等待设备重启"));
         return;
     default:

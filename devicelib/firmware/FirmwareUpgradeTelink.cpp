@@ -86,6 +86,7 @@ void FirmwareUpgradeTelink::run()
     otaStep = TelinkDoneStep;
     packetIndex = 0;
     lastProgress = 0;
+    lastReported = 0;
     sendFailed = false;
     lastReply.clear();
 
@@ -130,7 +131,9 @@ void FirmwareUpgradeTelink::run()
         }
     }
     releaseTransport();
+    emit emitSendUpdateProgress(100);
     emit emitUpdateFinished();
+    Clock::current().sleepMs(FinishPauseMs);
 }
 
 bool FirmwareUpgradeTelink::openDevice(UHid& hid)
@@ -234,7 +237,13 @@ void FirmwareUpgradeTelink::emitProgress()
     if (progress == lastProgress)
         return;
     lastProgress = progress;
-    emit emitSendUpdateProgress(int(progress));
+    // The last data and the end report are still to go: 100 comes with the
+    // boot code's verdict.
+    const int reported = int(qMin<quint32>(progress, 99));
+    if (reported == lastReported)
+        return;
+    lastReported = reported;
+    emit emitSendUpdateProgress(reported);
 }
 
 void FirmwareUpgradeTelink::releaseTransport()

@@ -28,6 +28,8 @@ public:
     static constexpr int SettleMs = 3000;
     static constexpr int ReopenPauseMs = 20;
     static constexpr int EndPauseMs = 100;
+    // After the completion, before the run leaves its loop.
+    static constexpr int FinishPauseMs = 100;
 
     static constexpr int ListErrorCode = 1002;
     static constexpr int OpenErrorCode = 1003;
@@ -67,6 +69,8 @@ private:
     quint8 otaStep = 0;
     quint16 packetIndex = 0;
     quint32 lastProgress = 0;
+    // What was reported: below 100 until the boot code's verdict.
+    int lastReported = 0;
     bool sendFailed = false;
     QByteArray lastReply;
 };

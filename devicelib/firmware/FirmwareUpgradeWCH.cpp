@@ -108,6 +108,9 @@ int FirmwareUpgradeWCH::reachBootLoader()
     return openBootLoader();
 }
 
+// After a failed open the boot loader is searched again, not the normal
+// mode: the part is already in its boot loader, where a normal-mode search
+// cannot find it.
 int FirmwareUpgradeWCH::openBootLoader()
 {
     for (int failedOpens = 0;;) {
@@ -154,8 +157,22 @@ QByteArray FirmwareUpgradeWCH::command(quint8 code, int length, quint16 address,
 
 int FirmwareUpgradeWCH::transact(const QByteArray& buffer)
 {
-    return WchIapExchange::exchange(*m_hid, m_lock, *this, buffer.left(ReportBytes), ReplyGapUs,
-                                    &m_lastReply);
+    const int failure = WchIapExchange::exchange(*m_hid, m_lock, *this, buffer.left(ReportBytes),
+                                                 ReplyGapUs, &m_lastReply);
+    if (failure != 0)
+        return failure;
+    // The boot loader answers with the command it carried out and its status;
+    // anything else (status "not done", or the answer to another command)
+    // means the chip does not hold what was sent, and the end command would
+    // start a broken image.
+    const quint8 sent = quint8(buffer.at(CommandByte));
+    if (m_lastReply.size() <= ReplyStatusByte || quint8(m_lastReply.at(ReplyCommandByte)) != sent
+        || quint8(m_lastReply.at(ReplyStatusByte)) != StatusDone) {
+        qDebug().noquote() << "WCH boot loader answered" << m_lastReply.left(2).toHex(' ')
+                           << "to command" << QByteArray(1, char(sent)).toHex();
+        return WchUpgradeError::ReplyFailed;
+    }
+    return 0;
 }
 
 int FirmwareUpgradeWCH::walk(const QByteArray& image, quint8 code, double progressBase)
@@ -167,7 +184,10 @@ int FirmwareUpgradeWCH::walk(const QByteArray& image, quint8 code, double progre
         if (failure != 0)
             return failure;
         offset += n;
-        emit emitSendUpdateProgress(int(double(offset) * 100.0 / size * 0.5 + progressBase));
+        // 100 is the end command's: the part takes the image only when it
+        // restarts on it.
+        emit emitSendUpdateProgress(
+            std::min(99, int(double(offset) * 100.0 / size * 0.5 + progressBase)));
     }
     return 0;
 }

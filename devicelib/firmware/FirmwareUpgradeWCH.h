@@ -16,14 +16,15 @@ class UHid;
 // vendor id with product id 0x3015, or else WCH's 0x1A86:0xFE07 when the maker
 // made it; usage page 0xFF00, usage 0x01) and erases, programs and verifies the
 // image there in WchIapCommand reports of 512 bytes, 32 image bytes each, each
-// answered before the next, then sends the end command, which starts the new
-// image.
+// answered before the next with the command and status "done", then sends the
+// end command, which starts the new image.
 //
 // loadPackage reads and checks the image on the dispatch's thread; a run
 // takes the image loaded for it. A run ends with exactly one of
 // emitUpdateFinished and updateError: the first write refused or reply missing
-// ends it at once, and nothing is sent after it (the chip then stays in its
-// boot loader, where the next run finds it).
+// ends it at once, and so does an answer that is not "done" for the command
+// sent; nothing is sent after it (the chip then stays in its boot loader,
+// where the next run finds it).
 class ZORVIDEVICE_EXPORT FirmwareUpgradeWCH : public FirmwareUpgrade
 {
     Q_OBJECT
@@ -59,6 +60,10 @@ public:
     static constexpr quint8 CmdErase = 0x81;
     static constexpr quint8 CmdVerify = 0x82;
     static constexpr quint8 CmdEnd = 0x83;
+    // The boot loader's answer: the command, then its status.
+    static constexpr int ReplyCommandByte = 0;
+    static constexpr int ReplyStatusByte = 1;
+    static constexpr quint8 StatusDone = 0;
     // The 16-bit address field reaches this many image bytes.
     static constexpr int MaxImageBytes = 65536;
 

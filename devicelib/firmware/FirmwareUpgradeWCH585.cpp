@@ -215,7 +215,9 @@ int FirmwareUpgradeWCH585::walk(const QByteArray& image, quint8 command, int pro
         if (failure != 0)
             return failure;
         offset += n;
-        emit emitSendUpdateProgress(int(double(offset) * 100.0 / size * 0.5 + progressBase));
+        // 100 is the end command's, when the chip took the image.
+        emit emitSendUpdateProgress(
+            std::min(99, int(double(offset) * 100.0 / size * 0.5 + progressBase)));
     }
     return 0;
 }
@@ -225,6 +227,13 @@ int FirmwareUpgradeWCH585::finish()
     const int failure = exchange(frame(CmdEnd, QByteArray()), false);
     if (failure != 0)
         return failure;
+    // A lost end command leaves the last verify's answer to be read, status 0
+    // included: only an answer that names the end command is its verdict.
+    if (quint8(m_lastReply.at(ReplyCommandByte)) != CmdEnd) {
+        qDebug().noquote() << "CH585 end command answered by command"
+                           << quint8(m_lastReply.at(ReplyCommandByte));
+        return WchUpgradeError::NoReply;
+    }
     if (m_lastReply.at(ReplyStatusByte) != 0) {
         qDebug().noquote() << "CH585 end answered status"
                            << quint8(m_lastReply.at(ReplyStatusByte));

@@ -50,6 +50,8 @@ public:
     static constexpr int CommandByte = 0;
     static constexpr int LengthByte = 1;
     static constexpr int ArgumentByte = 2;
+    // The answer: report id, the command answered, its status.
+    static constexpr int ReplyCommandByte = 1;
     static constexpr int ReplyStatusByte = 2;
     static constexpr quint8 StatusFailed = 0xFF;
     static constexpr int ChunkBytes = 48;

@@ -34,6 +34,8 @@ public:
     // Where the device's answers carry their status.
     static constexpr int OfferStatusByte = 13;
     static constexpr int ContentStatusByte = 5;
+    // The sequence number of the content report answered (little-endian).
+    static constexpr int AnswerSequenceByte = 1;
     static constexpr quint8 OfferAccepted = 0x01;
     static constexpr quint8 OfferAcceptedToo = 0x04;
     static constexpr quint8 ContentSuccess = 0x00;

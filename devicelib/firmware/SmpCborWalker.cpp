@@ -59,6 +59,10 @@ bool SmpCborWalker::walkLevel(QCborStreamReader& reader, int depth, const QStrin
         if (reader.isMap() || reader.isArray()) {
             const bool isMap = reader.isMap();
             const QString under = inMap ? itemKey : key;
+            if (depth + 1 > MaxDepth) {
+                qDebug() << "CBOR message nested deeper than" << MaxDepth << "levels";
+                return false;
+            }
             if (!reader.enterContainer())
                 return false;
             if (container)

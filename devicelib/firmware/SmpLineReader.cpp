@@ -61,6 +61,13 @@ QList<QByteArray> SmpLineReader::take(const QByteArray& bytes)
                 ++m_droppedLines;
             }
         } else {
+            const int earliest = firstAt < 0 ? nextAt : (nextAt < 0 ? firstAt : qMin(firstAt, nextAt));
+            if (earliest >= 0 && m_buffer.size() - earliest > SmpSerialFrames::MaxLineSize) {
+                qDebug() << "Dropped a line longer than" << SmpSerialFrames::MaxLineSize << "bytes";
+                ++m_droppedLines;
+                m_buffer.remove(0, earliest + SmpSerialFrames::MarkerSize);
+                continue;
+            }
             if (m_buffer.size() > GarbageLimit && firstAt < 0 && nextAt < 0) {
                 qDebug() << "Cleared garbage data in UART SMP transport buffer";
                 m_buffer.clear();

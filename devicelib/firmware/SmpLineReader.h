@@ -9,7 +9,10 @@
 // SmpSerialFrames): takes the serial stream in pieces of any size, finds the
 // lines behind their markers, joins a packet's lines and checks its CRC.
 // Bytes in front of a line stay until a buffer without any marker grows past
-// GarbageLimit bytes; then they are dropped.
+// GarbageLimit bytes; then they are dropped. A marker with no line end within
+// the longest line (SmpSerialFrames::MaxLineSize) starts no line: it is
+// dropped with the bytes in front of it, so that the buffer, and each scan
+// of it, stays within a line's size.
 class ZORVIDEVICE_EXPORT SmpLineReader
 {
 public:

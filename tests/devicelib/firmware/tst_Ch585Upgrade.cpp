@@ -165,7 +165,7 @@ void tst_Ch585Upgrade::imageReachesTheFlash_data()
     QTest::addColumn<Ch585Case>("device");
     QTest::addColumn<QStringList>("head");
     QTest::addColumn<QList<int>>("progress");
-    const QList<int> progress{24, 48, 50, 74, 98, 100, 100};
+    const QList<int> progress{24, 48, 50, 74, 98, 99, 100};
     QTest::newRow("receiver 0x4822") << ch585Receiver()
         << QStringList{"5a 02 22 48 c6", "84 04 01 00 00 00 89", "81 04 00 03 10 00 98"} << progress;
     Ch585Case wireless = ch585Receiver();
@@ -383,7 +383,8 @@ void tst_Ch585Upgrade::noToolTagSendsNothing()
 }
 
 // Catches a run that goes on after a failed exchange (more frames, the end
-// command), reports twice or as a success, leaves the chip anywhere but in its
+// command), takes an earlier answer for the end command's, reaches 100 before
+// the end command's answer, reports twice or as a success, leaves the chip anywhere but in its
 // boot loader on its old image, or cannot be repeated on the same object (a
 // receiver then already waits in its boot loader and gets no boot-loader
 // command). A 100-byte image is frame 0 switch, 1 jump, 2 erase, 3-5 program,
@@ -418,6 +419,11 @@ void tst_Ch585Upgrade::faultEndsTheRunAndRetryCompletes_data()
         << ch585Keyboard() << 5 << Fault::Fail << WchUpgradeError::ReplyFailed;
     QTest::newRow("keyboard: stall at the end")
         << ch585Keyboard() << 9 << Fault::Stall << WchUpgradeError::NoReply;
+    // The last verify's answer, status 0, is what a lost end command leaves.
+    QTest::newRow("receiver: lost end command")
+        << ch585Receiver() << 9 << Fault::Lost << WchUpgradeError::NoReply;
+    QTest::newRow("keyboard: lost end command")
+        << ch585Keyboard() << 9 << Fault::Lost << WchUpgradeError::NoReply;
 }
 
 void tst_Ch585Upgrade::faultEndsTheRunAndRetryCompletes()
@@ -436,6 +442,7 @@ void tst_Ch585Upgrade::faultEndsTheRunAndRetryCompletes()
     QCOMPARE(run.recorder.errors, QList<int>{code});
     QCOMPARE(run.recorder.errorTexts, QStringList{WchUpgradeError::text(code)});
     QCOMPARE(run.recorder.finished, 0);
+    QVERIFY(!run.recorder.progress.contains(100));
     // Nothing after the failed frame.
     QCOMPARE(part->framesTaken(), frame + 1);
     QCOMPARE(part->runningImage(), old);

@@ -426,6 +426,13 @@ void tst_FirmwareUpgradeNordic::faultEndsRunAndRetryCompletes_data()
                 << int(fault.fault) << place.frame << fault.error;
         }
     }
+    // A lost request leaves the answer to the one before it, whose option and
+    // code are not the request's: the transfer's first sync, the start
+    // request, the close.
+    QTest::newRow("lost sync after the boot loader's entry")
+        << int(Fault::Lost) << NordicFirstDataFrame - 3 << answerError;
+    QTest::newRow("lost start request") << int(Fault::Lost) << NordicFirstDataFrame - 2 << answerError;
+    QTest::newRow("lost close") << int(Fault::Lost) << -1 << answerError;
 }
 
 void tst_FirmwareUpgradeNordic::faultEndsRunAndRetryCompletes()

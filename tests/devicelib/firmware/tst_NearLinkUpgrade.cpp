@@ -240,10 +240,59 @@ private slots:
         const int vanish = int(NearLinkBootModel::Fault::Vanish);
         QTest::newRow("stall inside the first image") << 2 << stall << 0 << "app";
         QTest::newRow("vanish in the middle") << 5 << vanish << 0 << "nv";
-        QTest::newRow("vanish at the finish frame") << 7 << vanish << 0 << "";
+        QTest::newRow("vanish at the finish frame") << 7 << vanish << 0 << BurnCtrlHidDfu::finishUnansweredText();
+        // The finish frame's answer is the device's verdict: an error answer,
+        // or the last chunk's answer read again for a frame that was lost.
+        QTest::newRow("finish frame refused") << 7 << int(NearLinkBootModel::Fault::Fail) << 0
+                                              << BurnCtrlHidDfu::finishRefusedText();
+        QTest::newRow("finish frame lost") << 7 << int(NearLinkBootModel::Fault::Lost) << 0
+                                           << BurnCtrlHidDfu::finishUnansweredText();
         QTest::newRow("wrong CRC four times") << -1 << 0 << 4 << "app";
         QTest::newRow("reset inside the second image") << 5 << int(NearLinkBootModel::Fault::Reset) << 0
                                                        << "nv";
+    }
+
+    // Progress over a burn whose images are repeated after a wrong CRC, and
+    // of a package of one image: it only grows, stays below 100 until the
+    // finish frame is answered, and 100 comes once, last, with the completion.
+    void progressGrowsToTheVerdict_data()
+    {
+        QTest::addColumn<bool>("oneImage");
+        QTest::addColumn<int>("wrongCrcs");
+        QTest::newRow("no repeat") << false << 0;
+        QTest::newRow("one wrong CRC") << false << 1;
+        QTest::newRow("three wrong CRCs") << false << 3;
+        QTest::newRow("one image") << true << 0;
+        QTest::newRow("one image, one wrong CRC") << true << 1;
+    }
+    void progressGrowsToTheVerdict()
+    {
+        QFETCH(bool, oneImage);
+        QFETCH(int, wrongCrcs);
+        QVERIFY(prepare(package(oneImage ? QList<FwpkgImage>{upgradeImage("app", 1, 2500, 0x4000)}
+                                         : twoImages())));
+        m_device->answerWrongCrc(wrongCrcs);
+        UpgradeWatch watch(m_upgrader.get());
+        QList<int> progress;
+        bool finishedBefore100 = false;
+        connect(m_upgrader.get(), &FirmwareUpgrade::emitSendUpdateProgress, this,
+                [&](int num) {
+                    progress.append(num);
+                    if (num == 100 && m_device->finishes() == 0)
+                        finishedBefore100 = true;
+                },
+                Qt::DirectConnection);
+        start();
+        QVERIFY(QTest::qWaitFor([&] { return ended(watch); }, TestWait::Ms));
+        QVERIFY(m_upgrader->wait(TestWait::Ms));
+        QCOMPARE(watch.errors.count(), 0);
+        QCOMPARE(watch.finished.count(), 1);
+        QVERIFY(!finishedBefore100);
+        QVERIFY(progress.size() > 1);
+        QCOMPARE(progress.count(100), 1);
+        QCOMPARE(progress.last(), 100);
+        for (int i = 1; i < progress.size(); ++i)
+            QVERIFY2(progress.at(i) >= progress.at(i - 1), qPrintable(QString::number(progress.at(i))));
     }
 
     // An error answer costs the image one repeat, not the update.
@@ -290,8 +339,12 @@ private slots:
             QCOMPARE(watch.finished.count(), 0);
             QVERIFY(watch.errors.first().first().toInt() != 0);
             QCOMPARE(watch.errors.first().at(1).toString(), image);
-            if (wrongCrcs == 0 && !watch.progress.isEmpty())
-                QVERIFY(watch.progress.last().first().toInt() < 100);
+            int last = 0;
+            for (const QList<QVariant>& value : qAsConst(watch.progress)) {
+                QVERIFY(value.first().toInt() >= last && value.first().toInt() < 100);
+                last = value.first().toInt();
+            }
+            QCOMPARE(m_device->restarts(), 0);
         }
         plugBootMode();
         QVERIFY(prepare(folder));

@@ -57,15 +57,15 @@ void tst_Nordic52Upgrade::transfer_data()
         << 10000
         << nrfCommandPhase + nrfObject(4096, full) + nrfObject(4096, full)
                + nrfObject(1808, {"Write 64 x28", "Write 16 x1"})
-        << QList<int>{1, 40, 81, 100, 100} << 1;
+        << QList<int>{1, 40, 81, 99, 100} << 1;
     QTest::newRow("8192 bytes") << 8192 << nrfCommandPhase + nrfObject(4096, full) + nrfObject(4096, full)
-                                << QList<int>{1, 50, 100} << 0;
+                                << QList<int>{1, 50, 99, 100} << 0;
     QTest::newRow("3000 bytes") << 3000
                                 << nrfCommandPhase + nrfObject(3000, {"Write 64 x46", "Write 56 x1"})
-                                << QList<int>{1, 100, 100} << 1;
+                                << QList<int>{1, 99, 100} << 1;
     QTest::newRow("last object in whole chunks")
         << 4096 + 128 << nrfCommandPhase + nrfObject(4096, full) + nrfObject(128, {"Write 64 x2"})
-        << QList<int>{1, 96, 100} << 0;
+        << QList<int>{1, 96, 99, 100} << 0;
 }
 
 void tst_Nordic52Upgrade::transfer()
@@ -231,6 +231,7 @@ void tst_Nordic52Upgrade::faults()
     QVERIFY(rig.update(folder));
     QCOMPARE(rig.recorder->errors, QList<int>{code});
     QCOMPARE(rig.recorder->finished, 0);
+    QVERIFY(!rig.recorder->progress.contains(100));
     QCOMPARE(rig.mouse->framesTaken(), framesTaken);
     QCOMPARE(rig.mouse->runningImage(), oldImage);
     QVERIFY(rig.mouse->inBootLoader());

@@ -285,6 +285,12 @@ void tst_RealtekUpgrade::chipFaults_data()
     QTest::newRow("reset at the last content")
         << int(Reset) << -1 << "1204 set contentdata MG_ERROR_TIMEOUT" << 4;
     QTest::newRow("vanish at the last content") << int(Vanish) << -1 << "1205 get contentdata error!" << 4;
+    // A lost report leaves the answer to the one before it to be read.
+    const int lost = int(SimBootLoader::Fault::Lost);
+    QTest::newRow("lost first content, offer answer read")
+        << lost << 1 << "1205 ContentResponseReport id:2d sequence:0, expected 0" << 2;
+    QTest::newRow("lost second content") << lost << 2 << "1205 ContentResponseReport id:2a sequence:0, expected 1" << 3;
+    QTest::newRow("lost last content") << lost << -1 << "1205 ContentResponseReport id:2a sequence:1, expected 2" << 4;
 }
 
 // Catches a fault reported twice, as success or not at all, a report sent

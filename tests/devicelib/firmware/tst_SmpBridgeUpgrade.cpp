@@ -137,7 +137,7 @@ void tst_SmpBridgeUpgrade::updateThroughTheBridge()
     QCOMPARE(rig.bridge->bootLoaderCommands(), 1);
     QCOMPARE(rig.bridge->bootLoader().runningImage(), rig.slot1);
     if (size == 1000)
-        QCOMPARE(rig.recorder->progress, (QList<int>{10, 25, 40, 55, 70, 85, 100, 100}));
+        QCOMPARE(rig.recorder->progress, (QList<int>{10, 25, 40, 55, 70, 85, 99, 100}));
 }
 
 // Catches a piece of the wrong length or a sequence that does not count on.

@@ -52,6 +52,7 @@ private slots:
     void lineCounts();
     void splitAtEveryByte();
     void garbageLimit();
+    void endlessLineIsBounded();
     void continuationWithoutPacket();
     void corruptedLineDropped();
     void errorTable_data();
@@ -223,6 +224,22 @@ void tst_SmpMessages::garbageLimit()
     SmpLineReader eleven;
     eleven.take(QByteArray(11, 'x'));
     QCOMPARE(eleven.bufferedBytes(), 0);
+}
+
+// Catches a reader that keeps and rescans without end the bytes behind a
+// first-line marker whose line never ends: the buffer stays within a line,
+// and a good line behind the endless one is still read.
+void tst_SmpMessages::endlessLineIsBounded()
+{
+    SmpLineReader reader;
+    reader.take(QByteArray("\x06\x09"));
+    for (int i = 0; i < 40000; ++i) {
+        QVERIFY(reader.take(QByteArray(16, 'A')).isEmpty());
+        QVERIFY(reader.bufferedBytes() <= SmpSerialFrames::MaxLineSize + 16);
+    }
+    QVERIFY(reader.droppedLines() > 0);
+    const QByteArray message = smpTestMessage(20);
+    QCOMPARE(reader.take(SmpSerialFrames::lines(message).first()), QList<QByteArray>{message});
 }
 
 // Catches a stray continuation line that blocks every line behind it.

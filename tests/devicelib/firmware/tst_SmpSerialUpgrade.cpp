@@ -171,6 +171,12 @@ void tst_SmpSerialUpgrade::answersThatEndTheRun_data()
     QTest::newRow("no active slot") << 0 << inactive.toCborValue().toCbor() << 2057;
     QTest::newRow("offset past the image") << 2 << pastTheEnd.toCborValue().toCbor() << 2059;
     QTest::newRow("group error") << 2 << groupError.toCborValue().toCbor() << 2059;
+    // 60,000 nested arrays: no message the boot loader speaks, and one stack
+    // frame per level for a walker without a bound.
+    QTest::newRow("nested CBOR in the state answer")
+        << 0 << (QByteArray(60000, '\x81') + '\x00') << 2003;
+    QTest::newRow("nested CBOR in a chunk's answer")
+        << 3 << (QByteArray("\xA1\x63off") + QByteArray(60000, '\x81') + '\x00') << 2003;
 }
 
 // Catches answers after which the update stops waiting without a word.
@@ -225,7 +231,7 @@ void tst_SmpSerialUpgrade::upload1000()
     for (const SmpMessage& message : rig.uploads())
         sizes.append(smpChunkOf(message).size());
     QCOMPARE(sizes, (QList<int>{107, 151, 150, 150, 150, 150, 142}));
-    QCOMPARE(rig.recorder->progress, (QList<int>{10, 25, 40, 55, 70, 85, 100, 100}));
+    QCOMPARE(rig.recorder->progress, (QList<int>{10, 25, 40, 55, 70, 85, 99, 100}));
     // Slot 0 ran: the slot 1 image went in, was confirmed and now runs.
     QCOMPARE(rig.device.bootLoader().activeSlot(), 1);
     QCOMPARE(rig.device.bootLoader().runningImage(), rig.slot1);
@@ -346,6 +352,7 @@ void tst_SmpSerialUpgrade::faults()
     QVERIFY(rig.waitForEnd(kind == SimBootLoader::Fault::Stall ? request : -1));
     QCOMPARE(rig.recorder->finished, 0);
     QCOMPARE(rig.recorder->errors, QList<int>{code});
+    QVERIFY(!rig.recorder->progress.contains(100));
     QCOMPARE(rig.device.bootLoader().runningImage(), rig.running);
     if (request == 8)
         QVERIFY(rig.waitForReset());

@@ -152,6 +152,9 @@ void tst_SolvaneUpgrade::blockStatuses_data()
     QTest::newRow("0x03 format") << QList<int>{0} << 0x03
                                  << fotText("1301 升级文件格式错误，不是规定的 .fot 文件") << noCheck << 0;
     QTest::newRow("0x0B CRC") << QList<int>{1} << 0x0B << fotText("1301 CRC 校验错误") << noCheck << 0;
+    // The headset checks the whole image after its last byte.
+    QTest::newRow("0x0B CRC after the last byte") << QList<int>{2} << 0x0B << fotText("1301 CRC 校验错误")
+                                                  << noCheck << 0;
     QTest::newRow("0x80 TWS") << QList<int>{0} << 0x80 << fotText("1301 TWS 连接已断开") << noCheck << 0;
     QTest::newRow("0x81 stop") << QList<int>{0} << 0x81 << fotText("1301 设备返回停止升级状态") << noCheck << 0;
     QTest::newRow("0x2A unknown") << QList<int>{0} << 0x2A << fotText("1301 设备返回未知状态: 0x2A")
@@ -174,6 +177,8 @@ void tst_SolvaneUpgrade::blockStatuses()
     QVERIFY(rig.update(image));
     QCOMPARE(rig.errorText(), error);
     QCOMPARE(rig.ends(), 1);
+    // 100 only with a success, and only once.
+    QCOMPARE(rig.progress.count(100), error.isEmpty() ? 1 : 0);
     if (!starts.isEmpty())
         QCOMPARE(rig.blockStarts(), starts);
     QCOMPARE(rig.sim->otaTarget().bootLoader().runningImage(), error.isEmpty() ? image : OldImage);

@@ -18,7 +18,8 @@ using namespace TelinkUpgradeTests;
 
 namespace TelinkUpgradeTests {
 
-// 160 bytes: ten packets in four data reports (progress 30, 60, 90, 100),
+// 160 bytes: ten packets in four data reports (progress 30, 60, 90, 99, and
+// 100 with the end),
 // reports 0 (start) to 5 (end).
 constexpr int FaultImageBytes = 160;
 constexpr int MiddleReport = 2;
@@ -49,6 +50,8 @@ private slots:
     void runsThatFindNoDevice();
     void bootCodeFaults_data();
     void bootCodeFaults();
+    void pauseAfterTheCompletion_data();
+    void pauseAfterTheCompletion();
     void successResultEndsTheRun();
     void secondRunStartsFresh();
     void scenarioMouseIsUpdated();
@@ -75,7 +78,7 @@ void tst_TelinkUpgrade::reportsOfSmallImages_data()
                              otaReport("050228000000030a11181f262d343b424950575e656ca9040100737a81888f"
                                        "969da420000000c7ced5dc771c"),
                              otaReport("0502060002ff0100ffff")}
-        << ProgressMarks{{100, 1}};
+        << ProgressMarks{{99, 1}, {100, 3}};
     // Three packets fill the report (payload 60); a step that places none,
     // then the end with packet 2 and 0xFFFE.
     QTest::newRow("48 bytes")
@@ -85,7 +88,7 @@ void tst_TelinkUpgrade::reportsOfSmallImages_data()
                                        "969da430000000c7ced5dc76100200e3eaf1f8ff060d141b222930373e454c"
                                        "6218"),
                              otaReport("0502060002ff0200feff")}
-        << ProgressMarks{{100, 1}};
+        << ProgressMarks{{99, 1}, {100, 3}};
     // The size field says 33 of the file's 40 bytes: the third packet carries
     // byte 32 and fifteen 0xFF, nothing of the file's tail.
     QTest::newRow("33 of 40 bytes")
@@ -95,7 +98,7 @@ void tst_TelinkUpgrade::reportsOfSmallImages_data()
                                        "969da421000000c7ced5dcb6d00200e3ffffffffffffffffffffffffffffff"
                                        "98e5"),
                              otaReport("0502060002ff0200feff")}
-        << ProgressMarks{{100, 1}};
+        << ProgressMarks{{99, 1}, {100, 3}};
 }
 
 // Catches a wrong payload length, packet layout, CRC byte order, fill byte,
@@ -288,6 +291,8 @@ void tst_TelinkUpgrade::bootCodeFaults()
     QCOMPARE(rig.sim->otaTarget().bootLoader().runningImage(), OldImage);
     QCOMPARE(rig.sim->otaTarget().bootLoader().restarts(), 0);
     QCOMPARE(rig.sim->openConnections(), 0);
+    // 100 only with a success.
+    QCOMPARE(rig.percents().contains(100), error.isEmpty());
 
     // The mouse is plugged in again; the same upgrader updates it.
     rig.sim->plugIn();
@@ -295,12 +300,37 @@ void tst_TelinkUpgrade::bootCodeFaults()
     QVERIFY(rig.update(bytes));
     QCOMPARE(rig.errorText(), QString());
     QCOMPARE(rig.finished->count(), 1);
-    QCOMPARE(rig.percents(), (QList<int>{30, 60, 90, 100}));
+    QCOMPARE(rig.percents(), (QList<int>{30, 60, 90, 99, 100}));
     QCOMPARE(rig.sim->writtenReports().size(), EndReport + 1);
     const SimTelinkOtaTarget target = rig.sim->otaTarget();
     QCOMPARE(target.bootLoader().flash().left(FaultImageBytes), bytes);
     QCOMPARE(target.bootLoader().runningImage(), bytes);
     QCOMPARE(target.bootLoader().restarts(), 1);
+}
+
+// Catches a run that leaves its loop at once after the completion: it takes
+// 100 ms of the clock after emitUpdateFinished, with and without the boot
+// code's result.
+void tst_TelinkUpgrade::pauseAfterTheCompletion_data()
+{
+    QTest::addColumn<bool>("resultOnEnd");
+    QTest::newRow("silent restart") << false;
+    QTest::newRow("result 0") << true;
+}
+
+void tst_TelinkUpgrade::pauseAfterTheCompletion()
+{
+    QFETCH(bool, resultOnEnd);
+    TelinkUpgradeRig rig;
+    rig.sim->editOtaTarget([&](SimTelinkOtaTarget& target) { target.setResultOnEnd(resultOnEnd); });
+    qint64 finishedAtNs = -1;
+    QObject::connect(rig.upgrader.get(), &FirmwareUpgrade::emitUpdateFinished, rig.upgrader.get(),
+                     [&] { finishedAtNs = rig.clock.elapsedNs(); }, Qt::DirectConnection);
+    QVERIFY(rig.update(image(100)));
+    QCOMPARE(rig.finished->count(), 1);
+    QVERIFY(finishedAtNs >= 0);
+    QCOMPARE(rig.clock.elapsedNs() - finishedAtNs,
+             qint64(FirmwareUpgradeTelink::FinishPauseMs) * 1000000);
 }
 
 // A boot code that confirms the end with result 0 before it restarts: one
@@ -334,7 +364,7 @@ void tst_TelinkUpgrade::secondRunStartsFresh()
     rig.sim->clearWrittenReports();
     QVERIFY(rig.update(image(32)));
     QCOMPARE(rig.finished->count(), 1);
-    QCOMPARE(rig.progress, (ProgressMarks{{100, 1}}));
+    QCOMPARE(rig.progress, (ProgressMarks{{99, 1}, {100, 3}}));
 }
 
 // The mouse of a scenario entry with "otaInterface", as the demo describes

@@ -21,12 +21,19 @@ constexpr quint16 VirovedPid = 0x7203;
 constexpr int ModuleCommandInterface = 3;
 constexpr int ModuleDataInterface = 4;
 
-inline QVariantMap virovedDeviceMap()
+// With a busy limit (the app's setting) when one is given.
+inline QVariantMap virovedDeviceMap(qint64 busyLimitMs = 0)
 {
-    return {{QStringLiteral("Vid"), VirovedVid},
-            {QStringLiteral("Pid"), VirovedPid},
-            {QStringLiteral("ChipType"), 12}};
+    QVariantMap map{{QStringLiteral("Vid"), VirovedVid},
+                    {QStringLiteral("Pid"), VirovedPid},
+                    {QStringLiteral("ChipType"), 12}};
+    if (busyLimitMs > 0)
+        map.insert(QStringLiteral("BusyLimitMs"), busyLimitMs);
+    return map;
 }
+
+// Longer than any test holds the module busy.
+constexpr qint64 DayMs = 24LL * 3600 * 1000;
 
 // A module image of `size` bytes in all, version 9.1.
 inline QByteArray virovedImage(int size)
@@ -44,7 +51,10 @@ inline QByteArray virovedFrame(quint8 id, const QByteArray& bytes)
 
 struct VirovedRun : UpgradeRun<FirmwareUpgradeForViroved>
 {
-    explicit VirovedRun(UpgradeRig& rig) : UpgradeRun(rig, virovedDeviceMap(), QStringLiteral("wired")) {}
+    explicit VirovedRun(UpgradeRig& rig, qint64 busyLimitMs = 0)
+        : UpgradeRun(rig, virovedDeviceMap(busyLimitMs), QStringLiteral("wired"))
+    {
+    }
 };
 
 } // namespace virovedtest
@@ -159,7 +169,7 @@ void tst_VirovedUpgrade::busyHoldsTheStream()
     const int busyFrame = 5;
     m_headset->editVirovedModule([](SimVirovedModule& module) { module.scriptBusyAt(busyFrame); });
     const QByteArray image = virovedImage(63 * 60 + 10);
-    VirovedRun run(*m_rig);
+    VirovedRun run(*m_rig, DayMs);
     QCOMPARE(m_rig->start(run.upgrader, m_rig->package({{"fw.bin", image}})).value("code").toInt(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(m_headset->virovedModule().isBusy(), TestWait::Ms);
     // The run goes on polling on the fake clock; after a second of its time
@@ -233,29 +243,42 @@ void tst_VirovedUpgrade::faultTable_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("dataFrames");
     QTest::addColumn<qint64>("minimumWaitMs");
+    // The app's busy limit (0: the upgrader's own).
+    QTest::addColumn<qint64>("busyLimitMs");
     using V = FirmwareUpgradeForViroved;
     QTest::newRow("headset not on the bus") << "absent" << Fault::None << -1 << int(V::NotFound)
-                                            << "getDeviceList error!" << 0 << qint64(6 * 2000);
+                                            << "getDeviceList error!" << 0 << qint64(6 * 2000) << qint64(0);
     QTest::newRow("command interface does not open")
         << "command closed" << Fault::None << -1 << int(V::CommandOpenFailed) << "Open Viroved Device Fail!"
-        << 0 << qint64(6 * 2000);
+        << 0 << qint64(6 * 2000) << qint64(0);
     QTest::newRow("module refuses update mode") << "" << Fault::Fail << 0 << int(V::EnterRefused)
-                                                << "Failed to enter update mode" << 0 << qint64(0);
+                                                << "Failed to enter update mode" << 0 << qint64(0) << qint64(0);
     QTest::newRow("module silent to the command") << "" << Fault::Stall << 0 << int(V::NoAnswer)
-                                                  << "Get Update Return Data Fail!" << 0 << qint64(2000);
+                                                  << "Get Update Return Data Fail!" << 0 << qint64(2000) << qint64(0);
     QTest::newRow("module resets at the command") << "" << Fault::Reset << 0 << int(V::WriteFailed)
-                                                  << "Write Update Data Fail!" << 0 << qint64(0);
+                                                  << "Write Update Data Fail!" << 0 << qint64(0) << qint64(0);
     QTest::newRow("data interface does not open")
         << "data closed" << Fault::None << -1 << int(V::DataOpenFailed) << "openDevice error!" << 0
-        << qint64(2000 + 3 * 20);
+        << qint64(2000 + 3 * 20) << qint64(0);
     QTest::newRow("data frame refused") << "" << Fault::Fail << 11 << int(V::WriteFailed)
-                                        << "Write Update Data Fail!" << 10 << qint64(2000);
+                                        << "Write Update Data Fail!" << 10 << qint64(2000) << qint64(0);
     QTest::newRow("module resets mid-transfer") << "" << Fault::Reset << 11 << int(V::WriteFailed)
-                                                << "Write Update Data Fail!" << 10 << qint64(2000);
+                                                << "Write Update Data Fail!" << 10 << qint64(2000) << qint64(0);
     QTest::newRow("headset leaves the bus mid-transfer") << "" << Fault::Vanish << 11 << int(V::WriteFailed)
-                                                         << "Write Update Data Fail!" << 10 << qint64(2000);
+                                                         << "Write Update Data Fail!" << 10 << qint64(2000) << qint64(0);
     QTest::newRow("headset leaves the bus at the last frame")
-        << "" << Fault::Vanish << 20 << int(V::WriteFailed) << "Write Update Data Fail!" << 19 << qint64(2000);
+        << "" << Fault::Vanish << 20 << int(V::WriteFailed) << "Write Update Data Fail!" << 19 << qint64(2000) << qint64(0);
+    // A module that hangs busy takes what follows its busy report unseen: the
+    // run ends when the busy state outlasts the limit, never as a success.
+    QTest::newRow("module hangs busy mid-transfer")
+        << "" << Fault::Stall << 5 << int(V::BusyTooLong) << "The module stayed busy and took no more data"
+        << -1 << qint64(2000) << qint64(2000);
+    QTest::newRow("module hangs busy at the last frame")
+        << "" << Fault::Stall << 20 << int(V::BusyTooLong) << "The module stayed busy and took no more data"
+        << 20 << qint64(2000) << qint64(2000);
+    QTest::newRow("busy limit from the settings")
+        << "" << Fault::Stall << 5 << int(V::BusyTooLong) << "The module stayed busy and took no more data"
+        << -1 << qint64(500) << qint64(500);
 }
 
 // Faults caught: a failure reported as success (the page says updated, the
@@ -272,6 +295,7 @@ void tst_VirovedUpgrade::faultTable()
     QFETCH(QString, text);
     QFETCH(int, dataFrames);
     QFETCH(qint64, minimumWaitMs);
+    QFETCH(qint64, busyLimitMs);
     if (setup != QLatin1String("absent"))
         plugHeadset();
     QByteArray commandPath;
@@ -296,20 +320,25 @@ void tst_VirovedUpgrade::faultTable()
     const QByteArray oldImage = m_headset->virovedModule().bootLoader().runningImage();
     const QByteArray image = virovedImage(63 * 19 + 40);
     const QString folder = m_rig->package({{"fw.bin", image}});
-    VirovedRun run(*m_rig);
+    VirovedRun run(*m_rig, busyLimitMs);
     m_rig->clock.resetWaits();
     QVERIFY(run.run(folder));
     QCOMPARE(run.recorder.errors, QList<int>{code});
     QCOMPARE(run.recorder.errorTexts, QStringList{text});
     QCOMPARE(run.recorder.finished, 0);
+    QVERIFY(!run.recorder.progress.contains(100));
     QVERIFY(m_rig->clock.waitedUs() >= minimumWaitMs * 1000);
+    if (busyLimitMs > 0)
+        QVERIFY(m_rig->clock.waitedUs() < (2000 + busyLimitMs + 100) * 1000);
     const SimVirovedModule failed = m_headset->virovedModule();
     QCOMPARE(failed.bootLoader().runningImage(), oldImage);
     QCOMPARE(failed.bootLoader().restarts(), 0);
     if (setup != QLatin1String("absent")) {
-        QCOMPARE(failed.dataFrames(), dataFrames);
+        // A hung module takes frames until the next poll sees it busy.
+        if (dataFrames >= 0)
+            QCOMPARE(failed.dataFrames(), dataFrames);
         // Nothing was written after the frame that failed.
-        if (frame >= 0)
+        if (frame >= 0 && dataFrames >= 0)
             QCOMPARE(failed.bootLoader().framesTaken(), frame + 1);
     }
 
@@ -359,7 +388,7 @@ void tst_VirovedUpgrade::clearedRunningFlagEndsTheSteps()
     plugHeadset();
     // A busy module holds the run in its steps.
     m_headset->editVirovedModule([](SimVirovedModule& module) { module.scriptBusyAt(2); });
-    VirovedRun run(*m_rig);
+    VirovedRun run(*m_rig, DayMs);
     QCOMPARE(m_rig->start(run.upgrader, m_rig->package({{"fw.bin", virovedImage(63 * 40)}})).value("code").toInt(),
              1);
     QTRY_VERIFY_WITH_TIMEOUT(m_headset->virovedModule().isBusy(), TestWait::Ms);

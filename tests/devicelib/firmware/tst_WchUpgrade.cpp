@@ -73,13 +73,13 @@ void tst_WchUpgrade::imageReachesTheFlash_data()
     QTest::addColumn<QList<int>>("progress");
     QTest::newRow("33 bytes: chunks of 32 and 1") << 33 << "wired"
         << QStringList{"81020000", "80200000", "80012000", "82200000", "82012000", "83020000"}
-        << QList<int>{48, 50, 98, 100, 100};
+        << QList<int>{48, 50, 98, 99, 100};
     QTest::newRow("64 bytes: no short chunk") << 64 << "wired"
         << QStringList{"81020000", "80200000", "80202000", "82200000", "82202000", "83020000"}
-        << QList<int>{25, 50, 75, 100, 100};
+        << QList<int>{25, 50, 75, 99, 100};
     QTest::newRow("wireless enter command") << 33 << "wireless"
         << QStringList{"81020000", "80200000", "80012000", "82200000", "82012000", "83020000"}
-        << QList<int>{48, 50, 98, 100, 100};
+        << QList<int>{48, 50, 98, 99, 100};
 }
 
 void tst_WchUpgrade::imageReachesTheFlash()
@@ -204,14 +204,17 @@ void tst_WchUpgrade::refusedPackageSendsNothing()
 }
 
 // Catches a run that goes on after a failed exchange (more frames, the end
-// command), reports twice or as a success, leaves the chip anywhere but in its
-// boot loader on its old image, or cannot be repeated on the same object.
-// A 100-byte image is frame 0 erase, 1-4 program, 5-8 verify, 9 end.
+// command), takes an answer of "not done" or the answer to another command
+// for a done one, reports twice or as a success, reaches 100 before the end
+// command went out, leaves the chip anywhere but in its boot loader on its old
+// image, or cannot be repeated on the same object. A 100-byte image is frame
+// 0 erase, 1-4 program, 5-8 verify, 9 end.
 void tst_WchUpgrade::faultEndsTheRunAndRetryCompletes_data()
 {
     QTest::addColumn<int>("frame");
     QTest::addColumn<Fault>("fault");
     QTest::addColumn<int>("code");
+    QTest::addColumn<int>("lastFrame");
     const struct {
         const char* name;
         Fault fault;
@@ -228,11 +231,22 @@ void tst_WchUpgrade::faultEndsTheRunAndRetryCompletes_data()
     } frames[] = {{"first frame (erase)", 0}, {"middle frame", 4}, {"last answered frame", 8}};
     for (const auto& f : faults) {
         for (const auto& at : frames)
-            QTest::addRow("%s at the %s", f.name, at.name) << at.frame << f.fault << f.code;
+            QTest::addRow("%s at the %s", f.name, at.name) << at.frame << f.fault << f.code << at.frame;
     }
+    for (int frame = 0; frame <= 8; ++frame)
+        QTest::addRow("not done at frame %d", frame)
+            << frame << Fault::NotDone << WchUpgradeError::ReplyFailed << frame;
+    // A lost program chunk is answered like the one before it: the verify of
+    // its address finds the flash blank.
+    QTest::newRow("lost second program chunk")
+        << 2 << Fault::Lost << WchUpgradeError::ReplyFailed << 6;
+    QTest::newRow("lost last program chunk")
+        << 4 << Fault::Lost << WchUpgradeError::ReplyFailed << 8;
+    QTest::newRow("lost first verify, program answer read")
+        << 5 << Fault::Lost << WchUpgradeError::ReplyFailed << 5;
     // The end command is not answered: only a refused write tells.
-    QTest::newRow("fail at the end command") << -1 << Fault::Fail << WchUpgradeError::ResetFailed;
-    QTest::newRow("vanish at the end command") << -1 << Fault::Vanish << WchUpgradeError::ResetFailed;
+    QTest::newRow("fail at the end command") << -1 << Fault::Fail << WchUpgradeError::ResetFailed << 9;
+    QTest::newRow("vanish at the end command") << -1 << Fault::Vanish << WchUpgradeError::ResetFailed << 9;
 }
 
 void tst_WchUpgrade::faultEndsTheRunAndRetryCompletes()
@@ -240,6 +254,7 @@ void tst_WchUpgrade::faultEndsTheRunAndRetryCompletes()
     QFETCH(int, frame);
     QFETCH(Fault, fault);
     QFETCH(int, code);
+    QFETCH(int, lastFrame);
     UpgradeRig rig;
     SimWchPart::Identity identity;
     const QByteArray old = pattern(40, 1);
@@ -254,8 +269,9 @@ void tst_WchUpgrade::faultEndsTheRunAndRetryCompletes()
     QCOMPARE(run.recorder.errors, QList<int>{code});
     QCOMPARE(run.recorder.errorTexts, QStringList{WchUpgradeError::text(code)});
     QCOMPARE(run.recorder.finished, 0);
+    QVERIFY(!run.recorder.progress.contains(100));
     // Nothing after the failed frame.
-    QCOMPARE(part->framesTaken(), frame < 0 ? 10 : frame + 1);
+    QCOMPARE(part->framesTaken(), lastFrame + 1);
     QVERIFY(part->inBootLoader());
     QCOMPARE(part->runningImage(), old);
     QCOMPARE(UHid::liveCount(), 0);
