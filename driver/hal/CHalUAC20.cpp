@@ -40,7 +40,12 @@ NTSTATUS CHalUAC20::create(INonDelegatingUnknown** hal, IUnknown* adapter, const
 {
     if (!hal)
         return STATUS_INVALID_PARAMETER;
-    CHalUAC20* created = new (PoolType::NonPaged, poolTag()) CHalUAC20(adapter, facts.vendorId, facts.productId);
+    // The 8130 chip names itself by the first characters of the marker string,
+    // as the other 2.0 chips do ("8130...").
+    const bool chip8130 = facts.marker && (facts.markerLength == 0 || facts.markerLength >= 4)
+        && std::strncmp(facts.marker, "8130", 4) == 0;
+    CHalUAC20* created
+        = new (PoolType::NonPaged, poolTag()) CHalUAC20(adapter, facts.vendorId, facts.productId, chip8130);
     if (!created)
         return STATUS_INSUFFICIENT_RESOURCES;
     *hal = created;

@@ -45,6 +45,12 @@ public:
     NTSTATUS Init(KResourceList* resources, KDeviceObject* deviceObject, KDeviceObject* lowerDevice,
         KDeviceObject* physicalDevice) override;
     NTSTATUS Stop() override;
+    // The record of the engine's direction and terminal type (the last
+    // engine for an index past the count; with none, render of type 0).
+    NTSTATUS GetStreamEngineCapabilities(uint32_t index, EndpointFeatureRecord* record) override;
+    // Every jack record of both directions set to the default (location not
+    // applicable, connected); STATUS_UNSUCCESSFUL after all 40 when one failed.
+    NTSTATUS InitEndpointRecords() override;
 
     // IAdapterPowerManagement
     void PowerChangeState(DevicePowerState newState) override;

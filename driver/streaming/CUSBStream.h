@@ -54,6 +54,12 @@ public:
     // no reference yet (its creator takes the first); null when the pool has none.
     static CUSBStream* CreateClassStream(uint32_t version, bool capture, uint8_t interfaceNumber,
         uint32_t terminalNodeId, uint32_t clockNodeId);
+    // The stream of the named class ("CUSBStream10Render", "C410BRender",
+    // "CWT8427X1Render", ...; the 1.0 classes take no clock) under the tag
+    // (0: the class's own); null for a name no stream class has, or when the
+    // pool has none.
+    static CUSBStream* CreateStream(const char* className, uint8_t interfaceNumber, uint32_t terminalNodeId,
+        uint32_t clockNodeId, uint32_t tag = 0);
 
     // version 1 or 2; tag: the creator's ("UAC1", "UAC2", a chip's), also of its lists.
     CUSBStream(IUnknown* outer, uint32_t version, uint8_t interfaceNumber, uint32_t terminalNodeId,
