@@ -74,10 +74,17 @@ private:
 
 void CUSBDev::publishAsioHeader(AsioEndpoint& endpoint)
 {
-    const uint32_t words[10] = {endpoint.selected, endpoint.isInput, endpoint.channels, endpoint.firstChannel,
-        endpoint.dataBytes, endpoint.position, endpoint.startPosition, endpoint.leadBytes, endpoint.signals,
-        endpoint.completions};
-    std::memcpy(endpoint.block, words, sizeof(words));
+    AsioChannelBuffer& header = *endpoint.block;
+    header.selected = endpoint.selected;
+    header.isInput = endpoint.isInput;
+    header.channels = endpoint.channels;
+    header.firstChannel = endpoint.firstChannel;
+    header.dataBytes = endpoint.dataBytes;
+    header.position = endpoint.position;
+    header.startPosition = endpoint.startPosition;
+    header.leadBytes = endpoint.leadBytes;
+    header.signals = endpoint.signals;
+    header.completions = endpoint.completions;
 }
 
 const CUSBDev::AsioEndpoint* CUSBDev::asioEndpoint(uint32_t engineIndex) const
@@ -166,7 +173,7 @@ NTSTATUS CUSBDev::MapBuffers(KFileObject* file, const void* request, uint32_t re
         const uint32_t perSecond = mode == 1 ? rate / 64 : rate;
         const uint64_t bytes = uint64_t(frameBytes) * perSecond * bufferMilliseconds / 1000;
         const uint32_t dataBytes = static_cast<uint32_t>(bytes - bytes % frameBytes);
-        endpoint.block = static_cast<uint8_t*>(
+        endpoint.block = static_cast<AsioChannelBuffer*>(
             ExAllocatePoolWithTag(PoolType::NonPaged, asioHeaderBytes + dataBytes, descriptorTag()));
         if (!endpoint.block) {
             status = STATUS_INSUFFICIENT_RESOURCES;
@@ -174,7 +181,7 @@ NTSTATUS CUSBDev::MapBuffers(KFileObject* file, const void* request, uint32_t re
         }
         std::memset(endpoint.block, 0, asioHeaderBytes + dataBytes);
         if (mode == 1)
-            std::memset(endpoint.block + asioHeaderBytes, 0x69, dataBytes);
+            std::memset(endpoint.block->data(), 0x69, dataBytes);
         endpoint.mdl = IoAllocateMdl(endpoint.block, asioHeaderBytes + dataBytes, true);
         if (!endpoint.mdl) {
             status = STATUS_INSUFFICIENT_RESOURCES;
@@ -473,7 +480,7 @@ void CUSBDev::AsioOnNotification(void* context, void* argument1, void*)
         self->m_asioSpinLock.release(old);
         return;
     }
-    uint8_t* data = endpoint->block + asioHeaderBytes;
+    uint8_t* data = endpoint->block->data();
     const uint32_t size = endpoint->dataBytes;
     uint8_t* transfer = reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(note->value));
     const uint32_t length = note->count;
@@ -539,7 +546,7 @@ NTSTATUS CUSBDev::asioStopLocked(AsioHandle* handle, KIrp*)
     for (uint32_t i = 0; m_asioEndpoints && i < m_asioEndpointCount; ++i) {
         AsioEndpoint& endpoint = m_asioEndpoints[i];
         if (endpoint.block && endpoint.selected)
-            std::memset(endpoint.block + asioHeaderBytes, handle->mode == 1 ? 0x96 : 0, endpoint.dataBytes);
+            std::memset(endpoint.block->data(), handle->mode == 1 ? 0x96 : 0, endpoint.dataBytes);
     }
     return STATUS_SUCCESS;
 }

@@ -18,11 +18,31 @@ struct CUSBDev::AsioHandle
     uint32_t mapped;
 };
 
+// The buffer of one ASIO endpoint, mapped into the host as a whole: the
+// 40-byte header, which the driver writes and never reads, and the
+// endpoint's interleaved samples after it.
+struct AsioChannelBuffer
+{
+    uint32_t selected;
+    uint32_t isInput;
+    uint32_t channels;
+    uint32_t firstChannel;
+    uint32_t dataBytes;
+    uint32_t position;
+    uint32_t startPosition;
+    uint32_t leadBytes;
+    uint32_t signals;
+    uint32_t completions;
+
+    uint8_t* data() { return reinterpret_cast<uint8_t*>(this + 1); }
+};
+static_assert(sizeof(AsioChannelBuffer) == CUSBDev::asioHeaderBytes, "the header is 40 bytes");
+
 // The driver's own copy of the header lives here: the copies read only these
 // fields, never the mapped header.
 struct CUSBDev::AsioEndpoint
 {
-    uint8_t* block; // header and data, mapped into the host
+    AsioChannelBuffer* block; // header and data, mapped into the host
     uint64_t userAddress;
     KMdl* mdl;
     StreamClientRecord* client;

@@ -270,7 +270,7 @@ NTSTATUS CHalUAC20::InsertWaveFormatToStream20(CUSBStream* stream, uint32_t cloc
 NTSTATUS CHalUAC20::CheckTwoNodeStream20(CUSBStream* stream)
 {
     if (stream->GetNumOfUnit() == 2)
-        return InsertDspMuteUnit(stream);
+        return InsertDspMuteUnit20(stream);
     if (stream->IsCapture()) {
         for (uint32_t u = 0; u < stream->GetNumOfUnit(); ++u) {
             IAudioUnit* unit = nullptr;

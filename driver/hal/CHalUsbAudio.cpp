@@ -659,7 +659,7 @@ NTSTATUS CHalUsbAudio::createLinkedStream(uint8_t terminalId, uint8_t interfaceN
     if (NT_SUCCESS(status))
         status = AddStreamEngine(stream);
     if (NT_SUCCESS(status))
-        status = LinkStreamToTopology(stream, node);
+        status = linkStream(stream, node);
     static_cast<IStreamEngine*>(stream)->Release();
     if (NT_SUCCESS(status))
         *created = stream;

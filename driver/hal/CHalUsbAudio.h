@@ -118,6 +118,11 @@ protected:
     NTSTATUS createLinkedStream(uint8_t terminalId, uint8_t interfaceNumber, CUSBStream** stream);
     // The stream engine of a streaming interface (the generic one here) and
     // the period its Init takes (0: the engine's default).
+    // Joins a new stream to the units on its path (the version's entry point).
+    virtual NTSTATUS linkStream(CUSBStream* stream, uint32_t linkedNodeId)
+    {
+        return LinkStreamToTopology(stream, linkedNodeId);
+    }
     virtual CUSBStream* createStreamEngine(uint32_t capture, uint8_t interfaceNumber, uint32_t terminalNodeId,
         uint32_t clockNodeId, uint32_t* period);
     // After a stream's buffers were allocated.

@@ -207,6 +207,9 @@ constexpr GUID ClassIdPortTopology = MakeGuid("B4C90A32-5791-11D0-86F9-00A0C911B
 constexpr GUID ClassIdPortWaveCyclic = MakeGuid("B4C90A2A-5791-11D0-86F9-00A0C911B544");
 // Every miniport of the driver answers it with the name its filter is registered under.
 constexpr GUID IID_IFilterName = MakeGuid("1C704CEB-6111-4878-A9AF-0575E1C79F76");
+// The miniports' private interface: the same identifier, asked for by the
+// callers that use its pin resolution.
+constexpr GUID IID_IMiniportPrivate = IID_IFilterName;
 // The driver's two private device interfaces.
 constexpr GUID InterfaceClassEnumPrivate = MakeGuid("95CE47C5-4AFD-4C11-AB87-3427D6FD443D");
 constexpr GUID InterfaceClassAsioPrivate = MakeGuid("6A33D5AD-6784-4281-80E5-D6ECF0B23528");
@@ -228,6 +231,10 @@ public:
     virtual uint8_t GetAudioControlInterfaceNumber() = 0;
     // Stores whether the device answers; STATUS_SUCCESS.
     virtual NTSTATUS SetPresent(uint32_t present) = 0;
+    // The USB device interface keeps the names its adapter defines them by
+    // (CallLowerDriver, GetCurrentFrame, CheckConnection, GetLowerDevice);
+    // the streams call the same operations as submitting an IRP, the frame
+    // number, the disconnection test and the lower device object.
     // Passes a prepared IRP to the lower device; the caller owns the IRP and its completion.
     virtual NTSTATUS CallLowerDriver(KIrp* irp) = 0;
     // Sends the URB in a new IRP and waits up to 500 ms, then cancels it and

@@ -196,7 +196,7 @@ protected:
     NTSTATUS completeRender(KIrp* irp, StreamTransfer* transfer, bool scanPackets, uint32_t bytesFactor);
     void completeFeedback(KIrp* irp, StreamTransfer* transfer, Feedback feedback);
     // The measured rate from the feedback values of a completed feedback URB.
-    void parseFeedback(const uint8_t* values, uint32_t valueBytes, uint32_t count, Feedback feedback);
+    void ParseFeedback(const uint8_t* values, uint32_t valueBytes, uint32_t count, Feedback feedback);
     // The sampling-frequency request on the data endpoint (3 bytes).
     NTSTATUS setEndpointRate(uint32_t rate);
     // The clock source's rate (USB Audio Class 2.0): the unit of the clock id in the hardware class.
@@ -276,8 +276,8 @@ protected:
     std::atomic<uint32_t> m_portCycles{0};
 
 private:
-    NTSTATUS allocateTransfer(StreamTransfer** out, uint32_t index, bool feedback, IUsbDev* usb);
-    void freeTransfer(StreamTransfer* transfer);
+    NTSTATUS AllocateTransfer(StreamTransfer** out, uint32_t index, bool feedback, IUsbDev* usb);
+    void FreeTransfer(StreamTransfer* transfer);
     static NTSTATUS transferComplete(KDeviceObject* device, KIrp* irp, void* context);
     static void threadRoutine(void* context);
 };
