@@ -74,17 +74,7 @@ private:
 
 void CUSBDev::publishAsioHeader(AsioEndpoint& endpoint)
 {
-    AsioChannelBuffer& header = *endpoint.block;
-    header.selected = endpoint.selected;
-    header.isInput = endpoint.isInput;
-    header.channels = endpoint.channels;
-    header.firstChannel = endpoint.firstChannel;
-    header.dataBytes = endpoint.dataBytes;
-    header.position = endpoint.position;
-    header.startPosition = endpoint.startPosition;
-    header.leadBytes = endpoint.leadBytes;
-    header.signals = endpoint.signals;
-    header.completions = endpoint.completions;
+    static_cast<AsioBufferHeader&>(*endpoint.block) = endpoint;
 }
 
 const CUSBDev::AsioEndpoint* CUSBDev::asioEndpoint(uint32_t engineIndex) const
