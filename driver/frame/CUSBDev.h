@@ -205,9 +205,9 @@ private:
     struct AsioEndpoint;
     void closeMappedAsioHandle(AsioHandle* handle);
     void releaseAsioBuffers();
-    NTSTATUS asioOpenClients(uint32_t mode, uint32_t rate);
-    void asioCloseClients();
-    NTSTATUS asioBuildFormat(uint32_t index, WaveFormatExtensible* format);
+    NTSTATUS AsioOpenClients(uint32_t mode, uint32_t rate);
+    void AsioCloseClients();
+    NTSTATUS AsioBuildFormat(uint32_t index, WaveFormatExtensible* format);
     NTSTATUS asioStopLocked(AsioHandle* handle, KIrp* irp);
     void asioPowerDown();
     void asioPowerUp();

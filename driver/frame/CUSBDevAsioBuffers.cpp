@@ -231,12 +231,12 @@ NTSTATUS CUSBDev::MapBuffers(KFileObject* file, const void* request, uint32_t re
             if (m_asioEndpoints[i].block)
                 publishAsioHeader(m_asioEndpoints[i]);
         }
-        status = asioOpenClients(mode, rate);
+        status = AsioOpenClients(mode, rate);
     }
     if (!NT_SUCCESS(status)) {
         if (handle == m_asioOwner)
             m_asioOwned = 0;
-        asioCloseClients();
+        AsioCloseClients();
         releaseAsioBuffers();
         return status;
     }
@@ -244,7 +244,7 @@ NTSTATUS CUSBDev::MapBuffers(KFileObject* file, const void* request, uint32_t re
     return STATUS_SUCCESS;
 }
 
-NTSTATUS CUSBDev::asioBuildFormat(uint32_t index, WaveFormatExtensible* format)
+NTSTATUS CUSBDev::AsioBuildFormat(uint32_t index, WaveFormatExtensible* format)
 {
     IStreamEngine* engine = nullptr;
     if (!asioEndpoint(index) || !m_asioOwner || !NT_SUCCESS(GetStreamEngine(index, &engine)))
@@ -286,7 +286,7 @@ NTSTATUS CUSBDev::asioBuildFormat(uint32_t index, WaveFormatExtensible* format)
     return STATUS_NO_MATCH;
 }
 
-NTSTATUS CUSBDev::asioOpenClients(uint32_t mode, uint32_t rate)
+NTSTATUS CUSBDev::AsioOpenClients(uint32_t mode, uint32_t rate)
 {
     const uint32_t f = mode == 1 ? rate / 64000 : rate / 1000;
     uint32_t length = 1;
@@ -301,7 +301,7 @@ NTSTATUS CUSBDev::asioOpenClients(uint32_t mode, uint32_t rate)
         if (!endpoint.block || !endpoint.selected)
             continue;
         WaveFormatExtensible format{};
-        NTSTATUS status = asioBuildFormat(i, &format);
+        NTSTATUS status = AsioBuildFormat(i, &format);
         IStreamEngine* engine = nullptr;
         if (NT_SUCCESS(status))
             status = GetStreamEngine(i, &engine);
@@ -314,14 +314,14 @@ NTSTATUS CUSBDev::asioOpenClients(uint32_t mode, uint32_t rate)
                 &endpoint.client);
         }
         if (!NT_SUCCESS(status)) {
-            asioCloseClients();
+            AsioCloseClients();
             return status;
         }
     }
     return STATUS_SUCCESS;
 }
 
-void CUSBDev::asioCloseClients()
+void CUSBDev::AsioCloseClients()
 {
     for (uint32_t i = 0; m_asioEndpoints && i < m_asioEndpointCount; ++i) {
         AsioEndpoint& endpoint = m_asioEndpoints[i];
@@ -340,7 +340,7 @@ NTSTATUS CUSBDev::UnmapBuffers(KFileObject* file)
     AsioHandle* handle = findAsioHandle(file);
     if (!handle || handle != m_asioOwner)
         return STATUS_INVALID_PARAMETER;
-    asioCloseClients();
+    AsioCloseClients();
     releaseAsioBuffers();
     handle->mapped = 0;
     m_asioOwned = 0;
@@ -377,7 +377,7 @@ NTSTATUS CUSBDev::AsioStart()
         if (!endpoint.selected || !endpoint.client)
             continue;
         WaveFormatExtensible format{};
-        asioBuildFormat(i, &format);
+        AsioBuildFormat(i, &format);
         uint32_t transferMs = 0;
         status = endpoint.stream->Acquire(endpoint.client->handle, &transferMs, &frame);
         if (!NT_SUCCESS(status)) {
@@ -547,7 +547,7 @@ void CUSBDev::closeMappedAsioHandle(AsioHandle* handle)
         AsioStop();
     m_asioSuspended = false;
     if (handle == m_asioOwner) {
-        asioCloseClients();
+        AsioCloseClients();
         releaseAsioBuffers();
     }
     if (handle->bufferEvent) {

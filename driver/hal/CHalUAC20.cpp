@@ -36,7 +36,7 @@ CHalUAC20::~CHalUAC20()
     stopInterrupt();
 }
 
-NTSTATUS CHalUAC20::create(INonDelegatingUnknown** hal, IUnknown* adapter, const HalSelectionFacts& facts)
+NTSTATUS CHalUAC20::CreateHalUAC20(INonDelegatingUnknown** hal, IUnknown* adapter, const HalSelectionFacts& facts)
 {
     if (!hal)
         return STATUS_INVALID_PARAMETER;

@@ -54,7 +54,7 @@ public:
     virtual NTSTATUS CreateUsb20ClockSource(const uint8_t* descriptor) { return createUnit(descriptor); }
     virtual NTSTATUS CreateUsb20ExtensionUnit(const uint8_t* descriptor) { return createUnit(descriptor); }
 
-    static NTSTATUS create(INonDelegatingUnknown** hal, IUnknown* adapter, const HalSelectionFacts& facts);
+    static NTSTATUS CreateHalUAC20(INonDelegatingUnknown** hal, IUnknown* adapter, const HalSelectionFacts& facts);
 
     // The probe's step for the first microphone engine: with a node of kind
     // 23 or 24 among its units, bit 0x1000 or 0x200 goes into word 0 of its

@@ -2,7 +2,7 @@
 
 #include "CHalBase.h"
 #include "CUSBOutputSelectorUnit.h"
-#include "CUSBTerminalNodeUnit.h"
+#include "CUSBOutputTerminalUnit.h"
 #include "DriverSettings.h"
 #include "TerminalTypeMaps.h"
 #include "UacTerminalRequests.h"
@@ -150,7 +150,7 @@ NTSTATUS CUSB10OutputTerminalUnit::createOutputNodes(CHalBase* hal)
     uint32_t nodeId = hal->GetUnitCount();
     NTSTATUS status = STATUS_SUCCESS;
     for (uint32_t i = 0; i < m_typeCount; ++i) {
-        auto* node = new (PoolType::NonPaged, nodeTag()) CUSBTerminalNodeUnit(nullptr, nodeId, NodeOutputTerminal, i);
+        auto* node = new (PoolType::NonPaged, nodeTag()) CUSBOutputTerminalUnit(nullptr, nodeId, i);
         if (!node)
             return STATUS_INSUFFICIENT_RESOURCES;
         IAudioUnit* audio = node;

@@ -137,7 +137,7 @@ void tst_ChipProbes::probeValues()
 void tst_ChipProbes::unknown8251CodeFailsTheStart()
 {
     static const HalSelectionRow rows[] = {{HalSelectionStage::AudioClass10, "SVA132", 6, {}, 0, false, 0, 0, 0xFFFF,
-        0, 0, 0, CHal8251::create, STATUS_SUCCESS, 0, "CHal8251"}};
+        0, 0, 0, CHal8251::CreateHal8251, STATUS_SUCCESS, 0, "CHal8251"}};
     static const HalSelectionTable table(rows, 1);
     HalSelectionTable::replace(&table);
     auto rig = ChipRig::make(ChipRig::options(SimChipFamily::C8251, u"SVA132", 3, 0x1234, 1));

@@ -72,6 +72,15 @@ std::unique_ptr<EntryHeadset> loadHeadset(const IntegrationRow& row)
     return std::make_unique<EntryHeadset>(SimUsbHeadsets::makeDevice(row.set), row.set.configuration);
 }
 
+// The record the driver answers for the headset's first capture endpoint.
+NTSTATUS captureRecord(EntryHeadset& headset, EndpointFeatureRecord* record)
+{
+    const int capture = headset.firstEngine(true);
+    if (capture < 0)
+        return STATUS_NOT_FOUND;
+    return headset.rig().common()->GetStreamEngineCapabilities(static_cast<uint32_t>(capture), record);
+}
+
 // What the reference script made of the played samples (an empty object when it failed).
 QJsonObject toneAnalysis(const std::vector<uint8_t>& played)
 {
@@ -110,6 +119,8 @@ private slots:
     void asioWhereTheRecordsAllowIt_data() { addHeadsetRows(); }
     void asioWhereTheRecordsAllowIt();
     void asioRecordsOfTheAsusHeadset();
+    void captureRecordOfThe8130Chip_data();
+    void captureRecordOfThe8130Chip();
 
 private:
     static void addHeadsetRows();
@@ -333,11 +344,8 @@ void tst_DriverIntegration::asioRecordsOfTheAsusHeadset()
     row.set.device[11] = 0x17;
     auto headset = loadHeadset(row);
     QCOMPARE(headset->start(), STATUS_SUCCESS);
-    const int capture = headset->firstEngine(true);
-    QVERIFY(capture >= 0);
     EndpointFeatureRecord record{};
-    QCOMPARE(headset->rig().common()->GetStreamEngineCapabilities(static_cast<uint32_t>(capture), &record),
-        STATUS_SUCCESS);
+    QCOMPARE(captureRecord(*headset, &record), STATUS_SUCCESS);
     uint32_t words[8] = {};
     std::memcpy(words, &record, sizeof(words));
     QCOMPARE(words[6], 18u);
@@ -351,6 +359,37 @@ void tst_DriverIntegration::asioRecordsOfTheAsusHeadset()
     QCOMPARE(jack.GeoLocation, JackGeoLocationNotApplicable);
     QCOMPARE(jack.IsConnected, 1u);
     QCOMPARE(hal->GetJackRecord(2, 7, &jack), STATUS_INVALID_PARAMETER);
+}
+
+void tst_DriverIntegration::captureRecordOfThe8130Chip_data()
+{
+    QTest::addColumn<QString>("marker");
+    QTest::addColumn<uint32_t>("flags"); // of the microphone's record
+    QTest::addColumn<uint32_t>("third");
+    // 0B05:180F reports 16 unless its chip is the 8130, which also sets 0x8200.
+    QTest::newRow("8130 chip") << "8130-A" << 0x8200u << 18u;
+    QTest::newRow("another 2.0 chip") << "SVA175" << 0u << 16u;
+}
+
+// Catches the 8130 chip never recognised: its capture record keeps the
+// flags and the third value of another chip's.
+void tst_DriverIntegration::captureRecordOfThe8130Chip()
+{
+    QFETCH(QString, marker);
+    QFETCH(uint32_t, flags);
+    QFETCH(uint32_t, third);
+    IntegrationRow row;
+    row.chip = SimUsbChips::family(SimChipFamily::C8427X2);
+    row.chip.marker = marker.toStdU16String();
+    row.chip.markerIndex = 0x32;
+    row.chip.vendorId = 0x0B05;
+    row.chip.productId = 0x180F;
+    auto headset = loadHeadset(row);
+    QCOMPARE(headset->start(), STATUS_SUCCESS);
+    EndpointFeatureRecord record{};
+    QCOMPARE(captureRecord(*headset, &record), STATUS_SUCCESS);
+    QCOMPARE(record.featureFlags & 0x8200u, flags);
+    QCOMPARE(record.thirdValue, third);
 }
 
 KBAY_TEST_MAIN(tst_DriverIntegration)
