@@ -11,6 +11,12 @@
 // virtualizer, +4 dB, both limiters, the dry fold), a chip's
 // surround-headphone unit and the 8427X1's (switched on: the binaural core and
 // both limiters on the shared sample path).
+// Then the chip headsets loaded through the driver's entry points with every
+// effect switch on, their first render endpoint playing a 1 kHz tone through
+// the WaveRT port for 20 s of the virtual clock: the real-time factor counts
+// the process's CPU for all of it (the stream path, the effects the chip's
+// hardware class put on it, and the simulated bus and device), so it is a
+// floor under the effects' own, against the same goal.
 #include "CDspLimiter.h"
 #include "CUSB20ChannelConversion.h"
 #include "CUSB20OvraSurroundHeadPhoneUnit.h"
@@ -22,7 +28,10 @@
 #include "DspFft.h"
 #include "DspMemory.h"
 #include "DspSampleConversion.h"
+#include "EntryStreamBench.h"
 #include "WaveFormat.h"
+
+#include <QCoreApplication>
 
 #include <fftw3.h>
 
@@ -159,8 +168,9 @@ void printRow(const char* name, double cpu, bool withGoal)
 }
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    QCoreApplication application(argc, argv);
     std::printf("%.0f s of 48 kHz PCM16 in %d-frame chunks, one core, best of %d rounds\n", AudioSeconds, Chunk, Rounds);
 
     {
@@ -295,6 +305,36 @@ int main()
         fftwf_free(out);
         std::printf("%-58s own %.2f us, libfftw3 %.2f us per transform (ratio %.2f)\n",
             "1024-point real FFT", own * 1e6, reference * 1e6, own / reference);
+    }
+    struct EntryRow
+    {
+        const char* name;
+        SimChipOptions chip;
+    };
+    const EntryRow entryRows[] = {
+        {"entry, effects on: 410B (no switch; surround a parameter)", EntryStreamChip(SimChipFamily::C410B, "SVA175", 5, 0x1234, 1)},
+        {"entry, effects on: 8315 (surround headphone)",
+            EntryStreamChip(SimChipFamily::C8315, "SVA201", 8, 0x0D8C, 0x0340)},
+        {"entry, effects on: 5063 (surround headphone)",
+            EntryStreamChip(SimChipFamily::C5063, "SVA196", 8, 0x0D8C, 0x033B)},
+        {"entry, effects on: 028X1 (surround headphone)",
+            EntryStreamChip(SimChipFamily::C028X1, "SVA165", -1, 0x3837, 0x6089)},
+        {"entry, effects on: 017X1 (surround headphone)", EntryStreamChip(SimChipFamily::C017X1, "", 8, 0x35BB, 0xA070)},
+        {"entry, effects on: 8427X1 (surround headphone)",
+            EntryStreamChip(SimChipFamily::C8427X1, "8427X1", -1, 0x36F9, 0xD001)},
+        {"entry, effects on: 8427X2 (channel conversion)",
+            EntryStreamChip(SimChipFamily::C8427X2, "8427X2", -1, 0x1234, 1)},
+    };
+    constexpr uint32_t entryMilliseconds = 20000;
+    for (const EntryRow& entry : entryRows) {
+        const EntryStreamRun run = RunThroughEntry(entry.chip, entryMilliseconds, true);
+        if (!run.played || run.cpuSeconds <= 0) {
+            std::printf("%-58s did not play through the entry\n", entry.name);
+            continue;
+        }
+        const double factor = entryMilliseconds / 1000.0 / run.cpuSeconds;
+        std::printf("%-58s real-time factor %8.1fx  (goal %.0fx, ratio %.2f; %u channels, %d switches on)\n",
+            entry.name, factor, Goal, factor / Goal, run.channels, run.effects);
     }
     return 0;
 }

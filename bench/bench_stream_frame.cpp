@@ -4,11 +4,16 @@
 // capture copy-in run, together with the simulated device's own work):
 //   1. a USB Audio Class 1.0 render stream (feedback on) plus a capture
 //      stream, 48 kHz stereo 16-bit, 10 ms URBs, three in flight each;
-//   2. a 410LX chip render stream, 8 channels 16-bit, with its limiter.
+//   2. a 410LX chip render stream, 8 channels 16-bit, with its limiter;
+//   3. chip headsets loaded through the driver's entry points, their first
+//      render endpoint playing through the WaveRT port in its own channel
+//      count (the stream the chip's hardware class made), measured as the
+//      process's CPU per simulated frame (all threads and the simulated device).
 // Each row prints microseconds per frame, the share of the 1 ms frame, the
 // ratio to a plain copy of the frame's bytes, and the pool allocations made
 // while it ran (the data path must make none).
 #include "C410LXRender.h"
+#include "EntryStreamBench.h"
 #include "CUSBStream10Capture.h"
 #include "CUSBStream10Render.h"
 #include "KernelPool.h"
@@ -128,6 +133,33 @@ int main(int argc, char** argv)
             stop(rig, playing);
         }
         scope.finish();
+    }
+    // Through the driver's entry: the chip streams the hardware classes make.
+    struct EntryRow
+    {
+        const char* name;
+        SimChipOptions chip;
+    };
+    const EntryRow entryRows[] = {
+        {"entry: 410B render (C410BRender)", EntryStreamChip(SimChipFamily::C410B, "SVA175", 5, 0x1234, 1)},
+        {"entry: 410LX render (C410LXRender)", EntryStreamChip(SimChipFamily::C410B, "SVA208", 2, 0x1234, 1)},
+        {"entry: 8315 render (C8315Render)", EntryStreamChip(SimChipFamily::C8315, "SVA201", 8, 0x0D8C, 0x0340)},
+        {"entry: 028X1 render (C028X1Render)", EntryStreamChip(SimChipFamily::C028X1, "SVA165", -1, 0x3837, 0x6089)},
+        {"entry: 8427X1 render (CWT8427X1Render)", EntryStreamChip(SimChipFamily::C8427X1, "8427X1", -1, 0x36F9, 0xD001)},
+        {"entry: 8427X2 render (CWT8427X2Render)", EntryStreamChip(SimChipFamily::C8427X2, "8427X2", -1, 0x1234, 1)},
+    };
+    constexpr uint32_t entryFrames = 5000;
+    for (const EntryRow& entry : entryRows) {
+        const EntryStreamRun run = RunThroughEntry(entry.chip, entryFrames, false);
+        if (!run.played) {
+            std::printf("%-44s did not play through the entry\n", entry.name);
+            continue;
+        }
+        const double perFrame = run.cpuSeconds / entryFrames * 1e6;
+        const double copy = copyMicroseconds(48 * 2 * run.channels);
+        std::printf("%-44s %8.2f us/frame  %6.2f%% of the frame  %8.1fx a plain copy (%.3f us)  pool allocations: %zu"
+                    "  (%u client channels)\n",
+            entry.name, perFrame, perFrame / 10.0, perFrame / copy, copy, run.allocations, run.channels);
     }
     return 0;
 }

@@ -266,10 +266,13 @@ NTSTATUS StartDevice(KDeviceObject* device, KIrp* irp, KResourceList* resources)
             status = engine->SetTopology(topologyPort, topologyMiniport);
         if (NT_SUCCESS(status))
             status = engine->UpdateMiniport(device, irp, common);
+        // The record only tells whether the engine takes part in ASIO: an
+        // endpoint the chip keeps no record for (a 5063 whose AudioControl
+        // interface is not 1 has none for capture) still plays, it only stays
+        // out of ASIO.
         EndpointFeatureRecord record{};
-        if (NT_SUCCESS(status))
-            status = common->GetStreamEngineCapabilities(i, &record);
-        if (NT_SUCCESS(status) && (record.thirdValue & EndpointAsioCapable))
+        if (NT_SUCCESS(status) && NT_SUCCESS(common->GetStreamEngineCapabilities(i, &record))
+            && (record.thirdValue & EndpointAsioCapable))
             asioCapable = true;
     }
     if (NT_SUCCESS(status))

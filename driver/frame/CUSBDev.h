@@ -26,7 +26,7 @@ class CUSBDev : public IUsbDev, public IAsioPrivate, public CHalBase
 public:
     static constexpr uint32_t poolTag() { return PoolTag("PcCr"); }
     static constexpr uint32_t descriptorTag() { return PoolTag("USBd"); }
-    static constexpr uint32_t urbTag() { return PoolTag("Urb "); }
+    static constexpr uint32_t urbTag() { return PoolTag("Urb\0"); }
     // A URB unanswered for this long is cancelled.
     static constexpr int64_t urbTimeout = KernelMilliseconds(500);
     // Idle time before the device is offered to sleep, and the timer's period.
@@ -205,9 +205,9 @@ private:
     struct AsioEndpoint;
     void closeMappedAsioHandle(AsioHandle* handle);
     void releaseAsioBuffers();
-    NTSTATUS asioOpenClients(uint32_t mode, uint32_t rate);
-    void asioCloseClients();
-    NTSTATUS asioBuildFormat(uint32_t index, WaveFormatExtensible* format);
+    NTSTATUS AsioOpenClients(uint32_t mode, uint32_t rate);
+    void AsioCloseClients();
+    NTSTATUS AsioBuildFormat(uint32_t index, WaveFormatExtensible* format);
     NTSTATUS asioStopLocked(AsioHandle* handle, KIrp* irp);
     void asioPowerDown();
     void asioPowerUp();

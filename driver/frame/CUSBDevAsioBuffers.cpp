@@ -74,10 +74,7 @@ private:
 
 void CUSBDev::publishAsioHeader(AsioEndpoint& endpoint)
 {
-    const uint32_t words[10] = {endpoint.selected, endpoint.isInput, endpoint.channels, endpoint.firstChannel,
-        endpoint.dataBytes, endpoint.position, endpoint.startPosition, endpoint.leadBytes, endpoint.signals,
-        endpoint.completions};
-    std::memcpy(endpoint.block, words, sizeof(words));
+    static_cast<AsioBufferHeader&>(*endpoint.block) = endpoint;
 }
 
 const CUSBDev::AsioEndpoint* CUSBDev::asioEndpoint(uint32_t engineIndex) const
@@ -166,7 +163,7 @@ NTSTATUS CUSBDev::MapBuffers(KFileObject* file, const void* request, uint32_t re
         const uint32_t perSecond = mode == 1 ? rate / 64 : rate;
         const uint64_t bytes = uint64_t(frameBytes) * perSecond * bufferMilliseconds / 1000;
         const uint32_t dataBytes = static_cast<uint32_t>(bytes - bytes % frameBytes);
-        endpoint.block = static_cast<uint8_t*>(
+        endpoint.block = static_cast<AsioChannelBuffer*>(
             ExAllocatePoolWithTag(PoolType::NonPaged, asioHeaderBytes + dataBytes, descriptorTag()));
         if (!endpoint.block) {
             status = STATUS_INSUFFICIENT_RESOURCES;
@@ -174,7 +171,7 @@ NTSTATUS CUSBDev::MapBuffers(KFileObject* file, const void* request, uint32_t re
         }
         std::memset(endpoint.block, 0, asioHeaderBytes + dataBytes);
         if (mode == 1)
-            std::memset(endpoint.block + asioHeaderBytes, 0x69, dataBytes);
+            std::memset(endpoint.block->data(), 0x69, dataBytes);
         endpoint.mdl = IoAllocateMdl(endpoint.block, asioHeaderBytes + dataBytes, true);
         if (!endpoint.mdl) {
             status = STATUS_INSUFFICIENT_RESOURCES;
@@ -234,12 +231,12 @@ NTSTATUS CUSBDev::MapBuffers(KFileObject* file, const void* request, uint32_t re
             if (m_asioEndpoints[i].block)
                 publishAsioHeader(m_asioEndpoints[i]);
         }
-        status = asioOpenClients(mode, rate);
+        status = AsioOpenClients(mode, rate);
     }
     if (!NT_SUCCESS(status)) {
         if (handle == m_asioOwner)
             m_asioOwned = 0;
-        asioCloseClients();
+        AsioCloseClients();
         releaseAsioBuffers();
         return status;
     }
@@ -247,7 +244,7 @@ NTSTATUS CUSBDev::MapBuffers(KFileObject* file, const void* request, uint32_t re
     return STATUS_SUCCESS;
 }
 
-NTSTATUS CUSBDev::asioBuildFormat(uint32_t index, WaveFormatExtensible* format)
+NTSTATUS CUSBDev::AsioBuildFormat(uint32_t index, WaveFormatExtensible* format)
 {
     IStreamEngine* engine = nullptr;
     if (!asioEndpoint(index) || !m_asioOwner || !NT_SUCCESS(GetStreamEngine(index, &engine)))
@@ -289,7 +286,7 @@ NTSTATUS CUSBDev::asioBuildFormat(uint32_t index, WaveFormatExtensible* format)
     return STATUS_NO_MATCH;
 }
 
-NTSTATUS CUSBDev::asioOpenClients(uint32_t mode, uint32_t rate)
+NTSTATUS CUSBDev::AsioOpenClients(uint32_t mode, uint32_t rate)
 {
     const uint32_t f = mode == 1 ? rate / 64000 : rate / 1000;
     uint32_t length = 1;
@@ -304,7 +301,7 @@ NTSTATUS CUSBDev::asioOpenClients(uint32_t mode, uint32_t rate)
         if (!endpoint.block || !endpoint.selected)
             continue;
         WaveFormatExtensible format{};
-        NTSTATUS status = asioBuildFormat(i, &format);
+        NTSTATUS status = AsioBuildFormat(i, &format);
         IStreamEngine* engine = nullptr;
         if (NT_SUCCESS(status))
             status = GetStreamEngine(i, &engine);
@@ -317,14 +314,14 @@ NTSTATUS CUSBDev::asioOpenClients(uint32_t mode, uint32_t rate)
                 &endpoint.client);
         }
         if (!NT_SUCCESS(status)) {
-            asioCloseClients();
+            AsioCloseClients();
             return status;
         }
     }
     return STATUS_SUCCESS;
 }
 
-void CUSBDev::asioCloseClients()
+void CUSBDev::AsioCloseClients()
 {
     for (uint32_t i = 0; m_asioEndpoints && i < m_asioEndpointCount; ++i) {
         AsioEndpoint& endpoint = m_asioEndpoints[i];
@@ -343,7 +340,7 @@ NTSTATUS CUSBDev::UnmapBuffers(KFileObject* file)
     AsioHandle* handle = findAsioHandle(file);
     if (!handle || handle != m_asioOwner)
         return STATUS_INVALID_PARAMETER;
-    asioCloseClients();
+    AsioCloseClients();
     releaseAsioBuffers();
     handle->mapped = 0;
     m_asioOwned = 0;
@@ -380,7 +377,7 @@ NTSTATUS CUSBDev::AsioStart()
         if (!endpoint.selected || !endpoint.client)
             continue;
         WaveFormatExtensible format{};
-        asioBuildFormat(i, &format);
+        AsioBuildFormat(i, &format);
         uint32_t transferMs = 0;
         status = endpoint.stream->Acquire(endpoint.client->handle, &transferMs, &frame);
         if (!NT_SUCCESS(status)) {
@@ -473,7 +470,7 @@ void CUSBDev::AsioOnNotification(void* context, void* argument1, void*)
         self->m_asioSpinLock.release(old);
         return;
     }
-    uint8_t* data = endpoint->block + asioHeaderBytes;
+    uint8_t* data = endpoint->block->data();
     const uint32_t size = endpoint->dataBytes;
     uint8_t* transfer = reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(note->value));
     const uint32_t length = note->count;
@@ -539,7 +536,7 @@ NTSTATUS CUSBDev::asioStopLocked(AsioHandle* handle, KIrp*)
     for (uint32_t i = 0; m_asioEndpoints && i < m_asioEndpointCount; ++i) {
         AsioEndpoint& endpoint = m_asioEndpoints[i];
         if (endpoint.block && endpoint.selected)
-            std::memset(endpoint.block + asioHeaderBytes, handle->mode == 1 ? 0x96 : 0, endpoint.dataBytes);
+            std::memset(endpoint.block->data(), handle->mode == 1 ? 0x96 : 0, endpoint.dataBytes);
     }
     return STATUS_SUCCESS;
 }
@@ -550,7 +547,7 @@ void CUSBDev::closeMappedAsioHandle(AsioHandle* handle)
         AsioStop();
     m_asioSuspended = false;
     if (handle == m_asioOwner) {
-        asioCloseClients();
+        AsioCloseClients();
         releaseAsioBuffers();
     }
     if (handle->bufferEvent) {

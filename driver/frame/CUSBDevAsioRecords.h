@@ -18,15 +18,12 @@ struct CUSBDev::AsioHandle
     uint32_t mapped;
 };
 
-// The driver's own copy of the header lives here: the copies read only these
-// fields, never the mapped header.
-struct CUSBDev::AsioEndpoint
+// The header of an ASIO endpoint's buffer (40 bytes): whether a buffer
+// request named it, its direction, channels and first channel, the data
+// size, the transfer position, the start position, the render lead, whether
+// its completions signal the buffer event, and the completions since start.
+struct AsioBufferHeader
 {
-    uint8_t* block; // header and data, mapped into the host
-    uint64_t userAddress;
-    KMdl* mdl;
-    StreamClientRecord* client;
-    IAsioStream* stream; // referenced while the client is open
     uint32_t selected;
     uint32_t isInput;
     uint32_t channels;
@@ -37,4 +34,24 @@ struct CUSBDev::AsioEndpoint
     uint32_t leadBytes;
     uint32_t signals;
     uint32_t completions;
+};
+
+// The buffer of one ASIO endpoint, mapped into the host as a whole: the
+// header, which the driver writes and never reads, and the endpoint's
+// interleaved samples after it.
+struct AsioChannelBuffer : AsioBufferHeader
+{
+    uint8_t* data() { return reinterpret_cast<uint8_t*>(this + 1); }
+};
+static_assert(sizeof(AsioChannelBuffer) == CUSBDev::asioHeaderBytes, "the header is 40 bytes");
+
+// The driver's own copy of the header lives here: the copies read only these
+// fields, never the mapped header.
+struct CUSBDev::AsioEndpoint : AsioBufferHeader
+{
+    AsioChannelBuffer* block; // header and data, mapped into the host
+    uint64_t userAddress;
+    KMdl* mdl;
+    StreamClientRecord* client;
+    IAsioStream* stream; // referenced while the client is open
 };

@@ -58,7 +58,7 @@ CHalUAC10::~CHalUAC10()
     Stop();
 }
 
-NTSTATUS CHalUAC10::create(INonDelegatingUnknown** hal, IUnknown* adapter, const HalSelectionFacts& facts)
+NTSTATUS CHalUAC10::CreateHalUAC10(INonDelegatingUnknown** hal, IUnknown* adapter, const HalSelectionFacts& facts)
 {
     if (!hal)
         return STATUS_INVALID_PARAMETER;

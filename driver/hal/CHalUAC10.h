@@ -43,7 +43,7 @@ public:
     NTSTATUS CreateUsb10FeatureUnit(const uint8_t* descriptor) { return createUnit(descriptor); }
 
     // The factory the selection table names.
-    static NTSTATUS create(INonDelegatingUnknown** hal, IUnknown* adapter, const HalSelectionFacts& facts);
+    static NTSTATUS CreateHalUAC10(INonDelegatingUnknown** hal, IUnknown* adapter, const HalSelectionFacts& facts);
 
 protected:
     // A chip class: its units and streams under the tag.

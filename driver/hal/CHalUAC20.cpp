@@ -36,11 +36,16 @@ CHalUAC20::~CHalUAC20()
     stopInterrupt();
 }
 
-NTSTATUS CHalUAC20::create(INonDelegatingUnknown** hal, IUnknown* adapter, const HalSelectionFacts& facts)
+NTSTATUS CHalUAC20::CreateHalUAC20(INonDelegatingUnknown** hal, IUnknown* adapter, const HalSelectionFacts& facts)
 {
     if (!hal)
         return STATUS_INVALID_PARAMETER;
-    CHalUAC20* created = new (PoolType::NonPaged, poolTag()) CHalUAC20(adapter, facts.vendorId, facts.productId);
+    // The 8130 chip names itself by the first characters of the marker string,
+    // as the other 2.0 chips do ("8130...").
+    const bool chip8130 = facts.marker && (facts.markerLength == 0 || facts.markerLength >= 4)
+        && std::strncmp(facts.marker, "8130", 4) == 0;
+    CHalUAC20* created
+        = new (PoolType::NonPaged, poolTag()) CHalUAC20(adapter, facts.vendorId, facts.productId, chip8130);
     if (!created)
         return STATUS_INSUFFICIENT_RESOURCES;
     *hal = created;
@@ -265,7 +270,7 @@ NTSTATUS CHalUAC20::InsertWaveFormatToStream20(CUSBStream* stream, uint32_t cloc
 NTSTATUS CHalUAC20::CheckTwoNodeStream20(CUSBStream* stream)
 {
     if (stream->GetNumOfUnit() == 2)
-        return InsertDspMuteUnit(stream);
+        return InsertDspMuteUnit20(stream);
     if (stream->IsCapture()) {
         for (uint32_t u = 0; u < stream->GetNumOfUnit(); ++u) {
             IAudioUnit* unit = nullptr;

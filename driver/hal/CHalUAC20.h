@@ -29,6 +29,20 @@ public:
     NTSTATUS InsertWaveFormatToStream20(CUSBStream* stream, uint32_t clockNodeId, uint8_t formatType,
         uint32_t formats, uint8_t alternateSetting, WaveFormatExtensible* format);
     NTSTATUS CheckTwoNodeStream20(CUSBStream* stream);
+    // The 2.0 names of the walks and the mute node both versions share.
+    NTSTATUS LinkStreamToTopology20(CUSBStream* stream, uint32_t linkedNodeId)
+    {
+        return LinkStreamToTopology(stream, linkedNodeId);
+    }
+    NTSTATUS CollectStreamUnits20(CUSBStream* stream, uint32_t startNodeId)
+    {
+        return CollectStreamUnits(stream, startNodeId);
+    }
+    NTSTATUS InsertDspMuteUnit20(CUSBStream* stream) { return InsertDspMuteUnit(stream); }
+    NTSTATUS CreateDspMuteUnit20(uint32_t unitId, uint32_t sourceNodeId, uint32_t channels, CUSBStream* stream)
+    {
+        return CreateDspMuteUnit(unitId, sourceNodeId, channels, stream);
+    }
     NTSTATUS UpdateUnitFromInterrupt20(uint32_t entity, uint32_t controlSelector, uint32_t channel);
 
     // The unit factories of the 2.0 descriptor kinds.
@@ -40,7 +54,7 @@ public:
     virtual NTSTATUS CreateUsb20ClockSource(const uint8_t* descriptor) { return createUnit(descriptor); }
     virtual NTSTATUS CreateUsb20ExtensionUnit(const uint8_t* descriptor) { return createUnit(descriptor); }
 
-    static NTSTATUS create(INonDelegatingUnknown** hal, IUnknown* adapter, const HalSelectionFacts& facts);
+    static NTSTATUS CreateHalUAC20(INonDelegatingUnknown** hal, IUnknown* adapter, const HalSelectionFacts& facts);
 
     // The probe's step for the first microphone engine: with a node of kind
     // 23 or 24 among its units, bit 0x1000 or 0x200 goes into word 0 of its
@@ -63,6 +77,10 @@ protected:
     int threadPriority() const override { return 16; }
     uint32_t nameTag() const override { return poolTag(); }
     bool waitsUpdateMiniportDelay() const override { return true; }
+    NTSTATUS linkStream(CUSBStream* stream, uint32_t linkedNodeId) override
+    {
+        return LinkStreamToTopology20(stream, linkedNodeId);
+    }
     void handleInterrupt(const uint8_t* data, uint32_t length) override;
 
 private:

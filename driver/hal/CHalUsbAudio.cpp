@@ -54,6 +54,34 @@ NTSTATUS CHalUsbAudio::Init(KResourceList* resources, KDeviceObject* deviceObjec
     return CHalBase::Init(resources, deviceObject, lowerDevice, physicalDevice);
 }
 
+NTSTATUS CHalUsbAudio::GetStreamEngineCapabilities(uint32_t index, EndpointFeatureRecord* record)
+{
+    if (!record)
+        return STATUS_INVALID_PARAMETER;
+    uint32_t direction = EndpointRender;
+    uint32_t terminalType = 0;
+    const uint32_t count = GetStreamEngineCount();
+    IStreamEngine* engine = nullptr;
+    if (count > 0 && NT_SUCCESS(GetStreamEngine(index < count ? index : count - 1, &engine)) && engine) {
+        direction = engine->IsCapture() ? EndpointCapture : EndpointRender;
+        terminalType = engine->GetTerminalType();
+    }
+    const NTSTATUS status = GetEndpointFeatureRecord(direction, terminalType, record);
+    return NT_SUCCESS(status) ? STATUS_SUCCESS : status;
+}
+
+NTSTATUS CHalUsbAudio::InitEndpointRecords()
+{
+    JackRecord record{};
+    record.GeoLocation = JackGeoLocationNotApplicable;
+    record.IsConnected = 1;
+    bool failed = false;
+    for (uint32_t direction = 0; direction < JackDirectionCount; ++direction)
+        for (uint32_t type = 0; type < JackTypeCount; ++type)
+            failed = !NT_SUCCESS(SetJackRecord(direction, type, &record)) || failed;
+    return failed ? STATUS_UNSUCCESSFUL : STATUS_SUCCESS;
+}
+
 NTSTATUS CHalUsbAudio::GetHalCallbackObject(KNamedCallback** callbackObject)
 {
     return halCallbackObject(callbackObject);
@@ -631,7 +659,7 @@ NTSTATUS CHalUsbAudio::createLinkedStream(uint8_t terminalId, uint8_t interfaceN
     if (NT_SUCCESS(status))
         status = AddStreamEngine(stream);
     if (NT_SUCCESS(status))
-        status = LinkStreamToTopology(stream, node);
+        status = linkStream(stream, node);
     static_cast<IStreamEngine*>(stream)->Release();
     if (NT_SUCCESS(status))
         *created = stream;

@@ -45,6 +45,12 @@ public:
     NTSTATUS Init(KResourceList* resources, KDeviceObject* deviceObject, KDeviceObject* lowerDevice,
         KDeviceObject* physicalDevice) override;
     NTSTATUS Stop() override;
+    // The record of the engine's direction and terminal type (the last
+    // engine for an index past the count; with none, render of type 0).
+    NTSTATUS GetStreamEngineCapabilities(uint32_t index, EndpointFeatureRecord* record) override;
+    // Every jack record of both directions set to the default (location not
+    // applicable, connected); STATUS_UNSUCCESSFUL after all 40 when one failed.
+    NTSTATUS InitEndpointRecords() override;
 
     // IAdapterPowerManagement
     void PowerChangeState(DevicePowerState newState) override;
@@ -112,6 +118,11 @@ protected:
     NTSTATUS createLinkedStream(uint8_t terminalId, uint8_t interfaceNumber, CUSBStream** stream);
     // The stream engine of a streaming interface (the generic one here) and
     // the period its Init takes (0: the engine's default).
+    // Joins a new stream to the units on its path (the version's entry point).
+    virtual NTSTATUS linkStream(CUSBStream* stream, uint32_t linkedNodeId)
+    {
+        return LinkStreamToTopology(stream, linkedNodeId);
+    }
     virtual CUSBStream* createStreamEngine(uint32_t capture, uint8_t interfaceNumber, uint32_t terminalNodeId,
         uint32_t clockNodeId, uint32_t* period);
     // After a stream's buffers were allocated.

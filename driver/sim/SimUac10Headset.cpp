@@ -103,6 +103,21 @@ SimUac10Headset::Range SimUac10Headset::rangeOf(uint8_t entity, uint8_t control)
 NTSTATUS SimUac10Headset::classRequest(const SimUsbControlSetup& setup, std::vector<uint8_t>& data)
 {
     std::lock_guard<std::mutex> guard(m_lock);
+    // The streaming endpoints' sampling-frequency control (3 bytes): SET_CUR
+    // is taken, GET_CUR answers the rate last set (the device records it).
+    if (setup.function == URB_FUNCTION_CLASS_ENDPOINT) {
+        if (setup.value != 0x0100)
+            return STATUS_UNSUCCESSFUL;
+        if (setup.request == setCur && !setup.in && data.size() >= 3) {
+            m_endpointRates[uint8_t(setup.index & 0xFF)] = {data[0], data[1], data[2]};
+            return STATUS_SUCCESS;
+        }
+        const auto rate = m_endpointRates.find(uint8_t(setup.index & 0xFF));
+        if (setup.request != getCur || !setup.in || rate == m_endpointRates.end())
+            return STATUS_UNSUCCESSFUL;
+        data = rate->second;
+        return STATUS_SUCCESS;
+    }
     const uint8_t entityId = uint8_t(setup.index >> 8);
     const auto found = m_entities.find(entityId);
     if (found == m_entities.end())

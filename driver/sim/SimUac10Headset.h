@@ -101,4 +101,5 @@ private:
     std::map<uint8_t, uint8_t> m_selections;
     std::map<uint8_t, std::vector<uint8_t>> m_vendorBlocks;
     std::map<uint8_t, Terminal> m_terminals;
+    std::map<uint8_t, std::vector<uint8_t>> m_endpointRates; // endpoint address: the 3 rate bytes
 };

@@ -406,11 +406,58 @@ NTSTATUS CStreamEngine::SetTopology(IUnknown* topologyPort, IUnknown* topologyMi
         m_topologyPort->Release();
     m_topologyPort = topologyPort;
     void* answered = nullptr;
-    const NTSTATUS status = topologyMiniport->QueryInterface(IID_IFilterName, &answered);
+    const NTSTATUS status = topologyMiniport->QueryInterface(IID_IMiniportPrivate, &answered);
     m_topologyPrivate = NT_SUCCESS(status) ? static_cast<IMiniportPrivate*>(answered) : nullptr;
     if (m_topologyPrivate)
         m_topologyPrivate->Release();
     return status;
+}
+
+NTSTATUS CStreamEngine::InstallMiniport(KDeviceObject* deviceObject, KIrp* irp, IUnknown* adapter)
+{
+    // Kept on purpose: without the topology port there is nothing to join
+    // the filter to, so none is registered.
+    if (!m_topologyPort)
+        return STATUS_NO_SUCH_DEVICE;
+    IPort* port = nullptr;
+    NTSTATUS status = PcNewPort(&port, m_portClassId);
+    if (!NT_SUCCESS(status))
+        return status;
+    IUnknown* miniport = nullptr;
+    status = m_creator(&miniport, m_portClassId, nullptr, PoolType::NonPaged, ownIndex());
+    if (NT_SUCCESS(status))
+        status = port->Init(deviceObject, irp, miniport, adapter, nullptr);
+    // The miniport's private interface gives the name the filter is
+    // registered under and the unit of its stream-side terminal, which the
+    // topology's own turns into the topology pin.
+    IMiniportPrivate* wavePrivate = nullptr;
+    if (NT_SUCCESS(status)) {
+        void* answered = nullptr;
+        status = miniport->QueryInterface(IID_IMiniportPrivate, &answered);
+        wavePrivate = NT_SUCCESS(status) ? static_cast<IMiniportPrivate*>(answered) : nullptr;
+    }
+    const char16_t* filterName = nullptr;
+    if (NT_SUCCESS(status))
+        status = wavePrivate->GetName(&filterName);
+    uint32_t topologyPin = 0;
+    if (NT_SUCCESS(status) && !m_topologyPrivate)
+        status = STATUS_UNSUCCESSFUL;
+    if (NT_SUCCESS(status)) {
+        wavePrivate->ResolvePin(&topologyPin);
+        m_topologyPrivate->ResolvePin(&topologyPin);
+        status = PcRegisterSubdevice(deviceObject, filterName, port);
+    }
+    if (wavePrivate)
+        wavePrivate->Release();
+    if (miniport)
+        miniport->Release();
+    if (!NT_SUCCESS(status)) {
+        port->Release();
+        return status;
+    }
+    m_wavePort = port;
+    m_topologyPin = topologyPin;
+    return STATUS_SUCCESS;
 }
 
 NTSTATUS CStreamEngine::UpdateMiniport(KDeviceObject* deviceObject, KIrp* irp, IUnknown* adapter)
@@ -420,62 +467,27 @@ NTSTATUS CStreamEngine::UpdateMiniport(KDeviceObject* deviceObject, KIrp* irp, I
     // The endpoint's filter exists exactly while its terminal's jack is present.
     const bool present = JackPluged();
     if (present && !m_wavePort) {
-        if (!m_topologyPort)
-            return STATUS_NO_SUCH_DEVICE;
-        IPort* port = nullptr;
-        NTSTATUS status = PcNewPort(&port, m_portClassId);
+        NTSTATUS status = InstallMiniport(deviceObject, irp, adapter);
         if (!NT_SUCCESS(status))
             return status;
-        IUnknown* miniport = nullptr;
-        status = m_creator(&miniport, m_portClassId, nullptr, PoolType::NonPaged, ownIndex());
-        if (NT_SUCCESS(status))
-            status = port->Init(deviceObject, irp, miniport, adapter, nullptr);
-        // The filter is registered under the name its miniport reports.
-        const char16_t* filterName = nullptr;
-        if (NT_SUCCESS(status)) {
-            void* answered = nullptr;
-            status = miniport->QueryInterface(IID_IFilterName, &answered);
-            if (NT_SUCCESS(status)) {
-                status = static_cast<IFilterName*>(answered)->GetName(&filterName);
-                static_cast<IFilterName*>(answered)->Release();
-            }
-        }
-        // The topology pin of the wave filter's stream-side terminal.
-        uint32_t topologyPin = 0;
-        if (NT_SUCCESS(status) && !m_topologyPrivate)
-            status = STATUS_UNSUCCESSFUL;
-        if (NT_SUCCESS(status)) {
-            void* answered = nullptr;
-            status = miniport->QueryInterface(IID_IFilterName, &answered);
-            if (NT_SUCCESS(status)) {
-                static_cast<IMiniportPrivate*>(answered)->ResolvePin(&topologyPin);
-                static_cast<IMiniportPrivate*>(answered)->Release();
-                m_topologyPrivate->ResolvePin(&topologyPin);
-            }
-        }
-        if (NT_SUCCESS(status))
-            status = PcRegisterSubdevice(deviceObject, filterName, port);
-        if (NT_SUCCESS(status)) {
-            m_topologyPin = topologyPin;
-            status = m_capture ? PcRegisterPhysicalConnection(deviceObject, m_topologyPort, topologyPin, port, 1)
-                               : PcRegisterPhysicalConnection(deviceObject, port, 1, m_topologyPort, topologyPin);
-            if (!NT_SUCCESS(status))
-                PcUnregisterSubdevice(deviceObject, port);
-        }
-        if (miniport)
-            miniport->Release();
+        status = m_capture ? PcRegisterPhysicalConnection(deviceObject, m_topologyPort, m_topologyPin, m_wavePort, 1)
+                           : PcRegisterPhysicalConnection(deviceObject, m_wavePort, 1, m_topologyPort, m_topologyPin);
+        // Kept on purpose: a filter whose connection failed goes again, so no
+        // endpoint filter stays registered without its way to the topology.
         if (!NT_SUCCESS(status)) {
-            port->Release();
-            return status;
+            PcUnregisterSubdevice(deviceObject, m_wavePort);
+            m_wavePort->Release();
+            m_wavePort = nullptr;
         }
-        m_wavePort = port;
-        return STATUS_SUCCESS;
+        return status;
     }
     if (!present && m_wavePort)
         return removeFilter(deviceObject);
     return STATUS_SUCCESS;
 }
 
+// Kept on purpose: the wave port is let go even when its unregistration
+// fails, so no port is held after its jack is gone.
 NTSTATUS CStreamEngine::removeFilter(KDeviceObject* deviceObject)
 {
     if (m_capture)

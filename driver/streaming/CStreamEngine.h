@@ -123,6 +123,10 @@ private:
     NTSTATUS checkWholeFrames(uint32_t bytes) const;
     NTSTATUS processPass(uint8_t* buffer, uint32_t bytes);
     NTSTATUS removeFilter(KDeviceObject* deviceObject);
+    // The endpoint's WaveRT filter: its port and miniport made, initialised
+    // and registered under the miniport's name, the topology pin kept; no
+    // topology port: STATUS_NO_SUCH_DEVICE.
+    NTSTATUS InstallMiniport(KDeviceObject* deviceObject, KIrp* irp, IUnknown* adapter);
 
     uint32_t m_id;
     uint32_t m_capture = 0;

@@ -54,6 +54,12 @@ public:
     // no reference yet (its creator takes the first); null when the pool has none.
     static CUSBStream* CreateClassStream(uint32_t version, bool capture, uint8_t interfaceNumber,
         uint32_t terminalNodeId, uint32_t clockNodeId);
+    // The stream of the named class ("CUSBStream10Render", "C410BRender",
+    // "CWT8427X1Render", ...; the 1.0 classes take no clock) under the tag
+    // (0: the class's own); null for a name no stream class has, or when the
+    // pool has none.
+    static CUSBStream* CreateStream(const char* className, uint8_t interfaceNumber, uint32_t terminalNodeId,
+        uint32_t clockNodeId, uint32_t tag = 0);
 
     // version 1 or 2; tag: the creator's ("UAC1", "UAC2", a chip's), also of its lists.
     CUSBStream(IUnknown* outer, uint32_t version, uint8_t interfaceNumber, uint32_t terminalNodeId,
@@ -190,7 +196,7 @@ protected:
     NTSTATUS completeRender(KIrp* irp, StreamTransfer* transfer, bool scanPackets, uint32_t bytesFactor);
     void completeFeedback(KIrp* irp, StreamTransfer* transfer, Feedback feedback);
     // The measured rate from the feedback values of a completed feedback URB.
-    void parseFeedback(const uint8_t* values, uint32_t valueBytes, uint32_t count, Feedback feedback);
+    void ParseFeedback(const uint8_t* values, uint32_t valueBytes, uint32_t count, Feedback feedback);
     // The sampling-frequency request on the data endpoint (3 bytes).
     NTSTATUS setEndpointRate(uint32_t rate);
     // The clock source's rate (USB Audio Class 2.0): the unit of the clock id in the hardware class.
@@ -270,8 +276,8 @@ protected:
     std::atomic<uint32_t> m_portCycles{0};
 
 private:
-    NTSTATUS allocateTransfer(StreamTransfer** out, uint32_t index, bool feedback, IUsbDev* usb);
-    void freeTransfer(StreamTransfer* transfer);
+    NTSTATUS AllocateTransfer(StreamTransfer** out, uint32_t index, bool feedback, IUsbDev* usb);
+    void FreeTransfer(StreamTransfer* transfer);
     static NTSTATUS transferComplete(KDeviceObject* device, KIrp* irp, void* context);
     static void threadRoutine(void* context);
 };

@@ -52,7 +52,7 @@ NTSTATUS CUSBStream10Render::SendStartUrb()
 NTSTATUS CUSBStream10Render::OnUrbComplete(KDeviceObject*, KIrp* irp, StreamTransfer* transfer)
 {
     if (transfer->feedback) {
-        completeFeedback(irp, transfer, Feedback::Uac10);
+        OnFeedbackComplete(irp, transfer);
         return STATUS_MORE_PROCESSING_REQUIRED;
     }
     return completeRender(irp, transfer, true, reportFactor());

@@ -19,6 +19,10 @@ public:
     NTSTATUS SendStartUrb() override;
     NTSTATUS OnUrbComplete(KDeviceObject* device, KIrp* irp, StreamTransfer* transfer) override;
     NTSTATUS PrepareStream(StreamClientRecord* record, uint32_t* frame) override;
+    // The 10.14 feedback of an asynchronous endpoint: the IN URB sent ahead of
+    // a data URB, and its completion (the shared render forms do the work).
+    NTSTATUS SendFeedbackUrb(IUsbDev* usb) { return sendFeedbackUrb(usb); }
+    void OnFeedbackComplete(KIrp* irp, StreamTransfer* transfer) { completeFeedback(irp, transfer, Feedback::Uac10); }
 
 protected:
     NTSTATUS computeNumbers(StreamClientRecord* record, uint8_t alternateSetting) override;

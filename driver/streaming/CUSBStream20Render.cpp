@@ -40,7 +40,7 @@ NTSTATUS CUSBStream20Render::SendStreamUrb()
 NTSTATUS CUSBStream20Render::OnUrbComplete(KDeviceObject*, KIrp* irp, StreamTransfer* transfer)
 {
     if (transfer->feedback) {
-        completeFeedback(irp, transfer, Feedback::Uac20);
+        OnFeedbackComplete(irp, transfer);
         return STATUS_MORE_PROCESSING_REQUIRED;
     }
     return completeRender(irp, transfer, false, 1);

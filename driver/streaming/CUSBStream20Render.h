@@ -22,6 +22,14 @@ public:
     NTSTATUS OnUrbComplete(KDeviceObject* device, KIrp* irp, StreamTransfer* transfer) override;
     NTSTATUS PrepareStream(StreamClientRecord* record, uint32_t* frame) override;
     bool IsAlternateSettingValid(uint8_t alternateSetting, uint32_t rate) override;
+    // The feedback endpoint: the IN URB sent ahead of a data URB, its
+    // completion, and its values in 3 bytes (10.14 at full speed) or 4 bytes
+    // (16.16 at high speed) turned into the measured rate (the shared render
+    // forms do the work).
+    NTSTATUS SendFeedbackUrb(IUsbDev* usb) { return sendFeedbackUrb(usb); }
+    void OnFeedbackComplete(KIrp* irp, StreamTransfer* transfer) { completeFeedback(irp, transfer, Feedback::Uac20); }
+    void ParseFeedback3(const uint8_t* values, uint32_t count) { ParseFeedback(values, 3, count, Feedback::Uac20); }
+    void ParseFeedback4(const uint8_t* values, uint32_t count) { ParseFeedback(values, 4, count, Feedback::Uac20); }
 
 protected:
     NTSTATUS computeNumbers(StreamClientRecord* record, uint8_t alternateSetting) override;

@@ -250,7 +250,7 @@ void CUSBStream::completeFeedback(KIrp* irp, StreamTransfer* transfer, Feedback 
                 arrived += iso.IsoPacket[i].Length;
             const uint32_t size = arrived == 4 * m_transferMs ? 4 : 3;
             if (!(feedback == Feedback::Uac10 && size == 4) && arrived)
-                parseFeedback(transfer->buffer, size, arrived / size, feedback);
+                ParseFeedback(transfer->buffer, size, arrived / size, feedback);
         } else {
             requestRecovery();
         }
@@ -259,7 +259,7 @@ void CUSBStream::completeFeedback(KIrp* irp, StreamTransfer* transfer, Feedback 
     transferDone();
 }
 
-void CUSBStream::parseFeedback(const uint8_t* values, uint32_t valueBytes, uint32_t count, Feedback feedback)
+void CUSBStream::ParseFeedback(const uint8_t* values, uint32_t valueBytes, uint32_t count, Feedback feedback)
 {
     const int64_t perSecond = static_cast<int64_t>(m_packetsPerMs) * 1000;
     const int64_t nominal = currentFormat().nSamplesPerSec;

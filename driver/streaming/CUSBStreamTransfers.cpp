@@ -39,9 +39,9 @@ NTSTATUS CUSBStream::prepareFrame(StreamClientRecord* record, uint32_t* frame)
     IUsbDev* usb = usbDevice();
     status = usb ? STATUS_SUCCESS : STATUS_UNSUCCESSFUL;
     for (uint32_t i = 0; NT_SUCCESS(status) && i < poolSize; ++i) {
-        status = allocateTransfer(&m_idle[i], i, false, usb);
+        status = AllocateTransfer(&m_idle[i], i, false, usb);
         if (NT_SUCCESS(status) && !IsCapture())
-            status = allocateTransfer(&m_feedbackIdle[i], i, true, usb);
+            status = AllocateTransfer(&m_feedbackIdle[i], i, true, usb);
     }
     if (usb)
         usb->Release();
@@ -78,7 +78,7 @@ void CUSBStream::undoPreparation()
     m_state = StateIdle;
 }
 
-NTSTATUS CUSBStream::allocateTransfer(StreamTransfer** out, uint32_t index, bool feedback, IUsbDev* usb)
+NTSTATUS CUSBStream::AllocateTransfer(StreamTransfer** out, uint32_t index, bool feedback, IUsbDev* usb)
 {
     auto* transfer = static_cast<StreamTransfer*>(m_contextList.allocate());
     if (!transfer)
@@ -103,7 +103,7 @@ NTSTATUS CUSBStream::allocateTransfer(StreamTransfer** out, uint32_t index, bool
     return STATUS_SUCCESS;
 }
 
-void CUSBStream::freeTransfer(StreamTransfer* transfer)
+void CUSBStream::FreeTransfer(StreamTransfer* transfer)
 {
     m_bufferList.free(transfer->buffer);
     m_urbList.free(transfer->urb);
@@ -116,7 +116,7 @@ uint32_t CUSBStream::FreeTransfers()
     for (uint32_t i = 0; i < poolSize; ++i) {
         for (StreamTransfer** slot : {&m_idle[i], &m_feedbackIdle[i]}) {
             if (*slot)
-                freeTransfer(*slot);
+                FreeTransfer(*slot);
             *slot = nullptr;
         }
         m_inFlight[i] = nullptr;

@@ -5,7 +5,11 @@
 #include "CUSBVendorBoolUnit.h"
 #include "CUSBDspVolumeUnit.h"
 #include "CUSBMuteUnit.h"
-#include "CUSBStubControlUnit.h"
+#include "CUSBBassUnit.h"
+#include "CUSBInputGainPadUnit.h"
+#include "CUSBLoudnessUnit.h"
+#include "CUSBMidUnit.h"
+#include "CUSBTrebleUnit.h"
 #include "CUSBVendorSwitchUnit.h"
 #include "CUSBVolumeUnit.h"
 #include "UacRequest.h"
@@ -343,22 +347,22 @@ NTSTATUS CUSB10FeatureUnit::createNode(uint32_t control, uint32_t* nextNodeId)
         node = new (PoolType::NonPaged, nodeTag()) CUSBAgcUnit(nullptr, id, NodeAgc);
         break;
     case UacControlBass:
-        node = new (PoolType::NonPaged, nodeTag()) CUSBStubControlUnit(nullptr, id, NodeBass);
+        node = new (PoolType::NonPaged, nodeTag()) CUSBBassUnit(nullptr, id);
         break;
     case UacControlMid:
-        node = new (PoolType::NonPaged, nodeTag()) CUSBStubControlUnit(nullptr, id, NodeMid);
+        node = new (PoolType::NonPaged, nodeTag()) CUSBMidUnit(nullptr, id);
         break;
     case UacControlTreble:
-        node = new (PoolType::NonPaged, nodeTag()) CUSBStubControlUnit(nullptr, id, NodeTreble);
+        node = new (PoolType::NonPaged, nodeTag()) CUSBTrebleUnit(nullptr, id);
         break;
     case UacControlLoudness:
-        node = new (PoolType::NonPaged, nodeTag()) CUSBStubControlUnit(nullptr, id, NodeLoudness);
+        node = new (PoolType::NonPaged, nodeTag()) CUSBLoudnessUnit(nullptr, id);
         break;
     case UacControlVendorSwitch:
         node = new (PoolType::NonPaged, nodeTag()) CUSBVendorSwitchUnit(nullptr, id);
         break;
     case UacControlInputGainPad:
-        node = new (PoolType::NonPaged, nodeTag()) CUSBStubControlUnit(nullptr, id, NodeInputGainPad);
+        node = new (PoolType::NonPaged, nodeTag()) CUSBInputGainPadUnit(nullptr, id);
         break;
     case UacControlVendorBool:
         node = new (PoolType::NonPaged, nodeTag()) CUSBVendorBoolUnit(nullptr, id);

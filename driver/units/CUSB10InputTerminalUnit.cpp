@@ -1,7 +1,7 @@
 #include "CUSB10InputTerminalUnit.h"
 
 #include "CHalBase.h"
-#include "CUSBTerminalNodeUnit.h"
+#include "CUSBInputTerminalUnit.h"
 #include "TerminalTypeMaps.h"
 #include "UacTerminalRequests.h"
 #include "UnitMemory.h"
@@ -80,7 +80,7 @@ NTSTATUS CUSB10InputTerminalUnit::initInputTerminal(CHalBase* hal)
 
 NTSTATUS CUSB10InputTerminalUnit::createInputNode(CHalBase* hal, uint32_t nodeId, uint32_t recordType)
 {
-    auto* node = new (PoolType::NonPaged, nodeTag()) CUSBTerminalNodeUnit(nullptr, nodeId, NodeInputTerminal, 0);
+    auto* node = new (PoolType::NonPaged, nodeTag()) CUSBInputTerminalUnit(nullptr, nodeId);
     if (!node)
         return STATUS_INSUFFICIENT_RESOURCES;
     IAudioUnit* audio = node;

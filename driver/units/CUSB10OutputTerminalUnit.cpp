@@ -2,7 +2,7 @@
 
 #include "CHalBase.h"
 #include "CUSBOutputSelectorUnit.h"
-#include "CUSBTerminalNodeUnit.h"
+#include "CUSBOutputTerminalUnit.h"
 #include "DriverSettings.h"
 #include "TerminalTypeMaps.h"
 #include "UacTerminalRequests.h"
@@ -150,7 +150,7 @@ NTSTATUS CUSB10OutputTerminalUnit::createOutputNodes(CHalBase* hal)
     uint32_t nodeId = hal->GetUnitCount();
     NTSTATUS status = STATUS_SUCCESS;
     for (uint32_t i = 0; i < m_typeCount; ++i) {
-        auto* node = new (PoolType::NonPaged, nodeTag()) CUSBTerminalNodeUnit(nullptr, nodeId, NodeOutputTerminal, i);
+        auto* node = new (PoolType::NonPaged, nodeTag()) CUSBOutputTerminalUnit(nullptr, nodeId, i);
         if (!node)
             return STATUS_INSUFFICIENT_RESOURCES;
         IAudioUnit* audio = node;
@@ -188,6 +188,12 @@ NTSTATUS CUSB10OutputTerminalUnit::initJackInformation(CHalBase* hal)
     uint32_t listLength = 0;
     const NTSTATUS counted = UacTerminalRequests::readTypeCount(hal, terminalId, &listed, m_protocol);
     if (!NT_SUCCESS(counted) || listed < 2) {
+        // Kept on purpose: a terminal without a type list is read as a list of
+        // its own wTerminalType, so its one type goes through the device-type
+        // map every listed type goes through (0x0306 gives 19). The terminal's
+        // initial type comes from the descriptor map, which gives 1 for the
+        // same value; the two maps disagree on it, and the list's map is the
+        // one the jack and endpoint records are kept under.
         m_typeCount = 1;
         const uint16_t t = usbTerminalType();
         const uint16_t words[3] = {1, t, t};

@@ -5,7 +5,7 @@
 #include "UacRequest.h"
 
 CUSBMuteUnit::CUSBMuteUnit(IUnknown* outer, uint32_t unitId)
-    : CBooleanBaseUnit(outer, unitId, NodeMute)
+    : CMuteBaseUnit(outer, unitId)
 {
     FormatUnitPrefix(m_prefix, unitId, 0, false);
 }

@@ -3,11 +3,11 @@
 // carries the control (at most 16, mapped to the entries in ascending order),
 // sent with SET_CUR only when it differs from the cache, and kept in the
 // "Settings" values "Unit<id>_<type>_<channel>" per terminal type of the path.
-#include "CBooleanBaseUnit.h"
+#include "CMuteBaseUnit.h"
 
 class IFeatureUnit;
 
-class CUSBMuteUnit : public CBooleanBaseUnit
+class CUSBMuteUnit : public CMuteBaseUnit
 {
 public:
     static constexpr uint32_t maxChannels = 16;

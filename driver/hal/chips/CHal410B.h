@@ -13,7 +13,7 @@ public:
     {
     }
 
-    static NTSTATUS create(INonDelegatingUnknown** hal, IUnknown* adapter, const HalSelectionFacts& facts)
+    static NTSTATUS CreateHal410B(INonDelegatingUnknown** hal, IUnknown* adapter, const HalSelectionFacts& facts)
     {
         return createChipHal<CHal410B>(hal, adapter, facts);
     }

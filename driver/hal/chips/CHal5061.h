@@ -13,7 +13,7 @@ public:
     {
     }
 
-    static NTSTATUS create(INonDelegatingUnknown** hal, IUnknown* adapter, const HalSelectionFacts& facts)
+    static NTSTATUS CreateHal5061(INonDelegatingUnknown** hal, IUnknown* adapter, const HalSelectionFacts& facts)
     {
         return createChipHal<CHal5061>(hal, adapter, facts);
     }

@@ -13,7 +13,7 @@ public:
     {
     }
 
-    static NTSTATUS create(INonDelegatingUnknown** hal, IUnknown* adapter, const HalSelectionFacts& facts)
+    static NTSTATUS CreateHal5063(INonDelegatingUnknown** hal, IUnknown* adapter, const HalSelectionFacts& facts)
     {
         return createChipHal<CHal5063>(hal, adapter, facts);
     }

@@ -1,6 +1,5 @@
 #include "CHalChip10.h"
 
-#include "CChipStream.h"
 #include "ChipUnitFactory.h"
 #include "CUSB10FeatureUnit.h"
 #include "CUSB10SelectorUnit.h"
@@ -385,8 +384,8 @@ CUSBStream* CHalChip10::createStreamEngine(uint32_t capture, uint8_t interfaceNu
         name = !r.renderByCount || m_renderChannels == 8 ? r.renderStream : nullptr;
     }
     if (!name)
-        return new (PoolType::NonPaged, m_tag) CUSBStream(nullptr, 1, interfaceNumber, terminalNodeId, 0, m_tag);
-    return new (PoolType::NonPaged, m_tag) CChipStream(name, 1, interfaceNumber, terminalNodeId, 0, m_tag);
+        return CUSBStream::CreateClassStream(1, capture != 0, interfaceNumber, terminalNodeId, 0);
+    return CUSBStream::CreateStream(name, interfaceNumber, terminalNodeId, 0, m_tag);
 }
 
 void CHalChip10::formatChannels(CUSBStream* stream, uint8_t descriptorChannels, uint16_t* channels, uint32_t* mask)

@@ -1,9 +1,9 @@
 #include "CHalChip20.h"
 
-#include "CChipStream.h"
+#include "CUSB20ChannelConversion.h"
 #include "CUSB8427X1FeatureUnit.h"
 #include "CUSB8427X1OutputTerminal.h"
-#include "CUSB20ChannelConversion.h"
+#include "CUSBStream.h"
 #include "Uac10UnitFactory.h"
 #include "Uac20UnitFactory.h"
 
@@ -104,8 +104,7 @@ CUSBStream* CHalChip20::createStreamEngine(uint32_t capture, uint8_t interfaceNu
     if (capture)
         return CHalUAC20::createStreamEngine(capture, interfaceNumber, terminalNodeId, clockNodeId, period);
     *period = row().renderPeriod;
-    return new (PoolType::NonPaged, m_tag)
-        CChipStream(row().renderStream, 2, interfaceNumber, terminalNodeId, clockNodeId, m_tag);
+    return CUSBStream::CreateStream(row().renderStream, interfaceNumber, terminalNodeId, clockNodeId, m_tag);
 }
 
 void CHalChip20::formatChannels20(CUSBStream* stream, uint8_t descriptorChannels, uint32_t, uint16_t* channels,

@@ -12,7 +12,7 @@ public:
     {
     }
 
-    static NTSTATUS create(INonDelegatingUnknown** hal, IUnknown* adapter, const HalSelectionFacts& facts)
+    static NTSTATUS CreateHalQNR8427X1S21PROMAX(INonDelegatingUnknown** hal, IUnknown* adapter, const HalSelectionFacts& facts)
     {
         return createChipHal<CHalQNR8427X1S21PROMAX>(hal, adapter, facts);
     }

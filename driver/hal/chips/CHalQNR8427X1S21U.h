@@ -13,7 +13,7 @@ public:
     {
     }
 
-    static NTSTATUS create(INonDelegatingUnknown** hal, IUnknown* adapter, const HalSelectionFacts& facts)
+    static NTSTATUS CreateHalQNR8427X1S21U(INonDelegatingUnknown** hal, IUnknown* adapter, const HalSelectionFacts& facts)
     {
         return createChipHal<CHalQNR8427X1S21U>(hal, adapter, facts);
     }

@@ -1,8 +1,11 @@
 #include "ChipRig.h"
 
-#include "CChipStream.h"
 #include "CUSB8427X1FeatureUnit.h"
 #include "CUSB8427X1OutputTerminal.h"
+
+#include <cxxabi.h>
+#include <cstdlib>
+#include <typeinfo>
 
 SimChipOptions ChipRig::options(SimChipFamily family, const char16_t* marker, int code, uint16_t vendor,
     uint16_t product, std::vector<uint16_t> outputs)
@@ -113,8 +116,15 @@ CUSBUAUnit* ChipRig::unit(const UacDriverRig& rig, uint32_t id)
 
 std::string ChipRig::streamClass(CUSBStream* stream)
 {
-    auto* chip = dynamic_cast<CChipStream*>(stream);
-    return chip ? chip->className() : "generic";
+    if (!stream)
+        return "";
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(*stream).name(), nullptr, nullptr, &status);
+    std::string text = status == 0 && name ? name : typeid(*stream).name();
+    std::free(name);
+    const bool generic = text == "CUSBStream10Render" || text == "CUSBStream10Capture"
+        || text == "CUSBStream20Render" || text == "CUSBStream20Capture";
+    return generic ? "generic" : text;
 }
 
 std::vector<SimUsbRequestRecord> ChipRig::vendorRequests(const SimUsbDevice& device)

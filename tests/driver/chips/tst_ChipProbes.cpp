@@ -137,7 +137,7 @@ void tst_ChipProbes::probeValues()
 void tst_ChipProbes::unknown8251CodeFailsTheStart()
 {
     static const HalSelectionRow rows[] = {{HalSelectionStage::AudioClass10, "SVA132", 6, {}, 0, false, 0, 0, 0xFFFF,
-        0, 0, 0, CHal8251::create, STATUS_SUCCESS, 0, "CHal8251"}};
+        0, 0, 0, CHal8251::CreateHal8251, STATUS_SUCCESS, 0, "CHal8251"}};
     static const HalSelectionTable table(rows, 1);
     HalSelectionTable::replace(&table);
     auto rig = ChipRig::make(ChipRig::options(SimChipFamily::C8251, u"SVA132", 3, 0x1234, 1));
@@ -466,13 +466,19 @@ void tst_ChipProbes::vendorRequestBlockOutOfMemory()
     SimChipOptions options = ChipRig::options(SimChipFamily::C8251, u"SVA132", 6, 0x0D8C, 0x032A);
     auto rig = ChipRig::make(options);
     QCOMPARE(rig->loadAndStart(), STATUS_SUCCESS);
+    // The adapter's own request blocks carry the same tag: one block per register request.
     const uint32_t urbTag = CHalChip10::urbTag();
-    QCOMPARE(KernelPool::allocationsByTag()[urbTag], size_t(4));
+    QCOMPARE(KernelPool::liveBlocks(urbTag), size_t(0));
+    const size_t allocated = KernelPool::allocationsByTag()[urbTag];
+    uint8_t value = 0;
+    uint32_t length = 1;
+    QCOMPARE(ChipRig::chip10(*rig)->ReadData(&value, &length, CHalChip10::readRegisterRequest, 0x1A),
+        STATUS_SUCCESS);
+    QCOMPARE(KernelPool::allocationsByTag()[urbTag], allocated + 1);
     QCOMPARE(KernelPool::liveBlocks(urbTag), size_t(0));
     const size_t sent = ChipRig::vendorRequests(rig->device()).size();
     KernelPool::failAllocation(urbTag, 1);
-    uint8_t value = 0;
-    uint32_t length = 1;
+    length = 1;
     QCOMPARE(ChipRig::chip10(*rig)->ReadData(&value, &length, CHalChip10::readRegisterRequest, 0x1A),
         STATUS_UNSUCCESSFUL);
     QCOMPARE(length, 0u);
@@ -484,27 +490,31 @@ void tst_ChipProbes::startedEnginesPerFamily_data()
     QTest::addColumn<int>("family");
     QTest::addColumn<QString>("hal");
     QTest::addColumn<QStringList>("engines");
+    QTest::addColumn<bool>("asio");
     using F = SimChipFamily;
-    QTest::newRow("410B") << int(F::C410B) << "CHal410B" << QStringList{"HPOut00", "MicIn00"};
-    QTest::newRow("8251") << int(F::C8251) << "CHal8251" << QStringList{"HPOut00", "MicIn00"};
-    QTest::newRow("017X1") << int(F::C017X1) << "CHalSV017X1" << QStringList{"HPOut00", "MicIn00"};
-    QTest::newRow("8315") << int(F::C8315) << "CHal8315" << QStringList{"SPKOut00", "MicIn00"};
-    QTest::newRow("5061") << int(F::C5061) << "CHal5061" << QStringList{"HPOut00", "SPKOut00", "MicIn00"};
-    QTest::newRow("5063") << int(F::C5063) << "CHal5063" << QStringList{"HPOut00", "MicIn00"};
-    QTest::newRow("5064") << int(F::C5064) << "CHal5064" << QStringList{"HPOut00", "MicIn00"};
-    QTest::newRow("028X1") << int(F::C028X1) << "CHal028X1" << QStringList{"HPOut00", "MicIn00"};
-    QTest::newRow("8427X1") << int(F::C8427X1) << "CHal8427X1" << QStringList{"SPKOut00", "SPKOut01", "MicIn00"};
-    QTest::newRow("8427X2") << int(F::C8427X2) << "CHal8427X2" << QStringList{"HPOut00", "SPKOut00", "MicIn00"};
+    QTest::newRow("410B") << int(F::C410B) << "CHal410B" << QStringList{"HPOut00", "MicIn00"} << false;
+    QTest::newRow("8251") << int(F::C8251) << "CHal8251" << QStringList{"HPOut00", "MicIn00"} << false;
+    QTest::newRow("017X1") << int(F::C017X1) << "CHalSV017X1" << QStringList{"HPOut00", "MicIn00"} << false;
+    QTest::newRow("8315") << int(F::C8315) << "CHal8315" << QStringList{"SPKOut00", "MicIn00"} << false;
+    QTest::newRow("5061") << int(F::C5061) << "CHal5061" << QStringList{"HPOut00", "SPKOut00", "MicIn00"} << false;
+    QTest::newRow("5063") << int(F::C5063) << "CHal5063" << QStringList{"HPOut00", "MicIn00"} << false;
+    QTest::newRow("5064") << int(F::C5064) << "CHal5064" << QStringList{"HPOut00", "MicIn00"} << false;
+    QTest::newRow("028X1") << int(F::C028X1) << "CHal028X1" << QStringList{"HPOut00", "MicIn00"} << false;
+    QTest::newRow("8427X1") << int(F::C8427X1) << "CHal8427X1" << QStringList{"SPKOut00", "SPKOut01", "MicIn00"} << true;
+    QTest::newRow("8427X2") << int(F::C8427X2) << "CHal8427X2" << QStringList{"HPOut00", "SPKOut00", "MicIn00"} << true;
 }
 
 // Catches a family's device that does not start through the driver's entry
-// points, engines missing or misnamed, and a chip record that enables the
-// private ASIO interface (no chip's third value marks ASIO).
+// points, engines missing or misnamed, and the private ASIO interface enabled
+// where no endpoint takes part in ASIO or left off where one does: no 1.0
+// chip's record marks ASIO, while the 2.0 chips' capture record (third value
+// 18) does.
 void tst_ChipProbes::startedEnginesPerFamily()
 {
     QFETCH(int, family);
     QFETCH(QString, hal);
     QFETCH(QStringList, engines);
+    QFETCH(bool, asio);
     auto rig = ChipRig::make(SimUsbChips::family(static_cast<SimChipFamily>(family)));
     QCOMPARE(rig->loadAndStart(), STATUS_SUCCESS);
     QCOMPARE(ChipRig::className(*rig), hal.toStdString());
@@ -514,7 +524,7 @@ void tst_ChipProbes::startedEnginesPerFamily()
     QCOMPARE(names, engines);
     QCOMPARE(rig->subdevices().size(), size_t(engines.size() + 1));
     QVERIFY(rig->extension()->enumInterfaceId == InterfaceClassEnumPrivate);
-    QCOMPARE(rig->extension()->asioEnabled, 0u);
+    QCOMPARE(rig->extension()->asioEnabled, asio ? 1u : 0u);
     QCOMPARE(rig->remove(), STATUS_SUCCESS);
 }
 

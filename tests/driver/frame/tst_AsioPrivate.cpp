@@ -40,16 +40,6 @@ private:
     std::unique_ptr<KernelTestScope> m_scope;
 };
 
-static uint32_t storedValue(const char* name)
-{
-    KernelRegistry::Value value;
-    if (!KernelRegistry::value(DriverTestDevice::settingsPath(), name, &value) || value.data.size() < 4)
-        return 0xFFFFFFFFu;
-    uint32_t word = 0;
-    std::memcpy(&word, value.data.data(), 4);
-    return word;
-}
-
 void tst_AsioPrivate::requestTable_data()
 {
     QTest::addColumn<bool>("from32");
@@ -222,10 +212,10 @@ void tst_AsioPrivate::settingsSavedAndReadBack()
         QCOMPARE(host.controlWords(file, 0x1DA01C, {27}, 0), STATUS_SUCCESS);
         QCOMPARE(host.controlWords(file, 0x1DA020, {6}, 0), STATUS_SUCCESS);
         QCOMPARE(host.controlWords(file, 0x1DA030, {44100}, 0), STATUS_SUCCESS);
-        QCOMPARE(storedValue("ASIOMLDataLatency"), 6u);
-        QCOMPARE(storedValue("ASIOMLSampleRate"), 44100u);
+        QCOMPARE(DriverTestDevice::storedSetting("ASIOMLDataLatency"), 6u);
+        QCOMPARE(DriverTestDevice::storedSetting("ASIOMLSampleRate"), 44100u);
         QCOMPARE(host.close(file), STATUS_SUCCESS);
-        QCOMPARE(storedValue("ASIOMLDataBitDepth"), 27u);
+        QCOMPARE(DriverTestDevice::storedSetting("ASIOMLDataBitDepth"), 27u);
         QCOMPARE(host.driver().remove(), STATUS_SUCCESS);
     }
     AsioHostRig host;

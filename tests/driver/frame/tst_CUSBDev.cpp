@@ -258,7 +258,7 @@ void tst_CUSBDev::startWithoutMemoryReleasesEverything_data()
     QTest::addColumn<QByteArray>("tag");
     QTest::addColumn<int>("nth");
     QTest::newRow("adapter object") << QByteArray("PcCr") << 1;
-    QTest::newRow("request block") << QByteArray("Urb ") << 1;
+    QTest::newRow("request block") << QByteArray("Urb\0", 4) << 1;
     QTest::newRow("configuration") << QByteArray("USBd") << 1;
     QTest::newRow("interface list") << QByteArray("USBd") << 2;
     QTest::newRow("interface records") << QByteArray("USBd") << 4;

@@ -117,9 +117,9 @@ private:
 void tst_HalSelection::unmarkedDeviceFindsNoClass()
 {
     static const HalSelectionRow genericRows[] = {
-        {HalSelectionStage::AudioClass20, nullptr, 0, {}, 0, false, 0, 0, 0xFFFF, 0, 0, 0, CHalUAC20::create,
+        {HalSelectionStage::AudioClass20, nullptr, 0, {}, 0, false, 0, 0, 0xFFFF, 0, 0, 0, CHalUAC20::CreateHalUAC20,
             STATUS_SUCCESS, 0, "CHalUAC20"},
-        {HalSelectionStage::AudioClass10, nullptr, 0, {}, 0, false, 0, 0, 0xFFFF, 0, 0, 0, CHalUAC10::create,
+        {HalSelectionStage::AudioClass10, nullptr, 0, {}, 0, false, 0, 0, 0xFFFF, 0, 0, 0, CHalUAC10::CreateHalUAC10,
             STATUS_SUCCESS, 0, "CHalUAC10"},
     };
     static const HalSelectionTable generic(genericRows, 2);

@@ -11,6 +11,7 @@
 #include "CTopoMiniport.h"
 #include "CUSBDev.h"
 #include "CWaveRTMiniport.h"
+#include "EntryHeadset.h"
 #include "KDispatcher.h"
 #include "KEvent.h"
 #include "KIoManager.h"
@@ -38,22 +39,6 @@ constexpr uint8_t waveRenderEndpoint = 0x01;
 constexpr uint8_t waveCaptureEndpoint = 0x82;
 constexpr uint32_t waveRenderIndex = 0;
 constexpr uint32_t waveCaptureIndex = 1;
-
-KSDATARANGE_AUDIO waveClientRange(uint32_t channels, uint32_t minimumBits, uint32_t maximumBits, uint32_t minimumRate,
-    uint32_t maximumRate)
-{
-    KSDATARANGE_AUDIO range{};
-    range.DataRange.FormatSize = sizeof(KSDATARANGE_AUDIO);
-    range.DataRange.MajorFormat = KSDATAFORMAT_TYPE_AUDIO;
-    range.DataRange.SubFormat = KSDATAFORMAT_SUBTYPE_PCM;
-    range.DataRange.Specifier = KSDATAFORMAT_SPECIFIER_WAVEFORMATEX;
-    range.MaximumChannels = channels;
-    range.MinimumBitsPerSample = minimumBits;
-    range.MaximumBitsPerSample = maximumBits;
-    range.MinimumSampleFrequency = minimumRate;
-    range.MaximumSampleFrequency = maximumRate;
-    return range;
-}
 
 // A headset started by the driver whose endpoints take part in ASIO.
 struct WaveHost
@@ -90,7 +75,7 @@ struct WaveHost
     // The streaming pin opened at 48 kHz, 16-bit (stereo render, mono capture).
     KWaveRTPin* open(uint32_t engine, NTSTATUS* status = nullptr)
     {
-        const KSDATARANGE_AUDIO range = waveClientRange(engine == waveRenderIndex ? 2 : 1, 16, 16, 48000, 48000);
+        const KSDATARANGE_AUDIO range = EntryHeadset::clientRange(engine == waveRenderIndex ? 2 : 1, 16, 16, 48000, 48000);
         KWaveRTPin* pin = nullptr;
         KWaveRTPort* wave = port(engine);
         const NTSTATUS opened = wave ? wave->openStream(0, &range.DataRange, &pin) : STATUS_NOT_FOUND;
@@ -277,7 +262,7 @@ void tst_WaveRT::rangeOverTwoDepths()
     QCOMPARE(range->MaximumBitsPerSample, 24u);
     QCOMPARE(range->MinimumSampleFrequency, 44100u);
     QCOMPARE(range->MaximumSampleFrequency, 48000u);
-    const KSDATARANGE_AUDIO client = waveClientRange(2, 8, 32, 8000, 96000);
+    const KSDATARANGE_AUDIO client = EntryHeadset::clientRange(2, 8, 32, 8000, 96000);
     uint8_t result[104] = {};
     uint32_t length = 0;
     QCOMPARE(miniport->DataRangeIntersection(0, &client.DataRange, &range->DataRange, sizeof(result), result, &length),
@@ -288,7 +273,7 @@ void tst_WaveRT::rangeOverTwoDepths()
     QCOMPARE(format.wValidBitsPerSample, uint16_t(24));
     QCOMPARE(format.nBlockAlign, uint16_t(6));
     // The 24-bit stream plays as well.
-    const KSDATARANGE_AUDIO deep = waveClientRange(2, 24, 24, 48000, 48000);
+    const KSDATARANGE_AUDIO deep = EntryHeadset::clientRange(2, 24, 24, 48000, 48000);
     KWaveRTPin* pin = nullptr;
     QCOMPARE(wave.port(waveRenderIndex)->openStream(0, &deep.DataRange, &pin), STATUS_SUCCESS);
     QCOMPARE(pin->waveFormat().nAvgBytesPerSec, 288000u);
@@ -335,7 +320,7 @@ void tst_WaveRT::intersection()
     WaveHost wave(options);
     QCOMPARE(wave.started, STATUS_SUCCESS);
     CWaveRTMiniport* miniport = wave.miniport(waveRenderIndex);
-    KSDATARANGE_AUDIO client = waveClientRange(2, 8, 32, 8000, 96000);
+    KSDATARANGE_AUDIO client = EntryHeadset::clientRange(2, 8, 32, 8000, 96000);
     if (variant == 1)
         client.DataRange.Specifier = GUID{};
     if (variant == 2)
@@ -805,7 +790,7 @@ void tst_WaveRT::jackPulledWhilePlaying()
     QVERIFY(registered());
     KWaveRTPort* port = KWaveRTPort::of(KPortClass::subdevicePort(rig.fdo(), filter));
     QVERIFY(port);
-    const KSDATARANGE_AUDIO range = waveClientRange(2, 16, 16, 48000, 48000);
+    const KSDATARANGE_AUDIO range = EntryHeadset::clientRange(2, 16, 16, 48000, 48000);
     KWaveRTPin* pin = nullptr;
     QCOMPARE(port->openStream(0, &range.DataRange, &pin), STATUS_SUCCESS);
     QCOMPARE(pin->allocateBuffer(4, 19200), STATUS_SUCCESS);

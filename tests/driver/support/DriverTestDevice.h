@@ -2,7 +2,10 @@
 // The device object of the driver tests: its software key, hardware key and
 // hardware identifiers, and the paths of its "Settings".
 #include "KDeviceObject.h"
+#include "KernelRegistry.h"
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace DriverTestDevice {
@@ -27,5 +30,15 @@ inline std::string settingsPath(const char* subkey = nullptr)
 {
     std::string path = std::string(driverKey()) + "\\Settings";
     return subkey ? path + "\\" + subkey : path;
+}
+// A 4-byte value of "Settings" as the driver stored it; 0xFFFFFFFF when none.
+inline uint32_t storedSetting(const char* name)
+{
+    KernelRegistry::Value value;
+    if (!KernelRegistry::value(settingsPath(), name, &value) || value.data.size() < 4)
+        return 0xFFFFFFFFu;
+    uint32_t word = 0;
+    std::memcpy(&word, value.data.data(), 4);
+    return word;
 }
 } // namespace DriverTestDevice

@@ -4,7 +4,8 @@
 # hardware-layer tests; the requests a test sends down a simulated USB device
 # stack, and the USB adapter object started on the simulated bus; a simulated
 # device loaded through the driver's entry points; an ASIO host on a headset
-# whose endpoints take part in ASIO; the clock moved as the threads' work allows.
+# whose endpoints take part in ASIO; the clock moved as the threads' work allows;
+# a headset loaded through the entry points that plays a tone through WaveRT.
 if(NOT TARGET DriverTestSupport)
     add_library(DriverTestSupport STATIC
         ${CMAKE_CURRENT_LIST_DIR}/KernelTestScope.cpp ${CMAKE_CURRENT_LIST_DIR}/KernelTestScope.h
@@ -20,7 +21,8 @@ if(NOT TARGET DriverTestSupport)
         ${CMAKE_CURRENT_LIST_DIR}/ClockPump.cpp ${CMAKE_CURRENT_LIST_DIR}/ClockPump.h
         ${CMAKE_CURRENT_LIST_DIR}/StreamRig.cpp ${CMAKE_CURRENT_LIST_DIR}/StreamRig.h
         ${CMAKE_CURRENT_LIST_DIR}/StreamTestUnits.cpp ${CMAKE_CURRENT_LIST_DIR}/StreamTestUnits.h
-        ${CMAKE_CURRENT_LIST_DIR}/AsioHostRig.cpp ${CMAKE_CURRENT_LIST_DIR}/AsioHostRig.h)
+        ${CMAKE_CURRENT_LIST_DIR}/AsioHostRig.cpp ${CMAKE_CURRENT_LIST_DIR}/AsioHostRig.h
+        ${CMAKE_CURRENT_LIST_DIR}/EntryHeadset.cpp ${CMAKE_CURRENT_LIST_DIR}/EntryHeadset.h)
     target_include_directories(DriverTestSupport PUBLIC ${CMAKE_CURRENT_LIST_DIR})
     target_link_libraries(DriverTestSupport PUBLIC ZORVI_TZ4 ZorviUsbSim Qt5::Test)
 endif()
