@@ -4,7 +4,8 @@
 #               [WRAPPER <command...>])
 # Adds one ctest test per QtTest class; every test carries the label of its area
 # so that `ctest -L transport` runs one area. GUI tests are started under
-# xvfb-run by scripts/test; the others get the offscreen platform.
+# xvfb-run by scripts/test and take its X server; the others get the offscreen
+# platform. Each runs through tests/support/own-environment.
 #
 # The test classes of one folder are compiled into one program, tests_<folder>
 # (tests/devicelib/mouse -> tests_devicelib_mouse), as a unity build: the files
@@ -39,10 +40,15 @@ set(KBAY_TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled together in one tr
 function(kbay_add_test)
     cmake_parse_arguments(T "GUI;QT_LEAK_STACKS;ALONE" "NAME;TIMEOUT;PROGRAM"
         "SOURCES;LIBS;LABELS;INCLUDES;DEFINITIONS;DEPENDS;WRAPPER" ${ARGN})
+    # Every test runs in an environment of its own (tests/support/own-environment):
+    # a fresh home with its XDG folders, no session bus or sound server of the
+    # caller's, and its display platform: the offscreen one, or the X server of
+    # xvfb-run for a GUI test, whatever QT_QPA_PLATFORM the caller exported.
+    set(own_environment ${PROJECT_SOURCE_DIR}/tests/support/own-environment)
     if(T_ALONE)
         set(target ${T_NAME})
         add_executable(${target} ${T_SOURCES})
-        add_test(NAME ${T_NAME} COMMAND ${target})
+        add_test(NAME ${T_NAME} COMMAND ${own_environment} $<TARGET_FILE:${target}>)
     else()
         file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_LIST_DIR})
         string(REPLACE "/" "_" target "tests_${folder}")
@@ -57,11 +63,7 @@ function(kbay_add_test)
         endif()
         target_sources(${target} PRIVATE ${T_SOURCES})
         list(APPEND T_INCLUDES ${CMAKE_CURRENT_LIST_DIR})
-        if(T_WRAPPER)
-            add_test(NAME ${T_NAME} COMMAND ${T_WRAPPER} $<TARGET_FILE:${target}> ${T_NAME})
-        else()
-            add_test(NAME ${T_NAME} COMMAND ${target} ${T_NAME})
-        endif()
+        add_test(NAME ${T_NAME} COMMAND ${own_environment} ${T_WRAPPER} $<TARGET_FILE:${target}> ${T_NAME})
     endif()
     target_link_libraries(${target} PRIVATE Qt5::Test ${T_LIBS})
     # A program of the GUI's library reaches none of the maker's web services.
@@ -90,7 +92,7 @@ function(kbay_add_test)
     endif()
     set(env "QT_QPA_PLATFORM=offscreen")
     if(T_GUI)
-        set(env "")
+        set(env "QT_QPA_PLATFORM=xcb")
     endif()
     if(T_WRAPPER)
         # The namespace wrapper ends the program a little before ctest would,
@@ -107,3 +109,4 @@ function(kbay_add_test)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
         ENVIRONMENT "${env}")
 endfunction()
+

@@ -14,6 +14,14 @@ unsigned ownUser()
     return ServedUser::id(&served) ? served : unsigned(geteuid());
 }
 
+// A user other than the one the blocks are served to, whoever runs the test
+// (also when that is the unprivileged user 65534 itself).
+unsigned otherUser()
+{
+    const unsigned nobody = 65534;
+    return ownUser() == nobody ? nobody - 1 : nobody;
+}
+
 } // namespace
 
 class FakeMapping : public SharedMemory::Mapping
@@ -100,7 +108,7 @@ void FakeSharedMemory::leaveBlock(const QString& name, int size, bool foreign)
 {
     QMutexLocker lock(&m_mutex);
     m_blocks.insert(name, std::make_shared<Block>(Block{QVector<unsigned char>(size, 0),
-                                                        Owner{foreign ? OtherUser : ownUser(), 0600, true}}));
+                                                        Owner{foreign ? otherUser() : ownUser(), 0600, true}}));
 }
 
 void FakeSharedMemory::setMode(const QString& name, unsigned mode)

@@ -15,8 +15,6 @@
 class FakeSharedMemory : public SharedMemory
 {
 public:
-    static constexpr unsigned OtherUser = 65534;
-
     std::unique_ptr<Mapping> create(const QString& name, int size, Status* status) override;
     std::unique_ptr<Mapping> openReadOnly(const QString& name, Status* status) override;
     std::unique_ptr<Mapping> adopt(const QString& name, int size, Status* status) override;

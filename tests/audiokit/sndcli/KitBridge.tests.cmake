@@ -5,7 +5,7 @@
 foreach(test tst_KitBridge tst_KitBridgeProgram)
     kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp ${CMAKE_CURRENT_LIST_DIR}/BridgeRig.h
         LIBS KitBridgeCore KitCommon ZorviSim ZorviPlatform LABELS kitbridge audiokit
-        DEFINITIONS SNDCLI_FILE="$<TARGET_FILE:sndcli>" DEPENDS sndcli)
+        DEFINITIONS SNDCLI_FILE="$<TARGET_FILE:sndcli>" KBAY_BUILD_ROOT="${PROJECT_BINARY_DIR}" DEPENDS sndcli)
 endforeach()
 kbay_add_test(NAME tst_KitBridgeHeadset SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KitBridgeHeadset.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BridgeRig.h

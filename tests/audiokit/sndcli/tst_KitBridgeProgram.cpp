@@ -6,7 +6,12 @@
 #include "TestMain.h"
 #include "TestWait.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
@@ -26,6 +31,63 @@ QByteArray printed(std::FILE* out)
     while ((read = std::fread(chunk, 1, sizeof chunk, out)) > 0)
         text.append(chunk, int(read));
     return text;
+}
+
+// The libraries of the build tree that a program loads, as the loader resolves
+// them for the caller.
+QStringList buildTreeLibraries(const QString& program)
+{
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {program});
+    if (!ldd.waitForFinished(TestWait::Ms) || ldd.exitCode() != 0)
+        return {};
+    const QString buildRoot = QFileInfo(QStringLiteral(KBAY_BUILD_ROOT)).canonicalFilePath() + QLatin1Char('/');
+    QStringList libraries;
+    static const QRegularExpression resolved(QStringLiteral("=>\\s+(\\S+)\\s+\\("));
+    for (const QString& line : QString::fromLocal8Bit(ldd.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch match = resolved.match(line);
+        if (!match.hasMatch())
+            continue;
+        const QString library = QFileInfo(match.captured(1)).canonicalFilePath();
+        if (library.startsWith(buildRoot))
+            libraries << library;
+    }
+    return libraries;
+}
+
+// A copy of the program and of the build tree's libraries it loads in a fresh
+// folder under /tmp that every user may enter and read: the build tree may lie
+// under a folder only its owner may enter, and TMPDIR may point into one.
+bool copyForEveryone(const QString& program, QTemporaryDir* folder, QString* copy, QString* why)
+{
+    if (!folder->isValid()) {
+        *why = folder->errorString();
+        return false;
+    }
+    const QFileDevice::Permissions readable = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+        | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const QFileDevice::Permissions runnable = readable | QFileDevice::ExeOwner | QFileDevice::ExeGroup
+        | QFileDevice::ExeOther;
+    if (!QFile::setPermissions(folder->path(), runnable)) {
+        *why = QStringLiteral("cannot open ") + folder->path() + QStringLiteral(" to every user");
+        return false;
+    }
+    const QStringList libraries = buildTreeLibraries(program);
+    if (libraries.isEmpty()) {
+        *why = QStringLiteral("ldd names no library of the build tree for ") + program;
+        return false;
+    }
+    *copy = QDir(folder->path()).filePath(QFileInfo(program).fileName());
+    QStringList files{program};
+    files << libraries;
+    for (const QString& file : files) {
+        const QString target = QDir(folder->path()).filePath(QFileInfo(file).fileName());
+        if (!QFile::copy(file, target) || !QFile::setPermissions(target, file == program ? runnable : readable)) {
+            *why = QStringLiteral("cannot copy ") + file + QStringLiteral(" to ") + target;
+            return false;
+        }
+    }
+    return true;
 }
 } // namespace
 
@@ -107,18 +169,31 @@ void tst_KitBridgeProgram::stopSignalEndsTheRun()
 }
 
 // Fault caught: the real program going on without elevation, or printing or
-// ending otherwise than its callers expect.
+// ending otherwise than its callers expect. Run by root, the test hands the
+// program to user 65534 as a copy that user can read, with its libraries
+// beside it, wherever the build tree lies.
 void tst_KitBridgeProgram::realProgramRunByANormalUser()
 {
     QProcess sndcli;
-    if (geteuid() == 0)
+    QTemporaryDir folder(QStringLiteral("/tmp/kbay-sndcli-XXXXXX"));
+    if (geteuid() == 0) {
+        QString copy;
+        QString why;
+        QVERIFY2(copyForEveryone(QStringLiteral(SNDCLI_FILE), &folder, &copy, &why), qPrintable(why));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LD_LIBRARY_PATH"), folder.path());
+        sndcli.setProcessEnvironment(environment);
+        sndcli.setWorkingDirectory(folder.path());
         sndcli.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                                                 QStringLiteral("--clear-groups"), QStringLiteral(SNDCLI_FILE)});
-    else
+                                                 QStringLiteral("--clear-groups"), copy});
+    } else
         sndcli.start(QStringLiteral(SNDCLI_FILE), QStringList());
-    QVERIFY(sndcli.waitForFinished(TestWait::Ms));
-    QCOMPARE(sndcli.readAllStandardOutput(),
-             QByteArray("not run as ADMIN\r\nrestart to run as ADMIN\r\nCAN'T run as ADMIN\r\n"));
+    QVERIFY2(sndcli.waitForFinished(TestWait::Ms), qPrintable(sndcli.errorString()));
+    const QByteArray output = sndcli.readAllStandardOutput();
+    const QByteArray expected("not run as ADMIN\r\nrestart to run as ADMIN\r\nCAN'T run as ADMIN\r\n");
+    if (output != expected)
+        qWarning().noquote() << "sndcli wrote to its error output:" << sndcli.readAllStandardError();
+    QCOMPARE(output, expected);
     QCOMPARE(sndcli.exitStatus(), QProcess::NormalExit);
     QCOMPARE(sndcli.exitCode(), 255);
 }
