@@ -101,9 +101,9 @@ constexpr double Ch585Ms = 1000 + 1000;
 constexpr double Ch585PerAnswerMs = 2.0;
 // NearLink: after the mode command; the burn makes none.
 constexpr double NearLinkMs = 200;
-// nRF52: the device object's wait after its boot-loader command, the boot
-// loader's start (a whole last chunk makes no pause of its own).
-constexpr double Nrf52Ms = 1000 + 3000;
+// nRF52: the boot loader's start (the device object sends its command with the
+// mode byte and no wait; a whole last chunk makes no pause of its own).
+constexpr double Nrf52Ms = 3000;
 // Realtek, two images: the start of each image, after each open, after the
 // stack image, after each pass.
 constexpr double RealtekMs = 2 * 3000 + 2 * 1000 + 3000 + 2 * 100;
