@@ -144,6 +144,19 @@ NetTestResponse NetTestServer::answer(const NetTestRequest& request) const
 void NetTestServer::serve(QTcpSocket* socket, const NetTestRequest& request)
 {
     const NetTestResponse response = answer(request);
+    if (response.endless) {
+        // One more copy each time the last one went out, so the server never
+        // holds more than a copy or two of the body.
+        socket->write("HTTP/1.1 " + QByteArray::number(response.status) + " Test\r\nConnection: close\r\n\r\n");
+        const QByteArray body = response.body.isEmpty() ? QByteArray(64 * 1024, 'E') : response.body;
+        auto more = [socket, body]() {
+            if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 2 * body.size())
+                socket->write(body);
+        };
+        connect(socket, &QTcpSocket::bytesWritten, socket, more);
+        socket->write(body);
+        return;
+    }
     auto send = [socket, response]() {
         QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + " Test\r\n";
         for (const auto& pair : response.headers)

@@ -42,6 +42,7 @@ struct NetTestResponse
     int chunks = 1;       // body sent in this many chunks,
     int chunkGapMs = 20;  // this far apart (progress reports come at most every 100 ms)
     bool held = false;    // sent only when the test calls releaseHeld()
+    bool endless = false; // no length, the body sent again and again until the client leaves
 };
 
 // A small HTTP/1.1 server on 127.0.0.1 for the network tests, plain or TLS
