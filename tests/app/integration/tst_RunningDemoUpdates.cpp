@@ -4,9 +4,11 @@
 // interface on the simulator, watched on the progress popup of the main view.
 // A run is done only when the update flow says it finished; until then the
 // popup stays open below 100, and a failure, also one after the device counted
-// to 100, shows as a failure with its reason.
+// to 100, shows as a failure with its reason. A download that never ends or
+// stalls ends the run once, with its reason on the popup.
 #include "AppConstants.h"
 #include "DemoProgramRig.h"
+#include "FirmwareTestService.h"
 #include "FirmwareUpdateFlow.h"
 #include "HttpSecurity.h"
 #include "InteractiveManager.h"
@@ -20,6 +22,7 @@
 #include "TestMain.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QNetworkProxy>
 #include <QPointer>
 #include <QSignalSpy>
@@ -118,6 +121,8 @@ private slots:
 
     void updateThroughTheDemoService_data();
     void updateThroughTheDemoService();
+    void downloadBoundsEndTheRun_data();
+    void downloadBoundsEndTheRun();
 
 private:
     // Enters the device, shows its settings page, has the page check the
@@ -303,6 +308,75 @@ void tst_RunningDemoUpdates::updateThroughTheDemoService()
     QCOMPARE(reason->property("text").toString(), failure);
     QCOMPARE(side.runningImage(), oldImage);
     rig.window()->grabWindow().save(shotPath(QStringLiteral("demo-update-failed-") + QString(device).replace(' ', '-')));
+}
+
+void tst_RunningDemoUpdates::downloadBoundsEndTheRun_data()
+{
+    QTest::addColumn<bool>("endless");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("endless package") << true << QStringLiteral("larger than 1 MiB");
+    QTest::newRow("package that stalls after 100 bytes") << false << QStringLiteral("nothing came for 2 s");
+}
+
+// Faults caught: a package download without a size bound that fills the disk,
+// one without a stall bound that holds the progress for good; either ending in
+// no error, in more than one, or in a success; the reason kept from the popup;
+// the partial package left behind.
+void tst_RunningDemoUpdates::downloadBoundsEndTheRun()
+{
+    QFETCH(bool, endless);
+    QFETCH(QString, reason);
+    DemoProgramRig& rig = *m_rig;
+    FirmwareTestService service;
+    QVERIFY(service.start());
+    // The program's settings name the service and lower the bounds: two
+    // seconds without a byte, far below the program's 30.
+    rig.settings()->setValue(QStringLiteral("FirmwareBaseUrl"), service.firmwareBaseUrl());
+    rig.settings()->setValue(QStringLiteral("DownloadLimitMiB"), 1);
+    rig.settings()->setValue(QStringLiteral("DownloadStallMs"), 2000);
+    AppConstants::applyServiceOverrides(rig.settings());
+    HttpSecurity::applyDownloadSettings(rig.settings());
+
+    const QString device = QStringLiteral("KX9 MAX V2");
+    const QByteArray folder = QUrl::toPercentEncoding(device);
+    NetTestResponse package;
+    package.endless = endless;
+    if (!endless) {
+        package.body = QByteArray(200, 'P');
+        package.chunks = 2;
+        package.chunkGapMs = 10 * 60 * 1000;
+    }
+    service.serve(folder + "/app.zip", package);
+    service.serveManifest(folder, {QJsonObject{{"FirmwareVersion", "99.0"}, {"FirmwareURL", "app.zip"}}});
+
+    QVERIFY(rig.enter(rig.pathOfDevice(device)));
+    QObject* settings = rig.manager()->pageManager(QStringLiteral("ms_set_manager"));
+    QVERIFY(settings);
+    QVERIFY(QTest::qWaitFor([&rig] { return rig.showPage(InteractiveManager::MsSettings); }, ProgramRig::WaitMs));
+    auto* flow = settings->findChild<FirmwareUpdateFlow*>();
+    QVERIFY(flow);
+    QTRY_VERIFY_WITH_TIMEOUT(!flow->isFetching(), ProgramRig::WaitMs);
+    QVERIFY(QMetaObject::invokeMethod(settings, "getRemoteFWVersion"));
+    QTRY_VERIFY_WITH_TIMEOUT(confirmation(), ProgramRig::WaitMs);
+    QSignalSpy finished(flow, &FirmwareUpdateFlow::finished);
+    QSignalSpy failed(flow, &FirmwareUpdateFlow::failed);
+    QSignalSpy pageError(settings, SIGNAL(updateError()));
+    QVERIFY(startFromTheConfirmation());
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, ProgramRig::WaitMs);
+    QVERIFY2(flow->failure().contains(reason), qPrintable(flow->failure()));
+    QObject* popup = progressPopup();
+    QVERIFY(popup);
+    QTRY_VERIFY_WITH_TIMEOUT(popup->property("failed").toBool(), ProgramRig::WaitMs);
+    QCOMPARE(popup->property("reason").toString(), flow->failure());
+    // One end: nothing follows, the package's file is gone.
+    service.settle(service.requests().size());
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(pageError.count(), 1);
+    QDirIterator left(FirmwareTestService::appData(), {QStringLiteral("app.zip")}, QDir::Files,
+                      QDirIterator::Subdirectories);
+    QVERIFY2(!left.hasNext(), qPrintable(left.hasNext() ? left.next() : QString()));
+    service.stop();
 }
 
 KBAY_TEST_MAIN(tst_RunningDemoUpdates)
