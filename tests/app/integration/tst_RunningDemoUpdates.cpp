@@ -339,14 +339,7 @@ void tst_RunningDemoUpdates::downloadBoundsEndTheRun()
 
     const QString device = QStringLiteral("KX9 MAX V2");
     const QByteArray folder = QUrl::toPercentEncoding(device);
-    NetTestResponse package;
-    package.endless = endless;
-    if (!endless) {
-        package.body = QByteArray(200, 'P');
-        package.chunks = 2;
-        package.chunkGapMs = 10 * 60 * 1000;
-    }
-    service.serve(folder + "/app.zip", package);
+    service.serve(folder + "/app.zip", endless ? NetTestResponse::endlessBody() : NetTestResponse::stalledAfter(100));
     service.serveManifest(folder, {QJsonObject{{"FirmwareVersion", "99.0"}, {"FirmwareURL", "app.zip"}}});
 
     QVERIFY(rig.enter(rig.pathOfDevice(device)));

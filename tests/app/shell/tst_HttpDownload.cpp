@@ -269,14 +269,7 @@ void tst_HttpDownload::boundsEndTheInstallerDownload()
     QFETCH(bool, endless);
     QFETCH(QString, reason);
     HttpSecurity::setDownloadBounds({1024 * 1024, 2000});
-    NetTestResponse reply;
-    reply.endless = endless;
-    if (!endless) {
-        reply.body = QByteArray(200, 's');
-        reply.chunks = 2;
-        reply.chunkGapMs = 10 * 60 * 1000;
-    }
-    m_server.route("/bounded.exe", reply);
+    m_server.route("/bounded.exe", endless ? NetTestResponse::endlessBody() : NetTestResponse::stalledAfter(100));
     HttpDownload download;
     QSignalSpy finished(&download, &HttpDownload::sig_SortFinished);
     QSignalSpy failed(&download, &HttpDownload::sig_DownloadError);

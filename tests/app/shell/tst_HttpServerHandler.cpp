@@ -365,17 +365,14 @@ void tst_HttpServerHandler::downloadBoundsEndTheDownload()
     // Two seconds without a byte: far below the program's 30, so that no test
     // waits long, and far above a loaded machine's pause between chunks.
     HttpSecurity::setDownloadBounds({1024 * 1024, 2000});
-    NetTestResponse reply;
+    NetTestResponse reply = NetTestResponse::stalledAfter(100);
     if (answer == QLatin1String("endless")) {
-        reply.endless = true;
+        reply = NetTestResponse::endlessBody();
     } else if (answer == QLatin1String("announced")) {
         reply.body = QByteArray(2 * 1024 * 1024, 'a');
-    } else {
-        reply.body = QByteArray(200, 's');
-        reply.chunks = 2;
-        reply.chunkGapMs = 10 * 60 * 1000;
-        if (answer == QLatin1String("silent"))
-            reply.delayMs = 10 * 60 * 1000;
+        reply.chunks = 1;
+    } else if (answer == QLatin1String("silent")) {
+        reply.delayMs = 10 * 60 * 1000;
     }
     m_plain.route("/KX9/app.zip", reply);
     const QString savePath = m_dir.filePath(QStringLiteral("bounded.zip"));
