@@ -60,6 +60,10 @@ bool SimVirovedModule::acceptsFrame(bool data, const QByteArray& report, Effects
         return true;
     using Fault = SimBootLoader::Fault;
     m_frameFault = m_loader.takeFrame();
+    // The data frame that completes the image its header announced is the last.
+    if (m_frameFault == Fault::None && data && !m_sessionBad && m_received.size() >= HeaderBytes
+        && m_received.size() + PieceBytes >= int(virovedImageSize(m_received)))
+        m_frameFault = m_loader.lastFrameFault();
     switch (m_frameFault) {
     case Fault::Vanish:
         effects.unplug = true;

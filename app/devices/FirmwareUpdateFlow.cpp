@@ -114,6 +114,8 @@ bool FirmwareUpdateFlow::start(BaseDevice* device, const QList<Package>& package
         return false;
     }
     m_running = true;
+    m_failure.clear();
+    m_shownProgress = 0;
     m_device = device;
     m_packages = packages;
     m_unpacked.clear();
@@ -189,7 +191,9 @@ void FirmwareUpdateFlow::onPackageFetched(bool success)
         return;
     const Package package = m_package;
     if (!success) {
-        fail(PackageFailed, QStringLiteral("package %1 could not be downloaded").arg(package.key));
+        const QString why = m_service->downloadFailure();
+        fail(PackageFailed, why.isEmpty() ? QStringLiteral("package %1 could not be downloaded").arg(package.key)
+                                          : QStringLiteral("package %1 could not be downloaded: %2").arg(package.key, why));
         return;
     }
     // The download checked a published hash already; it is checked again
@@ -239,6 +243,7 @@ void FirmwareUpdateFlow::nextStep()
     if (m_steps.isEmpty()) {
         m_running = false;
         setScanPaused(false);
+        emit progress(100);
         emit finished();
         return;
     }
@@ -304,8 +309,17 @@ void FirmwareUpdateFlow::runStep(const Step& step)
 
 void FirmwareUpdateFlow::onStepProgress(int percent)
 {
-    if (m_running)
-        emit progress(UpdateManager::overallProgress(m_stepIndex, m_stepCount, percent));
+    // A device may count to 100 before its last answer (a final check, a
+    // restart into the new image): only the flow's end is the end, and the
+    // only 100.
+    // The figure shown never goes back within a run.
+    if (!m_running)
+        return;
+    const int overall = qMax(0, UpdateManager::overallProgress(m_stepIndex, m_stepCount, percent));
+    if (overall < m_shownProgress || overall >= 100)
+        return;
+    m_shownProgress = overall;
+    emit progress(overall);
 }
 
 void FirmwareUpdateFlow::onStepFinished()
@@ -322,6 +336,8 @@ void FirmwareUpdateFlow::fail(int code, const QString& reason)
     m_packages.clear();
     m_steps.clear();
     setScanPaused(false);
+    m_failure = reason.trimmed().isEmpty() ? QStringLiteral("the device ended the update with error %1").arg(code)
+                                           : reason.trimmed();
     qDebug().noquote() << "firmware update failed:" << code << reason;
     emit failed(code, reason);
 }

@@ -32,7 +32,9 @@ class UpdateManager;
 //   holds its packages' files: a refused package never leaves one part of the
 //   device updated and the rest old;
 // - the steps run one after the other, each a device operation on its folder,
-//   followed through DeviceUpgradeWatch, with one percentage over all steps;
+//   followed through DeviceUpgradeWatch, with one percentage over all steps
+//   that never goes back and stays below 100 until the device's last answer:
+//   100 comes only with finished();
 // - the enumeration is paused while the device is written and resumed at
 //   every end;
 // - every run ends exactly once: finished() when the last step completed,
@@ -139,6 +141,9 @@ public:
     // every other call ends in finished() or failed() exactly once.
     bool start(BaseDevice* device, const QList<Package>& packages, const QList<Step>& steps);
     bool isRunning() const { return m_running; }
+    // Why the last run failed, in words (the device's own where it gave them);
+    // empty while a run is on its way and after a run that finished.
+    QString failure() const { return m_failure; }
     // The names of the steps not yet started.
     QStringList pendingSteps() const;
     QStringList pendingPackages() const;
@@ -182,4 +187,6 @@ private:
     QList<Step> m_steps;
     int m_stepIndex = 0;
     int m_stepCount = 0;
+    int m_shownProgress = 0;
+    QString m_failure;
 };

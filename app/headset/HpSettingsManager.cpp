@@ -71,6 +71,7 @@ HpSettingsManager::HpSettingsManager(QQuickView* window, DeviceRecordSource* dev
         qDebug().noquote() << "headset upgrade failed:" << code << reason;
         stopUpdate();
     });
+    connect(m_flow, &FirmwareUpdateFlow::finished, this, &HpSettingsManager::updateFinished);
     if (device) {
         const QVariantMap info = device->getDeviceInfo();
         m_deviceName = info.value(QStringLiteral("DeviceName")).toString();

@@ -31,6 +31,8 @@ struct PageManagerRow;
 class HpSettingsManager : public QObject
 {
     Q_OBJECT
+    // Why the last update failed, in words; read on updateError().
+    Q_PROPERTY(QString updateFailure READ updateFailure NOTIFY updateError)
     Q_PROPERTY(ProductColorModel* productColorModel READ productColorModel NOTIFY productColorModelChanged)
     Q_PROPERTY(QString deviceName READ deviceName NOTIFY deviceNameChanged)
     Q_PROPERTY(QString curFWVersion READ curFWVersion WRITE setCurFWVersion NOTIFY curFWVersionChanged)
@@ -107,6 +109,7 @@ public:
     UpdateManager* updateManager() const { return m_updateManager; }
     // The page's firmware update (its ends, for tests and the program's own checks).
     FirmwareUpdateFlow* updateFlow() const { return m_flow; }
+    QString updateFailure() const { return m_flow->failure(); }
 
 public slots:
     void onHpSetInfo(QVariantMap retMap);
@@ -135,6 +138,8 @@ signals:
     void noFwVersionTip();
     void needWiredTip();
     void updateError();
+    // The device took the whole update: the only success of a run.
+    void updateFinished();
     void progressNum(int num);
 
 private:

@@ -62,6 +62,7 @@ KBSetManager::KBSetManager(QQuickView* view, DeviceRecordSource* deviceHandler, 
         qDebug().noquote() << "keyboard firmware update stopped:" << code << reason;
         stopUpdate();
     });
+    connect(m_flow, &FirmwareUpdateFlow::finished, this, &KBSetManager::updateFinished);
     setUsbReport(-1);
     readDeviceInfo();
     loadProductColorTypeConfig();

@@ -26,6 +26,8 @@ class UpdateManager;
 class KBSetManager : public QObject
 {
     Q_OBJECT
+    // Why the last update failed, in words; read on updateError().
+    Q_PROPERTY(QString updateFailure READ updateFailure NOTIFY updateError)
     Q_PROPERTY(int sleepTime READ sleepTime WRITE setSleepTime NOTIFY sleepTimeChanged)
     Q_PROPERTY(QString curFWVersion READ curFWVersion WRITE setCurFWVersion NOTIFY curFWVersionChanged)
     Q_PROPERTY(QString curTransFWVersion READ curTransFWVersion WRITE setCurTransFWVersion NOTIFY curTransparentVersionChanged)
@@ -86,6 +88,7 @@ public:
     UpdateManager* updateManager() const { return m_updateManager; }
     // The page's firmware update (its ends, for tests and the program's own checks).
     FirmwareUpdateFlow* updateFlow() const { return m_flow; }
+    QString updateFailure() const { return m_flow->failure(); }
 
     Q_INVOKABLE void loadInfo(int pageIndex);
     Q_INVOKABLE bool writeSleepTime(int value);
@@ -125,6 +128,8 @@ signals:
     void needWiredTip();
     void progressNum(int num);
     void updateError();
+    // The device took the whole update: the only success of a run.
+    void updateFinished();
     void firmwareUpdateLogCleared();
     void firmwareUpdateLogAppended(QString str);
     void firmwareUpdateLogPopupOpened();

@@ -59,6 +59,7 @@ MSSettingManager::MSSettingManager(QQuickView* view, DeviceRecordSource* deviceH
         emit progressNum(percent);
     });
     connect(m_flow, &FirmwareUpdateFlow::failed, this, &MSSettingManager::onUpdateFailed);
+    connect(m_flow, &FirmwareUpdateFlow::finished, this, &MSSettingManager::updateFinished);
     m_notesTarget = -1;
 
     loadDeviceInfo();

@@ -33,6 +33,8 @@ struct PageManagerRow;
 class MSSettingManager : public QObject
 {
     Q_OBJECT
+    // Why the last update failed, in words; read on updateError().
+    Q_PROPERTY(QString updateFailure READ updateFailure NOTIFY updateError)
     Q_PROPERTY(QString deviceName READ deviceName WRITE setDeviceName NOTIFY deviceNameChanged)
     Q_PROPERTY(QString connectType READ connectType WRITE setConnectType NOTIFY connectTypeChanged)
     Q_PROPERTY(int sleepTime READ sleepTime WRITE setSleepTime NOTIFY sleepTimeChanged)
@@ -141,6 +143,7 @@ public:
     // upgrade steps still to run ("mastercontrol", "transparentcontrol").
     // The page's firmware update (its ends, for tests and the program's own checks).
     FirmwareUpdateFlow* updateFlow() const { return m_flow; }
+    QString updateFailure() const { return m_flow->failure(); }
     QStringList listedPackages() const { return m_packages.keys(); }
     QStringList pendingSteps() const { return m_flow->isRunning() ? m_flow->pendingSteps() : m_upgradeSteps.keys(); }
     int stepCount() const { return m_stepCount; }
@@ -173,6 +176,8 @@ signals:
     void dongleUpdateLogPopupOpened();
     void dongleUpdateLogAppended(QString str);
     void updateError();
+    // The device took the whole update: the only success of a run.
+    void updateFinished();
     void lastFwVersionTip();
     void lowFwVersionTip();
     void noFwVersionTip();

@@ -88,6 +88,12 @@ QUrl& origin()
     return replaced;
 }
 
+QHash<int, QString>& standIns()
+{
+    static QHash<int, QString> named;
+    return named;
+}
+
 // The override as a base address, or empty with the reason when it is refused.
 QString acceptedBase(const ServiceEndpoint& row, const QString& value, QString* why)
 {
@@ -118,6 +124,9 @@ QString serviceUrl(Service service)
     const auto taken = overrides().constFind(static_cast<int>(service));
     if (taken != overrides().constEnd())
         return taken.value();
+    const auto standIn = standIns().constFind(static_cast<int>(service));
+    if (standIn != standIns().constEnd())
+        return standIn.value();
     for (const ServiceEndpoint& row : serviceEndpoints()) {
         if (row.service != service)
             continue;
@@ -140,6 +149,14 @@ void setDefaultOrigin(const QUrl& replaced)
 QUrl defaultOrigin()
 {
     return origin();
+}
+
+void setServiceStandIn(Service service, const QString& url)
+{
+    if (url.isEmpty())
+        standIns().remove(static_cast<int>(service));
+    else
+        standIns().insert(static_cast<int>(service), url.endsWith(QLatin1Char('/')) ? url : url + QLatin1Char('/'));
 }
 
 void applyServiceOverrides(SettingsStore* settings)

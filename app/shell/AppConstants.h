@@ -68,6 +68,10 @@ void applyServiceOverrides(SettingsStore* settings);
 // so that no test reaches the network; the program itself never calls it.
 void setDefaultOrigin(const QUrl& origin);
 QUrl defaultOrigin();
+// Serves one service from a stand-in at url in place of its default (the
+// simulated demo's own firmware service); empty brings the default back. The
+// settings file's override still comes first.
+void setServiceStandIn(Service service, const QString& url);
 
 // "K BAY Office" for the office edition, "K BAY" for every other: the single
 // instance id, the desktop identity and the window title.

@@ -105,7 +105,17 @@ void HttpDownload::startRequest(const QUrl& url)
 {
     m_url = url;
     m_cancelled = false;
-    m_reply = m_manager.get(HttpSecurity::hardened(QNetworkRequest(url)));
+    m_received = 0;
+    m_failure.clear();
+    m_reply = m_manager.get(HttpSecurity::boundedDownload(HttpSecurity::hardened(QNetworkRequest(url))));
+    // An answer that announces more than the bound is not taken at all.
+    QNetworkReply* reply = m_reply;
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this, reply]() {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        const QString over = length.isValid() ? HttpSecurity::downloadOverLimit(length.toLongLong()) : QString();
+        if (reply == m_reply && !over.isEmpty())
+            stopTransfer(over);
+    });
     connect(m_reply, &QNetworkReply::finished, this, &HttpDownload::httpFinished);
     connect(m_reply, &QNetworkReply::readyRead, this, &HttpDownload::httpReadyRead);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &HttpDownload::slot_SaveProgress);
@@ -123,10 +133,25 @@ void HttpDownload::httpReadyRead()
     if (!m_file || !m_reply)
         return;
     const QByteArray chunk = m_reply->readAll();
+    m_received += chunk.size();
+    const QString over = HttpSecurity::downloadOverLimit(m_received);
+    if (!over.isEmpty()) {
+        stopTransfer(over);
+        return;
+    }
     if (m_file->write(chunk) != chunk.size()) {
         qDebug().noquote() << "download target cannot be written:" << m_filePath << m_file->errorString();
-        m_reply->abort();
+        stopTransfer(QStringLiteral("the file cannot be written: %1").arg(m_file->errorString()));
     }
+}
+
+void HttpDownload::stopTransfer(const QString& why)
+{
+    if (m_failure.isEmpty())
+        m_failure = why;
+    qDebug().noquote() << "download stopped:" << HttpSecurity::logUrl(m_url) << why;
+    if (m_reply)
+        m_reply->abort();
 }
 
 void HttpDownload::slot_SaveProgress(qlonglong bytesRead, qlonglong totalBytes)
@@ -167,8 +192,11 @@ void HttpDownload::httpFinished()
                            << (target.isValid() ? QStringLiteral("too many redirects") : why);
         failed = true;
     }
-    if (m_reply->error() != QNetworkReply::NoError && !m_cancelled)
+    if (m_reply->error() != QNetworkReply::NoError && !m_cancelled) {
         qDebug().noquote() << "download failed:" << HttpSecurity::logUrl(m_reply->url()) << HttpSecurity::scrubbed(m_reply->errorString());
+        if (m_failure.isEmpty())
+            m_failure = HttpSecurity::downloadFailure(m_reply);
+    }
 
     QString noted;
     if (m_file) {
@@ -176,7 +204,9 @@ void HttpDownload::httpFinished()
             // The file's buffer reaches the disk at the flush: a disk that
             // fills up refuses it there, and the download has failed.
             const QByteArray rest = m_reply->readAll();
-            if (m_file->write(rest) != rest.size() || !m_file->flush()) {
+            m_received += rest.size();
+            m_failure = HttpSecurity::downloadOverLimit(m_received);
+            if (!m_failure.isEmpty() || m_file->write(rest) != rest.size() || !m_file->flush()) {
                 qDebug().noquote() << "download target cannot be written:" << m_filePath << m_file->errorString();
                 failed = true;
             }

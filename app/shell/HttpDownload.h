@@ -11,7 +11,8 @@ class QNetworkReply;
 // Downloads one file (an installer, over https only) into a folder of its own under the application's
 // configuration location, emptying that folder first (the AI-assistant page
 // keeps its installer there). The folder is one plain name, never a path, so
-// that no call can empty anything but that one folder.
+// that no call can empty anything but that one folder. A download that passes
+// the download bounds (HttpSecurity::downloadBounds) ends in sig_DownloadError.
 class HttpDownload : public QObject
 {
     Q_OBJECT
@@ -33,6 +34,9 @@ public:
     bool isRunning() const { return m_reply != nullptr; }
     // The saved file of the last download.
     QString filePath() const { return m_filePath; }
+    // Why the last download failed, in words (a stall, the size bound, the
+    // network's error); empty after one that succeeded.
+    QString failure() const { return m_failure; }
 
 signals:
     void sig_DownloadError();
@@ -47,6 +51,8 @@ public slots:
 
 private:
     void releaseReply();
+    // Stops the running transfer for why; its end reports the failure.
+    void stopTransfer(const QString& why);
 
     QFile* m_file = nullptr;
     QUrl m_url;
@@ -55,4 +61,6 @@ private:
     QString m_filePath;
     bool m_cancelled = false;
     int m_redirects = 0;
+    qint64 m_received = 0;
+    QString m_failure;
 };

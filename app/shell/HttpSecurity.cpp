@@ -1,13 +1,39 @@
 #include "HttpSecurity.h"
 
+#include "SettingsStore.h"
+
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QNetworkReply>
 #include <QSslConfiguration>
 
 namespace {
+
+constexpr qint64 DownloadMiB = 1024 * 1024;
+constexpr qint64 DownloadLargestLimitMiB = 4096;
+constexpr int DownloadShortestStallMs = 100;
+constexpr int DownloadLongestStallMs = 600000;
+
+HttpSecurity::DownloadBounds& takenDownloadBounds()
+{
+    static HttpSecurity::DownloadBounds bounds = HttpSecurity::defaultDownloadBounds();
+    return bounds;
+}
+
+// A whole number from a setting (a number or its decimal text) within
+// [lowest, highest]; 0 otherwise.
+qint64 boundFromSetting(const QJsonValue& value, qint64 lowest, qint64 highest)
+{
+    qint64 number = 0;
+    if (value.isDouble() && value.toDouble() == static_cast<double>(static_cast<qint64>(value.toDouble())))
+        number = static_cast<qint64>(value.toDouble());
+    else if (value.isString())
+        number = value.toString().trimmed().toLongLong();
+    return number >= lowest && number <= highest ? number : 0;
+}
 
 bool holdsPassword(const QJsonValue& value)
 {
@@ -163,4 +189,72 @@ bool HttpSecurity::isPlainFolderName(const QString& name)
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
         && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
         && !name.contains(QLatin1Char(':')) && name.trimmed() == name;
+}
+
+HttpSecurity::DownloadBounds HttpSecurity::defaultDownloadBounds()
+{
+    return DownloadBounds{512 * DownloadMiB, 30000};
+}
+
+HttpSecurity::DownloadBounds HttpSecurity::downloadBounds()
+{
+    return takenDownloadBounds();
+}
+
+void HttpSecurity::setDownloadBounds(const DownloadBounds& bounds)
+{
+    takenDownloadBounds() = bounds;
+}
+
+void HttpSecurity::applyDownloadSettings(SettingsStore* settings)
+{
+    DownloadBounds bounds = defaultDownloadBounds();
+    if (settings) {
+        const auto taken = [settings](const char* key, qint64 lowest, qint64 highest, qint64* bound) {
+            const QJsonValue value = settings->getValue(QString::fromLatin1(key), false);
+            if (value.isUndefined() || value.isNull() || (value.isString() && value.toString().isEmpty()))
+                return false;
+            *bound = boundFromSetting(value, lowest, highest);
+            if (*bound == 0)
+                qCritical().noquote() << "Download bound" << key << "refused, not a whole number from" << lowest
+                                      << "to" << highest << "; using the default";
+            return *bound > 0;
+        };
+        qint64 mib = 0;
+        if (taken("DownloadLimitMiB", 1, DownloadLargestLimitMiB, &mib))
+            bounds.maxBytes = mib * DownloadMiB;
+        qint64 stallMs = 0;
+        if (taken("DownloadStallMs", DownloadShortestStallMs, DownloadLongestStallMs, &stallMs))
+            bounds.stallMs = static_cast<int>(stallMs);
+    }
+    setDownloadBounds(bounds);
+}
+
+QNetworkRequest HttpSecurity::boundedDownload(const QNetworkRequest& request)
+{
+    QNetworkRequest result(request);
+    result.setTransferTimeout(downloadBounds().stallMs);
+    return result;
+}
+
+QString HttpSecurity::downloadOverLimit(qint64 bytes)
+{
+    const qint64 limit = downloadBounds().maxBytes;
+    if (bytes <= limit)
+        return QString();
+    return QStringLiteral("the download is larger than %1 MiB").arg(limit / DownloadMiB);
+}
+
+QString HttpSecurity::downloadFailure(const QNetworkReply* reply)
+{
+    if (!reply)
+        return QString();
+    // The transfer timeout aborts with this error; the download's owner never
+    // aborts with it (it aborts its own with a reason of its own first).
+    if (reply->error() == QNetworkReply::OperationCanceledError)
+        return QStringLiteral("the download stopped: nothing came for %1 s")
+            .arg(QString::number(downloadBounds().stallMs / 1000.0));
+    if (reply->error() != QNetworkReply::NoError)
+        return QStringLiteral("the download failed: %1").arg(scrubbed(reply->errorString()));
+    return QString();
 }

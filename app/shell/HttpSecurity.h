@@ -5,6 +5,9 @@
 #include <QString>
 #include <QUrl>
 
+class QNetworkReply;
+class SettingsStore;
+
 // The rules that every request and download of the shell follows, kept in one
 // place so that the blocking calls, the handler and the downloaders cannot drift
 // apart: the TLS floor, what may travel over plain http, which redirects are
@@ -52,4 +55,32 @@ public:
 
     // True for a single plain folder name: not empty, not "." or "..", no separator.
     static bool isPlainFolderName(const QString& name);
+
+    // The bounds of every download of a file (firmware packages, manifests,
+    // release logs, installers): its largest size and the longest time without
+    // a byte. A download that passes either ends as a failure, its file removed.
+    struct DownloadBounds
+    {
+        qint64 maxBytes;
+        int stallMs;
+    };
+    // 512 MiB (a firmware package is a few MiB, an installer a few hundred at
+    // most) and 30 s without a byte.
+    static DownloadBounds defaultDownloadBounds();
+    static DownloadBounds downloadBounds();
+    static void setDownloadBounds(const DownloadBounds& bounds);
+    // Takes the bounds the settings file names: "DownloadLimitMiB" (whole MiB,
+    // 1 ... 4096) and "DownloadStallMs" (100 ... 600000), each a number or its
+    // decimal text; a missing key keeps the default, any other value is refused
+    // with a log line and keeps it too. Called once by the main window after
+    // the settings store is made; GUI thread only.
+    static void applyDownloadSettings(SettingsStore* settings);
+    // The request of a file download with the stall bound on it: the network
+    // layer aborts a transfer that has not moved for that long.
+    static QNetworkRequest boundedDownload(const QNetworkRequest& request);
+    // Why a download must stop, in words, or empty while it may go on: bytes
+    // received so far (or the length the answer announces) against the size
+    // bound, and a transfer the stall bound aborted.
+    static QString downloadOverLimit(qint64 bytes);
+    static QString downloadFailure(const QNetworkReply* reply);
 };

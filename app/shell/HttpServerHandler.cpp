@@ -89,15 +89,18 @@ void HttpServerHandler::download(const QString& url, const QString& savePath)
     m_url = url;
     m_savePath = savePath;
     m_redirects = 0;
+    m_failure.clear();
 
     const QUrl first(url, QUrl::TolerantMode);
     if (m_sameOriginOnly && first.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0) {
         qCritical().noquote() << "refused a download that is not https:" << HttpSecurity::logUrl(first);
+        m_failure = QStringLiteral("the address is not https");
         m_file.remove();
         QTimer::singleShot(0, this, [this]() { emit downloadFinished(false, QString()); });
         return;
     }
     if (!startTransfer(first)) {
+        m_failure = QStringLiteral("the address is not a web address");
         m_file.remove();
         QTimer::singleShot(0, this, [this]() { emit downloadFinished(false, QString()); });
     }
@@ -113,7 +116,16 @@ bool HttpServerHandler::startTransfer(const QUrl& url)
     request.setRawHeader("Accept", DownloadAccept);
     request.setRawHeader("User-Agent", DownloadUserAgent);
 
-    m_reply = m_manager.get(HttpSecurity::hardened(request));
+    m_received = 0;
+    m_reply = m_manager.get(HttpSecurity::boundedDownload(HttpSecurity::hardened(request)));
+    // An answer that announces more than the bound is not taken at all.
+    QNetworkReply* reply = m_reply;
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this, reply]() {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        const QString over = length.isValid() ? HttpSecurity::downloadOverLimit(length.toLongLong()) : QString();
+        if (reply == m_reply && !over.isEmpty())
+            stopTransfer(reply, over);
+    });
     connect(m_reply, &QNetworkReply::downloadProgress, this, &HttpServerHandler::onDownloadProgress);
     connect(m_reply, &QNetworkReply::readyRead, this, &HttpServerHandler::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &HttpServerHandler::onDownloadFinished);
@@ -131,14 +143,32 @@ void HttpServerHandler::onReadyRead()
     if (!reply || reply != m_reply || !m_file.isOpen())
         return;
     const QByteArray chunk = reply->readAll();
+    m_received += chunk.size();
+    const QString over = HttpSecurity::downloadOverLimit(m_received);
+    if (!over.isEmpty()) {
+        stopTransfer(reply, over);
+        return;
+    }
     if (m_file.write(chunk) != chunk.size()) {
         qDebug().noquote() << "download target cannot be written:" << m_savePath << m_file.errorString();
-        reply->abort();
+        stopTransfer(reply, QStringLiteral("the file cannot be written: %1").arg(m_file.errorString()));
     }
+}
+
+void HttpServerHandler::stopTransfer(QNetworkReply* reply, const QString& why)
+{
+    if (m_failure.isEmpty())
+        m_failure = why;
+    qDebug().noquote() << "download stopped:" << HttpSecurity::logUrl(reply->url()) << why;
+    reply->abort();
 }
 
 void HttpServerHandler::failDownload(QNetworkReply* reply)
 {
+    if (m_failure.isEmpty())
+        m_failure = HttpSecurity::downloadFailure(reply);
+    if (m_failure.isEmpty())
+        m_failure = QStringLiteral("the download failed");
     m_file.remove();
     m_manager.clearAccessCache();
     reply->deleteLater();
@@ -173,6 +203,7 @@ void HttpServerHandler::onDownloadFinished()
             else if (target.isValid())
                 why = QStringLiteral("too many redirects");
             qDebug().noquote() << "download failed:" << HttpSecurity::logUrl(reply->url()) << why;
+            m_failure = QStringLiteral("the download failed: %1").arg(why);
             failDownload(reply);
             return;
         }
@@ -198,8 +229,11 @@ void HttpServerHandler::onDownloadFinished()
     // The file's buffer reaches the disk at the flush: a disk that fills up
     // refuses it there, and the download has failed.
     const QByteArray rest = reply->readAll();
-    if (m_file.write(rest) != rest.size() || !m_file.flush()) {
-        qDebug().noquote() << "download target cannot be written:" << m_savePath << m_file.errorString();
+    m_received += rest.size();
+    const QString over = HttpSecurity::downloadOverLimit(m_received);
+    if (!over.isEmpty() || m_file.write(rest) != rest.size() || !m_file.flush()) {
+        m_failure = !over.isEmpty() ? over : QStringLiteral("the file cannot be written: %1").arg(m_file.errorString());
+        qDebug().noquote() << "download target cannot be written:" << m_savePath << m_failure;
         m_file.close();
         failDownload(reply);
         return;

@@ -14,7 +14,9 @@ class QNetworkReply;
 // Asynchronous web requests that report through signals: a JSON POST and the
 // download of one URL into a file the caller names. The download follows
 // redirects itself (resolved against the answering URL, http(s) only, never
-// from https back to http, at most HttpSecurity::MaxRedirects hops).
+// from https back to http, at most HttpSecurity::MaxRedirects hops) and stops
+// at the download bounds (HttpSecurity::downloadBounds: a size, a time without
+// a byte).
 class HttpServerHandler : public QObject
 {
     Q_OBJECT
@@ -35,6 +37,8 @@ public:
     // the scheme, host and port the download started at: a file must come
     // from the service that was asked for it.
     void setSameOriginOnly(bool only) { m_sameOriginOnly = only; }
+    // Why the last download failed, in words; empty after one that succeeded.
+    QString failure() const { return m_failure; }
 
 signals:
     void httpRequestFinished(bool state, QByteArray data);
@@ -51,6 +55,8 @@ public slots:
 private:
     bool startTransfer(const QUrl& url);
     void failDownload(QNetworkReply* reply);
+    // Stops the running transfer for why; its end reports the failure.
+    void stopTransfer(QNetworkReply* reply, const QString& why);
 
     QNetworkAccessManager m_manager;
     QNetworkReply* m_reply = nullptr;
@@ -58,6 +64,8 @@ private:
     QString m_url;
     QString m_savePath;
     int m_redirects = 0;
+    qint64 m_received = 0;
+    QString m_failure;
     bool m_sameOriginOnly = false;
     // The running POST; kept apart from the download so that a POST never
     // steals a running download's reply.

@@ -74,6 +74,7 @@ void UpdateManager::downloadFile(const QString& url, const QString& savePath, co
     // and leaves the running one, its hash and its save path alone.
     if (m_handler.isDownloading()) {
         qDebug().noquote() << "download refused, another one is running:" << savePath;
+        m_failure = QStringLiteral("another download is running");
         emit downloadFinished(false);
         return;
     }
@@ -82,6 +83,7 @@ void UpdateManager::downloadFile(const QString& url, const QString& savePath, co
     connect(&m_handler, &HttpServerHandler::downloadProgress, this, &UpdateManager::onDownloadProgress);
     connect(&m_handler, &HttpServerHandler::downloadFinished, this, &UpdateManager::onDownloadFinished);
     m_expectedSha256 = expectedSha256.trimmed();
+    m_failure.clear();
     m_handler.download(url, savePath);
 }
 
@@ -297,9 +299,11 @@ void UpdateManager::onDownloadProgress(qlonglong bytesReceived, qlonglong bytesT
 
 void UpdateManager::onDownloadFinished(bool success, QString filePath)
 {
+    m_failure = success ? QString() : m_handler.failure();
     if (success && !m_expectedSha256.isEmpty() && !verifySha256(filePath, m_expectedSha256)) {
         QFile::remove(filePath);
         success = false;
+        m_failure = QStringLiteral("the file differs from its published SHA-256");
     }
     emit downloadFinished(success);
 }

@@ -34,6 +34,9 @@ public:
     // Downloads only over https and redirects only within the host they
     // started at (HttpServerHandler::setSameOriginOnly).
     void setSameOriginOnly(bool only) { m_handler.setSameOriginOnly(only); }
+    // Why the last download failed, in words (a stall, the size bound, the
+    // published hash, the network's error); empty after one that succeeded.
+    QString downloadFailure() const { return m_failure; }
 
     // Base address of the firmware area of the update service, ending with "/";
     // the model's or receiver's folder follows it. The program's table of
@@ -116,5 +119,6 @@ public slots:
 private:
     HttpServerHandler m_handler;
     QString m_expectedSha256;
+    QString m_failure;
     QString m_firmwareBaseUrl;
 };

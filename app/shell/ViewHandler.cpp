@@ -22,6 +22,7 @@
 #include "LinuxSystemNotifications.h"
 #include "LinuxUrlOpener.h"
 #include "NameMapping.h"
+#include "HttpSecurity.h"
 #include "PackageExtractor.h"
 #include "PointerCenter.h"
 #include "PromptManager.h"
@@ -120,6 +121,8 @@ ViewHandler::ViewHandler(QWindow* parent, const Services& services)
     AppConstants::applyServiceOverrides(settings);
     // So do the size bounds of an unpacked firmware package.
     PackageExtractor::applySettings(settings);
+    // And the bounds of every download: its size and its longest stall.
+    HttpSecurity::applyDownloadSettings(settings);
 
     m_nameMapping = new NameMapping(AppConstants::AppMarket);
 

@@ -5,6 +5,8 @@
 #include "SingleInstanceApp.h"
 #include "ViewHandler.h"
 
+#include "SimDemoFirmware.h"
+#include "SimFirmwareService.h"
 #include "SimHidBackend.h"
 #include "SimScenario.h"
 
@@ -45,6 +47,15 @@ int main(int argc, char** argv)
     std::unique_ptr<SimHidBackend> simulator = SimScenario::installFromEnvironment(&simulationError);
     if (!simulator && !simulationError.isEmpty())
         qCritical("Device simulation not started: %s", qPrintable(simulationError));
+    // The simulated devices come with a firmware service of their own, so that
+    // their settings pages' updates run end to end.
+    std::unique_ptr<SimFirmwareService> firmwareService;
+    if (simulator) {
+        QString serviceError;
+        firmwareService = SimDemoFirmware::startForDemo(*simulator, &serviceError);
+        if (!firmwareService)
+            qCritical("Simulated firmware service not started: %s", qPrintable(serviceError));
+    }
 
     int result = 0;
     {

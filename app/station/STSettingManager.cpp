@@ -49,6 +49,7 @@ STSettingManager::STSettingManager(QQuickView* window, DeviceRecordSource* devic
         qDebug().noquote() << "station firmware update stopped:" << code << reason;
         failUpdate();
     });
+    connect(m_flow, &FirmwareUpdateFlow::finished, this, &STSettingManager::updateFinished);
 
     loadDeviceInfo();
     loadProductColors();

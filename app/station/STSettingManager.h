@@ -28,6 +28,8 @@ struct PageManagerRow;
 class STSettingManager : public QObject
 {
     Q_OBJECT
+    // Why the last update failed, in words; read on updateError().
+    Q_PROPERTY(QString updateFailure READ updateFailure NOTIFY updateError)
     Q_PROPERTY(QString deviceName READ deviceName WRITE setDeviceName NOTIFY deviceNameChanged)
     Q_PROPERTY(QString connectType READ connectType WRITE setConnectType NOTIFY connectTypeChanged)
     Q_PROPERTY(QString curFWVersion READ curFWVersion WRITE setCurFWVersion NOTIFY curFWVersionChanged)
@@ -135,6 +137,7 @@ public:
     // The packages of the last manifest still to fetch and the interfaces still to run.
     // The page's firmware update (its ends, for tests and the program's own checks).
     FirmwareUpdateFlow* updateFlow() const { return m_flow; }
+    QString updateFailure() const { return m_flow->failure(); }
     QStringList listedPackages() const { return m_packages.keys(); }
     QStringList pendingInterfaces() const
     {
@@ -169,6 +172,8 @@ signals:
     void hasFrequencyBandChanged();
     void channelChanged();
     void updateError();
+    // The device took the whole update: the only success of a run.
+    void updateFinished();
     void lastFwVersionTip();
     void lowFwVersionTip();
     void noFwVersionTip();

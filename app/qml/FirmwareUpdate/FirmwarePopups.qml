@@ -57,8 +57,7 @@ Item {
     }
     function startProgress(popup) {
         popup.visible = false
-        progress.value = 0
-        progress.failed = false
+        progress.begin()
         progress.visible = true
     }
 
@@ -184,7 +183,8 @@ Item {
                 function onLastFwVersionTip() { popupLayer.showNotice("The current firmware is already the latest version") }
                 function onNoFwVersionTip() { popupLayer.showNotice("No updates available") }
                 function onProgressNum(num) { progress.onProgress(num) }
-                function onUpdateError() { progress.onError() }
+                function onUpdateFinished() { progress.onFinished() }
+                function onUpdateError() { progress.onError(modelData.manager.updateFailure) }
             }
         }
     }

@@ -24,11 +24,15 @@ function popupFor(family, isWired) {
     return isWired ? (prefix + "FwUpGrade") : ("Dongle" + prefix + "UpGrade")
 }
 
-// The progress value the bar shows, and whether the popup closes.
+// The progress value the bar shows. A figure never closes the popup: only the
+// update's end does, so the bar stays below 100 until the device took it all.
 function progressStep(num) {
-    if (num >= 100)
-        return { value: 0, close: true }
-    return { value: num < 0 ? 0 : num, close: false }
+    return { value: Math.max(0, Math.min(99, num)), close: false }
+}
+
+// The failure's words under the popup's failure text; empty without a reason.
+function failureReason(reason) {
+    return reason ? String(reason) : ""
 }
 
 function needWiredText(productSeries) {

@@ -1,37 +1,57 @@
 import QtQuick 2.15
 import "FirmwareTexts.js" as Texts
 
-// The progress of a running firmware update; it closes at 100 and, after a
-// failure, only through its close button.
+// The progress of a running firmware update. It closes when the update
+// finished (the device's own end, never a figure) and, after a failure, shows
+// the reason and closes only through its close button. A run ends once: what
+// comes after its end is not shown.
 Rectangle {
     id: popup
     property real s: 1
     property var theme
     property int value: 0
     property bool failed: false
+    property string reason: ""
+    property bool ended: false
     signal close()
 
-    function onProgress(num) {
-        var step = Texts.progressStep(num)
-        value = step.value
-        if (step.close) {
-            failed = false
-            popup.close()
-        }
+    function begin() {
+        value = 0
+        failed = false
+        reason = ""
+        ended = false
     }
-    function onError() {
+    function onProgress(num) {
+        if (ended)
+            return
+        value = Texts.progressStep(num).value
+    }
+    function onFinished() {
+        if (ended)
+            return
+        ended = true
+        failed = false
+        value = 0
+        popup.close()
+    }
+    function onError(why) {
+        if (ended)
+            return
+        ended = true
         failed = true
+        reason = Texts.failureReason(why)
         value = 0
     }
 
     width: 560 * s
-    height: 220 * s
+    height: Math.max(220 * s, content.height + 48 * s)
     radius: 16 * s
     color: theme ? theme.backgroundColor : "#FFFFFF"
     visible: false
     MouseArea { anchors.fill: parent }
 
     Column {
+        id: content
         anchors.centerIn: parent
         width: parent.width - 64 * popup.s
         spacing: 16 * popup.s
@@ -73,14 +93,22 @@ Rectangle {
             color: "#ED2020"
             font.pixelSize: 14 * popup.s
         }
+        Text {
+            objectName: "failureReason"
+            width: parent.width
+            wrapMode: Text.WordWrap
+            visible: popup.failed && popup.reason !== ""
+            text: popup.reason
+            color: "#ED2020"
+            font.pixelSize: 13 * popup.s
+        }
         PopupButton {
             objectName: "closeButton"
             visible: popup.failed
             s: popup.s
             text: qsTr("Close")
             onClicked: {
-                popup.value = 0
-                popup.failed = false
+                popup.begin()
                 popup.close()
             }
         }

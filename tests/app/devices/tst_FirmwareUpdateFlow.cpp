@@ -229,6 +229,7 @@ void tst_FirmwareUpdateFlow::everyRunEndsOnce_data()
     QTest::addColumn<QList<int>>("progress");
 
     const QList<ScriptedDevice::Script> fine{ScriptedDevice::Script(), ScriptedDevice::Script()};
+    // The last step's own 100 is not shown: only the run's end is 100.
     const QList<int> whole{0, 25, 50, 50, 75, 100};
     QTest::newRow("manifest missing") << false << "right" << true << fine << "no manifest" << 0 << "" << 0
                                       << QList<int>();
@@ -253,6 +254,12 @@ void tst_FirmwareUpdateFlow::everyRunEndsOnce_data()
     QTest::newRow("the device's error in the last step")
         << true << "none" << true << QList<ScriptedDevice::Script>{ScriptedDevice::Script(), leaving} << "failed" << 3
         << "the device left" << 2 << QList<int>{0, 25, 50, 70};
+    ScriptedDevice::Script lateError;
+    lateError.progress = {0, 100};
+    lateError.error = true;
+    QTest::newRow("the device's error after its 100")
+        << true << "none" << true << QList<ScriptedDevice::Script>{ScriptedDevice::Script(), lateError} << "failed"
+        << 3 << "the device left" << 2 << QList<int>{0, 25, 50, 50};
 }
 
 // Faults caught: a run that ends twice (an error after the completion, a

@@ -144,6 +144,19 @@ NetTestResponse NetTestServer::answer(const NetTestRequest& request) const
 void NetTestServer::serve(QTcpSocket* socket, const NetTestRequest& request)
 {
     const NetTestResponse response = answer(request);
+    if (response.endless) {
+        // Topped up every millisecond while the socket holds less than two
+        // copies: the server never buffers more, over TLS too.
+        socket->write("HTTP/1.1 " + QByteArray::number(response.status) + " Test\r\nConnection: close\r\n\r\n");
+        const QByteArray body = response.body.isEmpty() ? QByteArray(64 * 1024, 'E') : response.body;
+        auto* pump = new QTimer(socket);
+        connect(pump, &QTimer::timeout, socket, [socket, body]() {
+            if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 2 * body.size())
+                socket->write(body);
+        });
+        pump->start(1);
+        return;
+    }
     auto send = [socket, response]() {
         QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + " Test\r\n";
         for (const auto& pair : response.headers)

@@ -42,6 +42,24 @@ struct NetTestResponse
     int chunks = 1;       // body sent in this many chunks,
     int chunkGapMs = 20;  // this far apart (progress reports come at most every 100 ms)
     bool held = false;    // sent only when the test calls releaseHeld()
+    bool endless = false; // no length, the body sent again and again until the client leaves
+
+    // An answer whose body never ends.
+    static NetTestResponse endlessBody()
+    {
+        NetTestResponse response;
+        response.endless = true;
+        return response;
+    }
+    // An answer that announces 2 x bytes and sends bytes, then nothing for ten minutes.
+    static NetTestResponse stalledAfter(int bytes)
+    {
+        NetTestResponse response;
+        response.body = QByteArray(2 * bytes, 's');
+        response.chunks = 2;
+        response.chunkGapMs = 10 * 60 * 1000;
+        return response;
+    }
 };
 
 // A small HTTP/1.1 server on 127.0.0.1 for the network tests, plain or TLS

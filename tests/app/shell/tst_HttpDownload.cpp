@@ -1,4 +1,5 @@
 #include "HttpDownload.h"
+#include "HttpSecurity.h"
 #include "NetTestServer.h"
 #include "FullDisk.h"
 #include "TestMain.h"
@@ -30,6 +31,8 @@ private slots:
     void urlWithoutFileNameDoesNothing();
     void cancelHalfWayEmitsNothing();
     void failedDownloadDeletesTheFile();
+    void boundsEndTheInstallerDownload_data();
+    void boundsEndTheInstallerDownload();
     void fullDiskFailsTheDownload();
     void redirects_data();
     void redirects();
@@ -248,6 +251,37 @@ void tst_HttpDownload::failedDownloadDeletesTheFile()
     download.startDownload(m_server.baseUrl() + "/missing.exe", QStringLiteral("aiSortware"));
     QVERIFY(failed.wait(TestWait::Ms));
     QVERIFY(!QFile::exists(QDir(configDir()).filePath(QStringLiteral("aiSortware/missing.exe"))));
+}
+
+void tst_HttpDownload::boundsEndTheInstallerDownload_data()
+{
+    QTest::addColumn<bool>("endless");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("endless installer") << true << "larger than 1 MiB";
+    QTest::newRow("installer that stalls after 100 bytes") << false << "nothing came for 2 s";
+}
+
+// Faults caught: an installer download without a size bound that fills the
+// disk, or without a stall bound that never ends; either ending in no report,
+// two, or a finished installer; the partial file left.
+void tst_HttpDownload::boundsEndTheInstallerDownload()
+{
+    QFETCH(bool, endless);
+    QFETCH(QString, reason);
+    HttpSecurity::setDownloadBounds({1024 * 1024, 2000});
+    m_server.route("/bounded.exe", endless ? NetTestResponse::endlessBody() : NetTestResponse::stalledAfter(100));
+    HttpDownload download;
+    QSignalSpy finished(&download, &HttpDownload::sig_SortFinished);
+    QSignalSpy failed(&download, &HttpDownload::sig_DownloadError);
+    download.startDownload(m_server.baseUrl() + "/bounded.exe", QStringLiteral("aiSortware"));
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, TestWait::Ms);
+    HttpSecurity::setDownloadBounds(HttpSecurity::defaultDownloadBounds());
+    QTest::qWait(0);
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(finished.count(), 0);
+    QVERIFY2(download.failure().contains(reason), qPrintable(download.failure()));
+    QVERIFY(!download.isRunning());
+    QVERIFY(!QFile::exists(QDir(configDir()).filePath(QStringLiteral("aiSortware/bounded.exe"))));
 }
 
 // Catches: the end of the body left in the file's buffer and lost at the close

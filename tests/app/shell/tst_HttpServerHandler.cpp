@@ -1,4 +1,5 @@
 #include "HttpServerHandler.h"
+#include "HttpSecurity.h"
 #include "FullDisk.h"
 #include "NetTestLog.h"
 #include "NetTestServer.h"
@@ -30,6 +31,8 @@ private slots:
     void redirectPolicy_data();
     void redirectPolicy();
     void tlsErrorFailsTheDownload();
+    void downloadBoundsEndTheDownload_data();
+    void downloadBoundsEndTheDownload();
 
 private:
     QTemporaryDir m_dir;
@@ -339,6 +342,52 @@ void tst_HttpServerHandler::tlsErrorFailsTheDownload()
     QVERIFY(!QFile::exists(savePath));
     QVERIFY(untrusted.requests.isEmpty());
     QVERIFY(log.contains(QStringLiteral("errorString:")));
+}
+
+void tst_HttpServerHandler::downloadBoundsEndTheDownload_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("endless body") << "endless" << "larger than 1 MiB";
+    QTest::newRow("announced larger than the bound") << "announced" << "larger than 1 MiB";
+    QTest::newRow("stalled after 100 bytes") << "stalled" << "nothing came for 2 s";
+    QTest::newRow("silent from the start") << "silent" << "nothing came for 2 s";
+}
+
+// Faults caught: a download without a size bound that writes an endless body
+// to the disk, one without a stall bound whose progress stays where it stopped
+// for good; either ending in no report, in two, or in a success; the reason
+// not told; the partial file left behind.
+void tst_HttpServerHandler::downloadBoundsEndTheDownload()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, reason);
+    // Two seconds without a byte: far below the program's 30, so that no test
+    // waits long, and far above a loaded machine's pause between chunks.
+    HttpSecurity::setDownloadBounds({1024 * 1024, 2000});
+    NetTestResponse reply = NetTestResponse::stalledAfter(100);
+    if (answer == QLatin1String("endless")) {
+        reply = NetTestResponse::endlessBody();
+    } else if (answer == QLatin1String("announced")) {
+        reply.body = QByteArray(2 * 1024 * 1024, 'a');
+        reply.chunks = 1;
+    } else if (answer == QLatin1String("silent")) {
+        reply.delayMs = 10 * 60 * 1000;
+    }
+    m_plain.route("/KX9/app.zip", reply);
+    const QString savePath = m_dir.filePath(QStringLiteral("bounded.zip"));
+    HttpServerHandler handler;
+    QSignalSpy finished(&handler, &HttpServerHandler::downloadFinished);
+    handler.download(m_plain.baseUrl() + "/KX9/app.zip", savePath);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, TestWait::Ms);
+    HttpSecurity::setDownloadBounds(HttpSecurity::defaultDownloadBounds());
+    QCOMPARE(finished.at(0).at(0).toBool(), false);
+    QVERIFY2(handler.failure().contains(reason), qPrintable(handler.failure()));
+    QVERIFY(!QFile::exists(savePath));
+    QVERIFY(!handler.isDownloading());
+    // Nothing after the end.
+    QTest::qWait(0);
+    QCOMPARE(finished.count(), 1);
 }
 
 KBAY_TEST_MAIN(tst_HttpServerHandler)

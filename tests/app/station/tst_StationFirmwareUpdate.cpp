@@ -154,8 +154,9 @@ void tst_StationFirmwareUpdate::interfacesRunInTheChipsOrder_data()
     QTest::addColumn<bool>("screen");
     QTest::addColumn<QStringList>("order");
     QTest::addColumn<QList<int>>("progress");
-    // The device reports 50 % of each interface; the page shows the whole update.
-    const QList<int> thirds{16, 50, 83};
+    // The device reports 50 % of each interface; the page shows the whole
+    // update, and 100 once the last interface ended.
+    const QList<int> thirds{16, 50, 83, 100};
     QTest::newRow("chip 11") << 11 << "V1.0" << false << true
                              << QStringList{"screen", "main", "transparent-module"} << thirds;
     QTest::newRow("chip 6, new order") << 6 << "V0.13" << false << true
@@ -166,7 +167,7 @@ void tst_StationFirmwareUpdate::interfacesRunInTheChipsOrder_data()
                                                << QStringList{"screen", "main", "transparent-module"} << thirds;
     // A station without a screen: 50 % of interface 2 of 2 is 75 %.
     QTest::newRow("two interfaces") << 11 << "V1.0" << false << false
-                                    << QStringList{"main", "transparent-module"} << QList<int>{25, 75};
+                                    << QStringList{"main", "transparent-module"} << QList<int>{25, 75, 100};
 }
 
 // Faults caught: the interfaces in the wrong order for the chip, the screen not

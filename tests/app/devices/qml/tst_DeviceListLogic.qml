@@ -81,8 +81,8 @@ TestCase {
         return [
             { tag: "midway", num: 40, value: 40, close: false },
             { tag: "negative shows 0", num: -5, value: 0, close: false },
-            { tag: "done closes without a message", num: 100, value: 0, close: true },
-            { tag: "beyond done", num: 120, value: 0, close: true }
+            { tag: "100 is not the end: the device's verdict is", num: 100, value: 99, close: false },
+            { tag: "beyond 100", num: 120, value: 99, close: false }
         ]
     }
     function test_progress(data) {

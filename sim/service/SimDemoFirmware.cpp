@@ -1,0 +1,140 @@
+#include "SimDemoFirmware.h"
+
+#include "AppConstants.h"
+#include "FirmwareUpgradeTelink.h"
+#include "SimFirmwareService.h"
+#include "SimHeadset.h"
+#include "SimHidBackend.h"
+#include "SimNordic52Mouse.h"
+#include "SimNordic54Mouse.h"
+#include "SimNrfDfuBootLoader.h"
+#include "SimTelinkMouse.h"
+#include "SimVirovedModule.h"
+
+#include <QBuffer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtEndian>
+
+#include <quazip5/quazip.h>
+#include <quazip5/quazipfile.h>
+#include <quazip5/quazipnewinfo.h>
+
+const QString SimDemoFirmware::OfferedVersion = QStringLiteral("99.0");
+
+namespace {
+
+// The version the images below carry where their format holds one.
+constexpr quint8 ImageMajor = 99;
+constexpr quint8 ImageMinor = 0;
+constexpr quint32 SerialImageVersion = 0x6300;
+
+// Bytes of an image body: long enough for many frames of every transfer.
+QByteArray body(int size, int seed)
+{
+    QByteArray bytes;
+    bytes.reserve(size);
+    for (int i = 0; i < size; ++i)
+        bytes.append(char((i * seed + 3) & 0xFF));
+    return bytes;
+}
+
+// A Telink image: its size field holds its own size.
+QByteArray telinkImage()
+{
+    QByteArray image = body(4096, 13);
+    qToLittleEndian<quint32>(quint32(image.size()), image.data() + FirmwareUpgradeTelink::SizeFieldOffset);
+    return image;
+}
+
+} // namespace
+
+QList<SimDemoFirmware::Offer> SimDemoFirmware::offers(const SimHidBackend& backend)
+{
+    QList<Offer> found;
+    for (const std::shared_ptr<SimDevice>& device : backend.devices()) {
+        Offer offer{device->productName(), device->serialNumber(), {}};
+        if (std::dynamic_pointer_cast<SimTelinkMouse>(device)) {
+            offer.files = {{offer.folder + QStringLiteral("_V99.0.bin"), telinkImage()}};
+        } else if (std::dynamic_pointer_cast<SimNordic54Mouse>(device)) {
+            offer.files = {{QStringLiteral("app.bin"), body(2500, 7)}};
+        } else if (std::dynamic_pointer_cast<SimNordic52Mouse>(device)) {
+            const QByteArray image = body(9000, 5);
+            offer.files = {{QStringLiteral("app.bin"), image},
+                           {QStringLiteral("app.dat"), SimNrfDfuBootLoader::initPacket(SerialImageVersion, image, "KBAY")}};
+        } else if (auto headset = std::dynamic_pointer_cast<SimHeadset>(device)) {
+            if (!headset->hasVirovedModule())
+                continue;
+            offer.files = {{offer.folder + QStringLiteral("_V99.0.bin"),
+                            SimVirovedModule::image(ImageMajor, ImageMinor, body(2500, 11))}};
+        } else {
+            continue;
+        }
+        found << offer;
+    }
+    return found;
+}
+
+QStringList SimDemoFirmware::serve(SimFirmwareService& service, const QList<Offer>& offers)
+{
+    QStringList folders;
+    for (const Offer& offer : offers) {
+        const QByteArray package = zip(offer.files);
+        if (package.isEmpty())
+            continue;
+        const QJsonObject entry{{"FirmwareVersion", OfferedVersion}, {"FirmwareURL", "app.zip"}};
+        service.serve(offer.folder + QStringLiteral("/version.json"),
+                      QJsonDocument(QJsonObject{{"Device", QJsonArray{entry}}}).toJson());
+        service.serve(offer.folder + QStringLiteral("/app.zip"), package);
+        folders << offer.folder;
+    }
+    return folders;
+}
+
+std::unique_ptr<SimFirmwareService> SimDemoFirmware::startForDemo(const SimHidBackend& backend, QString* error)
+{
+    auto service = std::make_unique<SimFirmwareService>();
+    if (!service->start()) {
+        if (error)
+            *error = service->error();
+        return nullptr;
+    }
+    serve(*service, offers(backend));
+    service->trustInThisRun();
+    AppConstants::setServiceStandIn(AppConstants::Service::Firmware, service->firmwareBaseUrl());
+    return service;
+}
+
+QByteArray SimDemoFirmware::imageOf(const Offer& offer)
+{
+    for (const auto& file : offer.files) {
+        if (!file.first.endsWith(QLatin1String(".dat")))
+            return file.second;
+    }
+    return QByteArray();
+}
+
+QByteArray SimDemoFirmware::zip(const Files& files)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    {
+        QuaZip archive(&buffer);
+        if (!archive.open(QuaZip::mdCreate))
+            return QByteArray();
+        for (const auto& file : files) {
+            QuaZipFile entry(&archive);
+            if (!entry.open(QIODevice::WriteOnly, QuaZipNewInfo(file.first))
+                || entry.write(file.second) != file.second.size())
+                return QByteArray();
+            entry.close();
+            if (entry.getZipError() != UNZ_OK)
+                return QByteArray();
+        }
+        archive.close();
+        if (archive.getZipError() != UNZ_OK)
+            return QByteArray();
+    }
+    return bytes;
+}

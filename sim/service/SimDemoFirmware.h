@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class SimFirmwareService;
+class SimHidBackend;
+
+// The firmware the demo offers: for each simulated device that its settings
+// page can update, a manifest of one newer version and its package, made for
+// the device's update interface (its boot loader takes it and then runs it).
+// With the simulator behind the HID layer the demo program starts its own
+// service with them on 127.0.0.1, names it as its firmware service (the
+// settings file's own address still comes first) and trusts its certificate in
+// that run only.
+class SimDemoFirmware
+{
+public:
+    // The version every offer publishes: newer than any demo device's.
+    static const QString OfferedVersion;
+
+    // A package's files: names and bytes.
+    using Files = QList<QPair<QString, QByteArray>>;
+    // One device's offer: the service's folder (the model's name) and the
+    // package of the update, served as "<folder>/app.zip".
+    struct Offer
+    {
+        QString folder;
+        QString serial;
+        Files files;
+    };
+
+    // The offers for the devices of backend, one a device that can be updated.
+    static QList<Offer> offers(const SimHidBackend& backend);
+    // Serves the offers on service; the folders served.
+    static QStringList serve(SimFirmwareService& service, const QList<Offer>& offers);
+    // Starts the demo's service for backend and names it to this program as
+    // its firmware service; null (and error says why) when it cannot start.
+    static std::unique_ptr<SimFirmwareService> startForDemo(const SimHidBackend& backend, QString* error);
+    // The image a device runs once it took its offer.
+    static QByteArray imageOf(const Offer& offer);
+
+    // A zip archive of files, stored as the maker's packages are (deflated);
+    // empty when it cannot be written.
+    static QByteArray zip(const Files& files);
+};
