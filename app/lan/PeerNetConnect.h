@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PeerNetAdmission.h"
 #include "PeerNetConnectSettings.h"
 #include "PeerNetPackage.h"
 #include "PeerNetPeerPolicy.h"
@@ -121,6 +122,10 @@ public:
     quint16 peerHostPort() const;
     QString provedPeerId() const;
     bool isPeerApproved() const;
+    // Holds the place a listening server gave this accepted connection; it
+    // is approved with the peer and given back with the connection. Once,
+    // when the connection is made.
+    void holdAdmission(const PeerNetAdmission::TicketPointer& ticket);
 
 private slots:
     void onSocketEnded(PeerNetSocket::EndReason reason);
@@ -201,6 +206,10 @@ private:
     void startTimerForSendPackageCheck();
     void onReadyToDelete();
     void closeMalformed(const QString& reason);
+    // Takes what the peer may send now (the trust store may approve it while
+    // connected).
+    void takePeerPolicy();
+    void onPairingWindowEnded();
 
     QSharedPointer<PeerNetConnectSettings> connectSettings_;
     RunOnConnectThreadCallback runOnConnectThreadCallback_;
@@ -218,6 +227,12 @@ private:
     quint16 peerHostPort_ = 0;
     QString provedPeerId_;
     std::atomic<bool> peerApproved_{false};
+    // Accepted from a listener (not opened to a host).
+    bool accepted_ = false;
+    PeerNetAdmission::TicketPointer admission_;
+    // Runs from the handshake of a stranger that connected here until its
+    // pairing request arrived.
+    QSharedPointer<QTimer> pairingWindowTimer_;
     bool socketReady_ = false;
     // Set while the receive buffer is read: a ready-read in a nested event
     // loop of a handler below is left to the running read.

@@ -34,9 +34,7 @@ void PeerNetConnect::onTcpSocketReadyRead()
     // The callbacks below may make the owner drop its reference.
     const Pointer hold = self_.toStrongRef();
     // What this peer may send: the trust store may have approved it meanwhile.
-    peerPolicy_ = tls_->policyForFingerprint(provedFingerprint_);
-    peerApproved_ = peerPolicy_.allowsEverything();
-    receiveState_->setLimits(peerPolicy_.limits(connectSettings_->limits));
+    takePeerPolicy();
     readingSocket_ = true;
     const auto endReading = qScopeGuard([this] { readingSocket_ = false; });
     // The socket holds no buffer of its own: what it reads goes straight into
@@ -75,6 +73,9 @@ bool PeerNetConnect::processReceived()
             onReadyToDelete();
             return false;
         }
+        // A stranger's pairing request came in time.
+        if (!peerApproved_)
+            pairingWindowTimer_.clear();
         const qint8 kind = package->packageFlag;
         if (package->isCompletePackage
             && (kind == PeerNetPackage::DataTransport || kind == PeerNetPackage::FileDataTransport)) {

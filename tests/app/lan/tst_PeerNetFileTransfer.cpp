@@ -219,7 +219,7 @@ private slots:
         const QString victim = writeFile(outside.filePath("victim"), "keep");
         QVERIFY(QFile::link(victim, target.filePath("planted")));
         const QByteArray after = PeerNetPackage::createPackagesFromPayloadData("after", "x", {}, 9, -1, false).first()->wireBytes();
-        const QSharedPointer<QSslSocket> raw = LanTestTls::connectRaw(LanTestTls::client(), server.listen(), fileWaitMs);
+        const QSharedPointer<LanTestTls::RawLink> raw = LanTestTls::connectRaw(LanTestTls::client(), server.listen(), fileWaitMs);
         QVERIFY(raw);
         raw->write(stream + after);
         QVERIFY(raw->waitForBytesWritten(fileWaitMs));
