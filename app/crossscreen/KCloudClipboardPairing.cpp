@@ -37,7 +37,7 @@ KCloudClipboardPairing::KCloudClipboardPairing(QObject* parent)
     connect(m_timeout, &ClockTimer::timeout, this, [this] {
         qDebug().noquote() << "[KCloudClipboard] pairing: no answer in time from" << m_pending.address;
         sendStep(RefuseStep);
-        finish(false);
+        finish(false, true);
     });
 }
 
@@ -193,7 +193,7 @@ void KCloudClipboardPairing::refuse()
     if (!questionShown())
         return;
     sendStep(RefuseStep);
-    finish(false);
+    finish(false, true);
 }
 
 void KCloudClipboardPairing::onStep(const QString& provedFingerprint, const QString& step)
@@ -265,7 +265,7 @@ void KCloudClipboardPairing::sendStep(const QString& step)
     });
 }
 
-void KCloudClipboardPairing::finish(bool approved)
+void KCloudClipboardPairing::finish(bool approved, bool pause)
 {
     const Peer peer = m_pending;
     m_timeout->stop();
@@ -283,7 +283,7 @@ void KCloudClipboardPairing::finish(bool approved)
     auto candidate = m_peers.find(peer.fingerprint);
     if (approved && candidate != m_peers.end())
         candidate->candidate = false;
-    if (!approved && m_refusedPauseMs > 0) {
+    if (!approved && pause && m_refusedPauseMs > 0) {
         const qint64 until = nowMs() + m_refusedPauseMs;
         m_pausedUntil.insert(QStringLiteral("address:") + peer.address, until);
         m_pausedUntil.insert(QStringLiteral("certificate:") + peer.fingerprint, until);

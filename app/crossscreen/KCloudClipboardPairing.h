@@ -25,7 +25,8 @@ class PeerNetTls;
 // nothing. One question at a time: requests that come while one is open wait
 // their turn, one per address (a second from the same address, or from a PC
 // discovery does not know, is refused), and a PC refused here, or that let
-// the question time out, is not asked again until a pause has passed.
+// the question time out, is not asked again until a pause has passed (its
+// requests meanwhile are refused unasked).
 //
 // The page shows the question through the properties below and answers with
 // accept() or refuse(). Lives on the GUI thread.
@@ -115,7 +116,9 @@ private:
     void onStep(const QString& fingerprint, const QString& step);
     void ask(const Peer& peer);
     void sendStep(const QString& step);
-    void finish(bool approved);
+    // Ends the question; a PC refused here or that let it time out (pause) is
+    // not asked again until the pause has passed.
+    void finish(bool approved, bool pause = false);
     bool isPaused(const Peer& peer) const;
     void askNextWaiting();
 

@@ -183,13 +183,8 @@ private:
     void readySendFileData(qint32 randomFlag, const QSharedPointer<QFile>& file,
         const QSharedPointer<PeerNetPackage>& firstPackage, const ReplySucceedCallback& succeedCallback,
         const ReplyFailCallback& failCallback);
-    // Asks for the chunk after this one when the file goes on past it; true
-    // when it asked (now, or when this chunk began to arrive).
-    bool askForNextChunk(qint32 randomFlag, qint64 chunkBytes, qint64 fileSize);
-    // Asks for the chunk after the one arriving at the front of the stream.
-    void askEarlyForNextChunk();
-    void finishReceivedChunk(const QSharedPointer<PeerNetPackage>& firstPackage, bool firstChunk, bool notify,
-        bool asked);
+    // Asks for the next chunk of a file not yet complete, or ends a complete one.
+    void finishReceivedChunk(const QSharedPointer<PeerNetPackage>& firstPackage, bool firstChunk, bool notify);
     void abortReceivedFiles();
 
     // Takes the packages of the receive buffer; false to stop reading until
@@ -253,9 +248,6 @@ private:
     // and the rules that keep them in their folder, are receivedFiles_'s.
     QMap<qint32, QSharedPointer<PeerNetPackage>> receivingFiles_;
     std::unique_ptr<PeerNetReceivedFiles> receivedFiles_;
-    // The file position at which the next chunk of a file was asked for while
-    // the chunk before it arrived, by randomFlag.
-    QMap<qint32, qint64> earlyAskedChunks_;
     std::atomic<qint64> connectCreateTime_{0};
     std::atomic<qint64> connectSucceedTime_{0};
     // This connection's own shared pointer, for the strong references that

@@ -57,10 +57,8 @@ bool PeerNetConnect::processReceived()
             return false;
         QSharedPointer<PeerNetPackage> package;
         const PeerNetReceiveState::Next next = receiveState_->takePackage(package);
-        if (next == PeerNetReceiveState::Next::WaitForBytes) {
-            askEarlyForNextChunk();
+        if (next == PeerNetReceiveState::Next::WaitForBytes)
             return !socketAbandoned_;
-        }
         if (next == PeerNetReceiveState::Next::CloseConnection) {
             closeMalformed(receiveState_->closeReason());
             return false;

@@ -160,9 +160,13 @@ void PeerNetConnect::onSocketEnded(PeerNetSocket::EndReason reason)
                 "connectSettings_->connectToHostErrorCallback");
         break;
     case PeerNetSocket::EndReason::NetworkError:
-    case PeerNetSocket::EndReason::None:
         qWarning().noquote() << "PeerNetConnect: the connection to" << peerAddress()
                              << "broke:" << tcpSocket_->errorString();
+        onReadyToDelete();
+        break;
+    case PeerNetSocket::EndReason::None:
+        // An end the socket gives no reason for.
+        qWarning().noquote() << "onTcpSocketStateChanged: unknow error:" << tcpSocket_->errorString();
         onReadyToDelete();
         break;
     }

@@ -7,6 +7,8 @@
 #include "FakeClock.h"
 #include "TestMain.h"
 
+#include <QScopeGuard>
+
 #include <QSignalSpy>
 #include <QTest>
 
@@ -23,6 +25,7 @@ private slots:
     void acceptedOnBothSidesShares();
     void refusedStoresNothing();
     void unansweredStoresNothing();
+    void refusedAsksAgainOnlyAfterThePause();
 
 private:
     // Two PCs of one mouse that hear each other: a (receiver 000000ff, .2) and
@@ -169,6 +172,43 @@ void tst_KCloudClipboardPairing::unansweredStoresNothing()
         QCOMPARE(pcs.a.managersMade + pcs.b.managersMade, 0);
     }
     Clock::install(nullptr);
+}
+
+// Faults caught: a PC refused here putting its question up again at once (a
+// stranger could keep the user answering), or never again.
+void tst_KCloudClipboardPairing::refusedAsksAgainOnlyAfterThePause()
+{
+    static QAtomicInteger<int> pausedRefusals;
+    pausedRefusals = 0;
+    static QtMessageHandler previous = nullptr;
+    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (text.contains(QLatin1String("refused a short while ago")))
+            ++pausedRefusals;
+        previous(type, context, text);
+    });
+    const auto restore = qScopeGuard([] { qInstallMessageHandler(previous); });
+    FakeClock clock;
+    Clock::install(&clock);
+    const auto uninstall = qScopeGuard([] { Clock::install(nullptr); });
+    Pair pcs;
+    KCloudClipboardPairing* asking = pcs.a.controller->pairing();
+    KCloudClipboardPairing* asked = pcs.b.controller->pairing();
+    QVERIFY(asking->requestPairing(pcs.b.address(3)));
+    QTRY_VERIFY_WITH_TIMEOUT(asked->questionShown(), WaitMs);
+    asked->refuse();
+    QTRY_VERIFY_WITH_TIMEOUT(!asking->questionShown(), WaitMs);
+
+    // Within the pause the request is refused unasked.
+    QVERIFY(asking->requestPairing(pcs.b.address(3)));
+    QTRY_COMPARE_WITH_TIMEOUT(pausedRefusals.loadRelaxed(), 1, WaitMs);
+    QVERIFY(!asked->questionShown());
+    asking->refuse();
+
+    // After it the user is asked again.
+    clock.advanceUs(qint64(asked->refusedPauseMs()) * 1000 + 1000);
+    QVERIFY(asking->requestPairing(pcs.b.address(3)));
+    QTRY_VERIFY_WITH_TIMEOUT(asked->questionShown(), WaitMs);
+    QCOMPARE(asked->peerAddress(), pcs.a.address(2));
 }
 
 KBAY_TEST_MAIN(tst_KCloudClipboardPairing)

@@ -25,3 +25,5 @@ foreach(test tst_PeerNetProcessor tst_PeerNetServer tst_PeerNetClient tst_PeerNe
                   ${CMAKE_CURRENT_LIST_DIR}/LanTestTls.h ${CMAKE_CURRENT_LIST_DIR}/LanTestFullBacklog.h
                   LIBS KBayLan Qt5::Network LABELS lan)
 endforeach()
+# The strangers' load runs for its own 30 s beside the rest of the suite.
+set_tests_properties(tst_PeerNetStrangers PROPERTIES TIMEOUT 300)

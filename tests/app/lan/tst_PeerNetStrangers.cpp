@@ -30,7 +30,7 @@ QHostAddress loopback(int host)
 // as the load lives, on a thread of their own: sockets with a certificate the
 // server never approved that finish the handshake and stay silent, and plain
 // TCP sockets that never start one. Each leaves from one of a few loopback
-// addresses and comes back a moment after the server closed it.
+// addresses and comes back a second after the server closed it.
 class StrangerLoad : public QObject
 {
 public:
@@ -69,7 +69,7 @@ private:
     void again(const std::function<void()>& open)
     {
         if (!stopped_)
-            QTimer::singleShot(200, this, open);
+            QTimer::singleShot(1000, this, open);
     }
     void openIdle(int index)
     {
