@@ -25,6 +25,7 @@ kbay_add_test(NAME tst_MouseMoveWatcher SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_Mo
 pkg_check_modules(XTEST_CROSSSCREEN REQUIRED IMPORTED_TARGET x11 xtst)
 kbay_add_test(NAME tst_CrossScreenX11 GUI PROGRAM x11
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_CrossScreenX11.cpp ${CMAKE_CURRENT_LIST_DIR}/CrossScreenRig.h
+            ${CMAKE_CURRENT_LIST_DIR}/FakeCrossScreenLink.h
     LIBS KBayResources KBayApp ZorviSim ZorviPlatform PkgConfig::XTEST_CROSSSCREEN LABELS crossscreen desktop)
 set_tests_properties(tst_CrossScreenX11 PROPERTIES RUN_SERIAL TRUE)
 # The Cross-device page's logic in QML on stand-ins of its managers.
