@@ -1,6 +1,6 @@
 // The approval of another PC for clipboard sharing between two controllers of
 // this process, each with its own certificate and trust store, over real TLS
-// connections on loopback addresses of their own (127.0.58.2 and .3).
+// connections on loopback addresses of their own (127.0.58.2 and .3; one case on 127.0.59).
 
 #include "CloudClipboardRig.h"
 #include "ClockTimer.h"
@@ -32,9 +32,11 @@ private:
     // b (receiver 00000001, .3).
     struct Pair
     {
-        Pair(const QString& folderOfA = QString())
-            : a(QStringLiteral("127.0.58"), folderOfA, 2)
-            , b(QStringLiteral("127.0.58"), QString(), 3)
+        // On a loopback subnet of its own where a case needs ports no other
+        // case's servers may still hold.
+        explicit Pair(const QString& folderOfA = QString(), const QString& subnet = QStringLiteral("127.0.58"))
+            : a(subnet, folderOfA, 2)
+            , b(subnet, QString(), 3)
         {
             a.start(1, QStringLiteral("000000ff"), QStringLiteral("PC-A"));
             b.start(1, QStringLiteral("00000001"), QStringLiteral("PC-B"));
@@ -179,18 +181,23 @@ void tst_KCloudClipboardPairing::unansweredStoresNothing()
 void tst_KCloudClipboardPairing::refusedAsksAgainOnlyAfterThePause()
 {
     static QAtomicInteger<int> pausedRefusals;
+    static QAtomicInteger<int> refusalsDelivered;
     pausedRefusals = 0;
+    refusalsDelivered = 0;
     static QtMessageHandler previous = nullptr;
     previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
         if (text.contains(QLatin1String("refused a short while ago")))
             ++pausedRefusals;
+        // A step is logged once the other side took it.
+        if (text.contains(QLatin1String("pairing: refuse to 127.0.59.3")))
+            ++refusalsDelivered;
         previous(type, context, text);
     });
     const auto restore = qScopeGuard([] { qInstallMessageHandler(previous); });
     FakeClock clock;
     Clock::install(&clock);
     const auto uninstall = qScopeGuard([] { Clock::install(nullptr); });
-    Pair pcs;
+    Pair pcs(QString(), QStringLiteral("127.0.59"));
     KCloudClipboardPairing* asking = pcs.a.controller->pairing();
     KCloudClipboardPairing* asked = pcs.b.controller->pairing();
     QVERIFY(asking->requestPairing(pcs.b.address(3)));
@@ -203,6 +210,8 @@ void tst_KCloudClipboardPairing::refusedAsksAgainOnlyAfterThePause()
     QTRY_COMPARE_WITH_TIMEOUT(pausedRefusals.loadRelaxed(), 1, WaitMs);
     QVERIFY(!asked->questionShown());
     asking->refuse();
+    // That refusal reaches the other side before the next request does.
+    QTRY_COMPARE_WITH_TIMEOUT(refusalsDelivered.loadRelaxed(), 1, WaitMs);
 
     // After it the user is asked again.
     clock.advanceUs(qint64(asked->refusedPauseMs()) * 1000 + 1000);
