@@ -2,9 +2,12 @@
 
 // The TLS stream of the file-transfer benchmarks: the plain copy's loop of
 // bench/LoopbackCopy.h through libssl on the sockets themselves (SSL_read and
-// SSL_write, no Qt), with the LAN tests' server installation's certificate and
-// the suite the LAN's sockets agree on. What TLS itself costs on this machine
-// when one thread per side does all of that side's work.
+// SSL_write, no Qt), TLS 1.3 with the LAN tests' server installation's
+// certificate and the suite the LAN's sockets agree on, its records written
+// through a buffer of 256 KiB (BIO_f_buffer) rather than one kernel write per
+// 16 KiB record. What libssl itself allows on this machine when one thread
+// per side does all of that side's work: the LAN's transfer is measured
+// against it.
 
 #include "LoopbackCopy.h"
 
@@ -34,7 +37,7 @@ public:
         std::unique_ptr<X509, decltype(&X509_free)> x509(PEM_read_bio_X509(certificateBio.get(), nullptr, nullptr, nullptr), X509_free);
         std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> privateKey(
             PEM_read_bio_PrivateKey(keyBio.get(), nullptr, nullptr, nullptr), EVP_PKEY_free);
-        usable_ = context_ && x509 && privateKey && SSL_CTX_set_min_proto_version(context_.get(), TLS1_2_VERSION) == 1
+        usable_ = context_ && x509 && privateKey && SSL_CTX_set_min_proto_version(context_.get(), TLS1_3_VERSION) == 1
             && SSL_CTX_set_ciphersuites(context_.get(), "TLS_AES_128_GCM_SHA256") == 1
             // No session tickets: the sender never reads, and unread bytes at
             // its close would reset the connection under the receiver.
@@ -46,18 +49,32 @@ public:
     bool open(int socket, bool accepting, LoopbackChannel& channel)
     {
         std::shared_ptr<SSL> ssl(usable_ ? SSL_new(context_.get()) : nullptr, SSL_free);
-        if (!ssl || SSL_set_fd(ssl.get(), socket) != 1
-            || (accepting ? SSL_accept(ssl.get()) : SSL_connect(ssl.get())) != 1)
+        BIO* in = ssl ? BIO_new_socket(socket, BIO_NOCLOSE) : nullptr;
+        BIO* buffer = in ? BIO_new(BIO_f_buffer()) : nullptr;
+        BIO* out = buffer ? BIO_new_socket(socket, BIO_NOCLOSE) : nullptr;
+        if (!out) {
+            BIO_free(in);
+            BIO_free(buffer);
+            return false;
+        }
+        BIO_set_write_buffer_size(buffer, bufferBytes);
+        SSL_set_bio(ssl.get(), in, BIO_push(buffer, out));
+        if ((accepting ? SSL_accept(ssl.get()) : SSL_connect(ssl.get())) != 1)
             return false;
         channel.read = [ssl](void* data, size_t size) -> ssize_t { return SSL_read(ssl.get(), data, int(size)); };
         channel.write = [ssl](const void* data, size_t size) -> ssize_t {
             return SSL_write(ssl.get(), data, int(size));
         };
-        channel.end = [ssl] { SSL_shutdown(ssl.get()); };
+        channel.end = [ssl] {
+            BIO_flush(SSL_get_wbio(ssl.get()));
+            SSL_shutdown(ssl.get());
+            BIO_flush(SSL_get_wbio(ssl.get()));
+        };
         return true;
     }
 
 private:
+    static constexpr int bufferBytes = 256 * 1024;
     std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> context_;
     bool usable_ = false;
 };

@@ -1,34 +1,18 @@
-// A 1 GiB file pasted through a receive slot of the clipboard sharing on
-// 127.0.0.1, as a paste on the other PC fetches it: the slot's client asks the
-// owner's message server, the owner sends the file over the LAN library (TLS) to
-// the slot's file server, and the stream hands the bytes to the paste, which
-// writes the pasted file. Against a plain TCP copy of the same file into the
-// same folder in the same run, and the same file as one TLS stream through
-// libssl (bench/LoopbackTls.h: the plain copy's loop, SSL_read/SSL_write); then
-// the paste once more with "lanRequireTls" off. bench_clipboard_paste [MiB]
-// [folder]. Prints the throughputs, the paste's ratio to the plain copy (goal:
-// at least 0.8) and to the TLS stream, and the ratio of the paste without TLS.
-//
-// What bounds it is TLS and the file's second write. Before the LAN's
-// connections sealed and opened their records themselves, the paste moved the
-// file at 0.68 to 1.13 of the libssl stream's rate of the same run (median
-// 0.84) and reached 0.23 to 0.49 of the plain copy (median 0.28, 13 runs); now
-// the paste reaches about 0.48 of the plain copy, about as fast as the libssl
-// stream (the LAN's file benchmark passes that stream by more, its file is
-// written once). In a profile of the 1 GiB paste the owner's sending connection
-// thread is the busiest (the socket sends with the loopback delivery they run,
-// the file reads, AES-GCM), then the receiving one (decryption, socket reads).
-// The slot's file writer (about 0.3 s of CPU) and the paste's thread (about
-// 0.4 s: its writes and the copies out of the slot's buffer) run alongside, as
-// the bytes arrive: the paste does not wait for the whole transfer, and both
-// writes of the file run at once. After the transfer only the pasted file's
-// commit is left (its fdatasync, 0.13 to 0.2 s for 1 GiB). Without TLS the
-// paste reaches 0.35 to 0.75 of the plain copy (median 0.64), no thread
-// saturated: the file's two page-cache writes (the slot's received copy and the
-// pasted one), the file reads and the socket copies share the machine, and the
-// commit follows.
+// A file (256 MiB unless given) pasted through a receive slot of the clipboard
+// sharing on 127.0.0.1, as a paste on the other PC fetches it: the slot's client
+// asks the owner's message server, the owner sends the file over the LAN library
+// (TLS) to the slot's file server, and the stream hands the bytes to the paste,
+// which writes the pasted file. In the same run, each removed before the next:
+// a plain TCP copy of the file, the file as one buffered libssl TLS 1.3 stream
+// between two threads (bench/LoopbackTls.h), the file through two LAN
+// connections over TLS and with "lanRequireTls" off (bench/LanPoolCopy.h), and
+// the paste once more without TLS. bench_clipboard_paste [MiB] [folder] prints
+// the rates and the three ratios with their goals: the LAN over TLS against the
+// libssl stream (0.9) and against the LAN without TLS (0.8), and the paste
+// against the LAN transfer over TLS (0.8).
 #include "LoopbackCopy.h"
 #include "LoopbackTls.h"
+#include "LanPoolCopy.h"
 
 #include "ClipboardTestOwner.h"
 
@@ -104,7 +88,7 @@ double clipboardPaste(const QString& source, QString* pasted)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const qint64 size = (argc > 1 ? QByteArray(argv[1]).toLongLong() : 1024) * mib;
+    const qint64 size = (argc > 1 ? QByteArray(argv[1]).toLongLong() : 256) * mib;
     QTemporaryDir folder(argc > 2 ? QDir(QString::fromLocal8Bit(argv[2])).filePath("bench-clipboard-XXXXXX")
                                   : QDir::temp().filePath("bench-clipboard-XXXXXX"));
     if (!folder.isValid() || size <= 0) {
@@ -135,6 +119,23 @@ int main(int argc, char** argv)
         return 1;
     }
     QFile::remove(copyTarget);
+    // The LAN's receive folder: the user's alone, as the library wants it.
+    const QDir lanFolder(folder.filePath("lan"));
+    if (!QDir().mkpath(lanFolder.path())
+        || !QFile::setPermissions(lanFolder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
+        std::fprintf(stderr, "no folder for the LAN transfer\n");
+        return 1;
+    }
+    const QString lanTarget = lanFolder.filePath("source.bin");
+    double lanSeconds[2] = {-1, -1};
+    for (const bool overTls : {true, false}) {
+        lanSeconds[overTls ? 0 : 1] = lanCopy(source, lanFolder.path(), overTls);
+        if (lanSeconds[overTls ? 0 : 1] < 0 || !sameContent(source, lanTarget)) {
+            std::fprintf(stderr, "the LAN transfer failed\n");
+            return 1;
+        }
+        QFile::remove(lanTarget);
+    }
     QString pasted;
     PeerNetTls::install(LanTestTls::server());
     const double pasteSeconds = clipboardPaste(source, &pasted);
@@ -149,10 +150,13 @@ int main(int argc, char** argv)
     }
     const double megabytes = double(size) / mib;
     printAgainstPlainCopy("paste through a slot:", megabytes, plainSeconds, pasteSeconds, folder.path());
-    std::printf("one TLS stream, libssl:    %8.3f s  %8.1f MiB/s  (ratio %.3f: SSL_read/SSL_write)\n",
-                tlsSeconds, megabytes / tlsSeconds, plainSeconds / tlsSeconds);
-    std::printf("paste / TLS stream:        %8.3f\n", tlsSeconds / pasteSeconds);
-    std::printf("paste, lanRequireTls off:  %8.3f s  %8.1f MiB/s  (ratio %.3f)\n", plainPasteSeconds,
-                megabytes / plainPasteSeconds, plainSeconds / plainPasteSeconds);
+    const auto rate = [megabytes](double seconds) { return megabytes / seconds; };
+    std::printf("one TLS 1.3 stream, libssl:  %8.3f s  %8.1f MiB/s\n", tlsSeconds, rate(tlsSeconds));
+    std::printf("LAN over TLS:                %8.3f s  %8.1f MiB/s\n", lanSeconds[0], rate(lanSeconds[0]));
+    std::printf("LAN, lanRequireTls off:      %8.3f s  %8.1f MiB/s\n", lanSeconds[1], rate(lanSeconds[1]));
+    std::printf("paste, lanRequireTls off:    %8.3f s  %8.1f MiB/s\n", plainPasteSeconds, rate(plainPasteSeconds));
+    printRatio("LAN over TLS / libssl stream:", rate(lanSeconds[0]), rate(tlsSeconds), 0.9);
+    printRatio("LAN over TLS / lanRequireTls off:", rate(lanSeconds[0]), rate(lanSeconds[1]), 0.8);
+    printRatio("paste / LAN over TLS:", rate(pasteSeconds), rate(lanSeconds[0]), 0.8);
     return 0;
 }

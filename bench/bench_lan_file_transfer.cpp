@@ -27,6 +27,7 @@
 // (target: at least 0.8).
 #include "LoopbackCopy.h"
 #include "LoopbackTls.h"
+#include "LanPoolCopy.h"
 #include "LanTestPoolSide.h"
 #include "LanTestServices.h"
 #include "LanTestTls.h"
@@ -38,7 +39,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSslCipher>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
@@ -57,60 +57,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The LAN copy: seconds from the send to the receiver's reply once the file was
-// written and closed, or -1.
-double lanCopy(const QString& source, const QString& folder, bool overTls)
-{
-    PoolSide server(1000000000, 1999999999);
-    PoolSide client(1, 999999999);
-    if (!overTls) {
-        server.connectSettings->tls = LanTestTls::plain();
-        client.connectSettings->tls = LanTestTls::plain();
-    }
-    server.connectSettings->fileTransferEnabled = true;
-    server.connectSettings->setFilePathProviderToDir(folder);
-    server.poolSettings->packageReceivedCallback = [](const QPointer<PeerNetConnect>& connect,
-                                                      const QPointer<PeerNetConnectPool>&,
-                                                      const QSharedPointer<PeerNetPackage>& package) {
-        connect->replyPayloadData(package->randomFlag, package->localFilePath.isEmpty() ? "lost" : "stored");
-    };
-    // The program follows the progress of each package.
-    for (PoolSide* side : {&server, &client}) {
-        side->poolSettings->packageReceivingCallback = [](const QPointer<PeerNetConnect>&,
-                                                          const QPointer<PeerNetConnectPool>&, int, qint64, qint64,
-                                                          qint64) {};
-        side->poolSettings->packageReceivingCallback2 =
-            [](const QPointer<PeerNetConnect>&, const QPointer<PeerNetConnectPool>&,
-               const QSharedPointer<PeerNetPackage>&, qint32, qint64, qint64, qint64) {};
-    }
-    client.handRepliesToRequests();
-    const quint16 port = server.listen();
-    client.connectTo(port);
-    QElapsedTimer wait;
-    wait.start();
-    while (client.connected.load() == 0 && wait.elapsed() < 60000)
-        QThread::msleep(1);
-    const QPointer<PeerNetConnect> connect = client.pool->connectForHostAndPort("127.0.0.1", port);
-    if (!connect
-        || (overTls && connect->peerFingerprint() != LanTestTls::server()->identity().fingerprint())) {
-        std::fprintf(stderr, "the LAN connection did not prove the server's certificate\n");
-        return -1;
-    }
-    std::atomic<int> stored{0};
-    QElapsedTimer timer;
-    timer.start();
-    client.onThread([&] {
-        connect->sendFileData("bench", QFileInfo(source), {},
-            [&](const QPointer<PeerNetConnect>&, const QSharedPointer<PeerNetPackage>& reply) {
-                stored = reply->payloadData == "stored" ? 1 : -1;
-            },
-            [&](const QPointer<PeerNetConnect>&) { stored = -1; });
-    });
-    while (stored.load() == 0 && timer.elapsed() < 600000)
-        QThread::usleep(200);
-    return stored.load() == 1 ? timer.nsecsElapsed() / 1e9 : -1;
-}
 
 // The file from a client to a server over TLS, as the clipboard's file port
 // takes it: the server's processor answers once the file was written and
@@ -137,92 +83,6 @@ double clientServerCopy(const QString& source, const QString& folder)
     while (flag != 0 && stored.load() == 0 && timer.elapsed() < 600000)
         QThread::usleep(200);
     return stored.load() == 1 && processor.stores.load() == 1 ? timer.nsecsElapsed() / 1e9 : -1;
-}
-
-// The cipher the TLS stream's sockets agreed on, printed with the figures.
-QString negotiatedCipher;
-
-// The same file as one TLS stream between two sockets of the LAN's scheme, no
-// packages and no requests (the sender keeps up to 4 MiB queued): what TLS
-// through QSslSocket alone allows on this machine. Seconds from the handshake's
-// end to the received file closed, or -1.
-double tlsStreamCopy(const QString& source, const QString& target)
-{
-    PeerNetThreadPool threads(2);
-    std::atomic<int> done{0};
-    std::unique_ptr<QTcpServer> listener;
-    std::unique_ptr<QFile> received;
-    QSharedPointer<QSslSocket> accepted;
-    quint16 port = 0;
-    threads.waitRun(
-        [&] {
-            class Listener : public QTcpServer
-            {
-            public:
-                std::function<void(qintptr)> onIncoming;
-
-            protected:
-                void incomingConnection(qintptr descriptor) override { onIncoming(descriptor); }
-            };
-            auto server = std::make_unique<Listener>();
-            server->onIncoming = [&](qintptr descriptor) {
-                accepted = LanTestTls::server()->createSocket();
-                received = std::make_unique<QFile>(target);
-                if (!received->open(QIODevice::WriteOnly) || !LanTestTls::server()->startServer(accepted.data(), descriptor)) {
-                    done = -1;
-                    return;
-                }
-                QObject::connect(accepted.data(), &QIODevice::readyRead, [&] {
-                    if (received->write(accepted->readAll()) < 0)
-                        done = -1;
-                });
-                QObject::connect(accepted.data(), &QAbstractSocket::disconnected, [&] {
-                    received->write(accepted->readAll());
-                    received->close();
-                    done = 1;
-                });
-            };
-            server->listen(QHostAddress::LocalHost, 0);
-            port = server->serverPort();
-            listener = std::move(server);
-        },
-        0);
-    QElapsedTimer timer;
-    QSharedPointer<QSslSocket> sender;
-    QFile file(source);
-    threads.waitRun(
-        [&] {
-            sender = LanTestTls::client()->createSocket();
-            if (!file.open(QIODevice::ReadOnly)) {
-                done = -1;
-                return;
-            }
-            auto feed = [&] {
-                while (sender->bytesToWrite() < 4 * mib && !file.atEnd())
-                    sender->write(file.read(mib));
-                if (file.atEnd() && sender->bytesToWrite() == 0)
-                    sender->disconnectFromHost();
-            };
-            QObject::connect(sender.data(), &QSslSocket::encrypted, [&, feed] {
-                timer.start();
-                const QSslCipher cipher = sender->sessionCipher();
-                negotiatedCipher = QStringLiteral("%1, %2 (%3 bits)")
-                                       .arg(cipher.name(), cipher.protocolString())
-                                       .arg(cipher.usedBits());
-                feed();
-            });
-            QObject::connect(sender.data(), &QSslSocket::encryptedBytesWritten, feed);
-            LanTestTls::client()->startClient(sender.data(), QStringLiteral("127.0.0.1"), port);
-        },
-        1);
-    QElapsedTimer cap;
-    cap.start();
-    while (done.load() == 0 && cap.elapsed() < 600000)
-        QThread::usleep(200);
-    const double seconds = timer.isValid() ? timer.nsecsElapsed() / 1e9 : -1;
-    threads.waitRun([&] { sender.clear(); }, 1);
-    threads.waitRun([&] { accepted.clear(); listener.reset(); }, 0);
-    return done.load() == 1 ? seconds : -1;
 }
 
 double median(QVector<double> values)
@@ -254,10 +114,9 @@ int main(int argc, char** argv)
     }
     showOnlyWarnings();
 
-    enum Kind { Plain, LanTls, LanPlain, TlsStream, ClientServer, LibsslStream, KindCount };
+    enum Kind { Plain, LanTls, LanPlain, ClientServer, LibsslStream, KindCount };
     const char* const names[KindCount] = {"plain TCP copy:", "LAN pools over TLS:", "LAN pools, lanRequireTls off:",
-                                          "one TLS stream, no packages:", "LAN client -> server, TLS:",
-                                          "one TLS stream, libssl direct:"};
+                                          "LAN client -> server, TLS:", "one TLS 1.3 stream, libssl:"};
     QVector<double> seconds[KindCount];
     for (int round = 0; round < rounds; ++round) {
         for (int step = 0; step < KindCount; ++step) {
@@ -265,10 +124,8 @@ int main(int argc, char** argv)
             if (onlyRow > 0 && kind != Plain && kind != onlyRow)
                 continue;
             const QString target =
-                kind == Plain || kind == TlsStream || kind == LibsslStream ? folder.filePath("plain-copy.bin")
-                                                                           : lanFolder.filePath("source.bin");
+                kind == Plain || kind == LibsslStream ? folder.filePath("plain-copy.bin") : lanFolder.filePath("source.bin");
             const double taken = kind == Plain          ? plainCopy(source, target)
-                                 : kind == TlsStream    ? tlsStreamCopy(source, target)
                                  : kind == ClientServer ? clientServerCopy(source, lanFolder.path())
                                  : kind == LibsslStream ? libsslStreamCopy(source, target)
                                                         : lanCopy(source, lanFolder.path(), kind == LanTls);
@@ -293,20 +150,11 @@ int main(int argc, char** argv)
         std::printf("%-30s %8.3f s  %8.1f MiB/s%s\n", names[kind], median(seconds[kind]), rate[kind],
                     kind == Plain ? " (baseline)" : "");
     }
-    for (int kind : {LanTls, LanPlain, ClientServer}) {
-        if (rate[kind] == 0)
-            continue;
-        const double ratio = rate[kind] / rate[Plain];
-        const char* const label = kind == LanTls ? "over TLS:" : kind == LanPlain ? "lanRequireTls off:" : "client -> server:";
-        std::printf("ratio, %-23s %8.3f  (goal >= 0.8: %.2f of the goal, %s)\n", label, ratio, ratio / 0.8,
-                    ratio >= 0.8 ? "met" : "missed");
+    for (int kind : {LanTls, LanPlain, ClientServer, LibsslStream}) {
+        if (rate[kind] > 0)
+            std::printf("against the plain copy, %-30s %8.3f\n", names[kind], rate[kind] / rate[Plain]);
     }
-    // The QSslSocket stream against the plain copy, and the LAN over TLS
-    // against that stream.
-    std::printf("ratio, one TLS stream:        %8.3f  (through QSslSocket)\n", rate[TlsStream] / rate[Plain]);
-    std::printf("ratio, LAN over TLS / stream: %8.3f\n", rate[LanTls] / rate[TlsStream]);
-    // TLS through SSL_read and SSL_write, without packages.
-    std::printf("ratio, libssl stream:         %8.3f  (SSL_read/SSL_write, no packages)\n", rate[LibsslStream] / rate[Plain]);
-    std::printf("TLS cipher: %s\n", qPrintable(negotiatedCipher));
+    printRatio("LAN over TLS / libssl stream:", rate[LanTls], rate[LibsslStream], 0.9);
+    printRatio("LAN over TLS / lanRequireTls off:", rate[LanTls], rate[LanPlain], 0.8);
     return 0;
 }

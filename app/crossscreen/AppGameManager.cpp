@@ -106,7 +106,8 @@ bool AppGameManager::pollOnce()
         return true;
     if (window.executable.isEmpty()) {
         // The process hides its program (another user's): the fallback report,
-        // keyed by the title.
+        // keyed by the title. Both fields stay empty: with no readable program there
+        // is no version resource, so there is no product name to send either.
         if (window.title != m_lastSent) {
             m_lastSent = window.title;
             emit sendPath(QString(), QString());

@@ -29,6 +29,23 @@ QString deviceNameOf(const QStringList& parts)
 {
     return parts.mid(2).join(QLatin1Char('-'));
 }
+
+// The app data a node announced, up to its first NUL.
+QString announcedAppData(const KLanNode& node)
+{
+    QByteArray latin = node.appendData.toString().toLatin1();
+    const int nul = latin.indexOf('\0');
+    if (nul >= 0)
+        latin.truncate(nul);
+    return QString::fromLatin1(latin);
+}
+
+// The RF buffer a node's app data announces; empty when it announces none.
+QStringList announcedRfBuffer(const KLanNode& node)
+{
+    const QStringList parts = dashParts(announcedAppData(node));
+    return parts.size() >= 2 ? rfPieces(parts.at(0)) : QStringList();
+}
 } // namespace
 
 KCloudClipboard* KCloudClipboard::getInstance()
@@ -232,11 +249,15 @@ void KCloudClipboard::lanNodeOnlineCallback(const KLanNode& node)
         return;
     }
     const QString peerMemberKey = parts.at(1);
-    QByteArray latin = node.appendData.toString().toLatin1();
-    const int nul = latin.indexOf('\0');
-    if (nul >= 0)
-        latin.truncate(nul);
-    const int result = takePeerAppData(QString::fromLatin1(latin), peerMemberKey);
+    // Only an approved PC's app data may change this PC's arrangement, its
+    // own announcement or the mouse: a stranger's names at most a row.
+    if (!isApproved(node)) {
+        buildDeviceMap();
+        if (!mIsConnected)
+            emit sigMsg(QStringLiteral("[KCloudClipboard] [Info] not approved yet:") + ip);
+        return;
+    }
+    const int result = takePeerAppData(announcedAppData(node), peerMemberKey);
     if (result == 0)
         return;
     if (result == 2) {
@@ -250,11 +271,8 @@ void KCloudClipboard::lanNodeOnlineCallback(const KLanNode& node)
         emit sigConnectChanged(true, mRemoteIp);
     } else if (mIsConnected) {
         emit sigConnectChanged(true, mRemoteIp);
-    } else if (isApproved(node)) {
-        pairWith(node);
     } else {
-        // Discovery proves nothing: this PC's user approves the peer first.
-        emit sigMsg(QStringLiteral("[KCloudClipboard] [Info] not approved yet:") + ip);
+        pairWith(node);
     }
 }
 
@@ -361,8 +379,10 @@ void KCloudClipboard::publishPeersToPairing()
         peer.hostName = deviceNameOf(parts);
         peer.fingerprint = node.fingerprint;
         const QString memberKey = parts.at(1).toLower();
-        peer.candidate = parts.at(0) == mGroupKey && memberKey != mMemberKey && mRfBuffer.contains(memberKey)
-            && !isApproved(node);
+        // A stranger that names this PC's receiver is a candidate too, though
+        // its app data is not taken before the approval.
+        peer.candidate = parts.at(0) == mGroupKey && memberKey != mMemberKey
+            && (mRfBuffer.contains(memberKey) || announcedRfBuffer(node).contains(mMemberKey)) && !isApproved(node);
         peers.append(peer);
     }
     if (!own.isEmpty() && mPairing->localIp() != own) {
@@ -375,14 +395,14 @@ void KCloudClipboard::publishPeersToPairing()
 void KCloudClipboard::onPeerApproved(const QString& fingerprint)
 {
     emit sigMsg(QStringLiteral("[KCloudClipboard] [Info] approved:") + fingerprint);
-    if (mIsConnected)
-        return;
     for (const KLanNode& node : nodes()) {
         const QStringList parts = dashParts(node.dutyMark);
         if (node.isSelf || node.fingerprint != fingerprint || parts.size() < 3 || node.address().isEmpty())
             continue;
-        if (parts.at(0) == mGroupKey && mRfBuffer.contains(parts.at(1).toLower()))
-            pairWith(node);
+        // Its app data counts from now on, as when an approved PC comes online.
+        if (parts.at(0) == mGroupKey
+            && (mRfBuffer.contains(parts.at(1).toLower()) || announcedRfBuffer(node).contains(mMemberKey)))
+            lanNodeOnlineCallback(node);
         return;
     }
 }

@@ -1,5 +1,6 @@
 #include "KCloudClipboardPairing.h"
 
+#include "Clock.h"
 #include "ClockTimer.h"
 #include "KCloudClipboardPairingServer.h"
 #include "PeerNetClient.h"
@@ -20,6 +21,11 @@ namespace {
 const QString RequestStep = QStringLiteral("request");
 const QString AcceptStep = QStringLiteral("accept");
 const QString RefuseStep = QStringLiteral("refuse");
+
+qint64 nowMs()
+{
+    return Clock::current().elapsedNs() / 1000000;
+}
 } // namespace
 
 KCloudClipboardPairing::KCloudClipboardPairing(QObject* parent)
@@ -31,7 +37,7 @@ KCloudClipboardPairing::KCloudClipboardPairing(QObject* parent)
     connect(m_timeout, &ClockTimer::timeout, this, [this] {
         qDebug().noquote() << "[KCloudClipboard] pairing: no answer in time from" << m_pending.address;
         sendStep(RefuseStep);
-        finish(false);
+        finish(false, true);
     });
 }
 
@@ -86,6 +92,7 @@ void KCloudClipboardPairing::end()
         sendStep(RefuseStep);
         finish(false);
     }
+    m_waiting.clear();
     m_server.reset();
     delete m_processor;
     m_processor = nullptr;
@@ -186,7 +193,7 @@ void KCloudClipboardPairing::refuse()
     if (!questionShown())
         return;
     sendStep(RefuseStep);
-    finish(false);
+    finish(false, true);
 }
 
 void KCloudClipboardPairing::onStep(const QString& provedFingerprint, const QString& step)
@@ -196,8 +203,25 @@ void KCloudClipboardPairing::onStep(const QString& provedFingerprint, const QStr
         if (questionShown() && m_pending.fingerprint == fingerprint)
             return; // both users asked at once: one question.
         const auto known = m_peers.constFind(fingerprint);
-        if (questionShown() || known == m_peers.constEnd() || known->address.isEmpty()) {
+        if (known == m_peers.constEnd() || known->address.isEmpty()) {
             qDebug().noquote() << "[KCloudClipboard] pairing: request refused from" << fingerprint;
+            return;
+        }
+        if (isPaused(*known)) {
+            qDebug().noquote() << "[KCloudClipboard] pairing: request refused from" << known->address
+                               << "refused a short while ago";
+            return;
+        }
+        if (questionShown()) {
+            const bool waiting = m_pending.address == known->address
+                || std::any_of(m_waiting.cbegin(), m_waiting.cend(),
+                               [&known](const Peer& peer) { return peer.address == known->address; });
+            if (waiting) {
+                qDebug().noquote() << "[KCloudClipboard] pairing: request refused from" << known->address
+                                   << "which has one open already";
+                return;
+            }
+            m_waiting.append(*known);
             return;
         }
         ask(*known);
@@ -241,7 +265,7 @@ void KCloudClipboardPairing::sendStep(const QString& step)
     });
 }
 
-void KCloudClipboardPairing::finish(bool approved)
+void KCloudClipboardPairing::finish(bool approved, bool pause)
 {
     const Peer peer = m_pending;
     m_timeout->stop();
@@ -259,10 +283,39 @@ void KCloudClipboardPairing::finish(bool approved)
     auto candidate = m_peers.find(peer.fingerprint);
     if (approved && candidate != m_peers.end())
         candidate->candidate = false;
+    if (!approved && pause && m_refusedPauseMs > 0) {
+        const qint64 until = nowMs() + m_refusedPauseMs;
+        m_pausedUntil.insert(QStringLiteral("address:") + peer.address, until);
+        m_pausedUntil.insert(QStringLiteral("certificate:") + peer.fingerprint, until);
+    }
     emit questionChanged();
     emit candidatesChanged();
     if (approved)
         emit peerApproved(peer.fingerprint, peer.address);
     else
         emit pairingRefused(peer.fingerprint);
+    askNextWaiting();
+}
+
+bool KCloudClipboardPairing::isPaused(const Peer& peer) const
+{
+    const qint64 now = nowMs();
+    return m_pausedUntil.value(QStringLiteral("address:") + peer.address, -1) > now
+        || m_pausedUntil.value(QStringLiteral("certificate:") + peer.fingerprint, -1) > now;
+}
+
+void KCloudClipboardPairing::askNextWaiting()
+{
+    const qint64 now = nowMs();
+    for (auto it = m_pausedUntil.begin(); it != m_pausedUntil.end();)
+        it = it.value() <= now ? m_pausedUntil.erase(it) : std::next(it);
+    while (!questionShown() && !m_waiting.isEmpty()) {
+        const Peer next = m_waiting.takeFirst();
+        // Approved or refused meanwhile, or gone from discovery: not asked.
+        const auto known = m_peers.constFind(next.fingerprint);
+        if (known == m_peers.constEnd() || known->address != next.address || isApproved(next.fingerprint)
+            || isPaused(next))
+            continue;
+        ask(*known);
+    }
 }

@@ -22,8 +22,11 @@ class PeerNetTls;
 // address and a six-digit code derived from both certificates. When the users
 // accept on both sides, each PC puts the other's certificate into its trust
 // store; a refusal, on either side, or no answer within two minutes stores
-// nothing. One question at a time; a request from a PC discovery does not know,
-// or while a question is open, is refused.
+// nothing. One question at a time: requests that come while one is open wait
+// their turn, one per address (a second from the same address, or from a PC
+// discovery does not know, is refused), and a PC refused here, or that let
+// the question time out, is not asked again until a pause has passed (its
+// requests meanwhile are refused unasked).
 //
 // The page shows the question through the properties below and answers with
 // accept() or refuse(). Lives on the GUI thread.
@@ -42,6 +45,7 @@ public:
     static constexpr int AnswerTimeoutMs = 120000;
     // How long one step may take to reach the other PC.
     static constexpr int SendWaitMs = 5000;
+    static constexpr int DefaultRefusedPauseMs = 60000;
 
     // Another PC as discovery knows it.
     struct Peer
@@ -63,6 +67,12 @@ public:
     quint16 port() const { return m_port; }
     // The address the steps are sent from (null: the system's choice).
     void setSourceAddress(const QHostAddress& address) { m_sourceAddress = address; }
+    // How long a PC whose question ended without approval (by address and by
+    // certificate) is not asked again.
+    void setRefusedPauseMs(int milliseconds) { m_refusedPauseMs = milliseconds; }
+    int refusedPauseMs() const { return m_refusedPauseMs; }
+    // The requests waiting behind the open question.
+    int waitingRequestCount() const { return m_waiting.size(); }
 
     // Listens for pairing requests on this PC's address; false when it cannot.
     bool begin(const QString& localIp);
@@ -106,7 +116,11 @@ private:
     void onStep(const QString& fingerprint, const QString& step);
     void ask(const Peer& peer);
     void sendStep(const QString& step);
-    void finish(bool approved);
+    // Ends the question; a PC refused here or that let it time out (pause) is
+    // not asked again until the pause has passed.
+    void finish(bool approved, bool pause = false);
+    bool isPaused(const Peer& peer) const;
+    void askNextWaiting();
 
     QSharedPointer<PeerNetTls> m_tls;
     quint16 m_port = DefaultPort;
@@ -121,6 +135,12 @@ private:
     bool m_localAccepted = false;
     bool m_remoteAccepted = false;
     ClockTimer* m_timeout = nullptr;
+    int m_refusedPauseMs = DefaultRefusedPauseMs;
+    // Until when (on the clock, ms) a refused address or certificate is not
+    // asked again.
+    QHash<QString, qint64> m_pausedUntil;
+    // Requests that came while a question was open, in turn, one per address.
+    QList<Peer> m_waiting;
     // The steps being sent (the application's own pool would hold up its exit).
     QThreadPool m_sends;
 };

@@ -402,6 +402,7 @@ void PeerNetConnect::onReadyToDelete()
     }
     timerForConnectToHostTimeOut_.clear();
     sendCheckTimer_.clear();
+    pairingWindowTimer_.clear();
     abortReceivedFiles();
     if (tcpSocket_)
         tcpSocket_->close();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PeerNetAdmission.h"
 #include "PeerNetConnectSettings.h"
 #include "PeerNetPackage.h"
 #include "PeerNetPeerPolicy.h"
@@ -121,6 +122,10 @@ public:
     quint16 peerHostPort() const;
     QString provedPeerId() const;
     bool isPeerApproved() const;
+    // Holds the place a listening server gave this accepted connection; it
+    // is approved with the peer and given back with the connection. Once,
+    // when the connection is made.
+    void holdAdmission(const PeerNetAdmission::TicketPointer& ticket);
 
 private slots:
     void onSocketEnded(PeerNetSocket::EndReason reason);
@@ -178,13 +183,8 @@ private:
     void readySendFileData(qint32 randomFlag, const QSharedPointer<QFile>& file,
         const QSharedPointer<PeerNetPackage>& firstPackage, const ReplySucceedCallback& succeedCallback,
         const ReplyFailCallback& failCallback);
-    // Asks for the chunk after this one when the file goes on past it; true
-    // when it asked (now, or when this chunk began to arrive).
-    bool askForNextChunk(qint32 randomFlag, qint64 chunkBytes, qint64 fileSize);
-    // Asks for the chunk after the one arriving at the front of the stream.
-    void askEarlyForNextChunk();
-    void finishReceivedChunk(const QSharedPointer<PeerNetPackage>& firstPackage, bool firstChunk, bool notify,
-        bool asked);
+    // Asks for the next chunk of a file not yet complete, or ends a complete one.
+    void finishReceivedChunk(const QSharedPointer<PeerNetPackage>& firstPackage, bool firstChunk, bool notify);
     void abortReceivedFiles();
 
     // Takes the packages of the receive buffer; false to stop reading until
@@ -201,6 +201,10 @@ private:
     void startTimerForSendPackageCheck();
     void onReadyToDelete();
     void closeMalformed(const QString& reason);
+    // Takes what the peer may send now (the trust store may approve it while
+    // connected).
+    void takePeerPolicy();
+    void onPairingWindowEnded();
 
     QSharedPointer<PeerNetConnectSettings> connectSettings_;
     RunOnConnectThreadCallback runOnConnectThreadCallback_;
@@ -218,6 +222,12 @@ private:
     quint16 peerHostPort_ = 0;
     QString provedPeerId_;
     std::atomic<bool> peerApproved_{false};
+    // Accepted from a listener (not opened to a host).
+    bool accepted_ = false;
+    PeerNetAdmission::TicketPointer admission_;
+    // Runs from the handshake of a stranger that connected here until its
+    // pairing request arrived.
+    QSharedPointer<QTimer> pairingWindowTimer_;
     bool socketReady_ = false;
     // Set while the receive buffer is read: a ready-read in a nested event
     // loop of a handler below is left to the running read.
@@ -238,9 +248,6 @@ private:
     // and the rules that keep them in their folder, are receivedFiles_'s.
     QMap<qint32, QSharedPointer<PeerNetPackage>> receivingFiles_;
     std::unique_ptr<PeerNetReceivedFiles> receivedFiles_;
-    // The file position at which the next chunk of a file was asked for while
-    // the chunk before it arrived, by randomFlag.
-    QMap<qint32, qint64> earlyAskedChunks_;
     std::atomic<qint64> connectCreateTime_{0};
     std::atomic<qint64> connectSucceedTime_{0};
     // This connection's own shared pointer, for the strong references that

@@ -147,18 +147,16 @@ void PeerNetConnect::onFileDataTransportPackageReceived(const QSharedPointer<Pee
             closeMalformed(QStringLiteral("a chunk goes past the end of its file %1").arg(firstPackage->localFilePath));
             return;
         }
-        const bool asked = askForNextChunk(randomFlag, package->payloadData.size(), firstPackage->fileSize());
-        if (socketAbandoned_)
-            return;
-        if (!receivedFiles_->writeAhead(randomFlag, package->payloadData, &error)) {
+        // Written before the next chunk is asked for: one chunk of a file is
+        // on its way at a time.
+        if (!receivedFiles_->write(randomFlag, package->payloadData, &error)) {
             qWarning().noquote() << "PeerNetConnect::onFileDataTransportPackageReceived: write error:" << error;
             receivingFiles_.erase(it);
-            earlyAskedChunks_.remove(randomFlag);
             receivedFiles_->abort(randomFlag);
             return;
         }
         package->payloadData.clear();
-        finishReceivedChunk(firstPackage, false, notify, asked);
+        finishReceivedChunk(firstPackage, false, notify);
         return;
     }
 
@@ -196,83 +194,37 @@ void PeerNetConnect::onFileDataTransportPackageReceived(const QSharedPointer<Pee
         return;
     }
     QString error;
+    const auto folderExists = [&path] { return QFileInfo(QFileInfo(path).path()).isDir(); };
+    const bool folderMissing = !folderExists();
     if (!receivedFiles_->begin(randomFlag, path, fileSize, &error)) {
-        qWarning().noquote() << "PeerNetConnect::onFileDataTransportPackageReceived: Open file error, filePath:" << path
-                             << error;
+        // The folder was missing and could not be made.
+        if (folderMissing && !folderExists())
+            qWarning().noquote() << "PeerNetConnect::onFileDataTransportPackageReceived: mkpath error, filePath:" << path
+                                 << error;
+        else
+            qWarning().noquote() << "PeerNetConnect::onFileDataTransportPackageReceived: Open file error, filePath:"
+                                 << path << error;
         return;
     }
     package->localFilePath = receivedFiles_->path(randomFlag);
-    const bool asked = askForNextChunk(randomFlag, package->payloadData.size(), fileSize);
-    if (socketAbandoned_) {
-        // Not yet among the transfers the release aborted.
-        receivedFiles_->abort(randomFlag);
-        return;
-    }
-    if (!receivedFiles_->writeAhead(randomFlag, package->payloadData, &error)) {
+    if (!receivedFiles_->write(randomFlag, package->payloadData, &error)) {
         qWarning().noquote() << "PeerNetConnect::onFileDataTransportPackageReceived: write error, filePath:" << path
                              << error;
         receivedFiles_->abort(randomFlag);
         return;
     }
     package->payloadData.clear();
-    finishReceivedChunk(package, true, notify, asked);
-}
-
-void PeerNetConnect::askEarlyForNextChunk()
-{
-    // A chunk of a file under way has begun to arrive: the request for the one
-    // after it goes out now, not once this one is complete, so the peer reads
-    // and sends the next while this one is still on its way and the stream
-    // never runs dry between chunks. The requests are the same bytes in the
-    // same order; at most two chunks of a file are on their way.
-    PeerNetPackage header;
-    if (!receiveState_->arrivingHeader(header) || header.packageFlag != PeerNetPackage::FileDataTransport
-        || header.payloadDataFormat != PeerNetPackage::Plain || header.payloadDataCurrentSize <= 0)
-        return;
-    const auto file = receivingFiles_.constFind(header.randomFlag);
-    if (file == receivingFiles_.cend() || !peerPolicy_.allowsEverything())
-        return;
-    const qint64 position = receivedFiles_->position(header.randomFlag);
-    if (position < 0 || earlyAskedChunks_.value(header.randomFlag, -1) == position
-        || position + header.payloadDataCurrentSize >= file.value()->fileSize())
-        return;
-    earlyAskedChunks_.insert(header.randomFlag, position);
-    realSendDataRequest(header.randomFlag, PeerNetPackage::FileDataRequest);
-    if (tcpSocket_)
-        tcpSocket_->flush();
-}
-
-bool PeerNetConnect::askForNextChunk(qint32 randomFlag, qint64 chunkBytes, qint64 fileSize)
-{
-    // The request for the next chunk goes out before this one is written, so
-    // the peer reads and sends it while the disk takes this one, unless it went
-    // out already when this chunk began to arrive.
-    const qint64 position = receivedFiles_->position(randomFlag);
-    const auto early = earlyAskedChunks_.find(randomFlag);
-    const bool askedEarly = early != earlyAskedChunks_.end() && early.value() == position;
-    if (early != earlyAskedChunks_.end())
-        earlyAskedChunks_.erase(early);
-    if (position + chunkBytes >= fileSize)
-        return false;
-    if (askedEarly)
-        return true;
-    realSendDataRequest(randomFlag, PeerNetPackage::FileDataRequest);
-    // Out now, not when this read is over. A failing flush releases the
-    // connection meanwhile: the caller checks socketAbandoned_.
-    if (tcpSocket_)
-        tcpSocket_->flush();
-    return true;
+    finishReceivedChunk(package, true, notify);
 }
 
 void PeerNetConnect::finishReceivedChunk(const QSharedPointer<PeerNetPackage>& firstPackage, bool firstChunk,
-    bool notify, bool asked)
+    bool notify)
 {
     const qint32 randomFlag = firstPackage->randomFlag;
     if (!receivedFiles_->isComplete(randomFlag)) {
         if (firstChunk)
             receivingFiles_.insert(randomFlag, firstPackage);
-        if (!asked)
-            realSendDataRequest(randomFlag, PeerNetPackage::FileDataRequest);
+        realSendDataRequest(randomFlag, PeerNetPackage::FileDataRequest);
         return;
     }
     // Times in whole seconds, as the file systems keep them.
@@ -285,7 +237,6 @@ void PeerNetConnect::finishReceivedChunk(const QSharedPointer<PeerNetPackage>& f
             &error))
         qWarning().noquote() << "PeerNetConnect::onFileDataTransportPackageReceived:" << error;
     receivingFiles_.remove(randomFlag);
-    earlyAskedChunks_.remove(randomFlag);
     if (!notify)
         return;
     if (!connectSettings_->packageReceivedCallback) {
@@ -302,5 +253,4 @@ void PeerNetConnect::abortReceivedFiles()
     for (auto it = receivingFiles_.cbegin(); it != receivingFiles_.cend(); ++it)
         receivedFiles_->abort(it.key());
     receivingFiles_.clear();
-    earlyAskedChunks_.clear();
 }

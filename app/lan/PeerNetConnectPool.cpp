@@ -115,7 +115,7 @@ void PeerNetConnectPool::createConnect(const PeerNetConnect::RunOnConnectThreadC
 }
 
 void PeerNetConnectPool::createConnect(const PeerNetConnect::RunOnConnectThreadCallback& runOnConnectThreadCallback,
-    qintptr socketDescriptor)
+    qintptr socketDescriptor, const PeerNetAdmission::TicketPointer& admission)
 {
     {
         QMutexLocker locker(&mutex_);
@@ -123,7 +123,9 @@ void PeerNetConnectPool::createConnect(const PeerNetConnect::RunOnConnectThreadC
             return;
     }
     PeerNetConnect::createConnect(
-        [this, socketDescriptor](const QSharedPointer<PeerNetConnect>& connect) {
+        [this, socketDescriptor, admission](const QSharedPointer<PeerNetConnect>& connect) {
+            if (admission)
+                connect->holdAdmission(admission);
             QMutexLocker locker(&mutex_);
             connectingConnects.insert(connect.data(), connect);
             connectsBySocketDescriptor.insert(socketDescriptor, connect.data());

@@ -31,7 +31,7 @@ public:
     void createConnect(const PeerNetConnect::RunOnConnectThreadCallback& runOnConnectThreadCallback,
         const QString& hostName, quint16 port);
     void createConnect(const PeerNetConnect::RunOnConnectThreadCallback& runOnConnectThreadCallback,
-        qintptr socketDescriptor);
+        qintptr socketDescriptor, const PeerNetAdmission::TicketPointer& admission = {});
 
     // Callable from any thread.
     QPointer<PeerNetConnect> connectForHostAndPort(const QString& hostName, quint16 port);

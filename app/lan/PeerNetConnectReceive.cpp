@@ -34,9 +34,7 @@ void PeerNetConnect::onTcpSocketReadyRead()
     // The callbacks below may make the owner drop its reference.
     const Pointer hold = self_.toStrongRef();
     // What this peer may send: the trust store may have approved it meanwhile.
-    peerPolicy_ = tls_->policyForFingerprint(provedFingerprint_);
-    peerApproved_ = peerPolicy_.allowsEverything();
-    receiveState_->setLimits(peerPolicy_.limits(connectSettings_->limits));
+    takePeerPolicy();
     readingSocket_ = true;
     const auto endReading = qScopeGuard([this] { readingSocket_ = false; });
     // The socket holds no buffer of its own: what it reads goes straight into
@@ -59,10 +57,8 @@ bool PeerNetConnect::processReceived()
             return false;
         QSharedPointer<PeerNetPackage> package;
         const PeerNetReceiveState::Next next = receiveState_->takePackage(package);
-        if (next == PeerNetReceiveState::Next::WaitForBytes) {
-            askEarlyForNextChunk();
+        if (next == PeerNetReceiveState::Next::WaitForBytes)
             return !socketAbandoned_;
-        }
         if (next == PeerNetReceiveState::Next::CloseConnection) {
             closeMalformed(receiveState_->closeReason());
             return false;
@@ -75,6 +71,9 @@ bool PeerNetConnect::processReceived()
             onReadyToDelete();
             return false;
         }
+        // A stranger's pairing request came in time.
+        if (!peerApproved_)
+            pairingWindowTimer_.clear();
         const qint8 kind = package->packageFlag;
         if (package->isCompletePackage
             && (kind == PeerNetPackage::DataTransport || kind == PeerNetPackage::FileDataTransport)) {

@@ -38,6 +38,10 @@ struct PeerNetConnectSettings
     qint32 connectToHostTimeoutMs = 15000;
     qint32 sendPackageCheckSwitch = 30000;
     qint32 waitReplyTimeoutMs = 30000;
+    // A peer that connected here with a certificate nobody approved must send
+    // its pairing request within this many milliseconds of the handshake, or
+    // the connection is closed; below 0, no limit.
+    qint32 pairingRequestWindowMs = 10000;
     // The local address a connection to a host starts from (bound before it
     // connects), so that the peer sees the address this side announced on the
     // LAN; null: the system's choice (on a loopback network 127.0.0.1 whatever

@@ -40,6 +40,7 @@ void PeerNetConnect::startSocket(const QString& hostName, quint16 port)
 
 void PeerNetConnect::adoptSocket(qintptr socketDescriptor)
 {
+    accepted_ = true;
     if (!tcpSocket_->adoptDescriptor(socketDescriptor)) {
         qWarning().noquote() << "PeerNetConnect::adoptSocket: socket descriptor refused:" << tcpSocket_->errorString();
         onReadyToDelete();
@@ -66,15 +67,20 @@ void PeerNetConnect::onSocketReady()
     // chunk: it goes out at once, not held back for more to send.
     tcpSocket_->setLowDelay();
     provedFingerprint_ = tcpSocket_->peerFingerprint();
-    peerPolicy_ = tls_->policyForFingerprint(provedFingerprint_);
     {
         QMutexLocker locker(&peerMutex_);
         peerHostAddress_ = tcpSocket_->peerAddress();
         peerHostPort_ = tcpSocket_->peerPort();
         provedPeerId_ = provedFingerprint_;
     }
-    peerApproved_ = peerPolicy_.allowsEverything();
-    receiveState_->setLimits(peerPolicy_.limits(connectSettings_->limits));
+    takePeerPolicy();
+    const qint32 windowMs = connectSettings_->pairingRequestWindowMs;
+    if (accepted_ && !peerApproved_ && windowMs >= 0) {
+        pairingWindowTimer_ = QSharedPointer<QTimer>::create();
+        pairingWindowTimer_->setSingleShot(true);
+        connect(pairingWindowTimer_.data(), &QTimer::timeout, this, &PeerNetConnect::onPairingWindowEnded);
+        pairingWindowTimer_->start(windowMs);
+    }
     if (!connectSettings_->connectToHostSucceedCallback) {
         logNull("onTcpSocketStateChanged", "connectSettings_->connectToHostSucceedCallback");
         return;
@@ -85,6 +91,34 @@ void PeerNetConnect::onSocketReady()
     // Bytes that came with the end of the handshake are read now.
     if (tcpSocket_ && tcpSocket_->bytesAvailable() > 0)
         QTimer::singleShot(0, this, &PeerNetConnect::onTcpSocketReadyRead);
+}
+
+void PeerNetConnect::takePeerPolicy()
+{
+    peerPolicy_ = tls_->policyForFingerprint(provedFingerprint_);
+    peerApproved_ = peerPolicy_.allowsEverything();
+    receiveState_->setLimits(peerPolicy_.limits(connectSettings_->limits));
+    if (peerApproved_) {
+        pairingWindowTimer_.clear();
+        if (admission_)
+            admission_->approve();
+    }
+}
+
+void PeerNetConnect::onPairingWindowEnded()
+{
+    if (socketAbandoned_ || peerApproved_)
+        return;
+    qWarning().noquote() << "PeerNetConnect: closing the connection to" << peerAddress()
+                         << "whose certificate is not approved: it sent no pairing request within"
+                         << connectSettings_->pairingRequestWindowMs << "ms";
+    onReadyToDelete();
+}
+
+void PeerNetConnect::holdAdmission(const PeerNetAdmission::TicketPointer& ticket)
+{
+    admission_ = ticket;
+    ticket->bind(self_);
 }
 
 void PeerNetConnect::onSocketEnded(PeerNetSocket::EndReason reason)
@@ -126,9 +160,13 @@ void PeerNetConnect::onSocketEnded(PeerNetSocket::EndReason reason)
                 "connectSettings_->connectToHostErrorCallback");
         break;
     case PeerNetSocket::EndReason::NetworkError:
-    case PeerNetSocket::EndReason::None:
         qWarning().noquote() << "PeerNetConnect: the connection to" << peerAddress()
                              << "broke:" << tcpSocket_->errorString();
+        onReadyToDelete();
+        break;
+    case PeerNetSocket::EndReason::None:
+        // An end the socket gives no reason for.
+        qWarning().noquote() << "onTcpSocketStateChanged: unknow error:" << tcpSocket_->errorString();
         onReadyToDelete();
         break;
     }

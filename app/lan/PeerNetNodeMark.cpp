@@ -40,6 +40,8 @@ const MachineFields& machineFields()
 
 PeerNetNodeMark::PeerNetNodeMark(const QString& mark)
     : createTime(PeerNetClock::current().nowMs())
+    // The address alone could repeat once a record is freed and another built in its
+    // place; the count of records built keeps the tag unique within the process.
     , objectTag(QStringLiteral("%1.%2")
                     .arg(QString::number(reinterpret_cast<quintptr>(this), 16))
                     .arg(QString::number(++recordsBuilt, 16)))

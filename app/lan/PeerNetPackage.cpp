@@ -251,7 +251,8 @@ QSharedPointer<PeerNetPackage> PeerNetPackage::createFileDataPackage(const QStri
     QFileInfo info(fileInfo);
     info.refresh();
     if (!info.filePath().isEmpty() && info.exists() && info.isFile()) {
-        // Some file systems keep no birth time; the modification time stands in.
+        // Some file systems keep no birth time; the modification time stands in, so the
+        // peer gets a real time and never the number of an invalid date.
         const QDateTime created = info.birthTime().isValid() ? info.birthTime() : info.lastModified();
         object.insert(QStringLiteral("fileName"), info.fileName());
         object.insert(QStringLiteral("fileSize"), info.size());

@@ -1,5 +1,6 @@
 #include "PeerNetServer.h"
 
+#include "PeerNetAdmission.h"
 #include "PeerNetConnect.h"
 #include "PeerNetConnectPool.h"
 #include "PeerNetNodeMark.h"
@@ -14,6 +15,8 @@
 #include <QDebug>
 #include <QThread>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -100,6 +103,11 @@ bool PeerNetServer::begin()
     if (!connectSettings_->tls)
         connectSettings_->tls = PeerNetTls::current();
 
+    PeerNetAdmission::Limits limits;
+    limits.total = serverSettings_->maximumConnectionCount;
+    limits.unapproved = serverSettings_->maximumUnapprovedConnectionCount;
+    limits.unapprovedPerAddress = serverSettings_->maximumUnapprovedConnectionsPerAddress;
+    admission_ = std::make_shared<PeerNetAdmission>(limits);
     // The pools exist before the listener accepts anything.
     connectPools_.build(socketPool_, [this] { return makeConnectPool(); });
 
@@ -146,28 +154,30 @@ int PeerNetServer::connectPoolCount() const
 
 int PeerNetServer::connectionCount() const
 {
-    return connectionCount_.load();
+    return admission_ ? admission_->connectionCount() : 0;
 }
 
 void PeerNetServer::incomingConnection(qintptr socketDescriptor)
 {
-    if (connectionCount_.fetch_add(1) >= serverSettings_->maximumConnectionCount) {
-        connectionCount_.fetch_sub(1);
-        qWarning() << "PeerNetServer::incomingConnection: already" << serverSettings_->maximumConnectionCount
-                   << "connections; the new one is closed";
+    sockaddr_storage storage;
+    socklen_t length = sizeof(storage);
+    QHostAddress address;
+    if (::getpeername(int(socketDescriptor), reinterpret_cast<sockaddr*>(&storage), &length) == 0)
+        address = QHostAddress(reinterpret_cast<const sockaddr*>(&storage));
+    PeerNetAdmission::TicketPointer ticket = admission_->admit(address);
+    if (!ticket) {
         ::close(int(socketDescriptor));
         return;
     }
     const int index = socketPool_->nextIndex();
     socketPool_->run(
-        [this, socketDescriptor, index] {
+        [this, socketDescriptor, index, ticket] {
             const QSharedPointer<PeerNetConnectPool> pool = connectPools_.currentThreadPool();
             if (!pool) {
-                connectionCount_.fetch_sub(1);
                 ::close(int(socketDescriptor));
                 return;
             }
-            pool->createConnect(connectPools_.runOnThread(index), socketDescriptor);
+            pool->createConnect(connectPools_.runOnThread(index), socketDescriptor, ticket);
         },
         index);
 }
@@ -217,7 +227,6 @@ void PeerNetServer::onRemoteHostClosed(const ConnectPointer& connect, const Pool
 
 void PeerNetServer::onReadyToDelete(const ConnectPointer& connect, const PoolPointer&)
 {
-    connectionCount_.fetch_sub(1);
     postConnectEvent(connect, serverSettings_->readyToDeleteCallback);
 }
 

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class PeerNetAdmission;
 class PeerNetConnectPool;
 class PeerNetPostedTasks;
 class PeerNetProcessor;
@@ -117,5 +118,6 @@ private:
     PeerNetThreadConnectPools connectPools_;
     PeerNetProcessorRoutes processorRoutes_{"PeerNetServer"};
     QString nodeMarkSummary_;
-    std::atomic<int> connectionCount_{0};
+    // The places of the connections held, approved and not.
+    std::shared_ptr<PeerNetAdmission> admission_;
 };

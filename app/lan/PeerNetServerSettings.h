@@ -46,4 +46,11 @@ struct PeerNetServerSettings
     // Connections held at once; one more is closed as soon as it is accepted,
     // so a flood of connections costs a bounded number of sockets and buffers.
     int maximumConnectionCount = 64;
+    // Of those, the connections whose peer has not proved an approved
+    // certificate (still in the handshake, or strangers) held at once, in all
+    // and from one address: the rest of the places stay for approved peers.
+    // When the share is full a newcomer from another address takes the place
+    // of the oldest from the address that holds the most.
+    int maximumUnapprovedConnectionCount = 16;
+    int maximumUnapprovedConnectionsPerAddress = 4;
 };

@@ -1,8 +1,6 @@
 #include "PeerNetSocket.h"
 
 #include "PeerNetIdentity.h"
-#include "PeerNetRecordReader.h"
-#include "PeerNetRecordWriter.h"
 #include "PeerNetTls.h"
 
 #include <QDebug>
@@ -30,69 +28,112 @@
 
 namespace {
 
-// libssl reads and writes the socket through this: send() with MSG_NOSIGNAL,
-// so a peer gone away is an error of the call and never SIGPIPE for the
-// process.
-int descriptorOf(BIO* bio)
-{
-    return int(reinterpret_cast<intptr_t>(BIO_get_data(bio)));
-}
-
 bool wouldBlock(int error)
 {
     return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
 }
 
-int socketBioWrite(BIO* bio, const char* data, int size)
+} // namespace
+
+// libssl writes its records through this: they gather here and leave in
+// kernel writes of up to outBufferBytes, not one per 16 KiB record, by
+// send() with MSG_NOSIGNAL, so a peer gone away is an error of the call and
+// never SIGPIPE for the process. It knows nothing of the kernel's TLS
+// offload, so the sending side's records are always libssl's own work.
+constexpr size_t outBufferBytes = 256 * 1024;
+
+struct PeerNetSocketOut
+{
+    int descriptor = -1;
+    std::vector<char> bytes;
+    size_t start = 0;
+
+    size_t held() const { return bytes.size() - start; }
+    // Sends what is held as far as the kernel takes it; false when the
+    // connection broke (errno says why).
+    bool drain()
+    {
+        while (held() > 0) {
+            const ssize_t sent = ::send(descriptor, bytes.data() + start, held(), MSG_NOSIGNAL);
+            if (sent > 0) {
+                start += size_t(sent);
+                continue;
+            }
+            if (sent < 0 && wouldBlock(errno))
+                return true;
+            return false;
+        }
+        bytes.clear();
+        start = 0;
+        return true;
+    }
+};
+
+namespace {
+
+PeerNetSocketOut* outOf(BIO* bio)
+{
+    return static_cast<PeerNetSocketOut*>(BIO_get_data(bio));
+}
+
+int socketOutWrite(BIO* bio, const char* data, int size)
 {
     BIO_clear_retry_flags(bio);
-    const ssize_t sent = ::send(descriptorOf(bio), data, size_t(size), MSG_NOSIGNAL);
-    if (sent < 0 && wouldBlock(errno))
+    PeerNetSocketOut* out = outOf(bio);
+    if (out->held() + size_t(size) > outBufferBytes && !out->drain())
+        return -1;
+    if (out->held() == 0) {
+        out->bytes.clear();
+        out->start = 0;
+    }
+    const size_t room = outBufferBytes > out->held() ? outBufferBytes - out->held() : 0;
+    if (room == 0) {
         BIO_set_retry_write(bio);
-    return int(sent);
+        return -1;
+    }
+    const size_t taken = std::min(room, size_t(size));
+    out->bytes.insert(out->bytes.end(), data, data + taken);
+    return int(taken);
 }
 
-int socketBioRead(BIO* bio, char* data, int size)
+long socketOutControl(BIO* bio, int command, long, void*)
 {
+    if (command != BIO_CTRL_FLUSH)
+        return 0;
     BIO_clear_retry_flags(bio);
-    const ssize_t got = ::recv(descriptorOf(bio), data, size_t(size), 0);
-    if (got < 0 && wouldBlock(errno))
-        BIO_set_retry_read(bio);
-    return int(got);
+    PeerNetSocketOut* out = outOf(bio);
+    if (!out->drain())
+        return -1;
+    if (out->held() > 0) {
+        BIO_set_retry_write(bio);
+        return -1;
+    }
+    return 1;
 }
 
-long socketBioControl(BIO*, int command, long, void*)
-{
-    return command == BIO_CTRL_FLUSH ? 1 : 0;
-}
-
-int socketBioCreate(BIO* bio)
+int socketOutCreate(BIO* bio)
 {
     BIO_set_init(bio, 1);
     return 1;
 }
 
-int socketBioDestroy(BIO*)
+int socketOutDestroy(BIO*)
 {
     return 1;
 }
 
-BIO_METHOD* socketBioMethod()
+BIO_METHOD* socketOutMethod()
 {
     static BIO_METHOD* const method = [] {
-        BIO_METHOD* made = BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK, "kbay LAN socket");
-        BIO_meth_set_write(made, socketBioWrite);
-        BIO_meth_set_read(made, socketBioRead);
-        BIO_meth_set_ctrl(made, socketBioControl);
-        BIO_meth_set_create(made, socketBioCreate);
-        BIO_meth_set_destroy(made, socketBioDestroy);
+        BIO_METHOD* made = BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK, "kbay LAN socket out");
+        BIO_meth_set_write(made, socketOutWrite);
+        BIO_meth_set_ctrl(made, socketOutControl);
+        BIO_meth_set_create(made, socketOutCreate);
+        BIO_meth_set_destroy(made, socketOutDestroy);
         return made;
     }();
     return method;
 }
-
-// The records of a write up to this size keep their buffer for the next one.
-constexpr size_t keptSealedBytes = 4 * 1024 * 1024;
 
 QString errnoText(int error)
 {
@@ -303,16 +344,19 @@ bool PeerNetSocket::startTls(bool serverSide)
 {
     SSL_CTX* context = tls_->sslContext();
     ssl_ = context ? SSL_new(context) : nullptr;
-    BIO* bio = ssl_ ? BIO_new(socketBioMethod()) : nullptr;
-    if (!bio) {
+    // libssl reads the socket itself (and takes the kernel's TLS offload for
+    // it where the kernel has one) and writes through this side's buffer.
+    BIO* in = ssl_ ? BIO_new_socket(descriptor_, BIO_NOCLOSE) : nullptr;
+    BIO* out = in ? BIO_new(socketOutMethod()) : nullptr;
+    if (!out) {
+        BIO_free(in);
         setErrorString(QStringLiteral("no TLS session: %1").arg(sslErrorText()));
         return false;
     }
-    BIO_set_data(bio, reinterpret_cast<void*>(intptr_t(descriptor_)));
-    SSL_set_bio(ssl_, bio, bio);
-    // Record by record until the handshake ends, so that libssl holds none
-    // of the records after it when this side takes the reading over.
-    SSL_set_read_ahead(ssl_, 0);
+    out_ = std::make_unique<PeerNetSocketOut>();
+    out_->descriptor = descriptor_;
+    BIO_set_data(out, out_.get());
+    SSL_set_bio(ssl_, in, out);
     if (serverSide) {
         SSL_set_accept_state(ssl_);
     } else {
@@ -377,7 +421,6 @@ void PeerNetSocket::continueHandshake()
     }
     handshakeTimer_.reset();
     state_ = State::Ready;
-    takeOverRecords();
     writeNotifier_->setEnabled(false);
     const QPointer<PeerNetSocket> alive(this);
     emit ready();
@@ -482,16 +525,6 @@ void PeerNetSocket::probeAfterRead()
     if (endSeen_)
         return;
     char byte = 0;
-    if (reader_) {
-        if (!reader_->hasReadable()) {
-            const ssize_t got = ::recv(descriptor_, &byte, 1, MSG_PEEK);
-            onRecvStopped(got);
-        }
-        // Records the reader left: the socket will not signal them.
-        if (!endSeen_ && reader_->hasReadable())
-            redeliverLater();
-        return;
-    }
     if (!ssl_) {
         const ssize_t got = ::recv(descriptor_, &byte, 1, MSG_PEEK);
         onRecvStopped(got);
@@ -538,9 +571,7 @@ qint64 PeerNetSocket::bytesAvailable() const
     if (::ioctl(descriptor_, FIONREAD, &kernel) != 0)
         kernel = 0;
     qint64 available = kernel;
-    if (reader_) {
-        available += reader_->heldBytes();
-    } else if (ssl_) {
+    if (ssl_) {
         const int pending = SSL_pending(ssl_);
         available += pending > 0 ? pending : (SSL_has_pending(ssl_) ? 1 : 0);
     }
@@ -549,7 +580,12 @@ qint64 PeerNetSocket::bytesAvailable() const
 
 qint64 PeerNetSocket::bytesToWrite() const
 {
-    return queuedBytes_;
+    return queuedBytes_ + heldOut();
+}
+
+qint64 PeerNetSocket::heldOut() const
+{
+    return out_ ? qint64(out_->held()) : 0;
 }
 
 qint64 PeerNetSocket::readData(char* data, qint64 maxSize)
@@ -557,9 +593,7 @@ qint64 PeerNetSocket::readData(char* data, qint64 maxSize)
     if (state_ != State::Ready || endSeen_ || maxSize <= 0)
         return 0;
     qint64 total = 0;
-    if (reader_) {
-        total = readRecords(data, maxSize);
-    } else if (!ssl_) {
+    if (!ssl_) {
         for (;;) {
             const ssize_t got = ::recv(descriptor_, data + total, size_t(maxSize - total), 0);
             if (got > 0) {
@@ -582,6 +616,9 @@ qint64 PeerNetSocket::readData(char* data, qint64 maxSize)
             onSslReadStopped(SSL_get_error(ssl_, got));
             break;
         }
+        // An answer libssl owed the peer (a key update's) leaves now.
+        if (heldOut() > 0 && drainOut())
+            updateWriteNotifier();
     }
     if (endSeen_ && !delivering_)
         reportEndLater();
@@ -610,118 +647,10 @@ void PeerNetSocket::enqueue(QByteArray block, int offset)
     updateWriteNotifier();
 }
 
-void PeerNetSocket::takeOverRecords()
-{
-    // Both directions or neither: libssl left to read alone could not answer
-    // a key update once its writing is shut off. The reader's take-over
-    // leaves libssl as it was; the writer's shuts libssl's writing off.
-    reader_ = PeerNetRecordReader::takeOver(ssl_);
-    if (reader_)
-        records_ = PeerNetRecordWriter::takeOver(ssl_);
-    if (!records_) {
-        reader_.reset();
-        SSL_set_read_ahead(ssl_, 1);
-        return;
-    }
-    // Nothing went out before the handshake's end: the whole queue is sealed.
-    std::deque<QByteArray> plain;
-    plain.swap(writeQueue_);
-    sealed_.clear();
-    bool sealedAll = true;
-    for (const QByteArray& block : plain)
-        sealedAll = sealedAll && records_->seal(block.constData(), block.size(), sealed_);
-    writeOffset_ = 0;
-    queuedBytes_ = 0;
-    if (!sealedAll) {
-        markSealingFailed();
-        reportEndLater();
-        return;
-    }
-    if (!sealed_.empty())
-        enqueue(QByteArray(sealed_.data(), int(sealed_.size())), 0);
-}
-
-void PeerNetSocket::markSealingFailed()
-{
-    markEnded(EndReason::NetworkError, QStringLiteral("the session's next key could not be made"));
-}
-
-bool PeerNetSocket::writeSealed(const char* data, qint64 size)
-{
-    if (state_ == State::Ended || endSeen_)
-        return false;
-    sealed_.clear();
-    if (!records_->seal(data, size, sealed_)) {
-        markSealingFailed();
-        reportEndLater();
-        return false;
-    }
-    const bool sent = sendSealed();
-    // A file's chunk is kept room for; a far larger write's room is not.
-    if (sealed_.capacity() > keptSealedBytes)
-        PeerNetRecordBytes().swap(sealed_);
-    return sent;
-}
-
-bool PeerNetSocket::sendSealed()
-{
-    const qint64 total = qint64(sealed_.size());
-    const qint64 taken = queuedBytes_ > 0 ? 0 : sendRaw(sealed_.data(), total);
-    if (taken < 0) {
-        reportEndLater();
-        return false;
-    }
-    if (taken < total)
-        enqueue(QByteArray(sealed_.data() + taken, int(total - taken)), 0);
-    return true;
-}
-
-qint64 PeerNetSocket::readRecords(char* data, qint64 maxSize)
-{
-    qint64 total = 0;
-    for (;;) {
-        total += reader_->read(data + total, maxSize - total);
-        if (reader_->takeKeyUpdateRequest()) {
-            // The peer's next records come under its new key; this side's
-            // answer moves its own to the next key too.
-            sealed_.clear();
-            if (!records_->sealKeyUpdate(sealed_)) {
-                markSealingFailed();
-                break;
-            }
-            if (!sendSealed())
-                break;
-        }
-        if (reader_->failed()) {
-            qWarning().noquote() << "PeerNetTls: the connection with" << peerAddress_.toString()
-                                 << "is closed:" << reader_->error();
-            markEnded(EndReason::NetworkError, reader_->error());
-            break;
-        }
-        if (reader_->closed()) {
-            markEnded(EndReason::RemoteHostClosed, QStringLiteral("the remote host closed the connection"));
-            break;
-        }
-        if (total == maxSize || reader_->hasReadable())
-            break;
-        size_t room = 0;
-        char* into = reader_->room(room);
-        const ssize_t got = ::recv(descriptor_, into, room, 0);
-        if (got <= 0) {
-            onRecvStopped(got);
-            break;
-        }
-        reader_->filled(size_t(got));
-    }
-    return total;
-}
-
 qint64 PeerNetSocket::writeData(const char* data, qint64 size)
 {
     if (size <= 0)
         return state_ == State::Ended || endSeen_ ? -1 : 0;
-    if (records_)
-        return writeSealed(data, size) ? size : -1;
     const qint64 taken = writeDirect(data, size);
     if (taken < 0)
         return -1;
@@ -734,10 +663,6 @@ void PeerNetSocket::writeBlock(const QByteArray& block)
 {
     if (block.isEmpty())
         return;
-    if (records_) {
-        writeSealed(block.constData(), block.size());
-        return;
-    }
     const qint64 taken = writeDirect(block.constData(), block.size());
     if (taken >= 0 && taken < block.size())
         enqueue(block, int(taken));
@@ -762,7 +687,7 @@ qint64 PeerNetSocket::sendRaw(const char* data, qint64 size)
 
 qint64 PeerNetSocket::sendNow(const char* data, qint64 size)
 {
-    if (!ssl_ || records_)
+    if (!ssl_)
         return sendRaw(data, size);
     qint64 total = 0;
     while (total < size) {
@@ -779,12 +704,25 @@ qint64 PeerNetSocket::sendNow(const char* data, qint64 size)
             error == SSL_ERROR_SYSCALL ? errnoText(errno) : sslErrorText());
         return -1;
     }
-    return total;
+    return drainOut() ? total : -1;
+}
+
+bool PeerNetSocket::drainOut()
+{
+    if (!out_ || out_->held() == 0)
+        return true;
+    if (out_->drain())
+        return true;
+    markEnded(reasonOfErrno(errno), errnoText(errno));
+    return false;
 }
 
 bool PeerNetSocket::writeQueued()
 {
     bool wrote = false;
+    // Records libssl made that the kernel did not take yet go first.
+    if (!drainOut())
+        return false;
     while (state_ == State::Ready && !writeQueue_.empty()) {
         const QByteArray& front = writeQueue_.front();
         const qint64 sent = sendNow(front.constData() + writeOffset_, front.size() - writeOffset_);
@@ -815,7 +753,7 @@ void PeerNetSocket::updateWriteNotifier()
 {
     if (!writeNotifier_ || state_ != State::Ready)
         return;
-    writeNotifier_->setEnabled(!endSeen_ && (queuedBytes_ > 0 || readWantsWrite_));
+    writeNotifier_->setEnabled(!endSeen_ && (queuedBytes_ > 0 || heldOut() > 0 || readWantsWrite_));
 }
 
 void PeerNetSocket::setLowDelay()
@@ -872,12 +810,9 @@ void PeerNetSocket::close()
     if (state_ == State::Ready && !endSeen_) {
         writeQueued();
         // The peer learns that the session ended on purpose.
-        if (records_ && queuedBytes_ == 0) {
-            sealed_.clear();
-            if (records_->sealCloseNotify(sealed_))
-                sendRaw(sealed_.data(), qint64(sealed_.size()));
-        } else if (ssl_ && queuedBytes_ == 0) {
+        if (ssl_ && queuedBytes_ == 0 && heldOut() == 0) {
             SSL_shutdown(ssl_);
+            drainOut();
         }
     }
     closed_ = true;
@@ -897,12 +832,11 @@ void PeerNetSocket::teardown()
     readNotifier_.reset();
     writeNotifier_.reset();
     handshakeTimer_.reset();
-    records_.reset();
-    reader_.reset();
     if (ssl_) {
         SSL_free(ssl_);
         ssl_ = nullptr;
     }
+    out_.reset();
     if (descriptor_ >= 0) {
         ::close(descriptor_);
         descriptor_ = -1;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "PeerNetRecordCipher.h"
-
 #include <QByteArray>
 #include <QHostAddress>
 #include <QIODevice>
@@ -15,8 +13,7 @@
 #include <memory>
 #include <vector>
 
-class PeerNetRecordReader;
-class PeerNetRecordWriter;
+struct PeerNetSocketOut;
 class PeerNetTls;
 class QSocketNotifier;
 class QTimer;
@@ -24,12 +21,14 @@ struct ssl_st;
 
 // The stream of one LAN connection: a non-blocking TCP socket of its own, driven
 // by the thread's event loop through socket notifiers, with TLS through libssl
-// in the scheme of PeerNetTls (TLS 1.2 or later, both sides' pinned
-// self-signed certificates, the same suites) or plain with "lanRequireTls" off.
-// Decrypted bytes go from libssl straight into the reader's buffer and written
-// bytes straight into libssl; only what the kernel does not take at once is
-// queued. (A QSslSocket moves every byte through three buffers of its own and
-// signals every 4 KiB, which cost a file transfer half its speed.)
+// in the scheme of PeerNetTls (TLS 1.3, both sides' pinned self-signed
+// certificates, the same suites) or plain with "lanRequireTls" off. libssl
+// seals and opens every record: decrypted bytes go from libssl straight into
+// the reader's buffer, written bytes straight into libssl, whose records
+// gather in a buffer of up to 256 KiB before a kernel write; only what the
+// kernel does not take at once is queued. (A QSslSocket moves every byte
+// through three buffers of its own and signals every 4 KiB, which cost a file
+// transfer half its speed.)
 //
 // The device is open from its construction: what is written before the
 // handshake ends waits for it. It says `ready` once packages may flow (the
@@ -138,22 +137,13 @@ private:
     // Writes at once what the kernel takes when nothing waits; the bytes
     // taken, or -1 when the stream has ended.
     qint64 writeDirect(const char* data, qint64 size);
-    // Seals the bytes into records and writes them as far as the kernel
-    // takes them, queueing the rest; false when the stream has ended.
-    bool writeSealed(const char* data, qint64 size);
-    // Sends what the kernel takes of bytes already sealed (or plain); the
-    // bytes taken, or -1 when the connection broke.
+    // Sends what the kernel takes of plain bytes; the bytes taken, or -1 when
+    // the connection broke.
     qint64 sendRaw(const char* data, qint64 size);
-    // At the handshake's end: this side seals and opens the records from now
-    // on, and what was written before waits sealed.
-    void takeOverRecords();
-    // The writer could not make the session's next key: nothing more may be
-    // sent.
-    void markSealingFailed();
-    // Sends sealed_ as far as the kernel takes it, queueing the rest; false
-    // when the connection broke.
-    bool sendSealed();
-    qint64 readRecords(char* data, qint64 maxSize);
+    // Sends the records libssl left in the write buffer as far as the kernel
+    // takes them; false when the connection broke.
+    bool drainOut();
+    qint64 heldOut() const;
     void enqueue(QByteArray block, int offset);
     void updateWriteNotifier();
     // Records why the stream ended; reported once, on the event loop.
@@ -167,13 +157,8 @@ private:
     QSharedPointer<PeerNetTls> tls_;
     int descriptor_ = -1;
     ssl_st* ssl_ = nullptr;
-    // Seal this side's records and open the peer's once the handshake is done,
-    // both or neither; null before, and for a session libssl keeps (TLS 1.2, a
-    // suite these records are not made for, records libssl read already).
-    std::unique_ptr<PeerNetRecordWriter> records_;
-    std::unique_ptr<PeerNetRecordReader> reader_;
-    // The records of one write, kept between writes (its memory reused).
-    PeerNetRecordBytes sealed_;
+    // The records libssl wrote that the kernel has not taken yet.
+    std::unique_ptr<PeerNetSocketOut> out_;
     std::unique_ptr<QSocketNotifier> readNotifier_;
     std::unique_ptr<QSocketNotifier> writeNotifier_;
     std::unique_ptr<QTimer> handshakeTimer_;

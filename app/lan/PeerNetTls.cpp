@@ -1,13 +1,10 @@
 #include "PeerNetTls.h"
 
-#include "PeerNetRecordCipher.h"
 #include "PeerNetTrustStore.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QMutex>
-#include <QNetworkProxy>
-#include <QTimer>
 
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
@@ -21,7 +18,7 @@ namespace {
 // TLS 1.3 suites in the order this side prefers: AES-128-GCM costs the least
 // per byte on processors with AES instructions (a file goes through the one
 // connection thread of each side). All three stay offered, so any TLS 1.3 peer
-// still agrees on one; TLS 1.2 keeps the library's list.
+// still agrees on one.
 constexpr char tls13Suites[] = "TLS_AES_128_GCM_SHA256:TLS_AES_256_GCM_SHA384:TLS_CHACHA20_POLY1305_SHA256";
 
 // libssl reads the socket in steps of this size, many records at once.
@@ -54,7 +51,7 @@ std::shared_ptr<SSL_CTX> makeSslContext(const PeerNetIdentity& identity)
         PEM_read_bio_X509(certificateBio.get(), nullptr, nullptr, nullptr), X509_free);
     std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
         PEM_read_bio_PrivateKey(keyBio.get(), nullptr, nullptr, nullptr), EVP_PKEY_free);
-    if (!context || !certificate || !key || SSL_CTX_set_min_proto_version(context.get(), TLS1_2_VERSION) != 1
+    if (!context || !certificate || !key || SSL_CTX_set_min_proto_version(context.get(), TLS1_3_VERSION) != 1
         || SSL_CTX_set_ciphersuites(context.get(), tls13Suites) != 1
         || SSL_CTX_use_certificate(context.get(), certificate.get()) != 1
         || SSL_CTX_use_PrivateKey(context.get(), key.get()) != 1 || SSL_CTX_check_private_key(context.get()) != 1) {
@@ -62,17 +59,15 @@ std::shared_ptr<SSL_CTX> makeSslContext(const PeerNetIdentity& identity)
         return {};
     }
     // A peer's end without close_notify is the end of its stream, as for a
-    // QSslSocket; no renegotiation and no compression inside TLS.
-    SSL_CTX_set_options(context.get(), SSL_OP_NO_RENEGOTIATION | SSL_OP_NO_COMPRESSION | SSL_OP_IGNORE_UNEXPECTED_EOF);
+    // QSslSocket; no compression inside TLS. Where the kernel offers TLS
+    // offload libssl hands it the record work of reading; without it (or
+    // when it refuses the suite) libssl does that work itself, the same way.
+    SSL_CTX_set_options(context.get(), SSL_OP_NO_COMPRESSION | SSL_OP_IGNORE_UNEXPECTED_EOF | SSL_OP_ENABLE_KTLS);
     // Writes go straight from the caller's bytes, a record at a time, and a
     // write the kernel did not take is retried from the socket's queue.
     SSL_CTX_set_mode(context.get(), SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
     SSL_CTX_set_read_ahead(context.get(), 1);
-    // Once the handshake is done a connection seals its records itself
-    // (PeerNetRecordWriter), from the traffic secret libssl hands this call;
-    // a session ticket would be a record libssl wrote under that key, and no
-    // session is resumed anyway.
-    SSL_CTX_set_keylog_callback(context.get(), PeerNetRecordCipher::keepSecret);
+    // No session is resumed, so no ticket is sent.
     SSL_CTX_set_num_tickets(context.get(), 0);
     SSL_CTX_set_default_read_buffer_len(context.get(), sslReadBufferBytes);
     // Both sides demand the other's certificate; no authority is known or named.
@@ -160,20 +155,6 @@ bool PeerNetTls::isUsable() const
     return !requireTls_ || identity_.isValid();
 }
 
-QSslConfiguration PeerNetTls::configuration() const
-{
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    configuration.setProtocol(QSsl::TlsV1_2OrLater);
-    configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    configuration.setLocalCertificate(identity_.certificate());
-    configuration.setPrivateKey(identity_.privateKey());
-    // Peers are pinned, not vouched for by an authority: none of the system's
-    // authorities is asked, nor named to the peer.
-    configuration.setCaCertificates({});
-    configuration.setBackendConfigurationOption(QByteArrayLiteral("Ciphersuites"), QByteArray(tls13Suites));
-    return configuration;
-}
-
 ssl_ctx_st* PeerNetTls::sslContext() const
 {
     std::call_once(sslContextOnce_, [this] {
@@ -181,132 +162,6 @@ ssl_ctx_st* PeerNetTls::sslContext() const
             sslContext_ = makeSslContext(identity_);
     });
     return sslContext_.get();
-}
-
-QSharedPointer<QSslSocket> PeerNetTls::createSocket() const
-{
-    QSharedPointer<QSslSocket> socket(new QSslSocket);
-    prepare(socket.data());
-    return socket;
-}
-
-void PeerNetTls::prepare(QSslSocket* socket) const
-{
-    socket->setProxy(QNetworkProxy::NoProxy);
-    if (!requireTls_)
-        return;
-    socket->setSslConfiguration(configuration());
-    QObject::connect(socket, QOverload<const QList<QSslError>&>::of(&QSslSocket::sslErrors), socket, [socket](const QList<QSslError>& errors) {
-        const QList<QSslError> ignorable = ignorableErrors(socket, errors);
-        if (ignorable.size() == errors.size()) {
-            socket->ignoreSslErrors(ignorable);
-            return;
-        }
-        QStringList texts;
-        for (const QSslError& error : errors)
-            texts << error.errorString();
-        qWarning().noquote() << "PeerNetTls: the certificate of" << socket->peerAddress().toString()
-                             << "is refused:" << texts.join(QStringLiteral("; "));
-    });
-}
-
-QList<QSslError> PeerNetTls::ignorableErrors(const QSslSocket* socket, const QList<QSslError>& errors)
-{
-    const QSslCertificate peer = socket->peerCertificate();
-    // A lone self-signed certificate: its fingerprint is the whole identity.
-    if (peer.isNull() || !peer.isSelfSigned() || socket->peerCertificateChain().size() != 1)
-        return {};
-    for (const QSslError& error : errors) {
-        if (error.certificate() != peer)
-            return {};
-        switch (error.error()) {
-        case QSslError::SelfSignedCertificate:
-        case QSslError::CertificateUntrusted:
-            break;
-        case QSslError::HostNameMismatch:
-            // A pinned certificate names no host; the client checks the
-            // fingerprint instead.
-            if (socket->mode() == QSslSocket::SslClientMode)
-                break;
-            return {};
-        default:
-            return {};
-        }
-    }
-    return errors;
-}
-
-void PeerNetTls::startHandshakeTimer(QSslSocket* socket) const
-{
-    const int timeoutMs = handshakeTimeoutMs_.load();
-    if (timeoutMs < 0)
-        return;
-    auto* timer = new QTimer(socket);
-    timer->setSingleShot(true);
-    QObject::connect(timer, &QTimer::timeout, socket, [socket, timeoutMs]() {
-        if (socket->isEncrypted())
-            return;
-        qWarning().noquote() << "PeerNetTls: the handshake with" << socket->peerAddress().toString()
-                             << "did not finish within" << timeoutMs << "ms; the connection is closed";
-        socket->abort();
-    });
-    QObject::connect(socket, &QSslSocket::encrypted, timer, &QObject::deleteLater);
-    timer->start(timeoutMs);
-}
-
-bool PeerNetTls::startServer(QSslSocket* socket, qintptr socketDescriptor) const
-{
-    if (!isUsable())
-        return false;
-    if (!socket->setSocketDescriptor(socketDescriptor))
-        return false;
-    if (requireTls_) {
-        startHandshakeTimer(socket);
-        socket->startServerEncryption();
-    }
-    return true;
-}
-
-bool PeerNetTls::startClient(QSslSocket* socket, const QString& hostName, quint16 port) const
-{
-    if (!isUsable())
-        return false;
-    if (!requireTls_) {
-        socket->connectToHost(hostName, port, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
-        return true;
-    }
-    startHandshakeTimer(socket);
-    socket->connectToHostEncrypted(hostName, port, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
-    return true;
-}
-
-bool PeerNetTls::isReady(const QSslSocket* socket) const
-{
-    if (socket->state() != QAbstractSocket::ConnectedState)
-        return false;
-    return requireTls_ ? socket->isEncrypted() : true;
-}
-
-QString PeerNetTls::peerFingerprint(const QSslSocket* socket)
-{
-    if (!socket->isEncrypted())
-        return QString();
-    return PeerNetIdentity::fingerprintOf(socket->peerCertificate());
-}
-
-bool PeerNetTls::isTrusted(const QSslSocket* socket) const
-{
-    if (!requireTls_ || !trustStore_)
-        return false;
-    const QString fingerprint = peerFingerprint(socket);
-    return !fingerprint.isEmpty() && trustStore_->contains(fingerprint);
-}
-
-PeerNetPeerPolicy PeerNetTls::policyFor(const QSslSocket* socket) const
-{
-    if (!requireTls_)
-        return PeerNetPeerPolicy::open();
-    return isTrusted(socket) ? PeerNetPeerPolicy::open() : PeerNetPeerPolicy::pairingOnly();
 }
 
 PeerNetPeerPolicy PeerNetTls::policyForFingerprint(const QString& fingerprint) const

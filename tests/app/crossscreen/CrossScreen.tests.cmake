@@ -18,17 +18,14 @@ kbay_add_test(NAME tst_MouseMoveWatcher SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_Mo
     LIBS KBayApp LABELS desktop)
 # The cross-screen manager of a simulated LW760 through the device manager and the
 # data pipeline, its screen-edge watcher on the fake pointer.
-kbay_add_test(NAME tst_MsCrossScreenManager
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_MsCrossScreenManager.cpp ${CMAKE_CURRENT_LIST_DIR}/CrossScreenRig.h
-            ${CMAKE_CURRENT_LIST_DIR}/FakeCrossScreenLink.h
-    LIBS KBayResources KBayApp ZorviSim ZorviPlatform LABELS crossscreen
-    DEFINITIONS KBAY_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+
 # The same manager on the X11 pointer under Xvfb: XTest pushes the pointer
 # against the free right edge and the simulated mouse is switched. It moves the
 # display's pointer for real, so it runs alone.
 pkg_check_modules(XTEST_CROSSSCREEN REQUIRED IMPORTED_TARGET x11 xtst)
 kbay_add_test(NAME tst_CrossScreenX11 GUI PROGRAM x11
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_CrossScreenX11.cpp ${CMAKE_CURRENT_LIST_DIR}/CrossScreenRig.h
+            ${CMAKE_CURRENT_LIST_DIR}/FakeCrossScreenLink.h
     LIBS KBayResources KBayApp ZorviSim ZorviPlatform PkgConfig::XTEST_CROSSSCREEN LABELS crossscreen desktop)
 set_tests_properties(tst_CrossScreenX11 PROPERTIES RUN_SERIAL TRUE)
 # The Cross-device page's logic in QML on stand-ins of its managers.
@@ -46,6 +43,15 @@ target_compile_definitions(shot_CrossScreen PRIVATE
 # peer.
 set(cloud_clipboard_support ${CMAKE_CURRENT_LIST_DIR}/CloudClipboardRig.h ${CMAKE_CURRENT_LIST_DIR}/FakeLanNode.h
     ${PROJECT_SOURCE_DIR}/tests/app/clipboard/ClipboardTestSlots.cpp)
+# The cross-screen manager of a simulated LW760 through the device manager and the
+# data pipeline, its screen-edge watcher on the fake pointer; its clipboard link
+# also over the controller on a played LAN.
+kbay_add_test(NAME tst_MsCrossScreenManager
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_MsCrossScreenManager.cpp ${CMAKE_CURRENT_LIST_DIR}/CrossScreenRig.h
+            ${CMAKE_CURRENT_LIST_DIR}/FakeCrossScreenLink.h ${cloud_clipboard_support}
+    LIBS KBayResources KBayApp ZorviSim ZorviPlatform LABELS crossscreen
+    INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/clipboard
+    DEFINITIONS KBAY_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 kbay_add_test(NAME tst_KCloudClipboard SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KCloudClipboard.cpp
     ${cloud_clipboard_support}
     LIBS KBayApp ZorviPlatform LABELS crossscreen INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/clipboard)

@@ -1,11 +1,13 @@
 // The approval of another PC for clipboard sharing between two controllers of
 // this process, each with its own certificate and trust store, over real TLS
-// connections on loopback addresses of their own (127.0.58.2 and .3).
+// connections on loopback addresses of their own (127.0.58.2 and .3; one case on 127.0.59).
 
 #include "CloudClipboardRig.h"
 #include "ClockTimer.h"
 #include "FakeClock.h"
 #include "TestMain.h"
+
+#include <QScopeGuard>
 
 #include <QSignalSpy>
 #include <QTest>
@@ -23,15 +25,18 @@ private slots:
     void acceptedOnBothSidesShares();
     void refusedStoresNothing();
     void unansweredStoresNothing();
+    void refusedAsksAgainOnlyAfterThePause();
 
 private:
     // Two PCs of one mouse that hear each other: a (receiver 000000ff, .2) and
     // b (receiver 00000001, .3).
     struct Pair
     {
-        Pair(const QString& folderOfA = QString())
-            : a(QStringLiteral("127.0.58"), folderOfA, 2)
-            , b(QStringLiteral("127.0.58"), QString(), 3)
+        // On a loopback subnet of its own where a case needs ports no other
+        // case's servers may still hold.
+        explicit Pair(const QString& folderOfA = QString(), const QString& subnet = QStringLiteral("127.0.58"))
+            : a(subnet, folderOfA, 2)
+            , b(subnet, QString(), 3)
         {
             a.start(1, QStringLiteral("000000ff"), QStringLiteral("PC-A"));
             b.start(1, QStringLiteral("00000001"), QStringLiteral("PC-B"));
@@ -169,6 +174,50 @@ void tst_KCloudClipboardPairing::unansweredStoresNothing()
         QCOMPARE(pcs.a.managersMade + pcs.b.managersMade, 0);
     }
     Clock::install(nullptr);
+}
+
+// Faults caught: a PC refused here putting its question up again at once (a
+// stranger could keep the user answering), or never again.
+void tst_KCloudClipboardPairing::refusedAsksAgainOnlyAfterThePause()
+{
+    static QAtomicInteger<int> pausedRefusals;
+    static QAtomicInteger<int> refusalsDelivered;
+    pausedRefusals = 0;
+    refusalsDelivered = 0;
+    static QtMessageHandler previous = nullptr;
+    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (text.contains(QLatin1String("refused a short while ago")))
+            ++pausedRefusals;
+        // A step is logged once the other side took it.
+        if (text.contains(QLatin1String("pairing: refuse to 127.0.59.3")))
+            ++refusalsDelivered;
+        previous(type, context, text);
+    });
+    const auto restore = qScopeGuard([] { qInstallMessageHandler(previous); });
+    FakeClock clock;
+    Clock::install(&clock);
+    const auto uninstall = qScopeGuard([] { Clock::install(nullptr); });
+    Pair pcs(QString(), QStringLiteral("127.0.59"));
+    KCloudClipboardPairing* asking = pcs.a.controller->pairing();
+    KCloudClipboardPairing* asked = pcs.b.controller->pairing();
+    QVERIFY(asking->requestPairing(pcs.b.address(3)));
+    QTRY_VERIFY_WITH_TIMEOUT(asked->questionShown(), WaitMs);
+    asked->refuse();
+    QTRY_VERIFY_WITH_TIMEOUT(!asking->questionShown(), WaitMs);
+
+    // Within the pause the request is refused unasked.
+    QVERIFY(asking->requestPairing(pcs.b.address(3)));
+    QTRY_COMPARE_WITH_TIMEOUT(pausedRefusals.loadRelaxed(), 1, WaitMs);
+    QVERIFY(!asked->questionShown());
+    asking->refuse();
+    // That refusal reaches the other side before the next request does.
+    QTRY_COMPARE_WITH_TIMEOUT(refusalsDelivered.loadRelaxed(), 1, WaitMs);
+
+    // After it the user is asked again.
+    clock.advanceUs(qint64(asked->refusedPauseMs()) * 1000 + 1000);
+    QVERIFY(asking->requestPairing(pcs.b.address(3)));
+    QTRY_VERIFY_WITH_TIMEOUT(asked->questionShown(), WaitMs);
+    QCOMPARE(asked->peerAddress(), pcs.a.address(2));
 }
 
 KBAY_TEST_MAIN(tst_KCloudClipboardPairing)

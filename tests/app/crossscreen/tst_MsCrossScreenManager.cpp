@@ -3,12 +3,15 @@
 // place and the edge switch (2018) reaching the mouse, the swaps (2019), the load
 // sequence on the fake clock, the order in which the stored settings apply, the
 // rows of the PCs, a peer's arrangement and the seam of the clipboard link.
+#include "CloudClipboardRig.h"
 #include "CrossScreenRig.h"
+#include "KCloudClipboardMgr.h"
 #include "ClockTimer.h"
 #include "SimScenario.h"
 #include "TestMain.h"
 
 #include <QAbstractItemModelTester>
+#include <QScopeGuard>
 
 Q_DECLARE_METATYPE(QVector<int>)
 
@@ -50,6 +53,8 @@ private slots:
     void peerArrangement_data();
     void peerArrangement();
     void clipboardLinkSeam();
+    void onlyApprovedPeersArrange_data();
+    void onlyApprovedPeersArrange();
     void scenarioOfEachPc_data();
     void scenarioOfEachPc();
 
@@ -332,6 +337,51 @@ void tst_MsCrossScreenManager::peerArrangement()
     QCOMPARE(modelOrder(crossScreen->lanDeviceModel()), order);
     // Nothing is written to the mouse.
     QCOMPARE(m_rig->mouse->exchanges(), before);
+}
+
+void tst_MsCrossScreenManager::onlyApprovedPeersArrange_data()
+{
+    QTest::addColumn<bool>("approved");
+    // Catches: a node nobody approved that names this PC's receiver replacing
+    // the arrangement (written into the mouse at the next swap) or emptying
+    // this PC's announcement.
+    QTest::newRow("stranger") << false;
+    QTest::newRow("approved peer") << true;
+}
+
+void tst_MsCrossScreenManager::onlyApprovedPeersArrange()
+{
+    QFETCH(bool, approved);
+    CloudClipboardRig cloud(QStringLiteral("127.0.61"));
+    KCloudClipboardMgr link(cloud.controller.get());
+    PointerCenter::getInstance()->setCrossScreenLink(&link);
+    // The manager goes before the link it talks to.
+    const auto releaseFirst = qScopeGuard([this] { m_rig.reset(); });
+    m_rig->storeSettings("true", "true", "true");
+    MsCrossScreenManager* crossScreen = enterWith({2, 0, 1}, 0, 0);
+    QVERIFY(crossScreen);
+    QVERIFY(crossScreen->isLanMode());
+    QVERIFY(cloud.lan && cloud.controller->isRunning());
+    const QStringList ownAnnouncement = cloud.lan->announced;
+    QVERIFY(!ownAnnouncement.isEmpty() && !ownAnnouncement.last().isEmpty());
+    if (approved)
+        cloud.approve(QStringLiteral("other"));
+
+    // Another PC of this mouse names this PC's receiver and orders [2, 1, 0].
+    const QString group = QString::number(0x4500, 16);
+    cloud.lan->arrive(FakeLanNode::node(QStringLiteral("other"), group + QStringLiteral("-1a2b3c02-OTHER"),
+                                        cloud.address(3), QStringLiteral("1a2b3c011a2b3c02000000ff-020100")));
+    const int before = m_rig->mouse->exchanges();
+    const QStringList announcedSince = cloud.lan->announced.mid(ownAnnouncement.size());
+    const QVector<int> arranged = approved ? QVector<int>{2, 1, 0} : QVector<int>{2, 0, 1};
+    QCOMPARE(crossScreen->deviceArray(), arranged);
+    QCOMPARE(modelOrder(crossScreen->lanDeviceModel()), arranged);
+    QCOMPARE(announcedSince.contains(QString()), approved);
+    QCOMPARE(m_rig->mouse->exchanges(), before);
+    // The next swap writes this PC's order, the stranger's nowhere.
+    QVERIFY(crossScreen->swapDevices(0, 1));
+    const QVector<int> swapped = approved ? QVector<int>{1, 2, 0} : QVector<int>{0, 2, 1};
+    QCOMPARE(m_rig->mouse->linkBytes(), CrossScreenRig::linkBytes(swapped));
 }
 
 // Catches: LAN mode not announcing this PC's receiver and mouse, reports heard

@@ -19,9 +19,11 @@ foreach(test ${lan_tests})
 endforeach()
 # Processors, servers and clients: slots served over TLS on 127.0.0.1, the
 # approval of peers, the bounds and the ends of servers and clients.
-foreach(test tst_PeerNetProcessor tst_PeerNetServer tst_PeerNetClient)
+foreach(test tst_PeerNetProcessor tst_PeerNetServer tst_PeerNetClient tst_PeerNetStrangers)
     kbay_add_test(NAME ${test} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp
                   ${CMAKE_CURRENT_LIST_DIR}/LanTestServices.h ${CMAKE_CURRENT_LIST_DIR}/LanTestLog.h
                   ${CMAKE_CURRENT_LIST_DIR}/LanTestTls.h ${CMAKE_CURRENT_LIST_DIR}/LanTestFullBacklog.h
                   LIBS KBayLan Qt5::Network LABELS lan)
 endforeach()
+# The strangers' load runs for its own 30 s beside the rest of the suite.
+set_tests_properties(tst_PeerNetStrangers PROPERTIES TIMEOUT 300)

@@ -83,6 +83,7 @@ inline void addRefusedHandshakeRows()
     QTest::addColumn<QString>("client");
     QTest::newRow("no certificate") << "none";
     QTest::newRow("TLS 1.1") << "tls11";
+    QTest::newRow("TLS 1.2") << "tls12";
     QTest::newRow("expired certificate") << "expired";
     QTest::newRow("certificate not yet valid") << "future";
     QTest::newRow("certificate of an unknown authority") << "authority";
@@ -92,7 +93,7 @@ inline void addRefusedHandshakeRows()
 // logs as refused.
 inline bool refusedHandshakeIsStranger(const QString& row)
 {
-    return row != QLatin1String("none") && row != QLatin1String("tls11");
+    return row != QLatin1String("none") && row != QLatin1String("tls11") && row != QLatin1String("tls12");
 }
 
 // The identity the row's client presents: its own, or a stranger's made in a
@@ -111,16 +112,31 @@ inline PeerNetIdentity refusedHandshakeIdentity(const QString& root, const QStri
     return PeerNetIdentity::loadOrCreate(folder);
 }
 
+// A foreign TLS stack (Qt's) for a client that presents identity and takes
+// any server: the oracle the program's own socket is tried against.
+inline QSslConfiguration foreignClientConfiguration(const PeerNetIdentity& identity)
+{
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setProtocol(QSsl::TlsV1_3OrLater);
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    configuration.setLocalCertificate(identity.certificate());
+    configuration.setPrivateKey(identity.privateKey());
+    configuration.setCaCertificates({});
+    return configuration;
+}
+
 // Sets the row's client socket up and starts its handshake; it accepts
 // anything, so that the server alone must refuse.
-inline void startRefusedHandshakeClient(QSslSocket& socket, const PeerNetTls& clientTls, const QString& row, quint16 port)
+inline void startRefusedHandshakeClient(QSslSocket& socket, const PeerNetIdentity& identity, const QString& row, quint16 port)
 {
-    QSslConfiguration configuration = clientTls.configuration();
+    QSslConfiguration configuration = foreignClientConfiguration(identity);
     if (row == QLatin1String("none")) {
         configuration.setLocalCertificate(QSslCertificate());
         configuration.setPrivateKey(QSslKey());
     } else if (row == QLatin1String("tls11")) {
         configuration.setProtocol(QSsl::TlsV1_1);
+    } else if (row == QLatin1String("tls12")) {
+        configuration.setProtocol(QSsl::TlsV1_2);
     }
     socket.setSslConfiguration(configuration);
     QObject::connect(&socket, QOverload<const QList<QSslError>&>::of(&QSslSocket::sslErrors), &socket,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PeerNetIdentity.h"
+#include "PeerNetSocket.h"
 #include "PeerNetTls.h"
 #include "PeerNetTrustStore.h"
 
@@ -8,7 +9,10 @@
 #include <QDir>
 #include <QHostAddress>
 #include <QSharedPointer>
-#include <QSslSocket>
+#include <QAbstractSocket>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -70,16 +74,78 @@ inline QStringList foreignPeerArguments(const QSharedPointer<PeerNetTls>& ours)
             ours->identity().fingerprint()};
 }
 
-// A socket of the scheme on the test's thread, connected to 127.0.0.1 and, with
-// TLS, through its handshake; null when it got no further within the cap.
-inline QSharedPointer<QSslSocket> connectRaw(const QSharedPointer<PeerNetTls>& scheme, quint16 port,
-                                             int timeoutMs = 60000)
+// Runs the event loop until done() holds or the cap passed; done() then.
+template<typename Done>
+bool runUntil(Done done, int timeoutMs)
 {
-    QSharedPointer<QSslSocket> socket = scheme->createSocket();
-    if (!scheme->startClient(socket.data(), QHostAddress(QHostAddress::LocalHost).toString(), port))
+    const QDeadlineTimer deadline(timeoutMs);
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done() || deadline.hasExpired())
+            loop.quit();
+    });
+    if (!done()) {
+        check.start(5);
+        loop.exec();
+    }
+    return done();
+}
+
+// A raw connection of the program's own socket on the test's thread, for
+// streams no connection would send: what it writes goes out as written, what
+// it reads is kept in received, and state() turns unconnected once the peer
+// ended the stream or it was closed.
+class RawLink
+{
+public:
+    explicit RawLink(const QSharedPointer<PeerNetTls>& scheme)
+        : socket(scheme)
+    {
+        QObject::connect(&socket, &PeerNetSocket::ended, [this] { ended = true; });
+        // What the other side sends is kept, so that its end is seen behind it.
+        QObject::connect(&socket, &QIODevice::readyRead, [this] { received += socket.readAll(); });
+    }
+
+    qint64 write(const QByteArray& bytes) { return socket.write(bytes); }
+    qint64 bytesToWrite() const { return socket.bytesToWrite(); }
+    // Runs the event loop until everything written left, the stream ended or
+    // the cap passed; true when everything left.
+    bool waitForBytesWritten(int timeoutMs)
+    {
+        runUntil([this] { return ended || socket.bytesToWrite() == 0; }, timeoutMs);
+        return !ended && socket.bytesToWrite() == 0;
+    }
+    QAbstractSocket::SocketState state() const
+    {
+        return ended || !socket.isReady() ? QAbstractSocket::UnconnectedState : QAbstractSocket::ConnectedState;
+    }
+    void disconnectFromHost()
+    {
+        socket.close();
+        ended = true;
+    }
+    void abort()
+    {
+        socket.abort();
+        ended = true;
+    }
+
+    PeerNetSocket socket;
+    QByteArray received;
+    bool ended = false;
+};
+
+// A raw link of the scheme, connected to 127.0.0.1 and, with TLS, through its
+// handshake; null when it got no further within the cap.
+inline QSharedPointer<RawLink> connectRaw(const QSharedPointer<PeerNetTls>& scheme, quint16 port,
+                                          int timeoutMs = 60000)
+{
+    auto link = QSharedPointer<RawLink>::create(scheme);
+    if (!link->socket.connectToPeer(QHostAddress(QHostAddress::LocalHost).toString(), port))
         return {};
-    const bool ready = scheme->requireTls() ? socket->waitForEncrypted(timeoutMs) : socket->waitForConnected(timeoutMs);
-    return ready ? socket : QSharedPointer<QSslSocket>();
+    runUntil([&link] { return link->ended || link->socket.isReady(); }, timeoutMs);
+    return link->socket.isReady() ? link : QSharedPointer<RawLink>();
 }
 
 } // namespace LanTestTls

@@ -29,13 +29,13 @@ constexpr qint32 clientLast = 999999999;
 // A raw socket on the test's thread, for streams no connection would send:
 // over TLS with the approved client's certificate, so what is under test is
 // the stream and not the peer; null when it did not get through.
-QSharedPointer<QSslSocket> sendRaw(quint16 port, const QByteArray& bytes)
+QSharedPointer<LanTestTls::RawLink> sendRaw(quint16 port, const QByteArray& bytes)
 {
-    const QSharedPointer<QSslSocket> socket = LanTestTls::connectRaw(LanTestTls::client(), port, waitMs);
+    const QSharedPointer<LanTestTls::RawLink> socket = LanTestTls::connectRaw(LanTestTls::client(), port, waitMs);
     if (!socket)
         return {};
     socket->write(bytes);
-    return socket->waitForBytesWritten(waitMs) ? socket : QSharedPointer<QSslSocket>();
+    return socket->waitForBytesWritten(waitMs) ? socket : QSharedPointer<LanTestTls::RawLink>();
 }
 
 // A server that answers every request with its payload and "!".
@@ -260,7 +260,7 @@ private slots:
     {
         LanTestEndpoint server(serverFirst, serverLast);
         const quint16 port = server.listen();
-        QSharedPointer<QSslSocket> raw;
+        QSharedPointer<LanTestTls::RawLink> raw;
         QVERIFY(raw = sendRaw(port,
             "\x01" + LanTestPackages::wire(PeerNetPackage::createPackagesFromPayloadData("hello", "world", {}, 5, -1, false))));
         QTRY_COMPARE_WITH_TIMEOUT(server.received().size(), 1, waitMs);
@@ -280,7 +280,7 @@ private slots:
             log << text;
         });
         LanTestEndpoint server(serverFirst, serverLast);
-        QSharedPointer<QSslSocket> raw;
+        QSharedPointer<LanTestTls::RawLink> raw;
         QVERIFY(raw = sendRaw(server.listen(),
             PeerNetPackage::createDataRequestPackage(77)->wireBytes()
                 + LanTestPackages::wire(PeerNetPackage::createPackagesFromPayloadData("next", "after", {}, 78, -1, false))));
@@ -332,7 +332,7 @@ private slots:
         client.connectTo(port);
         QTRY_COMPARE_WITH_TIMEOUT(client.connectedCount.load(), 1, waitMs);
 
-        QSharedPointer<QSslSocket> raw;
+        QSharedPointer<LanTestTls::RawLink> raw;
         QVERIFY(raw = sendRaw(port, stream));
         QTRY_COMPARE_WITH_TIMEOUT(server.readyToDeleteCount.load(), 1, waitMs);
         QTRY_COMPARE_WITH_TIMEOUT(raw->state(), QAbstractSocket::UnconnectedState, waitMs);
@@ -389,7 +389,7 @@ private slots:
         client.connectTo(port);
         QTRY_COMPARE_WITH_TIMEOUT(client.connectedCount.load(), 1, waitMs);
 
-        const QSharedPointer<QSslSocket> stranger = LanTestTls::connectRaw(LanTestTls::stranger(), port, waitMs);
+        const QSharedPointer<LanTestTls::RawLink> stranger = LanTestTls::connectRaw(LanTestTls::stranger(), port, waitMs);
         QVERIFY(stranger);
         stranger->write(stream);
         QVERIFY(stranger->waitForBytesWritten(waitMs));

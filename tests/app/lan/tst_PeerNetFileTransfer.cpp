@@ -141,6 +141,32 @@ private slots:
         QCOMPARE(client.firstConnect()->sendFileData("save", QFileInfo(m_source.filePath("none")), {}), 0);
     }
 
+    // A receive folder that is missing and cannot be made (a file stands where
+    // its parent would be) refuses the file with the mkpath line and writes
+    // nothing; the connection goes on.
+    void folderThatCannotBeMade()
+    {
+        const QString blocker = writeFile(m_target.filePath("blocker"), "file");
+        QVERIFY(!blocker.isEmpty());
+        LanTestEndpoint server(1000000000, 1999999999);
+        LanTestEndpoint client(1, 999999999);
+        server.settings->fileTransferEnabled = true;
+        server.settings->filePathProvider = [blocker](const QPointer<PeerNetConnect>&,
+                                                 const QSharedPointer<PeerNetPackage>&, const QString& fileName) {
+            return QDir(blocker + "/inside").filePath(fileName);
+        };
+        client.connectTo(server.listen());
+        QTRY_COMPARE_WITH_TIMEOUT(client.connectedCount.load(), 1, fileWaitMs);
+        const QString source = writeFile(m_source.filePath("unplaced"), "abc");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(
+            "^PeerNetConnect::onFileDataTransportPackageReceived: mkpath error, filePath: .*/blocker/inside/unplaced"));
+        QVERIFY(client.firstConnect()->putFile("save", QFileInfo(source)));
+        QVERIFY(client.firstConnect()->putPayloadData("after", "x"));
+        QTRY_COMPARE_WITH_TIMEOUT(server.received().size(), 1, fileWaitMs);
+        QCOMPARE(server.received().first()->targetActionFlag(), QStringLiteral("after"));
+        QVERIFY(!QFileInfo::exists(blocker + "/inside"));
+    }
+
     // A connection made with file transfer on and no path provider installs the
     // default one: files then go to the user's private default folder under
     // their name's last component, and a name that cannot be a file there gets
@@ -219,7 +245,7 @@ private slots:
         const QString victim = writeFile(outside.filePath("victim"), "keep");
         QVERIFY(QFile::link(victim, target.filePath("planted")));
         const QByteArray after = PeerNetPackage::createPackagesFromPayloadData("after", "x", {}, 9, -1, false).first()->wireBytes();
-        const QSharedPointer<QSslSocket> raw = LanTestTls::connectRaw(LanTestTls::client(), server.listen(), fileWaitMs);
+        const QSharedPointer<LanTestTls::RawLink> raw = LanTestTls::connectRaw(LanTestTls::client(), server.listen(), fileWaitMs);
         QVERIFY(raw);
         raw->write(stream + after);
         QVERIFY(raw->waitForBytesWritten(fileWaitMs));

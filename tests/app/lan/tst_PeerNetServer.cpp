@@ -63,7 +63,7 @@ private slots:
         QCOMPARE(first->socketThreads().size(), 4);
         QCOMPARE(second->socketThreads(), first->socketThreads());
 
-        QList<QSharedPointer<QSslSocket>> sockets;
+        QList<QSharedPointer<LanTestTls::RawLink>> sockets;
         for (int index = 0; index < 5; ++index) {
             sockets.append(LanTestTls::connectRaw(LanTestTls::client(), first->listeningPort()));
             QVERIFY(sockets.last());

@@ -110,7 +110,7 @@ private slots:
             qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
         const auto restoreLog = qScopeGuard([previous] { qInstallMessageHandler(previous); });
         while (inputs < serverFuzzInputs && elapsed.elapsed() < serverFuzzBudgetMs) {
-            QList<QSharedPointer<QSslSocket>> sockets;
+            QList<QSharedPointer<LanTestTls::RawLink>> sockets;
             for (int index = 0; index < serverFuzzConnections; ++index) {
                 const bool approved = index % 2 == 0;
                 const auto socket =

@@ -1,3 +1,4 @@
+#include "LanTestSocketRig.h"
 #include "LanTestStranger.h"
 #include "PeerNetIdentity.h"
 #include "PeerNetSocket.h"
@@ -21,37 +22,6 @@
 #include <vector>
 
 namespace {
-
-// A listener whose accepted sockets become the server side of a connection's
-// socket, as the library's listener hands them on.
-class SocketRigServer : public QTcpServer
-{
-public:
-    explicit SocketRigServer(QSharedPointer<PeerNetTls> tls)
-        : tls_(std::move(tls))
-    {
-    }
-    std::vector<std::unique_ptr<PeerNetSocket>> sockets;
-    std::vector<PeerNetSocket::EndReason> ends;
-    QByteArray received;
-
-protected:
-    void incomingConnection(qintptr socketDescriptor) override
-    {
-        auto socket = std::make_unique<PeerNetSocket>(tls_);
-        PeerNetSocket* raw = socket.get();
-        const size_t index = sockets.size();
-        ends.push_back(PeerNetSocket::EndReason::None);
-        connect(raw, &PeerNetSocket::ended, this, [this, index](PeerNetSocket::EndReason reason) { ends[index] = reason; });
-        connect(raw, &QIODevice::readyRead, this, [this, raw] { received += raw->readAll(); });
-        if (!raw->adoptDescriptor(socketDescriptor))
-            ends.back() = PeerNetSocket::EndReason::NetworkError;
-        sockets.push_back(std::move(socket));
-    }
-
-private:
-    QSharedPointer<PeerNetTls> tls_;
-};
 
 QByteArray patterned(int size)
 {
@@ -150,29 +120,21 @@ private slots:
         QCOMPARE(clientEnded.at(0).at(0).value<PeerNetSocket::EndReason>(), PeerNetSocket::EndReason::RemoteHostClosed);
     }
 
-    // Against another TLS stack (QSslSocket): on TLS 1.3 this side seals and
-    // opens the records itself, on TLS 1.2 libssl does; either way several MiB
-    // go both ways intact and a close ends the peer's stream.
-    void carriesAgainstQSslSocket_data()
-    {
-        QTest::addColumn<bool>("tls12");
-        QTest::newRow("TLS 1.3") << false;
-        QTest::newRow("TLS 1.2") << true;
-    }
+    // Against another TLS stack (QSslSocket, a test-only oracle) on TLS 1.3,
+    // where libssl seals and opens every record of ours: several MiB go both
+    // ways intact and a close ends the peer's stream.
     void carriesAgainstQSslSocket()
     {
-        QFETCH(bool, tls12);
         auto serverTls = QSharedPointer<PeerNetTls>::create(server_, storeOf(QStringLiteral("qs"), {client_.fingerprint()}));
         auto clientTls = QSharedPointer<PeerNetTls>::create(client_, storeOf(QStringLiteral("qc"), {server_.fingerprint()}));
         SocketRigServer listener(serverTls);
         QVERIFY(listener.listen(QHostAddress::LocalHost));
-        QSharedPointer<QSslSocket> peer = clientTls->createSocket();
-        if (tls12)
-            peer->setProtocol(QSsl::TlsV1_2);
+        auto peer = QSharedPointer<QSslSocket>::create();
+        peer->setSslConfiguration(foreignClientConfiguration(client_));
         QSignalSpy encrypted(peer.data(), &QSslSocket::encrypted);
-        QVERIFY(clientTls->startClient(peer.data(), QStringLiteral("127.0.0.1"), listener.serverPort()));
+        peer->connectToHostEncrypted(QStringLiteral("127.0.0.1"), listener.serverPort());
         QVERIFY(encrypted.wait(TestWait::Ms));
-        QCOMPARE(peer->sessionProtocol(), tls12 ? QSsl::TlsV1_2 : QSsl::TlsV1_3);
+        QCOMPARE(peer->sessionProtocol(), QSsl::TlsV1_3);
         QTRY_VERIFY_WITH_TIMEOUT(listener.sockets.size() == 1 && listener.sockets[0]->isReady(), TestWait::Ms);
         PeerNetSocket* accepted = listener.sockets[0].get();
 
@@ -204,14 +166,13 @@ private slots:
         const PeerNetIdentity clientIdentity = refusedHandshakeIdentity(root_.path(), client, client_);
         QVERIFY(clientIdentity.isValid());
         auto serverTls = QSharedPointer<PeerNetTls>::create(server_, storeOf(QStringLiteral("refusing-") + client, {clientIdentity.fingerprint()}));
-        const PeerNetTls clientTls(clientIdentity, {});
         SocketRigServer listener(serverTls);
         QVERIFY(listener.listen(QHostAddress::LocalHost));
 
         QSslSocket socket;
         if (refusedHandshakeIsStranger(client))
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("is refused:")));
-        startRefusedHandshakeClient(socket, clientTls, client, listener.serverPort());
+        startRefusedHandshakeClient(socket, clientIdentity, client, listener.serverPort());
 
         QTRY_VERIFY_WITH_TIMEOUT(listener.sockets.size() == 1
                                      && listener.ends[0] == PeerNetSocket::EndReason::HandshakeFailed,

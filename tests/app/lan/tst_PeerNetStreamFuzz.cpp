@@ -76,7 +76,7 @@ private slots:
             const QByteArray stream = maker.stream(StreamMaker::Mutation(mutation));
             const QByteArray what = QStringLiteral("stream %1 (%2, %3 bytes), seed %4")
                                         .arg(index).arg(mutationName(mutation)).arg(stream.size()).arg(seed).toUtf8();
-            const QSharedPointer<QSslSocket> raw = LanTestTls::connectRaw(LanTestTls::client(), port, fuzzWaitMs);
+            const QSharedPointer<LanTestTls::RawLink> raw = LanTestTls::connectRaw(LanTestTls::client(), port, fuzzWaitMs);
             QVERIFY2(raw, what.constData());
             raw->write(stream);
             // The server may close first, on a stream it refuses.

@@ -19,11 +19,13 @@ import hashlib
 import json
 import os
 import random
+import select
 import socket
 import ssl
 import struct
 import sys
 import threading
+import time
 import zlib
 
 HEADER = struct.Struct("<bbibiibii")
@@ -435,13 +437,21 @@ def normal_fingerprint(text):
 
 
 class Connection:
-    """One stream to the other side, read on its own thread."""
+    """One stream to the other side. Its own thread does every read and write of
+    its non-blocking socket; other threads hand it work through call()."""
 
     def __init__(self, peer, sock, ident):
         self.peer = peer
         self.sock = sock
+        self.sock.setblocking(False)
         self.ident = ident
-        self.write_lock = threading.Lock()
+        self.tasks = []
+        self.tasks_lock = threading.Lock()
+        self.wake_read, self.wake_write = socket.socketpair()
+        self.wake_read.setblocking(False)
+        self.wake_write.setblocking(False)
+        self.outbox = bytearray()
+        self.thread = None
         self.buffer = bytearray()
         # Stray bytes skipped in a row, over all reads, before the next header.
         self.skipped = 0
@@ -463,13 +473,44 @@ class Connection:
     def own(self, flag):
         return self.peer.own_range[0] <= flag <= self.peer.own_range[1]
 
+    def call(self, task):
+        """Runs task on the connection's thread (from any thread)."""
+        with self.tasks_lock:
+            self.tasks.append(task)
+        try:
+            self.wake_write.send(b"w")
+        except OSError:
+            pass
+
     def write(self, data):
-        with self.write_lock:
-            self.sock.sendall(data)
+        """Queues bytes and sends what the socket takes now (connection's thread)."""
+        self.outbox += data
+        self.flush()
+
+    def flush(self):
+        while self.outbox:
+            # A retried TLS write must start with the same bytes: the queue only
+            # grows at its end, so the front slice is at least as long.
+            try:
+                sent = self.sock.send(self.outbox[:1 << 20])
+            except (BlockingIOError, ssl.SSLWantWriteError, ssl.SSLWantReadError):
+                return
+            del self.outbox[:sent]
+
+    def flush_all(self, timeout):
+        """Sends the whole queue, waiting for the socket up to timeout seconds."""
+        deadline = time.monotonic() + timeout
+        while self.outbox and time.monotonic() < deadline:
+            select.select([], [self.sock], [], max(0.0, deadline - time.monotonic()))
+            self.flush()
 
     def close(self):
         if not self.closed.is_set():
             self.closed.set()
+            try:
+                self.flush_all(10)
+            except OSError:
+                pass
             for _, handle in self.receiving_files.values():
                 handle.close()
             for handle in self.sending_files.values():
@@ -479,6 +520,8 @@ class Connection:
             except OSError:
                 pass
             self.sock.close()
+            self.wake_read.close()
+            self.wake_write.close()
 
     # ---- sending
 
@@ -515,15 +558,46 @@ class Connection:
 
     # ---- receiving
 
+    def run_tasks(self):
+        with self.tasks_lock:
+            tasks, self.tasks = self.tasks, []
+        for task in tasks:
+            if self.closed.is_set():
+                return
+            task()
+
+    def read_available(self):
+        """Reads until the socket (and TLS) holds no more; False at the end of the stream."""
+        while not self.closed.is_set():
+            try:
+                data = self.sock.recv(1 << 16)
+            except (BlockingIOError, ssl.SSLWantReadError, ssl.SSLWantWriteError):
+                return True
+            if not data:
+                return False
+            self.buffer += data
+            self.drain()
+        return True
+
     def run(self):
         try:
             while not self.closed.is_set():
-                data = self.sock.recv(1 << 16)
-                if not data:
+                self.run_tasks()
+                if self.closed.is_set():
+                    break
+                writing = [self.sock] if self.outbox else []
+                readable, writable, _ = select.select([self.sock, self.wake_read], writing, [], 1.0)
+                if self.wake_read in readable:
+                    try:
+                        while self.wake_read.recv(4096):
+                            pass
+                    except (BlockingIOError, OSError):
+                        pass
+                if writable:
+                    self.flush()
+                if self.sock in readable and not self.read_available():
                     self.peer.emit("closed", conn=self.ident, by="remote")
                     break
-                self.buffer += data
-                self.drain()
         except ProtocolError as error:
             self.peer.emit("closed", conn=self.ident, by="local", reason=str(error))
         except (OSError, ssl.SSLError) as error:
@@ -728,7 +802,7 @@ class Peer:
     def tls_context(self):
         server = self.args.mode == "server"
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER if server else ssl.PROTOCOL_TLS_CLIENT)
-        context.minimum_version = ssl.TLSVersion.TLSv1_2
+        context.minimum_version = ssl.TLSVersion.TLSv1_3
         context.load_cert_chain(self.args.cert, self.args.key)
         context.check_hostname = False
         if self.args.peer_cert:
@@ -771,7 +845,8 @@ class Peer:
             self.next_ident += 1
         connection = Connection(self, sock, ident)
         self.connections[ident] = connection
-        threading.Thread(target=connection.run, daemon=True).start()
+        connection.thread = threading.Thread(target=connection.run, daemon=True)
+        connection.thread.start()
         return connection
 
     def serve(self):
@@ -859,32 +934,43 @@ class Peer:
             self.tls_cut_off(command.get("fraction", 0.5))
         elif name == "tlsStall":
             self.tls_stall()
-        elif name == "send":
+        elif name in ("send", "reply", "put", "sendFile", "hostile", "raw", "close"):
             connection = self.connection(command)
-            flag = int(command.get("flag") or connection.next_flag())
-            connection.send_payload(command.get("target", ""), self.payload_of(command),
-                                    command.get("appendData", {}), flag,
+            # The payload is read here; the connection's own thread sends it.
+            payload = self.payload_of(command) if name in ("send", "reply", "put") else None
+            if name in ("send", "sendFile"):
+                command["flag"] = int(command.get("flag") or connection.next_flag())
+            connection.call(lambda: self.on_connection(connection, name, command, payload))
+        else:
+            raise ValueError("unknown command: %s" % name)
+        return True
+
+    def on_connection(self, connection, name, command, payload):
+        """A command's work on its connection's thread."""
+        try:
+            self.connection_command(connection, name, command, payload)
+        except (ValueError, KeyError, OSError) as error:
+            self.emit("error", text=str(error))
+
+    def connection_command(self, connection, name, command, payload):
+        if name == "send":
+            flag = command["flag"]
+            connection.send_payload(command.get("target", ""), payload, command.get("appendData", {}), flag,
                                     bool(command.get("waitReply", False)))
             self.emit("sent", conn=connection.ident, flag=flag)
         elif name == "reply":
-            connection = self.connection(command)
-            connection.send_payload("", self.payload_of(command), command.get("appendData", {}),
-                                    int(command["flag"]), False)
+            connection.send_payload("", payload, command.get("appendData", {}), int(command["flag"]), False)
             self.emit("sent", conn=connection.ident, flag=int(command["flag"]))
         elif name == "put":
-            connection = self.connection(command)
-            connection.send_payload(command.get("target", ""), self.payload_of(command),
-                                    command.get("appendData", {}), PUT_FLAG, False)
+            connection.send_payload(command.get("target", ""), payload, command.get("appendData", {}),
+                                    PUT_FLAG, False)
             self.emit("sent", conn=connection.ident, flag=PUT_FLAG)
         elif name == "sendFile":
-            connection = self.connection(command)
-            flag = int(command.get("flag") or connection.next_flag())
-            connection.send_file(command.get("target", ""), command["path"],
-                                 command.get("appendData", {}), flag,
-                                 bool(command.get("waitReply", False)), command.get("name"))
+            flag = command["flag"]
+            connection.send_file(command.get("target", ""), command["path"], command.get("appendData", {}),
+                                 flag, bool(command.get("waitReply", False)), command.get("name"))
             self.emit("sent", conn=connection.ident, flag=flag)
         elif name == "hostile":
-            connection = self.connection(command)
             data = hostile_bytes(command["kind"], int(command.get("flag", 7)),
                                  int(command.get("seed", 0)), command.get("options"))
             try:
@@ -895,16 +981,11 @@ class Peer:
             if command.get("close"):
                 connection.close()
         elif name == "raw":
-            connection = self.connection(command)
             connection.write(bytes.fromhex(command["hex"]))
             self.emit("sent", conn=connection.ident, bytes=len(command["hex"]) // 2)
         elif name == "close":
-            connection = self.connection(command)
             connection.close()
             self.emit("closed", conn=connection.ident, by="command")
-        else:
-            raise ValueError("unknown command: %s" % name)
-        return True
 
     def client_hello(self):
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_CLIENT)
@@ -983,7 +1064,10 @@ def main(argv=None):
         except (ValueError, KeyError, OSError) as error:
             peer.emit("error", text=str(error))
     for connection in list(peer.connections.values()):
-        connection.close()
+        connection.call(connection.close)
+    for connection in list(peer.connections.values()):
+        if connection.thread is not None:
+            connection.thread.join(60)
     return 0
 
 
