@@ -23,8 +23,12 @@ Item {
         // What the next login or registration makes of the flags.
         property bool nextLoginSucceeds: false
         property bool nextRegistrationSucceeds: false
+        property bool busy: false
+        property string wechatQRError: ""
         property var calls: []
+        signal requestFinished(string operation, var reply)
         function record(call) { var c = calls.slice(); c.push(call); calls = c }
+        function cancelRequest() {}
         function setRegisterTip(value) { record("setRegisterTip " + value); registerTip = value }
         function setPoPupTip(value) { poPupTip = value }
         function loginUser(name, password) {
@@ -33,15 +37,19 @@ Item {
                 loginSuccess = true
             else
                 registerTip = "Incorrect username or password"
-            return {}
+            requestFinished("login", { "code": nextLoginSucceeds ? 0 : 10003 })
         }
         function registerUser(name, password, again, email) {
             record("registerUser " + name + " " + password + " " + again + " " + email)
             if (nextRegistrationSucceeds)
                 regisSuccess = true
-            return {}
+            requestFinished("register", { "code": nextRegistrationSucceeds ? 0 : 10005 })
         }
-        function logOutSign() { record("logOutSign"); loginSuccess = false }
+        function logOutSign() {
+            record("logOutSign")
+            loginSuccess = false
+            requestFinished("logout", { "code": 0 })
+        }
         function getWechatQRcode() { record("getWechatQRcode") }
         function stopScanPolling() { record("stopScanPolling") }
         function setScanBind(value) {}
