@@ -19,6 +19,7 @@
 #include <QJsonObject>
 #include <QNetworkRequest>
 #include <QSysInfo>
+#include <QTimer>
 #include <QUrl>
 
 const QString AiAssistantManager::Scheme = QStringLiteral("zorvi-ai-assistant");
@@ -115,13 +116,14 @@ QString AiAssistantManager::installerQueryUrl(const QString& serviceBase, const 
         + QString::number(msecsSinceEpoch);
 }
 
-QString AiAssistantManager::getAiAssistantUrl()
+void AiAssistantManager::getAiAssistantUrl(std::function<void(const QString&)> done)
 {
     const QString address = installerQueryUrl(AppConstants::serviceUrl(AppConstants::Service::AiAssistant),
                                               m_cpuArchitecture, QDateTime::currentMSecsSinceEpoch());
     if (address.isEmpty()) {
         qInfo().noquote() << "No AI assistant installer is offered for the CPU" << m_cpuArchitecture;
-        return QString();
+        QTimer::singleShot(0, this, [done]() { done(QString()); });
+        return;
     }
     qDebug().noquote() << "Final verify URL:" << address;
 
@@ -129,40 +131,46 @@ QString AiAssistantManager::getAiAssistantUrl()
     request.setRawHeader("lang", "zh");
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json;charset=UTF-8"));
     HttpServerSyncHandler::setReplyLimit(request, ReplyLimitBytes);
-    const HttpSyncResult result = HttpServerSyncHandler::syncGet(request, RequestTimeoutMs);
-    if (!result.ok) {
-        qWarning().noquote() << "Failed to get AiAssistantUrl. Error:" << QString::fromUtf8(result.body);
-        return QString();
-    }
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(result.body, &error);
-    if (error.error != QJsonParseError::NoError) {
-        qWarning().noquote() << "JSON parse error:" << error.errorString();
-        return QString();
-    }
-    const QJsonObject reply = document.object();
-    const int code = reply.value(QStringLiteral("code")).toInt(-1);
-    if (code != 200) {
-        qWarning().noquote().nospace() << "Failed to get AiAssistantUrl. code: " << code
-                                       << " msg: " << reply.value(QStringLiteral("msg")).toString();
-        return QString();
-    }
-    qInfo("Successed to get AiAssitantUrl.");
-    return reply.value(QStringLiteral("data")).toString();
+    m_asking = HttpServerSyncHandler::asyncGet(request, RequestTimeoutMs, this, [this, done](const HttpSyncResult& result) {
+        m_asking.clear();
+        if (!result.ok) {
+            qWarning().noquote() << "Failed to get AiAssistantUrl. Error:" << QString::fromUtf8(result.body);
+            done(QString());
+            return;
+        }
+        QJsonParseError error{};
+        const QJsonDocument document = QJsonDocument::fromJson(result.body, &error);
+        if (error.error != QJsonParseError::NoError) {
+            qWarning().noquote() << "JSON parse error:" << error.errorString();
+            done(QString());
+            return;
+        }
+        const QJsonObject reply = document.object();
+        const int code = reply.value(QStringLiteral("code")).toInt(-1);
+        if (code != 200) {
+            qWarning().noquote().nospace() << "Failed to get AiAssistantUrl. code: " << code
+                                           << " msg: " << reply.value(QStringLiteral("msg")).toString();
+            done(QString());
+            return;
+        }
+        qInfo("Successed to get AiAssitantUrl.");
+        done(reply.value(QStringLiteral("data")).toString());
+    });
 }
 
 void AiAssistantManager::downloadAiAssistant()
 {
-    if (m_asking || m_downloading)
+    if (HttpServerSyncHandler::isPending(m_asking) || m_downloading)
         return;
     // The progress bar shows from the double click on, also while the service
-    // is asked; a cancel meanwhile means no download once it answers.
+    // is asked; a cancel meanwhile gives the question up.
     setDownloading(true);
-    m_cancelled = false;
-    m_asking = true;
-    const QString address = getAiAssistantUrl();
-    m_asking = false;
-    if (m_cancelled)
+    getAiAssistantUrl([this](const QString& address) { startDownload(address); });
+}
+
+void AiAssistantManager::startDownload(const QString& address)
+{
+    if (!m_downloading)
         return;
     if (address.isEmpty()) {
         setDownloading(false);
@@ -184,7 +192,8 @@ void AiAssistantManager::downloadAiAssistant()
 
 void AiAssistantManager::cancelDownloadAiAssistant()
 {
-    m_cancelled = true;
+    HttpServerSyncHandler::abandon(m_asking);
+    m_asking.clear();
     m_downloader.cancelDownload();
     setDownloading(false);
 }

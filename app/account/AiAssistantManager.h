@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HttpDownload.h"
+#include "HttpServerSyncHandler.h"
 
 #include <QObject>
 #include <QString>
@@ -65,7 +66,12 @@ public:
     void setCpuArchitecture(const QString& name) { m_cpuArchitecture = name; }
 
     void checkInstalled();
-    QString getAiAssistantUrl();
+    // Asks the service for the installer's address; `done` gets it ("" when
+    // none came) from the event loop, unless the ask is given up before.
+    void getAiAssistantUrl(std::function<void(const QString&)> done);
+
+    // The service is asked for the installer's address and has not answered.
+    bool asking() const { return HttpServerSyncHandler::isPending(m_asking); }
 
     // The installer's saved file of the last completed download.
     QString installerPath() const { return m_installerPath; }
@@ -85,6 +91,8 @@ signals:
 private:
     void setDownloading(bool downloading);
     void onDownloadFailed();
+    // The download of the installer the service named ("" when it named none).
+    void startDownload(const QString& address);
     void showPrompt(const QString& state, const QString& text, int durationMs) const;
     void startInstaller();
     bool openLaunchAddress();
@@ -97,9 +105,8 @@ private:
     QString m_installerPath;
     QString m_cpuArchitecture;
     bool m_downloading = false;
-    // The service is being asked (its blocking call turns the event loop, in
-    // which another double click may arrive).
-    bool m_asking = false;
-    bool m_cancelled = false;
+    // The service is being asked for the installer's address; a cancel gives
+    // the question up.
+    HttpServerSyncHandler::PendingRequest m_asking;
     ClockTimer* m_checkTimer = nullptr;
 };

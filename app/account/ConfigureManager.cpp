@@ -293,7 +293,8 @@ void ConfigureManager::onDeviceCurConfigInfo(QVariantMap retMap)
 {
     // The worker may have read the device before a switch the manager made since
     // (a click on a tile while the read waited in its queue): that answer would
-    // put the page back on the configuration left. The state after it is asked.
+    // put the page back on the configuration left. The state after it is asked,
+    // and the stale answer is dropped on purpose rather than shown.
     if (m_ownSwitchesAsked != m_ownSwitches) {
         askCurrentConfiguration();
         return;

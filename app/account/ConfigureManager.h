@@ -5,6 +5,7 @@
 #include "ConfigureModel.h"
 #include "SubConfigModel.h"
 
+#include <QJsonObject>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -149,6 +150,9 @@ public:
     // A request of the cloud-profile service at `path` below its base, with
     // the JSON headers and the view's bearer token.
     QNetworkRequest cloudRequest(const QString& path) const;
+    // Each cloud operation sends its requests one after another and returns at
+    // once; the window goes on meanwhile. True while one of them waits.
+    bool cloudBusy() const { return m_cloudPending > 0; }
     // temp/<model>/<name>_download.json below the configuration location, the
     // name reduced to a plain file name; empty when nothing usable is left or
     // the path would leave the temp folder.
@@ -228,6 +232,9 @@ signals:
     void appIDChanged();
     void defaultIndexChanged();
     void cloudProfileModelChanged();
+    // A cloud operation ended ("list", "delete", "rename", "upload",
+    // "download"), whatever its outcome.
+    void cloudRequestFinished(QString operation);
     void isReadyToReadChanged();
     void progressChanged(int progress);
     void errorOccur();
@@ -313,5 +320,12 @@ private:
     quint64 m_ownSwitches = 0;
     quint64 m_ownSwitchesAsked = 0;
     int m_cloudDeleteAttempts = 0;
+    int m_cloudPending = 0;
+    // The cloud operations' steps (ConfigureManagerCloud.cpp).
+    void cloudStarted();
+    void cloudEnded(const QString& operation);
+    void sendCloudDelete(int id);
+    void saveUploadedProfile(const QString& path, const QJsonObject& uploadReply);
+    void writeDownloadedProfile(const QString& copy, const QByteArray& body, bool ok);
     bool m_appFileState = true;
 };

@@ -1,9 +1,10 @@
 // The profiles kept in the user's account: the device read into an upload copy
 // that goes to the file service and is registered with the cloud-profile
 // service, the list of the model's stored profiles, their renaming and removal,
-// and a stored profile downloaded and written into the device. Every call blocks
-// the GUI thread in a local event loop (HttpServerSyncHandler) and carries the
-// bearer token the login put on the main view.
+// and a stored profile downloaded and written into the device. Every call
+// returns at once: its requests go one after another, each reply starting the
+// next step, and every request carries the bearer token the login put on the
+// main view.
 #include "ConfigureManager.h"
 
 #include "AppConstants.h"
@@ -104,34 +105,52 @@ QString ConfigureManager::downloadCopyPath(const QString& deviceName, const QStr
     return ConfigPath::isInside(root, path) ? path : QString();
 }
 
+void ConfigureManager::cloudStarted()
+{
+    ++m_cloudPending;
+}
+
+void ConfigureManager::cloudEnded(const QString& operation)
+{
+    if (m_cloudPending > 0)
+        --m_cloudPending;
+    emit cloudRequestFinished(operation);
+}
+
 // ---- list, delete, rename
 
 void ConfigureManager::getCloudProfileList()
 {
-    const HttpSyncResult result = HttpServerSyncHandler::syncPost(
+    cloudStarted();
+    HttpServerSyncHandler::asyncPost(
         cloudRequest(CloudListPath), cloudCompact({{QStringLiteral("configType"), m_deviceName}}),
-        CloudRequestTimeoutMs);
-    if (!result.ok) {
-        prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to get the profile list"));
-        emit errorOccur();
-        return;
-    }
-    QJsonObject reply;
-    if (!cloudSucceeded(result.body, &reply)) {
-        qDebug().noquote() << "The profile list was not given:" << reply.value(QStringLiteral("msg")).toString();
-        return;
-    }
-    m_cloudProfileModel->clear();
-    const QJsonArray rows = reply.value(QStringLiteral("data")).toArray();
-    for (const QJsonValue& value : rows) {
-        const QJsonObject row = value.toObject();
-        QString name = row.value(QStringLiteral("name")).toString();
-        name.remove(CloudUploadSuffix);
-        m_cloudProfileModel->append(row.value(QStringLiteral("id")).toInt(),
-                                    row.value(QStringLiteral("configType")).toString(), name,
-                                    cloudDate(row.value(QStringLiteral("uploadTime")).toString()),
-                                    row.value(QStringLiteral("filePath")).toString());
-    }
+        CloudRequestTimeoutMs, this, [this](const HttpSyncResult& result) {
+            if (!result.ok) {
+                prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to get the profile list"));
+                emit errorOccur();
+                cloudEnded(QStringLiteral("list"));
+                return;
+            }
+            QJsonObject reply;
+            if (!cloudSucceeded(result.body, &reply)) {
+                qDebug().noquote() << "The profile list was not given:"
+                                   << reply.value(QStringLiteral("msg")).toString();
+                cloudEnded(QStringLiteral("list"));
+                return;
+            }
+            m_cloudProfileModel->clear();
+            const QJsonArray rows = reply.value(QStringLiteral("data")).toArray();
+            for (const QJsonValue& value : rows) {
+                const QJsonObject row = value.toObject();
+                QString name = row.value(QStringLiteral("name")).toString();
+                name.remove(CloudUploadSuffix);
+                m_cloudProfileModel->append(row.value(QStringLiteral("id")).toInt(),
+                                            row.value(QStringLiteral("configType")).toString(), name,
+                                            cloudDate(row.value(QStringLiteral("uploadTime")).toString()),
+                                            row.value(QStringLiteral("filePath")).toString());
+            }
+            cloudEnded(QStringLiteral("list"));
+        });
 }
 
 void ConfigureManager::deleteConfig(int index)
@@ -139,22 +158,38 @@ void ConfigureManager::deleteConfig(int index)
     if (index < 0 || index >= m_cloudProfileModel->rowCount())
         return;
     const int id = m_cloudProfileModel->data(m_cloudProfileModel->index(index), CloudProfileModel::IdRole).toInt();
+    cloudStarted();
+    sendCloudDelete(id);
+}
+
+void ConfigureManager::sendCloudDelete(int id)
+{
     // The body of the answer is not looked at: a delete that went through is done.
-    for (;;) {
-        const HttpSyncResult result =
-            HttpServerSyncHandler::syncGet(cloudRequest(CloudDeletePath + QString::number(id)), CloudRequestTimeoutMs);
-        if (result.ok) {
-            m_cloudDeleteAttempts = 0;
-            m_cloudProfileModel->removeAtIndex(index);
-            prompt(QStringLiteral("normal"), QT_TR_NOOP("Succeed to delete the profile"));
-            return;
-        }
-        if (++m_cloudDeleteAttempts >= CloudDeleteTries) {
-            m_cloudDeleteAttempts = 0;
-            prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to delete the profile"));
-            return;
-        }
-    }
+    HttpServerSyncHandler::asyncGet(
+        cloudRequest(CloudDeletePath + QString::number(id)), CloudRequestTimeoutMs, this,
+        [this, id](const HttpSyncResult& result) {
+            if (result.ok) {
+                m_cloudDeleteAttempts = 0;
+                // The row of the id: the list may have changed while the request went.
+                for (int row = 0; row < m_cloudProfileModel->rowCount(); ++row) {
+                    if (m_cloudProfileModel->data(m_cloudProfileModel->index(row), CloudProfileModel::IdRole).toInt()
+                        == id) {
+                        m_cloudProfileModel->removeAtIndex(row);
+                        break;
+                    }
+                }
+                prompt(QStringLiteral("normal"), QT_TR_NOOP("Succeed to delete the profile"));
+                cloudEnded(QStringLiteral("delete"));
+                return;
+            }
+            if (++m_cloudDeleteAttempts >= CloudDeleteTries) {
+                m_cloudDeleteAttempts = 0;
+                prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to delete the profile"));
+                cloudEnded(QStringLiteral("delete"));
+                return;
+            }
+            sendCloudDelete(id);
+        });
 }
 
 void ConfigureManager::renameConfig(int index, QString name)
@@ -164,16 +199,27 @@ void ConfigureManager::renameConfig(int index, QString name)
     const QModelIndex row = m_cloudProfileModel->index(index);
     if (name == m_cloudProfileModel->data(row, CloudProfileModel::ProfileRole).toString())
         return;
-    const QJsonObject body{{QStringLiteral("id"), m_cloudProfileModel->data(row, CloudProfileModel::IdRole).toInt()},
-                           {QStringLiteral("name"), name}};
-    const HttpSyncResult result =
-        HttpServerSyncHandler::syncPost(cloudRequest(CloudRenamePath), cloudCompact(body), CloudRequestTimeoutMs);
-    if (!result.ok) {
-        prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to rename the profile"));
-        return;
-    }
-    m_cloudProfileModel->setData(row, name, CloudProfileModel::ProfileRole);
-    prompt(QStringLiteral("normal"), QT_TR_NOOP("Succeed to rename the profile"));
+    const int id = m_cloudProfileModel->data(row, CloudProfileModel::IdRole).toInt();
+    const QJsonObject body{{QStringLiteral("id"), id}, {QStringLiteral("name"), name}};
+    cloudStarted();
+    HttpServerSyncHandler::asyncPost(
+        cloudRequest(CloudRenamePath), cloudCompact(body), CloudRequestTimeoutMs, this,
+        [this, id, name](const HttpSyncResult& result) {
+            if (!result.ok) {
+                prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to rename the profile"));
+                cloudEnded(QStringLiteral("rename"));
+                return;
+            }
+            for (int row = 0; row < m_cloudProfileModel->rowCount(); ++row) {
+                const QModelIndex at = m_cloudProfileModel->index(row);
+                if (m_cloudProfileModel->data(at, CloudProfileModel::IdRole).toInt() == id) {
+                    m_cloudProfileModel->setData(at, name, CloudProfileModel::ProfileRole);
+                    break;
+                }
+            }
+            prompt(QStringLiteral("normal"), QT_TR_NOOP("Succeed to rename the profile"));
+            cloudEnded(QStringLiteral("rename"));
+        });
 }
 
 // ---- upload
@@ -218,35 +264,49 @@ void ConfigureManager::uploadCloudProfile()
 
     QNetworkRequest request(QUrl(AppConstants::serviceUrl(AppConstants::Service::File) + CloudUploadPath));
     cloudHarden(request, CloudReplyLimitBytes);
-    const HttpSyncResult upload = HttpServerSyncHandler::syncPostMultiPart(request, multiPart, CloudRequestTimeoutMs);
-    file->close();
-    QJsonObject reply;
-    if (!upload.ok || !cloudSucceeded(upload.body, &reply)) {
-        if (!upload.ok)
-            qDebug().noquote() << "The upload failed:" << HttpSecurity::scrubbed(QString::fromUtf8(upload.body));
-        prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to upload the profile"));
-        emit errorOccur();
-        return;
-    }
+    cloudStarted();
+    HttpServerSyncHandler::asyncPostMultiPart(
+        request, multiPart, CloudRequestTimeoutMs, this, [this, path, file](const HttpSyncResult& upload) {
+            file->close();
+            QJsonObject reply;
+            if (!upload.ok || !cloudSucceeded(upload.body, &reply)) {
+                if (!upload.ok)
+                    qDebug().noquote() << "The upload failed:"
+                                       << HttpSecurity::scrubbed(QString::fromUtf8(upload.body));
+                prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to upload the profile"));
+                emit errorOccur();
+                cloudEnded(QStringLiteral("upload"));
+                return;
+            }
+            saveUploadedProfile(path, reply);
+        });
+}
 
+void ConfigureManager::saveUploadedProfile(const QString& path, const QJsonObject& uploadReply)
+{
     const QJsonObject save{
         {QStringLiteral("filePath"),
-         reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("filePath")).toString()},
+         uploadReply.value(QStringLiteral("data")).toObject().value(QStringLiteral("filePath")).toString()},
         {QStringLiteral("configContent"), QString()},
         {QStringLiteral("configType"), m_deviceName},
         {QStringLiteral("name"), QFileInfo(path).fileName()},
     };
-    const HttpSyncResult saved = HttpServerSyncHandler::syncPost(
-        cloudRequest(CloudSavePath), QJsonDocument(save).toJson(QJsonDocument::Indented), CloudRequestTimeoutMs);
-    QJsonObject savedReply;
-    if (saved.ok && cloudSucceeded(saved.body, &savedReply)) {
-        prompt(QStringLiteral("normal"), QT_TR_NOOP("Succeed to upload the cloud profile path"));
-        return;
-    }
-    if (!saved.ok)
-        qDebug().noquote() << "The profile was not saved:" << HttpSecurity::scrubbed(QString::fromUtf8(saved.body));
-    prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to upload the cloud profile path"));
-    emit errorOccur();
+    HttpServerSyncHandler::asyncPost(
+        cloudRequest(CloudSavePath), QJsonDocument(save).toJson(QJsonDocument::Indented), CloudRequestTimeoutMs, this,
+        [this](const HttpSyncResult& saved) {
+            QJsonObject savedReply;
+            if (saved.ok && cloudSucceeded(saved.body, &savedReply)) {
+                prompt(QStringLiteral("normal"), QT_TR_NOOP("Succeed to upload the cloud profile path"));
+                cloudEnded(QStringLiteral("upload"));
+                return;
+            }
+            if (!saved.ok)
+                qDebug().noquote() << "The profile was not saved:"
+                                   << HttpSecurity::scrubbed(QString::fromUtf8(saved.body));
+            prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to upload the cloud profile path"));
+            emit errorOccur();
+            cloudEnded(QStringLiteral("upload"));
+        });
 }
 
 // ---- download
@@ -281,10 +341,18 @@ void ConfigureManager::downloadConfig(int index)
 
     QNetworkRequest request(address);
     cloudHarden(request, CloudProfileLimitBytes);
-    const HttpSyncResult result = HttpServerSyncHandler::syncGet(request, CloudRequestTimeoutMs);
+    cloudStarted();
+    HttpServerSyncHandler::asyncGet(request, CloudRequestTimeoutMs, this, [this, copy](const HttpSyncResult& result) {
+        writeDownloadedProfile(copy, result.body, result.ok);
+        cloudEnded(QStringLiteral("download"));
+    });
+}
+
+void ConfigureManager::writeDownloadedProfile(const QString& copy, const QByteArray& body, bool ok)
+{
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(result.body, &error);
-    if (!result.ok || error.error != QJsonParseError::NoError) {
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (!ok || error.error != QJsonParseError::NoError) {
         failDownload();
         return;
     }

@@ -36,6 +36,7 @@ LoginManager::LoginManager(MQuickView* view, CredentialStore* credentials, QObje
 LoginManager::~LoginManager()
 {
     stopScanPolling();
+    HttpServerSyncHandler::abandon(m_request);
 }
 
 #define KBAY_LOGIN_SETTER(Name, member, Type, signal)                                                              \
@@ -61,7 +62,59 @@ KBAY_LOGIN_SETTER(setNickName, m_nickName, const QString&, nickNameChanged)
 KBAY_LOGIN_SETTER(setWechatQRUrl, m_wechatQRUrl, const QString&, wechatQRUrlChanged)
 KBAY_LOGIN_SETTER(setTureTip, m_tureTip, bool, tureTipChanged)
 
+KBAY_LOGIN_SETTER(setBusy, m_busy, bool, busyChanged)
+KBAY_LOGIN_SETTER(setWechatQRError, m_wechatQRError, const QString&, wechatQRErrorChanged)
+
 #undef KBAY_LOGIN_SETTER
+
+bool LoginManager::startRequest(Slot slot, bool post, const QNetworkRequest& request, const QByteArray& body,
+                                std::function<void(const HttpSyncResult&)> done)
+{
+    HttpServerSyncHandler::PendingRequest& held = slot == Slot::User ? m_request : m_qrRequest;
+    if (slot == Slot::User && HttpServerSyncHandler::isPending(held)) {
+        qDebug() << "A request of the account still waits for its reply; no second one is sent";
+        return false;
+    }
+    HttpServerSyncHandler::abandon(held);
+    auto ended = [this, slot, done](const HttpSyncResult& result) {
+        // Cleared first: the reply's handling may start the next request.
+        if (slot == Slot::User) {
+            m_request.clear();
+            setBusy(false);
+        } else {
+            m_qrRequest.clear();
+        }
+        if (done)
+            done(result);
+    };
+    held = post ? HttpServerSyncHandler::asyncPost(request, body, RequestTimeoutMs, this, ended)
+                : HttpServerSyncHandler::asyncGet(request, RequestTimeoutMs, this, ended);
+    if (slot == Slot::User)
+        setBusy(true);
+    return true;
+}
+
+void LoginManager::cancelRequest()
+{
+    if (!HttpServerSyncHandler::isPending(m_request))
+        return;
+    qDebug() << "The request of the account is given up";
+    HttpServerSyncHandler::abandon(m_request);
+    m_request.clear();
+    m_logoutAttempts = 0;
+    setBusy(false);
+}
+
+QVariantMap LoginManager::networkErrorReply(const QByteArray& body)
+{
+    return {{QStringLiteral("error"), QStringLiteral("network_error")},
+            {QStringLiteral("error_description"), QString::fromUtf8(body)}};
+}
+
+QString LoginManager::unreachableText()
+{
+    return tr("The server could not be reached");
+}
 
 void LoginManager::keepOutOfLog(const QString& secret)
 {

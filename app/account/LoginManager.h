@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HttpServerSyncHandler.h"
+
 #include <QNetworkRequest>
 #include <QObject>
 #include <QPointer>
@@ -15,9 +17,12 @@ class MQuickView;
 // password account to each other, recovers and changes the password, and keeps the
 // remembered login (the name in the settings, the password in the credential
 // store). It publishes the login state on the main window (loginSuccess, token,
-// permission). Every request is a blocking call on the GUI thread that waits in
-// a local event loop, so the pages go on meanwhile. Passwords, the token, the QR
-// uuid, the state and authorisation codes are never logged.
+// permission). Every request returns at once and its reply arrives from the event
+// loop: the window goes on drawing while the service takes its time, `busy`
+// says that a request the user started waits (a repeated click starts none),
+// and cancelRequest() gives it up. Every reply ends in requestFinished with the
+// reply's map. Passwords, the token, the QR uuid, the state and authorisation
+// codes are never logged.
 //
 // Sources: LoginManager.cpp (properties, request conventions, remembered login),
 // LoginManagerAccount.cpp (login, registration, logout), LoginManagerQr.cpp
@@ -38,6 +43,8 @@ class LoginManager : public QObject
     Q_PROPERTY(QString nickName READ nickName WRITE setNickName NOTIFY nickNameChanged)
     Q_PROPERTY(QString wechatQRUrl READ wechatQRUrl WRITE setWechatQRUrl NOTIFY wechatQRUrlChanged)
     Q_PROPERTY(bool tureTip READ tureTip WRITE setTureTip NOTIFY tureTipChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(QString wechatQRError READ wechatQRError NOTIFY wechatQRErrorChanged)
 
 public:
     // Request and reply limits of the account service and the QR platform.
@@ -64,6 +71,11 @@ public:
     QString nickName() const { return m_nickName; }
     QString wechatQRUrl() const { return m_wechatQRUrl; }
     bool tureTip() const { return m_tureTip; }
+    bool busy() const { return m_busy; }
+    // A step of the QR login (code, status poll, result, login) waits for its reply.
+    bool qrWaiting() const { return HttpServerSyncHandler::isPending(m_qrRequest); }
+    // Why no QR code shows (empty while one is asked for or shown).
+    QString wechatQRError() const { return m_wechatQRError; }
 
     Q_INVOKABLE void setLoginSuccess(bool value);
     Q_INVOKABLE void setRegisSuccess(bool value);
@@ -80,9 +92,11 @@ public:
     void setTureTip(bool value);
 
     // Account (name and password).
-    Q_INVOKABLE QVariantMap loginUser(QString username, QString password);
-    Q_INVOKABLE QVariantMap registerUser(QString username, QString password, QString rePassword, QString email);
+    Q_INVOKABLE void loginUser(QString username, QString password);
+    Q_INVOKABLE void registerUser(QString username, QString password, QString rePassword, QString email);
     Q_INVOKABLE void logOutSign();
+    // Gives up the request the user started; its reply changes nothing.
+    Q_INVOKABLE void cancelRequest();
     // The remembered password of the remembered account: a legacy settings value
     // is moved into the credential store once; empty reads the store.
     QString decodePassword(QString stored);
@@ -96,7 +110,7 @@ public:
     Q_INVOKABLE void receiveCode(QString email);
     Q_INVOKABLE void vaildateCode(QString email, QString code);
     Q_INVOKABLE void findPassword(QString email, QString vcode, QString newPassword);
-    Q_INVOKABLE QVariantMap updatePassword(QString originPassword, QString newPassword, QString rePassword);
+    Q_INVOKABLE void updatePassword(QString originPassword, QString newPassword, QString rePassword);
 
 signals:
     void loginSuccessChanged();
@@ -117,6 +131,12 @@ signals:
     void verifySuccessChanged();
     void logStateChanged(int permission, bool in);
     void tureTipChanged();
+    void busyChanged();
+    void wechatQRErrorChanged();
+    // A request ended: "login", "register", "logout", "receiveCode",
+    // "vaildateCode", "findPassword", "updatePassword" or "bind", with the
+    // service's reply ({"error": "network_error", ...} when none came).
+    void requestFinished(QString operation, QVariantMap reply);
 
 protected:
     // The header set of the account service (lang, content type, bearer, the
@@ -138,6 +158,29 @@ protected:
     // clears end with the object.
     void clearPopupTipLater();
 
+    // Starts a request of the account object. The user's requests share one
+    // place (a second one while it waits is not sent, and `busy` shows it); the
+    // QR login's steps share another, where a new step gives the older up.
+    enum class Slot { User, Qr };
+    bool startRequest(Slot slot, bool post, const QNetworkRequest& request, const QByteArray& body,
+                      std::function<void(const HttpSyncResult&)> done);
+    void setBusy(bool value);
+    void setWechatQRError(const QString& value);
+    // What a failed request leaves in the reply map.
+    static QVariantMap networkErrorReply(const QByteArray& body);
+    // The login page's and the popups' word for a request that found no server.
+    static QString unreachableText();
+    QVariantMap finishLogin(const QString& username, const QString& password, const HttpSyncResult& result);
+    QVariantMap finishRegister(const HttpSyncResult& result);
+    void finishLogout(const HttpSyncResult& result);
+    void failWechatQRcode(const QString& why);
+    void receiveQrPage(const HttpSyncResult& page);
+    void receiveAuthUrl(const HttpSyncResult& auth);
+    void receiveScanStatus(const HttpSyncResult& result);
+    void receiveAuthResult(const HttpSyncResult& result);
+    void receiveWechatLogin(const HttpSyncResult& result);
+    void receiveBind(int bind, const QString& account, const QString& password, const HttpSyncResult& result);
+
     // --- Password recovery and change ---
     // Empties poPupTip and, with resetTureTip, also sets tureTip false,
     // PopupTipClearMs from now (the password popups' clear; LoginManager.cpp).
@@ -146,11 +189,14 @@ protected:
     // true for a reply that is a JSON object, with its code (-1 when it is
     // missing or no whole number) and the object.
     struct PasswordTexts;
-    bool passwordExchange(const QString& path, int flags, const QByteArray& body, const PasswordTexts& texts,
-                          int* code, QVariantMap* reply);
+    // `onReply` runs for such a reply; every outcome ends in requestFinished.
+    void passwordExchange(const QString& operation, const QString& path, int flags, const QByteArray& body,
+                          const PasswordTexts& texts, std::function<void(int code, const QVariantMap& reply)> onReply);
     // --- end of password recovery and change ---
 
     void startScanPolling();
+    // The next poll, unless polling ended or a request of the QR login waits.
+    void resumeScanPolling();
     void checkScanStatus();
     void verifyAuthResult(QString code);
     void wechatLogin();
@@ -184,13 +230,16 @@ private:
 
     QString m_token;
     int m_logoutAttempts = 0;
+    bool m_busy = false;
+    HttpServerSyncHandler::PendingRequest m_request;
+    HttpServerSyncHandler::PendingRequest m_qrRequest;
+    QString m_wechatQRError;
 
     // QR login.
     QString m_wechatState;
     int m_wechatUserId = -1;
     QString m_qrUuid;
     ClockTimer* m_scanTimer = nullptr;
-    bool m_scanTickRunning = false;
     int m_bindKind = -1;
     // QR login: the poll goes on (the tick that runs re-arms the timer).
     bool m_scanPolling = false;

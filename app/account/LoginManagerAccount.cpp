@@ -68,17 +68,25 @@ constexpr int LegacySuffixLength = 14;
 
 } // namespace
 
-QVariantMap LoginManager::loginUser(QString username, QString password)
+void LoginManager::loginUser(QString username, QString password)
 {
     keepOutOfLog(password);
     const QJsonObject body{{QStringLiteral("username"), username}, {QStringLiteral("password"), password}};
-    const HttpSyncResult result = HttpServerSyncHandler::syncPost(
-        accountRequest(QStringLiteral("authLogin/login"), Lang), QJsonDocument(body).toJson(QJsonDocument::Indented),
-        RequestTimeoutMs);
+    startRequest(Slot::User, true, accountRequest(QStringLiteral("authLogin/login"), Lang),
+                 QJsonDocument(body).toJson(QJsonDocument::Indented),
+                 [this, username, password](const HttpSyncResult& result) {
+                     emit requestFinished(QStringLiteral("login"), finishLogin(username, password, result));
+                 });
+}
+
+QVariantMap LoginManager::finishLogin(const QString& username, const QString& password, const HttpSyncResult& result)
+{
     if (!result.ok) {
         qWarning().noquote() << "[login] Network error:" << QString::fromUtf8(result.body);
-        return {{QStringLiteral("error"), QStringLiteral("network_error")},
-                {QStringLiteral("error_description"), QString::fromUtf8(result.body)}};
+        // Said on the page, which offers the retry: a click that shows nothing
+        // looks like a hang.
+        setRegisterTip(unreachableText());
+        return networkErrorReply(result.body);
     }
     const AccountReply reply = AccountReply::read(result.body);
     if (!reply.parsed) {
@@ -128,7 +136,7 @@ QVariantMap LoginManager::loginUser(QString username, QString password)
     return reply.object.toVariantMap();
 }
 
-QVariantMap LoginManager::registerUser(QString username, QString password, QString rePassword, QString email)
+void LoginManager::registerUser(QString username, QString password, QString rePassword, QString email)
 {
     keepOutOfLog(password);
     keepOutOfLog(rePassword);
@@ -137,11 +145,16 @@ QVariantMap LoginManager::registerUser(QString username, QString password, QStri
                            {QStringLiteral("rePassword"), rePassword},
                            {QStringLiteral("email"), email},
                            {QStringLiteral("userGroup"), QStringLiteral("zorvi")}};
+    startRequest(Slot::User, true, accountRequest(QStringLiteral("authLogin/register"), Lang),
+                 QJsonDocument(body).toJson(QJsonDocument::Indented), [this](const HttpSyncResult& result) {
+                     emit requestFinished(QStringLiteral("register"), finishRegister(result));
+                 });
+}
+
+QVariantMap LoginManager::finishRegister(const HttpSyncResult& result)
+{
     // A failed call's body is read like any other: a refusal may come with an
     // error status.
-    const HttpSyncResult result = HttpServerSyncHandler::syncPost(
-        accountRequest(QStringLiteral("authLogin/register"), Lang),
-        QJsonDocument(body).toJson(QJsonDocument::Indented), RequestTimeoutMs);
     const AccountReply reply = AccountReply::read(result.body);
     if (!reply.parsed) {
         qWarning().noquote() << "JSON parse error:" << reply.parseError;
@@ -160,12 +173,17 @@ QVariantMap LoginManager::registerUser(QString username, QString password, QStri
 
 void LoginManager::logOutSign()
 {
-    const HttpSyncResult result = HttpServerSyncHandler::syncGet(
-        accountRequest(QStringLiteral("authLogin/logout"), Bearer, "application/json"), RequestTimeoutMs);
+    startRequest(Slot::User, false, accountRequest(QStringLiteral("authLogin/logout"), Bearer, "application/json"),
+                 QByteArray(), [this](const HttpSyncResult& result) { finishLogout(result); });
+}
+
+void LoginManager::finishLogout(const HttpSyncResult& result)
+{
     if (!result.ok) {
         qWarning().noquote() << "Failed to logOutSign. Error:" << QString::fromUtf8(result.body);
         if (m_logoutAttempts == 2) {
             m_logoutAttempts = 0;
+            emit requestFinished(QStringLiteral("logout"), networkErrorReply(result.body));
             return;
         }
         ++m_logoutAttempts;
@@ -177,6 +195,7 @@ void LoginManager::logOutSign()
     const AccountReply reply = AccountReply::read(result.body);
     if (!reply.parsed) {
         qWarning().noquote() << "JSON解析错误:" << reply.parseError;
+        emit requestFinished(QStringLiteral("logout"), QVariantMap());
         return;
     }
     if (reply.codeOr(0, CodeNotANumber) != 0) {
@@ -184,6 +203,7 @@ void LoginManager::logOutSign()
         setTureTip(false);
         setPoPupTip(tr("Failed to log out"));
         clearPopupTipLater();
+        emit requestFinished(QStringLiteral("logout"), reply.object.toVariantMap());
         return;
     }
 
@@ -198,6 +218,7 @@ void LoginManager::logOutSign()
     // A later cloud or password request must not carry the old account's token.
     setToken(QString());
     forgetLogin();
+    emit requestFinished(QStringLiteral("logout"), reply.object.toVariantMap());
 }
 
 QString LoginManager::decodePassword(QString stored)

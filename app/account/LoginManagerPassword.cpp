@@ -84,40 +84,44 @@ QString passwordUnknownText(const QString& msg)
 
 } // namespace
 
-bool LoginManager::passwordExchange(const QString& path, int flags, const QByteArray& body,
-                                    const PasswordTexts& texts, int* code, QVariantMap* reply)
+void LoginManager::passwordExchange(const QString& operation, const QString& path, int flags, const QByteArray& body,
+                                    const PasswordTexts& texts,
+                                    std::function<void(int code, const QVariantMap& reply)> onReply)
 {
-    const HttpSyncResult result = HttpServerSyncHandler::syncPost(accountRequest(path, flags), body,
-                                                                  RequestTimeoutMs);
-    // A failure shows a red tip: an earlier success's green must not carry over.
-    if (!result.ok) {
-        if (texts.severe)
-            qWarning().noquote() << texts.networkLine << QString::fromUtf8(result.body);
-        else
-            qDebug().noquote() << texts.networkLine << QString::fromUtf8(result.body);
-        setTureTip(false);
-        setPoPupTip(tr(texts.networkText));
-        *reply = {{QStringLiteral("error"), QStringLiteral("network_error")},
-                  {QStringLiteral("error_description"), QString::fromUtf8(result.body)}};
-        return false;
-    }
-    const AccountReply parsed = AccountReply::read(result.body);
-    if (!parsed.parsed) {
-        if (texts.severe)
-            qCritical().noquote() << texts.parseLine << parsed.parseError;
-        else
-            qDebug().noquote() << texts.parseLine << parsed.parseError;
-        setTureTip(false);
-        setPoPupTip(tr(texts.parseText));
-        *reply = {{QStringLiteral("error"), QStringLiteral("invalid_response")},
-                  {QStringLiteral("error_description"), parsed.parseError}};
-        return false;
-    }
-    // A missing code, a text ("0") or a fraction is -1: nothing but a real 0
-    // reads as success.
-    *code = parsed.codeOr(-1, -1);
-    *reply = parsed.object.toVariantMap();
-    return true;
+    const PasswordTexts copy = texts;
+    startRequest(Slot::User, true, accountRequest(path, flags), body,
+                 [this, operation, copy, onReply](const HttpSyncResult& result) {
+                     const PasswordTexts& texts = copy;
+                     // A failure shows a red tip: an earlier success's green must not carry over.
+                     if (!result.ok) {
+                         if (texts.severe)
+                             qWarning().noquote() << texts.networkLine << QString::fromUtf8(result.body);
+                         else
+                             qDebug().noquote() << texts.networkLine << QString::fromUtf8(result.body);
+                         setTureTip(false);
+                         setPoPupTip(tr(texts.networkText));
+                         emit requestFinished(operation, networkErrorReply(result.body));
+                         return;
+                     }
+                     const AccountReply parsed = AccountReply::read(result.body);
+                     if (!parsed.parsed) {
+                         if (texts.severe)
+                             qCritical().noquote() << texts.parseLine << parsed.parseError;
+                         else
+                             qDebug().noquote() << texts.parseLine << parsed.parseError;
+                         setTureTip(false);
+                         setPoPupTip(tr(texts.parseText));
+                         emit requestFinished(operation,
+                                              {{QStringLiteral("error"), QStringLiteral("invalid_response")},
+                                               {QStringLiteral("error_description"), parsed.parseError}});
+                         return;
+                     }
+                     // A missing code, a text ("0") or a fraction is -1: nothing but a real 0
+                     // reads as success.
+                     const QVariantMap reply = parsed.object.toVariantMap();
+                     onReply(parsed.codeOr(-1, -1), reply);
+                     emit requestFinished(operation, reply);
+                 });
 }
 
 void LoginManager::receiveCode(QString email)
@@ -126,20 +130,19 @@ void LoginManager::receiveCode(QString email)
     static const PasswordTexts ReceiveCodeFailures{
         "[receiveCode] Network error:", QT_TRANSLATE_NOOP("LoginManager", "ReceiveCode network error"),
         "[receiveCode] JSON parse error:", QT_TRANSLATE_NOOP("LoginManager", "ReceiveCode network error"), false};
-    int code = -1;
-    QVariantMap reply;
-    if (!passwordExchange(QStringLiteral("authLogin/findPassword"), NoFlags, body, ReceiveCodeFailures, &code, &reply))
-        return;
-    const QString msg = reply.value(QStringLiteral("msg")).toString();
-    setTureTip(code == 0);
-    if (const char* text = AccountReply::textOf(ReceiveCodeTexts, code)) {
-        setPoPupTip(tr(text));
-    } else {
-        setPoPupTip(passwordUnknownText(msg));
-        qDebug() << "[receiveCode] Unknown error code:" << code;
-    }
-    qDebug() << "[receiveCode] Response code:" << code << "Message:" << msg;
-    clearPopupTipLater(true);
+    passwordExchange(QStringLiteral("receiveCode"), QStringLiteral("authLogin/findPassword"), NoFlags, body,
+                     ReceiveCodeFailures, [this](int code, const QVariantMap& reply) {
+                         const QString msg = reply.value(QStringLiteral("msg")).toString();
+                         setTureTip(code == 0);
+                         if (const char* text = AccountReply::textOf(ReceiveCodeTexts, code)) {
+                             setPoPupTip(tr(text));
+                         } else {
+                             setPoPupTip(passwordUnknownText(msg));
+                             qDebug() << "[receiveCode] Unknown error code:" << code;
+                         }
+                         qDebug() << "[receiveCode] Response code:" << code << "Message:" << msg;
+                         clearPopupTipLater(true);
+                     });
 }
 
 void LoginManager::vaildateCode(QString email, QString code)
@@ -150,23 +153,21 @@ void LoginManager::vaildateCode(QString email, QString code)
         "[receiveCode] Network error:", QT_TRANSLATE_NOOP("LoginManager", "VerificationCode post network error"),
         "[receiveCode] JSON parse error:", QT_TRANSLATE_NOOP("LoginManager", "VerificationCode get network error"),
         false};
-    int result = -1;
-    QVariantMap reply;
-    if (!passwordExchange(QStringLiteral("authLogin/validatePassword"), NoFlags, body, ValidateCodeFailures,
-                          &result, &reply))
-        return;
-    setTureTip(result == 0);
-    if (const char* text = AccountReply::textOf(ValidateCodeTexts, result)) {
-        setPoPupTip(tr(text));
-    } else {
-        setPoPupTip(passwordUnknownText(reply.value(QStringLiteral("msg")).toString()));
-        qDebug() << "[receiveCode] Unknown error code:" << result;
-    }
-    if (result == 0)
-        setVerifySuccess(true);
-    else if (result == 1)
-        qDebug() << "[receiveCode] Verification code failed";
-    clearPopupTipLater(true);
+    passwordExchange(QStringLiteral("vaildateCode"), QStringLiteral("authLogin/validatePassword"), NoFlags, body,
+                     ValidateCodeFailures, [this](int result, const QVariantMap& reply) {
+                         setTureTip(result == 0);
+                         if (const char* text = AccountReply::textOf(ValidateCodeTexts, result)) {
+                             setPoPupTip(tr(text));
+                         } else {
+                             setPoPupTip(passwordUnknownText(reply.value(QStringLiteral("msg")).toString()));
+                             qDebug() << "[receiveCode] Unknown error code:" << result;
+                         }
+                         if (result == 0)
+                             setVerifySuccess(true);
+                         else if (result == 1)
+                             qDebug() << "[receiveCode] Verification code failed";
+                         clearPopupTipLater(true);
+                     });
 }
 
 void LoginManager::findPassword(QString email, QString vcode, QString newPassword)
@@ -178,23 +179,22 @@ void LoginManager::findPassword(QString email, QString vcode, QString newPasswor
     static const PasswordTexts FindPasswordFailures{
         "[findPassword] Network error:", QT_TRANSLATE_NOOP("LoginManager", "FindPassword post network error"),
         "[receiveCode] JSON parse error:", QT_TRANSLATE_NOOP("LoginManager", "FindPassword get network error"), false};
-    int code = -1;
-    QVariantMap reply;
-    if (!passwordExchange(QStringLiteral("authLogin/newPassword"), NoFlags, body, FindPasswordFailures, &code, &reply))
-        return;
-    // The remembered login stays as it is: the user logs in with the new
-    // password, which then becomes the remembered one.
-    setTureTip(code == 0);
-    if (const char* text = AccountReply::textOf(FindPasswordTexts, code)) {
-        setPoPupTip(tr(text));
-    } else {
-        setPoPupTip(passwordUnknownText(reply.value(QStringLiteral("msg")).toString()));
-        qDebug() << "[receiveCode] Unknown error code:" << code;
-    }
-    clearPopupTipLater(true);
+    passwordExchange(QStringLiteral("findPassword"), QStringLiteral("authLogin/newPassword"), NoFlags, body,
+                     FindPasswordFailures, [this](int code, const QVariantMap& reply) {
+                         // The remembered login stays as it is: the user logs in with the new
+                         // password, which then becomes the remembered one.
+                         setTureTip(code == 0);
+                         if (const char* text = AccountReply::textOf(FindPasswordTexts, code)) {
+                             setPoPupTip(tr(text));
+                         } else {
+                             setPoPupTip(passwordUnknownText(reply.value(QStringLiteral("msg")).toString()));
+                             qDebug() << "[receiveCode] Unknown error code:" << code;
+                         }
+                         clearPopupTipLater(true);
+                     });
 }
 
-QVariantMap LoginManager::updatePassword(QString originPassword, QString newPassword, QString rePassword)
+void LoginManager::updatePassword(QString originPassword, QString newPassword, QString rePassword)
 {
     const QByteArray body = passwordBody({{QStringLiteral("password"), originPassword},
                                           {QStringLiteral("newPassword"), newPassword},
@@ -203,27 +203,25 @@ QVariantMap LoginManager::updatePassword(QString originPassword, QString newPass
     static const PasswordTexts UpdatePasswordFailures{
         "OAuth Network Error:", QT_TRANSLATE_NOOP("LoginManager", "UpdatePassword Network Error:"),
         "OAuth JSON Parse Error:", QT_TRANSLATE_NOOP("LoginManager", "UpdatePassword response Error:"), true};
-    int code = -1;
-    QVariantMap reply;
-    if (!passwordExchange(QStringLiteral("authLogin/changePassword"), Bearer, body, UpdatePasswordFailures, &code,
-                          &reply))
-        return reply;
-    // Only a reply that says 0 changed the password; one without a code keeps
-    // the remembered password, which the service may still hold.
-    if (code == 0) {
-        SettingsStore* settings = view() ? view()->configEngine() : nullptr;
-        const QString account = settings ? settings->getValue(QStringLiteral("UserName"), false).toString()
-                                         : QString();
-        if (!account.isEmpty())
-            rememberLogin(account, newPassword);
-    }
-    setTureTip(code == 0);
-    if (const char* text = AccountReply::textOf(UpdatePasswordTexts, code)) {
-        setPoPupTip(tr(text));
-    } else {
-        setPoPupTip(QStringLiteral("未知错误 (%1)").arg(code));
-        qDebug() << "???";
-    }
-    clearPopupTipLater(true);
-    return reply;
+    passwordExchange(QStringLiteral("updatePassword"), QStringLiteral("authLogin/changePassword"), Bearer, body,
+                     UpdatePasswordFailures, [this, newPassword](int code, const QVariantMap&) {
+                         // Only a reply that says 0 changed the password; one without a code keeps
+                         // the remembered password, which the service may still hold.
+                         if (code == 0) {
+                             SettingsStore* settings = view() ? view()->configEngine() : nullptr;
+                             const QString account = settings
+                                 ? settings->getValue(QStringLiteral("UserName"), false).toString()
+                                 : QString();
+                             if (!account.isEmpty())
+                                 rememberLogin(account, newPassword);
+                         }
+                         setTureTip(code == 0);
+                         if (const char* text = AccountReply::textOf(UpdatePasswordTexts, code)) {
+                             setPoPupTip(tr(text));
+                         } else {
+                             setPoPupTip(QStringLiteral("未知错误 (%1)").arg(code));
+                             qDebug() << "???";
+                         }
+                         clearPopupTipLater(true);
+                     });
 }

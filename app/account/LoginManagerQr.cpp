@@ -6,7 +6,8 @@
 // authorisation code is turned by the account service into a login or a binding.
 // The uuid, the state, the code and the token travel only in requests and never
 // reach the log: the status page and the result query carry them in the query,
-// which the blocking calls leave out of their "get url:" lines.
+// which the requests leave out of their "get url:" lines. Each step is a
+// request whose reply starts the next; a new QR code gives the older steps up.
 #include "LoginManager.h"
 
 #include "AccountReply.h"
@@ -92,23 +93,35 @@ const AccountReply::CodeText QrBindRefusals[] = {
 void LoginManager::getWechatQRcode()
 {
     stopScanPolling();
+    setWechatQRError(QString());
+    startRequest(Slot::Qr, false,
+                 accountRequest(QStringLiteral("v1/vxAuth/getAuthUrl/xml"), NoFlags, "application/json"), QByteArray(),
+                 [this](const HttpSyncResult& auth) { receiveAuthUrl(auth); });
+}
 
-    const HttpSyncResult auth = HttpServerSyncHandler::syncGet(
-        accountRequest(QStringLiteral("v1/vxAuth/getAuthUrl/xml"), NoFlags, "application/json"), RequestTimeoutMs);
+void LoginManager::failWechatQRcode(const QString& why)
+{
+    setWechatQRUrl(QString());
+    setWechatQRError(why);
+}
+
+void LoginManager::receiveAuthUrl(const HttpSyncResult& auth)
+{
+    const QString unusable = tr("The QR code could not be loaded");
     if (!auth.ok) {
-        setWechatQRUrl(QString());
+        failWechatQRcode(unreachableText());
         qWarning().noquote() << "Failed to get WeChat auth parameters. Error:" << auth.body;
         return;
     }
     const AccountReply reply = AccountReply::read(auth.body);
     if (!reply.parsed) {
-        setWechatQRUrl(QString());
+        failWechatQRcode(unusable);
         qWarning().noquote() << "JSON parse error:" << reply.parseError;
         return;
     }
     int code = 0;
     if (!reply.hasCode || !qrReplyCode(reply, 0, &code) || code != 0 || !reply.object.contains(QLatin1String("data"))) {
-        setWechatQRUrl(QString());
+        failWechatQRcode(unusable);
         qWarning() << "Invalid API response structure";
         return;
     }
@@ -117,31 +130,40 @@ void LoginManager::getWechatQRcode()
     keepOutOfLog(m_wechatState);
     const QString pageAddress = data.value(QLatin1String("url")).toString();
     if (pageAddress.isEmpty() || m_wechatState.isEmpty()) {
-        setWechatQRUrl(QString());
+        failWechatQRcode(unusable);
         qWarning() << "Missing required parameters in response";
         return;
     }
 
     const QUrl pageUrl(pageAddress, QUrl::StrictMode);
     if (!qrPageIsHttps(pageUrl)) {
-        setWechatQRUrl(QString());
+        failWechatQRcode(unusable);
         qWarning() << "The QR page is offered over another scheme than https; nothing is fetched";
         return;
     }
     QNetworkRequest pageRequest(pageUrl);
     pageRequest.setRawHeader("Content-Type", "application/xml");
     HttpServerSyncHandler::setReplyLimit(pageRequest, ReplyLimitBytes);
-    const HttpSyncResult page = HttpServerSyncHandler::syncGet(pageRequest, RequestTimeoutMs);
+    startRequest(Slot::Qr, false, pageRequest, QByteArray(), [this](const HttpSyncResult& page) { receiveQrPage(page); });
+}
+
+void LoginManager::receiveQrPage(const HttpSyncResult& page)
+{
     if (!page.ok) {
-        setWechatQRUrl(QString());
+        failWechatQRcode(unreachableText());
         qWarning() << "WeChat QR code request failed";
         return;
     }
 
     m_qrUuid = uuidOfQrPage(page.body);
     keepOutOfLog(m_qrUuid);
-    if (m_qrUuid.isEmpty())
+    if (m_qrUuid.isEmpty()) {
+        // A code already shown stays; without one the tab says that none came.
+        if (m_wechatQRUrl.isEmpty())
+            setWechatQRError(tr("The QR code could not be loaded"));
+        qWarning() << "The QR page names no code";
         return;
+    }
     setWechatQRUrl(AppConstants::serviceUrl(AppConstants::Service::QrPlatform) + QStringLiteral("connect/qrcode/")
                    + qrUrlValue(m_qrUuid));
     startScanPolling();
@@ -152,28 +174,30 @@ void LoginManager::stopScanPolling()
     m_scanPolling = false;
     if (m_scanTimer)
         m_scanTimer->stop();
+    HttpServerSyncHandler::abandon(m_qrRequest);
+    m_qrRequest.clear();
 }
 
 void LoginManager::startScanPolling()
 {
     if (!m_scanTimer) {
-        // Single-shot and re-armed when a tick has returned: a tick waits up to
-        // RequestTimeoutMs for the status page, and a repeating timer would start
-        // the next one inside that wait.
+        // Single-shot and re-armed when a poll's reply has been handled: a poll
+        // waits up to RequestTimeoutMs for the status page, and a repeating
+        // timer would start the next one while it waits.
         m_scanTimer = new ClockTimer(this);
         m_scanTimer->setSingleShot(true);
         connect(m_scanTimer, &ClockTimer::timeout, this, [this]() {
-            m_scanTickRunning = true;
             checkScanStatus();
-            m_scanTickRunning = false;
-            if (m_scanPolling)
-                m_scanTimer->start(ScanPollMs);
+            resumeScanPolling();
         });
     }
     m_scanPolling = true;
-    // Within a tick (a new QR code after an expired one) the tick re-arms the
-    // timer when it returns.
-    if (!m_scanTickRunning)
+    m_scanTimer->start(ScanPollMs);
+}
+
+void LoginManager::resumeScanPolling()
+{
+    if (m_scanPolling && m_scanTimer && !m_scanTimer->isActive() && !HttpServerSyncHandler::isPending(m_qrRequest))
         m_scanTimer->start(ScanPollMs);
 }
 
@@ -190,12 +214,18 @@ void LoginManager::checkScanStatus()
     addCommonHeaders(request);
     request.setTransferTimeout(RequestTimeoutMs);
     HttpServerSyncHandler::setReplyLimit(request, ReplyLimitBytes);
-    const HttpSyncResult result = HttpServerSyncHandler::syncGet(request, RequestTimeoutMs);
+    startRequest(Slot::Qr, false, request, QByteArray(), [this](const HttpSyncResult& result) {
+        receiveScanStatus(result);
+        resumeScanPolling();
+    });
+}
+
+void LoginManager::receiveScanStatus(const HttpSyncResult& result)
+{
     if (!result.ok) {
         qWarning().noquote() << "WeChat scan check failed:" << result.body;
         return;
     }
-
     const int end = result.body.indexOf('\0');
     const QString page = QString::fromLatin1(end < 0 ? result.body : result.body.left(end));
     static const QRegularExpression statusPattern(QStringLiteral("window\\.wx_errcode=(\\d+);"));
@@ -243,7 +273,14 @@ void LoginManager::verifyAuthResult(QString code)
     QUrl url = request.url();
     url.setQuery(QStringLiteral("code=%1&state=%2").arg(qrUrlValue(code), qrUrlValue(m_wechatState)));
     request.setUrl(url);
-    const HttpSyncResult result = HttpServerSyncHandler::syncGet(request, RequestTimeoutMs);
+    startRequest(Slot::Qr, false, request, QByteArray(), [this](const HttpSyncResult& result) {
+        receiveAuthResult(result);
+        resumeScanPolling();
+    });
+}
+
+void LoginManager::receiveAuthResult(const HttpSyncResult& result)
+{
     if (!result.ok) {
         qWarning() << "网络出错";
         return;
@@ -302,9 +339,13 @@ void LoginManager::wechatLogin()
         return;
     }
     const QJsonObject body{{QStringLiteral("state"), m_wechatState}, {QStringLiteral("id"), m_wechatUserId}};
-    const HttpSyncResult result = HttpServerSyncHandler::syncPost(
-        accountRequest(QStringLiteral("v1/vxAuth/login"), NoFlags), QJsonDocument(body).toJson(QJsonDocument::Indented),
-        RequestTimeoutMs);
+    startRequest(Slot::Qr, true, accountRequest(QStringLiteral("v1/vxAuth/login"), NoFlags),
+                 QJsonDocument(body).toJson(QJsonDocument::Indented),
+                 [this](const HttpSyncResult& result) { receiveWechatLogin(result); });
+}
+
+void LoginManager::receiveWechatLogin(const HttpSyncResult& result)
+{
     if (!result.ok) {
         qWarning().noquote() << "[WechatLogin] 网络错误：" << result.body;
         setRegisterTip(tr("WeChat login network error"));
@@ -375,9 +416,17 @@ void LoginManager::wechatBindUser(int bind, QString account, QString password)
         body.insert(QStringLiteral("userName"), account);
         body.insert(QStringLiteral("password"), password);
     }
-    const HttpSyncResult result =
-        HttpServerSyncHandler::syncPost(accountRequest(QStringLiteral("v1/vxAuth/bind"), Bearer),
-                                        QJsonDocument(body).toJson(QJsonDocument::Compact), RequestTimeoutMs);
+    // The binding with an account is the user's click; the one after a scan
+    // is a step of the QR login.
+    startRequest(bind == 1 ? Slot::User : Slot::Qr, true, accountRequest(QStringLiteral("v1/vxAuth/bind"), Bearer),
+                 QJsonDocument(body).toJson(QJsonDocument::Compact),
+                 [this, bind, account, password](const HttpSyncResult& result) {
+                     receiveBind(bind, account, password, result);
+                 });
+}
+
+void LoginManager::receiveBind(int bind, const QString& account, const QString& password, const HttpSyncResult& result)
+{
     // The popups draw a failure red; a success closes the popup.
     auto fail = [this](const QString& tip) {
         setTureTip(false);
@@ -386,6 +435,7 @@ void LoginManager::wechatBindUser(int bind, QString account, QString password)
     if (!result.ok) {
         qWarning().noquote() << "Network request failed:" << result.body;
         fail(tr("Network connection failed"));
+        emit requestFinished(QStringLiteral("bind"), networkErrorReply(result.body));
         return;
     }
     const AccountReply reply = AccountReply::read(result.body);
@@ -394,6 +444,7 @@ void LoginManager::wechatBindUser(int bind, QString account, QString password)
         qWarning().noquote() << "JSON parse error:"
                              << (reply.parsed ? QStringLiteral("the code is not a number") : reply.parseError);
         fail(tr("Server data error"));
+        emit requestFinished(QStringLiteral("bind"), QVariantMap());
         return;
     }
     const QString msg = reply.object.value(QLatin1String("msg")).toString();
@@ -427,4 +478,5 @@ void LoginManager::wechatBindUser(int bind, QString account, QString password)
         fail(tip);
     }
     clearPopupTipLater();
+    emit requestFinished(QStringLiteral("bind"), reply.object.toVariantMap());
 }

@@ -36,6 +36,7 @@ QString MaintenanceTool::programPath(const QString& folder, const QString& name)
 #ifdef Q_OS_WIN
     return QDir(folder).filePath(name + QStringLiteral(".exe"));
 #else
+    // Programs on Linux carry no suffix: the tool is looked for by its bare name.
     return QDir(folder).filePath(name);
 #endif
 }

@@ -208,6 +208,8 @@ bool ConfigEngine::writeFileAtomically(const QString& path, const QByteArray& by
     // the target only once it is complete: a crash mid-write leaves the old file.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
+        // Critical on purpose: bindings that cannot be saved are lost at the
+        // next start, a failure the log must show by default.
         qCritical().noquote() << withSystemError(failureMessage, file.errorString());
         return false;
     }

@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QEventLoop>
 #include <QHttpMultiPart>
 #include <QMetaEnum>
 #include <QPointer>
@@ -60,95 +59,146 @@ HttpServerSyncHandler::HttpServerSyncHandler() = default;
 
 HttpServerSyncHandler::~HttpServerSyncHandler() = default;
 
-HttpSyncResult HttpServerSyncHandler::syncGet(const QNetworkRequest& request, const int& timeoutMs)
+HttpServerSyncHandler::PendingRequest HttpServerSyncHandler::asyncGet(const QNetworkRequest& request,
+                                                                     const int& timeoutMs, QObject* context,
+                                                                     ResultCallback done)
 {
-    HttpServerSyncHandler handler;
-    HttpSyncResult result;
-    result.ok = handler.get(request, result.body, timeoutMs);
-    return result;
+    return start(Method::Get, request, QByteArray(), nullptr, timeoutMs, context,
+                 [done](const HttpSyncHeaderResult& result) { done({result.ok, result.body}); });
 }
 
-HttpSyncResult HttpServerSyncHandler::syncGet(const QString& url, const int& timeoutMs)
+HttpServerSyncHandler::PendingRequest HttpServerSyncHandler::asyncGet(const QString& url, const int& timeoutMs,
+                                                                     QObject* context, ResultCallback done)
 {
-    return syncGet(QNetworkRequest(QUrl(url)), timeoutMs);
+    return asyncGet(QNetworkRequest(QUrl(url)), timeoutMs, context, std::move(done));
 }
 
-HttpSyncResult HttpServerSyncHandler::syncPost(const QNetworkRequest& request, const QByteArray& data,
-                                               const int& timeoutMs)
+HttpServerSyncHandler::PendingRequest HttpServerSyncHandler::asyncPost(const QNetworkRequest& request,
+                                                                      const QByteArray& data, const int& timeoutMs,
+                                                                      QObject* context, ResultCallback done)
 {
-    HttpServerSyncHandler handler;
-    HttpHeaderList headers;
-    HttpSyncResult result;
-    result.ok = handler.post(request, data, headers, result.body, timeoutMs);
-    return result;
+    return start(Method::Post, request, data, nullptr, timeoutMs, context,
+                 [done](const HttpSyncHeaderResult& result) { done({result.ok, result.body}); });
 }
 
-HttpSyncResult HttpServerSyncHandler::syncPost(const QNetworkRequest& request, const int& timeoutMs)
-{
-    return syncPost(request, QByteArray(), timeoutMs);
-}
-
-HttpSyncResult HttpServerSyncHandler::syncPost(const QString& url, const QByteArray& data, const int& timeoutMs)
+HttpServerSyncHandler::PendingRequest HttpServerSyncHandler::asyncPost(const QString& url, const QByteArray& data,
+                                                                      const int& timeoutMs, QObject* context,
+                                                                      ResultCallback done)
 {
     QNetworkRequest request{QUrl(url)};
     request.setRawHeader("Content-Type", "application/json;charset=UTF-8");
-    return syncPost(request, data, timeoutMs);
+    return asyncPost(request, data, timeoutMs, context, std::move(done));
 }
 
-HttpSyncHeaderResult HttpServerSyncHandler::syncPostWithHeaders(const QNetworkRequest& request,
-                                                                const QByteArray& data, const int& timeoutMs)
+HttpServerSyncHandler::PendingRequest HttpServerSyncHandler::asyncPostWithHeaders(const QNetworkRequest& request,
+                                                                                 const QByteArray& data,
+                                                                                 const int& timeoutMs,
+                                                                                 QObject* context,
+                                                                                 HeaderResultCallback done)
 {
-    HttpServerSyncHandler handler;
-    HttpSyncHeaderResult result;
-    result.ok = handler.post(request, data, result.headers, result.body, timeoutMs);
-    return result;
+    return start(Method::Post, request, data, nullptr, timeoutMs, context, std::move(done));
 }
 
-HttpSyncResult HttpServerSyncHandler::syncPostMultiPart(const QNetworkRequest& request,
-                                                        const QSharedPointer<QHttpMultiPart>& multiPart,
-                                                        const int& timeoutMs)
+HttpServerSyncHandler::PendingRequest HttpServerSyncHandler::asyncPostMultiPart(
+    const QNetworkRequest& request, const QSharedPointer<QHttpMultiPart>& multiPart, const int& timeoutMs,
+    QObject* context, ResultCallback done)
 {
-    HttpServerSyncHandler handler;
-    HttpSyncResult result;
-    result.ok = handler.post(request, multiPart, result.body, timeoutMs);
-    return result;
+    return start(Method::PostMultiPart, request, QByteArray(), multiPart, timeoutMs, context,
+                 [done](const HttpSyncHeaderResult& result) { done({result.ok, result.body}); });
 }
 
-bool HttpServerSyncHandler::get(const QNetworkRequest& request, QByteArray& body, const int& timeoutMs)
+void HttpServerSyncHandler::abandon(const PendingRequest& request)
 {
-    body.clear();
-    if (!mayStart(request, HttpSecurity::carriesCredentials(request, QByteArray()), "a GET"))
-        return false;
-    QNetworkReply* reply = m_manager.get(HttpSecurity::hardened(request));
-    qDebug().noquote() << "get url:" << HttpSecurity::logUrl(reply->url());
-    return wait(reply, nullptr, body, timeoutMs);
+    if (request && !request->done)
+        request->abandon();
 }
 
-bool HttpServerSyncHandler::post(const QNetworkRequest& request, const QByteArray& data,
-                                 HttpHeaderList& replyHeaders, QByteArray& body, const int& timeoutMs)
+bool HttpServerSyncHandler::isPending(const PendingRequest& request)
 {
-    body.clear();
-    if (!mayStart(request, HttpSecurity::carriesCredentials(request, data), "a POST"))
-        return false;
-    QNetworkReply* reply = m_manager.post(HttpSecurity::hardened(request), data);
-    return wait(reply, &replyHeaders, body, timeoutMs);
+    return request && !request->done;
 }
 
-bool HttpServerSyncHandler::post(const QNetworkRequest& request, const QSharedPointer<QHttpMultiPart>& multiPart,
-                                 QByteArray& body, const int& timeoutMs)
+HttpServerSyncHandler::PendingRequest HttpServerSyncHandler::start(Method method, const QNetworkRequest& request,
+                                                                  const QByteArray& data,
+                                                                  const QSharedPointer<QHttpMultiPart>& multiPart,
+                                                                  const int& timeoutMs, QObject* context,
+                                                                  HeaderResultCallback done)
 {
-    body.clear();
+    // The request's own access manager lives as long as its reply, and no
+    // longer than the context: a page or manager that goes takes its requests
+    // along.
+    auto* manager = new QNetworkAccessManager(context);
+    auto pending = QSharedPointer<Pending>::create();
+    QPointer<QObject> guard(context);
+    const bool guarded = context != nullptr;
+    // Runs the caller's callback once, never after the context is gone.
+    auto finish = [guard, guarded, done](const HttpSyncHeaderResult& result) {
+        if (guarded && !guard)
+            return;
+        if (done)
+            done(result);
+    };
+
     // The parts of a multipart body cannot be inspected, and the profile
     // upload puts the user's token on its part: treat it as a credential.
-    if (!multiPart || !mayStart(request, true, "a multipart POST"))
-        return false;
-    QNetworkReply* reply = m_manager.post(HttpSecurity::hardened(request), multiPart.data());
-    qDebug().noquote() << "post1 url:" << HttpSecurity::logUrl(reply->url());
-    // The reply reads the body while it runs; it keeps a reference so that the
-    // parts stay alive even if the caller drops its pointer early.
-    QSharedPointer<QHttpMultiPart> keep = multiPart;
-    QObject::connect(reply, &QObject::destroyed, [keep]() {});
-    return wait(reply, nullptr, body, timeoutMs);
+    bool allowed = false;
+    switch (method) {
+    case Method::Get:
+        allowed = mayStart(request, HttpSecurity::carriesCredentials(request, QByteArray()), "a GET");
+        break;
+    case Method::Post:
+        allowed = mayStart(request, HttpSecurity::carriesCredentials(request, data), "a POST");
+        break;
+    case Method::PostMultiPart:
+        allowed = multiPart && mayStart(request, true, "a multipart POST");
+        break;
+    }
+    if (!allowed) {
+        // Reported from the event loop like every other outcome, never from
+        // inside the call that started the request.
+        QTimer::singleShot(0, manager, [pending, finish, manager]() {
+            manager->deleteLater();
+            if (pending->done)
+                return;
+            pending->done = true;
+            finish(HttpSyncHeaderResult());
+        });
+        return pending;
+    }
+
+    QNetworkReply* reply = nullptr;
+    switch (method) {
+    case Method::Get:
+        reply = manager->get(HttpSecurity::hardened(request));
+        qDebug().noquote() << "get url:" << HttpSecurity::logUrl(reply->url());
+        break;
+    case Method::Post:
+        reply = manager->post(HttpSecurity::hardened(request), data);
+        break;
+    case Method::PostMultiPart: {
+        reply = manager->post(HttpSecurity::hardened(request), multiPart.data());
+        qDebug().noquote() << "post1 url:" << HttpSecurity::logUrl(reply->url());
+        QSharedPointer<QHttpMultiPart> keep = multiPart;
+        QObject::connect(reply, &QObject::destroyed, [keep]() {});
+        break;
+    }
+    }
+    QObject::connect(reply, &QObject::destroyed, manager, &QObject::deleteLater);
+
+    QSharedPointer<Pending> tracked = track(
+        reply, timeoutMs,
+        [finish](const HttpHeaderList& headers, const QByteArray& body) { finish({true, headers, body}); },
+        [finish](const HttpHeaderList& headers, const QNetworkReply::NetworkError&, const QByteArray& body) {
+            finish({false, headers, body});
+        },
+        [finish]() { finish(HttpSyncHeaderResult()); });
+    if (context) {
+        QObject::connect(context, &QObject::destroyed, manager, [tracked]() {
+            if (!tracked->done)
+                tracked->abandon();
+        });
+    }
+    return tracked;
 }
 
 void HttpServerSyncHandler::get(const QNetworkRequest& request, SuccessCallback onSuccess, ErrorCallback onError,
@@ -313,41 +363,4 @@ void HttpServerSyncHandler::refuse(ErrorCallback onError)
         if (onError)
             onError(HttpHeaderList(), QNetworkReply::ProtocolInvalidOperationError, QByteArray());
     });
-}
-
-bool HttpServerSyncHandler::wait(QNetworkReply* reply, HttpHeaderList* replyHeaders, QByteArray& body,
-                                 const int& timeoutMs)
-{
-    QEventLoop loop;
-    if (QCoreApplication::instance())
-        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &loop, &QEventLoop::quit);
-
-    bool succeeded = false;
-    bool timedOut = false;
-    QSharedPointer<Pending> pending = track(
-        reply, timeoutMs,
-        [&](const HttpHeaderList& headers, const QByteArray& data) {
-            if (replyHeaders)
-                *replyHeaders = headers;
-            body = data;
-            succeeded = true;
-            loop.exit(1);
-        },
-        [&](const HttpHeaderList& headers, const QNetworkReply::NetworkError&, const QByteArray& data) {
-            if (replyHeaders)
-                *replyHeaders = headers;
-            body = data;
-            loop.exit(0);
-        },
-        [&]() {
-            timedOut = true;
-            loop.exit(0);
-        });
-
-    // The loop also ends when the application quits (every loop of the thread
-    // is told to exit, and aboutToQuit follows); the request is then abandoned.
-    loop.exec();
-    if (!pending->done)
-        pending->abandon();
-    return succeeded && !timedOut;
 }

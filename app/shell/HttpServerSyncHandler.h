@@ -16,9 +16,9 @@ class QHttpMultiPart;
 // The reply's raw header pairs (name, value) in the order received.
 using HttpHeaderList = QList<QPair<QByteArray, QByteArray>>;
 
-// Outcome of a blocking request: ok only when the request ended through the
-// success path; body is the response body (the error response's body on
-// failure, empty after a time-out).
+// Outcome of a request: ok only when the request ended through the success
+// path; body is the response body (the error response's body on failure, empty
+// after a time-out).
 struct HttpSyncResult
 {
     bool ok = false;
@@ -32,11 +32,11 @@ struct HttpSyncHeaderResult
     QByteArray body;
 };
 
-// Web-service requests that the caller waits for. The wait runs a nested event
-// loop of the calling (GUI) thread, so input, timers and other requests go on
-// meanwhile. Every request leaves through HttpSecurity's rules: TLS 1.2 or later
-// with verified certificates, no credentials over plain http, no redirects
-// followed.
+// Web-service requests of the GUI. Every call returns at once and the outcome
+// arrives from the event loop, so the window goes on drawing while a server
+// takes its time. Every request leaves through HttpSecurity's rules: TLS 1.2 or
+// later with verified certificates, no credentials over plain http, no
+// redirects followed.
 class HttpServerSyncHandler
 {
 public:
@@ -52,30 +52,40 @@ public:
     static void setReplyLimit(QNetworkRequest& request, qint64 bytes);
     static qint64 replyLimit(const QNetworkRequest& request);
 
+    // What a started request hands back: the way to give it up (also for a
+    // request refused before it left, whose failure is still to arrive).
+    struct Pending;
+    using PendingRequest = QSharedPointer<Pending>;
+    using ResultCallback = std::function<void(const HttpSyncResult&)>;
+    using HeaderResultCallback = std::function<void(const HttpSyncHeaderResult&)>;
+
     HttpServerSyncHandler();
     ~HttpServerSyncHandler();
     HttpServerSyncHandler(const HttpServerSyncHandler&) = delete;
     HttpServerSyncHandler& operator=(const HttpServerSyncHandler&) = delete;
 
-    static HttpSyncResult syncGet(const QNetworkRequest& request, const int& timeoutMs);
-    static HttpSyncResult syncGet(const QString& url, const int& timeoutMs);
-    static HttpSyncResult syncPost(const QNetworkRequest& request, const QByteArray& data, const int& timeoutMs);
-    static HttpSyncResult syncPost(const QNetworkRequest& request, const int& timeoutMs);
-    static HttpSyncResult syncPost(const QString& url, const QByteArray& data, const int& timeoutMs);
-    static HttpSyncHeaderResult syncPostWithHeaders(const QNetworkRequest& request, const QByteArray& data,
-                                                    const int& timeoutMs);
-    static HttpSyncResult syncPostMultiPart(const QNetworkRequest& request,
-                                            const QSharedPointer<QHttpMultiPart>& multiPart,
-                                            const int& timeoutMs);
+    // One request each, through an access manager of its own that goes with
+    // the request. `done` runs exactly once from the event loop, on the
+    // context's thread, when the request ends (success, error or time-out),
+    // unless the request was abandoned or the context destroyed before.
+    static PendingRequest asyncGet(const QNetworkRequest& request, const int& timeoutMs, QObject* context,
+                                   ResultCallback done);
+    static PendingRequest asyncGet(const QString& url, const int& timeoutMs, QObject* context, ResultCallback done);
+    static PendingRequest asyncPost(const QNetworkRequest& request, const QByteArray& data, const int& timeoutMs,
+                                    QObject* context, ResultCallback done);
+    static PendingRequest asyncPost(const QString& url, const QByteArray& data, const int& timeoutMs,
+                                    QObject* context, ResultCallback done);
+    static PendingRequest asyncPostWithHeaders(const QNetworkRequest& request, const QByteArray& data,
+                                               const int& timeoutMs, QObject* context, HeaderResultCallback done);
+    // The reply reads the parts while it runs and keeps them alive until it ends.
+    static PendingRequest asyncPostMultiPart(const QNetworkRequest& request,
+                                             const QSharedPointer<QHttpMultiPart>& multiPart, const int& timeoutMs,
+                                             QObject* context, ResultCallback done);
 
-    // Blocking calls: true when the request ended through the success path.
-    // None of the request's handlers runs after they return, also when the
-    // application quits during the wait.
-    bool get(const QNetworkRequest& request, QByteArray& body, const int& timeoutMs);
-    bool post(const QNetworkRequest& request, const QByteArray& data, HttpHeaderList& replyHeaders,
-              QByteArray& body, const int& timeoutMs);
-    bool post(const QNetworkRequest& request, const QSharedPointer<QHttpMultiPart>& multiPart,
-              QByteArray& body, const int& timeoutMs);
+    // Gives a request up: its connection is closed and its callback never runs.
+    static void abandon(const PendingRequest& request);
+    // True while the request has neither ended nor been abandoned.
+    static bool isPending(const PendingRequest& request);
 
     // Callback forms: exactly one of the two callbacks is called, a time-out
     // arriving as the error callback with QNetworkReply::TimeoutError.
@@ -90,12 +100,14 @@ public:
                        ErrorCallback onError, TimeoutCallback onTimeout);
 
 private:
-    struct Pending;
     static QSharedPointer<Pending> track(QNetworkReply* reply, const int& timeoutMs, SuccessCallback onSuccess,
                                          ErrorCallback onError, TimeoutCallback onTimeout);
     static bool mayStart(const QNetworkRequest& request, bool credentials, const char* what);
     void refuse(ErrorCallback onError);
-    bool wait(QNetworkReply* reply, HttpHeaderList* replyHeaders, QByteArray& body, const int& timeoutMs);
+    enum class Method { Get, Post, PostMultiPart };
+    static PendingRequest start(Method method, const QNetworkRequest& request, const QByteArray& data,
+                                const QSharedPointer<QHttpMultiPart>& multiPart, const int& timeoutMs,
+                                QObject* context, HeaderResultCallback done);
 
     QNetworkAccessManager m_manager;
 };

@@ -2,7 +2,7 @@ import QtQuick 2.15
 
 // The recovery of a forgotten password in two steps on one popup: the e-mail
 // address gets a code ("Send Code", then a countdown before it may be sent
-// again), the code is checked, and once the account object reports it verified
+// again, started once the service said the code went out), the code is checked, and once the account object reports it verified
 // the new password is sent with it. The account object's message is shown
 // under the fields, green for a success and red otherwise.
 Rectangle {
@@ -19,6 +19,7 @@ Rectangle {
     readonly property bool verified: manager ? manager.verifySuccess : false
     readonly property string tip: manager ? manager.poPupTip : ""
     readonly property bool tipIsSuccess: manager ? manager.tureTip : false
+    readonly property bool waiting: manager ? manager.busy : false
     readonly property string sendLabel: remaining > 0 ? qsTr("Resend(") + remaining + "s)" : qsTr("Send Code")
 
     signal closed()
@@ -37,11 +38,9 @@ Rectangle {
         closed()
     }
     function sendCode() {
-        if (!manager || emailField.input.text === "" || remaining > 0)
+        if (!manager || emailField.input.text === "" || remaining > 0 || manager.busy)
             return
         manager.receiveCode(emailField.input.text)
-        remaining = resendSeconds
-        countdown.restart()
     }
     function confirm() {
         if (!manager)
@@ -54,9 +53,21 @@ Rectangle {
         }
     }
     function cancel() {
-        if (manager)
+        if (manager) {
+            manager.cancelRequest()
             manager.setPoPupTip("")
+        }
         close()
+    }
+    Connections {
+        target: popup.manager
+        ignoreUnknownSignals: true
+        function onRequestFinished(operation, reply) {
+            if (operation === "receiveCode" && popup.visible && reply.code === 0) {
+                popup.remaining = popup.resendSeconds
+                countdown.restart()
+            }
+        }
     }
 
     width: 440 * s
@@ -213,7 +224,7 @@ Rectangle {
                 fonts: popup.fonts
                 height: 40 * popup.s
                 label: popup.sendLabel
-                enabled: emailField.input.text !== "" && popup.remaining === 0
+                enabled: emailField.input.text !== "" && popup.remaining === 0 && !popup.waiting
                 onClicked: popup.sendCode()
             }
         }

@@ -6,7 +6,9 @@ import "../Controls"
 // link, the registration. The account object's message stands in red under the
 // fields while it is not empty; the page empties it whenever it is shown or
 // hidden and tipClearMs after it was shown. A login or registration that took
-// closes the page.
+// closes the page. While a request waits the button says so and takes no
+// second click; × gives the request up; a login that found no server says so
+// and the button offers the retry.
 Rectangle {
     id: page
     objectName: "loginPage"
@@ -20,11 +22,15 @@ Rectangle {
     property bool registering: false
     readonly property string tip: manager ? manager.registerTip : ""
     readonly property bool canLogIn: accountField.input.text !== "" && passwordField.input.text !== ""
+    readonly property bool waiting: manager ? manager.busy : false
+    // The last login found no server: the button offers the retry.
+    property bool unreachable: false
 
     signal closed()
     signal forgotPasswordRequested()
 
     function open() {
+        unreachable = false
         tabIndex = 0
         registering = false
         clearFields()
@@ -36,6 +42,12 @@ Rectangle {
         visible = false
         closed()
     }
+    // The × : a request that still waits is given up.
+    function dismiss() {
+        if (manager)
+            manager.cancelRequest()
+        close()
+    }
     function clearFields() {
         accountField.input.text = ""
         passwordField.input.text = ""
@@ -45,11 +57,10 @@ Rectangle {
             manager.setRegisterTip("")
     }
     function logIn() {
-        if (!manager || !canLogIn)
+        if (!manager || !canLogIn || waiting)
             return
+        unreachable = false
         manager.loginUser(accountField.input.text, passwordField.input.text)
-        if (manager.loginSuccess || manager.regisSuccess)
-            close()
     }
     // A message of one tab does not stand on the other.
     function showTab(index) {
@@ -83,6 +94,14 @@ Rectangle {
         target: page.manager
         ignoreUnknownSignals: true
         function onLoginSuccessChanged() { page.clearFields() }
+        function onRequestFinished(operation, reply) {
+            if (operation !== "login" || !page.visible)
+                return
+            if (page.manager.loginSuccess || page.manager.regisSuccess)
+                page.close()
+            else
+                page.unreachable = reply.error === "network_error"
+        }
     }
 
     // Swallows the clicks, so nothing behind the page reacts to them.
@@ -96,7 +115,7 @@ Rectangle {
         text: "✕"
         font.pixelSize: 16 * page.s
         color: page.theme ? page.theme.color5 : "#949EA6"
-        MouseArea { anchors.fill: parent; anchors.margins: -6 * page.s; onClicked: page.close() }
+        MouseArea { anchors.fill: parent; anchors.margins: -6 * page.s; onClicked: page.dismiss() }
     }
 
     Column {
@@ -163,8 +182,8 @@ Rectangle {
                 s: page.s
                 fonts: page.fonts
                 primary: true
-                enabled: page.canLogIn
-                label: qsTr("Log in")
+                enabled: page.canLogIn && !page.waiting
+                label: page.waiting ? qsTr("Logging in…") : page.unreachable ? qsTr("Retry") : qsTr("Log in")
                 onClicked: page.logIn()
             }
             Item {

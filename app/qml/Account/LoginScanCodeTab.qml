@@ -2,7 +2,8 @@ import QtQuick 2.15
 
 // The login page's "Scan code" tab: while it is shown, the QR code of the QR-code
 // login (a new one each time the tab appears; hidden, the scan poll stops) and
-// the login's message in red.
+// the login's message in red. A code that could not be fetched says why and
+// offers the retry.
 Item {
     id: tab
     property var manager: typeof login_manager !== "undefined" ? login_manager : null
@@ -11,12 +12,12 @@ Item {
     property real s: 1
     readonly property string qrUrl: manager ? manager.wechatQRUrl : ""
     readonly property string tip: manager ? manager.registerTip : ""
+    readonly property string failure: manager ? manager.wechatQRError : ""
 
     implicitWidth: 360 * s
     implicitHeight: column.implicitHeight
 
-    // A new code each time the tab appears; asked after the tab is drawn, since
-    // fetching it waits for the service.
+    // A new code each time the tab appears; asked after the tab is drawn.
     function refresh() {
         if (tab.manager && tab.visible)
             tab.manager.getWechatQRcode()
@@ -64,11 +65,37 @@ Item {
             Text {
                 objectName: "scanCodeWaiting"
                 anchors.centerIn: parent
-                visible: !code.visible || code.status !== Image.Ready
+                visible: tab.failure === "" && (!code.visible || code.status !== Image.Ready)
                 text: qsTr("Loading the QR code…")
                 font.pixelSize: 13 * tab.s
                 font.family: tab.fonts ? tab.fonts.oppoSansM : ""
                 color: tab.theme ? tab.theme.color5 : "#949EA6"
+            }
+            Column {
+                objectName: "scanCodeFailure"
+                anchors.centerIn: parent
+                width: parent.width - 24 * tab.s
+                visible: tab.failure !== ""
+                spacing: 10 * tab.s
+                Text {
+                    objectName: "scanCodeFailureText"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    text: tab.failure
+                    font.pixelSize: 13 * tab.s
+                    font.family: tab.fonts ? tab.fonts.oppoSansM : ""
+                    color: "#F5222D"
+                }
+                Text {
+                    objectName: "scanCodeRetry"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: qsTr("Retry")
+                    font.pixelSize: 13 * tab.s
+                    font.family: tab.fonts ? tab.fonts.oppoSansM : ""
+                    color: "#205EFF"
+                    MouseArea { anchors.fill: parent; anchors.margins: -6 * tab.s; onClicked: tab.refresh() }
+                }
             }
         }
         Text {

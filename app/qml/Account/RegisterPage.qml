@@ -27,12 +27,10 @@ Column {
         emailField.input.text = ""
     }
     function submit() {
-        if (!manager || !complete)
+        if (!manager || !complete || manager.busy)
             return
         manager.registerUser(accountField.input.text, passwordField.input.text, confirmField.input.text,
                              emailField.input.text)
-        if (manager.regisSuccess)
-            registered()
     }
 
     spacing: 14 * s
@@ -41,6 +39,10 @@ Column {
         target: form.manager
         ignoreUnknownSignals: true
         function onRegisSuccessChanged() { form.clearFields() }
+        function onRequestFinished(operation, reply) {
+            if (operation === "register" && form.visible && form.manager.regisSuccess)
+                form.registered()
+        }
     }
 
     Text {

@@ -38,9 +38,17 @@ Rectangle {
     function logOut() {
         if (!manager)
             return
+        if (manager.busy)
+            return
         manager.logOutSign()
-        if (!manager.loginSuccess)
-            close()
+    }
+    Connections {
+        target: popup.manager
+        ignoreUnknownSignals: true
+        function onRequestFinished(operation, reply) {
+            if (operation === "logout" && popup.visible && !popup.manager.loginSuccess)
+                popup.close()
+        }
     }
 
     width: 400 * s

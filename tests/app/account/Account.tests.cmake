@@ -30,3 +30,13 @@ add_executable(shot_AccountPages ${CMAKE_CURRENT_LIST_DIR}/shot_AccountPages.cpp
 target_include_directories(shot_AccountPages PRIVATE ${PROJECT_SOURCE_DIR}/tests/app/mouse
     ${PROJECT_SOURCE_DIR}/tests/app/account ${PROJECT_SOURCE_DIR}/tests/app/shell)
 target_link_libraries(shot_AccountPages PRIVATE KBayShot KBayTestSupport KBayApp ZorviSim ZorviPlatform KBayResources)
+
+# The login page of the program as `main` builds it while the account service
+# never answers or cannot be reached (labels "account" and "integration"): the
+# window goes on drawing, one click sends one login, the close button gives it
+# up, and the login and the QR tab name the unreachable server.
+kbay_add_test(NAME tst_RunningLoginWaits TIMEOUT 300 QT_LEAK_STACKS
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_RunningLoginWaits.cpp ${CMAKE_CURRENT_LIST_DIR}/AccountProgramRig.h
+    LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS account integration
+    INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration ${PROJECT_SOURCE_DIR}/tests/app/profiles)
+set_property(TEST tst_RunningLoginWaits APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")

@@ -5,6 +5,7 @@
 // requests' time-outs follow it), in-memory settings and credential store, a
 // main view to publish the login on, and the Qt messages of the test.
 
+#include "AccountRequestWait.h"
 #include "AccountStandInService.h"
 #include "ClockTimer.h"
 #include "FakeClock.h"
@@ -72,13 +73,21 @@ struct QrLoginRig
         return standIn.accounts().find(name);
     }
 
-    // One period of the scan poll passes on the fake clock; the tick that is due
-    // runs (and returns) inside.
+    // The requests return at once: waits (up to TestWait::Ms) until no request
+    // of the account object waits for its reply any more.
+    void settle()
+    {
+        waitUntil([this]() { return !manager->busy() && !manager->qrWaiting(); });
+    }
+
+    // One period of the scan poll passes on the fake clock; the poll that is due
+    // is sent and its reply handled inside.
     void tick(int periods = 1)
     {
         for (int i = 0; i < periods; ++i) {
             clock.advanceUs(qint64(LoginManager::ScanPollMs) * 1000);
             ClockTimer::processDue();
+            settle();
         }
     }
 

@@ -3,6 +3,7 @@
 // service, the time-outs and the logout's delayed message on the fake clock.
 // Every test ends with a look at the log for the secrets handed out.
 #include "QrLoginRig.h"
+#include "AccountRequestWait.h"
 #include "TestMain.h"
 
 #include <QJsonArray>
@@ -16,6 +17,8 @@ namespace {
 
 const QString AlicePassword = QStringLiteral("Al1ce!pass");
 const QString BobPassword = QStringLiteral("B0b?secret");
+// What the login page says when the request found no answer.
+const QString Unreachable = QStringLiteral("The server could not be reached");
 
 MakerServicesStandIn::Fault accountFault(MakerServicesStandIn::Fault::Kind kind, int code = 0)
 {
@@ -93,7 +96,7 @@ void tst_AccountLogin::cleanup()
 
 bool tst_AccountLogin::logInAlice()
 {
-    rig->manager->loginUser(QStringLiteral("alice"), AlicePassword);
+    accountReply(rig->manager.get(), [&]() { rig->manager->loginUser(QStringLiteral("alice"), AlicePassword); });
     return rig->manager->loginSuccess() && rig->view->loginSuccess();
 }
 
@@ -104,7 +107,7 @@ void tst_AccountLogin::loginPublishesTheAccount()
 {
     QSignalSpy state(rig->manager.get(), &LoginManager::logStateChanged);
     rig->manager->setRegisSuccess(true);
-    const QVariantMap reply = rig->manager->loginUser(QStringLiteral("alice"), AlicePassword);
+    const QVariantMap reply = accountReply(rig->manager.get(), [&]() { rig->manager->loginUser(QStringLiteral("alice"), AlicePassword); });
 
     QCOMPARE(reply.value("code").toInt(), 0);
     QVERIFY(rig->manager->loginSuccess());
@@ -153,9 +156,9 @@ void tst_AccountLogin::loginReplies_data()
     };
     for (const Refusal& refusal : refusals)
         QTest::addRow("code %d", refusal.code) << -1 << refusal.code << QString::fromUtf8(refusal.tip) << QString();
-    QTest::newRow("network down") << int(Fault::NetworkDown) << 0 << QString() << "network_error";
-    QTest::newRow("token expired (401)") << int(Fault::Http401) << 0 << QString() << "network_error";
-    QTest::newRow("oversized") << int(Fault::Oversized) << 0 << QString() << "network_error";
+    QTest::newRow("network down") << int(Fault::NetworkDown) << 0 << Unreachable << "network_error";
+    QTest::newRow("token expired (401)") << int(Fault::Http401) << 0 << Unreachable << "network_error";
+    QTest::newRow("oversized") << int(Fault::Oversized) << 0 << Unreachable << "network_error";
     QTest::newRow("truncated") << int(Fault::Truncated) << 0 << "Data parsing failed" << QString();
     QTest::newRow("html") << int(Fault::Html) << 0 << "Data parsing failed" << QString();
     QTest::newRow("array") << int(Fault::Array) << 0 << "Data parsing failed" << QString();
@@ -178,7 +181,7 @@ void tst_AccountLogin::loginReplies()
     rig->standIn.fail(QrLoginRig::Area::Account, "authLogin/login",
                       accountFault(kind < 0 ? Fault::Code : static_cast<Fault::Kind>(kind), code));
 
-    const QVariantMap reply = rig->manager->loginUser(QStringLiteral("alice"), AlicePassword);
+    const QVariantMap reply = accountReply(rig->manager.get(), [&]() { rig->manager->loginUser(QStringLiteral("alice"), AlicePassword); });
 
     QCOMPARE(rig->manager->registerTip(), tip);
     QVERIFY(!rig->manager->loginSuccess());
@@ -203,7 +206,7 @@ void tst_AccountLogin::loginWithoutData()
 {
     rig->account->replyOnce("authLogin/login", {{"code", 0}, {"msg", "ok"}});
     rig->manager->setRegisSuccess(true);
-    rig->manager->loginUser(QStringLiteral("alice"), AlicePassword);
+    accountReply(rig->manager.get(), [&]() { rig->manager->loginUser(QStringLiteral("alice"), AlicePassword); });
     QVERIFY(rig->manager->loginSuccess());
     QVERIFY(!rig->manager->regisSuccess());
     QVERIFY(!rig->view->loginSuccess());
@@ -222,7 +225,7 @@ void tst_AccountLogin::loginWithoutRoles()
                             {{"msg", "ok"},
                              {"data", QJsonObject{{"username", "alice"}, {"roleIds", QJsonArray()},
                                                   {"isBindVx", true}, {"token", token}}}});
-    rig->manager->loginUser(QStringLiteral("alice"), AlicePassword);
+    accountReply(rig->manager.get(), [&]() { rig->manager->loginUser(QStringLiteral("alice"), AlicePassword); });
     QVERIFY(rig->manager->loginSuccess());
     QVERIFY(rig->manager->weixinBind());
     QCOMPARE(rig->view->token(), token);
@@ -239,14 +242,14 @@ void tst_AccountLogin::typedNameStaysRemembered()
     const QString token = rig->standIn.accounts().newSecret(48);
     rig->account->replyOnce("authLogin/login",
                             {{"code", 0}, {"data", QJsonObject{{"username", "Alice"}, {"token", token}}}});
-    rig->manager->loginUser(QStringLiteral("alice"), AlicePassword);
+    accountReply(rig->manager.get(), [&]() { rig->manager->loginUser(QStringLiteral("alice"), AlicePassword); });
     QCOMPARE(setting("UserName"), QStringLiteral("alice"));
     QCOMPARE(rig->credentials.read(QStringLiteral("alice")), AlicePassword);
     QCOMPARE(rig->credentials.entries().size(), 1);
     QCOMPARE(rig->manager->userAccount(), QStringLiteral("Alice"));
 
     // Another name typed: the service's name becomes the remembered one.
-    rig->manager->loginUser(QStringLiteral("bob"), BobPassword);
+    accountReply(rig->manager.get(), [&]() { rig->manager->loginUser(QStringLiteral("bob"), BobPassword); });
     QCOMPARE(setting("UserName"), QStringLiteral("bob"));
     QCOMPARE(rig->credentials.read(QStringLiteral("bob")), BobPassword);
 }
@@ -256,7 +259,7 @@ void tst_AccountLogin::timeOut_data()
     QTest::addColumn<QString>("operation");
     QTest::addColumn<QByteArray>("path");
     QTest::addColumn<QString>("tip");
-    QTest::newRow("login") << "login" << QByteArray("authLogin/login") << QString();
+    QTest::newRow("login") << "login" << QByteArray("authLogin/login") << Unreachable;
     QTest::newRow("register") << "register" << QByteArray("authLogin/register") << "Data parsing failed";
 }
 
@@ -283,10 +286,10 @@ void tst_AccountLogin::timeOut()
     QElapsedTimer real;
     real.start();
     const QVariantMap reply = operation == QLatin1String("login")
-                                  ? rig->manager->loginUser(QStringLiteral("alice"), AlicePassword)
-                                  : rig->manager->registerUser(QStringLiteral("carol"), QStringLiteral("C4rol!pw"),
+                                  ? accountReply(rig->manager.get(), [&]() { rig->manager->loginUser(QStringLiteral("alice"), AlicePassword); })
+                                  : accountReply(rig->manager.get(), [&]() { rig->manager->registerUser(QStringLiteral("carol"), QStringLiteral("C4rol!pw"),
                                                                QStringLiteral("C4rol!pw"),
-                                                               QStringLiteral("c@example.com"));
+                                                               QStringLiteral("c@example.com")); });
     QVERIFY2(real.elapsed() < TestWait::Ms, "the request waited in real time");
     QVERIFY(!early);
     QCOMPARE(rig->manager->registerTip(), tip);
@@ -297,25 +300,31 @@ void tst_AccountLogin::timeOut()
         QCOMPARE(reply.value("error").toString(), QStringLiteral("network_error"));
 }
 
-// Faults caught: a reply applied to the request sent last (the typed password
-// or name kept in shared state), so that an account's password is remembered
-// under the other account, or the later reply's token left on the view.
+// Faults caught: a second click while a login waits sending a second login
+// (every click a request), or the waiting reply applied to the later typed
+// name or password, so that an account's password is remembered under the
+// other account.
 void tst_AccountLogin::secondLoginWhileOneWaits()
 {
     rig->standIn.fail(QrLoginRig::Area::Account, "authLogin/login", accountFault(Fault::Never));
-    QVariantMap inner;
-    rig->whenRequested(1, [this, &inner]() {
-        inner = rig->manager->loginUser(QStringLiteral("bob"), BobPassword);
+    bool busyMeanwhile = false;
+    rig->whenRequested(1, [this, &busyMeanwhile]() {
+        busyMeanwhile = rig->manager->busy();
+        rig->manager->loginUser(QStringLiteral("bob"), BobPassword);
         rig->standIn.releaseHeld();
     });
-    const QVariantMap outer = rig->manager->loginUser(QStringLiteral("alice"), AlicePassword);
+    const QVariantMap outer = accountReply(rig->manager.get(), [&]() {
+        rig->manager->loginUser(QStringLiteral("alice"), AlicePassword);
+    });
 
-    QCOMPARE(inner.value("data").toMap().value("username").toString(), QStringLiteral("bob"));
+    QVERIFY(busyMeanwhile);
+    QVERIFY(!rig->manager->busy());
+    QCOMPARE(rig->requestsOf(QrLoginRig::Area::Account, "authLogin/login").size(), 1);
     QCOMPARE(outer.value("data").toMap().value("username").toString(), QStringLiteral("alice"));
     QCOMPARE(rig->manager->userAccount(), QStringLiteral("alice"));
     QCOMPARE(rig->standIn.accounts().accountOfToken(rig->view->token()), QStringLiteral("alice"));
     QCOMPARE(rig->credentials.read(QStringLiteral("alice")), AlicePassword);
-    QCOMPARE(rig->credentials.read(QStringLiteral("bob")), BobPassword);
+    QCOMPARE(rig->credentials.read(QStringLiteral("bob")), QString());
     QCOMPARE(setting("UserName"), QStringLiteral("alice"));
 }
 
@@ -371,8 +380,8 @@ void tst_AccountLogin::registerReplies()
     QFETCH(QString, tip);
     rig->standIn.fail(QrLoginRig::Area::Account, "authLogin/register",
                       accountFault(kind < 0 ? Fault::Code : static_cast<Fault::Kind>(kind), code));
-    const QVariantMap reply = rig->manager->registerUser(QStringLiteral("carol"), QStringLiteral("C4rol!pw"),
-                                                         QStringLiteral("C4rol!pw"), QStringLiteral("c@example.com"));
+    const QVariantMap reply = accountReply(rig->manager.get(), [&]() { rig->manager->registerUser(QStringLiteral("carol"), QStringLiteral("C4rol!pw"),
+                                                         QStringLiteral("C4rol!pw"), QStringLiteral("c@example.com")); });
     QCOMPARE(rig->manager->registerTip(), tip);
     QVERIFY(!rig->manager->regisSuccess());
     if (kind < 0)
@@ -388,8 +397,8 @@ void tst_AccountLogin::registeredAccountLogsIn()
 {
     QSignalSpy registered(rig->manager.get(), &LoginManager::regisSuccessChanged);
     const QString password = rig->standIn.accounts().newSecret(12);
-    const QVariantMap reply = rig->manager->registerUser(QStringLiteral("carol"), password, password,
-                                                         QStringLiteral("carol@example.com"));
+    const QVariantMap reply = accountReply(rig->manager.get(), [&]() { rig->manager->registerUser(QStringLiteral("carol"), password, password,
+                                                         QStringLiteral("carol@example.com")); });
     QCOMPARE(reply.value("code").toInt(), 0);
     QVERIFY(rig->manager->regisSuccess());
     QCOMPARE(registered.count(), 1);
@@ -400,7 +409,7 @@ void tst_AccountLogin::registeredAccountLogsIn()
     QVERIFY(carol);
     QCOMPARE(carol->email, QStringLiteral("carol@example.com"));
 
-    rig->manager->loginUser(QStringLiteral("carol"), password);
+    accountReply(rig->manager.get(), [&]() { rig->manager->loginUser(QStringLiteral("carol"), password); });
     QVERIFY(rig->manager->loginSuccess());
     QVERIFY(!rig->manager->regisSuccess());
     QCOMPARE(rig->credentials.read(QStringLiteral("carol")), password);
@@ -412,8 +421,8 @@ void tst_AccountLogin::registrationEndsTheLoginFlag()
 {
     QVERIFY(logInAlice());
     const QString token = rig->view->token();
-    rig->manager->registerUser(QStringLiteral("dave"), QStringLiteral("D4ve!pw1"), QStringLiteral("D4ve!pw1"),
-                               QStringLiteral("dave@example.com"));
+    accountReply(rig->manager.get(), [&]() { rig->manager->registerUser(QStringLiteral("dave"), QStringLiteral("D4ve!pw1"), QStringLiteral("D4ve!pw1"),
+                               QStringLiteral("dave@example.com")); });
     QVERIFY(rig->manager->regisSuccess());
     QVERIFY(!rig->manager->loginSuccess());
     QVERIFY(rig->view->loginSuccess());
@@ -431,7 +440,7 @@ void tst_AccountLogin::logoutForgetsTheAccount()
     rig->manager->setScanBind(true);
     QSignalSpy state(rig->manager.get(), &LoginManager::logStateChanged);
 
-    rig->manager->logOutSign();
+    accountReply(rig->manager.get(), [&]() { rig->manager->logOutSign(); });
 
     const QList<NetTestRequest> seen = rig->requestsOf(QrLoginRig::Area::Account, "authLogin/logout");
     QCOMPARE(seen.size(), 1);
@@ -451,7 +460,7 @@ void tst_AccountLogin::logoutForgetsTheAccount()
     QCOMPARE(setting("PassWord"), QString());
 
     // A request after the logout carries no token.
-    rig->manager->updatePassword(AlicePassword, QStringLiteral("N3w!pass"), QStringLiteral("N3w!pass"));
+    accountReply(rig->manager.get(), [&]() { rig->manager->updatePassword(AlicePassword, QStringLiteral("N3w!pass"), QStringLiteral("N3w!pass")); });
     const QList<NetTestRequest> change = rig->requestsOf(QrLoginRig::Area::Account, "authLogin/changePassword");
     QCOMPARE(change.size(), 1);
     QVERIFY(!change.first().header("Authorization").contains(token.toUtf8()));
@@ -477,7 +486,7 @@ void tst_AccountLogin::logoutRefused()
     QVERIFY(logInAlice());
     rig->standIn.fail(QrLoginRig::Area::Account, "authLogin/logout",
                       accountFault(static_cast<Fault::Kind>(kind), 10101));
-    rig->manager->logOutSign();
+    accountReply(rig->manager.get(), [&]() { rig->manager->logOutSign(); });
     QCOMPARE(rig->manager->poPupTip(), tip);
     QVERIFY(!rig->manager->tureTip());
     QVERIFY(rig->manager->loginSuccess());
@@ -501,12 +510,12 @@ void tst_AccountLogin::logoutTriesThreeTimes()
     Fault down = accountFault(Fault::NetworkDown);
     down.times = -1;
     rig->standIn.fail(QrLoginRig::Area::Account, "authLogin/logout", down);
-    rig->manager->logOutSign();
+    accountReply(rig->manager.get(), [&]() { rig->manager->logOutSign(); });
     QCOMPARE(rig->requestsOf(QrLoginRig::Area::Account, "authLogin/logout").size(), 3);
     QVERIFY(rig->manager->loginSuccess());
     QVERIFY(rig->view->loginSuccess());
 
-    rig->manager->logOutSign();
+    accountReply(rig->manager.get(), [&]() { rig->manager->logOutSign(); });
     QCOMPARE(rig->requestsOf(QrLoginRig::Area::Account, "authLogin/logout").size(), 6);
 }
 

@@ -10,6 +10,7 @@
 #include "MakerServicesStandIn.h"
 #include "MemorySettingsStore.h"
 #include "PasswordStandInService.h"
+#include "AccountRequestWait.h"
 #include "TestMain.h"
 #include "TestWait.h"
 
@@ -72,17 +73,18 @@ void keepMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 // The four operations by name, with the arguments a popup gives them.
 QVariantMap runOperation(LoginManager& manager, const QString& operation, const QStringList& args)
 {
-    if (operation == QLatin1String("receiveCode"))
-        manager.receiveCode(args.value(0));
-    else if (operation == QLatin1String("vaildateCode"))
-        manager.vaildateCode(args.value(0), args.value(1));
-    else if (operation == QLatin1String("findPassword"))
-        manager.findPassword(args.value(0), args.value(1), args.value(2));
-    else if (operation == QLatin1String("updatePassword"))
-        return manager.updatePassword(args.value(0), args.value(1), args.value(2));
-    else
-        qFatal("unknown operation");
-    return {};
+    return accountReply(&manager, [&]() {
+        if (operation == QLatin1String("receiveCode"))
+            manager.receiveCode(args.value(0));
+        else if (operation == QLatin1String("vaildateCode"))
+            manager.vaildateCode(args.value(0), args.value(1));
+        else if (operation == QLatin1String("findPassword"))
+            manager.findPassword(args.value(0), args.value(1), args.value(2));
+        else if (operation == QLatin1String("updatePassword"))
+            manager.updatePassword(args.value(0), args.value(1), args.value(2));
+        else
+            qFatal("unknown operation");
+    });
 }
 
 QByteArray pathOf(const QString& operation)
@@ -455,7 +457,7 @@ void tst_PasswordRecovery::failures()
     remember(OldPassword);
     logIn();
     // An earlier success is still on show when the failure arrives.
-    m_manager->receiveCode(Email);
+    accountReply(m_manager.get(), [&]() { m_manager->receiveCode(Email); });
     QVERIFY(m_manager->tureTip());
     const QString sent = m_service->codeSentTo(Email);
     QVERIFY(!sent.isEmpty());
@@ -544,7 +546,7 @@ void tst_PasswordRecovery::timeOut()
 // outlives its message.
 void tst_PasswordRecovery::tipClearsAfter4000Ms()
 {
-    m_manager->receiveCode(Email);
+    accountReply(m_manager.get(), [&]() { m_manager->receiveCode(Email); });
     QCOMPARE(m_manager->poPupTip(), QStringLiteral("Verification code sent successfully"));
     QVERIFY(m_manager->tureTip());
     advanceMs(3999);
@@ -559,9 +561,9 @@ void tst_PasswordRecovery::tipClearsAfter4000Ms()
 // clear empties a second tip shown within its 4000 ms).
 void tst_PasswordRecovery::firstClearEmptiesALaterTip()
 {
-    m_manager->receiveCode(Email);
+    accountReply(m_manager.get(), [&]() { m_manager->receiveCode(Email); });
     advanceMs(2500);
-    m_manager->vaildateCode(Email, QStringLiteral("000000"));
+    accountReply(m_manager.get(), [&]() { m_manager->vaildateCode(Email, QStringLiteral("000000")); });
     QCOMPARE(m_manager->poPupTip(), QStringLiteral("Incorrect verification code"));
     advanceMs(1500);
     QVERIFY(m_manager->poPupTip().isEmpty());
@@ -570,7 +572,7 @@ void tst_PasswordRecovery::firstClearEmptiesALaterTip()
 // Fault caught: a clear that fires on a deleted object.
 void tst_PasswordRecovery::pendingClearEndsWithTheObject()
 {
-    m_manager->receiveCode(Email);
+    accountReply(m_manager.get(), [&]() { m_manager->receiveCode(Email); });
     QVERIFY(!m_manager->poPupTip().isEmpty());
     m_manager.reset();
     advanceMs(LoginManager::PopupTipClearMs);
@@ -584,7 +586,7 @@ void tst_PasswordRecovery::changeReplacesTheRememberedPassword()
     remember(OldPassword);
     m_settings->setValue(QStringLiteral("PassWord"), QStringLiteral("bGVnYWN5"));
     logIn();
-    const QVariantMap reply = m_manager->updatePassword(OldPassword, "New-pass2", "New-pass2");
+    const QVariantMap reply = accountReply(m_manager.get(), [&]() { m_manager->updatePassword(OldPassword, "New-pass2", "New-pass2"); });
     QCOMPARE(reply.value("code").toInt(), 0);
     QCOMPARE(m_stand->accounts().find(Name)->password, QStringLiteral("New-pass2"));
     QCOMPARE(m_credentials.read(Name), QStringLiteral("New-pass2"));
@@ -601,12 +603,12 @@ void tst_PasswordRecovery::changeReplacesTheRememberedPassword()
 void tst_PasswordRecovery::refusedChangeKeepsTheRememberedPassword()
 {
     remember(OldPassword);
-    m_manager->updatePassword(OldPassword, "New-pass2", "New-pass2");
+    accountReply(m_manager.get(), [&]() { m_manager->updatePassword(OldPassword, "New-pass2", "New-pass2"); });
     QCOMPARE(m_manager->poPupTip(), QStringLiteral("User login timeout"));
     logIn();
-    m_manager->updatePassword("Wrong-pw", "New-pass2", "New-pass2");
+    accountReply(m_manager.get(), [&]() { m_manager->updatePassword("Wrong-pw", "New-pass2", "New-pass2"); });
     QCOMPARE(m_manager->poPupTip(), QStringLiteral("Incorrect original password"));
-    m_manager->updatePassword(OldPassword, "New-pass2", "Other-pw5");
+    accountReply(m_manager.get(), [&]() { m_manager->updatePassword(OldPassword, "New-pass2", "Other-pw5"); });
     QCOMPARE(m_manager->poPupTip(), QStringLiteral("The passwords you entered do not match"));
     QCOMPARE(m_credentials.read(Name), OldPassword);
     QCOMPARE(m_stand->accounts().find(Name)->password, OldPassword);
@@ -619,15 +621,15 @@ void tst_PasswordRecovery::refusedChangeKeepsTheRememberedPassword()
 void tst_PasswordRecovery::recoveryWithTheMailedCode()
 {
     remember(OldPassword);
-    m_manager->receiveCode(Email);
+    accountReply(m_manager.get(), [&]() { m_manager->receiveCode(Email); });
     const QString code = m_service->codeSentTo(Email);
     QVERIFY(!code.isEmpty());
-    m_manager->vaildateCode(Email, QStringLiteral("000000"));
+    accountReply(m_manager.get(), [&]() { m_manager->vaildateCode(Email, QStringLiteral("000000")); });
     QVERIFY(!m_manager->verifySuccess());
-    m_manager->vaildateCode(Email, code);
+    accountReply(m_manager.get(), [&]() { m_manager->vaildateCode(Email, code); });
     QVERIFY(m_manager->verifySuccess());
     QCOMPARE(m_manager->poPupTip(), QStringLiteral("Verification successful"));
-    m_manager->findPassword(Email, code, QStringLiteral("Fresh-pw3"));
+    accountReply(m_manager.get(), [&]() { m_manager->findPassword(Email, code, QStringLiteral("Fresh-pw3")); });
     QCOMPARE(m_manager->poPupTip(), QStringLiteral("Update successful"));
     QVERIFY(m_manager->tureTip());
     QVERIFY(m_manager->verifySuccess());
@@ -636,13 +638,13 @@ void tst_PasswordRecovery::recoveryWithTheMailedCode()
     QCOMPARE(m_credentials.writes(), 1);
 }
 
-// Faults caught: a reply applied to the request that was sent last (state
-// shared between the waits), the change handing back the check's reply.
+// Faults caught: a second request sent while one waits (every click a
+// request), the change handing back another request's reply.
 void tst_PasswordRecovery::secondOperationWhileOneWaits()
 {
     remember(OldPassword);
     logIn();
-    m_manager->receiveCode(Email);
+    accountReply(m_manager.get(), [&]() { m_manager->receiveCode(Email); });
     const QString code = m_service->codeSentTo(Email);
     Fault fault;
     fault.kind = Fault::Never;
@@ -662,10 +664,13 @@ void tst_PasswordRecovery::secondOperationWhileOneWaits()
         m_stand->releaseHeld();
     });
     driver.start(10);
-    const QVariantMap reply = m_manager->updatePassword(QStringLiteral("Wrong-pw"), "New-pass2", "New-pass2");
+    const QVariantMap reply = accountReply(m_manager.get(), [&]() {
+        m_manager->updatePassword(QStringLiteral("Wrong-pw"), "New-pass2", "New-pass2");
+    });
     driver.stop();
     QVERIFY(innerDone);
-    QVERIFY(m_manager->verifySuccess());
+    QCOMPARE(m_stand->requests(Area::Account).size(), 2);
+    QVERIFY(!m_manager->verifySuccess());
     QCOMPARE(reply.value("code").toInt(), 10012);
     QCOMPARE(m_manager->poPupTip(), QStringLiteral("Incorrect original password"));
     QVERIFY(!m_manager->tureTip());
@@ -678,11 +683,11 @@ void tst_PasswordRecovery::noSecretInTheLog()
 {
     remember(OldPassword);
     logIn();
-    m_manager->receiveCode(Email);
+    accountReply(m_manager.get(), [&]() { m_manager->receiveCode(Email); });
     const QString code = m_service->codeSentTo(Email);
-    m_manager->vaildateCode(Email, code);
-    m_manager->findPassword(Email, code, QStringLiteral("Fresh-pw3"));
-    m_manager->updatePassword(QStringLiteral("Fresh-pw3"), QStringLiteral("New-pass2"), QStringLiteral("New-pass2"));
+    accountReply(m_manager.get(), [&]() { m_manager->vaildateCode(Email, code); });
+    accountReply(m_manager.get(), [&]() { m_manager->findPassword(Email, code, QStringLiteral("Fresh-pw3")); });
+    accountReply(m_manager.get(), [&]() { m_manager->updatePassword(QStringLiteral("Fresh-pw3"), QStringLiteral("New-pass2"), QStringLiteral("New-pass2")); });
     QCOMPARE(m_credentials.read(Name), QStringLiteral("New-pass2"));
     const QList<int> kinds{Fault::NetworkDown, Fault::Truncated, Fault::NoCode, Fault::Code};
     for (int kind : kinds) {

@@ -111,6 +111,7 @@ void tst_QrLogin::cleanup()
 bool tst_QrLogin::loginByQr(int qrUserId)
 {
     rig->manager->getWechatQRcode();
+    rig->settle();
     if (rig->qr->uuid().isEmpty() || rig->manager->wechatQRUrl().isEmpty())
         return false;
     rig->qr->confirm(qrUserId);
@@ -137,6 +138,8 @@ void tst_QrLogin::loginAfterScan()
     QSignalSpy state(rig->manager.get(), &LoginManager::logStateChanged);
 
     rig->manager->getWechatQRcode();
+
+    rig->settle();
     QCOMPARE(rig->manager->wechatQRUrl(),
              rig->standIn.baseUrl(QrLoginRig::Area::QrPlatform) + "connect/qrcode/" + rig->qr->uuid());
     for (int status : before)
@@ -268,6 +271,7 @@ void tst_QrLogin::requestConventions()
 void tst_QrLogin::expiredCodeGivesNewCode()
 {
     rig->manager->getWechatQRcode();
+    rig->settle();
     const QString firstState = rig->qr->state();
     const QString firstUuid = rig->qr->uuid();
     const QString firstImage = rig->manager->wechatQRUrl();
@@ -291,6 +295,7 @@ void tst_QrLogin::expiredCodeGivesNewCode()
 void tst_QrLogin::unknownStatusPageKeepsPolling()
 {
     rig->manager->getWechatQRcode();
+    rig->settle();
     rig->qr->queueStatusPage("<html><body>busy</body></html>");
     rig->tick();
     QVERIFY(rig->log->contains("WeChat scan status - errcode: -1"));
@@ -320,6 +325,7 @@ void tst_QrLogin::resultCodes()
     QFETCH(QString, tip);
     QFETCH(bool, newCode);
     rig->manager->getWechatQRcode();
+    rig->settle();
     const QString firstUuid = rig->qr->uuid();
     rig->standIn.fail(QrLoginRig::Area::Account, "v1/vxAuth/getAuthResult",
                       qrFault(MakerServicesStandIn::Fault::Code, code));
@@ -340,6 +346,7 @@ void tst_QrLogin::emptyResultKeepsPolling()
 {
     rig->standIn.accounts().find("alice")->qrUserId = QrAliceId;
     rig->manager->getWechatQRcode();
+    rig->settle();
     rig->qr->answerEmptyResultOnce();
     rig->qr->confirm(QrAliceId);
     rig->tick();
@@ -356,10 +363,12 @@ void tst_QrLogin::emptyResultKeepsPolling()
 void tst_QrLogin::pageWithoutUuid()
 {
     rig->manager->getWechatQRcode();
+    rig->settle();
     const QString shown = rig->manager->wechatQRUrl();
     QVERIFY(!shown.isEmpty());
     rig->qr->setPagesWithoutUuid(true);
     rig->manager->getWechatQRcode();
+    rig->settle();
     QCOMPARE(rig->qr->pagesServed(), 2);
     QCOMPARE(rig->manager->wechatQRUrl(), shown);
     rig->tick(3);
@@ -371,11 +380,13 @@ void tst_QrLogin::pageWithoutUuid()
 void tst_QrLogin::pageOnlyOverHttps()
 {
     rig->manager->getWechatQRcode();
+    rig->settle();
     QVERIFY(!rig->manager->wechatQRUrl().isEmpty());
     QString plain = rig->standIn.baseUrl(QrLoginRig::Area::QrPlatform) + "connect/qrconnect";
     plain.replace(QStringLiteral("https://"), QStringLiteral("http://"));
     rig->qr->setPageAddress(plain);
     rig->manager->getWechatQRcode();
+    rig->settle();
     QCOMPARE(rig->qr->pagesServed(), 1);
     QVERIFY(rig->manager->wechatQRUrl().isEmpty());
     QVERIFY(rig->log->contains("nothing is fetched"));
@@ -408,12 +419,14 @@ void tst_QrLogin::authAddressFailures()
     QFETCH(int, code);
     QFETCH(QString, logged);
     rig->manager->getWechatQRcode();
+    rig->settle();
     QVERIFY(!rig->manager->wechatQRUrl().isEmpty());
     const int seen = rig->standIn.requests().size();
     rig->standIn.fail(QrLoginRig::Area::Account, "v1/vxAuth/getAuthUrl/xml", qrFault(kind, code));
     if (kind == MakerServicesStandIn::Fault::Never)
         rig->timeOutRequest(seen + 1);
     rig->manager->getWechatQRcode();
+    rig->settle();
     QVERIFY(rig->manager->wechatQRUrl().isEmpty());
     QCOMPARE(rig->qr->pagesServed(), 1);
     QVERIFY(rig->log->contains(logged));
@@ -454,6 +467,7 @@ void tst_QrLogin::loginCodes()
     rig->standIn.accounts().find("alice")->qrUserId = QrAliceId;
     rig->standIn.fail(QrLoginRig::Area::Account, "v1/vxAuth/login", qrFault(kind, code));
     rig->manager->getWechatQRcode();
+    rig->settle();
     rig->qr->confirm(QrAliceId);
     if (kind == MakerServicesStandIn::Fault::Never)
         rig->timeOutRequest(rig->standIn.requests().size() + 3);
@@ -482,6 +496,8 @@ void tst_QrLogin::bindPasswordAccount()
     QSignalSpy bound(rig->manager.get(), &LoginManager::bindSuccessful);
 
     rig->manager->wechatBindUser(1, "alice", QrAlicePassword);
+
+    rig->settle();
     QCOMPARE(bound.count(), 1);
     const QList<NetTestRequest> binds = rig->requestsOf(QrLoginRig::Area::Account, "v1/vxAuth/bind");
     QCOMPARE(binds.size(), 1);
@@ -518,6 +534,7 @@ void tst_QrLogin::bindPasswordAccountNeedsBoth()
     QVERIFY(loginByQr(778));
     const int seen = rig->standIn.requests().size();
     rig->manager->wechatBindUser(1, account, password);
+    rig->settle();
     QCOMPARE(rig->standIn.requests().size(), seen);
     QVERIFY(rig->log->contains("Error: Account or password is empty for bind operation"));
     QVERIFY(rig->manager->poPupTip().isEmpty());
@@ -538,6 +555,7 @@ void tst_QrLogin::bindScannedIdentity()
     // The popup's binding, logged in as alice: her token binds a new identity.
     rig->manager->setScanBind(true);
     rig->manager->getWechatQRcode();
+    rig->settle();
     rig->qr->confirm(902);
     rig->tick();
     QCOMPARE(bound.count(), 1);
@@ -556,6 +574,7 @@ void tst_QrLogin::bindScannedIdentity()
     // Every later result query carries the bearer, a QR login too.
     rig->manager->setScanBind(false);
     rig->manager->getWechatQRcode();
+    rig->settle();
     rig->qr->confirm(902);
     rig->tick();
     const QList<NetTestRequest> results = rig->requestsOf(QrLoginRig::Area::Account, "v1/vxAuth/getAuthResult");
@@ -610,9 +629,11 @@ void tst_QrLogin::bindCodes()
         rig->timeOutRequest(rig->standIn.requests().size() + 1);
     if (bindKind == 1) {
         rig->manager->wechatBindUser(1, "alice", QrAlicePassword);
+        rig->settle();
     } else {
         rig->manager->setScanBind(true);
         rig->manager->getWechatQRcode();
+        rig->settle();
         rig->qr->confirm(780);
         rig->tick();
     }
@@ -638,12 +659,17 @@ void tst_QrLogin::bindCodes()
 void tst_QrLogin::ticksNeverOverlap()
 {
     rig->manager->getWechatQRcode();
+    rig->settle();
     MakerServicesStandIn::Fault held = qrFault(MakerServicesStandIn::Fault::Never);
     rig->standIn.fail(QrLoginRig::Area::QrLongPoll, "connect/l/qrconnect", held);
     int outstandingWhileHeld = -1;
     rig->whenRequested(rig->standIn.requests().size() + 1, [this, &outstandingWhileHeld]() {
         // Four periods pass while the status page is held.
-        rig->tick(4);
+        for (int period = 0; period < 4; ++period) {
+            rig->clock.advanceUs(qint64(LoginManager::ScanPollMs) * 1000);
+            ClockTimer::processDue();
+            QCoreApplication::processEvents();
+        }
         outstandingWhileHeld = rig->statusPolls();
         rig->clock.advanceUs(qint64(LoginManager::RequestTimeoutMs) * 1000);
         ClockTimer::processDue();

@@ -136,6 +136,7 @@ void tst_QrPages::bindWechatPopupBindsAndCloses()
 {
     rig->standIn.accounts().find("alice")->qrUserId = 0;
     rig->manager->getWechatQRcode();
+    rig->settle();
     rig->qr->confirm(611);
     rig->tick();
     QVERIFY(rig->manager->loginSuccess());
@@ -147,6 +148,7 @@ void tst_QrPages::bindWechatPopupBindsAndCloses()
     QMetaObject::invokeMethod(popup, "open");
     QVERIFY(rig->manager->scanBind());
     QTRY_COMPARE_WITH_TIMEOUT(rig->qr->pagesServed(), pages + 1, TestWait::Ms);
+    rig->settle();
     QQuickItem* image = qrPageItem(popup, "bindWechatImage");
     QTRY_COMPARE_WITH_TIMEOUT(image->property("status").toInt(), 1 /* Image.Ready */, TestWait::Ms);
 
@@ -171,6 +173,7 @@ void tst_QrPages::bindWechatPopupBindsAndCloses()
 void tst_QrPages::bindAccountPopup()
 {
     rig->manager->getWechatQRcode();
+    rig->settle();
     rig->qr->confirm(613);
     rig->tick();
     QVERIFY(rig->manager->weixinLogin());
@@ -194,6 +197,7 @@ void tst_QrPages::bindAccountPopup()
 
     password->setProperty("text", QStringLiteral("wrong"));
     QMetaObject::invokeMethod(popup, "confirm", Q_RETURN_ARG(QVariant, asked));
+    rig->settle();
     QCOMPARE(rig->manager->poPupTip(), QString("Incorrect username or password"));
     QQuickItem* tip = qrPageItem(popup, "bindAccountTip");
     QVERIFY(tip->isVisible());
@@ -203,6 +207,7 @@ void tst_QrPages::bindAccountPopup()
 
     password->setProperty("text", QStringLiteral("Al1ce!pass"));
     QMetaObject::invokeMethod(popup, "confirm", Q_RETURN_ARG(QVariant, asked));
+    rig->settle();
     QCOMPARE(closed.count(), 1);
     QVERIFY(!popup->isVisible());
     QCOMPARE(rig->credentials.read("alice"), QString("Al1ce!pass"));

@@ -7,6 +7,7 @@
 #include "TestMain.h"
 
 #include <QQmlContext>
+#include <QSignalSpy>
 
 namespace {
 // The legacy settings form of a remembered password.
@@ -159,7 +160,9 @@ void tst_RunningAccount::logoutForgetsTheAccount()
     QCOMPARE(rig.item("accountName")->property("text").toString(), QString("Log in"));
 
     // A cloud request after the logout carries no token.
+    QSignalSpy listed(rig.profiles(), &ConfigureManager::cloudRequestFinished);
     rig.profiles()->getCloudProfileList();
+    QVERIFY(listed.wait(TestWait::Ms));
     const QList<NetTestRequest> lists = rig.requestsTo("/driver/v1/driver/config3/get");
     QVERIFY(!lists.isEmpty());
     QVERIFY(!lists.last().header("Authorization").contains(token.toUtf8()));

@@ -7,7 +7,10 @@
 // file of the program's folders are searched for the secrets the stand-in
 // handed out or took.
 #include "AccountProgramRig.h"
+#include "AccountRequestWait.h"
 #include "TestMain.h"
+
+#include <QSignalSpy>
 
 #include "NetTestLog.h"
 
@@ -79,9 +82,16 @@ bool tst_RunningAccountRoad::walk(QString* failedStep)
         *failedStep = QString::fromLatin1(step);
         return false;
     };
+    // A cloud operation returns at once; its end is awaited.
+    auto cloud = [&rig](const std::function<void()>& call) {
+        call();
+        waitUntil([&rig] { return !rig.profiles()->cloudBusy(); });
+    };
 
-    login->registerUser(QStringLiteral("newcomer"), NewcomerPassword, NewcomerPassword,
-                        QStringLiteral("newcomer@example.com"));
+    accountReply(login, [&]() {
+        login->registerUser(QStringLiteral("newcomer"), NewcomerPassword, NewcomerPassword,
+                            QStringLiteral("newcomer@example.com"));
+    });
     if (!login->regisSuccess())
         return fail("registration");
     login->setRegisSuccess(false);
@@ -90,14 +100,14 @@ bool tst_RunningAccountRoad::walk(QString* failedStep)
 
     // The cloud profiles, with the token the login put on the main view.
     m_storedId = rig.store(QStringLiteral("Stored_upload.json"));
-    rig.profiles()->getCloudProfileList();
+    cloud([&]() { rig.profiles()->getCloudProfileList(); });
     if (rig.cloudNames() != QStringList{QStringLiteral("Stored")})
         return fail("cloud list");
-    rig.profiles()->renameConfig(0, QStringLiteral("Renamed"));
+    cloud([&]() { rig.profiles()->renameConfig(0, QStringLiteral("Renamed")); });
     rig.profiles()->readDeviceProfile(QStringLiteral("Travel"));
     if (!QTest::qWaitFor([&] { return !rig.requestsTo("/driver/v1/driver/config3/save").isEmpty(); }, TestWait::Ms))
         return fail("upload");
-    rig.profiles()->getCloudProfileList();
+    cloud([&]() { rig.profiles()->getCloudProfileList(); });
     const int stored = rig.cloudNames().indexOf(QStringLiteral("Renamed"));
     if (stored < 0)
         return fail("renamed profile listed");
@@ -106,20 +116,20 @@ bool tst_RunningAccountRoad::walk(QString* failedStep)
     if (!QTest::qWaitFor([&] { return rig.standIn.requests(AccountProgramRig::Area::File).size() > files; },
                          TestWait::Ms))
         return fail("download");
-    rig.profiles()->getCloudProfileList();
-    rig.profiles()->deleteConfig(rig.cloudNames().indexOf(QStringLiteral("Renamed")));
+    cloud([&]() { rig.profiles()->getCloudProfileList(); });
+    cloud([&]() { rig.profiles()->deleteConfig(rig.cloudNames().indexOf(QStringLiteral("Renamed"))); });
     if (rig.requestsTo("/driver/v1/driver/config3/delete/" + QByteArray::number(m_storedId)).isEmpty())
         return fail("delete");
 
     // The password recovery with the mailed code, then the change.
     const QString email = QStringLiteral("alice@example.com");
-    login->receiveCode(email);
+    accountReply(login, [&]() { login->receiveCode(email); });
     const QString code = rig.password->codeSentTo(email);
-    login->vaildateCode(email, code);
+    accountReply(login, [&]() { login->vaildateCode(email, code); });
     if (!login->verifySuccess())
         return fail("code check");
-    login->findPassword(email, code, RecoveredPassword);
-    login->updatePassword(RecoveredPassword, ChangedPassword, ChangedPassword);
+    accountReply(login, [&]() { login->findPassword(email, code, RecoveredPassword); });
+    accountReply(login, [&]() { login->updatePassword(RecoveredPassword, ChangedPassword, ChangedPassword); });
     if (rig.standIn.accounts().find(alice)->password != ChangedPassword
         || rig.credentials.read(alice) != ChangedPassword)
         return fail("password change");
@@ -127,18 +137,19 @@ bool tst_RunningAccountRoad::walk(QString* failedStep)
     // The QR-code login and the binding of the password account to it.
     rig.standIn.accounts().find(alice)->qrUserId = AliceQrId;
     login->getWechatQRcode();
-    if (login->wechatQRUrl().isEmpty())
+    if (!waitUntil([&] { return !login->wechatQRUrl().isEmpty(); }))
         return fail("QR code");
     rig.advanceMs(LoginManager::ScanPollMs);
+    waitUntil([&] { return !login->qrWaiting(); });
     rig.qr->confirm(AliceQrId);
     rig.advanceMs(LoginManager::ScanPollMs);
     if (!QTest::qWaitFor([&] { return login->weixinLogin(); }, TestWait::Ms))
         return fail("QR login");
-    login->wechatBindUser(1, alice, ChangedPassword);
+    accountReply(login, [&]() { login->wechatBindUser(1, alice, ChangedPassword); });
     if (rig.requestsOf(AccountProgramRig::Area::Account, "v1/vxAuth/bind").isEmpty())
         return fail("binding");
 
-    login->logOutSign();
+    accountReply(login, [&]() { login->logOutSign(); });
     if (rig.window()->loginSuccess() || !rig.window()->token().isEmpty())
         return fail("logout");
     return true;

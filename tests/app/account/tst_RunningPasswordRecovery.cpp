@@ -10,6 +10,7 @@
 #include "PasswordStandInService.h"
 #include "PointerCenter.h"
 #include "ProgramRig.h"
+#include "AccountRequestWait.h"
 #include "TestMain.h"
 
 #include <QDirIterator>
@@ -55,13 +56,13 @@ void tst_RunningPasswordRecovery::recoveryThroughTheProgram()
     QCOMPARE(rig.window()->rootContext()->contextProperty(QStringLiteral("login_manager")).value<QObject*>(),
              static_cast<QObject*>(manager));
 
-    manager->receiveCode(account.email);
+    accountReply(manager, [&]() { manager->receiveCode(account.email); });
     QCOMPARE(manager->poPupTip(), QStringLiteral("Verification code sent successfully"));
     const QString code = service->codeSentTo(account.email);
     QVERIFY(!code.isEmpty());
-    manager->vaildateCode(account.email, code);
+    accountReply(manager, [&]() { manager->vaildateCode(account.email, code); });
     QVERIFY(manager->verifySuccess());
-    manager->findPassword(account.email, code, QStringLiteral("Fresh-pw3"));
+    accountReply(manager, [&]() { manager->findPassword(account.email, code, QStringLiteral("Fresh-pw3")); });
     QCOMPARE(manager->poPupTip(), QStringLiteral("Update successful"));
     QVERIFY(manager->tureTip());
     QCOMPARE(stand.accounts().find(account.name)->password, QStringLiteral("Fresh-pw3"));

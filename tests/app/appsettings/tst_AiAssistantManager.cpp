@@ -145,7 +145,9 @@ void tst_AiAssistantManager::query()
 
     AiAssistantManager manager;
     manager.setCpuArchitecture(cpu);
-    const QString address = manager.getAiAssistantUrl();
+    QString address = QStringLiteral("no answer");
+    manager.getAiAssistantUrl([&address](const QString& given) { address = given; });
+    QTRY_VERIFY_WITH_TIMEOUT(address != QLatin1String("no answer"), TestWait::Ms);
     const QList<NetTestRequest> seen = m_stand->requests(MakerServicesStandIn::Area::AiAssistant);
     if (architecture.isEmpty()) {
         QCOMPARE(address, QString());
@@ -305,6 +307,7 @@ void tst_AiAssistantManager::refusedQueryDownloadsNothing()
     QSignalSpy failed(&manager, &AiAssistantManager::downloadError);
     QSignalSpy downloading(&manager, &AiAssistantManager::downloadingChanged);
     manager.downloadAiAssistant();
+    QTRY_VERIFY_WITH_TIMEOUT(!manager.asking(), TestWait::Ms);
     QCOMPARE(m_stand->requests(MakerServicesStandIn::Area::AiAssistant).size(), 1);
     QCOMPARE(m_service->fileRequests(), 0);
     QCOMPARE(succeeded.count(), 0);
@@ -385,6 +388,7 @@ void tst_AiAssistantManager::trustedInstallerIsStarted()
     manager.setCpuArchitecture(QStringLiteral("aarch64"));
     QSignalSpy succeeded(&manager, &AiAssistantManager::downloadSuccessed);
     manager.downloadAiAssistant();
+    QTRY_VERIFY_WITH_TIMEOUT(!manager.asking(), TestWait::Ms);
     QVERIFY(succeeded.wait(TestWait::Ms));
     QCOMPARE(check.asked(), QStringList{saved});
     QCOMPARE(m_runner->detachedStarts(), QStringList{saved});
@@ -393,6 +397,7 @@ void tst_AiAssistantManager::trustedInstallerIsStarted()
 
     m_runner->refuseStart(saved);
     manager.downloadAiAssistant();
+    QTRY_VERIFY_WITH_TIMEOUT(!manager.asking(), TestWait::Ms);
     QVERIFY(succeeded.wait(TestWait::Ms));
     QCOMPARE(m_runner->detachedStarts(), (QStringList{saved, saved}));
     QCOMPARE(m_shown->count(), 1);
@@ -418,6 +423,7 @@ void tst_AiAssistantManager::plainHttpInstallerIsNotFetched()
     QSignalSpy failed(&manager, &AiAssistantManager::downloadError);
     QSignalSpy succeeded(&manager, &AiAssistantManager::downloadSuccessed);
     manager.downloadAiAssistant();
+    QTRY_VERIFY_WITH_TIMEOUT(!manager.asking(), TestWait::Ms);
     QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, TestWait::Ms);
     QCOMPARE(succeeded.count(), 0);
     QVERIFY(!manager.downloading());
@@ -454,6 +460,7 @@ void tst_AiAssistantManager::unknownSizeAndCancel()
     QTRY_COMPARE_WITH_TIMEOUT(m_service->fileRequests(), 1, TestWait::Ms);
     // A second double click while it runs asks nothing more.
     manager.downloadAiAssistant();
+    QVERIFY(!manager.asking());
     QCOMPARE(m_service->queries(), 1);
     manager.cancelDownloadAiAssistant();
     QVERIFY(!manager.downloading());
@@ -466,12 +473,12 @@ void tst_AiAssistantManager::unknownSizeAndCancel()
     late.kind = MakerServicesStandIn::Fault::Late;
     late.delayMs = 200;
     m_stand->fail(MakerServicesStandIn::Area::AiAssistant, "v1/update/latestAiOffice/win/x64", late);
-    QTimer::singleShot(0, &manager, [&] {
-        QVERIFY(manager.downloading());
-        manager.cancelDownloadAiAssistant();
-    });
     manager.downloadAiAssistant();
-    QCOMPARE(m_service->queries(), 2);
+    QVERIFY(manager.downloading());
+    QVERIFY(manager.asking());
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->queries(), 2, TestWait::Ms);
+    manager.cancelDownloadAiAssistant();
+    QVERIFY(!manager.asking());
     QVERIFY(!manager.downloading());
     QCOMPARE(m_service->fileRequests(), 1);
     QCOMPARE(m_shown->count(), 0);

@@ -9,8 +9,10 @@
 #include "MakerServicesStandIn.h"
 #include "PointerCenter.h"
 #include "ProfilesRig.h"
+#include "TestWait.h"
 
 #include <QNetworkProxy>
+#include <QTest>
 
 class CloudRig : public ProfilesRig
 {
@@ -47,6 +49,12 @@ public:
     }
     PromptManager* prompts() const { return PointerCenter::getInstance()->getPromptManager(); }
     CloudProfileModel* cloudModel() const { return profiles()->cloudProfileModel(); }
+    // The cloud operations return at once: waits (up to TestWait::Ms) until
+    // none of them waits for the service any more.
+    void cloudSettle() const
+    {
+        QTest::qWaitFor([this]() { return !profiles()->cloudBusy(); }, TestWait::Ms);
+    }
     // The rows of the cloud-profile model: name, date, path.
     QStringList cloudNames() const
     {

@@ -252,6 +252,7 @@ void tst_CloudProfiles::requestConventions()
     CloudRig& rig = *m_rig;
     const int id = rig.store(QStringLiteral("Stored_upload.json"));
     rig.profiles()->getCloudProfileList();
+    rig.cloudSettle();
     QCOMPARE(rig.cloudNames(), QStringList{QStringLiteral("Stored")});
     const QString token = loggedIn ? rig.token : QString();
     if (!loggedIn)
@@ -267,6 +268,7 @@ void tst_CloudProfiles::requestConventions()
         QVERIFY(upload(QStringLiteral("Travel")));
     else
         rig.profiles()->downloadConfig(0);
+    rig.cloudSettle();
 
     const QList<NetTestRequest> seen = rig.requestsTo(path.replace("%1", QByteArray::number(id)));
     QVERIFY2(!seen.isEmpty(), path.constData());
@@ -335,6 +337,7 @@ void tst_CloudProfiles::uploadReadsTheMouse()
     QVERIFY(upload(QStringLiteral("Second")));
     QCOMPARE(rig.cloud->uploads().size(), 2);
     rig.profiles()->getCloudProfileList();
+    rig.cloudSettle();
     QCOMPARE(rig.cloudNames(), (QStringList{"Travel", "Second"}));
 }
 
@@ -415,6 +418,7 @@ void tst_CloudProfiles::listRows()
     rig.cloud->store(QStringLiteral("bob"), QString::fromLatin1(CloudRig::Model), QStringLiteral("B"), uploadTime,
                      "{}");
     rig.profiles()->getCloudProfileList();
+    rig.cloudSettle();
     CloudProfileModel* model = rig.cloudModel();
     QCOMPARE(model->rowCount(), 1);
     const QModelIndex row = model->index(0);
@@ -454,12 +458,14 @@ void tst_CloudProfiles::listFaults()
     rig.store(QStringLiteral("One"));
     rig.store(QStringLiteral("Two"));
     rig.profiles()->getCloudProfileList();
+    rig.cloudSettle();
     QCOMPARE(rig.cloudNames(), (QStringList{"One", "Two"}));
     rig.store(QStringLiteral("Three"));
     MakerServicesStandIn::Fault fault;
     fault.kind = kind;
     rig.standIn.fail(MakerServicesStandIn::Area::Cloud, "v1/driver/config3/get", fault);
     rig.profiles()->getCloudProfileList();
+    rig.cloudSettle();
     QCOMPARE(rig.cloudNames(), (QStringList{"One", "Two"}));
     QCOMPARE(m_errors->count(), failureShown ? 1 : 0);
     QCOMPARE(promptTexts(), failureShown ? QStringList{CloudProfiles::ListFailed} : QStringList());
@@ -488,6 +494,7 @@ void tst_CloudProfiles::listTimeOut()
     QElapsedTimer real;
     real.start();
     rig.profiles()->getCloudProfileList();
+    rig.cloudSettle();
     tick.stop();
     QVERIFY(advanced);
     // Fault: the wait measured in real time instead of on the clock.
@@ -503,9 +510,11 @@ void tst_CloudProfiles::expiredTokenLeavesTheList()
     CloudRig& rig = *m_rig;
     rig.store(QStringLiteral("One"));
     rig.profiles()->getCloudProfileList();
+    rig.cloudSettle();
     rig.store(QStringLiteral("Two"));
     rig.standIn.accounts().expire(rig.token);
     rig.profiles()->getCloudProfileList();
+    rig.cloudSettle();
     // Fault: the list cleared by the refusal, or the refusal shown as nothing
     // or as an upload failure.
     QCOMPARE(rig.cloudNames(), QStringList{"One"});
@@ -533,13 +542,16 @@ void tst_CloudProfiles::renameToTheSameNameSendsNothing()
     CloudRig& rig = *m_rig;
     const int id = rig.store(QStringLiteral("Office_upload.json"));
     rig.profiles()->getCloudProfileList();
+    rig.cloudSettle();
     const QByteArray renamePath = "/driver//v1/driver/config3/update";
     // Fault: a rename request for a name that did not change.
     rig.profiles()->renameConfig(0, QStringLiteral("Office"));
+    rig.cloudSettle();
     QCOMPARE(rig.requestsTo(renamePath).size(), 0);
     QVERIFY(m_prompts->isEmpty());
 
     rig.profiles()->renameConfig(0, QStringLiteral("Home"));
+    rig.cloudSettle();
     QCOMPARE(rig.requestsTo(renamePath).size(), 1);
     QCOMPARE(rig.cloud->profile(id)->name, QStringLiteral("Home"));
     QCOMPARE(rig.cloudNames(), QStringList{"Home"});
@@ -550,6 +562,7 @@ void tst_CloudProfiles::renameToTheSameNameSendsNothing()
     fault.kind = MakerServicesStandIn::Fault::NetworkDown;
     rig.standIn.fail(MakerServicesStandIn::Area::Cloud, "/v1/driver/config3/update", fault);
     rig.profiles()->renameConfig(0, QStringLiteral("Away"));
+    rig.cloudSettle();
     QCOMPARE(rig.cloudNames(), QStringList{"Home"});
     QCOMPARE(lastPrompt(), QStringLiteral("Failed to rename the profile"));
 }
@@ -560,12 +573,14 @@ void tst_CloudProfiles::deleteTriedThreeTimes()
     const int first = rig.store(QStringLiteral("First"));
     const int second = rig.store(QStringLiteral("Second"));
     rig.profiles()->getCloudProfileList();
+    rig.cloudSettle();
     const QByteArray firstPath = "v1/driver/config3/delete/" + QByteArray::number(first);
     MakerServicesStandIn::Fault fault;
     fault.kind = MakerServicesStandIn::Fault::NetworkDown;
     fault.times = -1;
     rig.standIn.fail(MakerServicesStandIn::Area::Cloud, firstPath, fault);
     rig.profiles()->deleteConfig(0);
+    rig.cloudSettle();
     // Fault: a failing delete given up after one call, or repeated without end.
     QCOMPARE(rig.requestsTo("/driver/" + firstPath).size(), 3);
     QCOMPARE(promptTexts(), QStringList{"Failed to delete the profile"});
@@ -578,6 +593,7 @@ void tst_CloudProfiles::deleteTriedThreeTimes()
     fault.times = 2;
     rig.standIn.fail(MakerServicesStandIn::Area::Cloud, secondPath, fault);
     rig.profiles()->deleteConfig(1);
+    rig.cloudSettle();
     QCOMPARE(rig.requestsTo("/driver/" + secondPath).size(), 3);
     QCOMPARE(lastPrompt(), QStringLiteral("Succeed to delete the profile"));
     QCOMPARE(rig.cloudNames(), QStringList{"First"});
@@ -609,10 +625,12 @@ void tst_CloudProfiles::downloadWritesTheMouse()
     expected.replace(factory, changed);
 
     rig.profiles()->getCloudProfileList();
+    rig.cloudSettle();
     const int row = rig.cloudNames().lastIndexOf(QStringLiteral("Travel"));
     QCOMPARE(rig.cloudModel()->rowCount(), 2);
     QSignalSpy progress(rig.profiles(), &ConfigureManager::progressChanged);
     rig.profiles()->downloadConfig(row);
+    rig.cloudSettle();
     QVERIFY(!rig.profiles()->isReadyToRead());
     QVERIFY(QTest::qWaitFor([&] { return promptTexts().contains("Succeed to write the profile of device"); },
                             TestWait::Ms));
@@ -665,10 +683,12 @@ void tst_CloudProfiles::downloadFaults()
     rig.standIn.fail(MakerServicesStandIn::Area::File,
                      filePath.mid(rig.standIn.baseUrl(MakerServicesStandIn::Area::File).size()).toUtf8(), fault);
     rig.profiles()->getCloudProfileList();
+    rig.cloudSettle();
     const quint32 block = SimNordic54Mouse::blockAddress(rig.mouse->layout(), 0);
     const QByteArray before = rig.mouse->memory(block, 0x400);
     QSignalSpy writes(PointerCenter::getInstance()->getConfigManager(), &ConfigManager::writeDeviceData);
     rig.profiles()->downloadConfig(0);
+    rig.cloudSettle();
     QCOMPARE(rig.requestsTo(QUrl(filePath).path().toUtf8()).size(), fetched ? 1 : 0);
     QCOMPARE(writes.count(), 0);
     QCOMPARE(lastPrompt(), CloudProfiles::DownloadFailed);
@@ -704,6 +724,7 @@ void tst_CloudProfiles::downloadNames()
     CloudRig& rig = *m_rig;
     const int id = rig.store(name, "[]");
     rig.profiles()->getCloudProfileList();
+    rig.cloudSettle();
     if (!address.isEmpty())
         rig.cloudModel()->setData(rig.cloudModel()->index(0), address, CloudProfileModel::PathRole);
     const QString root = QDir(DeviceConfigEngine::uploadRootPath()).filePath(CloudRig::Model);
@@ -711,6 +732,7 @@ void tst_CloudProfiles::downloadNames()
              copy.isEmpty() ? QString() : QDir(root).filePath(copy));
     const int before = rig.standIn.requests(MakerServicesStandIn::Area::File).size();
     rig.profiles()->downloadConfig(0);
+    rig.cloudSettle();
     QCOMPARE(rig.requestsTo(QUrl(rig.cloud->profile(id)->filePath).path().toUtf8()).size(), fetched ? 1 : 0);
     if (!fetched)
         QCOMPARE(rig.standIn.requests(MakerServicesStandIn::Area::File).size(), before);

@@ -14,6 +14,87 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <memory>
+
+// The requests return at once; these wait (up to TestWait::Ms) for the outcome
+// the way a caller's callback gets it.
+namespace Waited {
+
+using Start = std::function<HttpServerSyncHandler::PendingRequest(HttpServerSyncHandler::HeaderResultCallback)>;
+
+HttpSyncHeaderResult run(const Start& start)
+{
+    struct State
+    {
+        bool ended = false;
+        HttpSyncHeaderResult result;
+    };
+    auto state = std::make_shared<State>();
+    start([state](const HttpSyncHeaderResult& result) {
+        state->result = result;
+        state->ended = true;
+    });
+    QTest::qWaitFor([state]() { return state->ended; }, TestWait::Ms);
+    return state->result;
+}
+
+HttpServerSyncHandler::ResultCallback plain(const HttpServerSyncHandler::HeaderResultCallback& done)
+{
+    return [done](const HttpSyncResult& result) { done({result.ok, {}, result.body}); };
+}
+
+HttpSyncResult syncGet(const QNetworkRequest& request, int timeoutMs)
+{
+    const HttpSyncHeaderResult result = run([&](HttpServerSyncHandler::HeaderResultCallback done) {
+        return HttpServerSyncHandler::asyncGet(request, timeoutMs, nullptr, plain(done));
+    });
+    return {result.ok, result.body};
+}
+
+HttpSyncResult syncGet(const QString& url, int timeoutMs)
+{
+    return syncGet(QNetworkRequest(QUrl(url)), timeoutMs);
+}
+
+HttpSyncResult syncPost(const QNetworkRequest& request, const QByteArray& data, int timeoutMs)
+{
+    const HttpSyncHeaderResult result = run([&](HttpServerSyncHandler::HeaderResultCallback done) {
+        return HttpServerSyncHandler::asyncPost(request, data, timeoutMs, nullptr, plain(done));
+    });
+    return {result.ok, result.body};
+}
+
+HttpSyncResult syncPost(const QNetworkRequest& request, int timeoutMs)
+{
+    return syncPost(request, QByteArray(), timeoutMs);
+}
+
+HttpSyncResult syncPost(const QString& url, const QByteArray& data, int timeoutMs)
+{
+    const HttpSyncHeaderResult result = run([&](HttpServerSyncHandler::HeaderResultCallback done) {
+        return HttpServerSyncHandler::asyncPost(url, data, timeoutMs, nullptr, plain(done));
+    });
+    return {result.ok, result.body};
+}
+
+HttpSyncHeaderResult syncPostWithHeaders(const QNetworkRequest& request, const QByteArray& data, int timeoutMs)
+{
+    return run([&](HttpServerSyncHandler::HeaderResultCallback done) {
+        return HttpServerSyncHandler::asyncPostWithHeaders(request, data, timeoutMs, nullptr, done);
+    });
+}
+
+HttpSyncResult syncPostMultiPart(const QNetworkRequest& request, const QSharedPointer<QHttpMultiPart>& multiPart,
+                                 int timeoutMs)
+{
+    const HttpSyncHeaderResult result = run([&](HttpServerSyncHandler::HeaderResultCallback done) {
+        return HttpServerSyncHandler::asyncPostMultiPart(request, multiPart, timeoutMs, nullptr, plain(done));
+    });
+    return {result.ok, result.body};
+}
+
+} // namespace Waited
+
 class tst_HttpServerSyncHandler : public QObject
 {
     Q_OBJECT
@@ -37,8 +118,9 @@ private slots:
     void credentialsNeverOverPlainHttp_data();
     void credentialsNeverOverPlainHttp();
     void untrustedCertificateFails();
-    void quitDuringWaitAbandonsTheRequest();
-    void nestedBlockingCallsAreIndependent();
+    void goneContextAbandonsTheRequest_data();
+    void goneContextAbandonsTheRequest();
+    void concurrentRequestsAreIndependent();
     void tlsFloorIsRaised_data();
     void tlsFloorIsRaised();
 
@@ -100,7 +182,7 @@ void tst_HttpServerSyncHandler::accountRequestKeepsItsHeadersOverTls()
     ssl.setProtocol(QSsl::TlsV1_1OrLater);
     request.setSslConfiguration(ssl);
 
-    const HttpSyncResult result = HttpServerSyncHandler::syncGet(request, TestWait::Ms);
+    const HttpSyncResult result = Waited::syncGet(request, TestWait::Ms);
     QVERIFY(result.ok);
     QCOMPARE(result.body, reply.body);
 
@@ -145,7 +227,7 @@ void tst_HttpServerSyncHandler::outcomeFollowsStatus()
     m_plain.route("/v1/ads/openApi/list", reply);
 
     NetTestLog log;
-    const HttpSyncResult result = HttpServerSyncHandler::syncGet(m_plain.baseUrl() + "/v1/ads/openApi/list", TestWait::Ms);
+    const HttpSyncResult result = Waited::syncGet(m_plain.baseUrl() + "/v1/ads/openApi/list", TestWait::Ms);
     QCOMPARE(result.ok, ok);
     QCOMPARE(result.body, body);
     QCOMPARE(m_plain.requests.size(), 1);
@@ -161,7 +243,7 @@ void tst_HttpServerSyncHandler::postForms()
     m_plain.route("/v1/driver/config3/get", reply);
 
     const QByteArray json = R"({"deviceName":"LW760"})";
-    HttpSyncResult result = HttpServerSyncHandler::syncPost(m_plain.baseUrl() + "/v1/driver/config3/get", json, TestWait::Ms);
+    HttpSyncResult result = Waited::syncPost(m_plain.baseUrl() + "/v1/driver/config3/get", json, TestWait::Ms);
     QVERIFY(result.ok);
     QCOMPARE(m_plain.requests.size(), 1);
     NetTestRequest seen = m_plain.requests.takeFirst();
@@ -172,7 +254,7 @@ void tst_HttpServerSyncHandler::postForms()
 
     QNetworkRequest request(QUrl(m_plain.baseUrl() + "/v1/driver/config3/get"));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json;charset=UTF-8"));
-    result = HttpServerSyncHandler::syncPost(request, TestWait::Ms);
+    result = Waited::syncPost(request, TestWait::Ms);
     QVERIFY(result.ok);
     QCOMPARE(result.body, reply.body);
     seen = m_plain.requests.takeFirst();
@@ -194,7 +276,7 @@ void tst_HttpServerSyncHandler::postWithHeadersKeepsOrder()
 
     QNetworkRequest request(QUrl(m_plain.baseUrl() + "/headers"));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
-    const HttpSyncHeaderResult result = HttpServerSyncHandler::syncPostWithHeaders(request, "{}", TestWait::Ms);
+    const HttpSyncHeaderResult result = Waited::syncPostWithHeaders(request, "{}", TestWait::Ms);
     QVERIFY(result.ok);
     QList<QByteArray> names;
     for (const auto& pair : result.headers) {
@@ -204,7 +286,7 @@ void tst_HttpServerSyncHandler::postWithHeadersKeepsOrder()
     QCOMPARE(names, (QList<QByteArray>{"X-Third", "X-First", "X-Second"}));
 
     request.setUrl(QUrl(m_plain.baseUrl() + "/slow"));
-    const HttpSyncHeaderResult late = HttpServerSyncHandler::syncPostWithHeaders(request, "{}", 50);
+    const HttpSyncHeaderResult late = Waited::syncPostWithHeaders(request, "{}", 50);
     QVERIFY(!late.ok);
     QVERIFY(late.headers.isEmpty());
     QVERIFY(late.body.isEmpty());
@@ -233,7 +315,7 @@ void tst_HttpServerSyncHandler::multipartUploadCarriesItsPart()
     multiPart->append(part);
 
     const HttpSyncResult result
-        = HttpServerSyncHandler::syncPostMultiPart(trusted(QStringLiteral("/v1/file/upload")), multiPart, TestWait::Ms);
+        = Waited::syncPostMultiPart(trusted(QStringLiteral("/v1/file/upload")), multiPart, TestWait::Ms);
     QVERIFY(result.ok);
     QCOMPARE(result.body, reply.body);
     QCOMPARE(m_tls.requests.size(), 1);
@@ -254,7 +336,7 @@ void tst_HttpServerSyncHandler::timeOutEndsTheWait()
 
     QElapsedTimer clock;
     clock.start();
-    const HttpSyncResult result = HttpServerSyncHandler::syncGet(m_plain.baseUrl() + "/slow", 100);
+    const HttpSyncResult result = Waited::syncGet(m_plain.baseUrl() + "/slow", 100);
     QVERIFY(!result.ok);
     QVERIFY(result.body.isEmpty());
     QVERIFY(clock.elapsed() < 2000);
@@ -272,18 +354,23 @@ void tst_HttpServerSyncHandler::lateReplyAfterTimeOutChangesNothing()
     next.body = "next";
     m_plain.route("/next", next);
 
-    HttpServerSyncHandler handler;
-    QByteArray body = "stale";
-    QVERIFY(!handler.get(QNetworkRequest(QUrl(m_plain.baseUrl() + "/late")), body, 50));
-    QVERIFY(body.isEmpty());
-    body = "untouched";
+    int calls = 0;
+    HttpSyncResult first{true, "stale"};
+    HttpServerSyncHandler::asyncGet(QNetworkRequest(QUrl(m_plain.baseUrl() + "/late")), 50, nullptr,
+                                    [&](const HttpSyncResult& result) {
+                                        ++calls;
+                                        first = result;
+                                    });
+    QTRY_COMPARE_WITH_TIMEOUT(calls, 1, TestWait::Ms);
+    QVERIFY(!first.ok);
+    QVERIFY(first.body.isEmpty());
     // The server answers now, unless the call's connection is gone already; a
-    // later request of the same handler ends behind that answer.
+    // later request ends behind that answer.
     m_plain.releaseHeld();
     QTRY_COMPARE_WITH_TIMEOUT(m_plain.openConnections(), 0, TestWait::Ms);
-    QByteArray nextBody;
-    QVERIFY(handler.get(QNetworkRequest(QUrl(m_plain.baseUrl() + "/next")), nextBody, TestWait::Ms));
-    QCOMPARE(body, QByteArray("untouched"));
+    QVERIFY(Waited::syncGet(m_plain.baseUrl() + "/next", TestWait::Ms).ok);
+    QCOMPARE(calls, 1);
+    QVERIFY(first.body.isEmpty());
 }
 
 void tst_HttpServerSyncHandler::callbackFormCallsExactlyOnce_data()
@@ -363,7 +450,7 @@ void tst_HttpServerSyncHandler::zeroTimeOutWaitsForTheReply()
     reply.delayMs = 200;
     reply.body = "eventually";
     m_plain.route("/eventually", reply);
-    const HttpSyncResult result = HttpServerSyncHandler::syncGet(m_plain.baseUrl() + "/eventually", 0);
+    const HttpSyncResult result = Waited::syncGet(m_plain.baseUrl() + "/eventually", 0);
     QVERIFY(result.ok);
     QCOMPARE(result.body, QByteArray("eventually"));
 }
@@ -375,9 +462,7 @@ void tst_HttpServerSyncHandler::failedRequestLogsWithoutSecrets()
     QUrl url(m_plain.baseUrl() + "/missing/page?token=SECRET-TOKEN#frag");
     url.setUserName(QStringLiteral("someone"));
     url.setPassword(QStringLiteral("SECRET-PASSWORD"));
-    HttpServerSyncHandler handler;
-    QByteArray body;
-    QVERIFY(!handler.get(QNetworkRequest(url), body, TestWait::Ms));
+    QVERIFY(!Waited::syncGet(QNetworkRequest(url), TestWait::Ms).ok);
 
     QVERIFY(log.contains(QStringLiteral("NetworkError Code: ContentNotFoundError")));
     QVERIFY(log.contains(QStringLiteral("NetworkError: ContentNotFoundError")));
@@ -408,16 +493,16 @@ void tst_HttpServerSyncHandler::credentialsNeverOverPlainHttp()
     bool ok = true;
     if (form == QLatin1String("get")) {
         request.setRawHeader("Authorization", "Bearer token-123");
-        ok = HttpServerSyncHandler::syncGet(request, TestWait::Ms).ok;
+        ok = Waited::syncGet(request, TestWait::Ms).ok;
     } else if (form == QLatin1String("password")) {
-        ok = HttpServerSyncHandler::syncPost(request, R"({"account":"a","user":{"Password":"x"}})", TestWait::Ms).ok;
+        ok = Waited::syncPost(request, R"({"account":"a","user":{"Password":"x"}})", TestWait::Ms).ok;
     } else if (form == QLatin1String("multipart")) {
         auto multiPart = QSharedPointer<QHttpMultiPart>::create(QHttpMultiPart::FormDataType);
         QHttpPart part;
         part.setRawHeader("Authorization", "Bearer token-123");
         part.setBody("{}");
         multiPart->append(part);
-        ok = HttpServerSyncHandler::syncPostMultiPart(request, multiPart, TestWait::Ms).ok;
+        ok = Waited::syncPostMultiPart(request, multiPart, TestWait::Ms).ok;
     } else {
         request.setRawHeader("Authorization", "Bearer token-123");
         HttpServerSyncHandler handler;
@@ -452,56 +537,55 @@ void tst_HttpServerSyncHandler::untrustedCertificateFails()
     ssl.setCaCertificates({m_cert}); // trusts the other certificate, not this one
     ssl.setPeerVerifyMode(QSslSocket::VerifyNone);
     request.setSslConfiguration(ssl);
-    const HttpSyncResult result = HttpServerSyncHandler::syncGet(request, TestWait::Ms);
+    const HttpSyncResult result = Waited::syncGet(request, TestWait::Ms);
     QVERIFY(!result.ok);
     QVERIFY(result.body.isEmpty());
     QVERIFY(untrusted.requests.isEmpty());
 }
 
-// Catches: a handler running after the call returned because the application
-// quit mid-wait (it would write into the caller's gone outputs).
-void tst_HttpServerSyncHandler::quitDuringWaitAbandonsTheRequest()
+void tst_HttpServerSyncHandler::goneContextAbandonsTheRequest_data()
 {
-    // The server holds its answer until the call has returned, so only the quit
-    // or the time-out can end the wait.
+    QTest::addColumn<bool>("destroyContext");
+    QTest::newRow("context destroyed") << true;
+    QTest::newRow("request abandoned") << false;
+}
+
+// Catches: a callback running after its page or manager is gone, or after the
+// request was given up (it would work on an object that no longer exists or
+// apply a reply nobody waits for); the connection left open.
+void tst_HttpServerSyncHandler::goneContextAbandonsTheRequest()
+{
+    QFETCH(bool, destroyContext);
     NetTestResponse late;
     late.held = true;
-    late.body = "after quit";
-    m_plain.route("/quit", late);
+    late.body = "after the end";
+    m_plain.route("/gone", late);
     NetTestResponse next;
     next.body = "next";
     m_plain.route("/next", next);
 
-    // The quit comes once the request has reached the server: the call's own
-    // wait is running then, where a fixed timer could fire before it on a
-    // loaded machine.
-    QTimer quitter;
-    QObject::connect(&quitter, &QTimer::timeout, &m_plain, [&] {
-        if (!m_plain.requests.isEmpty() && m_plain.requests.last().path() == "/quit") {
-            quitter.stop();
-            QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection);
-        }
-    });
-    quitter.start(5);
-    HttpServerSyncHandler handler;
-    QByteArray body;
-    QElapsedTimer clock;
-    clock.start();
-    QVERIFY(!handler.get(QNetworkRequest(QUrl(m_plain.baseUrl() + "/quit")), body, TestWait::Ms));
-    QVERIFY(clock.elapsed() < TestWait::Ms / 2); // the quit ended it, not the time-out
-    body = "untouched";
-    // The late answer goes out now, unless its connection is gone already; a
-    // later request of the same handler ends behind it.
-    m_plain.releaseHeld();
+    auto* context = new QObject;
+    int calls = 0;
+    const HttpServerSyncHandler::PendingRequest pending = HttpServerSyncHandler::asyncGet(
+        QNetworkRequest(QUrl(m_plain.baseUrl() + "/gone")), TestWait::Ms, context,
+        [&calls](const HttpSyncResult&) { ++calls; });
+    QVERIFY(HttpServerSyncHandler::isPending(pending));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_plain.requests.isEmpty(), TestWait::Ms);
+    if (destroyContext)
+        delete context;
+    else
+        HttpServerSyncHandler::abandon(pending);
+    QVERIFY(!HttpServerSyncHandler::isPending(pending));
     QTRY_COMPARE_WITH_TIMEOUT(m_plain.openConnections(), 0, TestWait::Ms);
-    QByteArray nextBody;
-    QVERIFY(handler.get(QNetworkRequest(QUrl(m_plain.baseUrl() + "/next")), nextBody, TestWait::Ms));
-    QCOMPARE(body, QByteArray("untouched"));
+    m_plain.releaseHeld();
+    QVERIFY(Waited::syncGet(m_plain.baseUrl() + "/next", TestWait::Ms).ok);
+    QCOMPARE(calls, 0);
+    if (!destroyContext)
+        delete context;
 }
 
-// Catches: shared state between an outer wait and a request started from a
-// handler that runs inside it.
-void tst_HttpServerSyncHandler::nestedBlockingCallsAreIndependent()
+// Catches: shared state between two requests that wait at the same time.
+void tst_HttpServerSyncHandler::concurrentRequestsAreIndependent()
 {
     NetTestResponse outer;
     outer.delayMs = 200;
@@ -512,10 +596,21 @@ void tst_HttpServerSyncHandler::nestedBlockingCallsAreIndependent()
     m_plain.route("/inner", inner);
 
     HttpSyncResult innerResult;
+    HttpSyncResult outerResult;
+    int ended = 0;
+    HttpServerSyncHandler::asyncGet(m_plain.baseUrl() + "/outer", TestWait::Ms, nullptr,
+                                    [&](const HttpSyncResult& result) {
+                                        outerResult = result;
+                                        ++ended;
+                                    });
     QTimer::singleShot(20, qApp, [&]() {
-        innerResult = HttpServerSyncHandler::syncGet(m_plain.baseUrl() + "/inner", TestWait::Ms);
+        HttpServerSyncHandler::asyncGet(m_plain.baseUrl() + "/inner", TestWait::Ms, nullptr,
+                                        [&](const HttpSyncResult& result) {
+                                            innerResult = result;
+                                            ++ended;
+                                        });
     });
-    const HttpSyncResult outerResult = HttpServerSyncHandler::syncGet(m_plain.baseUrl() + "/outer", TestWait::Ms);
+    QTRY_COMPARE_WITH_TIMEOUT(ended, 2, TestWait::Ms);
     QVERIFY(outerResult.ok);
     QCOMPARE(outerResult.body, QByteArray("outer"));
     QVERIFY(innerResult.ok);

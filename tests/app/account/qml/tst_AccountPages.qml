@@ -23,25 +23,40 @@ Item {
         // What the next login or registration makes of the flags.
         property bool nextLoginSucceeds: false
         property bool nextRegistrationSucceeds: false
+        property bool busy: false
+        property string wechatQRError: ""
         property var calls: []
+        signal requestFinished(string operation, var reply)
         function record(call) { var c = calls.slice(); c.push(call); calls = c }
+        function cancelRequest() { record("cancelRequest") }
+        // The next login finds no server.
+        property bool nextLoginUnreachable: false
         function setRegisterTip(value) { record("setRegisterTip " + value); registerTip = value }
         function setPoPupTip(value) { poPupTip = value }
         function loginUser(name, password) {
             record("loginUser " + name + " " + password)
+            if (nextLoginUnreachable) {
+                registerTip = "The server could not be reached"
+                requestFinished("login", { "error": "network_error", "error_description": "" })
+                return
+            }
             if (nextLoginSucceeds)
                 loginSuccess = true
             else
                 registerTip = "Incorrect username or password"
-            return {}
+            requestFinished("login", { "code": nextLoginSucceeds ? 0 : 10003 })
         }
         function registerUser(name, password, again, email) {
             record("registerUser " + name + " " + password + " " + again + " " + email)
             if (nextRegistrationSucceeds)
                 regisSuccess = true
-            return {}
+            requestFinished("register", { "code": nextRegistrationSucceeds ? 0 : 10005 })
         }
-        function logOutSign() { record("logOutSign"); loginSuccess = false }
+        function logOutSign() {
+            record("logOutSign")
+            loginSuccess = false
+            requestFinished("logout", { "code": 0 })
+        }
         function getWechatQRcode() { record("getWechatQRcode") }
         function stopScanPolling() { record("stopScanPolling") }
         function setScanBind(value) {}
@@ -95,6 +110,9 @@ Item {
             manager.weixinLogin = false
             manager.nextLoginSucceeds = false
             manager.nextRegistrationSucceeds = false
+            manager.nextLoginUnreachable = false
+            manager.busy = false
+            manager.wechatQRError = ""
             login.open()
             user.open()
             manager.calls = []
@@ -235,6 +253,50 @@ Item {
             compare(scanCalls(), ["getWechatQRcode"])
             login.showTab(0)
             compare(scanCalls(), ["getWechatQRcode", "stopScanPolling"])
+        }
+
+        // Faults caught: a click or Enter while a login waits sending another;
+        // the button not saying that it waits; × not giving the login up.
+        function test_waitingLogin() {
+            var button = findChild(login, "loginButton")
+            findChild(login, "loginAccountInput").text = "alice"
+            findChild(login, "loginPasswordInput").text = "Al1ce!pass"
+            manager.busy = true
+            verify(!button.enabled)
+            compare(button.label, "Logging in…")
+            mouseClick(button)
+            login.logIn()
+            compare(manager.calls, [])
+            mouseClick(findChild(login, "loginPageClose"))
+            verify(!login.visible)
+            compare(manager.calls.filter(function(call) { return call.indexOf("setRegisterTip") !== 0 }),
+                    ["cancelRequest"])
+        }
+
+        // Faults caught: a login that found no server showing nothing; no
+        // retry offered; the QR tab saying "Loading the QR code…" for good, or
+        // its retry asking nothing.
+        function test_unreachable() {
+            var button = findChild(login, "loginButton")
+            findChild(login, "loginAccountInput").text = "alice"
+            findChild(login, "loginPasswordInput").text = "Al1ce!pass"
+            manager.nextLoginUnreachable = true
+            mouseClick(button)
+            verify(login.visible)
+            compare(findChild(login, "loginTip").text, "The server could not be reached")
+            compare(button.label, "Retry")
+            verify(button.enabled)
+
+            login.showTab(1)
+            manager.wechatQRError = "The server could not be reached"
+            var failure = findChild(login, "scanCodeFailure")
+            verify(failure !== null)
+            tryVerify(function() { return failure.visible })
+            verify(!findChild(login, "scanCodeWaiting").visible)
+            compare(findChild(login, "scanCodeFailureText").text, "The server could not be reached")
+            manager.calls = []
+            mouseClick(findChild(login, "scanCodeRetry"))
+            compare(manager.calls, ["getWechatQRcode"])
         }
 
         // Fault caught: a message of one tab left standing on the other.

@@ -12,9 +12,17 @@ Item {
         property bool verifySuccess: false
         property string poPupTip: ""
         property bool tureTip: false
+        property bool busy: false
+        // What the service answers the next code request.
+        property var receiveReply: ({ "code": 0 })
         property var calls: []
+        signal requestFinished(string operation, var reply)
         function record(call) { var c = calls.slice(); c.push(call); calls = c }
-        function receiveCode(email) { record("receiveCode " + email) }
+        function cancelRequest() {}
+        function receiveCode(email) {
+            record("receiveCode " + email)
+            requestFinished("receiveCode", receiveReply)
+        }
         function vaildateCode(email, code) { record("vaildateCode " + email + " " + code) }
         function findPassword(email, code, password) { record("findPassword " + email + " " + code + " " + password) }
         function updatePassword(current, password, again) {
@@ -60,6 +68,7 @@ Item {
             manager.verifySuccess = false
             manager.poPupTip = ""
             manager.tureTip = false
+            manager.receiveReply = { "code": 0 }
             forgot.countdownIntervalMs = 1000
             forgot.remaining = 0
             forgot.open()
@@ -128,6 +137,25 @@ Item {
             verify(!timer.running)
             mouseClick(button)
             compare(manager.calls.length, 2)
+        }
+
+        // Faults caught: the countdown started for a code that never went out
+        // (no network, a refusal), so the user waits a minute for nothing.
+        function test_noCountdownWithoutACode_data() {
+            return [
+                { tag: "network error", reply: { "error": "network_error", "error_description": "" } },
+                { tag: "refused", reply: { "code": 10047, "msg": "" } },
+            ]
+        }
+        function test_noCountdownWithoutACode(data) {
+            manager.receiveReply = data.reply
+            var button = findChild(forgot, "sendCodeButton")
+            findChild(forgot, "emailInput").text = "mira@example.com"
+            mouseClick(button)
+            compare(manager.calls, ["receiveCode mira@example.com"])
+            compare(button.label, "Send Code")
+            verify(button.enabled)
+            verify(!findChild(forgot, "resendCountdown").running)
         }
 
         // Fault caught: a countdown that never runs on its own timer.
