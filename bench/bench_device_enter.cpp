@@ -96,10 +96,16 @@ QQuickItem* firstPageBuilt(const BenchProgram& program)
     if (menu.isEmpty())
         return nullptr;
     const int id = menu.first().toMap().value(QStringLiteral("id_num")).toInt();
-    QQuickItem* loader = RunningProgramView::findItem(page, QStringLiteral("modulePage_%1").arg(id));
-    if (!loader || !loader->isVisible() || loader->property("status").toInt() != 1 /* Loader.Ready */)
-        return nullptr;
-    return loader;
+    // The page area's loader of that module: the visible one carrying its id.
+    QList<QQuickItem*> pending{page};
+    while (!pending.isEmpty()) {
+        QQuickItem* item = pending.takeFirst();
+        if (item->inherits("QQuickLoader") && item->isVisible() && item->property("pageId").isValid()
+            && item->property("pageId").toInt() == id)
+            return item->property("status").toInt() == 1 /* Loader.Ready */ ? item : nullptr;
+        pending.append(item->childItems());
+    }
+    return nullptr;
 }
 
 void backToTheList(const BenchProgram& program)
