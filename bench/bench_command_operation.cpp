@@ -2,10 +2,13 @@
 // getDeviceMemory builds the header and payload, waits the command delay, writes
 // the report, waits again and reads the reply by get-input-report, then checks
 // the status. The figure of interest is what the operation costs beyond the
-// command delay that the device demands.
+// command delay that the device demands; the baseline of the same run is one
+// bare exchange (write and get-input-report) on the simulator's connection, the
+// HID seam below the transport.
 #include "BaseProtocol.h"
 #include "Clock.h"
 #include "HidBackend.h"
+#include "HidConnection.h"
 #include "SimHidBackend.h"
 #include "SimMemoryDevice.h"
 #include "UHid.h"
@@ -41,6 +44,31 @@ public:
     void busyWaitUs(qint64) override {}
     void sleepMs(int) override {}
 };
+
+// The bare exchange of the same report on the seam, median in microseconds.
+double seamExchangeUs()
+{
+    SimHidBackend backend;
+    auto device = std::make_shared<SimMemoryDevice>(0x24AE, 0x1001, QStringLiteral("BENCH0"), 0xFF);
+    device->addInterface(1, {1, 2});
+    device->setMemory(0x0100, QByteArray::fromHex("0A0B0C0D"));
+    backend.addDevice(device);
+    std::unique_ptr<HidConnection> seam = backend.openPath(device->commandPath());
+    if (!seam)
+        return 0;
+    const unsigned char frame[] = {0x06, 0xFF, 0x04, 0x00, 0x01, 0x00, 0x00};
+    std::vector<double> samples;
+    for (int i = 0; i < 20000; ++i) {
+        unsigned char reply[64] = {0x06};
+        const auto start = std::chrono::steady_clock::now();
+        seam->write(frame, sizeof frame);
+        seam->getInputReport(reply, sizeof reply);
+        samples.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        device->clearWrittenReports();
+    }
+    std::sort(samples.begin(), samples.end());
+    return samples[samples.size() / 2];
+}
 
 std::map<std::string, double>& medians()
 {
@@ -152,8 +180,11 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    const double seamUs = seamExchangeUs();
+    std::printf("one bare exchange on the simulator's connection (same run, baseline): %.2f us\n", seamUs);
     for (const auto& [name, value] : medians())
-        std::printf("getDeviceMemory median overhead beyond the command delay (%s): %.2f us\n",
-                    name.c_str(), value);
+        std::printf("getDeviceMemory median overhead beyond the command delay (%s): %.2f us, ratio to the bare "
+                    "exchange %.2f\n",
+                    name.c_str(), value, seamUs > 0 ? value / seamUs : 0.0);
     return 0;
 }

@@ -1,8 +1,8 @@
 // A full read of a simulated mouse through the real mouse class and the task
 // executor, on the system clock. Prints its wall time against the waits the
-// read must make (the 50 ms pause after every executed task and the command
-// delays of every exchange, counted as they are requested), and their ratio
-// (target <= 1.05).
+// read must make (the 50 ms pause after every task the executor ran and the
+// command delay twice for every command report the simulated mouse received),
+// and their ratio (target <= 1.05).
 #include "Clock.h"
 #include "CountingClock.h"
 #include "FullReadBench.h"
@@ -29,7 +29,8 @@ int main(int argc, char** argv)
 
     Mouse mouse(QStringLiteral("KX9PRO"), QStringLiteral("wired"));
     openOnSimulator(mouse, *sim);
-    const bool delivered = measureFullReads(mouse, clock, "a simulated mouse");
+    const int chipType = mouse.getDeviceInfo().value(QStringLiteral("ChipType")).toInt();
+    const bool delivered = measureFullReads(mouse, *sim, clock, wiredCommandDelayMs(chipType), "a simulated mouse");
 
     HidBackend::install(nullptr);
     Clock::install(nullptr);

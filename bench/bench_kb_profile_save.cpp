@@ -2,10 +2,12 @@
 // 100 keys, 12 macros, lighting and travel groups), as the travel page makes it
 // on the GUI thread, and the 132 saves of a whole keyboard selected at once,
 // which the page makes as one user action (one ProfileWriteBatch: one write).
-// Prints the median times and their ratio to one atomic write of the same
-// document through the configuration engine (the part of a save that no
-// conversion can avoid); the goal for the selection is a ratio of 2 at most.
+// Prints the median times the caller (the GUI thread) spends and their ratio to
+// the 16 ms frame, on the realistic profile and on one of 4 MB (long macros);
+// the goal is at most one frame (ratio <= 1) for both. The time until the save is
+// on disk (the writer's thread) is printed beside it.
 #include "DeviceConfigEngine.h"
+#include "Engine.h"
 #include "KbConfigManager.h"
 #include "ProfileWriteBatch.h"
 
@@ -30,8 +32,10 @@ constexpr int KeysPerLayer = 100;
 constexpr int Macros = 12;
 constexpr int StepsPerMacro = 40;
 constexpr int TravelKeys = 132;
+constexpr double FrameMs = 16.0;
+constexpr int LargeProfileBytes = 4 * 1024 * 1024;
 
-QJsonObject realisticProfile()
+QJsonObject realisticProfile(int stepsPerMacro = StepsPerMacro)
 {
     QJsonArray keys;
     for (int layer = 0; layer < Layers; ++layer) {
@@ -44,7 +48,7 @@ QJsonObject realisticProfile()
     QJsonArray macros;
     for (int id = 0; id < Macros; ++id) {
         QJsonArray steps;
-        for (int step = 0; step < StepsPerMacro; ++step)
+        for (int step = 0; step < stepsPerMacro; ++step)
             steps.append(QJsonObject{{"Type", 1}, {"Action", step % 2}, {"KeyCode", 4 + step}, {"Delay", 20},
                                      {"X", 0}, {"Y", 0}});
         macros.append(QJsonObject{{"ID", id}, {"Name", QStringLiteral("Macro %1").arg(id)}, {"PlayType", 1},
@@ -79,6 +83,62 @@ double medianMs(int rounds, const std::function<void()>& work)
     return times[times.size() / 2];
 }
 
+// The profile of at least `bytes` of JSON text: the realistic one with longer macros.
+QJsonObject profileOfSize(int bytes)
+{
+    const int realistic = QJsonDocument(realisticProfile()).toJson().size();
+    const int perStep = (QJsonDocument(realisticProfile(StepsPerMacro * 2)).toJson().size() - realistic)
+        / (Macros * StepsPerMacro);
+    const int steps = StepsPerMacro + (bytes - realistic) / std::max(1, perStep * Macros) + 1;
+    return realisticProfile(steps);
+}
+
+struct SaveTimes
+{
+    int bytes = 0;
+    double oneSave = 0;
+    double selection = 0;
+    double toDisk = 0;
+    bool stored = false;
+};
+
+// Saves into the profile of that content, stored as "Config 1" of the Y700diy-98.
+SaveTimes measureSaves(const QJsonObject& profile, int rounds)
+{
+    SaveTimes times;
+    const QByteArray text = QJsonDocument(profile).toJson();
+    times.bytes = text.size();
+    const QString path = DeviceConfigEngine::profileFilePath(QStringLiteral("Y700diy-98"), QStringLiteral("Config 1"));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        return times;
+    file.close();
+
+    DeviceConfigEngine* engine = DeviceConfigEngine::instance();
+    KbConfigManager manager(QStringLiteral("Y700diy-98"), 2);
+    manager.loadConfigFile(QStringLiteral("Config 1"));
+    static int travel = 0;
+    times.oneSave = medianMs(rounds, [&] {
+        manager.saveConfig(QStringLiteral("TriggerTravel"), {{"ID", 66}, {"TTravel", 100 + (++travel % 50)}});
+    });
+    times.selection = medianMs(std::max(3, rounds / 10), [&] {
+        ++travel;
+        const ProfileWriteBatch batch;
+        for (int key = 1; key <= TravelKeys; ++key)
+            manager.saveConfig(QStringLiteral("TriggerTravel"), {{"ID", key}, {"TTravel", 100 + travel % 50}});
+    });
+    QElapsedTimer disk;
+    disk.start();
+    engine->finishWrites();
+    times.toDisk = disk.nsecsElapsed() / 1e6;
+    // The last saves reached the file.
+    const QJsonArray stored = Engine::readJsonFile(path).object().value(QStringLiteral("TriggerTravel")).toArray();
+    times.stored = stored.size() == TravelKeys
+        && stored.last().toObject().value(QStringLiteral("TTravel")).toInt() == 100 + travel % 50;
+    return times;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -88,51 +148,20 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.path()));
     QCoreApplication app(argc, argv);
 
-    const QJsonObject profile = realisticProfile();
-    const QByteArray text = QJsonDocument(profile).toJson();
-    const QString path = DeviceConfigEngine::profileFilePath(QStringLiteral("Y700diy-98"), QStringLiteral("Config 1"));
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
-        return 1;
-    file.close();
-
-    KbConfigManager manager(QStringLiteral("Y700diy-98"), 2);
-    manager.loadConfigFile(QStringLiteral("Config 1"));
-    DeviceConfigEngine* engine = DeviceConfigEngine::instance();
-    const QJsonDocument document(profile);
-
-    const double atomicWrite = medianMs(51, [&] { engine->writeCurrentConfig(document); });
-    int travel = 0;
-    const double oneSave = medianMs(51, [&] {
-        manager.saveConfig(QStringLiteral("TriggerTravel"), {{"ID", 66}, {"TTravel", 100 + (++travel % 50)}});
-    });
-    // The same saves, each one a write of its own (the page before it batched them).
-    const double unbatched = medianMs(3, [&] {
-        ++travel;
-        for (int key = 1; key <= TravelKeys; ++key)
-            manager.saveConfig(QStringLiteral("TriggerTravel"), {{"ID", key}, {"TTravel", 100 + travel % 50}});
-    });
-    const double selection = medianMs(5, [&] {
-        ++travel;
-        const ProfileWriteBatch batch;
-        for (int key = 1; key <= TravelKeys; ++key)
-            manager.saveConfig(QStringLiteral("TriggerTravel"), {{"ID", key}, {"TTravel", 100 + travel % 50}});
-    });
-    // The selection's saves reached the file.
-    const QJsonArray stored = engine->readConfig(path).object().value(QStringLiteral("TriggerTravel")).toArray();
-    if (stored.size() != TravelKeys || stored.last().toObject().value(QStringLiteral("TTravel")).toInt() != 100 + travel % 50)
+    const SaveTimes usual = measureSaves(realisticProfile(), 51);
+    const SaveTimes large = measureSaves(profileOfSize(LargeProfileBytes), 21);
+    if (!usual.stored || !large.stored)
         return 2;
-
-    std::printf("keyboard profile of %d bytes (%d layers x %d keys, %d macros)\n", int(text.size()), Layers,
-                KeysPerLayer, Macros);
-    std::printf("one atomic write of the document: median %.3f ms (baseline)\n", atomicWrite);
-    std::printf("one per-key TriggerTravel save: median %.3f ms, ratio to the write %.2f\n", oneSave,
-                oneSave / atomicWrite);
-    std::printf("%d saves of one selection of every key (one user action): median %.1f ms, ratio to one write "
-                "%.2f (goal <= 2; %.3f per save)\n",
-                TravelKeys, selection, selection / atomicWrite, selection / atomicWrite / TravelKeys);
-    std::printf("the same saves written one by one: median %.1f ms, ratio to one write %.1f\n", unbatched,
-                unbatched / atomicWrite);
+    for (const SaveTimes* times : {&usual, &large}) {
+        std::printf("keyboard profile of %d bytes (%d layers x %d keys, %d macros)\n", times->bytes, Layers,
+                    KeysPerLayer, Macros);
+        std::printf("  one per-key TriggerTravel save: median %.3f ms of the caller's time, ratio to the 16 ms frame "
+                    "%.2f (goal <= 1)\n",
+                    times->oneSave, times->oneSave / FrameMs);
+        std::printf("  %d saves of one selection of every key (one user action): median %.2f ms, ratio to the frame "
+                    "%.2f (goal <= 1)\n",
+                    TravelKeys, times->selection, times->selection / FrameMs);
+        std::printf("  the last writes on disk %.1f ms later (the writer's thread)\n", times->toDisk);
+    }
     return 0;
 }

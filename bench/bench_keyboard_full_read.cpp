@@ -1,8 +1,9 @@
 // A full read of the demo keyboard (the factory's class for the Y700diy-98 on
 // the demo scenario's simulated keyboard) through the task executor, on the
 // system clock. Prints its wall time against the waits the read must make (the
-// 50 ms pause after every executed task and the command delays of every
-// exchange, counted as they are requested), and their ratio (target <= 1.05).
+// 50 ms pause after every task the executor ran and the command delay twice for
+// every command report the simulated keyboard received), and their ratio
+// (target <= 1.05).
 #include "BaseDevice.h"
 #include "Clock.h"
 #include "CountingClock.h"
@@ -44,7 +45,9 @@ int main(int argc, char** argv)
     std::unique_ptr<BaseDevice> keyboard(
         DeviceFactory::getDevice(QStringLiteral("Y700diy-98"), QStringLiteral("wired")));
     openOnSimulator(*keyboard, *sim);
-    const bool delivered = measureFullReads(*keyboard, clock, "the demo keyboard");
+    const int chipType = keyboard->getDeviceInfo().value(QStringLiteral("ChipType")).toInt();
+    const bool delivered =
+        measureFullReads(*keyboard, *sim, clock, wiredCommandDelayMs(chipType), "the demo keyboard");
 
     keyboard.reset();
     HidBackend::install(nullptr);

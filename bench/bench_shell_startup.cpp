@@ -1,8 +1,15 @@
-// Start to first frame and peak memory of kbay against a bare Qt Quick window on
-// the same machine: bench_shell_startup [runs] <path of kbay>. Each run starts the
-// program fresh (own runtime and configuration folders), waits for the line
-// "first-frame" and takes the peak resident size from the finished child. Prints
-// the medians and the two ratios (target: at most 2 each).
+// Start to first frame and peak memory of kbay against a bare Qt Quick window
+// (bench_bare_quick_window, which names the renderer it drew with) on
+// the same machine: bench_shell_startup [runs] <path of kbay>; run it under
+// xvfb-run. Each run starts the program fresh (own runtime, configuration and
+// cache folders), waits for the line "first-frame" and takes the child's own peak
+// resident size (VmHWM of its process, read while it is stopped at its first
+// frame: the spawning benchmark's memory is not counted). kbay is measured
+// without devices and on the demo scenario (KBAY_SIMULATE), both with the maker's
+// web services pointed at a loopback port that refuses, as the tests have them,
+// so that no run reaches the network. Prints the medians, the renderer the
+// bare window drew with (kbay draws with the same, under the same environment)
+// and the ratios (goal on the demo: at most 1.3 each).
 //
 // The same start with a settings file of 5 MB against the start with a usual one
 // (the shipped template with a user's few choices): what the user waits for, from
@@ -11,21 +18,20 @@
 // leaves; the large one adds many per-model choices and a long text. Each run
 // checks that the start kept every key of the file. Prints the medians and their
 // ratio (target: at most 1.2).
+#include "AppConstants.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QQmlComponent>
-#include <QQuickItem>
-#include <QQuickView>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <csignal>
 #include <cstring>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -41,24 +47,38 @@ struct Run
 {
     double ms = -1;
     long peakKb = 0;
+    std::string renderer;
 };
 
-int bareWindow(int argc, char** argv)
+// The peak resident size of a live process, in KiB; 0 when it cannot be read.
+long peakResidentKb(pid_t pid)
 {
-    QGuiApplication app(argc, argv);
-    QQuickView view;
-    view.setResizeMode(QQuickView::SizeRootObjectToView);
-    QQmlComponent component(view.engine());
-    component.setData("import QtQuick 2.15\nRectangle { color: \"#F4F6F7\"; Text { text: \"K BAY\" } }", QUrl());
-    view.setContent(QUrl(), &component, component.create());
-    view.resize(1446, 906);
-    QObject::connect(&view, &QQuickWindow::frameSwapped, &app, [] {
-        std::fputs("first-frame\n", stdout);
-        std::fflush(stdout);
-        QCoreApplication::exit(0);
-    });
-    view.show();
-    return app.exec();
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
+// The service addresses of the test programs (a loopback port that refuses, held
+// by this process for the whole run) as the settings file's overrides.
+QJsonObject offlineServices()
+{
+    QJsonObject overrides;
+    for (const AppConstants::ServiceEndpoint& endpoint : AppConstants::serviceEndpoints())
+        overrides.insert(endpoint.key, AppConstants::serviceUrl(endpoint.service));
+    return overrides;
+}
+
+QByteArray withOfflineServices(QJsonObject settings)
+{
+    const QJsonObject services = offlineServices();
+    for (auto it = services.begin(); it != services.end(); ++it)
+        settings.insert(it.key(), it.value());
+    return QJsonDocument(settings).toJson();
 }
 
 // The settings a start of kbay leaves over its shipped template (beside the
@@ -88,11 +108,12 @@ QJsonObject settingsFile(const std::string& kbay, int bulkBytes)
 }
 
 Run runOnce(const std::vector<std::string>& command, const QByteArray& settings = QByteArray(),
-            bool* settingsKept = nullptr)
+            bool* settingsKept = nullptr, const char* scenario = nullptr)
 {
     QTemporaryDir dir;
     const QByteArray runtime = QFile::encodeName(dir.filePath("run"));
     const QByteArray config = QFile::encodeName(dir.filePath("config"));
+    const QByteArray cache = QFile::encodeName(dir.filePath("cache"));
     QDir().mkpath(dir.filePath("run"));
     // kbay keeps its settings in <configuration folder>/kbay/configs/config.json.
     const QString settingsPath = QDir(dir.filePath("config")).filePath(QStringLiteral("kbay/configs/config.json"));
@@ -105,7 +126,12 @@ Run runOnce(const std::vector<std::string>& command, const QByteArray& settings 
     ::chmod(runtime.constData(), 0700);
     ::setenv("XDG_RUNTIME_DIR", runtime.constData(), 1);
     ::setenv("XDG_CONFIG_HOME", config.constData(), 1);
+    ::setenv("XDG_CACHE_HOME", cache.constData(), 1);
     ::setenv("KBAY_REPORT_FIRST_FRAME", "1", 1);
+    if (scenario)
+        ::setenv("KBAY_SIMULATE", scenario, 1);
+    else
+        ::unsetenv("KBAY_SIMULATE");
 
     int out[2];
     if (::pipe(out) != 0)
@@ -136,14 +162,21 @@ Run runOnce(const std::vector<std::string>& command, const QByteArray& settings 
         seen.append(buffer, size_t(n));
         if (seen.find("first-frame") != std::string::npos) {
             run.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+            // Held at its first frame while its own peak is read: it exits right after.
+            ::kill(pid, SIGSTOP);
+            run.peakKb = peakResidentKb(pid);
+            ::kill(pid, SIGCONT);
             break;
         }
     }
+    const size_t named = seen.find("renderer ");
+    if (named != std::string::npos)
+        run.renderer = seen.substr(named + 9, seen.find('\n', named) - named - 9);
     ::close(out[0]);
     int status = 0;
-    struct rusage usage {};
-    ::wait4(pid, &status, 0, &usage);
-    run.peakKb = usage.ru_maxrss;
+    ::waitpid(pid, &status, 0);
+    if (run.ms >= 0 && run.peakKb <= 0)
+        run.ms = -1; // the peak was not read: the run does not count
     if (settingsKept) {
         QFile file(settingsPath);
         const QJsonObject before = QJsonDocument::fromJson(settings).object();
@@ -166,8 +199,6 @@ T median(std::vector<T> values)
 
 int main(int argc, char** argv)
 {
-    if (argc > 1 && std::strcmp(argv[1], "--bare-window") == 0)
-        return bareWindow(argc, argv);
     int runs = 5;
     std::string kbay;
     for (int i = 1; i < argc; ++i) {
@@ -180,27 +211,39 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s [runs] <path of kbay>\n", argv[0]);
         return 2;
     }
+    // The bare window is a program of its own beside this one, linking Qt only, so
+    // that nothing of kbay's libraries is in the baseline.
     char self[4096] = {};
     const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
     if (length <= 0)
         return 2;
+    const std::string bareWindow =
+        QFile::encodeName(QDir(QFileInfo(QString::fromLocal8Bit(self)).absolutePath()).filePath(
+                              QStringLiteral("bench_bare_quick_window")))
+            .toStdString();
 
-    const QByteArray usualSettings = QJsonDocument(settingsFile(kbay, 0)).toJson();
-    const QByteArray largeSettings = QJsonDocument(settingsFile(kbay, 5 * 1024 * 1024)).toJson();
+    QCoreApplication app(argc, argv);
+    const QByteArray offline = withOfflineServices(QJsonObject());
+    const QByteArray usualSettings = withOfflineServices(settingsFile(kbay, 0));
+    const QByteArray largeSettings = withOfflineServices(settingsFile(kbay, 5 * 1024 * 1024));
 
-    std::vector<double> kbayMs, bareMs, usualMs, largeMs;
-    std::vector<long> kbayKb, bareKb;
+    std::vector<double> kbayMs, demoMs, bareMs, usualMs, largeMs;
+    std::vector<long> kbayKb, demoKb, bareKb;
+    std::string renderer;
     for (int i = 0; i < runs; ++i) {
-        const Run bare = runOnce({self, "--bare-window"});
-        const Run full = runOnce({kbay, "-mini"});
+        const Run bare = runOnce({bareWindow});
+        const Run full = runOnce({kbay, "-mini"}, offline);
+        const Run demo = runOnce({kbay, "-mini"}, offline, nullptr, KBAY_DEMO_SCENARIO);
         bool usualKept = false, largeKept = false;
         const Run usual = runOnce({kbay, "-mini"}, usualSettings, &usualKept);
         const Run large = runOnce({kbay, "-mini"}, largeSettings, &largeKept);
-        if (bare.ms < 0 || full.ms < 0 || usual.ms < 0 || large.ms < 0) {
+        if (bare.ms < 0 || full.ms < 0 || demo.ms < 0 || usual.ms < 0 || large.ms < 0) {
             std::fprintf(stderr,
-                         "a run did not reach its first frame (bare %.0f ms, kbay %.0f ms, usual settings %.0f ms,"
-                         " 5 MB settings %.0f ms)\n",
-                         bare.ms, full.ms, usual.ms, large.ms);
+                         "a run did not reach its first frame (bare %.0f ms, kbay %.0f ms, demo %.0f ms, usual settings"
+                         " %.0f ms, 5 MB settings %.0f ms). The programs need a display: run under xvfb-run, with"
+                         " Qt Quick's OpenGL renderer or QT_QUICK_BACKEND=software (renderer seen: %s)\n",
+                         bare.ms, full.ms, demo.ms, usual.ms, large.ms,
+                         bare.renderer.empty() ? "none" : bare.renderer.c_str());
             return 1;
         }
         if (!usualKept || !largeKept) {
@@ -208,20 +251,28 @@ int main(int argc, char** argv)
                          usualKept ? "kept" : "lost", largeKept ? "kept" : "lost");
             return 1;
         }
+        renderer = bare.renderer;
         bareMs.push_back(bare.ms);
         kbayMs.push_back(full.ms);
+        demoMs.push_back(demo.ms);
         bareKb.push_back(bare.peakKb);
         kbayKb.push_back(full.peakKb);
+        demoKb.push_back(demo.peakKb);
         usualMs.push_back(usual.ms);
         largeMs.push_back(large.ms);
     }
-    const double tk = median(kbayMs), tb = median(bareMs);
-    const long mk = median(kbayKb), mb = median(bareKb);
-    std::printf("runs: %d\n", runs);
-    std::printf("start to first frame: kbay %.1f ms, bare Qt Quick window %.1f ms\n", tk, tb);
-    std::printf("peak resident memory: kbay %ld KiB, bare Qt Quick window %ld KiB\n", mk, mb);
-    std::printf("ratio start to first frame: %.2f (target <= 2)\n", tk / tb);
-    std::printf("ratio peak memory: %.2f (target <= 2)\n", double(mk) / double(mb));
+    const double tk = median(kbayMs), td = median(demoMs), tb = median(bareMs);
+    const long mk = median(kbayKb), md = median(demoKb), mb = median(bareKb);
+    const QByteArray backend = qgetenv("QT_QUICK_BACKEND");
+    std::printf("runs: %d; renderer: %s (QT_QUICK_BACKEND %s)\n", runs, renderer.c_str(),
+                backend.isEmpty() ? "not set" : backend.constData());
+    std::printf("start to first frame: kbay %.1f ms, kbay on the demo %.1f ms, bare Qt Quick window %.1f ms\n", tk, td,
+                tb);
+    std::printf("own peak resident memory: kbay %ld KiB, kbay on the demo %ld KiB, bare Qt Quick window %ld KiB\n", mk,
+                md, mb);
+    std::printf("ratio start to first frame: %.2f without devices, %.2f on the demo (goal <= 1.3)\n", tk / tb, td / tb);
+    std::printf("ratio peak memory: %.2f without devices, %.2f on the demo (goal <= 1.3)\n", double(mk) / double(mb),
+                double(md) / double(mb));
     const double tu = median(usualMs), tl = median(largeMs);
     std::printf("start to first frame with settings: usual file (%d bytes) %.1f ms, 5 MB file (%d bytes) %.1f ms\n",
                 int(usualSettings.size()), tu, int(largeSettings.size()), tl);

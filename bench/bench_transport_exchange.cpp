@@ -2,8 +2,11 @@
 // reply) through the USB HID transport and the hidraw layer (the interface's one
 // shared node, routing by report id) on the simulator, with no command delay.
 // Prints the median overhead in microseconds against the target of 50 us, a
-// fraction of the 1 ms USB interval.
+// fraction of the 1 ms USB interval, and against the same exchange made in the
+// same run directly on the simulator's connection (the HID seam below the
+// transport, which the transport cannot make faster or slower).
 #include "HidBackend.h"
+#include "HidConnection.h"
 #include "SimHidBackend.h"
 #include "SimMemoryDevice.h"
 #include "UHid.h"
@@ -12,6 +15,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <vector>
 
@@ -38,26 +42,47 @@ int main(int argc, char** argv)
     }
 
     const unsigned char frame[] = {0xBA, 0xFF, 0xA4, 0x04, 0x00, 0x01, 0x00, 0x00};
-    std::vector<double> samples;
-    samples.reserve(Rounds);
-    QElapsedTimer timer;
-    for (int i = 0; i < Rounds; ++i) {
-        unsigned char reply[32] = {0xBA};
-        timer.start();
-        const int written = hid.write(frame, sizeof frame);
-        const int read = hid.getInputReport(reply, sizeof reply);
-        samples.push_back(timer.nsecsElapsed() / 1000.0);
-        if (written != 0 || read <= 0 || reply[0] != 1) {
-            std::fprintf(stderr, "exchange %d failed\n", i);
-            return 1;
-        }
-        device->clearWrittenReports();
+    // The baseline: the same exchange on a connection of the seam itself.
+    std::unique_ptr<HidConnection> seam = backend.openPath(device->commandPath());
+    if (!seam) {
+        std::fprintf(stderr, "cannot open the simulated device's node\n");
+        return 1;
     }
-    std::nth_element(samples.begin(), samples.begin() + Rounds / 2, samples.end());
-    const double median = samples[Rounds / 2];
+    // The median time of Rounds exchanges through `exchange` (write, then
+    // get-input-report into the reply); -1 when one fails.
+    const auto medianExchangeUs = [&](const auto& exchange) {
+        std::vector<double> samples;
+        samples.reserve(Rounds);
+        QElapsedTimer timer;
+        for (int i = 0; i < Rounds; ++i) {
+            unsigned char reply[32] = {0xBA};
+            timer.start();
+            const bool answered = exchange(reply, sizeof reply);
+            samples.push_back(timer.nsecsElapsed() / 1000.0);
+            if (!answered || reply[0] != 1) {
+                std::fprintf(stderr, "exchange %d failed\n", i);
+                return -1.0;
+            }
+            device->clearWrittenReports();
+        }
+        std::nth_element(samples.begin(), samples.begin() + Rounds / 2, samples.end());
+        return samples[Rounds / 2];
+    };
+    const double seamMedian = medianExchangeUs([&](unsigned char* reply, std::size_t length) {
+        return seam->write(frame, sizeof frame) >= 0 && seam->getInputReport(reply, length) > 0;
+    });
+    seam.reset();
+    const double median = medianExchangeUs([&](unsigned char* reply, std::size_t length) {
+        return hid.write(frame, sizeof frame) == 0 && hid.getInputReport(reply, length) > 0;
+    });
+    if (seamMedian < 0 || median < 0)
+        return 1;
     std::printf("transport exchange: median overhead %.2f us over %d exchanges; "
                 "target %.0f us; ratio %.3f\n",
                 median, Rounds, TargetUs, median / TargetUs);
+    std::printf("the same exchange on the simulator's connection (same run): median %.2f us; ratio of the transport "
+                "to it %.2f\n",
+                seamMedian, median / seamMedian);
     HidBackend::install(nullptr);
     return 0;
 }

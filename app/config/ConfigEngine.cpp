@@ -28,8 +28,9 @@ ConfigEngine::ConfigEngine(QObject* parent)
 
 ConfigEngine::~ConfigEngine()
 {
-    // A change held back for a burst that never ended must still reach the file.
-    if (m_holds > 0)
+    // A change held back for a burst that never ended, or a default taken since
+    // the last write, must still reach the file.
+    if (m_holds > 0 || m_unsaved)
         ConfigEngine::writeHeldChanges();
 }
 
@@ -97,11 +98,21 @@ QJsonValue ConfigEngine::getValue(const QString& key, bool fromDefault)
 
 void ConfigEngine::setValue(const QString& key, const QJsonValue& value)
 {
+    changeValue(key, value, true);
+}
+
+void ConfigEngine::storeDefault(const QString& key, const QJsonValue& value)
+{
+    changeValue(key, value, false);
+}
+
+void ConfigEngine::changeValue(const QString& key, const QJsonValue& value, bool writeNow)
+{
     QJsonDocument document = currentDocument();
     QJsonObject object = document.isObject() ? document.object() : QJsonObject();
     // The same value again (a missing key removed again, too) changes nothing on
     // disk; only a change that an earlier write failed to store is tried again.
-    if (document.isObject() && object.value(key) == value && !m_unsaved) {
+    if (document.isObject() && object.value(key) == value && (!m_unsaved || m_onlyDefaultsUnsaved)) {
         emit configChanged(key);
         return;
     }
@@ -118,17 +129,28 @@ void ConfigEngine::setValue(const QString& key, const QJsonValue& value)
     else
         object.insert(key, value);
     document.setObject(object);
-    saveDocument(document);
+    if (writeNow) {
+        saveDocument(document);
+    } else {
+        d->configDocument = document;
+        if (!m_unsaved)
+            m_onlyDefaultsUnsaved = true;
+        m_unsaved = true;
+        writeAtQuit();
+    }
     emit configChanged(key);
 }
 
 void ConfigEngine::holdWrites()
 {
-    if (m_holds++ == 0) {
-        if (QCoreApplication* app = QCoreApplication::instance())
-            connect(app, &QCoreApplication::aboutToQuit, this, &ConfigEngine::writeHeldChanges,
-                    Qt::UniqueConnection);
-    }
+    if (m_holds++ == 0)
+        writeAtQuit();
+}
+
+void ConfigEngine::writeAtQuit()
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &ConfigEngine::writeHeldChanges, Qt::UniqueConnection);
 }
 
 void ConfigEngine::releaseWrites()
@@ -245,6 +267,7 @@ void ConfigEngine::saveDocument(const QJsonDocument& document)
 {
     d->configDocument = document;
     m_unsaved = true;
+    m_onlyDefaultsUnsaved = false;
     if (m_holds == 0)
         writeSettingsFile();
 }
@@ -253,6 +276,7 @@ void ConfigEngine::writeSettingsFile()
 {
     if (m_keepFileUntouched) {
         m_unsaved = false;
+        m_onlyDefaultsUnsaved = false;
         return;
     }
     if (!ConfigPath::isInside(appConfigPath(), d->configFilePath)) {
@@ -264,8 +288,10 @@ void ConfigEngine::writeSettingsFile()
     const QFileInfo info(d->configFilePath);
     if (!info.absoluteDir().exists())
         ConfigPath::makePrivatePath(info.absolutePath());
-    if (writeFileAtomically(d->configFilePath, d->configDocument.toJson(), configWriteFailed))
+    if (writeFileAtomically(d->configFilePath, d->configDocument.toJson(), configWriteFailed)) {
         m_unsaved = false;
+        m_onlyDefaultsUnsaved = false;
+    }
 }
 
 bool ConfigEngine::ensureConfigFile()

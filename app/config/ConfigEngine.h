@@ -37,6 +37,10 @@ public:
     // when that changed it and emits configChanged, also when nothing changed or
     // the file could not be written.
     void setValue(const QString& key, const QJsonValue& value);
+    // A value the program chose for a key the file lacks: kept in memory (reads
+    // see it, configChanged announces it) and stored with the next write of the
+    // file, at the end of a hold or at the program's end.
+    void storeDefault(const QString& key, const QJsonValue& value);
 
     // The writes of one burst of changes (ProfileWriteBatch): while held, changed
     // values wait in memory (reads see them) and the end of the outermost hold
@@ -86,6 +90,10 @@ protected:
     std::unique_ptr<ConfigEnginePrivate> d;
 
 private:
+    // Sets one top-level key; written at once, or (a default) with the next write.
+    void changeValue(const QString& key, const QJsonValue& value, bool writeNow);
+    // The program's end writes what is not written yet.
+    void writeAtQuit();
     void saveDocument(const QJsonDocument& document);
     void writeSettingsFile();
     bool ensureConfigFile();
@@ -97,6 +105,8 @@ private:
     QJsonDocument m_fileDocument;
     // The cached document holds a change the file does not have yet.
     bool m_unsaved = false;
+    // What the file lacks are defaults only (no change that a write failed to store).
+    bool m_onlyDefaultsUnsaved = false;
     int m_holds = 0;
     QJsonDocument m_templateDocument;
     bool m_templateRead = false;

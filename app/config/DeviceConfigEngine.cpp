@@ -3,6 +3,9 @@
 #include "ConfigEnginePrivate.h"
 #include "ConfigPath.h"
 #include "Engine.h"
+#include "ProfileFileWriter.h"
+
+#include <QCoreApplication>
 
 #include <QDebug>
 #include <QDir>
@@ -22,12 +25,32 @@ bool namesUsable(const QString& deviceName, const QString& configName)
 
 DeviceConfigEngine::DeviceConfigEngine(QObject* parent)
     : ConfigEngine(parent)
+    , m_writer(std::make_unique<ProfileFileWriter>(&DeviceConfigEngine::storeProfileFile))
 {
 }
 
 DeviceConfigEngine::~DeviceConfigEngine()
 {
+    finishWrites();
+}
+
+void DeviceConfigEngine::finishWrites()
+{
     writeHeldConfig();
+    waitForWrites();
+}
+
+void DeviceConfigEngine::waitForWrites()
+{
+    m_writer->finish();
+}
+
+QJsonDocument DeviceConfigEngine::readProfile(const QString& path) const
+{
+    QJsonDocument document;
+    if (m_writer->waiting(path, &document))
+        return document;
+    return Engine::readJsonFile(path);
 }
 
 DeviceConfigEngine* DeviceConfigEngine::instance()
@@ -72,6 +95,10 @@ bool DeviceConfigEngine::ensureCurrentConfigFile()
     const QString path = d->currentDeviceConfigPath;
     if (!ConfigPath::isInside(profileRootPath(), path))
         return false;
+    // A document on its way to the file makes it; an empty one written now could
+    // land after it.
+    if (m_writer->waiting(path))
+        return true;
     const QFileInfo info(path);
     if (info.isFile())
         return true;
@@ -103,16 +130,17 @@ QJsonDocument DeviceConfigEngine::readCurrentConfig() const
         return QJsonDocument();
     if (m_writeHeld && m_heldPath == d->currentDeviceConfigPath && m_heldOwner)
         return m_heldDocument();
-    return Engine::readJsonFile(d->currentDeviceConfigPath);
+    return readProfile(d->currentDeviceConfigPath);
 }
 
 QJsonDocument DeviceConfigEngine::readConfig(const QString& path) const
 {
-    return Engine::readJsonFile(path);
+    return readProfile(path);
 }
 
 bool DeviceConfigEngine::writeCurrentConfig(const QJsonDocument& document)
 {
+    finishAtQuit();
     d->deviceConfigDocument = document;
     const QString path = d->currentDeviceConfigPath;
     if (!ConfigPath::isInside(profileRootPath(), path)) {
@@ -134,6 +162,7 @@ bool DeviceConfigEngine::writeCurrentConfig(const QJsonDocument& document)
 
 bool DeviceConfigEngine::writeCurrentConfigFrom(const QObject* owner, const std::function<QJsonDocument()>& document)
 {
+    finishAtQuit();
     if (!writesHeld() || !owner)
         return writeCurrentConfig(document());
     const QString path = d->currentDeviceConfigPath;
@@ -178,6 +207,21 @@ bool DeviceConfigEngine::writeHeldConfig()
 
 bool DeviceConfigEngine::writeProfileFile(const QString& path, const QJsonDocument& document)
 {
+    finishAtQuit();
+    m_writer->write(path, document);
+    return true;
+}
+
+void DeviceConfigEngine::finishAtQuit()
+{
+    // A save just before the program ends is on disk before it ends; connected
+    // before the quit comes, behind the writes a hold keeps back for it.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &DeviceConfigEngine::finishWrites, Qt::UniqueConnection);
+}
+
+bool DeviceConfigEngine::storeProfileFile(const QString& path, const QJsonDocument& document)
+{
     // The internet-café factory reset removes the model's folder while the page
     // stays open; the next save must bring the profile back, not vanish.
     const QFileInfo info(path);
@@ -211,7 +255,8 @@ bool DeviceConfigEngine::writeUploadTempConfig(const QJsonDocument& document, co
 
 bool DeviceConfigEngine::resetCurrentConfig()
 {
-    writeHeldConfig();
+    // What was saved before the reset lands before it, never after.
+    finishWrites();
     const QString path = d->currentDeviceConfigPath;
     if (!ConfigPath::isInside(profileRootPath(), path)) {
         qCritical().noquote() << withSystemError(QStringLiteral("Failed to open deviceConfigFile"),
@@ -225,8 +270,9 @@ bool DeviceConfigEngine::resetCurrentConfig()
 
 bool DeviceConfigEngine::removeConfigFile(const QString& path)
 {
-    // Saved before the removal was asked for: written first, as it would have been.
-    writeHeldConfig();
+    // Saved before the removal was asked for: written first, as it would have been,
+    // so that no write on its way brings the file back after it.
+    finishWrites();
     const QString target = path.isEmpty() ? d->currentDeviceConfigPath : path;
     // Only profile files and upload or download copies are ever removed.
     if (!ConfigPath::isInside(profileRootPath(), target) && !ConfigPath::isInside(uploadRootPath(), target)) {
@@ -262,7 +308,7 @@ bool DeviceConfigEngine::deleteConfig(const QString& deviceName, const QString& 
 
 bool DeviceConfigEngine::removeConfigDir()
 {
-    writeHeldConfig();
+    finishWrites();
     if (d->currentDeviceConfigPath.isEmpty()) {
         qDebug() << "removeConfigDir: no current profile";
         return false;

@@ -8,12 +8,17 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+
+class ProfileFileWriter;
 
 // The local profiles of keyboards and mice: configs/<device>/<profile>.json in
 // the configuration location, with the upload copies for the cloud under
 // temp/<device>/<profile>_upload.json. One instance for the whole program; it
 // also keeps the flag that the stored local profile still has to be written to
-// the device.
+// the device. A profile write is serialised and stored on the writer's thread
+// (ProfileFileWriter); reads through the engine see a write still on its way,
+// and the program's end, a reset and a removal wait for the writes given before.
 class DeviceConfigEngine : public ConfigEngine
 {
     Q_OBJECT
@@ -55,8 +60,14 @@ public:
     // document save after save hands it over once, not a copy per save. Outside
     // a hold it writes at once. False when no profile is current.
     bool writeCurrentConfigFrom(const QObject* owner, const std::function<QJsonDocument()>& document);
-    // Writes the waiting document now; true when none waits or it was written.
+    // Writes the waiting document now; true when none waits or it was given to
+    // the writer.
     bool writeHeldConfig();
+    // Returns once every profile write given so far is on disk (the held one too).
+    void finishWrites();
+    // Returns once the writes already given to the writer are on disk; a held
+    // write stays held.
+    void waitForWrites();
     bool hasHeldWrite() const { return m_writeHeld; }
     // A write of the current profile from `owner` is held.
     bool holdsWriteOf(const QObject* owner) const
@@ -92,7 +103,15 @@ protected:
     void writeHeldChanges() override;
 
 private:
+    void finishAtQuit();
+    // Hands the document to the writer's thread.
     bool writeProfileFile(const QString& path, const QJsonDocument& document);
+    // On the writer's thread: the folder, the copy of an unreadable file, the file.
+    static bool storeProfileFile(const QString& path, const QJsonDocument& document);
+    // The document of path: the one on its way to the file, or the file's.
+    QJsonDocument readProfile(const QString& path) const;
+
+    std::unique_ptr<ProfileFileWriter> m_writer;
 
     bool m_pending = true;
     bool m_writeHeld = false;

@@ -417,8 +417,9 @@ void DeviceManager::setBarTitleModel(QAbstractListModel* model)
     default:
         break;
     }
-    for (const QVariant& item : menuList())
-        m_barAdapter->appendItem(item.toMap());
+    // One change of the bar's list: the module bar and the page area make their
+    // entries once, not again for every module added.
+    m_barAdapter->appendItems(menuList());
     // The page selects enterModuleID and computes pageIndex from it on this signal.
     emit enterModuleIDChanged();
 }

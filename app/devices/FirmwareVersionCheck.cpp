@@ -2,7 +2,7 @@
 
 #include "AppConstants.h"
 #include "BaseDevice.h"
-#include "Clock.h"
+#include "ClockPause.h"
 #include "ConfigEngine.h"
 #include "Engine.h"
 #include "FirmwareEntry.h"
@@ -123,6 +123,9 @@ void FirmwareVersionCheck::connectReceiverSlot()
 
 void FirmwareVersionCheck::checkForUpdate(const QVariantMap& map)
 {
+    // The next step of an earlier selection belongs to that selection.
+    m_nextStep = NextStep::None;
+    ++m_selection;
     setFirmwareUpdated(false);
     setDongleUpdated(false);
     setIsForceUpgrade(false);
@@ -161,39 +164,71 @@ void FirmwareVersionCheck::checkForUpdate(const QVariantMap& map)
         chooseReceiverName(record.deviceType);
 
         emit readerDeviceRequested(m_device);
-        Clock::current().sleepMs(ReaderSettleMs);
-
         const bool cafeWiredMouse = m_productSeries == QLatin1String("Cybercafe") && record.deviceType == 1
             && connection == QLatin1String("wired") && !realName.contains(QLatin1String("_73"));
-        if (!cafeWiredMouse) {
-            emit emitGetFwVersion();
-            continue;
-        }
-        // The internet-café mouse is read at once: whether it answers and
-        // whether it must be upgraded decide if the user may enter it.
-        Clock::current().sleepMs(SynchronousReadDelayMs);
-        if (!m_device) {
-            setIsDeviceResponsive(false);
-            return;
-        }
-        const QVariantMap result = m_device->getFWVersion();
-        if (result.value(QStringLiteral("code")).toInt() != 1) {
-            qDebug().noquote() << "checkUpdate getFwVersion error";
-            setIsDeviceResponsive(false);
-            return;
-        }
-        const QVariantMap data = result.value(QStringLiteral("DataMap")).toMap();
-        qDebug().noquote() << " checkUpdate getFwVersion success: " << data.value(QStringLiteral("Version")).toString();
-        const QVariantMap versions{{QStringLiteral("CurFWVersion"), data.value(QStringLiteral("Version"))},
-                                   {QStringLiteral("CurTransparentVersion"), data.value(QStringLiteral("VersionSec"))},
-                                   {QStringLiteral("CurChipID"), data.value(QStringLiteral("ChipID"))}};
-        setIsDeviceResponsive(true);
-        onGetFwVersion(versions);
-        m_lastFirmwareMap = versions;
-        setDeviceType(info.value(QStringLiteral("DeviceType")).toInt());
-        requiresForcedUpgrade();
+        // The reader settles on the device before the versions are asked for; the
+        // window goes on drawing meanwhile (a selection made before the pause is
+        // over replaces this one's next step).
+        m_nextStep = cafeWiredMouse ? NextStep::ReadCafeMouse : NextStep::AskVersions;
+        pauseThenStep(ReaderSettleMs);
         return;
     }
+}
+
+void FirmwareVersionCheck::pauseThenStep(int milliseconds)
+{
+    const quint64 selection = ++m_selection;
+    ClockPause::after(milliseconds, this, [this, selection] {
+        if (selection == m_selection)
+            takeNextStep();
+    });
+}
+
+void FirmwareVersionCheck::takeNextStep()
+{
+    const NextStep step = m_nextStep;
+    m_nextStep = NextStep::None;
+    switch (step) {
+    case NextStep::None:
+        return;
+    case NextStep::AskVersions:
+        emit emitGetFwVersion();
+        return;
+    case NextStep::ReadCafeMouse:
+        // The internet-café mouse is read at once: whether it answers and
+        // whether it must be upgraded decide if the user may enter it.
+        m_nextStep = NextStep::CafeMouseVersions;
+        pauseThenStep(SynchronousReadDelayMs);
+        return;
+    case NextStep::CafeMouseVersions:
+        readCafeMouseVersions();
+        return;
+    }
+}
+
+void FirmwareVersionCheck::readCafeMouseVersions()
+{
+    if (!m_device) {
+        setIsDeviceResponsive(false);
+        return;
+    }
+    const QVariantMap info = m_device->getDeviceInfo();
+    const QVariantMap result = m_device->getFWVersion();
+    if (result.value(QStringLiteral("code")).toInt() != 1) {
+        qDebug().noquote() << "checkUpdate getFwVersion error";
+        setIsDeviceResponsive(false);
+        return;
+    }
+    const QVariantMap data = result.value(QStringLiteral("DataMap")).toMap();
+    qDebug().noquote() << " checkUpdate getFwVersion success: " << data.value(QStringLiteral("Version")).toString();
+    const QVariantMap versions{{QStringLiteral("CurFWVersion"), data.value(QStringLiteral("Version"))},
+                               {QStringLiteral("CurTransparentVersion"), data.value(QStringLiteral("VersionSec"))},
+                               {QStringLiteral("CurChipID"), data.value(QStringLiteral("ChipID"))}};
+    setIsDeviceResponsive(true);
+    onGetFwVersion(versions);
+    m_lastFirmwareMap = versions;
+    setDeviceType(info.value(QStringLiteral("DeviceType")).toInt());
+    requiresForcedUpgrade();
 }
 
 void FirmwareVersionCheck::chooseReceiverName(int deviceType)

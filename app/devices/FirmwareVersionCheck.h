@@ -28,7 +28,7 @@ struct FirmwareCheckRecord
 // series it also decides whether the device must be upgraded before use and
 // whether it answered at all.
 //
-// Everything runs on the GUI thread. The device manager publishes these
+// Everything runs on the GUI thread; its pauses are slept on another thread. The device manager publishes these
 // properties as its own and keeps them one value with its own (the device type
 // and chip type it sets reach the check, and every selection sets the device
 // type of the selected record), and wires the signals: readerDeviceRequested to
@@ -69,7 +69,11 @@ public:
     void setProductSeries(const QString& series);
     QString productSeries() const { return m_productSeries; }
 
+    // Selects the device of map's "devicePath": its versions are asked for after
+    // the reader's settling pause, which the caller does not wait for.
     Q_INVOKABLE void checkForUpdate(const QVariantMap& map);
+    // A selection's pause is still running: its version read has not been asked for yet.
+    bool selectionPending() const { return m_nextStep != NextStep::None; }
     Q_INVOKABLE bool retryGetDeviceVersion();
     Q_INVOKABLE void requiresForcedUpgrade();
     // Forgets the device's and the receiver's reported versions (firmware and
@@ -125,6 +129,12 @@ signals:
     void connectTypeChanged();
 
 private:
+    // What a selection does once the reader has settled on its device.
+    enum class NextStep { None, AskVersions, ReadCafeMouse, CafeMouseVersions };
+    // The next step after a pause of the program's clock that the window does not take.
+    void pauseThenStep(int milliseconds);
+    void takeNextStep();
+    void readCafeMouseVersions();
     void chooseReceiverName(int deviceType);
     void refineReceiverNameByChip();
     void refineReceiverName();
@@ -140,6 +150,9 @@ private:
     void connectReceiverSlot();
 
     UpdateManager* m_update;
+    NextStep m_nextStep = NextStep::None;
+    // Counts the selections and pauses, so that a pause's end finds out whether it is still wanted.
+    quint64 m_selection = 0;
     RecordSource m_records;
     Downloader m_downloader;
     QString m_productSeries;

@@ -20,6 +20,11 @@ void ConfigEngineStore::setValue(const QString& key, const QJsonValue& value)
     m_engine->setValue(key, value);
 }
 
+void ConfigEngineStore::storeDefault(const QString& key, const QJsonValue& value)
+{
+    m_engine->storeDefault(key, value);
+}
+
 QTranslator* ConfigEngineStore::translator()
 {
     return m_engine->translator();

@@ -14,6 +14,7 @@ public:
 
     QJsonValue getValue(const QString& key, bool fromDefault) override;
     void setValue(const QString& key, const QJsonValue& value) override;
+    void storeDefault(const QString& key, const QJsonValue& value) override;
     QTranslator* translator() override;
 
     ConfigEngine* engine() const;

@@ -18,6 +18,12 @@ void MQmlListModel::appendItem(const QVariantMap& item)
         QMetaObject::invokeMethod(m_list, "appendItem", Q_ARG(QVariant, QVariant(item)));
 }
 
+void MQmlListModel::appendItems(const QVariantList& items)
+{
+    if (m_list && !items.isEmpty())
+        QMetaObject::invokeMethod(m_list, "appendItems", Q_ARG(QVariant, QVariant(items)));
+}
+
 void MQmlListModel::insertItem(int index, const QVariantMap& item)
 {
     if (m_list)

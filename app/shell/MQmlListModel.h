@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QVariantList>
 #include <QVariantMap>
 
 // Drives a QML list model object (":/Controls/MListModel.qml") from C++ through
@@ -14,6 +15,8 @@ public:
 
     void setListObject(QObject* object);
     void appendItem(const QVariantMap& item);
+    // Every item in one change of the list: a view over it makes its delegates once.
+    void appendItems(const QVariantList& items);
     void insertItem(int index, const QVariantMap& item);
     void setItem(int index, const QVariantMap& item);
     QObject* getItem(int index);

@@ -19,6 +19,11 @@ public:
 
     virtual QJsonValue getValue(const QString& key, bool fromDefault) = 0;
     virtual void setValue(const QString& key, const QJsonValue& value) = 0;
+    // A value the program chose for a key the settings lack (no choice of the
+    // user's): stored, and announced, but written with the next write of the
+    // store, so that the defaults of the models listed one after the other do not
+    // each rewrite the settings. This store writes it at once.
+    virtual void storeDefault(const QString& key, const QJsonValue& value) { setValue(key, value); }
     virtual QTranslator* translator() = 0;
 
     // The program's store over its settings file, prepared with the program's

@@ -595,7 +595,7 @@ int ViewHandler::getProdColorType(const QString& deviceName)
         if (!colorType.isEmpty())
             type = colorType.toInt();
     }
-    m_settings->setValue(key, type);
+    m_settings->storeDefault(key, type);
     return type;
 }
 

@@ -25,7 +25,10 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QThread>
 #include <QUrl>
+
+#include <memory>
 
 using namespace VariantMaps;
 
@@ -294,6 +297,8 @@ QString SRDisplayManager::compressImage(const QString& path, bool inPlace)
 
 void SRDisplayManager::addPictureWithDialog()
 {
+    if (m_importing)
+        return;
     if (!QDir().mkpath(m_pictureFolder)) {
         qDebug().noquote() << "Failed to create directory:" << m_pictureFolder;
         return;
@@ -306,6 +311,34 @@ void SRDisplayManager::addPictureWithDialog()
         tr("Images") + QStringLiteral(" (*.jpg *.jpeg *.png *.gif)"));
     if (chosen.isEmpty())
         return;
+    const QString target = m_pictureFolder + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"))
+        + QLatin1Char('.') + QFileInfo(chosen).suffix();
+    // Decoding and reducing a large picture takes longer than a frame (an 8K JPEG
+    // most of a second): it runs on a thread of its own while the page shows it.
+    setImporting(true);
+    auto imported = std::make_shared<bool>(false);
+    QThread* worker = QThread::create([chosen, target, imported] { *imported = importPicture(chosen, target); });
+    worker->setObjectName(QStringLiteral("PictureImport"));
+    // Emitted on the worker: queued here, and dropped with the manager if it goes first.
+    connect(worker, &QThread::finished, this, [this, target, imported] {
+        setImporting(false);
+        if (!*imported) {
+            showError(tr("The picture could not be opened."));
+            return;
+        }
+        m_devicePictureModel->append(fileUrl(target), QFileInfo(target).baseName(), false, false);
+    });
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
+}
+
+bool SRDisplayManager::importPicture(const QString& chosen, const QString& target)
+{
+    QImageReader reader(chosen);
+    if (reader.read().isNull()) {
+        qDebug().noquote() << "Failed to load image:" << chosen;
+        return false;
+    }
     QString source = chosen;
     QString reduced;
     if (QFileInfo(chosen).size() > LargestPicture) {
@@ -313,21 +346,20 @@ void SRDisplayManager::addPictureWithDialog()
         if (!reduced.isEmpty())
             source = reduced;
     }
-    const QString target = m_pictureFolder + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"))
-        + QLatin1Char('.') + QFileInfo(chosen).suffix();
-    QImageReader reader(chosen);
-    if (reader.read().isNull()) {
-        qDebug().noquote() << "Failed to load image:" << chosen;
-        if (!reduced.isEmpty())
-            QFile::remove(reduced);
-        return;
-    }
     const bool copied = QFile::copy(source, target);
     if (!reduced.isEmpty())
         QFile::remove(reduced);
     if (!copied)
+        qDebug().noquote() << "Failed to store the picture:" << target;
+    return copied;
+}
+
+void SRDisplayManager::setImporting(bool value)
+{
+    if (m_importing == value)
         return;
-    m_devicePictureModel->append(fileUrl(target), QFileInfo(target).baseName(), false, false);
+    m_importing = value;
+    emit importingChanged();
 }
 
 void SRDisplayManager::removeDevicePicture(int id)

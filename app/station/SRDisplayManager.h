@@ -40,6 +40,9 @@ class SRDisplayManager : public QObject
     Q_PROPERTY(int replaceId READ replaceId WRITE setReplaceId NOTIFY replaceIdChanged)
     Q_PROPERTY(QString picUploadName READ picUploadName WRITE setPicUploadName NOTIFY picUploadNameChanged)
     Q_PROPERTY(bool uploading READ uploading NOTIFY uploadingChanged)
+    // A picture chosen for the library is being read and reduced (on a thread of
+    // its own); the library's import cell shows it and takes no second one.
+    Q_PROPERTY(bool importing READ importing NOTIFY importingChanged)
 
 public:
     static constexpr int SlotCount = 8;
@@ -94,6 +97,7 @@ public:
     void setReplaceId(int value);
     QString picUploadName() const { return m_picUploadName; }
     bool uploading() const { return m_sendingPictureId >= 0; }
+    bool importing() const { return m_importing; }
 
     QString pictureFolder() const { return m_pictureFolder; }
     QString homePicturePath() const { return m_homePicturePath; }
@@ -104,6 +108,10 @@ public:
     // Reduces a picture to fit 960 x 540 as JPEG, in place or into a temporary
     // file that the caller removes; the path of the result, empty on failure.
     static QString compressImage(const QString& path, bool inPlace);
+    // Puts the picture at `chosen` into the library as `target`, reduced first
+    // when it is larger than LargestPicture; false when it cannot be read or
+    // stored. Runs on the import's thread.
+    static bool importPicture(const QString& chosen, const QString& target);
 
 public slots:
     void onGetHomeBackground(QVariantMap map);
@@ -130,8 +138,10 @@ signals:
     void replaceIdChanged();
     void picUploadNameChanged();
     void uploadingChanged();
+    void importingChanged();
 
 private:
+    void setImporting(bool value);
     void loadWallpapers();
     void loadUserPictures();
     void ensureDefaultLogo();
@@ -162,6 +172,7 @@ private:
     int m_replaceId = -1;
     bool m_addMode = false;
     int m_sendingPictureId = -1;
+    bool m_importing = false;
     QString m_sendingPicturePath;
     // The upload in progress replaces the current picture (set when it started).
     bool m_sendingReplaces = false;

@@ -6,6 +6,7 @@
 // password and QR paths on the stand-in, and a credential store that outlives a
 // restart: the program's store forwards to `credentials`, which the test reads.
 
+#include "DeviceConfigEngine.h"
 #include "AccountStandInService.h"
 #include "ClockTimer.h"
 #include "CloudRig.h"
@@ -79,6 +80,7 @@ public:
         const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
         QDirIterator files(config, {QStringLiteral("config.json")}, QDir::Files, QDirIterator::Subdirectories);
         while (files.hasNext()) {
+            DeviceConfigEngine::instance()->waitForWrites(); // profiles are written on the writer's thread
             QFile file(files.next());
             if (file.fileName().contains(QLatin1String("/configs/")) && file.open(QIODevice::ReadOnly))
                 return QJsonDocument::fromJson(file.readAll()).object();

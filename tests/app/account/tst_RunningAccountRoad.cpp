@@ -6,6 +6,7 @@
 // against the one table of the services' conventions, and the log and every
 // file of the program's folders are searched for the secrets the stand-in
 // handed out or took.
+#include "DeviceConfigEngine.h"
 #include "AccountProgramRig.h"
 #include "AccountRequestWait.h"
 #include "TestMain.h"
@@ -298,6 +299,7 @@ void tst_RunningAccountRoad::noSecretLeft()
         QDirIterator files(QStandardPaths::writableLocation(location), QDir::Files | QDir::Hidden,
                            QDirIterator::Subdirectories);
         while (files.hasNext()) {
+            DeviceConfigEngine::instance()->waitForWrites(); // profiles are written on the writer's thread
             QFile file(files.next());
             QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
             const QByteArray content = file.readAll();

@@ -7,7 +7,8 @@
 # folder of its own; it checks the template that ships with the program too.
 kbay_add_test(NAME tst_ConfigEngine SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ConfigEngine.cpp
               ${CMAKE_CURRENT_LIST_DIR}/SettingsFileWatch.h LIBS KBayApp LABELS config nothinglost ALONE
-              DEFINITIONS KBAY_SHIPPED_CONFIG_TEMPLATE="${CMAKE_CURRENT_LIST_DIR}/../../../app/config/default/config.json")
+              DEFINITIONS KBAY_SHIPPED_CONFIG_TEMPLATE="${CMAKE_CURRENT_LIST_DIR}/../../../app/config/default/config.json"
+                KBAY_DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")
 set_target_properties(tst_ConfigEngine PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/tst_ConfigEngine)
 kbay_add_test(NAME tst_DeviceConfigEngine SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_DeviceConfigEngine.cpp
               LIBS KBayApp LABELS config ALONE)
@@ -29,7 +30,8 @@ kbay_add_test(NAME tst_SettingsFileAtStart TIMEOUT 300 QT_LEAK_STACKS ALONE
             ${PROJECT_SOURCE_DIR}/tests/app/integration/ProgramRig.h
     LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS config integration nothinglost
     INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration ${PROJECT_SOURCE_DIR}/tests/app/mouse
-    DEFINITIONS KBAY_SHIPPED_CONFIG_TEMPLATE="${CMAKE_CURRENT_LIST_DIR}/../../../app/config/default/config.json")
+    DEFINITIONS KBAY_SHIPPED_CONFIG_TEMPLATE="${CMAKE_CURRENT_LIST_DIR}/../../../app/config/default/config.json"
+                KBAY_DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")
 set_target_properties(tst_SettingsFileAtStart PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/tst_SettingsFileAtStart)
 set_property(TEST tst_SettingsFileAtStart APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
 # The per-application profiles file and how a reported program is matched.

@@ -3,6 +3,7 @@
 // Shared by the keyboard profile tests: a typed rendering of device data maps
 // (so that an int 1 and a text "1" never compare equal) and small file helpers.
 
+#include "DeviceConfigEngine.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -53,6 +54,8 @@ inline QByteArray compactJson(const QJsonObject& object)
 
 inline QByteArray fileBytes(const QString& path)
 {
+    // Profiles are written on the writer's thread: what is on disk once it is done.
+    DeviceConfigEngine::instance()->waitForWrites();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();

@@ -36,6 +36,8 @@ QString profilePath(const QString& device, const QString& profile)
 
 QByteArray readAll(const QString& path)
 {
+    // Profiles are written on the writer's thread: what is on disk once it is done.
+    DeviceConfigEngine::instance()->waitForWrites();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
@@ -44,6 +46,7 @@ QByteArray readAll(const QString& path)
 
 void writeAll(const QString& path, const QByteArray& bytes)
 {
+    DeviceConfigEngine::instance()->waitForWrites();
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -5,7 +5,8 @@
 // seconds to show its window with a settings file of a few megabytes.
 #include "ConfigEngine.h"
 #include "Engine.h"
-#include "ProgramRig.h"
+#include "FirmwareVersionCheck.h"
+#include "DemoProgramRig.h"
 #include "SettingsFileWatch.h"
 
 #include <QDir>
@@ -109,6 +110,7 @@ private slots:
     void startReadsOnceAndWritesOnlyWhatChanged_data();
     void startReadsOnceAndWritesOnlyWhatChanged();
     void firstStartCreatesTheFileAndWritesTheDefaultsOnce();
+    void startOnTheDemoWritesTheMissingDefaultsOnce();
 };
 
 void tst_SettingsFileAtStart::startReadsOnceAndWritesOnlyWhatChanged_data()
@@ -206,6 +208,30 @@ void tst_SettingsFileAtStart::firstStartCreatesTheFileAndWritesTheDefaultsOnce()
     QCOMPARE(watch.reads(), 0);
     QCOMPARE(watch.writes(), 2);
     QCOMPARE(lostOrInvented(QJsonObject(), QJsonDocument::fromJson(fileBytes(programSettingsPath())).object()), QString());
+}
+
+// Fault caught: the start on the demo's ten devices rewriting the settings file
+// once for every default it found missing as each device was listed and the
+// first one selected, three rewrites in all, on the way to the first frame.
+void tst_SettingsFileAtStart::startOnTheDemoWritesTheMissingDefaultsOnce()
+{
+    const QJsonObject found{{QStringLiteral("Language"), QStringLiteral("en_US")},
+                            {QStringLiteral("SurroundDoNotRemindAgain"), true}};
+    DemoProgramRig rig;
+    QVERIFY(putFile(programSettingsPath(), QJsonDocument(found).toJson()));
+    SettingsFileWatch watch(programSettingsPath());
+    QVERIFY(watch.isValid());
+    QVERIFY(rig.startOnTheDemo());
+    QVERIFY(QTest::qWaitForWindowExposed(rig.window(), ProgramRig::WaitMs));
+    // The first device of the list is selected and its versions asked for.
+    QTRY_VERIFY_WITH_TIMEOUT(rig.manager()->currentDevice() && !rig.manager()->firmwareCheck()->selectionPending(),
+                             ProgramRig::WaitMs);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(watch.reads(), 1);
+    QCOMPARE(watch.writes(), 1);
+    const QJsonObject left = QJsonDocument::fromJson(fileBytes(programSettingsPath())).object();
+    QCOMPARE(lostOrInvented(found, left), QString());
 }
 
 QTEST_MAIN(tst_SettingsFileAtStart)

@@ -77,6 +77,7 @@ class BarModel : public QStringListModel
 public:
     QVariantList items;
     Q_INVOKABLE void appendItem(QVariant item) { items << item; }
+    Q_INVOKABLE void appendItems(QVariant list) { items << list.toList(); }
 };
 
 PageManagerRow probeRow(const QString& name, QVector<int> types, bool child = false)

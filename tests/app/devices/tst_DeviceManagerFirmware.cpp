@@ -242,7 +242,8 @@ void tst_DeviceManagerFirmware::clearedVersionsAreNotComparedAgain()
     ScriptedOverviewDevice* mouse = rig.add(info("ZV Cafe", 1, "wired"), "/dev/hidraw3");
     mouse->answers["getFWVersion"] = Ok::ok({{"Version", "V0.34"}});
     rig.manager->checkForUpdate(rig.row("/dev/hidraw3"));
-    QVERIFY(rig.manager->isDeviceResponsive());
+    // Read once the reader has settled on the mouse.
+    QTRY_VERIFY_WITH_TIMEOUT(rig.manager->isDeviceResponsive(), TestWait::Ms);
     QVERIFY(rig.manager->isForceUpgrade());
     QCOMPARE(rig.downloads.size(), 1);
 

@@ -10,6 +10,7 @@
 #include "TestMain.h"
 
 #include <QFile>
+#include <QSemaphore>
 #include <QStandardPaths>
 
 namespace {
@@ -43,6 +44,13 @@ struct CheckRig
         QObject::connect(&check, &FirmwareVersionCheck::emitGetFwVersion, [this] { check.onGetFwVersion(versions); });
     }
     ~CheckRig() { Clock::install(nullptr); }
+
+    // A user's selection of the device at path, and the end of its settling pause.
+    void select(const QString& path)
+    {
+        check.checkForUpdate({{"devicePath", path}});
+        QTRY_VERIFY_WITH_TIMEOUT(!check.selectionPending(), TestWait::Ms);
+    }
 
     void add(ScriptedOverviewDevice* device, const QString& path, int type = 1, const QString& name = QString())
     {
@@ -92,6 +100,7 @@ private slots:
     void cybercafeMouseIsReadAtOnce_data();
     void cybercafeMouseIsReadAtOnce();
     void retryGetDeviceVersion();
+    void settlingPauseIsNotTheCallers();
 };
 
 void tst_FirmwareVersionCheck::isNewerVersion_data()
@@ -205,7 +214,7 @@ void tst_FirmwareVersionCheck::deviceManifest()
     rig.check.setDeviceType(deviceType == 1 ? 5 : 1);
     rig.versions = {{"CurFWVersion", version}, {"curScreenVersion", "V1.0"}, {"isHaveScreen", hasScreen}};
     QSignalSpy reader(&rig.check, &FirmwareVersionCheck::readerDeviceRequested);
-    rig.check.checkForUpdate({{"devicePath", "/dev/hidraw1"}});
+    rig.select("/dev/hidraw1");
     QCOMPARE(reader.count(), 1);
     QCOMPARE(rig.clock.waitedUs(), qint64(FirmwareVersionCheck::ReaderSettleMs) * 1000);
     QCOMPARE(rig.downloads.size(), 1);
@@ -226,7 +235,7 @@ void tst_FirmwareVersionCheck::receiverManifest()
     ScriptedOverviewDevice device(deviceInfo("ZV Mouse", "wireless", 3));
     rig.add(&device, "/dev/hidraw1");
     rig.versions = {{"CurFWVersion", "V1.2"}, {"CurDongleVersion", "V2.0"}, {"curDongleChipID", "0"}};
-    rig.check.checkForUpdate({{"devicePath", "/dev/hidraw1"}});
+    rig.select("/dev/hidraw1");
     rig.serve(manifest("{\"FirmwareVersion\": \"1.2\"}"));
     QCOMPARE(rig.check.firmwareUpdated(), false);
     QCOMPARE(rig.downloads.size(), 2);
@@ -274,7 +283,7 @@ void tst_FirmwareVersionCheck::receiverNames()
     ScriptedOverviewDevice device(deviceInfo(name, "wireless", wirelessChip, oldType, "ST STATION"));
     rig.add(&device, "p", type);
     rig.versions = {{"CurFWVersion", "V1.0"}, {"curDongleChipID", chipId}};
-    rig.check.checkForUpdate({{"devicePath", "p"}});
+    rig.select("p");
     QTEST(rig.check.receiverName(), "receiver");
 }
 
@@ -288,9 +297,9 @@ void tst_FirmwareVersionCheck::anotherSelectionDropsTheRunningDownload()
     rig.add(&first, "a");
     rig.add(&station, "b");
     rig.versions = {{"CurFWVersion", "V1.0"}};
-    rig.check.checkForUpdate({{"devicePath", "a"}});
+    rig.select("a");
     QCOMPARE(rig.downloads.size(), 1);
-    rig.check.checkForUpdate({{"devicePath", "b"}});
+    rig.select("b");
     QCOMPARE(rig.check.currentDevice(), &station);
     rig.serve(manifest("{\"FirmwareVersion\": \"9.0\"}"));
     QCOMPARE(rig.check.firmwareUpdated(), false);
@@ -303,7 +312,7 @@ void tst_FirmwareVersionCheck::changedModelDropsTheResult()
     ScriptedOverviewDevice device(deviceInfo("ZV Mouse", "wireless", 3));
     rig.add(&device, "a", 1, QStringLiteral("Other Model"));
     rig.versions = {{"CurFWVersion", "V1.0"}, {"CurDongleVersion", "V1.0"}};
-    rig.check.checkForUpdate({{"devicePath", "a"}});
+    rig.select("a");
     rig.serve(manifest("{\"FirmwareVersion\": \"9.0\"}"));
     QCOMPARE(rig.check.firmwareUpdated(), false);
     // No receiver request after a dropped result.
@@ -318,7 +327,7 @@ void tst_FirmwareVersionCheck::stationWithoutCheckAndPlainHttp()
     ScriptedOverviewDevice station(deviceInfo("NQR6", "wired"));
     rig.add(&station, "s");
     QSignalSpy reads(&rig.check, &FirmwareVersionCheck::emitGetFwVersion);
-    rig.check.checkForUpdate({{"devicePath", "s"}});
+    rig.select("s");
     QCOMPARE(reads.count(), 0);
     QCOMPARE(rig.check.currentDevice(), &station);
 
@@ -326,7 +335,7 @@ void tst_FirmwareVersionCheck::stationWithoutCheckAndPlainHttp()
     rig.add(&mouse, "m");
     rig.update.setFirmwareBaseUrl(QStringLiteral("http://firmware.test/ZorviDriver/Firmware/"));
     rig.versions = {{"CurFWVersion", "V1.0"}};
-    rig.check.checkForUpdate({{"devicePath", "m"}});
+    rig.select("m");
     QCOMPARE(reads.count(), 1);
     QCOMPARE(rig.downloads.size(), 0);
 }
@@ -365,6 +374,7 @@ void tst_FirmwareVersionCheck::cybercafeMouseIsReadAtOnce()
     QSignalSpy reads(&check, &FirmwareVersionCheck::emitGetFwVersion);
     mouseRig.clock.resetWaits();
     check.checkForUpdate({{"devicePath", "m"}});
+    QTRY_VERIFY_WITH_TIMEOUT(!check.selectionPending(), TestWait::Ms);
     QCOMPARE(reads.count(), 0);
     QVERIFY(check.isDeviceResponsive());
     QTEST(check.isForceUpgrade(), "forced");
@@ -389,7 +399,7 @@ void tst_FirmwareVersionCheck::retryGetDeviceVersion()
     device.answers["getFWVersion"] = Ok::ok({{"Version", "V0.20"}});
     rig.add(&device, "a");
     rig.check.setDeviceType(1);
-    rig.check.checkForUpdate({{"devicePath", "a"}});
+    rig.select("a");
     QCOMPARE(rig.check.retryGetDeviceVersion(), false);
     QCOMPARE(failures.count(), 2);
     QCOMPARE(rig.check.isDeviceResponsive(), false);
@@ -402,6 +412,53 @@ void tst_FirmwareVersionCheck::retryGetDeviceVersion()
     QCOMPARE(rig.check.receiverName(), QStringLiteral("Dongle_NordicH20"));
     QCOMPARE(forced.count(), 1);
     QCOMPARE(forced.first().first().toMap().value("CurDongleVersion").toString(), QStringLiteral("V3.0"));
+}
+
+namespace {
+// A clock whose sleeps last until the test lets them end.
+struct GatedClock : FakeClock
+{
+    QSemaphore gate;
+    void sleepMs(int milliseconds) override
+    {
+        gate.acquire();
+        FakeClock::sleepMs(milliseconds);
+    }
+};
+} // namespace
+
+// Fault caught: the selection's settling pause taken by the caller (the window),
+// so that nothing is drawn until it is over, or the version read asked for
+// before the pause has passed, or a pause of an earlier selection asking for
+// the versions of the device selected after it.
+void tst_FirmwareVersionCheck::settlingPauseIsNotTheCallers()
+{
+    GatedClock clock;
+    UpdateManager update;
+    update.setFirmwareBaseUrl(QStringLiteral("https://firmware.test/ZorviDriver/Firmware/"));
+    FirmwareVersionCheck check(&update);
+    check.setDownloader([](const QString&, const QString&) {});
+    ScriptedOverviewDevice first(deviceInfo("ZV Mouse", "wired"));
+    ScriptedOverviewDevice second(deviceInfo("ZV Other", "wired"));
+    check.setRecordSource([&] { return QList<FirmwareCheckRecord>{{"a", "ZV Mouse", 1, &first}, {"b", "ZV Other", 1, &second}}; });
+    Clock::install(&clock);
+    QSignalSpy reader(&check, &FirmwareVersionCheck::readerDeviceRequested);
+    QList<BaseDevice*> asked;
+    QObject::connect(&check, &FirmwareVersionCheck::emitGetFwVersion, [&] { asked.append(check.currentDevice()); });
+
+    check.checkForUpdate({{"devicePath", "a"}});
+    QCOMPARE(reader.count(), 1);
+    QVERIFY(check.selectionPending());
+    QCoreApplication::processEvents();
+    QVERIFY(asked.isEmpty());
+    // Another selection while the first pause runs: only its own read follows.
+    check.checkForUpdate({{"devicePath", "b"}});
+    clock.gate.release(2);
+    QTRY_VERIFY_WITH_TIMEOUT(!check.selectionPending(), TestWait::Ms);
+    QCoreApplication::processEvents();
+    QCOMPARE(asked, QList<BaseDevice*>{&second});
+    QCOMPARE(clock.waitedUs(), qint64(2 * FirmwareVersionCheck::ReaderSettleMs) * 1000);
+    Clock::install(nullptr);
 }
 
 KBAY_TEST_MAIN(tst_FirmwareVersionCheck)

@@ -2,6 +2,7 @@
 // program gives it a keyboard profile manager on its current onboard profile,
 // a page's save lands in that profile's file, and the stored profile travels
 // through the program's pipeline back to the keyboard.
+#include "DeviceConfigEngine.h"
 #include "KbConfigManager.h"
 #include "PointerCenter.h"
 #include "ProgramRig.h"
@@ -14,6 +15,8 @@
 namespace {
 QJsonObject storedProfiles(QString* fileName)
 {
+    // Profiles are written on the writer's thread: what is on disk once it is done.
+    DeviceConfigEngine::instance()->waitForWrites();
     const QDir folder(QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
                           .filePath(QStringLiteral("configs/Y700diy-98")));
     const QStringList files = folder.entryList({QStringLiteral("*.json")}, QDir::Files);

@@ -105,7 +105,8 @@ void tst_RunningProgram::unplugWhileTheWorkerWaitsToReadFirmware()
     QTRY_VERIFY_WITH_TIMEOUT(rig.clock.isHolding(), ProgramRig::WaitMs);
     QCOMPARE(rig.manager()->currentDevice(), device.data());
     rig.manager()->checkForUpdate(rig.list()->deviceModel()->get(rig.rowOf(path)));
-    QVERIFY(worker->queuedTaskCount() >= 2);
+    // Asked for once the reader has settled on the mouse.
+    QTRY_VERIFY_WITH_TIMEOUT(worker->queuedTaskCount() >= 2, ProgramRig::WaitMs);
 
     mouse->unplug();
     QTRY_VERIFY_WITH_TIMEOUT(rig.rowOf(path) < 0, ProgramRig::WaitMs);
@@ -276,6 +277,7 @@ void tst_RunningProgram::dpiLevelClickedOnTheDpiPage()
     QTRY_COMPARE_WITH_TIMEOUT(dpi->gridViewIndex(), 2, ProgramRig::WaitMs);
     QCOMPARE(quint8(mouse->memory(0x898, 1).at(0)), quint8(1));
     QCOMPARE(dpi->curValue(), 800);
+    DeviceConfigEngine::instance()->waitForWrites(); // profiles are written on the writer's thread
     QFile profile(DeviceConfigEngine::instance()->currentConfigPath());
     QVERIFY2(profile.open(QIODevice::ReadOnly), qPrintable(profile.fileName()));
     const QJsonObject stored = QJsonDocument::fromJson(profile.readAll()).object();

@@ -141,6 +141,7 @@ public:
     // The mouse's profile file as it stands.
     static QJsonObject profile()
     {
+        DeviceConfigEngine::instance()->waitForWrites(); // profiles are written on the writer's thread
         QFile file(DeviceConfigEngine::instance()->currentConfigPath());
         if (!file.open(QIODevice::ReadOnly))
             return {};

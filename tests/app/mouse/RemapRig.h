@@ -312,6 +312,7 @@ public:
     static QJsonObject profile()
     {
         const QString path = DeviceConfigEngine::instance()->currentConfigPath();
+        DeviceConfigEngine::instance()->waitForWrites(); // profiles are written on the writer's thread
         QFile file(path);
         if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
             return {};

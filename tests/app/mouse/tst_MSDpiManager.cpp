@@ -195,6 +195,7 @@ public:
     QVariantMap profile() const { return config()->loadCurrentConfig(QStringLiteral("dpi")); }
     QByteArray profileFile() const
     {
+        DeviceConfigEngine::instance()->waitForWrites(); // profiles are written on the writer's thread
         QFile file(DeviceConfigEngine::instance()->currentConfigPath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }

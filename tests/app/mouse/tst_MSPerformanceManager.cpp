@@ -4,6 +4,7 @@
 // test thread; the settings land in the simulated mouse's memory and in the
 // mouse's profile file.
 
+#include "DeviceConfigEngine.h"
 #include "Edition.h"
 #include "FakeClock.h"
 #include "HidBackend.h"
@@ -84,6 +85,7 @@ QString profileFile()
 
 QJsonObject storedProfile()
 {
+    DeviceConfigEngine::instance()->waitForWrites(); // profiles are written on the writer's thread
     QFile file(profileFile());
     if (!file.open(QIODevice::ReadOnly))
         return QJsonObject();

@@ -15,6 +15,7 @@
 #include "ReadDataHandler.h"
 #include "SettingsPageRig.h"
 #include "TestMain.h"
+#include "TestWait.h"
 
 #include <QAbstractItemModelTester>
 #include <QNetworkProxy>
@@ -454,7 +455,7 @@ void tst_MSSettingManager::forcedUpgradeVersionsReachThePage()
     rig.manager->setProductSeries(QStringLiteral("Cybercafe"));
     const DeviceRecordEntry entry = rig.source.deviceRecords().value(0);
     rig.manager->checkForUpdate({{"devicePath", entry.info.devicePath}});
-    QVERIFY(rig.manager->isForceUpgrade());
+    QTRY_VERIFY_WITH_TIMEOUT(rig.manager->isForceUpgrade(), TestWait::Ms);
     MSSettingManager* settings = rig.enter("KX9PRO");
     QVERIFY(settings);
     // Before the page ever asked for them.

@@ -58,6 +58,7 @@ QStringList rowsOf(const MacroModel* model)
 
 QJsonObject readJson(const QString& path)
 {
+    DeviceConfigEngine::instance()->waitForWrites(); // profiles are written on the writer's thread
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -66,6 +67,7 @@ QJsonObject readJson(const QString& path)
 
 void writeFile(const QString& path, const QByteArray& content)
 {
+    DeviceConfigEngine::instance()->waitForWrites(); // profiles are written on the writer's thread
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(content);
@@ -73,6 +75,7 @@ void writeFile(const QString& path, const QByteArray& content)
 
 QJsonObject profile()
 {
+    DeviceConfigEngine::instance()->waitForWrites(); // profiles are written on the writer's thread
     QFile file(DeviceConfigEngine::instance()->currentConfigPath());
     if (!file.open(QIODevice::ReadOnly))
         return {};

@@ -74,11 +74,15 @@ class StationPagesRig
 {
 public:
     // screen: the station reports a screen and its controller is plugged in.
-    explicit StationPagesRig(const StationModel& model, bool screen = false)
+    // changePlatform: what the test hands the program in place of the test
+    // platform's parts (its file dialogs, say).
+    explicit StationPagesRig(const StationModel& model, bool screen = false,
+                             std::function<void(KbayProgram::Platform&)> changePlatform = {})
     {
         // The café stations are listed by the café edition only.
         if (QByteArray(model.name).startsWith("RQ"))
             Edition::setCurrent(QString::fromLatin1(Edition::Cybercafe));
+        rig.changePlatform = std::move(changePlatform);
         rig.start();
         m_deviceType = model.deviceType;
         station = std::make_shared<SimStation>(0x24AE, model.pid, QStringLiteral("STATION"), model.prefix,

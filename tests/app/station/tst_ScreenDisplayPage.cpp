@@ -4,6 +4,7 @@
 // rules, rename and delete, the library's size limit, the play order payload
 // with its rollbacks and the display times by slot.
 #include "ConfigEngine.h"
+#include "FakeFileDialogs.h"
 #include "CustomDisplayTextModel.h"
 #include "PicModel.h"
 #include "PromptManager.h"
@@ -15,6 +16,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -77,6 +80,7 @@ private slots:
     void replaceTakesTheCurrentPicturesPlace();
     void renameAndDelete();
     void largeLibraryPicturesAreReduced();
+    void importedPictureIsReadOffTheWindow();
     void playOrderPayloadAndRollbacks();
     void timesFollowTheirSlotAfterADeletion();
 
@@ -257,6 +261,62 @@ void tst_ScreenDisplayPage::renameAndDelete()
 }
 
 // Faults caught: a picture of exactly the limit reduced, one byte more kept.
+// Faults caught: the chosen picture decoded and reduced on the window's thread
+// (a large one freezes the window for up to a second), the page not showing that
+// the import runs, a second import started meanwhile, an unreadable file added to
+// the library or failing without a word.
+void tst_ScreenDisplayPage::importedPictureIsReadOffTheWindow()
+{
+    auto* dialogs = new FakeFileDialogs;
+    StationPagesRig st(nqr8Plus(), true, [dialogs](KbayProgram::Platform& platform) { platform.fileDialogs = dialogs; });
+    QVERIFY(loaded(st, screenWith({{0, "Data"}}, {0}, 1)));
+    SRDisplayManager* display = st.display();
+    QQuickItem* page = shownModule(st, 25, "SRDisplayPage");
+    QVERIFY(page);
+    // The "Picture" tab.
+    page->setProperty("tabIndex", 1);
+    QQuickItem* panel = shownPage(st, "SrPicturePanel");
+    QVERIFY(panel);
+    QTemporaryDir chosen;
+    // Larger than the library keeps as it is: reduced on the way in.
+    const QString large = chosen.filePath("large.png");
+    QVERIFY(SimPictureFiles::writePng(large, 3840, 2160, Qt::darkCyan));
+    QFile padded(large);
+    QVERIFY(padded.open(QIODevice::Append));
+    padded.write(QByteArray(int(SRDisplayManager::LargestPicture + 1 - padded.size()), '\0'));
+    padded.close();
+    const QString unreadable = chosen.filePath("notes.png");
+    QVERIFY(QFile(unreadable).open(QIODevice::WriteOnly));
+    dialogs->fileAnswers << large << unreadable;
+    const int before = display->devicePictureModel()->rowCount();
+
+    display->addPictureWithDialog();
+    // The call came back with the picture still on its way.
+    QVERIFY(display->importing());
+    QCOMPARE(display->devicePictureModel()->rowCount(), before);
+    QQuickItem* busy = ProgramRig::shownIn(panel, "pictureImporting");
+    QVERIFY(busy);
+    QTRY_VERIFY_WITH_TIMEOUT(busy->isVisible(), ProgramRig::WaitMs);
+    // No second import while the first runs: no dialog either.
+    display->addPictureWithDialog();
+    QCOMPARE(dialogs->asked.size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!display->importing(), ProgramRig::WaitMs);
+    QCOMPARE(display->devicePictureModel()->rowCount(), before + 1);
+    QVERIFY(!busy->isVisible());
+    const QString stored =
+        QUrl(display->devicePictureModel()->get(before).value("picturePath").toString()).toLocalFile();
+    QVERIFY(QFileInfo(stored).size() <= SRDisplayManager::LargestPicture);
+    QImageReader reader(stored);
+    reader.setDecideFormatFromContent(true);
+    QVERIFY(reader.size().width() <= 960 && reader.size().height() <= 540);
+
+    QSignalSpy prompts(st.rig.window()->promptManager(), &PromptManager::displayPromptPopup);
+    display->addPictureWithDialog();
+    QTRY_VERIFY_WITH_TIMEOUT(!display->importing(), ProgramRig::WaitMs);
+    QCOMPARE(display->devicePictureModel()->rowCount(), before + 1);
+    QCOMPARE(promptTexts(prompts), QStringList{QStringLiteral("The picture could not be opened.")});
+}
+
 void tst_ScreenDisplayPage::largeLibraryPicturesAreReduced()
 {
     StationPagesRig st(nqr8Plus(), true);

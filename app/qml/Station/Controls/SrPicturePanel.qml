@@ -23,12 +23,23 @@ Column {
         Rectangle {
             width: 160 * panel.s; height: 96 * panel.s; radius: 8 * panel.s
             color: panel.cellColor
+            readonly property bool importing: panel.manager ? panel.manager.importing : false
             Column {
                 anchors.centerIn: parent
+                visible: !parent.importing
                 Text { anchors.horizontalCenter: parent.horizontalCenter; text: "+"; font.pixelSize: 28 * panel.s; color: panel.fg }
                 Text { text: qsTr("Upload formats only support JPG, PNG, GIF"); font.pixelSize: 9 * panel.s; color: "#8A8D93" }
             }
-            MouseArea { anchors.fill: parent; onClicked: panel.manager.addPictureWithDialog() }
+            // A chosen picture is read and reduced meanwhile.
+            Column {
+                objectName: "pictureImporting"
+                anchors.centerIn: parent
+                visible: parent.importing
+                spacing: 4 * panel.s
+                BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; width: 32 * panel.s; height: width; running: parent.visible }
+                Text { text: qsTr("Importing the picture…"); font.pixelSize: 11 * panel.s; color: panel.fg }
+            }
+            MouseArea { anchors.fill: parent; enabled: !parent.importing; onClicked: panel.manager.addPictureWithDialog() }
         }
         Repeater {
             model: panel.manager ? panel.manager.devicePictureModel : null
@@ -37,7 +48,9 @@ Column {
                 color: panel.cellColor
                 border.color: "#E1FF01"
                 border.width: model.pictureId === panel.selectedPictureId ? 2 : 0
-                Image { anchors.fill: parent; fillMode: Image.PreserveAspectFit; source: model.picturePath }
+                // Decoded at the cell's size, off the window's thread: the library may hold 8K pictures.
+                Image { anchors.fill: parent; fillMode: Image.PreserveAspectFit; source: model.picturePath
+                        asynchronous: true; sourceSize: Qt.size(width, height) }
                 Text {
                     anchors.bottom: parent.bottom; anchors.left: parent.left; anchors.margins: 4 * panel.s
                     text: model.pictureName.length > 15 ? model.pictureName.substr(0, 15) + "..." : model.pictureName

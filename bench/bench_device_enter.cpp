@@ -1,0 +1,233 @@
+// Entering each device of the demo scenario as a user does: the click on the
+// device list (select, then enter), then the time to the first frame on screen
+// that shows the device's first page, and the longest wait between two frames
+// on the way (a frozen window). Each device is entered twice, the first time in
+// the run and again after the device list. Prints the times and their ratios to
+// the 16 ms frame; the goal is 100 ms to the first page (a ratio of 6.25) and no
+// gap between frames above 50 ms.
+//
+// The program is built as `main` builds it (KbayProgram on the simulator from
+// KBAY_SIMULATE, the tests' desktop fakes, the maker's services on a refusing
+// loopback port), on the system clock, in a window of its own; run it under
+// xvfb-run. It names the renderer it measured. With a model name as argument it
+// enters only the devices of that name.
+#include "RunningProgramView.h"
+#include "SimHidBackend.h"
+#include "SimScenario.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMutex>
+#include <QQmlProperty>
+#include <QQuickItem>
+#include <QSGRendererInterface>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr double FrameMs = 16.0;
+constexpr double GoalMs = 100.0;
+
+class BenchProgram : public RunningProgramView
+{
+public:
+    ViewHandler* window() const override { return program->window(); }
+    std::unique_ptr<KbayProgram> program;
+};
+
+// The times of every frame put on screen, taken on whichever thread renders.
+class FrameLog
+{
+public:
+    explicit FrameLog(QQuickWindow* window)
+    {
+        m_clock.start();
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, [this] {
+            QMutexLocker lock(&m_mutex);
+            m_frames.push_back(m_clock.nsecsElapsed() / 1e6);
+        }, Qt::DirectConnection);
+    }
+    double now() const { return m_clock.nsecsElapsed() / 1e6; }
+    // The first frame put on screen after `ms`; -1 when none yet.
+    double frameAfter(double ms)
+    {
+        QMutexLocker lock(&m_mutex);
+        for (double frame : m_frames) {
+            if (frame > ms)
+                return frame;
+        }
+        return -1;
+    }
+    // The longest time without a frame between `from` and `to`.
+    double longestGap(double from, double to)
+    {
+        QMutexLocker lock(&m_mutex);
+        double last = from;
+        double longest = 0;
+        for (double frame : m_frames) {
+            if (frame <= from)
+                continue;
+            if (frame > to)
+                break;
+            longest = std::max(longest, frame - last);
+            last = frame;
+        }
+        return std::max(longest, to - last);
+    }
+
+private:
+    QElapsedTimer m_clock;
+    QMutex m_mutex;
+    std::vector<double> m_frames;
+};
+
+// The first page of the entered device: the module bar's current page, built.
+QQuickItem* firstPageBuilt(const BenchProgram& program)
+{
+    QQuickItem* page = program.item("devicePage");
+    if (!page)
+        return nullptr;
+    const QVariantList menu = program.manager()->menuList();
+    if (menu.isEmpty())
+        return nullptr;
+    const int id = menu.first().toMap().value(QStringLiteral("id_num")).toInt();
+    // The page area's loader of that module: the visible one carrying its id.
+    QList<QQuickItem*> pending{page};
+    while (!pending.isEmpty()) {
+        QQuickItem* item = pending.takeFirst();
+        if (item->inherits("QQuickLoader") && item->isVisible() && item->property("pageId").isValid()
+            && item->property("pageId").toInt() == id)
+            return item->property("status").toInt() == 1 /* Loader.Ready */ ? item : nullptr;
+        pending.append(item->childItems());
+    }
+    return nullptr;
+}
+
+void backToTheList(const BenchProgram& program)
+{
+    program.manager()->setPageIndex(-1);
+    QQmlProperty(program.item("switch_view"), QStringLiteral("currentIndexID")).write(0);
+}
+
+struct Entry
+{
+    // The click's own handling, before the window can draw again.
+    double inClickMs = -1;
+    double toPageMs = -1;
+    double longestGapMs = -1;
+};
+
+Entry enterOnce(BenchProgram& program, FrameLog& frames, int row)
+{
+    Entry entry;
+    if (!QTest::qWaitFor([&] { return program.onDeviceList(); }, RunningProgramView::WaitMs))
+        return entry;
+    // The list settles: a few frames with nothing asked.
+    QTest::qWait(300);
+    QQuickItem* list = program.item("deviceListPage");
+    const double clicked = frames.now();
+    QMetaObject::invokeMethod(list, "select", Q_ARG(QVariant, row));
+    QMetaObject::invokeMethod(list, "enterDevice", Q_ARG(QVariant, false));
+    entry.inClickMs = frames.now() - clicked;
+    double built = -1;
+    if (!QTest::qWaitFor([&] {
+            if (built < 0 && firstPageBuilt(program))
+                built = frames.now();
+            return built >= 0 && frames.frameAfter(built) >= 0;
+        }, RunningProgramView::WaitMs))
+        return entry;
+    const double shown = frames.frameAfter(built);
+    entry.toPageMs = shown - clicked;
+    entry.longestGapMs = frames.longestGap(clicked, shown);
+    return entry;
+}
+
+QString rendererName(QQuickWindow* window)
+{
+    QSGRendererInterface* renderer = window->rendererInterface();
+    const QSGRendererInterface::GraphicsApi api = renderer ? renderer->graphicsApi() : QSGRendererInterface::Unknown;
+    QString name = api == QSGRendererInterface::Software ? QStringLiteral("software")
+        : api == QSGRendererInterface::OpenGL            ? QStringLiteral("OpenGL")
+                                                         : QStringLiteral("other (%1)").arg(int(api));
+    const QByteArray loop = qgetenv("QSG_RENDER_LOOP");
+    return name + QStringLiteral(", render loop ") + (loop.isEmpty() ? QStringLiteral("Qt's default") : QString::fromUtf8(loop));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_LOGGING_RULES", "*.debug=false;qml.debug=false;default.warning=false");
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", QDir(home.path()).filePath("config").toUtf8());
+    qputenv("XDG_DATA_HOME", QDir(home.path()).filePath("data").toUtf8());
+    qputenv("XDG_CACHE_HOME", QDir(home.path()).filePath("cache").toUtf8());
+    qputenv("KBAY_SIMULATE", KBAY_DEMO_SCENARIO);
+    QGuiApplication app(argc, argv);
+
+    QString error;
+    std::unique_ptr<SimHidBackend> backend = SimScenario::installFromEnvironment(&error);
+    if (!backend) {
+        std::fprintf(stderr, "the demo scenario did not load: %s\n", qPrintable(error));
+        return 1;
+    }
+    BenchProgram program;
+    program.program = std::make_unique<KbayProgram>(
+        RunningProgramView::testPlatform(QDir(home.path()).filePath("translations")));
+    QQuickWindow* window = program.window();
+    FrameLog frames(window);
+    if (!QTest::qWaitForWindowExposed(window, RunningProgramView::WaitMs) || !QTest::qWaitFor([&] {
+            const int rows = program.list()->deviceModel()->rowCount() - program.list()->adCount();
+            return rows >= 10 && frames.frameAfter(0) >= 0;
+        }, RunningProgramView::WaitMs)) {
+        std::fprintf(stderr, "the demo's devices were not listed\n");
+        return 1;
+    }
+
+    std::printf("entering each device of the demo: click to the first frame of its first page (renderer: %s)\n",
+                qPrintable(rendererName(window)));
+    std::printf("%-16s %10s %8s %12s %9s  %10s %8s %12s %9s\n", "device", "first ms", "frames", "longest gap",
+                "in click", "again ms", "frames", "longest gap", "in click");
+    DeviceModel* model = program.list()->deviceModel();
+    double worst = 0;
+    double worstGap = 0;
+    int entered = 0;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QVariantMap device = model->get(row);
+        // "bench_device_enter Z80" enters only the devices of that name.
+        if (argc > 1 && device.value(QStringLiteral("deviceName")).toString() != QString::fromLocal8Bit(argv[argc - 1]))
+            continue;
+        const QString path = device.value(QStringLiteral("devicePath")).toString();
+        if (!program.waitListedAndOpen(path))
+            continue;
+        Entry runs[2];
+        for (Entry& run : runs) {
+            run = enterOnce(program, frames, row);
+            backToTheList(program);
+        }
+        if (runs[0].toPageMs < 0 || runs[1].toPageMs < 0) {
+            std::printf("%-16s not entered\n", qPrintable(device.value(QStringLiteral("deviceName")).toString()));
+            continue;
+        }
+        ++entered;
+        std::printf("%-16s %10.1f %8.2f %12.1f %9.1f  %10.1f %8.2f %12.1f %9.1f\n",
+                    qPrintable(device.value(QStringLiteral("deviceName")).toString()), runs[0].toPageMs,
+                    runs[0].toPageMs / FrameMs, runs[0].longestGapMs, runs[0].inClickMs, runs[1].toPageMs,
+                    runs[1].toPageMs / FrameMs, runs[1].longestGapMs, runs[1].inClickMs);
+        for (const Entry& run : runs) {
+            worst = std::max(worst, run.toPageMs);
+            worstGap = std::max(worstGap, run.longestGapMs);
+        }
+    }
+    std::printf("%d devices entered; slowest %.1f ms to the first page: ratio to the 16 ms frame %.2f (goal <= %.2f, "
+                "%.0f ms); longest gap between frames %.1f ms, ratio %.2f (goal <= %.2f)\n",
+                entered, worst, worst / FrameMs, GoalMs / FrameMs, GoalMs, worstGap, worstGap / FrameMs, 50.0 / FrameMs);
+    program.program.reset();
+    HidBackend::install(nullptr);
+    return entered > 0 ? 0 : 1;
+}
