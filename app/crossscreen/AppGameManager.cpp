@@ -109,6 +109,7 @@ bool AppGameManager::pollOnce()
         // keyed by the title.
         if (window.title != m_lastSent) {
             m_lastSent = window.title;
+            emit sendProgram(QString());
             emit sendPath(QString(), QString());
         }
         return true;
@@ -116,6 +117,7 @@ bool AppGameManager::pollOnce()
     const QString baseName = ProcessProgram::baseName(window.executable);
     if (baseName != m_lastSent) {
         m_lastSent = baseName;
+        emit sendProgram(window.executable);
         emit sendPath(baseName,
                       ExeVersionInfo::productName(window.executable, ExeVersionInfo::Lookup::EnglishThenTranslations));
     }
