@@ -11,6 +11,7 @@
 #include "TestMain.h"
 
 #include <QColor>
+#include <QSignalSpy>
 
 namespace {
 QByteArray lightingBytes(std::initializer_list<int> values)
@@ -262,6 +263,10 @@ void tst_KeyboardLightingProgram::customModeShownAgainAfterLeaving()
     };
     QTRY_VERIFY_WITH_TIMEOUT(allOrange(), KeyboardProgramRig::WaitMs);
 
+    // A keyboard whose fixed-mode count was never written reports five.
+    m_rig->keyboard->setMemory(SimKeyboard::ConfigRecordAddress + 3, QByteArray(1, '\0'));
+    // The end of the page's read of the keyboard on its return.
+    QSignalSpy reread(manager, &KBLightingManager::emitGetBacklightSwitch);
     QVERIFY(m_rig->showPage(KeyboardProgramRig::RemapPage));
     QTRY_VERIFY_WITH_TIMEOUT(m_rig->shown(QStringLiteral("kbRemapPage"))
                                  && m_rig->shown(QStringLiteral("kbRemapPage"))->isVisible(),
@@ -270,6 +275,7 @@ void tst_KeyboardLightingProgram::customModeShownAgainAfterLeaving()
     QTRY_VERIFY_WITH_TIMEOUT(underShaft() && underShaft()->isVisible() && manager->currentModeId() == mineId
                                  && manager->index() == mine,
                              KeyboardProgramRig::WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!reread.isEmpty(), KeyboardProgramRig::WaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(allOrange(), KeyboardProgramRig::WaitMs);
     QVERIFY(!inUnderShaft("colourDimLayer")->isVisible());
     QVERIFY(!m_rig->shown(QStringLiteral("keyBlocker"))->isVisible());
