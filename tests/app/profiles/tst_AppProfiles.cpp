@@ -33,6 +33,13 @@ private slots:
     void dropAnywhereOnATileBinds();
 
 private:
+    // A KX9 MAX V2 on configuration 2, listed, opened and entered.
+    std::shared_ptr<SimNordic54Mouse> enterMouse()
+    {
+        auto mouse = m_rig->plugMouse(ProfilesRig::Kx9MaxV2Wired, "MOUSE", 2, 0);
+        const QString path = ProfilesRig::pathOf(mouse);
+        return m_rig->waitListedAndOpen(path) && m_rig->enter(path) ? mouse : nullptr;
+    }
     std::unique_ptr<AppProfilesRig> m_rig;
 };
 
@@ -146,10 +153,8 @@ void tst_AppProfiles::programAddedFromTheFileDialog()
 void tst_AppProfiles::pageShowsTheBoundPrograms()
 {
     AppProfilesRig& rig = *m_rig;
-    auto mouse = rig.plugMouse(ProfilesRig::Kx9MaxV2Wired, "MOUSE", 2, 0);
-    const QString path = ProfilesRig::pathOf(mouse);
-    QVERIFY(rig.waitListedAndOpen(path));
-    QVERIFY(rig.enter(path));
+    auto mouse = enterMouse();
+    QVERIFY(mouse);
     ConfigureManager* profiles = rig.profiles();
     profiles->addGameConfiguration("alpha", "/opt/alpha/alpha", "", "", false);
     profiles->addGameConfiguration("notes", "/usr/bin/notes", "", "", false);
@@ -205,10 +210,8 @@ void tst_AppProfiles::dropAnywhereOnATileBinds()
 {
     QFETCH(QPointF, at);
     AppProfilesRig& rig = *m_rig;
-    auto mouse = rig.plugMouse(ProfilesRig::Kx9MaxV2Wired, "MOUSE", 2, 0);
-    const QString path = ProfilesRig::pathOf(mouse);
-    QVERIFY(rig.waitListedAndOpen(path));
-    QVERIFY(rig.enter(path));
+    auto mouse = enterMouse();
+    QVERIFY(mouse);
     ConfigureManager* profiles = rig.profiles();
     profiles->addGameConfiguration("notes", "/usr/bin/notes", "", "", false);
     QVERIFY(rig.openProfilesPage());
