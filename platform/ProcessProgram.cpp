@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 // /proc files of another process are small; more than this is not read.
@@ -28,6 +29,31 @@ bool namesWindowsProgram(const QString& argument)
 {
     return argument.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive);
 }
+bool isInterpreter(const QString& executable)
+{
+    static const QRegularExpression names(QStringLiteral(
+        "^(python|pypy|perl|ruby|node|nodejs|bash|sh|dash|zsh|ksh|mksh|fish|lua|luajit|php|tclsh|wish|gjs|Rscript)"
+        "[0-9.]*$"));
+    return names.match(QFileInfo(executable).fileName()).hasMatch();
+}
+
+// Options after which the command line runs no script file: code given inline,
+// a module, or the standard input.
+bool endsWithoutScript(const QString& option)
+{
+    static const QStringList options{QStringLiteral("-c"), QStringLiteral("-m"), QStringLiteral("-e"),
+                                     QStringLiteral("-E"), QStringLiteral("-r"), QStringLiteral("--eval"),
+                                     QStringLiteral("--command"), QStringLiteral("-")};
+    return options.contains(option);
+}
+
+// Options that take the next argument as their value.
+bool takesValue(const QString& option)
+{
+    static const QStringList options{QStringLiteral("-W"), QStringLiteral("-X"), QStringLiteral("-o"),
+                                     QStringLiteral("--require")};
+    return options.contains(option);
+}
 } // namespace
 
 QString ProcessProgram::ofProcess(qint64 pid)
@@ -50,7 +76,31 @@ QString ProcessProgram::ofProcess(qint64 pid)
         if (prefix.isEmpty())
             prefix = QDir::home().filePath(QStringLiteral(".wine"));
     }
-    return fromProcess(executable, arguments, prefix);
+    const QString script
+        = scriptOf(executable, arguments, QFileInfo(folder + QStringLiteral("/cwd")).symLinkTarget());
+    return script.isEmpty() ? fromProcess(executable, arguments, prefix) : script;
+}
+
+QString ProcessProgram::scriptOf(const QString& executable, const QStringList& arguments,
+                                 const QString& workingFolder)
+{
+    if (!isInterpreter(executable))
+        return {};
+    for (int k = 1; k < arguments.size(); ++k) {
+        const QString& argument = arguments.at(k);
+        if (endsWithoutScript(argument))
+            return {};
+        if (argument.startsWith(QLatin1Char('-'))) {
+            if (takesValue(argument))
+                ++k;
+            continue;
+        }
+        if (QDir::isRelativePath(argument) && workingFolder.isEmpty())
+            return {};
+        const QFileInfo script(QDir(workingFolder).filePath(argument));
+        return script.isFile() ? script.canonicalFilePath() : QString();
+    }
+    return {};
 }
 
 QString ProcessProgram::fromProcess(const QString& executable, const QStringList& arguments,

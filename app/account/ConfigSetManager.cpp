@@ -386,10 +386,21 @@ void ConfigSetManager::openLog()
 {
     const QString folder = LogFile::defaultFolder();
     UrlOpener* opener = m_view ? m_view->urlOpener() : nullptr;
-    if (QFileInfo(folder).isDir() && opener && opener->open(QUrl::fromLocalFile(folder)))
+    const bool exists = QFileInfo(folder).isDir();
+    if (exists && opener && opener->open(QUrl::fromLocalFile(folder)))
         return;
-    if (FileDialogs* dialogs = m_view ? m_view->fileDialogs() : nullptr)
+    FileDialogs* dialogs = m_view ? m_view->fileDialogs() : nullptr;
+    if (!dialogs)
+        return;
+    if (!exists) {
         dialogs->information(QStringLiteral("信息"), QStringLiteral("错误日志不存在."));
+        return;
+    }
+    // The log is there; only the desktop cannot show a folder.
+    qInfo().noquote() << "error log folder not opened, the desktop has no opener for it:" << folder;
+    dialogs->information(tr("Error log"),
+                         tr("The desktop could not open the folder of the error log. The log is in %1")
+                             .arg(QDir::toNativeSeparators(folder)));
 }
 
 // ---- plain members

@@ -58,6 +58,9 @@ class ConfigSetManager : public QObject
     Q_PROPERTY(int trayIconColor READ trayIconColor WRITE setTrayIconColor NOTIFY trayIconColorChanged)
     Q_PROPERTY(bool popWindow READ popWindow WRITE setPopWindow NOTIFY popWindowChanged)
     Q_PROPERTY(bool kbayPopup READ kbayPopup WRITE setKbayPopup NOTIFY kbayPopupChanged)
+    // What made the last update check fail, in words; empty when the update
+    // server could not be reached (or no check failed).
+    Q_PROPERTY(QString updateFailure READ updateFailure NOTIFY failUpdate)
     Q_PROPERTY(bool windowsPopup READ windowsPopup WRITE setWindowsPopup NOTIFY windowsPopupChanged)
     Q_PROPERTY(bool homepageAdDisplay READ homepageAdDisplay WRITE setHomepageAdDisplay NOTIFY homepageAdDisplayChanged)
 
@@ -292,6 +295,7 @@ public:
     // True when remote (dotted decimal parts) is newer than the program's version.
     static bool isNewerVersion(const QString& remote);
     MaintenanceTool* maintenanceTool() const { return m_maintenanceTool; }
+    QString updateFailure() const { return m_updateFailure; }
     QString downloadFilePath() const { return m_downloadFilePath; }
     int downloadKind() const { return m_downloadKind; }
 
@@ -325,6 +329,7 @@ private:
     static bool writeMajorUpdateLog(const QJsonObject& log, const char* operation);
 
     MaintenanceTool* m_maintenanceTool = nullptr;
+    QString m_updateFailure;
     bool m_downloadRunning = false;
     QList<QueuedDownload> m_queuedDownloads;
     // ---- end

@@ -258,6 +258,10 @@ void ConfigSetManager::onMaintenanceToolChecked(const MaintenanceTool::Answer& a
 {
     switch (answer.outcome) {
     case MaintenanceTool::Outcome::Failed:
+        m_updateFailure = answer.notStarted
+            ? tr("The maintenance tool (%1) could not be started, so no update check was made.")
+                  .arg(m_maintenanceTool->program())
+            : QString();
         emit failUpdate();
         return;
     case MaintenanceTool::Outcome::NoUpdate:

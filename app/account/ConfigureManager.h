@@ -123,6 +123,8 @@ public:
     // its window title.
     void onForegroundProgram(const QString& name, const QString& title);
     void onForegroundTitle(const QString& title);
+    // The resolved path of the program the next onForegroundProgram names.
+    void onForegroundExecutable(const QString& path);
     // Row >= 0: the open devices take that application's configurations; -1:
     // the bound models go back to their defaults.
     void applyApplicationProfile(int row);
@@ -312,6 +314,7 @@ private:
     QString m_connectType;
 
     QSet<QString> m_switchedDeviceNames;
+    QString m_foregroundExecutable;
     QSet<int> m_onboardIds;
     int m_currentConfigId = -1;
     int m_lastReportedId = -1;

@@ -35,6 +35,7 @@ void ConfigureManager::constructApps()
     if (m_view)
         m_view->rootContext()->setContextProperty(QStringLiteral("appmanager"), m_appGameManager);
     // Both reports come from the watcher's thread and are handled here, queued.
+    connect(m_appGameManager, &AppGameManager::sendProgram, this, &ConfigureManager::onForegroundExecutable);
     connect(m_appGameManager, &AppGameManager::sendPath, this, &ConfigureManager::onForegroundProgram);
     connect(m_appGameManager, &AppGameManager::sendTitle, this, &ConfigureManager::onForegroundTitle);
     loadGameAppConfigs();
@@ -169,9 +170,25 @@ void ConfigureManager::updateGameAppConfigure(int index, int deviceConfigId, QSt
     saveGameAppConfigs();
 }
 
+void ConfigureManager::onForegroundExecutable(const QString& path)
+{
+    m_foregroundExecutable = path;
+}
+
 void ConfigureManager::onForegroundProgram(const QString& name, const QString& title)
 {
     for (int row = 0; row < m_appModel->rowCount(); ++row) {
+        // A program picked from a file that is on this machine is the file it
+        // resolves to (through its links); the name decides only for the others.
+        const QString picked
+            = QFileInfo(m_appModel->index(row).data(AppModel::AppPathRole).toString()).canonicalFilePath();
+        if (!picked.isEmpty() && !m_foregroundExecutable.isEmpty()) {
+            if (picked == m_foregroundExecutable) {
+                applyApplicationProfile(row);
+                return;
+            }
+            continue;
+        }
         const QString appName = m_appModel->index(row).data(AppModel::AppNameRole).toString();
         if (fuzzyComparePaths(appName, name)) {
             qDebug() << "应用名称比对成功" << appName << name;
@@ -212,5 +229,15 @@ void ConfigureManager::applyApplicationProfile(int row)
     m_switchedDeviceNames.clear();
     if (!m_devices)
         return;
-    m_switchedDeviceNames = ApplicationProfileSwitch::apply(*m_appModel, row, m_devices->deviceRecords());
+    QVector<QPair<BaseDevice*, int>> switched;
+    m_switchedDeviceNames = ApplicationProfileSwitch::apply(*m_appModel, row, m_devices->deviceRecords(), &switched);
+    // The device on show: its pages and the title's profile name follow it.
+    for (const auto& entry : qAsConst(switched)) {
+        if (!m_device || entry.first != m_device.data() || entry.second == m_currentConfigId
+            || !m_onboardIds.contains(entry.second))
+            continue;
+        noteOwnSwitch();
+        selectCurrent(entry.second);
+        changeTip();
+    }
 }

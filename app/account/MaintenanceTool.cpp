@@ -45,6 +45,7 @@ MaintenanceTool::Answer MaintenanceTool::readCheck(const ProcessRunner::Result& 
 {
     Answer answer;
     if (!result.started) {
+        answer.notStarted = true;
         answer.reason = QStringLiteral("the tool did not start: ") + result.errorText;
         return answer;
     }

@@ -33,6 +33,8 @@ public:
         // The tool said "no updates available" (rather than an XML answer
         // without a version).
         bool saidNoUpdates = false;
+        // The tool could not be started (missing, not executable).
+        bool notStarted = false;
         QString reason; // for the log
     };
 

@@ -11,8 +11,13 @@ constexpr int noConfiguration = -1;
 } // namespace
 
 QSet<QString> ApplicationProfileSwitch::apply(const AppModel& applications, int row,
-                                              const QVector<DeviceRecordEntry>& devices)
+                                              const QVector<DeviceRecordEntry>& devices,
+                                              QVector<QPair<BaseDevice*, int>>* switched)
 {
+    const auto put = [switched](BaseDevice* device, int configId) {
+        if (device->setCurConfig(configId) && switched)
+            switched->append({device, configId});
+    };
     QSet<QString> names;
     if (row < 0) {
         for (int app = 0; app < applications.rowCount(); ++app) {
@@ -30,7 +35,7 @@ QSet<QString> ApplicationProfileSwitch::apply(const AppModel& applications, int 
             const QVariantMap answer = device->getDefaultConfig();
             if (answer.value(QStringLiteral("code")).toInt() != 1)
                 continue;
-            device->setCurConfig(answer.value(QStringLiteral("DataMap")).toMap().value(QStringLiteral("ID")).toInt());
+            put(device, answer.value(QStringLiteral("DataMap")).toMap().value(QStringLiteral("ID")).toInt());
         }
         return names;
     }
@@ -43,7 +48,7 @@ QSet<QString> ApplicationProfileSwitch::apply(const AppModel& applications, int 
             BaseDevice* device = record.device;
             if (!device || record.info.deviceName != name || configId == noConfiguration)
                 continue;
-            device->setCurConfig(configId);
+            put(device, configId);
             names.insert(name);
         }
     }

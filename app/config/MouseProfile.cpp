@@ -341,7 +341,8 @@ QVariantMap MouseProfile::toWriteMap(const QJsonObject& profile)
     return map;
 }
 
-QJsonObject MouseProfile::dpiObject(const QVariantList& dpiX, const QVariantList& dpiY, int curDpiGear, int size)
+QJsonObject MouseProfile::dpiObject(const QVariantList& dpiX, const QVariantList& dpiY, int curDpiGear, int size,
+                                    const QVariantList& openXY)
 {
     QJsonArray levelsX;
     for (const QVariant& value : dpiX)
@@ -349,12 +350,15 @@ QJsonObject MouseProfile::dpiObject(const QVariantList& dpiX, const QVariantList
     QJsonArray levelsY;
     for (const QVariant& value : dpiY)
         levelsY.append(QJsonObject{{QStringLiteral("dpiY"), value.toInt()}});
-    return QJsonObject{
+    QJsonObject dpi{
         {QStringLiteral("DPIListX"), levelsX},
         {QStringLiteral("DPIListY"), levelsY},
         {QStringLiteral("CurDpiGear"), curDpiGear},
         {QStringLiteral("Size"), size},
     };
+    if (!openXY.isEmpty())
+        dpi.insert(QStringLiteral("DPIXYOpen"), QJsonArray::fromVariantList(openXY));
+    return dpi;
 }
 
 QJsonObject MouseProfile::keyEntry(const QVariantMap& key, bool keepDeviceOnlyInfo)

@@ -21,7 +21,10 @@ public:
     // The device write map of a profile in either form.
     static QVariantMap toWriteMap(const QJsonObject& profile);
 
-    static QJsonObject dpiObject(const QVariantList& dpiX, const QVariantList& dpiY, int curDpiGear, int size);
+    // `openXY` (one flag per level, stored as "DPIXYOpen" when given): the levels
+    // the user set to independent X/Y, which the mouse does not keep.
+    static QJsonObject dpiObject(const QVariantList& dpiX, const QVariantList& dpiY, int curDpiGear, int size,
+                                 const QVariantList& openXY = {});
     // A key entry from a device key map {"KeyID", "KeyType", "KeyInfo"}. The
     // parameters of kind 55 are the device's own and only kept in the upload form.
     static QJsonObject keyEntry(const QVariantMap& key, bool keepDeviceOnlyInfo);

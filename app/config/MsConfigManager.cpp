@@ -81,7 +81,8 @@ void MsConfigManager::saveConfig(const QString& key, const QVariantMap& data)
                              MouseProfile::dpiObject(data.value(QStringLiteral("DPIListX")).toList(),
                                                      data.value(QStringLiteral("DPIListY")).toList(),
                                                      data.value(QStringLiteral("CurDpiGear")).toInt(),
-                                                     data.value(QStringLiteral("Size")).toInt()));
+                                                     data.value(QStringLiteral("Size")).toInt(),
+                                                     data.value(QStringLiteral("DPIXYOpen")).toList()));
     } else if (key == QLatin1String("dpiGear")) {
         QJsonObject dpi = profileObject.value(QStringLiteral("dpi")).toObject();
         dpi.insert(QStringLiteral("CurDpiGear"), data.value(QStringLiteral("dpiGear")).toInt());
@@ -129,7 +130,9 @@ QVariantMap MsConfigManager::loadCurrentConfig(const QString& key)
 
     const QJsonObject dpi = profile.value(QStringLiteral("dpi")).toObject();
     if (key == QLatin1String("dpi")) {
-        const QVariantMap levels = MouseProfile::toWriteMap(QJsonObject{{QStringLiteral("dpi"), dpi}});
+        QVariantMap levels = MouseProfile::toWriteMap(QJsonObject{{QStringLiteral("dpi"), dpi}});
+        if (dpi.contains(QStringLiteral("DPIXYOpen")))
+            levels.insert(QStringLiteral("DPIXYOpen"), dpi.value(QStringLiteral("DPIXYOpen")).toArray().toVariantList());
         return levels;
     }
     if (key == QLatin1String("dpiGear"))

@@ -110,6 +110,7 @@ bool AppGameManager::pollOnce()
         // is no version resource, so there is no product name to send either.
         if (window.title != m_lastSent) {
             m_lastSent = window.title;
+            emit sendProgram(QString());
             emit sendPath(QString(), QString());
         }
         return true;
@@ -117,6 +118,7 @@ bool AppGameManager::pollOnce()
     const QString baseName = ProcessProgram::baseName(window.executable);
     if (baseName != m_lastSent) {
         m_lastSent = baseName;
+        emit sendProgram(window.executable);
         emit sendPath(baseName,
                       ExeVersionInfo::productName(window.executable, ExeVersionInfo::Lookup::EnglishThenTranslations));
     }

@@ -19,8 +19,9 @@ class ForegroundWindow;
 // game, recognised by its title, is reported by title (sendTitle); a browser
 // window whose title only mentions one is not reported; any other program by
 // the base name of its executable and the product name of its version block
-// (sendPath). A report equal to the last one is not made again. Also lists the
-// installed applications, once, at construction.
+// (sendPath), after the program's resolved path (sendProgram: the script for a
+// program an interpreter runs). A report equal to the last one is not made
+// again. Also lists the installed applications, once, at construction.
 class AppGameManager : public QThread
 {
     Q_OBJECT
@@ -49,6 +50,9 @@ public:
 signals:
     void sendPath(QString name, QString title);
     void sendTitle(QString title);
+    // The resolved path of the program reported next by sendPath (empty when
+    // its process hides it); emitted just before that report.
+    void sendProgram(QString path);
 
 protected:
     void run() override;

@@ -317,8 +317,13 @@ void KBLightingManager::onGetFixedCustomLightNum(int num)
 {
     // The keyboard counts the fixed modes it was made with, also those it does not
     // list (a keyboard whose slots were never filled reports five): only listed
-    // modes are rows, and a mode the user adds after them is the user's own.
-    setCountOfNonDeletableElements(m_dynamicRecords.size() + qMin(num, m_customRecords.size()) + 1);
+    // modes are rows, and a mode the user added is the user's own.
+    int listed = 0;
+    for (const CustomLightRecord& record : qAsConst(m_customRecords)) {
+        if (!m_addedCustomIds.contains(record.id))
+            ++listed;
+    }
+    setCountOfNonDeletableElements(m_dynamicRecords.size() + qMin(num, listed) + 1);
     setCurrentLightMode(m_index, false);
     emit emitGetBacklightSwitch();
 }

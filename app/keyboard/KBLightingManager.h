@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QSet>
 #include <QVector>
 
 class BaseDevice;
@@ -252,6 +253,9 @@ private:
     LightModeTable::Table m_sideLightModeTable;
     QVector<DynamicLightRecord> m_dynamicRecords;
     QVector<CustomLightRecord> m_customRecords;
+    // The custom modes the user added while the program runs: never among the
+    // keyboard's fixed ones, however many it reports.
+    QSet<int> m_addedCustomIds;
     QVariantList m_keyLayout;
     int m_currentModeId = -1;
     // The charge or atmosphere light's settings as the indicator last reported or took them.

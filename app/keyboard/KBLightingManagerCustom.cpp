@@ -9,6 +9,7 @@
 #include "LightModeModel.h"
 
 #include <QDebug>
+#include <QSet>
 
 namespace {
 constexpr int NewModeBrightness = 80;
@@ -79,6 +80,7 @@ bool KBLightingManager::addCustomLightMode(QString name, int type)
     record.startB = start.blue();
     record.endR = record.endG = record.endB = 255;
     m_customRecords.append(record);
+    m_addedCustomIds.insert(id);
     return true;
 }
 
@@ -94,6 +96,7 @@ void KBLightingManager::deleteCustomLightMode(int index)
     }
     save(QStringLiteral("customLight"), {{QStringLiteral("ID"), id}, {QStringLiteral("delete"), true}});
     m_lightModeModel->deleteAtIndex(index);
+    m_addedCustomIds.remove(id);
     const int k = index - n - 1;
     if (k >= 0 && k < m_customRecords.size())
         m_customRecords.remove(k);
@@ -169,13 +172,19 @@ void KBLightingManager::loadKeyLightingColors(int id)
     }
     const auto keys = m_service->keyItems();
     const QVariantList colours = result.value(QStringLiteral("DataList")).toList();
+    QSet<QRgb> shown;
+    QColor last;
     for (int k = 0; k < colours.size() && k < keys.size(); ++k) {
         const QVariantMap c = colours.at(k).toMap();
+        last = QColor(c.value(QStringLiteral("R")).toInt(), c.value(QStringLiteral("G")).toInt(),
+                      c.value(QStringLiteral("B")).toInt(), 255);
+        shown.insert(last.rgb());
         if (keys.at(k))
-            keys.at(k)->setProperty("keyLightingColor",
-                                    QColor(c.value(QStringLiteral("R")).toInt(), c.value(QStringLiteral("G")).toInt(),
-                                           c.value(QStringLiteral("B")).toInt(), 255));
+            keys.at(k)->setProperty("keyLightingColor", last);
     }
+    // Keys all in one colour: that is the colour the panel offers next.
+    if (shown.size() == 1)
+        setLatestColor(colorString(last.red(), last.green(), last.blue()));
 }
 
 bool KBLightingManager::saveCustomMode()

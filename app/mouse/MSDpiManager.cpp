@@ -129,19 +129,32 @@ void MSDpiManager::slot_curDPIInfoListChanged(QVariantMap map)
         }
         // The mouse keeps no independent X/Y flag: a level with equal values that
         // the user switched to independent mode reads back as a plain level. The
-        // flag stays while the level still holds the values it had.
+        // flag stays while the level still holds the values it had: those on the
+        // page, or, at the first read after a start, those of the profile, which
+        // follows the flags the read leaves.
         const QVector<DpiInfo> before = m_dpiModel->dpiList();
+        const bool firstRead = before.size() <= 1;
+        const QVariantMap saved = firstRead ? savedLevels() : QVariantMap();
+        const QVariantList savedX = saved.value(QStringLiteral("DPIListX")).toList();
+        const QVariantList savedY = saved.value(QStringLiteral("DPIListY")).toList();
+        const QVariantList savedOpen = saved.value(QStringLiteral("DPIXYOpen")).toList();
         QVector<DpiInfo> rows{placeholderRow()};
+        bool flagDropped = false;
         for (int i = 0; i < size; ++i) {
             const int x = listX.at(i).toInt();
             const int y = listY.at(i).toInt();
             const DpiInfo old = before.value(i + 1, placeholderRow());
-            const bool keptOpen = old.openXY && old.dpiX == x && old.dpiY == y;
+            const bool keptOpen = firstRead
+                ? savedOpen.value(i).toBool() && savedX.value(i).toInt() == x && savedY.value(i).toInt() == y
+                : old.openXY && old.dpiX == x && old.dpiY == y;
+            flagDropped = flagDropped || (old.openXY && x == y && !keptOpen);
             rows.append({i + 1, x, y, x != y || keptOpen});
         }
         m_dpiModel->setDpiList(rows);
         m_levelsRead = true;
         setGridViewIndex(data.value(QStringLiteral("CurDpiGear")).toInt());
+        if (flagDropped)
+            save(QStringLiteral("dpi"), tableMap(rows, m_gridViewIndex));
     } else {
         // Levels made up here would be written over the mouse's own by the next
         // edit: the page shows none and edits wait for a read that succeeds.
@@ -253,12 +266,15 @@ QVariantMap MSDpiManager::tableMap(const QVector<DpiInfo>& rows, int currentLeve
 {
     QVariantList listX;
     QVariantList listY;
+    QVariantList openXY;
     for (int row = 1; row < rows.size(); ++row) {
         listX.append(rows.at(row).dpiX);
         listY.append(rows.at(row).dpiY);
+        openXY.append(rows.at(row).openXY);
     }
     return {{QStringLiteral("DPIListX"), listX},
             {QStringLiteral("DPIListY"), listY},
+            {QStringLiteral("DPIXYOpen"), openXY},
             {QStringLiteral("CurDpiGear"), currentLevel},
             {QStringLiteral("Size"), int(rows.size()) - 1}};
 }
@@ -388,6 +404,8 @@ bool MSDpiManager::changeDpiXYOpen(int index)
     level.openXY = !level.openXY;
     m_dpiModel->setDpiList(rows);
     refreshCurrentValues(m_gridViewIndex);
+    if (m_levelsRead)
+        save(QStringLiteral("dpi"), tableMap(rows, m_gridViewIndex));
     return true;
 }
 
@@ -455,6 +473,12 @@ void MSDpiManager::save(const QString& key, const QVariantMap& data)
 {
     if (ConfigManager* config = PointerCenter::getInstance()->getConfigManager())
         config->saveConfig(key, data);
+}
+
+QVariantMap MSDpiManager::savedLevels() const
+{
+    ConfigManager* config = PointerCenter::getInstance()->getConfigManager();
+    return config ? config->loadCurrentConfig(QStringLiteral("dpi")) : QVariantMap();
 }
 
 void MSDpiManager::prompt(const QString& state, const char* text)

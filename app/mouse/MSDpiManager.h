@@ -157,6 +157,9 @@ private:
     // The plus (up) and minus buttons of an axis.
     bool stepValue(int type, bool up);
     void save(const QString& key, const QVariantMap& data);
+    // The profile's levels with their independent X/Y flags ("DPIListX",
+    // "DPIListY", "DPIXYOpen"); empty when this mouse's profile holds none.
+    QVariantMap savedLevels() const;
     void prompt(const QString& state, const char* text);
 
     QPointer<BaseDevice> m_device;

@@ -31,6 +31,7 @@
 #include "ThemeManager.h"
 #include "XdgAutostartEntries.h"
 
+#include <QSystemTrayIcon>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -93,6 +94,8 @@ ViewHandler::ViewHandler(QWindow* parent, const Services& services)
     , m_systemNotifications(services.systemNotifications ? services.systemNotifications
                                                          : new LinuxSystemNotifications)
     , m_credentialStore(services.credentialStore ? services.credentialStore : new LinuxCredentialStore)
+    , m_trayAvailable(services.trayAvailable ? services.trayAvailable
+                                             : std::function<bool()>(&QSystemTrayIcon::isSystemTrayAvailable))
 {
     // The macro managers of the remap pages find them there.
     PointerCenter::getInstance()->setInputHook(m_inputHook);
@@ -615,6 +618,11 @@ CredentialStore* ViewHandler::credentialStore() const
 UrlOpener* ViewHandler::urlOpener() const { return m_urlOpener; }
 AutostartEntries* ViewHandler::autostartEntries() const { return m_autostartEntries; }
 SystemNotifications* ViewHandler::systemNotifications() const { return m_systemNotifications; }
+
+bool ViewHandler::hasTray() const
+{
+    return m_trayAvailable();
+}
 ConfigSetManager* ViewHandler::configSetManager() const { return m_configSetManager.data(); }
 LoginManager* ViewHandler::loginManager() const { return m_loginManager.data(); }
 QQuickWindow* ViewHandler::tipWindow() const { return m_tipWindow; }

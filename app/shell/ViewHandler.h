@@ -81,6 +81,8 @@ public:
         // Where the remembered account password is kept; null takes the desktop's
         // secret service.
         CredentialStore* credentialStore = nullptr;
+        // Whether the desktop shows tray icons; empty asks the desktop.
+        std::function<bool()> trayAvailable;
         QString translationsFolder;
         QLocale systemLocale = QLocale::system();
     };
@@ -101,6 +103,8 @@ public:
     void restoreWindowSettings();
 
     Q_INVOKABLE void changeWindow();
+    // The desktop shows tray icons: a window closed to the tray can come back.
+    Q_INVOKABLE bool hasTray() const;
     Q_INVOKABLE void save2Clipboard(const QString& text);
     Q_INVOKABLE int getProdColorType(const QString& deviceName);
     Q_INVOKABLE QString getProductName(const QString& productName);
@@ -262,5 +266,6 @@ private:
     SystemNotifications* m_systemNotifications = nullptr;
     QPointer<ConfigSetManager> m_configSetManager;
     CredentialStore* m_credentialStore = nullptr;
+    std::function<bool()> m_trayAvailable;
     QPointer<LoginManager> m_loginManager;
 };

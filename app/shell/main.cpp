@@ -2,6 +2,7 @@
 #include "KbayProgram.h"
 #include "LinuxAppIdentity.h"
 #include "LogFile.h"
+#include "QuitSignals.h"
 #include "SingleInstanceApp.h"
 #include "ViewHandler.h"
 
@@ -56,6 +57,14 @@ int main(int argc, char** argv)
         if (!firmwareService)
             qCritical("Simulated firmware service not started: %s", qPrintable(serviceError));
     }
+
+    // A logout's SIGTERM or a terminal's Ctrl+C ends the program as its own
+    // quit does, so that what waits for aboutToQuit is still written.
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::quitRequested, &app, [](int number) {
+        qInfo("Quit requested by signal %d", number);
+        QCoreApplication::quit();
+    });
 
     int result = 0;
     {

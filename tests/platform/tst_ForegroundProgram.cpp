@@ -30,6 +30,8 @@ private slots:
     void programOfProcess_data();
     void programOfProcess();
     void windowsPathInsideThePrefix();
+    void scriptOfAnInterpreter_data();
+    void scriptOfAnInterpreter();
     void baseName_data();
     void baseName();
     void ownProcessProgram();
@@ -157,6 +159,42 @@ void tst_ForegroundProgram::windowsPathInsideThePrefix()
     QVERIFY2(QFileInfo(found).isFile(), qPrintable(found));
     QCOMPARE(QFileInfo(found).canonicalFilePath(), QFileInfo(program.fileName()).canonicalFilePath());
     QCOMPARE(ProcessProgram::hostPath("D:\\Other\\x.exe", prefix.path()), QString("D:/Other/x.exe"));
+}
+
+void tst_ForegroundProgram::scriptOfAnInterpreter_data()
+{
+    QTest::addColumn<QString>("executable");
+    QTest::addColumn<QStringList>("arguments");
+    // The script's name in the test's folder; empty: no script.
+    QTest::addColumn<QString>("script");
+    QTest::newRow("python by its full path") << "/usr/bin/python3.11" << QStringList{"python3", "@/game.py"}
+                                             << "game.py";
+    QTest::newRow("relative to the working folder") << "/usr/bin/python3" << QStringList{"python3", "game.py"}
+                                                    << "game.py";
+    QTest::newRow("options before the script") << "/usr/bin/perl" << QStringList{"perl", "-w", "-Ilib", "tool.pl"}
+                                               << "tool.pl";
+    QTest::newRow("shell") << "/bin/bash" << QStringList{"bash", "-o", "pipefail", "run.sh", "--fast"} << "run.sh";
+    QTest::newRow("module, no script") << "/usr/bin/python3" << QStringList{"python3", "-m", "game"} << "";
+    QTest::newRow("inline code") << "/bin/sh" << QStringList{"sh", "-c", "game.py"} << "";
+    QTest::newRow("interactive") << "/usr/bin/python3" << QStringList{"python3"} << "";
+    QTest::newRow("argument that is no file") << "/usr/bin/node" << QStringList{"node", "missing.js"} << "";
+    // Fault caught: a native program opening a script taken for the script's program.
+    QTest::newRow("no interpreter") << "/usr/bin/gedit" << QStringList{"gedit", "game.py"} << "";
+}
+
+void tst_ForegroundProgram::scriptOfAnInterpreter()
+{
+    QFETCH(QString, executable);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, script);
+    QTemporaryDir folder;
+    for (const char* name : {"game.py", "tool.pl", "run.sh"}) {
+        QFile file(folder.filePath(QString::fromLatin1(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    arguments.replaceInStrings("@", folder.path());
+    const QString expected = script.isEmpty() ? QString() : QFileInfo(folder.filePath(script)).canonicalFilePath();
+    QCOMPARE(ProcessProgram::scriptOf(executable, arguments, folder.path()), expected);
 }
 
 void tst_ForegroundProgram::baseName_data()

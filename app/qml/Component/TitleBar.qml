@@ -150,7 +150,8 @@ Item {
             hover: bar.theme ? bar.theme.close_hover : ""
             pressed: bar.theme ? bar.theme.close_clicked : ""
             onClicked: {
-                if (config_set_HL && config_set_HL.minimizeOnClose)
+                // Without a tray on the desktop a hidden window could not come back.
+                if (config_set_HL && config_set_HL.minimizeOnClose && window.hasTray())
                     window.hide()
                 else
                     window.close()

@@ -34,6 +34,10 @@ Rectangle {
         objectName: "tileArea"
         anchors.fill: parent
         drag.target: tile.addTile ? null : ghost
+        // The picture keeps the pointer on the point pressed: a smoothed drag
+        // would leave it behind by the drag threshold, and a drop with the
+        // pointer near a program tile's top edge would miss the tile.
+        drag.smoothed: false
         // The picture starts on the tile, held where the tile was pressed.
         onPressed: function(mouse) {
             ghost.x = 0

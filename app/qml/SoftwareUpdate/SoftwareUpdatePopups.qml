@@ -64,7 +64,9 @@ Item {
         fonts: popupLayer.fonts
         visible: popupLayer.shown === "failure"
         m_title: qsTr("Update failed")
-        m_prompt: qsTr("The update server could not be reached. Please check the network connection and try again.")
+        m_prompt: popupLayer.manager && popupLayer.manager.updateFailure !== ""
+                  ? popupLayer.manager.updateFailure
+                  : qsTr("The update server could not be reached. Please check the network connection and try again.")
         leftBtnVisible: false
         m_rightBtnText: qsTr("Confirm")
         onRightBtnClicked: popupLayer.close()

@@ -430,8 +430,9 @@ void tst_ConfigSetManager::openWebsite()
     }
 }
 
-// Catches a missing log folder reported as opened, and the box not shown when
-// the desktop refuses the folder.
+// Catches a missing log folder reported as opened, the box not shown when the
+// desktop refuses the folder, and a folder that is there reported as missing
+// when only the desktop's opener is.
 void tst_ConfigSetManager::openLog()
 {
     AppSettingsRig rig;
@@ -450,6 +451,9 @@ void tst_ConfigSetManager::openLog()
     rig.opener->accepts = false;
     rig.manager()->openLog();
     QCOMPARE(rig.dialogs->informations.size(), 2);
+    QVERIFY2(rig.dialogs->informations.last().contains(QDir::toNativeSeparators(folder)),
+             qPrintable(rig.dialogs->informations.last()));
+    QVERIFY(!rig.dialogs->informations.last().contains(QStringLiteral("错误日志不存在")));
 }
 
 KBAY_TEST_MAIN(tst_ConfigSetManager)

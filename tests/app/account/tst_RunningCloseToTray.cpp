@@ -20,6 +20,7 @@ class tst_RunningCloseToTray : public QObject
 private slots:
     void closeKeepsTheProgramInTheTray();
     void closeEndsTheProgramWhenTurnedOff();
+    void closeEndsTheProgramWithoutATray();
     void choicesReachTheProgram();
 
 private:
@@ -130,6 +131,23 @@ void tst_RunningCloseToTray::closeEndsTheProgramWhenTurnedOff()
     QVERIFY(!rig.window()->isVisible());
     QVERIFY(!tray);
     QVERIFY(!language);
+    const QStringList shown = warnings.take();
+    QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
+}
+
+// Fault caught: on a desktop without a tray the close button hiding the window
+// although nothing could bring it back, the program running on unseen.
+void tst_RunningCloseToTray::closeEndsTheProgramWithoutATray()
+{
+    QmlWarningRecorder warnings;
+    ProgramRig rig;
+    rig.changePlatform = [](KbayProgram::Platform& platform) { platform.trayAvailable = [] { return false; }; };
+    rig.start();
+    QCOMPARE(rig.settings()->getValue("MinimizeOnClose", false), QJsonValue("true"));
+    QPointer<SystemTrayIcon> tray = rig.window()->trayIcon();
+    QCOMPARE(closeInTheEventLoop(rig), 0);
+    QVERIFY(!rig.window()->isVisible());
+    QVERIFY(!tray);
     const QStringList shown = warnings.take();
     QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
 }

@@ -30,6 +30,7 @@ private slots:
     void cleanup();
     void updateCheckShowsTheLatestNotes();
     void welcomePageOfThisRelease();
+    void missingToolSaysWhatFailed();
 
 private:
     using Area = MakerServicesStandIn::Area;
@@ -245,6 +246,28 @@ void tst_RunningSoftwareUpdate::welcomePageOfThisRelease()
     QTRY_VERIFY_WITH_TIMEOUT(shown("welcomePageLoader") && shown("welcomePage"), TestWait::Ms);
     QVERIFY(!shown("welcomePage")->isVisible());
     QVERIFY(!manager()->welcomePageVisible());
+    QCOMPARE(m_warnings->take(), QStringList());
+}
+
+// Fault caught: a maintenance tool that is not there reported as an update
+// server out of reach, so that the user checks a network that works.
+void tst_RunningSoftwareUpdate::missingToolSaysWhatFailed()
+{
+    startProgram();
+    const QString tool = m_folder->filePath("missing/KBAYMaintenanceTool");
+    manager()->maintenanceTool()->setProgram(tool);
+    QVERIFY(m_rig->click(shown("settingsButton")));
+    QTRY_VERIFY_WITH_TIMEOUT(shown("checkForUpdatesButton") && shown("checkForUpdatesButton")->isVisible(),
+                             TestWait::Ms);
+    QVERIFY(m_rig->click(shown("checkForUpdatesButton")));
+    QQuickItem* notice = shown("updateFailurePopup");
+    QVERIFY(notice);
+    QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), TestWait::Ms);
+    const QString text = notice->property("m_prompt").toString();
+    QVERIFY2(text.contains(QStringLiteral("maintenance tool")) && text.contains(tool), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("server")), qPrintable(text));
+    QVERIFY(m_rig->click(ProgramRig::shownIn(notice, "rightButton")));
+    QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), TestWait::Ms);
     QCOMPARE(m_warnings->take(), QStringList());
 }
 

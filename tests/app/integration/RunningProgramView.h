@@ -50,6 +50,8 @@ public:
         platform.urlOpener = new FakeUrlOpener;
         platform.autostartEntries = new FakeAutostartEntries;
         platform.systemNotifications = new FakeSystemNotifications;
+        // A desktop with a tray, as the tests' programs had until it was asked.
+        platform.trayAvailable = [] { return true; };
         platform.translationsFolder = translationsFolder;
         platform.systemLocale = QLocale(QStringLiteral("en_US"));
         return platform;

@@ -11,6 +11,7 @@
 #include "TestMain.h"
 
 #include <QColor>
+#include <QSignalSpy>
 
 namespace {
 QByteArray lightingBytes(std::initializer_list<int> values)
@@ -64,6 +65,7 @@ private slots:
     void refusedChangeLeavesTheKeyboardsValue_data();
     void refusedChangeLeavesTheKeyboardsValue();
     void newCustomModeTakesAColour();
+    void customModeShownAgainAfterLeaving();
 
 private:
     KBLightingManager* lighting() const { return m_rig->page<KBLightingManager>("kb_lighting_manager"); }
@@ -225,6 +227,59 @@ void tst_KeyboardLightingProgram::newCustomModeTakesAColour()
     for (const QVariant& colour : colours)
         QCOMPARE(colour.toMap().value("G").toInt(), 0xFF);
     QVERIFY(!m_rig->prompts.contains("normal|Please select any key on the keyboard"));
+}
+
+// Faults caught: a custom mode the user added counted among the keyboard's
+// fixed modes once the page reads the keyboard again (its colour panel dimmed
+// after leaving and returning); its keys shown in other colours than the
+// keyboard holds for them.
+void tst_KeyboardLightingProgram::customModeShownAgainAfterLeaving()
+{
+    KBLightingManager* manager = lighting();
+    QVERIFY(KeyboardProgramRig::clickAt(inUnderShaft("lightMode0")));
+    QQuickItem* popup = m_rig->shown(QStringLiteral("addCustomLightModePopup"));
+    QVERIFY(popup && popup->isVisible());
+    for (char letter : QByteArray("Mine"))
+        QTest::keyClick(static_cast<QWindow*>(m_rig->window()), letter);
+    QVERIFY(KeyboardProgramRig::clickAt(m_rig->shown(QStringLiteral("addOkButton"), popup)));
+    const int mine = manager->index();
+    const int mineId = manager->currentModeId();
+    QTRY_VERIFY_WITH_TIMEOUT(!inUnderShaft("colourDimLayer")->isVisible(), KeyboardProgramRig::WaitMs);
+    QVERIFY(KeyboardProgramRig::clickAt(m_rig->shown(QStringLiteral("selectAllKeys"))));
+    // The second preset, #FF8A00.
+    QVERIFY(KeyboardProgramRig::clickAt(inUnderShaft("preset1")));
+    const QColor orange(0xFF, 0x8A, 0x00);
+    auto* view = m_rig->page<KBServiceManager>("kb_service_manager");
+    const auto allOrange = [&] {
+        int keys = 0;
+        for (const QPointer<QQuickItem>& item : view->keyItems()) {
+            if (!item)
+                continue;
+            if (item->property("keyLightingColor").value<QColor>() != orange)
+                return false;
+            ++keys;
+        }
+        return keys > 0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(allOrange(), KeyboardProgramRig::WaitMs);
+
+    // A keyboard whose fixed-mode count was never written reports five.
+    m_rig->keyboard->setMemory(SimKeyboard::ConfigRecordAddress + 3, QByteArray(1, '\0'));
+    // The end of the page's read of the keyboard on its return.
+    QSignalSpy reread(manager, &KBLightingManager::emitGetBacklightSwitch);
+    QVERIFY(m_rig->showPage(KeyboardProgramRig::RemapPage));
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->shown(QStringLiteral("kbRemapPage"))
+                                 && m_rig->shown(QStringLiteral("kbRemapPage"))->isVisible(),
+                             KeyboardProgramRig::WaitMs);
+    QVERIFY(m_rig->showPage(KeyboardProgramRig::LightingPage));
+    QTRY_VERIFY_WITH_TIMEOUT(underShaft() && underShaft()->isVisible() && manager->currentModeId() == mineId
+                                 && manager->index() == mine,
+                             KeyboardProgramRig::WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!reread.isEmpty(), KeyboardProgramRig::WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(allOrange(), KeyboardProgramRig::WaitMs);
+    QVERIFY(!inUnderShaft("colourDimLayer")->isVisible());
+    QVERIFY(!m_rig->shown(QStringLiteral("keyBlocker"))->isVisible());
+    QCOMPARE(manager->latestColor().toUpper(), QStringLiteral("#FF8A00"));
 }
 
 KBAY_TEST_MAIN(tst_KeyboardLightingProgram)

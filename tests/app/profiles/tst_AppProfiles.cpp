@@ -7,6 +7,11 @@
 #include "SubConfigModel.h"
 #include "TestMain.h"
 
+#include <QGuiApplication>
+#include <QStyleHints>
+
+#include <cmath>
+
 class tst_AppProfiles : public QObject
 {
     Q_OBJECT
@@ -24,8 +29,17 @@ private slots:
     void noProgramListedNoDeviceCall();
     void programAddedFromTheFileDialog();
     void pageShowsTheBoundPrograms();
+    void dropAnywhereOnATileBinds_data();
+    void dropAnywhereOnATileBinds();
 
 private:
+    // A KX9 MAX V2 on configuration 2, listed, opened and entered.
+    std::shared_ptr<SimNordic54Mouse> enterMouse()
+    {
+        auto mouse = m_rig->plugMouse(ProfilesRig::Kx9MaxV2Wired, "MOUSE", 2, 0);
+        const QString path = ProfilesRig::pathOf(mouse);
+        return m_rig->waitListedAndOpen(path) && m_rig->enter(path) ? mouse : nullptr;
+    }
     std::unique_ptr<AppProfilesRig> m_rig;
 };
 
@@ -139,10 +153,8 @@ void tst_AppProfiles::programAddedFromTheFileDialog()
 void tst_AppProfiles::pageShowsTheBoundPrograms()
 {
     AppProfilesRig& rig = *m_rig;
-    auto mouse = rig.plugMouse(ProfilesRig::Kx9MaxV2Wired, "MOUSE", 2, 0);
-    const QString path = ProfilesRig::pathOf(mouse);
-    QVERIFY(rig.waitListedAndOpen(path));
-    QVERIFY(rig.enter(path));
+    auto mouse = enterMouse();
+    QVERIFY(mouse);
     ConfigureManager* profiles = rig.profiles();
     profiles->addGameConfiguration("alpha", "/opt/alpha/alpha", "", "", false);
     profiles->addGameConfiguration("notes", "/usr/bin/notes", "", "", false);
@@ -181,6 +193,54 @@ void tst_AppProfiles::pageShowsTheBoundPrograms()
         QTest::qWait(200); // a frame for the picture only; nothing is checked after it
         QVERIFY(rig.window()->grabWindow().save(QDir(shots).filePath("profiles_apps_light.png")));
     }
+}
+
+void tst_AppProfiles::dropAnywhereOnATileBinds_data()
+{
+    QTest::addColumn<QPointF>("at");
+    QTest::newRow("near the top edge") << QPointF(0.5, 0.05);
+    QTest::newRow("top left corner") << QPointF(0.05, 0.05);
+    QTest::newRow("bottom right corner") << QPointF(0.95, 0.95);
+}
+
+// Fault caught: a profile dropped on a program's tile bound only when the
+// pointer was over the tile's lower part (the dragged picture trailing the
+// pointer by the drag threshold).
+void tst_AppProfiles::dropAnywhereOnATileBinds()
+{
+    QFETCH(QPointF, at);
+    AppProfilesRig& rig = *m_rig;
+    auto mouse = enterMouse();
+    QVERIFY(mouse);
+    ConfigureManager* profiles = rig.profiles();
+    profiles->addGameConfiguration("notes", "/usr/bin/notes", "", "", false);
+    QVERIFY(rig.openProfilesPage());
+    QQuickItem* list = ProfilesRig::findItem(rig.profilesPage(), QStringLiteral("applicationList"));
+    QVERIFY(list);
+    QTRY_VERIFY_WITH_TIMEOUT(ProfilesRig::findItem(list, QStringLiteral("applicationTile0")) != nullptr,
+                             ProfilesRig::WaitMs);
+    QQuickItem* notes = ProfilesRig::findItem(list, QStringLiteral("applicationTile0"));
+    QTRY_VERIFY_WITH_TIMEOUT(rig.profileTile(2) && rig.profileTile(2)->property("name").toString() == "Office",
+                             ProfilesRig::WaitMs);
+    QQuickItem* tile = rig.profileTile(2);
+    QTRY_VERIFY_WITH_TIMEOUT(tile->isVisible() && notes->isVisible() && notes->width() > 0, ProfilesRig::WaitMs);
+
+    // The user's drag: press on the tile, past the drag threshold, on in steps
+    // to the point of the program's tile, and release there.
+    QQuickWindow* view = rig.window();
+    const QPointF start = tile->mapToScene(QPointF(tile->width() / 2, tile->height() / 2));
+    const QPointF end = notes->mapToScene(QPointF(notes->width() * at.x(), notes->height() * at.y()));
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, start.toPoint());
+    const QPointF way = end - start;
+    const qreal length = std::hypot(way.x(), way.y());
+    QTest::mouseMove(view, (start + way * ((QGuiApplication::styleHints()->startDragDistance() + 2) / length)).toPoint());
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(view, (start + way * step / 10).toPoint());
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, end.toPoint());
+
+    SubConfigModel* bound = profiles->appModel()->configModelAt(0);
+    QTRY_COMPARE_WITH_TIMEOUT(bound->rowCount(), 1, ProfilesRig::WaitMs);
+    QCOMPARE(bound->find(profiles->deviceName(), profiles->deviceType()).configID, 1);
 }
 
 KBAY_TEST_MAIN(tst_AppProfiles)

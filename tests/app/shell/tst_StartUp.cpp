@@ -25,6 +25,8 @@ private slots:
     void hiddenStart();
     void secondStartBringsFirstForward();
     void secondStartWithoutAnswerExitsZero();
+    void systemSignalQuitsInOrder_data();
+    void systemSignalQuitsInOrder();
 
 private:
     QProcessEnvironment environment() const
@@ -141,6 +143,28 @@ void tst_StartUp::secondStartWithoutAnswerExitsZero()
     QCOMPARE(second->exitCode(), 0);
     QVERIFY(elapsed.elapsed() < 20000);
     stop(*first);
+}
+
+void tst_StartUp::systemSignalQuitsInOrder_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::newRow("SIGTERM, a logout") << int(SIGTERM);
+    QTest::newRow("SIGINT, Ctrl+C") << int(SIGINT);
+}
+
+// Fault caught: the program killed by a logout's SIGTERM (exit 143) without its
+// own quit, so that nothing held for aboutToQuit is written.
+void tst_StartUp::systemSignalQuitsInOrder()
+{
+    QFETCH(int, number);
+    auto program = start({});
+    QVERIFY(program->waitForStarted(TestWait::Ms));
+    QTRY_VERIFY_WITH_TIMEOUT(log().contains("Main window shown"), TestWait::Ms);
+    ::kill(pid_t(program->processId()), number);
+    QVERIFY(program->waitForFinished(TestWait::Ms));
+    QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program->exitCode(), 0);
+    QVERIFY(log().contains(QStringLiteral("Quit requested by signal %1").arg(number).toUtf8()));
 }
 
 KBAY_TEST_GUILESS_MAIN(tst_StartUp)
