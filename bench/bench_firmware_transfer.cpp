@@ -2,9 +2,10 @@
 // whose boot code answers every report at once, so what is measured is our own
 // work: wall time of the run (package check, then the upgrader's thread from its
 // start to its end) against the pauses the family must make. That baseline is
-// the family's own protocol: its fixed pauses and its pause per frame times the
-// frames the simulated device took, written down here and counted by the
-// simulator, never the pauses the code asked the clock for (those are printed
+// the family's own protocol: its fixed pauses, its pause per frame times the
+// frames the simulated device took and its pause per search that missed a
+// restarting device times the searches the simulated bus saw miss, written
+// down here and counted by the simulator, never the pauses the code asked the clock for (those are printed
 // beside it, so that an extra or too long pause shows, and costs the ratio).
 // One row per family, the median of a few runs (target <= 1.05).
 // Each upgrader is made by the factory and run the way the device's firmware
@@ -13,6 +14,9 @@
 // counts only when the simulated device runs the image afterwards. The NearLink
 // row burns a 1 MiB package behind one pause (the mode command's): its ratio is
 // the burn's own work over that pause, not a target.
+// The pauses between a report and its answer are busy waits: on a loaded
+// machine they lose the processor and the rows that make thousands of them
+// grow with the load. An argument names the one family to measure.
 #include "BaseDevice.h"
 #include "BurnCtrlHidDfu.h"
 #include "CountingClock.h"
@@ -92,21 +96,27 @@ constexpr double NordicPerRequestMs = 2.0 + 5.0;
 constexpr double NordicMs = 100 + 1500 + 20;
 constexpr double NordicSmallSyncMs = 100;
 // WCH: after the enter-boot-loader command, after the boot loader's open; the
-// busy wait before each answer (the end command has none).
+// busy wait before each answer (the end command has none); the pause after a
+// search for the boot loader that found it not yet back on the bus.
 constexpr double WchMs = 2000 + 100;
 constexpr double WchPerAnswerMs = 2.0;
+constexpr double WchPerMissedSearchMs = 1000;
 // CH585: the device object's wait after its boot-loader command, the settle
-// after the open; the busy wait before each answer.
+// after the open; the busy wait before each answer; the pause after a search
+// that missed the boot loader.
 constexpr double Ch585Ms = 1000 + 1000;
 constexpr double Ch585PerAnswerMs = 2.0;
+constexpr double Ch585PerMissedSearchMs = 1000;
 // NearLink: after the mode command; the burn makes none.
 constexpr double NearLinkMs = 200;
 // nRF52: the boot loader's start (the device object sends its command with the
 // mode byte and no wait; a whole last chunk makes no pause of its own).
 constexpr double Nrf52Ms = 3000;
 // Realtek, two images: the start of each image, after each open, after the
-// stack image, after each pass.
+// stack image, after each pass; the pause after a search that missed the
+// mouse while it restarted.
 constexpr double RealtekMs = 2 * 3000 + 2 * 1000 + 3000 + 2 * 100;
+constexpr double RealtekPerMissedSearchMs = 1000;
 // The headset: two pauses of 200 ms while the exchange opens, and the 200 ms
 // in which it takes the headset's device information.
 constexpr double HeadsetMs = 200 + 200 + 200;
@@ -275,7 +285,8 @@ bool wchRun(const QTemporaryDir& dir, Sample* sample)
                                    {"ChipType", ChipType}, {"DeviceType", 1}},
                                   folder, sample)
         && part->runningImage() == image;
-    sample->mandatedMs = mandated::WchMs + (part->framesTaken() - 1) * mandated::WchPerAnswerMs;
+    sample->mandatedMs = mandated::WchMs + (part->framesTaken() - 1) * mandated::WchPerAnswerMs
+                         + backend.missedSearches() * mandated::WchPerMissedSearchMs;
     HidBackend::install(nullptr);
     return ok;
 }
@@ -340,7 +351,8 @@ bool ch585Run(const QTemporaryDir& dir, Sample* sample)
                                       {"ChipType", ChipType}, {"DeviceType", 1}},
                                      sample)
         && part->runningImage() == image;
-    sample->mandatedMs = mandated::Ch585Ms + part->framesTaken() * mandated::Ch585PerAnswerMs;
+    sample->mandatedMs = mandated::Ch585Ms + part->framesTaken() * mandated::Ch585PerAnswerMs
+                         + backend.missedSearches() * mandated::Ch585PerMissedSearchMs;
     HidBackend::install(nullptr);
     return ok;
 }
@@ -460,7 +472,7 @@ bool realtekRun(const QTemporaryDir& dir, Sample* sample)
                          sample)
         && mouse->cfuTarget().runningImage(SimRealtekCfuTarget::StackComponent) == image.left(half)
         && mouse->cfuTarget().runningImage(SimRealtekCfuTarget::AppComponent) == image.mid(half);
-    sample->mandatedMs = mandated::RealtekMs;
+    sample->mandatedMs = mandated::RealtekMs + backend.missedSearches() * mandated::RealtekPerMissedSearchMs;
     HidBackend::install(nullptr);
     return ok;
 }
@@ -618,8 +630,11 @@ int main(int argc, char** argv)
     Clock::install(&g_clock);
     std::printf("%-10s %12s %12s %12s %8s %12s\n", "family", "wall ms", "mandated ms", "asked ms", "ratio",
                 "bytes/s");
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     int failures = 0;
     for (const Row& row : rows()) {
+        if (!only.isEmpty() && only != QLatin1String(row.family))
+            continue;
         std::vector<Sample> samples;
         for (int i = 0; i < Runs; ++i) {
             Sample sample;

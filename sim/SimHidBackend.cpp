@@ -46,6 +46,11 @@ int SimHidBackend::pendingDevices() const
     return simNodes().pendingDevices();
 }
 
+int SimHidBackend::missedSearches() const
+{
+    return simNodes().missedSearches();
+}
+
 QByteArray SimHidBackend::nodeOf(const SimDevice& device, int interfaceNumber) const
 {
     return simNodes().nodeOf(&device, interfaceNumber);

@@ -33,6 +33,10 @@ public:
                        int absentEnumerations = 0);
     // Devices announced by replaceDevice that have not shown up yet.
     int pendingDevices() const;
+    // Enumerations that asked for the ids of a device announced by
+    // replaceDevice while it had not shown up yet: the searches a program made
+    // in vain while a device restarted.
+    int missedSearches() const;
     // The hidraw node of a device's interface (/dev/hidrawN).
     QByteArray nodeOf(const SimDevice& device, int interfaceNumber) const;
 

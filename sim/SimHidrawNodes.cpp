@@ -177,16 +177,23 @@ QList<HidrawNodeInfo> SimHidrawNodes::enumerateNodes(quint16 vendorId, quint16 p
     QMap<int, Node> nodes;
     {
         QMutexLocker lock(&m_mutex);
-        // Each enumeration brings a re-enumerating device one step closer.
+        // Each enumeration brings a re-enumerating device one step closer;
+        // one that asked for such a device and cannot find it yet is a miss.
+        bool missed = false;
         for (auto it = m_pending.begin(); it != m_pending.end();) {
             if (it->absentEnumerations <= 0) {
                 listLocked(std::move(it->device));
                 it = m_pending.erase(it);
             } else {
                 --it->absentEnumerations;
+                missed = missed
+                    || ((!vendorId || it->device->vendorId() == vendorId)
+                        && (!productId || it->device->productId() == productId));
                 ++it;
             }
         }
+        if (missed)
+            ++m_missedSearches;
         assignNodesLocked();
         nodes = m_nodes;
     }
@@ -256,6 +263,12 @@ int SimHidrawNodes::countPresent(quint16 vendorId)
             count += device->interfaceNumbers().size();
     }
     return count;
+}
+
+int SimHidrawNodes::missedSearches() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_missedSearches;
 }
 
 int SimHidrawNodes::initCount() const

@@ -28,6 +28,8 @@ public:
     void replaceDevice(const std::shared_ptr<SimDevice>& old, std::shared_ptr<SimDevice> successor,
                        int absentEnumerations);
     int pendingDevices() const;
+    // See SimHidBackend::missedSearches.
+    int missedSearches() const;
     // The node of a device's interface; empty when the device is not listed.
     QByteArray nodeOf(const SimDevice* device, int interfaceNumber) const;
 
@@ -61,6 +63,7 @@ private:
         int absentEnumerations = 0;
     };
     std::vector<Pending> m_pending;
+    int m_missedSearches = 0;
     int m_inits = 0;
     int m_exits = 0;
     QString m_error;

@@ -111,6 +111,11 @@ bool SimSerialPort::plugIn()
 void SimSerialPort::unplug()
 {
     QMutexLocker lock(&m_mutex);
+    unplugLocked();
+}
+
+void SimSerialPort::unplugLocked()
+{
     if (!m_pair)
         return;
     m_pair->closing = true;
@@ -191,6 +196,19 @@ bool SimSerialPort::waitUntilRead(int timeoutMs)
             return false;
         std::this_thread::sleep_for(milliseconds(1));
     }
+}
+
+void SimSerialPort::unplugOnceRead(int timeoutMs)
+{
+    std::shared_ptr<Pair> pair;
+    {
+        QMutexLocker lock(&m_mutex);
+        pair = m_pair;
+    }
+    waitUntilRead(timeoutMs);
+    QMutexLocker lock(&m_mutex);
+    if (m_pair == pair)
+        unplugLocked();
 }
 
 QList<SerialPortEntry> SimSerialPort::pluggedPorts()

@@ -52,11 +52,15 @@ public:
     // of unplug() discards what the program has not read yet. False after the
     // time or when unplugged.
     bool waitUntilRead(int timeoutMs);
+    // waitUntilRead, then unplug() of the pair it waited on: a device that
+    // leaves once its last answer was read. A pair plugged in meanwhile stays.
+    void unplugOnceRead(int timeoutMs);
 
     // The simulated ports now plugged in, as the port lister gives them.
     static QList<SerialPortEntry> pluggedPorts();
 
 private:
+    void unplugLocked();
     // How long bytes written may take to show in the slave's input queue.
     static constexpr int ArrivalMs = 200;
     struct Pair;

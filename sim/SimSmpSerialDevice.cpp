@@ -15,11 +15,16 @@ SimSmpSerialDevice::SimSmpSerialDevice(const QByteArray& runningImage,
     SimSerialPort* port = m_port.get();
     m_loader->setOutput([port](const QByteArray& bytes) { port->send(bytes); });
     m_loader->setLost([this, port](SimBootLoader::Fault fault) {
+        if (fault == SimBootLoader::Fault::None) {
+            // The reset: the boot loader restarts once its answer was read.
+            port->unplugOnceRead(AnswerReadMs);
+            if (m_restarted)
+                m_restarted();
+            return;
+        }
         port->unplug();
         if (fault == SimBootLoader::Fault::Reset)
             port->plugIn();
-        else if (fault == SimBootLoader::Fault::None && m_restarted)
-            m_restarted();
     });
 }
 

@@ -10,11 +10,14 @@ class SimSerialPort;
 // An SMP boot loader on its USB serial port (the pseudo-terminal of
 // SimSerialPort under 0x1A86:0xFE0C by default): Reset takes the port off
 // and brings a new one, as a boot loader that restarts re-enumerates; Vanish
-// takes it off until plugIn(); after the reset request the boot loader leaves
-// and the device runs its new image.
+// takes it off until plugIn(); after the reset request the boot loader
+// answers, leaves once the answer was read, and the device runs its new image.
 class SimSmpSerialDevice
 {
 public:
+    // How long the boot loader waits for its reset answer to be read.
+    static constexpr int AnswerReadMs = 5000;
+
     SimSmpSerialDevice(const QByteArray& runningImage, const QByteArray& runningHash,
                        quint16 vendorId = 0x1A86, quint16 productId = 0xFE0C);
     ~SimSmpSerialDevice();

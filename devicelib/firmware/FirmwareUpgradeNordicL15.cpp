@@ -132,7 +132,12 @@ void FirmwareUpgradeNordicL15::fail(int code, const QString& text)
     m_isRunning = false;
     clearPendingState();
     m_busy = false;
-    emit updateError(code, text);
+    // After a refused confirm the refusal is the reason, however the reset
+    // that follows it ends.
+    if (m_mode == Mode::Reset && m_resetFailureCode != 0)
+        emit updateError(m_resetFailureCode, m_resetFailureText);
+    else
+        emit updateError(code, text);
 }
 
 void FirmwareUpgradeNordicL15::run()
@@ -144,6 +149,7 @@ void FirmwareUpgradeNordicL15::run()
     m_polling = true;
     m_busy = false;
     m_mode = Mode::Idle;
+    m_resetFailureCode = 0;
     m_reader.clear();
     m_relayLine.clear();
     if (m_slotImages[0].isEmpty() && m_slotImages[1].isEmpty() && !loadPackage()) {

@@ -50,9 +50,9 @@ struct ImageStateEntry
 //   device's serial output as input reports.
 // Both methods run on the upgrader's thread. The image state is read, the
 // package's image for the slot that is not active uploaded in chunks,
-// confirmed and the device reset. A run ends with exactly one of
-// emitUpdateFinished and updateError; an unanswered request is repeated and
-// then reported, in both methods.
+// confirmed and the device reset; the reset's answer is the verdict. A run
+// ends with exactly one of emitUpdateFinished and updateError; an unanswered
+// request is repeated and then reported, in both methods.
 class ZORVIDEVICE_EXPORT FirmwareUpgradeNordicL15 : public FirmwareUpgrade
 {
     Q_OBJECT
@@ -209,6 +209,9 @@ private:
 
     // Update state.
     Mode m_mode = Mode::Idle;
+    // The error a run ends with once the reset after a refused confirm ends.
+    int m_resetFailureCode = 0;
+    QString m_resetFailureText;
     QList<ImageStateEntry> m_imageList;
     QList<ImageStateEntry>* m_listToFill = nullptr;
     QByteArray m_image;

@@ -38,6 +38,18 @@ void FirmwareUpgradeNordicL15::handleImageResponse(quint8 version, quint8 op, qu
         qDebug() << "Unexpected response, not busy";
         return;
     }
+    if (m_mode == Mode::Reset && group == GroupOs && command == CmdReset) {
+        // The boot loader took the reset: it restarts into the confirmed
+        // image, and that is the update's verdict (after a refused confirm
+        // it restarts into the old one, and the run has failed).
+        clearPendingState();
+        m_serial->closePort();
+        if (m_resetFailureCode != 0)
+            fail(m_resetFailureCode, m_resetFailureText);
+        else
+            finish();
+        return;
+    }
     if (group != GroupImage) {
         qDebug().noquote() << "Unexpected group " << group << ", not " << GroupImage;
         return;
@@ -77,12 +89,20 @@ void FirmwareUpgradeNordicL15::handleErrorResponse(quint8 version, quint8 op, qu
     Q_UNUSED(group)
     qDebug() << "error :(";
     const QString what = QStringLiteral("%1 (%2)").arg(smpErrorName(error), smpErrorText(error));
+    if (command == CmdReset && m_mode == Mode::Reset) {
+        // The confirmed image waits in its slot; the device still runs the
+        // old one.
+        clearPendingState();
+        fail(ErrorDevice, QStringLiteral("The boot loader refused the reset: ") + what);
+        return;
+    }
     if (command == CmdImageState && m_mode == Mode::StateWrite) {
         // The image is in the device, only not confirmed: the reset still
-        // follows, and the run is a failure.
+        // follows, and the run is a failure once the boot loader took it.
         clearPendingState();
+        m_resetFailureCode = ErrorDevice;
+        m_resetFailureText = QStringLiteral("The boot loader refused to confirm the image: ") + what;
         resetDevice(true);
-        fail(ErrorDevice, QStringLiteral("The boot loader refused to confirm the image: ") + what);
         return;
     }
     clearPendingState();
@@ -284,10 +304,15 @@ int FirmwareUpgradeNordicL15::writeImageState(const QByteArray& hash)
     return 0;
 }
 
-// Always {"force": true}; `failed` withholds the completion after a refused
-// confirm, which is a failed run.
+// Always {"force": true}. The boot loader answers the reset before it
+// restarts, and the answer names its group and command: the update ends with
+// it, the request repeated like any other while none comes. `failed` (after a
+// refused confirm) ends the run with that refusal even when the reset is
+// taken.
 int FirmwareUpgradeNordicL15::resetDevice(bool failed)
 {
+    if (!failed)
+        m_resetFailureCode = 0;
     SmpMessage message = newRequest(SmpMessage::WriteRequest, GroupOs, CmdReset, 1);
     message.writer().append(QLatin1String("force"));
     message.writer().append(true);
@@ -297,12 +322,5 @@ int FirmwareUpgradeNordicL15::resetDevice(bool failed)
         return 0;
     m_busy = false;
     sendRequest(message, RequestTimeoutMs, RequestRepeats, true);
-    // The reset's answer is not awaited: the device restarts.
-    m_busy = false;
-    m_deadlineNs = -1;
-    m_serial->closePort();
-    if (!failed)
-        finish();
-    m_polling = false;
     return 0;
 }

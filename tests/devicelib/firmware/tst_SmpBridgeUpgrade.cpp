@@ -187,6 +187,9 @@ void tst_SmpBridgeUpgrade::faults_data()
     QTest::newRow("chunk unanswered") << 2 << int(SimBootLoader::Fault::Stall) << 2003;
     QTest::newRow("device resets") << 3 << int(SimBootLoader::Fault::Reset) << 2003;
     QTest::newRow("device vanishes") << 3 << int(SimBootLoader::Fault::Vanish) << 2003;
+    QTest::newRow("confirm refused") << 8 << int(SimBootLoader::Fault::Fail) << 2059;
+    QTest::newRow("reset refused") << 9 << int(SimBootLoader::Fault::Fail) << 2059;
+    QTest::newRow("reset unanswered") << 9 << int(SimBootLoader::Fault::Stall) << 2003;
 }
 
 // Catches an unanswered request in the bridge method neither repeated nor
@@ -207,7 +210,15 @@ void tst_SmpBridgeUpgrade::faults()
     QVERIFY(rig.waitForEnd());
     QCOMPARE(rig.recorder->finished, 0);
     QCOMPARE(rig.recorder->errors, QList<int>{code});
+    QVERIFY(!rig.recorder->progress.contains(100));
     QCOMPARE(rig.bridge->bootLoader().runningImage(), rig.running);
+    if (kind == SimBootLoader::Fault::Fail) {
+        // A refused confirm is still followed by the reset, and nothing
+        // follows any other refusal.
+        const SmpMessage last(rig.bridge->bootLoader().requests().last());
+        QCOMPARE(last.group() == 0 && last.command() == 5, request >= 8);
+        QCOMPARE(rig.bridge->bootLoader().requestCount(), request + (request == 8 ? 2 : 1));
+    }
     if (kind == SimBootLoader::Fault::Stall)
         QCOMPARE(rig.bridge->bootLoader().requestCount(), request + 4);
 

@@ -70,11 +70,13 @@ struct SmpSerialRig
         upgrader->start();
         return true;
     }
-    // The upgrader ends once it has written the reset, without its answer:
-    // the boot loader takes it from the port a moment later.
+    // The boot loader restarts with the reset whose answer ended the run,
+    // and its port goes once that answer was read.
     bool waitForReset()
     {
-        return QTest::qWaitFor([this] { return device.bootLoader().restarts() > restartsAtStart; }, TestWait::Ms);
+        return QTest::qWaitFor(
+            [this] { return device.bootLoader().restarts() > restartsAtStart && !device.isPlugged(); },
+            TestWait::Ms);
     }
     // Waits for the run's end. Once the boot loader has taken more than
     // `answerLostAfter` requests the fake clock moves on 100 ms every 20 ms,
@@ -330,6 +332,8 @@ void tst_SmpSerialUpgrade::faults_data()
     QTest::newRow("boot loader resets") << 4 << int(SimBootLoader::Fault::Reset) << 2003;
     QTest::newRow("boot loader vanishes") << 4 << int(SimBootLoader::Fault::Vanish) << 2003;
     QTest::newRow("confirm refused") << 8 << int(SimBootLoader::Fault::Fail) << 2059;
+    QTest::newRow("reset refused") << 9 << int(SimBootLoader::Fault::Fail) << 2059;
+    QTest::newRow("reset unanswered") << 9 << int(SimBootLoader::Fault::Stall) << 2003;
 }
 
 // Catches a fault that ends the run silently or as a success, and a boot
@@ -363,7 +367,7 @@ void tst_SmpSerialUpgrade::faults()
         const SmpMessage last(rig.device.bootLoader().requests().last());
         // A refused confirm still resets the device; any other refusal
         // sends nothing more.
-        QCOMPARE(last.group() == 0 && last.command() == 5, request == 8);
+        QCOMPARE(last.group() == 0 && last.command() == 5, request >= 8);
         QCOMPARE(rig.device.bootLoader().requestCount(), request + (request == 8 ? 2 : 1));
     }
     if (kind == SimBootLoader::Fault::Stall) {
