@@ -39,8 +39,12 @@ struct HttpServerSyncHandler::Pending
             timer->deleteLater();
         }
         if (reply) {
-            reply->disconnect();
+            // Aborted before our handlers are let go: the abort reaches the
+            // network thread over the reply's own connections, which a bare
+            // disconnect() would cut, leaving the request running and its
+            // connection open. Our handlers see `done` and do nothing.
             reply->abort();
+            QObject::disconnect(reply, nullptr, reply, nullptr);
             reply->deleteLater();
         }
     }
@@ -276,8 +280,8 @@ QSharedPointer<HttpServerSyncHandler::Pending> HttpServerSyncHandler::track(QNet
             pending->done = true;
             qWarning().noquote() << "Reply larger than" << limit << "bytes dropped:" << HttpSecurity::logUrl(reply->url());
             const HttpHeaderList headers = reply->rawHeaderPairs();
-            reply->disconnect();
             reply->abort();
+            QObject::disconnect(reply, nullptr, reply, nullptr);
             if (onError)
                 onError(headers, QNetworkReply::UnknownContentError, QByteArray());
             pending->release();
