@@ -330,6 +330,22 @@ NTSTATUS CUSB10FeatureUnit::registerCreatedNode(IAudioUnit* node, NTSTATUS statu
     return status;
 }
 
+namespace {
+// The control's node made, referenced and started (its status in *status);
+// null without memory.
+template <typename Node>
+IAudioUnit* startNode(uint32_t id, IAudioUnit* feature, uint32_t control, KDeviceObject* settings, NTSTATUS* status)
+{
+    auto* node = new (PoolType::NonPaged, CUSBUAUnit::nodeTag()) Node(nullptr, id);
+    if (!node)
+        return nullptr;
+    IAudioUnit* audio = node;
+    audio->AddRef();
+    *status = node->Init(feature, control, settings);
+    return audio;
+}
+} // namespace
+
 NTSTATUS CUSB10FeatureUnit::createNode(uint32_t control, uint32_t* nextNodeId)
 {
     KDeviceObject* settings = settingsDevice();
@@ -338,64 +354,42 @@ NTSTATUS CUSB10FeatureUnit::createNode(uint32_t control, uint32_t* nextNodeId)
     IAudioUnit* node = nullptr;
     switch (control) {
     case UacControlMute:
-        node = new (PoolType::NonPaged, nodeTag()) CUSBMuteUnit(nullptr, id);
+        node = startNode<CUSBMuteUnit>(id, this, control, settings, &status);
         break;
     case UacControlVolume:
-        node = new (PoolType::NonPaged, nodeTag()) CUSBVolumeUnit(nullptr, id);
+        node = startNode<CUSBVolumeUnit>(id, this, control, settings, &status);
         break;
     case UacControlAgc:
-        node = new (PoolType::NonPaged, nodeTag()) CUSBAgcUnit(nullptr, id, NodeAgc);
+        node = startNode<CUSBAgcUnit>(id, this, control, settings, &status);
         break;
     case UacControlBass:
-        node = new (PoolType::NonPaged, nodeTag()) CUSBBassUnit(nullptr, id);
+        node = startNode<CUSBBassUnit>(id, this, control, settings, &status);
         break;
     case UacControlMid:
-        node = new (PoolType::NonPaged, nodeTag()) CUSBMidUnit(nullptr, id);
+        node = startNode<CUSBMidUnit>(id, this, control, settings, &status);
         break;
     case UacControlTreble:
-        node = new (PoolType::NonPaged, nodeTag()) CUSBTrebleUnit(nullptr, id);
+        node = startNode<CUSBTrebleUnit>(id, this, control, settings, &status);
         break;
     case UacControlLoudness:
-        node = new (PoolType::NonPaged, nodeTag()) CUSBLoudnessUnit(nullptr, id);
+        node = startNode<CUSBLoudnessUnit>(id, this, control, settings, &status);
         break;
     case UacControlVendorSwitch:
-        node = new (PoolType::NonPaged, nodeTag()) CUSBVendorSwitchUnit(nullptr, id);
+        node = startNode<CUSBVendorSwitchUnit>(id, this, control, settings, &status);
         break;
     case UacControlInputGainPad:
-        node = new (PoolType::NonPaged, nodeTag()) CUSBInputGainPadUnit(nullptr, id);
+        node = startNode<CUSBInputGainPadUnit>(id, this, control, settings, &status);
         break;
     case UacControlVendorBool:
-        node = new (PoolType::NonPaged, nodeTag()) CUSBVendorBoolUnit(nullptr, id);
+        node = startNode<CUSBVendorBoolUnit>(id, this, control, settings, &status);
         break;
     case UacControlDspVolume:
-        node = new (PoolType::NonPaged, nodeTag()) CUSBDspVolumeUnit(nullptr, id);
+        node = startNode<CUSBDspVolumeUnit>(id, this, control, settings, &status);
         break;
     default:
         return STATUS_NOT_IMPLEMENTED;
     }
     if (!node)
         return STATUS_MEMORY_NOT_ALLOCATED;
-    node->AddRef();
-    switch (control) {
-    case UacControlMute:
-        status = static_cast<CUSBMuteUnit*>(node)->Init(this, control, settings);
-        break;
-    case UacControlVolume:
-        status = static_cast<CUSBVolumeUnit*>(node)->Init(this, control, settings);
-        break;
-    case UacControlAgc:
-    case UacControlVendorBool:
-        status = static_cast<CUSBAgcUnit*>(node)->Init(this, control, settings);
-        break;
-    case UacControlDspVolume:
-        status = static_cast<CUSBDspVolumeUnit*>(node)->Init(this, control, settings);
-        break;
-    case UacControlVendorSwitch:
-        status = static_cast<CUSBVendorSwitchUnit*>(node)->Init(this, control, settings);
-        break;
-    default:
-        status = static_cast<CUSBStubControlUnit*>(node)->Init(this, control, settings);
-        break;
-    }
     return registerCreatedNode(node, status, nextNodeId);
 }
