@@ -346,6 +346,46 @@ IAudioUnit* startNode(uint32_t id, IAudioUnit* feature, uint32_t control, KDevic
 }
 } // namespace
 
+IAudioUnit* CUSB10FeatureUnit::CreateMuteNode(uint32_t id, NTSTATUS* status)
+{
+    return startNode<CUSBMuteUnit>(id, this, UacControlMute, settingsDevice(), status);
+}
+
+IAudioUnit* CUSB10FeatureUnit::CreateVolumeNode(uint32_t id, NTSTATUS* status)
+{
+    return startNode<CUSBVolumeUnit>(id, this, UacControlVolume, settingsDevice(), status);
+}
+
+IAudioUnit* CUSB10FeatureUnit::CreateBassNode(uint32_t id, NTSTATUS* status)
+{
+    return startNode<CUSBBassUnit>(id, this, UacControlBass, settingsDevice(), status);
+}
+
+IAudioUnit* CUSB10FeatureUnit::CreateMidNode(uint32_t id, NTSTATUS* status)
+{
+    return startNode<CUSBMidUnit>(id, this, UacControlMid, settingsDevice(), status);
+}
+
+IAudioUnit* CUSB10FeatureUnit::CreateTrebleNode(uint32_t id, NTSTATUS* status)
+{
+    return startNode<CUSBTrebleUnit>(id, this, UacControlTreble, settingsDevice(), status);
+}
+
+IAudioUnit* CUSB10FeatureUnit::CreateAgcNode(uint32_t id, NTSTATUS* status)
+{
+    return startNode<CUSBAgcUnit>(id, this, UacControlAgc, settingsDevice(), status);
+}
+
+IAudioUnit* CUSB10FeatureUnit::CreateLoudnessNode(uint32_t id, NTSTATUS* status)
+{
+    return startNode<CUSBLoudnessUnit>(id, this, UacControlLoudness, settingsDevice(), status);
+}
+
+IAudioUnit* CUSB10FeatureUnit::CreateVendorSwitchNode(uint32_t id, NTSTATUS* status)
+{
+    return startNode<CUSBVendorSwitchUnit>(id, this, UacControlVendorSwitch, settingsDevice(), status);
+}
+
 NTSTATUS CUSB10FeatureUnit::createNode(uint32_t control, uint32_t* nextNodeId)
 {
     KDeviceObject* settings = settingsDevice();
@@ -354,28 +394,28 @@ NTSTATUS CUSB10FeatureUnit::createNode(uint32_t control, uint32_t* nextNodeId)
     IAudioUnit* node = nullptr;
     switch (control) {
     case UacControlMute:
-        node = startNode<CUSBMuteUnit>(id, this, control, settings, &status);
+        node = CreateMuteNode(id, &status);
         break;
     case UacControlVolume:
-        node = startNode<CUSBVolumeUnit>(id, this, control, settings, &status);
+        node = CreateVolumeNode(id, &status);
         break;
     case UacControlAgc:
-        node = startNode<CUSBAgcUnit>(id, this, control, settings, &status);
+        node = CreateAgcNode(id, &status);
         break;
     case UacControlBass:
-        node = startNode<CUSBBassUnit>(id, this, control, settings, &status);
+        node = CreateBassNode(id, &status);
         break;
     case UacControlMid:
-        node = startNode<CUSBMidUnit>(id, this, control, settings, &status);
+        node = CreateMidNode(id, &status);
         break;
     case UacControlTreble:
-        node = startNode<CUSBTrebleUnit>(id, this, control, settings, &status);
+        node = CreateTrebleNode(id, &status);
         break;
     case UacControlLoudness:
-        node = startNode<CUSBLoudnessUnit>(id, this, control, settings, &status);
+        node = CreateLoudnessNode(id, &status);
         break;
     case UacControlVendorSwitch:
-        node = startNode<CUSBVendorSwitchUnit>(id, this, control, settings, &status);
+        node = CreateVendorSwitchNode(id, &status);
         break;
     case UacControlInputGainPad:
         node = startNode<CUSBInputGainPadUnit>(id, this, control, settings, &status);

@@ -46,7 +46,7 @@ NTSTATUS CUSBMuteUnit::sendChannel(uint32_t channel, uint8_t state)
 
 NTSTATUS CUSBMuteUnit::SetState(uint32_t channel, uint8_t state)
 {
-    saveChannel(channel, state);
+    SaveState(channel, state);
     return sendChannel(channel, state);
 }
 

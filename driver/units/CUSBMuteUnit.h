@@ -16,6 +16,8 @@ public:
 
     // IBooleanUnit: saves, then sends when the state differs.
     NTSTATUS SetState(uint32_t channel, uint8_t state) override;
+    // Writes the setting of one node channel.
+    NTSTATUS SaveState(uint32_t channel, uint8_t state) { return saveChannel(channel, state); }
     // Device to cache; without the feature unit, not connected.
     NTSTATUS Update() override;
 

@@ -55,6 +55,6 @@ NTSTATUS CUSBVolumeUnit::sendChannel(uint32_t channel, int32_t level)
 
 NTSTATUS CUSBVolumeUnit::SetValue(uint32_t channel, int32_t level)
 {
-    saveChannel(channel, level);
+    SaveValue(channel, level);
     return sendChannel(channel, level);
 }

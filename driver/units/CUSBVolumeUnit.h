@@ -17,13 +17,14 @@ public:
 
     // IVolumeUnit: saves the level asked for, then sends the clamped one when it differs.
     NTSTATUS SetValue(uint32_t channel, int32_t level) override;
+    // Writes the setting of one node channel.
+    NTSTATUS SaveValue(uint32_t channel, int32_t level) { return saveChannel(channel, level); }
 
 protected:
     NTSTATUS readChannel(uint32_t channel) override;
     // The level clamped into the range.
     NTSTATUS sendChannel(uint32_t channel, int32_t level) override;
     int32_t cachedChannel(uint32_t channel) const override { return cachedValue(channel); }
-    NTSTATUS saveLevel(uint32_t channel, int32_t level) { return saveChannel(channel, level); }
     IFeatureUnit* featureInterface() const { return m_binding.feature(); }
     uint32_t control() const { return m_binding.control(); }
     uint32_t channelEntry(uint32_t channel) const { return m_binding.entry(channel); }
