@@ -1,7 +1,7 @@
 #pragma once
 // A chip headset loaded through the driver's entry points on the simulated
 // bus, its render endpoint playing a 1 kHz tone through the WaveRT port
-// (every effect switch on when asked), and the CPU the whole process spent
+// (every effect switch on and every virtual surround engaged when asked), and the CPU the whole process spent
 // while the virtual clock ran the given milliseconds after a warm-up: the
 // frames' completions, URB building, the client's fill, the stream engine's
 // pass with its DSP units, the chip stream's limiter and stereo reduction,
@@ -20,7 +20,7 @@ struct EntryStreamRun
 {
     bool played = false;
     uint32_t channels = 0; // the client's
-    int effects = 0; // switches turned on
+    int effects = 0; // effects engaged: switches turned on, surround enables set
     double cpuSeconds = 0; // of the process over the measured milliseconds
     size_t allocations = 0; // pool allocations while measured
 };
@@ -62,7 +62,7 @@ inline EntryStreamRun RunThroughEntry(const SimChipOptions& options, uint32_t mi
         if (!NT_SUCCESS(headset.start()))
             return run;
         if (effectsOn)
-            run.effects = headset.switchEffectsOn();
+            run.effects = headset.switchEffectsOn() + headset.engageVirtualSurround();
         if (!NT_SUCCESS(headset.playTone(1000.0, 0.125, 48000)))
             return run;
         run.channels = headset.channels();

@@ -12,7 +12,7 @@
 // surround-headphone unit and the 8427X1's (switched on: the binaural core and
 // both limiters on the shared sample path).
 // Then the chip headsets loaded through the driver's entry points with every
-// effect switch on, their first render endpoint playing a 1 kHz tone through
+// effect switch on (and the 410B's virtual surround engaged by its enable), their first render endpoint playing a 1 kHz tone through
 // the WaveRT port for 20 s of the virtual clock: the real-time factor counts
 // the process's CPU for all of it (the stream path, the effects the chip's
 // hardware class put on it, and the simulated bus and device), so it is a
@@ -312,7 +312,7 @@ int main(int argc, char** argv)
         SimChipOptions chip;
     };
     const EntryRow entryRows[] = {
-        {"entry, effects on: 410B (no switch; surround a parameter)", EntryStreamChip(SimChipFamily::C410B, "SVA175", 5, 0x1234, 1)},
+        {"entry, effects on: 410B (virtual surround)", EntryStreamChip(SimChipFamily::C410B, "SVA175", 5, 0x1234, 1)},
         {"entry, effects on: 8315 (surround headphone)",
             EntryStreamChip(SimChipFamily::C8315, "SVA201", 8, 0x0D8C, 0x0340)},
         {"entry, effects on: 5063 (surround headphone)",
@@ -333,7 +333,7 @@ int main(int argc, char** argv)
             continue;
         }
         const double factor = entryMilliseconds / 1000.0 / run.cpuSeconds;
-        std::printf("%-58s real-time factor %8.1fx  (goal %.0fx, ratio %.2f; %u channels, %d switches on)\n",
+        std::printf("%-58s real-time factor %8.1fx  (goal %.0fx, ratio %.2f; %u channels, %d effects engaged)\n",
             entry.name, factor, Goal, factor / Goal, run.channels, run.effects);
     }
     return 0;

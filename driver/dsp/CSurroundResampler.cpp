@@ -53,10 +53,8 @@ void CSurroundResampler::lowPass(Direction& direction, int n)
     float newMargin[Margin];
     DspVector::Copy(run + length - Margin, newMargin, Margin);
     DspVector::Copy(direction.margin, run, Margin);
-    DspVector::Reverse(run, static_cast<size_t>(length));
     direction.backward.ClearState();
-    direction.backward.Process(run, run, length);
-    DspVector::Reverse(run, static_cast<size_t>(length));
+    direction.backward.ProcessBackward(run, length);
     DspVector::Copy(newMargin, direction.margin, Margin);
 }
 

@@ -30,10 +30,20 @@ void DspIirFilter3::ClearState()
 
 void DspIirFilter3::Process(const float* src, float* dst, int n)
 {
+    run(src, dst, n, 0, 1);
+}
+
+void DspIirFilter3::ProcessBackward(float* data, int n)
+{
+    run(data, data, n, n - 1, -1);
+}
+
+void DspIirFilter3::run(const float* src, float* dst, int n, int first, int step)
+{
     float z0 = m_state[0], z1 = m_state[1], z2 = m_state[2];
     const float b0 = m_b[0], b1 = m_b[1], b2 = m_b[2], b3 = m_b[3];
     const float a1 = m_a[1], a2 = m_a[2], a3 = m_a[3];
-    for (int i = 0; i < n; ++i) {
+    for (int k = 0, i = first; k < n; ++k, i += step) {
         const float x = src[i];
         const float y = b0 * x + z0;
         z0 = b1 * x - a1 * y + z1;

@@ -14,8 +14,14 @@ public:
     void ClearState();
     // dst = filter(src), carrying the state on; dst may be src.
     void Process(const float* src, float* dst, int n);
+    // The same filter run from the last sample to the first, in place: what
+    // reversing, filtering and reversing back give, without the two copies.
+    void ProcessBackward(float* data, int n);
 
 private:
+    // n samples from index first, moving by step (1 or -1).
+    void run(const float* src, float* dst, int n, int first, int step);
+
     float m_b[Order + 1] = {1.0f, 0.0f, 0.0f, 0.0f};
     float m_a[Order + 1] = {1.0f, 0.0f, 0.0f, 0.0f};
     float m_state[Order] = {};

@@ -56,9 +56,19 @@ bool limits(const WAVEFORMATEXTENSIBLE& format, uint32_t& frames, size_t& channe
 void DspSampleConversion::FloatToPcm16(const float* src, uint8_t* dst, size_t n)
 {
     for (size_t i = 0; i < n; ++i) {
-        // The product is exact in float; truncation is toward zero.
-        const double scaled = std::trunc(static_cast<double>(src[i] * 32768.0f));
-        storeLittle(dst + 2 * i, static_cast<uint32_t>(saturate(scaled, -32768, 32767)), 2);
+        // The product is exact in float, and so are the bounds; the cast
+        // truncates toward zero, and NaN gives 0.
+        const float scaled = src[i] * 32768.0f;
+        int32_t value = 0;
+        if (scaled <= -32768.0f)
+            value = -32768;
+        else if (scaled >= 32767.0f)
+            value = 32767;
+        else if (scaled == scaled)
+            value = static_cast<int32_t>(scaled);
+        const auto bits = static_cast<uint32_t>(value);
+        dst[2 * i] = static_cast<uint8_t>(bits);
+        dst[2 * i + 1] = static_cast<uint8_t>(bits >> 8);
     }
 }
 

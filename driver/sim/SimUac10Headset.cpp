@@ -64,8 +64,8 @@ void SimUac10Headset::readDescriptors(const std::vector<uint8_t>& c)
             if (d[2] == 5)
                 m_selections[d[3]] = 1;
         } else if (d[2] == 3 && d[0] >= 9) {
-            Terminal& terminal = m_terminals[d[3]];
-            terminal.active = terminal.defaultActive = uint16_t(d[4] | d[5] << 8);
+            SimHeadsetTerminal& terminal = m_terminals[d[3]];
+            terminal.current = terminal.defaultCurrent = uint16_t(d[4] | d[5] << 8);
         }
         if (d[2] >= 2 && d[2] <= 6)
             m_entities[d[3]] = entity;
@@ -187,11 +187,10 @@ NTSTATUS SimUac10Headset::classRequest(const SimUsbControlSetup& setup, std::vec
 NTSTATUS SimUac10Headset::vendorRequest(const SimUsbControlSetup& setup, std::vector<uint8_t>& data)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    const auto found = m_terminals.find(uint8_t(setup.index >> 8));
-    if (found == m_terminals.end()
-        || (found->second.types.empty() && !found->second.answersActive && found->second.jacks.empty()))
+    SimHeadsetTerminal* found = m_terminals.find(uint8_t(setup.index >> 8));
+    if (!found || (found->types.empty() && !found->answersCurrent && found->jacks.empty()))
         return STATUS_UNSUCCESSFUL;
-    Terminal& terminal = found->second;
+    SimHeadsetTerminal& terminal = *found;
     if (setup.request == typeList && setup.value == 0x0800 && setup.in) {
         data.clear();
         data.push_back(uint8_t(terminal.types.size()));
@@ -202,20 +201,20 @@ NTSTATUS SimUac10Headset::vendorRequest(const SimUsbControlSetup& setup, std::ve
             data.insert(data.end(), 4, 0);
         }
     } else if (setup.request == getCur && setup.value == 0x0800) {
-        if (terminal.refusesActive && terminal.readsBeforeRefusal == 0)
+        if (terminal.refusesCurrent && terminal.readsBeforeRefusal == 0)
             return STATUS_UNSUCCESSFUL;
         if (setup.in) {
-            if (terminal.refusesActive)
+            if (terminal.refusesCurrent)
                 --terminal.readsBeforeRefusal;
-            data = {uint8_t(terminal.active), uint8_t(terminal.active >> 8)};
+            data = {uint8_t(terminal.current), uint8_t(terminal.current >> 8)};
         } else {
             if (data.size() != 2)
                 return STATUS_UNSUCCESSFUL;
-            terminal.active = uint16_t(data[0] | data[1] << 8);
+            terminal.current = uint16_t(data[0] | data[1] << 8);
             return STATUS_SUCCESS;
         }
     } else if (setup.request == getCur && setup.value == 0x02FF && setup.in) {
-        const auto jacks = terminal.jacks.find(terminal.active);
+        const auto jacks = terminal.jacks.find(terminal.current);
         if (jacks == terminal.jacks.end())
             return STATUS_UNSUCCESSFUL;
         data.clear();
@@ -279,41 +278,39 @@ void SimUac10Headset::setVendorBlock(uint8_t entity, std::vector<uint8_t> block)
 void SimUac10Headset::setTypeList(uint8_t terminal, std::vector<uint16_t> types)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_terminals[terminal].types = std::move(types);
+    m_terminals.setTypeList(terminal, std::move(types));
 }
 
 void SimUac10Headset::setActiveType(uint8_t terminal, uint16_t type)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_terminals[terminal].active = type;
-    m_terminals[terminal].defaultActive = type;
-    m_terminals[terminal].answersActive = true;
+    m_terminals.setCurrentType(terminal, type);
+    m_terminals[terminal].answersCurrent = true;
 }
 
 void SimUac10Headset::refuseActiveType(uint8_t terminal, int afterReads)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_terminals[terminal].refusesActive = true;
+    m_terminals[terminal].refusesCurrent = true;
     m_terminals[terminal].readsBeforeRefusal = afterReads;
 }
 
 uint16_t SimUac10Headset::activeType(uint8_t terminal) const
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    const auto found = m_terminals.find(terminal);
-    return found == m_terminals.end() ? 0 : found->second.active;
+    return m_terminals.currentType(terminal);
 }
 
 void SimUac10Headset::setJacks(uint8_t terminal, uint16_t type, std::vector<Jack> jacks)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_terminals[terminal].jacks[type] = std::move(jacks);
+    m_terminals.setJacks(terminal, type, std::move(jacks));
 }
 
 void SimUac10Headset::setConnectedMask(uint8_t terminal, uint32_t mask)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_terminals[terminal].connected = mask;
+    m_terminals.setConnectedMask(terminal, mask);
 }
 
 void SimUac10Headset::reportChange(uint8_t entity)
@@ -327,6 +324,5 @@ void SimUac10Headset::powerDown()
     m_values.clear();
     for (auto& selection : m_selections)
         selection.second = 1;
-    for (auto& terminal : m_terminals)
-        terminal.second.active = terminal.second.defaultActive;
+    m_terminals.powerDown();
 }

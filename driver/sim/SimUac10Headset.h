@@ -9,6 +9,7 @@
 // state. Anything it has no answer for stalls. Changes and plugs go out on
 // the status endpoint; a power-down forgets every value. The device records
 // every setup packet (SimUsbDevice::requests).
+#include "SimHeadsetTerminals.h"
 #include "SimUsbDevice.h"
 
 #include <cstdint>
@@ -26,12 +27,7 @@ public:
         int16_t maximum;
         int16_t resolution;
     };
-    // One jack as the device lists it: channel mask and pin configuration word.
-    struct Jack
-    {
-        uint32_t channelMask;
-        uint32_t pinWord;
-    };
+    using Jack = SimHeadsetJack;
 
     // Installs the handlers on the device (its configuration descriptor given
     // again); the state lives as long as the device's handlers.
@@ -72,17 +68,6 @@ private:
         std::vector<uint8_t> controls; // bmaControls, controlSize bytes per channel entry
         uint8_t inputs = 0;
     };
-    struct Terminal
-    {
-        std::vector<uint16_t> types;
-        uint16_t active = 0;
-        uint16_t defaultActive = 0;
-        std::map<uint16_t, std::vector<Jack>> jacks;
-        uint32_t connected = 0;
-        bool answersActive = false;
-        bool refusesActive = false;
-        int readsBeforeRefusal = 0;
-    };
 
     explicit SimUac10Headset(SimUsbDevice& device, uint8_t statusEndpoint);
     void readDescriptors(const std::vector<uint8_t>& configuration);
@@ -100,6 +85,6 @@ private:
     std::map<uint32_t, Range> m_ranges; // entity << 8 | control
     std::map<uint8_t, uint8_t> m_selections;
     std::map<uint8_t, std::vector<uint8_t>> m_vendorBlocks;
-    std::map<uint8_t, Terminal> m_terminals;
+    SimHeadsetTerminals m_terminals;
     std::map<uint8_t, std::vector<uint8_t>> m_endpointRates; // endpoint address: the 3 rate bytes
 };

@@ -79,7 +79,7 @@ void SimUac20Headset::readDescriptors(const std::vector<uint8_t>& c)
             if (d[0] >= 6)
                 entity.terminalType = uint16_t(d[4] | d[5] << 8);
             if (d[2] == 3) {
-                Terminal& terminal = m_terminals[d[3]];
+                SimHeadsetTerminal& terminal = m_terminals[d[3]];
                 terminal.current = terminal.defaultCurrent = entity.terminalType;
             } else {
                 m_terminals[d[3]];
@@ -217,7 +217,7 @@ NTSTATUS SimUac20Headset::clockRequest(uint8_t id, const SimUsbControlSetup& set
 NTSTATUS SimUac20Headset::terminalRequest(uint8_t id, const Entity& entity, const SimUsbControlSetup& setup,
     std::vector<uint8_t>& data, bool vendor)
 {
-    Terminal& terminal = m_terminals[id];
+    SimHeadsetTerminal& terminal = m_terminals[id];
     const uint8_t control = uint8_t(setup.value >> 8);
     const uint8_t channel = uint8_t(setup.value);
     if (control == 8 && entity.subtype == 3 && channel == 0) {
@@ -405,33 +405,31 @@ std::vector<uint8_t> SimUac20Headset::vendorBlock(const std::vector<uint32_t>& m
 void SimUac20Headset::setTypeList(uint8_t terminal, std::vector<uint16_t> types)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_terminals[terminal].types = std::move(types);
+    m_terminals.setTypeList(terminal, std::move(types));
 }
 
 void SimUac20Headset::setCurrentType(uint8_t terminal, uint16_t type)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_terminals[terminal].current = type;
-    m_terminals[terminal].defaultCurrent = type;
+    m_terminals.setCurrentType(terminal, type);
 }
 
 uint16_t SimUac20Headset::currentType(uint8_t terminal) const
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    const auto found = m_terminals.find(terminal);
-    return found == m_terminals.end() ? 0 : found->second.current;
+    return m_terminals.currentType(terminal);
 }
 
 void SimUac20Headset::setJacks(uint8_t terminal, uint16_t type, std::vector<Jack> jacks)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_terminals[terminal].jacks[type] = std::move(jacks);
+    m_terminals.setJacks(terminal, type, std::move(jacks));
 }
 
 void SimUac20Headset::setConnectedMask(uint8_t terminal, uint32_t mask)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_terminals[terminal].connected = mask;
+    m_terminals.setConnectedMask(terminal, mask);
 }
 
 void SimUac20Headset::reportChange(uint8_t entity, uint8_t control, uint8_t channel)
@@ -446,8 +444,7 @@ void SimUac20Headset::powerDown()
     m_values.clear();
     for (auto& selection : m_selections)
         selection.second = 1;
-    for (auto& terminal : m_terminals)
-        terminal.second.current = terminal.second.defaultCurrent;
+    m_terminals.powerDown();
 }
 
 void SimUac20Headset::setValidAlternateSettings(uint8_t interface, uint8_t bitmap)

@@ -13,6 +13,7 @@
 // byte CUR reads of vendor controls are answered through the vendor function
 // too. Anything it has no answer for stalls. Changes go out as 6-byte
 // interrupt messages on the status endpoint; a power-down forgets every value.
+#include "SimHeadsetTerminals.h"
 #include "SimUsbDevice.h"
 
 #include <cstdint>
@@ -30,11 +31,7 @@ public:
         int32_t maximum;
         int32_t resolution;
     };
-    struct Jack
-    {
-        uint32_t channelMask;
-        uint32_t pinWord;
-    };
+    using Jack = SimHeadsetJack;
 
     static std::shared_ptr<SimUac20Headset> attach(SimUsbDevice& device, const std::vector<uint8_t>& configuration,
         uint8_t statusEndpoint);
@@ -79,14 +76,6 @@ private:
         uint8_t inputs = 0;
         uint16_t terminalType = 0;
     };
-    struct Terminal
-    {
-        std::vector<uint16_t> types;
-        uint16_t current = 0;
-        uint16_t defaultCurrent = 0;
-        std::map<uint16_t, std::vector<Jack>> jacks;
-        uint32_t connected = 0;
-    };
 
     SimUac20Headset(SimUsbDevice& device, uint8_t statusEndpoint);
     void readDescriptors(const std::vector<uint8_t>& configuration);
@@ -111,6 +100,6 @@ private:
     std::map<uint8_t, uint32_t> m_refusedRates;
     std::map<uint8_t, uint8_t> m_selections;
     std::map<uint8_t, std::vector<uint8_t>> m_vendorBlocks;
-    std::map<uint8_t, Terminal> m_terminals;
+    SimHeadsetTerminals m_terminals;
     std::map<uint8_t, uint8_t> m_validAlternates; // streaming interface -> bitmap of settings
 };

@@ -93,18 +93,18 @@ private:
     void releaseUnits();
     static void controlChange(void* context, void* argument1, void* argument2);
     static CTopoMiniport* miniportOf(IUnknown* target);
-    static NTSTATUS levelControlHandler(PCPROPERTY_REQUEST* request);
-    static NTSTATUS genericDevSpecificHandler(PCPROPERTY_REQUEST* request);
-    static NTSTATUS inputGainPadHandler(PCPROPERTY_REQUEST* request);
-    static NTSTATUS setOutputPinTypeHandler(PCPROPERTY_REQUEST* request);
-    static NTSTATUS switchNodeHandler(PCPROPERTY_REQUEST* request);
-    static NTSTATUS outputSelectorHandler(PCPROPERTY_REQUEST* request);
+    static NTSTATUS LevelControlHandler(PCPROPERTY_REQUEST* request);
+    static NTSTATUS GenericDevSpecificHandler(PCPROPERTY_REQUEST* request);
+    static NTSTATUS InputGainPadHandler(PCPROPERTY_REQUEST* request);
+    static NTSTATUS SetOutputPinTypeHandler(PCPROPERTY_REQUEST* request);
+    static NTSTATUS SwitchNodeHandler(PCPROPERTY_REQUEST* request);
+    static NTSTATUS OutputSelectorHandler(PCPROPERTY_REQUEST* request);
     // CTopoMiniportValueHandlers.cpp: the parameter arrays (kinds 20 and 25)
     // and the value nodes of kinds 15, 19 and 26.
-    static NTSTATUS switchParamHandler(PCPROPERTY_REQUEST* request);
-    static NTSTATUS longValueArrayHandler(PCPROPERTY_REQUEST* request);
+    static NTSTATUS SwitchParamHandler(PCPROPERTY_REQUEST* request);
+    static NTSTATUS LongValueArrayHandler(PCPROPERTY_REQUEST* request);
     static NTSTATUS deviceValueHandler(PCPROPERTY_REQUEST* request, const GUID& iid);
-    static NTSTATUS effectValueHandler(PCPROPERTY_REQUEST* request);
+    static NTSTATUS EffectValueHandler(PCPROPERTY_REQUEST* request);
     // The request's node unit asked for an interface (a reference the caller releases).
     static NTSTATUS queryNode(PCPROPERTY_REQUEST* request, const GUID& iid, void** object);
     static NTSTATUS jackDescription(PCPROPERTY_REQUEST* request, bool second);

@@ -128,10 +128,10 @@ NTSTATUS CTopoMiniport::PropertyHandler_Long(PCPROPERTY_REQUEST* request)
             || id == KSPROPERTY_AUDIO_TREBLE);
     if (!audio && !(set == DriverPrivatePropertySet && id == 3))
         return STATUS_INVALID_PARAMETER;
-    return levelControlHandler(request);
+    return LevelControlHandler(request);
 }
 
-NTSTATUS CTopoMiniport::levelControlHandler(PCPROPERTY_REQUEST* request)
+NTSTATUS CTopoMiniport::LevelControlHandler(PCPROPERTY_REQUEST* request)
 {
     CTopoMiniport* self = miniportOf(request->MajorTarget);
     IAudioUnit* unit = self ? self->nodeUnit(request->Node) : nullptr;
@@ -286,32 +286,32 @@ NTSTATUS CTopoMiniport::DevSpecificHandler(PCPROPERTY_REQUEST* request)
         return STATUS_INVALID_PARAMETER;
     switch (unit->GetUnitType()) {
     case NodeInputGainPad:
-        return inputGainPadHandler(request);
+        return InputGainPadHandler(request);
     case NodeOutputSelector:
-        return setOutputPinTypeHandler(request);
+        return SetOutputPinTypeHandler(request);
     case NodeSwitch:
-        return switchParamHandler(request);
+        return SwitchParamHandler(request);
     case NodeVendorBool:
     case NodeDeviceSwitchA:
     case NodeDeviceSwitchB:
     case NodeDeviceSwitchC:
-        return switchNodeHandler(request);
+        return SwitchNodeHandler(request);
     case NodeDeviceValue:
         return deviceValueHandler(request, IID_IDeviceValueUnit);
     case NodeDeviceValueAlternate:
         return deviceValueHandler(request, IID_IDeviceValueUnitAlternate);
     case NodeRangedValue:
-        return outputSelectorHandler(request);
+        return OutputSelectorHandler(request);
     case NodeParam:
-        return longValueArrayHandler(request);
+        return LongValueArrayHandler(request);
     case NodeEffectValue:
-        return effectValueHandler(request);
+        return EffectValueHandler(request);
     default:
-        return genericDevSpecificHandler(request);
+        return GenericDevSpecificHandler(request);
     }
 }
 
-NTSTATUS CTopoMiniport::genericDevSpecificHandler(PCPROPERTY_REQUEST* request)
+NTSTATUS CTopoMiniport::GenericDevSpecificHandler(PCPROPERTY_REQUEST* request)
 {
     if (hasVerb(request, KSPROPERTY_TYPE_SET)) {
         if (request->ValueSize < 4)
@@ -326,7 +326,7 @@ NTSTATUS CTopoMiniport::genericDevSpecificHandler(PCPROPERTY_REQUEST* request)
     return rangeSupport(request, 0x202, 0, 0xFFFFFFFF);
 }
 
-NTSTATUS CTopoMiniport::outputSelectorHandler(PCPROPERTY_REQUEST* request)
+NTSTATUS CTopoMiniport::OutputSelectorHandler(PCPROPERTY_REQUEST* request)
 {
     if (!(*request->PropertyItem->Set == KSPROPSETID_Audio)
         || request->PropertyItem->Id != KSPROPERTY_AUDIO_DEV_SPECIFIC)
@@ -359,7 +359,7 @@ NTSTATUS CTopoMiniport::outputSelectorHandler(PCPROPERTY_REQUEST* request)
     return status;
 }
 
-NTSTATUS CTopoMiniport::inputGainPadHandler(PCPROPERTY_REQUEST* request)
+NTSTATUS CTopoMiniport::InputGainPadHandler(PCPROPERTY_REQUEST* request)
 {
     void* answered = nullptr;
     NTSTATUS status = nodeInterface(miniportOf(request->MajorTarget), request, IID_IVolumeUnit, &answered, nullptr);
@@ -400,7 +400,7 @@ NTSTATUS CTopoMiniport::inputGainPadHandler(PCPROPERTY_REQUEST* request)
     return status;
 }
 
-NTSTATUS CTopoMiniport::switchNodeHandler(PCPROPERTY_REQUEST* request)
+NTSTATUS CTopoMiniport::SwitchNodeHandler(PCPROPERTY_REQUEST* request)
 {
     void* answered = nullptr;
     NTSTATUS status = nodeInterface(miniportOf(request->MajorTarget), request, IID_IBooleanUnit, &answered, nullptr);
@@ -431,7 +431,7 @@ NTSTATUS CTopoMiniport::switchNodeHandler(PCPROPERTY_REQUEST* request)
     return status;
 }
 
-NTSTATUS CTopoMiniport::setOutputPinTypeHandler(PCPROPERTY_REQUEST* request)
+NTSTATUS CTopoMiniport::SetOutputPinTypeHandler(PCPROPERTY_REQUEST* request)
 {
     const GUID& set = *request->PropertyItem->Set;
     if (!(set == KSPROPSETID_Audio) && !(set == OutputTypePropertySet))

@@ -141,7 +141,7 @@ NTSTATUS CTopoMiniport::queryNode(PCPROPERTY_REQUEST* request, const GUID& iid, 
     return unit ? unit->QueryInterface(iid, object) : STATUS_INVALID_PARAMETER;
 }
 
-NTSTATUS CTopoMiniport::longValueArrayHandler(PCPROPERTY_REQUEST* request)
+NTSTATUS CTopoMiniport::LongValueArrayHandler(PCPROPERTY_REQUEST* request)
 {
     if (!setIs(request, KSPROPSETID_Audio) && !setIs(request, ParamArrayPropertySet))
         return STATUS_INVALID_PARAMETER;
@@ -159,7 +159,7 @@ NTSTATUS CTopoMiniport::longValueArrayHandler(PCPROPERTY_REQUEST* request)
         });
 }
 
-NTSTATUS CTopoMiniport::switchParamHandler(PCPROPERTY_REQUEST* request)
+NTSTATUS CTopoMiniport::SwitchParamHandler(PCPROPERTY_REQUEST* request)
 {
     if (!setIs(request, KSPROPSETID_Audio) && !setIs(request, SwitchParamPropertySet))
         return STATUS_UNSUCCESSFUL;
@@ -202,7 +202,7 @@ NTSTATUS CTopoMiniport::deviceValueHandler(PCPROPERTY_REQUEST* request, const GU
         [](IDeviceValueUnit* unit, void* value) { return unit->GetDeviceValue(value); });
 }
 
-NTSTATUS CTopoMiniport::effectValueHandler(PCPROPERTY_REQUEST* request)
+NTSTATUS CTopoMiniport::EffectValueHandler(PCPROPERTY_REQUEST* request)
 {
     if (!setIs(request, EffectValuePropertySet) || request->PropertyItem->Id != 1)
         return STATUS_UNSUCCESSFUL;

@@ -330,6 +330,62 @@ NTSTATUS CUSB10FeatureUnit::registerCreatedNode(IAudioUnit* node, NTSTATUS statu
     return status;
 }
 
+namespace {
+// The control's node made, referenced and started (its status in *status);
+// null without memory.
+template <typename Node>
+IAudioUnit* startNode(uint32_t id, IAudioUnit* feature, uint32_t control, KDeviceObject* settings, NTSTATUS* status)
+{
+    auto* node = new (PoolType::NonPaged, CUSBUAUnit::nodeTag()) Node(nullptr, id);
+    if (!node)
+        return nullptr;
+    IAudioUnit* audio = node;
+    audio->AddRef();
+    *status = node->Init(feature, control, settings);
+    return audio;
+}
+} // namespace
+
+IAudioUnit* CUSB10FeatureUnit::CreateMuteNode(uint32_t id, NTSTATUS* status)
+{
+    return startNode<CUSBMuteUnit>(id, this, UacControlMute, settingsDevice(), status);
+}
+
+IAudioUnit* CUSB10FeatureUnit::CreateVolumeNode(uint32_t id, NTSTATUS* status)
+{
+    return startNode<CUSBVolumeUnit>(id, this, UacControlVolume, settingsDevice(), status);
+}
+
+IAudioUnit* CUSB10FeatureUnit::CreateBassNode(uint32_t id, NTSTATUS* status)
+{
+    return startNode<CUSBBassUnit>(id, this, UacControlBass, settingsDevice(), status);
+}
+
+IAudioUnit* CUSB10FeatureUnit::CreateMidNode(uint32_t id, NTSTATUS* status)
+{
+    return startNode<CUSBMidUnit>(id, this, UacControlMid, settingsDevice(), status);
+}
+
+IAudioUnit* CUSB10FeatureUnit::CreateTrebleNode(uint32_t id, NTSTATUS* status)
+{
+    return startNode<CUSBTrebleUnit>(id, this, UacControlTreble, settingsDevice(), status);
+}
+
+IAudioUnit* CUSB10FeatureUnit::CreateAgcNode(uint32_t id, NTSTATUS* status)
+{
+    return startNode<CUSBAgcUnit>(id, this, UacControlAgc, settingsDevice(), status);
+}
+
+IAudioUnit* CUSB10FeatureUnit::CreateLoudnessNode(uint32_t id, NTSTATUS* status)
+{
+    return startNode<CUSBLoudnessUnit>(id, this, UacControlLoudness, settingsDevice(), status);
+}
+
+IAudioUnit* CUSB10FeatureUnit::CreateVendorSwitchNode(uint32_t id, NTSTATUS* status)
+{
+    return startNode<CUSBVendorSwitchUnit>(id, this, UacControlVendorSwitch, settingsDevice(), status);
+}
+
 NTSTATUS CUSB10FeatureUnit::createNode(uint32_t control, uint32_t* nextNodeId)
 {
     KDeviceObject* settings = settingsDevice();
@@ -338,64 +394,42 @@ NTSTATUS CUSB10FeatureUnit::createNode(uint32_t control, uint32_t* nextNodeId)
     IAudioUnit* node = nullptr;
     switch (control) {
     case UacControlMute:
-        node = new (PoolType::NonPaged, nodeTag()) CUSBMuteUnit(nullptr, id);
+        node = CreateMuteNode(id, &status);
         break;
     case UacControlVolume:
-        node = new (PoolType::NonPaged, nodeTag()) CUSBVolumeUnit(nullptr, id);
+        node = CreateVolumeNode(id, &status);
         break;
     case UacControlAgc:
-        node = new (PoolType::NonPaged, nodeTag()) CUSBAgcUnit(nullptr, id, NodeAgc);
+        node = CreateAgcNode(id, &status);
         break;
     case UacControlBass:
-        node = new (PoolType::NonPaged, nodeTag()) CUSBBassUnit(nullptr, id);
+        node = CreateBassNode(id, &status);
         break;
     case UacControlMid:
-        node = new (PoolType::NonPaged, nodeTag()) CUSBMidUnit(nullptr, id);
+        node = CreateMidNode(id, &status);
         break;
     case UacControlTreble:
-        node = new (PoolType::NonPaged, nodeTag()) CUSBTrebleUnit(nullptr, id);
+        node = CreateTrebleNode(id, &status);
         break;
     case UacControlLoudness:
-        node = new (PoolType::NonPaged, nodeTag()) CUSBLoudnessUnit(nullptr, id);
+        node = CreateLoudnessNode(id, &status);
         break;
     case UacControlVendorSwitch:
-        node = new (PoolType::NonPaged, nodeTag()) CUSBVendorSwitchUnit(nullptr, id);
+        node = CreateVendorSwitchNode(id, &status);
         break;
     case UacControlInputGainPad:
-        node = new (PoolType::NonPaged, nodeTag()) CUSBInputGainPadUnit(nullptr, id);
+        node = startNode<CUSBInputGainPadUnit>(id, this, control, settings, &status);
         break;
     case UacControlVendorBool:
-        node = new (PoolType::NonPaged, nodeTag()) CUSBVendorBoolUnit(nullptr, id);
+        node = startNode<CUSBVendorBoolUnit>(id, this, control, settings, &status);
         break;
     case UacControlDspVolume:
-        node = new (PoolType::NonPaged, nodeTag()) CUSBDspVolumeUnit(nullptr, id);
+        node = startNode<CUSBDspVolumeUnit>(id, this, control, settings, &status);
         break;
     default:
         return STATUS_NOT_IMPLEMENTED;
     }
     if (!node)
         return STATUS_MEMORY_NOT_ALLOCATED;
-    node->AddRef();
-    switch (control) {
-    case UacControlMute:
-        status = static_cast<CUSBMuteUnit*>(node)->Init(this, control, settings);
-        break;
-    case UacControlVolume:
-        status = static_cast<CUSBVolumeUnit*>(node)->Init(this, control, settings);
-        break;
-    case UacControlAgc:
-    case UacControlVendorBool:
-        status = static_cast<CUSBAgcUnit*>(node)->Init(this, control, settings);
-        break;
-    case UacControlDspVolume:
-        status = static_cast<CUSBDspVolumeUnit*>(node)->Init(this, control, settings);
-        break;
-    case UacControlVendorSwitch:
-        status = static_cast<CUSBVendorSwitchUnit*>(node)->Init(this, control, settings);
-        break;
-    default:
-        status = static_cast<CUSBStubControlUnit*>(node)->Init(this, control, settings);
-        break;
-    }
     return registerCreatedNode(node, status, nextNodeId);
 }

@@ -41,6 +41,16 @@ public:
 protected:
     // Creates, initialises and registers the node of a control (the class by the control).
     NTSTATUS createNode(uint32_t control, uint32_t* nextNodeId);
+    // The creators of the control nodes: each makes its node with the id,
+    // referenced and started (its status in *status); null without memory.
+    IAudioUnit* CreateMuteNode(uint32_t id, NTSTATUS* status);
+    IAudioUnit* CreateVolumeNode(uint32_t id, NTSTATUS* status);
+    IAudioUnit* CreateBassNode(uint32_t id, NTSTATUS* status);
+    IAudioUnit* CreateMidNode(uint32_t id, NTSTATUS* status);
+    IAudioUnit* CreateTrebleNode(uint32_t id, NTSTATUS* status);
+    IAudioUnit* CreateAgcNode(uint32_t id, NTSTATUS* status);
+    IAudioUnit* CreateLoudnessNode(uint32_t id, NTSTATUS* status);
+    IAudioUnit* CreateVendorSwitchNode(uint32_t id, NTSTATUS* status);
     // Whether any channel entry carries the control.
     bool hasControlAnywhere(uint32_t control);
     // The controls that become nodes, in their order.

@@ -7,7 +7,7 @@
 #include "UnitMemory.h"
 
 CUSB10InputTerminalUnit::CUSB10InputTerminalUnit(IUnknown* outer, uint32_t index)
-    : CUSBUAUnit(outer, index)
+    : CUSB10TerminalUnit(outer, index, UacSubtypeInputTerminal)
 {
 }
 
@@ -16,41 +16,9 @@ CUSB10InputTerminalUnit::~CUSB10InputTerminalUnit()
     FreeUnitArray(m_jacks, m_arrayTag);
 }
 
-NTSTATUS CUSB10InputTerminalUnit::NonDelegatingQueryInterface(const GUID& iid, void** object)
-{
-    if (!object)
-        return STATUS_INVALID_PARAMETER;
-    if (iid != IID_ITerminalUnit)
-        return CUSBUAUnit::NonDelegatingQueryInterface(iid, object);
-    *object = static_cast<ITerminalUnit*>(this);
-    AddRef();
-    return STATUS_SUCCESS;
-}
-
-uint16_t CUSB10InputTerminalUnit::usbTerminalType() const
-{
-    const uint8_t* d = descriptor();
-    return d ? uint16_t(d[4] | d[5] << 8) : 0;
-}
-
-NTSTATUS CUSB10InputTerminalUnit::Init(const uint8_t* d, CHalBase* hal)
-{
-    if (!descriptorFits(d, UacSubtypeInputTerminal, descriptorMinimum()) || !hal)
-        return STATUS_INVALID_PARAMETER;
-    NTSTATUS status = InitDescriptor(d, hal);
-    if (NT_SUCCESS(status))
-        status = initInputTerminal(hal);
-    if (NT_SUCCESS(status))
-        LinkNodes();
-    return status;
-}
-
 NTSTATUS CUSB10InputTerminalUnit::initInputTerminal(CHalBase* hal)
 {
-    const uint8_t* d = descriptor();
-    setUnitId(d[3]);
-    setKind(UacSubtypeInputTerminal);
-    NTSTATUS status = SetSourceIds(0, nullptr);
+    NTSTATUS status = takeIdentity();
     if (!NT_SUCCESS(status))
         return status;
     const uint32_t nodeId = hal->GetUnitCount();
@@ -104,10 +72,7 @@ NTSTATUS CUSB10InputTerminalUnit::GetTerminalTypeCurrentValue(uint32_t* type)
 
 NTSTATUS CUSB10InputTerminalUnit::GetTerminalTypeCount(uint32_t* count)
 {
-    if (!count)
-        return STATUS_INVALID_PARAMETER;
-    *count = 1;
-    return STATUS_SUCCESS;
+    return answerTypeCount(count, 1);
 }
 
 NTSTATUS CUSB10InputTerminalUnit::GetTerminalTypeValueArray(uint32_t* types)

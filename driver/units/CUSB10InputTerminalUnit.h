@@ -3,11 +3,10 @@
 // the device lists for it (or one default jack of the hardware class; none
 // for a streaming terminal), with the plug state from the connector request,
 // and its node, an input pin.
-#include "CUSBUAUnit.h"
-#include "IUsbTerminalJacks.h"
+#include "CUSB10TerminalUnit.h"
 #include "UacTerminalRequests.h"
 
-class CUSB10InputTerminalUnit : public ITerminalUnit, public IUsbTerminalJacks, public CUSBUAUnit
+class CUSB10InputTerminalUnit : public CUSB10TerminalUnit
 {
 public:
     static constexpr uint32_t minimumLength = 12;
@@ -15,10 +14,6 @@ public:
     CUSB10InputTerminalUnit(IUnknown* outer, uint32_t index);
     ~CUSB10InputTerminalUnit() override;
 
-    DECLARE_DRIVER_UNKNOWN()
-    NTSTATUS NonDelegatingQueryInterface(const GUID& iid, void** object) override;
-
-    NTSTATUS Init(const uint8_t* descriptor, CHalBase* hal) override;
     // Updates the input node and names it.
     NTSTATUS CheckUpdateUnit(uint32_t control, uint32_t channel, uint32_t* nodeId) override;
 
@@ -27,27 +22,19 @@ public:
     NTSTATUS GetTerminalTypeCount(uint32_t* count) override;
     NTSTATUS GetTerminalTypeValueArray(uint32_t* types) override;
     NTSTATUS SetTerminalTypeValue(uint32_t type) override;
-    NTSTATUS GetJackCount(uint32_t* count) override { return GetJackCountOfType(count, 0); }
-    NTSTATUS GetJackDescription(uint32_t size, JackRecord* records) override
-    {
-        return GetJackDescriptionOfType(size, records, 0);
-    }
-    NTSTATUS GetEndpointRecord(EndpointRecord*) override { return STATUS_NOT_IMPLEMENTED; }
-    NTSTATUS SetEndpointRecord(const EndpointRecord*) override { return STATUS_NOT_IMPLEMENTED; }
 
     // IUsbTerminalJacks (the type index is not used: the terminal has one type).
     NTSTATUS GetJackCountOfType(uint32_t* count, uint32_t typeIndex) override;
     NTSTATUS GetJackDescriptionOfType(uint32_t size, JackRecord* records, uint32_t typeIndex) override;
 
-    uint16_t usbTerminalType() const;
-
 protected:
     // Builds the unit from its descriptor (Init calls it after the copy).
     virtual NTSTATUS initInputTerminal(CHalBase* hal);
+    NTSTATUS initTerminal(CHalBase* hal) final { return initInputTerminal(hal); }
     // The input node (an input pin) with the record of the type, registered.
     NTSTATUS createInputNode(CHalBase* hal, uint32_t nodeId, uint32_t recordType);
     // The shortest descriptor the terminal takes.
-    virtual uint32_t descriptorMinimum() const { return minimumLength; }
+    uint32_t descriptorMinimum() const override { return minimumLength; }
 
     // A 2.0 terminal asks with class requests and takes its arrays under its own tag.
     UacTerminalProtocol m_protocol = UacTerminalProtocol::Vendor10;

@@ -16,7 +16,7 @@ void CUSB10OutputTerminalUnit::typeSettingName(char (&name)[20], uint32_t termin
 }
 
 CUSB10OutputTerminalUnit::CUSB10OutputTerminalUnit(IUnknown* outer, uint32_t index)
-    : CUSBUAUnit(outer, index)
+    : CUSB10TerminalUnit(outer, index, UacSubtypeOutputTerminal)
 {
 }
 
@@ -30,35 +30,6 @@ CUSB10OutputTerminalUnit::~CUSB10OutputTerminalUnit()
     FreeUnitArray(m_jackCounts, m_arrayTag);
     FreeUnitArray(m_usbTypes, m_arrayTag);
     FreeUnitArray(m_types, m_arrayTag);
-}
-
-NTSTATUS CUSB10OutputTerminalUnit::NonDelegatingQueryInterface(const GUID& iid, void** object)
-{
-    if (!object)
-        return STATUS_INVALID_PARAMETER;
-    if (iid != IID_ITerminalUnit)
-        return CUSBUAUnit::NonDelegatingQueryInterface(iid, object);
-    *object = static_cast<ITerminalUnit*>(this);
-    AddRef();
-    return STATUS_SUCCESS;
-}
-
-uint16_t CUSB10OutputTerminalUnit::usbTerminalType() const
-{
-    const uint8_t* d = descriptor();
-    return d ? uint16_t(d[4] | d[5] << 8) : 0;
-}
-
-NTSTATUS CUSB10OutputTerminalUnit::Init(const uint8_t* d, CHalBase* hal)
-{
-    if (!descriptorFits(d, UacSubtypeOutputTerminal, descriptorMinimum()) || !hal)
-        return STATUS_INVALID_PARAMETER;
-    NTSTATUS status = InitDescriptor(d, hal);
-    if (NT_SUCCESS(status))
-        status = initOutputTerminal(hal);
-    if (NT_SUCCESS(status))
-        LinkNodes();
-    return status;
 }
 
 void CUSB10OutputTerminalUnit::saveType()
@@ -80,11 +51,7 @@ NTSTATUS CUSB10OutputTerminalUnit::allocateJackResource()
 
 NTSTATUS CUSB10OutputTerminalUnit::initOutputTerminal(CHalBase* hal)
 {
-    const uint8_t* d = descriptor();
-    setUnitId(d[3]);
-    setKind(UacSubtypeOutputTerminal);
-    const uint32_t source = d[7];
-    NTSTATUS status = SetSourceIds(1, &source);
+    NTSTATUS status = takeIdentity();
     if (!NT_SUCCESS(status))
         return status;
     KDeviceObject* settings = hal->GetDeviceObject();
@@ -263,19 +230,12 @@ NTSTATUS CUSB10OutputTerminalUnit::GetTerminalTypeCurrentValue(uint32_t* type)
 
 NTSTATUS CUSB10OutputTerminalUnit::GetTerminalTypeCount(uint32_t* count)
 {
-    if (!count)
-        return STATUS_INVALID_PARAMETER;
-    *count = m_typeCount;
-    return STATUS_SUCCESS;
+    return answerTypeCount(count, m_typeCount);
 }
 
 NTSTATUS CUSB10OutputTerminalUnit::GetTerminalTypeValueArray(uint32_t* types)
 {
-    if (!types)
-        return STATUS_INVALID_PARAMETER;
-    for (uint32_t i = 0; i < m_typeCount; ++i)
-        types[i] = m_types[i];
-    return STATUS_SUCCESS;
+    return answerTypes(types, m_types, m_typeCount);
 }
 
 NTSTATUS CUSB10OutputTerminalUnit::SetTerminalTypeValue(uint32_t type)

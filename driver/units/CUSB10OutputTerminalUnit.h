@@ -5,11 +5,10 @@
 // at start with "INITOTTYPEBYSEL"), the jacks of every type with the live
 // plug state of the active one ("SetJackConnect" for the others), one output
 // node per type and, with more than one type, the output-type selector node.
-#include "CUSBUAUnit.h"
-#include "IUsbTerminalJacks.h"
+#include "CUSB10TerminalUnit.h"
 #include "UacTerminalRequests.h"
 
-class CUSB10OutputTerminalUnit : public ITerminalUnit, public IUsbTerminalJacks, public CUSBUAUnit
+class CUSB10OutputTerminalUnit : public CUSB10TerminalUnit
 {
 public:
     static constexpr uint32_t minimumLength = 9;
@@ -18,10 +17,6 @@ public:
     CUSB10OutputTerminalUnit(IUnknown* outer, uint32_t index);
     ~CUSB10OutputTerminalUnit() override;
 
-    DECLARE_DRIVER_UNKNOWN()
-    NTSTATUS NonDelegatingQueryInterface(const GUID& iid, void** object) override;
-
-    NTSTATUS Init(const uint8_t* descriptor, CHalBase* hal) override;
     // A change report: the device's active type becomes current (and is
     // saved); the selector node and the output nodes are refreshed. No node id.
     NTSTATUS CheckUpdateUnit(uint32_t control, uint32_t channel, uint32_t* nodeId) override;
@@ -32,23 +27,14 @@ public:
     NTSTATUS GetTerminalTypeValueArray(uint32_t* types) override;
     // Switches the device to the type (select request), saves it and updates the output nodes.
     NTSTATUS SetTerminalTypeValue(uint32_t type) override;
-    NTSTATUS GetJackCount(uint32_t* count) override { return GetJackCountOfType(count, 0); }
-    NTSTATUS GetJackDescription(uint32_t size, JackRecord* records) override
-    {
-        return GetJackDescriptionOfType(size, records, 0);
-    }
-    NTSTATUS GetEndpointRecord(EndpointRecord*) override { return STATUS_NOT_IMPLEMENTED; }
-    NTSTATUS SetEndpointRecord(const EndpointRecord*) override { return STATUS_NOT_IMPLEMENTED; }
 
     // IUsbTerminalJacks
     NTSTATUS GetJackCountOfType(uint32_t* count, uint32_t typeIndex) override;
     NTSTATUS GetJackDescriptionOfType(uint32_t size, JackRecord* records, uint32_t typeIndex) override;
 
-    uint16_t usbTerminalType() const;
-
 protected:
     // The shortest descriptor the terminal takes.
-    virtual uint32_t descriptorMinimum() const { return minimumLength; }
+    uint32_t descriptorMinimum() const override { return minimumLength; }
     // The stored type ("UACUnit<id>", kept in *type when found; the read's
     // status) and "INITOTTYPEBYSEL" (0 when absent).
     NTSTATUS readTypeSettings(KDeviceObject* settings, uint32_t* type, uint32_t* bySelection);
@@ -56,6 +42,7 @@ protected:
     static void typeSettingName(char (&name)[20], uint32_t terminalId);
     // The types, then the nodes.
     virtual NTSTATUS initOutputTerminal(CHalBase* hal);
+    NTSTATUS initTerminal(CHalBase* hal) final { return initOutputTerminal(hal); }
     // One output node per type and, with several types, the selector node.
     NTSTATUS createOutputNodes(CHalBase* hal);
     // The endpoint record of the output node of a type (the hardware class's).

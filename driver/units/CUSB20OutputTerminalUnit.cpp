@@ -28,15 +28,6 @@ uint32_t CUSB20OutputTerminalUnit::deviceType(uint16_t usbType) const
     return TerminalTypeMaps::outputDescriptorType(usbType);
 }
 
-NTSTATUS CUSB20OutputTerminalUnit::takeIdentity()
-{
-    const uint8_t* d = descriptor();
-    setUnitId(d[3]);
-    setKind(UacSubtypeOutputTerminal);
-    const uint32_t source = d[7];
-    return SetSourceIds(1, &source);
-}
-
 NTSTATUS CUSB20OutputTerminalUnit::initOutputTerminal(CHalBase* hal)
 {
     NTSTATUS status = takeIdentity();

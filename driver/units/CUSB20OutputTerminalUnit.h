@@ -31,6 +31,4 @@ protected:
     uint32_t descriptorMinimum() const override { return minimumLength; }
     NTSTATUS initOutputTerminal(CHalBase* hal) override;
     uint32_t deviceType(uint16_t usbType) const override;
-    // The id, kind and source of the descriptor.
-    NTSTATUS takeIdentity();
 };

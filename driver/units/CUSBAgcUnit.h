@@ -1,33 +1,14 @@
 #pragma once
-// The automatic gain control node of a feature unit (kind 6; the same class
-// serves the vendor on/off node, kind 18): one byte per channel entry, master
-// included, started from the stored bytes without asking the device, every
-// change sent with SET_CUR and kept in "Unit<id>_<type, space-padded>_<channel>".
-#include "CBooleanBaseUnit.h"
+// The automatic gain control node of a feature unit (kind 6): the on/off
+// control node on its own base.
+#include "CAgcBaseUnit.h"
+#include "CUSBOnOffControlUnit.h"
 
-class IFeatureUnit;
-
-class CUSBAgcUnit : public CBooleanBaseUnit
+class CUSBAgcUnit : public CUSBOnOffControlUnit<CAgcBaseUnit>
 {
 public:
-    CUSBAgcUnit(IUnknown* outer, uint32_t unitId, uint32_t kind);
-
-    NTSTATUS Init(IAudioUnit* featureUnit, uint32_t control, KDeviceObject* settingsDevice);
-
-    // IBooleanUnit: the request's status; the cache and the setting change only on success.
-    NTSTATUS SetState(uint32_t channel, uint8_t state) override;
-    NTSTATUS NotifyTypeChange(uint32_t terminalType, KNamedCallback* callbackObject) override;
-    // Sends every state again; success even when the device refuses one, so
-    // that the restore of the other units goes on.
-    NTSTATUS Restore() override;
-    NTSTATUS Update() override;
-    void ownerGone() override { m_featureIf = nullptr; }
-
-private:
-    void saveState(uint32_t channel, uint8_t state);
-
-    IFeatureUnit* m_featureIf = nullptr; // the owning feature unit, not referenced
-    KDeviceObject* m_settingsDevice = nullptr;
-    uint32_t m_control = 7;
-    char m_prefix[20] = {};
+    CUSBAgcUnit(IUnknown* outer, uint32_t unitId)
+        : CUSBOnOffControlUnit(outer, unitId)
+    {
+    }
 };

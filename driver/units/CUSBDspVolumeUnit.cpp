@@ -77,7 +77,7 @@ NTSTATUS CUSBDspVolumeUnit::Update()
             return status;
         SetValue(i, level);
         cacheValue(i, level);
-        saveLevel(i, level);
+        SaveValue(i, level);
     }
     return STATUS_SUCCESS;
 }

@@ -3,11 +3,11 @@
 // node all terminals share.
 #include "CUSBTerminalNodeUnit.h"
 
-class CUSBInputTerminalUnit : public CUSBTerminalNodeUnit
+class CUSBInputTerminalUnit : public CUSBTerminalNodeUnit<CInputTerminalUnit>
 {
 public:
     CUSBInputTerminalUnit(IUnknown* outer, uint32_t unitId)
-        : CUSBTerminalNodeUnit(outer, unitId, NodeInputTerminal, 0)
+        : CUSBTerminalNodeUnit(outer, unitId, 0)
     {
     }
 };

@@ -4,14 +4,11 @@
 // sent with SET_CUR only when it differs from the cache, and kept in the
 // "Settings" values "Unit<id>_<type>_<channel>" per terminal type of the path.
 #include "CMuteBaseUnit.h"
+#include "CUSBFeatureNodeUnit.h"
 
-class IFeatureUnit;
-
-class CUSBMuteUnit : public CMuteBaseUnit
+class CUSBMuteUnit : public CUSBFeatureNodeUnit<CMuteBaseUnit, uint8_t, uint32_t, 16>
 {
 public:
-    static constexpr uint32_t maxChannels = 16;
-
     CUSBMuteUnit(IUnknown* outer, uint32_t unitId);
 
     // Builds the channel map, reads the device's states and seeds missing settings.
@@ -19,26 +16,13 @@ public:
 
     // IBooleanUnit: saves, then sends when the state differs.
     NTSTATUS SetState(uint32_t channel, uint8_t state) override;
-    // Rebuilds the channel map and answers its size.
-    NTSTATUS GetChannelCount(uint32_t* count) override;
-    // The values of the new type come back (sent when they differ); a type
-    // without values keeps the current ones.
-    NTSTATUS NotifyTypeChange(uint32_t terminalType, KNamedCallback* callbackObject) override;
-    // Settings to device / device to cache.
-    NTSTATUS Restore() override;
+    // Writes the setting of one node channel.
+    NTSTATUS SaveState(uint32_t channel, uint8_t state) { return saveChannel(channel, state); }
+    // Device to cache; without the feature unit, not connected.
     NTSTATUS Update() override;
-    void ownerGone() override { m_featureIf = nullptr; }
 
-    const char* prefix() const { return m_prefix; }
-
-private:
-    NTSTATUS setStateOnDevice(uint32_t channel, uint8_t state);
-    NTSTATUS saveState(uint32_t channel, uint8_t state);
-    NTSTATUS readSetting(uint32_t channel, uint32_t* value);
-
-    IFeatureUnit* m_featureIf = nullptr; // the owning feature unit, not referenced (it holds this node)
-    uint32_t m_channelMap[maxChannels] = {};
-    char m_prefix[20] = {};
-    KDeviceObject* m_settingsDevice = nullptr;
-    uint32_t m_control = 1;
+protected:
+    NTSTATUS readChannel(uint32_t channel) override;
+    NTSTATUS sendChannel(uint32_t channel, uint8_t state) override;
+    uint8_t cachedChannel(uint32_t channel) const override { return cachedState(channel); }
 };

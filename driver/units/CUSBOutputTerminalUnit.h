@@ -3,11 +3,11 @@
 // (kind 1) over the terminal node all terminals share.
 #include "CUSBTerminalNodeUnit.h"
 
-class CUSBOutputTerminalUnit : public CUSBTerminalNodeUnit
+class CUSBOutputTerminalUnit : public CUSBTerminalNodeUnit<COutputTerminalUnit>
 {
 public:
     CUSBOutputTerminalUnit(IUnknown* outer, uint32_t unitId, uint32_t typeIndex)
-        : CUSBTerminalNodeUnit(outer, unitId, NodeOutputTerminal, typeIndex)
+        : CUSBTerminalNodeUnit(outer, unitId, typeIndex)
     {
     }
 };

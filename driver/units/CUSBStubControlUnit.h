@@ -1,15 +1,20 @@
 #pragma once
 // The node of a feature-unit control the driver does not implement (bass,
-// mid, treble, loudness, input gain pad, by its kind): its initialisation
-// answers STATUS_NOT_IMPLEMENTED, so the feature unit leaves the control out.
+// mid, treble, loudness, input gain pad), on the node base of its kind: its
+// initialisation answers STATUS_NOT_IMPLEMENTED, so the feature unit leaves
+// the control out.
 #include "CBaseUnit.h"
 
-class CUSBStubControlUnit : public CBaseUnit
+template <typename Base>
+class CUSBStubControlUnit : public Base
 {
 public:
-    CUSBStubControlUnit(IUnknown* outer, uint32_t unitId, uint32_t kind);
+    CUSBStubControlUnit(IUnknown* outer, uint32_t unitId)
+        : Base(outer, unitId)
+    {
+    }
 
-    NTSTATUS Init(IAudioUnit* featureUnit, uint32_t control, KDeviceObject* settingsDevice);
+    NTSTATUS Init(IAudioUnit*, uint32_t, KDeviceObject*) { return STATUS_NOT_IMPLEMENTED; }
     NTSTATUS Restore() override { return STATUS_NOT_IMPLEMENTED; }
     NTSTATUS Update() override { return STATUS_NOT_IMPLEMENTED; }
 };

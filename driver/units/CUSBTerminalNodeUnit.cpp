@@ -3,13 +3,15 @@
 #include "IUsbTerminalJacks.h"
 #include "UnitMemory.h"
 
-CUSBTerminalNodeUnit::CUSBTerminalNodeUnit(IUnknown* outer, uint32_t unitId, uint32_t kind, uint32_t typeIndex)
-    : CTerminalBaseUnit(outer, unitId, kind)
+template <typename Base>
+CUSBTerminalNodeUnit<Base>::CUSBTerminalNodeUnit(IUnknown* outer, uint32_t unitId, uint32_t typeIndex)
+    : Base(outer, unitId)
     , m_typeIndex(typeIndex)
 {
 }
 
-NTSTATUS CUSBTerminalNodeUnit::Init(IAudioUnit* terminal, IUsbTerminalJacks* jacks, const EndpointRecord& record, uint32_t type)
+template <typename Base>
+NTSTATUS CUSBTerminalNodeUnit<Base>::Init(IAudioUnit* terminal, IUsbTerminalJacks* jacks, const EndpointRecord& record, uint32_t type)
 {
     if (!terminal || !jacks)
         return STATUS_INVALID_PARAMETER;
@@ -22,10 +24,10 @@ NTSTATUS CUSBTerminalNodeUnit::Init(IAudioUnit* terminal, IUsbTerminalJacks* jac
     m_jacks = jacks;
 
     uint32_t count = 0;
-    if (!NT_SUCCESS(m_terminal->GetTerminalTypeCount(&count)) || count < 1 || count > maxTypes
-        || (GetUnitType() == NodeOutputTerminal && m_typeIndex >= count && !type))
+    if (!NT_SUCCESS(m_terminal->GetTerminalTypeCount(&count)) || count < 1 || count > Base::maxTypes
+        || (this->GetUnitType() == NodeOutputTerminal && m_typeIndex >= count && !type))
         return STATUS_INSUFFICIENT_RESOURCES;
-    uint32_t types[maxTypes] = {};
+    uint32_t types[Base::maxTypes] = {};
     status = m_terminal->GetTerminalTypeValueArray(types);
     if (!NT_SUCCESS(status))
         return status;
@@ -42,47 +44,49 @@ NTSTATUS CUSBTerminalNodeUnit::Init(IAudioUnit* terminal, IUsbTerminalJacks* jac
             return status;
         }
     }
-    if (GetUnitType() == NodeOutputTerminal) {
-        status = InitOutputTerminal(0, 1, type ? &type : &types[m_typeIndex], jackCount, records);
+    if (this->GetUnitType() == NodeOutputTerminal) {
+        status = this->InitOutputTerminal(0, 1, type ? &type : &types[m_typeIndex], jackCount, records);
         if (!NT_SUCCESS(status))
             status = STATUS_INSUFFICIENT_RESOURCES;
     } else {
         uint32_t current = 0;
         status = m_terminal->GetTerminalTypeCurrentValue(&current);
         if (NT_SUCCESS(status))
-            status = InitInputTerminal(count, types, jackCount, records);
+            status = this->InitInputTerminal(count, types, jackCount, records);
         if (NT_SUCCESS(status))
-            setCurrentType(current);
+            this->setCurrentType(current);
     }
     FreeUnitArray(records, recordTag());
     if (NT_SUCCESS(status))
-        SetEndpointRecord(&record);
+        this->SetEndpointRecord(&record);
     return status;
 }
 
-NTSTATUS CUSBTerminalNodeUnit::Update()
+template <typename Base>
+NTSTATUS CUSBTerminalNodeUnit<Base>::Update()
 {
     // One refresh at a time: a plug report and a property request may refresh together.
-    jackLock().Lock();
+    this->jackLock().Lock();
     const NTSTATUS status = refresh();
-    jackLock().Unlock();
+    this->jackLock().Unlock();
     return status;
 }
 
-NTSTATUS CUSBTerminalNodeUnit::refresh()
+template <typename Base>
+NTSTATUS CUSBTerminalNodeUnit<Base>::refresh()
 {
     if (!m_terminal || !m_jacks)
         return STATUS_DEVICE_NOT_CONNECTED;
-    if (GetUnitType() == NodeInputTerminal) {
+    if (this->GetUnitType() == NodeInputTerminal) {
         uint32_t current = 0;
         if (NT_SUCCESS(m_terminal->GetTerminalTypeCurrentValue(&current)))
-            setCurrentType(current);
+            this->setCurrentType(current);
     }
     uint32_t count = 0;
     if (!NT_SUCCESS(m_jacks->GetJackCountOfType(&count, m_typeIndex)))
         return STATUS_INSUFFICIENT_RESOURCES;
-    if (count != jackCount()) {
-        if (!NT_SUCCESS(replaceJacks(count, nullptr, recordTag())))
+    if (count != this->jackCount()) {
+        if (!NT_SUCCESS(this->replaceJacks(count, nullptr, recordTag())))
             return STATUS_INSUFFICIENT_RESOURCES;
     }
     if (count == 0)
@@ -92,17 +96,21 @@ NTSTATUS CUSBTerminalNodeUnit::refresh()
         return STATUS_INSUFFICIENT_RESOURCES;
     NTSTATUS status = m_jacks->GetJackDescriptionOfType(count * sizeof(JackRecord), records, m_typeIndex);
     if (NT_SUCCESS(status))
-        status = replaceJacks(count, records, recordTag());
+        status = this->replaceJacks(count, records, recordTag());
     FreeUnitArray(records, recordTag());
     return status;
 }
 
-NTSTATUS CUSBTerminalNodeUnit::GetJackDescription(uint32_t size, JackRecord* records)
+template <typename Base>
+NTSTATUS CUSBTerminalNodeUnit<Base>::GetJackDescription(uint32_t size, JackRecord* records)
 {
-    jackLock().Lock();
+    this->jackLock().Lock();
     if (m_terminal && m_jacks)
         refresh();
-    const NTSTATUS status = CTerminalBaseUnit::GetJackDescription(size, records);
-    jackLock().Unlock();
+    const NTSTATUS status = Base::GetJackDescription(size, records);
+    this->jackLock().Unlock();
     return status;
 }
+
+template class CUSBTerminalNodeUnit<CInputTerminalUnit>;
+template class CUSBTerminalNodeUnit<COutputTerminalUnit>;

@@ -1,19 +1,22 @@
 #pragma once
-// The node of a UAC terminal (an input pin, kind 0, or one output pin per
-// selectable output type, kind 1): the terminal's types, the jack records of
+// The node of a UAC terminal on the node base of its kind (an input pin,
+// CInputTerminalUnit, or one output pin per selectable output type,
+// COutputTerminalUnit): the terminal's types, the jack records of
 // its type (paged, tag "Term") and the endpoint record, re-read by Update so
 // that a plug reaches the node's records.
-#include "CTerminalBaseUnit.h"
+#include "CInputTerminalUnit.h"
+#include "COutputTerminalUnit.h"
 
 class IUsbTerminalJacks;
 
-class CUSBTerminalNodeUnit : public CTerminalBaseUnit
+template <typename Base>
+class CUSBTerminalNodeUnit : public Base
 {
 public:
     static constexpr uint32_t recordTag() { return PoolTag("Term"); }
 
-    // kind: NodeInputTerminal or NodeOutputTerminal; typeIndex: the output type it stands for.
-    CUSBTerminalNodeUnit(IUnknown* outer, uint32_t unitId, uint32_t kind, uint32_t typeIndex);
+    // typeIndex: the output type it stands for.
+    CUSBTerminalNodeUnit(IUnknown* outer, uint32_t unitId, uint32_t typeIndex);
 
     // type: an output node's type when the terminal's own list does not reach
     // its index (0: the list's entry at the index).
@@ -25,10 +28,10 @@ public:
     NTSTATUS GetJackDescription(uint32_t size, JackRecord* records) override;
     void ownerGone() override
     {
-        jackLock().Lock();
+        this->jackLock().Lock();
         m_terminal = nullptr;
         m_jacks = nullptr;
-        jackLock().Unlock();
+        this->jackLock().Unlock();
     }
 
     uint32_t typeIndex() const { return m_typeIndex; }

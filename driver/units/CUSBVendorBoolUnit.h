@@ -3,12 +3,16 @@
 // vendor control 0x90): it behaves as the automatic gain control node, one
 // byte per channel entry started from the stored bytes, every change sent
 // with SET_CUR and kept per terminal type.
-#include "CUSBAgcUnit.h"
+#include "CUSBOnOffControlUnit.h"
+#include "CVendorBoolBaseUnit.h"
 
-class CUSBVendorBoolUnit : public CUSBAgcUnit
+class CUSBVendorBoolUnit : public CUSBOnOffControlUnit<CVendorBoolBaseUnit>
 {
 public:
     static constexpr uint32_t vendorControl = 0x90;
 
-    CUSBVendorBoolUnit(IUnknown* outer, uint32_t unitId);
+    CUSBVendorBoolUnit(IUnknown* outer, uint32_t unitId)
+        : CUSBOnOffControlUnit(outer, unitId)
+    {
+    }
 };

@@ -3,15 +3,12 @@
 // that carries the control (at most 17), in 1/65536 dB, clamped into the
 // device's range, sent with SET_CUR only when it differs from the cache, and
 // kept in the "Settings" values "Unit<id>_<type>_<channel>" per terminal type.
+#include "CUSBFeatureNodeUnit.h"
 #include "CVolumeBaseUnit.h"
 
-class IFeatureUnit;
-
-class CUSBVolumeUnit : public CVolumeBaseUnit
+class CUSBVolumeUnit : public CUSBFeatureNodeUnit<CVolumeBaseUnit, int32_t, int32_t, 17>
 {
 public:
-    static constexpr uint32_t maxChannels = 17;
-
     CUSBVolumeUnit(IUnknown* outer, uint32_t unitId);
 
     // The channel map, the range (GET_MIN, GET_MAX, GET_RES), the device's
@@ -20,26 +17,15 @@ public:
 
     // IVolumeUnit: saves the level asked for, then sends the clamped one when it differs.
     NTSTATUS SetValue(uint32_t channel, int32_t level) override;
-    NTSTATUS GetChannelCount(uint32_t* count) override;
-    NTSTATUS NotifyTypeChange(uint32_t terminalType, KNamedCallback* callbackObject) override;
-    NTSTATUS Restore() override;
-    NTSTATUS Update() override;
-    void ownerGone() override { m_featureIf = nullptr; }
-
-    const char* prefix() const { return m_prefix; }
+    // Writes the setting of one node channel.
+    NTSTATUS SaveValue(uint32_t channel, int32_t level) { return saveChannel(channel, level); }
 
 protected:
-    NTSTATUS setLevelOnDevice(uint32_t channel, int32_t level);
-    NTSTATUS readLevel(uint32_t channel);
-    NTSTATUS saveLevel(uint32_t channel, int32_t level);
-    IFeatureUnit* featureInterface() const { return m_featureIf; }
-    uint32_t control() const { return m_control; }
-    uint32_t channelEntry(uint32_t channel) const { return m_channelMap[channel]; }
-
-private:
-    IFeatureUnit* m_featureIf = nullptr; // the owning feature unit, not referenced (it holds this node)
-    char m_prefix[20] = {};
-    KDeviceObject* m_settingsDevice = nullptr;
-    uint32_t m_control = 2;
-    uint32_t m_channelMap[maxChannels] = {};
+    NTSTATUS readChannel(uint32_t channel) override;
+    // The level clamped into the range.
+    NTSTATUS sendChannel(uint32_t channel, int32_t level) override;
+    int32_t cachedChannel(uint32_t channel) const override { return cachedValue(channel); }
+    IFeatureUnit* featureInterface() const { return m_binding.feature(); }
+    uint32_t control() const { return m_binding.control(); }
+    uint32_t channelEntry(uint32_t channel) const { return m_binding.entry(channel); }
 };

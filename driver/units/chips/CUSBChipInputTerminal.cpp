@@ -32,11 +32,8 @@ NTSTATUS CUSBChipInputTerminal::Init(const uint8_t* descriptor, CHalBase* hal)
 
 NTSTATUS CUSBChipInputTerminal::initInputTerminal(CHalBase* hal)
 {
-    const uint8_t* d = descriptor();
-    setUnitId(d[3]);
-    setKind(UacSubtypeInputTerminal);
     m_currentType = TerminalMicrophone;
-    NTSTATUS status = SetSourceIds(0, nullptr);
+    NTSTATUS status = takeIdentity();
     if (!NT_SUCCESS(status))
         return status;
     const uint32_t nodeId = hal->GetUnitCount();

@@ -73,11 +73,7 @@ uint32_t CUSBChipOutputTerminal::takenType(uint16_t usbType) const
 
 NTSTATUS CUSBChipOutputTerminal::initOutputTerminal(CHalBase* hal)
 {
-    const uint8_t* d = descriptor();
-    setUnitId(d[3]);
-    setKind(UacSubtypeOutputTerminal);
-    const uint32_t source = d[7];
-    NTSTATUS status = SetSourceIds(1, &source);
+    NTSTATUS status = takeIdentity();
     if (!NT_SUCCESS(status))
         return status;
     if (m_behaviour == ChipOutputBehaviour::ByDescriptor) {
@@ -157,19 +153,12 @@ void CUSBChipOutputTerminal::endpointRecordOf(CHalBase* hal, uint32_t typeIndex,
 
 NTSTATUS CUSBChipOutputTerminal::GetTerminalTypeCount(uint32_t* count)
 {
-    if (!count)
-        return STATUS_INVALID_PARAMETER;
-    *count = m_ownTypeCount;
-    return STATUS_SUCCESS;
+    return answerTypeCount(count, m_ownTypeCount);
 }
 
 NTSTATUS CUSBChipOutputTerminal::GetTerminalTypeValueArray(uint32_t* types)
 {
-    if (!types)
-        return STATUS_INVALID_PARAMETER;
-    for (uint32_t i = 0; i < m_ownTypeCount; ++i)
-        types[i] = m_ownTypes[i];
-    return STATUS_SUCCESS;
+    return answerTypes(types, m_ownTypes, m_ownTypeCount);
 }
 
 NTSTATUS CUSBChipOutputTerminal::SetTerminalTypeValue(uint32_t type)

@@ -51,23 +51,41 @@ uint8_t EntryHeadset::dataEndpoint(uint32_t engine) const
     return 0;
 }
 
-int EntryHeadset::switchEffectsOn()
+int EntryHeadset::forEachUnit(const GUID& iid, const std::function<bool(void*)>& call)
 {
-    int switches = 0;
+    int took = 0;
     IDeviceCommon* common = m_rig->common();
     for (uint32_t i = 0; common && i < common->GetUnitCount(); ++i) {
         IAudioUnit* unit = nullptr;
         if (!NT_SUCCESS(common->GetUnit(i, &unit)) || !unit)
             continue;
         void* answered = nullptr;
-        if (!NT_SUCCESS(unit->QueryInterface(IID_ISwitchUnit, &answered)))
+        if (!NT_SUCCESS(unit->QueryInterface(iid, &answered)))
             continue;
-        auto* effect = static_cast<ISwitchUnit*>(answered);
-        if (NT_SUCCESS(effect->SetSwitch(1)))
-            ++switches;
-        effect->Release();
+        if (call(answered))
+            ++took;
+        static_cast<IUnknown*>(answered)->Release();
     }
-    return switches;
+    return took;
+}
+
+int EntryHeadset::switchEffectsOn()
+{
+    return forEachUnit(IID_ISwitchUnit, [](void* answered) {
+        return NT_SUCCESS(static_cast<ISwitchUnit*>(answered)->SetSwitch(1));
+    });
+}
+
+int EntryHeadset::engageVirtualSurround()
+{
+    constexpr GUID virtualSurroundSet = MakeGuid("10FB641C-4F95-4AFF-BC19-74FCAD262392");
+    return forEachUnit(IID_IParamUnit, [&](void* answered) {
+        auto* params = static_cast<IParamUnit*>(answered);
+        GUID set{};
+        const int32_t on = 1;
+        return NT_SUCCESS(params->GetParamSetId(&set)) && set == virtualSurroundSet
+            && NT_SUCCESS(params->SetParamValue(0, 1, &on));
+    });
 }
 
 KWaveRTPin* EntryHeadset::open(uint32_t engine, uint32_t rate, NTSTATUS* status)

@@ -11,6 +11,7 @@
 #include "UacDriverRig.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,9 @@ public:
     uint8_t dataEndpoint(uint32_t engine) const;
     // Every effect switch of the headset turned on; how many took it.
     int switchEffectsOn();
+    // Every virtual-surround effect (the parameter set the 410B and 410LX
+    // terminals carry) engaged through its enable, parameter 0; how many took it.
+    int engageVirtualSurround();
 
     // Opens the streaming pin of the engine for 16-bit PCM at the rate in its
     // first format's channel count; null when the port refused.
@@ -52,6 +56,10 @@ public:
         uint32_t rate);
 
 private:
+    // The call on every unit that answers the interface (released after it);
+    // how many calls returned true.
+    int forEachUnit(const GUID& iid, const std::function<bool(void*)>& call);
+
     std::unique_ptr<UacDriverRig> m_rig;
     std::vector<uint8_t> m_configuration;
     KWaveRTPin* m_pin = nullptr;

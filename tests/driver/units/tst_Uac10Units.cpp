@@ -7,7 +7,7 @@
 // the refusals of the descriptor units and an unplugged headset.
 #include "CTopoMiniport.h"
 #include "CUSBDspVolumeUnit.h"
-#include "CUSBTerminalNodeUnit.h"
+#include "CUSBInputTerminalUnit.h"
 #include "CUSBVendorBoolUnit.h"
 #include "CUSBVendorSwitchUnit.h"
 #include "IFeatureUnit.h"
@@ -715,7 +715,7 @@ void tst_Uac10Units::plugReportsDuringJackReads()
         h.settle();
         QCOMPARE(h.rig->remove(), STATUS_SUCCESS);
     }
-    QCOMPARE(KernelPool::liveBlocks(CUSBTerminalNodeUnit::recordTag()), size_t(0));
+    QCOMPARE(KernelPool::liveBlocks(CUSBInputTerminalUnit::recordTag()), size_t(0));
     QCOMPARE(KernelPool::liveBlocks(), size_t(0));
 }
 

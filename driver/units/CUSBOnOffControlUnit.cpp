@@ -1,16 +1,20 @@
-#include "CUSBAgcUnit.h"
+#include "CUSBOnOffControlUnit.h"
 
+#include "CAgcBaseUnit.h"
+#include "CVendorBoolBaseUnit.h"
 #include "DriverSettings.h"
 #include "IFeatureUnit.h"
 #include "UacRequest.h"
 
-CUSBAgcUnit::CUSBAgcUnit(IUnknown* outer, uint32_t unitId, uint32_t kind)
-    : CBooleanBaseUnit(outer, unitId, kind)
+template <typename Base>
+CUSBOnOffControlUnit<Base>::CUSBOnOffControlUnit(IUnknown* outer, uint32_t unitId)
+    : Base(outer, unitId)
 {
     FormatUnitPrefix(m_prefix, unitId, 0, true);
 }
 
-NTSTATUS CUSBAgcUnit::Init(IAudioUnit* featureUnit, uint32_t control, KDeviceObject* settingsDevice)
+template <typename Base>
+NTSTATUS CUSBOnOffControlUnit<Base>::Init(IAudioUnit* featureUnit, uint32_t control, KDeviceObject* settingsDevice)
 {
     if (!featureUnit)
         return STATUS_INVALID_PARAMETER;
@@ -25,7 +29,7 @@ NTSTATUS CUSBAgcUnit::Init(IAudioUnit* featureUnit, uint32_t control, KDeviceObj
     if (!NT_SUCCESS(status))
         return status;
     m_control = control;
-    status = CBooleanBaseUnit::Init(0, count);
+    status = Base::Init(0, count);
     if (!NT_SUCCESS(status))
         return status;
     m_settingsDevice = settingsDevice;
@@ -33,65 +37,73 @@ NTSTATUS CUSBAgcUnit::Init(IAudioUnit* featureUnit, uint32_t control, KDeviceObj
         uint8_t stored = 0;
         if (!NT_SUCCESS(AccessSettingsValueIndexed(m_settingsDevice, SettingsRead, &stored, 1, m_prefix, int(i))))
             stored = 0;
-        cacheState(i, stored);
+        this->cacheState(i, stored);
     }
     return STATUS_SUCCESS;
 }
 
-void CUSBAgcUnit::saveState(uint32_t channel, uint8_t state)
+template <typename Base>
+void CUSBOnOffControlUnit<Base>::saveState(uint32_t channel, uint8_t state)
 {
     AccessSettingsValueIndexed(m_settingsDevice, SettingsWrite, &state, 1, m_prefix, int(channel));
 }
 
-NTSTATUS CUSBAgcUnit::SetState(uint32_t channel, uint8_t state)
+template <typename Base>
+NTSTATUS CUSBOnOffControlUnit<Base>::SetState(uint32_t channel, uint8_t state)
 {
-    if (channel >= channelCount())
+    if (channel >= this->channelCount())
         return STATUS_INVALID_PARAMETER;
     if (!m_featureIf)
         return STATUS_DEVICE_NOT_CONNECTED;
     const NTSTATUS status = m_featureIf->SetBoolValue(m_control, channel, state);
     if (NT_SUCCESS(status)) {
-        cacheState(channel, state);
+        this->cacheState(channel, state);
         saveState(channel, state);
     }
     return status;
 }
 
-NTSTATUS CUSBAgcUnit::Restore()
+template <typename Base>
+NTSTATUS CUSBOnOffControlUnit<Base>::Restore()
 {
-    if (channelCount() == 0)
+    if (this->channelCount() == 0)
         return STATUS_INVALID_PARAMETER;
-    for (uint32_t i = 0; i < channelCount(); ++i)
-        SetState(i, cachedState(i));
+    for (uint32_t i = 0; i < this->channelCount(); ++i)
+        this->SetState(i, this->cachedState(i));
     return STATUS_SUCCESS;
 }
 
-NTSTATUS CUSBAgcUnit::Update()
+template <typename Base>
+NTSTATUS CUSBOnOffControlUnit<Base>::Update()
 {
     if (!m_featureIf)
         return STATUS_DEVICE_NOT_CONNECTED;
-    for (uint32_t i = 0; i < channelCount(); ++i) {
+    for (uint32_t i = 0; i < this->channelCount(); ++i) {
         uint8_t state = 0;
         const NTSTATUS status = m_featureIf->GetBoolValue(m_control, i, &state);
         if (!NT_SUCCESS(status))
             return status;
-        cacheState(i, state);
+        this->cacheState(i, state);
         saveState(i, state);
     }
     return STATUS_SUCCESS;
 }
 
-NTSTATUS CUSBAgcUnit::NotifyTypeChange(uint32_t terminalType, KNamedCallback* callbackObject)
+template <typename Base>
+NTSTATUS CUSBOnOffControlUnit<Base>::NotifyTypeChange(uint32_t terminalType, KNamedCallback* callbackObject)
 {
-    CBooleanBaseUnit::NotifyTypeChange(terminalType, nullptr);
-    FormatUnitPrefix(m_prefix, GetUnitId(), terminalType, true);
+    Base::NotifyTypeChange(terminalType, nullptr);
+    FormatUnitPrefix(m_prefix, this->GetUnitId(), terminalType, true);
     // The state kept for the new type, else the current one, is sent and kept.
-    for (uint32_t i = 0; i < channelCount(); ++i) {
-        uint8_t stored = cachedState(i);
+    for (uint32_t i = 0; i < this->channelCount(); ++i) {
+        uint8_t stored = this->cachedState(i);
         if (!NT_SUCCESS(AccessSettingsValueIndexed(m_settingsDevice, SettingsRead, &stored, 1, m_prefix, int(i))))
-            stored = cachedState(i);
+            stored = this->cachedState(i);
         SetState(i, stored);
     }
-    AnnounceUnitChange(callbackObject, GetUnitId());
+    AnnounceUnitChange(callbackObject, this->GetUnitId());
     return STATUS_SUCCESS;
 }
+
+template class CUSBOnOffControlUnit<CAgcBaseUnit>;
+template class CUSBOnOffControlUnit<CVendorBoolBaseUnit>;
