@@ -8,7 +8,7 @@
 #include "SimNordic52Mouse.h"
 #include "SimNordic54Mouse.h"
 #include "SimNrfDfuBootLoader.h"
-#include "SimTelinkMouse.h"
+#include "SimMemoryDevice.h"
 #include "SimVirovedModule.h"
 
 #include <QBuffer>
@@ -55,7 +55,9 @@ QList<SimDemoFirmware::Offer> SimDemoFirmware::offers(const SimHidBackend& backe
     QList<Offer> found;
     for (const std::shared_ptr<SimDevice>& device : backend.devices()) {
         Offer offer{device->productName(), device->serialNumber(), {}};
-        if (std::dynamic_pointer_cast<SimTelinkMouse>(device)) {
+        const auto memory = std::dynamic_pointer_cast<SimMemoryDevice>(device);
+        if (memory && !memory->otaPath().isEmpty()) {
+            // A Telink mouse or keyboard with the update collection of its boot code.
             offer.files = {{offer.folder + QStringLiteral("_V99.0.bin"), telinkImage()}};
         } else if (std::dynamic_pointer_cast<SimNordic54Mouse>(device)) {
             offer.files = {{QStringLiteral("app.bin"), body(2500, 7)}};

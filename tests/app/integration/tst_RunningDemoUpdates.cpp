@@ -18,7 +18,7 @@
 #include "SimNordic52Mouse.h"
 #include "SimNordic54Mouse.h"
 #include "SimNrfDfuBootLoader.h"
-#include "SimTelinkMouse.h"
+#include "SimMemoryDevice.h"
 #include "TestMain.h"
 
 #include <QDir>
@@ -44,9 +44,11 @@ struct UpdateSide
 UpdateSide updateSide(const std::shared_ptr<SimDevice>& device)
 {
     using Fault = SimBootLoader::Fault;
-    if (auto mouse = std::dynamic_pointer_cast<SimTelinkMouse>(device)) {
-        return {[mouse] { return mouse->otaTarget().bootLoader().runningImage(); },
-                [mouse] { mouse->editOtaTarget([](SimTelinkOtaTarget& t) { t.bootLoader().scriptLastFrameFault(Fault::Fail); }); }};
+    // A Telink mouse or keyboard.
+    const auto telink = std::dynamic_pointer_cast<SimMemoryDevice>(device);
+    if (telink && !telink->otaPath().isEmpty()) {
+        return {[telink] { return telink->otaTarget().bootLoader().runningImage(); },
+                [telink] { telink->editOtaTarget([](SimTelinkOtaTarget& t) { t.bootLoader().scriptLastFrameFault(Fault::Fail); }); }};
     }
     if (auto mouse = std::dynamic_pointer_cast<SimNordic54Mouse>(device)) {
         return {[mouse] { return mouse->updateTarget().bootLoader().runningImage(); },
@@ -217,6 +219,7 @@ void tst_RunningDemoUpdates::updateThroughTheDemoService_data()
         int page;
     } devices[] = {
         {"Telink", "LW760", "ms_set_manager", InteractiveManager::MsSettings},
+        {"Telink keyboard", "Y700diy-98", "kb_set_manager", InteractiveManager::KbSettings},
         {"Nordic", "KX9 MAX V2", "ms_set_manager", InteractiveManager::MsSettings},
         {"nRF52 serial", "KX9PRO", "ms_set_manager", InteractiveManager::MsSettings},
         {"headset module", "TZ6", "hp_settings_manager", InteractiveManager::HpSettings},
@@ -287,6 +290,8 @@ void tst_RunningDemoUpdates::updateThroughTheDemoService()
     QTest::qWait(0);
 
     QVERIFY2(watch.largest < 100, qPrintable(QString::number(watch.largest)));
+    // The run showed that it runs.
+    QVERIFY2(watch.largest > 0, qPrintable(QString::number(watch.largest)));
     QVERIFY(!watch.closedEarly);
     if (!refuseLastFrame) {
         QVERIFY2(failed.isEmpty(), qPrintable(failure));
