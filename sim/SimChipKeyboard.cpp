@@ -181,6 +181,7 @@ std::shared_ptr<SimDevice> SimChipKeyboard::fromScenario(const QJsonObject& desc
                                    quint8(SimScenario::number(version.value("selector"))),
                                    QByteArray::fromHex(version.value("hex").toString().toLatin1()));
     }
+    addScenarioOtaInterface(*keyboard, description);
     return keyboard;
 }
 

@@ -42,8 +42,55 @@ bool SimMemoryDevice::handleFamilyCommand(const QByteArray&)
     return false;
 }
 
-void SimMemoryDevice::handleOutputReport(const QByteArray&, const QByteArray& report)
+void SimMemoryDevice::addOtaInterface(int interfaceNumber)
 {
+    // The device is still opened on the collections it had: the update
+    // collection is added last and would otherwise become its report path.
+    if (!collections().isEmpty()) {
+        setCommandPath(commandPath());
+        setReportPath(reportPath());
+    }
+    addInterface(interfaceNumber, QList<SimCollection>{SimTelinkOtaTarget::collection()});
+    QMutexLocker lock(&pumpMutex());
+    m_otaPath = collections().last().path;
+}
+
+void SimMemoryDevice::addScenarioOtaInterface(SimMemoryDevice& device, const QJsonObject& description)
+{
+    if (!description.contains("otaInterface"))
+        return;
+    SimScenario::addCollections(device, description);
+    device.addOtaInterface(int(SimScenario::number(description.value("otaInterface"))));
+}
+
+QByteArray SimMemoryDevice::otaPath() const
+{
+    QMutexLocker lock(&pumpMutex());
+    return m_otaPath;
+}
+
+SimTelinkOtaTarget SimMemoryDevice::otaTarget() const
+{
+    QMutexLocker lock(&pumpMutex());
+    return m_ota;
+}
+
+void SimMemoryDevice::editOtaTarget(const std::function<void(SimTelinkOtaTarget&)>& change)
+{
+    QMutexLocker lock(&pumpMutex());
+    change(m_ota);
+}
+
+void SimMemoryDevice::handleOutputReport(const QByteArray& path, const QByteArray& report)
+{
+    if (!m_otaPath.isEmpty() && path == m_otaPath) {
+        const SimTelinkOtaTarget::Outcome outcome = m_ota.take(report);
+        if (outcome.vanish)
+            unplugLocked();
+        else if (!outcome.answer.isEmpty())
+            pushLocked(m_otaPath, outcome.answer);
+        return;
+    }
     if (handleFamilyCommand(report))
         return;
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "SimDevice.h"
+#include "SimTelinkOtaTarget.h"
+
+#include <functional>
 
 class SimNearLinkBootMode;
 
@@ -11,6 +14,8 @@ class SimNearLinkBootMode;
 // The reply starts with the status (1 done), echoes bytes 1 to 3 of the command
 // and carries the data from byte 4 on. Every other command is echoed with the
 // default status, so a family derived from it only adds what it does its own way.
+// A device whose chip is a Telink one (a mouse, a keyboard) can carry the
+// firmware update collection of the Telink boot code (addOtaInterface()).
 class SimMemoryDevice : public SimDevice
 {
 public:
@@ -37,6 +42,20 @@ public:
     static void linkScenarioBootMode(const std::shared_ptr<SimMemoryDevice>& device,
                                      const QJsonObject& description);
 
+    // The over-the-air update collection (SimTelinkOtaTarget) on its own
+    // interface; after the device's other interfaces (their command and
+    // report collections stay the ones the device is opened on).
+    // "otaInterface" in a scenario.
+    void addOtaInterface(int interfaceNumber);
+    // A scenario entry's "otaInterface": the device's own collections first,
+    // then the update collection on that interface.
+    static void addScenarioOtaInterface(SimMemoryDevice& device, const QJsonObject& description);
+    QByteArray otaPath() const;
+    // The update target as it is now (its flash, running image, record), and
+    // a change made to it under the pump's lock (faults, the running image).
+    SimTelinkOtaTarget otaTarget() const;
+    void editOtaTarget(const std::function<void(SimTelinkOtaTarget&)>& change);
+
 protected:
     void handleOutputReport(const QByteArray& path, const QByteArray& report) override;
     // A family's own commands; return false to fall back to the memory commands.
@@ -53,6 +72,8 @@ protected:
 
 private:
     std::shared_ptr<SimNearLinkBootMode> m_bootMode;
+    QByteArray m_otaPath;
+    SimTelinkOtaTarget m_ota;
     quint8 m_prefix;
     quint8 m_defaultStatus = StatusDone;
 };

@@ -116,10 +116,7 @@ std::shared_ptr<SimDevice> SimTelinkMouse::fromScenario(const QJsonObject& descr
         mouse->setLinkBytes(QByteArray::fromHex(description.value("links").toString().toLatin1()));
     if (description.contains("receiverRf"))
         mouse->setReceiverRfAddress(quint32(SimScenario::number(description.value("receiverRf"))));
-    if (description.contains("otaInterface")) {
-        SimScenario::addCollections(*mouse, description);
-        mouse->addOtaInterface(int(SimScenario::number(description.value("otaInterface"))));
-    }
+    addScenarioOtaInterface(*mouse, description);
     linkScenarioBootMode(mouse, description);
     return mouse;
 }
@@ -285,50 +282,6 @@ int SimTelinkMouse::restoreCount() const
 {
     QMutexLocker lock(&pumpMutex());
     return m_restores;
-}
-
-void SimTelinkMouse::addOtaInterface(int interfaceNumber)
-{
-    // The mouse is still opened on the collections it had: the update
-    // collection is added last and would otherwise become its report path.
-    if (!collections().isEmpty()) {
-        setCommandPath(commandPath());
-        setReportPath(reportPath());
-    }
-    addInterface(interfaceNumber, QList<SimCollection>{SimTelinkOtaTarget::collection()});
-    QMutexLocker lock(&pumpMutex());
-    m_otaPath = collections().last().path;
-}
-
-QByteArray SimTelinkMouse::otaPath() const
-{
-    QMutexLocker lock(&pumpMutex());
-    return m_otaPath;
-}
-
-SimTelinkOtaTarget SimTelinkMouse::otaTarget() const
-{
-    QMutexLocker lock(&pumpMutex());
-    return m_ota;
-}
-
-void SimTelinkMouse::editOtaTarget(const std::function<void(SimTelinkOtaTarget&)>& change)
-{
-    QMutexLocker lock(&pumpMutex());
-    change(m_ota);
-}
-
-void SimTelinkMouse::handleOutputReport(const QByteArray& path, const QByteArray& report)
-{
-    if (m_otaPath.isEmpty() || path != m_otaPath) {
-        SimMemoryDevice::handleOutputReport(path, report);
-        return;
-    }
-    const SimTelinkOtaTarget::Outcome outcome = m_ota.take(report);
-    if (outcome.vanish)
-        unplugLocked();
-    else if (!outcome.answer.isEmpty())
-        pushLocked(m_otaPath, outcome.answer);
 }
 
 quint8 SimTelinkMouse::statusOf(Query query) const

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "SimMemoryDevice.h"
-#include "SimTelinkOtaTarget.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -36,8 +35,8 @@
 // bytes.
 // Failures are scripted per exchange: the n-th exchange from now answers status
 // 0 without acting, or the mouse vanishes at it.
-// addOtaInterface() gives it the firmware update collection of the Telink boot
-// code (SimTelinkOtaTarget) on an interface of its own, by cable or under the
+// addOtaInterface() (SimMemoryDevice) gives it the firmware update collection
+// of the Telink boot code on an interface of its own, by cable or under the
 // receiver's ids.
 class SimTelinkMouse : public SimMemoryDevice
 {
@@ -138,18 +137,7 @@ public:
     int exchanges() const;
     int restoreCount() const;
 
-    // The over-the-air update collection on its own interface; after the
-    // mouse's other interfaces (their command and report collections stay
-    // the ones the mouse is opened on). "otaInterface" in a scenario.
-    void addOtaInterface(int interfaceNumber);
-    QByteArray otaPath() const;
-    // The update target as it is now (its flash, running image, record), and
-    // a change made to it under the pump's lock (faults, the running image).
-    SimTelinkOtaTarget otaTarget() const;
-    void editOtaTarget(const std::function<void(SimTelinkOtaTarget&)>& change);
-
 protected:
-    void handleOutputReport(const QByteArray& path, const QByteArray& report) override;
     bool handleFamilyCommand(const QByteArray& report) override;
     // The settings memory and the links ("links").
     void saveFlashLocked(QJsonObject& state) const override;
@@ -176,6 +164,4 @@ private:
     int m_unplugAt = 0;
     int m_restores = 0;
     quint8 m_battery = 80;
-    QByteArray m_otaPath;
-    SimTelinkOtaTarget m_ota;
 };

@@ -11,8 +11,18 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QThreadPool>
 #include <QJsonValue>
 #include <QUrl>
+
+// The flow a pause's worker reports back to; cleared when the flow goes.
+struct FirmwareUpdateFlow::PauseTicket
+{
+    QMutex mutex;
+    FirmwareUpdateFlow* flow = nullptr;
+};
 
 const QString FirmwareUpdateFlow::ToolTagSetting = QStringLiteral("FirmwareToolTag");
 const QString FirmwareUpdateFlow::HeadsetOtaIdentificationSetting =
@@ -34,11 +44,17 @@ FirmwareUpdateFlow::FirmwareUpdateFlow(DeviceRecordSource* scan, QObject* parent
     connect(&m_watch, &DeviceUpgradeWatch::progress, this, &FirmwareUpdateFlow::onStepProgress);
     connect(&m_watch, &DeviceUpgradeWatch::finished, this, &FirmwareUpdateFlow::onStepFinished);
     connect(&m_watch, &DeviceUpgradeWatch::failed, this, &FirmwareUpdateFlow::fail);
+    m_ticket = std::make_shared<PauseTicket>();
+    m_ticket->flow = this;
 }
 
 FirmwareUpdateFlow::~FirmwareUpdateFlow()
 {
     // A run cut short must not leave the enumeration paused.
+    {
+        QMutexLocker lock(&m_ticket->mutex);
+        m_ticket->flow = nullptr;
+    }
     m_watch.stop();
     setScanPaused(false);
 }
@@ -114,6 +130,7 @@ bool FirmwareUpdateFlow::start(BaseDevice* device, const QList<Package>& package
         return false;
     }
     m_running = true;
+    ++m_runNumber;
     m_failure.clear();
     m_shownProgress = 0;
     m_device = device;
@@ -145,6 +162,8 @@ bool FirmwareUpdateFlow::start(BaseDevice* device, const QList<Package>& package
 QStringList FirmwareUpdateFlow::pendingSteps() const
 {
     QStringList names;
+    if (m_pausing)
+        names << m_pausedStep.name;
     for (const Step& step : m_steps)
         names << step.name;
     return names;
@@ -253,9 +272,40 @@ void FirmwareUpdateFlow::nextStep()
 
 void FirmwareUpdateFlow::runStep(const Step& step)
 {
-    // The device restarts between steps.
-    if (step.pauseMs > 0)
-        Clock::current().sleepMs(step.pauseMs);
+    // The device restarts between steps: the step starts when the pause is
+    // over, and the GUI thread goes on meanwhile.
+    if (step.pauseMs <= 0) {
+        startStep(step);
+        return;
+    }
+    m_pausedStep = step;
+    m_pausing = true;
+    const std::shared_ptr<PauseTicket> ticket = m_ticket;
+    const quint64 run = m_runNumber;
+    const int pauseMs = step.pauseMs;
+    QThreadPool::globalInstance()->start([ticket, run, pauseMs] {
+        Clock::current().sleepMs(pauseMs);
+        // Posted while the flow lives; a flow deleted later drops the call.
+        QMutexLocker lock(&ticket->mutex);
+        if (ticket->flow)
+            QMetaObject::invokeMethod(ticket->flow, [flow = ticket->flow, run] { flow->onPauseOver(run); },
+                                      Qt::QueuedConnection);
+    });
+}
+
+void FirmwareUpdateFlow::onPauseOver(quint64 run)
+{
+    if (!m_pausing || run != m_runNumber)
+        return;
+    m_pausing = false;
+    const Step step = m_pausedStep;
+    m_pausedStep = Step();
+    if (m_running)
+        startStep(step);
+}
+
+void FirmwareUpdateFlow::startStep(const Step& step)
+{
     if (!m_device) {
         fail(DeviceGone, QStringLiteral("the device left before step %1").arg(step.name));
         return;
@@ -332,6 +382,10 @@ void FirmwareUpdateFlow::fail(int code, const QString& reason)
     if (!m_running)
         return;
     m_running = false;
+    // A pause on its way ends with nothing to start.
+    ++m_runNumber;
+    m_pausing = false;
+    m_pausedStep = Step();
     m_watch.stop();
     m_packages.clear();
     m_steps.clear();

@@ -13,6 +13,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 
 class BaseDevice;
 class DeviceRecordSource;
@@ -34,7 +35,9 @@ class UpdateManager;
 // - the steps run one after the other, each a device operation on its folder,
 //   followed through DeviceUpgradeWatch, with one percentage over all steps
 //   that never goes back and stays below 100 until the device's last answer:
-//   100 comes only with finished();
+//   100 comes only with finished(); a step's pause (the device restarting
+//   between steps) is slept on a worker of the thread pool on the program's
+//   clock, never on the GUI thread;
 // - the enumeration is paused while the device is written and resumed at
 //   every end;
 // - every run ends exactly once: finished() when the last step completed,
@@ -144,7 +147,7 @@ public:
     // Why the last run failed, in words (the device's own where it gave them);
     // empty while a run is on its way and after a run that finished.
     QString failure() const { return m_failure; }
-    // The names of the steps not yet started.
+    // The names of the steps not yet started (one waiting out its pause too).
     QStringList pendingSteps() const;
     QStringList pendingPackages() const;
 
@@ -160,6 +163,8 @@ private:
     bool stepsHaveTheirFiles();
     void nextStep();
     void runStep(const Step& step);
+    void startStep(const Step& step);
+    void onPauseOver(quint64 run);
     void onStepProgress(int percent);
     void onStepFinished();
     void fail(int code, const QString& reason);
@@ -185,6 +190,12 @@ private:
     Package m_package;
     QMap<QString, QStringList> m_unpacked;
     QList<Step> m_steps;
+    // The step that starts when its pause is over, and the run it belongs to.
+    struct PauseTicket;
+    std::shared_ptr<PauseTicket> m_ticket;
+    Step m_pausedStep;
+    bool m_pausing = false;
+    quint64 m_runNumber = 0;
     int m_stepIndex = 0;
     int m_stepCount = 0;
     int m_shownProgress = 0;

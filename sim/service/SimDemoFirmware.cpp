@@ -8,7 +8,9 @@
 #include "SimNordic52Mouse.h"
 #include "SimNordic54Mouse.h"
 #include "SimNrfDfuBootLoader.h"
-#include "SimTelinkMouse.h"
+#include "SimScreenController.h"
+#include "SimStation.h"
+#include "SimMemoryDevice.h"
 #include "SimVirovedModule.h"
 
 #include <QBuffer>
@@ -48,6 +50,17 @@ QByteArray telinkImage()
     return image;
 }
 
+// The name of the station whose screen controller screen is (its ids).
+QString stationOf(const SimHidBackend& backend, const SimDevice& screen)
+{
+    for (const std::shared_ptr<SimDevice>& device : backend.devices()) {
+        if (std::dynamic_pointer_cast<SimStation>(device) && device->vendorId() == screen.vendorId()
+            && device->productId() == screen.productId())
+            return device->productName();
+    }
+    return QString();
+}
+
 } // namespace
 
 QList<SimDemoFirmware::Offer> SimDemoFirmware::offers(const SimHidBackend& backend)
@@ -55,7 +68,9 @@ QList<SimDemoFirmware::Offer> SimDemoFirmware::offers(const SimHidBackend& backe
     QList<Offer> found;
     for (const std::shared_ptr<SimDevice>& device : backend.devices()) {
         Offer offer{device->productName(), device->serialNumber(), {}};
-        if (std::dynamic_pointer_cast<SimTelinkMouse>(device)) {
+        const auto memory = std::dynamic_pointer_cast<SimMemoryDevice>(device);
+        if (memory && !memory->otaPath().isEmpty()) {
+            // A Telink mouse or keyboard with the update collection of its boot code.
             offer.files = {{offer.folder + QStringLiteral("_V99.0.bin"), telinkImage()}};
         } else if (std::dynamic_pointer_cast<SimNordic54Mouse>(device)) {
             offer.files = {{QStringLiteral("app.bin"), body(2500, 7)}};
@@ -68,6 +83,20 @@ QList<SimDemoFirmware::Offer> SimDemoFirmware::offers(const SimHidBackend& backe
                 continue;
             offer.files = {{offer.folder + QStringLiteral("_V99.0.bin"),
                             SimVirovedModule::image(ImageMajor, ImageMinor, body(2500, 11))}};
+        } else if (std::dynamic_pointer_cast<SimScreenController>(device)) {
+            // A station's screen, offered in its station's folder, which
+            // serves one manifest: the screen's.
+            const QString station = stationOf(backend, *device);
+            if (station.isEmpty())
+                continue;
+            offer.folder = station;
+            offer.versionKey = QStringLiteral("ScreenVersion");
+            offer.urlKey = QStringLiteral("ScreenURL");
+            offer.files = {{QStringLiteral("SCREEN.Bin"), body(3000, 17)}};
+            for (int i = found.size() - 1; i >= 0; --i) {
+                if (found.at(i).folder == station)
+                    found.removeAt(i);
+            }
         } else {
             continue;
         }
@@ -83,7 +112,7 @@ QStringList SimDemoFirmware::serve(SimFirmwareService& service, const QList<Offe
         const QByteArray package = zip(offer.files);
         if (package.isEmpty())
             continue;
-        const QJsonObject entry{{"FirmwareVersion", OfferedVersion}, {"FirmwareURL", "app.zip"}};
+        const QJsonObject entry{{offer.versionKey, OfferedVersion}, {offer.urlKey, "app.zip"}};
         service.serve(offer.folder + QStringLiteral("/version.json"),
                       QJsonDocument(QJsonObject{{"Device", QJsonArray{entry}}}).toJson());
         service.serve(offer.folder + QStringLiteral("/app.zip"), package);

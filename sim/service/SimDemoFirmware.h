@@ -28,11 +28,15 @@ public:
     using Files = QList<QPair<QString, QByteArray>>;
     // One device's offer: the service's folder (the model's name) and the
     // package of the update, served as "<folder>/app.zip".
+    // The manifest names the version and the package with versionKey and
+    // urlKey: the main firmware's, or a part's of its own (a station's screen).
     struct Offer
     {
         QString folder;
         QString serial;
         Files files;
+        QString versionKey = QStringLiteral("FirmwareVersion");
+        QString urlKey = QStringLiteral("FirmwareURL");
     };
 
     // The offers for the devices of backend, one a device that can be updated.

@@ -50,6 +50,8 @@ public:
         int mode = 0;
         QVariantMap params;
         QStringList files;
+        // The program's clock when the step started.
+        qint64 atMs = 0;
     };
 
     explicit ScriptedDevice(int chip)
@@ -62,7 +64,7 @@ public:
 
     QVariantMap firmwareUpgrade(QString folder, int mode, const QVariantMap& params) override
     {
-        const Call call{folder, mode, params, filesBelow(folder)};
+        const Call call{folder, mode, params, filesBelow(folder), Clock::current().elapsedNs() / 1000000};
         const Script script = scripts.value(calls.size());
         calls << call;
         if (script.code == 1) {
@@ -78,6 +80,56 @@ public:
 
     QList<Script> scripts;
     QList<Call> calls;
+};
+
+// A fake clock that holds the sleeps of at least a given length until the test
+// lets them go, and tells which thread slept: a pause on the GUI thread would
+// stop its events while held.
+class HoldingClock : public FakeClock
+{
+public:
+    explicit HoldingClock(int holdFromMs)
+        : m_holdFromMs(holdFromMs)
+    {
+    }
+    void sleepMs(int milliseconds) override
+    {
+        if (milliseconds >= m_holdFromMs) {
+            QMutexLocker lock(&m_mutex);
+            m_sleepers << QThread::currentThread();
+            ++m_held;
+            QElapsedTimer cap;
+            cap.start();
+            // The cap only ends a hold nobody lets go, so a broken flow fails.
+            while (m_released < m_held && cap.elapsed() < 10000)
+                m_changed.wait(&m_mutex, 50);
+        }
+        FakeClock::sleepMs(milliseconds);
+    }
+    int held() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_held;
+    }
+    QList<QThread*> sleepers() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_sleepers;
+    }
+    void releaseOne()
+    {
+        QMutexLocker lock(&m_mutex);
+        ++m_released;
+        m_changed.wakeAll();
+    }
+
+private:
+    const int m_holdFromMs;
+    mutable QMutex m_mutex;
+    QWaitCondition m_changed;
+    QList<QThread*> m_sleepers;
+    int m_held = 0;
+    int m_released = 0;
 };
 
 // The ends of one run, by kind.
@@ -100,6 +152,7 @@ struct Ends
 Q_DECLARE_METATYPE(FlowTest::ScriptedDevice::Script)
 
 using FlowTest::Ends;
+using FlowTest::HoldingClock;
 using FlowTest::ScriptedDevice;
 
 class tst_FirmwareUpdateFlow : public QObject
@@ -120,12 +173,15 @@ private slots:
     void headsetBytesOnTheHeadsetSteps_data();
     void headsetBytesOnTheHeadsetSteps();
     void secondStartWhileRunningChangesNothing();
+    void pauseBetweenStepsKeepsTheGuiThreadTurning();
 
 private:
     // The two packages and steps of a run from the manifest's one entry:
     // "app" into <base>/app for the main step, "radio" into <base>/radio.
     void plan(const QJsonArray& entries, QList<FirmwareUpdateFlow::Package>* packages,
               QList<FirmwareUpdateFlow::Step>* steps) const;
+    // Serves a run without published hashes and plans it.
+    void serveAndPlan(QList<FirmwareUpdateFlow::Package>* packages, QList<FirmwareUpdateFlow::Step>* steps);
     // Serves the two packages and the manifest; hash: "right", "wrong" or "none".
     void serveRun(const QString& hash, bool appIsZip = true);
     // Waits until the service has answered everything the flow asked for.
@@ -194,6 +250,13 @@ void tst_FirmwareUpdateFlow::plan(const QJsonArray& entries, QList<FirmwareUpdat
         step.pauseMs = 1000;
         steps->append(step);
     }
+}
+
+void tst_FirmwareUpdateFlow::serveAndPlan(QList<FirmwareUpdateFlow::Package>* packages,
+                                          QList<FirmwareUpdateFlow::Step>* steps)
+{
+    serveRun("none");
+    plan({QJsonObject{{"FirmwareURL", "app.zip"}, {"RadioURL", "radio.zip"}}}, packages, steps);
 }
 
 void tst_FirmwareUpdateFlow::serveRun(const QString& hash, bool appIsZip)
@@ -516,11 +579,9 @@ void tst_FirmwareUpdateFlow::secondStartWhileRunningChangesNothing()
     ScriptedDevice device(9);
     FirmwareUpdateFlow flow(&m_scans);
     m_flow = &flow;
-    serveRun("none");
     QList<FirmwareUpdateFlow::Package> packages;
     QList<FirmwareUpdateFlow::Step> steps;
-    const QJsonObject entry{{"FirmwareURL", "app.zip"}, {"RadioURL", "radio.zip"}};
-    plan({entry}, &packages, &steps);
+    serveAndPlan(&packages, &steps);
     Ends ends(&flow);
     QVERIFY(flow.start(&device, packages, steps));
     QVERIFY(!flow.start(&device, packages, steps));
@@ -529,6 +590,79 @@ void tst_FirmwareUpdateFlow::secondStartWhileRunningChangesNothing()
     settle();
     QCOMPARE(ends.finished.count(), 1);
     QCOMPARE(device.calls.size(), 2);
+}
+
+// Fault caught: the pause before a step (the device restarting) slept on the
+// GUI thread, so the window freezes for seconds; a step started before its
+// pause is over; a pause that outlives a failed run starts its step.
+void tst_FirmwareUpdateFlow::pauseBetweenStepsKeepsTheGuiThreadTurning()
+{
+    HoldingClock clock(1000);
+    Clock::install(&clock);
+    struct Restore
+    {
+        Clock* clock;
+        ~Restore() { Clock::install(clock); }
+    } restore{&m_clock};
+
+    ScriptedDevice device(9);
+    FirmwareUpdateFlow flow(&m_scans);
+    m_flow = &flow;
+    QList<FirmwareUpdateFlow::Package> packages;
+    QList<FirmwareUpdateFlow::Step> steps;
+    serveAndPlan(&packages, &steps);
+    steps[1].pauseMs = 3000;
+    Ends ends(&flow);
+    int turns = 0;
+    QTimer frame;
+    connect(&frame, &QTimer::timeout, [&turns] { ++turns; });
+    frame.start(1);
+    QVERIFY(flow.start(&device, packages, steps));
+
+    // The first step's pause is held: the GUI thread turns meanwhile, and
+    // the step waits.
+    QTRY_COMPARE_WITH_TIMEOUT(clock.held(), 1, FlowTest::FlowWaitMs);
+    QVERIFY(clock.sleepers().first() != QThread::currentThread());
+    int before = turns;
+    QTRY_VERIFY_WITH_TIMEOUT(turns >= before + 5, FlowTest::FlowWaitMs);
+    QVERIFY(device.calls.isEmpty());
+    QVERIFY(flow.isRunning());
+    QCOMPARE(flow.pendingSteps(), (QStringList{"app", "radio"}));
+
+    clock.releaseOne();
+    QTRY_COMPARE_WITH_TIMEOUT(device.calls.size(), 1, FlowTest::FlowWaitMs);
+    // The second step waits its own 3 s the same way.
+    QTRY_COMPARE_WITH_TIMEOUT(clock.held(), 2, FlowTest::FlowWaitMs);
+    QVERIFY(clock.sleepers().last() != QThread::currentThread());
+    before = turns;
+    QTRY_VERIFY_WITH_TIMEOUT(turns >= before + 5, FlowTest::FlowWaitMs);
+    QCOMPARE(device.calls.size(), 1);
+    QCOMPARE(ends.count(), 0);
+    QCOMPARE(flow.pendingSteps(), QStringList{"radio"});
+
+    clock.releaseOne();
+    QTRY_COMPARE_WITH_TIMEOUT(ends.finished.count(), 1, FlowTest::FlowWaitMs);
+    QCOMPARE(ends.failed.count(), 0);
+    QCOMPARE(device.calls.size(), 2);
+    QVERIFY(device.calls.at(1).atMs - device.calls.at(0).atMs >= 3000);
+
+    // A run that fails while its pause is held starts nothing when the pause
+    // is over: the device left during the pause.
+    m_service.reset();
+    device.calls.clear();
+    packages.clear();
+    steps.clear();
+    serveAndPlan(&packages, &steps);
+    Ends again(&flow);
+    auto* leaving = new ScriptedDevice(9);
+    QVERIFY(flow.start(leaving, packages, steps));
+    QTRY_COMPARE_WITH_TIMEOUT(clock.held(), 3, FlowTest::FlowWaitMs);
+    delete leaving;
+    clock.releaseOne();
+    QTRY_COMPARE_WITH_TIMEOUT(again.failed.count(), 1, FlowTest::FlowWaitMs);
+    QCOMPARE(again.failed.first().at(0).toInt(), int(FirmwareUpdateFlow::DeviceGone));
+    QCOMPARE(again.finished.count(), 0);
+    QVERIFY(!flow.isRunning());
 }
 
 KBAY_TEST_MAIN(tst_FirmwareUpdateFlow)

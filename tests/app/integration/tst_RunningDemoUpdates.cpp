@@ -18,7 +18,8 @@
 #include "SimNordic52Mouse.h"
 #include "SimNordic54Mouse.h"
 #include "SimNrfDfuBootLoader.h"
-#include "SimTelinkMouse.h"
+#include "SimScreenController.h"
+#include "SimMemoryDevice.h"
 #include "TestMain.h"
 
 #include <QDir>
@@ -33,20 +34,29 @@
 
 namespace RunningDemoUpdates {
 
+// The frames the screen takes for the demo's screen image (3000 bytes), its
+// last one included.
+constexpr int ScreenFramesOfTheOffer = 12;
+
 // What the test sees of a device's update side on the simulator.
 struct UpdateSide
 {
     std::function<QByteArray()> runningImage;
     // The device answers its last frame with its error answer.
     std::function<void()> refuseLastFrame;
+    // A refused run leaves the old image running (the screen controller
+    // keeps every chunk as it comes: it models no image of its own).
+    bool keepsItsImage = true;
 };
 
 UpdateSide updateSide(const std::shared_ptr<SimDevice>& device)
 {
     using Fault = SimBootLoader::Fault;
-    if (auto mouse = std::dynamic_pointer_cast<SimTelinkMouse>(device)) {
-        return {[mouse] { return mouse->otaTarget().bootLoader().runningImage(); },
-                [mouse] { mouse->editOtaTarget([](SimTelinkOtaTarget& t) { t.bootLoader().scriptLastFrameFault(Fault::Fail); }); }};
+    // A Telink mouse or keyboard.
+    const auto telink = std::dynamic_pointer_cast<SimMemoryDevice>(device);
+    if (telink && !telink->otaPath().isEmpty()) {
+        return {[telink] { return telink->otaTarget().bootLoader().runningImage(); },
+                [telink] { telink->editOtaTarget([](SimTelinkOtaTarget& t) { t.bootLoader().scriptLastFrameFault(Fault::Fail); }); }};
     }
     if (auto mouse = std::dynamic_pointer_cast<SimNordic54Mouse>(device)) {
         return {[mouse] { return mouse->updateTarget().bootLoader().runningImage(); },
@@ -58,6 +68,11 @@ UpdateSide updateSide(const std::shared_ptr<SimDevice>& device)
     if (auto mouse = std::dynamic_pointer_cast<SimNordic52Mouse>(device)) {
         return {[mouse] { return mouse->runningImage(); },
                 [mouse] { mouse->editBootLoader([](SimNrfDfuBootLoader& d) { d.loader().scriptLastFrameFault(Fault::Fail); }); }};
+    }
+    if (auto screen = std::dynamic_pointer_cast<SimScreenController>(device)) {
+        // The screen runs what it received; its last frame goes unanswered.
+        return {[screen] { return screen->firmware(); },
+                [screen] { screen->staySilentOn({ScreenFramesOfTheOffer}); }, false};
     }
     if (auto headset = std::dynamic_pointer_cast<SimHeadset>(device)) {
         return {[headset] { return headset->virovedModule().bootLoader().runningImage(); },
@@ -130,6 +145,8 @@ private:
     QObject* enterAndOffer(const QString& device, const QString& manager, int settingsPage,
                            const SimFirmwareService& service);
     bool startFromTheConfirmation();
+    // Enters the device as the user does from the device list.
+    bool enterDevice(const QString& device);
     QQuickItem* confirmation() const;
     QObject* progressPopup() const { return m_rig->shown(QStringLiteral("FwStartUp")); }
 
@@ -155,8 +172,7 @@ QObject* tst_RunningDemoUpdates::enterAndOffer(const QString& device, const QStr
                                                const SimFirmwareService& service)
 {
     DemoProgramRig& rig = *m_rig;
-    const QString path = rig.pathOfDevice(device);
-    if (path.isEmpty() || !rig.enter(path))
+    if (!enterDevice(device))
         return nullptr;
     QObject* settings = rig.manager()->pageManager(manager);
     if (!settings || !QTest::qWaitFor([&rig, settingsPage] { return rig.showPage(settingsPage); }, ProgramRig::WaitMs)
@@ -184,6 +200,27 @@ QObject* tst_RunningDemoUpdates::enterAndOffer(const QString& device, const QStr
         return false;
     }, ProgramRig::WaitMs);
     return offered ? settings : nullptr;
+}
+
+bool tst_RunningDemoUpdates::enterDevice(const QString& device)
+{
+    DemoProgramRig& rig = *m_rig;
+    const QString path = rig.pathOfDevice(device);
+    if (!path.isEmpty())
+        return rig.enter(path);
+    // A station listed as the mouse behind it: the user enters the station itself.
+    DeviceModel* model = rig.list()->deviceModel();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->get(row).value(QStringLiteral("oldDeviceName")).toString() != device)
+            continue;
+        QQuickItem* page = rig.item("deviceListPage");
+        if (!page)
+            return false;
+        QMetaObject::invokeMethod(page, "select", Q_ARG(QVariant, row));
+        QMetaObject::invokeMethod(page, "enterStation");
+        return QTest::qWaitFor([&rig] { return rig.manager()->deviceType() == 5; }, ProgramRig::WaitMs);
+    }
+    return false;
 }
 
 QQuickItem* tst_RunningDemoUpdates::confirmation() const
@@ -217,9 +254,11 @@ void tst_RunningDemoUpdates::updateThroughTheDemoService_data()
         int page;
     } devices[] = {
         {"Telink", "LW760", "ms_set_manager", InteractiveManager::MsSettings},
+        {"Telink keyboard", "Y700diy-98", "kb_set_manager", InteractiveManager::KbSettings},
         {"Nordic", "KX9 MAX V2", "ms_set_manager", InteractiveManager::MsSettings},
         {"nRF52 serial", "KX9PRO", "ms_set_manager", InteractiveManager::MsSettings},
         {"headset module", "TZ6", "hp_settings_manager", InteractiveManager::HpSettings},
+        {"station screen", "NQR8 PLUS", "st_setting_manager", InteractiveManager::StSettings},
     };
     for (const auto& row : devices) {
         for (bool refuse : {false, true}) {
@@ -287,6 +326,8 @@ void tst_RunningDemoUpdates::updateThroughTheDemoService()
     QTest::qWait(0);
 
     QVERIFY2(watch.largest < 100, qPrintable(QString::number(watch.largest)));
+    // The run showed that it runs.
+    QVERIFY2(watch.largest > 0, qPrintable(QString::number(watch.largest)));
     QVERIFY(!watch.closedEarly);
     if (!refuseLastFrame) {
         QVERIFY2(failed.isEmpty(), qPrintable(failure));
@@ -306,7 +347,8 @@ void tst_RunningDemoUpdates::updateThroughTheDemoService()
     QVERIFY(reason && reason->isVisible());
     QVERIFY(!failure.isEmpty());
     QCOMPARE(reason->property("text").toString(), failure);
-    QCOMPARE(side.runningImage(), oldImage);
+    if (side.keepsItsImage)
+        QCOMPARE(side.runningImage(), oldImage);
     rig.window()->grabWindow().save(shotPath(QStringLiteral("demo-update-failed-") + QString(device).replace(' ', '-')));
 }
 
