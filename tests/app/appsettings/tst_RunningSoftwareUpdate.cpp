@@ -199,7 +199,8 @@ void tst_RunningSoftwareUpdate::updateCheckShowsTheLatestNotes()
 
 // Faults caught: a check that waits for the tool showing nothing on the button
 // (it looks like a dead click), a second click starting a second check, the
-// button left waiting or without its answer once the tool ended.
+// button left waiting or without its answer once the tool ended; the update
+// log popup empty while its log is fetched.
 void tst_RunningSoftwareUpdate::updateCheckShowsThatItWaits()
 {
     startProgram();
@@ -244,6 +245,26 @@ void tst_RunningSoftwareUpdate::updateCheckShowsThatItWaits()
     QCOMPARE(button->property("text").toString(), QStringLiteral("Check for updates"));
     QVERIFY(button->isEnabled());
     QCOMPARE(runCount(), 1);
+    QVERIFY(m_rig->click(ProgramRig::shownIn(notice, "rightButton")));
+    QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), TestWait::Ms);
+
+    // The update log while the repository holds it back, then once it came.
+    m_repository->setPackages({UpdateRepositoryStandIn::package("1.0.19", "2026-10-01", "Cloud profiles")});
+    MakerServicesStandIn::Fault hold;
+    hold.kind = MakerServicesStandIn::Fault::Never;
+    m_stand->fail(Area::UpdateRepository, "software_update_log.json", hold);
+    QVERIFY(m_rig->click(shown("updateLogButton")));
+    QQuickItem* log = shown("driverUpdateLogPopup");
+    QVERIFY(log);
+    QTRY_VERIFY_WITH_TIMEOUT(log->isVisible(), TestWait::Ms);
+    QVERIFY(log->property("m_content").toString().contains(QStringLiteral("Loading the update log…")));
+    QVERIFY(shoot(QStringLiteral("software_update_log_loading.png")));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_stand->requests(Area::UpdateRepository, "software_update_log.json").isEmpty(),
+                             TestWait::Ms);
+    m_stand->releaseHeld();
+    QTRY_VERIFY_WITH_TIMEOUT(log->property("m_content").toString().contains(QStringLiteral("Cloud profiles")),
+                             TestWait::Ms);
+    QVERIFY(!log->property("m_content").toString().contains(QStringLiteral("Loading the update log…")));
     QCOMPARE(m_warnings->take(), QStringList());
 }
 
