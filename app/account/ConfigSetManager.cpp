@@ -412,6 +412,7 @@ void ConfigSetManager::openLog()
     emit signal();
 
 void ConfigSetManager::setUpdated(bool value) { KBAY_SET(m_updated, updatedChanged) }
+void ConfigSetManager::setCheckingForUpdates(bool value) { KBAY_SET(m_checkingForUpdates, checkingForUpdatesChanged) }
 void ConfigSetManager::setSoftwareVersion(const QString& value) { KBAY_SET(m_softwareVersion, softwareVersionChanged) }
 void ConfigSetManager::setLatestUpdateLog(const QString& value) { KBAY_SET(m_latestUpdateLog, latestUpdateLogChanged) }
 void ConfigSetManager::setWelcomePageVisible(bool value) { KBAY_SET(m_welcomePageVisible, welcomePageVisibleChanged) }

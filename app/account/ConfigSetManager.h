@@ -29,6 +29,8 @@ class ConfigSetManager : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool updated READ updated WRITE setUpdated NOTIFY updatedChanged)
+    // True while the update check the user asked for waits for the maintenance tool.
+    Q_PROPERTY(bool checkingForUpdates READ checkingForUpdates NOTIFY checkingForUpdatesChanged)
     Q_PROPERTY(bool startUpAuto READ startUpAuto WRITE setStartUpAuto NOTIFY isStartUpAuto)
     Q_PROPERTY(bool minimizeOnClose READ minimizeOnClose WRITE setMinimizeOnClose NOTIFY minimizeOnCloseChanged)
     Q_PROPERTY(bool minimizeOnStartUp READ minimizeOnStartUp WRITE setMinimizeOnStartUp NOTIFY minimizeOnStartUpChanged)
@@ -100,6 +102,7 @@ public:
     static QString autostartProgram();
 
     bool updated() const { return m_updated; }
+    bool checkingForUpdates() const { return m_checkingForUpdates; }
     void setUpdated(bool value);
     bool startUpAuto() const;
     bool minimizeOnClose() const;
@@ -182,6 +185,7 @@ signals:
     void driverUpdateLogCleared();
     void driverUpdateLogAppended(QString str);
     void updatedChanged();
+    void checkingForUpdatesChanged();
     void minimizeOnCloseChanged();
     void softwareVersionChanged();
     void latestUpdateLogChanged();
@@ -234,6 +238,7 @@ private:
     QString m_maintenanceToolName;
     bool m_startUpAuto = false;
     bool m_updated = false;
+    bool m_checkingForUpdates = false;
     bool m_minimizeOnClose = false;
     QString m_softwareVersion;
     QString m_downloadFilePath;
@@ -321,6 +326,7 @@ private:
     void requestDownload(int kind, const QString& fileName, const QString& url);
     void onDownloadSettled();
     void onMaintenanceToolChecked(const MaintenanceTool::Answer& answer);
+    void setCheckingForUpdates(bool value);
     void restartAfterUpdate();
     // The release's date and welcome texts in the user's language.
     void showReleaseTexts(const QJsonObject& release);

@@ -251,11 +251,14 @@ void ConfigSetManager::setDisplayed()
 
 void ConfigSetManager::checkForUpdates()
 {
+    // A check that does not start has answered inside check() already.
     m_maintenanceTool->check();
+    setCheckingForUpdates(m_maintenanceTool->isChecking());
 }
 
 void ConfigSetManager::onMaintenanceToolChecked(const MaintenanceTool::Answer& answer)
 {
+    setCheckingForUpdates(false);
     switch (answer.outcome) {
     case MaintenanceTool::Outcome::Failed:
         m_updateFailure = answer.notStarted

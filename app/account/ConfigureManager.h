@@ -139,7 +139,8 @@ public:
     static constexpr qint64 CloudProfileLimitBytes = 4 * 1024 * 1024;
     // A failing delete is sent this many times in a row before it is given up.
     static constexpr int CloudDeleteTries = 3;
-    // The stored profiles of the current model into the cloud-profile model.
+    // The stored profiles of the current model into the cloud-profile model;
+    // asked while a list request waits, nothing more is sent.
     Q_INVOKABLE void getCloudProfileList();
     // `index` is a row of the cloud-profile model.
     Q_INVOKABLE void deleteConfig(int index);
@@ -324,6 +325,8 @@ private:
     quint64 m_ownSwitchesAsked = 0;
     int m_cloudDeleteAttempts = 0;
     int m_cloudPending = 0;
+    // A list request waits: another one would fetch the same list.
+    bool m_cloudListing = false;
     // The cloud operations' steps (ConfigureManagerCloud.cpp).
     void cloudStarted();
     void cloudEnded(const QString& operation);

@@ -121,10 +121,14 @@ void ConfigureManager::cloudEnded(const QString& operation)
 
 void ConfigureManager::getCloudProfileList()
 {
+    if (m_cloudListing)
+        return;
+    m_cloudListing = true;
     cloudStarted();
     HttpServerSyncHandler::asyncPost(
         cloudRequest(CloudListPath), cloudCompact({{QStringLiteral("configType"), m_deviceName}}),
         CloudRequestTimeoutMs, this, [this](const HttpSyncResult& result) {
+            m_cloudListing = false;
             if (!result.ok) {
                 prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to get the profile list"));
                 emit errorOccur();

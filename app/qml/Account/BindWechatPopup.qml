@@ -3,6 +3,7 @@ import QtQuick 2.15
 // Binds WeChat to the account logged in with a password: open() asks for a QR
 // code whose confirmed scan binds instead of logging in; closing stops the scan
 // poll. A binding that took closes the popup; a refused one shows its message.
+// A code that could not be fetched says why and offers the retry.
 Rectangle {
     id: popup
     property var manager: typeof login_manager !== "undefined" ? login_manager : null
@@ -12,17 +13,20 @@ Rectangle {
     readonly property string qrUrl: manager ? manager.wechatQRUrl : ""
     readonly property string tip: manager ? manager.poPupTip : ""
     readonly property bool tipIsSuccess: manager ? manager.tureTip : false
+    readonly property string failure: manager ? manager.wechatQRError : ""
     signal closed()
 
     function open() {
         visible = true
         if (manager)
             manager.setScanBind(true)
-        // Fetching the code waits for the service: the popup is drawn first.
-        Qt.callLater(function() {
-            if (popup.visible && popup.manager)
-                popup.manager.getWechatQRcode()
-        })
+        // Asked after the popup is drawn.
+        Qt.callLater(fetchCode)
+    }
+    // A new code; a code that could not be fetched says why and offers this again.
+    function fetchCode() {
+        if (popup.visible && popup.manager)
+            popup.manager.getWechatQRcode()
     }
     function close() {
         if (manager)
@@ -77,31 +81,18 @@ Rectangle {
             font.weight: Font.DemiBold
             color: popup.theme ? popup.theme.color1 : "#000000"
         }
-        Rectangle {
+        QrCodeBox {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 180 * popup.s
             height: width
-            radius: 8 * popup.s
-            color: "#FFFFFF"
-            border.color: popup.theme ? popup.theme.color6 : "#E8EAED"
-            Image {
-                id: code
-                objectName: "bindWechatImage"
-                anchors.fill: parent
-                anchors.margins: 8 * popup.s
-                visible: popup.visible && popup.qrUrl !== ""
-                source: visible ? popup.qrUrl : ""
-                cache: false
-                fillMode: Image.PreserveAspectFit
-                smooth: false
-            }
-            Text {
-                anchors.centerIn: parent
-                visible: !code.visible || code.status !== Image.Ready
-                text: qsTr("Loading the QR code…")
-                font.pixelSize: 13 * popup.s
-                color: popup.theme ? popup.theme.color5 : "#949EA6"
-            }
+            namePrefix: "bindWechat"
+            url: popup.qrUrl
+            failure: popup.failure
+            active: popup.visible
+            theme: popup.theme
+            fonts: popup.fonts
+            s: popup.s
+            onRetry: popup.fetchCode()
         }
         Text {
             width: parent.width

@@ -44,59 +44,17 @@ Item {
             font.weight: Font.Medium
             color: tab.theme ? tab.theme.color1 : "#000000"
         }
-        Rectangle {
+        QrCodeBox {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 200 * tab.s
             height: width
-            radius: 8 * tab.s
-            color: "#FFFFFF"
-            border.color: tab.theme ? tab.theme.color6 : "#E8EAED"
-            Image {
-                id: code
-                objectName: "scanCodeImage"
-                anchors.fill: parent
-                anchors.margins: 8 * tab.s
-                visible: tab.qrUrl !== ""
-                source: tab.qrUrl
-                cache: false
-                fillMode: Image.PreserveAspectFit
-                smooth: false
-            }
-            Text {
-                objectName: "scanCodeWaiting"
-                anchors.centerIn: parent
-                visible: tab.failure === "" && (!code.visible || code.status !== Image.Ready)
-                text: qsTr("Loading the QR code…")
-                font.pixelSize: 13 * tab.s
-                font.family: tab.fonts ? tab.fonts.oppoSansM : ""
-                color: tab.theme ? tab.theme.color5 : "#949EA6"
-            }
-            Column {
-                objectName: "scanCodeFailure"
-                anchors.centerIn: parent
-                width: parent.width - 24 * tab.s
-                visible: tab.failure !== ""
-                spacing: 10 * tab.s
-                Text {
-                    objectName: "scanCodeFailureText"
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.WordWrap
-                    text: tab.failure
-                    font.pixelSize: 13 * tab.s
-                    font.family: tab.fonts ? tab.fonts.oppoSansM : ""
-                    color: "#F5222D"
-                }
-                Text {
-                    objectName: "scanCodeRetry"
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    text: qsTr("Retry")
-                    font.pixelSize: 13 * tab.s
-                    font.family: tab.fonts ? tab.fonts.oppoSansM : ""
-                    color: "#205EFF"
-                    MouseArea { anchors.fill: parent; anchors.margins: -6 * tab.s; onClicked: tab.refresh() }
-                }
-            }
+            namePrefix: "scanCode"
+            url: tab.qrUrl
+            failure: tab.failure
+            theme: tab.theme
+            fonts: tab.fonts
+            s: tab.s
+            onRetry: tab.refresh()
         }
         Text {
             width: parent.width

@@ -176,7 +176,9 @@ Item {
         fonts: popupLayer.fonts
         visible: popupLayer.shown === "updateLog"
         m_model: [{"name": qsTr("Update log")}]
-        m_content: popupLayer.logText
+        // Until the first block came the log is being fetched.
+        m_content: popupLayer.logText !== "" ? popupLayer.logText
+                                             : "<span style='color: #9A9EA6 ;'>" + qsTr("Loading the update log…") + "</span>"
         onConfirmBtnClicked: popupLayer.close()
     }
 }

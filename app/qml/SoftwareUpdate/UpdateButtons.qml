@@ -2,8 +2,9 @@ import QtQuick 2.15
 import "../Controls"
 
 // The update row of the "About the driver" page: "Check for updates" asks the
-// maintenance tool (its badge shows while a new version is announced), "Update
-// log" opens the release notes. The answers open in the main view's popups.
+// maintenance tool (its badge shows while a new version is announced; while the
+// tool is asked it reads "Checking…" and takes no click), "Update log" opens the
+// release notes. The answers open in the main view's popups.
 Row {
     id: row
     objectName: "updateButtons"
@@ -20,7 +21,10 @@ Row {
         theme: row.theme
         fonts: row.fonts
         accent: true
-        text: qsTr("Check for updates")
+        readonly property bool checking: row.manager ? row.manager.checkingForUpdates : false
+        enabled: !checking
+        opacity: checking ? 0.6 : 1
+        text: checking ? qsTr("Checking…") : qsTr("Check for updates")
         onClicked: if (row.manager) row.manager.checkForUpdates()
         NewVersionBadge {
             anchors.right: parent.right

@@ -36,6 +36,8 @@ private slots:
 
     void scanTabShowsCodeAndStopsWhenHidden();
     void bindWechatPopupBindsAndCloses();
+    void bindWechatPopupNamesAFailedCode_data();
+    void bindWechatPopupNamesAFailedCode();
     void bindAccountPopup();
 
 private:
@@ -166,6 +168,60 @@ void tst_QrPages::bindWechatPopupBindsAndCloses()
     QMetaObject::invokeMethod(popup, "close");
     rig->tick(3);
     QCOMPARE(rig->statusPolls(), polls);
+}
+
+void tst_QrPages::bindWechatPopupNamesAFailedCode_data()
+{
+    QTest::addColumn<bool>("unreachable");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("unusable answer") << false << QStringLiteral("The QR code could not be loaded");
+    QTest::newRow("no server") << true << QStringLiteral("The server could not be reached");
+}
+
+// Faults caught: the popup saying "Loading the QR code…" for good after its
+// request failed; no reason or no retry shown, or the retry asking nothing or
+// leaving the old reason up once a code came.
+void tst_QrPages::bindWechatPopupNamesAFailedCode()
+{
+    QFETCH(bool, unreachable);
+    QFETCH(QString, failure);
+    const QByteArray authPath = "v1/vxAuth/getAuthUrl/xml";
+    if (unreachable) {
+        rig->standIn.server().close();
+    } else {
+        MakerServicesStandIn::Fault html;
+        html.kind = MakerServicesStandIn::Fault::Html;
+        rig->standIn.fail(QrLoginRig::Area::Account, authPath, html);
+    }
+    QQuickItem* popup = show("BindWechatPopup.qml", QSize(400, 420));
+    QVERIFY(popup);
+    QSignalSpy error(rig->manager.get(), &LoginManager::wechatQRErrorChanged);
+    QMetaObject::invokeMethod(popup, "open");
+    QQuickItem* shown = qrPageItem(popup, "bindWechatFailure");
+    QVERIFY(shown);
+    QTRY_VERIFY_WITH_TIMEOUT(shown->isVisible(), TestWait::Ms);
+    QCOMPARE(qrPageItem(popup, "bindWechatFailureText")->property("text").toString(), failure);
+    QVERIFY(!qrPageItem(popup, "bindWechatWaiting")->isVisible());
+    const QString file = QDir::temp().filePath(QStringLiteral("kbay_bind_wechat_%1.png").arg(unreachable ? 1 : 0));
+    QVERIFY(window->grabWindow().save(file));
+    qInfo().noquote() << "screenshot:" << file;
+
+    const int asked = error.count();
+    QQuickItem* retry = qrPageItem(popup, "bindWechatRetry");
+    QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier,
+                      retry->mapToScene(QPointF(retry->width() / 2, retry->height() / 2)).toPoint());
+    if (unreachable) {
+        // Cleared when the retry asks, set again when it fails.
+        QTRY_COMPARE_WITH_TIMEOUT(error.count(), asked + 2, TestWait::Ms);
+        QCOMPARE(rig->manager->wechatQRError(), failure);
+        QVERIFY(shown->isVisible());
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(qrPageItem(popup, "bindWechatImage")->property("status").toInt(), 1 /* Image.Ready */,
+                              TestWait::Ms);
+    QVERIFY(!shown->isVisible());
+    QCOMPARE(rig->requestsOf(QrLoginRig::Area::Account, authPath).size(), 2);
+    QVERIFY(popup->isVisible());
 }
 
 // Faults caught: the password echoed; a binding asked with a field empty; a

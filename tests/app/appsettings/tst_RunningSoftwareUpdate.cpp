@@ -29,6 +29,7 @@ private slots:
     void init();
     void cleanup();
     void updateCheckShowsTheLatestNotes();
+    void updateCheckShowsThatItWaits();
     void welcomePageOfThisRelease();
     void missingToolSaysWhatFailed();
 
@@ -194,6 +195,77 @@ void tst_RunningSoftwareUpdate::updateCheckShowsTheLatestNotes()
         QVERIFY(m_rig->click(ProgramRig::shownIn(notice, "rightButton")));
         QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), TestWait::Ms);
     }
+    QCOMPARE(m_warnings->take(), QStringList());
+}
+
+// Faults caught: a check that waits for the tool showing nothing on the button
+// (it looks like a dead click), a second click starting a second check, the
+// button left waiting or without its answer once the tool ended; the update
+// log popup empty while its log is fetched.
+void tst_RunningSoftwareUpdate::updateCheckShowsThatItWaits()
+{
+    startProgram();
+    QVERIFY(manager());
+    // The tool notes each run and answers once the test lets it (a minute at the most).
+    const QString runs = m_folder->filePath("runs");
+    const QString go = m_folder->filePath("go");
+    const QString tool = MaintenanceTool::programPath(m_folder->path(), QStringLiteral("KBAYMaintenanceTool"));
+    QFile script(tool);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho run >> \"" + runs.toUtf8() + "\"\ni=0\nwhile [ ! -e \"" + go.toUtf8()
+                 + "\" ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i+1)); done\n"
+                   "echo 'Warning: no updates available'\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    manager()->maintenanceTool()->setProgram(tool);
+    auto runCount = [&runs]() {
+        QFile file(runs);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : 0;
+    };
+
+    QVERIFY(m_rig->click(shown("settingsButton")));
+    QTRY_VERIFY_WITH_TIMEOUT(shown("checkForUpdatesButton") && shown("checkForUpdatesButton")->isVisible(),
+                             TestWait::Ms);
+    QQuickItem* button = shown("checkForUpdatesButton");
+    QVERIFY(m_rig->click(button));
+    QVERIFY(manager()->checkingForUpdates());
+    QCOMPARE(button->property("text").toString(), QStringLiteral("Checking…"));
+    QVERIFY(!button->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(runCount(), 1, TestWait::Ms);
+    for (int i = 0; i < 3; ++i)
+        m_rig->click(button);
+    QVERIFY(shoot(QStringLiteral("software_update_checking.png")));
+
+    QFile release(go);
+    QVERIFY(release.open(QIODevice::WriteOnly));
+    release.close();
+    QQuickItem* notice = shown("noVersionPopup");
+    QVERIFY(notice);
+    QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), TestWait::Ms);
+    QVERIFY(!manager()->checkingForUpdates());
+    QCOMPARE(button->property("text").toString(), QStringLiteral("Check for updates"));
+    QVERIFY(button->isEnabled());
+    QCOMPARE(runCount(), 1);
+    QVERIFY(m_rig->click(ProgramRig::shownIn(notice, "rightButton")));
+    QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), TestWait::Ms);
+
+    // The update log while the repository holds it back, then once it came.
+    m_repository->setPackages({UpdateRepositoryStandIn::package("1.0.19", "2026-10-01", "Cloud profiles")});
+    MakerServicesStandIn::Fault hold;
+    hold.kind = MakerServicesStandIn::Fault::Never;
+    m_stand->fail(Area::UpdateRepository, "software_update_log.json", hold);
+    QVERIFY(m_rig->click(shown("updateLogButton")));
+    QQuickItem* log = shown("driverUpdateLogPopup");
+    QVERIFY(log);
+    QTRY_VERIFY_WITH_TIMEOUT(log->isVisible(), TestWait::Ms);
+    QVERIFY(log->property("m_content").toString().contains(QStringLiteral("Loading the update log…")));
+    QVERIFY(shoot(QStringLiteral("software_update_log_loading.png")));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_stand->requests(Area::UpdateRepository, "software_update_log.json").isEmpty(),
+                             TestWait::Ms);
+    m_stand->releaseHeld();
+    QTRY_VERIFY_WITH_TIMEOUT(log->property("m_content").toString().contains(QStringLiteral("Cloud profiles")),
+                             TestWait::Ms);
+    QVERIFY(!log->property("m_content").toString().contains(QStringLiteral("Loading the update log…")));
     QCOMPARE(m_warnings->take(), QStringList());
 }
 

@@ -110,6 +110,7 @@ private slots:
     void listFaults_data();
     void listFaults();
     void listTimeOut();
+    void listAskedOnceWhileItWaits();
     void expiredTokenLeavesTheList();
     void unwritableCopySendsNothing();
     void renameToTheSameNameSendsNothing();
@@ -471,13 +472,19 @@ void tst_CloudProfiles::listFaults()
     QCOMPARE(promptTexts(), failureShown ? QStringList{CloudProfiles::ListFailed} : QStringList());
 }
 
-void tst_CloudProfiles::listTimeOut()
+// One stored profile, and every list request held by the stand-in until released.
+static void storeOneAndHoldLists(CloudRig& rig)
 {
-    CloudRig& rig = *m_rig;
     rig.store(QStringLiteral("One"));
     MakerServicesStandIn::Fault fault;
     fault.kind = MakerServicesStandIn::Fault::Never;
     rig.standIn.fail(MakerServicesStandIn::Area::Cloud, "v1/driver/config3/get", fault);
+}
+
+void tst_CloudProfiles::listTimeOut()
+{
+    CloudRig& rig = *m_rig;
+    storeOneAndHoldLists(rig);
     // Once the request is held by the stand-in, the program's clock passes the
     // time-out: the call ends at once.
     QTimer tick;
@@ -503,6 +510,30 @@ void tst_CloudProfiles::listTimeOut()
     QCOMPARE(promptTexts(), QStringList{CloudProfiles::ListFailed});
     QCOMPARE(m_errors->count(), 1);
     rig.standIn.releaseHeld();
+}
+
+// Faults caught: each click on the cloud list while its request waits sending
+// another list request; the held list dropped, or the next click after it sending
+// nothing.
+void tst_CloudProfiles::listAskedOnceWhileItWaits()
+{
+    CloudRig& rig = *m_rig;
+    storeOneAndHoldLists(rig);
+    const QByteArray listPath = "/driver/v1/driver/config3/get";
+    for (int i = 0; i < 4; ++i)
+        rig.profiles()->getCloudProfileList();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.requestsTo(listPath).size(), 1, TestWait::Ms);
+    QVERIFY(rig.standIn.server().roundTrip());
+    QCOMPARE(rig.requestsTo(listPath).size(), 1);
+    QVERIFY(rig.profiles()->cloudBusy());
+
+    rig.standIn.releaseHeld();
+    rig.cloudSettle();
+    QCOMPARE(rig.cloudNames(), QStringList{"One"});
+    rig.profiles()->getCloudProfileList();
+    rig.cloudSettle();
+    QCOMPARE(rig.requestsTo(listPath).size(), 2);
+    QVERIFY(m_prompts->isEmpty());
 }
 
 void tst_CloudProfiles::expiredTokenLeavesTheList()
