@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -22,6 +25,76 @@ bool safeComponent(const QString& component)
             return false;
     }
     return true;
+}
+
+// The stored file becomes the pasted one: a rename within one file system, a
+// copy (then the stored file removed) across two.
+bool takeOver(const QString& stored, const QString& path, QString* error)
+{
+    if (std::rename(QFile::encodeName(stored).constData(), QFile::encodeName(path).constData()) == 0)
+        return true;
+    if (errno != EXDEV) {
+        *error = QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    QFile from(stored);
+    QSaveFile to(path);
+    if (!from.open(QIODevice::ReadOnly) || !to.open(QIODevice::WriteOnly)) {
+        *error = QStringLiteral("%1: %2").arg(path, from.isOpen() ? to.errorString() : from.errorString());
+        return false;
+    }
+    std::vector<char> chunk(readChunkBytes);
+    for (;;) {
+        const qint64 got = from.read(chunk.data(), qint64(chunk.size()));
+        if (got < 0 || (got > 0 && to.write(chunk.data(), got) != got)) {
+            *error = QStringLiteral("%1: %2").arg(path, got < 0 ? from.errorString() : to.errorString());
+            to.cancelWriting();
+            return false;
+        }
+        if (got == 0)
+            break;
+    }
+    if (!to.commit()) {
+        *error = QStringLiteral("%1: %2").arg(path, to.errorString());
+        return false;
+    }
+    from.remove();
+    return true;
+}
+
+// Reads a stream that stores its file to its end, keeping nothing, and takes
+// the stored file over once it is complete and of the listed size.
+bool pasteStoredFile(OleStream* stream, const OleFileGroupDescriptor::Entry& entry, const QString& path,
+                     QString* error)
+{
+    std::vector<char> chunk(readChunkBytes);
+    std::uint64_t handed = 0;
+    while (handed < entry.fileSize) {
+        std::uint32_t got = 0;
+        if (stream->Read(chunk.data(), readChunkBytes, &got) != ole::S_OK) {
+            *error = QStringLiteral("%1 stopped after %2 of %3 bytes").arg(entry.name).arg(handed).arg(entry.fileSize);
+            return false;
+        }
+        if (got == 0)
+            break;
+        handed += got;
+    }
+    if (handed < entry.fileSize) {
+        *error = QStringLiteral("%1 ended after %2 of %3 bytes").arg(entry.name).arg(handed).arg(entry.fileSize);
+        return false;
+    }
+    QString stored;
+    if (!stream->takeStoredFile(&stored)) {
+        *error = QStringLiteral("%1 was not stored whole").arg(entry.name);
+        return false;
+    }
+    const qint64 size = QFileInfo(stored).size();
+    if (std::uint64_t(size) != entry.fileSize) {
+        *error = QStringLiteral("%1 was stored with %2 of %3 bytes").arg(entry.name).arg(size).arg(entry.fileSize);
+        QFile::remove(stored);
+        return false;
+    }
+    return takeOver(stored, path, error);
 }
 
 // One file's contents through its stream into `path`.
@@ -43,6 +116,11 @@ bool pasteFile(OleDataObject* object, int index, const OleFileGroupDescriptor::E
     OleStream* stream = medium.pstm;
     std::uint64_t position = 0;
     stream->Seek(0, ole::STREAM_SEEK_CUR, &position);
+    if (stream->storesFile()) {
+        const bool taken = pasteStoredFile(stream, entry, path, error);
+        ole::releaseStgMedium(&medium);
+        return taken;
+    }
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {

@@ -2,6 +2,8 @@
 
 #include "OleUnknown.h"
 
+#include <QString>
+
 // A stream of bytes, as a consumer of the clipboard reads one file's contents.
 class OleStream : public OleUnknown
 {
@@ -18,4 +20,16 @@ public:
     virtual ole::Result UnlockRegion(std::uint64_t offset, std::uint64_t count, std::uint32_t lockType) = 0;
     virtual ole::Result Stat(void* statStg, std::uint32_t statFlag) = 0;
     virtual ole::Result Clone(OleStream** clone) = 0;
+
+    // A stream whose bytes are also being stored whole on this machine says so
+    // before its first read. Once the reads reached the end, `takeStoredFile`
+    // waits for the stored file to be complete and names it, so that a paste
+    // takes it over in place of writing its own copy; false when it did not
+    // complete in time.
+    virtual bool storesFile() const { return false; }
+    virtual bool takeStoredFile(QString* path)
+    {
+        Q_UNUSED(path)
+        return false;
+    }
 };

@@ -9,6 +9,7 @@
 #include "PeerNetServer.h"
 
 #include <QDebug>
+#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QThread>
 
@@ -56,6 +57,8 @@ void KOLEClipboardFileServer::awaitFile(const QString& peerIp, const QString& fi
     takenBytes_ = 0;
     awaiting_ = true;
     hasTransfer_ = false;
+    storedPath_.clear();
+    stored_ = false;
     stale_ = seen_;
 }
 
@@ -94,12 +97,11 @@ QString KOLEClipboardFileServer::receivedFilePath(const QPointer<PeerNetConnect>
                                                   const QSharedPointer<PeerNetPackage>& package,
                                                   const QString& fileName)
 {
-    {
-        QMutexLocker lock(&awaitedMutex_);
-        if (!hasTransfer_ || !transfer_.is(connect, package->randomFlag))
-            return {};
-    }
-    return PeerNetReceivedFiles::filePathIn(receiveFolder_, fileName);
+    QMutexLocker lock(&awaitedMutex_);
+    if (!hasTransfer_ || !transfer_.is(connect, package->randomFlag))
+        return {};
+    storedPath_ = PeerNetReceivedFiles::filePathIn(receiveFolder_, fileName);
+    return storedPath_;
 }
 
 void KOLEClipboardFileServer::packageReceivingCallback(const QPointer<PeerNetConnect>& connect,
@@ -134,9 +136,35 @@ void KOLEClipboardFileServer::packageReceivingCallback(const QPointer<PeerNetCon
     buffer_.append(bytes);
 }
 
+bool KOLEClipboardFileServer::storedFile(int waitMs, QString* path)
+{
+    QDeadlineTimer deadline(waitMs);
+    QMutexLocker lock(&awaitedMutex_);
+    while (!stored_) {
+        if (!storedChanged_.wait(&awaitedMutex_, deadline))
+            break;
+    }
+    if (!stored_)
+        return false;
+    // The file is the paste's from now on.
+    *path = storedPath_;
+    awaiting_ = false;
+    stored_ = false;
+    storedPath_.clear();
+    return true;
+}
+
 void KOLEClipboardFileServer::sendFile(QFileInfo received, QVariantMap& send)
 {
     qDebug().noquote() << "[FileServer]" << "fileTransfer received:" << received.absoluteFilePath();
+    {
+        QMutexLocker lock(&awaitedMutex_);
+        if (awaiting_ && !storedPath_.isEmpty()
+            && QFileInfo(storedPath_).absoluteFilePath() == received.absoluteFilePath()) {
+            stored_ = true;
+            storedChanged_.wakeAll();
+        }
+    }
     send.insert(QStringLiteral("succeed"), true);
     send.insert(QStringLiteral("message"), QString());
 }

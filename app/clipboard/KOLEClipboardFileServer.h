@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QMutex>
+#include <QWaitCondition>
 #include <QPointer>
 #include <QVector>
 #include <QSharedPointer>
@@ -36,6 +37,8 @@ public:
     bool begin() override;
     KOLEClipboardReceiveBuffer& receiveBuffer() override { return buffer_; }
     void awaitFile(const QString& peerIp, const QString& fileName, std::uint64_t size) override;
+    bool storesFiles() const override { return true; }
+    bool storedFile(int waitMs, QString* path) override;
     quint16 listeningPort() const;
 
     // Runs for every package on the connection's thread.
@@ -75,6 +78,11 @@ private:
     std::uint64_t awaitedSize_ = 0;
     std::uint64_t takenBytes_ = 0;
     bool awaiting_ = false;
+    // The awaited file's place in the receive folder, and whether the library
+    // has stored it whole there.
+    QString storedPath_;
+    bool stored_ = false;
+    QWaitCondition storedChanged_;
     bool hasTransfer_ = false;
     Transfer transfer_;
     // Transfers of live connections seen so far: those begun before the

@@ -179,3 +179,15 @@ ole::Result KOLEClipboardIStream::Clone(OleStream** clone)
         *clone = nullptr;
     return ole::E_NOTIMPL;
 }
+
+bool KOLEClipboardIStream::storesFile() const
+{
+    const std::shared_ptr<ReceiveSlot> slot = slot_.lock();
+    return slot && slot->fileServer && slot->fileServer->storesFiles();
+}
+
+bool KOLEClipboardIStream::takeStoredFile(QString* path)
+{
+    const std::shared_ptr<ReceiveSlot> slot = slot_.lock();
+    return slot && slot->fileServer && slot->fileServer->storedFile(bufferLooks * pollSleepMs, path);
+}

@@ -40,6 +40,10 @@ public:
     ole::Result UnlockRegion(std::uint64_t offset, std::uint64_t count, std::uint32_t lockType) override;
     ole::Result Stat(void* statStg, std::uint32_t statFlag) override;
     ole::Result Clone(OleStream** clone) override;
+    // The slot's file server also stores the file in its receive folder: the
+    // paste takes that file over (waiting for it as long as for bytes).
+    bool storesFile() const override;
+    bool takeStoredFile(QString* path) override;
 
     void setSlot(const std::shared_ptr<ReceiveSlot>& slot) { slot_ = slot; }
     void setCurrentEntry(int entry) { currentEntry_ = entry; }

@@ -19,4 +19,13 @@ public:
     // From now on only this file is taken: from the peer at `peerIp`, under its
     // name, up to `size` bytes. Transfers begun before are ignored.
     virtual void awaitFile(const QString& peerIp, const QString& fileName, std::uint64_t size) = 0;
+    // Whether the awaited file is also stored whole in the receive folder.
+    virtual bool storesFiles() const { return false; }
+    // Waits up to `waitMs` for the awaited file to be stored whole and names it.
+    virtual bool storedFile(int waitMs, QString* path)
+    {
+        Q_UNUSED(waitMs)
+        Q_UNUSED(path)
+        return false;
+    }
 };

@@ -606,8 +606,9 @@ qint64 PeerNetSocket::readData(char* data, qint64 maxSize)
             break;
         }
     } else {
+        // Once per call: a read that succeeds leaves the error queue empty.
+        ERR_clear_error();
         while (total < maxSize) {
-            ERR_clear_error();
             const int got = SSL_read(ssl_, data + total, int(std::min<qint64>(maxSize - total, 1 << 30)));
             if (got > 0) {
                 total += got;
@@ -690,8 +691,9 @@ qint64 PeerNetSocket::sendNow(const char* data, qint64 size)
     if (!ssl_)
         return sendRaw(data, size);
     qint64 total = 0;
+    // Once per call: a write that succeeds leaves the error queue empty.
+    ERR_clear_error();
     while (total < size) {
-        ERR_clear_error();
         const int sent = SSL_write(ssl_, data + total, int(std::min<qint64>(size - total, 1 << 30)));
         if (sent > 0) {
             total += sent;

@@ -6,6 +6,7 @@
 #include "KOLEClipboardDll4QtPrivate.h"
 #include "KOLEClipboardLanSlots.h"
 #include "KOLEClipboardMsgServer.h"
+#include "KOLEClipboardReceiveFolder.h"
 #include "LanTestTls.h"
 #include "MimeOleClipboard.h"
 #include "OleFileMimeData.h"
@@ -44,7 +45,10 @@ void tst_KOLEClipboardLanPaste::cleanupTestCase()
 }
 
 // Catches a slot client aimed at the wrong port, a file server that does not
-// take the requested file, and bytes lost between the transfer and the paste.
+// take the requested file, bytes lost between the transfer and the paste, and a
+// paste that writes its own copy beside the file the library stored: the
+// stored files become the pasted ones and the receive folder keeps only the
+// paste's folder.
 void tst_KOLEClipboardLanPaste::aPastedFolderAndALargeFileArriveWhole()
 {
     const quint16 ownerMsgPort = clipboardTestFreePort();
@@ -90,6 +94,10 @@ void tst_KOLEClipboardLanPaste::aPastedFolderAndALargeFileArriveWhole()
         const QList<QUrl> urls = clipboard.mimeData()->urls();
         QCOMPARE(urls.size(), 2);
         const QDir pasted(qobject_cast<const OleFileMimeData*>(clipboard.mimeData())->pastedFolder());
+        // The paste's own folder is the receive folder's only entry.
+        const QDir receiveFolder(KOLEClipboardReceiveFolder::forPort(pasteFilePort));
+        QCOMPARE(receiveFolder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+                 QStringList{pasted.dirName()});
         for (const QString& name : QStringList{"D/a.txt", "D/b.bin", "large.bin"}) {
             QFile original(tree.path(name));
             QFile copy(pasted.filePath(name));

@@ -1,6 +1,7 @@
 // The approval of another PC for clipboard sharing between two controllers of
 // this process, each with its own certificate and trust store, over real TLS
-// connections on loopback addresses of their own (127.0.58.2 and .3; one case on 127.0.59).
+// connections on loopback addresses of their own (127.0.58.2 and .3; two cases
+// on 127.0.59 and 127.0.60).
 
 #include "CloudClipboardRig.h"
 #include "ClockTimer.h"
@@ -12,9 +13,37 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <vector>
+
 namespace {
 constexpr int WaitMs = 60000;
 const QString AppData = QStringLiteral("00000001000000ff-0100");
+
+// Counts, while it lives, the log lines that contain each of its texts (a
+// pairing step is logged once the other side took it).
+class LogLines
+{
+public:
+    explicit LogLines(const QStringList& texts)
+    {
+        texts_ = texts;
+        counts_ = std::vector<QAtomicInteger<int>>(size_t(texts.size()));
+        previous_ = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            for (int i = 0; i < texts_.size(); ++i) {
+                if (text.contains(texts_.at(i)))
+                    ++counts_[size_t(i)];
+            }
+            previous_(type, context, text);
+        });
+    }
+    ~LogLines() { qInstallMessageHandler(previous_); }
+    int count(int text) const { return counts_[size_t(text)].loadRelaxed(); }
+
+private:
+    static inline QStringList texts_;
+    static inline std::vector<QAtomicInteger<int>> counts_;
+    static inline QtMessageHandler previous_ = nullptr;
+};
 } // namespace
 
 class tst_KCloudClipboardPairing : public QObject
@@ -26,6 +55,7 @@ private slots:
     void refusedStoresNothing();
     void unansweredStoresNothing();
     void refusedAsksAgainOnlyAfterThePause();
+    void requestsWaitOnePerAddress();
 
 private:
     // Two PCs of one mouse that hear each other: a (receiver 000000ff, .2) and
@@ -180,20 +210,7 @@ void tst_KCloudClipboardPairing::unansweredStoresNothing()
 // stranger could keep the user answering), or never again.
 void tst_KCloudClipboardPairing::refusedAsksAgainOnlyAfterThePause()
 {
-    static QAtomicInteger<int> pausedRefusals;
-    static QAtomicInteger<int> refusalsDelivered;
-    pausedRefusals = 0;
-    refusalsDelivered = 0;
-    static QtMessageHandler previous = nullptr;
-    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        if (text.contains(QLatin1String("refused a short while ago")))
-            ++pausedRefusals;
-        // A step is logged once the other side took it.
-        if (text.contains(QLatin1String("pairing: refuse to 127.0.59.3")))
-            ++refusalsDelivered;
-        previous(type, context, text);
-    });
-    const auto restore = qScopeGuard([] { qInstallMessageHandler(previous); });
+    const LogLines lines({QStringLiteral("refused a short while ago"), QStringLiteral("pairing: refuse to 127.0.59.3")});
     FakeClock clock;
     Clock::install(&clock);
     const auto uninstall = qScopeGuard([] { Clock::install(nullptr); });
@@ -207,17 +224,63 @@ void tst_KCloudClipboardPairing::refusedAsksAgainOnlyAfterThePause()
 
     // Within the pause the request is refused unasked.
     QVERIFY(asking->requestPairing(pcs.b.address(3)));
-    QTRY_COMPARE_WITH_TIMEOUT(pausedRefusals.loadRelaxed(), 1, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(lines.count(0), 1, WaitMs);
     QVERIFY(!asked->questionShown());
     asking->refuse();
     // That refusal reaches the other side before the next request does.
-    QTRY_COMPARE_WITH_TIMEOUT(refusalsDelivered.loadRelaxed(), 1, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(lines.count(1), 1, WaitMs);
 
     // After it the user is asked again.
     clock.advanceUs(qint64(asked->refusedPauseMs()) * 1000 + 1000);
     QVERIFY(asking->requestPairing(pcs.b.address(3)));
     QTRY_VERIFY_WITH_TIMEOUT(asked->questionShown(), WaitMs);
     QCOMPARE(asked->peerAddress(), pcs.a.address(2));
+}
+
+// Faults caught: a request that arrives while a question is open replacing it
+// or lost, a second waiting request from one address asked twice, a waiting
+// request not asked once the open question ends.
+void tst_KCloudClipboardPairing::requestsWaitOnePerAddress()
+{
+    const LogLines lines({QStringLiteral("pairing: request to 127.0.60.3"), QStringLiteral("pairing: refuse to 127.0.60.3"),
+                          QStringLiteral("refused from 127.0.60.4 which has one open already")});
+    const QString subnet = QStringLiteral("127.0.60");
+    Pair pcs(QString(), subnet);
+    CloudClipboardRig c(subnet, QString(), 4);
+    c.start(1, QStringLiteral("000000ff"), QStringLiteral("PC-C"));
+    c.controller->setAppData(AppData);
+    KLanNode seenByC =
+        FakeLanNode::node(QStringLiteral("b"), CloudClipboardRig::userInfo("00000001", "PC-B"), pcs.b.address(3));
+    seenByC.fingerprint = pcs.b.tls->identity().fingerprint();
+    c.lan->arrive(seenByC);
+    KLanNode seenByB =
+        FakeLanNode::node(QStringLiteral("c"), CloudClipboardRig::userInfo("000000ff", "PC-C"), c.address(4));
+    seenByB.fingerprint = c.tls->identity().fingerprint();
+    pcs.b.lan->arrive(seenByB);
+
+    KCloudClipboardPairing* asked = pcs.b.controller->pairing();
+    KCloudClipboardPairing* fromC = c.controller->pairing();
+    QVERIFY(pcs.a.controller->pairing()->requestPairing(pcs.b.address(3)));
+    QTRY_VERIFY_WITH_TIMEOUT(asked->questionShown(), WaitMs);
+    QCOMPARE(asked->peerAddress(), pcs.a.address(2));
+
+    // C's request waits while A's question is open.
+    QVERIFY(fromC->requestPairing(pcs.b.address(3)));
+    QTRY_COMPARE_WITH_TIMEOUT(lines.count(0), 2, WaitMs);
+    QCOMPARE(asked->peerAddress(), pcs.a.address(2));
+    // C gives up on its side and asks again: one request of C's waits.
+    fromC->refuse();
+    QTRY_COMPARE_WITH_TIMEOUT(lines.count(1), 1, WaitMs);
+    QVERIFY(fromC->requestPairing(pcs.b.address(3)));
+    QTRY_COMPARE_WITH_TIMEOUT(lines.count(2), 1, WaitMs);
+    QCOMPARE(asked->peerAddress(), pcs.a.address(2));
+
+    // Once A's question ends, C's is asked, once.
+    asked->refuse();
+    QVERIFY(asked->questionShown());
+    QCOMPARE(asked->peerAddress(), c.address(4));
+    asked->refuse();
+    QVERIFY(!asked->questionShown());
 }
 
 KBAY_TEST_MAIN(tst_KCloudClipboardPairing)
