@@ -2,6 +2,7 @@
 
 #include "BaseDevice.h"
 #include "Clock.h"
+#include "ClockTimer.h"
 #include "DeviceRecordSource.h"
 #include "DeviceRequestQueue.h"
 #include "Edition.h"
@@ -53,6 +54,10 @@ ConfigureManager::ConfigureManager(QQuickView* view, DeviceRecordSource* devices
 {
     m_appModel = new AppModel(this);
     m_cloudProfileModel = new CloudProfileModel(this);
+    m_tipTimer = new ClockTimer(this);
+    m_tipTimer->setSingleShot(true);
+    m_tipTimer->setInterval(TipWaitMs);
+    connect(m_tipTimer, &ClockTimer::timeout, this, &ConfigureManager::changeConfigureTip);
     connectPipeline();
     constructApps();
 }

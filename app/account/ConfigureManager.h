@@ -13,6 +13,7 @@
 #include <QVariantMap>
 
 class AppGameManager;
+class ClockTimer;
 class QIcon;
 class QNetworkRequest;
 class BaseDevice;
@@ -58,10 +59,10 @@ class ConfigureManager : public QObject
     Q_PROPERTY(QString productSeries READ productSeries WRITE setProductSeries NOTIFY productSeriesChanged)
     Q_PROPERTY(QString connectType READ connectType WRITE setConnectType NOTIFY connectTypeChanged)
 public:
-    // Waits on the GUI thread, taken from the clock seam: before the settings
-    // pages reload after a switch and between delete attempts; after an add
-    // before the list is read back, and before a switch the device announced is
-    // followed.
+    // The settings pages are told to reload TipWaitMs after a switch, on a
+    // timer of the clock seam. Waits on the GUI thread, taken from the clock
+    // seam: between delete attempts; after an add before the list is read
+    // back, and before a switch the device announced is followed.
     static constexpr int TipWaitMs = 200;
     static constexpr int DeleteRetryWaitMs = 200;
     static constexpr int SettleWaitMs = 500;
@@ -288,6 +289,8 @@ private:
     ConfigureModel* m_configModel = nullptr;
     AppModel* m_appModel = nullptr;
     AppGameManager* m_appGameManager = nullptr;
+    // Tells the pages to reload (changeConfigureTip) once a switch settled.
+    ClockTimer* m_tipTimer = nullptr;
     QPointer<PromptManager> m_promptManager;
     QString m_currentDevicePath;
     // The device-list row of a selection made before its device had opened.

@@ -225,6 +225,6 @@ void ConfigureManager::changeTip()
 {
     if (supportedConfigNum() <= 1)
         return;
-    Clock::current().sleepMs(TipWaitMs);
-    emit changeConfigureTip();
+    // Several switches in a row reload the pages once.
+    m_tipTimer->start();
 }

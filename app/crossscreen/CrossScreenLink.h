@@ -42,4 +42,6 @@ public:
 signals:
     void sigUpdateDevice(QMap<int, QStringList> buffer);
     void sigUpdateRFBuffer(QStringList buffer, QByteArray array);
+    // Each time the LAN discovery is begun: whether it started.
+    void sigLanStarted(bool started);
 };

@@ -148,8 +148,9 @@ void KCloudClipboard::begin(int mode)
     connect(mLanNode, &KLanNodeDll4Qt::lanNodeOfflineCallback, this, &KCloudClipboard::lanNodeOfflineCallback);
     connect(mLanNode, &KLanNodeDll4Qt::lanNodeListChangedCallback, this,
             &KCloudClipboard::lanNodeListChangedCallback);
-    mLanNode->begin(mUserInfo);
+    mLanStarted = mLanNode->begin(mUserInfo);
     mIsBegin = true;
+    emit sigLanStarted(mLanStarted);
 }
 
 void KCloudClipboard::tearDownLanNode()

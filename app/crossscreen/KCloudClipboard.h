@@ -86,6 +86,8 @@ public:
     QString localIp() const;
     QString userInfo() const { return mUserInfo; }
     bool isRunning() const { return mIsBegin; }
+    // Whether the LAN discovery of the last begin started (false while idle).
+    bool lanStarted() const { return mIsBegin && mLanStarted; }
     bool isConnected() const { return mIsConnected; }
     QString remoteIp() const { return mRemoteIp; }
     KOLEClipboardMgr* manager() const { return mMgr; }
@@ -104,6 +106,8 @@ signals:
     void sigUpdateDevice(QMap<int, QStringList> buffer);
     void sigUpdateRFBuffer(QStringList buffer, QByteArray array);
     void sigConnectIP(QString ip);
+    // After each begin: whether the LAN discovery started.
+    void sigLanStarted(bool started);
 
 private:
     void lanNodeOnlineCallback(const KLanNode& node);
@@ -128,6 +132,7 @@ private:
     QString mConnectIp;
     bool mIsConnected = false;
     bool mIsBegin = false;
+    bool mLanStarted = false;
     QString mUserInfo;
     QString mGroupKey;
     QString mAppData;

@@ -25,6 +25,7 @@ KCloudClipboardMgr::KCloudClipboardMgr(KCloudClipboard* controller, QObject* par
             [](const QString& ip) { qDebug().noquote() << "KCloudClipboard::connectIP" << ip; });
     connect(m_controller, &KCloudClipboard::sigUpdateDevice, this, &CrossScreenLink::sigUpdateDevice);
     connect(m_controller, &KCloudClipboard::sigUpdateRFBuffer, this, &CrossScreenLink::sigUpdateRFBuffer);
+    connect(m_controller, &KCloudClipboard::sigLanStarted, this, &CrossScreenLink::sigLanStarted);
 }
 
 KCloudClipboardMgr::~KCloudClipboardMgr() = default;

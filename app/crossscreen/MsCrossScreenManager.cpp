@@ -280,6 +280,16 @@ void MsCrossScreenManager::setIsClipboardEnabled(bool isClipboardEnabled)
         else
             sharing->stop();
     }
+    if (!m_isClipboardEnabled)
+        setLanFailed(false);
+}
+
+void MsCrossScreenManager::setLanFailed(bool failed)
+{
+    if (failed == m_lanFailed)
+        return;
+    m_lanFailed = failed;
+    emit lanFailedChanged();
 }
 
 // ---- the mouse
@@ -424,6 +434,11 @@ void MsCrossScreenManager::startLink()
     m_deviceReports = connect(sharing, &CrossScreenLink::sigUpdateDevice, this, &MsCrossScreenManager::onUpdateDevice);
     m_arrangementReports
         = connect(sharing, &CrossScreenLink::sigUpdateRFBuffer, this, &MsCrossScreenManager::onUpdateRFBuffer);
+    m_lanReports = connect(sharing, &CrossScreenLink::sigLanStarted, this, [this](bool started) {
+        if (!started)
+            qWarning().noquote() << "The LAN of cross-screen sharing could not be started";
+        setLanFailed(!started);
+    });
     const int pid = m_device ? m_device->getDeviceInfo().value(QStringLiteral("Pid")).toInt() : 0;
     sharing->setDeviceInfo(int(m_currentRf), pid, m_rfBuffer, m_deviceArray);
 }
@@ -432,6 +447,8 @@ void MsCrossScreenManager::stopLink()
 {
     disconnect(m_deviceReports);
     disconnect(m_arrangementReports);
+    disconnect(m_lanReports);
+    setLanFailed(false);
     if (CrossScreenLink* sharing = m_connectedLink ? m_connectedLink.data() : link())
         sharing->stopDiscovery();
     m_connectedLink = nullptr;

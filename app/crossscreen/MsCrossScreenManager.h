@@ -54,6 +54,9 @@ class MsCrossScreenManager : public QObject
                    NOTIFY isCrossScreenEnabledChanged)
     Q_PROPERTY(bool isClipboardEnabled READ isClipboardEnabled WRITE setIsClipboardEnabled
                    NOTIFY isClipboardEnabledChanged)
+    // In LAN mode: the link's LAN discovery was begun and could not start, so
+    // no other PC is found and nothing is shared.
+    Q_PROPERTY(bool lanFailed READ lanFailed NOTIFY lanFailedChanged)
 
 public:
     // A snapshot that has not arrived by then no longer holds back the next load.
@@ -95,6 +98,7 @@ public:
     void setShowRightStrip(bool show);
     bool isCrossScreenEnabled() const { return m_isCrossScreenEnabled; }
     bool isClipboardEnabled() const { return m_isClipboardEnabled; }
+    bool lanFailed() const { return m_lanFailed; }
 
     Q_INVOKABLE void loadInfo();
     Q_INVOKABLE void setIsLanMode(bool isLanMode);
@@ -135,6 +139,7 @@ signals:
     void showRightStripChanged();
     void isCrossScreenEnabledChanged();
     void isClipboardEnabledChanged();
+    void lanFailedChanged();
 
     void geometryChanged();
     void sig_showDialog(short x, short y, int width, int height);
@@ -153,6 +158,7 @@ private:
     void publishPosition();
     void startLink();
     void stopLink();
+    void setLanFailed(bool failed);
     void clearData();
     CrossScreenLink* link() const;
     // A peer's arrangement as receiver indexes; empty when it is not one of this
@@ -185,4 +191,6 @@ private:
     QPointer<CrossScreenLink> m_connectedLink;
     QMetaObject::Connection m_deviceReports;
     QMetaObject::Connection m_arrangementReports;
+    QMetaObject::Connection m_lanReports;
+    bool m_lanFailed = false;
 };

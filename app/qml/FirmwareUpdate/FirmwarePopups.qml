@@ -24,6 +24,8 @@ Item {
     property bool transferShown: false
     readonly property bool anyOpen: dimmed
     property string noticeText: ""
+    // A second line under the notice (empty: none).
+    property string noticeDetail: ""
 
     function imageOf(name) { return listManager ? listManager.getDeviceImg(name) : name }
     function colorOf(name) { return window && window.getProdColorType ? window.getProdColorType(name) : 1 }
@@ -50,8 +52,9 @@ Item {
         popupLayer.dimmed = true
         popupByName(name).visible = true
     }
-    function showNotice(text) {
+    function showNotice(text, detail) {
         noticeText = text
+        noticeDetail = detail === undefined ? "" : detail
         popupLayer.dimmed = true
         notice.visible = true
     }
@@ -131,6 +134,15 @@ Item {
             spacing: 14 * popupLayer.s
             Text { text: qsTr("Firmware update"); font.pixelSize: 18 * popupLayer.s; font.weight: Font.DemiBold }
             Text { width: parent.width; wrapMode: Text.WordWrap; text: qsTr(popupLayer.noticeText); font.pixelSize: 14 * popupLayer.s }
+            Text {
+                objectName: "firmwareNoticeDetail"
+                visible: popupLayer.noticeDetail !== ""
+                width: parent.width
+                wrapMode: Text.WordWrap
+                text: popupLayer.noticeDetail
+                font.pixelSize: 14 * popupLayer.s
+                color: "#9A9EA6"
+            }
             PopupButton {
                 anchors.right: parent.right
                 s: popupLayer.s
@@ -181,7 +193,11 @@ Item {
                 function onLowFwVersionDeviceTip() { popupLayer.openDevicePopup("HsFwUpGrade") }
                 function onNeedWiredTip() { popupLayer.showNotice(Texts.needWiredText(popupLayer.productSeries)) }
                 function onLastFwVersionTip() { popupLayer.showNotice("The current firmware is already the latest version") }
-                function onNoFwVersionTip() { popupLayer.showNotice("No updates available") }
+                // Sent when the version manifest could not be fetched.
+                function onNoFwVersionTip() {
+                    popupLayer.showNotice("No updates available",
+                                          qsTr("Please check the network connection and try again."))
+                }
                 function onProgressNum(num) { progress.onProgress(num) }
                 function onUpdateFinished() { progress.onFinished() }
                 function onUpdateError() { progress.onError(modelData.manager.updateFailure) }

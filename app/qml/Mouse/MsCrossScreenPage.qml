@@ -105,6 +105,19 @@ Item {
                 }
             }
 
+            // The LAN discovery did not start (no network): the switches keep
+            // the user's choice, the page says why nothing is found or shared.
+            Text {
+                objectName: "lanFailedText"
+                visible: page.lanMode && page.manager !== null && page.manager.lanFailed
+                width: parent.width
+                wrapMode: Text.WordWrap
+                text: qsTr("The LAN could not be started, so no other computer can be found and the clipboard is not shared. Check the network connection, then choose LAN mode again.")
+                font.pixelSize: 14 * page.s
+                font.family: page.fonts ? page.fonts.oppoSansM : ""
+                color: "#FF9900"
+            }
+
             Text {
                 objectName: "currentLabel"
                 text: qsTr("The computer where the mouse is currently located")

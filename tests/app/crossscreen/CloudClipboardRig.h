@@ -54,6 +54,7 @@ public:
         controller->setTls(tls);
         controller->setLanNodeFactory([this] {
             lan = new FakeLanNode;
+            lan->failsToStart = lanFailsToStart;
             return static_cast<KLanNodeDll4Qt*>(lan.data());
         });
         controller->setManagerFactory([this](const KOLEClipboardEndpoints& endpoints, int mode) {
@@ -97,6 +98,7 @@ public:
     ClipboardTestSlots testSlots;
     std::unique_ptr<KCloudClipboard> controller;
     QPointer<FakeLanNode> lan;
+    bool lanFailsToStart = false;
     QList<QPointer<RecordingClipboardMgr>> managers;
     int managersMade = 0;
 };

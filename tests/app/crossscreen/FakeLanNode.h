@@ -21,7 +21,7 @@ public:
             return false;
         running = true;
         this->dutyMark = dutyMark;
-        return true;
+        return !failsToStart;
     }
     bool end() override
     {
@@ -75,6 +75,8 @@ public:
     }
 
     bool running = false;
+    // The library's start fails (no network); the facade runs all the same.
+    bool failsToStart = false;
     QString dutyMark;
     QStringList announced;
     int onlineSent = 0;

@@ -40,6 +40,7 @@ private slots:
     }
     void userRoad();
     void lanPairing();
+    void lanNotStarted();
 
 private:
     std::shared_ptr<SimTelinkMouse> plug()
@@ -282,6 +283,41 @@ void tst_RunningCrossScreen::lanPairing()
                               ProgramRig::WaitMs);
     HostName::install(nullptr);
     QCOMPARE(warnings.take(), QStringList());
+}
+
+// Faults caught: a LAN whose discovery could not start (no network) shown as
+// running, with both switches on and nothing said; the line left standing after
+// the discovery started on a second try or in offline mode.
+void tst_RunningCrossScreen::lanNotStarted()
+{
+    FakeHostName host(QStringLiteral("PC-A"));
+    HostName::install(&host);
+    m_rig->settings()->setValue(QStringLiteral("isLanMode"), QStringLiteral("true"));
+    m_rig->settings()->setValue(QStringLiteral("isClipboardEnabled"), QStringLiteral("true"));
+    m_rig->settings()->setValue(QStringLiteral("isCrossScreenEnabled"), QStringLiteral("true"));
+    m_sharing->lanFailsToStart = true;
+    std::shared_ptr<SimTelinkMouse> mouse = plug();
+    QQuickItem* page = openPage(QString::fromUtf8(mouse->commandPath()));
+    QVERIFY(page);
+    auto* manager = m_rig->page<MsCrossScreenManager>("ms_crossScreen_manager");
+    QVERIFY(manager);
+    QTRY_VERIFY_WITH_TIMEOUT(m_sharing->controller->isRunning() && m_sharing->lan, ProgramRig::WaitMs);
+
+    QQuickItem* failed = m_rig->shown(QStringLiteral("lanFailedText"));
+    QVERIFY(failed);
+    QTRY_VERIFY_WITH_TIMEOUT(failed->isVisible(), ProgramRig::WaitMs);
+    QVERIFY(failed->property("text").toString().startsWith(QLatin1String("The LAN could not be started")));
+    QVERIFY(manager->lanFailed());
+
+    // Offline mode: nothing to say; LAN mode again with the network back: gone.
+    QVERIFY(m_rig->click(m_rig->shown(QStringLiteral("offlineModeHalf"))));
+    QTRY_VERIFY_WITH_TIMEOUT(!failed->isVisible(), ProgramRig::WaitMs);
+    m_sharing->lanFailsToStart = false;
+    QVERIFY(m_rig->click(m_rig->shown(QStringLiteral("lanModeHalf"))));
+    QTRY_VERIFY_WITH_TIMEOUT(manager->isLanMode() && m_sharing->lan && m_sharing->lan->running, ProgramRig::WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!manager->lanFailed(), ProgramRig::WaitMs);
+    QVERIFY(!failed->isVisible());
+    HostName::install(nullptr);
 }
 
 KBAY_TEST_MAIN(tst_RunningCrossScreen)

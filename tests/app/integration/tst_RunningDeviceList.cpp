@@ -71,8 +71,8 @@ void tst_RunningDeviceList::firmwareCheckWithoutNetworkTellsTheUser_data()
 }
 
 // Fault caught: "Update" without a network that shows nothing (the popups'
-// signal handlers reach the wrong object), and an update log that opens empty
-// without saying why.
+// signal handlers reach the wrong object) or says only that there is no update,
+// and an update log that opens empty without saying why.
 void tst_RunningDeviceList::firmwareCheckWithoutNetworkTellsTheUser()
 {
     QFETCH(QString, device);
@@ -94,6 +94,7 @@ void tst_RunningDeviceList::firmwareCheckWithoutNetworkTellsTheUser()
     QTRY_COMPARE_WITH_TIMEOUT(tip.count(), 1, ProgramRig::WaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), ProgramRig::WaitMs);
     QVERIFY(DemoProgramRig::itemWithText(notice, QStringLiteral("No updates available")));
+    QVERIFY(DemoProgramRig::itemWithText(notice, QStringLiteral("Please check the network connection and try again.")));
     QQuickItem* confirm = DemoProgramRig::itemWithText(notice, QStringLiteral("Confirm"));
     QVERIFY(confirm);
     QVERIFY(QMetaObject::invokeMethod(confirm, "clicked"));

@@ -7,6 +7,7 @@
 // the configuration record and the name fields the add and delete commands change. The profiles
 // page's manager is the one the program made and published.
 
+#include "ClockTimer.h"
 #include "ConfigureManager.h"
 #include "DeviceListManager.h"
 #include "ProgramRig.h"
@@ -130,6 +131,13 @@ public:
     {
         QQuickItem* loader = item("profilesLoader");
         return loader ? loader->property("item").value<QQuickItem*>() : nullptr;
+    }
+    // The pause after a switch before the settings pages are told to read
+    // again passes on the program's clock.
+    void passTipWait()
+    {
+        clock.advanceMs(ConfigureManager::TipWaitMs);
+        ClockTimer::processDue();
     }
     // The tiles the page's grid shows, the add tile included.
     int profileTiles() const

@@ -163,6 +163,7 @@ void tst_ProfilesOnboard::addRenameSwitchDelete()
     QCOMPARE(mouse->defaultConfiguration(), 1);
     QCOMPARE(profiles->selectedIndex(), 3);
     QCOMPARE(profiles->curConfigName(), QStringLiteral("Game"));
+    rig.passTipWait();
     QCOMPARE(tips.count(), 1);
     // An identifier the mouse did not list changes nothing.
     QVERIFY(profiles->setCurSelectedConfig(6));
@@ -174,6 +175,7 @@ void tst_ProfilesOnboard::addRenameSwitchDelete()
     QCOMPARE(rig.rows(), (Rows{{-1, QString()}, {0, Factory}, {1, "Office"}, {2, "Game"}}));
     QCOMPARE(profiles->selectedIndex(), 3);
     QCOMPARE(profiles->defaultIndex(), 2);
+    rig.passTipWait();
     QCOMPARE(tips.count(), 2);
     // The freed identifier is the next one taken.
     QCOMPARE(profiles->getAvailableKeyboardID(), 3);
@@ -297,6 +299,7 @@ void tst_ProfilesOnboard::buttonSwitchOnTheMouse()
     QCOMPARE(profiles->selectedIndex(), 3);
     QCOMPARE(names.count(), 1);
     QCOMPARE(selected.count(), 1);
+    rig.passTipWait();
     QCOMPARE(tips.count(), 1);
 
     // The same report again: the page stays. The battery shown for both reports

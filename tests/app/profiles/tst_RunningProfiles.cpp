@@ -6,7 +6,30 @@
 #include "ReadDataHandler.h"
 #include "TestMain.h"
 
+#include <QTimer>
+
 #include <atomic>
+
+// Posts an event to its thread when told; notes how many tips had come when
+// the event is handled.
+class TurnMarker : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TurnMarker(const QSignalSpy& tips)
+        : m_tips(tips)
+    {
+    }
+    int tipsWhenTurned = -1;
+public slots:
+    void post()
+    {
+        QTimer::singleShot(0, this, [this] { tipsWhenTurned = m_tips.count(); });
+    }
+
+private:
+    const QSignalSpy& m_tips;
+};
 
 class tst_RunningProfiles : public QObject
 {
@@ -23,6 +46,7 @@ private slots:
     void addAndSwitchOnThePage();
     void nameKeptWhenTheWorkerIsBusyAtClose();
     void nameShownForADeviceSelectedBeforeItOpened();
+    void pagesToldLaterWhileTheWindowTurns();
 
 private:
     QString titleName() const
@@ -133,6 +157,41 @@ void tst_RunningProfiles::nameShownForADeviceSelectedBeforeItOpened()
     QCOMPARE(rig.profiles()->selectedIndex(), 3);
     QVERIFY(rig.enter(path));
     QTRY_COMPARE_WITH_TIMEOUT(titleName(), QStringLiteral("Game"), ProfilesRig::WaitMs);
+}
+
+// Fault caught: closing the page after a switch held the window's thread for
+// the pause before the pages read the new configuration (nothing drawn, no input
+// taken meanwhile): the pages are told only after the window's thread turned,
+// once that pause has passed on the program's clock, and once for the close.
+void tst_RunningProfiles::pagesToldLaterWhileTheWindowTurns()
+{
+    ProfilesRig& rig = *m_rig;
+    auto mouse = rig.plugKx9MaxV2(QStringLiteral("MOUSE"),
+                                  {QStringLiteral("CFG1"), QStringLiteral("Office"), QStringLiteral("Game")}, 2);
+    const QString path = ProfilesRig::pathOf(mouse);
+    QVERIFY(rig.waitListedAndOpen(path));
+    QVERIFY(rig.enter(path));
+    QTRY_COMPARE_WITH_TIMEOUT(titleName(), QStringLiteral("Game"), ProfilesRig::WaitMs);
+    QVERIFY(rig.openProfilesPage());
+    QTRY_VERIFY_WITH_TIMEOUT(rig.profileTile(2) && rig.profileTile(2)->property("name").toString() == "Office",
+                             ProfilesRig::WaitMs);
+    QVERIFY(rig.click(rig.profileTile(2)));
+    QTRY_COMPARE_WITH_TIMEOUT(titleName(), QStringLiteral("Office"), ProfilesRig::WaitMs);
+
+    // As the close button's click ends, an event is posted to the window's
+    // thread: it is handled before the pages are told.
+    ConfigureManager* profiles = rig.profiles();
+    QSignalSpy tips(profiles, &ConfigureManager::changeConfigureTip);
+    TurnMarker marker(tips);
+    QVERIFY(connect(rig.profilesPage(), SIGNAL(closed()), &marker, SLOT(post())));
+    QVERIFY(rig.closeProfilesPage());
+    QTRY_VERIFY_WITH_TIMEOUT(marker.tipsWhenTurned >= 0, ProfilesRig::WaitMs);
+    QCOMPARE(marker.tipsWhenTurned, 0);
+    QCOMPARE(tips.count(), 0);
+
+    rig.passTipWait();
+    QTRY_COMPARE_WITH_TIMEOUT(tips.count(), 1, ProfilesRig::WaitMs);
+    QCOMPARE(mouse->currentConfiguration(), 1);
 }
 
 KBAY_TEST_MAIN(tst_RunningProfiles)
