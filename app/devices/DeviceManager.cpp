@@ -84,7 +84,16 @@ void DeviceManager::wireFirmwareCheck()
             records.append({entry.info.devicePath, entry.info.deviceName, entry.info.deviceType, entry.device});
         return records;
     });
+    m_firmwareCheck->setDeviceHolder([this](BaseDevice* device, QObject* holder, bool hold) {
+        if (!m_handler)
+            return;
+        if (hold)
+            m_handler->hold(device, holder);
+        else
+            m_handler->release(device, holder);
+    });
     FirmwareVersionCheck* check = m_firmwareCheck;
+    connect(check, &FirmwareVersionCheck::deviceVersionRead, this, &DeviceManager::deviceVersionRead);
     connect(check, &FirmwareVersionCheck::emitGetFwVersion, this, &DeviceManager::emitGetFwVersion);
     connect(check, &FirmwareVersionCheck::communicationFailure, this, &DeviceManager::communicationFailure);
     connect(check, &FirmwareVersionCheck::readerDeviceRequested, this, [this](BaseDevice* device) {

@@ -61,6 +61,8 @@ public:
     Q_INVOKABLE void clearSelectedKey();
     Q_INVOKABLE bool writeDeviceData();
     Q_INVOKABLE void setProductSeries(QString newProductSeries);
+    // True when the device has answered its versions; otherwise asks again off
+    // the window and gives false, and deviceVersionRead tells how it went.
     Q_INVOKABLE bool retryGetDeviceVersion();
     Q_INVOKABLE void requiresForcedUpgrade();
     Q_INVOKABLE void unbindingSignal();
@@ -141,6 +143,7 @@ signals:
     void progressChanged(int progress);
     void errorOccur();
     void communicationFailure();
+    void deviceVersionRead(bool answered);
     void initFailed();
 
 private:

@@ -17,7 +17,10 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QThread>
 #include <QUrl>
+
+#include <memory>
 
 using namespace FirmwareEntry;
 
@@ -82,6 +85,11 @@ void FirmwareVersionCheck::setRecordSource(RecordSource source)
 void FirmwareVersionCheck::setDownloader(Downloader downloader)
 {
     m_downloader = std::move(downloader);
+}
+
+void FirmwareVersionCheck::setDeviceHolder(DeviceHolder holder)
+{
+    m_holder = std::move(holder);
 }
 
 void FirmwareVersionCheck::setProductSeries(const QString& series)
@@ -212,23 +220,62 @@ void FirmwareVersionCheck::readCafeMouseVersions()
         setIsDeviceResponsive(false);
         return;
     }
-    const QVariantMap info = m_device->getDeviceInfo();
-    const QVariantMap result = m_device->getFWVersion();
-    if (result.value(QStringLiteral("code")).toInt() != 1) {
-        qDebug().noquote() << "checkUpdate getFwVersion error";
-        setIsDeviceResponsive(false);
-        return;
-    }
-    const QVariantMap data = result.value(QStringLiteral("DataMap")).toMap();
-    qDebug().noquote() << " checkUpdate getFwVersion success: " << data.value(QStringLiteral("Version")).toString();
-    const QVariantMap versions{{QStringLiteral("CurFWVersion"), data.value(QStringLiteral("Version"))},
-                               {QStringLiteral("CurTransparentVersion"), data.value(QStringLiteral("VersionSec"))},
-                               {QStringLiteral("CurChipID"), data.value(QStringLiteral("ChipID"))}};
-    setIsDeviceResponsive(true);
-    onGetFwVersion(versions);
-    m_lastFirmwareMap = versions;
-    setDeviceType(info.value(QStringLiteral("DeviceType")).toInt());
-    requiresForcedUpgrade();
+    m_cafeRead = true;
+    readOffWindow(false, [this](const VersionAnswers& answers) {
+        m_cafeRead = false;
+        if (answers.own.value(QStringLiteral("code")).toInt() != 1) {
+            qDebug().noquote() << "checkUpdate getFwVersion error";
+            setIsDeviceResponsive(false);
+            emit deviceVersionRead(false);
+            return;
+        }
+        const QVariantMap data = answers.own.value(QStringLiteral("DataMap")).toMap();
+        qDebug().noquote() << " checkUpdate getFwVersion success: " << data.value(QStringLiteral("Version")).toString();
+        const QVariantMap versions{{QStringLiteral("CurFWVersion"), data.value(QStringLiteral("Version"))},
+                                   {QStringLiteral("CurTransparentVersion"), data.value(QStringLiteral("VersionSec"))},
+                                   {QStringLiteral("CurChipID"), data.value(QStringLiteral("ChipID"))}};
+        setIsDeviceResponsive(true);
+        onGetFwVersion(versions);
+        m_lastFirmwareMap = versions;
+        setDeviceType(answers.info.value(QStringLiteral("DeviceType")).toInt());
+        requiresForcedUpgrade();
+        emit deviceVersionRead(true);
+    });
+}
+
+void FirmwareVersionCheck::readOffWindow(bool withReceiver, std::function<void(const VersionAnswers&)> then)
+{
+    BaseDevice* device = m_device;
+    ++m_readsRunning;
+    m_readFor = m_selection;
+    auto answers = std::make_shared<VersionAnswers>();
+    answers->info = device->getDeviceInfo();
+    const bool receiver = withReceiver
+        && answers->info.value(QStringLiteral("ConnectType")).toString() == QLatin1String("wireless");
+    QThread* worker = QThread::create([device, answers, receiver] {
+        answers->own = device->getFWVersion();
+        if (receiver && answers->own.value(QStringLiteral("code")).toInt() == 1)
+            answers->receiver = device->getDgFWVersion();
+    });
+    worker->setObjectName(QStringLiteral("VersionRead"));
+    // The device object stays until the read is over, even if it leaves the list.
+    if (m_holder)
+        m_holder(device, worker, true);
+    const quint64 selection = m_selection;
+    const DeviceHolder holder = m_holder;
+    // Emitted on the worker: queued here, and dropped with this object if it goes first.
+    connect(worker, &QThread::finished, this, [this, selection, device, answers, then, holder, worker] {
+        --m_readsRunning;
+        if (holder)
+            holder(device, worker, false);
+        if (selection != m_selection || m_device != device) {
+            m_cafeRead = false;
+            return;
+        }
+        then(*answers);
+    });
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
 }
 
 void FirmwareVersionCheck::chooseReceiverName(int deviceType)
@@ -482,26 +529,36 @@ bool FirmwareVersionCheck::retryGetDeviceVersion()
     if (!m_device) {
         qDebug().noquote() << "retry error device empty";
         emit communicationFailure();
+        emit deviceVersionRead(false);
         return false;
     }
-    const QVariantMap info = m_device->getDeviceInfo();
-    const QVariantMap result = m_device->getFWVersion();
-    if (result.value(QStringLiteral("code")).toInt() != 1) {
+    // A read already on its way for this selection gives the answer.
+    if (m_readsRunning == 0 || m_readFor != m_selection)
+        readOffWindow(true, [this](const VersionAnswers& answers) { takeRetryAnswers(answers); });
+    return false;
+}
+
+void FirmwareVersionCheck::takeRetryAnswers(const VersionAnswers& answers)
+{
+    if (answers.own.value(QStringLiteral("code")).toInt() != 1) {
         qDebug().noquote() << "getFwVersion error";
         emit communicationFailure();
-        return false;
+        emit deviceVersionRead(false);
+        return;
     }
-    const QVariantMap data = result.value(QStringLiteral("DataMap")).toMap();
+    const QVariantMap data = answers.own.value(QStringLiteral("DataMap")).toMap();
     qDebug().noquote() << "getFwVersion success :" << data.value(QStringLiteral("Version")).toString();
     QVariantMap versions{{QStringLiteral("CurFWVersion"), data.value(QStringLiteral("Version"))},
                          {QStringLiteral("CurTransparentVersion"), data.value(QStringLiteral("VersionSec"))},
                          {QStringLiteral("CurChipID"), data.value(QStringLiteral("ChipID"))}};
+    const QVariantMap& info = answers.info;
     if (info.value(QStringLiteral("ConnectType")).toString() == QLatin1String("wireless")) {
-        const QVariantMap dongle = m_device->getDgFWVersion();
+        const QVariantMap& dongle = answers.receiver;
         if (dongle.value(QStringLiteral("code")).toInt() != 1) {
             qDebug().noquote() << "getDgFWVersion error";
             emit communicationFailure();
-            return false;
+            emit deviceVersionRead(false);
+            return;
         }
         const QVariantMap dongleData = dongle.value(QStringLiteral("DataMap")).toMap();
         qDebug().noquote() << "getDgFWVersion success :" << dongleData.value(QStringLiteral("Version")).toString();
@@ -527,7 +584,7 @@ bool FirmwareVersionCheck::retryGetDeviceVersion()
         m_lastFirmwareMap = versions;
         emit forcedUpgradeVersions(versions);
     }
-    return true;
+    emit deviceVersionRead(true);
 }
 
 #define FIRMWARE_CHECK_SETTER(setter, type, member, signal)                                                           \

@@ -28,7 +28,8 @@ struct FirmwareCheckRecord
 // series it also decides whether the device must be upgraded before use and
 // whether it answered at all.
 //
-// Everything runs on the GUI thread; its pauses are slept on another thread. The device manager publishes these
+// Everything runs on the GUI thread; its pauses are slept and its internet-café
+// version reads run on threads of their own. The device manager publishes these
 // properties as its own and keeps them one value with its own (the device type
 // and chip type it sets reach the check, and every selection sets the device
 // type of the selected record), and wires the signals: readerDeviceRequested to
@@ -57,6 +58,9 @@ public:
 
     using RecordSource = std::function<QList<FirmwareCheckRecord>()>;
     using Downloader = std::function<void(const QString& url, const QString& savePath)>;
+    // Keeps a device object (hold true) for `holder` until it lets go (hold
+    // false): the device manager's records keep it while a read runs off the window.
+    using DeviceHolder = std::function<void(BaseDevice* device, QObject* holder, bool hold)>;
 
     // update (not owned) downloads the manifests and reports downloadFinished.
     explicit FirmwareVersionCheck(UpdateManager* update, QObject* parent = nullptr);
@@ -67,14 +71,21 @@ public:
     // its end must still be reported by the update manager's downloadFinished.
     void setDownloader(Downloader downloader);
     void setProductSeries(const QString& series);
+    void setDeviceHolder(DeviceHolder holder);
     QString productSeries() const { return m_productSeries; }
 
     // Selects the device of map's "devicePath": its versions are asked for after
     // the reader's settling pause, which the caller does not wait for.
     Q_INVOKABLE void checkForUpdate(const QVariantMap& map);
-    // A selection's pause is still running: its version read has not been asked for yet.
-    bool selectionPending() const { return m_nextStep != NextStep::None; }
+    // A selection's pause or its internet-café version read is still running.
+    bool selectionPending() const { return m_nextStep != NextStep::None || m_cafeRead; }
+    // True when the device has answered its versions already. Otherwise asks
+    // it again off the window and gives false: the answer comes as
+    // deviceVersionRead (after isDeviceResponsive and a forced upgrade's
+    // versions), a silence as communicationFailure and deviceVersionRead(false).
+    // One read at a time: a call while one runs waits for that one.
     Q_INVOKABLE bool retryGetDeviceVersion();
+    bool versionReadRunning() const { return m_readsRunning > 0; }
     Q_INVOKABLE void requiresForcedUpgrade();
     // Forgets the device's and the receiver's reported versions (firmware and
     // transparent) and clears isForceUpgrade and isDeviceResponsive.
@@ -117,6 +128,7 @@ public slots:
 signals:
     void emitGetFwVersion();
     void communicationFailure();
+    void deviceVersionRead(bool answered);
     void currentDeviceChanged(BaseDevice* device);
     void readerDeviceRequested(BaseDevice* device);
     void forcedUpgradeVersions(QVariantMap versions);
@@ -135,6 +147,18 @@ private:
     void pauseThenStep(int milliseconds);
     void takeNextStep();
     void readCafeMouseVersions();
+    // What the device answered to the version commands of one read.
+    struct VersionAnswers
+    {
+        QVariantMap info;
+        QVariantMap own;
+        QVariantMap receiver;
+    };
+    // Runs the device's version commands (and the receiver's, when asked) on a
+    // thread of its own while the device is held; `then` runs here with the
+    // answers, unless the selection has changed meanwhile.
+    void readOffWindow(bool withReceiver, std::function<void(const VersionAnswers&)> then);
+    void takeRetryAnswers(const VersionAnswers& answers);
     void chooseReceiverName(int deviceType);
     void refineReceiverNameByChip();
     void refineReceiverName();
@@ -155,6 +179,12 @@ private:
     quint64 m_selection = 0;
     RecordSource m_records;
     Downloader m_downloader;
+    DeviceHolder m_holder;
+    // Reads off the window still running (a dropped one runs to its end), and
+    // the selection the latest one was started for.
+    int m_readsRunning = 0;
+    quint64 m_readFor = 0;
+    bool m_cafeRead = false;
     QString m_productSeries;
     QPointer<BaseDevice> m_device;
     QString m_deviceName;

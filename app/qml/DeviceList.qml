@@ -27,6 +27,8 @@ Item {
     property var currentRow: ({})
     // Set while the entry came from the "New version" button.
     property bool enterFromFirmware: false
+    // The internet-café device whose entry waits for its version read.
+    property string awaitingVersionPath: ""
 
     signal enterModule(int moduleId)
 
@@ -104,17 +106,29 @@ Item {
         if (!deviceManager.initDevice(currentRow))
             return
         if (listManager.productSeries === "Cybercafe") {
-            if (!deviceManager.isDeviceResponsive && !deviceManager.retryGetDeviceVersion())
-                return
-            if (deviceManager.isForceUpgrade) {
-                if (typeof ms_set_manager !== "undefined" && ms_set_manager)
-                    ms_set_manager.getRemoteFWVersion()
-                return
-            }
-            if (deviceManager.writeDeviceData()) {
+            awaitingVersionPath = ""
+            if (!deviceManager.isDeviceResponsive && !deviceManager.retryGetDeviceVersion()) {
+                // The device is asked off the window; its answer goes on from here.
+                awaitingVersionPath = currentDevicePath
                 enterFromFirmware = fromFirmware
-                return // the profile write's end enters the module
+                return
             }
+            enterCafeDevice(fromFirmware)
+            return
+        }
+        openModule(fromFirmware)
+    }
+
+    // An internet-café device that has answered its versions.
+    function enterCafeDevice(fromFirmware) {
+        if (deviceManager.isForceUpgrade) {
+            if (typeof ms_set_manager !== "undefined" && ms_set_manager)
+                ms_set_manager.getRemoteFWVersion()
+            return
+        }
+        if (deviceManager.writeDeviceData()) {
+            enterFromFirmware = fromFirmware
+            return // the profile write's end enters the module
         }
         openModule(fromFirmware)
     }
@@ -164,6 +178,12 @@ Item {
         ignoreUnknownSignals: true
         function onProgressChanged(progress) { if (progress === 100) page.openModule(page.enterFromFirmware) }
         function onErrorOccur() { page.openModule(page.enterFromFirmware) }
+        function onDeviceVersionRead(answered) {
+            const waiting = page.awaitingVersionPath
+            page.awaitingVersionPath = ""
+            if (answered && waiting !== "" && waiting === page.currentDevicePath)
+                page.enterCafeDevice(page.enterFromFirmware)
+        }
     }
 
     Component.onCompleted: refreshSelection()

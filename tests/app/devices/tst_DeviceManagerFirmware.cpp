@@ -219,14 +219,20 @@ void tst_DeviceManagerFirmware::cafeMouseRetryForcesTheUpgrade()
 
     // The mouse does not answer while the list checks it.
     rig.manager->checkForUpdate(rig.row("/dev/hidraw2"));
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.manager->firmwareCheck()->selectionPending(), TestWait::Ms);
     QVERIFY(!rig.manager->isDeviceResponsive());
     QVERIFY(rig.manager->initDevice(rig.row("/dev/hidraw2")));
     QVERIFY(lastProbe);
     QCOMPARE(rig.manager->pageManager("ms_set_manager"), lastProbe);
 
     mouse->answers["getFWVersion"] = Ok::ok({{"Version", version}, {"VersionSec", "V1.0"}, {"ChipID", "7"}});
-    QVERIFY(rig.manager->retryGetDeviceVersion());
+    QSignalSpy read(rig.manager.get(), &DeviceManager::deviceVersionRead);
+    // Asked off the window: the answer comes after the call.
+    QVERIFY(!rig.manager->retryGetDeviceVersion());
+    QTRY_COMPARE_WITH_TIMEOUT(read.count(), 1, TestWait::Ms);
+    QCOMPARE(read.first().first().toBool(), true);
     QVERIFY(rig.manager->isDeviceResponsive());
+    QVERIFY(rig.manager->retryGetDeviceVersion());
     QCOMPARE(rig.manager->isForceUpgrade(), forced);
     QCOMPARE(lastProbe->received.size(), forced ? 1 : 0);
     if (forced)

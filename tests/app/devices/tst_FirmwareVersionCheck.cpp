@@ -100,6 +100,7 @@ private slots:
     void cybercafeMouseIsReadAtOnce_data();
     void cybercafeMouseIsReadAtOnce();
     void retryGetDeviceVersion();
+    void cafeVersionReadIsNotTheCallers();
     void settlingPauseIsNotTheCallers();
 };
 
@@ -392,8 +393,11 @@ void tst_FirmwareVersionCheck::retryGetDeviceVersion()
 {
     CheckRig rig;
     QSignalSpy failures(&rig.check, &FirmwareVersionCheck::communicationFailure);
+    QSignalSpy read(&rig.check, &FirmwareVersionCheck::deviceVersionRead);
     QCOMPARE(rig.check.retryGetDeviceVersion(), false);
     QCOMPARE(failures.count(), 1);
+    QCOMPARE(read.count(), 1);
+    QCOMPARE(read.last().first().toBool(), false);
 
     ScriptedOverviewDevice device(deviceInfo("ZV Mouse", "wireless", 11));
     device.answers["getFWVersion"] = Ok::ok({{"Version", "V0.20"}});
@@ -401,17 +405,86 @@ void tst_FirmwareVersionCheck::retryGetDeviceVersion()
     rig.check.setDeviceType(1);
     rig.select("a");
     QCOMPARE(rig.check.retryGetDeviceVersion(), false);
+    QTRY_COMPARE_WITH_TIMEOUT(read.count(), 2, TestWait::Ms);
+    QCOMPARE(read.last().first().toBool(), false);
     QCOMPARE(failures.count(), 2);
     QCOMPARE(rig.check.isDeviceResponsive(), false);
 
     QSignalSpy forced(&rig.check, &FirmwareVersionCheck::forcedUpgradeVersions);
     device.answers["getDgFWVersion"] = Ok::ok({{"Version", "V3.0"}, {"ChipID", "120"}});
-    QCOMPARE(rig.check.retryGetDeviceVersion(), true);
+    QCOMPARE(rig.check.retryGetDeviceVersion(), false);
+    QTRY_COMPARE_WITH_TIMEOUT(read.count(), 3, TestWait::Ms);
+    QCOMPARE(read.last().first().toBool(), true);
+    QCOMPARE(failures.count(), 2);
     QCOMPARE(rig.check.isDeviceResponsive(), true);
     QCOMPARE(rig.check.isForceUpgrade(), true);
     QCOMPARE(rig.check.receiverName(), QStringLiteral("Dongle_NordicH20"));
     QCOMPARE(forced.count(), 1);
     QCOMPARE(forced.first().first().toMap().value("CurDongleVersion").toString(), QStringLiteral("V3.0"));
+    // Answered: no second read.
+    const int calls = device.calls.count(QStringLiteral("getFWVersion"));
+    QCOMPARE(rig.check.retryGetDeviceVersion(), true);
+    QCOMPARE(device.calls.count(QStringLiteral("getFWVersion")), calls);
+}
+
+namespace {
+// A device whose version answer waits until the test lets it go (at most 60 s).
+struct HeldVersionDevice : ScriptedOverviewDevice
+{
+    using ScriptedOverviewDevice::ScriptedOverviewDevice;
+    ResultMap getFWVersion() override
+    {
+        asked.release();
+        answerNow.tryAcquire(1, TestWait::Ms);
+        return ScriptedOverviewDevice::getFWVersion();
+    }
+    QSemaphore asked;
+    QSemaphore answerNow;
+};
+} // namespace
+
+// Fault caught: the internet-café device's version exchange made on the
+// caller's thread (the window froze for the device's answer), a second click
+// during the read asking the device again, or the answer of a device the user
+// has left applied to the one selected since.
+void tst_FirmwareVersionCheck::cafeVersionReadIsNotTheCallers()
+{
+    CheckRig rig;
+    rig.check.setProductSeries(QStringLiteral("Cybercafe"));
+    QSignalSpy read(&rig.check, &FirmwareVersionCheck::deviceVersionRead);
+    HeldVersionDevice device(deviceInfo("ZV Cafe", "wired"));
+    device.answers["getFWVersion"] = Ok::ok({{"Version", "V0.36"}, {"VersionSec", "V1.0"}, {"ChipID", "7"}});
+    rig.add(&device, "a");
+    // The selection's own read: the pauses end, the read waits on the device.
+    rig.check.checkForUpdate({{"devicePath", "a"}});
+    QTRY_VERIFY_WITH_TIMEOUT(device.asked.available() > 0, TestWait::Ms);
+    device.asked.acquire();
+    QVERIFY(rig.check.selectionPending());
+    // A click meanwhile asks nothing more and comes back at once.
+    QCOMPARE(rig.check.retryGetDeviceVersion(), false);
+    QVERIFY(rig.check.versionReadRunning());
+    device.answerNow.release();
+    QTRY_COMPARE_WITH_TIMEOUT(read.count(), 1, TestWait::Ms);
+    QCOMPARE(read.first().first().toBool(), true);
+    QVERIFY(!rig.check.selectionPending());
+    QVERIFY(rig.check.isDeviceResponsive());
+    QCOMPARE(device.calls.count(QStringLiteral("getFWVersion")), 1);
+
+    // A retry whose device the user leaves before it answers: its answer is dropped.
+    rig.check.clearFirmwareVersions();
+    ScriptedOverviewDevice other(deviceInfo("ZV Other", "wired"));
+    rig.add(&other, "b");
+    QCOMPARE(rig.check.retryGetDeviceVersion(), false);
+    QTRY_VERIFY_WITH_TIMEOUT(device.asked.available() > 0, TestWait::Ms);
+    device.asked.acquire();
+    rig.check.checkForUpdate({{"devicePath", "b"}});
+    device.answerNow.release();
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.check.versionReadRunning(), TestWait::Ms);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.check.selectionPending(), TestWait::Ms);
+    QCOMPARE(rig.check.currentDevice(), &other);
+    QVERIFY(!rig.check.isDeviceResponsive());
+    QCOMPARE(read.count(), 2);
+    QCOMPARE(read.last().first().toBool(), false);
 }
 
 namespace {

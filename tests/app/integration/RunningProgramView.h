@@ -130,9 +130,12 @@ public:
             return false;
         QMetaObject::invokeMethod(page, "select", Q_ARG(QVariant, row));
         QMetaObject::invokeMethod(page, "enterDevice", Q_ARG(QVariant, false));
-        QQuickItem* switcher = item("switch_view");
-        return manager()->inited() && manager()->currentDevice() == openDevice(path) && switcher
-            && switcher->property("currentIndexID").toInt() == 1;
+        // An internet-café device is entered once it has answered its versions.
+        return QTest::qWaitFor([this, &path] {
+            QQuickItem* switcher = item("switch_view");
+            return manager()->inited() && manager()->currentDevice() == openDevice(path) && switcher
+                && switcher->property("currentIndexID").toInt() == 1;
+        }, WaitMs);
     }
     // A left click on the centre of an item of the main view, once it is shown;
     // false when it never shows.
