@@ -87,13 +87,25 @@ bool AppGameManager::pollOnce()
     if (!m_foreground)
         return true;
     const quint64 id = m_foreground->activeWindowId();
-    if (id == 0 || id == m_previousWindow)
+    // X11 hands the id of a closed window to the next one made: a window that
+    // comes to the front after no window was in front is examined again, even
+    // under the id of the last one.
+    if (id == 0) {
+        m_previousWindow = 0;
         return true;
-    m_previousWindow = id;
+    }
+    if (id == m_previousWindow)
+        return true;
     const ForegroundWindow::Window window = m_foreground->window(id);
-
     const QString trimmed = window.title.trimmed();
-    if (isKnownGameTitle(trimmed)) {
+    const bool knownGame = isKnownGameTitle(trimmed);
+    // A window that tells no process yet (one gone, whose id is about to be
+    // reused, or one whose owner has not set it so far) is asked again at the
+    // next cycle rather than taken as examined.
+    if (window.pid != 0 || knownGame)
+        m_previousWindow = id;
+
+    if (knownGame) {
         if (trimmed.contains(QLatin1String("Edge")) || trimmed.contains(QLatin1String("Chrome")))
             return false;
         if (window.title != m_lastSent) {

@@ -15,7 +15,8 @@ class ForegroundWindow;
 
 // Watches which program is in front, so that the profiles bound to a program can
 // follow it. A thread of its own asks the foreground window every 100 ms (on the
-// clock seam) and examines a window once each time it comes to the front: a known
+// clock seam) and examines a window once each time it comes to the front (a
+// window that tells no process yet is asked again at the next cycle): a known
 // game, recognised by its title, is reported by title (sendTitle); a browser
 // window whose title only mentions one is not reported; any other program by
 // the base name of its executable and the product name of its version block

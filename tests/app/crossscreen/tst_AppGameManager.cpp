@@ -20,6 +20,7 @@ private slots:
     void reports();
     void productNameRidesAlong();
     void sameWindowIsExaminedOnce();
+    void reusedWindowIdIsExaminedAgain();
     void pollWaitsOnTheClock();
     void stillFakeIsNotFollowed();
     void applicationsForThePage();
@@ -130,6 +131,36 @@ void tst_AppGameManager::sameWindowIsExaminedOnce()
     watcher.pollOnce();
     QCOMPARE(paths.size(), 1);
     QCOMPARE(titles.size(), 0);
+}
+
+// Faults caught: a window id the display hands to a new window taken as the
+// window already examined, after a window without a process (one gone) or after
+// no window in front, so that the new program is never reported.
+void tst_AppGameManager::reusedWindowIdIsExaminedAgain()
+{
+    FakeForegroundWindow foreground;
+    AppGameManager watcher(&foreground, QStringList());
+    QSignalSpy paths(&watcher, &AppGameManager::sendPath);
+    // Window 7 of process `pid` running `executable` in front, one cycle.
+    const auto front = [&](qint64 pid, const QString& executable) {
+        Window window;
+        window.id = 7;
+        window.pid = pid;
+        window.executable = executable;
+        foreground.setWindow(window);
+        watcher.pollOnce();
+    };
+    front(0, QString());
+    QCOMPARE(paths.size(), 0);
+    front(5, "/usr/bin/editor");
+    QCOMPARE(paths.size(), 1);
+    QCOMPARE(paths.at(0).at(0).toString(), QString("editor"));
+
+    foreground.setWindow(Window());
+    watcher.pollOnce();
+    front(6, "/usr/bin/player");
+    QCOMPARE(paths.size(), 2);
+    QCOMPARE(paths.at(1).at(0).toString(), QString("player"));
 }
 
 void tst_AppGameManager::pollWaitsOnTheClock()
