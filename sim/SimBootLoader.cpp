@@ -1,5 +1,7 @@
 #include "SimBootLoader.h"
 
+#include <algorithm>
+
 SimBootLoader::SimBootLoader(const QByteArray& runningImage) : m_running(runningImage) {}
 
 void SimBootLoader::scriptFault(int frame, Fault fault)
@@ -53,9 +55,15 @@ void SimBootLoader::writeFlash(int offset, const QByteArray& bytes)
 {
     if (offset < 0)
         return;
-    if (m_flash.size() < offset + bytes.size())
-        m_flash.append(QByteArray(offset + bytes.size() - m_flash.size(), char(0xFF)));
-    m_flash.replace(offset, bytes.size(), bytes);
+    const int end = offset + bytes.size();
+    if (m_flash.size() < end) {
+        // Erased flash reads 0xFF up to the new bytes.
+        const int before = m_flash.size();
+        m_flash.resize(end);
+        if (offset > before)
+            std::fill(m_flash.begin() + before, m_flash.begin() + offset, char(0xFF));
+    }
+    std::copy(bytes.constBegin(), bytes.constEnd(), m_flash.begin() + offset);
 }
 
 void SimBootLoader::restart(int size)

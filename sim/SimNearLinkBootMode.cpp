@@ -12,6 +12,8 @@ namespace {
 
 constexpr int SimNearLinkShortestFrame = 12;
 constexpr int SimNearLinkAddressedFrame = 24;
+// The most room taken ahead for an image; a longer one grows as it comes.
+constexpr quint32 SimNearLinkLargestImage = 16u << 20;
 
 quint32 simNearLinkWord(const QByteArray& data, int offset)
 {
@@ -180,14 +182,14 @@ void SimNearLinkBootMode::handleOutputReport(const QByteArray&, const QByteArray
             pushLocked(m_path, m_lastAnswer);
         return;
     }
-    const QByteArray data = report.mid(1);
     QByteArray answer(BurnCtrlHidDfu::InputReportBytes - 1, '\0');
     if (fault == Fault::Fail || fault == Fault::NotDone) {
         answer[0] = char(0xFF);
         answer[1] = char(0xFF);
     } else if (m_announced > 0) {
-        takeChunk(data, answer);
-    } else if (!takeFrame(data)) {
+        // A chunk is taken from the report itself: a burn moves the whole image.
+        takeChunk(report.constData() + 1, report.size() - 1, answer);
+    } else if (!takeFrame(report.mid(1))) {
         ++m_badFrames;
         answer[0] = char(0xFF);
         answer[1] = char(0xFF);
@@ -223,13 +225,16 @@ bool SimNearLinkBootMode::takeFrame(const QByteArray& data)
     m_address = addressed ? simNearLinkWord(data, 8) : 0;
     m_announced = addressed ? simNearLinkWord(data, 12) : simNearLinkWord(data, 8);
     m_image.clear();
+    // The image grows chunk by chunk into room of its announced length (at
+    // most the flash's size).
+    m_image.reserve(int(qMin<quint32>(m_announced, SimNearLinkLargestImage)));
     return true;
 }
 
-void SimNearLinkBootMode::takeChunk(const QByteArray& data, QByteArray& answer)
+void SimNearLinkBootMode::takeChunk(const char* data, int size, QByteArray& answer)
 {
-    const int take = int(qMin<quint32>(m_announced - quint32(m_image.size()), BurnCtrlHidDfu::ChunkBytes));
-    m_image.append(data.left(take));
+    const int take = qMin(size, int(qMin<quint32>(m_announced - quint32(m_image.size()), BurnCtrlHidDfu::ChunkBytes)));
+    m_image.append(data, take);
     m_chunkSizes.append(take);
     const bool last = quint32(m_image.size()) == m_announced;
     m_crcAnswered.append(last);

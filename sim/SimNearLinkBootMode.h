@@ -80,7 +80,7 @@ protected:
 
 private:
     bool takeFrame(const QByteArray& data);
-    void takeChunk(const QByteArray& data, QByteArray& answer);
+    void takeChunk(const char* data, int size, QByteArray& answer);
 
     FakeClock* m_clock = nullptr;
     QByteArray m_path;

@@ -34,6 +34,34 @@ private slots:
         QCOMPARE(int(DataConvertor::Crc16(nullptr, 9)), 0);
     }
 
+    // Any length and any start in memory gives the bit-by-bit definition's
+    // value: a slip in the blocks of eight bytes or in the bytes after the
+    // last block changes it.
+    void crc16MatchesTheBitwiseDefinition()
+    {
+        const auto bitwise = [](const unsigned char* data, int length) {
+            unsigned int crc = 0;
+            for (int i = 0; i < length; ++i) {
+                crc ^= unsigned(data[i]) << 8;
+                for (int bit = 0; bit < 8; ++bit)
+                    crc = (crc & 0x8000u) ? ((crc << 1) ^ 0x1021u) : (crc << 1);
+            }
+            return int(crc & 0xFFFFu);
+        };
+        QByteArray data(64 * 1024 + 11, '\0');
+        quint32 state = 0x2545F491u;
+        for (char& c : data) {
+            state = state * 1664525u + 1013904223u;
+            c = char(state >> 24);
+        }
+        const auto* raw = reinterpret_cast<const unsigned char*>(data.constData());
+        for (int start = 0; start < 8; ++start) {
+            for (int length : {0, 1, 7, 8, 9, 15, 16, 17, 63, 1024, data.size() - start}) {
+                QCOMPARE(int(DataConvertor::Crc16(raw + start, unsigned(length))), bitwise(raw + start, length));
+            }
+        }
+    }
+
     // Folded from 0xFFFFFFFF and inverted: CRC-32/ISO-HDLC's check value.
     void crc32Step()
     {
