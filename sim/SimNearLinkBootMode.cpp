@@ -106,6 +106,12 @@ void SimNearLinkBootMode::faultAtReport(int report, Fault fault)
     m_loader.scriptFault(report, fault);
 }
 
+void SimNearLinkBootMode::faultAtFinish(Fault fault)
+{
+    QMutexLocker lock(&pumpMutex());
+    m_loader.scriptLastFrameFault(fault);
+}
+
 void SimNearLinkBootMode::setMsPerReport(int ms)
 {
     QMutexLocker lock(&pumpMutex());
@@ -142,6 +148,12 @@ QByteArray SimNearLinkBootMode::flash() const
     return m_loader.flash();
 }
 
+QByteArray SimNearLinkBootMode::runningImage() const
+{
+    QMutexLocker lock(&pumpMutex());
+    return m_loader.runningImage();
+}
+
 int SimNearLinkBootMode::badFrames() const
 {
     QMutexLocker lock(&pumpMutex());
@@ -164,7 +176,9 @@ void SimNearLinkBootMode::handleOutputReport(const QByteArray&, const QByteArray
 {
     if (m_clock && m_msPerReport > 0)
         m_clock->advanceUs(qint64(m_msPerReport) * 1000);
-    const Fault fault = m_loader.takeFrame();
+    Fault fault = m_loader.takeFrame();
+    if (fault == Fault::None && m_announced == 0 && isFinishFrame(report))
+        fault = m_loader.lastFrameFault();
     if (fault == Fault::Vanish) {
         unplugLocked();
         return;
@@ -196,6 +210,13 @@ void SimNearLinkBootMode::handleOutputReport(const QByteArray&, const QByteArray
     }
     m_lastAnswer = answer;
     pushLocked(m_path, answer);
+}
+
+bool SimNearLinkBootMode::isFinishFrame(const QByteArray& report)
+{
+    // The report id, then the frame: its start word, length and command.
+    return report.size() > SimNearLinkShortestFrame && simNearLinkWord(report, 1) == NearLinkBurnFrame::StartWord
+        && qFromLittleEndian<quint16>(report.constData() + 7) == NearLinkBurnFrame::FinishCommand;
 }
 
 bool SimNearLinkBootMode::takeFrame(const QByteArray& data)

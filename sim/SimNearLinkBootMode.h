@@ -23,7 +23,8 @@ class FakeClock;
 // Fail (and NotDone) answers 0xFF 0xFF, Stall answers nothing, Reset loses
 // the image in progress without an answer, Vanish takes the part off the bus
 // before it takes the report, Lost loses the report and the part's previous
-// answer is read again; answerWrongCrc() spoils the CRC of the next images;
+// answer is read again; faultAtFinish() scripts the finish frame's fault,
+// wherever it comes; answerWrongCrc() spoils the CRC of the next images;
 // addSecondInterface() shows the boot-mode collection on a second interface
 // too.
 //
@@ -59,6 +60,8 @@ public:
     // Scripting, before the burn.
     void answerWrongCrc(int images);
     void faultAtReport(int report, Fault fault);
+    // The fault the finish frame meets, whatever its report's index.
+    void faultAtFinish(Fault fault);
     // Each report the part takes moves the test clock on (its own time per
     // report).
     void setMsPerReport(int ms);
@@ -70,6 +73,9 @@ public:
     // The images written, by burn address.
     QMap<quint32, QByteArray> burned() const;
     QByteArray flash() const;
+    // What the part runs: the flash it restarted on after its last finish
+    // frame (empty before one).
+    QByteArray runningImage() const;
     int badFrames() const;
     int finishes() const;
     int restarts() const;
@@ -80,6 +86,7 @@ protected:
 
 private:
     bool takeFrame(const QByteArray& data);
+    static bool isFinishFrame(const QByteArray& report);
     void takeChunk(const char* data, int size, QByteArray& answer);
 
     FakeClock* m_clock = nullptr;

@@ -2,9 +2,12 @@
 
 #include "AppConstants.h"
 #include "FirmwareUpgradeTelink.h"
+#include "FwpkgBuilder.h"
 #include "SimFirmwareService.h"
 #include "SimHeadset.h"
 #include "SimHidBackend.h"
+#include "SimMouse.h"
+#include "SimNearLinkBootMode.h"
 #include "SimNordic52Mouse.h"
 #include "SimNordic54Mouse.h"
 #include "SimNrfDfuBootLoader.h"
@@ -50,6 +53,55 @@ QByteArray telinkImage()
     return image;
 }
 
+// The boot mode behind a NearLink part, or null.
+std::shared_ptr<SimNearLinkBootMode> nearLinkBootModeOf(const SimDevice& device)
+{
+    for (const std::shared_ptr<SimDevice>& companion : device.companionDevices()) {
+        if (auto bootMode = std::dynamic_pointer_cast<SimNearLinkBootMode>(companion))
+            return bootMode;
+    }
+    return nullptr;
+}
+
+// A NearLink package: the loader (which a part on its cable keeps) and the
+// application and data images, burned one after the other from address 0, so
+// that the part's flash holds them in that order.
+SimDemoFirmware::Offer nearLinkOffer(SimDemoFirmware::Offer offer)
+{
+    const QByteArray app = body(5000, 3);
+    const QByteArray data = body(2000, 19);
+    FwpkgBuilder builder;
+    builder.images = {FwpkgBuilder::image("loader", 0, body(512, 23), 0), FwpkgBuilder::image("app", 1, app, 0),
+                      FwpkgBuilder::image("nv", 6, data, quint32(app.size()))};
+    offer.files = {{QString(offer.folder).replace(QLatin1Char(' '), QLatin1Char('_')) + QStringLiteral("_V99.0.fwpkg"),
+                    builder.build()}};
+    offer.image = app + data;
+    return offer;
+}
+
+// A Realtek package's image: its offer (the component, the force bits set by
+// the upgrader) and its payload records of at most 52 bytes, each with its
+// absolute address and length.
+SimDemoFirmware::Offer realtekOffer(SimDemoFirmware::Offer offer)
+{
+    constexpr int RecordBytes = 52;
+    constexpr quint32 ImageBase = 0x00801000;
+    const QByteArray image = body(RecordBytes * 8, 29);
+    QByteArray payload;
+    for (int at = 0; at < image.size(); at += RecordBytes) {
+        const QByteArray record = image.mid(at, RecordBytes);
+        QByteArray address(4, '\0');
+        qToLittleEndian<quint32>(ImageBase + quint32(at), address.data());
+        payload += address + char(record.size()) + record;
+    }
+    const QByteArray offerBytes = QByteArray::fromHex("0000") + char(SimRealtekCfuTarget::AppComponent)
+        + QByteArray::fromHex("5a09000000000000000000000a");
+    offer.files = {{QStringLiteral("ImgPacketFile.offer.bin"), offerBytes},
+                   {QStringLiteral("ImgPacketFile.payload.bin"), payload}};
+    offer.image = image;
+    return offer;
+}
+
 // The name of the station whose screen controller screen is (its ids).
 QString stationOf(const SimHidBackend& backend, const SimDevice& screen)
 {
@@ -69,9 +121,15 @@ QList<SimDemoFirmware::Offer> SimDemoFirmware::offers(const SimHidBackend& backe
     for (const std::shared_ptr<SimDevice>& device : backend.devices()) {
         Offer offer{device->productName(), device->serialNumber(), {}};
         const auto memory = std::dynamic_pointer_cast<SimMemoryDevice>(device);
-        if (memory && !memory->otaPath().isEmpty()) {
+        if (memory && nearLinkBootModeOf(*memory)) {
+            // A mouse whose NearLink part burns a package in its boot mode.
+            offer = nearLinkOffer(offer);
+        } else if (memory && !memory->otaPath().isEmpty()) {
             // A Telink mouse or keyboard with the update collection of its boot code.
             offer.files = {{offer.folder + QStringLiteral("_V99.0.bin"), telinkImage()}};
+        } else if (auto mouse = std::dynamic_pointer_cast<SimMouse>(device); mouse && !mouse->cfuPath().isEmpty()) {
+            // A Realtek mouse with its chip's update collection: the app image.
+            offer = realtekOffer(offer);
         } else if (std::dynamic_pointer_cast<SimNordic54Mouse>(device)) {
             offer.files = {{QStringLiteral("app.bin"), body(2500, 7)}};
         } else if (std::dynamic_pointer_cast<SimNordic52Mouse>(device)) {
@@ -137,6 +195,8 @@ std::unique_ptr<SimFirmwareService> SimDemoFirmware::startForDemo(const SimHidBa
 
 QByteArray SimDemoFirmware::imageOf(const Offer& offer)
 {
+    if (!offer.image.isEmpty())
+        return offer.image;
     for (const auto& file : offer.files) {
         if (!file.first.endsWith(QLatin1String(".dat")))
             return file.second;

@@ -37,6 +37,9 @@ public:
         Files files;
         QString versionKey = QStringLiteral("FirmwareVersion");
         QString urlKey = QStringLiteral("FirmwareURL");
+        // What the device runs once it took the package, where that is not
+        // the package's one image (a NearLink part runs the images it burned).
+        QByteArray image;
     };
 
     // The offers for the devices of backend, one a device that can be updated.

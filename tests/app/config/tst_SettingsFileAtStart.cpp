@@ -210,7 +210,7 @@ void tst_SettingsFileAtStart::firstStartCreatesTheFileAndWritesTheDefaultsOnce()
     QCOMPARE(lostOrInvented(QJsonObject(), QJsonDocument::fromJson(fileBytes(programSettingsPath())).object()), QString());
 }
 
-// Fault caught: the start on the demo's ten devices rewriting the settings file
+// Fault caught: the start on the demo's eleven devices rewriting the settings file
 // once for every default it found missing as each device was listed and the
 // first one selected, three rewrites in all, on the way to the first frame.
 void tst_SettingsFileAtStart::startOnTheDemoWritesTheMissingDefaultsOnce()

@@ -97,7 +97,7 @@ void tst_DeviceHandler::fourDeviceScenario()
     handler.pollOnce();
     QStringList listed = names(handler.getDeviceInfoList());
     listed.sort();
-    QCOMPARE(listed, (QStringList{"KX7SE", "KX7ULTRA NL", "KX9 MAX V2", "KX9PRO", "LW760", "NQR8 PLUS", "TZ6",
+    QCOMPARE(listed, (QStringList{"KX7SE", "KX7ULTRA NL", "KX9 MAX V2", "KX9PRO", "KX9PRO HSDM", "LW760", "NQR8 PLUS", "TZ6",
                                   "U6 PLUS", "Y700diy-98", "Z80"}));
     QSet<int> types;
     for (const QPointer<DeviceInfo>& record : handler.getDeviceInfoList())

@@ -16,7 +16,7 @@
 class DemoProgramRig : public ProgramRig
 {
 public:
-    static constexpr int DeviceCount = 10;
+    static constexpr int DeviceCount = 11;
 
     // The demo's devices plugged in, the program started, every device listed
     // and open and the theme known to the tray.

@@ -15,6 +15,8 @@
 #include "SimDemoFirmware.h"
 #include "SimFirmwareService.h"
 #include "SimHeadset.h"
+#include "SimMouse.h"
+#include "SimNearLinkBootMode.h"
 #include "SimNordic52Mouse.h"
 #include "SimNordic54Mouse.h"
 #include "SimNrfDfuBootLoader.h"
@@ -52,11 +54,23 @@ struct UpdateSide
 UpdateSide updateSide(const std::shared_ptr<SimDevice>& device)
 {
     using Fault = SimBootLoader::Fault;
+    // A NearLink part: it runs what it burned once its finish frame was taken.
+    for (const std::shared_ptr<SimDevice>& companion : device->companionDevices()) {
+        if (auto bootMode = std::dynamic_pointer_cast<SimNearLinkBootMode>(companion)) {
+            return {[bootMode] { return bootMode->runningImage(); },
+                    [bootMode] { bootMode->faultAtFinish(Fault::Fail); }};
+        }
+    }
     // A Telink mouse or keyboard.
     const auto telink = std::dynamic_pointer_cast<SimMemoryDevice>(device);
     if (telink && !telink->otaPath().isEmpty()) {
         return {[telink] { return telink->otaTarget().bootLoader().runningImage(); },
                 [telink] { telink->editOtaTarget([](SimTelinkOtaTarget& t) { t.bootLoader().scriptLastFrameFault(Fault::Fail); }); }};
+    }
+    if (auto mouse = std::dynamic_pointer_cast<SimMouse>(device); mouse && !mouse->cfuPath().isEmpty()) {
+        // A Realtek mouse: its chip answers the last content report.
+        return {[mouse] { return mouse->cfuTarget().runningImage(SimRealtekCfuTarget::AppComponent); },
+                [mouse] { mouse->editCfuTarget([](SimRealtekCfuTarget& t) { t.bootLoader().scriptLastFrameFault(Fault::Fail); }); }};
     }
     if (auto mouse = std::dynamic_pointer_cast<SimNordic54Mouse>(device)) {
         return {[mouse] { return mouse->updateTarget().bootLoader().runningImage(); },
@@ -256,6 +270,8 @@ void tst_RunningDemoUpdates::updateThroughTheDemoService_data()
         {"Telink", "LW760", "ms_set_manager", InteractiveManager::MsSettings},
         {"Telink keyboard", "Y700diy-98", "kb_set_manager", InteractiveManager::KbSettings},
         {"Nordic", "KX9 MAX V2", "ms_set_manager", InteractiveManager::MsSettings},
+        {"NearLink", "KX7ULTRA NL", "ms_set_manager", InteractiveManager::MsSettings},
+        {"Realtek", "KX9PRO HSDM", "ms_set_manager", InteractiveManager::MsSettings},
         {"nRF52 serial", "KX9PRO", "ms_set_manager", InteractiveManager::MsSettings},
         {"headset module", "TZ6", "hp_settings_manager", InteractiveManager::HpSettings},
         {"station screen", "NQR8 PLUS", "st_setting_manager", InteractiveManager::StSettings},

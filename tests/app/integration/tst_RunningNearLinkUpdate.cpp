@@ -38,17 +38,6 @@ QByteArray imageBytes(int size, int seed)
         bytes[i] = char((i * 7 + seed) & 0xFF);
     return bytes;
 }
-
-FwpkgImage image(const char* name, int type, const QByteArray& data, quint32 address)
-{
-    FwpkgImage record;
-    record.name = name;
-    record.type = type;
-    record.data = data;
-    record.burnAddress = address;
-    record.burnSize = quint32(data.size());
-    return record;
-}
 } // namespace RunningNearLinkUpdate
 
 class tst_RunningNearLinkUpdate : public QObject
@@ -109,8 +98,8 @@ void tst_RunningNearLinkUpdate::init()
     m_app = imageBytes(5000, 3);
     m_data = imageBytes(2000, 11);
     FwpkgBuilder builder;
-    builder.images = {image("loader", 0, imageBytes(512, 1), 0), image("app", 1, m_app, AppAddress),
-                      image("nv", 6, m_data, DataAddress)};
+    builder.images = {FwpkgBuilder::image("loader", 0, imageBytes(512, 1), 0),
+                      FwpkgBuilder::image("app", 1, m_app, AppAddress), FwpkgBuilder::image("nv", 6, m_data, DataAddress)};
     m_package = builder.build();
 }
 

@@ -101,7 +101,7 @@ void tst_RunningShell::trayMenuOpensOnTheScreen_data()
     QTest::addColumn<QPoint>("fromBottomRight");
     QTest::addColumn<float>("scale");
     // Where the tray sits: a panel on the top edge, the task bar's corner, and
-    // a window scale at which ten devices are taller than the screen.
+    // a window scale at which the demo's eleven devices are taller than the screen.
     QTest::newRow("tray on the top edge") << QPoint(-1, 12) << QPoint(18, -1) << 1.0f;
     QTest::newRow("tray in the bottom-right corner") << QPoint(-1, -1) << QPoint(10, 10) << 1.0f;
     QTest::newRow("taller than the screen, top edge") << QPoint(-1, 12) << QPoint(18, -1) << 1.5f;

@@ -5,7 +5,9 @@
 // finish frame and its signal, the progress value and the text bar. Through
 // the HID transport on the simulator with the fake clock.
 
+#include "DataConvertor.h"
 #include "FwpkgBuilder.h"
+#include "FwpkgPackage.h"
 #include "NearLinkBootRig.h"
 #include "TestMain.h"
 
