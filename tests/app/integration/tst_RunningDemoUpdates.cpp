@@ -23,6 +23,7 @@
 #include "SimScreenController.h"
 #include "SimMemoryDevice.h"
 #include "TestMain.h"
+#include "UpdateManager.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -152,6 +153,8 @@ private slots:
     void updateThroughTheDemoService();
     void downloadBoundsEndTheRun_data();
     void downloadBoundsEndTheRun();
+    void manifestBoundsEndTheCheck_data();
+    void manifestBoundsEndTheCheck();
 
 private:
     // Enters the device, shows its settings page, has the page check the
@@ -425,6 +428,70 @@ void tst_RunningDemoUpdates::downloadBoundsEndTheRun()
     QCOMPARE(finished.count(), 0);
     QCOMPARE(pageError.count(), 1);
     QDirIterator left(FirmwareTestService::appData(), {QStringLiteral("app.zip")}, QDir::Files,
+                      QDirIterator::Subdirectories);
+    QVERIFY2(!left.hasNext(), qPrintable(left.hasNext() ? left.next() : QString()));
+    service.stop();
+}
+
+void tst_RunningDemoUpdates::manifestBoundsEndTheCheck_data()
+{
+    QTest::addColumn<bool>("endless");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("endless manifest") << true << QStringLiteral("larger than 1 MiB");
+    QTest::newRow("manifest without a length that stalls after 100 bytes") << false
+                                                                          << QStringLiteral("nothing came for 2 s");
+}
+
+// A manifest publishes no size of its own: the settings' bounds hold it.
+// Faults caught: a version check that writes an endless manifest to the disk,
+// or waits for good on one that stops without having named its length; either
+// ending in no tip, in an offer, or in more than one; the reason not kept;
+// the partial manifest left behind.
+void tst_RunningDemoUpdates::manifestBoundsEndTheCheck()
+{
+    QFETCH(bool, endless);
+    QFETCH(QString, reason);
+    DemoProgramRig& rig = *m_rig;
+    FirmwareTestService service;
+    QVERIFY(service.start());
+    rig.settings()->setValue(QStringLiteral("FirmwareBaseUrl"), service.firmwareBaseUrl());
+    rig.settings()->setValue(QStringLiteral("DownloadLimitMiB"), 1);
+    rig.settings()->setValue(QStringLiteral("DownloadStallMs"), 2000);
+    AppConstants::applyServiceOverrides(rig.settings());
+    HttpSecurity::applyDownloadSettings(rig.settings());
+
+    const QString device = QStringLiteral("KX9 MAX V2");
+    const QByteArray folder = QUrl::toPercentEncoding(device);
+    NetTestResponse manifest = NetTestResponse::endlessBody();
+    if (!endless) {
+        manifest = NetTestResponse::stalledAfter(100);
+        manifest.noLength = true;
+    }
+    service.serve(folder + "/version.json", manifest);
+
+    QVERIFY(rig.enter(rig.pathOfDevice(device)));
+    QObject* settings = rig.manager()->pageManager(QStringLiteral("ms_set_manager"));
+    QVERIFY(settings);
+    QVERIFY(QTest::qWaitFor([&rig] { return rig.showPage(InteractiveManager::MsSettings); }, ProgramRig::WaitMs));
+    auto* flow = settings->findChild<FirmwareUpdateFlow*>();
+    QVERIFY(flow);
+    // The check made when the device was entered ends at the bounds too.
+    QTRY_VERIFY_WITH_TIMEOUT(!flow->isFetching(), ProgramRig::WaitMs);
+    QSignalSpy noVersion(settings, SIGNAL(noFwVersionTip()));
+    QSignalSpy offered(settings, SIGNAL(lowFwVersionTip()));
+    const int asked = service.requests().size();
+    QVERIFY(QMetaObject::invokeMethod(settings, "getRemoteFWVersion"));
+    QTRY_COMPARE_WITH_TIMEOUT(noVersion.count(), 1, ProgramRig::WaitMs);
+    QVERIFY(service.requests().size() > asked);
+    const QString failure = flow->service()->downloadFailure();
+    QVERIFY2(failure.contains(reason), qPrintable(failure));
+    // One end: no offer, nothing more, the manifest's file is gone.
+    service.settle(service.requests().size());
+    QCOMPARE(noVersion.count(), 1);
+    QCOMPARE(offered.count(), 0);
+    QVERIFY(!confirmation());
+    QVERIFY(!flow->isFetching());
+    QDirIterator left(FirmwareTestService::appData(), {QStringLiteral("version.json")}, QDir::Files,
                       QDirIterator::Subdirectories);
     QVERIFY2(!left.hasNext(), qPrintable(left.hasNext() ? left.next() : QString()));
     service.stop();
