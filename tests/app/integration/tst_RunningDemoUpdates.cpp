@@ -164,6 +164,12 @@ private:
     bool startFromTheConfirmation();
     // Enters the device as the user does from the device list.
     bool enterDevice(const QString& device);
+    // The program's settings name the service and lower the download
+    // bounds: 1 MiB, and two seconds without a byte, far below the program's 30.
+    void lowerTheBounds(const FirmwareTestService& service);
+    // Enters the mouse, shows its settings page and lets the check it made
+    // when it was entered end; its settings manager, null when any step fails.
+    QObject* mouseSettingsAfterItsCheck(const QString& device);
     QQuickItem* confirmation() const;
     QObject* progressPopup() const { return m_rig->shown(QStringLiteral("FwStartUp")); }
 
@@ -238,6 +244,30 @@ bool tst_RunningDemoUpdates::enterDevice(const QString& device)
         return QTest::qWaitFor([&rig] { return rig.manager()->deviceType() == 5; }, ProgramRig::WaitMs);
     }
     return false;
+}
+
+void tst_RunningDemoUpdates::lowerTheBounds(const FirmwareTestService& service)
+{
+    DemoProgramRig& rig = *m_rig;
+    rig.settings()->setValue(QStringLiteral("FirmwareBaseUrl"), service.firmwareBaseUrl());
+    rig.settings()->setValue(QStringLiteral("DownloadLimitMiB"), 1);
+    rig.settings()->setValue(QStringLiteral("DownloadStallMs"), 2000);
+    AppConstants::applyServiceOverrides(rig.settings());
+    HttpSecurity::applyDownloadSettings(rig.settings());
+}
+
+QObject* tst_RunningDemoUpdates::mouseSettingsAfterItsCheck(const QString& device)
+{
+    DemoProgramRig& rig = *m_rig;
+    if (!rig.enter(rig.pathOfDevice(device)))
+        return nullptr;
+    QObject* settings = rig.manager()->pageManager(QStringLiteral("ms_set_manager"));
+    if (!settings || !QTest::qWaitFor([&rig] { return rig.showPage(InteractiveManager::MsSettings); }, ProgramRig::WaitMs))
+        return nullptr;
+    auto* flow = settings->findChild<FirmwareUpdateFlow*>();
+    if (!flow || !QTest::qWaitFor([flow] { return !flow->isFetching(); }, ProgramRig::WaitMs))
+        return nullptr;
+    return settings;
 }
 
 QQuickItem* tst_RunningDemoUpdates::confirmation() const
@@ -387,29 +417,18 @@ void tst_RunningDemoUpdates::downloadBoundsEndTheRun()
 {
     QFETCH(bool, endless);
     QFETCH(QString, reason);
-    DemoProgramRig& rig = *m_rig;
     FirmwareTestService service;
     QVERIFY(service.start());
-    // The program's settings name the service and lower the bounds: two
-    // seconds without a byte, far below the program's 30.
-    rig.settings()->setValue(QStringLiteral("FirmwareBaseUrl"), service.firmwareBaseUrl());
-    rig.settings()->setValue(QStringLiteral("DownloadLimitMiB"), 1);
-    rig.settings()->setValue(QStringLiteral("DownloadStallMs"), 2000);
-    AppConstants::applyServiceOverrides(rig.settings());
-    HttpSecurity::applyDownloadSettings(rig.settings());
+    lowerTheBounds(service);
 
     const QString device = QStringLiteral("KX9 MAX V2");
     const QByteArray folder = QUrl::toPercentEncoding(device);
     service.serve(folder + "/app.zip", endless ? NetTestResponse::endlessBody() : NetTestResponse::stalledAfter(100));
     service.serveManifest(folder, {QJsonObject{{"FirmwareVersion", "99.0"}, {"FirmwareURL", "app.zip"}}});
 
-    QVERIFY(rig.enter(rig.pathOfDevice(device)));
-    QObject* settings = rig.manager()->pageManager(QStringLiteral("ms_set_manager"));
+    QObject* settings = mouseSettingsAfterItsCheck(device);
     QVERIFY(settings);
-    QVERIFY(QTest::qWaitFor([&rig] { return rig.showPage(InteractiveManager::MsSettings); }, ProgramRig::WaitMs));
     auto* flow = settings->findChild<FirmwareUpdateFlow*>();
-    QVERIFY(flow);
-    QTRY_VERIFY_WITH_TIMEOUT(!flow->isFetching(), ProgramRig::WaitMs);
     QVERIFY(QMetaObject::invokeMethod(settings, "getRemoteFWVersion"));
     QTRY_VERIFY_WITH_TIMEOUT(confirmation(), ProgramRig::WaitMs);
     QSignalSpy finished(flow, &FirmwareUpdateFlow::finished);
@@ -451,14 +470,9 @@ void tst_RunningDemoUpdates::manifestBoundsEndTheCheck()
 {
     QFETCH(bool, endless);
     QFETCH(QString, reason);
-    DemoProgramRig& rig = *m_rig;
     FirmwareTestService service;
     QVERIFY(service.start());
-    rig.settings()->setValue(QStringLiteral("FirmwareBaseUrl"), service.firmwareBaseUrl());
-    rig.settings()->setValue(QStringLiteral("DownloadLimitMiB"), 1);
-    rig.settings()->setValue(QStringLiteral("DownloadStallMs"), 2000);
-    AppConstants::applyServiceOverrides(rig.settings());
-    HttpSecurity::applyDownloadSettings(rig.settings());
+    lowerTheBounds(service);
 
     const QString device = QStringLiteral("KX9 MAX V2");
     const QByteArray folder = QUrl::toPercentEncoding(device);
@@ -469,14 +483,10 @@ void tst_RunningDemoUpdates::manifestBoundsEndTheCheck()
     }
     service.serve(folder + "/version.json", manifest);
 
-    QVERIFY(rig.enter(rig.pathOfDevice(device)));
-    QObject* settings = rig.manager()->pageManager(QStringLiteral("ms_set_manager"));
-    QVERIFY(settings);
-    QVERIFY(QTest::qWaitFor([&rig] { return rig.showPage(InteractiveManager::MsSettings); }, ProgramRig::WaitMs));
-    auto* flow = settings->findChild<FirmwareUpdateFlow*>();
-    QVERIFY(flow);
     // The check made when the device was entered ends at the bounds too.
-    QTRY_VERIFY_WITH_TIMEOUT(!flow->isFetching(), ProgramRig::WaitMs);
+    QObject* settings = mouseSettingsAfterItsCheck(device);
+    QVERIFY(settings);
+    auto* flow = settings->findChild<FirmwareUpdateFlow*>();
     QSignalSpy noVersion(settings, SIGNAL(noFwVersionTip()));
     QSignalSpy offered(settings, SIGNAL(lowFwVersionTip()));
     const int asked = service.requests().size();
