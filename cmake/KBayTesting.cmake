@@ -15,9 +15,8 @@
 # folder program registers with KBAY_TEST_MAIN and its siblings instead of
 # QTEST_MAIN. The folder program sees the folder's headers and takes the union of its classes' LIBS, INCLUDES
 # and DEFINITIONS; a definition that two classes give different values is an
-# error. The subfolders of a folder in KBAY_TEST_PROGRAM_FOLDERS compile into
-# that folder's program: the facility folders of tests/platform, a few classes
-# each, are all tests_platform (tests/platform/clock -> tests_platform).
+# error. The subfolders of a folder in KBAY_TEST_PROGRAM_FOLDERS (set in
+# tests/CMakeLists.txt) compile into that folder's program.
 # PROGRAM puts a class into a second program of its folder,
 # tests_<folder>_<name>, for classes that must not share the folder program's
 # resources. ALONE builds a class as a program of its own, for a class with its
@@ -39,7 +38,6 @@
 # engine keeps from the program's own leaks, at a cost in time that the other
 # tests do not pay.
 set(KBAY_TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled together in one translation unit of a folder's test program")
-set(KBAY_TEST_PROGRAM_FOLDERS platform)
 
 function(kbay_add_test)
     cmake_parse_arguments(T "GUI;QT_LEAK_STACKS;ALONE" "NAME;TIMEOUT;PROGRAM"
