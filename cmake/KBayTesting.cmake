@@ -15,7 +15,9 @@
 # folder program registers with KBAY_TEST_MAIN and its siblings instead of
 # QTEST_MAIN. The folder program sees the folder's headers and takes the union of its classes' LIBS, INCLUDES
 # and DEFINITIONS; a definition that two classes give different values is an
-# error. PROGRAM puts a class into a second program of its folder,
+# error. The subfolders of a folder in KBAY_TEST_PROGRAM_FOLDERS (set in
+# tests/CMakeLists.txt) compile into that folder's program.
+# PROGRAM puts a class into a second program of its folder,
 # tests_<folder>_<name>, for classes that must not share the folder program's
 # resources. ALONE builds a class as a program of its own, for a class with its
 # own main() or one that needs its own output folder or starts itself again.
@@ -51,6 +53,11 @@ function(kbay_add_test)
         add_test(NAME ${T_NAME} COMMAND ${own_environment} $<TARGET_FILE:${target}>)
     else()
         file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_LIST_DIR})
+        foreach(program_folder ${KBAY_TEST_PROGRAM_FOLDERS})
+            if(folder MATCHES "^${program_folder}/")
+                set(folder ${program_folder})
+            endif()
+        endforeach()
         string(REPLACE "/" "_" target "tests_${folder}")
         if(T_PROGRAM)
             string(APPEND target "_${T_PROGRAM}")

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "KCloudClipboardApproval.h"
+#include "KCloudClipboardDiscovery.h"
+#include "KCloudClipboardNetworkMap.h"
 #include "KLanNode.h"
 #include "KOLEClipboardEndpoints.h"
 
@@ -34,6 +37,11 @@ class PeerNetTls;
 // pairing, KCloudClipboardPairing); until then it may name a row of the LAN map
 // and gets nothing. The clipboard goes only to the approved peer it pairs with.
 //
+// The discovery (KCloudClipboardDiscovery), the approval
+// (KCloudClipboardApproval) and the LAN map (KCloudClipboardNetworkMap) are
+// classes of their own; this one decides with them whom to pair with and runs
+// the clipboard sharing manager of that peer.
+//
 // One object per process (getInstance); tests make their own. GUI thread.
 class KCloudClipboard : public QObject
 {
@@ -42,7 +50,7 @@ public:
     static constexpr quint16 MessagePort = 33333;
     static constexpr quint16 FilePort = 34333;
 
-    using LanNodeFactory = std::function<KLanNodeDll4Qt*()>;
+    using LanNodeFactory = KCloudClipboardDiscovery::LanNodeFactory;
     using ManagerFactory = std::function<KOLEClipboardMgr*(const KOLEClipboardEndpoints& endpoints, int mode)>;
 
     static KCloudClipboard* getInstance();
@@ -91,10 +99,10 @@ public:
     bool isConnected() const { return mIsConnected; }
     QString remoteIp() const { return mRemoteIp; }
     KOLEClipboardMgr* manager() const { return mMgr; }
-    KLanNodeDll4Qt* lanNode() const { return mLanNode; }
-    KCloudClipboardPairing* pairing() const { return mPairing; }
-    QMap<int, QStringList> deviceMap() const { return mDeviceMap; }
-    QStringList rfBuffer() const { return mRfBuffer; }
+    KLanNodeDll4Qt* lanNode() const { return mDiscovery->lanNode(); }
+    KCloudClipboardPairing* pairing() const { return mApproval.pairing(); }
+    QMap<int, QStringList> deviceMap() const { return mMap.deviceMap(); }
+    QStringList rfBuffer() const { return mMap.rfBuffer(); }
 
     void beginOleClipboard(const QString& localIp, const QString& remoteIp);
     void closeOleClipboard();
@@ -114,19 +122,17 @@ private:
     void lanNodeOfflineCallback(const KLanNode& node);
     void lanNodeListChangedCallback();
     int takePeerAppData(const QString& appData, const QString& peerMemberKey);
+    // The candidates to the pairing, then the LAN map, published when it
+    // names this PC.
     void buildDeviceMap();
-    void tearDownLanNode();
-    QList<KLanNode> nodes() const;
-    bool isApproved(const KLanNode& node) const;
     // Pairs with the approved node at ip (a new manager unless it is the peer
     // already paired).
     void pairWith(const KLanNode& node);
     void onPeerApproved(const QString& fingerprint);
-    void publishPeersToPairing();
 
     QHostAddress mLanAddress;
     KOLEClipboardMgr* mMgr = nullptr;
-    KLanNodeDll4Qt* mLanNode = nullptr;
+    KCloudClipboardDiscovery* mDiscovery = nullptr;
     int mMode = 0;
     QString mRemoteIp;
     QString mConnectIp;
@@ -134,17 +140,12 @@ private:
     bool mIsBegin = false;
     bool mLanStarted = false;
     QString mUserInfo;
-    QString mGroupKey;
     QString mAppData;
-    QString mMemberKey;
-    QStringList mRfBuffer;
-    QMap<int, QStringList> mDeviceMap;
+    KCloudClipboardNetworkMap mMap;
 
     // After the members above: the certificate of the paired peer, the
-    // pairing, and the seams.
+    // approval with its pairing, and the seams.
     QString mRemotePeerId;
-    KCloudClipboardPairing* mPairing = nullptr;
-    LanNodeFactory mLanNodeFactory;
+    KCloudClipboardApproval mApproval;
     ManagerFactory mManagerFactory;
-    QSharedPointer<PeerNetTls> mTls;
 };
