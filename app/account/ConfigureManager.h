@@ -62,10 +62,11 @@ class ConfigureManager : public QObject
     Q_PROPERTY(QString productSeries READ productSeries WRITE setProductSeries NOTIFY productSeriesChanged)
     Q_PROPERTY(QString connectType READ connectType WRITE setConnectType NOTIFY connectTypeChanged)
 public:
-    // The settings pages are told to reload TipWaitMs after a switch, on a
-    // timer of the clock seam. Waits on the GUI thread, taken from the clock
-    // seam: between delete attempts; after an add before the list is read
-    // back, and before a switch the device announced is followed.
+    // The settings pages are told to reload TipWaitMs after a switch, and a
+    // switch the device announced is followed SettleWaitMs after its report,
+    // both on timers of the clock seam. Waits on the GUI thread, taken from the
+    // clock seam: between delete attempts, and after an add before the list is
+    // read back.
     static constexpr int TipWaitMs = 200;
     static constexpr int DeleteRetryWaitMs = 200;
     static constexpr int SettleWaitMs = 500;

@@ -42,6 +42,10 @@ OnboardConfigurations::OnboardConfigurations(ConfigureManager& manager)
     m_tipTimer->setSingleShot(true);
     m_tipTimer->setInterval(ConfigureManager::TipWaitMs);
     connect(m_tipTimer, &ClockTimer::timeout, &m_manager, &ConfigureManager::changeConfigureTip);
+    m_settleTimer = new ClockTimer(this);
+    m_settleTimer->setSingleShot(true);
+    m_settleTimer->setInterval(ConfigureManager::SettleWaitMs);
+    connect(m_settleTimer, &ClockTimer::timeout, this, &OnboardConfigurations::followAnnouncedSwitch);
 }
 
 OnboardConfigurations::~OnboardConfigurations()
@@ -56,6 +60,8 @@ OnboardConfigurations::~OnboardConfigurations()
 
 void OnboardConfigurations::clear()
 {
+    // A switch the device left announced is not followed on another selection.
+    m_settleTimer->stop();
     m_onboardIds.clear();
     if (m_configModel)
         m_configModel->clear();
@@ -203,10 +209,17 @@ void OnboardConfigurations::onEmitCustomChange(const QVariantMap& customData)
     if (reported == m_lastReportedId)
         return;
     m_lastReportedId = reported;
-    if (reported != m_currentConfigId) {
-        Clock::current().sleepMs(ConfigureManager::SettleWaitMs);
-        setCurSelectedConfig(reported, true);
+    // The switch is followed once the device has settled, on a timer of the
+    // program's clock; a report meanwhile replaces the one that waits.
+    if (reported != m_currentConfigId || m_settleTimer->isActive()) {
+        m_announcedId = reported;
+        m_settleTimer->start();
     }
+}
+
+void OnboardConfigurations::followAnnouncedSwitch()
+{
+    setCurSelectedConfig(m_announcedId, true);
 }
 
 void OnboardConfigurations::onLogStateChanged(int permission, bool in)

@@ -74,11 +74,16 @@ private:
     void askCurrentConfiguration();
     void noteOwnSwitch();
     bool cafeAccount() const;
+    // The switch the device announced, once SettleWaitMs have passed.
+    void followAnnouncedSwitch();
 
     ConfigureManager& m_manager;
     ConfigureModel* m_configModel = nullptr;
     // Tells the pages to reload (changeConfigureTip) once a switch settled.
     ClockTimer* m_tipTimer = nullptr;
+    // Runs while a switch the device announced waits to be followed.
+    ClockTimer* m_settleTimer = nullptr;
+    int m_announcedId = -1;
     QSet<int> m_onboardIds;
     int m_currentConfigId = -1;
     int m_lastReportedId = -1;

@@ -139,6 +139,20 @@ public:
         clock.advanceMs(ConfigureManager::TipWaitMs);
         ClockTimer::processDue();
     }
+    // A switch the device announced is followed once SettleWaitMs have passed
+    // on the program's clock after its report reached the window: the clock is
+    // moved on until `followed` holds.
+    template <typename Followed>
+    bool passSettleWaitUntil(Followed followed)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                clock.advanceMs(ConfigureManager::SettleWaitMs);
+                ClockTimer::processDue();
+                return followed();
+            },
+            WaitMs);
+    }
     // The tiles the page's grid shows, the add tile included.
     int profileTiles() const
     {

@@ -130,7 +130,8 @@ void tst_ProfilesKeyboard::keySwitchOnTheKeyboard()
     QSignalSpy battery(rig.openDevice(ProfilesRig::pathOf(keyboard)), &BaseDevice::emitBattreyChange);
 
     keyboard->switchConfiguration(2);
-    QTRY_COMPARE_WITH_TIMEOUT(profiles->curConfigName(), QStringLiteral("Game"), ProfilesRig::WaitMs);
+    QVERIFY(rig.passSettleWaitUntil([&] { return profiles->curConfigName() == QStringLiteral("Game"); }));
+    QCOMPARE(profiles->curConfigName(), QStringLiteral("Game"));
     QCOMPARE(keyboard->currentConfiguration(), 2);
     QCOMPARE(profiles->selectedIndex(), 2);
     QCOMPARE(names.count(), 1);
