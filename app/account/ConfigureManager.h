@@ -64,9 +64,9 @@ class ConfigureManager : public QObject
 public:
     // The settings pages are told to reload TipWaitMs after a switch, and a
     // switch the device announced is followed SettleWaitMs after its report,
-    // both on timers of the clock seam. Waits on the GUI thread, taken from the
-    // clock seam: between delete attempts, and after an add before the list is
-    // read back.
+    // and a refused delete is tried again DeleteRetryWaitMs later, all on
+    // timers of the clock seam. A wait on the GUI thread, taken from the clock
+    // seam: after an add before the list is read back.
     static constexpr int TipWaitMs = 200;
     static constexpr int DeleteRetryWaitMs = 200;
     static constexpr int SettleWaitMs = 500;
@@ -92,6 +92,10 @@ public:
     Q_INVOKABLE int getDeviceCurConfig();
     Q_INVOKABLE int getDeviceDefaultConfigID();
     Q_INVOKABLE bool addDeviceConfigInfo(QVariantMap configInfo);
+    // `index` is a row of the configuration model. True when the delete was
+    // done or, refused by the device, is retried (DeleteAttempts in all,
+    // DeleteRetryWaitMs apart, on timers); each delete ends with
+    // configDeleteFinished. False when nothing was deleted and nothing waits.
     Q_INVOKABLE bool deleteDeviceConfigInfo(int index);
     Q_INVOKABLE QVariantMap getDeviceSupportParaInfo();
     Q_INVOKABLE int getAvailableKeyboardID();
@@ -232,6 +236,8 @@ signals:
     void appIDChanged();
     void defaultIndexChanged();
     void cloudProfileModelChanged();
+    // A delete of an onboard configuration ended: `deleted`, or given up.
+    void configDeleteFinished(bool deleted);
     // A cloud operation ended ("list", "delete", "rename", "upload",
     // "download"), whatever its outcome.
     void cloudRequestFinished(QString operation);

@@ -46,6 +46,10 @@ OnboardConfigurations::OnboardConfigurations(ConfigureManager& manager)
     m_settleTimer->setSingleShot(true);
     m_settleTimer->setInterval(ConfigureManager::SettleWaitMs);
     connect(m_settleTimer, &ClockTimer::timeout, this, &OnboardConfigurations::followAnnouncedSwitch);
+    m_deleteTimer = new ClockTimer(this);
+    m_deleteTimer->setSingleShot(true);
+    m_deleteTimer->setInterval(ConfigureManager::DeleteRetryWaitMs);
+    connect(m_deleteTimer, &ClockTimer::timeout, this, &OnboardConfigurations::retryDelete);
 }
 
 OnboardConfigurations::~OnboardConfigurations()
@@ -60,8 +64,11 @@ OnboardConfigurations::~OnboardConfigurations()
 
 void OnboardConfigurations::clear()
 {
-    // A switch the device left announced is not followed on another selection.
+    // A switch the device left announced is not followed on another selection,
+    // and a delete being retried ends undone.
     m_settleTimer->stop();
+    if (m_deleteTimer->isActive())
+        endDelete(m_deletingId, false);
     m_onboardIds.clear();
     if (m_configModel)
         m_configModel->clear();
@@ -340,7 +347,9 @@ bool OnboardConfigurations::addDeviceConfigInfo(QVariantMap configInfo)
 
 bool OnboardConfigurations::deleteDeviceConfigInfo(int index)
 {
-    if (!m_configModel || index < 0 || index >= m_configModel->rowCount() || !m_manager.m_device)
+    // One delete at a time: a refused one is still being retried.
+    if (!m_configModel || index < 0 || index >= m_configModel->rowCount() || !m_manager.m_device
+        || m_deleteTimer->isActive())
         return false;
     const int id = configRowId(m_configModel, index);
     if (id == m_currentConfigId || id == m_manager.m_defaultConfigID) {
@@ -355,23 +364,58 @@ bool OnboardConfigurations::deleteDeviceConfigInfo(int index)
         // Configuration 0's own row: with the add tile it is row 1, without it row 0.
         m_manager.setCurConfigName(configRowName(m_configModel, findConfigIndexById(0)));
     }
-    bool deleted = m_manager.m_device->deleteConfigInfo(id);
-    for (int attempt = 2; !deleted && attempt <= ConfigureManager::DeleteAttempts; ++attempt) {
-        qDebug().noquote() << QStringLiteral("删除失败，重试中... 尝试次数: ") + QString::number(attempt);
-        Clock::current().sleepMs(ConfigureManager::DeleteRetryWaitMs);
-        deleted = m_manager.m_device->deleteConfigInfo(id);
+    if (m_manager.m_device->deleteConfigInfo(id)) {
+        endDelete(id, true);
+        return true;
     }
-    if (!deleted) {
-        qDebug().noquote() << QStringLiteral("删除配置失败，已重试 4 次，退出删除操作");
-        return false;
-    }
-    m_manager.m_apps->deleteGameConfigById(id);
-    m_configModel->removeItem(index);
-    m_onboardIds.remove(id);
-    m_manager.setSelectedIndex(findConfigIndexById(m_currentConfigId));
-    m_manager.setDefaultIndex(findConfigIndexById(m_manager.m_defaultConfigID));
-    changeTip();
+    // The device refused: it is asked again after a pause on the program's
+    // clock, the window going on meanwhile.
+    m_deletingId = id;
+    m_deleteAttempt = 1;
+    retryDeleteLater();
     return true;
+}
+
+void OnboardConfigurations::retryDeleteLater()
+{
+    ++m_deleteAttempt;
+    qDebug().noquote() << QStringLiteral("删除失败，重试中... 尝试次数: ") + QString::number(m_deleteAttempt);
+    m_deleteTimer->start();
+}
+
+void OnboardConfigurations::retryDelete()
+{
+    if (!m_manager.m_device) {
+        endDelete(m_deletingId, false);
+        return;
+    }
+    if (m_manager.m_device->deleteConfigInfo(m_deletingId)) {
+        endDelete(m_deletingId, true);
+        return;
+    }
+    if (m_deleteAttempt < ConfigureManager::DeleteAttempts) {
+        retryDeleteLater();
+        return;
+    }
+    qDebug().noquote() << QStringLiteral("删除配置失败，已重试 4 次，退出删除操作");
+    endDelete(m_deletingId, false);
+}
+
+void OnboardConfigurations::endDelete(int id, bool deleted)
+{
+    m_deleteTimer->stop();
+    m_deletingId = -1;
+    if (deleted) {
+        m_manager.m_apps->deleteGameConfigById(id);
+        const int row = findConfigIndexById(id);
+        if (row >= 0)
+            m_configModel->removeItem(row);
+        m_onboardIds.remove(id);
+        m_manager.setSelectedIndex(findConfigIndexById(m_currentConfigId));
+        m_manager.setDefaultIndex(findConfigIndexById(m_manager.m_defaultConfigID));
+        changeTip();
+    }
+    emit m_manager.configDeleteFinished(deleted);
 }
 
 int OnboardConfigurations::supportedConfigNum() const

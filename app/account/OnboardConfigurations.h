@@ -76,6 +76,11 @@ private:
     bool cafeAccount() const;
     // The switch the device announced, once SettleWaitMs have passed.
     void followAnnouncedSwitch();
+    // A refused delete: the next attempt DeleteRetryWaitMs later, at most
+    // DeleteAttempts in all; each delete ends with configDeleteFinished.
+    void retryDeleteLater();
+    void retryDelete();
+    void endDelete(int id, bool deleted);
 
     ConfigureManager& m_manager;
     ConfigureModel* m_configModel = nullptr;
@@ -84,6 +89,10 @@ private:
     // Runs while a switch the device announced waits to be followed.
     ClockTimer* m_settleTimer = nullptr;
     int m_announcedId = -1;
+    // Runs while a refused delete waits for its next attempt.
+    ClockTimer* m_deleteTimer = nullptr;
+    int m_deletingId = -1;
+    int m_deleteAttempt = 0;
     QSet<int> m_onboardIds;
     int m_currentConfigId = -1;
     int m_lastReportedId = -1;

@@ -145,11 +145,17 @@ public:
     template <typename Followed>
     bool passSettleWaitUntil(Followed followed)
     {
+        return passClockUntil(ConfigureManager::SettleWaitMs, followed);
+    }
+    // The program's clock moved on in steps of `stepMs` until `done` holds.
+    template <typename Done>
+    bool passClockUntil(int stepMs, Done done)
+    {
         return QTest::qWaitFor(
             [&] {
-                clock.advanceMs(ConfigureManager::SettleWaitMs);
+                clock.advanceMs(stepMs);
                 ClockTimer::processDue();
-                return followed();
+                return done();
             },
             WaitMs);
     }

@@ -105,13 +105,22 @@ void tst_ProfilesKeyboard::refusedDeleteChangesNothing()
     QTest::ignoreMessage(QtDebugMsg, "删除失败，重试中... 尝试次数: 3");
     QTest::ignoreMessage(QtDebugMsg, "删除失败，重试中... 尝试次数: 4");
     QTest::ignoreMessage(QtDebugMsg, "删除配置失败，已重试 4 次，退出删除操作");
-    QVERIFY(!profiles->deleteDeviceConfigInfo(2));
+    QSignalSpy ended(profiles, &ConfigureManager::configDeleteFinished);
+    // Refused at once: the attempts that follow wait on the program's clock.
+    QVERIFY(profiles->deleteDeviceConfigInfo(2));
+    QCOMPARE(ended.count(), 0);
+    QVERIFY(rig.passClockUntil(ConfigureManager::DeleteRetryWaitMs, [&] { return ended.count() > 0; }));
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(ended.takeFirst().at(0).toBool(), false);
     QCOMPARE(rig.rows(), before);
     QCOMPARE(ProfilesRig::table(keyboard), keyboardTable(KeyboardNames));
 
     // Refused three times, taken on the fourth attempt.
     keyboard->refuseCommandTimes(ProfilesRig::Chip2DeleteConfig, 3);
     QVERIFY(profiles->deleteDeviceConfigInfo(2));
+    QVERIFY(rig.passClockUntil(ConfigureManager::DeleteRetryWaitMs, [&] { return ended.count() > 0; }));
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(ended.takeFirst().at(0).toBool(), true);
     QCOMPARE(ProfilesRig::table(keyboard), keyboardTable({"Base", "Office"}));
     QCOMPARE(rig.rows().size(), 2);
 }

@@ -204,7 +204,7 @@ void tst_ProfilesOnboard::addAtTheLimit()
 }
 
 // Faults caught: a refused delete that still drops the row, more or fewer than
-// four attempts, attempts that are not logged.
+// four attempts, attempts that are not logged, the window held between them.
 void tst_ProfilesOnboard::refusedDeleteChangesNothing()
 {
     using namespace ProfilesOnboard;
@@ -218,13 +218,27 @@ void tst_ProfilesOnboard::refusedDeleteChangesNothing()
     QTest::ignoreMessage(QtDebugMsg, "删除失败，重试中... 尝试次数: 3");
     QTest::ignoreMessage(QtDebugMsg, "删除失败，重试中... 尝试次数: 4");
     QTest::ignoreMessage(QtDebugMsg, "删除配置失败，已重试 4 次，退出删除操作");
-    QVERIFY(!profiles->deleteDeviceConfigInfo(3));
+    QSignalSpy ended(profiles, &ConfigureManager::configDeleteFinished);
+    // Refused at once: the attempts that follow wait on the program's clock.
+    QVERIFY(profiles->deleteDeviceConfigInfo(3));
+    QCOMPARE(ended.count(), 0);
+    // The window goes on between the attempts.
+    bool ran = false;
+    QTimer::singleShot(0, profiles, [&ran] { ran = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(ran, ProfilesRig::WaitMs);
+    QCOMPARE(ended.count(), 0);
+    QVERIFY(rig.passClockUntil(ConfigureManager::DeleteRetryWaitMs, [&] { return ended.count() > 0; }));
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(ended.takeFirst().at(0).toBool(), false);
     QCOMPARE(rig.rows(), before);
     QCOMPARE(ProfilesRig::table(mouse), padded(ThreeNames));
 
     // Refused three times, taken on the fourth attempt.
     mouse->refuseWritesAt(SimNordic54Mouse::nameAddress(mouse->layout(), 2), 3);
     QVERIFY(profiles->deleteDeviceConfigInfo(3));
+    QVERIFY(rig.passClockUntil(ConfigureManager::DeleteRetryWaitMs, [&] { return ended.count() > 0; }));
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(ended.takeFirst().at(0).toBool(), true);
     QCOMPARE(ProfilesRig::table(mouse), padded({"CFG1", "Office"}));
     QCOMPARE(rig.rows().size(), 3);
 }
