@@ -1,13 +1,13 @@
 #include "ConfigureManager.h"
 
+#include "ApplicationProfiles.h"
 #include "BaseDevice.h"
-#include "Clock.h"
-#include "ClockTimer.h"
+#include "CloudProfileStore.h"
 #include "DeviceRecordSource.h"
 #include "DeviceRequestQueue.h"
 #include "Edition.h"
 #include "Engine.h"
-#include "MQuickView.h"
+#include "OnboardConfigurations.h"
 #include "PointerCenter.h"
 #include "PromptManager.h"
 #include "ReadDataHandler.h"
@@ -20,10 +20,6 @@
 #include <QQuickView>
 
 namespace {
-constexpr int ConfigureCafeChip = 11;
-constexpr int ConfigureCafeUnswitched = 3;
-constexpr int ConfigureCafeNoOffset = 5;
-constexpr int ConfigureCafeIdOffset = 4;
 // A write of the pipeline with this type is the settings pages' own; only the
 // others are profile writes that end with a prompt.
 constexpr int ConfigurePageWriteType = 1;
@@ -52,24 +48,21 @@ ConfigureManager::ConfigureManager(QQuickView* view, DeviceRecordSource* devices
     , m_reader(queue ? queue->reader() : nullptr)
     , m_promptManager(promptManager)
 {
-    m_appModel = new AppModel(this);
-    m_cloudProfileModel = new CloudProfileModel(this);
-    m_tipTimer = new ClockTimer(this);
-    m_tipTimer->setSingleShot(true);
-    m_tipTimer->setInterval(TipWaitMs);
-    connect(m_tipTimer, &ClockTimer::timeout, this, &ConfigureManager::changeConfigureTip);
+    m_onboard = new OnboardConfigurations(*this);
+    m_cloud = new CloudProfileStore(*this);
     connectPipeline();
-    constructApps();
+    m_apps = new ApplicationProfiles(*this);
 }
 
 ConfigureManager::~ConfigureManager()
 {
     detachDevice();
-    if (m_view)
-        m_view->rootContext()->setContextProperty(QStringLiteral("deviceConfigModel"), nullptr);
-    delete m_configModel;
-    m_configModel = nullptr;
-    destroyApps();
+    delete m_onboard;
+    m_onboard = nullptr;
+    delete m_apps;
+    m_apps = nullptr;
+    delete m_cloud;
+    m_cloud = nullptr;
 }
 
 void ConfigureManager::connectPipeline()
@@ -111,10 +104,8 @@ void ConfigureManager::initDevice(QVariantMap map)
 {
     setCurConfigName(QString());
     setDeviceName(QString());
-    m_onboardIds.clear();
     detachDevice();
-    if (m_configModel)
-        m_configModel->clear();
+    m_onboard->clear();
 
     const int type = map.value(QStringLiteral("deviceType")).toInt();
     if (isConfigureStationType(type))
@@ -124,20 +115,19 @@ void ConfigureManager::initDevice(QVariantMap map)
     setDeviceName(map.value(QStringLiteral("deviceName")).toString());
     setDeviceType(type);
     setConnectType(map.value(QStringLiteral("connectType")).toString());
-    m_currentConfigId = -1;
-    m_lastReportedId = -1;
+    m_onboard->beginDevice();
 
     if (!attachDevice(m_currentDevicePath) && m_awaitedDevice)
         m_selectionBeforeOpen = map;
     if (!m_device) {
         setCurConfigName(QString());
-        m_onboardIds.clear();
+        m_onboard->forgetIds();
         return;
     }
     const QVariantMap support = m_device->getSupportParaInfo();
     if (support.value(QStringLiteral("code")).toInt() == 0) {
         setCurConfigName(QString());
-        m_onboardIds.clear();
+        m_onboard->forgetIds();
         return;
     }
     if (m_queue)
@@ -146,26 +136,14 @@ void ConfigureManager::initDevice(QVariantMap map)
     readProductProfile();
     if (m_maxConfigNum < 2) {
         setCurConfigName(QString());
-        m_onboardIds.clear();
+        m_onboard->forgetIds();
     }
-    replaceConfigModel();
+    m_onboard->replaceConfigModel();
     setShowKeyboardList(true);
     PointerCenter::getInstance()->createConfigManager(
         type, m_deviceName, m_device->getDeviceInfo().value(QStringLiteral("ChipType")).toInt(), m_queue);
-    m_onboardIds.clear();
-    // The list is read here rather than queued: a queued list read is skipped once
-    // a page's read of another kind follows it (closing the profiles page reloads
-    // the pages at once), and the title bar would keep no configuration name. The
-    // current configuration is still asked through the pipeline, which answers it
-    // always. A device that does not answer yet (its reports not open) is asked
-    // through the pipeline as well.
-    const QVariantMap list = m_device->getConfigInfo();
-    if (list.value(QStringLiteral("code")).toInt() != 0)
-        onDeviceConfigInfo(list);
-    else
-        emit emitGetDeviceConfigInfo();
-    if (!m_appFileState && !m_deviceName.isEmpty())
-        loadGameAppConfigs();
+    m_onboard->readList();
+    m_apps->deviceSelected();
 }
 
 void ConfigureManager::setCurrentDeviceInfo(QVariantMap map)
@@ -233,139 +211,79 @@ void ConfigureManager::readProductProfile()
     setConfigType(profile.value(QStringLiteral("configType")).toInt(0));
 }
 
-void ConfigureManager::replaceConfigModel()
+// ---- the jobs' calls
+
+void ConfigureManager::onDeviceConfigInfo(QVariantMap retMap) { m_onboard->onDeviceConfigInfo(retMap); }
+void ConfigureManager::onDeviceCurConfigInfo(QVariantMap retMap) { m_onboard->onDeviceCurConfigInfo(retMap); }
+void ConfigureManager::slotResDefaultSet() { m_onboard->slotResDefaultSet(); }
+void ConfigureManager::onEmitCustomChange(QVariantMap customData) { m_onboard->onEmitCustomChange(customData); }
+void ConfigureManager::onLogStateChanged(int permission, bool in) { m_onboard->onLogStateChanged(permission, in); }
+
+bool ConfigureManager::setCurSelectedConfig(int index, bool isDeviceChange)
 {
-    ConfigureModel* previous = m_configModel;
-    m_configModel = new ConfigureModel(this);
-    if (m_view)
-        m_view->rootContext()->setContextProperty(QStringLiteral("deviceConfigModel"), m_configModel);
-    // A delegate of the page may still be reading the old rows until its
-    // bindings have run again on the new model.
-    if (previous)
-        previous->deleteLater();
+    return m_onboard->setCurSelectedConfig(index, isDeviceChange);
 }
-
-// ---- the pipeline's answers
-
-void ConfigureManager::fillConfigModel(const QVariantMap& retMap)
+bool ConfigureManager::setCurSelectedConfig(int index) { return m_onboard->setCurSelectedConfig(index, false); }
+bool ConfigureManager::setDeviceDefaultConfig(int index) { return m_onboard->setDeviceDefaultConfig(index); }
+bool ConfigureManager::setDeviceConfigName(QString name) { return m_onboard->setDeviceConfigName(name); }
+int ConfigureManager::getDeviceCurConfig() { return m_onboard->getDeviceCurConfig(); }
+int ConfigureManager::getDeviceDefaultConfigID() { return m_onboard->getDeviceDefaultConfigID(); }
+bool ConfigureManager::addDeviceConfigInfo(QVariantMap configInfo) { return m_onboard->addDeviceConfigInfo(configInfo); }
+bool ConfigureManager::deleteDeviceConfigInfo(int index) { return m_onboard->deleteDeviceConfigInfo(index); }
+QVariantMap ConfigureManager::getDeviceSupportParaInfo()
 {
-    if (!m_configModel)
-        replaceConfigModel();
-    m_configModel->clear();
-    m_onboardIds.clear();
-    if (m_maxConfigNum > 1 && m_configType == 0)
-        m_configModel->addItem(-1, QString(), -1);
-    const QVariantList list = retMap.value(QStringLiteral("DataList")).toList();
-    for (const QVariant& element : list) {
-        const QVariantMap config = element.toMap();
-        const int id = config.value(QStringLiteral("ID")).toInt();
-        m_onboardIds.insert(id);
-        m_configModel->addItem(id, config.value(QStringLiteral("Name")).toString(), 0);
-    }
+    return m_device ? m_device->getSupportParaInfo() : QVariantMap();
 }
+int ConfigureManager::getAvailableKeyboardID() { return m_onboard->getAvailableKeyboardID(); }
+bool ConfigureManager::getMaxConfigure() { return m_onboard->getMaxConfigure(); }
+int ConfigureManager::findConfigIndexById(int id) { return m_onboard->findConfigIndexById(id); }
+void ConfigureManager::changeTip() { m_onboard->changeTip(); }
 
-void ConfigureManager::onDeviceConfigInfo(QVariantMap retMap)
+void ConfigureManager::deleteGameConfigById(int id) { m_apps->deleteGameConfigById(id); }
+void ConfigureManager::loadGameAppConfigs() { m_apps->loadGameAppConfigs(); }
+void ConfigureManager::renameGameConfigBindings(int id, const QString& name)
 {
-    if (retMap.value(QStringLiteral("code")).toInt() == 0) {
-        qDebug().noquote() << retMap.value(QStringLiteral("msg")).toString();
-        return;
-    }
-    fillConfigModel(retMap);
-    if (retMap.contains(QStringLiteral("DataList")))
-        askCurrentConfiguration();
+    m_apps->renameGameConfigBindings(id, name);
 }
-
-void ConfigureManager::askCurrentConfiguration()
+void ConfigureManager::addGameConfiguration(QString appName, QString appPath, QString appIcon, QString windowTitle,
+                                            bool configed)
 {
-    m_ownSwitchesAsked = m_ownSwitches;
-    emit emitGetDeviceCurConfigInfo();
+    m_apps->addGameConfiguration(appName, appPath, appIcon, windowTitle, configed);
 }
-
-void ConfigureManager::noteOwnSwitch()
+void ConfigureManager::addGameAppFromFile() { m_apps->addGameAppFromFile(); }
+void ConfigureManager::deleteGameAppConfigInfo(int id) { m_apps->deleteGameAppConfigInfo(id); }
+void ConfigureManager::deleteBindingConfig(int id) { m_apps->deleteBindingConfig(id); }
+void ConfigureManager::updateGameAppConfigure(int index, int deviceConfigId, QString configName)
 {
-    ++m_ownSwitches;
+    m_apps->updateGameAppConfigure(index, deviceConfigId, configName);
 }
-
-bool ConfigureManager::cafeAccount() const
+bool ConfigureManager::fuzzyComparePaths(QString str1, QString str2)
 {
-    auto* view = qobject_cast<MQuickView*>(m_view);
-    return Edition::isCybercafe() && view && view->loginSuccess()
-        && view->permission() != ConfigureCafeUnswitched && m_device
-        && m_device->getDeviceInfo().value(QStringLiteral("ChipType")).toInt() == ConfigureCafeChip;
+    return ApplicationProfiles::fuzzyComparePaths(str1, str2);
 }
+QString ConfigureManager::iconToBase64(const QIcon& icon) { return ApplicationProfiles::iconToBase64(icon); }
+QSet<QString> ConfigureManager::switchedDeviceNames() const { return m_apps->switchedDeviceNames(); }
+AppGameManager* ConfigureManager::appGameManager() const { return m_apps->appGameManager(); }
 
-void ConfigureManager::onDeviceCurConfigInfo(QVariantMap retMap)
+void ConfigureManager::getCloudProfileList() { m_cloud->getCloudProfileList(); }
+void ConfigureManager::deleteConfig(int index) { m_cloud->deleteConfig(index); }
+void ConfigureManager::renameConfig(int index, QString name) { m_cloud->renameConfig(index, name); }
+void ConfigureManager::readDeviceProfile(QString profileName) { m_cloud->readDeviceProfile(profileName); }
+void ConfigureManager::downloadConfig(int index) { m_cloud->downloadConfig(index); }
+void ConfigureManager::uploadCloudProfile() { m_cloud->uploadCloudProfile(); }
+QNetworkRequest ConfigureManager::cloudRequest(const QString& path) const { return m_cloud->cloudRequest(path); }
+bool ConfigureManager::cloudBusy() const { return m_cloud->busy(); }
+QString ConfigureManager::downloadCopyPath(const QString& deviceName, const QString& profileName)
 {
-    // The worker may have read the device before a switch the manager made since
-    // (a click on a tile while the read waited in its queue): that answer would
-    // put the page back on the configuration left. The state after it is asked,
-    // and the stale answer is dropped on purpose rather than shown.
-    if (m_ownSwitchesAsked != m_ownSwitches) {
-        askCurrentConfiguration();
-        return;
-    }
-    if (retMap.value(QStringLiteral("code")).toInt() == 0) {
-        prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to get the current configuration"));
-        return;
-    }
-    const QVariantMap data = retMap.value(QStringLiteral("DataMap")).toMap();
-    int id = data.value(QStringLiteral("ConfigID")).toInt();
-    if (cafeAccount()) {
-        m_device->getCurConfigAdd(id + ConfigureCafeNoOffset);
-        id += ConfigureCafeIdOffset;
-    }
-    selectCurrent(id);
-    setDefaultConfigID(data.value(QStringLiteral("DefaultIID")).toInt());
-}
-
-void ConfigureManager::selectCurrent(int id)
-{
-    m_currentConfigId = id;
-    const int row = findConfigIndexById(id);
-    setSelectedIndex(row);
-    setCurConfigName(row >= 0 ? m_configModel->data(m_configModel->index(row), ConfigureModel::NameRole).toString()
-                              : QString());
-}
-
-void ConfigureManager::slotResDefaultSet()
-{
-    m_onboardIds.clear();
-    setCurConfigName(QString());
-}
-
-void ConfigureManager::onEmitCustomChange(QVariantMap customData)
-{
-    if (m_maxConfigNum <= 1 || customData.value(QStringLiteral("DeviceName")).toString() != m_deviceName)
-        return;
-    if (m_onboardIds.isEmpty()) {
-        emit emitGetDeviceConfigInfo();
-        return;
-    }
-    if (!customData.contains(QStringLiteral("CurConfigID")))
-        return;
-    const int reported = customData.value(QStringLiteral("CurConfigID")).toInt();
-    if (reported == m_lastReportedId)
-        return;
-    m_lastReportedId = reported;
-    if (reported != m_currentConfigId) {
-        Clock::current().sleepMs(SettleWaitMs);
-        setCurSelectedConfig(reported, true);
-    }
-}
-
-void ConfigureManager::onLogStateChanged(int permission, bool in)
-{
-    Q_UNUSED(in)
-    if (permission != ConfigureCafeUnswitched && (m_configType == 1 || m_configType == 2))
-        emit emitGetDeviceConfigInfo();
+    return CloudProfileStore::downloadCopyPath(deviceName, profileName);
 }
 
 // ---- state
 
-ConfigureModel* ConfigureManager::configModel() const { return m_configModel; }
+ConfigureModel* ConfigureManager::configModel() const { return m_onboard->configModel(); }
 BaseDevice* ConfigureManager::currentDevice() const { return m_device.data(); }
 QString ConfigureManager::currentDevicePath() const { return m_currentDevicePath; }
-int ConfigureManager::currentConfigId() const { return m_currentConfigId; }
+int ConfigureManager::currentConfigId() const { return m_onboard->currentConfigId(); }
 
 // ---- properties
 
@@ -439,10 +357,10 @@ void ConfigureManager::setAppID(int value)
         emit appIDChanged();
 }
 
-CloudProfileModel* ConfigureManager::cloudProfileModel() const { return m_cloudProfileModel; }
+CloudProfileModel* ConfigureManager::cloudProfileModel() const { return m_cloud->model(); }
 void ConfigureManager::setCloudProfileModel(CloudProfileModel* value)
 {
-    if (configureAssign(m_cloudProfileModel, value))
+    if (m_cloud->setModel(value))
         emit cloudProfileModelChanged();
 }
 
@@ -491,9 +409,9 @@ void ConfigureManager::setConnectType(const QString& value)
 int ConfigureManager::defaultConfigID() const { return m_defaultConfigID; }
 void ConfigureManager::setDefaultConfigID(int value)
 {
-    setDefaultIndex(findConfigIndexById(value));
+    setDefaultIndex(m_onboard->findConfigIndexById(value));
     if (configureAssign(m_defaultConfigID, value))
         emit defaultConfigIDChanged();
 }
 
-AppModel* ConfigureManager::appModel() const { return m_appModel; }
+AppModel* ConfigureManager::appModel() const { return m_apps->appModel(); }

@@ -13,7 +13,9 @@
 #include <QVariantMap>
 
 class AppGameManager;
-class ClockTimer;
+class ApplicationProfiles;
+class CloudProfileStore;
+class OnboardConfigurations;
 class QIcon;
 class QNetworkRequest;
 class BaseDevice;
@@ -30,11 +32,12 @@ class ReadDataHandler;
 // cloud profiles and the per-application profiles. The device list manager makes
 // the one instance; everything runs on the GUI thread.
 //
-// The file pairs by concern: ConfigureManager.cpp (construction, properties, the
-// device selection and the pipeline's answers), ConfigureManagerOnboard.cpp (the
-// operations on the device's configurations), ConfigureManagerApps.cpp (the
-// per-application profiles and the foreground watcher), ConfigureManagerCloud.cpp
-// (the profiles kept in the user's account on the maker's services).
+// It is the face QML and the program see: it holds the properties and the
+// device selection the three jobs share, and hands each call to the job's own
+// class: OnboardConfigurations (the device's configurations and the pipeline's
+// answers about them), CloudProfileStore (the profiles kept in the user's account on
+// the maker's services), ApplicationProfiles (the per-application profiles and
+// the foreground watcher).
 class ConfigureManager : public QObject
 {
     Q_OBJECT
@@ -59,10 +62,11 @@ class ConfigureManager : public QObject
     Q_PROPERTY(QString productSeries READ productSeries WRITE setProductSeries NOTIFY productSeriesChanged)
     Q_PROPERTY(QString connectType READ connectType WRITE setConnectType NOTIFY connectTypeChanged)
 public:
-    // The settings pages are told to reload TipWaitMs after a switch, on a
-    // timer of the clock seam. Waits on the GUI thread, taken from the clock
-    // seam: between delete attempts; after an add before the list is read
-    // back, and before a switch the device announced is followed.
+    // The settings pages are told to reload TipWaitMs after a switch, and a
+    // switch the device announced is followed SettleWaitMs after its report,
+    // and a refused delete is tried again DeleteRetryWaitMs later, all on
+    // timers of the clock seam. A wait on the GUI thread, taken from the clock
+    // seam: after an add before the list is read back.
     static constexpr int TipWaitMs = 200;
     static constexpr int DeleteRetryWaitMs = 200;
     static constexpr int SettleWaitMs = 500;
@@ -88,6 +92,10 @@ public:
     Q_INVOKABLE int getDeviceCurConfig();
     Q_INVOKABLE int getDeviceDefaultConfigID();
     Q_INVOKABLE bool addDeviceConfigInfo(QVariantMap configInfo);
+    // `index` is a row of the configuration model. True when the delete was
+    // done or, refused by the device, is retried (DeleteAttempts in all,
+    // DeleteRetryWaitMs apart, on timers); each delete ends with
+    // configDeleteFinished. False when nothing was deleted and nothing waits.
     Q_INVOKABLE bool deleteDeviceConfigInfo(int index);
     Q_INVOKABLE QVariantMap getDeviceSupportParaInfo();
     Q_INVOKABLE int getAvailableKeyboardID();
@@ -95,7 +103,7 @@ public:
     Q_INVOKABLE int findConfigIndexById(int id);
     Q_INVOKABLE void changeTip();
 
-    // ---- per-application profiles (ConfigureManagerApps.cpp)
+    // ---- per-application profiles (ApplicationProfiles)
     // Drops the applications' bindings to configuration `id` of the current
     // device from the application file and loads the file again; the keyboard
     // settings page calls it for 1, 2 and 3 after a factory reset.
@@ -117,22 +125,11 @@ public:
     // device's binding of that application takes the configuration.
     Q_INVOKABLE void updateGameAppConfigure(int index, int deviceConfigId, QString configName);
     Q_INVOKABLE bool fuzzyComparePaths(QString str1, QString str2);
-    // The product name of a program's version block ("" without one).
-    static QString productNameOf(const QString& path);
     static QString iconToBase64(const QIcon& icon);
-    // The watcher's reports: a program by name and product name, a known game by
-    // its window title.
-    void onForegroundProgram(const QString& name, const QString& title);
-    void onForegroundTitle(const QString& title);
-    // The resolved path of the program the next onForegroundProgram names.
-    void onForegroundExecutable(const QString& path);
-    // Row >= 0: the open devices take that application's configurations; -1:
-    // the bound models go back to their defaults.
-    void applyApplicationProfile(int row);
     QSet<QString> switchedDeviceNames() const;
     AppGameManager* appGameManager() const;
 
-    // ---- cloud profiles (ConfigureManagerCloud.cpp)
+    // ---- cloud profiles (CloudProfileStore)
     // Every request waits at most this long; a JSON reply may be at most
     // CloudReplyLimitBytes, a stored profile CloudProfileLimitBytes.
     static constexpr int CloudRequestTimeoutMs = 30000;
@@ -156,11 +153,14 @@ public:
     QNetworkRequest cloudRequest(const QString& path) const;
     // Each cloud operation sends its requests one after another and returns at
     // once; the window goes on meanwhile. True while one of them waits.
-    bool cloudBusy() const { return m_cloudPending > 0; }
+    bool cloudBusy() const;
     // temp/<model>/<name>_download.json below the configuration location, the
     // name reduced to a plain file name; empty when nothing usable is left or
     // the path would leave the temp folder.
     static QString downloadCopyPath(const QString& deviceName, const QString& profileName);
+
+    // A prompt of the prompt manager, its text translated in this manager's context.
+    void prompt(const QString& state, const char* text) const;
 
     // ---- state read by the tests and the device list
     ConfigureModel* configModel() const;
@@ -236,6 +236,8 @@ signals:
     void appIDChanged();
     void defaultIndexChanged();
     void cloudProfileModelChanged();
+    // A delete of an onboard configuration ended: `deleted`, or given up.
+    void configDeleteFinished(bool deleted);
     // A cloud operation ended ("list", "delete", "rename", "upload",
     // "download"), whatever its outcome.
     void cloudRequestFinished(QString operation);
@@ -249,48 +251,25 @@ signals:
     void connectTypeChanged();
 
 private:
+    friend class OnboardConfigurations;
+    friend class CloudProfileStore;
+    friend class ApplicationProfiles;
+
     void connectPipeline();
     // The product series and configuration kind of the built-in device profile.
     void readProductProfile();
-    // Replaces the configuration model and publishes the new one; the old one is
-    // deleted only after "deviceConfigModel" names its successor.
-    void replaceConfigModel();
-    // Rebuilds the rows and the identifier set from a configuration list.
-    void fillConfigModel(const QVariantMap& retMap);
-    int supportedConfigNum() const;
-    void prompt(const QString& state, const char* text) const;
-    void selectCurrent(int id);
     // Makes the open record on `path` the current device; false when there is no
     // record there or its device has not opened yet (it may be listed first).
     bool attachDevice(const QString& path);
     void detachDevice();
     // The selected device has opened: the selection it was too early for is made again.
     void onSelectedDeviceOpened();
-    // Asks the worker for the current configuration; an answer to a request made
-    // before the manager's latest own switch may tell the state before it, and is
-    // asked again instead of shown.
-    void askCurrentConfiguration();
-    void noteOwnSwitch();
-    bool cafeAccount() const;
-    QString viewToken() const;
-    void failDownload();
-
-    // ConfigureManagerApps.cpp: construction steps of the foreground watcher and
-    // the application file, and the watcher's end.
-    void constructApps();
-    void destroyApps();
-    void saveGameAppConfigs();
 
     QQuickView* m_view = nullptr;
     DeviceRecordSource* m_devices = nullptr;
     DeviceRequestQueue* m_queue = nullptr;
     ReadDataHandler* m_reader = nullptr;
     QPointer<BaseDevice> m_device;
-    ConfigureModel* m_configModel = nullptr;
-    AppModel* m_appModel = nullptr;
-    AppGameManager* m_appGameManager = nullptr;
-    // Tells the pages to reload (changeConfigureTip) once a switch settled.
-    ClockTimer* m_tipTimer = nullptr;
     QPointer<PromptManager> m_promptManager;
     QString m_currentDevicePath;
     // The device-list row of a selection made before its device had opened.
@@ -309,7 +288,6 @@ private:
     int m_currentDeviceID = 0;
     SubConfigModel* m_subConfigModel = nullptr;
     int m_appID = 0;
-    CloudProfileModel* m_cloudProfileModel = nullptr;
     bool m_isReadyToRead = false;
     QString m_error;
     int m_maxConfigNum = 0;
@@ -317,24 +295,8 @@ private:
     QString m_productSeries;
     QString m_connectType;
 
-    QSet<QString> m_switchedDeviceNames;
-    QString m_foregroundExecutable;
-    QSet<int> m_onboardIds;
-    int m_currentConfigId = -1;
-    int m_lastReportedId = -1;
-    // Counts the switches the manager made itself, and the count when the
-    // current configuration was last asked of the worker.
-    quint64 m_ownSwitches = 0;
-    quint64 m_ownSwitchesAsked = 0;
-    int m_cloudDeleteAttempts = 0;
-    int m_cloudPending = 0;
-    // A list request waits: another one would fetch the same list.
-    bool m_cloudListing = false;
-    // The cloud operations' steps (ConfigureManagerCloud.cpp).
-    void cloudStarted();
-    void cloudEnded(const QString& operation);
-    void sendCloudDelete(int id);
-    void saveUploadedProfile(const QString& path, const QJsonObject& uploadReply);
-    void writeDownloadedProfile(const QString& copy, const QByteArray& body, bool ok);
-    bool m_appFileState = true;
+    // The jobs, made in this order and ended in the reverse one.
+    OnboardConfigurations* m_onboard = nullptr;
+    CloudProfileStore* m_cloud = nullptr;
+    ApplicationProfiles* m_apps = nullptr;
 };

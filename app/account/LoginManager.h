@@ -147,7 +147,7 @@ protected:
                                    const QByteArray& contentType = "application/json;charset=UTF-8") const;
     static void addCommonHeaders(QNetworkRequest& request);
     // cloud profiles: their JSON requests end with the same common header set.
-    friend class ConfigureManager;
+    friend class CloudProfileStore;
 
     // The stored login (settings "IsLogin", "UserName", "PassWord" and the
     // credential store's entry): made the remembered account with its password.

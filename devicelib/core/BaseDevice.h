@@ -19,6 +19,7 @@
 #include <memory>
 
 class BaseProtocol;
+class FirmwareComponentUpgrade;
 class FirmwareUpgrade;
 class Passage;
 class QMutex;
@@ -538,12 +539,11 @@ protected:
                                      Qt::ConnectionType progressConnection = Qt::AutoConnection,
                                      const char* packageRefusal = "Invalid file.",
                                      const QMap<QString, QString>& packagePaths = {});
-    // What sets one of the operations that update a component apart
-    // (firmwareUpgradeForLight and its siblings), and the path they share: the
-    // folder test and rule, the device's own ids in the device information,
+    // The path the operations that update a component share
+    // (firmwareUpgradeForLight and its siblings): the operation's folder test
+    // and rule, the device's own ids in the device information,
     // prepareUpgrader, the operation's own steps, the start.
-    struct ComponentUpgrade;
-    QVariantMap upgradeComponent(const ComponentUpgrade& operation, const QString& folder,
+    QVariantMap upgradeComponent(const FirmwareComponentUpgrade& operation, const QString& folder,
                                  QVariantMap params);
     // Sets the held upgrader's running flag and starts its thread at the highest
     // priority.

@@ -8,9 +8,11 @@
 #include <QVariantMap>
 
 #include <atomic>
+#include <functional>
 
 class BaseProtocol;
 class Passage;
+class UHid;
 
 // The base of the firmware upgraders: one thread per chip family's update
 // procedure, reporting progress, completion and errors through three signals.
@@ -65,6 +67,56 @@ signals:
     void updateError(int errorCode, QString errorMsg);
 
 protected:
+    // How a family finds its update interface: it lists the interfaces that
+    // match its criteria until exactly one answers (two count as none), then
+    // opens it; a failed open lists again. The criteria are the vendor and
+    // product id and the usage page and usage, listed through `hid`, or the
+    // family's own listing in `list`.
+    struct InterfaceSearch
+    {
+        InterfaceSearch(int searchCount = 1, int searchPause = 0, int openCount = 0, int openPause = 0)
+            : searches(searchCount)
+            , searchPauseMs(searchPause)
+            , opens(openCount)
+            , openPauseMs(openPause)
+        {
+        }
+        UHid* hid = nullptr;
+        quint16 vendorId = 0;
+        quint16 productId = 0;
+        int usagePage = 0;
+        quint16 usage = 0;
+        // In place of the listing by usage through `hid`.
+        std::function<QVariantList()> list;
+        // How many listings may find no single interface before the search
+        // gives up, and the pause after each of them but the last.
+        int searches = 1;
+        int searchPauseMs = 0;
+        // How many opens may fail (0: the search only finds the interface),
+        // and the pause after each failed one but the last.
+        int opens = 0;
+        int openPauseMs = 0;
+        // Whether the listings are counted afresh after a failed open.
+        bool searchesRestartAfterFailedOpen = true;
+        // In place of hid->openDevicePath.
+        std::function<bool(const QString& path)> open;
+        // Logged at every failed open.
+        const char* failedOpenLog = nullptr;
+        // Whether the interface found becomes m_devicePath and m_serialNumber.
+        bool recordsInterface = true;
+    };
+    enum class SearchResult { Found, NotFound, OpenFailed, Stopped };
+    // A search of this device's interface (m_vid, m_pid) with `usagePage` and
+    // `usage` through `hid`, retried as the counts and pauses say.
+    InterfaceSearch usageSearch(UHid* hid, int usagePage, quint16 usage, int searches, int searchPauseMs,
+                                int opens = 0, int openPauseMs = 0) const;
+    // The search; the path of the interface found in `path` when given.
+    SearchResult findInterface(const InterfaceSearch& search, QString* path = nullptr);
+    // Whether a search goes on: the run has not been stopped.
+    virtual bool searchGoesOn() const;
+    // A pause of the search, on the clock.
+    virtual void searchPause(int milliseconds);
+
     // The family's own HID channel and command protocol, opened inside its
     // thread; the base neither creates nor releases them.
     Passage* m_transport = nullptr;

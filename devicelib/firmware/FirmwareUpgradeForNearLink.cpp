@@ -221,62 +221,58 @@ bool FirmwareUpgradeForNearLink::waitsInBootMode()
 
 bool FirmwareUpgradeForNearLink::sendModeCommand()
 {
-    int listFailures = 0;
-    int openFailures = 0;
-    while (m_isRunning) {
-        if (!m_transport)
-            m_transport = new UHid(nullptr, nullptr, nullptr);
-        UHid* hid = static_cast<UHid*>(m_transport);
-        if (!m_protocol) {
-            // The command layer picks the mode command by the connection.
-            QVariantMap protocolMap = m_deviceMap;
-            if (!protocolMap.contains(QStringLiteral("ConnectType")))
-                protocolMap.insert(QStringLiteral("ConnectType"), m_connectType);
-            m_protocol = new BaseProtocol(m_transport, protocolMap, nullptr, nullptr, nullptr);
-        }
-        const QVariantList devices = hid->getDeviceList(quint16(m_vid), quint16(m_pid), m_iface, quint16(m_usage));
-        if (devices.size() != 1) {
-            if (listFailures++ > 3) {
-                m_isRunning = false;
-                qWarning() << "getDeviceList error NearLink !";
-                emit updateError(DeviceNotFound, QStringLiteral("getDeviceList error!"));
-                return false;
-            }
-            Clock::current().sleepMs(ListPauseMs);
-            continue;
-        }
-        m_devicePath = devices.first().toMap().value(QStringLiteral("path")).toString();
-        if (!hid->openDevicePath(m_devicePath)) {
-            if (openFailures++ > 3) {
-                m_isRunning = false;
-                qWarning() << "openDevice error !";
-                emit updateError(DeviceNotOpened, QStringLiteral("openDevice error!"));
-                return false;
-            }
-            Clock::current().sleepMs(OpenPauseMs);
-            continue;
-        }
-        bool accepted = true;
-        if (m_chipType == 10) {
-            // The parts of chip type 10 restart without an answer that counts.
-            if (m_connectType == QLatin1String("wireless"))
-                m_protocol->resetDongle();
-            else
-                m_protocol->resetDevice();
-        } else {
-            accepted = m_protocol->inFirmwareUpgrade(0);
-        }
-        Clock::current().sleepMs(ModeCommandPauseMs);
-        releaseNormalMode();
-        if (!accepted) {
-            m_isRunning = false;
-            qWarning() << "NearLink update: the device refused the boot-mode command";
-            emit updateError(DeviceNotFound, QStringLiteral("entryBootLoad fail!"));
-            return false;
-        }
-        return true;
+    if (!m_transport)
+        m_transport = new UHid(nullptr, nullptr, nullptr);
+    UHid* hid = static_cast<UHid*>(m_transport);
+    if (!m_protocol) {
+        // The command layer picks the mode command by the connection.
+        QVariantMap protocolMap = m_deviceMap;
+        if (!protocolMap.contains(QStringLiteral("ConnectType")))
+            protocolMap.insert(QStringLiteral("ConnectType"), m_connectType);
+        m_protocol = new BaseProtocol(m_transport, protocolMap, nullptr, nullptr, nullptr);
     }
-    return false;
+    // The interface by its number and usage; the listings are not counted afresh.
+    InterfaceSearch search(Attempts, ListPauseMs, Attempts, OpenPauseMs);
+    search.hid = hid;
+    search.list = [this, hid] {
+        return hid->getDeviceList(quint16(m_vid), quint16(m_pid), m_iface, quint16(m_usage));
+    };
+    search.searchesRestartAfterFailedOpen = false;
+    switch (findInterface(search)) {
+    case SearchResult::Found:
+        break;
+    case SearchResult::NotFound:
+        m_isRunning = false;
+        qWarning() << "getDeviceList error NearLink !";
+        emit updateError(DeviceNotFound, QStringLiteral("getDeviceList error!"));
+        return false;
+    case SearchResult::OpenFailed:
+        m_isRunning = false;
+        qWarning() << "openDevice error !";
+        emit updateError(DeviceNotOpened, QStringLiteral("openDevice error!"));
+        return false;
+    case SearchResult::Stopped:
+        return false;
+    }
+    bool accepted = true;
+    if (m_chipType == 10) {
+        // The parts of chip type 10 restart without an answer that counts.
+        if (m_connectType == QLatin1String("wireless"))
+            m_protocol->resetDongle();
+        else
+            m_protocol->resetDevice();
+    } else {
+        accepted = m_protocol->inFirmwareUpgrade(0);
+    }
+    Clock::current().sleepMs(ModeCommandPauseMs);
+    releaseNormalMode();
+    if (!accepted) {
+        m_isRunning = false;
+        qWarning() << "NearLink update: the device refused the boot-mode command";
+        emit updateError(DeviceNotFound, QStringLiteral("entryBootLoad fail!"));
+        return false;
+    }
+    return true;
 }
 
 void FirmwareUpgradeForNearLink::releaseNormalMode()

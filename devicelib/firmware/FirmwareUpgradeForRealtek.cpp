@@ -70,61 +70,59 @@ bool FirmwareUpgradeForRealtek::loadPackage()
     return true;
 }
 
-void FirmwareUpgradeForRealtek::run()
+void FirmwareUpgradeForRealtek::endWithError(int code, const QString& message)
 {
-    int enumFailures = 0;
-    int openFailures = 0;
-    m_stackDone = 0;
-    // One error ends the run: the specific one alone, never followed by a
-    // general one. A run the device object stopped (it clears the flag when
-    // it drops the upgrader) reports nothing: a late error would reach a run
-    // that no longer exists.
-    const auto endWithError = [this](int code, const QString& message) {
-        m_isRunning = false;
-        emit updateError(code, message);
-    };
-    while (m_isRunning) {
-        if (m_packagePaths.isEmpty()) {
-            endWithError(TransferErrorCode, QStringLiteral("File error!"));
-            break;
-        }
-        // A pass starts with a reader of its own on this thread: the one an
+    m_isRunning = false;
+    emit updateError(code, message);
+}
+
+bool FirmwareUpgradeForRealtek::findUpdateInterface()
+{
+    InterfaceSearch search(SearchesBeforeError + 2, AfterFailedSearchMs, OpensBeforeError + 2, AfterFailedOpenMs);
+    search.list = [this] {
+        // A listing starts with a reader of its own on this thread: the one an
         // earlier pass handed to its thread is not touched from here again.
         if (m_readerThread)
             closeDevice();
         if (!m_reader)
             createReader();
-        const QVariantList devices =
-            m_reader->getDeviceListByUsagePage(quint16(m_vid), quint16(m_pid), Usage, UsagePage);
-        if (devices.size() != 1) {
-            if (enumFailures > SearchesBeforeError) {
-                qWarning() << "getDeviceList error! Realtek";
-                closeDevice();
-                endWithError(ListErrorCode, QStringLiteral("getDeviceList error!"));
-                break;
-            }
-            Clock::current().sleepMs(AfterFailedSearchMs);
-            ++enumFailures;
-            continue;
-        }
-        const QVariantMap device = devices.first().toMap();
-        m_devicePath = device.value(QStringLiteral("path")).toString();
-        m_serialNumber = device.value(QStringLiteral("serial")).toString();
-        const bool opened = m_reader->openDevicePath(m_devicePath);
-        openDevice(m_devicePath, m_devicePath);
+        return m_reader->getDeviceListByUsagePage(quint16(m_vid), quint16(m_pid), Usage, UsagePage);
+    };
+    search.open = [this](const QString& path) {
+        const bool opened = m_reader->openDevicePath(path);
+        openDevice(path, path);
         Clock::current().sleepMs(AfterOpenMs);
-        if (!opened) {
-            if (openFailures > OpensBeforeError) {
-                closeDevice();
-                qWarning() << "openDevice error!";
-                endWithError(OpenErrorCode, QStringLiteral("openDevice error!"));
-                break;
-            }
-            ++openFailures;
-            Clock::current().sleepMs(AfterFailedOpenMs);
-            enumFailures = 0;
-            continue;
+        return opened;
+    };
+    switch (findInterface(search)) {
+    case SearchResult::Found:
+        return true;
+    case SearchResult::NotFound:
+        qWarning() << "getDeviceList error! Realtek";
+        closeDevice();
+        endWithError(ListErrorCode, QStringLiteral("getDeviceList error!"));
+        return false;
+    case SearchResult::OpenFailed:
+        closeDevice();
+        qWarning() << "openDevice error!";
+        endWithError(OpenErrorCode, QStringLiteral("openDevice error!"));
+        return false;
+    case SearchResult::Stopped:
+        break;
+    }
+    return false;
+}
+
+void FirmwareUpgradeForRealtek::run()
+{
+    m_stackDone = 0;
+    while (m_isRunning) {
+        if (m_packagePaths.isEmpty()) {
+            endWithError(TransferErrorCode, QStringLiteral("File error!"));
+            break;
         }
+        if (!findUpdateInterface())
+            break;
 
         if (m_packagePaths.size() <= 1) {
             qDebug() << "Start app fileTransfer!";
@@ -166,8 +164,6 @@ void FirmwareUpgradeForRealtek::run()
             }
         }
         Clock::current().sleepMs(AfterPassMs);
-        enumFailures = 0;
-        openFailures = 0;
     }
     // Whatever ended the run (an outside stop included), the reader does not
     // outlive it.

@@ -73,6 +73,14 @@ private:
     enum class Reply { Received, WriteFailed, TimedOut, Lost };
 
     void createReader();
+    // One error ends the run: the specific one alone, never followed by a
+    // general one. A run the device object stopped (it clears the flag when
+    // it drops the upgrader) reports nothing: a late error would reach a run
+    // that no longer exists.
+    void endWithError(int code, const QString& message);
+    // Lists and opens the update interface, a fresh reader for each listing;
+    // false when the run ends (its error reported).
+    bool findUpdateInterface();
     // Writes one report and waits for its answer (61 bytes into `answer`).
     Reply exchange(const QByteArray& report, QByteArray* answer);
     // The reader's open, reported from its thread; false when it failed.

@@ -213,37 +213,33 @@ int FirmwareUpgradeForViroved::doNextStepAfterEnterUpdate()
     return findAndOpen(*m_data, search);
 }
 
+bool FirmwareUpgradeForViroved::searchGoesOn() const
+{
+    return active();
+}
+
+void FirmwareUpgradeForViroved::searchPause(int milliseconds)
+{
+    pause(milliseconds);
+}
+
 int FirmwareUpgradeForViroved::findAndOpen(UHid& hid, const Search& search)
 {
-    int searches = 0;
-    int opens = 0;
-    for (;;) {
-        if (!active())
-            return Stopped;
-        const QVariantList list = hid.getDeviceListByUsage(quint16(m_vid), quint16(m_pid),
-                                                           search.usagePage, search.usage);
-        if (list.size() != 1) {
-            // Two matching interfaces count as a miss, like none.
-            if (++searches >= SearchAttempts) {
-                qDebug() << search.notFoundLog;
-                return NotFound;
-            }
-            if (!pause(search.searchPauseMs))
-                return Stopped;
-            continue;
-        }
-        searches = 0;
-        const QVariantMap entry = list.first().toMap();
-        m_devicePath = entry.value(QStringLiteral("path")).toString();
-        m_serialNumber = entry.value(QStringLiteral("serial")).toString();
-        if (hid.openDevicePath(m_devicePath))
-            return 0;
-        qDebug().noquote() << QString::fromUtf8(search.openFailedLog);
-        if (++opens >= search.openAttempts)
-            return search.openFailedCode;
-        if (!pause(search.openPauseMs))
-            return Stopped;
+    InterfaceSearch criteria = usageSearch(&hid, search.usagePage, quint16(search.usage), SearchAttempts,
+                                           search.searchPauseMs, search.openAttempts, search.openPauseMs);
+    criteria.failedOpenLog = search.openFailedLog;
+    switch (findInterface(criteria)) {
+    case SearchResult::Found:
+        return 0;
+    case SearchResult::NotFound:
+        qDebug() << search.notFoundLog;
+        return NotFound;
+    case SearchResult::OpenFailed:
+        return search.openFailedCode;
+    case SearchResult::Stopped:
+        break;
     }
+    return Stopped;
 }
 
 bool FirmwareUpgradeForViroved::writeDataFrame(const QByteArray& frame)

@@ -151,7 +151,11 @@ private:
     // What sendNextFwChunk leaves to its caller besides an end code.
     static constexpr int NextPass = -2;
 
+    // The interface of `search` found and opened: 0, or the code that ends the run.
     int findAndOpen(UHid& hid, const Search& search);
+    // The search pauses in slices and ends as soon as the run is stopped.
+    bool searchGoesOn() const override;
+    void searchPause(int milliseconds) override;
     int doUpgradeStep();
     int doNextStepAfterEnterUpdate();
     int startFwTransfer();

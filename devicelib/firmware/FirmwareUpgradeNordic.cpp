@@ -124,40 +124,24 @@ void FirmwareUpgradeNordic::run()
 
 bool FirmwareUpgradeNordic::openDevice()
 {
-    int listFailures = 0;
-    int openFailures = 0;
-    for (;;) {
-        if (!m_isRunning) {
-            fail(WriteFailedCode, QStringLiteral("Update stopped!"));
-            return false;
-        }
-        if (!m_transport)
-            m_transport = new UHid(nullptr, &m_reportMutex, nullptr);
-        const QVariantList devices =
-            hid()->getDeviceListByUsage(quint16(m_vid), quint16(m_pid), UsagePage, usage());
-        if (devices.size() != 1) {
-            if (listFailures >= Attempts - 1) {
-                qDebug() << "getDeviceList error ! Nordic";
-                fail(ListFailedCode, QStringLiteral("getDeviceList error!"));
-                return false;
-            }
-            ++listFailures;
-            continue;
-        }
-        const QVariantMap device = devices.first().toMap();
-        m_devicePath = device.value(QStringLiteral("path")).toString();
-        m_serialNumber = device.value(QStringLiteral("serial")).toString();
-        if (hid()->openDevicePath(m_devicePath))
-            return true;
-        if (openFailures >= Attempts - 1) {
-            qDebug() << "openDevice error !";
-            fail(OpenFailedCode, QStringLiteral("openDevice error!"));
-            return false;
-        }
-        ++openFailures;
-        Clock::current().sleepMs(NordicOpenRetryMs);
-        listFailures = 0;
+    if (!m_transport)
+        m_transport = new UHid(nullptr, &m_reportMutex, nullptr);
+    switch (findInterface(usageSearch(hid(), UsagePage, usage(), Attempts, 0, Attempts, NordicOpenRetryMs))) {
+    case SearchResult::Found:
+        return true;
+    case SearchResult::NotFound:
+        qDebug() << "getDeviceList error ! Nordic";
+        fail(ListFailedCode, QStringLiteral("getDeviceList error!"));
+        return false;
+    case SearchResult::OpenFailed:
+        qDebug() << "openDevice error !";
+        fail(OpenFailedCode, QStringLiteral("openDevice error!"));
+        return false;
+    case SearchResult::Stopped:
+        break;
     }
+    fail(WriteFailedCode, QStringLiteral("Update stopped!"));
+    return false;
 }
 
 bool FirmwareUpgradeNordic::openingSequence()

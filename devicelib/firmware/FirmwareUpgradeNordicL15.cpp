@@ -197,23 +197,12 @@ void FirmwareUpgradeNordicL15::waitForResponses()
 bool FirmwareUpgradeNordicL15::openBridgeCollection(int usage, int searches, int pauseMs,
                                                     const char* searchLog)
 {
-    for (int attempt = 1;; ++attempt) {
-        const QVariantList list = m_inputHid->getDeviceListByUsage(
-            quint16(m_vid), quint16(m_pid), BridgeUsagePage, quint16(usage));
-        if (list.size() == 1) {
-            const QVariantMap entry = list.first().toMap();
-            m_devicePath = entry.value(QStringLiteral("path")).toString();
-            m_serialNumber = entry.value(QStringLiteral("serial")).toString();
-            return true;
-        }
-        if (attempt >= searches || !m_isRunning) {
-            qDebug().noquote() << searchLog;
-            fail(ErrorNotFound, QStringLiteral("getDeviceList error!"));
-            return false;
-        }
-        if (pauseMs > 0)
-            Clock::current().sleepMs(pauseMs);
-    }
+    if (findInterface(usageSearch(m_inputHid.get(), BridgeUsagePage, quint16(usage), searches, pauseMs))
+        == SearchResult::Found)
+        return true;
+    qDebug().noquote() << searchLog;
+    fail(ErrorNotFound, QStringLiteral("getDeviceList error!"));
+    return false;
 }
 
 void FirmwareUpgradeNordicL15::runBridge()
@@ -274,33 +263,25 @@ void FirmwareUpgradeNordicL15::startTransfer()
         m_outputState = OutputState::Pending;
     }
     OutputState result = OutputState::Failed;
-    int listFailures = 0;
-    int openFailures = 0;
     auto outputHid = std::make_unique<UHid>(nullptr, &m_writeLock, nullptr);
-    while (m_isRunning) {
-        const QVariantList list = outputHid->getDeviceListByUsage(quint16(m_vid), quint16(m_pid),
-                                                                  BridgeUsagePage, OutputUsage);
-        if (list.size() != 1) {
-            if (++listFailures >= BridgeAttempts) {
-                qDebug().noquote() << "getDeviceList error 2003 !";
-                fail(ErrorNotFound, QStringLiteral("getDeviceList error!"));
-                break;
-            }
-            continue;
-        }
-        const QString path = list.first().toMap().value(QStringLiteral("path")).toString();
-        if (!outputHid->openDevicePath(path)) {
-            listFailures = 0;
-            if (++openFailures >= BridgeAttempts) {
-                qDebug().noquote() << "openDevice error !";
-                fail(ErrorOpen, QStringLiteral("openDevice error!"));
-                break;
-            }
-            Clock::current().sleepMs(OpenPauseMs);
-            continue;
-        }
+    InterfaceSearch search =
+        usageSearch(outputHid.get(), BridgeUsagePage, OutputUsage, BridgeAttempts, 0, BridgeAttempts, OpenPauseMs);
+    // The input collection's path stays the device's.
+    search.recordsInterface = false;
+    switch (findInterface(search)) {
+    case SearchResult::Found:
         Clock::current().sleepMs(OutputSettleMs);
         result = OutputState::Open;
+        break;
+    case SearchResult::NotFound:
+        qDebug().noquote() << "getDeviceList error 2003 !";
+        fail(ErrorNotFound, QStringLiteral("getDeviceList error!"));
+        break;
+    case SearchResult::OpenFailed:
+        qDebug().noquote() << "openDevice error !";
+        fail(ErrorOpen, QStringLiteral("openDevice error!"));
+        break;
+    case SearchResult::Stopped:
         break;
     }
     QMutexLocker lock(&m_outputMutex);

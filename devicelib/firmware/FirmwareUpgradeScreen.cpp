@@ -39,29 +39,20 @@ void FirmwareUpgradeScreen::run()
     // Identifiers 0 would match any vendor's interface, which would then take the
     // firmware.
     const bool identified = m_vid != 0 && m_pid != 0;
-    for (int attempt = 1;; ++attempt) {
-        const QVariantList found =
-            identified ? transport->getDeviceListByUsage(quint16(m_vid), quint16(m_pid), 0xFF00,
-                                                         0x01)
-                       : QVariantList();
-        if (found.size() == 1) {
-            m_devicePath = found.first().toMap().value(QStringLiteral("path")).toString();
-            break;
-        }
-        if (attempt >= SearchAttempts || !identified) {
-            m_isRunning = false;
-            qDebug() << "getDeviceList error ! WCH";
-            const int code = ScreenUploadFrame::NotFound;
-            emit updateError(code, QString::fromLatin1(ScreenUploadFrame::errorText(code)));
-            return;
-        }
-        Clock::current().sleepMs(SearchPauseMs);
-        if (!m_isRunning)
-            return;
+    InterfaceSearch search =
+        usageSearch(transport.get(), UpdateUsagePage, UpdateUsage, SearchAttempts, SearchPauseMs, 1);
+    search.failedOpenLog = "获取沁恒升级设备失败!";
+    const SearchResult found = identified ? findInterface(search) : SearchResult::NotFound;
+    if (found == SearchResult::Stopped)
+        return;
+    if (found == SearchResult::NotFound) {
+        m_isRunning = false;
+        qDebug() << "getDeviceList error ! WCH";
+        const int code = ScreenUploadFrame::NotFound;
+        emit updateError(code, QString::fromLatin1(ScreenUploadFrame::errorText(code)));
+        return;
     }
-
-    if (!transport->openDevicePath(m_devicePath)) {
-        qDebug().noquote() << QString::fromUtf8("获取沁恒升级设备失败!");
+    if (found == SearchResult::OpenFailed) {
         fail(ScreenUploadFrame::OpenFailed);
     } else {
         Clock::current().sleepMs(OpenSettleMs);

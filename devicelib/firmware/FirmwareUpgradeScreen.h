@@ -26,6 +26,9 @@ class ZORVIDEVICE_EXPORT FirmwareUpgradeScreen : public FirmwareUpgrade
 {
     Q_OBJECT
 public:
+    // The screen's update interface, and its search.
+    static constexpr int UpdateUsagePage = 0xFF00;
+    static constexpr quint16 UpdateUsage = 0x01;
     static constexpr int SearchAttempts = 8;
     static constexpr int SearchPauseMs = 2000;
     static constexpr int OpenSettleMs = 500;

@@ -138,34 +138,22 @@ void FirmwareUpgradeTelink::run()
 
 bool FirmwareUpgradeTelink::openDevice(UHid& hid)
 {
-    int listFailures = 0;
-    int openFailures = 0;
-    while (m_isRunning) {
-        const QVariantList devices =
-            hid.getDeviceListByUsage(quint16(m_vid), quint16(m_pid), TelinkOtaReport::UsagePage,
-                                     TelinkOtaReport::Usage);
-        if (devices.size() != 1) {
-            if (++listFailures >= Attempts) {
-                qWarning() << "getDeviceList error ! Telink" << devices.size() << "devices";
-                releaseTransport();
-                emit updateError(ListErrorCode, QStringLiteral("getDeviceList error!"));
-                return false;
-            }
-            continue;
-        }
-        const QVariantMap device = devices.first().toMap();
-        m_devicePath = device.value(QStringLiteral("path")).toString();
-        m_serialNumber = device.value(QStringLiteral("serial")).toString();
-        if (hid.openDevicePath(m_devicePath))
-            return true;
-        if (++openFailures >= Attempts) {
-            qWarning() << "openDevice error !" << m_devicePath;
-            releaseTransport();
-            emit updateError(OpenErrorCode, QStringLiteral("openDevice error!"));
-            return false;
-        }
-        Clock::current().sleepMs(ReopenPauseMs);
-        listFailures = 0;
+    switch (findInterface(usageSearch(&hid, TelinkOtaReport::UsagePage, TelinkOtaReport::Usage, Attempts, 0,
+                                      Attempts, ReopenPauseMs))) {
+    case SearchResult::Found:
+        return true;
+    case SearchResult::NotFound:
+        qWarning() << "getDeviceList error ! Telink";
+        releaseTransport();
+        emit updateError(ListErrorCode, QStringLiteral("getDeviceList error!"));
+        return false;
+    case SearchResult::OpenFailed:
+        qWarning() << "openDevice error !" << m_devicePath;
+        releaseTransport();
+        emit updateError(OpenErrorCode, QStringLiteral("openDevice error!"));
+        return false;
+    case SearchResult::Stopped:
+        break;
     }
     qWarning() << "Telink update stopped before the device was opened";
     releaseTransport();

@@ -65,21 +65,8 @@ void FirmwareUpgradeWCH::run()
 
 bool FirmwareUpgradeWCH::findNormalDevice()
 {
-    for (int attempt = 1; attempt <= SearchAttempts; ++attempt) {
-        const QVariantList list = m_hid->getDeviceListByUsage(quint16(m_vid), quint16(m_pid),
-                                                              NormalUsagePage, NormalUsage);
-        if (list.size() == 1) {
-            const QVariantMap entry = list.first().toMap();
-            m_devicePath = entry.value(QStringLiteral("path")).toString();
-            m_serialNumber = entry.value(QStringLiteral("serial")).toString();
-            return true;
-        }
-        if (attempt < SearchAttempts)
-            Clock::current().sleepMs(NormalSearchPauseMs);
-        if (!m_isRunning)
-            break;
-    }
-    return false;
+    return findInterface(usageSearch(m_hid.get(), NormalUsagePage, NormalUsage, SearchAttempts, NormalSearchPauseMs))
+        == SearchResult::Found;
 }
 
 int FirmwareUpgradeWCH::reachBootLoader()
@@ -113,34 +100,26 @@ int FirmwareUpgradeWCH::reachBootLoader()
 // cannot find it.
 int FirmwareUpgradeWCH::openBootLoader()
 {
-    for (int failedOpens = 0;;) {
-        QVariantMap entry;
-        for (int attempt = 1;; ++attempt) {
-            const QVariantList list = m_hid->getDeviceListWithFallback(
-                quint16(m_vid), BootLoaderPid, WchVid, WchBootLoaderPid, BootLoaderUsagePage,
-                BootLoaderUsage);
-            if (list.size() == 1) {
-                entry = list.first().toMap();
-                break;
-            }
-            if (attempt >= SearchAttempts || !m_isRunning) {
-                qDebug() << "getDeviceList error ! WCH2";
-                return WchUpgradeError::NotFound;
-            }
-            Clock::current().sleepMs(BootLoaderSearchPauseMs);
-        }
-        m_devicePath = entry.value(QStringLiteral("path")).toString();
-        m_serialNumber = entry.value(QStringLiteral("serial")).toString();
-        if (m_hid->openDevicePath(m_devicePath)) {
-            Clock::current().sleepMs(OpenSettleMs);
-            return 0;
-        }
-        if (++failedOpens >= OpenAttempts) {
-            qDebug() << "openDevice error !";
-            return WchUpgradeError::OpenFailed;
-        }
-        Clock::current().sleepMs(OpenRetryPauseMs);
+    // The boot loader by the device's vendor id or by the chip maker's.
+    InterfaceSearch search(SearchAttempts, BootLoaderSearchPauseMs, OpenAttempts, OpenRetryPauseMs);
+    search.hid = m_hid.get();
+    search.list = [this] {
+        return m_hid->getDeviceListWithFallback(quint16(m_vid), BootLoaderPid, WchVid, WchBootLoaderPid,
+                                                BootLoaderUsagePage, BootLoaderUsage);
+    };
+    switch (findInterface(search)) {
+    case SearchResult::Found:
+        Clock::current().sleepMs(OpenSettleMs);
+        return 0;
+    case SearchResult::OpenFailed:
+        qDebug() << "openDevice error !";
+        return WchUpgradeError::OpenFailed;
+    case SearchResult::NotFound:
+    case SearchResult::Stopped:
+        break;
     }
+    qDebug() << "getDeviceList error ! WCH2";
+    return WchUpgradeError::NotFound;
 }
 
 QByteArray FirmwareUpgradeWCH::command(quint8 code, int length, quint16 address,

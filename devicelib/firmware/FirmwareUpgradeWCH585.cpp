@@ -132,27 +132,20 @@ int FirmwareUpgradeWCH585::findAndOpen()
     // Ids of 0 would match any vendor's interface.
     if (m_vid == 0 || m_pid == 0)
         return WchUpgradeError::NotFound;
-    for (int attempt = 1;; ++attempt) {
-        const QVariantList list =
-            m_hid->getDeviceListByUsage(quint16(m_vid), quint16(m_pid), IapUsagePage, IapUsage);
-        if (list.size() == 1) {
-            const QVariantMap entry = list.first().toMap();
-            m_devicePath = entry.value(QStringLiteral("path")).toString();
-            m_serialNumber = entry.value(QStringLiteral("serial")).toString();
-            break;
-        }
-        if (attempt >= SearchAttempts || !m_isRunning) {
-            qDebug() << "getDeviceList error ! WCH585";
-            return WchUpgradeError::NotFound;
-        }
-        Clock::current().sleepMs(SearchPauseMs);
-    }
-    if (!m_hid->openDevicePath(m_devicePath)) {
-        qDebug().noquote() << QString::fromUtf8("获取沁恒升级设备失败!");
+    InterfaceSearch search = usageSearch(m_hid.get(), IapUsagePage, IapUsage, SearchAttempts, SearchPauseMs, 1);
+    search.failedOpenLog = "获取沁恒升级设备失败!";
+    switch (findInterface(search)) {
+    case SearchResult::Found:
+        Clock::current().sleepMs(OpenSettleMs);
+        return 0;
+    case SearchResult::OpenFailed:
         return WchUpgradeError::NormalOpenFailed;
+    case SearchResult::NotFound:
+    case SearchResult::Stopped:
+        break;
     }
-    Clock::current().sleepMs(OpenSettleMs);
-    return 0;
+    qDebug() << "getDeviceList error ! WCH585";
+    return WchUpgradeError::NotFound;
 }
 
 int FirmwareUpgradeWCH585::exchange(const QByteArray& command, bool statusDecides)

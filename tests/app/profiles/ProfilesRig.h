@@ -139,6 +139,26 @@ public:
         clock.advanceMs(ConfigureManager::TipWaitMs);
         ClockTimer::processDue();
     }
+    // A switch the device announced is followed once SettleWaitMs have passed
+    // on the program's clock after its report reached the window: the clock is
+    // moved on until `followed` holds.
+    template <typename Followed>
+    bool passSettleWaitUntil(Followed followed)
+    {
+        return passClockUntil(ConfigureManager::SettleWaitMs, followed);
+    }
+    // The program's clock moved on in steps of `stepMs` until `done` holds.
+    template <typename Done>
+    bool passClockUntil(int stepMs, Done done)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                clock.advanceMs(stepMs);
+                ClockTimer::processDue();
+                return done();
+            },
+            WaitMs);
+    }
     // The tiles the page's grid shows, the add tile included.
     int profileTiles() const
     {

@@ -105,13 +105,22 @@ void tst_ProfilesKeyboard::refusedDeleteChangesNothing()
     QTest::ignoreMessage(QtDebugMsg, "删除失败，重试中... 尝试次数: 3");
     QTest::ignoreMessage(QtDebugMsg, "删除失败，重试中... 尝试次数: 4");
     QTest::ignoreMessage(QtDebugMsg, "删除配置失败，已重试 4 次，退出删除操作");
-    QVERIFY(!profiles->deleteDeviceConfigInfo(2));
+    QSignalSpy ended(profiles, &ConfigureManager::configDeleteFinished);
+    // Refused at once: the attempts that follow wait on the program's clock.
+    QVERIFY(profiles->deleteDeviceConfigInfo(2));
+    QCOMPARE(ended.count(), 0);
+    QVERIFY(rig.passClockUntil(ConfigureManager::DeleteRetryWaitMs, [&] { return ended.count() > 0; }));
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(ended.takeFirst().at(0).toBool(), false);
     QCOMPARE(rig.rows(), before);
     QCOMPARE(ProfilesRig::table(keyboard), keyboardTable(KeyboardNames));
 
     // Refused three times, taken on the fourth attempt.
     keyboard->refuseCommandTimes(ProfilesRig::Chip2DeleteConfig, 3);
     QVERIFY(profiles->deleteDeviceConfigInfo(2));
+    QVERIFY(rig.passClockUntil(ConfigureManager::DeleteRetryWaitMs, [&] { return ended.count() > 0; }));
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(ended.takeFirst().at(0).toBool(), true);
     QCOMPARE(ProfilesRig::table(keyboard), keyboardTable({"Base", "Office"}));
     QCOMPARE(rig.rows().size(), 2);
 }
@@ -130,7 +139,8 @@ void tst_ProfilesKeyboard::keySwitchOnTheKeyboard()
     QSignalSpy battery(rig.openDevice(ProfilesRig::pathOf(keyboard)), &BaseDevice::emitBattreyChange);
 
     keyboard->switchConfiguration(2);
-    QTRY_COMPARE_WITH_TIMEOUT(profiles->curConfigName(), QStringLiteral("Game"), ProfilesRig::WaitMs);
+    QVERIFY(rig.passSettleWaitUntil([&] { return profiles->curConfigName() == QStringLiteral("Game"); }));
+    QCOMPARE(profiles->curConfigName(), QStringLiteral("Game"));
     QCOMPARE(keyboard->currentConfiguration(), 2);
     QCOMPARE(profiles->selectedIndex(), 2);
     QCOMPARE(names.count(), 1);

@@ -9,6 +9,7 @@
 
 #include <QQmlContext>
 #include <QSemaphore>
+#include <QTimer>
 
 namespace ProfilesOnboard {
 using Rows = QList<QPair<int, QString>>;
@@ -47,6 +48,7 @@ private slots:
     void deletingTheCurrentOne_data();
     void deletingTheCurrentOne();
     void buttonSwitchOnTheMouse();
+    void announcedSwitchWaitsOnTheClock();
     void selectingAnotherMouseReplacesTheModel();
     void answerReadBeforeAClickIsNotShown();
 
@@ -202,7 +204,7 @@ void tst_ProfilesOnboard::addAtTheLimit()
 }
 
 // Faults caught: a refused delete that still drops the row, more or fewer than
-// four attempts, attempts that are not logged.
+// four attempts, attempts that are not logged, the window held between them.
 void tst_ProfilesOnboard::refusedDeleteChangesNothing()
 {
     using namespace ProfilesOnboard;
@@ -216,13 +218,27 @@ void tst_ProfilesOnboard::refusedDeleteChangesNothing()
     QTest::ignoreMessage(QtDebugMsg, "删除失败，重试中... 尝试次数: 3");
     QTest::ignoreMessage(QtDebugMsg, "删除失败，重试中... 尝试次数: 4");
     QTest::ignoreMessage(QtDebugMsg, "删除配置失败，已重试 4 次，退出删除操作");
-    QVERIFY(!profiles->deleteDeviceConfigInfo(3));
+    QSignalSpy ended(profiles, &ConfigureManager::configDeleteFinished);
+    // Refused at once: the attempts that follow wait on the program's clock.
+    QVERIFY(profiles->deleteDeviceConfigInfo(3));
+    QCOMPARE(ended.count(), 0);
+    // The window goes on between the attempts.
+    bool ran = false;
+    QTimer::singleShot(0, profiles, [&ran] { ran = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(ran, ProfilesRig::WaitMs);
+    QCOMPARE(ended.count(), 0);
+    QVERIFY(rig.passClockUntil(ConfigureManager::DeleteRetryWaitMs, [&] { return ended.count() > 0; }));
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(ended.takeFirst().at(0).toBool(), false);
     QCOMPARE(rig.rows(), before);
     QCOMPARE(ProfilesRig::table(mouse), padded(ThreeNames));
 
     // Refused three times, taken on the fourth attempt.
     mouse->refuseWritesAt(SimNordic54Mouse::nameAddress(mouse->layout(), 2), 3);
     QVERIFY(profiles->deleteDeviceConfigInfo(3));
+    QVERIFY(rig.passClockUntil(ConfigureManager::DeleteRetryWaitMs, [&] { return ended.count() > 0; }));
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(ended.takeFirst().at(0).toBool(), true);
     QCOMPARE(ProfilesRig::table(mouse), padded({"CFG1", "Office"}));
     QCOMPARE(rig.rows().size(), 3);
 }
@@ -295,7 +311,8 @@ void tst_ProfilesOnboard::buttonSwitchOnTheMouse()
     mouse->pushStatus(status);
     status.configuration = 2;
     mouse->pushStatus(status);
-    QTRY_COMPARE_WITH_TIMEOUT(profiles->curConfigName(), QStringLiteral("Game"), ProfilesRig::WaitMs);
+    QVERIFY(rig.passSettleWaitUntil([&] { return profiles->curConfigName() == QStringLiteral("Game"); }));
+    QCOMPARE(profiles->curConfigName(), QStringLiteral("Game"));
     QCOMPARE(profiles->selectedIndex(), 3);
     QCOMPARE(names.count(), 1);
     QCOMPARE(selected.count(), 1);
@@ -317,6 +334,42 @@ void tst_ProfilesOnboard::buttonSwitchOnTheMouse()
                                   {QStringLiteral("CurConfigID"), 1}});
     QCOMPARE(profiles->curConfigName(), QStringLiteral("Game"));
     QCOMPARE(names.count(), 1);
+}
+
+// Faults caught: the window held while a switch the mouse announced settles
+// (the pause slept on the GUI thread), or the switch followed before its
+// pause has passed on the program's clock.
+void tst_ProfilesOnboard::announcedSwitchWaitsOnTheClock()
+{
+    using namespace ProfilesOnboard;
+    ProfilesRig& rig = *m_rig;
+    auto mouse = rig.plugKx9MaxV2(QStringLiteral("MOUSE"), ThreeNames);
+    QVERIFY(rig.select(ProfilesRig::pathOf(mouse)));
+    ConfigureManager* profiles = rig.profiles();
+    QSignalSpy reports(rig.openDevice(ProfilesRig::pathOf(mouse)), &BaseDevice::emitCustomChange);
+
+    SimNordic54Mouse::Status status;
+    status.configuration = 0;
+    mouse->pushStatus(status);
+    QTRY_VERIFY_WITH_TIMEOUT(reports.count() >= 1, ProfilesRig::WaitMs);
+    status.configuration = 2;
+    mouse->pushStatus(status);
+    QTRY_VERIFY_WITH_TIMEOUT(reports.count() >= 2, ProfilesRig::WaitMs);
+    const QString before = profiles->curConfigName();
+    QVERIFY(before != QStringLiteral("Game"));
+
+    // The window goes on while the switch waits: work queued behind the report
+    // runs, and the page still shows the configuration left.
+    bool ran = false;
+    QTimer::singleShot(0, profiles, [&ran] { ran = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(ran, ProfilesRig::WaitMs);
+    QCOMPARE(profiles->curConfigName(), before);
+
+    // Once the pause has passed on the program's clock the page follows the mouse.
+    rig.clock.advanceMs(ConfigureManager::SettleWaitMs);
+    ClockTimer::processDue();
+    QCOMPARE(profiles->curConfigName(), QStringLiteral("Game"));
+    QCOMPARE(profiles->selectedIndex(), 3);
 }
 
 // Faults caught: the configuration model that the page's delegates still show

@@ -1,16 +1,15 @@
-// The per-application profiles: the application file, the bindings of the
-// device's configurations to programs and the foreground watcher that applies
-// them.
-
-#include "ConfigureManager.h"
+#include "ApplicationProfiles.h"
 
 #include "AppGameManager.h"
+#include "AppModel.h"
 #include "ApplicationProfileSwitch.h"
+#include "ConfigureManager.h"
 #include "DeviceRecordSource.h"
 #include "ExeVersionInfo.h"
 #include "FileDialogs.h"
 #include "GameAppConfigFile.h"
 #include "GameAppMatching.h"
+#include "OnboardConfigurations.h"
 #include "PointerCenter.h"
 
 #include <QDebug>
@@ -27,48 +26,45 @@ GameAppConfigFile gameAppConfigFile()
 }
 } // namespace
 
-void ConfigureManager::constructApps()
+ApplicationProfiles::ApplicationProfiles(ConfigureManager& manager)
+    : m_manager(manager)
+    , m_appModel(new AppModel(this))
 {
-    delete m_appGameManager;
     m_appGameManager = new AppGameManager(PointerCenter::getInstance()->foregroundWindow());
     m_appGameManager->start(QThread::InheritPriority);
-    if (m_view)
-        m_view->rootContext()->setContextProperty(QStringLiteral("appmanager"), m_appGameManager);
+    if (m_manager.m_view)
+        m_manager.m_view->rootContext()->setContextProperty(QStringLiteral("appmanager"), m_appGameManager);
     // Both reports come from the watcher's thread and are handled here, queued.
-    connect(m_appGameManager, &AppGameManager::sendProgram, this, &ConfigureManager::onForegroundExecutable);
-    connect(m_appGameManager, &AppGameManager::sendPath, this, &ConfigureManager::onForegroundProgram);
-    connect(m_appGameManager, &AppGameManager::sendTitle, this, &ConfigureManager::onForegroundTitle);
+    connect(m_appGameManager, &AppGameManager::sendProgram, this, &ApplicationProfiles::onForegroundExecutable);
+    connect(m_appGameManager, &AppGameManager::sendPath, this, &ApplicationProfiles::onForegroundProgram);
+    connect(m_appGameManager, &AppGameManager::sendTitle, this, &ApplicationProfiles::onForegroundTitle);
     loadGameAppConfigs();
 }
 
-void ConfigureManager::destroyApps()
+ApplicationProfiles::~ApplicationProfiles()
 {
     AppGameManager* watcher = m_appGameManager;
     m_appGameManager = nullptr;
-    if (m_view && watcher)
-        m_view->rootContext()->setContextProperty(QStringLiteral("appmanager"), nullptr);
+    if (m_manager.m_view && watcher)
+        m_manager.m_view->rootContext()->setContextProperty(QStringLiteral("appmanager"), nullptr);
     delete watcher;
 }
 
-AppGameManager* ConfigureManager::appGameManager() const
+void ApplicationProfiles::deviceSelected()
 {
-    return m_appGameManager;
+    if (!m_appFileState && !m_manager.m_deviceName.isEmpty())
+        loadGameAppConfigs();
 }
 
-QSet<QString> ConfigureManager::switchedDeviceNames() const
-{
-    return m_switchedDeviceNames;
-}
-
-void ConfigureManager::loadGameAppConfigs()
+void ApplicationProfiles::loadGameAppConfigs()
 {
     // The binding models go with their rows; the details popup's must not be
     // left pointing at one.
     for (int row = 0; row < m_appModel->rowCount(); ++row) {
-        if (m_subConfigModel && m_appModel->configModelAt(row) == m_subConfigModel)
-            setSubConfigModel(nullptr);
+        if (m_manager.m_subConfigModel && m_appModel->configModelAt(row) == m_manager.m_subConfigModel)
+            m_manager.setSubConfigModel(nullptr);
     }
-    switch (gameAppConfigFile().load(*m_appModel, m_deviceName, m_deviceType)) {
+    switch (gameAppConfigFile().load(*m_appModel, m_manager.m_deviceName, m_manager.m_deviceType)) {
     case GameAppConfigFile::LoadResult::OlderFormatWaiting: m_appFileState = false; break;
     case GameAppConfigFile::LoadResult::Loaded:
     case GameAppConfigFile::LoadResult::Migrated: m_appFileState = true; break;
@@ -76,49 +72,49 @@ void ConfigureManager::loadGameAppConfigs()
     }
 }
 
-void ConfigureManager::saveGameAppConfigs()
+void ApplicationProfiles::saveGameAppConfigs()
 {
     gameAppConfigFile().save(*m_appModel);
 }
 
-void ConfigureManager::deleteGameConfigById(int id)
+void ApplicationProfiles::deleteGameConfigById(int id)
 {
-    gameAppConfigFile().dropBindings(m_deviceName, m_deviceType, id);
+    gameAppConfigFile().dropBindings(m_manager.m_deviceName, m_manager.m_deviceType, id);
     // The programs' models follow the file: a binding left in them would be
     // written back by the next save (the settings page's factory reset drops
     // configurations 1 to 3 of the keyboard this way).
     loadGameAppConfigs();
 }
 
-void ConfigureManager::renameGameConfigBindings(int id, const QString& name)
+void ApplicationProfiles::renameGameConfigBindings(int id, const QString& name)
 {
-    gameAppConfigFile().renameBindings(m_deviceName, m_deviceType, id, name);
+    gameAppConfigFile().renameBindings(m_manager.m_deviceName, m_manager.m_deviceType, id, name);
 }
 
-bool ConfigureManager::fuzzyComparePaths(QString str1, QString str2)
+bool ApplicationProfiles::fuzzyComparePaths(const QString& str1, const QString& str2)
 {
     return GameAppMatching::fuzzyComparePaths(str1, str2);
 }
 
-QString ConfigureManager::productNameOf(const QString& path)
+QString ApplicationProfiles::productNameOf(const QString& path)
 {
     return ExeVersionInfo::productName(path, ExeVersionInfo::Lookup::FirstTranslation);
 }
 
-QString ConfigureManager::iconToBase64(const QIcon& icon)
+QString ApplicationProfiles::iconToBase64(const QIcon& icon)
 {
     return AppGameManager::iconToBase64(icon);
 }
 
-void ConfigureManager::addGameConfiguration(QString appName, QString appPath, QString appIcon, QString windowTitle,
-                                            bool configed)
+void ApplicationProfiles::addGameConfiguration(const QString& appName, const QString& appPath,
+                                               const QString& appIcon, const QString& windowTitle, bool configed)
 {
     Q_UNUSED(configed)
     m_appModel->append(appName, appIcon, appPath, windowTitle, new SubConfigModel);
     saveGameAppConfigs();
 }
 
-void ConfigureManager::addGameAppFromFile()
+void ApplicationProfiles::addGameAppFromFile()
 {
     FileDialogs* dialogs = PointerCenter::getInstance()->fileDialogs();
     if (!dialogs)
@@ -129,7 +125,7 @@ void ConfigureManager::addGameAppFromFile()
         return;
     for (int row = 0; row < m_appModel->rowCount(); ++row) {
         if (fuzzyComparePaths(m_appModel->index(row).data(AppModel::AppPathRole).toString(), path)) {
-            emit repeatAddGame();
+            emit m_manager.repeatAddGame();
             return;
         }
     }
@@ -144,38 +140,38 @@ void ConfigureManager::addGameAppFromFile()
     addGameConfiguration(appName, path, iconToBase64(icon), productName, false);
 }
 
-void ConfigureManager::deleteGameAppConfigInfo(int id)
+void ApplicationProfiles::deleteGameAppConfigInfo(int id)
 {
-    if (m_subConfigModel && m_appModel->configModelAt(id) == m_subConfigModel)
-        setSubConfigModel(nullptr);
+    if (m_manager.m_subConfigModel && m_appModel->configModelAt(id) == m_manager.m_subConfigModel)
+        m_manager.setSubConfigModel(nullptr);
     m_appModel->removeAtIndex(id);
     saveGameAppConfigs();
 }
 
-void ConfigureManager::deleteBindingConfig(int id)
+void ApplicationProfiles::deleteBindingConfig(int id)
 {
-    SubConfigModel* bindings = m_appModel->configModelAt(m_appID);
+    SubConfigModel* bindings = m_appModel->configModelAt(m_manager.m_appID);
     if (!bindings)
         return;
     bindings->removeAtIndex(id);
     saveGameAppConfigs();
 }
 
-void ConfigureManager::updateGameAppConfigure(int index, int deviceConfigId, QString configName)
+void ApplicationProfiles::updateGameAppConfigure(int index, int deviceConfigId, const QString& configName)
 {
     SubConfigModel* bindings = m_appModel->configModelAt(index);
     if (!bindings)
         return;
-    bindings->updateConfig(m_deviceName, m_deviceType, deviceConfigId, configName);
+    bindings->updateConfig(m_manager.m_deviceName, m_manager.m_deviceType, deviceConfigId, configName);
     saveGameAppConfigs();
 }
 
-void ConfigureManager::onForegroundExecutable(const QString& path)
+void ApplicationProfiles::onForegroundExecutable(const QString& path)
 {
     m_foregroundExecutable = path;
 }
 
-void ConfigureManager::onForegroundProgram(const QString& name, const QString& title)
+void ApplicationProfiles::onForegroundProgram(const QString& name, const QString& title)
 {
     for (int row = 0; row < m_appModel->rowCount(); ++row) {
         // A program picked from a file that is on this machine is the file it
@@ -208,7 +204,7 @@ void ConfigureManager::onForegroundProgram(const QString& name, const QString& t
         applyApplicationProfile(restoreDefaults);
 }
 
-void ConfigureManager::onForegroundTitle(const QString& title)
+void ApplicationProfiles::onForegroundTitle(const QString& title)
 {
     const QStringList candidates = GameAppMatching::titleCandidates(title);
     for (int row = 0; row < m_appModel->rowCount(); ++row) {
@@ -224,20 +220,16 @@ void ConfigureManager::onForegroundTitle(const QString& title)
         applyApplicationProfile(restoreDefaults);
 }
 
-void ConfigureManager::applyApplicationProfile(int row)
+void ApplicationProfiles::applyApplicationProfile(int row)
 {
     m_switchedDeviceNames.clear();
-    if (!m_devices)
+    if (!m_manager.m_devices)
         return;
     QVector<QPair<BaseDevice*, int>> switched;
-    m_switchedDeviceNames = ApplicationProfileSwitch::apply(*m_appModel, row, m_devices->deviceRecords(), &switched);
+    m_switchedDeviceNames = ApplicationProfileSwitch::apply(*m_appModel, row, m_manager.m_devices->deviceRecords(), &switched);
     // The device on show: its pages and the title's profile name follow it.
     for (const auto& entry : qAsConst(switched)) {
-        if (!m_device || entry.first != m_device.data() || entry.second == m_currentConfigId
-            || !m_onboardIds.contains(entry.second))
-            continue;
-        noteOwnSwitch();
-        selectCurrent(entry.second);
-        changeTip();
+        if (m_manager.m_device && entry.first == m_manager.m_device.data())
+            m_manager.m_onboard->followSwitch(entry.second);
     }
 }

@@ -1,15 +1,10 @@
-// The profiles kept in the user's account: the device read into an upload copy
-// that goes to the file service and is registered with the cloud-profile
-// service, the list of the model's stored profiles, their renaming and removal,
-// and a stored profile downloaded and written into the device. Every call
-// returns at once: its requests go one after another, each reply starting the
-// next step, and every request carries the bearer token the login put on the
-// main view.
-#include "ConfigureManager.h"
+#include "CloudProfileStore.h"
 
 #include "AppConstants.h"
+#include "CloudProfileModel.h"
 #include "ConfigManager.h"
 #include "ConfigPath.h"
+#include "ConfigureManager.h"
 #include "DeviceConfigEngine.h"
 #include "HttpSecurity.h"
 #include "HttpServerSyncHandler.h"
@@ -78,24 +73,38 @@ bool cloudIsHttps(const QUrl& url)
 }
 } // namespace
 
-QString ConfigureManager::viewToken() const
+CloudProfileStore::CloudProfileStore(ConfigureManager& manager)
+    : m_manager(manager)
+    , m_model(new CloudProfileModel(this))
 {
-    auto* view = qobject_cast<MQuickView*>(m_view);
+}
+
+bool CloudProfileStore::setModel(CloudProfileModel* model)
+{
+    if (m_model == model)
+        return false;
+    m_model = model;
+    return true;
+}
+
+QString CloudProfileStore::viewToken() const
+{
+    auto* view = qobject_cast<MQuickView*>(m_manager.m_view);
     return view ? view->token() : QString();
 }
 
-QNetworkRequest ConfigureManager::cloudRequest(const QString& path) const
+QNetworkRequest CloudProfileStore::cloudRequest(const QString& path) const
 {
     QNetworkRequest request(QUrl(AppConstants::serviceUrl(AppConstants::Service::Driver) + path));
     request.setRawHeader("Content-Type", "application/json;charset=UTF-8");
     request.setRawHeader("Authorization", QStringLiteral("Bearer %1").arg(viewToken()).toUtf8());
     request.setRawHeader("lang", "zh");
     LoginManager::addCommonHeaders(request);
-    cloudHarden(request, CloudReplyLimitBytes);
+    cloudHarden(request, ConfigureManager::CloudReplyLimitBytes);
     return request;
 }
 
-QString ConfigureManager::downloadCopyPath(const QString& deviceName, const QString& profileName)
+QString CloudProfileStore::downloadCopyPath(const QString& deviceName, const QString& profileName)
 {
     const QString name = HttpSecurity::safeFileName(profileName);
     if (name.isEmpty() || !ConfigPath::isValidComponent(deviceName))
@@ -105,158 +114,158 @@ QString ConfigureManager::downloadCopyPath(const QString& deviceName, const QStr
     return ConfigPath::isInside(root, path) ? path : QString();
 }
 
-void ConfigureManager::cloudStarted()
+void CloudProfileStore::started()
 {
-    ++m_cloudPending;
+    ++m_pending;
 }
 
-void ConfigureManager::cloudEnded(const QString& operation)
+void CloudProfileStore::ended(const QString& operation)
 {
-    if (m_cloudPending > 0)
-        --m_cloudPending;
-    emit cloudRequestFinished(operation);
+    if (m_pending > 0)
+        --m_pending;
+    emit m_manager.cloudRequestFinished(operation);
 }
 
 // ---- list, delete, rename
 
-void ConfigureManager::getCloudProfileList()
+void CloudProfileStore::getCloudProfileList()
 {
-    if (m_cloudListing)
+    if (m_listing)
         return;
-    m_cloudListing = true;
-    cloudStarted();
+    m_listing = true;
+    started();
     HttpServerSyncHandler::asyncPost(
-        cloudRequest(CloudListPath), cloudCompact({{QStringLiteral("configType"), m_deviceName}}),
-        CloudRequestTimeoutMs, this, [this](const HttpSyncResult& result) {
-            m_cloudListing = false;
+        cloudRequest(CloudListPath), cloudCompact({{QStringLiteral("configType"), m_manager.m_deviceName}}),
+        ConfigureManager::CloudRequestTimeoutMs, this, [this](const HttpSyncResult& result) {
+            m_listing = false;
             if (!result.ok) {
-                prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to get the profile list"));
-                emit errorOccur();
-                cloudEnded(QStringLiteral("list"));
+                m_manager.prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to get the profile list"));
+                emit m_manager.errorOccur();
+                ended(QStringLiteral("list"));
                 return;
             }
             QJsonObject reply;
             if (!cloudSucceeded(result.body, &reply)) {
                 qDebug().noquote() << "The profile list was not given:"
                                    << reply.value(QStringLiteral("msg")).toString();
-                cloudEnded(QStringLiteral("list"));
+                ended(QStringLiteral("list"));
                 return;
             }
-            m_cloudProfileModel->clear();
+            m_model->clear();
             const QJsonArray rows = reply.value(QStringLiteral("data")).toArray();
             for (const QJsonValue& value : rows) {
                 const QJsonObject row = value.toObject();
                 QString name = row.value(QStringLiteral("name")).toString();
                 name.remove(CloudUploadSuffix);
-                m_cloudProfileModel->append(row.value(QStringLiteral("id")).toInt(),
+                m_model->append(row.value(QStringLiteral("id")).toInt(),
                                             row.value(QStringLiteral("configType")).toString(), name,
                                             cloudDate(row.value(QStringLiteral("uploadTime")).toString()),
                                             row.value(QStringLiteral("filePath")).toString());
             }
-            cloudEnded(QStringLiteral("list"));
+            ended(QStringLiteral("list"));
         });
 }
 
-void ConfigureManager::deleteConfig(int index)
+void CloudProfileStore::deleteConfig(int index)
 {
-    if (index < 0 || index >= m_cloudProfileModel->rowCount())
+    if (index < 0 || index >= m_model->rowCount())
         return;
-    const int id = m_cloudProfileModel->data(m_cloudProfileModel->index(index), CloudProfileModel::IdRole).toInt();
-    cloudStarted();
-    sendCloudDelete(id);
+    const int id = m_model->data(m_model->index(index), CloudProfileModel::IdRole).toInt();
+    started();
+    sendDelete(id);
 }
 
-void ConfigureManager::sendCloudDelete(int id)
+void CloudProfileStore::sendDelete(int id)
 {
     // The body of the answer is not looked at: a delete that went through is done.
     HttpServerSyncHandler::asyncGet(
-        cloudRequest(CloudDeletePath + QString::number(id)), CloudRequestTimeoutMs, this,
+        cloudRequest(CloudDeletePath + QString::number(id)), ConfigureManager::CloudRequestTimeoutMs, this,
         [this, id](const HttpSyncResult& result) {
             if (result.ok) {
-                m_cloudDeleteAttempts = 0;
+                m_deleteAttempts = 0;
                 // The row of the id: the list may have changed while the request went.
-                for (int row = 0; row < m_cloudProfileModel->rowCount(); ++row) {
-                    if (m_cloudProfileModel->data(m_cloudProfileModel->index(row), CloudProfileModel::IdRole).toInt()
+                for (int row = 0; row < m_model->rowCount(); ++row) {
+                    if (m_model->data(m_model->index(row), CloudProfileModel::IdRole).toInt()
                         == id) {
-                        m_cloudProfileModel->removeAtIndex(row);
+                        m_model->removeAtIndex(row);
                         break;
                     }
                 }
-                prompt(QStringLiteral("normal"), QT_TR_NOOP("Succeed to delete the profile"));
-                cloudEnded(QStringLiteral("delete"));
+                m_manager.prompt(QStringLiteral("normal"), QT_TR_NOOP("Succeed to delete the profile"));
+                ended(QStringLiteral("delete"));
                 return;
             }
-            if (++m_cloudDeleteAttempts >= CloudDeleteTries) {
-                m_cloudDeleteAttempts = 0;
-                prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to delete the profile"));
-                cloudEnded(QStringLiteral("delete"));
+            if (++m_deleteAttempts >= ConfigureManager::CloudDeleteTries) {
+                m_deleteAttempts = 0;
+                m_manager.prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to delete the profile"));
+                ended(QStringLiteral("delete"));
                 return;
             }
-            sendCloudDelete(id);
+            sendDelete(id);
         });
 }
 
-void ConfigureManager::renameConfig(int index, QString name)
+void CloudProfileStore::renameConfig(int index, const QString& name)
 {
-    if (index < 0 || index >= m_cloudProfileModel->rowCount())
+    if (index < 0 || index >= m_model->rowCount())
         return;
-    const QModelIndex row = m_cloudProfileModel->index(index);
-    if (name == m_cloudProfileModel->data(row, CloudProfileModel::ProfileRole).toString())
+    const QModelIndex row = m_model->index(index);
+    if (name == m_model->data(row, CloudProfileModel::ProfileRole).toString())
         return;
-    const int id = m_cloudProfileModel->data(row, CloudProfileModel::IdRole).toInt();
+    const int id = m_model->data(row, CloudProfileModel::IdRole).toInt();
     const QJsonObject body{{QStringLiteral("id"), id}, {QStringLiteral("name"), name}};
-    cloudStarted();
+    started();
     HttpServerSyncHandler::asyncPost(
-        cloudRequest(CloudRenamePath), cloudCompact(body), CloudRequestTimeoutMs, this,
+        cloudRequest(CloudRenamePath), cloudCompact(body), ConfigureManager::CloudRequestTimeoutMs, this,
         [this, id, name](const HttpSyncResult& result) {
             if (!result.ok) {
-                prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to rename the profile"));
-                cloudEnded(QStringLiteral("rename"));
+                m_manager.prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to rename the profile"));
+                ended(QStringLiteral("rename"));
                 return;
             }
-            for (int row = 0; row < m_cloudProfileModel->rowCount(); ++row) {
-                const QModelIndex at = m_cloudProfileModel->index(row);
-                if (m_cloudProfileModel->data(at, CloudProfileModel::IdRole).toInt() == id) {
-                    m_cloudProfileModel->setData(at, name, CloudProfileModel::ProfileRole);
+            for (int row = 0; row < m_model->rowCount(); ++row) {
+                const QModelIndex at = m_model->index(row);
+                if (m_model->data(at, CloudProfileModel::IdRole).toInt() == id) {
+                    m_model->setData(at, name, CloudProfileModel::ProfileRole);
                     break;
                 }
             }
-            prompt(QStringLiteral("normal"), QT_TR_NOOP("Succeed to rename the profile"));
-            cloudEnded(QStringLiteral("rename"));
+            m_manager.prompt(QStringLiteral("normal"), QT_TR_NOOP("Succeed to rename the profile"));
+            ended(QStringLiteral("rename"));
         });
 }
 
 // ---- upload
 
-void ConfigureManager::readDeviceProfile(QString profileName)
+void CloudProfileStore::readDeviceProfile(const QString& profileName)
 {
     ConfigManager* converter = PointerCenter::getInstance()->getConfigManager();
     if (!converter)
         return;
-    setIsReadyToRead(true);
-    emit progressChanged(0);
+    m_manager.setIsReadyToRead(true);
+    emit m_manager.progressChanged(0);
     // An upload copy of an earlier read is never sent for this one.
-    if (ConfigPath::isValidComponent(m_deviceName) && ConfigPath::isValidComponent(profileName)) {
-        const QString copy = QDir(QDir(DeviceConfigEngine::uploadRootPath()).filePath(m_deviceName))
+    if (ConfigPath::isValidComponent(m_manager.m_deviceName) && ConfigPath::isValidComponent(profileName)) {
+        const QString copy = QDir(QDir(DeviceConfigEngine::uploadRootPath()).filePath(m_manager.m_deviceName))
                                  .filePath(profileName + CloudUploadSuffix);
         if (QFile::exists(copy))
             DeviceConfigEngine::instance()->removeConfigFile(copy);
     }
     // Each saved copy is uploaded once, also after several uploads were started.
     disconnect(converter, &ConfigManager::cloudConfigSaved, nullptr, nullptr);
-    connect(converter, &ConfigManager::cloudConfigSaved, this, &ConfigureManager::uploadCloudProfile);
+    connect(converter, &ConfigManager::cloudConfigSaved, this, &CloudProfileStore::uploadCloudProfile);
     converter->readDeviceConfig(profileName);
 }
 
-void ConfigureManager::uploadCloudProfile()
+void CloudProfileStore::uploadCloudProfile()
 {
     const QString path = DeviceConfigEngine::instance()->uploadConfigPath();
     auto multiPart = QSharedPointer<QHttpMultiPart>::create(QHttpMultiPart::FormDataType);
     auto* file = new QFile(path, multiPart.data());
     if (!file->open(QIODevice::ReadOnly)) {
         qWarning().noquote() << "The upload copy cannot be read:" << file->errorString();
-        prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to upload the profile"));
-        emit errorOccur();
+        m_manager.prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to upload the profile"));
+        emit m_manager.errorOccur();
         return;
     }
     QHttpPart part;
@@ -267,72 +276,75 @@ void ConfigureManager::uploadCloudProfile()
     multiPart->append(part);
 
     QNetworkRequest request(QUrl(AppConstants::serviceUrl(AppConstants::Service::File) + CloudUploadPath));
-    cloudHarden(request, CloudReplyLimitBytes);
-    cloudStarted();
+    cloudHarden(request, ConfigureManager::CloudReplyLimitBytes);
+    started();
     HttpServerSyncHandler::asyncPostMultiPart(
-        request, multiPart, CloudRequestTimeoutMs, this, [this, path, file](const HttpSyncResult& upload) {
+        request, multiPart, ConfigureManager::CloudRequestTimeoutMs, this, [this, path, file](const HttpSyncResult& upload) {
             file->close();
             QJsonObject reply;
             if (!upload.ok || !cloudSucceeded(upload.body, &reply)) {
                 if (!upload.ok)
                     qDebug().noquote() << "The upload failed:"
                                        << HttpSecurity::scrubbed(QString::fromUtf8(upload.body));
-                prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to upload the profile"));
-                emit errorOccur();
-                cloudEnded(QStringLiteral("upload"));
+                uploadFailed(QT_TR_NOOP("Failed to upload the profile"));
                 return;
             }
             saveUploadedProfile(path, reply);
         });
 }
 
-void ConfigureManager::saveUploadedProfile(const QString& path, const QJsonObject& uploadReply)
+void CloudProfileStore::saveUploadedProfile(const QString& path, const QJsonObject& uploadReply)
 {
     const QJsonObject save{
         {QStringLiteral("filePath"),
          uploadReply.value(QStringLiteral("data")).toObject().value(QStringLiteral("filePath")).toString()},
         {QStringLiteral("configContent"), QString()},
-        {QStringLiteral("configType"), m_deviceName},
+        {QStringLiteral("configType"), m_manager.m_deviceName},
         {QStringLiteral("name"), QFileInfo(path).fileName()},
     };
     HttpServerSyncHandler::asyncPost(
-        cloudRequest(CloudSavePath), QJsonDocument(save).toJson(QJsonDocument::Indented), CloudRequestTimeoutMs, this,
+        cloudRequest(CloudSavePath), QJsonDocument(save).toJson(QJsonDocument::Indented), ConfigureManager::CloudRequestTimeoutMs, this,
         [this](const HttpSyncResult& saved) {
             QJsonObject savedReply;
             if (saved.ok && cloudSucceeded(saved.body, &savedReply)) {
-                prompt(QStringLiteral("normal"), QT_TR_NOOP("Succeed to upload the cloud profile path"));
-                cloudEnded(QStringLiteral("upload"));
+                m_manager.prompt(QStringLiteral("normal"), QT_TR_NOOP("Succeed to upload the cloud profile path"));
+                ended(QStringLiteral("upload"));
                 return;
             }
             if (!saved.ok)
                 qDebug().noquote() << "The profile was not saved:"
                                    << HttpSecurity::scrubbed(QString::fromUtf8(saved.body));
-            prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to upload the cloud profile path"));
-            emit errorOccur();
-            cloudEnded(QStringLiteral("upload"));
+            uploadFailed(QT_TR_NOOP("Failed to upload the cloud profile path"));
         });
+}
+
+void CloudProfileStore::uploadFailed(const char* text)
+{
+    m_manager.prompt(QStringLiteral("error"), text);
+    emit m_manager.errorOccur();
+    ended(QStringLiteral("upload"));
 }
 
 // ---- download
 
-void ConfigureManager::failDownload()
+void CloudProfileStore::failDownload()
 {
-    prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to download the profile"));
-    emit errorOccur();
+    m_manager.prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to download the profile"));
+    emit m_manager.errorOccur();
 }
 
-void ConfigureManager::downloadConfig(int index)
+void CloudProfileStore::downloadConfig(int index)
 {
-    if (index < 0 || index >= m_cloudProfileModel->rowCount())
+    if (index < 0 || index >= m_model->rowCount())
         return;
-    setIsReadyToRead(false);
-    emit progressChanged(0);
-    const QModelIndex row = m_cloudProfileModel->index(index);
+    m_manager.setIsReadyToRead(false);
+    emit m_manager.progressChanged(0);
+    const QModelIndex row = m_model->index(index);
     // The name and the address come from the server: the copy stays a plain file
     // in the model's temp folder, and the profile travels over https only.
     const QString copy =
-        downloadCopyPath(m_deviceName, m_cloudProfileModel->data(row, CloudProfileModel::ProfileRole).toString());
-    const QUrl address(m_cloudProfileModel->data(row, CloudProfileModel::PathRole).toString());
+        downloadCopyPath(m_manager.m_deviceName, m_model->data(row, CloudProfileModel::ProfileRole).toString());
+    const QUrl address(m_model->data(row, CloudProfileModel::PathRole).toString());
     if (copy.isEmpty() || !cloudIsHttps(address)) {
         qWarning().noquote() << "The stored profile is not fetched:"
                              << (copy.isEmpty() ? QStringLiteral("its name is no file name")
@@ -344,15 +356,15 @@ void ConfigureManager::downloadConfig(int index)
         DeviceConfigEngine::instance()->removeConfigFile(copy);
 
     QNetworkRequest request(address);
-    cloudHarden(request, CloudProfileLimitBytes);
-    cloudStarted();
-    HttpServerSyncHandler::asyncGet(request, CloudRequestTimeoutMs, this, [this, copy](const HttpSyncResult& result) {
+    cloudHarden(request, ConfigureManager::CloudProfileLimitBytes);
+    started();
+    HttpServerSyncHandler::asyncGet(request, ConfigureManager::CloudRequestTimeoutMs, this, [this, copy](const HttpSyncResult& result) {
         writeDownloadedProfile(copy, result.body, result.ok);
-        cloudEnded(QStringLiteral("download"));
+        ended(QStringLiteral("download"));
     });
 }
 
-void ConfigureManager::writeDownloadedProfile(const QString& copy, const QByteArray& body, bool ok)
+void CloudProfileStore::writeDownloadedProfile(const QString& copy, const QByteArray& body, bool ok)
 {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
@@ -363,12 +375,12 @@ void ConfigureManager::writeDownloadedProfile(const QString& copy, const QByteAr
 
     const QString folder = QFileInfo(copy).absolutePath();
     if (!QDir(folder).exists() && !ConfigPath::makePrivatePath(folder)) {
-        emit errorOccur();
+        emit m_manager.errorOccur();
         return;
     }
     QFile file(copy);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        emit errorOccur();
+        emit m_manager.errorOccur();
         return;
     }
     file.write(document.toJson(QJsonDocument::Indented));
@@ -379,10 +391,10 @@ void ConfigureManager::writeDownloadedProfile(const QString& copy, const QByteAr
         return;
     // Only a profile of this model goes into the device.
     const bool ofThisModel = document.isObject()
-        && document.object().value(QStringLiteral("deviceName")).toString() == m_deviceName;
+        && document.object().value(QStringLiteral("deviceName")).toString() == m_manager.m_deviceName;
     const QVariantMap map = ofThisModel ? converter->loadConfig(copy) : QVariantMap();
     if (map.isEmpty()) {
-        qWarning().noquote() << "The stored profile is no profile of" << m_deviceName << "; nothing is written";
+        qWarning().noquote() << "The stored profile is no profile of" << m_manager.m_deviceName << "; nothing is written";
         failDownload();
         return;
     }

@@ -1,0 +1,480 @@
+#include "OnboardConfigurations.h"
+
+#include "ApplicationProfiles.h"
+#include "BaseDevice.h"
+#include "Clock.h"
+#include "ClockTimer.h"
+#include "ConfigureManager.h"
+#include "ConfigureModel.h"
+#include "Edition.h"
+#include "MQuickView.h"
+
+#include <QDebug>
+#include <QQmlContext>
+#include <QQuickView>
+
+namespace {
+constexpr int ConfigureCafeChip = 11;
+constexpr int ConfigureCafeUnswitched = 3;
+constexpr int ConfigureCafeNoOffset = 5;
+constexpr int ConfigureCafeIdOffset = 4;
+
+QString configRowName(ConfigureModel* model, int row)
+{
+    return row >= 0 ? model->data(model->index(row), ConfigureModel::NameRole).toString() : QString();
+}
+
+int configRowId(ConfigureModel* model, int row)
+{
+    return model->data(model->index(row), ConfigureModel::IdRole).toInt();
+}
+
+bool configResultOk(const QVariantMap& result)
+{
+    return result.value(QStringLiteral("code")).toInt() != 0;
+}
+} // namespace
+
+OnboardConfigurations::OnboardConfigurations(ConfigureManager& manager)
+    : m_manager(manager)
+{
+    m_tipTimer = new ClockTimer(this);
+    m_tipTimer->setSingleShot(true);
+    m_tipTimer->setInterval(ConfigureManager::TipWaitMs);
+    connect(m_tipTimer, &ClockTimer::timeout, &m_manager, &ConfigureManager::changeConfigureTip);
+    m_settleTimer = new ClockTimer(this);
+    m_settleTimer->setSingleShot(true);
+    m_settleTimer->setInterval(ConfigureManager::SettleWaitMs);
+    connect(m_settleTimer, &ClockTimer::timeout, this, &OnboardConfigurations::followAnnouncedSwitch);
+    m_deleteTimer = new ClockTimer(this);
+    m_deleteTimer->setSingleShot(true);
+    m_deleteTimer->setInterval(ConfigureManager::DeleteRetryWaitMs);
+    connect(m_deleteTimer, &ClockTimer::timeout, this, &OnboardConfigurations::retryDelete);
+}
+
+OnboardConfigurations::~OnboardConfigurations()
+{
+    if (m_manager.m_view)
+        m_manager.m_view->rootContext()->setContextProperty(QStringLiteral("deviceConfigModel"), nullptr);
+    delete m_configModel;
+    m_configModel = nullptr;
+}
+
+// ---- the device selection's steps
+
+void OnboardConfigurations::clear()
+{
+    // A switch the device left announced is not followed on another selection,
+    // and a delete being retried ends undone.
+    m_settleTimer->stop();
+    if (m_deleteTimer->isActive())
+        endDelete(m_deletingId, false);
+    m_onboardIds.clear();
+    if (m_configModel)
+        m_configModel->clear();
+}
+
+void OnboardConfigurations::beginDevice()
+{
+    m_currentConfigId = -1;
+    m_lastReportedId = -1;
+}
+
+void OnboardConfigurations::forgetIds()
+{
+    m_onboardIds.clear();
+}
+
+void OnboardConfigurations::replaceConfigModel()
+{
+    ConfigureModel* previous = m_configModel;
+    m_configModel = new ConfigureModel(this);
+    if (m_manager.m_view)
+        m_manager.m_view->rootContext()->setContextProperty(QStringLiteral("deviceConfigModel"), m_configModel);
+    // A delegate of the page may still be reading the old rows until its
+    // bindings have run again on the new model.
+    if (previous)
+        previous->deleteLater();
+}
+
+void OnboardConfigurations::readList()
+{
+    m_onboardIds.clear();
+    // The list is read here rather than queued: a queued list read is skipped once
+    // a page's read of another kind follows it (closing the profiles page reloads
+    // the pages at once), and the title bar would keep no configuration name. The
+    // current configuration is still asked through the pipeline, which answers it
+    // always. A device that does not answer yet (its reports not open) is asked
+    // through the pipeline as well.
+    const QVariantMap list = m_manager.m_device->getConfigInfo();
+    if (list.value(QStringLiteral("code")).toInt() != 0)
+        onDeviceConfigInfo(list);
+    else
+        emit m_manager.emitGetDeviceConfigInfo();
+}
+
+// ---- the pipeline's answers
+
+void OnboardConfigurations::fillConfigModel(const QVariantMap& retMap)
+{
+    if (!m_configModel)
+        replaceConfigModel();
+    m_configModel->clear();
+    m_onboardIds.clear();
+    if (m_manager.m_maxConfigNum > 1 && m_manager.m_configType == 0)
+        m_configModel->addItem(-1, QString(), -1);
+    const QVariantList list = retMap.value(QStringLiteral("DataList")).toList();
+    for (const QVariant& element : list) {
+        const QVariantMap config = element.toMap();
+        const int id = config.value(QStringLiteral("ID")).toInt();
+        m_onboardIds.insert(id);
+        m_configModel->addItem(id, config.value(QStringLiteral("Name")).toString(), 0);
+    }
+}
+
+void OnboardConfigurations::onDeviceConfigInfo(const QVariantMap& retMap)
+{
+    if (retMap.value(QStringLiteral("code")).toInt() == 0) {
+        qDebug().noquote() << retMap.value(QStringLiteral("msg")).toString();
+        return;
+    }
+    fillConfigModel(retMap);
+    if (retMap.contains(QStringLiteral("DataList")))
+        askCurrentConfiguration();
+}
+
+void OnboardConfigurations::askCurrentConfiguration()
+{
+    m_ownSwitchesAsked = m_ownSwitches;
+    emit m_manager.emitGetDeviceCurConfigInfo();
+}
+
+void OnboardConfigurations::noteOwnSwitch()
+{
+    ++m_ownSwitches;
+}
+
+bool OnboardConfigurations::cafeAccount() const
+{
+    auto* view = qobject_cast<MQuickView*>(m_manager.m_view);
+    BaseDevice* device = m_manager.m_device.data();
+    return Edition::isCybercafe() && view && view->loginSuccess()
+        && view->permission() != ConfigureCafeUnswitched && device
+        && device->getDeviceInfo().value(QStringLiteral("ChipType")).toInt() == ConfigureCafeChip;
+}
+
+void OnboardConfigurations::onDeviceCurConfigInfo(const QVariantMap& retMap)
+{
+    // The worker may have read the device before a switch the manager made since
+    // (a click on a tile while the read waited in its queue): that answer would
+    // put the page back on the configuration left. The state after it is asked,
+    // and the stale answer is dropped on purpose rather than shown.
+    if (m_ownSwitchesAsked != m_ownSwitches) {
+        askCurrentConfiguration();
+        return;
+    }
+    if (retMap.value(QStringLiteral("code")).toInt() == 0) {
+        m_manager.prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to get the current configuration"));
+        return;
+    }
+    const QVariantMap data = retMap.value(QStringLiteral("DataMap")).toMap();
+    int id = data.value(QStringLiteral("ConfigID")).toInt();
+    if (cafeAccount()) {
+        m_manager.m_device->getCurConfigAdd(id + ConfigureCafeNoOffset);
+        id += ConfigureCafeIdOffset;
+    }
+    selectCurrent(id);
+    m_manager.setDefaultConfigID(data.value(QStringLiteral("DefaultIID")).toInt());
+}
+
+void OnboardConfigurations::selectCurrent(int id)
+{
+    m_currentConfigId = id;
+    const int row = findConfigIndexById(id);
+    m_manager.setSelectedIndex(row);
+    m_manager.setCurConfigName(row >= 0 ? configRowName(m_configModel, row) : QString());
+}
+
+void OnboardConfigurations::slotResDefaultSet()
+{
+    m_onboardIds.clear();
+    m_manager.setCurConfigName(QString());
+}
+
+void OnboardConfigurations::onEmitCustomChange(const QVariantMap& customData)
+{
+    if (m_manager.m_maxConfigNum <= 1
+        || customData.value(QStringLiteral("DeviceName")).toString() != m_manager.m_deviceName)
+        return;
+    if (m_onboardIds.isEmpty()) {
+        emit m_manager.emitGetDeviceConfigInfo();
+        return;
+    }
+    if (!customData.contains(QStringLiteral("CurConfigID")))
+        return;
+    const int reported = customData.value(QStringLiteral("CurConfigID")).toInt();
+    if (reported == m_lastReportedId)
+        return;
+    m_lastReportedId = reported;
+    // The switch is followed once the device has settled, on a timer of the
+    // program's clock; a report meanwhile replaces the one that waits.
+    if (reported != m_currentConfigId || m_settleTimer->isActive()) {
+        m_announcedId = reported;
+        m_settleTimer->start();
+    }
+}
+
+void OnboardConfigurations::followAnnouncedSwitch()
+{
+    setCurSelectedConfig(m_announcedId, true);
+}
+
+void OnboardConfigurations::onLogStateChanged(int permission, bool in)
+{
+    Q_UNUSED(in)
+    if (permission != ConfigureCafeUnswitched && (m_manager.m_configType == 1 || m_manager.m_configType == 2))
+        emit m_manager.emitGetDeviceConfigInfo();
+}
+
+// ---- the operations
+
+bool OnboardConfigurations::setCurSelectedConfig(int index, bool isDeviceChange)
+{
+    if (index == m_currentConfigId || !m_onboardIds.contains(index))
+        return true;
+    if (!m_manager.m_device) {
+        m_manager.prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to set the current configuration"));
+        return false;
+    }
+    if (isDeviceChange)
+        m_manager.m_device->getCurConfigAdd(index + 1);
+    else
+        emit m_manager.emitSetDeviceCurConfigInfo(index);
+    noteOwnSwitch();
+    selectCurrent(index);
+    changeTip();
+    return true;
+}
+
+bool OnboardConfigurations::setDeviceDefaultConfig(int index)
+{
+    if (index < 0 || !m_configModel || index >= m_configModel->rowCount())
+        return false;
+    const int id = configRowId(m_configModel, index);
+    if (id == m_currentConfigId)
+        return true;
+    if (m_manager.m_device && m_manager.m_device->setDefaultConfig(id)) {
+        noteOwnSwitch();
+        m_currentConfigId = id;
+        m_manager.setDefaultConfigID(id);
+        m_manager.setSelectedIndex(index);
+        m_manager.setCurConfigName(configRowName(m_configModel, index));
+        return true;
+    }
+    m_manager.prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to set the default configuration"));
+    return false;
+}
+
+bool OnboardConfigurations::setDeviceConfigName(const QString& name)
+{
+    const int id = getDeviceCurConfig();
+    qDebug("id为 %d", id);
+    if (!m_manager.m_device || !m_manager.m_device->setConfigName(id, name))
+        return false;
+    const int row = findConfigIndexById(id);
+    if (row < 0 || !m_configModel)
+        return false;
+    m_configModel->updateItem(row, id, name);
+    m_manager.setCurConfigName(name);
+    m_manager.m_apps->renameGameConfigBindings(id, name);
+    m_manager.m_apps->loadGameAppConfigs();
+    return true;
+}
+
+int OnboardConfigurations::getDeviceCurConfig()
+{
+    if (!m_manager.m_device)
+        return -1;
+    return m_manager.m_device->getCurConfig().value(QStringLiteral("DataMap")).toMap().value(QStringLiteral("ConfigID")).toInt();
+}
+
+int OnboardConfigurations::getDeviceDefaultConfigID()
+{
+    if (!m_manager.m_device)
+        return -1;
+    return m_manager.m_device->getDefaultConfig().value(QStringLiteral("DataMap")).toMap().value(QStringLiteral("ID")).toInt();
+}
+
+bool OnboardConfigurations::addDeviceConfigInfo(QVariantMap configInfo)
+{
+    if (!m_manager.m_device)
+        return false;
+    if (!m_configModel || m_configModel->rowCount() == 1) {
+        emit m_manager.emitGetDeviceConfigInfo();
+        m_manager.prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to add configuration"));
+        return false;
+    }
+    if (supportedConfigNum() < m_configModel->rowCount()) {
+        m_manager.prompt(QStringLiteral("normal"), QT_TR_NOOP("Number of custom configurations reached the limit"));
+        return false;
+    }
+    const int id = getAvailableKeyboardID();
+    if (id == -1)
+        return false;
+    m_onboardIds.insert(id);
+    configInfo.insert(QStringLiteral("ID"), id);
+    m_currentConfigId = id;
+    if (!m_manager.m_device->addConfigInfo(configInfo)) {
+        m_manager.prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to add configuration"));
+        return false;
+    }
+    if (!m_manager.m_device->setDefaultConfig(id)) {
+        m_manager.prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to set the current configuration"));
+        return true;
+    }
+    Clock::current().sleepMs(ConfigureManager::SettleWaitMs);
+    const QVariantMap list = m_manager.m_device->getConfigInfo();
+    if (!configResultOk(list))
+        return false;
+    fillConfigModel(list);
+    if (m_manager.m_configType == 1 || m_manager.m_configType == 2)
+        m_currentConfigId = 0;
+    noteOwnSwitch();
+    selectCurrent(m_currentConfigId);
+    m_manager.setDefaultConfigID(m_currentConfigId);
+    return true;
+}
+
+bool OnboardConfigurations::deleteDeviceConfigInfo(int index)
+{
+    // One delete at a time: a refused one is still being retried.
+    if (!m_configModel || index < 0 || index >= m_configModel->rowCount() || !m_manager.m_device
+        || m_deleteTimer->isActive())
+        return false;
+    const int id = configRowId(m_configModel, index);
+    if (id == m_currentConfigId || id == m_manager.m_defaultConfigID) {
+        if (!m_manager.m_device->setDefaultConfig(0)) {
+            m_manager.prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to set the current configuration"));
+            return false;
+        }
+        noteOwnSwitch();
+        m_currentConfigId = 0;
+        m_manager.setDefaultConfigID(0);
+        m_manager.setSelectedIndex(0);
+        // Configuration 0's own row: with the add tile it is row 1, without it row 0.
+        m_manager.setCurConfigName(configRowName(m_configModel, findConfigIndexById(0)));
+    }
+    if (m_manager.m_device->deleteConfigInfo(id)) {
+        endDelete(id, true);
+        return true;
+    }
+    // The device refused: it is asked again after a pause on the program's
+    // clock, the window going on meanwhile.
+    m_deletingId = id;
+    m_deleteAttempt = 1;
+    retryDeleteLater();
+    return true;
+}
+
+void OnboardConfigurations::retryDeleteLater()
+{
+    ++m_deleteAttempt;
+    qDebug().noquote() << QStringLiteral("删除失败，重试中... 尝试次数: ") + QString::number(m_deleteAttempt);
+    m_deleteTimer->start();
+}
+
+void OnboardConfigurations::retryDelete()
+{
+    if (!m_manager.m_device) {
+        endDelete(m_deletingId, false);
+        return;
+    }
+    if (m_manager.m_device->deleteConfigInfo(m_deletingId)) {
+        endDelete(m_deletingId, true);
+        return;
+    }
+    if (m_deleteAttempt < ConfigureManager::DeleteAttempts) {
+        retryDeleteLater();
+        return;
+    }
+    qDebug().noquote() << QStringLiteral("删除配置失败，已重试 4 次，退出删除操作");
+    endDelete(m_deletingId, false);
+}
+
+void OnboardConfigurations::endDelete(int id, bool deleted)
+{
+    m_deleteTimer->stop();
+    m_deletingId = -1;
+    if (deleted) {
+        m_manager.m_apps->deleteGameConfigById(id);
+        const int row = findConfigIndexById(id);
+        if (row >= 0)
+            m_configModel->removeItem(row);
+        m_onboardIds.remove(id);
+        m_manager.setSelectedIndex(findConfigIndexById(m_currentConfigId));
+        m_manager.setDefaultIndex(findConfigIndexById(m_manager.m_defaultConfigID));
+        changeTip();
+    }
+    emit m_manager.configDeleteFinished(deleted);
+}
+
+int OnboardConfigurations::supportedConfigNum() const
+{
+    if (!m_manager.m_device)
+        return 0;
+    return m_manager.m_device->getSupportParaInfo()
+        .value(QStringLiteral("DataMap"))
+        .toMap()
+        .value(QStringLiteral("MaxConfigNum"))
+        .toInt();
+}
+
+int OnboardConfigurations::getAvailableKeyboardID()
+{
+    const int max = supportedConfigNum();
+    for (int id = 0; id < max; ++id) {
+        if (!m_onboardIds.contains(id))
+            return id;
+    }
+    return -1;
+}
+
+bool OnboardConfigurations::getMaxConfigure()
+{
+    const int max = supportedConfigNum();
+    if (!m_manager.m_device || max < 2)
+        return false;
+    if (m_configModel && m_configModel->rowCount() > max) {
+        m_manager.prompt(QStringLiteral("normal"), QT_TR_NOOP("Number of custom configurations reached the limit"));
+        return false;
+    }
+    return true;
+}
+
+int OnboardConfigurations::findConfigIndexById(int id) const
+{
+    if (!m_configModel)
+        return -1;
+    for (int row = 0; row < m_configModel->rowCount(); ++row) {
+        if (configRowId(m_configModel, row) == id)
+            return row;
+    }
+    return -1;
+}
+
+void OnboardConfigurations::changeTip()
+{
+    if (supportedConfigNum() <= 1)
+        return;
+    // Several switches in a row reload the pages once.
+    m_tipTimer->start();
+}
+
+void OnboardConfigurations::followSwitch(int id)
+{
+    if (id == m_currentConfigId || !m_onboardIds.contains(id))
+        return;
+    noteOwnSwitch();
+    selectCurrent(id);
+    changeTip();
+}
