@@ -427,6 +427,7 @@ void tst_PageScreenshots::everyPageAtBothSizes()
         paths.append(rig.pathAt(row));
     for (const QString& path : paths) {
         const QString device = rig.nameAt(rig.rowOf(path));
+        qInfo("Entering %s (%s)", qPrintable(device), qPrintable(path));
         setSize(rig, Sizes[0]);
         if (!rig.enter(path)) {
             m_faults.append(QStringLiteral("%1: cannot be entered").arg(device));
