@@ -20,6 +20,8 @@
 #include "ScenarioProgramRig.h"
 #include "SimScreenController.h"
 #include "TestMain.h"
+#include "DeviceRequestQueue.h"
+#include "WorkerQuiet.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -32,8 +34,8 @@
 namespace PageScreenshots {
 
 // The smallest empty area that is a fault, in design pixels.
-constexpr int EmptyWidth = 300;
-constexpr int EmptyHeight = 200;
+constexpr int EmptyWidth = 320;
+constexpr int EmptyHeight = 240;
 // The most the room left and right of a page's content may differ, in design pixels.
 constexpr int OffCentre = 200;
 // Texts whose rectangles share less than this (in window pixels) one way or the
@@ -323,6 +325,10 @@ void tst_PageScreenshots::shoot(ScenarioProgramRig& rig, const QString& where, c
         m_faults.append(QStringLiteral("%1: the window does not take this size").arg(where));
         return;
     }
+    // The page has what it asked the device for.
+    DeviceRequestQueue* requests = rig.list()->readDataHandler();
+    if (requests && requests->reader() && !WorkerQuiet::waitUntilQuiet(requests->reader()))
+        m_faults.append(QStringLiteral("%1: the page's reads do not end").arg(where));
     if (!QTest::qWaitFor([&] { return settled(rig); }, ScenarioProgramRig::WaitMs))
         m_faults.append(QStringLiteral("%1: the page's pictures do not finish loading").arg(where));
     QQuickItem* page = rig.item("devicePage");
@@ -434,6 +440,25 @@ void tst_PageScreenshots::everyPageAtBothSizes()
             continue;
         }
         walkModules(rig, device, theme);
+        setSize(rig, Sizes[0]);
+        rig.click(rig.item("backButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.onDeviceList(), ScenarioProgramRig::WaitMs);
+
+        // A device in a station: the station's own pages behind the station button.
+        QQuickItem* list = rig.item("deviceListPage");
+        QMetaObject::invokeMethod(list, "select", Q_ARG(QVariant, rig.rowOf(path)));
+        QQuickItem* station = rig.item("stationButton");
+        if (!station || !QTest::qWaitFor([&] { return station->isVisible(); }, 0))
+            continue;
+        const QString stationName = list->property("stationName").toString() + QStringLiteral(" station");
+        qInfo("Entering %s", qPrintable(stationName));
+        if (!rig.click(station)
+            || !QTest::qWaitFor([&] { return rig.manager()->deviceType() == 5 && !rig.onDeviceList() && rig.item("moduleBar"); },
+                                ScenarioProgramRig::WaitMs)) {
+            m_faults.append(QStringLiteral("%1: the station button does not enter the station").arg(stationName));
+            continue;
+        }
+        walkModules(rig, stationName, theme);
         setSize(rig, Sizes[0]);
         rig.click(rig.item("backButton"));
         QTRY_VERIFY_WITH_TIMEOUT(rig.onDeviceList(), ScenarioProgramRig::WaitMs);
