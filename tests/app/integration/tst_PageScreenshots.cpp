@@ -7,9 +7,12 @@
 //   sizes the window as a window manager does, since the virtual server has none.
 // A page fails when
 // - an area of one colour at least EmptyWidth × EmptyHeight design pixels (the
-//   window pixels divided by the scale) lies in the page area, the part of the
-//   device page above its module bar: a page that leaves room empty, or a card
-//   left without its content;
+//   window pixels divided by the scale) lies inside what the page draws in the
+//   page area (the part of the device page above its module bar): a page that
+//   leaves room empty, or a card left without its content. Pictures and the
+//   flows and grids of collections (a screen's pictures) are no empty area;
+// - the page's content stands more than OffCentre design pixels off the middle
+//   of the page area (the window maximised, a page left at its design's place);
 // - two visible texts overlap (visible Text items of non-zero opacity, their
 //   drawn text rectangles clipped by every parent that clips, intersecting by
 //   more than OverlapPx pixels both ways);
@@ -183,8 +186,9 @@ QRect contentBox(QQuickItem* root, const QRect& area, QColor background)
     return box;
 }
 
-// The rectangles (in window coordinates) where the page draws a picture: visible
-// pictures that have loaded, with their flat parts, are no empty area.
+// The rectangles (in window coordinates) that are no empty area whatever their
+// pixels: visible pictures that have loaded, with their flat parts, and the flows
+// and grids of collections.
 QList<QRect> pictureRects(QQuickItem* root)
 {
     QList<QQuickItem*> items;
@@ -192,9 +196,16 @@ QList<QRect> pictureRects(QQuickItem* root)
     QList<QRect> rects;
     for (QQuickItem* item : items) {
         // Image.Ready is 1.
-        if (item->inherits("QQuickImageBase") && item->isVisible() && effectiveOpacity(item) >= 0.01
-            && item->property("status").toInt() == 1)
+        if (!item->isVisible() || effectiveOpacity(item) < 0.01)
+            continue;
+        if (item->inherits("QQuickImageBase") && item->property("status").toInt() == 1)
             rects.append(seenRect(item, QRectF(0, 0, item->width(), item->height())).toAlignedRect());
+        // A flow or a grid lays out as many items as the user has (pictures,
+        // shows): the room below it in its parent is the collection's to grow into.
+        if ((item->inherits("QQuickFlow") || item->inherits("QQuickGrid")) && item->parentItem()) {
+            const qreal room = qMax(item->height(), item->parentItem()->height() - item->y());
+            rects.append(seenRect(item, QRectF(0, 0, item->width(), room)).toAlignedRect());
+        }
     }
     return rects;
 }
