@@ -10,7 +10,10 @@
 //   window pixels divided by the scale) lies inside what the page draws in the
 //   page area (the part of the device page above its module bar): a page that
 //   leaves room empty, or a card left without its content. Pictures and the
-//   flows and grids of collections (a screen's pictures) are no empty area;
+//   flows and grids of collections (a screen's pictures) are no empty area, nor
+//   is the band of the page beside a device's picture (DevicePicture design
+//   pixels or more both ways), where the design leaves the picture alone, nor a
+//   stage the page draws a picture on (the surround panner's);
 // - the page's content stands more than OffCentre design pixels off the middle
 //   of the page area (the window maximised, a page left at its design's place);
 // - two visible texts overlap (visible Text items of non-zero opacity, their
@@ -39,6 +42,11 @@ namespace PageScreenshots {
 // The smallest empty area that is a fault, in design pixels.
 constexpr int EmptyWidth = 320;
 constexpr int EmptyHeight = 240;
+// The smallest picture, both ways in design pixels, that is a device's picture.
+constexpr int DevicePicture = 200;
+// The stages on which a page draws a picture from items of its own (the surround
+// panner's sound field): like a picture, no empty area.
+const QStringList Stages = {QStringLiteral("surroundStage")};
 // The most the room left and right of a page's content may differ, in design pixels.
 constexpr int OffCentre = 200;
 // Texts whose rectangles share less than this (in window pixels) one way or the
@@ -189,7 +197,7 @@ QRect contentBox(QQuickItem* root, const QRect& area, QColor background)
 // The rectangles (in window coordinates) that are no empty area whatever their
 // pixels: visible pictures that have loaded, with their flat parts, and the flows
 // and grids of collections.
-QList<QRect> pictureRects(QQuickItem* root)
+QList<QRect> pictureRects(QQuickItem* root, const QRect& area, qreal scale)
 {
     QList<QQuickItem*> items;
     allItems(root, &items);
@@ -198,10 +206,19 @@ QList<QRect> pictureRects(QQuickItem* root)
         // Image.Ready is 1.
         if (!item->isVisible() || effectiveOpacity(item) < 0.01)
             continue;
-        if (item->inherits("QQuickImageBase") && item->property("status").toInt() == 1)
-            rects.append(seenRect(item, QRectF(0, 0, item->width(), item->height())).toAlignedRect());
+        if (item->inherits("QQuickImageBase") && item->property("status").toInt() == 1) {
+            QRect rect = seenRect(item, QRectF(0, 0, item->width(), item->height())).toAlignedRect();
+            // A device's picture stands alone in its band of the page, beside it
+            // only the page's background.
+            if (rect.width() >= DevicePicture * scale && rect.height() >= DevicePicture * scale)
+                rect = QRect(area.left(), rect.top(), area.width(), rect.height());
+            rects.append(rect);
+        }
         // A flow or a grid lays out as many items as the user has (pictures,
         // shows): the room below it in its parent is the collection's to grow into.
+        // A stage the page draws a picture on from items of its own.
+        if (Stages.contains(item->objectName()))
+            rects.append(seenRect(item, QRectF(0, 0, item->width(), item->height())).toAlignedRect());
         if ((item->inherits("QQuickFlow") || item->inherits("QQuickGrid")) && item->parentItem()) {
             const qreal room = qMax(item->height(), item->parentItem()->height() - item->y());
             rects.append(seenRect(item, QRectF(0, 0, item->width(), room)).toAlignedRect());
@@ -364,7 +381,7 @@ void tst_PageScreenshots::shoot(ScenarioProgramRig& rig, const QString& where, c
     if (!box.isEmpty() && qAbs(left - right) > OffCentre * scale)
         m_faults.append(QStringLiteral("%1: the page's content %2 stands off the middle of the page area %3 (%4 and %5 pixels beside it)")
                             .arg(where, rectText(box), rectText(area)).arg(left).arg(right));
-    const EmptyArea empty = largestEmptyArea(picture, box, pictureRects(page), qCeil(EmptyWidth * scale), qCeil(EmptyHeight * scale));
+    const EmptyArea empty = largestEmptyArea(picture, box, pictureRects(page, area, scale), qCeil(EmptyWidth * scale), qCeil(EmptyHeight * scale));
     if (!empty.rect.isEmpty())
         m_faults.append(QStringLiteral("%1: empty area %2 of colour %3 (%4×%5 design pixels)")
                             .arg(where, rectText(empty.rect), QColor(empty.colour).name())
