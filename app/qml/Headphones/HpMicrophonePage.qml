@@ -40,7 +40,9 @@ Item {
         x: 24 * page.s
         y: 16 * page.s
         width: parent.width - 48 * page.s
-        height: 340 * page.s
+        // The stage takes the height a page larger than the design's gains (the
+        // window maximised); the panels below keep theirs.
+        height: 340 * page.s + Math.max(0, page.height - 764 * page.s)
         radius: 14 * page.s
         gradient: Gradient {
             GradientStop { position: 0; color: page.theme ? page.theme.color6 : "#E8EAED" }

@@ -30,6 +30,11 @@ Item {
     readonly property alias addPopup: addPopup
     width: 1392 * s
     height: 716 * s
+    // On a page larger than the design's (the window maximised) the zone bar keeps
+    // its place beside the centred keyboard, and the keyboard comes down by half
+    // the height the page gained, towards the panels at the bottom.
+    readonly property real blockX: Math.max(0, (width - 1440 * s) / 2)
+    readonly property real blockY: Math.max(0, (height - 764 * s) / 2)
 
     function loadInfo() {
         if (!manager || !deviceManager || deviceManager.pageIndex !== pageIndex)
@@ -114,8 +119,8 @@ Item {
         id: zoneBar
         objectName: "zoneBar"
         visible: zoneModel.count >= 2
-        x: 40 * page.s
-        y: 12 * page.s
+        x: 40 * page.s + page.blockX
+        y: 12 * page.s + page.blockY
         spacing: 16 * page.s
         Repeater {
             model: zoneModel
@@ -135,7 +140,7 @@ Item {
         id: keyboardHolder
         objectName: "keyboardArea"
         anchors.horizontalCenter: parent.horizontalCenter
-        y: 56 * page.s
+        y: 56 * page.s + page.blockY
         width: page.keyboardView ? page.keyboardView.width : 1000 * page.s
         height: page.keyboardView ? page.keyboardView.height : 360 * page.s
         MouseArea {

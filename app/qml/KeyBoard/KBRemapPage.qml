@@ -239,11 +239,12 @@ Item {
         }
     }
 
-    // The panels of the modules.
+    // The panels of the modules, at the design's place, which stands in the middle
+    // of a wider page (the window maximised).
     Item {
         id: bottomRow
         objectName: "bottomRow"
-        x: 24 * page.s
+        x: 24 * page.s + Math.max(0, (page.width - 1440 * page.s) / 2)
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 16 * page.s
         width: 1392 * page.s

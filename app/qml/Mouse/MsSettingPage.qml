@@ -19,7 +19,9 @@ Item {
     property var configureManager: typeof configure_Manager !== "undefined" ? configure_Manager : null
 
     readonly property real margin: 24 * s
-    readonly property real cardWidth: 692 * s
+    // Two cards side by side fill the page between its margins, 8 apart (692 each
+    // at the design's width).
+    readonly property real cardWidth: (width - 2 * margin - 8 * s) / 2
     readonly property real contentTop: 80 * s
     readonly property bool wired: manager ? manager.isWired : true
     readonly property int chipType: deviceManager ? deviceManager.chipType : -1

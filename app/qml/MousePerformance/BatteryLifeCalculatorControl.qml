@@ -41,10 +41,13 @@ PerformanceCard {
         ToolTip.visible: helpArea.containsMouse
         ToolTip.text: qsTr("The battery life is a reference value for continuous use of this performance mode when fully charged,\n and may vary depending on individual usage environments and other factors!")
     }
+    // The sentence keeps to the left of the figure, however wide the figure is.
     Text {
+        objectName: "batteryLifeSentence"
         anchors.left: parent.left
         anchors.top: parent.top
-        width: parent.width * 0.55
+        anchors.right: lifeText.left
+        anchors.rightMargin: 8 * control.s
         text: qsTr("Under the current configuration, the battery life can reach")
         wrapMode: Text.WordWrap
         font.family: control.fontFamily
@@ -52,9 +55,14 @@ PerformanceCard {
         color: control.light ? "#57585A" : "#C8CBD0"
     }
     Text {
+        id: lifeText
         objectName: "batteryLifeText"
         anchors.right: parent.right
         anchors.bottom: parent.bottom
+        // A long figure takes a smaller size rather than the sentence's room.
+        width: Math.min(implicitWidth, parent.width * 0.55)
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: 16 * control.s
         horizontalAlignment: Text.AlignRight
         // No estimate yet (or none from this mouse): no lone "~".
         readonly property string life: control.manager ? control.manager.batteryLife : ""

@@ -34,8 +34,10 @@ Item {
     }
     readonly property bool cybercafe: productSeries === "Cybercafe"
 
-    width: 1392 * s
-    height: 716 * s
+    // The design's size; the device page's loader gives the page the whole page
+    // area, so that its background reaches every edge at any window size.
+    implicitWidth: 1392 * s
+    implicitHeight: 716 * s
 
     function loadInfo() {
         if (manager && deviceManager && deviceManager.pageIndex === pageIndex)

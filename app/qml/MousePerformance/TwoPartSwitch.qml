@@ -53,6 +53,11 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     text: modelData
+                    // A long caption takes a second line, then a smaller size, before it is cut.
+                    wrapMode: Text.WordWrap
+                    maximumLineCount: 2
+                    fontSizeMode: Text.Fit
+                    minimumPixelSize: 9 * control.s
                     elide: Text.ElideRight
                     font.family: control.fontFamily
                     font.pixelSize: 13 * control.s

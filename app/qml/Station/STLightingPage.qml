@@ -114,11 +114,13 @@ Item {
     }
 
     // ---- bottom row
+    // At the design's place, which stands in the middle of a wider page (the
+    // window maximised).
     Row {
         id: bottomRow
         anchors.bottom: parent.bottom
         anchors.left: parent.left
-        anchors.leftMargin: 24 * page.s
+        anchors.leftMargin: 24 * page.s + Math.max(0, (page.width - 1440 * page.s) / 2)
         anchors.bottomMargin: 16 * page.s
         spacing: 8 * page.s
         height: 270 * page.s

@@ -58,9 +58,13 @@ Item {
         function onDongleUpdateLogPopupOpened() { mask.visible = true; dongleLog.open() }
     }
 
+    // The panels flow over the design's width, which stands in the middle of a
+    // wider page (the window maximised).
     Flow {
-        anchors.fill: parent
-        anchors.margins: 24 * page.s
+        x: 24 * page.s + Math.max(0, (page.width - 1440 * page.s) / 2)
+        y: 24 * page.s
+        width: 1392 * page.s
+        height: page.height - 48 * page.s
         spacing: 16 * page.s
         Rectangle {
             objectName: "firmwarePanel"

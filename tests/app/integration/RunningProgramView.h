@@ -87,6 +87,15 @@ public:
         return QTest::qWaitFor([&] { return listedAndOpen(path); }, WaitMs);
     }
 
+    // `root` and every item under it, visual children at any depth, parents first.
+    static void allItems(QQuickItem* root, QList<QQuickItem*>* items)
+    {
+        if (!root)
+            return;
+        items->append(root);
+        for (QQuickItem* child : root->childItems())
+            allItems(child, items);
+    }
     // The item of that name among the visual children of `root`, at any depth
     // (the pages that a Repeater's loaders create are no QObject children).
     static QQuickItem* findItem(QQuickItem* root, const QString& name)

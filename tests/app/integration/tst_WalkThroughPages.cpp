@@ -97,11 +97,7 @@ void collectWarning(QtMsgType type, const QMessageLogContext& context, const QSt
 
 void allItems(QQuickItem* root, QList<QQuickItem*>* items)
 {
-    if (!root)
-        return;
-    items->append(root);
-    for (QQuickItem* child : root->childItems())
-        allItems(child, items);
+    RunningProgramView::allItems(root, items);
 }
 
 // Picture items of the window whose picture could not be opened.

@@ -24,3 +24,10 @@ kbay_add_test(NAME tst_MouseParameterProgram TIMEOUT 300 QT_LEAK_STACKS
     LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS pagefaults mousepages
     INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration)
 set_property(TEST tst_MouseParameterProgram APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
+# The sensor-angle dial drawn by the program on a simulated KX9PRO: its needle
+# points at its dot (a grab of the window, on the X server of xvfb-run).
+kbay_add_test(NAME tst_SensorAngleDial TIMEOUT 300 QT_LEAK_STACKS GUI
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_SensorAngleDial.cpp ${CMAKE_CURRENT_LIST_DIR}/MousePageProgramRig.h
+    LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS pagefaults mousepages
+    INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration)
+set_property(TEST tst_SensorAngleDial APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")

@@ -9,6 +9,8 @@
 #include "ProgramRig.h"
 #include "TestMain.h"
 
+#include <functional>
+
 #include <QSignalSpy>
 
 namespace {
@@ -45,6 +47,7 @@ private slots:
     void independentAxesKeptOverLeaving();
     void refusedValueLeavesTheMouseValue();
     void levelSwitchedOnTheMouseAfterAClick();
+    void xyScaleLabelsClearOfTheHandles();
 
 private:
     // The KX9PRO with the levels 400, 800 and 1600 (level 2 current), entered,
@@ -184,6 +187,48 @@ void tst_MouseDpiProgram::levelSwitchedOnTheMouseAfterAClick()
     QTRY_COMPARE_WITH_TIMEOUT(fieldText("valueField"), QStringLiteral("400"), ProgramRig::WaitMs);
     QVERIFY(ProgramRig::shownIn(grid, QStringLiteral("dpiLevel1"))->property("checked").toBool());
     QVERIFY(!third->property("checked").toBool());
+}
+
+// Fault caught: in X/Y mode the scale label of the value under the X handle
+// ("1600") drawn where the X handle covers it, the labels' row between the
+// tracks being narrower than the handles reach beyond them.
+void tst_MouseDpiProgram::xyScaleLabelsClearOfTheHandles()
+{
+    QVERIFY(openPage());
+    QVERIFY(m_rig->click(shown("xyToggle")));
+    QTRY_VERIFY_WITH_TIMEOUT(shown("xySlider") && shown("xySlider")->isVisible(), ProgramRig::WaitMs);
+    QQuickItem* slider = shown("xySlider");
+    QList<QQuickItem*> handles;
+    for (const char* name : {"xHandle", "yHandle"}) {
+        QQuickItem* handle = ProgramRig::shownIn(slider, QString::fromLatin1(name));
+        QVERIFY(handle);
+        handles.append(handle);
+    }
+    QStringList values;
+    for (const int value : dpi()->optionalValueList())
+        values.append(QString::number(value));
+    int labels = 0;
+    QStringList covered;
+    std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+        for (QQuickItem* child : item->childItems()) {
+            visit(child);
+            // The scale labels: texts of the slider that show a value of the list,
+            // other than the values over and under the handles.
+            const QString name = child->objectName();
+            if (!child->inherits("QQuickText") || !child->isVisible() || name == QLatin1String("xValue")
+                || name == QLatin1String("yValue") || !values.contains(child->property("text").toString()))
+                continue;
+            ++labels;
+            const QRectF label = child->mapRectToScene(child->boundingRect());
+            for (QQuickItem* handle : handles) {
+                if (!(label & handle->mapRectToScene(QRectF(0, 0, handle->width(), handle->height()))).isEmpty())
+                    covered.append(QStringLiteral("%1 under the %2").arg(child->property("text").toString(), handle->objectName()));
+            }
+        }
+    };
+    visit(slider);
+    QVERIFY(labels >= 3);
+    QCOMPARE(covered, QStringList());
 }
 
 KBAY_TEST_MAIN(tst_MouseDpiProgram)

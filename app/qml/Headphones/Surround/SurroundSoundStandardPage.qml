@@ -19,7 +19,9 @@ Item {
         x: 24 * page.s
         y: 16 * page.s
         width: parent.width - 48 * page.s
-        height: 360 * page.s
+        // The stage takes the height a page larger than the design's gains (the
+        // window maximised); the panels below keep theirs.
+        height: 360 * page.s + Math.max(0, page.height - 764 * page.s)
         radius: 14 * page.s
         clip: true
         color: page.theme ? page.theme.color6 : "#E8EAED"

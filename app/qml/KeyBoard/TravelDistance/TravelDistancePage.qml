@@ -298,7 +298,9 @@ Item {
                         y: deadTitle.height + 4 * root.s
                         width: parent.width
                         font.pixelSize: 10 * root.s
-                        maximumLineCount: 3
+                        // The narrow column takes the whole sentence; the slider below
+                        // starts under it.
+                        maximumLineCount: 6
                         elide: Text.ElideRight
                         text: qsTr("Automatically limit the bottom lift reset stroke to enhance stability and prevent disconnection.")
                     }

@@ -92,7 +92,7 @@ Rectangle {
         objectName: "xySlider"
         visible: panel.xyOpen
         anchors.horizontalCenter: parent.horizontalCenter
-        y: 56 * panel.s
+        y: 48 * panel.s
         s: panel.s
         theme: panel.theme
         fonts: panel.fonts

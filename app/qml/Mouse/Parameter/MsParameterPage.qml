@@ -39,6 +39,10 @@ Item {
         canSetWheelScroll: manager ? manager.canSetWheelScroll : false
     })
 
+    // The layout is drawn for a page of the design's width; on a wider page (the
+    // window maximised) it stands in the middle.
+    readonly property real blockX: Math.max(0, (width - Layout.pageWidth() * s) / 2)
+
     // The colour of the "Telink83" picture follows the settings page's colour choice.
     property int colorType: 1
     function updateColorType() {
@@ -80,7 +84,7 @@ Item {
         model: page.panels
         Loader {
             objectName: modelData.name
-            x: modelData.x * page.s
+            x: modelData.x * page.s + page.blockX
             y: modelData.y * page.s
             width: modelData.w * page.s
             height: modelData.h * page.s

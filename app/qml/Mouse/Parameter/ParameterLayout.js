@@ -6,6 +6,11 @@
 
 var Margin = 24
 var Gap = 8
+// The width of the layouts' content.
+var ContentWidth = 1392
+
+// The width of the page the layouts are drawn for: their content between the margins.
+function pageWidth() { return ContentWidth + 2 * Margin }
 
 // The layout family of a mouse, tested in this order; "" shows no layout. The
 // KX7SE (chip 15 on its cable, 187 through its receiver) is a Nordic-54 mouse on
@@ -141,7 +146,7 @@ function panels(seriesName, info) {
     var list = []
     if (seriesName === "Telink83") {
         // The polling rate overlaps the lower edge of the mouse's picture.
-        list.push(panel("DevicePicture", 940, 456, { x: Margin + (1392 - 940) / 2, y: Margin }))
+        list.push(panel("DevicePicture", 940, 456, { x: Margin + (ContentWidth - 940) / 2, y: Margin }))
         list.push(panel("PollingRatePanel_LW", 1392, 304, { x: Margin, y: Margin + 456 - 32 }))
         return list
     }

@@ -52,14 +52,22 @@ ParameterPanel {
                 } else if (value > 0) {
                     ctx.beginPath(); ctx.arc(c, c, r, 1.6 * Math.PI, a, false); ctx.stroke()
                 }
-                ctx.fillStyle = accent
-                ctx.beginPath()
-                ctx.arc(c + r * Math.cos(a), c + r * Math.sin(a), 9 * panel.s, 0, 2 * Math.PI, false)
-                ctx.fill()
             }
         }
+        // The dot that marks the value on the arcs.
+        Rectangle {
+            objectName: "angleHandle"
+            readonly property real angle: Logic.dialAngle(panel.value)
+            readonly property real ring: dial.width / 2 - 10 * panel.s
+            width: 18 * panel.s
+            height: width
+            radius: width / 2
+            color: panel.accentColor
+            x: dial.width / 2 + ring * Math.cos(angle) - width / 2
+            y: dial.height / 2 + ring * Math.sin(angle) - height / 2
+        }
 
-        // The pointer: a needle that turns with the angle.
+        // The pointer: a needle that turns with the angle, towards the dot.
         Rectangle {
             objectName: "pointer"
             width: 4 * panel.s
@@ -69,7 +77,7 @@ ParameterPanel {
             x: dial.width / 2 - width / 2
             y: dial.height / 2 - height
             transformOrigin: Item.Bottom
-            rotation: Logic.pointerRotation(panel.value)
+            rotation: (Logic.dialAngle(panel.value) - 1.5 * Math.PI) * 180 / Math.PI
         }
         Rectangle {
             width: 14 * panel.s

@@ -67,10 +67,16 @@ Item {
         function onProdColorTypeChanged() { page.colorType = page.settingsManager.prodColorType }
     }
 
+    // The key list and the picture keep their places over the bottom panel, which
+    // stands in the middle of a page wider than the design's (the window maximised).
+    // On a page taller than the design's, the key list and the picture keep their
+    // design distance to the bottom panel.
+    readonly property real topShift: Math.max(0, height - 764 * s)
+
     KeysPanel {
         id: keys
-        x: 84 * page.s
-        y: 30 * page.s
+        x: bottomPanel.x + 60 * page.s
+        y: 30 * page.s + page.topShift
         s: page.s
         theme: page.theme
         fonts: page.fonts
@@ -80,14 +86,16 @@ Item {
     Item {
         id: picture
         objectName: "mousePicture"
-        anchors.right: parent.right
+        anchors.right: bottomPanel.right
+        anchors.rightMargin: -24 * page.s
         anchors.top: parent.top
+        anchors.topMargin: page.topShift
         width: 940 * page.s
         height: 456 * page.s
         // On a page too low for the picture above the submodule bar the picture
         // shrinks as a whole (captions and highlights with it) to clear the bar.
         transformOrigin: Item.TopRight
-        scale: Math.max(0, Math.min(1, (submoduleBar.y - 8 * page.s) / height))
+        scale: Math.max(0, Math.min(1, (submoduleBar.y - 8 * page.s - page.topShift) / height))
         Image {
             objectName: "background"
             anchors.fill: parent

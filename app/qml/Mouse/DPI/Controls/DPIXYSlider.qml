@@ -24,11 +24,17 @@ Item {
                                                         function(index) { return scaleMetrics.advanceWidth(String(valueAt(index))) },
                                                         6 * s)
 
+    // How far a handle reaches beyond its track, above and below.
+    readonly property real overhang: Math.max(0, (xHandle.height - xTrack.height) / 2)
+    // The rows of scale labels between the tracks and the height of one.
+    readonly property int labelRows: scaleRows.indexOf(1) >= 0 ? 2 : 1
+    readonly property real labelRowHeight: scaleMetrics.height
+
     // type 0 both axes, 1 X, 2 Y
     signal setDPIValue(int type, int value)
 
     width: 972 * s
-    height: 155 * s
+    height: yTrack.y + yTrack.height + overhang + labelRowHeight
 
     function placeHandles() {
         sliderXIndex = Geometry.indexOfValue(valueList, curValue)
@@ -110,7 +116,8 @@ Item {
     Track {
         id: yTrack
         objectName: "yTrack"
-        y: xTrack.y + xTrack.height + 38 * slider.s
+        // Below the X handle, the scale labels and the Y handle's upper part.
+        y: xTrack.y + xTrack.height + 2 * slider.overhang + slider.labelRows * slider.labelRowHeight + 2 * slider.s
         index: slider.sliderYIndex
     }
 
@@ -166,8 +173,9 @@ Item {
         delegate: Text {
             readonly property int valueIndex: slider.scaleIndexList[index]
             x: slider.positionOf(valueIndex) - width / 2
-            // Between the tracks; a second row for crowded labels keeps clear of the Y track.
-            y: xTrack.y + xTrack.height + (slider.scaleRows[index] ? 20 : (slider.scaleRows.indexOf(1) >= 0 ? 4 : 14)) * slider.s
+            // Between the tracks, clear of both handles; crowded labels take a second row.
+            y: xTrack.y + xTrack.height + slider.overhang + 1 * slider.s
+               + (slider.scaleRows[index] ? slider.labelRowHeight : 0)
             text: slider.valueAt(valueIndex)
             color: scaleArea.containsMouse ? "#205EFF" : "#9A9EA6"
             font.pixelSize: 12 * slider.s
