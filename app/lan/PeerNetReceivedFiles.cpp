@@ -1,5 +1,7 @@
 #include "PeerNetReceivedFiles.h"
 
+#include "FileWriter.h"
+
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -117,15 +119,11 @@ struct PeerNetReceivedFiles::Incoming
             const QByteArray bytes = chunk;
             lock.unlock();
             QString error;
-            for (qint64 done = 0; done < bytes.size();) {
-                const qint64 written = file->write(bytes.constData() + done, bytes.size() - done);
-                if (written <= 0) {
-                    error = QStringLiteral("received file %1: %2").arg(path, file->errorString());
-                    break;
-                }
-                done += written;
-                bytesWritten->fetchAndAddOrdered(written);
-            }
+            QString why;
+            const qint64 written = FileWriter::current().write(file->handle(), bytes.constData(), bytes.size(), &why);
+            bytesWritten->fetchAndAddOrdered(written);
+            if (written < bytes.size())
+                error = QStringLiteral("received file %1: %2").arg(path, why);
             lock.lock();
             failure = error;
             chunk.clear();

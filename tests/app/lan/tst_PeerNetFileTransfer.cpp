@@ -1,3 +1,4 @@
+#include "FakeFileWriter.h"
 #include "LanTestEndpoint.h"
 #include "LanTestTls.h"
 #include "PeerNetPackage.h"
@@ -10,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -128,6 +130,72 @@ private slots:
         qint64 written = -1;
         server.onThread([&] { written = server.firstConnect()->receivedFileBytes(); });
         QCOMPARE(written, qint64(size));
+    }
+
+    // The receiver asks for a file's next chunk only once the current one is
+    // in the file: while the file writer holds chunk k, the sender has sent no
+    // chunk after it, and each chunk leaves the sender only after every chunk
+    // before it was written. A request sent on a chunk's arrival, before or
+    // while it is written, would let chunks pile up in memory faster than the
+    // disk takes them.
+    void nextChunkAskedOnlyOnceWritten()
+    {
+        FakeFileWriter writer;
+        writer.setHolding(true);
+        FileWriter::install(&writer);
+        const auto uninstall = qScopeGuard([] { FileWriter::install(nullptr); });
+        LanTestEndpoint server(1000000000, 1999999999);
+        LanTestEndpoint client(1, 999999999);
+        // A failed check lets the held writes go before the connections' threads end.
+        const auto letGo = qScopeGuard([&writer] { writer.setHolding(false); });
+        receiveInto(server);
+        server.onReceived = [](const QPointer<PeerNetConnect>& connect, const QSharedPointer<PeerNetPackage>& package) {
+            connect->replyPayloadData(package->randomFlag, "stored");
+        };
+        // How many chunks were in the file when each chunk left the sender.
+        QMutex sentMutex;
+        QList<int> writtenWhenSent;
+        const auto recordProgress = client.settings->packageSendingCallback;
+        client.settings->packageSendingCallback = [&](const QPointer<PeerNetConnect>& connect, qint32 randomFlag,
+                                                      qint64 index, qint64 size, qint64 total) {
+            {
+                QMutexLocker locker(&sentMutex);
+                writtenWhenSent.append(writer.finished());
+            }
+            recordProgress(connect, randomFlag, index, size, total);
+        };
+        client.connectTo(server.listen());
+        QTRY_COMPARE_WITH_TIMEOUT(client.connectedCount.load(), 1, fileWaitMs);
+
+        const int chunks = 3;
+        const int size = 5 * 1048576 / 2;
+        QByteArray content(size, Qt::Uninitialized);
+        for (int i = 0; i < size; ++i)
+            content[i] = char((i * 7) >> 2);
+        const QString source = writeFile(m_source.filePath(QStringLiteral("held.bin")), content);
+        QVERIFY(!source.isEmpty());
+        std::atomic<int> replies{0};
+        client.onThread([&] {
+            client.firstConnect()->sendFileData("save", QFileInfo(source), {},
+                [&replies](const QPointer<PeerNetConnect>&, const QSharedPointer<PeerNetPackage>&) { ++replies; });
+        });
+        for (int chunk = 1; chunk <= chunks; ++chunk) {
+            QVERIFY2(writer.waitForCalls(chunk, fileWaitMs), qPrintable(QStringLiteral("chunk %1 never written").arg(chunk)));
+            // A turn of the sender's thread, so a request already on its way is served.
+            client.onThread([] {});
+            QCOMPARE(client.sendingProgress().size(), chunk);
+            QCOMPARE(writer.finished(), chunk - 1);
+            writer.release();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(replies.load(), 1, fileWaitMs);
+        QCOMPARE(writer.calls(), chunks);
+        {
+            QMutexLocker locker(&sentMutex);
+            QCOMPARE(writtenWhenSent, (QList<int>{0, 1, 2}));
+        }
+        QFile file(m_target.filePath("held.bin"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
     }
 
     // A file that does not exist sends nothing and calls no callback.
