@@ -15,6 +15,7 @@ qint64 FakeFileWriter::write(int descriptor, const char* data, qint64 size, QStr
     const qint64 written = m_system.write(descriptor, data, size, error);
     QMutexLocker lock(&m_mutex);
     ++m_finished;
+    m_bytesWritten += written;
     m_changed.wakeAll();
     return written;
 }
@@ -37,11 +38,16 @@ void FakeFileWriter::release()
 
 bool FakeFileWriter::waitForCalls(int count, int timeoutMs)
 {
+    return waitFor([count](int calls, qint64) { return calls >= count; }, timeoutMs);
+}
+
+bool FakeFileWriter::waitFor(const std::function<bool(int calls, qint64 bytesWritten)>& condition, int timeoutMs)
+{
     QDeadlineTimer deadline(timeoutMs);
     QMutexLocker lock(&m_mutex);
-    while (m_calls < count) {
+    while (!condition(m_calls, m_bytesWritten)) {
         if (!m_changed.wait(&m_mutex, deadline))
-            return m_calls >= count;
+            return condition(m_calls, m_bytesWritten);
     }
     return true;
 }
@@ -56,4 +62,10 @@ int FakeFileWriter::finished() const
 {
     QMutexLocker lock(&m_mutex);
     return m_finished;
+}
+
+qint64 FakeFileWriter::bytesWritten() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_bytesWritten;
 }

@@ -6,6 +6,8 @@
 #include <QMutex>
 #include <QWaitCondition>
 
+#include <functional>
+
 // A file writer for tests: the bytes land through the system's writer, each
 // write is counted, and while holding is on a write waits before it begins
 // until the test lets it go, so a test sees what its caller does (or must not
@@ -22,9 +24,13 @@ public:
     // Waits up to timeoutMs until `count` writes have been called (held ones
     // included); false when fewer came.
     bool waitForCalls(int count, int timeoutMs);
-    // Writes called, and writes whose bytes are in the file.
+    // Waits up to timeoutMs until `condition` holds for the writes called and
+    // the bytes written so far; false when it did not.
+    bool waitFor(const std::function<bool(int calls, qint64 bytesWritten)>& condition, int timeoutMs);
+    // Writes called, writes whose bytes are in the file, and those bytes.
     int calls() const;
     int finished() const;
+    qint64 bytesWritten() const;
 
 private:
     mutable QMutex m_mutex;
@@ -33,5 +39,6 @@ private:
     int m_calls = 0;
     int m_released = 0;
     int m_finished = 0;
+    qint64 m_bytesWritten = 0;
     LinuxFileWriter m_system;
 };

@@ -133,11 +133,12 @@ private slots:
     }
 
     // The receiver asks for a file's next chunk only once the current one is
-    // in the file: while the file writer holds chunk k, the sender has sent no
-    // chunk after it, and each chunk leaves the sender only after every chunk
-    // before it was written. A request sent on a chunk's arrival, before or
-    // while it is written, would let chunks pile up in memory faster than the
-    // disk takes them.
+    // in the file: while the file writer holds a write, the sender has sent no
+    // chunk after the one being written, and each chunk leaves the sender only
+    // after every chunk before it was written. (What has arrived of a chunk may
+    // be written while the rest of it arrives.) A request sent on a chunk's
+    // arrival, before or while it is written, would let chunks pile up in
+    // memory faster than the disk takes them.
     void nextChunkAskedOnlyOnceWritten()
     {
         FakeFileWriter writer;
@@ -152,23 +153,23 @@ private slots:
         server.onReceived = [](const QPointer<PeerNetConnect>& connect, const QSharedPointer<PeerNetPackage>& package) {
             connect->replyPayloadData(package->randomFlag, "stored");
         };
-        // How many chunks were in the file when each chunk left the sender.
+        // The bytes in the file when each chunk left the sender.
         QMutex sentMutex;
-        QList<int> writtenWhenSent;
+        QList<qint64> writtenWhenSent;
         const auto recordProgress = client.settings->packageSendingCallback;
         client.settings->packageSendingCallback = [&](const QPointer<PeerNetConnect>& connect, qint32 randomFlag,
                                                       qint64 index, qint64 size, qint64 total) {
             {
                 QMutexLocker locker(&sentMutex);
-                writtenWhenSent.append(writer.finished());
+                writtenWhenSent.append(writer.bytesWritten());
             }
             recordProgress(connect, randomFlag, index, size, total);
         };
         client.connectTo(server.listen());
         QTRY_COMPARE_WITH_TIMEOUT(client.connectedCount.load(), 1, fileWaitMs);
 
-        const int chunks = 3;
-        const int size = 5 * 1048576 / 2;
+        const qint64 mib = 1048576;
+        const int size = int(5 * mib / 2);
         QByteArray content(size, Qt::Uninitialized);
         for (int i = 0; i < size; ++i)
             content[i] = char((i * 7) >> 2);
@@ -179,19 +180,22 @@ private slots:
             client.firstConnect()->sendFileData("save", QFileInfo(source), {},
                 [&replies](const QPointer<PeerNetConnect>&, const QSharedPointer<PeerNetPackage>&) { ++replies; });
         });
-        for (int chunk = 1; chunk <= chunks; ++chunk) {
-            QVERIFY2(writer.waitForCalls(chunk, fileWaitMs), qPrintable(QStringLiteral("chunk %1 never written").arg(chunk)));
+        for (int call = 1; writer.bytesWritten() < size; ++call) {
+            QVERIFY2(writer.waitFor([&](int calls, qint64 written) { return calls >= call || written >= size; },
+                         fileWaitMs),
+                qPrintable(QStringLiteral("the file stopped at %1 bytes").arg(writer.bytesWritten())));
+            if (writer.calls() < call)
+                break;
             // A turn of the sender's thread, so a request already on its way is served.
             client.onThread([] {});
-            QCOMPARE(client.sendingProgress().size(), chunk);
-            QCOMPARE(writer.finished(), chunk - 1);
+            // The chunks whole in the file, and the one being written.
+            QCOMPARE(client.sendingProgress().size(), int(writer.bytesWritten() / mib) + 1);
             writer.release();
         }
         QTRY_COMPARE_WITH_TIMEOUT(replies.load(), 1, fileWaitMs);
-        QCOMPARE(writer.calls(), chunks);
         {
             QMutexLocker locker(&sentMutex);
-            QCOMPARE(writtenWhenSent, (QList<int>{0, 1, 2}));
+            QCOMPARE(writtenWhenSent, (QList<qint64>{0, mib, 2 * mib}));
         }
         QFile file(m_target.filePath("held.bin"));
         QVERIFY(file.open(QIODevice::ReadOnly));
