@@ -7,20 +7,24 @@
 // file from a PeerNetClient to a PeerNetServer's processor shows what the
 // services add on top of the pools.
 // bench_lan_file_transfer [MiB] [folder] [rounds] [row]: a row (1 pools over
-// TLS, 2 without TLS, 3 the QSslSocket stream, 4 client -> server, 5 the libssl
-// stream) runs that copy alone beside the plain one, for a profile.
+// TLS, 2 without TLS, 3 client -> server, 4 the libssl stream) runs that copy
+// alone beside the plain one, for a profile.
 //
 // A TLS stream through libssl directly (no Qt; bench/LoopbackTls.h, shared with
 // the clipboard paste benchmark) shows what SSL_read and SSL_write cost when one
-// thread per side does all of a side's work: SSL_write hands the kernel one
-// write per 16 KiB record, which costs the sender more than the encryption. The
-// LAN's connections seal and open their records themselves (many records to a
-// write), so they pass that row; what bounds them now is AES-GCM on both
-// connection threads, on top of what the plain copy's threads do (about 0.1 s of
-// a thread for 256 MiB here). Splitting the records between two threads, or
-// sending from a thread of its own, was slower on this shared machine.
+// thread per side does all of a side's work. libssl seals and opens every
+// record of the LAN's connections too; they read through a 64 KiB read-ahead
+// buffer and write through a buffer of 256 KiB (bench/LoopbackTls.h's stream
+// reads record by record, its receiver writing 16 KiB at a time). A file goes
+// one chunk of 1 MiB at a time, the next asked for once the current one is
+// written, so a chunk's sealing on the sender's thread overlaps only its own
+// opening on the receiver's: each chunk over TLS takes the plain chunk's time
+// plus about the AES-GCM time of 1 MiB (0.3-0.4 ms at the 2.5-3.2 GB/s that
+// `openssl speed -evp aes-128-gcm` gives one core here), against about 1.0-1.1
+// ms for a whole plain chunk. On a loaded machine the TLS rows lose more: their
+// threads run longer per wake and the receiver wakes once per 256 KiB written.
 //
-// Each round makes the six copies in turn, its first a different one each
+// Each round makes the five copies in turn, its first a different one each
 // round, and removes each copy before the next: what a copy costs the kernel
 // depends on the memory the one before it freed, so every kind gets each place
 // once. Prints the median of each kind and the LAN's ratios to the plain copy

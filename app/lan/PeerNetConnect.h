@@ -186,6 +186,10 @@ private:
     // Asks for the next chunk of a file not yet complete, or ends a complete one.
     void finishReceivedChunk(const QSharedPointer<PeerNetPackage>& firstPackage, bool firstChunk, bool notify);
     void abortReceivedFiles();
+    // Writes what has arrived of a later chunk of a file being received while
+    // the rest of the chunk arrives (the next chunk is still asked for only
+    // once all of it is written).
+    void writeArrivingChunk();
 
     // Takes the packages of the receive buffer; false to stop reading until
     // the next ready-read.
@@ -248,6 +252,10 @@ private:
     // and the rules that keep them in their folder, are receivedFiles_'s.
     QMap<qint32, QSharedPointer<PeerNetPackage>> receivingFiles_;
     std::unique_ptr<PeerNetReceivedFiles> receivedFiles_;
+    // The chunk arriving at the front of the stream whose first bytes are
+    // written already, and how many of them.
+    qint32 arrivingChunkFlag_ = 0;
+    int arrivingChunkWritten_ = 0;
     std::atomic<qint64> connectCreateTime_{0};
     std::atomic<qint64> connectSucceedTime_{0};
     // This connection's own shared pointer, for the strong references that

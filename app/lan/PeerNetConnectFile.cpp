@@ -18,6 +18,8 @@
 namespace {
 
 constexpr qint64 defaultChunkBytes = 1048576;
+// What has arrived of a chunk goes into the file in parts of at least this size.
+constexpr int arrivingPartBytes = 256 * 1024;
 
 } // namespace
 
@@ -137,11 +139,16 @@ void PeerNetConnect::onFileDataTransportPackageReceived(const QSharedPointer<Pee
 {
     const qint32 randomFlag = package->randomFlag;
     const PeerNetLimits& limits = connectSettings_->limits;
+    // The first bytes of this chunk that went into the file while the rest arrived.
+    const int writtenEarly = arrivingChunkFlag_ == randomFlag ? arrivingChunkWritten_ : 0;
+    arrivingChunkFlag_ = 0;
+    arrivingChunkWritten_ = 0;
     const auto it = receivingFiles_.find(randomFlag);
     if (it != receivingFiles_.end()) {
         const QSharedPointer<PeerNetPackage> firstPackage = it.value();
         QString error;
-        if (package->payloadData.size() > firstPackage->fileSize() - receivedFiles_->position(randomFlag)) {
+        const int size = package->payloadData.size();
+        if (size > firstPackage->fileSize() - (receivedFiles_->position(randomFlag) - writtenEarly)) {
             receivingFiles_.erase(it);
             receivedFiles_->abort(randomFlag);
             closeMalformed(QStringLiteral("a chunk goes past the end of its file %1").arg(firstPackage->localFilePath));
@@ -149,7 +156,10 @@ void PeerNetConnect::onFileDataTransportPackageReceived(const QSharedPointer<Pee
         }
         // Written before the next chunk is asked for: one chunk of a file is
         // on its way at a time.
-        if (!receivedFiles_->write(randomFlag, package->payloadData, &error)) {
+        const bool written = receivedFiles_->writeAhead(randomFlag, package->payloadData, writtenEarly,
+                                                        size - writtenEarly, &error)
+                             && receivedFiles_->waitForWrites(randomFlag, &error);
+        if (!written) {
             qWarning().noquote() << "PeerNetConnect::onFileDataTransportPackageReceived: write error:" << error;
             receivingFiles_.erase(it);
             receivedFiles_->abort(randomFlag);
@@ -244,6 +254,44 @@ void PeerNetConnect::finishReceivedChunk(const QSharedPointer<PeerNetPackage>& f
         return;
     }
     connectSettings_->packageReceivedCallback(guarded(), firstPackage);
+}
+
+void PeerNetConnect::writeArrivingChunk()
+{
+    PeerNetPackage header;
+    QByteArray block;
+    int filled = 0;
+    if (socketAbandoned_ || !receiveState_->arrivingPayload(header, block, filled)
+        || header.packageFlag != PeerNetPackage::FileDataTransport
+        || header.payloadDataCurrentSize != header.payloadDataTotalSize
+        || header.metaDataCurrentSize != header.metaDataTotalSize
+        || !peerPolicy_.allowsHeader(header.packageFlag, header.metaDataTotalSize, header.metaDataCurrentSize,
+                                     header.payloadDataTotalSize, header.payloadDataCurrentSize))
+        return;
+    const auto it = receivingFiles_.constFind(header.randomFlag);
+    if (it == receivingFiles_.constEnd())
+        return;
+    if (arrivingChunkFlag_ != header.randomFlag) {
+        arrivingChunkFlag_ = header.randomFlag;
+        arrivingChunkWritten_ = 0;
+    }
+    // Parts of a quarter of the default chunk: the disk takes one while the
+    // next arrives. A chunk that would pass its file is left whole to the
+    // check that closes the connection.
+    const int part = filled - arrivingChunkWritten_;
+    if (part < arrivingPartBytes || filled >= block.size()
+        || block.size() > (*it)->fileSize() - (receivedFiles_->position(header.randomFlag) - arrivingChunkWritten_))
+        return;
+    QString error;
+    if (!receivedFiles_->writeAhead(header.randomFlag, block, arrivingChunkWritten_, part, &error)) {
+        qWarning().noquote() << "PeerNetConnect::onFileDataTransportPackageReceived: write error:" << error;
+        receivingFiles_.remove(header.randomFlag);
+        receivedFiles_->abort(header.randomFlag);
+        arrivingChunkFlag_ = 0;
+        arrivingChunkWritten_ = 0;
+        return;
+    }
+    arrivingChunkWritten_ = filled;
 }
 
 void PeerNetConnect::abortReceivedFiles()

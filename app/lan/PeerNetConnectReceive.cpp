@@ -47,6 +47,7 @@ void PeerNetConnect::onTcpSocketReadyRead()
             return;
         if (!processReceived())
             return;
+        writeArrivingChunk();
     }
 }
 

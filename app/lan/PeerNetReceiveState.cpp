@@ -114,7 +114,11 @@ qint64 PeerNetReceiveState::appendFrom(QIODevice& device, qint64 maxBytes)
         return 0;
     if (m_direct) {
         const qint64 room = std::min<qint64>(maxBytes, m_payload.size() - m_payloadFilled);
-        const qint64 got = device.read(m_payload.data() + m_payloadFilled, room);
+        // The block may be shared with a file writer that reads the part that
+        // has arrived (arrivingPayload): the rest is filled in place, without a
+        // copy of the block.
+        char* const end = const_cast<char*>(m_payload.constData()) + m_payloadFilled;
+        const qint64 got = device.read(end, room);
         m_payloadFilled += int(std::max<qint64>(got, 0));
         return std::max<qint64>(got, 0);
     }
@@ -304,4 +308,13 @@ void PeerNetReceiveState::release(qint64 bytes)
 {
     if (bytes > 0)
         processReserved -= bytes;
+}
+
+bool PeerNetReceiveState::arrivingPayload(PeerNetPackage& header, QByteArray& block, int& filled) const
+{
+    if (!m_direct || !m_closeReason.isEmpty() || !PeerNetPackage::readFrontHeader(m_buffer, header))
+        return false;
+    block = m_payload;
+    filled = m_payloadFilled;
+    return true;
 }

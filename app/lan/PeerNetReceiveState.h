@@ -66,6 +66,10 @@ public:
     // once its header passed the checks and the limits and before its blocks
     // are complete; false otherwise.
     bool arrivingHeader(PeerNetPackage& header) const;
+    // While a large plain payload is read straight into its block: the header
+    // of its package, the block (a shared reference) and how much of it has
+    // arrived; false otherwise. The bytes up to `filled` stay as they are.
+    bool arrivingPayload(PeerNetPackage& header, QByteArray& block, int& filled) const;
 
     bool closeRequested() const;
     QString closeReason() const;

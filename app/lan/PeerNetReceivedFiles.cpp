@@ -1,5 +1,7 @@
 #include "PeerNetReceivedFiles.h"
 
+#include "FileWriter.h"
+
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -77,8 +79,11 @@ struct PeerNetReceivedFiles::Incoming
     std::thread writer;
     std::mutex mutex;
     std::condition_variable changed;
-    // The chunk being written, and the reason the last one failed.
+    // The chunk (or the part of a block) being written, and the reason the
+    // last one failed.
     QByteArray chunk;
+    int chunkOffset = 0;
+    int chunkLength = 0;
     bool writing = false;
     bool stopping = false;
     QString failure;
@@ -95,11 +100,13 @@ struct PeerNetReceivedFiles::Incoming
     }
 
     // Hands a chunk to the writer; the one before was settled.
-    void post(const QByteArray& bytes, QAtomicInteger<qint64>* bytesWritten)
+    void post(const QByteArray& bytes, int offset, int length, QAtomicInteger<qint64>* bytesWritten)
     {
         {
             std::lock_guard<std::mutex> lock(mutex);
             chunk = bytes;
+            chunkOffset = offset;
+            chunkLength = length;
             writing = true;
         }
         if (!writer.joinable())
@@ -115,17 +122,15 @@ struct PeerNetReceivedFiles::Incoming
             if (!writing)
                 return;
             const QByteArray bytes = chunk;
+            const int offset = chunkOffset;
+            const int length = chunkLength;
             lock.unlock();
             QString error;
-            for (qint64 done = 0; done < bytes.size();) {
-                const qint64 written = file->write(bytes.constData() + done, bytes.size() - done);
-                if (written <= 0) {
-                    error = QStringLiteral("received file %1: %2").arg(path, file->errorString());
-                    break;
-                }
-                done += written;
-                bytesWritten->fetchAndAddOrdered(written);
-            }
+            QString why;
+            const qint64 written = FileWriter::current().write(file->handle(), bytes.constData() + offset, length, &why);
+            bytesWritten->fetchAndAddOrdered(written);
+            if (written < length)
+                error = QStringLiteral("received file %1: %2").arg(path, why);
             lock.lock();
             failure = error;
             chunk.clear();
@@ -332,13 +337,28 @@ bool PeerNetReceivedFiles::begin(qint32 randomFlag, const QString& path, qint64 
 
 bool PeerNetReceivedFiles::write(qint32 randomFlag, const QByteArray& chunk, QString* error)
 {
-    if (!writeAhead(randomFlag, chunk, error))
+    return writeAhead(randomFlag, chunk, error) && waitForWrites(randomFlag, error);
+}
+
+bool PeerNetReceivedFiles::waitForWrites(qint32 randomFlag, QString* error)
+{
+    const auto found = files_.constFind(randomFlag);
+    if (found == files_.constEnd()) {
+        if (error)
+            *error = QStringLiteral("no file is receiving under %1").arg(randomFlag);
         return false;
-    const QString failed = files_.value(randomFlag)->settle();
+    }
+    const QString failed = (*found)->settle();
     return failed.isEmpty() || fail(randomFlag, error, failed);
 }
 
 bool PeerNetReceivedFiles::writeAhead(qint32 randomFlag, const QByteArray& chunk, QString* error)
+{
+    return writeAhead(randomFlag, chunk, 0, chunk.size(), error);
+}
+
+bool PeerNetReceivedFiles::writeAhead(qint32 randomFlag, const QByteArray& block, int offset, int length,
+                                      QString* error)
 {
     const auto found = files_.constFind(randomFlag);
     if (found == files_.constEnd()) {
@@ -347,17 +367,19 @@ bool PeerNetReceivedFiles::writeAhead(qint32 randomFlag, const QByteArray& chunk
         return false;
     }
     const std::shared_ptr<Incoming> incoming = *found;
-    if (chunk.size() > incoming->size - incoming->position)
+    if (offset < 0 || length < 0 || offset > block.size() - length)
+        return fail(randomFlag, error, QStringLiteral("received file %1: a part outside its block").arg(incoming->path));
+    if (length > incoming->size - incoming->position)
         return fail(randomFlag, error,
                     QStringLiteral("received file %1: a chunk of %2 bytes at %3 passes its size %4")
-                        .arg(incoming->path).arg(chunk.size()).arg(incoming->position).arg(incoming->size));
+                        .arg(incoming->path).arg(length).arg(incoming->position).arg(incoming->size));
     const QString failed = incoming->settle();
     if (!failed.isEmpty())
         return fail(randomFlag, error, failed);
-    incoming->position += chunk.size();
+    incoming->position += length;
     // The Incoming, and so the file and this object, outlive the write: every
     // way of ending a transfer settles it first.
-    incoming->post(chunk, &bytesWritten_);
+    incoming->post(block, offset, length, &bytesWritten_);
     return true;
 }
 

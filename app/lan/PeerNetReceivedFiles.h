@@ -70,6 +70,13 @@ public:
     // failure ends the transfer there. The position counts it at once,
     // bytesWritten() once it is written.
     bool writeAhead(qint32 randomFlag, const QByteArray& chunk, QString* error = nullptr);
+    // As writeAhead, for `length` bytes of `block` from `offset` on: a part of
+    // a chunk written while the rest of it arrives. The writer keeps a shared
+    // reference of the block and reads only that part of it.
+    bool writeAhead(qint32 randomFlag, const QByteArray& block, int offset, int length, QString* error = nullptr);
+    // Waits until what was handed to the transfer's writer is written; false
+    // when that failed (the transfer is then ended) or the transfer is unknown.
+    bool waitForWrites(qint32 randomFlag, QString* error = nullptr);
     // The transfer has reached its announced size (written or being written).
     bool isComplete(qint32 randomFlag) const;
     // Applies the permissions and times to the complete file and closes it.

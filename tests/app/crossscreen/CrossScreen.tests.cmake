@@ -23,13 +23,13 @@ kbay_add_test(NAME tst_MouseMoveWatcher SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_Mo
 # against the free right edge and the simulated mouse is switched. It moves the
 # display's pointer for real, so it runs alone.
 pkg_check_modules(XTEST_CROSSSCREEN REQUIRED IMPORTED_TARGET x11 xtst)
-kbay_add_test(NAME tst_CrossScreenX11 GUI PROGRAM x11
+kbay_add_test(NAME tst_CrossScreenX11 GUI QT_LEAK_STACKS PROGRAM x11
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_CrossScreenX11.cpp ${CMAKE_CURRENT_LIST_DIR}/CrossScreenRig.h
             ${CMAKE_CURRENT_LIST_DIR}/FakeCrossScreenLink.h
     LIBS KBayResources KBayApp ZorviSim ZorviPlatform PkgConfig::XTEST_CROSSSCREEN LABELS crossscreen desktop)
 set_tests_properties(tst_CrossScreenX11 PROPERTIES RUN_SERIAL TRUE)
 # The Cross-device page's logic in QML on stand-ins of its managers.
-kbay_add_test(NAME tst_CrossScreenQml SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_CrossScreenQml.cpp
+kbay_add_test(NAME tst_CrossScreenQml QT_LEAK_STACKS SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_CrossScreenQml.cpp
     LIBS KBayResources Qt5::QuickTest Qt5::Quick LABELS crossscreen
     DEFINITIONS CROSS_SCREEN_QML_DIR="${CMAKE_CURRENT_LIST_DIR}/qml")
 # The screenshot program of the Cross-device page (not a test):

@@ -15,7 +15,7 @@ foreach(test ${lan_tests})
                   ${CMAKE_CURRENT_LIST_DIR}/LanTestEndpoint.cpp ${CMAKE_CURRENT_LIST_DIR}/LanTestEndpoint.h
                   ${CMAKE_CURRENT_LIST_DIR}/LanTestPackages.h ${CMAKE_CURRENT_LIST_DIR}/LanTestFullBacklog.h
                   ${CMAKE_CURRENT_LIST_DIR}/LanTestTls.h ${CMAKE_CURRENT_LIST_DIR}/LanTestPoolSide.h
-                  LIBS KBayLan ZLIB::ZLIB Qt5::Network LABELS lan)
+                  LIBS KBayLan ZorviPlatform ZLIB::ZLIB Qt5::Network LABELS lan)
 endforeach()
 # Processors, servers and clients: slots served over TLS on 127.0.0.1, the
 # approval of peers, the bounds and the ends of servers and clients.

@@ -1,3 +1,4 @@
+#include "FakeFileWriter.h"
 #include "LanTestEndpoint.h"
 #include "LanTestTls.h"
 #include "PeerNetPackage.h"
@@ -10,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -128,6 +130,76 @@ private slots:
         qint64 written = -1;
         server.onThread([&] { written = server.firstConnect()->receivedFileBytes(); });
         QCOMPARE(written, qint64(size));
+    }
+
+    // The receiver asks for a file's next chunk only once the current one is
+    // in the file: while the file writer holds a write, the sender has sent no
+    // chunk after the one being written, and each chunk leaves the sender only
+    // after every chunk before it was written. (What has arrived of a chunk may
+    // be written while the rest of it arrives.) A request sent on a chunk's
+    // arrival, before or while it is written, would let chunks pile up in
+    // memory faster than the disk takes them.
+    void nextChunkAskedOnlyOnceWritten()
+    {
+        FakeFileWriter writer;
+        writer.setHolding(true);
+        FileWriter::install(&writer);
+        const auto uninstall = qScopeGuard([] { FileWriter::install(nullptr); });
+        LanTestEndpoint server(1000000000, 1999999999);
+        LanTestEndpoint client(1, 999999999);
+        // A failed check lets the held writes go before the connections' threads end.
+        const auto letGo = qScopeGuard([&writer] { writer.setHolding(false); });
+        receiveInto(server);
+        server.onReceived = [](const QPointer<PeerNetConnect>& connect, const QSharedPointer<PeerNetPackage>& package) {
+            connect->replyPayloadData(package->randomFlag, "stored");
+        };
+        // The bytes in the file when each chunk left the sender.
+        QMutex sentMutex;
+        QList<qint64> writtenWhenSent;
+        const auto recordProgress = client.settings->packageSendingCallback;
+        client.settings->packageSendingCallback = [&](const QPointer<PeerNetConnect>& connect, qint32 randomFlag,
+                                                      qint64 index, qint64 size, qint64 total) {
+            {
+                QMutexLocker locker(&sentMutex);
+                writtenWhenSent.append(writer.bytesWritten());
+            }
+            recordProgress(connect, randomFlag, index, size, total);
+        };
+        client.connectTo(server.listen());
+        QTRY_COMPARE_WITH_TIMEOUT(client.connectedCount.load(), 1, fileWaitMs);
+
+        const qint64 mib = 1048576;
+        const int size = int(5 * mib / 2);
+        QByteArray content(size, Qt::Uninitialized);
+        for (int i = 0; i < size; ++i)
+            content[i] = char((i * 7) >> 2);
+        const QString source = writeFile(m_source.filePath(QStringLiteral("held.bin")), content);
+        QVERIFY(!source.isEmpty());
+        std::atomic<int> replies{0};
+        client.onThread([&] {
+            client.firstConnect()->sendFileData("save", QFileInfo(source), {},
+                [&replies](const QPointer<PeerNetConnect>&, const QSharedPointer<PeerNetPackage>&) { ++replies; });
+        });
+        for (int call = 1; writer.bytesWritten() < size; ++call) {
+            QVERIFY2(writer.waitFor([&](int calls, qint64 written) { return calls >= call || written >= size; },
+                         fileWaitMs),
+                qPrintable(QStringLiteral("the file stopped at %1 bytes").arg(writer.bytesWritten())));
+            if (writer.calls() < call)
+                break;
+            // A turn of the sender's thread, so a request already on its way is served.
+            client.onThread([] {});
+            // The chunks whole in the file, and the one being written.
+            QCOMPARE(client.sendingProgress().size(), int(writer.bytesWritten() / mib) + 1);
+            writer.release();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(replies.load(), 1, fileWaitMs);
+        {
+            QMutexLocker locker(&sentMutex);
+            QCOMPARE(writtenWhenSent, (QList<qint64>{0, mib, 2 * mib}));
+        }
+        QFile file(m_target.filePath("held.bin"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
     }
 
     // A file that does not exist sends nothing and calls no callback.
