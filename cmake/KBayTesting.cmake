@@ -34,9 +34,20 @@
 # Under the sanitizers every test's leak check leaves out what Qt's GUI libraries
 # keep until the process ends (the offscreen screen, paint engines, picture
 # caches). QT_LEAK_STACKS marks the tests that run Qt Quick pages: their leak
-# check records full allocation stacks, which it needs to tell what Qt's QML
-# engine keeps from the program's own leaks, at a cost in time that the other
-# tests do not pay.
+# check also leaves out the objects that Qt's GUI and Quick libraries allocate
+# themselves for the scene (tests/app/integration/lsan-qt-quick.supp). Stacks
+# are walked by frame pointers, a quarter of the time that a full unwinding of
+# every allocation costs: Qt's own allocations then name only Qt's functions,
+# the program's name the program's.
+if(KBAY_SANITIZE)
+    set(lsan_gui ${PROJECT_SOURCE_DIR}/tests/app/integration/lsan-qt-gui.supp)
+    set(lsan_quick ${PROJECT_SOURCE_DIR}/tests/app/integration/lsan-qt-quick.supp)
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${lsan_gui} ${lsan_quick})
+    file(READ ${lsan_gui} gui_suppressions)
+    file(READ ${lsan_quick} quick_suppressions)
+    set(KBAY_LSAN_QUICK_SUPPRESSIONS ${PROJECT_BINARY_DIR}/lsan-qt-quick-pages.supp)
+    file(WRITE ${KBAY_LSAN_QUICK_SUPPRESSIONS} "${gui_suppressions}${quick_suppressions}")
+endif()
 set(KBAY_TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled together in one translation unit of a folder's test program")
 
 function(kbay_add_test)
@@ -109,9 +120,13 @@ function(kbay_add_test)
         list(APPEND env "KBAY_WRAPPER_TIMEOUT=${wrapper_timeout}")
     endif()
     if(KBAY_SANITIZE)
-        list(APPEND env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/app/integration/lsan-qt-gui.supp")
         if(T_QT_LEAK_STACKS)
-            list(APPEND env "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:fast_unwind_on_malloc=0:malloc_context_size=16")
+            # The pages draw with Qt Quick's software renderer; the offscreen
+            # screen is told to leave out GLX, whose Mesa driver keeps a buffer
+            # and is unloaded before the leak check, leaving it no name.
+            list(APPEND env "LSAN_OPTIONS=suppressions=${KBAY_LSAN_QUICK_SUPPRESSIONS}" "QT_QPA_OFFSCREEN_NO_GLX=1")
+        else()
+            list(APPEND env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/app/integration/lsan-qt-gui.supp")
         endif()
     endif()
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}

@@ -20,8 +20,8 @@ namespace {
 
 // Shared by every client of the process while any of them holds them; apart
 // from the servers' pools.
-QWeakPointer<PeerNetThreadPool> sharedSocketPool;
-QWeakPointer<PeerNetThreadPool> sharedCallbackPool;
+QWeakPointer<PeerNetThreadPool> clientSocketPool;
+QWeakPointer<PeerNetThreadPool> clientCallbackPool;
 
 constexpr qint32 clientRandomFlagFirst = 1;
 constexpr qint32 clientRandomFlagLast = 999999999;
@@ -93,8 +93,8 @@ bool PeerNetClient::begin()
     if (connectPools_.isBuilt())
         return true;
     nodeMarkSummary_ = PeerNetNodeMark::calculateNodeMarkSummary(shared_->settings->dutyMark);
-    socketPool_ = PeerNetThreadPool::takeOrCreate(sharedSocketPool, shared_->settings->socketThreadCount);
-    callbackPool_ = PeerNetThreadPool::takeOrCreate(sharedCallbackPool, shared_->settings->callbackThreadCount);
+    socketPool_ = PeerNetThreadPool::takeOrCreate(clientSocketPool, shared_->settings->socketThreadCount);
+    callbackPool_ = PeerNetThreadPool::takeOrCreate(clientCallbackPool, shared_->settings->callbackThreadCount);
     postedTasks_ = std::make_unique<PeerNetPostedTasks>(callbackPool_);
     if (processorRoutes_.hasProcessors())
         processorRoutes_.setCallbackThreads(callbackPool_->threads());

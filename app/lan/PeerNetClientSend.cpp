@@ -14,7 +14,7 @@
 
 namespace {
 
-QByteArray compactJson(const QVariantMap& map)
+QByteArray compactSendJson(const QVariantMap& map)
 {
     return QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Compact);
 }
@@ -91,7 +91,7 @@ qint32 PeerNetClient::sendVariantMapData(const QString& hostName, const quint16&
             failCallback(ConnectPointer());
         return 0;
     }
-    return sendPayloadData(hostName, port, targetActionFlag, compactJson(variantMap), appendData, succeedCallback,
+    return sendPayloadData(hostName, port, targetActionFlag, compactSendJson(variantMap), appendData, succeedCallback,
         failCallback);
 }
 
@@ -147,7 +147,7 @@ qint32 PeerNetClient::waitForSendVariantMapData(const QString& hostName, const q
     const QString& targetActionFlag, const QVariantMap& variantMap, const QVariantMap& appendData,
     const SucceedCallback& succeedCallback, const FailCallback& failCallback)
 {
-    return waitForSendPayloadData(hostName, port, targetActionFlag, compactJson(variantMap), appendData,
+    return waitForSendPayloadData(hostName, port, targetActionFlag, compactSendJson(variantMap), appendData,
         succeedCallback, failCallback);
 }
 

@@ -22,7 +22,7 @@ namespace {
 // The reply time-out check runs this often while requests wait.
 constexpr int sendPackageCheckIntervalMs = 1000;
 
-QByteArray compactJson(const QVariantMap& map)
+QByteArray compactConnectJson(const QVariantMap& map)
 {
     return QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Compact);
 }
@@ -163,7 +163,7 @@ qint32 PeerNetConnect::sendPayloadData(const QString& targetActionFlag, const QB
 qint32 PeerNetConnect::sendVariantMapData(const QString& targetActionFlag, const QVariantMap& map,
     const QVariantMap& appendData, const ReplySucceedCallback& succeedCallback, const ReplyFailCallback& failCallback)
 {
-    return sendPayloadData(targetActionFlag, compactJson(map), appendData, succeedCallback, failCallback);
+    return sendPayloadData(targetActionFlag, compactConnectJson(map), appendData, succeedCallback, failCallback);
 }
 
 qint32 PeerNetConnect::replyPayloadData(qint32 randomFlag, const QByteArray& payload, const QVariantMap& appendData)
@@ -175,7 +175,7 @@ qint32 PeerNetConnect::replyPayloadData(qint32 randomFlag, const QByteArray& pay
 
 qint32 PeerNetConnect::replyVariantMapData(qint32 randomFlag, const QVariantMap& map, const QVariantMap& appendData)
 {
-    return replyPayloadData(randomFlag, compactJson(map), appendData);
+    return replyPayloadData(randomFlag, compactConnectJson(map), appendData);
 }
 
 bool PeerNetConnect::putPayloadData(const QString& targetActionFlag, const QByteArray& payload,
@@ -187,7 +187,7 @@ bool PeerNetConnect::putPayloadData(const QString& targetActionFlag, const QByte
 bool PeerNetConnect::putVariantMapData(const QString& targetActionFlag, const QVariantMap& map,
     const QVariantMap& appendData)
 {
-    return putPayloadData(targetActionFlag, compactJson(map), appendData);
+    return putPayloadData(targetActionFlag, compactConnectJson(map), appendData);
 }
 
 bool PeerNetConnect::readySendPayloadData(qint32 randomFlag, const QString& targetActionFlag,

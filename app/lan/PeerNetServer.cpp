@@ -23,8 +23,8 @@ namespace {
 
 // Shared by every server of the process while any of them holds them.
 QWeakPointer<PeerNetThreadPool> sharedServerPool;
-QWeakPointer<PeerNetThreadPool> sharedSocketPool;
-QWeakPointer<PeerNetThreadPool> sharedCallbackPool;
+QWeakPointer<PeerNetThreadPool> serverSocketPool;
+QWeakPointer<PeerNetThreadPool> serverCallbackPool;
 
 // The requests that a server connection sends carry their own flags, apart
 // from the client's.
@@ -93,8 +93,8 @@ bool PeerNetServer::begin()
         return false;
     nodeMarkSummary_ = PeerNetNodeMark::calculateNodeMarkSummary(serverSettings_->dutyMark);
     serverPool_ = PeerNetThreadPool::takeOrCreate(sharedServerPool, serverSettings_->serverThreadCount);
-    socketPool_ = PeerNetThreadPool::takeOrCreate(sharedSocketPool, serverSettings_->socketThreadCount);
-    callbackPool_ = PeerNetThreadPool::takeOrCreate(sharedCallbackPool, serverSettings_->callbackThreadCount);
+    socketPool_ = PeerNetThreadPool::takeOrCreate(serverSocketPool, serverSettings_->socketThreadCount);
+    callbackPool_ = PeerNetThreadPool::takeOrCreate(serverCallbackPool, serverSettings_->callbackThreadCount);
     postedTasks_ = std::make_unique<PeerNetPostedTasks>(callbackPool_);
     if (processorRoutes_.hasProcessors())
         processorRoutes_.setCallbackThreads(callbackPool_->threads());

@@ -5,6 +5,7 @@
 
 #include "DriverSettings.h"
 #include "KObjectHandles.h"
+#include "KWaveRT.h"
 
 #include <cstdio>
 #include <cstring>
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr GUID subtypePcm = MakeGuid("00000001-0000-0010-8000-00AA00389B71");
 constexpr uint32_t channelInfoBytes = 52;
 constexpr uint32_t channelTotalsBytes = 16;
 constexpr uint32_t latencyReplyBytes = 40;
@@ -20,7 +20,7 @@ constexpr uint32_t oneBitSampleType = 33;
 constexpr uint32_t engineNameBytes = 100 * sizeof(char16_t);
 constexpr char defaultDriverName[] = "Solvane USB ASIO Device";
 
-const GUID& modeSubformat(uint32_t mode) { return mode == 1 ? KSDATAFORMAT_SUBTYPE_RAW_USB : subtypePcm; }
+const GUID& modeSubformat(uint32_t mode) { return mode == 1 ? KSDATAFORMAT_SUBTYPE_RAW_USB : KSDATAFORMAT_SUBTYPE_PCM; }
 
 uint32_t readWord(const void* buffer)
 {
@@ -396,7 +396,7 @@ NTSTATUS CUSBDev::GetSampleTypes(KFileObject* file, void* buffer, uint32_t* leng
         bool has[5] = {};
         for (uint32_t f = 0; f < engine->GetNumOfSupportFormat(); ++f) {
             WaveFormatExtensible format{};
-            if (!NT_SUCCESS(engine->GetSupportFormat(f, &format)) || format.SubFormat != subtypePcm)
+            if (!NT_SUCCESS(engine->GetSupportFormat(f, &format)) || format.SubFormat != KSDATAFORMAT_SUBTYPE_PCM)
                 continue;
             const uint32_t type = sampleTypeOf(format);
             for (int k = 0; k < 5; ++k)

@@ -14,13 +14,13 @@
 #include "KIoManager.h"
 #include "KMemoryDescriptorList.h"
 #include "KObjectHandles.h"
+#include "KWaveRT.h"
 
 #include <cstring>
 #include <new>
 
 namespace {
 
-constexpr GUID subtypePcm = MakeGuid("00000001-0000-0010-8000-00AA00389B71");
 constexpr uint32_t bufferMilliseconds = 40;
 
 uint32_t bytesPerSampleOf(uint32_t sampleType)
@@ -259,7 +259,7 @@ NTSTATUS CUSBDev::AsioBuildFormat(uint32_t index, WaveFormatExtensible* format)
         wanted.SubFormat = KSDATAFORMAT_SUBTYPE_RAW_USB;
     } else {
         wanted.nSamplesPerSec = m_asioOwner->sampleRate;
-        wanted.SubFormat = subtypePcm;
+        wanted.SubFormat = KSDATAFORMAT_SUBTYPE_PCM;
         static constexpr struct {
             uint32_t type;
             uint16_t container;

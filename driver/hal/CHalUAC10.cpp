@@ -2,6 +2,8 @@
 
 #include "CUSBStream.h"
 #include "CUSBUAUnit.h"
+#include "KWaveRT.h"
+#include "LittleEndian.h"
 
 #include <cstring>
 #include <new>
@@ -9,15 +11,6 @@
 constexpr uint32_t CHalUAC10::standardRates[9];
 
 namespace {
-constexpr GUID subtypePcm = MakeGuid("00000001-0000-0010-8000-00AA00389B71");
-constexpr GUID subtypeDolbyDigital = MakeGuid("00000092-0000-0010-8000-00AA00389B71");
-constexpr GUID subtypeWmaPro = MakeGuid("00000164-0000-0010-8000-00AA00389B71");
-
-uint32_t rate24(const uint8_t* bytes)
-{
-    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8
-        | static_cast<uint32_t>(bytes[2]) << 16;
-}
 
 uint32_t channelMask(uint32_t channels, bool capture)
 {
@@ -163,14 +156,14 @@ NTSTATUS CHalUAC10::streamingFormat(const uint8_t* at, StreamingPass& pass)
     format.wBitsPerSample = static_cast<uint16_t>(8 * at[5]);
     format.cbSize = 22;
     format.wValidBitsPerSample = at[6];
-    format.SubFormat = subtypePcm;
+    format.SubFormat = KSDATAFORMAT_SUBTYPE_PCM;
     const bool capture = pass.stream->IsCapture() == 1;
     format.dwChannelMask = mask;
     NTSTATUS status = InsertWaveFormatToStream(pass.stream, at, pass.formatTag, pass.alternateSetting, &format);
     if (NT_SUCCESS(status) && capture && channels < 4) {
         // A capture stream of up to three channels is offered once more without a layout.
         format.dwChannelMask = 0;
-        format.SubFormat = subtypePcm;
+        format.SubFormat = KSDATAFORMAT_SUBTYPE_PCM;
         status = InsertWaveFormatToStream(pass.stream, at, pass.formatTag, pass.alternateSetting, &format);
     }
     return status;
@@ -191,10 +184,10 @@ NTSTATUS CHalUAC10::InsertWaveFormatToStream(CUSBStream* stream, const uint8_t* 
             return STATUS_INSUFFICIENT_RESOURCES;
         list = static_cast<uint32_t*>(block);
         for (uint32_t i = 0; i < count; ++i)
-            list[i] = rate24(f + 8 + 3 * i);
+            list[i] = ReadLe24(f + 8 + 3 * i);
     } else {
-        const uint32_t lower = rate24(f + 8);
-        const uint32_t upper = rate24(f + 11);
+        const uint32_t lower = ReadLe24(f + 8);
+        const uint32_t upper = ReadLe24(f + 11);
         if (lower > 96000 || upper > 96000)
             return STATUS_INVALID_PARAMETER;
         bool inside = false;
@@ -214,9 +207,9 @@ NTSTATUS CHalUAC10::InsertWaveFormatToStream(CUSBStream* stream, const uint8_t* 
         if (f[3] == 1) {
             status = stream->InsertWaveFormat(format, alternateSetting);
         } else if (formatTag & 0x2001) {
-            format->SubFormat = subtypeDolbyDigital;
+            format->SubFormat = KSDATAFORMAT_SUBTYPE_IEC61937_DOLBY_DIGITAL;
             status = stream->InsertWaveFormat(format, alternateSetting);
-            format->SubFormat = subtypeWmaPro;
+            format->SubFormat = KSDATAFORMAT_SUBTYPE_IEC61937_WMA_PRO;
             if (NT_SUCCESS(status))
                 status = stream->InsertWaveFormat(format, alternateSetting);
         } else {

@@ -4,21 +4,14 @@
 #include "CUSBUAUnit.h"
 #include "DriverSettings.h"
 #include "KernelRegistry.h"
+#include "KWaveRT.h"
+#include "LittleEndian.h"
 
 #include <cstring>
 #include <new>
 
 namespace {
-constexpr GUID subtypePcm = MakeGuid("00000001-0000-0010-8000-00AA00389B71");
 constexpr GUID subtypeRaw = MakeGuid("00000D8C-0000-0010-8000-00AA00389B71");
-constexpr GUID subtypeDolbyDigital = MakeGuid("00000092-0000-0010-8000-00AA00389B71");
-constexpr GUID subtypeWmaPro = MakeGuid("00000164-0000-0010-8000-00AA00389B71");
-
-uint32_t dword(const uint8_t* bytes)
-{
-    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8
-        | static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
 
 // The kinds of the microphone feature nodes the probe looks for.
 constexpr uint32_t kindMicrophoneBoost = 23;
@@ -167,9 +160,9 @@ NTSTATUS CHalUAC20::streamingGeneral(const uint8_t* at, StreamingPass& pass)
             return status;
     }
     pass.formatType = at[5];
-    pass.formats = dword(at + 6);
+    pass.formats = ReadLe32(at + 6);
     pass.channels = at[10];
-    pass.channelConfig = dword(at + 11);
+    pass.channelConfig = ReadLe32(at + 11);
     return STATUS_SUCCESS;
 }
 
@@ -199,13 +192,13 @@ NTSTATUS CHalUAC20::streamingFormat(const uint8_t* at, StreamingPass& pass)
     format.cbSize = 22;
     format.wValidBitsPerSample = at[5];
     format.dwChannelMask = mask;
-    format.SubFormat = subtypePcm;
+    format.SubFormat = KSDATAFORMAT_SUBTYPE_PCM;
     NTSTATUS status = InsertWaveFormatToStream20(pass.stream, pass.stream->clockNodeId(), pass.formatType,
         pass.formats, pass.alternateSetting, &format);
     if (NT_SUCCESS(status) && alsoMaskZero && pass.stream->IsCapture() == 1 && channels < 4) {
         // A capture stream of up to three channels is offered once more without a layout.
         format.dwChannelMask = 0;
-        format.SubFormat = subtypePcm;
+        format.SubFormat = KSDATAFORMAT_SUBTYPE_PCM;
         status = InsertWaveFormatToStream20(pass.stream, pass.stream->clockNodeId(), pass.formatType,
             pass.formats, pass.alternateSetting, &format);
     }
@@ -240,7 +233,7 @@ NTSTATUS CHalUAC20::InsertWaveFormatToStream20(CUSBStream* stream, uint32_t cloc
         format->nAvgBytesPerSec = format->nBlockAlign * rate;
         if (formatType == 1) {
             if (formats & 0x1) {
-                format->SubFormat = subtypePcm;
+                format->SubFormat = KSDATAFORMAT_SUBTYPE_PCM;
                 status = stream->InsertWaveFormat(format, alternateSetting);
             } else if (formats & 0x80008000u) {
                 if (!NT_SUCCESS(rates->SelectClock(rate)))
@@ -252,11 +245,11 @@ NTSTATUS CHalUAC20::InsertWaveFormatToStream20(CUSBStream* stream, uint32_t cloc
             }
         } else {
             if (formats & 0x1) {
-                format->SubFormat = subtypeDolbyDigital;
+                format->SubFormat = KSDATAFORMAT_SUBTYPE_IEC61937_DOLBY_DIGITAL;
                 status = stream->InsertWaveFormat(format, alternateSetting);
             }
             if (NT_SUCCESS(status) && (formats & 0x1000)) {
-                format->SubFormat = subtypeWmaPro;
+                format->SubFormat = KSDATAFORMAT_SUBTYPE_IEC61937_WMA_PRO;
                 status = stream->InsertWaveFormat(format, alternateSetting);
             }
         }

@@ -127,7 +127,7 @@ const HalSelectionTable driverTable(driverRows, sizeof(driverRows) / sizeof(driv
 std::atomic<const HalSelectionTable*> replacement{nullptr};
 
 // The marker as the device gave it is at most 104 bytes and need not end in a zero.
-constexpr size_t markerBytes = HalMarkerBytes;
+constexpr size_t selectionMarkerBytes = HalMarkerBytes;
 } // namespace
 
 const HalSelectionTable& HalSelectionTable::current()
@@ -147,8 +147,8 @@ bool HalSelectionTable::meets(const HalSelectionRow& row, const HalSelectionFact
         if (!facts.marker)
             return false;
         // Within the characters received: a shorter string never matches.
-        const size_t length = row.markerLength < markerBytes ? row.markerLength : markerBytes;
-        const size_t received = facts.markerLength ? facts.markerLength : strnlen(facts.marker, markerBytes);
+        const size_t length = row.markerLength < selectionMarkerBytes ? row.markerLength : selectionMarkerBytes;
+        const size_t received = facts.markerLength ? facts.markerLength : strnlen(facts.marker, selectionMarkerBytes);
         if (received < length || std::strncmp(facts.marker, row.marker, length) != 0)
             return false;
     }

@@ -31,7 +31,7 @@ struct MemoryState
     std::map<uint64_t, UserMapping> user;
 };
 
-MemoryState& state()
+MemoryState& memoryState()
 {
     static MemoryState memory;
     return memory;
@@ -54,14 +54,14 @@ KMdl* MmAllocatePagesForMdlEx(uint64_t lowAddress, uint64_t highAddress, size_t 
     const size_t bytes = wholePages(totalBytes);
     uint64_t physical = 0;
     {
-        std::lock_guard<std::mutex> guard(state().lock);
-        physical = state().nextPhysical < lowAddress ? wholePages(lowAddress) : state().nextPhysical;
+        std::lock_guard<std::mutex> guard(memoryState().lock);
+        physical = memoryState().nextPhysical < lowAddress ? wholePages(lowAddress) : memoryState().nextPhysical;
         if (physical + bytes - 1 > highAddress)
             return nullptr;
-        state().nextPhysical = physical + bytes;
+        memoryState().nextPhysical = physical + bytes;
         // Reuse the low range once it would run out; a test machine never holds that much.
-        if (state().nextPhysical > 0xF0000000)
-            state().nextPhysical = firstPhysical;
+        if (memoryState().nextPhysical > 0xF0000000)
+            memoryState().nextPhysical = firstPhysical;
     }
     KMdl* mdl = newMdl();
     if (!mdl)
@@ -105,9 +105,9 @@ KMdl* IoAllocateMdl(void* address, size_t length, bool chargeQuota)
 void MmBuildMdlForNonPagedPool(KMdl* mdl)
 {
     if (mdl && !mdl->physicalAddress) {
-        std::lock_guard<std::mutex> guard(state().lock);
-        mdl->physicalAddress = state().nextPhysical;
-        state().nextPhysical += wholePages(mdl->byteCount);
+        std::lock_guard<std::mutex> guard(memoryState().lock);
+        mdl->physicalAddress = memoryState().nextPhysical;
+        memoryState().nextPhysical += wholePages(mdl->byteCount);
     }
 }
 
@@ -127,9 +127,9 @@ void* MmMapLockedPagesSpecifyCache(KMdl* mdl, KProcessorMode mode, MemoryCaching
 {
     if (!mdl || !mdl->pages)
         return nullptr;
-    std::lock_guard<std::mutex> guard(state().lock);
-    if (state().failMappings > 0) {
-        --state().failMappings;
+    std::lock_guard<std::mutex> guard(memoryState().lock);
+    if (memoryState().failMappings > 0) {
+        --memoryState().failMappings;
         return nullptr;
     }
     if (mode == KProcessorMode::KernelMode) {
@@ -138,11 +138,11 @@ void* MmMapLockedPagesSpecifyCache(KMdl* mdl, KProcessorMode mode, MemoryCaching
     }
     if (mdl->userAddress)
         return nullptr;
-    const uint64_t address = state().nextUser;
-    state().nextUser += wholePages(mdl->byteCount) + KernelPageSize;
-    if (state().nextUser >= 0xFFFF0000)
-        state().nextUser = firstUser;
-    state().user[address] = UserMapping{static_cast<uint8_t*>(mdl->pages), mdl->byteCount};
+    const uint64_t address = memoryState().nextUser;
+    memoryState().nextUser += wholePages(mdl->byteCount) + KernelPageSize;
+    if (memoryState().nextUser >= 0xFFFF0000)
+        memoryState().nextUser = firstUser;
+    memoryState().user[address] = UserMapping{static_cast<uint8_t*>(mdl->pages), mdl->byteCount};
     mdl->userAddress = address;
     return reinterpret_cast<void*>(static_cast<uintptr_t>(address));
 }
@@ -151,13 +151,13 @@ void MmUnmapLockedPages(void* address, KMdl* mdl)
 {
     if (!mdl || !address)
         return;
-    std::lock_guard<std::mutex> guard(state().lock);
+    std::lock_guard<std::mutex> guard(memoryState().lock);
     if (address == mdl->systemAddress) {
         mdl->systemAddress = nullptr;
         return;
     }
     const uint64_t user = reinterpret_cast<uintptr_t>(address);
-    if (user != mdl->userAddress || !state().user.erase(user)) {
+    if (user != mdl->userAddress || !memoryState().user.erase(user)) {
         KernelChecks::violation("an address unmapped that the MDL does not map");
         return;
     }
@@ -168,9 +168,9 @@ uint64_t MmGetMdlPhysicalAddress(const KMdl* mdl) { return mdl ? mdl->physicalAd
 
 uint8_t* KUserMemory::view(uint64_t userAddress, size_t length)
 {
-    std::lock_guard<std::mutex> guard(state().lock);
-    auto it = state().user.upper_bound(userAddress);
-    if (it == state().user.begin())
+    std::lock_guard<std::mutex> guard(memoryState().lock);
+    auto it = memoryState().user.upper_bound(userAddress);
+    if (it == memoryState().user.begin())
         return nullptr;
     --it;
     const uint64_t offset = userAddress - it->first;
@@ -181,21 +181,21 @@ uint8_t* KUserMemory::view(uint64_t userAddress, size_t length)
 
 size_t KUserMemory::liveMappings()
 {
-    std::lock_guard<std::mutex> guard(state().lock);
-    return state().user.size();
+    std::lock_guard<std::mutex> guard(memoryState().lock);
+    return memoryState().user.size();
 }
 
 void KUserMemory::failMappings(int count)
 {
-    std::lock_guard<std::mutex> guard(state().lock);
-    state().failMappings = count;
+    std::lock_guard<std::mutex> guard(memoryState().lock);
+    memoryState().failMappings = count;
 }
 
 void KUserMemory::reset()
 {
-    std::lock_guard<std::mutex> guard(state().lock);
-    state().user.clear();
-    state().failMappings = 0;
-    state().nextPhysical = firstPhysical;
-    state().nextUser = firstUser;
+    std::lock_guard<std::mutex> guard(memoryState().lock);
+    memoryState().user.clear();
+    memoryState().failMappings = 0;
+    memoryState().nextPhysical = firstPhysical;
+    memoryState().nextUser = firstUser;
 }

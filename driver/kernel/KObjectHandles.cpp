@@ -32,7 +32,7 @@ struct HandleState
     std::map<KEvent*, KObjectHeader*> objects;
 };
 
-HandleState& state()
+HandleState& handleState()
 {
     static HandleState handles;
     return handles;
@@ -42,7 +42,7 @@ void destroyIfUnused(KObjectHeader* object)
 {
     if (object->handles || object->driverReferences)
         return;
-    state().objects.erase(&object->event);
+    handleState().objects.erase(&object->event);
     object->~KObjectHeader();
     ExFreePoolWithTag(object, objectTag);
 }
@@ -53,11 +53,11 @@ uint64_t createObject(KObjectType type, uint32_t access, KEvent::Type eventType)
     if (!block)
         return 0;
     auto* object = new (block) KObjectHeader{KEvent(eventType, false), type, 1, 0};
-    std::lock_guard<std::mutex> guard(state().lock);
-    const uint64_t handle = state().next;
-    state().next += 4;
-    state().handles[handle] = HandleEntry{object, access};
-    state().objects[&object->event] = object;
+    std::lock_guard<std::mutex> guard(handleState().lock);
+    const uint64_t handle = handleState().next;
+    handleState().next += 4;
+    handleState().handles[handle] = HandleEntry{object, access};
+    handleState().objects[&object->event] = object;
     return handle;
 }
 
@@ -69,9 +69,9 @@ NTSTATUS ObReferenceObjectByHandle(uint64_t handle, uint32_t desiredAccess, KObj
     if (!object)
         return STATUS_INVALID_PARAMETER;
     *object = nullptr;
-    std::lock_guard<std::mutex> guard(state().lock);
-    auto it = state().handles.find(handle);
-    if (it == state().handles.end())
+    std::lock_guard<std::mutex> guard(handleState().lock);
+    auto it = handleState().handles.find(handle);
+    if (it == handleState().handles.end())
         return STATUS_INVALID_HANDLE;
     KObjectHeader* header = it->second.object;
     if (header->type != type)
@@ -85,9 +85,9 @@ NTSTATUS ObReferenceObjectByHandle(uint64_t handle, uint32_t desiredAccess, KObj
 
 void ObDereferenceObject(void* object)
 {
-    std::lock_guard<std::mutex> guard(state().lock);
-    auto it = state().objects.find(static_cast<KEvent*>(object));
-    if (it == state().objects.end() || it->second->driverReferences == 0)
+    std::lock_guard<std::mutex> guard(handleState().lock);
+    auto it = handleState().objects.find(static_cast<KEvent*>(object));
+    if (it == handleState().objects.end() || it->second->driverReferences == 0)
         return;
     --it->second->driverReferences;
     destroyIfUnused(it->second);
@@ -113,20 +113,20 @@ uint64_t KObjectHandles::createSemaphore(uint32_t access)
 
 KEvent* KObjectHandles::event(uint64_t handle)
 {
-    std::lock_guard<std::mutex> guard(state().lock);
-    auto it = state().handles.find(handle);
-    return it == state().handles.end() || it->second.object->type != KObjectType::Event ? nullptr
+    std::lock_guard<std::mutex> guard(handleState().lock);
+    auto it = handleState().handles.find(handle);
+    return it == handleState().handles.end() || it->second.object->type != KObjectType::Event ? nullptr
                                                                                           : &it->second.object->event;
 }
 
 NTSTATUS KObjectHandles::closeHandle(uint64_t handle)
 {
-    std::lock_guard<std::mutex> guard(state().lock);
-    auto it = state().handles.find(handle);
-    if (it == state().handles.end())
+    std::lock_guard<std::mutex> guard(handleState().lock);
+    auto it = handleState().handles.find(handle);
+    if (it == handleState().handles.end())
         return STATUS_INVALID_HANDLE;
     KObjectHeader* object = it->second.object;
-    state().handles.erase(it);
+    handleState().handles.erase(it);
     --object->handles;
     destroyIfUnused(object);
     return STATUS_SUCCESS;
@@ -134,22 +134,22 @@ NTSTATUS KObjectHandles::closeHandle(uint64_t handle)
 
 size_t KObjectHandles::driverReferences()
 {
-    std::lock_guard<std::mutex> guard(state().lock);
+    std::lock_guard<std::mutex> guard(handleState().lock);
     size_t count = 0;
-    for (const auto& entry : state().objects)
+    for (const auto& entry : handleState().objects)
         count += entry.second->driverReferences;
     return count;
 }
 
 size_t KObjectHandles::liveObjects()
 {
-    std::lock_guard<std::mutex> guard(state().lock);
-    return state().objects.size();
+    std::lock_guard<std::mutex> guard(handleState().lock);
+    return handleState().objects.size();
 }
 
 void KObjectHandles::reset()
 {
-    std::lock_guard<std::mutex> guard(state().lock);
-    state().handles.clear();
-    state().objects.clear();
+    std::lock_guard<std::mutex> guard(handleState().lock);
+    handleState().handles.clear();
+    handleState().objects.clear();
 }

@@ -88,6 +88,22 @@ struct KSDATARANGE
 };
 static_assert(sizeof(KSDATARANGE) == 64, "a data range is 64 bytes");
 
+// The categories of a filter and of its pins.
+constexpr GUID KSCATEGORY_AUDIO = MakeGuid("6994AD04-93EF-11D0-A3CC-00A0C9223196");
+constexpr GUID KSCATEGORY_RENDER = MakeGuid("65E8773E-8F56-11D0-A3B9-00A0C9223196");
+constexpr GUID KSCATEGORY_CAPTURE = MakeGuid("65E8773D-8F56-11D0-A3B9-00A0C9223196");
+constexpr GUID KSCATEGORY_REALTIME = MakeGuid("EB115FFC-10C8-4964-831D-6DCB02E6F23F");
+constexpr GUID KSCATEGORY_TOPOLOGY = MakeGuid("DDA54A40-1E4C-11D1-A050-405705C10000");
+
+// Audio data, the analog subformat, no format specifier; the one data range
+// of a bridge pin is made of them.
+constexpr GUID KSDATAFORMAT_TYPE_AUDIO = MakeGuid("73647561-0000-0010-8000-00AA00389B71");
+constexpr GUID KSDATAFORMAT_SUBTYPE_ANALOG = MakeGuid("6DBA3190-67BD-11CF-A0F7-0020AFD156E4");
+constexpr GUID KSDATAFORMAT_SPECIFIER_NONE = MakeGuid("0F6417D6-C318-11D0-A43F-00A0C9223196");
+inline constexpr KSDATARANGE AnalogBridgeRange = {sizeof(KSDATARANGE), 0, 0, 0, KSDATAFORMAT_TYPE_AUDIO,
+    KSDATAFORMAT_SUBTYPE_ANALOG, KSDATAFORMAT_SPECIFIER_NONE};
+inline const KSDATARANGE* const AnalogBridgeRanges[1] = {&AnalogBridgeRange};
+
 struct KSPIN_DESCRIPTOR
 {
     uint32_t InterfacesCount;
@@ -161,6 +177,12 @@ struct PCPROPERTY_REQUEST
     void* Value;
     KIrp* Irp;
 };
+
+// Whether a property request asks for the verb (KSPROPERTY_TYPE_GET, SET or BASICSUPPORT).
+inline bool RequestHasVerb(const PCPROPERTY_REQUEST* request, uint32_t verb)
+{
+    return request->Verb & verb;
+}
 
 // The record of an enabled event the port keeps.
 struct PCEVENT_ENTRY

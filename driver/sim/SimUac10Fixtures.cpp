@@ -1,19 +1,12 @@
 #include "SimUac10Fixtures.h"
+#include "SimBytes.h"
 
 namespace {
-uint8_t low(uint16_t value)
-{
-    return static_cast<uint8_t>(value & 0xFF);
-}
-uint8_t high(uint16_t value)
-{
-    return static_cast<uint8_t>(value >> 8);
-}
-
 std::vector<uint8_t> device10(uint16_t productId)
 {
-    return {0x12, 0x01, 0x10, 0x01, 0x00, 0x00, 0x00, 0x08, low(SimUac10Fixtures::vendorId),
-        high(SimUac10Fixtures::vendorId), low(productId), high(productId), 0x00, 0x01, 0x01, 0x02, 0x00, 0x01};
+    return {0x12, 0x01, 0x10, 0x01, 0x00, 0x00, 0x00, 0x08, LowByte(SimUac10Fixtures::vendorId),
+        HighByte(SimUac10Fixtures::vendorId), LowByte(productId), HighByte(productId), 0x00, 0x01, 0x01, 0x02, 0x00,
+        0x01};
 }
 
 // Configuration head, AudioControl interface and header (its total filled in by finish).
@@ -32,17 +25,17 @@ struct Configuration
         // Type I, 16 bits, one rate: 48000 Hz.
         add({0x0B, 0x24, 0x02, 0x01, channels, 0x02, 0x10, 0x01, 0x80, 0xBB, 0x00});
         const uint16_t packet = static_cast<uint16_t>(48 * 2 * channels);
-        add({0x09, 0x05, endpoint, 0x01, low(packet), high(packet), 0x01, 0x00, 0x00});
+        add({0x09, 0x05, endpoint, 0x01, LowByte(packet), HighByte(packet), 0x01, 0x00, 0x00});
         add({0x07, 0x25, 0x01, 0x00, 0x00, 0x00, 0x00});
     }
     std::vector<uint8_t> finish()
     {
         const uint16_t total = static_cast<uint16_t>(bytes.size());
-        bytes[2] = low(total);
-        bytes[3] = high(total);
+        bytes[2] = LowByte(total);
+        bytes[3] = HighByte(total);
         const uint16_t control = static_cast<uint16_t>(controlEnd - header);
-        bytes[header + 5] = low(control);
-        bytes[header + 6] = high(control);
+        bytes[header + 5] = LowByte(control);
+        bytes[header + 6] = HighByte(control);
         return bytes;
     }
 };

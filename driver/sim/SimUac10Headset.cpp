@@ -1,4 +1,5 @@
 #include "SimUac10Headset.h"
+#include "SimBytes.h"
 
 namespace {
 constexpr uint8_t setCur = 0x01;
@@ -8,17 +9,6 @@ constexpr uint8_t getMax = 0x83;
 constexpr uint8_t getRes = 0x84;
 constexpr uint8_t getMem = 0x85;
 constexpr uint8_t typeList = 0x86;
-
-uint32_t valueKey(uint8_t entity, uint8_t control, uint8_t channel)
-{
-    return uint32_t(entity) << 16 | uint32_t(control) << 8 | channel;
-}
-
-void put32(std::vector<uint8_t>& data, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        data.push_back(uint8_t(v >> (8 * i)));
-}
 } // namespace
 
 SimUac10Headset::SimUac10Headset(SimUsbDevice& device, uint8_t statusEndpoint)
@@ -158,11 +148,11 @@ NTSTATUS SimUac10Headset::classRequest(const SimUsbControlSetup& setup, std::vec
     case setCur:
         if (data.size() != size)
             return STATUS_UNSUCCESSFUL;
-        m_values[valueKey(entityId, control, channel)] = size == 1 ? int16_t(int8_t(data[0]))
+        m_values[ControlValueKey(entityId, control, channel)] = size == 1 ? int16_t(int8_t(data[0]))
                                                                    : int16_t(uint16_t(data[0] | data[1] << 8));
         return STATUS_SUCCESS;
     case getCur: {
-        const auto stored = m_values.find(valueKey(entityId, control, channel));
+        const auto stored = m_values.find(ControlValueKey(entityId, control, channel));
         value = stored == m_values.end() ? 0 : stored->second;
         break;
     }
@@ -220,14 +210,14 @@ NTSTATUS SimUac10Headset::vendorRequest(const SimUsbControlSetup& setup, std::ve
         data.clear();
         data.push_back(uint8_t(jacks->second.size()));
         for (const Jack& jack : jacks->second) {
-            put32(data, jack.channelMask);
-            put32(data, jack.pinWord);
+            AppendLe(data, jack.channelMask, 4);
+            AppendLe(data, jack.pinWord, 4);
         }
         if (data.size() < 9)
             data.resize(9, 0);
     } else if (setup.request == getCur && setup.value == 0x0200 && setup.in) {
         data = {0};
-        put32(data, terminal.connected);
+        AppendLe(data, terminal.connected, 4);
         data.push_back(0);
     } else {
         return STATUS_UNSUCCESSFUL;
@@ -240,13 +230,13 @@ NTSTATUS SimUac10Headset::vendorRequest(const SimUsbControlSetup& setup, std::ve
 void SimUac10Headset::setValue(uint8_t entity, uint8_t control, uint8_t channel, int16_t value)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_values[valueKey(entity, control, channel)] = value;
+    m_values[ControlValueKey(entity, control, channel)] = value;
 }
 
 int16_t SimUac10Headset::value(uint8_t entity, uint8_t control, uint8_t channel) const
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    const auto found = m_values.find(valueKey(entity, control, channel));
+    const auto found = m_values.find(ControlValueKey(entity, control, channel));
     return found == m_values.end() ? 0 : found->second;
 }
 

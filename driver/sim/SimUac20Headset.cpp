@@ -1,20 +1,10 @@
 #include "SimUac20Headset.h"
+#include "SimBytes.h"
 
 namespace {
 constexpr uint8_t requestCur = 0x01;
 constexpr uint8_t requestRange = 0x02;
 constexpr uint8_t requestMem = 0x03;
-
-uint32_t valueKey(uint8_t entity, uint8_t control, uint8_t channel)
-{
-    return uint32_t(entity) << 16 | uint32_t(control) << 8 | channel;
-}
-
-void put(std::vector<uint8_t>& data, uint32_t v, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        data.push_back(uint8_t(v >> (8 * i)));
-}
 
 uint32_t get32(const std::vector<uint8_t>& data, size_t at)
 {
@@ -178,18 +168,18 @@ NTSTATUS SimUac20Headset::clockRequest(uint8_t id, const SimUsbControlSetup& set
     const std::vector<Subrange>& ranges = m_clockRanges[id];
     if (control == 1 && setup.request == requestRange && setup.in) {
         data.clear();
-        put(data, uint32_t(ranges.size()), 2);
+        AppendLe(data, uint32_t(ranges.size()), 2);
         for (const Subrange& r : ranges) {
-            put(data, uint32_t(r.minimum), 4);
-            put(data, uint32_t(r.maximum), 4);
-            put(data, uint32_t(r.resolution), 4);
+            AppendLe(data, uint32_t(r.minimum), 4);
+            AppendLe(data, uint32_t(r.maximum), 4);
+            AppendLe(data, uint32_t(r.resolution), 4);
         }
         return answer(data, setup);
     }
     if (control == 1 && setup.request == requestCur) {
         if (setup.in) {
             data.clear();
-            put(data, m_clockRates[id], 4);
+            AppendLe(data, m_clockRates[id], 4);
             return answer(data, setup);
         }
         if (data.size() != 4)
@@ -225,11 +215,11 @@ NTSTATUS SimUac20Headset::terminalRequest(uint8_t id, const Entity& entity, cons
             if (terminal.types.empty())
                 return STATUS_UNSUCCESSFUL;
             data.clear();
-            put(data, uint32_t(terminal.types.size()), 2);
+            AppendLe(data, uint32_t(terminal.types.size()), 2);
             for (uint16_t type : terminal.types) {
-                put(data, type, 2);
-                put(data, type, 2);
-                put(data, 0, 2);
+                AppendLe(data, type, 2);
+                AppendLe(data, type, 2);
+                AppendLe(data, 0, 2);
             }
             return answer(data, setup);
         }
@@ -237,7 +227,7 @@ NTSTATUS SimUac20Headset::terminalRequest(uint8_t id, const Entity& entity, cons
             return STATUS_UNSUCCESSFUL;
         if (setup.in) {
             data.clear();
-            put(data, terminal.current, 2);
+            AppendLe(data, terminal.current, 2);
             return answer(data, setup);
         }
         if (data.size() != 2)
@@ -255,8 +245,8 @@ NTSTATUS SimUac20Headset::terminalRequest(uint8_t id, const Entity& entity, cons
         data.clear();
         data.push_back(uint8_t(jacks->second.size()));
         for (const Jack& jack : jacks->second) {
-            put(data, jack.channelMask, 4);
-            put(data, jack.pinWord, 4);
+            AppendLe(data, jack.channelMask, 4);
+            AppendLe(data, jack.pinWord, 4);
         }
         if (data.size() < 9)
             data.resize(9, 0);
@@ -264,7 +254,7 @@ NTSTATUS SimUac20Headset::terminalRequest(uint8_t id, const Entity& entity, cons
     }
     if (channel == 0) {
         data = {2};
-        put(data, terminal.connected, 4);
+        AppendLe(data, terminal.connected, 4);
         data.push_back(0);
         return answer(data, setup);
     }
@@ -297,21 +287,21 @@ NTSTATUS SimUac20Headset::featureRequest(uint8_t id, const Entity& entity, const
             ? found->second
             : std::vector<Subrange>{width == 1 ? Subrange{0, 1, 1} : Subrange{-0x3C00, 0, 0x100}};
         data.clear();
-        put(data, uint32_t(ranges.size()), 2);
+        AppendLe(data, uint32_t(ranges.size()), 2);
         for (const Subrange& r : ranges) {
-            put(data, uint32_t(r.minimum), width);
-            put(data, uint32_t(r.maximum), width);
-            put(data, uint32_t(r.resolution), width);
+            AppendLe(data, uint32_t(r.minimum), width);
+            AppendLe(data, uint32_t(r.maximum), width);
+            AppendLe(data, uint32_t(r.resolution), width);
         }
         return answer(data, setup);
     }
     if (setup.request != requestCur || (setup.length != 1 && setup.length != 2))
         return STATUS_UNSUCCESSFUL;
-    const uint32_t key = valueKey(id, control, channel);
+    const uint32_t key = ControlValueKey(id, control, channel);
     if (setup.in) {
         const auto stored = m_values.find(key);
         data.clear();
-        put(data, uint32_t(stored == m_values.end() ? 0 : stored->second), int(setup.length));
+        AppendLe(data, uint32_t(stored == m_values.end() ? 0 : stored->second), int(setup.length));
         return STATUS_SUCCESS;
     }
     if (data.size() != setup.length)
@@ -358,13 +348,13 @@ void SimUac20Headset::refuseClockRate(uint8_t clock, uint32_t rate)
 void SimUac20Headset::setValue(uint8_t entity, uint8_t control, uint8_t channel, int32_t value)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_values[valueKey(entity, control, channel)] = value;
+    m_values[ControlValueKey(entity, control, channel)] = value;
 }
 
 int32_t SimUac20Headset::value(uint8_t entity, uint8_t control, uint8_t channel) const
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    const auto found = m_values.find(valueKey(entity, control, channel));
+    const auto found = m_values.find(ControlValueKey(entity, control, channel));
     return found == m_values.end() ? 0 : found->second;
 }
 
@@ -396,9 +386,9 @@ void SimUac20Headset::setVendorBlock(uint8_t entity, std::vector<uint8_t> block)
 std::vector<uint8_t> SimUac20Headset::vendorBlock(const std::vector<uint32_t>& maps)
 {
     std::vector<uint8_t> block(16, 0);
-    put(block, uint32_t(18 + 4 * maps.size()), 2);
+    AppendLe(block, uint32_t(18 + 4 * maps.size()), 2);
     for (uint32_t map : maps)
-        put(block, map, 4);
+        AppendLe(block, map, 4);
     return block;
 }
 

@@ -1,15 +1,5 @@
 #include "SimUsbAudioFixtures.h"
-
-namespace {
-uint8_t low(uint16_t value)
-{
-    return static_cast<uint8_t>(value & 0xFF);
-}
-uint8_t high(uint16_t value)
-{
-    return static_cast<uint8_t>(value >> 8);
-}
-} // namespace
+#include "SimBytes.h"
 
 SimUsbDescriptorSet SimUsbAudioFixtures::uac1Microphone(uint16_t vendorId, uint16_t productId)
 {
@@ -17,7 +7,7 @@ SimUsbDescriptorSet SimUsbAudioFixtures::uac1Microphone(uint16_t vendorId, uint1
     set.device = {
         0x12, 0x01, 0x00, 0x01,             // device, USB 1.00
         0x00, 0x00, 0x00, 0x08,             // class in the interfaces, 8-byte control endpoint
-        low(vendorId), high(vendorId), low(productId), high(productId),
+        LowByte(vendorId), HighByte(vendorId), LowByte(productId), HighByte(productId),
         0x00, 0x01,                         // device release 1.00
         0x01, 0x02, 0x00,                   // manufacturer string 1, product string 2, no serial
         0x01,                               // one configuration
@@ -55,7 +45,7 @@ SimUsbDescriptorSet SimUsbAudioFixtures::uac2Headset(uint16_t vendorId, uint16_t
     set.device = {
         0x12, 0x01, 0x00, 0x02,             // device, USB 2.00
         0xEF, 0x02, 0x01, 0x40,             // interface association, 64-byte control endpoint
-        low(vendorId), high(vendorId), low(productId), high(productId),
+        LowByte(vendorId), HighByte(vendorId), LowByte(productId), HighByte(productId),
         0x00, 0x01,
         0x01, 0x02, 0x00,
         0x01,
@@ -99,11 +89,11 @@ namespace {
 // Writes wTotalLength (and the AudioControl header's total) after the bytes are in.
 void finishConfiguration(std::vector<uint8_t>& bytes, size_t acHeader, size_t acTotalOffset, size_t acEnd)
 {
-    bytes[2] = low(static_cast<uint16_t>(bytes.size()));
-    bytes[3] = high(static_cast<uint16_t>(bytes.size()));
+    bytes[2] = LowByte(static_cast<uint16_t>(bytes.size()));
+    bytes[3] = HighByte(static_cast<uint16_t>(bytes.size()));
     const uint16_t acTotal = static_cast<uint16_t>(acEnd - acHeader);
-    bytes[acHeader + acTotalOffset] = low(acTotal);
-    bytes[acHeader + acTotalOffset + 1] = high(acTotal);
+    bytes[acHeader + acTotalOffset] = LowByte(acTotal);
+    bytes[acHeader + acTotalOffset + 1] = HighByte(acTotal);
 }
 } // namespace
 
@@ -112,7 +102,7 @@ SimUsbDescriptorSet SimUsbAudioFixtures::uac1Headset(uint16_t captureMaxPacket, 
     SimUsbDescriptorSet set;
     set.device = {
         0x12, 0x01, 0x10, 0x01, 0x00, 0x00, 0x00, 0x08,
-        low(vendorId), high(vendorId), low(productId), high(productId),
+        LowByte(vendorId), HighByte(vendorId), LowByte(productId), HighByte(productId),
         0x00, 0x01, 0x01, 0x02, 0x00, 0x01,
     };
     std::vector<uint8_t>& c = set.configuration;
@@ -151,7 +141,7 @@ SimUsbDescriptorSet SimUsbAudioFixtures::uac1Headset(uint16_t captureMaxPacket, 
         0x09, 0x04, 0x02, 0x01, 0x01, 0x01, 0x02, 0x00, 0x00,
         0x07, 0x24, 0x01, 0x04, 0x01, 0x01, 0x00,
         0x0B, 0x24, 0x02, 0x01, 0x02, 0x02, 0x10, 0x01, 0x80, 0xBB, 0x00,
-        0x09, 0x05, 0x82, 0x05, low(captureMaxPacket), high(captureMaxPacket), 0x01, 0x00, 0x00,
+        0x09, 0x05, 0x82, 0x05, LowByte(captureMaxPacket), HighByte(captureMaxPacket), 0x01, 0x00, 0x00,
         0x07, 0x25, 0x01, 0x01, 0x00, 0x00, 0x00,
     });
     finishConfiguration(c, header, 5, acEnd);
@@ -164,7 +154,7 @@ SimUsbDescriptorSet SimUsbAudioFixtures::uac2AsyncHeadset(uint8_t renderInterval
     SimUsbDescriptorSet set;
     set.device = {
         0x12, 0x01, 0x00, 0x02, 0xEF, 0x02, 0x01, 0x40,
-        low(vendorId), high(vendorId), low(productId), high(productId),
+        LowByte(vendorId), HighByte(vendorId), LowByte(productId), HighByte(productId),
         0x00, 0x01, 0x01, 0x02, 0x00, 0x01,
     };
     std::vector<uint8_t>& c = set.configuration;

@@ -2,17 +2,9 @@
 
 #include "SimUac10Headset.h"
 #include "SimUac20Headset.h"
+#include "SimBytes.h"
 
 namespace {
-uint8_t low(uint16_t value)
-{
-    return static_cast<uint8_t>(value & 0xFF);
-}
-uint8_t high(uint16_t value)
-{
-    return static_cast<uint8_t>(value >> 8);
-}
-
 // A configuration descriptor by descriptor; wTotalLength and the
 // AudioControl header's total are filled in at the end.
 class ConfigurationBytes
@@ -32,12 +24,12 @@ public:
     void endControl() { m_controlEnd = m_bytes.size(); }
     std::vector<uint8_t> finish(uint8_t interfaces)
     {
-        m_bytes[2] = low(static_cast<uint16_t>(m_bytes.size()));
-        m_bytes[3] = high(static_cast<uint16_t>(m_bytes.size()));
+        m_bytes[2] = LowByte(static_cast<uint16_t>(m_bytes.size()));
+        m_bytes[3] = HighByte(static_cast<uint16_t>(m_bytes.size()));
         m_bytes[4] = interfaces;
         const uint16_t control = static_cast<uint16_t>(m_controlEnd - m_controlStart);
-        m_bytes[m_header] = low(control);
-        m_bytes[m_header + 1] = high(control);
+        m_bytes[m_header] = LowByte(control);
+        m_bytes[m_header + 1] = HighByte(control);
         return m_bytes;
     }
 
@@ -50,8 +42,8 @@ private:
 
 std::vector<uint8_t> deviceDescriptor(const SimChipOptions& o, bool uac2)
 {
-    return {0x12, 0x01, 0x00, static_cast<uint8_t>(uac2 ? 0x02 : 0x01), 0x00, 0x00, 0x00, 0x40, low(o.vendorId),
-        high(o.vendorId), low(o.productId), high(o.productId), 0x00, 0x01, 0x01, 0x02, 0x00, 0x01};
+    return {0x12, 0x01, 0x00, static_cast<uint8_t>(uac2 ? 0x02 : 0x01), 0x00, 0x00, 0x00, 0x40, LowByte(o.vendorId),
+        HighByte(o.vendorId), LowByte(o.productId), HighByte(o.productId), 0x00, 0x01, 0x01, 0x02, 0x00, 0x01};
 }
 
 void streaming10(ConfigurationBytes& b, uint8_t number, uint8_t terminal, uint8_t channels, uint8_t endpoint,
@@ -66,7 +58,7 @@ void streaming10(ConfigurationBytes& b, uint8_t number, uint8_t terminal, uint8_
     for (size_t i = 0; i < count; ++i)
         b.addValue(i < rates.size() ? rates[i] : 0, 3);
     const uint16_t packet = static_cast<uint16_t>(97 * 2 * channels);
-    b.add({0x09, 0x05, endpoint, 0x01, low(packet), high(packet), 0x01, 0x00, 0x00});
+    b.add({0x09, 0x05, endpoint, 0x01, LowByte(packet), HighByte(packet), 0x01, 0x00, 0x00});
     b.add({0x07, 0x25, 0x01, 0x01, 0x00, 0x00, 0x00});
 }
 
@@ -99,7 +91,7 @@ SimUsbDescriptorSet uac1Set(const SimChipOptions& o)
             b.add({0x0A, 0x24, 0x06, 0x02, input, 0x01, 0x03, 0x00, 0x00, 0x00});
             source = 2;
         }
-        b.add({0x09, 0x24, 0x03, output, low(o.outputTypes[i]), high(o.outputTypes[i]), 0x00, source, 0x00});
+        b.add({0x09, 0x24, 0x03, output, LowByte(o.outputTypes[i]), HighByte(o.outputTypes[i]), 0x00, source, 0x00});
     }
     // The microphone: 4 -> feature unit 5 (-> selector 7) -> streaming output 6.
     b.add({0x0C, 0x24, 0x02, 0x04, 0x01, 0x02, 0x00, o.microphoneChannels, 0x00, 0x00, 0x00, 0x00});
@@ -174,7 +166,6 @@ SimUsbDescriptorSet uac2Set(const SimChipOptions& o)
     set.configuration = b.finish(4);
     return set;
 }
-
 } // namespace
 
 SimChipOptions SimUsbChips::family(SimChipFamily family)

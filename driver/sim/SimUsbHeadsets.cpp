@@ -2,19 +2,11 @@
 
 #include "SimUac10Headset.h"
 #include "SimUac20Headset.h"
+#include "SimBytes.h"
 
 #include <memory>
 
 namespace {
-uint8_t low(uint16_t value)
-{
-    return static_cast<uint8_t>(value & 0xFF);
-}
-uint8_t high(uint16_t value)
-{
-    return static_cast<uint8_t>(value >> 8);
-}
-
 // A configuration written descriptor by descriptor; its total length and the
 // AudioControl header's are filled in at the end.
 class Builder
@@ -37,11 +29,11 @@ public:
     std::vector<uint8_t> finish(size_t headerStart)
     {
         const uint16_t total = static_cast<uint16_t>(m_bytes.size());
-        m_bytes[2] = low(total);
-        m_bytes[3] = high(total);
+        m_bytes[2] = LowByte(total);
+        m_bytes[3] = HighByte(total);
         const uint16_t control = static_cast<uint16_t>(m_controlEnd - headerStart);
-        m_bytes[m_header] = low(control);
-        m_bytes[m_header + 1] = high(control);
+        m_bytes[m_header] = LowByte(control);
+        m_bytes[m_header + 1] = HighByte(control);
         return m_bytes;
     }
     size_t size() const { return m_bytes.size(); }
@@ -63,7 +55,7 @@ void streamingInterface10(Builder& b, uint8_t number, uint8_t terminal, uint8_t 
         static_cast<uint8_t>(continuous ? 0 : count)});
     b.add(rates);
     const uint16_t packet = static_cast<uint16_t>(49 * 2 * channels);
-    b.add({0x09, 0x05, endpoint, 0x01, low(packet), high(packet), 0x01, 0x00, 0x00});
+    b.add({0x09, 0x05, endpoint, 0x01, LowByte(packet), HighByte(packet), 0x01, 0x00, 0x00});
     b.add({0x07, 0x25, 0x01, 0x01, 0x00, 0x00, 0x00});
 }
 } // namespace
@@ -71,8 +63,8 @@ void streamingInterface10(Builder& b, uint8_t number, uint8_t terminal, uint8_t 
 SimUsbDescriptorSet SimUsbHeadsets::uac1Headset(uint16_t productId)
 {
     SimUsbDescriptorSet set;
-    set.device = {0x12, 0x01, 0x10, 0x01, 0x00, 0x00, 0x00, 0x08, low(vendorId), high(vendorId), low(productId),
-        high(productId), 0x00, 0x01, 0x01, 0x02, 0x00, 0x01};
+    set.device = {0x12, 0x01, 0x10, 0x01, 0x00, 0x00, 0x00, 0x08, LowByte(vendorId), HighByte(vendorId),
+        LowByte(productId), HighByte(productId), 0x00, 0x01, 0x01, 0x02, 0x00, 0x01};
     Builder b;
     b.add({0x09, 0x02, 0x00, 0x00, 0x04, 0x01, 0x00, 0x80, 0x32});
     // AudioControl interface 0 with its status endpoint.
@@ -106,8 +98,8 @@ SimUsbDescriptorSet SimUsbHeadsets::uac1Headset(uint16_t productId)
 SimUsbDescriptorSet SimUsbHeadsets::uac2Headset(const SimUac2Options& o, uint16_t productId)
 {
     SimUsbDescriptorSet set;
-    set.device = {0x12, 0x01, 0x00, 0x02, 0xEF, 0x02, 0x01, 0x40, low(vendorId), high(vendorId), low(productId),
-        high(productId), 0x00, 0x01, 0x01, 0x02, 0x00, 0x01};
+    set.device = {0x12, 0x01, 0x00, 0x02, 0xEF, 0x02, 0x01, 0x40, LowByte(vendorId), HighByte(vendorId),
+        LowByte(productId), HighByte(productId), 0x00, 0x01, 0x01, 0x02, 0x00, 0x01};
     Builder b;
     b.add({0x09, 0x02, 0x00, 0x00, 0x03, 0x01, 0x00, 0x80, 0x32});
     b.add({0x08, 0x0B, 0x00, 0x03, 0x01, 0x00, 0x20, 0x00});
@@ -155,7 +147,7 @@ SimUsbDescriptorSet SimUsbHeadsets::uac2Headset(const SimUac2Options& o, uint16_
         b.add32(o.channelConfig);
         b.add({0x00});
         b.add({0x06, 0x24, 0x02, 0x01, 0x04, 0x20});
-        b.add({0x07, 0x05, 0x01, 0x09, low(o.rawPacketSize), high(o.rawPacketSize), 0x01});
+        b.add({0x07, 0x05, 0x01, 0x09, LowByte(o.rawPacketSize), HighByte(o.rawPacketSize), 0x01});
         b.add({0x08, 0x25, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00});
     }
     if (o.pcm24Alternate) {

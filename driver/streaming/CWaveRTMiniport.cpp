@@ -11,18 +11,15 @@ constexpr uint32_t engineNameCharacters = 100;
 constexpr uint32_t dataFormatHeaderBytes = sizeof(KSDATAFORMAT);
 constexpr uint32_t waveFormatExBytes = 18;
 
-const PCPROPERTY_ITEM filterProperties[] = {
+const PCPROPERTY_ITEM privateFilterProperties[] = {
     {&DriverPrivatePropertySet, 1, PCPROPERTY_ITEM_FLAG_GET, &CWaveRTMiniport::PropertyHandlerPrivate}};
-const PCAUTOMATION_TABLE filterAutomation = {
-    sizeof(PCPROPERTY_ITEM), 1, filterProperties, 0, 0, nullptr, 0, 0, nullptr, 0};
+const PCAUTOMATION_TABLE privateFilterAutomation = {
+    sizeof(PCPROPERTY_ITEM), 1, privateFilterProperties, 0, 0, nullptr, 0, 0, nullptr, 0};
 
 const GUID renderCategories[] = {KSCATEGORY_AUDIO, KSCATEGORY_RENDER, KSCATEGORY_REALTIME, InterfaceClassEnumPrivate};
 const GUID captureCategories[] = {KSCATEGORY_AUDIO, KSCATEGORY_CAPTURE, KSCATEGORY_REALTIME,
     InterfaceClassEnumPrivate};
 
-const KSDATARANGE bridgeRange
-    = {sizeof(KSDATARANGE), 0, 0, 0, KSDATAFORMAT_TYPE_AUDIO, KSDATAFORMAT_SUBTYPE_ANALOG, KSDATAFORMAT_SPECIFIER_NONE};
-const KSDATARANGE* const bridgeRanges[] = {&bridgeRange};
 
 // Every data range is followed by this list: the signal processing mode, no value.
 const KsAttributeList modeAttributes = {
@@ -224,7 +221,7 @@ NTSTATUS CWaveRTMiniport::buildDescriptors()
 
     PCPIN_DESCRIPTOR& bridge = m_pinDescriptors[1];
     bridge.KsPinDescriptor.DataRangesCount = 1;
-    bridge.KsPinDescriptor.DataRanges = bridgeRanges;
+    bridge.KsPinDescriptor.DataRanges = AnalogBridgeRanges;
     bridge.KsPinDescriptor.DataFlow = capture ? KSPIN_DATAFLOW_IN : KSPIN_DATAFLOW_OUT;
     bridge.KsPinDescriptor.Communication = KSPIN_COMMUNICATION_NONE;
     bridge.KsPinDescriptor.Category = &KSCATEGORY_AUDIO;
@@ -240,7 +237,7 @@ NTSTATUS CWaveRTMiniport::buildDescriptors()
     m_connections[1] = {0, 0, PCFILTER_NODE, capture ? 0u : 1u};
 
     m_filterDescriptor->Version = 0;
-    m_filterDescriptor->AutomationTable = &filterAutomation;
+    m_filterDescriptor->AutomationTable = &privateFilterAutomation;
     m_filterDescriptor->PinSize = sizeof(PCPIN_DESCRIPTOR);
     m_filterDescriptor->PinCount = 2;
     m_filterDescriptor->Pins = m_pinDescriptors;

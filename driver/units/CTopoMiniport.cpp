@@ -9,13 +9,8 @@
 #include <new>
 
 namespace {
-constexpr GUID KSCATEGORY_AUDIO = MakeGuid("6994AD04-93EF-11D0-A3CC-00A0C9223196");
-constexpr GUID KSCATEGORY_TOPOLOGY = MakeGuid("DDA54A40-1E4C-11D1-A050-405705C10000");
 constexpr GUID filterCategories[3] = {KSCATEGORY_AUDIO, KSCATEGORY_TOPOLOGY,
     MakeGuid("95CE47C5-4AFD-4C11-AB87-3427D6FD443D")};
-constexpr KSDATARANGE bridgeRange = {64, 0, 0, 0, MakeGuid("73647561-0000-0010-8000-00AA00389B71"),
-    MakeGuid("6DBA3190-67BD-11CF-A0F7-0020AFD156E4"), MakeGuid("0F6417D6-C318-11D0-A43F-00A0C9223196")};
-const KSDATARANGE* const bridgeRanges[1] = {&bridgeRange};
 constexpr char16_t subdeviceName[] = u"Vennaric";
 
 int hexValue(char16_t c)
@@ -267,7 +262,7 @@ NTSTATUS CTopoMiniport::buildDescriptor()
             return STATUS_INVALID_PARAMETER;
         PCPIN_DESCRIPTOR& pin = m_pins[i];
         pin.KsPinDescriptor.DataRangesCount = 1;
-        pin.KsPinDescriptor.DataRanges = bridgeRanges;
+        pin.KsPinDescriptor.DataRanges = AnalogBridgeRanges;
         pin.KsPinDescriptor.DataFlow = unit->GetUnitType() == NodeOutputTerminal ? KSPIN_DATAFLOW_OUT
                                                                                  : KSPIN_DATAFLOW_IN;
         pin.KsPinDescriptor.Communication = KSPIN_COMMUNICATION_NONE;

@@ -13,11 +13,6 @@ uint32_t channelOf(const PCPROPERTY_REQUEST* request)
     return *static_cast<const uint32_t*>(request->Instance);
 }
 
-bool hasVerb(const PCPROPERTY_REQUEST* request, uint32_t verb)
-{
-    return request->Verb & verb;
-}
-
 // The unit of the request's node, asked for an interface (a reference the caller releases).
 NTSTATUS nodeInterface(CTopoMiniport* self, const PCPROPERTY_REQUEST* request, const GUID& iid, void** object,
     uint32_t* kind)
@@ -153,7 +148,7 @@ NTSTATUS CTopoMiniport::LevelControlHandler(PCPROPERTY_REQUEST* request)
     if (!NT_SUCCESS(status))
         return status;
     auto* volume = static_cast<IVolumeUnit*>(answered);
-    if (hasVerb(request, KSPROPERTY_TYPE_GET)) {
+    if (RequestHasVerb(request, KSPROPERTY_TYPE_GET)) {
         if (!fixedSizes(request)) {
             status = STATUS_INVALID_PARAMETER;
         } else {
@@ -161,7 +156,7 @@ NTSTATUS CTopoMiniport::LevelControlHandler(PCPROPERTY_REQUEST* request)
             if (NT_SUCCESS(status))
                 request->ValueSize = 4;
         }
-    } else if (hasVerb(request, KSPROPERTY_TYPE_SET)) {
+    } else if (RequestHasVerb(request, KSPROPERTY_TYPE_SET)) {
         if (!fixedSizes(request)) {
             status = STATUS_INVALID_PARAMETER;
         } else {
@@ -172,7 +167,7 @@ NTSTATUS CTopoMiniport::LevelControlHandler(PCPROPERTY_REQUEST* request)
                     self->generateNodeEvent(request->Node);
             }
         }
-    } else if (hasVerb(request, KSPROPERTY_TYPE_BASICSUPPORT)) {
+    } else if (RequestHasVerb(request, KSPROPERTY_TYPE_BASICSUPPORT)) {
         uint32_t channels = 0;
         int32_t maximum = 0;
         int32_t minimum = 0;
@@ -203,7 +198,7 @@ NTSTATUS CTopoMiniport::BooleanControlHandler(PCPROPERTY_REQUEST* request)
     if (!NT_SUCCESS(status))
         return status;
     auto* unit = static_cast<IBooleanUnit*>(answered);
-    if (hasVerb(request, KSPROPERTY_TYPE_GET)) {
+    if (RequestHasVerb(request, KSPROPERTY_TYPE_GET)) {
         if (!fixedSizes(request)) {
             status = STATUS_INVALID_PARAMETER;
         } else {
@@ -216,7 +211,7 @@ NTSTATUS CTopoMiniport::BooleanControlHandler(PCPROPERTY_REQUEST* request)
                 request->ValueSize = 4;
             }
         }
-    } else if (hasVerb(request, KSPROPERTY_TYPE_SET)) {
+    } else if (RequestHasVerb(request, KSPROPERTY_TYPE_SET)) {
         if (!fixedSizes(request)) {
             status = STATUS_INVALID_PARAMETER;
         } else {
@@ -224,7 +219,7 @@ NTSTATUS CTopoMiniport::BooleanControlHandler(PCPROPERTY_REQUEST* request)
             if (NT_SUCCESS(status))
                 request->ValueSize = 4;
         }
-    } else if (hasVerb(request, KSPROPERTY_TYPE_BASICSUPPORT)) {
+    } else if (RequestHasVerb(request, KSPROPERTY_TYPE_BASICSUPPORT)) {
         uint32_t channels = 0;
         status = unit->GetChannelCount(&channels);
         if (NT_SUCCESS(status))
@@ -248,9 +243,9 @@ NTSTATUS CTopoMiniport::MuxSourceHandler(PCPROPERTY_REQUEST* request)
     if (!NT_SUCCESS(status))
         return status;
     auto* selector = static_cast<ISelectorUnit*>(answered);
-    if (hasVerb(request, KSPROPERTY_TYPE_GET))
+    if (RequestHasVerb(request, KSPROPERTY_TYPE_GET))
         status = selector->GetSelection(static_cast<uint32_t*>(request->Value));
-    else if (hasVerb(request, KSPROPERTY_TYPE_SET))
+    else if (RequestHasVerb(request, KSPROPERTY_TYPE_SET))
         status = selector->SetSelection(*static_cast<const uint32_t*>(request->Value));
     else
         status = STATUS_INVALID_PARAMETER;
@@ -263,7 +258,7 @@ NTSTATUS CTopoMiniport::MuxSourceHandler(PCPROPERTY_REQUEST* request)
 NTSTATUS CTopoMiniport::NodeClassHandler(PCPROPERTY_REQUEST* request)
 {
     if (!request || !request->PropertyItem || !(*request->PropertyItem->Set == NodeClassProperty)
-        || request->PropertyItem->Id != 1 || !hasVerb(request, KSPROPERTY_TYPE_GET) || request->ValueSize < 16
+        || request->PropertyItem->Id != 1 || !RequestHasVerb(request, KSPROPERTY_TYPE_GET) || request->ValueSize < 16
         || !request->Value)
         return STATUS_INVALID_PARAMETER;
     CTopoMiniport* self = miniportOf(request->MajorTarget);
@@ -313,15 +308,15 @@ NTSTATUS CTopoMiniport::DevSpecificHandler(PCPROPERTY_REQUEST* request)
 
 NTSTATUS CTopoMiniport::GenericDevSpecificHandler(PCPROPERTY_REQUEST* request)
 {
-    if (hasVerb(request, KSPROPERTY_TYPE_SET)) {
+    if (RequestHasVerb(request, KSPROPERTY_TYPE_SET)) {
         if (request->ValueSize < 4)
             return STATUS_INVALID_PARAMETER;
         request->ValueSize = 4;
         return STATUS_SUCCESS;
     }
-    if (hasVerb(request, KSPROPERTY_TYPE_GET))
+    if (RequestHasVerb(request, KSPROPERTY_TYPE_GET))
         return STATUS_UNSUCCESSFUL;
-    if (!hasVerb(request, KSPROPERTY_TYPE_BASICSUPPORT))
+    if (!RequestHasVerb(request, KSPROPERTY_TYPE_BASICSUPPORT))
         return STATUS_INVALID_PARAMETER;
     return rangeSupport(request, 0x202, 0, 0xFFFFFFFF);
 }
@@ -336,16 +331,16 @@ NTSTATUS CTopoMiniport::OutputSelectorHandler(PCPROPERTY_REQUEST* request)
     if (!NT_SUCCESS(status))
         return status;
     auto* unit = static_cast<IRangedValueUnit*>(answered);
-    if (hasVerb(request, KSPROPERTY_TYPE_GET) || hasVerb(request, KSPROPERTY_TYPE_SET)) {
+    if (RequestHasVerb(request, KSPROPERTY_TYPE_GET) || RequestHasVerb(request, KSPROPERTY_TYPE_SET)) {
         if (request->ValueSize < 4 || !request->Value)
             status = STATUS_INVALID_PARAMETER;
-        else if (hasVerb(request, KSPROPERTY_TYPE_GET))
+        else if (RequestHasVerb(request, KSPROPERTY_TYPE_GET))
             status = unit->GetRangedValue(request->Value);
         else
             status = unit->SetRangedValue(*static_cast<const uint32_t*>(request->Value));
         if (NT_SUCCESS(status))
             request->ValueSize = 4;
-    } else if (hasVerb(request, KSPROPERTY_TYPE_BASICSUPPORT)) {
+    } else if (RequestHasVerb(request, KSPROPERTY_TYPE_BASICSUPPORT)) {
         uint32_t maximum = 0;
         uint32_t minimum = 0;
         // The unit is asked for its range only when the whole answer fits.
@@ -366,14 +361,14 @@ NTSTATUS CTopoMiniport::InputGainPadHandler(PCPROPERTY_REQUEST* request)
     if (!NT_SUCCESS(status))
         return status;
     auto* volume = static_cast<IVolumeUnit*>(answered);
-    if (hasVerb(request, KSPROPERTY_TYPE_GET)) {
+    if (RequestHasVerb(request, KSPROPERTY_TYPE_GET)) {
         status = fixedSizes(request) ? volume->GetValue(channelOf(request), static_cast<int32_t*>(request->Value))
                                      : STATUS_INVALID_PARAMETER;
-    } else if (hasVerb(request, KSPROPERTY_TYPE_SET)) {
+    } else if (RequestHasVerb(request, KSPROPERTY_TYPE_SET)) {
         status = fixedSizes(request)
             ? volume->SetValue(channelOf(request), *static_cast<const int32_t*>(request->Value))
             : STATUS_INVALID_PARAMETER;
-    } else if (hasVerb(request, KSPROPERTY_TYPE_BASICSUPPORT)) {
+    } else if (RequestHasVerb(request, KSPROPERTY_TYPE_BASICSUPPORT)) {
         uint32_t channels = 0;
         status = volume->GetChannelCount(&channels);
         if (NT_SUCCESS(status)) {
@@ -394,7 +389,7 @@ NTSTATUS CTopoMiniport::InputGainPadHandler(PCPROPERTY_REQUEST* request)
     } else {
         status = STATUS_INVALID_PARAMETER;
     }
-    if (NT_SUCCESS(status) && !hasVerb(request, KSPROPERTY_TYPE_BASICSUPPORT))
+    if (NT_SUCCESS(status) && !RequestHasVerb(request, KSPROPERTY_TYPE_BASICSUPPORT))
         request->ValueSize = 4;
     volume->Release();
     return status;
@@ -407,10 +402,10 @@ NTSTATUS CTopoMiniport::SwitchNodeHandler(PCPROPERTY_REQUEST* request)
     if (!NT_SUCCESS(status))
         return status;
     auto* unit = static_cast<IBooleanUnit*>(answered);
-    if (hasVerb(request, KSPROPERTY_TYPE_GET) || hasVerb(request, KSPROPERTY_TYPE_SET)) {
+    if (RequestHasVerb(request, KSPROPERTY_TYPE_GET) || RequestHasVerb(request, KSPROPERTY_TYPE_SET)) {
         if (request->ValueSize < 4 || !request->Value) {
             status = STATUS_INVALID_PARAMETER;
-        } else if (hasVerb(request, KSPROPERTY_TYPE_GET)) {
+        } else if (RequestHasVerb(request, KSPROPERTY_TYPE_GET)) {
             auto* value = static_cast<uint32_t*>(request->Value);
             *value = 0;
             uint8_t state = 0;
@@ -422,7 +417,7 @@ NTSTATUS CTopoMiniport::SwitchNodeHandler(PCPROPERTY_REQUEST* request)
         }
         if (NT_SUCCESS(status))
             request->ValueSize = 4;
-    } else if (hasVerb(request, KSPROPERTY_TYPE_BASICSUPPORT)) {
+    } else if (RequestHasVerb(request, KSPROPERTY_TYPE_BASICSUPPORT)) {
         status = basicSupport(request, 0x203, 40, 11, 0, nullptr, 0);
     } else {
         status = STATUS_INVALID_PARAMETER;
@@ -444,17 +439,17 @@ NTSTATUS CTopoMiniport::SetOutputPinTypeHandler(PCPROPERTY_REQUEST* request)
     auto* selector = static_cast<IOutputSelectorUnit*>(answered);
     const uint32_t id = request->PropertyItem->Id;
     if (set == KSPROPSETID_Audio) {
-        if (id == KSPROPERTY_AUDIO_DEV_SPECIFIC && hasVerb(request, KSPROPERTY_TYPE_SET) && request->ValueSize >= 4
-            && request->Value) {
+        if (id == KSPROPERTY_AUDIO_DEV_SPECIFIC && RequestHasVerb(request, KSPROPERTY_TYPE_SET)
+            && request->ValueSize >= 4 && request->Value) {
             status = selector->SetTerminalTypeValue(*static_cast<const uint32_t*>(request->Value));
             if (NT_SUCCESS(status))
                 request->ValueSize = 4;
-        } else if (id == KSPROPERTY_AUDIO_DEV_SPECIFIC && hasVerb(request, KSPROPERTY_TYPE_BASICSUPPORT)) {
+        } else if (id == KSPROPERTY_AUDIO_DEV_SPECIFIC && RequestHasVerb(request, KSPROPERTY_TYPE_BASICSUPPORT)) {
             status = STATUS_NOT_SUPPORTED;
         } else {
             status = STATUS_INVALID_PARAMETER;
         }
-    } else if (!hasVerb(request, KSPROPERTY_TYPE_GET) || (id != 1 && id != 2)) {
+    } else if (!RequestHasVerb(request, KSPROPERTY_TYPE_GET) || (id != 1 && id != 2)) {
         status = STATUS_INVALID_PARAMETER;
     } else if (id == 1) {
         uint32_t count = 0;
@@ -543,9 +538,9 @@ NTSTATUS CTopoMiniport::jackDescription(PCPROPERTY_REQUEST* request, bool second
     if (!self || request->InstanceSize < 4 || !request->Instance
         || *static_cast<const uint32_t*>(request->Instance) >= self->m_pinCount)
         return STATUS_INVALID_DEVICE_REQUEST;
-    if (hasVerb(request, KSPROPERTY_TYPE_BASICSUPPORT))
+    if (RequestHasVerb(request, KSPROPERTY_TYPE_BASICSUPPORT))
         return pinBasicSupport(request);
-    if (!hasVerb(request, KSPROPERTY_TYPE_GET))
+    if (!RequestHasVerb(request, KSPROPERTY_TYPE_GET))
         return STATUS_INVALID_DEVICE_REQUEST;
     ITerminalUnit* terminal = nullptr;
     NTSTATUS status = pinTerminal(request, &terminal);
@@ -611,9 +606,9 @@ NTSTATUS CTopoMiniport::EndpointRecordHandler(PCPROPERTY_REQUEST* request)
     if (!self || request->InstanceSize < 4 || !request->Instance
         || *static_cast<const uint32_t*>(request->Instance) >= self->m_pinCount)
         return STATUS_INVALID_DEVICE_REQUEST;
-    if (hasVerb(request, KSPROPERTY_TYPE_BASICSUPPORT))
+    if (RequestHasVerb(request, KSPROPERTY_TYPE_BASICSUPPORT))
         return pinBasicSupport(request);
-    if (!hasVerb(request, KSPROPERTY_TYPE_GET))
+    if (!RequestHasVerb(request, KSPROPERTY_TYPE_GET))
         return STATUS_INVALID_DEVICE_REQUEST;
     NTSTATUS status = queryLadder(request, sizeof(EndpointRecord));
     if (status != STATUS_SUCCESS)

@@ -7,11 +7,6 @@
 #include "ITopologyValueUnits.h"
 
 namespace {
-bool hasVerb(const PCPROPERTY_REQUEST* request, uint32_t verb)
-{
-    return request->Verb & verb;
-}
-
 bool setIs(const PCPROPERTY_REQUEST* request, const GUID& set)
 {
     return *request->PropertyItem->Set == set;
@@ -90,14 +85,14 @@ template <typename Unit, typename Audio> NTSTATUS answerParams(PCPROPERTY_REQUES
     uint32_t paramCount = 0;
     NTSTATUS status = unit->GetParamCount(&paramCount);
     const uint32_t id = request->PropertyItem->Id;
-    const bool get = hasVerb(request, KSPROPERTY_TYPE_GET);
+    const bool get = RequestHasVerb(request, KSPROPERTY_TYPE_GET);
     if (!NT_SUCCESS(status)) {
         // the count's failure is the answer
     } else if (setIs(request, KSPROPSETID_Audio)) {
         status = id != KSPROPERTY_AUDIO_DEV_SPECIFIC            ? STATUS_INVALID_PARAMETER
-            : hasVerb(request, KSPROPERTY_TYPE_BASICSUPPORT) ? STATUS_NOT_SUPPORTED
+            : RequestHasVerb(request, KSPROPERTY_TYPE_BASICSUPPORT) ? STATUS_NOT_SUPPORTED
                                                               : audio(unit);
-    } else if (id == ids.setValues && hasVerb(request, KSPROPERTY_TYPE_SET)) {
+    } else if (id == ids.setValues && RequestHasVerb(request, KSPROPERTY_TYPE_SET)) {
         status = setParams(request, unit, paramCount);
     } else if (id == ids.identity && get) {
         status = getFixed(request, unit, identity);
@@ -119,13 +114,13 @@ template <typename Unit, typename Set, typename Get> NTSTATUS answerValue(PCPROP
     Set set, Get get)
 {
     NTSTATUS status = STATUS_INVALID_PARAMETER;
-    if (hasVerb(request, KSPROPERTY_TYPE_BASICSUPPORT))
+    if (RequestHasVerb(request, KSPROPERTY_TYPE_BASICSUPPORT))
         status = STATUS_NOT_SUPPORTED;
     else if (request->ValueSize < 4 || !request->Value)
         status = STATUS_INVALID_PARAMETER;
-    else if (hasVerb(request, KSPROPERTY_TYPE_SET))
+    else if (RequestHasVerb(request, KSPROPERTY_TYPE_SET))
         status = set(unit, request->Value);
-    else if (hasVerb(request, KSPROPERTY_TYPE_GET))
+    else if (RequestHasVerb(request, KSPROPERTY_TYPE_GET))
         status = get(unit, request->Value);
     if (NT_SUCCESS(status))
         request->ValueSize = 4;
@@ -152,7 +147,7 @@ NTSTATUS CTopoMiniport::LongValueArrayHandler(PCPROPERTY_REQUEST* request)
     // DEV_SPECIFIC SET is taken and ignored: the parameters go through their own set.
     return answerParams(request, static_cast<IParamUnit*>(answered), {1, 2, 3, 4, 5}, &IParamUnit::GetParamSetId,
         [request](IParamUnit*) -> NTSTATUS {
-            if (!hasVerb(request, KSPROPERTY_TYPE_SET) || request->ValueSize < 4)
+            if (!RequestHasVerb(request, KSPROPERTY_TYPE_SET) || request->ValueSize < 4)
                 return STATUS_INVALID_PARAMETER;
             request->ValueSize = 4;
             return STATUS_SUCCESS;
@@ -170,8 +165,8 @@ NTSTATUS CTopoMiniport::SwitchParamHandler(PCPROPERTY_REQUEST* request)
     // DEV_SPECIFIC carries the switch byte.
     return answerParams(request, static_cast<ISwitchUnit*>(answered), {1, 2, 4, 4, 3}, &ISwitchUnit::GetNodeName,
         [request](ISwitchUnit* unit) -> NTSTATUS {
-            const bool set = hasVerb(request, KSPROPERTY_TYPE_SET);
-            if (request->ValueSize < 4 || !request->Value || !(set || hasVerb(request, KSPROPERTY_TYPE_GET)))
+            const bool set = RequestHasVerb(request, KSPROPERTY_TYPE_SET);
+            if (request->ValueSize < 4 || !request->Value || !(set || RequestHasVerb(request, KSPROPERTY_TYPE_GET)))
                 return STATUS_INVALID_PARAMETER;
             NTSTATUS status = STATUS_SUCCESS;
             if (set) {

@@ -17,13 +17,8 @@
 #include "UsbRequests.h"
 
 namespace {
-constexpr uint32_t nodeControls[] = {UacControlMute, UacControlVolume, UacControlBass, UacControlMid,
+constexpr uint32_t uac10NodeControls[] = {UacControlMute, UacControlVolume, UacControlBass, UacControlMid,
     UacControlTreble, UacControlAgc, UacControlLoudness, UacControlVendorSwitch};
-
-bool isVendor(uint32_t control)
-{
-    return control & 0x80;
-}
 
 int32_t signExtend(const uint8_t* bytes, bool oneByte)
 {
@@ -131,7 +126,7 @@ NTSTATUS CUSB10FeatureUnit::GetChannelCount(uint32_t control, uint32_t* count)
     const uint8_t* d = descriptor();
     if (!count || !d || d[1] != UacCsInterface || d[2] != UacSubtypeFeatureUnit)
         return STATUS_INVALID_PARAMETER;
-    if (!isVendor(control)) {
+    if (!IsVendorControl(control)) {
         const uint32_t size = d[5];
         *count = size ? (d[0] - 7u) / size : 0;
         return STATUS_SUCCESS;
@@ -155,7 +150,7 @@ NTSTATUS CUSB10FeatureUnit::HasControl(uint32_t control, uint32_t entry, uint8_t
     if (!present || !NT_SUCCESS(GetChannelCount(control, &count)) || entry >= count || control == 0)
         return STATUS_UNSUCCESSFUL;
     const uint8_t* d = descriptor();
-    if (isVendor(control)) {
+    if (IsVendorControl(control)) {
         const uint32_t at = 19 + 2 * entry;
         const uint32_t length = uint32_t(m_vendorBlock[16] | m_vendorBlock[17] << 8);
         const uint32_t bit = (control & 0x7F) - 1;
@@ -177,7 +172,7 @@ NTSTATUS CUSB10FeatureUnit::HasControl(uint32_t control, uint32_t entry, uint8_t
 NTSTATUS CUSB10FeatureUnit::request(uint32_t control, bool in, uint8_t bRequest, uint32_t entry, void* data,
     uint32_t length, bool vendorFunction)
 {
-    const uint16_t function = vendorFunction && isVendor(control) ? URB_FUNCTION_VENDOR_INTERFACE
+    const uint16_t function = vendorFunction && IsVendorControl(control) ? URB_FUNCTION_VENDOR_INTERFACE
                                                                   : URB_FUNCTION_CLASS_INTERFACE;
     return SendUacRequest(hal(), function, in, bRequest, static_cast<uint16_t>((control & 0xFF) << 8 | (entry & 0xFF)),
         static_cast<uint8_t>(GetUnitId()), data, length);
@@ -265,8 +260,8 @@ NTSTATUS CUSB10FeatureUnit::GetRange(uint32_t control, int32_t* maximum, int32_t
 
 void CUSB10FeatureUnit::nodeControlList(const uint32_t** controls, uint32_t* count) const
 {
-    *controls = nodeControls;
-    *count = sizeof(nodeControls) / sizeof(nodeControls[0]);
+    *controls = uac10NodeControls;
+    *count = sizeof(uac10NodeControls) / sizeof(uac10NodeControls[0]);
 }
 
 NTSTATUS CUSB10FeatureUnit::takeIdentity()

@@ -5,18 +5,13 @@
 #include "UacRequest.h"
 #include "UnitMemory.h"
 #include "UsbRequests.h"
+#include "LittleEndian.h"
 
 namespace {
-constexpr uint8_t requestCur = 0x01;
-constexpr uint8_t requestRange = 0x02;
 constexpr uint8_t frequencyControl = 1;
 constexpr uint8_t validityControl = 2;
 constexpr uint32_t subrangeSize = 12;
 
-uint32_t dword(const uint8_t* b)
-{
-    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-}
 } // namespace
 
 CUSB20ClockSourceUnit::CUSB20ClockSourceUnit(IUnknown* outer, uint32_t index)
@@ -69,7 +64,7 @@ NTSTATUS CUSB20ClockSourceUnit::GetClockCount(uint32_t* count)
     if (!count)
         return STATUS_INVALID_PARAMETER;
     uint8_t head[2 + subrangeSize] = {};
-    const NTSTATUS status = request(true, requestRange, frequencyControl, head, sizeof(head));
+    const NTSTATUS status = request(true, Uac20Range, frequencyControl, head, sizeof(head));
     if (NT_SUCCESS(status))
         *count = uint32_t(head[0] | head[1] << 8);
     return status;
@@ -92,13 +87,13 @@ NTSTATUS CUSB20ClockSourceUnit::GetClockList(int32_t* count, uint32_t* rates)
     uint8_t* block = AllocateUnitArray<uint8_t>(PoolType::Paged, length, PoolTag("UA20"));
     if (!block)
         return STATUS_INSUFFICIENT_RESOURCES;
-    status = request(true, requestRange, frequencyControl, block, length);
+    status = request(true, Uac20Range, frequencyControl, block, length);
     if (NT_SUCCESS(status)) {
         for (uint32_t i = 0; i < n; ++i) {
             const uint8_t* range = block + 2 + subrangeSize * i;
-            const uint32_t minimum = dword(range);
-            const uint32_t maximum = dword(range + 4);
-            const uint32_t step = dword(range + 8);
+            const uint32_t minimum = ReadLe32(range);
+            const uint32_t maximum = ReadLe32(range + 4);
+            const uint32_t step = ReadLe32(range + 8);
             if (minimum == maximum && step == 0)
                 rates[i] = maximum;
             else
@@ -112,7 +107,7 @@ NTSTATUS CUSB20ClockSourceUnit::GetClockList(int32_t* count, uint32_t* rates)
 NTSTATUS CUSB20ClockSourceUnit::SelectClock(uint32_t rate)
 {
     uint8_t bytes[4] = {uint8_t(rate), uint8_t(rate >> 8), uint8_t(rate >> 16), uint8_t(rate >> 24)};
-    return request(false, requestCur, frequencyControl, bytes, sizeof(bytes));
+    return request(false, Uac20Cur, frequencyControl, bytes, sizeof(bytes));
 }
 
 NTSTATUS CUSB20ClockSourceUnit::GetCurrentClock(uint32_t* rate)
@@ -120,9 +115,9 @@ NTSTATUS CUSB20ClockSourceUnit::GetCurrentClock(uint32_t* rate)
     if (!rate)
         return STATUS_INVALID_PARAMETER;
     uint8_t bytes[4] = {};
-    const NTSTATUS status = request(true, requestCur, frequencyControl, bytes, sizeof(bytes));
+    const NTSTATUS status = request(true, Uac20Cur, frequencyControl, bytes, sizeof(bytes));
     if (NT_SUCCESS(status))
-        *rate = dword(bytes);
+        *rate = ReadLe32(bytes);
     return status;
 }
 
@@ -130,5 +125,5 @@ NTSTATUS CUSB20ClockSourceUnit::IsClockValid(uint8_t* valid)
 {
     if (!valid)
         return STATUS_INVALID_PARAMETER;
-    return request(true, requestCur, validityControl, valid, 1);
+    return request(true, Uac20Cur, validityControl, valid, 1);
 }

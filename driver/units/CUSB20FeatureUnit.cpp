@@ -4,25 +4,12 @@
 #include "UacRequest.h"
 #include "UnitMemory.h"
 #include "UsbRequests.h"
+#include "LittleEndian.h"
 
 namespace {
-constexpr uint8_t requestCur = 0x01;
-constexpr uint8_t requestRange = 0x02;
-constexpr uint8_t requestMem = 0x03;
-
-constexpr uint32_t nodeControls[] = {UacControlMute, UacControlVolume, UacControlBass, UacControlMid,
+constexpr uint32_t uac20NodeControls[] = {UacControlMute, UacControlVolume, UacControlBass, UacControlMid,
     UacControlTreble, UacControlAgc, UacControlLoudness, UacControlInputGainPad, UacControlVendorBool,
     UacControlDspVolume};
-
-bool isVendor(uint32_t control)
-{
-    return control & 0x80;
-}
-
-uint32_t dword(const uint8_t* b)
-{
-    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-}
 
 int32_t level(int32_t deviceValue, bool oneByte)
 {
@@ -43,8 +30,8 @@ bool CUSB20FeatureUnit::descriptorAccepted(const uint8_t* d) const
 
 void CUSB20FeatureUnit::nodeControlList(const uint32_t** controls, uint32_t* count) const
 {
-    *controls = nodeControls;
-    *count = sizeof(nodeControls) / sizeof(nodeControls[0]);
+    *controls = uac20NodeControls;
+    *count = sizeof(uac20NodeControls) / sizeof(uac20NodeControls[0]);
 }
 
 uint32_t CUSB20FeatureUnit::descriptorEntries() const
@@ -57,7 +44,7 @@ void CUSB20FeatureUnit::readVendorBlock()
 {
     uint8_t lengthBytes[2] = {};
     const uint8_t id = descriptor()[3];
-    if (!NT_SUCCESS(SendUacRequest(hal(), URB_FUNCTION_CLASS_INTERFACE, true, requestMem, 0x0010, id, lengthBytes, 2)))
+    if (!NT_SUCCESS(SendUacRequest(hal(), URB_FUNCTION_CLASS_INTERFACE, true, Uac20Mem, 0x0010, id, lengthBytes, 2)))
         return;
     const uint32_t length = uint32_t(lengthBytes[0] | lengthBytes[1] << 8);
     if (length < vendorMapOffset) {
@@ -70,7 +57,7 @@ void CUSB20FeatureUnit::readVendorBlock()
     m_vendorBlock = AllocateUnitArray<uint8_t>(PoolType::NonPaged, length, m_vendorTag);
     if (!m_vendorBlock)
         return;
-    if (!NT_SUCCESS(SendUacRequest(hal(), URB_FUNCTION_CLASS_INTERFACE, true, requestMem, 0, id, m_vendorBlock,
+    if (!NT_SUCCESS(SendUacRequest(hal(), URB_FUNCTION_CLASS_INTERFACE, true, Uac20Mem, 0, id, m_vendorBlock,
             length))) {
         FreeUnitArray(m_vendorBlock, m_vendorTag);
         return;
@@ -83,7 +70,7 @@ NTSTATUS CUSB20FeatureUnit::GetChannelCount(uint32_t control, uint32_t* count)
     const uint8_t* d = descriptor();
     if (!count || !d || d[1] != UacCsInterface || d[2] != UacSubtypeFeatureUnit)
         return STATUS_INVALID_PARAMETER;
-    if (!isVendor(control)) {
+    if (!IsVendorControl(control)) {
         *count = descriptorEntries();
         return STATUS_SUCCESS;
     }
@@ -107,8 +94,8 @@ NTSTATUS CUSB20FeatureUnit::HasControl(uint32_t control, uint32_t entry, uint8_t
         *present = 0;
         return STATUS_SUCCESS;
     }
-    const uint8_t* map = isVendor(control) ? m_vendorBlock + vendorMapOffset : descriptor() + 5;
-    const uint32_t bits = dword(map + 4 * entry);
+    const uint8_t* map = IsVendorControl(control) ? m_vendorBlock + vendorMapOffset : descriptor() + 5;
+    const uint32_t bits = ReadLe32(map + 4 * entry);
     *present = (bits >> (2 * (number - 1)) & 0x3) ? 1 : 0;
     return STATUS_SUCCESS;
 }
@@ -130,7 +117,7 @@ NTSTATUS CUSB20FeatureUnit::GetRange(uint32_t control, int32_t* maximum, int32_t
     }
     const bool oneByte = isOneByteControl(control);
     uint8_t bytes[8] = {};
-    const NTSTATUS status = request(control, true, requestRange, entry, bytes, oneByte ? 5 : 8, false);
+    const NTSTATUS status = request(control, true, Uac20Range, entry, bytes, oneByte ? 5 : 8, false);
     if (!NT_SUCCESS(status))
         return status;
     if (oneByte) {

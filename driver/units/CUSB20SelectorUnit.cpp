@@ -4,7 +4,6 @@
 #include "UsbRequests.h"
 
 namespace {
-constexpr uint8_t requestCur = 0x01;
 constexpr uint16_t selectorControl = 0x0100;
 } // namespace
 
@@ -19,7 +18,7 @@ NTSTATUS CUSB20SelectorUnit::GetSelection(uint32_t* pin)
     if (!d || d[2] != UacSubtypeSelectorUnit)
         return STATUS_INVALID_PARAMETER;
     uint8_t value = 0;
-    const NTSTATUS status = SendUacRequest(hal(), URB_FUNCTION_CLASS_INTERFACE, true, requestCur, selectorControl,
+    const NTSTATUS status = SendUacRequest(hal(), URB_FUNCTION_CLASS_INTERFACE, true, Uac20Cur, selectorControl,
         uint8_t(GetUnitId()), &value, 1);
     if (NT_SUCCESS(status) && pin)
         *pin = value;
@@ -32,6 +31,6 @@ NTSTATUS CUSB20SelectorUnit::SetSelection(uint32_t pin)
     if (!d || d[2] != UacSubtypeSelectorUnit || pin < 1 || pin > d[4])
         return STATUS_INVALID_PARAMETER;
     uint8_t value = uint8_t(pin);
-    return SendUacRequest(hal(), URB_FUNCTION_CLASS_INTERFACE, false, requestCur, selectorControl,
+    return SendUacRequest(hal(), URB_FUNCTION_CLASS_INTERFACE, false, Uac20Cur, selectorControl,
         uint8_t(GetUnitId()), &value, 1);
 }

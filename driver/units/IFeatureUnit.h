@@ -42,3 +42,8 @@ constexpr uint32_t UacControlVendorSwitch = 140;
 constexpr uint32_t UacControlInputGainPad = 12;
 constexpr uint32_t UacControlDspVolume = 0x82;
 constexpr uint32_t UacControlVendorBool = 0x90;
+// A control of the vendor: bit 7 of its selector.
+constexpr bool IsVendorControl(uint32_t control)
+{
+    return control & 0x80;
+}

@@ -6,6 +6,14 @@
 // endpoint and default jack records (map D).
 #include <cstdint>
 
+// The USB terminal types the hardware classes and units look for.
+constexpr uint16_t UsbTerminalStreaming = 0x0101;
+constexpr uint16_t UsbTerminalMicrophone = 0x0201;
+constexpr uint16_t UsbTerminalSpeaker = 0x0301;
+constexpr uint16_t UsbTerminalHeadphones = 0x0302;
+constexpr uint16_t UsbTerminalLowFrequencySpeaker = 0x0306;
+constexpr uint16_t UsbTerminalHeadset = 0x0402;
+
 class TerminalTypeMaps
 {
 public:

@@ -5,7 +5,7 @@
 
 namespace {
 constexpr uint32_t G = PCPROPERTY_ITEM_FLAG_GET;
-constexpr uint32_t S = PCPROPERTY_ITEM_FLAG_SET;
+constexpr uint32_t W = PCPROPERTY_ITEM_FLAG_SET; // written
 constexpr uint32_t B = PCPROPERTY_ITEM_FLAG_BASICSUPPORT;
 
 constexpr GUID categories[TOPOFTERMINALTYPEENUM] = {
@@ -54,45 +54,45 @@ template <size_t N> constexpr PCAUTOMATION_TABLE table(const PCPROPERTY_ITEM (&i
 }
 
 const PCPROPERTY_ITEM volumeItems[] = {
-    {&KSPROPSETID_Audio, KSPROPERTY_AUDIO_VOLUMELEVEL, G | S | B, &CTopoMiniport::PropertyHandler_Long},
-    {&DriverPrivatePropertySet, 3, S, &CTopoMiniport::PropertyHandler_Long}};
+    {&KSPROPSETID_Audio, KSPROPERTY_AUDIO_VOLUMELEVEL, G | W | B, &CTopoMiniport::PropertyHandler_Long},
+    {&DriverPrivatePropertySet, 3, W, &CTopoMiniport::PropertyHandler_Long}};
 const PCPROPERTY_ITEM toneItems[] = {
-    {&KSPROPSETID_Audio, KSPROPERTY_AUDIO_BASS, G | S | B, &CTopoMiniport::PropertyHandler_Long},
-    {&KSPROPSETID_Audio, KSPROPERTY_AUDIO_MID, G | S | B, &CTopoMiniport::PropertyHandler_Long},
-    {&KSPROPSETID_Audio, KSPROPERTY_AUDIO_TREBLE, G | S | B, &CTopoMiniport::PropertyHandler_Long},
-    {&DriverPrivatePropertySet, 3, S, &CTopoMiniport::PropertyHandler_Long}};
+    {&KSPROPSETID_Audio, KSPROPERTY_AUDIO_BASS, G | W | B, &CTopoMiniport::PropertyHandler_Long},
+    {&KSPROPSETID_Audio, KSPROPERTY_AUDIO_MID, G | W | B, &CTopoMiniport::PropertyHandler_Long},
+    {&KSPROPSETID_Audio, KSPROPERTY_AUDIO_TREBLE, G | W | B, &CTopoMiniport::PropertyHandler_Long},
+    {&DriverPrivatePropertySet, 3, W, &CTopoMiniport::PropertyHandler_Long}};
 const PCPROPERTY_ITEM muteItems[] = {
-    {&KSPROPSETID_Audio, KSPROPERTY_AUDIO_MUTE, G | S | B, &CTopoMiniport::BooleanControlHandler}};
+    {&KSPROPSETID_Audio, KSPROPERTY_AUDIO_MUTE, G | W | B, &CTopoMiniport::BooleanControlHandler}};
 const PCPROPERTY_ITEM agcItems[] = {
-    {&KSPROPSETID_Audio, KSPROPERTY_AUDIO_AGC, G | S | B, &CTopoMiniport::BooleanControlHandler}};
+    {&KSPROPSETID_Audio, KSPROPERTY_AUDIO_AGC, G | W | B, &CTopoMiniport::BooleanControlHandler}};
 const PCPROPERTY_ITEM loudnessItems[] = {
-    {&KSPROPSETID_Audio, KSPROPERTY_AUDIO_LOUDNESS, G | S | B, &CTopoMiniport::BooleanControlHandler}};
+    {&KSPROPSETID_Audio, KSPROPERTY_AUDIO_LOUDNESS, G | W | B, &CTopoMiniport::BooleanControlHandler}};
 const PCPROPERTY_ITEM muxItems[] = {
-    {&KSPROPSETID_Audio, KSPROPERTY_AUDIO_MUX_SOURCE, G | S, &CTopoMiniport::MuxSourceHandler}};
+    {&KSPROPSETID_Audio, KSPROPERTY_AUDIO_MUX_SOURCE, G | W, &CTopoMiniport::MuxSourceHandler}};
 const PCPROPERTY_ITEM devSpecificItems[] = {
-    {&KSPROPSETID_Audio, KSPROPERTY_AUDIO_DEV_SPECIFIC, G | S | B, &CTopoMiniport::DevSpecificHandler}};
+    {&KSPROPSETID_Audio, KSPROPERTY_AUDIO_DEV_SPECIFIC, G | W | B, &CTopoMiniport::DevSpecificHandler}};
 const PCPROPERTY_ITEM specialItems[] = {
-    {&KSPROPSETID_Audio, KSPROPERTY_AUDIO_DEV_SPECIFIC, G | S | B, &CTopoMiniport::DevSpecificHandler},
+    {&KSPROPSETID_Audio, KSPROPERTY_AUDIO_DEV_SPECIFIC, G | W | B, &CTopoMiniport::DevSpecificHandler},
     {&NodeClassProperty, 1, G, &CTopoMiniport::NodeClassHandler}};
 const PCPROPERTY_ITEM outputTypeItems[] = {
-    {&KSPROPSETID_Audio, KSPROPERTY_AUDIO_DEV_SPECIFIC, S | B, &CTopoMiniport::DevSpecificHandler},
+    {&KSPROPSETID_Audio, KSPROPERTY_AUDIO_DEV_SPECIFIC, W | B, &CTopoMiniport::DevSpecificHandler},
     {&NodeClassProperty, 1, G, &CTopoMiniport::NodeClassHandler},
     {&OutputTypePropertySet, 1, G, &CTopoMiniport::DevSpecificHandler},
     {&OutputTypePropertySet, 2, G, &CTopoMiniport::DevSpecificHandler}};
 const PCPROPERTY_ITEM switchItems[] = {
-    {&KSPROPSETID_Audio, KSPROPERTY_AUDIO_DEV_SPECIFIC, G | S | B, &CTopoMiniport::DevSpecificHandler},
+    {&KSPROPSETID_Audio, KSPROPERTY_AUDIO_DEV_SPECIFIC, G | W | B, &CTopoMiniport::DevSpecificHandler},
     {&NodeClassProperty, 1, G, &CTopoMiniport::NodeClassHandler},
     {&SwitchParamPropertySet, 1, G, &CTopoMiniport::DevSpecificHandler},
     {&SwitchParamPropertySet, 2, G, &CTopoMiniport::DevSpecificHandler},
     {&SwitchParamPropertySet, 3, G, &CTopoMiniport::DevSpecificHandler},
-    {&SwitchParamPropertySet, 4, G | S, &CTopoMiniport::DevSpecificHandler},
-    {&EffectValuePropertySet, 1, G | S, &CTopoMiniport::DevSpecificHandler}};
+    {&SwitchParamPropertySet, 4, G | W, &CTopoMiniport::DevSpecificHandler},
+    {&EffectValuePropertySet, 1, G | W, &CTopoMiniport::DevSpecificHandler}};
 const PCPROPERTY_ITEM paramItems[] = {
-    {&KSPROPSETID_Audio, KSPROPERTY_AUDIO_DEV_SPECIFIC, S | B, &CTopoMiniport::DevSpecificHandler},
+    {&KSPROPSETID_Audio, KSPROPERTY_AUDIO_DEV_SPECIFIC, W | B, &CTopoMiniport::DevSpecificHandler},
     {&NodeClassProperty, 1, G, &CTopoMiniport::NodeClassHandler},
     {&ParamArrayPropertySet, 1, G, &CTopoMiniport::DevSpecificHandler},
     {&ParamArrayPropertySet, 2, G, &CTopoMiniport::DevSpecificHandler},
-    {&ParamArrayPropertySet, 3, S, &CTopoMiniport::DevSpecificHandler},
+    {&ParamArrayPropertySet, 3, W, &CTopoMiniport::DevSpecificHandler},
     {&ParamArrayPropertySet, 4, G, &CTopoMiniport::DevSpecificHandler},
     {&ParamArrayPropertySet, 5, G, &CTopoMiniport::DevSpecificHandler}};
 const PCPROPERTY_ITEM filterItems[] = {

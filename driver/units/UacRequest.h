@@ -17,6 +17,10 @@ constexpr uint8_t UacGetMax = 0x83;
 constexpr uint8_t UacGetRes = 0x84;
 constexpr uint8_t UacGetMem = 0x85;
 constexpr uint8_t UacGetTypeList = 0x86;
+// The requests of the audio class 2.0 (the direction is in bmRequestType).
+constexpr uint8_t Uac20Cur = 0x01;
+constexpr uint8_t Uac20Range = 0x02;
+constexpr uint8_t Uac20Mem = 0x03;
 
 // function: URB_FUNCTION_CLASS_INTERFACE or URB_FUNCTION_VENDOR_INTERFACE.
 NTSTATUS SendUacRequest(CHalBase* hal, uint16_t function, bool in, uint8_t request, uint16_t value, uint8_t entityId,

@@ -3,18 +3,12 @@
 #include "UacRequest.h"
 #include "UnitMemory.h"
 #include "UsbRequests.h"
+#include "LittleEndian.h"
 
 namespace {
 constexpr uint32_t colours[16] = {0x000000, 0x000000, 0x808080, 0x0000FF, 0x00FF00, 0xFF0000, 0xFF8000, 0xFFFF00,
     0x800080, 0xFF0080, 0x000000, 0x000000, 0x000000, 0x000000, 0xFFFFFF, 0x000000};
 
-uint32_t dword(const uint8_t* b)
-{
-    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-}
-
-constexpr uint8_t requestCur20 = 0x01;
-constexpr uint8_t requestRange20 = 0x02;
 
 // request: the 1.0 vendor request; a 2.0 terminal sends CUR, or RANGE for the type list.
 NTSTATUS send(UacTerminalProtocol protocol, CHalBase* hal, bool in, uint8_t request, uint16_t value,
@@ -23,7 +17,7 @@ NTSTATUS send(UacTerminalProtocol protocol, CHalBase* hal, bool in, uint8_t requ
     const uint16_t function = protocol == UacTerminalProtocol::Class20 ? URB_FUNCTION_CLASS_INTERFACE
                                                                        : URB_FUNCTION_VENDOR_INTERFACE;
     if (protocol != UacTerminalProtocol::Vendor10)
-        request = request == UacGetTypeList ? requestRange20 : requestCur20;
+        request = request == UacGetTypeList ? Uac20Range : Uac20Cur;
     return SendUacRequest(hal, function, in, request, value, terminalId, data, length);
 }
 } // namespace
@@ -88,7 +82,7 @@ NTSTATUS UacTerminalRequests::readConnectedMask(CHalBase* hal, uint8_t terminalI
 {
     uint8_t bytes[6] = {};
     const NTSTATUS status = send(protocol, hal, true, UacGetCur, UacConnectorValue, terminalId, bytes, sizeof(bytes));
-    *mask = NT_SUCCESS(status) ? dword(bytes + 1) : 0;
+    *mask = NT_SUCCESS(status) ? ReadLe32(bytes + 1) : 0;
     return status;
 }
 
@@ -113,10 +107,10 @@ NTSTATUS UacTerminalRequests::readPlugState(CHalBase* hal, uint8_t terminalId, J
 
 JackRecord UacTerminalRequests::recordFromEntry(const uint8_t* entry)
 {
-    const uint32_t pin = dword(entry + 4);
+    const uint32_t pin = ReadLe32(entry + 4);
     const bool noPresence = (pin >> 8 & 0xF) != 0;
     JackRecord record{};
-    record.ChannelMapping = dword(entry);
+    record.ChannelMapping = ReadLe32(entry);
     record.Color = colours[pin >> 12 & 0xF];
     record.ConnectionType = pin >> 16 & 0xFF;
     record.GeoLocation = pin >> 24 & 0xF;

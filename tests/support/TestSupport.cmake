@@ -24,6 +24,8 @@ add_library(KBayTestSupport STATIC EXCLUDE_FROM_ALL
     ${support}/devices/ScanRecorder.h
     ${support}/devices/HidDeviceSource.cpp ${support}/devices/HidDeviceSource.h
     ${support}/headset/HeadsetPagesRig.h)
+# One translation unit a batch, like the product libraries.
+set_target_properties(KBayTestSupport PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KBAY_UNITY_BATCH_SIZE})
 target_include_directories(KBayTestSupport PUBLIC
     ${PROJECT_SOURCE_DIR}/tests/support
     ${support}/integration ${support}/shell ${support}/devices ${support}/headset ${support}/account

@@ -5,36 +5,20 @@
 #include "CUSB10SelectorUnit.h"
 #include "CUSBStream.h"
 #include "UsbRequests.h"
+#include "KWaveRT.h"
+#include "LittleEndian.h"
+#include "TerminalTypeMaps.h"
 
 #include <cstdio>
 #include <cstring>
 
 namespace {
-uint16_t word(const uint8_t* bytes)
-{
-    return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
-}
-
 // The 410B-kind products of vendor 0x3224 whose flags leave out bit 9.
 constexpr uint16_t plainFlagProducts[] = {0x00A0, 0x00B0, 0x00C0, 0x00D0, 0x01A0, 0x01B0, 0x01C0, 0x01D0, 0x01E0,
     0x01F0};
 
-constexpr uint16_t usbStreaming = 0x0101;
-constexpr uint16_t usbMicrophone = 0x0201;
-constexpr uint16_t usbSpeaker = 0x0301;
-constexpr uint16_t usbHeadphones = 0x0302;
-constexpr uint16_t usbHeadset = 0x0402;
 
 constexpr uint32_t onlyRate = 48000;
-constexpr GUID subtypePcm = MakeGuid("00000001-0000-0010-8000-00AA00389B71");
-constexpr GUID subtypeDolbyDigital = MakeGuid("00000092-0000-0010-8000-00AA00389B71");
-constexpr GUID subtypeWmaPro = MakeGuid("00000164-0000-0010-8000-00AA00389B71");
-
-uint32_t rate24(const uint8_t* bytes)
-{
-    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8
-        | static_cast<uint32_t>(bytes[2]) << 16;
-}
 } // namespace
 
 CHalChip10::CHalChip10(IUnknown* outer, ChipClass chip, const HalSelectionFacts& facts)
@@ -273,7 +257,7 @@ template <typename Unit, typename InitUnit> NTSTATUS addChipUnit(CHalChip10* hal
 
 NTSTATUS CHalChip10::createOutputTerminal(const uint8_t* d)
 {
-    const uint16_t type = word(d + 4);
+    const uint16_t type = ReadLe16(d + 4);
     const char* prefix = row().unitPrefix;
     const uint32_t index = descriptorUnitCount();
     uint32_t terminal = 0;
@@ -287,31 +271,31 @@ NTSTATUS CHalChip10::createOutputTerminal(const uint8_t* d)
     case ChipControlParse::Chip017X1:
     case ChipControlParse::Chip017X1Selector:
         // The 410B kind: Headphone with the headphone flag, else Speaker; no S/PDIF flag.
-        if (type != usbSpeaker && type != usbHeadphones)
+        if (type != UsbTerminalSpeaker && type != UsbTerminalHeadphones)
             return createUnit(d);
         return addChipUnit(this, ChipUnitFactory::outputTerminal(prefix, index, m_tag),
             [this, d, type](CUSBChipOutputTerminal* unit) {
-                return unit->InitByFlags(d, this, false, type == usbHeadphones);
+                return unit->InitByFlags(d, this, false, type == UsbTerminalHeadphones);
             });
     case ChipControlParse::OutputTypes8315:
-        if (type == usbStreaming)
+        if (type == UsbTerminalStreaming)
             return createUnit(d);
-        if (type == usbHeadphones)
+        if (type == UsbTerminalHeadphones)
             terminal = TerminalHeadphone;
-        else if (type == usbSpeaker)
+        else if (type == UsbTerminalSpeaker)
             terminal = TerminalSpeaker;
-        else if (type == usbHeadset)
+        else if (type == UsbTerminalHeadset)
             terminal = TerminalHeadSet;
         else
             return STATUS_UNSUCCESSFUL;
         return addChipUnit(this, ChipUnitFactory::outputTerminal(prefix, index, m_tag),
-            byType(type == usbHeadset ? 0 : 1));
+            byType(type == UsbTerminalHeadset ? 0 : 1));
     case ChipControlParse::Outputs5061: {
-        if (type == usbStreaming)
+        if (type == UsbTerminalStreaming)
             return createUnit(d);
-        if (type != usbHeadphones && type != usbSpeaker)
+        if (type != UsbTerminalHeadphones && type != UsbTerminalSpeaker)
             return STATUS_UNSUCCESSFUL;
-        const bool speaker = type == usbSpeaker;
+        const bool speaker = type == UsbTerminalSpeaker;
         terminal = speaker ? TerminalSpeaker : TerminalHeadphone;
         const NTSTATUS status
             = addChipUnit(this, ChipUnitFactory::outputTerminal(prefix, index, m_tag), byType(speaker ? 1 : 0));
@@ -321,11 +305,11 @@ NTSTATUS CHalChip10::createOutputTerminal(const uint8_t* d)
     }
     case ChipControlParse::Chip028X1: {
         const uint8_t taken = row().chipOutputTypes;
-        if (type == usbHeadphones && (taken & ChipOutHeadphone))
+        if (type == UsbTerminalHeadphones && (taken & ChipOutHeadphone))
             terminal = TerminalHeadphone;
-        else if (type == usbSpeaker && (taken & ChipOutSpeaker))
+        else if (type == UsbTerminalSpeaker && (taken & ChipOutSpeaker))
             terminal = TerminalSpeaker;
-        else if (type == usbHeadset && (taken & ChipOutHeadset))
+        else if (type == UsbTerminalHeadset && (taken & ChipOutHeadset))
             terminal = TerminalHeadSet;
         else
             return createUnit(d);
@@ -346,7 +330,7 @@ NTSTATUS CHalChip10::createDescriptorUnit(uint8_t* d)
     auto plainInit = [this, d](CUSBUAUnit* unit) { return unit->Init(d, this); };
     switch (d[2]) {
     case UacInputTerminal:
-        if (control == ChipControlParse::FeatureOnly8251 || word(d + 4) != usbMicrophone)
+        if (control == ChipControlParse::FeatureOnly8251 || ReadLe16(d + 4) != UsbTerminalMicrophone)
             return createUnit(d);
         return addChipUnit(this, ChipUnitFactory::inputTerminal(row().unitPrefix, index, m_tag), plainInit);
     case UacOutputTerminal:
@@ -406,19 +390,19 @@ NTSTATUS CHalChip10::InsertWaveFormatToStream(CUSBStream* stream, const uint8_t*
     if (!row().rates48kOnly)
         return CHalUAC10::InsertWaveFormatToStream(stream, formatType, formatTag, alternateSetting, format);
     const uint8_t* f = formatType;
-    if (f[7] == 0 && (rate24(f + 8) > onlyRate || rate24(f + 11) > onlyRate))
+    if (f[7] == 0 && (ReadLe24(f + 8) > onlyRate || ReadLe24(f + 11) > onlyRate))
         return STATUS_INVALID_PARAMETER;
     // Discrete rates are not looked at: the chip runs at 48 kHz.
     format->nSamplesPerSec = onlyRate;
     format->nAvgBytesPerSec = format->nBlockAlign * onlyRate;
     if (f[3] == 1) {
-        format->SubFormat = subtypePcm;
+        format->SubFormat = KSDATAFORMAT_SUBTYPE_PCM;
         return stream->InsertWaveFormat(format, alternateSetting);
     }
     if (f[3] == 3 && (formatTag & 0x2001)) {
-        format->SubFormat = subtypeDolbyDigital;
+        format->SubFormat = KSDATAFORMAT_SUBTYPE_IEC61937_DOLBY_DIGITAL;
         NTSTATUS status = stream->InsertWaveFormat(format, alternateSetting);
-        format->SubFormat = subtypeWmaPro;
+        format->SubFormat = KSDATAFORMAT_SUBTYPE_IEC61937_WMA_PRO;
         if (NT_SUCCESS(status))
             status = stream->InsertWaveFormat(format, alternateSetting);
         return status;

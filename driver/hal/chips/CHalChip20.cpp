@@ -6,16 +6,10 @@
 #include "CUSBStream.h"
 #include "Uac10UnitFactory.h"
 #include "Uac20UnitFactory.h"
+#include "LittleEndian.h"
+#include "TerminalTypeMaps.h"
 
 namespace {
-uint16_t word(const uint8_t* bytes)
-{
-    return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
-}
-
-constexpr uint16_t usbSpeaker = 0x0301;
-constexpr uint16_t usbHeadphones = 0x0302;
-constexpr uint16_t usbLowFrequencySpeaker = 0x0306;
 } // namespace
 
 CHalChip20::CHalChip20(IUnknown* outer, ChipClass chip, const HalSelectionFacts& facts)
@@ -63,14 +57,14 @@ NTSTATUS CHalChip20::CreateUsb20OutputTerminal(const uint8_t* d)
 {
     if (row().control != ChipControlParse::Uac20Chip8427X1)
         return CHalUAC20::CreateUsb20OutputTerminal(d);
-    const uint16_t type = word(d + 4);
+    const uint16_t type = ReadLe16(d + 4);
     const bool s21u = m_chip == ChipClass::QNR8427X1S21U;
     uint32_t terminal = TOPOFTERMINALTYPEENUM;
-    if (type == usbSpeaker)
+    if (type == UsbTerminalSpeaker)
         terminal = TerminalSpeaker;
-    else if (type == usbHeadphones)
+    else if (type == UsbTerminalHeadphones)
         terminal = s21u ? TerminalHeadphone : TerminalSpeaker;
-    else if (type == usbLowFrequencySpeaker)
+    else if (type == UsbTerminalLowFrequencySpeaker)
         terminal = TerminalCommunicationSpeaker;
     if (terminal == TOPOFTERMINALTYPEENUM)
         return CHalUAC20::CreateUsb20OutputTerminal(d);

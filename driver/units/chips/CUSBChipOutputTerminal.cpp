@@ -7,10 +7,6 @@
 #include "UacTerminalRequests.h"
 
 namespace {
-constexpr uint16_t usbSpeaker = 0x0301;
-constexpr uint16_t usbHeadphones = 0x0302;
-constexpr uint16_t usbHeadset = 0x0402;
-
 // The 5061 speaker's four jacks: front, centre and LFE, back, side.
 constexpr uint32_t speakerMasks[4] = {3, 12, 48, 1536};
 constexpr uint32_t speakerColours[4] = {ChipJacks::green, ChipJacks::orange, ChipJacks::black, ChipJacks::black};
@@ -58,11 +54,11 @@ NTSTATUS CUSBChipOutputTerminal::InitByType(const uint8_t* descriptor, CHalBase*
 uint32_t CUSBChipOutputTerminal::takenType(uint16_t usbType) const
 {
     switch (usbType) {
-    case usbHeadphones:
+    case UsbTerminalHeadphones:
         return TerminalHeadphone;
-    case usbSpeaker:
+    case UsbTerminalSpeaker:
         return m_behaviour == ChipOutputBehaviour::Pelmar028X1 ? 0 : TerminalSpeaker;
-    case usbHeadset:
+    case UsbTerminalHeadset:
         return m_behaviour == ChipOutputBehaviour::Speaker5061 || m_behaviour == ChipOutputBehaviour::Pelmar028X1
             ? 0
             : TerminalHeadSet;

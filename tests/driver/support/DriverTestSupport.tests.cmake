@@ -23,6 +23,8 @@ if(NOT TARGET DriverTestSupport)
         ${CMAKE_CURRENT_LIST_DIR}/StreamTestUnits.cpp ${CMAKE_CURRENT_LIST_DIR}/StreamTestUnits.h
         ${CMAKE_CURRENT_LIST_DIR}/AsioHostRig.cpp ${CMAKE_CURRENT_LIST_DIR}/AsioHostRig.h
         ${CMAKE_CURRENT_LIST_DIR}/EntryHeadset.cpp ${CMAKE_CURRENT_LIST_DIR}/EntryHeadset.h)
+    # One translation unit a batch, like the product libraries.
+    set_target_properties(DriverTestSupport PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KBAY_UNITY_BATCH_SIZE})
     target_include_directories(DriverTestSupport PUBLIC ${CMAKE_CURRENT_LIST_DIR})
     target_link_libraries(DriverTestSupport PUBLIC ZORVI_TZ4 ZorviUsbSim Qt5::Test)
 endif()
