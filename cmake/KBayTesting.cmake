@@ -125,6 +125,10 @@ function(kbay_add_test)
             # screen is told to leave out GLX, whose Mesa driver keeps a buffer
             # and is unloaded before the leak check, leaving it no name.
             list(APPEND env "LSAN_OPTIONS=suppressions=${KBAY_LSAN_QUICK_SUPPRESSIONS}" "QT_QPA_OFFSCREEN_NO_GLX=1")
+            if(T_GUI)
+                # On the X server the same holds for the xcb platform's GLX integration.
+                list(APPEND env "QT_XCB_GL_INTEGRATION=none")
+            endif()
         else()
             list(APPEND env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/app/integration/lsan-qt-gui.supp")
         endif()
