@@ -12,7 +12,9 @@
 //   leaves room empty, or a card left without its content. Pictures and the
 //   flows and grids of collections (a screen's pictures) are no empty area, nor
 //   is the band of the page beside a device's picture (DevicePicture design
-//   pixels or more both ways), where the design leaves the picture alone, nor a
+//   pixels or more both ways), where the design leaves the picture alone, save
+//   the stretch between the picture and other content of the band (a list, a
+//   panel) further than DevicePictureBand design pixels from the picture; nor a
 //   stage the page draws a picture on (the surround panner's);
 // - the page's content stands more than OffCentre design pixels off the middle
 //   of the page area (the window maximised, a page left at its design's place);
@@ -44,6 +46,12 @@ constexpr int EmptyWidth = 320;
 constexpr int EmptyHeight = 240;
 // The smallest picture, both ways in design pixels, that is a device's picture.
 constexpr int DevicePicture = 200;
+// How far beside a device's picture, in design pixels, its band of the page is
+// the picture's towards other content of the band: the room the design leaves
+// between the picture and a list or panel beside it. Further out, up to that
+// content, the band is the page's, and a gap there (a picture left at the
+// window's edge, far from the list beside it) is an empty area.
+constexpr int DevicePictureBand = 200;
 // The stages on which a page draws a picture from items of its own (the surround
 // panner's sound field): like a picture, no empty area.
 const QStringList Stages = {QStringLiteral("surroundStage")};
@@ -163,11 +171,11 @@ struct EmptyArea
 // What the page draws in the page area `area`: the rectangles (window
 // coordinates) of its visible texts, loaded pictures and coloured rectangles
 // (cards, buttons, tracks), leaving out the backgrounds that fill the whole area.
-QRect contentBox(QQuickItem* root, const QRect& area, QColor background)
+QList<QRect> contentRects(QQuickItem* root, const QRect& area, QColor background)
 {
     QList<QQuickItem*> items;
     allItems(root, &items);
-    QRect box;
+    QList<QRect> rects;
     for (QQuickItem* item : items) {
         if (!item->isVisible() || effectiveOpacity(item) < 0.01 || item->width() <= 0 || item->height() <= 0)
             continue;
@@ -189,15 +197,51 @@ QRect contentBox(QQuickItem* root, const QRect& area, QColor background)
         const QRect seen = seenRect(item, rect).toAlignedRect() & area;
         if (seen.isEmpty() || (seen.width() >= area.width() * 0.95 && seen.height() >= area.height() * 0.95))
             continue;
-        box |= seen;
+        rects.append(seen);
     }
+    return rects;
+}
+
+QRect unitedRect(const QList<QRect>& rects)
+{
+    QRect box;
+    for (const QRect& rect : rects)
+        box |= rect;
     return box;
+}
+
+// The band of the page across a device's picture `rect` that is the picture's:
+// the whole band, save the stretch between the picture and the nearest other
+// content of the band (a list, a panel beside the picture) further than
+// DevicePictureBand design pixels from the picture. The room beyond that content,
+// towards the page area's edge, is the band's margin.
+QList<QRect> pictureBand(const QRect& rect, const QRect& area, const QList<QRect>& content, qreal scale)
+{
+    int left = area.left();
+    int right = area.right();
+    for (const QRect& other : content) {
+        if (other.bottom() < rect.top() || other.top() > rect.bottom())
+            continue;
+        if (other.right() < rect.left())
+            left = qMax(left, other.right());
+        else if (other.left() > rect.right())
+            right = qMin(right, other.left());
+    }
+    const int band = qCeil(DevicePictureBand * scale);
+    const int from = left > area.left() ? qMax(left, rect.left() - band) : area.left();
+    const int to = right < area.right() ? qMin(right, rect.right() + band) : area.right();
+    QList<QRect> rects{QRect(QPoint(from, rect.top()), QPoint(to, rect.bottom()))};
+    if (from > left)
+        rects.append(QRect(QPoint(area.left(), rect.top()), QPoint(left, rect.bottom())));
+    if (to < right)
+        rects.append(QRect(QPoint(right, rect.top()), QPoint(area.right(), rect.bottom())));
+    return rects;
 }
 
 // The rectangles (in window coordinates) that are no empty area whatever their
 // pixels: visible pictures that have loaded, with their flat parts, and the flows
 // and grids of collections.
-QList<QRect> pictureRects(QQuickItem* root, const QRect& area, qreal scale)
+QList<QRect> pictureRects(QQuickItem* root, const QRect& area, const QList<QRect>& content, qreal scale)
 {
     QList<QQuickItem*> items;
     allItems(root, &items);
@@ -211,8 +255,9 @@ QList<QRect> pictureRects(QQuickItem* root, const QRect& area, qreal scale)
             // A device's picture stands alone in its band of the page, beside it
             // only the page's background.
             if (rect.width() >= DevicePicture * scale && rect.height() >= DevicePicture * scale)
-                rect = QRect(area.left(), rect.top(), area.width(), rect.height());
-            rects.append(rect);
+                rects.append(pictureBand(rect, area, content, scale));
+            else
+                rects.append(rect);
         }
         // A flow or a grid lays out as many items as the user has (pictures,
         // shows): the room below it in its parent is the collection's to grow into.
@@ -375,13 +420,14 @@ void tst_PageScreenshots::shoot(ScenarioProgramRig& rig, const QString& where, c
     // page stands in its middle.
     const QColor background = rig.window()->rootObject()->findChild<QQuickItem*>(QStringLiteral("frame"))
                                   ->property("color").value<QColor>();
-    const QRect box = contentBox(page, area, background);
+    const QList<QRect> content = contentRects(page, area, background);
+    const QRect box = unitedRect(content);
     const int left = box.left() - area.left();
     const int right = area.right() - box.right();
     if (!box.isEmpty() && qAbs(left - right) > OffCentre * scale)
         m_faults.append(QStringLiteral("%1: the page's content %2 stands off the middle of the page area %3 (%4 and %5 pixels beside it)")
                             .arg(where, rectText(box), rectText(area)).arg(left).arg(right));
-    const EmptyArea empty = largestEmptyArea(picture, box, pictureRects(page, area, scale), qCeil(EmptyWidth * scale), qCeil(EmptyHeight * scale));
+    const EmptyArea empty = largestEmptyArea(picture, box, pictureRects(page, area, content, scale), qCeil(EmptyWidth * scale), qCeil(EmptyHeight * scale));
     if (!empty.rect.isEmpty())
         m_faults.append(QStringLiteral("%1: empty area %2 of colour %3 (%4×%5 design pixels)")
                             .arg(where, rectText(empty.rect), QColor(empty.colour).name())

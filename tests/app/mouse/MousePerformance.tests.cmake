@@ -30,3 +30,9 @@ kbay_add_test(NAME tst_MousePerformancePageFaults TIMEOUT 1200 QT_LEAK_STACKS
 # Every row runs the whole program: the table takes longer than Qt's five minutes.
 set_property(TEST tst_MousePerformancePageFaults APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software"
     "QTEST_FUNCTION_TIMEOUT=1150000")
+# The page's background on a maximised window at every scale.
+kbay_add_test(NAME tst_MousePerformanceArea TIMEOUT 300 QT_LEAK_STACKS
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_MousePerformanceArea.cpp ${CMAKE_CURRENT_LIST_DIR}/MousePageProgramRig.h
+    LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS pagefaults mousepages
+    INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration)
+set_property(TEST tst_MousePerformanceArea APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
