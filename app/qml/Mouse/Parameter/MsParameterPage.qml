@@ -53,7 +53,6 @@ Item {
             manager.loadInfo(pageIndex)
     }
 
-    onPageIndexChanged: load()
     onDpiModelNameChanged: updateColorType()
     Component.onCompleted: {
         updateColorType()
