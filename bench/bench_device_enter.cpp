@@ -4,7 +4,8 @@
 // on the way (a frozen window). Each device is entered twice, the first time in
 // the run and again after the device list. Prints the times and their ratios to
 // the 16 ms frame; the goal is 100 ms to the first page (a ratio of 6.25) and no
-// gap between frames above 50 ms.
+// gap between frames above 50 ms. The "made" column is the time until the page
+// exists (its loader is ready), before its first frame is drawn.
 //
 // The program is built as `main` builds it (KbayProgram on the simulator from
 // KBAY_SIMULATE, the tests' desktop fakes, the maker's services on a refusing
@@ -118,6 +119,8 @@ struct Entry
 {
     // The click's own handling, before the window can draw again.
     double inClickMs = -1;
+    // The page made (its loader ready), before its first frame is drawn.
+    double madeMs = -1;
     double toPageMs = -1;
     double longestGapMs = -1;
 };
@@ -142,6 +145,7 @@ Entry enterOnce(BenchProgram& program, FrameLog& frames, int row)
         }, RunningProgramView::WaitMs))
         return entry;
     const double shown = frames.frameAfter(built);
+    entry.madeMs = built - clicked;
     entry.toPageMs = shown - clicked;
     entry.longestGapMs = frames.longestGap(clicked, shown);
     return entry;
@@ -191,8 +195,8 @@ int main(int argc, char** argv)
 
     std::printf("entering each device of the demo: click to the first frame of its first page (renderer: %s)\n",
                 qPrintable(rendererName(window)));
-    std::printf("%-16s %10s %8s %12s %9s  %10s %8s %12s %9s\n", "device", "first ms", "frames", "longest gap",
-                "in click", "again ms", "frames", "longest gap", "in click");
+    std::printf("%-16s %10s %8s %12s %9s %7s  %10s %8s %12s %9s %7s\n", "device", "first ms", "frames",
+                "longest gap", "in click", "made", "again ms", "frames", "longest gap", "in click", "made");
     DeviceModel* model = program.list()->deviceModel();
     double worst = 0;
     double worstGap = 0;
@@ -215,10 +219,11 @@ int main(int argc, char** argv)
             continue;
         }
         ++entered;
-        std::printf("%-16s %10.1f %8.2f %12.1f %9.1f  %10.1f %8.2f %12.1f %9.1f\n",
+        std::printf("%-16s %10.1f %8.2f %12.1f %9.1f %7.1f  %10.1f %8.2f %12.1f %9.1f %7.1f\n",
                     qPrintable(device.value(QStringLiteral("deviceName")).toString()), runs[0].toPageMs,
-                    runs[0].toPageMs / FrameMs, runs[0].longestGapMs, runs[0].inClickMs, runs[1].toPageMs,
-                    runs[1].toPageMs / FrameMs, runs[1].longestGapMs, runs[1].inClickMs);
+                    runs[0].toPageMs / FrameMs, runs[0].longestGapMs, runs[0].inClickMs, runs[0].madeMs,
+                    runs[1].toPageMs, runs[1].toPageMs / FrameMs, runs[1].longestGapMs, runs[1].inClickMs,
+                    runs[1].madeMs);
         for (const Entry& run : runs) {
             worst = std::max(worst, run.toPageMs);
             worstGap = std::max(worstGap, run.longestGapMs);

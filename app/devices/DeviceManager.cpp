@@ -304,6 +304,9 @@ void DeviceManager::createPageManagers()
     context.connectType = m_connectType;
     context.earlier = [this](const QString& name) { return pageManager(name); };
 
+    // Published together: each name new to the window's context makes every
+    // binding of the window evaluate again, so one publication costs that once.
+    QVector<QQmlContext::PropertyPair> published;
     for (const PageManagerRow& row : PageManagerTable::rowsFor(m_deviceType, m_deviceName)) {
         if (!row.create)
             continue;
@@ -316,8 +319,7 @@ void DeviceManager::createPageManagers()
         // Each manager keeps the device's record open for as long as it lives.
         if (m_handler && m_device)
             m_handler->hold(m_device, manager);
-        if (m_view)
-            m_view->rootContext()->setContextProperty(row.contextName, manager);
+        published.append({row.contextName, QVariant::fromValue(manager)});
         if (row.followsScale) {
             const int slot = manager->metaObject()->indexOfSlot("onScaleFactorChanged(float)");
             if (slot >= 0)
@@ -327,6 +329,8 @@ void DeviceManager::createPageManagers()
         if (row.wire && reader)
             row.wire(manager, reader);
     }
+    if (m_view && !published.isEmpty())
+        m_view->rootContext()->setContextProperties(published);
 }
 
 void DeviceManager::unbindingSignal()

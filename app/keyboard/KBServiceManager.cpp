@@ -54,7 +54,10 @@ KBServiceManager::KBServiceManager(QQuickView* view, PromptManager* promptManage
             m_scale = scale.toFloat();
     }
     m_charInfo = KeyBoardDataHandler::loadKeyCodeTable({{QStringLiteral("country"), QStringLiteral("standard")}});
-    m_topItem = createItem(TopPaneUrl);
+    if (m_view && m_view->engine()) {
+        QQmlComponent topComponent(m_view->engine(), QUrl(TopPaneUrl));
+        m_topItem = createItem(topComponent);
+    }
     if (m_topItem) {
         connect(m_topItem, SIGNAL(mouseXYChanged(int, int)), this, SLOT(slotMouseXYChanged(int, int)));
         connect(m_topItem, SIGNAL(topItemDown(bool)), this, SLOT(slotTopItemDown(bool)));
@@ -95,15 +98,12 @@ PageManagerRow KBServiceManager::pageManagerRow()
     return row;
 }
 
-QQuickItem* KBServiceManager::createItem(const QString& url) const
+QQuickItem* KBServiceManager::createItem(QQmlComponent& component, const QVariantMap& initial) const
 {
-    if (!m_view || !m_view->engine())
-        return nullptr;
-    QQmlComponent component(m_view->engine(), QUrl(url));
-    QObject* object = component.create(m_view->engine()->rootContext());
+    QObject* object = component.createWithInitialProperties(initial, m_view->engine()->rootContext());
     auto* item = qobject_cast<QQuickItem*>(object);
     if (!item) {
-        qDebug().noquote() << "KBServiceManager: cannot create" << url << component.errorString();
+        qDebug().noquote() << "KBServiceManager: cannot create" << component.url().toString() << component.errorString();
         delete object;
         return nullptr;
     }
@@ -114,28 +114,37 @@ QQuickItem* KBServiceManager::createItem(const QString& url) const
 void KBServiceManager::buildKeyItems()
 {
     QQuickItem* keysParent = m_topItem ? m_topItem->property("keysParent").value<QQuickItem*>() : nullptr;
-    for (int i = 0; i < m_config.keys.size(); ++i) {
-        const KeyRect& entry = m_config.keys.at(i);
-        QQuickItem* item = createItem(KeyItemUrl);
-        if (!item)
-            continue;
-        connect(item, SIGNAL(m_clicked(QVariant)), this, SLOT(slotDevKeyPress(QVariant)));
-        connect(item, SIGNAL(m_hovered(QVariant)), this, SLOT(slotDevKeyHover(QVariant)));
-        item->setParentItem(keysParent);
-        const KeyCodeInfo info = m_charInfo.value(entry.name);
-        item->setProperty("keywords", info.keywords);
-        item->setProperty("keyCode", info.code);
-        item->setProperty("name", info.name);
-        item->setProperty("alias", info.alias);
-        item->setProperty("type", info.type);
-        item->setProperty("ID", i);
-        item->setProperty("layoutKey", entry.key);
-        item->setProperty("selected", false);
-        item->setProperty("centerText", info.alias);
-        item->setProperty("rightTopText", info.alias);
-        item->setProperty("rightBottomText", info.alias);
-        placeKey(item, entry);
-        m_keyItems.append(item);
+    if (m_view && m_view->engine() && !m_config.keys.isEmpty()) {
+        // One component for every key of the picture.
+        QQmlComponent keyComponent(m_view->engine(), QUrl(KeyItemUrl));
+        for (int i = 0; i < m_config.keys.size(); ++i) {
+            const KeyRect& entry = m_config.keys.at(i);
+            const KeyCodeInfo info = m_charInfo.value(entry.name);
+            QQuickItem* item = createItem(keyComponent, {
+                {QStringLiteral("parent"), QVariant::fromValue(keysParent)},
+                {QStringLiteral("type"), info.type},
+                {QStringLiteral("selected"), false},
+                {QStringLiteral("centerText"), info.alias},
+                {QStringLiteral("rightTopText"), info.alias},
+                {QStringLiteral("rightBottomText"), info.alias},
+                {QStringLiteral("x"), keyPlace(entry).x()},
+                {QStringLiteral("y"), keyPlace(entry).y()},
+                {QStringLiteral("width"), keyPlace(entry).width()},
+                {QStringLiteral("height"), keyPlace(entry).height()},
+            });
+            if (!item)
+                continue;
+            connect(item, SIGNAL(m_clicked(QVariant)), this, SLOT(slotDevKeyPress(QVariant)));
+            connect(item, SIGNAL(m_hovered(QVariant)), this, SLOT(slotDevKeyHover(QVariant)));
+            item->setParentItem(keysParent);
+            item->setProperty("keywords", info.keywords);
+            item->setProperty("keyCode", info.code);
+            item->setProperty("name", info.name);
+            item->setProperty("alias", info.alias);
+            item->setProperty("ID", i);
+            item->setProperty("layoutKey", entry.key);
+            m_keyItems.append(item);
+        }
     }
     if (m_topItem) {
         m_topItem->setProperty("keysWidth", int(std::lround(KeyUnit * m_config.width)));
@@ -144,12 +153,19 @@ void KBServiceManager::buildKeyItems()
     computeSize();
 }
 
+QRectF KBServiceManager::keyPlace(const KeyRect& entry) const
+{
+    return QRectF(KeyUnit * entry.x * m_scale, KeyUnit * entry.y * m_scale, KeyUnit * entry.w * m_scale,
+                  KeyUnit * entry.h * m_scale);
+}
+
 void KBServiceManager::placeKey(QQuickItem* item, const KeyRect& entry) const
 {
-    item->setX(KeyUnit * entry.x * m_scale);
-    item->setY(KeyUnit * entry.y * m_scale);
-    item->setWidth(KeyUnit * entry.w * m_scale);
-    item->setHeight(KeyUnit * entry.h * m_scale);
+    const QRectF place = keyPlace(entry);
+    item->setX(place.x());
+    item->setY(place.y());
+    item->setWidth(place.width());
+    item->setHeight(place.height());
 }
 
 void KBServiceManager::computeSize()

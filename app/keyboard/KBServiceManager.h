@@ -3,6 +3,7 @@
 #include "KeyBoardDataHandler.h"
 
 #include <QHash>
+#include <QQmlComponent>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -78,9 +79,12 @@ signals:
     void clearSelectedKey(bool cleared);
 
 private:
-    QQuickItem* createItem(const QString& url) const;
+    // Made from `component` with `initial` set before its bindings first run
+    // (a key's texts and place, so that each is evaluated once).
+    QQuickItem* createItem(QQmlComponent& component, const QVariantMap& initial = QVariantMap()) const;
     void buildKeyItems();
     void placeKey(QQuickItem* item, const KeyRect& entry) const;
+    QRectF keyPlace(const KeyRect& entry) const;
     void computeSize();
     void loadProductSeries();
     void showTip() const;

@@ -134,9 +134,10 @@ Item {
     }
 
     function openModule(fromFirmware) {
+        // The module first, so that the device page makes the page shown first.
+        deviceManager.enterModuleID = fromFirmware ? deviceManager.findLastModuleID() : 0
         switch_view.currentIndexID = 1
         switch_view.convertPage()
-        deviceManager.enterModuleID = fromFirmware ? deviceManager.findLastModuleID() : 0
         if (fromFirmware) {
             if (currentRow.deviceType === 0 && typeof kb_lighting_manager !== "undefined" && kb_lighting_manager)
                 kb_lighting_manager.isFirmUpgrade = true

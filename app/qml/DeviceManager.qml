@@ -43,6 +43,32 @@ Item {
         50: "qrc:/Mouse/MsCrossScreenPage.qml"
     })
 
+    // The pages not shown are made one after the other once the first is on
+    // screen (a page made when it is first shown before its turn): the index of
+    // the next one to make, -1 before the first is made, and the count made so
+    // far (every page is made when it equals the bar's).
+    property int nextToMake: -1
+    property int pagesMade: 0
+    readonly property bool allPagesMade: barModel !== null && barModel !== undefined && pagesMade >= barModel.count
+    function pageMade(i) {
+        pagesMade += 1
+        // The next page a moment later, so that the page just made is drawn first.
+        if (i === nextToMake || nextToMake < 0)
+            makeNext.restart()
+    }
+    Timer {
+        id: makeNext
+        // Long enough for the window to draw the page just made first.
+        interval: 20
+        onTriggered: {
+            var next = devicePage.nextToMake + 1
+            var loaders = pageLoaders
+            while (next < loaders.count && loaders.itemAt(next) && loaders.itemAt(next).started)
+                next += 1
+            devicePage.nextToMake = next
+        }
+    }
+
     function selectEntry(i) {
         if (i < 0 || i >= barModel.count)
             return
@@ -108,17 +134,52 @@ Item {
         anchors.right: parent.right
         anchors.bottom: bar.top
         Repeater {
+            id: pageLoaders
             model: devicePage.barModel
             Loader {
+                id: pageLoader
                 anchors.fill: parent
-                visible: index === bar.currentIndex
+                readonly property bool shown: index === bar.currentIndex
+                visible: shown
                 property int pageId: model.id_num
                 readonly property string page: devicePage.modulePages[model.id_num] !== undefined
                                                ? devicePage.modulePages[model.id_num] : ""
-                // A page knows its module id from its creation on (it loads only while it is
-                // shown), and is created again when its page changes (the performance test page).
-                Component.onCompleted: if (page !== "") setSource(page, {"pageIndex": pageId})
-                onPageChanged: setSource(page, page !== "" ? {"pageIndex": pageId} : {})
+                // Set once the page is being made, and once it is made (or has none).
+                property bool started: false
+                property bool made: false
+                function markMade() {
+                    if (made)
+                        return
+                    made = true
+                    devicePage.pageMade(index)
+                }
+                // The page shown is made at once; the others one by one after it,
+                // with frames drawn between them.
+                function load() {
+                    setSource(page, page !== "" ? {"pageIndex": pageId} : {})
+                }
+                function build() {
+                    if (started)
+                        return
+                    if (page === "") {
+                        started = true
+                        markMade()
+                        return
+                    }
+                    if (!shown && index !== devicePage.nextToMake)
+                        return
+                    started = true
+                    // A page knows its module id from its creation on.
+                    load()
+                }
+                Component.onCompleted: build()
+                onShownChanged: build()
+                Connections {
+                    target: devicePage
+                    function onNextToMakeChanged() { pageLoader.build() }
+                }
+                // Made again when its page changes (the performance test page).
+                onPageChanged: if (started) load()
                 // Every module page takes the view's scale, theme and fonts.
                 onLoaded: {
                     if ("s" in item)
@@ -127,7 +188,9 @@ Item {
                         item.theme = Qt.binding(function() { return devicePage.theme })
                     if ("fonts" in item)
                         item.fonts = Qt.binding(function() { return devicePage.fonts })
+                    markMade()
                 }
+                onStatusChanged: if (status === Loader.Error) markMade()
                 Text {
                     anchors.centerIn: parent
                     visible: parent.status !== Loader.Ready

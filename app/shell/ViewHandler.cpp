@@ -177,10 +177,13 @@ ViewHandler::ViewHandler(QWindow* parent, const Services& services)
     setVersionType(AppConstants::AppVersionType);
     setBuildTime(QString(AppConstants::AppBuildDate).replace(QLatin1Char(' '), QLatin1Char('0')));
 
-    m_tipComponent = new QQmlComponent(&m_tipEngine, QUrl(QStringLiteral("qrc:/Controls/ChangeConfigureTip.qml")),
-                                       QQmlComponent::Asynchronous, this);
-    m_tipEngine.rootContext()->setContextProperty(QStringLiteral("lang_HL"), m_languageManager.data());
-    m_tipEngine.rootContext()->setContextProperty(QStringLiteral("window"), this);
+    // The tip's engine and component cost the start time and memory and show
+    // nothing in the first frame: they are made once it is on screen.
+    auto firstFrame = std::make_shared<QMetaObject::Connection>();
+    *firstFrame = connect(this, &QQuickWindow::frameSwapped, this, [this, firstFrame] {
+        disconnect(*firstFrame);
+        tipComponent();
+    }, Qt::QueuedConnection);
     connect(m_settings, &SettingsStore::configChanged, this, &ViewHandler::onPopupSettingChanged);
     // What the device reports it switched by itself: 1 configuration, 2 rapid
     // trigger, 3 DPI, 4 report rate.
@@ -626,7 +629,17 @@ bool ViewHandler::hasTray() const
 ConfigSetManager* ViewHandler::configSetManager() const { return m_configSetManager.data(); }
 LoginManager* ViewHandler::loginManager() const { return m_loginManager.data(); }
 QQuickWindow* ViewHandler::tipWindow() const { return m_tipWindow; }
-QQmlComponent* ViewHandler::tipComponent() const { return m_tipComponent; }
+QQmlComponent* ViewHandler::tipComponent()
+{
+    if (!m_tipComponent) {
+        m_tipEngine = std::make_unique<QQmlApplicationEngine>();
+        m_tipComponent = new QQmlComponent(m_tipEngine.get(), QUrl(QStringLiteral("qrc:/Controls/ChangeConfigureTip.qml")),
+                                           QQmlComponent::Asynchronous, this);
+        m_tipEngine->rootContext()->setContextProperty(QStringLiteral("lang_HL"), m_languageManager.data());
+        m_tipEngine->rootContext()->setContextProperty(QStringLiteral("window"), this);
+    }
+    return m_tipComponent;
+}
 ClockTimer* ViewHandler::tipTimer() const { return m_tipTimer; }
 bool ViewHandler::popWindow() const { return m_popWindow; }
 bool ViewHandler::windowsPopup() const { return m_windowsPopup; }
@@ -717,14 +730,14 @@ void ViewHandler::showSwitchTip(int kind, const QVariantMap& data)
 void ViewHandler::showTip()
 {
     if (!m_tipWindow) {
-        if (!m_tipComponent)
+        if (!tipComponent())
             return;
         if (m_tipTimer && m_tipTimer->isActive()) {
             m_tipTimer->stop();
             qDebug("Timer was running and has been stopped.");
         }
         if (m_tipComponent->isReady()) {
-            auto* context = new QQmlContext(m_tipEngine.rootContext(), m_tipComponent);
+            auto* context = new QQmlContext(m_tipEngine->rootContext(), m_tipComponent);
             context->setContextProperty(QStringLiteral("themeManager"), m_themeManager);
             QObject* object = m_tipComponent->create(context);
             m_tipWindow = qobject_cast<QQuickWindow*>(object);

@@ -9,6 +9,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 
 class CrossScreenLink;
 class AutostartEntries;
@@ -159,7 +160,8 @@ public:
     ConfigSetManager* configSetManager() const;
     LoginManager* loginManager() const;
     QQuickWindow* tipWindow() const;
-    QQmlComponent* tipComponent() const;
+    // The switch tip's component, made now when the first frame has not come yet.
+    QQmlComponent* tipComponent();
     ClockTimer* tipTimer() const;
     bool popWindow() const;
     bool windowsPopup() const;
@@ -245,7 +247,8 @@ private:
     QString m_versionType;
     QString m_buildTime;
     QString m_productSeries;
-    QQmlApplicationEngine m_tipEngine;
+    // The switch tip's own engine, made after the first frame (it shows nothing before).
+    std::unique_ptr<QQmlApplicationEngine> m_tipEngine;
     QPointer<QQuickWindow> m_tipWindow;
     ClockTimer* m_tipTimer = nullptr;
     ClockTimer* m_tipDelay = nullptr;

@@ -311,33 +311,32 @@ void SRDisplayManager::addPictureWithDialog()
         tr("Images") + QStringLiteral(" (*.jpg *.jpeg *.png *.gif)"));
     if (chosen.isEmpty())
         return;
-    const QString target = m_pictureFolder + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"))
-        + QLatin1Char('.') + QFileInfo(chosen).suffix();
+    const QString stem = m_pictureFolder + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
     // Decoding and reducing a large picture takes longer than a frame (an 8K JPEG
     // most of a second): it runs on a thread of its own while the page shows it.
     setImporting(true);
-    auto imported = std::make_shared<bool>(false);
-    QThread* worker = QThread::create([chosen, target, imported] { *imported = importPicture(chosen, target); });
+    auto stored = std::make_shared<QString>();
+    QThread* worker = QThread::create([chosen, stem, stored] { *stored = importPicture(chosen, stem); });
     worker->setObjectName(QStringLiteral("PictureImport"));
     // Emitted on the worker: queued here, and dropped with the manager if it goes first.
-    connect(worker, &QThread::finished, this, [this, target, imported] {
+    connect(worker, &QThread::finished, this, [this, stored] {
         setImporting(false);
-        if (!*imported) {
+        if (stored->isEmpty()) {
             showError(tr("The picture could not be opened."));
             return;
         }
-        m_devicePictureModel->append(fileUrl(target), QFileInfo(target).baseName(), false, false);
+        m_devicePictureModel->append(fileUrl(*stored), QFileInfo(*stored).baseName(), false, false);
     });
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     worker->start();
 }
 
-bool SRDisplayManager::importPicture(const QString& chosen, const QString& target)
+QString SRDisplayManager::importPicture(const QString& chosen, const QString& stem)
 {
     QImageReader reader(chosen);
     if (reader.read().isNull()) {
         qDebug().noquote() << "Failed to load image:" << chosen;
-        return false;
+        return QString();
     }
     QString source = chosen;
     QString reduced;
@@ -346,12 +345,23 @@ bool SRDisplayManager::importPicture(const QString& chosen, const QString& targe
         if (!reduced.isEmpty())
             source = reduced;
     }
-    const bool copied = QFile::copy(source, target);
+    const QString suffix = QLatin1Char('.') + QFileInfo(chosen).suffix();
+    constexpr int MostNamesPerSecond = 1000;
+    QString target;
+    for (int n = 1; n <= MostNamesPerSecond && target.isEmpty(); ++n) {
+        const QString candidate = stem + (n == 1 ? QString() : QStringLiteral("_%1").arg(n)) + suffix;
+        if (QFileInfo::exists(candidate))
+            continue;
+        if (QFile::copy(source, candidate))
+            target = candidate;
+        else
+            break;
+    }
     if (!reduced.isEmpty())
         QFile::remove(reduced);
-    if (!copied)
-        qDebug().noquote() << "Failed to store the picture:" << target;
-    return copied;
+    if (target.isEmpty())
+        qDebug().noquote() << "Failed to store the picture:" << stem + suffix;
+    return target;
 }
 
 void SRDisplayManager::setImporting(bool value)

@@ -108,10 +108,13 @@ public:
     // Reduces a picture to fit 960 x 540 as JPEG, in place or into a temporary
     // file that the caller removes; the path of the result, empty on failure.
     static QString compressImage(const QString& path, bool inPlace);
-    // Puts the picture at `chosen` into the library as `target`, reduced first
-    // when it is larger than LargestPicture; false when it cannot be read or
-    // stored. Runs on the import's thread.
-    static bool importPicture(const QString& chosen, const QString& target);
+    // Puts the picture at `chosen` into the library under the name `stem`
+    // ("<folder>/yyyyMMdd_HHmmss") and the chosen file's suffix, reduced first
+    // when it is larger than LargestPicture. A name already taken (two imports
+    // within one second) gets "_2", "_3", ... so no picture is lost or replaced.
+    // The stored path, empty when the picture cannot be read or stored. Runs on
+    // the import's thread.
+    static QString importPicture(const QString& chosen, const QString& stem);
 
 public slots:
     void onGetHomeBackground(QVariantMap map);

@@ -22,6 +22,8 @@ Item {
         if (manager && deviceManager && deviceManager.pageIndex === pageIndex)
             manager.loadInfo()
     }
+    // A page made while it is the one shown reads at once.
+    Component.onCompleted: loadInfo()
     Connections {
         target: page.deviceManager
         ignoreUnknownSignals: true

@@ -48,7 +48,6 @@ Item {
     }
 
     Component.onCompleted: loadInfo()
-    onPageIndexChanged: loadInfo()
     Connections {
         target: page.deviceManager
         ignoreUnknownSignals: true

@@ -2,13 +2,16 @@
 // uses, on simulated devices: entering, unplugging and plugging back, a device
 // leaving while the request worker waits to read it, the rescan after repeated
 // exchange failures, the receiver reset of the pairing page, the switch tips,
-// the tray's battery icon and a DPI level chosen on the mouse's DPI page.
+// the tray's battery icon, a DPI level chosen on the mouse's DPI page and the
+// order in which an entered device's pages are made.
 #include "ClockTimer.h"
 #include "ConfigManager.h"
 #include "DeviceConfigEngine.h"
 #include "DevicePairManager.h"
 #include "DpiModel.h"
 #include "MSDpiManager.h"
+#include "InteractiveManager.h"
+#include "MsParameterManager.h"
 #include "PointerCenter.h"
 #include "ProgramRig.h"
 #include "QueuedSignalSpy.h"
@@ -33,6 +36,15 @@ QByteArray mouseReport(int dpi, quint8 batteryLevel, quint8 batteryStatus = 1)
     report[5] = char(batteryStatus);
     report[6] = char(batteryLevel);
     return report;
+}
+
+// Plugs the wired test mouse and enters it: the mouse, null when it was not
+// listed or not entered.
+std::shared_ptr<SimMouse> enteredMouse(ProgramRig& rig)
+{
+    auto mouse = rig.plugMouse(ProgramRig::Kx9ProWired, QStringLiteral("MOUSE"));
+    const QString path = ProgramRig::pathOf(mouse);
+    return rig.waitListedAndOpen(path) && rig.enter(path) ? mouse : nullptr;
 }
 
 ReadDataHandler* workerOf(DeviceListManager* list)
@@ -61,6 +73,7 @@ private slots:
     void deviceDpiSwitchIsShown();
     void batteryReportsRedrawTheTrayIcon();
     void dpiLevelClickedOnTheDpiPage();
+    void enteringMakesTheShownPageFirst();
 
 private:
     std::unique_ptr<ProgramRig> m_rig;
@@ -250,10 +263,8 @@ void tst_RunningProgram::batteryReportsRedrawTheTrayIcon()
 void tst_RunningProgram::dpiLevelClickedOnTheDpiPage()
 {
     ProgramRig& rig = *m_rig;
-    auto mouse = rig.plugMouse(ProgramRig::Kx9ProWired, QStringLiteral("MOUSE"));
-    const QString path = ProgramRig::pathOf(mouse);
-    QVERIFY(rig.waitListedAndOpen(path));
-    QVERIFY(rig.enter(path));
+    const auto mouse = enteredMouse(rig);
+    QVERIFY(mouse);
     QCOMPARE(rig.manager()->pageIndex(), 20);
     auto* dpi = qobject_cast<MSDpiManager*>(rig.manager()->pageManager(QStringLiteral("ms_dpi_manager")));
     QVERIFY(dpi);
@@ -294,6 +305,35 @@ void tst_RunningProgram::dpiLevelClickedOnTheDpiPage()
     };
     QTRY_VERIFY_WITH_TIMEOUT(levelHighlighted(2), ProgramRig::WaitMs);
     QVERIFY(!levelHighlighted(3));
+}
+
+// Faults caught: entering a device that makes every page of the device before
+// the window can draw again; a page shown before its turn that is not made then
+// or does not read; pages not shown that are never made.
+void tst_RunningProgram::enteringMakesTheShownPageFirst()
+{
+    ProgramRig& rig = *m_rig;
+    // The click returns with the DPI page made and no other page yet.
+    QVERIFY(enteredMouse(rig));
+    QVERIFY(rig.shown("msDpiPage"));
+    QVERIFY(!rig.shown("msRemapPage"));
+    QVERIFY(!rig.shown("msParameterPage"));
+    auto* parameters = qobject_cast<MsParameterManager*>(rig.manager()->pageManager(QStringLiteral("ms_parameter_manager")));
+    QVERIFY(parameters);
+    QSignalSpy asked(parameters, &MsParameterManager::emitGetMsParameterInfoList);
+    // The parameter page, shown before its turn, is made at once and reads once.
+    QVERIFY(rig.showPage(InteractiveManager::MsParameter));
+    QQuickItem* shown = rig.shown("msParameterPage");
+    QVERIFY(shown);
+    QVERIFY(shown->isVisible());
+    QCOMPARE(asked.count(), 1);
+    // The others follow.
+    QQuickItem* devicePage = rig.shown("devicePage");
+    QVERIFY(devicePage);
+    QTRY_VERIFY_WITH_TIMEOUT(devicePage->property("allPagesMade").toBool(), ProgramRig::WaitMs);
+    QVERIFY(rig.shown("msRemapPage"));
+    QCOMPARE(rig.shown("msParameterPage"), shown);
+    QCOMPARE(asked.count(), 1);
 }
 
 KBAY_TEST_MAIN(tst_RunningProgram)

@@ -81,6 +81,7 @@ private slots:
     void renameAndDelete();
     void largeLibraryPicturesAreReduced();
     void importedPictureIsReadOffTheWindow();
+    void importsWithinOneSecondKeepEveryPicture();
     void playOrderPayloadAndRollbacks();
     void timesFollowTheirSlotAfterADeletion();
 
@@ -88,6 +89,8 @@ private:
     // Plugs the station with this screen and runs the read chain.
     bool loaded(StationPagesRig& st, const SimStation::Screen& screen);
     QString libraryFile(StationPagesRig& st, const QString& name, int width = 320);
+    // Plugs a station with one picture and shows the screen page's "Picture" tab.
+    QQuickItem* pictureTab(StationPagesRig& st);
 };
 
 bool tst_ScreenDisplayPage::loaded(StationPagesRig& st, const SimStation::Screen& screen)
@@ -96,6 +99,17 @@ bool tst_ScreenDisplayPage::loaded(StationPagesRig& st, const SimStation::Screen
     if (!st.plug(true) || !st.display())
         return false;
     return readChainDone(st);
+}
+
+QQuickItem* tst_ScreenDisplayPage::pictureTab(StationPagesRig& st)
+{
+    if (!loaded(st, screenWith({{0, "Data"}}, {0}, 1)))
+        return nullptr;
+    QQuickItem* page = shownModule(st, 25, "SRDisplayPage");
+    if (!page)
+        return nullptr;
+    page->setProperty("tabIndex", 1);
+    return shownPage(st, "SrPicturePanel");
 }
 
 QString tst_ScreenDisplayPage::libraryFile(StationPagesRig& st, const QString& name, int width)
@@ -269,14 +283,9 @@ void tst_ScreenDisplayPage::importedPictureIsReadOffTheWindow()
 {
     auto* dialogs = new FakeFileDialogs;
     StationPagesRig st(nqr8Plus(), true, [dialogs](KbayProgram::Platform& platform) { platform.fileDialogs = dialogs; });
-    QVERIFY(loaded(st, screenWith({{0, "Data"}}, {0}, 1)));
-    SRDisplayManager* display = st.display();
-    QQuickItem* page = shownModule(st, 25, "SRDisplayPage");
-    QVERIFY(page);
-    // The "Picture" tab.
-    page->setProperty("tabIndex", 1);
-    QQuickItem* panel = shownPage(st, "SrPicturePanel");
+    QQuickItem* panel = pictureTab(st);
     QVERIFY(panel);
+    SRDisplayManager* display = st.display();
     QTemporaryDir chosen;
     // Larger than the library keeps as it is: reduced on the way in.
     const QString large = chosen.filePath("large.png");
@@ -315,6 +324,57 @@ void tst_ScreenDisplayPage::importedPictureIsReadOffTheWindow()
     QTRY_VERIFY_WITH_TIMEOUT(!display->importing(), ProgramRig::WaitMs);
     QCOMPARE(display->devicePictureModel()->rowCount(), before + 1);
     QCOMPARE(promptTexts(prompts), QStringList{QStringLiteral("The picture could not be opened.")});
+}
+
+// Faults caught: a picture imported within the second of another (or onto a
+// name already in the library) lost, or written over the one already there.
+void tst_ScreenDisplayPage::importsWithinOneSecondKeepEveryPicture()
+{
+    auto* dialogs = new FakeFileDialogs;
+    StationPagesRig st(nqr8Plus(), true, [dialogs](KbayProgram::Platform& platform) { platform.fileDialogs = dialogs; });
+    QVERIFY(pictureTab(st));
+    SRDisplayManager* display = st.display();
+    // Every name the next minute gives is taken already: an import during it
+    // meets a picture of its own name, as the second of two imports in one
+    // second does.
+    const QDateTime now = QDateTime::currentDateTime();
+    QMap<QString, QByteArray> taken;
+    for (int second = 0; second <= 60; ++second) {
+        const QString path = display->pictureFolder() + now.addSecs(second).toString("yyyyMMdd_HHmmss") + ".png";
+        QVERIFY(SimPictureFiles::writePng(path, 64 + second, 32, Qt::red));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        taken.insert(path, file.readAll());
+    }
+    QTemporaryDir chosen;
+    const QString picture = chosen.filePath("holiday.png");
+    QVERIFY(SimPictureFiles::writePng(picture, 320, 180, Qt::darkGreen));
+    dialogs->fileAnswers << picture << picture;
+    const int before = display->devicePictureModel()->rowCount();
+    QSignalSpy prompts(st.rig.window()->promptManager(), &PromptManager::displayPromptPopup);
+    for (int import = 1; import <= 2; ++import) {
+        display->addPictureWithDialog();
+        QTRY_VERIFY_WITH_TIMEOUT(!display->importing(), ProgramRig::WaitMs);
+        QCOMPARE(display->devicePictureModel()->rowCount(), before + import);
+    }
+    QCOMPARE(promptTexts(prompts), QStringList());
+    QStringList names;
+    for (int row = before; row < before + 2; ++row) {
+        const QVariantMap entry = display->devicePictureModel()->get(row);
+        const QString stored = QUrl(entry.value("picturePath").toString()).toLocalFile();
+        QVERIFY2(!taken.contains(stored), qPrintable(stored));
+        QCOMPARE(QImageReader(stored).size(), QSize(320, 180));
+        QCOMPARE(QFileInfo(stored).baseName(), entry.value("pictureName").toString());
+        names << QFileInfo(stored).baseName();
+    }
+    QVERIFY(names[0] != names[1]);
+    for (const QString& name : names)
+        QVERIFY2(QDateTime::fromString(name.left(15), "yyyyMMdd_HHmmss").isValid(), qPrintable(name));
+    for (auto it = taken.cbegin(); it != taken.cend(); ++it) {
+        QFile file(it.key());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), it.value());
+    }
 }
 
 void tst_ScreenDisplayPage::largeLibraryPicturesAreReduced()

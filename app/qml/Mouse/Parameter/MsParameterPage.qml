@@ -57,7 +57,6 @@ Item {
             manager.loadInfo(pageIndex)
     }
 
-    onPageIndexChanged: load()
     onDpiModelNameChanged: updateColorType()
     Component.onCompleted: {
         updateColorType()
