@@ -170,6 +170,11 @@ void ConfigureManager::updateGameAppConfigure(int index, int deviceConfigId, QSt
     saveGameAppConfigs();
 }
 
+void ConfigureManager::configurationDroppedBeside() const
+{
+    prompt(QStringLiteral("tip"), DropOnAProgramText);
+}
+
 void ConfigureManager::onForegroundExecutable(const QString& path)
 {
     m_foregroundExecutable = path;
