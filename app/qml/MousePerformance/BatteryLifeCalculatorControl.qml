@@ -41,11 +41,17 @@ PerformanceCard {
         ToolTip.visible: helpArea.containsMouse
         ToolTip.text: qsTr("The battery life is a reference value for continuous use of this performance mode when fully charged,\n and may vary depending on individual usage environments and other factors!")
     }
+    // The estimate of this mouse for its settings ("" where it gives none).
+    readonly property string life: manager ? manager.batteryLife : ""
     Text {
+        objectName: "batterySentence"
         anchors.left: parent.left
         anchors.top: parent.top
-        width: parent.width * 0.55
-        text: qsTr("Under the current configuration, the battery life can reach")
+        // Without an estimate the card says so, in place of a sentence left
+        // without its figure.
+        width: control.life !== "" ? parent.width * 0.55 : parent.width
+        text: control.life !== "" ? qsTr("Under the current configuration, the battery life can reach")
+                                  : qsTr("No battery life estimate is available for this mouse in the current configuration")
         wrapMode: Text.WordWrap
         font.family: control.fontFamily
         font.pixelSize: 12 * control.s
@@ -57,8 +63,7 @@ PerformanceCard {
         anchors.bottom: parent.bottom
         horizontalAlignment: Text.AlignRight
         // No estimate yet (or none from this mouse): no lone "~".
-        readonly property string life: control.manager ? control.manager.batteryLife : ""
-        text: life !== "" ? "~" + life : ""
+        text: control.life !== "" ? "~" + control.life : ""
         font.family: control.fontFamily
         font.pixelSize: 34 * control.s
         font.bold: true

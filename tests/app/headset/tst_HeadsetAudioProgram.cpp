@@ -13,8 +13,11 @@
 #include "InteractiveManager.h"
 #include "ProgramRig.h"
 #include "SimScenario.h"
+#include "ThemeManager.h"
 #include "TestMain.h"
 
+#include <QColor>
+#include <QImage>
 #include <QSignalSpy>
 
 class tst_HeadsetAudioProgram : public QObject
@@ -51,8 +54,22 @@ private slots:
     void systemVolumeReachesTheMovedSlider();
     void moduleCaptionsKeepApart();
     void refusedLockReturnsToTheHeadset();
+    void offSwitchLooksOff_data();
+    void offSwitchLooksOff();
 
 private:
+    // The colour the window shows at the point `at` (in parts of its size) of
+    // the switch's track.
+    QColor trackColour(QQuickItem* control, const QPointF& at) const
+    {
+        auto* track = control->property("indicator").value<QQuickItem*>();
+        if (!track || !m_rig->window()->isExposed())
+            return QColor();
+        const QPointF point = track->mapToScene(QPointF(track->width() * at.x(), track->height() * at.y()));
+        const QImage image = m_rig->window()->grabWindow();
+        const QPoint pixel = (point * m_rig->window()->effectiveDevicePixelRatio()).toPoint();
+        return image.rect().contains(pixel) ? image.pixelColor(pixel) : QColor();
+    }
     // The kit-driven "TZ6" plugged in, entered and its audio page shown and read.
     bool openAudioPage()
     {
@@ -223,6 +240,37 @@ void tst_HeadsetAudioProgram::refusedLockReturnsToTheHeadset()
     QVERIFY(m_rig->click(lock));
     QTRY_VERIFY_WITH_TIMEOUT(lock->property("checked").toBool(), ProgramRig::WaitMs);
     QCOMPARE(audio()->lockState(), 1);
+}
+
+void tst_HeadsetAudioProgram::offSwitchLooksOff_data()
+{
+    QTest::addColumn<QString>("theme");
+    QTest::newRow("light") << QStringLiteral("LightTheme.qml");
+    QTest::newRow("dark") << QStringLiteral("DarkTheme.qml");
+}
+
+// Fault caught: an "off" switch drawn with a light track on the dark pages
+// (the controls' own style, whose "on" track is the dark one), so that it
+// looks lit.
+void tst_HeadsetAudioProgram::offSwitchLooksOff()
+{
+    QFETCH(QString, theme);
+    m_rig->window()->themeManager()->setCurrentTheme(theme);
+    QVERIFY(openAudioPage());
+    QQuickItem* eq = shown("eqSwitch");
+    QVERIFY(!eq->property("checked").toBool());
+    const QColor accent(0x20, 0x5E, 0xFF);
+    const bool dark = theme == QLatin1String("DarkTheme.qml");
+    // Off: the knob on the left, the track grey, and on the dark page no lighter than mid-grey.
+    const auto looksOff = [&] {
+        const QColor shown = trackColour(eq, QPointF(0.8, 0.5));
+        return shown.isValid() && shown.hsvSaturationF() < 0.15 && (!dark || shown.lightnessF() < 0.45);
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(looksOff(), qPrintable(trackColour(eq, QPointF(0.8, 0.5)).name()), ProgramRig::WaitMs);
+    // On: the track takes the accent colour.
+    QVERIFY(m_rig->click(eq));
+    QTRY_COMPARE_WITH_TIMEOUT(audio()->eqState(), 1, ProgramRig::WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(trackColour(eq, QPointF(0.2, 0.5)), accent, ProgramRig::WaitMs);
 }
 
 KBAY_TEST_MAIN(tst_HeadsetAudioProgram)
