@@ -298,10 +298,14 @@ void tst_DemoPageFaults::knobCaptionsLeaveTheKeysFree_data()
 void tst_DemoPageFaults::knobCaptionsLeaveTheKeysFree()
 {
     QFETCH(QSize, window);
-    if (window.isValid())
-        m_rig->window()->resize(window);
     QQuickItem* page = z80RemapPage();
     QVERIFY(page);
+    if (window.isValid()) {
+        m_rig->window()->resize(window);
+        QTRY_COMPARE_WITH_TIMEOUT(m_rig->window()->size(), window, ProgramRig::WaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(QSizeF(m_rig->window()->rootObject()->width(), m_rig->window()->rootObject()->height()),
+                                  QSizeF(window), ProgramRig::WaitMs);
+    }
     auto* keyboard = qobject_cast<KBServiceManager*>(m_rig->manager()->pageManager(QStringLiteral("kb_service_manager")));
     QVERIFY(keyboard);
     QQuickItem* scroll = shownItem(page, QStringLiteral("scrollBox"));
