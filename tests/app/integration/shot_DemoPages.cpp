@@ -16,7 +16,8 @@
 // window's first size (kbay_demo_<page>_<theme>.png) and at 1920x1080
 // (kbay_demo_<page>_1920_<theme>.png): the LW760's settings (its colour panel),
 // the KX7SE's performance page (its battery card), the Z80's remap page (its
-// knob boxes) and the Y700diy-98's settings (its colour cards).
+// knob boxes), the Y700diy-98's settings (its colour cards), the TZ6's
+// microphone page (its switches) and the U6 PLUS's lighting (its colour plane).
 namespace {
 struct Shot
 {
@@ -27,8 +28,10 @@ struct Shot
 const Shot shots[] = {
     {"LW760", InteractiveManager::MsSettings, "lw760_settings"},
     {"KX7SE", InteractiveManager::MsPerformance, "kx7se_performance"},
-    {"Z80", 2, "z80_remap"},
-    {"Y700diy-98", 4, "y700diy98_settings"},
+    {"Z80", InteractiveManager::KbRemap, "z80_remap"},
+    {"Y700diy-98", InteractiveManager::KbSettings, "y700diy98_settings"},
+    {"TZ6", InteractiveManager::HpMicrophone, "tz6_microphone"},
+    {"U6 PLUS", InteractiveManager::StLights, "u6plus_lighting"},
 };
 constexpr int DrawTime = 1500;
 } // namespace
