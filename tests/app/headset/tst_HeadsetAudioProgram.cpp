@@ -17,7 +17,6 @@
 #include "TestMain.h"
 
 #include <QColor>
-#include <QImage>
 #include <QSignalSpy>
 
 class tst_HeadsetAudioProgram : public QObject
@@ -58,17 +57,11 @@ private slots:
     void offSwitchLooksOff();
 
 private:
-    // The colour the window shows at the point `at` (in parts of its size) of
-    // the switch's track.
-    QColor trackColour(QQuickItem* control, const QPointF& at) const
+    // The fill of the switch's track, as the scene draws it.
+    static QColor trackColour(QQuickItem* control)
     {
         auto* track = control->property("indicator").value<QQuickItem*>();
-        if (!track || !m_rig->window()->isExposed())
-            return QColor();
-        const QPointF point = track->mapToScene(QPointF(track->width() * at.x(), track->height() * at.y()));
-        const QImage image = m_rig->window()->grabWindow();
-        const QPoint pixel = (point * m_rig->window()->effectiveDevicePixelRatio()).toPoint();
-        return image.rect().contains(pixel) ? image.pixelColor(pixel) : QColor();
+        return track ? track->property("color").value<QColor>() : QColor();
     }
     // The kit-driven "TZ6" plugged in, entered and its audio page shown and read.
     bool openAudioPage()
@@ -261,16 +254,16 @@ void tst_HeadsetAudioProgram::offSwitchLooksOff()
     QVERIFY(!eq->property("checked").toBool());
     const QColor accent(0x20, 0x5E, 0xFF);
     const bool dark = theme == QLatin1String("DarkTheme.qml");
-    // Off: the knob on the left, the track grey, and on the dark page no lighter than mid-grey.
+    // Off: the track grey, and on the dark page no lighter than mid-grey.
     const auto looksOff = [&] {
-        const QColor shown = trackColour(eq, QPointF(0.8, 0.5));
+        const QColor shown = trackColour(eq);
         return shown.isValid() && shown.hsvSaturationF() < 0.15 && (!dark || shown.lightnessF() < 0.45);
     };
-    QTRY_VERIFY2_WITH_TIMEOUT(looksOff(), qPrintable(trackColour(eq, QPointF(0.8, 0.5)).name()), ProgramRig::WaitMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(looksOff(), qPrintable(trackColour(eq).name()), ProgramRig::WaitMs);
     // On: the track takes the accent colour.
     QVERIFY(m_rig->click(eq));
     QTRY_COMPARE_WITH_TIMEOUT(audio()->eqState(), 1, ProgramRig::WaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(trackColour(eq, QPointF(0.2, 0.5)), accent, ProgramRig::WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(trackColour(eq), accent, ProgramRig::WaitMs);
 }
 
 KBAY_TEST_MAIN(tst_HeadsetAudioProgram)

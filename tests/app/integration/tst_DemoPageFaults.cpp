@@ -314,12 +314,21 @@ void tst_DemoPageFaults::knobCaptionsLeaveTheKeysFree()
     const auto sceneRect = [](QQuickItem* item) {
         return QRectF(item->mapToScene(QPointF(0, 0)), QSizeF(item->width(), item->height()));
     };
-    // The captions are in and the keys laid out.
-    QQuickItem* forward = shownItem(scroll, QStringLiteral("knob_forwordRoller"));
-    QVERIFY(forward);
-    QTRY_VERIFY2_WITH_TIMEOUT(forward->width() > 120 && keyboard->keyItems().size() > 60,
-                              qPrintable(QStringLiteral("caption %1 wide, %2 keys")
-                                             .arg(forward->width())
+    // The captions are in and the keys laid out. The boxes make their buttons
+    // again whenever a caption changes: each is looked up afresh.
+    const auto forwardCaption = [scroll] {
+        QQuickItem* forward = shownItem(scroll, QStringLiteral("knob_forwordRoller"));
+        const QList<QQuickItem*> children = forward ? forward->childItems() : QList<QQuickItem*>();
+        for (QQuickItem* child : children) {
+            if (child->property("text").isValid())
+                return child->property("text").toString();
+        }
+        return QString();
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(forwardCaption() == QLatin1String("Scroll Forward/Scroll Up")
+                                  && keyboard->keyItems().size() > 60,
+                              qPrintable(QStringLiteral("caption \"%1\", %2 keys")
+                                             .arg(forwardCaption())
                                              .arg(keyboard->keyItems().size())),
                               ProgramRig::WaitMs);
     QVERIFY(scroll->isVisible() && rotate->isVisible());
