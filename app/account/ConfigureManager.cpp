@@ -257,6 +257,11 @@ void ConfigureManager::updateGameAppConfigure(int index, int deviceConfigId, QSt
 {
     m_apps->updateGameAppConfigure(index, deviceConfigId, configName);
 }
+
+void ConfigureManager::configurationDroppedBeside() const
+{
+    prompt(QStringLiteral("tip"), DropOnAProgramText);
+}
 bool ConfigureManager::fuzzyComparePaths(QString str1, QString str2)
 {
     return ApplicationProfiles::fuzzyComparePaths(str1, str2);

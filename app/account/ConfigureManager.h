@@ -72,6 +72,9 @@ public:
     static constexpr int SettleWaitMs = 500;
     static constexpr int DeleteAttempts = 4;
     static constexpr int PromptMs = 3000;
+    // The tip of a profile let go beside every program (the page's own hint).
+    static constexpr const char* DropOnAProgramText
+        = "Drag a profile onto a program: it is used while the program is in front";
 
     // `view` is the main window's (an MQuickView for the account state), `devices`
     // the open device records, `queue` the data pipeline's request worker (its
@@ -124,6 +127,9 @@ public:
     // A configuration tile dropped on application row `index`: the current
     // device's binding of that application takes the configuration.
     Q_INVOKABLE void updateGameAppConfigure(int index, int deviceConfigId, QString configName);
+    // A configuration tile let go beside every program: the user is told how
+    // a profile is bound.
+    Q_INVOKABLE void configurationDroppedBeside() const;
     Q_INVOKABLE bool fuzzyComparePaths(QString str1, QString str2);
     static QString iconToBase64(const QIcon& icon);
     QSet<QString> switchedDeviceNames() const;

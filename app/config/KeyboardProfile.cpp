@@ -706,6 +706,9 @@ void KeyboardProfile::patchGroup(const QString& key, const QVariantMap& data, QJ
             element.insert(QStringLiteral("brightness"), intOf(data, "Brightness"));
         if (isPresent(data, "Type"))
             element.insert(QStringLiteral("type"), intOf(data, "Type"));
+        // A mode the user added, not one the keyboard came with.
+        if (data.value(QStringLiteral("Added")).toBool())
+            element.insert(QStringLiteral("added"), true);
         if (data.value(QStringLiteral("delete")).toBool()) {
             if (index >= 0)
                 array.removeAt(index);
@@ -856,6 +859,8 @@ void KeyboardProfile::readGroup(const QString& key, QVariantMap& result, const Q
                           const int type = readInt(effect.value(QStringLiteral("type")));
                           readInts(map, effect, {{"id", "ID"}, {"type", "Type"}});
                           map.insert(QStringLiteral("Name"), readText(effect.value(QStringLiteral("name"))));
+                          if (effect.value(QStringLiteral("added")).toBool())
+                              map.insert(QStringLiteral("Added"), true);
                           if (type == 1) {
                               readInts(map, effect, {{"r", "R"}, {"g", "G"}, {"b", "B"}});
                           } else {

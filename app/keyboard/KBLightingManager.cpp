@@ -318,6 +318,7 @@ void KBLightingManager::onGetFixedCustomLightNum(int num)
     // The keyboard counts the fixed modes it was made with, also those it does not
     // list (a keyboard whose slots were never filled reports five): only listed
     // modes are rows, and a mode the user added is the user's own.
+    takeAddedModesFromProfile();
     int listed = 0;
     for (const CustomLightRecord& record : qAsConst(m_customRecords)) {
         if (!m_addedCustomIds.contains(record.id))
@@ -326,6 +327,20 @@ void KBLightingManager::onGetFixedCustomLightNum(int num)
     setCountOfNonDeletableElements(m_dynamicRecords.size() + qMin(num, listed) + 1);
     setCurrentLightMode(m_index, false);
     emit emitGetBacklightSwitch();
+}
+
+void KBLightingManager::takeAddedModesFromProfile()
+{
+    ConfigManager* config = PointerCenter::getInstance()->getConfigManager();
+    if (!config)
+        return;
+    const QVariantList modes
+        = config->loadCurrentConfig(QStringLiteral("customLight")).value(QStringLiteral("customLightModelInfo")).toList();
+    for (const QVariant& mode : modes) {
+        const QVariantMap entry = mode.toMap();
+        if (entry.value(QStringLiteral("Added")).toBool())
+            m_addedCustomIds.insert(intOf(entry, "ID"));
+    }
 }
 
 void KBLightingManager::onGetBacklightSwitch(QVariantMap retMap)

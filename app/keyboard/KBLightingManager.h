@@ -218,6 +218,8 @@ signals:
 private:
     void loadLightModeConfig();
     void rebuildLightModeModel();
+    // Adds the ids of the custom modes the profile marks as the user's.
+    void takeAddedModesFromProfile();
     void rebuildSideLightModeModel();
     void showCustomMode(int currentIndex);
     bool saveCustomMode();
@@ -253,8 +255,8 @@ private:
     LightModeTable::Table m_sideLightModeTable;
     QVector<DynamicLightRecord> m_dynamicRecords;
     QVector<CustomLightRecord> m_customRecords;
-    // The custom modes the user added while the program runs: never among the
-    // keyboard's fixed ones, however many it reports.
+    // The custom modes the user added, in this run or (marked in the profile)
+    // before: never among the keyboard's fixed ones, however many it reports.
     QSet<int> m_addedCustomIds;
     QVariantList m_keyLayout;
     int m_currentModeId = -1;

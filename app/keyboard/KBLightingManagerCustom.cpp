@@ -68,7 +68,11 @@ bool KBLightingManager::addCustomLightMode(QString name, int type)
         prompt(QStringLiteral("error"), QStringLiteral("Failed to add custom lighting effect"));
         return false;
     }
-    save(QStringLiteral("customLight"), map);
+    // The profile marks the mode as the user's: a keyboard that counts more
+    // fixed modes than it lists does not make it a fixed one after a restart.
+    QVariantMap saved = map;
+    saved.insert(QStringLiteral("Added"), true);
+    save(QStringLiteral("customLight"), saved);
     m_lightModeModel->append(id, name, 2);
     CustomLightRecord record;
     record.id = id;

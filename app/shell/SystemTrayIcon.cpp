@@ -304,6 +304,10 @@ void SystemTrayIcon::updateDeviceList()
             else if (type == 3)
                 typeImage = dark ? QStringLiteral("qrc:/Image/Icon/device_headPhone_dark.svg")
                                  : QStringLiteral("qrc:/Image/Icon/device_headphone_day.svg");
+            else if (type >= 4 && type <= 6)
+                // A station or hub not (or no longer) standing for the device behind it.
+                typeImage = dark ? QStringLiteral("qrc:/Image/Icon/device_station_dark.svg")
+                                 : QStringLiteral("qrc:/Image/Icon/device_station_day.svg");
             else
                 typeImage = dark ? QStringLiteral("qrc:/Image/Icon/device_mouse_dark.svg")
                                  : QStringLiteral("qrc:/Image/Icon/device_mouse_day.svg");

@@ -84,11 +84,12 @@ void SRDisplayManager::onGetScreenTime(QVariantMap map)
         const QVariantMap time = value.toMap();
         m_screenTimes.insert(time.value(QStringLiteral("ID")).toInt(), time.value(QStringLiteral("Time")).toInt());
     }
-    // Each row shows the time of its own slot, also when a slot before it is free.
+    // Each row shows the time of its own slot, also when a slot before it is
+    // free; a picture the station holds no time for shows the time a new
+    // picture gets, so that its field is never left empty.
     for (int row = 0; row < m_customDisplayTextModel->rowCount(); ++row) {
         const int slot = m_customDisplayTextModel->get(row).value(QStringLiteral("id")).toInt();
-        if (m_screenTimes.contains(slot))
-            m_customDisplayTextModel->setTime(row, m_screenTimes.value(slot));
+        m_customDisplayTextModel->setTime(row, m_screenTimes.value(slot, DefaultTime));
     }
 }
 

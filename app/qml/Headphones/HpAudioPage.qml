@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import "../Controls"
 import "Audio"
 import "HpAudioLogic.js" as Logic
 
@@ -59,7 +60,7 @@ Item {
             font.weight: Font.DemiBold
             color: page.theme ? page.theme.color1 : "#000000"
         }
-        Switch {
+        ThemeSwitch {
             objectName: "eqSwitch"
             anchors.left: eqTitle.right
             anchors.leftMargin: 12 * page.s

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import "../Controls"
 import "Microphone"
 
 // The microphone page of the "TZ4" and "TZ6"; it loads when it becomes the page shown.
@@ -71,7 +72,7 @@ Item {
                 spacing: 10 * page.s
                 Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("Microphone")
                        font.pixelSize: 16 * page.s; font.weight: Font.DemiBold; color: page.theme ? page.theme.color1 : "#000000" }
-                Switch {
+                ThemeSwitch {
                     objectName: "micSwitch"
                     checked: page.micOn
                     onClicked: page.manager.setMicOnOffValue(checked ? 1 : 0)
@@ -83,7 +84,7 @@ Item {
                 spacing: 10 * page.s
                 Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("Noise reduction")
                        font.pixelSize: 14 * page.s; color: page.theme ? page.theme.color1 : "#000000" }
-                Switch {
+                ThemeSwitch {
                     checked: page.manager ? page.manager.ENCState === 1 : false
                     onClicked: page.manager.setENCStateValue(checked ? 1 : 0)
                 }
@@ -101,7 +102,7 @@ Item {
             color: page.theme ? page.theme.color7 : "#FFFFFF"
             Text { x: 16 * page.s; y: 14 * page.s; text: qsTr("Noise reduction"); font.pixelSize: 15 * page.s
                    font.weight: Font.DemiBold; color: page.theme ? page.theme.color1 : "#000000" }
-            Switch {
+            ThemeSwitch {
                 objectName: "encSwitch"
                 anchors.right: parent.right
                 anchors.rightMargin: 10 * page.s

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import "../Controls"
 
 // The keyboard's performance page: three cards for the performance mode and, in
 // the "Hyper Core" card, the automatic super-core switch for cable or charging.
@@ -117,7 +118,7 @@ Item {
                                     ToolTip.text: qsTr("In wireless mode, after connecting the power cable, there is an automatic mode switch with ~5 seconds delay.")
                                     MouseArea { id: infoArea; anchors.fill: parent; hoverEnabled: true }
                                 }
-                                Switch {
+                                ThemeSwitch {
                                     objectName: "autoSupernucleusSwitch"
                                     checked: page.manager ? page.manager.autoSupernucleus : false
                                     onToggled: if (page.manager) page.manager.writeAutoSupernucleus(checked ? 1 : 0)

@@ -157,7 +157,10 @@ Item {
         id: scrollBox
         objectName: "scrollBox"
         visible: page.deviceName === "Z80" || page.deviceName === "S67"
-        x: (page.manager ? page.manager.fBx : 0) * page.s
+        // Where the model puts it, but never over the keys: a box that would
+        // reach into the keyboard picture stands just left of it.
+        x: Math.max(4 * page.s, Math.min((page.manager ? page.manager.fBx : 0) * page.s,
+                                         keyboardArea.x + keyboardHolder.x - width - 8 * page.s))
         y: (page.manager ? page.manager.fBy : 0) * page.s
         s: page.s
         theme: page.theme

@@ -41,14 +41,19 @@ PerformanceCard {
         ToolTip.visible: helpArea.containsMouse
         ToolTip.text: qsTr("The battery life is a reference value for continuous use of this performance mode when fully charged,\n and may vary depending on individual usage environments and other factors!")
     }
-    // The sentence keeps to the left of the figure, however wide the figure is.
+    // The estimate of this mouse for its settings ("" where it gives none).
+    readonly property string life: manager ? manager.batteryLife : ""
+    // The sentence keeps to the left of the figure, however wide the figure is;
+    // without an estimate the card says so, in place of a sentence left without
+    // its figure.
     Text {
-        objectName: "batteryLifeSentence"
+        objectName: "batterySentence"
         anchors.left: parent.left
         anchors.top: parent.top
-        anchors.right: lifeText.left
-        anchors.rightMargin: 8 * control.s
-        text: qsTr("Under the current configuration, the battery life can reach")
+        anchors.right: control.life !== "" ? lifeText.left : parent.right
+        anchors.rightMargin: control.life !== "" ? 8 * control.s : 0
+        text: control.life !== "" ? qsTr("Under the current configuration, the battery life can reach")
+                                  : qsTr("No battery life estimate is available for this mouse in the current configuration")
         wrapMode: Text.WordWrap
         font.family: control.fontFamily
         font.pixelSize: 12 * control.s
@@ -65,8 +70,7 @@ PerformanceCard {
         minimumPixelSize: 16 * control.s
         horizontalAlignment: Text.AlignRight
         // No estimate yet (or none from this mouse): no lone "~".
-        readonly property string life: control.manager ? control.manager.batteryLife : ""
-        text: life !== "" ? "~" + life : ""
+        text: control.life !== "" ? "~" + control.life : ""
         font.family: control.fontFamily
         font.pixelSize: 34 * control.s
         font.bold: true

@@ -135,8 +135,10 @@ ListView {
             anchors.fill: parent
             keys: ["configuration"]
             onDropped: {
-                if (list.manager && drop.source)
+                if (list.manager && drop.source) {
                     list.manager.updateGameAppConfigure(index, drop.source.configId, drop.source.configName)
+                    drop.accept()
+                }
             }
         }
     }

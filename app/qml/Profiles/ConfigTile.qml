@@ -4,7 +4,8 @@ import QtQuick 2.15
 // when it is the current or the default one, or the add tile. A configuration's
 // tile is dragged onto a program to bind it: the picture that follows the
 // pointer offers the key "configuration" with the tile's `configId` and `name`
-// (as `configName`), above the page's other items in `dragLayer`.
+// (as `configName`), above the page's other items in `dragLayer`; let go
+// beside every program, it emits droppedBeside.
 Rectangle {
     id: tile
     property var theme
@@ -21,6 +22,8 @@ Rectangle {
     signal addRequested()
     signal renameRequested()
     signal deleteRequested()
+    // Dragged and let go where no program takes it.
+    signal droppedBeside()
 
     width: 180 * s
     height: 110 * s
@@ -46,7 +49,12 @@ Rectangle {
             ghost.pressY = mouse.y
         }
         onClicked: tile.addTile ? tile.addRequested() : tile.chosen()
-        onReleased: ghost.Drag.drop()
+        // A drag that ends where no program takes it tells the page.
+        onReleased: {
+            var dragged = area.drag.active
+            if (ghost.Drag.drop() === Qt.IgnoreAction && dragged)
+                tile.droppedBeside()
+        }
     }
 
     Rectangle {

@@ -275,6 +275,7 @@ Rectangle {
             onAddRequested: page.requestAdd()
             onRenameRequested: page.requestRename(index, model.name)
             onDeleteRequested: page.requestDelete(index)
+            onDroppedBeside: if (page.manager) page.manager.configurationDroppedBeside()
         }
     }
 

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import "../Controls"
 import "Controls"
 import "StationLogic.js" as Logic
 
@@ -156,7 +157,7 @@ Item {
                     }
                 }
             }
-            Switch {
+            ThemeSwitch {
                 objectName: "lightSwitch"
                 // Above the effects grid, at the page's scale, so that its whole area takes the click.
                 z: 1
@@ -238,7 +239,7 @@ Item {
                           : (page.manager && page.manager.lightType === 0) ? qsTr("Synchronized nameplate light")
                           : qsTr("Synchronized light strip")
                 }
-                Switch {
+                ThemeSwitch {
                     objectName: "syncSwitch"
                     checkable: false
                     checked: page.manager ? page.manager.backlightSync : false

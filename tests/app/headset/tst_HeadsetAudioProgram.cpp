@@ -13,8 +13,10 @@
 #include "InteractiveManager.h"
 #include "ProgramRig.h"
 #include "SimScenario.h"
+#include "ThemeManager.h"
 #include "TestMain.h"
 
+#include <QColor>
 #include <QSignalSpy>
 
 class tst_HeadsetAudioProgram : public QObject
@@ -51,8 +53,16 @@ private slots:
     void systemVolumeReachesTheMovedSlider();
     void moduleCaptionsKeepApart();
     void refusedLockReturnsToTheHeadset();
+    void offSwitchLooksOff_data();
+    void offSwitchLooksOff();
 
 private:
+    // The fill of the switch's track, as the scene draws it.
+    static QColor trackColour(QQuickItem* control)
+    {
+        auto* track = control->property("indicator").value<QQuickItem*>();
+        return track ? track->property("color").value<QColor>() : QColor();
+    }
     // The kit-driven "TZ6" plugged in, entered and its audio page shown and read.
     bool openAudioPage()
     {
@@ -223,6 +233,37 @@ void tst_HeadsetAudioProgram::refusedLockReturnsToTheHeadset()
     QVERIFY(m_rig->click(lock));
     QTRY_VERIFY_WITH_TIMEOUT(lock->property("checked").toBool(), ProgramRig::WaitMs);
     QCOMPARE(audio()->lockState(), 1);
+}
+
+void tst_HeadsetAudioProgram::offSwitchLooksOff_data()
+{
+    QTest::addColumn<QString>("theme");
+    QTest::newRow("light") << QStringLiteral("LightTheme.qml");
+    QTest::newRow("dark") << QStringLiteral("DarkTheme.qml");
+}
+
+// Fault caught: an "off" switch drawn with a light track on the dark pages
+// (the controls' own style, whose "on" track is the dark one), so that it
+// looks lit.
+void tst_HeadsetAudioProgram::offSwitchLooksOff()
+{
+    QFETCH(QString, theme);
+    m_rig->window()->themeManager()->setCurrentTheme(theme);
+    QVERIFY(openAudioPage());
+    QQuickItem* eq = shown("eqSwitch");
+    QVERIFY(!eq->property("checked").toBool());
+    const QColor accent(0x20, 0x5E, 0xFF);
+    const bool dark = theme == QLatin1String("DarkTheme.qml");
+    // Off: the track grey, and on the dark page no lighter than mid-grey.
+    const auto looksOff = [&] {
+        const QColor shown = trackColour(eq);
+        return shown.isValid() && shown.hsvSaturationF() < 0.15 && (!dark || shown.lightnessF() < 0.45);
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(looksOff(), qPrintable(trackColour(eq).name()), ProgramRig::WaitMs);
+    // On: the track takes the accent colour.
+    QVERIFY(m_rig->click(eq));
+    QTRY_COMPARE_WITH_TIMEOUT(audio()->eqState(), 1, ProgramRig::WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(trackColour(eq), accent, ProgramRig::WaitMs);
 }
 
 KBAY_TEST_MAIN(tst_HeadsetAudioProgram)

@@ -4,7 +4,10 @@
 #include "DeviceManager.h"
 #include "DeviceRequestQueue.h"
 #include "DeviceModel.h"
+#include "MSPerformanceManager.h"
 #include "MSRemapManager.h"
+#include "InteractiveManager.h"
+#include "KBServiceManager.h"
 #include "KeyModel.h"
 #include "ProgramRig.h"
 #include "QueuedSignalSpy.h"
@@ -69,8 +72,17 @@ private slots:
     void remapPageShowsTheMouse_data();
     void remapPageShowsTheMouse();
     void keyboardRemapCaptions();
+    void knobCaptionsLeaveTheKeysFree_data();
+    void knobCaptionsLeaveTheKeysFree();
+    void batteryCardSaysWhatItKnows_data();
+    void batteryCardSaysWhatItKnows();
+    void colourPanelNeverEmpty_data();
+    void colourPanelNeverEmpty();
 
 private:
+    // The demo's Z80 entered and its remap page shown, once the lighting page's
+    // opening reads have ended; null when it did not come up.
+    QQuickItem* z80RemapPage();
     // Plugs in the device of the demo scenario named `name`, as the demo has it;
     // its command path, empty when it did not come up.
     QString plug(const QString& name);
@@ -217,19 +229,28 @@ void tst_DemoPageFaults::remapPageShowsTheMouse()
 // Faults caught: the Z80's scroll actions answered as empty records by the
 // simulated keyboard (blank "Scroll Forward/" and "Scroll Backward/"), and key
 // function captions broken inside a word ("Prin tScr een") or cut off.
-void tst_DemoPageFaults::keyboardRemapCaptions()
+QQuickItem* tst_DemoPageFaults::z80RemapPage()
 {
     const QString path = plug(QStringLiteral("Z80"));
-    QVERIFY(!path.isEmpty());
+    if (path.isEmpty())
+        return nullptr;
     // The lighting page opens first and reads its chain of lists, the backlight
     // switch last; the remap page is opened once that chain has ended (a read of
     // the remap page asked for meanwhile can be overtaken and dropped).
     QueuedSignalSpy lightingRead(m_rig->list()->readDataHandler()->reader(), &ReadDataHandler::emitGetBacklightSwitch);
-    QVERIFY(m_rig->enter(path));
-    QVERIFY(!lightingRead.isEmpty() || lightingRead.wait(ProgramRig::WaitMs));
-    QVERIFY(m_rig->showPage(2));
+    if (!m_rig->enter(path) || (lightingRead.isEmpty() && !lightingRead.wait(ProgramRig::WaitMs))
+        || !m_rig->showPage(2))
+        return nullptr;
     QQuickItem* page = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((page = shown(QStringLiteral("kbRemapPage"))) && page->isVisible(), ProgramRig::WaitMs);
+    QTest::qWaitFor([&] { return (page = shown(QStringLiteral("kbRemapPage"))) && page->isVisible(); },
+                    ProgramRig::WaitMs);
+    return page && page->isVisible() ? page : nullptr;
+}
+
+void tst_DemoPageFaults::keyboardRemapCaptions()
+{
+    QQuickItem* page = z80RemapPage();
+    QVERIFY(page);
     const auto knobText = [&](const char* image) {
         QQuickItem* knob = shownItem(page, QStringLiteral("knob_") + QLatin1String(image));
         const QList<QQuickItem*> children = knob ? knob->childItems() : QList<QQuickItem*>();
@@ -263,6 +284,147 @@ void tst_DemoPageFaults::keyboardRemapCaptions()
         QVERIFY2(caption->property("contentHeight").toReal() <= caption->height() + 1, qPrintable(name));
     }
     QVERIFY(captions > 100);
+}
+
+void tst_DemoPageFaults::knobCaptionsLeaveTheKeysFree_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("as the program opens") << QSize();
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+}
+
+// Fault caught: the Z80's knob boxes placed where the model's profile puts
+// them whatever the size of the page, the scroll box covering Esc and F1.
+void tst_DemoPageFaults::knobCaptionsLeaveTheKeysFree()
+{
+    QFETCH(QSize, window);
+    QQuickItem* page = z80RemapPage();
+    QVERIFY(page);
+    if (window.isValid()) {
+        m_rig->window()->resize(window);
+        QTRY_COMPARE_WITH_TIMEOUT(m_rig->window()->size(), window, ProgramRig::WaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(QSizeF(m_rig->window()->rootObject()->width(), m_rig->window()->rootObject()->height()),
+                                  QSizeF(window), ProgramRig::WaitMs);
+    }
+    auto* keyboard = qobject_cast<KBServiceManager*>(m_rig->manager()->pageManager(QStringLiteral("kb_service_manager")));
+    QVERIFY(keyboard);
+    QQuickItem* scroll = shownItem(page, QStringLiteral("scrollBox"));
+    QQuickItem* rotate = shownItem(page, QStringLiteral("rotateBox"));
+    QVERIFY(scroll && rotate);
+    const auto sceneRect = [](QQuickItem* item) {
+        return QRectF(item->mapToScene(QPointF(0, 0)), QSizeF(item->width(), item->height()));
+    };
+    // The captions are in and the keys laid out. The boxes make their buttons
+    // again whenever a caption changes: each is looked up afresh.
+    const auto forwardCaption = [scroll] {
+        QQuickItem* forward = shownItem(scroll, QStringLiteral("knob_forwordRoller"));
+        const QList<QQuickItem*> children = forward ? forward->childItems() : QList<QQuickItem*>();
+        for (QQuickItem* child : children) {
+            if (child->property("text").isValid())
+                return child->property("text").toString();
+        }
+        return QString();
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(forwardCaption() == QLatin1String("Scroll Forward/Scroll Up")
+                                  && keyboard->keyItems().size() > 60,
+                              qPrintable(QStringLiteral("caption \"%1\", %2 keys")
+                                             .arg(forwardCaption())
+                                             .arg(keyboard->keyItems().size())),
+                              ProgramRig::WaitMs);
+    QVERIFY(scroll->isVisible() && rotate->isVisible());
+    const QRectF pageRect = sceneRect(page);
+    for (QQuickItem* box : {scroll, rotate}) {
+        const QRectF boxRect = sceneRect(box);
+        QVERIFY2(pageRect.contains(boxRect), qPrintable(box->objectName()));
+        for (const QPointer<QQuickItem>& key : keyboard->keyItems()) {
+            if (!key || !key->isVisible())
+                continue;
+            QVERIFY2(!boxRect.intersects(sceneRect(key)),
+                     qPrintable(QStringLiteral("%1 covers %2 in a window of %3x%4")
+                                    .arg(box->objectName(), key->property("keywords").toString())
+                                    .arg(m_rig->window()->width())
+                                    .arg(m_rig->window()->height())));
+        }
+    }
+}
+
+void tst_DemoPageFaults::batteryCardSaysWhatItKnows_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<bool>("estimates");
+    // The KX7SE's chip has no battery table; the KX9 MAX V2's has.
+    QTest::newRow("KX7SE") << QStringLiteral("KX7SE") << false;
+    QTest::newRow("KX9 MAX V2") << QStringLiteral("KX9 MAX V2") << true;
+}
+
+// Fault caught: the battery card's sentence "…the battery life can reach" left
+// without a figure on a mouse that gives no estimate.
+void tst_DemoPageFaults::batteryCardSaysWhatItKnows()
+{
+    QFETCH(QString, model);
+    QFETCH(bool, estimates);
+    const QString path = plug(model);
+    QVERIFY(!path.isEmpty());
+    QVERIFY(m_rig->enter(path));
+    QVERIFY(m_rig->showPage(InteractiveManager::MsPerformance));
+    QQuickItem* sentence = nullptr;
+    QQuickItem* figure = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((sentence = shown(QStringLiteral("batterySentence"))) && sentence->isVisible()
+                                 && (figure = shown(QStringLiteral("batteryLifeText"))),
+                             ProgramRig::WaitMs);
+    const QString reach = QStringLiteral("Under the current configuration, the battery life can reach");
+    if (estimates) {
+        QTRY_VERIFY_WITH_TIMEOUT(figure->property("text").toString().startsWith(QLatin1Char('~')), ProgramRig::WaitMs);
+        QCOMPARE(sentence->property("text").toString(), reach);
+        return;
+    }
+    // The page has read the mouse: its polling rate is shown.
+    auto* performance
+        = qobject_cast<MSPerformanceManager*>(m_rig->manager()->pageManager(QStringLiteral("ms_performance_manager")));
+    QVERIFY(performance);
+    QTRY_VERIFY_WITH_TIMEOUT(!performance->modeList().isEmpty(), ProgramRig::WaitMs);
+    QCOMPARE(figure->property("text").toString(), QString());
+    QCOMPARE(sentence->property("text").toString(),
+             QStringLiteral("No battery life estimate is available for this mouse in the current configuration"));
+}
+
+void tst_DemoPageFaults::colourPanelNeverEmpty_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<bool>("colours");
+    // The LW760 comes in one colour; the KX9PRO offers its colours.
+    QTest::newRow("LW760") << QStringLiteral("LW760") << false;
+    QTest::newRow("KX9PRO") << QStringLiteral("KX9PRO") << true;
+}
+
+// Fault caught: the product colour panel of a model without colour variants
+// drawn as an empty card under its title.
+void tst_DemoPageFaults::colourPanelNeverEmpty()
+{
+    QFETCH(QString, model);
+    QFETCH(bool, colours);
+    const QString path = plug(model);
+    QVERIFY(!path.isEmpty());
+    QVERIFY(m_rig->enter(path));
+    QVERIFY(m_rig->showPage(InteractiveManager::MsSettings));
+    QQuickItem* panel = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((panel = shown(QStringLiteral("productColorPanel"))) && panel->isVisible()
+                                 && panel->width() > 0,
+                             ProgramRig::WaitMs);
+    QQuickItem* note = shownItem(panel, QStringLiteral("singleColourNote"));
+    QVERIFY(note);
+    if (colours) {
+        QTRY_VERIFY_WITH_TIMEOUT(shownItem(panel, QStringLiteral("colour0")), ProgramRig::WaitMs);
+        QVERIFY(!note->isVisible());
+        return;
+    }
+    QVERIFY(!shownItem(panel, QStringLiteral("colour0")));
+    QVERIFY(note->isVisible());
+    QCOMPARE(note->property("text").toString(), QStringLiteral("This model comes in a single color"));
+    // Inside the card, under its title.
+    const QRectF card(panel->mapToScene(QPointF(0, 0)), QSizeF(panel->width(), panel->height()));
+    QVERIFY(card.contains(QRectF(note->mapToScene(QPointF(0, 0)),
+                                 QSizeF(note->property("contentWidth").toReal(), note->height()))));
 }
 
 KBAY_TEST_MAIN(tst_DemoPageFaults)

@@ -7,6 +7,7 @@
 #include "DemoProgramRig.h"
 #include "SystemTrayIcon.h"
 #include "TestMain.h"
+#include "ThemeManager.h"
 #include "TrayMenuModel.h"
 
 #include <QCoreApplication>
@@ -45,6 +46,8 @@ private slots:
     void trayMenuCommands();
     void trayMenuQuitEndsTheProgram();
     void trayIconShowsTheChosenDevicesBattery();
+    void trayMenuShowsEachDevicesKind_data();
+    void trayMenuShowsEachDevicesKind();
     void logHoldsWarningsWithTheirQmlFileAndLine();
 
 private:
@@ -258,6 +261,48 @@ void tst_RunningShell::trayIconShowsTheChosenDevicesBattery()
     const QImage icon = tray->trayIcon()->icon().pixmap(64, 64).toImage().convertToFormat(QImage::Format_ARGB32);
     QVERIFY(icon == QPixmap::fromImage(expected).scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation)
                         .toImage().convertToFormat(QImage::Format_ARGB32));
+    const QStringList warnings = m_rig->warnings.take();
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+}
+
+void tst_RunningShell::trayMenuShowsEachDevicesKind_data()
+{
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("light") << QStringLiteral("LightTheme.qml") << QStringLiteral("day");
+    QTest::newRow("dark") << QStringLiteral("DarkTheme.qml") << QStringLiteral("dark");
+}
+
+// Fault caught: a station or hub (the U6 PLUS) shown with the mouse picture in
+// the tray menu.
+void tst_RunningShell::trayMenuShowsEachDevicesKind()
+{
+    QFETCH(QString, theme);
+    QFETCH(QString, suffix);
+    QVERIFY(m_rig->startOnTheDemo());
+    m_rig->window()->themeManager()->setCurrentTheme(theme);
+    QTRY_COMPARE_WITH_TIMEOUT(m_rig->window()->trayIcon()->currentTheme(), theme, ProgramRig::WaitMs);
+    m_rig->warnings.take();
+    MQuickView* menu = openTrayMenu(QPoint(20, 20));
+    QVERIFY(menu);
+    const QString icons = QStringLiteral("qrc:/Image/Icon/");
+    const struct {
+        const char* model;
+        const char* picture;
+    } kinds[] = {{"U6 PLUS", "device_station_"}, {"KX9PRO", "device_mouse_"},
+                 {"Y700diy-98", "device_keyboard_"}};
+    for (const auto& kind : kinds) {
+        const QString model = QString::fromLatin1(kind.model);
+        const QString shown = m_rig->window()->getProductName(model);
+        QQuickItem* name = menuRow(menu, model, shown);
+        QVERIFY2(name, qPrintable(shown));
+        // The picture is the first item of the name's row.
+        QQuickItem* picture = name->parentItem() ? name->parentItem()->childItems().value(0) : nullptr;
+        QVERIFY(picture);
+        QCOMPARE(picture->property("source").toUrl().toString(),
+                 icons + QString::fromLatin1(kind.picture) + suffix + QStringLiteral(".svg"));
+        QCOMPARE(picture->property("status").toInt(), 1); // Image.Ready
+    }
     const QStringList warnings = m_rig->warnings.take();
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
 }

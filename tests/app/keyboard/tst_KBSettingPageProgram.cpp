@@ -11,6 +11,7 @@
 #include "GameAppConfigFile.h"
 #include "KBSetManager.h"
 #include "KeyboardProgramRig.h"
+#include "ProductColorModel.h"
 #include "QmlWarningRecorder.h"
 #include "ReadDataHandler.h"
 #include "SubConfigModel.h"
@@ -87,6 +88,7 @@ private slots:
     void oneNoticePerTip_data();
     void oneNoticePerTip();
     void factoryResetDropsTheKeyboardsBindings();
+    void everyColourCardNamesItsColour();
 
 private:
     // Enters the keyboard with a sleep time and a rate index in its memory and
@@ -341,6 +343,29 @@ void tst_KBSettingPageProgram::factoryResetDropsTheKeyboardsBindings()
     GameAppConfigFile(GameAppConfigFile::standardPath()).load(saved, QString(), -1);
     QCOMPARE(saved.rowCount(), 3);
     QCOMPARE(saved.configModelAt(0)->rowCount(), 0);
+}
+
+// Fault caught: a product colour card other than the chosen one drawn empty (a
+// neutral swatch without its colour's name).
+void tst_KBSettingPageProgram::everyColourCardNamesItsColour()
+{
+    KeyboardProgramRig rig({QStringLiteral("qrc:/KeyBoard/Version/")});
+    QQuickItem* page = openSettingsFirst(rig, 10, 3);
+    QVERIFY(page);
+    KBSetManager* manager = rig.page<KBSetManager>("kb_set_manager");
+    const QVector<ProductColorItem> colours = manager->productColorModel()->colorList();
+    QVERIFY(colours.size() >= 2);
+    for (int i = 0; i < colours.size(); ++i) {
+        QQuickItem* card = rig.shown(QStringLiteral("colorButton%1").arg(i), page);
+        QVERIFY(card && card->isVisible());
+        QQuickItem* name = rig.shown(QStringLiteral("colorName"), card);
+        QVERIFY2(name && name->isVisible(), qPrintable(colours.at(i).colorName));
+        QCOMPARE(name->property("text").toString(), colours.at(i).colorName);
+        QVERIFY(name->width() > 0 && name->width() <= card->width());
+        QVERIFY2(name->property("color").value<QColor>() != card->property("color").value<QColor>(),
+                 qPrintable(colours.at(i).colorName));
+    }
+    QCOMPARE(KeyboardProgramRig::qmlWarnings(), QStringList());
 }
 
 KBAY_TEST_MAIN(tst_KBSettingPageProgram)

@@ -66,8 +66,32 @@ private slots:
     void refusedChangeLeavesTheKeyboardsValue();
     void newCustomModeTakesAColour();
     void customModeShownAgainAfterLeaving();
+    void customModeStaysTheUsersOverARestart();
 
 private:
+    // A custom mode added as the user adds one: the add cell, its name typed
+    // into the popup, OK.
+    bool addedWithTheAddCell(const char* name)
+    {
+        if (!KeyboardProgramRig::clickAt(inUnderShaft("lightMode0")))
+            return false;
+        QQuickItem* popup = m_rig->shown(QStringLiteral("addCustomLightModePopup"));
+        if (!popup || !popup->isVisible())
+            return false;
+        for (char letter : QByteArray(name))
+            QTest::keyClick(static_cast<QWindow*>(m_rig->window()), letter);
+        return KeyboardProgramRig::clickAt(m_rig->shown(QStringLiteral("addOkButton"), popup));
+    }
+    // The program ended and started again on the same folders and the same
+    // keyboard, entered again on its lighting page once the page has read it.
+    bool restarted()
+    {
+        m_rig->program.reset();
+        m_rig->start();
+        return m_rig->waitListedAndOpen(m_rig->path) && m_rig->enter(m_rig->path)
+            && QTest::qWaitFor([this] { return lighting() && lighting()->lightModeModel()->rowCount() > 1; },
+                               KeyboardProgramRig::WaitMs);
+    }
     KBLightingManager* lighting() const { return m_rig->page<KBLightingManager>("kb_lighting_manager"); }
     QQuickItem* underShaft() const { return m_rig->shown(QStringLiteral("underShaftLight")); }
     QQuickItem* inUnderShaft(const char* name) const
@@ -236,12 +260,7 @@ void tst_KeyboardLightingProgram::newCustomModeTakesAColour()
 void tst_KeyboardLightingProgram::customModeShownAgainAfterLeaving()
 {
     KBLightingManager* manager = lighting();
-    QVERIFY(KeyboardProgramRig::clickAt(inUnderShaft("lightMode0")));
-    QQuickItem* popup = m_rig->shown(QStringLiteral("addCustomLightModePopup"));
-    QVERIFY(popup && popup->isVisible());
-    for (char letter : QByteArray("Mine"))
-        QTest::keyClick(static_cast<QWindow*>(m_rig->window()), letter);
-    QVERIFY(KeyboardProgramRig::clickAt(m_rig->shown(QStringLiteral("addOkButton"), popup)));
+    QVERIFY(addedWithTheAddCell("Mine"));
     const int mine = manager->index();
     const int mineId = manager->currentModeId();
     QTRY_VERIFY_WITH_TIMEOUT(!inUnderShaft("colourDimLayer")->isVisible(), KeyboardProgramRig::WaitMs);
@@ -280,6 +299,40 @@ void tst_KeyboardLightingProgram::customModeShownAgainAfterLeaving()
     QVERIFY(!inUnderShaft("colourDimLayer")->isVisible());
     QVERIFY(!m_rig->shown(QStringLiteral("keyBlocker"))->isVisible());
     QCOMPARE(manager->latestColor().toUpper(), QStringLiteral("#FF8A00"));
+}
+
+// Fault caught: a custom mode the user added counted among the keyboard's fixed
+// modes after the program is started again (the keyboard reports five fixed
+// modes and lists fewer), its colour panel dimmed and its keys taking no clicks.
+void tst_KeyboardLightingProgram::customModeStaysTheUsersOverARestart()
+{
+    // The configuration has a name, so that the program keeps a profile of it.
+    m_rig->keyboard->setConfigName(0, QStringLiteral("Standard"));
+    QVERIFY(restarted());
+    KBLightingManager* manager = lighting();
+    const int fixedRows = manager->lightModeModel()->rowCount();
+    QVERIFY(addedWithTheAddCell("Mine"));
+    const int mineId = manager->currentModeId();
+    QCOMPARE(manager->lightModeModel()->rowCount(), fixedRows + 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!inUnderShaft("colourDimLayer")->isVisible(), KeyboardProgramRig::WaitMs);
+    // A keyboard whose fixed-mode count was never written reports five.
+    m_rig->keyboard->setMemory(SimKeyboard::ConfigRecordAddress + 3, QByteArray(1, '\0'));
+
+    QVERIFY(restarted());
+    manager = lighting();
+    QTRY_VERIFY_WITH_TIMEOUT(manager->currentModeId() == mineId && underShaft() && underShaft()->isVisible(),
+                             KeyboardProgramRig::WaitMs);
+    // The end of the page's read: the count of rows that cannot be deleted.
+    QTRY_VERIFY_WITH_TIMEOUT(manager->countOfNonDeletableElements() > 0, KeyboardProgramRig::WaitMs);
+    QCOMPARE(manager->countOfNonDeletableElements(), fixedRows);
+    QVERIFY(!inUnderShaft("colourDimLayer")->isVisible());
+    QVERIFY(!m_rig->shown(QStringLiteral("keyBlocker"))->isVisible());
+    // Its keys take a colour.
+    QVERIFY(KeyboardProgramRig::clickAt(keyItem("A")));
+    QVERIFY(KeyboardProgramRig::clickAt(inUnderShaft("preset3")));
+    const QColor green(0x00, 0xFF, 0x0A);
+    QTRY_COMPARE_WITH_TIMEOUT(keyItem("A")->property("keyLightingColor").value<QColor>(), green,
+                              KeyboardProgramRig::WaitMs);
 }
 
 KBAY_TEST_MAIN(tst_KeyboardLightingProgram)

@@ -4,10 +4,12 @@
 #include "AppProfilesRig.h"
 #include "FakeFileDialogs.h"
 #include "GameAppConfigFile.h"
+#include "PromptManager.h"
 #include "SubConfigModel.h"
 #include "TestMain.h"
 
 #include <QGuiApplication>
+#include <QSignalSpy>
 #include <QStyleHints>
 
 #include <cmath>
@@ -33,6 +35,23 @@ private slots:
     void dropAnywhereOnATileBinds();
 
 private:
+    // The user's drag: press on the middle of `tile`, past the drag threshold,
+    // on in steps to the point `at` (in parts of its size) of `target`, and
+    // release there.
+    void dragTo(QQuickItem* tile, QQuickItem* target, const QPointF& at)
+    {
+        QQuickWindow* view = m_rig->window();
+        const QPointF start = tile->mapToScene(QPointF(tile->width() / 2, tile->height() / 2));
+        const QPointF end = target->mapToScene(QPointF(target->width() * at.x(), target->height() * at.y()));
+        QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, start.toPoint());
+        const QPointF way = end - start;
+        const qreal length = std::hypot(way.x(), way.y());
+        QTest::mouseMove(view,
+                         (start + way * ((QGuiApplication::styleHints()->startDragDistance() + 2) / length)).toPoint());
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(view, (start + way * step / 10).toPoint());
+        QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, end.toPoint());
+    }
     // A KX9 MAX V2 on configuration 2, listed, opened and entered.
     std::shared_ptr<SimNordic54Mouse> enterMouse()
     {
@@ -198,17 +217,22 @@ void tst_AppProfiles::pageShowsTheBoundPrograms()
 void tst_AppProfiles::dropAnywhereOnATileBinds_data()
 {
     QTest::addColumn<QPointF>("at");
-    QTest::newRow("near the top edge") << QPointF(0.5, 0.05);
-    QTest::newRow("top left corner") << QPointF(0.05, 0.05);
-    QTest::newRow("bottom right corner") << QPointF(0.95, 0.95);
+    QTest::addColumn<bool>("onTile");
+    QTest::newRow("near the top edge") << QPointF(0.5, 0.05) << true;
+    QTest::newRow("top left corner") << QPointF(0.05, 0.05) << true;
+    QTest::newRow("bottom right corner") << QPointF(0.95, 0.95) << true;
+    QTest::newRow("beside the tile, to its right") << QPointF(1.5, 0.5) << false;
+    QTest::newRow("beside the tile, above it") << QPointF(0.5, -0.3) << false;
 }
 
-// Fault caught: a profile dropped on a program's tile bound only when the
+// Faults caught: a profile dropped on a program's tile bound only when the
 // pointer was over the tile's lower part (the dragged picture trailing the
-// pointer by the drag threshold).
+// pointer by the drag threshold); a profile let go beside every program that
+// tells the user nothing.
 void tst_AppProfiles::dropAnywhereOnATileBinds()
 {
     QFETCH(QPointF, at);
+    QFETCH(bool, onTile);
     AppProfilesRig& rig = *m_rig;
     auto mouse = enterMouse();
     QVERIFY(mouse);
@@ -225,22 +249,26 @@ void tst_AppProfiles::dropAnywhereOnATileBinds()
     QQuickItem* tile = rig.profileTile(2);
     QTRY_VERIFY_WITH_TIMEOUT(tile->isVisible() && notes->isVisible() && notes->width() > 0, ProfilesRig::WaitMs);
 
-    // The user's drag: press on the tile, past the drag threshold, on in steps
-    // to the point of the program's tile, and release there.
-    QQuickWindow* view = rig.window();
-    const QPointF start = tile->mapToScene(QPointF(tile->width() / 2, tile->height() / 2));
-    const QPointF end = notes->mapToScene(QPointF(notes->width() * at.x(), notes->height() * at.y()));
-    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, start.toPoint());
-    const QPointF way = end - start;
-    const qreal length = std::hypot(way.x(), way.y());
-    QTest::mouseMove(view, (start + way * ((QGuiApplication::styleHints()->startDragDistance() + 2) / length)).toPoint());
-    for (int step = 1; step <= 10; ++step)
-        QTest::mouseMove(view, (start + way * step / 10).toPoint());
-    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, end.toPoint());
-
+    QSignalSpy prompts(rig.window()->promptManager(), &PromptManager::displayPromptPopup);
+    dragTo(tile, notes, at);
     SubConfigModel* bound = profiles->appModel()->configModelAt(0);
-    QTRY_COMPARE_WITH_TIMEOUT(bound->rowCount(), 1, ProfilesRig::WaitMs);
-    QCOMPARE(bound->find(profiles->deviceName(), profiles->deviceType()).configID, 1);
+    if (onTile) {
+        QTRY_COMPARE_WITH_TIMEOUT(bound->rowCount(), 1, ProfilesRig::WaitMs);
+        QCOMPARE(bound->find(profiles->deviceName(), profiles->deviceType()).configID, 1);
+        QVERIFY(prompts.isEmpty());
+        return;
+    }
+    // Let go beside the program: nothing is bound, and the user is told how.
+    QTRY_VERIFY_WITH_TIMEOUT(!prompts.isEmpty(), ProfilesRig::WaitMs);
+    QCOMPARE(prompts.first().at(0).toString(), QStringLiteral("tip"));
+    QCOMPARE(prompts.first().at(1).toString(),
+             QStringLiteral("Drag a profile onto a program: it is used while the program is in front"));
+    QCOMPARE(bound->rowCount(), 0);
+    // A click on a tile is no drag and tells nothing (the release is handled
+    // within the click).
+    prompts.clear();
+    QVERIFY(rig.click(tile));
+    QVERIFY(prompts.isEmpty());
 }
 
 KBAY_TEST_MAIN(tst_AppProfiles)

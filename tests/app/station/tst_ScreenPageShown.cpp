@@ -15,6 +15,7 @@ namespace {
 
 constexpr int ScreenModuleId = 25;
 constexpr int ScreenLightsModuleId = 27;
+constexpr int PlayModuleId = 26;
 // The screen's commands the refusals name.
 constexpr quint8 BackgroundWrite = 0x08;
 constexpr quint8 NameWrite = 0x0B;
@@ -94,6 +95,7 @@ private slots:
     void pageFollowsTheStationAfterTheUsersChange();
     void refusedChangeLeavesTheStationsPictures_data();
     void refusedChangeLeavesTheStationsPictures();
+    void everyPictureShowsItsDisplayTime();
 
 private:
     // The NQR8 PLUS with its screen plugged in and entered: the picture page
@@ -212,6 +214,36 @@ void tst_ScreenPageShown::refusedChangeLeavesTheStationsPictures()
     QCOMPARE(slotNameOf(*st.station, 1), QStringLiteral("Logo"));
     if (change != ScreenChange::Wallpaper)
         QCOMPARE(centreName(page), QStringLiteral("Logo"));
+}
+
+// Fault caught: the display time fields of the play page left empty (a bare
+// "s") for the pictures the station holds no time for, as the demo's station
+// holds none at all.
+void tst_ScreenPageShown::everyPictureShowsItsDisplayTime()
+{
+    QmlWarningRecorder warnings;
+    StationPagesRig st(nqr8Plus(), true);
+    SimStation::Screen screen = screenWithTwoPictures();
+    // The home page has 7 s; the list of times ends there (255 marks its end).
+    screen.times.fill(0x00FF);
+    screen.times[0] = 7;
+    st.station->setScreen(screen);
+    QueuedSignalSpy chainEnds(st.worker(), &ReadDataHandler::emitGetScreenTimeList);
+    QVERIFY(st.plug(true) && st.display());
+    QVERIFY(shownPage(st, "SRDisplayPage"));
+    QVERIFY(!chainEnds.isEmpty() || chainEnds.wait(ProgramRig::WaitMs));
+    QVERIFY(st.readsSettled());
+    QQuickItem* page = shownModule(st, PlayModuleId, "SRPlayShowPage");
+    QVERIFY(page);
+    const QStringList times{QStringLiteral("7"), QStringLiteral("3"), QStringLiteral("3")};
+    for (int row = 0; row < times.size(); ++row) {
+        QQuickItem* field = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((field = shownItem(page, QStringLiteral("timeField%1").arg(row))) && field->isVisible(),
+                                 ProgramRig::WaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(field), times.at(row), ProgramRig::WaitMs);
+    }
+    const QStringList shown = warnings.take();
+    QVERIFY2(shown.isEmpty(), qPrintable(shown.join(QLatin1Char('\n'))));
 }
 
 KBAY_TEST_MAIN(tst_ScreenPageShown)

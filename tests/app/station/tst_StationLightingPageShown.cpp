@@ -9,6 +9,8 @@
 #include "StationPagesRig.h"
 #include "TestMain.h"
 
+#include <QColor>
+
 namespace {
 
 // The station's commands the refusals name.
@@ -62,6 +64,8 @@ private slots:
     void nameplateBrightnessFollowsTheStationAfterAMove();
     void refusedWriteLeavesTheStationsValue_data();
     void refusedWriteLeavesTheStationsValue();
+    void colourPlaneShowsTheColour_data();
+    void colourPlaneShowsTheColour();
 
 private:
     // The station plugged in and entered: the lighting page is the page it
@@ -186,6 +190,48 @@ void tst_StationLightingPageShown::refusedWriteLeavesTheStationsValue()
     QCOMPARE(int(lighting.stripMode), 2);
     QCOMPARE(int(lighting.chargeMode), 1);
     QCOMPARE(int(lighting.logo.value(6).brightness), 55);
+}
+
+void tst_StationLightingPageShown::colourPlaneShowsTheColour_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::newRow("U6 PLUS, nameplate light") << "U6 PLUS";
+    QTest::newRow("RQPR8, light strip") << "RQPR8";
+}
+
+// Faults caught: a colour plane drawn over red whatever the colour on show
+// (the station's own, a preset the user clicks), its mark and the hue
+// slider's left where they were.
+void tst_StationLightingPageShown::colourPlaneShowsTheColour()
+{
+    QFETCH(QString, model);
+    StationPagesRig st(lightingModel(model));
+    QQuickItem* page = entered(st);
+    QVERIFY(page);
+    QTRY_COMPARE_WITH_TIMEOUT(textOf(shownItem(page, QStringLiteral("currentText"))), QStringLiteral("#123456"),
+                              ProgramRig::WaitMs);
+    QQuickItem* plane = shownItem(page, QStringLiteral("colorPlane"));
+    QQuickItem* hue = shownItem(page, QStringLiteral("hueSlider"));
+    QVERIFY(plane && hue);
+    const auto showsColour = [&](const QColor& colour) {
+        return qAbs(plane->property("hue").toReal() - colour.hsvHueF()) < 0.01
+            && qAbs(hue->property("hue").toReal() - colour.hsvHueF()) < 0.01
+            && qAbs(plane->property("saturation").toReal() - colour.hsvSaturationF()) < 0.01
+            && qAbs(plane->property("value").toReal() - colour.valueF()) < 0.01;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(showsColour(QColor(0x12, 0x34, 0x56)),
+                              qPrintable(QStringLiteral("plane hue %1 saturation %2 value %3, slider hue %4")
+                                             .arg(plane->property("hue").toReal())
+                                             .arg(plane->property("saturation").toReal())
+                                             .arg(plane->property("value").toReal())
+                                             .arg(hue->property("hue").toReal())),
+                              ProgramRig::WaitMs);
+    // The fifth preset, #00F0FF.
+    QVERIFY(clickedAt(shownItem(page, QStringLiteral("preset4"))));
+    QTRY_COMPARE_WITH_TIMEOUT(textOf(shownItem(page, QStringLiteral("currentText"))), QStringLiteral("#00F0FF"),
+                              ProgramRig::WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(showsColour(QColor(0x00, 0xF0, 0xFF)), ProgramRig::WaitMs);
+    QCOMPARE(textOf(shownItem(page, QStringLiteral("currentText"))), QStringLiteral("#00F0FF"));
 }
 
 KBAY_TEST_MAIN(tst_StationLightingPageShown)

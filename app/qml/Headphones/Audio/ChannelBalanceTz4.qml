@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import "../../Controls"
 import "../"
 
 // The bass enhancement and treble enhancement of the "TZ4".
@@ -27,7 +28,7 @@ HpCard {
                     height: 36 * card.s
                     Text { anchors.verticalCenter: parent.verticalCenter; text: modelData.title
                            font.pixelSize: 14 * card.s; color: card.theme ? card.theme.color1 : "#000000" }
-                    Switch {
+                    ThemeSwitch {
                         objectName: modelData.state + "Switch"
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter

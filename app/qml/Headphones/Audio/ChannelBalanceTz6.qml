@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import "../../Controls"
 import "../"
 
 // The channel balance of the "TZ6": the lock switch and the left and right levels.
@@ -9,7 +10,7 @@ HpCard {
     property var manager: null
     title: qsTr("channel balance")
 
-    Switch {
+    ThemeSwitch {
         objectName: "lockSwitch"
         anchors.right: parent.right
         anchors.rightMargin: 14 * card.s

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import "../../Controls"
 import "../"
 
 // The voice changer: its switch and the four voices; covered while the microphone is off.
@@ -11,7 +12,7 @@ HpCard {
     readonly property bool on: manager ? manager.magicState === 1 : false
     title: qsTr("Magical sound effects")
 
-    Switch {
+    ThemeSwitch {
         objectName: "magicSwitch"
         anchors.right: parent.right
         anchors.rightMargin: 14 * panel.s

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import "../../Controls"
 import "../"
 
 // The microphone input level and, on the "TZ6", the monitoring with its switch;
@@ -31,7 +32,7 @@ HpCard {
             height: 36 * panel.s
             Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("Microphone volume monitoring")
                    font.pixelSize: 15 * panel.s; font.weight: Font.DemiBold; color: panel.theme ? panel.theme.color1 : "#000000" }
-            Switch {
+            ThemeSwitch {
                 objectName: "monitorSwitch"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter

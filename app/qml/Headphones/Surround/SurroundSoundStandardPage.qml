@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import "../../Controls"
 import "../"
 
 // The surround page of the "TZ6": surround panner, spatial audio or virtual 7.1.
@@ -57,7 +58,7 @@ Item {
             font.weight: Font.DemiBold
             color: page.theme ? page.theme.color1 : "#000000"
         }
-        Switch {
+        ThemeSwitch {
             id: onSwitch
             objectName: "surroundSwitch"
             anchors.right: parent.right
@@ -100,7 +101,7 @@ Item {
                     Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("Synchronize")
                            font.pixelSize: 12 * page.s
                            color: 0 === page.submodule ? (page.theme ? page.theme.color7 : "#FFFFFF") : "#949EA6" }
-                    Switch {
+                    ThemeSwitch {
                         objectName: "syncSwitch"
                         scale: 0.8
                         checked: page.manager ? page.manager.sync : false

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import "../../Controls"
 import "../"
 
 // The surround page of the "TZ4": virtual 7.1 with its two modes, the surround
@@ -56,7 +57,7 @@ Item {
             font.weight: Font.DemiBold
             color: page.theme ? page.theme.color1 : "#000000"
         }
-        Switch {
+        ThemeSwitch {
             id: onSwitch
             objectName: "surroundSwitch"
             anchors.right: parent.right
@@ -121,7 +122,7 @@ Item {
             width: page.cardWidth; height: 150 * page.s
             s: page.s; theme: page.theme; fonts: page.fonts
             title: qsTr("Surround Sound Enhancement")
-            Switch {
+            ThemeSwitch {
                 objectName: "gfsSwitch"
                 x: 20 * page.s
                 y: 70 * page.s

@@ -12,13 +12,16 @@ VersionPanel {
                 objectName: "colorButton" + index
                 readonly property bool selected: panel.manager && index + 1 === panel.manager.prodColorType
                 width: 120 * panel.s; height: 56 * panel.s; radius: 8 * panel.s
-                color: selected || area.containsMouse ? rectColor : (panel.theme ? panel.theme.backgroundColor : "#F4F5F7")
+                color: filled ? rectColor : (panel.theme ? panel.theme.backgroundColor : "#F4F5F7")
                 border.color: panel.theme ? panel.theme.color4 : "#E3E5EA"
+                readonly property bool filled: selected || area.containsMouse
+                // Every card names its colour: on its own colour once chosen or
+                // hovered, in the page's text colour on the neutral swatch.
                 Text {
+                    objectName: "colorName"
                     anchors.centerIn: parent
-                    visible: parent.selected || area.containsMouse
                     text: qsTr(colorName)
-                    color: textColor
+                    color: parent.filled ? textColor : (panel.theme ? panel.theme.color1 : "#000000")
                     font.pixelSize: 12 * panel.s
                 }
                 Image {

@@ -26,6 +26,23 @@ Rectangle {
         color: panel.theme ? panel.theme.color1 : "#000000"
     }
 
+    // A model that comes in one colour has no choice to offer: the panel says so.
+    Text {
+        objectName: "singleColourNote"
+        visible: pills.count === 0
+        anchors.top: title.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.topMargin: 22 * panel.s
+        anchors.leftMargin: 20 * panel.s
+        anchors.rightMargin: 20 * panel.s
+        wrapMode: Text.WordWrap
+        text: qsTr("This model comes in a single color")
+        font.pixelSize: 13 * panel.s
+        font.family: panel.fonts ? panel.fonts.oppoSansM : ""
+        color: panel.theme ? panel.theme.color5 : "#949EA6"
+    }
+
     Flickable {
         id: area
         anchors.top: title.bottom
@@ -48,6 +65,7 @@ Rectangle {
             width: area.width - 8 * panel.s
             spacing: 10 * panel.s
             Repeater {
+                id: pills
                 model: panel.manager ? panel.manager.productColorModel : null
                 Rectangle {
                     id: pill

@@ -24,8 +24,12 @@ Rectangle {
     radius: 12 * s
     color: dark ? "#1E1F22" : "#FFFFFF"
 
+    // True while the plane and slider are being brought to the colour shown.
+    property bool following: false
     // The colour of the plane and slider, written when it is not the one shown.
     function transferHSLAToColor() {
+        if (following)
+            return
         var colour = Logic.transferHSLAToColor(hueSlider.hue, plane.saturation, plane.value)
         if (manager && colour !== latestColorString) {
             manager.latestColor = colour
@@ -64,9 +68,31 @@ Rectangle {
                 manager.setStartColor(manager.latestColor)
         }
     }
-    onLatestColorStringChanged: transferHexToRGB()
+    // A colour from elsewhere (the station, a preset, the fields): the plane
+    // shows its hue and the marks stand on it; a grey keeps the hue it had.
+    function followColour() {
+        if (latestColorString.length !== 7)
+            return
+        // Read here: a binding on the text may not have followed it yet.
+        var shown = Qt.tint(latestColorString, "transparent")
+        if (Logic.transferHSLAToColor(hueSlider.hue, plane.saturation, plane.value) === latestColorString)
+            return
+        following = true
+        if (shown.hsvHue >= 0)
+            hueSlider.hue = shown.hsvHue
+        plane.saturation = shown.hsvSaturation
+        plane.value = shown.hsvValue
+        following = false
+    }
+    onLatestColorStringChanged: {
+        followColour()
+        transferHexToRGB()
+    }
     Component.onCompleted: {
-        transferHSLAToColor()
+        if (latestColorString.length === 7)
+            followColour()
+        else
+            transferHSLAToColor()
         transferHexToRGB()
     }
 
@@ -81,6 +107,7 @@ Rectangle {
             objectName: "colorPlane"
             width: 228 * panel.s
             height: 196 * panel.s
+            hue: hueSlider.hue
             onSaturationChanged: panel.transferHSLAToColor()
             onValueChanged: panel.transferHSLAToColor()
             onM_release: panel.setBacklightColor()

@@ -90,6 +90,7 @@ Item {
                             anchors.bottom: parent.bottom; anchors.right: parent.right; anchors.margins: 4 * page.s
                             TextField {
                                 id: timeField
+                                objectName: "timeField" + index
                                 width: 64 * page.s; height: 26 * page.s
                                 font.pixelSize: 12 * page.s
                                 validator: RegularExpressionValidator { regularExpression: /[0-9]{0,5}/ }
