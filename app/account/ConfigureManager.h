@@ -62,11 +62,10 @@ class ConfigureManager : public QObject
     Q_PROPERTY(QString productSeries READ productSeries WRITE setProductSeries NOTIFY productSeriesChanged)
     Q_PROPERTY(QString connectType READ connectType WRITE setConnectType NOTIFY connectTypeChanged)
 public:
-    // The settings pages are told to reload TipWaitMs after a switch, and a
+    // The settings pages are told to reload TipWaitMs after a switch, a
     // switch the device announced is followed SettleWaitMs after its report,
-    // and a refused delete is tried again DeleteRetryWaitMs later, all on
-    // timers of the clock seam. A wait on the GUI thread, taken from the clock
-    // seam: after an add before the list is read back.
+    // the list is read back SettleWaitMs after an add, and a refused delete is
+    // tried again DeleteRetryWaitMs later, all on timers of the clock seam.
     static constexpr int TipWaitMs = 200;
     static constexpr int DeleteRetryWaitMs = 200;
     static constexpr int SettleWaitMs = 500;
@@ -94,6 +93,10 @@ public:
     Q_INVOKABLE bool setDeviceConfigName(QString name);
     Q_INVOKABLE int getDeviceCurConfig();
     Q_INVOKABLE int getDeviceDefaultConfigID();
+    // True when the device took the new configuration: its list is read back
+    // SettleWaitMs later on a timer and the add ends with configAddFinished
+    // (at once when the device refused to make it current). False when
+    // nothing was added and nothing waits (one add at a time).
     Q_INVOKABLE bool addDeviceConfigInfo(QVariantMap configInfo);
     // `index` is a row of the configuration model. True when the delete was
     // done or, refused by the device, is retried (DeleteAttempts in all,
@@ -242,6 +245,9 @@ signals:
     void appIDChanged();
     void defaultIndexChanged();
     void cloudProfileModelChanged();
+    // An add of an onboard configuration ended: `shown`, the list read back
+    // with it, or not (the list read failed, or another device was selected).
+    void configAddFinished(bool shown);
     // A delete of an onboard configuration ended: `deleted`, or given up.
     void configDeleteFinished(bool deleted);
     // A cloud operation ended ("list", "delete", "rename", "upload",

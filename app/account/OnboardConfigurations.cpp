@@ -2,7 +2,6 @@
 
 #include "ApplicationProfiles.h"
 #include "BaseDevice.h"
-#include "Clock.h"
 #include "ClockTimer.h"
 #include "ConfigureManager.h"
 #include "ConfigureModel.h"
@@ -50,6 +49,10 @@ OnboardConfigurations::OnboardConfigurations(ConfigureManager& manager)
     m_deleteTimer->setSingleShot(true);
     m_deleteTimer->setInterval(ConfigureManager::DeleteRetryWaitMs);
     connect(m_deleteTimer, &ClockTimer::timeout, this, &OnboardConfigurations::retryDelete);
+    m_addTimer = new ClockTimer(this);
+    m_addTimer->setSingleShot(true);
+    m_addTimer->setInterval(ConfigureManager::SettleWaitMs);
+    connect(m_addTimer, &ClockTimer::timeout, this, &OnboardConfigurations::readBackAdded);
 }
 
 OnboardConfigurations::~OnboardConfigurations()
@@ -65,10 +68,13 @@ OnboardConfigurations::~OnboardConfigurations()
 void OnboardConfigurations::clear()
 {
     // A switch the device left announced is not followed on another selection,
-    // and a delete being retried ends undone.
+    // a delete being retried ends undone, and an add waiting to read the list
+    // back ends unshown.
     m_settleTimer->stop();
     if (m_deleteTimer->isActive())
         endDelete(m_deletingId, false);
+    if (m_addTimer->isActive())
+        endAdd(false);
     m_onboardIds.clear();
     if (m_configModel)
         m_configModel->clear();
@@ -173,6 +179,10 @@ void OnboardConfigurations::onDeviceCurConfigInfo(const QVariantMap& retMap)
         askCurrentConfiguration();
         return;
     }
+    // While an add waits, the list read back after it selects the current
+    // configuration: an answer meanwhile may tell the state before the add.
+    if (m_addTimer->isActive())
+        return;
     if (retMap.value(QStringLiteral("code")).toInt() == 0) {
         m_manager.prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to get the current configuration"));
         return;
@@ -307,7 +317,8 @@ int OnboardConfigurations::getDeviceDefaultConfigID()
 
 bool OnboardConfigurations::addDeviceConfigInfo(QVariantMap configInfo)
 {
-    if (!m_manager.m_device)
+    // One add at a time: the list of the last one is still to be read back.
+    if (!m_manager.m_device || m_addTimer->isActive())
         return false;
     if (!m_configModel || m_configModel->rowCount() == 1) {
         emit m_manager.emitGetDeviceConfigInfo();
@@ -330,19 +341,36 @@ bool OnboardConfigurations::addDeviceConfigInfo(QVariantMap configInfo)
     }
     if (!m_manager.m_device->setDefaultConfig(id)) {
         m_manager.prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to set the current configuration"));
+        endAdd(true);
         return true;
     }
-    Clock::current().sleepMs(ConfigureManager::SettleWaitMs);
-    const QVariantMap list = m_manager.m_device->getConfigInfo();
-    if (!configResultOk(list))
-        return false;
+    // The device lists the new configuration once it has settled: its list is
+    // read back after a pause on the program's clock, the window going on
+    // meanwhile.
+    m_addTimer->start();
+    return true;
+}
+
+void OnboardConfigurations::readBackAdded()
+{
+    const QVariantMap list = m_manager.m_device ? m_manager.m_device->getConfigInfo() : QVariantMap();
+    if (!configResultOk(list)) {
+        endAdd(false);
+        return;
+    }
     fillConfigModel(list);
     if (m_manager.m_configType == 1 || m_manager.m_configType == 2)
         m_currentConfigId = 0;
     noteOwnSwitch();
     selectCurrent(m_currentConfigId);
     m_manager.setDefaultConfigID(m_currentConfigId);
-    return true;
+    endAdd(true);
+}
+
+void OnboardConfigurations::endAdd(bool shown)
+{
+    m_addTimer->stop();
+    emit m_manager.configAddFinished(shown);
 }
 
 bool OnboardConfigurations::deleteDeviceConfigInfo(int index)

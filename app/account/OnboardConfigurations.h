@@ -81,6 +81,10 @@ private:
     void retryDeleteLater();
     void retryDelete();
     void endDelete(int id, bool deleted);
+    // An add the device took: its list is read back SettleWaitMs later and
+    // shown; each add that was sent ends with configAddFinished.
+    void readBackAdded();
+    void endAdd(bool shown);
 
     ConfigureManager& m_manager;
     ConfigureModel* m_configModel = nullptr;
@@ -93,6 +97,8 @@ private:
     ClockTimer* m_deleteTimer = nullptr;
     int m_deletingId = -1;
     int m_deleteAttempt = 0;
+    // Runs while an added configuration waits for the list to be read back.
+    ClockTimer* m_addTimer = nullptr;
     QSet<int> m_onboardIds;
     int m_currentConfigId = -1;
     int m_lastReportedId = -1;

@@ -7,6 +7,7 @@
 
 #include "BaseDevice.h"
 #include "Clock.h"
+#include "ClockTimer.h"
 #include "ConfigManager.h"
 #include "DeviceRequestQueue.h"
 #include "KBServiceManager.h"
@@ -59,6 +60,10 @@ KBTravelDistanceManager::KBTravelDistanceManager(KBServiceManager* service, Base
         connect(device, &BaseDevice::emitRTChange, this, &KBTravelDistanceManager::onEmitRTChange,
                 Qt::UniqueConnection);
     }
+    m_switchTimer = new ClockTimer(this);
+    m_switchTimer->setSingleShot(true);
+    m_switchTimer->setInterval(ConfigSwitchPauseMs);
+    connect(m_switchTimer, &ClockTimer::timeout, this, &KBTravelDistanceManager::readSwitchedConfig);
 }
 
 PageManagerRow KBTravelDistanceManager::pageManagerRow()
@@ -543,7 +548,13 @@ void KBTravelDistanceManager::writeGlobalRTConfigID(int id)
 
 void KBTravelDistanceManager::onSetGlobalRTConfigID()
 {
-    Clock::current().sleepMs(ConfigSwitchPauseMs);
+    // The keyboard answers the read-back once it has settled: the read waits
+    // on a timer of the program's clock, the window going on meanwhile.
+    m_switchTimer->start();
+}
+
+void KBTravelDistanceManager::readSwitchedConfig()
+{
     if (m_globalRTConfigID == CustomConfig) {
         resetTravelDefaults();
         getKeyInfoList();

@@ -9,6 +9,7 @@
 
 struct PageManagerRow;
 class BaseDevice;
+class ClockTimer;
 class KBServiceManager;
 class PromptManager;
 class QQuickItem;
@@ -48,7 +49,9 @@ class KBTravelDistanceManager : public QObject
 public:
     static constexpr int PromptMs = 3000;
     // The keyboard needs this long after a switch of its global configuration
-    // before it answers the read-back.
+    // before it answers the read-back: a timer of the program's clock after the
+    // switch the page asked for, still a wait on the GUI thread after a switch
+    // to the custom configuration the keyboard reports.
     static constexpr int ConfigSwitchPauseMs = 200;
     static constexpr int MaxTravel = 330;
     static constexpr int MaxPerKeySensitivity = 255;
@@ -171,6 +174,10 @@ signals:
     void symmetricChanged();
 
 private:
+    // The configuration the keyboard switched to, read back (or, for the custom
+    // one, the per-key list) once ConfigSwitchPauseMs have passed.
+    void readSwitchedConfig();
+
     enum class Path { Global, PerKey, Invalid };
     Path writePath() const;
     // The selected key items that still exist, in selection order.
@@ -208,6 +215,8 @@ private:
     QPointer<PromptManager> m_prompts;
     bool m_cafe = false;
     QString m_deviceName;
+    // Runs while the keyboard settles after the switch the page asked for.
+    ClockTimer* m_switchTimer = nullptr;
 
     int m_requestedPress = 7;
     int m_requestedRelease = 7;

@@ -3,6 +3,7 @@
 // written back at their layout keys, the profile entries, the three global
 // configurations of a café-series board with the keyboard's own switch report,
 // calibration judging and the live key level of demo mode.
+#include "ClockTimer.h"
 #include "ConfigManager.h"
 #include "Edition.h"
 #include "KBTravelDistanceManager.h"
@@ -95,15 +96,24 @@ private:
     {
         return SimKeyboard::configBase(configuration) + 140 + 4 + 8 * quint32(id);
     }
-    // Waits until the worker's answer signal reached the travel manager.
+    // Waits until the worker's answer signal reached the travel manager; with
+    // `clockStepMs`, the program's clock moves on by that much at each look.
     template <typename Signal>
-    bool answered(Signal signal, const std::function<void()>& request)
+    bool answered(Signal signal, const std::function<void()>& request, int clockStepMs = 0)
     {
         bool seen = false;
         const QMetaObject::Connection c = QObject::connect(
             m_rig->worker(), signal, travel(), [&seen] { seen = true; }, Qt::QueuedConnection);
         request();
-        const bool done = QTest::qWaitFor([&seen] { return seen; }, KeyboardRig::WaitMs);
+        const bool done = QTest::qWaitFor(
+            [&] {
+                if (clockStepMs > 0) {
+                    m_rig->clock.advanceUs(qint64(clockStepMs) * 1000);
+                    ClockTimer::processDue();
+                }
+                return seen;
+            },
+            KeyboardRig::WaitMs);
         QObject::disconnect(c);
         return done;
     }
@@ -300,7 +310,9 @@ void tst_KBTravelDistanceManager::cafeGlobalConfigurations()
     QCOMPARE(t->globalRT1(), 20);
 
     t->setGlobalRTConfigID(1);
-    QVERIFY(answered(&ReadDataHandler::emitGetGlobalRTConfigID, [t] { t->writeGlobalRTConfigID(1); }));
+    // The read-back follows the keyboard's pause on the program's clock.
+    QVERIFY(answered(&ReadDataHandler::emitGetGlobalRTConfigID, [t] { t->writeGlobalRTConfigID(1); },
+                     KBTravelDistanceManager::ConfigSwitchPauseMs));
     QCOMPARE(t->travel(), 150);
     QCOMPARE(m_rig->key("Q")->property("TTravel").toInt(), 150);
     QCOMPARE(m_rig->key("Q")->property("traveltext").toString(), QStringLiteral("1.50"));

@@ -3,6 +3,7 @@
 // café board: the page is the first one opened, its sliders show the key the user
 // clicked or the configuration that is current, also after the user moved them,
 // and a write the keyboard refuses leaves them on the keyboard's value.
+#include "ClockTimer.h"
 #include "ConfigManager.h"
 #include "DeviceConfigEngine.h"
 #include "KBTravelDistanceManager.h"
@@ -174,7 +175,8 @@ void tst_KBTravelPageProgram::rtSwitchEndsTheResetSilence()
     QVERIFY(popup && popup->isVisible());
 }
 
-// Faults caught: the RT cover over the "RT toggle key" buttons of a café board,
+// Faults caught: the window held while the keyboard settles after a chosen
+// configuration (the pause slept on the GUI thread); the RT cover over the "RT toggle key" buttons of a café board,
 // so no configuration can be chosen while RT is off; the café sensitivity slider
 // stuck on the value the user left when the keyboard switches its configuration
 // by itself or refuses the write.
@@ -195,7 +197,22 @@ void tst_KBTravelPageProgram::cafeConfigurationsUnderRtOff()
                               AnalogKeyboardProgramRig::WaitMs);
     QVERIFY(!travel->conRTriggerSwitch());
 
+    // The switch reaches the keyboard; its read-back waits on the program's
+    // clock while the window goes on, then the page shows configuration 1.
+    QSignalSpy readBack(travel, &KBTravelDistanceManager::emitGetGlobalRTConfigID);
+    bool switched = false;
+    QObject::connect(rig.list()->readDataHandler()->reader(), &ReadDataHandler::emitSetGlobalRTConfigID, travel,
+                     [&switched] { switched = true; }, Qt::QueuedConnection);
     rig.click(configOne);
+    QTRY_VERIFY_WITH_TIMEOUT(switched, AnalogKeyboardProgramRig::WaitMs);
+    QCOMPARE(readBack.count(), 0);
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            rig.clock.advanceMs(KBTravelDistanceManager::ConfigSwitchPauseMs);
+            ClockTimer::processDue();
+            return readBack.count() > 0;
+        },
+        AnalogKeyboardProgramRig::WaitMs));
     QTRY_COMPARE_WITH_TIMEOUT(travel->globalRTConfigID(), 1, AnalogKeyboardProgramRig::WaitMs);
     QQuickItem* travelSlider = rig.waitShown(QStringLiteral("travelSlider"));
     QVERIFY(travelSlider);

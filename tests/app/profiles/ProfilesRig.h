@@ -16,6 +16,7 @@
 #include "SimNordic54Mouse.h"
 
 #include <QSignalSpy>
+#include <QTimer>
 
 class ProfilesRig : public ProgramRig
 {
@@ -139,13 +140,21 @@ public:
         clock.advanceMs(ConfigureManager::TipWaitMs);
         ClockTimer::processDue();
     }
-    // A switch the device announced is followed once SettleWaitMs have passed
-    // on the program's clock after its report reached the window: the clock is
-    // moved on until `followed` holds.
+    // A switch the device announced is followed, and the list after an add is
+    // read back, once SettleWaitMs have passed on the program's clock after
+    // the report or the add: the clock is moved on until `followed` holds.
     template <typename Followed>
     bool passSettleWaitUntil(Followed followed)
     {
         return passClockUntil(ConfigureManager::SettleWaitMs, followed);
+    }
+    // GUI work queued now runs while the program waits on its clock: true once
+    // it has run.
+    bool windowGoesOn()
+    {
+        bool ran = false;
+        QTimer::singleShot(0, profiles(), [&ran] { ran = true; });
+        return QTest::qWaitFor([&ran] { return ran; }, WaitMs);
     }
     // The program's clock moved on in steps of `stepMs` until `done` holds.
     template <typename Done>

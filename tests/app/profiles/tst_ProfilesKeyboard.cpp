@@ -54,7 +54,10 @@ void tst_ProfilesKeyboard::listAddRenameSwitchDelete()
     QCOMPARE(profiles->curConfigName(), QStringLiteral("Office"));
 
     // Add: the free identifier, made current and default.
+    QSignalSpy added(profiles, &ConfigureManager::configAddFinished);
     QVERIFY(profiles->addDeviceConfigInfo({{QStringLiteral("Name"), QStringLiteral("Travel")}}));
+    QVERIFY(rig.passSettleWaitUntil([&] { return added.count() > 0; }));
+    QCOMPARE(added.takeFirst().at(0).toBool(), true);
     QCOMPARE(ProfilesRig::table(keyboard), keyboardTable({"Base", "Office", "Game", "Travel"}));
     QCOMPARE(keyboard->currentConfiguration(), 3);
     QCOMPARE(keyboard->defaultConfiguration(), 3);
@@ -62,6 +65,7 @@ void tst_ProfilesKeyboard::listAddRenameSwitchDelete()
     // The keyboard's four are taken: a fifth is not sent.
     QVERIFY(!profiles->addDeviceConfigInfo({{QStringLiteral("Name"), QStringLiteral("Fifth")}}));
     QCOMPARE(ProfilesRig::table(keyboard), keyboardTable({"Base", "Office", "Game", "Travel"}));
+    QCOMPARE(added.count(), 0);
 
     // Rename the current one.
     QVERIFY(profiles->setDeviceConfigName(QStringLiteral("Trip")));

@@ -44,6 +44,7 @@ private slots:
     void singleConfigurationHasNoAddTile();
     void addRenameSwitchDelete();
     void addAtTheLimit();
+    void addReadsTheListBackOnTheClock();
     void refusedDeleteChangesNothing();
     void deletingTheCurrentOne_data();
     void deletingTheCurrentOne();
@@ -137,7 +138,10 @@ void tst_ProfilesOnboard::addRenameSwitchDelete()
     QCOMPARE(profiles->curConfigName(), Factory);
 
     // Add: the lowest free identifier, made current and default.
+    QSignalSpy added(profiles, &ConfigureManager::configAddFinished);
     QVERIFY(profiles->addDeviceConfigInfo({{QStringLiteral("Name"), QStringLiteral("Travel")}}));
+    QVERIFY(rig.passSettleWaitUntil([&] { return added.count() > 0; }));
+    QCOMPARE(added.takeFirst().at(0).toBool(), true);
     QCOMPARE(ProfilesRig::table(mouse), padded({"CFG1", "Office", "Game", "Travel"}));
     QCOMPARE(mouse->currentConfiguration(), 3);
     QCOMPARE(mouse->defaultConfiguration(), 3);
@@ -203,6 +207,43 @@ void tst_ProfilesOnboard::addAtTheLimit()
     QCOMPARE(prompts.at(1).at(1).toString(), QStringLiteral("Number of custom configurations reached the limit"));
 }
 
+// Faults caught: the window held while the mouse settles after an add (the
+// pause slept on the GUI thread), the list read back before its pause has
+// passed on the program's clock, a second add sent while the first one waits.
+void tst_ProfilesOnboard::addReadsTheListBackOnTheClock()
+{
+    using namespace ProfilesOnboard;
+    ProfilesRig& rig = *m_rig;
+    auto mouse = rig.plugKx9MaxV2(QStringLiteral("MOUSE"), ThreeNames);
+    QVERIFY(rig.select(ProfilesRig::pathOf(mouse)));
+    ConfigureManager* profiles = rig.profiles();
+    const Rows before = rig.rows();
+    QSignalSpy added(profiles, &ConfigureManager::configAddFinished);
+    QVERIFY(profiles->addDeviceConfigInfo({{QStringLiteral("Name"), QStringLiteral("Travel")}}));
+    // The mouse holds the new configuration at once; the page shows it once the
+    // list has been read back.
+    QCOMPARE(ProfilesRig::table(mouse), padded({"CFG1", "Office", "Game", "Travel"}));
+    QCOMPARE(mouse->currentConfiguration(), 3);
+    QCOMPARE(added.count(), 0);
+    QCOMPARE(rig.rows(), before);
+
+    // The window goes on meanwhile; another add is not sent.
+    QVERIFY(rig.windowGoesOn());
+    QVERIFY(!profiles->addDeviceConfigInfo({{QStringLiteral("Name"), QStringLiteral("Second")}}));
+    QCOMPARE(ProfilesRig::table(mouse), padded({"CFG1", "Office", "Game", "Travel"}));
+    QCOMPARE(added.count(), 0);
+    QCOMPARE(rig.rows(), before);
+
+    rig.clock.advanceMs(ConfigureManager::SettleWaitMs);
+    ClockTimer::processDue();
+    QCOMPARE(added.count(), 1);
+    QCOMPARE(added.takeFirst().at(0).toBool(), true);
+    QCOMPARE(rig.rows(), (Rows{{-1, QString()}, {0, Factory}, {1, "Office"}, {2, "Game"}, {3, "Travel"}}));
+    QCOMPARE(profiles->curConfigName(), QStringLiteral("Travel"));
+    QCOMPARE(profiles->selectedIndex(), 4);
+    QCOMPARE(profiles->defaultConfigID(), 3);
+}
+
 // Faults caught: a refused delete that still drops the row, more or fewer than
 // four attempts, attempts that are not logged, the window held between them.
 void tst_ProfilesOnboard::refusedDeleteChangesNothing()
@@ -223,9 +264,7 @@ void tst_ProfilesOnboard::refusedDeleteChangesNothing()
     QVERIFY(profiles->deleteDeviceConfigInfo(3));
     QCOMPARE(ended.count(), 0);
     // The window goes on between the attempts.
-    bool ran = false;
-    QTimer::singleShot(0, profiles, [&ran] { ran = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(ran, ProfilesRig::WaitMs);
+    QVERIFY(rig.windowGoesOn());
     QCOMPARE(ended.count(), 0);
     QVERIFY(rig.passClockUntil(ConfigureManager::DeleteRetryWaitMs, [&] { return ended.count() > 0; }));
     QCOMPARE(ended.count(), 1);
@@ -360,9 +399,7 @@ void tst_ProfilesOnboard::announcedSwitchWaitsOnTheClock()
 
     // The window goes on while the switch waits: work queued behind the report
     // runs, and the page still shows the configuration left.
-    bool ran = false;
-    QTimer::singleShot(0, profiles, [&ran] { ran = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(ran, ProfilesRig::WaitMs);
+    QVERIFY(rig.windowGoesOn());
     QCOMPARE(profiles->curConfigName(), before);
 
     // Once the pause has passed on the program's clock the page follows the mouse.

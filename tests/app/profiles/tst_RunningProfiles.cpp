@@ -85,6 +85,8 @@ void tst_RunningProfiles::addAndSwitchOnThePage()
     QVERIFY(rig.click(ProfilesRig::findItem(page, QStringLiteral("profileNameConfirm"))));
     QTRY_COMPARE_WITH_TIMEOUT(mouse->configName(3), QStringLiteral("Travel"), ProfilesRig::WaitMs);
     QCOMPARE(mouse->currentConfiguration(), 3);
+    // The page shows it once the list has been read back after its pause.
+    QVERIFY(rig.passSettleWaitUntil([&] { return rig.profileTiles() == 5; }));
     QTRY_COMPARE_WITH_TIMEOUT(rig.profileTiles(), 5, ProfilesRig::WaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(titleName(), QStringLiteral("Travel"), ProfilesRig::WaitMs);
 
