@@ -5,6 +5,8 @@
 
 #include <QDebug>
 
+#include <cstring>
+
 namespace {
 
 constexpr int NearLinkChipType10 = 10;
@@ -47,13 +49,21 @@ QString BurnCtrlHidDfu::chooseBootModePath(const QVariantList& makerList,
 
 QByteArray BurnCtrlHidDfu::outputReport(const unsigned char* data, int length)
 {
-    if (length > MaxExchangeBytes || length < 0 || (length > 0 && !data))
+    QByteArray report(OutputReportBytes, Qt::Uninitialized);
+    if (!fillOutputReport(data, length, reinterpret_cast<unsigned char*>(report.data())))
         return {};
-    QByteArray report(OutputReportBytes, char(0xFF));
+    return report;
+}
+
+bool BurnCtrlHidDfu::fillOutputReport(const unsigned char* data, int length, unsigned char* report)
+{
+    if (length > MaxExchangeBytes || length < 0 || (length > 0 && !data))
+        return false;
     report[0] = 0;
     if (length > 0)
-        report.replace(1, length, reinterpret_cast<const char*>(data), length);
-    return report;
+        std::memcpy(report + 1, data, std::size_t(length));
+    std::memset(report + 1 + length, 0xFF, std::size_t(MaxExchangeBytes - length));
+    return true;
 }
 
 int BurnCtrlHidDfu::OpenBootMode()
@@ -90,16 +100,20 @@ int BurnCtrlHidDfu::OpenBootMode()
 
 int BurnCtrlHidDfu::ExchangeReport(const unsigned char* data, int length, bool checkCrc, quint16 expectedCrc)
 {
-    const QByteArray report = outputReport(data, length);
-    if (report.isEmpty() || !m_transport)
+    // The report is built on the stack, with no room taken per exchange.
+    unsigned char report[OutputReportBytes];
+    if (!m_transport || !fillOutputReport(data, length, report))
         return -1;
-    if (m_transport->writeRaw(reinterpret_cast<const unsigned char*>(report.constData()), report.size()) != 0)
+    if (m_transport->writeRaw(report, OutputReportBytes) != 0)
         return -1;
     unsigned char reply[InputReportBytes] = {};
     if (!m_transport->readTimeout(reply, InputReportBytes, ReplyTimeoutMs))
         return -1;
-    m_previousReply = m_lastReply;
-    m_lastReply = QByteArray(reinterpret_cast<const char*>(reply), InputReportBytes);
+    // The two last answers change places, so the answer is kept in room it
+    // already has.
+    m_previousReply.swap(m_lastReply);
+    m_lastReply.resize(InputReportBytes);
+    std::memcpy(m_lastReply.data(), reply, InputReportBytes);
     if (!checkCrc)
         return 0;
     const quint16 deviceCrc = quint16(reply[0] | (reply[1] << 8));

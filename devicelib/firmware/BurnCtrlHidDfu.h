@@ -82,6 +82,8 @@ public:
                                       const std::function<QVariantList()>& fallbackList);
     // Report id 0, the data, 0xFF up to 1,025 bytes; empty above 1,024 bytes.
     static QByteArray outputReport(const unsigned char* data, int length);
+    // The same into `report` (1,025 bytes); false above 1,024 bytes.
+    static bool fillOutputReport(const unsigned char* data, int length, unsigned char* report);
 
     // Searches for the boot-mode interface (100 times, 5 ms apart) and opens
     // it: 0 opened, 2 none or more than one found or an open failed that may

@@ -209,6 +209,8 @@ int BurnCtrlHidDfu::DfuloadDoDnloadHidDfu(const DfuFile& file)
     qint64 sent = 0;
     // A repeated image counts its bytes once.
     const int accumulatedBefore = m_progressAccumulated;
+    // The images' total is the same for every chunk of the image.
+    const quint32 progressTotal = imagesTotal(false);
     while (sent < expected) {
         const int chunk = int(qMin<qint64>(ChunkBytes, expected - sent));
         const bool last = expected - sent <= ChunkBytes;
@@ -219,7 +221,7 @@ int BurnCtrlHidDfu::DfuloadDoDnloadHidDfu(const DfuFile& file)
             return result;
         sent += chunk;
         ProgressBar(download, quint64(sent), quint64(expected + chunk));
-        UpdateProgressValue(chunk, 0);
+        UpdateProgressValue(chunk, progressTotal);
     }
     qDebug().noquote() << "Done!";
     return 0;
