@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int waitMs = 60000;
+constexpr int strangerWaitMs = 60000;
 
 QHostAddress loopback(int host)
 {
@@ -144,7 +144,7 @@ std::unique_ptr<LanTestTls::RawLink> strangerFrom(int host, quint16 port)
     auto link = std::make_unique<LanTestTls::RawLink>(LanTestTls::stranger());
     if (!link->socket.bindTo(loopback(host)) || !link->socket.connectToPeer(QStringLiteral("127.0.0.1"), port))
         return {};
-    LanTestTls::runUntil([&link] { return link->ended || link->socket.isReady(); }, waitMs);
+    LanTestTls::runUntil([&link] { return link->ended || link->socket.isReady(); }, strangerWaitMs);
     return link;
 }
 
@@ -178,7 +178,7 @@ private slots:
         QVERIFY(kept->begin());
 
         StrangerLoad load(port, 64, 64, 2, 4);
-        QTRY_VERIFY_WITH_TIMEOUT(load.handshakes.load() >= 16 && load.accepted.load() >= 16, waitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(load.handshakes.load() >= 16 && load.accepted.load() >= 16, strangerWaitMs);
         int slowest = 0;
         for (int round = 0; round < 30; ++round) {
             QElapsedTimer taken;
@@ -238,13 +238,13 @@ private slots:
             QVERIFY(links.back());
             // Each place is taken before the next stranger comes.
             QTRY_VERIFY_WITH_TIMEOUT(links.back()->ended || server->connectionCount() >= int(links.size())
-                                         || log.contains("unapproved connection"), waitMs);
+                                         || log.contains("unapproved connection"), strangerWaitMs);
         }
         for (size_t index = 0; index < links.size(); ++index) {
             if (ready.at(int(index)))
                 QVERIFY2(links[index]->state() == QAbstractSocket::ConnectedState, qPrintable(QString::number(index)));
             else
-                QTRY_VERIFY2_WITH_TIMEOUT(links[index]->ended, qPrintable(QString::number(index)), waitMs);
+                QTRY_VERIFY2_WITH_TIMEOUT(links[index]->ended, qPrintable(QString::number(index)), strangerWaitMs);
         }
         // The approved client is served beside them.
         const auto client = LanTestServices::client();
@@ -271,10 +271,10 @@ private slots:
                                                   {{"name", "pc"}}, {}, {}, {}));
         const auto silent = strangerFrom(3, port);
         QVERIFY(silent && silent->socket.isReady());
-        QTRY_VERIFY_WITH_TIMEOUT(silent->ended, waitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(silent->ended, strangerWaitMs);
         QVERIFY(log.contains("sent no pairing request within 300 ms"));
         QCOMPARE(log.count("sent no pairing request within"), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(server->connectionCount(), 1, waitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(server->connectionCount(), 1, strangerWaitMs);
         QCOMPARE(processor.pairingRequests.load(), 1);
     }
 };
