@@ -487,6 +487,14 @@ std::shared_ptr<SimDevice> SimStation::fromScenario(const QJsonObject& descripti
             p.r = quint8(colour.red());
             p.g = quint8(colour.green());
             p.b = quint8(colour.blue());
+            // A gradient station (U5 PLUS, U6 PLUS) shows the strip's mode in the
+            // colours of its first and last LED: both take the colour.
+            for (quint8 led : {quint8(0x00), quint8(0x0F)}) {
+                Led& shown = lighting.leds[{lighting.stripMode, led}];
+                shown.r = quint8(colour.red());
+                shown.g = quint8(colour.green());
+                shown.b = quint8(colour.blue());
+            }
         }
         station->setLighting(lighting);
     }

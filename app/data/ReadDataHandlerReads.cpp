@@ -285,6 +285,9 @@ void ReadDataHandler::readDgCurLightModel(BaseDevice* dev, int lightType)
     } else if (lightType == 2) {
         result = dev->getLightModelInfo();
     }
+    // The zone asked for goes with the answer: a page that switched zones
+    // meanwhile leaves an answer of the zone it left.
+    result.insert(QStringLiteral("LightType"), lightType);
     const AnswerGate gate(this, dev);
     if (gate.open() && isLatest(ReadDgCurLightModel))
         emit emitGetDgCurLightModel(result);

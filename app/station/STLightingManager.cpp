@@ -226,6 +226,10 @@ void STLightingManager::showEntry(const STLightEntry* entry, int modelId)
 
 void STLightingManager::onGetDgCurLightModel(QVariantMap map)
 {
+    // The answer of a zone the user has left since: the read of the zone on
+    // show follows it.
+    if (map.contains(QStringLiteral("LightType")) && map.value(QStringLiteral("LightType")).toInt() != m_lightType)
+        return;
     if (!succeeded(map)) {
         showError(tr("Failed to get current lighting effect Model"));
         return;

@@ -6,9 +6,11 @@
 #include "SimHidBackend.h"
 #include "SimMemoryDevice.h"
 #include "SimScenario.h"
+#include "SimStation.h"
 #include "TestMain.h"
 #include "TestWait.h"
 
+#include <QColor>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -31,6 +33,9 @@ private slots:
     // The demo's NearLink mouse: its boot mode is listed beside it, absent
     // until the mode command.
     void demoNearLinkMouseRestartsIntoItsBootMode();
+    // The demo's U6 PLUS: the strip's colour of the scenario is the colour its
+    // LEDs report in the strip's mode.
+    void demoGradientStationStripTakesTheColour();
 };
 
 void tst_SimScenario::singleMouseScenarioEnumerates()
@@ -194,6 +199,28 @@ void tst_SimScenario::demoNearLinkMouseRestartsIntoItsBootMode()
     QCOMPARE(bootMode.size(), 1);
     QCOMPARE(bootMode.first().usagePage, quint16(0xFFB2));
     QCOMPARE(bootMode.first().usage, quint16(1));
+}
+
+// Fault caught: the strip colour of a gradient station's scenario kept only
+// in the mode's plain parameters, which that station never reports: its LEDs
+// answered the built-in red and blue.
+void tst_SimScenario::demoGradientStationStripTakesTheColour()
+{
+    SimHidBackend backend;
+    QString error;
+    QVERIFY2(SimScenario::load(KBAY_DEMO_SCENARIO, backend, &error), qPrintable(error));
+    std::shared_ptr<SimStation> station;
+    for (const auto& device : backend.devices()) {
+        if (device->serialNumber() == QLatin1String("SIMU6PLUS01"))
+            station = std::dynamic_pointer_cast<SimStation>(device);
+    }
+    QVERIFY(station);
+    const SimStation::Lighting lighting = station->lighting();
+    QCOMPARE(int(lighting.stripMode), 2);
+    for (int led : {0x00, 0x0F}) {
+        const SimStation::Led shown = lighting.leds.value({2, led});
+        QCOMPARE(QColor(shown.r, shown.g, shown.b), QColor(0x33, 0xCC, 0xFF));
+    }
 }
 
 KBAY_TEST_GUILESS_MAIN(tst_SimScenario)

@@ -18,8 +18,10 @@ Item {
     readonly property bool wired: manager ? manager.isWired : true
     readonly property real margin: 24 * s
 
-    width: 1392 * s
-    height: 716 * s
+    // The design's size; the device page's loader gives the page the whole page
+    // area, so that its background and dim layers reach every edge at any size.
+    implicitWidth: 1392 * s
+    implicitHeight: 716 * s
 
     function loadInfo() {
         if (manager && (!deviceManager || deviceManager.pageIndex === pageIndex))

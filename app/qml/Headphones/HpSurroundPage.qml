@@ -15,8 +15,10 @@ Item {
     property var configureManager: typeof configure_Manager !== "undefined" ? configure_Manager : null
     readonly property bool tz4: audioManager ? audioManager.deviceName === "TZ4" : false
 
-    width: 1392 * s
-    height: 716 * s
+    // The design's size; the device page's loader gives the page the whole page
+    // area, so that its background and dim layers reach every edge at any size.
+    implicitWidth: 1392 * s
+    implicitHeight: 716 * s
 
     function loadInfo() {
         if (manager && deviceManager && deviceManager.pageIndex === pageIndex)

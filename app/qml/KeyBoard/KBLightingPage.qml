@@ -28,8 +28,10 @@ Item {
                                                   : false
     readonly property alias underShaft: underShaft
     readonly property alias addPopup: addPopup
-    width: 1392 * s
-    height: 716 * s
+    // The design's size; the device page's loader gives the page the whole page
+    // area, so that its background and dim layers reach every edge at any size.
+    implicitWidth: 1392 * s
+    implicitHeight: 716 * s
     // On a page larger than the design's (the window maximised) the zone bar keeps
     // its place beside the centred keyboard, and the keyboard comes down by half
     // the height the page gained, towards the panels at the bottom.

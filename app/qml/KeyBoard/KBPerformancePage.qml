@@ -16,8 +16,10 @@ Item {
     readonly property var profiles: typeof configure_Manager !== "undefined" ? configure_Manager : null
     readonly property bool autoOn: manager ? manager.autoSupernucleus && (manager.wired || manager.charged) : false
     readonly property int shownMode: manager ? (autoOn ? 1 : manager.mode) : 3
-    width: 1392 * s
-    height: 716 * s
+    // The design's size; the device page's loader gives the page the whole page
+    // area, so that its background and dim layers reach every edge at any size.
+    implicitWidth: 1392 * s
+    implicitHeight: 716 * s
 
     function loadInfo() {
         if (!manager || !deviceManager || deviceManager.pageIndex !== pageIndex)

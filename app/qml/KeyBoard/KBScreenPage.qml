@@ -5,8 +5,10 @@ Item {
     id: page
     property int pageIndex: 3
     property real s: 1
-    width: 1392 * s
-    height: 716 * s
+    // The design's size; the device page's loader gives the page the whole page
+    // area, so that its background and dim layers reach every edge at any size.
+    implicitWidth: 1392 * s
+    implicitHeight: 716 * s
     Text {
         anchors.centerIn: parent
         text: qsTr("ScreenSettings")

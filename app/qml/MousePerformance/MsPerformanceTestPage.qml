@@ -27,8 +27,10 @@ Item {
     readonly property string modeText: chosenMode >= 0 && chosenMode < modeNames.length ? modeNames[chosenMode] : "无效"
     readonly property color textColor: theme ? theme.color1 : "#000000"
 
-    width: 1392 * s
-    height: 716 * s
+    // The design's size; the device page's loader gives the page the whole page
+    // area, so that its background and dim layers reach every edge at any size.
+    implicitWidth: 1392 * s
+    implicitHeight: 716 * s
 
     function loadInfo() {
         if (manager && deviceManager && deviceManager.pageIndex === pageIndex)

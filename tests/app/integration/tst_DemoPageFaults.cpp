@@ -11,6 +11,8 @@
 #include "KeyModel.h"
 #include "ProgramRig.h"
 #include "QueuedSignalSpy.h"
+#include "SimStation.h"
+#include <QQmlContext>
 #include "ReadDataHandler.h"
 #include "../mouse/ShownItem.h"
 #include "SimScenario.h"
@@ -78,6 +80,7 @@ private slots:
     void batteryCardSaysWhatItKnows();
     void colourPanelNeverEmpty_data();
     void colourPanelNeverEmpty();
+    void stationStripShowsTheScenariosColour();
 
 private:
     // The demo's Z80 entered and its remap page shown, once the lighting page's
@@ -425,6 +428,57 @@ void tst_DemoPageFaults::colourPanelNeverEmpty()
     const QRectF card(panel->mapToScene(QPointF(0, 0)), QSizeF(panel->width(), panel->height()));
     QVERIFY(card.contains(QRectF(note->mapToScene(QPointF(0, 0)),
                                  QSizeF(note->property("contentWidth").toReal(), note->height()))));
+}
+
+// Faults caught: the answer of the zone the page opened on (the nameplate)
+// taken for the light strip the user switched to before it came, and the
+// strip's own answer then dropped, so that the strip showed the nameplate's
+// mode and colours (the station's red and blue) in place of its own colour.
+void tst_DemoPageFaults::stationStripShowsTheScenariosColour()
+{
+    const QString path = plug(QStringLiteral("U6 PLUS"));
+    QVERIFY(!path.isEmpty());
+    QVERIFY(m_rig->enter(path));
+    QVERIFY(m_rig->showPage(InteractiveManager::StLights));
+    QQuickItem* page = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((page = shown(QStringLiteral("STLightingPage"))) && page->isVisible(), ProgramRig::WaitMs);
+    QQuickItem* strip = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((strip = shownItem(page, QStringLiteral("zoneButton0"))) && strip->isVisible(),
+                             ProgramRig::WaitMs);
+    QTest::mouseClick(m_rig->window(), Qt::LeftButton, Qt::NoModifier,
+                      strip->mapToScene(QPointF(strip->width() / 2, strip->height() / 2)).toPoint());
+    QTRY_VERIFY_WITH_TIMEOUT(strip->property("selected").toBool(), ProgramRig::WaitMs);
+    // The demo's scenario gives the strip "#33ccff": the strip's start and end
+    // colours, as the station reports them, are that colour.
+    std::shared_ptr<SimStation> station;
+    for (const auto& device : m_rig->backend.devices()) {
+        if (auto candidate = std::dynamic_pointer_cast<SimStation>(device))
+            station = candidate;
+    }
+    QVERIFY(station);
+    QObject* lighting = m_rig->window()->rootContext()->contextProperty(QStringLiteral("st_lighting_manager"))
+                            .value<QObject*>();
+    QVERIFY(lighting);
+    // What the page's manager holds, for the message of a failure.
+    const auto held = [lighting] {
+        QStringList values;
+        for (const char* name : {"lightType", "currentIndex", "gradientType", "startColor", "endColor"})
+            values << QString::fromLatin1(name) + QLatin1Char('=') + lighting->property(name).toString();
+        return values.join(QLatin1Char(' '));
+    };
+    for (const char* end : {"startSelector", "endSelector"}) {
+        QQuickItem* selector = nullptr;
+        QTRY_VERIFY2_WITH_TIMEOUT((selector = shownItem(page, QString::fromLatin1(end))) && selector->isVisible(), end,
+                                  ProgramRig::WaitMs);
+        const auto shows = [&] { return selector->property("color").value<QColor>() == QColor(0x33, 0xCC, 0xFF); };
+        const SimStation::Lighting light = station->lighting();
+        const SimStation::Led first = light.leds.value({light.stripMode, 0});
+        QVERIFY2(QTest::qWaitFor(shows, ProgramRig::WaitMs),
+                 qPrintable(QStringLiteral("%1 shows %2; the station's strip mode %3, its first LED %4; the manager holds %5")
+                                .arg(end, selector->property("color").value<QColor>().name())
+                                .arg(light.stripMode)
+                                .arg(QColor(first.r, first.g, first.b).name()).arg(held())));
+    }
 }
 
 KBAY_TEST_MAIN(tst_DemoPageFaults)

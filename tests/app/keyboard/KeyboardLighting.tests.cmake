@@ -31,3 +31,10 @@ kbay_add_test(NAME tst_KeyboardLightingProgram TIMEOUT 300 QT_LEAK_STACKS
     LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS kblight kbpages pagefaults
     INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration ${PROJECT_SOURCE_DIR}/tests/app/mouse)
 set_property(TEST tst_KeyboardLightingProgram APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
+# The dim layer of the lighting page's dialogs on a maximised window at every scale.
+kbay_add_test(NAME tst_KeyboardLightingArea TIMEOUT 300 QT_LEAK_STACKS
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KeyboardLightingArea.cpp ${CMAKE_CURRENT_LIST_DIR}/KeyboardProgramRig.h
+            ${PROJECT_SOURCE_DIR}/tests/app/integration/ProgramRig.h
+    LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS kblight kbpages pagefaults
+    INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration ${PROJECT_SOURCE_DIR}/tests/app/mouse)
+set_property(TEST tst_KeyboardLightingArea APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")

@@ -5,6 +5,7 @@
 // size, as a window manager keeps a maximised window's; Qt's offscreen display
 // platform does the same).
 #include "MousePageProgramRig.h"
+#include "PageAreaAtScales.h"
 #include "TestMain.h"
 
 #include <QScreen>
@@ -31,43 +32,13 @@ void tst_MousePerformanceArea::backgroundFillsThePageArea()
     QQuickItem* background = rig.onPage(QStringLiteral("gamePerformancePage"));
     QVERIFY(background);
     ViewHandler* window = rig.window();
-    QQuickItem* root = window->rootObject();
     QVERIFY(rig.clickItem(rig.shown(QStringLiteral("maximizeButton"))));
     const QSize screen = window->screen()->availableGeometry().size();
     QTRY_VERIFY_WITH_TIMEOUT(window->windowStates() & Qt::WindowMaximized, ProgramRig::WaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(window->size(), screen, ProgramRig::WaitMs);
-    // The page area: the device page above its module bar.
-    QQuickItem* devicePage = rig.shown(QStringLiteral("devicePage"));
-    QQuickItem* bar = rig.shown(QStringLiteral("moduleBar"));
-    QVERIFY(devicePage && bar);
-    const auto pageArea = [&] {
-        const QRectF rect = devicePage->mapRectToScene(QRectF(0, 0, devicePage->width(), devicePage->height()));
-        return QRectF(rect.left(), rect.top(), rect.width(), bar->mapToScene(QPointF(0, 0)).y() - rect.top());
-    };
-    const auto drawn = [&] { return background->mapRectToScene(QRectF(0, 0, background->width(), background->height())); };
-    const auto fills = [&] {
-        const QRectF area = pageArea();
-        const QRectF seen = drawn();
-        return qAbs(seen.left() - area.left()) < 1 && qAbs(seen.top() - area.top()) < 1
-            && qAbs(seen.right() - area.right()) < 1 && qAbs(seen.bottom() - area.bottom()) < 1;
-    };
-    const auto report = [&](float scale) {
-        const QRectF area = pageArea();
-        const QRectF seen = drawn();
-        return QStringLiteral("scale %1, window %2×%3: the page's background %4×%5 at (%6, %7) in the page area %8×%9 at (%10, %11)")
-            .arg(double(scale)).arg(window->width()).arg(window->height())
-            .arg(seen.width()).arg(seen.height()).arg(seen.x()).arg(seen.y())
-            .arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y());
-    };
-    // The user's scales, from the smallest the settings allow to the largest.
-    window->setIsUserControlScale(true);
-    for (float scale : {0.8f, 0.5f, 0.9f, 1.0f}) {
-        window->setUserScale(scale);
-        window->setScale(scale);
-        QTRY_COMPARE_WITH_TIMEOUT(window->scale(), scale, ProgramRig::WaitMs);
-        QTRY_COMPARE_WITH_TIMEOUT(root->size(), QSizeF(screen), ProgramRig::WaitMs);
-        QVERIFY2(QTest::qWaitFor(fills, ProgramRig::WaitMs), qPrintable(report(scale)));
-    }
+    const QString fault = coversThePageAreaAtEachScale(window, background, QStringLiteral("the page's background"),
+                                                        ProgramRig::WaitMs);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 KBAY_TEST_MAIN(tst_MousePerformanceArea)
