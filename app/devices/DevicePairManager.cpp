@@ -340,10 +340,14 @@ void DevicePairManager::releaseProcedure()
         delete procedure;
         return;
     }
-    m_endingProcedures.append(procedure);
-    connect(procedure, &QThread::finished, this, [this, procedure]() {
-        m_endingProcedures.removeAll(procedure);
-        procedure->deleteLater();
+    const QPointer<DevicePairing> ending(procedure);
+    m_endingProcedures.append(ending);
+    // A new pairing may have waited for it and deleted it before this runs.
+    connect(procedure, &QThread::finished, this, [this, ending]() {
+        if (!ending)
+            return;
+        m_endingProcedures.removeAll(ending);
+        ending->deleteLater();
     });
 }
 
