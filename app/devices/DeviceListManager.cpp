@@ -84,6 +84,12 @@ DeviceListManager::DeviceListManager(QQuickView* view, PromptManager* promptMana
 void DeviceListManager::construct(const Services& services)
 {
     m_deviceModel = new DeviceModel;
+    m_settleTimer = new ClockTimer(this);
+    m_settleTimer->setSingleShot(true);
+    connect(m_settleTimer, &ClockTimer::timeout, this, [this]() {
+        m_pauseOver = true;
+        runExchanges();
+    });
     m_aiAssistantManager = new AiAssistantManager(this);
     m_queryMode = queryModeForEdition();
     m_deviceHandler = services.handler ? services.handler : new PipelineDeviceSource(m_queryMode);
@@ -238,6 +244,7 @@ void DeviceListManager::relayDeviceSignals(BaseDevice* device)
 void DeviceListManager::slotDeviceListChanged()
 {
     const QVector<DeviceRecordEntry> records = m_deviceHandler->deviceRecords();
+    dropExchanges();
     m_deviceModel->clear();
     bool found = false;
 
@@ -259,19 +266,22 @@ void DeviceListManager::slotDeviceListChanged()
 
         if (info.connectType == QLatin1String("wireless") && info.deviceType == 0
             && !info.deviceName.contains(QLatin1String("Y700diy")))
-            device->getElectricity();
+            queueExchange(device, 0, [](BaseDevice* listed) { listed->getElectricity(); });
 
         if (info.connectType == QLatin1String("ble")) {
-            Clock::current().sleepMs(BleNameSettleMs);
-            QVariantMap map = device->getDeviceInfo();
-            map.insert(QStringLiteral("DeviceName"), info.deviceName);
-            device->setDeviceInfo(map);
-            m_deviceHandler->storeDeviceDataInfo(device, info);
+            queueExchange(device, BleNameSettleMs, [this, info](BaseDevice* listed) {
+                QVariantMap map = listed->getDeviceInfo();
+                map.insert(QStringLiteral("DeviceName"), info.deviceName);
+                listed->setDeviceInfo(map);
+                m_deviceHandler->storeDeviceDataInfo(listed, info);
+            });
         }
 
         // The sound kit of "TZ6" and the driver of "TZ4": decided here, offered to the user.
-        if (info.deviceName.contains(QLatin1String("TZ6")) || info.deviceName.contains(QLatin1String("TZ4")))
-            m_headsetInstaller->checkListedHeadset(info.deviceName);
+        if (info.deviceName.contains(QLatin1String("TZ6")) || info.deviceName.contains(QLatin1String("TZ4"))) {
+            queueExchange(device, 0,
+                          [this, info](BaseDevice*) { m_headsetInstaller->checkListedHeadset(info.deviceName); });
+        }
 
         const bool station = info.deviceType == MouseStationType || info.deviceType == HeadsetStationType;
         if (station
@@ -279,20 +289,25 @@ void DeviceListManager::slotDeviceListChanged()
             // A station answers for its mouse and its screen only once it is open:
             // one still opening is asked when its open has succeeded.
             if (entry.info.isOpen)
-                resolvePairedDevice(device, &info);
-            else
+                resolvePairedDevice(device, info);
+            else {
+                m_openingStations.insert(device);
                 connect(device, &BaseDevice::emitOpenDeviceSucceed, this, &DeviceListManager::resolveOpenedStation,
                         Qt::UniqueConnection);
+            }
         } else if (info.connectType == QLatin1String("wired")) {
             cafeConfigSwitch(device);
         }
 
         if (info.deviceName.contains(QLatin1String("RQM612MAXTest"))) {
-            device->setSensorMode(3, 3);
-            device->setSensorMode(4, 3);
-            device->setReturnRate(0, 3);
+            queueExchange(device, 0, [](BaseDevice* listed) {
+                listed->setSensorMode(3, 3);
+                listed->setSensorMode(4, 3);
+                listed->setReturnRate(0, 3);
+            });
         }
     }
+    runExchanges();
 
     if (m_deviceManager)
         m_deviceManager->setVisible(!records.isEmpty());
@@ -302,24 +317,85 @@ void DeviceListManager::slotDeviceListChanged()
     emit deviceListChanged();
 }
 
+void DeviceListManager::queueExchange(BaseDevice* device, int pauseMs, std::function<void(BaseDevice*)> exchange)
+{
+    Exchange next{device, pauseMs, std::move(exchange)};
+    if (m_insertAt >= 0 && m_insertAt <= m_exchanges.size())
+        m_exchanges.insert(m_insertAt++, std::move(next));
+    else
+        m_exchanges.append(std::move(next));
+}
+
+void DeviceListManager::runExchanges()
+{
+    if (m_runningExchange || m_settleTimer->isActive())
+        return;
+    m_runningExchange = true;
+    while (!m_exchanges.isEmpty()) {
+        if (m_exchanges.first().pauseMs > 0 && !m_pauseOver) {
+            m_settleTimer->start(m_exchanges.first().pauseMs);
+            m_runningExchange = false;
+            emit settlePauseStarted(m_exchanges.first().pauseMs);
+            return;
+        }
+        m_pauseOver = false;
+        const Exchange exchange = m_exchanges.takeFirst();
+        // A device that went during the pause is not asked.
+        if (!exchange.device)
+            continue;
+        m_insertAt = 0;
+        exchange.run(exchange.device.data());
+        m_insertAt = -1;
+    }
+    m_runningExchange = false;
+    emit deviceExchangesFinished();
+}
+
+qint64 DeviceListManager::settlePauseLeftMs() const
+{
+    return m_settleTimer->remainingTime();
+}
+
+bool DeviceListManager::exchangesPending() const
+{
+    return !m_exchanges.isEmpty() || m_settleTimer->isActive() || !m_openingStations.isEmpty();
+}
+
+void DeviceListManager::dropExchanges()
+{
+    m_exchanges.clear();
+    m_openingStations.clear();
+    m_settleTimer->stop();
+    m_pauseOver = false;
+    m_insertAt = -1;
+}
+
 void DeviceListManager::resolveOpenedStation()
 {
     auto* device = qobject_cast<BaseDevice*>(sender());
     if (!device)
         return;
     disconnect(device, &BaseDevice::emitOpenDeviceSucceed, this, &DeviceListManager::resolveOpenedStation);
+    m_openingStations.remove(device);
     for (const DeviceRecordEntry& entry : m_deviceHandler->deviceRecords()) {
         if (entry.device.data() == device) {
-            DeviceDataInfo info = entry.info;
-            resolvePairedDevice(device, &info);
+            resolvePairedDevice(device, entry.info);
+            runExchanges();
             return;
         }
     }
 }
 
-void DeviceListManager::resolvePairedDevice(BaseDevice* device, DeviceDataInfo* info)
+void DeviceListManager::resolvePairedDevice(BaseDevice* device, const DeviceDataInfo& listed)
 {
-    Clock::current().sleepMs(StationSettleMs);
+    queueExchange(device, StationSettleMs, [this, listed](BaseDevice* station) {
+        DeviceDataInfo info = listed;
+        askPairedDevice(station, &info);
+    });
+}
+
+void DeviceListManager::askPairedDevice(BaseDevice* device, DeviceDataInfo* info)
+{
     const QVariantMap pidReply = device->getDevicePid();
     const QVariantMap config = device->getBaseStationConfig();
     if (config.value(QStringLiteral("DataMap")).toMap().value(QStringLiteral("isScreen")).toBool())
@@ -375,7 +451,11 @@ void DeviceListManager::cafeConfigSwitch(BaseDevice* device)
         return;
     if (device->getDeviceInfo().value(QStringLiteral("ChipType")).toInt() != CafeProfileChip)
         return;
-    Clock::current().sleepMs(CafeConfigSettleMs);
+    queueExchange(device, CafeConfigSettleMs, [this](BaseDevice* listed) { readCafeConfig(listed); });
+}
+
+void DeviceListManager::readCafeConfig(BaseDevice* device)
+{
     const QVariantMap current = device->getCurConfig();
     if (current.value(QStringLiteral("code")).toInt() != 1)
         return;
@@ -443,6 +523,7 @@ void DeviceListManager::slotInternetDeviceDataChanged(DeviceDataInfo dataInfo, i
             device->setDeviceInfo(map);
             m_deviceHandler->storeDeviceDataInfo(device, dataInfo);
             cafeConfigSwitch(device);
+            runExchanges();
             break;
         }
     } else if (dataInfo.oldDeviceType == MouseStationType || dataInfo.oldDeviceType == HeadsetStationType) {

@@ -11,6 +11,7 @@
 #include <QVariantMap>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 class AiAssistantManager;
@@ -54,7 +55,8 @@ public:
         HeadsetSoftwareInstaller* headsetInstaller = nullptr;
     };
 
-    // Waits of the rebuild, on the device's own time.
+    // Pauses of the rebuild before some devices are asked again, on the program's
+    // clock: the window goes on drawing while they run.
     static constexpr int BleNameSettleMs = 1000;
     static constexpr int StationSettleMs = 300;
     static constexpr int CafeConfigSettleMs = 500;
@@ -84,6 +86,11 @@ public:
     static QString typeIconPrefix(int deviceType, const QString& connectType);
     static QString shortModelName(const QString& name);
 
+    // What is left of the pause the rebuild's device exchanges wait for; -1: none.
+    qint64 settlePauseLeftMs() const;
+    // True while a listed device still has exchanges to come: queued ones, or a
+    // station whose open has not yet succeeded.
+    bool exchangesPending() const;
     DeviceModel* deviceModel() const;
     DeviceManager* deviceManager() const;
     ConfigureManager* configureManager() const;
@@ -128,14 +135,30 @@ signals:
     void emitDpiChange(QVariantMap map);
     void emitReturnRateChange(QVariantMap map);
     void adCountChanged();
+    // The device exchanges of a rebuild wait for one of the pauses above.
+    void settlePauseStarted(int milliseconds);
+    // Every device exchange of the rebuilds so far has been made.
+    void deviceExchangesFinished();
 
 private:
     void construct(const Services& services);
     void relayDeviceSignals(BaseDevice* device);
-    void resolvePairedDevice(BaseDevice* device, DeviceDataInfo* info);
+    // Queues the station's questions for the mouse and the screen paired behind it.
+    void resolvePairedDevice(BaseDevice* device, const DeviceDataInfo& listed);
+    void askPairedDevice(BaseDevice* device, DeviceDataInfo* info);
     // The station whose open just succeeded (the sender) is asked for its mouse and screen.
     void resolveOpenedStation();
     void cafeConfigSwitch(BaseDevice* device);
+    // Asks the internet-café device which configuration it is on and switches it
+    // to the account's copy of it.
+    void readCafeConfig(BaseDevice* device);
+    // The rebuild's device exchanges run one after the other, in the order the
+    // list gives them; one with a pause waits for it on a timer of the program's
+    // clock. An exchange queued while another runs comes right after it.
+    void queueExchange(BaseDevice* device, int pauseMs, std::function<void(BaseDevice*)> exchange);
+    void runExchanges();
+    // A new rebuild repeats every exchange for the devices it lists.
+    void dropExchanges();
     void overwriteRow(const DeviceDataInfo& info);
     void appendCards(const QVector<DeviceDataInfo>& cards);
     SettingsStore* settings() const;
@@ -164,6 +187,20 @@ private:
     int m_configType = 0;
     int m_queryMode = 1;
     int m_adCount = 0;
+    struct Exchange
+    {
+        QPointer<BaseDevice> device;
+        int pauseMs = 0;
+        std::function<void(BaseDevice*)> run;
+    };
+    QList<Exchange> m_exchanges;
+    // Listed stations still opening.
+    QSet<BaseDevice*> m_openingStations;
+    ClockTimer* m_settleTimer = nullptr;
+    bool m_pauseOver = false;
+    bool m_runningExchange = false;
+    // Where an exchange queued by a running one goes; -1: at the end.
+    int m_insertAt = -1;
     // Models whose missing device profile has been logged.
     QSet<QString> m_missingProfiles;
 };

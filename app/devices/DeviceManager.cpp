@@ -19,6 +19,7 @@
 #include "UpdateManager.h"
 
 #include "Clock.h"
+#include "ClockTimer.h"
 
 #include <QDebug>
 #include <QQmlContext>
@@ -512,14 +513,21 @@ void DeviceManager::onFailNumber(int failNumber)
         m_reader->clearTaskQueue();
     if (failNumber > 0)
         emit emitFailNumber(failNumber);
-    Clock::current().sleepMs(FailureSettleMs);
-    // The failure report can arrive while the enumeration holds its lock for a
-    // rebuild; the rescan is queued so that it never re-enters that lock.
-    if (m_handler)
-        QMetaObject::invokeMethod(m_handler, [handler = QPointer<DeviceRecordSource>(m_handler)] {
-            if (handler)
-                handler->refreshDeviceList();
-        }, Qt::QueuedConnection);
+    // The device settles on a timer of the program's clock while the window goes on.
+    auto* settle = new ClockTimer(this);
+    settle->setSingleShot(true);
+    connect(settle, &ClockTimer::timeout, this, [this, settle]() {
+        settle->deleteLater();
+        // The failure report can arrive while the enumeration holds its lock for a
+        // rebuild; the rescan is queued so that it never re-enters that lock.
+        if (m_handler)
+            QMetaObject::invokeMethod(m_handler, [handler = QPointer<DeviceRecordSource>(m_handler)] {
+                if (handler)
+                    handler->refreshDeviceList();
+            }, Qt::QueuedConnection);
+        emit failureRescanAsked();
+    });
+    settle->start(FailureSettleMs);
 }
 
 // ---- firmware state (the version check fills it)

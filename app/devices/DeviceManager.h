@@ -42,7 +42,8 @@ class DeviceManager : public QObject
     Q_PROPERTY(bool stationEnter READ stationEnter WRITE setStationEnter NOTIFY stationEnterChanged)
     Q_PROPERTY(QString connectType READ connectType WRITE setConnectType NOTIFY connectTypeChanged)
 public:
-    // How long the failure handler lets the device settle before the rescan.
+    // How long the failure handler lets the device settle before the rescan, on a
+    // timer of the program's clock; failureRescanAsked() ends the pause.
     static constexpr int FailureSettleMs = 200;
     static constexpr int DefaultChipType = 15;
 
@@ -120,6 +121,8 @@ public slots:
     void onFailNumber(int failNumber);
 
 signals:
+    // The rescan after repeated command failures has been asked for.
+    void failureRescanAsked();
     void pageIndexChanged();
     void initedChanged();
     void enterModuleIDChanged();

@@ -1,7 +1,7 @@
 #include "DevicePairManager.h"
 
 #include "BaseDevice.h"
-#include "Clock.h"
+#include "ClockTimer.h"
 #include "DeviceListPrivate.h"
 #include "DeviceModel.h"
 #include "DevicePairing.h"
@@ -49,6 +49,9 @@ DevicePairManager::DevicePairManager(DeviceRecordSource* handler, QObject* paren
     , m_deviceModel(new DeviceModel)
     , m_factory(&DevicePairManager::createPairing)
 {
+    m_settleTimer = new ClockTimer(this);
+    m_settleTimer->setSingleShot(true);
+    connect(m_settleTimer, &ClockTimer::timeout, this, &DevicePairManager::resumeAfterResult);
 }
 
 DevicePairManager::~DevicePairManager()
@@ -280,6 +283,8 @@ void DevicePairManager::startPairing(int id)
 
     const int currentPid = receiver.info.pid.toInt();
     m_receiverName = receiver.info.deviceName;
+    // A new pairing ends the pause after the previous result: the scan stays off.
+    m_settleTimer->stop();
     m_handler->setScanEnabled(false);
     emit sigPairStatus(true);
     stopProcedure();
@@ -310,23 +315,54 @@ void DevicePairManager::startPairing(int id)
 
 void DevicePairManager::stopProcedure()
 {
+    releaseProcedure();
+    // Before another procedure speaks to a receiver, every earlier one has ended.
+    for (const QPointer<DevicePairing>& ending : qAsConst(m_endingProcedures)) {
+        if (ending) {
+            ending->wait();
+            delete ending.data();
+        }
+    }
+    m_endingProcedures.clear();
+}
+
+void DevicePairManager::releaseProcedure()
+{
     if (!m_procedure)
         return;
-    disconnect(m_procedure, &DevicePairing::sigPairing, this, &DevicePairManager::slotPairingStateChanged);
-    m_procedure->m_isRunning = false;
-    m_procedure->quit();
-    m_procedure->wait();
-    delete m_procedure;
+    DevicePairing* procedure = m_procedure;
     m_procedure = nullptr;
+    disconnect(procedure, &DevicePairing::sigPairing, this, &DevicePairManager::slotPairingStateChanged);
+    procedure->m_isRunning = false;
+    procedure->quit();
+    // The thread that gave the result ends on its own; the window does not wait for it.
+    if (procedure->isFinished()) {
+        delete procedure;
+        return;
+    }
+    const QPointer<DevicePairing> ending(procedure);
+    m_endingProcedures.append(ending);
+    // A new pairing may have waited for it and deleted it before this runs.
+    connect(procedure, &QThread::finished, this, [this, ending]() {
+        if (!ending)
+            return;
+        m_endingProcedures.removeAll(ending);
+        ending->deleteLater();
+    });
 }
 
 void DevicePairManager::slotPairingStateChanged(bool state)
 {
     m_pairingResult = state;
     emit pairingResultChanged();
-    stopProcedure();
+    releaseProcedure();
     setPairState(0);
-    Clock::current().sleepMs(SettleAfterResultMs);
+    // The receiver gets its time on the program's clock while the window goes on.
+    m_settleTimer->start(SettleAfterResultMs);
+}
+
+void DevicePairManager::resumeAfterResult()
+{
     if (m_handler) {
         m_handler->setFilterDevices(true);
         m_handler->setScanEnabled(true);

@@ -11,6 +11,7 @@
 #include <functional>
 
 
+class ClockTimer;
 class DevicePairing;
 class DeviceRecordSource;
 struct DeviceRecordEntry;
@@ -36,7 +37,8 @@ public:
     using ProcedureFactory
         = std::function<DevicePairing*(int receiverChipType, const QString& deviceName, const QString& connectType)>;
 
-    // How long the receiver gets after a result before the scan resumes.
+    // How long the receiver gets after a result before the scan resumes, on a
+    // timer of the program's clock; sigPairStatus(false) ends the pause.
     static constexpr int SettleAfterResultMs = 500;
 
     DevicePairManager(DeviceRecordSource* handler, QObject* parent = nullptr);
@@ -94,7 +96,12 @@ private:
     bool isFittingReceiver(const DeviceRecordEntry& entry) const;
     int countFittingReceivers() const;
     bool chosenDeviceOnCable() const;
+    // Ends the procedure and waits for every earlier one (a new pairing, the end).
     void stopProcedure();
+    // Lets the procedure go without waiting: it is deleted once its thread ends.
+    void releaseProcedure();
+    // After the pause that follows a result: the scan resumes, sigPairStatus(false).
+    void resumeAfterResult();
     void finishWithoutProcedure();
 
     DeviceRecordSource* m_handler = nullptr;
@@ -104,6 +111,8 @@ private:
     QString m_receiverName;
     QString m_currentPath;
     DevicePairing* m_procedure = nullptr;
+    QList<QPointer<DevicePairing>> m_endingProcedures;
+    ClockTimer* m_settleTimer = nullptr;
     ProcedureFactory m_factory;
 
     int m_pairState = 0;

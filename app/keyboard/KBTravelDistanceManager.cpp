@@ -6,7 +6,6 @@
 #include "LatestAnswer.h"
 
 #include "BaseDevice.h"
-#include "Clock.h"
 #include "ClockTimer.h"
 #include "ConfigManager.h"
 #include "DeviceRequestQueue.h"
@@ -570,9 +569,9 @@ void KBTravelDistanceManager::onEmitRTChange(QVariantMap map)
     const int id = intOf(map, "ID");
     setGlobalRTConfigID(id);
     if (id == CustomConfig) {
-        Clock::current().sleepMs(ConfigSwitchPauseMs);
-        resetTravelDefaults();
-        getKeyInfoList();
+        // The per-key list is read once the keyboard has settled, on the same
+        // timer of the program's clock as a switch made on the page.
+        m_switchTimer->start();
         return;
     }
     m_globalRTInfo = map;

@@ -2,6 +2,7 @@
 // rows, icons and pictures per device, a station showing the mouse paired behind
 // it, the internet-café product line, and the advertisement cards that a local
 // service answers after the devices.
+#include "ClockTimer.h"
 #include "DeviceListManager.h"
 #include "DeviceManager.h"
 #include "DeviceModel.h"
@@ -73,6 +74,14 @@ private:
     void createManager(const QString& baseUrl = QString());
     PipelineDeviceSource* source() const { return static_cast<PipelineDeviceSource*>(m_manager->deviceHandler()); }
     bool rebuild() { return DevicesTestRig::scanAndOpen(*source()); }
+    // Moves the fake clock past every pause the rebuild's device exchanges wait for.
+    void passSettlePauses()
+    {
+        for (qint64 left = m_manager->settlePauseLeftMs(); left >= 0; left = m_manager->settlePauseLeftMs()) {
+            m_rig->clock.advanceUs(left * 1000);
+            ClockTimer::processDue();
+        }
+    }
     std::unique_ptr<DevicesTestRig> m_rig;
     std::unique_ptr<NetTestServer> m_server;
     // The server's throw-away certificate, trusted by the process while a test runs.
@@ -215,6 +224,7 @@ void tst_DeviceListManager::stationShowsPairedMouse()
     // The first rebuild runs while the station is still opening (the real one
     // waits for it); the next one finds it open.
     m_manager->slotDeviceListChanged();
+    passSettlePauses();
     DeviceModel* model = m_manager->deviceModel();
     QCOMPARE(model->rowCount(), 1);
     QVariantMap row = model->get(0);

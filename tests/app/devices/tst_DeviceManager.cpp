@@ -2,6 +2,7 @@
 // publishes the page managers of its type, wires their requests to the request
 // worker, and replaces them when another device is entered.
 #include "ConfigManager.h"
+#include "ClockTimer.h"
 #include "DeviceManager.h"
 #include "DeviceRequestQueue.h"
 #include "DevicesTestRig.h"
@@ -320,6 +321,14 @@ void tst_DeviceManager::failureReportRescansQueued()
     emit m_manager->currentDevice()->emitFailNumber(count);
     QCOMPARE(m_reader->clears, 1);
     QCOMPARE(reported.count(), shown);
+    // The device settles on a timer of the clock; the rescan is asked once it has passed.
+    QSignalSpy asked(m_manager.get(), &DeviceManager::failureRescanAsked);
+    m_rig->clock.advanceUs(qint64(DeviceManager::FailureSettleMs - 1) * 1000);
+    ClockTimer::processDue();
+    QCOMPARE(asked.count(), 0);
+    m_rig->clock.advanceUs(1000);
+    ClockTimer::processDue();
+    QCOMPARE(asked.count(), 1);
     QVERIFY(m_rig->clock.elapsedNs() - before >= qint64(DeviceManager::FailureSettleMs) * 1000000);
     // The rescan runs from the event loop, never inside the failure report.
     QCOMPARE(m_source->refreshes, 0);

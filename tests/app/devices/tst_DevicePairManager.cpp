@@ -1,6 +1,7 @@
 // The pairing steps on simulated receivers: the manager follows the real device
 // list as receivers are plugged in and cables pulled out, and starts exactly one
 // pairing procedure of the right kind, with the right product ids, per arming.
+#include "ClockTimer.h"
 #include "DeviceModel.h"
 #include "DevicePairManager.h"
 #include "DevicePairing.h"
@@ -66,6 +67,12 @@ private slots:
 
 private:
     void arm(const QString& name, int type);
+    // Moves the fake clock past the receiver's pause after a result.
+    void passResultPause()
+    {
+        m_rig->clock.advanceUs(qint64(DevicePairManager::SettleAfterResultMs) * 1000);
+        ClockTimer::processDue();
+    }
     std::shared_ptr<SimReceiver> plugReceiver(quint16 pid, const QString& model, int chipType);
     std::unique_ptr<DevicesTestRig> m_rig;
     std::unique_ptr<HidDeviceSource> m_source;
@@ -174,6 +181,10 @@ void tst_DevicePairManager::cablePulledStartsPairing()
     QCOMPARE(m_started.first().pid, 0x7777); // the receiver's product id is changed
     QCOMPARE(m_manager->pairingResult(), true);
     QCOMPARE(m_manager->pairState(), 0);
+    // The receiver's pause after the result runs on the clock: the scan is still off.
+    QCOMPARE(m_source->scanEnabled(), false);
+    QCOMPARE(status.count(), 1);
+    passResultPause();
     QCOMPARE(m_source->scanEnabled(), true);
     QCOMPARE(m_source->filterDevices(), true);
     QCOMPARE(status.count(), 2);
@@ -286,6 +297,7 @@ void tst_DevicePairManager::failedPairingAndMissingProcedure()
     // The result is announced even though it equals the previous value.
     QCOMPARE(m_manager->pairingResult(), false);
     QCOMPARE(m_manager->pairState(), 0);
+    passResultPause();
     QCOMPARE(m_source->scanEnabled(), true);
     QCOMPARE(status.count(), 2);
     QCOMPARE(status.last().at(0).toBool(), false);
@@ -348,6 +360,7 @@ void tst_DevicePairManager::pairsOnSimulatedReceiver()
     QCOMPARE(m_manager->pairingResult(), joins);
     QCOMPARE(m_manager->pairState(), 0);
     QCOMPARE(m_manager->procedure(), nullptr);
+    passResultPause();
     QCOMPARE(m_source->scanEnabled(), true);
     // Pairing mode with a fresh access address, then polls until the mouse joined.
     QCOMPARE(receiver->pairingModeRequests(), 1);

@@ -5,6 +5,7 @@
 // does (the device list page of the main view, entering a device).
 
 #include "BaseDevice.h"
+#include "ClockTimer.h"
 #include "DeviceListManager.h"
 #include "DeviceManager.h"
 #include "DeviceModel.h"
@@ -16,6 +17,7 @@
 #include "FakeSystemNotifications.h"
 #include "FakeSystemTheme.h"
 #include "FakeUrlOpener.h"
+#include "IntegrationClock.h"
 #include "KbayProgram.h"
 #include "SettingsStore.h"
 #include "TestWait.h"
@@ -82,9 +84,36 @@ public:
     }
     // Listed on the device list page, with its device opened.
     bool listedAndOpen(const QString& path) const { return rowOf(path) >= 0 && openDevice(path); }
+    // Listed, open, and every exchange of the device list made: the rig moves the
+    // program's clock past each pause of those exchanges as it starts.
+    bool listedOpenAndSettled(const QString& path) const
+    {
+        passSettlePause();
+        return listedAndOpen(path) && !list()->exchangesPending();
+    }
+    // Queued GUI work runs: the window goes on.
+    static bool windowGoesOn(QObject* context)
+    {
+        bool ran = false;
+        QTimer::singleShot(0, context, [&ran] { ran = true; });
+        return QTest::qWaitFor([&ran] { return ran; }, WaitMs);
+    }
+    // Moves the program's clock on and fires the timers that makes due.
+    static void passClockMs(int milliseconds)
+    {
+        if (auto* clock = dynamic_cast<IntegrationClock*>(&Clock::current()))
+            clock->advanceMs(milliseconds);
+        ClockTimer::processDue();
+    }
+    void passSettlePause() const
+    {
+        const qint64 left = list()->settlePauseLeftMs();
+        if (left >= 0)
+            passClockMs(int(left));
+    }
     bool waitListedAndOpen(const QString& path) const
     {
-        return QTest::qWaitFor([&] { return listedAndOpen(path); }, WaitMs);
+        return QTest::qWaitFor([&] { return listedOpenAndSettled(path); }, WaitMs);
     }
 
     // `root` and every item under it, visual children at any depth, parents first.
@@ -141,6 +170,7 @@ public:
         QMetaObject::invokeMethod(page, "enterDevice", Q_ARG(QVariant, false));
         // An internet-café device is entered once it has answered its versions.
         return QTest::qWaitFor([this, &path] {
+            passSettlePause();
             QQuickItem* switcher = item("switch_view");
             return manager()->inited() && manager()->currentDevice() == openDevice(path) && switcher
                 && switcher->property("currentIndexID").toInt() == 1;

@@ -75,11 +75,13 @@ public:
         const QString name = data.value(QStringLiteral("deviceName")).toString();
         return name.isEmpty() ? data.value(QStringLiteral("devicePath")).toString() : name;
     }
-    // The device list shows `count` devices, every one opened.
+    // The device list shows `count` devices, every one opened and every exchange
+    // of the list made.
     bool waitListed(int count) const
     {
         return QTest::qWaitFor([&] {
-            if (rows() < count)
+            passSettlePause();
+            if (rows() < count || list()->exchangesPending())
                 return false;
             for (int row = 0; row < rows(); ++row) {
                 if (!openDevice(pathAt(row)))

@@ -7,6 +7,7 @@
 #include "ClockTimer.h"
 #include "ConfigManager.h"
 #include "DeviceConfigEngine.h"
+#include "DeviceManager.h"
 #include "DevicePairManager.h"
 #include "DpiModel.h"
 #include "MSDpiManager.h"
@@ -17,6 +18,7 @@
 #include "QueuedSignalSpy.h"
 #include "ReadDataHandler.h"
 #include "PipelineRequestQueue.h"
+#include "SimReceiver.h"
 #include "SystemTrayIcon.h"
 #include "TestMain.h"
 
@@ -69,6 +71,7 @@ private slots:
     void unplugWhileTheWorkerWaitsToReadFirmware();
     void exchangeFailuresRescanAndTheMouseReturns();
     void receiverResetWhileEntered();
+    void pairingResultPausesOnTheClock();
     void deviceDpiSwitchIsShown_data();
     void deviceDpiSwitchIsShown();
     void batteryReportsRedrawTheTrayIcon();
@@ -150,11 +153,23 @@ void tst_RunningProgram::exchangeFailuresRescanAndTheMouseReturns()
     // Six exchanges in a row fail: the device manager empties the worker's queue
     // and has the list scanned again.
     QSignalSpy failures(first, &BaseDevice::emitFailNumber);
+    QSignalSpy rescanAsked(rig.manager(), &DeviceManager::failureRescanAsked);
     mouse->setQueryStatus(SimMouse::VersionCommand, 0);
     for (int i = 0; i < 6; ++i)
         first->getFWVersion();
     mouse->setQueryStatus(SimMouse::VersionCommand, 1);
     QTRY_COMPARE_WITH_TIMEOUT(failures.count(), 1, ProgramRig::WaitMs);
+
+    // The device settles on the program's clock: the window goes on meanwhile (the
+    // report reached the manager before this queued call) and the rescan is asked
+    // for only once the pause has passed.
+    QVERIFY(ProgramRig::windowGoesOn(rig.manager()));
+    QCOMPARE(rescanAsked.count(), 0);
+    QVERIFY(!first.isNull());
+    ProgramRig::passClockMs(DeviceManager::FailureSettleMs - 1);
+    QCOMPARE(rescanAsked.count(), 0);
+    ProgramRig::passClockMs(1);
+    QCOMPARE(rescanAsked.count(), 1);
 
     QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), ProgramRig::WaitMs);
     QVERIFY2(rig.waitListedAndOpen(path), "the mouse is listed again after the rescan");
@@ -183,6 +198,50 @@ void tst_RunningProgram::receiverResetWhileEntered()
     QVERIFY(rig.enter(receiverPath));
     pairing->setIsFilterDevices(true);
     QVERIFY(rig.waitListedAndOpen(receiverPath));
+}
+
+// Faults caught: the window held for the receiver's pause after a pairing
+// result, and the scan resumed before that pause has passed on the program's
+// clock, or never after it.
+void tst_RunningProgram::pairingResultPausesOnTheClock()
+{
+    ProgramRig& rig = *m_rig;
+    auto cable = rig.plugMouse(ProgramRig::Kx9ProWired, QStringLiteral("CABLE"));
+    QVERIFY(rig.waitListedAndOpen(ProgramRig::pathOf(cable)));
+    DevicePairManager* pairing = rig.list()->pairManager();
+    pairing->init();
+    pairing->setFirstPair(true);
+    pairing->devicePairing({{"deviceName", "KX9PRO"}, {"deviceType", 1}});
+    // The generic procedure speaks to the receiver as to chip type 0.
+    const QVariantMap info{{"DeviceName", "KX9PRO"}, {"ConnectType", "wireless"}, {"DeviceType", 1}, {"ChipType", 0}};
+    auto receiver = std::make_shared<SimReceiver>(0x24AE, quint16(0x185A), info, 1, quint16(0x0E),
+                                                  QStringLiteral("RECEIVER"), quint16(0x02));
+    receiver->setProductName(QStringLiteral("RECEIVER"));
+    receiver->setBackend(&rig.backend);
+    receiver->joinAfterPolls(3);
+    rig.backend.addDevice(receiver);
+    QTRY_COMPARE_WITH_TIMEOUT(pairing->pairState(), 2, ProgramRig::WaitMs);
+
+    QSignalSpy result(pairing, &DevicePairManager::pairingResultChanged);
+    QSignalSpy status(pairing, &DevicePairManager::sigPairStatus);
+    rig.backend.removeDevice(cable);
+    QVERIFY(result.wait(ProgramRig::WaitMs));
+    QCOMPARE(pairing->pairingResult(), true);
+    QVERIFY(receiver->joined());
+    QCOMPARE(pairing->pairState(), 0);
+    QCOMPARE(status.count(), 1);
+    QCOMPARE(status.at(0).at(0).toBool(), true);
+    // The window goes on during the receiver's pause; the scan stays off.
+    QVERIFY(ProgramRig::windowGoesOn(pairing));
+    QCOMPARE(status.count(), 1);
+
+    ProgramRig::passClockMs(DevicePairManager::SettleAfterResultMs - 1);
+    QCOMPARE(status.count(), 1);
+    ProgramRig::passClockMs(1);
+    // The same end as when the window waited: the scan resumes.
+    QCOMPARE(status.count(), 2);
+    QCOMPARE(status.at(1).at(0).toBool(), false);
+    QCOMPARE(pairing->procedure(), nullptr);
 }
 
 void tst_RunningProgram::deviceDpiSwitchIsShown_data()

@@ -3,6 +3,8 @@
 // the station's light strip, and a picture handed to the station's device object
 // reaches the screen controller whole.
 #include "ProgramRig.h"
+#include "ClockTimer.h"
+#include "DeviceListManager.h"
 #include "OverviewModel.h"
 #include "QueuedSignalSpy.h"
 #include "SimPictureFiles.h"
@@ -37,9 +39,36 @@ private slots:
     void cleanup() { m_rig.reset(); }
 
     void stationScreenAndPicture();
+    void stationSettlesOnTheClock();
     void demoScreenStation();
 
 private:
+    // A screen station with its screen controller, plugged in.
+    std::shared_ptr<SimStation> plugScreenStation()
+    {
+        auto station = std::make_shared<SimStation>(0x24AE, Nqr8PlusWired, QStringLiteral("STATION"),
+                                                    ScreenStationPrefix, 5);
+        station->setProductName(QStringLiteral("STATION"));
+        station->addInterface(1, {0x0E, 0x02});
+        station->setConfiguration(1, 0, 1);
+        SimStation::Lighting lighting = station->lighting();
+        lighting.stripMode = 2;
+        station->setLighting(lighting);
+        m_rig->backend.addDevice(station);
+        m_rig->backend.addDevice(std::make_shared<SimScreenController>(0x24AE, Nqr8PlusWired, QStringLiteral("SCREEN")));
+        return station;
+    }
+    // Waits until `done` holds, moving the clock past each pause of the device
+    // list's exchanges as it starts.
+    bool passSettlePausesUntil(const std::function<bool()>& done)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                m_rig->passSettlePause();
+                return done();
+            },
+            ProgramRig::WaitMs);
+    }
     std::unique_ptr<ProgramRig> m_rig;
 };
 
@@ -49,22 +78,18 @@ private:
 void tst_RunningStation::stationScreenAndPicture()
 {
     ProgramRig& rig = *m_rig;
-    auto station = std::make_shared<SimStation>(0x24AE, Nqr8PlusWired, QStringLiteral("STATION"),
-                                                ScreenStationPrefix, 5);
-    station->setProductName(QStringLiteral("STATION"));
-    station->addInterface(1, {0x0E, 0x02});
-    station->setConfiguration(1, 0, 1);
-    SimStation::Lighting lighting = station->lighting();
-    lighting.stripMode = 2;
-    station->setLighting(lighting);
-    rig.backend.addDevice(station);
-    auto screen = std::make_shared<SimScreenController>(0x24AE, Nqr8PlusWired, QStringLiteral("SCREEN"));
-    rig.backend.addDevice(screen);
+    auto station = plugScreenStation();
+    std::shared_ptr<SimScreenController> screen;
+    for (const auto& device : rig.backend.devices()) {
+        if (!screen)
+            screen = std::dynamic_pointer_cast<SimScreenController>(device);
+    }
+    QVERIFY(screen);
 
     const QString path = QString::fromUtf8(station->commandPath());
     QVERIFY(rig.waitListedAndOpen(path));
     BaseDevice* device = rig.openDevice(path);
-    QVERIFY(QTest::qWaitFor([device] { return device->isBaseScreenNull(); }, ProgramRig::WaitMs));
+    QVERIFY(passSettlePausesUntil([device] { return device->isBaseScreenNull(); }));
 
     QVERIFY(rig.enter(path));
     rig.manager()->initStationOverviewInfo();
@@ -85,6 +110,37 @@ void tst_RunningStation::stationScreenAndPicture()
     QCOMPARE(screen->badFrames(), 0);
 }
 
+// Faults caught: the window held for the station's pause after it opened (the
+// station asked before the pause has passed on the program's clock), and a
+// screen not set up once it has.
+void tst_RunningStation::stationSettlesOnTheClock()
+{
+    ProgramRig& rig = *m_rig;
+    auto station = plugScreenStation();
+    const QString path = QString::fromUtf8(station->commandPath());
+    QVERIFY(QTest::qWaitFor([&] { return rig.listedAndOpen(path); }, ProgramRig::WaitMs));
+    BaseDevice* device = rig.openDevice(path);
+    DeviceListManager* list = rig.list();
+    // Whichever comes first: the station asked for its screen, or the pause begun.
+    QVERIFY(QTest::qWaitFor([&] { return device->isBaseScreenNull() || list->settlePauseLeftMs() >= 0; },
+                            ProgramRig::WaitMs));
+    QVERIFY(!device->isBaseScreenNull());
+    QCOMPARE(list->settlePauseLeftMs(), qint64(DeviceListManager::StationSettleMs));
+    // The window goes on: queued GUI work runs during the pause.
+    QVERIFY(ProgramRig::windowGoesOn(list));
+    QVERIFY(!device->isBaseScreenNull());
+    QCOMPARE(rig.list()->deviceModel()->get(rig.rowOf(path)).value("devicePath").toString(), path);
+
+    QSignalSpy finished(list, &DeviceListManager::deviceExchangesFinished);
+    ProgramRig::passClockMs(DeviceListManager::StationSettleMs - 1);
+    QVERIFY(!device->isBaseScreenNull());
+    ProgramRig::passClockMs(1);
+    // The same result as when the window waited: the screen is set up.
+    QVERIFY(device->isBaseScreenNull());
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(list->settlePauseLeftMs(), qint64(-1));
+}
+
 // Faults caught: a demo without a screen station, or one whose screen the
 // program does not set up, so that the screen page cannot be tried.
 void tst_RunningStation::demoScreenStation()
@@ -102,7 +158,7 @@ void tst_RunningStation::demoScreenStation()
     const QString path = QString::fromUtf8(station->commandPath());
     QVERIFY(rig.waitListedAndOpen(path));
     BaseDevice* device = rig.openDevice(path);
-    QVERIFY(QTest::qWaitFor([device] { return device->isBaseScreenNull(); }, ProgramRig::WaitMs));
+    QVERIFY(passSettlePausesUntil([device] { return device->isBaseScreenNull(); }));
     // The user enters the station itself (the list shows the mouse behind it).
     QQuickItem* page = rig.item("deviceListPage");
     QVERIFY(page);

@@ -54,6 +54,7 @@ private slots:
     void rtSwitchEndsTheResetSilence();
     void wholeSelectionSavedInOneWrite();
     void cafeConfigurationsUnderRtOff();
+    void keyboardSwitchToCustomReadsOnTheClock();
 };
 
 void tst_KBTravelPageProgram::slidersFollowTheClickedKey_data()
@@ -277,6 +278,39 @@ void tst_KBTravelPageProgram::wholeSelectionSavedInOneWrite()
     QCOMPARE(stored.size(), keys);
     for (const QJsonValue& entry : stored)
         QCOMPARE(entry.toObject().value("TTravel").toInt(), written);
+}
+
+// Faults caught: the window held when the keyboard reports its own switch to the
+// custom configuration, the per-key list read before the keyboard's pause has
+// passed on the program's clock, or never after it.
+void tst_KBTravelPageProgram::keyboardSwitchToCustomReadsOnTheClock()
+{
+    AnalogKeyboardProgramRig rig(true);
+    rig.start();
+    rig.plugKeyboard(AnalogKeyboardProgramRig::CafeBoard, QStringLiteral("RQK900-98RT"));
+    QVERIFY(rig.enterKeyboard());
+    auto* travel = rig.page<KBTravelDistanceManager>("kb_travelDistance_manager");
+    QVERIFY(travel && travel->isCafeBoard());
+    QVERIFY(rig.showPage(TravelPage));
+    QVERIFY(rig.waitShown(QStringLiteral("rtConfigButton1")));
+    QTRY_COMPARE_WITH_TIMEOUT(travel->globalRTConfigID(), KBTravelDistanceManager::CustomConfig,
+                              AnalogKeyboardProgramRig::WaitMs);
+    rig.keyboard->switchGlobalRTConfig(1);
+    QTRY_COMPARE_WITH_TIMEOUT(travel->globalRTConfigID(), 1, AnalogKeyboardProgramRig::WaitMs);
+
+    QSignalSpy keyList(travel, &KBTravelDistanceManager::emitGetTriggerInfoList);
+    rig.keyboard->switchGlobalRTConfig(KBTravelDistanceManager::CustomConfig);
+    QTRY_COMPARE_WITH_TIMEOUT(travel->globalRTConfigID(), KBTravelDistanceManager::CustomConfig,
+                              AnalogKeyboardProgramRig::WaitMs);
+    // The window goes on during the keyboard's pause; the list is not read yet.
+    QVERIFY(AnalogKeyboardProgramRig::windowGoesOn(travel));
+    QCOMPARE(keyList.count(), 0);
+    AnalogKeyboardProgramRig::passClockMs(KBTravelDistanceManager::ConfigSwitchPauseMs - 1);
+    QCOMPARE(keyList.count(), 0);
+    AnalogKeyboardProgramRig::passClockMs(1);
+    // The same read as when the window waited: every key of the page is asked.
+    QCOMPARE(keyList.count(), 1);
+    QVERIFY(!keyList.first().first().toList().isEmpty());
 }
 
 KBAY_TEST_MAIN(tst_KBTravelPageProgram)
