@@ -81,9 +81,10 @@ void tst_StationLightingPage::readChainPerZone()
     QVERIFY(st.readsSettled());
     QCOMPARE(manager->hasNameplate(), nameplate);
     QVERIFY(switchedTo(st, manager, zone));
+    // The zone's brightness and its mode's speed come in separate answers.
     QTRY_COMPARE_WITH_TIMEOUT(manager->brightness(), brightness, ProgramRig::WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(manager->speed(), speed, ProgramRig::WaitMs);
     QCOMPARE(manager->lightOff(), 0);
-    QCOMPARE(manager->speed(), speed);
     if (!colour.isEmpty())
         QCOMPARE(manager->latestColor(), colour);
     if (!start.isEmpty()) {
