@@ -372,7 +372,7 @@ void tst_RunningDemoUpdates::updateThroughTheDemoService()
     QVERIFY(popup);
     PopupWatch watch(popup, flow);
     QTRY_COMPARE_WITH_TIMEOUT(finished.count() + failed.count(), 1, ProgramRig::WaitMs);
-    QTest::qWait(0);
+    QCoreApplication::processEvents();
 
     QVERIFY2(watch.largest < 100, qPrintable(QString::number(watch.largest)));
     // The run showed that it runs.

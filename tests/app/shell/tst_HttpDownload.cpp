@@ -276,7 +276,7 @@ void tst_HttpDownload::boundsEndTheInstallerDownload()
     download.startDownload(m_server.baseUrl() + "/bounded.exe", QStringLiteral("aiSortware"));
     QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, TestWait::Ms);
     HttpSecurity::setDownloadBounds(HttpSecurity::defaultDownloadBounds());
-    QTest::qWait(0);
+    QCoreApplication::processEvents();
     QCOMPARE(failed.count(), 1);
     QCOMPARE(finished.count(), 0);
     QVERIFY2(download.failure().contains(reason), qPrintable(download.failure()));

@@ -386,7 +386,7 @@ void tst_HttpServerHandler::downloadBoundsEndTheDownload()
     QVERIFY(!QFile::exists(savePath));
     QVERIFY(!handler.isDownloading());
     // Nothing after the end.
-    QTest::qWait(0);
+    QCoreApplication::processEvents();
     QCOMPARE(finished.count(), 1);
 }
 
