@@ -413,6 +413,8 @@ void ConfigSetManager::openLog()
 
 void ConfigSetManager::setUpdated(bool value) { KBAY_SET(m_updated, updatedChanged) }
 void ConfigSetManager::setCheckingForUpdates(bool value) { KBAY_SET(m_checkingForUpdates, checkingForUpdatesChanged) }
+void ConfigSetManager::setUpdateNotice(const QString& value) { KBAY_SET(m_updateNotice, updateNoticeChanged) }
+void ConfigSetManager::setUpdateLogText(const QString& value) { KBAY_SET(m_updateLogText, updateLogTextChanged) }
 void ConfigSetManager::setSoftwareVersion(const QString& value) { KBAY_SET(m_softwareVersion, softwareVersionChanged) }
 void ConfigSetManager::setLatestUpdateLog(const QString& value) { KBAY_SET(m_latestUpdateLog, latestUpdateLogChanged) }
 void ConfigSetManager::setWelcomePageVisible(bool value) { KBAY_SET(m_welcomePageVisible, welcomePageVisibleChanged) }

@@ -63,6 +63,12 @@ class ConfigSetManager : public QObject
     // What made the last update check fail, in words; empty when the update
     // server could not be reached (or no check failed).
     Q_PROPERTY(QString updateFailure READ updateFailure NOTIFY failUpdate)
+    // The answer the main view's update popups show ("" none, "noVersion",
+    // "failure", "softwareUpdate", "updateLog") and the update log's blocks as
+    // they arrived since it was last opened. Kept here rather than only sent, so
+    // that popups made after the answer came show it; closing a popup sets "".
+    Q_PROPERTY(QString updateNotice READ updateNotice WRITE setUpdateNotice NOTIFY updateNoticeChanged)
+    Q_PROPERTY(QString updateLogText READ updateLogText NOTIFY updateLogTextChanged)
     Q_PROPERTY(bool windowsPopup READ windowsPopup WRITE setWindowsPopup NOTIFY windowsPopupChanged)
     Q_PROPERTY(bool homepageAdDisplay READ homepageAdDisplay WRITE setHomepageAdDisplay NOTIFY homepageAdDisplayChanged)
 
@@ -184,6 +190,8 @@ signals:
     void driverUpdateLogPopupOpened();
     void driverUpdateLogCleared();
     void driverUpdateLogAppended(QString str);
+    void updateNoticeChanged();
+    void updateLogTextChanged();
     void updatedChanged();
     void checkingForUpdatesChanged();
     void minimizeOnCloseChanged();
@@ -301,6 +309,9 @@ public:
     static bool isNewerVersion(const QString& remote);
     MaintenanceTool* maintenanceTool() const { return m_maintenanceTool; }
     QString updateFailure() const { return m_updateFailure; }
+    QString updateNotice() const { return m_updateNotice; }
+    void setUpdateNotice(const QString& value);
+    QString updateLogText() const { return m_updateLogText; }
     QString downloadFilePath() const { return m_downloadFilePath; }
     int downloadKind() const { return m_downloadKind; }
 
@@ -327,6 +338,7 @@ private:
     void onDownloadSettled();
     void onMaintenanceToolChecked(const MaintenanceTool::Answer& answer);
     void setCheckingForUpdates(bool value);
+    void setUpdateLogText(const QString& value);
     void restartAfterUpdate();
     // The release's date and welcome texts in the user's language.
     void showReleaseTexts(const QJsonObject& release);
@@ -336,6 +348,8 @@ private:
 
     MaintenanceTool* m_maintenanceTool = nullptr;
     QString m_updateFailure;
+    QString m_updateNotice;
+    QString m_updateLogText;
     bool m_downloadRunning = false;
     QList<QueuedDownload> m_queuedDownloads;
     // ---- end

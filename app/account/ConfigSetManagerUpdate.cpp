@@ -53,7 +53,12 @@ void ConfigSetManager::setUpSoftwareUpdate()
     setUpdated(false);
     setWelcomePageVisible(false);
     loadMajorUpdateLog();
-    downloadVersionFile();
+    // The version file's request (and the TLS set-up of the first one) waits
+    // for the window's first frame.
+    if (m_view)
+        m_view->afterFirstFrame(this, [this] { downloadVersionFile(); });
+    else
+        downloadVersionFile();
 }
 
 QString ConfigSetManager::softwareFolder()
@@ -143,8 +148,10 @@ void ConfigSetManager::onDownloadVersion(bool state)
 
 void ConfigSetManager::openDriverUpdateLogPopup()
 {
+    setUpdateLogText(QString());
     emit driverUpdateLogCleared();
     getRemoteDriverUpdateLog(false);
+    setUpdateNotice(QStringLiteral("updateLog"));
     emit driverUpdateLogPopupOpened();
 }
 
@@ -154,6 +161,7 @@ void ConfigSetManager::onDownloadRemoteUpdateLog(bool state)
         return;
     // The popup is open already: it says so rather than stay empty.
     if (!state) {
+        setUpdateLogText(m_updateLogText + UpdateManager::releaseNotesUnavailableBlock());
         emit driverUpdateLogAppended(UpdateManager::releaseNotesUnavailableBlock());
         return;
     }
@@ -161,8 +169,10 @@ void ConfigSetManager::onDownloadRemoteUpdateLog(bool state)
     const QString fontSize = QString::number(14.0 * double(scale), 'g', 6);
     const QString language = languageName();
     for (const QJsonValue& package : packagesOf(m_downloadFilePath)) {
-        emit driverUpdateLogAppended(UpdateManager::releaseNotesBlock(
-            package.toObject().toVariantMap(), language, fontSize, UpdateManager::NotesTint::NotForEnglish));
+        const QString block = UpdateManager::releaseNotesBlock(package.toObject().toVariantMap(), language, fontSize,
+                                                               UpdateManager::NotesTint::NotForEnglish);
+        setUpdateLogText(m_updateLogText + block);
+        emit driverUpdateLogAppended(block);
     }
 }
 
@@ -265,6 +275,7 @@ void ConfigSetManager::onMaintenanceToolChecked(const MaintenanceTool::Answer& a
             ? tr("The maintenance tool (%1) could not be started, so no update check was made.")
                   .arg(m_maintenanceTool->program())
             : QString();
+        setUpdateNotice(QStringLiteral("failure"));
         emit failUpdate();
         return;
     case MaintenanceTool::Outcome::NoUpdate:
@@ -272,11 +283,13 @@ void ConfigSetManager::onMaintenanceToolChecked(const MaintenanceTool::Answer& a
         // version file set it; an answer without a version clears it.
         if (!answer.saidNoUpdates)
             setUpdated(false);
+        setUpdateNotice(QStringLiteral("noVersion"));
         emit noVersion();
         return;
     case MaintenanceTool::Outcome::Update:
         getRemoteDriverUpdateLog(true);
         setUpdated(true);
+        setUpdateNotice(QStringLiteral("softwareUpdate"));
         emit lowVersion();
         return;
     }

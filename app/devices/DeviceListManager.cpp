@@ -27,6 +27,7 @@
 #include "PointerCenter.h"
 #include "PromptManager.h"
 #include "SettingsStore.h"
+#include "ViewHandler.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -729,7 +730,13 @@ void DeviceListManager::getHomeAdInfo()
             store->setValue(QStringLiteral("HomepageAdDisplay"), QStringLiteral("true"));
         }
     }
-    m_advertisements->request(HomeAdvertisements::terminalType(Edition::current(), AppConstants::AppMarket));
+    // The request (and the TLS set-up of the first one) waits for the window's
+    // first frame, which shows no card yet.
+    const QString terminal = HomeAdvertisements::terminalType(Edition::current(), AppConstants::AppMarket);
+    if (auto* window = qobject_cast<ViewHandler*>(m_view))
+        window->afterFirstFrame(this, [this, terminal] { m_advertisements->request(terminal); });
+    else
+        m_advertisements->request(terminal);
 }
 
 void DeviceListManager::appendCards(const QVector<DeviceDataInfo>& cards)

@@ -1,5 +1,4 @@
 import QtQuick 2.15
-import QtQuick.Controls 2.15
 import "DeviceList"
 import "DeviceList/DeviceListLogic.js" as Logic
 
@@ -160,7 +159,8 @@ Item {
         target: page.listManager
         ignoreUnknownSignals: true
         function onDeviceListChanged() {
-            overview.close()
+            if (overviewLoader.item)
+                overviewLoader.item.close()
             page.refreshSelection()
         }
         function onAdCountChanged() { page.refreshSelection() }
@@ -241,18 +241,31 @@ Item {
                 source: Logic.genericPicture(page.currentRow.deviceType, page.light)
             }
             MouseArea {
+                id: pictureArea
                 anchors.fill: parent
                 hoverEnabled: true
                 cursorShape: Qt.PointingHandCursor
                 visible: devicePicture.visible
                 onClicked: page.enterDevice(false)
-                // The tip is one shared popup: entering the device takes this
-                // page away, and a tip still waiting out its delay would then
-                // open with no window to open in.
-                Component.onDestruction: ToolTip.hide()
-                ToolTip.visible: containsMouse
-                ToolTip.text: qsTr("Click to enter")
-                ToolTip.delay: 500
+                // "Click to enter", made when the pointer first rests here
+                // after the window's first frame.
+                function makeTip() {
+                    if (containsMouse && (!window || window.firstFrameShown !== false))
+                        enterTip.active = true
+                }
+                onContainsMouseChanged: makeTip()
+                Connections {
+                    target: window
+                    ignoreUnknownSignals: true
+                    function onFirstFrameShownChanged() { pictureArea.makeTip() }
+                }
+                Loader {
+                    id: enterTip
+                    anchors.fill: parent
+                    active: false
+                    source: "qrc:/DeviceList/EnterTip.qml"
+                    onLoaded: item.shown = Qt.binding(function() { return pictureArea.containsMouse })
+                }
             }
 
             Carousel {
@@ -305,7 +318,8 @@ Item {
                         page.deviceManager.initStationOverviewInfo()
                     else
                         page.deviceManager.initDeviceOverviewInfo()
-                    overview.openFor(page.currentRow.deviceType, !Logic.showsStationButton(page.stationName))
+                    overviewLoader.active = true
+                    overviewLoader.item.openFor(page.currentRow.deviceType, !Logic.showsStationButton(page.stationName))
                 }
             }
             PageButton {
@@ -420,11 +434,17 @@ Item {
         }
     }
 
-    OverviewPopup {
-        id: overview
-        s: page.s
-        theme: page.theme
-        fonts: page.fonts
-        light: page.light
+    // The overview popup, made when it is first opened (by its file, so that
+    // the first frame is drawn without the controls module it uses).
+    Loader {
+        id: overviewLoader
+        active: false
+        source: "qrc:/DeviceList/OverviewPopup.qml"
+        onLoaded: {
+            item.s = Qt.binding(function() { return page.s })
+            item.theme = Qt.binding(function() { return page.theme })
+            item.fonts = Qt.binding(function() { return page.fonts })
+            item.light = Qt.binding(function() { return page.light })
+        }
     }
 }

@@ -13,6 +13,55 @@ Item {
     Loader { id: themeLoader; source: "qrc:/Theme/" + themeManager.currentTheme }
     Loader { id: fontLoader; source: "qrc:/FontManager.qml" }
 
+    // The first frame shows the frame, the title bar and the device list, and
+    // only they are made before it. The popup layers follow once it is on
+    // screen, one a frame, so that frames are drawn between them; a layer needed
+    // sooner (the account button clicked, a device entered, the profiles
+    // opened) is made at that moment. What a layer shows is kept by its
+    // manager, so a layer made late shows what was announced before it. The
+    // welcome page comes last, or when it is due: before the first frame when
+    // it is due at the start.
+    readonly property bool firstFrameShown: !window || window.firstFrameShown === undefined || window.firstFrameShown
+    readonly property var laterParts: [softwareUpdateLoader, accountLoader, firmwareLoader, welcomeLoader]
+    // Every layer is made.
+    property bool allPartsMade: false
+    function makePart(loader) {
+        loader.active = true
+    }
+    function makeNextPart() {
+        for (var i = 0; i < laterParts.length; ++i) {
+            if (!laterParts[i].active) {
+                makePart(laterParts[i])
+                return
+            }
+        }
+        allPartsMade = true
+    }
+    Timer {
+        interval: 16
+        repeat: true
+        running: root.firstFrameShown && !root.allPartsMade
+        onTriggered: root.makeNextPart()
+    }
+    // A device entered gets page managers whose firmware notices the firmware
+    // layer shows: it is there before they are published.
+    Connections {
+        target: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
+        ignoreUnknownSignals: true
+        function onInitedChanged() {
+            if (device_manager_HL.inited)
+                root.makePart(firmwareLoader)
+        }
+    }
+    Connections {
+        target: typeof config_set_HL !== "undefined" ? config_set_HL : null
+        ignoreUnknownSignals: true
+        function onWelcomePageVisibleChanged() {
+            if (config_set_HL.welcomePageVisible)
+                root.makePart(welcomeLoader)
+        }
+    }
+
     Rectangle {
         id: frame
         objectName: "frame"
@@ -33,8 +82,16 @@ Item {
             s: root.s
             theme: root.theme
             fonts: root.fonts
-            onProfilesRequested: profilesLoader.active = true
-            onAccountRequested: if (accountLoader.item) accountLoader.item.openAccount()
+            onProfilesRequested: {
+                // Its transfers show their bar on the firmware layer.
+                root.makePart(firmwareLoader)
+                profilesLoader.active = true
+            }
+            onAccountRequested: {
+                root.makePart(accountLoader)
+                if (accountLoader.item)
+                    accountLoader.item.openAccount()
+            }
             onSettingsRequested: settingsLoader.active = true
         }
 
@@ -137,10 +194,14 @@ Item {
 
         // The welcome page of a major release, over the pages while it is due.
         Loader {
+            id: welcomeLoader
             objectName: "welcomePageLoader"
             anchors.fill: content
             z: 8.5
+            active: typeof config_set_HL !== "undefined" && config_set_HL ? config_set_HL.welcomePageVisible : false
             source: "qrc:/SoftwareUpdate/WelcomePage.qml"
+            // Made once, it stays: its own button hides it.
+            Component.onCompleted: active = active
             onLoaded: {
                 item.s = Qt.binding(function() { return root.s })
                 item.theme = Qt.binding(function() { return root.theme })
@@ -150,9 +211,11 @@ Item {
 
         // The answers to the program's own update check and its release notes.
         Loader {
+            id: softwareUpdateLoader
             objectName: "softwareUpdatePopupsLoader"
             anchors.fill: parent
             z: 9.5
+            active: false
             source: "qrc:/SoftwareUpdate/SoftwareUpdatePopups.qml"
             onLoaded: {
                 item.s = Qt.binding(function() { return root.s })
@@ -163,9 +226,11 @@ Item {
 
         // The firmware update popups and the profile transfer bar.
         Loader {
+            id: firmwareLoader
             objectName: "firmwarePopupsLoader"
             anchors.fill: parent
             z: 9
+            active: false
             source: "qrc:/FirmwareUpdate/FirmwarePopups.qml"
             onLoaded: {
                 item.s = Qt.binding(function() { return root.s })
@@ -179,6 +244,7 @@ Item {
             objectName: "accountPopupsLoader"
             anchors.fill: parent
             z: 9
+            active: false
             source: "qrc:/Account/AccountPopups.qml"
             onLoaded: {
                 item.s = Qt.binding(function() { return root.s })

@@ -40,8 +40,10 @@ KbayProgram::KbayProgram(const Platform& platform, bool hiddenStart)
     view->setSource(QUrl(QStringLiteral("qrc:/MainView.qml")));
     view->show();
     view->restoreWindowSettings();
-    if (hiddenStart)
+    if (hiddenStart) {
         view->hide();
+        view->startHidden();
+    }
     qInfo(view->isVisible() ? "Main window shown" : "Main window hidden at start");
     followScreen();
 }

@@ -177,12 +177,20 @@ ViewHandler::ViewHandler(QWindow* parent, const Services& services)
     setVersionType(AppConstants::AppVersionType);
     setBuildTime(QString(AppConstants::AppBuildDate).replace(QLatin1Char(' '), QLatin1Char('0')));
 
-    // The tip's engine and component cost the start time and memory and show
-    // nothing in the first frame: they are made once it is on screen.
+    // What the first frame does not show costs the start time and memory: the
+    // main view's later parts, and the tip's engine and component, are made once
+    // that frame is on screen. The signal comes from the render thread; the
+    // work waits one more turn of the event loop, behind what else the frame
+    // queued (a start-up measurement's report of it among them).
     auto firstFrame = std::make_shared<QMetaObject::Connection>();
     *firstFrame = connect(this, &QQuickWindow::frameSwapped, this, [this, firstFrame] {
         disconnect(*firstFrame);
-        tipComponent();
+        QMetaObject::invokeMethod(this, [this] {
+            m_firstFrameShown = true;
+            emit firstFrameShownChanged();
+            tipComponent();
+            runFirstFrameWork();
+        }, Qt::QueuedConnection);
     }, Qt::QueuedConnection);
     connect(m_settings, &SettingsStore::configChanged, this, &ViewHandler::onPopupSettingChanged);
     // What the device reports it switched by itself: 1 configuration, 2 rapid
@@ -196,6 +204,36 @@ ViewHandler::ViewHandler(QWindow* parent, const Services& services)
             [this](const QVariantMap& map) { showSwitchNotification(3, map); });
     connect(devices, &DeviceListManager::emitReturnRateChange, this,
             [this](const QVariantMap& map) { showSwitchNotification(4, map); });
+}
+
+void ViewHandler::afterFirstFrame(QObject* context, const std::function<void()>& work)
+{
+    if (m_firstFrameWorkDue) {
+        work();
+        return;
+    }
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = connect(this, &ViewHandler::firstFrameWorkDue, context, [once, work] {
+        disconnect(*once);
+        work();
+    });
+}
+
+void ViewHandler::startHidden()
+{
+    // Unless the window is shown again before the event loop runs.
+    QMetaObject::invokeMethod(this, [this] {
+        if (!isVisible())
+            runFirstFrameWork();
+    }, Qt::QueuedConnection);
+}
+
+void ViewHandler::runFirstFrameWork()
+{
+    if (m_firstFrameWorkDue)
+        return;
+    m_firstFrameWorkDue = true;
+    emit firstFrameWorkDue();
 }
 
 ViewHandler::~ViewHandler()

@@ -55,6 +55,9 @@ class ViewHandler : public MApplicationQuickView
     Q_PROPERTY(QString deviceName READ deviceName WRITE setDeviceName NOTIFY deviceNameChanged)
     Q_PROPERTY(QString appIcon READ appIcon WRITE setAppIcon NOTIFY appIconChanged)
     Q_PROPERTY(float scale READ scale WRITE setScale NOTIFY scaleChanged)
+    // The window's first frame is on screen: the main view makes what that frame
+    // does not show from then on.
+    Q_PROPERTY(bool firstFrameShown READ firstFrameShown NOTIFY firstFrameShownChanged)
 public:
     // What the window would otherwise take from the system; tests hand in fakes.
     // Every given object is owned by the window from then on.
@@ -143,6 +146,15 @@ public:
     void setAppIcon(const QString& value);
     float scale() const;
     QSize scaledSize() const;
+    bool firstFrameShown() const { return m_firstFrameShown; }
+    // Runs `work` once, when the window's first frame is on screen, or at once when
+    // it is already or the window started hidden (`startHidden`): work that the
+    // first frame does not show, such as the network requests of the start. It
+    // does not run when `context` is gone by then.
+    void afterFirstFrame(QObject* context, const std::function<void()>& work);
+    // The program starts hidden: no first frame is awaited, unless the window is
+    // shown before the event loop runs.
+    void startHidden();
 
     LanguageManager* languageManager() const;
     PromptManager* promptManager() const;
@@ -201,6 +213,9 @@ signals:
     void deviceNameChanged();
     void appIconChanged();
     void scaleChanged();
+    void firstFrameShownChanged();
+    // What waits for the first frame runs now (afterFirstFrame).
+    void firstFrameWorkDue();
     void languageChanged();
     void scaleFactorChanged(float scaleFactor);
     // The tip window has been placed and shown.
@@ -217,6 +232,7 @@ protected:
 
 private:
     void applySettingsAtConstruction();
+    void runFirstFrameWork();
     void onSkinModeChanged();
     void onPopupSettingChanged(const QString& key);
     void showTip();
@@ -228,6 +244,8 @@ private:
     bool m_titleDrag = false;
     bool m_isUserControlScale = false;
     bool m_recentrePending = false;
+    bool m_firstFrameShown = false;
+    bool m_firstFrameWorkDue = false;
     float m_userScale = 1.0f;
     int m_baseWidth;
     int m_baseHeight;

@@ -5,8 +5,9 @@ import "../Controls"
 // The main view's answers to the program's own update check and its release
 // notes: "no new version", the update failure, the software-update popup with
 // the latest release's notes and its "Update now", and the update-log popup
-// filled block by block. They open on the signals of the settings manager
-// ("config_set_HL") and never open themselves.
+// filled block by block. The settings manager ("config_set_HL") keeps which one
+// is open and the log's blocks, so that they show also when this layer is made
+// after the answer came; they never open themselves.
 Item {
     id: popupLayer
     objectName: "softwareUpdatePopups"
@@ -15,25 +16,17 @@ Item {
     property var fonts
     readonly property var manager: typeof config_set_HL !== "undefined" ? config_set_HL : null
     // The popup that is open ("", "noVersion", "failure", "softwareUpdate", "updateLog").
-    property string shown: ""
+    readonly property string shown: manager ? manager.updateNotice : ""
     // The update log as the blocks arrived since it was last cleared.
-    property string logText: ""
+    readonly property string logText: manager ? manager.updateLogText : ""
 
-    function close() { shown = "" }
+    function close() {
+        if (manager)
+            manager.updateNotice = ""
+    }
 
     anchors.fill: parent
     visible: shown !== ""
-
-    Connections {
-        target: popupLayer.manager
-        ignoreUnknownSignals: true
-        function onNoVersion() { popupLayer.shown = "noVersion" }
-        function onFailUpdate() { popupLayer.shown = "failure" }
-        function onLowVersion() { popupLayer.shown = "softwareUpdate" }
-        function onDriverUpdateLogCleared() { popupLayer.logText = "" }
-        function onDriverUpdateLogAppended(str) { popupLayer.logText += str }
-        function onDriverUpdateLogPopupOpened() { popupLayer.shown = "updateLog" }
-    }
 
     Rectangle {
         objectName: "softwareUpdateDim"

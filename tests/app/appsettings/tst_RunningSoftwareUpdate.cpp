@@ -20,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QQmlContext>
+#include <QSignalSpy>
 
 class tst_RunningSoftwareUpdate : public QObject
 {
@@ -32,11 +33,13 @@ private slots:
     void updateCheckShowsThatItWaits();
     void welcomePageOfThisRelease();
     void missingToolSaysWhatFailed();
+    void answersBeforeThePopupsAreMadeAreShown();
 
 private:
     using Area = MakerServicesStandIn::Area;
-    // The program against the stand-in, with the repository's answers set first.
-    void startProgram();
+    // The program against the stand-in, with the repository's answers set first;
+    // `hidden` starts it as "-mini" does.
+    void startProgram(bool hidden = false);
     ConfigSetManager* manager() const { return m_rig->window()->configSetManager(); }
     QQuickItem* shown(const char* name) const { return m_rig->shown(QString::fromLatin1(name)); }
     bool shoot(const QString& name) const;
@@ -69,13 +72,13 @@ void tst_RunningSoftwareUpdate::cleanup()
     m_warnings.reset();
 }
 
-void tst_RunningSoftwareUpdate::startProgram()
+void tst_RunningSoftwareUpdate::startProgram(bool hidden)
 {
     KbayProgram::Platform platform = RunningProgramView::testPlatform(m_folder->filePath("translations"));
     auto* settings = new MemorySettingsStore; // the program owns it
     m_stand->pointProgramAt(settings);
     platform.settings = settings;
-    m_rig->program = std::make_unique<KbayProgram>(platform);
+    m_rig->program = std::make_unique<KbayProgram>(platform, hidden);
 }
 
 bool tst_RunningSoftwareUpdate::shoot(const QString& name) const
@@ -340,6 +343,52 @@ void tst_RunningSoftwareUpdate::missingToolSaysWhatFailed()
     QVERIFY2(!text.contains(QStringLiteral("server")), qPrintable(text));
     QVERIFY(m_rig->click(ProgramRig::shownIn(notice, "rightButton")));
     QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), TestWait::Ms);
+    QCOMPARE(m_warnings->take(), QStringList());
+}
+
+// Faults caught: an answer that comes before the window's popups are made (a
+// window started hidden draws no frame, so it makes none) lost, as a signal
+// that no popup listened to yet; the account button clicked then doing nothing;
+// the start's version check waiting for a frame that a hidden window never draws.
+void tst_RunningSoftwareUpdate::answersBeforeThePopupsAreMadeAreShown()
+{
+    m_repository->setVersion(QStringLiteral("1.0.20"));
+    startProgram(true);
+    QQuickItem* root = m_rig->window()->rootObject();
+    QVERIFY(root);
+    QVERIFY(!m_rig->window()->isVisible());
+    QVERIFY(!ProgramRig::shownIn(root, "softwareUpdatePopups"));
+    QVERIFY(!ProgramRig::shownIn(root, "accountPopups"));
+
+    // The check answers at once: the tool is missing.
+    const QString tool = m_folder->filePath("missing/KBAYMaintenanceTool");
+    manager()->maintenanceTool()->setProgram(tool);
+    QSignalSpy failed(manager(), &ConfigSetManager::failUpdate);
+    manager()->checkForUpdates();
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, TestWait::Ms);
+    QVERIFY(!ProgramRig::shownIn(root, "softwareUpdatePopups"));
+
+    // The account button, before the account popups are made: the login page opens.
+    QQuickItem* titleBar = ProgramRig::shownIn(root, "titleBar");
+    QVERIFY(titleBar);
+    QVERIFY(QMetaObject::invokeMethod(titleBar, "accountRequested"));
+    QQuickItem* login = ProgramRig::shownIn(root, "loginPage");
+    QVERIFY(login);
+    QVERIFY(login->isVisible());
+    // The version file is fetched although no frame comes.
+    QTRY_VERIFY_WITH_TIMEOUT(manager()->updated(), TestWait::Ms);
+    QVERIFY(!ProgramRig::shownIn(root, "softwareUpdatePopups"));
+
+    // Shown, the window makes the popups, and the failure is on screen.
+    m_rig->window()->show();
+    QTRY_VERIFY_WITH_TIMEOUT(ProgramRig::shownIn(root, "updateFailurePopup"), TestWait::Ms);
+    QQuickItem* notice = ProgramRig::shownIn(root, "updateFailurePopup");
+    QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), TestWait::Ms);
+    const QString text = notice->property("m_prompt").toString();
+    QVERIFY2(text.contains(QStringLiteral("maintenance tool")) && text.contains(tool), qPrintable(text));
+    QVERIFY(m_rig->click(ProgramRig::shownIn(notice, "rightButton")));
+    QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), TestWait::Ms);
+    QCOMPARE(manager()->updateNotice(), QString());
     QCOMPARE(m_warnings->take(), QStringList());
 }
 

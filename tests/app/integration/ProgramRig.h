@@ -66,6 +66,8 @@ public:
         if (changePlatform)
             changePlatform(platform);
         program = std::make_unique<KbayProgram>(platform);
+        // Tests act once the window has made what it makes after its first frame.
+        waitForLaterParts();
     }
 
     ViewHandler* window() const override { return program->window(); }
@@ -104,8 +106,15 @@ public:
         return qobject_cast<Manager*>(manager()->pageManager(QString::fromLatin1(contextName)));
     }
     // An item of the main view by object name, also among the items that
-    // repeaters, loaders and views create (visual children only).
-    QQuickItem* shown(const QString& name) const { return shownItem(window()->rootObject(), name); }
+    // repeaters, loaders and views create (visual children only), once the
+    // popup layers made after the first frame are there when it is not found before.
+    QQuickItem* shown(const QString& name) const
+    {
+        QQuickItem* found = shownItem(window()->rootObject(), name);
+        if (!found && !laterPartsMade() && waitForLaterParts())
+            found = shownItem(window()->rootObject(), name);
+        return found;
+    }
     static QQuickItem* shownIn(QQuickItem* item, const QString& name) { return shownItem(item, name); }
 
     IntegrationClock clock;

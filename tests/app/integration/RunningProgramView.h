@@ -139,14 +139,29 @@ public:
         }
         return nullptr;
     }
-    // The item of that name in the main view; one on screen before one that a
-    // loader let go of and has not deleted yet (the device list page after Back).
+    // The main view has made the popup layers it makes after its first frame.
+    bool laterPartsMade() const
+    {
+        QQuickItem* root = window()->rootObject();
+        return root && root->property("allPartsMade").toBool();
+    }
+    // True once the later parts are made: an item not found before may be in one of them.
+    bool waitForLaterParts() const
+    {
+        return laterPartsMade() || QTest::qWaitFor([this] { return laterPartsMade(); }, WaitMs);
+    }
+    // The item of that name in the main view, once the popup layers made after
+    // the first frame are there when it is not found before; one on screen
+    // before one that a loader let go of and has not deleted yet (the device
+    // list page after Back).
     QQuickItem* item(const char* objectName) const
     {
         QQuickItem* root = window()->rootObject();
         if (!root)
             return nullptr;
-        const QList<QQuickItem*> found = root->findChildren<QQuickItem*>(QString::fromLatin1(objectName));
+        QList<QQuickItem*> found = root->findChildren<QQuickItem*>(QString::fromLatin1(objectName));
+        if (found.isEmpty() && !laterPartsMade() && waitForLaterParts())
+            found = root->findChildren<QQuickItem*>(QString::fromLatin1(objectName));
         for (QQuickItem* candidate : found) {
             if (candidate->window())
                 return candidate;
