@@ -93,14 +93,16 @@ Item {
         }
         // The key's lighting colour, shown as a glow in the lighting state.
         QtObject { id: glowColor; property color color: "transparent" }
-        // The lit colour covers the key's whole cell, up to its neighbours.
+        // The lit colour covers the key up to its neighbours and fades out
+        // over a band from 3.3 px inside to 6 px outside that.
         Loader {
+            readonly property real band: 9.3 * key.scaleFactor
             anchors.fill: parent
-            anchors.margins: -1.5 * key.scaleFactor
+            anchors.margins: -7.5 * key.scaleFactor
             active: key.state === "lighting"
             source: "qrc:/GraphicalEffects/KeyGlow.qml"
             onLoaded: {
-                item.keyRadius = Qt.binding(function() { return background.radius })
+                item.band = Qt.binding(function() { return band })
                 item.color = Qt.binding(function() { return glowColor.color })
             }
         }
