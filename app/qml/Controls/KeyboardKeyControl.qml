@@ -94,15 +94,15 @@ Item {
         // The key's lighting colour, shown as a glow in the lighting state.
         QtObject { id: glowColor; property color color: "transparent" }
         // The lit colour covers the key up to its neighbours and fades out
-        // over a band from 3.3 px inside to 6 px outside that.
+        // around it.
         Loader {
-            readonly property real band: 9.3 * key.scaleFactor
             anchors.fill: parent
-            anchors.margins: -7.5 * key.scaleFactor
+            anchors.margins: -1 * key.scaleFactor
             active: key.state === "lighting"
             source: "qrc:/GraphicalEffects/KeyGlow.qml"
             onLoaded: {
-                item.band = Qt.binding(function() { return band })
+                item.s = Qt.binding(function() { return key.scaleFactor })
+                item.keyRadius = Qt.binding(function() { return background.radius + key.scaleFactor })
                 item.color = Qt.binding(function() { return glowColor.color })
             }
         }
