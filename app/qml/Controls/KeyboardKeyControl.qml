@@ -1,9 +1,12 @@
 import QtQuick 2.15
-import QtQuick.Controls 2.15
 
 // One key of the keyboard picture. The keyboard pages draw on it only by writing
 // its properties; its state colours it and chooses its hover popup.
-Button {
+// A keyboard shows about a hundred of them at once, made when the device is
+// entered: so the key is plain items, and what only some states show (the
+// marks of the remap, travel and key-function states, the hover popups) is
+// made when a key first needs it.
+Item {
     id: key
     objectName: "keyboardKey"
     property bool selected: false
@@ -46,7 +49,9 @@ Button {
 
     readonly property var remap: typeof kb_remap_manager !== "undefined" ? kb_remap_manager : null
     readonly property bool carried: remap ? remap.displayed : false
-    readonly property bool hoveredKey: area.containsMouse || singlePopupArea.containsMouse || doublePopupArea.containsMouse
+    // The hover popups, made the first time the pointer is over the key.
+    readonly property bool popupHovered: popups.item ? popups.item.containsMouse : false
+    readonly property bool hoveredKey: area.containsMouse || popupHovered
     function c(name, fallback) {
         skinModeFlag
         return theme && theme[name] !== undefined ? theme[name] : fallback
@@ -56,9 +61,8 @@ Button {
                                        : state === "DKS" ? c("auxiliaryColor", "#B37FEB") : "transparent"
     readonly property bool profileUrl: url.toLowerCase().indexOf("profile") >= 0
 
-    padding: 0
-    hoverEnabled: true
-    background: Rectangle {
+    Rectangle {
+        id: background
         objectName: "keyBackground"
         anchors.fill: parent
         anchors.margins: 2 * key.scaleFactor
@@ -70,7 +74,7 @@ Button {
                 return key.c("themeOneColor4", "#5C8DFF")
             var s = key.state
             if (key.hoveredKey && !(key.carried && key.remap && ["DKS", "MT", "TGL"].indexOf(key.remap.moduleName) >= 0)) {
-                if (singlePopupArea.containsMouse || doublePopupArea.containsMouse) {
+                if (key.popupHovered) {
                     if (s === "remap" || s === "multimedia" || s === "profile") return key.c("themeTwoColor", "#3E4A66")
                     if (s === "RS") return key.c("funcColor4", "#3DC7FF")
                     if (s === "SOCD") return key.c("funcColor7", "#FF8A3D")
@@ -89,84 +93,100 @@ Button {
         }
         // The key's lighting colour, shown as a glow in the lighting state.
         QtObject { id: glowColor; property color color: "transparent" }
+        // The lit colour covers the key up to its neighbours and fades out
+        // around it.
         Loader {
             anchors.fill: parent
+            anchors.margins: -1 * key.scaleFactor
             active: key.state === "lighting"
             source: "qrc:/GraphicalEffects/KeyGlow.qml"
-            onLoaded: { item.source = parent; item.color = Qt.binding(function() { return glowColor.color }) }
+            onLoaded: {
+                item.s = Qt.binding(function() { return key.scaleFactor })
+                item.keyRadius = Qt.binding(function() { return background.radius + key.scaleFactor })
+                item.color = Qt.binding(function() { return glowColor.color })
+            }
         }
     }
 
-    contentItem: Item {
-        Text {
-            objectName: "centerTextLabel"
-            anchors.fill: parent
-            anchors.margins: 3 * key.scaleFactor
-            visible: key.state !== "multimedia"
-            text: key.centerText
-            // Wrapped between words only: a word that does not fit makes the
-            // font smaller instead of breaking ("Delete" on a narrow key).
-            wrapMode: Text.WordWrap
-            fontSizeMode: Text.Fit
-            minimumPixelSize: 6 * key.scaleFactor
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            font.pixelSize: (key.centerText.length >= 10 ? 9 : 11) * key.scaleFactor
-            color: key.state === "macro" ? key.c("color7", "#FFFFFF") : key.c("color4", "#1E2129")
-        }
-        Text {
-            anchors.top: parent.top
-            anchors.right: parent.right
-            anchors.margins: 4 * key.scaleFactor
-            visible: key.state === "multimedia" && key.profileUrl
-            text: key.rightTopText
-            font.pixelSize: 10 * key.scaleFactor
-            color: key.c("color4", "#1E2129")
-        }
-        Text {
-            objectName: "rightBottomLabel"
-            anchors.bottom: parent.bottom
-            anchors.right: parent.right
-            anchors.margins: 4 * key.scaleFactor
-            visible: key.state === "remap" || key.state === "macro" || (key.state === "multimedia" && !key.profileUrl)
-            text: key.rightBottomText
-            font.pixelSize: 10 * key.scaleFactor
-            color: key.c("themeOneColor", "#5C8DFF")
-        }
-        Text {
-            anchors.bottom: parent.bottom
-            anchors.horizontalCenter: parent.horizontalCenter
-            anchors.bottomMargin: 3 * key.scaleFactor
-            visible: ["MT", "TGL", "DKS", "RS", "SOCD"].indexOf(key.state) >= 0
-            text: key.bottomText
-            font.pixelSize: 10 * key.scaleFactor
-            color: key.state === "RS" || key.state === "SOCD" ? key.c("color1", "#000000") : key.borderColor
-        }
-        Text {
-            anchors.bottom: parent.bottom
-            anchors.horizontalCenter: parent.horizontalCenter
-            visible: key.state === "travel"
-            text: key.traveltext
-            font.pixelSize: 8 * key.scaleFactor
-            color: key.c("auxiliaryColor", "#B37FEB")
-        }
-        Row {
-            anchors.top: parent.top
-            anchors.horizontalCenter: parent.horizontalCenter
-            visible: key.state === "travel" && key.crtSwitch === "1"
-            spacing: 4 * key.scaleFactor
-            Text { text: key.pSensitivitytext; font.pixelSize: 8 * key.scaleFactor; color: "#FF0808" }
-            Text { text: key.rSensitivitytext; font.pixelSize: 8 * key.scaleFactor; color: "#FF0808" }
-        }
-        Image {
-            objectName: "keyIcon"
-            anchors.centerIn: parent
-            width: 23 * key.scaleFactor
-            height: 23 * key.scaleFactor
-            visible: key.state === "multimedia"
-            sourceSize: Qt.size(width, height)
-            source: key.state === "multimedia" && key.url !== ""
-                    ? "qrc:/Image/Function/Remap/Characters/" + key.url + "_day.svg" : ""
+    // The captions: the key's name, and the marks of the states that show more.
+    Text {
+        objectName: "centerTextLabel"
+        anchors.fill: parent
+        anchors.margins: 3 * key.scaleFactor
+        visible: key.state !== "multimedia"
+        text: key.centerText
+        // Wrapped between words only: a word that does not fit makes the
+        // font smaller instead of breaking ("Delete" on a narrow key).
+        wrapMode: Text.WordWrap
+        fontSizeMode: Text.Fit
+        minimumPixelSize: 6 * key.scaleFactor
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        font.pixelSize: (key.centerText.length >= 10 ? 9 : 11) * key.scaleFactor
+        color: key.state === "macro" ? key.c("color7", "#FFFFFF") : key.c("color4", "#1E2129")
+    }
+    Loader {
+        anchors.fill: parent
+        active: ["multimedia", "remap", "macro", "MT", "TGL", "DKS", "RS", "SOCD", "travel"].indexOf(key.state) >= 0
+        sourceComponent: marks
+    }
+    Component {
+        id: marks
+        Item {
+            Text {
+                anchors.top: parent.top
+                anchors.right: parent.right
+                anchors.margins: 4 * key.scaleFactor
+                visible: key.state === "multimedia" && key.profileUrl
+                text: key.rightTopText
+                font.pixelSize: 10 * key.scaleFactor
+                color: key.c("color4", "#1E2129")
+            }
+            Text {
+                objectName: "rightBottomLabel"
+                anchors.bottom: parent.bottom
+                anchors.right: parent.right
+                anchors.margins: 4 * key.scaleFactor
+                visible: key.state === "remap" || key.state === "macro" || (key.state === "multimedia" && !key.profileUrl)
+                text: key.rightBottomText
+                font.pixelSize: 10 * key.scaleFactor
+                color: key.c("themeOneColor", "#5C8DFF")
+            }
+            Text {
+                anchors.bottom: parent.bottom
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.bottomMargin: 3 * key.scaleFactor
+                visible: ["MT", "TGL", "DKS", "RS", "SOCD"].indexOf(key.state) >= 0
+                text: key.bottomText
+                font.pixelSize: 10 * key.scaleFactor
+                color: key.state === "RS" || key.state === "SOCD" ? key.c("color1", "#000000") : key.borderColor
+            }
+            Text {
+                anchors.bottom: parent.bottom
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: key.state === "travel"
+                text: key.traveltext
+                font.pixelSize: 8 * key.scaleFactor
+                color: key.c("auxiliaryColor", "#B37FEB")
+            }
+            Row {
+                anchors.top: parent.top
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: key.state === "travel" && key.crtSwitch === "1"
+                spacing: 4 * key.scaleFactor
+                Text { text: key.pSensitivitytext; font.pixelSize: 8 * key.scaleFactor; color: "#FF0808" }
+                Text { text: key.rSensitivitytext; font.pixelSize: 8 * key.scaleFactor; color: "#FF0808" }
+            }
+            Image {
+                objectName: "keyIcon"
+                anchors.centerIn: parent
+                width: 23 * key.scaleFactor
+                height: 23 * key.scaleFactor
+                visible: key.state === "multimedia"
+                sourceSize: Qt.size(width, height)
+                source: key.state === "multimedia" && key.url !== ""
+                        ? "qrc:/Image/Function/Remap/Characters/" + key.url + "_day.svg" : ""
+            }
         }
     }
 
@@ -176,7 +196,10 @@ Button {
         hoverEnabled: true
         acceptedButtons: Qt.LeftButton
         onClicked: key.m_clicked(key)
-        onEntered: key.m_hovered(key)
+        onEntered: {
+            popups.active = true
+            key.m_hovered(key)
+        }
         onPositionChanged: {
             if (!key.remap)
                 return
@@ -191,86 +214,97 @@ Button {
                                          && (!key.remap || key.remap.layerID === 0 || key.remap.layerID === 2
                                              || key.funcType !== 9 || (key.tglText !== "Fn" && key.centerText === "Fn"))
 
-    // The single-element popup: what the key had, with the restore button.
-    Rectangle {
-        id: singlePopup
-        objectName: "singlePopup"
+    // Above the key: made the first time the pointer comes over it, and kept.
+    Loader {
+        id: popups
+        anchors.fill: parent
         z: 20
-        visible: ["TGL", "remap", "DKS", "profile", "macro", "multimedia"].indexOf(key.state) >= 0
-                 && (area.containsMouse || singlePopupArea.containsMouse) && key.popupAllowed
-        width: Math.max(68 * key.scaleFactor, singleRow.implicitWidth + 20 * key.scaleFactor)
-        height: 44 * key.scaleFactor
-        anchors.bottom: key.top
-        anchors.horizontalCenter: key.horizontalCenter
-        radius: 4 * key.scaleFactor
-        color: key.c("themeOneColor8", "#F2F4F8")
-        MouseArea { id: singlePopupArea; anchors.fill: parent; hoverEnabled: true }
-        Row {
-            id: singleRow
-            anchors.centerIn: parent
-            spacing: 6 * key.scaleFactor
-            Text {
-                id: popupText
-                anchors.verticalCenter: parent.verticalCenter
-                visible: key.tglUrl === ""
-                font.pixelSize: 11 * key.scaleFactor
-                color: "#9A9EA6"
-                text: key.state === "TGL" ? qsTr("Click:") + key.tglText
-                    : key.state === "macro" ? key.tglText
-                    : key.state === "DKS" ? qsTr("Key:") + key.tglText
-                    : qsTr("Original Key:") + key.tglText
-            }
-            Image {
-                anchors.verticalCenter: parent.verticalCenter
-                visible: key.tglUrl !== ""
-                width: 20 * key.scaleFactor; height: 20 * key.scaleFactor
-                source: key.tglUrl !== "" ? "qrc:/Image/Function/Remap/Characters/" + key.tglUrl + "_day.svg" : ""
-            }
-            RestoreButton { s: key.scaleFactor; owner: key }
-        }
+        active: false
+        sourceComponent: hoverPopups
     }
+    Component {
+        id: hoverPopups
+        Item {
+            readonly property bool containsMouse: singlePopupArea.containsMouse || doublePopupArea.containsMouse
+            // The single-element popup: what the key had, with the restore button.
+            Rectangle {
+                id: singlePopup
+                objectName: "singlePopup"
+                visible: ["TGL", "remap", "DKS", "profile", "macro", "multimedia"].indexOf(key.state) >= 0
+                         && (area.containsMouse || singlePopupArea.containsMouse) && key.popupAllowed
+                width: Math.max(68 * key.scaleFactor, singleRow.implicitWidth + 20 * key.scaleFactor)
+                height: 44 * key.scaleFactor
+                anchors.bottom: parent.top
+                anchors.horizontalCenter: parent.horizontalCenter
+                radius: 4 * key.scaleFactor
+                color: key.c("themeOneColor8", "#F2F4F8")
+                MouseArea { id: singlePopupArea; anchors.fill: parent; hoverEnabled: true }
+                Row {
+                    id: singleRow
+                    anchors.centerIn: parent
+                    spacing: 6 * key.scaleFactor
+                    Text {
+                        id: popupText
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: key.tglUrl === ""
+                        font.pixelSize: 11 * key.scaleFactor
+                        color: "#9A9EA6"
+                        text: key.state === "TGL" ? qsTr("Click:") + key.tglText
+                            : key.state === "macro" ? key.tglText
+                            : key.state === "DKS" ? qsTr("Key:") + key.tglText
+                            : qsTr("Original Key:") + key.tglText
+                    }
+                    Image {
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: key.tglUrl !== ""
+                        width: 20 * key.scaleFactor; height: 20 * key.scaleFactor
+                        source: key.tglUrl !== "" ? "qrc:/Image/Function/Remap/Characters/" + key.tglUrl + "_day.svg" : ""
+                    }
+                    RestoreButton { s: key.scaleFactor; owner: key }
+                }
+            }
 
-    // Rapid-trigger and opposing-direction keys: the actuation level and height.
-    Rectangle {
-        objectName: "rsocdPopup"
-        z: 20
-        visible: (key.state === "RS" || key.state === "SOCD") && area.containsMouse && !key.carried
-        width: Math.max(24 * key.scaleFactor, rsocdText.implicitWidth + 12 * key.scaleFactor)
-        height: 24 * key.scaleFactor
-        anchors.bottom: key.top
-        anchors.horizontalCenter: key.horizontalCenter
-        radius: 4 * key.scaleFactor
-        color: key.c("themeOneColor8", "#F2F4F8")
-        Text {
-            id: rsocdText
-            anchors.centerIn: parent
-            visible: key.tglUrl === ""
-            text: key.tglTextRsocd
-            font.pixelSize: 11 * key.scaleFactor
-            color: key.c("color1", "#000000")
-        }
-    }
+            // Rapid-trigger and opposing-direction keys: the actuation level and height.
+            Rectangle {
+                objectName: "rsocdPopup"
+                visible: (key.state === "RS" || key.state === "SOCD") && area.containsMouse && !key.carried
+                width: Math.max(24 * key.scaleFactor, rsocdText.implicitWidth + 12 * key.scaleFactor)
+                height: 24 * key.scaleFactor
+                anchors.bottom: parent.top
+                anchors.horizontalCenter: parent.horizontalCenter
+                radius: 4 * key.scaleFactor
+                color: key.c("themeOneColor8", "#F2F4F8")
+                Text {
+                    id: rsocdText
+                    anchors.centerIn: parent
+                    visible: key.tglUrl === ""
+                    text: key.tglTextRsocd
+                    font.pixelSize: 11 * key.scaleFactor
+                    color: key.c("color1", "#000000")
+                }
+            }
 
-    // Mod-tap keys: the tap and the hold function, with the restore button.
-    Rectangle {
-        objectName: "doublePopup"
-        z: 20
-        visible: key.state === "MT" && (area.containsMouse || doublePopupArea.containsMouse) && !key.carried
-        width: doubleRow.implicitWidth + 20 * key.scaleFactor
-        height: 44 * key.scaleFactor
-        anchors.bottom: key.top
-        anchors.horizontalCenter: key.horizontalCenter
-        radius: 4 * key.scaleFactor
-        color: key.c("themeOneColor8", "#F2F4F8")
-        MouseArea { id: doublePopupArea; anchors.fill: parent; hoverEnabled: true }
-        Row {
-            id: doubleRow
-            anchors.centerIn: parent
-            spacing: 4 * key.scaleFactor
-            Text { visible: key.clickUrl === ""; text: qsTr("Click:") + key.clickText; color: "#9A9EA6"; font.pixelSize: 11 * key.scaleFactor }
-            Text { text: "/"; color: "#9A9EA6"; font.pixelSize: 11 * key.scaleFactor }
-            Text { visible: key.longPressUrl === ""; text: qsTr("Long Press:") + key.longPressText; color: "#9A9EA6"; font.pixelSize: 11 * key.scaleFactor }
-            RestoreButton { s: key.scaleFactor; owner: key }
+            // Mod-tap keys: the tap and the hold function, with the restore button.
+            Rectangle {
+                objectName: "doublePopup"
+                visible: key.state === "MT" && (area.containsMouse || doublePopupArea.containsMouse) && !key.carried
+                width: doubleRow.implicitWidth + 20 * key.scaleFactor
+                height: 44 * key.scaleFactor
+                anchors.bottom: parent.top
+                anchors.horizontalCenter: parent.horizontalCenter
+                radius: 4 * key.scaleFactor
+                color: key.c("themeOneColor8", "#F2F4F8")
+                MouseArea { id: doublePopupArea; anchors.fill: parent; hoverEnabled: true }
+                Row {
+                    id: doubleRow
+                    anchors.centerIn: parent
+                    spacing: 4 * key.scaleFactor
+                    Text { visible: key.clickUrl === ""; text: qsTr("Click:") + key.clickText; color: "#9A9EA6"; font.pixelSize: 11 * key.scaleFactor }
+                    Text { text: "/"; color: "#9A9EA6"; font.pixelSize: 11 * key.scaleFactor }
+                    Text { visible: key.longPressUrl === ""; text: qsTr("Long Press:") + key.longPressText; color: "#9A9EA6"; font.pixelSize: 11 * key.scaleFactor }
+                    RestoreButton { s: key.scaleFactor; owner: key }
+                }
+            }
         }
     }
 

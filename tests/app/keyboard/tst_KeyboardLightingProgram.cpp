@@ -11,6 +11,7 @@
 #include "TestMain.h"
 
 #include <QColor>
+#include <QQuickItemGrabResult>
 #include <QSignalSpy>
 
 namespace {
@@ -212,7 +213,8 @@ void tst_KeyboardLightingProgram::refusedChangeLeavesTheKeyboardsValue()
 
 // Faults caught: a mode the user adds counted among the keyboard's fixed modes
 // (the keyboard reports five and lists two), so that its keys take no clicks
-// and its colour panel stays dimmed.
+// and its colour panel stays dimmed; a lit key drawn without its colour by the
+// software renderer (a glow made of shader effects, which it cannot draw).
 void tst_KeyboardLightingProgram::newCustomModeTakesAColour()
 {
     KBLightingManager* manager = lighting();
@@ -243,6 +245,18 @@ void tst_KeyboardLightingProgram::newCustomModeTakesAColour()
                               KeyboardProgramRig::WaitMs);
     QCOMPARE(keyItem("S")->property("keyLightingColor").value<QColor>(), green);
     QVERIFY(keyItem("D")->property("keyLightingColor").value<QColor>() != green);
+    // As the window draws them: a point of A's face beside its caption, and of D's.
+    const auto drawn = [](QQuickItem* key) {
+        const QSharedPointer<QQuickItemGrabResult> grab = key->grabToImage();
+        if (!grab)
+            return QColor();
+        QSignalSpy ready(grab.data(), &QQuickItemGrabResult::ready);
+        if (!ready.wait(KeyboardProgramRig::WaitMs))
+            return QColor();
+        return grab->image().pixelColor(QPoint(5, int(grab->image().height() / 2)));
+    };
+    QCOMPARE(drawn(keyItem("A")), green);
+    QVERIFY(drawn(keyItem("D")) != green);
     const QVariantList keys{keyItem("A")->property("layoutKey"), keyItem("S")->property("layoutKey")};
     BaseDevice* device = m_rig->openDevice(m_rig->path);
     const QVariantList colours
