@@ -13,8 +13,10 @@
 // two frames put on screen while the picture was on its way, and the ratio of
 // the larger of the call and the work to the 16 ms frame (goal: at most 1). The
 // time until the picture is in the library and what reading the same file alone
-// costs are printed beside it. Each picture is imported twice (the first import
-// is also the first time the import cell shows its busy state).
+// costs are printed beside it. Each picture is imported twice. The first import
+// is also the first change drawn on the settled page: the renderer then uploads
+// the glyphs the page asked for while nothing it drew had changed, whatever the
+// change is (a selection takes that frame as well).
 //
 // A stretch is longer than the work in it when the GUI thread waits: the
 // threaded render loop holds it in each frame's sync until the render thread
