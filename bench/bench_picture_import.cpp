@@ -15,8 +15,8 @@
 // time until the picture is in the library and what reading the same file alone
 // costs are printed beside it. Each picture is imported twice. The first import
 // is also the first change drawn on the settled page: the renderer then uploads
-// the glyphs the page asked for while nothing it drew had changed, whatever the
-// change is (a selection takes that frame as well).
+// glyphs still waiting since the page was shown, whatever the change is (a
+// selection made first takes that frame instead).
 //
 // A stretch is longer than the work in it when the GUI thread waits: the
 // threaded render loop holds it in each frame's sync until the render thread
