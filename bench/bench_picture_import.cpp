@@ -16,7 +16,10 @@
 // costs are printed beside it. Each picture is imported twice. The first import
 // is also the first change drawn on the settled page: the renderer then uploads
 // glyphs still waiting since the page was shown, whatever the change is (a
-// selection made first takes that frame instead).
+// selection made first takes that frame instead). They are the texts of hidden
+// items made meanwhile (the station's other pages, built after the first one,
+// and the page's hidden controls): a frame in which nothing shown changed is
+// not drawn, so their glyphs wait for the next one that is.
 //
 // A stretch is longer than the work in it when the GUI thread waits: the
 // threaded render loop holds it in each frame's sync until the render thread
