@@ -1,34 +1,55 @@
 // A picture added to the station screen's library as a user adds it: the
 // "Picture" tab of the screen display page of a simulated NQR8 PLUS with its
 // screen controller, in the running program (KbayProgram, the tests' program
-// rig), the import cell's call with a file dialog that answers with the file.
-// Three pictures the benchmark writes itself: a 1080p PNG, a 4K JPEG and an 8K
-// JPEG, photo-like (gradients and noise, so they are as large as photos are).
+// rig, the library's default picture beside the benchmark as beside kbay), the
+// import cell's call with a file dialog that answers with the file. Three
+// pictures the benchmark writes itself: a 1080p PNG, a 4K JPEG and an 8K JPEG,
+// photo-like (gradients and noise, so they are as large as photos are).
 //
-// For each it prints the time the call itself held the window, the longest the
-// GUI thread went without turning its event loop while the picture was imported
-// (a 1 ms timer on the GUI thread; the longest gap less that 1 ms), and the ratio
-// of the larger of the two to the 16 ms frame (goal: at most 1). The time until
-// the picture is in the library, taken on the import's thread, is printed beside
-// it, and so is what reading the same file alone costs, the work the window no
-// longer does. Each picture is imported twice (the first import also builds the
-// import cell's busy state), and the same watch runs on the idle page for a
-// second first: on a loaded machine the loop misses its timer now and then
-// without any work of the program. Run it under xvfb-run.
+// A 1 ms timer on the GUI thread cuts its time into stretches between two turns
+// of its event loop. For each import it prints the time the call itself held
+// the window, the most work the GUI thread did in one stretch (its thread CPU
+// time), the longest stretch (less the timer's 1 ms), the longest wait between
+// two frames put on screen while the picture was on its way, and the ratio of
+// the larger of the call and the work to the 16 ms frame (goal: at most 1). The
+// time until the picture is in the library and what reading the same file alone
+// costs are printed beside it. Each picture is imported twice. The first import
+// is also the first change drawn on the settled page: the renderer then uploads
+// glyphs still waiting since the page was shown, whatever the change is (a
+// selection made first takes that frame instead). They are the texts of hidden
+// items made meanwhile (the station's other pages, built after the first one,
+// and the page's hidden controls): a frame in which nothing shown changed is
+// not drawn, so their glyphs wait for the next one that is.
+//
+// A stretch is longer than the work in it when the GUI thread waits: the
+// threaded render loop holds it in each frame's sync until the render thread
+// has put the previous frame on screen, so while anything animates (the busy
+// indicator) every stretch can last as long as the renderer takes for a frame,
+// and a loaded machine keeps the thread off its core now and then. Two rows
+// measured in the same run show what the program cannot move: a bare Qt Quick
+// window of the same size with a turning busy indicator, and the settled page.
+// Run it under xvfb-run; it names the renderer it measured.
 #include "FakeFileDialogs.h"
 #include "ScreenPictureModel.h"
 #include "StationPagesRig.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
+#include <QMutex>
+#include <QQuickView>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <functional>
 
 namespace {
 
@@ -59,7 +80,24 @@ bool writePhoto(const QString& path, int width, int height, const char* format)
     return image.save(path, format, 90);
 }
 
-// The longest time the GUI thread did not come back to its event loop.
+// The GUI thread's thread CPU time in ms: the work it did, not the time it was
+// kept off a core by the machine's other work.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// What the GUI thread did between two turns of its event loop: the longest
+// time it did not come back (less the timer's own 1 ms), and the most work
+// (thread CPU time) it did in one such stretch.
+struct Stretch
+{
+    double longestMs = 0;
+    double busiestMs = 0;
+};
+
 class LoopWatch
 {
 public:
@@ -69,29 +107,125 @@ public:
         m_timer.setInterval(1);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             const double now = m_clock.nsecsElapsed() / 1e6;
-            m_longest = std::max(m_longest, now - m_last);
+            const double cpu = threadCpuMs();
+            m_stretch.longestMs = std::max(m_stretch.longestMs, now - m_last);
+            m_stretch.busiestMs = std::max(m_stretch.busiestMs, cpu - m_lastCpu);
             m_last = now;
+            m_lastCpu = cpu;
         });
     }
     void start()
     {
-        m_longest = 0;
+        m_stretch = {};
         m_clock.start();
         m_last = 0;
+        m_lastCpu = threadCpuMs();
         m_timer.start();
     }
-    double stop()
+    Stretch stop()
     {
         m_timer.stop();
-        return std::max(0.0, m_longest - 1.0);
+        return {std::max(0.0, m_stretch.longestMs - 1.0), m_stretch.busiestMs};
     }
 
 private:
     QTimer m_timer;
     QElapsedTimer m_clock;
     double m_last = 0;
+    double m_lastCpu = 0;
+    Stretch m_stretch;
+};
+
+// The longest wait between two frames put on screen, taken on whichever thread
+// renders: during an import the busy indicator turns, so a frame comes every
+// 16 ms unless rendering stalls (a first-time glyph or shader, say).
+class FrameGaps
+{
+public:
+    explicit FrameGaps(QQuickWindow* window)
+    {
+        m_clock.start();
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, [this] {
+            QMutexLocker lock(&m_mutex);
+            const double now = m_clock.nsecsElapsed() / 1e6;
+            if (m_last >= 0)
+                m_longest = std::max(m_longest, now - m_last);
+            m_last = now;
+        }, Qt::DirectConnection);
+    }
+    void start()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_last = m_clock.nsecsElapsed() / 1e6;
+        m_longest = 0;
+    }
+    double longest()
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_longest;
+    }
+
+private:
+    QMutex m_mutex;
+    QElapsedTimer m_clock;
+    double m_last = -1;
     double m_longest = 0;
 };
+
+// Turns the GUI thread's event loop for `ms`, or until `done` holds (looked at
+// every millisecond). Not QTest::qWait or qWaitFor: they sleep up to 10 ms
+// between two turns of the loop, which the watch would count as the program's.
+bool runLoop(int ms, const std::function<bool()>& done = {})
+{
+    if (done && done())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done && done())
+            loop.quit();
+    });
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    poll.start();
+    loop.exec();
+    return done && done();
+}
+
+const char* rendererName(QQuickWindow* window)
+{
+    QSGRendererInterface* renderer = window->rendererInterface();
+    switch (renderer ? renderer->graphicsApi() : QSGRendererInterface::Unknown) {
+    case QSGRendererInterface::Software: return "software";
+    case QSGRendererInterface::OpenGL: return "OpenGL";
+    default: return "other";
+    }
+}
+
+// A bare Qt Quick window of this size with a busy indicator turning for a
+// second: the loop's stretches that the renderer alone makes while anything
+// animates.
+Stretch bareWindowStretch(const QSize& size, LoopWatch& watch)
+{
+    QTemporaryDir folder;
+    QFile qml(folder.filePath(QStringLiteral("Bare.qml")));
+    if (!qml.open(QIODevice::WriteOnly))
+        return {};
+    qml.write("import QtQuick 2.15\nimport QtQuick.Controls 2.15\n"
+              "Rectangle { color: \"white\"; BusyIndicator { anchors.centerIn: parent; running: true } }\n");
+    qml.close();
+    QQuickView view;
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.setSource(QUrl::fromLocalFile(qml.fileName()));
+    view.resize(size);
+    view.show();
+    if (!QTest::qWaitForWindowExposed(&view))
+        return {};
+    runLoop(500);
+    watch.start();
+    runLoop(1000);
+    return watch.stop();
+}
 
 } // namespace
 
@@ -125,17 +259,23 @@ int main(int argc, char** argv)
             {"4K JPEG", "uhd.jpg", 3840, 2160, "JPEG"},
             {"8K JPEG", "8k.jpg", 7680, 4320, "JPEG"},
         };
-        std::printf("Picture import on the station screen's library, GUI-thread time against the 16 ms frame\n");
-        std::printf("%-10s %9s %9s %10s %10s %7s %12s %6s\n", "picture", "size KB", "call ms", "longest ms",
-                    "library ms", "ratio", "read alone ms", "round");
         LoopWatch watch;
-        // The same watch on the idle page: what the machine itself costs the loop.
-        QTest::qWait(500);
+        FrameGaps frames(st.rig.window());
+        runLoop(500);
+        const Stretch bare = bareWindowStretch(st.rig.window()->size(), watch);
+        // The page settled again (the bare window gone, the scroll bars faded out).
+        runLoop(1500);
         watch.start();
-        QTest::qWait(1000);
-        const double idleMs = watch.stop();
-        std::printf("%-10s %9s %9s %10.2f %10s %7.3f  (the idle page for 1 s)\n", "idle", "", "", idleMs, "",
-                    idleMs / FrameMs);
+        runLoop(1000);
+        const Stretch idle = watch.stop();
+        std::printf("Picture import on the station screen's library, GUI-thread work against the 16 ms frame "
+                    "(renderer: %s)\n", rendererName(st.rig.window()));
+        std::printf("%-10s %9s %9s %9s %10s %10s %10s %7s %12s %6s\n", "picture", "size KB", "call ms", "work ms",
+                    "longest ms", "frame gap", "library ms", "ratio", "read alone ms", "round");
+        std::printf("%-10s %9s %9s %9.2f %10.2f %10s %10s %7.3f  (a bare window, busy indicator turning, 1 s)\n",
+                    "bare", "", "", bare.busiestMs, bare.longestMs, "", "", bare.busiestMs / FrameMs);
+        std::printf("%-10s %9s %9s %9.2f %10.2f %10s %10s %7.3f  (the settled page, 1 s)\n", "idle", "", "",
+                    idle.busiestMs, idle.longestMs, "", "", idle.busiestMs / FrameMs);
         // Twice: the first import also builds the import cell's busy state.
         for (int round = 0; round < 2; ++round) {
         for (const Picture& picture : pictures) {
@@ -157,27 +297,32 @@ int main(int argc, char** argv)
             clock.start();
             display->addPictureWithDialog();
             const double callMs = clock.nsecsElapsed() / 1e6;
-            const bool imported = QTest::qWaitFor([&] { return !display->importing(); }, ProgramRig::WaitMs)
+            frames.start();
+            const bool imported = runLoop(ProgramRig::WaitMs, [&] { return !display->importing(); })
                 && display->devicePictureModel()->rowCount() == before + 1;
             const double libraryMs = clock.nsecsElapsed() / 1e6;
-            const double whileMs = watch.stop();
+            const double frameGapMs = frames.longest();
+            const Stretch during = watch.stop();
             watch.start();
             // The library's cell decodes its thumbnail after the entry arrives.
-            QTest::qWait(200);
-            const double afterMs = watch.stop();
-            const double longestMs = std::max(whileMs, afterMs);
+            runLoop(200);
+            const Stretch after = watch.stop();
+            const double longestMs = std::max(during.longestMs, after.longestMs);
+            const double busiestMs = std::max(during.busiestMs, after.busiestMs);
             if (!imported || !readable) {
                 std::printf("%-10s was not imported\n", picture.label);
                 ++failures;
                 continue;
             }
-            const double worst = std::max(callMs, longestMs);
-            std::printf("%-10s %9lld %9.2f %10.2f %10.1f %7.3f %12.1f %6d\n", picture.label,
-                        QFileInfo(path).size() / 1024, callMs, longestMs, libraryMs, worst / FrameMs, aloneMs,
+            const double worst = std::max(callMs, busiestMs);
+            std::printf("%-10s %9lld %9.2f %9.2f %10.2f %10.2f %10.1f %7.3f %12.1f %6d\n", picture.label,
+                        QFileInfo(path).size() / 1024, callMs, busiestMs, longestMs, frameGapMs, libraryMs,
+                        worst / FrameMs, aloneMs,
                         round + 1);
         }
         }
-        std::printf("Goal: ratio <= 1 (at most one frame of GUI-thread work per import).\n");
+        std::printf("Goal: ratio <= 1 (at most one frame of GUI-thread work per import). The longest stretch and\n"
+                    "frame gap beside the bare window's show what the renderer made the GUI thread wait.\n");
     }
     return failures ? 1 : 0;
 }

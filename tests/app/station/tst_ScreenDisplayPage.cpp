@@ -1,8 +1,9 @@
 // The screen display page's manager on a simulated NQR8 PLUS with its screen
 // controller in the running program: the read chain, uploads into a free slot
 // and in place of a picture with the picture reaching the controller, the name
-// rules, rename and delete, the library's size limit, the play order payload
-// with its rollbacks and the display times by slot.
+// rules, rename and delete, the library's size limit, imports into the library
+// and their cells on the page, the play order payload with its rollbacks and
+// the display times by slot.
 #include "ConfigEngine.h"
 #include "FakeFileDialogs.h"
 #include "CustomDisplayTextModel.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QPointer>
 #include <QTemporaryDir>
 
 namespace {
@@ -82,6 +84,7 @@ private slots:
     void largeLibraryPicturesAreReduced();
     void importedPictureIsReadOffTheWindow();
     void importsWithinOneSecondKeepEveryPicture();
+    void importedPicturesCellsShowThumbnails();
     void playOrderPayloadAndRollbacks();
     void timesFollowTheirSlotAfterADeletion();
 
@@ -91,6 +94,8 @@ private:
     QString libraryFile(StationPagesRig& st, const QString& name, int width = 320);
     // Plugs a station with one picture and shows the screen page's "Picture" tab.
     QQuickItem* pictureTab(StationPagesRig& st);
+    // The picture of the library's cell that shows this library entry; null when no cell shows it.
+    static QQuickItem* cellPicture(QQuickItem* item, const QString& picturePath);
 };
 
 bool tst_ScreenDisplayPage::loaded(StationPagesRig& st, const SimStation::Screen& screen)
@@ -110,6 +115,17 @@ QQuickItem* tst_ScreenDisplayPage::pictureTab(StationPagesRig& st)
         return nullptr;
     page->setProperty("tabIndex", 1);
     return shownPage(st, "SrPicturePanel");
+}
+
+QQuickItem* tst_ScreenDisplayPage::cellPicture(QQuickItem* item, const QString& picturePath)
+{
+    if (item->inherits("QQuickImage") && item->property("source").toUrl() == QUrl(picturePath))
+        return item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = cellPicture(child, picturePath))
+            return found;
+    }
+    return nullptr;
 }
 
 QString tst_ScreenDisplayPage::libraryFile(StationPagesRig& st, const QString& name, int width)
@@ -375,6 +391,56 @@ void tst_ScreenDisplayPage::importsWithinOneSecondKeepEveryPicture()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), it.value());
     }
+}
+
+// Faults caught: the library's cells made again for every import (the model
+// reset instead of a row inserted, each cell's picture decoded once more), a
+// cell of an imported picture missing or without its picture, a library picture
+// decoded at its own size on the window's thread rather than at the cell's off it.
+void tst_ScreenDisplayPage::importedPicturesCellsShowThumbnails()
+{
+    auto* dialogs = new FakeFileDialogs;
+    StationPagesRig st(nqr8Plus(), true, [dialogs](KbayProgram::Platform& platform) { platform.fileDialogs = dialogs; });
+    QQuickItem* panel = pictureTab(st);
+    QVERIFY(panel);
+    SRDisplayManager* display = st.display();
+    ScreenPictureModel* library = display->devicePictureModel();
+    QTemporaryDir chosen;
+    // Small on disk, so the library keeps them at their own 4K size.
+    for (const char* name : {"first.png", "second.png"}) {
+        QVERIFY(SimPictureFiles::writePng(chosen.filePath(name), 3840, 2160, Qt::darkMagenta));
+        QVERIFY(QFileInfo(chosen.filePath(name)).size() < SRDisplayManager::LargestPicture);
+        dialogs->fileAnswers << chosen.filePath(name);
+    }
+    const int before = library->rowCount();
+    QVERIFY(before >= 1);
+    const QString shownBefore = library->get(0).value("picturePath").toString();
+    QPointer<QQuickItem> kept = cellPicture(panel, shownBefore);
+    QVERIFY(kept);
+    QList<QPointer<QQuickItem>> imported;
+    for (int import = 1; import <= 2; ++import) {
+        display->addPictureWithDialog();
+        QTRY_VERIFY_WITH_TIMEOUT(!display->importing(), ProgramRig::WaitMs);
+        QCOMPARE(library->rowCount(), before + import);
+        const QString path = library->get(before + import - 1).value("picturePath").toString();
+        QCOMPARE(QImageReader(QUrl(path).toLocalFile()).size(), QSize(3840, 2160));
+        QQuickItem* picture = cellPicture(panel, path);
+        QVERIFY2(picture, qPrintable(path));
+        imported << picture;
+        QVERIFY(picture->property("asynchronous").toBool());
+        QTRY_COMPARE_WITH_TIMEOUT(picture->property("status").toInt(), 1, ProgramRig::WaitMs);
+        // Decoded at about the cell's size (Qt keeps the aspect and may pass the
+        // cell on one side), nowhere near the picture's 3840 x 2160.
+        const QSizeF cell = QSizeF(160, 96) * panel->property("s").toReal();
+        const QSizeF decoded(picture->implicitWidth(), picture->implicitHeight());
+        QVERIFY2(decoded.width() > 0 && decoded.width() <= 2 * cell.width() && decoded.height() <= 2 * cell.height(),
+                 qPrintable(QStringLiteral("%1 x %2").arg(decoded.width()).arg(decoded.height())));
+    }
+    // The cells shown before each import are the same ones after it.
+    QVERIFY(kept);
+    QCOMPARE(cellPicture(panel, shownBefore), kept.data());
+    QVERIFY(imported.first());
+    QCOMPARE(cellPicture(panel, library->get(before).value("picturePath").toString()), imported.first().data());
 }
 
 void tst_ScreenDisplayPage::largeLibraryPicturesAreReduced()
