@@ -12,6 +12,7 @@
 // loopback port), on the system clock, in a window of its own; run it under
 // xvfb-run. It names the renderer it measured. With a model name as argument it
 // enters only the devices of that name.
+#include "EventLoopWait.h"
 #include "RunningProgramView.h"
 #include "SimHidBackend.h"
 #include "SimScenario.h"
@@ -128,21 +129,23 @@ struct Entry
 Entry enterOnce(BenchProgram& program, FrameLog& frames, int row)
 {
     Entry entry;
-    if (!QTest::qWaitFor([&] { return program.onDeviceList(); }, RunningProgramView::WaitMs))
+    if (!runLoop(RunningProgramView::WaitMs, [&] { return program.onDeviceList(); }))
         return entry;
     // The list settles: a few frames with nothing asked.
-    QTest::qWait(300);
+    runLoop(300);
     QQuickItem* list = program.item("deviceListPage");
     const double clicked = frames.now();
     QMetaObject::invokeMethod(list, "select", Q_ARG(QVariant, row));
     QMetaObject::invokeMethod(list, "enterDevice", Q_ARG(QVariant, false));
     entry.inClickMs = frames.now() - clicked;
     double built = -1;
-    if (!QTest::qWaitFor([&] {
+    // Looked at every millisecond, so that the page's first frame is not
+    // missed between two looks.
+    if (!runLoop(RunningProgramView::WaitMs, [&] {
             if (built < 0 && firstPageBuilt(program))
                 built = frames.now();
             return built >= 0 && frames.frameAfter(built) >= 0;
-        }, RunningProgramView::WaitMs))
+        }))
         return entry;
     const double shown = frames.frameAfter(built);
     entry.madeMs = built - clicked;

@@ -29,6 +29,7 @@
 // measured in the same run show what the program cannot move: a bare Qt Quick
 // window of the same size with a turning busy indicator, and the settled page.
 // Run it under xvfb-run; it names the renderer it measured.
+#include "EventLoopWait.h"
 #include "FakeFileDialogs.h"
 #include "ScreenPictureModel.h"
 #include "StationPagesRig.h"
@@ -171,26 +172,6 @@ private:
     double m_last = -1;
     double m_longest = 0;
 };
-
-// Turns the GUI thread's event loop for `ms`, or until `done` holds (looked at
-// every millisecond). Not QTest::qWait or qWaitFor: they sleep up to 10 ms
-// between two turns of the loop, which the watch would count as the program's.
-bool runLoop(int ms, const std::function<bool()>& done = {})
-{
-    if (done && done())
-        return true;
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(1);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done && done())
-            loop.quit();
-    });
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    poll.start();
-    loop.exec();
-    return done && done();
-}
 
 const char* rendererName(QQuickWindow* window)
 {
