@@ -356,6 +356,16 @@ bool DeviceConfigEngine::removeConfigFile(const QString& path)
                                                  QStringLiteral("No such file"));
         return false;
     }
+    // An upload or download copy is written by the window, never by the writer:
+    // it goes at once, before the copy that follows it is written.
+    if (!ConfigPath::isInside(profileRootPath(), target)) {
+        QFile file(target);
+        if (!file.remove()) {
+            qCritical().noquote() << withSystemError(QStringLiteral("delete deviceConfig error"), file.errorString());
+            return false;
+        }
+        return true;
+    }
     finishAtQuit();
     m_writer->perform(target, QString(), QJsonDocument(), [target] {
         QFile file(target);

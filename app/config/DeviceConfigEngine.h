@@ -90,7 +90,8 @@ public:
     // when refused here (no current profile, not a profile file, no such file).
     bool resetCurrentConfig();
     // An empty path means the current profile file. Only files below the profile
-    // and upload folders are removed.
+    // and upload folders are removed; an upload or download copy (which the
+    // writer never writes) at once.
     bool removeConfigFile(const QString& path = QString());
     bool deleteConfig(const QString& deviceName, const QString& configName);
     // Removes the current profile's folder: every stored profile of that model.

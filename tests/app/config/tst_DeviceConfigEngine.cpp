@@ -160,6 +160,7 @@ private slots:
     void deleteConfigNeedsBothNames_data();
     void deleteConfigNeedsBothNames();
     void removeMissingFileFails();
+    void uploadCopyGoesAtOnce();
     void removeConfigDirRemovesOnlyTheCurrentModel();
     void removeConfigDirOfMissingFolderSucceeds();
     void removeConfigDirWithoutCurrentProfileRemovesNothing();
@@ -289,6 +290,19 @@ void tst_DeviceConfigEngine::removeMissingFileFails()
     QVERIFY(engine->deleteConfig(QStringLiteral("KX9PRO"), QStringLiteral("Config 1")));
     QVERIFY(!onDisk(profilePath("KX9PRO", "Config 1")));
     QVERIFY(!engine->removeConfigFile());
+}
+
+// Fault caught: an upload copy's removal left to the profile writer, which then
+// removes the copy the window writes right after it (the upload finds no file).
+void tst_DeviceConfigEngine::uploadCopyGoesAtOnce()
+{
+    DeviceConfigEngine* engine = DeviceConfigEngine::instance();
+    const QString copy = QDir(configLocation()).filePath(QStringLiteral("temp/KX9PRO/Cloud_upload.json"));
+    QVERIFY(engine->writeUploadTempConfig(sampleProfile(), QStringLiteral("KX9PRO"), QStringLiteral("Cloud")));
+    QVERIFY(engine->removeConfigFile(copy));
+    QVERIFY(!QFileInfo::exists(copy));
+    QVERIFY(engine->writeUploadTempConfig(sampleProfile(), QStringLiteral("KX9PRO"), QStringLiteral("Cloud")));
+    QVERIFY(onDisk(copy));
 }
 
 void tst_DeviceConfigEngine::removeConfigDirRemovesOnlyTheCurrentModel()
