@@ -4,11 +4,14 @@
 // which the page makes as one user action (one ProfileWriteBatch: one write).
 // Prints the median times the caller (the GUI thread) spends and their ratio to
 // the 16 ms frame, on the realistic profile and on one of 4 MB (long macros);
-// the goal is at most one frame (ratio <= 1) for both. The time until the save is
-// on disk (the writer's thread) is printed beside it.
+// the goal is at most one frame (ratio <= 1) for both. So does the delete of
+// another profile right after a save, which once waited for the save to be on
+// disk. The time until the save is on disk (the writer's thread) is printed
+// beside it.
 #include "DeviceConfigEngine.h"
 #include "Engine.h"
 #include "KbConfigManager.h"
+#include "KeyboardProfileBench.h"
 #include "ProfileWriteBatch.h"
 
 #include <QCoreApplication>
@@ -27,71 +30,7 @@
 
 namespace {
 
-constexpr int Layers = 4;
-constexpr int KeysPerLayer = 100;
-constexpr int Macros = 12;
-constexpr int StepsPerMacro = 40;
-constexpr int TravelKeys = 132;
-constexpr double FrameMs = 16.0;
-constexpr int LargeProfileBytes = 4 * 1024 * 1024;
-
-QJsonObject realisticProfile(int stepsPerMacro = StepsPerMacro)
-{
-    QJsonArray keys;
-    for (int layer = 0; layer < Layers; ++layer) {
-        for (int key = 1; key <= KeysPerLayer; ++key) {
-            keys.append(QJsonObject{{"KeyID", key}, {"LayoutID", layer}, {"KeyType", 1},
-                                    {"KeyInfo", QJsonObject{{"KeyCodeList", QJsonArray{4 + key % 90}},
-                                                            {"ModifyKeyList", QJsonArray()}, {"SkeyType", 0}}}});
-        }
-    }
-    QJsonArray macros;
-    for (int id = 0; id < Macros; ++id) {
-        QJsonArray steps;
-        for (int step = 0; step < stepsPerMacro; ++step)
-            steps.append(QJsonObject{{"Type", 1}, {"Action", step % 2}, {"KeyCode", 4 + step}, {"Delay", 20},
-                                     {"X", 0}, {"Y", 0}});
-        macros.append(QJsonObject{{"ID", id}, {"Name", QStringLiteral("Macro %1").arg(id)}, {"PlayType", 1},
-                                  {"CycleNumber", 1}, {"IgnoreDelay", false}, {"InfoList", steps}});
-    }
-    QJsonArray travel;
-    QJsonArray sensitivity;
-    for (int key = 1; key <= TravelKeys; ++key) {
-        travel.append(QJsonObject{{"ID", key}, {"TTravel", 120}});
-        sensitivity.append(QJsonObject{{"ID", key}, {"PSensitivity", 3}, {"RSensitivity", 3}});
-    }
-    QJsonArray trend;
-    for (int id = 1; id <= 20; ++id)
-        trend.append(QJsonObject{{"id", id}, {"brightness", 4}, {"speed", 2}, {"colorType", 0}, {"r", 255},
-                                 {"g", 0}, {"b", 0}});
-    return QJsonObject{{"deviceName", "Y700diy-98"}, {"chipType", 2}, {"sleepTime", 10}, {"returnRate", 3},
-                       {"performanceMode", QJsonObject{{"modelID", 1}}}, {"curLightModel", 3},
-                       {"trendLightModelInfo", trend}, {"key", keys}, {"macro", macros},
-                       {"TriggerTravel", travel}, {"Sensitivity", sensitivity}};
-}
-
-double medianMs(int rounds, const std::function<void()>& work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-// The profile of at least `bytes` of JSON text: the realistic one with longer macros.
-QJsonObject profileOfSize(int bytes)
-{
-    const int realistic = QJsonDocument(realisticProfile()).toJson().size();
-    const int perStep = (QJsonDocument(realisticProfile(StepsPerMacro * 2)).toJson().size() - realistic)
-        / (Macros * StepsPerMacro);
-    const int steps = StepsPerMacro + (bytes - realistic) / std::max(1, perStep * Macros) + 1;
-    return realisticProfile(steps);
-}
+using namespace KeyboardProfileBench;
 
 struct SaveTimes
 {
@@ -99,6 +38,7 @@ struct SaveTimes
     double oneSave = 0;
     double selection = 0;
     double toDisk = 0;
+    double removal = 0;
     bool stored = false;
 };
 
@@ -106,18 +46,19 @@ struct SaveTimes
 SaveTimes measureSaves(const QJsonObject& profile, int rounds)
 {
     SaveTimes times;
-    const QByteArray text = QJsonDocument(profile).toJson();
-    times.bytes = text.size();
-    const QString path = DeviceConfigEngine::profileFilePath(QStringLiteral("Y700diy-98"), QStringLiteral("Config 1"));
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+    times.bytes = storeProfile(profile, QStringLiteral("Config 1"));
+    if (times.bytes < 0)
         return times;
-    file.close();
+    const QString path = DeviceConfigEngine::profileFilePath(QStringLiteral("Y700diy-98"), QStringLiteral("Config 1"));
 
     DeviceConfigEngine* engine = DeviceConfigEngine::instance();
     KbConfigManager manager(QStringLiteral("Y700diy-98"), 2);
     manager.loadConfigFile(QStringLiteral("Config 1"));
+    // Read in on the writer's thread; the page saves once it is loaded.
+    QElapsedTimer loading;
+    loading.start();
+    while (manager.isProfileLoading() && loading.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     static int travel = 0;
     times.oneSave = medianMs(rounds, [&] {
         manager.saveConfig(QStringLiteral("TriggerTravel"), {{"ID", 66}, {"TTravel", 100 + (++travel % 50)}});
@@ -128,13 +69,23 @@ SaveTimes measureSaves(const QJsonObject& profile, int rounds)
         for (int key = 1; key <= TravelKeys; ++key)
             manager.saveConfig(QStringLiteral("TriggerTravel"), {{"ID", key}, {"TTravel", 100 + travel % 50}});
     });
+    // The delete of another profile right after a save: the removal follows the
+    // write on the writer's thread; the caller does not wait for the write.
+    const QString other = DeviceConfigEngine::profileFilePath(QStringLiteral("Y700diy-98"), QStringLiteral("Config 2"));
+    if (storeProfile(QJsonObject(), QStringLiteral("Config 2")) < 0)
+        return times;
+    manager.saveConfig(QStringLiteral("TriggerTravel"), {{"ID", 66}, {"TTravel", 100 + travel % 50}});
+    QElapsedTimer removal;
+    removal.start();
+    const bool removed = engine->deleteConfig(QStringLiteral("Y700diy-98"), QStringLiteral("Config 2"));
+    times.removal = removal.nsecsElapsed() / 1e6;
     QElapsedTimer disk;
     disk.start();
     engine->finishWrites();
     times.toDisk = disk.nsecsElapsed() / 1e6;
     // The last saves reached the file.
     const QJsonArray stored = Engine::readJsonFile(path).object().value(QStringLiteral("TriggerTravel")).toArray();
-    times.stored = stored.size() == TravelKeys
+    times.stored = removed && !QFileInfo::exists(other) && stored.size() == TravelKeys
         && stored.last().toObject().value(QStringLiteral("TTravel")).toInt() == 100 + travel % 50;
     return times;
 }
@@ -143,9 +94,8 @@ SaveTimes measureSaves(const QJsonObject& profile, int rounds)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_LOGGING_RULES", "*.debug=false");
-    QTemporaryDir root;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.path()));
+    const QTemporaryDir root;
+    useTemporaryProfiles(root);
     QCoreApplication app(argc, argv);
 
     const SaveTimes usual = measureSaves(realisticProfile(), 51);
@@ -161,6 +111,9 @@ int main(int argc, char** argv)
         std::printf("  %d saves of one selection of every key (one user action): median %.2f ms, ratio to the frame "
                     "%.2f (goal <= 1)\n",
                     TravelKeys, times->selection, times->selection / FrameMs);
+        std::printf("  delete of another profile right after a save: %.3f ms of the caller's time, ratio to the frame "
+                    "%.3f (goal <= 1)\n",
+                    times->removal, times->removal / FrameMs);
         std::printf("  the last writes on disk %.1f ms later (the writer's thread)\n", times->toDisk);
     }
     return 0;

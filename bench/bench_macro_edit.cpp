@@ -2,17 +2,30 @@
 // (4096 bytes / 3 per key event = 1365 events), in the live editor: the macro
 // settings panel with its event grid over the real macro manager, rendered by
 // Qt Quick. Prints the median time from the edit to the next frame on screen
-// and its ratio to a 16 ms frame (target <= 1).
+// and its ratio to a 16 ms frame (target <= 1). Then the GUI thread's time of the
+// other steps of a macro's life against the same frame: the create's call (its
+// pause before the write runs on a timer) and storing the saved macro into a
+// mouse profile of 4 MB.
+#include "ConfigManager.h"
+#include "DeviceConfigEngine.h"
 #include "MacroManager.h"
 #include "MacroModel.h"
 #include "Mouse.h"
+#include "PointerCenter.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -24,6 +37,31 @@ namespace {
 constexpr double FrameMs = 16.0;
 constexpr int Events = 4096 / 3;
 constexpr int Rounds = 40;
+constexpr int LargeProfileBytes = 4 * 1024 * 1024;
+
+// A mouse profile of at least `bytes`: macros of the largest size.
+QByteArray largeMouseProfile(int bytes)
+{
+    QJsonArray steps;
+    for (int i = 0; i < Events; ++i)
+        steps.append(QJsonObject{{"Type", 0}, {"KeyCode", 0x04 + (i / 2) % 26}, {"Action", (i + 1) % 2}, {"Delay", 20}});
+    QJsonArray macros;
+    auto document = [&macros] {
+        return QJsonDocument(QJsonObject{{"deviceName", "KX9PRO"}, {"chipType", 0}, {"macro", macros}}).toJson();
+    };
+    auto addMacro = [&macros, &steps] {
+        const int id = macros.size();
+        macros.append(QJsonObject{{"ID", id + 10}, {"Name", QStringLiteral("Macro %1").arg(id)}, {"PlayType", 1},
+                                  {"CycleNumber", 1}, {"InfoList", steps}});
+    };
+    addMacro();
+    const int one = document().size();
+    addMacro();
+    const int perMacro = document().size() - one;
+    while (one + (macros.size() - 1) * perMacro < bytes)
+        addMacro();
+    return document();
+}
 
 // Waits for the next frame the window puts on screen; false after 2 s.
 bool waitForFrame(QQuickView& view)
@@ -46,6 +84,8 @@ bool waitForFrame(QQuickView& view)
 int main(int argc, char** argv)
 {
     qputenv("QT_LOGGING_RULES", "*.debug=false");
+    const QTemporaryDir root;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.path()));
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
         qputenv("QT_QUICK_BACKEND", "software");
     QGuiApplication app(argc, argv);
@@ -96,5 +136,54 @@ int main(int argc, char** argv)
     std::printf("median model edit %.2f ms, median edit to frame %.2f ms (worst %.2f ms)\n", editMs[Rounds / 2],
                 median, frameMs.back());
     std::printf("ratio edit to frame / %.0f ms frame: %.3f (target <= 1)\n", FrameMs, median / FrameMs);
+
+    // The create: the call returns; the pause before the write is a timer.
+    QElapsedTimer create;
+    create.start();
+    manager.createMacro();
+    const double createMs = create.nsecsElapsed() / 1e6;
+    std::printf("create's call %.3f ms of the GUI thread, ratio to the frame %.3f (target <= 1)\n", createMs,
+                createMs / FrameMs);
+
+    // The saved macro stored into the mouse's profile, as saveMacroAtIndex does
+    // once the mouse holds it.
+    const QByteArray text = largeMouseProfile(LargeProfileBytes);
+    const QString path = DeviceConfigEngine::profileFilePath(QStringLiteral("KX9PRO"), QStringLiteral("Bench"));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        return 1;
+    file.close();
+    PointerCenter::getInstance()->createConfigManager(1, QStringLiteral("KX9PRO"), 0, nullptr);
+    ConfigManager* profile = PointerCenter::getInstance()->getConfigManager();
+    profile->loadConfigFile(QStringLiteral("Bench"));
+    QElapsedTimer loading;
+    loading.start();
+    while (profile->isProfileLoading() && loading.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QVariantMap macro{{"ID", 1}, {"Name", "Bench"}, {"PlayType", 1}, {"CycleNumber", 1}, {"IgnoreDelay", false},
+                      {"InfoList", model->getMacroList()}};
+    std::vector<double> storeMs;
+    for (int round = 0; round < Rounds / 2; ++round) {
+        macro.insert(QStringLiteral("CycleNumber"), 1 + round % 3);
+        QElapsedTimer store;
+        store.start();
+        profile->saveConfig(QStringLiteral("macro"), macro);
+        storeMs.push_back(store.nsecsElapsed() / 1e6);
+    }
+    std::sort(storeMs.begin(), storeMs.end());
+    const double storeMedian = storeMs[storeMs.size() / 2];
+    std::printf("saved macro into a mouse profile of %d bytes: median %.3f ms of the GUI thread, ratio to the frame "
+                "%.3f (target <= 1)\n",
+                int(text.size()), storeMedian, storeMedian / FrameMs);
+    DeviceConfigEngine::instance()->finishWrites();
+    const QJsonArray stored = QJsonDocument::fromJson([&] {
+                                  QFile written(path);
+                                  return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+                              }()).object().value(QStringLiteral("macro")).toArray();
+    if (stored.isEmpty() || stored.last().toObject().value(QStringLiteral("ID")).toInt() != 1) {
+        std::fprintf(stderr, "the saved macro did not reach the profile\n");
+        return 1;
+    }
     return 0;
 }

@@ -1,9 +1,13 @@
 #include "ConfigManager.h"
 
 #include "DeviceConfigEngine.h"
+#include "ProfileWriteBatch.h"
 
 #include <QDebug>
 #include <QJsonDocument>
+
+#include <memory>
+#include <utility>
 
 ConfigManager::ConfigManager(const QString& deviceName, int chipType, QObject* parent)
     : QObject(parent)
@@ -12,6 +16,8 @@ ConfigManager::ConfigManager(const QString& deviceName, int chipType, QObject* p
 {
     // The profile left current by the previous device is not this device's.
     DeviceConfigEngine::instance()->clearCurrentConfig();
+    connect(DeviceConfigEngine::instance(), &DeviceConfigEngine::currentConfigLoaded, this,
+            &ConfigManager::takeLoadedProfile);
 }
 
 ConfigManager::~ConfigManager()
@@ -21,11 +27,78 @@ ConfigManager::~ConfigManager()
 
 void ConfigManager::loadConfigFile(const QString& configName)
 {
+    // Saves that waited for another profile of this device go into that one.
+    finishLoadingNow();
     DeviceConfigEngine* engine = DeviceConfigEngine::instance();
     m_profileChosen = true;
     m_profileName = configName;
     engine->setConfigFile(deviceName, configName);
+    if (engine->startLoadingCurrentConfig()) {
+        m_loadingPath = engine->currentConfigPath();
+        profileObject = QJsonObject();
+        setLoading(true);
+        return;
+    }
+    // Known already (just made, or on its way to the file), or none current.
     profileObject = engine->readCurrentConfig().object();
+}
+
+void ConfigManager::setLoading(bool loading)
+{
+    if (m_loading == loading)
+        return;
+    m_loading = loading;
+    emit profileLoadingChanged();
+}
+
+void ConfigManager::takeLoadedProfile(const QString& path, const QJsonDocument& document)
+{
+    if (!m_loading || path != m_loadingPath)
+        return;
+    profileObject = document.object();
+    m_loadingPath.clear();
+    setLoading(false);
+    const QVector<QPair<QString, QVariantMap>> saves = std::exchange(m_waitingSaves, {});
+    if (!saves.isEmpty()) {
+        // Made as one user action: one write of the profile.
+        const ProfileWriteBatch batch;
+        for (const auto& save : saves)
+            saveConfig(save.first, save.second);
+    }
+    emit profileLoaded();
+}
+
+void ConfigManager::finishLoadingNow()
+{
+    if (!m_loading)
+        return;
+    if (m_waitingSaves.isEmpty()) {
+        m_loadingPath.clear();
+        setLoading(false);
+        return;
+    }
+    const QString path = m_loadingPath;
+    takeLoadedProfile(path, DeviceConfigEngine::instance()->readConfig(path));
+}
+
+bool ConfigManager::deferWhileLoading(const QString& key, const QVariantMap& data)
+{
+    if (!m_loading)
+        return false;
+    m_waitingSaves.append({key, data});
+    return true;
+}
+
+bool ConfigManager::whenProfileLoaded(QObject* context, const std::function<void()>& then)
+{
+    if (!m_loading || !context)
+        return false;
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(this, &ConfigManager::profileLoaded, context, [connection, then] {
+        QObject::disconnect(*connection);
+        then();
+    });
+    return true;
 }
 
 void ConfigManager::releaseProfile()
@@ -62,6 +135,9 @@ bool ConfigManager::prepareSave()
 
 QJsonDocument ConfigManager::readOwnProfile()
 {
+    // Nothing is known of it yet; whoever needs it waits for profileLoaded.
+    if (m_loading)
+        return QJsonDocument();
     if (!m_profileChosen || !makeOwnProfileCurrent())
         return QJsonDocument();
     return DeviceConfigEngine::instance()->readCurrentConfig();

@@ -4,7 +4,11 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
+#include <QPair>
 #include <QVariantMap>
+#include <QVector>
+
+#include <functional>
 
 // Keeps the local profile of one keyboard or mouse in step with the device:
 // pages save single settings after the device accepted them, the stored profile
@@ -15,9 +19,15 @@
 // only ever reads and writes a profile of its own device: creating or releasing
 // a manager leaves no profile current, and a save by a manager that never loaded
 // one first loads (or creates) the device's own profile, named as the device.
+//
+// A stored profile is read in on the profile writer's thread, never by the
+// window: until it is loaded `profileLoading` is true, reads of it give nothing,
+// saves wait and are made into it once it is loaded, and whoever needs what it
+// holds goes on at `profileLoaded` (whenProfileLoaded).
 class ConfigManager : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(bool profileLoading READ isProfileLoading NOTIFY profileLoadingChanged)
 
 public:
     ConfigManager(const QString& deviceName, int chipType, QObject* parent = nullptr);
@@ -31,8 +41,18 @@ public:
     virtual QVariantMap loadConfig(const QString& path) = 0;
 
     // Makes the profile file of this device and configName current (created as
-    // "{}" when missing) and loads it.
+    // "{}" when missing) and loads it: at once when its document is known, else
+    // on the writer's thread (profileLoaded follows).
     void loadConfigFile(const QString& configName);
+    bool isProfileLoading() const { return m_loading; }
+    // While the profile loads: `then` runs once it is loaded (not when context
+    // went first) and true is returned. False, and nothing runs, when no profile
+    // is loading: the caller reads it now.
+    bool whenProfileLoaded(QObject* context, const std::function<void()>& then);
+    // Ends a load still under way: when saves waited for it, the profile is read
+    // here and they are made into it, so none is lost (the manager is about to
+    // go, or to load another profile).
+    void finishLoadingNow();
     // Lets go of the profile: when this manager's profile is the current one, no
     // profile is current afterwards. The registry calls it when it replaces the
     // manager; the destructor calls it too.
@@ -51,6 +71,10 @@ signals:
     // Write type 1: the stored local profile; 0: a downloaded cloud profile.
     void writeDeviceData(const QVariantMap& data, int writeType);
     void cloudConfigSaved();
+    void profileLoadingChanged();
+    // The profile chosen by loadConfigFile is in memory; the saves made while it
+    // loaded are in it.
+    void profileLoaded();
 
 public slots:
     virtual void onDeviceData(const QVariantMap& data, const QString& fileName);
@@ -66,6 +90,9 @@ protected:
     QJsonDocument readOwnProfile();
     // True once loadConfigFile ran for this manager.
     bool hasChosenProfile() const { return m_profileChosen; }
+    // True when the profile still loads: the save is kept and made into the
+    // profile once it is loaded.
+    bool deferWhileLoading(const QString& key, const QVariantMap& data);
 
     QString deviceName;
     int chipType = 0;
@@ -73,7 +100,12 @@ protected:
 
 private:
     bool makeOwnProfileCurrent();
+    void takeLoadedProfile(const QString& path, const QJsonDocument& document);
+    void setLoading(bool loading);
 
     bool m_profileChosen = false;
     QString m_profileName;
+    bool m_loading = false;
+    QString m_loadingPath;
+    QVector<QPair<QString, QVariantMap>> m_waitingSaves;
 };

@@ -10,6 +10,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
 
 namespace {
 // The settings folder of the program; the profile folders lie beside config.json.
@@ -80,6 +81,7 @@ void DeviceConfigEngine::setConfigFile(const QString& deviceName, const QString&
 {
     // What was saved into the profile that was current goes into its own file.
     writeHeldConfig();
+    forgetCurrent();
     if (!namesUsable(deviceName, configName)) {
         qCritical().noquote() << "Profile name refused:" << deviceName << "/" << configName;
         d->currentDeviceConfigPath.clear();
@@ -88,6 +90,50 @@ void DeviceConfigEngine::setConfigFile(const QString& deviceName, const QString&
     d->currentDeviceConfigPath = profileFilePath(deviceName, configName);
     if (!ensureCurrentConfigFile())
         qDebug() << "Create User Config Error.";
+    // A document on its way to the file is what the profile holds.
+    QJsonDocument waiting;
+    if (!m_currentKnown && m_writer->waiting(d->currentDeviceConfigPath, &waiting) && !waiting.isNull())
+        knowCurrent(waiting);
+}
+
+void DeviceConfigEngine::knowCurrent(const QJsonDocument& document)
+{
+    m_currentDocument = document;
+    m_currentKnown = true;
+    ++m_currentGeneration;
+}
+
+void DeviceConfigEngine::forgetCurrent()
+{
+    m_currentDocument = QJsonDocument();
+    m_currentKnown = false;
+    ++m_currentGeneration;
+}
+
+bool DeviceConfigEngine::startLoadingCurrentConfig()
+{
+    const QString path = d->currentDeviceConfigPath;
+    if (path.isEmpty() || m_currentKnown)
+        return false;
+    const quint64 generation = m_currentGeneration;
+    // Behind the writes given before, so it reads what they leave. The engine
+    // outlives the job: it finishes the writer's work before it goes.
+    m_writer->perform(QString(), QString(), QJsonDocument(), [this, path, generation] {
+        const QJsonDocument document = Engine::readJsonFile(path);
+        QMetaObject::invokeMethod(
+            this, [this, path, generation, document] { finishLoading(path, generation, document); },
+            Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void DeviceConfigEngine::finishLoading(const QString& path, quint64 generation, const QJsonDocument& document)
+{
+    const bool current = path == d->currentDeviceConfigPath;
+    if (current && generation == m_currentGeneration)
+        knowCurrent(document);
+    // A write given since the read is newer than what was read.
+    emit currentConfigLoaded(path, current && m_currentKnown ? m_currentDocument : document);
 }
 
 bool DeviceConfigEngine::ensureCurrentConfigFile()
@@ -96,9 +142,16 @@ bool DeviceConfigEngine::ensureCurrentConfigFile()
     if (!ConfigPath::isInside(profileRootPath(), path))
         return false;
     // A document on its way to the file makes it; an empty one written now could
-    // land after it.
-    if (m_writer->waiting(path))
+    // land after it. A file about to be removed comes back empty after it.
+    QJsonDocument waiting;
+    if (m_writer->waiting(path, &waiting)) {
+        if (waiting.isNull()) {
+            m_writer->write(path, QJsonDocument(QJsonObject()));
+            knowCurrentIfAt(path, QJsonDocument(QJsonObject()));
+            m_pending = false;
+        }
         return true;
+    }
     const QFileInfo info(path);
     if (info.isFile())
         return true;
@@ -108,6 +161,7 @@ bool DeviceConfigEngine::ensureCurrentConfigFile()
         return true;
     if (!writeFileAtomically(path, QByteArrayLiteral("{}"), writeFailed))
         return false;
+    knowCurrentIfAt(path, QJsonDocument(QJsonObject()));
     // No stored profile exists, so there is nothing to write back to the device.
     m_pending = false;
     return true;
@@ -116,7 +170,14 @@ bool DeviceConfigEngine::ensureCurrentConfigFile()
 void DeviceConfigEngine::clearCurrentConfig()
 {
     writeHeldConfig();
+    forgetCurrent();
     d->currentDeviceConfigPath.clear();
+}
+
+void DeviceConfigEngine::knowCurrentIfAt(const QString& path, const QJsonDocument& document)
+{
+    if (!path.isEmpty() && path == d->currentDeviceConfigPath)
+        knowCurrent(document);
 }
 
 QString DeviceConfigEngine::currentConfigPath() const
@@ -130,6 +191,8 @@ QJsonDocument DeviceConfigEngine::readCurrentConfig() const
         return QJsonDocument();
     if (m_writeHeld && m_heldPath == d->currentDeviceConfigPath && m_heldOwner)
         return m_heldDocument();
+    if (m_currentKnown)
+        return m_currentDocument;
     return readProfile(d->currentDeviceConfigPath);
 }
 
@@ -209,6 +272,7 @@ bool DeviceConfigEngine::writeProfileFile(const QString& path, const QJsonDocume
 {
     finishAtQuit();
     m_writer->write(path, document);
+    knowCurrentIfAt(path, document);
     return true;
 }
 
@@ -256,23 +320,27 @@ bool DeviceConfigEngine::writeUploadTempConfig(const QJsonDocument& document, co
 bool DeviceConfigEngine::resetCurrentConfig()
 {
     // What was saved before the reset lands before it, never after.
-    finishWrites();
+    writeHeldConfig();
     const QString path = d->currentDeviceConfigPath;
     if (!ConfigPath::isInside(profileRootPath(), path)) {
         qCritical().noquote() << withSystemError(QStringLiteral("Failed to open deviceConfigFile"),
                                                  QStringLiteral("no current profile"));
         return false;
     }
-    if (!keepUnreadableFile(path, QStringLiteral("profile file")))
-        return false;
-    return writeFileAtomically(path, QByteArrayLiteral("{}"), QStringLiteral("Failed to open deviceConfigFile"));
+    finishAtQuit();
+    m_writer->perform(path, QString(), QJsonDocument(QJsonObject()), [path] {
+        if (keepUnreadableFile(path, QStringLiteral("profile file")))
+            writeFileAtomically(path, QByteArrayLiteral("{}"), QStringLiteral("Failed to open deviceConfigFile"));
+    });
+    knowCurrentIfAt(path, QJsonDocument(QJsonObject()));
+    return true;
 }
 
 bool DeviceConfigEngine::removeConfigFile(const QString& path)
 {
     // Saved before the removal was asked for: written first, as it would have been,
     // so that no write on its way brings the file back after it.
-    finishWrites();
+    writeHeldConfig();
     const QString target = path.isEmpty() ? d->currentDeviceConfigPath : path;
     // Only profile files and upload or download copies are ever removed.
     if (!ConfigPath::isInside(profileRootPath(), target) && !ConfigPath::isInside(uploadRootPath(), target)) {
@@ -280,16 +348,31 @@ bool DeviceConfigEngine::removeConfigFile(const QString& path)
                                                  QStringLiteral("not a profile file: ") + target);
         return false;
     }
-    QFile file(target);
-    if (!file.exists()) {
+    // The file as it stands once the work given before is done.
+    QJsonDocument waiting;
+    const bool exists = m_writer->waiting(target, &waiting) ? !waiting.isNull() : QFileInfo::exists(target);
+    if (!exists) {
         qCritical().noquote() << withSystemError(QStringLiteral("deviceConfig is not exist"),
                                                  QStringLiteral("No such file"));
         return false;
     }
-    if (!file.remove()) {
-        qCritical().noquote() << withSystemError(QStringLiteral("delete deviceConfig error"), file.errorString());
-        return false;
+    // An upload or download copy is written by the window, never by the writer:
+    // it goes at once, before the copy that follows it is written.
+    if (!ConfigPath::isInside(profileRootPath(), target)) {
+        QFile file(target);
+        if (!file.remove()) {
+            qCritical().noquote() << withSystemError(QStringLiteral("delete deviceConfig error"), file.errorString());
+            return false;
+        }
+        return true;
     }
+    finishAtQuit();
+    m_writer->perform(target, QString(), QJsonDocument(), [target] {
+        QFile file(target);
+        if (file.exists() && !file.remove())
+            qCritical().noquote() << withSystemError(QStringLiteral("delete deviceConfig error"), file.errorString());
+    });
+    knowCurrentIfAt(target, QJsonDocument());
     return true;
 }
 
@@ -308,7 +391,7 @@ bool DeviceConfigEngine::deleteConfig(const QString& deviceName, const QString& 
 
 bool DeviceConfigEngine::removeConfigDir()
 {
-    finishWrites();
+    writeHeldConfig();
     if (d->currentDeviceConfigPath.isEmpty()) {
         qDebug() << "removeConfigDir: no current profile";
         return false;
@@ -321,10 +404,15 @@ bool DeviceConfigEngine::removeConfigDir()
         qCritical().noquote() << "removeConfigDir refused:" << folder;
         return false;
     }
-    QDir dir(folder);
-    if (!dir.exists())
-        return true;
-    return dir.removeRecursively();
+    finishAtQuit();
+    // Also a folder not there yet: a write on its way may make it.
+    m_writer->perform(QString(), QDir(folder).absolutePath(), QJsonDocument(), [folder] {
+        QDir dir(folder);
+        if (dir.exists() && !dir.removeRecursively())
+            qCritical().noquote() << "removeConfigDir failed:" << folder;
+    });
+    knowCurrent(QJsonDocument());
+    return true;
 }
 
 bool DeviceConfigEngine::isPending() const

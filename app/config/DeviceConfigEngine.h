@@ -41,7 +41,16 @@ public:
     // The file of the current profile; empty when none is current.
     QString currentConfigPath() const;
 
+    // The current profile: the held document, the one read in or written last,
+    // or (before it was read in) the file's, read at once.
     QJsonDocument readCurrentConfig() const;
+    // Reads the current profile in on the writer's thread, after the work given
+    // before: currentConfigLoaded follows (queued) with what it holds then. False
+    // (nothing follows) when no profile is current or its document is known
+    // already; readCurrentConfig gives it without reading.
+    bool startLoadingCurrentConfig();
+    // The current profile's document is in memory: readCurrentConfig reads no file.
+    bool isCurrentConfigKnown() const { return m_currentKnown; }
     QJsonDocument readConfig(const QString& path) const;
     // Rewrites the current profile file; recreates its folder when it was removed.
     // A file that holds no JSON object is kept as a ".bak" copy first; when that
@@ -76,9 +85,13 @@ public:
     }
     bool writeUploadTempConfig(const QJsonDocument& document, const QString& deviceName,
                                const QString& configName);
+    // The reset and the removals are done on the writer's thread after the writes
+    // given before; true when they were given (a failure there is logged), false
+    // when refused here (no current profile, not a profile file, no such file).
     bool resetCurrentConfig();
     // An empty path means the current profile file. Only files below the profile
-    // and upload folders are removed.
+    // and upload folders are removed; an upload or download copy (which the
+    // writer never writes) at once.
     bool removeConfigFile(const QString& path = QString());
     bool deleteConfig(const QString& deviceName, const QString& configName);
     // Removes the current profile's folder: every stored profile of that model.
@@ -99,6 +112,11 @@ public:
     // when either name is not usable as one file-name component.
     static QString profileFilePath(const QString& deviceName, const QString& configName);
 
+signals:
+    // The profile at path as read in by startLoadingCurrentConfig (or written
+    // since); a null document when it has no file.
+    void currentConfigLoaded(const QString& path, const QJsonDocument& document);
+
 protected:
     void writeHeldChanges() override;
 
@@ -110,6 +128,11 @@ private:
     static bool storeProfileFile(const QString& path, const QJsonDocument& document);
     // The document of path: the one on its way to the file, or the file's.
     QJsonDocument readProfile(const QString& path) const;
+    // The current profile's document from now on is `document`.
+    void knowCurrent(const QJsonDocument& document);
+    void forgetCurrent();
+    void knowCurrentIfAt(const QString& path, const QJsonDocument& document);
+    void finishLoading(const QString& path, quint64 generation, const QJsonDocument& document);
 
     std::unique_ptr<ProfileFileWriter> m_writer;
 
@@ -118,4 +141,11 @@ private:
     QString m_heldPath;
     QPointer<const QObject> m_heldOwner;
     std::function<QJsonDocument()> m_heldDocument;
+
+    // The document the current profile file holds once the writer is done.
+    bool m_currentKnown = false;
+    QJsonDocument m_currentDocument;
+    // Counts what replaced the current document: a read-in that was overtaken
+    // by a write or by another profile becoming current is not taken.
+    quint64 m_currentGeneration = 0;
 };

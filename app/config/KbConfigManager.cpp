@@ -101,6 +101,8 @@ KbConfigManager::KbConfigManager(const QString& deviceName, int chipType, QObjec
 
 KbConfigManager::~KbConfigManager()
 {
+    // Saves that waited for the profile to load go into it before it goes.
+    finishLoadingNow();
     // A save held by an open batch is written while this profile is still here.
     if (DeviceConfigEngine::instance()->hasHeldWrite())
         DeviceConfigEngine::instance()->writeHeldConfig();
@@ -126,6 +128,9 @@ void KbConfigManager::saveConfig(const QString& key, const QVariantMap& data)
         qDebug().noquote() << "Setting not saved, no profile of" << deviceName << "is current:" << key;
         return;
     }
+    // Patched into an empty profile it would replace what the file holds.
+    if (deferWhileLoading(key, data))
+        return;
     DeviceConfigEngine* engine = DeviceConfigEngine::instance();
     if (!engine->writesHeld()) {
         patchProfileGroup(key, data, profileObject);

@@ -65,7 +65,11 @@ MsConfigManager::MsConfigManager(const QString& deviceName, int chipType, QObjec
 {
 }
 
-MsConfigManager::~MsConfigManager() = default;
+MsConfigManager::~MsConfigManager()
+{
+    // Saves that waited for the profile to load go into it before it goes.
+    finishLoadingNow();
+}
 
 void MsConfigManager::saveConfig(const QString& key, const QVariantMap& data)
 {
@@ -75,6 +79,9 @@ void MsConfigManager::saveConfig(const QString& key, const QVariantMap& data)
         qDebug().noquote() << "Setting not saved, no profile of" << deviceName << "is current:" << key;
         return;
     }
+    // Patched into an empty profile it would replace what the file holds.
+    if (deferWhileLoading(key, data))
+        return;
 
     if (key == QLatin1String("dpi")) {
         profileObject.insert(QStringLiteral("dpi"),

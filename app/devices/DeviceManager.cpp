@@ -239,6 +239,8 @@ bool DeviceManager::initDevice(QVariantMap map)
     PointerCenter::getInstance()->createConfigManager(
         map.value(QStringLiteral("deviceType")).toInt(), map.value(QStringLiteral("deviceName")).toString(),
         m_device->getDeviceInfo().value(QStringLiteral("ChipType")).toInt(), m_reader.data());
+    if (ConfigManager* config = PointerCenter::getInstance()->getConfigManager())
+        connect(config, &ConfigManager::profileLoadingChanged, this, &DeviceManager::profileLoadingChanged);
 
     if ((m_deviceType == 0 || m_deviceType == 1 || m_deviceType == 6) && m_deviceName != NoProfileKeyboard) {
         const QVariantMap current = m_device->getCurConfig();
@@ -473,6 +475,16 @@ bool DeviceManager::writeDeviceData()
     ConfigManager* config = PointerCenter::getInstance()->getConfigManager();
     if (!config || !ConfigManager::isLocalConfigPending())
         return false;
+    // The stored profile is written once it is loaded; with nothing to write the
+    // page goes on as it does at once otherwise.
+    if (config->whenProfileLoaded(this, [this] {
+            m_writing = false;
+            if (!writeDeviceData())
+                emit profileWriteSkipped();
+        })) {
+        m_writing = true;
+        return true;
+    }
     const QVariantMap profile = config->loadConfig(QString());
     if (profile.isEmpty())
         return false;
@@ -656,6 +668,11 @@ void DeviceManager::setIsForceUpgrade(bool value)
 bool DeviceManager::stationEnter() const { return m_stationEnter; }
 void DeviceManager::setStationEnter(bool value) { KBAY_SETTER(m_stationEnter, stationEnterChanged) }
 QString DeviceManager::connectType() const { return m_connectType; }
+bool DeviceManager::profileLoading() const
+{
+    const ConfigManager* config = PointerCenter::getInstance()->getConfigManager();
+    return config && config->isProfileLoading();
+}
 void DeviceManager::setConnectType(const QString& value) { KBAY_SETTER(m_connectType, connectTypeChanged) }
 
 #undef KBAY_SETTER

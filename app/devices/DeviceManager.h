@@ -41,6 +41,8 @@ class DeviceManager : public QObject
     Q_PROPERTY(bool isForceUpgrade READ isForceUpgrade WRITE setIsForceUpgrade NOTIFY isForceUpgradeChanged)
     Q_PROPERTY(bool stationEnter READ stationEnter WRITE setStationEnter NOTIFY stationEnterChanged)
     Q_PROPERTY(QString connectType READ connectType WRITE setConnectType NOTIFY connectTypeChanged)
+    // The device's stored profile is being read in (off the window).
+    Q_PROPERTY(bool profileLoading READ profileLoading NOTIFY profileLoadingChanged)
 public:
     // How long the failure handler lets the device settle before the rescan, on a
     // timer of the program's clock; failureRescanAsked() ends the pause.
@@ -112,6 +114,7 @@ public:
     void setIsForceUpgrade(bool value);
     bool stationEnter() const;
     QString connectType() const;
+    bool profileLoading() const;
     void setConnectType(const QString& value);
 
 public slots:
@@ -137,6 +140,7 @@ signals:
     void isForceUpgradeChanged();
     void stationEnterChanged();
     void connectTypeChanged();
+    void profileLoadingChanged();
 
     void emitFailNumber(int failNumber);
     void emitGetFwVersion();
@@ -145,6 +149,8 @@ signals:
     void scaleFactorChanged(float scaleFactor);
     void progressChanged(int progress);
     void errorOccur();
+    // writeDeviceData said it writes, but the profile turned out to hold nothing.
+    void profileWriteSkipped();
     void communicationFailure();
     void deviceVersionRead(bool answered);
     void initFailed();

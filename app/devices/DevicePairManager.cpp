@@ -14,6 +14,8 @@
 
 #include <QDebug>
 
+#include <utility>
+
 using namespace DeviceListPrivate;
 
 namespace {
@@ -287,16 +289,9 @@ void DevicePairManager::startPairing(int id)
     m_settleTimer->stop();
     m_handler->setScanEnabled(false);
     emit sigPairStatus(true);
-    stopProcedure();
+    releaseProcedure();
 
     const int receiverChip = chipOf(receiver.device);
-    m_procedure = m_factory ? m_factory(receiverChip, m_selectedName, receiver.info.connectType) : nullptr;
-    if (!m_procedure) {
-        qWarning().noquote() << "no pairing procedure for receiver chip" << receiverChip;
-        finishWithoutProcedure();
-        return;
-    }
-    m_procedure->m_currentPid = currentPid;
     // A station, or a 4K receiver of the same model, keeps its product id.
     const int oldType = oldTypeOf(receiver.device, 0);
     const bool keepPid
@@ -305,6 +300,23 @@ void DevicePairManager::startPairing(int id)
                   && (receiver.info.deviceType == MouseStationType || receiver.info.deviceType == HeadsetStationType))
                  || (oldType == MouseStationType && isWireless(receiver.info)))
               : (receiverChip == 9 && m_receiverName == m_selectedName + QStringLiteral("-4K"));
+    const QString connectType = receiver.info.connectType;
+    m_waitingStart = [this, receiverChip, connectType, currentPid, keepPid, id] {
+        startProcedure(receiverChip, connectType, currentPid, keepPid, id);
+    };
+    startWhenEarlierEnded();
+}
+
+void DevicePairManager::startProcedure(int receiverChip, const QString& connectType, int currentPid, bool keepPid,
+                                       int id)
+{
+    m_procedure = m_factory ? m_factory(receiverChip, m_selectedName, connectType) : nullptr;
+    if (!m_procedure) {
+        qWarning().noquote() << "no pairing procedure for receiver chip" << receiverChip;
+        finishWithoutProcedure();
+        return;
+    }
+    m_procedure->m_currentPid = currentPid;
     if (keepPid)
         m_procedure->m_pid = currentPid;
     if (receiverChip == 7 || receiverChip == 10)
@@ -313,8 +325,19 @@ void DevicePairManager::startPairing(int id)
     m_procedure->start(QThread::HighestPriority);
 }
 
+void DevicePairManager::startWhenEarlierEnded()
+{
+    m_endingProcedures.removeAll(QPointer<DevicePairing>());
+    // An earlier procedure's thread still ends its last exchange; its end starts this one.
+    if (!m_endingProcedures.isEmpty() || !m_waitingStart)
+        return;
+    const std::function<void()> start = std::exchange(m_waitingStart, nullptr);
+    start();
+}
+
 void DevicePairManager::stopProcedure()
 {
+    m_waitingStart = nullptr;
     releaseProcedure();
     // Before another procedure speaks to a receiver, every earlier one has ended.
     for (const QPointer<DevicePairing>& ending : qAsConst(m_endingProcedures)) {
@@ -342,13 +365,18 @@ void DevicePairManager::releaseProcedure()
     }
     const QPointer<DevicePairing> ending(procedure);
     m_endingProcedures.append(ending);
-    // A new pairing may have waited for it and deleted it before this runs.
-    connect(procedure, &QThread::finished, this, [this, ending]() {
-        if (!ending)
-            return;
-        m_endingProcedures.removeAll(ending);
+    // The manager's end may have waited for it and deleted it before this runs.
+    connect(procedure, &QThread::finished, this, [this, ending]() { procedureEnded(ending); });
+    // Ended between the check above and the connection: its finished went by.
+    if (procedure->isFinished())
+        QMetaObject::invokeMethod(this, [this, ending]() { procedureEnded(ending); }, Qt::QueuedConnection);
+}
+
+void DevicePairManager::procedureEnded(const QPointer<DevicePairing>& ending)
+{
+    if (ending && m_endingProcedures.removeAll(ending) > 0)
         ending->deleteLater();
-    });
+    startWhenEarlierEnded();
 }
 
 void DevicePairManager::slotPairingStateChanged(bool state)

@@ -96,10 +96,16 @@ private:
     bool isFittingReceiver(const DeviceRecordEntry& entry) const;
     int countFittingReceivers() const;
     bool chosenDeviceOnCable() const;
-    // Ends the procedure and waits for every earlier one (a new pairing, the end).
+    // Ends the procedure and waits for every earlier one (the end of the manager).
     void stopProcedure();
     // Lets the procedure go without waiting: it is deleted once its thread ends.
     void releaseProcedure();
+    // A procedure let go whose thread has ended (or that is gone).
+    void procedureEnded(const QPointer<DevicePairing>& ending);
+    // Starts the waiting procedure once no earlier one runs: two procedures never
+    // speak to a receiver at once, and the window does not wait for a thread.
+    void startWhenEarlierEnded();
+    void startProcedure(int receiverChip, const QString& connectType, int currentPid, bool keepPid, int id);
     // After the pause that follows a result: the scan resumes, sigPairStatus(false).
     void resumeAfterResult();
     void finishWithoutProcedure();
@@ -112,6 +118,7 @@ private:
     QString m_currentPath;
     DevicePairing* m_procedure = nullptr;
     QList<QPointer<DevicePairing>> m_endingProcedures;
+    std::function<void()> m_waitingStart;
     ClockTimer* m_settleTimer = nullptr;
     ProcedureFactory m_factory;
 

@@ -315,6 +315,10 @@ void KBLightingManager::onCurLightModel(QVariantMap retMap)
 
 void KBLightingManager::onGetFixedCustomLightNum(int num)
 {
+    // Which modes the user added is in the profile: known once it is loaded.
+    ConfigManager* config = PointerCenter::getInstance()->getConfigManager();
+    if (config && config->whenProfileLoaded(this, [this, num] { onGetFixedCustomLightNum(num); }))
+        return;
     // The keyboard counts the fixed modes it was made with, also those it does not
     // list (a keyboard whose slots were never filled reports five): only listed
     // modes are rows, and a mode the user added is the user's own.

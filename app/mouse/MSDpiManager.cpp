@@ -134,6 +134,12 @@ void MSDpiManager::slot_curDPIInfoListChanged(QVariantMap map)
         // follows the flags the read leaves.
         const QVector<DpiInfo> before = m_dpiModel->dpiList();
         const bool firstRead = before.size() <= 1;
+        // The profile's flags are known once it is loaded; the page shows the
+        // levels then.
+        ConfigManager* config = PointerCenter::getInstance()->getConfigManager();
+        if (firstRead && config
+            && config->whenProfileLoaded(this, [this, map] { slot_curDPIInfoListChanged(map); }))
+            return;
         const QVariantMap saved = firstRead ? savedLevels() : QVariantMap();
         const QVariantList savedX = saved.value(QStringLiteral("DPIListX")).toList();
         const QVariantList savedY = saved.value(QStringLiteral("DPIListY")).toList();

@@ -2,6 +2,7 @@
 
 #include "BaseDevice.h"
 #include "Clock.h"
+#include "ClockTimer.h"
 #include "ConfigManager.h"
 #include "ListenHandler.h"
 #include "MacroInfoModel.h"
@@ -11,6 +12,8 @@
 
 #include <QDebug>
 #include <QSet>
+
+#include <utility>
 
 namespace {
 
@@ -49,6 +52,10 @@ MacroManager::MacroManager(BaseDevice* device, PromptManager* promptManager, QOb
     , m_keyCodeTable(KeyBoardDataHandler::loadKeyCodeTable({{QStringLiteral("country"), QStringLiteral("standard")}}))
     , m_timerStartNs(Clock::current().elapsedNs())
 {
+    m_pause = new ClockTimer(this);
+    m_pause->setSingleShot(true);
+    m_pause->setInterval(DevicePauseMs);
+    connect(m_pause, &ClockTimer::timeout, this, &MacroManager::writeAfterPause);
     // The pages read the two models through the manager's properties.
     qRegisterMetaType<MacroModel*>("MacroModel*");
     qRegisterMetaType<MacroInfoModel*>("MacroInfoModel*");
@@ -404,7 +411,7 @@ bool MacroManager::isReservedSlot(int id) const
 
 bool MacroManager::createMacro()
 {
-    if (!m_device || !m_macroInfoModel)
+    if (!m_device || !m_macroInfoModel || macroBusy())
         return false;
     const ResultMap support = m_device->getSupportParaInfo();
     if (!support.contains(QStringLiteral("code")) || support.value(QStringLiteral("code")).toInt() == 0)
@@ -421,7 +428,36 @@ bool MacroManager::createMacro()
         prompt(QStringLiteral("warn"), tr("Number of macros reached the limit"));
         return false;
     }
-    Clock::current().sleepMs(DevicePauseMs);
+    m_waitingId = id;
+    m_waitingCreate = true;
+    m_pause->start();
+    emit macroBusyChanged();
+    return true;
+}
+
+bool MacroManager::macroBusy() const
+{
+    return m_waitingId >= 0;
+}
+
+void MacroManager::writeAfterPause()
+{
+    const int id = std::exchange(m_waitingId, -1);
+    emit macroBusyChanged();
+    if (id < 0)
+        return;
+    if (m_waitingCreate)
+        writeNewMacro(id);
+    else
+        deleteMacroOf(id);
+}
+
+void MacroManager::writeNewMacro(int id)
+{
+    if (!m_device || !m_macroInfoModel) {
+        emit macroCreateFinished(false, -1);
+        return;
+    }
     const QVariantMap macro{{QStringLiteral("ID"), id},
                             {QStringLiteral("PlayType"), 1},
                             {QStringLiteral("CycleNumber"), 1},
@@ -430,12 +466,13 @@ bool MacroManager::createMacro()
                             {QStringLiteral("InfoList"), QVariantList()}};
     if (!m_device->setMacro(macro)) {
         prompt(QStringLiteral("normal"), tr("Failed to add macro"));
-        return false;
+        emit macroCreateFinished(false, -1);
+        return;
     }
     m_macroInfoModel->append(id, macro.value(QStringLiteral("Name")).toString());
     resetRecordedContentPanel();
     saveProfileEntry(macro);
-    return true;
+    emit macroCreateFinished(true, m_macroInfoModel->rowCount() - 1);
 }
 
 bool MacroManager::saveMacroAtIndex(int index)
@@ -490,17 +527,32 @@ void MacroManager::setMacroName(int index, QString name)
 
 void MacroManager::deleteMacroInfoAtIndex(int index)
 {
-    if (!m_device || !m_macroInfoModel || index < 0 || index >= m_macroInfoModel->rowCount()) {
+    if (!m_device || !m_macroInfoModel || index < 0 || index >= m_macroInfoModel->rowCount() || macroBusy()) {
         prompt(QStringLiteral("error"), tr("Failed to delete selected macro"));
         return;
     }
-    Clock::current().sleepMs(DevicePauseMs);
-    if (!m_device->deleteMacro(m_macroInfoModel->get(index).id)) {
+    m_waitingId = m_macroInfoModel->get(index).id;
+    m_waitingCreate = false;
+    m_pause->start();
+    emit macroBusyChanged();
+}
+
+void MacroManager::deleteMacroOf(int id)
+{
+    // The row of the macro as the list stands after the pause.
+    int index = -1;
+    for (int row = 0; m_macroInfoModel && row < m_macroInfoModel->rowCount(); ++row) {
+        if (m_macroInfoModel->get(row).id == id)
+            index = row;
+    }
+    if (!m_device || index < 0 || !m_device->deleteMacro(id)) {
         prompt(QStringLiteral("error"), tr("Failed to delete selected macro"));
+        emit macroDeleteFinished(false, index);
         return;
     }
     m_macroInfoModel->deleteAtIndex(index);
     setRecordEnabled(m_macroInfoModel->rowCount() > 0);
+    emit macroDeleteFinished(true, index);
 }
 
 void MacroManager::setMacroInfoList(QVariantList list)

@@ -11,6 +11,7 @@
 #include <QVariantMap>
 
 class BaseDevice;
+class ClockTimer;
 class ListenHandler;
 class MacroInfoModel;
 class MacroModel;
@@ -22,6 +23,11 @@ struct MacroKeyAction;
 // edited, recording from the keyboard, and create, save, rename and delete on
 // the device. The mouse remap page publishes one as "ms_macro_manager", the
 // keyboard remap page another as "kb_macro_manager".
+//
+// A create and a delete are written after a pause before the device write,
+// which runs on a timer on the program's clock, never as a sleep of the window:
+// the call says whether it was taken, `macroBusy` holds while it waits, and
+// macroCreateFinished / macroDeleteFinished say how it ended.
 class MacroManager : public QObject
 {
     Q_OBJECT
@@ -31,6 +37,7 @@ class MacroManager : public QObject
     Q_PROPERTY(int currentIndex READ currentIndex WRITE setCurrentIndex NOTIFY currentIndexChanged)
     Q_PROPERTY(bool recordEnabled READ recordEnabled WRITE setRecordEnabled NOTIFY recordEnabledChanged)
     Q_PROPERTY(bool readyToExport READ readyToExport WRITE setReadyToExport NOTIFY readyToExportChanged)
+    Q_PROPERTY(bool macroBusy READ macroBusy NOTIFY macroBusyChanged)
 
 public:
     MacroManager(BaseDevice* device, PromptManager* promptManager, QObject* parent = nullptr);
@@ -45,15 +52,21 @@ public:
     void setRecordEnabled(bool enabled);
     bool readyToExport() const;
     void setReadyToExport(bool ready);
+    // A create or delete waits for its pause before the device write.
+    bool macroBusy() const;
 
     Q_INVOKABLE void keyListenner(bool isStart);
     Q_INVOKABLE void appendDelay();
     Q_INVOKABLE void recordSingelKeyEvent(int insertionIndex, bool isAdded);
     Q_INVOKABLE void getMacroAtIndex(int index);
+    // True when a new macro is to be written (macroCreateFinished follows);
+    // false with the reason shown when none can be, or while another create or
+    // delete waits.
     Q_INVOKABLE bool createMacro();
     Q_INVOKABLE void resetRecordedContentPanel();
     Q_INVOKABLE bool saveMacroAtIndex(int index);
     Q_INVOKABLE void setMacroName(int index, QString name);
+    // The delete of the row follows its pause (macroDeleteFinished).
     Q_INVOKABLE void deleteMacroInfoAtIndex(int index);
     Q_INVOKABLE void exportMacro();
     Q_INVOKABLE void importMacro(int index);
@@ -80,6 +93,12 @@ signals:
     void currentIndexChanged();
     void recordEnabledChanged();
     void readyToExportChanged();
+    void macroBusyChanged();
+    // The new macro is on the device and its row at `index`; false: refused
+    // (shown as a prompt), no row added.
+    void macroCreateFinished(bool ok, int index);
+    // The macro of row `index` is deleted (its row gone); false: refused, kept.
+    void macroDeleteFinished(bool ok, int index);
 
 public:
     // The name a macro file gets from its macro's name: no folder separators, no
@@ -126,6 +145,10 @@ private:
     bool writeMacroFile(const QJsonDocument& document, const QString& name, int id);
     void prompt(const QString& state, const QString& text);
     bool isReservedSlot(int id) const;
+    // After the pause: the waiting create or delete goes to the device.
+    void writeAfterPause();
+    void writeNewMacro(int id);
+    void deleteMacroOf(int id);
 
     BaseDevice* m_device = nullptr;
     PromptManager* m_promptManager = nullptr;
@@ -137,6 +160,10 @@ private:
     bool m_listenerActive = false;
     QMetaObject::Connection m_listenerRelay;
     QMetaObject::Connection m_captureReceiver;
+    ClockTimer* m_pause = nullptr;
+    // The slot the waiting create writes or the waiting delete empties; -1: none.
+    int m_waitingId = -1;
+    bool m_waitingCreate = false;
     qint64 m_timerStartNs = 0;
     qint64 m_lastEventMs = 0;
     bool m_firstEvent = false;

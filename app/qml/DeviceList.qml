@@ -179,6 +179,7 @@ Item {
         ignoreUnknownSignals: true
         function onProgressChanged(progress) { if (progress === 100) page.openModule(page.enterFromFirmware) }
         function onErrorOccur() { page.openModule(page.enterFromFirmware) }
+        function onProfileWriteSkipped() { page.openModule(page.enterFromFirmware) }
         function onDeviceVersionRead(answered) {
             const waiting = page.awaitingVersionPath
             page.awaitingVersionPath = ""

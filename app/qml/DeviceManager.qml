@@ -127,6 +127,21 @@ Item {
         }
     }
 
+    // The stored profile is read in off the window; the pages that show what it
+    // holds fill in once it is there.
+    Text {
+        objectName: "profileLoading"
+        z: 1
+        visible: devicePage.manager ? devicePage.manager.profileLoading : false
+        anchors.right: parent.right
+        anchors.verticalCenter: bar.verticalCenter
+        anchors.rightMargin: 24 * devicePage.s
+        text: qsTr("Loading the profile…")
+        font.pixelSize: 12 * devicePage.s
+        font.family: devicePage.fonts ? devicePage.fonts.oppoSansM : ""
+        color: devicePage.theme ? devicePage.theme.color1 : "#000000"
+    }
+
     Item {
         id: pages
         anchors.top: parent.top

@@ -23,7 +23,9 @@ void PointerCenter::createConfigManager(int deviceType, const QString& deviceNam
             QObject::disconnect(m_configManager, nullptr, reader, nullptr);
         if (reader)
             QObject::disconnect(reader, nullptr, m_configManager, nullptr);
-        // Deleted later, but its profile stops being current now.
+        // Deleted later, but its profile stops being current now, with what was
+        // saved while it loaded in it.
+        m_configManager->finishLoadingNow();
         m_configManager->releaseProfile();
         m_configManager->deleteLater();
         m_configManager = nullptr;

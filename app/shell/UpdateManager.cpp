@@ -10,10 +10,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureInterface>
+#include <QFutureWatcher>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QThreadPool>
 #include <QUrl>
 
 namespace {
@@ -72,7 +75,7 @@ void UpdateManager::downloadFile(const QString& url, const QString& savePath, co
 {
     // One download at a time: a call during a running one fails on its own
     // and leaves the running one, its hash and its save path alone.
-    if (m_handler.isDownloading()) {
+    if (m_handler.isDownloading() || m_checkingHash) {
         qDebug().noquote() << "download refused, another one is running:" << savePath;
         m_failure = QStringLiteral("another download is running");
         emit downloadFinished(false);
@@ -300,7 +303,33 @@ void UpdateManager::onDownloadProgress(qlonglong bytesReceived, qlonglong bytesT
 void UpdateManager::onDownloadFinished(bool success, QString filePath)
 {
     m_failure = success ? QString() : m_handler.failure();
-    if (success && !m_expectedSha256.isEmpty() && !verifySha256(filePath, m_expectedSha256)) {
+    if (!success || m_expectedSha256.isEmpty()) {
+        emit downloadFinished(success);
+        return;
+    }
+    // Hashing a package of many MiB is file work: on a pool thread. The watcher
+    // goes with this object, so a result after it is dropped.
+    m_checkingHash = true;
+    QFutureInterface<bool> check;
+    check.reportStarted();
+    auto* watcher = new QFutureWatcher<bool>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, filePath] {
+        watcher->deleteLater();
+        finishDownload(true, filePath, watcher->future().resultCount() > 0 && watcher->result());
+    });
+    watcher->setFuture(check.future());
+    const QString expected = m_expectedSha256;
+    QThreadPool::globalInstance()->start([check, filePath, expected]() mutable {
+        const bool matched = verifySha256(filePath, expected);
+        check.reportResult(matched);
+        check.reportFinished();
+    });
+}
+
+void UpdateManager::finishDownload(bool success, const QString& filePath, bool hashMatched)
+{
+    m_checkingHash = false;
+    if (success && !hashMatched) {
         QFile::remove(filePath);
         success = false;
         m_failure = QStringLiteral("the file differs from its published SHA-256");

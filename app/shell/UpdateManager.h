@@ -17,6 +17,9 @@
 // It also holds the steps every page takes around a download, so that they
 // are done alike everywhere: the cache-breaking time stamp, the version
 // comparison, the manifest's entries and the checked extraction of a package.
+// A downloaded package's published SHA-256 is checked on a pool thread: the
+// window goes on while a large package is hashed, and downloadFinished follows
+// once the check has ended.
 class UpdateManager : public QObject
 {
     Q_OBJECT
@@ -28,7 +31,8 @@ public:
     // downloadFinished(false) is emitted before this returns.
     void downloadFile(const QString& url, const QString& savePath);
     // The same for a package whose manifest publishes a SHA-256 (hexadecimal):
-    // a file that does not match is deleted and reported as a failure.
+    // a file that does not match is deleted and reported as a failure. A call
+    // while a download runs or its file is being checked fails at once.
     void downloadFile(const QString& url, const QString& savePath, const QString& expectedSha256);
 
     // Downloads only over https and redirects only within the host they
@@ -117,7 +121,11 @@ public slots:
     void onDownloadFinished(bool success, QString filePath);
 
 private:
+    // After the check of the downloaded file's hash.
+    void finishDownload(bool success, const QString& filePath, bool hashMatched);
+
     HttpServerHandler m_handler;
+    bool m_checkingHash = false;
     QString m_expectedSha256;
     QString m_failure;
     QString m_firmwareBaseUrl;

@@ -40,17 +40,21 @@ Item {
         manager.setCharactersPanelIndex(0)
     }
     function confirmDeletion() {
-        if (macroManager) {
+        if (macroManager)
             macroManager.deleteMacroInfoAtIndex(indexToDelete)
-            if (indexToDelete === 0) {
-                macroManager.resetRecordedContentPanel()
-            } else if (macroManager.macroInfoModel) {
-                var last = macroManager.macroInfoModel.rowCount() - 1
-                macroEditor.scrollToIndex(last)
-                macroManager.getMacroAtIndex(last)
-            }
-        }
         deletePopup.close()
+    }
+    // The delete is written after its pause; the editor follows it then.
+    function afterDeletion() {
+        if (!macroManager)
+            return
+        if (indexToDelete === 0) {
+            macroManager.resetRecordedContentPanel()
+        } else if (macroManager.macroInfoModel) {
+            var last = macroManager.macroInfoModel.rowCount() - 1
+            macroEditor.scrollToIndex(last)
+            macroManager.getMacroAtIndex(last)
+        }
     }
     function openEditor(index) {
         macroEditor.scrollToIndex(index)
@@ -58,6 +62,11 @@ Item {
     }
 
     Component.onCompleted: loadInfo()
+    Connections {
+        target: page.macroManager
+        ignoreUnknownSignals: true
+        function onMacroDeleteFinished(ok, index) { page.afterDeletion() }
+    }
     Connections {
         target: page.deviceManager
         ignoreUnknownSignals: true
@@ -295,8 +304,9 @@ Item {
                     manager: page.manager
                     macroManager: page.macroManager
                     onMacroAdded: {
-                        if (page.macroManager && page.macroManager.createMacro() && page.macroManager.macroInfoModel)
-                            macroEditor.scrollToIndex(page.macroManager.macroInfoModel.rowCount() - 1)
+                        // The editor shows the new macro once it is written.
+                        if (page.macroManager)
+                            page.macroManager.createMacro()
                         macroEditor.visible = true
                     }
                     onMacroEdited: function(index) {

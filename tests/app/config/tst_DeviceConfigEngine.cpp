@@ -1,4 +1,5 @@
 #include "DeviceConfigEngine.h"
+#include "ProfileFileWriter.h"
 #include "ProfileWriteBatch.h"
 #include "TestWait.h"
 
@@ -6,9 +7,12 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QProcess>
+#include <QSemaphore>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,11 +22,13 @@
 #include <cstdlib>
 
 #include <memory>
+#include <mutex>
 
 namespace {
 
 const char keepWritingArgument[] = "--keep-writing-profile";
 const char quitWhileHeldArgument[] = "--quit-with-held-profile";
+const char quitAfterFileWorkArgument[] = "--quit-after-file-work";
 
 QString configLocation()
 {
@@ -42,6 +48,13 @@ QByteArray readAll(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
     return file.readAll();
+}
+
+// A reset or removal is done on the writer's thread: what is on disk once it is done.
+bool onDisk(const QString& path)
+{
+    DeviceConfigEngine::instance()->waitForWrites();
+    return QFileInfo::exists(path);
 }
 
 void writeAll(const QString& path, const QByteArray& bytes)
@@ -100,6 +113,30 @@ int quitWhileHeld()
     std::_Exit(code);
 }
 
+// A profile of about 4 MB (long macro steps).
+QJsonDocument largeProfile()
+{
+    QJsonArray steps;
+    for (int step = 0; step < 50000; ++step)
+        steps.append(QJsonObject{{QStringLiteral("Type"), 1}, {QStringLiteral("KeyCode"), step % 90},
+                                 {QStringLiteral("Delay"), 20}});
+    return QJsonDocument(QJsonObject{{QStringLiteral("deviceName"), QStringLiteral("KX9PRO")},
+                                     {QStringLiteral("macro"), steps}});
+}
+
+// Child mode: saves a large profile, removes another, and quits at once: the
+// quit must find both done.
+int quitAfterFileWork()
+{
+    DeviceConfigEngine* engine = DeviceConfigEngine::instance();
+    engine->setConfigFile(QStringLiteral("KX9PRO"), QStringLiteral("Config 1"));
+    engine->writeCurrentConfig(largeProfile());
+    engine->deleteConfig(QStringLiteral("KX9PRO"), QStringLiteral("Old"));
+    QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    const int code = QCoreApplication::exec();
+    std::_Exit(code);
+}
+
 QJsonDocument heldProfile(int n)
 {
     return QJsonDocument(QJsonObject{{QStringLiteral("held"), n}});
@@ -123,6 +160,7 @@ private slots:
     void deleteConfigNeedsBothNames_data();
     void deleteConfigNeedsBothNames();
     void removeMissingFileFails();
+    void uploadCopyGoesAtOnce();
     void removeConfigDirRemovesOnlyTheCurrentModel();
     void removeConfigDirOfMissingFolderSucceeds();
     void removeConfigDirWithoutCurrentProfileRemovesNothing();
@@ -138,6 +176,9 @@ private slots:
     void heldProfileIsWrittenBeforeItIsLeft_data();
     void heldProfileIsWrittenBeforeItIsLeft();
     void heldProfileIsWrittenWhenTheProgramEnds();
+    void fileWorkIsDoneWhenTheProgramEnds();
+    void fileWorkWaitsBehindTheWritesNotTheCaller();
+    void currentProfileLoadsBehindTheWrites();
 
 private:
     std::unique_ptr<QTemporaryDir> m_root;
@@ -247,8 +288,21 @@ void tst_DeviceConfigEngine::removeMissingFileFails()
     QVERIFY(!engine->deleteConfig(QStringLiteral("KX9PRO"), QStringLiteral("Never saved")));
     engine->setConfigFile(QStringLiteral("KX9PRO"), QStringLiteral("Config 1"));
     QVERIFY(engine->deleteConfig(QStringLiteral("KX9PRO"), QStringLiteral("Config 1")));
-    QVERIFY(!QFileInfo::exists(profilePath("KX9PRO", "Config 1")));
+    QVERIFY(!onDisk(profilePath("KX9PRO", "Config 1")));
     QVERIFY(!engine->removeConfigFile());
+}
+
+// Fault caught: an upload copy's removal left to the profile writer, which then
+// removes the copy the window writes right after it (the upload finds no file).
+void tst_DeviceConfigEngine::uploadCopyGoesAtOnce()
+{
+    DeviceConfigEngine* engine = DeviceConfigEngine::instance();
+    const QString copy = QDir(configLocation()).filePath(QStringLiteral("temp/KX9PRO/Cloud_upload.json"));
+    QVERIFY(engine->writeUploadTempConfig(sampleProfile(), QStringLiteral("KX9PRO"), QStringLiteral("Cloud")));
+    QVERIFY(engine->removeConfigFile(copy));
+    QVERIFY(!QFileInfo::exists(copy));
+    QVERIFY(engine->writeUploadTempConfig(sampleProfile(), QStringLiteral("KX9PRO"), QStringLiteral("Cloud")));
+    QVERIFY(onDisk(copy));
 }
 
 void tst_DeviceConfigEngine::removeConfigDirRemovesOnlyTheCurrentModel()
@@ -260,9 +314,9 @@ void tst_DeviceConfigEngine::removeConfigDirRemovesOnlyTheCurrentModel()
     writeAll(profilePath("KX9PRO", "Config 2"), "{}");
 
     QVERIFY(engine->removeConfigDir());
-    QVERIFY(!QFileInfo::exists(QFileInfo(profilePath("KX9PRO", "Config 1")).absolutePath()));
-    QVERIFY(QFileInfo::exists(profilePath("KX7SE", "Config 1")));
-    QVERIFY(QFileInfo::exists(QDir(configLocation()).filePath(QStringLiteral("configs/config.json"))));
+    QVERIFY(!onDisk(QFileInfo(profilePath("KX9PRO", "Config 1")).absolutePath()));
+    QVERIFY(onDisk(profilePath("KX7SE", "Config 1")));
+    QVERIFY(onDisk(QDir(configLocation()).filePath(QStringLiteral("configs/config.json"))));
 }
 
 void tst_DeviceConfigEngine::removeConfigDirOfMissingFolderSucceeds()
@@ -500,7 +554,7 @@ void tst_DeviceConfigEngine::heldProfileIsWrittenBeforeItIsLeft()
             QCOMPARE(readAll(first), QByteArray("{}"));
         } else {
             QVERIFY(engine->removeConfigDir());
-            QVERIFY(!QFileInfo::exists(first));
+            QVERIFY(!onDisk(first));
         }
         QVERIFY(!engine->hasHeldWrite() || leave == QLatin1String("other"));
     }
@@ -511,7 +565,7 @@ void tst_DeviceConfigEngine::heldProfileIsWrittenBeforeItIsLeft()
     } else if (leave == QLatin1String("reset")) {
         QCOMPARE(readAll(first), QByteArray("{}"));
     } else if (leave == QLatin1String("removeDir")) {
-        QVERIFY(!QFileInfo::exists(first));
+        QVERIFY(!onDisk(first));
     }
 }
 
@@ -528,6 +582,109 @@ void tst_DeviceConfigEngine::heldProfileIsWrittenWhenTheProgramEnds()
     QCOMPARE(QJsonDocument::fromJson(readAll(profilePath("KX9PRO", "Config 1"))), heldProfile(1));
 }
 
+// Fault caught: a save or a removal given just before the program quits lost,
+// now that neither is waited for when it is given.
+void tst_DeviceConfigEngine::fileWorkIsDoneWhenTheProgramEnds()
+{
+    writeAll(profilePath("KX9PRO", "Old"), "{}");
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(quitAfterFileWorkArgument)});
+    QVERIFY(child.waitForStarted(TestWait::Ms));
+    QVERIFY(child.waitForFinished(TestWait::Ms));
+    QCOMPARE(child.exitCode(), 0);
+    QCOMPARE(QJsonDocument::fromJson(readAll(profilePath("KX9PRO", "Config 1"))), largeProfile());
+    QVERIFY(!onDisk(profilePath("KX9PRO", "Old")));
+}
+
+// Faults caught: a reset or removal that waits for the writer on the caller's
+// thread (the window), one done before a write given earlier (which would bring
+// the file back) or after one given later (which it would undo), and a read that
+// sees the file as it stands instead of as the given work leaves it.
+void tst_DeviceConfigEngine::fileWorkWaitsBehindTheWritesNotTheCaller()
+{
+    QSemaphore storing;
+    QSemaphore letGo;
+    std::mutex orderMutex;
+    QStringList order;
+    auto note = [&](const QString& what) {
+        std::lock_guard<std::mutex> lock(orderMutex);
+        order << what;
+    };
+    ProfileFileWriter writer([&](const QString& path, const QJsonDocument& document) {
+        storing.release();
+        letGo.acquire();
+        note(QStringLiteral("write %1 %2").arg(QFileInfo(path).fileName()).arg(document.object().value("n").toInt()));
+        return true;
+    });
+    auto numbered = [](int n) { return QJsonDocument(QJsonObject{{QStringLiteral("n"), n}}); };
+    const QString a = QStringLiteral("/profiles/m/a.json");
+    const QString b = QStringLiteral("/profiles/m/b.json");
+    writer.write(a, numbered(1));
+    QVERIFY(storing.tryAcquire(1, TestWait::Ms)); // the writer is in the store of 1, held there
+    // Everything below is given while the writer is held: none of it waits.
+    writer.write(a, numbered(2));
+    QJsonDocument seen;
+    QVERIFY(writer.waiting(a, &seen));
+    QCOMPARE(seen, numbered(2));
+    writer.perform(a, QString(), QJsonDocument(), [&] { note(QStringLiteral("remove a")); });
+    QVERIFY(writer.waiting(a, &seen));
+    QVERIFY(seen.isNull());
+    writer.write(a, numbered(3)); // after the removal: a write of its own
+    writer.write(a, numbered(4)); // takes the place of 3
+    writer.write(b, numbered(5));
+    QVERIFY(writer.waiting(a, &seen));
+    QCOMPARE(seen, numbered(4));
+    writer.perform(QString(), QStringLiteral("/profiles/m"), QJsonDocument(), [&] { note(QStringLiteral("remove m")); });
+    QVERIFY(writer.waiting(b, &seen));
+    QVERIFY(seen.isNull());
+    QVERIFY(!writer.waiting(QStringLiteral("/profiles/other/c.json")));
+    QVERIFY(!writer.waiting(QStringLiteral("/profiles/mm.json")));
+    {
+        std::lock_guard<std::mutex> lock(orderMutex);
+        QCOMPARE(order, QStringList());
+    }
+    letGo.release(100);
+    writer.finish();
+    QCOMPARE(order, (QStringList{"write a.json 1", "write a.json 2", "remove a", "write a.json 4", "write b.json 5",
+                                 "remove m"}));
+    QCOMPARE(writer.stored(), 4);
+    QVERIFY(!writer.waiting(a));
+}
+
+// Faults caught: a read-in taken over a save made after it was asked (the save
+// lost from what the pages see), and a read of the current profile that parses
+// the file again once it is known.
+void tst_DeviceConfigEngine::currentProfileLoadsBehindTheWrites()
+{
+    DeviceConfigEngine* engine = DeviceConfigEngine::instance();
+    const QString path = profilePath("KX9PRO", "Config 1");
+    writeAll(path, R"({"n": 0})");
+    engine->setConfigFile(QStringLiteral("KX9PRO"), QStringLiteral("Config 1"));
+    QVERIFY(!engine->isCurrentConfigKnown());
+    QSignalSpy loaded(engine, &DeviceConfigEngine::currentConfigLoaded);
+    QVERIFY(engine->startLoadingCurrentConfig());
+    QCOMPARE(loaded.count(), 0); // read on the writer's thread, handed over queued
+    QVERIFY(loaded.wait(TestWait::Ms));
+    QCOMPARE(loaded.first().at(0).toString(), path);
+    QCOMPARE(loaded.first().at(1).toJsonDocument(), QJsonDocument::fromJson(R"({"n": 0})"));
+    QVERIFY(engine->isCurrentConfigKnown());
+    QVERIFY(!engine->startLoadingCurrentConfig());
+    // Known: a change of the file behind the engine's back is not read again.
+    writeAll(path, R"({"n": 9})");
+    QCOMPARE(engine->readCurrentConfig(), QJsonDocument::fromJson(R"({"n": 0})"));
+
+    // A save given after the read-in was asked is what the profile holds.
+    engine->setConfigFile(QStringLiteral("KX9PRO"), QStringLiteral("Config 2"));
+    engine->setConfigFile(QStringLiteral("KX9PRO"), QStringLiteral("Config 1"));
+    loaded.clear();
+    QVERIFY(engine->startLoadingCurrentConfig());
+    QVERIFY(engine->writeCurrentConfig(QJsonDocument::fromJson(R"({"n": 10})")));
+    QVERIFY(loaded.wait(TestWait::Ms));
+    QCOMPARE(loaded.first().at(1).toJsonDocument(), QJsonDocument::fromJson(R"({"n": 10})"));
+    QCOMPARE(engine->readCurrentConfig(), QJsonDocument::fromJson(R"({"n": 10})"));
+    QCOMPARE(QJsonDocument::fromJson(readAll(path)), QJsonDocument::fromJson(R"({"n": 10})"));
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -535,6 +692,8 @@ int main(int argc, char** argv)
         return keepWriting();
     if (argc > 1 && qstrcmp(argv[1], quitWhileHeldArgument) == 0)
         return quitWhileHeld();
+    if (argc > 1 && qstrcmp(argv[1], quitAfterFileWorkArgument) == 0)
+        return quitAfterFileWork();
     tst_DeviceConfigEngine test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -8,6 +8,7 @@
 #include "KeyboardProfileTestSupport.h"
 #include "ProfileWriteBatch.h"
 #include "TestMain.h"
+#include "ProfileLoad.h"
 
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -82,7 +83,7 @@ void tst_KbConfigManager::cleanup()
 void tst_KbConfigManager::selectProfile(const QByteArray& content)
 {
     QVERIFY(writeFileBytes(profilePath(Device, QStringLiteral("Config 1")), content));
-    m_manager->loadConfigFile(QStringLiteral("Config 1"));
+    QVERIFY(loadProfile(m_manager.get(), QStringLiteral("Config 1")));
 }
 
 // Faults caught: a group name spelled as the device spells it ("atmosphere"), an
@@ -90,7 +91,7 @@ void tst_KbConfigManager::selectProfile(const QByteArray& content)
 // another indent, a save without the stamp, a page entry read under the wrong name.
 void tst_KbConfigManager::everyGroupFromAnEmptyProfile()
 {
-    m_manager->loadConfigFile(QStringLiteral("Config 1"));
+    QVERIFY(loadProfile(m_manager.get(), QStringLiteral("Config 1")));
     const QList<QPair<QString, QVariantMap>> saves = {
         {"sleepTime", {{"sleepTime", 5}}},
         {"performanceMode", {{"ModeID", 2}}},
@@ -444,7 +445,7 @@ void tst_KbConfigManager::saveBeforeTheProfileWasSelectedLeavesOtherFiles()
     QVERIFY(m_manager->loadConfig(QString()).isEmpty());
 
     // Once its own profile is selected the keyboard saves there.
-    m_manager->loadConfigFile(QStringLiteral("Config 2"));
+    QVERIFY(loadProfile(m_manager.get(), QStringLiteral("Config 2")));
     m_manager->saveConfig(QStringLiteral("sleepTime"), {{"sleepTime", 9}});
     QCOMPARE(fileBytes(mouseProfile), mouseBytes);
     QCOMPARE(jsonObject(fileBytes(profilePath(Device, QStringLiteral("Config 2")))).value("sleepTime").toInt(), 9);
@@ -727,7 +728,7 @@ void tst_KbConfigManager::loadingFromFiles()
     QFETCH(QString, sleepGroup);
     QVERIFY(writeFileBytes(profilePath(Device, QStringLiteral("Config 1")), content));
     if (select)
-        m_manager->loadConfigFile(QStringLiteral("Config 1"));
+        QVERIFY(loadProfile(m_manager.get(), QStringLiteral("Config 1")));
     QCOMPARE(typed(m_manager->loadConfig(QString())), wholeProfile);
     QCOMPARE(typed(m_manager->loadCurrentConfig(QStringLiteral("sleepTime"))), sleepGroup);
     if (select && !sleepGroup.contains(QLatin1String("5")))

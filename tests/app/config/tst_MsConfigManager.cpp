@@ -3,6 +3,7 @@
 #include "MsConfigManager.h"
 #include "PointerCenter.h"
 #include "TestMain.h"
+#include "ProfileLoad.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -118,7 +119,7 @@ void tst_MsConfigManager::init()
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_root->path()));
     DeviceConfigEngine::instance()->setPending(true);
     m_manager = std::make_unique<MsConfigManager>(QStringLiteral("KX9PRO"), 3);
-    m_manager->loadConfigFile(QStringLiteral("Config 1"));
+    QVERIFY(loadProfile(m_manager.get(), QStringLiteral("Config 1")));
 }
 
 void tst_MsConfigManager::cleanup()
@@ -138,7 +139,7 @@ void tst_MsConfigManager::storedProfileIsOfferedForWriteBack()
 {
     writeAll(profilePath("Config 2"), R"({"deviceName": "KX9PRO", "chipType": 3, "linear": 1})");
     ConfigManager::setLocalConfigPending(true);
-    m_manager->loadConfigFile(QStringLiteral("Config 2"));
+    QVERIFY(loadProfile(m_manager.get(), QStringLiteral("Config 2")));
 
     QVERIFY(ConfigManager::isLocalConfigPending());
     QCOMPARE(m_manager->loadConfig(QString()), QVariantMap({{"Linear", 1}}));
@@ -163,7 +164,7 @@ void tst_MsConfigManager::emptyKeyOrDataChangesNothing()
 void tst_MsConfigManager::saveWritesMissingValueAsZeroAndRefreshesIdentity()
 {
     writeAll(profilePath("Config 2"), R"({"deviceName": "old name", "chipType": 9})");
-    m_manager->loadConfigFile(QStringLiteral("Config 2"));
+    QVERIFY(loadProfile(m_manager.get(), QStringLiteral("Config 2")));
     m_manager->saveConfig(QStringLiteral("linear"), {{"other", 1}});
     QCOMPARE(pretty(storedProfile("Config 2")), pretty(json(R"({"deviceName": "KX9PRO", "chipType": 3, "linear": 0})")));
 
@@ -175,7 +176,7 @@ void tst_MsConfigManager::saveWritesMissingValueAsZeroAndRefreshesIdentity()
 void tst_MsConfigManager::saveKeepsOtherSettingsOfTheProfile()
 {
     writeAll(profilePath("Config 2"), R"({"ripple": 1, "returnRate": 1000, "macro": []})");
-    m_manager->loadConfigFile(QStringLiteral("Config 2"));
+    QVERIFY(loadProfile(m_manager.get(), QStringLiteral("Config 2")));
     m_manager->saveConfig(QStringLiteral("returnRate"), {{"returnRate", 4000}});
     QCOMPARE(pretty(storedProfile("Config 2")),
              pretty(json(R"({"deviceName": "KX9PRO", "chipType": 3, "ripple": 1, "returnRate": 4000, "macro": []})")));
@@ -255,7 +256,7 @@ void tst_MsConfigManager::macroSaveReplacesFirstMatchOnly()
 {
     writeAll(profilePath("Config 2"), R"({"macro": [{"ID": 1, "Name": "a"}, {"ID": 3, "Name": "b", "Extra": 1},
                                                     {"ID": 3, "Name": "c"}]})");
-    m_manager->loadConfigFile(QStringLiteral("Config 2"));
+    QVERIFY(loadProfile(m_manager.get(), QStringLiteral("Config 2")));
 
     m_manager->saveConfig(QStringLiteral("macro"), {{"ID", 3}, {"Name", "new"}});
     QJsonArray macros = storedProfile("Config 2").value("macro").toArray();
@@ -314,7 +315,7 @@ void tst_MsConfigManager::sensorModesAreKeptPerReportRate()
 void tst_MsConfigManager::sensorModeOfEarlierProfileIsKept()
 {
     writeAll(profilePath("Config 2"), R"({"sensorMode": {"id": 0, "modeID": 4}})");
-    m_manager->loadConfigFile(QStringLiteral("Config 2"));
+    QVERIFY(loadProfile(m_manager.get(), QStringLiteral("Config 2")));
     m_manager->saveConfig(QStringLiteral("sensorMode"), {{"id", 1}, {"modeID", 2}});
     QCOMPARE(m_manager->loadConfig(QString()).value("rateVariantList").toList(), QVariantList({4, 2}));
 }
@@ -344,7 +345,7 @@ void tst_MsConfigManager::readingOneSettingBack()
     QFETCH(QVariantMap, expected);
     writeAll(profilePath("Config 2"), R"({"linear": 1, "silentHeight": 0.5, "rfStrength": 1, "switchState": 1,
         "sleepTime": 20, "sensorMode": {"id": 2, "modeID": 1}, "macro": [{"ID": 1, "Name": "m"}]})");
-    m_manager->loadConfigFile(QStringLiteral("Config 2"));
+    QVERIFY(loadProfile(m_manager.get(), QStringLiteral("Config 2")));
     QCOMPARE(pretty(QJsonObject::fromVariantMap(m_manager->loadCurrentConfig(key))),
              pretty(QJsonObject::fromVariantMap(expected)));
 }
@@ -373,6 +374,7 @@ void tst_MsConfigManager::saveAfterFactoryResetRecreatesProfile()
 {
     m_manager->saveConfig(QStringLiteral("linear"), {{"linear", 1}});
     ConfigManager::removeDeviceConfigDir();
+    DeviceConfigEngine::instance()->waitForWrites(); // the removal is done on the writer's thread
     QVERIFY(!QFileInfo::exists(profilePath("Config 1")));
 
     m_manager->saveConfig(QStringLiteral("ripple"), {{"ripple", 1}});
@@ -416,7 +418,7 @@ void tst_MsConfigManager::refusedProfileNameTakesNoSaves()
 {
     QFETCH(QString, profile);
     const QStringList before = filesBelow(m_root->path());
-    m_manager->loadConfigFile(profile);
+    QVERIFY(loadProfile(m_manager.get(), profile));
     m_manager->saveConfig(QStringLiteral("linear"), {{"linear", 1}});
 
     QCOMPARE(filesBelow(m_root->path()), before);
@@ -448,7 +450,7 @@ void tst_MsConfigManager::saveBeforeAnyLoadStaysWithItsDevice()
     m_manager.reset();
     PointerCenter* registry = PointerCenter::getInstance();
     registry->createConfigManager(1, QStringLiteral("KX9PRO"), 3, nullptr);
-    registry->getConfigManager()->loadConfigFile(QStringLiteral("Config 1"));
+    QVERIFY(loadProfile(registry->getConfigManager(), QStringLiteral("Config 1")));
     registry->getConfigManager()->saveConfig(QStringLiteral("linear"), {{"linear", 1}});
     const QByteArray profileOfA = readAll(profilePath("Config 1"));
     QCOMPARE(QJsonDocument::fromJson(profileOfA).object(),
@@ -476,7 +478,7 @@ void tst_MsConfigManager::releasedProfileIsNoLongerCurrent()
     m_manager.reset();
     PointerCenter* registry = PointerCenter::getInstance();
     registry->createConfigManager(1, QStringLiteral("KX9PRO"), 3, nullptr);
-    registry->getConfigManager()->loadConfigFile(QStringLiteral("Config 1"));
+    QVERIFY(loadProfile(registry->getConfigManager(), QStringLiteral("Config 1")));
     QVERIFY(!DeviceConfigEngine::instance()->currentConfigPath().isEmpty());
 
     registry->createConfigManager(3, QStringLiteral("TZ6"), 0, nullptr);
@@ -493,9 +495,9 @@ void tst_MsConfigManager::releasedProfileIsNoLongerCurrent()
 void tst_MsConfigManager::replacedManagerWritesOnlyItsOwnProfile()
 {
     writeAll(profilePath("Config 2"), R"({"linear": 1})");
-    m_manager->loadConfigFile(QStringLiteral("Config 2"));
+    QVERIFY(loadProfile(m_manager.get(), QStringLiteral("Config 2")));
     MsConfigManager other(QStringLiteral("LW760"), 5);
-    other.loadConfigFile(QStringLiteral("Config 1"));
+    QVERIFY(loadProfile(&other, QStringLiteral("Config 1")));
     const QString otherPath = QDir(configLocation()).filePath(QStringLiteral("configs/LW760/Config 1.json"));
 
     m_manager->saveConfig(QStringLiteral("ripple"), {{"ripple", 1}});
@@ -510,7 +512,7 @@ void tst_MsConfigManager::corruptProfileIsKeptAsBackup()
 {
     const QByteArray broken = R"({"linear": 1, "dpi": {"CurDpiGear")";
     writeAll(profilePath("Config 2"), broken);
-    m_manager->loadConfigFile(QStringLiteral("Config 2"));
+    QVERIFY(loadProfile(m_manager.get(), QStringLiteral("Config 2")));
     QVERIFY(m_manager->loadConfig(QString()).isEmpty());
     m_manager->saveConfig(QStringLiteral("ripple"), {{"ripple", 1}});
 

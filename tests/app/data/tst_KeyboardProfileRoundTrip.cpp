@@ -14,6 +14,7 @@
 #include "SimScenario.h"
 #include "TestMain.h"
 #include "TestWait.h"
+#include "ProfileLoad.h"
 
 #include <QDir>
 #include <QFile>
@@ -490,7 +491,7 @@ void tst_KeyboardProfileRoundTrip::pageSavesWriteAFreshKeyboard()
     QVERIFY(openKeyboards(kind));
     const QJsonObject factory = uploadCopy(*m_fresh, QStringLiteral("Factory"));
     QVERIFY(!factory.isEmpty());
-    m_manager->loadConfigFile(QStringLiteral("Config 1"));
+    QVERIFY(loadProfile(m_manager.get(), QStringLiteral("Config 1")));
     const QList<PageSetting> settings = pageSettings(kind, true);
     for (const PageSetting& setting : settings) {
         QVERIFY2(setting.write(m_first->keyboard.get(), setting.data), qPrintable(setting.key));

@@ -12,7 +12,11 @@
 #include "TestWait.h"
 
 #include <QSignalSpy>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTest>
+
+#include <memory>
 
 namespace DevicePairManagerTest {
 // Stands in for the device library's procedure: reports the preset result from its thread.
@@ -32,6 +36,25 @@ public:
     }
     bool result;
     int deviceId = -1;
+};
+
+// A procedure whose thread is still in its last exchange after its result: it
+// ends only when the test opens the gate.
+class HeldPairing : public DevicePairing
+{
+public:
+    HeldPairing(const QString& name, const QString& connect, std::shared_ptr<QSemaphore> gate)
+        : DevicePairing(name, connect, nullptr)
+        , gate(std::move(gate))
+    {
+    }
+    void run() override
+    {
+        emit sigPairing(true);
+        gate->acquire();
+        m_isRunning = false;
+    }
+    std::shared_ptr<QSemaphore> gate;
 };
 
 struct Started
@@ -55,6 +78,7 @@ private slots:
     void cablePulledStartsPairing();
     void twoReceiversThenOne();
     void oneStartPerArming();
+    void pairingAgainWaitsForTheEarlierThreadOffTheWindow();
     void telinkMouseGetsChosenSlot();
     void fourKReceiverKeepsItsPid();
     void failedPairingAndMissingProcedure_data();
@@ -67,6 +91,7 @@ private slots:
 
 private:
     void arm(const QString& name, int type);
+    void pairOnPluggedReceiver(QSignalSpy& result);
     // Moves the fake clock past the receiver's pause after a result.
     void passResultPause()
     {
@@ -216,24 +241,72 @@ void tst_DevicePairManager::twoReceiversThenOne()
     QVERIFY(m_started.isEmpty());
 }
 
-void tst_DevicePairManager::oneStartPerArming()
+// A KX9PRO receiver plugged in, the KX9PRO armed and paired: its one result in `result`.
+void tst_DevicePairManager::pairOnPluggedReceiver(QSignalSpy& result)
 {
     m_rig->plug(DevicesTestRig::Kx9ProReceiver, "RECEIVER", 1, {0x0E, 0x02}, DevicesTestRig::ReceiverPrefix);
     QVERIFY(DevicesTestRig::scanAndOpen(*m_source));
-    QSignalSpy result(m_manager.get(), &DevicePairManager::pairingResultChanged);
     arm("KX9PRO", 1);
     // Preparing dropped the receiver's record; it comes back with the next scan,
     // and with no cable in, the pairing starts in the same call.
     QVERIFY(DevicesTestRig::scanAndOpen(*m_source));
     m_manager->startPairing(0);
     QVERIFY(result.count() == 1 || result.wait(TestWait::Ms));
+}
+
+void tst_DevicePairManager::oneStartPerArming()
+{
+    QSignalSpy result(m_manager.get(), &DevicePairManager::pairingResultChanged);
+    pairOnPluggedReceiver(result);
     QCOMPARE(m_started.size(), 1);
     QCOMPARE(m_manager->firstPair(), false);
     // Not armed again: a start in state 3 does nothing.
     m_manager->setPairState(3);
+    QCOMPARE(m_manager->pairState(), 3);
     m_manager->startPairing(0);
     QCOMPARE(m_manager->procedure(), nullptr);
     QCOMPARE(m_started.size(), 1);
+}
+
+// Faults caught: a new pairing that waits on the window for the thread of the
+// one before it, still in its last exchange after its result (the window frozen
+// until that exchange ends), and one that speaks to the receiver while that
+// thread still does.
+void tst_DevicePairManager::pairingAgainWaitsForTheEarlierThreadOffTheWindow()
+{
+    const auto gate = std::make_shared<QSemaphore>();
+    // A failing check must not leave the held thread waiting for good.
+    const auto openGate = qScopeGuard([gate] { gate->release(); });
+    int made = 0;
+    m_manager->setProcedureFactory([this, gate, &made](int chip, const QString& name, const QString& connectType) {
+        DevicePairing* procedure = made++ == 0
+            ? static_cast<DevicePairing*>(new DevicePairManagerTest::HeldPairing(name, connectType, gate))
+            : new DevicePairManagerTest::FakePairing(name, connectType, true);
+        connect(procedure, &QThread::started, this, [this, chip, name, connectType] {
+            m_started.append({chip, name, connectType, 0, 0, -1});
+        }, Qt::DirectConnection);
+        return procedure;
+    });
+    QSignalSpy result(m_manager.get(), &DevicePairManager::pairingResultChanged);
+    pairOnPluggedReceiver(result);
+    passResultPause();
+
+    // Paired again while the first thread is still in its exchange: the call
+    // returns, and the new procedure waits for that thread's end.
+    arm("KX9PRO", 1);
+    QVERIFY(DevicesTestRig::scanAndOpen(*m_source));
+    QCOMPARE(m_manager->pairState(), 3);
+    m_manager->startPairing(0);
+    QCOMPARE(m_manager->procedure(), nullptr);
+    // Nothing but the held thread's end can start it.
+    QCoreApplication::processEvents();
+    QCOMPARE(m_started.size(), 1);
+    QCOMPARE(result.count(), 1);
+
+    gate->release();
+    QVERIFY(result.count() == 2 || result.wait(TestWait::Ms));
+    QCOMPARE(m_started.size(), 2);
+    QCOMPARE(m_manager->pairingResult(), true);
 }
 
 void tst_DevicePairManager::telinkMouseGetsChosenSlot()

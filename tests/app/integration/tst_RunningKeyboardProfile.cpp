@@ -3,12 +3,14 @@
 // a page's save lands in that profile's file, and the stored profile travels
 // through the program's pipeline back to the keyboard.
 #include "DeviceConfigEngine.h"
+#include "DeviceManager.h"
 #include "KbConfigManager.h"
 #include "PointerCenter.h"
 #include "ProgramRig.h"
 #include "SimKeyboard.h"
 #include "TestMain.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QStandardPaths>
 
@@ -28,6 +30,19 @@ QJsonObject storedProfiles(QString* fileName)
         return QJsonObject();
     return QJsonDocument::fromJson(file.readAll()).object();
 }
+// A stored profile of about 4 MB: long macros beside the settings a page reads.
+QJsonObject largeProfile()
+{
+    QJsonArray steps;
+    for (int step = 0; step < 700; ++step)
+        steps.append(QJsonObject{{"Type", 1}, {"Action", step % 2}, {"KeyCode", 4 + step % 90}, {"Delay", 20}});
+    QJsonArray macros;
+    for (int id = 0; id < 80; ++id)
+        macros.append(QJsonObject{{"ID", id}, {"Name", QStringLiteral("Macro %1").arg(id)}, {"PlayType", 1},
+                                  {"CycleNumber", 1}, {"InfoList", steps}});
+    return QJsonObject{{"deviceName", "Y700diy-98"}, {"chipType", 2}, {"sleepTime", 10}, {"returnRate", 2},
+                       {"macro", macros}};
+}
 } // namespace
 
 class tst_RunningKeyboardProfile : public QObject
@@ -43,8 +58,20 @@ private slots:
     void cleanup() { m_rig.reset(); }
 
     void enteredKeyboardKeepsItsProfile();
+    void storedProfileLoadsOffTheWindow();
 
 private:
+    // The demo's keyboard plugged in by its cable; its command path.
+    QString plugKeyboard()
+    {
+        auto keyboard = std::make_shared<SimKeyboard>(0x24AE, ProgramRig::Y700diy98Wired, QStringLiteral("KEYBOARD"),
+                                                      0xFF, SimKeyboard::Options());
+        keyboard->setProductName(QStringLiteral("KEYBOARD"));
+        keyboard->addInterface(2, {0x0E, 0x02});
+        m_rig->backend.addDevice(keyboard);
+        return QString::fromUtf8(keyboard->commandPath());
+    }
+
     std::unique_ptr<ProgramRig> m_rig;
 };
 
@@ -54,12 +81,7 @@ private:
 void tst_RunningKeyboardProfile::enteredKeyboardKeepsItsProfile()
 {
     ProgramRig& rig = *m_rig;
-    auto keyboard = std::make_shared<SimKeyboard>(0x24AE, ProgramRig::Y700diy98Wired, QStringLiteral("KEYBOARD"), 0xFF,
-                                                  SimKeyboard::Options());
-    keyboard->setProductName(QStringLiteral("KEYBOARD"));
-    keyboard->addInterface(2, {0x0E, 0x02});
-    rig.backend.addDevice(keyboard);
-    const QString path = QString::fromUtf8(keyboard->commandPath());
+    const QString path = plugKeyboard();
     QVERIFY(rig.waitListedAndOpen(path));
     // The user named the keyboard's current onboard configuration; its profile
     // file carries that name.
@@ -100,6 +122,57 @@ void tst_RunningKeyboardProfile::enteredKeyboardKeepsItsProfile()
                 && keys.first().toMap().value("KeyInfo").toMap().value("KeyCode").toInt() == 7;
         },
         ProgramRig::WaitMs));
+}
+
+// Faults caught: the window parsing a large stored profile when the keyboard is
+// entered; a save made while the profile loads patched into an empty profile
+// (the stored macros and settings lost) or dropped; the page not told that the
+// profile loads.
+void tst_RunningKeyboardProfile::storedProfileLoadsOffTheWindow()
+{
+    ProgramRig& rig = *m_rig;
+    const QString stored = DeviceConfigEngine::profileFilePath(QStringLiteral("Y700diy-98"), QStringLiteral("Office"));
+    QVERIFY(QDir().mkpath(QFileInfo(stored).absolutePath()));
+    const QByteArray text = QJsonDocument(largeProfile()).toJson();
+    QVERIFY(text.size() > 4 * 1000 * 1000);
+    {
+        QFile file(stored);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(text), qint64(text.size()));
+    }
+
+    const QString path = plugKeyboard();
+    QVERIFY(rig.waitListedAndOpen(path));
+    QVERIFY(rig.openDevice(path)->setConfigName(0, QStringLiteral("Office")));
+
+    // While it loads, a page reads nothing of it and its save waits.
+    QVector<bool> loading;
+    QVariantMap readWhileLoading{{"not", "read"}};
+    QMetaObject::Connection watch = connect(rig.manager(), &DeviceManager::profileLoadingChanged, this, [&] {
+        loading.append(rig.manager()->profileLoading());
+        ConfigManager* profiles = PointerCenter::getInstance()->getConfigManager();
+        if (rig.manager()->profileLoading() && profiles) {
+            readWhileLoading = profiles->loadCurrentConfig(QStringLiteral("sleepTime"));
+            profiles->saveConfig(QStringLiteral("sleepTime"), {{"sleepTime", 25}});
+        }
+    });
+    QVERIFY(rig.enter(path));
+    QVERIFY(QTest::qWaitFor([&] { return !rig.manager()->profileLoading(); }, ProgramRig::WaitMs));
+    disconnect(watch);
+    QCOMPARE(loading, (QVector<bool>{true, false}));
+    QCOMPARE(readWhileLoading, QVariantMap());
+
+    // Loaded: what it held, with the save made meanwhile in it.
+    auto* profiles = qobject_cast<KbConfigManager*>(PointerCenter::getInstance()->getConfigManager());
+    QVERIFY(profiles);
+    QCOMPARE(profiles->loadCurrentConfig(QStringLiteral("sleepTime")).value("SleepTime").toInt(), 25);
+    QCOMPARE(profiles->loadCurrentConfig(QStringLiteral("returnRate")).value("WiredReturnRate").toInt(), 2);
+    QString fileName;
+    const QJsonObject onDisk = storedProfiles(&fileName);
+    QCOMPARE(fileName, QStringLiteral("Office.json"));
+    QCOMPARE(onDisk.value("sleepTime").toInt(), 25);
+    QCOMPARE(onDisk.value("returnRate").toInt(), 2);
+    QCOMPARE(onDisk.value("macro").toArray(), largeProfile().value("macro").toArray());
 }
 
 KBAY_TEST_MAIN(tst_RunningKeyboardProfile)

@@ -11,6 +11,7 @@
 #include "KeyboardRig.h"
 #include "LightModeModel.h"
 #include "PointerCenter.h"
+#include "ProfileLoad.h"
 
 class LightingRig : public KeyboardRig
 {
@@ -69,8 +70,8 @@ public:
             return false;
         // The simulated keyboard's configurations carry no names: the profile the
         // pages save into is chosen as the device list does for a named one.
-        if (profile())
-            profile()->loadConfigFile(QStringLiteral("Lighting"));
+        if (profile() && !loadProfile(profile(), QStringLiteral("Lighting")))
+            return false;
         KBLightingManager* page = lighting();
         auto log = [this, page](auto signal, const char* name) {
             QObject::connect(page, signal, page, [this, name] { requests << QString::fromLatin1(name); });

@@ -150,6 +150,7 @@ void tst_KBSetManager::factoryReset()
     QSignalSpy prompts(m_rig->prompts(), &PromptManager::displayPromptPopup);
     QCOMPARE(s->resetToDeviceDefaults(), !refused);
     QCOMPARE(m_rig->sim->restoreCount(), refused ? 0 : 1);
+    DeviceConfigEngine::instance()->waitForWrites(); // the folder is removed on the profile writer's thread
     QTEST(QDir(folder).exists(), "folderKept");
     QFETCH(QString, prompt);
     QCOMPARE(lastPrompt(prompts), prompt);

@@ -104,6 +104,9 @@ public:
                                   {"oldDeviceType", entry.info.oldDeviceType}};
             if (!manager->initDevice(row))
                 return nullptr;
+            // The stored profile is read in off the window, as the page waits for it.
+            if (!QTest::qWaitFor([this] { return !manager->profileLoading(); }, TestWait::Ms))
+                return nullptr;
             return qobject_cast<MSSettingManager*>(manager->pageManager(QStringLiteral("ms_set_manager")));
         }
         return nullptr;

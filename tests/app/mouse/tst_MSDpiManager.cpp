@@ -22,6 +22,7 @@
 #include "SimMouse.h"
 #include "TestMain.h"
 #include "TestWait.h"
+#include "ProfileLoad.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>
@@ -131,7 +132,8 @@ public:
             return false;
         reader.setDevice(mouse.get());
         PointerCenter::getInstance()->createConfigManager(1, QStringLiteral("KX9PRO"), 0, nullptr);
-        config()->loadConfigFile(QStringLiteral("CFG1"));
+        if (!loadProfile(config(), QStringLiteral("CFG1")))
+            return false;
 
         PageManagerTable::addProgramRows();
         for (const PageManagerRow& row : PageManagerTable::rowsFor(1, QStringLiteral("KX9PRO"))) {

@@ -20,6 +20,7 @@
 #include "SimMouse.h"
 #include "TestMain.h"
 #include "TestWait.h"
+#include "ProfileLoad.h"
 
 #include <QDir>
 #include <QFile>
@@ -115,7 +116,8 @@ struct Rig
         reader.setDevice(mouse.get());
 
         PointerCenter::getInstance()->createConfigManager(1, QStringLiteral("KX9PRO"), chip, nullptr);
-        PointerCenter::getInstance()->getConfigManager()->loadConfigFile(QStringLiteral("CFG1"));
+        if (!loadProfile(PointerCenter::getInstance()->getConfigManager(), QStringLiteral("CFG1")))
+            qFatal("the mouse's profile did not load");
 
         PageManagerTable::clear();
         PageManagerTable::addProgramRows();

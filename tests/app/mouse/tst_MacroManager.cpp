@@ -6,6 +6,7 @@
 #include "MacroRig.h"
 #include "TestMain.h"
 
+#include "ClockTimer.h"
 #include "DeviceConfigEngine.h"
 #include "KeyBoardDataHandler.h"
 #include "LinuxInputHook.h"
@@ -119,6 +120,12 @@ private:
     void press(const HookKey& key, bool down) { rig->hook->key(key.virtualKey, key.scanCode, down, key.extended); }
     void tap(const HookKey& key) { rig->hook->tap(key.virtualKey, key.scanCode, key.extended); }
     void advanceMs(int ms) { rig->clock.advanceUs(qint64(ms) * 1000); }
+    // A create or delete goes to the mouse once its pause has passed on the clock.
+    void passMacroPause(int ms = 50)
+    {
+        advanceMs(ms);
+        ClockTimer::processDue();
+    }
 };
 
 void tst_MacroManager::init()
@@ -329,8 +336,23 @@ void tst_MacroManager::createSaveRenameDelete()
     QCOMPARE(rig->list()->rowCount(), 0);
     QVERIFY(!rig->manager->recordEnabled());
 
-    // The names lie apart from the slots: the first macro goes to slot 0.
+    // The names lie apart from the slots: the first macro goes to slot 0, once
+    // the pause before the write has passed on the clock; the window does not
+    // sleep through it.
+    QSignalSpy created(rig->manager, &MacroManager::macroCreateFinished);
+    rig->sim->clearWrittenReports();
     QVERIFY(rig->manager->createMacro());
+    QVERIFY(rig->manager->macroBusy());
+    QVERIFY(!rig->manager->createMacro()); // one create at a time
+    QCoreApplication::processEvents();
+    passMacroPause(49);
+    QCOMPARE(rig->writeCount(), 0);
+    QCOMPARE(rig->list()->rowCount(), 0);
+    QCOMPARE(created.count(), 0);
+    passMacroPause(1);
+    QVERIFY(!rig->manager->macroBusy());
+    QCOMPARE(created.count(), 1);
+    QCOMPARE(created.first(), (QVariantList{true, 0}));
     QCOMPARE(rig->list()->rowCount(), 1);
     QCOMPARE(rig->list()->get(0).id, 0);
     QCOMPARE(rig->list()->get(0).name, QStringLiteral("Macro1"));
@@ -375,8 +397,16 @@ void tst_MacroManager::createSaveRenameDelete()
     QVERIFY(rig->lastPrompt().startsWith(QStringLiteral("error: Macro name cannot be empty")));
     QCOMPARE(rig->list()->get(0).name, QStringLiteral("Burst"));
 
-    // Delete: the slot's first piece and the name cleared; the only macro gone.
+    // Delete: the slot's first piece and the name cleared; the only macro gone,
+    // once its pause has passed.
+    QSignalSpy deleted(rig->manager, &MacroManager::macroDeleteFinished);
     rig->manager->deleteMacroInfoAtIndex(0);
+    passMacroPause(49);
+    QCOMPARE(rig->list()->rowCount(), 1);
+    QCOMPARE(deleted.count(), 0);
+    passMacroPause(1);
+    QCOMPARE(deleted.count(), 1);
+    QCOMPARE(deleted.first(), (QVariantList{true, 0}));
     QCOMPARE(rig->mem(MacroRig::slotAddress(0), 24), QByteArray(24, '\0'));
     QCOMPARE(rig->mem(MacroRig::nameAddress(0), 16), QByteArray(16, '\0'));
     QCOMPARE(rig->list()->rowCount(), 0);
@@ -416,11 +446,19 @@ void tst_MacroManager::failedWritesLeaveTheMacroAsItWas()
     QCOMPARE(rig->lastPrompt(), QStringLiteral("error: Failed to modify macro name"));
     QCOMPARE(rig->list()->get(0).name, QStringLiteral("Kept"));
     rig->sim->failWritesAt(MacroRig::slotAddress(0));
-    QVERIFY(!rig->manager->createMacro());
+    QSignalSpy created(rig->manager, &MacroManager::macroCreateFinished);
+    QVERIFY(rig->manager->createMacro());
+    passMacroPause();
+    QCOMPARE(created.count(), 1);
+    QCOMPARE(created.first().at(0).toBool(), false);
     QCOMPARE(rig->lastPrompt(), QStringLiteral("normal: Failed to add macro"));
     QCOMPARE(rig->list()->rowCount(), 1);
     rig->sim->failWritesAt(MacroRig::slotAddress(2));
+    QSignalSpy deleted(rig->manager, &MacroManager::macroDeleteFinished);
     rig->manager->deleteMacroInfoAtIndex(0);
+    passMacroPause();
+    QCOMPARE(deleted.count(), 1);
+    QCOMPARE(deleted.first().at(0).toBool(), false);
     QCOMPARE(rig->lastPrompt(), QStringLiteral("error: Failed to delete selected macro"));
     QCOMPARE(rig->list()->rowCount(), 1);
 }
@@ -434,6 +472,7 @@ void tst_MacroManager::firstFreeSlotAndTheLimit()
     QCOMPARE(rig->list()->rowCount(), 1);
     QCOMPARE(rig->list()->get(0).id, 2);
     QVERIFY(rig->manager->createMacro());
+    passMacroPause();
     QCOMPARE(rig->list()->get(1).id, 0);
     QCOMPARE(rig->mem(MacroRig::nameAddress(2), 3), QByteArray("Two"));
 

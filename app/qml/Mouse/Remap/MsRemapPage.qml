@@ -35,14 +35,18 @@ Item {
             manager.loadInfo()
     }
     function confirmDeletion() {
-        if (macroManager) {
+        if (macroManager)
             macroManager.deleteMacroInfoAtIndex(indexToDelete)
-            if (indexToDelete === 0)
-                macroManager.resetRecordedContentPanel()
-            else if (macroManager.macroInfoModel)
-                definitions.scrollToIndex(macroManager.macroInfoModel.rowCount() - 1)
-        }
         deletePopup.close()
+    }
+    // The delete is written after its pause; the list follows it then.
+    function afterDeletion() {
+        if (!macroManager)
+            return
+        if (indexToDelete === 0)
+            macroManager.resetRecordedContentPanel()
+        else if (macroManager.macroInfoModel)
+            definitions.scrollToIndex(macroManager.macroInfoModel.rowCount() - 1)
     }
 
     Component.onCompleted: {
@@ -55,6 +59,12 @@ Item {
         target: page.deviceManager
         ignoreUnknownSignals: true
         function onPageIndexChanged() { page.loadInfo() }
+    }
+    Connections {
+        target: page.macroManager
+        ignoreUnknownSignals: true
+        function onMacroCreateFinished(ok, index) { if (ok) definitions.scrollToIndex(index) }
+        function onMacroDeleteFinished(ok, index) { page.afterDeletion() }
     }
     Connections {
         target: page.profiles
@@ -208,10 +218,8 @@ Item {
                 id: definitions
                 s: page.s
                 macroSettingPanel: settingPanel
-                onMacroAdded: {
-                    if (page.macroManager && page.macroManager.createMacro() && page.macroManager.macroInfoModel)
-                        definitions.scrollToIndex(page.macroManager.macroInfoModel.rowCount() - 1)
-                }
+                // The list shows the new macro once it is written.
+                onMacroAdded: if (page.macroManager) page.macroManager.createMacro()
                 onMacroDeleted: function(index) {
                     page.indexToDelete = index
                     deletePopup.open()

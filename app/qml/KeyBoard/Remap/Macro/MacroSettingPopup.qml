@@ -20,6 +20,12 @@ Rectangle {
         list.positionViewAtIndex(index, ListView.Contain)
     }
     function stopRecording() { editor.stopRecording() }
+    // A new macro is written after its pause: the list shows it then.
+    Connections {
+        target: popup.macroManager
+        ignoreUnknownSignals: true
+        function onMacroCreateFinished(ok, index) { if (ok) popup.scrollToIndex(index) }
+    }
 
     height: 420 * s
     radius: 16 * s
@@ -124,10 +130,8 @@ Rectangle {
             width: parent.width - 24 * popup.s
             height: 32 * popup.s
             text: qsTr("Create")
-            onClicked: {
-                if (popup.macroManager && popup.macroManager.createMacro() && popup.model)
-                    popup.scrollToIndex(popup.model.rowCount() - 1)
-            }
+            enabled: !(popup.macroManager && popup.macroManager.macroBusy)
+            onClicked: if (popup.macroManager) popup.macroManager.createMacro()
         }
     }
     MsMacroSettingPanel {
