@@ -99,9 +99,6 @@ int socketOutWrite(BIO* bio, const char* data, int size)
     BIO_clear_retry_flags(bio);
     PeerNetSocketOut* out = outOf(bio);
     if (out->holding) {
-        // What the kernel takes of the records before them leaves meanwhile.
-        if (out->held() > 0 && !out->drain())
-            return -1;
         out->ahead.insert(out->ahead.end(), data, data + size);
         return size;
     }
@@ -810,6 +807,12 @@ void PeerNetSocket::sealPending()
         }
     }
     sealedBytes_ = out_->ahead.size();
+    // What the kernel had not taken of the records before them goes on now
+    // (not record by record meanwhile: many small sends wake the peer more).
+    if (!drainOut()) {
+        reportEndLater();
+        return;
+    }
     updateWriteNotifier();
 }
 
