@@ -17,12 +17,14 @@
 // buffer and write through a buffer of 256 KiB (bench/LoopbackTls.h's stream
 // reads record by record, its receiver writing 16 KiB at a time). A file goes
 // one chunk of 1 MiB at a time, the next asked for once the current one is
-// written, so a chunk's sealing on the sender's thread overlaps only its own
-// opening on the receiver's: each chunk over TLS takes the plain chunk's time
-// plus about the AES-GCM time of 1 MiB (0.3-0.4 ms at the 2.5-3.2 GB/s that
-// `openssl speed -evp aes-128-gcm` gives one core here), against about 1.0-1.1
-// ms for a whole plain chunk. On a loaded machine the TLS rows lose more: their
-// threads run longer per wake and the receiver wakes once per 256 KiB written.
+// written; over TLS the sender seals the next chunk while the receiver opens and
+// writes the current one, and sends its records when they are asked for. On two
+// cores (the measured runs) the TLS rows are bound by the processor: one copy of
+// 256 MiB costs about 0.5 s of CPU over TLS against 0.25 s without (the
+// AES-GCM of both sides, 0.14 s at the 3.7 GB/s `openssl speed -evp
+// aes-128-gcm` gives one core here, and libssl's copies), which two cores cannot
+// bring under the 0.31 s the 0.8 goal asks for. On a loaded machine the TLS rows
+// lose more: their threads run longer per wake.
 //
 // Each round makes the five copies in turn, its first a different one each
 // round, and removes each copy before the next: what a copy costs the kernel

@@ -227,6 +227,18 @@ void KCloudClipboardPairing::onStep(const QString& provedFingerprint, const QStr
         ask(*known);
         return;
     }
+    // A PC whose request waits and that gave up on its side (its user
+    // refused, its question timed out, it stopped) is not asked any more.
+    if (step == RefuseStep && fingerprint != m_pending.fingerprint) {
+        for (int i = m_waiting.size() - 1; i >= 0; --i) {
+            if (m_waiting.at(i).fingerprint != fingerprint)
+                continue;
+            qDebug().noquote() << "[KCloudClipboard] pairing: the waiting request of" << m_waiting.at(i).address
+                               << "was given up";
+            m_waiting.removeAt(i);
+        }
+        return;
+    }
     if (!questionShown() || fingerprint != m_pending.fingerprint)
         return;
     if (step == RefuseStep) {

@@ -24,7 +24,8 @@ class PeerNetTls;
 // store; a refusal, on either side, or no answer within two minutes stores
 // nothing. One question at a time: requests that come while one is open wait
 // their turn, one per address (a second from the same address, or from a PC
-// discovery does not know, is refused), and a PC refused here, or that let
+// discovery does not know, is refused; a waiting PC that sends its refusal,
+// having given up, leaves the queue), and a PC refused here, or that let
 // the question time out, is not asked again until a pause has passed (its
 // requests meanwhile are refused unasked).
 //

@@ -246,8 +246,20 @@ void PeerNetConnect::sendPackageToRemote(const QSharedPointer<PeerNetPackage>& p
         logNull("sendPackageToRemote", "tcpSocket_");
         return;
     }
+    releaseSealedChunk();
     // Written out on the next turn of the event loop.
     tcpSocket_->write(package->wireBytes());
+}
+
+QList<QByteArray> PeerNetConnect::wireParts(const PeerNetPackage& package)
+{
+    QList<QByteArray> parts{package.headerBytes()};
+    if (package.metaDataCurrentSize > 0)
+        parts.append(package.metaData.left(package.metaDataCurrentSize));
+    // A whole payload block is shared, not copied.
+    if (package.payloadDataCurrentSize > 0)
+        parts.append(package.payloadData.left(int(std::min<qint64>(package.payloadDataCurrentSize, package.payloadData.size()))));
+    return parts;
 }
 
 void PeerNetConnect::sendPackageToRemoteNow(const QSharedPointer<PeerNetPackage>& package)
@@ -256,21 +268,16 @@ void PeerNetConnect::sendPackageToRemoteNow(const QSharedPointer<PeerNetPackage>
         logNull("sendPackageToRemote", "tcpSocket_");
         return;
     }
+    releaseSealedChunk();
     // The header, the metadata and the payload straight from the package: the
     // socket encrypts and sends record by record without copying the package
-    // first, so the peer decrypts the first records while the last are made.
-    tcpSocket_->write(package->headerBytes());
-    if (package->metaDataCurrentSize > 0 && !socketAbandoned_)
-        tcpSocket_->write(package->metaData.constData(), std::min<int>(package->metaDataCurrentSize, package->metaData.size()));
-    const qint64 payloadBytes = package->payloadDataCurrentSize > 0
-        ? std::min<qint64>(package->payloadDataCurrentSize, package->payloadData.size())
-        : 0;
-    // A whole payload block is shared with the socket, not copied, when the
-    // kernel does not take it at once.
-    if (payloadBytes > 0 && payloadBytes == package->payloadData.size() && !socketAbandoned_)
-        tcpSocket_->writeBlock(package->payloadData);
-    else if (payloadBytes > 0 && !socketAbandoned_)
-        tcpSocket_->write(package->payloadData.constData(), payloadBytes);
+    // first, so the peer decrypts the first records while the last are made;
+    // what the kernel does not take at once is kept as a shared block.
+    for (const QByteArray& part : wireParts(*package)) {
+        if (socketAbandoned_)
+            return;
+        tcpSocket_->writeBlock(part);
+    }
 }
 
 void PeerNetConnect::realSendDataRequest(qint32 randomFlag, qint8 kind)
@@ -404,6 +411,9 @@ void PeerNetConnect::onReadyToDelete()
     sendCheckTimer_.clear();
     pairingWindowTimer_.clear();
     abortReceivedFiles();
+    // A chunk sealed ahead goes with the socket.
+    sealedChunk_ = SealedChunk();
+    requestsOwed_.clear();
     if (tcpSocket_)
         tcpSocket_->close();
     if (!connectSettings_->readyToDeleteCallback) {
@@ -477,6 +487,11 @@ int PeerNetConnect::pendingSendCount() const
 int PeerNetConnect::waitReplyCount() const
 {
     return waitReplyEntries_.size();
+}
+
+bool PeerNetConnect::holdsSealedChunk() const
+{
+    return sealedChunk_.randomFlag != 0 && tcpSocket_ && tcpSocket_->holdsSealed();
 }
 
 QString PeerNetConnect::peerAddress() const

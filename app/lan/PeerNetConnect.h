@@ -15,6 +15,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QSharedPointer>
 #include <QVariantMap>
 #include <QWeakPointer>
@@ -108,6 +109,8 @@ public:
     // the connection's thread.
     int pendingSendCount() const;
     int waitReplyCount() const;
+    // A file's next chunk is sealed ahead and held until the peer asks for it.
+    bool holdsSealedChunk() const;
     QString peerAddress() const;
     // The fingerprint of the certificate the peer proved (empty before the
     // handshake finished and without TLS), and whether the trust store approves
@@ -135,6 +138,17 @@ private slots:
     void onSocketReadySignal();
 
 private:
+    // A file's chunk whose records libssl sealed before the peer asked for
+    // it, and where it lies in its file.
+    struct SealedChunk
+    {
+        qint32 randomFlag = 0;
+        qint64 position = 0;
+        qint64 size = 0;
+        qint64 fileSize = 0;
+        bool last = false;
+    };
+
     struct WaitReplyEntry
     {
         qint64 sendTime = 0;
@@ -176,6 +190,9 @@ private:
     // parts (what the kernel does not take at once waits in the socket).
     void sendPackageToRemoteNow(const QSharedPointer<PeerNetPackage>& package);
     void realSendDataRequest(qint32 randomFlag, qint8 kind);
+    // The package's header, metadata and payload as the stream carries them,
+    // the payload shared.
+    static QList<QByteArray> wireParts(const PeerNetPackage& package);
 
     qint32 sendFileOnThread(const char* operation, qint32 randomFlag, const QString& targetActionFlag,
         const QFileInfo& fileInfo, const QVariantMap& appendData, const ReplySucceedCallback& succeedCallback,
@@ -186,6 +203,20 @@ private:
     // Asks for the next chunk of a file not yet complete, or ends a complete one.
     void finishReceivedChunk(const QSharedPointer<PeerNetPackage>& firstPackage, bool firstChunk, bool notify);
     void abortReceivedFiles();
+    // The next chunk of a file, read into the room of the chunk before, and
+    // the file position it was read from.
+    QSharedPointer<PeerNetPackage> readFileChunk(qint32 randomFlag, QFile& file, qint64* position, QByteArray* chunk);
+    void recycleChunkRoom(QByteArray& chunk);
+    // After a chunk of a file went: the file's next chunk is read and sealed
+    // ahead while the peer writes this one, when the file is all the
+    // connection sends and receives and libssl seals its records.
+    void sealNextChunk(qint32 randomFlag);
+    // Another message must go: the sealed chunk goes first (libssl sealed it
+    // first).
+    void releaseSealedChunk();
+    // A chunk went: its progress is reported and a file whose last chunk it
+    // was is done; false when the progress callback is missing.
+    bool chunkLeft(qint32 randomFlag, qint64 position, qint64 size, qint64 fileSize, bool last);
     // Writes what has arrived of a later chunk of a file being received while
     // the rest of the chunk arrives (the next chunk is still asked for only
     // once all of it is written).
@@ -248,6 +279,11 @@ private:
     QMap<qint32, QSharedPointer<QFile>> sendingFiles_;
     // The room of the last chunk sent, read into again for the next.
     QByteArray sendChunkBuffer_;
+    // The chunk sealed ahead (randomFlag 0: none); one at a time.
+    SealedChunk sealedChunk_;
+    // Files whose sealed chunk went before the peer asked for it (another
+    // message had to go after it): the peer's next request is that chunk's.
+    QSet<qint32> requestsOwed_;
     // The first package of each file being received; the files themselves,
     // and the rules that keep them in their folder, are receivedFiles_'s.
     QMap<qint32, QSharedPointer<PeerNetPackage>> receivingFiles_;

@@ -93,46 +93,129 @@ void PeerNetConnect::readySendFileData(qint32 randomFlag, const QSharedPointer<Q
             failCallback(guarded());
         return;
     }
+    // A request still owed to an earlier transfer of the flag is not this one's.
+    requestsOwed_.remove(randomFlag);
     if (!file->atEnd() && !socketAbandoned_)
         sendingFiles_.insert(randomFlag, file);
     readySendPackages(randomFlag, {firstPackage}, succeedCallback, failCallback);
+    sealNextChunk(randomFlag);
 }
 
 bool PeerNetConnect::onFileDataRequest(const QSharedPointer<PeerNetPackage>& request)
 {
     const qint32 randomFlag = request->randomFlag;
+    // The chunk asked for was sealed ahead: it goes now. Or it went already,
+    // when another message had to go after it, and this is its request.
+    if (sealedChunk_.randomFlag == randomFlag || requestsOwed_.remove(randomFlag)) {
+        if (sealedChunk_.randomFlag == randomFlag) {
+            const SealedChunk sealed = sealedChunk_;
+            sealedChunk_ = SealedChunk();
+            tcpSocket_->releaseSealed();
+            if (socketAbandoned_
+                || !chunkLeft(randomFlag, sealed.position, sealed.size, sealed.fileSize, sealed.last))
+                return false;
+        }
+        sealNextChunk(randomFlag);
+        return !socketAbandoned_;
+    }
     const auto it = sendingFiles_.find(randomFlag);
     if (it == sendingFiles_.end()) {
         qWarning() << "PeerNetConnect::onTcpSocketReadyRead: Not contains file, randomFlag:" << randomFlag;
         return true;
     }
     const QSharedPointer<QFile> file = it.value();
-    const qint64 position = file->pos();
+    qint64 position = 0;
+    QByteArray chunk;
+    sendPackageToRemoteNow(readFileChunk(randomFlag, *file, &position, &chunk));
+    if (socketAbandoned_)
+        return false;
+    if (!chunkLeft(randomFlag, position, chunk.size(), file->size(), file->atEnd() || chunk.isEmpty()))
+        return false;
+    recycleChunkRoom(chunk);
+    sealNextChunk(randomFlag);
+    return !socketAbandoned_;
+}
+
+QSharedPointer<PeerNetPackage> PeerNetConnect::readFileChunk(qint32 randomFlag, QFile& file, qint64* position,
+    QByteArray* chunk)
+{
+    *position = file.pos();
     const qint64 chunkBytes =
         connectSettings_->packageSplitSize > 0 ? connectSettings_->packageSplitSize : defaultChunkBytes;
     // Read into the room the chunk before used (the socket copied it out).
-    QByteArray chunk;
-    chunk.swap(sendChunkBuffer_);
-    chunk.resize(int(std::min<qint64>(chunkBytes, std::max<qint64>(file->size() - position, 0))));
-    const qint64 got = file->read(chunk.data(), chunk.size());
-    chunk.resize(int(std::max<qint64>(got, 0)));
-    sendPackageToRemoteNow(PeerNetPackage::createFileDataPackage(QString(), QFileInfo(), chunk, {}, randomFlag,
-        shouldCompress(chunk.size())));
-    if (socketAbandoned_)
-        return false;
-    const qint64 fileSize = file->size();
-    if (file->atEnd() || chunk.isEmpty()) {
-        file->close();
-        sendingFiles_.erase(it);
+    chunk->swap(sendChunkBuffer_);
+    chunk->resize(int(std::min<qint64>(chunkBytes, std::max<qint64>(file.size() - *position, 0))));
+    const qint64 got = file.read(chunk->data(), chunk->size());
+    chunk->resize(int(std::max<qint64>(got, 0)));
+    return PeerNetPackage::createFileDataPackage(QString(), QFileInfo(), *chunk, {}, randomFlag,
+        shouldCompress(chunk->size()));
+}
+
+void PeerNetConnect::recycleChunkRoom(QByteArray& chunk)
+{
+    if (chunk.isDetached() && chunk.capacity() <= 2 * defaultChunkBytes)
+        sendChunkBuffer_.swap(chunk);
+}
+
+bool PeerNetConnect::chunkLeft(qint32 randomFlag, qint64 position, qint64 size, qint64 fileSize, bool last)
+{
+    if (last) {
+        const auto it = sendingFiles_.find(randomFlag);
+        if (it != sendingFiles_.end()) {
+            it.value()->close();
+            sendingFiles_.erase(it);
+        }
     }
     if (!connectSettings_->packageSendingCallback) {
         logNull("onTcpSocketReadyRead", "connectSettings_->packageSendingCallback");
         return false;
     }
-    connectSettings_->packageSendingCallback(guarded(), randomFlag, position, chunk.size(), fileSize);
-    if (chunk.isDetached() && chunk.capacity() <= 2 * defaultChunkBytes)
-        sendChunkBuffer_.swap(chunk);
+    connectSettings_->packageSendingCallback(guarded(), randomFlag, position, size, fileSize);
     return true;
+}
+
+void PeerNetConnect::sealNextChunk(qint32 randomFlag)
+{
+    // Anything else sent meanwhile would make the sealed chunk go before it is
+    // asked for, so only a file the connection sends alone, with no message
+    // being pulled or file arriving; without TLS there is nothing to seal.
+    if (socketAbandoned_ || sealedChunk_.randomFlag != 0 || !tcpSocket_ || !tcpSocket_->sealsRecords()
+        || tcpSocket_->holdsSealed() || sendingFiles_.size() != 1 || !pendingSendPackages_.isEmpty()
+        || !receivingFiles_.isEmpty())
+        return;
+    const auto it = sendingFiles_.constFind(randomFlag);
+    if (it == sendingFiles_.constEnd() || (*it)->atEnd())
+        return;
+    QFile& file = **it;
+    SealedChunk sealed;
+    sealed.randomFlag = randomFlag;
+    QByteArray chunk;
+    bool taken = false;
+    {
+        const QSharedPointer<PeerNetPackage> package = readFileChunk(randomFlag, file, &sealed.position, &chunk);
+        taken = tcpSocket_->sealAhead(wireParts(*package));
+    }
+    sealed.size = chunk.size();
+    sealed.fileSize = file.size();
+    sealed.last = file.atEnd() || chunk.isEmpty();
+    recycleChunkRoom(chunk);
+    if (!taken) {
+        file.seek(sealed.position);
+        return;
+    }
+    sealedChunk_ = sealed;
+}
+
+void PeerNetConnect::releaseSealedChunk()
+{
+    if (sealedChunk_.randomFlag == 0)
+        return;
+    const SealedChunk sealed = sealedChunk_;
+    sealedChunk_ = SealedChunk();
+    // The peer's next request for the file is this chunk's.
+    requestsOwed_.insert(sealed.randomFlag);
+    tcpSocket_->releaseSealed();
+    chunkLeft(sealed.randomFlag, sealed.position, sealed.size, sealed.fileSize, sealed.last);
 }
 
 void PeerNetConnect::onFileDataTransportPackageReceived(const QSharedPointer<PeerNetPackage>& package, bool notify)

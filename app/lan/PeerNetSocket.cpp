@@ -47,6 +47,11 @@ struct PeerNetSocketOut
     int descriptor = -1;
     std::vector<char> bytes;
     size_t start = 0;
+    // While holding, what libssl writes goes here, behind what `bytes` still
+    // has to send, and stays until released: the records of a block sealed
+    // ahead, and whatever libssl wrote after them.
+    bool holding = false;
+    std::vector<char> ahead;
 
     size_t held() const { return bytes.size() - start; }
     // Sends what is held as far as the kernel takes it; false when the
@@ -67,6 +72,19 @@ struct PeerNetSocketOut
         start = 0;
         return true;
     }
+    // The held-back bytes join what is sent, behind it (the two rooms swap
+    // when nothing else is left, so neither is copied nor made again).
+    void release()
+    {
+        holding = false;
+        if (held() == 0) {
+            bytes.swap(ahead);
+            start = 0;
+        } else {
+            bytes.insert(bytes.end(), ahead.begin(), ahead.end());
+        }
+        ahead.clear();
+    }
 };
 
 namespace {
@@ -80,6 +98,10 @@ int socketOutWrite(BIO* bio, const char* data, int size)
 {
     BIO_clear_retry_flags(bio);
     PeerNetSocketOut* out = outOf(bio);
+    if (out->holding) {
+        out->ahead.insert(out->ahead.end(), data, data + size);
+        return size;
+    }
     if (out->held() + size_t(size) > outBufferBytes && !out->drain())
         return -1;
     if (out->held() == 0) {
@@ -535,6 +557,7 @@ void PeerNetSocket::probeAfterRead()
         const int got = SSL_peek(ssl_, &byte, 1);
         if (got <= 0)
             onSslReadStopped(SSL_get_error(ssl_, got));
+        releaseIfLibsslWrote();
     }
     // Decrypted bytes the reader left: the socket will not signal them.
     if (!endSeen_ && SSL_pending(ssl_) > 0)
@@ -618,6 +641,7 @@ qint64 PeerNetSocket::readData(char* data, qint64 maxSize)
             break;
         }
         // An answer libssl owed the peer (a key update's) leaves now.
+        releaseIfLibsslWrote();
         if (heldOut() > 0 && drainOut())
             updateWriteNotifier();
     }
@@ -652,6 +676,8 @@ qint64 PeerNetSocket::writeData(const char* data, qint64 size)
 {
     if (size <= 0)
         return state_ == State::Ended || endSeen_ ? -1 : 0;
+    // What was sealed ahead is before this in the record sequence.
+    releaseSealed();
     const qint64 taken = writeDirect(data, size);
     if (taken < 0)
         return -1;
@@ -664,6 +690,7 @@ void PeerNetSocket::writeBlock(const QByteArray& block)
 {
     if (block.isEmpty())
         return;
+    releaseSealed();
     const qint64 taken = writeDirect(block.constData(), block.size());
     if (taken >= 0 && taken < block.size())
         enqueue(block, int(taken));
@@ -738,7 +765,97 @@ bool PeerNetSocket::writeQueued()
         writeQueue_.pop_front();
         writeOffset_ = 0;
     }
+    if (state_ == State::Ready && writeQueue_.empty())
+        sealPending();
     return wrote;
+}
+
+bool PeerNetSocket::sealAhead(const QList<QByteArray>& parts)
+{
+    if (!sealsRecords() || sealHeld_ || !out_)
+        return false;
+    sealHeld_ = true;
+    sealParts_ = parts;
+    // Behind the bytes that still wait to be handed to libssl, never before them.
+    if (writeQueue_.empty())
+        sealPending();
+    return true;
+}
+
+void PeerNetSocket::sealPending()
+{
+    if (!sealHeld_ || sealParts_.isEmpty() || !sealsRecords())
+        return;
+    const QList<QByteArray> parts = std::move(sealParts_);
+    sealParts_.clear();
+    out_->holding = true;
+    // The held room never asks libssl to retry: each write completes, or the
+    // session failed.
+    ERR_clear_error();
+    for (const QByteArray& part : parts) {
+        for (qint64 done = 0; done < part.size();) {
+            const int sent = SSL_write(ssl_, part.constData() + done, int(std::min<qint64>(part.size() - done, 1 << 30)));
+            if (sent > 0) {
+                done += sent;
+                continue;
+            }
+            const int error = SSL_get_error(ssl_, sent);
+            markEnded(error == SSL_ERROR_SYSCALL ? reasonOfErrno(errno) : EndReason::NetworkError,
+                error == SSL_ERROR_SYSCALL ? errnoText(errno) : sslErrorText());
+            reportEndLater();
+            return;
+        }
+    }
+    sealedBytes_ = out_->ahead.size();
+    // What the kernel had not taken of the records before them goes on now
+    // (not record by record meanwhile: many small sends wake the peer more).
+    if (!drainOut()) {
+        reportEndLater();
+        return;
+    }
+    updateWriteNotifier();
+}
+
+void PeerNetSocket::releaseSealed()
+{
+    if (!sealHeld_)
+        return;
+    sealHeld_ = false;
+    if (!sealParts_.isEmpty()) {
+        // Not sealed yet: the block goes as any write does.
+        const QList<QByteArray> parts = std::move(sealParts_);
+        sealParts_.clear();
+        for (const QByteArray& part : parts)
+            writeBlock(part);
+        return;
+    }
+    if (!out_ || !out_->holding)
+        return;
+    out_->release();
+    sealedBytes_ = 0;
+    if (state_ == State::Ready && !endSeen_ && !drainOut())
+        reportEndLater();
+    updateWriteNotifier();
+}
+
+void PeerNetSocket::releaseIfLibsslWrote()
+{
+    if (out_ && out_->holding && out_->ahead.size() > sealedBytes_)
+        releaseSealed();
+}
+
+bool PeerNetSocket::dropSealed()
+{
+    const bool sealed = out_ && out_->holding;
+    if (out_) {
+        out_->holding = false;
+        out_->ahead.clear();
+        out_->ahead.shrink_to_fit();
+    }
+    sealHeld_ = false;
+    sealParts_.clear();
+    sealedBytes_ = 0;
+    return sealed;
 }
 
 bool PeerNetSocket::flush()
@@ -809,10 +926,13 @@ void PeerNetSocket::reportEnd()
 
 void PeerNetSocket::close()
 {
+    // Records sealed ahead never go: a close_notify sealed after them could
+    // not be opened without them, so the session then ends without one.
+    const bool sealedDropped = dropSealed();
     if (state_ == State::Ready && !endSeen_) {
         writeQueued();
         // The peer learns that the session ended on purpose.
-        if (ssl_ && queuedBytes_ == 0 && heldOut() == 0) {
+        if (ssl_ && !sealedDropped && queuedBytes_ == 0 && heldOut() == 0) {
             SSL_shutdown(ssl_);
             drainOut();
         }
@@ -847,6 +967,9 @@ void PeerNetSocket::teardown()
     writeQueue_.clear();
     writeOffset_ = 0;
     queuedBytes_ = 0;
+    sealHeld_ = false;
+    sealParts_.clear();
+    sealedBytes_ = 0;
 }
 
 QString PeerNetSocket::sslErrorText() const

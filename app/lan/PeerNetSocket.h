@@ -85,6 +85,22 @@ public:
     // Writes what was queued as far as the kernel takes it; true when something
     // went out.
     bool flush();
+
+    // Sealing ahead, over TLS: libssl seals the parts now (or once what waits
+    // to be written has gone) and their records stay here, off the wire, until
+    // releaseSealed(). They sit in the session's record sequence, so anything
+    // written meanwhile (a write, or libssl's own answer while reading) lets
+    // them go first; close() and abort() drop them. One block at a time: false
+    // (nothing taken) without TLS, before the handshake ended, after the end,
+    // or while a block is held.
+    bool sealAhead(const QList<QByteArray>& parts);
+    // A block was taken by sealAhead and has not gone yet.
+    bool holdsSealed() const { return sealHeld_; }
+    // The held records go out (or the block is written as any write is, when
+    // it was not sealed yet).
+    void releaseSealed();
+    // libssl seals this connection's records (TLS, handshake done).
+    bool sealsRecords() const { return ssl_ && state_ == State::Ready && !endSeen_; }
     // Ends the session (TLS close_notify after what is queued, as far as the
     // kernel takes it) and the socket, without a signal.
     void close() override;
@@ -144,6 +160,14 @@ private:
     // takes them; false when the connection broke.
     bool drainOut();
     qint64 heldOut() const;
+    // Seals the block sealAhead took once nothing waits to be written before it.
+    void sealPending();
+    // Lets the held records go when libssl wrote something of its own behind
+    // them while reading.
+    void releaseIfLibsslWrote();
+    // Forgets a held block; true when records of it were sealed already (the
+    // session can then send nothing more after them).
+    bool dropSealed();
     void enqueue(QByteArray block, int offset);
     void updateWriteNotifier();
     // Records why the stream ended; reported once, on the event loop.
@@ -175,6 +199,11 @@ private:
     std::deque<QByteArray> writeQueue_;
     int writeOffset_ = 0;
     qint64 queuedBytes_ = 0;
+    // The block sealAhead took: held (sealed or waiting to be), its parts while
+    // not sealed yet, and the held bytes its records made.
+    bool sealHeld_ = false;
+    QList<QByteArray> sealParts_;
+    size_t sealedBytes_ = 0;
     // Set by close() and abort(): nothing is reported after them.
     bool closed_ = false;
     QHostAddress bindAddress_;

@@ -6,6 +6,8 @@
 #include "CloudClipboardRig.h"
 #include "ClockTimer.h"
 #include "FakeClock.h"
+#include "PeerNetClient.h"
+#include "PeerNetPeerPolicy.h"
 #include "TestMain.h"
 
 #include <QScopeGuard>
@@ -239,11 +241,13 @@ void tst_KCloudClipboardPairing::refusedAsksAgainOnlyAfterThePause()
 
 // Faults caught: a request that arrives while a question is open replacing it
 // or lost, a second waiting request from one address asked twice, a waiting
-// request not asked once the open question ends.
+// request not asked once the open question ends, a request whose sender gave
+// up (its refusal came) still waiting and put to the user.
 void tst_KCloudClipboardPairing::requestsWaitOnePerAddress()
 {
     const LogLines lines({QStringLiteral("pairing: request to 127.0.60.3"), QStringLiteral("pairing: refuse to 127.0.60.3"),
-                          QStringLiteral("refused from 127.0.60.4 which has one open already")});
+                          QStringLiteral("refused from 127.0.60.4 which has one open already"),
+                          QStringLiteral("the waiting request of 127.0.60.4 was given up")});
     const QString subnet = QStringLiteral("127.0.60");
     Pair pcs(QString(), subnet);
     CloudClipboardRig c(subnet, QString(), 4);
@@ -268,11 +272,26 @@ void tst_KCloudClipboardPairing::requestsWaitOnePerAddress()
     QVERIFY(fromC->requestPairing(pcs.b.address(3)));
     QTRY_COMPARE_WITH_TIMEOUT(lines.count(0), 2, WaitMs);
     QCOMPARE(asked->peerAddress(), pcs.a.address(2));
-    // C gives up on its side and asks again: one request of C's waits.
+    QTRY_COMPARE_WITH_TIMEOUT(asked->waitingRequestCount(), 1, WaitMs);
+    // C gives up on its side: its request leaves the queue.
     fromC->refuse();
-    QTRY_COMPARE_WITH_TIMEOUT(lines.count(1), 1, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(lines.count(3), 1, WaitMs);
+    QCOMPARE(asked->waitingRequestCount(), 0);
+    // C asks again, and again while that request waits: one request of C's waits.
     QVERIFY(fromC->requestPairing(pcs.b.address(3)));
+    QTRY_COMPARE_WITH_TIMEOUT(asked->waitingRequestCount(), 1, WaitMs);
+    // A second request of C's while that one waits (the step as C's pairing
+    // sends it, from C's address and certificate) is refused.
+    const QSharedPointer<PeerNetClient> againFromC = PeerNetClient::createClient(false, c.tls);
+    againFromC->connectSettings()->localAddress = QHostAddress(c.address(4));
+    const QString bId = pcs.b.tls->identity().fingerprint();
+    againFromC->clientSettings()->expectedPeerIds = [bId](const QString&, quint16) { return QStringList{bId}; };
+    againFromC->begin();
+    // (The answer of a PC not approved yet is not taken: the step counts as sent.)
+    againFromC->waitForSendVariantMapData(pcs.b.address(3), asked->port(), PeerNetPeerPolicy::pairingRequestAction(),
+        QVariantMap{{QStringLiteral("step"), QStringLiteral("request")}}, {}, {}, {});
     QTRY_COMPARE_WITH_TIMEOUT(lines.count(2), 1, WaitMs);
+    QCOMPARE(asked->waitingRequestCount(), 1);
     QCOMPARE(asked->peerAddress(), pcs.a.address(2));
 
     // Once A's question ends, C's is asked, once.

@@ -1,5 +1,6 @@
 #include "FakeFileWriter.h"
 #include "LanTestEndpoint.h"
+#include "LanTestLog.h"
 #include "LanTestTls.h"
 #include "PeerNetPackage.h"
 #include "PeerNetReceivedFiles.h"
@@ -15,6 +16,8 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -43,6 +46,36 @@ QByteArray fileChunk(qint32 randomFlag, const QString& name, qint64 size, const 
     package->payloadDataTotalSize = package->payloadDataCurrentSize = payload.size();
     return package->wireBytes();
 }
+
+// A server and a client over TLS whose every received-file write waits for
+// the test (FakeFileWriter holding); the held writes go before the
+// connections' threads end, also after a failed check.
+struct HeldWritesRig
+{
+    HeldWritesRig()
+    {
+        writer.setHolding(true);
+        FileWriter::install(&writer);
+    }
+    ~HeldWritesRig()
+    {
+        writer.setHolding(false);
+        server.reset();
+        client.reset();
+        FileWriter::install(nullptr);
+    }
+    // The client's connection holds a file's next chunk sealed ahead.
+    bool sealedNow()
+    {
+        bool held = false;
+        client->onThread([&] { held = client->firstConnect() && client->firstConnect()->holdsSealedChunk(); });
+        return held;
+    }
+
+    FakeFileWriter writer;
+    std::unique_ptr<LanTestEndpoint> server = std::make_unique<LanTestEndpoint>(1000000000, 1999999999);
+    std::unique_ptr<LanTestEndpoint> client = std::make_unique<LanTestEndpoint>(1, 999999999);
+};
 
 } // namespace
 
@@ -141,14 +174,10 @@ private slots:
     // memory faster than the disk takes them.
     void nextChunkAskedOnlyOnceWritten()
     {
-        FakeFileWriter writer;
-        writer.setHolding(true);
-        FileWriter::install(&writer);
-        const auto uninstall = qScopeGuard([] { FileWriter::install(nullptr); });
-        LanTestEndpoint server(1000000000, 1999999999);
-        LanTestEndpoint client(1, 999999999);
-        // A failed check lets the held writes go before the connections' threads end.
-        const auto letGo = qScopeGuard([&writer] { writer.setHolding(false); });
+        HeldWritesRig rig;
+        FakeFileWriter& writer = rig.writer;
+        LanTestEndpoint& server = *rig.server;
+        LanTestEndpoint& client = *rig.client;
         receiveInto(server);
         server.onReceived = [](const QPointer<PeerNetConnect>& connect, const QSharedPointer<PeerNetPackage>& package) {
             connect->replyPayloadData(package->randomFlag, "stored");
@@ -200,6 +229,113 @@ private slots:
         QFile file(m_target.filePath("held.bin"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), content);
+    }
+
+    // While the peer writes a chunk, the sender's libssl seals the file's next
+    // chunk and its records wait, off the wire, for the peer's request. A
+    // message sent meanwhile goes after them, as libssl sealed them: it
+    // arrives whole right after that chunk, the peer's request for the chunk
+    // is answered by the chunk already sent (no chunk twice, none asked for
+    // that is not there), and the file lands whole. The message written before
+    // the held records would break the stream; a request answered with a new
+    // chunk would leave a request for a file that has ended.
+    void messageWhileChunkSealedAhead()
+    {
+        LanTestLog log;
+        HeldWritesRig rig;
+        LanTestEndpoint& server = *rig.server;
+        LanTestEndpoint& client = *rig.client;
+        receiveInto(server);
+        QMutex arrivedMutex;
+        QList<qint32> arrived;
+        server.settings->packageReceivingCallback = [&](const QPointer<PeerNetConnect>&, qint32 randomFlag, qint64,
+                                                        qint64, qint64) {
+            QMutexLocker locker(&arrivedMutex);
+            arrived.append(randomFlag);
+        };
+        server.onReceived = [](const QPointer<PeerNetConnect>& connect, const QSharedPointer<PeerNetPackage>& package) {
+            if (package->targetActionFlag() == QLatin1String("save"))
+                connect->replyPayloadData(package->randomFlag, "stored");
+        };
+        client.connectTo(server.listen());
+        QTRY_COMPARE_WITH_TIMEOUT(client.connectedCount.load(), 1, fileWaitMs);
+
+        const qint64 mib = 1048576;
+        const int size = int(7 * mib / 2);
+        QByteArray content(size, Qt::Uninitialized);
+        for (int i = 0; i < size; ++i)
+            content[i] = char((i * 13) >> 3);
+        const QString source = writeFile(m_source.filePath(QStringLiteral("sealed.bin")), content);
+        QVERIFY(!source.isEmpty());
+        std::atomic<int> replies{0};
+        qint32 fileFlag = 0;
+        client.onThread([&] {
+            fileFlag = client.firstConnect()->sendFileData("save", QFileInfo(source), {},
+                [&replies](const QPointer<PeerNetConnect>&, const QSharedPointer<PeerNetPackage>&) { ++replies; });
+        });
+        QVERIFY(fileFlag != 0);
+        // The first chunk is being written, the second sealed and held.
+        QTRY_VERIFY_WITH_TIMEOUT(rig.sealedNow(), fileWaitMs);
+        QCOMPARE(client.sendingProgress().size(), 1);
+
+        QByteArray note(300 * 1024, Qt::Uninitialized);
+        for (int i = 0; i < note.size(); ++i)
+            note[i] = char(i * 7 + (i >> 9));
+        const qint32 noteFlag = client.firstConnect()->sendPayloadData("note", note, {});
+        QVERIFY(noteFlag != 0);
+        client.onThread([] {});
+        QVERIFY(!rig.sealedNow());
+        rig.writer.setHolding(false);
+
+        QTRY_COMPARE_WITH_TIMEOUT(replies.load(), 1, fileWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(server.received().size(), 2, fileWaitMs);
+        QCOMPARE(server.received().at(0)->targetActionFlag(), QStringLiteral("note"));
+        QCOMPARE(server.received().at(0)->payloadData, note);
+        {
+            QMutexLocker locker(&arrivedMutex);
+            QCOMPARE(arrived, (QList<qint32>{fileFlag, fileFlag, noteFlag, fileFlag, fileFlag}));
+        }
+        QList<LanTestEndpoint::Progress> fileProgress;
+        for (const LanTestEndpoint::Progress& step : client.sendingProgress()) {
+            if (step.randomFlag == fileFlag)
+                fileProgress.append(step);
+        }
+        QCOMPARE(fileProgress, (QList<LanTestEndpoint::Progress>{{fileFlag, 0, mib, mib}, {fileFlag, mib, mib, size},
+                                   {fileFlag, 2 * mib, mib, size}, {fileFlag, 3 * mib, mib / 2, size}}));
+        // A turn of both threads: a request left over would be served by now.
+        client.onThread([] {});
+        server.onThread([] {});
+        client.onThread([] {});
+        QVERIFY(!log.contains(QStringLiteral("Not contains file")));
+        QFile file(m_target.filePath("sealed.bin"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
+    }
+
+    // A connection closed while a chunk is sealed ahead drops it: the peer
+    // sees the session end as closed by the other side, not as a broken
+    // stream (a close_notify sealed behind the dropped records could not be
+    // opened without them).
+    void closeWhileChunkSealedAhead()
+    {
+        LanTestLog log;
+        HeldWritesRig rig;
+        LanTestEndpoint& server = *rig.server;
+        LanTestEndpoint& client = *rig.client;
+        receiveInto(server);
+        client.connectTo(server.listen());
+        QTRY_COMPARE_WITH_TIMEOUT(client.connectedCount.load(), 1, fileWaitMs);
+        const QString source = writeFile(m_source.filePath(QStringLiteral("closed.bin")), QByteArray(3 * 1048576, 'c'));
+        QVERIFY(!source.isEmpty());
+        client.onThread([&] { client.firstConnect()->putFile("save", QFileInfo(source)); });
+        QTRY_VERIFY_WITH_TIMEOUT(rig.sealedNow(), fileWaitMs);
+        client.onThread([&] { client.firstConnect()->close(); });
+        QCOMPARE(client.readyToDeleteCount.load(), 1);
+        rig.writer.setHolding(false);
+        QTRY_COMPARE_WITH_TIMEOUT(server.readyToDeleteCount.load(), 1, fileWaitMs);
+        QCOMPARE(server.remoteClosedCount.load(), 1);
+        QVERIFY(!log.contains(QStringLiteral("broke:")));
+        QCOMPARE(client.sendingProgress().size(), 1);
     }
 
     // A file that does not exist sends nothing and calls no callback.
