@@ -290,7 +290,6 @@ void tst_ScreenDisplayPage::renameAndDelete()
     QVERIFY(!display->deleteDisplayedPic());
 }
 
-// Faults caught: a picture of exactly the limit reduced, one byte more kept.
 // Faults caught: the chosen picture decoded and reduced on the window's thread
 // (a large one freezes the window for up to a second), the page not showing that
 // the import runs, a second import started meanwhile, an unreadable file added to
@@ -443,11 +442,16 @@ void tst_ScreenDisplayPage::importedPicturesCellsShowThumbnails()
     QCOMPARE(cellPicture(panel, library->get(before).value("picturePath").toString()), imported.first().data());
 }
 
+// Faults caught: a picture of exactly the limit reduced, one byte more kept,
+// or reduced on the window's thread while the page loads (the load waiting for
+// it), or left without its cell once reduced.
 void tst_ScreenDisplayPage::largeLibraryPicturesAreReduced()
 {
     StationPagesRig st(nqr8Plus(), true);
-    QVERIFY(loaded(st, screenWith({{0, "Data"}}, {0}, 1)));
+    QQuickItem* panel = pictureTab(st);
+    QVERIFY(panel);
     SRDisplayManager* display = st.display();
+    ScreenPictureModel* library = display->devicePictureModel();
     for (const auto& [name, size] : {std::pair<QString, qint64>{"exact.png", SRDisplayManager::LargestPicture},
                                      std::pair<QString, qint64>{"over.png", SRDisplayManager::LargestPicture + 1}}) {
         const QString path = libraryFile(st, name, 1920);
@@ -458,7 +462,52 @@ void tst_ScreenDisplayPage::largeLibraryPicturesAreReduced()
         file.close();
         QCOMPARE(QFileInfo(path).size(), size);
     }
+    const auto cellsNamed = [library](const QString& name) {
+        int count = 0;
+        for (int row = 0; row < library->rowCount(); ++row)
+            count += library->get(row).value("pictureName").toString() == name;
+        return count;
+    };
+    // The station holds "over" and shows it second.
+    st.station->setScreen(screenWith({{0, "Data"}, {1, "over"}}, {0, 1}, 2));
+    // What the page held when the first load of the library was over.
+    int loads = 0;
+    bool busyAtLoad = false;
+    int exactAtLoad = 0;
+    int overAtLoad = 0;
+    const QMetaObject::Connection watch =
+        connect(display, &SRDisplayManager::emitGetPlayOrderList, display, [&] {
+            if (loads++ > 0)
+                return;
+            busyAtLoad = display->importing();
+            exactAtLoad = cellsNamed("exact");
+            overAtLoad = cellsNamed("over");
+        });
     QVERIFY(readChainDone(st));
+    disconnect(watch);
+    QVERIFY(loads > 0);
+    // The load came back before the large picture was reduced, and the page showed it worked.
+    QCOMPARE(exactAtLoad, 1);
+    QCOMPARE(overAtLoad, 0);
+    QVERIFY(busyAtLoad);
+    QTRY_VERIFY_WITH_TIMEOUT(!display->importing(), ProgramRig::WaitMs);
+    QCOMPARE(cellsNamed("over"), 1);
+    QCOMPARE(cellsNamed("exact"), 1);
+    // Its cell, its uploaded mark, its card and its place in the play order have the reduced picture.
+    const QString overUrl = QUrl::fromLocalFile(QFileInfo(display->pictureFolder() + "over.png").absoluteFilePath()).toString();
+    QVERIFY(cellPicture(panel, overUrl));
+    for (int row = 0; row < library->rowCount(); ++row) {
+        if (library->get(row).value("pictureName").toString() == "over")
+            QVERIFY(library->get(row).value("isUploaded").toBool());
+    }
+    QCOMPARE(display->picModel()->get(1).value("name").toString(), QStringLiteral("over"));
+    QCOMPARE(display->picModel()->get(1).value("picPath").toString(), overUrl);
+    QStringList orderPaths;
+    for (const QVariant& entry : display->playOrderList()) {
+        if (entry.toMap().value("name").toString() == "over")
+            orderPaths << entry.toMap().value("path").toString();
+    }
+    QCOMPARE(orderPaths, QStringList{overUrl});
     QCOMPARE(QFileInfo(display->pictureFolder() + "exact.png").size(), SRDisplayManager::LargestPicture);
     QFile over(display->pictureFolder() + "over.png");
     QVERIFY(over.open(QIODevice::ReadOnly));
