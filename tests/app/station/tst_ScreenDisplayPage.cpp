@@ -85,6 +85,7 @@ private slots:
     void importedPictureIsReadOffTheWindow();
     void importsWithinOneSecondKeepEveryPicture();
     void importedPicturesCellsShowThumbnails();
+    void carouselCardsDecodeAtTheirSize();
     void playOrderPayloadAndRollbacks();
     void timesFollowTheirSlotAfterADeletion();
 
@@ -440,6 +441,37 @@ void tst_ScreenDisplayPage::importedPicturesCellsShowThumbnails()
     QCOMPARE(cellPicture(panel, shownBefore), kept.data());
     QVERIFY(imported.first());
     QCOMPARE(cellPicture(panel, library->get(before).value("picturePath").toString()), imported.first().data());
+}
+
+// Faults caught: the carousel's card decoding the station's picture at its own
+// size on the window's thread (a 4K library picture under the size limit).
+void tst_ScreenDisplayPage::carouselCardsDecodeAtTheirSize()
+{
+    StationPagesRig st(nqr8Plus(), true);
+    QVERIFY(loaded(st, screenWith({{0, "Data"}, {1, "big"}}, {0, 1}, 2)));
+    SRDisplayManager* display = st.display();
+    const QString big = libraryFile(st, "big.png", 3840);
+    QVERIFY(QFileInfo(big).size() < SRDisplayManager::LargestPicture);
+    QVERIFY(readChainDone(st));
+    QQuickItem* page = shownModule(st, 25, "SRDisplayPage");
+    QVERIFY(page);
+    PicModel* pictures = display->picModel();
+    QCOMPARE(pictures->get(1).value("name").toString(), QStringLiteral("big"));
+    pictures->setCurrentIndex(1);
+    QQuickItem* card = ProgramRig::shownIn(page, "centreCard");
+    QVERIFY(card);
+    QQuickItem* picture = ProgramRig::shownIn(card, "cardPicture");
+    QVERIFY(picture);
+    QTRY_COMPARE_WITH_TIMEOUT(picture->property("source").toUrl(), QUrl::fromLocalFile(QFileInfo(big).absoluteFilePath()),
+                              ProgramRig::WaitMs);
+    QVERIFY(picture->property("asynchronous").toBool());
+    QTRY_COMPARE_WITH_TIMEOUT(picture->property("status").toInt(), 1, ProgramRig::WaitMs);
+    // Cropped to the card: the decoded picture covers it, nowhere near 3840 x 1920.
+    const QSizeF decoded(picture->implicitWidth(), picture->implicitHeight());
+    QVERIFY2(decoded.width() >= card->width() - 1 && decoded.height() >= card->height() - 1
+                 && decoded.width() <= 3 * card->width() && decoded.height() <= 3 * card->height(),
+             qPrintable(QStringLiteral("%1 x %2 for a %3 x %4 card").arg(decoded.width()).arg(decoded.height())
+                            .arg(card->width()).arg(card->height())));
 }
 
 // Faults caught: a picture of exactly the limit reduced, one byte more kept,
