@@ -294,13 +294,21 @@ void tst_ScreenDisplayPage::renameAndDelete()
 // Faults caught: the chosen picture decoded and reduced on the window's thread
 // (a large one freezes the window for up to a second), the page not showing that
 // the import runs, a second import started meanwhile, an unreadable file added to
-// the library or failing without a word.
+// the library or failing without a word, the import cell's hint running past the cell.
 void tst_ScreenDisplayPage::importedPictureIsReadOffTheWindow()
 {
     auto* dialogs = new FakeFileDialogs;
     StationPagesRig st(nqr8Plus(), true, [dialogs](KbayProgram::Platform& platform) { platform.fileDialogs = dialogs; });
     QQuickItem* panel = pictureTab(st);
     QVERIFY(panel);
+    // The import cell's hint lies within the cell.
+    QQuickItem* cell = ProgramRig::shownIn(panel, "importCell");
+    QQuickItem* hint = ProgramRig::shownIn(panel, "importHint");
+    QVERIFY(cell && hint);
+    QVERIFY(hint->property("contentWidth").toReal() <= hint->width());
+    const QRectF hintArea = hint->mapRectToItem(cell, QRectF(0, 0, hint->width(), hint->property("contentHeight").toReal()));
+    QVERIFY2(QRectF(0, 0, cell->width(), cell->height()).contains(hintArea),
+             qPrintable(QStringLiteral("%1,%2 %3 x %4").arg(hintArea.x()).arg(hintArea.y()).arg(hintArea.width()).arg(hintArea.height())));
     SRDisplayManager* display = st.display();
     QTemporaryDir chosen;
     // Larger than the library keeps as it is: reduced on the way in.
