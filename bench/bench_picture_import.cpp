@@ -13,7 +13,9 @@
 // two frames put on screen while the picture was on its way, and the ratio of
 // the larger of the call and the work to the 16 ms frame (goal: at most 1). The
 // time until the picture is in the library and what reading the same file alone
-// costs are printed beside it. Each picture is imported twice. The first import
+// costs are printed beside it. Each picture is imported twice. A last row
+// loads the page again with an 8K JPEG larger than the library keeps put into
+// its folder by hand, until its reduced picture has its cell. The first import
 // is also the first change drawn on the settled page: the renderer then uploads
 // glyphs still waiting since the page was shown, whatever the change is (a
 // selection made first takes that frame instead). They are the texts of hidden
@@ -208,6 +210,40 @@ Stretch bareWindowStretch(const QSize& size, LoopWatch& watch)
     return watch.stop();
 }
 
+// One user action measured: the call, then the loop turned until `done` holds
+// and 200 ms more (a library cell decodes its thumbnail after its row arrives).
+struct Action
+{
+    bool done = false;
+    double callMs = 0;
+    double libraryMs = 0;
+    double frameGapMs = 0;
+    double busiestMs = 0;
+    double longestMs = 0;
+};
+
+Action measured(LoopWatch& watch, FrameGaps& frames, const std::function<void()>& act,
+                const std::function<bool()>& done)
+{
+    Action action;
+    watch.start();
+    QElapsedTimer clock;
+    clock.start();
+    act();
+    action.callMs = clock.nsecsElapsed() / 1e6;
+    frames.start();
+    action.done = runLoop(ProgramRig::WaitMs, done);
+    action.libraryMs = clock.nsecsElapsed() / 1e6;
+    action.frameGapMs = frames.longest();
+    const Stretch during = watch.stop();
+    watch.start();
+    runLoop(200);
+    const Stretch after = watch.stop();
+    action.longestMs = std::max(during.longestMs, after.longestMs);
+    action.busiestMs = std::max(during.busiestMs, after.busiestMs);
+    return action;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -273,34 +309,49 @@ int main(int argc, char** argv)
 
             dialogs->fileAnswers << path;
             const int before = display->devicePictureModel()->rowCount();
-            watch.start();
-            QElapsedTimer clock;
-            clock.start();
-            display->addPictureWithDialog();
-            const double callMs = clock.nsecsElapsed() / 1e6;
-            frames.start();
-            const bool imported = runLoop(ProgramRig::WaitMs, [&] { return !display->importing(); })
-                && display->devicePictureModel()->rowCount() == before + 1;
-            const double libraryMs = clock.nsecsElapsed() / 1e6;
-            const double frameGapMs = frames.longest();
-            const Stretch during = watch.stop();
-            watch.start();
-            // The library's cell decodes its thumbnail after the entry arrives.
-            runLoop(200);
-            const Stretch after = watch.stop();
-            const double longestMs = std::max(during.longestMs, after.longestMs);
-            const double busiestMs = std::max(during.busiestMs, after.busiestMs);
-            if (!imported || !readable) {
+            const Action import = measured(watch, frames, [display] { display->addPictureWithDialog(); }, [&] {
+                return !display->importing() && display->devicePictureModel()->rowCount() == before + 1;
+            });
+            if (!import.done || !readable) {
                 std::printf("%-10s was not imported\n", picture.label);
                 ++failures;
                 continue;
             }
-            const double worst = std::max(callMs, busiestMs);
             std::printf("%-10s %9lld %9.2f %9.2f %10.2f %10.2f %10.1f %7.3f %12.1f %6d\n", picture.label,
-                        QFileInfo(path).size() / 1024, callMs, busiestMs, longestMs, frameGapMs, libraryMs,
-                        worst / FrameMs, aloneMs,
-                        round + 1);
+                        QFileInfo(path).size() / 1024, import.callMs, import.busiestMs, import.longestMs,
+                        import.frameGapMs, import.libraryMs, std::max(import.callMs, import.busiestMs) / FrameMs,
+                        aloneMs, round + 1);
         }
+        }
+        // A page load meeting a picture larger than the library keeps, put into
+        // the folder by hand: the page reads the library again (the station's
+        // read chain, as when the page is shown) and reduces the picture.
+        {
+            const QString path = display->pictureFolder() + QStringLiteral("byhand.jpg");
+            const auto shown = [display] {
+                ScreenPictureModel* library = display->devicePictureModel();
+                for (int row = 0; row < library->rowCount(); ++row) {
+                    if (library->get(row).value(QStringLiteral("pictureName")).toString() == QLatin1String("byhand"))
+                        return true;
+                }
+                return false;
+            };
+            if (!writePhoto(path, 7680, 4320, "JPEG") || QFileInfo(path).size() <= SRDisplayManager::LargestPicture) {
+                std::printf("%-10s could not be written larger than the library keeps\n", "8K by hand");
+                ++failures;
+            } else {
+                const qint64 sizeKb = QFileInfo(path).size() / 1024;
+                const Action load = measured(watch, frames, [display] { display->loadInfo(25); },
+                                             [&] { return shown() && !display->importing(); });
+                if (!load.done) {
+                    std::printf("%-10s was not shown\n", "8K by hand");
+                    ++failures;
+                } else {
+                    std::printf("%-10s %9lld %9.2f %9.2f %10.2f %10.2f %10.1f %7.3f %12s %6s  (a page load)\n",
+                                "8K by hand", sizeKb, load.callMs, load.busiestMs, load.longestMs, load.frameGapMs,
+                                load.libraryMs, std::max(load.callMs, load.busiestMs) / FrameMs, "", "");
+                }
+            }
         }
         std::printf("Goal: ratio <= 1 (at most one frame of GUI-thread work per import). The longest stretch and\n"
                     "frame gap beside the bare window's show what the renderer made the GUI thread wait.\n");

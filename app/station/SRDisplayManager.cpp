@@ -228,27 +228,80 @@ void SRDisplayManager::loadUserPictures()
     const QFileInfoList files = QDir(m_pictureFolder)
                                     .entryInfoList(PicturePatterns, QDir::Files, QDir::Time | QDir::Reversed);
     m_devicePictureModel->clear();
-    QMap<QString, int> rowByName;
-    for (int row = 0; row < m_picModel->rowCount(); ++row) {
-        const QVariantMap picture = m_picModel->get(row);
-        if (picture.value(QStringLiteral("id")).toInt() != HomeSlot)
-            rowByName.insert(picture.value(QStringLiteral("name")).toString(), row);
-    }
+    const bool wasBusy = importing();
     for (const QFileInfo& file : files) {
-        if (file.size() > LargestPicture)
-            compressImage(file.absoluteFilePath(), true);
-        const QString url = fileUrl(file.absoluteFilePath());
-        const QString name = file.baseName();
-        const bool uploaded = rowByName.contains(name);
-        if (uploaded) {
-            const int row = rowByName.value(name);
-            m_picModel->setData(m_picModel->index(row), url, PicModel::PicPathRole);
-            m_customDisplayTextModel->setPicPath(row, url);
+        const QString path = file.absoluteFilePath();
+        // A picture being reduced gets its cell once it is done.
+        if (m_shrinking.contains(path))
+            continue;
+        // Reducing a picture put into the folder by hand takes longer than a
+        // frame: it runs on a thread of its own, the page shows it meanwhile.
+        if (file.size() > LargestPicture) {
+            m_shrinking.append(path);
+            continue;
         }
-        m_devicePictureModel->append(url, name, uploaded, false);
+        showLibraryFile(path);
     }
+    if (importing() != wasBusy)
+        emit importingChanged();
+    if (!m_shrinkWorker)
+        shrinkNext();
     emit emitGetPlayOrderList();
     qDebug().noquote() << "Loaded" << files.size() << "user pictures from" << m_pictureFolder;
+}
+
+void SRDisplayManager::showLibraryFile(const QString& path)
+{
+    const QString url = fileUrl(path);
+    const QString name = QFileInfo(path).baseName();
+    bool uploaded = false;
+    for (int row = 0; row < m_picModel->rowCount() && !uploaded; ++row) {
+        const QVariantMap picture = m_picModel->get(row);
+        if (picture.value(QStringLiteral("id")).toInt() == HomeSlot
+            || picture.value(QStringLiteral("name")).toString() != name)
+            continue;
+        m_picModel->setData(m_picModel->index(row), url, PicModel::PicPathRole);
+        m_customDisplayTextModel->setPicPath(row, url);
+        uploaded = true;
+    }
+    m_devicePictureModel->append(url, name, uploaded, false);
+}
+
+void SRDisplayManager::shrinkNext()
+{
+    if (m_shrinking.isEmpty())
+        return;
+    // One picture at a time: an 8K picture decodes into more than 100 MB.
+    const QString path = m_shrinking.first();
+    m_shrinkWorker = QThread::create([path] { compressImage(path, true); });
+    m_shrinkWorker->setObjectName(QStringLiteral("PictureShrink"));
+    // Emitted on the worker: queued here, and dropped with the manager if it goes first.
+    connect(m_shrinkWorker, &QThread::finished, this, [this, path] {
+        m_shrinkWorker = nullptr;
+        m_shrinking.removeOne(path);
+        if (QFileInfo::exists(path)) {
+            showLibraryFile(path);
+            // The play order read meanwhile found no picture for this name.
+            const QString url = fileUrl(path);
+            bool changed = false;
+            for (QVariant& value : m_playOrderList) {
+                QVariantMap entry = value.toMap();
+                if (entry.value(QStringLiteral("name")).toString() != QFileInfo(path).baseName()
+                    || entry.value(QStringLiteral("path")).toString() == url)
+                    continue;
+                entry.insert(QStringLiteral("path"), url);
+                value = entry;
+                changed = true;
+            }
+            if (changed)
+                emit playOrderListChanged();
+        }
+        if (m_shrinking.isEmpty())
+            emit importingChanged();
+        shrinkNext();
+    });
+    connect(m_shrinkWorker, &QThread::finished, m_shrinkWorker, &QObject::deleteLater);
+    m_shrinkWorker->start();
 }
 
 void SRDisplayManager::ensureDefaultLogo()
@@ -368,8 +421,10 @@ void SRDisplayManager::setImporting(bool value)
 {
     if (m_importing == value)
         return;
+    const bool wasBusy = importing();
     m_importing = value;
-    emit importingChanged();
+    if (importing() != wasBusy)
+        emit importingChanged();
 }
 
 void SRDisplayManager::removeDevicePicture(int id)

@@ -12,6 +12,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+class QThread;
 class BaseDevice;
 class PromptManager;
 class QQuickView;
@@ -97,7 +98,8 @@ public:
     void setReplaceId(int value);
     QString picUploadName() const { return m_picUploadName; }
     bool uploading() const { return m_sendingPictureId >= 0; }
-    bool importing() const { return m_importing; }
+    // A picture is being imported, or library pictures are being reduced.
+    bool importing() const { return m_importing || !m_shrinking.isEmpty(); }
 
     QString pictureFolder() const { return m_pictureFolder; }
     QString homePicturePath() const { return m_homePicturePath; }
@@ -147,6 +149,10 @@ private:
     void setImporting(bool value);
     void loadWallpapers();
     void loadUserPictures();
+    // Gives the library file at `path` its cell, marked uploaded when the station holds its name.
+    void showLibraryFile(const QString& path);
+    // Reduces the first library picture waiting in m_shrinking on a thread of its own.
+    void shrinkNext();
     void ensureDefaultLogo();
     bool refusedName(const QString& name);
     int currentSlot() const;
@@ -176,6 +182,9 @@ private:
     bool m_addMode = false;
     int m_sendingPictureId = -1;
     bool m_importing = false;
+    // Library pictures larger than LargestPicture waiting to be reduced, the first one meanwhile.
+    QStringList m_shrinking;
+    QThread* m_shrinkWorker = nullptr;
     QString m_sendingPicturePath;
     // The upload in progress replaces the current picture (set when it started).
     bool m_sendingReplaces = false;

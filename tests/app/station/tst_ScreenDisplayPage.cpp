@@ -85,6 +85,7 @@ private slots:
     void importedPictureIsReadOffTheWindow();
     void importsWithinOneSecondKeepEveryPicture();
     void importedPicturesCellsShowThumbnails();
+    void carouselCardsDecodeAtTheirSize();
     void playOrderPayloadAndRollbacks();
     void timesFollowTheirSlotAfterADeletion();
 
@@ -290,17 +291,24 @@ void tst_ScreenDisplayPage::renameAndDelete()
     QVERIFY(!display->deleteDisplayedPic());
 }
 
-// Faults caught: a picture of exactly the limit reduced, one byte more kept.
 // Faults caught: the chosen picture decoded and reduced on the window's thread
 // (a large one freezes the window for up to a second), the page not showing that
 // the import runs, a second import started meanwhile, an unreadable file added to
-// the library or failing without a word.
+// the library or failing without a word, the import cell's hint running past the cell.
 void tst_ScreenDisplayPage::importedPictureIsReadOffTheWindow()
 {
     auto* dialogs = new FakeFileDialogs;
     StationPagesRig st(nqr8Plus(), true, [dialogs](KbayProgram::Platform& platform) { platform.fileDialogs = dialogs; });
     QQuickItem* panel = pictureTab(st);
     QVERIFY(panel);
+    // The import cell's hint lies within the cell.
+    QQuickItem* cell = ProgramRig::shownIn(panel, "importCell");
+    QQuickItem* hint = ProgramRig::shownIn(panel, "importHint");
+    QVERIFY(cell && hint);
+    QVERIFY(hint->property("contentWidth").toReal() <= hint->width());
+    const QRectF hintArea = hint->mapRectToItem(cell, QRectF(0, 0, hint->width(), hint->property("contentHeight").toReal()));
+    QVERIFY2(QRectF(0, 0, cell->width(), cell->height()).contains(hintArea),
+             qPrintable(QStringLiteral("%1,%2 %3 x %4").arg(hintArea.x()).arg(hintArea.y()).arg(hintArea.width()).arg(hintArea.height())));
     SRDisplayManager* display = st.display();
     QTemporaryDir chosen;
     // Larger than the library keeps as it is: reduced on the way in.
@@ -443,11 +451,47 @@ void tst_ScreenDisplayPage::importedPicturesCellsShowThumbnails()
     QCOMPARE(cellPicture(panel, library->get(before).value("picturePath").toString()), imported.first().data());
 }
 
+// Faults caught: the carousel's card decoding the station's picture at its own
+// size on the window's thread (a 4K library picture under the size limit).
+void tst_ScreenDisplayPage::carouselCardsDecodeAtTheirSize()
+{
+    StationPagesRig st(nqr8Plus(), true);
+    QVERIFY(loaded(st, screenWith({{0, "Data"}, {1, "big"}}, {0, 1}, 2)));
+    SRDisplayManager* display = st.display();
+    const QString big = libraryFile(st, "big.png", 3840);
+    QVERIFY(QFileInfo(big).size() < SRDisplayManager::LargestPicture);
+    QVERIFY(readChainDone(st));
+    QQuickItem* page = shownModule(st, 25, "SRDisplayPage");
+    QVERIFY(page);
+    PicModel* pictures = display->picModel();
+    QCOMPARE(pictures->get(1).value("name").toString(), QStringLiteral("big"));
+    pictures->setCurrentIndex(1);
+    QQuickItem* card = ProgramRig::shownIn(page, "centreCard");
+    QVERIFY(card);
+    QQuickItem* picture = ProgramRig::shownIn(card, "cardPicture");
+    QVERIFY(picture);
+    QTRY_COMPARE_WITH_TIMEOUT(picture->property("source").toUrl(), QUrl::fromLocalFile(QFileInfo(big).absoluteFilePath()),
+                              ProgramRig::WaitMs);
+    QVERIFY(picture->property("asynchronous").toBool());
+    QTRY_COMPARE_WITH_TIMEOUT(picture->property("status").toInt(), 1, ProgramRig::WaitMs);
+    // Cropped to the card: the decoded picture covers it, nowhere near 3840 x 1920.
+    const QSizeF decoded(picture->implicitWidth(), picture->implicitHeight());
+    QVERIFY2(decoded.width() >= card->width() - 1 && decoded.height() >= card->height() - 1
+                 && decoded.width() <= 3 * card->width() && decoded.height() <= 3 * card->height(),
+             qPrintable(QStringLiteral("%1 x %2 for a %3 x %4 card").arg(decoded.width()).arg(decoded.height())
+                            .arg(card->width()).arg(card->height())));
+}
+
+// Faults caught: a picture of exactly the limit reduced, one byte more kept,
+// or reduced on the window's thread while the page loads (the load waiting for
+// it), or left without its cell once reduced.
 void tst_ScreenDisplayPage::largeLibraryPicturesAreReduced()
 {
     StationPagesRig st(nqr8Plus(), true);
-    QVERIFY(loaded(st, screenWith({{0, "Data"}}, {0}, 1)));
+    QQuickItem* panel = pictureTab(st);
+    QVERIFY(panel);
     SRDisplayManager* display = st.display();
+    ScreenPictureModel* library = display->devicePictureModel();
     for (const auto& [name, size] : {std::pair<QString, qint64>{"exact.png", SRDisplayManager::LargestPicture},
                                      std::pair<QString, qint64>{"over.png", SRDisplayManager::LargestPicture + 1}}) {
         const QString path = libraryFile(st, name, 1920);
@@ -458,7 +502,52 @@ void tst_ScreenDisplayPage::largeLibraryPicturesAreReduced()
         file.close();
         QCOMPARE(QFileInfo(path).size(), size);
     }
+    const auto cellsNamed = [library](const QString& name) {
+        int count = 0;
+        for (int row = 0; row < library->rowCount(); ++row)
+            count += library->get(row).value("pictureName").toString() == name;
+        return count;
+    };
+    // The station holds "over" and shows it second.
+    st.station->setScreen(screenWith({{0, "Data"}, {1, "over"}}, {0, 1}, 2));
+    // What the page held when the first load of the library was over.
+    int loads = 0;
+    bool busyAtLoad = false;
+    int exactAtLoad = 0;
+    int overAtLoad = 0;
+    const QMetaObject::Connection watch =
+        connect(display, &SRDisplayManager::emitGetPlayOrderList, display, [&] {
+            if (loads++ > 0)
+                return;
+            busyAtLoad = display->importing();
+            exactAtLoad = cellsNamed("exact");
+            overAtLoad = cellsNamed("over");
+        });
     QVERIFY(readChainDone(st));
+    disconnect(watch);
+    QVERIFY(loads > 0);
+    // The load came back before the large picture was reduced, and the page showed it worked.
+    QCOMPARE(exactAtLoad, 1);
+    QCOMPARE(overAtLoad, 0);
+    QVERIFY(busyAtLoad);
+    QTRY_VERIFY_WITH_TIMEOUT(!display->importing(), ProgramRig::WaitMs);
+    QCOMPARE(cellsNamed("over"), 1);
+    QCOMPARE(cellsNamed("exact"), 1);
+    // Its cell, its uploaded mark, its card and its place in the play order have the reduced picture.
+    const QString overUrl = QUrl::fromLocalFile(QFileInfo(display->pictureFolder() + "over.png").absoluteFilePath()).toString();
+    QVERIFY(cellPicture(panel, overUrl));
+    for (int row = 0; row < library->rowCount(); ++row) {
+        if (library->get(row).value("pictureName").toString() == "over")
+            QVERIFY(library->get(row).value("isUploaded").toBool());
+    }
+    QCOMPARE(display->picModel()->get(1).value("name").toString(), QStringLiteral("over"));
+    QCOMPARE(display->picModel()->get(1).value("picPath").toString(), overUrl);
+    QStringList orderPaths;
+    for (const QVariant& entry : display->playOrderList()) {
+        if (entry.toMap().value("name").toString() == "over")
+            orderPaths << entry.toMap().value("path").toString();
+    }
+    QCOMPARE(orderPaths, QStringList{overUrl});
     QCOMPARE(QFileInfo(display->pictureFolder() + "exact.png").size(), SRDisplayManager::LargestPicture);
     QFile over(display->pictureFolder() + "over.png");
     QVERIFY(over.open(QIODevice::ReadOnly));

@@ -21,6 +21,8 @@ Column {
         columns: 8
         spacing: 8 * panel.s
         Rectangle {
+            id: importCell
+            objectName: "importCell"
             width: 160 * panel.s; height: 96 * panel.s; radius: 8 * panel.s
             color: panel.cellColor
             readonly property bool importing: panel.manager ? panel.manager.importing : false
@@ -28,7 +30,13 @@ Column {
                 anchors.centerIn: parent
                 visible: !parent.importing
                 Text { anchors.horizontalCenter: parent.horizontalCenter; text: "+"; font.pixelSize: 28 * panel.s; color: panel.fg }
-                Text { text: qsTr("Upload formats only support JPG, PNG, GIF"); font.pixelSize: 9 * panel.s; color: "#8A8D93" }
+                // Wrapped within the cell.
+                Text {
+                    objectName: "importHint"
+                    width: importCell.width - 16 * panel.s
+                    text: qsTr("Upload formats only support JPG, PNG, GIF"); font.pixelSize: 9 * panel.s; color: "#8A8D93"
+                    wrapMode: Text.WordWrap; horizontalAlignment: Text.AlignHCenter
+                }
             }
             // A chosen picture is read and reduced meanwhile.
             Column {

@@ -42,9 +42,13 @@ Item {
         color: "#1E1F22"
         border.color: "#E1FF01"
         clip: true
+        // Decoded at the card's size, off the window's thread: a library picture may be 4K.
         Image {
+            objectName: "cardPicture"
             anchors.fill: parent
             fillMode: Image.PreserveAspectCrop
+            asynchronous: true
+            sourceSize: Qt.size(width, height)
             source: parent.entry.picPath !== undefined ? parent.entry.picPath : ""
             visible: source !== ""
         }
