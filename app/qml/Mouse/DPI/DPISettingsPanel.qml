@@ -12,6 +12,10 @@ Rectangle {
     property var fonts
     property var manager: typeof ms_dpi_manager !== "undefined" ? ms_dpi_manager : null
     readonly property bool xyOpen: manager ? manager.curDpiXYOpen : false
+    // The manager's value list copied once into a script array: read through the
+    // manager, every element read asks the manager for the whole list again.
+    readonly property var values: manager ? Array.prototype.slice.call(manager.optionalValueList) : []
+    readonly property var scaleIndices: manager ? Array.prototype.slice.call(manager.scaleIndexList) : []
 
     width: 1052 * s
     height: 270 * s
@@ -63,10 +67,10 @@ Rectangle {
         s: panel.s
         theme: panel.theme
         fonts: panel.fonts
-        valueList: panel.manager ? panel.manager.optionalValueList : []
+        valueList: panel.values
         midIndex: panel.manager ? panel.manager.midIndex : 0
         maxIndex: panel.manager ? panel.manager.maxIndex : 0
-        scaleIndexList: panel.manager ? panel.manager.scaleIndexList : []
+        scaleIndexList: panel.scaleIndices
         curValue: panel.manager ? panel.manager.curValue : 0
         onSetDPIValue: if (panel.manager) panel.manager.inputDpiValue(0, value)
     }
@@ -96,10 +100,10 @@ Rectangle {
         s: panel.s
         theme: panel.theme
         fonts: panel.fonts
-        valueList: panel.manager ? panel.manager.optionalValueList : []
+        valueList: panel.values
         midIndex: panel.manager ? panel.manager.midIndex : 0
         maxIndex: panel.manager ? panel.manager.maxIndex : 0
-        scaleIndexList: panel.manager ? panel.manager.scaleIndexList : []
+        scaleIndexList: panel.scaleIndices
         curValue: panel.manager ? panel.manager.curValue : 0
         curYValue: panel.manager ? panel.manager.curYValue : 0
         onSetDPIValue: if (panel.manager) panel.manager.inputDpiValue(type, value)
