@@ -12,9 +12,10 @@ Rectangle {
     property var fonts
     property var manager: typeof ms_dpi_manager !== "undefined" ? ms_dpi_manager : null
     readonly property bool xyOpen: manager ? manager.curDpiXYOpen : false
-    // The manager's value list copied once into a script array: read through the
-    // manager, every element read asks the manager for the whole list again.
-    readonly property var values: manager ? Array.prototype.slice.call(manager.optionalValueList) : []
+    // The manager's lists as copies: read through the manager, every element
+    // read asks the manager for the whole list again (tens of thousands of
+    // values on some mice).
+    readonly property var values: manager ? manager.optionalValues : []
     readonly property var scaleIndices: manager ? Array.prototype.slice.call(manager.scaleIndexList) : []
 
     width: 1052 * s
