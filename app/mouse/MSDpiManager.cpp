@@ -514,6 +514,7 @@ void MSDpiManager::setMinValue(int value) { KBAY_SETTER(m_minValue, minValueChan
 int MSDpiManager::maxValue() const { return m_maxValue; }
 void MSDpiManager::setMaxValue(int value) { KBAY_SETTER(m_maxValue, maxValueChanged) }
 QVector<int> MSDpiManager::optionalValueList() const { return m_optionalValueList; }
+QVariant MSDpiManager::optionalValues() const { return QVariant::fromValue(m_optionalValueList); }
 void MSDpiManager::setOptionalValueList(const QVector<int>& value)
 {
     KBAY_SETTER(m_optionalValueList, optionalValueListChanged)

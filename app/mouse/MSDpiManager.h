@@ -40,6 +40,9 @@ class MSDpiManager : public QObject
     Q_PROPERTY(int maxValue READ maxValue WRITE setMaxValue NOTIFY maxValueChanged)
     Q_PROPERTY(QVector<int> optionalValueList READ optionalValueList WRITE setOptionalValueList
                    NOTIFY optionalValueListChanged)
+    // The same list as a copy for the pages: read as `optionalValueList`, a page
+    // reads the whole list from this object again at every element it reads.
+    Q_PROPERTY(QVariant optionalValues READ optionalValues NOTIFY optionalValueListChanged)
     Q_PROPERTY(int maxIndex READ maxIndex WRITE setMaxIndex NOTIFY maxIndexChanged)
     Q_PROPERTY(int midIndex READ midIndex WRITE setMidIndex NOTIFY midIndexChanged)
     Q_PROPERTY(QVector<int> scaleIndexList READ scaleIndexList WRITE setScaleIndexList NOTIFY scaleIndexListChanged)
@@ -88,6 +91,7 @@ public:
     int maxValue() const;
     void setMaxValue(int value);
     QVector<int> optionalValueList() const;
+    QVariant optionalValues() const;
     void setOptionalValueList(const QVector<int>& value);
     int maxIndex() const;
     void setMaxIndex(int value);

@@ -171,7 +171,11 @@ Item {
                 // The page shown is made at once; the others one by one after it,
                 // with frames drawn between them.
                 function load() {
-                    setSource(page, page !== "" ? {"pageIndex": pageId} : {})
+                    // Made with the view's scale, theme and fonts (a page without one
+                    // of them ignores it): given afterwards, every binding of the
+                    // page would evaluate again.
+                    setSource(page, page !== "" ? {"pageIndex": pageId, "s": devicePage.s, "theme": devicePage.theme,
+                                                   "fonts": devicePage.fonts} : {})
                 }
                 function build() {
                     if (started)

@@ -128,7 +128,14 @@ Item {
                     id: pageLoader
                     objectName: "pageLoader"
                     anchors.fill: parent
-                    source: switch_view.currentIndexID === 1 ? "qrc:/DeviceManager.qml" : "qrc:/DeviceList.qml"
+                    readonly property string page: switch_view.currentIndexID === 1 ? "qrc:/DeviceManager.qml" : "qrc:/DeviceList.qml"
+                    // The page is made with the view's scale, theme and fonts: given
+                    // after it is made, every binding of the page would evaluate again.
+                    function load() {
+                        setSource(page, {"s": root.s, "theme": root.theme, "fonts": root.fonts})
+                    }
+                    onPageChanged: load()
+                    Component.onCompleted: load()
                     onLoaded: {
                         item.s = Qt.binding(function() { return root.s })
                         item.theme = Qt.binding(function() { return root.theme })

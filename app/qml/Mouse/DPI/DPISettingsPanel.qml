@@ -12,6 +12,11 @@ Rectangle {
     property var fonts
     property var manager: typeof ms_dpi_manager !== "undefined" ? ms_dpi_manager : null
     readonly property bool xyOpen: manager ? manager.curDpiXYOpen : false
+    // The manager's lists as copies: read through the manager, every element
+    // read asks the manager for the whole list again (tens of thousands of
+    // values on some mice).
+    readonly property var values: manager ? manager.optionalValues : []
+    readonly property var scaleIndices: manager ? Array.prototype.slice.call(manager.scaleIndexList) : []
 
     width: 1052 * s
     height: 270 * s
@@ -63,10 +68,10 @@ Rectangle {
         s: panel.s
         theme: panel.theme
         fonts: panel.fonts
-        valueList: panel.manager ? panel.manager.optionalValueList : []
+        valueList: panel.values
         midIndex: panel.manager ? panel.manager.midIndex : 0
         maxIndex: panel.manager ? panel.manager.maxIndex : 0
-        scaleIndexList: panel.manager ? panel.manager.scaleIndexList : []
+        scaleIndexList: panel.scaleIndices
         curValue: panel.manager ? panel.manager.curValue : 0
         onSetDPIValue: if (panel.manager) panel.manager.inputDpiValue(0, value)
     }
@@ -96,10 +101,10 @@ Rectangle {
         s: panel.s
         theme: panel.theme
         fonts: panel.fonts
-        valueList: panel.manager ? panel.manager.optionalValueList : []
+        valueList: panel.values
         midIndex: panel.manager ? panel.manager.midIndex : 0
         maxIndex: panel.manager ? panel.manager.maxIndex : 0
-        scaleIndexList: panel.manager ? panel.manager.scaleIndexList : []
+        scaleIndexList: panel.scaleIndices
         curValue: panel.manager ? panel.manager.curValue : 0
         curYValue: panel.manager ? panel.manager.curYValue : 0
         onSetDPIValue: if (panel.manager) panel.manager.inputDpiValue(type, value)

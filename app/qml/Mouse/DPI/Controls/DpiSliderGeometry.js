@@ -38,13 +38,23 @@ function indexAt(centre, width, midIndex, maxIndex) {
     return Math.max(0, Math.min(maxIndex - 1, index))
 }
 
-// The index of `value` in the list, -1 when it is not there.
+// The index of `value` in the list, -1 when it is not there. The list rises (as
+// the mouse's value lists do), so it is searched by halves: some mice list tens
+// of thousands of values.
 function indexOfValue(values, value) {
     if (!values)
         return -1
-    for (var i = 0; i < values.length; ++i) {
-        if (values[i] === value)
-            return i
+    var low = 0
+    var high = values.length - 1
+    while (low <= high) {
+        var middle = (low + high) >> 1
+        var at = values[middle]
+        if (at === value)
+            return middle
+        if (at < value)
+            low = middle + 1
+        else
+            high = middle - 1
     }
     return -1
 }
