@@ -55,7 +55,9 @@ void ReadDataHandler::runAction(int taskType, const QVariantMap& d, const Device
         return;
     case ReadFwVersion:
         // The device may go, or another become current, during the wait.
-        if (pauseFor(FwVersionWaitMs, dev) && isCurrent(dev))
+        // Without a device there is nothing to read, and no unplug could end
+        // the wait: the queue goes on at once.
+        if (dev && pauseFor(FwVersionWaitMs, dev) && isCurrent(dev))
             readFwVersion(f);
         return;
     case ReadKBSetInfoList:

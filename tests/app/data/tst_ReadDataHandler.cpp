@@ -313,7 +313,9 @@ void tst_ReadDataHandler::pausesAfterExecutedDescriptors_data()
     QTest::newRow("2 dropped, 3 and 18 run") << "2,3,18" << 10;
     QTest::newRow("a burst of superseded requests") << "20,21,22,23,24" << 5;
     QTest::newRow("direct device calls") << "9,10,12,17" << 20;
-    QTest::newRow("firmware versions wait a second first") << "11" << 1005;
+    // The second before a version read is the device's (see
+    // pauseEndsWhenItsDeviceGoes): without one the read costs no more.
+    QTest::newRow("a firmware version read without a device waits for nothing") << "11" << 5;
 }
 
 void tst_ReadDataHandler::pausesAfterExecutedDescriptors()
