@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import "Component"
 import "DeviceList"
 import "DeviceList/DeviceListLogic.js" as Logic
 
@@ -224,22 +225,22 @@ Item {
             width: parent.width * 0.42
             height: parent.height * 0.62
 
-            Image {
+            LaterImage {
                 id: devicePicture
                 objectName: "devicePicture"
                 anchors.fill: parent
                 fillMode: Image.PreserveAspectFit
                 visible: !Logic.isCard(page.currentRow.deviceType)
-                source: visible ? page.picture(page.currentRow) : ""
+                picture: visible ? page.picture(page.currentRow) : ""
                 asynchronous: true
             }
-            Image {
+            LaterImage {
                 anchors.centerIn: parent
                 width: parent.height * 0.6
                 height: width
                 sourceSize: Qt.size(width, height)
                 visible: devicePicture.visible && devicePicture.status !== Image.Ready
-                source: Logic.genericPicture(page.currentRow.deviceType, page.light)
+                picture: Logic.genericPicture(page.currentRow.deviceType, page.light)
             }
             MouseArea {
                 id: pictureArea
@@ -346,12 +347,12 @@ Item {
         anchors.centerIn: parent
         visible: page.rowCount === 0
         spacing: 12 * page.s
-        Image {
+        LaterImage {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 120 * page.s
             height: width
             sourceSize: Qt.size(width, height)
-            source: Logic.genericPicture(1, page.light)
+            picture: Logic.genericPicture(1, page.light)
             opacity: 0.4
         }
         Text {

@@ -58,6 +58,9 @@ class ViewHandler : public MApplicationQuickView
     // The window's first frame is on screen: the main view makes what that frame
     // does not show from then on.
     Q_PROPERTY(bool firstFrameShown READ firstFrameShown NOTIFY firstFrameShownChanged)
+    // What waits for the first frame is due (afterFirstFrame): the frame is on
+    // screen, or the window started hidden.
+    Q_PROPERTY(bool firstFrameDone READ firstFrameDone NOTIFY firstFrameWorkDue)
 public:
     // What the window would otherwise take from the system; tests hand in fakes.
     // Every given object is owned by the window from then on.
@@ -147,6 +150,7 @@ public:
     float scale() const;
     QSize scaledSize() const;
     bool firstFrameShown() const { return m_firstFrameShown; }
+    bool firstFrameDone() const { return m_firstFrameWorkDue; }
     // Runs `work` once, when the window's first frame is on screen, or at once when
     // it is already or the window started hidden (`startHidden`): work that the
     // first frame does not show, such as the network requests of the start. It

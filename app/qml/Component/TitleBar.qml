@@ -25,8 +25,8 @@ Item {
         anchors.leftMargin: 24 * bar.s
         anchors.verticalCenter: parent.verticalCenter
         spacing: 10 * bar.s
-        Image {
-            source: window ? window.appIcon : ""
+        LaterImage {
+            picture: window ? window.appIcon : ""
             width: 24 * bar.s
             height: 24 * bar.s
             sourceSize: Qt.size(width, height)

@@ -11,12 +11,12 @@ Item {
 
     width: 36 * s
     height: 36 * s
-    Image {
+    LaterImage {
         anchors.centerIn: parent
         width: 20 * button.s
         height: 20 * button.s
         sourceSize: Qt.size(width, height)
-        source: area.pressed ? button.pressed : (area.containsMouse ? button.hover : button.normal)
+        picture: area.pressed ? button.pressed : (area.containsMouse ? button.hover : button.normal)
     }
     MouseArea {
         id: area

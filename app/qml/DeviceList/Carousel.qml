@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import "../Component"
 
 // The pictures of an advertisement card: the first loads at once, the others once
 // it is ready; every 7500 ms the next one fades in over 500 ms; the dots show a
@@ -42,10 +43,10 @@ Item {
 
     Repeater {
         model: carousel.imageUrls.length
-        Image {
+        LaterImage {
             anchors.fill: parent
             fillMode: Image.PreserveAspectFit
-            source: index === 0 || carousel.firstReady ? carousel.imageUrls[index] : ""
+            picture: index === 0 || carousel.firstReady ? carousel.imageUrls[index] : ""
             opacity: index === carousel.shown ? 1 : 0
             Behavior on opacity { NumberAnimation { duration: 500 } }
             onStatusChanged: if (index === 0 && status === Image.Ready) carousel.firstReady = true

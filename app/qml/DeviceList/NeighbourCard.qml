@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import "../Component"
 import "DeviceListLogic.js" as Logic
 
 // The row before or after the selection, small at the side; a click moves the
@@ -14,20 +15,20 @@ Item {
     height: 220 * s
     opacity: area.containsMouse ? 0.9 : 0.5
 
-    Image {
+    LaterImage {
         id: picture
         anchors.fill: parent
         fillMode: Image.PreserveAspectFit
-        source: card.visible ? card.source : ""
+        picture: card.visible ? card.source : ""
         asynchronous: true
     }
-    Image {
+    LaterImage {
         anchors.centerIn: parent
         width: parent.width * 0.5
         height: width
         sourceSize: Qt.size(width, height)
         visible: picture.status !== Image.Ready && card.row.deviceType !== 99
-        source: Logic.genericPicture(card.row.deviceType, card.light)
+        picture: Logic.genericPicture(card.row.deviceType, card.light)
     }
     MouseArea {
         id: area

@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import "../Component"
 import "DeviceListLogic.js" as Logic
 
 // One entry of the thumbnail strip: a card with its thumbnail and two text lines,
@@ -29,7 +30,7 @@ Rectangle {
     border.width: mouse.containsMouse && !selected ? 2 : 0
     border.color: theme ? theme.themeOneColor : "#97B9FF"
 
-    Image {
+    LaterImage {
         id: cardImage
         visible: thumb.card
         anchors.left: parent.left
@@ -38,7 +39,7 @@ Rectangle {
         width: 56 * thumb.s
         height: width
         fillMode: Image.PreserveAspectFit
-        source: thumb.card ? (thumb.light ? model._imageSource : model._imageSourceDark) : ""
+        picture: thumb.card ? (thumb.light ? model._imageSource : model._imageSourceDark) : ""
     }
     Column {
         visible: thumb.card
@@ -65,7 +66,7 @@ Rectangle {
         }
     }
 
-    Image {
+    LaterImage {
         id: typeIcon
         objectName: "typeIcon"
         visible: !thumb.card
@@ -75,16 +76,16 @@ Rectangle {
         width: 48 * thumb.s
         height: width
         sourceSize: Qt.size(width, height)
-        source: thumb.card ? "" : Logic.typeIcon(model._typeImageSource, thumb.selected, mouse.containsMouse, thumb.light)
+        picture: thumb.card ? "" : Logic.typeIcon(model._typeImageSource, thumb.selected, mouse.containsMouse, thumb.light)
     }
-    Image {
+    LaterImage {
         // Shown while the model has no type icon of its own.
         visible: !thumb.card && typeIcon.status !== Image.Ready
         anchors.centerIn: typeIcon
         width: 40 * thumb.s
         height: width
         sourceSize: Qt.size(width, height)
-        source: Logic.genericPicture(model._deviceType, thumb.light)
+        picture: Logic.genericPicture(model._deviceType, thumb.light)
     }
     Text {
         visible: !thumb.card
@@ -105,11 +106,11 @@ Rectangle {
         anchors.right: parent.right
         anchors.margins: 8 * thumb.s
         spacing: 4 * thumb.s
-        Image {
+        LaterImage {
             width: 16 * thumb.s
             height: width
             sourceSize: Qt.size(width, height)
-            source: Logic.connectionIcon(model._connectType, thumb.light)
+            picture: Logic.connectionIcon(model._connectType, thumb.light)
         }
         Text {
             objectName: "batteryText"
@@ -117,12 +118,12 @@ Rectangle {
             font.pixelSize: 11 * thumb.s
             color: thumb.light || thumb.selected ? "#000000" : "#FFFFFF"
         }
-        Image {
+        LaterImage {
             visible: Logic.batteryText(thumb.row) === "" && Logic.showsCharging(thumb.row)
             width: 16 * thumb.s
             height: width
             sourceSize: Qt.size(width, height)
-            source: thumb.light ? "qrc:/Image/Icon/chargeBattery_image_day.svg" : "qrc:/Image/Icon/chargeBattery_image_dark.svg"
+            picture: thumb.light ? "qrc:/Image/Icon/chargeBattery_image_day.svg" : "qrc:/Image/Icon/chargeBattery_image_dark.svg"
         }
     }
 

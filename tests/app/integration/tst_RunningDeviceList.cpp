@@ -6,6 +6,7 @@
 #include "TestMain.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 class tst_RunningDeviceList : public QObject
 {
@@ -15,6 +16,7 @@ private slots:
     void init() { m_rig = std::make_unique<DemoProgramRig>(); }
     void cleanup() { m_rig.reset(); }
 
+    void firstFrameDrawsNoPicture();
     void deviceStripScrollsAndFollowsTheSelection();
     void firmwareCheckWithoutNetworkTellsTheUser_data();
     void firmwareCheckWithoutNetworkTellsTheUser();
@@ -22,6 +24,68 @@ private slots:
 private:
     std::unique_ptr<DemoProgramRig> m_rig;
 };
+
+namespace {
+// The pictures of the window that are shown, and of those the ones with a picture to show.
+void collectPictures(QQuickItem* item, QList<QQuickItem*>& shown)
+{
+    if (!item || !item->isVisible())
+        return;
+    if (item->inherits("QQuickImageBase") && !item->property("source").toUrl().isEmpty())
+        shown.append(item);
+    for (QQuickItem* child : item->childItems())
+        collectPictures(child, shown);
+}
+} // namespace
+
+// Fault caught: a first frame that draws the title bar's or the device list's
+// pictures (the software renderer then compiles the texture shaders before the
+// window is on screen), or pictures that never come after it.
+void tst_RunningDeviceList::firstFrameDrawsNoPicture()
+{
+    QString error;
+    QVERIFY2(SimScenario::load(QStringLiteral(KBAY_DEMO_SCENARIO), m_rig->backend, &error), qPrintable(error));
+    QTemporaryDir folder;
+    m_rig->program = std::make_unique<KbayProgram>(RunningProgramView::testPlatform(folder.filePath("translations")));
+    ViewHandler* window = m_rig->window();
+    QVERIFY(!window->property("firstFrameDone").toBool());
+    QList<QQuickItem*> atFirstFrame;
+    bool framed = false;
+    bool doneAtFrame = true;
+    // Queued behind the frame, before what waits for it runs; what is still
+    // queued goes with `watch` at the end of the test.
+    QObject watch;
+    connect(window, &QQuickWindow::frameSwapped, &watch, [&] {
+        if (framed)
+            return;
+        framed = true;
+        doneAtFrame = window->property("firstFrameDone").toBool();
+        collectPictures(window->rootObject(), atFirstFrame);
+    }, Qt::QueuedConnection);
+    QTRY_VERIFY_WITH_TIMEOUT(framed, ProgramRig::WaitMs);
+    QVERIFY(!doneAtFrame);
+    QStringList drawn;
+    for (QQuickItem* picture : qAsConst(atFirstFrame))
+        drawn.append(picture->property("source").toUrl().toString());
+    QVERIFY2(drawn.isEmpty(), qPrintable(drawn.join(QLatin1Char(' '))));
+
+    // Then the pictures come: the title bar's and every shown thumbnail's.
+    QTRY_VERIFY_WITH_TIMEOUT(window->property("firstFrameDone").toBool(), ProgramRig::WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_rig->deviceRowCount(), int(DemoProgramRig::DeviceCount), ProgramRig::WaitMs);
+    const auto allReady = [window] {
+        QList<QQuickItem*> pictures;
+        collectPictures(window->rootObject(), pictures);
+        int thumbnails = 0;
+        for (QQuickItem* picture : qAsConst(pictures)) {
+            if (picture->property("status").toInt() != 1) // Image.Ready
+                return false;
+            if (picture->objectName() == QLatin1String("typeIcon"))
+                ++thumbnails;
+        }
+        return thumbnails > 0 && pictures.size() > thumbnails;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(allReady(), ProgramRig::WaitMs);
+}
 
 // Fault caught: a strip of thumbnails wider than the page that only a drag
 // moves, and a selection made elsewhere (a neighbour's card, the keyboard)
