@@ -11,7 +11,6 @@
 #include <QDebug>
 #include <QQmlContext>
 #include <QQuickView>
-#include <QTimer>
 
 namespace {
 constexpr int ConfigureCafeChip = 11;
@@ -72,7 +71,6 @@ void OnboardConfigurations::clear()
     // a delete being retried ends undone, and an add waiting to read the list
     // back ends unshown.
     m_settleTimer->stop();
-    cancelListRead();
     if (m_deleteTimer->isActive())
         endDelete(m_deletingId, false);
     if (m_addTimer->isActive())
@@ -108,51 +106,6 @@ void OnboardConfigurations::replaceConfigModel()
 void OnboardConfigurations::readList()
 {
     m_onboardIds.clear();
-    cancelListRead();
-    // A shown window first draws the page of a newly selected device: the read,
-    // some exchanges long, comes after that frame. The device selected again
-    // (closing the profiles page) keeps its page, and its list is read at once.
-    QQuickView* view = m_manager.m_view;
-    if (!view || !view->isExposed() || m_manager.m_currentDevicePath == m_listedPath) {
-        readListNow();
-        return;
-    }
-    const quint64 selection = m_listReads;
-    // Connected once the selection's own work has run, so that a frame finished
-    // meanwhile (the window as it was before) does not count.
-    QTimer::singleShot(0, this, [this, selection] {
-        if (selection != m_listReads)
-            return;
-        QQuickView* shown = m_manager.m_view;
-        if (!shown || !shown->isExposed()) {
-            readListNow();
-            return;
-        }
-        m_afterFrame = connect(
-            shown, &QQuickWindow::frameSwapped, this,
-            [this, selection] {
-                // Frames swapped before this one was handled are queued as well.
-                if (!disconnect(m_afterFrame))
-                    return;
-                if (selection == m_listReads)
-                    readListNow();
-            },
-            Qt::QueuedConnection);
-        shown->update();
-    });
-}
-
-void OnboardConfigurations::cancelListRead()
-{
-    ++m_listReads;
-    disconnect(m_afterFrame);
-}
-
-void OnboardConfigurations::readListNow()
-{
-    if (!m_manager.m_device)
-        return;
-    m_listedPath = m_manager.m_currentDevicePath;
     // The list is read here rather than queued: a queued list read is skipped once
     // a page's read of another kind follows it (closing the profiles page reloads
     // the pages at once), and the title bar would keep no configuration name. The

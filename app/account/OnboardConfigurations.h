@@ -31,10 +31,8 @@ public:
     // Replaces the configuration model and publishes the new one; the old one is
     // deleted only after "deviceConfigModel" names its successor.
     void replaceConfigModel();
-    // The selected device's configuration list, read when the device answers,
-    // else asked of the pipeline. In a shown window, a device other than the one
-    // read last is read after the next frame; a new selection cancels a read
-    // still waiting.
+    // The selected device's configuration list, read at once when the device
+    // answers, else asked of the pipeline.
     void readList();
 
     // ---- the operations (the manager's invokables of the same names)
@@ -68,8 +66,6 @@ public:
 private:
     // Rebuilds the rows and the identifier set from a configuration list.
     void fillConfigModel(const QVariantMap& retMap);
-    void readListNow();
-    void cancelListRead();
     int supportedConfigNum() const;
     void selectCurrent(int id);
     // Asks the worker for the current configuration; an answer to a request made
@@ -103,12 +99,6 @@ private:
     int m_deleteAttempt = 0;
     // Runs while an added configuration waits for the list to be read back.
     ClockTimer* m_addTimer = nullptr;
-    // Counts the list reads asked and cancelled: a waiting read runs only while
-    // the count is the one it was asked with.
-    quint64 m_listReads = 0;
-    QMetaObject::Connection m_afterFrame;
-    // The device whose list was read last.
-    QString m_listedPath;
     QSet<int> m_onboardIds;
     int m_currentConfigId = -1;
     int m_lastReportedId = -1;
