@@ -422,6 +422,8 @@ void KBServiceManager::slotMouseXYChanged(int x, int y)
 void KBServiceManager::slotTopItemDown(bool isDown)
 {
     if (isDown) {
+        // A drag selection goes over every key, also those still to come.
+        makeAllKeys();
         m_pressed = true;
         return;
     }

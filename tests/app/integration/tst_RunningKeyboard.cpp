@@ -21,6 +21,7 @@ private slots:
 
     void enteredKeyboardAnswersFromItsMemory();
     void enteredKeyboardShowsItsPictureBeforeItsKeys();
+    void keysAskedForBeforeTheirFrameAreAllThere_data();
     void keysAskedForBeforeTheirFrameAreAllThere();
 
 private:
@@ -132,11 +133,19 @@ void tst_RunningKeyboard::enteredKeyboardShowsItsPictureBeforeItsKeys()
     }
 }
 
-// Fault caught: a selection (the lighting page's "Select All Keys") made in the
-// moment between entering and the keys' frames selecting only the keys made by
-// then.
+void tst_RunningKeyboard::keysAskedForBeforeTheirFrameAreAllThere_data()
+{
+    QTest::addColumn<bool>("drag");
+    QTest::newRow("Select All Keys") << false;
+    QTest::newRow("a drag over the keyboard") << true;
+}
+
+// Faults caught: a selection made in the moment between entering and the keys'
+// frames (the lighting page's "Select All Keys", a drag over the picture)
+// taking only the keys made by then.
 void tst_RunningKeyboard::keysAskedForBeforeTheirFrameAreAllThere()
 {
+    QFETCH(bool, drag);
     ProgramRig& rig = *m_rig;
     const QString path = plugKeyboard();
     QVERIFY(!path.isEmpty());
@@ -149,9 +158,24 @@ void tst_RunningKeyboard::keysAskedForBeforeTheirFrameAreAllThere()
     auto* keyboard = rig.page<KBServiceManager>("kb_service_manager");
     QVERIFY(keyboard);
     QVERIFY(!keyboard->keysMade());
-    keyboard->selectAllKeys();
-    QVERIFY(keyboard->keysMade());
-    QCOMPARE(keyboard->selectedKeys().size(), tableKeys);
+    if (drag) {
+        // What the picture's drag area tells on a press and on moving over the
+        // last key of the table (the bottom right one).
+        QObject* pane = keyboard->topItem();
+        QVERIFY(pane);
+        const KeyRect last = KeyBoardDataHandler::loadConfigInfo(QStringLiteral("Y700diy-98")).keys.last();
+        const double unit = KBServiceManager::KeyUnit * keyboard->scale();
+        QVERIFY(QMetaObject::invokeMethod(pane, "topItemDown", Q_ARG(bool, true)));
+        QVERIFY(QMetaObject::invokeMethod(pane, "mouseXYChanged", Q_ARG(int, int(unit * (last.x + last.w / 2))),
+                                          Q_ARG(int, int(unit * (last.y + last.h / 2)))));
+        QVERIFY(QMetaObject::invokeMethod(pane, "topItemDown", Q_ARG(bool, false)));
+        QCOMPARE(keyboard->selectedKeys().size(), 1);
+        QCOMPARE(keyboard->selectedKeys().first()->property("ID").toInt(), tableKeys - 1);
+    } else {
+        keyboard->selectAllKeys();
+        QVERIFY(keyboard->keysMade());
+        QCOMPARE(keyboard->selectedKeys().size(), tableKeys);
+    }
     QCOMPARE(keysUnderThePicture(), tableKeys);
     for (const QPointer<QQuickItem>& key : keyboard->keyItems())
         QCOMPARE(key->property("state").toString(), QStringLiteral("lighting"));
