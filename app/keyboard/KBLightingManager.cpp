@@ -197,14 +197,12 @@ void KBLightingManager::setKeyboardTopItem(int pageIndex, QQuickItem* parent)
         top->setParentItem(parent);
         top->setProperty("pageIndex", pageIndex);
     }
-    m_keyLayout.clear();
-    for (const QPointer<QQuickItem>& item : m_service->keyItems()) {
-        if (!item)
-            continue;
+    // The keys not made yet (the page just entered) get the same when made.
+    m_service->setKeySetup([](QQuickItem* item) {
         item->setProperty("state", QStringLiteral("lighting"));
         item->setProperty("centerText", item->property("rightBottomText").toString());
-        m_keyLayout.append(item->property("layoutKey").toInt());
-    }
+    });
+    m_keyLayout = m_service->layoutKeys();
 }
 
 void KBLightingManager::loadInfo(int pageIndex)

@@ -256,10 +256,7 @@ void KBRemapManager::setKeyboardTopItem(int pageIndex, QQuickItem* parent)
         top->setParentItem(parent);
         top->setProperty("pageIndex", pageIndex);
     }
-    for (const QPointer<QQuickItem>& item : m_keyboardView->keyItems()) {
-        if (item)
-            item->setProperty("state", QStringLiteral("default"));
-    }
+    m_keyboardView->setKeySetup([](QQuickItem* item) { item->setProperty("state", QStringLiteral("default")); });
 }
 
 void KBRemapManager::setCharacterControlsParentItem(QQuickItem* item)

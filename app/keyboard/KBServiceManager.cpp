@@ -11,7 +11,9 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickView>
+#include <QQuickWindow>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -113,14 +115,38 @@ QQuickItem* KBServiceManager::createItem(QQmlComponent& component, const QVarian
 
 void KBServiceManager::buildKeyItems()
 {
+    if (m_topItem) {
+        m_topItem->setProperty("keysWidth", int(std::lround(KeyUnit * m_config.width)));
+        m_topItem->setProperty("keysHeight", int(std::lround(KeyUnit * m_config.height)));
+    }
+    computeSize();
+    if (m_config.keys.isEmpty())
+        return;
+    // A shown window draws the pane first; the keys follow it, a batch a frame.
+    if (m_view && m_view->isExposed() && m_topItem) {
+        connect(m_view, &QQuickWindow::afterAnimating, this, &KBServiceManager::noteFrameShowsPane);
+        connect(m_view, &QQuickWindow::frameSwapped, this, &KBServiceManager::makeKeysAfterFrame,
+                Qt::QueuedConnection);
+        return;
+    }
+    makeAllKeys();
+}
+
+void KBServiceManager::makeKeys(int count)
+{
+    if (keysMade())
+        return;
     QQuickItem* keysParent = m_topItem ? m_topItem->property("keysParent").value<QQuickItem*>() : nullptr;
-    if (m_view && m_view->engine() && !m_config.keys.isEmpty()) {
+    if (m_view && m_view->engine()) {
         // One component for every key of the picture.
-        QQmlComponent keyComponent(m_view->engine(), QUrl(KeyItemUrl));
-        for (int i = 0; i < m_config.keys.size(); ++i) {
+        if (!m_keyComponent)
+            m_keyComponent = std::make_unique<QQmlComponent>(m_view->engine(), QUrl(KeyItemUrl));
+        const int end = std::min(int(m_config.keys.size()), m_nextKey + std::max(count, 0));
+        for (; m_nextKey < end; ++m_nextKey) {
+            const int i = m_nextKey;
             const KeyRect& entry = m_config.keys.at(i);
             const KeyCodeInfo info = m_charInfo.value(entry.name);
-            QQuickItem* item = createItem(keyComponent, {
+            QQuickItem* item = createItem(*m_keyComponent, {
                 {QStringLiteral("parent"), QVariant::fromValue(keysParent)},
                 {QStringLiteral("type"), info.type},
                 {QStringLiteral("selected"), false},
@@ -143,14 +169,67 @@ void KBServiceManager::buildKeyItems()
             item->setProperty("alias", info.alias);
             item->setProperty("ID", i);
             item->setProperty("layoutKey", entry.key);
+            if (m_keySetup)
+                m_keySetup(item);
             m_keyItems.append(item);
         }
+    } else {
+        m_nextKey = m_config.keys.size();
     }
-    if (m_topItem) {
-        m_topItem->setProperty("keysWidth", int(std::lround(KeyUnit * m_config.width)));
-        m_topItem->setProperty("keysHeight", int(std::lround(KeyUnit * m_config.height)));
+    if (!keysMade())
+        return;
+    m_keyComponent.reset();
+    if (m_view) {
+        disconnect(m_view, &QQuickWindow::afterAnimating, this, &KBServiceManager::noteFrameShowsPane);
+        disconnect(m_view, &QQuickWindow::frameSwapped, this, &KBServiceManager::makeKeysAfterFrame);
     }
-    computeSize();
+    emit keysMadeChanged();
+}
+
+void KBServiceManager::noteFrameShowsPane()
+{
+    // Emitted on the window's thread just before the frame's scene is handed to
+    // the renderer: what is visible now is what that frame shows.
+    if (!keysMade() && m_topItem && m_topItem->window() && m_topItem->isVisible())
+        m_frameShowsPane = true;
+}
+
+void KBServiceManager::makeKeysAfterFrame()
+{
+    // A frame swapped before the pane was shown (queued from the renderer
+    // meanwhile) makes nothing.
+    if (!m_frameShowsPane)
+        return;
+    m_frameShowsPane = false;
+    makeKeys(KeysPerFrame);
+    if (!keysMade() && m_view)
+        m_view->update();
+}
+
+QList<QPointer<QQuickItem>> KBServiceManager::keyItems()
+{
+    makeAllKeys();
+    return m_keyItems;
+}
+
+QVariantList KBServiceManager::layoutKeys() const
+{
+    QVariantList keys;
+    keys.reserve(m_config.keys.size());
+    for (const KeyRect& entry : m_config.keys)
+        keys.append(entry.key);
+    return keys;
+}
+
+void KBServiceManager::setKeySetup(const KeySetup& setup)
+{
+    m_keySetup = setup;
+    if (!m_keySetup)
+        return;
+    for (const QPointer<QQuickItem>& item : qAsConst(m_keyItems)) {
+        if (item)
+            m_keySetup(item);
+    }
 }
 
 QRectF KBServiceManager::keyPlace(const KeyRect& entry) const
@@ -258,6 +337,7 @@ void KBServiceManager::selectOnlyKey(QObject* key)
 
 void KBServiceManager::selectAllKeys()
 {
+    makeAllKeys();
     m_selection.clear();
     for (const QPointer<QQuickItem>& item : qAsConst(m_keyItems)) {
         if (!item)
@@ -271,6 +351,7 @@ void KBServiceManager::selectAllKeys()
 
 void KBServiceManager::invertKeys()
 {
+    makeAllKeys();
     QList<QPointer<QQuickItem>> selection;
     for (const QPointer<QQuickItem>& item : qAsConst(m_keyItems)) {
         if (!item)
@@ -285,6 +366,7 @@ void KBServiceManager::invertKeys()
 
 void KBServiceManager::selectByKeywords(const std::function<bool(const QString&)>& accepts)
 {
+    makeAllKeys();
     m_selection.clear();
     for (const QPointer<QQuickItem>& item : qAsConst(m_keyItems)) {
         if (!item)
@@ -340,6 +422,8 @@ void KBServiceManager::slotMouseXYChanged(int x, int y)
 void KBServiceManager::slotTopItemDown(bool isDown)
 {
     if (isDown) {
+        // A drag selection goes over every key, also those still to come.
+        makeAllKeys();
         m_pressed = true;
         return;
     }

@@ -11,6 +11,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+#include <memory>
+
 class PromptManager;
 class QQuickView;
 struct PageManagerRow;
@@ -23,16 +26,28 @@ struct PageManagerRow;
 // writing key-item properties. The manager keeps the key selection (single
 // toggle, drag selection over the picture in display mode 1, bulk selections)
 // and relays clicks and hovers on keys as signals to the page on show.
+//
+// In a shown window the pane is drawn first and its keys are made after it:
+// after each frame that drew the pane, one batch of KeysPerFrame keys, so that
+// entering a keyboard shows its page within a few frames of the click. Whoever
+// asks for the key items (keyItems, the bulk selections) has every key made at
+// once; a page sets its keys up with setKeySetup, which a key made later gets
+// too. keysMade tells that every key is there. In a window not shown every key
+// is made at once.
 class KBServiceManager : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(int width READ width WRITE setWidth NOTIFY widthChanged)
     Q_PROPERTY(int height READ height WRITE setHeight NOTIFY heightChanged)
     Q_PROPERTY(QString productSeries READ productSeries WRITE setProductSeries NOTIFY productSeriesChanged)
+    Q_PROPERTY(bool keysMade READ keysMade NOTIFY keysMadeChanged)
 
 public:
     static constexpr int KeyUnit = 45;
     static constexpr int PromptMs = 3000;
+    // About a quarter of a keyboard: a few milliseconds of a frame.
+    static constexpr int KeysPerFrame = 24;
+    using KeySetup = std::function<void(QQuickItem*)>;
 
     KBServiceManager(QQuickView* view, PromptManager* promptManager, const QString& deviceName,
                      QObject* parent = nullptr);
@@ -56,7 +71,17 @@ public:
 
     void setDisplayMode(int mode);
     QPointer<QQuickItem> topItem() const { return m_topItem; }
-    QList<QPointer<QQuickItem>> keyItems() const { return m_keyItems; }
+    // Every key item, in the order of the model's key table; the keys not made
+    // yet are made first.
+    QList<QPointer<QQuickItem>> keyItems();
+    // The keys made so far, without making the others.
+    int madeKeyCount() const { return m_keyItems.size(); }
+    bool keysMade() const { return m_nextKey >= m_config.keys.size(); }
+    // The layout number of every key of the table, in the key items' order.
+    QVariantList layoutKeys() const;
+    // Runs `setup` on every key made, and on every key made later until the next
+    // page's setup replaces it.
+    void setKeySetup(const KeySetup& setup);
     QList<QPointer<QQuickItem>> selectedKeys() const { return m_selection; }
     QHash<QString, KeyCodeInfo> charInfoHash() const { return m_charInfo; }
     Q_INVOKABLE void clearSelection();
@@ -77,12 +102,20 @@ signals:
     void deviceKeyClicked(QQuickItem* item);
     void deviceKeyHovered(QQuickItem* item);
     void clearSelectedKey(bool cleared);
+    void keysMadeChanged();
 
 private:
     // Made from `component` with `initial` set before its bindings first run
     // (a key's texts and place, so that each is evaluated once).
     QQuickItem* createItem(QQmlComponent& component, const QVariantMap& initial = QVariantMap()) const;
     void buildKeyItems();
+    // Makes the keys from the next one not made, at most `count` of them.
+    void makeKeys(int count);
+    void makeAllKeys() { makeKeys(m_config.keys.size()); }
+    // Before a frame is drawn: the frame shows the pane while keys wait.
+    void noteFrameShowsPane();
+    // After that frame is on screen: the next batch.
+    void makeKeysAfterFrame();
     void placeKey(QQuickItem* item, const KeyRect& entry) const;
     QRectF keyPlace(const KeyRect& entry) const;
     void computeSize();
@@ -95,6 +128,13 @@ private:
     QString m_deviceName;
     QPointer<QQuickItem> m_topItem;
     QList<QPointer<QQuickItem>> m_keyItems;
+    // The next entry of the key table to make, and what the page on show does
+    // to each key.
+    int m_nextKey = 0;
+    KeySetup m_keySetup;
+    std::unique_ptr<QQmlComponent> m_keyComponent;
+    // Set when a frame being drawn shows the pane with keys still to make.
+    bool m_frameShowsPane = false;
     QHash<QString, KeyCodeInfo> m_charInfo;
     KeyboardConfigInfo m_config;
     bool m_pressed = false;

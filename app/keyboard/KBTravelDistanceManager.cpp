@@ -359,10 +359,10 @@ void KBTravelDistanceManager::setKeyboardTopItem(int pageIndex, QQuickItem* pare
         top->setParentItem(parent);
         top->setProperty("pageIndex", pageIndex);
     }
-    for (QQuickItem* item : items()) {
+    m_service->setKeySetup([](QQuickItem* item) {
         item->setProperty("state", QStringLiteral("travel"));
         item->setProperty("centerText", item->property("rightBottomText"));
-    }
+    });
 }
 
 void KBTravelDistanceManager::loadInfo(int pageIndex)

@@ -23,6 +23,17 @@ Item {
     readonly property var profiles: typeof configure_Manager !== "undefined" ? configure_Manager : null
     readonly property string deviceName: deviceManager ? String(deviceManager.deviceName) : ""
     readonly property string zone: manager ? manager.moduleName : ""
+    // The other zones' layouts are made the first time their zone is shown, and
+    // kept: entering the keyboard makes only the layout of the zone it shows.
+    property bool sideLightShown: false
+    property bool indicatorShown: false
+    function noteZoneShown() {
+        if (zone === "SideLights")
+            sideLightShown = true
+        else if (zone === "RgbIndicator")
+            indicatorShown = true
+    }
+    onZoneChanged: noteZoneShown()
     readonly property bool userSolidMode: manager ? manager.type === 2 && manager.gradientType === 1
                                                     && manager.index >= manager.countOfNonDeletableElements
                                                   : false
@@ -99,7 +110,10 @@ Item {
         deletePopup.close()
     }
 
-    Component.onCompleted: loadInfo()
+    Component.onCompleted: {
+        noteZoneShown()
+        loadInfo()
+    }
     Connections {
         target: page.deviceManager
         ignoreUnknownSignals: true
@@ -182,17 +196,23 @@ Item {
             onAddBtnClicked: addPopup.open()
             onDeleted: deletePopup.open()
         }
-        SideLight {
+        Loader {
+            active: page.sideLightShown
             visible: page.zone === "SideLights"
-            s: page.s
-            theme: page.theme
-            fonts: page.fonts
+            sourceComponent: SideLight {
+                s: page.s
+                theme: page.theme
+                fonts: page.fonts
+            }
         }
-        RgbLight {
+        Loader {
+            active: page.indicatorShown
             visible: page.zone === "RgbIndicator"
-            s: page.s
-            theme: page.theme
-            fonts: page.fonts
+            sourceComponent: RgbLight {
+                s: page.s
+                theme: page.theme
+                fonts: page.fonts
+            }
         }
     }
 

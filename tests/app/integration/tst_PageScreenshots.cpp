@@ -29,6 +29,7 @@
 #include "SimScreenController.h"
 #include "TestMain.h"
 #include "DeviceRequestQueue.h"
+#include "KBServiceManager.h"
 #include "WorkerQuiet.h"
 
 #include <QElapsedTimer>
@@ -381,6 +382,10 @@ bool tst_PageScreenshots::setSize(ScenarioProgramRig& rig, const WindowSize& siz
 
 bool tst_PageScreenshots::settled(ScenarioProgramRig& rig) const
 {
+    // A keyboard's keys come in the frames after its picture.
+    const auto* keyboard = qobject_cast<KBServiceManager*>(rig.manager()->pageManager(QStringLiteral("kb_service_manager")));
+    if (keyboard && !keyboard->keysMade())
+        return false;
     QList<QQuickItem*> items;
     allItems(rig.item("devicePage"), &items);
     for (QQuickItem* item : items) {

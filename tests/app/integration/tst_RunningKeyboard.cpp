@@ -1,6 +1,8 @@
 // The demo's keyboard (Y700diy-98) in the program as a user runs it: listed,
 // opened and entered, with the device object the program made for it reading
 // and writing the keyboard's own memory.
+#include "KBServiceManager.h"
+#include "KeyBoardDataHandler.h"
 #include "ProgramRig.h"
 #include "SimKeyboard.h"
 #include "TestMain.h"
@@ -18,10 +20,40 @@ private slots:
     void cleanup() { m_rig.reset(); }
 
     void enteredKeyboardAnswersFromItsMemory();
+    void enteredKeyboardShowsItsPictureBeforeItsKeys();
+    void keysAskedForBeforeTheirFrameAreAllThere_data();
+    void keysAskedForBeforeTheirFrameAreAllThere();
 
 private:
+    // The demo's keyboard plugged in, listed and opened; its path.
+    QString plugKeyboard();
+    // The key items under the keyboard's picture of the main view.
+    int keysUnderThePicture() const;
+
     std::unique_ptr<ProgramRig> m_rig;
 };
+
+QString tst_RunningKeyboard::plugKeyboard()
+{
+    auto keyboard = std::make_shared<SimKeyboard>(0x24AE, ProgramRig::Y700diy98Wired, QStringLiteral("KEYBOARD"), 0xFF,
+                                                  SimKeyboard::Options());
+    keyboard->setProductName(QStringLiteral("KEYBOARD"));
+    keyboard->addInterface(2, {0x0E, 0x02});
+    m_rig->backend.addDevice(keyboard);
+    const QString path = QString::fromUtf8(keyboard->commandPath());
+    return m_rig->waitListedAndOpen(path) ? path : QString();
+}
+
+int tst_RunningKeyboard::keysUnderThePicture() const
+{
+    // Visual children: the picture and its keys are made by the keyboard's
+    // manager and only placed into the page.
+    QQuickItem* pane = ProgramRig::shownIn(m_rig->window()->rootObject(), QStringLiteral("kbKeys"));
+    int keys = 0;
+    for (QQuickItem* child : pane ? pane->childItems() : QList<QQuickItem*>())
+        keys += child->objectName() == QLatin1String("keyboardKey") ? 1 : 0;
+    return keys;
+}
 
 // Faults caught: a keyboard whose device object answers every read with a
 // failure, and a setting written outside the keyboard's current configuration.
@@ -53,6 +85,100 @@ void tst_RunningKeyboard::enteredKeyboardAnswersFromItsMemory()
     const QVariantList keys = device->getKeyInfoList({120}, 1).value("DataList").toList();
     QCOMPARE(keys.size(), 1);
     QCOMPARE(keys.first().toMap().value("KeyType").toInt(), 9);
+}
+
+// Faults caught: the hundred keys made within the click that enters the
+// keyboard (its first frame waits for them), and keys made after that frame
+// that miss what the page set on the keys made before them (the lighting
+// state and captions) or never come at all.
+void tst_RunningKeyboard::enteredKeyboardShowsItsPictureBeforeItsKeys()
+{
+    ProgramRig& rig = *m_rig;
+    const QString path = plugKeyboard();
+    QVERIFY(!path.isEmpty());
+    const int tableKeys = KeyBoardDataHandler::loadConfigInfo(QStringLiteral("Y700diy-98")).keys.size();
+    QVERIFY(tableKeys > 60);
+
+    // The keys under the picture when the first frame that shows the lighting
+    // page is handed to the renderer, and whether that frame reached the screen.
+    int keysInFirstFrame = -1;
+    bool firstFrameSwapped = false;
+    QQuickWindow* window = rig.window();
+    QMetaObject::Connection animating = connect(window, &QQuickWindow::afterAnimating, this, [&] {
+        QQuickItem* page = ProgramRig::shownIn(rig.window()->rootObject(), QStringLiteral("kbLightingPage"));
+        if (keysInFirstFrame < 0 && page && page->isVisible())
+            keysInFirstFrame = keysUnderThePicture();
+    });
+    QMetaObject::Connection swapped = connect(window, &QQuickWindow::frameSwapped, this, [&] {
+        if (keysInFirstFrame >= 0)
+            firstFrameSwapped = true;
+    }, Qt::QueuedConnection);
+    QVERIFY(rig.enter(path));
+    QTRY_VERIFY_WITH_TIMEOUT(firstFrameSwapped, ProgramRig::WaitMs);
+    disconnect(animating);
+    disconnect(swapped);
+    QCOMPARE(keysInFirstFrame, 0);
+
+    // Then the keys come, frame after frame, without anyone asking for them.
+    auto* keyboard = rig.page<KBServiceManager>("kb_service_manager");
+    QVERIFY(keyboard);
+    QTRY_VERIFY_WITH_TIMEOUT(keyboard->keysMade(), ProgramRig::WaitMs);
+    QCOMPARE(keysUnderThePicture(), tableKeys);
+    const QList<QPointer<QQuickItem>> keys = keyboard->keyItems();
+    QCOMPARE(keys.size(), tableKeys);
+    for (const QPointer<QQuickItem>& key : keys) {
+        QVERIFY(key && key->isVisible() && key->width() > 0);
+        QCOMPARE(key->property("state").toString(), QStringLiteral("lighting"));
+        QCOMPARE(key->property("centerText").toString(), key->property("rightBottomText").toString());
+    }
+}
+
+void tst_RunningKeyboard::keysAskedForBeforeTheirFrameAreAllThere_data()
+{
+    QTest::addColumn<bool>("drag");
+    QTest::newRow("Select All Keys") << false;
+    QTest::newRow("a drag over the keyboard") << true;
+}
+
+// Faults caught: a selection made in the moment between entering and the keys'
+// frames (the lighting page's "Select All Keys", a drag over the picture)
+// taking only the keys made by then.
+void tst_RunningKeyboard::keysAskedForBeforeTheirFrameAreAllThere()
+{
+    QFETCH(bool, drag);
+    ProgramRig& rig = *m_rig;
+    const QString path = plugKeyboard();
+    QVERIFY(!path.isEmpty());
+    const int tableKeys = KeyBoardDataHandler::loadConfigInfo(QStringLiteral("Y700diy-98")).keys.size();
+    QQuickItem* list = rig.item("deviceListPage");
+    QVERIFY(list);
+    QMetaObject::invokeMethod(list, "select", Q_ARG(QVariant, rig.rowOf(path)));
+    QMetaObject::invokeMethod(list, "enterDevice", Q_ARG(QVariant, false));
+    // Still within the click: no frame has shown the page yet.
+    auto* keyboard = rig.page<KBServiceManager>("kb_service_manager");
+    QVERIFY(keyboard);
+    QVERIFY(!keyboard->keysMade());
+    if (drag) {
+        // What the picture's drag area tells on a press and on moving over the
+        // last key of the table (the bottom right one).
+        QObject* pane = keyboard->topItem();
+        QVERIFY(pane);
+        const KeyRect last = KeyBoardDataHandler::loadConfigInfo(QStringLiteral("Y700diy-98")).keys.last();
+        const double unit = KBServiceManager::KeyUnit * keyboard->scale();
+        QVERIFY(QMetaObject::invokeMethod(pane, "topItemDown", Q_ARG(bool, true)));
+        QVERIFY(QMetaObject::invokeMethod(pane, "mouseXYChanged", Q_ARG(int, int(unit * (last.x + last.w / 2))),
+                                          Q_ARG(int, int(unit * (last.y + last.h / 2)))));
+        QVERIFY(QMetaObject::invokeMethod(pane, "topItemDown", Q_ARG(bool, false)));
+        QCOMPARE(keyboard->selectedKeys().size(), 1);
+        QCOMPARE(keyboard->selectedKeys().first()->property("ID").toInt(), tableKeys - 1);
+    } else {
+        keyboard->selectAllKeys();
+        QVERIFY(keyboard->keysMade());
+        QCOMPARE(keyboard->selectedKeys().size(), tableKeys);
+    }
+    QCOMPARE(keysUnderThePicture(), tableKeys);
+    for (const QPointer<QQuickItem>& key : keyboard->keyItems())
+        QCOMPARE(key->property("state").toString(), QStringLiteral("lighting"));
 }
 
 KBAY_TEST_MAIN(tst_RunningKeyboard)

@@ -61,6 +61,7 @@ private slots:
     }
 
     void shownFirstWithTheKeyboardsMode();
+    void eachZoneShowsItsLayout();
     void sliderFollowsTheKeyboard_data();
     void sliderFollowsTheKeyboard();
     void refusedChangeLeavesTheKeyboardsValue_data();
@@ -144,6 +145,36 @@ void tst_KeyboardLightingProgram::shownFirstWithTheKeyboardsMode()
         QQuickItem* zone = m_rig->shown(QStringLiteral("zone_") + zones.at(i));
         QVERIFY2(zone && zone->isVisible(), qPrintable(zones.at(i)));
         QCOMPARE(zone->property("text").toString(), texts.at(i));
+    }
+    QCOMPARE(m_rig->prompts, QStringList());
+}
+
+// Faults caught: a zone's layout that never shows when its zone is picked (the
+// side and indicator layouts are made the first time their zone is shown), and
+// one left on screen beside the next zone's.
+void tst_KeyboardLightingProgram::eachZoneShowsItsLayout()
+{
+    QQuickItem* page = m_rig->shown(QStringLiteral("kbLightingPage"));
+    QVERIFY(page);
+    QTRY_VERIFY_WITH_TIMEOUT(page->isVisible() && underShaft() && underShaft()->isVisible(), KeyboardProgramRig::WaitMs);
+    // Entering made the layout of the zone it shows only.
+    QVERIFY(!ProgramRig::shownIn(page, QStringLiteral("sideLight")));
+    QVERIFY(!ProgramRig::shownIn(page, QStringLiteral("rgbLight")));
+
+    const QStringList zones{"SideLights", "RgbIndicator", "UnderShaft", "SideLights"};
+    const QStringList layouts{"sideLight", "rgbLight", "underShaftLight", "sideLight"};
+    const QStringList parts{"sideLightModeGrid", "indicatorModePanel", "lightModeGrid", "sideLightModeGrid"};
+    for (int i = 0; i < zones.size(); ++i) {
+        // What a click on the zone's button asks of the manager.
+        QVERIFY(ProgramRig::shownIn(page, QStringLiteral("zone_") + zones.at(i)));
+        lighting()->setModuleName(zones.at(i));
+        for (const QString& layout : {QStringLiteral("sideLight"), QStringLiteral("rgbLight"), QStringLiteral("underShaftLight")}) {
+            QQuickItem* item = ProgramRig::shownIn(page, layout);
+            const bool shown = item && item->isVisible() && item->width() > 0;
+            QVERIFY2(shown == (layout == layouts.at(i)), qPrintable(zones.at(i) + ": " + layout));
+        }
+        QQuickItem* part = ProgramRig::shownIn(ProgramRig::shownIn(page, layouts.at(i)), parts.at(i));
+        QVERIFY2(part && part->isVisible(), qPrintable(parts.at(i)));
     }
     QCOMPARE(m_rig->prompts, QStringList());
 }
