@@ -72,23 +72,54 @@ void ReadDataHandler::releaseDevice(BaseDevice* gone)
 {
     if (!gone)
         return;
-    const bool insideExchange = gone->inExchangeOnCurrentThread();
+    QMutexLocker answers(&m_answerLock);
+    QMutexLocker lock(&m_mutex);
+    if (device == gone) {
+        // Every queued descriptor was meant for this device.
+        m_queue.clear();
+        device = nullptr;
+        m_pauseEnd.wakeAll();
+    }
+}
+
+void ReadDataHandler::afterRelease(BaseDevice* gone, QObject* context, std::function<void()> task)
+{
     {
-        QMutexLocker answers(&m_answerLock);
         QMutexLocker lock(&m_mutex);
-        if (device == gone) {
-            // Every queued descriptor was meant for this device.
-            m_queue.clear();
-            device = nullptr;
-            m_pauseEnd.wakeAll();
+        if (gone && m_busyDevice == gone) {
+            m_afterRelease.append(ReleaseTask{context, std::move(task)});
+            return;
+        }
+        // Behind the tasks of an action that has ended but whose queued calls
+        // have not run yet.
+        if (m_releasesInFlight > 0) {
+            postRelease(ReleaseTask{context, std::move(task)});
+            return;
         }
     }
-    // The answer lock is not held while waiting: the action waited for may be
-    // about to send (and drop) its answer.
+    task();
+}
+
+void ReadDataHandler::postRelease(ReleaseTask waiting)
+{
+    ++m_releasesInFlight;
+    QMetaObject::invokeMethod(
+        this,
+        [this, context = std::move(waiting.context), task = std::move(waiting.task)] {
+            {
+                QMutexLocker lock(&m_mutex);
+                --m_releasesInFlight;
+            }
+            if (context)
+                task();
+        },
+        Qt::QueuedConnection);
+}
+
+int ReadDataHandler::waitingReleases() const
+{
     QMutexLocker lock(&m_mutex);
-    // An action on this very thread (a receiver of its own signals) cannot be waited for.
-    while (!insideExchange && m_busyDevice == gone && m_busyThread != QThread::currentThread())
-        m_idle.wait(&m_mutex);
+    return m_afterRelease.size();
 }
 
 bool ReadDataHandler::pauseFor(int milliseconds, BaseDevice* forDevice)
@@ -227,7 +258,8 @@ bool ReadDataHandler::processNext()
     }
 
     // The device and its cached facts are taken, and marked busy, in one step, so
-    // that releaseDevice() either sees this action or finds the device gone.
+    // that releaseDevice() finds the device gone before or afterRelease() sees
+    // this action.
     DeviceFacts current;
     {
         QMutexLocker lock(&m_mutex);
@@ -239,14 +271,16 @@ bool ReadDataHandler::processNext()
         current.oldDeviceType = oldDeviceType;
         current.oldName = oldName;
         m_busyDevice = device;
-        m_busyThread = QThread::currentThread();
     }
     runAction(taskType, head.descriptor, current);
     {
         QMutexLocker lock(&m_mutex);
         m_busyDevice = nullptr;
-        m_busyThread = nullptr;
-        m_idle.wakeAll();
+        // On this object's thread, from its event loop: the action that ended
+        // may have run on it (a receiver of its own signals released the device).
+        for (ReleaseTask& waiting : m_afterRelease)
+            postRelease(std::move(waiting));
+        m_afterRelease.clear();
         removeHead();
     }
     pauseFor(QueuePollMs, nullptr);

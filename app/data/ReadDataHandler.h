@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QMutex>
+#include <QPointer>
 #include <QThread>
 #include <QVariantList>
 #include <QVariantMap>
@@ -85,12 +86,19 @@ public:
     void setDevice(BaseDevice* device);
     BaseDevice* currentDevice() const;
     // The device is going away: its queued descriptors are dropped, it stops being
-    // current, a pause of the worker for it ends, and the call returns once no
-    // action of the worker uses it any more. A write or full read that runs on it
-    // ends with its error signal. Called from inside an exchange of the device on
-    // the calling thread it cannot wait (the worker may be waiting for that
-    // exchange) and returns at once: the caller calls it again after the exchange.
+    // current and a pause of the worker for it ends, so nothing new starts on it;
+    // the call returns at once. An action of the worker that runs on it goes on
+    // to the end of its running exchange (which may last until its time-out) and
+    // stops there; a write or full read ends with its error signal. Whoever
+    // closes or deletes the device waits for that end with afterRelease().
     void releaseDevice(BaseDevice* device);
+    // Runs `task` on this object's (the GUI) thread once no action of the worker
+    // uses `device`: at once when none does, else from the thread's event loop
+    // after that action, in the order asked. Called on that thread. A `context`
+    // destroyed before then cancels it; `task` may delete the device.
+    void afterRelease(BaseDevice* device, QObject* context, std::function<void()> task);
+    // Tasks of afterRelease() waiting for the worker's running action.
+    int waitingReleases() const;
     void setPaused(const bool& paused);
     void clearTaskQueue();
     int queuedTaskCount() const;
@@ -245,7 +253,7 @@ private:
     // the worker object's own (GUI) thread, where the device is changed, takes no
     // lock: its receivers run inside the emission there, and one that waits in a
     // local event loop (the cloud upload after a full read) must not keep the
-    // worker thread from sending while a release waits for that thread.
+    // worker thread from sending meanwhile.
     class AnswerGate
     {
     public:
@@ -313,10 +321,18 @@ private:
     QRecursiveMutex m_answerLock;
     // Wakes the worker on a new descriptor, a resume and the shutdown.
     QWaitCondition m_wake;
-    // The device the worker's running action uses, and its end.
+    // The device the worker's running action uses, and what waits for its end.
+    struct ReleaseTask
+    {
+        QPointer<QObject> context;
+        std::function<void()> task;
+    };
+    // Queues a task of afterRelease() to this object's thread; m_mutex held.
+    void postRelease(ReleaseTask waiting);
     BaseDevice* m_busyDevice = nullptr;
-    QThread* m_busyThread = nullptr;
-    QWaitCondition m_idle;
+    QList<ReleaseTask> m_afterRelease;
+    // Queued tasks of afterRelease() that have not run yet.
+    int m_releasesInFlight = 0;
     // Ends the pauses: the device released or replaced, the shutdown.
     QWaitCondition m_pauseEnd;
 };
