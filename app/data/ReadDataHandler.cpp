@@ -76,7 +76,7 @@ void ReadDataHandler::releaseDevice(BaseDevice* gone)
     QMutexLocker lock(&m_mutex);
     if (device == gone) {
         // Every queued descriptor was meant for this device.
-        m_queue.clear();
+        dropQueueLocked();
         device = nullptr;
         m_pauseEnd.wakeAll();
     }
@@ -156,14 +156,61 @@ void ReadDataHandler::setPaused(const bool& pause)
     QMutexLocker lock(&m_mutex);
     paused = pause;
     if (!pause)
-        m_queue.clear();
+        dropQueueLocked();
     m_wake.wakeAll();
 }
 
 void ReadDataHandler::clearTaskQueue()
 {
     QMutexLocker lock(&m_mutex);
+    dropQueueLocked();
+}
+
+void ReadDataHandler::dropQueueLocked()
+{
+    for (const QueuedTask& task : qAsConst(m_queue)) {
+        if (task.descriptor.value(QStringLiteral("TaskType")).toInt() == PageExchange)
+            answerExchange(m_exchanges.take(task.id), QVariant());
+    }
     m_queue.clear();
+}
+
+void ReadDataHandler::runExchange(BaseDevice* forDevice, QObject* context, Exchange exchange, ExchangeDone done)
+{
+    QMutexLocker lock(&m_mutex);
+    const quint64 id = m_nextTaskId++;
+    m_exchanges.insert(id, WaitingExchange{forDevice, context, std::move(exchange), std::move(done)});
+    m_queue.append(QueuedTask{id, {{QStringLiteral("TaskType"), int(PageExchange)}}});
+    m_wake.wakeAll();
+}
+
+void ReadDataHandler::runPageExchange(quint64 taskId, BaseDevice* current)
+{
+    WaitingExchange waiting;
+    {
+        QMutexLocker lock(&m_mutex);
+        waiting = m_exchanges.take(taskId);
+    }
+    if (!waiting.exchange)
+        return;
+    QVariant result;
+    if (current && waiting.device == current)
+        result = waiting.exchange(current);
+    QMutexLocker lock(&m_mutex);
+    answerExchange(std::move(waiting), result);
+}
+
+void ReadDataHandler::answerExchange(WaitingExchange waiting, const QVariant& result)
+{
+    if (!waiting.done)
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [context = std::move(waiting.context), done = std::move(waiting.done), result] {
+            if (context)
+                done(result);
+        },
+        Qt::QueuedConnection);
 }
 
 int ReadDataHandler::queuedTaskCount() const
@@ -240,7 +287,7 @@ bool ReadDataHandler::processNext()
         layer = currentLayer;
     }
     const int taskType = head.descriptor.value(QStringLiteral("TaskType")).toInt();
-    const bool known = taskType >= ReadKeyInfoList && taskType <= ReadMsCrossInfo;
+    const bool known = taskType >= ReadKeyInfoList && taskType <= PageExchange;
     const bool superseded = droppedWhenSupersededTypes().contains(taskType)
         && (taskType != latest
             || (isLayered(taskType)
@@ -272,7 +319,10 @@ bool ReadDataHandler::processNext()
         current.oldName = oldName;
         m_busyDevice = device;
     }
-    runAction(taskType, head.descriptor, current);
+    if (taskType == PageExchange)
+        runPageExchange(head.id, current.device);
+    else
+        runAction(taskType, head.descriptor, current);
     {
         QMutexLocker lock(&m_mutex);
         m_busyDevice = nullptr;

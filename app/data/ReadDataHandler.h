@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QPointer>
@@ -71,6 +72,7 @@ public:
         ReadRollerKeyInfoList = 40,
         ReadHpSetInfoList = 41,
         ReadMsCrossInfo = 42,
+        PageExchange = 43,
     };
 
     static constexpr int QueuePollMs = 5;
@@ -154,6 +156,16 @@ public:
     void setReadRollerKeyInfoList();
     void setReadHpSetInfoList();
     void setReadMsCrossInfo();
+
+    // An exchange of a page with `device` (a macro written or deleted once its
+    // pause has passed): run on the worker in the order of the requests, while
+    // `device` is the current device, and answered with `done` on this object's
+    // (the GUI) thread, queued, where `context` lives. One that does not run (the
+    // device no longer current, the queue dropped) answers an invalid QVariant. A
+    // `context` destroyed before the answer cancels it.
+    using Exchange = std::function<QVariant(BaseDevice* device)>;
+    using ExchangeDone = std::function<void(const QVariant& result)>;
+    void runExchange(BaseDevice* device, QObject* context, Exchange exchange, ExchangeDone done);
 
     void writeDeviceData(QVariantMap dataMap, int writeType);
     void readDeviceData(QString fileName);
@@ -329,6 +341,20 @@ private:
     };
     // Queues a task of afterRelease() to this object's thread; m_mutex held.
     void postRelease(ReleaseTask waiting);
+    // The page exchanges waiting in the queue, by the id of their descriptor.
+    struct WaitingExchange
+    {
+        BaseDevice* device = nullptr;
+        QPointer<QObject> context;
+        Exchange exchange;
+        ExchangeDone done;
+    };
+    QHash<quint64, WaitingExchange> m_exchanges;
+    void runPageExchange(quint64 taskId, BaseDevice* current);
+    // Hands `result` to the exchange's `done` on this object's thread.
+    void answerExchange(WaitingExchange waiting, const QVariant& result);
+    // Empties the queue; its page exchanges answer that they did not run. m_mutex held.
+    void dropQueueLocked();
     BaseDevice* m_busyDevice = nullptr;
     QList<ReleaseTask> m_afterRelease;
     // Queued tasks of afterRelease() that have not run yet.

@@ -262,6 +262,7 @@ private slots:
     void answerOfALeftDeviceDropped_data();
     void answerOfALeftDeviceDropped();
     void releaseDoesNotWaitForTheRunningCall();
+    void pageExchangesRunInOrderAndAlwaysAnswer();
     void observersGoWhileTheWorkerAnswers_data();
     void observersGoWhileTheWorkerAnswers();
 
@@ -588,6 +589,52 @@ void tst_ReadDataHandler::releaseDoesNotWaitForTheRunningCall()
     QTRY_COMPARE_WITH_TIMEOUT(ran, (QStringList{"other", "close", "unload"}), TestWait::Ms);
     QCOMPARE(answers.count(), 0);
     m_reader.reset();
+}
+
+// Faults caught: a page's exchange run out of the order of the requests given
+// before it, run on a device that is no longer current, taking the place of the
+// latest request, or left unanswered when it does not run (the page then stays
+// busy for ever).
+void tst_ReadDataHandler::pageExchangesRunInOrderAndAlwaysAnswer()
+{
+    QStringList order;
+    connect(m_reader.get(), &ReadDataHandler::emitCurDPIListInfoChanged, this, [&order] { order << "DPI list"; },
+            Qt::DirectConnection);
+    QVariantList answers;
+    const auto answer = [&answers](const QVariant& result) { answers << result; };
+    m_reader->setReadDPIListInfo();
+    m_reader->runExchange(
+        m_mouse.get(), this,
+        [&order, this](BaseDevice* device) {
+            order << "exchange";
+            return QVariant(device == m_mouse.get());
+        },
+        answer);
+    auto gone = std::make_unique<QObject>();
+    m_reader->runExchange(m_mouse.get(), gone.get(), [](BaseDevice*) { return QVariant(true); },
+                          [&answers](const QVariant&) { answers << QStringLiteral("cancelled"); });
+    gone.reset();
+    Mouse other(QStringLiteral("KX9PRO"), QStringLiteral("wired"));
+    m_reader->runExchange(
+        &other, this,
+        [&order](BaseDevice*) {
+            order << "other device";
+            return QVariant(true);
+        },
+        answer);
+    drain(*m_reader);
+    QCOMPARE(order, (QStringList{"DPI list", "exchange"}));
+    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 2, TestWait::Ms);
+    QCOMPARE(answers.at(0), QVariant(true));
+    QVERIFY(!answers.at(1).isValid());
+    QVERIFY(m_reader->isLatest(ReadDataHandler::ReadDPIListInfo));
+
+    // Dropped with the queue: answered as not run.
+    m_reader->runExchange(m_mouse.get(), this, [](BaseDevice*) { return QVariant(true); }, answer);
+    m_reader->clearTaskQueue();
+    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 3, TestWait::Ms);
+    QVERIFY(!answers.at(2).isValid());
+    QCOMPARE(order.size(), 2);
 }
 
 void tst_ReadDataHandler::observersGoWhileTheWorkerAnswers_data()
