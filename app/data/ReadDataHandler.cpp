@@ -184,6 +184,15 @@ void ReadDataHandler::runExchange(BaseDevice* forDevice, QObject* context, Excha
     m_wake.wakeAll();
 }
 
+void ReadDataHandler::runExchangeOn(ReadDataHandler* worker, BaseDevice* forDevice, QObject* context,
+                                    Exchange exchange, ExchangeDone done)
+{
+    if (worker)
+        worker->runExchange(forDevice, context, std::move(exchange), std::move(done));
+    else
+        done(forDevice ? exchange(forDevice) : QVariant());
+}
+
 void ReadDataHandler::runPageExchange(quint64 taskId, BaseDevice* current)
 {
     WaitingExchange waiting;

@@ -166,6 +166,10 @@ public:
     using Exchange = std::function<QVariant(BaseDevice* device)>;
     using ExchangeDone = std::function<void(const QVariant& result)>;
     void runExchange(BaseDevice* device, QObject* context, Exchange exchange, ExchangeDone done);
+    // The same on `worker`; without one (a page made on its own), at once on the
+    // calling thread.
+    static void runExchangeOn(ReadDataHandler* worker, BaseDevice* device, QObject* context, Exchange exchange,
+                              ExchangeDone done);
 
     void writeDeviceData(QVariantMap dataMap, int writeType);
     void readDeviceData(QString fileName);

@@ -448,12 +448,8 @@ void MacroManager::setWorker(ReadDataHandler* worker)
 
 void MacroManager::onDevice(std::function<bool(BaseDevice*)> exchange, std::function<void(bool)> then)
 {
-    if (!m_worker) {
-        then(m_device && exchange(m_device));
-        return;
-    }
-    m_worker->runExchange(
-        m_device, this, [exchange](BaseDevice* device) { return QVariant(exchange(device)); },
+    ReadDataHandler::runExchangeOn(
+        m_worker, m_device, this, [exchange](BaseDevice* device) { return QVariant(exchange(device)); },
         [then](const QVariant& result) { then(result.toBool()); });
 }
 
