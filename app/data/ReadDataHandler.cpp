@@ -74,11 +74,21 @@ void ReadDataHandler::releaseDevice(BaseDevice* gone)
         return;
     QMutexLocker answers(&m_answerLock);
     QMutexLocker lock(&m_mutex);
-    if (device == gone) {
-        // Every queued descriptor was meant for this device.
-        dropQueueLocked();
+    const bool wasCurrent = device == gone;
+    if (wasCurrent) {
         device = nullptr;
         m_pauseEnd.wakeAll();
+    }
+    // Every queued descriptor but the device list's exchanges with other devices
+    // was meant for the current device; those with this device go in any case.
+    for (int i = m_queue.size() - 1; i >= 0; --i) {
+        const auto waiting = m_exchanges.constFind(m_queue.at(i).id);
+        const bool listed = waiting != m_exchanges.constEnd() && !waiting->whileCurrent;
+        if (listed ? waiting->device != gone : !wasCurrent)
+            continue;
+        if (waiting != m_exchanges.constEnd())
+            answerExchange(m_exchanges.take(m_queue.at(i).id), QVariant());
+        m_queue.removeAt(i);
     }
 }
 
@@ -177,9 +187,19 @@ void ReadDataHandler::dropQueueLocked()
 
 void ReadDataHandler::runExchange(BaseDevice* forDevice, QObject* context, Exchange exchange, ExchangeDone done)
 {
+    queueExchange(WaitingExchange{forDevice, context, std::move(exchange), std::move(done), true});
+}
+
+void ReadDataHandler::runListedExchange(BaseDevice* listed, QObject* context, Exchange exchange, ExchangeDone done)
+{
+    queueExchange(WaitingExchange{listed, context, std::move(exchange), std::move(done), false});
+}
+
+void ReadDataHandler::queueExchange(WaitingExchange waiting)
+{
     QMutexLocker lock(&m_mutex);
     const quint64 id = m_nextTaskId++;
-    m_exchanges.insert(id, WaitingExchange{forDevice, context, std::move(exchange), std::move(done)});
+    m_exchanges.insert(id, std::move(waiting));
     m_queue.append(QueuedTask{id, {{QStringLiteral("TaskType"), int(PageExchange)}}});
     m_wake.wakeAll();
 }
@@ -203,8 +223,8 @@ void ReadDataHandler::runPageExchange(quint64 taskId, BaseDevice* current)
     if (!waiting.exchange)
         return;
     QVariant result;
-    if (current && waiting.device == current)
-        result = waiting.exchange(current);
+    if (waiting.device && (!waiting.whileCurrent || waiting.device == current))
+        result = waiting.exchange(waiting.device);
     QMutexLocker lock(&m_mutex);
     answerExchange(std::move(waiting), result);
 }
@@ -327,6 +347,12 @@ bool ReadDataHandler::processNext()
         current.oldDeviceType = oldDeviceType;
         current.oldName = oldName;
         m_busyDevice = device;
+        // A listed device's exchange uses that device, current or not.
+        if (taskType == PageExchange) {
+            const auto waiting = m_exchanges.constFind(head.id);
+            if (waiting != m_exchanges.constEnd() && !waiting->whileCurrent)
+                m_busyDevice = waiting->device;
+        }
     }
     if (taskType == PageExchange)
         runPageExchange(head.id, current.device);

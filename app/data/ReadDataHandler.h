@@ -170,6 +170,9 @@ public:
     // calling thread.
     static void runExchangeOn(ReadDataHandler* worker, BaseDevice* device, QObject* context, Exchange exchange,
                               ExchangeDone done);
+    // An exchange of the device list with a listed device, current or not (its
+    // battery, a station's mouse): the same, run until the device is released.
+    void runListedExchange(BaseDevice* device, QObject* context, Exchange exchange, ExchangeDone done);
 
     void writeDeviceData(QVariantMap dataMap, int writeType);
     void readDeviceData(QString fileName);
@@ -352,8 +355,11 @@ private:
         QPointer<QObject> context;
         Exchange exchange;
         ExchangeDone done;
+        // Runs only while `device` is the current device.
+        bool whileCurrent = true;
     };
     QHash<quint64, WaitingExchange> m_exchanges;
+    void queueExchange(WaitingExchange waiting);
     void runPageExchange(quint64 taskId, BaseDevice* current);
     // Hands `result` to the exchange's `done` on this object's thread.
     void answerExchange(WaitingExchange waiting, const QVariant& result);

@@ -635,6 +635,29 @@ void tst_ReadDataHandler::pageExchangesRunInOrderAndAlwaysAnswer()
     QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 3, TestWait::Ms);
     QVERIFY(!answers.at(2).isValid());
     QCOMPARE(order.size(), 2);
+
+    // The device list's exchanges run with a listed device, current or not: the
+    // release of the current device leaves another's, the release of that one
+    // drops those queued for it then.
+    const auto listed = [&order](const QString& name) {
+        return [&order, name](BaseDevice*) {
+            order << name;
+            return QVariant(name);
+        };
+    };
+    m_reader->runListedExchange(&other, this, listed("other listed"), answer);
+    m_reader->runListedExchange(m_mouse.get(), this, listed("current listed"), answer);
+    m_reader->releaseDevice(m_mouse.get());
+    m_reader->runListedExchange(&other, this, listed("other again"), answer);
+    m_reader->releaseDevice(&other);
+    m_reader->setDevice(m_mouse.get());
+    m_reader->runListedExchange(&other, this, listed("other, asked after"), answer);
+    m_reader->runListedExchange(m_mouse.get(), this, listed("current again"), answer);
+    drain(*m_reader);
+    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 8, TestWait::Ms);
+    QCOMPARE(order.mid(2), (QStringList{"other, asked after", "current again"}));
+    QCOMPARE(answers.mid(3), (QVariantList{QVariant(), QVariant(), QVariant(), QStringLiteral("other, asked after"),
+                                           QStringLiteral("current again")}));
 }
 
 void tst_ReadDataHandler::observersGoWhileTheWorkerAnswers_data()
