@@ -506,12 +506,9 @@ void DeviceListManager::readCafeConfig(BaseDevice* device, const QVariantMap& cu
     if (current.value(QStringLiteral("code")).toInt() != 1)
         return;
     const int configId = current.value(QStringLiteral("DataMap")).toMap().value(QStringLiteral("ConfigID")).toInt();
-    // The switch, next, on the worker as well.
+    // Points the device object's settings at the account's copy: no exchange.
     if (loggedInWithSwitches())
-        queueExchange(device, 0, [configId](BaseDevice* listed) {
-            listed->getCurConfigAdd(configId + CafeProfileOffset);
-            return QVariant();
-        });
+        device->getCurConfigAdd(configId + CafeProfileOffset);
 }
 
 // ---- device record changes
