@@ -5,7 +5,10 @@
 // the run and again after the device list. Prints the times and their ratios to
 // the 16 ms frame; the goal is 100 ms to the first page (a ratio of 6.25) and no
 // gap between frames above 50 ms. The "made" column is the time until the page
-// exists (its loader is ready), before its first frame is drawn.
+// exists (its loader is ready), before its first frame is drawn. Last, a mouse
+// is unplugged while the request worker is inside a 1000 ms exchange with it:
+// the GUI thread's longest stall until the list has let go of it, against the
+// same frame (goal <= 1; it is not to wait for the exchange).
 //
 // The program is built as `main` builds it (KbayProgram on the simulator from
 // KBAY_SIMULATE, the tests' desktop fakes, the maker's services on a refusing
@@ -15,6 +18,7 @@
 #include "EventLoopWait.h"
 #include "RunningProgramView.h"
 #include "SimHidBackend.h"
+#include "SimMouse.h"
 #include "SimScenario.h"
 
 #include <QElapsedTimer>
@@ -24,10 +28,13 @@
 #include <QQuickItem>
 #include <QSGRendererInterface>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -154,6 +161,75 @@ Entry enterOnce(BenchProgram& program, FrameLog& frames, int row)
     return entry;
 }
 
+// A mouse of the generic memory map leaves while the request worker waits
+// inside an exchange with it that lasts UnplugExchangeMs: the longest time the
+// GUI thread went without handling its events from the unplug until the device
+// list has let go of the mouse and drawn it, and that time itself; -1 when the
+// mouse could not be entered or the list did not let go.
+constexpr int UnplugExchangeMs = 1000;
+
+struct Unplug
+{
+    double longestStallMs = -1;
+    double toGoneMs = -1;
+};
+
+Unplug unplugInsideAnExchange(BenchProgram& program, FrameLog& frames, SimHidBackend& backend)
+{
+    Unplug result;
+    std::shared_ptr<SimMouse> mouse;
+    for (const auto& device : backend.devices()) {
+        auto candidate = std::dynamic_pointer_cast<SimMouse>(device);
+        if (candidate && program.listedAndOpen(QString::fromUtf8(candidate->commandPath())) && !mouse)
+            mouse = candidate;
+    }
+    if (!mouse)
+        return result;
+    const QString path = QString::fromUtf8(mouse->commandPath());
+    if (!runLoop(RunningProgramView::WaitMs, [&] { return program.onDeviceList(); }) || !program.enter(path))
+        return result;
+    // The entered page's reads are over.
+    runLoop(1000);
+    QObject* dpiPage = program.manager()->pageManager(QStringLiteral("ms_dpi_manager"));
+    if (!dpiPage)
+        return result;
+    mouse->holdAnswers(true);
+    QMetaObject::invokeMethod(dpiPage, "loadInfo");
+    if (!runLoop(RunningProgramView::WaitMs, [&] { return mouse->heldAnswers() > 0; })) {
+        mouse->holdAnswers(false);
+        return result;
+    }
+    // The exchange ends on its own time, whatever the GUI thread does.
+    std::thread exchangeEnd([mouse] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(UnplugExchangeMs));
+        mouse->holdAnswers(false);
+    });
+    QElapsedTimer sinceTurn;
+    double longest = 0;
+    QTimer turns;
+    turns.setInterval(1);
+    QObject::connect(&turns, &QTimer::timeout, [&] { longest = std::max(longest, sinceTurn.nsecsElapsed() / 1e6); sinceTurn.start(); });
+    const double unplugged = frames.now();
+    sinceTurn.start();
+    turns.start();
+    mouse->unplug();
+    double gone = -1;
+    const bool left = runLoop(RunningProgramView::WaitMs, [&] {
+        if (gone < 0 && program.rowOf(path) < 0)
+            gone = frames.now();
+        return gone >= 0 && frames.frameAfter(gone) >= 0;
+    });
+    turns.stop();
+    longest = std::max(longest, sinceTurn.nsecsElapsed() / 1e6);
+    exchangeEnd.join();
+    mouse->plugIn();
+    if (left) {
+        result.longestStallMs = longest;
+        result.toGoneMs = frames.frameAfter(gone) - unplugged;
+    }
+    return result;
+}
+
 QString rendererName(QQuickWindow* window)
 {
     QSGRendererInterface* renderer = window->rendererInterface();
@@ -235,6 +311,16 @@ int main(int argc, char** argv)
     std::printf("%d devices entered; slowest %.1f ms to the first page: ratio to the 16 ms frame %.2f (goal <= %.2f, "
                 "%.0f ms); longest gap between frames %.1f ms, ratio %.2f (goal <= %.2f)\n",
                 entered, worst, worst / FrameMs, GoalMs / FrameMs, GoalMs, worstGap, worstGap / FrameMs, 50.0 / FrameMs);
+    if (argc <= 1) {
+        const Unplug unplug = unplugInsideAnExchange(program, frames, *backend);
+        if (unplug.longestStallMs < 0) {
+            std::printf("unplug inside the worker's exchange: the mouse was not entered or not let go\n");
+        } else {
+            std::printf("unplug while the worker is inside a %d ms exchange: longest GUI-thread stall %.1f ms, ratio to "
+                        "the 16 ms frame %.2f (goal <= 1.00); unplug to the list drawn without it %.1f ms\n",
+                        UnplugExchangeMs, unplug.longestStallMs, unplug.longestStallMs / FrameMs, unplug.toGoneMs);
+        }
+    }
     program.program.reset();
     HidBackend::install(nullptr);
     return entered > 0 ? 0 : 1;

@@ -4,14 +4,19 @@
 // Qt Quick. Prints the median time from the edit to the next frame on screen
 // and its ratio to a 16 ms frame (target <= 1). Then the GUI thread's time of the
 // other steps of a macro's life against the same frame: the create's call (its
-// pause before the write runs on a timer) and storing the saved macro into a
-// mouse profile of 4 MB.
+// pause before the write runs on a timer), the create's write after the pause on
+// a simulated mouse (made by the request worker, and by the GUI thread for
+// comparison) and storing the saved macro into a mouse profile of 4 MB.
 #include "ConfigManager.h"
 #include "DeviceConfigEngine.h"
+#include "HidBackend.h"
 #include "MacroManager.h"
 #include "MacroModel.h"
 #include "Mouse.h"
 #include "PointerCenter.h"
+#include "ReadDataHandler.h"
+#include "SimHidBackend.h"
+#include "SimMouse.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -144,6 +149,76 @@ int main(int argc, char** argv)
     const double createMs = create.nsecsElapsed() / 1e6;
     std::printf("create's call %.3f ms of the GUI thread, ratio to the frame %.3f (target <= 1)\n", createMs,
                 createMs / FrameMs);
+
+    // The create's write once its pause has passed, on a simulated mouse: the
+    // GUI thread's longest stall from the call to macroCreateFinished, the write
+    // made by the request worker, and for comparison in the same run made on the
+    // GUI thread (a manager without a worker), several times each, interleaved.
+    {
+        SimHidBackend backend;
+        HidBackend::install(&backend);
+        auto sim = std::make_shared<SimMouse>(0x24AE, 0x418A, QStringLiteral("BENCH"), 0xFF);
+        sim->setProductName(QStringLiteral("BENCH"));
+        sim->addInterface(1, {0x0E, 0x02});
+        backend.addDevice(sim);
+        Mouse opened(QStringLiteral("KX9PRO"), QStringLiteral("wired"));
+        bool open = false;
+        QObject::connect(&opened, &BaseDevice::emitOpenDeviceSucceed, [&open] { open = true; });
+        opened.openDevice(QString::fromUtf8(sim->commandPath()), QString::fromUtf8(sim->reportPath()), QString(),
+                          QStringLiteral("wired"));
+        QElapsedTimer opening;
+        opening.start();
+        while (!open && opening.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        ReadDataHandler worker;
+        worker.setDevice(&opened);
+        worker.start();
+        auto createStall = [&opened](ReadDataHandler* onWorker) {
+            MacroManager creating(&opened, nullptr);
+            creating.setWorker(onWorker);
+            creating.setMacroInfoList({});
+            bool finished = false;
+            QObject::connect(&creating, &MacroManager::macroCreateFinished, [&finished] { finished = true; });
+            QElapsedTimer sinceTurn;
+            double longest = 0;
+            QTimer turns;
+            turns.setInterval(1);
+            QObject::connect(&turns, &QTimer::timeout, [&] {
+                longest = std::max(longest, sinceTurn.nsecsElapsed() / 1e6);
+                sinceTurn.start();
+            });
+            sinceTurn.start();
+            turns.start();
+            if (!creating.createMacro())
+                return -1.0;
+            QElapsedTimer cap;
+            cap.start();
+            while (!finished && cap.elapsed() < 60000)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
+            return finished ? std::max(longest, sinceTurn.nsecsElapsed() / 1e6) : -1.0;
+        };
+        std::vector<double> onWorker;
+        std::vector<double> onGui;
+        for (int round = 0; round < 5 && open; ++round) {
+            onWorker.push_back(createStall(&worker));
+            onGui.push_back(createStall(nullptr));
+        }
+        if (onWorker.empty() || *std::min_element(onWorker.begin(), onWorker.end()) < 0
+            || *std::min_element(onGui.begin(), onGui.end()) < 0) {
+            std::fprintf(stderr, "the simulated mouse took no macro\n");
+            return 1;
+        }
+        std::sort(onWorker.begin(), onWorker.end());
+        std::sort(onGui.begin(), onGui.end());
+        std::printf("create's write after its pause on a simulated mouse: longest GUI-thread stall, median of %d, "
+                    "%.2f ms on the request worker (ratio to the frame %.3f, target <= 1), %.2f ms made on the GUI "
+                    "thread (ratio %.3f)\n",
+                    int(onWorker.size()), onWorker[onWorker.size() / 2], onWorker[onWorker.size() / 2] / FrameMs,
+                    onGui[onGui.size() / 2], onGui[onGui.size() / 2] / FrameMs);
+        worker.setDevice(nullptr);
+        opened.closeDevice();
+        HidBackend::install(nullptr);
+    }
 
     // The saved macro stored into the mouse's profile, as saveMacroAtIndex does
     // once the mouse holds it.

@@ -413,19 +413,36 @@ int SimDevice::heldOpens() const
     return m_heldOpens;
 }
 
+void SimDevice::holdAnswers(bool held)
+{
+    QMutexLocker lock(&m_openHoldMutex);
+    m_answersHeld = held;
+    if (!held)
+        m_answersReleased.wakeAll();
+}
+
+int SimDevice::heldAnswers() const
+{
+    QMutexLocker lock(&m_openHoldMutex);
+    return m_heldAnswers;
+}
+
+void SimDevice::waitWhileHeld(const bool& held, QWaitCondition& released, int& waiting)
+{
+    constexpr unsigned long holdCapMs = 60000;
+    QMutexLocker hold(&m_openHoldMutex);
+    if (!held)
+        return;
+    ++waiting;
+    QDeadlineTimer cap(holdCapMs);
+    while (held && released.wait(&m_openHoldMutex, cap)) {
+    }
+    --waiting;
+}
+
 int SimDevice::openFile(int interfaceNumber)
 {
-    {
-        constexpr unsigned long holdCapMs = 60000;
-        QMutexLocker hold(&m_openHoldMutex);
-        if (m_opensHeld) {
-            ++m_heldOpens;
-            QDeadlineTimer cap(holdCapMs);
-            while (m_opensHeld && m_openReleased.wait(&m_openHoldMutex, cap)) {
-            }
-            --m_heldOpens;
-        }
-    }
+    waitWhileHeld(m_opensHeld, m_openReleased, m_heldOpens);
     QMutexLocker lock(&m_mutex);
     if (!m_present || m_refusedInterfaces.contains(interfaceNumber) || !interfaceShown(interfaceNumber))
         return -1;
@@ -509,6 +526,7 @@ int SimDevice::readTimeout(int file, unsigned char* data, std::size_t length, in
 
 int SimDevice::getInputReport(int file, unsigned char* data, std::size_t length)
 {
+    waitWhileHeld(m_answersHeld, m_answersReleased, m_heldAnswers);
     {
         QMutexLocker lock(&m_mutex);
         auto it = m_files.constFind(file);

@@ -160,6 +160,13 @@ public:
     void holdOpens(bool held);
     // Opens waiting in holdOpens now.
     int heldOpens() const;
+    // Holds every get-input-report (the host's fetch of an answer) until
+    // released, at most 60 s, and past an unplug too: an exchange that lasts
+    // until its time-out. Once released it goes on as the device then is (an
+    // unplugged device fails it).
+    void holdAnswers(bool held);
+    // Get-input-reports waiting in holdAnswers now.
+    int heldAnswers() const;
     // Whether an interface is on offer: one the device shows only at times
     // (a module's update interface) is not enumerated while hidden, its node
     // does not open and writes to an open file of it fail.
@@ -324,11 +331,16 @@ private:
     QMap<quint8, QByteArray> m_featureReports;
     QList<QByteArray> m_written;
     QList<int> m_refusedInterfaces;
-    // Its own lock: a held open waits without the pump's.
+    // Waits, with m_openHoldMutex, while `held`, at most 60 s; counts itself in `waiting`.
+    void waitWhileHeld(const bool& held, QWaitCondition& released, int& waiting);
+    // Its own lock: a held open or answer waits without the pump's.
     mutable QMutex m_openHoldMutex;
     QWaitCondition m_openReleased;
     bool m_opensHeld = false;
     int m_heldOpens = 0;
+    QWaitCondition m_answersReleased;
+    bool m_answersHeld = false;
+    int m_heldAnswers = 0;
     // Its own lock: enumeration reads it without the pump's.
     mutable QMutex m_shownMutex;
     QList<int> m_hiddenInterfaces;

@@ -7,6 +7,7 @@
 #include "ConfigureModel.h"
 #include "Edition.h"
 #include "MQuickView.h"
+#include "ReadDataHandler.h"
 
 #include <QDebug>
 #include <QQmlContext>
@@ -71,9 +72,9 @@ void OnboardConfigurations::clear()
     // a delete being retried ends undone, and an add waiting to read the list
     // back ends unshown.
     m_settleTimer->stop();
-    if (m_deleteTimer->isActive())
+    if (deleting())
         endDelete(m_deletingId, false);
-    if (m_addTimer->isActive())
+    if (adding())
         endAdd(false);
     m_onboardIds.clear();
     if (m_configModel)
@@ -181,7 +182,7 @@ void OnboardConfigurations::onDeviceCurConfigInfo(const QVariantMap& retMap)
     }
     // While an add waits, the list read back after it selects the current
     // configuration: an answer meanwhile may tell the state before the add.
-    if (m_addTimer->isActive())
+    if (adding())
         return;
     if (retMap.value(QStringLiteral("code")).toInt() == 0) {
         m_manager.prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to get the current configuration"));
@@ -318,7 +319,7 @@ int OnboardConfigurations::getDeviceDefaultConfigID()
 bool OnboardConfigurations::addDeviceConfigInfo(QVariantMap configInfo)
 {
     // One add at a time: the list of the last one is still to be read back.
-    if (!m_manager.m_device || m_addTimer->isActive())
+    if (!m_manager.m_device || adding())
         return false;
     if (!m_configModel || m_configModel->rowCount() == 1) {
         emit m_manager.emitGetDeviceConfigInfo();
@@ -351,9 +352,32 @@ bool OnboardConfigurations::addDeviceConfigInfo(QVariantMap configInfo)
     return true;
 }
 
+bool OnboardConfigurations::adding() const
+{
+    return m_addTimer->isActive() || m_addReading;
+}
+
+bool OnboardConfigurations::deleting() const
+{
+    return m_deleteTimer->isActive() || m_deleteRunning;
+}
+
 void OnboardConfigurations::readBackAdded()
 {
-    const QVariantMap list = m_manager.m_device ? m_manager.m_device->getConfigInfo() : QVariantMap();
+    // Read on the request worker, in order with its requests.
+    m_addReading = true;
+    const int round = ++m_round;
+    ReadDataHandler::runExchangeOn(
+        m_manager.m_reader, m_manager.m_device, this,
+        [](BaseDevice* device) { return QVariant(device->getConfigInfo()); },
+        [this, round](const QVariant& list) {
+            if (round == m_round && m_addReading)
+                showAdded(list.toMap());
+        });
+}
+
+void OnboardConfigurations::showAdded(const QVariantMap& list)
+{
     if (!configResultOk(list)) {
         endAdd(false);
         return;
@@ -370,6 +394,7 @@ void OnboardConfigurations::readBackAdded()
 void OnboardConfigurations::endAdd(bool shown)
 {
     m_addTimer->stop();
+    m_addReading = false;
     emit m_manager.configAddFinished(shown);
 }
 
@@ -377,7 +402,7 @@ bool OnboardConfigurations::deleteDeviceConfigInfo(int index)
 {
     // One delete at a time: a refused one is still being retried.
     if (!m_configModel || index < 0 || index >= m_configModel->rowCount() || !m_manager.m_device
-        || m_deleteTimer->isActive())
+        || deleting())
         return false;
     const int id = configRowId(m_configModel, index);
     if (id == m_currentConfigId || id == m_manager.m_defaultConfigID) {
@@ -417,21 +442,34 @@ void OnboardConfigurations::retryDelete()
         endDelete(m_deletingId, false);
         return;
     }
-    if (m_manager.m_device->deleteConfigInfo(m_deletingId)) {
-        endDelete(m_deletingId, true);
-        return;
-    }
-    if (m_deleteAttempt < ConfigureManager::DeleteAttempts) {
-        retryDeleteLater();
-        return;
-    }
-    qDebug().noquote() << QStringLiteral("删除配置失败，已重试 4 次，退出删除操作");
-    endDelete(m_deletingId, false);
+    // The attempt runs on the request worker, in order with its requests.
+    m_deleteRunning = true;
+    const int round = ++m_round;
+    const int id = m_deletingId;
+    ReadDataHandler::runExchangeOn(
+        m_manager.m_reader, m_manager.m_device, this,
+        [id](BaseDevice* device) { return QVariant(device->deleteConfigInfo(id)); },
+        [this, round, id](const QVariant& deleted) {
+            if (round != m_round || !m_deleteRunning)
+                return;
+            m_deleteRunning = false;
+            if (deleted.toBool()) {
+                endDelete(id, true);
+                return;
+            }
+            if (m_deleteAttempt < ConfigureManager::DeleteAttempts) {
+                retryDeleteLater();
+                return;
+            }
+            qDebug().noquote() << QStringLiteral("删除配置失败，已重试 4 次，退出删除操作");
+            endDelete(id, false);
+        });
 }
 
 void OnboardConfigurations::endDelete(int id, bool deleted)
 {
     m_deleteTimer->stop();
+    m_deleteRunning = false;
     m_deletingId = -1;
     if (deleted) {
         m_manager.m_apps->deleteGameConfigById(id);

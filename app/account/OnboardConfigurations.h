@@ -84,7 +84,11 @@ private:
     // An add the device took: its list is read back SettleWaitMs later and
     // shown; each add that was sent ends with configAddFinished.
     void readBackAdded();
+    void showAdded(const QVariantMap& list);
     void endAdd(bool shown);
+    // An add or a delete waits for its pause or for its exchange on the worker.
+    bool adding() const;
+    bool deleting() const;
 
     ConfigureManager& m_manager;
     ConfigureModel* m_configModel = nullptr;
@@ -99,6 +103,11 @@ private:
     int m_deleteAttempt = 0;
     // Runs while an added configuration waits for the list to be read back.
     ClockTimer* m_addTimer = nullptr;
+    // The read-back or the attempt that runs on the request worker; each round
+    // is counted, so an answer of one that ended meanwhile is dropped.
+    bool m_addReading = false;
+    bool m_deleteRunning = false;
+    int m_round = 0;
     QSet<int> m_onboardIds;
     int m_currentConfigId = -1;
     int m_lastReportedId = -1;

@@ -152,15 +152,13 @@ bool DeviceConfigEngine::ensureCurrentConfigFile()
         }
         return true;
     }
-    const QFileInfo info(path);
-    if (info.isFile())
+    if (QFileInfo::exists(path))
         return true;
-    if (!info.absoluteDir().exists() && !ConfigPath::makePrivatePath(info.absolutePath()))
-        return false;
-    if (info.exists())
-        return true;
-    if (!writeFileAtomically(path, QByteArrayLiteral("{}"), writeFailed))
-        return false;
+    // Made on the writer's thread, in the order of the file work: behind what was
+    // given before, ahead of the saves and the read-in that follow, so none of
+    // them is lost to it. Until it is done the file counts as holding "{}".
+    finishAtQuit();
+    m_writer->perform(path, QString(), QJsonDocument(QJsonObject()), [path] { createJsonFile(path); });
     knowCurrentIfAt(path, QJsonDocument(QJsonObject()));
     // No stored profile exists, so there is nothing to write back to the device.
     m_pending = false;

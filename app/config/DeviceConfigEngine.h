@@ -31,8 +31,8 @@ public:
     static DeviceConfigEngine* instance();
 
     // Makes the profile file of the device and profile current, creating it as
-    // "{}" when missing. A name that is not usable as one file-name component
-    // leaves no profile current.
+    // "{}" when missing (on the writer's thread, with its folder). A name that is
+    // not usable as one file-name component leaves no profile current.
     void setConfigFile(const QString& deviceName, const QString& configName);
     bool ensureCurrentConfigFile();
     // Leaves no profile current: reads give a null document and writes fail

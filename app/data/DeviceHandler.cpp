@@ -287,11 +287,17 @@ void DeviceHandler::onDeviceListChanged()
 void DeviceHandler::retire(DeviceInfo* record)
 {
     BaseDevice* device = record->getDevice();
-    // No task may run on the device once it is closed: its queued tasks go first.
+    // Nothing new starts on the device: its queued tasks go first. What it has
+    // loaded goes once the worker's running action on it, if any, is over.
     if (m_reader)
         m_reader->releaseDevice(device);
-    if (device)
-        device->unloadDeviceData();
+    if (device) {
+        const QPointer<BaseDevice> unloaded(device);
+        afterWorker(device, [unloaded] {
+            if (unloaded)
+                unloaded->unloadDeviceData();
+        });
+    }
     m_retired.append(record);
     connect(record, &DeviceInfo::released, this, [this, record] { destroyRetired(record); });
     record->setDropped(true);
@@ -310,14 +316,29 @@ void DeviceHandler::destroyRetired(DeviceInfo* record)
 
 void DeviceHandler::destroyClosing(DeviceInfo* record)
 {
+    if (!m_closing.contains(record))
+        return;
+    // No action of the worker may run on the device when it closes: the record
+    // stays among the closing ones (its device gets no second record) until the
+    // worker has let go.
+    if (m_reader)
+        m_reader->releaseDevice(record->getDevice());
+    afterWorker(record->getDevice(), [this, record] { deleteClosing(record); });
+}
+
+void DeviceHandler::afterWorker(BaseDevice* device, std::function<void()> task)
+{
+    if (m_reader)
+        m_reader->afterRelease(device, this, std::move(task));
+    else
+        task();
+}
+
+void DeviceHandler::deleteClosing(DeviceInfo* record)
+{
     if (!m_closing.removeOne(record))
         return;
     const DeviceDataInfo info = record->getDeviceDataInfo();
-    // The release of the departure could not wait for the worker if it came
-    // from inside an exchange: no action of the worker may run on the device
-    // when it closes.
-    if (m_reader)
-        m_reader->releaseDevice(record->getDevice());
     delete record;
     if (m_rebuilding)
         return;

@@ -10,6 +10,7 @@
 #include <QVariantMap>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class BaseDevice;
@@ -22,12 +23,15 @@ class ReadDataHandler;
 // present device interfaces and asks the device library for the full list only
 // when the count changes; the records are rebuilt on the GUI thread.
 //
-// A record that leaves the list is unloaded at once and its device's queued
-// tasks are dropped; it is destroyed, closing its device, when its last holder
-// lets go and no exchange of its device runs on this thread (a Bluetooth LE
+// A record that leaves the list has its device's queued tasks dropped at once,
+// and nothing new starts on it; the GUI thread never waits for the request
+// worker. The device is unloaded once the worker's running action on it, if any,
+// is over; the record is destroyed, closing its device, when its last holder
+// lets go, no exchange of its device runs on this thread (a Bluetooth LE
 // exchange processes the thread's events while it waits, so a list change can
-// arrive inside one). Until then a device re-attached on the same path gets no
-// second record, so that no device is ever opened twice.
+// arrive inside one) and the worker has let go of it. Until then a device
+// re-attached on the same path gets no second record, so that no device is ever
+// opened twice.
 class DeviceHandler : public QThread
 {
     Q_OBJECT
@@ -44,7 +48,9 @@ public:
     void resetWirelessDevices();
     QList<QPointer<DeviceInfo>> getDeviceInfoList() const;
     QVariantMap getDeviceMap();
-    // The worker whose tasks on a departing device are dropped before it closes.
+    // The worker whose tasks on a departing device are dropped, and whose running
+    // action on it is waited for (without blocking) before it closes. It stops
+    // before this object goes, which closes the records left.
     void setReadDataHandler(ReadDataHandler* reader);
     // A manager keeps the device object of a record, listed or departed, until it
     // releases it (or is destroyed).
@@ -75,6 +81,10 @@ private:
     void retire(DeviceInfo* record);
     void destroyRetired(DeviceInfo* record);
     void destroyClosing(DeviceInfo* record);
+    void deleteClosing(DeviceInfo* record);
+    // Runs `task` once the request worker's running action, if any, no longer
+    // uses `device`.
+    void afterWorker(BaseDevice* device, std::function<void()> task);
     DeviceInfo* recordOf(BaseDevice* device) const;
 
     // Forces the next poll to query.

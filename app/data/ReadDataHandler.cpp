@@ -72,23 +72,64 @@ void ReadDataHandler::releaseDevice(BaseDevice* gone)
 {
     if (!gone)
         return;
-    const bool insideExchange = gone->inExchangeOnCurrentThread();
+    QMutexLocker answers(&m_answerLock);
+    QMutexLocker lock(&m_mutex);
+    const bool wasCurrent = device == gone;
+    if (wasCurrent) {
+        device = nullptr;
+        m_pauseEnd.wakeAll();
+    }
+    // Every queued descriptor but the device list's exchanges with other devices
+    // was meant for the current device; those with this device go in any case.
+    for (int i = m_queue.size() - 1; i >= 0; --i) {
+        const auto waiting = m_exchanges.constFind(m_queue.at(i).id);
+        const bool listed = waiting != m_exchanges.constEnd() && !waiting->whileCurrent;
+        if (listed ? waiting->device != gone : !wasCurrent)
+            continue;
+        if (waiting != m_exchanges.constEnd())
+            answerExchange(m_exchanges.take(m_queue.at(i).id), QVariant());
+        m_queue.removeAt(i);
+    }
+}
+
+void ReadDataHandler::afterRelease(BaseDevice* gone, QObject* context, std::function<void()> task)
+{
     {
-        QMutexLocker answers(&m_answerLock);
         QMutexLocker lock(&m_mutex);
-        if (device == gone) {
-            // Every queued descriptor was meant for this device.
-            m_queue.clear();
-            device = nullptr;
-            m_pauseEnd.wakeAll();
+        if (gone && m_busyDevice == gone) {
+            m_afterRelease.append(ReleaseTask{context, std::move(task)});
+            return;
+        }
+        // Behind the tasks of an action that has ended but whose queued calls
+        // have not run yet.
+        if (m_releasesInFlight > 0) {
+            postRelease(ReleaseTask{context, std::move(task)});
+            return;
         }
     }
-    // The answer lock is not held while waiting: the action waited for may be
-    // about to send (and drop) its answer.
+    task();
+}
+
+void ReadDataHandler::postRelease(ReleaseTask waiting)
+{
+    ++m_releasesInFlight;
+    QMetaObject::invokeMethod(
+        this,
+        [this, context = std::move(waiting.context), task = std::move(waiting.task)] {
+            {
+                QMutexLocker lock(&m_mutex);
+                --m_releasesInFlight;
+            }
+            if (context)
+                task();
+        },
+        Qt::QueuedConnection);
+}
+
+int ReadDataHandler::waitingReleases() const
+{
     QMutexLocker lock(&m_mutex);
-    // An action on this very thread (a receiver of its own signals) cannot be waited for.
-    while (!insideExchange && m_busyDevice == gone && m_busyThread != QThread::currentThread())
-        m_idle.wait(&m_mutex);
+    return m_afterRelease.size();
 }
 
 bool ReadDataHandler::pauseFor(int milliseconds, BaseDevice* forDevice)
@@ -125,14 +166,80 @@ void ReadDataHandler::setPaused(const bool& pause)
     QMutexLocker lock(&m_mutex);
     paused = pause;
     if (!pause)
-        m_queue.clear();
+        dropQueueLocked();
     m_wake.wakeAll();
 }
 
 void ReadDataHandler::clearTaskQueue()
 {
     QMutexLocker lock(&m_mutex);
+    dropQueueLocked();
+}
+
+void ReadDataHandler::dropQueueLocked()
+{
+    for (const QueuedTask& task : qAsConst(m_queue)) {
+        if (task.descriptor.value(QStringLiteral("TaskType")).toInt() == PageExchange)
+            answerExchange(m_exchanges.take(task.id), QVariant());
+    }
     m_queue.clear();
+}
+
+void ReadDataHandler::runExchange(BaseDevice* forDevice, QObject* context, Exchange exchange, ExchangeDone done)
+{
+    queueExchange(WaitingExchange{forDevice, context, std::move(exchange), std::move(done), true});
+}
+
+void ReadDataHandler::runListedExchange(BaseDevice* listed, QObject* context, Exchange exchange, ExchangeDone done)
+{
+    queueExchange(WaitingExchange{listed, context, std::move(exchange), std::move(done), false});
+}
+
+void ReadDataHandler::queueExchange(WaitingExchange waiting)
+{
+    QMutexLocker lock(&m_mutex);
+    const quint64 id = m_nextTaskId++;
+    m_exchanges.insert(id, std::move(waiting));
+    m_queue.append(QueuedTask{id, {{QStringLiteral("TaskType"), int(PageExchange)}}});
+    m_wake.wakeAll();
+}
+
+void ReadDataHandler::runExchangeOn(ReadDataHandler* worker, BaseDevice* forDevice, QObject* context,
+                                    Exchange exchange, ExchangeDone done)
+{
+    if (worker)
+        worker->runExchange(forDevice, context, std::move(exchange), std::move(done));
+    else
+        done(forDevice ? exchange(forDevice) : QVariant());
+}
+
+void ReadDataHandler::runPageExchange(quint64 taskId, BaseDevice* current)
+{
+    WaitingExchange waiting;
+    {
+        QMutexLocker lock(&m_mutex);
+        waiting = m_exchanges.take(taskId);
+    }
+    if (!waiting.exchange)
+        return;
+    QVariant result;
+    if (waiting.device && (!waiting.whileCurrent || waiting.device == current))
+        result = waiting.exchange(waiting.device);
+    QMutexLocker lock(&m_mutex);
+    answerExchange(std::move(waiting), result);
+}
+
+void ReadDataHandler::answerExchange(WaitingExchange waiting, const QVariant& result)
+{
+    if (!waiting.done)
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [context = std::move(waiting.context), done = std::move(waiting.done), result] {
+            if (context)
+                done(result);
+        },
+        Qt::QueuedConnection);
 }
 
 int ReadDataHandler::queuedTaskCount() const
@@ -209,7 +316,7 @@ bool ReadDataHandler::processNext()
         layer = currentLayer;
     }
     const int taskType = head.descriptor.value(QStringLiteral("TaskType")).toInt();
-    const bool known = taskType >= ReadKeyInfoList && taskType <= ReadMsCrossInfo;
+    const bool known = taskType >= ReadKeyInfoList && taskType <= PageExchange;
     const bool superseded = droppedWhenSupersededTypes().contains(taskType)
         && (taskType != latest
             || (isLayered(taskType)
@@ -227,7 +334,8 @@ bool ReadDataHandler::processNext()
     }
 
     // The device and its cached facts are taken, and marked busy, in one step, so
-    // that releaseDevice() either sees this action or finds the device gone.
+    // that releaseDevice() finds the device gone before or afterRelease() sees
+    // this action.
     DeviceFacts current;
     {
         QMutexLocker lock(&m_mutex);
@@ -239,14 +347,25 @@ bool ReadDataHandler::processNext()
         current.oldDeviceType = oldDeviceType;
         current.oldName = oldName;
         m_busyDevice = device;
-        m_busyThread = QThread::currentThread();
+        // A listed device's exchange uses that device, current or not.
+        if (taskType == PageExchange) {
+            const auto waiting = m_exchanges.constFind(head.id);
+            if (waiting != m_exchanges.constEnd() && !waiting->whileCurrent)
+                m_busyDevice = waiting->device;
+        }
     }
-    runAction(taskType, head.descriptor, current);
+    if (taskType == PageExchange)
+        runPageExchange(head.id, current.device);
+    else
+        runAction(taskType, head.descriptor, current);
     {
         QMutexLocker lock(&m_mutex);
         m_busyDevice = nullptr;
-        m_busyThread = nullptr;
-        m_idle.wakeAll();
+        // On this object's thread, from its event loop: the action that ended
+        // may have run on it (a receiver of its own signals released the device).
+        for (ReleaseTask& waiting : m_afterRelease)
+            postRelease(std::move(waiting));
+        m_afterRelease.clear();
         removeHead();
     }
     pauseFor(QueuePollMs, nullptr);

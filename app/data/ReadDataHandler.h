@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QMutex>
+#include <QPointer>
 #include <QThread>
 #include <QVariantList>
 #include <QVariantMap>
@@ -70,6 +72,7 @@ public:
         ReadRollerKeyInfoList = 40,
         ReadHpSetInfoList = 41,
         ReadMsCrossInfo = 42,
+        PageExchange = 43,
     };
 
     static constexpr int QueuePollMs = 5;
@@ -85,12 +88,19 @@ public:
     void setDevice(BaseDevice* device);
     BaseDevice* currentDevice() const;
     // The device is going away: its queued descriptors are dropped, it stops being
-    // current, a pause of the worker for it ends, and the call returns once no
-    // action of the worker uses it any more. A write or full read that runs on it
-    // ends with its error signal. Called from inside an exchange of the device on
-    // the calling thread it cannot wait (the worker may be waiting for that
-    // exchange) and returns at once: the caller calls it again after the exchange.
+    // current and a pause of the worker for it ends, so nothing new starts on it;
+    // the call returns at once. An action of the worker that runs on it goes on
+    // to the end of its running exchange (which may last until its time-out) and
+    // stops there; a write or full read ends with its error signal. Whoever
+    // closes or deletes the device waits for that end with afterRelease().
     void releaseDevice(BaseDevice* device);
+    // Runs `task` on this object's (the GUI) thread once no action of the worker
+    // uses `device`: at once when none does, else from the thread's event loop
+    // after that action, in the order asked. Called on that thread. A `context`
+    // destroyed before then cancels it; `task` may delete the device.
+    void afterRelease(BaseDevice* device, QObject* context, std::function<void()> task);
+    // Tasks of afterRelease() waiting for the worker's running action.
+    int waitingReleases() const;
     void setPaused(const bool& paused);
     void clearTaskQueue();
     int queuedTaskCount() const;
@@ -146,6 +156,23 @@ public:
     void setReadRollerKeyInfoList();
     void setReadHpSetInfoList();
     void setReadMsCrossInfo();
+
+    // An exchange of a page with `device` (a macro written or deleted once its
+    // pause has passed): run on the worker in the order of the requests, while
+    // `device` is the current device, and answered with `done` on this object's
+    // (the GUI) thread, queued, where `context` lives. One that does not run (the
+    // device no longer current, the queue dropped) answers an invalid QVariant. A
+    // `context` destroyed before the answer cancels it.
+    using Exchange = std::function<QVariant(BaseDevice* device)>;
+    using ExchangeDone = std::function<void(const QVariant& result)>;
+    void runExchange(BaseDevice* device, QObject* context, Exchange exchange, ExchangeDone done);
+    // The same on `worker`; without one (a page made on its own), at once on the
+    // calling thread.
+    static void runExchangeOn(ReadDataHandler* worker, BaseDevice* device, QObject* context, Exchange exchange,
+                              ExchangeDone done);
+    // An exchange of the device list with a listed device, current or not (its
+    // battery, a station's mouse): the same, run until the device is released.
+    void runListedExchange(BaseDevice* device, QObject* context, Exchange exchange, ExchangeDone done);
 
     void writeDeviceData(QVariantMap dataMap, int writeType);
     void readDeviceData(QString fileName);
@@ -245,7 +272,7 @@ private:
     // the worker object's own (GUI) thread, where the device is changed, takes no
     // lock: its receivers run inside the emission there, and one that waits in a
     // local event loop (the cloud upload after a full read) must not keep the
-    // worker thread from sending while a release waits for that thread.
+    // worker thread from sending meanwhile.
     class AnswerGate
     {
     public:
@@ -313,10 +340,35 @@ private:
     QRecursiveMutex m_answerLock;
     // Wakes the worker on a new descriptor, a resume and the shutdown.
     QWaitCondition m_wake;
-    // The device the worker's running action uses, and its end.
+    // The device the worker's running action uses, and what waits for its end.
+    struct ReleaseTask
+    {
+        QPointer<QObject> context;
+        std::function<void()> task;
+    };
+    // Queues a task of afterRelease() to this object's thread; m_mutex held.
+    void postRelease(ReleaseTask waiting);
+    // The page exchanges waiting in the queue, by the id of their descriptor.
+    struct WaitingExchange
+    {
+        BaseDevice* device = nullptr;
+        QPointer<QObject> context;
+        Exchange exchange;
+        ExchangeDone done;
+        // Runs only while `device` is the current device.
+        bool whileCurrent = true;
+    };
+    QHash<quint64, WaitingExchange> m_exchanges;
+    void queueExchange(WaitingExchange waiting);
+    void runPageExchange(quint64 taskId, BaseDevice* current);
+    // Hands `result` to the exchange's `done` on this object's thread.
+    void answerExchange(WaitingExchange waiting, const QVariant& result);
+    // Empties the queue; its page exchanges answer that they did not run. m_mutex held.
+    void dropQueueLocked();
     BaseDevice* m_busyDevice = nullptr;
-    QThread* m_busyThread = nullptr;
-    QWaitCondition m_idle;
+    QList<ReleaseTask> m_afterRelease;
+    // Queued tasks of afterRelease() that have not run yet.
+    int m_releasesInFlight = 0;
     // Ends the pauses: the device released or replaced, the shutdown.
     QWaitCondition m_pauseEnd;
 };

@@ -24,6 +24,7 @@
 #include "LanguageManager.h"
 #include "PipelineDeviceSource.h"
 #include "PipelineRequestQueue.h"
+#include "ReadDataHandler.h"
 #include "PointerCenter.h"
 #include "PromptManager.h"
 #include "SettingsStore.h"
@@ -267,10 +268,10 @@ void DeviceListManager::slotDeviceListChanged()
 
         if (info.connectType == QLatin1String("wireless") && info.deviceType == 0
             && !info.deviceName.contains(QLatin1String("Y700diy")))
-            queueExchange(device, 0, [](BaseDevice* listed) { listed->getElectricity(); });
+            queueExchange(device, 0, [](BaseDevice* listed) { return QVariant(listed->getElectricity()); });
 
         if (info.connectType == QLatin1String("ble")) {
-            queueExchange(device, BleNameSettleMs, [this, info](BaseDevice* listed) {
+            queueStep(device, BleNameSettleMs, [this, info](BaseDevice* listed) {
                 QVariantMap map = listed->getDeviceInfo();
                 map.insert(QStringLiteral("DeviceName"), info.deviceName);
                 listed->setDeviceInfo(map);
@@ -280,8 +281,7 @@ void DeviceListManager::slotDeviceListChanged()
 
         // The sound kit of "TZ6" and the driver of "TZ4": decided here, offered to the user.
         if (info.deviceName.contains(QLatin1String("TZ6")) || info.deviceName.contains(QLatin1String("TZ4"))) {
-            queueExchange(device, 0,
-                          [this, info](BaseDevice*) { m_headsetInstaller->checkListedHeadset(info.deviceName); });
+            queueStep(device, 0, [this, info](BaseDevice*) { m_headsetInstaller->checkListedHeadset(info.deviceName); });
         }
 
         const bool station = info.deviceType == MouseStationType || info.deviceType == HeadsetStationType;
@@ -305,6 +305,7 @@ void DeviceListManager::slotDeviceListChanged()
                 listed->setSensorMode(3, 3);
                 listed->setSensorMode(4, 3);
                 listed->setReturnRate(0, 3);
+                return QVariant();
             });
         }
     }
@@ -318,13 +319,18 @@ void DeviceListManager::slotDeviceListChanged()
     emit deviceListChanged();
 }
 
-void DeviceListManager::queueExchange(BaseDevice* device, int pauseMs, std::function<void(BaseDevice*)> exchange)
+void DeviceListManager::queueExchange(BaseDevice* device, int pauseMs, Ask ask, Then then)
 {
-    Exchange next{device, pauseMs, std::move(exchange)};
+    Exchange next{device, pauseMs, std::move(ask), std::move(then)};
     if (m_insertAt >= 0 && m_insertAt <= m_exchanges.size())
         m_exchanges.insert(m_insertAt++, std::move(next));
     else
         m_exchanges.append(std::move(next));
+}
+
+void DeviceListManager::queueStep(BaseDevice* device, int pauseMs, std::function<void(BaseDevice*)> step)
+{
+    queueExchange(device, pauseMs, nullptr, [step](BaseDevice* listed, const QVariant&) { step(listed); });
 }
 
 void DeviceListManager::runExchanges()
@@ -344,12 +350,38 @@ void DeviceListManager::runExchanges()
         // A device that went during the pause is not asked.
         if (!exchange.device)
             continue;
-        m_insertAt = 0;
-        exchange.run(exchange.device.data());
-        m_insertAt = -1;
+        ReadDataHandler* worker = m_readDataHandler ? m_readDataHandler->reader() : nullptr;
+        if (exchange.ask && worker) {
+            // The next one waits for this answer; the window goes on meanwhile.
+            m_waitingAnswer = true;
+            const int round = ++m_exchangeRound;
+            const QPointer<BaseDevice> device = exchange.device;
+            const Then then = exchange.then;
+            worker->runListedExchange(device, this, exchange.ask,
+                                      [this, round, device, then](const QVariant& answer) {
+                                          if (round != m_exchangeRound || !m_waitingAnswer)
+                                              return;
+                                          m_waitingAnswer = false;
+                                          finishExchange(device, then, answer);
+                                          m_runningExchange = false;
+                                          runExchanges();
+                                      });
+            return;
+        }
+        finishExchange(exchange.device, exchange.then,
+                       exchange.ask ? exchange.ask(exchange.device.data()) : QVariant());
     }
     m_runningExchange = false;
     emit deviceExchangesFinished();
+}
+
+void DeviceListManager::finishExchange(const QPointer<BaseDevice>& device, const Then& then, const QVariant& answer)
+{
+    if (!device || !then)
+        return;
+    m_insertAt = 0;
+    then(device.data(), answer);
+    m_insertAt = -1;
 }
 
 qint64 DeviceListManager::settlePauseLeftMs() const
@@ -359,12 +391,17 @@ qint64 DeviceListManager::settlePauseLeftMs() const
 
 bool DeviceListManager::exchangesPending() const
 {
-    return !m_exchanges.isEmpty() || m_settleTimer->isActive() || !m_openingStations.isEmpty();
+    return !m_exchanges.isEmpty() || m_settleTimer->isActive() || m_waitingAnswer || !m_openingStations.isEmpty();
 }
 
 void DeviceListManager::dropExchanges()
 {
     m_exchanges.clear();
+    if (m_waitingAnswer) {
+        m_waitingAnswer = false;
+        m_runningExchange = false;
+        ++m_exchangeRound;
+    }
     m_openingStations.clear();
     m_settleTimer->stop();
     m_pauseOver = false;
@@ -389,16 +426,23 @@ void DeviceListManager::resolveOpenedStation()
 
 void DeviceListManager::resolvePairedDevice(BaseDevice* device, const DeviceDataInfo& listed)
 {
-    queueExchange(device, StationSettleMs, [this, listed](BaseDevice* station) {
-        DeviceDataInfo info = listed;
-        askPairedDevice(station, &info);
-    });
+    // The station's answers on the worker; its screen object and the list here.
+    queueExchange(
+        device, StationSettleMs,
+        [](BaseDevice* station) {
+            return QVariant(QVariantMap{{QStringLiteral("pid"), station->getDevicePid()},
+                                        {QStringLiteral("config"), station->getBaseStationConfig()}});
+        },
+        [this, listed](BaseDevice* station, const QVariant& answers) {
+            DeviceDataInfo info = listed;
+            showPairedDevice(station, answers.toMap(), &info);
+        });
 }
 
-void DeviceListManager::askPairedDevice(BaseDevice* device, DeviceDataInfo* info)
+void DeviceListManager::showPairedDevice(BaseDevice* device, const QVariantMap& answers, DeviceDataInfo* info)
 {
-    const QVariantMap pidReply = device->getDevicePid();
-    const QVariantMap config = device->getBaseStationConfig();
+    const QVariantMap pidReply = answers.value(QStringLiteral("pid")).toMap();
+    const QVariantMap config = answers.value(QStringLiteral("config")).toMap();
     if (config.value(QStringLiteral("DataMap")).toMap().value(QStringLiteral("isScreen")).toBool())
         device->setBaseScreenInit();
     if (pidReply.value(QStringLiteral("code")).toString() != QLatin1String("1"))
@@ -452,15 +496,17 @@ void DeviceListManager::cafeConfigSwitch(BaseDevice* device)
         return;
     if (device->getDeviceInfo().value(QStringLiteral("ChipType")).toInt() != CafeProfileChip)
         return;
-    queueExchange(device, CafeConfigSettleMs, [this](BaseDevice* listed) { readCafeConfig(listed); });
+    queueExchange(
+        device, CafeConfigSettleMs, [](BaseDevice* listed) { return QVariant(listed->getCurConfig()); },
+        [this](BaseDevice* listed, const QVariant& current) { readCafeConfig(listed, current.toMap()); });
 }
 
-void DeviceListManager::readCafeConfig(BaseDevice* device)
+void DeviceListManager::readCafeConfig(BaseDevice* device, const QVariantMap& current)
 {
-    const QVariantMap current = device->getCurConfig();
     if (current.value(QStringLiteral("code")).toInt() != 1)
         return;
     const int configId = current.value(QStringLiteral("DataMap")).toMap().value(QStringLiteral("ConfigID")).toInt();
+    // Points the device object's settings at the account's copy: no exchange.
     if (loggedInWithSwitches())
         device->getCurConfigAdd(configId + CafeProfileOffset);
 }

@@ -145,17 +145,25 @@ private:
     void relayDeviceSignals(BaseDevice* device);
     // Queues the station's questions for the mouse and the screen paired behind it.
     void resolvePairedDevice(BaseDevice* device, const DeviceDataInfo& listed);
-    void askPairedDevice(BaseDevice* device, DeviceDataInfo* info);
+    // A station's answers (its mouse's product id, its configuration): its screen
+    // object, the row of its mouse.
+    void showPairedDevice(BaseDevice* device, const QVariantMap& answers, DeviceDataInfo* info);
     // The station whose open just succeeded (the sender) is asked for its mouse and screen.
     void resolveOpenedStation();
     void cafeConfigSwitch(BaseDevice* device);
-    // Asks the internet-café device which configuration it is on and switches it
-    // to the account's copy of it.
-    void readCafeConfig(BaseDevice* device);
+    // The configuration the internet-café device said it is on: it is switched to
+    // the account's copy of it.
+    void readCafeConfig(BaseDevice* device, const QVariantMap& current);
     // The rebuild's device exchanges run one after the other, in the order the
     // list gives them; one with a pause waits for it on a timer of the program's
-    // clock. An exchange queued while another runs comes right after it.
-    void queueExchange(BaseDevice* device, int pauseMs, std::function<void(BaseDevice*)> exchange);
+    // clock. An exchange queued while another runs comes right after it. `ask`
+    // talks to the device on the request worker (here when there is none), and
+    // `then` takes its answer here; a step without `ask` runs here alone.
+    using Ask = std::function<QVariant(BaseDevice*)>;
+    using Then = std::function<void(BaseDevice*, const QVariant& answer)>;
+    void queueExchange(BaseDevice* device, int pauseMs, Ask ask, Then then = {});
+    void queueStep(BaseDevice* device, int pauseMs, std::function<void(BaseDevice*)> step);
+    void finishExchange(const QPointer<BaseDevice>& device, const Then& then, const QVariant& answer);
     void runExchanges();
     // A new rebuild repeats every exchange for the devices it lists.
     void dropExchanges();
@@ -191,7 +199,8 @@ private:
     {
         QPointer<BaseDevice> device;
         int pauseMs = 0;
-        std::function<void(BaseDevice*)> run;
+        Ask ask;
+        Then then;
     };
     QList<Exchange> m_exchanges;
     // Listed stations still opening.
@@ -199,6 +208,10 @@ private:
     ClockTimer* m_settleTimer = nullptr;
     bool m_pauseOver = false;
     bool m_runningExchange = false;
+    // An exchange's answer is on its way from the worker; counted by round, so
+    // that the answer of one dropped meanwhile goes nowhere.
+    bool m_waitingAnswer = false;
+    int m_exchangeRound = 0;
     // Where an exchange queued by a running one goes; -1: at the end.
     int m_insertAt = -1;
     // Models whose missing device profile has been logged.

@@ -50,6 +50,7 @@ KBRemapManager::KBRemapManager(QQuickView* view, KBServiceManager* keyboardView,
             m_viewScale = scale.toFloat();
     }
     m_macroManager = new MacroManager(device, prompt, nullptr);
+    m_macroManager->setWorker(dataHandler);
     if (view)
         view->rootContext()->setContextProperty(MacroManagerName, m_macroManager.data());
     setMtInterval(1000);

@@ -86,6 +86,7 @@ MSRemapManager::MSRemapManager(QQuickView* view, BaseDevice* device, PromptManag
             m_scaleFactor = scale.toFloat();
     }
     m_macroManager = new MacroManager(device, prompt, nullptr);
+    m_macroManager->setWorker(reader);
     m_keyModel = new KeyModel;
     m_charModel = new CharModel(this);
     if (view)

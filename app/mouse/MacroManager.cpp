@@ -3,6 +3,7 @@
 #include "BaseDevice.h"
 #include "Clock.h"
 #include "ClockTimer.h"
+#include "ReadDataHandler.h"
 #include "ConfigManager.h"
 #include "ListenHandler.h"
 #include "MacroInfoModel.h"
@@ -440,10 +441,27 @@ bool MacroManager::macroBusy() const
     return m_waitingId >= 0;
 }
 
+void MacroManager::setWorker(ReadDataHandler* worker)
+{
+    m_worker = worker;
+}
+
+void MacroManager::onDevice(std::function<bool(BaseDevice*)> exchange, std::function<void(bool)> then)
+{
+    ReadDataHandler::runExchangeOn(
+        m_worker, m_device, this, [exchange](BaseDevice* device) { return QVariant(exchange(device)); },
+        [then](const QVariant& result) { then(result.toBool()); });
+}
+
+void MacroManager::endBusy()
+{
+    m_waitingId = -1;
+    emit macroBusyChanged();
+}
+
 void MacroManager::writeAfterPause()
 {
-    const int id = std::exchange(m_waitingId, -1);
-    emit macroBusyChanged();
+    const int id = m_waitingId;
     if (id < 0)
         return;
     if (m_waitingCreate)
@@ -455,6 +473,7 @@ void MacroManager::writeAfterPause()
 void MacroManager::writeNewMacro(int id)
 {
     if (!m_device || !m_macroInfoModel) {
+        endBusy();
         emit macroCreateFinished(false, -1);
         return;
     }
@@ -464,15 +483,20 @@ void MacroManager::writeNewMacro(int id)
                             {QStringLiteral("IgnoreDelay"), false},
                             {QStringLiteral("Name"), m_macroInfoModel->newMacroName()},
                             {QStringLiteral("InfoList"), QVariantList()}};
-    if (!m_device->setMacro(macro)) {
-        prompt(QStringLiteral("normal"), tr("Failed to add macro"));
-        emit macroCreateFinished(false, -1);
-        return;
-    }
-    m_macroInfoModel->append(id, macro.value(QStringLiteral("Name")).toString());
-    resetRecordedContentPanel();
-    saveProfileEntry(macro);
-    emit macroCreateFinished(true, m_macroInfoModel->rowCount() - 1);
+    onDevice([macro](BaseDevice* device) { return device->setMacro(macro); },
+             [this, macro](bool written) {
+                 endBusy();
+                 if (!written || !m_macroInfoModel) {
+                     prompt(QStringLiteral("normal"), tr("Failed to add macro"));
+                     emit macroCreateFinished(false, -1);
+                     return;
+                 }
+                 m_macroInfoModel->append(macro.value(QStringLiteral("ID")).toInt(),
+                                          macro.value(QStringLiteral("Name")).toString());
+                 resetRecordedContentPanel();
+                 saveProfileEntry(macro);
+                 emit macroCreateFinished(true, m_macroInfoModel->rowCount() - 1);
+             });
 }
 
 bool MacroManager::saveMacroAtIndex(int index)
@@ -539,20 +563,36 @@ void MacroManager::deleteMacroInfoAtIndex(int index)
 
 void MacroManager::deleteMacroOf(int id)
 {
-    // The row of the macro as the list stands after the pause.
-    int index = -1;
-    for (int row = 0; m_macroInfoModel && row < m_macroInfoModel->rowCount(); ++row) {
-        if (m_macroInfoModel->get(row).id == id)
-            index = row;
-    }
-    if (!m_device || index < 0 || !m_device->deleteMacro(id)) {
+    // The row of the macro as the list stands.
+    auto rowOf = [this, id] {
+        int index = -1;
+        for (int row = 0; m_macroInfoModel && row < m_macroInfoModel->rowCount(); ++row) {
+            if (m_macroInfoModel->get(row).id == id)
+                index = row;
+        }
+        return index;
+    };
+    auto failed = [this](int index) {
         prompt(QStringLiteral("error"), tr("Failed to delete selected macro"));
         emit macroDeleteFinished(false, index);
+    };
+    if (!m_device || rowOf() < 0) {
+        endBusy();
+        failed(rowOf());
         return;
     }
-    m_macroInfoModel->deleteAtIndex(index);
-    setRecordEnabled(m_macroInfoModel->rowCount() > 0);
-    emit macroDeleteFinished(true, index);
+    onDevice([id](BaseDevice* device) { return device->deleteMacro(id); },
+             [this, rowOf, failed](bool deleted) {
+                 endBusy();
+                 const int index = rowOf();
+                 if (!deleted || index < 0) {
+                     failed(index);
+                     return;
+                 }
+                 m_macroInfoModel->deleteAtIndex(index);
+                 setRecordEnabled(m_macroInfoModel->rowCount() > 0);
+                 emit macroDeleteFinished(true, index);
+             });
 }
 
 void MacroManager::setMacroInfoList(QVariantList list)

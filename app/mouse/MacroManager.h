@@ -10,12 +10,15 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
+
 class BaseDevice;
 class ClockTimer;
 class ListenHandler;
 class MacroInfoModel;
 class MacroModel;
 class PromptManager;
+class ReadDataHandler;
 class QJsonDocument;
 struct MacroKeyAction;
 
@@ -25,9 +28,11 @@ struct MacroKeyAction;
 // keyboard remap page another as "kb_macro_manager".
 //
 // A create and a delete are written after a pause before the device write,
-// which runs on a timer on the program's clock, never as a sleep of the window:
-// the call says whether it was taken, `macroBusy` holds while it waits, and
-// macroCreateFinished / macroDeleteFinished say how it ended.
+// which runs on a timer on the program's clock, never as a sleep of the window;
+// the write itself runs on the data pipeline's worker (setWorker), in order with
+// its requests: the call says whether it was taken, `macroBusy` holds while it
+// waits and while the mouse is written, and macroCreateFinished /
+// macroDeleteFinished say how it ended.
 class MacroManager : public QObject
 {
     Q_OBJECT
@@ -52,7 +57,10 @@ public:
     void setRecordEnabled(bool enabled);
     bool readyToExport() const;
     void setReadyToExport(bool ready);
-    // A create or delete waits for its pause before the device write.
+    // The worker whose thread makes the writes of a create and a delete; without
+    // one (a manager made on its own) they are made on this thread.
+    void setWorker(ReadDataHandler* worker);
+    // A create or delete waits for its pause, then for its device write.
     bool macroBusy() const;
 
     Q_INVOKABLE void keyListenner(bool isStart);
@@ -149,6 +157,11 @@ private:
     void writeAfterPause();
     void writeNewMacro(int id);
     void deleteMacroOf(int id);
+    // Runs `exchange` with the device on the worker (here without one); `then`
+    // gets whether it succeeded, on this thread.
+    void onDevice(std::function<bool(BaseDevice*)> exchange, std::function<void(bool)> then);
+    // The waiting create or delete has ended.
+    void endBusy();
 
     BaseDevice* m_device = nullptr;
     PromptManager* m_promptManager = nullptr;
@@ -161,6 +174,7 @@ private:
     QMetaObject::Connection m_listenerRelay;
     QMetaObject::Connection m_captureReceiver;
     ClockTimer* m_pause = nullptr;
+    QPointer<ReadDataHandler> m_worker;
     // The slot the waiting create writes or the waiting delete empties; -1: none.
     int m_waitingId = -1;
     bool m_waitingCreate = false;

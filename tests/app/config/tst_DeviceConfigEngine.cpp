@@ -6,11 +6,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -20,6 +22,10 @@
 #include <QTimer>
 
 #include <cstdlib>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 #include <mutex>
@@ -153,6 +159,7 @@ private slots:
     void cleanup();
 
     void firstUseCreatesEmptyProfileAndClearsPending();
+    void firstProfileFileIsMadeInTheOrderOfTheFileWork();
     void existingProfileIsLeftAsItIs();
     void writeCurrentConfigRewritesWholeFilePrivately();
     void uploadCopyPath_data();
@@ -194,6 +201,8 @@ void tst_DeviceConfigEngine::init()
 
 void tst_DeviceConfigEngine::cleanup()
 {
+    // No file work of this test lands in the next one's folder.
+    DeviceConfigEngine::instance()->waitForWrites();
     m_root.reset();
 }
 
@@ -210,6 +219,53 @@ void tst_DeviceConfigEngine::firstUseCreatesEmptyProfileAndClearsPending()
     QVERIFY(document.object().isEmpty());
     QCOMPARE(engine->currentConfigFileInfo().absoluteFilePath(),
              QFileInfo(profilePath("KX9PRO", "Config 1")).absoluteFilePath());
+}
+
+// Fault caught: a device's first profile file (and its folder) made on the
+// window's thread, which then waits for the disk, or made out of the order of
+// the file work, so that it replaces a save given right after it.
+void tst_DeviceConfigEngine::firstProfileFileIsMadeInTheOrderOfTheFileWork()
+{
+    DeviceConfigEngine* engine = DeviceConfigEngine::instance();
+    // The writer is held inside the read-in of a profile that is a pipe, until
+    // the test writes into it.
+    const QString pipe = profilePath("KX9PRO", "Pipe");
+    QVERIFY(QDir().mkpath(QFileInfo(pipe).absolutePath()));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    engine->setConfigFile(QStringLiteral("KX9PRO"), QStringLiteral("Pipe"));
+    QSignalSpy loaded(engine, &DeviceConfigEngine::currentConfigLoaded);
+    QVERIFY(engine->startLoadingCurrentConfig());
+    int feed = -1;
+    QElapsedTimer cap;
+    cap.start();
+    // Opens once the writer has opened the pipe to read it.
+    while (feed < 0 && cap.elapsed() < TestWait::Ms) {
+        feed = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+        if (feed < 0)
+            QThread::yieldCurrentThread();
+    }
+    // A failure below leaves no writer held for the next test.
+    const auto unhold = qScopeGuard([&feed, &pipe] {
+        if (feed < 0)
+            feed = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+        if (feed >= 0)
+            ::close(feed);
+    });
+    QVERIFY(feed >= 0);
+
+    const QString fresh = profilePath("KX7SE", "Config 1");
+    engine->setConfigFile(QStringLiteral("KX7SE"), QStringLiteral("Config 1"));
+    // Nothing on disk yet, not even the folder; the profile counts as empty.
+    QVERIFY(!QFileInfo::exists(QFileInfo(fresh).absolutePath()));
+    QVERIFY(!engine->isPending());
+    QCOMPARE(engine->readCurrentConfig(), QJsonDocument(QJsonObject()));
+    QVERIFY(engine->writeCurrentConfig(sampleProfile()));
+    QCOMPARE(::write(feed, "{}", 2), ssize_t(2));
+    ::close(feed);
+    feed = -1;
+    // The file was made, then the save written into it.
+    QCOMPARE(readAll(fresh), sampleProfile().toJson());
+    QVERIFY(loaded.count() == 1 || loaded.wait(TestWait::Ms));
 }
 
 void tst_DeviceConfigEngine::existingProfileIsLeftAsItIs()
@@ -481,6 +537,8 @@ void tst_DeviceConfigEngine::clearedProfileTakesNoWrites()
     engine->setConfigFile(QStringLiteral("KX9PRO"), QStringLiteral("Config 1"));
     QCOMPARE(engine->currentConfigPath(), profilePath("KX9PRO", "Config 1"));
     engine->clearCurrentConfig();
+    // The file work given before the clear is done (the profile's file made).
+    engine->waitForWrites();
     const auto before = snapshot(m_root->path());
     QVERIFY(engine->currentConfigPath().isEmpty());
     QVERIFY(engine->readCurrentConfig().isNull());

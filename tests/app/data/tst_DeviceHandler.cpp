@@ -2,7 +2,8 @@
 // unplugging (the presence count changes) creates and removes records, one
 // opened device per record; a record that a manager still holds outlives its
 // departure and keeps the re-attached device from being opened twice; the model
-// filter; a device leaving while the worker writes to it; a Bluetooth LE device
+// filter; a device leaving while the worker writes to it or waits inside an
+// exchange with it; a Bluetooth LE device
 // leaving from inside its own exchange; a device arriving while the list is read.
 #include "BaseDevice.h"
 #include "BleBackend.h"
@@ -16,6 +17,7 @@
 #include "TestMain.h"
 #include "TestWait.h"
 
+#include <QElapsedTimer>
 #include <QScopeGuard>
 
 #include <utility>
@@ -80,6 +82,7 @@ private slots:
     void filter_data();
     void filter();
     void unplugDuringWorkerWrite();
+    void unplugWhileTheWorkerIsInsideAnExchange();
     void bleDeviceLeavesInsideItsOwnExchange_data();
     void bleDeviceLeavesInsideItsOwnExchange();
 
@@ -349,14 +352,67 @@ void tst_DeviceHandler::unplugDuringWorkerWrite()
                             {"rateVariantList", QVariantList{0, 0, 1, 3, 3, 4, 5}}},
                            1);
     QVERIFY(progress.wait(TestWait::Ms));
-    QVERIFY(handler.pollOnce()); // the rebuild waits for the worker to let go of the mouse
-    QVERIFY(record.isNull());
+    QVERIFY(handler.pollOnce()); // the rebuild lets go of the mouse at once
     QCOMPARE(reader.currentDevice(), nullptr);
+    // The record closes once the worker's write has let go of the mouse.
+    QTRY_VERIFY_WITH_TIMEOUT(record.isNull(), TestWait::Ms);
     QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, TestWait::Ms);
     QCOMPARE(progress.count(), 1);
     // The other device keeps its record.
     QCOMPARE(names(handler.getDeviceInfoList()), QStringList{"LW760"});
     QTRY_VERIFY_WITH_TIMEOUT(!TaskInitializer::getInstance()->isRunning(), TestWait::Ms);
+}
+
+// Fault caught: the rebuild after the unplug (on the GUI thread) waiting for the
+// worker's running exchange with the departing mouse, which may last until its
+// time-out; or the record, and with it the device object, deleted while that
+// exchange still ran in it, or a second device object opened on the path
+// meanwhile.
+void tst_DeviceHandler::unplugWhileTheWorkerIsInsideAnExchange()
+{
+    DeviceHandler handler(1);
+    ReadDataHandler reader;
+    handler.setReadDataHandler(&reader);
+    auto mouse = m_rig->addMouse(Kx9ProWired, QStringLiteral("MOUSE"));
+    handler.pollOnce();
+    QPointer<DeviceInfo> record = handler.getDeviceInfoList().value(0);
+    QTRY_VERIFY_WITH_TIMEOUT(record->getDeviceDataInfo().isOpen, TestWait::Ms);
+    QPointer<BaseDevice> device = record->getDevice();
+    reader.setDevice(device);
+    QSignalSpy answers(&reader, &ReadDataHandler::emitCurDPIListInfoChanged);
+    reader.start();
+    // The mouse's answer stays out until the test lets it come.
+    mouse->holdAnswers(true);
+    const auto letGo = qScopeGuard([&mouse] { mouse->holdAnswers(false); });
+    reader.setReadDPIListInfo();
+    QTRY_COMPARE_WITH_TIMEOUT(mouse->heldAnswers(), 1, TestWait::Ms);
+
+    mouse->unplug();
+    QElapsedTimer rebuild;
+    rebuild.start();
+    QVERIFY(handler.pollOnce());
+    const qint64 rebuildMs = rebuild.elapsed();
+    // The rebuild returned while the exchange still runs.
+    QCOMPARE(mouse->heldAnswers(), 1);
+    QVERIFY2(rebuildMs < TestWait::Ms / 2, qPrintable(QString::number(rebuildMs)));
+    QVERIFY(handler.getDeviceInfoList().isEmpty());
+    QCOMPARE(reader.currentDevice(), nullptr);
+    // The record waits for the worker: the unload and the close.
+    QVERIFY(record && device);
+    QCOMPARE(reader.waitingReleases(), 2);
+    // Back meanwhile: no second device object while the first is open.
+    mouse->plugIn();
+    QVERIFY(handler.pollOnce());
+    QVERIFY(handler.getDeviceInfoList().isEmpty());
+
+    // The exchange ends: its answer goes nowhere, the old record closes, and the
+    // mouse gets its new record.
+    mouse->holdAnswers(false);
+    QTRY_VERIFY_WITH_TIMEOUT(record.isNull() && device.isNull(), TestWait::Ms);
+    QCOMPARE(reader.waitingReleases(), 0);
+    QCOMPARE(answers.count(), 0);
+    QCOMPARE(names(handler.getDeviceInfoList()), QStringList{"KX9PRO"});
+    QTRY_VERIFY_WITH_TIMEOUT(handler.getDeviceInfoList().at(0)->getDeviceDataInfo().isOpen, TestWait::Ms);
 }
 
 void tst_DeviceHandler::bleDeviceLeavesInsideItsOwnExchange_data()

@@ -10,6 +10,7 @@
 #include "TestMain.h"
 #include "TestWait.h"
 
+#include <QElapsedTimer>
 #include <QMetaMethod>
 #include <QMutex>
 #include <QSemaphore>
@@ -260,6 +261,8 @@ private slots:
     void pauseEndsWhenItsDeviceGoes();
     void answerOfALeftDeviceDropped_data();
     void answerOfALeftDeviceDropped();
+    void releaseDoesNotWaitForTheRunningCall();
+    void pageExchangesRunInOrderAndAlwaysAnswer();
     void observersGoWhileTheWorkerAnswers_data();
     void observersGoWhileTheWorkerAnswers();
 
@@ -470,11 +473,16 @@ void tst_ReadDataHandler::pauseEndsWhenItsDeviceGoes()
     const qint64 heldAtNs = m_pauseClock.elapsedNs();
     const int written = m_sim->writtenReports().size();
 
-    // Both return only once the worker's action is over.
-    if (stop)
+    // The stop returns once the worker's action is over; the release at once,
+    // and its waiting task runs once the action is over.
+    if (stop) {
         m_reader.reset();
-    else
+    } else {
         m_reader->releaseDevice(m_mouse.get());
+        bool over = false;
+        m_reader->afterRelease(m_mouse.get(), this, [&over] { over = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(over, TestWait::Ms);
+    }
     QCOMPARE(m_pauseClock.expiredHolds(), 0);
     QVERIFY(m_pauseClock.elapsedNs() - heldAtNs < qint64(heldMs) * 1000000);
     // After the pause the action left the device alone.
@@ -535,6 +543,121 @@ void tst_ReadDataHandler::answerOfALeftDeviceDropped()
     if (entered)
         QCOMPARE(answers.first().value("Mark").toString(), QStringLiteral("entered"));
     m_reader->setDevice(nullptr);
+}
+
+// Fault caught: the release of a device (the unplug, on the GUI thread) waiting
+// for the worker's running call on it, which may last until its time-out; the
+// tasks that wait for the worker to let go running before that call is over, out
+// of the order asked, or after their context went.
+void tst_ReadDataHandler::releaseDoesNotWaitForTheRunningCall()
+{
+    QSemaphore inside;
+    QSemaphore callEnds;
+    m_mouse->duringCall = [&] {
+        inside.release();
+        callEnds.tryAcquire(1, TestWait::Ms);
+    };
+    QSignalSpy answers(m_reader.get(), &ReadDataHandler::emitCurDPIListInfoChanged);
+    m_reader->start();
+    m_reader->setReadDPIListInfo();
+    QVERIFY(inside.tryAcquire(1, TestWait::Ms));
+
+    QElapsedTimer call;
+    call.start();
+    m_reader->releaseDevice(m_mouse.get());
+    QStringList ran;
+    m_reader->afterRelease(m_mouse.get(), this, [&ran] { ran.append("close"); });
+    auto gone = std::make_unique<QObject>();
+    m_reader->afterRelease(m_mouse.get(), gone.get(), [&ran] { ran.append("cancelled"); });
+    const qint64 callMs = call.elapsed();
+    gone.reset();
+    // Another device is not waited for.
+    m_reader->afterRelease(nullptr, this, [&ran] { ran.append("other"); });
+    QCOMPARE(ran, QStringList{"other"});
+    QCOMPARE(m_reader->waitingReleases(), 2);
+    QCOMPARE(m_reader->currentDevice(), nullptr);
+    QVERIFY2(callMs < TestWait::Ms / 2, qPrintable(QString::number(callMs)));
+
+    // The call ends; a task asked for before the queued ones ran goes after them.
+    callEnds.release();
+    QElapsedTimer cap;
+    cap.start();
+    while (m_reader->waitingReleases() > 0 && cap.elapsed() < TestWait::Ms)
+        QThread::yieldCurrentThread();
+    m_reader->afterRelease(m_mouse.get(), this, [&ran] { ran.append("unload"); });
+    QCOMPARE(ran, QStringList{"other"});
+    QTRY_COMPARE_WITH_TIMEOUT(ran, (QStringList{"other", "close", "unload"}), TestWait::Ms);
+    QCOMPARE(answers.count(), 0);
+    m_reader.reset();
+}
+
+// Faults caught: a page's exchange run out of the order of the requests given
+// before it, run on a device that is no longer current, taking the place of the
+// latest request, or left unanswered when it does not run (the page then stays
+// busy for ever).
+void tst_ReadDataHandler::pageExchangesRunInOrderAndAlwaysAnswer()
+{
+    QStringList order;
+    connect(m_reader.get(), &ReadDataHandler::emitCurDPIListInfoChanged, this, [&order] { order << "DPI list"; },
+            Qt::DirectConnection);
+    QVariantList answers;
+    const auto answer = [&answers](const QVariant& result) { answers << result; };
+    m_reader->setReadDPIListInfo();
+    m_reader->runExchange(
+        m_mouse.get(), this,
+        [&order, this](BaseDevice* device) {
+            order << "exchange";
+            return QVariant(device == m_mouse.get());
+        },
+        answer);
+    auto gone = std::make_unique<QObject>();
+    m_reader->runExchange(m_mouse.get(), gone.get(), [](BaseDevice*) { return QVariant(true); },
+                          [&answers](const QVariant&) { answers << QStringLiteral("cancelled"); });
+    gone.reset();
+    Mouse other(QStringLiteral("KX9PRO"), QStringLiteral("wired"));
+    m_reader->runExchange(
+        &other, this,
+        [&order](BaseDevice*) {
+            order << "other device";
+            return QVariant(true);
+        },
+        answer);
+    drain(*m_reader);
+    QCOMPARE(order, (QStringList{"DPI list", "exchange"}));
+    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 2, TestWait::Ms);
+    QCOMPARE(answers.at(0), QVariant(true));
+    QVERIFY(!answers.at(1).isValid());
+    QVERIFY(m_reader->isLatest(ReadDataHandler::ReadDPIListInfo));
+
+    // Dropped with the queue: answered as not run.
+    m_reader->runExchange(m_mouse.get(), this, [](BaseDevice*) { return QVariant(true); }, answer);
+    m_reader->clearTaskQueue();
+    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 3, TestWait::Ms);
+    QVERIFY(!answers.at(2).isValid());
+    QCOMPARE(order.size(), 2);
+
+    // The device list's exchanges run with a listed device, current or not: the
+    // release of the current device leaves another's, the release of that one
+    // drops those queued for it then.
+    const auto listed = [&order](const QString& name) {
+        return [&order, name](BaseDevice*) {
+            order << name;
+            return QVariant(name);
+        };
+    };
+    m_reader->runListedExchange(&other, this, listed("other listed"), answer);
+    m_reader->runListedExchange(m_mouse.get(), this, listed("current listed"), answer);
+    m_reader->releaseDevice(m_mouse.get());
+    m_reader->runListedExchange(&other, this, listed("other again"), answer);
+    m_reader->releaseDevice(&other);
+    m_reader->setDevice(m_mouse.get());
+    m_reader->runListedExchange(&other, this, listed("other, asked after"), answer);
+    m_reader->runListedExchange(m_mouse.get(), this, listed("current again"), answer);
+    drain(*m_reader);
+    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 8, TestWait::Ms);
+    QCOMPARE(order.mid(2), (QStringList{"other, asked after", "current again"}));
+    QCOMPARE(answers.mid(3), (QVariantList{QVariant(), QVariant(), QVariant(), QStringLiteral("other, asked after"),
+                                           QStringLiteral("current again")}));
 }
 
 void tst_ReadDataHandler::observersGoWhileTheWorkerAnswers_data()

@@ -1,6 +1,7 @@
 // The program as a user runs it, built by the one construction path that main
 // uses, on simulated devices: entering, unplugging and plugging back, a device
-// leaving while the request worker waits to read it, the rescan after repeated
+// leaving while the request worker waits to read it or is inside an exchange
+// with it, the rescan after repeated
 // exchange failures, the receiver reset of the pairing page, the switch tips,
 // the tray's battery icon, a DPI level chosen on the mouse's DPI page and the
 // order in which an entered device's pages are made.
@@ -22,10 +23,15 @@
 #include "SystemTrayIcon.h"
 #include "TestMain.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlComponent>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace {
 // A report the mouse sends by itself: its DPI value and battery.
@@ -69,6 +75,7 @@ private slots:
 
     void enteredMouseUnpluggedAndPluggedBack();
     void unplugWhileTheWorkerWaitsToReadFirmware();
+    void unplugWhileTheWorkerIsInsideAnExchange();
     void exchangeFailuresRescanAndTheMouseReturns();
     void receiverResetWhileEntered();
     void pairingResultPausesOnTheClock();
@@ -137,6 +144,61 @@ void tst_RunningProgram::unplugWhileTheWorkerWaitsToReadFirmware()
     QVERIFY(rig.list()->deviceHandler()->deviceRecords().isEmpty());
     // Nobody holds the departed mouse any more: its device object is closed.
     QTRY_VERIFY_WITH_TIMEOUT(device.isNull(), ProgramRig::WaitMs);
+}
+
+// Fault caught: the window frozen after an unplug while the request worker is
+// inside an exchange with the mouse (which may last until its time-out): the GUI
+// thread waited for that exchange to end before it let go of the mouse; or the
+// device object closed while the exchange still ran in it.
+void tst_RunningProgram::unplugWhileTheWorkerIsInsideAnExchange()
+{
+    ProgramRig& rig = *m_rig;
+    const auto mouse = enteredMouse(rig);
+    QVERIFY(mouse);
+    const QString path = ProgramRig::pathOf(mouse);
+    ReadDataHandler* worker = workerOf(rig.list());
+    auto* dpi = rig.page<MSDpiManager>("ms_dpi_manager");
+    QVERIFY(dpi);
+    QTRY_COMPARE_WITH_TIMEOUT(dpi->dpiModel()->rowCount(), 6, ProgramRig::WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(worker->queuedTaskCount(), 0, ProgramRig::WaitMs);
+    QPointer<BaseDevice> device = rig.openDevice(path);
+    QVERIFY(device);
+
+    // The DPI page reads its levels again; the mouse's answer stays out until the
+    // test lets it come.
+    mouse->holdAnswers(true);
+    const auto letGo = qScopeGuard([&mouse] { mouse->holdAnswers(false); });
+    dpi->loadInfo();
+    QTRY_COMPARE_WITH_TIMEOUT(mouse->heldAnswers(), 1, ProgramRig::WaitMs);
+
+    // The longest the GUI thread went without handling its events meanwhile.
+    QElapsedTimer sinceTick;
+    qint64 longestMs = 0;
+    QTimer ticker;
+    ticker.setInterval(1);
+    connect(&ticker, &QTimer::timeout, this, [&] { longestMs = std::max(longestMs, sinceTick.restart()); });
+    sinceTick.start();
+    ticker.start();
+    mouse->unplug();
+    QTRY_VERIFY_WITH_TIMEOUT(rig.rowOf(path) < 0, ProgramRig::WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.manager()->inited() && !rig.manager()->currentDevice(), ProgramRig::WaitMs);
+    QVERIFY(ProgramRig::windowGoesOn(rig.manager()));
+    ticker.stop();
+    // All of it while the exchange still runs; the device object waits for it.
+    QCOMPARE(mouse->heldAnswers(), 1);
+    QVERIFY(device);
+    QCOMPARE(worker->currentDevice(), nullptr);
+    QVERIFY2(longestMs < ProgramRig::WaitMs / 2, qPrintable(QString::number(longestMs)));
+
+    // The exchange ends, failed: the device object closes; the mouse plugged back
+    // is listed and entered again.
+    mouse->holdAnswers(false);
+    QTRY_VERIFY_WITH_TIMEOUT(device.isNull(), ProgramRig::WaitMs);
+    QVERIFY(rig.list()->deviceHandler()->deviceRecords().isEmpty());
+    mouse->plugIn();
+    QVERIFY(rig.waitListedAndOpen(path));
+    QTRY_VERIFY_WITH_TIMEOUT(rig.onDeviceList(), ProgramRig::WaitMs);
+    QVERIFY(rig.enter(path));
 }
 
 void tst_RunningProgram::exchangeFailuresRescanAndTheMouseReturns()

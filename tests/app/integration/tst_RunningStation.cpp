@@ -111,8 +111,8 @@ void tst_RunningStation::stationScreenAndPicture()
 }
 
 // Faults caught: the window held for the station's pause after it opened (the
-// station asked before the pause has passed on the program's clock), and a
-// screen not set up once it has.
+// station asked before the pause has passed on the program's clock, or on the
+// window's thread once it has), and a screen not set up once it has.
 void tst_RunningStation::stationSettlesOnTheClock()
 {
     ProgramRig& rig = *m_rig;
@@ -135,7 +135,11 @@ void tst_RunningStation::stationSettlesOnTheClock()
     ProgramRig::passClockMs(DeviceListManager::StationSettleMs - 1);
     QVERIFY(!device->isBaseScreenNull());
     ProgramRig::passClockMs(1);
-    // The same result as when the window waited: the screen is set up.
+    // The station is asked on the request worker, not on the window's thread;
+    // then the same result as when the window waited: the screen is set up.
+    QVERIFY(list->exchangesPending());
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(finished.wait(ProgramRig::WaitMs));
     QVERIFY(device->isBaseScreenNull());
     QCOMPARE(finished.count(), 1);
     QCOMPARE(list->settlePauseLeftMs(), qint64(-1));

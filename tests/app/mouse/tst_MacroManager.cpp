@@ -16,7 +16,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QThread>
 #include <QWindow>
+
+#include <atomic>
 
 namespace {
 
@@ -339,8 +344,16 @@ void tst_MacroManager::createSaveRenameDelete()
     // The names lie apart from the slots: the first macro goes to slot 0, once
     // the pause before the write has passed on the clock; the window does not
     // sleep through it.
+    // The write itself is made on the pipeline's worker, never on the window's
+    // thread; the manager stays busy until the mouse has answered.
     QSignalSpy created(rig->manager, &MacroManager::macroCreateFinished);
     rig->sim->clearWrittenReports();
+    std::atomic<int> writesOnTheWindow{0};
+    rig->sim->setFlashObserver([&writesOnTheWindow] {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            ++writesOnTheWindow;
+    });
+    const auto stopObserving = qScopeGuard([this] { rig->sim->setFlashObserver(nullptr); });
     QVERIFY(rig->manager->createMacro());
     QVERIFY(rig->manager->macroBusy());
     QVERIFY(!rig->manager->createMacro()); // one create at a time
@@ -350,7 +363,13 @@ void tst_MacroManager::createSaveRenameDelete()
     QCOMPARE(rig->list()->rowCount(), 0);
     QCOMPARE(created.count(), 0);
     passMacroPause(1);
+    QVERIFY(rig->manager->macroBusy()); // the answer comes back queued
+    QVERIFY(!rig->manager->createMacro());
+    QVERIFY(created.wait(TestWait::Ms));
     QVERIFY(!rig->manager->macroBusy());
+    QVERIFY(rig->writeCount() > 0);
+    QCOMPARE(writesOnTheWindow.load(), 0);
+    rig->sim->setFlashObserver(nullptr);
     QCOMPARE(created.count(), 1);
     QCOMPARE(created.first(), (QVariantList{true, 0}));
     QCOMPARE(rig->list()->rowCount(), 1);
@@ -405,6 +424,7 @@ void tst_MacroManager::createSaveRenameDelete()
     QCOMPARE(rig->list()->rowCount(), 1);
     QCOMPARE(deleted.count(), 0);
     passMacroPause(1);
+    QVERIFY(deleted.wait(TestWait::Ms));
     QCOMPARE(deleted.count(), 1);
     QCOMPARE(deleted.first(), (QVariantList{true, 0}));
     QCOMPARE(rig->mem(MacroRig::slotAddress(0), 24), QByteArray(24, '\0'));
@@ -449,6 +469,7 @@ void tst_MacroManager::failedWritesLeaveTheMacroAsItWas()
     QSignalSpy created(rig->manager, &MacroManager::macroCreateFinished);
     QVERIFY(rig->manager->createMacro());
     passMacroPause();
+    QVERIFY(created.wait(TestWait::Ms));
     QCOMPARE(created.count(), 1);
     QCOMPARE(created.first().at(0).toBool(), false);
     QCOMPARE(rig->lastPrompt(), QStringLiteral("normal: Failed to add macro"));
@@ -457,6 +478,7 @@ void tst_MacroManager::failedWritesLeaveTheMacroAsItWas()
     QSignalSpy deleted(rig->manager, &MacroManager::macroDeleteFinished);
     rig->manager->deleteMacroInfoAtIndex(0);
     passMacroPause();
+    QVERIFY(deleted.wait(TestWait::Ms));
     QCOMPARE(deleted.count(), 1);
     QCOMPARE(deleted.first().at(0).toBool(), false);
     QCOMPARE(rig->lastPrompt(), QStringLiteral("error: Failed to delete selected macro"));
@@ -471,8 +493,10 @@ void tst_MacroManager::firstFreeSlotAndTheLimit()
     QVERIFY(rig->readMacroList());
     QCOMPARE(rig->list()->rowCount(), 1);
     QCOMPARE(rig->list()->get(0).id, 2);
+    QSignalSpy created(rig->manager, &MacroManager::macroCreateFinished);
     QVERIFY(rig->manager->createMacro());
     passMacroPause();
+    QVERIFY(created.wait(TestWait::Ms));
     QCOMPARE(rig->list()->get(1).id, 0);
     QCOMPARE(rig->mem(MacroRig::nameAddress(2), 3), QByteArray("Two"));
 

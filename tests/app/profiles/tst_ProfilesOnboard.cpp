@@ -209,7 +209,8 @@ void tst_ProfilesOnboard::addAtTheLimit()
 
 // Faults caught: the window held while the mouse settles after an add (the
 // pause slept on the GUI thread), the list read back before its pause has
-// passed on the program's clock, a second add sent while the first one waits.
+// passed on the program's clock or on the window's thread, a second add sent
+// while the first one waits or is read back.
 void tst_ProfilesOnboard::addReadsTheListBackOnTheClock()
 {
     using namespace ProfilesOnboard;
@@ -234,8 +235,13 @@ void tst_ProfilesOnboard::addReadsTheListBackOnTheClock()
     QCOMPARE(added.count(), 0);
     QCOMPARE(rig.rows(), before);
 
+    // Once the pause has passed the list is read back on the request worker,
+    // not on the window's thread: shown once its answer is back.
     rig.clock.advanceMs(ConfigureManager::SettleWaitMs);
     ClockTimer::processDue();
+    QCOMPARE(added.count(), 0);
+    QVERIFY(!profiles->addDeviceConfigInfo({{QStringLiteral("Name"), QStringLiteral("Second")}}));
+    QVERIFY(added.wait(ProfilesRig::WaitMs));
     QCOMPARE(added.count(), 1);
     QCOMPARE(added.takeFirst().at(0).toBool(), true);
     QCOMPARE(rig.rows(), (Rows{{-1, QString()}, {0, Factory}, {1, "Office"}, {2, "Game"}, {3, "Travel"}}));
