@@ -357,6 +357,12 @@ void ViewHandler::applySettingsAtConstruction()
     m_settings->setValue(QStringLiteral("SurroundDoNotRemindAgain"), false);
 }
 
+bool ViewHandler::minimizedAtStart() const
+{
+    return m_settings->getValue(QStringLiteral("MinimizeOnStartUp"), true).toString() == QLatin1String("true")
+        && m_settings->getValue(QStringLiteral("StartUpAuto"), true).toString() == QLatin1String("true");
+}
+
 void ViewHandler::restoreWindowSettings()
 {
     const QString t = m_settings->getValue(QStringLiteral("IsUserControlSize"), false).toString();
@@ -389,8 +395,9 @@ void ViewHandler::restoreWindowSettings()
         m_recentrePending = true;
     }
 
-    if (m_settings->getValue(QStringLiteral("MinimizeOnStartUp"), true).toString() == QLatin1String("true")
-        && m_settings->getValue(QStringLiteral("StartUpAuto"), true).toString() == QLatin1String("true"))
+    // A window the start has not shown yet stays so: hiding one that was never
+    // shown would only send it hide events.
+    if (minimizedAtStart() && isVisible())
         hide();
 
     m_popWindow = m_settings->getValue(QStringLiteral("PopWindow"), false).toString() == QLatin1String("true");
