@@ -395,8 +395,7 @@ void ViewHandler::restoreWindowSettings()
         m_recentrePending = true;
     }
 
-    // A window the start has not shown yet stays so: hiding one that was never
-    // shown would only send it hide events.
+    // A window that the start has not shown stays as it is.
     if (minimizedAtStart() && isVisible())
         hide();
 
@@ -585,7 +584,10 @@ void ViewHandler::moveEvent(QMoveEvent* event)
 void ViewHandler::hideEvent(QHideEvent* event)
 {
     Q_UNUSED(event)
-    setVisible(false);
+    // A window that was never shown answers a hide with another hide event: it
+    // is hidden already.
+    if (isVisible())
+        setVisible(false);
 }
 
 bool ViewHandler::nativeEvent(const QByteArray& eventType, void* message, long* result)

@@ -132,8 +132,9 @@ void tst_RunningDeviceList::startMapsTheWindowOnce_data()
 // Fault caught: a start that shows the window and hides it again, or shows it
 // and then moves and resizes it to its scale: each mapping of the window is an
 // exposure that renders a frame the window thread waits for. A window that the
-// start leaves hidden still draws its page and makes what follows its first
-// frame when the user shows it.
+// start leaves hidden can be hidden again (a hide event of a window never shown
+// made the next one until the stack ran out), and draws its page and makes what
+// follows its first frame when the user shows it.
 void tst_RunningDeviceList::startMapsTheWindowOnce()
 {
     QFETCH(bool, hiddenStart);
@@ -167,6 +168,13 @@ void tst_RunningDeviceList::startMapsTheWindowOnce()
     else if (!shown)
         QVERIFY(!window->property("firstFrameDone").toBool());
 
+    // Hidden again before it was ever shown (the tray's "Minimized", the quit
+    // that hides every window), it stays hidden.
+    if (!shown) {
+        window->hide();
+        QVERIFY(!window->isVisible());
+    }
+
     // Shown by the user (the tray's command does this), the window draws its page.
     bool framed = false;
     QObject watch;
@@ -174,7 +182,6 @@ void tst_RunningDeviceList::startMapsTheWindowOnce()
     window->show();
     QTRY_VERIFY_WITH_TIMEOUT(framed, ProgramRig::WaitMs);
     QCOMPARE(mappings.shows, 1);
-    QCOMPARE(mappings.hides, 0);
     if (shown)
         QCOMPARE(window->geometry(), mappings.shownAt.value(0));
     QTRY_VERIFY_WITH_TIMEOUT(window->property("firstFrameDone").toBool(), ProgramRig::WaitMs);
