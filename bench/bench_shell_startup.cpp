@@ -18,6 +18,12 @@
 // leaves; the large one adds many per-model choices and a long text. Each run
 // checks that the start kept every key of the file. Prints the medians and their
 // ratio (target: at most 1.2).
+//
+// The starts above find empty caches, as a first start does (the shader caches of
+// Qt and of the OpenGL driver among them: with a software renderer the shaders'
+// compiles are most of a first frame). The same three starts are measured once
+// more with caches warm, each program with a cache folder of its own filled by one
+// start of its own before: the figures of a user's later starts.
 #include "AppConstants.h"
 
 #include <QCoreApplication>
@@ -108,12 +114,12 @@ QJsonObject settingsFile(const std::string& kbay, int bulkBytes)
 }
 
 Run runOnce(const std::vector<std::string>& command, const QByteArray& settings = QByteArray(),
-            bool* settingsKept = nullptr, const char* scenario = nullptr)
+            bool* settingsKept = nullptr, const char* scenario = nullptr, const QString& keptCache = QString())
 {
     QTemporaryDir dir;
     const QByteArray runtime = QFile::encodeName(dir.filePath("run"));
     const QByteArray config = QFile::encodeName(dir.filePath("config"));
-    const QByteArray cache = QFile::encodeName(dir.filePath("cache"));
+    const QByteArray cache = QFile::encodeName(keptCache.isEmpty() ? dir.filePath("cache") : keptCache);
     QDir().mkpath(dir.filePath("run"));
     // kbay keeps its settings in <configuration folder>/kbay/configs/config.json.
     const QString settingsPath = QDir(dir.filePath("config")).filePath(QStringLiteral("kbay/configs/config.json"));
@@ -227,6 +233,15 @@ int main(int argc, char** argv)
     const QByteArray usualSettings = withOfflineServices(settingsFile(kbay, 0));
     const QByteArray largeSettings = withOfflineServices(settingsFile(kbay, 5 * 1024 * 1024));
 
+    // The warm starts: each program keeps a cache folder of its own (the shader
+    // caches of Qt and of the OpenGL driver among what it holds), filled by one
+    // start before the measured ones, as a user's second and later starts find it.
+    QTemporaryDir bareCache, kbayCache, demoCache;
+    runOnce({bareWindow}, QByteArray(), nullptr, nullptr, bareCache.path());
+    runOnce({kbay, "-mini"}, offline, nullptr, nullptr, kbayCache.path());
+    runOnce({kbay, "-mini"}, offline, nullptr, KBAY_DEMO_SCENARIO, demoCache.path());
+    std::vector<double> warmBareMs, warmKbayMs, warmDemoMs;
+
     std::vector<double> kbayMs, demoMs, bareMs, usualMs, largeMs;
     std::vector<long> kbayKb, demoKb, bareKb;
     std::string renderer;
@@ -237,6 +252,16 @@ int main(int argc, char** argv)
         bool usualKept = false, largeKept = false;
         const Run usual = runOnce({kbay, "-mini"}, usualSettings, &usualKept);
         const Run large = runOnce({kbay, "-mini"}, largeSettings, &largeKept);
+        const Run warmBare = runOnce({bareWindow}, QByteArray(), nullptr, nullptr, bareCache.path());
+        const Run warmFull = runOnce({kbay, "-mini"}, offline, nullptr, nullptr, kbayCache.path());
+        const Run warmDemo = runOnce({kbay, "-mini"}, offline, nullptr, KBAY_DEMO_SCENARIO, demoCache.path());
+        if (warmBare.ms < 0 || warmFull.ms < 0 || warmDemo.ms < 0) {
+            std::fprintf(stderr, "a start with a warm cache did not reach its first frame\n");
+            return 1;
+        }
+        warmBareMs.push_back(warmBare.ms);
+        warmKbayMs.push_back(warmFull.ms);
+        warmDemoMs.push_back(warmDemo.ms);
         if (bare.ms < 0 || full.ms < 0 || demo.ms < 0 || usual.ms < 0 || large.ms < 0) {
             std::fprintf(stderr,
                          "a run did not reach its first frame (bare %.0f ms, kbay %.0f ms, demo %.0f ms, usual settings"
@@ -273,6 +298,10 @@ int main(int argc, char** argv)
     std::printf("ratio start to first frame: %.2f without devices, %.2f on the demo (goal <= 1.3)\n", tk / tb, td / tb);
     std::printf("ratio peak memory: %.2f without devices, %.2f on the demo (goal <= 1.3)\n", double(mk) / double(mb),
                 double(md) / double(mb));
+    const double wk = median(warmKbayMs), wd = median(warmDemoMs), wb = median(warmBareMs);
+    std::printf("start to first frame with warm caches: kbay %.1f ms, kbay on the demo %.1f ms, bare Qt Quick window"
+                " %.1f ms; ratio %.2f without devices, %.2f on the demo\n",
+                wk, wd, wb, wk / wb, wd / wb);
     const double tu = median(usualMs), tl = median(largeMs);
     std::printf("start to first frame with settings: usual file (%d bytes) %.1f ms, 5 MB file (%d bytes) %.1f ms\n",
                 int(usualSettings.size()), tu, int(largeSettings.size()), tl);

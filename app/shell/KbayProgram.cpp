@@ -38,14 +38,17 @@ KbayProgram::KbayProgram(const Platform& platform, bool hiddenStart)
 
     ViewHandler* view = m_window.get();
     view->setSource(QUrl(QStringLiteral("qrc:/MainView.qml")));
-    view->show();
+    // The window is mapped once, at its final size and place, and only when it
+    // shows: shown and hidden again before the event loop runs, the display
+    // server answers each mapping with an exposure, and each exposure renders a
+    // frame the window thread waits for.
     view->restoreWindowSettings();
-    if (hiddenStart) {
-        view->hide();
-        view->startHidden();
-    }
-    qInfo(view->isVisible() ? "Main window shown" : "Main window hidden at start");
     followScreen();
+    if (hiddenStart)
+        view->startHidden();
+    else if (!view->minimizedAtStart())
+        view->show();
+    qInfo(view->isVisible() ? "Main window shown" : "Main window hidden at start");
 }
 
 KbayProgram::~KbayProgram() = default;

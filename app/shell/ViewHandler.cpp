@@ -357,6 +357,12 @@ void ViewHandler::applySettingsAtConstruction()
     m_settings->setValue(QStringLiteral("SurroundDoNotRemindAgain"), false);
 }
 
+bool ViewHandler::minimizedAtStart() const
+{
+    return m_settings->getValue(QStringLiteral("MinimizeOnStartUp"), true).toString() == QLatin1String("true")
+        && m_settings->getValue(QStringLiteral("StartUpAuto"), true).toString() == QLatin1String("true");
+}
+
 void ViewHandler::restoreWindowSettings()
 {
     const QString t = m_settings->getValue(QStringLiteral("IsUserControlSize"), false).toString();
@@ -389,8 +395,8 @@ void ViewHandler::restoreWindowSettings()
         m_recentrePending = true;
     }
 
-    if (m_settings->getValue(QStringLiteral("MinimizeOnStartUp"), true).toString() == QLatin1String("true")
-        && m_settings->getValue(QStringLiteral("StartUpAuto"), true).toString() == QLatin1String("true"))
+    // A window that the start has not shown stays as it is.
+    if (minimizedAtStart() && isVisible())
         hide();
 
     m_popWindow = m_settings->getValue(QStringLiteral("PopWindow"), false).toString() == QLatin1String("true");
@@ -578,7 +584,10 @@ void ViewHandler::moveEvent(QMoveEvent* event)
 void ViewHandler::hideEvent(QHideEvent* event)
 {
     Q_UNUSED(event)
-    setVisible(false);
+    // A window that was never shown answers a hide with another hide event: it
+    // is hidden already.
+    if (isVisible())
+        setVisible(false);
 }
 
 bool ViewHandler::nativeEvent(const QByteArray& eventType, void* message, long* result)

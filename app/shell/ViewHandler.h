@@ -107,7 +107,12 @@ public:
     ViewHandler(QWindow* parent, const Services& services);
     ~ViewHandler() override;
 
+    // Puts the stored scale choices right and hides the window when the settings
+    // start it minimised to the tray (`minimizedAtStart`).
     void restoreWindowSettings();
+    // The settings start the program minimised to the tray: the start does not
+    // show the window.
+    bool minimizedAtStart() const;
 
     Q_INVOKABLE void changeWindow();
     // The desktop shows tray icons: a window closed to the tray can come back.

@@ -5,7 +5,10 @@
 #include "DemoProgramRig.h"
 #include "TestMain.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 class tst_RunningDeviceList : public QObject
@@ -17,6 +20,8 @@ private slots:
     void cleanup() { m_rig.reset(); }
 
     void firstFrameDrawsNoPicture();
+    void startMapsTheWindowOnce_data();
+    void startMapsTheWindowOnce();
     void deviceStripScrollsAndFollowsTheSelection();
     void firmwareCheckWithoutNetworkTellsTheUser_data();
     void firmwareCheckWithoutNetworkTellsTheUser();
@@ -36,6 +41,31 @@ void collectPictures(QQuickItem* item, QList<QQuickItem*>& shown)
     for (QQuickItem* child : item->childItems())
         collectPictures(child, shown);
 }
+
+// The show and hide events of the main window and where it stood at each show.
+class WindowMappings : public QObject
+{
+public:
+    WindowMappings() { qApp->installEventFilter(this); }
+    ~WindowMappings() override { qApp->removeEventFilter(this); }
+    int shows = 0;
+    int hides = 0;
+    QList<QRect> shownAt;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!qobject_cast<ViewHandler*>(watched))
+            return false;
+        if (event->type() == QEvent::Show) {
+            ++shows;
+            shownAt.append(static_cast<QWindow*>(watched)->geometry());
+        } else if (event->type() == QEvent::Hide) {
+            ++hides;
+        }
+        return false;
+    }
+};
 } // namespace
 
 // Fault caught: a first frame that draws the title bar's or the device list's
@@ -90,6 +120,75 @@ void tst_RunningDeviceList::firstFrameDrawsNoPicture()
 // Fault caught: a strip of thumbnails wider than the page that only a drag
 // moves, and a selection made elsewhere (a neighbour's card, the keyboard)
 // that stays off the strip's visible part.
+void tst_RunningDeviceList::startMapsTheWindowOnce_data()
+{
+    QTest::addColumn<bool>("hiddenStart");
+    QTest::addColumn<bool>("minimizedBySettings");
+    QTest::newRow("shown") << false << false;
+    QTest::newRow("minimised to the tray by the settings") << false << true;
+    QTest::newRow("hidden start") << true << false;
+}
+
+// Fault caught: a start that shows the window and hides it again, or shows it
+// and then moves and resizes it to its scale: each mapping of the window is an
+// exposure that renders a frame the window thread waits for. A window that the
+// start leaves hidden can be hidden again (a hide event of a window never shown
+// made the next one until the stack ran out), and draws its page and makes what
+// follows its first frame when the user shows it.
+void tst_RunningDeviceList::startMapsTheWindowOnce()
+{
+    QFETCH(bool, hiddenStart);
+    QFETCH(bool, minimizedBySettings);
+    if (minimizedBySettings) {
+        const QString configs
+            = QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).filePath("configs");
+        QVERIFY(QDir().mkpath(configs));
+        QFile file(QDir(configs).filePath("config.json"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"MinimizeOnStartUp": "true", "StartUpAuto": "true"})");
+    }
+    QTemporaryDir folder;
+    WindowMappings mappings;
+    m_rig->program = std::make_unique<KbayProgram>(RunningProgramView::testPlatform(folder.filePath("translations")),
+                                                   hiddenStart);
+    ViewHandler* window = m_rig->window();
+    const bool shown = !hiddenStart && !minimizedBySettings;
+    QCOMPARE(window->isVisible(), shown);
+    QCOMPARE(mappings.shows, shown ? 1 : 0);
+    QCOMPARE(mappings.hides, 0);
+    if (shown) {
+        // Mapped where it stays: at its scale's size, centred on its screen.
+        QCOMPARE(mappings.shownAt.value(0), window->geometry());
+    } else {
+        QVERIFY(!window->handle());
+    }
+    // A hidden start makes what follows the first frame without one.
+    if (hiddenStart)
+        QTRY_VERIFY_WITH_TIMEOUT(window->property("firstFrameDone").toBool(), ProgramRig::WaitMs);
+    else if (!shown)
+        QVERIFY(!window->property("firstFrameDone").toBool());
+
+    // Hidden again before it was ever shown (the tray's "Minimized", the quit
+    // that hides every window), it stays hidden.
+    if (!shown) {
+        window->hide();
+        QVERIFY(!window->isVisible());
+    }
+
+    // Shown by the user (the tray's command does this), the window draws its page.
+    bool framed = false;
+    QObject watch;
+    connect(window, &QQuickWindow::frameSwapped, &watch, [&framed] { framed = true; }, Qt::QueuedConnection);
+    window->show();
+    QTRY_VERIFY_WITH_TIMEOUT(framed, ProgramRig::WaitMs);
+    QCOMPARE(mappings.shows, 1);
+    if (shown)
+        QCOMPARE(window->geometry(), mappings.shownAt.value(0));
+    QTRY_VERIFY_WITH_TIMEOUT(window->property("firstFrameDone").toBool(), ProgramRig::WaitMs);
+    QVERIFY(m_rig->waitForLaterParts());
+    QVERIFY(m_rig->onDeviceList());
+}
+
 void tst_RunningDeviceList::deviceStripScrollsAndFollowsTheSelection()
 {
     QVERIFY(m_rig->startOnTheDemo());
