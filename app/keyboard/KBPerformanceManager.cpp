@@ -107,20 +107,29 @@ void KBPerformanceManager::loadInfo(int pageIndex)
 {
     Q_UNUSED(pageIndex)
     refreshWired();
+    ++m_modeReadsPending;
     emit emitGetPerformanceMode();
 }
 
 void KBPerformanceManager::onGetPerformanceMode(QVariantMap map)
 {
+    // A value the user wrote after the read was asked for is newer than the answer.
+    const bool modeWritten = m_modeWrittenSinceRead;
+    const bool autoWritten = m_autoWrittenSinceRead;
+    if (m_modeReadsPending > 0 && --m_modeReadsPending == 0) {
+        m_modeWrittenSinceRead = false;
+        m_autoWrittenSinceRead = false;
+    }
     if (map.value(QStringLiteral("code")).toInt() == 0) {
         prompt("Failed to get performance mode");
         return;
     }
     const QVariantMap data = map.value(QStringLiteral("DataMap")).toMap();
     const int page = pageModeOf(data.value(QStringLiteral("ModeID")).toInt());
-    if (page != -1)
+    if (page != -1 && !modeWritten)
         setMode(page);
-    setAutoSupernucleus(data.value(QStringLiteral("AutoSupernucleus")).toInt() != 0);
+    if (!autoWritten)
+        setAutoSupernucleus(data.value(QStringLiteral("AutoSupernucleus")).toInt() != 0);
 }
 
 void KBPerformanceManager::onEmitCustomChange(QVariantMap customData)
@@ -141,6 +150,7 @@ void KBPerformanceManager::setPerformanceMode(int mode)
     }
     // The mode and the automatic switch it may end: one write of the profile.
     const ProfileWriteBatch batch;
+    m_modeWrittenSinceRead = m_modeReadsPending > 0;
     saveGroup(QStringLiteral("performanceMode"), {{QStringLiteral("ModeID"), id}});
     // A card chosen on cable or while charging ends the automatic super-core mode.
     if (m_wired || m_charged)
@@ -158,6 +168,7 @@ void KBPerformanceManager::writeAutoSupernucleus(int value)
         emit autoSupernucleusChanged();
         return;
     }
+    m_autoWrittenSinceRead = m_modeReadsPending > 0;
     saveGroup(QStringLiteral("autoSupernucleus"), {{QStringLiteral("AutoSupernucleus"), value}});
     setAutoSupernucleus(value != 0);
 }

@@ -72,6 +72,11 @@ private:
     QPointer<PromptManager> m_prompt;
     int m_mode = 3;
     bool m_autoSupernucleus = false;
+    // Reads of the mode asked for and not answered yet, and what the user wrote
+    // to the keyboard meanwhile: an answer read before that write does not undo it.
+    int m_modeReadsPending = 0;
+    bool m_modeWrittenSinceRead = false;
+    bool m_autoWrittenSinceRead = false;
     bool m_autoTopSpeed = false;
     bool m_wired = false;
     bool m_charged = false;

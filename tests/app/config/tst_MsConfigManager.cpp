@@ -399,10 +399,14 @@ void tst_MsConfigManager::fullReadWritesUploadCopyAndAnnouncesIt()
 void tst_MsConfigManager::refusedUploadNameAnnouncesNothing()
 {
     QSignalSpy saved(m_manager.get(), &ConfigManager::cloudConfigSaved);
+    // Files are made and written on the profile writer's thread (the profile
+    // loaded at the start among them): compare what is on disk once it is done.
+    DeviceConfigEngine::instance()->waitForWrites();
     const QStringList before = filesBelow(m_root->path());
     m_manager->onDeviceData({{"deviceName", "KX9PRO"}, {"chipType", 3}}, QStringLiteral("../../x"));
     m_manager->onDeviceData({{"deviceName", "KX9PRO"}, {"chipType", 3}}, QStringLiteral("a/b"));
     QCOMPARE(saved.count(), 0);
+    DeviceConfigEngine::instance()->waitForWrites();
     QCOMPARE(filesBelow(m_root->path()), before);
 }
 
@@ -417,10 +421,12 @@ void tst_MsConfigManager::refusedProfileNameTakesNoSaves_data()
 void tst_MsConfigManager::refusedProfileNameTakesNoSaves()
 {
     QFETCH(QString, profile);
+    DeviceConfigEngine::instance()->waitForWrites();
     const QStringList before = filesBelow(m_root->path());
     QVERIFY(loadProfile(m_manager.get(), profile));
     m_manager->saveConfig(QStringLiteral("linear"), {{"linear", 1}});
 
+    DeviceConfigEngine::instance()->waitForWrites();
     QCOMPARE(filesBelow(m_root->path()), before);
     // The profile that was current before keeps its content.
     QCOMPARE(readAll(profilePath("Config 1")), QByteArray("{}"));

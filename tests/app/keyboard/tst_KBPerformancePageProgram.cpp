@@ -8,6 +8,10 @@
 #include "ReadDataHandler.h"
 #include "TestMain.h"
 
+#include <QAtomicInt>
+#include <QElapsedTimer>
+#include <QThread>
+
 namespace {
 constexpr int PerformancePage = 1;
 constexpr int RemapPageId = 2;
@@ -24,6 +28,7 @@ class tst_KBPerformancePageProgram : public QObject
 
 private slots:
     void autoToggleShowsTheKeyboardsState();
+    void answerReadBeforeAToggleDoesNotUndoIt();
 };
 
 // Faults caught: the toggle staying on after the keyboard refused to switch the
@@ -67,6 +72,49 @@ void tst_KBPerformancePageProgram::autoToggleShowsTheKeyboardsState()
     QTRY_VERIFY_WITH_TIMEOUT(remapRead.size() >= 1, AnalogKeyboardProgramRig::WaitMs);
     QVERIFY(rig.showPage(PerformancePage));
     QTRY_VERIFY_WITH_TIMEOUT(!toggle->property("checked").toBool(), AnalogKeyboardProgramRig::WaitMs);
+}
+
+// Fault caught: the page's read of the mode, made by the worker before the user
+// turned the toggle on but answered after it, turned the toggle off again while
+// the keyboard had it on (seen on a loaded machine when the toggle was clicked
+// right after the page opened).
+void tst_KBPerformancePageProgram::answerReadBeforeAToggleDoesNotUndoIt()
+{
+    AnalogKeyboardProgramRig rig;
+    rig.start();
+    rig.plugKeyboard(AnalogKeyboardProgramRig::Z80Wired, QStringLiteral("Z80"));
+    QVERIFY(rig.enterKeyboard());
+    auto* performance = rig.page<KBPerformanceManager>("kb_performance_manager");
+    BaseDevice* device = rig.openDevice(rig.keyboardPath());
+    QVERIFY(performance && device);
+    ReadDataHandler* reader = rig.list()->readDataHandler()->reader();
+    QueuedSignalSpy read(reader, &ReadDataHandler::emitPerformanceModeChanged);
+    QVERIFY(rig.showPage(PerformancePage));
+    QQuickItem* toggle = rig.waitShown(QStringLiteral("autoSupernucleusSwitch"));
+    QVERIFY(toggle);
+    QTRY_VERIFY_WITH_TIMEOUT(read.size() >= 1 && performance->wired(), AnalogKeyboardProgramRig::WaitMs);
+    QVERIFY(!toggle->property("checked").toBool());
+
+    // The page asks again; the worker answers while this thread turns no events,
+    // so the answer, read with the toggle off, is still on its way when the user
+    // turns the toggle on.
+    QAtomicInt answered = 0;
+    const QMetaObject::Connection seen = connect(
+        reader, &ReadDataHandler::emitPerformanceModeChanged, reader, [&answered] { answered.storeRelease(1); },
+        Qt::DirectConnection);
+    performance->loadInfo(PerformancePage);
+    QElapsedTimer waited;
+    waited.start();
+    while (!answered.loadAcquire() && waited.elapsed() < AnalogKeyboardProgramRig::WaitMs)
+        QThread::msleep(1);
+    disconnect(seen);
+    QVERIFY(answered.loadAcquire());
+    rig.click(toggle);
+    QCOMPARE(autoSupernucleusOf(device), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(read.size() >= 2, AnalogKeyboardProgramRig::WaitMs);
+    QCoreApplication::processEvents();
+    QVERIFY(performance->autoSupernucleus());
+    QVERIFY(toggle->property("checked").toBool());
 }
 
 KBAY_TEST_MAIN(tst_KBPerformancePageProgram)
