@@ -3,8 +3,8 @@
 // The LAN's file transfer in the file benchmarks: a file through a pair of LAN
 // connect pools on 127.0.0.1 as the program sends it (chunk by chunk, each
 // asked for by the receiver once the one before was written), over TLS or
-// with "lanRequireTls" off; and how a ratio of two rates is printed against
-// its goal.
+// with "lanRequireTls" off; the median of a kind's times over a run's rounds;
+// and how a ratio of two rates is printed against its goal.
 
 #include "LanTestPoolSide.h"
 #include "LanTestTls.h"
@@ -13,7 +13,9 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
+#include <QVector>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 
@@ -71,6 +73,13 @@ double lanCopy(const QString& source, const QString& folder, bool overTls)
     while (stored.load() == 0 && timer.elapsed() < 600000)
         QThread::usleep(200);
     return stored.load() == 1 ? timer.nsecsElapsed() / 1e9 : -1;
+}
+
+// The middle of the times of a kind over the rounds of a run.
+inline double median(QVector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
 }
 
 // A ratio of two rates against its goal; nothing when either was not measured.

@@ -153,19 +153,4 @@ inline void showOnlyWarnings()
     });
 }
 
-// Prints both throughputs and the ratio of `label`'s to the plain copy's
-// against the goal of 0.8.
-inline void printAgainstPlainCopy(const char* label, double megabytes, double plainSeconds, double seconds,
-                                  const QString& folder)
-{
-    const double plainRate = megabytes / plainSeconds;
-    const double rate = megabytes / seconds;
-    const double ratio = rate / plainRate;
-    std::printf("file of %.0f MiB on 127.0.0.1, in %s\n", megabytes, qPrintable(folder));
-    std::printf("plain TCP copy:            %8.3f s  %8.1f MiB/s (baseline)\n", plainSeconds, plainRate);
-    std::printf("%-26s %8.3f s  %8.1f MiB/s\n", label, seconds, rate);
-    std::printf("ratio to the plain copy:   %8.3f  (goal >= 0.8: %.2f of the goal, %s)\n", ratio, ratio / 0.8,
-                ratio >= 0.8 ? "met" : "missed");
-}
-
 } // namespace

@@ -6,10 +6,12 @@
 // a plain TCP copy of the file, the file as one buffered libssl TLS 1.3 stream
 // between two threads (bench/LoopbackTls.h), the file through two LAN
 // connections over TLS and with "lanRequireTls" off (bench/LanPoolCopy.h), and
-// the paste once more without TLS. bench_clipboard_paste [MiB] [folder] prints
-// the rates and the three ratios with their goals: the LAN over TLS against the
-// libssl stream (0.9) and against the LAN without TLS (0.8), and the paste
-// against the LAN transfer over TLS (0.8).
+// the paste once more without TLS. bench_clipboard_paste [MiB] [folder] [rounds]
+// makes the six in turn each round (5 rounds unless given), its first a
+// different one each round, and prints the median of each kind's times and the
+// three ratios with their goals: the LAN over TLS against the libssl stream
+// (0.9) and against the LAN without TLS (0.8), and the paste against the LAN
+// transfer over TLS (0.8). The plain copy is printed for reference.
 #include "LoopbackCopy.h"
 #include "LoopbackTls.h"
 #include "LanPoolCopy.h"
@@ -89,9 +91,10 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const qint64 size = (argc > 1 ? QByteArray(argv[1]).toLongLong() : 256) * mib;
+    const int rounds = argc > 3 ? QByteArray(argv[3]).toInt() : 5;
     QTemporaryDir folder(argc > 2 ? QDir(QString::fromLocal8Bit(argv[2])).filePath("bench-clipboard-XXXXXX")
                                   : QDir::temp().filePath("bench-clipboard-XXXXXX"));
-    if (!folder.isValid() || size <= 0) {
+    if (!folder.isValid() || size <= 0 || rounds <= 0) {
         std::fprintf(stderr, "no folder to work in\n");
         return 1;
     }
@@ -106,19 +109,6 @@ int main(int argc, char** argv)
     }
     showOnlyWarnings();
 
-    // Each copy is removed before the next, so each starts from the same page cache.
-    const double plainSeconds = plainCopy(source, copyTarget);
-    if (plainSeconds < 0 || !sameContent(source, copyTarget)) {
-        std::fprintf(stderr, "the plain copy failed\n");
-        return 1;
-    }
-    QFile::remove(copyTarget);
-    const double tlsSeconds = libsslStreamCopy(source, copyTarget);
-    if (tlsSeconds < 0 || !sameContent(source, copyTarget)) {
-        std::fprintf(stderr, "the TLS stream failed\n");
-        return 1;
-    }
-    QFile::remove(copyTarget);
     // The LAN's receive folder: the user's alone, as the library wants it.
     const QDir lanFolder(folder.filePath("lan"));
     if (!QDir().mkpath(lanFolder.path())
@@ -127,36 +117,52 @@ int main(int argc, char** argv)
         return 1;
     }
     const QString lanTarget = lanFolder.filePath("source.bin");
-    double lanSeconds[2] = {-1, -1};
-    for (const bool overTls : {true, false}) {
-        lanSeconds[overTls ? 0 : 1] = lanCopy(source, lanFolder.path(), overTls);
-        if (lanSeconds[overTls ? 0 : 1] < 0 || !sameContent(source, lanTarget)) {
-            std::fprintf(stderr, "the LAN transfer failed\n");
-            return 1;
+    enum Kind { Plain, LibsslStream, LanTls, LanPlain, PasteTls, PastePlain, KindCount };
+    const char* const names[KindCount] = {"plain TCP copy:", "one TLS 1.3 stream, libssl:", "LAN over TLS:",
+                                          "LAN, lanRequireTls off:", "paste through a slot, TLS:",
+                                          "paste, lanRequireTls off:"};
+    QVector<double> seconds[KindCount];
+    // Each copy is removed before the next, so each starts from the same page cache.
+    for (int round = 0; round < rounds; ++round) {
+        for (int step = 0; step < KindCount; ++step) {
+            const int kind = (round + step) % KindCount;
+            double taken = -1;
+            bool whole = false;
+            if (kind == Plain || kind == LibsslStream) {
+                taken = kind == Plain ? plainCopy(source, copyTarget) : libsslStreamCopy(source, copyTarget);
+                whole = taken >= 0 && sameContent(source, copyTarget);
+                QFile::remove(copyTarget);
+            } else if (kind == LanTls || kind == LanPlain) {
+                taken = lanCopy(source, lanFolder.path(), kind == LanTls);
+                whole = taken >= 0 && sameContent(source, lanTarget);
+                QFile::remove(lanTarget);
+            } else {
+                QString pasted;
+                PeerNetTls::install(kind == PasteTls ? LanTestTls::server() : LanTestTls::plain());
+                taken = clipboardPaste(source, &pasted);
+                PeerNetTls::install(nullptr);
+                whole = taken >= 0;
+                // The slot's received copy goes too, as the copies above do.
+                QDir(cache).removeRecursively();
+            }
+            if (!whole) {
+                std::fprintf(stderr, "%s failed\n", names[kind]);
+                return 1;
+            }
+            seconds[kind].append(taken);
         }
-        QFile::remove(lanTarget);
-    }
-    QString pasted;
-    PeerNetTls::install(LanTestTls::server());
-    const double pasteSeconds = clipboardPaste(source, &pasted);
-    // The slot's received copy goes too, as the copies above do.
-    QDir(cache).removeRecursively();
-    PeerNetTls::install(LanTestTls::plain());
-    const double plainPasteSeconds = pasteSeconds < 0 ? -1 : clipboardPaste(source, &pasted);
-    PeerNetTls::install(nullptr);
-    if (pasteSeconds < 0 || plainPasteSeconds < 0) {
-        std::fprintf(stderr, "the paste failed\n");
-        return 1;
     }
     const double megabytes = double(size) / mib;
-    printAgainstPlainCopy("paste through a slot:", megabytes, plainSeconds, pasteSeconds, folder.path());
-    const auto rate = [megabytes](double seconds) { return megabytes / seconds; };
-    std::printf("one TLS 1.3 stream, libssl:  %8.3f s  %8.1f MiB/s\n", tlsSeconds, rate(tlsSeconds));
-    std::printf("LAN over TLS:                %8.3f s  %8.1f MiB/s\n", lanSeconds[0], rate(lanSeconds[0]));
-    std::printf("LAN, lanRequireTls off:      %8.3f s  %8.1f MiB/s\n", lanSeconds[1], rate(lanSeconds[1]));
-    std::printf("paste, lanRequireTls off:    %8.3f s  %8.1f MiB/s\n", plainPasteSeconds, rate(plainPasteSeconds));
-    printRatio("LAN over TLS / libssl stream:", rate(lanSeconds[0]), rate(tlsSeconds), 0.9);
-    printRatio("LAN over TLS / lanRequireTls off:", rate(lanSeconds[0]), rate(lanSeconds[1]), 0.8);
-    printRatio("paste / LAN over TLS:", rate(pasteSeconds), rate(lanSeconds[0]), 0.8);
+    std::printf("file of %.0f MiB on 127.0.0.1, in %s, median of %d rounds\n", megabytes, qPrintable(folder.path()),
+                rounds);
+    double rate[KindCount];
+    for (int kind = 0; kind < KindCount; ++kind) {
+        rate[kind] = megabytes / median(seconds[kind]);
+        std::printf("%-28s %8.3f s  %8.1f MiB/s%s\n", names[kind], median(seconds[kind]), rate[kind],
+                    kind == Plain ? " (for reference)" : "");
+    }
+    printRatio("LAN over TLS / libssl stream:", rate[LanTls], rate[LibsslStream], 0.9);
+    printRatio("LAN over TLS / lanRequireTls off:", rate[LanTls], rate[LanPlain], 0.8);
+    printRatio("paste / LAN over TLS:", rate[PasteTls], rate[LanTls], 0.8);
     return 0;
 }

@@ -26,7 +26,7 @@
 // bring under the 0.31 s the 0.8 goal asks for. On a loaded machine the TLS rows
 // lose more: their threads run longer per wake.
 //
-// Each round makes the five copies in turn, its first a different one each
+// Each round (7 unless given) makes the five copies in turn, its first a different one each
 // round, and removes each copy before the next: what a copy costs the kernel
 // depends on the memory the one before it freed, so every kind gets each place
 // once. Prints the median of each kind and the LAN's ratios to the plain copy
@@ -91,19 +91,13 @@ double clientServerCopy(const QString& source, const QString& folder)
     return stored.load() == 1 && processor.stores.load() == 1 ? timer.nsecsElapsed() / 1e9 : -1;
 }
 
-double median(QVector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const qint64 size = (argc > 1 ? QByteArray(argv[1]).toLongLong() : 256) * mib;
-    const int rounds = argc > 3 ? QByteArray(argv[3]).toInt() : 3;
+    const int rounds = argc > 3 ? QByteArray(argv[3]).toInt() : 7;
     const int onlyRow = argc > 4 ? QByteArray(argv[4]).toInt() : -1;
     QTemporaryDir folder(argc > 2 ? QDir(QString::fromLocal8Bit(argv[2])).filePath("bench-lan-XXXXXX")
                                   : QDir::temp().filePath("bench-lan-XXXXXX"));
