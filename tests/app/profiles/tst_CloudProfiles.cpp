@@ -398,19 +398,30 @@ void tst_CloudProfiles::uploadFaults()
 
 void tst_CloudProfiles::uploadReadsOnTheWorker_data()
 {
+    QTest::addColumn<bool>("keyboard");
     QTest::addColumn<bool>("unplug");
     // Fault: the full read's tasks and pauses run on the GUI thread, which
     // waits for the whole read.
-    QTest::newRow("read and sent") << false;
+    QTest::newRow("mouse read and sent") << false << false;
+    QTest::newRow("keyboard read and sent") << true << false;
     // Fault: a device gone during the read leaves the upload waiting, or it
     // is sent after all.
-    QTest::newRow("unplugged during the read") << true;
+    QTest::newRow("mouse unplugged during the read") << false << true;
+    QTest::newRow("keyboard unplugged during the read") << true << true;
 }
 
 void tst_CloudProfiles::uploadReadsOnTheWorker()
 {
+    QFETCH(bool, keyboard);
     QFETCH(bool, unplug);
     CloudRig& rig = *m_rig;
+    std::shared_ptr<SimDevice> device = rig.mouse;
+    if (keyboard) {
+        auto y700 = rig.plugY700diy98(QStringLiteral("KBCLOUD"), {QStringLiteral("CFG1")});
+        QVERIFY(rig.select(rig.pathOf(y700)));
+        device = y700;
+    }
+    const QString model = rig.profiles()->deviceName();
     QThread* const gui = QThread::currentThread();
     QTimer turns;
     turns.setInterval(1);
@@ -464,7 +475,7 @@ void tst_CloudProfiles::uploadReadsOnTheWorker()
     if (unplug) {
         // The first task's progress: the read runs.
         QVERIFY(QTest::qWaitFor([&] { return progressSpy.count() >= 2; }, TestWait::Ms));
-        rig.backend.removeDevice(rig.mouse);
+        rig.backend.removeDevice(device);
         QVERIFY(QTest::qWaitFor([&] { return m_errors->count() > 0; }, TestWait::Ms));
         // Anything else that would end it was queued by now.
         QCoreApplication::sendPostedEvents();
@@ -504,8 +515,9 @@ void tst_CloudProfiles::uploadReadsOnTheWorker()
     // The service got the device's data.
     QCOMPARE(rig.cloud->uploads().size(), 1);
     const QJsonObject profile = QJsonDocument::fromJson(rig.cloud->uploads().at(0).at(0).body).object();
-    QCOMPARE(profile.value("deviceName").toString(), QString::fromLatin1(CloudRig::Model));
-    QCOMPARE(profile.value("dpi").toObject().value("DPIListX").toArray().at(0).toObject().value("dpiX").toInt(), 400);
+    QCOMPARE(profile.value("deviceName").toString(), model);
+    if (!keyboard)
+        QCOMPARE(profile.value("dpi").toObject().value("DPIListX").toArray().at(0).toObject().value("dpiX").toInt(), 400);
 }
 
 void tst_CloudProfiles::listRows_data()
