@@ -88,6 +88,7 @@ void ReadDataHandler::releaseDevice(BaseDevice* gone)
             continue;
         if (waiting != m_exchanges.constEnd())
             answerExchange(m_exchanges.take(m_queue.at(i).id), QVariant());
+        failDroppedRead(m_queue.at(i));
         m_queue.removeAt(i);
     }
 }
@@ -181,8 +182,20 @@ void ReadDataHandler::dropQueueLocked()
     for (const QueuedTask& task : qAsConst(m_queue)) {
         if (task.descriptor.value(QStringLiteral("TaskType")).toInt() == PageExchange)
             answerExchange(m_exchanges.take(task.id), QVariant());
+        failDroppedRead(task);
     }
     m_queue.clear();
+}
+
+void ReadDataHandler::failDroppedRead(const QueuedTask& task)
+{
+    // The running one still heads the queue; it ends with its own signal.
+    if (task.id == m_runningTaskId
+        || task.descriptor.value(QStringLiteral("TaskType")).toInt() != ReadDeviceData)
+        return;
+    // Queued: the receivers must not run under the queue lock.
+    QMetaObject::invokeMethod(
+        this, [this] { emit readDataError(deviceGoneText()); }, Qt::QueuedConnection);
 }
 
 void ReadDataHandler::runExchange(BaseDevice* forDevice, QObject* context, Exchange exchange, ExchangeDone done)
@@ -347,6 +360,7 @@ bool ReadDataHandler::processNext()
         current.oldDeviceType = oldDeviceType;
         current.oldName = oldName;
         m_busyDevice = device;
+        m_runningTaskId = head.id;
         // A listed device's exchange uses that device, current or not.
         if (taskType == PageExchange) {
             const auto waiting = m_exchanges.constFind(head.id);
@@ -361,6 +375,7 @@ bool ReadDataHandler::processNext()
     {
         QMutexLocker lock(&m_mutex);
         m_busyDevice = nullptr;
+        m_runningTaskId = 0;
         // On this object's thread, from its event loop: the action that ended
         // may have run on it (a receiver of its own signals released the device).
         for (ReleaseTask& waiting : m_afterRelease)

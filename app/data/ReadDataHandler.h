@@ -175,6 +175,11 @@ public:
     void runListedExchange(BaseDevice* device, QObject* context, Exchange exchange, ExchangeDone done);
 
     void writeDeviceData(QVariantMap dataMap, int writeType);
+    // The full read itself, on the calling thread (the worker's ReadDeviceData
+    // action): every read task with its pause, answered with emitReadDeviceData
+    // or readDataError; without a device, nothing. Whoever asks for one queues
+    // it with setReadDeviceData(), which ends in one of the two signals also
+    // when it is dropped unread or finds no device.
     void readDeviceData(QString fileName);
     void writeTasks(QVariantMap descriptor);
 
@@ -269,10 +274,11 @@ private:
     // answer read from a device that stopped being current on the way (the user
     // entered another one, or it was let go) is never sent: the page managers
     // made for the next device never take the last one's data. An answer sent on
-    // the worker object's own (GUI) thread, where the device is changed, takes no
-    // lock: its receivers run inside the emission there, and one that waits in a
-    // local event loop (the cloud upload after a full read) must not keep the
-    // worker thread from sending meanwhile.
+    // the worker object's own (GUI) thread, where the device is changed (a pass
+    // of processNext() run there), takes no lock: its receivers run inside the
+    // emission there, so no change of the device comes between, and they must
+    // not keep the worker thread from sending meanwhile. Every action of the
+    // queue, the full read for a cloud upload among them, runs on the worker.
     class AnswerGate
     {
     public:
@@ -365,7 +371,12 @@ private:
     void answerExchange(WaitingExchange waiting, const QVariant& result);
     // Empties the queue; its page exchanges answer that they did not run. m_mutex held.
     void dropQueueLocked();
+    // A full read dropped unread ends with its error signal, queued to this
+    // object's thread. m_mutex held.
+    void failDroppedRead(const QueuedTask& task);
     BaseDevice* m_busyDevice = nullptr;
+    // The descriptor whose action runs (0: none); it leaves the queue after it.
+    quint64 m_runningTaskId = 0;
     QList<ReleaseTask> m_afterRelease;
     // Queued tasks of afterRelease() that have not run yet.
     int m_releasesInFlight = 0;

@@ -20,7 +20,7 @@ namespace {
 QVariantMap deviceGoneResult()
 {
     return {{QStringLiteral("code"), QStringLiteral("0")},
-            {QStringLiteral("msg"), QStringLiteral("Device disconnected")}};
+            {QStringLiteral("msg"), deviceGoneText()}};
 }
 
 } // namespace
@@ -91,6 +91,8 @@ void ReadDataHandler::initReadTaskList(QVariantMap& dataMap, const QString& file
                 const AnswerGate gate(this, dev);
                 if (gate.open())
                     emit emitReadDeviceData(dataMap, fileName);
+                else
+                    emit readDataError(deviceGoneText());
             },
             Qt::DirectConnection);
     executor->taskPauseMs = FullReadPauseMs;

@@ -25,6 +25,12 @@ inline QString codeOf(const QVariantMap& map)
     return map.value(QStringLiteral("code")).toString();
 }
 
+// What a read says when its device went away or stopped being current.
+inline QString deviceGoneText()
+{
+    return QStringLiteral("Device disconnected");
+}
+
 using VariantMaps::dataMapOf;
 using VariantMaps::succeeded;
 

@@ -85,7 +85,11 @@ void ReadDataHandler::runAction(int taskType, const QVariantMap& d, const Device
         readMsCrossInfo(dev);
         return;
     case ReadDeviceData:
-        readDeviceData(d.value(QStringLiteral("FileName")).toString());
+        // Whoever asked waits for the data: without a device it hears so.
+        if (dev)
+            readDeviceData(d.value(QStringLiteral("FileName")).toString());
+        else
+            emit readDataError(deviceGoneText());
         return;
     case WriteDeviceData:
     case WriteDeviceDataType1:

@@ -58,7 +58,8 @@ void PipelineRequestQueue::setReadFwVersion()
 
 void PipelineRequestQueue::requestFullRead(QString fileName)
 {
-    m_reader->readDeviceData(fileName);
+    // Every read task with its pause: on the worker, answered by signal.
+    m_reader->setReadDeviceData(fileName);
 }
 
 void PipelineRequestQueue::requestProfileWrite(QVariantMap dataMap, int writeType)

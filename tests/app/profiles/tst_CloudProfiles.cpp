@@ -7,13 +7,18 @@
 #include "ClockTimer.h"
 #include "ConfigManager.h"
 #include "DeviceConfigEngine.h"
+#include "ReadDataHandler.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMutex>
+#include <QSet>
 #include <QStandardPaths>
+#include <QThread>
+
+#include <atomic>
 
 namespace CloudProfiles {
 // Every message of the program while a test runs, for the secret checks.
@@ -105,6 +110,8 @@ private slots:
     void uploadReadsTheMouse();
     void uploadFaults_data();
     void uploadFaults();
+    void uploadReadsOnTheWorker_data();
+    void uploadReadsOnTheWorker();
     void listRows_data();
     void listRows();
     void listFaults_data();
@@ -129,6 +136,8 @@ private:
     QStringList promptTexts() const;
     void checkNoSecretLeft();
 
+    // The GUI thread's event-loop turns, counted by a timer of its own.
+    std::atomic<int> m_guiTurns{0};
     std::unique_ptr<CloudRig> m_rig;
     std::unique_ptr<QSignalSpy> m_prompts;
     std::unique_ptr<QSignalSpy> m_errors;
@@ -385,6 +394,130 @@ void tst_CloudProfiles::uploadFaults()
     QCOMPARE(lastPrompt(), text);
     QCOMPARE(rig.requestsTo("/driver/v1/driver/config3/save").size(), saves);
     QVERIFY(!promptTexts().contains(CloudProfiles::UploadDone));
+}
+
+void tst_CloudProfiles::uploadReadsOnTheWorker_data()
+{
+    QTest::addColumn<bool>("keyboard");
+    QTest::addColumn<bool>("unplug");
+    // Fault: the full read's tasks and pauses run on the GUI thread, which
+    // waits for the whole read.
+    QTest::newRow("mouse read and sent") << false << false;
+    QTest::newRow("keyboard read and sent") << true << false;
+    // Fault: a device gone during the read leaves the upload waiting, or it
+    // is sent after all.
+    QTest::newRow("mouse unplugged during the read") << false << true;
+    QTest::newRow("keyboard unplugged during the read") << true << true;
+}
+
+void tst_CloudProfiles::uploadReadsOnTheWorker()
+{
+    QFETCH(bool, keyboard);
+    QFETCH(bool, unplug);
+    CloudRig& rig = *m_rig;
+    std::shared_ptr<SimDevice> device = rig.mouse;
+    if (keyboard) {
+        auto y700 = rig.plugY700diy98(QStringLiteral("KBCLOUD"), {QStringLiteral("CFG1")});
+        QVERIFY(rig.select(rig.pathOf(y700)));
+        device = y700;
+    }
+    const QString model = rig.profiles()->deviceName();
+    QThread* const gui = QThread::currentThread();
+    QTimer turns;
+    turns.setInterval(1);
+    m_guiTurns = 0;
+    connect(&turns, &QTimer::timeout, this, [this] { ++m_guiTurns; });
+    turns.start();
+
+    // Each pause between the read's tasks lasts until the GUI thread has turned
+    // its event loop twice meanwhile, and tells on which thread it runs: a
+    // pause on the GUI thread can never end so and runs out after its limit.
+    // What the pauses share outlives this function: a worker may still ask.
+    struct Pauses
+    {
+        QMutex mutex;
+        QSet<QThread*> threads;
+        // By thread, the GUI turns when its running pause began.
+        QHash<QThread*, int> from;
+    };
+    auto pauses = std::make_shared<Pauses>();
+    const int expiredBefore = rig.clock.expiredHolds();
+    const int heldBefore = rig.clock.heldSleeps();
+    rig.clock.holdSleeps(
+        ReadDataHandler::FullReadPauseMs,
+        [this, pauses] {
+            QMutexLocker lock(&pauses->mutex);
+            QThread* thread = QThread::currentThread();
+            pauses->threads.insert(thread);
+            const int turned = m_guiTurns.load();
+            const int from = pauses->from.value(thread, -1);
+            if (from < 0) {
+                pauses->from.insert(thread, turned);
+                return false;
+            }
+            if (turned < from + 2)
+                return false;
+            pauses->from.remove(thread);
+            return true;
+        },
+        2000);
+    struct StopHolding
+    {
+        IntegrationClock& clock;
+        ~StopHolding() { clock.stopHolding(); }
+    } stopHolding{rig.clock};
+
+    QSignalSpy progressSpy(rig.profiles(), &ConfigureManager::progressChanged);
+    QElapsedTimer read;
+    read.start();
+    rig.profiles()->readDeviceProfile(QStringLiteral("Travel"));
+    const qint64 callMs = read.elapsed();
+    if (unplug) {
+        // The first task's progress: the read runs.
+        QVERIFY(QTest::qWaitFor([&] { return progressSpy.count() >= 2; }, TestWait::Ms));
+        rig.backend.removeDevice(device);
+        QVERIFY(QTest::qWaitFor([&] { return m_errors->count() > 0; }, TestWait::Ms));
+        // Anything else that would end it was queued by now.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(m_errors->count(), 1);
+        QCOMPARE(rig.profiles()->error(), QStringLiteral("Device disconnected"));
+        QVERIFY(rig.cloud->uploads().isEmpty());
+        QVERIFY(!promptTexts().contains(CloudProfiles::UploadDone));
+        for (const QList<QVariant>& percent : qAsConst(progressSpy))
+            QVERIFY(percent.at(0).toInt() < 100);
+        return;
+    }
+    QVERIFY(QTest::qWaitFor([&] { return promptTexts().contains(CloudProfiles::UploadDone); }, TestWait::Ms));
+    const qint64 readMs = read.elapsed();
+    qInfo().noquote() << QStringLiteral("readDeviceProfile returned after %1 ms of the upload's %2 ms")
+                             .arg(callMs).arg(readMs);
+    // The page's action returned at once; the read went on behind it.
+    QVERIFY2(callMs < readMs / 4, qPrintable(QStringLiteral("%1 ms of %2 ms").arg(callMs).arg(readMs)));
+
+    {
+        QMutexLocker lock(&pauses->mutex);
+        QVERIFY(!pauses->threads.isEmpty());
+        QVERIFY2(!pauses->threads.contains(gui), "a pause of the full read on the GUI thread");
+    }
+    QVERIFY(rig.clock.heldSleeps() - heldBefore >= 3);
+    QCOMPARE(rig.clock.expiredHolds(), expiredBefore);
+    // The page saw the read run, in order, and one success.
+    QList<int> progress;
+    for (const QList<QVariant>& percent : qAsConst(progressSpy))
+        progress << percent.at(0).toInt();
+    QVERIFY(progress.size() >= 3);
+    QCOMPARE(progress.first(), 0);
+    QCOMPARE(progress.last(), 100);
+    QVERIFY(std::is_sorted(progress.begin(), progress.end()));
+    QCOMPARE(promptTexts().count(CloudProfiles::UploadDone), 1);
+    QCOMPARE(m_errors->count(), 0);
+    // The service got the device's data.
+    QCOMPARE(rig.cloud->uploads().size(), 1);
+    const QJsonObject profile = QJsonDocument::fromJson(rig.cloud->uploads().at(0).at(0).body).object();
+    QCOMPARE(profile.value("deviceName").toString(), model);
+    if (!keyboard)
+        QCOMPARE(profile.value("dpi").toObject().value("DPIListX").toArray().at(0).toObject().value("dpiX").toInt(), 400);
 }
 
 void tst_CloudProfiles::listRows_data()
