@@ -891,6 +891,14 @@ QString PeerNetSocket::sessionCipher() const
         QString::fromLatin1(SSL_get_version(ssl_)));
 }
 
+QString PeerNetSocket::sessionGroup() const
+{
+    if (!ssl_)
+        return QString();
+    const char* name = SSL_group_to_name(ssl_, SSL_get_negotiated_group(ssl_));
+    return QString::fromLatin1(name ? name : "none");
+}
+
 void PeerNetSocket::markEnded(EndReason reason, const QString& why)
 {
     if (endSeen_)

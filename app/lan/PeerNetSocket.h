@@ -76,6 +76,8 @@ public:
     // The TLS suite and version agreed on ("TLS_AES_128_GCM_SHA256, TLSv1.3"),
     // empty without TLS.
     QString sessionCipher() const;
+    // The key exchange group agreed on ("X25519"), empty without TLS.
+    QString sessionGroup() const;
     // Small writes leave at once instead of waiting for more (TCP_NODELAY).
     void setLowDelay();
 

@@ -21,6 +21,15 @@ namespace {
 // still agrees on one.
 constexpr char tls13Suites[] = "TLS_AES_128_GCM_SHA256:TLS_AES_256_GCM_SHA384:TLS_CHACHA20_POLY1305_SHA256";
 
+// Key exchange groups in the order this side prefers, whatever the system's
+// OpenSSL configuration puts first: a client sends its key share for the first
+// one only, and X25519 costs tens of microseconds where P-384 and P-521 (no
+// dedicated code in libssl's provider) take about a millisecond each on either
+// side, several milliseconds a handshake. Its strength matches AES-128. All
+// stay offered, so a peer that sends another share still agrees without a
+// second round.
+constexpr char keyExchangeGroups[] = "X25519:P-256:P-384:P-521";
+
 // libssl reads the socket in steps of this size, many records at once.
 constexpr int sslReadBufferBytes = 64 * 1024;
 
@@ -53,6 +62,7 @@ std::shared_ptr<SSL_CTX> makeSslContext(const PeerNetIdentity& identity)
         PEM_read_bio_PrivateKey(keyBio.get(), nullptr, nullptr, nullptr), EVP_PKEY_free);
     if (!context || !certificate || !key || SSL_CTX_set_min_proto_version(context.get(), TLS1_3_VERSION) != 1
         || SSL_CTX_set_ciphersuites(context.get(), tls13Suites) != 1
+        || SSL_CTX_set1_groups_list(context.get(), keyExchangeGroups) != 1
         || SSL_CTX_use_certificate(context.get(), certificate.get()) != 1
         || SSL_CTX_use_PrivateKey(context.get(), key.get()) != 1 || SSL_CTX_check_private_key(context.get()) != 1) {
         qWarning().noquote() << "PeerNetTls: the LAN identity does not make a TLS context; no LAN connection is made";

@@ -67,7 +67,8 @@ private slots:
     }
 
     // Both sides must prove their certificate and learn exactly the other's,
-    // agree on TLS 1.3 with AES-128-GCM, and carry several MiB both ways intact
+    // agree on TLS 1.3 with AES-128-GCM over an X25519 key exchange (whatever
+    // the system's OpenSSL configuration prefers), and carry several MiB both ways intact
     // (more than the kernel takes at once, so the write queue and libssl's
     // retries are used); a close ends the other side as closed by its peer.
     // With TLS off the same holds in the clear, without fingerprints.
@@ -99,6 +100,8 @@ private slots:
             QCOMPARE(client.peerFingerprint(), server_.fingerprint());
             QCOMPARE(accepted->peerFingerprint(), client_.fingerprint());
             QVERIFY(client.sessionCipher().startsWith(QStringLiteral("TLS_AES_128_GCM_SHA256, TLSv1.3")));
+            QCOMPARE(client.sessionGroup(), QStringLiteral("x25519"));
+            QCOMPARE(accepted->sessionGroup(), QStringLiteral("x25519"));
         } else {
             QVERIFY(client.peerFingerprint().isEmpty() && accepted->peerFingerprint().isEmpty());
         }
