@@ -333,28 +333,47 @@ bool OnboardConfigurations::addDeviceConfigInfo(QVariantMap configInfo)
     const int id = getAvailableKeyboardID();
     if (id == -1)
         return false;
-    m_onboardIds.insert(id);
     configInfo.insert(QStringLiteral("ID"), id);
-    m_currentConfigId = id;
-    if (!m_manager.m_device->addConfigInfo(configInfo)) {
-        m_manager.prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to add configuration"));
-        return false;
-    }
-    if (!m_manager.m_device->setDefaultConfig(id)) {
-        m_manager.prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to set the current configuration"));
-        endAdd(true);
-        return true;
-    }
-    // The device lists the new configuration once it has settled: its list is
-    // read back after a pause on the program's clock, the window going on
-    // meanwhile.
-    m_addTimer->start();
+    // The add and the switch to it are written on the request worker, in order
+    // with its requests.
+    enum Written { AddRefused, SwitchRefused, Switched };
+    m_addWriting = true;
+    const int round = ++m_round;
+    ReadDataHandler::runExchangeOn(
+        m_manager.m_reader, m_manager.m_device, this,
+        [configInfo, id](BaseDevice* device) {
+            if (!device->addConfigInfo(configInfo))
+                return QVariant(int(AddRefused));
+            return QVariant(int(device->setDefaultConfig(id) ? Switched : SwitchRefused));
+        },
+        [this, round, id](const QVariant& written) {
+            if (round != m_round || !m_addWriting)
+                return;
+            m_addWriting = false;
+            const int result = written.isValid() ? written.toInt() : int(AddRefused);
+            if (result == AddRefused) {
+                m_manager.prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to add configuration"));
+                endAdd(false);
+                return;
+            }
+            m_onboardIds.insert(id);
+            m_currentConfigId = id;
+            if (result == SwitchRefused) {
+                m_manager.prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to set the current configuration"));
+                endAdd(true);
+                return;
+            }
+            // The device lists the new configuration once it has settled: its
+            // list is read back after a pause on the program's clock, the
+            // window going on meanwhile.
+            m_addTimer->start();
+        });
     return true;
 }
 
 bool OnboardConfigurations::adding() const
 {
-    return m_addTimer->isActive() || m_addReading;
+    return m_addWriting || m_addTimer->isActive() || m_addReading;
 }
 
 bool OnboardConfigurations::deleting() const
@@ -394,6 +413,7 @@ void OnboardConfigurations::showAdded(const QVariantMap& list)
 void OnboardConfigurations::endAdd(bool shown)
 {
     m_addTimer->stop();
+    m_addWriting = false;
     m_addReading = false;
     emit m_manager.configAddFinished(shown);
 }

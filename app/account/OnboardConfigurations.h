@@ -86,7 +86,8 @@ private:
     void readBackAdded();
     void showAdded(const QVariantMap& list);
     void endAdd(bool shown);
-    // An add or a delete waits for its pause or for its exchange on the worker.
+    // An add or a delete waits for its pause or for its exchange on the worker
+    // (an add: its write, its pause, its read-back).
     bool adding() const;
     bool deleting() const;
 
@@ -103,8 +104,10 @@ private:
     int m_deleteAttempt = 0;
     // Runs while an added configuration waits for the list to be read back.
     ClockTimer* m_addTimer = nullptr;
-    // The read-back or the attempt that runs on the request worker; each round
-    // is counted, so an answer of one that ended meanwhile is dropped.
+    // The add's write, its read-back or the delete's attempt that runs on the
+    // request worker; each round is counted, so an answer of one that ended
+    // meanwhile is dropped.
+    bool m_addWriting = false;
     bool m_addReading = false;
     bool m_deleteRunning = false;
     int m_round = 0;

@@ -8,8 +8,12 @@
 #include "TestMain.h"
 
 #include <QQmlContext>
+#include <QScopeGuard>
 #include <QSemaphore>
+#include <QThread>
 #include <QTimer>
+
+#include <atomic>
 
 namespace ProfilesOnboard {
 using Rows = QList<QPair<int, QString>>;
@@ -45,6 +49,7 @@ private slots:
     void addRenameSwitchDelete();
     void addAtTheLimit();
     void addReadsTheListBackOnTheClock();
+    void refusedAddSaysSo();
     void refusedDeleteChangesNothing();
     void deletingTheCurrentOne_data();
     void deletingTheCurrentOne();
@@ -220,9 +225,27 @@ void tst_ProfilesOnboard::addReadsTheListBackOnTheClock()
     ConfigureManager* profiles = rig.profiles();
     const Rows before = rig.rows();
     QSignalSpy added(profiles, &ConfigureManager::configAddFinished);
+    // The add is written on the request worker, never on the window's thread;
+    // no second add is sent meanwhile.
+    std::atomic<int> writesOnTheWindow{0};
+    mouse->setFlashObserver([&writesOnTheWindow] {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            ++writesOnTheWindow;
+    });
+    const auto stopObserving = qScopeGuard([&mouse] { mouse->setFlashObserver(nullptr); });
     QVERIFY(profiles->addDeviceConfigInfo({{QStringLiteral("Name"), QStringLiteral("Travel")}}));
-    // The mouse holds the new configuration at once; the page shows it once the
-    // list has been read back.
+    QVERIFY(!profiles->addDeviceConfigInfo({{QStringLiteral("Name"), QStringLiteral("Second")}}));
+    // The mouse holds the new configuration once the worker wrote it; the page
+    // shows it once the list has been read back.
+    QTRY_COMPARE_WITH_TIMEOUT(mouse->defaultConfiguration(), 3, ProfilesRig::WaitMs);
+    QCOMPARE(writesOnTheWindow.load(), 0);
+    mouse->setFlashObserver(nullptr);
+    // The worker's answer handled: an exchange queued after the add answers after it.
+    bool answered = false;
+    rig.list()->readDataHandler()->reader()->runExchange(
+        profiles->currentDevice(), this, [](BaseDevice*) { return QVariant(true); },
+        [&answered](const QVariant&) { answered = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(answered, ProfilesRig::WaitMs);
     QCOMPARE(ProfilesRig::table(mouse), padded({"CFG1", "Office", "Game", "Travel"}));
     QCOMPARE(mouse->currentConfiguration(), 3);
     QCOMPARE(added.count(), 0);
@@ -248,6 +271,34 @@ void tst_ProfilesOnboard::addReadsTheListBackOnTheClock()
     QCOMPARE(profiles->curConfigName(), QStringLiteral("Travel"));
     QCOMPARE(profiles->selectedIndex(), 4);
     QCOMPARE(profiles->defaultConfigID(), 3);
+}
+
+// Faults caught: a refused add reported as added or never ended (the page
+// waits for ever), the refused configuration taken as the current one.
+void tst_ProfilesOnboard::refusedAddSaysSo()
+{
+    using namespace ProfilesOnboard;
+    ProfilesRig& rig = *m_rig;
+    auto mouse = rig.plugKx9MaxV2(QStringLiteral("MOUSE"), ThreeNames);
+    QVERIFY(rig.select(ProfilesRig::pathOf(mouse)));
+    ConfigureManager* profiles = rig.profiles();
+    const Rows before = rig.rows();
+    const int current = profiles->currentConfigId();
+    QSignalSpy prompts(rig.window()->promptManager(), &PromptManager::displayPromptPopup);
+    QSignalSpy added(profiles, &ConfigureManager::configAddFinished);
+    mouse->refuseWritesAt(SimNordic54Mouse::nameAddress(mouse->layout(), 3), 1);
+    QVERIFY(profiles->addDeviceConfigInfo({{QStringLiteral("Name"), QStringLiteral("Travel")}}));
+    QVERIFY(added.wait(ProfilesRig::WaitMs));
+    QCOMPARE(added.count(), 1);
+    QCOMPARE(added.takeFirst().at(0).toBool(), false);
+    QCOMPARE(prompts.count(), 1);
+    QCOMPARE(prompts.at(0).at(0).toString(), QStringLiteral("error"));
+    QCOMPARE(prompts.at(0).at(1).toString(), QStringLiteral("Failed to add configuration"));
+    QCOMPARE(rig.rows(), before);
+    QCOMPARE(profiles->currentConfigId(), current);
+    QCOMPARE(ProfilesRig::table(mouse), padded(ThreeNames));
+    QVERIFY(rig.windowGoesOn());
+    QCOMPARE(added.count(), 0);
 }
 
 // Faults caught: a refused delete that still drops the row, more or fewer than
