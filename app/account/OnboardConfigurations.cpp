@@ -338,7 +338,7 @@ bool OnboardConfigurations::addDeviceConfigInfo(QVariantMap configInfo)
     // with its requests.
     enum Written { AddRefused, SwitchRefused, Switched };
     m_addWriting = true;
-    const int round = ++m_round;
+    const int round = ++m_addRound;
     ReadDataHandler::runExchangeOn(
         m_manager.m_reader, m_manager.m_device, this,
         [configInfo, id](BaseDevice* device) {
@@ -347,7 +347,7 @@ bool OnboardConfigurations::addDeviceConfigInfo(QVariantMap configInfo)
             return QVariant(int(device->setDefaultConfig(id) ? Switched : SwitchRefused));
         },
         [this, round, id](const QVariant& written) {
-            if (round != m_round || !m_addWriting)
+            if (round != m_addRound || !m_addWriting)
                 return;
             m_addWriting = false;
             const int result = written.isValid() ? written.toInt() : int(AddRefused);
@@ -385,12 +385,12 @@ void OnboardConfigurations::readBackAdded()
 {
     // Read on the request worker, in order with its requests.
     m_addReading = true;
-    const int round = ++m_round;
+    const int round = ++m_addRound;
     ReadDataHandler::runExchangeOn(
         m_manager.m_reader, m_manager.m_device, this,
         [](BaseDevice* device) { return QVariant(device->getConfigInfo()); },
         [this, round](const QVariant& list) {
-            if (round == m_round && m_addReading)
+            if (round == m_addRound && m_addReading)
                 showAdded(list.toMap());
         });
 }
@@ -464,13 +464,13 @@ void OnboardConfigurations::retryDelete()
     }
     // The attempt runs on the request worker, in order with its requests.
     m_deleteRunning = true;
-    const int round = ++m_round;
+    const int round = ++m_deleteRound;
     const int id = m_deletingId;
     ReadDataHandler::runExchangeOn(
         m_manager.m_reader, m_manager.m_device, this,
         [id](BaseDevice* device) { return QVariant(device->deleteConfigInfo(id)); },
         [this, round, id](const QVariant& deleted) {
-            if (round != m_round || !m_deleteRunning)
+            if (round != m_deleteRound || !m_deleteRunning)
                 return;
             m_deleteRunning = false;
             if (deleted.toBool()) {

@@ -105,12 +105,14 @@ private:
     // Runs while an added configuration waits for the list to be read back.
     ClockTimer* m_addTimer = nullptr;
     // The add's write, its read-back or the delete's attempt that runs on the
-    // request worker; each round is counted, so an answer of one that ended
-    // meanwhile is dropped.
+    // request worker; each operation counts its own rounds, so an answer of one
+    // that ended meanwhile is dropped, and an add and a delete at once do not
+    // drop each other's answers.
     bool m_addWriting = false;
     bool m_addReading = false;
     bool m_deleteRunning = false;
-    int m_round = 0;
+    int m_addRound = 0;
+    int m_deleteRound = 0;
     QSet<int> m_onboardIds;
     int m_currentConfigId = -1;
     int m_lastReportedId = -1;

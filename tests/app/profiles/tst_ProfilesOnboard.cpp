@@ -51,6 +51,7 @@ private slots:
     void addReadsTheListBackOnTheClock();
     void refusedAddSaysSo();
     void refusedDeleteChangesNothing();
+    void addWhileADeleteIsRetried();
     void deletingTheCurrentOne_data();
     void deletingTheCurrentOne();
     void buttonSwitchOnTheMouse();
@@ -337,6 +338,41 @@ void tst_ProfilesOnboard::refusedDeleteChangesNothing()
     QCOMPARE(ended.takeFirst().at(0).toBool(), true);
     QCOMPARE(ProfilesRig::table(mouse), padded({"CFG1", "Office"}));
     QCOMPARE(rig.rows().size(), 3);
+}
+
+// Fault caught: an add and a retried delete whose exchanges are queued at
+// once drop each other's answers, one of them never ending (the page busy for
+// ever).
+void tst_ProfilesOnboard::addWhileADeleteIsRetried()
+{
+    using namespace ProfilesOnboard;
+    ProfilesRig& rig = *m_rig;
+    auto mouse = rig.plugKx9MaxV2(QStringLiteral("MOUSE"), ThreeNames);
+    QVERIFY(rig.select(ProfilesRig::pathOf(mouse)));
+    ConfigureManager* profiles = rig.profiles();
+    mouse->refuseWritesAt(SimNordic54Mouse::nameAddress(mouse->layout(), 2), 2);
+    QTest::ignoreMessage(QtDebugMsg, "删除失败，重试中... 尝试次数: 2");
+    QTest::ignoreMessage(QtDebugMsg, "删除失败，重试中... 尝试次数: 3");
+    QSignalSpy deleted(profiles, &ConfigureManager::configDeleteFinished);
+    QSignalSpy added(profiles, &ConfigureManager::configAddFinished);
+    QVERIFY(profiles->deleteDeviceConfigInfo(3));
+    QVERIFY(profiles->addDeviceConfigInfo({{QStringLiteral("Name"), QStringLiteral("Travel")}}));
+    QTRY_COMPARE_WITH_TIMEOUT(mouse->defaultConfiguration(), 3, ProfilesRig::WaitMs);
+    bool answered = false;
+    rig.list()->readDataHandler()->reader()->runExchange(
+        profiles->currentDevice(), this, [](BaseDevice*) { return QVariant(true); },
+        [&answered](const QVariant&) { answered = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(answered, ProfilesRig::WaitMs);
+    // The delete's next attempt and the add's read-back fall due together.
+    rig.clock.advanceMs(ConfigureManager::SettleWaitMs);
+    ClockTimer::processDue();
+    QVERIFY(rig.passClockUntil(ConfigureManager::DeleteRetryWaitMs,
+                               [&] { return deleted.count() > 0 && added.count() > 0; }));
+    QCOMPARE(deleted.count(), 1);
+    QCOMPARE(deleted.first().at(0).toBool(), true);
+    QCOMPARE(added.count(), 1);
+    QCOMPARE(added.first().at(0).toBool(), true);
+    QCOMPARE(ProfilesRig::table(mouse), padded({"CFG1", "Office", QString(), "Travel"}));
 }
 
 void tst_ProfilesOnboard::deletingTheCurrentOne_data()
