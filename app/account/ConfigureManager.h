@@ -90,6 +90,10 @@ public:
     Q_INVOKABLE bool setCurSelectedConfig(int index);
     // `index` is a row of the configuration model.
     Q_INVOKABLE bool setDeviceDefaultConfig(int index);
+    // True when the rename of the device's current configuration is sent: it
+    // is read and renamed on the request worker, its tile and `curConfigName`
+    // follow once the device took it (refused: nothing shown). False while
+    // another rename runs.
     Q_INVOKABLE bool setDeviceConfigName(QString name);
     Q_INVOKABLE int getDeviceCurConfig();
     Q_INVOKABLE int getDeviceDefaultConfigID();

@@ -76,6 +76,7 @@ void OnboardConfigurations::clear()
         endDelete(m_deletingId, false);
     if (adding())
         endAdd(false);
+    m_renaming = false;
     m_onboardIds.clear();
     if (m_configModel)
         m_configModel->clear();
@@ -288,17 +289,37 @@ bool OnboardConfigurations::setDeviceDefaultConfig(int index)
 
 bool OnboardConfigurations::setDeviceConfigName(const QString& name)
 {
-    const int id = getDeviceCurConfig();
-    qDebug("id为 %d", id);
-    if (!m_manager.m_device || !m_manager.m_device->setConfigName(id, name))
+    // One rename at a time; the current configuration is read and renamed on
+    // the request worker, after the switches asked before it.
+    if (!m_manager.m_device || m_renaming)
         return false;
-    const int row = findConfigIndexById(id);
-    if (row < 0 || !m_configModel)
-        return false;
-    m_configModel->updateItem(row, id, name);
-    m_manager.setCurConfigName(name);
-    m_manager.m_apps->renameGameConfigBindings(id, name);
-    m_manager.m_apps->loadGameAppConfigs();
+    m_renaming = true;
+    const int round = ++m_renameRound;
+    ReadDataHandler::runExchangeOn(
+        m_manager.m_reader, m_manager.m_device, this,
+        [name](BaseDevice* device) {
+            const int id = device->getCurConfig()
+                               .value(QStringLiteral("DataMap"))
+                               .toMap()
+                               .value(QStringLiteral("ConfigID"))
+                               .toInt();
+            qDebug("id为 %d", id);
+            return device->setConfigName(id, name) ? QVariant(id) : QVariant();
+        },
+        [this, round, name](const QVariant& renamed) {
+            if (round != m_renameRound || !m_renaming)
+                return;
+            m_renaming = false;
+            // Refused: nothing shown.
+            const int id = renamed.isValid() ? renamed.toInt() : -1;
+            const int row = id < 0 ? -1 : findConfigIndexById(id);
+            if (row < 0 || !m_configModel)
+                return;
+            m_configModel->updateItem(row, id, name);
+            m_manager.setCurConfigName(name);
+            m_manager.m_apps->renameGameConfigBindings(id, name);
+            m_manager.m_apps->loadGameAppConfigs();
+        });
     return true;
 }
 

@@ -111,7 +111,9 @@ private:
     bool m_addWriting = false;
     bool m_addReading = false;
     bool m_deleteRunning = false;
+    bool m_renaming = false;
     int m_addRound = 0;
+    int m_renameRound = 0;
     int m_deleteRound = 0;
     QSet<int> m_onboardIds;
     int m_currentConfigId = -1;

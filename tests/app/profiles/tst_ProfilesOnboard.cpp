@@ -156,11 +156,30 @@ void tst_ProfilesOnboard::addRenameSwitchDelete()
     QCOMPARE(profiles->selectedIndex(), 4);
     QCOMPARE(profiles->defaultConfigID(), 3);
 
-    // Rename the current one.
+    // Rename the current one: read and written on the request worker, never on
+    // the window's thread, one rename at a time; the tile follows the answer.
+    std::atomic<int> callsOnTheWindow{0};
+    mouse->setFlashObserver([&callsOnTheWindow] {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            ++callsOnTheWindow;
+    });
+    const auto stopObserving = qScopeGuard([&mouse] { mouse->setFlashObserver(nullptr); });
     QVERIFY(profiles->setDeviceConfigName(QStringLiteral("Trip")));
+    QVERIFY(!profiles->setDeviceConfigName(QStringLiteral("Other")));
+    QTRY_COMPARE_WITH_TIMEOUT(profiles->curConfigName(), QStringLiteral("Trip"), ProfilesRig::WaitMs);
+    QCOMPARE(callsOnTheWindow.load(), 0);
+    mouse->setFlashObserver(nullptr);
     QCOMPARE(ProfilesRig::table(mouse), padded({"CFG1", "Office", "Game", "Trip"}));
     QCOMPARE(rig.rows().at(4), qMakePair(3, QStringLiteral("Trip")));
+    // A refused rename shows nothing and leaves the next one free.
+    mouse->refuseWritesAt(SimNordic54Mouse::nameAddress(mouse->layout(), 3), 1);
+    QVERIFY(profiles->setDeviceConfigName(QStringLiteral("Lost")));
+    QVERIFY(rig.workerAnswered());
     QCOMPARE(profiles->curConfigName(), QStringLiteral("Trip"));
+    QCOMPARE(rig.rows().at(4), qMakePair(3, QStringLiteral("Trip")));
+    QCOMPARE(ProfilesRig::table(mouse), padded({"CFG1", "Office", "Game", "Trip"}));
+    QVERIFY(profiles->setDeviceConfigName(QStringLiteral("Trip")));
+    QVERIFY(rig.workerAnswered());
 
     // A click on a tile: that configuration becomes default and current.
     QSignalSpy tips(profiles, &ConfigureManager::changeConfigureTip);
@@ -241,12 +260,8 @@ void tst_ProfilesOnboard::addReadsTheListBackOnTheClock()
     QTRY_COMPARE_WITH_TIMEOUT(mouse->defaultConfiguration(), 3, ProfilesRig::WaitMs);
     QCOMPARE(writesOnTheWindow.load(), 0);
     mouse->setFlashObserver(nullptr);
-    // The worker's answer handled: an exchange queued after the add answers after it.
-    bool answered = false;
-    rig.list()->readDataHandler()->reader()->runExchange(
-        profiles->currentDevice(), this, [](BaseDevice*) { return QVariant(true); },
-        [&answered](const QVariant&) { answered = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(answered, ProfilesRig::WaitMs);
+    // The worker's answer handled.
+    QVERIFY(rig.workerAnswered());
     QCOMPARE(ProfilesRig::table(mouse), padded({"CFG1", "Office", "Game", "Travel"}));
     QCOMPARE(mouse->currentConfiguration(), 3);
     QCOMPARE(added.count(), 0);
@@ -358,11 +373,7 @@ void tst_ProfilesOnboard::addWhileADeleteIsRetried()
     QVERIFY(profiles->deleteDeviceConfigInfo(3));
     QVERIFY(profiles->addDeviceConfigInfo({{QStringLiteral("Name"), QStringLiteral("Travel")}}));
     QTRY_COMPARE_WITH_TIMEOUT(mouse->defaultConfiguration(), 3, ProfilesRig::WaitMs);
-    bool answered = false;
-    rig.list()->readDataHandler()->reader()->runExchange(
-        profiles->currentDevice(), this, [](BaseDevice*) { return QVariant(true); },
-        [&answered](const QVariant&) { answered = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(answered, ProfilesRig::WaitMs);
+    QVERIFY(rig.workerAnswered());
     // The delete's next attempt and the add's read-back fall due together.
     rig.clock.advanceMs(ConfigureManager::SettleWaitMs);
     ClockTimer::processDue();
