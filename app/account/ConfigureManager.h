@@ -89,6 +89,10 @@ public:
     Q_INVOKABLE bool setCurSelectedConfig(int index, bool isDeviceChange);
     Q_INVOKABLE bool setCurSelectedConfig(int index);
     // `index` is a row of the configuration model.
+    // True when the row is current or its switch is sent: it is written on the
+    // request worker, and the selection and `curConfigName` follow once the
+    // device took it ("Failed to set the default configuration" when it
+    // refused). False while another switch runs.
     Q_INVOKABLE bool setDeviceDefaultConfig(int index);
     // True when the rename of the device's current configuration is sent: it
     // is read and renamed on the request worker, its tile and `curConfigName`

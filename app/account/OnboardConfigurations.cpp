@@ -77,6 +77,7 @@ void OnboardConfigurations::clear()
     if (adding())
         endAdd(false);
     m_renaming = false;
+    m_switching = false;
     m_onboardIds.clear();
     if (m_configModel)
         m_configModel->clear();
@@ -275,16 +276,36 @@ bool OnboardConfigurations::setDeviceDefaultConfig(int index)
     const int id = configRowId(m_configModel, index);
     if (id == m_currentConfigId)
         return true;
-    if (m_manager.m_device && m_manager.m_device->setDefaultConfig(id)) {
-        noteOwnSwitch();
-        m_currentConfigId = id;
-        m_manager.setDefaultConfigID(id);
-        m_manager.setSelectedIndex(index);
-        m_manager.setCurConfigName(configRowName(m_configModel, index));
-        return true;
+    // One switch at a time.
+    if (m_switching)
+        return false;
+    if (!m_manager.m_device) {
+        m_manager.prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to set the default configuration"));
+        return false;
     }
-    m_manager.prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to set the default configuration"));
-    return false;
+    // Written on the request worker, in order with its requests; an answer
+    // about the current configuration asked before it is asked again.
+    noteOwnSwitch();
+    m_switching = true;
+    const int round = ++m_switchRound;
+    ReadDataHandler::runExchangeOn(
+        m_manager.m_reader, m_manager.m_device, this,
+        [id](BaseDevice* device) { return QVariant(device->setDefaultConfig(id)); },
+        [this, round, id](const QVariant& set) {
+            if (round != m_switchRound || !m_switching)
+                return;
+            m_switching = false;
+            const int row = findConfigIndexById(id);
+            if (!set.toBool() || row < 0) {
+                m_manager.prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to set the default configuration"));
+                return;
+            }
+            m_currentConfigId = id;
+            m_manager.setDefaultConfigID(id);
+            m_manager.setSelectedIndex(row);
+            m_manager.setCurConfigName(configRowName(m_configModel, row));
+        });
+    return true;
 }
 
 bool OnboardConfigurations::setDeviceConfigName(const QString& name)

@@ -112,8 +112,10 @@ private:
     bool m_addReading = false;
     bool m_deleteRunning = false;
     bool m_renaming = false;
+    bool m_switching = false;
     int m_addRound = 0;
     int m_renameRound = 0;
+    int m_switchRound = 0;
     int m_deleteRound = 0;
     QSet<int> m_onboardIds;
     int m_currentConfigId = -1;

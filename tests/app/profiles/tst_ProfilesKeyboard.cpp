@@ -74,6 +74,7 @@ void tst_ProfilesKeyboard::listAddRenameSwitchDelete()
 
     // A click on a tile: that configuration becomes default and current.
     QVERIFY(profiles->setDeviceDefaultConfig(1));
+    QTRY_COMPARE_WITH_TIMEOUT(profiles->curConfigName(), QStringLiteral("Office"), ProfilesRig::WaitMs);
     QCOMPARE(keyboard->currentConfiguration(), 1);
     QCOMPARE(keyboard->defaultConfiguration(), 1);
     QCOMPARE(profiles->curConfigName(), QStringLiteral("Office"));

@@ -183,7 +183,29 @@ void tst_ProfilesOnboard::addRenameSwitchDelete()
 
     // A click on a tile: that configuration becomes default and current.
     QSignalSpy tips(profiles, &ConfigureManager::changeConfigureTip);
+    // Written on the request worker, never on the window's thread, one switch
+    // at a time; the page follows the answer.
+    mouse->setFlashObserver([&callsOnTheWindow] {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            ++callsOnTheWindow;
+    });
     QVERIFY(profiles->setDeviceDefaultConfig(2));
+    QVERIFY(!profiles->setDeviceDefaultConfig(3));
+    QTRY_COMPARE_WITH_TIMEOUT(profiles->curConfigName(), QStringLiteral("Office"), ProfilesRig::WaitMs);
+    QCOMPARE(callsOnTheWindow.load(), 0);
+    mouse->setFlashObserver(nullptr);
+    QCOMPARE(profiles->selectedIndex(), 2);
+    QCOMPARE(mouse->currentConfiguration(), 1);
+    // A refused switch says so and leaves the page as it was.
+    QSignalSpy prompts(rig.window()->promptManager(), &PromptManager::displayPromptPopup);
+    mouse->refuseWritesAt(SimNordic54Mouse::ConfigWordAddress, 1);
+    QVERIFY(profiles->setDeviceDefaultConfig(4));
+    QVERIFY(prompts.wait(ProfilesRig::WaitMs));
+    QCOMPARE(prompts.count(), 1);
+    QCOMPARE(prompts.first().at(0).toString(), QStringLiteral("error"));
+    QCOMPARE(prompts.first().at(1).toString(), QStringLiteral("Failed to set the default configuration"));
+    QCOMPARE(profiles->curConfigName(), QStringLiteral("Office"));
+    QCOMPARE(profiles->selectedIndex(), 2);
     QCOMPARE(mouse->currentConfiguration(), 1);
     QCOMPARE(mouse->defaultConfiguration(), 1);
     QCOMPARE(profiles->curConfigName(), QStringLiteral("Office"));
@@ -568,8 +590,9 @@ void tst_ProfilesOnboard::answerReadBeforeAClickIsNotShown()
     QVERIFY(answered.tryAcquire(1, ProfilesRig::WaitMs));
     QCOMPARE(rig.rows().at(3), qMakePair(2, QStringLiteral("Game")));
     QVERIFY(profiles->setDeviceDefaultConfig(3));
-    QCOMPARE(mouse->currentConfiguration(), 2);
     QCoreApplication::sendPostedEvents(profiles, QEvent::MetaCall);
+    QVERIFY(rig.workerAnswered());
+    QCOMPARE(mouse->currentConfiguration(), 2);
     QCOMPARE(profiles->selectedIndex(), 3);
     QCOMPARE(profiles->curConfigName(), QStringLiteral("Game"));
 
