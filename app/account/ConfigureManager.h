@@ -89,14 +89,24 @@ public:
     Q_INVOKABLE bool setCurSelectedConfig(int index, bool isDeviceChange);
     Q_INVOKABLE bool setCurSelectedConfig(int index);
     // `index` is a row of the configuration model.
+    // True when the row is current or its switch is sent: it is written on the
+    // request worker, and the selection and `curConfigName` follow once the
+    // device took it ("Failed to set the default configuration" when it
+    // refused). False while another switch runs.
     Q_INVOKABLE bool setDeviceDefaultConfig(int index);
+    // True when the rename of the device's current configuration is sent: it
+    // is read and renamed on the request worker, its tile and `curConfigName`
+    // follow once the device took it (refused: nothing shown). False while
+    // another rename runs.
     Q_INVOKABLE bool setDeviceConfigName(QString name);
     Q_INVOKABLE int getDeviceCurConfig();
     Q_INVOKABLE int getDeviceDefaultConfigID();
-    // True when the device took the new configuration: its list is read back
-    // SettleWaitMs later on a timer and the add ends with configAddFinished
-    // (at once when the device refused to make it current). False when
-    // nothing was added and nothing waits (one add at a time).
+    // True when the new configuration is sent: it is written on the request
+    // worker; once the device took it its list is read back SettleWaitMs later
+    // on a timer, and the add ends with configAddFinished (without the list
+    // when the device refused to make it current; false, with the prompt
+    // "Failed to add configuration", when it refused the add). False when
+    // nothing is sent (one add at a time).
     Q_INVOKABLE bool addDeviceConfigInfo(QVariantMap configInfo);
     // `index` is a row of the configuration model. True when the delete was
     // done or, refused by the device, is retried (DeleteAttempts in all,

@@ -76,6 +76,8 @@ void OnboardConfigurations::clear()
         endDelete(m_deletingId, false);
     if (adding())
         endAdd(false);
+    m_renaming = false;
+    m_switching = false;
     m_onboardIds.clear();
     if (m_configModel)
         m_configModel->clear();
@@ -274,31 +276,71 @@ bool OnboardConfigurations::setDeviceDefaultConfig(int index)
     const int id = configRowId(m_configModel, index);
     if (id == m_currentConfigId)
         return true;
-    if (m_manager.m_device && m_manager.m_device->setDefaultConfig(id)) {
-        noteOwnSwitch();
-        m_currentConfigId = id;
-        m_manager.setDefaultConfigID(id);
-        m_manager.setSelectedIndex(index);
-        m_manager.setCurConfigName(configRowName(m_configModel, index));
-        return true;
+    // One switch at a time.
+    if (m_switching)
+        return false;
+    if (!m_manager.m_device) {
+        m_manager.prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to set the default configuration"));
+        return false;
     }
-    m_manager.prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to set the default configuration"));
-    return false;
+    // Written on the request worker, in order with its requests; an answer
+    // about the current configuration asked before it is asked again.
+    noteOwnSwitch();
+    m_switching = true;
+    const int round = ++m_switchRound;
+    ReadDataHandler::runExchangeOn(
+        m_manager.m_reader, m_manager.m_device, this,
+        [id](BaseDevice* device) { return QVariant(device->setDefaultConfig(id)); },
+        [this, round, id](const QVariant& set) {
+            if (round != m_switchRound || !m_switching)
+                return;
+            m_switching = false;
+            const int row = findConfigIndexById(id);
+            if (!set.toBool() || row < 0) {
+                m_manager.prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to set the default configuration"));
+                return;
+            }
+            m_currentConfigId = id;
+            m_manager.setDefaultConfigID(id);
+            m_manager.setSelectedIndex(row);
+            m_manager.setCurConfigName(configRowName(m_configModel, row));
+        });
+    return true;
 }
 
 bool OnboardConfigurations::setDeviceConfigName(const QString& name)
 {
-    const int id = getDeviceCurConfig();
-    qDebug("id为 %d", id);
-    if (!m_manager.m_device || !m_manager.m_device->setConfigName(id, name))
+    // One rename at a time; the current configuration is read and renamed on
+    // the request worker, after the switches asked before it.
+    if (!m_manager.m_device || m_renaming)
         return false;
-    const int row = findConfigIndexById(id);
-    if (row < 0 || !m_configModel)
-        return false;
-    m_configModel->updateItem(row, id, name);
-    m_manager.setCurConfigName(name);
-    m_manager.m_apps->renameGameConfigBindings(id, name);
-    m_manager.m_apps->loadGameAppConfigs();
+    m_renaming = true;
+    const int round = ++m_renameRound;
+    ReadDataHandler::runExchangeOn(
+        m_manager.m_reader, m_manager.m_device, this,
+        [name](BaseDevice* device) {
+            const int id = device->getCurConfig()
+                               .value(QStringLiteral("DataMap"))
+                               .toMap()
+                               .value(QStringLiteral("ConfigID"))
+                               .toInt();
+            qDebug("id为 %d", id);
+            return device->setConfigName(id, name) ? QVariant(id) : QVariant();
+        },
+        [this, round, name](const QVariant& renamed) {
+            if (round != m_renameRound || !m_renaming)
+                return;
+            m_renaming = false;
+            // Refused: nothing shown.
+            const int id = renamed.isValid() ? renamed.toInt() : -1;
+            const int row = id < 0 ? -1 : findConfigIndexById(id);
+            if (row < 0 || !m_configModel)
+                return;
+            m_configModel->updateItem(row, id, name);
+            m_manager.setCurConfigName(name);
+            m_manager.m_apps->renameGameConfigBindings(id, name);
+            m_manager.m_apps->loadGameAppConfigs();
+        });
     return true;
 }
 
@@ -333,28 +375,47 @@ bool OnboardConfigurations::addDeviceConfigInfo(QVariantMap configInfo)
     const int id = getAvailableKeyboardID();
     if (id == -1)
         return false;
-    m_onboardIds.insert(id);
     configInfo.insert(QStringLiteral("ID"), id);
-    m_currentConfigId = id;
-    if (!m_manager.m_device->addConfigInfo(configInfo)) {
-        m_manager.prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to add configuration"));
-        return false;
-    }
-    if (!m_manager.m_device->setDefaultConfig(id)) {
-        m_manager.prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to set the current configuration"));
-        endAdd(true);
-        return true;
-    }
-    // The device lists the new configuration once it has settled: its list is
-    // read back after a pause on the program's clock, the window going on
-    // meanwhile.
-    m_addTimer->start();
+    // The add and the switch to it are written on the request worker, in order
+    // with its requests.
+    enum Written { AddRefused, SwitchRefused, Switched };
+    m_addWriting = true;
+    const int round = ++m_addRound;
+    ReadDataHandler::runExchangeOn(
+        m_manager.m_reader, m_manager.m_device, this,
+        [configInfo, id](BaseDevice* device) {
+            if (!device->addConfigInfo(configInfo))
+                return QVariant(int(AddRefused));
+            return QVariant(int(device->setDefaultConfig(id) ? Switched : SwitchRefused));
+        },
+        [this, round, id](const QVariant& written) {
+            if (round != m_addRound || !m_addWriting)
+                return;
+            m_addWriting = false;
+            const int result = written.isValid() ? written.toInt() : int(AddRefused);
+            if (result == AddRefused) {
+                m_manager.prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to add configuration"));
+                endAdd(false);
+                return;
+            }
+            m_onboardIds.insert(id);
+            m_currentConfigId = id;
+            if (result == SwitchRefused) {
+                m_manager.prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to set the current configuration"));
+                endAdd(true);
+                return;
+            }
+            // The device lists the new configuration once it has settled: its
+            // list is read back after a pause on the program's clock, the
+            // window going on meanwhile.
+            m_addTimer->start();
+        });
     return true;
 }
 
 bool OnboardConfigurations::adding() const
 {
-    return m_addTimer->isActive() || m_addReading;
+    return m_addWriting || m_addTimer->isActive() || m_addReading;
 }
 
 bool OnboardConfigurations::deleting() const
@@ -366,12 +427,12 @@ void OnboardConfigurations::readBackAdded()
 {
     // Read on the request worker, in order with its requests.
     m_addReading = true;
-    const int round = ++m_round;
+    const int round = ++m_addRound;
     ReadDataHandler::runExchangeOn(
         m_manager.m_reader, m_manager.m_device, this,
         [](BaseDevice* device) { return QVariant(device->getConfigInfo()); },
         [this, round](const QVariant& list) {
-            if (round == m_round && m_addReading)
+            if (round == m_addRound && m_addReading)
                 showAdded(list.toMap());
         });
 }
@@ -394,6 +455,7 @@ void OnboardConfigurations::showAdded(const QVariantMap& list)
 void OnboardConfigurations::endAdd(bool shown)
 {
     m_addTimer->stop();
+    m_addWriting = false;
     m_addReading = false;
     emit m_manager.configAddFinished(shown);
 }
@@ -444,13 +506,13 @@ void OnboardConfigurations::retryDelete()
     }
     // The attempt runs on the request worker, in order with its requests.
     m_deleteRunning = true;
-    const int round = ++m_round;
+    const int round = ++m_deleteRound;
     const int id = m_deletingId;
     ReadDataHandler::runExchangeOn(
         m_manager.m_reader, m_manager.m_device, this,
         [id](BaseDevice* device) { return QVariant(device->deleteConfigInfo(id)); },
         [this, round, id](const QVariant& deleted) {
-            if (round != m_round || !m_deleteRunning)
+            if (round != m_deleteRound || !m_deleteRunning)
                 return;
             m_deleteRunning = false;
             if (deleted.toBool()) {

@@ -86,7 +86,8 @@ private:
     void readBackAdded();
     void showAdded(const QVariantMap& list);
     void endAdd(bool shown);
-    // An add or a delete waits for its pause or for its exchange on the worker.
+    // An add or a delete waits for its pause or for its exchange on the worker
+    // (an add: its write, its pause, its read-back).
     bool adding() const;
     bool deleting() const;
 
@@ -103,11 +104,19 @@ private:
     int m_deleteAttempt = 0;
     // Runs while an added configuration waits for the list to be read back.
     ClockTimer* m_addTimer = nullptr;
-    // The read-back or the attempt that runs on the request worker; each round
-    // is counted, so an answer of one that ended meanwhile is dropped.
+    // The add's write, its read-back or the delete's attempt that runs on the
+    // request worker; each operation counts its own rounds, so an answer of one
+    // that ended meanwhile is dropped, and an add and a delete at once do not
+    // drop each other's answers.
+    bool m_addWriting = false;
     bool m_addReading = false;
     bool m_deleteRunning = false;
-    int m_round = 0;
+    bool m_renaming = false;
+    bool m_switching = false;
+    int m_addRound = 0;
+    int m_renameRound = 0;
+    int m_switchRound = 0;
+    int m_deleteRound = 0;
     QSet<int> m_onboardIds;
     int m_currentConfigId = -1;
     int m_lastReportedId = -1;

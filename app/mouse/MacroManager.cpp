@@ -501,7 +501,8 @@ void MacroManager::writeNewMacro(int id)
 
 bool MacroManager::saveMacroAtIndex(int index)
 {
-    if (!m_device || !m_macroInfoModel || !m_macroModel || index < 0 || index >= m_macroInfoModel->rowCount())
+    if (!m_device || !m_macroInfoModel || !m_macroModel || index < 0 || index >= m_macroInfoModel->rowCount()
+        || macroBusy())
         return false;
     const MacroKeyName row = m_macroInfoModel->get(index);
     QVariantMap macro{{QStringLiteral("ID"), row.id},
@@ -514,19 +515,28 @@ bool MacroManager::saveMacroAtIndex(int index)
     if (!m_macroModel->prepareSave())
         return false;
     macro.insert(QStringLiteral("InfoList"), m_macroModel->getMacroList());
-    if (!m_device->setMacro(macro)) {
-        prompt(QStringLiteral("error"), tr("Failed to save macro"));
-        return false;
-    }
-    if (m_macroModel->macroPlaybackMode() != m_macroModel->savedMacroPlaybackMode()
-        || m_macroModel->timesOfCycle() != m_macroModel->savedTimesOfCycle())
-        emit macroChanged(index, row.id);
-    m_macroModel->markSaved();
-    m_macroModel->commitMacroPlaybackMode();
-    m_macroModel->commitTimesOfCycle();
-    m_macroModel->commitIgnored();
-    m_macroModel->commitMacroList();
-    saveProfileEntry(macro);
+    const bool playChanged = m_macroModel->macroPlaybackMode() != m_macroModel->savedMacroPlaybackMode()
+        || m_macroModel->timesOfCycle() != m_macroModel->savedTimesOfCycle();
+    m_waitingId = row.id;
+    emit macroBusyChanged();
+    onDevice([macro](BaseDevice* device) { return device->setMacro(macro); },
+             [this, macro, index, id = row.id, playChanged](bool written) {
+                 endBusy();
+                 if (!written || !m_macroModel) {
+                     prompt(QStringLiteral("error"), tr("Failed to save macro"));
+                     emit macroSaveFinished(false, index);
+                     return;
+                 }
+                 if (playChanged)
+                     emit macroChanged(index, id);
+                 m_macroModel->markSaved();
+                 m_macroModel->commitMacroPlaybackMode();
+                 m_macroModel->commitTimesOfCycle();
+                 m_macroModel->commitIgnored();
+                 m_macroModel->commitMacroList();
+                 saveProfileEntry(macro);
+                 emit macroSaveFinished(true, index);
+             });
     return true;
 }
 
@@ -540,13 +550,24 @@ void MacroManager::setMacroName(int index, QString name)
     }
     if (!m_device || !m_macroInfoModel || index < 0 || index >= m_macroInfoModel->rowCount())
         return;
-    const int id = m_macroInfoModel->get(index).id;
-    if (!m_device->setMacroName(id, name)) {
+    if (macroBusy()) {
         prompt(QStringLiteral("error"), tr("Failed to modify macro name"));
         return;
     }
-    if (m_macroInfoModel->setMacroName(index, name))
-        emit macroNameChanged(id, name);
+    const int id = m_macroInfoModel->get(index).id;
+    m_waitingId = id;
+    emit macroBusyChanged();
+    onDevice([id, name](BaseDevice* device) { return device->setMacroName(id, name); },
+             [this, id, name](bool written) {
+                 endBusy();
+                 const int row = rowOfMacro(id);
+                 if (!written || row < 0) {
+                     prompt(QStringLiteral("error"), tr("Failed to modify macro name"));
+                     return;
+                 }
+                 if (m_macroInfoModel->setMacroName(row, name))
+                     emit macroNameChanged(id, name);
+             });
 }
 
 void MacroManager::deleteMacroInfoAtIndex(int index)
@@ -561,17 +582,19 @@ void MacroManager::deleteMacroInfoAtIndex(int index)
     emit macroBusyChanged();
 }
 
+int MacroManager::rowOfMacro(int id) const
+{
+    int index = -1;
+    for (int row = 0; m_macroInfoModel && row < m_macroInfoModel->rowCount(); ++row) {
+        if (m_macroInfoModel->get(row).id == id)
+            index = row;
+    }
+    return index;
+}
+
 void MacroManager::deleteMacroOf(int id)
 {
-    // The row of the macro as the list stands.
-    auto rowOf = [this, id] {
-        int index = -1;
-        for (int row = 0; m_macroInfoModel && row < m_macroInfoModel->rowCount(); ++row) {
-            if (m_macroInfoModel->get(row).id == id)
-                index = row;
-        }
-        return index;
-    };
+    auto rowOf = [this, id] { return rowOfMacro(id); };
     auto failed = [this](int index) {
         prompt(QStringLiteral("error"), tr("Failed to delete selected macro"));
         emit macroDeleteFinished(false, index);

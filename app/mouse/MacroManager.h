@@ -29,10 +29,11 @@ struct MacroKeyAction;
 //
 // A create and a delete are written after a pause before the device write,
 // which runs on a timer on the program's clock, never as a sleep of the window;
-// the write itself runs on the data pipeline's worker (setWorker), in order with
-// its requests: the call says whether it was taken, `macroBusy` holds while it
-// waits and while the mouse is written, and macroCreateFinished /
-// macroDeleteFinished say how it ended.
+// the write itself, and those of a save and a rename, run on the data pipeline's
+// worker (setWorker), in order with its requests: the call says whether it was
+// taken, `macroBusy` holds while it waits and while the mouse is written, and
+// macroCreateFinished / macroDeleteFinished / macroSaveFinished say how it
+// ended (a rename: macroNameChanged, or its failure's prompt).
 class MacroManager : public QObject
 {
     Q_OBJECT
@@ -57,10 +58,12 @@ public:
     void setRecordEnabled(bool enabled);
     bool readyToExport() const;
     void setReadyToExport(bool ready);
-    // The worker whose thread makes the writes of a create and a delete; without
-    // one (a manager made on its own) they are made on this thread.
+    // The worker whose thread makes the writes of a create, a delete, a save and
+    // a rename; without one (a manager made on its own) they are made on this
+    // thread.
     void setWorker(ReadDataHandler* worker);
-    // A create or delete waits for its pause, then for its device write.
+    // A create or delete waits for its pause, then for its device write; a save
+    // or a rename for its device write.
     bool macroBusy() const;
 
     Q_INVOKABLE void keyListenner(bool isStart);
@@ -72,7 +75,11 @@ public:
     // delete waits.
     Q_INVOKABLE bool createMacro();
     Q_INVOKABLE void resetRecordedContentPanel();
+    // True when the macro edited is to be written (macroSaveFinished follows);
+    // false when none can be, or while another write waits.
     Q_INVOKABLE bool saveMacroAtIndex(int index);
+    // The rename goes to the mouse; the row follows once it answered
+    // (macroNameChanged), refused while another write waits.
     Q_INVOKABLE void setMacroName(int index, QString name);
     // The delete of the row follows its pause (macroDeleteFinished).
     Q_INVOKABLE void deleteMacroInfoAtIndex(int index);
@@ -107,6 +114,9 @@ signals:
     void macroCreateFinished(bool ok, int index);
     // The macro of row `index` is deleted (its row gone); false: refused, kept.
     void macroDeleteFinished(bool ok, int index);
+    // The edited macro of row `index` is on the mouse (its edit saved); false:
+    // refused (shown as a prompt), the edit left unsaved.
+    void macroSaveFinished(bool ok, int index);
 
 public:
     // The name a macro file gets from its macro's name: no folder separators, no
@@ -157,6 +167,8 @@ private:
     void writeAfterPause();
     void writeNewMacro(int id);
     void deleteMacroOf(int id);
+    // The row of the macro `id` as the list stands; -1: none.
+    int rowOfMacro(int id) const;
     // Runs `exchange` with the device on the worker (here without one); `then`
     // gets whether it succeeded, on this thread.
     void onDevice(std::function<bool(BaseDevice*)> exchange, std::function<void(bool)> then);
@@ -175,7 +187,8 @@ private:
     QMetaObject::Connection m_captureReceiver;
     ClockTimer* m_pause = nullptr;
     QPointer<ReadDataHandler> m_worker;
-    // The slot the waiting create writes or the waiting delete empties; -1: none.
+    // The slot the waiting create, save or rename writes or the waiting delete
+    // empties; -1: none.
     int m_waitingId = -1;
     bool m_waitingCreate = false;
     qint64 m_timerStartNs = 0;

@@ -389,8 +389,26 @@ void tst_MacroManager::createSaveRenameDelete()
     press(KeyA, false);
     rig->manager->keyListenner(false);
     rig->events()->setTimesOfCycle(3);
+    // The save and the rename write the mouse on the worker too, the manager
+    // busy until it answered.
     QSignalSpy changed(rig->manager, &MacroManager::macroChanged);
+    QSignalSpy saved(rig->manager, &MacroManager::macroSaveFinished);
+    rig->sim->clearWrittenReports();
+    rig->sim->setFlashObserver([&writesOnTheWindow] {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            ++writesOnTheWindow;
+    });
     QVERIFY(rig->manager->saveMacroAtIndex(0));
+    QVERIFY(rig->manager->macroBusy());
+    QVERIFY(rig->events()->unsaved()); // not before the mouse answered
+    QVERIFY(!rig->manager->saveMacroAtIndex(0)); // one write at a time
+    QVERIFY(!rig->manager->createMacro());
+    QVERIFY(saved.wait(TestWait::Ms));
+    QVERIFY(!rig->manager->macroBusy());
+    QCOMPARE(saved.count(), 1);
+    QCOMPARE(saved.first(), (QVariantList{true, 0}));
+    QVERIFY(rig->writeCount() > 0);
+    QCOMPARE(writesOnTheWindow.load(), 0);
     QCOMPARE(rig->mem(MacroRig::slotAddress(0), 12),
              bytes({0x0A, 0x00, 0x03, 0x00, 0xC9, 0x00, 0x04, 0x00, 0x00, 0x04, 0x00, 0x00}));
     QCOMPARE(changed.count(), 1);
@@ -405,7 +423,15 @@ void tst_MacroManager::createSaveRenameDelete()
 
     // Rename: the name entry, the row, the signal; blanks are refused before the mouse.
     QSignalSpy renamed(rig->manager, &MacroManager::macroNameChanged);
+    rig->sim->clearWrittenReports();
     rig->manager->setMacroName(0, QStringLiteral("Burst"));
+    QVERIFY(rig->manager->macroBusy());
+    QCOMPARE(rig->list()->get(0).name, QStringLiteral("Macro1"));
+    QVERIFY(renamed.wait(TestWait::Ms));
+    QVERIFY(!rig->manager->macroBusy());
+    QVERIFY(rig->writeCount() > 0);
+    QCOMPARE(writesOnTheWindow.load(), 0);
+    rig->sim->setFlashObserver(nullptr);
     QCOMPARE(rig->mem(MacroRig::nameAddress(0), 16), QByteArray("Burst").leftJustified(16, '\0'));
     QCOMPARE(rig->list()->get(0).name, QStringLiteral("Burst"));
     QCOMPARE(renamed.count(), 1);
@@ -446,7 +472,12 @@ void tst_MacroManager::failedWritesLeaveTheMacroAsItWas()
     // The failed save says so and stays unsaved, with its marks.
     rig->sim->failWritesAt(MacroRig::slotAddress(2));
     QSignalSpy changed(rig->manager, &MacroManager::macroChanged);
-    QVERIFY(!rig->manager->saveMacroAtIndex(0));
+    QSignalSpy saved(rig->manager, &MacroManager::macroSaveFinished);
+    QVERIFY(rig->manager->saveMacroAtIndex(0));
+    QVERIFY(saved.wait(TestWait::Ms));
+    QCOMPARE(saved.count(), 1);
+    QCOMPARE(saved.takeFirst(), (QVariantList{false, 0}));
+    QVERIFY(!rig->manager->macroBusy());
     QCOMPARE(rig->lastPrompt(), QStringLiteral("error: Failed to save macro"));
     QVERIFY(rig->events()->unsaved());
     QVERIFY(rig->events()->getMacroListElement(rig->events()->rowCount() - 1).changed);
@@ -457,13 +488,18 @@ void tst_MacroManager::failedWritesLeaveTheMacroAsItWas()
     // Once the mouse takes it, the save goes through.
     rig->sim->clearFailures();
     QVERIFY(rig->manager->saveMacroAtIndex(0));
+    QVERIFY(saved.wait(TestWait::Ms));
+    QCOMPARE(saved.takeFirst(), (QVariantList{true, 0}));
     QVERIFY(!rig->events()->unsaved());
     QCOMPARE(rig->mem(MacroRig::slotAddress(2), 4), bytes({0x0A, 0x00, 0x05, 0x00}));
 
     // Rename and create that the mouse refuses change nothing.
     rig->sim->failWritesAt(MacroRig::nameAddress(2));
+    QSignalSpy renamed(rig->manager, &MacroManager::macroNameChanged);
     rig->manager->setMacroName(0, QStringLiteral("Other"));
-    QCOMPARE(rig->lastPrompt(), QStringLiteral("error: Failed to modify macro name"));
+    QTRY_COMPARE_WITH_TIMEOUT(rig->lastPrompt(), QStringLiteral("error: Failed to modify macro name"), TestWait::Ms);
+    QVERIFY(!rig->manager->macroBusy());
+    QCOMPARE(renamed.count(), 0);
     QCOMPARE(rig->list()->get(0).name, QStringLiteral("Kept"));
     rig->sim->failWritesAt(MacroRig::slotAddress(0));
     QSignalSpy created(rig->manager, &MacroManager::macroCreateFinished);

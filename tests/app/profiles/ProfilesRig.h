@@ -10,8 +10,10 @@
 #include "ClockTimer.h"
 #include "ConfigureManager.h"
 #include "DeviceListManager.h"
+#include "DeviceRequestQueue.h"
 #include "ProgramRig.h"
 #include "PromptManager.h"
+#include "ReadDataHandler.h"
 #include "SimKeyboard.h"
 #include "SimNordic54Mouse.h"
 
@@ -155,6 +157,16 @@ public:
         bool ran = false;
         QTimer::singleShot(0, profiles(), [&ran] { ran = true; });
         return QTest::qWaitFor([&ran] { return ran; }, WaitMs);
+    }
+    // The request worker's exchanges asked before now have been answered on the
+    // GUI thread: one queued after them answers after them.
+    bool workerAnswered()
+    {
+        bool answered = false;
+        list()->readDataHandler()->reader()->runExchange(
+            profiles()->currentDevice(), profiles(), [](BaseDevice*) { return QVariant(true); },
+            [&answered](const QVariant&) { answered = true; });
+        return QTest::qWaitFor([&answered] { return answered; }, WaitMs);
     }
     // The program's clock moved on in steps of `stepMs` until `done` holds.
     template <typename Done>

@@ -69,11 +69,12 @@ void tst_ProfilesKeyboard::listAddRenameSwitchDelete()
 
     // Rename the current one.
     QVERIFY(profiles->setDeviceConfigName(QStringLiteral("Trip")));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.rows().at(3), qMakePair(3, QStringLiteral("Trip")), ProfilesRig::WaitMs);
     QCOMPARE(ProfilesRig::table(keyboard), keyboardTable({"Base", "Office", "Game", "Trip"}));
-    QCOMPARE(rig.rows().at(3), qMakePair(3, QStringLiteral("Trip")));
 
     // A click on a tile: that configuration becomes default and current.
     QVERIFY(profiles->setDeviceDefaultConfig(1));
+    QTRY_COMPARE_WITH_TIMEOUT(profiles->curConfigName(), QStringLiteral("Office"), ProfilesRig::WaitMs);
     QCOMPARE(keyboard->currentConfiguration(), 1);
     QCOMPARE(keyboard->defaultConfiguration(), 1);
     QCOMPARE(profiles->curConfigName(), QStringLiteral("Office"));

@@ -8,8 +8,12 @@
 #include "TestMain.h"
 
 #include <QQmlContext>
+#include <QScopeGuard>
 #include <QSemaphore>
+#include <QThread>
 #include <QTimer>
+
+#include <atomic>
 
 namespace ProfilesOnboard {
 using Rows = QList<QPair<int, QString>>;
@@ -45,7 +49,9 @@ private slots:
     void addRenameSwitchDelete();
     void addAtTheLimit();
     void addReadsTheListBackOnTheClock();
+    void refusedAddSaysSo();
     void refusedDeleteChangesNothing();
+    void addWhileADeleteIsRetried();
     void deletingTheCurrentOne_data();
     void deletingTheCurrentOne();
     void buttonSwitchOnTheMouse();
@@ -150,15 +156,56 @@ void tst_ProfilesOnboard::addRenameSwitchDelete()
     QCOMPARE(profiles->selectedIndex(), 4);
     QCOMPARE(profiles->defaultConfigID(), 3);
 
-    // Rename the current one.
+    // Rename the current one: read and written on the request worker, never on
+    // the window's thread, one rename at a time; the tile follows the answer.
+    std::atomic<int> callsOnTheWindow{0};
+    mouse->setFlashObserver([&callsOnTheWindow] {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            ++callsOnTheWindow;
+    });
+    const auto stopObserving = qScopeGuard([&mouse] { mouse->setFlashObserver(nullptr); });
     QVERIFY(profiles->setDeviceConfigName(QStringLiteral("Trip")));
+    QVERIFY(!profiles->setDeviceConfigName(QStringLiteral("Other")));
+    QTRY_COMPARE_WITH_TIMEOUT(profiles->curConfigName(), QStringLiteral("Trip"), ProfilesRig::WaitMs);
+    QCOMPARE(callsOnTheWindow.load(), 0);
+    mouse->setFlashObserver(nullptr);
     QCOMPARE(ProfilesRig::table(mouse), padded({"CFG1", "Office", "Game", "Trip"}));
     QCOMPARE(rig.rows().at(4), qMakePair(3, QStringLiteral("Trip")));
+    // A refused rename shows nothing and leaves the next one free.
+    mouse->refuseWritesAt(SimNordic54Mouse::nameAddress(mouse->layout(), 3), 1);
+    QVERIFY(profiles->setDeviceConfigName(QStringLiteral("Lost")));
+    QVERIFY(rig.workerAnswered());
     QCOMPARE(profiles->curConfigName(), QStringLiteral("Trip"));
+    QCOMPARE(rig.rows().at(4), qMakePair(3, QStringLiteral("Trip")));
+    QCOMPARE(ProfilesRig::table(mouse), padded({"CFG1", "Office", "Game", "Trip"}));
+    QVERIFY(profiles->setDeviceConfigName(QStringLiteral("Trip")));
+    QVERIFY(rig.workerAnswered());
 
     // A click on a tile: that configuration becomes default and current.
     QSignalSpy tips(profiles, &ConfigureManager::changeConfigureTip);
+    // Written on the request worker, never on the window's thread, one switch
+    // at a time; the page follows the answer.
+    mouse->setFlashObserver([&callsOnTheWindow] {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            ++callsOnTheWindow;
+    });
     QVERIFY(profiles->setDeviceDefaultConfig(2));
+    QVERIFY(!profiles->setDeviceDefaultConfig(3));
+    QTRY_COMPARE_WITH_TIMEOUT(profiles->curConfigName(), QStringLiteral("Office"), ProfilesRig::WaitMs);
+    QCOMPARE(callsOnTheWindow.load(), 0);
+    mouse->setFlashObserver(nullptr);
+    QCOMPARE(profiles->selectedIndex(), 2);
+    QCOMPARE(mouse->currentConfiguration(), 1);
+    // A refused switch says so and leaves the page as it was.
+    QSignalSpy prompts(rig.window()->promptManager(), &PromptManager::displayPromptPopup);
+    mouse->refuseWritesAt(SimNordic54Mouse::ConfigWordAddress, 1);
+    QVERIFY(profiles->setDeviceDefaultConfig(4));
+    QVERIFY(prompts.wait(ProfilesRig::WaitMs));
+    QCOMPARE(prompts.count(), 1);
+    QCOMPARE(prompts.first().at(0).toString(), QStringLiteral("error"));
+    QCOMPARE(prompts.first().at(1).toString(), QStringLiteral("Failed to set the default configuration"));
+    QCOMPARE(profiles->curConfigName(), QStringLiteral("Office"));
+    QCOMPARE(profiles->selectedIndex(), 2);
     QCOMPARE(mouse->currentConfiguration(), 1);
     QCOMPARE(mouse->defaultConfiguration(), 1);
     QCOMPARE(profiles->curConfigName(), QStringLiteral("Office"));
@@ -220,9 +267,23 @@ void tst_ProfilesOnboard::addReadsTheListBackOnTheClock()
     ConfigureManager* profiles = rig.profiles();
     const Rows before = rig.rows();
     QSignalSpy added(profiles, &ConfigureManager::configAddFinished);
+    // The add is written on the request worker, never on the window's thread;
+    // no second add is sent meanwhile.
+    std::atomic<int> writesOnTheWindow{0};
+    mouse->setFlashObserver([&writesOnTheWindow] {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            ++writesOnTheWindow;
+    });
+    const auto stopObserving = qScopeGuard([&mouse] { mouse->setFlashObserver(nullptr); });
     QVERIFY(profiles->addDeviceConfigInfo({{QStringLiteral("Name"), QStringLiteral("Travel")}}));
-    // The mouse holds the new configuration at once; the page shows it once the
-    // list has been read back.
+    QVERIFY(!profiles->addDeviceConfigInfo({{QStringLiteral("Name"), QStringLiteral("Second")}}));
+    // The mouse holds the new configuration once the worker wrote it; the page
+    // shows it once the list has been read back.
+    QTRY_COMPARE_WITH_TIMEOUT(mouse->defaultConfiguration(), 3, ProfilesRig::WaitMs);
+    QCOMPARE(writesOnTheWindow.load(), 0);
+    mouse->setFlashObserver(nullptr);
+    // The worker's answer handled.
+    QVERIFY(rig.workerAnswered());
     QCOMPARE(ProfilesRig::table(mouse), padded({"CFG1", "Office", "Game", "Travel"}));
     QCOMPARE(mouse->currentConfiguration(), 3);
     QCOMPARE(added.count(), 0);
@@ -248,6 +309,34 @@ void tst_ProfilesOnboard::addReadsTheListBackOnTheClock()
     QCOMPARE(profiles->curConfigName(), QStringLiteral("Travel"));
     QCOMPARE(profiles->selectedIndex(), 4);
     QCOMPARE(profiles->defaultConfigID(), 3);
+}
+
+// Faults caught: a refused add reported as added or never ended (the page
+// waits for ever), the refused configuration taken as the current one.
+void tst_ProfilesOnboard::refusedAddSaysSo()
+{
+    using namespace ProfilesOnboard;
+    ProfilesRig& rig = *m_rig;
+    auto mouse = rig.plugKx9MaxV2(QStringLiteral("MOUSE"), ThreeNames);
+    QVERIFY(rig.select(ProfilesRig::pathOf(mouse)));
+    ConfigureManager* profiles = rig.profiles();
+    const Rows before = rig.rows();
+    const int current = profiles->currentConfigId();
+    QSignalSpy prompts(rig.window()->promptManager(), &PromptManager::displayPromptPopup);
+    QSignalSpy added(profiles, &ConfigureManager::configAddFinished);
+    mouse->refuseWritesAt(SimNordic54Mouse::nameAddress(mouse->layout(), 3), 1);
+    QVERIFY(profiles->addDeviceConfigInfo({{QStringLiteral("Name"), QStringLiteral("Travel")}}));
+    QVERIFY(added.wait(ProfilesRig::WaitMs));
+    QCOMPARE(added.count(), 1);
+    QCOMPARE(added.takeFirst().at(0).toBool(), false);
+    QCOMPARE(prompts.count(), 1);
+    QCOMPARE(prompts.at(0).at(0).toString(), QStringLiteral("error"));
+    QCOMPARE(prompts.at(0).at(1).toString(), QStringLiteral("Failed to add configuration"));
+    QCOMPARE(rig.rows(), before);
+    QCOMPARE(profiles->currentConfigId(), current);
+    QCOMPARE(ProfilesRig::table(mouse), padded(ThreeNames));
+    QVERIFY(rig.windowGoesOn());
+    QCOMPARE(added.count(), 0);
 }
 
 // Faults caught: a refused delete that still drops the row, more or fewer than
@@ -286,6 +375,37 @@ void tst_ProfilesOnboard::refusedDeleteChangesNothing()
     QCOMPARE(ended.takeFirst().at(0).toBool(), true);
     QCOMPARE(ProfilesRig::table(mouse), padded({"CFG1", "Office"}));
     QCOMPARE(rig.rows().size(), 3);
+}
+
+// Fault caught: an add and a retried delete whose exchanges are queued at
+// once drop each other's answers, one of them never ending (the page busy for
+// ever).
+void tst_ProfilesOnboard::addWhileADeleteIsRetried()
+{
+    using namespace ProfilesOnboard;
+    ProfilesRig& rig = *m_rig;
+    auto mouse = rig.plugKx9MaxV2(QStringLiteral("MOUSE"), ThreeNames);
+    QVERIFY(rig.select(ProfilesRig::pathOf(mouse)));
+    ConfigureManager* profiles = rig.profiles();
+    mouse->refuseWritesAt(SimNordic54Mouse::nameAddress(mouse->layout(), 2), 2);
+    QTest::ignoreMessage(QtDebugMsg, "删除失败，重试中... 尝试次数: 2");
+    QTest::ignoreMessage(QtDebugMsg, "删除失败，重试中... 尝试次数: 3");
+    QSignalSpy deleted(profiles, &ConfigureManager::configDeleteFinished);
+    QSignalSpy added(profiles, &ConfigureManager::configAddFinished);
+    QVERIFY(profiles->deleteDeviceConfigInfo(3));
+    QVERIFY(profiles->addDeviceConfigInfo({{QStringLiteral("Name"), QStringLiteral("Travel")}}));
+    QTRY_COMPARE_WITH_TIMEOUT(mouse->defaultConfiguration(), 3, ProfilesRig::WaitMs);
+    QVERIFY(rig.workerAnswered());
+    // The delete's next attempt and the add's read-back fall due together.
+    rig.clock.advanceMs(ConfigureManager::SettleWaitMs);
+    ClockTimer::processDue();
+    QVERIFY(rig.passClockUntil(ConfigureManager::DeleteRetryWaitMs,
+                               [&] { return deleted.count() > 0 && added.count() > 0; }));
+    QCOMPARE(deleted.count(), 1);
+    QCOMPARE(deleted.first().at(0).toBool(), true);
+    QCOMPARE(added.count(), 1);
+    QCOMPARE(added.first().at(0).toBool(), true);
+    QCOMPARE(ProfilesRig::table(mouse), padded({"CFG1", "Office", QString(), "Travel"}));
 }
 
 void tst_ProfilesOnboard::deletingTheCurrentOne_data()
@@ -470,8 +590,9 @@ void tst_ProfilesOnboard::answerReadBeforeAClickIsNotShown()
     QVERIFY(answered.tryAcquire(1, ProfilesRig::WaitMs));
     QCOMPARE(rig.rows().at(3), qMakePair(2, QStringLiteral("Game")));
     QVERIFY(profiles->setDeviceDefaultConfig(3));
-    QCOMPARE(mouse->currentConfiguration(), 2);
     QCoreApplication::sendPostedEvents(profiles, QEvent::MetaCall);
+    QVERIFY(rig.workerAnswered());
+    QCOMPARE(mouse->currentConfiguration(), 2);
     QCOMPARE(profiles->selectedIndex(), 3);
     QCOMPARE(profiles->curConfigName(), QStringLiteral("Game"));
 

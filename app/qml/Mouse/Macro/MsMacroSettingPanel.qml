@@ -255,7 +255,7 @@ Rectangle {
             theme: panel.theme
             iconSize: 40
             anchors.verticalCenter: parent.verticalCenter
-            enabled: panel.events ? panel.events.unsaved : false
+            enabled: panel.events ? panel.events.unsaved && !(panel.manager && panel.manager.macroBusy) : false
             source: panel.light ? "qrc:/Image/Function/Remap/macro_save_day.svg"
                                 : "qrc:/Image/Function/Remap/macro_save_dark.svg"
             tip: qsTr("Save")
