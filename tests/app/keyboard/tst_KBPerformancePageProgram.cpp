@@ -8,9 +8,7 @@
 #include "ReadDataHandler.h"
 #include "TestMain.h"
 
-#include <QAtomicInt>
-#include <QElapsedTimer>
-#include <QThread>
+#include <QSemaphore>
 
 namespace {
 constexpr int PerformancePage = 1;
@@ -19,6 +17,19 @@ constexpr int RemapPageId = 2;
 int autoSupernucleusOf(BaseDevice* device)
 {
     return device->getPerformanceMode().value(QStringLiteral("DataMap")).toMap().value(QStringLiteral("AutoSupernucleus")).toInt();
+}
+
+// The program started with a wired Z80 entered: its performance page's manager
+// and the keyboard.
+bool enterZ80(AnalogKeyboardProgramRig& rig, KBPerformanceManager** performance, BaseDevice** device)
+{
+    rig.start();
+    rig.plugKeyboard(AnalogKeyboardProgramRig::Z80Wired, QStringLiteral("Z80"));
+    if (!rig.enterKeyboard())
+        return false;
+    *performance = rig.page<KBPerformanceManager>("kb_performance_manager");
+    *device = rig.openDevice(rig.keyboardPath());
+    return *performance && *device;
 }
 } // namespace
 
@@ -37,12 +48,9 @@ private slots:
 void tst_KBPerformancePageProgram::autoToggleShowsTheKeyboardsState()
 {
     AnalogKeyboardProgramRig rig;
-    rig.start();
-    rig.plugKeyboard(AnalogKeyboardProgramRig::Z80Wired, QStringLiteral("Z80"));
-    QVERIFY(rig.enterKeyboard());
-    auto* performance = rig.page<KBPerformanceManager>("kb_performance_manager");
-    BaseDevice* device = rig.openDevice(rig.keyboardPath());
-    QVERIFY(performance && device);
+    KBPerformanceManager* performance = nullptr;
+    BaseDevice* device = nullptr;
+    QVERIFY(enterZ80(rig, &performance, &device));
 
     QVERIFY(rig.showPage(PerformancePage));
     QQuickItem* toggle = rig.waitShown(QStringLiteral("autoSupernucleusSwitch"));
@@ -81,12 +89,9 @@ void tst_KBPerformancePageProgram::autoToggleShowsTheKeyboardsState()
 void tst_KBPerformancePageProgram::answerReadBeforeAToggleDoesNotUndoIt()
 {
     AnalogKeyboardProgramRig rig;
-    rig.start();
-    rig.plugKeyboard(AnalogKeyboardProgramRig::Z80Wired, QStringLiteral("Z80"));
-    QVERIFY(rig.enterKeyboard());
-    auto* performance = rig.page<KBPerformanceManager>("kb_performance_manager");
-    BaseDevice* device = rig.openDevice(rig.keyboardPath());
-    QVERIFY(performance && device);
+    KBPerformanceManager* performance = nullptr;
+    BaseDevice* device = nullptr;
+    QVERIFY(enterZ80(rig, &performance, &device));
     ReadDataHandler* reader = rig.list()->readDataHandler()->reader();
     QueuedSignalSpy read(reader, &ReadDataHandler::emitPerformanceModeChanged);
     QVERIFY(rig.showPage(PerformancePage));
@@ -98,17 +103,14 @@ void tst_KBPerformancePageProgram::answerReadBeforeAToggleDoesNotUndoIt()
     // The page asks again; the worker answers while this thread turns no events,
     // so the answer, read with the toggle off, is still on its way when the user
     // turns the toggle on.
-    QAtomicInt answered = 0;
+    QSemaphore answered;
     const QMetaObject::Connection seen = connect(
-        reader, &ReadDataHandler::emitPerformanceModeChanged, reader, [&answered] { answered.storeRelease(1); },
+        reader, &ReadDataHandler::emitPerformanceModeChanged, reader, [&answered] { answered.release(); },
         Qt::DirectConnection);
     performance->loadInfo(PerformancePage);
-    QElapsedTimer waited;
-    waited.start();
-    while (!answered.loadAcquire() && waited.elapsed() < AnalogKeyboardProgramRig::WaitMs)
-        QThread::msleep(1);
+    const bool answeredInTime = answered.tryAcquire(1, AnalogKeyboardProgramRig::WaitMs);
     disconnect(seen);
-    QVERIFY(answered.loadAcquire());
+    QVERIFY(answeredInTime);
     rig.click(toggle);
     QCOMPARE(autoSupernucleusOf(device), 1);
     QTRY_VERIFY_WITH_TIMEOUT(read.size() >= 2, AnalogKeyboardProgramRig::WaitMs);

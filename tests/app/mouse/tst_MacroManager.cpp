@@ -5,6 +5,7 @@
 
 #include "MacroRig.h"
 #include "TestMain.h"
+#include "WindowThreadWrites.h"
 
 #include "ClockTimer.h"
 #include "DeviceConfigEngine.h"
@@ -16,12 +17,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QScopeGuard>
 #include <QSignalSpy>
-#include <QThread>
 #include <QWindow>
-
-#include <atomic>
 
 namespace {
 
@@ -348,12 +345,7 @@ void tst_MacroManager::createSaveRenameDelete()
     // thread; the manager stays busy until the mouse has answered.
     QSignalSpy created(rig->manager, &MacroManager::macroCreateFinished);
     rig->sim->clearWrittenReports();
-    std::atomic<int> writesOnTheWindow{0};
-    rig->sim->setFlashObserver([&writesOnTheWindow] {
-        if (QThread::currentThread() == QCoreApplication::instance()->thread())
-            ++writesOnTheWindow;
-    });
-    const auto stopObserving = qScopeGuard([this] { rig->sim->setFlashObserver(nullptr); });
+    WindowThreadWrites writesOnTheWindow(*rig->sim);
     QVERIFY(rig->manager->createMacro());
     QVERIFY(rig->manager->macroBusy());
     QVERIFY(!rig->manager->createMacro()); // one create at a time
@@ -368,8 +360,8 @@ void tst_MacroManager::createSaveRenameDelete()
     QVERIFY(created.wait(TestWait::Ms));
     QVERIFY(!rig->manager->macroBusy());
     QVERIFY(rig->writeCount() > 0);
-    QCOMPARE(writesOnTheWindow.load(), 0);
-    rig->sim->setFlashObserver(nullptr);
+    QCOMPARE(writesOnTheWindow.count(), 0);
+    writesOnTheWindow.stop();
     QCOMPARE(created.count(), 1);
     QCOMPARE(created.first(), (QVariantList{true, 0}));
     QCOMPARE(rig->list()->rowCount(), 1);
@@ -394,10 +386,7 @@ void tst_MacroManager::createSaveRenameDelete()
     QSignalSpy changed(rig->manager, &MacroManager::macroChanged);
     QSignalSpy saved(rig->manager, &MacroManager::macroSaveFinished);
     rig->sim->clearWrittenReports();
-    rig->sim->setFlashObserver([&writesOnTheWindow] {
-        if (QThread::currentThread() == QCoreApplication::instance()->thread())
-            ++writesOnTheWindow;
-    });
+    writesOnTheWindow.watch();
     QVERIFY(rig->manager->saveMacroAtIndex(0));
     QVERIFY(rig->manager->macroBusy());
     QVERIFY(rig->events()->unsaved()); // not before the mouse answered
@@ -408,7 +397,7 @@ void tst_MacroManager::createSaveRenameDelete()
     QCOMPARE(saved.count(), 1);
     QCOMPARE(saved.first(), (QVariantList{true, 0}));
     QVERIFY(rig->writeCount() > 0);
-    QCOMPARE(writesOnTheWindow.load(), 0);
+    QCOMPARE(writesOnTheWindow.count(), 0);
     QCOMPARE(rig->mem(MacroRig::slotAddress(0), 12),
              bytes({0x0A, 0x00, 0x03, 0x00, 0xC9, 0x00, 0x04, 0x00, 0x00, 0x04, 0x00, 0x00}));
     QCOMPARE(changed.count(), 1);
@@ -430,8 +419,8 @@ void tst_MacroManager::createSaveRenameDelete()
     QVERIFY(renamed.wait(TestWait::Ms));
     QVERIFY(!rig->manager->macroBusy());
     QVERIFY(rig->writeCount() > 0);
-    QCOMPARE(writesOnTheWindow.load(), 0);
-    rig->sim->setFlashObserver(nullptr);
+    QCOMPARE(writesOnTheWindow.count(), 0);
+    writesOnTheWindow.stop();
     QCOMPARE(rig->mem(MacroRig::nameAddress(0), 16), QByteArray("Burst").leftJustified(16, '\0'));
     QCOMPARE(rig->list()->get(0).name, QStringLiteral("Burst"));
     QCOMPARE(renamed.count(), 1);

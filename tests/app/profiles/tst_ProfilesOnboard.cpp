@@ -6,14 +6,11 @@
 #include "ReadDataHandler.h"
 #include "SimTelinkMouse.h"
 #include "TestMain.h"
+#include "WindowThreadWrites.h"
 
 #include <QQmlContext>
-#include <QScopeGuard>
 #include <QSemaphore>
-#include <QThread>
 #include <QTimer>
-
-#include <atomic>
 
 namespace ProfilesOnboard {
 using Rows = QList<QPair<int, QString>>;
@@ -158,17 +155,12 @@ void tst_ProfilesOnboard::addRenameSwitchDelete()
 
     // Rename the current one: read and written on the request worker, never on
     // the window's thread, one rename at a time; the tile follows the answer.
-    std::atomic<int> callsOnTheWindow{0};
-    mouse->setFlashObserver([&callsOnTheWindow] {
-        if (QThread::currentThread() == QCoreApplication::instance()->thread())
-            ++callsOnTheWindow;
-    });
-    const auto stopObserving = qScopeGuard([&mouse] { mouse->setFlashObserver(nullptr); });
+    WindowThreadWrites callsOnTheWindow(*mouse);
     QVERIFY(profiles->setDeviceConfigName(QStringLiteral("Trip")));
     QVERIFY(!profiles->setDeviceConfigName(QStringLiteral("Other")));
     QTRY_COMPARE_WITH_TIMEOUT(profiles->curConfigName(), QStringLiteral("Trip"), ProfilesRig::WaitMs);
-    QCOMPARE(callsOnTheWindow.load(), 0);
-    mouse->setFlashObserver(nullptr);
+    QCOMPARE(callsOnTheWindow.count(), 0);
+    callsOnTheWindow.stop();
     QCOMPARE(ProfilesRig::table(mouse), padded({"CFG1", "Office", "Game", "Trip"}));
     QCOMPARE(rig.rows().at(4), qMakePair(3, QStringLiteral("Trip")));
     // A refused rename shows nothing and leaves the next one free.
@@ -185,15 +177,12 @@ void tst_ProfilesOnboard::addRenameSwitchDelete()
     QSignalSpy tips(profiles, &ConfigureManager::changeConfigureTip);
     // Written on the request worker, never on the window's thread, one switch
     // at a time; the page follows the answer.
-    mouse->setFlashObserver([&callsOnTheWindow] {
-        if (QThread::currentThread() == QCoreApplication::instance()->thread())
-            ++callsOnTheWindow;
-    });
+    callsOnTheWindow.watch();
     QVERIFY(profiles->setDeviceDefaultConfig(2));
     QVERIFY(!profiles->setDeviceDefaultConfig(3));
     QTRY_COMPARE_WITH_TIMEOUT(profiles->curConfigName(), QStringLiteral("Office"), ProfilesRig::WaitMs);
-    QCOMPARE(callsOnTheWindow.load(), 0);
-    mouse->setFlashObserver(nullptr);
+    QCOMPARE(callsOnTheWindow.count(), 0);
+    callsOnTheWindow.stop();
     QCOMPARE(profiles->selectedIndex(), 2);
     QCOMPARE(mouse->currentConfiguration(), 1);
     // A refused switch says so and leaves the page as it was.
@@ -269,19 +258,14 @@ void tst_ProfilesOnboard::addReadsTheListBackOnTheClock()
     QSignalSpy added(profiles, &ConfigureManager::configAddFinished);
     // The add is written on the request worker, never on the window's thread;
     // no second add is sent meanwhile.
-    std::atomic<int> writesOnTheWindow{0};
-    mouse->setFlashObserver([&writesOnTheWindow] {
-        if (QThread::currentThread() == QCoreApplication::instance()->thread())
-            ++writesOnTheWindow;
-    });
-    const auto stopObserving = qScopeGuard([&mouse] { mouse->setFlashObserver(nullptr); });
+    WindowThreadWrites writesOnTheWindow(*mouse);
     QVERIFY(profiles->addDeviceConfigInfo({{QStringLiteral("Name"), QStringLiteral("Travel")}}));
     QVERIFY(!profiles->addDeviceConfigInfo({{QStringLiteral("Name"), QStringLiteral("Second")}}));
     // The mouse holds the new configuration once the worker wrote it; the page
     // shows it once the list has been read back.
     QTRY_COMPARE_WITH_TIMEOUT(mouse->defaultConfiguration(), 3, ProfilesRig::WaitMs);
-    QCOMPARE(writesOnTheWindow.load(), 0);
-    mouse->setFlashObserver(nullptr);
+    QCOMPARE(writesOnTheWindow.count(), 0);
+    writesOnTheWindow.stop();
     // The worker's answer handled.
     QVERIFY(rig.workerAnswered());
     QCOMPARE(ProfilesRig::table(mouse), padded({"CFG1", "Office", "Game", "Travel"}));
