@@ -253,7 +253,13 @@ void CloudProfileStore::readDeviceProfile(const QString& profileName)
     }
     // Each saved copy is uploaded once, also after several uploads were started.
     disconnect(converter, &ConfigManager::cloudConfigSaved, nullptr, nullptr);
+    disconnect(converter, &ConfigManager::cloudConfigFailed, nullptr, nullptr);
     connect(converter, &ConfigManager::cloudConfigSaved, this, &CloudProfileStore::uploadCloudProfile);
+    // Nothing was sent yet: the read's end, like a read error.
+    connect(converter, &ConfigManager::cloudConfigFailed, this, [this] {
+        m_manager.prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to upload the profile"));
+        emit m_manager.errorOccur();
+    });
     converter->readDeviceConfig(profileName);
 }
 

@@ -173,6 +173,16 @@ void ConfigManager::removeDeviceConfigDir()
     DeviceConfigEngine::instance()->removeConfigDir();
 }
 
+void ConfigManager::saveUploadCopy(const QJsonDocument& profile, const QString& fileName)
+{
+    DeviceConfigEngine::instance()->saveUploadCopy(profile, deviceName, fileName, this, [this](bool saved) {
+        if (saved)
+            emit cloudConfigSaved();
+        else
+            emit cloudConfigFailed();
+    });
+}
+
 void ConfigManager::onDeviceData(const QVariantMap& data, const QString& fileName)
 {
     Q_UNUSED(data)

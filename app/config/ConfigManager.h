@@ -71,10 +71,17 @@ signals:
     // Write type 1: the stored local profile; 0: a downloaded cloud profile.
     void writeDeviceData(const QVariantMap& data, int writeType);
     void cloudConfigSaved();
+    // The upload copy of a device read could not be written.
+    void cloudConfigFailed();
     void profileLoadingChanged();
     // The profile chosen by loadConfigFile is in memory; the saves made while it
     // loaded are in it.
     void profileLoaded();
+
+protected:
+    // Writes the upload copy on the profile writer's thread; ends in one
+    // cloudConfigSaved or cloudConfigFailed.
+    void saveUploadCopy(const QJsonDocument& profile, const QString& fileName);
 
 public slots:
     virtual void onDeviceData(const QVariantMap& data, const QString& fileName);

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
+#include <QPointer>
 
 namespace {
 // The settings folder of the program; the profile folders lie beside config.json.
@@ -297,22 +298,68 @@ bool DeviceConfigEngine::storeProfileFile(const QString& path, const QJsonDocume
     return writeFileAtomically(path, document.toJson(), writeFailed);
 }
 
-bool DeviceConfigEngine::writeUploadTempConfig(const QJsonDocument& document, const QString& deviceName,
-                                               const QString& configName)
+namespace {
+
+// The upload copy's path for a device and a profile name; empty when refused.
+QString uploadCopyPath(const QString& deviceName, const QString& configName)
 {
     const QString name = configName.isEmpty() ? deviceName : configName;
     if (!namesUsable(deviceName, name)) {
         qCritical().noquote() << "Upload name refused:" << deviceName << "/" << name;
-        return false;
+        return QString();
     }
-    const QString path =
-        QDir(QDir(uploadRootPath()).filePath(deviceName)).filePath(name + QStringLiteral("_upload.json"));
-    d->uploadConfigPath = path;
-    if (!ConfigPath::isInside(uploadRootPath(), path) || !createJsonFile(path)) {
+    const QString root = DeviceConfigEngine::uploadRootPath();
+    const QString path = QDir(QDir(root).filePath(deviceName)).filePath(name + QStringLiteral("_upload.json"));
+    return ConfigPath::isInside(root, path) ? path : QString();
+}
+
+bool storeUploadCopy(const QString& path, const QJsonDocument& document)
+{
+    if (!DeviceConfigEngine::createJsonFile(path)) {
         qDebug() << "Create Device Temp Config Error.";
         return false;
     }
-    return writeFileAtomically(path, document.toJson(), writeFailed);
+    return ConfigEngine::writeFileAtomically(path, document.toJson(), writeFailed);
+}
+
+} // namespace
+
+bool DeviceConfigEngine::writeUploadTempConfig(const QJsonDocument& document, const QString& deviceName,
+                                               const QString& configName)
+{
+    const QString path = uploadCopyPath(deviceName, configName);
+    if (path.isEmpty())
+        return false;
+    d->uploadConfigPath = path;
+    return storeUploadCopy(path, document);
+}
+
+void DeviceConfigEngine::saveUploadCopy(const QJsonDocument& document, const QString& deviceName,
+                                        const QString& configName, QObject* context, std::function<void(bool)> done)
+{
+    const QString path = uploadCopyPath(deviceName, configName);
+    if (path.isEmpty()) {
+        QMetaObject::invokeMethod(context, [done] { done(false); }, Qt::QueuedConnection);
+        return;
+    }
+    // A large keyboard profile takes the window tens of milliseconds to
+    // serialise and write; the writer's thread does it. The path is named only
+    // once its copy is there, so an upload never sends a copy still being made.
+    QPointer<DeviceConfigEngine> engine(this);
+    m_writer->perform(QString(), QString(), QJsonDocument(), [engine, context = QPointer<QObject>(context), path, document,
+                                                         done] {
+        const bool stored = storeUploadCopy(path, document);
+        if (!context)
+            return;
+        QMetaObject::invokeMethod(
+            context,
+            [engine, path, stored, done] {
+                if (stored && engine)
+                    engine->d->uploadConfigPath = path;
+                done(stored && engine);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 bool DeviceConfigEngine::resetCurrentConfig()
@@ -354,8 +401,8 @@ bool DeviceConfigEngine::removeConfigFile(const QString& path)
                                                  QStringLiteral("No such file"));
         return false;
     }
-    // An upload or download copy is written by the window, never by the writer:
-    // it goes at once, before the copy that follows it is written.
+    // An upload or download copy is no profile the writer holds: it goes at
+    // once, before the read whose copy follows it is even asked for.
     if (!ConfigPath::isInside(profileRootPath(), target)) {
         QFile file(target);
         if (!file.remove()) {

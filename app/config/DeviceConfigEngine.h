@@ -85,13 +85,19 @@ public:
     }
     bool writeUploadTempConfig(const QJsonDocument& document, const QString& deviceName,
                                const QString& configName);
+    // The same upload copy written on the writer's thread, after the file work
+    // given before; `done` runs on `context`'s thread with the outcome (a name
+    // refused here answers false at once, queued). Once it answered true the
+    // copy is the one `uploadConfigPath` names.
+    void saveUploadCopy(const QJsonDocument& document, const QString& deviceName, const QString& configName,
+                        QObject* context, std::function<void(bool)> done);
     // The reset and the removals are done on the writer's thread after the writes
     // given before; true when they were given (a failure there is logged), false
     // when refused here (no current profile, not a profile file, no such file).
     bool resetCurrentConfig();
     // An empty path means the current profile file. Only files below the profile
-    // and upload folders are removed; an upload or download copy (which the
-    // writer never writes) at once.
+    // and upload folders are removed; an upload or download copy (never a
+    // profile the writer holds) at once.
     bool removeConfigFile(const QString& path = QString());
     bool deleteConfig(const QString& deviceName, const QString& configName);
     // Removes the current profile's folder: every stored profile of that model.

@@ -214,6 +214,5 @@ void KbConfigManager::readProfileGroup(const QString& key, QVariantMap& result, 
 void KbConfigManager::onDeviceData(const QVariantMap& data, const QString& fileName)
 {
     const QJsonObject profile = KeyboardProfile::fromFullRead(data);
-    if (DeviceConfigEngine::instance()->writeUploadTempConfig(QJsonDocument(profile), deviceName, fileName))
-        emit cloudConfigSaved();
+    saveUploadCopy(QJsonDocument(profile), fileName);
 }

@@ -212,6 +212,5 @@ QVariantMap MsConfigManager::loadConfig(const QString& path)
 void MsConfigManager::onDeviceData(const QVariantMap& data, const QString& fileName)
 {
     const QJsonObject profile = MouseProfile::fromFullRead(data);
-    if (DeviceConfigEngine::instance()->writeUploadTempConfig(QJsonDocument(profile), deviceName, fileName))
-        emit cloudConfigSaved();
+    saveUploadCopy(QJsonDocument(profile), fileName);
 }

@@ -567,11 +567,11 @@ void tst_KbConfigManager::readOutIsTheUploadCopy()
 {
     QSignalSpy saved(m_manager.get(), &ConfigManager::cloudConfigSaved);
     m_manager->onDeviceData({{"deviceName", Device}, {"chipType", 2}}, QStringLiteral("Cloud A"));
-    QCOMPARE(saved.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 60000);
     QCOMPARE(fileBytes(tempPath(Device, QStringLiteral("Cloud A_upload.json"))),
              QByteArray("{\n    \"chipType\": 2,\n    \"deviceName\": \"Y700diy-98\"\n}\n"));
     m_manager->onDeviceData({}, QString());
-    QCOMPARE(saved.count(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 2, 60000);
     QVERIFY(QFileInfo::exists(tempPath(Device, Device + QStringLiteral("_upload.json"))));
     // Neither the current profile nor its cache takes the read-out.
     QVERIFY(!QFileInfo::exists(QDir(configLocation()).filePath(QStringLiteral("configs"))));

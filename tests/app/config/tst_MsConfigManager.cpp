@@ -388,7 +388,8 @@ void tst_MsConfigManager::fullReadWritesUploadCopyAndAnnouncesIt()
     m_manager->onDeviceData({{"deviceName", "KX9PRO HSDM"}, {"chipType", 3}, {"deviceType", 1}},
                             QStringLiteral("Cloud 1"));
 
-    QCOMPARE(saved.count(), 1);
+    // Written on the profile writer's thread, announced once it is there.
+    QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 60000);
     const QString upload = QDir(configLocation()).filePath(QStringLiteral("temp/KX9PRO/Cloud 1_upload.json"));
     QCOMPARE(DeviceConfigEngine::instance()->uploadConfigPath(), upload);
     QCOMPARE(QJsonDocument::fromJson(readAll(upload)).object(),

@@ -697,8 +697,23 @@ void tst_CloudProfiles::unwritableCopySendsNothing()
     QVERIFY(upload(QStringLiteral("Valid")));
     // Fault: an upload sent for the refused name (another copy, or none).
     QCOMPARE(rig.cloud->uploads().size(), 1);
+    // Fault: the refused copy ends the first upload with no word at all.
+    QCOMPARE(m_errors->count(), 1);
+    QVERIFY(promptTexts().contains(QStringLiteral("Failed to upload the profile")));
     QCOMPARE(rig.cloud->saveBodies().size(), 1);
     QCOMPARE(rig.cloud->saveBodies().at(0).value("name").toString(), QStringLiteral("Valid_upload.json"));
+
+    // A copy the disk refuses (its folder is a plain file): one error, nothing sent.
+    QDir models(DeviceConfigEngine::uploadRootPath());
+    QVERIFY(QDir(models.filePath(CloudRig::Model)).removeRecursively());
+    QFile blocker(models.filePath(CloudRig::Model));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    rig.profiles()->readDeviceProfile(QStringLiteral("Blocked"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_errors->count(), 2, 60000);
+    QCOMPARE(promptTexts().count(QStringLiteral("Failed to upload the profile")), 2);
+    QCOMPARE(rig.cloud->uploads().size(), 1);
+    QVERIFY(blocker.remove());
 }
 
 void tst_CloudProfiles::renameToTheSameNameSendsNothing()
