@@ -124,9 +124,9 @@ private:
     // Runs while an added configuration waits for the list to be read back.
     ClockTimer* m_addTimer = nullptr;
     // The add's write, its read-back, the delete's attempt, the rename, the
-    // switch or the list read that runs on the request worker; each operation counts its own rounds, so an answer of one
-    // that ended meanwhile is dropped, and an add and a delete at once do not
-    // drop each other's answers.
+    // switch or the list read that runs on the request worker; each operation
+    // counts its own rounds, so an answer of one that ended meanwhile is
+    // dropped, and an add and a delete at once do not drop each other's answers.
     bool m_addWriting = false;
     bool m_addReading = false;
     bool m_deleteRunning = false;
