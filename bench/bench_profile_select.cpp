@@ -6,16 +6,11 @@
 // (`getDeviceCurConfig`) and the delete of a configuration, current and not.
 // Each figure is the median and the maximum of Rounds calls; between two calls
 // the program settles (the answers handled).
-//
-// The program is built as `main` builds it (KbayProgram on the simulator from
-// KBAY_SIMULATE, the tests' desktop fakes, the maker's services on a refusing
-// loopback port), on the system clock; run it under xvfb-run.
+// The program is the demo's (DemoProgram.h); run it under xvfb-run.
 #include "ConfigureManager.h"
+#include "DemoProgram.h"
 #include "DeviceListManager.h"
 #include "EventLoopWait.h"
-#include "RunningProgramView.h"
-#include "SimHidBackend.h"
-#include "SimScenario.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -32,13 +27,6 @@ namespace {
 constexpr double FrameMs = 16.0;
 constexpr int Rounds = 15;
 const QString Model = QStringLiteral("KX9 MAX V2");
-
-class BenchProgram : public RunningProgramView
-{
-public:
-    ViewHandler* window() const override { return program->window(); }
-    std::unique_ptr<KbayProgram> program;
-};
 
 struct Figures
 {
@@ -111,23 +99,13 @@ void print(const char* what, Figures& figures)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_LOGGING_RULES", "*.debug=false;qml.debug=false;default.warning=false");
     QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", QDir(home.path()).filePath("config").toUtf8());
-    qputenv("XDG_DATA_HOME", QDir(home.path()).filePath("data").toUtf8());
-    qputenv("XDG_CACHE_HOME", QDir(home.path()).filePath("cache").toUtf8());
-    qputenv("KBAY_SIMULATE", KBAY_DEMO_SCENARIO);
+    DemoProgram::prepareEnvironment(home);
     QGuiApplication app(argc, argv);
 
-    QString error;
-    std::unique_ptr<SimHidBackend> backend = SimScenario::installFromEnvironment(&error);
-    if (!backend) {
-        std::fprintf(stderr, "the demo scenario did not load: %s\n", qPrintable(error));
+    DemoProgram program;
+    if (!program.start(home))
         return 1;
-    }
-    BenchProgram program;
-    program.program = std::make_unique<KbayProgram>(
-        RunningProgramView::testPlatform(QDir(home.path()).filePath("translations")));
     DeviceModel* model = program.list()->deviceModel();
     QVariantMap mouse;
     const bool listed = QTest::qWaitForWindowExposed(program.window(), RunningProgramView::WaitMs)
@@ -185,7 +163,6 @@ int main(int argc, char** argv)
     print("delete, current and default", deleteCurrent);
     const double worst = std::max({selection.median(), entry.median(), deleteOther.median(), deleteCurrent.median()});
     std::printf("slowest median %.2f ms: ratio to the 16 ms frame %.3f (goal <= 1.00)\n", worst, worst / FrameMs);
-    program.program.reset();
-    HidBackend::install(nullptr);
+    program.stop();
     return 0;
 }
