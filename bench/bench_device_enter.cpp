@@ -15,11 +15,9 @@
 // loopback port), on the system clock, in a window of its own; run it under
 // xvfb-run. It names the renderer it measured. With a model name as argument it
 // enters only the devices of that name.
+#include "DemoProgram.h"
 #include "EventLoopWait.h"
-#include "RunningProgramView.h"
-#include "SimHidBackend.h"
 #include "SimMouse.h"
-#include "SimScenario.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -42,12 +40,7 @@ namespace {
 constexpr double FrameMs = 16.0;
 constexpr double GoalMs = 100.0;
 
-class BenchProgram : public RunningProgramView
-{
-public:
-    ViewHandler* window() const override { return program->window(); }
-    std::unique_ptr<KbayProgram> program;
-};
+using BenchProgram = DemoProgram;
 
 // The times of every frame put on screen, taken on whichever thread renders.
 class FrameLog
@@ -245,23 +238,13 @@ QString rendererName(QQuickWindow* window)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_LOGGING_RULES", "*.debug=false;qml.debug=false;default.warning=false");
     QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", QDir(home.path()).filePath("config").toUtf8());
-    qputenv("XDG_DATA_HOME", QDir(home.path()).filePath("data").toUtf8());
-    qputenv("XDG_CACHE_HOME", QDir(home.path()).filePath("cache").toUtf8());
-    qputenv("KBAY_SIMULATE", KBAY_DEMO_SCENARIO);
+    DemoProgram::prepareEnvironment(home);
     QGuiApplication app(argc, argv);
 
-    QString error;
-    std::unique_ptr<SimHidBackend> backend = SimScenario::installFromEnvironment(&error);
-    if (!backend) {
-        std::fprintf(stderr, "the demo scenario did not load: %s\n", qPrintable(error));
-        return 1;
-    }
     BenchProgram program;
-    program.program = std::make_unique<KbayProgram>(
-        RunningProgramView::testPlatform(QDir(home.path()).filePath("translations")));
+    if (!program.start(home))
+        return 1;
     QQuickWindow* window = program.window();
     FrameLog frames(window);
     if (!QTest::qWaitForWindowExposed(window, RunningProgramView::WaitMs) || !QTest::qWaitFor([&] {
@@ -312,7 +295,7 @@ int main(int argc, char** argv)
                 "%.0f ms); longest gap between frames %.1f ms, ratio %.2f (goal <= %.2f)\n",
                 entered, worst, worst / FrameMs, GoalMs / FrameMs, GoalMs, worstGap, worstGap / FrameMs, 50.0 / FrameMs);
     if (argc <= 1) {
-        const Unplug unplug = unplugInsideAnExchange(program, frames, *backend);
+        const Unplug unplug = unplugInsideAnExchange(program, frames, *program.backend);
         if (unplug.longestStallMs < 0) {
             std::printf("unplug inside the worker's exchange: the mouse was not entered or not let go\n");
         } else {
@@ -321,7 +304,6 @@ int main(int argc, char** argv)
                         UnplugExchangeMs, unplug.longestStallMs, unplug.longestStallMs / FrameMs, unplug.toGoneMs);
         }
     }
-    program.program.reset();
-    HidBackend::install(nullptr);
+    program.stop();
     return entered > 0 ? 0 : 1;
 }

@@ -30,7 +30,8 @@ class ReadDataHandler;
 // device (one current, one default; added, renamed, deleted and switched here,
 // and followed when the user switches them with the device's own button), the
 // cloud profiles and the per-application profiles. The device list manager makes
-// the one instance; everything runs on the GUI thread.
+// the one instance; everything runs on the GUI thread, and every exchange with
+// the device on the request worker.
 //
 // It is the face QML and the program see: it holds the properties and the
 // device selection the three jobs share, and hands each call to the job's own
@@ -99,6 +100,9 @@ public:
     // follow once the device took it (refused: nothing shown). False while
     // another rename runs.
     Q_INVOKABLE bool setDeviceConfigName(QString name);
+    // The current and the default configuration identifiers last known (-1
+    // without a device); the device is asked again on the request worker, and
+    // the selection, `curConfigName` and `defaultConfigID` follow its answer.
     Q_INVOKABLE int getDeviceCurConfig();
     Q_INVOKABLE int getDeviceDefaultConfigID();
     // True when the new configuration is sent: it is written on the request
@@ -108,10 +112,15 @@ public:
     // "Failed to add configuration", when it refused the add). False when
     // nothing is sent (one add at a time).
     Q_INVOKABLE bool addDeviceConfigInfo(QVariantMap configInfo);
-    // `index` is a row of the configuration model. True when the delete was
-    // done or, refused by the device, is retried (DeleteAttempts in all,
-    // DeleteRetryWaitMs apart, on timers); each delete ends with
-    // configDeleteFinished. False when nothing was deleted and nothing waits.
+    // `index` is a row of the configuration model. True when the delete is
+    // sent: it runs on the request worker (the current or the default one
+    // after the switch to configuration 0, shown once the device took it;
+    // refused: "Failed to set the current configuration" and nothing
+    // deleted), a refused delete is retried (DeleteAttempts in all,
+    // DeleteRetryWaitMs apart, on timers), and each delete sent ends with
+    // configDeleteFinished, the rows following the device's answer. False when
+    // nothing is sent (no such row, no device, another delete or a tile's
+    // switch running).
     Q_INVOKABLE bool deleteDeviceConfigInfo(int index);
     Q_INVOKABLE QVariantMap getDeviceSupportParaInfo();
     Q_INVOKABLE int getAvailableKeyboardID();

@@ -78,6 +78,7 @@ void OnboardConfigurations::clear()
         endAdd(false);
     m_renaming = false;
     m_switching = false;
+    m_listReading = false;
     m_onboardIds.clear();
     if (m_configModel)
         m_configModel->clear();
@@ -109,17 +110,33 @@ void OnboardConfigurations::replaceConfigModel()
 void OnboardConfigurations::readList()
 {
     m_onboardIds.clear();
-    // The list is read here rather than queued: a queued list read is skipped once
-    // a page's read of another kind follows it (closing the profiles page reloads
-    // the pages at once), and the title bar would keep no configuration name. The
+    // Read on the request worker as a page exchange, in order with its requests,
+    // rather than queued as the pipeline's list read: that one is skipped once a
+    // page's read of another kind follows it (closing the profiles page reloads
+    // the pages at once), and the title bar would keep no configuration name.
+    // Until the answer the rows stay empty; the answer replaces them at once. The
     // current configuration is still asked through the pipeline, which answers it
     // always. A device that does not answer yet (its reports not open) is asked
     // through the pipeline as well.
-    const QVariantMap list = m_manager.m_device->getConfigInfo();
-    if (list.value(QStringLiteral("code")).toInt() != 0)
-        onDeviceConfigInfo(list);
-    else
-        emit m_manager.emitGetDeviceConfigInfo();
+    m_listReading = true;
+    const int round = ++m_listRound;
+    readListOnWorker([this, round](const QVariant& answer) {
+        if (round != m_listRound || !m_listReading)
+            return;
+        m_listReading = false;
+        const QVariantMap list = answer.toMap();
+        if (configResultOk(list))
+            onDeviceConfigInfo(list);
+        else if (answer.isValid())
+            emit m_manager.emitGetDeviceConfigInfo();
+    });
+}
+
+void OnboardConfigurations::readListOnWorker(std::function<void(const QVariant& list)> answered)
+{
+    ReadDataHandler::runExchangeOn(
+        m_manager.m_reader, m_manager.m_device, this,
+        [](BaseDevice* device) { return QVariant(device->getConfigInfo()); }, std::move(answered));
 }
 
 // ---- the pipeline's answers
@@ -163,6 +180,16 @@ void OnboardConfigurations::noteOwnSwitch()
     ++m_ownSwitches;
 }
 
+void OnboardConfigurations::pointDeviceAt(int configNo)
+{
+    // The device object's addresses are the worker's to change: its exchanges
+    // read them.
+    ReadDataHandler::runExchangeOn(
+        m_manager.m_reader, m_manager.m_device, this,
+        [configNo](BaseDevice* device) { return QVariant(device->getCurConfigAdd(configNo)); },
+        [](const QVariant&) {});
+}
+
 bool OnboardConfigurations::cafeAccount() const
 {
     auto* view = qobject_cast<MQuickView*>(m_manager.m_view);
@@ -193,7 +220,7 @@ void OnboardConfigurations::onDeviceCurConfigInfo(const QVariantMap& retMap)
     const QVariantMap data = retMap.value(QStringLiteral("DataMap")).toMap();
     int id = data.value(QStringLiteral("ConfigID")).toInt();
     if (cafeAccount()) {
-        m_manager.m_device->getCurConfigAdd(id + ConfigureCafeNoOffset);
+        pointDeviceAt(id + ConfigureCafeNoOffset);
         id += ConfigureCafeIdOffset;
     }
     selectCurrent(id);
@@ -206,6 +233,12 @@ void OnboardConfigurations::selectCurrent(int id)
     const int row = findConfigIndexById(id);
     m_manager.setSelectedIndex(row);
     m_manager.setCurConfigName(row >= 0 ? configRowName(m_configModel, row) : QString());
+}
+
+void OnboardConfigurations::showDefault(int id)
+{
+    selectCurrent(id);
+    m_manager.setDefaultConfigID(id);
 }
 
 void OnboardConfigurations::slotResDefaultSet()
@@ -260,7 +293,7 @@ bool OnboardConfigurations::setCurSelectedConfig(int index, bool isDeviceChange)
         return false;
     }
     if (isDeviceChange)
-        m_manager.m_device->getCurConfigAdd(index + 1);
+        pointDeviceAt(index + 1);
     else
         emit m_manager.emitSetDeviceCurConfigInfo(index);
     noteOwnSwitch();
@@ -295,15 +328,11 @@ bool OnboardConfigurations::setDeviceDefaultConfig(int index)
             if (round != m_switchRound || !m_switching)
                 return;
             m_switching = false;
-            const int row = findConfigIndexById(id);
-            if (!set.toBool() || row < 0) {
+            if (!set.toBool() || findConfigIndexById(id) < 0) {
                 m_manager.prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to set the default configuration"));
                 return;
             }
-            m_currentConfigId = id;
-            m_manager.setDefaultConfigID(id);
-            m_manager.setSelectedIndex(row);
-            m_manager.setCurConfigName(configRowName(m_configModel, row));
+            showDefault(id);
         });
     return true;
 }
@@ -348,14 +377,16 @@ int OnboardConfigurations::getDeviceCurConfig()
 {
     if (!m_manager.m_device)
         return -1;
-    return m_manager.m_device->getCurConfig().value(QStringLiteral("DataMap")).toMap().value(QStringLiteral("ConfigID")).toInt();
+    askCurrentConfiguration();
+    return m_currentConfigId;
 }
 
 int OnboardConfigurations::getDeviceDefaultConfigID()
 {
     if (!m_manager.m_device)
         return -1;
-    return m_manager.m_device->getDefaultConfig().value(QStringLiteral("DataMap")).toMap().value(QStringLiteral("ID")).toInt();
+    askCurrentConfiguration();
+    return m_manager.m_defaultConfigID;
 }
 
 bool OnboardConfigurations::addDeviceConfigInfo(QVariantMap configInfo)
@@ -363,7 +394,9 @@ bool OnboardConfigurations::addDeviceConfigInfo(QVariantMap configInfo)
     // One add at a time: the list of the last one is still to be read back.
     if (!m_manager.m_device || adding())
         return false;
-    if (!m_configModel || m_configModel->rowCount() == 1) {
+    // Without the device's list (not read, or its read still on the worker) a
+    // free identifier is not known.
+    if (!m_configModel || m_configModel->rowCount() == 1 || m_listReading) {
         emit m_manager.emitGetDeviceConfigInfo();
         m_manager.prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to add configuration"));
         return false;
@@ -428,13 +461,10 @@ void OnboardConfigurations::readBackAdded()
     // Read on the request worker, in order with its requests.
     m_addReading = true;
     const int round = ++m_addRound;
-    ReadDataHandler::runExchangeOn(
-        m_manager.m_reader, m_manager.m_device, this,
-        [](BaseDevice* device) { return QVariant(device->getConfigInfo()); },
-        [this, round](const QVariant& list) {
-            if (round == m_addRound && m_addReading)
-                showAdded(list.toMap());
-        });
+    readListOnWorker([this, round](const QVariant& list) {
+        if (round == m_addRound && m_addReading)
+            showAdded(list.toMap());
+    });
 }
 
 void OnboardConfigurations::showAdded(const QVariantMap& list)
@@ -447,8 +477,7 @@ void OnboardConfigurations::showAdded(const QVariantMap& list)
     if (m_manager.m_configType == 1 || m_manager.m_configType == 2)
         m_currentConfigId = 0;
     noteOwnSwitch();
-    selectCurrent(m_currentConfigId);
-    m_manager.setDefaultConfigID(m_currentConfigId);
+    showDefault(m_currentConfigId);
     endAdd(true);
 }
 
@@ -462,32 +491,23 @@ void OnboardConfigurations::endAdd(bool shown)
 
 bool OnboardConfigurations::deleteDeviceConfigInfo(int index)
 {
-    // One delete at a time: a refused one is still being retried.
+    // One delete at a time: one runs on the worker or is still being retried.
+    // Nor while a tile's switch runs: the configuration it makes current is
+    // not known to be current yet, and would be deleted without the switch to
+    // configuration 0 first.
     if (!m_configModel || index < 0 || index >= m_configModel->rowCount() || !m_manager.m_device
-        || deleting())
+        || deleting() || m_switching)
         return false;
     const int id = configRowId(m_configModel, index);
-    if (id == m_currentConfigId || id == m_manager.m_defaultConfigID) {
-        if (!m_manager.m_device->setDefaultConfig(0)) {
-            m_manager.prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to set the current configuration"));
-            return false;
-        }
+    // The current or the default one: configuration 0 is made default and
+    // current first. An answer about the current configuration asked before
+    // it is asked again.
+    const bool switchFirst = id == m_currentConfigId || id == m_manager.m_defaultConfigID;
+    if (switchFirst)
         noteOwnSwitch();
-        m_currentConfigId = 0;
-        m_manager.setDefaultConfigID(0);
-        m_manager.setSelectedIndex(0);
-        // Configuration 0's own row: with the add tile it is row 1, without it row 0.
-        m_manager.setCurConfigName(configRowName(m_configModel, findConfigIndexById(0)));
-    }
-    if (m_manager.m_device->deleteConfigInfo(id)) {
-        endDelete(id, true);
-        return true;
-    }
-    // The device refused: it is asked again after a pause on the program's
-    // clock, the window going on meanwhile.
     m_deletingId = id;
     m_deleteAttempt = 1;
-    retryDeleteLater();
+    runDeleteAttempt(switchFirst);
     return true;
 }
 
@@ -504,21 +524,50 @@ void OnboardConfigurations::retryDelete()
         endDelete(m_deletingId, false);
         return;
     }
-    // The attempt runs on the request worker, in order with its requests.
+    runDeleteAttempt(false);
+}
+
+void OnboardConfigurations::runDeleteAttempt(bool switchFirst)
+{
+    // The attempt (after the switch to configuration 0, when asked) runs on
+    // the request worker, in order with its requests; the page follows the
+    // device's answer: the outcome, with SwitchedToFirst when the switch was
+    // taken.
+    enum Outcome { SwitchRefused = 1, Refused = 2, Deleted = 3, SwitchedToFirst = 4 };
     m_deleteRunning = true;
     const int round = ++m_deleteRound;
     const int id = m_deletingId;
     ReadDataHandler::runExchangeOn(
         m_manager.m_reader, m_manager.m_device, this,
-        [id](BaseDevice* device) { return QVariant(device->deleteConfigInfo(id)); },
-        [this, round, id](const QVariant& deleted) {
+        [id, switchFirst](BaseDevice* device) {
+            if (switchFirst && !device->setDefaultConfig(0))
+                return QVariant(int(SwitchRefused));
+            const int switched = switchFirst ? int(SwitchedToFirst) : 0;
+            return QVariant((device->deleteConfigInfo(id) ? int(Deleted) : int(Refused)) | switched);
+        },
+        [this, round, id](const QVariant& answer) {
             if (round != m_deleteRound || !m_deleteRunning)
                 return;
             m_deleteRunning = false;
-            if (deleted.toBool()) {
+            // Not run (the device no longer current, the queue dropped): nothing was sent.
+            if (!answer.isValid()) {
+                endDelete(id, false);
+                return;
+            }
+            const int outcome = answer.toInt() & ~int(SwitchedToFirst);
+            if (outcome == SwitchRefused) {
+                m_manager.prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to set the current configuration"));
+                endDelete(id, false);
+                return;
+            }
+            if (answer.toInt() & SwitchedToFirst)
+                showDefault(0);
+            if (outcome == Deleted) {
                 endDelete(id, true);
                 return;
             }
+            // The device refused: it is asked again after a pause on the
+            // program's clock, the window going on meanwhile.
             if (m_deleteAttempt < ConfigureManager::DeleteAttempts) {
                 retryDeleteLater();
                 return;

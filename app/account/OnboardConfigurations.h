@@ -4,6 +4,8 @@
 #include <QSet>
 #include <QVariantMap>
 
+#include <functional>
+
 class ClockTimer;
 class ConfigureManager;
 class ConfigureModel;
@@ -14,7 +16,8 @@ class ConfigureModel;
 // rename, delete and switch them. The pipeline's answers about them (the list
 // and the current configuration) and the switches the device announces itself
 // come here through the manager, which holds the device selection and the
-// properties this class sets. Everything runs on the GUI thread.
+// properties this class sets. Everything runs on the GUI thread; every exchange
+// with the device on the request worker.
 class OnboardConfigurations : public QObject
 {
     Q_OBJECT
@@ -31,8 +34,9 @@ public:
     // Replaces the configuration model and publishes the new one; the old one is
     // deleted only after "deviceConfigModel" names its successor.
     void replaceConfigModel();
-    // The selected device's configuration list, read at once when the device
-    // answers, else asked of the pipeline.
+    // The selected device's configuration list, read on the request worker and
+    // shown once it answers (until then the rows stay empty); a device that does
+    // not answer is asked through the pipeline.
     void readList();
 
     // ---- the operations (the manager's invokables of the same names)
@@ -41,6 +45,8 @@ public:
     // `index` is a row of the configuration model.
     bool setDeviceDefaultConfig(int index);
     bool setDeviceConfigName(const QString& name);
+    // The current and the default configuration last known; the device is
+    // asked again, and the page follows its answer.
     int getDeviceCurConfig();
     int getDeviceDefaultConfigID();
     bool addDeviceConfigInfo(QVariantMap configInfo);
@@ -64,20 +70,32 @@ public:
     int currentConfigId() const { return m_currentConfigId; }
 
 private:
+    // The device's configuration list read on the request worker, in order
+    // with its requests, `answered` on the GUI thread (an invalid QVariant
+    // when it did not run).
+    void readListOnWorker(std::function<void(const QVariant& list)> answered);
     // Rebuilds the rows and the identifier set from a configuration list.
     void fillConfigModel(const QVariantMap& retMap);
     int supportedConfigNum() const;
     void selectCurrent(int id);
+    // Configuration `id` became current and default on the device.
+    void showDefault(int id);
     // Asks the worker for the current configuration; an answer to a request made
     // before the manager's latest own switch may tell the state before it, and is
     // asked again instead of shown.
     void askCurrentConfiguration();
     void noteOwnSwitch();
+    // The device object addresses configuration number `configNo` (from 1) in
+    // its later exchanges; set on the request worker, in order with them.
+    void pointDeviceAt(int configNo);
     bool cafeAccount() const;
     // The switch the device announced, once SettleWaitMs have passed.
     void followAnnouncedSwitch();
-    // A refused delete: the next attempt DeleteRetryWaitMs later, at most
-    // DeleteAttempts in all; each delete ends with configDeleteFinished.
+    // A delete's attempt on the request worker, the first one after the switch
+    // to configuration 0 when `switchFirst`. A refused one: the next attempt
+    // DeleteRetryWaitMs later, at most DeleteAttempts in all; each delete ends
+    // with configDeleteFinished.
+    void runDeleteAttempt(bool switchFirst);
     void retryDeleteLater();
     void retryDelete();
     void endDelete(int id, bool deleted);
@@ -87,7 +105,8 @@ private:
     void showAdded(const QVariantMap& list);
     void endAdd(bool shown);
     // An add or a delete waits for its pause or for its exchange on the worker
-    // (an add: its write, its pause, its read-back).
+    // (an add: its write, its pause, its read-back; a delete: its attempt,
+    // its pause before the next one).
     bool adding() const;
     bool deleting() const;
 
@@ -104,15 +123,18 @@ private:
     int m_deleteAttempt = 0;
     // Runs while an added configuration waits for the list to be read back.
     ClockTimer* m_addTimer = nullptr;
-    // The add's write, its read-back or the delete's attempt that runs on the
-    // request worker; each operation counts its own rounds, so an answer of one
-    // that ended meanwhile is dropped, and an add and a delete at once do not
-    // drop each other's answers.
+    // The add's write, its read-back, the delete's attempt, the rename, the
+    // switch or the list read that runs on the request worker; each operation
+    // counts its own rounds, so an answer of one that ended meanwhile is
+    // dropped, and an add and a delete at once do not drop each other's answers.
     bool m_addWriting = false;
     bool m_addReading = false;
     bool m_deleteRunning = false;
     bool m_renaming = false;
     bool m_switching = false;
+    // The selection's list read on the worker.
+    bool m_listReading = false;
+    int m_listRound = 0;
     int m_addRound = 0;
     int m_renameRound = 0;
     int m_switchRound = 0;

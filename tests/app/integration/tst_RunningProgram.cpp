@@ -211,6 +211,9 @@ void tst_RunningProgram::exchangeFailuresRescanAndTheMouseReturns()
     QTRY_COMPARE_WITH_TIMEOUT(worker->queuedTaskCount(), 0, ProgramRig::WaitMs);
     QVERIFY(rig.enter(path));
     QPointer<BaseDevice> first = rig.openDevice(path);
+    // The reads the selection and the entry asked are done: no answer of the
+    // worker's comes between the six below (one would start the count again).
+    QTRY_COMPARE_WITH_TIMEOUT(worker->queuedTaskCount(), 0, ProgramRig::WaitMs);
 
     // Six exchanges in a row fail: the device manager empties the worker's queue
     // and has the list scanned again.

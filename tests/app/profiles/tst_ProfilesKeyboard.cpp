@@ -87,7 +87,10 @@ void tst_ProfilesKeyboard::listAddRenameSwitchDelete()
     QCOMPARE(profiles->curConfigName(), QStringLiteral("Game"));
 
     // Delete one that is neither current nor default.
+    QSignalSpy deleted(profiles, &ConfigureManager::configDeleteFinished);
     QVERIFY(profiles->deleteDeviceConfigInfo(3));
+    QVERIFY(deleted.wait(ProfilesRig::WaitMs));
+    QCOMPARE(deleted.first().at(0).toBool(), true);
     QCOMPARE(ProfilesRig::table(keyboard), keyboardTable({"Base", "Office", "Game"}));
     QCOMPARE(rig.rows(), (Rows{{0, "Base"}, {1, "Office"}, {2, "Game"}}));
     QCOMPARE(profiles->selectedIndex(), 2);

@@ -8,8 +8,10 @@
 #include "TestMain.h"
 #include "WindowThreadWrites.h"
 
+#include <QDeadlineTimer>
 #include <QQmlContext>
 #include <QSemaphore>
+#include <QThread>
 #include <QTimer>
 
 namespace ProfilesOnboard {
@@ -49,8 +51,9 @@ private slots:
     void refusedAddSaysSo();
     void refusedDeleteChangesNothing();
     void addWhileADeleteIsRetried();
-    void deletingTheCurrentOne_data();
-    void deletingTheCurrentOne();
+    void deleteOnTheWorker_data();
+    void deleteOnTheWorker();
+    void listReadOnTheWorker();
     void buttonSwitchOnTheMouse();
     void announcedSwitchWaitsOnTheClock();
     void selectingAnotherMouseReplacesTheModel();
@@ -180,6 +183,8 @@ void tst_ProfilesOnboard::addRenameSwitchDelete()
     callsOnTheWindow.watch();
     QVERIFY(profiles->setDeviceDefaultConfig(2));
     QVERIFY(!profiles->setDeviceDefaultConfig(3));
+    // Nor is the configuration it makes current deleted meanwhile.
+    QVERIFY(!profiles->deleteDeviceConfigInfo(2));
     QTRY_COMPARE_WITH_TIMEOUT(profiles->curConfigName(), QStringLiteral("Office"), ProfilesRig::WaitMs);
     QCOMPARE(callsOnTheWindow.count(), 0);
     callsOnTheWindow.stop();
@@ -212,7 +217,10 @@ void tst_ProfilesOnboard::addRenameSwitchDelete()
     QCOMPARE(profiles->currentConfigId(), 2);
 
     // Delete one that is neither current nor default.
+    QSignalSpy deleted(profiles, &ConfigureManager::configDeleteFinished);
     QVERIFY(profiles->deleteDeviceConfigInfo(4));
+    QVERIFY(deleted.wait(ProfilesRig::WaitMs));
+    QCOMPARE(deleted.first().at(0).toBool(), true);
     QCOMPARE(ProfilesRig::table(mouse), padded({"CFG1", "Office", "Game"}));
     QCOMPARE(rig.rows(), (Rows{{-1, QString()}, {0, Factory}, {1, "Office"}, {2, "Game"}}));
     QCOMPARE(profiles->selectedIndex(), 3);
@@ -392,24 +400,44 @@ void tst_ProfilesOnboard::addWhileADeleteIsRetried()
     QCOMPARE(ProfilesRig::table(mouse), padded({"CFG1", "Office", QString(), "Travel"}));
 }
 
-void tst_ProfilesOnboard::deletingTheCurrentOne_data()
+void tst_ProfilesOnboard::deleteOnTheWorker_data()
 {
-    QTest::addColumn<bool>("switchRefused");
+    using ProfilesOnboard::Rows;
+    using ProfilesOnboard::Factory;
+    QTest::addColumn<QString>("which");
     QTest::addColumn<bool>("addTile");
-    // Fault: configuration 0 not made default and current first.
-    QTest::newRow("taken") << false << true;
+    QTest::addColumn<bool>("switchRefused");
+    QTest::addColumn<int>("deleteRefusals");
+    // The mouse is on "Game" (2), its default "Game", or "Office" (1) with the
+    // default "Game"; `which` is deleted.
+    // Faults: configuration 0 not made default and current first; the switch
+    // or the delete written on the window's thread; the page switched before
+    // the mouse took it.
+    QTest::newRow("current") << "current" << true << false << 0;
     // Fault: the name taken from row 1, which without the add tile (the café
     // mice's list) is another configuration, instead of configuration 0's own row.
-    QTest::newRow("taken, no add tile") << false << false;
-    // Fault: the configuration deleted although the mouse kept it current.
-    QTest::newRow("switch refused") << true << true;
+    QTest::newRow("current, no add tile") << "current" << false << false << 0;
+    // Fault: the default one deleted while the mouse would fall back to it.
+    QTest::newRow("default") << "default" << true << false << 0;
+    // Fault: a switch made for one that is neither.
+    QTest::newRow("other") << "other" << true << false << 0;
+    // Fault: the configuration deleted although the mouse kept it current, or
+    // the delete never ended (the page busy for ever).
+    QTest::newRow("switch refused") << "current" << true << true << 0;
+    // Faults: the switch written again with each attempt, or not shown while
+    // the refused delete waits for its next attempt.
+    QTest::newRow("current, refused once") << "current" << true << false << 1;
 }
 
-void tst_ProfilesOnboard::deletingTheCurrentOne()
+// Each delete is sent to the request worker, one at a time, and the page
+// follows the mouse's answer.
+void tst_ProfilesOnboard::deleteOnTheWorker()
 {
     using namespace ProfilesOnboard;
-    QFETCH(bool, switchRefused);
+    QFETCH(QString, which);
     QFETCH(bool, addTile);
+    QFETCH(bool, switchRefused);
+    QFETCH(int, deleteRefusals);
     ProfilesRig& rig = *m_rig;
     auto mouse = rig.plugKx9MaxV2(QStringLiteral("MOUSE"), ThreeNames, 2);
     QVERIFY(rig.select(ProfilesRig::pathOf(mouse)));
@@ -422,23 +450,129 @@ void tst_ProfilesOnboard::deletingTheCurrentOne()
         QTRY_COMPARE_WITH_TIMEOUT(profiles->selectedIndex(), 2, ProfilesRig::WaitMs);
     }
     const int offset = addTile ? 1 : 0;
-    QCOMPARE(profiles->curConfigName(), QStringLiteral("Game"));
+    if (which == QLatin1String("default")) {
+        QVERIFY(profiles->setCurSelectedConfig(1));
+        QTRY_COMPARE_WITH_TIMEOUT(mouse->currentConfiguration(), 1, ProfilesRig::WaitMs);
+        QVERIFY(rig.workerAnswered());
+    }
+    const int deletedId = which == QLatin1String("other") ? 1 : 2;
+    const int current = profiles->currentConfigId();
+    const QString currentName = profiles->curConfigName();
+    const Rows before = rig.rows();
+    const int selectedBefore = profiles->selectedIndex();
+    QSignalSpy prompts(rig.window()->promptManager(), &PromptManager::displayPromptPopup);
+    QSignalSpy ended(profiles, &ConfigureManager::configDeleteFinished);
     if (switchRefused)
         mouse->refuseWritesAt(SimNordic54Mouse::ConfigWordAddress, 1);
-    QCOMPARE(profiles->deleteDeviceConfigInfo(2 + offset), !switchRefused);
+    if (deleteRefusals > 0) {
+        mouse->refuseWritesAt(SimNordic54Mouse::nameAddress(mouse->layout(), deletedId), deleteRefusals);
+        QTest::ignoreMessage(QtDebugMsg, "删除失败，重试中... 尝试次数: 2");
+    }
+
+    WindowThreadWrites writesOnTheWindow(*mouse);
+    QVERIFY(profiles->deleteDeviceConfigInfo(deletedId + offset));
+    // Sent: nothing shown before the mouse's answer, no second delete meanwhile.
+    QVERIFY(!profiles->deleteDeviceConfigInfo(offset));
+    QCOMPARE(rig.rows(), before);
+    QCOMPARE(profiles->curConfigName(), currentName);
+    QCOMPARE(profiles->selectedIndex(), selectedBefore);
+    QCOMPARE(ended.count(), 0);
+    if (deleteRefusals > 0) {
+        // The switch is shown once the mouse took it, while the delete waits
+        // for its next attempt on the program's clock; still one at a time.
+        QTRY_COMPARE_WITH_TIMEOUT(profiles->curConfigName(), Factory, ProfilesRig::WaitMs);
+        QCOMPARE(mouse->currentConfiguration(), 0);
+        QCOMPARE(rig.rows(), before);
+        QCOMPARE(profiles->selectedIndex(), offset);
+        QVERIFY(!profiles->deleteDeviceConfigInfo(offset));
+        QVERIFY(rig.passClockUntil(ConfigureManager::DeleteRetryWaitMs, [&] { return ended.count() > 0; }));
+    } else {
+        QVERIFY(ended.wait(ProfilesRig::WaitMs));
+    }
+    QCOMPARE(writesOnTheWindow.count(), 0);
+    writesOnTheWindow.stop();
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(ended.first().at(0).toBool(), !switchRefused);
     if (switchRefused) {
+        QCOMPARE(prompts.count(), 1);
+        QCOMPARE(prompts.first().at(0).toString(), QStringLiteral("error"));
+        QCOMPARE(prompts.first().at(1).toString(), QStringLiteral("Failed to set the current configuration"));
         QCOMPARE(ProfilesRig::table(mouse), padded(ThreeNames));
         QCOMPARE(mouse->currentConfiguration(), 2);
-        QCOMPARE(rig.rows().size(), 3 + offset);
+        QCOMPARE(rig.rows(), before);
         QCOMPARE(profiles->curConfigName(), QStringLiteral("Game"));
+        QCOMPARE(profiles->selectedIndex(), selectedBefore);
+        // The next delete is free.
+        QVERIFY(profiles->deleteDeviceConfigInfo(1 + offset));
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 2, ProfilesRig::WaitMs);
+        QCOMPARE(ProfilesRig::table(mouse), padded({"CFG1", QString(), "Game"}));
         return;
     }
-    QCOMPARE(ProfilesRig::table(mouse), padded({"CFG1", "Office"}));
+    QCOMPARE(prompts.count(), 0);
+    Rows after = before;
+    after.removeAt(deletedId + offset);
+    QCOMPARE(rig.rows(), after);
+    QStringList table = ThreeNames;
+    table[deletedId] = QString();
+    QCOMPARE(ProfilesRig::table(mouse), padded(table));
+    if (which == QLatin1String("other")) {
+        QCOMPARE(mouse->currentConfiguration(), current);
+        QCOMPARE(mouse->defaultConfiguration(), 2);
+        QCOMPARE(profiles->currentConfigId(), current);
+        QCOMPARE(profiles->curConfigName(), currentName);
+        QCOMPARE(profiles->selectedIndex(), 1 + offset);
+        QCOMPARE(profiles->defaultIndex(), 1 + offset);
+        return;
+    }
     QCOMPARE(mouse->currentConfiguration(), 0);
     QCOMPARE(mouse->defaultConfiguration(), 0);
+    QCOMPARE(profiles->currentConfigId(), 0);
     QCOMPARE(profiles->curConfigName(), Factory);
     QCOMPARE(profiles->selectedIndex(), offset);
     QCOMPARE(profiles->defaultIndex(), offset);
+    QCOMPARE(profiles->defaultConfigID(), 0);
+}
+
+// Faults caught: the selection's configuration list read on the window's
+// thread, the page's entry asking the mouse there, rows shown half, an add
+// sent before the list is known (it would take a taken identifier).
+void tst_ProfilesOnboard::listReadOnTheWorker()
+{
+    using namespace ProfilesOnboard;
+    ProfilesRig& rig = *m_rig;
+    auto mouse = rig.plugKx9MaxV2(QStringLiteral("MOUSE"), ThreeNames, 1);
+    const QString path = ProfilesRig::pathOf(mouse);
+    QVERIFY(rig.waitListedAndOpen(path));
+    ConfigureManager* profiles = rig.profiles();
+    // What the device list does once the mouse is listed, and what closing the
+    // page does.
+    for (int round = 0; round < 2; ++round) {
+        WindowThreadWrites writesOnTheWindow(*mouse);
+        QSignalSpy prompts(rig.window()->promptManager(), &PromptManager::displayPromptPopup);
+        profiles->initDevice(rig.list()->deviceModel()->get(rig.rowOf(path)));
+        // Until the mouse answers no row is known, and no add is sent.
+        QCOMPARE(rig.rows(), Rows{});
+        QVERIFY(!profiles->addDeviceConfigInfo({{QStringLiteral("Name"), QStringLiteral("Early")}}));
+        QCOMPARE(prompts.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(profiles->curConfigName(), QStringLiteral("Office"), ProfilesRig::WaitMs);
+        QCOMPARE(rig.rows(), (Rows{{-1, QString()}, {0, Factory}, {1, "Office"}, {2, "Game"}}));
+        QCOMPARE(profiles->selectedIndex(), 2);
+        QCOMPARE(profiles->defaultIndex(), 2);
+        QVERIFY(rig.workerAnswered());
+        QCOMPARE(writesOnTheWindow.count(), 0);
+        QCOMPARE(ProfilesRig::table(mouse), padded(ThreeNames));
+    }
+
+    // Opening the page asks the mouse for its current configuration on the
+    // worker: the page follows the answer.
+    mouse->setMemory(SimNordic54Mouse::ConfigWordAddress, QByteArray(2, char(2)));
+    WindowThreadWrites writesOnTheWindow(*mouse);
+    QVERIFY(rig.openProfilesPage());
+    QTRY_COMPARE_WITH_TIMEOUT(profiles->curConfigName(), QStringLiteral("Game"), ProfilesRig::WaitMs);
+    QCOMPARE(profiles->selectedIndex(), 3);
+    QVERIFY(rig.workerAnswered());
+    QCOMPARE(writesOnTheWindow.count(), 0);
+    QVERIFY(rig.closeProfilesPage());
 }
 
 // Faults caught: a switch made with the mouse's button not followed, followed
@@ -571,6 +705,13 @@ void tst_ProfilesOnboard::answerReadBeforeAClickIsNotShown()
     // current configuration, reads 1 and sends it; the answer waits in the GUI
     // thread's queue while the user clicks "Game".
     profiles->initDevice(rig.list()->deviceModel()->get(rig.rowOf(path)));
+    // The list's answer (an exchange answered on the reader's object) handled
+    // alone: the current configuration is asked then.
+    QDeadlineTimer listed(ProfilesRig::WaitMs);
+    while (rig.rows().size() != 4 && !listed.hasExpired()) {
+        QCoreApplication::sendPostedEvents(reader, QEvent::MetaCall);
+        QThread::yieldCurrentThread();
+    }
     QVERIFY(answered.tryAcquire(1, ProfilesRig::WaitMs));
     QCOMPARE(rig.rows().at(3), qMakePair(2, QStringLiteral("Game")));
     QVERIFY(profiles->setDeviceDefaultConfig(3));

@@ -5,6 +5,7 @@
 #include "DeviceRequestQueue.h"
 #include "ReadDataHandler.h"
 #include "TestMain.h"
+#include "WindowThreadWrites.h"
 
 #include <QTimer>
 
@@ -47,6 +48,7 @@ private slots:
     void nameKeptWhenTheWorkerIsBusyAtClose();
     void nameShownForADeviceSelectedBeforeItOpened();
     void pagesToldLaterWhileTheWindowTurns();
+    void deleteOnThePage();
 
 private:
     QString titleName() const
@@ -194,6 +196,37 @@ void tst_RunningProfiles::pagesToldLaterWhileTheWindowTurns()
     rig.passTipWait();
     QTRY_COMPARE_WITH_TIMEOUT(tips.count(), 1, ProfilesRig::WaitMs);
     QCOMPARE(mouse->currentConfiguration(), 1);
+}
+
+// Faults caught: the delete button of the current configuration's tile writing
+// to the mouse on the window's thread (the switch to configuration 0 or the
+// delete), its tile left or the title bar's name not following the mouse.
+void tst_RunningProfiles::deleteOnThePage()
+{
+    ProfilesRig& rig = *m_rig;
+    auto mouse = rig.plugKx9MaxV2(QStringLiteral("MOUSE"),
+                                  {QStringLiteral("CFG1"), QStringLiteral("Office"), QStringLiteral("Game")}, 2);
+    const QString path = ProfilesRig::pathOf(mouse);
+    QVERIFY(rig.waitListedAndOpen(path));
+    QVERIFY(rig.enter(path));
+    QTRY_COMPARE_WITH_TIMEOUT(titleName(), QStringLiteral("Game"), ProfilesRig::WaitMs);
+    QVERIFY(rig.openProfilesPage());
+    QTRY_VERIFY_WITH_TIMEOUT(rig.profileTile(3) && rig.profileTile(3)->property("name").toString() == "Game",
+                             ProfilesRig::WaitMs);
+    QSignalSpy ended(rig.profiles(), &ConfigureManager::configDeleteFinished);
+    WindowThreadWrites writesOnTheWindow(*mouse);
+    QVERIFY(rig.click(ProfilesRig::findItem(rig.profileTile(3), QStringLiteral("deleteButton"))));
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, ProfilesRig::WaitMs);
+    QCOMPARE(writesOnTheWindow.count(), 0);
+    writesOnTheWindow.stop();
+    QCOMPARE(ended.first().at(0).toBool(), true);
+    QCOMPARE(mouse->configName(2), QString());
+    QCOMPARE(mouse->currentConfiguration(), 0);
+    QCOMPARE(mouse->defaultConfiguration(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.profileTiles(), 3, ProfilesRig::WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(titleName(), QStringLiteral("Factory Config"), ProfilesRig::WaitMs);
+    QCOMPARE(rig.profiles()->selectedIndex(), 1);
+    QVERIFY(rig.closeProfilesPage());
 }
 
 KBAY_TEST_MAIN(tst_RunningProfiles)
