@@ -10,6 +10,21 @@
 
 #include <future>
 
+namespace {
+// The pastes' own threads: a paste can wait on the peer for minutes, so it
+// takes no thread of the process's shared pool. One per receive slot.
+QThreadPool& pastePool()
+{
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(3);
+        return true;
+    }();
+    Q_UNUSED(sized)
+    return pool;
+}
+} // namespace
+
 const QString PeerFileOffer::uriListFormat = QStringLiteral("text/uri-list");
 const QString PeerFileOffer::copiedFilesFormat = QStringLiteral("x-special/gnome-copied-files");
 
@@ -70,7 +85,7 @@ void PeerFileOffer::request(const QString& target, Answer answer)
     pasting_ = true;
     lock.unlock();
     std::shared_ptr<PeerFileOffer> self = shared_from_this();
-    QThreadPool::globalInstance()->start([self] { self->paste(); });
+    pastePool().start([self] { self->paste(); });
 }
 
 QByteArray PeerFileOffer::requestAndWait(const QString& target)

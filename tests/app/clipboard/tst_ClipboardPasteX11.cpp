@@ -10,7 +10,6 @@
 
 #include "TestMain.h"
 
-#include <QDirIterator>
 #include <QGuiApplication>
 #include <QScopeGuard>
 #include <QProcess>
@@ -42,7 +41,6 @@ private:
     // Asks until the peer's offer answers TARGETS.
     static bool offered(XcbSelectionRequester& requester);
     static QByteArray fileBytes(int size);
-    static QStringList filesBelow(const QString& folder);
 };
 
 namespace {
@@ -223,7 +221,7 @@ void tst_ClipboardPasteX11::aFailedPasteIsRefusedThenTriedAnew()
     QVERIFY(refused.answered);
     QVERIFY(refused.refused);
     QVERIFY(SystemClipboard::current().holdsPeerFiles());
-    QCOMPARE(filesBelow(KOLEClipboardReceiveFolder::forPort(34333)), QStringList());
+    QCOMPARE(clipboardTestFilesBelow(KOLEClipboardReceiveFolder::forPort(34333)), QStringList());
 
     peer.serving = true;
     std::future<XcbSelectionRequester::Answer> retrying = requester.ask("text/uri-list");
@@ -268,18 +266,7 @@ void tst_ClipboardPasteX11::anotherProgramTakingTheClipboardFreesTheOffer()
 
     peer.releaseHeld();
     QTRY_VERIFY_WITH_TIMEOUT(!clipboard.fileClipboard()->slotInUse(0), 60000);
-    QTRY_COMPARE_WITH_TIMEOUT(filesBelow(KOLEClipboardReceiveFolder::forPort(34333)), QStringList(), 60000);
-}
-
-QStringList tst_ClipboardPasteX11::filesBelow(const QString& folder)
-{
-    QStringList found;
-    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found << QDir(folder).relativeFilePath(it.next());
-    found.sort();
-    return found;
+    QTRY_COMPARE_WITH_TIMEOUT(clipboardTestFilesBelow(KOLEClipboardReceiveFolder::forPort(34333)), QStringList(), 60000);
 }
 
 KBAY_TEST_MAIN(tst_ClipboardPasteX11)
