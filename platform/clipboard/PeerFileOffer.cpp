@@ -38,6 +38,8 @@ PeerFileOffer::PeerFileOffer(OleDataObject* object, const QString& pasteFolder)
 
 PeerFileOffer::~PeerFileOffer()
 {
+    // The folder goes before the data object frees its receive slot.
+    pasted_.reset();
     if (object_)
         object_->Release();
 }
