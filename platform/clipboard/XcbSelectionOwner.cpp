@@ -186,8 +186,10 @@ void XcbSelectionOwner::Loop::run()
             Q_UNUSED(got)
         }
     }
+    // The waiting requesters hear of it before the connection closes.
     dropOffer();
     awaiting_.reset();
+    xcb_flush(connection_);
 }
 
 void XcbSelectionOwner::Loop::handle(xcb_generic_event_t* event)
