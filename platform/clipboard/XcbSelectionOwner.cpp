@@ -12,6 +12,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -21,6 +22,11 @@
 namespace {
 // Room for a ChangeProperty request's header (with the big-requests length).
 constexpr std::uint32_t requestHeaderBytes = 64;
+// A larger answer goes in parts of this size (INCR), as the conventions
+// between clients suggest.
+constexpr std::uint32_t incrementBytes = 256 * 1024;
+// The most an answer in parts may hold.
+constexpr int largestIncrementalAnswer = 64 * 1024 * 1024;
 
 xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
 {
@@ -103,6 +109,20 @@ private:
     void answer(const xcb_selection_request_event_t& request, xcb_atom_t property);
     void refuse(const xcb_selection_request_event_t& request) { answer(request, XCB_ATOM_NONE); }
     void dropOffer();
+    // The answer in parts: the requester deletes each part to ask for the next.
+    void beginIncrement(const xcb_selection_request_event_t& request, xcb_atom_t property, const QByteArray& bytes);
+    void onPropertyDeleted(xcb_window_t window, xcb_atom_t property);
+    void watchRequester(xcb_window_t window, bool watch);
+
+    struct Increment
+    {
+        xcb_window_t requestor = XCB_NONE;
+        xcb_atom_t property = XCB_ATOM_NONE;
+        xcb_atom_t type = XCB_ATOM_NONE;
+        QByteArray bytes;
+        int sent = 0;
+        bool ended = false;
+    };
 
     XcbSelectionOwner* owner_;
     std::shared_ptr<Shared> shared_;
@@ -113,7 +133,9 @@ private:
     xcb_atom_t uriList_ = XCB_ATOM_NONE;
     xcb_atom_t copiedFiles_ = XCB_ATOM_NONE;
     xcb_atom_t timeProperty_ = XCB_ATOM_NONE;
+    xcb_atom_t incr_ = XCB_ATOM_NONE;
     std::uint32_t largestAnswer_ = 0;
+    std::vector<Increment> increments_;
     // The offer answered from, and the time it was taken at.
     std::shared_ptr<PeerFileOffer> offer_;
     xcb_timestamp_t offerTime_ = XCB_CURRENT_TIME;
@@ -146,10 +168,11 @@ bool XcbSelectionOwner::Loop::prepare()
     uriList_ = internAtom(connection_, "text/uri-list");
     copiedFiles_ = internAtom(connection_, "x-special/gnome-copied-files");
     timeProperty_ = internAtom(connection_, "_KBAY_CLIPBOARD_TIME");
+    incr_ = internAtom(connection_, "INCR");
     const std::uint32_t largestRequest = xcb_get_maximum_request_length(connection_) * 4;
     largestAnswer_ = largestRequest > requestHeaderBytes ? largestRequest - requestHeaderBytes : 0;
     return shared_->clipboard != XCB_ATOM_NONE && targets_ != XCB_ATOM_NONE && uriList_ != XCB_ATOM_NONE
-           && copiedFiles_ != XCB_ATOM_NONE && timeProperty_ != XCB_ATOM_NONE;
+           && copiedFiles_ != XCB_ATOM_NONE && timeProperty_ != XCB_ATOM_NONE && incr_ != XCB_ATOM_NONE;
 }
 
 void XcbSelectionOwner::Loop::run()
@@ -199,6 +222,8 @@ void XcbSelectionOwner::Loop::handle(xcb_generic_event_t* event)
         const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
         if (notify->window == root_ && notify->atom == timeProperty_ && notify->state == XCB_PROPERTY_NEW_VALUE)
             onTimestamp(notify->time);
+        else if (notify->state == XCB_PROPERTY_DELETE)
+            onPropertyDeleted(notify->window, notify->atom);
         break;
     }
     case XCB_SELECTION_REQUEST:
@@ -249,10 +274,13 @@ void XcbSelectionOwner::Loop::takeCommands()
         const xcb_atom_t property = request.property != XCB_ATOM_NONE ? request.property : request.target;
         if (!completion.ok) {
             refuse(request);
-        } else if (std::uint32_t(completion.bytes.size()) > largestAnswer_) {
-            qWarning() << "Clipboard files: a list of" << completion.bytes.size()
-                       << "bytes is more than the display takes at once; refused";
-            refuse(request);
+        } else if (std::uint32_t(completion.bytes.size()) > std::min(incrementBytes, largestAnswer_)) {
+            if (completion.bytes.size() > largestIncrementalAnswer || largestAnswer_ < incrementBytes / 4) {
+                qWarning() << "Clipboard files: a list of" << completion.bytes.size() << "bytes is too large; refused";
+                refuse(request);
+            } else {
+                beginIncrement(request, property, completion.bytes);
+            }
         } else {
             xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, property, request.target, 8,
                                 std::uint32_t(completion.bytes.size()), completion.bytes.constData());
@@ -364,6 +392,62 @@ void XcbSelectionOwner::Loop::answer(const xcb_selection_request_event_t& reques
     notify.target = request.target;
     notify.property = property;
     xcb_send_event(connection_, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&notify));
+}
+
+void XcbSelectionOwner::Loop::watchRequester(xcb_window_t window, bool watch)
+{
+    const std::uint32_t mask = watch ? XCB_EVENT_MASK_PROPERTY_CHANGE : XCB_EVENT_MASK_NO_EVENT;
+    xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &mask);
+}
+
+void XcbSelectionOwner::Loop::beginIncrement(const xcb_selection_request_event_t& request, xcb_atom_t property,
+                                             const QByteArray& bytes)
+{
+    // One answer in parts per requester's property: a newer one replaces it.
+    increments_.erase(std::remove_if(increments_.begin(), increments_.end(),
+                                     [&](const Increment& running) {
+                                         return running.requestor == request.requestor && running.property == property;
+                                     }),
+                      increments_.end());
+    // Requesters that went away leave theirs behind: the oldest go.
+    constexpr std::size_t mostIncrements = 8;
+    if (increments_.size() >= mostIncrements)
+        increments_.erase(increments_.begin());
+    Increment increment;
+    increment.requestor = request.requestor;
+    increment.property = property;
+    increment.type = request.target;
+    increment.bytes = bytes;
+    increments_.push_back(increment);
+    watchRequester(request.requestor, true);
+    const std::uint32_t size = std::uint32_t(bytes.size());
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, property, incr_, 32, 1, &size);
+    answer(request, property);
+}
+
+void XcbSelectionOwner::Loop::onPropertyDeleted(xcb_window_t window, xcb_atom_t property)
+{
+    const auto found = std::find_if(increments_.begin(), increments_.end(), [&](const Increment& running) {
+        return running.requestor == window && running.property == property;
+    });
+    if (found == increments_.end())
+        return;
+    Increment& increment = *found;
+    if (increment.ended) {
+        // The empty part was taken: the answer is complete.
+        const xcb_window_t requestor = increment.requestor;
+        increments_.erase(found);
+        if (std::none_of(increments_.cbegin(), increments_.cend(),
+                         [&](const Increment& other) { return other.requestor == requestor; }))
+            watchRequester(requestor, false);
+        return;
+    }
+    const int part = std::min<int>(int(std::min(incrementBytes, largestAnswer_)), increment.bytes.size() - increment.sent);
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, increment.requestor, increment.property, increment.type,
+                        8, std::uint32_t(part), increment.bytes.constData() + increment.sent);
+    increment.sent += part;
+    // The part after the last is empty.
+    increment.ended = part == 0;
 }
 
 void XcbSelectionOwner::Loop::dropOffer()

@@ -10,8 +10,9 @@
 // for the offer, TARGETS and TIMESTAMP are answered at once, text/uri-list and
 // the copied-files target once the offer's paste has made the files whole
 // (the paste on a worker thread; several requests during one paste wait for
-// it), a failed paste with property None. An answer larger than one request
-// the server takes is refused (no INCR transfer). The selection is taken with
+// it), a failed paste with property None. An answer over 256 KiB (or over one
+// request the server takes) goes in parts (INCR), one over 64 MiB is refused.
+// The selection is taken with
 // the time of a property change on the root window, which Qt's connection sees
 // too, so Qt's next clipboard change is not older than this ownership. Another
 // application taking the selection (SelectionClear) frees the offer.

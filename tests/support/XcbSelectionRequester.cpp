@@ -96,6 +96,36 @@ XcbSelectionRequester::Answer XcbSelectionRequester::convert(const QByteArray& t
     answer.type = atomName(reply->type);
     const int length = xcb_get_property_value_length(reply);
     answer.bytes = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)), length);
+    if (answer.type == "INCR") {
+        // The answer in parts: each part deleted asks for the next, an empty
+        // one ends it.
+        std::free(reply);
+        answer.incremental = true;
+        answer.bytes.clear();
+        answer.type.clear();
+        for (;;) {
+            if (!waitForNewValue(notify.property, deadline)) {
+                answer.answered = false;
+                return answer;
+            }
+            xcb_get_property_reply_t* part = xcb_get_property_reply(
+                connection_,
+                xcb_get_property(connection_, 1, window_, notify.property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1u << 24),
+                nullptr);
+            if (!part) {
+                answer.refused = true;
+                return answer;
+            }
+            const int partLength = xcb_get_property_value_length(part);
+            if (answer.type.isEmpty())
+                answer.type = atomName(part->type);
+            answer.bytes += QByteArray(static_cast<const char*>(xcb_get_property_value(part)), partLength);
+            ++answer.parts;
+            std::free(part);
+            if (partLength == 0)
+                return answer;
+        }
+    }
     if (reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
         const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
         for (int i = 0; i < length / 4; ++i)
@@ -103,6 +133,24 @@ XcbSelectionRequester::Answer XcbSelectionRequester::convert(const QByteArray& t
     }
     std::free(reply);
     return answer;
+}
+
+bool XcbSelectionRequester::waitForNewValue(xcb_atom_t property, std::chrono::steady_clock::time_point deadline)
+{
+    while (std::chrono::steady_clock::now() < deadline && !xcb_connection_has_error(connection_)) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+            const bool newValue = (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY
+                                  && reinterpret_cast<xcb_property_notify_event_t*>(event)->atom == property
+                                  && reinterpret_cast<xcb_property_notify_event_t*>(event)->state
+                                         == XCB_PROPERTY_NEW_VALUE;
+            std::free(event);
+            if (newValue)
+                return true;
+        }
+        pollfd fd{xcb_get_file_descriptor(connection_), POLLIN, 0};
+        ::poll(&fd, 1, 100);
+    }
+    return false;
 }
 
 bool XcbSelectionRequester::takeClipboard()

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayList>
 
+#include <chrono>
 #include <future>
 #include <xcb/xcb.h>
 
@@ -10,7 +11,8 @@
 // asks the CLIPBOARD selection's owner for a target (ConvertSelection, then
 // the property the owner wrote), each ask on a thread of its own so the
 // test's thread keeps turning its loop meanwhile, and it can take the
-// selection itself, as a program that copies something does.
+// selection itself, as a program that copies something does. It reads an
+// answer in parts (INCR) too.
 class XcbSelectionRequester
 {
 public:
@@ -24,6 +26,9 @@ public:
         QByteArray bytes;
         // TARGETS: the atoms' names.
         QByteArrayList atoms;
+        // It came in parts (INCR), this many with the empty last one.
+        bool incremental = false;
+        int parts = 0;
     };
 
     XcbSelectionRequester();
@@ -39,6 +44,7 @@ public:
 
 private:
     Answer convert(const QByteArray& target);
+    bool waitForNewValue(xcb_atom_t property, std::chrono::steady_clock::time_point deadline);
     xcb_atom_t atom(const QByteArray& name);
     QByteArray atomName(xcb_atom_t atom);
 

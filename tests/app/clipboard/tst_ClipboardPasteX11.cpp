@@ -34,6 +34,7 @@ private slots:
     void theWindowTurnsWhileTheFileArrives();
     void aFailedPasteIsRefusedThenTriedAnew();
     void anotherProgramTakingTheClipboardFreesTheOffer();
+    void aLongListComesInParts();
 
 private:
     QByteArray paste(const QString& target);
@@ -267,6 +268,49 @@ void tst_ClipboardPasteX11::anotherProgramTakingTheClipboardFreesTheOffer()
     peer.releaseHeld();
     QTRY_VERIFY_WITH_TIMEOUT(!clipboard.fileClipboard()->slotInUse(0), 60000);
     QTRY_COMPARE_WITH_TIMEOUT(clipboardTestFilesBelow(KOLEClipboardReceiveFolder::forPort(34333)), QStringList(), 60000);
+}
+
+// A list of 2000 long names (about 500 KB of URLs) comes in parts (INCR),
+// whole and in order, for both targets. Catches parts lost, repeated or out
+// of order, a transfer that never ends, and a long list refused or cut, for
+// this test's reader and a Qt program's.
+void tst_ClipboardPasteX11::aLongListComesInParts()
+{
+    ClipboardTestTree tree;
+    QStringList names;
+    for (int i = 0; i < 2000; ++i) {
+        names << QStringLiteral("%1-%2.txt").arg(QString(150, QLatin1Char('n'))).arg(i);
+        tree.write(names.last(), QByteArray::number(i));
+    }
+    ClipboardTestSlots peer;
+    KOLEClipboardDll4Qt clipboard(KOLEClipboardEndpoints(), &peer);
+    QVERIFY(clipboard.setFilesFromPeer(tree.copy(names), QStringLiteral("192.0.2.7")));
+    XcbSelectionRequester requester;
+    QVERIFY(offered(requester));
+
+    std::future<XcbSelectionRequester::Answer> asked = requester.ask("text/uri-list");
+    const XcbSelectionRequester::Answer uriList = await(asked);
+    QVERIFY(uriList.answered && !uriList.refused);
+    QVERIFY(uriList.incremental);
+    QVERIFY(uriList.parts > 2);
+    QCOMPARE(uriList.type, QByteArray("text/uri-list"));
+    const QStringList lines = QString::fromUtf8(uriList.bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), names.size());
+    for (int i = 0; i < names.size(); i += 499) {
+        const QString pasted = QUrl(lines.at(i)).toLocalFile();
+        QCOMPARE(QFileInfo(pasted).fileName(), names.at(i));
+        QFile copy(pasted);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), QByteArray::number(i));
+    }
+
+    std::future<XcbSelectionRequester::Answer> copiedAsked = requester.ask("x-special/gnome-copied-files");
+    const XcbSelectionRequester::Answer copied = await(copiedAsked);
+    QVERIFY(copied.incremental);
+    QCOMPARE(copied.bytes, "copy\n" + uriList.bytes.trimmed().replace("\r\n", "\n"));
+    // A Qt program reads the parts too.
+    QCOMPARE(paste(QStringLiteral("text/uri-list")), uriList.bytes);
+    QCOMPARE(peer.requestCount(), names.size());
 }
 
 KBAY_TEST_MAIN(tst_ClipboardPasteX11)
