@@ -12,6 +12,11 @@
 // three ratios with their goals: the LAN over TLS against the libssl stream
 // (0.9) and against the LAN without TLS (0.8), and the paste against the LAN
 // transfer over TLS (0.8). The plain copy is printed for reference.
+// On an X display (xvfb-run) each round also pastes the file through the
+// desktop's clipboard over TLS, as another application does (a requester on
+// an X connection of its own asks for text/uri-list): the window's thread
+// turns its loop meanwhile, and the longest time between two of its turns is
+// printed against the 16 ms frame (goal <= 1).
 #include "LoopbackCopy.h"
 #include "LoopbackTls.h"
 #include "LanPoolCopy.h"
@@ -26,19 +31,67 @@
 #include "LanTestTls.h"
 #include "MimeOleClipboard.h"
 #include "OleFileMimeData.h"
+#include "XcbSelectionRequester.h"
 
-#include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 
+#include <chrono>
 #include <cstdio>
 
 namespace {
 
+// The URLs another program gets when it asks for text/uri-list, over an X
+// connection of its own, and the seconds from its request to the answer; the
+// longest time between two turns of this thread's loop meanwhile in `stallMs`.
+QList<QUrl> askAsAnotherProgram(double* seconds, double* stallMs)
+{
+    using Answer = XcbSelectionRequester::Answer;
+    XcbSelectionRequester requester;
+    if (!requester.isConnected())
+        return {};
+    auto wait = [](std::future<Answer>& asked, double* longestMs) {
+        // A timer keeps the loop turning; each turn is timed.
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        tick.start(1);
+        QElapsedTimer turn;
+        turn.start();
+        while (asked.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            if (longestMs)
+                *longestMs = std::max(*longestMs, turn.nsecsElapsed() / 1e6);
+            turn.restart();
+        }
+        return asked.get();
+    };
+    // The offer is there once it answers TARGETS.
+    for (int look = 0; look < 100; ++look) {
+        std::future<Answer> targets = requester.ask("TARGETS");
+        if (wait(targets, nullptr).atoms.contains("text/uri-list"))
+            break;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    std::future<Answer> asked = requester.ask("text/uri-list");
+    const Answer answer = wait(asked, stallMs);
+    *seconds = timer.nsecsElapsed() / 1e9;
+    QList<QUrl> urls;
+    if (!answer.refused) {
+        for (const QString& line : QString::fromUtf8(answer.bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+            urls.append(QUrl(line));
+    }
+    return urls;
+}
+
 // Seconds from the paste's request to the pasted file written, or -1; the
-// pasted file's path in `pasted`.
-double clipboardPaste(const QString& source, QString* pasted)
+// pasted file's path in `pasted`. `stallMs` null: the fake clipboard's mime
+// data is read; else another program asks the desktop's clipboard and the
+// longest turn of this thread's loop meanwhile goes there.
+double clipboardPaste(const QString& source, QString* pasted, double* stallMs = nullptr)
 {
     const QString local = QStringLiteral("127.0.0.1");
     const KClipboardFiles files =
@@ -53,7 +106,8 @@ double clipboardPaste(const QString& source, QString* pasted)
         return -1;
 
     FakeSystemClipboard clipboard;
-    SystemClipboard::install(&clipboard);
+    if (!stallMs)
+        SystemClipboard::install(&clipboard);
     MimeOleClipboard oleClipboard;
     OleClipboard::install(&oleClipboard);
     KOLEClipboardEndpoints paster;
@@ -66,10 +120,15 @@ double clipboardPaste(const QString& source, QString* pasted)
     {
         KOLEClipboardDll4Qt facade(paster, &lanSlots);
         if (facade.setFilesFromPeer(files, local)) {
-            QElapsedTimer timer;
-            timer.start();
-            const QList<QUrl> urls = clipboard.mimeData()->urls();
-            seconds = timer.nsecsElapsed() / 1e9;
+            QList<QUrl> urls;
+            if (stallMs) {
+                urls = askAsAnotherProgram(&seconds, stallMs);
+            } else {
+                QElapsedTimer timer;
+                timer.start();
+                urls = clipboard.mimeData()->urls();
+                seconds = timer.nsecsElapsed() / 1e9;
+            }
             if (urls.size() == 1)
                 *pasted = urls.first().toLocalFile();
             else
@@ -78,7 +137,12 @@ double clipboardPaste(const QString& source, QString* pasted)
         // Compared before the clipboard lets go of the pasted folder.
         if (seconds >= 0 && !sameContent(source, *pasted))
             seconds = -1;
-        clipboard.clear();
+        SystemClipboard::current().clear();
+        // A selection owner's thread frees the offer and its folder.
+        QElapsedTimer freeing;
+        freeing.start();
+        while (facade.fileClipboard()->slotInUse(0) && freeing.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     OleClipboard::install(nullptr);
     SystemClipboard::install(nullptr);
@@ -89,7 +153,13 @@ double clipboardPaste(const QString& source, QString* pasted)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // Without a display the desktop's paste is left out.
+    const bool display = !qEnvironmentVariableIsEmpty("DISPLAY");
+    if (!display)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    else
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    QGuiApplication app(argc, argv);
     const qint64 size = (argc > 1 ? QByteArray(argv[1]).toLongLong() : 256) * mib;
     const int rounds = argc > 3 ? QByteArray(argv[3]).toInt() : 5;
     QTemporaryDir folder(argc > 2 ? QDir(QString::fromLocal8Bit(argv[2])).filePath("bench-clipboard-XXXXXX")
@@ -117,15 +187,17 @@ int main(int argc, char** argv)
         return 1;
     }
     const QString lanTarget = lanFolder.filePath("source.bin");
-    enum Kind { Plain, LibsslStream, LanTls, LanPlain, PasteTls, PastePlain, KindCount };
+    enum Kind { Plain, LibsslStream, LanTls, LanPlain, PasteTls, PastePlain, DesktopPaste, KindCount };
     const char* const names[KindCount] = {"plain TCP copy:", "one TLS 1.3 stream, libssl:", "LAN over TLS:",
                                           "LAN, lanRequireTls off:", "paste through a slot, TLS:",
-                                          "paste, lanRequireTls off:"};
+                                          "paste, lanRequireTls off:", "paste by a program, X11:"};
+    const int kindCount = display ? KindCount : DesktopPaste;
     QVector<double> seconds[KindCount];
+    QVector<double> stalls;
     // Each copy is removed before the next, so each starts from the same page cache.
     for (int round = 0; round < rounds; ++round) {
-        for (int step = 0; step < KindCount; ++step) {
-            const int kind = (round + step) % KindCount;
+        for (int step = 0; step < kindCount; ++step) {
+            const int kind = (round + step) % kindCount;
             double taken = -1;
             bool whole = false;
             if (kind == Plain || kind == LibsslStream) {
@@ -136,6 +208,15 @@ int main(int argc, char** argv)
                 taken = lanCopy(source, lanFolder.path(), kind == LanTls);
                 whole = taken >= 0 && sameContent(source, lanTarget);
                 QFile::remove(lanTarget);
+            } else if (kind == DesktopPaste) {
+                QString pasted;
+                double stallMs = 0;
+                PeerNetTls::install(LanTestTls::server());
+                taken = clipboardPaste(source, &pasted, &stallMs);
+                PeerNetTls::install(nullptr);
+                whole = taken >= 0;
+                stalls.append(stallMs);
+                QDir(cache).removeRecursively();
             } else {
                 QString pasted;
                 PeerNetTls::install(kind == PasteTls ? LanTestTls::server() : LanTestTls::plain());
@@ -156,7 +237,7 @@ int main(int argc, char** argv)
     std::printf("file of %.0f MiB on 127.0.0.1, in %s, median of %d rounds\n", megabytes, qPrintable(folder.path()),
                 rounds);
     double rate[KindCount];
-    for (int kind = 0; kind < KindCount; ++kind) {
+    for (int kind = 0; kind < kindCount; ++kind) {
         rate[kind] = megabytes / median(seconds[kind]);
         std::printf("%-28s %8.3f s  %8.1f MiB/s%s\n", names[kind], median(seconds[kind]), rate[kind],
                     kind == Plain ? " (for reference)" : "");
@@ -164,5 +245,13 @@ int main(int argc, char** argv)
     printRatio("LAN over TLS / libssl stream:", rate[LanTls], rate[LibsslStream], 0.9);
     printRatio("LAN over TLS / lanRequireTls off:", rate[LanTls], rate[LanPlain], 0.8);
     printRatio("paste / LAN over TLS:", rate[PasteTls], rate[LanTls], 0.8);
+    if (display) {
+        const double longest = *std::max_element(stalls.cbegin(), stalls.cend());
+        std::printf("longest turn of the window's loop during the X11 paste: %.1f ms (median %.1f ms), "
+                    "%.2f frames of 16 ms (goal <= 1)\n",
+                    longest, median(stalls), longest / 16.0);
+    } else {
+        std::printf("no X display: the paste by another program is left out (run under xvfb-run)\n");
+    }
     return 0;
 }

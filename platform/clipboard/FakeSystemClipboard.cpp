@@ -1,5 +1,7 @@
 #include "FakeSystemClipboard.h"
 
+#include "SelectionOwner.h"
+
 #include <QUrl>
 
 FakeSystemClipboard::FakeSystemClipboard(QObject* parent)
@@ -14,8 +16,15 @@ const QMimeData* FakeSystemClipboard::mimeData() const
     return data_.get();
 }
 
+void FakeSystemClipboard::releaseOwner(bool empty)
+{
+    if (owner_)
+        owner_->release(empty ? SelectionOwner::Leave::Empty : SelectionOwner::Leave::ToNextOwner);
+}
+
 void FakeSystemClipboard::clear()
 {
+    releaseOwner(true);
     data_.reset();
     emit changed(QClipboard::Clipboard);
 }
@@ -38,6 +47,7 @@ void FakeSystemClipboard::setMimeData(QMimeData* data)
 {
     if (data == data_.get())
         return;
+    releaseOwner(false);
     data_.reset(data);
     emit changed(QClipboard::Clipboard);
 }

@@ -1,6 +1,5 @@
 #include "MimeOleClipboard.h"
 
-#include "OleFileMimeData.h"
 #include "SystemClipboard.h"
 
 ole::Result MimeOleClipboard::initialize()
@@ -17,6 +16,6 @@ ole::Result MimeOleClipboard::setClipboard(OleDataObject* object, const QString&
             clipboard.clear();
         return ole::S_OK;
     }
-    clipboard.setMimeData(new OleFileMimeData(object, pasteFolder));
+    clipboard.offerPeerFiles(object, pasteFolder);
     return ole::S_OK;
 }

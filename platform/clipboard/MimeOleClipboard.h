@@ -3,9 +3,9 @@
 #include "OleClipboard.h"
 
 // The virtual files on a desktop whose clipboard carries mime data (X11): the
-// data object goes on SystemClipboard::current() inside an OleFileMimeData,
-// which offers the files as file URLs at once and fetches them only when an
-// application pastes.
+// data object goes on SystemClipboard::current() as a peer's files
+// (SystemClipboard::offerPeerFiles), offered as file URLs at once and fetched
+// on a worker thread only when an application pastes.
 class MimeOleClipboard : public OleClipboard
 {
 public:

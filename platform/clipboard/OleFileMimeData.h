@@ -1,26 +1,20 @@
 #pragma once
 
-#include <QList>
 #include <QMimeData>
-#include <QUrl>
 
 #include <memory>
 
 class OleDataObject;
-class QTemporaryDir;
+class PeerFileOffer;
 
-// A data object of virtual files as the mime data of a clipboard whose
-// applications paste file URLs: it offers text/uri-list and the copied-files
-// target that file managers paste from at once, and only when an application
-// asks for either it reads the entries (OleFilePaste) into a new folder below
-// the paste folder and answers with their URLs. A paste that worked is
-// answered from that folder again; one that failed is tried anew at the next
-// request. Holds a reference to the data object until the clipboard deletes
-// it, when other content replaces it; the pasted folder goes with it.
-//
-// The paste runs on the GUI thread inside the clipboard's request: a requester
-// that gives up waiting before the files arrived (a Qt program after 5 s) gets
-// nothing, and its next paste is answered from the folder.
+// A peer's files (a PeerFileOffer) as mime data, for a clipboard that lives in
+// this process only (the fake clipboard of the tests, a display platform
+// without a desktop clipboard): it offers text/uri-list and the copied-files
+// target at once, and a read of either waits for the offer's paste, which runs
+// on a worker thread. The desktop's clipboard on X11 never holds it: there the
+// offer goes to a SelectionOwner, whose requests are answered off the GUI
+// thread. The offer, and with it the pasted folder, goes when the clipboard
+// deletes the mime data.
 class OleFileMimeData : public QMimeData
 {
     Q_OBJECT
@@ -39,10 +33,5 @@ protected:
     QVariant retrieveData(const QString& mimeType, QVariant::Type type) const override;
 
 private:
-    bool pasteOnce() const;
-
-    OleDataObject* object_;
-    QString pasteFolder_;
-    mutable std::unique_ptr<QTemporaryDir> pasted_;
-    mutable QList<QUrl> items_;
+    std::shared_ptr<PeerFileOffer> offer_;
 };

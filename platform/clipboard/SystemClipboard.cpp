@@ -1,7 +1,9 @@
 #include "SystemClipboard.h"
 
 #include "OleFileMimeData.h"
+#include "PeerFileOffer.h"
 #include "QtSystemClipboard.h"
+#include "SelectionOwner.h"
 
 #include <QCoreApplication>
 #include <QMimeData>
@@ -55,7 +57,20 @@ QString SystemClipboard::fileNamesText() const
 
 bool SystemClipboard::holdsPeerFiles() const
 {
+    // The owner's offer first: the toolkit's clipboard would ask the owner.
+    const SelectionOwner* owner = selectionOwner();
+    if (owner)
+        return owner->holdsOffer();
     return qobject_cast<const OleFileMimeData*>(mimeData()) != nullptr;
+}
+
+void SystemClipboard::offerPeerFiles(OleDataObject* object, const QString& pasteFolder)
+{
+    SelectionOwner* owner = selectionOwner();
+    if (owner)
+        owner->own(std::make_shared<PeerFileOffer>(object, pasteFolder));
+    else
+        setMimeData(new OleFileMimeData(object, pasteFolder));
 }
 
 SystemClipboard& SystemClipboard::current()

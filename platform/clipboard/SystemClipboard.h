@@ -6,7 +6,9 @@
 #include <QPixmap>
 #include <QString>
 
+class OleDataObject;
 class QMimeData;
+class SelectionOwner;
 
 // The desktop's clipboard (its Clipboard mode) for the clipboard sharing: what it
 // holds, read through its mime data, and its changes. Copied files are file
@@ -38,6 +40,13 @@ public:
     // This program's own offer of a peer's files is on the clipboard: reading
     // its list would fetch every file from the peer.
     bool holdsPeerFiles() const;
+    // Offers a peer's files (the data object, pasted below `pasteFolder` when
+    // an application asks): through the selection owner where the clipboard
+    // has one, which answers off the GUI thread, else as OleFileMimeData.
+    void offerPeerFiles(OleDataObject* object, const QString& pasteFolder);
+    // Where other applications paste from apart from the toolkit's clipboard;
+    // null where the clipboard is this process's alone.
+    virtual SelectionOwner* selectionOwner() const { return nullptr; }
 
     // The process's clipboard: the one a test installed, else the desktop's.
     static SystemClipboard& current();

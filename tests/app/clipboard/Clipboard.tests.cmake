@@ -13,9 +13,14 @@ endforeach()
 
 add_executable(clipboard_paste_probe ${CMAKE_CURRENT_LIST_DIR}/ClipboardPasteProbe.cpp)
 target_link_libraries(clipboard_paste_probe PRIVATE Qt5::Gui)
+# Its other programs also ask over an X connection of their own
+# (XcbSelectionRequester), from threads of their own.
+pkg_check_modules(XCB_CLIPBOARD REQUIRED IMPORTED_TARGET xcb)
 kbay_add_test(NAME tst_ClipboardPasteX11 GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ClipboardPasteX11.cpp
               ${clipboard_support}
-              LIBS KBayClipboard LABELS clipboard platform
+              ${PROJECT_SOURCE_DIR}/tests/support/XcbSelectionRequester.cpp
+              ${PROJECT_SOURCE_DIR}/tests/support/XcbSelectionRequester.h
+              LIBS KBayClipboard PkgConfig::XCB_CLIPBOARD LABELS clipboard platform
               DEFINITIONS "KBAY_CLIPBOARD_PASTE_PROBE=\"$<TARGET_FILE:clipboard_paste_probe>\""
               DEPENDS clipboard_paste_probe)
 # The test owns the display's clipboard while it runs.

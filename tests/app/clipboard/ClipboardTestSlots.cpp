@@ -9,15 +9,52 @@ void ClipboardTestSlots::Client::setRemote(const QString& ip, int port)
 
 bool ClipboardTestSlots::Client::requireFile(const QString& filePath)
 {
-    slots_->requests.append(QStringLiteral("%1 %2").arg(port_).arg(filePath));
-    KOLEClipboardReceiveBuffer* buffer = slots_->bufferOf(port_);
-    if (!slots_->serving || !buffer)
-        return true;
+    {
+        QMutexLocker lock(&slots_->mutex_);
+        slots_->requests.append(QStringLiteral("%1 %2").arg(port_).arg(filePath));
+        if (slots_->serving && slots_->holding) {
+            slots_->held_.append({port_, filePath});
+            return true;
+        }
+    }
+    if (slots_->serving)
+        slots_->serve(port_, filePath);
+    return true;
+}
+
+void ClipboardTestSlots::serve(int port, const QString& filePath)
+{
+    KOLEClipboardReceiveBuffer* buffer = bufferOf(port);
+    if (!buffer)
+        return;
     QFile file(filePath);
     if (file.open(QIODevice::ReadOnly))
         buffer->append(file.readAll());
-    buffer->append(slots_->trailingBytes);
-    return true;
+    buffer->append(trailingBytes);
+}
+
+int ClipboardTestSlots::heldCount() const
+{
+    QMutexLocker lock(&mutex_);
+    return held_.size();
+}
+
+int ClipboardTestSlots::requestCount() const
+{
+    QMutexLocker lock(&mutex_);
+    return requests.size();
+}
+
+void ClipboardTestSlots::releaseHeld()
+{
+    QList<QPair<int, QString>> held;
+    {
+        QMutexLocker lock(&mutex_);
+        holding = false;
+        held.swap(held_);
+    }
+    for (const auto& request : held)
+        serve(request.first, request.second);
 }
 
 bool ClipboardTestSlots::Client::sendDeviceArray(const QByteArray& array)

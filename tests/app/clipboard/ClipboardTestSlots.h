@@ -7,7 +7,10 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QMutex>
 #include <QStringList>
+
+#include <atomic>
 
 // Receive slots without a network, for the tests of the delayed-render
 // clipboard: each client plays the peer that owns the listed files. Asked for
@@ -48,15 +51,27 @@ public:
 
     // The file servers of these ports do not begin.
     QList<int> refusedPorts;
-    bool serving = true;
+    std::atomic<bool> serving{true};
     QByteArray trailingBytes;
+    // While holding, a served request's bytes wait for releaseHeld() (the
+    // peer still sending); the paste asks on a thread of its own.
+    std::atomic<bool> holding{false};
+    int heldCount() const;
+    // Puts the held requests' bytes into their buffers and stops holding.
+    void releaseHeld();
+    int requestCount() const;
 
-    // What the clients were asked, in order: "port path".
+    // What the clients were asked, in order: "port path" (read it once the
+    // paste asking them has answered).
     QStringList requests;
     QStringList remotes;
     QList<QByteArray> deviceArrays;
     KOLEClipboardReceiveBuffer* bufferOf(int port) const { return servers_.value(port); }
 
 private:
+    void serve(int port, const QString& filePath);
+
+    mutable QMutex mutex_;
+    QList<QPair<int, QString>> held_;
     QHash<int, KOLEClipboardReceiveBuffer*> servers_;
 };

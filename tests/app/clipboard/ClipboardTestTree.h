@@ -3,8 +3,21 @@
 #include "KClipboardDll4QtPrivate.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
+
+// What a folder holds below it (hidden entries too), relative and sorted.
+inline QStringList clipboardTestFilesBelow(const QString& folder)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << QDir(folder).relativeFilePath(it.next());
+    found.sort();
+    return found;
+}
 
 // The owner's side of a file list in a temporary folder: the folder D with
 // a.txt and b.bin, and the list that copying D gives.

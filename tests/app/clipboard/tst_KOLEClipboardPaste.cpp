@@ -1,5 +1,6 @@
 #include "ClipboardTestSlots.h"
 #include "ClipboardTestTree.h"
+#include "FakeSelectionOwner.h"
 #include "FakeSystemClipboard.h"
 #include "KOLEClipboardDll4Qt.h"
 #include "KOLEClipboardDll4QtPrivate.h"
@@ -10,11 +11,14 @@
 #include "TestMain.h"
 
 #include <QDirIterator>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QThread>
 #include <QUrl>
 
+#include <atomic>
 #include <sys/stat.h>
 
 // A peer's list on a clipboard of mime data (the desktop's form, on the fake
@@ -32,6 +36,7 @@ private slots:
     void namesThatLeaveTheFolderAreLeftOut();
     void aStoppedTransferPastesNothing();
     void otherContentFreesTheSlot();
+    void aSelectionOwnerPastesOnAWorker();
 
 private:
     static QStringList filesBelow(const QString& folder);
@@ -52,6 +57,7 @@ void tst_KOLEClipboardPaste::init()
     SystemClipboard::install(&clipboard_);
     OleClipboard::install(&oleClipboard_);
     slots_.serving = true;
+    slots_.holding = false;
     slots_.trailingBytes.clear();
     slots_.requests.clear();
     facade_ = std::make_unique<KOLEClipboardDll4Qt>(KOLEClipboardEndpoints(), &slots_);
@@ -67,13 +73,7 @@ void tst_KOLEClipboardPaste::cleanup()
 
 QStringList tst_KOLEClipboardPaste::filesBelow(const QString& folder)
 {
-    QStringList found;
-    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found << QDir(folder).relativeFilePath(it.next());
-    found.sort();
-    return found;
+    return clipboardTestFilesBelow(folder);
 }
 
 // Catches files fetched before a paste, a paste that loses or changes bytes,
@@ -186,6 +186,54 @@ void tst_KOLEClipboardPaste::otherContentFreesTheSlot()
     QVERIFY(facade_->fileClipboard()->slotInUse(0));
     clipboard_.setText(QStringLiteral("something else"));
     QVERIFY(!facade_->fileClipboard()->slotInUse(0));
+}
+
+// With a selection owner the offer goes to it, not into the clipboard's mime
+// data: the request is answered on the paste's worker once the held file came,
+// a second request from the folder at once, and other content frees the offer.
+// Catches an offer put into the mime data anyway, a paste on the asking
+// thread, and an offer kept once other content replaced it.
+void tst_KOLEClipboardPaste::aSelectionOwnerPastesOnAWorker()
+{
+    FakeSelectionOwner owner;
+    clipboard_.setSelectionOwner(&owner);
+    const auto unset = qScopeGuard([this] { clipboard_.setSelectionOwner(nullptr); });
+    ClipboardTestTree tree;
+    tree.write(QStringLiteral("top.txt"), "top");
+    slots_.holding = true;
+    QVERIFY(facade_->setFilesFromPeer(tree.copy({QStringLiteral("top.txt")}), QStringLiteral("192.0.2.7")));
+    QVERIFY(owner.holdsOffer());
+    QVERIFY(!clipboard_.mimeData());
+    QVERIFY(clipboard_.holdsPeerFiles());
+
+    std::atomic<bool> answered{false};
+    QThread* answeringThread = nullptr;
+    QByteArray bytes;
+    owner.request(QStringLiteral("text/uri-list"), [&](bool ok, const QByteArray& answer) {
+        answeringThread = QThread::currentThread();
+        bytes = ok ? answer : QByteArray();
+        answered = true;
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(slots_.heldCount(), 1, 60000);
+    QVERIFY(!answered);
+    slots_.releaseHeld();
+    QTRY_VERIFY_WITH_TIMEOUT(answered, 60000);
+    QVERIFY(answeringThread != QThread::currentThread());
+    const QString pasted = owner.offer()->pastedFolder();
+    QCOMPARE(bytes, QUrl::fromLocalFile(QDir(pasted).filePath("top.txt")).toEncoded() + "\r\n");
+
+    bool again = false;
+    owner.request(OleFileMimeData::copiedFilesFormat, [&](bool ok, const QByteArray& answer) {
+        again = ok && answer == "copy\n" + bytes.trimmed();
+    });
+    QVERIFY(again);
+    QCOMPARE(slots_.requestCount(), 1);
+
+    clipboard_.setText(QStringLiteral("something else"));
+    QVERIFY(!owner.holdsOffer());
+    QVERIFY(!clipboard_.holdsPeerFiles());
+    QTRY_VERIFY_WITH_TIMEOUT(!facade_->fileClipboard()->slotInUse(0), 60000);
+    QVERIFY(!QFileInfo::exists(pasted));
 }
 
 KBAY_TEST_MAIN(tst_KOLEClipboardPaste)

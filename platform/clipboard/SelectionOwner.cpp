@@ -1,0 +1,8 @@
+#include "SelectionOwner.h"
+
+SelectionOwner::SelectionOwner(QObject* parent)
+    : QObject(parent)
+{
+}
+
+SelectionOwner::~SelectionOwner() = default;
