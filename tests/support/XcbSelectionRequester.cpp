@@ -165,3 +165,22 @@ bool XcbSelectionRequester::takeClipboard()
     std::free(reply);
     return taken;
 }
+
+xcb_window_t XcbSelectionRequester::clipboardOwner()
+{
+    if (!connection_)
+        return XCB_NONE;
+    xcb_get_selection_owner_reply_t* reply =
+        xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, atom("CLIPBOARD")), nullptr);
+    const xcb_window_t owner = reply ? reply->owner : XCB_NONE;
+    std::free(reply);
+    return owner;
+}
+
+bool XcbSelectionRequester::sameClient(xcb_window_t a, xcb_window_t b) const
+{
+    if (!connection_)
+        return false;
+    const uint32_t mask = xcb_get_setup(connection_)->resource_id_mask;
+    return (a & ~mask) == (b & ~mask);
+}

@@ -41,6 +41,10 @@ public:
     std::future<Answer> ask(const QByteArray& target);
     // This window owns CLIPBOARD now (it answers nothing).
     bool takeClipboard();
+    // The window owning CLIPBOARD now (XCB_NONE: nobody).
+    xcb_window_t clipboardOwner();
+    // Both windows were made by one X connection (their ids share its base).
+    bool sameClient(xcb_window_t a, xcb_window_t b) const;
 
 private:
     Answer convert(const QByteArray& target);

@@ -2,8 +2,9 @@
 
 // A clipboard sharing controller of its own over the fake discovery facade: the
 // test plays the LAN's nodes; the managers the controller makes are recorded
-// (their receive slots play the peer, nothing is put on a clipboard); the TLS
-// scheme and trust store live in a temporary folder.
+// (their receive slots play the peer, nothing is put on a clipboard), or, after
+// makeRealManagers, are the program's own; the TLS scheme and trust store live
+// in a temporary folder.
 
 #include "ClipboardTestSlots.h"
 #include "FakeLanNode.h"
@@ -58,9 +59,11 @@ public:
             return static_cast<KLanNodeDll4Qt*>(lan.data());
         });
         controller->setManagerFactory([this](const KOLEClipboardEndpoints& endpoints, int mode) {
+            ++managersMade;
+            if (realManagers)
+                return new KOLEClipboardMgr(endpoints, mode);
             auto* made = new RecordingClipboardMgr(endpoints, mode, &testSlots);
             managers.append(made);
-            ++managersMade;
             return static_cast<KOLEClipboardMgr*>(made);
         });
     }
@@ -89,6 +92,14 @@ public:
     {
         tls->trustStore()->add(FakeLanNode::fingerprintOf(mark), host, QDateTime::currentDateTimeUtc());
     }
+    // The managers are the program's own (the LAN library's receive slots, the
+    // desktop's clipboard), and this PC's connections leave from its address,
+    // as two PCs on one machine's loopback need.
+    void makeRealManagers()
+    {
+        realManagers = true;
+        controller->setLanAddress(QHostAddress(address(ownHost)));
+    }
     RecordingClipboardMgr* manager() const { return qobject_cast<RecordingClipboardMgr*>(controller->manager()); }
 
     QString subnet;
@@ -99,6 +110,7 @@ public:
     std::unique_ptr<KCloudClipboard> controller;
     QPointer<FakeLanNode> lan;
     bool lanFailsToStart = false;
+    bool realManagers = false;
     QList<QPointer<RecordingClipboardMgr>> managers;
     int managersMade = 0;
 };

@@ -10,6 +10,7 @@
 // page's question (the other PC a second controller over TLS), and the edge
 // switch sends the clipboard to it.
 #include "CloudClipboardRig.h"
+#include "CrossScreenLanPairing.h"
 #include "FakeHostName.h"
 #include "FakePointerHook.h"
 #include "KCloudClipboardMgr.h"
@@ -21,11 +22,7 @@
 
 #include <QPointer>
 #include <QQuickWindow>
-
-namespace {
-constexpr int CrossScreenPage = 50;
-const QVector<quint32> PcReceivers = {0x1A2B3C01, 0x1A2B3C02, 0x1A2B3C03};
-} // namespace
+#include <QScopeGuard>
 
 class tst_RunningCrossScreen : public QObject
 {
@@ -43,27 +40,8 @@ private slots:
     void lanNotStarted();
 
 private:
-    std::shared_ptr<SimTelinkMouse> plug()
-    {
-        auto mouse = std::make_shared<SimTelinkMouse>(0x24AE, ProgramRig::Lw760Receiver,
-                                                      QStringLiteral("SIMLW760RUN"), 0xA5);
-        mouse->addInterface(1, {0x0E, 0x02});
-        mouse->setCrossScreen(PcReceivers, {2, 0, 1}, 0, 0);
-        m_rig->backend.addDevice(mouse);
-        return mouse;
-    }
-    // Enters the listed mouse and opens its Cross-device page: the page, shown.
-    QQuickItem* openPage(const QString& path)
-    {
-        if (!m_rig->waitListedAndOpen(path) || !m_rig->enter(path) || !m_rig->showPage(CrossScreenPage))
-            return nullptr;
-        QQuickItem* page = nullptr;
-        QTest::qWaitFor([&] {
-            page = m_rig->shown(QStringLiteral("MsCrossScreenPage"));
-            return page && page->isVisible();
-        }, ProgramRig::WaitMs);
-        return page;
-    }
+    std::shared_ptr<SimTelinkMouse> plug() { return CrossScreenLanPairing::plug(*m_rig); }
+    QQuickItem* openPage(const QString& path) { return CrossScreenLanPairing::openPage(*m_rig, path); }
     QStringList shownOrder(const QString& prefix) const
     {
         QStringList order;
@@ -217,61 +195,12 @@ void tst_RunningCrossScreen::lanPairing()
     QmlWarningRecorder warnings;
     FakeHostName host(QStringLiteral("PC-A"));
     HostName::install(&host);
-    m_rig->settings()->setValue(QStringLiteral("isLanMode"), QStringLiteral("true"));
-    m_rig->settings()->setValue(QStringLiteral("isClipboardEnabled"), QStringLiteral("true"));
-    m_rig->settings()->setValue(QStringLiteral("isCrossScreenEnabled"), QStringLiteral("true"));
-    std::shared_ptr<SimTelinkMouse> mouse = plug();
-    QQuickItem* page = openPage(QString::fromUtf8(mouse->commandPath()));
-    QVERIFY(page);
-    auto* manager = m_rig->page<MsCrossScreenManager>("ms_crossScreen_manager");
-    QVERIFY(manager);
-    QTRY_VERIFY_WITH_TIMEOUT(manager->isLanMode() && manager->isClipboardEnabled() && manager->isCrossScreenEnabled(),
-                             ProgramRig::WaitMs);
-
-    KCloudClipboard* controller = m_sharing->controller.get();
-    QTRY_VERIFY_WITH_TIMEOUT(controller->isRunning() && m_sharing->lan, ProgramRig::WaitMs);
-    // The mouse's product id (4500 for the receiver's LW760), this PC's receiver, its name.
-    QCOMPARE(controller->userInfo(), QStringLiteral("4500-1a2b3c01-PC-A"));
-    QTRY_COMPARE_WITH_TIMEOUT(controller->rfBuffer().mid(0, 3), (QStringList{"1a2b3c01", "1a2b3c02", "1a2b3c03"}),
-                              ProgramRig::WaitMs);
-
-    // The other PC: a controller of its own at .3 that hears this one.
+    const auto uninstall = qScopeGuard([] { HostName::install(nullptr); });
     CloudClipboardRig other(QStringLiteral("127.0.61"), QString(), 3);
-    other.start(1, QStringLiteral("1a2b3c02"), QStringLiteral("PC-B"));
-    KLanNode self = FakeLanNode::node(QStringLiteral("a"), controller->userInfo(), m_sharing->address(2), QString(),
-                                      true);
-    self.fingerprint = m_sharing->tls->identity().fingerprint();
-    m_sharing->lan->arrive(self);
-    KLanNode b = FakeLanNode::node(QStringLiteral("b"), QStringLiteral("4500-1a2b3c02-PC-B"), other.address(3));
-    b.fingerprint = other.tls->identity().fingerprint();
-    m_sharing->lan->arrive(b);
-    KLanNode a = self;
-    a.isSelf = false;
-    other.lan->arrive(a);
-
-    // The row names it and offers pairing; nothing is shared yet.
-    const auto visible = [this](QQuickItem* in, const char* name) {
-        QQuickItem* item = in ? ProgramRig::shownIn(in, QString::fromLatin1(name)) : nullptr;
-        return item && item->isVisible() ? item : nullptr;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(visible(m_rig->shown(QStringLiteral("lanPc2")), "pairButton"), ProgramRig::WaitMs);
-    QQuickItem* pcB = m_rig->shown(QStringLiteral("lanPc2"));
-    QCOMPARE(visible(pcB, "nameText")->property("text").toString(), QStringLiteral("name:PC-B"));
-    QVERIFY(!visible(m_rig->shown(QStringLiteral("lanPc1")), "pairButton"));
-    QCOMPARE(m_sharing->managersMade, 0);
-
-    QVERIFY(m_rig->click(visible(pcB, "pairButton")));
-    QQuickItem* root = m_rig->window()->rootObject();
-    QTRY_VERIFY_WITH_TIMEOUT(visible(root, "pairingQuestion"), ProgramRig::WaitMs);
-    QQuickItem* question = visible(root, "pairingQuestion");
-    QTRY_VERIFY_WITH_TIMEOUT(other.controller->pairing()->questionShown(), ProgramRig::WaitMs);
-    const QString code = other.controller->pairing()->code();
-    QCOMPARE(visible(question, "pairingCode")->property("text").toString(), code.left(3) + QLatin1Char(' ') + code.mid(3));
-    QVERIFY(m_rig->click(visible(question, "pairingAccept")));
-    QTRY_VERIFY_WITH_TIMEOUT(m_sharing->controller->pairing()->waitingForPeer(), ProgramRig::WaitMs);
-    other.controller->pairing()->accept();
-    QTRY_COMPARE_WITH_TIMEOUT(m_sharing->managersMade, 1, ProgramRig::WaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!visible(root, "pairingQuestion"), ProgramRig::WaitMs);
+    std::shared_ptr<SimTelinkMouse> mouse;
+    CrossScreenLanPairing::pair(*m_rig, *m_sharing, other, mouse);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(m_sharing->manager()->endpoints.remoteIp, other.address(3));
 
     // This PC sits between receivers 2 and 1: the right edge moves the mouse to
@@ -281,7 +210,6 @@ void tst_RunningCrossScreen::lanPairing()
     QCOMPARE(mouse->hostSwitches().first().index, quint8(1));
     QTRY_COMPARE_WITH_TIMEOUT(m_sharing->manager()->sentTo, QStringList{other.address(3) + ":33333"},
                               ProgramRig::WaitMs);
-    HostName::install(nullptr);
     QCOMPARE(warnings.take(), QStringList());
 }
 
