@@ -7,8 +7,9 @@
 // gap between frames above 50 ms. The "made" column is the time until the page
 // exists (its loader is ready), before its first frame is drawn. Last, a mouse
 // is unplugged while the request worker is inside a 1000 ms exchange with it:
-// the GUI thread's longest stall until the list has let go of it, against the
-// same frame (goal <= 1; it is not to wait for the exchange).
+// the GUI thread's longest stall until the list has let go of it and its pages
+// and their managers, taken apart over later turns, are gone, against the same
+// frame (goal <= 1; it is not to wait for the exchange).
 //
 // The program is built as `main` builds it (KbayProgram on the simulator from
 // KBAY_SIMULATE, the tests' desktop fakes, the maker's services on a refusing
@@ -157,8 +158,9 @@ Entry enterOnce(BenchProgram& program, FrameLog& frames, int row)
 // A mouse of the generic memory map leaves while the request worker waits
 // inside an exchange with it that lasts UnplugExchangeMs: the longest time the
 // GUI thread went without handling its events from the unplug until the device
-// list has let go of the mouse and drawn it, and that time itself; -1 when the
-// mouse could not be entered or the list did not let go.
+// list has let go of the mouse and drawn it and the mouse's pages and page
+// managers are gone, and the time to that frame; -1 when the mouse could not be
+// entered or the list did not let go.
 constexpr int UnplugExchangeMs = 1000;
 
 struct Unplug
@@ -210,7 +212,7 @@ Unplug unplugInsideAnExchange(BenchProgram& program, FrameLog& frames, SimHidBac
     const bool left = runLoop(RunningProgramView::WaitMs, [&] {
         if (gone < 0 && program.rowOf(path) < 0)
             gone = frames.now();
-        return gone >= 0 && frames.frameAfter(gone) >= 0;
+        return gone >= 0 && frames.frameAfter(gone) >= 0 && program.manager()->retiredManagerCount() == 0;
     });
     turns.stop();
     longest = std::max(longest, sinceTurn.nsecsElapsed() / 1e6);

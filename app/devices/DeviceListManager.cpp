@@ -247,7 +247,9 @@ void DeviceListManager::slotDeviceListChanged()
 {
     const QVector<DeviceRecordEntry> records = m_deviceHandler->deviceRecords();
     dropExchanges();
-    m_deviceModel->clear();
+    // The list changes in place: the rows of devices that stay keep their
+    // delegates, so that an unplug costs the window the one row that goes.
+    QVector<DeviceDataInfo> rows;
     bool found = false;
 
     for (const DeviceRecordEntry& entry : records) {
@@ -261,7 +263,7 @@ void DeviceListManager::slotDeviceListChanged()
             continue;
         info.imageSource = devicePicture(getDeviceImg(info.deviceName));
         m_deviceHandler->storeDeviceDataInfo(device, info);
-        m_deviceModel->append(info);
+        rows.append(info);
         relayDeviceSignals(device);
         if (info.devicePath == m_currentPath)
             found = true;
@@ -309,6 +311,7 @@ void DeviceListManager::slotDeviceListChanged()
             });
         }
     }
+    m_deviceModel->setDeviceRows(rows);
     runExchanges();
 
     if (m_deviceManager)

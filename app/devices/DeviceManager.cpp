@@ -16,6 +16,7 @@
 #include "PointerCenter.h"
 #include "PromptManager.h"
 #include "StationOverviewManager.h"
+#include "TurnByTurnDeletion.h"
 #include "UpdateManager.h"
 
 #include "Clock.h"
@@ -60,6 +61,7 @@ DeviceManager::DeviceManager(QQuickView* view, DeviceRecordSource* handler, Devi
         connect(m_reader, &DeviceRequestQueue::writeProgressChanged, this, &DeviceManager::onWriteProgress);
         connect(m_reader, &DeviceRequestQueue::writeDataError, this, &DeviceManager::onWriteError);
     }
+    m_managerDeletion = new TurnByTurnDeletion(this);
     m_overviewManager = new OverviewManager(qobject_cast<MQuickView*>(view), this);
     m_stationOverviewManager = new StationOverviewManager(this);
     // The firmware check listens to the update manager's downloads itself.
@@ -190,9 +192,10 @@ void DeviceManager::letGoOfDepartedDevices()
     const bool currentGone = m_device && !listed.contains(m_device);
     if (enteredGone) {
         qDebug().noquote() << "the entered device has gone:" << m_deviceName;
-        // The selection ends as when the user leaves the device page.
+        // The selection ends as when the user leaves the device page; the pages
+        // go first, over later turns of the event loop, then their managers.
         unbindingSignal();
-        releaseManagers();
+        retireManagers();
         m_enteredDevice = nullptr;
         setPageIndex(-1);
     }
@@ -210,7 +213,7 @@ void DeviceManager::letGoOfDepartedDevices()
 bool DeviceManager::initDevice(QVariantMap map)
 {
     unbindingSignal();
-    releaseManagers();
+    retireManagers();
 
     setDeviceName(map.value(QStringLiteral("deviceName")).toString());
     setDeviceType(map.value(QStringLiteral("deviceType")).toInt());
@@ -356,11 +359,42 @@ void DeviceManager::unbindingSignal()
 
 void DeviceManager::releaseManagers()
 {
+    retireManagers();
+    const auto retired = m_retiredManagers;
+    m_retiredManagers.clear();
+    for (const QPointer<QObject>& manager : retired)
+        delete manager.data();
+}
+
+void DeviceManager::retireManagers()
+{
     setInited(false);
-    const auto managers = m_pageManagers;
+    QList<QPointer<QObject>> managers;
+    for (const auto& slot : qAsConst(m_pageManagers))
+        managers.append(slot.second);
     m_pageManagers.clear();
-    for (const auto& slot : managers)
-        delete slot.second.data();
+    QPointer<QObject> page = m_pageBar;
+    m_pageBar = nullptr;
+    if (!page) {
+        for (const QPointer<QObject>& manager : qAsConst(managers))
+            delete manager.data();
+        return;
+    }
+    m_retiredManagers.append(managers);
+    // One manager a turn of the event loop, from the turn after the page's.
+    connect(page.data(), &QObject::destroyed, this, [this, managers] {
+        for (const QPointer<QObject>& manager : managers)
+            m_managerDeletion->deleteInTurn(manager);
+        m_retiredManagers.removeAll(nullptr);
+    });
+}
+
+int DeviceManager::retiredManagerCount() const
+{
+    int count = 0;
+    for (const QPointer<QObject>& manager : m_retiredManagers)
+        count += manager ? 1 : 0;
+    return count;
 }
 
 QObject* DeviceManager::pageManager(const QString& contextName) const
@@ -417,6 +451,7 @@ void DeviceManager::setBarTitleModel(QAbstractListModel* model)
 {
     auto* adapter = new MQmlListModel;
     adapter->setListObject(model);
+    m_pageBar = model;
     delete m_barAdapter;
     m_barAdapter = adapter;
 

@@ -13,6 +13,7 @@ class DeviceRecordSource;
 class FirmwareVersionCheck;
 class OverviewManager;
 class StationOverviewManager;
+class TurnByTurnDeletion;
 class DeviceRequestQueue;
 class LanguageManager;
 class MQmlListModel;
@@ -74,7 +75,12 @@ public:
     // Forgets the versions the firmware check compares (the stored profile of
     // one of the device's onboard profiles was deleted).
     void clearFirmwareVersions();
+    // Ends the selection's page managers at once, with those still waiting for
+    // their page to go.
     void releaseManagers();
+    // Page managers of ended selections that wait for the device page made for
+    // them to be taken apart.
+    int retiredManagerCount() const;
     bool findDevice(const QString& devicePath);
     // The device the page managers of the current selection were made for.
     BaseDevice* enteredDevice() const;
@@ -166,6 +172,10 @@ private:
     void onWriteError(const QString& msg);
     void loadOnboardProfile(int deviceType);
     void createPageManagers();
+    // Ends the selection's page managers. They stay published while the page made
+    // for them still reads them and go once that page has gone, or at once when
+    // no page was made for them.
+    void retireManagers();
     void wireFirmwareCheck();
     int viewPermission() const;
     QObject* worker() const;
@@ -183,6 +193,12 @@ private:
     MQmlListModel* m_barAdapter = nullptr;
     // Context property name -> manager, in creation order of the current selection.
     QList<QPair<QString, QPointer<QObject>>> m_pageManagers;
+    // The bar model of the device page made for the current selection: it lives
+    // as long as that page.
+    QPointer<QObject> m_pageBar;
+    // Managers of ended selections waiting for their page to go.
+    QList<QPointer<QObject>> m_retiredManagers;
+    TurnByTurnDeletion* m_managerDeletion = nullptr;
     QPointer<BaseDevice> m_device;
     QPointer<BaseDevice> m_enteredDevice;
 

@@ -35,4 +35,18 @@ struct DeviceDataInfo
     int oldDeviceType = -1;
 
     bool isAdvertisementCard() const { return deviceType == AdvertisementCardType; }
+
+    bool operator==(const DeviceDataInfo& other) const
+    {
+        return pid == other.pid && vid == other.vid && devicePath == other.devicePath
+            && deviceReportPath == other.deviceReportPath && deviceAddress == other.deviceAddress
+            && deviceName == other.deviceName && deviceType == other.deviceType && connectType == other.connectType
+            && connectState == other.connectState && batteryValue == other.batteryValue
+            && imageSource == other.imageSource && imageSourceDark == other.imageSourceDark
+            && typeImageSource == other.typeImageSource && isOpen == other.isOpen
+            && batteryStatus == other.batteryStatus && curConfigName == other.curConfigName
+            && oldDeviceName == other.oldDeviceName && subTitle == other.subTitle && imageUrls == other.imageUrls
+            && jumpUrls == other.jumpUrls && oldDeviceType == other.oldDeviceType;
+    }
+    bool operator!=(const DeviceDataInfo& other) const { return !(*this == other); }
 };

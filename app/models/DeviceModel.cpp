@@ -1,6 +1,7 @@
 #include "DeviceModel.h"
 
 #include <QDebug>
+#include <QSet>
 
 DeviceModel::DeviceModel(QObject* parent)
     : QAbstractListModel(parent)
@@ -217,6 +218,43 @@ bool DeviceModel::modifyAtIndex(int index, const DeviceDataInfo& info)
     m_devices[index] = info;
     endResetModel();
     return true;
+}
+
+void DeviceModel::setDeviceRows(const QVector<DeviceDataInfo>& rows)
+{
+    const auto deviceRowOf = [this](const QString& path, int from) {
+        for (int row = from; row < m_devices.size(); ++row) {
+            if (!m_devices.at(row).isAdvertisementCard() && m_devices.at(row).devicePath == path)
+                return row;
+        }
+        return -1;
+    };
+    QSet<QString> wanted;
+    for (const DeviceDataInfo& info : rows)
+        wanted.insert(info.devicePath);
+    for (int row = m_devices.size() - 1; row >= 0; --row) {
+        if (!m_devices.at(row).isAdvertisementCard() && !wanted.contains(m_devices.at(row).devicePath))
+            removeAtIndex(row);
+    }
+    int at = 0;
+    for (const DeviceDataInfo& info : rows) {
+        const int found = deviceRowOf(info.devicePath, at);
+        if (found == at) {
+            if (m_devices.at(at) != info) {
+                m_devices[at] = info;
+                emit dataChanged(index(at, 0), index(at, 0));
+            }
+        } else {
+            // A row further down (the order changed) moves here as a new one.
+            if (found > at)
+                removeAtIndex(found);
+            insertAtIndex(at, info);
+        }
+        ++at;
+    }
+    // What is left before the cards repeats a path already shown.
+    while (at < m_devices.size() && !m_devices.at(at).isAdvertisementCard())
+        removeAtIndex(at);
 }
 
 void DeviceModel::clear()

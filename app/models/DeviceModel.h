@@ -62,6 +62,11 @@ public:
     // matched, so a card without a path survives the removal of a path-less device.
     void removeByDevicePath(const QString& path);
     bool modifyAtIndex(int index, const DeviceDataInfo& info);
+    // The device rows become `rows`, in that order, before the advertisement
+    // cards, changed in place: a device row whose path is not among them is
+    // removed, a new one inserted, one whose record changed told as changed; the
+    // rows that stay the same keep their delegates.
+    void setDeviceRows(const QVector<DeviceDataInfo>& rows);
     void clear();
 
     QVector<DeviceDataInfo> deviceList() const;

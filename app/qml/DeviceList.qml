@@ -66,6 +66,33 @@ Item {
             return
         deviceModel.setCurrentIndex(currentIndex)
         listManager.currentIndex = currentIndex
+        if (tellOnNextTurn) {
+            tellPending = true
+            tellLater.restart()
+        } else {
+            tellSelection()
+        }
+    }
+
+    // The managers are told of a selection made as the page shows again on a
+    // turn of the event loop of their own, after the one that shows the page;
+    // an entry before that tells them first.
+    property bool tellOnNextTurn: false
+    property bool tellPending: false
+    Timer {
+        id: tellLater
+        interval: 0
+        onTriggered: page.flushSelection()
+    }
+    function flushSelection() {
+        if (tellPending)
+            tellSelection()
+    }
+    function tellSelection() {
+        tellPending = false
+        tellLater.stop()
+        if (!listManager || currentIndex < 0)
+            return
         if (typeof configure_Manager !== "undefined" && configure_Manager) {
             configure_Manager.currentDeviceID = currentIndex
             configure_Manager.initDevice(currentRow)
@@ -99,6 +126,7 @@ Item {
     }
 
     function enterDevice(fromFirmware) {
+        flushSelection()
         if (!deviceManager || Logic.isCard(currentRow.deviceType) || currentIndex < 0)
             return
         deviceModel.setCurrentIndex(currentIndex)
@@ -147,6 +175,7 @@ Item {
     }
 
     function enterStation() {
+        flushSelection()
         if (!deviceManager)
             return
         deviceManager.setStationEnter(true)
@@ -156,8 +185,22 @@ Item {
             openModule(false)
     }
 
+    // The main view keeps this page, hidden, while a device page shows: it then
+    // follows neither the list nor the device manager (its selection would end
+    // the entered device's), and when it shows again it starts over as when it
+    // was made.
+    function shownAgain() {
+        if (overviewLoader.item)
+            overviewLoader.item.close()
+        tellOnNextTurn = true
+        currentIndex = -1
+        refreshSelection()
+        tellOnNextTurn = false
+    }
+
     Connections {
         target: page.listManager
+        enabled: page.visible
         ignoreUnknownSignals: true
         function onDeviceListChanged() {
             if (overviewLoader.item)
@@ -177,6 +220,7 @@ Item {
     }
     Connections {
         target: page.deviceManager
+        enabled: page.visible
         ignoreUnknownSignals: true
         function onProgressChanged(progress) { if (progress === 100) page.openModule(page.enterFromFirmware) }
         function onErrorOccur() { page.openModule(page.enterFromFirmware) }

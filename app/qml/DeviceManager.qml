@@ -50,8 +50,30 @@ Item {
     property int nextToMake: -1
     property int pagesMade: 0
     readonly property bool allPagesMade: barModel !== null && barModel !== undefined && pagesMade >= barModel.count
+    // Set once the page has been left: it makes no further module page and
+    // follows the device manager no more.
+    property bool dismantling: false
+    // The page has been left: the bindings of its module pages end at once and
+    // the pages are deleted one a turn of the event loop (they cost the window's
+    // thread several milliseconds each), then this page itself, whose bar model
+    // its page managers wait for.
+    function dismantle() {
+        dismantling = true
+        makeNext.stop()
+        for (var i = 0; i < pageLoaders.count; ++i) {
+            var loader = pageLoaders.itemAt(i)
+            if (!loader || loader.status === Loader.Null)
+                continue
+            if (loader.item)
+                turn_deletion.deleteInTurn(loader.item)
+            loader.source = ""
+        }
+        turn_deletion.deleteInTurn(devicePage)
+    }
     function pageMade(i) {
         pagesMade += 1
+        if (dismantling)
+            return
         // The next page a moment later, so that the page just made is drawn first.
         if (i === nextToMake || nextToMake < 0)
             makeNext.restart()
@@ -85,6 +107,7 @@ Item {
 
     Connections {
         target: devicePage.manager
+        enabled: !devicePage.dismantling
         ignoreUnknownSignals: true
         function onEnterModuleIDChanged() {
             devicePage.manager.pageIndex = devicePage.manager.findPageIndex(devicePage.manager.enterModuleID)
@@ -178,7 +201,7 @@ Item {
                                                    "fonts": devicePage.fonts} : {})
                 }
                 function build() {
-                    if (started)
+                    if (started || devicePage.dismantling)
                         return
                     if (page === "") {
                         started = true
@@ -198,7 +221,7 @@ Item {
                     function onNextToMakeChanged() { pageLoader.build() }
                 }
                 // Made again when its page changes (the performance test page).
-                onPageChanged: if (started) load()
+                onPageChanged: if (started && !devicePage.dismantling) load()
                 // Every module page takes the view's scale, theme and fonts.
                 onLoaded: {
                     if ("s" in item)

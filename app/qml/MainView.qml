@@ -104,12 +104,59 @@ Item {
             anchors.bottom: parent.bottom
 
             // The page switcher: the device list (0) or the device module (1).
+            // The device list is made once and kept, hidden while a device page
+            // shows, so that going back to it (Back, the entered device unplugged)
+            // shows it in the next frame. Each entry makes a device page of its
+            // own; one that is left is hidden at once and taken apart over the
+            // following turns of the event loop (DeviceManager.qml dismantle()),
+            // so that no turn of the window's thread carries all of it; its page
+            // managers go after it.
             Item {
                 id: switch_view
                 objectName: "switch_view"
                 anchors.fill: parent
                 property int currentIndexID: 0
                 function convertPage() {}
+                // The page of the entered device; null on the device list.
+                property var devicePage: null
+                property var devicePageComponent: null
+                onCurrentIndexIDChanged: {
+                    if (currentIndexID === 1) {
+                        openDevicePage()
+                    } else {
+                        leaveDevicePage()
+                        if (pageLoader.item)
+                            pageLoader.item.shownAgain()
+                    }
+                }
+                function openDevicePage() {
+                    if (devicePage)
+                        return
+                    if (!devicePageComponent)
+                        devicePageComponent = Qt.createComponent("qrc:/DeviceManager.qml")
+                    // Made with the view's scale, theme and fonts: given after it
+                    // is made, every binding of the page would evaluate again.
+                    var page = devicePageComponent.createObject(switch_view, {
+                        "width": switch_view.width, "height": switch_view.height,
+                        "s": root.s, "theme": root.theme, "fonts": root.fonts})
+                    if (!page)
+                        return
+                    page.anchors.fill = switch_view
+                    page.s = Qt.binding(function() { return root.s })
+                    page.theme = Qt.binding(function() { return root.theme })
+                    page.fonts = Qt.binding(function() { return root.fonts })
+                    devicePage = page
+                }
+                function leaveDevicePage() {
+                    if (!devicePage)
+                        return
+                    var page = devicePage
+                    devicePage = null
+                    page.objectName = ""
+                    page.anchors.fill = undefined
+                    page.parent = leftPageShelf
+                    page.dismantle()
+                }
                 // The entered device went away (unplugged, rescanned after repeated
                 // failures, reset by pairing): back to the device list.
                 Connections {
@@ -128,14 +175,10 @@ Item {
                     id: pageLoader
                     objectName: "pageLoader"
                     anchors.fill: parent
-                    readonly property string page: switch_view.currentIndexID === 1 ? "qrc:/DeviceManager.qml" : "qrc:/DeviceList.qml"
+                    visible: switch_view.currentIndexID !== 1
                     // The page is made with the view's scale, theme and fonts: given
                     // after it is made, every binding of the page would evaluate again.
-                    function load() {
-                        setSource(page, {"s": root.s, "theme": root.theme, "fonts": root.fonts})
-                    }
-                    onPageChanged: load()
-                    Component.onCompleted: load()
+                    Component.onCompleted: setSource("qrc:/DeviceList.qml", {"s": root.s, "theme": root.theme, "fonts": root.fonts})
                     onLoaded: {
                         item.s = Qt.binding(function() { return root.s })
                         item.theme = Qt.binding(function() { return root.theme })
@@ -274,5 +317,13 @@ Item {
             z: overlay.z + 1
             fonts: root.fonts
         }
+    }
+
+    // Where a left device page waits, hidden, until it has been taken apart:
+    // behind everything shown, in the same window (moving it here costs nothing).
+    Item {
+        id: leftPageShelf
+        objectName: "leftPageShelf"
+        visible: false
     }
 }

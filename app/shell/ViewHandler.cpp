@@ -29,6 +29,7 @@
 #include "SettingsStore.h"
 #include "SystemTrayIcon.h"
 #include "ThemeManager.h"
+#include "TurnByTurnDeletion.h"
 #include "XdgAutostartEntries.h"
 
 #include <QSystemTrayIcon>
@@ -347,6 +348,7 @@ void ViewHandler::applySettingsAtConstruction()
     context->setContextProperty(QStringLiteral("themeManager"), m_themeManager);
     context->setContextProperty(QStringLiteral("login_manager"), m_loginManager.data());
     context->setContextProperty(QStringLiteral("promptManager"), m_promptManager.data());
+    context->setContextProperty(QStringLiteral("turn_deletion"), new TurnByTurnDeletion(this));
     // The Cross-device page asks the pairing question through it.
     auto* clipboardLink = qobject_cast<KCloudClipboardMgr*>(m_crossScreenLink.data());
     context->setContextProperty(QStringLiteral("crossScreen_pairing"),

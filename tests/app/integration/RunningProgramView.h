@@ -151,9 +151,9 @@ public:
         return laterPartsMade() || QTest::qWaitFor([this] { return laterPartsMade(); }, WaitMs);
     }
     // The item of that name in the main view, once the popup layers made after
-    // the first frame are there when it is not found before; one on screen
-    // before one that a loader let go of and has not deleted yet (the device
-    // list page after Back).
+    // the first frame are there when it is not found before; one shown before
+    // one in the window that is not (a part of a device page that was left and
+    // is being taken apart), and that before one no longer in the window.
     QQuickItem* item(const char* objectName) const
     {
         QQuickItem* root = window()->rootObject();
@@ -162,6 +162,10 @@ public:
         QList<QQuickItem*> found = root->findChildren<QQuickItem*>(QString::fromLatin1(objectName));
         if (found.isEmpty() && !laterPartsMade() && waitForLaterParts())
             found = root->findChildren<QQuickItem*>(QString::fromLatin1(objectName));
+        for (QQuickItem* candidate : found) {
+            if (candidate->window() && candidate->isVisible())
+                return candidate;
+        }
         for (QQuickItem* candidate : found) {
             if (candidate->window())
                 return candidate;

@@ -76,6 +76,7 @@ private slots:
     void enteredMouseUnpluggedAndPluggedBack();
     void unplugWhileTheWorkerWaitsToReadFirmware();
     void unplugWhileTheWorkerIsInsideAnExchange();
+    void unplugOfTheEnteredMouseEndsItsPagesOverLaterTurns();
     void exchangeFailuresRescanAndTheMouseReturns();
     void receiverResetWhileEntered();
     void pairingResultPausesOnTheClock();
@@ -199,6 +200,116 @@ void tst_RunningProgram::unplugWhileTheWorkerIsInsideAnExchange()
     QVERIFY(rig.waitListedAndOpen(path));
     QTRY_VERIFY_WITH_TIMEOUT(rig.onDeviceList(), ProgramRig::WaitMs);
     QVERIFY(rig.enter(path));
+}
+
+// Fault caught: the unplug of the entered device cost the window's thread one
+// long turn of its event loop: the device list made again (every row removed
+// and added back, the list page built anew) and the device page deleted whole
+// in one turn, its page managers with it before it; or the device plugged
+// back during the teardown not listed or entered with the old page.
+void tst_RunningProgram::unplugOfTheEnteredMouseEndsItsPagesOverLaterTurns()
+{
+    ProgramRig& rig = *m_rig;
+    const auto stays = rig.plugMouse(ProgramRig::Lw760Receiver, QStringLiteral("RECEIVER"));
+    const QString staysPath = ProgramRig::pathOf(stays);
+    QVERIFY(rig.waitListedAndOpen(staysPath));
+    const auto mouse = enteredMouse(rig);
+    QVERIFY(mouse);
+    const QString path = ProgramRig::pathOf(mouse);
+    QPointer<QQuickItem> listPage = rig.item("deviceListPage");
+    QPointer<QQuickItem> devicePage = rig.item("devicePage");
+    QVERIFY(listPage && devicePage);
+    QTRY_VERIFY_WITH_TIMEOUT(devicePage->property("allPagesMade").toBool(), ProgramRig::WaitMs);
+    // The module pages the entered mouse's page made, and one of their managers.
+    QList<QPointer<QQuickItem>> modulePages;
+    QList<QQuickItem*> items;
+    ProgramRig::allItems(devicePage, &items);
+    for (QQuickItem* item : qAsConst(items)) {
+        if (item->inherits("QQuickLoader") && item->property("pageId").isValid()) {
+            if (auto* made = item->property("item").value<QQuickItem*>())
+                modulePages.append(made);
+        }
+    }
+    QVERIFY(modulePages.size() >= 3);
+    QPointer<QObject> dpiManager = rig.manager()->pageManager(QStringLiteral("ms_dpi_manager"));
+    QVERIFY(dpiManager);
+    QPointer<BaseDevice> device = rig.openDevice(path);
+
+    DeviceModel* model = rig.list()->deviceModel();
+    QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+    // The turns of the event loop, counted by a timer that fires on each.
+    int turn = 0;
+    QTimer turns;
+    turns.setInterval(0);
+    connect(&turns, &QTimer::timeout, this, [&turn] { ++turn; });
+    turns.start();
+    QList<int> goneOnTurn;
+    for (const QPointer<QQuickItem>& made : qAsConst(modulePages))
+        connect(made, &QObject::destroyed, this, [&] { goneOnTurn.append(turn); });
+    int managerGoneOnTurn = -1;
+    connect(dpiManager, &QObject::destroyed, this, [&] { managerGoneOnTurn = turn; });
+    // What the turn of the unplug left, looked at right after it.
+    bool armed = false;
+    bool looked = false;
+    bool listShown = false;
+    bool pageHidden = false;
+    int pagesLeft = 0;
+    QList<QVariantList> removedRows;
+    int insertedRows = -1;
+    int resets = -1;
+    connect(model, &QAbstractItemModel::rowsRemoved, this, [&] {
+        if (armed)
+            return;
+        armed = true;
+        QTimer::singleShot(0, this, [&] {
+            looked = true;
+            listShown = rig.onDeviceList() && rig.item("deviceListPage") == listPage.data() && listPage->isVisible();
+            pageHidden = devicePage && !devicePage->isVisible() && rig.item("devicePage") == nullptr;
+            pagesLeft = int(std::count_if(modulePages.begin(), modulePages.end(),
+                                          [](const QPointer<QQuickItem>& made) { return !made.isNull(); }));
+            removedRows = removed;
+            insertedRows = inserted.count();
+            resets = reset.count();
+            // The mouse comes back while its pages are taken apart.
+            mouse->plugIn();
+        });
+    });
+    mouse->unplug();
+    QTRY_VERIFY_WITH_TIMEOUT(looked, ProgramRig::WaitMs);
+
+    // The list lost the mouse's row, in place, and shows at once (the page
+    // that was there before the entry); the mouse's page is hidden.
+    QVERIFY(listShown);
+    QVERIFY(pageHidden);
+    QCOMPARE(removedRows.size(), 1);
+    QCOMPARE(removedRows.first().at(1).toInt(), removedRows.first().at(2).toInt());
+    QCOMPARE(insertedRows, 0);
+    QCOMPARE(resets, 0);
+    QVERIFY(rig.rowOf(staysPath) >= 0);
+    // Its module pages go later, one a turn, and their managers after them.
+    QCOMPARE(pagesLeft, modulePages.size());
+    QTRY_COMPARE_WITH_TIMEOUT(goneOnTurn.size(), modulePages.size(), ProgramRig::WaitMs);
+    for (int i = 1; i < goneOnTurn.size(); ++i)
+        QVERIFY2(goneOnTurn.at(i) > goneOnTurn.at(i - 1), qPrintable(QString::number(i)));
+    QTRY_VERIFY_WITH_TIMEOUT(!devicePage && !dpiManager, ProgramRig::WaitMs);
+    QVERIFY(managerGoneOnTurn > goneOnTurn.last());
+    // The worker went on with the receiver, now selected, not with the mouse.
+    QVERIFY(!device || workerOf(rig.list())->currentDevice() != device.data());
+    turns.stop();
+
+    // The mouse plugged back meanwhile gets a new device object and a page made
+    // anew, with managers of its own.
+    QVERIFY(rig.waitListedAndOpen(path));
+    QTRY_VERIFY_WITH_TIMEOUT(device.isNull(), ProgramRig::WaitMs);
+    QVERIFY(rig.enter(path));
+    QQuickItem* again = rig.item("devicePage");
+    QVERIFY(again && again->isVisible());
+    QVERIFY(rig.manager()->pageManager(QStringLiteral("ms_dpi_manager")));
+    QCOMPARE(rig.manager()->retiredManagerCount(), 0);
+    auto* dpi = rig.page<MSDpiManager>("ms_dpi_manager");
+    QTRY_COMPARE_WITH_TIMEOUT(dpi->dpiModel()->rowCount(), 6, ProgramRig::WaitMs);
 }
 
 void tst_RunningProgram::exchangeFailuresRescanAndTheMouseReturns()

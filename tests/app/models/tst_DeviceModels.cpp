@@ -67,6 +67,8 @@ private slots:
     void deviceModel_staleIndexReadsDefaultRecord();
     void deviceModel_countWrite();
     void deviceModel_advertisementCardsAreNotDevices();
+    void deviceModel_setDeviceRowsChangesInPlace_data();
+    void deviceModel_setDeviceRowsChangesInPlace();
     void lanModel_swapItems_data();
     void lanModel_swapItems();
     void lanModel_clearAndAppend();
@@ -271,6 +273,75 @@ void tst_DeviceModels::deviceModel_countWrite()
     QCOMPARE(count.count(), 1);
     // The property reads the rows, not the written value.
     QCOMPARE(model.count(), 0);
+}
+
+// The rows are given as "path" (a device named after its path), "path=name"
+// (a device of another name) and "*card" (an advertisement card).
+void tst_DeviceModels::deviceModel_setDeviceRowsChangesInPlace_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<int>("inserted");
+    QTest::addColumn<int>("changed");
+    QTest::addColumn<QStringList>("shown");
+
+    QTest::newRow("one unplugged") << QStringList{"a", "b", "c"} << QStringList{"a", "c"} << 1 << 0 << 0
+                                   << QStringList{"a", "c"};
+    QTest::newRow("one plugged, before the cards") << QStringList{"a", "*card"} << QStringList{"a", "b"} << 0 << 1
+                                                   << 0 << QStringList{"a", "b", "*card"};
+    QTest::newRow("a station shows its mouse") << QStringList{"a", "b"} << QStringList{"a", "b=mouse"} << 0 << 0
+                                               << 1 << QStringList{"a", "b=mouse"};
+    QTest::newRow("the same list") << QStringList{"a", "b"} << QStringList{"a", "b"} << 0 << 0 << 0
+                                   << QStringList{"a", "b"};
+    QTest::newRow("the order changed") << QStringList{"a", "b", "c"} << QStringList{"c", "a", "b"} << 1 << 1 << 0
+                                       << QStringList{"c", "a", "b"};
+    QTest::newRow("every device gone, the cards stay") << QStringList{"a", "*card"} << QStringList{} << 1 << 0 << 0
+                                                       << QStringList{"*card"};
+}
+
+void tst_DeviceModels::deviceModel_setDeviceRowsChangesInPlace()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    QFETCH(int, removed);
+    QFETCH(int, inserted);
+    QFETCH(int, changed);
+    QFETCH(QStringList, shown);
+    const auto rowOf = [](const QString& text) {
+        if (text.startsWith(QLatin1Char('*')))
+            return advertisementCard(text.mid(1));
+        const QStringList parts = text.split(QLatin1Char('='));
+        return device(QStringLiteral("/dev/") + parts.first(), parts.last());
+    };
+    const auto textOf = [](const DeviceDataInfo& info) {
+        if (info.isAdvertisementCard())
+            return QStringLiteral("*") + info.deviceName;
+        const QString path = info.devicePath.mid(5);
+        return path == info.deviceName ? path : path + QStringLiteral("=") + info.deviceName;
+    };
+    DeviceModel model;
+    for (const QString& row : before)
+        model.append(rowOf(row));
+    QVector<DeviceDataInfo> rows;
+    for (const QString& row : after)
+        rows.append(rowOf(row));
+    QSignalSpy removals(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy insertions(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+
+    model.setDeviceRows(rows);
+
+    QCOMPARE(removals.count(), removed);
+    QCOMPARE(insertions.count(), inserted);
+    QCOMPARE(changes.count(), changed);
+    QCOMPARE(resets.count(), 0);
+    QStringList result;
+    for (const DeviceDataInfo& info : model.deviceList())
+        result << textOf(info);
+    QCOMPARE(result, shown);
+    QCOMPARE(model.count(), shown.size());
 }
 
 void tst_DeviceModels::deviceModel_advertisementCardsAreNotDevices()
