@@ -350,6 +350,9 @@ QJsonObject tst_KeyboardProfileRoundTrip::uploadCopy(KeyboardProfileRoundTripTes
     m_reader->setDevice(keyboard.keyboard.get());
     QSignalSpy saved(m_manager.get(), &ConfigManager::cloudConfigSaved);
     m_reader->readDeviceData(name);
+    // The copy is written on the profile writer's thread and announced after.
+    if (saved.isEmpty())
+        saved.wait(60000);
     if (saved.count() != 1)
         return QJsonObject();
     return readFile(QDir(configLocation()).filePath(QStringLiteral("temp/%1/%2_upload.json").arg(Model, name)));
