@@ -5,9 +5,12 @@
 #include "ProfileWriteBatch.h"
 #include "SingleInstanceApp.h"
 
+#include <QGuiApplication>
+#include <QIcon>
 #include <QUrl>
 
 const QString KbayProgram::showFirstWindowMessage = QStringLiteral("Show first window.");
+const char* const KbayProgram::windowIconFile = ":/Image/Log/com.zorvi.zorvidriver.ico";
 
 namespace {
 void followScreenDpi(ViewHandler* view, QScreen* screen)
@@ -49,6 +52,10 @@ KbayProgram::KbayProgram(const Platform& platform, bool hiddenStart)
     else if (!view->minimizedAtStart())
         view->show();
     qInfo(view->isVisible() ? "Main window shown" : "Main window hidden at start");
+    // The program's icon in the desktop's task bar and window list (the window has
+    // no frame of its own to show it): setting it reads every picture of the .ico,
+    // which the window's first frame does not need.
+    view->afterFirstFrame(view, [] { QGuiApplication::setWindowIcon(QIcon(QString::fromLatin1(windowIconFile))); });
 }
 
 KbayProgram::~KbayProgram() = default;

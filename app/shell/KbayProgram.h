@@ -26,9 +26,12 @@ public:
     using Platform = ViewHandler::Platform;
 
     static const QString showFirstWindowMessage;
+    // The program's window icon, set once the window's first frame is on screen.
+    static const char* const windowIconFile;
 
     // Builds the window and everything under it, loads the main view and shows it
-    // (hidden again when `hiddenStart`, as with "-mini").
+    // (hidden again when `hiddenStart`, as with "-mini"); the program's window icon
+    // follows the first frame.
     explicit KbayProgram(const Platform& platform, bool hiddenStart = false);
     ~KbayProgram();
 
