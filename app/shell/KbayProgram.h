@@ -26,8 +26,6 @@ public:
     using Platform = ViewHandler::Platform;
 
     static const QString showFirstWindowMessage;
-    // The program's window icon, set once the window's first frame is on screen.
-    static const char* const windowIconFile;
 
     // Builds the window and everything under it, loads the main view and shows it
     // (hidden again when `hiddenStart`, as with "-mini"); the program's window icon

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLibraryInfo>
+#include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 
@@ -23,6 +24,8 @@ private slots:
     // First: Qt's bearer plugins, once loaded, stay loaded in the process.
     void networkWaitsForTheFirstFrame();
     void trayIconWaitsForTheFirstFrame();
+    void trayIconOfAWindowStartedHidden_data();
+    void trayIconOfAWindowStartedHidden();
     void windowIconWaitsForTheFirstFrame();
 
 private:
@@ -114,6 +117,44 @@ void tst_RunningStart::trayIconWaitsForTheFirstFrame()
              expected.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32));
 }
 
+void tst_RunningStart::trayIconOfAWindowStartedHidden_data()
+{
+    QTest::addColumn<bool>("hiddenStart");
+    QTest::newRow("minimised to the tray by the settings") << false;
+    QTest::newRow("hidden start") << true;
+}
+
+// Fault caught: a window that the start leaves hidden, whose first frame waits
+// for the user to show it, and no tray icon to show it by.
+void tst_RunningStart::trayIconOfAWindowStartedHidden()
+{
+    QFETCH(bool, hiddenStart);
+    if (!hiddenStart) {
+        const QString configs
+            = QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).filePath("configs");
+        QVERIFY(QDir().mkpath(configs));
+        QFile file(QDir(configs).filePath("config.json"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"MinimizeOnStartUp": "true", "StartUpAuto": "true"})");
+    }
+    m_rig->program = std::make_unique<KbayProgram>(RunningProgramView::testPlatform(m_translations.filePath("tr")),
+                                                   hiddenStart);
+    SystemTrayIcon* tray = m_rig->window()->trayIcon();
+    QVERIFY(!m_rig->window()->isVisible());
+    // At once when the settings minimise it, or with the hidden start's first
+    // turn of the event loop.
+    if (!hiddenStart)
+        QVERIFY2(tray->findChild<QSystemTrayIcon*>(), "no tray icon for a window minimised to the tray");
+    QTRY_VERIFY2_WITH_TIMEOUT(tray->findChild<QSystemTrayIcon*>(), "no tray icon for a window started hidden",
+                              ProgramRig::WaitMs);
+    QSystemTrayIcon* icon = tray->findChild<QSystemTrayIcon*>();
+    QCOMPARE(icon->toolTip(), AppConstants::ProductName);
+    QCOMPARE(icon->isVisible(), QSystemTrayIcon::isSystemTrayAvailable());
+    // Its click shows the window.
+    emit icon->activated(QSystemTrayIcon::Trigger);
+    QVERIFY(m_rig->window()->isVisible());
+}
+
 // Fault caught: the window icon read (every picture of its .ico) before the
 // first frame, which does not show it; or never set, leaving the desktop's task
 // bar without the program's icon.
@@ -125,7 +166,7 @@ void tst_RunningStart::windowIconWaitsForTheFirstFrame()
     QVERIFY2(!setAtFrame, "the window icon was read before the first frame");
     const QIcon icon = QGuiApplication::windowIcon();
     QVERIFY2(!icon.isNull(), "no window icon after the first frame");
-    QCOMPARE(icon.availableSizes(), QIcon(QString::fromLatin1(KbayProgram::windowIconFile)).availableSizes());
+    QCOMPARE(icon.availableSizes(), QIcon(QStringLiteral(":/Image/Log/com.zorvi.zorvidriver.ico")).availableSizes());
     QVERIFY(!icon.availableSizes().isEmpty());
     QCOMPARE(m_rig->window()->icon().availableSizes(), icon.availableSizes());
 }
