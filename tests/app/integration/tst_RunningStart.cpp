@@ -129,14 +129,8 @@ void tst_RunningStart::trayIconOfAWindowStartedHidden_data()
 void tst_RunningStart::trayIconOfAWindowStartedHidden()
 {
     QFETCH(bool, hiddenStart);
-    if (!hiddenStart) {
-        const QString configs
-            = QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).filePath("configs");
-        QVERIFY(QDir().mkpath(configs));
-        QFile file(QDir(configs).filePath("config.json"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(R"({"MinimizeOnStartUp": "true", "StartUpAuto": "true"})");
-    }
+    if (!hiddenStart)
+        QVERIFY(ProgramRig::writeSettingsFile(R"({"MinimizeOnStartUp": "true", "StartUpAuto": "true"})"));
     m_rig->program = std::make_unique<KbayProgram>(RunningProgramView::testPlatform(m_translations.filePath("tr")),
                                                    hiddenStart);
     SystemTrayIcon* tray = m_rig->window()->trayIcon();
