@@ -30,7 +30,9 @@ QString cleanIconPath(const QString& path)
 } // namespace
 
 AppGameManager::AppGameManager(ForegroundWindow* foreground, QObject* parent)
-    : AppGameManager(foreground, DesktopApplications::standardFolders(), parent)
+    : QThread(parent)
+    , m_foreground(foreground)
+    , m_sessionFolders(true)
 {
 }
 
@@ -38,7 +40,8 @@ AppGameManager::AppGameManager(ForegroundWindow* foreground, const QStringList& 
                                QObject* parent)
     : QThread(parent)
     , m_foreground(foreground)
-    , m_applications(DesktopApplications::scan(applicationFolders))
+    , m_applicationFolders(applicationFolders)
+    , m_sessionFolders(false)
 {
 }
 
@@ -137,8 +140,13 @@ bool AppGameManager::pollOnce()
     return true;
 }
 
-QVariantList AppGameManager::getApplications() const
+QVariantList AppGameManager::getApplications()
 {
+    if (!m_applicationsListed) {
+        m_applicationsListed = true;
+        m_applications = DesktopApplications::scan(m_sessionFolders ? DesktopApplications::standardFolders()
+                                                                   : m_applicationFolders);
+    }
     QVariantList list;
     for (const DesktopApplications::Entry& entry : m_applications) {
         QVariantMap map;

@@ -22,7 +22,8 @@ class ForegroundWindow;
 // the base name of its executable and the product name of its version block
 // (sendPath), after the program's resolved path (sendProgram: the script for a
 // program an interpreter runs). A report equal to the last one is not made
-// again. Also lists the installed applications, once, at construction.
+// again. Also lists the installed applications, once, when they are first
+// asked for (getApplications): the start does not read the desktop's folders.
 class AppGameManager : public QThread
 {
     Q_OBJECT
@@ -30,14 +31,16 @@ public:
     static constexpr int pollIntervalMs = 100;
 
     // `foreground` is not owned and must outlive the watcher; the applications
-    // come from the desktop's folders.
+    // come from the desktop's folders (those of the session when the list is
+    // first asked for).
     explicit AppGameManager(ForegroundWindow* foreground, QObject* parent = nullptr);
     AppGameManager(ForegroundWindow* foreground, const QStringList& applicationFolders, QObject* parent = nullptr);
     // Ends the thread after its current cycle.
     ~AppGameManager() override;
 
     // {"name", "icon" (Base64 PNG, 32 x 32, "" without one), "path"} per application.
-    Q_INVOKABLE QVariantList getApplications() const;
+    // The first call reads the folders; called on the thread that made the watcher.
+    Q_INVOKABLE QVariantList getApplications();
     // The desktop's icon for a program file; null when the file cannot be read.
     static QIcon getFileIcon(const QString& path);
     // The icon as Base64 text of a 32 x 32 PNG; "" for a null icon.
@@ -68,5 +71,10 @@ private:
     std::atomic<bool> m_running{true};
     QMutex m_sleepMutex;
     QWaitCondition m_wake;
-    const QVector<DesktopApplications::Entry> m_applications;
+    // The folders read, unless they are the session's (m_sessionFolders), which
+    // are looked up when the list is read.
+    const QStringList m_applicationFolders;
+    const bool m_sessionFolders;
+    bool m_applicationsListed = false;
+    QVector<DesktopApplications::Entry> m_applications;
 };

@@ -107,7 +107,9 @@ void HttpDownload::startRequest(const QUrl& url)
     m_cancelled = false;
     m_received = 0;
     m_failure.clear();
-    m_reply = m_manager.get(HttpSecurity::boundedDownload(HttpSecurity::hardened(QNetworkRequest(url))));
+    if (!m_manager)
+        m_manager = std::make_unique<QNetworkAccessManager>();
+    m_reply = m_manager->get(HttpSecurity::boundedDownload(HttpSecurity::hardened(QNetworkRequest(url))));
     // An answer that announces more than the bound is not taken at all.
     QNetworkReply* reply = m_reply;
     connect(m_reply, &QNetworkReply::metaDataChanged, this, [this, reply]() {

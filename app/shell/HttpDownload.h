@@ -5,6 +5,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <memory>
+
 class QFile;
 class QNetworkReply;
 
@@ -56,7 +58,9 @@ private:
 
     QFile* m_file = nullptr;
     QUrl m_url;
-    QNetworkAccessManager m_manager;
+    // Made by the first download: making one loads Qt's network bearer
+    // plugins, which the program's start does not wait for.
+    std::unique_ptr<QNetworkAccessManager> m_manager;
     QNetworkReply* m_reply = nullptr;
     QString m_filePath;
     bool m_cancelled = false;

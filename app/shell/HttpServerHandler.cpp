@@ -18,7 +18,6 @@ const QByteArray DownloadUserAgent = "Mozilla/5.0 (Windows NT 10.0; Win64; x64) 
 HttpServerHandler::HttpServerHandler(QObject* parent)
     : QObject(parent)
 {
-    connect(&m_manager, &QNetworkAccessManager::sslErrors, this, &HttpServerHandler::sslErrors);
 }
 
 HttpServerHandler::~HttpServerHandler()
@@ -33,6 +32,15 @@ HttpServerHandler::~HttpServerHandler()
         if (m_file.isOpen())
             m_file.remove();
     }
+}
+
+QNetworkAccessManager& HttpServerHandler::manager()
+{
+    if (!m_manager) {
+        m_manager = std::make_unique<QNetworkAccessManager>();
+        connect(m_manager.get(), &QNetworkAccessManager::sslErrors, this, &HttpServerHandler::sslErrors);
+    }
+    return *m_manager;
 }
 
 void HttpServerHandler::post(const QString& url, const QByteArray& data)
@@ -52,7 +60,7 @@ void HttpServerHandler::post(const QString& url, const QByteArray& data)
         return;
     }
 
-    m_postReply = m_manager.post(HttpSecurity::hardened(request), data);
+    m_postReply = manager().post(HttpSecurity::hardened(request), data);
     connect(m_postReply, &QNetworkReply::finished, this, &HttpServerHandler::onHttpRequestFinished);
 }
 
@@ -65,7 +73,7 @@ void HttpServerHandler::onHttpRequestFinished()
     const QByteArray body = ok ? reply->readAll() : QByteArray();
     if (!ok)
         qDebug().noquote() << "post failed:" << HttpSecurity::logUrl(reply->url()) << HttpSecurity::scrubbed(reply->errorString());
-    m_manager.clearAccessCache();
+    manager().clearAccessCache();
     reply->deleteLater();
     if (m_postReply == reply)
         m_postReply = nullptr;
@@ -117,7 +125,7 @@ bool HttpServerHandler::startTransfer(const QUrl& url)
     request.setRawHeader("User-Agent", DownloadUserAgent);
 
     m_received = 0;
-    m_reply = m_manager.get(HttpSecurity::boundedDownload(HttpSecurity::hardened(request)));
+    m_reply = manager().get(HttpSecurity::boundedDownload(HttpSecurity::hardened(request)));
     // An answer that announces more than the bound is not taken at all.
     QNetworkReply* reply = m_reply;
     connect(m_reply, &QNetworkReply::metaDataChanged, this, [this, reply]() {
@@ -170,7 +178,7 @@ void HttpServerHandler::failDownload(QNetworkReply* reply)
     if (m_failure.isEmpty())
         m_failure = QStringLiteral("the download failed");
     m_file.remove();
-    m_manager.clearAccessCache();
+    manager().clearAccessCache();
     reply->deleteLater();
     m_reply = nullptr;
     emit downloadFinished(false, QString());
@@ -239,7 +247,7 @@ void HttpServerHandler::onDownloadFinished()
         return;
     }
     m_file.close();
-    m_manager.clearAccessCache();
+    manager().clearAccessCache();
     reply->deleteLater();
     m_reply = nullptr;
     emit downloadFinished(true, m_file.fileName());

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <memory>
+
 class QNetworkReply;
 
 // Asynchronous web requests that report through signals: a JSON POST and the
@@ -58,7 +60,11 @@ private:
     // Stops the running transfer for why; its end reports the failure.
     void stopTransfer(QNetworkReply* reply, const QString& why);
 
-    QNetworkAccessManager m_manager;
+    // The access manager, made by the first request: making one loads Qt's
+    // network bearer plugins, which the program's start does not wait for.
+    QNetworkAccessManager& manager();
+
+    std::unique_ptr<QNetworkAccessManager> m_manager;
     QNetworkReply* m_reply = nullptr;
     QFile m_file;
     QString m_url;

@@ -4,7 +4,10 @@
 #include "PageManagerTable.h"
 #include "ProfileWriteBatch.h"
 #include "SingleInstanceApp.h"
+#include "SystemTrayIcon.h"
 
+#include <QGuiApplication>
+#include <QIcon>
 #include <QUrl>
 
 const QString KbayProgram::showFirstWindowMessage = QStringLiteral("Show first window.");
@@ -48,7 +51,18 @@ KbayProgram::KbayProgram(const Platform& platform, bool hiddenStart)
         view->startHidden();
     else if (!view->minimizedAtStart())
         view->show();
+    else {
+        // Minimised to the tray, the window draws its first frame (and makes what
+        // waits for it) when the user shows it: by the tray icon, made now.
+        view->trayIcon()->trayIcon();
+    }
     qInfo(view->isVisible() ? "Main window shown" : "Main window hidden at start");
+    // The program's icon in the desktop's task bar and window list (the window has
+    // no frame of its own to show it): setting it reads every picture of the .ico,
+    // which the window's first frame does not need.
+    view->afterFirstFrame(view, [] {
+        QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/Image/Log/com.zorvi.zorvidriver.ico")));
+    });
 }
 
 KbayProgram::~KbayProgram() = default;

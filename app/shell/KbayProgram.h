@@ -28,7 +28,8 @@ public:
     static const QString showFirstWindowMessage;
 
     // Builds the window and everything under it, loads the main view and shows it
-    // (hidden again when `hiddenStart`, as with "-mini").
+    // (hidden again when `hiddenStart`, as with "-mini"); the program's window icon
+    // follows the first frame.
     explicit KbayProgram(const Platform& platform, bool hiddenStart = false);
     ~KbayProgram();
 

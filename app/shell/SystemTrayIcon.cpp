@@ -46,18 +46,17 @@ QVector<int> deviceRows(const QAbstractItemModel* model)
 
 SystemTrayIcon::SystemTrayIcon(ViewHandler* view, DeviceListManager* deviceList, QObject* parent)
     : QObject(parent)
-    , m_tray(new QSystemTrayIcon)
     , m_view(view)
     , m_deviceList(deviceList)
     , m_menuModel(new TrayMenuModel(this))
 {
-    connect(m_tray, &QSystemTrayIcon::activated, this, &SystemTrayIcon::onActivated);
     m_iconPath = m_view ? m_view->appIcon() : QString();
     m_iconPath.remove(QStringLiteral("qrc"));
-    m_tray->setIcon(QIcon(m_iconPath));
-    m_tray->setToolTip(AppConstants::ProductName);
-    if (QSystemTrayIcon::isSystemTrayAvailable())
-        m_tray->setVisible(true);
+    // The window's first frame does not show the tray icon.
+    if (m_view)
+        m_view->afterFirstFrame(this, [this] { trayIcon(); });
+    else
+        trayIcon();
     if (m_deviceList) {
         setDeviceModel(m_deviceList->deviceModel());
         connect(m_deviceList.data(), &DeviceListManager::trayDeviceInfo, this,
@@ -127,8 +126,17 @@ MQuickView* SystemTrayIcon::menuView() const
     return m_menuView;
 }
 
-QSystemTrayIcon* SystemTrayIcon::trayIcon() const
+QSystemTrayIcon* SystemTrayIcon::trayIcon()
 {
+    if (m_tray)
+        return m_tray;
+    m_tray = new QSystemTrayIcon(this);
+    connect(m_tray, &QSystemTrayIcon::activated, this, &SystemTrayIcon::onActivated);
+    // The battery picture when one is shown by then.
+    m_tray->setIcon(m_iconImage.isNull() ? QIcon(m_iconPath) : QIcon(QPixmap::fromImage(m_iconImage)));
+    m_tray->setToolTip(AppConstants::ProductName);
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        m_tray->setVisible(true);
     return m_tray;
 }
 
@@ -271,7 +279,7 @@ void SystemTrayIcon::itemClicked(int index)
 
 void SystemTrayIcon::sendMessage(const QString& context)
 {
-    m_tray->showMessage(AppConstants::ProductName, context, QIcon(m_iconPath), 3000);
+    trayIcon()->showMessage(AppConstants::ProductName, context, QIcon(m_iconPath), 3000);
 }
 
 QVariant SystemTrayIcon::deviceData(int row, const char* role) const
@@ -422,13 +430,15 @@ void SystemTrayIcon::updateBatteryIcon(const QString& battery, const QString& co
         return;
     }
     m_iconImage = batteryImage(battery, connectType, m_digitColor);
-    m_tray->setIcon(QIcon(QPixmap::fromImage(m_iconImage)));
+    if (m_tray)
+        m_tray->setIcon(QIcon(QPixmap::fromImage(m_iconImage)));
 }
 
 void SystemTrayIcon::showDefaultIcon()
 {
     m_iconImage = QImage();
-    m_tray->setIcon(QIcon(m_iconPath));
+    if (m_tray)
+        m_tray->setIcon(QIcon(m_iconPath));
 }
 
 void SystemTrayIcon::restoreBatteryDevice()
@@ -481,13 +491,12 @@ QString SystemTrayIcon::switchMessageText(int kind, const QVariantMap& data)
 
 void SystemTrayIcon::showSwitchMessage(int kind, const QVariantMap& data)
 {
-    if (!m_tray)
-        return;
     const QString text = switchMessageText(kind, data);
     auto* delay = new ClockTimer(this);
     delay->setSingleShot(true);
     connect(delay, &ClockTimer::timeout, this, [this, text, delay] {
-        m_tray->showMessage(QCoreApplication::translate("SystemTrayIcon", ""), text, QSystemTrayIcon::Information, 1000);
+        trayIcon()->showMessage(QCoreApplication::translate("SystemTrayIcon", ""), text, QSystemTrayIcon::Information,
+                                1000);
         emit switchMessageShown(text);
         delay->deleteLater();
     });

@@ -47,7 +47,10 @@ public:
 
     TrayMenuModel* menuModel() const;
     MQuickView* menuView() const;
-    QSystemTrayIcon* trayIcon() const;
+    // The desktop's tray icon, made once the window's first frame is on screen
+    // (its platform side asks the desktop's session bus), or now when it has
+    // not come yet.
+    QSystemTrayIcon* trayIcon();
     QString trackedDevice() const;
     bool batteryShown() const;
     QColor digitColor() const;
@@ -90,7 +93,7 @@ private:
     void loadTrayIconColor();
     QVariant deviceData(int row, const char* role) const;
 
-    QSystemTrayIcon* m_tray;
+    QSystemTrayIcon* m_tray = nullptr;
     QPointer<MQuickView> m_menuView;
     // Closed menus whose deferred deletion has not run yet.
     QVector<QPointer<MQuickView>> m_closedMenus;

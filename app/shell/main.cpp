@@ -13,7 +13,6 @@
 
 #include <cstdio>
 
-#include <QIcon>
 #include <QQuickWindow>
 
 namespace {
@@ -35,7 +34,6 @@ int main(int argc, char** argv)
 
     SingleInstanceApp app(1, applicationId, argc, argv);
     setUpLogFile();
-    app.setWindowIcon(QIcon(QStringLiteral(":/Image/Log/com.zorvi.zorvidriver.ico")));
 
     if (app.isInstanceRunning()) {
         app.sendMessage(KbayProgram::showFirstWindowMessage, 5000);

@@ -17,8 +17,11 @@
 #include "TestWait.h"
 #include "ViewHandler.h"
 
+#include <QDir>
+#include <QFile>
 #include <QNetworkProxy>
 #include <QQuickItem>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -71,6 +74,15 @@ public:
     }
 
     ViewHandler* window() const override { return program->window(); }
+
+    // The program's settings file as the next start finds it.
+    static bool writeSettingsFile(const QByteArray& json)
+    {
+        const QString configs
+            = QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).filePath("configs");
+        QFile file(QDir(configs).filePath("config.json"));
+        return QDir().mkpath(configs) && file.open(QIODevice::WriteOnly) && file.write(json) == json.size();
+    }
 
     // A simulated mouse of the generic memory map plugged in under a product id.
     std::shared_ptr<SimMouse> plugMouse(quint16 pid, const QString& serial)

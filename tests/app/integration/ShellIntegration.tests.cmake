@@ -1,9 +1,11 @@
 # What a new user meets first in the program as a user runs it, built by the
 # construction path that main uses, on the demo's nine simulated devices
 # (label "pagefaults" with the area's label): the tray menu, the tray icon and
-# the log (shell); the device list's strip and the firmware popups (devices).
-foreach(area Shell DeviceList)
-    if(area STREQUAL "Shell")
+# the log (shell); the device list's strip and the firmware popups (devices);
+# what the start leaves until the window's first frame is on screen (start,
+# with label shell: a process of its own, since what the start loads stays).
+foreach(area Shell DeviceList Start)
+    if(area STREQUAL "Shell" OR area STREQUAL "Start")
         set(area_label shell)
     else()
         set(area_label devices)

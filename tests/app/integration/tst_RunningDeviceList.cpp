@@ -139,14 +139,8 @@ void tst_RunningDeviceList::startMapsTheWindowOnce()
 {
     QFETCH(bool, hiddenStart);
     QFETCH(bool, minimizedBySettings);
-    if (minimizedBySettings) {
-        const QString configs
-            = QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).filePath("configs");
-        QVERIFY(QDir().mkpath(configs));
-        QFile file(QDir(configs).filePath("config.json"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(R"({"MinimizeOnStartUp": "true", "StartUpAuto": "true"})");
-    }
+    if (minimizedBySettings)
+        QVERIFY(ProgramRig::writeSettingsFile(R"({"MinimizeOnStartUp": "true", "StartUpAuto": "true"})"));
     QTemporaryDir folder;
     WindowMappings mappings;
     m_rig->program = std::make_unique<KbayProgram>(RunningProgramView::testPlatform(folder.filePath("translations")),

@@ -8,6 +8,8 @@
 #include "SubConfigModel.h"
 #include "TestMain.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QStyleHints>
@@ -29,6 +31,7 @@ private slots:
     void boundProgramSwitchesEveryDeviceOfItsModel();
     void noConfigurationIsNeverApplied();
     void noProgramListedNoDeviceCall();
+    void programListReadAfterTheFirstFrame();
     void programAddedFromTheFileDialog();
     void pageShowsTheBoundPrograms();
     void dropAnywhereOnATileBinds_data();
@@ -131,6 +134,50 @@ void tst_AppProfiles::noProgramListedNoDeviceCall()
     // Fault caught: the defaults restored with nothing bound.
     QCOMPARE(AppProfilesRig::memoryWrites(*mouse), 0);
     QCOMPARE(mouse->currentConfiguration(), current);
+}
+
+// Faults caught: the installed programs' list read while the window is built
+// (every desktop entry of the session, with its icon, before the first frame,
+// for a list only the program picker shows); the list then not read at all, or
+// a program picked from it that the foreground switching does not follow.
+void tst_AppProfiles::programListReadAfterTheFirstFrame()
+{
+    AppProfilesRig& rig = *m_rig;
+    // Installed while the window is being built: the first frame has not come yet.
+    QVERIFY(!rig.window()->property("firstFrameDone").toBool());
+    const QDir data(qEnvironmentVariable("XDG_DATA_HOME"));
+    QVERIFY(data.mkpath("applications") && data.mkpath("bin"));
+    const QString program = data.filePath("bin/start-tool");
+    QFile script(program);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\n");
+    script.close();
+    QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+    QFile entry(data.filePath("applications/start-tool.desktop"));
+    QVERIFY(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Start tool\nExec=" + program.toUtf8() + " %U\n");
+    entry.close();
+    QTRY_VERIFY_WITH_TIMEOUT(rig.window()->property("firstFrameDone").toBool(), ProfilesRig::WaitMs);
+
+    AppGameManager* watcher = rig.profiles()->appGameManager();
+    QVariantMap listed;
+    for (const QVariant& application : watcher->getApplications()) {
+        if (application.toMap().value("path").toString() == program)
+            listed = application.toMap();
+    }
+    QVERIFY2(!listed.isEmpty(), "a program installed before the first frame is not listed");
+    QCOMPARE(listed.value("name").toString(), QString("start-tool"));
+
+    auto mouse = rig.plugMouse(ProfilesRig::Kx9MaxV2Wired, "MOUSE", 0, 0);
+    QVERIFY(rig.select(ProfilesRig::pathOf(mouse)));
+    ConfigureManager* profiles = rig.profiles();
+    profiles->addGameConfiguration(listed.value("name").toString(), program, listed.value("icon").toString(), "",
+                                   false);
+    profiles->updateGameAppConfigure(0, 2, "Game");
+    QVERIFY(rig.bringToFront(program, "Start tool"));
+    QTRY_COMPARE_WITH_TIMEOUT(mouse->currentConfiguration(), 2, ProfilesRig::WaitMs);
+    QVERIFY(rig.bringToFront("/usr/bin/editor", "notes"));
+    QTRY_COMPARE_WITH_TIMEOUT(mouse->currentConfiguration(), 0, ProfilesRig::WaitMs);
 }
 
 void tst_AppProfiles::programAddedFromTheFileDialog()
