@@ -78,6 +78,7 @@ void OnboardConfigurations::clear()
         endAdd(false);
     m_renaming = false;
     m_switching = false;
+    ++m_listRound;
     m_onboardIds.clear();
     if (m_configModel)
         m_configModel->clear();
@@ -109,17 +110,26 @@ void OnboardConfigurations::replaceConfigModel()
 void OnboardConfigurations::readList()
 {
     m_onboardIds.clear();
-    // The list is read here rather than queued: a queued list read is skipped once
-    // a page's read of another kind follows it (closing the profiles page reloads
-    // the pages at once), and the title bar would keep no configuration name. The
-    // current configuration is still asked through the pipeline, which answers it
-    // always. A device that does not answer yet (its reports not open) is asked
-    // through the pipeline as well.
-    const QVariantMap list = m_manager.m_device->getConfigInfo();
-    if (list.value(QStringLiteral("code")).toInt() != 0)
-        onDeviceConfigInfo(list);
-    else
-        emit m_manager.emitGetDeviceConfigInfo();
+    // The list is read on the request worker as a page's exchange, in order
+    // with the requests and never skipped (a queued list read is skipped once a
+    // page's read of another kind follows it, and the title bar would keep no
+    // configuration name). The current configuration is still asked through the
+    // pipeline, which answers it always. A device that does not answer yet (its
+    // reports not open) is asked through the pipeline as well. The answer for an
+    // earlier selection is dropped.
+    const int round = ++m_listRound;
+    ReadDataHandler::runExchangeOn(
+        m_manager.m_reader, m_manager.m_device, this,
+        [](BaseDevice* device) { return QVariant(device->getConfigInfo()); },
+        [this, round](const QVariant& answer) {
+            if (round != m_listRound)
+                return;
+            const QVariantMap list = answer.toMap();
+            if (list.value(QStringLiteral("code")).toInt() != 0)
+                onDeviceConfigInfo(list);
+            else
+                emit m_manager.emitGetDeviceConfigInfo();
+        });
 }
 
 // ---- the pipeline's answers

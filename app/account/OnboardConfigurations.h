@@ -14,7 +14,8 @@ class ConfigureModel;
 // rename, delete and switch them. The pipeline's answers about them (the list
 // and the current configuration) and the switches the device announces itself
 // come here through the manager, which holds the device selection and the
-// properties this class sets. Everything runs on the GUI thread.
+// properties this class sets. Everything runs on the GUI thread but the
+// exchanges with the device, which run on the request worker.
 class OnboardConfigurations : public QObject
 {
     Q_OBJECT
@@ -31,8 +32,8 @@ public:
     // Replaces the configuration model and publishes the new one; the old one is
     // deleted only after "deviceConfigModel" names its successor.
     void replaceConfigModel();
-    // The selected device's configuration list, read at once when the device
-    // answers, else asked of the pipeline.
+    // The selected device's configuration list, read on the request worker;
+    // when the device does not answer it, asked of the pipeline.
     void readList();
 
     // ---- the operations (the manager's invokables of the same names)
@@ -117,6 +118,7 @@ private:
     int m_renameRound = 0;
     int m_switchRound = 0;
     int m_deleteRound = 0;
+    int m_listRound = 0;
     QSet<int> m_onboardIds;
     int m_currentConfigId = -1;
     int m_lastReportedId = -1;

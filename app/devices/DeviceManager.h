@@ -164,7 +164,11 @@ private:
     void letGoOfDepartedDevices();
     void onWriteProgress(int percent, const QString& msg, int writeType);
     void onWriteError(const QString& msg);
-    void loadOnboardProfile(int deviceType);
+    // The onboard profile of the entered device: its current configuration and
+    // that configuration's name are read on the request worker, and the profile
+    // of that name is loaded once they are back (the profile counts as loading
+    // from the entry on). An answer for an earlier entry is dropped.
+    void loadOnboardProfile();
     void createPageManagers();
     void wireFirmwareCheck();
     int viewPermission() const;
@@ -185,6 +189,8 @@ private:
     QList<QPair<QString, QPointer<QObject>>> m_pageManagers;
     QPointer<BaseDevice> m_device;
     QPointer<BaseDevice> m_enteredDevice;
+    // Counts the entries, so that a profile name read for an earlier one is dropped.
+    quint64 m_entries = 0;
 
     int m_pageIndex = 0;
     bool m_inited = false;
