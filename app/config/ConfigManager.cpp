@@ -132,6 +132,14 @@ bool ConfigManager::deferWhileLoading(const QString& key, const QVariantMap& dat
     return true;
 }
 
+bool ConfigManager::deferUntilNamed(const QString& key, const QVariantMap& data)
+{
+    if (!m_awaitingName)
+        return false;
+    m_waitingSaves.append({key, data});
+    return true;
+}
+
 bool ConfigManager::whenProfileLoaded(QObject* context, const std::function<void()>& then)
 {
     if (!m_loading || !context)

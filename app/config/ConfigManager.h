@@ -101,6 +101,10 @@ protected:
     // True when the profile still loads: the save is kept and made into the
     // profile once it is loaded.
     bool deferWhileLoading(const QString& key, const QVariantMap& data);
+    // True while the profile's name is still to come (awaitProfileName): the
+    // save is kept, before any other check, and made once the profile is named
+    // and loaded.
+    bool deferUntilNamed(const QString& key, const QVariantMap& data);
 
     QString deviceName;
     int chipType = 0;

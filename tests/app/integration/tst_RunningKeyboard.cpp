@@ -31,6 +31,15 @@ private slots:
     void keysAskedForBeforeTheirFrameAreAllThere();
 
 private:
+    // The demo's keyboard by its cable, not plugged in yet.
+    static std::shared_ptr<SimKeyboard> demoKeyboard()
+    {
+        auto keyboard = std::make_shared<SimKeyboard>(0x24AE, ProgramRig::Y700diy98Wired, QStringLiteral("KEYBOARD"),
+                                                      0xFF, SimKeyboard::Options());
+        keyboard->setProductName(QStringLiteral("KEYBOARD"));
+        keyboard->addInterface(2, {0x0E, 0x02});
+        return keyboard;
+    }
     // The demo's keyboard plugged in, listed and opened; its path.
     QString plugKeyboard();
     // The key items under the keyboard's picture of the main view.
@@ -41,10 +50,7 @@ private:
 
 QString tst_RunningKeyboard::plugKeyboard()
 {
-    auto keyboard = std::make_shared<SimKeyboard>(0x24AE, ProgramRig::Y700diy98Wired, QStringLiteral("KEYBOARD"), 0xFF,
-                                                  SimKeyboard::Options());
-    keyboard->setProductName(QStringLiteral("KEYBOARD"));
-    keyboard->addInterface(2, {0x0E, 0x02});
+    auto keyboard = demoKeyboard();
     m_rig->backend.addDevice(keyboard);
     const QString path = QString::fromUtf8(keyboard->commandPath());
     return m_rig->waitListedAndOpen(path) ? path : QString();
@@ -66,10 +72,7 @@ int tst_RunningKeyboard::keysUnderThePicture() const
 void tst_RunningKeyboard::enteredKeyboardAnswersFromItsMemory()
 {
     ProgramRig& rig = *m_rig;
-    auto keyboard = std::make_shared<SimKeyboard>(0x24AE, ProgramRig::Y700diy98Wired, QStringLiteral("KEYBOARD"), 0xFF,
-                                                  SimKeyboard::Options());
-    keyboard->setProductName(QStringLiteral("KEYBOARD"));
-    keyboard->addInterface(2, {0x0E, 0x02});
+    auto keyboard = demoKeyboard();
     // The keyboard is on its second configuration.
     keyboard->setMemory(SimKeyboard::ConfigRecordAddress + 1, QByteArray(1, '\x01'));
     rig.backend.addDevice(keyboard);
@@ -101,10 +104,7 @@ void tst_RunningKeyboard::enteredKeyboardAnswersFromItsMemory()
 void tst_RunningKeyboard::enteringAsksTheKeyboardOffTheWindow()
 {
     ProgramRig& rig = *m_rig;
-    auto keyboard = std::make_shared<SimKeyboard>(0x24AE, ProgramRig::Y700diy98Wired, QStringLiteral("KEYBOARD"), 0xFF,
-                                                  SimKeyboard::Options());
-    keyboard->setProductName(QStringLiteral("KEYBOARD"));
-    keyboard->addInterface(2, {0x0E, 0x02});
+    auto keyboard = demoKeyboard();
     // The keyboard is on its second configuration, named "Office".
     keyboard->setMemory(SimKeyboard::ConfigRecordAddress + 1, QByteArray(1, '\x01'));
     keyboard->setConfigName(1, QStringLiteral("Office"));

@@ -570,7 +570,16 @@ void tst_ProfilesOnboard::answerReadBeforeAClickIsNotShown()
     // Selected again (as closing the page does): the worker is asked for the
     // current configuration, reads 1 and sends it; the answer waits in the GUI
     // thread's queue while the user clicks "Game".
+    // The list is read on the worker first; its answer, handled here, fills the
+    // rows and asks for the current configuration.
     profiles->initDevice(rig.list()->deviceModel()->get(rig.rowOf(path)));
+    QSemaphore listRead;
+    reader->runExchange(profiles->currentDevice(), profiles, [&listRead](BaseDevice*) {
+        listRead.release();
+        return QVariant();
+    }, [](const QVariant&) {});
+    QVERIFY(listRead.tryAcquire(1, ProfilesRig::WaitMs));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     QVERIFY(answered.tryAcquire(1, ProfilesRig::WaitMs));
     QCOMPARE(rig.rows().at(3), qMakePair(2, QStringLiteral("Game")));
     QVERIFY(profiles->setDeviceDefaultConfig(3));
