@@ -27,8 +27,11 @@ ConfigManager::~ConfigManager()
 
 void ConfigManager::loadConfigFile(const QString& configName)
 {
-    // Saves that waited for another profile of this device go into that one.
-    finishLoadingNow();
+    // Saves that waited for the name go into the profile it names; those that
+    // waited for another profile of this device go into that one.
+    const bool named = std::exchange(m_awaitingName, false);
+    if (!named)
+        finishLoadingNow();
     DeviceConfigEngine* engine = DeviceConfigEngine::instance();
     m_profileChosen = true;
     m_profileName = configName;
@@ -41,6 +44,25 @@ void ConfigManager::loadConfigFile(const QString& configName)
     }
     // Known already (just made, or on its way to the file), or none current.
     profileObject = engine->readCurrentConfig().object();
+    if (named)
+        endLoading();
+}
+
+void ConfigManager::awaitProfileName()
+{
+    finishLoadingNow();
+    m_awaitingName = true;
+    m_loadingPath.clear();
+    profileObject = QJsonObject();
+    setLoading(true);
+}
+
+void ConfigManager::noProfileName()
+{
+    if (!m_awaitingName)
+        return;
+    m_awaitingName = false;
+    endLoading();
 }
 
 void ConfigManager::setLoading(bool loading)
@@ -57,6 +79,11 @@ void ConfigManager::takeLoadedProfile(const QString& path, const QJsonDocument& 
         return;
     profileObject = document.object();
     m_loadingPath.clear();
+    endLoading();
+}
+
+void ConfigManager::endLoading()
+{
     setLoading(false);
     const QVector<QPair<QString, QVariantMap>> saves = std::exchange(m_waitingSaves, {});
     if (!saves.isEmpty()) {
@@ -72,6 +99,22 @@ void ConfigManager::finishLoadingNow()
 {
     if (!m_loading)
         return;
+    if (std::exchange(m_awaitingName, false)) {
+        // No name came: what waited goes into the device's own profile, now.
+        const QVector<QPair<QString, QVariantMap>> saves = std::exchange(m_waitingSaves, {});
+        setLoading(false);
+        if (saves.isEmpty())
+            return;
+        loadConfigFile(deviceName);
+        m_waitingSaves = saves;
+        finishLoadingNow();
+        if (m_loading)
+            return;
+        const ProfileWriteBatch batch;
+        for (const auto& save : std::exchange(m_waitingSaves, {}))
+            saveConfig(save.first, save.second);
+        return;
+    }
     if (m_waitingSaves.isEmpty()) {
         m_loadingPath.clear();
         setLoading(false);
@@ -84,6 +127,14 @@ void ConfigManager::finishLoadingNow()
 bool ConfigManager::deferWhileLoading(const QString& key, const QVariantMap& data)
 {
     if (!m_loading)
+        return false;
+    m_waitingSaves.append({key, data});
+    return true;
+}
+
+bool ConfigManager::deferUntilNamed(const QString& key, const QVariantMap& data)
+{
+    if (!m_awaitingName)
         return false;
     m_waitingSaves.append({key, data});
     return true;

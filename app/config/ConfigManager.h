@@ -44,6 +44,14 @@ public:
     // "{}" when missing) and loads it: at once when its document is known, else
     // on the writer's thread (profileLoaded follows).
     void loadConfigFile(const QString& configName);
+    // The profile's name is being asked of the device (off the window): from
+    // now on the profile counts as loading, as above, until loadConfigFile
+    // names it or noProfileName says none came; saves made meanwhile go into
+    // the profile named.
+    void awaitProfileName();
+    // The device named no profile: the load ends without one (profileLoaded
+    // follows) and the saves that waited go into the device's own profile.
+    void noProfileName();
     bool isProfileLoading() const { return m_loading; }
     // While the profile loads: `then` runs once it is loaded (not when context
     // went first) and true is returned. False, and nothing runs, when no profile
@@ -100,6 +108,10 @@ protected:
     // True when the profile still loads: the save is kept and made into the
     // profile once it is loaded.
     bool deferWhileLoading(const QString& key, const QVariantMap& data);
+    // True while the profile's name is still to come (awaitProfileName): the
+    // save is kept, before any other check, and made once the profile is named
+    // and loaded.
+    bool deferUntilNamed(const QString& key, const QVariantMap& data);
 
     QString deviceName;
     int chipType = 0;
@@ -109,10 +121,14 @@ private:
     bool makeOwnProfileCurrent();
     void takeLoadedProfile(const QString& path, const QJsonDocument& document);
     void setLoading(bool loading);
+    // The end of a load: the saves that waited are made, then profileLoaded.
+    void endLoading();
 
     bool m_profileChosen = false;
     QString m_profileName;
     bool m_loading = false;
+    // Loading, with the profile's name still to come from the device.
+    bool m_awaitingName = false;
     QString m_loadingPath;
     QVector<QPair<QString, QVariantMap>> m_waitingSaves;
 };

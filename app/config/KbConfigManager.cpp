@@ -117,6 +117,8 @@ void KbConfigManager::saveConfig(const QString& key, const QVariantMap& data)
         m_heldSaves.append({key, data});
         return;
     }
+    if (deferUntilNamed(key, data))
+        return;
     // Until the device's onboard profile was selected the current profile file,
     // if any, is another device's; stamping this keyboard's group into it would
     // corrupt that profile.

@@ -75,6 +75,8 @@ void MsConfigManager::saveConfig(const QString& key, const QVariantMap& data)
 {
     if (key.isEmpty() || data.isEmpty())
         return;
+    if (deferUntilNamed(key, data))
+        return;
     if (!prepareSave()) {
         qDebug().noquote() << "Setting not saved, no profile of" << deviceName << "is current:" << key;
         return;

@@ -15,6 +15,7 @@
 #include "PageManagerTable.h"
 #include "PointerCenter.h"
 #include "PromptManager.h"
+#include "ReadDataHandler.h"
 #include "StationOverviewManager.h"
 #include "TurnByTurnDeletion.h"
 #include "UpdateManager.h"
@@ -214,6 +215,8 @@ bool DeviceManager::initDevice(QVariantMap map)
 {
     unbindingSignal();
     retireManagers();
+    // A profile name still being read for the previous entry is not this one's.
+    ++m_entries;
 
     setDeviceName(map.value(QStringLiteral("deviceName")).toString());
     setDeviceType(map.value(QStringLiteral("deviceType")).toInt());
@@ -245,41 +248,8 @@ bool DeviceManager::initDevice(QVariantMap map)
     if (ConfigManager* config = PointerCenter::getInstance()->getConfigManager())
         connect(config, &ConfigManager::profileLoadingChanged, this, &DeviceManager::profileLoadingChanged);
 
-    if ((m_deviceType == 0 || m_deviceType == 1 || m_deviceType == 6) && m_deviceName != NoProfileKeyboard) {
-        const QVariantMap current = m_device->getCurConfig();
-        if (current.value(QStringLiteral("code")).toInt() != 1) {
-            qDebug().noquote() << "curConfig:" << current.value(QStringLiteral("msg")).toString();
-        } else {
-            const int configId
-                = current.value(QStringLiteral("DataMap")).toMap().value(QStringLiteral("ConfigID")).toInt();
-            int id = configId;
-            const int permission = viewPermission();
-            if (Edition::isCybercafe() && viewLoginSuccess() && permission != UnswitchedRole
-                && m_device->getDeviceInfo().value(QStringLiteral("ChipType")).toInt() == CafeProfileChip) {
-                id += CafeProfileOffset;
-                m_device->getCurConfigAdd(id);
-                emit logStateChanged(permission, true);
-            }
-            QString name = m_device->getConfigName(id);
-            if (ConfigManager* config = PointerCenter::getInstance()->getConfigManager()) {
-                if (name.isEmpty()) {
-                    const QVariantMap info = m_device->getConfigInfo();
-                    if (info.value(QStringLiteral("code")).toInt() == 0) {
-                        qDebug() << "*********getConfigInfo  error*********";
-                        emit initFailed();
-                        return false;
-                    }
-                    // The list names the profile by its own number, without the offset.
-                    for (const QVariant& item : info.value(QStringLiteral("DataList")).toList()) {
-                        const QVariantMap entry = item.toMap();
-                        if (entry.value(QStringLiteral("ID")).toInt() == configId)
-                            name = entry.value(QStringLiteral("Name")).toString();
-                    }
-                }
-                config->loadConfigFile(name);
-            }
-        }
-    }
+    if ((m_deviceType == 0 || m_deviceType == 1 || m_deviceType == 6) && m_deviceName != NoProfileKeyboard)
+        loadOnboardProfile();
 
     if (!PageManagerTable::isKnownDeviceType(m_deviceType)) {
         qDebug().noquote() << "*********m_deviceType  error*********:" << m_deviceType;
@@ -294,6 +264,73 @@ bool DeviceManager::initDevice(QVariantMap map)
 
     connect(m_device.data(), &BaseDevice::emitFailNumber, this, &DeviceManager::onFailNumber);
     return true;
+}
+
+void DeviceManager::loadOnboardProfile()
+{
+    QPointer<ConfigManager> config = PointerCenter::getInstance()->getConfigManager();
+    if (config)
+        config->awaitProfileName();
+    // Internet-café devices of this chip keep the account's profiles further on.
+    const int permission = viewPermission();
+    const bool cafeProfiles = Edition::isCybercafe() && viewLoginSuccess() && permission != UnswitchedRole
+        && m_chipType == CafeProfileChip;
+    const bool named = config != nullptr;
+    const quint64 entry = m_entries;
+    ReadDataHandler::runExchangeOn(
+        m_reader ? m_reader->reader() : nullptr, m_device, this,
+        [cafeProfiles, named](BaseDevice* device) {
+            QVariantMap answer;
+            const QVariantMap current = device->getCurConfig();
+            if (current.value(QStringLiteral("code")).toInt() != 1) {
+                answer.insert(QStringLiteral("curConfigMsg"), current.value(QStringLiteral("msg")).toString());
+                return QVariant(answer);
+            }
+            const int configId
+                = current.value(QStringLiteral("DataMap")).toMap().value(QStringLiteral("ConfigID")).toInt();
+            int id = configId;
+            if (cafeProfiles) {
+                id += CafeProfileOffset;
+                device->getCurConfigAdd(id);
+                answer.insert(QStringLiteral("cafe"), true);
+            }
+            QString name = device->getConfigName(id);
+            if (named && name.isEmpty()) {
+                const QVariantMap info = device->getConfigInfo();
+                if (info.value(QStringLiteral("code")).toInt() == 0) {
+                    answer.insert(QStringLiteral("listFailed"), true);
+                    return QVariant(answer);
+                }
+                // The list names the profile by its own number, without the offset.
+                for (const QVariant& item : info.value(QStringLiteral("DataList")).toList()) {
+                    const QVariantMap entry = item.toMap();
+                    if (entry.value(QStringLiteral("ID")).toInt() == configId)
+                        name = entry.value(QStringLiteral("Name")).toString();
+                }
+            }
+            answer.insert(QStringLiteral("name"), name);
+            return QVariant(answer);
+        },
+        [this, config, entry, permission](const QVariant& result) {
+            if (entry != m_entries)
+                return;
+            const QVariantMap answer = result.toMap();
+            if (answer.value(QStringLiteral("cafe")).toBool())
+                emit logStateChanged(permission, true);
+            if (answer.contains(QStringLiteral("curConfigMsg")))
+                qDebug().noquote() << "curConfig:" << answer.value(QStringLiteral("curConfigMsg")).toString();
+            if (answer.value(QStringLiteral("listFailed")).toBool()) {
+                qDebug() << "*********getConfigInfo  error*********";
+                emit initFailed();
+            }
+            if (!config)
+                return;
+            // Not asked (the device left), or no name: the pages go on without one.
+            if (!answer.contains(QStringLiteral("name")))
+                config->noProfileName();
+            else
+                config->loadConfigFile(answer.value(QStringLiteral("name")).toString());
+        });
 }
 
 void DeviceManager::createPageManagers()

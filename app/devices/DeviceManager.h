@@ -170,7 +170,11 @@ private:
     void letGoOfDepartedDevices();
     void onWriteProgress(int percent, const QString& msg, int writeType);
     void onWriteError(const QString& msg);
-    void loadOnboardProfile(int deviceType);
+    // The onboard profile of the entered device: its current configuration and
+    // that configuration's name are read on the request worker, and the profile
+    // of that name is loaded once they are back (the profile counts as loading
+    // from the entry on). An answer for an earlier entry is dropped.
+    void loadOnboardProfile();
     void createPageManagers();
     // Ends the selection's page managers. They stay published while the page made
     // for them still reads them and go once that page has gone, or at once when
@@ -201,6 +205,8 @@ private:
     TurnByTurnDeletion* m_managerDeletion = nullptr;
     QPointer<BaseDevice> m_device;
     QPointer<BaseDevice> m_enteredDevice;
+    // Counts the entries, so that a profile name read for an earlier one is dropped.
+    quint64 m_entries = 0;
 
     int m_pageIndex = 0;
     bool m_inited = false;

@@ -170,6 +170,7 @@ Item {
             onMoved: page.manager.setMainVolumnValue(value)
         }
     }
+    // The model's own balance panel; the other model's is never loaded.
     Loader {
         anchors.left: volume.right
         anchors.leftMargin: 16 * page.s
@@ -177,20 +178,34 @@ Item {
         anchors.rightMargin: 24 * page.s
         anchors.top: presets.top
         height: presets.height
-        sourceComponent: page.tz4 ? tz4Balance : tz6Balance
+        Component.onCompleted: setSource(page.tz4 ? "Audio/ChannelBalanceTz4.qml" : "Audio/ChannelBalanceTz6.qml",
+                                         {"s": page.s, "theme": page.theme, "fonts": page.fonts, "manager": page.manager})
+        onLoaded: {
+            item.s = Qt.binding(function() { return page.s })
+            item.theme = Qt.binding(function() { return page.theme })
+            item.fonts = Qt.binding(function() { return page.fonts })
+            item.manager = Qt.binding(function() { return page.manager })
+        }
     }
-    Component {
-        id: tz6Balance
-        ChannelBalanceTz6 { s: page.s; theme: page.theme; fonts: page.fonts; manager: page.manager }
-    }
-    Component {
-        id: tz4Balance
-        ChannelBalanceTz4 { s: page.s; theme: page.theme; fonts: page.fonts; manager: page.manager }
-    }
-    AudioPopup {
+    // The naming popup of a new custom effect, made when "save" first opens it.
+    Loader {
         id: namePopup
-        s: page.s; theme: page.theme; fonts: page.fonts
-        customCount: page.manager ? page.manager.customEffectsNames.length : 0
-        onConfirmed: page.manager.saveCurrentEffectToCustom(name)
+        objectName: "namePopupLoader"
+        active: false
+        function open() {
+            if (!active)
+                setSource("Audio/AudioPopup.qml", {"s": page.s, "theme": page.theme, "fonts": page.fonts})
+            active = true
+            item.open()
+        }
+        onLoaded: {
+            item.s = Qt.binding(function() { return page.s })
+            item.theme = Qt.binding(function() { return page.theme })
+            item.fonts = Qt.binding(function() { return page.fonts })
+            item.customCount = Qt.binding(function() {
+                return page.manager ? page.manager.customEffectsNames.length : 0
+            })
+            item.confirmed.connect(function(name) { page.manager.saveCurrentEffectToCustom(name) })
+        }
     }
 }

@@ -55,6 +55,7 @@ private slots:
     void refusedLockReturnsToTheHeadset();
     void offSwitchLooksOff_data();
     void offSwitchLooksOff();
+    void namingPopupMadeWhenSaveOpensIt();
 
 private:
     // The fill of the switch's track, as the scene draws it.
@@ -264,6 +265,36 @@ void tst_HeadsetAudioProgram::offSwitchLooksOff()
     QVERIFY(m_rig->click(eq));
     QTRY_COMPARE_WITH_TIMEOUT(audio()->eqState(), 1, ProgramRig::WaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(trackColour(eq), accent, ProgramRig::WaitMs);
+}
+
+// Faults caught: the naming popup of a custom effect (a popup with a text
+// field, unseen until "save") and the other model's balance panel made with the
+// page the click enters; and, made later, a popup that "save" does not open or
+// whose name is not saved.
+void tst_HeadsetAudioProgram::namingPopupMadeWhenSaveOpensIt()
+{
+    QVERIFY(openAudioPage());
+    QQuickItem* page = m_rig->shown(QStringLiteral("HpAudioPage"));
+    QVERIFY(page);
+    QVERIFY(!page->findChild<QObject*>(QStringLiteral("AudioPopup")));
+    QVERIFY(!page->findChild<QObject*>(QStringLiteral("ChannelBalanceTz4")));
+    QVERIFY(page->findChild<QQuickItem*>(QStringLiteral("ChannelBalanceTz6")));
+
+    HpAudioManager* manager = audio();
+    manager->setCurrentCategory(0);
+    const int customs = manager->customEffectsNames().size();
+    QVERIFY(m_rig->click(shown("saveButton")));
+    QObject* popup = page->findChild<QObject*>(QStringLiteral("AudioPopup"));
+    QVERIFY(popup);
+    QTRY_VERIFY_WITH_TIMEOUT(popup->property("opened").toBool(), ProgramRig::WaitMs);
+    QObject* field = popup->findChild<QObject*>(QStringLiteral("nameField"));
+    QVERIFY(field);
+    field->setProperty("text", QStringLiteral("Night"));
+    auto* confirm = popup->findChild<QQuickItem*>(QStringLiteral("confirmName"));
+    QVERIFY(m_rig->click(confirm));
+    QTRY_COMPARE_WITH_TIMEOUT(manager->customEffectsNames().size(), customs + 1, ProgramRig::WaitMs);
+    QVERIFY(manager->customEffectsNames().contains(QStringLiteral("Night")));
+    QTRY_VERIFY_WITH_TIMEOUT(!popup->property("opened").toBool(), ProgramRig::WaitMs);
 }
 
 KBAY_TEST_MAIN(tst_HeadsetAudioProgram)

@@ -1,11 +1,16 @@
 // The demo's keyboard (Y700diy-98) in the program as a user runs it: listed,
 // opened and entered, with the device object the program made for it reading
 // and writing the keyboard's own memory.
+#include "ConfigManager.h"
+#include "ConfigureManager.h"
+#include "DeviceConfigEngine.h"
 #include "KBServiceManager.h"
 #include "KeyBoardDataHandler.h"
+#include "PointerCenter.h"
 #include "ProgramRig.h"
 #include "SimKeyboard.h"
 #include "TestMain.h"
+#include "WindowThreadWrites.h"
 
 class tst_RunningKeyboard : public QObject
 {
@@ -20,11 +25,21 @@ private slots:
     void cleanup() { m_rig.reset(); }
 
     void enteredKeyboardAnswersFromItsMemory();
+    void enteringAsksTheKeyboardOffTheWindow();
     void enteredKeyboardShowsItsPictureBeforeItsKeys();
     void keysAskedForBeforeTheirFrameAreAllThere_data();
     void keysAskedForBeforeTheirFrameAreAllThere();
 
 private:
+    // The demo's keyboard by its cable, not plugged in yet.
+    static std::shared_ptr<SimKeyboard> demoKeyboard()
+    {
+        auto keyboard = std::make_shared<SimKeyboard>(0x24AE, ProgramRig::Y700diy98Wired, QStringLiteral("KEYBOARD"),
+                                                      0xFF, SimKeyboard::Options());
+        keyboard->setProductName(QStringLiteral("KEYBOARD"));
+        keyboard->addInterface(2, {0x0E, 0x02});
+        return keyboard;
+    }
     // The demo's keyboard plugged in, listed and opened; its path.
     QString plugKeyboard();
     // The key items under the keyboard's picture of the main view.
@@ -35,10 +50,7 @@ private:
 
 QString tst_RunningKeyboard::plugKeyboard()
 {
-    auto keyboard = std::make_shared<SimKeyboard>(0x24AE, ProgramRig::Y700diy98Wired, QStringLiteral("KEYBOARD"), 0xFF,
-                                                  SimKeyboard::Options());
-    keyboard->setProductName(QStringLiteral("KEYBOARD"));
-    keyboard->addInterface(2, {0x0E, 0x02});
+    auto keyboard = demoKeyboard();
     m_rig->backend.addDevice(keyboard);
     const QString path = QString::fromUtf8(keyboard->commandPath());
     return m_rig->waitListedAndOpen(path) ? path : QString();
@@ -60,10 +72,7 @@ int tst_RunningKeyboard::keysUnderThePicture() const
 void tst_RunningKeyboard::enteredKeyboardAnswersFromItsMemory()
 {
     ProgramRig& rig = *m_rig;
-    auto keyboard = std::make_shared<SimKeyboard>(0x24AE, ProgramRig::Y700diy98Wired, QStringLiteral("KEYBOARD"), 0xFF,
-                                                  SimKeyboard::Options());
-    keyboard->setProductName(QStringLiteral("KEYBOARD"));
-    keyboard->addInterface(2, {0x0E, 0x02});
+    auto keyboard = demoKeyboard();
     // The keyboard is on its second configuration.
     keyboard->setMemory(SimKeyboard::ConfigRecordAddress + 1, QByteArray(1, '\x01'));
     rig.backend.addDevice(keyboard);
@@ -85,6 +94,48 @@ void tst_RunningKeyboard::enteredKeyboardAnswersFromItsMemory()
     const QVariantList keys = device->getKeyInfoList({120}, 1).value("DataList").toList();
     QCOMPARE(keys.size(), 1);
     QCOMPARE(keys.first().toMap().value("KeyType").toInt(), 9);
+}
+
+// Faults caught: the click that selects and enters the keyboard reading its
+// configuration list, its current configuration or that configuration's name
+// on the window's thread (the window waits for the keyboard meanwhile); and,
+// read on the worker, the title's configuration name, the profiles page's
+// list or the profile of that name missing once the answers are back.
+void tst_RunningKeyboard::enteringAsksTheKeyboardOffTheWindow()
+{
+    ProgramRig& rig = *m_rig;
+    auto keyboard = demoKeyboard();
+    // The keyboard is on its second configuration, named "Office".
+    keyboard->setMemory(SimKeyboard::ConfigRecordAddress + 1, QByteArray(1, '\x01'));
+    keyboard->setConfigName(1, QStringLiteral("Office"));
+    rig.backend.addDevice(keyboard);
+    const QString path = QString::fromUtf8(keyboard->commandPath());
+    QVERIFY(rig.waitListedAndOpen(path));
+    // A mouse beside it, so that the click selects the keyboard too.
+    auto mouse = rig.plugMouse(ProgramRig::Kx9ProWired, QStringLiteral("MOUSE"));
+    // The list's own questions after the devices opened are over.
+    QVERIFY(QTest::qWaitFor([&] { return rig.listedOpenAndSettled(path) && rig.listedOpenAndSettled(ProgramRig::pathOf(mouse)); },
+                            ProgramRig::WaitMs));
+    // The mouse highlighted first, as a user looks at it before the keyboard.
+    QQuickItem* list = rig.item("deviceListPage");
+    QVERIFY(QMetaObject::invokeMethod(list, "select", Q_ARG(QVariant, rig.rowOf(ProgramRig::pathOf(mouse)))));
+    QVERIFY(ProgramRig::windowGoesOn(this));
+    QVERIFY(list->property("currentIndex").toInt() != rig.rowOf(path));
+
+    ConfigureManager* profiles = rig.list()->configureManager();
+    QVERIFY(profiles);
+    WindowThreadWrites onTheWindow(*keyboard);
+    QVERIFY(rig.enter(path));
+    QCOMPARE(onTheWindow.count(), 0);
+    // The answers come back from the worker: the title names the configuration,
+    // the profiles page lists it, and the profile of that name is loaded.
+    QTRY_COMPARE_WITH_TIMEOUT(profiles->curConfigName(), QStringLiteral("Office"), ProgramRig::WaitMs);
+    QVERIFY(QTest::qWaitFor([&] { return !rig.manager()->profileLoading(); }, ProgramRig::WaitMs));
+    QCOMPARE(DeviceConfigEngine::instance()->currentConfigPath(),
+             DeviceConfigEngine::profileFilePath(QStringLiteral("Y700diy-98"), QStringLiteral("Office")));
+    QVERIFY(ProgramRig::windowGoesOn(this));
+    QCOMPARE(onTheWindow.count(), 0);
+    onTheWindow.stop();
 }
 
 // Faults caught: the hundred keys made within the click that enters the

@@ -14,6 +14,8 @@
 #include <QJsonDocument>
 #include <QStandardPaths>
 
+#include <functional>
+
 namespace {
 QJsonObject storedProfiles(QString* fileName)
 {
@@ -59,15 +61,19 @@ private slots:
 
     void enteredKeyboardKeepsItsProfile();
     void storedProfileLoadsOffTheWindow();
+    void unansweredConfigurationEndsTheLoad();
 
 private:
-    // The demo's keyboard plugged in by its cable; its command path.
-    QString plugKeyboard()
+    // The demo's keyboard plugged in by its cable, `prepare` done on it before;
+    // its command path.
+    QString plugKeyboard(const std::function<void(SimKeyboard&)>& prepare = {})
     {
         auto keyboard = std::make_shared<SimKeyboard>(0x24AE, ProgramRig::Y700diy98Wired, QStringLiteral("KEYBOARD"),
                                                       0xFF, SimKeyboard::Options());
         keyboard->setProductName(QStringLiteral("KEYBOARD"));
         keyboard->addInterface(2, {0x0E, 0x02});
+        if (prepare)
+            prepare(*keyboard);
         m_rig->backend.addDevice(keyboard);
         return QString::fromUtf8(keyboard->commandPath());
     }
@@ -87,6 +93,8 @@ void tst_RunningKeyboardProfile::enteredKeyboardKeepsItsProfile()
     // file carries that name.
     QVERIFY(rig.openDevice(path)->setConfigName(0, QStringLiteral("Office")));
     QVERIFY(rig.enter(path));
+    // The configuration's name comes from the keyboard through the request worker.
+    QVERIFY(QTest::qWaitFor([&] { return !rig.manager()->profileLoading(); }, ProgramRig::WaitMs));
 
     auto* profiles = qobject_cast<KbConfigManager*>(PointerCenter::getInstance()->getConfigManager());
     QVERIFY(profiles);
@@ -173,6 +181,26 @@ void tst_RunningKeyboardProfile::storedProfileLoadsOffTheWindow()
     QCOMPARE(onDisk.value("sleepTime").toInt(), 25);
     QCOMPARE(onDisk.value("returnRate").toInt(), 2);
     QCOMPARE(onDisk.value("macro").toArray(), largeProfile().value("macro").toArray());
+}
+
+// Fault caught: a keyboard that does not answer which configuration it is on
+// leaving the page "Loading the profile…" for ever, its readers waiting for a
+// profile that never comes.
+void tst_RunningKeyboardProfile::unansweredConfigurationEndsTheLoad()
+{
+    ProgramRig& rig = *m_rig;
+    const QString path
+        = plugKeyboard([](SimKeyboard& keyboard) { keyboard.failReadsAt(SimKeyboard::ConfigRecordAddress); });
+    QVERIFY(rig.waitListedAndOpen(path));
+    QVector<bool> loading;
+    QMetaObject::Connection watch = connect(rig.manager(), &DeviceManager::profileLoadingChanged, this,
+                                            [&] { loading.append(rig.manager()->profileLoading()); });
+    QVERIFY(rig.enter(path));
+    QVERIFY(QTest::qWaitFor([&] { return loading.size() >= 2; }, ProgramRig::WaitMs));
+    disconnect(watch);
+    QCOMPARE(loading, (QVector<bool>{true, false}));
+    QVERIFY(!rig.manager()->profileLoading());
+    QVERIFY(!rig.item("profileLoading")->isVisible());
 }
 
 KBAY_TEST_MAIN(tst_RunningKeyboardProfile)

@@ -179,9 +179,13 @@ public:
         const int current = m_device->getCurConfig().value("DataMap").toMap().value("ConfigID").toInt();
         if (m_device->getConfigName(current).isEmpty() && !m_device->setConfigName(current, QStringLiteral("Office")))
             return false;
-        return devices()->initDevice({{"deviceName", entry.info.deviceName},
-                                      {"deviceType", entry.info.deviceType},
-                                      {"devicePath", entry.info.devicePath}});
+        if (!devices()->initDevice({{"deviceName", entry.info.deviceName},
+                                    {"deviceType", entry.info.deviceType},
+                                    {"devicePath", entry.info.devicePath}}))
+            return false;
+        // The profile's name comes from the device through the request worker,
+        // and the profile is read in off the window, as the pages wait for it.
+        return QTest::qWaitFor([this] { return !devices()->profileLoading(); }, WaitMs);
     }
 
     // Waits until the worker has answered `signal` to the manager (queued behind

@@ -132,6 +132,9 @@ public:
                                     {"deviceType", entry.info.deviceType},
                                     {"devicePath", entry.info.devicePath}}))
             return false;
+        // The profile's name comes from the device through the request worker.
+        if (!QTest::qWaitFor([this] { return !devices()->profileLoading(); }, WaitMs))
+            return false;
         manager = qobject_cast<MacroManager*>(
             window->rootContext()->contextProperty(QStringLiteral("ms_macro_manager")).value<QObject*>());
         if (!manager) {

@@ -113,9 +113,13 @@ public:
         if (!open)
             return false;
         const DeviceRecordEntry entry = source->deviceRecords().first();
-        return devices()->initDevice({{"deviceName", entry.info.deviceName},
-                                      {"deviceType", entry.info.deviceType},
-                                      {"devicePath", entry.info.devicePath}});
+        if (!devices()->initDevice({{"deviceName", entry.info.deviceName},
+                                    {"deviceType", entry.info.deviceType},
+                                    {"devicePath", entry.info.devicePath}}))
+            return false;
+        // The profile's name comes from the device through the request worker,
+        // and the profile is read in off the window, as the pages wait for it.
+        return QTest::qWaitFor([this] { return !devices()->profileLoading(); }, WaitMs);
     }
 
     // What the page does when it becomes current: loadInfo, then the pipeline's

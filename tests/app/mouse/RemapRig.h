@@ -152,9 +152,13 @@ public:
         if (!open)
             return false;
         const DeviceRecordEntry entry = source->deviceRecords().first();
-        return devices()->initDevice({{"deviceName", entry.info.deviceName},
-                                      {"deviceType", entry.info.deviceType},
-                                      {"devicePath", entry.info.devicePath}});
+        if (!devices()->initDevice({{"deviceName", entry.info.deviceName},
+                                    {"deviceType", entry.info.deviceType},
+                                    {"devicePath", entry.info.devicePath}}))
+            return false;
+        // The profile's name comes from the device through the request worker,
+        // and the profile is read in off the window, as the pages wait for it.
+        return QTest::qWaitFor([this] { return !devices()->profileLoading(); }, WaitMs);
     }
 
     // The page's key buttons: one stand-in per key row, registered as the page does.
