@@ -6,6 +6,7 @@
 #include "ProgramRig.h"
 #include "ShownItem.h"
 #include "TestMain.h"
+#include "WindowThreadWrites.h"
 
 #include <QQmlContext>
 #include <QQuickItem>
@@ -72,12 +73,16 @@ void tst_MousePerformanceProgram::pageReadsAndSetsTheMouse()
     QVERIFY(bar);
     QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible() && bar->width() > 0, ProgramRig::WaitMs);
     const QPointF centre = bar->mapToScene(QPointF(bar->width() / 2, bar->height() / 2));
+    // Written on the request worker: the window does not wait for the mouse.
+    WindowThreadWrites writesOnTheWindow(*mouse);
     QTest::mouseClick(rig.window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 
     // A Nordic-54 mouse keeps one rate, in byte 0 of the word; the rest stays.
     QTRY_COMPARE_WITH_TIMEOUT(mouse->memory(0x880, 4), QByteArray::fromHex("81030100"), ProgramRig::WaitMs);
-    QCOMPARE(performance->property("returnRate").toInt(), 6);
+    // The page follows the mouse's answer.
+    QTRY_COMPARE_WITH_TIMEOUT(performance->property("returnRate").toInt(), 6, ProgramRig::WaitMs);
     QCOMPARE(performance->property("modeID").toInt(), 5);
+    QCOMPARE(writesOnTheWindow.count(), 0);
 }
 
 // The page's pictures below `root` that show `picture`, and how many of them
@@ -134,19 +139,21 @@ void tst_MousePerformanceProgram::backgroundDecodedOffTheWindowThread()
     QQuickItem* game = shownItem(rig.window()->rootObject(), "gamePerformancePage");
     QVERIFY(game);
     const QString mode3 = QStringLiteral("gamingHyperCodeMode_background.png");
-    const QString mode5 = QStringLiteral("eSportsMode_background.png");
+    // A picture no other case of this program shows: one decoded before would
+    // come from the pixmap cache at once.
+    const QString mode4 = QStringLiteral("furyGamingMode_background.png");
     QTRY_COMPARE_WITH_TIMEOUT(picturesOf(game, mode3).readyVisible, 1, ProgramRig::WaitMs);
-    QCOMPARE(picturesOf(game, mode5).images, 0);
+    QCOMPARE(picturesOf(game, mode4).images, 0);
 
     // The mode the page shows changes (as a mode click's answer changes it).
-    QVERIFY(QMetaObject::invokeMethod(performance, "setModeID", Q_ARG(int, 5)));
+    QVERIFY(QMetaObject::invokeMethod(performance, "setModeID", Q_ARG(int, 4)));
     // Not decoded within the call: the page asked for it, the old picture stays.
-    const Shown asked = picturesOf(game, mode5);
+    const Shown asked = picturesOf(game, mode4);
     QVERIFY(asked.images >= 1);
     QCOMPARE(asked.ready, 0);
     QCOMPARE(picturesOf(game, mode3).readyVisible, 1);
     // Decoded off the window's thread, it takes the old one's place.
-    QTRY_COMPARE_WITH_TIMEOUT(picturesOf(game, mode5).readyVisible, 1, ProgramRig::WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(picturesOf(game, mode4).readyVisible, 1, ProgramRig::WaitMs);
     QCOMPARE(picturesOf(game, mode3).readyVisible, 0);
 }
 
