@@ -16,16 +16,12 @@
 // loopback port), on the system clock, in a window of its own; run it under
 // xvfb-run. It names the renderer it measured. With a model name as argument it
 // enters only the devices of that name.
-#include "DemoProgram.h"
-#include "EventLoopWait.h"
+#include "DemoProgramBench.h"
 #include "SimMouse.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QMutex>
-#include <QQmlProperty>
 #include <QQuickItem>
-#include <QSGRendererInterface>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -41,53 +37,7 @@ namespace {
 constexpr double FrameMs = 16.0;
 constexpr double GoalMs = 100.0;
 
-using BenchProgram = DemoProgram;
-
-// The times of every frame put on screen, taken on whichever thread renders.
-class FrameLog
-{
-public:
-    explicit FrameLog(QQuickWindow* window)
-    {
-        m_clock.start();
-        QObject::connect(window, &QQuickWindow::frameSwapped, window, [this] {
-            QMutexLocker lock(&m_mutex);
-            m_frames.push_back(m_clock.nsecsElapsed() / 1e6);
-        }, Qt::DirectConnection);
-    }
-    double now() const { return m_clock.nsecsElapsed() / 1e6; }
-    // The first frame put on screen after `ms`; -1 when none yet.
-    double frameAfter(double ms)
-    {
-        QMutexLocker lock(&m_mutex);
-        for (double frame : m_frames) {
-            if (frame > ms)
-                return frame;
-        }
-        return -1;
-    }
-    // The longest time without a frame between `from` and `to`.
-    double longestGap(double from, double to)
-    {
-        QMutexLocker lock(&m_mutex);
-        double last = from;
-        double longest = 0;
-        for (double frame : m_frames) {
-            if (frame <= from)
-                continue;
-            if (frame > to)
-                break;
-            longest = std::max(longest, frame - last);
-            last = frame;
-        }
-        return std::max(longest, to - last);
-    }
-
-private:
-    QElapsedTimer m_clock;
-    QMutex m_mutex;
-    std::vector<double> m_frames;
-};
+using BenchProgram = DemoProgramBench;
 
 // The first page of the entered device: the module bar's current page, built.
 QQuickItem* firstPageBuilt(const BenchProgram& program)
@@ -109,12 +59,6 @@ QQuickItem* firstPageBuilt(const BenchProgram& program)
         pending.append(item->childItems());
     }
     return nullptr;
-}
-
-void backToTheList(const BenchProgram& program)
-{
-    program.manager()->setPageIndex(-1);
-    QQmlProperty(program.item("switch_view"), QStringLiteral("currentIndexID")).write(0);
 }
 
 struct Entry
@@ -225,40 +169,21 @@ Unplug unplugInsideAnExchange(BenchProgram& program, FrameLog& frames, SimHidBac
     return result;
 }
 
-QString rendererName(QQuickWindow* window)
-{
-    QSGRendererInterface* renderer = window->rendererInterface();
-    const QSGRendererInterface::GraphicsApi api = renderer ? renderer->graphicsApi() : QSGRendererInterface::Unknown;
-    QString name = api == QSGRendererInterface::Software ? QStringLiteral("software")
-        : api == QSGRendererInterface::OpenGL            ? QStringLiteral("OpenGL")
-                                                         : QStringLiteral("other (%1)").arg(int(api));
-    const QByteArray loop = qgetenv("QSG_RENDER_LOOP");
-    return name + QStringLiteral(", render loop ") + (loop.isEmpty() ? QStringLiteral("Qt's default") : QString::fromUtf8(loop));
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QTemporaryDir home;
-    DemoProgram::prepareEnvironment(home);
+    DemoProgramBench::prepare(home);
     QGuiApplication app(argc, argv);
-
-    BenchProgram program;
-    if (!program.start(home))
+    BenchProgram program(home);
+    if (!program.start())
         return 1;
     QQuickWindow* window = program.window();
-    FrameLog frames(window);
-    if (!QTest::qWaitForWindowExposed(window, RunningProgramView::WaitMs) || !QTest::qWaitFor([&] {
-            const int rows = program.list()->deviceModel()->rowCount() - program.list()->adCount();
-            return rows >= 10 && frames.frameAfter(0) >= 0;
-        }, RunningProgramView::WaitMs)) {
-        std::fprintf(stderr, "the demo's devices were not listed\n");
-        return 1;
-    }
+    FrameLog& frames = program.frames();
 
     std::printf("entering each device of the demo: click to the first frame of its first page (renderer: %s)\n",
-                qPrintable(rendererName(window)));
+                qPrintable(FrameLog::rendererName(window)));
     std::printf("%-16s %10s %8s %12s %9s %7s  %10s %8s %12s %9s %7s\n", "device", "first ms", "frames",
                 "longest gap", "in click", "made", "again ms", "frames", "longest gap", "in click", "made");
     DeviceModel* model = program.list()->deviceModel();
@@ -276,7 +201,7 @@ int main(int argc, char** argv)
         Entry runs[2];
         for (Entry& run : runs) {
             run = enterOnce(program, frames, row);
-            backToTheList(program);
+            program.backToTheList();
         }
         if (runs[0].toPageMs < 0 || runs[1].toPageMs < 0) {
             std::printf("%-16s not entered\n", qPrintable(device.value(QStringLiteral("deviceName")).toString()));
@@ -297,7 +222,7 @@ int main(int argc, char** argv)
                 "%.0f ms); longest gap between frames %.1f ms, ratio %.2f (goal <= %.2f)\n",
                 entered, worst, worst / FrameMs, GoalMs / FrameMs, GoalMs, worstGap, worstGap / FrameMs, 50.0 / FrameMs);
     if (argc <= 1) {
-        const Unplug unplug = unplugInsideAnExchange(program, frames, *program.backend);
+        const Unplug unplug = unplugInsideAnExchange(program, frames, program.backend());
         if (unplug.longestStallMs < 0) {
             std::printf("unplug inside the worker's exchange: the mouse was not entered or not let go\n");
         } else {

@@ -33,6 +33,7 @@
 // Run it under xvfb-run; it names the renderer it measured.
 #include "EventLoopWait.h"
 #include "FakeFileDialogs.h"
+#include "LoopWatch.h"
 #include "ScreenPictureModel.h"
 #include "StationPagesRig.h"
 
@@ -51,7 +52,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <functional>
 
 namespace {
@@ -82,62 +82,6 @@ bool writePhoto(const QString& path, int width, int height, const char* format)
     }
     return image.save(path, format, 90);
 }
-
-// The GUI thread's thread CPU time in ms: the work it did, not the time it was
-// kept off a core by the machine's other work.
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-// What the GUI thread did between two turns of its event loop: the longest
-// time it did not come back (less the timer's own 1 ms), and the most work
-// (thread CPU time) it did in one such stretch.
-struct Stretch
-{
-    double longestMs = 0;
-    double busiestMs = 0;
-};
-
-class LoopWatch
-{
-public:
-    LoopWatch()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const double now = m_clock.nsecsElapsed() / 1e6;
-            const double cpu = threadCpuMs();
-            m_stretch.longestMs = std::max(m_stretch.longestMs, now - m_last);
-            m_stretch.busiestMs = std::max(m_stretch.busiestMs, cpu - m_lastCpu);
-            m_last = now;
-            m_lastCpu = cpu;
-        });
-    }
-    void start()
-    {
-        m_stretch = {};
-        m_clock.start();
-        m_last = 0;
-        m_lastCpu = threadCpuMs();
-        m_timer.start();
-    }
-    Stretch stop()
-    {
-        m_timer.stop();
-        return {std::max(0.0, m_stretch.longestMs - 1.0), m_stretch.busiestMs};
-    }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    double m_last = 0;
-    double m_lastCpu = 0;
-    Stretch m_stretch;
-};
 
 // The longest wait between two frames put on screen, taken on whichever thread
 // renders: during an import the busy indicator turns, so a frame comes every

@@ -6,9 +6,9 @@
 // (`getDeviceCurConfig`) and the delete of a configuration, current and not.
 // Each figure is the median and the maximum of Rounds calls; between two calls
 // the program settles (the answers handled).
-// The program is the demo's (DemoProgram.h); run it under xvfb-run.
+// The program is the demo's (DemoProgramBench.h); run it under xvfb-run.
 #include "ConfigureManager.h"
-#include "DemoProgram.h"
+#include "DemoProgramBench.h"
 #include "DeviceListManager.h"
 #include "EventLoopWait.h"
 
@@ -100,11 +100,11 @@ void print(const char* what, Figures& figures)
 int main(int argc, char** argv)
 {
     QTemporaryDir home;
-    DemoProgram::prepareEnvironment(home);
+    DemoProgramBench::prepare(home);
     QGuiApplication app(argc, argv);
 
-    DemoProgram program;
-    if (!program.start(home))
+    DemoProgramBench program(home);
+    if (!program.start())
         return 1;
     DeviceModel* model = program.list()->deviceModel();
     QVariantMap mouse;

@@ -226,6 +226,14 @@ void ReadDataHandler::runExchangeOn(ReadDataHandler* worker, BaseDevice* forDevi
         done(forDevice ? exchange(forDevice) : QVariant());
 }
 
+void ReadDataHandler::runWriteOn(ReadDataHandler* worker, BaseDevice* forDevice, QObject* context,
+                                 std::function<bool(BaseDevice*)> write, std::function<void(bool)> done)
+{
+    runExchangeOn(
+        worker, forDevice, context, [write](BaseDevice* device) { return QVariant(write(device)); },
+        [done](const QVariant& accepted) { done(accepted.toBool()); });
+}
+
 void ReadDataHandler::runPageExchange(quint64 taskId, BaseDevice* current)
 {
     WaitingExchange waiting;

@@ -170,6 +170,10 @@ public:
     // calling thread.
     static void runExchangeOn(ReadDataHandler* worker, BaseDevice* device, QObject* context, Exchange exchange,
                               ExchangeDone done);
+    // A page's write with `device` on `worker` the same way: `done` with whether
+    // the device accepted it (false also when it did not run).
+    static void runWriteOn(ReadDataHandler* worker, BaseDevice* device, QObject* context,
+                           std::function<bool(BaseDevice* device)> write, std::function<void(bool accepted)> done);
     // An exchange of the device list with a listed device, current or not (its
     // battery, a station's mouse): the same, run until the device is released.
     void runListedExchange(BaseDevice* device, QObject* context, Exchange exchange, ExchangeDone done);

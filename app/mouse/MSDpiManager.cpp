@@ -9,8 +9,8 @@
 #include "KeyModel.h"
 #include "PageManagerTable.h"
 #include "PointerCenter.h"
-#include "PromptManager.h"
 #include "ReadDataHandler.h"
+#include "PromptManager.h"
 #include "VariantMaps.h"
 
 #include <QDebug>
@@ -65,6 +65,7 @@ PageManagerRow MSDpiManager::pageManagerRow()
         auto* worker = qobject_cast<ReadDataHandler*>(reader);
         if (!dpi || !worker)
             return;
+        dpi->setWorker(worker);
         QObject::connect(dpi, &MSDpiManager::sigGetDPIInfoChanged, worker, &ReadDataHandler::requestDPIListInfo);
         QObject::connect(dpi, &MSDpiManager::sigGetDPIKeyInfoList, worker,
                          &ReadDataHandler::requestDPIKeyInfoList);
@@ -285,31 +286,60 @@ QVariantMap MSDpiManager::tableMap(const QVector<DpiInfo>& rows, int currentLeve
             {QStringLiteral("Size"), int(rows.size()) - 1}};
 }
 
-bool MSDpiManager::writeTable(const QVariantMap& table)
+void MSDpiManager::setWorker(ReadDataHandler* worker)
 {
-    return m_device && m_device->setDPIListInfo(table);
+    m_worker = worker;
+}
+
+bool MSDpiManager::waitsForTheWrite(std::function<void()> again)
+{
+    if (!m_writing)
+        return false;
+    m_waitingChanges.append(std::move(again));
+    return true;
+}
+
+void MSDpiManager::writeThen(std::function<bool(BaseDevice*)> exchange, std::function<void(bool)> then)
+{
+    m_writing = true;
+    ReadDataHandler::runWriteOn(m_worker, m_device, this, std::move(exchange), [this, then](bool written) {
+        m_writing = false;
+        then(written);
+        if (!m_writing && !m_waitingChanges.isEmpty())
+            m_waitingChanges.takeFirst()();
+    });
+}
+
+void MSDpiManager::writeTable(const QVariantMap& table, std::function<void(bool)> then)
+{
+    writeThen([table](BaseDevice* device) { return device->setDPIListInfo(table); }, std::move(then));
 }
 
 bool MSDpiManager::setCurrentDpiLevel(int index)
 {
+    if (waitsForTheWrite([this, index] { setCurrentDpiLevel(index); }))
+        return true;
     if (!levelsKnown("setCurrentDpiLevel"))
         return false;
     if (index < 1 || index >= m_dpiModel->rowCount()) {
         qDebug().noquote() << "MSDpiManager::setCurrentDpiLevel: no level" << index;
         return false;
     }
-    const bool written = m_device->setCurDPIGear(index);
-    if (written) {
-        setGridViewIndex(index);
-        save(QStringLiteral("dpiGear"), {{QStringLiteral("dpiGear"), index}});
-    } else {
-        prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to set current DPI level"));
-    }
-    return written;
+    writeThen([index](BaseDevice* device) { return device->setCurDPIGear(index); }, [this, index](bool written) {
+        if (written) {
+            setGridViewIndex(index);
+            save(QStringLiteral("dpiGear"), {{QStringLiteral("dpiGear"), index}});
+        } else {
+            prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to set current DPI level"));
+        }
+    });
+    return true;
 }
 
 bool MSDpiManager::addDpiInfo()
 {
+    if (waitsForTheWrite([this] { addDpiInfo(); }))
+        return true;
     const int rowCount = m_dpiModel->rowCount();
     if (rowCount == 0) {
         prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to add DPI level"));
@@ -324,18 +354,21 @@ bool MSDpiManager::addDpiInfo()
     QVector<DpiInfo> rows = m_dpiModel->dpiList();
     rows.append({rowCount, NewLevelDpi, NewLevelDpi, false});
     const QVariantMap table = tableMap(rows, m_gridViewIndex);
-    const bool written = writeTable(table);
-    if (written) {
-        m_dpiModel->append(NewLevelDpi, NewLevelDpi, false);
-        save(QStringLiteral("dpi"), table);
-    } else {
-        prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to add DPI level"));
-    }
-    return written;
+    writeTable(table, [this, table](bool written) {
+        if (written) {
+            m_dpiModel->append(NewLevelDpi, NewLevelDpi, false);
+            save(QStringLiteral("dpi"), table);
+        } else {
+            prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to add DPI level"));
+        }
+    });
+    return true;
 }
 
 bool MSDpiManager::deleteDpiInfo(int index)
 {
+    if (waitsForTheWrite([this, index] { deleteDpiInfo(index); }))
+        return true;
     if (!levelsKnown("deleteDpiInfo"))
         return false;
     const int rowCount = m_dpiModel->rowCount();
@@ -352,15 +385,16 @@ bool MSDpiManager::deleteDpiInfo(int index)
     QVector<DpiInfo> rows = m_dpiModel->dpiList();
     rows.removeAt(index);
     const QVariantMap table = tableMap(rows, current);
-    const bool written = writeTable(table);
-    if (written) {
-        m_dpiModel->deleteAtIndex(index);
-        setGridViewIndex(current);
-        save(QStringLiteral("dpi"), table);
-    } else {
-        prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to delete DPI level"));
-    }
-    return written;
+    writeTable(table, [this, table, index, current](bool written) {
+        if (written) {
+            m_dpiModel->deleteAtIndex(index);
+            setGridViewIndex(current);
+            save(QStringLiteral("dpi"), table);
+        } else {
+            prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to delete DPI level"));
+        }
+    });
+    return true;
 }
 
 bool MSDpiManager::applyLevelValues(int row, int x, int y)
@@ -374,24 +408,27 @@ bool MSDpiManager::applyLevelValues(int row, int x, int y)
     rows[row].dpiY = y;
     QVariantMap table = tableMap(rows, m_gridViewIndex);
     table.insert(QStringLiteral("supDPIXY"), m_supDPIXY);
-    return replaceLevels(rows, table, QT_TR_NOOP("Failed to set DPI value"));
+    replaceLevels(rows, table, QT_TR_NOOP("Failed to set DPI value"));
+    return true;
 }
 
-bool MSDpiManager::replaceLevels(const QVector<DpiInfo>& rows, const QVariantMap& table, const char* failure)
+void MSDpiManager::replaceLevels(const QVector<DpiInfo>& rows, const QVariantMap& table, const char* failure)
 {
-    const bool written = writeTable(table);
-    if (written) {
-        m_dpiModel->setDpiList(rows);
-        refreshCurrentValues(m_gridViewIndex);
-        save(QStringLiteral("dpi"), table);
-    } else {
-        prompt(QStringLiteral("error"), failure);
-    }
-    return written;
+    writeTable(table, [this, rows, table, failure](bool written) {
+        if (written) {
+            m_dpiModel->setDpiList(rows);
+            refreshCurrentValues(m_gridViewIndex);
+            save(QStringLiteral("dpi"), table);
+        } else {
+            prompt(QStringLiteral("error"), failure);
+        }
+    });
 }
 
 bool MSDpiManager::changeDpiXYOpen(int index)
 {
+    if (waitsForTheWrite([this, index] { changeDpiXYOpen(index); }))
+        return true;
     QVector<DpiInfo> rows = m_dpiModel->dpiList();
     if (index < 1 || index >= rows.size()) {
         qDebug().noquote() << "MSDpiManager::changeDpiXYOpen: no level" << index;
@@ -404,8 +441,9 @@ bool MSDpiManager::changeDpiXYOpen(int index)
             return false;
         level.dpiY = level.dpiX;
         level.openXY = false;
-        return replaceLevels(rows, tableMap(rows, m_gridViewIndex),
-                             QT_TR_NOOP("Failed to independently set DPI for X and Y axes"));
+        replaceLevels(rows, tableMap(rows, m_gridViewIndex),
+                      QT_TR_NOOP("Failed to independently set DPI for X and Y axes"));
+        return true;
     }
     level.openXY = !level.openXY;
     m_dpiModel->setDpiList(rows);
@@ -427,6 +465,8 @@ bool MSDpiManager::reduceDpiValue(int type)
 
 bool MSDpiManager::stepValue(int type, bool up)
 {
+    if (waitsForTheWrite([this, type, up] { stepValue(type, up); }))
+        return true;
     if (type < BothAxes || type > YAxis) {
         qDebug().noquote() << (up ? "AddDpiValue type error" : "ReduceDpiValue type error");
         return false;
@@ -447,6 +487,8 @@ bool MSDpiManager::stepValue(int type, bool up)
 
 bool MSDpiManager::inputDpiValue(int type, int value)
 {
+    if (waitsForTheWrite([this, type, value] { inputDpiValue(type, value); }))
+        return true;
     if (m_optionalValueList.isEmpty()) {
         // No limits loaded, or limits that give no values: nothing to snap to.
         qDebug().noquote() << "MSDpiManager::inputDpiValue: no DPI values to choose from";

@@ -12,15 +12,20 @@
 #include <QVariantMap>
 #include <QVector>
 
+#include <functional>
+
 class BaseDevice;
+class ReadDataHandler;
 class PromptManager;
 struct PageManagerRow;
 
 // Behind a mouse's DPI page ("ms_dpi_manager"): the DPI levels in a list model,
 // the values the sliders may take, and the mouse's buttons with their DPI
-// functions. Every change goes to the mouse first (directly, blocking) and only
-// once the mouse accepted it into the models and the mouse's profile; the page's
-// reads go through the data pipeline. Lives on the GUI thread.
+// functions. Every change goes to the mouse first, written on the request
+// worker in order with its requests, and only once the mouse accepted it into
+// the models and the mouse's profile; one change at a time, the ones asked
+// meanwhile wait and are made in their order on the answer. The page's reads
+// go through the data pipeline. Lives on the GUI thread.
 //
 // Until a read of the mouse's DPI table has succeeded the manager knows no levels
 // and refuses every change: a table made up here would be written over the
@@ -68,6 +73,9 @@ public:
 
     // The program's page-manager row "ms_dpi_manager" for mice.
     static PageManagerRow pageManagerRow();
+    // The request worker that writes the mouse; without one (a page made on its
+    // own) the mouse is written at once on the calling thread.
+    void setWorker(ReadDataHandler* worker);
 
     Q_INVOKABLE void loadInfo();
     Q_INVOKABLE bool setCurrentDpiLevel(int index);
@@ -153,11 +161,20 @@ private:
     // The table map of the levels in rows 1 to n of `rows` (row 0 is the add
     // button's placeholder) with this current level.
     static QVariantMap tableMap(const QVector<DpiInfo>& rows, int currentLevel);
-    bool writeTable(const QVariantMap& table);
+    // A change asked while another is on its way waits for its answer; true
+    // when `again` waits (and is made then).
+    bool waitsForTheWrite(std::function<void()> again);
+    // `exchange` on the request worker with the mouse; `then` with what the
+    // mouse answered, on this thread; then the next waiting change.
+    void writeThen(std::function<bool(BaseDevice*)> exchange, std::function<void(bool)> then);
+    void writeTable(const QVariantMap& table, std::function<void(bool)> then);
     bool applyLevelValues(int row, int x, int y);
+    ReadDataHandler* m_worker = nullptr;
+    bool m_writing = false;
+    QList<std::function<void()>> m_waitingChanges;
     // Writes the table; once the mouse took it, `rows` become the level list and
     // the table goes into the profile. `failure` is the prompt otherwise.
-    bool replaceLevels(const QVector<DpiInfo>& rows, const QVariantMap& table, const char* failure);
+    void replaceLevels(const QVector<DpiInfo>& rows, const QVariantMap& table, const char* failure);
     // The plus (up) and minus buttons of an axis.
     bool stepValue(int type, bool up);
     void save(const QString& key, const QVariantMap& data);

@@ -69,6 +69,7 @@ PageManagerRow MSPerformanceManager::pageManagerRow()
         auto* worker = qobject_cast<ReadDataHandler*>(reader);
         if (!page || !worker)
             return;
+        page->setWorker(worker);
         connect(page, &MSPerformanceManager::emitGetMsPerformanceInfoList, worker,
                 &ReadDataHandler::setReadMsPerformance);
         connect(worker, &ReadDataHandler::emitMsPerformanceChanged, page, &MSPerformanceManager::onMsPerformanceInfo);
@@ -145,17 +146,38 @@ bool MSPerformanceManager::isVersionGreater(const QString& a, const QString& b)
     return FirmwareVersionCheck::isNewerVersion(normal(a), normal(b));
 }
 
+void MSPerformanceManager::setWorker(ReadDataHandler* worker)
+{
+    m_worker = worker;
+}
+
+void MSPerformanceManager::writeThen(std::function<bool(BaseDevice*)> write, std::function<void(bool)> then)
+{
+    ReadDataHandler::runWriteOn(m_worker, m_device, this, std::move(write), std::move(then));
+}
+
 void MSPerformanceManager::setReturnRate(int value, bool flag)
 {
-    if (flag) {
-        // The first argument names the connection whose rate is meant.
-        if (!m_device || !m_device->setReturnRate(m_wired ? 0 : 1, value)) {
-            showError(tr("Failed to set wired rate of return"));
-            return;
-        }
-        save(QStringLiteral("returnRate"), {{QStringLiteral("returnRate"), value}});
-        m_writesDuringRead.written(&m_returnRate);
+    if (!flag) {
+        takeReturnRate(value);
+        return;
     }
+    // The first argument names the connection whose rate is meant.
+    const int connection = m_wired ? 0 : 1;
+    writeThen([connection, value](BaseDevice* device) { return device->setReturnRate(connection, value); },
+              [this, value](bool accepted) {
+                  if (!accepted) {
+                      showError(tr("Failed to set wired rate of return"));
+                      return;
+                  }
+                  save(QStringLiteral("returnRate"), {{QStringLiteral("returnRate"), value}});
+                  m_writesDuringRead.written(&m_returnRate);
+                  takeReturnRate(value);
+              });
+}
+
+void MSPerformanceManager::takeReturnRate(int value)
+{
     m_returnRate = value;
     emit returnRateChanged();
     if (m_device) {
@@ -233,14 +255,24 @@ bool MSPerformanceManager::setSensorMode(int id, int modeID)
 
 void MSPerformanceManager::setRfStrengthSwitch(int value, bool flag)
 {
-    if (flag) {
-        if (!m_device || !m_device->setRFStrengthenSwitch(value)) {
-            showError(tr("Failed to set RFStrengthSwitch"));
-            return;
-        }
-        save(QStringLiteral("rfStrength"), {{QStringLiteral("rfStrength"), value}});
-        m_writesDuringRead.written(&m_rfStrengthSwitch);
+    if (!flag) {
+        takeRfStrengthSwitch(value);
+        return;
     }
+    writeThen([value](BaseDevice* device) { return device->setRFStrengthenSwitch(value); },
+              [this, value](bool accepted) {
+                  if (!accepted) {
+                      showError(tr("Failed to set RFStrengthSwitch"));
+                      return;
+                  }
+                  save(QStringLiteral("rfStrength"), {{QStringLiteral("rfStrength"), value}});
+                  m_writesDuringRead.written(&m_rfStrengthSwitch);
+                  takeRfStrengthSwitch(value);
+              });
+}
+
+void MSPerformanceManager::takeRfStrengthSwitch(int value)
+{
     setBatteryLife(estimate(m_returnRate, m_modeID, value, m_keyScanRate, m_sendPackageType));
     if (m_rfStrengthSwitch == value)
         return;
@@ -270,14 +302,18 @@ void MSPerformanceManager::setKeyScanRate(int value)
         return;
     // Kept only once the mouse took it, so that the page goes on showing the
     // mouse's own value and asking again for the same value tries again.
-    if (!m_device || !m_device->setKeyScanRate(value)) {
-        showError(tr("Failed to set key scan rate"));
-        return;
-    }
-    m_keyScanRate = value;
-    m_writesDuringRead.written(&m_keyScanRate);
-    setBatteryLife(estimate(m_returnRate, m_modeID, m_rfStrengthSwitch, value, m_sendPackageType));
-    emit keyScanRateChanged();
+    writeThen([value](BaseDevice* device) { return device->setKeyScanRate(value); }, [this, value](bool accepted) {
+        if (!accepted) {
+            showError(tr("Failed to set key scan rate"));
+            return;
+        }
+        if (value == m_keyScanRate)
+            return;
+        m_keyScanRate = value;
+        m_writesDuringRead.written(&m_keyScanRate);
+        setBatteryLife(estimate(m_returnRate, m_modeID, m_rfStrengthSwitch, value, m_sendPackageType));
+        emit keyScanRateChanged();
+    });
 }
 
 void MSPerformanceManager::takeKeyScanRate(int value)
@@ -292,13 +328,21 @@ void MSPerformanceManager::setSendPackageType(int newSendPackageType, bool flag)
 {
     if (newSendPackageType == m_sendPackageType)
         return;
-    if (flag && (!m_device || !m_device->setSendPackageType(newSendPackageType))) {
-        showError(tr("Setup failed"));
+    if (flag) {
+        writeThen([newSendPackageType](BaseDevice* device) { return device->setSendPackageType(newSendPackageType); },
+                  [this, newSendPackageType](bool accepted) {
+                      if (!accepted) {
+                          showError(tr("Setup failed"));
+                          return;
+                      }
+                      if (newSendPackageType == m_sendPackageType)
+                          return;
+                      m_writesDuringRead.written(&m_sendPackageType);
+                      setSendPackageType(newSendPackageType, false);
+                  });
         return;
     }
     m_sendPackageType = newSendPackageType;
-    if (flag)
-        m_writesDuringRead.written(&m_sendPackageType);
     emit sendPackageTypeChanged();
     const QString life = estimate(m_returnRate, m_modeID, m_rfStrengthSwitch, m_keyScanRate, newSendPackageType);
     if (!life.isEmpty())

@@ -9,8 +9,11 @@
 #include <QVariantMap>
 #include <QVector>
 
+#include <functional>
+
 class BaseDevice;
 class PromptManager;
+class ReadDataHandler;
 struct PageManagerRow;
 
 // Back end of the mouse performance page: the polling rate (return-rate index 0-6
@@ -18,8 +21,10 @@ struct PageManagerRow;
 // key-scan rate, the communication protocol and the battery-life estimate for
 // those settings. The page's data comes through the data pipeline's performance
 // read (emitGetMsPerformanceInfoList, answered by onMsPerformanceInfo); the
-// user's changes go straight to the device on the GUI thread and into the mouse's
-// profile once the device accepted them. Values read from the device only set the
+// user's changes of the rate, the RF strategy, the key-scan rate and the
+// protocol are written on the request worker, in order with its requests, and go
+// into the properties and the mouse's profile once the device accepted them (a
+// mode is still written at once: the page's click waits for its answer). Values read from the device only set the
 // properties: they never write the device or the profile.
 class MSPerformanceManager : public QObject
 {
@@ -43,6 +48,9 @@ public:
 
     MSPerformanceManager(BaseDevice* device, PromptManager* prompt, QObject* parent = nullptr);
     ~MSPerformanceManager() override;
+    // The request worker that writes the mouse; without one (a page made on its
+    // own) the mouse is written at once on the calling thread.
+    void setWorker(ReadDataHandler* worker);
 
     // The row "ms_performance_manager" of the program's page managers: one for every
     // mouse, its performance read wired to the data pipeline's worker.
@@ -130,9 +138,15 @@ private:
     bool packageTypeVisible(const QString& receiverVersion) const;
     // A value the device already has: stored without a write.
     void takeKeyScanRate(int value);
+    void takeReturnRate(int value);
+    void takeRfStrengthSwitch(int value);
+    // `write` on the request worker with the mouse; `then` with whether the
+    // mouse accepted it, on this thread.
+    void writeThen(std::function<bool(BaseDevice*)> write, std::function<void(bool)> then);
 
     QPointer<BaseDevice> m_device;
     QPointer<PromptManager> m_prompt;
+    ReadDataHandler* m_worker = nullptr;
     // The user's writes while the page's read is on its way.
     WritesDuringRead m_writesDuringRead;
     int m_returnRate = -1;

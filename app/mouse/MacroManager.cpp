@@ -448,9 +448,7 @@ void MacroManager::setWorker(ReadDataHandler* worker)
 
 void MacroManager::onDevice(std::function<bool(BaseDevice*)> exchange, std::function<void(bool)> then)
 {
-    ReadDataHandler::runExchangeOn(
-        m_worker, m_device, this, [exchange](BaseDevice* device) { return QVariant(exchange(device)); },
-        [then](const QVariant& result) { then(result.toBool()); });
+    ReadDataHandler::runWriteOn(m_worker, m_device, this, std::move(exchange), std::move(then));
 }
 
 void MacroManager::endBusy()

@@ -115,18 +115,36 @@ void MsParameterManager::saveToProfile(const QString& key, const QVariant& value
         config->saveConfig(key, {{key, value}});
 }
 
-bool MsParameterManager::applyDeviceParameter(const DeviceParameter& parameter, int value, bool flag)
+void MsParameterManager::applyDeviceParameter(const DeviceParameter& parameter, int value, bool flag)
 {
-    if (flag) {
-        if (!m_device || !(m_device.data()->*parameter.apply)(value)) {
-            showError(tr(parameter.failureText));
-            return false;
-        }
-        saveToProfile(QString::fromLatin1(parameter.profileKey), value);
-        m_writesDuringRead.written(&(this->*parameter.member));
+    if (!flag) {
+        store(this->*parameter.member, value, parameter.changed);
+        return;
     }
-    store(this->*parameter.member, value, parameter.changed);
-    return true;
+    writeThen([apply = parameter.apply, value](BaseDevice* device) { return (device->*apply)(value); },
+              [this, parameter, value](bool accepted) {
+                  if (!accepted) {
+                      showError(tr(parameter.failureText));
+                      return;
+                  }
+                  saveToProfile(QString::fromLatin1(parameter.profileKey), value);
+                  m_writesDuringRead.written(&(this->*parameter.member));
+                  store(this->*parameter.member, value, parameter.changed);
+              });
+}
+
+void MsParameterManager::writeThen(std::function<bool(BaseDevice*)> write, std::function<void(bool)> then)
+{
+    if (!m_device) {
+        then(false);
+        return;
+    }
+    ReadDataHandler::runWriteOn(m_worker, m_device, this, std::move(write), std::move(then));
+}
+
+void MsParameterManager::setWorker(ReadDataHandler* worker)
+{
+    m_worker = worker;
 }
 
 // ---- mouse parameters
@@ -206,13 +224,18 @@ void MsParameterManager::setWireless8kSwitch(int value) { setWireless8kSwitch(va
 
 void MsParameterManager::setSilentHeight(int index, bool flag)
 {
-    if (flag && (!m_device || !m_device->setSilentHeight(index))) {
-        showError(tr("Failed to set Silent Height"));
+    if (!flag) {
+        store(m_silentHeight, index, &MsParameterManager::silentHeightChanged);
         return;
     }
-    if (flag)
+    writeThen([index](BaseDevice* device) { return device->setSilentHeight(index); }, [this, index](bool accepted) {
+        if (!accepted) {
+            showError(tr("Failed to set Silent Height"));
+            return;
+        }
         m_writesDuringRead.written(&m_silentHeight);
-    store(m_silentHeight, index, &MsParameterManager::silentHeightChanged);
+        store(m_silentHeight, index, &MsParameterManager::silentHeightChanged);
+    });
 }
 
 void MsParameterManager::setSilentHeight(int index) { setSilentHeight(index, true); }
@@ -230,28 +253,42 @@ void MsParameterManager::wirteSlientHeight(double value)
             break;
         }
     }
-    if (index < 0 || !m_device || !m_device->setSilentHeight(index)) {
+    if (index < 0 || !m_device) {
         showError(tr("Failed to set Silent Height"));
         return;
     }
-    setSilentHeight(index, false);
-    m_writesDuringRead.written(&m_silentHeight);
     // The profile keeps the distance as listed, not the rounding error of the step.
-    saveToProfile(QStringLiteral("silentHeight"), m_silentHeightList.at(index).toDouble());
+    const double listed = m_silentHeightList.at(index).toDouble();
+    writeThen([index](BaseDevice* device) { return device->setSilentHeight(index); },
+              [this, index, listed](bool accepted) {
+                  if (!accepted) {
+                      showError(tr("Failed to set Silent Height"));
+                      return;
+                  }
+                  setSilentHeight(index, false);
+                  m_writesDuringRead.written(&m_silentHeight);
+                  saveToProfile(QStringLiteral("silentHeight"), listed);
+              });
 }
 
 void MsParameterManager::setReturnRate(int index, bool flag)
 {
-    if (flag) {
-        // The first argument names the connection; the mouse sets both rates alike.
-        const bool accepted = m_device && m_device->setReturnRate(m_wired ? 0 : 1, index);
-        if (!accepted) {
-            showError(m_wired ? tr("Failed to set wired rate of return") : tr("Failed to set wireless rate of return"));
-            return;
-        }
-        saveToProfile(QStringLiteral("returnRate"), index);
+    if (!flag) {
+        store(m_returnRate, index, &MsParameterManager::returnRateChanged);
+        return;
     }
-    store(m_returnRate, index, &MsParameterManager::returnRateChanged);
+    // The first argument names the connection; the mouse sets both rates alike.
+    const bool wired = m_wired;
+    writeThen([wired, index](BaseDevice* device) { return device->setReturnRate(wired ? 0 : 1, index); },
+              [this, wired, index](bool accepted) {
+                  if (!accepted) {
+                      showError(wired ? tr("Failed to set wired rate of return")
+                                      : tr("Failed to set wireless rate of return"));
+                      return;
+                  }
+                  saveToProfile(QStringLiteral("returnRate"), index);
+                  store(m_returnRate, index, &MsParameterManager::returnRateChanged);
+              });
 }
 
 void MsParameterManager::setReturnRate(int index) { setReturnRate(index, true); }
@@ -512,6 +549,7 @@ PageManagerRow MsParameterManager::pageManagerRow()
         auto* reader = qobject_cast<ReadDataHandler*>(worker);
         if (!manager || !reader)
             return;
+        manager->setWorker(reader);
         QObject::connect(manager, &MsParameterManager::emitGetMsParameterInfoList, reader,
                          &ReadDataHandler::requestMsParameterInfo);
         QObject::connect(reader, &ReadDataHandler::emitMsParameterChanged, manager,

@@ -9,21 +9,25 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 class BaseDevice;
 class PointerSettings;
 class PromptManager;
+class ReadDataHandler;
 
 // The manager behind the mouse parameter page, published as
 // "ms_parameter_manager": the sensor and button parameters and the report rate of
 // the selected mouse, and the desktop's pointer speed and wheel scrolling.
 //
 // Every set operation takes a value and a flag (the one-argument form means
-// true). True applies the value to the mouse or the desktop first and, for mouse
-// parameters, saves it in the mouse's profile once the mouse accepted it; false
-// only updates the property, as every value read back does. A refused change
-// keeps the property and shows an "error" prompt.
+// true). True applies the value to the mouse or the desktop first (a mouse
+// parameter written on the request worker, in order with its requests) and,
+// for mouse parameters, takes it into the property and the mouse's profile
+// once the mouse accepted it; false only updates the property, as every value
+// read back does. A refused change keeps the property and shows an "error"
+// prompt.
 class MsParameterManager : public QObject
 {
     Q_OBJECT
@@ -65,6 +69,9 @@ public:
     MsParameterManager(BaseDevice* device, PromptManager* prompt, QObject* parent = nullptr,
                        PointerSettings* pointerSettings = nullptr);
     ~MsParameterManager() override;
+    // The request worker that writes the mouse; without one (a page made on its
+    // own) the mouse is written at once on the calling thread.
+    void setWorker(ReadDataHandler* worker);
 
     // The page became current or the configuration changed: reads the desktop's
     // settings and the device information at once and asks the pipeline for the
@@ -171,9 +178,12 @@ private:
     // One mouse parameter: the device's setter, the profile key and the prompt
     // of a refused change.
     struct DeviceParameter;
-    // Applies a mouse parameter (flag true: the mouse first, the profile after);
-    // false when the mouse refused it.
-    bool applyDeviceParameter(const DeviceParameter& parameter, int value, bool flag);
+    // Applies a mouse parameter (flag true: the mouse first, the property and
+    // the profile once it accepted; a refusal shows the parameter's prompt).
+    void applyDeviceParameter(const DeviceParameter& parameter, int value, bool flag);
+    // `write` on the request worker with the mouse, in order with its requests;
+    // `then` with whether the mouse accepted it, on this thread.
+    void writeThen(std::function<bool(BaseDevice*)> write, std::function<void(bool)> then);
     // Stores the value and emits the signal when it differs.
     void store(int& member, int value, void (MsParameterManager::*changed)());
     void showError(const QString& text) const;
@@ -186,6 +196,7 @@ private:
 
     QPointer<BaseDevice> m_device;
     QPointer<PromptManager> m_prompt;
+    ReadDataHandler* m_worker = nullptr;
     // The user's writes while the page's read is on its way.
     WritesDuringRead m_writesDuringRead;
     PointerSettings* m_pointerSettings = nullptr;

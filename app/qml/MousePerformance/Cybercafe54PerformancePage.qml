@@ -18,10 +18,9 @@ Item {
     readonly property string deviceName: deviceManager ? deviceManager.deviceName : ""
     readonly property bool keyScanShown: deviceName.indexOf("ACE") >= 0
 
-    Image {
+    PerformanceBackground {
         anchors.fill: parent
         source: Pictures.cybercafe54Background(page.mode)
-        fillMode: Image.PreserveAspectCrop
     }
 
     Row {

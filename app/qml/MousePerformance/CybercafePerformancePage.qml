@@ -15,10 +15,9 @@ Item {
     property color auxiliaryColor: "#205EFF"
     readonly property int mode: manager ? manager.modeID : 0
 
-    Image {
+    PerformanceBackground {
         anchors.fill: parent
         source: Pictures.cybercafeBackground(page.mode)
-        fillMode: Image.PreserveAspectCrop
     }
 
     Item {

@@ -16,10 +16,9 @@ Item {
     readonly property int mode: manager ? manager.modeID : 0
     readonly property string theme: Tables.deprecatedTheme(mode)
 
-    Image {
+    PerformanceBackground {
         anchors.fill: parent
         source: Pictures.deprecatedCybercafe54Background(page.mode)
-        fillMode: Image.PreserveAspectCrop
     }
 
     Row {

@@ -24,10 +24,9 @@ Item {
         return page.deviceName.indexOf(word) >= 0
     })
 
-    Image {
+    PerformanceBackground {
         anchors.fill: parent
         source: Pictures.gameBackground(page.mode)
-        fillMode: Image.PreserveAspectCrop
     }
 
     Row {

@@ -531,7 +531,9 @@ void tst_RunningProgram::dpiLevelClickedOnTheDpiPage()
 
     // A new value for the level leaves it the one the grid shows as current.
     QVERIFY(dpi->inputDpiValue(0, 1000));
-    QCOMPARE(mouse->memory(0x88A, 2), QByteArray::fromHex("e803"));
+    // Written by the request worker.
+    QTRY_COMPARE_WITH_TIMEOUT(mouse->memory(0x88A, 2), QByteArray::fromHex("e803"), ProgramRig::WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(dpi->curValue(), 1000, ProgramRig::WaitMs);
     const auto levelHighlighted = [grid](int index) {
         QQuickItem* level = nullptr;
         QMetaObject::invokeMethod(grid, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, level), Q_ARG(int, index));

@@ -27,6 +27,7 @@
 #include "ReadDataHandler.h"
 #include "SimHidBackend.h"
 #include "SimMouse.h"
+#include "WorkerQuiet.h"
 #include "TestWait.h"
 #include "ViewHandler.h"
 
@@ -140,6 +141,12 @@ public:
         const bool done = requests.count() == 1 && QTest::qWaitFor([this] { return answered; }, WaitMs);
         QObject::disconnect(answer);
         return done;
+    }
+
+    // The worker has written what the page asked and the page has its answers.
+    bool workerDone() const
+    {
+        return WorkerQuiet::waitUntilQuiet(window->deviceListManager()->readDataHandler()->reader());
     }
 
     // The mouse's profile file as it stands.

@@ -217,8 +217,30 @@ public:
         return prompts->last().at(0).toString() + QLatin1Char('|') + prompts->last().at(1).toString();
     }
 
-    // A page action: "add", "select N", "delete N", "xy N", "plus T", "minus T", "input T V".
+    // A page action: "add", "select N", "delete N", "xy N", "plus T", "minus T",
+    // "input T V"; its writes made by the worker and their answers taken. True
+    // when the page took the action and the mouse accepted it (no error shown).
     bool act(const QString& action)
+    {
+        const int promptsBefore = prompts->count();
+        const bool asked = ask(action);
+        answer();
+        for (int i = promptsBefore; i < prompts->count(); ++i) {
+            if (prompts->at(i).at(0).toString() == QLatin1String("error"))
+                return false;
+        }
+        return asked;
+    }
+    // The worker's writes made and their answers handled here.
+    void answer()
+    {
+        do {
+            pump();
+            QCoreApplication::sendPostedEvents();
+        } while (reader.queuedTaskCount() > 0);
+    }
+
+    bool ask(const QString& action)
     {
         const QStringList parts = action.split(QLatin1Char(' '));
         const int a = parts.value(1).toInt();

@@ -153,6 +153,15 @@ struct Rig
         while (reader.processNext()) {
         }
     }
+    // The worker's writes made and their answers handled here.
+    void answer()
+    {
+        do {
+            while (reader.processNext()) {
+            }
+            QCoreApplication::sendPostedEvents();
+        } while (reader.queuedTaskCount() > 0);
+    }
     // Memory writes the simulated mouse received since the last call.
     int takeWrites()
     {
@@ -331,6 +340,7 @@ void tst_MSPerformanceManager::acceptedRateIsWrittenSavedAndSwitchesTheMode()
     QSignalSpy mode(rig.manager.get(), &MSPerformanceManager::modeIDChanged);
 
     rig.manager->setProperty("returnRate", 6);
+    rig.answer();
 
     QCOMPARE(rig.mouse->rateConnections, QList<int>{connection});
     QCOMPARE(rig.sim->memory(RateBlock, 4), bytes({0x81, 0x05, 0x81, 0x33}));
@@ -401,6 +411,7 @@ void tst_MSPerformanceManager::keyScanRateAndProtocolAreKeptOnceTheMouseTookThem
     QSignalSpy changed(rig.manager.get(), rig.manager->metaObject()->property(index).notifySignal());
 
     QVERIFY(rig.manager->setProperty(qPrintable(property), value));
+    rig.answer();
     QTEST(rig.sim->memory(address, 4), "written");
     QCOMPARE(rig.takeWrites(), 1);
     QCOMPARE(changed.count(), 1);
@@ -408,6 +419,7 @@ void tst_MSPerformanceManager::keyScanRateAndProtocolAreKeptOnceTheMouseTookThem
     QTEST(rig.manager->batteryLife(), "battery");
 
     QVERIFY(rig.manager->setProperty(qPrintable(property), value));
+    rig.answer();
     QCOMPARE(rig.takeWrites(), 0);
     QCOMPARE(changed.count(), 1);
 }
@@ -462,6 +474,7 @@ void tst_MSPerformanceManager::refusalsShowTheirPromptAndKeepTheValue()
         }
     };
     click();
+    rig.answer();
 
     QCOMPARE(prompts.count(), 1);
     QCOMPARE(prompts.first().at(0).toString(), QStringLiteral("error"));
@@ -475,6 +488,7 @@ void tst_MSPerformanceManager::refusalsShowTheirPromptAndKeepTheValue()
     // The mouse takes it now: the same request is not skipped.
     rig.sim->clearFailures();
     click();
+    rig.answer();
     QCOMPARE(rig.manager->property(qPrintable(property)).toInt(), value);
     QCOMPARE(changed.count(), 1);
 }
@@ -523,6 +537,7 @@ void tst_MSPerformanceManager::batteryEstimateArguments()
         rig.manager->setKeyScanRate(6);
     else if (step == QLatin1String("protocol 1"))
         rig.manager->setSendPackageType(1);
+    rig.answer();
 
     QTEST(rig.manager->batteryLife(), "estimate");
 }

@@ -4,10 +4,12 @@
 // when the mouse refuses a change, and when the mouse changes the level itself
 // after the user picked another.
 #include "DpiModel.h"
+#include "DpiValueList.h"
 #include "MSDpiManager.h"
 #include "MouseMemory.h"
 #include "ProgramRig.h"
 #include "TestMain.h"
+#include "WindowThreadWrites.h"
 
 #include <functional>
 
@@ -48,6 +50,7 @@ private slots:
     void refusedValueLeavesTheMouseValue();
     void levelSwitchedOnTheMouseAfterAClick();
     void xyScaleLabelsClearOfTheHandles();
+    void changesWrittenOffTheWindowThread();
 
 private:
     // The KX9PRO with the levels 400, 800 and 1600 (level 2 current), entered,
@@ -229,6 +232,32 @@ void tst_MouseDpiProgram::xyScaleLabelsClearOfTheHandles()
     visit(slider);
     QVERIFY(labels >= 3);
     QCOMPARE(covered, QStringList());
+}
+
+
+// Fault caught: a level switch or a value change writing the mouse on the
+// window's thread, which then waits for the mouse's answer (a wireless mouse
+// answers in tens of milliseconds); changes asked before the answer of the one
+// before lost or made from its old value.
+void tst_MouseDpiProgram::changesWrittenOffTheWindowThread()
+{
+    QVERIFY(openPage());
+    WindowThreadWrites writesOnTheWindow(*m_mouse);
+    // The level grid's click, then the value typed and the plus button twice, at once.
+    QVERIFY(dpi()->setCurrentDpiLevel(3));
+    QVERIFY(dpi()->inputDpiValue(0, 1000));
+    QVERIFY(dpi()->addDpiValue(0));
+    QVERIFY(dpi()->addDpiValue(0));
+    const QVector<int> values = dpi()->optionalValueList();
+    const int expected = DpiValueList::stepUp(values, DpiValueList::stepUp(values, 1000));
+    QVERIFY(expected > 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(levelX(3), expected, ProgramRig::WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(dpi()->curValue(), expected, ProgramRig::WaitMs);
+    QCOMPARE(quint8(m_mouse->memory(DpiCurrentLevel, 1).at(0)), quint8(2));
+    QCOMPARE(dpi()->gridViewIndex(), 3);
+    QCOMPARE(dpi()->dpiModel()->get(3).dpiX, expected);
+    QCOMPARE(levelX(2), 800);
+    QCOMPARE(writesOnTheWindow.count(), 0);
 }
 
 KBAY_TEST_MAIN(tst_MouseDpiProgram)

@@ -6,6 +6,7 @@
 
 #include "ParameterRig.h"
 #include "TestMain.h"
+#include "WindowThreadWrites.h"
 
 #include "Mouse.h"
 #include "MouseMemory.h"
@@ -233,8 +234,12 @@ void tst_MsParameterManager::changeReachesMemoryThenProfile()
     QSignalSpy changed(page, meta.notifySignal());
     QSignalSpy prompts(m_rig->prompts(), &PromptManager::displayPromptPopup);
 
-    // What a QML assignment does.
+    // What a QML assignment does: the mouse written on the request worker, never
+    // on the window's thread, the property changed once the mouse took it.
+    WindowThreadWrites writesOnTheWindow(*m_rig->sim);
     QVERIFY(page->setProperty(property, value));
+    QVERIFY(m_rig->workerDone());
+    QCOMPARE(writesOnTheWindow.count(), 0);
     QCOMPARE(page->property(property), value);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(int(m_rig->byteAt(address)), stored);
@@ -250,6 +255,7 @@ void tst_MsParameterManager::changeReachesMemoryThenProfile()
 
     // The same value again changes nothing on the page.
     QVERIFY(page->setProperty(property, value));
+    QVERIFY(m_rig->workerDone());
     QCOMPARE(changed.count(), 1);
 }
 
@@ -304,6 +310,7 @@ void tst_MsParameterManager::refusedChangeChangesNothing()
     QSignalSpy prompts(m_rig->prompts(), &PromptManager::displayPromptPopup);
 
     QVERIFY(page->setProperty(property, value));
+    QVERIFY(m_rig->workerDone());
     QCOMPARE(page->property(property), before);
     QCOMPARE(changed.count(), 0);
     QCOMPARE(prompts.count(), 1);
@@ -343,6 +350,7 @@ void tst_MsParameterManager::liftOffDistanceInMillimetres()
     QSignalSpy prompts(m_rig->prompts(), &PromptManager::displayPromptPopup);
 
     QVERIFY(QMetaObject::invokeMethod(page, "wirteSlientHeight", Q_ARG(double, millimetres)));
+    QVERIFY(m_rig->workerDone());
     if (index < 0) {
         QCOMPARE(page->silentHeight(), before);
         QCOMPARE(m_rig->writesAt(SilentHeightByte), writes);
