@@ -170,6 +170,7 @@ void tst_MsParameterManager::pageReadsTheMouse()
 
     MsParameterManager* page = m_rig->manager();
     QSignalSpy prompts(m_rig->prompts(), &PromptManager::displayPromptPopup);
+    const QJsonObject storedBefore = m_rig->profile();
     QVERIFY(m_rig->openPage());
     QCOMPARE(page->silentHeight(), silentHeight);
     QCOMPARE(page->motionSync(), motionSync);
@@ -181,8 +182,8 @@ void tst_MsParameterManager::pageReadsTheMouse()
     QCOMPARE(page->glassOver(), glassOver);
     QCOMPARE(prompts.count(), 0);
     // Values read from the mouse never write the profile.
-    QVERIFY(!m_rig->profile().contains("sensorAngle"));
-    QVERIFY(!m_rig->profile().contains("motionSync"));
+    QCOMPARE(m_rig->profile().value(QStringLiteral("sensorAngle")), storedBefore.value(QStringLiteral("sensorAngle")));
+    QCOMPARE(m_rig->profile().value(QStringLiteral("motionSync")), storedBefore.value(QStringLiteral("motionSync")));
     QCOMPARE(m_rig->writesAt(SilentHeightByte) + m_rig->writesAt(PressDelayByte), 0);
 }
 
@@ -304,6 +305,9 @@ void tst_MsParameterManager::refusedChangeChangesNothing()
     const QVariant before = page->property(property);
     QVERIFY(before != value);
     const QByteArray memoryBefore = m_rig->sim->memory(RateBlock, 0x50);
+    // What the profile holds for the setting (the profiles of the earlier cases
+    // may hold it): a refused change leaves it as it is.
+    const QJsonValue storedBefore = m_rig->profile().value(profileKey);
     m_rig->sim->failWritesAt(address);
     const QMetaProperty meta = page->metaObject()->property(page->metaObject()->indexOfProperty(property));
     QSignalSpy changed(page, meta.notifySignal());
@@ -318,7 +322,7 @@ void tst_MsParameterManager::refusedChangeChangesNothing()
     QCOMPARE(prompts.first().at(1).toString(), text);
     QVERIFY(m_rig->prompts()->isTimerActive());
     QCOMPARE(m_rig->sim->memory(RateBlock, 0x50), memoryBefore);
-    QVERIFY(!m_rig->profile().contains(profileKey));
+    QCOMPARE(m_rig->profile().value(profileKey), storedBefore);
 }
 
 void tst_MsParameterManager::liftOffDistanceInMillimetres_data()
@@ -347,6 +351,7 @@ void tst_MsParameterManager::liftOffDistanceInMillimetres()
     QVERIFY(m_rig->openPage());
     const int before = page->silentHeight();
     const int writes = m_rig->writesAt(SilentHeightByte);
+    const QJsonValue storedBefore = m_rig->profile().value(QStringLiteral("silentHeight"));
     QSignalSpy prompts(m_rig->prompts(), &PromptManager::displayPromptPopup);
 
     QVERIFY(QMetaObject::invokeMethod(page, "wirteSlientHeight", Q_ARG(double, millimetres)));
@@ -356,7 +361,7 @@ void tst_MsParameterManager::liftOffDistanceInMillimetres()
         QCOMPARE(m_rig->writesAt(SilentHeightByte), writes);
         QCOMPARE(prompts.count(), 1);
         QCOMPARE(prompts.first().at(1).toString(), QString("Failed to set Silent Height"));
-        QVERIFY(!m_rig->profile().contains("silentHeight"));
+        QCOMPARE(m_rig->profile().value(QStringLiteral("silentHeight")), storedBefore);
         return;
     }
     QCOMPARE(page->silentHeight(), index);
@@ -405,6 +410,7 @@ void tst_MsParameterManager::mouseSwitchedReportRateItself()
     MsParameterManager* page = m_rig->manager();
     QVERIFY(m_rig->openPage());
     const int writes = m_rig->writesAt(RateBlock);
+    const QJsonValue storedBefore = m_rig->profile().value(QStringLiteral("returnRate"));
     QSignalSpy changed(page, &MsParameterManager::returnRateChanged);
     BaseDevice* mouse = m_rig->devices()->currentDevice();
     emit mouse->emitCustomChange({{"ReturnRate", 5}, {"DpiCurrentLevel", 2}});
@@ -414,7 +420,7 @@ void tst_MsParameterManager::mouseSwitchedReportRateItself()
     emit mouse->emitCustomChange({{"ReturnRate", 5}});
     QCOMPARE(changed.count(), 1);
     QCOMPARE(m_rig->writesAt(RateBlock), writes);
-    QVERIFY(!m_rig->profile().contains("returnRate"));
+    QCOMPARE(m_rig->profile().value(QStringLiteral("returnRate")), storedBefore);
 }
 
 // Fault caught: the report-rate read sent to the chip that answers it otherwise.
