@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -28,13 +29,26 @@ constexpr std::uint32_t incrementBytes = 256 * 1024;
 // The most an answer in parts may hold.
 constexpr int largestIncrementalAnswer = 64 * 1024 * 1024;
 
-xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
+struct AtomName
 {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
+    const char* name;
+    xcb_atom_t* atom;
+};
+
+// Asks for every atom before reading the first answer: one round trip to the
+// server in all, not one a name.
+void internAtoms(xcb_connection_t* connection, std::initializer_list<AtomName> names)
+{
+    std::vector<xcb_intern_atom_cookie_t> cookies;
+    cookies.reserve(names.size());
+    for (const AtomName& name : names)
+        cookies.push_back(xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name.name)), name.name));
+    auto cookie = cookies.begin();
+    for (const AtomName& name : names) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, *cookie++, nullptr);
+        *name.atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+    }
 }
 
 void roundTrip(xcb_connection_t* connection)
@@ -162,13 +176,13 @@ bool XcbSelectionOwner::Loop::prepare()
     // The timestamps come from property changes on the root window.
     const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
-    shared_->clipboard = internAtom(connection_, "CLIPBOARD");
-    targets_ = internAtom(connection_, "TARGETS");
-    timestamp_ = internAtom(connection_, "TIMESTAMP");
-    uriList_ = internAtom(connection_, "text/uri-list");
-    copiedFiles_ = internAtom(connection_, "x-special/gnome-copied-files");
-    timeProperty_ = internAtom(connection_, "_KBAY_CLIPBOARD_TIME");
-    incr_ = internAtom(connection_, "INCR");
+    internAtoms(connection_, {{"CLIPBOARD", &shared_->clipboard},
+                              {"TARGETS", &targets_},
+                              {"TIMESTAMP", &timestamp_},
+                              {"text/uri-list", &uriList_},
+                              {"x-special/gnome-copied-files", &copiedFiles_},
+                              {"_KBAY_CLIPBOARD_TIME", &timeProperty_},
+                              {"INCR", &incr_}});
     const std::uint32_t largestRequest = xcb_get_maximum_request_length(connection_) * 4;
     largestAnswer_ = largestRequest > requestHeaderBytes ? largestRequest - requestHeaderBytes : 0;
     return shared_->clipboard != XCB_ATOM_NONE && targets_ != XCB_ATOM_NONE && uriList_ != XCB_ATOM_NONE
