@@ -7,10 +7,11 @@ Item {
     id: root
     objectName: "mainView"
     readonly property real s: window ? window.scale : 1
-    readonly property var theme: themeLoader.item
+    readonly property var theme: themeFiles.current
     readonly property var fonts: fontLoader.item
 
-    Loader { id: themeLoader; source: "qrc:/Theme/" + themeManager.currentTheme }
+    // The theme not shown is made once every layer is there (after the start).
+    ThemeFiles { id: themeFiles; file: themeManager.currentTheme; prepared: root.allPartsMade }
     Loader { id: fontLoader; source: "qrc:/FontManager.qml" }
 
     // The first frame shows the frame, the title bar and the device list, and

@@ -1,12 +1,13 @@
 import QtQuick 2.15
 import QtQuick.Window 2.15
+import "../Component"
 
 // The switch tip near the bottom-right corner of the screen: what was switched on
 // the device, shown for a moment without taking the focus.
 Window {
     id: tip
     readonly property real s: window ? window.scale : 1
-    readonly property var theme: themeLoader.item
+    readonly property var theme: themeFiles.current
     readonly property var fonts: fontLoader.item
 
     width: 350 * s
@@ -16,10 +17,9 @@ Window {
     visible: false
     color: "transparent"
 
-    Loader {
-        id: themeLoader
-        source: themeManager && themeManager.currentTheme !== ""
-                ? "qrc:/Theme/" + themeManager.currentTheme : "qrc:/Theme/LightTheme.qml"
+    ThemeFiles {
+        id: themeFiles
+        file: themeManager && themeManager.currentTheme !== "" ? themeManager.currentTheme : "LightTheme.qml"
     }
     Loader { id: fontLoader; source: "qrc:/FontManager.qml" }
 

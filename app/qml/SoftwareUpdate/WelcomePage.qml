@@ -22,12 +22,16 @@ Rectangle {
     // Nothing behind the page reacts while it is shown.
     MouseArea { anchors.fill: parent; hoverEnabled: true }
 
+    // The window-sized picture is drawn only while the page is shown: the page
+    // lives hidden for the whole run, and would draw it again on the window's
+    // thread at every theme switch, language switch and change of the
+    // window's size.
     Image {
         objectName: "background"
         anchors.fill: parent
         fillMode: Image.PreserveAspectCrop
-        source: page.theme ? (page.chinese ? page.theme.welcomePage_background_zh
-                                           : page.theme.welcomePage_background_en) : ""
+        source: page.visible && page.theme ? (page.chinese ? page.theme.welcomePage_background_zh
+                                                           : page.theme.welcomePage_background_en) : ""
         sourceSize.width: width
         sourceSize.height: height
     }

@@ -1,7 +1,10 @@
 // The shell a new user meets in the program as it runs, built by the one
 // construction path that main uses, on the ten simulated devices of the demo:
 // the tray menu (its rows, its commands, where it opens), the tray icon's
-// battery and the log file.
+// battery, the log file, and what a theme or language switch makes and draws.
+#include "AppConstants.h"
+#include "ConfigSetManager.h"
+#include "LanguageManager.h"
 #include "LogFile.h"
 #include "MQuickView.h"
 #include "DemoProgramRig.h"
@@ -17,6 +20,7 @@
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlProperty>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSet>
@@ -49,6 +53,8 @@ private slots:
     void trayMenuShowsEachDevicesKind_data();
     void trayMenuShowsEachDevicesKind();
     void logHoldsWarningsWithTheirQmlFileAndLine();
+    void themeSwitchMakesNothingAgain();
+    void hiddenWelcomePageDrawsNoPicture();
 
 private:
     // The tray menu opened by a context click at cursor, shown and laid out.
@@ -353,6 +359,99 @@ void tst_RunningShell::logHoldsWarningsWithTheirQmlFileAndLine()
         for (const QString& folder : folders)
             QVERIFY2(!line.contains(folder), qPrintable(line));
     }
+}
+
+// Fault caught: each theme switch made the chosen theme file's object again
+// on the window's thread, compiled again (the engine drops the components
+// nobody holds every second), with every page bound to no theme in between.
+void tst_RunningShell::themeSwitchMakesNothingAgain()
+{
+    QVERIFY(m_rig->startOnTheDemo());
+    QQuickItem* root = m_rig->window()->rootObject();
+    ThemeManager* themes = m_rig->window()->themeManager();
+    QQmlProperty shown(root, QStringLiteral("theme"));
+    QVERIFY(shown.isValid() && shown.hasNotifySignal());
+    const QByteArray notify = QByteArray::number(QSIGNAL_CODE) + shown.property().notifySignal().methodSignature();
+    QSignalSpy changes(root, notify.constData());
+    QVERIFY(changes.isValid());
+    QSignalSpy cacheCleared(AppConstants::sharedTimer(), &QTimer::timeout);
+    const struct
+    {
+        QString file;
+        QColor background;
+    } choices[] = {{ThemeManager::darkTheme, QColor("#111111")}, {ThemeManager::lightTheme, QColor("#F4F6F7")}};
+    QHash<QString, QPointer<QObject>> made;
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& choice : choices) {
+            changes.clear();
+            themes->setCurrentTheme(choice.file);
+            QObject* theme = shown.read().value<QObject*>();
+            QVERIFY2(theme, qPrintable(choice.file));
+            QCOMPARE(theme->property("backgroundColor").value<QColor>(), choice.background);
+            if (made.contains(choice.file))
+                QCOMPARE(theme, made.value(choice.file).data());
+            else
+                made.insert(choice.file, theme);
+            // Once both are made, a switch binds the pages once, to the theme chosen.
+            if (round == 1)
+                QCOMPARE(changes.count(), 1);
+            // The engine's unused components dropped before the next switch.
+            const int before = cacheCleared.count();
+            QVERIFY(QTest::qWaitFor([&] { return cacheCleared.count() > before; }, ProgramRig::WaitMs));
+        }
+    }
+    QVERIFY(made.value(ThemeManager::darkTheme) && made.value(ThemeManager::lightTheme));
+    // The shown device list follows.
+    QCOMPARE(root->property("theme").value<QObject*>(), made.value(ThemeManager::lightTheme).data());
+    const QStringList warnings = m_rig->warnings.take();
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+}
+
+// Fault caught: the welcome page, made after the start and hidden for the
+// whole run, drew its window-sized picture again on the window's thread at
+// every theme switch, language switch and change of the window's size (the
+// larger part of each switch).
+void tst_RunningShell::hiddenWelcomePageDrawsNoPicture()
+{
+    QVERIFY(m_rig->startOnTheDemo());
+    QQuickItem* page = m_rig->shown(QStringLiteral("welcomePage"));
+    QVERIFY(page);
+    QVERIFY(!page->isVisible());
+    QQuickItem* background = ProgramRig::shownIn(page, QStringLiteral("background"));
+    QVERIFY(background);
+    QSignalSpy drawn(background, SIGNAL(sourceChanged(QUrl)));
+    QVERIFY(drawn.isValid());
+    LanguageManager* languages = m_rig->window()->languageManager();
+    const int chinese = 0; // zh_CN, the first row
+    const int english = 1;
+    const QSize before = m_rig->window()->size();
+    const qreal width = page->width();
+    m_rig->window()->themeManager()->setCurrentTheme(ThemeManager::darkTheme);
+    languages->setOptLanguageIndex(languages->optLanguageIndex() == chinese ? english : chinese);
+    languages->setOptLanguageIndex(chinese);
+    // The window's one-pixel nudge of a language switch has arrived.
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->window()->size() != before, ProgramRig::WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(page->width() != width, ProgramRig::WaitMs);
+    QCOMPARE(drawn.count(), 0);
+    QCOMPARE(background->property("status").toInt(), 0 /* Image.Null */);
+
+    // Shown, the page draws the picture of the theme and the language chosen.
+    m_rig->window()->configSetManager()->setWelcomePageVisible(true);
+    QTRY_COMPARE_WITH_TIMEOUT(background->property("status").toInt(), 1 /* Image.Ready */, ProgramRig::WaitMs);
+    QCOMPARE(background->property("source").toUrl(),
+             QUrl(QStringLiteral("qrc:/Image/Theme/welcomePage_background_zh_dark.svg")));
+    m_rig->window()->themeManager()->setCurrentTheme(ThemeManager::lightTheme);
+    languages->setOptLanguageIndex(english);
+    QTRY_COMPARE_WITH_TIMEOUT(background->property("source").toUrl(),
+                              QUrl(QStringLiteral("qrc:/Image/Theme/welcomePage_background_en_day.svg")),
+                              ProgramRig::WaitMs);
+    QCOMPARE(background->property("status").toInt(), 1 /* Image.Ready */);
+    // Hidden again, it lets the picture go.
+    m_rig->window()->configSetManager()->setWelcomePageVisible(false);
+    QTRY_VERIFY_WITH_TIMEOUT(!page->isVisible(), ProgramRig::WaitMs);
+    QCOMPARE(background->property("status").toInt(), 0 /* Image.Null */);
+    const QStringList warnings = m_rig->warnings.take();
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
 }
 
 KBAY_TEST_MAIN(tst_RunningShell)
