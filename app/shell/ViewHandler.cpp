@@ -11,7 +11,6 @@
 #include "KCloudClipboardPairing.h"
 #include "LanguageManager.h"
 #include "LoginManager.h"
-#include "LinuxCredentialStore.h"
 #include "LinuxForegroundWindow.h"
 #include "LinuxFileDialogs.h"
 #include "LinuxInputHook.h"
@@ -27,6 +26,7 @@
 #include "PointerCenter.h"
 #include "PromptManager.h"
 #include "SettingsStore.h"
+#include "SystemCredentialStore.h"
 #include "SystemTrayIcon.h"
 #include "ThemeManager.h"
 #include "TurnByTurnDeletion.h"
@@ -94,7 +94,7 @@ ViewHandler::ViewHandler(QWindow* parent, const Services& services)
     , m_autostartEntries(services.autostartEntries ? services.autostartEntries : new XdgAutostartEntries)
     , m_systemNotifications(services.systemNotifications ? services.systemNotifications
                                                          : new LinuxSystemNotifications)
-    , m_credentialStore(services.credentialStore ? services.credentialStore : new LinuxCredentialStore)
+    , m_credentialStore(services.credentialStore ? services.credentialStore : new SystemCredentialStore)
     , m_trayAvailable(services.trayAvailable ? services.trayAvailable
                                              : std::function<bool()>(&QSystemTrayIcon::isSystemTrayAvailable))
 {

@@ -1,6 +1,6 @@
 #include "AudioEndpoints.h"
 
-#include "PulseAudioEndpoints.h"
+#include "SystemAudioEndpoints.h"
 
 #include <atomic>
 
@@ -15,7 +15,7 @@ AudioEndpoints& AudioEndpoints::current()
     AudioEndpoints* endpoints = installedEndpoints.load(std::memory_order_acquire);
     if (endpoints)
         return *endpoints;
-    static PulseAudioEndpoints system;
+    static SystemAudioEndpoints system;
     return system;
 }
 

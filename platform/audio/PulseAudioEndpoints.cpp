@@ -332,3 +332,9 @@ void PulseAudioEndpoints::announce(Flow flow)
     else
         delete request;
 }
+
+// The maker SystemAudioEndpoints finds in this module (libZorviPulseAudio.so).
+extern "C" __attribute__((visibility("default"))) AudioEndpoints* zorviMakePulseAudioEndpoints()
+{
+    return new PulseAudioEndpoints;
+}

@@ -338,3 +338,9 @@ bool LinuxCredentialStore::remove(const QString& account)
     g_clear_error(&error);
     return removed;
 }
+
+// The maker SystemCredentialStore finds in this module (libZorviSecretStore.so).
+extern "C" __attribute__((visibility("default"))) CredentialStore* zorviMakeSecretCredentialStore()
+{
+    return new LinuxCredentialStore;
+}

@@ -1,5 +1,6 @@
 #include "PluginLibrary.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -53,6 +54,31 @@ bool PluginLibrary::load(const QString& path, QString* error)
     if (!m_handle && error)
         *error = QString::fromLocal8Bit(::dlerror());
     return m_handle != nullptr;
+}
+
+QString PluginLibrary::besidePlatform(const QString& fileName)
+{
+    Dl_info info {};
+    if (::dladdr(reinterpret_cast<void*>(&PluginLibrary::besidePlatform), &info) == 0 || !info.dli_fname)
+        return QString();
+    const QFileInfo platform(QFile::decodeName(info.dli_fname));
+    return QDir(platform.absolutePath()).filePath(fileName);
+}
+
+void* PluginLibrary::loadBesidePlatform(const QString& fileName, const char* name, QString* error)
+{
+    const QString path = besidePlatform(fileName);
+    if (path.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("the platform layer's folder is not known");
+        return nullptr;
+    }
+    if (!isLoaded() && !load(path, error))
+        return nullptr;
+    void* address = symbol(name);
+    if (!address && error)
+        *error = QStringLiteral("%1 exports no %2").arg(path, QString::fromLatin1(name));
+    return address;
 }
 
 void* PluginLibrary::symbol(const char* name) const

@@ -23,6 +23,13 @@ public:
 
     // Whether the file and its folder may be loaded from (see above).
     static bool trusted(const QString& path, QString* why = nullptr);
+    // The path of a library that lies beside this platform layer's own
+    // (libZorviPlatform.so): the layer's modules that only some facilities need,
+    // loaded at their first use. Empty when the layer's own file is not known.
+    static QString besidePlatform(const QString& fileName);
+    // Loads such a module (once; later calls find it loaded) and gives the
+    // address of its exported `name`; null and the reason when either is missing.
+    void* loadBesidePlatform(const QString& fileName, const char* name, QString* error = nullptr);
 
 private:
     void* m_handle = nullptr;

@@ -32,10 +32,12 @@ Rectangle {
     visible: opacity > 0
     Behavior on opacity { NumberAnimation { duration: 1000 } }
 
-    Image {
+    // Hidden until a message comes: its picture waits for the first frame, so
+    // that the start reads no picture (and loads no picture format) before it.
+    LaterImage {
         id: icon
         visible: popup.look.icon !== ""
-        source: popup.look.icon
+        picture: popup.look.icon
         width: 20 * popup.s
         height: 20 * popup.s
         sourceSize: Qt.size(width, height)

@@ -1,8 +1,11 @@
 // The start of the program as a user runs it, on the demo's simulated devices:
 // what the window's first frame does not show waits until that frame is on
 // screen (the network's first access manager, which loads Qt's bearer plugins,
-// the desktop's tray icon, the program's window icon), and is made then.
+// the picture formats, the desktop's tray icon, the program's window icon), and
+// is made then; the sound server's and the secret service's libraries are not
+// mapped before their first use.
 #include "AppConstants.h"
+#include "AudioEndpoints.h"
 #include "DemoProgramRig.h"
 #include "TestMain.h"
 
@@ -21,8 +24,9 @@ private slots:
     void init() { m_rig = std::make_unique<DemoProgramRig>(); }
     void cleanup() { m_rig.reset(); }
 
-    // First: Qt's bearer plugins, once loaded, stay loaded in the process.
-    void networkWaitsForTheFirstFrame();
+    // First: Qt's bearer and picture format plugins and the platform layer's
+    // modules, once loaded, stay loaded in the process.
+    void librariesWaitForTheFirstFrame();
     void trayIconWaitsForTheFirstFrame();
     void trayIconOfAWindowStartedHidden_data();
     void trayIconOfAWindowStartedHidden();
@@ -38,12 +42,18 @@ private:
 };
 
 namespace {
+// Whether a file whose path holds `part` is mapped into this process.
+bool mapped(const char* part)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(part);
+}
+
 // Qt's network bearer plugins are mapped into this process: the first
 // QNetworkAccessManager loads them.
 bool bearerPluginsLoaded()
 {
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/bearer/");
+    return mapped("/bearer/");
 }
 
 bool bearerPluginsInstalled()
@@ -73,17 +83,47 @@ void tst_RunningStart::startAndWatchTheFirstFrame(const std::function<void()>& a
     QTRY_VERIFY_WITH_TIMEOUT(window->property("firstFrameDone").toBool(), ProgramRig::WaitMs);
 }
 
-// Fault caught: a manager made at the start (the update check's, the device
+// Faults caught: a manager made at the start (the update check's, the device
 // manager's, the AI assistant's download) that makes its network access
 // manager at once: the first one loads Qt's bearer plugins and starts their
-// thread before the window's first frame, which needs no network. The first
-// request after the frame still reaches the network's side.
-void tst_RunningStart::networkWaitsForTheFirstFrame()
+// thread before the window's first frame, which needs no network; a picture of
+// the first view read before that frame (the hidden prompt's icon), which loads
+// every picture format plugin and their libraries; the sound server's client
+// library and its codecs, or libsecret and GLib's object libraries, mapped with
+// the platform layer at the start though the start asks nothing of them; Qt
+// Quick Controls linked into the program, which only pages made later use. The
+// first request after the frame still reaches the network's side, the pictures
+// come, and a first question to the sound server loads its module.
+void tst_RunningStart::librariesWaitForTheFirstFrame()
 {
     QVERIFY2(!bearerPluginsLoaded(), "the bearer plugins were loaded before the program started");
-    bool loadedAtFrame = true;
-    startAndWatchTheFirstFrame([&] { loadedAtFrame = bearerPluginsLoaded(); });
-    QVERIFY2(!loadedAtFrame, "a network access manager was made before the first frame");
+    QVERIFY2(!mapped("/imageformats/"), "the picture formats were loaded before the program started");
+    QVERIFY2(!mapped("/libpulse"), "the sound server's library was mapped before the program started");
+    QVERIFY2(!mapped("/libsecret-1"), "libsecret was mapped before the program started");
+    QVERIFY2(!mapped("/libQt5QuickTemplates2"), "Qt Quick Controls were mapped before the program started");
+    bool bearerAtFrame = true, picturesAtFrame = true, soundAtFrame = true, secretAtFrame = true;
+    bool controlsAtFrame = true;
+    startAndWatchTheFirstFrame([&] {
+        bearerAtFrame = bearerPluginsLoaded();
+        picturesAtFrame = mapped("/imageformats/");
+        soundAtFrame = mapped("/libpulse") || mapped("/libZorviPulseAudio");
+        secretAtFrame = mapped("/libsecret-1") || mapped("/libZorviSecretStore");
+        controlsAtFrame = mapped("/libQt5QuickTemplates2");
+    });
+    QVERIFY2(!bearerAtFrame, "a network access manager was made before the first frame");
+    QVERIFY2(!picturesAtFrame, "a picture was read before the first frame");
+    QVERIFY2(!soundAtFrame, "the sound server's libraries were mapped before the first frame");
+    QVERIFY2(!secretAtFrame, "the secret service's libraries were mapped before the first frame");
+    QVERIFY2(!controlsAtFrame, "Qt Quick Controls were loaded before the first frame, which uses none");
+    // The title bar's and the device list's pictures follow the frame.
+    QTRY_VERIFY_WITH_TIMEOUT(mapped("/imageformats/"), ProgramRig::WaitMs);
+    // A first question to the sound server loads its module, beside the
+    // platform layer (whether a server answers does not matter here).
+    float level = -1;
+    AudioEndpoints::current().masterLevel(AudioEndpoints::Flow::Render, &level);
+    QVERIFY2(mapped("/libZorviPulseAudio.so"), "the sound server's module was not loaded at its first use");
+    QVERIFY(mapped("/libpulse"));
+    QVERIFY(!mapped("/libsecret-1"));
     if (!bearerPluginsInstalled())
         QSKIP("Qt's bearer plugins are not installed");
     // The home page's cards and the update check ask the network after the frame.

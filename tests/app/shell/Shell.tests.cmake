@@ -21,7 +21,7 @@ configure_file(${CMAKE_SOURCE_DIR}/app/config/default/config.json
 kbay_add_test(NAME tst_TrayIcon SOURCES ${shell_test_dir}/tst_TrayIcon.cpp
     LIBS KBayResources KBayApp LABELS shell)
 kbay_add_test(NAME tst_ViewHandler SOURCES ${shell_test_dir}/tst_ViewHandler.cpp
-    LIBS KBayResources KBayApp LABELS shell)
+    LIBS KBayResources KBayApp ZorviSecretStore LABELS shell)
 kbay_add_test(NAME tst_QuickView SOURCES ${shell_test_dir}/tst_QuickView.cpp
     LIBS KBayResources KBayApp LABELS shell)
 kbay_add_test(NAME tst_StartUp SOURCES ${shell_test_dir}/tst_StartUp.cpp LIBS KBayApp LABELS shell

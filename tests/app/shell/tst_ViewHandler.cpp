@@ -6,6 +6,7 @@
 #include "FakeForegroundWindow.h"
 #include "FakeSystemTheme.h"
 #include "LinuxCredentialStore.h"
+#include "SystemCredentialStore.h"
 #include "LanguageManager.h"
 #include "MemorySettingsStore.h"
 #include "PackageExtractor.h"
@@ -611,9 +612,12 @@ void tst_ViewHandler::credentialStoreIsTheDesktops()
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     {
         std::unique_ptr<ViewHandler> view(makeView(nullptr, nullptr, nullptr));
-        QVERIFY(dynamic_cast<LinuxCredentialStore*>(view->credentialStore()));
+        auto* store = dynamic_cast<SystemCredentialStore*>(view->credentialStore());
+        QVERIFY(store);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^credential store: no session bus"));
         QVERIFY(!view->credentialStore()->available());
+        // The secret service's store, loaded by that first call.
+        QVERIFY(dynamic_cast<LinuxCredentialStore*>(store->loadedStore()));
     }
     for (auto [name, value] : {std::make_pair("DBUS_SESSION_BUS_ADDRESS", address),
                                std::make_pair("XDG_RUNTIME_DIR", runtimeFolder)}) {

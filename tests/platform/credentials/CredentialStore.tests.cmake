@@ -2,4 +2,4 @@
 # message bus and keyring that the test starts for itself, and desktops without
 # a bus or a service.
 kbay_add_test(NAME tst_LinuxCredentialStore SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_LinuxCredentialStore.cpp
-    LIBS ZorviPlatform LABELS platform account)
+    LIBS ZorviPlatform ZorviSecretStore LABELS platform account)
