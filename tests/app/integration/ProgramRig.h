@@ -109,8 +109,31 @@ public:
         if (entry < 0 || !page)
             return false;
         manager()->setPageIndex(id);
-        return QMetaObject::invokeMethod(page, "selectEntry", Q_ARG(QVariant, entry));
+        if (!QMetaObject::invokeMethod(page, "selectEntry", Q_ARG(QVariant, entry)))
+            return false;
+        // A page not made yet is made over the following frames, as the user sees it.
+        return QTest::qWaitFor([&] { return pageMade(page, id); }, WaitMs);
     }
+    // The loader of the device page's area that carries this module's page.
+    static QQuickItem* pageLoader(QQuickItem* devicePage, int id)
+    {
+        QList<QQuickItem*> items;
+        allItems(devicePage, &items);
+        for (QQuickItem* item : qAsConst(items)) {
+            if (item->inherits("QQuickLoader") && item->property("pageId").isValid()
+                && item->property("pageId").toInt() == id)
+                return item;
+        }
+        return nullptr;
+    }
+    // That module's page is made (or it has none): its loader is not loading.
+    static bool pageMade(QQuickItem* devicePage, int id)
+    {
+        QQuickItem* loader = pageLoader(devicePage, id);
+        return loader && loader->property("status").toInt() != LoaderLoading;
+    }
+    // Loader.Loading, the status of a loader whose item is being made.
+    static constexpr int LoaderLoading = 2;
     // The page manager the entered device's row published under that context name.
     template <typename Manager>
     Manager* page(const char* contextName) const
