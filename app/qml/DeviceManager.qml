@@ -60,13 +60,14 @@ Item {
     // follows the device manager no more.
     property bool dismantling: false
     // The page has been left. The turn of the click only hides it (the main
-    // view moves it to its hidden shelf): the window's next frame, which draws
-    // the device list again, waits for nothing of it. A moment later the
-    // bindings of its module pages end, all in one turn, and the pages are
-    // deleted one a turn of the event loop (they cost the window's thread
-    // several milliseconds each), then this page itself, whose bar model its
-    // page managers wait for. A device entered meanwhile ends the bindings at
-    // once: the device manager's entry retires the managers they read first.
+    // view moves it to its hidden shelf). On the next turn, before the device
+    // list tells its selection to the managers these pages follow, the
+    // bindings of its module pages end, all in one turn (a page still being
+    // incubated is abandoned), and the pages are deleted one a turn of the event
+    // loop after it (they cost the window's thread several milliseconds each),
+    // then this page itself, whose bar model its page managers wait for. A
+    // device entered within the turn of the click ends the bindings at once:
+    // the device manager's entry retires the managers they read first.
     function dismantle() {
         dismantling = true
         makeNext.stop()
@@ -91,8 +92,8 @@ Item {
     }
     Timer {
         id: endPages
-        // Past the frame that shows the device list again.
-        interval: 50
+        // Started before the device list's own turn for its selection, so first.
+        interval: 0
         onTriggered: devicePage.endModulePages()
     }
     Connections {

@@ -97,7 +97,9 @@ public:
 
     // What a click on the module bar's entry of page `id` does; false when the
     // entered device's bar has no such entry.
-    bool showPage(int id) const
+    // What a click on the module's entry of the device page's bar does; it
+    // returns at once, with the module's page made or being made.
+    bool clickModule(int id) const
     {
         const QVariantList menu = manager()->menuList();
         int entry = -1;
@@ -109,9 +111,15 @@ public:
         if (entry < 0 || !page)
             return false;
         manager()->setPageIndex(id);
-        if (!QMetaObject::invokeMethod(page, "selectEntry", Q_ARG(QVariant, entry)))
+        return QMetaObject::invokeMethod(page, "selectEntry", Q_ARG(QVariant, entry));
+    }
+    // The module clicked, and its page shown: a page not made yet is made over
+    // the following frames, as the user sees it.
+    bool showPage(int id) const
+    {
+        if (!clickModule(id))
             return false;
-        // A page not made yet is made over the following frames, as the user sees it.
+        QQuickItem* page = shown(QStringLiteral("devicePage"));
         return QTest::qWaitFor([&] { return pageMade(page, id); }, WaitMs);
     }
     // The loader of the device page's area that carries this module's page.

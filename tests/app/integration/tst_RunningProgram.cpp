@@ -593,18 +593,7 @@ void tst_RunningProgram::enteringMakesTheShownPageFirst()
     QSignalSpy asked(parameters, &MsParameterManager::emitGetMsParameterInfoList);
     QQuickItem* loader = ProgramRig::pageLoader(devicePage, InteractiveManager::MsParameter);
     QVERIFY(loader);
-    // What a click on the module's bar entry does.
-    const auto clickModule = [&rig, &devicePage](int id) {
-        const QVariantList menu = rig.manager()->menuList();
-        for (int i = 0; i < menu.size(); ++i) {
-            if (menu.at(i).toMap().value(QStringLiteral("id_num")).toInt() != id)
-                continue;
-            rig.manager()->setPageIndex(id);
-            return QMetaObject::invokeMethod(devicePage, "selectEntry", Q_ARG(QVariant, i));
-        }
-        return false;
-    };
-    QVERIFY(clickModule(InteractiveManager::MsParameter));
+    QVERIFY(rig.clickModule(InteractiveManager::MsParameter));
     QCOMPARE(loader->property("status").toInt(), ProgramRig::LoaderLoading);
     QVERIFY(!loader->property("item").value<QObject*>());
     QVERIFY(!loader->isVisible());
@@ -632,8 +621,8 @@ void tst_RunningProgram::enteringMakesTheShownPageFirst()
     QCOMPARE(rig.shown("msParameterPage"), shown);
     QCOMPARE(asked.count(), 1);
 
-    // Entered again and left while a clicked page is being made: the page
-    // goes with its device page, and the next entry makes its own.
+    // Left; entered again and left while a clicked page is being made: that
+    // page goes with its device page, and the next entry makes its own.
     rig.manager()->setPageIndex(-1);
     QQmlProperty(rig.item("switch_view"), QStringLiteral("currentIndexID")).write(0);
     QTRY_VERIFY_WITH_TIMEOUT(devicePage.isNull(), ProgramRig::WaitMs);
@@ -643,7 +632,7 @@ void tst_RunningProgram::enteringMakesTheShownPageFirst()
     QVERIFY(devicePage);
     loader = ProgramRig::pageLoader(devicePage, InteractiveManager::MsRemap);
     QVERIFY(loader);
-    QVERIFY(clickModule(InteractiveManager::MsRemap));
+    QVERIFY(rig.clickModule(InteractiveManager::MsRemap));
     QCOMPARE(loader->property("status").toInt(), ProgramRig::LoaderLoading);
     QPointer<QQuickItem> left = devicePage;
     QPointer<QQuickItem> leftLoader = loader;
