@@ -151,6 +151,15 @@ Item {
             manager.setBarTitleModel(barModel)
         entering = false
     }
+    // The program ends with a page being made: it is completed now, so that it
+    // goes with its loader (the engine that incubates it goes first otherwise).
+    Component.onDestruction: {
+        for (var i = 0; i < pageLoaders.count; ++i) {
+            var loader = pageLoaders.itemAt(i)
+            if (loader && loader.status === Loader.Loading)
+                loader.asynchronous = false
+        }
+    }
 
     MouseArea {
         anchors.fill: parent

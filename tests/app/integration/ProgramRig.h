@@ -120,7 +120,16 @@ public:
         if (!clickModule(id))
             return false;
         QQuickItem* page = shown(QStringLiteral("devicePage"));
-        return QTest::qWaitFor([&] { return pageMade(page, id); }, WaitMs);
+        if (!QTest::qWaitFor([&] { return pageMade(page, id); }, WaitMs))
+            return false;
+        // Then drawn once, so that it is laid out where the user sees it (the
+        // frame may come from the render thread: told on this one).
+        bool drawn = false;
+        QObject context;
+        QObject::connect(window(), &QQuickWindow::frameSwapped, &context, [&drawn] { drawn = true; },
+                         Qt::QueuedConnection);
+        window()->update();
+        return QTest::qWaitFor([&drawn] { return drawn; }, WaitMs);
     }
     // The loader of the device page's area that carries this module's page.
     static QQuickItem* pageLoader(QQuickItem* devicePage, int id)
