@@ -6,8 +6,11 @@
 // configuration switched; a keyboard's lighting mode and colour, a key's
 // remap, trigger travel and rapid trigger of WASD, performance mode; a
 // headset's volume, an EQ band, the microphone's level, surround; a station's
-// light mode and colour, screen light, channel, screen time); then the
-// program's own: the theme, the language and the settings page's switches.
+// light mode and colour, screen light, channel, screen time), back to the
+// device list; then entered again with its last module clicked as soon as the
+// first page shows (before that module's page is made) and left while its
+// other pages are being made; then the program's own: the theme, the language
+// and the settings page's switches.
 //
 // A 1 ms timer on the GUI thread cuts its time into stretches between two
 // turns of its event loop, from the call (the call itself is the first
@@ -67,10 +70,10 @@ public:
     // One action: `act` called, then the loop turned until `done` holds (when
     // given), a frame is drawn after that and SettleMs more have passed.
     void measure(const QString& device, const QString& action, const std::function<void()>& act,
-                 const std::function<bool()>& done = {})
+                 const std::function<bool()>& done = {}, int settleMs = SettleMs, int pauseMs = 200)
     {
-        // What an earlier action started is over.
-        runLoop(200);
+        // What an earlier action started is over (unless it is to go on).
+        runLoop(pauseMs);
         Result result{device, action};
         m_watch.start();
         QElapsedTimer clock;
@@ -82,7 +85,7 @@ public:
         const double settled = frames.now();
         // A window with nothing changed draws no frame.
         runLoop(SettleMs, [&] { return frames.frameAfter(settled) >= 0; });
-        runLoop(SettleMs);
+        runLoop(settleMs);
         result.stretch = m_watch.stop();
         print(result);
         m_results.push_back(result);
@@ -369,6 +372,27 @@ void deviceActions(ActionBench& bench, DemoProgramBench& program, const QString&
     }
     bench.measure(device, QStringLiteral("back to the device list"), [&] { program.backToTheList(); },
                   [&] { return program.onDeviceList(); });
+    // Entered again, and the last module clicked as soon as the first page
+    // shows, before the page of that module is made; then back while the
+    // others are being made.
+    if (menu.size() < 2)
+        return;
+    const int lastIndex = menu.size() - 1;
+    const QVariantMap last = menu.at(lastIndex).toMap();
+    const int lastId = last.value(QStringLiteral("id_num")).toInt();
+    const int firstId = menu.first().toMap().value(QStringLiteral("id_num")).toInt();
+    bench.measure(device, QStringLiteral("entered again (first page shown)"), [&] {
+        QQuickItem* list = program.item("deviceListPage");
+        QMetaObject::invokeMethod(list, "select", Q_ARG(QVariant, program.rowOf(path)));
+        QMetaObject::invokeMethod(list, "enterDevice", Q_ARG(QVariant, false));
+    }, [&] {
+        return program.manager()->inited() && program.manager()->currentDevice() == program.openDevice(path)
+            && pageReady(program, firstId);
+    }, 0);
+    bench.measure(device, QStringLiteral("page %1 (not made yet)").arg(last.value("name").toString()),
+                  [&] { openModule(program, lastIndex, lastId); }, [&] { return pageReady(program, lastId); }, 0, 0);
+    bench.measure(device, QStringLiteral("back to the device list (pages being made)"),
+                  [&] { program.backToTheList(); }, [&] { return program.onDeviceList(); }, SettleMs, 0);
 }
 
 void programActions(ActionBench& bench, DemoProgramBench& program)

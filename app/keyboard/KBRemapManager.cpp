@@ -262,8 +262,15 @@ void KBRemapManager::setKeyboardTopItem(int pageIndex, QQuickItem* parent)
 
 void KBRemapManager::setCharacterControlsParentItem(QQuickItem* item)
 {
-    if (item)
-        m_characterControlsParent = item;
+    if (!item)
+        return;
+    m_characterControlsParent = item;
+    // The controls built before the panel was there (a page made over several
+    // frames gets the manager's answers before all its parts exist) join it.
+    for (const QPointer<QQuickItem>& control : qAsConst(m_characterControls)) {
+        if (control)
+            control->setParentItem(item);
+    }
 }
 
 void KBRemapManager::setModuleName(QString newModuleIDName)

@@ -508,6 +508,8 @@ void MSRemapManager::appendToItemList(QQuickItem* item)
     while (m_keyButtons.size() <= row)
         m_keyButtons.append(QPointer<QQuickItem>());
     m_keyButtons[row] = item;
+    if (m_keyInfoLoaded && m_keyInfo.contains(row) && row < keyRowCount())
+        decodeKeyInfo(item, row, m_keyInfo.value(row));
 }
 
 QQuickItem* MSRemapManager::buttonAt(int index) const
@@ -854,9 +856,11 @@ void MSRemapManager::slot_KeyInfoListChanged(QVariantMap map)
         prompt(QStringLiteral("error"), QT_TR_NOOP("Failed to get key information"));
         return;
     }
+    m_keyInfo.clear();
     for (const QVariant& value : map.value(QStringLiteral("DataList")).toList()) {
         const QVariantMap entry = value.toMap();
         const int row = entry.value(QStringLiteral("ID")).toInt();
+        m_keyInfo.insert(row, entry);
         QQuickItem* button = buttonAt(row);
         if (!button || row >= keyRowCount())
             continue;

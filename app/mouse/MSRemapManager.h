@@ -207,6 +207,9 @@ private:
     QPointer<MacroManager> m_macroManager;
     // Key buttons by key row.
     QList<QPointer<QQuickItem>> m_keyButtons;
+    // The device's last answer for each key row: a button made after it (a page
+    // made over several frames) shows its function as it registers.
+    QHash<int, QVariantMap> m_keyInfo;
     QList<PlacedControl> m_charControls;
     QVariantMap m_currentChar;
     QVariantMap m_combinationSlots;

@@ -43,32 +43,63 @@ Item {
         50: "qrc:/Mouse/MsCrossScreenPage.qml"
     })
 
-    // The pages not shown are made one after the other once the first is on
-    // screen (a page made when it is first shown before its turn): the index of
-    // the next one to make, -1 before the first is made, and the count made so
-    // far (every page is made when it equals the bar's).
+    // The page shown when the device page is made is made at once, in that
+    // turn. The others are incubated one after the other once it is on screen,
+    // the window's incubation controller spreading each over several frames; a
+    // page shown before its turn starts its incubation in the click, which
+    // returns at once, and shows its module's name until it is made. The index
+    // of the next one to make, -1 before the first is made, and the count made
+    // so far (every page is made when it equals the bar's).
     property int nextToMake: -1
     property int pagesMade: 0
     readonly property bool allPagesMade: barModel !== null && barModel !== undefined && pagesMade >= barModel.count
+    // Set while the device page itself is being made: the page shown then is
+    // made synchronously, so that the entry's first frame shows it.
+    property bool entering: true
     // Set once the page has been left: it makes no further module page and
     // follows the device manager no more.
     property bool dismantling: false
-    // The page has been left: the bindings of its module pages end at once and
-    // the pages are deleted one a turn of the event loop (they cost the window's
-    // thread several milliseconds each), then this page itself, whose bar model
-    // its page managers wait for.
+    // The page has been left. The turn of the click only hides it (the main
+    // view moves it to its hidden shelf). On the next turn, before the device
+    // list tells its selection to the managers these pages follow, the
+    // bindings of its module pages end, all in one turn (a page still being
+    // incubated is abandoned), and the pages are deleted one a turn of the event
+    // loop after it (they cost the window's thread several milliseconds each),
+    // then this page itself, whose bar model its page managers wait for. A
+    // device entered within the turn of the click ends the bindings at once:
+    // the device manager's entry retires the managers they read first.
     function dismantle() {
         dismantling = true
         makeNext.stop()
+        endPages.start()
+    }
+    property bool pagesEnded: false
+    function endModulePages() {
+        if (pagesEnded)
+            return
+        pagesEnded = true
+        endPages.stop()
         for (var i = 0; i < pageLoaders.count; ++i) {
             var loader = pageLoaders.itemAt(i)
             if (!loader || loader.status === Loader.Null)
                 continue
             if (loader.item)
                 turn_deletion.deleteInTurn(loader.item)
+            // Ends the page's bindings, or the incubation of a page being made.
             loader.source = ""
         }
         turn_deletion.deleteInTurn(devicePage)
+    }
+    Timer {
+        id: endPages
+        // Started before the device list's own turn for its selection, so first.
+        interval: 0
+        onTriggered: devicePage.endModulePages()
+    }
+    Connections {
+        target: devicePage.dismantling ? devicePage.manager : null
+        ignoreUnknownSignals: true
+        function onInitedChanged() { devicePage.endModulePages() }
     }
     function pageMade(i) {
         pagesMade += 1
@@ -118,6 +149,16 @@ Item {
     Component.onCompleted: {
         if (manager && barModel)
             manager.setBarTitleModel(barModel)
+        entering = false
+    }
+    // The program ends with a page being made: it is completed now, so that it
+    // goes with its loader (the engine that incubates it goes first otherwise).
+    Component.onDestruction: {
+        for (var i = 0; i < pageLoaders.count; ++i) {
+            var loader = pageLoaders.itemAt(i)
+            if (loader && loader.status === Loader.Loading)
+                loader.asynchronous = false
+        }
     }
 
     MouseArea {
@@ -178,8 +219,11 @@ Item {
                 id: pageLoader
                 anchors.fill: parent
                 readonly property bool shown: index === bar.currentIndex
-                visible: shown
+                // A page being incubated is already the loader's child, half
+                // made: it shows once it is made (the module's name meanwhile).
+                visible: shown && status !== Loader.Loading
                 property int pageId: model.id_num
+                readonly property string moduleName: model.name
                 readonly property string page: devicePage.modulePages[model.id_num] !== undefined
                                                ? devicePage.modulePages[model.id_num] : ""
                 // Set once the page is being made, and once it is made (or has none).
@@ -191,9 +235,16 @@ Item {
                     made = true
                     devicePage.pageMade(index)
                 }
-                // The page shown is made at once; the others one by one after it,
-                // with frames drawn between them.
                 function load() {
+                    // Incubated over the following frames, except the page shown
+                    // while the device page is made. The page's type is compiled
+                    // here, on the window's thread, so that the asynchronous load
+                    // finds it compiled and never hands its compilation to the
+                    // QML type loader's thread (the view clears the component
+                    // cache every second, which must not meet a compilation there).
+                    asynchronous = !(shown && devicePage.entering)
+                    if (asynchronous && page !== "")
+                        Qt.createComponent(page)
                     // Made with the view's scale, theme and fonts (a page without one
                     // of them ignores it): given afterwards, every binding of the
                     // page would evaluate again.
@@ -233,15 +284,19 @@ Item {
                     markMade()
                 }
                 onStatusChanged: if (status === Loader.Error) markMade()
-                Text {
-                    anchors.centerIn: parent
-                    visible: parent.status !== Loader.Ready
-                    text: qsTranslate("DeviceManager", model.name)
-                    font.pixelSize: 28 * devicePage.s
-                    font.family: devicePage.fonts ? devicePage.fonts.oppoSansM : ""
-                    color: devicePage.theme ? devicePage.theme.color1 : "#000000"
-                }
             }
+        }
+        // The name of the module shown while its page is being made, or when it has none.
+        Text {
+            objectName: "modulePlaceholder"
+            readonly property var loader: pageLoaders.count > bar.currentIndex && bar.currentIndex >= 0
+                                          ? pageLoaders.itemAt(bar.currentIndex) : null
+            anchors.centerIn: parent
+            visible: loader !== null && loader.status !== Loader.Ready
+            text: loader ? qsTranslate("DeviceManager", loader.moduleName) : ""
+            font.pixelSize: 28 * devicePage.s
+            font.family: devicePage.fonts ? devicePage.fonts.oppoSansM : ""
+            color: devicePage.theme ? devicePage.theme.color1 : "#000000"
         }
     }
 

@@ -97,7 +97,9 @@ public:
 
     // What a click on the module bar's entry of page `id` does; false when the
     // entered device's bar has no such entry.
-    bool showPage(int id) const
+    // What a click on the module's entry of the device page's bar does; it
+    // returns at once, with the module's page made or being made.
+    bool clickModule(int id) const
     {
         const QVariantList menu = manager()->menuList();
         int entry = -1;
@@ -111,6 +113,44 @@ public:
         manager()->setPageIndex(id);
         return QMetaObject::invokeMethod(page, "selectEntry", Q_ARG(QVariant, entry));
     }
+    // The module clicked, and its page shown: a page not made yet is made over
+    // the following frames, as the user sees it.
+    bool showPage(int id) const
+    {
+        if (!clickModule(id))
+            return false;
+        QQuickItem* page = shown(QStringLiteral("devicePage"));
+        if (!QTest::qWaitFor([&] { return pageMade(page, id); }, WaitMs))
+            return false;
+        // Then drawn once, so that it is laid out where the user sees it (the
+        // frame may come from the render thread: told on this one).
+        bool drawn = false;
+        QObject context;
+        QObject::connect(window(), &QQuickWindow::frameSwapped, &context, [&drawn] { drawn = true; },
+                         Qt::QueuedConnection);
+        window()->update();
+        return QTest::qWaitFor([&drawn] { return drawn; }, WaitMs);
+    }
+    // The loader of the device page's area that carries this module's page.
+    static QQuickItem* pageLoader(QQuickItem* devicePage, int id)
+    {
+        QList<QQuickItem*> items;
+        allItems(devicePage, &items);
+        for (QQuickItem* item : qAsConst(items)) {
+            if (item->inherits("QQuickLoader") && item->property("pageId").isValid()
+                && item->property("pageId").toInt() == id)
+                return item;
+        }
+        return nullptr;
+    }
+    // That module's page is made (or it has none): its loader is not loading.
+    static bool pageMade(QQuickItem* devicePage, int id)
+    {
+        QQuickItem* loader = pageLoader(devicePage, id);
+        return loader && loader->property("status").toInt() != LoaderLoading;
+    }
+    // Loader.Loading, the status of a loader whose item is being made.
+    static constexpr int LoaderLoading = 2;
     // The page manager the entered device's row published under that context name.
     template <typename Manager>
     Manager* page(const char* contextName) const

@@ -27,6 +27,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlProperty>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
@@ -545,32 +547,106 @@ void tst_RunningProgram::dpiLevelClickedOnTheDpiPage()
 }
 
 // Faults caught: entering a device that makes every page of the device before
-// the window can draw again; a page shown before its turn that is not made then
-// or does not read; pages not shown that are never made.
+// the window can draw again; a page other than the entry's first made whole in
+// one turn of the window's thread, in the background or in the click on its
+// module (each is incubated over later turns, the click returning at once with
+// the module's name shown); a page shown before its turn that is not made then
+// or does not read, or shows half made; pages not shown that are never made; a
+// page still being made when its device page is left that survives the page or
+// ends the next entry.
 void tst_RunningProgram::enteringMakesTheShownPageFirst()
 {
     ProgramRig& rig = *m_rig;
     // The click returns with the DPI page made and no other page yet.
-    QVERIFY(enteredMouse(rig));
+    const auto mouse = enteredMouse(rig);
+    QVERIFY(mouse);
     QVERIFY(rig.shown("msDpiPage"));
     QVERIFY(!rig.shown("msRemapPage"));
     QVERIFY(!rig.shown("msParameterPage"));
+    QPointer<QQuickItem> devicePage = rig.shown("devicePage");
+    QVERIFY(devicePage);
+    QVERIFY(rig.window()->engine()->incubationController());
+    // The status of each module page's loader whenever the event loop turns.
+    QList<QQuickItem*> items;
+    ProgramRig::allItems(devicePage, &items);
+    QList<QPointer<QQuickItem>> loaders;
+    for (QQuickItem* item : qAsConst(items)) {
+        if (item->inherits("QQuickLoader") && item->property("pageId").isValid()
+            && !item->property("page").toString().isEmpty())
+            loaders.append(item);
+    }
+    QVERIFY(loaders.size() >= 3);
+    QMap<int, QSet<int>> seen;
+    QTimer turns;
+    turns.setInterval(0);
+    connect(&turns, &QTimer::timeout, this, [&] {
+        for (const QPointer<QQuickItem>& loader : qAsConst(loaders)) {
+            if (loader)
+                seen[loader->property("pageId").toInt()].insert(loader->property("status").toInt());
+        }
+    });
+    turns.start();
+
+    // The parameter page, shown before its turn: the click only starts it.
     auto* parameters = qobject_cast<MsParameterManager*>(rig.manager()->pageManager(QStringLiteral("ms_parameter_manager")));
     QVERIFY(parameters);
     QSignalSpy asked(parameters, &MsParameterManager::emitGetMsParameterInfoList);
-    // The parameter page, shown before its turn, is made at once and reads once.
-    QVERIFY(rig.showPage(InteractiveManager::MsParameter));
+    QQuickItem* loader = ProgramRig::pageLoader(devicePage, InteractiveManager::MsParameter);
+    QVERIFY(loader);
+    QVERIFY(rig.clickModule(InteractiveManager::MsParameter));
+    QCOMPARE(loader->property("status").toInt(), ProgramRig::LoaderLoading);
+    QVERIFY(!loader->property("item").value<QObject*>());
+    QVERIFY(!loader->isVisible());
+    QQuickItem* placeholder = ProgramRig::shownIn(devicePage, QStringLiteral("modulePlaceholder"));
+    QVERIFY(placeholder);
+    QVERIFY(placeholder->isVisible());
+    QCOMPARE(placeholder->property("text").toString(), QStringLiteral("Parameter"));
+    // Made over the following turns, then shown, and it reads once.
+    QTRY_VERIFY_WITH_TIMEOUT(ProgramRig::pageMade(devicePage, InteractiveManager::MsParameter), ProgramRig::WaitMs);
     QQuickItem* shown = rig.shown("msParameterPage");
     QVERIFY(shown);
     QVERIFY(shown->isVisible());
-    QCOMPARE(asked.count(), 1);
-    // The others follow.
-    QQuickItem* devicePage = rig.shown("devicePage");
-    QVERIFY(devicePage);
+    QVERIFY(!placeholder->isVisible());
+    QCOMPARE(shown->property("pageIndex").toInt(), int(InteractiveManager::MsParameter));
+    QTRY_COMPARE_WITH_TIMEOUT(asked.count(), 1, ProgramRig::WaitMs);
+    // The others follow, each made over several turns too.
     QTRY_VERIFY_WITH_TIMEOUT(devicePage->property("allPagesMade").toBool(), ProgramRig::WaitMs);
+    turns.stop();
+    for (const QPointer<QQuickItem>& made : qAsConst(loaders)) {
+        const int id = made->property("pageId").toInt();
+        if (id != InteractiveManager::MsDpi)
+            QVERIFY2(seen.value(id).contains(ProgramRig::LoaderLoading), qPrintable(QString::number(id)));
+    }
     QVERIFY(rig.shown("msRemapPage"));
     QCOMPARE(rig.shown("msParameterPage"), shown);
     QCOMPARE(asked.count(), 1);
+
+    // Left; entered again and left while a clicked page is being made: that
+    // page goes with its device page, and the next entry makes its own.
+    rig.manager()->setPageIndex(-1);
+    QQmlProperty(rig.item("switch_view"), QStringLiteral("currentIndexID")).write(0);
+    QTRY_VERIFY_WITH_TIMEOUT(devicePage.isNull(), ProgramRig::WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.manager()->retiredManagerCount(), 0, ProgramRig::WaitMs);
+    QVERIFY(rig.enter(ProgramRig::pathOf(mouse)));
+    devicePage = rig.shown("devicePage");
+    QVERIFY(devicePage);
+    loader = ProgramRig::pageLoader(devicePage, InteractiveManager::MsRemap);
+    QVERIFY(loader);
+    QVERIFY(rig.clickModule(InteractiveManager::MsRemap));
+    QCOMPARE(loader->property("status").toInt(), ProgramRig::LoaderLoading);
+    QPointer<QQuickItem> left = devicePage;
+    QPointer<QQuickItem> leftLoader = loader;
+    rig.manager()->setPageIndex(-1);
+    QQmlProperty(rig.item("switch_view"), QStringLiteral("currentIndexID")).write(0);
+    QVERIFY(rig.onDeviceList());
+    QTRY_VERIFY_WITH_TIMEOUT(left.isNull() && leftLoader.isNull(), ProgramRig::WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.manager()->retiredManagerCount(), 0, ProgramRig::WaitMs);
+    QVERIFY(rig.enter(ProgramRig::pathOf(mouse)));
+    QVERIFY(rig.shown("msDpiPage"));
+    QVERIFY(rig.showPage(InteractiveManager::MsRemap));
+    QQuickItem* remap = rig.shown("msRemapPage");
+    QVERIFY(remap && remap->isVisible());
+    QCOMPARE(remap->property("pageIndex").toInt(), int(InteractiveManager::MsRemap));
 }
 
 KBAY_TEST_MAIN(tst_RunningProgram)

@@ -174,6 +174,11 @@ void tst_StationPagesShown::pageOpenedWhileTheLastPageReads()
     StationPagesRig st(rqpr8(), true);
     QVERIFY(entered(st));
     QVERIFY(shownModule(st, SettingsPageId, "STSettingPage"));
+    // Both pages are made (over the frames after the entry): a click shows them
+    // in its turn, and the page shown reads then.
+    QQuickItem* devicePage = st.rig.item("devicePage");
+    QVERIFY(devicePage);
+    QTRY_VERIFY_WITH_TIMEOUT(devicePage->property("allPagesMade").toBool(), ProgramRig::WaitMs);
     QVERIFY(st.readsSettled());
     // The home page the picture page showed on entering is no longer the station's.
     SimStation::Screen screen = st.station->screen();
