@@ -26,6 +26,7 @@
 #include <QQuickView>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 const QString KbCharControlUrl = QStringLiteral("qrc:/Controls/KbCharControl.qml");
@@ -80,6 +81,7 @@ KBRemapManager::~KBRemapManager()
     delete m_macroManager.data();
     delete m_characterControlsParent.data();
     clearCharacterControls();
+    delete m_characterComponent;
 }
 
 PageManagerRow KBRemapManager::pageManagerRow()
@@ -513,29 +515,50 @@ void KBRemapManager::onEmitCustomChange(QVariantMap customData)
 
 void KBRemapManager::setCharactersPanelIndex(int characterPanelIndex)
 {
-    if (characterPanelIndex == m_charactersPanelIndex)
+    if (characterPanelIndex == m_charactersPanelIndex) {
+        // What a hidden page began to make is completed.
+        makeCharacterControls(std::numeric_limits<int>::max());
         return;
-    m_charactersPanelIndex = characterPanelIndex;
-    clearCharacterControls();
-    const QString group = m_titles.value(characterPanelIndex).toLower();
-    if (!group.isEmpty())
-        buildCharacterControls(KeyBoardDataHandler::loadLayoutInfo(group, QStringLiteral("kb_common.json")));
-    for (const QPointer<QQuickItem>& control : qAsConst(m_characterControls)) {
-        if (control)
-            control->setParentItem(m_characterControlsParent);
     }
+    startCharacterControls(characterPanelIndex);
+    makeCharacterControls(std::numeric_limits<int>::max());
     emit charactersPanelIndexChanged();
 }
 
-QPointer<QQuickItem> KBRemapManager::createCharacterControl(const QString& url) const
+bool KBRemapManager::prepareCharactersPanel(int characterPanelIndex, int count)
+{
+    if (m_charactersPanelIndex != characterPanelIndex) {
+        // Another panel chosen meanwhile is made when chosen.
+        if (m_charactersPanelIndex != -1)
+            return true;
+        startCharacterControls(characterPanelIndex);
+        emit charactersPanelIndexChanged();
+    }
+    return makeCharacterControls(count);
+}
+
+void KBRemapManager::startCharacterControls(int characterPanelIndex)
+{
+    m_charactersPanelIndex = characterPanelIndex;
+    clearCharacterControls();
+    m_characterNext = 0;
+    const QString group = m_titles.value(characterPanelIndex).toLower();
+    m_characterRects = group.isEmpty()
+                           ? QList<KeyRect>()
+                           : KeyBoardDataHandler::loadLayoutInfo(group, QStringLiteral("kb_common.json")).keys;
+}
+
+QPointer<QQuickItem> KBRemapManager::createCharacterControl()
 {
     if (!m_view || !m_view->engine())
         return nullptr;
-    QQmlComponent component(m_view->engine(), QUrl(url));
-    QObject* object = component.create();
+    if (!m_characterComponent)
+        m_characterComponent = new QQmlComponent(m_view->engine(), QUrl(KbCharControlUrl));
+    QObject* object = m_characterComponent->create();
     auto* item = qobject_cast<QQuickItem*>(object);
     if (!item) {
-        qDebug().noquote() << "KBRemapManager: cannot create" << url << component.errorString();
+        qDebug().noquote() << "KBRemapManager: cannot create" << KbCharControlUrl
+                           << m_characterComponent->errorString();
         delete object;
         return nullptr;
     }
@@ -554,14 +577,16 @@ void KBRemapManager::placeCharacterControl(QQuickItem* control, const KeyRect& r
     control->setHeight(cell * rect.h * m_viewScale);
 }
 
-void KBRemapManager::buildCharacterControls(const KeyboardLayoutInfo& layout)
+bool KBRemapManager::makeCharacterControls(int count)
 {
+    if (m_characterNext >= m_characterRects.size())
+        return true;
     const QHash<QString, KeyCodeInfo> table = m_keyboardView ? m_keyboardView->charInfoHash()
                                                              : QHash<QString, KeyCodeInfo>();
-    QList<QPointer<QQuickItem>> controls;
-    for (int i = 0; i < layout.keys.size(); ++i) {
-        const KeyRect& rect = layout.keys.at(i);
-        QPointer<QQuickItem> control = createCharacterControl(KbCharControlUrl);
+    for (; m_characterNext < m_characterRects.size() && count > 0; ++m_characterNext, --count) {
+        const int i = m_characterNext;
+        const KeyRect& rect = m_characterRects.at(i);
+        QPointer<QQuickItem> control = createCharacterControl();
         if (!control)
             continue;
         connect(control.data(), SIGNAL(m_clicked(QVariant)), this, SLOT(onCharacterControlClicked(QVariant)));
@@ -576,9 +601,10 @@ void KBRemapManager::buildCharacterControls(const KeyboardLayoutInfo& layout)
         control->setProperty("tip", QCoreApplication::translate(TrContext, info.tip.toUtf8().constData()));
         control->setProperty("index", i);
         placeCharacterControl(control, rect);
-        controls.append(control);
+        control->setParentItem(m_characterControlsParent);
+        m_characterControls.append(control);
     }
-    m_characterControls = controls;
+    return m_characterNext >= m_characterRects.size();
 }
 
 void KBRemapManager::clearCharacterControls()
@@ -598,13 +624,10 @@ void KBRemapManager::onScaleFactorChanged(float scaleFactor)
     if (qFuzzyCompare(scaleFactor, m_viewScale))
         return;
     m_viewScale = scaleFactor;
-    const QString group = m_titles.value(m_charactersPanelIndex).toLower();
-    const KeyboardLayoutInfo layout = KeyBoardDataHandler::loadLayoutInfo(group, QStringLiteral("kb_common.json"));
-    if (layout.keys.size() != m_characterControls.size())
-        return;
-    for (int i = 0; i < m_characterControls.size(); ++i) {
-        if (m_characterControls.at(i))
-            placeCharacterControl(m_characterControls.at(i), layout.keys.at(i));
+    for (const QPointer<QQuickItem>& control : qAsConst(m_characterControls)) {
+        const int index = control ? control->property("index").toInt() : -1;
+        if (index >= 0 && index < m_characterRects.size())
+            placeCharacterControl(control, m_characterRects.at(index));
     }
 }
 

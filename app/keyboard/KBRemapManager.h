@@ -17,6 +17,7 @@ class BaseDevice;
 class KBServiceManager;
 class MacroManager;
 class PromptManager;
+class QQmlComponent;
 class QQuickView;
 class ReadDataHandler;
 struct PageManagerRow;
@@ -166,6 +167,10 @@ public:
     void setSubmoduleNameList(const QStringList& value);
     int charactersPanelIndex() const { return m_charactersPanelIndex; }
     Q_INVOKABLE void setCharactersPanelIndex(int characterPanelIndex);
+    // Makes at most `count` more controls of panel `characterPanelIndex` while
+    // no panel is chosen yet or that one is, so that a hidden page can have them
+    // ready a few at a time; true once there is nothing more to make for it.
+    Q_INVOKABLE bool prepareCharactersPanel(int characterPanelIndex, int count);
     int layerID() const { return m_layerID; }
     Q_INVOKABLE void setLayerID(int layerID);
     QString moduleName() const { return m_moduleName; }
@@ -406,8 +411,11 @@ private:
     void selectCharacterControl(const QVariantMap& entry, bool selected);
 
     // Character panels.
-    void buildCharacterControls(const KeyboardLayoutInfo& layout);
-    QPointer<QQuickItem> createCharacterControl(const QString& url) const;
+    // Starts panel `characterPanelIndex`: its old controls go, its catalogue is read.
+    void startCharacterControls(int characterPanelIndex);
+    // Makes at most `count` more controls of the panel; true once all are made.
+    bool makeCharacterControls(int count);
+    QPointer<QQuickItem> createCharacterControl();
     void clearCharacterControls();
     void placeCharacterControl(QQuickItem* control, const KeyRect& rect) const;
     QVariantList loadRollerTable(const QString& which);
@@ -428,6 +436,11 @@ private:
     QPointer<MacroManager> m_macroManager;
     QList<QPointer<QQuickItem>> m_characterControls;
     QPointer<QQuickItem> m_characterControlsParent;
+    // The catalogue of the panel chosen, and the next of its entries to make.
+    QList<KeyRect> m_characterRects;
+    int m_characterNext = 0;
+    // One component for every character control, compiled once.
+    QQmlComponent* m_characterComponent = nullptr;
     QPointer<QQuickItem> m_currentKeyItem;
     QPointer<QQuickItem> m_hoveredKeyItem;
     int m_moduleID = 0;

@@ -1,12 +1,16 @@
 // The keyboard remap page's RS panel in the program as a user runs it (the
 // construction path of main, its threads and main view) on a simulated Z80: the
 // actuation slider shows the height the keyboard holds for the W/S pair, also
-// after the user moved it past its limits and after a write the keyboard refused.
+// after the user moved it past its limits and after a write the keyboard refused;
+// the page made before it is shown has its characters ready and makes none again
+// when it is shown again.
 #include "KBRemapManager.h"
 #include "AnalogKeyboardProgramRig.h"
 #include "ReadDataHandler.h"
 #include "TestMain.h"
 #include "WorkerHold.h"
+
+#include <QSignalSpy>
 
 namespace {
 constexpr int RemapPage = 2;
@@ -92,6 +96,7 @@ class tst_KBRemapPageProgram : public QObject
 private slots:
     void rsSliderShowsTheKeyboardsHeight();
     void remapPageOpenedWhileTheLightingPageReads();
+    void shownAgainMakesNothingAgain();
 };
 
 // Faults caught: the slider assigning its own value when it keeps a move within
@@ -185,6 +190,52 @@ void tst_KBRemapPageProgram::remapPageOpenedWhileTheLightingPageReads()
     hold.release();
     QTRY_COMPARE_WITH_TIMEOUT(remap->rsActuationHeight(), 150, AnalogKeyboardProgramRig::WaitMs);
     QCOMPARE(remap->rsLevel(), 109);
+}
+
+// Faults caught: a remap page that makes its 105 basic characters only when it is
+// first shown (a long stall of the window), or makes them again each time it is
+// shown though nothing they show changed.
+void tst_KBRemapPageProgram::shownAgainMakesNothingAgain()
+{
+    AnalogKeyboardProgramRig rig;
+    rig.start();
+    rig.plugKeyboard(AnalogKeyboardProgramRig::Z80Wired, QStringLiteral("Z80"));
+    QVERIFY(rig.enterKeyboard());
+    auto* remap = rig.page<KBRemapManager>("kb_remap_manager");
+    QVERIFY(remap);
+
+    // Made after the lighting page, hidden: its basic characters are made then.
+    QQuickItem* content = nullptr;
+    QVERIFY(QTest::qWaitFor([&] {
+        content = rig.shown(QStringLiteral("characterContent"));
+        return content && remap->characterControls().size() == 105;
+    }, AnalogKeyboardProgramRig::WaitMs));
+    QVERIFY(!content->isVisible());
+    const QList<QPointer<QQuickItem>> made = remap->characterControls();
+    for (const QPointer<QQuickItem>& control : made)
+        QCOMPARE(control->parentItem(), content);
+
+    QSignalSpy rebuilt(remap, &KBRemapManager::charactersPanelIndexChanged);
+    for (int round = 0; round < 2; ++round) {
+        QVERIFY(rig.showPage(RemapPage));
+        QTRY_VERIFY_WITH_TIMEOUT(content->isVisible(), AnalogKeyboardProgramRig::WaitMs);
+        QCOMPARE(remap->characterControls(), made);
+        QVERIFY(made.first()->isVisible());
+        QVERIFY(rig.showPage(LightingPage));
+        QTRY_VERIFY_WITH_TIMEOUT(!content->isVisible(), AnalogKeyboardProgramRig::WaitMs);
+    }
+    QCOMPARE(rebuilt.size(), 0);
+    for (const QPointer<QQuickItem>& control : made)
+        QVERIFY(control);
+
+    // The extended panel, then the basic one again: made anew, as chosen.
+    QVERIFY(rig.showPage(RemapPage));
+    QTRY_VERIFY_WITH_TIMEOUT(content->isVisible(), AnalogKeyboardProgramRig::WaitMs);
+    remap->setCharactersPanelIndex(1);
+    QCOMPARE(remap->characterControls().size(), 28);
+    remap->setCharactersPanelIndex(0);
+    QCOMPARE(remap->characterControls().size(), 105);
+    QCOMPARE(remap->characterControls().first()->parentItem(), content);
 }
 
 KBAY_TEST_MAIN(tst_KBRemapPageProgram)
