@@ -81,7 +81,7 @@ KBRemapManager::~KBRemapManager()
     delete m_macroManager.data();
     delete m_characterControlsParent.data();
     clearCharacterControls();
-    delete m_characterComponent;
+    delete m_characterComponent.data();
 }
 
 PageManagerRow KBRemapManager::pageManagerRow()
@@ -553,7 +553,7 @@ QPointer<QQuickItem> KBRemapManager::createCharacterControl()
     if (!m_view || !m_view->engine())
         return nullptr;
     if (!m_characterComponent)
-        m_characterComponent = new QQmlComponent(m_view->engine(), QUrl(KbCharControlUrl));
+        m_characterComponent = new QQmlComponent(m_view->engine(), QUrl(KbCharControlUrl), m_view->engine());
     QObject* object = m_characterComponent->create();
     auto* item = qobject_cast<QQuickItem*>(object);
     if (!item) {

@@ -439,8 +439,9 @@ private:
     // The catalogue of the panel chosen, and the next of its entries to make.
     QList<KeyRect> m_characterRects;
     int m_characterNext = 0;
-    // One component for every character control, compiled once.
-    QQmlComponent* m_characterComponent = nullptr;
+    // One component for every character control, compiled once; the engine's
+    // child, which may go before this manager.
+    QPointer<QQmlComponent> m_characterComponent;
     QPointer<QQuickItem> m_currentKeyItem;
     QPointer<QQuickItem> m_hoveredKeyItem;
     int m_moduleID = 0;

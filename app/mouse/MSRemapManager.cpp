@@ -116,7 +116,7 @@ MSRemapManager::MSRemapManager(QQuickView* view, BaseDevice* device, PromptManag
 MSRemapManager::~MSRemapManager()
 {
     clearCharControls();
-    delete m_charComponent;
+    delete m_charComponent.data();
     if (m_view && m_view->rootContext()->contextProperty(QStringLiteral("ms_macro_manager")).value<QObject*>()
                       == m_macroManager.data())
         m_view->rootContext()->setContextProperty(QStringLiteral("ms_macro_manager"), nullptr);
@@ -334,7 +334,7 @@ QQuickItem* MSRemapManager::createCharControl()
     if (!m_view || !m_view->engine())
         return nullptr;
     if (!m_charComponent)
-        m_charComponent = new QQmlComponent(m_view->engine(), QUrl(MsCharControlUrl));
+        m_charComponent = new QQmlComponent(m_view->engine(), QUrl(MsCharControlUrl), m_view->engine());
     QObject* object = m_charComponent->create();
     auto* item = qobject_cast<QQuickItem*>(object);
     if (!item) {

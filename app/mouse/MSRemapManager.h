@@ -228,8 +228,9 @@ private:
     QList<KeyRect> m_charEntries;
     int m_charNext = 0;
     int m_charColumn = 0;
-    // One component for every control, compiled once.
-    QQmlComponent* m_charComponent = nullptr;
+    // One component for every control, compiled once; the engine's child, which
+    // may go before this manager.
+    QPointer<QQmlComponent> m_charComponent;
     QVariantMap m_currentChar;
     QVariantMap m_combinationSlots;
     QPointer<QQuickItem> m_targetButton;
