@@ -105,8 +105,11 @@ PageManagerRow KBRemapManager::pageManagerRow()
             return;
         // The page's read chain goes on only while the user stays on the page.
         using R = ReadDataHandler;
-        const auto kinds = {int(R::ReadKeyInfoList), int(R::ReadMacroInfoList), int(R::ReadRemapConfig),
-                            int(R::ReadRollerKeyInfoList), int(R::ReadMacro), int(R::ReadMacros)};
+        const auto kinds = {int(R::ReadSystemMode),  int(R::ReadKeyInfoList),       int(R::ReadMacroInfoList),
+                            int(R::ReadRemapConfig), int(R::ReadRollerKeyInfoList), int(R::ReadMacro),
+                            int(R::ReadMacros)};
+        connect(remap, &KBRemapManager::emitGetSystemMode, worker, &ReadDataHandler::setReadSystemMode);
+        connectLatestAnswer(worker, &ReadDataHandler::emitSystemModeChanged, kinds, remap, &KBRemapManager::onSystemMode);
         connect(remap, &KBRemapManager::emitGetKeyInfoList, worker, &ReadDataHandler::requestKeyInfoList);
         connectLatestAnswer(worker, &ReadDataHandler::emitKeyInfoListChanged, kinds, remap, &KBRemapManager::onKeyInfoList);
         connect(remap, &KBRemapManager::emitGetMacroInfoList, worker, &ReadDataHandler::requestMacroInfoList);
@@ -196,14 +199,15 @@ void KBRemapManager::loadInfo(int pageIndex, bool isCalledFromClass)
     m_connectType = info.value(QStringLiteral("ConnectType")).toString();
     setChipType(info.value(QStringLiteral("ChipType")).toInt());
     setSubmoduleNameList(tabsFor(m_layerID));
-    if (!isCalledFromClass) {
+    // Shown by the user, the page reads the keyboard's system mode first, on the
+    // worker: its answer chooses the layer and asks for the layer's key list.
+    const bool readsMode = !isCalledFromClass && m_dataHandler;
+    if (!isCalledFromClass && !m_dataHandler) {
         const QVariantMap mode = m_device->getSystemDisplayMode().value(QStringLiteral("DataMap")).toMap();
         setSystemMode(mode.value(QStringLiteral("SystemMode")).toInt());
     }
-    if (m_systemMode == 0 || m_systemMode == 2)
-        setLayerID(0);
-    else if (m_systemMode == 1)
-        setLayerID(2);
+    if (!readsMode)
+        followSystemMode();
     if (m_keyboardView) {
         disconnect(m_clearConnection);
         m_clearConnection = connect(m_keyboardView.data(), &KBServiceManager::clearSelectedKey, this,
@@ -221,8 +225,30 @@ void KBRemapManager::loadInfo(int pageIndex, bool isCalledFromClass)
     emit rsBtn2OnChanged();
     emit socdBtn1OnChanged();
     emit socdBtn2OnChanged();
-    requestKeyInfoList();
+    if (readsMode)
+        emit emitGetSystemMode();
+    else
+        requestKeyInfoList();
     setModuleName(QStringLiteral("Common"));
+}
+
+bool KBRemapManager::followSystemMode()
+{
+    const int layer = m_layerID;
+    if (m_systemMode == 0 || m_systemMode == 2)
+        setLayerID(0);
+    else if (m_systemMode == 1)
+        setLayerID(2);
+    return m_layerID != layer;
+}
+
+void KBRemapManager::onSystemMode(QVariantMap retMap)
+{
+    // A failed read counts as mode 0, as a keyboard's answer without a mode.
+    setSystemMode(retMap.value(QStringLiteral("DataMap")).toMap().value(QStringLiteral("SystemMode")).toInt());
+    // A layer changed asks for its key list itself.
+    if (!followSystemMode())
+        requestKeyInfoList();
 }
 
 void KBRemapManager::loadTravelLimits()

@@ -298,6 +298,9 @@ public slots:
     void onMacroInfoList(QVariantMap retMap);
     void onConfigInfoList(QVariantMap retMap);
     void onKeyRollerInfoList(QVariantMap retMap);
+    // The keyboard's system mode, read on the worker when the page is shown:
+    // its layer, then the key list of that layer.
+    void onSystemMode(QVariantMap retMap);
     void onMacroNameChanged(int id, QString name);
     void onMacroChanged(int index, int id);
     void onMtControlClicked();
@@ -309,6 +312,7 @@ signals:
     void emitGetKeyRollerInfoList();
     void emitGetMacroInfoList();
     void emitGetConfigInfoList();
+    void emitGetSystemMode();
     void characterControlClicked(QString str);
     void resetSlider(int position, int releasePosition, QString text1, QString text2, QString text3,
                      QString text4);
@@ -386,6 +390,9 @@ private:
     void pickUpProfileFunction(QQuickItem* control);
     QStringList tabsFor(int layer) const;
     bool hasKnob() const;
+    // Takes the layer the system mode shows; true when the layer changed (and
+    // its key list was asked for).
+    bool followSystemMode();
     void prompt(const QString& state, const QString& text) const;
 public:
     // Edit states of the advanced panels: emptied, or loaded from a key's record.

@@ -8,6 +8,7 @@
 #include "AnalogKeyboardProgramRig.h"
 #include "ReadDataHandler.h"
 #include "TestMain.h"
+#include "WindowThreadWrites.h"
 #include "WorkerHold.h"
 
 #include <QSignalSpy>
@@ -97,6 +98,7 @@ private slots:
     void rsSliderShowsTheKeyboardsHeight();
     void remapPageOpenedWhileTheLightingPageReads();
     void shownAgainMakesNothingAgain();
+    void shownWithoutAnExchangeOnTheWindowThread();
 };
 
 // Faults caught: the slider assigning its own value when it keeps a move within
@@ -236,6 +238,34 @@ void tst_KBRemapPageProgram::shownAgainMakesNothingAgain()
     remap->setCharactersPanelIndex(0);
     QCOMPARE(remap->characterControls().size(), 105);
     QCOMPARE(remap->characterControls().first()->parentItem(), content);
+}
+
+// Faults caught: the page's show reading the keyboard's system mode on the
+// window's thread (the window waits for the keyboard), or a layer that does not
+// follow the mode read.
+void tst_KBRemapPageProgram::shownWithoutAnExchangeOnTheWindowThread()
+{
+    AnalogKeyboardProgramRig rig;
+    rig.start();
+    rig.plugKeyboard(AnalogKeyboardProgramRig::Z80Wired, QStringLiteral("Z80"));
+    QVERIFY(rig.enterKeyboard());
+    auto* remap = rig.page<KBRemapManager>("kb_remap_manager");
+    QVERIFY(remap);
+    ReadDataHandler* worker = rig.list()->readDataHandler()->reader();
+    QVERIFY(QTest::qWaitFor([&] { return rig.shown(QStringLiteral("kbRemapPage")); }, AnalogKeyboardProgramRig::WaitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(worker->queuedTaskCount(), 0, AnalogKeyboardProgramRig::WaitMs);
+
+    for (int round = 0; round < 2; ++round) {
+        WindowThreadWrites writes(*rig.keyboard);
+        QueuedSignalSpy keys(worker, &ReadDataHandler::emitKeyInfoListChanged);
+        QVERIFY(rig.showPage(RemapPage));
+        QVERIFY(keys.wait(AnalogKeyboardProgramRig::WaitMs));
+        QTRY_COMPARE_WITH_TIMEOUT(worker->queuedTaskCount(), 0, AnalogKeyboardProgramRig::WaitMs);
+        QCOMPARE(writes.count(), 0);
+        QCOMPARE(remap->layerID(), remap->systemMode() == 1 ? 2 : 0);
+        QVERIFY(rig.showPage(LightingPage));
+        QTRY_COMPARE_WITH_TIMEOUT(worker->queuedTaskCount(), 0, AnalogKeyboardProgramRig::WaitMs);
+    }
 }
 
 KBAY_TEST_MAIN(tst_KBRemapPageProgram)
