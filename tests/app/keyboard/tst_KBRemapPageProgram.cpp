@@ -88,6 +88,13 @@ RsPanel rsPanelOfAZ80(AnalogKeyboardProgramRig& rig)
     panel.slider = rig.waitShown(QStringLiteral("rsSlider"));
     return panel.pairSwitch && panel.slider ? panel : RsPanel{};
 }
+// The Z80 entered on its lighting page; its remap manager.
+KBRemapManager* enteredZ80(AnalogKeyboardProgramRig& rig)
+{
+    rig.start();
+    rig.plugKeyboard(AnalogKeyboardProgramRig::Z80Wired, QStringLiteral("Z80"));
+    return rig.enterKeyboard() ? rig.page<KBRemapManager>("kb_remap_manager") : nullptr;
+}
 } // namespace
 
 class tst_KBRemapPageProgram : public QObject
@@ -200,10 +207,7 @@ void tst_KBRemapPageProgram::remapPageOpenedWhileTheLightingPageReads()
 void tst_KBRemapPageProgram::shownAgainMakesNothingAgain()
 {
     AnalogKeyboardProgramRig rig;
-    rig.start();
-    rig.plugKeyboard(AnalogKeyboardProgramRig::Z80Wired, QStringLiteral("Z80"));
-    QVERIFY(rig.enterKeyboard());
-    auto* remap = rig.page<KBRemapManager>("kb_remap_manager");
+    KBRemapManager* remap = enteredZ80(rig);
     QVERIFY(remap);
 
     // Made after the lighting page, hidden: its basic characters are made then.
@@ -246,10 +250,7 @@ void tst_KBRemapPageProgram::shownAgainMakesNothingAgain()
 void tst_KBRemapPageProgram::shownWithoutAnExchangeOnTheWindowThread()
 {
     AnalogKeyboardProgramRig rig;
-    rig.start();
-    rig.plugKeyboard(AnalogKeyboardProgramRig::Z80Wired, QStringLiteral("Z80"));
-    QVERIFY(rig.enterKeyboard());
-    auto* remap = rig.page<KBRemapManager>("kb_remap_manager");
+    KBRemapManager* remap = enteredZ80(rig);
     QVERIFY(remap);
     ReadDataHandler* worker = rig.list()->readDataHandler()->reader();
     QVERIFY(QTest::qWaitFor([&] { return rig.shown(QStringLiteral("kbRemapPage")); }, AnalogKeyboardProgramRig::WaitMs));
