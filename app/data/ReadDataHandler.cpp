@@ -337,7 +337,7 @@ bool ReadDataHandler::processNext()
         layer = currentLayer;
     }
     const int taskType = head.descriptor.value(QStringLiteral("TaskType")).toInt();
-    const bool known = taskType >= ReadKeyInfoList && taskType <= PageExchange;
+    const bool known = taskType >= ReadKeyInfoList && taskType <= ReadSystemMode;
     const bool superseded = droppedWhenSupersededTypes().contains(taskType)
         && (taskType != latest
             || (isLayered(taskType)
@@ -496,6 +496,7 @@ void ReadDataHandler::setReadBacklightSwitch() { enqueue(ReadBacklightSwitch, tr
 void ReadDataHandler::setReadStSetInfoList() { enqueue(ReadStSetInfoList, true); }
 void ReadDataHandler::setReadRollerKeyInfoList() { enqueue(ReadRollerKeyInfoList, true); }
 void ReadDataHandler::setReadHpSetInfoList() { enqueue(ReadHpSetInfoList, true); }
+void ReadDataHandler::setReadSystemMode() { enqueue(ReadSystemMode, true); }
 
 void ReadDataHandler::setReadMsCrossInfo()
 {

@@ -73,6 +73,7 @@ public:
         ReadHpSetInfoList = 41,
         ReadMsCrossInfo = 42,
         PageExchange = 43,
+        ReadSystemMode = 44,
     };
 
     static constexpr int QueuePollMs = 5;
@@ -156,6 +157,7 @@ public:
     void setReadRollerKeyInfoList();
     void setReadHpSetInfoList();
     void setReadMsCrossInfo();
+    void setReadSystemMode();
 
     // An exchange of a page with `device` (a macro written or deleted once its
     // pause has passed): run on the worker in the order of the requests, while
@@ -227,6 +229,7 @@ signals:
     void emitMsSetInfoListChanged(QVariantMap retMap);
     void emitStSetInfoListChanged(QVariantMap retMap);
     void emitHpSetInfoListChanged(QVariantMap retMap);
+    void emitSystemModeChanged(QVariantMap retMap);
     void emitMsPerformanceChanged(QVariantMap retMap);
     void emitMsParameterChanged(QVariantMap retMap);
     void emitCurDPILevelInfoChanged(QVariantMap retMap);

@@ -177,6 +177,15 @@ void ReadDataHandler::runSingleGetter(int taskType, const QVariantMap& d, BaseDe
         result = dev->getConfigInfo();
         signal = &ReadDataHandler::emitConfigInfoChanged;
         break;
+    case ReadSystemMode:
+        // The first link of the remap page's read chain: neither dropped nor
+        // kept back by a later request of the same page (an earlier chain's
+        // last link), so that the chain starts again; the page takes it only
+        // while it is shown.
+        result = dev->getSystemDisplayMode();
+        signal = &ReadDataHandler::emitSystemModeChanged;
+        always = true;
+        break;
     case ReadRemapConfig:
         result = dev->getConfigInfo();
         signal = &ReadDataHandler::emitRemapConfigChanged;

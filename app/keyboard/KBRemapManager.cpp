@@ -26,6 +26,7 @@
 #include <QQuickView>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 const QString KbCharControlUrl = QStringLiteral("qrc:/Controls/KbCharControl.qml");
@@ -80,6 +81,7 @@ KBRemapManager::~KBRemapManager()
     delete m_macroManager.data();
     delete m_characterControlsParent.data();
     clearCharacterControls();
+    delete m_characterComponent.data();
 }
 
 PageManagerRow KBRemapManager::pageManagerRow()
@@ -103,8 +105,11 @@ PageManagerRow KBRemapManager::pageManagerRow()
             return;
         // The page's read chain goes on only while the user stays on the page.
         using R = ReadDataHandler;
-        const auto kinds = {int(R::ReadKeyInfoList), int(R::ReadMacroInfoList), int(R::ReadRemapConfig),
-                            int(R::ReadRollerKeyInfoList), int(R::ReadMacro), int(R::ReadMacros)};
+        const auto kinds = {int(R::ReadSystemMode),  int(R::ReadKeyInfoList),       int(R::ReadMacroInfoList),
+                            int(R::ReadRemapConfig), int(R::ReadRollerKeyInfoList), int(R::ReadMacro),
+                            int(R::ReadMacros)};
+        connect(remap, &KBRemapManager::emitGetSystemMode, worker, &ReadDataHandler::setReadSystemMode);
+        connectLatestAnswer(worker, &ReadDataHandler::emitSystemModeChanged, kinds, remap, &KBRemapManager::onSystemMode);
         connect(remap, &KBRemapManager::emitGetKeyInfoList, worker, &ReadDataHandler::requestKeyInfoList);
         connectLatestAnswer(worker, &ReadDataHandler::emitKeyInfoListChanged, kinds, remap, &KBRemapManager::onKeyInfoList);
         connect(remap, &KBRemapManager::emitGetMacroInfoList, worker, &ReadDataHandler::requestMacroInfoList);
@@ -194,14 +199,15 @@ void KBRemapManager::loadInfo(int pageIndex, bool isCalledFromClass)
     m_connectType = info.value(QStringLiteral("ConnectType")).toString();
     setChipType(info.value(QStringLiteral("ChipType")).toInt());
     setSubmoduleNameList(tabsFor(m_layerID));
-    if (!isCalledFromClass) {
+    // Shown by the user, the page reads the keyboard's system mode first, on the
+    // worker: its answer chooses the layer and asks for the layer's key list.
+    const bool readsMode = !isCalledFromClass && m_dataHandler;
+    if (!isCalledFromClass && !m_dataHandler) {
         const QVariantMap mode = m_device->getSystemDisplayMode().value(QStringLiteral("DataMap")).toMap();
         setSystemMode(mode.value(QStringLiteral("SystemMode")).toInt());
     }
-    if (m_systemMode == 0 || m_systemMode == 2)
-        setLayerID(0);
-    else if (m_systemMode == 1)
-        setLayerID(2);
+    if (!readsMode)
+        followSystemMode();
     if (m_keyboardView) {
         disconnect(m_clearConnection);
         m_clearConnection = connect(m_keyboardView.data(), &KBServiceManager::clearSelectedKey, this,
@@ -219,8 +225,30 @@ void KBRemapManager::loadInfo(int pageIndex, bool isCalledFromClass)
     emit rsBtn2OnChanged();
     emit socdBtn1OnChanged();
     emit socdBtn2OnChanged();
-    requestKeyInfoList();
+    if (readsMode)
+        emit emitGetSystemMode();
+    else
+        requestKeyInfoList();
     setModuleName(QStringLiteral("Common"));
+}
+
+bool KBRemapManager::followSystemMode()
+{
+    const int layer = m_layerID;
+    if (m_systemMode == 0 || m_systemMode == 2)
+        setLayerID(0);
+    else if (m_systemMode == 1)
+        setLayerID(2);
+    return m_layerID != layer;
+}
+
+void KBRemapManager::onSystemMode(QVariantMap retMap)
+{
+    // A failed read counts as mode 0, as a keyboard's answer without a mode.
+    setSystemMode(retMap.value(QStringLiteral("DataMap")).toMap().value(QStringLiteral("SystemMode")).toInt());
+    // A layer changed asks for its key list itself.
+    if (!followSystemMode())
+        requestKeyInfoList();
 }
 
 void KBRemapManager::loadTravelLimits()
@@ -520,29 +548,50 @@ void KBRemapManager::onEmitCustomChange(QVariantMap customData)
 
 void KBRemapManager::setCharactersPanelIndex(int characterPanelIndex)
 {
-    if (characterPanelIndex == m_charactersPanelIndex)
+    if (characterPanelIndex == m_charactersPanelIndex) {
+        // What a hidden page began to make is completed.
+        makeCharacterControls(std::numeric_limits<int>::max());
         return;
-    m_charactersPanelIndex = characterPanelIndex;
-    clearCharacterControls();
-    const QString group = m_titles.value(characterPanelIndex).toLower();
-    if (!group.isEmpty())
-        buildCharacterControls(KeyBoardDataHandler::loadLayoutInfo(group, QStringLiteral("kb_common.json")));
-    for (const QPointer<QQuickItem>& control : qAsConst(m_characterControls)) {
-        if (control)
-            control->setParentItem(m_characterControlsParent);
     }
+    startCharacterControls(characterPanelIndex);
+    makeCharacterControls(std::numeric_limits<int>::max());
     emit charactersPanelIndexChanged();
 }
 
-QPointer<QQuickItem> KBRemapManager::createCharacterControl(const QString& url) const
+bool KBRemapManager::prepareCharactersPanel(int characterPanelIndex, int count)
+{
+    if (m_charactersPanelIndex != characterPanelIndex) {
+        // Another panel chosen meanwhile is made when chosen.
+        if (m_charactersPanelIndex != -1)
+            return true;
+        startCharacterControls(characterPanelIndex);
+        emit charactersPanelIndexChanged();
+    }
+    return makeCharacterControls(count);
+}
+
+void KBRemapManager::startCharacterControls(int characterPanelIndex)
+{
+    m_charactersPanelIndex = characterPanelIndex;
+    clearCharacterControls();
+    m_characterNext = 0;
+    const QString group = m_titles.value(characterPanelIndex).toLower();
+    m_characterRects = group.isEmpty()
+                           ? QList<KeyRect>()
+                           : KeyBoardDataHandler::loadLayoutInfo(group, QStringLiteral("kb_common.json")).keys;
+}
+
+QPointer<QQuickItem> KBRemapManager::createCharacterControl()
 {
     if (!m_view || !m_view->engine())
         return nullptr;
-    QQmlComponent component(m_view->engine(), QUrl(url));
-    QObject* object = component.create();
+    if (!m_characterComponent)
+        m_characterComponent = new QQmlComponent(m_view->engine(), QUrl(KbCharControlUrl), m_view->engine());
+    QObject* object = m_characterComponent->create();
     auto* item = qobject_cast<QQuickItem*>(object);
     if (!item) {
-        qDebug().noquote() << "KBRemapManager: cannot create" << url << component.errorString();
+        qDebug().noquote() << "KBRemapManager: cannot create" << KbCharControlUrl
+                           << m_characterComponent->errorString();
         delete object;
         return nullptr;
     }
@@ -561,14 +610,16 @@ void KBRemapManager::placeCharacterControl(QQuickItem* control, const KeyRect& r
     control->setHeight(cell * rect.h * m_viewScale);
 }
 
-void KBRemapManager::buildCharacterControls(const KeyboardLayoutInfo& layout)
+bool KBRemapManager::makeCharacterControls(int count)
 {
+    if (m_characterNext >= m_characterRects.size())
+        return true;
     const QHash<QString, KeyCodeInfo> table = m_keyboardView ? m_keyboardView->charInfoHash()
                                                              : QHash<QString, KeyCodeInfo>();
-    QList<QPointer<QQuickItem>> controls;
-    for (int i = 0; i < layout.keys.size(); ++i) {
-        const KeyRect& rect = layout.keys.at(i);
-        QPointer<QQuickItem> control = createCharacterControl(KbCharControlUrl);
+    for (; m_characterNext < m_characterRects.size() && count > 0; ++m_characterNext, --count) {
+        const int i = m_characterNext;
+        const KeyRect& rect = m_characterRects.at(i);
+        QPointer<QQuickItem> control = createCharacterControl();
         if (!control)
             continue;
         connect(control.data(), SIGNAL(m_clicked(QVariant)), this, SLOT(onCharacterControlClicked(QVariant)));
@@ -583,9 +634,10 @@ void KBRemapManager::buildCharacterControls(const KeyboardLayoutInfo& layout)
         control->setProperty("tip", QCoreApplication::translate(TrContext, info.tip.toUtf8().constData()));
         control->setProperty("index", i);
         placeCharacterControl(control, rect);
-        controls.append(control);
+        control->setParentItem(m_characterControlsParent);
+        m_characterControls.append(control);
     }
-    m_characterControls = controls;
+    return m_characterNext >= m_characterRects.size();
 }
 
 void KBRemapManager::clearCharacterControls()
@@ -605,13 +657,10 @@ void KBRemapManager::onScaleFactorChanged(float scaleFactor)
     if (qFuzzyCompare(scaleFactor, m_viewScale))
         return;
     m_viewScale = scaleFactor;
-    const QString group = m_titles.value(m_charactersPanelIndex).toLower();
-    const KeyboardLayoutInfo layout = KeyBoardDataHandler::loadLayoutInfo(group, QStringLiteral("kb_common.json"));
-    if (layout.keys.size() != m_characterControls.size())
-        return;
-    for (int i = 0; i < m_characterControls.size(); ++i) {
-        if (m_characterControls.at(i))
-            placeCharacterControl(m_characterControls.at(i), layout.keys.at(i));
+    for (const QPointer<QQuickItem>& control : qAsConst(m_characterControls)) {
+        const int index = control ? control->property("index").toInt() : -1;
+        if (index >= 0 && index < m_characterRects.size())
+            placeCharacterControl(control, m_characterRects.at(index));
     }
 }
 

@@ -17,6 +17,7 @@ class BaseDevice;
 class KBServiceManager;
 class MacroManager;
 class PromptManager;
+class QQmlComponent;
 class QQuickView;
 class ReadDataHandler;
 struct PageManagerRow;
@@ -166,6 +167,10 @@ public:
     void setSubmoduleNameList(const QStringList& value);
     int charactersPanelIndex() const { return m_charactersPanelIndex; }
     Q_INVOKABLE void setCharactersPanelIndex(int characterPanelIndex);
+    // Makes at most `count` more controls of panel `characterPanelIndex` while
+    // no panel is chosen yet or that one is, so that a hidden page can have them
+    // ready a few at a time; true once there is nothing more to make for it.
+    Q_INVOKABLE bool prepareCharactersPanel(int characterPanelIndex, int count);
     int layerID() const { return m_layerID; }
     Q_INVOKABLE void setLayerID(int layerID);
     QString moduleName() const { return m_moduleName; }
@@ -293,6 +298,9 @@ public slots:
     void onMacroInfoList(QVariantMap retMap);
     void onConfigInfoList(QVariantMap retMap);
     void onKeyRollerInfoList(QVariantMap retMap);
+    // The keyboard's system mode, read on the worker when the page is shown:
+    // its layer, then the key list of that layer.
+    void onSystemMode(QVariantMap retMap);
     void onMacroNameChanged(int id, QString name);
     void onMacroChanged(int index, int id);
     void onMtControlClicked();
@@ -304,6 +312,7 @@ signals:
     void emitGetKeyRollerInfoList();
     void emitGetMacroInfoList();
     void emitGetConfigInfoList();
+    void emitGetSystemMode();
     void characterControlClicked(QString str);
     void resetSlider(int position, int releasePosition, QString text1, QString text2, QString text3,
                      QString text4);
@@ -381,6 +390,9 @@ private:
     void pickUpProfileFunction(QQuickItem* control);
     QStringList tabsFor(int layer) const;
     bool hasKnob() const;
+    // Takes the layer the system mode shows; true when the layer changed (and
+    // its key list was asked for).
+    bool followSystemMode();
     void prompt(const QString& state, const QString& text) const;
 public:
     // Edit states of the advanced panels: emptied, or loaded from a key's record.
@@ -406,8 +418,11 @@ private:
     void selectCharacterControl(const QVariantMap& entry, bool selected);
 
     // Character panels.
-    void buildCharacterControls(const KeyboardLayoutInfo& layout);
-    QPointer<QQuickItem> createCharacterControl(const QString& url) const;
+    // Starts panel `characterPanelIndex`: its old controls go, its catalogue is read.
+    void startCharacterControls(int characterPanelIndex);
+    // Makes at most `count` more controls of the panel; true once all are made.
+    bool makeCharacterControls(int count);
+    QPointer<QQuickItem> createCharacterControl();
     void clearCharacterControls();
     void placeCharacterControl(QQuickItem* control, const KeyRect& rect) const;
     QVariantList loadRollerTable(const QString& which);
@@ -428,6 +443,12 @@ private:
     QPointer<MacroManager> m_macroManager;
     QList<QPointer<QQuickItem>> m_characterControls;
     QPointer<QQuickItem> m_characterControlsParent;
+    // The catalogue of the panel chosen, and the next of its entries to make.
+    QList<KeyRect> m_characterRects;
+    int m_characterNext = 0;
+    // One component for every character control, compiled once; the engine's
+    // child, which may go before this manager.
+    QPointer<QQmlComponent> m_characterComponent;
     QPointer<QQuickItem> m_currentKeyItem;
     QPointer<QQuickItem> m_hoveredKeyItem;
     int m_moduleID = 0;

@@ -79,6 +79,8 @@ QHash<int, QByteArray> CharModel::roleNames() const
 
 void CharModel::setCharList(const QVector<CharItem>& list)
 {
+    if (list == m_chars)
+        return;
     beginResetModel();
     m_chars = list;
     endResetModel();

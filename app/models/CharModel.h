@@ -15,6 +15,14 @@ struct CharItem
     int modifierCode = -1;
     QString image;
     QString tip;
+
+    bool operator==(const CharItem& other) const
+    {
+        return keyword == other.keyword && name == other.name && alias == other.alias && type == other.type
+               && stype == other.stype && code == other.code && modifierCode == other.modifierCode
+               && image == other.image && tip == other.tip;
+    }
+    bool operator!=(const CharItem& other) const { return !(*this == other); }
 };
 
 // The key functions of the remap page's AI function grid.
@@ -42,6 +50,7 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     QHash<int, QByteArray> roleNames() const override;
 
+    // A list equal to the one held changes nothing: the views keep their delegates.
     void setCharList(const QVector<CharItem>& list);
     // The first function with this category, code and sub-type (note the order);
     // an empty item (-1 in all numbers) when none has them.

@@ -32,6 +32,7 @@
 #include <QStandardPaths>
 
 #include <cmath>
+#include <limits>
 
 using namespace VariantMaps;
 
@@ -94,6 +95,13 @@ MSRemapManager::MSRemapManager(QQuickView* view, BaseDevice* device, PromptManag
     m_keyFunctionTable
         = KeyBoardDataHandler::loadKeyCodeTable({{QStringLiteral("country"), QStringLiteral("standard")}});
     loadKeyLayout();
+    // Known before the page is made, so that the page is made with its tabs and
+    // its key-function controls can be ready before it is first shown.
+    if (m_device) {
+        loadTabs();
+        setSubmoduleName(QStringLiteral("Common"));
+    }
+    loadAiCharList();
 
     MacroManager* macros = m_macroManager.data();
     if (reader) {
@@ -108,6 +116,7 @@ MSRemapManager::MSRemapManager(QQuickView* view, BaseDevice* device, PromptManag
 MSRemapManager::~MSRemapManager()
 {
     clearCharControls();
+    delete m_charComponent.data();
     if (m_view && m_view->rootContext()->contextProperty(QStringLiteral("ms_macro_manager")).value<QObject*>()
                       == m_macroManager.data())
         m_view->rootContext()->setContextProperty(QStringLiteral("ms_macro_manager"), nullptr);
@@ -185,12 +194,7 @@ void MSRemapManager::loadInfo()
         qDebug().noquote() << "MSRemapManager::loadInfo: the mouse has gone";
         return;
     }
-    const QVariantMap info = m_device->getDeviceInfo();
-    const int deviceType = info.value(QStringLiteral("DeviceType")).toInt();
-    m_connectType = info.value(QStringLiteral("ConnectType")).toString();
-    m_chipType = info.value(QStringLiteral("ChipType")).toInt();
-    setSubmoduleNames(InteractiveManager::getRemapTabList(deviceType, m_deviceName, m_connectType, m_chipType, false));
-    setCommonModuleNames(InteractiveManager::getKeyTabList(m_deviceName));
+    loadTabs();
     setSubmoduleName(QStringLiteral("Common"));
 
     const QVariantMap support = m_device->getKeySupportInfo();
@@ -203,6 +207,16 @@ void MSRemapManager::loadInfo()
     m_maxModifyNum = limits.value(QStringLiteral("MaxModifyNum")).toInt();
     loadAiCharList();
     requestKeyInfo();
+}
+
+void MSRemapManager::loadTabs()
+{
+    const QVariantMap info = m_device->getDeviceInfo();
+    const int deviceType = info.value(QStringLiteral("DeviceType")).toInt();
+    m_connectType = info.value(QStringLiteral("ConnectType")).toString();
+    m_chipType = info.value(QStringLiteral("ChipType")).toInt();
+    setSubmoduleNames(InteractiveManager::getRemapTabList(deviceType, m_deviceName, m_connectType, m_chipType, false));
+    setCommonModuleNames(InteractiveManager::getKeyTabList(m_deviceName));
 }
 
 void MSRemapManager::requestKeyInfo()
@@ -315,15 +329,16 @@ bool MSRemapManager::skipsControl(const QString& keyword) const
     return false;
 }
 
-QQuickItem* MSRemapManager::createQmlItem(const QString& url) const
+QQuickItem* MSRemapManager::createCharControl()
 {
     if (!m_view || !m_view->engine())
         return nullptr;
-    QQmlComponent component(m_view->engine(), QUrl(url));
-    QObject* object = component.create();
+    if (!m_charComponent)
+        m_charComponent = new QQmlComponent(m_view->engine(), QUrl(MsCharControlUrl), m_view->engine());
+    QObject* object = m_charComponent->create();
     auto* item = qobject_cast<QQuickItem*>(object);
     if (!item) {
-        qDebug().noquote() << "MSRemapManager: cannot create" << url << component.errorString();
+        qDebug().noquote() << "MSRemapManager: cannot create" << MsCharControlUrl << m_charComponent->errorString();
         delete object;
         return nullptr;
     }
@@ -344,22 +359,44 @@ void MSRemapManager::place(const PlacedControl& control) const
     control.item->setHeight(u * control.rect.h * s);
 }
 
-void MSRemapManager::instCharControls(int index, QQuickItem* item)
+bool MSRemapManager::holdsCharControls(int index, QQuickItem* item) const
+{
+    if (!m_charStarted || index != m_charTab || item != m_charParent.data() || m_chipType != m_charChip)
+        return false;
+    for (const PlacedControl& control : m_charControls) {
+        if (!control.item)
+            return false;
+    }
+    return true;
+}
+
+void MSRemapManager::startCharControls(int index, QQuickItem* item)
 {
     clearCharControls();
     m_charTab = index;
-    if (index < 0 || index > 2)
-        return;
+    m_charParent = item;
+    m_charChip = m_chipType;
+    m_charNext = 0;
+    m_charColumn = 0;
+    m_charEntries.clear();
+    m_charStarted = index >= 0 && index <= 2;
+    if (m_charStarted)
+        m_charEntries = KeyBoardDataHandler::loadLayoutInfo(m_charGroups.at(index), QStringLiteral("kb_common.json")).keys;
+}
+
+bool MSRemapManager::makeCharControls(int count)
+{
     static const char* const styles[] = {"basic", "multimedia", "keyboard"};
-    int column = 0;
-    for (const KeyRect& entry : KeyBoardDataHandler::loadLayoutInfo(m_charGroups.at(index), QStringLiteral("kb_common.json")).keys) {
+    for (; m_charNext < m_charEntries.size() && count > 0; ++m_charNext) {
+        const KeyRect& entry = m_charEntries.at(m_charNext);
         if (entry.name == QLatin1String("DPI+"))
-            column = 0;
+            m_charColumn = 0;
         if (skipsControl(entry.name))
             continue;
-        QQuickItem* control = createQmlItem(MsCharControlUrl);
+        QQuickItem* control = createCharControl();
         if (!control)
             continue;
+        --count;
         const KeyCodeInfo function = m_keyFunctionTable.value(entry.name);
         control->setProperty("keyword", entry.name);
         control->setProperty("name", function.name);
@@ -369,14 +406,30 @@ void MSRemapManager::instCharControls(int index, QQuickItem* item)
         control->setProperty("mCode", function.mCode);
         control->setProperty("type", function.type);
         control->setProperty("stype", function.stype);
-        control->setProperty("tip", translated(function.tip));
-        control->setProperty("style", QString::fromLatin1(styles[index]));
-        PlacedControl placed{control, entry, column};
+        // Translated by the control, so that it follows a change of language.
+        control->setProperty("tip", function.tip);
+        control->setProperty("style", QString::fromLatin1(styles[m_charTab]));
+        PlacedControl placed{control, entry, m_charColumn};
         place(placed);
-        control->setParentItem(item);
+        control->setParentItem(m_charParent);
         m_charControls.append(placed);
-        ++column;
+        ++m_charColumn;
     }
+    return m_charNext >= m_charEntries.size();
+}
+
+void MSRemapManager::instCharControls(int index, QQuickItem* item)
+{
+    if (!holdsCharControls(index, item))
+        startCharControls(index, item);
+    makeCharControls(std::numeric_limits<int>::max());
+}
+
+bool MSRemapManager::prepareCharControls(int index, QQuickItem* item, int count)
+{
+    if (!holdsCharControls(index, item))
+        startCharControls(index, item);
+    return makeCharControls(count);
 }
 
 void MSRemapManager::onScaleFactorChanged(float scaleFactor)

@@ -19,6 +19,7 @@
 class BaseDevice;
 class MacroManager;
 class PromptManager;
+class QQmlComponent;
 class QQuickView;
 class ReadDataHandler;
 struct PageManagerRow;
@@ -72,7 +73,12 @@ public:
     static PageManagerRow pageManagerRow();
 
     Q_INVOKABLE void loadInfo();
+    // Shows the controls of key-function tab `index` in `item`: the ones made
+    // there already stay, only those still missing are made.
     Q_INVOKABLE void instCharControls(int index, QQuickItem* item);
+    // Makes at most `count` more of those controls, so that a hidden page can
+    // have them ready a few at a time; true once every one is made.
+    Q_INVOKABLE bool prepareCharControls(int index, QQuickItem* item, int count);
     Q_INVOKABLE void onCharControlClicked(QQuickItem* item);
     Q_INVOKABLE void onMacroControlClicked(QQuickItem* item);
     Q_INVOKABLE void showDuplicateRect(QQuickItem* item);
@@ -172,11 +178,17 @@ private:
     };
 
     void loadKeyLayout();
+    // The tabs and submodules of the mouse as it is connected now.
+    void loadTabs();
     void loadAiCharList();
     void requestKeyInfo();
     void clearCharControls();
+    // True when the controls of tab `index` in `item` are the ones made, or being made.
+    bool holdsCharControls(int index, QQuickItem* item) const;
+    void startCharControls(int index, QQuickItem* item);
+    bool makeCharControls(int count);
     bool skipsControl(const QString& keyword) const;
-    QQuickItem* createQmlItem(const QString& url) const;
+    QQuickItem* createCharControl();
     void place(const PlacedControl& control) const;
     // The character map of a pressed or clicked control.
     static QVariantMap charOf(const QQuickItem* item);
@@ -211,6 +223,17 @@ private:
     // made over several frames) shows its function as it registers.
     QHash<int, QVariantMap> m_keyInfo;
     QList<PlacedControl> m_charControls;
+    // The tab whose controls are made in m_charParent, for the chip type they
+    // were chosen by; the catalogue entries still to make from m_charNext on.
+    QPointer<QQuickItem> m_charParent;
+    int m_charChip = -1;
+    bool m_charStarted = false;
+    QList<KeyRect> m_charEntries;
+    int m_charNext = 0;
+    int m_charColumn = 0;
+    // One component for every control, compiled once; the engine's child, which
+    // may go before this manager.
+    QPointer<QQmlComponent> m_charComponent;
     QVariantMap m_currentChar;
     QVariantMap m_combinationSlots;
     QPointer<QQuickItem> m_targetButton;

@@ -1,12 +1,17 @@
 // The keyboard remap page's RS panel in the program as a user runs it (the
 // construction path of main, its threads and main view) on a simulated Z80: the
 // actuation slider shows the height the keyboard holds for the W/S pair, also
-// after the user moved it past its limits and after a write the keyboard refused.
+// after the user moved it past its limits and after a write the keyboard refused;
+// the page made before it is shown has its characters ready and makes none again
+// when it is shown again.
 #include "KBRemapManager.h"
 #include "AnalogKeyboardProgramRig.h"
 #include "ReadDataHandler.h"
 #include "TestMain.h"
+#include "WindowThreadWrites.h"
 #include "WorkerHold.h"
+
+#include <QSignalSpy>
 
 namespace {
 constexpr int RemapPage = 2;
@@ -83,6 +88,13 @@ RsPanel rsPanelOfAZ80(AnalogKeyboardProgramRig& rig)
     panel.slider = rig.waitShown(QStringLiteral("rsSlider"));
     return panel.pairSwitch && panel.slider ? panel : RsPanel{};
 }
+// The Z80 entered on its lighting page; its remap manager.
+KBRemapManager* enteredZ80(AnalogKeyboardProgramRig& rig)
+{
+    rig.start();
+    rig.plugKeyboard(AnalogKeyboardProgramRig::Z80Wired, QStringLiteral("Z80"));
+    return rig.enterKeyboard() ? rig.page<KBRemapManager>("kb_remap_manager") : nullptr;
+}
 } // namespace
 
 class tst_KBRemapPageProgram : public QObject
@@ -92,6 +104,8 @@ class tst_KBRemapPageProgram : public QObject
 private slots:
     void rsSliderShowsTheKeyboardsHeight();
     void remapPageOpenedWhileTheLightingPageReads();
+    void shownAgainMakesNothingAgain();
+    void shownWithoutAnExchangeOnTheWindowThread();
 };
 
 // Faults caught: the slider assigning its own value when it keeps a move within
@@ -185,6 +199,74 @@ void tst_KBRemapPageProgram::remapPageOpenedWhileTheLightingPageReads()
     hold.release();
     QTRY_COMPARE_WITH_TIMEOUT(remap->rsActuationHeight(), 150, AnalogKeyboardProgramRig::WaitMs);
     QCOMPARE(remap->rsLevel(), 109);
+}
+
+// Faults caught: a remap page that makes its 105 basic characters only when it is
+// first shown (a long stall of the window), or makes them again each time it is
+// shown though nothing they show changed.
+void tst_KBRemapPageProgram::shownAgainMakesNothingAgain()
+{
+    AnalogKeyboardProgramRig rig;
+    KBRemapManager* remap = enteredZ80(rig);
+    QVERIFY(remap);
+
+    // Made after the lighting page, hidden: its basic characters are made then.
+    QQuickItem* content = nullptr;
+    QVERIFY(QTest::qWaitFor([&] {
+        content = rig.shown(QStringLiteral("characterContent"));
+        return content && remap->characterControls().size() == 105;
+    }, AnalogKeyboardProgramRig::WaitMs));
+    QVERIFY(!content->isVisible());
+    const QList<QPointer<QQuickItem>> made = remap->characterControls();
+    for (const QPointer<QQuickItem>& control : made)
+        QCOMPARE(control->parentItem(), content);
+
+    QSignalSpy rebuilt(remap, &KBRemapManager::charactersPanelIndexChanged);
+    for (int round = 0; round < 2; ++round) {
+        QVERIFY(rig.showPage(RemapPage));
+        QTRY_VERIFY_WITH_TIMEOUT(content->isVisible(), AnalogKeyboardProgramRig::WaitMs);
+        QCOMPARE(remap->characterControls(), made);
+        QVERIFY(made.first()->isVisible());
+        QVERIFY(rig.showPage(LightingPage));
+        QTRY_VERIFY_WITH_TIMEOUT(!content->isVisible(), AnalogKeyboardProgramRig::WaitMs);
+    }
+    QCOMPARE(rebuilt.size(), 0);
+    for (const QPointer<QQuickItem>& control : made)
+        QVERIFY(control);
+
+    // The extended panel, then the basic one again: made anew, as chosen.
+    QVERIFY(rig.showPage(RemapPage));
+    QTRY_VERIFY_WITH_TIMEOUT(content->isVisible(), AnalogKeyboardProgramRig::WaitMs);
+    remap->setCharactersPanelIndex(1);
+    QCOMPARE(remap->characterControls().size(), 28);
+    remap->setCharactersPanelIndex(0);
+    QCOMPARE(remap->characterControls().size(), 105);
+    QCOMPARE(remap->characterControls().first()->parentItem(), content);
+}
+
+// Faults caught: the page's show reading the keyboard's system mode on the
+// window's thread (the window waits for the keyboard), or a layer that does not
+// follow the mode read.
+void tst_KBRemapPageProgram::shownWithoutAnExchangeOnTheWindowThread()
+{
+    AnalogKeyboardProgramRig rig;
+    KBRemapManager* remap = enteredZ80(rig);
+    QVERIFY(remap);
+    ReadDataHandler* worker = rig.list()->readDataHandler()->reader();
+    QVERIFY(QTest::qWaitFor([&] { return rig.shown(QStringLiteral("kbRemapPage")); }, AnalogKeyboardProgramRig::WaitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(worker->queuedTaskCount(), 0, AnalogKeyboardProgramRig::WaitMs);
+
+    for (int round = 0; round < 2; ++round) {
+        WindowThreadWrites writes(*rig.keyboard);
+        QueuedSignalSpy keys(worker, &ReadDataHandler::emitKeyInfoListChanged);
+        QVERIFY(rig.showPage(RemapPage));
+        QVERIFY(keys.wait(AnalogKeyboardProgramRig::WaitMs));
+        QTRY_COMPARE_WITH_TIMEOUT(worker->queuedTaskCount(), 0, AnalogKeyboardProgramRig::WaitMs);
+        QCOMPARE(writes.count(), 0);
+        QCOMPARE(remap->layerID(), remap->systemMode() == 1 ? 2 : 0);
+        QVERIFY(rig.showPage(LightingPage));
+        QTRY_COMPARE_WITH_TIMEOUT(worker->queuedTaskCount(), 0, AnalogKeyboardProgramRig::WaitMs);
+    }
 }
 
 KBAY_TEST_MAIN(tst_KBRemapPageProgram)

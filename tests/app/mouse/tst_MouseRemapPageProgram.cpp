@@ -2,8 +2,9 @@
 // its own threads and main view) on a simulated KX9PRO, against what the mouse
 // holds: the page opened first shows every button of the mouse with its
 // function, a key that the mouse changed after the user set it reaches its
-// button when the page reads the mouse again, and a write the mouse refuses
-// leaves the button on the mouse's function.
+// button when the page reads the mouse again, a write the mouse refuses
+// leaves the button on the mouse's function, and the page made before it is
+// shown has its key functions ready and makes nothing again when shown again.
 #include "DeviceRequestQueue.h"
 #include "KeyModel.h"
 #include "MSRemapManager.h"
@@ -11,6 +12,8 @@
 #include "PromptManager.h"
 #include "ReadDataHandler.h"
 #include "TestMain.h"
+
+#include "CharModel.h"
 
 #include <QSignalSpy>
 
@@ -40,6 +43,7 @@ private slots:
     void shownFirstHoldsEveryButton();
     void mouseChangeReachesTheChangedButton();
     void refusedWriteKeepsTheMouseFunction();
+    void shownAgainMakesNothingAgain();
 
 private:
     // The KX9PRO entered with the remap page as the first page the user opens.
@@ -160,6 +164,49 @@ void tst_MouseRemapPageProgram::refusedWriteKeepsTheMouseFunction()
     // What the page reads next is still the mouse's function.
     QVERIFY(reload());
     QCOMPARE(display(2), QStringLiteral("keyboard|A"));
+}
+
+// Faults caught: a remap page that makes its key-function controls only when
+// it is first shown, or makes them again (with the AI functions' grid) each
+// time it is shown, though nothing they show changed.
+void tst_MouseRemapPageProgram::shownAgainMakesNothingAgain()
+{
+    m_mouse = m_rig->plugMouse(ProgramRig::Kx9ProWired, QStringLiteral("MOUSE"));
+    const QString path = ProgramRig::pathOf(m_mouse);
+    QVERIFY(m_rig->waitListedAndOpen(path) && m_rig->enter(path) && remap());
+    QCOMPARE(m_rig->manager()->pageIndex(), DpiModule);
+
+    // Made after the DPI page, hidden: its first tab's controls are made then.
+    QQuickItem* content = nullptr;
+    QVERIFY(QTest::qWaitFor([&] {
+        QQuickItem* panel = m_rig->shown(QStringLiteral("keyFunctionsPanel"));
+        content = panel ? ProgramRig::shownIn(panel, QStringLiteral("content")) : nullptr;
+        return content && !remap()->charControls().isEmpty();
+    }, ProgramRig::WaitMs));
+    QVERIFY(!content->isVisible());
+    QVERIFY(QTest::qWaitFor([this] { return remap()->charControls().size() >= 5; }, ProgramRig::WaitMs));
+    QList<QPointer<QQuickItem>> made;
+    for (QQuickItem* item : remap()->charControls())
+        made.append(item);
+
+    QSignalSpy resets(remap()->charModel(), &QAbstractItemModel::modelReset);
+    QVERIFY(reload());
+    const QList<QQuickItem*> shown = remap()->charControls();
+    QVERIFY(shown.size() >= made.size());
+    for (int i = 0; i < made.size(); ++i) {
+        QVERIFY2(made.at(i) && made.at(i).data() == shown.at(i), qPrintable(QStringLiteral("control %1").arg(i)));
+        QCOMPARE(made.at(i)->parentItem(), content);
+    }
+    QVERIFY(shown.first()->isVisible());
+
+    // Shown again: the same controls, the same grid.
+    QVERIFY(reload());
+    QCOMPARE(remap()->charControls(), shown);
+    QCOMPARE(resets.size(), 0);
+    QCOMPARE(display(0), QStringLiteral("default|Left"));
+    // What they give still reaches the mouse.
+    QVERIFY(setMiddle(QStringLiteral("A")));
+    QTRY_COMPARE_WITH_TIMEOUT(middleEntry(), QByteArray::fromHex("00000400"), ProgramRig::WaitMs);
 }
 
 KBAY_TEST_MAIN(tst_MouseRemapPageProgram)

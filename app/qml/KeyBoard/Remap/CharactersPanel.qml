@@ -26,6 +26,18 @@ Rectangle {
         }
     }
 
+    // On a page made before it is shown, the basic characters are made a few a
+    // turn of the event loop, ready when the page is first shown.
+    Timer {
+        id: prepare
+        interval: 1
+        repeat: true
+        onTriggered: {
+            if (panel.visible || !panel.manager || panel.manager.prepareCharactersPanel(0, 15))
+                stop()
+        }
+    }
+
     Row {
         x: 16 * panel.s
         y: 10 * panel.s
@@ -43,7 +55,13 @@ Rectangle {
             model: panel.manager ? panel.manager.titles.map(function(t) { return qsTranslate("KBRemapManager", t) }) : []
             currentIndex: panel.manager ? panel.manager.charactersPanelIndex : 0
             onM_clicked: function(index) { if (panel.manager) panel.manager.setCharactersPanelIndex(index) }
-            Component.onCompleted: if (panel.manager) panel.manager.setCharacterControlsParentItem(content)
+            Component.onCompleted: {
+                if (!panel.manager)
+                    return
+                panel.manager.setCharacterControlsParentItem(content)
+                if (!panel.visible)
+                    prepare.start()
+            }
         }
         Text {
             visible: panel.advanced

@@ -22,7 +22,23 @@ Rectangle {
             manager.instCharControls(currentTab, content)
     }
     onVisibleChanged: if (visible) instCharControls()
-    Component.onCompleted: if (visible) instCharControls()
+    Component.onCompleted: {
+        if (visible)
+            instCharControls()
+        else
+            prepare.start()
+    }
+    // On a page made before it is shown, the controls of the tab are made a few
+    // a turn of the event loop, ready when the page is first shown.
+    Timer {
+        id: prepare
+        interval: 1
+        repeat: true
+        onTriggered: {
+            if (panel.visible || !panel.manager || panel.manager.prepareCharControls(panel.currentTab, content, 6))
+                stop()
+        }
+    }
 
     Row {
         objectName: "tabs"
