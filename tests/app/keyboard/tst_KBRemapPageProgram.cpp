@@ -260,7 +260,8 @@ void tst_KBRemapPageProgram::shownWithoutAnExchangeOnTheWindowThread()
         WindowThreadWrites writes(*rig.keyboard);
         QueuedSignalSpy keys(worker, &ReadDataHandler::emitKeyInfoListChanged);
         QVERIFY(rig.showPage(RemapPage));
-        QVERIFY(keys.wait(AnalogKeyboardProgramRig::WaitMs));
+        // The key list may have come while the page was being made and drawn.
+        QTRY_VERIFY_WITH_TIMEOUT(!keys.isEmpty(), AnalogKeyboardProgramRig::WaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(worker->queuedTaskCount(), 0, AnalogKeyboardProgramRig::WaitMs);
         QCOMPARE(writes.count(), 0);
         QCOMPARE(remap->layerID(), remap->systemMode() == 1 ? 2 : 0);
