@@ -143,7 +143,8 @@ Item {
         color: key.state === "macro" ? key.c("color7", "#FFFFFF") : key.c("color4", "#1E2129")
     }
     // Made the first time a state shows them, between frames, and kept (each
-    // mark shows in its own states only): a page shown again makes nothing.
+    // mark shows in its own states only, and lays out its text only then): a
+    // page shown again makes nothing.
     Loader {
         objectName: "keyMarksLoader"
         asynchronous: true
@@ -159,8 +160,9 @@ Item {
                 anchors.top: parent.top
                 anchors.right: parent.right
                 anchors.margins: 4 * key.scaleFactor
-                visible: key.state === "multimedia" && key.profileUrl
-                text: key.rightTopText
+                readonly property bool shown: key.state === "multimedia" && key.profileUrl
+                visible: shown
+                text: shown ? key.rightTopText : ""
                 font.pixelSize: 10 * key.scaleFactor
                 color: key.c("color4", "#1E2129")
             }
@@ -169,8 +171,10 @@ Item {
                 anchors.bottom: parent.bottom
                 anchors.right: parent.right
                 anchors.margins: 4 * key.scaleFactor
-                visible: key.state === "remap" || key.state === "macro" || (key.state === "multimedia" && !key.profileUrl)
-                text: key.rightBottomText
+                readonly property bool shown: key.state === "remap" || key.state === "macro"
+                                              || (key.state === "multimedia" && !key.profileUrl)
+                visible: shown
+                text: shown ? key.rightBottomText : ""
                 font.pixelSize: 10 * key.scaleFactor
                 color: key.c("themeOneColor", "#5C8DFF")
             }
@@ -179,25 +183,28 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 anchors.bottomMargin: 3 * key.scaleFactor
                 visible: key.functionLook
-                text: key.bottomText
+                text: key.functionLook ? key.bottomText : ""
                 font.pixelSize: 10 * key.scaleFactor
                 color: key.state === "RS" || key.state === "SOCD" ? key.c("color1", "#000000") : key.borderColor
             }
             Text {
                 anchors.bottom: parent.bottom
                 anchors.horizontalCenter: parent.horizontalCenter
-                visible: key.state === "travel"
-                text: key.traveltext
+                readonly property bool shown: key.state === "travel"
+                visible: shown
+                text: shown ? key.traveltext : ""
                 font.pixelSize: 8 * key.scaleFactor
                 color: key.c("auxiliaryColor", "#B37FEB")
             }
             Row {
+                id: sensitivities
                 anchors.top: parent.top
                 anchors.horizontalCenter: parent.horizontalCenter
-                visible: key.state === "travel" && key.crtSwitch === "1"
+                readonly property bool shown: key.state === "travel" && key.crtSwitch === "1"
+                visible: shown
                 spacing: 4 * key.scaleFactor
-                Text { text: key.pSensitivitytext; font.pixelSize: 8 * key.scaleFactor; color: "#FF0808" }
-                Text { text: key.rSensitivitytext; font.pixelSize: 8 * key.scaleFactor; color: "#FF0808" }
+                Text { text: sensitivities.shown ? key.pSensitivitytext : ""; font.pixelSize: 8 * key.scaleFactor; color: "#FF0808" }
+                Text { text: sensitivities.shown ? key.rSensitivitytext : ""; font.pixelSize: 8 * key.scaleFactor; color: "#FF0808" }
             }
             Image {
                 objectName: "keyIcon"
