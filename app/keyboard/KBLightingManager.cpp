@@ -64,6 +64,7 @@ PageManagerRow KBLightingManager::pageManagerRow()
         auto* worker = qobject_cast<ReadDataHandler*>(reader);
         if (!lighting || !worker)
             return;
+        lighting->setWorker(worker);
         // The page's read chain goes on only while the user stays on the page.
         using R = ReadDataHandler;
         const auto kinds = {int(R::ReadDynamicLightList), int(R::ReadFixedLightList), int(R::ReadCurLightModel),
@@ -292,7 +293,15 @@ void KBLightingManager::rebuildLightModeModel()
         rows.append(LightModeInfo{record.id, record.name, 1});
     for (const CustomLightRecord& record : qAsConst(m_customRecords))
         rows.append(LightModeInfo{record.id, record.name, 2});
-    m_lightModeModel->setLightModeList(rows);
+    // The page shown again with the keyboard's modes unchanged keeps its list
+    // and the rows the list made of it.
+    bool same = rows.size() == m_lightModeModel->rowCount();
+    for (int row = 0; same && row < rows.size(); ++row) {
+        const LightModeInfo held = m_lightModeModel->get(row);
+        same = held.id == rows.at(row).id && held.name == rows.at(row).name && held.type == rows.at(row).type;
+    }
+    if (!same)
+        m_lightModeModel->setLightModeList(rows);
 }
 
 void KBLightingManager::onCurLightModel(QVariantMap retMap)
@@ -362,26 +371,60 @@ void KBLightingManager::onDeviceKeyClicked(QQuickItem* item)
 // ---------------------------------------------------------------------------
 // Showing and saving a mode
 
+void KBLightingManager::setWorker(ReadDataHandler* worker)
+{
+    m_writes.setWorker(worker);
+}
+
 void KBLightingManager::setCurrentLightMode(int currentIndex, bool flag)
 {
     const LightModeInfo row = m_lightModeModel->get(currentIndex);
     if (row.id == -1)
         return;
+    if (!flag) {
+        showLightMode(currentIndex);
+        return;
+    }
+    if (m_writes.waits([this, currentIndex] { setCurrentLightMode(currentIndex, true); }))
+        return;
+    // The row is chosen at once (what the user does next goes to that mode);
+    // its settings are shown once the keyboard has taken the switch.
+    const int id = row.id;
     const int previousId = m_currentModeId;
     const int previousIndex = m_index;
+    m_currentModeId = id;
+    setIndex(currentIndex);
+    m_writes.write(m_device, [id](BaseDevice* device) { return device->changeCurLightModel(id); },
+                   [this, currentIndex, id, previousId, previousIndex](bool written) {
+                       if (!written) {
+                           // The keyboard still shows the previous mode: so does the
+                           // page, and the next save goes to that mode.
+                           if (m_currentModeId == id) {
+                               m_currentModeId = previousId;
+                               setIndex(previousIndex);
+                           }
+                           prompt(QStringLiteral("error"), QStringLiteral("Failed to switch lighting effect"));
+                           return;
+                       }
+                       save(QStringLiteral("curLightModel"), {{QStringLiteral("ModelID"), id}});
+                       // The list may have changed meanwhile: the mode is shown by its id.
+                       for (int index = 0; index < m_lightModeModel->rowCount(); ++index) {
+                           if (m_lightModeModel->get(index).id == id) {
+                               showLightMode(index);
+                               return;
+                           }
+                       }
+                       showLightMode(currentIndex);
+                   });
+}
+
+void KBLightingManager::showLightMode(int currentIndex)
+{
+    const LightModeInfo row = m_lightModeModel->get(currentIndex);
+    if (row.id == -1)
+        return;
     m_currentModeId = row.id;
     setIndex(currentIndex);
-    if (flag) {
-        if (!m_device || !m_device->changeCurLightModel(row.id)) {
-            // The keyboard still shows the previous mode: so does the page, and the
-            // next save goes to that mode.
-            m_currentModeId = previousId;
-            setIndex(previousIndex);
-            prompt(QStringLiteral("error"), QStringLiteral("Failed to switch lighting effect"));
-            return;
-        }
-        save(QStringLiteral("curLightModel"), {{QStringLiteral("ModelID"), row.id}});
-    }
     if (row.type == 2) {
         showCustomMode(currentIndex);
         return;
@@ -441,6 +484,8 @@ void KBLightingManager::paintDynamicPreview(const DynamicLightRecord& record)
 
 bool KBLightingManager::saveLightMode()
 {
+    if (m_writes.waits([this] { saveLightMode(); }))
+        return true;
     if (m_currentModeId == -1)
         return false;
     if (m_type == 2)
@@ -452,27 +497,43 @@ bool KBLightingManager::saveLightMode()
                           {QStringLiteral("Speed"), m_speed},        {QStringLiteral("ColorType"), m_colorType},
                           {QStringLiteral("R"), color.red()},        {QStringLiteral("G"), color.green()},
                           {QStringLiteral("B"), color.blue()}};
-    const bool ok = m_device && m_device->updateTrendLightModeInfo(map);
-    const int k = m_index - 1;
-    if (!ok) {
-        prompt(QStringLiteral("error"), QStringLiteral("Failed to update dynamic lighting effect"));
-        // The keyboard keeps the mode's settings it had: so do the page's controls.
-        if (k >= 0 && k < m_dynamicRecords.size())
-            showDynamicRecord(m_dynamicRecords.at(k));
-        return false;
-    }
-    save(QStringLiteral("trendLightModelInfo"), map);
-    if (k >= 0 && k < m_dynamicRecords.size()) {
-        keepSettings(m_dynamicRecords[k]);
-        paintDynamicPreview(m_dynamicRecords.at(k));
-    }
-    return true;
+    const int id = m_currentModeId;
+    return m_writes.write(
+        m_device, [map](BaseDevice* device) { return device->updateTrendLightModeInfo(map); },
+        [this, map, id](bool written) {
+            // The record of the mode written, where the page holds it.
+            const int k = m_currentModeId == id ? m_index - 1 : -1;
+            if (!written) {
+                prompt(QStringLiteral("error"), QStringLiteral("Failed to update dynamic lighting effect"));
+                // The keyboard keeps the mode's settings it had: so do the page's
+                // controls.
+                if (k >= 0 && k < m_dynamicRecords.size())
+                    showDynamicRecord(m_dynamicRecords.at(k));
+                return;
+            }
+            save(QStringLiteral("trendLightModelInfo"), map);
+            if (k >= 0 && k < m_dynamicRecords.size()) {
+                // The record holds what the keyboard took, and the page shows
+                // it (a read that came while the write was on its way showed
+                // the settings before it).
+                DynamicLightRecord& record = m_dynamicRecords[k];
+                record = dynamicRecord(map, record.id, record.name);
+                showRecordSettings(record);
+                paintDynamicPreview(record);
+            }
+        });
 }
 
 void KBLightingManager::writeBacklightSwitch()
 {
-    if (m_device && m_device->setBacklightSwitch(m_backlightSwitch ? 0 : 1))
-        setBacklightSwitch(!m_backlightSwitch);
-    else
-        prompt(QStringLiteral("Error"), QStringLiteral("Failed to set backlight switch"));
+    if (m_writes.waits([this] { writeBacklightSwitch(); }))
+        return;
+    const bool on = !m_backlightSwitch;
+    m_writes.write(m_device, [on](BaseDevice* device) { return device->setBacklightSwitch(on ? 1 : 0); },
+                   [this, on](bool written) {
+                       if (written)
+                           setBacklightSwitch(on);
+                       else
+                           prompt(QStringLiteral("Error"), QStringLiteral("Failed to set backlight switch"));
+                   });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LightModeModel.h"
+#include "PageWriteChain.h"
 #include "LightModeTable.h"
 
 #include <QColor>
@@ -16,6 +17,7 @@
 class BaseDevice;
 class KBServiceManager;
 class PromptManager;
+class ReadDataHandler;
 struct PageManagerRow;
 
 // A dynamic light mode of the zone on show, as the keyboard reports it.
@@ -97,6 +99,8 @@ public:
 
     // The row "kb_lighting_manager" of the program's page managers.
     static PageManagerRow pageManagerRow();
+    // The request worker on which the page writes the keyboard.
+    void setWorker(ReadDataHandler* worker);
     // "#RRGGBB", upper case.
     static QString colorString(int r, int g, int b);
 
@@ -216,6 +220,8 @@ signals:
     void emitGetBacklightSwitch();
 
 private:
+    // The mode of the list row `currentIndex` on the page, as the keyboard shows it.
+    void showLightMode(int currentIndex);
     void loadLightModeConfig();
     void rebuildLightModeModel();
     // Adds the ids of the custom modes the profile marks as the user's.
@@ -247,6 +253,7 @@ private:
     QPointer<KBServiceManager> m_service;
     QPointer<BaseDevice> m_device;
     QPointer<PromptManager> m_prompt;
+    PageWriteChain m_writes{this};
     QString m_deviceName;
     int m_deviceType = 0;
     QPointer<LightModeModel> m_lightModeModel;

@@ -11,6 +11,8 @@
 
 #include <QCoreApplication>
 
+#include <memory>
+
 namespace {
 void saveGroup(const QString& key, const QVariantMap& map)
 {
@@ -46,6 +48,7 @@ PageManagerRow KBPerformanceManager::pageManagerRow()
         auto* worker = qobject_cast<ReadDataHandler*>(reader);
         if (!performance || !worker)
             return;
+        performance->setWorker(worker);
         connect(performance, &KBPerformanceManager::emitGetPerformanceMode, worker,
                 &ReadDataHandler::setReadPerformanceMode);
         connect(worker, &ReadDataHandler::emitPerformanceModeChanged, performance,
@@ -137,50 +140,86 @@ void KBPerformanceManager::onEmitCustomChange(QVariantMap customData)
     setCharged(customData.value(QStringLiteral("BatStatus")).toInt() > 1);
 }
 
+void KBPerformanceManager::setWorker(ReadDataHandler* worker)
+{
+    m_writes.setWorker(worker);
+}
+
 void KBPerformanceManager::setPerformanceMode(int mode)
 {
     const int id = deviceModeOf(mode);
-    if (id == -1)
+    if (id == -1 || m_writes.waits([this, mode] { setPerformanceMode(mode); }))
         return;
-    if (!m_device || !m_device->setPerformanceMode(id)) {
-        prompt("Failed to set wired automatic entry into super core mode");
-        // The cards show the keyboard's mode again.
-        emit modeChanged();
-        return;
-    }
-    // The mode and the automatic switch it may end: one write of the profile.
-    const ProfileWriteBatch batch;
-    m_modeWrittenSinceRead = m_modeReadsPending > 0;
-    saveGroup(QStringLiteral("performanceMode"), {{QStringLiteral("ModeID"), id}});
-    // A card chosen on cable or while charging ends the automatic super-core mode.
-    if (m_wired || m_charged)
-        writeAutoSupernucleus(0);
-    setMode(mode);
+    // A card chosen on cable or while charging ends the automatic super-core
+    // mode: both written in one turn of the worker, saved in one write of the
+    // profile.
+    const bool endAuto = (m_wired || m_charged) && m_autoSupernucleus;
+    auto autoEnded = std::make_shared<bool>(false);
+    m_writes.write(
+        m_device,
+        [id, endAuto, autoEnded](BaseDevice* device) {
+            if (!device->setPerformanceMode(id))
+                return false;
+            if (endAuto)
+                *autoEnded = device->setAutoSupernucleus(0);
+            return true;
+        },
+        [this, id, mode, endAuto, autoEnded](bool written) {
+            if (!written) {
+                prompt("Failed to set wired automatic entry into super core mode");
+                // The cards show the keyboard's mode again.
+                emit modeChanged();
+                return;
+            }
+            const ProfileWriteBatch batch;
+            m_modeWrittenSinceRead = m_modeReadsPending > 0;
+            saveGroup(QStringLiteral("performanceMode"), {{QStringLiteral("ModeID"), id}});
+            if (endAuto && *autoEnded) {
+                m_autoWrittenSinceRead = m_modeReadsPending > 0;
+                saveGroup(QStringLiteral("autoSupernucleus"), {{QStringLiteral("AutoSupernucleus"), 0}});
+                setAutoSupernucleus(false);
+            } else if (endAuto) {
+                prompt("Failed to set 'Auto-on for wired or charging'");
+                emit autoSupernucleusChanged();
+            }
+            setMode(mode);
+        });
 }
 
 void KBPerformanceManager::writeAutoSupernucleus(int value)
 {
+    if (m_writes.waits([this, value] { writeAutoSupernucleus(value); }))
+        return;
     if ((value == 0 && !m_autoSupernucleus) || (value == 1 && m_autoSupernucleus))
         return;
-    if (!m_device || !m_device->setAutoSupernucleus(value)) {
-        prompt("Failed to set 'Auto-on for wired or charging'");
-        // The toggle, which turned itself over, shows the keyboard's state again.
-        emit autoSupernucleusChanged();
-        return;
-    }
-    m_autoWrittenSinceRead = m_modeReadsPending > 0;
-    saveGroup(QStringLiteral("autoSupernucleus"), {{QStringLiteral("AutoSupernucleus"), value}});
-    setAutoSupernucleus(value != 0);
+    m_writes.write(m_device, [value](BaseDevice* device) { return device->setAutoSupernucleus(value); },
+                   [this, value](bool written) {
+                       if (!written) {
+                           prompt("Failed to set 'Auto-on for wired or charging'");
+                           // The toggle, which turned itself over, shows the
+                           // keyboard's state again.
+                           emit autoSupernucleusChanged();
+                           return;
+                       }
+                       m_autoWrittenSinceRead = m_modeReadsPending > 0;
+                       saveGroup(QStringLiteral("autoSupernucleus"), {{QStringLiteral("AutoSupernucleus"), value}});
+                       setAutoSupernucleus(value != 0);
+                   });
 }
 
 void KBPerformanceManager::writeAutoTopSpeed(int value)
 {
+    if (m_writes.waits([this, value] { writeAutoTopSpeed(value); }))
+        return;
     if ((value == 0 && !m_autoTopSpeed) || (value == 1 && m_autoTopSpeed))
         return;
-    if (!m_device || !m_device->setAutoTopSpeed(value)) {
-        prompt("Failed to set 'Connect the power cable to turn on'");
-        emit autoTopSpeedChanged();
-        return;
-    }
-    setAutoTopSpeed(value != 0);
+    m_writes.write(m_device, [value](BaseDevice* device) { return device->setAutoTopSpeed(value); },
+                   [this, value](bool written) {
+                       if (!written) {
+                           prompt("Failed to set 'Connect the power cable to turn on'");
+                           emit autoTopSpeedChanged();
+                           return;
+                       }
+                       setAutoTopSpeed(value != 0);
+                   });
 }

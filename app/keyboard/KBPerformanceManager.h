@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PageWriteChain.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
@@ -7,6 +9,7 @@
 class BaseDevice;
 class KBServiceManager;
 class PromptManager;
+class ReadDataHandler;
 struct PageManagerRow;
 
 // The manager of a keyboard's performance page ("kb_performance_manager"): one of
@@ -31,6 +34,8 @@ public:
 
     // The row "kb_performance_manager" of the program's page managers.
     static PageManagerRow pageManagerRow();
+    // The request worker on which the page writes the keyboard.
+    void setWorker(ReadDataHandler* worker);
     // Page mode to the keyboard's mode id and back; -1 for a value without a card.
     static int deviceModeOf(int pageMode);
     static int pageModeOf(int deviceMode);
@@ -70,6 +75,7 @@ private:
     QPointer<KBServiceManager> m_view;
     QPointer<BaseDevice> m_device;
     QPointer<PromptManager> m_prompt;
+    PageWriteChain m_writes{this};
     int m_mode = 3;
     bool m_autoSupernucleus = false;
     // Reads of the mode asked for and not answered yet, and what the user wrote

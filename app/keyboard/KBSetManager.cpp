@@ -84,6 +84,7 @@ PageManagerRow KBSetManager::pageManagerRow()
         auto* worker = qobject_cast<ReadDataHandler*>(reader);
         if (!settings || !worker)
             return;
+        settings->setWorker(worker);
         connect(settings, &KBSetManager::emitGetKBSetInfoList, worker, &ReadDataHandler::setReadKBSetInfoList);
         connect(worker, &ReadDataHandler::emitKBSetInfoListChanged, settings, &KBSetManager::onKBSetInfo);
     };
@@ -212,33 +213,48 @@ void KBSetManager::onKBSetInfo(QVariantMap retMap)
         m_dongleFolder = QStringLiteral("Dongle_Telink_LRV");
 }
 
+void KBSetManager::setWorker(ReadDataHandler* worker)
+{
+    m_writes.setWorker(worker);
+}
+
 bool KBSetManager::writeSleepTime(int value)
 {
     if (!m_device)
         return false;
-    if (!m_device->setSleepTime(value)) {
-        prompt(QStringLiteral("error"), tr2("Fail to set wireless sleep time"));
-        return false;
-    }
-    if (ConfigManager* config = PointerCenter::getInstance()->getConfigManager())
-        config->saveConfig(QStringLiteral("sleepTime"), {{QStringLiteral("sleepTime"), value}});
-    m_writesDuringRead.written(&m_sleepTime);
-    setSleepTime(value);
-    return true;
+    if (m_writes.waits([this, value] { writeSleepTime(value); }))
+        return true;
+    return m_writes.write(m_device, [value](BaseDevice* device) { return device->setSleepTime(value); },
+                   [this, value](bool written) {
+                       if (!written) {
+                           prompt(QStringLiteral("error"), tr2("Fail to set wireless sleep time"));
+                           return;
+                       }
+                       if (ConfigManager* config = PointerCenter::getInstance()->getConfigManager())
+                           config->saveConfig(QStringLiteral("sleepTime"), {{QStringLiteral("sleepTime"), value}});
+                       m_writesDuringRead.written(&m_sleepTime);
+                       setSleepTime(value);
+                   });
 }
 
 bool KBSetManager::setUsbRp(int value)
 {
     if (!m_device)
         return false;
-    // A refused rate leaves the shown rate as it was: the keyboard still runs at it.
-    if (!m_device->setReturnRate(m_isWired ? 0 : 1, value))
-        return false;
-    m_writesDuringRead.written(&m_usbReport);
-    setUsbReport(value);
-    if (ConfigManager* config = PointerCenter::getInstance()->getConfigManager())
-        config->saveConfig(QStringLiteral("returnRate"), {{QStringLiteral("returnRate"), value}});
-    return true;
+    if (m_writes.waits([this, value] { setUsbRp(value); }))
+        return true;
+    const int connection = m_isWired ? 0 : 1;
+    return m_writes.write(m_device, [connection, value](BaseDevice* device) { return device->setReturnRate(connection, value); },
+                   [this, value](bool written) {
+                       // A refused rate leaves the shown rate as it was: the
+                       // keyboard still runs at it.
+                       if (!written)
+                           return;
+                       m_writesDuringRead.written(&m_usbReport);
+                       setUsbReport(value);
+                       if (ConfigManager* config = PointerCenter::getInstance()->getConfigManager())
+                           config->saveConfig(QStringLiteral("returnRate"), {{QStringLiteral("returnRate"), value}});
+                   });
 }
 
 bool KBSetManager::resetToDeviceDefaults()

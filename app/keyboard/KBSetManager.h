@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FirmwareUpdateFlow.h"
+#include "PageWriteChain.h"
 #include "ProductColorModel.h"
 #include "WritesDuringRead.h"
 
@@ -14,6 +15,7 @@ class BaseDevice;
 class DeviceRecordSource;
 class LanguageManager;
 class PromptManager;
+class ReadDataHandler;
 class QQuickView;
 class UpdateManager;
 
@@ -54,6 +56,8 @@ public:
     ~KBSetManager() override;
 
     static PageManagerRow pageManagerRow();
+    // The request worker on which the page writes the keyboard.
+    void setWorker(ReadDataHandler* worker);
     // The light-control version word as the manifest's dotted form ("1.2" for 258).
     static QString formatLightControlVersion(quint16 version);
     // The update log's HTML fragment of one "Package" element.
@@ -168,6 +172,7 @@ private:
     QPointer<PromptManager> m_prompt;
     // The user's writes while the page's read is on its way.
     WritesDuringRead m_writesDuringRead;
+    PageWriteChain m_writes{this};
     QPointer<LanguageManager> m_language;
     QString m_dongleFolder;
     QString m_connectType;

@@ -82,6 +82,7 @@ PageManagerRow KBTravelDistanceManager::pageManagerRow()
         if (!travel || !worker)
             return;
         using M = KBTravelDistanceManager;
+        travel->setWorker(worker);
         // The page's read chain goes on only while the user stays on the page.
         using R = ReadDataHandler;
         const auto kinds = {int(R::ReadTriggerInfoList), int(R::ReadWASDShake), int(R::ReadGlobalRTConfigID),
@@ -220,6 +221,24 @@ QList<QQuickItem*> KBTravelDistanceManager::selection() const
     return list;
 }
 
+QList<QPointer<QQuickItem>> KBTravelDistanceManager::held(const QList<QQuickItem*>& items)
+{
+    QList<QPointer<QQuickItem>> list;
+    for (QQuickItem* item : items)
+        list << item;
+    return list;
+}
+
+QList<QQuickItem*> KBTravelDistanceManager::existing(const QList<QPointer<QQuickItem>>& items)
+{
+    QList<QQuickItem*> list;
+    for (const QPointer<QQuickItem>& item : items) {
+        if (item)
+            list << item.data();
+    }
+    return list;
+}
+
 QHash<int, int> KBTravelDistanceManager::keyTargets(const QList<QQuickItem*>& selected) const
 {
     QHash<int, int> targets;
@@ -305,15 +324,27 @@ void KBTravelDistanceManager::clearKeyCaptions()
     }
 }
 
+void KBTravelDistanceManager::setWorker(ReadDataHandler* worker)
+{
+    m_worker = worker;
+    m_writes.setWorker(worker);
+}
+
 void KBTravelDistanceManager::readPhysicalTravel()
 {
     if (!m_device)
         return;
-    const QVariantMap result = m_device->getSupportParaInfo();
-    if (result.value(QStringLiteral("code")).toInt() != 0)
-        setPhysicalTravel(result.value(QStringLiteral("DataMap")).toMap().value(QStringLiteral("PhysicalTravel")).toInt());
-    else
-        prompt(tr2("Failed to get device parameters"));
+    // Read on the request worker: the window goes on while the keyboard answers.
+    ReadDataHandler::runExchangeOn(
+        m_worker, m_device, this, [](BaseDevice* device) { return QVariant(device->getSupportParaInfo()); },
+        [this](const QVariant& answer) {
+            const QVariantMap result = answer.toMap();
+            if (result.value(QStringLiteral("code")).toInt() != 0)
+                setPhysicalTravel(
+                    result.value(QStringLiteral("DataMap")).toMap().value(QStringLiteral("PhysicalTravel")).toInt());
+            else
+                prompt(tr2("Failed to get device parameters"));
+        });
 }
 
 void KBTravelDistanceManager::readConnectType()
@@ -449,6 +480,7 @@ void KBTravelDistanceManager::onDeviceKeyClicked(QQuickItem* item)
 
 void KBTravelDistanceManager::onTriggerInfoList(QVariantMap retMap)
 {
+
     if (retMap.value(QStringLiteral("code")).toInt() == 0) {
         prompt(tr2("Failed to get travel information"));
         return;
@@ -583,21 +615,26 @@ void KBTravelDistanceManager::onEmitRTChange(QVariantMap map)
 // ---------------------------------------------------------------------------
 // The four setters
 
-bool KBTravelDistanceManager::writeGlobalRTInfo(int id, const QVariantMap& info)
+void KBTravelDistanceManager::writeGlobalRTInfo(int id, const QVariantMap& info, std::function<void(bool)> then)
 {
     const QVariantMap record{{QStringLiteral("ID"), id}, {QStringLiteral("KeyInfo"), info}};
-    if (!m_device || !m_device->setGlobalRTConfigInfo(record)) {
-        prompt(tr2("Failed to write global RT config info."));
-        return false;
-    }
-    saveEntry(QStringLiteral("globalRTConfigInfo"), record);
-    m_globalRTInfo = info;
-    return true;
+    m_writes.write(
+        m_device, [record](BaseDevice* device) { return device->setGlobalRTConfigInfo(record); },
+        [this, record, info, then](bool written) {
+            if (!written) {
+                prompt(tr2("Failed to write global RT config info."));
+                then(false);
+                return;
+            }
+            saveEntry(QStringLiteral("globalRTConfigInfo"), record);
+            m_globalRTInfo = info;
+            then(true);
+        });
 }
 
 void KBTravelDistanceManager::setTriggerTravel(int value)
 {
-    if (!m_device)
+    if (!m_device || m_writes.waits([this, value] { setTriggerTravel(value); }))
         return;
     const Path path = writePath();
     if (path == Path::Invalid) {
@@ -609,15 +646,17 @@ void KBTravelDistanceManager::setTriggerTravel(int value)
             return;
         QVariantMap info = m_globalRTInfo;
         info.insert(QStringLiteral("TTravel"), value);
-        if (!writeGlobalRTInfo(m_globalRTConfigID, info)) {
-            emit travelChanged();
-            return;
-        }
-        setTravel(value);
-        for (QQuickItem* item : items()) {
-            item->setProperty("TTravel", value);
-            item->setProperty("traveltext", caption(value));
-        }
+        writeGlobalRTInfo(m_globalRTConfigID, info, [this, value](bool written) {
+            if (!written) {
+                emit travelChanged();
+                return;
+            }
+            setTravel(value);
+            for (QQuickItem* item : items()) {
+                item->setProperty("TTravel", value);
+                item->setProperty("traveltext", caption(value));
+            }
+        });
         return;
     }
     const QList<QQuickItem*> selected = selection();
@@ -628,26 +667,31 @@ void KBTravelDistanceManager::setTriggerTravel(int value)
     });
     if (allHold)
         return;
-    if (!m_device->setTriggerTravel(keyTargets(selected), value)) {
-        prompt(tr2("Failed to set trigger stroke"));
-        // The slider that asked shows the keyboard's travel again.
-        emit travelChanged();
-        return;
-    }
-    QList<QVariantMap> entries;
-    for (QQuickItem* item : selected) {
-        item->setProperty("TTravel", value);
-        item->setProperty("traveltext", caption(value));
-        setTravel(value);
-        entries << QVariantMap{{QStringLiteral("ID"), item->property("layoutKey").toInt()},
-                               {QStringLiteral("TTravel"), value}};
-    }
-    saveKeyEntries(QStringLiteral("TriggerTravel"), entries);
+    const QHash<int, int> targets = keyTargets(selected);
+    m_writes.write(
+        m_device, [targets, value](BaseDevice* device) { return device->setTriggerTravel(targets, value); },
+        [this, keys = held(selected), value](bool written) {
+            if (!written) {
+                prompt(tr2("Failed to set trigger stroke"));
+                // The slider that asked shows the keyboard's travel again.
+                emit travelChanged();
+                return;
+            }
+            QList<QVariantMap> entries;
+            for (QQuickItem* item : existing(keys)) {
+                item->setProperty("TTravel", value);
+                item->setProperty("traveltext", caption(value));
+                setTravel(value);
+                entries << QVariantMap{{QStringLiteral("ID"), item->property("layoutKey").toInt()},
+                                       {QStringLiteral("TTravel"), value}};
+            }
+            saveKeyEntries(QStringLiteral("TriggerTravel"), entries);
+        });
 }
 
 void KBTravelDistanceManager::setSensitivity(int pressValue, int releaseValue)
 {
-    if (!m_device)
+    if (!m_device || m_writes.waits([=] { setSensitivity(pressValue, releaseValue); }))
         return;
     const Path path = writePath();
     if (path == Path::Invalid) {
@@ -660,19 +704,21 @@ void KBTravelDistanceManager::setSensitivity(int pressValue, int releaseValue)
         QVariantMap info = m_globalRTInfo;
         info.insert(QStringLiteral("PSensitivity"), pressValue);
         info.insert(QStringLiteral("RSensitivity"), releaseValue);
-        if (!writeGlobalRTInfo(m_globalRTConfigID, info)) {
-            showRefusedSensitivity();
-            return;
-        }
-        setActuationSensitivity(pressValue);
-        setResetSensitivity(releaseValue);
-        setGlobalRT(m_globalRTConfigID, pressValue);
-        for (QQuickItem* item : items()) {
-            item->setProperty("PSensitivity", pressValue);
-            item->setProperty("RSensitivity", releaseValue);
-            item->setProperty("pSensitivitytext", caption(pressValue));
-            item->setProperty("rSensitivitytext", caption(releaseValue));
-        }
+        writeGlobalRTInfo(m_globalRTConfigID, info, [this, id = m_globalRTConfigID, pressValue, releaseValue](bool written) {
+            if (!written) {
+                showRefusedSensitivity();
+                return;
+            }
+            setActuationSensitivity(pressValue);
+            setResetSensitivity(releaseValue);
+            setGlobalRT(id, pressValue);
+            for (QQuickItem* item : items()) {
+                item->setProperty("PSensitivity", pressValue);
+                item->setProperty("RSensitivity", releaseValue);
+                item->setProperty("pSensitivitytext", caption(pressValue));
+                item->setProperty("rSensitivitytext", caption(releaseValue));
+            }
+        });
         return;
     }
     const QList<QQuickItem*> selected = selection();
@@ -687,24 +733,31 @@ void KBTravelDistanceManager::setSensitivity(int pressValue, int releaseValue)
     const QHash<int, int> targets = keyTargets(selected);
     if (targets.isEmpty())
         return;
-    if (!m_device->setSensitivity(targets, pressValue, releaseValue)) {
-        prompt(tr2("Failed to set actuation sensitivity and reset sensitivity"));
-        showRefusedSensitivity();
-        return;
-    }
-    QList<QVariantMap> entries;
-    for (QQuickItem* item : selected) {
-        item->setProperty("PSensitivity", pressValue);
-        item->setProperty("RSensitivity", releaseValue);
-        item->setProperty("pSensitivitytext", caption(pressValue));
-        item->setProperty("rSensitivitytext", caption(releaseValue));
-        setActuationSensitivity(pressValue);
-        setResetSensitivity(releaseValue);
-        entries << QVariantMap{{QStringLiteral("ID"), item->property("layoutKey").toInt()},
-                               {QStringLiteral("PSensitivity"), pressValue},
-                               {QStringLiteral("RSensitivity"), releaseValue}};
-    }
-    saveKeyEntries(QStringLiteral("Sensitivity"), entries);
+    m_writes.write(
+        m_device,
+        [targets, pressValue, releaseValue](BaseDevice* device) {
+            return device->setSensitivity(targets, pressValue, releaseValue);
+        },
+        [this, keys = held(selected), pressValue, releaseValue](bool written) {
+            if (!written) {
+                prompt(tr2("Failed to set actuation sensitivity and reset sensitivity"));
+                showRefusedSensitivity();
+                return;
+            }
+            QList<QVariantMap> entries;
+            for (QQuickItem* item : existing(keys)) {
+                item->setProperty("PSensitivity", pressValue);
+                item->setProperty("RSensitivity", releaseValue);
+                item->setProperty("pSensitivitytext", caption(pressValue));
+                item->setProperty("rSensitivitytext", caption(releaseValue));
+                setActuationSensitivity(pressValue);
+                setResetSensitivity(releaseValue);
+                entries << QVariantMap{{QStringLiteral("ID"), item->property("layoutKey").toInt()},
+                                       {QStringLiteral("PSensitivity"), pressValue},
+                                       {QStringLiteral("RSensitivity"), releaseValue}};
+            }
+            saveKeyEntries(QStringLiteral("Sensitivity"), entries);
+        });
 }
 
 void KBTravelDistanceManager::showRefusedSensitivity()
@@ -719,7 +772,7 @@ void KBTravelDistanceManager::showRefusedSensitivity()
 
 void KBTravelDistanceManager::setCRTSwitch(bool on)
 {
-    if (!m_device)
+    if (!m_device || m_writes.waits([this, on] { setCRTSwitch(on); }))
         return;
     const Path path = writePath();
     if (path == Path::Invalid) {
@@ -732,15 +785,17 @@ void KBTravelDistanceManager::setCRTSwitch(bool on)
             return;
         QVariantMap info = m_globalRTInfo;
         info.insert(QStringLiteral("CRTSwitch"), on ? 1 : 0);
-        if (!writeGlobalRTInfo(m_globalRTConfigID, info)) {
-            // The switch shows the configuration's state again.
-            setConRTriggerSwitch(!on);
-            return;
-        }
-        qDebug().noquote() << "crtSwitch: " << on;
-        setConRTriggerSwitch(on);
-        writeInfoToItems(on ? 1 : 0, intOf(info, "TTravel"), intOf(info, "PSensitivity"), intOf(info, "RSensitivity"),
-                         intOf(info, "DeadZone"));
+        writeGlobalRTInfo(m_globalRTConfigID, info, [this, info, on](bool written) {
+            if (!written) {
+                // The switch shows the configuration's state again.
+                setConRTriggerSwitch(!on);
+                return;
+            }
+            qDebug().noquote() << "crtSwitch: " << on;
+            setConRTriggerSwitch(on);
+            writeInfoToItems(on ? 1 : 0, intOf(info, "TTravel"), intOf(info, "PSensitivity"),
+                             intOf(info, "RSensitivity"), intOf(info, "DeadZone"));
+        });
         return;
     }
     const QList<QQuickItem*> selected = selection();
@@ -760,19 +815,23 @@ void KBTravelDistanceManager::setCRTSwitch(bool on)
     const QHash<int, int> targets = keyTargets(selected);
     if (targets.isEmpty())
         return;
-    if (!m_device->setContRapidTrigger(targets, on ? 1 : 0)) {
-        prompt(on ? tr2("Failed to activate RT mode switch") : tr2("Failed to deactivate RT mode switch"));
-        setConRTriggerSwitch(!on);
-        return;
-    }
-    QList<QVariantMap> entries;
-    for (QQuickItem* item : selected) {
-        item->setProperty("crtSwitch", onText);
-        setConRTriggerSwitch(on);
-        entries << QVariantMap{{QStringLiteral("ID"), item->property("layoutKey").toInt()},
-                               {QStringLiteral("CRTSwitch"), on ? 1 : 0}};
-    }
-    saveKeyEntries(QStringLiteral("ContRapidTrigger"), entries);
+    m_writes.write(
+        m_device, [targets, on](BaseDevice* device) { return device->setContRapidTrigger(targets, on ? 1 : 0); },
+        [this, keys = held(selected), on, onText](bool written) {
+            if (!written) {
+                prompt(on ? tr2("Failed to activate RT mode switch") : tr2("Failed to deactivate RT mode switch"));
+                setConRTriggerSwitch(!on);
+                return;
+            }
+            QList<QVariantMap> entries;
+            for (QQuickItem* item : existing(keys)) {
+                item->setProperty("crtSwitch", onText);
+                setConRTriggerSwitch(on);
+                entries << QVariantMap{{QStringLiteral("ID"), item->property("layoutKey").toInt()},
+                                       {QStringLiteral("CRTSwitch"), on ? 1 : 0}};
+            }
+            saveKeyEntries(QStringLiteral("ContRapidTrigger"), entries);
+        });
 }
 
 void KBTravelDistanceManager::followCRTSwitch(bool on)
@@ -784,7 +843,7 @@ void KBTravelDistanceManager::followCRTSwitch(bool on)
 
 void KBTravelDistanceManager::setDeadZone(int newDeadZone)
 {
-    if (!m_device)
+    if (!m_device || m_writes.waits([this, newDeadZone] { setDeadZone(newDeadZone); }))
         return;
     const Path path = writePath();
     if (path == Path::Invalid) {
@@ -802,13 +861,15 @@ void KBTravelDistanceManager::setDeadZone(int newDeadZone)
             return;
         QVariantMap info = m_globalRTInfo;
         info.insert(QStringLiteral("DeadZone"), newDeadZone);
-        if (!writeGlobalRTInfo(m_globalRTConfigID, info)) {
-            emit deadZoneChanged();
-            return;
-        }
-        showDeadZone();
-        for (QQuickItem* item : items())
-            item->setProperty("DeadZone", newDeadZone);
+        writeGlobalRTInfo(m_globalRTConfigID, info, [this, showDeadZone, newDeadZone](bool written) {
+            if (!written) {
+                emit deadZoneChanged();
+                return;
+            }
+            showDeadZone();
+            for (QQuickItem* item : items())
+                item->setProperty("DeadZone", newDeadZone);
+        });
         return;
     }
     const QList<QQuickItem*> selected = selection();
@@ -819,19 +880,24 @@ void KBTravelDistanceManager::setDeadZone(int newDeadZone)
     });
     if (allHold)
         return;
-    if (!m_device->setDeadZone(keyTargets(selected), newDeadZone)) {
-        prompt(tr2("Failed to set DeadZone"));
-        emit deadZoneChanged();
-        return;
-    }
-    QList<QVariantMap> entries;
-    for (QQuickItem* item : selected) {
-        item->setProperty("DeadZone", newDeadZone);
-        showDeadZone();
-        entries << QVariantMap{{QStringLiteral("ID"), item->property("layoutKey").toInt()},
-                               {QStringLiteral("DeadZone"), newDeadZone}};
-    }
-    saveKeyEntries(QStringLiteral("DeadZone"), entries);
+    const QHash<int, int> targets = keyTargets(selected);
+    m_writes.write(
+        m_device, [targets, newDeadZone](BaseDevice* device) { return device->setDeadZone(targets, newDeadZone); },
+        [this, keys = held(selected), showDeadZone, newDeadZone](bool written) {
+            if (!written) {
+                prompt(tr2("Failed to set DeadZone"));
+                emit deadZoneChanged();
+                return;
+            }
+            QList<QVariantMap> entries;
+            for (QQuickItem* item : existing(keys)) {
+                item->setProperty("DeadZone", newDeadZone);
+                showDeadZone();
+                entries << QVariantMap{{QStringLiteral("ID"), item->property("layoutKey").toInt()},
+                                       {QStringLiteral("DeadZone"), newDeadZone}};
+            }
+            saveKeyEntries(QStringLiteral("DeadZone"), entries);
+        });
 }
 
 void KBTravelDistanceManager::setSensitivityForSlider(int pressValue, int releaseValue)

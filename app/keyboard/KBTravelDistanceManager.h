@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PageWriteChain.h"
+
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -7,11 +9,14 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
+
 struct PageManagerRow;
 class BaseDevice;
 class ClockTimer;
 class KBServiceManager;
 class PromptManager;
+class ReadDataHandler;
 class QQuickItem;
 
 // The travel page of an analog keyboard: trigger travel, rapid trigger with its
@@ -63,6 +68,8 @@ public:
                             QObject* parent = nullptr);
 
     static PageManagerRow pageManagerRow();
+    // The request worker on which the page reads and writes the keyboard.
+    void setWorker(ReadDataHandler* worker);
 
     bool isCafeBoard() const { return m_cafe; }
 
@@ -185,7 +192,9 @@ private:
     QHash<int, int> keyTargets(const QList<QQuickItem*>& selected) const;
     QList<QQuickItem*> items() const;
     void resetTravelDefaults();
-    bool writeGlobalRTInfo(int id, const QVariantMap& info);
+    void writeGlobalRTInfo(int id, const QVariantMap& info, std::function<void(bool written)> then);
+    static QList<QPointer<QQuickItem>> held(const QList<QQuickItem*>& items);
+    static QList<QQuickItem*> existing(const QList<QPointer<QQuickItem>>& items);
     void clearKeyCaptions();
     void readPhysicalTravel();
     void readConnectType();
@@ -213,6 +222,8 @@ private:
     QPointer<KBServiceManager> m_service;
     QPointer<BaseDevice> m_device;
     QPointer<PromptManager> m_prompts;
+    QPointer<ReadDataHandler> m_worker;
+    PageWriteChain m_writes{this};
     bool m_cafe = false;
     QString m_deviceName;
     // Runs while the keyboard settles after the switch the page asked for.

@@ -35,6 +35,15 @@ Item {
     onSkinModeChanged: skinModeFlag = skinMode
     property var theme: parent && parent.theme !== undefined ? parent.theme : null
 
+    // The states' groups, compared without making a list each time a key
+    // changes its state (a page shown sets a hundred of them).
+    readonly property bool remapLook: state === "multimedia" || state === "remap" || state === "macro"
+    readonly property bool functionLook: state === "MT" || state === "TGL" || state === "DKS" || state === "RS"
+                                         || state === "SOCD"
+    // The parts only some states show, once made.
+    property bool glowMade: false
+    property bool marksMade: false
+
     signal m_clicked(var item)
     signal m_hovered(var item)
 
@@ -73,7 +82,9 @@ Item {
             if (key.selected)
                 return key.c("themeOneColor4", "#5C8DFF")
             var s = key.state
-            if (key.hoveredKey && !(key.carried && key.remap && ["DKS", "MT", "TGL"].indexOf(key.remap.moduleName) >= 0)) {
+            var carriedEditor = key.carried && key.remap
+                                && (key.remap.moduleName === "DKS" || key.remap.moduleName === "MT" || key.remap.moduleName === "TGL")
+            if (key.hoveredKey && !carriedEditor) {
                 if (key.popupHovered) {
                     if (s === "remap" || s === "multimedia" || s === "profile") return key.c("themeTwoColor", "#3E4A66")
                     if (s === "RS") return key.c("funcColor4", "#3DC7FF")
@@ -95,12 +106,18 @@ Item {
         QtObject { id: glowColor; property color color: "transparent" }
         // The lit colour covers the key up to its neighbours and fades out
         // around it.
+        // Made the first time the key is lit, between frames, and kept (hidden
+        // in the other states): the lighting page shown again makes nothing.
         Loader {
+            objectName: "keyGlowLoader"
+            asynchronous: true
             anchors.fill: parent
             anchors.margins: -1 * key.scaleFactor
-            active: key.state === "lighting"
+            active: key.glowMade || key.state === "lighting"
+            visible: key.state === "lighting"
             source: "qrc:/GraphicalEffects/KeyGlow.qml"
             onLoaded: {
+                key.glowMade = true
                 item.s = Qt.binding(function() { return key.scaleFactor })
                 item.keyRadius = Qt.binding(function() { return background.radius + key.scaleFactor })
                 item.color = Qt.binding(function() { return glowColor.color })
@@ -125,10 +142,16 @@ Item {
         font.pixelSize: (key.centerText.length >= 10 ? 9 : 11) * key.scaleFactor
         color: key.state === "macro" ? key.c("color7", "#FFFFFF") : key.c("color4", "#1E2129")
     }
+    // Made the first time a state shows them, between frames, and kept (each
+    // mark shows in its own states only, and lays out its text only then): a
+    // page shown again makes nothing.
     Loader {
+        objectName: "keyMarksLoader"
+        asynchronous: true
         anchors.fill: parent
-        active: ["multimedia", "remap", "macro", "MT", "TGL", "DKS", "RS", "SOCD", "travel"].indexOf(key.state) >= 0
+        active: key.marksMade || key.remapLook || key.functionLook || key.state === "travel"
         sourceComponent: marks
+        onLoaded: key.marksMade = true
     }
     Component {
         id: marks
@@ -137,8 +160,9 @@ Item {
                 anchors.top: parent.top
                 anchors.right: parent.right
                 anchors.margins: 4 * key.scaleFactor
-                visible: key.state === "multimedia" && key.profileUrl
-                text: key.rightTopText
+                readonly property bool shown: key.state === "multimedia" && key.profileUrl
+                visible: shown
+                text: shown ? key.rightTopText : ""
                 font.pixelSize: 10 * key.scaleFactor
                 color: key.c("color4", "#1E2129")
             }
@@ -147,8 +171,10 @@ Item {
                 anchors.bottom: parent.bottom
                 anchors.right: parent.right
                 anchors.margins: 4 * key.scaleFactor
-                visible: key.state === "remap" || key.state === "macro" || (key.state === "multimedia" && !key.profileUrl)
-                text: key.rightBottomText
+                readonly property bool shown: key.state === "remap" || key.state === "macro"
+                                              || (key.state === "multimedia" && !key.profileUrl)
+                visible: shown
+                text: shown ? key.rightBottomText : ""
                 font.pixelSize: 10 * key.scaleFactor
                 color: key.c("themeOneColor", "#5C8DFF")
             }
@@ -156,26 +182,29 @@ Item {
                 anchors.bottom: parent.bottom
                 anchors.horizontalCenter: parent.horizontalCenter
                 anchors.bottomMargin: 3 * key.scaleFactor
-                visible: ["MT", "TGL", "DKS", "RS", "SOCD"].indexOf(key.state) >= 0
-                text: key.bottomText
+                visible: key.functionLook
+                text: key.functionLook ? key.bottomText : ""
                 font.pixelSize: 10 * key.scaleFactor
                 color: key.state === "RS" || key.state === "SOCD" ? key.c("color1", "#000000") : key.borderColor
             }
             Text {
                 anchors.bottom: parent.bottom
                 anchors.horizontalCenter: parent.horizontalCenter
-                visible: key.state === "travel"
-                text: key.traveltext
+                readonly property bool shown: key.state === "travel"
+                visible: shown
+                text: shown ? key.traveltext : ""
                 font.pixelSize: 8 * key.scaleFactor
                 color: key.c("auxiliaryColor", "#B37FEB")
             }
             Row {
+                id: sensitivities
                 anchors.top: parent.top
                 anchors.horizontalCenter: parent.horizontalCenter
-                visible: key.state === "travel" && key.crtSwitch === "1"
+                readonly property bool shown: key.state === "travel" && key.crtSwitch === "1"
+                visible: shown
                 spacing: 4 * key.scaleFactor
-                Text { text: key.pSensitivitytext; font.pixelSize: 8 * key.scaleFactor; color: "#FF0808" }
-                Text { text: key.rSensitivitytext; font.pixelSize: 8 * key.scaleFactor; color: "#FF0808" }
+                Text { text: sensitivities.shown ? key.pSensitivitytext : ""; font.pixelSize: 8 * key.scaleFactor; color: "#FF0808" }
+                Text { text: sensitivities.shown ? key.rSensitivitytext : ""; font.pixelSize: 8 * key.scaleFactor; color: "#FF0808" }
             }
             Image {
                 objectName: "keyIcon"
@@ -230,7 +259,7 @@ Item {
             Rectangle {
                 id: singlePopup
                 objectName: "singlePopup"
-                visible: ["TGL", "remap", "DKS", "profile", "macro", "multimedia"].indexOf(key.state) >= 0
+                visible: (key.remapLook || key.state === "TGL" || key.state === "DKS" || key.state === "profile")
                          && (area.containsMouse || singlePopupArea.containsMouse) && key.popupAllowed
                 width: Math.max(68 * key.scaleFactor, singleRow.implicitWidth + 20 * key.scaleFactor)
                 height: 44 * key.scaleFactor

@@ -60,10 +60,16 @@ Item {
         loadZones()
     }
     function loadZones() {
-        zoneModel.clear()
         var zones = manager ? manager.submoduleNameList : []
-        for (var i = 0; i < zones.length; ++i)
-            zoneModel.append({ "name": zones[i] })
+        // The page shown again with the same zones keeps its zone cells.
+        var same = zoneModel.count === zones.length
+        for (var k = 0; same && k < zones.length; ++k)
+            same = zoneModel.get(k).name === zones[k]
+        if (!same) {
+            zoneModel.clear()
+            for (var i = 0; i < zones.length; ++i)
+                zoneModel.append({ "name": zones[i] })
+        }
         if (zones.length > 0)
             manager.setModuleName(zones[0])
     }

@@ -27,6 +27,7 @@
 #include "PipelineRequestQueue.h"
 #include "PromptManager.h"
 #include "ReadDataHandler.h"
+#include "WorkerQuiet.h"
 #include "SimHidBackend.h"
 #include "SimKeyboard.h"
 #include "TestWait.h"
@@ -160,6 +161,9 @@ public:
         return qobject_cast<KBServiceManager*>(devices()->pageManager(QStringLiteral("kb_service_manager")));
     }
     BaseDevice* device() const { return m_device; }
+    // The pages write the keyboard on the worker: waits until the writes asked
+    // so far have been answered and their answers taken.
+    bool writesAnswered() const { return WorkerQuiet::waitUntilQuiet(worker()); }
 
     // Finds the keyboard, waits until it opened and enters it as a click on the list does.
     bool enterKeyboard()

@@ -69,6 +69,8 @@ int main(int argc, char** argv)
                     program.save(QStringLiteral("y700diy98_gradient"));
                     lighting()->addCustomLightMode(QStringLiteral("Keys"), 1);
                     lighting()->setCurrentLightMode(lighting()->lightModeModel()->rowCount() - 1);
+                    // The keys are coloured once the page shows the mode the keyboard switched to.
+                    QTimer::singleShot(500, [&] {
                     KBServiceManager* keyboardView = service();
                     for (const char* keyword : {"W", "A", "S", "D", "Esc"}) {
                         for (const QPointer<QQuickItem>& item : keyboardView->keyItems()) {
@@ -100,6 +102,7 @@ int main(int argc, char** argv)
                                 });
                             });
                         });
+                    });
                     });
                 });
             });

@@ -123,6 +123,7 @@ void tst_KBLightingManager::dynamicModeSwitchAndSave()
     QVERIFY(r.loadLighting());
     KBLightingManager* page = r.lighting();
     page->setCurrentLightMode(2);
+    QVERIFY(r.writesAnswered());
     QCOMPARE(r.device()->getCurLightModel().value("DataMap").toMap().value("ModelID").toInt(), 101);
     QCOMPARE(r.profile()->loadCurrentConfig(QStringLiteral("curLightModel")),
              QVariantMap({{"CurLightModel", 101}}));
@@ -131,6 +132,7 @@ void tst_KBLightingManager::dynamicModeSwitchAndSave()
     page->setBrightness(50);
     page->setMonochromeColor(QStringLiteral("#102030"));
     QVERIFY(page->saveLightMode());
+    QVERIFY(r.writesAnswered());
     const QVariantList trend = r.device()->getTrendLightModelInfo().value("DataList").toList();
     QCOMPARE(trend.at(1).toMap().value("Brightness").toInt(), 50);
     QCOMPARE(trend.at(1).toMap().value("G").toInt(), 0x20);
@@ -142,7 +144,9 @@ void tst_KBLightingManager::dynamicModeSwitchAndSave()
              QColor(0x10, 0x20, 0x30));
     // The add cell and a row past the end change nothing.
     page->setCurrentLightMode(0);
+    QVERIFY(r.writesAnswered());
     page->setCurrentLightMode(99);
+    QVERIFY(r.writesAnswered());
     QCOMPARE(page->index(), 2);
 }
 
@@ -155,6 +159,7 @@ void tst_KBLightingManager::refusedSwitchKeepsTheModeOnShow()
     KBLightingManager* page = r.lighting();
     r.sim->failWritesAt(LightingRig::CurrentLight);
     page->setCurrentLightMode(3);
+    QVERIFY(r.writesAnswered());
     QCOMPARE(r.promptLog.last(), QStringLiteral("error|Failed to switch lighting effect"));
     QCOMPARE(page->index(), 1);
     QCOMPARE(page->currentModeId(), 100);
@@ -218,6 +223,7 @@ void tst_KBLightingManager::customModeColouredAndDeleted()
     QVERIFY(page->addCustomLightMode(QStringLiteral("Keys"), 1));
     const int last = page->lightModeModel()->rowCount() - 1;
     page->setCurrentLightMode(last);
+    QVERIFY(r.writesAnswered());
     QCOMPARE(page->type(), 2);
     QCOMPARE(page->gradientType(), 1);
     const int id = page->currentModeId();
@@ -250,6 +256,7 @@ void tst_KBLightingManager::customModeColouredAndDeleted()
     // The mode the keyboard came with (Aurora, row 5), coloured: the profile
     // learns it whole, so that the profile written back keeps the mode.
     page->setCurrentLightMode(5);
+    QVERIFY(r.writesAnswered());
     QCOMPARE(page->currentModeId(), 0);
     page->setLightingMatrix();
     const QJsonArray modes = DeviceConfigEngine::instance()->readCurrentConfig().object().value("customLight").toArray();
@@ -260,6 +267,7 @@ void tst_KBLightingManager::customModeColouredAndDeleted()
     QCOMPARE(aurora.value("brightness").toInt(), 4);
     QCOMPARE(aurora.value("solidInfoList").toArray().size(), keys.size());
     page->setCurrentLightMode(last);
+    QVERIFY(r.writesAnswered());
 
     // Delete Aurora (row 5) while the new mode (row 7) is on show: the index follows.
     QCOMPARE(last, 7);
@@ -347,6 +355,7 @@ void tst_KBLightingManager::refusedSaveShowsTheKeyboardsSettings()
     if (light == QLatin1String("custom")) {
         // Aurora (row 5, slot 0), a solid mode the keyboard holds at brightness 4.
         page->setCurrentLightMode(5);
+        QVERIFY(r.writesAnswered());
         record = SimKeyboard::CustomLightRecords;
         save = [page] { return page->saveLightMode(); };
     } else if (light == QLatin1String("side")) {
@@ -397,10 +406,12 @@ void tst_KBLightingManager::performanceCards()
     QVERIFY(QTest::qWaitFor([&answered] { return answered; }, LightingRig::WaitMs));
     QVERIFY(page->wired());
     page->writeAutoSupernucleus(1);
+    QVERIFY(r.writesAnswered());
     QVERIFY(page->autoSupernucleus());
     QCOMPARE(r.profile()->loadCurrentConfig(QStringLiteral("autoSupernucleus")),
              QVariantMap({{"AutoSupernucleus", 1}}));
     page->setPerformanceMode(2);
+    QVERIFY(r.writesAnswered());
     const QVariantMap mode = r.device()->getPerformanceMode().value("DataMap").toMap();
     QCOMPARE(mode.value("ModeID").toInt(), 0);
     QCOMPARE(mode.value("AutoSupernucleus").toInt(), 0);
@@ -411,6 +422,7 @@ void tst_KBLightingManager::performanceCards()
     QCOMPARE(r.profile()->loadCurrentConfig(QStringLiteral("autoSupernucleus")),
              QVariantMap({{"AutoSupernucleus", 0}}));
     page->setPerformanceMode(4);
+    QVERIFY(r.writesAnswered());
     QCOMPARE(page->mode(), 2);
 }
 

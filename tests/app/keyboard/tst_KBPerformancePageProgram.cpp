@@ -7,6 +7,7 @@
 #include "QueuedSignalSpy.h"
 #include "ReadDataHandler.h"
 #include "TestMain.h"
+#include "WorkerQuiet.h"
 
 #include <QSemaphore>
 
@@ -112,9 +113,10 @@ void tst_KBPerformancePageProgram::answerReadBeforeAToggleDoesNotUndoIt()
     disconnect(seen);
     QVERIFY(answeredInTime);
     rig.click(toggle);
-    QCOMPARE(autoSupernucleusOf(device), 1);
+    // Written on the worker, after the read that was on its way.
+    QTRY_COMPARE_WITH_TIMEOUT(autoSupernucleusOf(device), 1, AnalogKeyboardProgramRig::WaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(read.size() >= 2, AnalogKeyboardProgramRig::WaitMs);
-    QCoreApplication::processEvents();
+    QVERIFY(WorkerQuiet::waitUntilQuiet(reader));
     QVERIFY(performance->autoSupernucleus());
     QVERIFY(toggle->property("checked").toBool());
 }

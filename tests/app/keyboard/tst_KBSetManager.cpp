@@ -78,9 +78,11 @@ void tst_KBSetManager::settingsReadWrittenAndSaved()
     QVERIFY(s->productColorModel()->rowCount() > 0);
 
     QVERIFY(s->writeSleepTime(30));
+    QVERIFY(m_rig->writesAnswered());
     QCOMPARE(s->sleepTime(), 30);
     QCOMPARE(m_rig->device()->getSleepTime().value("DataMap").toMap().value("SleepTime").toInt(), 30);
     QVERIFY(s->setUsbRp(2));
+    QVERIFY(m_rig->writesAnswered());
     QCOMPARE(s->usbReport(), 2);
 
     // What the keyboard now reports, read as the page does.
@@ -113,11 +115,14 @@ void tst_KBSetManager::refusedReportRateKeepsTheShownRate()
     m_rig->sim->failWritesAt(SimKeyboard::configBase(0) + 48);
     QSignalSpy usb(s, &KBSetManager::usbReportChanged);
     QSignalSpy prompts(m_rig->prompts(), &PromptManager::displayPromptPopup);
-    QVERIFY(!s->setUsbRp(other));
+    // Asked of the worker; refused by the keyboard.
+    QVERIFY(s->setUsbRp(other));
+    QVERIFY(m_rig->writesAnswered());
     QCOMPARE(s->usbReport(), before);
     QCOMPARE(usb.count(), 0);
     QCOMPARE(prompts.count(), 0);
-    QVERIFY(!s->writeSleepTime(45));
+    QVERIFY(s->writeSleepTime(45));
+    QVERIFY(m_rig->writesAnswered());
     QCOMPARE(lastPrompt(prompts), QStringLiteral("error|Fail to set wireless sleep time"));
     QVERIFY(s->sleepTime() != 45);
 }
@@ -143,6 +148,7 @@ void tst_KBSetManager::factoryReset()
     Edition::setCurrent(edition);
     KBSetManager* s = settings();
     QVERIFY(s->writeSleepTime(60));
+    QVERIFY(m_rig->writesAnswered());
     const QString folder = QFileInfo(DeviceConfigEngine::instance()->currentConfigPath()).absolutePath();
     QVERIFY(QDir(folder).exists());
     if (refused)

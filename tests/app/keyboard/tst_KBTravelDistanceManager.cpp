@@ -248,6 +248,7 @@ void tst_KBTravelDistanceManager::selectedKeysWrittenAndSaved()
     };
     for (const Case& c : cases) {
         c.write();
+        QVERIFY(m_rig->writesAnswered());
         for (int key : {qKey, pKey})
             QVERIFY2(c.field(decode(m_rig->sim->memory(triggerAddress(key), 8))) == c.value, c.name);
         QMap<int, int> saved;
@@ -265,6 +266,7 @@ void tst_KBTravelDistanceManager::selectedKeysWrittenAndSaved()
     QSignalSpy prompts(m_rig->prompts(), &PromptManager::displayPromptPopup);
     m_rig->sim->failWritesAt(triggerAddress(qKey));
     travel()->setCRTSwitch(false);
+    QVERIFY(m_rig->writesAnswered());
     QCOMPARE(prompts.size(), 1);
     QCOMPARE(prompts.first().at(1).toString(), QStringLiteral("Failed to deactivate RT mode switch"));
     QCOMPARE(travel()->conRTriggerSwitch(), true);
@@ -282,17 +284,21 @@ void tst_KBTravelDistanceManager::writeSkippedOnlyWhenEveryKeyHolds()
     // Q holds 150, W 200: selecting Q then W and asking for 200 must still write Q.
     selectKeys({q, w});
     travel()->setTriggerTravel(200);
+    QVERIFY(m_rig->writesAnswered());
     QCOMPARE(decode(m_rig->sim->memory(triggerAddress(q->property("layoutKey").toInt()), 8)).travel, 200);
     m_rig->sim->failWritesAt(triggerAddress(q->property("layoutKey").toInt()));
     QSignalSpy prompts(m_rig->prompts(), &PromptManager::displayPromptPopup);
     travel()->setTriggerTravel(200);
+    QVERIFY(m_rig->writesAnswered());
     QCOMPARE(prompts.size(), 0);
 
     m_rig->keyboardView()->clearSelection();
     QSignalSpy notices(travel(), &KBTravelDistanceManager::noDeviceKeyClicked);
     travel()->setCRTSwitch(false); // the page's answer to the default reset
+    QVERIFY(m_rig->writesAnswered());
     QCOMPARE(notices.size(), 0);
     travel()->setCRTSwitch(true);
+    QVERIFY(m_rig->writesAnswered());
     QCOMPARE(notices.size(), 1);
 }
 
@@ -321,6 +327,7 @@ void tst_KBTravelDistanceManager::cafeGlobalConfigurations()
     selectKeys({m_rig->key("Q")});
     const int selected = m_rig->keyboardView()->selectedKeys().size();
     t->setDeadZone(20);
+    QVERIFY(m_rig->writesAnswered());
     QCOMPARE(decode(m_rig->sim->memory(globalAddress(1), 8)).deadZone, 20);
     QCOMPARE(decode(m_rig->sim->memory(globalAddress(1), 8)).travel, 150);
     QCOMPARE(m_rig->sim->memory(triggerAddress(m_rig->keyId("Q")), 8), perKeyBefore);

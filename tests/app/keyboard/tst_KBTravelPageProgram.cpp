@@ -11,13 +11,34 @@
 #include "QueuedSignalSpy.h"
 #include "ReadDataHandler.h"
 #include "AnalogKeyboardProgramRig.h"
+#include "KBLightingManager.h"
+#include "KBPerformanceManager.h"
+#include "KBSetManager.h"
+#include "MadeItems.h"
 #include "TestMain.h"
+#include "WindowThreadWrites.h"
+#include "WorkerQuiet.h"
 
 #include <QJsonArray>
+#include <algorithm>
 #include <QJsonObject>
 
 namespace {
+constexpr int TravelTestLightingPage = 0; // the module ids of the menu
+constexpr int TravelTestPerformancePage = 1;
 constexpr int TravelPage = 5;
+
+// Whether a visible text of `key` reads `text` (the travel caption under it).
+bool captionShown(QQuickItem* key, const QString& text)
+{
+    for (QQuickItem* child : key->childItems()) {
+        if (child->isVisible() && child->property("text").toString() == text && child->inherits("QQuickText"))
+            return true;
+        if (child->isVisible() && captionShown(child, text))
+            return true;
+    }
+    return false;
+}
 
 // What a slider shows once the user let go: its value, or its level.
 double shownOf(QQuickItem* slider, const QString& property)
@@ -55,6 +76,8 @@ private slots:
     void wholeSelectionSavedInOneWrite();
     void cafeConfigurationsUnderRtOff();
     void keyboardSwitchToCustomReadsOnTheClock();
+    void pagesShownAgainMakeNothing();
+    void changesWrittenOffTheWindowThread();
 };
 
 void tst_KBTravelPageProgram::slidersFollowTheClickedKey_data()
@@ -122,8 +145,8 @@ void tst_KBTravelPageProgram::slidersFollowTheClickedKey()
     const QByteArray before = rig.keyboard->memory(firstRecord, 8);
     moveSlider(rig, control, dragTo, vertical);
     QTRY_VERIFY_WITH_TIMEOUT(rig.keyboard->memory(firstRecord, 8) != before, AnalogKeyboardProgramRig::WaitMs);
-    const double moved = shownOf(control, shown);
-    QVERIFY(qAbs(moved - firstShown) > 0.001);
+    // The page takes the value once the keyboard's answer is there.
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(shownOf(control, shown) - firstShown) > 0.001, AnalogKeyboardProgramRig::WaitMs);
 
     // Another key picked: the slider shows that key's value.
     rig.click(rig.key(second));
@@ -229,7 +252,7 @@ void tst_KBTravelPageProgram::cafeConfigurationsUnderRtOff()
     moveSlider(rig, press, 0.5, false);
     QTRY_VERIFY_WITH_TIMEOUT(AnalogKeyboardProgramRig::recordPress(rig.keyboard->memory(rig.globalAddress(1), 8)) != 20,
                              AnalogKeyboardProgramRig::WaitMs);
-    QVERIFY(qAbs(press->property("value").toDouble() - 0.20) > 0.001);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(press->property("value").toDouble() - 0.20) > 0.001, AnalogKeyboardProgramRig::WaitMs);
 
     // The keyboard switches to configuration 2 by itself.
     rig.keyboard->switchGlobalRTConfig(2);
@@ -267,9 +290,10 @@ void tst_KBTravelPageProgram::wholeSelectionSavedInOneWrite()
     const int keys = rig.keyboardView()->selectedKeys().size();
     QVERIFY(keys > 60);
     moveSlider(rig, slider, 0.7, false);
-    const int written = qRound(slider->property("value").toDouble() * 100);
     QTRY_COMPARE_WITH_TIMEOUT(profile->loadCurrentConfig(QStringLiteral("TriggerTravel")).value("TriggerTravel").toList().size(),
                               keys, AnalogKeyboardProgramRig::WaitMs);
+    // What the slider shows once the keyboard's answer is taken.
+    const int written = qRound(slider->property("value").toDouble() * 100);
     // Written to the file, not only held.
     QVERIFY(!DeviceConfigEngine::instance()->hasHeldWrite());
     const QString path = DeviceConfigEngine::instance()->currentConfigPath();
@@ -311,6 +335,125 @@ void tst_KBTravelPageProgram::keyboardSwitchToCustomReadsOnTheClock()
     // The same read as when the window waited: every key of the page is asked.
     QCOMPARE(keyList.count(), 1);
     QVERIFY(!keyList.first().first().toList().isEmpty());
+}
+
+// Faults caught: the travel page shown again remaking the travel marks of every
+// key, the lighting page shown again remaking every key's glow and its list of
+// modes, either of them reading the keyboard on the window's thread.
+void tst_KBTravelPageProgram::pagesShownAgainMakeNothing()
+{
+    AnalogKeyboardProgramRig rig;
+    rig.start();
+    rig.plugKeyboard(AnalogKeyboardProgramRig::Z80Wired, QStringLiteral("Z80"));
+    QVERIFY(rig.enterKeyboard());
+    QQuickItem* q = rig.key("Q");
+    QVERIFY(q);
+    ReadDataHandler* worker = rig.list()->readDataHandler()->reader();
+    // Each page once, as a user looks at them first: lighting (shown on
+    // entering), travel, lighting again.
+    const auto showTravel = [&] {
+        return rig.showPage(TravelPage)
+            && QTest::qWaitFor([&] { return captionShown(q, QStringLiteral("1.50")); }, AnalogKeyboardProgramRig::WaitMs);
+    };
+    const auto showLighting = [&] {
+        QueuedSignalSpy chainEnd(worker, &ReadDataHandler::emitGetBacklightSwitch);
+        return rig.showPage(TravelTestLightingPage) && chainEnd.wait(AnalogKeyboardProgramRig::WaitMs)
+            && QTest::qWaitFor([&] { return !captionShown(q, QStringLiteral("1.50")); }, AnalogKeyboardProgramRig::WaitMs);
+    };
+    QVERIFY(showTravel());
+    // Every key's travel caption made (between frames) before the user leaves.
+    QVERIFY(QTest::qWaitFor([&] {
+        const QList<QPointer<QQuickItem>> keys = rig.keyboardView()->keyItems();
+        return std::all_of(keys.begin(), keys.end(), [](const QPointer<QQuickItem>& key) {
+            return key && captionShown(key, key->property("traveltext").toString());
+        });
+    }, AnalogKeyboardProgramRig::WaitMs));
+    QVERIFY(showLighting());
+    QTest::qWait(200);
+
+    // Shown again: the pages make nothing and leave the keyboard to the worker.
+    MadeItems made;
+    WindowThreadWrites onTheWindow(*rig.keyboard);
+    QVERIFY(showTravel());
+    QVERIFY(showLighting());
+    QVERIFY(showTravel());
+    QTest::qWait(200);
+    made.stop();
+    onTheWindow.stop();
+    QCOMPARE(made.items(), QStringList());
+    QCOMPARE(onTheWindow.count(), 0);
+}
+
+// Fault caught: the keyboard pages (travel, lighting, performance, settings)
+// writing the keyboard on the window's thread, which then waits for the
+// keyboard's answer; changes asked before the answer of the one before lost, or
+// made from what the page showed before that answer.
+void tst_KBTravelPageProgram::changesWrittenOffTheWindowThread()
+{
+    AnalogKeyboardProgramRig rig;
+    rig.start();
+    rig.plugKeyboard(AnalogKeyboardProgramRig::Z80Wired, QStringLiteral("Z80"));
+    QVERIFY(rig.enterKeyboard());
+    auto* lighting = rig.page<KBLightingManager>("kb_lighting_manager");
+    auto* performance = rig.page<KBPerformanceManager>("kb_performance_manager");
+    auto* settings = rig.page<KBSetManager>("kb_set_manager");
+    auto* travel = rig.page<KBTravelDistanceManager>("kb_travelDistance_manager");
+    QVERIFY(lighting && performance && settings && travel);
+    QTRY_VERIFY_WITH_TIMEOUT(lighting->lightModeModel()->rowCount() > 2, AnalogKeyboardProgramRig::WaitMs);
+    QVERIFY(rig.showPage(TravelPage));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.key("W")->property("TTravel").toInt(), 150, AnalogKeyboardProgramRig::WaitMs);
+    QVERIFY(rig.showPage(TravelTestPerformancePage));
+    QVERIFY(QTest::qWaitFor([&] { return WorkerQuiet::isQuiet(rig.list()->readDataHandler()->reader()); },
+                            AnalogKeyboardProgramRig::WaitMs));
+    QVERIFY(rig.showPage(TravelPage));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.key("W")->property("TTravel").toInt(), 150, AnalogKeyboardProgramRig::WaitMs);
+    QVERIFY(QTest::qWaitFor([&] { return WorkerQuiet::isQuiet(rig.list()->readDataHandler()->reader()); },
+                            AnalogKeyboardProgramRig::WaitMs));
+
+    WindowThreadWrites onTheWindow(*rig.keyboard);
+    // WASD selected, then every travel control at once, the travel twice.
+    rig.keyboardView()->selectWASD();
+    travel->setTriggerTravel(120);
+    travel->setTriggerTravel(180);
+    travel->setCRTSwitch(true);
+    travel->setSensitivity(40, 50);
+    travel->setDeadZone(25);
+    performance->setPerformanceMode(1);
+    QVERIFY(settings->writeSleepTime(20));
+    const int mode = lighting->lightModeModel()->rowCount() - 1;
+    lighting->setCurrentLightMode(2);
+    lighting->setCurrentLightMode(1);
+    QCOMPARE(travel->travel(), 30); // nothing taken before the keyboard's answer
+    for (const char* name : {"W", "A", "S", "D"}) {
+        const quint32 record = rig.triggerAddress(rig.layoutKey(QLatin1String(name)));
+        QTRY_COMPARE_WITH_TIMEOUT(AnalogKeyboardProgramRig::recordDeadZone(rig.keyboard->memory(record, 8)), 25,
+                                  AnalogKeyboardProgramRig::WaitMs);
+        const QByteArray held = rig.keyboard->memory(record, 8);
+        QCOMPARE(AnalogKeyboardProgramRig::recordTravel(held), 180);
+        QCOMPARE(AnalogKeyboardProgramRig::recordPress(held), 40);
+        QVERIFY(held.at(3) & 0x40);
+        QCOMPARE(rig.key(QLatin1String(name))->property("TTravel").toInt(), 180);
+        QCOMPARE(rig.key(QLatin1String(name))->property("crtSwitch").toString(), QStringLiteral("1"));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(travel->deadZone(), 25, AnalogKeyboardProgramRig::WaitMs);
+    QCOMPARE(travel->travel(), 180);
+    QCOMPARE(travel->actuationSensitivity(), 40);
+    QCOMPARE(travel->resetSensitivity(), 50);
+    QTRY_COMPARE_WITH_TIMEOUT(performance->mode(), 1, AnalogKeyboardProgramRig::WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(settings->sleepTime(), 20, AnalogKeyboardProgramRig::WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(lighting->index(), 1, AnalogKeyboardProgramRig::WaitMs);
+    QVERIFY(QTest::qWaitFor([&] { return WorkerQuiet::isQuiet(rig.list()->readDataHandler()->reader()); },
+                            AnalogKeyboardProgramRig::WaitMs));
+    onTheWindow.stop();
+    QCOMPARE(onTheWindow.count(), 0);
+    QVERIFY(mode > 1);
+    // What the keyboard now holds, asked as the pages read.
+    BaseDevice* device = rig.openDevice(rig.keyboardPath());
+    QCOMPARE(device->getPerformanceMode().value("DataMap").toMap().value("ModeID").toInt(),
+             KBPerformanceManager::deviceModeOf(1));
+    QCOMPARE(device->getSleepTime().value("DataMap").toMap().value("SleepTime").toInt(), 20);
+    QCOMPARE(device->getCurLightModel().value("DataMap").toMap().value("ModelID").toInt(),
+             lighting->lightModeModel()->get(1).id);
 }
 
 KBAY_TEST_MAIN(tst_KBTravelPageProgram)

@@ -82,7 +82,11 @@ private:
             return false;
         for (char letter : QByteArray(name))
             QTest::keyClick(static_cast<QWindow*>(m_rig->window()), letter);
-        return KeyboardProgramRig::clickAt(m_rig->shown(QStringLiteral("addOkButton"), popup));
+        KBLightingManager* manager = lighting();
+        const int rows = manager->lightModeModel()->rowCount();
+        // The page shows the added mode once the keyboard has taken the switch to it.
+        return KeyboardProgramRig::clickAt(m_rig->shown(QStringLiteral("addOkButton"), popup))
+            && QTest::qWaitFor([manager, rows] { return manager->index() == rows; }, KeyboardProgramRig::WaitMs);
     }
     // The program ended and started again on the same folders and the same
     // keyboard, entered again on its lighting page once the page has read it.
@@ -199,8 +203,11 @@ void tst_KeyboardLightingProgram::sliderFollowsTheKeyboard()
                               KeyboardProgramRig::WaitMs);
     QVERIFY(KeyboardProgramRig::clickAt(control, 0.9));
     const bool brightness = sliderName == QLatin1String("brightnessSlider");
+    // The page's read of the keyboard may still be on its way: it ends on the
+    // value the user chose.
+    QTRY_VERIFY_WITH_TIMEOUT(control->property("value").toInt() != 61 && control->property("value").toInt() != 77,
+                             KeyboardProgramRig::WaitMs);
     const int moved = control->property("value").toInt();
-    QVERIFY(moved != 61 && moved != 77);
     QTRY_COMPARE_WITH_TIMEOUT(brightness ? brightnessOnKeyboard(0) : speedOnKeyboard(0), moved,
                               KeyboardProgramRig::WaitMs);
 
@@ -260,7 +267,8 @@ void tst_KeyboardLightingProgram::newCustomModeTakesAColour()
     QVERIFY(KeyboardProgramRig::clickAt(m_rig->shown(QStringLiteral("addOkButton"), popup)));
     QVERIFY(!popup->isVisible());
     QCOMPARE(manager->lightModeModel()->rowCount(), rows + 1);
-    QCOMPARE(manager->index(), rows);
+    // Shown once the keyboard has taken the switch to it.
+    QTRY_COMPARE_WITH_TIMEOUT(manager->index(), rows, KeyboardProgramRig::WaitMs);
     QCOMPARE(manager->type(), 2);
     QCOMPARE(manager->gradientType(), 1);
 
