@@ -9,6 +9,7 @@
 #include "LightModeModel.h"
 #include "PromptManager.h"
 #include "TestMain.h"
+#include "WorkerQuiet.h"
 
 #include <QColor>
 #include <QQuickItemGrabResult>
@@ -86,7 +87,14 @@ private:
         const int rows = manager->lightModeModel()->rowCount();
         // The page shows the added mode once the keyboard has taken the switch to it.
         return KeyboardProgramRig::clickAt(m_rig->shown(QStringLiteral("addOkButton"), popup))
-            && QTest::qWaitFor([manager, rows] { return manager->index() == rows; }, KeyboardProgramRig::WaitMs);
+            && QTest::qWaitFor([manager, rows] { return manager->index() == rows; }, KeyboardProgramRig::WaitMs)
+            && switchAnswered();
+    }
+    // The row is chosen in the click; its settings are shown once the keyboard
+    // answered the switch on the request worker.
+    bool switchAnswered() const
+    {
+        return WorkerQuiet::waitUntilQuiet(m_rig->list()->readDataHandler()->reader());
     }
     // The program ended and started again on the same folders and the same
     // keyboard, entered again on its lighting page once the page has read it.
@@ -269,6 +277,7 @@ void tst_KeyboardLightingProgram::newCustomModeTakesAColour()
     QCOMPARE(manager->lightModeModel()->rowCount(), rows + 1);
     // Shown once the keyboard has taken the switch to it.
     QTRY_COMPARE_WITH_TIMEOUT(manager->index(), rows, KeyboardProgramRig::WaitMs);
+    QVERIFY(switchAnswered());
     QCOMPARE(manager->type(), 2);
     QCOMPARE(manager->gradientType(), 1);
 
