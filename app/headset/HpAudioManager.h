@@ -6,10 +6,16 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <QVariantMap>
+
+#include <functional>
+
+#include "SerialDeviceExchange.h"
 
 class BaseDevice;
 class PromptManager;
 class QQuickView;
+class ReadDataHandler;
 class SettingsStore;
 struct PageManagerRow;
 
@@ -20,10 +26,12 @@ struct PageManagerRow;
 // presets of the model's device profile and the user's own custom effects in a
 // JSON file per model.
 //
-// The device is written first and the value stored afterwards; the headset
-// operations report nothing. A page load only reads: it takes the volumes, the
-// balance and the bands from the headset and selects the preset whose gains
-// match, so opening the page changes nothing on the headset.
+// The headset is read and written on the request worker, one exchange at a
+// time (a change asked meanwhile waits for the answer), and the properties
+// follow the answers; the headset operations report nothing. A page load only
+// reads: it takes the volumes, the balance and the bands from the headset and
+// selects the preset whose gains match, so opening the page changes nothing on
+// the headset.
 class HpAudioManager : public QObject
 {
     Q_OBJECT
@@ -72,6 +80,9 @@ public:
     static PageManagerRow pageManagerRow();
     // The models that get the audio, surround, microphone and headset settings pages.
     static bool isEffectsHeadset(const QString& deviceName);
+    // The worker that carries out the exchanges with the headset; without one
+    // they run at once on the calling thread.
+    void setWorker(ReadDataHandler* worker);
 
     Q_INVOKABLE void loadInfo();
     Q_INVOKABLE void setMainVolumnValue(int value);
@@ -195,6 +206,12 @@ private:
     }
 
     SettingsStore* settings() const;
+    void takeHeadsetState(const QVariantMap& state);
+    // One write exchange; `written` once the headset has taken it.
+    void write(std::function<void(BaseDevice*)> write, std::function<void()> written);
+    void showVolumes(int main, int left, int right);
+    void writeBands(const QJsonArray& values);
+    void writeSetting(void (BaseDevice::*set)(int), int value, int& member, void (HpAudioManager::*changed)());
     void showPrompt(const QString& state, const QString& text);
     void loadPresetEffects();
     void loadCustomEffects();
@@ -227,4 +244,5 @@ private:
     int m_currentCategory = 0;
     int m_currentEffectIndex = 0;
     bool m_doNotRemindAgain = false;
+    SerialDeviceExchange m_exchange{this, m_device};
 };

@@ -18,6 +18,7 @@
 #include "QmlWarningRecorder.h"
 #include "SimHeadset.h"
 #include "SimScenario.h"
+#include "WindowThreadRegistry.h"
 
 #include <QQuickItem>
 #include <QtTest>
@@ -211,7 +212,7 @@ public:
     // Recording from before the program starts: the first page's warnings too.
     QmlWarningRecorder warnings;
     FakeAudioEndpoints audio;
-    FakeRegistry registry;
+    WindowThreadRegistry registry;
     FakeSharedMemory memory;
     FakeProcessRunner programs;
     std::unique_ptr<ProgramRig> program;
