@@ -87,6 +87,13 @@ public:
     bool enterDemoHeadset()
     {
         start();
+        return plugDemoHeadsetAndEnter();
+    }
+    // The same in two steps: the program started, nothing plugged in; then the
+    // demo's "TZ6" plugged in, listed and entered.
+    void startProgram() { start(); }
+    bool plugDemoHeadsetAndEnter()
+    {
         const std::shared_ptr<SimDevice> sim = demoHeadset();
         return sim && plugAndEnter(sim, QStringLiteral("TZ6"));
     }
