@@ -44,6 +44,19 @@ void SerialDeviceExchange::run(Exchange exchange, Answer answer)
                                    });
 }
 
+void SerialDeviceExchange::write(std::function<void(BaseDevice*)> write, std::function<void()> written)
+{
+    run(
+        [write = std::move(write)](BaseDevice* device) {
+            write(device);
+            return QVariant(true);
+        },
+        [written = std::move(written)](const QVariant& answer) {
+            if (answer.isValid())
+                written();
+        });
+}
+
 void SerialDeviceExchange::read(std::function<void()> again, Exchange exchange, Answer answer)
 {
     // A read still waiting for its turn reads what this one would.
@@ -65,12 +78,13 @@ void SerialDeviceExchange::read(std::function<void()> again, Exchange exchange, 
 
 void SerialDeviceExchange::startRead(quint64 askedAt, std::function<void()> again, Exchange exchange, Answer answer)
 {
-    run(std::move(exchange), [this, askedAt, again = std::move(again), answer = std::move(answer)](const QVariant& result) {
-        if (askedAt == m_changes)
-            answer(result);
-        else
-            m_waiting.append(again);
-    });
+    run(std::move(exchange),
+        [this, askedAt, again = std::move(again), answer = std::move(answer)](const QVariant& result) {
+            if (askedAt == m_changes)
+                answer(result);
+            else
+                m_waiting.append(again);
+        });
 }
 
 void SerialDeviceExchange::answered()

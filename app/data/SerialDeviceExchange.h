@@ -40,6 +40,8 @@ public:
     // invalid QVariant when it did not run (no device, the device no longer
     // the current one, the queue dropped).
     void run(Exchange exchange, Answer answer);
+    // A write that answers nothing: `written` once it has run.
+    void write(std::function<void(BaseDevice*)> write, std::function<void()> written);
     // The page's read of the device: run as run() does, in its turn; `answer`
     // is not called when a change was asked after it, and `again` (which asks
     // for the read again) is then called after that change.

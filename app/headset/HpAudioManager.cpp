@@ -169,19 +169,6 @@ void HpAudioManager::setWorker(ReadDataHandler* worker)
     m_exchange.setWorker(worker);
 }
 
-void HpAudioManager::write(std::function<void(BaseDevice*)> write, std::function<void()> written)
-{
-    m_exchange.run(
-        [write = std::move(write)](BaseDevice* device) {
-            write(device);
-            return QVariant(true);
-        },
-        [written = std::move(written)](const QVariant& answer) {
-            if (answer.isValid())
-                written();
-        });
-}
-
 void HpAudioManager::showVolumes(int main, int left, int right)
 {
     setMainVolVal(main);
@@ -197,7 +184,7 @@ void HpAudioManager::setMainVolumnValue(int value)
     const bool rightLouder = m_leftVolVal < m_rightVolVal;
     const int left = rightLouder ? clampVolume(m_leftVolVal + value - m_mainVolVal) : value;
     const int right = rightLouder ? value : clampVolume(m_rightVolVal + value - m_mainVolVal);
-    write(
+    m_exchange.write(
         [value, rightLouder, left, right](BaseDevice* device) {
             device->setMainVolumnValue(value);
             if (rightLouder) {
@@ -213,42 +200,38 @@ void HpAudioManager::setMainVolumnValue(int value)
 
 void HpAudioManager::setLeftVolumnValue(int value)
 {
-    if (!m_device || m_exchange.waits([this, value] { setLeftVolumnValue(value); }))
-        return;
-    const bool locked = m_locked;
-    const int right = locked ? clampVolume(m_rightVolVal + value - m_leftVolVal) : m_rightVolVal;
-    const int loudest = std::max(value, right);
-    const bool mainChanges = loudest != m_mainVolVal;
-    const int main = m_mainVolVal;
-    write(
-        [value, locked, right, loudest, mainChanges](BaseDevice* device) {
-            device->setLeftVolumnValue(value);
-            if (locked)
-                device->setRightVolumnValue(right);
-            if (mainChanges)
-                device->setMainVolumnValue(loudest);
-        },
-        [this, value, right, loudest, mainChanges, main] { showVolumes(mainChanges ? loudest : main, value, right); });
+    setChannelVolume(false, value);
 }
 
 void HpAudioManager::setRightVolumnValue(int value)
 {
-    if (!m_device || m_exchange.waits([this, value] { setRightVolumnValue(value); }))
+    setChannelVolume(true, value);
+}
+
+void HpAudioManager::setChannelVolume(bool right, int value)
+{
+    if (!m_device || m_exchange.waits([this, right, value] { setChannelVolume(right, value); }))
         return;
+    // Locked, the other channel keeps its distance; the master follows the louder one.
+    const int moved = right ? m_rightVolVal : m_leftVolVal;
+    const int other = right ? m_leftVolVal : m_rightVolVal;
     const bool locked = m_locked;
-    const int left = locked ? clampVolume(m_leftVolVal + value - m_rightVolVal) : m_leftVolVal;
-    const int loudest = std::max(left, value);
+    const int follows = locked ? clampVolume(other + value - moved) : other;
+    const int loudest = std::max(value, follows);
     const bool mainChanges = loudest != m_mainVolVal;
-    const int main = m_mainVolVal;
-    write(
-        [value, locked, left, loudest, mainChanges](BaseDevice* device) {
-            device->setRightVolumnValue(value);
+    const int main = mainChanges ? loudest : m_mainVolVal;
+    using Set = void (BaseDevice::*)(int);
+    const Set setMoved = right ? &BaseDevice::setRightVolumnValue : &BaseDevice::setLeftVolumnValue;
+    const Set setOther = right ? &BaseDevice::setLeftVolumnValue : &BaseDevice::setRightVolumnValue;
+    m_exchange.write(
+        [setMoved, setOther, value, locked, follows, loudest, mainChanges](BaseDevice* device) {
+            (device->*setMoved)(value);
             if (locked)
-                device->setLeftVolumnValue(left);
+                (device->*setOther)(follows);
             if (mainChanges)
                 device->setMainVolumnValue(loudest);
         },
-        [this, value, left, loudest, mainChanges, main] { showVolumes(mainChanges ? loudest : main, left, value); });
+        [this, right, value, follows, main] { showVolumes(main, right ? follows : value, right ? value : follows); });
 }
 
 void HpAudioManager::setLockVolStateValue(int value)
@@ -284,14 +267,15 @@ void HpAudioManager::setEQStateValue(int value)
 {
     if (!m_device || m_exchange.waits([this, value] { setEQStateValue(value); }))
         return;
-    write([value](BaseDevice* device) { device->setEQStateValue(value); }, [this, value] { setEqState(value); });
+    m_exchange.write([value](BaseDevice* device) { device->setEQStateValue(value); },
+                     [this, value] { setEqState(value); });
 }
 
 void HpAudioManager::setEqValue(int index, int value)
 {
     if (!m_device || m_exchange.waits([this, index, value] { setEqValue(index, value); }))
         return;
-    write([index, value](BaseDevice* device) { device->setEqValue(index, value); },
+    m_exchange.write([index, value](BaseDevice* device) { device->setEqValue(index, value); },
           [this, index, value] { setEqVal(index, value); });
 }
 
@@ -302,7 +286,7 @@ void HpAudioManager::writeBands(const QJsonArray& values)
     QVector<int> bands(BandCount);
     for (int band = 0; band < BandCount; ++band)
         bands[band] = values.at(band).toInt();
-    write(
+    m_exchange.write(
         [bands](BaseDevice* device) {
             for (int band = 0; band < BandCount; ++band)
                 device->setEqValue(band, bands.at(band));
@@ -332,7 +316,7 @@ void HpAudioManager::writeSetting(void (BaseDevice::*set)(int), int value, int& 
     }
     if (m_exchange.waits([this, set, value, &member, changed] { writeSetting(set, value, member, changed); }))
         return;
-    write([set, value](BaseDevice* device) { (device->*set)(value); },
+    m_exchange.write([set, value](BaseDevice* device) { (device->*set)(value); },
           [this, value, &member, changed] { assign(member, value, changed); });
 }
 

@@ -207,9 +207,9 @@ private:
 
     SettingsStore* settings() const;
     void takeHeadsetState(const QVariantMap& state);
-    // One write exchange; `written` once the headset has taken it.
-    void write(std::function<void(BaseDevice*)> write, std::function<void()> written);
     void showVolumes(int main, int left, int right);
+    // A channel's volume moved by the user (the right one, else the left).
+    void setChannelVolume(bool right, int value);
     void writeBands(const QJsonArray& values);
     void writeSetting(void (BaseDevice::*set)(int), int value, int& member, void (HpAudioManager::*changed)());
     void showPrompt(const QString& state, const QString& text);

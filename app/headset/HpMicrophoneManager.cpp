@@ -91,77 +91,60 @@ void HpMicrophoneManager::loadInfo()
                     });
 }
 
-void HpMicrophoneManager::setENCStateValue(int value)
+void HpMicrophoneManager::change(const QString& key, int value, std::function<void()> again,
+                                 std::function<QVariantMap(BaseDevice*)> write)
 {
     if (!m_device) {
-        setENCState(value);
+        take({{key, value}});
         return;
     }
-    if (m_exchange.waits([this, value] { setENCStateValue(value); }))
+    if (m_exchange.waits(std::move(again)))
         return;
-    exchange([value](BaseDevice* device) {
+    exchange(std::move(write), {{key, value}});
+}
+
+void HpMicrophoneManager::setENCStateValue(int value)
+{
+    change(QStringLiteral("enc"), value, [this, value] { setENCStateValue(value); }, [value](BaseDevice* device) {
         device->setENCStateValue(value);
         return QVariantMap();
-    }, {{QStringLiteral("enc"), value}});
+    });
 }
 
 void HpMicrophoneManager::setENCIntensityValue(int value)
 {
-    if (!m_device) {
-        setEncVal(value);
-        return;
-    }
-    if (m_exchange.waits([this, value] { setENCIntensityValue(value); }))
-        return;
-    exchange([value](BaseDevice* device) {
-        device->setENCIntensityValue(value);
-        return QVariantMap();
-    }, {{QStringLiteral("encLevel"), value}});
+    change(QStringLiteral("encLevel"), value, [this, value] { setENCIntensityValue(value); },
+           [value](BaseDevice* device) {
+               device->setENCIntensityValue(value);
+               return QVariantMap();
+           });
 }
 
 void HpMicrophoneManager::setMicOnOffValue(int value)
 {
-    if (!m_device) {
-        setMicState(value);
-        return;
-    }
-    if (m_exchange.waits([this, value] { setMicOnOffValue(value); }))
-        return;
-    exchange([value](BaseDevice* device) {
+    change(QStringLiteral("mic"), value, [this, value] { setMicOnOffValue(value); }, [value](BaseDevice* device) {
         device->setMicOnOffValue(value != 1 ? 1 : 0);
         return QVariantMap();
-    }, {{QStringLiteral("mic"), value}});
+    });
 }
 
 void HpMicrophoneManager::setMagicOnOffValue(int value)
 {
-    if (!m_device) {
-        setMagicState(value);
-        return;
-    }
-    if (m_exchange.waits([this, value] { setMagicOnOffValue(value); }))
-        return;
-    exchange([value](BaseDevice* device) {
+    change(QStringLiteral("magic"), value, [this, value] { setMagicOnOffValue(value); }, [value](BaseDevice* device) {
         device->setMagicOnOffValue(value);
         // The kit's voice changer needs noise reduction: the headset switches
         // it on at strength 50 itself, and the page shows it at once.
         return QVariantMap{{QStringLiteral("enc"), device->getENCStateValue()},
                            {QStringLiteral("encLevel"), device->getENCIntensityValue()}};
-    }, {{QStringLiteral("magic"), value}});
+    });
 }
 
 void HpMicrophoneManager::writeMagicType(int value)
 {
-    if (!m_device) {
-        setMagicTypeMember(value);
-        return;
-    }
-    if (m_exchange.waits([this, value] { writeMagicType(value); }))
-        return;
-    exchange([value](BaseDevice* device) {
+    change(QStringLiteral("magicType"), value, [this, value] { writeMagicType(value); }, [value](BaseDevice* device) {
         device->setMagicType(value);
         return QVariantMap();
-    }, {{QStringLiteral("magicType"), value}});
+    });
 }
 
 void HpMicrophoneManager::setMicInputValue(int value)
@@ -170,44 +153,28 @@ void HpMicrophoneManager::setMicInputValue(int value)
         qDebug().noquote() << "setMicInputValue" << ": Invalid value";
         return;
     }
-    if (!m_device) {
-        setMicInputVal(value);
-        return;
-    }
-    if (m_exchange.waits([this, value] { setMicInputValue(value); }))
-        return;
-    exchange([value](BaseDevice* device) {
+    change(QStringLiteral("input"), value, [this, value] { setMicInputValue(value); }, [value](BaseDevice* device) {
         device->setMicInputValue(value);
         // The headset mutes the microphone at level 0 and unmutes it above.
         return QVariantMap{{QStringLiteral("mic"), device->getMicOnOffValue() != 1 ? 1 : 0}};
-    }, {{QStringLiteral("input"), value}});
+    });
 }
 
 void HpMicrophoneManager::setMicSensitivityValue(int value)
 {
-    if (!m_device) {
-        setMicSenVal(value);
-        return;
-    }
-    if (m_exchange.waits([this, value] { setMicSensitivityValue(value); }))
-        return;
-    exchange([value](BaseDevice* device) {
-        device->setMicSensitivityValue(value);
-        // The headset's monitoring is on exactly while its level is not 0.
-        return QVariantMap{{QStringLiteral("sidetone"), device->getMicSensitivityOnOffValue()}};
-    }, {{QStringLiteral("sidetoneLevel"), value}});
+    change(QStringLiteral("sidetoneLevel"), value, [this, value] { setMicSensitivityValue(value); },
+           [value](BaseDevice* device) {
+               device->setMicSensitivityValue(value);
+               // The headset's monitoring is on exactly while its level is not 0.
+               return QVariantMap{{QStringLiteral("sidetone"), device->getMicSensitivityOnOffValue()}};
+           });
 }
 
 void HpMicrophoneManager::setMicSensitivityOnOffValue(int value)
 {
-    if (!m_device) {
-        setMicSenState(value);
-        return;
-    }
-    if (m_exchange.waits([this, value] { setMicSensitivityOnOffValue(value); }))
-        return;
-    exchange([value](BaseDevice* device) {
-        device->setMicSensitivityOnOffValue(value);
-        return QVariantMap();
-    }, {{QStringLiteral("sidetone"), value}});
+    change(QStringLiteral("sidetone"), value, [this, value] { setMicSensitivityOnOffValue(value); },
+           [value](BaseDevice* device) {
+               device->setMicSensitivityOnOffValue(value);
+               return QVariantMap();
+           });
 }

@@ -83,6 +83,10 @@ private:
     // Runs `exchange` on the headset; once it has run, `asked` and then what it
     // returned are taken.
     void exchange(std::function<QVariantMap(BaseDevice*)> exchange, const QVariantMap& asked);
+    // The change of the property named `key` to `value` by `write`: without a
+    // headset stored at once; asked while an exchange runs, `again` in its turn.
+    void change(const QString& key, int value, std::function<void()> again,
+                std::function<QVariantMap(BaseDevice*)> write);
     void assign(int& member, int value, void (HpMicrophoneManager::*changed)())
     {
         if (member == value)

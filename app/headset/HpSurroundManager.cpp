@@ -83,19 +83,6 @@ void HpSurroundManager::readThen(std::function<void(const QVariantMap&)> take)
                    });
 }
 
-void HpSurroundManager::write(std::function<void(BaseDevice*)> write, std::function<void()> written)
-{
-    m_exchange.run(
-        [write = std::move(write)](BaseDevice* device) {
-            write(device);
-            return QVariant(true);
-        },
-        [written = std::move(written)](const QVariant& answer) {
-            if (answer.isValid())
-                written();
-        });
-}
-
 void HpSurroundManager::takePanner(const QVariantMap& state)
 {
     SettingsStore* store = settings();
@@ -202,7 +189,7 @@ void HpSurroundManager::setSurroundOnOffValue(int value)
     }
     if (m_exchange.waits([this, value] { setSurroundOnOffValue(value); }))
         return;
-    write(
+    m_exchange.write(
         [submodule = m_currentSubmoduleIndex, value](BaseDevice* device) {
             switch (submodule) {
             case Panner:
@@ -229,7 +216,7 @@ void HpSurroundManager::setSurroundValue(int value, int index)
     }
     if (m_exchange.waits([this, value, index] { setSurroundValue(value, index); }))
         return;
-    write([value, index](BaseDevice* device) { device->setSurroundValue(value, index); },
+    m_exchange.write([value, index](BaseDevice* device) { device->setSurroundValue(value, index); },
           [this, value, index] { setLevel(index, value); });
 }
 
@@ -248,7 +235,7 @@ void HpSurroundManager::writeSyncSurroundPanner(int value)
         written();
         return;
     }
-    write(
+    m_exchange.write(
         [value](BaseDevice* device) {
             for (int channel = 0; channel < ChannelCount; ++channel)
                 device->setSurroundValue(value, channel);
@@ -264,7 +251,7 @@ void HpSurroundManager::setRoomTypeValue(int value)
     }
     if (m_exchange.waits([this, value] { setRoomTypeValue(value); }))
         return;
-    write([value](BaseDevice* device) { device->setRoomTypeValue(value); },
+    m_exchange.write([value](BaseDevice* device) { device->setRoomTypeValue(value); },
           [this, value] { writeSpatialAudioOption(value); });
 }
 
@@ -290,7 +277,7 @@ void HpSurroundManager::setOvraSurroundMode(int value)
         written();
         return;
     }
-    write([value](BaseDevice* device) { device->setOvraSurroundMode(value); }, written);
+    m_exchange.write([value](BaseDevice* device) { device->setOvraSurroundMode(value); }, written);
 }
 
 void HpSurroundManager::setGfsControlOn(bool on)
@@ -304,7 +291,7 @@ void HpSurroundManager::setGfsControlOn(bool on)
         written();
         return;
     }
-    write([on](BaseDevice* device) { device->seGFSControl(on ? 1 : 0); }, written);
+    m_exchange.write([on](BaseDevice* device) { device->seGFSControl(on ? 1 : 0); }, written);
 }
 
 void HpSurroundManager::readDoNotRemindAgain()

@@ -133,8 +133,6 @@ private:
     // What the headset keeps of the surround, read on the worker.
     static QVariantMap readSurround(BaseDevice* device, bool tz4);
     void readThen(std::function<void(const QVariantMap&)> take);
-    // One write exchange; `written` once the headset has taken it.
-    void write(std::function<void(BaseDevice*)> write, std::function<void()> written);
     void takeHeadsetState(const QVariantMap& state);
     // Reads the state of a sub-module into the members.
     void readSubmodule(int index);
