@@ -162,6 +162,7 @@ void HpAudioManager::takeHeadsetState(const QVariantMap& state)
            &HpAudioManager::audioBrilliantStateChanged);
     assign(m_audioBrilliantLevel, state.value(QStringLiteral("brillianceLevel")).toInt(),
            &HpAudioManager::audioBrilliantLevelChanged);
+    assign(m_headsetRead, true, &HpAudioManager::headsetReadChanged);
 }
 
 void HpAudioManager::setWorker(ReadDataHandler* worker)

@@ -68,6 +68,8 @@ class HpAudioManager : public QObject
                    NOTIFY audioBrilliantStateChanged)
     Q_PROPERTY(int audioBrilliantLevel READ audioBrilliantLevel WRITE setAudioBrilliantLevelValue
                    NOTIFY audioBrilliantLevelChanged)
+    // The page has taken what the headset keeps (the first read has answered).
+    Q_PROPERTY(bool headsetRead READ headsetRead NOTIFY headsetReadChanged)
 
 public:
     static constexpr int BandCount = 10;
@@ -160,6 +162,7 @@ public:
     int audioBrilliantState() const { return m_audioBrilliantState; }
     int audioBrilliantLevel() const { return m_audioBrilliantLevel; }
     bool locked() const { return m_locked; }
+    bool headsetRead() const { return m_headsetRead; }
     QString customEffectsFile() const { return m_customEffectsFile; }
 
 public slots:
@@ -194,6 +197,7 @@ signals:
     void virtualBassCutOffFrequencyChanged();
     void audioBrilliantStateChanged();
     void audioBrilliantLevelChanged();
+    void headsetReadChanged();
 
 private:
     template <typename T>
@@ -244,5 +248,6 @@ private:
     int m_currentCategory = 0;
     int m_currentEffectIndex = 0;
     bool m_doNotRemindAgain = false;
+    bool m_headsetRead = false;
     SerialDeviceExchange m_exchange{this, m_device};
 };
