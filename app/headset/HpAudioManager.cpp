@@ -7,6 +7,7 @@
 #include "MQuickView.h"
 #include "PageManagerTable.h"
 #include "PromptManager.h"
+#include "ReadDataHandler.h"
 #include "SettingsStore.h"
 #include "SurroundReminder.h"
 
@@ -84,6 +85,10 @@ PageManagerRow HpAudioManager::pageManagerRow()
         return new HpAudioManager(context.view, context.device, context.prompt, context.name);
     };
     row.childOfDeviceManager = true;
+    row.wire = [](QObject* manager, QObject* worker) {
+        if (auto* page = qobject_cast<HpAudioManager*>(manager))
+            page->setWorker(qobject_cast<ReadDataHandler*>(worker));
+    };
     return row;
 }
 
@@ -106,179 +111,252 @@ void HpAudioManager::loadInfo()
     readDoNotRemindAgain();
     if (!m_device)
         return;
-    m_device->loadHpSettingInfo();
-    // The kit-driven headset does not follow the system volume by itself.
-    if (m_device->metaObject()->indexOfMethod("startVolumeMonitor()") >= 0)
-        QMetaObject::invokeMethod(m_device.data(), "startVolumeMonitor", Qt::DirectConnection);
-
     // Everything is read as the headset keeps it; nothing is written back.
-    setMainVolVal(m_device->getMainVolumnValue());
-    setLeftVolVal(m_device->getLeftVolumnValue());
-    setRightVolVal(m_device->getRightVolumnValue());
-    const int lock = m_device->getLockVolStateValue();
+    m_exchange.read(
+        [this] { loadInfo(); },
+        [](BaseDevice* device) -> QVariant {
+            device->loadHpSettingInfo();
+            // The kit-driven headset does not follow the system volume by itself.
+            if (device->metaObject()->indexOfMethod("startVolumeMonitor()") >= 0)
+                QMetaObject::invokeMethod(device, "startVolumeMonitor", Qt::DirectConnection);
+            return QVariantMap{{QStringLiteral("main"), device->getMainVolumnValue()},
+                               {QStringLiteral("left"), device->getLeftVolumnValue()},
+                               {QStringLiteral("right"), device->getRightVolumnValue()},
+                               {QStringLiteral("lock"), device->getLockVolStateValue()},
+                               {QStringLiteral("eq"), device->getEQStateValue()},
+                               {QStringLiteral("bands"), device->getEqValues()},
+                               {QStringLiteral("bassState"), device->getVirtualBassState()},
+                               {QStringLiteral("bassLevel"), device->getVirtualBassLevel()},
+                               {QStringLiteral("bassCutOff"), device->getVirtualBassCutOffFrequency()},
+                               {QStringLiteral("brillianceState"), device->getAudioBrilliantState()},
+                               {QStringLiteral("brillianceLevel"), device->getAudioBrilliantLevel()}};
+        },
+        [this](const QVariant& answer) {
+            if (answer.isValid())
+                takeHeadsetState(answer.toMap());
+        });
+}
+
+void HpAudioManager::takeHeadsetState(const QVariantMap& state)
+{
+    setMainVolVal(state.value(QStringLiteral("main")).toInt());
+    setLeftVolVal(state.value(QStringLiteral("left")).toInt());
+    setRightVolVal(state.value(QStringLiteral("right")).toInt());
+    const int lock = state.value(QStringLiteral("lock")).toInt();
     qDebug() << "lock_state" << lock;
     setLockState(lock);
     m_locked = lock == 1;
-    setEqState(m_device->getEQStateValue());
-    const QVariantList bands = m_device->getEqValues();
+    setEqState(state.value(QStringLiteral("eq")).toInt());
+    const QVariantList bands = state.value(QStringLiteral("bands")).toList();
     for (int band = 0; band < BandCount; ++band)
         setEqVal(band, bands.value(band).toInt());
     selectMatchingEffect();
 
-    assign(m_virtualBassState, m_device->getVirtualBassState(), &HpAudioManager::virtualBassStateChanged);
-    assign(m_virtualBassLevel, m_device->getVirtualBassLevel(), &HpAudioManager::virtualBassLevelChanged);
-    assign(m_virtualBassCutOffFrequency, m_device->getVirtualBassCutOffFrequency(),
+    assign(m_virtualBassState, state.value(QStringLiteral("bassState")).toInt(),
+           &HpAudioManager::virtualBassStateChanged);
+    assign(m_virtualBassLevel, state.value(QStringLiteral("bassLevel")).toInt(),
+           &HpAudioManager::virtualBassLevelChanged);
+    assign(m_virtualBassCutOffFrequency, state.value(QStringLiteral("bassCutOff")).toInt(),
            &HpAudioManager::virtualBassCutOffFrequencyChanged);
-    assign(m_audioBrilliantState, m_device->getAudioBrilliantState(), &HpAudioManager::audioBrilliantStateChanged);
-    assign(m_audioBrilliantLevel, m_device->getAudioBrilliantLevel(), &HpAudioManager::audioBrilliantLevelChanged);
+    assign(m_audioBrilliantState, state.value(QStringLiteral("brillianceState")).toInt(),
+           &HpAudioManager::audioBrilliantStateChanged);
+    assign(m_audioBrilliantLevel, state.value(QStringLiteral("brillianceLevel")).toInt(),
+           &HpAudioManager::audioBrilliantLevelChanged);
+    assign(m_headsetRead, true, &HpAudioManager::headsetReadChanged);
+}
+
+void HpAudioManager::setWorker(ReadDataHandler* worker)
+{
+    m_exchange.setWorker(worker);
+}
+
+void HpAudioManager::showVolumes(int main, int left, int right)
+{
+    setMainVolVal(main);
+    setLeftVolVal(left);
+    setRightVolVal(right);
 }
 
 void HpAudioManager::setMainVolumnValue(int value)
 {
-    if (!m_device)
+    if (!m_device || m_exchange.waits([this, value] { setMainVolumnValue(value); }))
         return;
-    const int old = m_mainVolVal;
-    m_device->setMainVolumnValue(value);
-    setMainVolVal(value);
     // The louder channel follows the master volume, the other keeps its distance.
-    if (m_leftVolVal < m_rightVolVal) {
-        m_device->setRightVolumnValue(value);
-        setRightVolVal(value);
-        const int left = clampVolume(m_leftVolVal + value - old);
-        m_device->setLeftVolumnValue(left);
-        setLeftVolVal(left);
-    } else {
-        m_device->setLeftVolumnValue(value);
-        setLeftVolVal(value);
-        const int right = clampVolume(m_rightVolVal + value - old);
-        m_device->setRightVolumnValue(right);
-        setRightVolVal(right);
-    }
+    const bool rightLouder = m_leftVolVal < m_rightVolVal;
+    const int left = rightLouder ? clampVolume(m_leftVolVal + value - m_mainVolVal) : value;
+    const int right = rightLouder ? value : clampVolume(m_rightVolVal + value - m_mainVolVal);
+    m_exchange.write(
+        [value, rightLouder, left, right](BaseDevice* device) {
+            device->setMainVolumnValue(value);
+            if (rightLouder) {
+                device->setRightVolumnValue(right);
+                device->setLeftVolumnValue(left);
+            } else {
+                device->setLeftVolumnValue(left);
+                device->setRightVolumnValue(right);
+            }
+        },
+        [this, value, left, right] { showVolumes(value, left, right); });
 }
 
 void HpAudioManager::setLeftVolumnValue(int value)
 {
-    if (!m_device)
-        return;
-    const int oldLeft = m_leftVolVal;
-    m_device->setLeftVolumnValue(value);
-    setLeftVolVal(value);
-    if (m_locked) {
-        const int right = clampVolume(m_rightVolVal + value - oldLeft);
-        m_device->setRightVolumnValue(right);
-        setRightVolVal(right);
-    }
-    const int loudest = std::max(m_leftVolVal, m_rightVolVal);
-    if (loudest != m_mainVolVal) {
-        m_device->setMainVolumnValue(loudest);
-        setMainVolVal(loudest);
-    }
+    setChannelVolume(false, value);
 }
 
 void HpAudioManager::setRightVolumnValue(int value)
 {
-    if (!m_device)
+    setChannelVolume(true, value);
+}
+
+void HpAudioManager::setChannelVolume(bool right, int value)
+{
+    if (!m_device || m_exchange.waits([this, right, value] { setChannelVolume(right, value); }))
         return;
-    const int oldRight = m_rightVolVal;
-    m_device->setRightVolumnValue(value);
-    setRightVolVal(value);
-    if (m_locked) {
-        const int left = clampVolume(m_leftVolVal + value - oldRight);
-        m_device->setLeftVolumnValue(left);
-        setLeftVolVal(left);
-    }
-    const int loudest = std::max(m_leftVolVal, m_rightVolVal);
-    if (loudest != m_mainVolVal) {
-        m_device->setMainVolumnValue(loudest);
-        setMainVolVal(loudest);
-    }
+    // Locked, the other channel keeps its distance; the master follows the louder one.
+    const int moved = right ? m_rightVolVal : m_leftVolVal;
+    const int other = right ? m_leftVolVal : m_rightVolVal;
+    const bool locked = m_locked;
+    const int follows = locked ? clampVolume(other + value - moved) : other;
+    const int loudest = std::max(value, follows);
+    const bool mainChanges = loudest != m_mainVolVal;
+    const int main = mainChanges ? loudest : m_mainVolVal;
+    using Set = void (BaseDevice::*)(int);
+    const Set setMoved = right ? &BaseDevice::setRightVolumnValue : &BaseDevice::setLeftVolumnValue;
+    const Set setOther = right ? &BaseDevice::setLeftVolumnValue : &BaseDevice::setRightVolumnValue;
+    m_exchange.write(
+        [setMoved, setOther, value, locked, follows, loudest, mainChanges](BaseDevice* device) {
+            (device->*setMoved)(value);
+            if (locked)
+                (device->*setOther)(follows);
+            if (mainChanges)
+                device->setMainVolumnValue(loudest);
+        },
+        [this, right, value, follows, main] { showVolumes(main, right ? follows : value, right ? value : follows); });
 }
 
 void HpAudioManager::setLockVolStateValue(int value)
 {
-    if (!m_device)
+    if (!m_device || m_exchange.waits([this, value] { setLockVolStateValue(value); }))
         return;
-    m_device->setLockVolStateValue(value);
-    // The kit keeps the lock in its registry key only: without the right to
-    // write that key (a user without administrator rights) the headset still
-    // reads the old state, and the switch and the balance rules keep it.
-    const int kept = m_device->getLockVolStateValue();
-    if (kept != value) {
-        qDebug().noquote() << "HpAudioManager::setLockVolStateValue: the headset kept the lock state" << kept;
-        setLockState(kept);
-        emit lockVolStateChanged();
-        m_locked = kept == 1;
-        return;
-    }
-    setLockState(value);
-    m_locked = value == 1;
+    m_exchange.run(
+        [value](BaseDevice* device) -> QVariant {
+            device->setLockVolStateValue(value);
+            return device->getLockVolStateValue();
+        },
+        [this, value](const QVariant& answer) {
+            if (!answer.isValid())
+                return;
+            // The kit keeps the lock in its registry key only: without the right to
+            // write that key (a user without administrator rights) the headset still
+            // reads the old state, and the switch and the balance rules keep it.
+            const int kept = answer.toInt();
+            if (kept != value) {
+                qDebug().noquote() << "HpAudioManager::setLockVolStateValue: the headset kept the lock state"
+                                   << kept;
+                setLockState(kept);
+                emit lockVolStateChanged();
+                m_locked = kept == 1;
+                return;
+            }
+            setLockState(value);
+            m_locked = value == 1;
+        });
 }
 
 void HpAudioManager::setEQStateValue(int value)
 {
-    if (!m_device)
+    if (!m_device || m_exchange.waits([this, value] { setEQStateValue(value); }))
         return;
-    m_device->setEQStateValue(value);
-    setEqState(value);
+    m_exchange.write([value](BaseDevice* device) { device->setEQStateValue(value); },
+                     [this, value] { setEqState(value); });
 }
 
 void HpAudioManager::setEqValue(int index, int value)
 {
-    if (!m_device)
+    if (!m_device || m_exchange.waits([this, index, value] { setEqValue(index, value); }))
         return;
-    m_device->setEqValue(index, value);
-    if (index >= 0 && index < BandCount)
-        setEqVal(index, value);
+    m_exchange.write([index, value](BaseDevice* device) { device->setEqValue(index, value); },
+          [this, index, value] { setEqVal(index, value); });
+}
+
+void HpAudioManager::writeBands(const QJsonArray& values)
+{
+    if (!m_device || m_exchange.waits([this, values] { writeBands(values); }))
+        return;
+    QVector<int> bands(BandCount);
+    for (int band = 0; band < BandCount; ++band)
+        bands[band] = values.at(band).toInt();
+    m_exchange.write(
+        [bands](BaseDevice* device) {
+            for (int band = 0; band < BandCount; ++band)
+                device->setEqValue(band, bands.at(band));
+        },
+        [this, bands] {
+            for (int band = 0; band < BandCount; ++band)
+                setEqVal(band, bands.at(band));
+        });
 }
 
 QVariantList HpAudioManager::getEqValues()
 {
-    return m_device ? m_device->getEqValues() : QVariantList();
+    QVariantList bands;
+    if (m_device) {
+        for (int band = 0; band < BandCount; ++band)
+            bands.append(m_eq[band]);
+    }
+    return bands;
+}
+
+void HpAudioManager::writeSetting(void (BaseDevice::*set)(int), int value, int& member,
+                                  void (HpAudioManager::*changed)())
+{
+    if (!m_device) {
+        assign(member, value, changed);
+        return;
+    }
+    if (m_exchange.waits([this, set, value, &member, changed] { writeSetting(set, value, member, changed); }))
+        return;
+    m_exchange.write([set, value](BaseDevice* device) { (device->*set)(value); },
+          [this, value, &member, changed] { assign(member, value, changed); });
 }
 
 void HpAudioManager::setVirtualBassStateValue(int value)
 {
-    if (m_device)
-        m_device->setVirtualBassState(value);
-    assign(m_virtualBassState, value, &HpAudioManager::virtualBassStateChanged);
+    writeSetting(&BaseDevice::setVirtualBassState, value, m_virtualBassState,
+                 &HpAudioManager::virtualBassStateChanged);
 }
 
 void HpAudioManager::setVirtualBassLevelValue(int value)
 {
-    if (m_device)
-        m_device->setVirtualBassLevel(value);
-    assign(m_virtualBassLevel, value, &HpAudioManager::virtualBassLevelChanged);
+    writeSetting(&BaseDevice::setVirtualBassLevel, value, m_virtualBassLevel,
+                 &HpAudioManager::virtualBassLevelChanged);
 }
 
 void HpAudioManager::setVirtualBassCutOffFrequencyValue(int value)
 {
-    if (m_device)
-        m_device->setVirtualBassCutOffFrequency(value);
-    assign(m_virtualBassCutOffFrequency, value, &HpAudioManager::virtualBassCutOffFrequencyChanged);
+    writeSetting(&BaseDevice::setVirtualBassCutOffFrequency, value, m_virtualBassCutOffFrequency,
+                 &HpAudioManager::virtualBassCutOffFrequencyChanged);
 }
 
 void HpAudioManager::setAudioBrilliantStateValue(int value)
 {
-    if (m_device)
-        m_device->setAudioBrilliantState(value);
-    assign(m_audioBrilliantState, value, &HpAudioManager::audioBrilliantStateChanged);
+    writeSetting(&BaseDevice::setAudioBrilliantState, value, m_audioBrilliantState,
+                 &HpAudioManager::audioBrilliantStateChanged);
 }
 
 void HpAudioManager::setAudioBrilliantLevelValue(int value)
 {
-    if (m_device)
-        m_device->setAudioBrilliantLevel(value);
-    assign(m_audioBrilliantLevel, value, &HpAudioManager::audioBrilliantLevelChanged);
+    writeSetting(&BaseDevice::setAudioBrilliantLevel, value, m_audioBrilliantLevel,
+                 &HpAudioManager::audioBrilliantLevelChanged);
 }
 
-int HpAudioManager::getVirtualBassStateValue() { return m_device ? m_device->getVirtualBassState() : 0; }
-int HpAudioManager::getVirtualBassLevelValue() { return m_device ? m_device->getVirtualBassLevel() : 0; }
-int HpAudioManager::getVirtualBassCutOffFrequencyValue()
-{
-    return m_device ? m_device->getVirtualBassCutOffFrequency() : 100;
-}
-int HpAudioManager::getAudioBrilliantStateValue() { return m_device ? m_device->getAudioBrilliantState() : 0; }
-int HpAudioManager::getAudioBrilliantLevelValue() { return m_device ? m_device->getAudioBrilliantLevel() : 0; }
+// What the page last took from the headset.
+int HpAudioManager::getVirtualBassStateValue() { return m_device ? m_virtualBassState : 0; }
+int HpAudioManager::getVirtualBassLevelValue() { return m_device ? m_virtualBassLevel : 0; }
+int HpAudioManager::getVirtualBassCutOffFrequencyValue() { return m_device ? m_virtualBassCutOffFrequency : 100; }
+int HpAudioManager::getAudioBrilliantStateValue() { return m_device ? m_audioBrilliantState : 0; }
+int HpAudioManager::getAudioBrilliantLevelValue() { return m_device ? m_audioBrilliantLevel : 0; }
 
 void HpAudioManager::readDoNotRemindAgain()
 {
@@ -414,9 +492,7 @@ void HpAudioManager::loadEffectEqValues(int category, int index)
         qDebug() << "HpAudioManager::loadEffectEqValues(): Invalid category:" << category;
         return;
     }
-    const QJsonArray values = eqValuesOf(*effects, index);
-    for (int band = 0; band < BandCount; ++band)
-        setEqValue(band, values.at(band).toInt());
+    writeBands(eqValuesOf(*effects, index));
     setCurrentEffectIndex(index);
 }
 
@@ -511,10 +587,8 @@ void HpAudioManager::resetCurrentEffect()
     if (m_currentCategory == CustomCategory) {
         // A custom effect goes back to the curve it was saved with.
         const QJsonArray values = eqValuesOf(m_customEffects, m_currentEffectIndex);
-        if (values.size() == BandCount) {
-            for (int band = 0; band < BandCount; ++band)
-                setEqValue(band, values.at(band).toInt());
-        }
+        if (values.size() == BandCount)
+            writeBands(values);
         return;
     }
     QJsonObject profile;
@@ -528,10 +602,8 @@ void HpAudioManager::resetCurrentEffect()
                                    .value(standard ? QStringLiteral("Default") : QStringLiteral("ESports"))
                                    .toArray();
     const QJsonArray values = eqValuesOf(effects, m_currentEffectIndex);
-    if (values.size() == BandCount) {
-        for (int band = 0; band < BandCount; ++band)
-            setEqValue(band, values.at(band).toInt());
-    }
+    if (values.size() == BandCount)
+        writeBands(values);
     qDebug() << "HpAudioManager::resetCurrentEffect(): Reset effect:"
              << effects.at(m_currentEffectIndex).toObject().value(QStringLiteral("name")).toString()
              << "in category:" << (standard ? "standard" : "esports");

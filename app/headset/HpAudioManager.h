@@ -6,10 +6,16 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <QVariantMap>
+
+#include <functional>
+
+#include "SerialDeviceExchange.h"
 
 class BaseDevice;
 class PromptManager;
 class QQuickView;
+class ReadDataHandler;
 class SettingsStore;
 struct PageManagerRow;
 
@@ -20,10 +26,12 @@ struct PageManagerRow;
 // presets of the model's device profile and the user's own custom effects in a
 // JSON file per model.
 //
-// The device is written first and the value stored afterwards; the headset
-// operations report nothing. A page load only reads: it takes the volumes, the
-// balance and the bands from the headset and selects the preset whose gains
-// match, so opening the page changes nothing on the headset.
+// The headset is read and written on the request worker, one exchange at a
+// time (a change asked meanwhile waits for the answer), and the properties
+// follow the answers; the headset operations report nothing. A page load only
+// reads: it takes the volumes, the balance and the bands from the headset and
+// selects the preset whose gains match, so opening the page changes nothing on
+// the headset.
 class HpAudioManager : public QObject
 {
     Q_OBJECT
@@ -60,6 +68,8 @@ class HpAudioManager : public QObject
                    NOTIFY audioBrilliantStateChanged)
     Q_PROPERTY(int audioBrilliantLevel READ audioBrilliantLevel WRITE setAudioBrilliantLevelValue
                    NOTIFY audioBrilliantLevelChanged)
+    // The page has taken what the headset keeps (the first read has answered).
+    Q_PROPERTY(bool headsetRead READ headsetRead NOTIFY headsetReadChanged)
 
 public:
     static constexpr int BandCount = 10;
@@ -72,6 +82,9 @@ public:
     static PageManagerRow pageManagerRow();
     // The models that get the audio, surround, microphone and headset settings pages.
     static bool isEffectsHeadset(const QString& deviceName);
+    // The worker that carries out the exchanges with the headset; without one
+    // they run at once on the calling thread.
+    void setWorker(ReadDataHandler* worker);
 
     Q_INVOKABLE void loadInfo();
     Q_INVOKABLE void setMainVolumnValue(int value);
@@ -149,6 +162,7 @@ public:
     int audioBrilliantState() const { return m_audioBrilliantState; }
     int audioBrilliantLevel() const { return m_audioBrilliantLevel; }
     bool locked() const { return m_locked; }
+    bool headsetRead() const { return m_headsetRead; }
     QString customEffectsFile() const { return m_customEffectsFile; }
 
 public slots:
@@ -183,6 +197,7 @@ signals:
     void virtualBassCutOffFrequencyChanged();
     void audioBrilliantStateChanged();
     void audioBrilliantLevelChanged();
+    void headsetReadChanged();
 
 private:
     template <typename T>
@@ -195,6 +210,12 @@ private:
     }
 
     SettingsStore* settings() const;
+    void takeHeadsetState(const QVariantMap& state);
+    void showVolumes(int main, int left, int right);
+    // A channel's volume moved by the user (the right one, else the left).
+    void setChannelVolume(bool right, int value);
+    void writeBands(const QJsonArray& values);
+    void writeSetting(void (BaseDevice::*set)(int), int value, int& member, void (HpAudioManager::*changed)());
     void showPrompt(const QString& state, const QString& text);
     void loadPresetEffects();
     void loadCustomEffects();
@@ -227,4 +248,6 @@ private:
     int m_currentCategory = 0;
     int m_currentEffectIndex = 0;
     bool m_doNotRemindAgain = false;
+    bool m_headsetRead = false;
+    SerialDeviceExchange m_exchange{this, m_device};
 };

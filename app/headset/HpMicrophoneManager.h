@@ -2,15 +2,23 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QVariantMap>
+
+#include <functional>
+
+#include "SerialDeviceExchange.h"
 
 class BaseDevice;
+class ReadDataHandler;
 struct PageManagerRow;
 
 // The page manager of a headset's microphone page, published as
 // "hp_microphone_manager" for the "TZ4" and "TZ6" headsets: the microphone
 // switch (the headset keeps it as a mute flag, 1 muted), noise reduction and its
-// strength, the voice changer, the input level and the monitoring. Every setter
-// calls the device first and then stores the value.
+// strength, the voice changer, the input level and the monitoring. The headset
+// is read and written on the request worker, one exchange at a time (a change
+// asked meanwhile waits for the answer); every setter stores its value, and
+// what the headset then reports, once the headset has taken it.
 class HpMicrophoneManager : public QObject
 {
     Q_OBJECT
@@ -27,6 +35,9 @@ public:
     explicit HpMicrophoneManager(BaseDevice* device, QObject* parent = nullptr);
 
     static PageManagerRow pageManagerRow();
+    // The worker that carries out the exchanges with the headset; without one
+    // they run at once on the calling thread.
+    void setWorker(ReadDataHandler* worker);
 
     Q_INVOKABLE void loadInfo();
     Q_INVOKABLE void setENCStateValue(int value);
@@ -66,6 +77,16 @@ signals:
     void magicTypeChanged();
 
 private:
+    static QVariantMap readMicrophone(BaseDevice* device);
+    // The properties named in `state` set to its values.
+    void take(const QVariantMap& state);
+    // Runs `exchange` on the headset; once it has run, `asked` and then what it
+    // returned are taken.
+    void exchange(std::function<QVariantMap(BaseDevice*)> exchange, const QVariantMap& asked);
+    // The change of the property named `key` to `value` by `write`: without a
+    // headset stored at once; asked while an exchange runs, `again` in its turn.
+    void change(const QString& key, int value, std::function<void()> again,
+                std::function<QVariantMap(BaseDevice*)> write);
     void assign(int& member, int value, void (HpMicrophoneManager::*changed)())
     {
         if (member == value)
@@ -83,4 +104,5 @@ private:
     int m_encVal = 1;
     int m_micInputVal = 10;
     int m_magicType = 1;
+    SerialDeviceExchange m_exchange{this, m_device};
 };

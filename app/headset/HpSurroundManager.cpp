@@ -4,6 +4,7 @@
 #include "HpAudioManager.h"
 #include "MQuickView.h"
 #include "PageManagerTable.h"
+#include "ReadDataHandler.h"
 #include "SettingsStore.h"
 #include "SurroundReminder.h"
 
@@ -37,6 +38,10 @@ PageManagerRow HpSurroundManager::pageManagerRow()
         return new HpSurroundManager(context.view, context.device, context.name);
     };
     row.childOfDeviceManager = true;
+    row.wire = [](QObject* manager, QObject* worker) {
+        if (auto* page = qobject_cast<HpSurroundManager*>(manager))
+            page->setWorker(qobject_cast<ReadDataHandler*>(worker));
+    };
     return row;
 }
 
@@ -46,31 +51,62 @@ SettingsStore* HpSurroundManager::settings() const
     return window ? window->configEngine() : nullptr;
 }
 
-void HpSurroundManager::readPanner()
+void HpSurroundManager::setWorker(ReadDataHandler* worker)
+{
+    m_exchange.setWorker(worker);
+}
+
+QVariantMap HpSurroundManager::readSurround(BaseDevice* device, bool tz4)
+{
+    QVariantList levels;
+    for (int channel = 0; channel < ChannelCount; ++channel)
+        levels.append(device->getSurroundValue(channel));
+    QVariantMap state{{QStringLiteral("surround"), device->getSurroundOnOffValue()},
+                      {QStringLiteral("room"), device->getRoomOnOffValue()},
+                      {QStringLiteral("virtual"), device->getVirtualOnOffValue()},
+                      {QStringLiteral("roomType"), device->getRoomTypeValue()},
+                      {QStringLiteral("sync"), device->getSyncSurroundPannerValue()},
+                      {QStringLiteral("levels"), levels},
+                      {QStringLiteral("gfs"), device->getGFSControl()}};
+    if (tz4)
+        state.insert(QStringLiteral("ovra"), device->getOvraSurroundMode());
+    return state;
+}
+
+void HpSurroundManager::readThen(std::function<void(const QVariantMap&)> take)
+{
+    const bool tz4 = m_deviceName == QLatin1String("TZ4");
+    m_exchange.run([tz4](BaseDevice* device) -> QVariant { return readSurround(device, tz4); },
+                   [take = std::move(take)](const QVariant& answer) {
+                       if (answer.isValid())
+                           take(answer.toMap());
+                   });
+}
+
+void HpSurroundManager::takePanner(const QVariantMap& state)
 {
     SettingsStore* store = settings();
     setSyncSurroundPanner(store ? store->getValue(PannerKey, true).toInt() : 0);
     // The switch is taken as the headset keeps it.
-    assign(m_sync, m_device->getSyncSurroundPannerValue() != 0, &HpSurroundManager::syncChanged);
+    assign(m_sync, state.value(QStringLiteral("sync")).toInt() != 0, &HpSurroundManager::syncChanged);
+    const QVariantList levels = state.value(QStringLiteral("levels")).toList();
     for (int channel = 0; channel < ChannelCount; ++channel)
-        setLevel(channel, m_device->getSurroundValue(channel));
+        setLevel(channel, levels.value(channel).toInt());
 }
 
-void HpSurroundManager::readSubmodule(int index)
+void HpSurroundManager::takeSubmodule(int index, const QVariantMap& state)
 {
-    if (!m_device)
-        return;
     switch (index) {
     case Panner:
-        setSurroundSoundOn(m_device->getSurroundOnOffValue() != 0);
-        readPanner();
+        setSurroundSoundOn(state.value(QStringLiteral("surround")).toInt() != 0);
+        takePanner(state);
         break;
     case Spatial:
-        setSurroundSoundOn(m_device->getRoomOnOffValue() != 0);
-        writeSpatialAudioOption(m_device->getRoomTypeValue());
+        setSurroundSoundOn(state.value(QStringLiteral("room")).toInt() != 0);
+        writeSpatialAudioOption(state.value(QStringLiteral("roomType")).toInt());
         break;
     case Virtual71:
-        setSurroundSoundOn(m_device->getVirtualOnOffValue() != 0);
+        setSurroundSoundOn(state.value(QStringLiteral("virtual")).toInt() != 0);
         break;
     default:
         break;
@@ -82,8 +118,20 @@ void HpSurroundManager::setCurrentSubmoduleIndex(int index)
     if (index == m_currentSubmoduleIndex)
         return;
     m_currentSubmoduleIndex = index;
-    readSubmodule(index);
+    if (m_device)
+        readSubmodule(index);
     emit currentSubmoduleIndexChanged();
+}
+
+void HpSurroundManager::readSubmodule(int index)
+{
+    if (m_exchange.waits([this, index] { readSubmodule(index); }))
+        return;
+    // The sub-module shown meanwhile is the one the answer is for.
+    readThen([this, index](const QVariantMap& state) {
+        if (index == m_currentSubmoduleIndex)
+            takeSubmodule(index, state);
+    });
 }
 
 void HpSurroundManager::loadInfo()
@@ -91,9 +139,20 @@ void HpSurroundManager::loadInfo()
     readDoNotRemindAgain();
     if (!m_device)
         return;
-    const int surround = m_device->getSurroundOnOffValue();
-    const int room = m_device->getRoomOnOffValue();
-    const int virtual71 = m_device->getVirtualOnOffValue();
+    const bool tz4 = m_deviceName == QLatin1String("TZ4");
+    m_exchange.read([this] { loadInfo(); },
+                    [tz4](BaseDevice* device) -> QVariant { return readSurround(device, tz4); },
+                    [this](const QVariant& answer) {
+                        if (answer.isValid())
+                            takeHeadsetState(answer.toMap());
+                    });
+}
+
+void HpSurroundManager::takeHeadsetState(const QVariantMap& state)
+{
+    const int surround = state.value(QStringLiteral("surround")).toInt();
+    const int room = state.value(QStringLiteral("room")).toInt();
+    const int virtual71 = state.value(QStringLiteral("virtual")).toInt();
     auto select = [this](int index) {
         if (m_currentSubmoduleIndex == index)
             return;
@@ -103,10 +162,10 @@ void HpSurroundManager::loadInfo()
     if (surround != 0 || (room == 0 && virtual71 == 0)) {
         select(Panner);
         setSurroundSoundOn(surround != 0);
-        readPanner();
+        takePanner(state);
     } else if (room != 0) {
         select(Spatial);
-        writeSpatialAudioOption(m_device->getRoomTypeValue());
+        writeSpatialAudioOption(state.value(QStringLiteral("roomType")).toInt());
         setSurroundSoundOn(true);
         if (virtual71 != 0)
             select(Virtual71);
@@ -114,59 +173,86 @@ void HpSurroundManager::loadInfo()
         select(Virtual71);
         setSurroundSoundOn(true);
     }
-    assign(m_gfsControlOn, m_device->getGFSControl() != 0, &HpSurroundManager::gfsControlOnChanged);
+    assign(m_gfsControlOn, state.value(QStringLiteral("gfs")).toInt() != 0, &HpSurroundManager::gfsControlOnChanged);
     if (m_deviceName == QLatin1String("TZ4")) {
-        m_currentTz4SubmoduleIndex = m_device->getOvraSurroundMode();
+        m_currentTz4SubmoduleIndex = state.value(QStringLiteral("ovra")).toInt();
         emit currentTz4SubmoduleIndexChanged();
-        writeSpatialAudioOption(m_device->getRoomTypeValue());
+        writeSpatialAudioOption(state.value(QStringLiteral("roomType")).toInt());
     }
 }
 
 void HpSurroundManager::setSurroundOnOffValue(int value)
 {
-    if (m_device) {
-        switch (m_currentSubmoduleIndex) {
-        case Panner:
-            m_device->setSurroundOnOffValue(value);
-            break;
-        case Spatial:
-            m_device->setRoomOnOffValue(value);
-            break;
-        case Virtual71:
-            m_device->setVirtualOnOffValue(value);
-            break;
-        default:
-            break;
-        }
+    if (!m_device) {
+        setSurroundSoundOn(value != 0);
+        return;
     }
-    setSurroundSoundOn(value != 0);
+    if (m_exchange.waits([this, value] { setSurroundOnOffValue(value); }))
+        return;
+    m_exchange.write(
+        [submodule = m_currentSubmoduleIndex, value](BaseDevice* device) {
+            switch (submodule) {
+            case Panner:
+                device->setSurroundOnOffValue(value);
+                break;
+            case Spatial:
+                device->setRoomOnOffValue(value);
+                break;
+            case Virtual71:
+                device->setVirtualOnOffValue(value);
+                break;
+            default:
+                break;
+            }
+        },
+        [this, value] { setSurroundSoundOn(value != 0); });
 }
 
 void HpSurroundManager::setSurroundValue(int value, int index)
 {
-    if (m_device)
-        m_device->setSurroundValue(value, index);
-    setLevel(index, value);
+    if (!m_device) {
+        setLevel(index, value);
+        return;
+    }
+    if (m_exchange.waits([this, value, index] { setSurroundValue(value, index); }))
+        return;
+    m_exchange.write([value, index](BaseDevice* device) { device->setSurroundValue(value, index); },
+          [this, value, index] { setLevel(index, value); });
 }
 
 void HpSurroundManager::writeSyncSurroundPanner(int value)
 {
-    if (m_device) {
+    if (m_device && m_exchange.waits([this, value] { writeSyncSurroundPanner(value); }))
+        return;
+    auto written = [this, value] {
         for (int channel = 0; channel < ChannelCount; ++channel)
-            m_device->setSurroundValue(value, channel);
+            setLevel(channel, value);
+        if (SettingsStore* store = settings())
+            store->setValue(PannerKey, value);
+        setSyncSurroundPanner(value);
+    };
+    if (!m_device) {
+        written();
+        return;
     }
-    for (int channel = 0; channel < ChannelCount; ++channel)
-        setLevel(channel, value);
-    if (SettingsStore* store = settings())
-        store->setValue(PannerKey, value);
-    setSyncSurroundPanner(value);
+    m_exchange.write(
+        [value](BaseDevice* device) {
+            for (int channel = 0; channel < ChannelCount; ++channel)
+                device->setSurroundValue(value, channel);
+        },
+        written);
 }
 
 void HpSurroundManager::setRoomTypeValue(int value)
 {
-    if (m_device)
-        m_device->setRoomTypeValue(value);
-    writeSpatialAudioOption(value);
+    if (!m_device) {
+        writeSpatialAudioOption(value);
+        return;
+    }
+    if (m_exchange.waits([this, value] { setRoomTypeValue(value); }))
+        return;
+    m_exchange.write([value](BaseDevice* device) { device->setRoomTypeValue(value); },
+          [this, value] { writeSpatialAudioOption(value); });
 }
 
 void HpSurroundManager::writeSpatialAudioOption(int opt)
@@ -176,22 +262,36 @@ void HpSurroundManager::writeSpatialAudioOption(int opt)
 
 void HpSurroundManager::setOvraSurroundMode(int value)
 {
+    // Asked while the headset has not answered: compared with what it answers.
+    if (m_device && m_exchange.waits([this, value] { setOvraSurroundMode(value); }))
+        return;
     if (value == m_currentTz4SubmoduleIndex)
         return;
-    if (m_device)
-        m_device->setOvraSurroundMode(value);
-    m_currentTz4SubmoduleIndex = value;
-    emit currentTz4SubmoduleIndexChanged();
+    auto written = [this, value] {
+        if (value == m_currentTz4SubmoduleIndex)
+            return;
+        m_currentTz4SubmoduleIndex = value;
+        emit currentTz4SubmoduleIndexChanged();
+    };
+    if (!m_device) {
+        written();
+        return;
+    }
+    m_exchange.write([value](BaseDevice* device) { device->setOvraSurroundMode(value); }, written);
 }
 
 void HpSurroundManager::setGfsControlOn(bool on)
 {
+    if (m_device && m_exchange.waits([this, on] { setGfsControlOn(on); }))
+        return;
     if (on == m_gfsControlOn)
         return;
-    if (m_device)
-        m_device->seGFSControl(on ? 1 : 0);
-    m_gfsControlOn = on;
-    emit gfsControlOnChanged();
+    auto written = [this, on] { assign(m_gfsControlOn, on, &HpSurroundManager::gfsControlOnChanged); };
+    if (!m_device) {
+        written();
+        return;
+    }
+    m_exchange.write([on](BaseDevice* device) { device->seGFSControl(on ? 1 : 0); }, written);
 }
 
 void HpSurroundManager::readDoNotRemindAgain()
@@ -220,23 +320,38 @@ void HpSurroundManager::setLevel(int channel, int value)
 
 void HpSurroundManager::setSync(bool value)
 {
+    if (m_device && m_exchange.waits([this, value] { setSync(value); }))
+        return;
     if (value == m_sync)
         return;
-    if (m_device) {
-        m_device->setSyncSurroundPannerValue(value ? 1 : 0);
-        // The kit keeps the synchronisation in its registry key only: without
-        // the right to write that key (a user without administrator rights)
-        // the headset still reads the old state. The switch then returns to it
-        // instead of showing a common level that the headset does not follow.
-        if ((m_device->getSyncSurroundPannerValue() != 0) != value) {
-            qDebug().noquote() << "HpSurroundManager::setSync: the headset kept the synchronisation"
-                               << (m_sync ? "on" : "off");
-            emit syncChanged();
-            return;
-        }
+    if (!m_device) {
+        m_sync = value;
+        emit syncChanged();
+        return;
     }
-    m_sync = value;
-    emit syncChanged();
+    m_exchange.run(
+        [value](BaseDevice* device) -> QVariant {
+            device->setSyncSurroundPannerValue(value ? 1 : 0);
+            return device->getSyncSurroundPannerValue() != 0;
+        },
+        [this, value](const QVariant& answer) {
+            if (!answer.isValid()) {
+                emit syncChanged();
+                return;
+            }
+            // The kit keeps the synchronisation in its registry key only: without
+            // the right to write that key (a user without administrator rights)
+            // the headset still reads the old state. The switch then returns to it
+            // instead of showing a common level that the headset does not follow.
+            if (answer.toBool() != value) {
+                qDebug().noquote() << "HpSurroundManager::setSync: the headset kept the synchronisation"
+                                   << (m_sync ? "on" : "off");
+                emit syncChanged();
+                return;
+            }
+            m_sync = value;
+            emit syncChanged();
+        });
 }
 
 void HpSurroundManager::setSurroundSoundOn(bool value)

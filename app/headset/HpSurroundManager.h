@@ -3,9 +3,15 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariantMap>
+
+#include <functional>
+
+#include "SerialDeviceExchange.h"
 
 class BaseDevice;
 class QQuickView;
+class ReadDataHandler;
 class SettingsStore;
 struct PageManagerRow;
 
@@ -14,8 +20,10 @@ struct PageManagerRow;
 // three sub-modules is shown: the surround panner (eight speaker levels, or
 // one common level while synchronised), spatial audio with its distance, and
 // virtual 7.1; on the "TZ4" virtual 7.1 with its two modes, the surround
-// enhancement and the distance. The device is written first, then the value
-// stored; the common panner level is also kept in the setting "SurroundPanner".
+// enhancement and the distance. The headset is read and written on the request
+// worker, one exchange at a time (a change asked meanwhile waits for the
+// answer), and the values are stored once the headset has taken them; the
+// common panner level is also kept in the setting "SurroundPanner".
 class HpSurroundManager : public QObject
 {
     Q_OBJECT
@@ -46,6 +54,9 @@ public:
     HpSurroundManager(QQuickView* window, BaseDevice* device, const QString& deviceName, QObject* parent = nullptr);
 
     static PageManagerRow pageManagerRow();
+    // The worker that carries out the exchanges with the headset; without one
+    // they run at once on the calling thread.
+    void setWorker(ReadDataHandler* worker);
 
     Q_INVOKABLE void loadInfo();
     Q_INVOKABLE void setSurroundOnOffValue(int value);
@@ -119,9 +130,14 @@ private:
 
     SettingsStore* settings() const;
     void setLevel(int channel, int value);
+    // What the headset keeps of the surround, read on the worker.
+    static QVariantMap readSurround(BaseDevice* device, bool tz4);
+    void readThen(std::function<void(const QVariantMap&)> take);
+    void takeHeadsetState(const QVariantMap& state);
     // Reads the state of a sub-module into the members.
     void readSubmodule(int index);
-    void readPanner();
+    void takeSubmodule(int index, const QVariantMap& state);
+    void takePanner(const QVariantMap& state);
 
     QQuickView* m_window = nullptr;
     QPointer<BaseDevice> m_device;
@@ -135,4 +151,5 @@ private:
     int m_syncSurroundPanner = 0;
     int m_spatialAudioOption = 1;
     bool m_doNotRemindAgain = false;
+    SerialDeviceExchange m_exchange{this, m_device};
 };

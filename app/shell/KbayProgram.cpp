@@ -1,6 +1,7 @@
 #include "KbayProgram.h"
 
 #include "ConfigEngineStore.h"
+#include "ControlsWarmUp.h"
 #include "PageManagerTable.h"
 #include "ProfileWriteBatch.h"
 #include "SingleInstanceApp.h"
@@ -63,6 +64,9 @@ KbayProgram::KbayProgram(const Platform& platform, bool hiddenStart)
     view->afterFirstFrame(view, [] {
         QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/Image/Log/com.zorvi.zorvidriver.ico")));
     });
+    // The controls of the device pages, made while the window is idle.
+    auto* warmUp = new ControlsWarmUp(view->engine(), view);
+    view->afterFirstFrame(warmUp, [warmUp] { warmUp->start(); });
 }
 
 KbayProgram::~KbayProgram() = default;

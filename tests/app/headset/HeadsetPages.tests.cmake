@@ -55,7 +55,7 @@ set_property(TEST tst_HeadsetAudioProgram APPEND PROPERTY ENVIRONMENT "QT_QUICK_
 # The surround, microphone, settings and sound-effects pages in the running
 # program on the simulated headsets, over the fakes of the kit's system layers.
 foreach(test tst_HeadsetSurroundProgram tst_HeadsetMicrophoneProgram tst_HeadsetSettingsProgram
-             tst_HeadsetSoundEffectsProgram)
+             tst_HeadsetSoundEffectsProgram tst_HeadsetWritesProgram tst_HeadsetEntryProgram)
     kbay_add_test(NAME ${test} TIMEOUT 300
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}.cpp ${CMAKE_CURRENT_LIST_DIR}/HeadsetRunningRig.h
         LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS pagefaults hspages headset

@@ -18,6 +18,7 @@
 #include "QmlWarningRecorder.h"
 #include "SimHeadset.h"
 #include "SimScenario.h"
+#include "WindowThreadRegistry.h"
 
 #include <QQuickItem>
 #include <QtTest>
@@ -86,6 +87,13 @@ public:
     bool enterDemoHeadset()
     {
         start();
+        return plugDemoHeadsetAndEnter();
+    }
+    // The same in two steps: the program started, nothing plugged in; then the
+    // demo's "TZ6" plugged in, listed and entered.
+    void startProgram() { start(); }
+    bool plugDemoHeadsetAndEnter()
+    {
         const std::shared_ptr<SimDevice> sim = demoHeadset();
         return sim && plugAndEnter(sim, QStringLiteral("TZ6"));
     }
@@ -211,7 +219,7 @@ public:
     // Recording from before the program starts: the first page's warnings too.
     QmlWarningRecorder warnings;
     FakeAudioEndpoints audio;
-    FakeRegistry registry;
+    WindowThreadRegistry registry;
     FakeSharedMemory memory;
     FakeProcessRunner programs;
     std::unique_ptr<ProgramRig> program;

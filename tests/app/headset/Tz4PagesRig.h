@@ -15,12 +15,14 @@
 #include "PageManagerTable.h"
 #include "PipelineRequestQueue.h"
 #include "PromptManager.h"
+#include "ReadDataHandler.h"
 #include "StandInControl.h"
 #include "TestWait.h"
 
 #include <QMap>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QtTest>
 
 #include <memory>
 
@@ -89,6 +91,8 @@ public:
     }
     ~Tz4PagesRig()
     {
+        // Nothing of the worker runs on the headset any more.
+        settle();
         qDeleteAll(owner.children());
         reader.setDevice(nullptr);
     }
@@ -97,6 +101,19 @@ public:
     T* page(const char* contextName) const
     {
         return qobject_cast<T*>(managers.value(QString::fromLatin1(contextName)).data());
+    }
+
+    // Until the request worker has answered what the pages asked of the headset
+    // (and what those answers asked in turn): the pages read and write it there.
+    bool settle()
+    {
+        auto* worker = qobject_cast<ReadDataHandler*>(reader.worker());
+        return QTest::qWaitFor([worker] {
+            if (worker && worker->queuedTaskCount() != 0)
+                return false;
+            QCoreApplication::processEvents();
+            return !worker || worker->queuedTaskCount() == 0;
+        }, WaitMs);
     }
 
     int writeCount() { return control.count("sets"); }

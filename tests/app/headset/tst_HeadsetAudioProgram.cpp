@@ -233,7 +233,7 @@ void tst_HeadsetAudioProgram::refusedLockReturnsToTheHeadset()
     m_registry->refuseMachineWrites(false);
     QVERIFY(m_rig->click(lock));
     QTRY_VERIFY_WITH_TIMEOUT(lock->property("checked").toBool(), ProgramRig::WaitMs);
-    QCOMPARE(audio()->lockState(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(audio()->lockState(), 1, ProgramRig::WaitMs);
 }
 
 void tst_HeadsetAudioProgram::offSwitchLooksOff_data()

@@ -117,7 +117,7 @@ void tst_HeadsetMicrophoneProgram::headsetChangeReachesMovedControl()
         QQuickItem* input = item(QStringLiteral("inputSlider"));
         QVERIFY(m_rig->program->click(ProgramRig::shownIn(input, QStringLiteral("plus"))));
         QTRY_COMPARE_WITH_TIMEOUT(headset->getMicInputValue(), 41, HeadsetRunningRig::WaitMs);
-        QCOMPARE(sliderValue(QStringLiteral("inputSlider")), 41);
+        QTRY_COMPARE_WITH_TIMEOUT(sliderValue(QStringLiteral("inputSlider")), 41, HeadsetRunningRig::WaitMs);
         // The kit's own panel sets the input level.
         headset->setMicInputValue(25);
         QVERIFY(m_rig->leaveAndReturn(InteractiveManager::HpMicrophone, MicrophonePage));
@@ -125,7 +125,8 @@ void tst_HeadsetMicrophoneProgram::headsetChangeReachesMovedControl()
     } else if (control == QLatin1String("strength")) {
         QVERIFY(m_rig->dragUntil(item(QStringLiteral("encSlider")), 80,
                                  [headset] { return headset->getENCIntensityValue() > 60; }));
-        QCOMPARE(sliderValue(QStringLiteral("encSlider")), headset->getENCIntensityValue());
+        QTRY_COMPARE_WITH_TIMEOUT(sliderValue(QStringLiteral("encSlider")), headset->getENCIntensityValue(),
+                                  HeadsetRunningRig::WaitMs);
         // The voice changer switched on sets the headset's strength to 50.
         QVERIFY(m_rig->program->click(item(QStringLiteral("magicSwitch"))));
         QVERIFY(m_rig->program->click(item(QStringLiteral("magicSwitch"))));
@@ -135,7 +136,7 @@ void tst_HeadsetMicrophoneProgram::headsetChangeReachesMovedControl()
     } else if (control == QLatin1String("voice")) {
         QVERIFY(m_rig->program->click(item(QStringLiteral("voice2"))));
         QTRY_COMPARE_WITH_TIMEOUT(headset->getMagicType(), 3, HeadsetRunningRig::WaitMs);
-        QCOMPARE(selectedVoice(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(selectedVoice(), 2, HeadsetRunningRig::WaitMs);
         headset->setMagicType(4);
         QVERIFY(m_rig->leaveAndReturn(InteractiveManager::HpMicrophone, MicrophonePage));
         QTRY_COMPARE_WITH_TIMEOUT(selectedVoice(), 3, HeadsetRunningRig::WaitMs);
@@ -143,7 +144,7 @@ void tst_HeadsetMicrophoneProgram::headsetChangeReachesMovedControl()
         QVERIFY(m_rig->program->click(item(QStringLiteral("micSwitch"))));
         QTRY_COMPARE_WITH_TIMEOUT(headset->getMicOnOffValue(), 1, HeadsetRunningRig::WaitMs);
         QVERIFY(!checked(QStringLiteral("micSwitch")));
-        QVERIFY(blocked(QStringLiteral("attributeBlocker")));
+        QTRY_VERIFY_WITH_TIMEOUT(blocked(QStringLiteral("attributeBlocker")), HeadsetRunningRig::WaitMs);
         // The kit's own panel raises the input level, which unmutes.
         headset->setMicInputValue(30);
         QVERIFY(m_rig->leaveAndReturn(InteractiveManager::HpMicrophone, MicrophonePage));
@@ -226,7 +227,7 @@ void tst_HeadsetMicrophoneProgram::unkeptLevelFollowsTheHeadset()
     QQuickItem* input = item(QStringLiteral("inputSlider"));
     QVERIFY(m_rig->program->click(ProgramRig::shownIn(input, QStringLiteral("minus"))));
     QTRY_COMPARE_WITH_TIMEOUT(m_rig->device()->getMicInputValue(), 39, HeadsetRunningRig::WaitMs);
-    QCOMPARE(sliderValue(QStringLiteral("inputSlider")), 39);
+    QTRY_COMPARE_WITH_TIMEOUT(sliderValue(QStringLiteral("inputSlider")), 39, HeadsetRunningRig::WaitMs);
     QVERIFY(m_rig->show(InteractiveManager::HpAudio, QStringLiteral("HpAudioPage")));
     QVERIFY(m_rig->show(InteractiveManager::HpMicrophone, MicrophonePage));
     QTRY_COMPARE_WITH_TIMEOUT(m_rig->device()->getMicInputValue(), 40, HeadsetRunningRig::WaitMs);

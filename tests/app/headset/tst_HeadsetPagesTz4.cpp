@@ -181,6 +181,7 @@ void tst_HeadsetPagesTz4::audioCalls()
     auto* audio = rig.page<HpAudioManager>("hp_audio_manager");
     const int before = rig.writeCount();
     call(*audio);
+    QVERIFY(rig.settle());
     QCOMPARE(rig.writesSince(before), writes);
     const QVariant shown = audio->property(property.toLatin1().constData());
     QCOMPARE(shown.userType(), int(QMetaType::Int));
@@ -228,6 +229,7 @@ void tst_HeadsetPagesTz4::audioLoadReads()
     QSignalSpy level(audio, &HpAudioManager::virtualBassLevelChanged);
     const int before = rig.writeCount();
     audio->loadInfo();
+    QVERIFY(rig.settle());
     QCOMPARE(rig.writesSince(before), QStringList());
     QCOMPARE((QList<int>{audio->virtualBassState(), audio->virtualBassLevel(), audio->virtualBassCutOffFrequency(),
                          audio->audioBrilliantState(), audio->audioBrilliantLevel(), audio->eqState()}),
@@ -282,14 +284,17 @@ void tst_HeadsetPagesTz4::surroundCalls()
     Tz4PagesRig rig;
     auto* surround = rig.page<HpSurroundManager>("hp_surround_manager");
     surround->loadInfo();
+    QVERIFY(rig.settle());
     const int before = rig.writeCount();
     call(*surround);
+    QVERIFY(rig.settle());
     QCOMPARE(rig.writesSince(before), writes);
     QCOMPARE(surround->currentTz4SubmoduleIndex(), mode);
     QCOMPARE(surround->gfsControlOn(), enhanced);
     QCOMPARE(surround->spatialAudioOption(), distance);
     // A later load shows what the headset took.
     surround->loadInfo();
+    QVERIFY(rig.settle());
     QCOMPARE(surround->currentTz4SubmoduleIndex(), mode);
     QCOMPARE(surround->spatialAudioOption(), distance);
 }
@@ -329,6 +334,7 @@ void tst_HeadsetPagesTz4::surroundLoadReads()
     QSignalSpy modeSignal(surround, &HpSurroundManager::currentTz4SubmoduleIndexChanged);
     const int before = rig.writeCount();
     surround->loadInfo();
+    QVERIFY(rig.settle());
     QCOMPARE(rig.writesSince(before), QStringList());
     QCOMPARE(surround->currentTz4SubmoduleIndex(), mode);
     QCOMPARE(surround->gfsControlOn(), enhanced);
@@ -379,11 +385,13 @@ void tst_HeadsetPagesTz4::microphoneCalls()
     auto* microphone = rig.page<HpMicrophoneManager>("hp_microphone_manager");
     const int before = rig.writeCount();
     call(*microphone);
+    QVERIFY(rig.settle());
     QCOMPARE(rig.writesSince(before), writes);
     QCOMPARE(microphone->property(property.toLatin1().constData()).toInt(), value);
     QCOMPARE(rig.headset.audio.storedLevel(AudioEndpoints::Flow::Capture), captureLevel);
     // Read back from the microphone's own endpoint (the input level from the system).
     microphone->loadInfo();
+    QVERIFY(rig.settle());
     QCOMPARE(microphone->property(property.toLatin1().constData()).toInt(), reloaded);
 }
 
@@ -402,6 +410,7 @@ void tst_HeadsetPagesTz4::microphoneLoadReads()
     auto* microphone = rig.page<HpMicrophoneManager>("hp_microphone_manager");
     const int before = rig.writeCount();
     microphone->loadInfo();
+    QVERIFY(rig.settle());
     QCOMPARE(rig.writesSince(before), QStringList());
     QCOMPARE(microphone->micState(), 0);
     QCOMPARE(microphone->ENCState(), 1);

@@ -135,7 +135,8 @@ void tst_HeadsetSurroundProgram::headsetChangeReachesMovedControl()
     if (control == QLatin1String("level")) {
         QVERIFY(m_rig->dragUntil(item(QStringLiteral("channel2")), 3,
                                  [this] { return surround()->property("c").toInt() > 0; }));
-        QCOMPARE(headset->getSurroundValue(2), surround()->property("c").toInt());
+        QTRY_COMPARE_WITH_TIMEOUT(headset->getSurroundValue(2), surround()->property("c").toInt(),
+                                  HeadsetRunningRig::WaitMs);
         // The kit's own panel sets the centre speaker elsewhere.
         headset->setSurroundValue(-6, 2);
         QVERIFY(m_rig->leaveAndReturn(InteractiveManager::HpSurround, SurroundPage));
@@ -169,6 +170,8 @@ void tst_HeadsetSurroundProgram::headsetChangeReachesMovedControl()
     } else {
         QVERIFY(m_rig->program->click(item(QStringLiteral("syncSwitch"))));
         QTRY_COMPARE_WITH_TIMEOUT(headset->getSyncSurroundPannerValue(), 1, HeadsetRunningRig::WaitMs);
+        // The page has the headset's answer.
+        QTRY_VERIFY_WITH_TIMEOUT(surround()->sync(), HeadsetRunningRig::WaitMs);
         // The kit's own panel turns the synchronisation off again.
         headset->setSyncSurroundPannerValue(0);
         QVERIFY(m_rig->leaveAndReturn(InteractiveManager::HpSurround, SurroundPage));

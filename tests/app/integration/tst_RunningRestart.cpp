@@ -51,7 +51,7 @@ QString pathOfModel(const ScenarioProgramRig& rig, const QString& name)
 }
 
 // The audio page of the demo's TZ6, entered from the device list (left for it
-// by the back button) and shown with its EQ switch.
+// by the back button) and shown with its EQ switch, once it has read the headset.
 HpAudioManager* shownAudioPage(ScenarioProgramRig& rig)
 {
     if (!rig.onDeviceList()) {
@@ -78,6 +78,9 @@ HpAudioManager* shownAudioPage(ScenarioProgramRig& rig)
     QMetaObject::invokeMethod(page, "selectEntry", Q_ARG(QVariant, entry));
     if (!QTest::qWaitFor([&] { QQuickItem* eq = shownOnPage(rig, "HpAudioPage", "eqSwitch"); return eq && eq->isVisible(); },
                          ScenarioProgramRig::WaitMs))
+        return nullptr;
+    // The headset is read on the request worker.
+    if (!QTest::qWaitFor([audio] { return audio->headsetRead(); }, ScenarioProgramRig::WaitMs))
         return nullptr;
     return audio;
 }

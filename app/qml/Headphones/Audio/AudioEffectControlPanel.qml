@@ -78,28 +78,35 @@ Rectangle {
             Text { anchors.verticalCenter: parent.verticalCenter; text: "dB"; font.pixelSize: 14 * panel.s
                    color: panel.theme ? panel.theme.color5 : "#949EA6" }
         }
-        Row {
-            visible: panel.tz4
-            spacing: 10 * panel.s
-            Text {
-                width: 150 * panel.s
-                anchors.verticalCenter: parent.verticalCenter
-                text: qsTr("Low frequency band cut off to")
-                // Two lines rather than under the box.
-                wrapMode: Text.WordWrap
-                font.pixelSize: 14 * panel.s
-                color: panel.theme ? panel.theme.color1 : "#000000"
+        // Made on the "TZ4" only: the other headsets have no cut-off.
+        Loader {
+            objectName: "cutOffRow"
+            active: panel.tz4
+            visible: active
+            sourceComponent: Component {
+                Row {
+                    spacing: 10 * panel.s
+                    Text {
+                        width: 150 * panel.s
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: qsTr("Low frequency band cut off to")
+                        // Two lines rather than under the box.
+                        wrapMode: Text.WordWrap
+                        font.pixelSize: 14 * panel.s
+                        color: panel.theme ? panel.theme.color1 : "#000000"
+                    }
+                    ComboBox {
+                        objectName: "cutOffBox"
+                        width: 110 * panel.s
+                        height: 34 * panel.s
+                        model: ["100", "200", "300", "400"]
+                        currentIndex: panel.manager ? Math.max(0, model.indexOf(String(panel.manager.virtualBassCutOffFrequency))) : 0
+                        onActivated: panel.manager.setVirtualBassCutOffFrequencyValue(parseInt(model[index], 10))
+                    }
+                    Text { anchors.verticalCenter: parent.verticalCenter; text: "Hz"; font.pixelSize: 14 * panel.s
+                           color: panel.theme ? panel.theme.color5 : "#949EA6" }
+                }
             }
-            ComboBox {
-                objectName: "cutOffBox"
-                width: 110 * panel.s
-                height: 34 * panel.s
-                model: ["100", "200", "300", "400"]
-                currentIndex: panel.manager ? Math.max(0, model.indexOf(String(panel.manager.virtualBassCutOffFrequency))) : 0
-                onActivated: panel.manager.setVirtualBassCutOffFrequencyValue(parseInt(model[index], 10))
-            }
-            Text { anchors.verticalCenter: parent.verticalCenter; text: "Hz"; font.pixelSize: 14 * panel.s
-                   color: panel.theme ? panel.theme.color5 : "#949EA6" }
         }
     }
 }

@@ -191,14 +191,16 @@ Item {
             verify(!findNamed(attribute, "monitorBlocker").visible)
         }
 
-        // Fault caught: the "TZ4"'s cut-off box shown on the "TZ6", or the chosen
-        // frequency not reaching the headset as a number.
+        // Fault caught: the "TZ4"'s cut-off box shown (or made, with its list) on
+        // the "TZ6", or the chosen frequency not reaching the headset as a number.
         function test_cutOffBoxOfTheTz4() {
-            var row = findNamed(effects, "cutOffBox").parent
+            var row = findNamed(effects, "cutOffRow")
             verify(!row.visible)
+            compare(findNamed(effects, "cutOffBox"), null)
             audio.deviceName = "TZ4"
             verify(row.visible)
             var box = findNamed(effects, "cutOffBox")
+            verify(box && box.visible)
             box.activated(2)
             compare(audio.calls, ["setVirtualBassCutOffFrequencyValue(300)"])
         }
