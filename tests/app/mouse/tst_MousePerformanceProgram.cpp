@@ -66,8 +66,10 @@ void tst_MousePerformanceProgram::pageReadsAndSetsTheMouse()
     QTRY_COMPARE_WITH_TIMEOUT(performance->property("returnRate").toInt(), 3, ProgramRig::WaitMs);
     QCOMPARE(performance->property("modeID").toInt(), 3);
     QCOMPARE(performance->property("keyScanRate").toInt(), 3);
-    QQuickItem* game = shownItem(rig.window()->rootObject(), "gamePerformancePage");
-    QVERIFY(game && game->isVisible());
+    // A page not made yet is made over the following frames: it shows once made.
+    QQuickItem* game = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((game = shownItem(rig.window()->rootObject(), "gamePerformancePage")) && game->isVisible(),
+                             ProgramRig::WaitMs);
 
     QQuickItem* bar = shownItem(rig.window()->rootObject(), "rateBar_6");
     QVERIFY(bar);

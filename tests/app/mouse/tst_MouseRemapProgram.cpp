@@ -74,8 +74,9 @@ void tst_MouseRemapProgram::clicksReachTheMouse()
     rig.manager()->setPageIndex(21);
     QMetaObject::invokeMethod(shown("devicePage"), "selectEntry", Q_ARG(QVariant, entry));
     QTRY_VERIFY_WITH_TIMEOUT(remap->keyInfoLoaded(), ProgramRig::WaitMs);
-    QQuickItem* middle = shown("keyButton2");
-    QVERIFY(middle);
+    // A page not made yet is made over the following frames.
+    QQuickItem* middle = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((middle = shown("keyButton2")) && shown("keyButton0"), ProgramRig::WaitMs);
     QCOMPARE(middle->property("state").toString(), QStringLiteral("default"));
     QCOMPARE(shown("keyButton0")->property("keyFuncName").toString(), QStringLiteral("Left"));
 
