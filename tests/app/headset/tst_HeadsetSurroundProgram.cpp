@@ -201,7 +201,10 @@ void tst_HeadsetSurroundProgram::refusedSyncReturnsToTheHeadset()
     m_rig->registry.refuseMachineWrites(false);
     QVERIFY(m_rig->program->click(item(QStringLiteral("syncSwitch"))));
     QTRY_VERIFY_WITH_TIMEOUT(checked(QStringLiteral("syncSwitch")), HeadsetRunningRig::WaitMs);
+    // The switch moves in the click; the page's state follows the headset's answer.
+    QTRY_VERIFY_WITH_TIMEOUT(surround()->sync(), HeadsetRunningRig::WaitMs);
     QCOMPARE(m_rig->device()->getSyncSurroundPannerValue(), 1);
+    QVERIFY(checked(QStringLiteral("syncSwitch")));
     QCOMPARE(m_rig->warnings.take(), QStringList());
 }
 

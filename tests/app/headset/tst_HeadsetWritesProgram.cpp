@@ -142,9 +142,10 @@ void tst_HeadsetWritesProgram::quickChangesWrittenInTheirOrder()
     for (int volume = 60; volume <= 90; volume += 10)
         audio()->setMainVolumnValue(volume);
     QTRY_COMPARE_WITH_TIMEOUT(audio()->mainVolVal(), 90, HeadsetRunningRig::WaitMs);
-    // Locked: right 40 took the left along to 40, then the master from 40 to 90.
-    QCOMPARE(audio()->leftVolVal(), 90);
-    QCOMPARE(audio()->rightVolVal(), 90);
+    // Locked: right 40 took the left along to 40, then the master from 40 to 90
+    // (the channels follow the master's answer in the answers after it).
+    QTRY_COMPARE_WITH_TIMEOUT(audio()->leftVolVal(), 90, HeadsetRunningRig::WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(audio()->rightVolVal(), 90, HeadsetRunningRig::WaitMs);
     QCOMPARE(qRound(m_rig->audio.storedLevel(AudioEndpoints::Flow::Render) * 100), 90);
     QCOMPARE(m_rig->device()->getMainVolumnValue(), 90);
     QCOMPARE(m_rig->registry.windowThreadWrites(), 0);
