@@ -289,7 +289,8 @@ void tst_HeadsetPagesTz4::surroundCalls()
     call(*surround);
     QVERIFY(rig.settle());
     QCOMPARE(rig.writesSince(before), writes);
-    QCOMPARE(surround->currentTz4SubmoduleIndex(), mode);
+    // The page follows the last answer, which may still be on its way to this thread.
+    QTRY_COMPARE_WITH_TIMEOUT(surround->currentTz4SubmoduleIndex(), mode, Tz4PagesRig::WaitMs);
     QCOMPARE(surround->gfsControlOn(), enhanced);
     QCOMPARE(surround->spatialAudioOption(), distance);
     // A later load shows what the headset took.
