@@ -86,7 +86,8 @@ void tst_RunningProfiles::addAndSwitchOnThePage()
     input->setProperty("text", QStringLiteral("Travel"));
     QVERIFY(rig.click(ProfilesRig::findItem(page, QStringLiteral("profileNameConfirm"))));
     QTRY_COMPARE_WITH_TIMEOUT(mouse->configName(3), QStringLiteral("Travel"), ProfilesRig::WaitMs);
-    QCOMPARE(mouse->currentConfiguration(), 3);
+    // The switch to it is the exchange after the name's.
+    QTRY_COMPARE_WITH_TIMEOUT(mouse->currentConfiguration(), 3, ProfilesRig::WaitMs);
     // The page shows it once the list has been read back after its pause.
     QVERIFY(rig.passSettleWaitUntil([&] { return rig.profileTiles() == 5; }));
     QTRY_COMPARE_WITH_TIMEOUT(rig.profileTiles(), 5, ProfilesRig::WaitMs);
