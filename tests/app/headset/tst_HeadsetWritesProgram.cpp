@@ -8,6 +8,7 @@
 #include "HpSurroundManager.h"
 #include "InteractiveManager.h"
 #include "TestMain.h"
+#include "WorkerQuiet.h"
 
 class tst_HeadsetWritesProgram : public QObject
 {
@@ -69,7 +70,7 @@ void tst_HeadsetWritesProgram::changesWrittenOffTheWindowThread()
         QTRY_COMPARE_WITH_TIMEOUT(microphone()->micInputVal(), 40, HeadsetRunningRig::WaitMs);
     if (page == InteractiveManager::HpSurround)
         QTRY_VERIFY_WITH_TIMEOUT(!surround()->surroundSoundOn(), HeadsetRunningRig::WaitMs);
-    QTest::qWait(0);
+    QVERIFY(WorkerQuiet::waitUntilQuiet(m_rig->program->list()->readDataHandler()->reader()));
     m_rig->registry.restartCounts();
     BaseDevice* headset = m_rig->device();
     QVERIFY(headset);
