@@ -149,6 +149,13 @@ void KBTravelDistanceManager::setDeadLevel(int value) { KB_ON_CHANGE(m_deadLevel
 void KBTravelDistanceManager::setPhysicalTravel(int value)
 {
     KB_ON_CHANGE(m_physicalTravel, double(value), physicalTravelChanged);
+    // A key clicked before the keyboard told its travel gets its level now.
+    updateDeadLevel();
+}
+void KBTravelDistanceManager::updateDeadLevel()
+{
+    // Without a physical travel (its read failed) the level scale has no size.
+    setDeadLevel(m_physicalTravel > 0 ? int(std::round(m_deadZone / m_physicalTravel * 255)) : 0);
 }
 void KBTravelDistanceManager::setIsCalibration(bool value) { KB_ON_CHANGE(m_isCalibration, value, isCalibrationChanged); }
 void KBTravelDistanceManager::setWired(bool value) { KB_ON_CHANGE(m_wired, value, wiredChanged); }
@@ -474,8 +481,7 @@ void KBTravelDistanceManager::onDeviceKeyClicked(QQuickItem* item)
         m_deadZone = deadZone;
         emit deadZoneChanged();
     }
-    // Without a physical travel (its read failed) the level scale has no size.
-    setDeadLevel(m_physicalTravel > 0 ? int(std::round(m_deadZone / m_physicalTravel * 255)) : 0);
+    updateDeadLevel();
 }
 
 void KBTravelDistanceManager::onTriggerInfoList(QVariantMap retMap)

@@ -197,6 +197,7 @@ private:
     static QList<QQuickItem*> existing(const QList<QPointer<QQuickItem>>& items);
     void clearKeyCaptions();
     void readPhysicalTravel();
+    void updateDeadLevel();
     void readConnectType();
     void showConfigOnPage(const QVariantMap& info);
     void writeInfoToItems(int crt, int travel, int press, int release, int deadZone);

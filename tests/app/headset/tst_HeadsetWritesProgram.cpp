@@ -2,6 +2,7 @@
 // the sound kit's system layers: what the user changes on the audio, microphone
 // and surround pages, and a page shown again, is written to (read from) the kit
 // off the window's thread, and the page shows it once the kit has taken it.
+#include "DeviceRequestQueue.h"
 #include "HeadsetRunningRig.h"
 #include "HpAudioManager.h"
 #include "HpMicrophoneManager.h"

@@ -209,7 +209,9 @@ void tst_KBTravelDistanceManager::keyValuesFromTheKeyboard()
     QCOMPARE(travel()->symmetric(), false);
     QCOMPARE(travel()->conRTriggerSwitch(), true);
     QCOMPARE(travel()->deadZone(), 30);
-    // 30 of 350 on the level scale.
+    // 30 of 350 on the level scale, once the keyboard told its travel: the
+    // key may be clicked before that answer.
+    QTRY_COMPARE_WITH_TIMEOUT(travel()->physicalTravel(), 350, KeyboardRig::WaitMs);
     QCOMPARE(travel()->deadLevel(), 22);
 }
 
