@@ -15,7 +15,7 @@
 // KBAY_SIMULATE, the tests' desktop fakes, the maker's services on a refusing
 // loopback port), on the system clock, in a window of its own; run it under
 // xvfb-run. It names the renderer it measured. With a model name as argument it
-// enters only the devices of that name.
+// enters only the devices of that name; with "unplug" it measures the unplug only.
 #include "DemoProgramBench.h"
 #include "SimMouse.h"
 
@@ -190,7 +190,9 @@ int main(int argc, char** argv)
     double worst = 0;
     double worstGap = 0;
     int entered = 0;
-    for (int row = 0; row < model->rowCount(); ++row) {
+    // "bench_device_enter unplug" measures the unplug only.
+    const bool unplugOnly = argc > 1 && QByteArray(argv[argc - 1]) == "unplug";
+    for (int row = 0; !unplugOnly && row < model->rowCount(); ++row) {
         const QVariantMap device = model->get(row);
         // "bench_device_enter Z80" enters only the devices of that name.
         if (argc > 1 && device.value(QStringLiteral("deviceName")).toString() != QString::fromLocal8Bit(argv[argc - 1]))
@@ -221,7 +223,9 @@ int main(int argc, char** argv)
     std::printf("%d devices entered; slowest %.1f ms to the first page: ratio to the 16 ms frame %.2f (goal <= %.2f, "
                 "%.0f ms); longest gap between frames %.1f ms, ratio %.2f (goal <= %.2f)\n",
                 entered, worst, worst / FrameMs, GoalMs / FrameMs, GoalMs, worstGap, worstGap / FrameMs, 50.0 / FrameMs);
-    if (argc <= 1) {
+    if (argc <= 1 || unplugOnly) {
+        for (int row = 0; unplugOnly && row < model->rowCount(); ++row)
+            program.waitListedAndOpen(model->get(row).value(QStringLiteral("devicePath")).toString());
         const Unplug unplug = unplugInsideAnExchange(program, frames, program.backend());
         if (unplug.longestStallMs < 0) {
             std::printf("unplug inside the worker's exchange: the mouse was not entered or not let go\n");
@@ -232,5 +236,5 @@ int main(int argc, char** argv)
         }
     }
     program.stop();
-    return entered > 0 ? 0 : 1;
+    return entered > 0 || unplugOnly ? 0 : 1;
 }

@@ -18,6 +18,10 @@ SimMemoryStore::SimMemoryStore(const QString& folder) : m_folder(folder)
     m_timer.setSingleShot(true);
     m_timer.setInterval(WriteDelayMs);
     QObject::connect(&m_timer, &QTimer::timeout, &m_context, [this] { flush(); });
+    m_thread.setObjectName(QStringLiteral("SimMemoryStore"));
+    m_context.moveToThread(&m_thread);
+    m_timer.moveToThread(&m_thread);
+    m_thread.start();
 }
 
 SimMemoryStore::~SimMemoryStore()
@@ -28,6 +32,10 @@ SimMemoryStore::~SimMemoryStore()
         if (const std::shared_ptr<SimDevice> device = entry.device.lock())
             device->setFlashObserver(nullptr);
     }
+    // A write waiting for its delay is done here, after the thread has ended.
+    QMetaObject::invokeMethod(&m_context, [this] { m_timer.stop(); }, Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
     flush();
 }
 
@@ -57,7 +65,10 @@ bool SimMemoryStore::attach(const std::shared_ptr<SimDevice>& device, bool fresh
     entry.device = device;
     entry.file = fileOf(*device);
     const bool restored = fresh || !QFile::exists(entry.file) || readState(entry, *device);
-    m_entries.append(entry);
+    {
+        std::lock_guard<std::mutex> lock(m_entriesMutex);
+        m_entries.append(entry);
+    }
     device->setFlashObserver([this] { scheduleWrite(); });
     return restored;
 }
@@ -118,8 +129,8 @@ bool SimMemoryStore::writeState(const QString& fileName, const SimDevice& device
 
 void SimMemoryStore::flush()
 {
+    std::lock_guard<std::mutex> lock(m_entriesMutex);
     m_pending = false;
-    m_timer.stop();
     for (Entry& entry : m_entries) {
         const std::shared_ptr<SimDevice> device = entry.device.lock();
         if (!device)

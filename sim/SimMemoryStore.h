@@ -4,10 +4,12 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QThread>
 #include <QTimer>
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 class SimDevice;
 
@@ -16,7 +18,9 @@ class SimDevice;
 // (by default <cache>/kbay/sim/<serial>.json), read when the device is
 // attached, written when the device's flash state changed (the writes of one
 // burst of reports coalesce into one, WriteDelayMs after the first) and at the
-// end. A file is written to a temporary file that then replaces it. A file that
+// end. The writes while the program runs are done on a thread of the store's
+// own: encoding and writing a keyboard's flash costs milliseconds that the
+// window's thread, which makes the store, does not give. A file is written to a temporary file that then replaces it. A file that
 // cannot be read, is no state file or belongs to another device is ignored with
 // a log line, and the device starts as its scenario describes it.
 class SimMemoryStore
@@ -44,7 +48,8 @@ public:
     // state the scenario describes, and watches it from now on; false when a
     // file was there and ignored.
     bool attach(const std::shared_ptr<SimDevice>& device, bool fresh = false);
-    // Writes the state of every device whose state differs from its file.
+    // Writes the state of every device whose state differs from its file, on
+    // the calling thread.
     void flush();
 
 private:
@@ -59,8 +64,12 @@ private:
     void scheduleWrite();
 
     QString m_folder;
+    // Taken by attach and by a flush, on whichever thread.
+    std::mutex m_entriesMutex;
     QList<Entry> m_entries;
-    // Lives on the thread that made the store: the devices' threads post to it.
+    // The store's writing thread; the context and the timer live on it (the
+    // devices' threads post to the context).
+    QThread m_thread;
     QObject m_context;
     QTimer m_timer;
     std::atomic<bool> m_pending{false};

@@ -1,6 +1,7 @@
 // The simulator's memory of its devices across program starts: what the host
 // wrote is there after a restart on the same cache folder, for every family of
-// the demo; a burst of writes reaches the file while the program runs; a file
+// the demo; a burst of writes reaches the file while the program runs, written
+// on the store's own thread; a file
 // that is broken, another device's or of another form is ignored with a log
 // line, and a scenario that asks for a fresh start gets the state it describes.
 #include "HidBackend.h"
@@ -15,12 +16,14 @@
 #include "TestWait.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 namespace {
 std::shared_ptr<SimDevice> storedDevice(const SimHidBackend& backend, const QString& serial)
@@ -174,6 +177,14 @@ void tst_SimMemoryStore::writesReachTheFileWhileRunning()
     QTRY_COMPARE_WITH_TIMEOUT(written(), QByteArray::fromHex("0304"), TestWait::Ms);
     // No temporary file is left beside it.
     QCOMPARE(QDir(cache.path()).entryList(QDir::Files), QStringList{QStringLiteral("SIMMOUSE01.json")});
+    // The store writes on a thread of its own: the thread that made it (the
+    // window's, in the program) turns no event loop for the next write.
+    writeThroughTheHost(backend, QByteArray::fromHex("0506"));
+    QElapsedTimer waited;
+    waited.start();
+    while (written() != QByteArray::fromHex("0506") && waited.elapsed() < TestWait::Ms)
+        QThread::msleep(5);
+    QCOMPARE(written(), QByteArray::fromHex("0506"));
 }
 
 void tst_SimMemoryStore::unusableFilesAreIgnored_data()
