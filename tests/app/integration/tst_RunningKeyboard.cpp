@@ -1,6 +1,6 @@
 // The demo's keyboard (Y700diy-98) in the program as a user runs it: listed,
 // opened and entered, with the device object the program made for it reading
-// and writing the keyboard's own memory.
+// and writing the keyboard's own memory; its pages taken apart when it is left.
 #include "ConfigManager.h"
 #include "ConfigureManager.h"
 #include "DeviceConfigEngine.h"
@@ -10,7 +10,14 @@
 #include "ProgramRig.h"
 #include "SimKeyboard.h"
 #include "TestMain.h"
+#include "TurnByTurnDeletion.h"
 #include "WindowThreadWrites.h"
+
+#include <QHash>
+#include <QQmlProperty>
+#include <QTimer>
+
+#include <algorithm>
 
 class tst_RunningKeyboard : public QObject
 {
@@ -29,6 +36,7 @@ private slots:
     void enteredKeyboardShowsItsPictureBeforeItsKeys();
     void keysAskedForBeforeTheirFrameAreAllThere_data();
     void keysAskedForBeforeTheirFrameAreAllThere();
+    void leftPagesGoAShareATurn();
 
 private:
     // The demo's keyboard by its cable, not plugged in yet.
@@ -230,6 +238,68 @@ void tst_RunningKeyboard::keysAskedForBeforeTheirFrameAreAllThere()
     QCOMPARE(keysUnderThePicture(), tableKeys);
     for (const QPointer<QQuickItem>& key : keyboard->keyItems())
         QCOMPARE(key->property("state").toString(), QStringLiteral("lighting"));
+}
+
+
+// Fault caught: a page of the keyboard that was left deleted whole in one turn
+// of the window's thread (the remap page, five hundred objects, cost 10 ms), or
+// a part of it left behind.
+void tst_RunningKeyboard::leftPagesGoAShareATurn()
+{
+    ProgramRig& rig = *m_rig;
+    const QString path = plugKeyboard();
+    QVERIFY(!path.isEmpty());
+    QVERIFY(rig.enter(path));
+    QPointer<QQuickItem> devicePage = rig.shown(QStringLiteral("devicePage"));
+    QVERIFY(devicePage);
+    QTRY_VERIFY_WITH_TIMEOUT(devicePage->property("allPagesMade").toBool(), ProgramRig::WaitMs);
+
+    // Every object of the module pages, and the turn each goes on; a part of a
+    // page larger than the share of a turn goes whole.
+    int turn = 0;
+    QHash<int, int> goneOnTurn;
+    QList<QPointer<QObject>> objects;
+    int largestPart = TurnByTurnDeletion::PartsPerTurn;
+    int largePages = 0;
+    QObject watcher;
+    QList<QQuickItem*> items;
+    ProgramRig::allItems(devicePage, &items);
+    for (QQuickItem* item : qAsConst(items)) {
+        auto* made = item->inherits("QQuickLoader") && item->property("pageId").isValid()
+                         ? item->property("item").value<QQuickItem*>()
+                         : nullptr;
+        if (!made)
+            continue;
+        QObjectList tree = made->findChildren<QObject*>();
+        tree.prepend(made);
+        largePages += tree.size() > TurnByTurnDeletion::PartsPerTurn ? 1 : 0;
+        for (QObject* part : made->children())
+            largestPart = std::max(largestPart, 1 + int(part->findChildren<QObject*>().size()));
+        for (QObject* object : qAsConst(tree)) {
+            objects.append(object);
+            connect(object, &QObject::destroyed, &watcher, [&] { ++goneOnTurn[turn]; });
+        }
+    }
+    QVERIFY(largePages > 0);
+    QTimer turns;
+    turns.setInterval(0);
+    connect(&turns, &QTimer::timeout, &watcher, [&turn] { ++turn; });
+    turns.start();
+
+    rig.manager()->setPageIndex(-1);
+    QQmlProperty(rig.item("switch_view"), QStringLiteral("currentIndexID")).write(0);
+    QVERIFY(rig.onDeviceList());
+    QTRY_VERIFY_WITH_TIMEOUT(devicePage.isNull(), ProgramRig::WaitMs);
+    turns.stop();
+    QVERIFY(std::all_of(objects.begin(), objects.end(), [](const QPointer<QObject>& o) { return o.isNull(); }));
+    for (auto it = goneOnTurn.cbegin(); it != goneOnTurn.cend(); ++it)
+        QVERIFY2(it.value() <= largestPart, qPrintable(QStringLiteral("%1 objects on turn %2, the largest part %3")
+                                                           .arg(it.value()).arg(it.key()).arg(largestPart)));
+
+    // Entered again, it gets pages of its own.
+    QVERIFY(rig.enter(path));
+    QVERIFY(rig.shown(QStringLiteral("devicePage")));
+    QVERIFY(rig.shown(QStringLiteral("kbLightingPage")));
 }
 
 KBAY_TEST_MAIN(tst_RunningKeyboard)
