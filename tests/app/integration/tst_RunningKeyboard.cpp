@@ -243,7 +243,7 @@ void tst_RunningKeyboard::keysAskedForBeforeTheirFrameAreAllThere()
 
 // Fault caught: a page of the keyboard that was left deleted whole in one turn
 // of the window's thread (the remap page, five hundred objects, cost 10 ms), or
-// a part of it left behind.
+// a part of it left behind, also when the keyboard is unplugged meanwhile.
 void tst_RunningKeyboard::leftPagesGoAShareATurn()
 {
     ProgramRig& rig = *m_rig;
@@ -285,18 +285,37 @@ void tst_RunningKeyboard::leftPagesGoAShareATurn()
     turns.setInterval(0);
     connect(&turns, &QTimer::timeout, &watcher, [&turn] { ++turn; });
     turns.start();
+    // The keyboard leaves on the turn after the first part of its pages went.
+    std::shared_ptr<SimDevice> keyboard;
+    for (const auto& device : rig.backend.devices()) {
+        if (QString::fromUtf8(device->commandPath()) == path)
+            keyboard = device;
+    }
+    QVERIFY(keyboard);
+    bool unpluggedDuringTeardown = false;
+    connect(objects.first(), &QObject::destroyed, &watcher, [&] {
+        QTimer::singleShot(0, &watcher, [&] {
+            unpluggedDuringTeardown = !devicePage.isNull();
+            keyboard->unplug();
+        });
+    });
 
     rig.manager()->setPageIndex(-1);
     QQmlProperty(rig.item("switch_view"), QStringLiteral("currentIndexID")).write(0);
     QVERIFY(rig.onDeviceList());
     QTRY_VERIFY_WITH_TIMEOUT(devicePage.isNull(), ProgramRig::WaitMs);
     turns.stop();
+    QVERIFY(unpluggedDuringTeardown);
     QVERIFY(std::all_of(objects.begin(), objects.end(), [](const QPointer<QObject>& o) { return o.isNull(); }));
     for (auto it = goneOnTurn.cbegin(); it != goneOnTurn.cend(); ++it)
         QVERIFY2(it.value() <= largestPart, qPrintable(QStringLiteral("%1 objects on turn %2, the largest part %3")
                                                            .arg(it.value()).arg(it.key()).arg(largestPart)));
+    QTRY_VERIFY_WITH_TIMEOUT(rig.rowOf(path) < 0, ProgramRig::WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.manager()->retiredManagerCount(), 0, ProgramRig::WaitMs);
 
-    // Entered again, it gets pages of its own.
+    // Plugged back and entered again, it gets pages of its own.
+    keyboard->plugIn();
+    QVERIFY(rig.waitListedAndOpen(path));
     QVERIFY(rig.enter(path));
     QVERIFY(rig.shown(QStringLiteral("devicePage")));
     QVERIFY(rig.shown(QStringLiteral("kbLightingPage")));
