@@ -20,9 +20,10 @@ class SimDevice;
 // burst of reports coalesce into one, WriteDelayMs after the first) and at the
 // end. The writes while the program runs are done on a thread of the store's
 // own: encoding and writing a keyboard's flash costs milliseconds that the
-// window's thread, which makes the store, does not give. A file is written to a temporary file that then replaces it. A file that
-// cannot be read, is no state file or belongs to another device is ignored with
-// a log line, and the device starts as its scenario describes it.
+// window's thread, which makes the store, does not give. A file is written to a
+// temporary file that then replaces it. A file that cannot be read, is no state
+// file or belongs to another device is ignored with a log line, and the device
+// starts as its scenario describes it.
 class SimMemoryStore
 {
 public:
