@@ -618,6 +618,9 @@ void DeviceListManager::slotInternetDeviceDataChanged(DeviceDataInfo dataInfo, i
 
 QString DeviceListManager::getDeviceImg(QString deviceName)
 {
+    const auto known = m_deviceImages.constFind(deviceName);
+    if (known != m_deviceImages.constEnd())
+        return known.value();
     bool ok = false;
     const QJsonObject profile = readProfile(deviceName, &ok);
     if (!ok) {
@@ -627,9 +630,13 @@ QString DeviceListManager::getDeviceImg(QString deviceName)
             m_missingProfiles.insert(deviceName);
             qDebug().noquote() << "loadDeviceConfig(): Failed." << DeviceProfile::resourcePath(deviceName);
         }
+        m_deviceImages.insert(deviceName, deviceName);
         return deviceName;
     }
-    return profile.value(QStringLiteral("image")).toObject().value(QStringLiteral("src")).toVariant().toString();
+    const QString image
+        = profile.value(QStringLiteral("image")).toObject().value(QStringLiteral("src")).toVariant().toString();
+    m_deviceImages.insert(deviceName, image);
+    return image;
 }
 
 void DeviceListManager::loadDeviceParams()

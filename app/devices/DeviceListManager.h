@@ -3,6 +3,7 @@
 #include "DeviceDataInfo.h"
 #include "DeviceModel.h"
 
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QPointer>
@@ -216,4 +217,8 @@ private:
     int m_insertAt = -1;
     // Models whose missing device profile has been logged.
     QSet<QString> m_missingProfiles;
+    // The picture name of each model asked for: the profiles are built into the
+    // program, and the pages' bindings ask again at every evaluation (each
+    // language switch evaluates them all).
+    QHash<QString, QString> m_deviceImages;
 };

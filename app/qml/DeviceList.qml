@@ -11,11 +11,11 @@ Item {
     id: page
     objectName: "deviceListPage"
     property real s: 1
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     readonly property bool light: themeManager ? themeManager.currentTheme === "LightTheme.qml" : true
-    readonly property var listManager: typeof device_list_HL !== "undefined" ? device_list_HL : null
-    readonly property var deviceManager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
+    readonly property QtObject listManager: typeof device_list_HL !== "undefined" ? device_list_HL : null
+    readonly property QtObject deviceManager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
     readonly property var deviceModel: listManager ? listManager.deviceModel : null
     readonly property int rowCount: deviceModel ? deviceModel.count : 0
     readonly property int adCount: listManager ? listManager.adCount : 0

@@ -9,10 +9,10 @@ Item {
     id: devicePage
     objectName: "devicePage"
     property real s: 1
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     readonly property bool light: themeManager ? themeManager.currentTheme === "LightTheme.qml" : true
-    readonly property var manager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
+    readonly property QtObject manager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
 
     // The module pages by id; the device families fill in their pages.
     readonly property var modulePages: ({

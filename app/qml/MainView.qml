@@ -7,8 +7,8 @@ Item {
     id: root
     objectName: "mainView"
     readonly property real s: window ? window.scale : 1
-    readonly property var theme: themeFiles.current
-    readonly property var fonts: fontLoader.item
+    readonly property QtObject theme: themeFiles.current
+    readonly property QtObject fonts: fontLoader.item
 
     // The theme not shown is made once every layer is there (after the start).
     ThemeFiles { id: themeFiles; file: themeManager.currentTheme; prepared: root.allPartsMade }

@@ -6,8 +6,8 @@ Item {
     id: root
     objectName: "trayMenu"
     readonly property real s: window ? window.scale : 1
-    readonly property var theme: themeLoader.item
-    readonly property var fonts: fontLoader.item
+    readonly property QtObject theme: themeLoader.item
+    readonly property QtObject fonts: fontLoader.item
     readonly property var deviceModel: device_list_HL ? device_list_HL.deviceModel : null
     property int deviceCount: 0
     readonly property int buttonCount: (window && window.isUserControlScale) ? 4 : 3

@@ -538,9 +538,30 @@ void ViewHandler::onLanguageChanged(const QString& langName)
 {
     emit languageChanged();
     // A one-pixel nudge makes the QML content lay itself out again for the new
-    // texts; the next move or scale change restores the scaled size.
-    const int delta = langName == QLatin1String("zh_CN") ? 1 : -1;
-    resize(m_scaledWidth + delta, m_scaledHeight + delta);
+    // texts; the next move or scale change restores the scaled size. It waits
+    // for the next frame, which shows the new texts: a change of the window's
+    // size lays out every page again and holds this thread until a whole frame
+    // of the new size is drawn, and the turn of the switch carries the texts
+    // already. A second switch before that frame changes only the direction.
+    // A window not on screen (not shown yet, hidden in the tray) draws no
+    // frame and is nudged at once.
+    m_languageNudge = langName == QLatin1String("zh_CN") ? 1 : -1;
+    if (!m_languageNudgeDue)
+        m_languageNudgeDue = connect(this, &QQuickWindow::frameSwapped, this, &ViewHandler::nudgeSize,
+                                     Qt::QueuedConnection);
+    if (isExposed())
+        update();
+    else
+        nudgeSize();
+}
+
+void ViewHandler::nudgeSize()
+{
+    if (!m_languageNudgeDue)
+        return;
+    disconnect(m_languageNudgeDue);
+    m_languageNudgeDue = {};
+    resize(m_scaledWidth + m_languageNudge, m_scaledHeight + m_languageNudge);
 }
 
 // ---- window handling
@@ -586,6 +607,8 @@ void ViewHandler::moveEvent(QMoveEvent* event)
 void ViewHandler::hideEvent(QHideEvent* event)
 {
     Q_UNUSED(event)
+    // A hidden window draws no frame: the nudge of a language switch is made now.
+    nudgeSize();
     // A window that was never shown answers a hide with another hide event: it
     // is hidden already.
     if (isVisible())

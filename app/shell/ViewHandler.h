@@ -247,6 +247,7 @@ private:
     void showTip();
     void setTipTexts(int kind, const QVariantMap& data);
     bool isInTitleBand(int x, int y) const;
+    void nudgeSize();
 
     int m_pressX = 0;
     int m_pressY = 0;
@@ -260,6 +261,10 @@ private:
     int m_baseHeight;
     int m_scaledWidth;
     int m_scaledHeight;
+    // The one-pixel nudge of the last language switch, due after the next frame
+    // while the connection holds.
+    int m_languageNudge = 0;
+    QMetaObject::Connection m_languageNudgeDue;
     QPointer<LanguageManager> m_languageManager;
     QPointer<PromptManager> m_promptManager;
     ThemeManager* m_themeManager = nullptr;

@@ -9,9 +9,9 @@ Item {
     id: popupLayer
     objectName: "accountPopups"
     property real s: 1
-    property var theme
-    property var fonts
-    readonly property var manager: typeof login_manager !== "undefined" ? login_manager : null
+    property QtObject theme
+    property QtObject fonts
+    readonly property QtObject manager: typeof login_manager !== "undefined" ? login_manager : null
     readonly property bool registered: manager ? manager.regisSuccess : false
     readonly property bool anyOpen: loginPage.visible || userPopup.visible || forgotPopup.visible
                                     || changePopup.visible || bindWechatPopup.visible

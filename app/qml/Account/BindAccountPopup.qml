@@ -6,9 +6,9 @@ import QtQuick 2.15
 // shows its message, green for a success and red for a failure.
 Rectangle {
     id: popup
-    property var manager: typeof login_manager !== "undefined" ? login_manager : null
-    property var theme
-    property var fonts
+    property QtObject manager: typeof login_manager !== "undefined" ? login_manager : null
+    property QtObject theme
+    property QtObject fonts
     property real s: typeof window !== "undefined" && window ? window.scale : 1
     readonly property string tip: manager ? manager.poPupTip : ""
     readonly property bool tipIsSuccess: manager ? manager.tureTip : false

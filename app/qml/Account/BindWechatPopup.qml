@@ -6,9 +6,9 @@ import QtQuick 2.15
 // A code that could not be fetched says why and offers the retry.
 Rectangle {
     id: popup
-    property var manager: typeof login_manager !== "undefined" ? login_manager : null
-    property var theme
-    property var fonts
+    property QtObject manager: typeof login_manager !== "undefined" ? login_manager : null
+    property QtObject theme
+    property QtObject fonts
     property real s: typeof window !== "undefined" && window ? window.scale : 1
     readonly property string qrUrl: manager ? manager.wechatQRUrl : ""
     readonly property string tip: manager ? manager.poPupTip : ""

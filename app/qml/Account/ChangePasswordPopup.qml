@@ -8,9 +8,9 @@ Rectangle {
     id: popup
     objectName: "changePasswordPopup"
     property real s: typeof window !== "undefined" && window ? window.scale : 1
-    property var theme
-    property var fonts
-    property var manager: typeof login_manager !== "undefined" ? login_manager : null
+    property QtObject theme
+    property QtObject fonts
+    property QtObject manager: typeof login_manager !== "undefined" ? login_manager : null
     readonly property string tip: manager ? manager.poPupTip : ""
     readonly property bool tipIsSuccess: manager ? manager.tureTip : false
 

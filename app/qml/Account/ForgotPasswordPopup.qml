@@ -9,9 +9,9 @@ Rectangle {
     id: popup
     objectName: "forgotPasswordPopup"
     property real s: typeof window !== "undefined" && window ? window.scale : 1
-    property var theme
-    property var fonts
-    property var manager: typeof login_manager !== "undefined" ? login_manager : null
+    property QtObject theme
+    property QtObject fonts
+    property QtObject manager: typeof login_manager !== "undefined" ? login_manager : null
     // The wait before another code may be sent, in ticks of countdownIntervalMs.
     property int resendSeconds: 60
     property int countdownIntervalMs: 1000
@@ -97,7 +97,7 @@ Rectangle {
     component Tip: Row {
         id: tip
         property real s: 1
-        property var fonts
+        property QtObject fonts
         property string text
         property bool success: false
         objectName: "popupTip"
@@ -124,8 +124,8 @@ Rectangle {
 
     component Field: Rectangle {
         property real s: 1
-        property var theme
-        property var fonts
+        property QtObject theme
+        property QtObject fonts
         property alias input: input
         property alias placeholder: hint.text
         width: parent ? parent.width : 0
@@ -158,7 +158,7 @@ Rectangle {
     component Button: Rectangle {
         id: button
         property real s: 1
-        property var fonts
+        property QtObject fonts
         property alias label: text.text
         property bool primary: false
         signal clicked()

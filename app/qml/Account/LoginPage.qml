@@ -13,9 +13,9 @@ Rectangle {
     id: page
     objectName: "loginPage"
     property real s: typeof window !== "undefined" && window ? window.scale : 1
-    property var theme
-    property var fonts
-    property var manager: typeof login_manager !== "undefined" ? login_manager : null
+    property QtObject theme
+    property QtObject fonts
+    property QtObject manager: typeof login_manager !== "undefined" ? login_manager : null
     property int tipClearMs: 5000
     // 0: account and password, 1: scan code.
     property int tabIndex: 0

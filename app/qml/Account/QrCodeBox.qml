@@ -9,8 +9,8 @@ Rectangle {
     property string url
     property string failure
     property bool active: true
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property real s: 1
     signal retry()
 

@@ -8,9 +8,9 @@ Column {
     id: form
     objectName: "registerPage"
     property real s: 1
-    property var theme
-    property var fonts
-    property var manager: null
+    property QtObject theme
+    property QtObject fonts
+    property QtObject manager: null
     property string tip
     // What the account service accepts in each field.
     readonly property var allowed: /^[a-zA-Z0-9!?@#¥%&*().]*$/

@@ -9,9 +9,9 @@ Rectangle {
     id: popup
     objectName: "userPopup"
     property real s: typeof window !== "undefined" && window ? window.scale : 1
-    property var theme
-    property var fonts
-    property var manager: typeof login_manager !== "undefined" ? login_manager : null
+    property QtObject theme
+    property QtObject fonts
+    property QtObject manager: typeof login_manager !== "undefined" ? login_manager : null
     readonly property string account: manager ? manager.userAccount : ""
     readonly property string nickname: manager ? manager.nickName : ""
     // The account object has both a property and an invokable of this name.
@@ -74,8 +74,8 @@ Rectangle {
     component InfoRow: Row {
         id: row
         property real s: 1
-        property var theme
-        property var fonts
+        property QtObject theme
+        property QtObject fonts
         property string label
         property string value
         width: parent ? parent.width : 0

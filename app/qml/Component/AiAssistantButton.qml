@@ -6,10 +6,10 @@ import QtQuick 2.15
 // download's progress bar (with its cancel mark) until the download ends.
 Item {
     id: button
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property real s: 1
-    readonly property var manager: typeof ai_assistant_manager !== "undefined" ? ai_assistant_manager : null
+    readonly property QtObject manager: typeof ai_assistant_manager !== "undefined" ? ai_assistant_manager : null
     readonly property bool installed: manager !== null && manager.installed
     readonly property bool downloading: manager !== null && manager.downloading
     // Received bytes over the announced size; 0 while the size is unknown (-1).

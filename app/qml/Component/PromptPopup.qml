@@ -6,7 +6,7 @@ Rectangle {
     property real s: window ? window.scale : 1
     property string state_: "normal"
     property alias text: label.text
-    property var fonts
+    property QtObject fonts
     readonly property bool isTip: state_ === "tip"
 
     function looks(state) {

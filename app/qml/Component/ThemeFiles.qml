@@ -15,10 +15,10 @@ Item {
     property bool prepared: false
     readonly property string lightFile: "LightTheme.qml"
     readonly property string darkFile: "DarkTheme.qml"
-    readonly property var chosen: file === darkFile ? dark.item : file === lightFile ? light.item : other.item
+    readonly property QtObject chosen: file === darkFile ? dark.item : file === lightFile ? light.item : other.item
     // At the first choice of a theme its object is made in the same turn; the
     // one shown before stands in until then, so that no page sees no theme.
-    readonly property var current: chosen ? chosen
+    readonly property QtObject current: chosen ? chosen
                                           : (file === darkFile || file === lightFile) ? (light.item || dark.item) : null
     visible: false
 

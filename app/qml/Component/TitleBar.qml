@@ -4,14 +4,14 @@ import QtQuick 2.15
 // buttons. The band between the buttons drags the window (done by the window).
 Item {
     id: bar
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property real s: 1
     // The current configuration of the selected device, which opens the profiles page.
-    readonly property var profiles: typeof configure_Manager !== "undefined" ? configure_Manager : null
+    readonly property QtObject profiles: typeof configure_Manager !== "undefined" ? configure_Manager : null
     // The account: "Log in" while logged out, the nickname (or the account name)
     // while logged in; a click opens the user centre.
-    readonly property var account: typeof login_manager !== "undefined" ? login_manager : null
+    readonly property QtObject account: typeof login_manager !== "undefined" ? login_manager : null
     readonly property bool loggedIn: account ? account.loginSuccess : false
     readonly property string accountLabel: !loggedIn ? qsTr("Log in")
                                                      : (account.nickName !== "" ? account.nickName : account.userAccount)

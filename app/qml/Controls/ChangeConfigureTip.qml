@@ -7,8 +7,8 @@ import "../Component"
 Window {
     id: tip
     readonly property real s: window ? window.scale : 1
-    readonly property var theme: themeFiles.current
-    readonly property var fonts: fontLoader.item
+    readonly property QtObject theme: themeFiles.current
+    readonly property QtObject fonts: fontLoader.item
 
     width: 350 * s
     height: 140 * s

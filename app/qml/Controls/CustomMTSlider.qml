@@ -11,7 +11,7 @@ import QtQuick 2.15
 Item {
     id: slider
     property real s: 1
-    property var theme
+    property QtObject theme
     property real from: 0.05
     property real to: 3.3
     property real value: from

@@ -6,8 +6,8 @@ import QtQuick 2.15
 Rectangle {
     id: popup
     property real s: typeof window !== "undefined" && window ? window.scale : 1
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property string m_title: qsTr("Delete Custom Lighting Effect")
     property string m_prompt: qsTr("Confirm deletion of this lighting effect. Once deleted, it must be re-added and cannot be recovered.")
     property string m_leftBtnText: qsTr("Cancel")

@@ -12,7 +12,7 @@ import "qrc:/KeyBoard/Remap/DksLogic.js" as Dks
 Slider {
     id: slider
     property real s: 1
-    property var theme
+    property QtObject theme
     property real physicalTravel: 350
     property int level: 0
     // The level shown: a held handle kept within 22 to 204.

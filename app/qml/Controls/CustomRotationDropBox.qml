@@ -5,7 +5,7 @@ Rectangle {
     id: box
     objectName: "customRotationDropBox"
     property real s: 1
-    property var theme
+    property QtObject theme
     property var buttonItems: []
     property string selectedText: ""
     property real matrixWidth: 110

@@ -7,7 +7,7 @@ import QtQuick 2.15
 Item {
     id: slider
     property real s: 1
-    property var theme
+    property QtObject theme
     property int physicalTravel: 350
     property int sensitivity: 7
     property bool allowSmall: false

@@ -7,7 +7,7 @@ import QtQuick.Controls 2.15
 Slider {
     id: slider
     property real s: 1
-    property var theme
+    property QtObject theme
     signal m_moved()
     width: 253 * s
     height: 20 * s

@@ -5,8 +5,8 @@ import QtQuick 2.15
 Rectangle {
     id: button
     property real s: 1
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property bool accent: false
     property alias text: label.text
     readonly property bool hovered: area.hovered

@@ -6,7 +6,7 @@ import QtQuick 2.15
 Item {
     id: toggleButton
     property real s: typeof window !== "undefined" && window ? window.scale : 1
-    property var theme
+    property QtObject theme
     property bool checked: false
     property bool checkable: true
     readonly property bool hovered: area.hovered

@@ -8,8 +8,8 @@ import QtQuick.Controls 2.15
 Rectangle {
     id: popup
     property real s: typeof window !== "undefined" && window ? window.scale : 1
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property string m_content: ""
     property var m_model
     property int currentIndex: 0

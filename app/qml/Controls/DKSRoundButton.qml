@@ -15,7 +15,7 @@ Item {
     property real m_x: 0
     property real m_y: 0
     property real m_angle: 0
-    property var manager: typeof kb_remap_manager !== "undefined" ? kb_remap_manager : null
+    property QtObject manager: typeof kb_remap_manager !== "undefined" ? kb_remap_manager : null
     property color activatedColor: "#97B9FF"
     readonly property bool carrying: manager ? manager.displayed : false
     readonly property bool hovered: area.containsMouse

@@ -21,8 +21,8 @@ Button {
     property int stype: 0
     property int index: -1
 
-    readonly property var manager: typeof kb_remap_manager !== "undefined" ? kb_remap_manager : null
-    readonly property var theme: parent && parent.theme !== undefined ? parent.theme : null
+    readonly property QtObject manager: typeof kb_remap_manager !== "undefined" ? kb_remap_manager : null
+    readonly property QtObject theme: parent && parent.theme !== undefined ? parent.theme : null
     readonly property real s: parent && parent.s !== undefined ? parent.s : 1
     readonly property bool light: typeof themeManager === "undefined" || !themeManager
                                   || themeManager.currentTheme !== "DarkTheme.qml"

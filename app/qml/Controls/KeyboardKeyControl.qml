@@ -33,7 +33,7 @@ Item {
     property int skinMode: typeof themeManager !== "undefined" && themeManager ? themeManager.themeFlag : 0
     property int skinModeFlag: -1
     onSkinModeChanged: skinModeFlag = skinMode
-    property var theme: parent && parent.theme !== undefined ? parent.theme : null
+    property QtObject theme: parent && parent.theme !== undefined ? parent.theme : null
 
     // The states' groups, compared without making a list each time a key
     // changes its state (a page shown sets a hundred of them).
@@ -56,7 +56,7 @@ Item {
         State { name: "calibration1" }, State { name: "calibration2" }
     ]
 
-    readonly property var remap: typeof kb_remap_manager !== "undefined" ? kb_remap_manager : null
+    readonly property QtObject remap: typeof kb_remap_manager !== "undefined" ? kb_remap_manager : null
     readonly property bool carried: remap ? remap.displayed : false
     // The hover popups, made the first time the pointer is over the key.
     readonly property bool popupHovered: popups.item ? popups.item.containsMouse : false

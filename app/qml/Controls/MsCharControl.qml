@@ -22,9 +22,9 @@ Item {
     property int type: 0
     property int stype: 0
 
-    readonly property var manager: typeof ms_remap_manager !== "undefined" ? ms_remap_manager : null
-    readonly property var theme: parent && parent.theme !== undefined ? parent.theme : null
-    readonly property var fonts: parent && parent.fonts !== undefined ? parent.fonts : null
+    readonly property QtObject manager: typeof ms_remap_manager !== "undefined" ? ms_remap_manager : null
+    readonly property QtObject theme: parent && parent.theme !== undefined ? parent.theme : null
+    readonly property QtObject fonts: parent && parent.fonts !== undefined ? parent.fonts : null
     readonly property real s: parent && parent.s !== undefined ? parent.s : 1
     readonly property bool light: typeof themeManager === "undefined" || !themeManager
                                   || themeManager.currentTheme === "LightTheme.qml"

@@ -9,7 +9,7 @@ Rectangle {
     id: popup
     objectName: "renamePopup"
     property real s: 1
-    property var theme
+    property QtObject theme
     property string m_title: qsTr("Image naming")
     property string m_leftBtnText: qsTr("Cancel")
     property string m_rightBtnText: qsTr("Upload and save")

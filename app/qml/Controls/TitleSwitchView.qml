@@ -8,8 +8,8 @@ import QtQuick 2.15
 Item {
     id: view
     property real s: typeof window !== "undefined" && window ? window.scale : 1
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property var model
     property int currentIndex: 0
     property bool delegateVisible: true

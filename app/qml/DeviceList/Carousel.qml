@@ -7,7 +7,7 @@ import "../Component"
 Item {
     id: carousel
     property real s: 1
-    property var theme
+    property QtObject theme
     property bool active: false
     property var imageUrls: []
     property var jumpUrls: []

@@ -9,8 +9,8 @@ Popup {
     id: popup
     objectName: "overviewPopup"
     property real s: 1
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property bool light: true
     property int deviceType: -1
     // A mouse alone shows only its own module; behind a station it can switch.

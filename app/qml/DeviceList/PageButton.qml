@@ -4,7 +4,7 @@ import QtQuick 2.15
 Rectangle {
     id: button
     property real s: 1
-    property var theme
+    property QtObject theme
     property alias text: label.text
     signal clicked()
     width: label.implicitWidth + 40 * s

@@ -9,8 +9,8 @@ Rectangle {
     id: thumb
     objectName: "thumbnail" + rowIndex
     property real s: 1
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property bool light: true
     property bool selected: false
     property int rowIndex: -1

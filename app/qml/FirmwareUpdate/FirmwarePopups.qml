@@ -10,13 +10,13 @@ Item {
     id: popupLayer
     objectName: "firmwarePopups"
     property real s: 1
-    property var theme
-    readonly property var listManager: typeof device_list_HL !== "undefined" ? device_list_HL : null
+    property QtObject theme
+    readonly property QtObject listManager: typeof device_list_HL !== "undefined" ? device_list_HL : null
     readonly property string productSeries: listManager ? listManager.productSeries : ""
-    readonly property var kbManager: typeof kb_set_manager !== "undefined" ? kb_set_manager : null
-    readonly property var msManager: typeof ms_set_manager !== "undefined" ? ms_set_manager : null
-    readonly property var hsManager: typeof hp_settings_manager !== "undefined" ? hp_settings_manager : null
-    readonly property var stManager: typeof st_setting_manager !== "undefined" ? st_setting_manager : null
+    readonly property QtObject kbManager: typeof kb_set_manager !== "undefined" ? kb_set_manager : null
+    readonly property QtObject msManager: typeof ms_set_manager !== "undefined" ? ms_set_manager : null
+    readonly property QtObject hsManager: typeof hp_settings_manager !== "undefined" ? hp_settings_manager : null
+    readonly property QtObject stManager: typeof st_setting_manager !== "undefined" ? st_setting_manager : null
     // Whether the dimming layer or the transfer bar is up. They are kept here,
     // not read back from the children's visible: a child of a hidden item
     // reads as hidden, so this layer would never become visible.
@@ -164,7 +164,7 @@ Item {
         anchors.topMargin: 12 * popupLayer.s
         s: popupLayer.s
         // The macro manager of the selected device: the keyboard's for a keyboard, else the mouse's.
-        readonly property var macroManager: {
+        readonly property QtObject macroManager: {
             var keyboard = typeof device_manager_HL !== "undefined" && device_manager_HL
                            && device_manager_HL.deviceType === 0
             if (keyboard)

@@ -8,7 +8,7 @@ import "FirmwareTexts.js" as Texts
 Rectangle {
     id: popup
     property real s: 1
-    property var theme
+    property QtObject theme
     property int value: 0
     property bool failed: false
     property string reason: ""

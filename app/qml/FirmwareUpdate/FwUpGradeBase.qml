@@ -5,8 +5,8 @@ import QtQuick 2.15
 Rectangle {
     id: popup
     property real s: 1
-    property var theme
-    property var manager: null
+    property QtObject theme
+    property QtObject manager: null
     property string title: qsTr("Firmware update")
     property string text: ""
     property string extraText: ""

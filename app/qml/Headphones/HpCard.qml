@@ -4,8 +4,8 @@ import QtQuick 2.15
 Rectangle {
     id: card
     property real s: 1
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property string title: ""
     radius: 14 * s
     color: theme ? theme.color7 : "#FFFFFF"

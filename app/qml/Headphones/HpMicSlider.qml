@@ -6,8 +6,8 @@ import QtQuick.Controls 2.15
 Item {
     id: control
     property real s: 1
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property int from: 0
     property int to: 100
     property int value: 0

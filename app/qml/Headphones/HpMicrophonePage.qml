@@ -8,13 +8,13 @@ Item {
     id: page
     objectName: "HpMicrophonePage"
     property real s: 1
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property int pageIndex: -1
-    property var manager: typeof hp_microphone_manager !== "undefined" ? hp_microphone_manager : null
-    property var audioManager: typeof hp_audio_manager !== "undefined" ? hp_audio_manager : null
-    property var deviceManager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
-    property var configureManager: typeof configure_Manager !== "undefined" ? configure_Manager : null
+    property QtObject manager: typeof hp_microphone_manager !== "undefined" ? hp_microphone_manager : null
+    property QtObject audioManager: typeof hp_audio_manager !== "undefined" ? hp_audio_manager : null
+    property QtObject deviceManager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
+    property QtObject configureManager: typeof configure_Manager !== "undefined" ? configure_Manager : null
     readonly property bool tz4: audioManager ? audioManager.deviceName === "TZ4" : false
     readonly property bool micOn: manager ? manager.micState === 1 : false
 

@@ -9,12 +9,12 @@ Item {
     id: page
     objectName: "HpSettingsPage"
     property real s: 1
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property int pageIndex: -1
-    property var manager: typeof hp_settings_manager !== "undefined" ? hp_settings_manager : null
-    property var deviceManager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
-    property var configureManager: typeof configure_Manager !== "undefined" ? configure_Manager : null
+    property QtObject manager: typeof hp_settings_manager !== "undefined" ? hp_settings_manager : null
+    property QtObject deviceManager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
+    property QtObject configureManager: typeof configure_Manager !== "undefined" ? configure_Manager : null
     readonly property bool wired: manager ? manager.isWired : true
     readonly property real margin: 24 * s
 

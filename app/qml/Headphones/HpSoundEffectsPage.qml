@@ -6,12 +6,12 @@ Item {
     id: page
     objectName: "HpSoundEffectsPage"
     property real s: 1
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property int pageIndex: -1
-    property var manager: typeof sound_effects_manager !== "undefined" ? sound_effects_manager : null
-    property var deviceManager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
-    property var configureManager: typeof configure_Manager !== "undefined" ? configure_Manager : null
+    property QtObject manager: typeof sound_effects_manager !== "undefined" ? sound_effects_manager : null
+    property QtObject deviceManager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
+    property QtObject configureManager: typeof configure_Manager !== "undefined" ? configure_Manager : null
 
     function loadInfo() {
         if (manager && (!deviceManager || deviceManager.pageIndex === pageIndex))

@@ -14,13 +14,13 @@ Item {
     objectName: "kbLightingPage"
     property int pageIndex: 0
     property real s: 1
-    property var theme
-    property var fonts
-    property var manager: typeof kb_lighting_manager !== "undefined" ? kb_lighting_manager : null
-    readonly property var keyboardView: typeof kb_service_manager !== "undefined" ? kb_service_manager : null
-    readonly property var travelManager: typeof kb_travelDistance_manager !== "undefined" ? kb_travelDistance_manager : null
-    readonly property var deviceManager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
-    readonly property var profiles: typeof configure_Manager !== "undefined" ? configure_Manager : null
+    property QtObject theme
+    property QtObject fonts
+    property QtObject manager: typeof kb_lighting_manager !== "undefined" ? kb_lighting_manager : null
+    readonly property QtObject keyboardView: typeof kb_service_manager !== "undefined" ? kb_service_manager : null
+    readonly property QtObject travelManager: typeof kb_travelDistance_manager !== "undefined" ? kb_travelDistance_manager : null
+    readonly property QtObject deviceManager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
+    readonly property QtObject profiles: typeof configure_Manager !== "undefined" ? configure_Manager : null
     readonly property string deviceName: deviceManager ? String(deviceManager.deviceName) : ""
     readonly property string zone: manager ? manager.moduleName : ""
     // The other zones' layouts are made the first time their zone is shown, and

@@ -9,11 +9,11 @@ Item {
     objectName: "kbPerformancePage"
     property int pageIndex: 1
     property real s: 1
-    property var theme
-    property var manager: typeof kb_performance_manager !== "undefined" ? kb_performance_manager : null
-    readonly property var travelManager: typeof kb_travelDistance_manager !== "undefined" ? kb_travelDistance_manager : null
-    readonly property var deviceManager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
-    readonly property var profiles: typeof configure_Manager !== "undefined" ? configure_Manager : null
+    property QtObject theme
+    property QtObject manager: typeof kb_performance_manager !== "undefined" ? kb_performance_manager : null
+    readonly property QtObject travelManager: typeof kb_travelDistance_manager !== "undefined" ? kb_travelDistance_manager : null
+    readonly property QtObject deviceManager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
+    readonly property QtObject profiles: typeof configure_Manager !== "undefined" ? configure_Manager : null
     readonly property bool autoOn: manager ? manager.autoSupernucleus && (manager.wired || manager.charged) : false
     readonly property int shownMode: manager ? (autoOn ? 1 : manager.mode) : 3
     // The design's size; the device page's loader gives the page the whole page

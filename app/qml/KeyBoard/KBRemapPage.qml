@@ -13,14 +13,14 @@ Item {
     objectName: "kbRemapPage"
     property int pageIndex: 0
     property real s: 1
-    property var theme
-    property var fonts
-    property var manager: typeof kb_remap_manager !== "undefined" ? kb_remap_manager : null
-    property var macroManager: typeof kb_macro_manager !== "undefined" ? kb_macro_manager : null
-    readonly property var keyboardView: typeof kb_service_manager !== "undefined" ? kb_service_manager : null
-    readonly property var travelManager: typeof kb_travelDistance_manager !== "undefined" ? kb_travelDistance_manager : null
-    readonly property var deviceManager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
-    readonly property var profiles: typeof configure_Manager !== "undefined" ? configure_Manager : null
+    property QtObject theme
+    property QtObject fonts
+    property QtObject manager: typeof kb_remap_manager !== "undefined" ? kb_remap_manager : null
+    property QtObject macroManager: typeof kb_macro_manager !== "undefined" ? kb_macro_manager : null
+    readonly property QtObject keyboardView: typeof kb_service_manager !== "undefined" ? kb_service_manager : null
+    readonly property QtObject travelManager: typeof kb_travelDistance_manager !== "undefined" ? kb_travelDistance_manager : null
+    readonly property QtObject deviceManager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
+    readonly property QtObject profiles: typeof configure_Manager !== "undefined" ? configure_Manager : null
     readonly property string moduleName: manager ? manager.moduleName : "Common"
     readonly property string deviceName: manager ? manager.deviceName : ""
     readonly property real bottomRowHeight: 270 * s
@@ -96,7 +96,7 @@ Item {
         Rectangle {
             id: keyboardHolder
             objectName: "keyboardHolder"
-            property var theme: page.theme
+            property QtObject theme: page.theme
             anchors.centerIn: parent
             width: page.keyboardView ? page.keyboardView.width : 0
             height: page.keyboardView ? page.keyboardView.height : 0

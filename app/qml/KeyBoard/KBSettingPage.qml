@@ -10,12 +10,12 @@ Item {
     objectName: "kbSettingPage"
     property int pageIndex: 4
     property real s: 1
-    property var theme
-    property var fonts
-    readonly property var manager: typeof kb_set_manager !== "undefined" ? kb_set_manager : null
-    readonly property var travelManager: typeof kb_travelDistance_manager !== "undefined" ? kb_travelDistance_manager : null
-    readonly property var deviceManager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
-    readonly property var profiles: typeof configure_Manager !== "undefined" ? configure_Manager : null
+    property QtObject theme
+    property QtObject fonts
+    readonly property QtObject manager: typeof kb_set_manager !== "undefined" ? kb_set_manager : null
+    readonly property QtObject travelManager: typeof kb_travelDistance_manager !== "undefined" ? kb_travelDistance_manager : null
+    readonly property QtObject deviceManager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
+    readonly property QtObject profiles: typeof configure_Manager !== "undefined" ? configure_Manager : null
     readonly property bool wired: manager ? manager.isWired : true
     readonly property string deviceName: manager ? manager.deviceName : ""
     readonly property bool showsRate: ["Y700diy-75", "Y700diy-87", "Y700diy-98", "Y700diy-98 LRV"].indexOf(deviceName) >= 0

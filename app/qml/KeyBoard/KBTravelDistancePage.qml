@@ -9,12 +9,12 @@ Item {
     objectName: "kbTravelDistancePage"
     property int pageIndex: 5
     property real s: 1
-    property var theme
-    property var fonts
-    readonly property var manager: typeof kb_travelDistance_manager !== "undefined" ? kb_travelDistance_manager : null
-    readonly property var keyboardView: typeof kb_service_manager !== "undefined" ? kb_service_manager : null
-    readonly property var deviceManager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
-    readonly property var profiles: typeof configure_Manager !== "undefined" ? configure_Manager : null
+    property QtObject theme
+    property QtObject fonts
+    readonly property QtObject manager: typeof kb_travelDistance_manager !== "undefined" ? kb_travelDistance_manager : null
+    readonly property QtObject keyboardView: typeof kb_service_manager !== "undefined" ? kb_service_manager : null
+    readonly property QtObject deviceManager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
+    readonly property QtObject profiles: typeof configure_Manager !== "undefined" ? configure_Manager : null
     readonly property bool cafe: keyboardView ? keyboardView.productSeries === "Cybercafe" : false
     readonly property bool globalLocked: cafe && manager && manager.globalRTConfigID !== 3
     readonly property real bottomHeight: 330 * s
@@ -55,7 +55,7 @@ Item {
         Rectangle {
             id: keyboardHolder
             objectName: "keyboardHolder"
-            property var theme: page.theme
+            property QtObject theme: page.theme
             anchors.centerIn: parent
             width: page.keyboardView ? page.keyboardView.width : 0
             height: page.keyboardView ? page.keyboardView.height : 0

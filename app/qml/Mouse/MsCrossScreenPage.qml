@@ -12,14 +12,14 @@ Item {
     id: page
     objectName: "MsCrossScreenPage"
     property real s: 1
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property int pageIndex: -1
-    property var manager: typeof ms_crossScreen_manager !== "undefined" ? ms_crossScreen_manager : null
-    property var deviceManager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
-    property var configureManager: typeof configure_Manager !== "undefined" ? configure_Manager : null
+    property QtObject manager: typeof ms_crossScreen_manager !== "undefined" ? ms_crossScreen_manager : null
+    property QtObject deviceManager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
+    property QtObject configureManager: typeof configure_Manager !== "undefined" ? configure_Manager : null
     // The approval of another PC for clipboard sharing.
-    property var pairing: typeof crossScreen_pairing !== "undefined" ? crossScreen_pairing : null
+    property QtObject pairing: typeof crossScreen_pairing !== "undefined" ? crossScreen_pairing : null
     readonly property bool light: typeof themeManager !== "undefined" && themeManager
                                   ? themeManager.currentTheme === "LightTheme.qml" : true
     readonly property bool lanMode: manager ? manager.isLanMode : false

@@ -10,14 +10,14 @@ Item {
     objectName: "msDpiPage"
     property int pageIndex: 0
     property real s: 1
-    property var theme
-    property var fonts
-    property var manager: typeof ms_dpi_manager !== "undefined" ? ms_dpi_manager : null
-    property var deviceManager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
-    readonly property var listManager: typeof device_list_HL !== "undefined" ? device_list_HL : null
-    readonly property var settingsManager: typeof ms_set_manager !== "undefined" ? ms_set_manager : null
-    readonly property var profiles: typeof configure_Manager !== "undefined" ? configure_Manager : null
-    readonly property var language: typeof lang_HL !== "undefined" ? lang_HL : null
+    property QtObject theme
+    property QtObject fonts
+    property QtObject manager: typeof ms_dpi_manager !== "undefined" ? ms_dpi_manager : null
+    property QtObject deviceManager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
+    readonly property QtObject listManager: typeof device_list_HL !== "undefined" ? device_list_HL : null
+    readonly property QtObject settingsManager: typeof ms_set_manager !== "undefined" ? ms_set_manager : null
+    readonly property QtObject profiles: typeof configure_Manager !== "undefined" ? configure_Manager : null
+    readonly property QtObject language: typeof lang_HL !== "undefined" ? lang_HL : null
     readonly property string deviceName: manager ? manager.deviceName : ""
     readonly property string imageFolder: listManager && deviceName !== "" ? listManager.getDeviceImg(deviceName) : ""
     property int colorType: typeof window !== "undefined" && window && window.getProdColorType && deviceName !== ""

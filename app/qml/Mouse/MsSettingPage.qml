@@ -10,13 +10,13 @@ Item {
     id: page
     objectName: "MsSettingPage"
     property real s: 1
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property int pageIndex: -1
-    property var manager: typeof ms_set_manager !== "undefined" ? ms_set_manager : null
-    property var deviceManager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
-    property var listManager: typeof device_list_HL !== "undefined" ? device_list_HL : null
-    property var configureManager: typeof configure_Manager !== "undefined" ? configure_Manager : null
+    property QtObject manager: typeof ms_set_manager !== "undefined" ? ms_set_manager : null
+    property QtObject deviceManager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
+    property QtObject listManager: typeof device_list_HL !== "undefined" ? device_list_HL : null
+    property QtObject configureManager: typeof configure_Manager !== "undefined" ? configure_Manager : null
 
     readonly property real margin: 24 * s
     // Two cards side by side fill the page between its margins, 8 apart (692 each

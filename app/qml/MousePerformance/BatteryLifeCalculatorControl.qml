@@ -6,7 +6,7 @@ import "PerformanceTables.js" as Tables
 // estimates it; hidden on mice without an RF strategy.
 PerformanceCard {
     id: control
-    property var manager: null
+    property QtObject manager: null
     property bool chinese: false
 
     visible: !(manager && manager.hideRFStrength)

@@ -9,8 +9,8 @@ Item {
     id: page
     property real s: 1
     property string fontFamily
-    property var manager: null
-    property var deviceManager: null
+    property QtObject manager: null
+    property QtObject deviceManager: null
     property bool chinese: false
     property bool japanese: false
     property color auxiliaryColor: "#205EFF"

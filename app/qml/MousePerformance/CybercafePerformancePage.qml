@@ -9,7 +9,7 @@ Item {
     id: page
     property real s: 1
     property string fontFamily
-    property var manager: null
+    property QtObject manager: null
     property bool chinese: false
     property bool japanese: false
     property color auxiliaryColor: "#205EFF"

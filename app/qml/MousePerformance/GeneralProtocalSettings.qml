@@ -6,7 +6,7 @@ import "PerformanceTables.js" as Tables
 // sets its visibility.
 PerformanceCard {
     id: control
-    property var manager: null
+    property QtObject manager: null
     readonly property int value: manager ? manager.sendPackageType : -1
 
     visible: !(manager && manager.hideRFStrength)

@@ -7,7 +7,7 @@ Rectangle {
     id: panel
     property real s: 1
     property string fontFamily
-    property var manager: null
+    property QtObject manager: null
     property string theme: "Office"
     property color auxiliaryColor: "#205EFF"
     readonly property bool light: Tables.isLight(theme)

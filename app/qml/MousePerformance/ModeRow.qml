@@ -7,7 +7,7 @@ Row {
     id: row
     property real s: 1
     property string fontFamily
-    property var manager: null
+    property QtObject manager: null
     // The buttons, as the tables of PerformanceTables.js give them.
     property var modes: []
     property real buttonWidth: 195 * s

@@ -10,13 +10,13 @@ Item {
     // The device page's menu entry of this page; the loader that shows the page gives it.
     property int pageIndex: parent && parent.pageId !== undefined ? parent.pageId : 22
     property real s: typeof devicePage !== "undefined" && devicePage ? devicePage.s : 1
-    property var theme: typeof devicePage !== "undefined" && devicePage ? devicePage.theme : null
-    property var fonts: typeof devicePage !== "undefined" && devicePage ? devicePage.fonts : null
-    property var manager: typeof ms_performance_manager !== "undefined" ? ms_performance_manager : null
-    property var deviceManager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
-    property var deviceList: typeof device_list_HL !== "undefined" ? device_list_HL : null
-    property var language: typeof lang_HL !== "undefined" ? lang_HL : null
-    property var configureManager: typeof configure_Manager !== "undefined" ? configure_Manager : null
+    property QtObject theme: typeof devicePage !== "undefined" && devicePage ? devicePage.theme : null
+    property QtObject fonts: typeof devicePage !== "undefined" && devicePage ? devicePage.fonts : null
+    property QtObject manager: typeof ms_performance_manager !== "undefined" ? ms_performance_manager : null
+    property QtObject deviceManager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
+    property QtObject deviceList: typeof device_list_HL !== "undefined" ? device_list_HL : null
+    property QtObject language: typeof lang_HL !== "undefined" ? lang_HL : null
+    property QtObject configureManager: typeof configure_Manager !== "undefined" ? configure_Manager : null
 
     readonly property string fontFamily: fonts ? fonts.oppoSansM : ""
     readonly property color auxiliaryColor: theme ? theme.auxiliaryColor : "#205EFF"

@@ -8,9 +8,9 @@ Item {
     objectName: "msPerformanceTestPage"
     property int pageIndex: parent && parent.pageId !== undefined ? parent.pageId : 22
     property real s: typeof devicePage !== "undefined" && devicePage ? devicePage.s : 1
-    property var theme: typeof devicePage !== "undefined" && devicePage ? devicePage.theme : null
-    property var manager: typeof ms_performance_manager !== "undefined" ? ms_performance_manager : null
-    property var deviceManager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
+    property QtObject theme: typeof devicePage !== "undefined" && devicePage ? devicePage.theme : null
+    property QtObject manager: typeof ms_performance_manager !== "undefined" ? ms_performance_manager : null
+    property QtObject deviceManager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
 
     readonly property var rates: [125, 250, 500, 1000, 2000, 4000, 8000]
     readonly property var modeNames: ["办公模式", "均衡模式", "火力模式", "超核模式"]

@@ -6,8 +6,8 @@ import "../Controls"
 Rectangle {
     id: panel
     property real s: 1
-    property var theme: null
-    property var manager: null
+    property QtObject theme: null
+    property QtObject manager: null
 
     radius: 14 * s
     color: theme ? theme.color9 : "#FBFBFB"

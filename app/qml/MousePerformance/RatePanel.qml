@@ -7,7 +7,7 @@ Rectangle {
     id: panel
     property real s: 1
     property string fontFamily
-    property var manager: null
+    property QtObject manager: null
     property string title: qsTr("Polling rate")
     // The bars, left to right: {label, height (design pixels), rate (Hz), index}.
     property var bars: []

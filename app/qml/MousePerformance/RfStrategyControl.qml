@@ -5,7 +5,7 @@ import "PerformanceTables.js" as Tables
 // an RF strategy.
 PerformanceCard {
     id: control
-    property var manager: null
+    property QtObject manager: null
     property color auxiliaryColor: "#205EFF"
     readonly property int value: manager ? manager.rfStrengthSwitch : 0
 

@@ -6,7 +6,7 @@ Rectangle {
     id: panel
     property real scaleFactor: 1.0
     property int themeFlag: 0
-    property var manager: typeof overview_manager !== "undefined" ? overview_manager : null
+    property QtObject manager: typeof overview_manager !== "undefined" ? overview_manager : null
     readonly property bool hasExtraLights: manager ? manager.deviceName.indexOf("Y700diy") >= 0 : false
 
     width: 860 * scaleFactor

@@ -9,7 +9,7 @@ Rectangle {
     property int selectIndex_: 0      // 0 mouse, 1 station
     property real scaleFactor: 1.0
     property int themeFlag: 0
-    property var manager: typeof overview_manager !== "undefined" ? overview_manager : null
+    property QtObject manager: typeof overview_manager !== "undefined" ? overview_manager : null
 
     width: 860 * scaleFactor
     height: 560 * scaleFactor

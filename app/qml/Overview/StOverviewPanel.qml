@@ -6,7 +6,7 @@ Rectangle {
     id: panel
     property real scaleFactor: 1.0
     property int themeFlag: 0
-    property var manager: typeof station_overview_manager !== "undefined" ? station_overview_manager : null
+    property QtObject manager: typeof station_overview_manager !== "undefined" ? station_overview_manager : null
     readonly property bool plainStation: manager
         ? (manager.deviceName === "U6 PLUS" || manager.deviceName === "U5 PLUS") : false
 

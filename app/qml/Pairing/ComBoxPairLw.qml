@@ -8,8 +8,8 @@ ComboBox {
     id: box
     objectName: "comBoxPairLw"
     property real s: 1
-    property var theme
-    property var manager: null
+    property QtObject theme
+    property QtObject manager: null
     readonly property string modelName: manager ? manager.deviceName : ""
 
     function tr(text) { return qsTranslate(Logic.TrContext, text) }

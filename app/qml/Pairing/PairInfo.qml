@@ -9,8 +9,8 @@ Popup {
     id: popup
     objectName: "pairInfo"
     property real s: 1
-    property var theme
-    property var manager: null
+    property QtObject theme
+    property QtObject manager: null
     property int deviceType: manager ? manager.deviceType : 0
     property string modelName: manager ? manager.deviceName : ""
     // The Telink-mouse variant shows a picture of the result as well.

@@ -10,8 +10,8 @@ Item {
     id: page
     objectName: "pairSteps"
     property real s: 1
-    property var theme
-    property var manager: typeof pairmanager !== "undefined" ? pairmanager : null
+    property QtObject theme
+    property QtObject manager: typeof pairmanager !== "undefined" ? pairmanager : null
 
     readonly property int pairState: manager ? manager.pairState : 0
     readonly property string modelName: manager ? manager.deviceName : ""

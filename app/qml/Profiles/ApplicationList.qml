@@ -8,10 +8,10 @@ import QtQuick 2.15
 // `configId` and `configName` and offers the key "configuration".
 ListView {
     id: list
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property real s: 1
-    property var manager
+    property QtObject manager
     // The remove button of a tile: the page asks before the program goes.
     signal removeRequested(int row, string appName)
     // A click on a tile: the page shows the program's bindings.

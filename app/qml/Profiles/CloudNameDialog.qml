@@ -5,8 +5,8 @@ import "ProfilesLogic.js" as Logic
 // name of a stored profile.
 Rectangle {
     id: dialog
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property real s: 1
     property string title
     property string inputName: "cloudNameInput"

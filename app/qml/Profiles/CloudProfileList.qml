@@ -4,10 +4,10 @@ import QtQuick 2.15
 // name, be deleted after a confirmation or be downloaded into the device.
 Rectangle {
     id: panel
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property real s: 1
-    property var manager
+    property QtObject manager
     property alias count: rows.count
     // The row waiting for the delete confirmation (-1: none).
     property int deleteRow: -1

@@ -4,10 +4,10 @@ import QtQuick 2.15
 // after a failure the manager's error and a close button.
 Rectangle {
     id: popup
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property real s: 1
-    property var manager
+    property QtObject manager
     property int progress: 0
     property bool failed: false
 

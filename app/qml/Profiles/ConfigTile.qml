@@ -8,8 +8,8 @@ import QtQuick 2.15
 // beside every program, it emits droppedBeside.
 Rectangle {
     id: tile
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property real s: 1
     property string name
     property int configId: -1

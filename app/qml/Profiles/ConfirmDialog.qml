@@ -5,8 +5,8 @@ import QtQuick 2.15
 // is the user's to bind.
 Rectangle {
     id: dialog
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property real s: 1
     property string text
     property string confirmText: qsTr("Delete")

@@ -5,8 +5,8 @@ import "ProfilesLogic.js" as Logic
 // at most 16 characters.
 Rectangle {
     id: dialog
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property real s: 1
     property bool renaming: false
     property alias text: input.text

@@ -8,14 +8,14 @@ import "ProfilesLogic.js" as Logic
 Rectangle {
     id: page
     objectName: "profilesPage"
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property real s: 1
-    property var manager: typeof configure_Manager !== "undefined" ? configure_Manager : null
+    property QtObject manager: typeof configure_Manager !== "undefined" ? configure_Manager : null
     // The published configuration model, none once the device is gone (until
     // another model is published).
     property var goneModel: null
-    readonly property var publishedModel: typeof deviceConfigModel !== "undefined" ? deviceConfigModel : null
+    readonly property QtObject publishedModel: typeof deviceConfigModel !== "undefined" ? deviceConfigModel : null
     property var configModel: publishedModel !== goneModel ? publishedModel : null
     // The device-list row that closing selects again.
     property var deviceRow: (typeof device_list_HL !== "undefined" && device_list_HL && manager)

@@ -5,10 +5,10 @@ import QtQuick 2.15
 // (`deleteBindingConfig`).
 Rectangle {
     id: popup
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property real s: 1
-    property var manager
+    property QtObject manager
 
     visible: false
     width: 420 * s

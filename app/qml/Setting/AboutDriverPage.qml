@@ -9,10 +9,10 @@ import "../SoftwareUpdate"
 Item {
     id: page
     objectName: "aboutDriverPage"
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property real s: 1
-    property var manager: typeof config_set_HL !== "undefined" ? config_set_HL : null
+    property QtObject manager: typeof config_set_HL !== "undefined" ? config_set_HL : null
     readonly property bool dark: typeof themeManager !== "undefined" && themeManager !== null
                                  && themeManager.themeFlag === 1
 

@@ -6,8 +6,8 @@ import "../Controls"
 Item {
     id: choice
     property real s: 1
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property bool checked: false
     property alias text: label.text
     signal clicked()

@@ -6,11 +6,11 @@ import "../Controls"
 Item {
     id: page
     objectName: "languagePage"
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property real s: 1
-    property var manager: typeof config_set_HL !== "undefined" ? config_set_HL : null
-    property var languages: typeof lang_HL !== "undefined" ? lang_HL : null
+    property QtObject manager: typeof config_set_HL !== "undefined" ? config_set_HL : null
+    property QtObject languages: typeof lang_HL !== "undefined" ? lang_HL : null
 
     Column {
         x: 40 * page.s

@@ -5,8 +5,8 @@ import "../Controls"
 Text {
     id: link
     property real s: 1
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     signal activated()
 
     font.pixelSize: 12 * s

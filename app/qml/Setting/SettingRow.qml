@@ -5,8 +5,8 @@ import QtQuick 2.15
 Item {
     id: row
     property real s: 1
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property alias label: labelText.text
     property string hint: ""
     default property alias control: controlSlot.data

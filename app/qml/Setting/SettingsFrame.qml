@@ -8,10 +8,10 @@ import "../SoftwareUpdate"
 Rectangle {
     id: frame
     objectName: "settingsFrame"
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property real s: 1
-    property var manager: typeof config_set_HL !== "undefined" ? config_set_HL : null
+    property QtObject manager: typeof config_set_HL !== "undefined" ? config_set_HL : null
     property int currentIndex: 0
     readonly property var pages: [
         { title: qsTr("About the driver"), source: "qrc:/Setting/AboutDriverPage.qml" },

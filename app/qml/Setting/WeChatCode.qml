@@ -5,9 +5,9 @@ import QtQuick 2.15
 Row {
     id: code
     property real s: 1
-    property var theme
-    property var fonts
-    property var manager
+    property QtObject theme
+    property QtObject fonts
+    property QtObject manager
     property bool dark: false
     spacing: 16 * s
     visible: manager !== null && manager.weChatCode !== ""

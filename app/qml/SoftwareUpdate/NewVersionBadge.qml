@@ -6,7 +6,7 @@ Rectangle {
     id: badge
     objectName: "newVersionBadge"
     property real s: 1
-    readonly property var manager: typeof config_set_HL !== "undefined" ? config_set_HL : null
+    readonly property QtObject manager: typeof config_set_HL !== "undefined" ? config_set_HL : null
 
     width: 8 * s
     height: width

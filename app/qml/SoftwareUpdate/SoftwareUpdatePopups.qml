@@ -12,9 +12,9 @@ Item {
     id: popupLayer
     objectName: "softwareUpdatePopups"
     property real s: 1
-    property var theme
-    property var fonts
-    readonly property var manager: typeof config_set_HL !== "undefined" ? config_set_HL : null
+    property QtObject theme
+    property QtObject fonts
+    readonly property QtObject manager: typeof config_set_HL !== "undefined" ? config_set_HL : null
     // The popup that is open ("", "noVersion", "failure", "softwareUpdate", "updateLog").
     readonly property string shown: manager ? manager.updateNotice : ""
     // The update log as the blocks arrived since it was last cleared.

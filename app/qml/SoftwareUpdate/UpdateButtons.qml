@@ -9,9 +9,9 @@ Row {
     id: row
     objectName: "updateButtons"
     property real s: 1
-    property var theme
-    property var fonts
-    readonly property var manager: typeof config_set_HL !== "undefined" ? config_set_HL : null
+    property QtObject theme
+    property QtObject fonts
+    readonly property QtObject manager: typeof config_set_HL !== "undefined" ? config_set_HL : null
 
     spacing: 12 * s
 

@@ -10,9 +10,9 @@ Rectangle {
     id: page
     objectName: "welcomePage"
     property real s: 1
-    property var theme
-    property var fonts
-    readonly property var manager: typeof config_set_HL !== "undefined" ? config_set_HL : null
+    property QtObject theme
+    property QtObject fonts
+    readonly property QtObject manager: typeof config_set_HL !== "undefined" ? config_set_HL : null
     readonly property bool chinese: typeof lang_HL !== "undefined" && lang_HL
                                     && lang_HL.optLanguageName === "中文(简体)"
 

@@ -13,13 +13,13 @@ Item {
     id: page
     objectName: "STLightingPage"
     property real s: 1
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property int pageIndex: 27
-    property var manager: typeof st_lighting_manager !== "undefined" ? st_lighting_manager : null
-    property var deviceManager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
-    property var listManager: typeof device_list_HL !== "undefined" ? device_list_HL : null
-    property var configureManager: typeof configure_Manager !== "undefined" ? configure_Manager : null
+    property QtObject manager: typeof st_lighting_manager !== "undefined" ? st_lighting_manager : null
+    property QtObject deviceManager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
+    property QtObject listManager: typeof device_list_HL !== "undefined" ? device_list_HL : null
+    property QtObject configureManager: typeof configure_Manager !== "undefined" ? configure_Manager : null
     readonly property string model: manager ? manager.deviceName : ""
     readonly property bool dark: typeof themeManager !== "undefined" && themeManager ? themeManager.themeFlag !== 0 : false
     readonly property var chargingModels: ["RQPR3", "RQH750", "RQPR5", "RQPR8PRO", "RQPR7PRO", "RQPR8", "RQPR7"]

@@ -9,12 +9,12 @@ Item {
     id: page
     objectName: "STSettingPage"
     property real s: 1
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property int pageIndex: 28
-    property var manager: typeof st_setting_manager !== "undefined" ? st_setting_manager : null
-    property var deviceManager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
-    property var configureManager: typeof configure_Manager !== "undefined" ? configure_Manager : null
+    property QtObject manager: typeof st_setting_manager !== "undefined" ? st_setting_manager : null
+    property QtObject deviceManager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
+    property QtObject configureManager: typeof configure_Manager !== "undefined" ? configure_Manager : null
     readonly property bool dark: typeof themeManager !== "undefined" && themeManager ? themeManager.themeFlag !== 0 : false
     readonly property color panelColor: dark ? "#1E1F22" : "#FFFFFF"
     readonly property color textColor: dark ? "#FFFFFF" : "#151515"

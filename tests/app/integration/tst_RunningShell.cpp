@@ -27,6 +27,8 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <atomic>
+
 // Named after the test: the folder's test files are compiled together.
 namespace RunningShell {
 QByteArray readAll(const QString& path)
@@ -55,6 +57,7 @@ private slots:
     void logHoldsWarningsWithTheirQmlFileAndLine();
     void themeSwitchMakesNothingAgain();
     void hiddenWelcomePageDrawsNoPicture();
+    void languageSwitchShowsTheNewTextsAtOnce();
 
 private:
     // The tray menu opened by a context click at cursor, shown and laid out.
@@ -450,6 +453,76 @@ void tst_RunningShell::hiddenWelcomePageDrawsNoPicture()
     m_rig->window()->configSetManager()->setWelcomePageVisible(false);
     QTRY_VERIFY_WITH_TIMEOUT(!page->isVisible(), ProgramRig::WaitMs);
     QCOMPARE(background->property("status").toInt(), 0 /* Image.Null */);
+    const QStringList warnings = m_rig->warnings.take();
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+}
+
+// Faults caught: a text of the shown page, of a layer made before the switch
+// and closed, or of a page made after it, in the language before; the
+// window's one-pixel nudge made in the turn of the switch (its new size holds
+// the window's thread until a whole frame of that size is drawn), before a
+// frame showed the new texts, or not at all.
+void tst_RunningShell::languageSwitchShowsTheNewTextsAtOnce()
+{
+    m_rig->changePlatform = [](KbayProgram::Platform& platform) {
+        platform.translationsFolder = QStringLiteral(KBAY_TEST_QML_TRANSLATIONS);
+    };
+    QVERIFY(m_rig->startOnTheDemo());
+    ViewHandler* window = m_rig->window();
+    LanguageManager* languages = window->languageManager();
+    QCOMPARE(languages->optLanguageIndex(), 1); // en_US, the system's
+    QQuickItem* accountName = m_rig->item("accountName");
+    QVERIFY(accountName);
+    QCOMPARE(accountName->property("text").toString(), QStringLiteral("Log in"));
+    QQuickItem* registerLink = m_rig->shown(QStringLiteral("registerLink"));
+    QVERIFY(registerLink && !m_rig->shown(QStringLiteral("loginPage"))->isVisible());
+    QCOMPARE(registerLink->property("text").toString(), QStringLiteral("Register"));
+    QVERIFY(QTest::qWaitFor([&] { return window->size() == window->scaledSize(); }, ProgramRig::WaitMs));
+
+    // Whether a frame was drawn since the switch when the window's size changed.
+    std::atomic<bool> drawn{false};
+    QObject frames;
+    connect(window, &QQuickWindow::frameSwapped, &frames, [&drawn] { drawn = true; }, Qt::DirectConnection);
+    bool sizeChanged = false;
+    bool drawnBeforeTheSize = false;
+    connect(window, &QWindow::widthChanged, &frames, [&] {
+        if (!sizeChanged)
+            drawnBeforeTheSize = drawn;
+        sizeChanged = true;
+    });
+    const int japanese = 3;
+    languages->setOptLanguageIndex(japanese);
+    // In the turn of the switch: the shown texts and the closed layer's.
+    QCOMPARE(accountName->property("text").toString(), QString::fromUtf8("ログイン"));
+    QCOMPARE(registerLink->property("text").toString(), QString::fromUtf8("登録"));
+    QCOMPARE(window->size(), window->scaledSize());
+    QVERIFY(!sizeChanged);
+    // Then, after a frame, one pixel smaller (any language but zh_CN).
+    QTRY_COMPARE_WITH_TIMEOUT(window->size(), window->scaledSize() - QSize(1, 1), ProgramRig::WaitMs);
+    QVERIFY(sizeChanged);
+    QVERIFY(drawnBeforeTheSize);
+
+    // The login page opened shows the new language; so does the settings
+    // frame, made after the switch.
+    QVERIFY(m_rig->item("accountButton"));
+    DemoProgramRig::click(window, m_rig->item("accountButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->shown(QStringLiteral("loginPage"))->isVisible(), ProgramRig::WaitMs);
+    QCOMPARE(registerLink->property("text").toString(), QString::fromUtf8("登録"));
+    QVERIFY(m_rig->shown(QStringLiteral("loginPageClose")));
+    DemoProgramRig::click(window, m_rig->shown(QStringLiteral("loginPageClose")));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_rig->shown(QStringLiteral("loginPage"))->isVisible(), ProgramRig::WaitMs);
+    QVERIFY(!m_rig->shown(QStringLiteral("settingsFrame")));
+    QVERIFY(m_rig->item("settingsButton"));
+    DemoProgramRig::click(window, m_rig->item("settingsButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig->shown(QStringLiteral("settingsTab1")), ProgramRig::WaitMs);
+    QQuickItem* tab = m_rig->shown(QStringLiteral("settingsTab1"));
+    QVERIFY(DemoProgramRig::itemWithText(tab, QString::fromUtf8("言語")));
+
+    // Back to English, chosen on the settings frame: its texts follow at once.
+    // (The entries are made again for their new titles.)
+    languages->setOptLanguageIndex(1);
+    QVERIFY(DemoProgramRig::itemWithText(m_rig->shown(QStringLiteral("settingsTab1")), QStringLiteral("Language")));
+    QCOMPARE(accountName->property("text").toString(), QStringLiteral("Log in"));
     const QStringList warnings = m_rig->warnings.take();
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
 }

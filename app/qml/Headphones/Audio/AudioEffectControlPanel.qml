@@ -8,9 +8,9 @@ Rectangle {
     id: panel
     objectName: "AudioEffectControlPanel"
     property real s: 1
-    property var theme
-    property var fonts
-    property var manager: null
+    property QtObject theme
+    property QtObject fonts
+    property QtObject manager: null
     property int band: 5
     readonly property bool tz4: manager ? manager.deviceName === "TZ4" : false
     readonly property int gain: manager ? manager["eqVal" + band] : 0

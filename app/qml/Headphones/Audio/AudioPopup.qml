@@ -6,8 +6,8 @@ Popup {
     id: popup
     objectName: "AudioPopup"
     property real s: 1
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property int customCount: 0
     signal confirmed(string name)
 

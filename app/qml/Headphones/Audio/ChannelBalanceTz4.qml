@@ -7,7 +7,7 @@ import "../"
 HpCard {
     id: card
     objectName: "ChannelBalanceTz4"
-    property var manager: null
+    property QtObject manager: null
 
     Column {
         x: 20 * card.s

@@ -7,7 +7,7 @@ import "../"
 HpCard {
     id: card
     objectName: "ChannelBalanceTz6"
-    property var manager: null
+    property QtObject manager: null
     title: qsTr("channel balance")
 
     ThemeSwitch {

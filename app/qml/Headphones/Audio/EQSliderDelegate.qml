@@ -5,8 +5,8 @@ import QtQuick.Controls 2.15
 Item {
     id: band
     property real s: 1
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property int index: 0
     property string label: ""
     property int value: 0

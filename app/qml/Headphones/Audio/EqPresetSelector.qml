@@ -7,9 +7,9 @@ Rectangle {
     id: selector
     objectName: "EqPresetSelector"
     property real s: 1
-    property var theme
-    property var fonts
-    property var manager: null
+    property QtObject theme
+    property QtObject fonts
+    property QtObject manager: null
     readonly property int category: manager ? manager.currentCategory : 0
     readonly property var names: !manager ? [] : category === 0 ? manager.standardEffectsNames
                                        : category === 1 ? manager.esportsEffectsNames : manager.customEffectsNames

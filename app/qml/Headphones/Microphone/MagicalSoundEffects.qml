@@ -7,7 +7,7 @@ import "../"
 HpCard {
     id: panel
     objectName: "MagicalSoundEffects"
-    property var manager: null
+    property QtObject manager: null
     readonly property bool micOn: manager ? manager.micState === 1 : false
     readonly property bool on: manager ? manager.magicState === 1 : false
     title: qsTr("Magical sound effects")

@@ -8,7 +8,7 @@ import "../"
 HpCard {
     id: panel
     objectName: "MicrophoneAttribute"
-    property var manager: null
+    property QtObject manager: null
     property bool monitoring: true
     readonly property bool micOn: manager ? manager.micState === 1 : false
 

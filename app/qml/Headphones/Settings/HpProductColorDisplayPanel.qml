@@ -6,7 +6,7 @@ import "../"
 HpCard {
     id: panel
     objectName: "HpProductColorDisplayPanel"
-    property var manager: null
+    property QtObject manager: null
     title: qsTr("Product color display")
 
     Flow {

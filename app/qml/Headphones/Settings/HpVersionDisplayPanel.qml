@@ -6,7 +6,7 @@ import "../"
 HpCard {
     id: panel
     objectName: "HpVersionDisplayPanel"
-    property var manager: null
+    property QtObject manager: null
     property bool marked: false
     property string heading: qsTr("Firmware Update")
     property string current: {

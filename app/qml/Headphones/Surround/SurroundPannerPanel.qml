@@ -7,7 +7,7 @@ import "../"
 HpCard {
     id: panel
     objectName: "SurroundPannerPanel"
-    property var manager: null
+    property QtObject manager: null
     readonly property bool sync: manager ? manager.sync : false
     readonly property var names: ["L", "R", "C", "W", "LS", "RS", "LB", "RB"]
     readonly property var members: ["l", "r", "c", "w", "ls", "rs", "lb", "rb"]

@@ -7,9 +7,9 @@ import "../"
 Item {
     id: page
     property real s: 1
-    property var theme
-    property var fonts
-    property var manager: null
+    property QtObject theme
+    property QtObject fonts
+    property QtObject manager: null
     readonly property int submodule: manager ? manager.currentSubmoduleIndex : 0
     readonly property var titles: [qsTr("Surround panner"), qsTr("Spatial audio"), qsTr("Virtual 7.1 surround sound")]
     readonly property int distance: manager ? manager.spatialAudioOption : 1

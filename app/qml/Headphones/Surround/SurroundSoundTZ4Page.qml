@@ -9,9 +9,9 @@ import "../"
 Item {
     id: page
     property real s: 1
-    property var theme
-    property var fonts
-    property var manager: null
+    property QtObject theme
+    property QtObject fonts
+    property QtObject manager: null
     readonly property int distance: manager ? manager.spatialAudioOption : 1
     // Three cards side by side under the stage, as wide as the stage.
     readonly property real cardWidth: (width - 48 * s - 2 * 14 * s) / 3

@@ -4,8 +4,8 @@ import QtQuick 2.15
 Item {
     id: view
     property real s: 1
-    property var theme
-    property var manager: null
+    property QtObject theme
+    property QtObject manager: null
     readonly property var members: ["l", "r", "c", "w", "ls", "rs", "lb", "rb"]
     readonly property var angles: [-30, 30, 0, 180, -110, 110, -150, 150]
 

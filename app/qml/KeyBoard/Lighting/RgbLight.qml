@@ -9,9 +9,9 @@ Row {
     id: layout
     objectName: "rgbLight"
     property real s: 1
-    property var theme
-    property var fonts
-    property var manager: typeof kb_lighting_manager !== "undefined" ? kb_lighting_manager : null
+    property QtObject theme
+    property QtObject fonts
+    property QtObject manager: typeof kb_lighting_manager !== "undefined" ? kb_lighting_manager : null
     // The button clicked last; a second click on it reads nothing again.
     property string lastClicked: ""
 

@@ -8,8 +8,8 @@ Row {
     id: layout
     objectName: "sideLight"
     property real s: 1
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
 
     spacing: 12 * s
 

@@ -8,8 +8,8 @@ Row {
     id: layout
     objectName: "underShaftLight"
     property real s: 1
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property string deviceName
     readonly property alias effects: effects
     readonly property alias colours: colours

@@ -18,7 +18,7 @@ Item {
     property int keysHeight: 0
     property alias keysParent: keys
     // The theme of the page that adopted the pane.
-    property var theme: parent && parent.theme !== undefined ? parent.theme : null
+    property QtObject theme: parent && parent.theme !== undefined ? parent.theme : null
     readonly property int themeFlag: typeof themeManager !== "undefined" && themeManager ? themeManager.themeFlag : 0
 
     signal mouseXYChanged(int x, int y)
@@ -36,7 +36,7 @@ Item {
         Item {
             id: keys
             objectName: "kbKeys"
-            property var theme: pane.theme
+            property QtObject theme: pane.theme
             x: pane.leftPadding * pane.scaleFactor
             y: pane.topPadding * pane.scaleFactor
             width: pane.keysWidth * pane.scaleFactor

@@ -7,9 +7,9 @@ Rectangle {
     id: panel
     objectName: "charactersPanel"
     property real s: 1
-    property var theme
-    property var fonts
-    property var manager
+    property QtObject theme
+    property QtObject fonts
+    property QtObject manager
     readonly property string moduleName: manager ? manager.moduleName : "Common"
     readonly property bool advanced: ["DKS", "MT", "TGL"].indexOf(moduleName) >= 0
     radius: 12 * s
@@ -83,7 +83,7 @@ Rectangle {
         Item {
             id: content
             objectName: "characterContent"
-            property var theme: panel.theme
+            property QtObject theme: panel.theme
             property real s: panel.s
             width: 1025 * panel.s
             height: parent.height

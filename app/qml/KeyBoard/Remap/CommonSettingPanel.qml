@@ -5,7 +5,7 @@ Rectangle {
     id: panel
     objectName: "commonSettingPanel"
     property real s: 1
-    property var theme
+    property QtObject theme
     radius: 12 * s
     color: theme ? theme.color7 : "#FFFFFF"
     Image {

@@ -9,8 +9,8 @@ Rectangle {
     id: panel
     objectName: "dksSettingPanel"
     property real s: 1
-    property var theme
-    property var manager: typeof kb_remap_manager !== "undefined" ? kb_remap_manager : null
+    property QtObject theme
+    property QtObject manager: typeof kb_remap_manager !== "undefined" ? kb_remap_manager : null
     readonly property bool a1: manager ? manager.roundBtn1Activated : false
     readonly property bool a2: manager ? manager.roundBtn2Activated : false
     readonly property bool a3: manager ? manager.roundBtn3Activated : false

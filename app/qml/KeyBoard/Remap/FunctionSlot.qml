@@ -5,8 +5,8 @@ import QtQuick 2.15
 Column {
     id: slot
     property real s: 1
-    property var theme
-    property var manager
+    property QtObject theme
+    property QtObject manager
     property string title
     property bool selected: false
     property string shownText: ""

@@ -5,7 +5,7 @@ import QtQuick 2.15
 Rectangle {
     id: box
     property real s: 1
-    property var theme
+    property QtObject theme
     property bool vertical: false
     property var entries: []
     property int checkedAction: 0

@@ -8,9 +8,9 @@ Rectangle {
     id: panel
     objectName: "macroDefinitionPanel"
     property real s: 1
-    property var theme
-    property var manager
-    property var macroManager
+    property QtObject theme
+    property QtObject manager
+    property QtObject macroManager
     property bool exportMode: false
     property int ticked: 0
     readonly property var model: macroManager ? macroManager.macroInfoModel : null

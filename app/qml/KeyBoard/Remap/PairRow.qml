@@ -7,7 +7,7 @@ import "../../Controls"
 Item {
     id: row
     property real s: 1
-    property var theme
+    property QtObject theme
     property string firstKey
     property string secondKey
     property bool on: false

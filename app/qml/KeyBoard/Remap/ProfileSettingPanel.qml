@@ -5,8 +5,8 @@ Rectangle {
     id: panel
     objectName: "profileSettingPanel"
     property real s: 1
-    property var theme
-    property var manager
+    property QtObject theme
+    property QtObject manager
     property var names: ["", "", "", ""]
     radius: 12 * s
     color: theme ? theme.color7 : "#FFFFFF"

@@ -9,8 +9,8 @@ Rectangle {
     id: panel
     objectName: "socdSettingPanel"
     property real s: 1
-    property var theme
-    property var manager: typeof kb_remap_manager !== "undefined" ? kb_remap_manager : null
+    property QtObject theme
+    property QtObject manager: typeof kb_remap_manager !== "undefined" ? kb_remap_manager : null
     readonly property bool anyOn: manager ? (manager.socdBtn1On || manager.socdBtn2On) : false
     readonly property int mode: manager ? manager.socdMode : 1
     radius: 12 * s

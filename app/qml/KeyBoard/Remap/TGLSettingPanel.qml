@@ -7,8 +7,8 @@ Rectangle {
     id: panel
     objectName: "tglSettingPanel"
     property real s: 1
-    property var theme
-    property var manager: typeof kb_remap_manager !== "undefined" ? kb_remap_manager : null
+    property QtObject theme
+    property QtObject manager: typeof kb_remap_manager !== "undefined" ? kb_remap_manager : null
     radius: 12 * s
     color: theme ? theme.color7 : "#FFFFFF"
 

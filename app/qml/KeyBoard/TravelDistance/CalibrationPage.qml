@@ -6,9 +6,9 @@ import "../../Controls"
 Item {
     id: root
     property real s: 1
-    property var theme
-    property var fonts
-    property var manager
+    property QtObject theme
+    property QtObject fonts
+    property QtObject manager
     readonly property bool calibrating: manager ? manager.isCalibration : false
 
     signal travelDistanceBtnClicked()

@@ -8,7 +8,7 @@ import QtQuick 2.15
 Item {
     id: slider
     property real s: 1
-    property var theme
+    property QtObject theme
     property real from: 0
     property real to: 1
     property real stepSize: 0.01

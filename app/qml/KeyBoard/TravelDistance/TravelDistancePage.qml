@@ -10,9 +10,9 @@ import "../../Controls"
 Item {
     id: root
     property real s: 1
-    property var theme
-    property var fonts
-    property var manager
+    property QtObject theme
+    property QtObject fonts
+    property QtObject manager
     property bool cafe: false
     readonly property int physicalTravel: manager && manager.physicalTravel > 0 ? manager.physicalTravel : 350
     readonly property real travelMm: Math.round(physicalTravel) / 100

@@ -3,7 +3,7 @@ import QtQuick 2.15
 // The firmware panel of the keyboard (and, with its own texts, of the receiver).
 VersionPanel {
     id: panel
-    property var manager
+    property QtObject manager
     property string current: ""
     property string second: ""
     property bool updated: false

@@ -3,7 +3,7 @@ import QtQuick 2.15
 Rectangle {
     id: button
     property real s: 1
-    property var theme
+    property QtObject theme
     property string text
     property bool highlighted: false
     signal clicked()

@@ -2,7 +2,7 @@ import QtQuick 2.15
 
 VersionPanel {
     id: panel
-    property var manager
+    property QtObject manager
     title: qsTr("Product color display")
     Row {
         spacing: 12 * panel.s

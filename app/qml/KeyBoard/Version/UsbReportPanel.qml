@@ -2,7 +2,7 @@ import QtQuick 2.15
 
 VersionPanel {
     id: panel
-    property var manager
+    property QtObject manager
     readonly property var rates: [125, 250, 500, 1000]
     title: qsTr("USB report")
     Row {

@@ -4,8 +4,8 @@ import QtQuick 2.15
 Rectangle {
     id: panel
     property real s: 1
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property string title
     default property alias content: body.data
     radius: 12 * s

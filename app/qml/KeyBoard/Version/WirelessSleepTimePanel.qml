@@ -2,7 +2,7 @@ import QtQuick 2.15
 
 VersionPanel {
     id: panel
-    property var manager
+    property QtObject manager
     title: qsTr("Wireless Sleep Time")
     Text {
         width: parent.width

@@ -6,7 +6,7 @@ import QtQuick.Window 2.15
 // the cross-screen manager's sig_showDialog and hidden by sig_hideDialog.
 Window {
     id: strip
-    property var manager
+    property QtObject manager
     flags: Qt.FramelessWindowHint | Qt.ToolTip | Qt.WindowStaysOnTopHint | Qt.WindowDoesNotAcceptFocus
     transientParent: null
     color: "#FFFFFF"

@@ -6,8 +6,8 @@ import "../../Controls"
 Rectangle {
     id: selector
     property real s: 1
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property bool lanMode: true
 
     signal chosen(bool lanMode)

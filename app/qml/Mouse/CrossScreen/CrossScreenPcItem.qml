@@ -7,8 +7,8 @@ import "CrossScreenLogic.js" as Logic
 Item {
     id: item
     property real s: 1
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property bool lanMode: true
     property int deviceID: 0
     property string deviceName: ""

@@ -6,8 +6,8 @@ import "../../Controls"
 Item {
     id: row
     property real s: 1
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property alias label: caption.text
     property string tip: ""
     property bool checked: false

@@ -6,8 +6,8 @@ import "CrossScreenLogic.js" as Logic
 Column {
     id: lines
     property real s: 1
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property bool light: true
     width: parent ? parent.width : 0
     spacing: 6 * s

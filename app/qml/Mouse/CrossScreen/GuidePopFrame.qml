@@ -9,8 +9,8 @@ import "CrossScreenLogic.js" as Logic
 Rectangle {
     id: frame
     property real s: 1
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property bool light: true
     property bool lanMode: true
     property string leftText: ""

@@ -3,8 +3,8 @@ import QtQuick 2.15
 // A line of the instruction pop-ups: a heading or a point.
 Text {
     property real s: 1
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property bool heading: false
     width: parent ? parent.width : 0
     wrapMode: Text.WordWrap

@@ -9,8 +9,8 @@ import "../../Controls"
 Item {
     id: pop
     property real s: 1
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property var pairing: null
 
     objectName: "pairingQuestion"

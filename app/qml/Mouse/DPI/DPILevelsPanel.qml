@@ -6,9 +6,9 @@ Rectangle {
     id: panel
     objectName: "dpiLevelsPanel"
     property real s: 1
-    property var theme
-    property var fonts
-    property var manager: typeof ms_dpi_manager !== "undefined" ? ms_dpi_manager : null
+    property QtObject theme
+    property QtObject fonts
+    property QtObject manager: typeof ms_dpi_manager !== "undefined" ? ms_dpi_manager : null
     property bool deleteModeEnabled: false
     property int indexToDelete: -1
     readonly property int maximumNum: manager ? manager.maximumNum : 0

@@ -8,9 +8,9 @@ Rectangle {
     id: panel
     objectName: "dpiSettingsPanel"
     property real s: 1
-    property var theme
-    property var fonts
-    property var manager: typeof ms_dpi_manager !== "undefined" ? ms_dpi_manager : null
+    property QtObject theme
+    property QtObject fonts
+    property QtObject manager: typeof ms_dpi_manager !== "undefined" ? ms_dpi_manager : null
     readonly property bool xyOpen: manager ? manager.curDpiXYOpen : false
     // The manager's lists as copies: read through the manager, every element
     // read asks the manager for the whole list again (tens of thousands of

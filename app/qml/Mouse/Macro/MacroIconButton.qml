@@ -5,7 +5,7 @@ import QtQuick.Controls 2.15
 Item {
     id: button
     property real s: 1
-    property var theme
+    property QtObject theme
     property alias source: icon.source
     property string tip
     property real iconSize: 24

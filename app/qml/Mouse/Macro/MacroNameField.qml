@@ -7,7 +7,7 @@ import "MacroLogic.js" as Logic
 Rectangle {
     id: field
     property real s: 1
-    property var theme
+    property QtObject theme
     property alias text: input.text
     readonly property int maxBytes: 16
     signal finished()

@@ -4,7 +4,7 @@ import QtQuick 2.15
 Item {
     id: radio
     property real s: 1
-    property var theme
+    property QtObject theme
     property string text
     property bool checked: false
     signal clicked()

@@ -5,7 +5,7 @@ import QtQuick.Controls 2.15
 Rectangle {
     id: button
     property real s: 1
-    property var theme
+    property QtObject theme
     property string text
     property string tip
     property bool highlighted: false

@@ -12,8 +12,8 @@ Rectangle {
     property real s: 1
     // The page's theme and fonts unless the page hands them in: the nearest item
     // above that has them.
-    property var theme: inherited("theme")
-    property var fonts: inherited("fonts")
+    property QtObject theme: inherited("theme")
+    property QtObject fonts: inherited("fonts")
     property bool light: typeof themeManager !== "undefined" && themeManager
                          ? themeManager.currentTheme !== "DarkTheme.qml" : true
     function inherited(name) {
@@ -23,8 +23,8 @@ Rectangle {
         }
         return null
     }
-    property var manager: typeof ms_macro_manager !== "undefined" ? ms_macro_manager : null
-    property var remapManager: typeof ms_remap_manager !== "undefined" ? ms_remap_manager : null
+    property QtObject manager: typeof ms_macro_manager !== "undefined" ? ms_macro_manager : null
+    property QtObject remapManager: typeof ms_remap_manager !== "undefined" ? ms_remap_manager : null
     property var macroSettingPanel: null
 
     // Rows show selection boxes; Add, delete and bind give way to Deselect.

@@ -10,8 +10,8 @@ Rectangle {
     property real s: 1
     // The page's theme and fonts unless the page hands them in: the nearest item
     // above that has them.
-    property var theme: inherited("theme")
-    property var fonts: inherited("fonts")
+    property QtObject theme: inherited("theme")
+    property QtObject fonts: inherited("fonts")
     property bool light: typeof themeManager !== "undefined" && themeManager
                          ? themeManager.currentTheme !== "DarkTheme.qml" : true
     function inherited(name) {
@@ -21,7 +21,7 @@ Rectangle {
         }
         return null
     }
-    property var manager: typeof ms_macro_manager !== "undefined" ? ms_macro_manager : null
+    property QtObject manager: typeof ms_macro_manager !== "undefined" ? ms_macro_manager : null
     readonly property var events: manager ? manager.macroModel : null
     readonly property bool recording: manager ? manager.isRecording : false
     readonly property alias recordedContent: content

@@ -6,9 +6,9 @@ import QtQuick.Controls 2.15
 Popup {
     id: menu
     property real s: 1
-    property var theme
+    property QtObject theme
     property var events: null
-    property var manager: null
+    property QtObject manager: null
     property int currentIndex: -1
 
     signal resetGridViewIndex()

@@ -10,14 +10,14 @@ Item {
     id: panel
     objectName: "msRecordedContentPanel"
     property real s: 1
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property bool light: true
-    property var manager: typeof ms_macro_manager !== "undefined" ? ms_macro_manager : null
+    property QtObject manager: typeof ms_macro_manager !== "undefined" ? ms_macro_manager : null
     // Whether the device's macros hold wheel steps; without them a turn of the
     // wheel over the recording surface records nothing.
     property bool wheelRecorded: true
-    property var language: typeof lang_HL !== "undefined" ? lang_HL : null
+    property QtObject language: typeof lang_HL !== "undefined" ? lang_HL : null
     readonly property var events: manager ? manager.macroModel : null
     readonly property bool recording: manager ? manager.isRecording : false
 

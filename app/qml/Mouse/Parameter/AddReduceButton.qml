@@ -8,9 +8,9 @@ import "ParameterLogic.js" as Logic
 Item {
     id: counter
     property real s: 1
-    property var theme
-    property var fonts
-    property var manager: null
+    property QtObject theme
+    property QtObject fonts
+    property QtObject manager: null
     readonly property int lines: manager ? manager.wheelScrollLine : 1
     readonly property color textColor: theme ? theme.color1 : "#000000"
     readonly property color trackColor: theme ? theme.neutral8 : "#D2D5DD"

@@ -8,7 +8,7 @@ import "ParameterLogic.js" as Logic
 Item {
     id: slider
     property real s: 1
-    property var theme
+    property QtObject theme
     property bool newStyle: false
     // The delay the manager holds.
     property int delay: 0

@@ -5,9 +5,9 @@ import QtQuick 2.15
 Item {
     id: picture
     property real s: 1
-    property var theme
-    property var fonts
-    property var manager: null
+    property QtObject theme
+    property QtObject fonts
+    property QtObject manager: null
     property string source
 
     Image {

@@ -9,16 +9,16 @@ Item {
     objectName: "msParameterPage"
     property int pageIndex: -1
     property real s: 1
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
 
     // The objects the page reads; the program's context objects, absent ones null.
-    property var manager: typeof ms_parameter_manager !== "undefined" ? ms_parameter_manager : null
-    property var deviceManager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
-    property var setManager: typeof ms_set_manager !== "undefined" ? ms_set_manager : null
-    property var dpiManager: typeof ms_dpi_manager !== "undefined" ? ms_dpi_manager : null
-    property var listManager: typeof device_list_HL !== "undefined" ? device_list_HL : null
-    property var profiles: typeof configure_Manager !== "undefined" ? configure_Manager : null
+    property QtObject manager: typeof ms_parameter_manager !== "undefined" ? ms_parameter_manager : null
+    property QtObject deviceManager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
+    property QtObject setManager: typeof ms_set_manager !== "undefined" ? ms_set_manager : null
+    property QtObject dpiManager: typeof ms_dpi_manager !== "undefined" ? ms_dpi_manager : null
+    property QtObject listManager: typeof device_list_HL !== "undefined" ? device_list_HL : null
+    property QtObject profiles: typeof configure_Manager !== "undefined" ? configure_Manager : null
 
     readonly property int chipType: deviceManager ? deviceManager.chipType : 0
     readonly property string modelName: deviceManager ? deviceManager.deviceName : ""

@@ -6,9 +6,9 @@ import QtQuick 2.15
 Rectangle {
     id: panel
     property real s: 1
-    property var theme
-    property var fonts
-    property var manager: null
+    property QtObject theme
+    property QtObject fonts
+    property QtObject manager: null
     property string title
     readonly property real pad: 24 * s
     // Text colours of the theme, with the light defaults.

@@ -6,9 +6,9 @@ import "qrc:/Controls"
 Row {
     id: bars
     property real s: 1
-    property var theme
-    property var fonts
-    property var manager: null
+    property QtObject theme
+    property QtObject fonts
+    property QtObject manager: null
     property var rates: []
     readonly property int current: manager ? manager.returnRate : -1
     readonly property color accentColor: theme ? theme.auxiliaryColor : "#205EFF"

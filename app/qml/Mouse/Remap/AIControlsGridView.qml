@@ -6,9 +6,9 @@ import QtQuick 2.15
 GridView {
     id: grid
     property real s: 1
-    property var theme
-    property var fonts
-    property var manager: null
+    property QtObject theme
+    property QtObject fonts
+    property QtObject manager: null
 
     width: 1224 * s
     height: 150 * s

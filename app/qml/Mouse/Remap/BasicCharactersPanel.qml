@@ -6,9 +6,9 @@ Rectangle {
     id: panel
     objectName: "basicCharactersPanel"
     property real s: 1
-    property var theme
-    property var fonts
-    property var manager: typeof ms_remap_manager !== "undefined" ? ms_remap_manager : null
+    property QtObject theme
+    property QtObject fonts
+    property QtObject manager: typeof ms_remap_manager !== "undefined" ? ms_remap_manager : null
 
     width: 1051 * s
     height: 270 * s
@@ -36,7 +36,7 @@ Rectangle {
         width: 1352 * panel.s
         height: 200 * panel.s
         property real s: panel.s
-        property var theme: panel.theme
-        property var fonts: panel.fonts
+        property QtObject theme: panel.theme
+        property QtObject fonts: panel.fonts
     }
 }

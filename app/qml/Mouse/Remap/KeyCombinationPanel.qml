@@ -7,10 +7,10 @@ Rectangle {
     id: panel
     objectName: "keyCombinationPanel"
     property real s: 1
-    property var theme
-    property var fonts
-    property var manager: typeof ms_remap_manager !== "undefined" ? ms_remap_manager : null
-    property var deviceManager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
+    property QtObject theme
+    property QtObject fonts
+    property QtObject manager: typeof ms_remap_manager !== "undefined" ? ms_remap_manager : null
+    property QtObject deviceManager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
     readonly property bool twoSlots: (manager && manager.deviceName.indexOf("LW") >= 0)
                                      || (deviceManager && (deviceManager.chipType === 9 || deviceManager.chipType === 0))
     readonly property int slotCount: twoSlots ? 2 : 3

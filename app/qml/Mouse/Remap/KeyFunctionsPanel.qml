@@ -7,9 +7,9 @@ Rectangle {
     id: panel
     objectName: "keyFunctionsPanel"
     property real s: 1
-    property var theme
-    property var fonts
-    property var manager: typeof ms_remap_manager !== "undefined" ? ms_remap_manager : null
+    property QtObject theme
+    property QtObject fonts
+    property QtObject manager: typeof ms_remap_manager !== "undefined" ? ms_remap_manager : null
     property int currentTab: 0
 
     width: 1392 * s
@@ -94,8 +94,8 @@ Rectangle {
         height: 200 * panel.s
         // Handed down to the controls the manager creates here.
         property real s: panel.s
-        property var theme: panel.theme
-        property var fonts: panel.fonts
+        property QtObject theme: panel.theme
+        property QtObject fonts: panel.fonts
     }
 
     AIControlsGridView {

@@ -9,9 +9,9 @@ Item {
     id: panel
     objectName: "keysPanel"
     property real s: 1
-    property var theme
-    property var fonts
-    property var manager: typeof ms_remap_manager !== "undefined" ? ms_remap_manager : null
+    property QtObject theme
+    property QtObject fonts
+    property QtObject manager: typeof ms_remap_manager !== "undefined" ? ms_remap_manager : null
     readonly property bool light: typeof themeManager === "undefined" || !themeManager
                                   || themeManager.currentTheme === "LightTheme.qml"
     readonly property alias currentIndex: grid.currentIndex
@@ -56,11 +56,11 @@ Item {
         property string macroID: ""
         property string rowName: ""
         property real s: 1
-        property var theme
-        property var fonts
+        property QtObject theme
+        property QtObject fonts
         property bool light: true
         property bool checked: false
-        property var manager: null
+        property QtObject manager: null
         readonly property string name: qsTranslate("MSRemapManager", rowName)
         readonly property string caption: state === "mouse" ? qsTranslate("MSRemapManager", keyFuncName) : keyFuncName
         readonly property bool showsCaption: state === "mouse" || state === "keyboard" || state === "macro"

@@ -11,15 +11,15 @@ Item {
     objectName: "msRemapPage"
     property int pageIndex: -1
     property real s: 1
-    property var theme
-    property var fonts
-    property var manager: typeof ms_remap_manager !== "undefined" ? ms_remap_manager : null
-    property var macroManager: typeof ms_macro_manager !== "undefined" ? ms_macro_manager : null
-    property var deviceManager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
-    readonly property var listManager: typeof device_list_HL !== "undefined" ? device_list_HL : null
-    readonly property var dpiManager: typeof ms_dpi_manager !== "undefined" ? ms_dpi_manager : null
-    readonly property var settingsManager: typeof ms_set_manager !== "undefined" ? ms_set_manager : null
-    readonly property var profiles: typeof configure_Manager !== "undefined" ? configure_Manager : null
+    property QtObject theme
+    property QtObject fonts
+    property QtObject manager: typeof ms_remap_manager !== "undefined" ? ms_remap_manager : null
+    property QtObject macroManager: typeof ms_macro_manager !== "undefined" ? ms_macro_manager : null
+    property QtObject deviceManager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
+    readonly property QtObject listManager: typeof device_list_HL !== "undefined" ? device_list_HL : null
+    readonly property QtObject dpiManager: typeof ms_dpi_manager !== "undefined" ? ms_dpi_manager : null
+    readonly property QtObject settingsManager: typeof ms_set_manager !== "undefined" ? ms_set_manager : null
+    readonly property QtObject profiles: typeof configure_Manager !== "undefined" ? configure_Manager : null
     readonly property string modelName: dpiManager ? dpiManager.deviceName : (manager ? manager.deviceName : "")
     readonly property string imageFolder: listManager && modelName !== "" ? listManager.getDeviceImg(modelName) : ""
     property int colorType: typeof window !== "undefined" && window && window.getProdColorType && modelName !== ""

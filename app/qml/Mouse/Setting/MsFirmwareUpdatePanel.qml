@@ -9,10 +9,10 @@ import "MsSettingLogic.js" as Logic
 Rectangle {
     id: panel
     property real s: 1
-    property var theme
-    property var fonts
-    property var manager: null
-    property var deviceManager: null
+    property QtObject theme
+    property QtObject fonts
+    property QtObject manager: null
+    property QtObject deviceManager: null
     property string icon: theme ? theme.device_firmware_update : ""
     property string title: qsTr("Firmware Update")
     property string versionText: manager ? Logic.mouseVersionText(manager.curFWVersion, manager.curTransFWVersion) : ""

@@ -5,9 +5,9 @@ import "../../Controls"
 Rectangle {
     id: panel
     property real s: 1
-    property var theme
-    property var fonts
-    property var manager: null
+    property QtObject theme
+    property QtObject fonts
+    property QtObject manager: null
 
     radius: 14 * s
     color: theme ? theme.color7 : "#FFFFFF"

@@ -8,10 +8,10 @@ import "MsSettingLogic.js" as Logic
 Rectangle {
     id: panel
     property real s: 1
-    property var theme
-    property var fonts
-    property var manager: null
-    property var deviceManager: null
+    property QtObject theme
+    property QtObject fonts
+    property QtObject manager: null
+    property QtObject deviceManager: null
     readonly property int sleepTime: manager ? manager.sleepTime : 0
     readonly property bool sleeps: sleepTime !== 255
 

@@ -7,7 +7,7 @@ Column {
     id: panel
     objectName: "SrParameterPanel"
     property real s: 1
-    property var manager: null
+    property QtObject manager: null
     property color fg: "#151515"
     spacing: 12 * s
     Text { text: qsTr("HomePage"); color: panel.fg; font.pixelSize: 16 * panel.s; font.bold: true }

@@ -9,7 +9,7 @@ Column {
     id: panel
     objectName: "SrPicturePanel"
     property real s: 1
-    property var manager: null
+    property QtObject manager: null
     property bool dark: false
     property color fg: "#151515"
     property int selectedPictureId: 0

@@ -12,7 +12,7 @@ Item {
     id: panel
     objectName: "SrRGBPanel"
     property real s: 1
-    property var manager: null
+    property QtObject manager: null
     property bool dark: false
     readonly property color textColor: dark ? "#FFFFFF" : "#151515"
     readonly property var presets: Logic.PresetColours

@@ -10,7 +10,7 @@ Item {
     id: panel
     objectName: "SrTextPanel"
     property real s: 1
-    property var manager: null
+    property QtObject manager: null
     property bool dark: false
     // The editor's text, kept by the page; `edited` when the user types.
     property string text: ""

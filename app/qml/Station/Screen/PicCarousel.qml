@@ -10,7 +10,7 @@ Item {
     id: carousel
     objectName: "PicCarousel"
     property real s: 1
-    property var manager: null
+    property QtObject manager: null
     property var picModel: manager ? manager.picModel : null
     property bool uploadControls: true
     property bool uploadEnabled: false

@@ -11,11 +11,11 @@ Item {
     id: page
     objectName: "SRDisplayPage"
     property real s: 1
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property int pageIndex: 25
-    property var manager: typeof sr_device_manager !== "undefined" ? sr_device_manager : null
-    property var deviceManager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
+    property QtObject manager: typeof sr_device_manager !== "undefined" ? sr_device_manager : null
+    property QtObject deviceManager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
     property int tabIndex: 0
     property int selectedPictureId: 0
     property string editorText: ""

@@ -9,10 +9,10 @@ Item {
     id: page
     objectName: "SRPlayShowPage"
     property real s: 1
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property int pageIndex: 26
-    property var manager: typeof sr_device_manager !== "undefined" ? sr_device_manager : null
+    property QtObject manager: typeof sr_device_manager !== "undefined" ? sr_device_manager : null
     property int tabIndex: 0
     readonly property bool dark: typeof themeManager !== "undefined" && themeManager ? themeManager.themeFlag !== 0 : false
     readonly property color panelColor: dark ? "#1E1F22" : "#FFFFFF"

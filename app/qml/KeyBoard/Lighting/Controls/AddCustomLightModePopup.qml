@@ -10,9 +10,9 @@ Rectangle {
     id: popup
     objectName: "addCustomLightModePopup"
     property real s: 1
-    property var theme
-    property var fonts
-    property var manager: typeof kb_lighting_manager !== "undefined" ? kb_lighting_manager : null
+    property QtObject theme
+    property QtObject fonts
+    property QtObject manager: typeof kb_lighting_manager !== "undefined" ? kb_lighting_manager : null
     property int type: 1
     readonly property alias nameField: nameField
     readonly property color textColor: theme ? theme.color1 : "#000000"

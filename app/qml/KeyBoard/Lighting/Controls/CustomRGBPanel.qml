@@ -12,7 +12,7 @@ import "../LightingLogic.js" as Logic
 LightPanel {
     id: panel
     objectName: "customRGBPanel"
-    property var manager: typeof kb_lighting_manager !== "undefined" ? kb_lighting_manager : null
+    property QtObject manager: typeof kb_lighting_manager !== "undefined" ? kb_lighting_manager : null
     property bool rgb_indicator: false
     property bool side_lights: false
     readonly property string latestColor: manager ? manager.latestColor : ""

@@ -8,7 +8,7 @@ import QtQuick.Controls 2.15
 LightPanel {
     id: panel
     objectName: "gradientDirectionPanel"
-    property var manager: typeof kb_lighting_manager !== "undefined" ? kb_lighting_manager : null
+    property QtObject manager: typeof kb_lighting_manager !== "undefined" ? kb_lighting_manager : null
     property bool side_lights: false
     property bool rgb_indicator: false
     readonly property bool fixedMode: manager ? manager.index < manager.countOfNonDeletableElements : false

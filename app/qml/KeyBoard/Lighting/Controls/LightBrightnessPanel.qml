@@ -9,7 +9,7 @@ import "../LightingLogic.js" as Logic
 LightPanel {
     id: panel
     objectName: "lightBrightnessPanel"
-    property var manager: typeof kb_lighting_manager !== "undefined" ? kb_lighting_manager : null
+    property QtObject manager: typeof kb_lighting_manager !== "undefined" ? kb_lighting_manager : null
     property bool side_lights: false
     property bool rgb_indicator: false
     readonly property alias slider: slider

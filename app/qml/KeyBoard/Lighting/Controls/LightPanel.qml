@@ -5,8 +5,8 @@ import QtQuick 2.15
 Rectangle {
     id: frame
     property real s: 1
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property string title
     readonly property color textColor: theme ? theme.color1 : "#000000"
     readonly property color mutedColor: theme ? theme.color5 : "#949EA6"

@@ -10,8 +10,8 @@ import "../../../Controls"
 LightPanel {
     id: panel
     objectName: "lightingEffectsPanel"
-    property var manager: typeof kb_lighting_manager !== "undefined" ? kb_lighting_manager : null
-    property var deviceManager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
+    property QtObject manager: typeof kb_lighting_manager !== "undefined" ? kb_lighting_manager : null
+    property QtObject deviceManager: typeof device_manager_HL !== "undefined" ? device_manager_HL : null
     property string deviceName
     property int currentIndex: manager ? manager.index : 0
     property int indexToDelete: -1

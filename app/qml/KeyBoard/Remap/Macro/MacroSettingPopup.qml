@@ -9,9 +9,9 @@ import "KbMacroLogic.js" as Logic
 Rectangle {
     id: popup
     property real s: 1
-    property var theme
-    property var fonts
-    property var macroManager
+    property QtObject theme
+    property QtObject fonts
+    property QtObject macroManager
     readonly property var model: macroManager ? macroManager.macroInfoModel : null
     signal macroDeleted(int index)
     function c(name, fallback) { return theme && theme[name] !== undefined ? theme[name] : fallback }

@@ -6,8 +6,8 @@ Rectangle {
     id: field
     objectName: "buttonAndTextField"
     property real s: 1
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property string title: ""
     property int text_value: 800
     property int min_value: 800

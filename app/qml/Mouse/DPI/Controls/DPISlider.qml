@@ -8,8 +8,8 @@ Item {
     id: slider
     objectName: "dpiSlider"
     property real s: 1
-    property var theme
-    property var fonts
+    property QtObject theme
+    property QtObject fonts
     property var valueList: []
     property int midIndex: 0
     property int maxIndex: 0
