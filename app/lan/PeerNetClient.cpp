@@ -161,11 +161,11 @@ bool PeerNetClient::containsConnect(const QString& hostName, const quint16& port
     return false;
 }
 
-PeerNetClient::ConnectPointer PeerNetClient::usableConnect(const QString& hostName, quint16 port)
+PeerNetConnect::Pointer PeerNetClient::usableConnect(const QString& hostName, quint16 port)
 {
     for (const QSharedPointer<PeerNetConnectPool>& pool : connectPools_.pools()) {
-        const ConnectPointer connect = pool->connectForHostAndPort(hostName, port);
-        if (connect && isUsable(connect))
+        const PeerNetConnect::Pointer connect = pool->heldConnectForHostAndPort(hostName, port);
+        if (connect && isUsable(connect.data()))
             return connect;
     }
     return {};
@@ -241,9 +241,12 @@ void PeerNetClient::Shared::removeConnectWaiter(const QString& key, const QShare
 
 PeerNetClient::ConnectPointer PeerNetClient::getConnect(const QString& hostName, const quint16& port)
 {
-    if (!hasBegun("getConnect"))
-        return {};
-    if (const ConnectPointer connect = usableConnect(hostName, port))
+    return hasBegun("getConnect") ? heldConnect(hostName, port).data() : nullptr;
+}
+
+PeerNetConnect::Pointer PeerNetClient::heldConnect(const QString& hostName, quint16 port)
+{
+    if (PeerNetConnect::Pointer connect = usableConnect(hostName, port))
         return connect;
     if (shared_->settings->createConnectOnDemand
         && waitForCreateConnect(hostName, port, shared_->settings->onDemandConnectWaitTime))

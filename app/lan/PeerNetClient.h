@@ -148,15 +148,18 @@ private:
 
     static QString waiterKey(const QString& hostName, quint16 port);
     bool hasBegun(const char* operation) const;
-    ConnectPointer usableConnect(const QString& hostName, quint16 port);
+    // The usable connection to the host and port, held while the caller keeps it.
+    PeerNetConnect::Pointer usableConnect(const QString& hostName, quint16 port);
+    // getConnect's connection, held for the caller.
+    PeerNetConnect::Pointer heldConnect(const QString& hostName, quint16 port);
     bool isUsable(const ConnectPointer& connect);
     bool allowsSend(const ConnectPointer& connect, const QString& targetActionFlag, const char* operation,
         const FailCallback& failCallback);
     QStringList expectedPeerIds(const QString& hostName, quint16 port) const;
     QSharedPointer<PeerNetConnectPool> makeConnectPool();
-    // The connection a request goes over; null, after the fail callback, when
-    // there is none.
-    ConnectPointer connectForSend(const QString& hostName, quint16 port, const char* operation,
+    // The connection a request goes over, held until the request is handed to
+    // its thread; null, after the fail callback, when there is none.
+    PeerNetConnect::Pointer connectForSend(const QString& hostName, quint16 port, const char* operation,
         const FailCallback& failCallback);
     void onConnectFailed(const ConnectPointer& connect, const PoolPointer& pool,
         const PeerNetClientSettings::ConnectCallback& callback, const char* invalidMessage);

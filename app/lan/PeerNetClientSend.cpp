@@ -63,10 +63,10 @@ bool PeerNetClient::allowsSend(const ConnectPointer& connect, const QString& tar
     return false;
 }
 
-PeerNetClient::ConnectPointer PeerNetClient::connectForSend(const QString& hostName, quint16 port,
+PeerNetConnect::Pointer PeerNetClient::connectForSend(const QString& hostName, quint16 port,
     const char* operation, const FailCallback& failCallback)
 {
-    const ConnectPointer connect = hasBegun(operation) ? getConnect(hostName, port) : ConnectPointer();
+    const PeerNetConnect::Pointer connect = hasBegun(operation) ? heldConnect(hostName, port) : PeerNetConnect::Pointer();
     if (!connect && failCallback)
         failCallback(ConnectPointer());
     return connect;
@@ -76,8 +76,8 @@ qint32 PeerNetClient::sendPayloadData(const QString& hostName, const quint16& po
     const QByteArray& payloadData, const QVariantMap& appendData, const SucceedCallback& succeedCallback,
     const FailCallback& failCallback)
 {
-    const ConnectPointer connect = connectForSend(hostName, port, "sendPayloadData", failCallback);
-    if (!connect || !allowsSend(connect, targetActionFlag, "sendPayloadData", failCallback))
+    const PeerNetConnect::Pointer connect = connectForSend(hostName, port, "sendPayloadData", failCallback);
+    if (!connect || !allowsSend(connect.data(), targetActionFlag, "sendPayloadData", failCallback))
         return 0;
     return connect->sendPayloadData(targetActionFlag, payloadData, appendData, succeedCallback, failCallback);
 }
@@ -99,8 +99,8 @@ qint32 PeerNetClient::sendFileData(const QString& hostName, const quint16& port,
     const QFileInfo& fileInfo, const QVariantMap& appendData, const SucceedCallback& succeedCallback,
     const FailCallback& failCallback)
 {
-    const ConnectPointer connect = connectForSend(hostName, port, "sendFileData", failCallback);
-    if (!connect || !allowsSend(connect, QString(), "sendFileData", failCallback))
+    const PeerNetConnect::Pointer connect = connectForSend(hostName, port, "sendFileData", failCallback);
+    if (!connect || !allowsSend(connect.data(), QString(), "sendFileData", failCallback))
         return 0;
     return connect->sendFileData(targetActionFlag, fileInfo, appendData, succeedCallback, failCallback);
 }

@@ -140,6 +140,22 @@ QPointer<PeerNetConnect> PeerNetConnectPool::connectForHostAndPort(const QString
     return connectsByHostAndPort.value(hostAndPortKey(hostName, port));
 }
 
+QSharedPointer<PeerNetConnect> PeerNetConnectPool::heldConnectForHostAndPort(const QString& hostName, quint16 port)
+{
+    const QString key = hostAndPortKey(hostName, port);
+    QMutexLocker locker(&mutex_);
+    // Found by its key, the address only compared: the pool's own reference,
+    // taken under the lock that its release takes too, is what makes it safe
+    // to follow.
+    for (auto it = hostAndPortByConnect.constBegin(); it != hostAndPortByConnect.constEnd(); ++it) {
+        if (it.value() != key)
+            continue;
+        const QSharedPointer<PeerNetConnect> connected = connectedConnects.value(it.key());
+        return connected ? connected : connectingConnects.value(it.key());
+    }
+    return {};
+}
+
 QPair<QString, quint16> PeerNetConnectPool::hostAndPortForConnect(const QPointer<PeerNetConnect>& connect)
 {
     QString key;

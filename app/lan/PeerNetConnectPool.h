@@ -35,6 +35,9 @@ public:
 
     // Callable from any thread.
     QPointer<PeerNetConnect> connectForHostAndPort(const QString& hostName, quint16 port);
+    // The same connection held for the caller, or null: a guard alone does not
+    // keep it from being deleted on its own thread while another one uses it.
+    QSharedPointer<PeerNetConnect> heldConnectForHostAndPort(const QString& hostName, quint16 port);
     QPair<QString, quint16> hostAndPortForConnect(const QPointer<PeerNetConnect>& connect);
     QPointer<PeerNetConnect> connectForSocketDescriptor(qintptr socketDescriptor);
     qintptr socketDescriptorForConnect(const QPointer<PeerNetConnect>& connect);

@@ -450,8 +450,10 @@ void PeerNetSocket::continueHandshake()
         return;
     writeQueued();
     updateWriteNotifier();
-    // Bytes that came in with the handshake's last flight.
-    if (SSL_pending(ssl_) > 0)
+    // Bytes that came in with the handshake's last flight: libssl reads ahead,
+    // so their records may wait in its buffer, not yet decrypted, with nothing
+    // left in the kernel's to wake the read notifier.
+    if (SSL_has_pending(ssl_))
         redeliverLater();
 }
 

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QNetworkProxy>
+#include <QPointer>
 #include <QQuickItem>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -122,14 +123,27 @@ public:
         QQuickItem* page = shown(QStringLiteral("devicePage"));
         if (!QTest::qWaitFor([&] { return pageMade(page, id); }, WaitMs))
             return false;
-        // Then drawn once, so that it is laid out where the user sees it (the
-        // frame may come from the render thread: told on this one).
+        // Then drawn once, so that it is laid out where the user sees it.
+        return drawnOnce();
+    }
+    // The window drawn once more from now (the frame may come from the render
+    // thread: told on this one).
+    bool drawnOnce() const
+    {
         bool drawn = false;
         QObject context;
         QObject::connect(window(), &QQuickWindow::frameSwapped, &context, [&drawn] { drawn = true; },
                          Qt::QueuedConnection);
         window()->update();
         return QTest::qWaitFor([&drawn] { return drawn; }, WaitMs);
+    }
+    // Every module page of the entered device is made: the device page makes
+    // the ones not shown one after the other once it is on screen, each over
+    // frames of its own.
+    bool waitAllPagesMade() const
+    {
+        QPointer<QQuickItem> page = shown(QStringLiteral("devicePage"));
+        return page && QTest::qWaitFor([&page] { return page && page->property("allPagesMade").toBool(); }, WaitMs);
     }
     // The loader of the device page's area that carries this module's page.
     static QQuickItem* pageLoader(QQuickItem* devicePage, int id)

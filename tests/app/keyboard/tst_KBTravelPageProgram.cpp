@@ -369,15 +369,25 @@ void tst_KBTravelPageProgram::pagesShownAgainMakeNothing()
         });
     }, AnalogKeyboardProgramRig::WaitMs));
     QVERIFY(showLighting());
-    QTest::qWait(200);
+    // Before the user looks again: every key's glow made (between frames), the
+    // device page's other module pages made after it, and their reads over.
+    QVERIFY(QTest::qWaitFor([&] {
+        const QList<QPointer<QQuickItem>> keys = rig.keyboardView()->keyItems();
+        return std::all_of(keys.begin(), keys.end(),
+                           [](const QPointer<QQuickItem>& key) { return key && key->property("glowMade").toBool(); });
+    }, AnalogKeyboardProgramRig::WaitMs));
+    QVERIFY(rig.waitAllPagesMade());
+    QVERIFY(WorkerQuiet::waitUntilQuiet(worker));
 
-    // Shown again: the pages make nothing and leave the keyboard to the worker.
+    // Shown again: the pages make nothing and leave the keyboard to the worker,
+    // neither when shown nor on the answers of their reads or in the frame after.
     MadeItems made;
     WindowThreadWrites onTheWindow(*rig.keyboard);
     QVERIFY(showTravel());
     QVERIFY(showLighting());
     QVERIFY(showTravel());
-    QTest::qWait(200);
+    QVERIFY(WorkerQuiet::waitUntilQuiet(worker));
+    QVERIFY(rig.drawnOnce());
     made.stop();
     onTheWindow.stop();
     QCOMPARE(made.items(), QStringList());

@@ -59,6 +59,33 @@ private slots:
         QCOMPARE(client.connectCount(), 2);
     }
 
+    // A connection held for a send from another thread stays whole after its
+    // pool let it go, and goes on its own thread once the holder drops it. A
+    // guard alone would let its thread delete it under the sender.
+    void heldConnectionOutlivesItsRelease()
+    {
+        PoolSide server(1000000000, 1999999999);
+        PoolSide client(1, 999999999);
+        const quint16 port = server.listen();
+        client.connectTo(port);
+        QTRY_COMPARE_WITH_TIMEOUT(client.connected.load(), 1, poolWaitMs);
+        QVERIFY(!client.pool->heldConnectForHostAndPort("127.0.0.1", quint16(port + 1)));
+        QSharedPointer<PeerNetConnect> held = client.pool->heldConnectForHostAndPort("127.0.0.1", port);
+        QVERIFY(held);
+        const QPointer<PeerNetConnect> guard = held.data();
+        QCOMPARE(client.pool->connectForHostAndPort("127.0.0.1", port), guard);
+
+        held->close();
+        QTRY_COMPARE_WITH_TIMEOUT(client.readyToDelete.load(), 1, poolWaitMs);
+        QVERIFY(!client.pool->heldConnectForHostAndPort("127.0.0.1", port));
+        // The pool's own reference goes on the next pass of its thread's loop.
+        client.onThread([] {});
+        QVERIFY(guard);
+        QCOMPARE(held->peerAddress(), guard->peerAddress());
+        held.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(!guard, poolWaitMs);
+    }
+
     // Two pools over TLS, each side with its own certificate and the other's
     // approved: a request reaches the server's pool whole and its reply comes
     // back to the request's callback, and each connection names the peer it

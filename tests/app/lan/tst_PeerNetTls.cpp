@@ -226,7 +226,7 @@ private slots:
         }
         QTRY_VERIFY_WITH_TIMEOUT(peer.state() == QProcess::NotRunning, TestWait::Ms);
         const QString output = QString::fromUtf8(peer.readAll());
-        QCOMPARE(peer.exitCode() == 0, accepted);
+        QVERIFY2((peer.exitCode() == 0) == accepted, qPrintable(output));
         if (accepted)
             QVERIFY2(output.startsWith(server_.fingerprint() + QStringLiteral(" TLSv1.3")), qPrintable(output));
         else

@@ -159,6 +159,9 @@ void tst_MouseDpiProgram::refusedValueLeavesTheMouseValue()
     QTRY_COMPARE_WITH_TIMEOUT(fieldText("valueField"), QStringLiteral("800"), ProgramRig::WaitMs);
     QVERIFY(type("valueField", QStringLiteral("1000")));
     QTRY_COMPARE_WITH_TIMEOUT(levelX(2), 1000, ProgramRig::WaitMs);
+    // The field shows it once the mouse's answer is in (it holds the value
+    // before its answer reaches the window).
+    QTRY_COMPARE_WITH_TIMEOUT(dpi()->curValue(), 1000, ProgramRig::WaitMs);
     QCOMPARE(fieldText("valueField"), QStringLiteral("1000"));
 
     m_mouse->failWritesAt(DpiTableX);

@@ -129,6 +129,10 @@ public:
     // Waits until the reads started so far are over (entering a station starts
     // the pages' own read chains).
     bool readsSettled() const { return WorkerQuiet::waitUntilQuiet(worker()); }
+    // The reads over and the window drawn after them, as a user sees a page
+    // before clicking it: the positioners place a page's controls (a panel
+    // that the read shows moves the ones below) only for the next frame.
+    bool readsSettledAndDrawn() const { return readsSettled() && rig.drawnOnce(); }
     // Runs `start`, which sends the page's read, and waits until that read is
     // over: `page` has handled the worker's `answer` sent after the start, and
     // the reads that followed from it have been answered and handled.

@@ -112,7 +112,7 @@ QQuickItem* tst_ScreenPageShown::entered(StationPagesRig& st)
         return nullptr;
     QQuickItem* page = shownPage(st, "SRDisplayPage");
     const bool read = page && QTest::qWaitFor([&] { return !chainEnds.isEmpty(); }, ProgramRig::WaitMs);
-    return read && st.readsSettled() ? page : nullptr;
+    return read && st.readsSettledAndDrawn() ? page : nullptr;
 }
 
 // Faults caught: a page that does not read the station when the station opens

@@ -80,7 +80,7 @@ QQuickItem* tst_StationLightingPageShown::entered(StationPagesRig& st)
         return nullptr;
     st.rig.clock.advanceMs(STLightingManager::LoadDelayMs);
     QQuickItem* page = shownPage(st, "STLightingPage");
-    return page && st.readsSettled() ? page : nullptr;
+    return page && st.readsSettledAndDrawn() ? page : nullptr;
 }
 
 void tst_StationLightingPageShown::shownFirst_data()

@@ -138,6 +138,7 @@ void tst_StationPagesShown::lightingControlFollowsTheStationAfterAMove()
     QQuickItem* slider = child(page, "brightnessSlider");
     QVERIFY(slider);
     QTRY_COMPARE_WITH_TIMEOUT(slider->property("value").toInt(), 70, ProgramRig::WaitMs);
+    QVERIFY(st.readsSettledAndDrawn());
     QVERIFY(clickedAt(slider, 0.25));
     const int moved = slider->property("value").toInt();
     QVERIFY2(moved < 50, qPrintable(QString::number(moved)));
@@ -238,7 +239,7 @@ void tst_StationPagesShown::lightingPageOpenedBeforeTheProfileIsLoaded()
     QCOMPARE(grid->property("currentIndex").toInt(), 2);
     // The profile's timer changes nothing once the page has read.
     st.rig.clock.advanceMs(STLightingManager::LoadDelayMs);
-    QVERIFY(st.readsSettled());
+    QVERIFY(st.readsSettledAndDrawn());
     QCOMPARE(st.lighting()->currentIndex(), 2);
     QVERIFY(clickedAt(slider, 0.25));
     const int moved = slider->property("value").toInt();
@@ -278,6 +279,7 @@ void tst_StationPagesShown::refusedLightingWriteLeavesTheStationsValue()
     QVERIFY(item);
     QTRY_COMPARE_WITH_TIMEOUT(child(page, "brightnessSlider")->property("value").toInt(), 70, ProgramRig::WaitMs);
     QCOMPARE(item->property(property.toLatin1()), stationValue);
+    QVERIFY(st.readsSettledAndDrawn());
     st.station->refuseCommand(quint8(command));
     QSignalSpy prompts(st.rig.window()->promptManager(), &PromptManager::displayPromptPopup);
     QVERIFY(clickedAt(item, at));
@@ -300,6 +302,7 @@ void tst_StationPagesShown::screenPageFollowsTheStationsHomePage()
     QTRY_COMPARE_WITH_TIMEOUT(st.display()->picModel()->get(0).value("picPath").toString(),
                               QStringLiteral("qrc:/Image/Function/screenDevice/blackParamager_Cybercafe1.png"),
                               ProgramRig::WaitMs);
+    QVERIFY(st.readsSettledAndDrawn());
     QVERIFY(clickedAt(child(page, "wallpaper2")));
     QTRY_COMPARE_WITH_TIMEOUT(int(st.station->screen().background), 2, ProgramRig::WaitMs);
     QCOMPARE(markedWallpaper(page), 2);
@@ -320,6 +323,7 @@ void tst_StationPagesShown::refusedHomePageLeavesTheStationsWallpaper()
     QVERIFY(entered(st, 1));
     QQuickItem* page = shownModule(st, PicturePageId, "SRDisplayPage");
     QTRY_COMPARE_WITH_TIMEOUT(markedWallpaper(page), 1, ProgramRig::WaitMs);
+    QVERIFY(st.readsSettledAndDrawn());
     st.station->refuseScreenCommand(HomeBackgroundWrite);
     QSignalSpy prompts(st.rig.window()->promptManager(), &PromptManager::displayPromptPopup);
     QVERIFY(clickedAt(child(page, "wallpaper0")));
@@ -352,6 +356,7 @@ void tst_StationPagesShown::textPictureColourControlsShowTheColour()
     QCOMPARE(display->latestColor(), QStringLiteral("#FF0000"));
     const auto fields = [&] { return QStringList{textOf(red), textOf(green), textOf(blue)}; };
     QTRY_COMPARE_WITH_TIMEOUT(fields(), (QStringList{"255", "0", "0"}), ProgramRig::WaitMs);
+    QVERIFY(st.readsSettledAndDrawn());
 
     // The middle of the plane over red: half saturation, half brightness.
     QVERIFY(clickedAt(plane, 0.5, 0.5));

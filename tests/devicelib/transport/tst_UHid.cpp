@@ -51,6 +51,22 @@ struct ReplyWait
     bool waiting = false;
 };
 
+// The memory device that counts the reads of its nodes that ended without a
+// report: the listen loop's read time-outs.
+class CountingDevice : public SimMemoryDevice
+{
+public:
+    using SimMemoryDevice::SimMemoryDevice;
+    std::atomic<int> emptyReads{0};
+
+protected:
+    void readTimedOutLocked() override
+    {
+        ++emptyReads;
+        SimMemoryDevice::readTimedOutLocked();
+    }
+};
+
 } // namespace UHidTest
 
 class tst_UHid : public QObject
@@ -101,7 +117,7 @@ private:
 
     FakeClock m_clock;
     SimHidBackend m_backend;
-    std::shared_ptr<SimMemoryDevice> m_device;
+    std::shared_ptr<UHidTest::CountingDevice> m_device;
     UHidTest::ReplyWait m_wait;
     QThread* m_thread = nullptr;
     QList<QByteArray> m_received;
@@ -109,7 +125,7 @@ private:
 
 void tst_UHid::init()
 {
-    m_device = std::make_shared<SimMemoryDevice>(0x24AE, 0x1001, "SIM1", 0xFF);
+    m_device = std::make_shared<UHidTest::CountingDevice>(0x24AE, 0x1001, "SIM1", 0xFF);
     m_device->addInterface(1, {1, 2});
     m_device->setMemory(0x100, QByteArray::fromHex("a1b2c3d4"));
     m_backend.addDevice(m_device);
@@ -645,10 +661,9 @@ void tst_UHid::listenPauses()
         QTRY_COMPARE_WITH_TIMEOUT(m_received.size(), reports.size(), TestWait::Ms);
     }
     QTRY_COMPARE_WITH_TIMEOUT(m_clock.waitedUs(), qint64(pauses) * UHid::ListenPauseUs, TestWait::Ms);
-    // Empty reads that follow add no pause. An empty read is the loop's read
-    // time-out on the real clock, which no event marks: the pause lets a few of
-    // them run (on a loaded machine fewer, which can only let this pass).
-    QTest::qWait(40);
+    // Empty reads that follow (the loop's read time-outs) add no pause.
+    const int emptyReads = m_device->emptyReads;
+    QTRY_VERIFY_WITH_TIMEOUT(m_device->emptyReads >= emptyReads + 3, TestWait::Ms);
     QCOMPARE(m_clock.waitCount(), pauses);
     stopListening(hid.get());
 }

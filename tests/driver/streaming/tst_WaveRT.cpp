@@ -601,20 +601,19 @@ void tst_WaveRT::positionsAndWritePackets()
     QVERIFY(ClockPump::pumpUntil([stream] { return stream->position() != 0; }));
     const uint32_t at = stream->position();
     QCOMPARE(at % 1920, 0u); // whole 10 ms transfers
-    // Right after the completion (the clock may have moved one frame on
-    // before the test saw it): the stored position and whole milliseconds.
+    // Right after the completion (the clock stops on the frame the test
+    // first held on): the stored position, then whole milliseconds.
     KSAUDIO_POSITION position{};
     QCOMPARE(pin->stream()->GetPosition(&position), STATUS_SUCCESS);
-    const uint64_t afterCompletion = (position.PlayOffset + 19200 - at) % 19200;
-    QVERIFY2(afterCompletion <= 192 && afterCompletion % 192 == 0, std::to_string(afterCompletion).c_str());
+    QCOMPARE(position.PlayOffset, uint64_t(at));
     ClockPump::pump(5);
     QCOMPARE(stream->position(), at);
     QCOMPARE(pin->stream()->GetPosition(&position), STATUS_SUCCESS);
-    QCOMPARE(position.PlayOffset, (at + afterCompletion + 960) % 19200);
+    QCOMPARE(position.PlayOffset, uint64_t((at + 960) % 19200));
     QCOMPARE(position.WriteOffset, position.PlayOffset);
     KSAUDIO_PRESENTATION_POSITION presentation{};
     QCOMPARE(output->GetOutputStreamPresentationPosition(&presentation), STATUS_SUCCESS);
-    QCOMPARE(presentation.u64PositionInBlocks, (stream->totalBytes() + afterCompletion + 960) / 4);
+    QCOMPARE(presentation.u64PositionInBlocks, (stream->totalBytes() + 960) / 4);
     QCOMPARE(presentation.u64QPCPosition, uint64_t(KeQueryPerformanceCounter(nullptr)));
 
     uint32_t packets = 0;

@@ -21,16 +21,22 @@ void ClockPump::pump(uint32_t milliseconds)
 bool ClockPump::pumpUntil(const std::function<bool()>& test, bool settle)
 {
     const auto until = std::chrono::steady_clock::now() + cap;
-    // Settled: the test holds and the threads are back at their waits.
-    while (!test() || (settle && !KDispatcher::clockedThreadsSettled())) {
+    for (;;) {
+        // One look at the threads per step, taken before the test is asked:
+        // the clock moves only when they were at their waits and the test
+        // asked after that still failed. Looking again for the move could find
+        // them back at their waits after a test that held (a woken thread
+        // that ran meanwhile) and move the clock past what the test saw.
+        const bool settled = KDispatcher::clockedThreadsSettled();
+        if (test() && (settled || !settle))
+            return true;
         if (std::chrono::steady_clock::now() > until)
             return false;
-        if (KDispatcher::clockedThreadsSettled())
+        if (settled)
             VirtualClock::advance(KernelMilliseconds(1));
         else
             std::this_thread::yield();
     }
-    return true;
 }
 
 NTSTATUS ClockPump::pumpWhile(const std::function<NTSTATUS()>& call)

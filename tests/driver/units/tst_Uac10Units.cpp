@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -668,22 +669,29 @@ void tst_Uac10Units::jackRefreshesThatMeetLeaveNothingBehind()
     void* answered = nullptr;
     QCOMPARE(h.rig->node(3)->QueryInterface(IID_ITerminalUnit, &answered), STATUS_SUCCESS);
     auto* pin = static_cast<ITerminalUnit*>(answered);
+    // Each side goes on until the other has done its 300 too (a loaded
+    // machine may run one thread alone for a while), at most 60 s.
+    constexpr int rounds = 300;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     std::atomic<int> refreshed{0};
-    std::thread reporter([&h, &refreshed] {
-        for (int i = 0; i < 300; ++i) {
+    std::atomic<int> read{0};
+    std::atomic<bool> reporterDone{false};
+    std::thread reporter([&] {
+        while ((refreshed < rounds || read < rounds) && std::chrono::steady_clock::now() < until) {
             h.rig->node(3)->Update();
             ++refreshed;
         }
+        reporterDone = true;
     });
-    int read = 0;
-    while (refreshed < 300) {
+    while (!reporterDone) {
         JackRecord records[2] = {};
         if (NT_SUCCESS(pin->GetJackDescription(sizeof(records), records)))
             ++read;
     }
     reporter.join();
     pin->Release();
-    QVERIFY(read > 0);
+    QVERIFY2(refreshed >= rounds && read >= rounds,
+             qPrintable(QStringLiteral("%1 refreshes, %2 reads").arg(refreshed.load()).arg(read.load())));
 }
 
 // Catches a terminal node whose jack records the status thread replaces
