@@ -31,6 +31,7 @@ private slots:
     void trayIconOfAWindowStartedHidden_data();
     void trayIconOfAWindowStartedHidden();
     void windowIconWaitsForTheFirstFrame();
+    void glyphWarmUpFollowsTheFirstFrame();
 
 private:
     // Starts the program on the demo; `atFrame` runs queued behind the first
@@ -207,3 +208,29 @@ void tst_RunningStart::windowIconWaitsForTheFirstFrame()
 
 KBAY_TEST_MAIN(tst_RunningStart)
 #include "tst_RunningStart.moc"
+
+// Faults caught: the pages' glyphs prepared before the first frame (a longer
+// start) or never (each device page's first frame prepares and uploads its
+// glyphs); a warm-up text that shows in the window.
+void tst_RunningStart::glyphWarmUpFollowsTheFirstFrame()
+{
+    bool activeAtFrame = true;
+    startAndWatchTheFirstFrame([&] {
+        QObject* loader = m_rig->item("glyphWarmUpLoader");
+        activeAtFrame = !loader || loader->property("active").toBool();
+    });
+    QVERIFY2(!activeAtFrame, "the glyph warm-up was made before the first frame");
+    QQuickItem* warmUp = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((warmUp = m_rig->item("glyphWarmUp")) && warmUp->property("done").toBool(),
+                             ProgramRig::WaitMs);
+    // Every face is made and drawn, in an area of no size that clips it.
+    const QList<QQuickItem*> texts = warmUp->childItems();
+    int shown = 0;
+    for (QQuickItem* text : texts) {
+        if (text->inherits("QQuickText") && text->isVisible() && !text->property("text").toString().isEmpty())
+            ++shown;
+    }
+    QCOMPARE(shown, warmUp->property("faces").toList().size());
+    QVERIFY(warmUp->clip());
+    QCOMPARE(warmUp->width() * warmUp->height(), 0.0);
+}
