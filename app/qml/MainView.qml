@@ -23,7 +23,7 @@ Item {
     // welcome page comes last, or when it is due: before the first frame when
     // it is due at the start.
     readonly property bool firstFrameShown: !window || window.firstFrameShown === undefined || window.firstFrameShown
-    readonly property var laterParts: [glyphWarmUpLoader, softwareUpdateLoader, accountLoader, firmwareLoader, welcomeLoader]
+    readonly property var laterParts: [renderWarmUpLoader, softwareUpdateLoader, accountLoader, firmwareLoader, welcomeLoader]
     // Every layer is made.
     property bool allPartsMade: false
     function makePart(loader) {
@@ -304,12 +304,12 @@ Item {
             }
         }
 
-        // The pages' glyphs, prepared once after the start's first frame, out of sight.
+        // What the pages' first frames would prepare, done once after the start's first frame, out of sight.
         Loader {
-            id: glyphWarmUpLoader
-            objectName: "glyphWarmUpLoader"
+            id: renderWarmUpLoader
+            objectName: "renderWarmUpLoader"
             active: false
-            source: "qrc:/Component/GlyphWarmUp.qml"
+            source: "qrc:/Component/RenderWarmUp.qml"
             onLoaded: item.fonts = Qt.binding(function() { return root.fonts })
         }
 
