@@ -19,11 +19,11 @@ Item {
     clip: true
     width: 0
     height: 0
-    // The pages' characters: printable ASCII, the lighting modes' marks and the
+    // The pages' characters: printable ASCII with the space, the lighting modes' marks and the
     // signs of the pages and key tables (arrows, close, minus, times, degree, ellipsis).
     readonly property string characters: {
         var text = ""
-        for (var code = 0x21; code < 0x7F; ++code)
+        for (var code = 0x20; code < 0x7F; ++code)
             text += String.fromCharCode(code)
         return text + "\u224B\u25A0\u2190\u2191\u2192\u2193\u25C4\u25BA\u2715\u2212\u00D7\u00B0\u2026\u203A\u2248\u24D8\u00E9"
     }
