@@ -23,7 +23,7 @@ Item {
     // welcome page comes last, or when it is due: before the first frame when
     // it is due at the start.
     readonly property bool firstFrameShown: !window || window.firstFrameShown === undefined || window.firstFrameShown
-    readonly property var laterParts: [softwareUpdateLoader, accountLoader, firmwareLoader, welcomeLoader]
+    readonly property var laterParts: [renderWarmUpLoader, softwareUpdateLoader, accountLoader, firmwareLoader, welcomeLoader]
     // Every layer is made.
     property bool allPartsMade: false
     function makePart(loader) {
@@ -302,6 +302,15 @@ Item {
                 item.theme = Qt.binding(function() { return root.theme })
                 item.fonts = Qt.binding(function() { return root.fonts })
             }
+        }
+
+        // What the pages' first frames would prepare, done once after the start's first frame, out of sight.
+        Loader {
+            id: renderWarmUpLoader
+            objectName: "renderWarmUpLoader"
+            active: false
+            source: "qrc:/Component/RenderWarmUp.qml"
+            onLoaded: item.fonts = Qt.binding(function() { return root.fonts })
         }
 
         // Dims the pages while a dialog is open.

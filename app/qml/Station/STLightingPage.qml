@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import "../Component"
 import "../Controls"
 import "Controls"
 import "StationLogic.js" as Logic
@@ -75,19 +76,22 @@ Item {
                 GradientStop { position: 1; color: page.manager ? page.manager.endColor : "black" }
             }
             readonly property string img: page.listManager ? page.listManager.getDeviceImg(page.model) : page.model
-            Image {
+            // The pictures follow the page's first frame.
+            PageImage {
+                objectName: "rainbowPicture"
                 anchors.fill: parent
                 fillMode: Image.PreserveAspectFit
                 // The effects without a colour choice; the headset's light is its own colour.
                 visible: page.manager && page.manager.lightOff === 0
                          && !(page.manager.lightType === 2 ? page.manager.hasChangeableColor
                                                            : page.manager.lightStripHasChangeableColor)
-                source: baseBackground.img !== "" ? "qrc:/Image/BackImage/" + baseBackground.img + "_0_rainbow.png" : ""
+                picture: baseBackground.img !== "" ? "qrc:/Image/BackImage/" + baseBackground.img + "_0_rainbow.png" : ""
             }
-            Image {
+            PageImage {
+                objectName: "stationPicture"
                 anchors.fill: parent
                 fillMode: Image.PreserveAspectFit
-                source: baseBackground.img !== "" ? "qrc:/Image/BackImage/" + baseBackground.img + (page.dark ? "_1.png" : "_0.png") : ""
+                picture: baseBackground.img !== "" ? "qrc:/Image/BackImage/" + baseBackground.img + (page.dark ? "_1.png" : "_0.png") : ""
             }
             Repeater {
                 model: page.manager && page.manager.hasNameplate ? [{t: qsTr("Light strip"), z: 0, x: 64, y: 315},
@@ -159,10 +163,10 @@ Item {
             }
             ThemeSwitch {
                 objectName: "lightSwitch"
-                // Above the effects grid, at the page's scale, so that its whole area takes the click.
+                // Above the effects grid, sized by the page's scale (not scaled as an item, which
+                // would draw its rounded parts apart from the page's), so that its whole area takes the click.
                 z: 1
-                scale: page.s
-                transformOrigin: Item.TopRight
+                s: page.s
                 anchors.right: parent.right
                 anchors.top: parent.top
                 anchors.margins: 4 * page.s

@@ -393,6 +393,11 @@ bool tst_PageScreenshots::settled(ScenarioProgramRig& rig) const
         if ((item->inherits("QQuickLoader") || item->inherits("QQuickImageBase")) && item->isVisible()
             && item->property("status").toInt() == 2)
             return false;
+        // A picture that follows its page's first frame and is not asked for yet.
+        const QUrl picture = item->property("picture").toUrl();
+        if (item->inherits("QQuickImageBase") && item->isVisible() && !picture.isEmpty()
+            && item->property("source").toUrl() != picture)
+            return false;
     }
     return true;
 }

@@ -31,6 +31,7 @@ private slots:
     void trayIconOfAWindowStartedHidden_data();
     void trayIconOfAWindowStartedHidden();
     void windowIconWaitsForTheFirstFrame();
+    void renderWarmUpFollowsTheFirstFrame();
 
 private:
     // Starts the program on the demo; `atFrame` runs queued behind the first
@@ -207,3 +208,35 @@ void tst_RunningStart::windowIconWaitsForTheFirstFrame()
 
 KBAY_TEST_MAIN(tst_RunningStart)
 #include "tst_RunningStart.moc"
+
+// Faults caught: the pages' glyphs or the warm-up picture prepared before the
+// first frame (a longer start) or never (each device page's first frame
+// prepares and uploads its glyphs, and the first page with a picture outside
+// the texture atlas has its sampling compiled); a warm-up that shows in the
+// window.
+void tst_RunningStart::renderWarmUpFollowsTheFirstFrame()
+{
+    bool activeAtFrame = true;
+    startAndWatchTheFirstFrame([&] {
+        QObject* loader = m_rig->item("renderWarmUpLoader");
+        activeAtFrame = !loader || loader->property("active").toBool();
+    });
+    QVERIFY2(!activeAtFrame, "the render warm-up was made before the first frame");
+    QQuickItem* warmUp = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((warmUp = m_rig->item("renderWarmUp")) && warmUp->property("done").toBool(),
+                             ProgramRig::WaitMs);
+    // Every face and the picture are made and drawn, in an area of no size that clips them.
+    int faces = 0;
+    QQuickItem* picture = nullptr;
+    for (QQuickItem* child : warmUp->childItems()) {
+        if (child->inherits("QQuickText") && child->isVisible() && !child->property("text").toString().isEmpty())
+            ++faces;
+        if (child->objectName() == QLatin1String("plainTexturePicture"))
+            picture = child;
+    }
+    QCOMPARE(faces, warmUp->property("faces").toList().size());
+    QVERIFY(picture && picture->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(picture->property("status").toInt(), 1 /* Image.Ready */, ProgramRig::WaitMs);
+    QVERIFY(warmUp->clip());
+    QCOMPARE(warmUp->width() * warmUp->height(), 0.0);
+}

@@ -11,6 +11,8 @@
 
 #include <QColor>
 
+#include <utility>
+
 namespace {
 
 // The station's commands the refusals name.
@@ -94,7 +96,8 @@ void tst_StationLightingPageShown::shownFirst_data()
 
 // Faults caught: the first page of a station that reads nothing, the wrong
 // zone's effect or parameters shown, no zone buttons on a station with a
-// nameplate, a QML warning or a picture of the page that does not load.
+// nameplate, a QML warning, a picture of the page that does not load or never
+// comes after the page's first frame.
 void tst_StationLightingPageShown::shownFirst()
 {
     QFETCH(QString, model);
@@ -113,6 +116,15 @@ void tst_StationLightingPageShown::shownFirst()
     QQuickItem* zoneButton = shownItem(page, QStringLiteral("zoneButton%1").arg(zone));
     QVERIFY(zoneButton && zoneButton->isVisible());
     QVERIFY(zoneButton->property("selected").toBool());
+    // The station's pictures, loaded after the page's first frame, come.
+    for (const auto& picture : {std::make_pair("stationPicture", "_0.png"), std::make_pair("rainbowPicture", "_0_rainbow.png")}) {
+        QQuickItem* image = shownItem(page, QString::fromLatin1(picture.first));
+        QVERIFY(image);
+        QTRY_COMPARE_WITH_TIMEOUT(image->property("status").toInt(), 1 /* Image.Ready */, ProgramRig::WaitMs);
+        const QString source = image->property("source").toString();
+        QVERIFY2(source.startsWith(QLatin1String("qrc:/Image/BackImage/")) && source.endsWith(QLatin1String(picture.second)),
+                 qPrintable(source));
+    }
     const QStringList broken = picturesNotLoaded(page);
     QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
     const QStringList shown = warnings.take();

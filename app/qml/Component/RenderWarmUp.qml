@@ -1,0 +1,63 @@
+import QtQuick 2.15
+
+// What the first frame of a device page would otherwise prepare on the render
+// thread, done once after the start's first frame, one step each 16 ms while
+// the device list is idle:
+// - the glyphs of the pages' texts, one face a step, put into the window's
+//   glyph caches (a page's first frame prepared and uploaded its new glyphs:
+//   10 to 45 ms of the station lighting page's);
+// - last, a picture drawn scaled from a texture of its own whose sides are not
+//   powers of two, as a page's picture is when the texture atlas cannot take
+//   it: the software driver compiles the code that samples such a texture when
+//   it first draws one (about 25 ms, in the first page that had one).
+// Nothing of it is seen: it lies in an empty clipped area, where the renderer
+// still prepares and draws it but no pixel changes.
+Item {
+    id: warmUp
+    objectName: "renderWarmUp"
+    property var fonts
+    clip: true
+    width: 0
+    height: 0
+    // The pages' characters: printable ASCII with the space, the lighting modes' marks and the
+    // signs of the pages and key tables (arrows, close, minus, times, degree, ellipsis).
+    readonly property string characters: {
+        var text = ""
+        for (var code = 0x20; code < 0x7F; ++code)
+            text += String.fromCharCode(code)
+        return text + "\u224B\u25A0\u2190\u2191\u2192\u2193\u25C4\u25BA\u2715\u2212\u00D7\u00B0\u2026\u203A\u2248\u24D8\u00E9"
+    }
+    // The weights the pages use, in the default family and in the pages' one.
+    readonly property var faces: [
+        {family: "", weight: Font.Normal}, {family: "", weight: Font.DemiBold}, {family: "", weight: Font.Bold},
+        {family: fonts ? fonts.oppoSansM : "", weight: Font.Normal},
+        {family: fonts ? fonts.oppoSansM : "", weight: Font.DemiBold},
+        {family: fonts ? fonts.oppoSansM : "", weight: Font.Bold}]
+    // The steps made so far: the faces, then the picture.
+    property int made: 0
+    readonly property int steps: faces.length + 1
+    readonly property bool done: made >= steps
+    Timer {
+        interval: 16
+        repeat: true
+        running: !warmUp.done
+        onTriggered: ++warmUp.made
+    }
+    Repeater {
+        model: warmUp.faces
+        Text {
+            visible: index < warmUp.made
+            text: warmUp.characters
+            font.family: modelData.family !== "" ? modelData.family : Qt.application.font.family
+            font.weight: modelData.weight
+        }
+    }
+    // 1025 × 3 transparent pixels: wider than the atlas takes, drawn scaled.
+    Image {
+        objectName: "plainTexturePicture"
+        visible: warmUp.made >= warmUp.faces.length + 1
+        width: 1000
+        height: 5
+        source: visible ? "qrc:/Image/Icon/plainTextureWarmUp.png" : ""
+    }
+}
