@@ -15,7 +15,7 @@ import QtQuick 2.15
 Item {
     id: warmUp
     objectName: "renderWarmUp"
-    property var fonts
+    property QtObject fonts
     clip: true
     width: 0
     height: 0
