@@ -122,8 +122,13 @@ public:
         QQuickItem* page = shown(QStringLiteral("devicePage"));
         if (!QTest::qWaitFor([&] { return pageMade(page, id); }, WaitMs))
             return false;
-        // Then drawn once, so that it is laid out where the user sees it (the
-        // frame may come from the render thread: told on this one).
+        // Then drawn once, so that it is laid out where the user sees it.
+        return drawnOnce();
+    }
+    // The window drawn once more from now: what is shown is laid out where the
+    // user sees it (the frame may come from the render thread: told on this one).
+    bool drawnOnce() const
+    {
         bool drawn = false;
         QObject context;
         QObject::connect(window(), &QQuickWindow::frameSwapped, &context, [&drawn] { drawn = true; },

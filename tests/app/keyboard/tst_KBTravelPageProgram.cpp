@@ -13,6 +13,7 @@
 #include "AnalogKeyboardProgramRig.h"
 #include "KBLightingManager.h"
 #include "KBPerformanceManager.h"
+#include "KBRemapManager.h"
 #include "KBSetManager.h"
 #include "MadeItems.h"
 #include "TestMain.h"
@@ -370,6 +371,15 @@ void tst_KBTravelPageProgram::pagesShownAgainMakeNothing()
     }, AnalogKeyboardProgramRig::WaitMs));
     QVERIFY(showLighting());
     QTest::qWait(200);
+    // What entering makes in the background is done: every module page (made one
+    // after the other, a slice a turn) and the hidden remap page's basic
+    // characters (made a few a turn after that page).
+    QPointer<QQuickItem> devicePage = rig.item("devicePage");
+    QVERIFY(devicePage);
+    QVERIFY(QTest::qWaitFor([&] {
+        auto* remap = rig.page<KBRemapManager>("kb_remap_manager");
+        return devicePage->property("allPagesMade").toBool() && remap && remap->characterControls().size() == 105;
+    }, AnalogKeyboardProgramRig::WaitMs));
 
     // Shown again: the pages make nothing and leave the keyboard to the worker.
     MadeItems made;
