@@ -45,8 +45,9 @@ class KBServiceManager : public QObject
 public:
     static constexpr int KeyUnit = 45;
     static constexpr int PromptMs = 3000;
-    // About a quarter of a keyboard: a few milliseconds of a frame.
-    static constexpr int KeysPerFrame = 24;
+    // About an eighth of a keyboard: 2 to 4 ms of a frame, so that a batch with
+    // the frame and a slice of the pages' incubation stays within 16 ms.
+    static constexpr int KeysPerFrame = 12;
     using KeySetup = std::function<void(QQuickItem*)>;
 
     KBServiceManager(QQuickView* view, PromptManager* promptManager, const QString& deviceName,

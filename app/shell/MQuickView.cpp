@@ -1,6 +1,7 @@
 #include "MQuickView.h"
 
 #include "AppConstants.h"
+#include "IncubationSlices.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -19,6 +20,7 @@ MQuickView::MQuickView(int radius, int shadowWeight, QWindow* parent)
     connect(engine(), &QQmlEngine::quit, QCoreApplication::instance(), &QCoreApplication::quit);
     connect(engine(), &QQmlEngine::exit, QCoreApplication::instance(), &QCoreApplication::exit);
     QQmlEngine* qml = engine();
+    qml->setIncubationController(new IncubationSlices(this));
     QTimer* timer = cacheTimer();
     connect(timer, &QTimer::timeout, qml, &QQmlEngine::trimComponentCache);
     connect(timer, &QTimer::timeout, qml, &QQmlEngine::collectGarbage);

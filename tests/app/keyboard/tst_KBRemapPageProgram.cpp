@@ -12,6 +12,7 @@
 #include "WorkerHold.h"
 
 #include <QSignalSpy>
+#include <QTimer>
 
 namespace {
 constexpr int RemapPage = 2;
@@ -105,6 +106,7 @@ private slots:
     void rsSliderShowsTheKeyboardsHeight();
     void remapPageOpenedWhileTheLightingPageReads();
     void shownAgainMakesNothingAgain();
+    void shownWhileItsCharactersAreMade();
     void shownWithoutAnExchangeOnTheWindowThread();
 };
 
@@ -242,6 +244,53 @@ void tst_KBRemapPageProgram::shownAgainMakesNothingAgain()
     remap->setCharactersPanelIndex(0);
     QCOMPARE(remap->characterControls().size(), 105);
     QCOMPARE(remap->characterControls().first()->parentItem(), content);
+}
+
+// Faults caught: a remap page shown while its hidden basic characters are being
+// made a few a turn that shows only those made so far, makes some twice, or
+// puts the rest elsewhere than on its panel.
+void tst_KBRemapPageProgram::shownWhileItsCharactersAreMade()
+{
+    AnalogKeyboardProgramRig rig;
+    rig.start();
+    rig.plugKeyboard(AnalogKeyboardProgramRig::Z80Wired, QStringLiteral("Z80"));
+    // The user clicks the remap module in a turn after the hidden page began its
+    // characters (its first few made, the others still to come): a check every
+    // turn of the event loop.
+    int madeAtClick = -1;
+    QTimer everyTurn;
+    everyTurn.setInterval(0);
+    QObject::connect(&everyTurn, &QTimer::timeout, [&] {
+        auto* remap = rig.page<KBRemapManager>("kb_remap_manager");
+        const int made = remap ? remap->characterControls().size() : 0;
+        if (made == 0)
+            return;
+        everyTurn.stop();
+        madeAtClick = made;
+        rig.clickModule(RemapPage);
+    });
+    everyTurn.start();
+    QVERIFY(rig.enterKeyboard());
+    auto* remap = rig.page<KBRemapManager>("kb_remap_manager");
+    QVERIFY(remap);
+    QTRY_VERIFY_WITH_TIMEOUT(madeAtClick >= 0, AnalogKeyboardProgramRig::WaitMs);
+    QVERIFY2(madeAtClick < 105, qPrintable(QString::number(madeAtClick)));
+
+    QQuickItem* content = nullptr;
+    QVERIFY(QTest::qWaitFor([&] {
+        content = rig.shown(QStringLiteral("characterContent"));
+        return content && content->isVisible();
+    }, AnalogKeyboardProgramRig::WaitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(remap->characterControls().size(), 105, AnalogKeyboardProgramRig::WaitMs);
+    QSet<QQuickItem*> distinct;
+    for (const QPointer<QQuickItem>& control : remap->characterControls()) {
+        QVERIFY(control);
+        QCOMPARE(control->parentItem(), content);
+        QVERIFY(control->isVisible());
+        distinct.insert(control.data());
+    }
+    QCOMPARE(distinct.size(), 105);
+    QCOMPARE(content->childItems().size(), 105);
 }
 
 // Faults caught: the page's show reading the keyboard's system mode on the

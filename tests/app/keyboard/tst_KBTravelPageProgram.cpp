@@ -13,6 +13,7 @@
 #include "AnalogKeyboardProgramRig.h"
 #include "KBLightingManager.h"
 #include "KBPerformanceManager.h"
+#include "KBRemapManager.h"
 #include "KBSetManager.h"
 #include "MadeItems.h"
 #include "TestMain.h"
@@ -370,13 +371,19 @@ void tst_KBTravelPageProgram::pagesShownAgainMakeNothing()
     }, AnalogKeyboardProgramRig::WaitMs));
     QVERIFY(showLighting());
     // Before the user looks again: every key's glow made (between frames), the
-    // device page's other module pages made after it, and their reads over.
+    // device page's other module pages made after it (a slice a turn), the
+    // hidden remap page's basic characters (a few a turn after that page), and
+    // their reads over.
     QVERIFY(QTest::qWaitFor([&] {
         const QList<QPointer<QQuickItem>> keys = rig.keyboardView()->keyItems();
         return std::all_of(keys.begin(), keys.end(),
                            [](const QPointer<QQuickItem>& key) { return key && key->property("glowMade").toBool(); });
     }, AnalogKeyboardProgramRig::WaitMs));
     QVERIFY(rig.waitAllPagesMade());
+    QVERIFY(QTest::qWaitFor([&] {
+        auto* remap = rig.page<KBRemapManager>("kb_remap_manager");
+        return remap && remap->characterControls().size() == 105;
+    }, AnalogKeyboardProgramRig::WaitMs));
     QVERIFY(WorkerQuiet::waitUntilQuiet(worker));
 
     // Shown again: the pages make nothing and leave the keyboard to the worker,

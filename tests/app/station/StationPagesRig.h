@@ -194,7 +194,9 @@ inline QQuickItem* shownPage(StationPagesRig& st, const char* objectName)
         page = shownItem(devicePage, QString::fromLatin1(objectName));
         return page && page->isVisible();
     }, ProgramRig::WaitMs);
-    return shown ? page : nullptr;
+    // Then drawn once, so that it is laid out where the user sees it and clicks
+    // (its positioners place their children before that frame).
+    return shown && st.rig.drawnOnce() ? page : nullptr;
 }
 
 // Opens a module of the device page and gives its page once it is shown.

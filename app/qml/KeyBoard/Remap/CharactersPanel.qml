@@ -27,13 +27,15 @@ Rectangle {
     }
 
     // On a page made before it is shown, the basic characters are made a few a
-    // turn of the event loop, ready when the page is first shown.
+    // turn of the event loop (five: about 2 ms, so that a turn beside a frame
+    // and the pages' incubation stays within 16 ms), ready when the page is
+    // first shown.
     Timer {
         id: prepare
         interval: 1
         repeat: true
         onTriggered: {
-            if (panel.visible || !panel.manager || panel.manager.prepareCharactersPanel(0, 15))
+            if (panel.visible || !panel.manager || panel.manager.prepareCharactersPanel(0, 5))
                 stop()
         }
     }
