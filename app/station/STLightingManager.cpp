@@ -41,6 +41,18 @@ STLightEntry entryFrom(const QJsonObject& object)
     return entry;
 }
 
+// A zone's write (`write` with whether it is the light strip's), and the other
+// zone's too when the zones are synchronised; false when either was refused.
+bool writeZones(BaseDevice* device, int zone, bool sync, const std::function<bool(BaseDevice*, bool strip)>& write)
+{
+    bool ok = write(device, zone == StripZone);
+    if (sync) {
+        const bool other = write(device, zone != StripZone);
+        ok = ok && other;
+    }
+    return ok;
+}
+
 } // namespace
 
 STLightingManager::STLightingManager(QQuickView* window, BaseDevice* device, PromptManager* promptManager,
@@ -73,6 +85,7 @@ PageManagerRow STLightingManager::pageManagerRow()
         auto* worker = qobject_cast<ReadDataHandler*>(reader);
         if (!lighting || !worker)
             return;
+        lighting->setWorker(worker);
         QObject::connect(lighting, &STLightingManager::emitGetDgCurLightModel, worker,
                          &ReadDataHandler::setReadDgCurLightModel);
         QObject::connect(lighting, &STLightingManager::emitGetDgLightModelInfo, worker,
@@ -110,6 +123,12 @@ QString STLightingManager::colorText(int r, int g, int b)
         .toUpper();
 }
 
+void STLightingManager::setWorker(ReadDataHandler* worker)
+{
+    m_worker = worker;
+    m_writes.setWorker(worker);
+}
+
 // ---- profile
 
 void STLightingManager::loadProfileNow()
@@ -142,13 +161,7 @@ void STLightingManager::loadLightModeConfig()
         setImgHeight(350);
     }
     if (profile.contains(QStringLiteral("NameplateLightMode"))) {
-        bool nameplate = false;
-        if (m_device) {
-            const QVariantMap config = m_device->getBaseStationConfig();
-            if (config.value(CodeKey).toInt() != 0)
-                nameplate = !config.value(DataMap).toMap().value(QStringLiteral("isScreen")).toBool();
-        }
-        setHasNameplate(nameplate);
+        readNameplate();
         for (const QJsonValue& value : profile.value(QStringLiteral("NameplateLightMode")).toArray()) {
             if (value.isObject())
                 m_nameplateEntries.append(entryFrom(value.toObject()));
@@ -158,6 +171,17 @@ void STLightingManager::loadLightModeConfig()
         if (value.isObject())
             m_stripEntries.append(entryFrom(value.toObject()));
     }
+}
+
+void STLightingManager::readNameplate()
+{
+    bool nameplate = false;
+    if (m_device) {
+        const QVariantMap config = m_device->getBaseStationConfig();
+        if (config.value(CodeKey).toInt() != 0)
+            nameplate = !config.value(DataMap).toMap().value(QStringLiteral("isScreen")).toBool();
+    }
+    setHasNameplate(nameplate);
 }
 
 void STLightingManager::reloadLightModeModel()
@@ -315,35 +339,49 @@ QVariantMap STLightingManager::parameterMap(const STLightEntry& entry) const
             {QStringLiteral("B"), b}};
 }
 
+QVariantMap STLightingManager::headsetParameters(int modelId) const
+{
+    int r = 0, g = 0, b = 0;
+    colorOf(m_latestColor, &r, &g, &b);
+    return {{QStringLiteral("ModelID"), modelId},
+            {QStringLiteral("Speed"), m_speed},
+            {QStringLiteral("R"), r},
+            {QStringLiteral("G"), g},
+            {QStringLiteral("B"), b}};
+}
+
 void STLightingManager::switchLightMode(int index)
 {
     if (index < 0 || index >= m_stripEntries.size() || !m_device)
         return;
+    if (m_writes.waits([this, index] { switchLightMode(index); }))
+        return;
     const STLightEntry entry = m_stripEntries.at(index);
-    if (m_lightType == StripZone || m_lightType == NameplateZone) {
-        bool ok = m_lightType == StripZone ? m_device->changeDgCurLightModel(entry.index)
-                                           : m_device->changeDgLogoCurLightModel(entry.index);
-        if (m_backlightSync) {
-            const bool other = m_lightType == StripZone ? m_device->changeDgLogoCurLightModel(entry.index)
-                                                        : m_device->changeDgCurLightModel(entry.index);
-            ok = ok && other;
-        }
+    const int zone = m_lightType;
+    std::function<bool(BaseDevice*)> exchange;
+    if (zone == StripZone || zone == NameplateZone) {
+        exchange = [zone, sync = m_backlightSync, id = entry.index](BaseDevice* device) {
+            return writeZones(device, zone, sync, [id](BaseDevice* target, bool strip) {
+                return strip ? target->changeDgCurLightModel(id) : target->changeDgLogoCurLightModel(id);
+            });
+        };
+    } else if (zone == HeadsetZone) {
+        const QVariantMap params = headsetParameters(entry.index);
+        exchange = [params](BaseDevice* device) { return device->updateLightModelInfo(params); };
+    } else {
+        return;
+    }
+    m_writes.write(m_device, std::move(exchange), [this, zone, index, entry](bool ok) {
         if (!ok) {
             showError(QStringLiteral("Failed to switch lighting effect"));
             return;
         }
-        setCurrentIndex(index);
-        showEntry(&entry, entry.index);
-    } else if (m_lightType == HeadsetZone) {
-        int r = 0, g = 0, b = 0;
-        colorOf(m_latestColor, &r, &g, &b);
-        const bool ok = m_device->updateLightModelInfo({{QStringLiteral("ModelID"), entry.index},
-                                                        {QStringLiteral("Speed"), m_speed},
-                                                        {QStringLiteral("R"), r},
-                                                        {QStringLiteral("G"), g},
-                                                        {QStringLiteral("B"), b}});
-        if (!ok) {
-            showError(QStringLiteral("Failed to switch lighting effect"));
+        // A zone the user has left since: the read of the zone shown follows it.
+        if (m_lightType != zone)
+            return;
+        if (zone != HeadsetZone) {
+            setCurrentIndex(index);
+            showEntry(&entry, entry.index);
             return;
         }
         setLightOff(entry.text == QLatin1String("Off") ? 1 : 0);
@@ -351,7 +389,7 @@ void STLightingManager::switchLightMode(int index)
         setHasBrightness(entry.hasBrightness);
         setHasChangeableColor(entry.hasChangeableColor);
         setCurrentIndex(index);
-    }
+    });
 }
 
 void STLightingManager::updateCurrentLightMode()
@@ -359,48 +397,45 @@ void STLightingManager::updateCurrentLightMode()
     const STLightEntry* current = entryAt(m_currentIndex);
     if (!current || !m_device)
         return;
-    const STLightEntry entry = *current;
-    if ((m_lightType == StripZone || m_lightType == NameplateZone) && isGradientModel(m_deviceName)
-        && entry.gradientType == SingleLedGradient) {
-        int r = 0, g = 0, b = 0;
-        colorOf(m_latestColor, &r, &g, &b);
-        const bool ok = m_device->updateSingleDgLightModeInfo({{QStringLiteral("ID"), entry.index},
-                                                               {QStringLiteral("LED_NUM"), m_endColorSet ? LastLed : FirstLed},
-                                                               {QStringLiteral("R"), r},
-                                                               {QStringLiteral("G"), g},
-                                                               {QStringLiteral("B"), b},
-                                                               {QStringLiteral("Brightness"), m_brightness}});
-        if (!ok) {
-            showError(tr("Failed to update current Singlelighting effect"));
-            showDeviceValues(entry);
-        }
+    if (m_writes.waits([this] { updateCurrentLightMode(); }))
         return;
-    }
-    bool ok = true;
-    if (m_lightType == StripZone || m_lightType == NameplateZone) {
+    const STLightEntry entry = *current;
+    const int zone = m_lightType;
+    int r = 0, g = 0, b = 0;
+    colorOf(m_latestColor, &r, &g, &b);
+    std::function<bool(BaseDevice*)> exchange;
+    QString failure = tr("Failed to update current lighting effect");
+    if ((zone == StripZone || zone == NameplateZone) && isGradientModel(m_deviceName)
+        && entry.gradientType == SingleLedGradient) {
+        const QVariantMap params{{QStringLiteral("ID"), entry.index},
+                                 {QStringLiteral("LED_NUM"), m_endColorSet ? LastLed : FirstLed},
+                                 {QStringLiteral("R"), r},
+                                 {QStringLiteral("G"), g},
+                                 {QStringLiteral("B"), b},
+                                 {QStringLiteral("Brightness"), m_brightness}};
+        exchange = [params](BaseDevice* device) { return device->updateSingleDgLightModeInfo(params); };
+        failure = tr("Failed to update current Singlelighting effect");
+    } else if (zone == StripZone || zone == NameplateZone) {
         const QVariantMap params = parameterMap(entry);
-        ok = m_lightType == StripZone ? m_device->updateDgLightModeInfo(params)
-                                      : m_device->updateDgLogoLightModeInfo(params);
-        if (m_backlightSync) {
-            const bool other = m_lightType == StripZone ? m_device->updateDgLogoLightModeInfo(params)
-                                                        : m_device->updateDgLightModeInfo(params);
-            ok = ok && other;
-        }
-    } else if (m_lightType == HeadsetZone) {
-        int r = 0, g = 0, b = 0;
-        colorOf(m_latestColor, &r, &g, &b);
-        ok = m_device->updateLightModelInfo({{QStringLiteral("ModelID"), entry.index},
-                                             {QStringLiteral("Speed"), m_speed},
-                                             {QStringLiteral("R"), r},
-                                             {QStringLiteral("G"), g},
-                                             {QStringLiteral("B"), b}});
+        const bool sync = m_backlightSync;
+        exchange = [zone, sync, params](BaseDevice* device) {
+            return writeZones(device, zone, sync, [params](BaseDevice* target, bool strip) {
+                return strip ? target->updateDgLightModeInfo(params) : target->updateDgLogoLightModeInfo(params);
+            });
+        };
+    } else if (zone == HeadsetZone) {
+        const QVariantMap params = headsetParameters(entry.index);
+        exchange = [params](BaseDevice* device) { return device->updateLightModelInfo(params); };
     } else {
         return;
     }
-    if (!ok) {
-        showError(tr("Failed to update current lighting effect"));
-        showDeviceValues(entry);
-    }
+    m_writes.write(m_device, std::move(exchange), [this, zone, entry, failure](bool ok) {
+        if (ok)
+            return;
+        showError(failure);
+        if (m_lightType == zone)
+            showDeviceValues(entry);
+    });
 }
 
 void STLightingManager::showDeviceValues(const STLightEntry& entry)
@@ -416,51 +451,78 @@ void STLightingManager::showDeviceValues(const STLightEntry& entry)
 void STLightingManager::writeBacklightSync()
 {
     setBacklightSync(!m_backlightSync);
+    writeOtherZone();
+}
+
+void STLightingManager::writeOtherZone()
+{
     if (!m_backlightSync || !isSyncModel(m_deviceName) || !m_device)
         return;
+    if (m_writes.waits([this] { writeOtherZone(); }))
+        return;
     const STLightEntry* current = entryAt(m_currentIndex);
-    if (!current)
+    if (!current || (m_lightType != StripZone && m_lightType != NameplateZone))
         return;
-    const STLightEntry entry = *current;
-    const QVariantMap params = parameterMap(entry);
-    bool modeOk = true;
-    bool paramsOk = true;
-    if (m_lightType == StripZone) {
-        modeOk = m_device->changeDgLogoCurLightModel(entry.index);
-        paramsOk = m_device->updateDgLogoLightModeInfo(params);
-    } else if (m_lightType == NameplateZone) {
-        modeOk = m_device->changeDgCurLightModel(entry.index);
-        paramsOk = m_device->updateDgLightModeInfo(params);
-    } else {
-        return;
-    }
-    if (!modeOk || !paramsOk)
-        showError(tr("Failed to synchronized lighting effect"));
+    const int id = current->index;
+    const QVariantMap params = parameterMap(*current);
+    const bool toNameplate = m_lightType == StripZone;
+    m_writes.write(
+        m_device,
+        [toNameplate, id, params](BaseDevice* device) {
+            const bool modeOk = toNameplate ? device->changeDgLogoCurLightModel(id) : device->changeDgCurLightModel(id);
+            const bool paramsOk = toNameplate ? device->updateDgLogoLightModeInfo(params)
+                                              : device->updateDgLightModeInfo(params);
+            return modeOk && paramsOk;
+        },
+        [this](bool ok) {
+            if (!ok)
+                showError(tr("Failed to synchronized lighting effect"));
+        });
 }
 
 void STLightingManager::setLightSwitch(bool newLightSwitch, bool flag)
 {
-    if (flag) {
-        if (!m_device || !m_device->setDgLightModeOnOffInfo({{QStringLiteral("ONOFF"), newLightSwitch ? 1 : 0}})) {
-            showError(tr("Failed to set newLightSwitch"));
-            // The switch the user toggled returns to the state the station keeps.
-            emit lightSwitchChanged();
-            return;
-        }
-        showPrompt(QStringLiteral("normal"), newLightSwitch ? tr("Light strip turned on successfully")
-                                                            : tr("Light strip turned off successfully"));
+    if (!flag) {
+        assign(m_lightSwitch, newLightSwitch, &STLightingManager::lightSwitchChanged);
+        return;
     }
-    assign(m_lightSwitch, newLightSwitch, &STLightingManager::lightSwitchChanged);
+    if (m_writes.waits([this, newLightSwitch] { setLightSwitch(newLightSwitch, true); }))
+        return;
+    const QVariantMap onOff{{QStringLiteral("ONOFF"), newLightSwitch ? 1 : 0}};
+    m_writes.write(
+        m_device, [onOff](BaseDevice* device) { return device->setDgLightModeOnOffInfo(onOff); },
+        [this, newLightSwitch](bool ok) {
+            if (!ok) {
+                showError(tr("Failed to set newLightSwitch"));
+                // The switch the user toggled returns to the state the station keeps.
+                emit lightSwitchChanged();
+                return;
+            }
+            showPrompt(QStringLiteral("normal"), newLightSwitch ? tr("Light strip turned on successfully")
+                                                                : tr("Light strip turned off successfully"));
+            assign(m_lightSwitch, newLightSwitch, &STLightingManager::lightSwitchChanged);
+        });
 }
 
 void STLightingManager::setLightMode(int newLightMode, bool flag)
 {
-    if (flag && (!m_device || !m_device->setDgChargeLightModeInfo({{QStringLiteral("Mode"), newLightMode}}))) {
-        showError(tr("Failed to set newLightMode"));
-        emit lightModeChanged();
+    if (!flag) {
+        assign(m_lightMode, newLightMode, &STLightingManager::lightModeChanged);
         return;
     }
-    assign(m_lightMode, newLightMode, &STLightingManager::lightModeChanged);
+    if (m_writes.waits([this, newLightMode] { setLightMode(newLightMode, true); }))
+        return;
+    const QVariantMap mode{{QStringLiteral("Mode"), newLightMode}};
+    m_writes.write(
+        m_device, [mode](BaseDevice* device) { return device->setDgChargeLightModeInfo(mode); },
+        [this, newLightMode](bool ok) {
+            if (!ok) {
+                showError(tr("Failed to set newLightMode"));
+                emit lightModeChanged();
+                return;
+            }
+            assign(m_lightMode, newLightMode, &STLightingManager::lightModeChanged);
+        });
 }
 
 void STLightingManager::showError(const QString& text)

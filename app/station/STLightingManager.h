@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LightModeModel.h"
+#include "PageWriteChain.h"
 
 #include <QObject>
 #include <QPointer>
@@ -12,6 +13,7 @@ class BaseDevice;
 class ClockTimer;
 class PromptManager;
 class QQuickView;
+class ReadDataHandler;
 struct PageManagerRow;
 
 // One lighting mode of the device profile ("lightMode" or "NameplateLightMode").
@@ -29,8 +31,10 @@ struct STLightEntry
 // The page manager of the lighting page of a station (light strip and nameplate
 // light) or of a headset, published as "st_lighting_manager". It keeps the modes
 // the model's device profile lists, shows the zone's current state read through
-// the data pipeline, writes the user's changes straight to the device and
-// reports failures as prompts. Zone (lightType) 0 is the light strip, 1 the
+// the data pipeline, writes the user's changes on the program's request worker
+// (one write at a time, a change asked meanwhile made after that answer from
+// what the page then shows; the page follows the device's answer) and reports
+// failures as prompts. Zone (lightType) 0 is the light strip, 1 the
 // nameplate light, 2 a headset's light. Runs on the GUI thread.
 class STLightingManager : public QObject
 {
@@ -79,6 +83,12 @@ public:
     static bool isSyncModel(const QString& deviceName);
     // "#RRGGBB" of a device colour.
     static QString colorText(int r, int g, int b);
+
+    // The program's request worker the page's exchanges run on; without one
+    // (a manager made on its own) they run at once on the calling thread.
+    void setWorker(ReadDataHandler* worker);
+    // True while a write of the page waits for the device's answer.
+    bool writing() const { return m_writes.writing(); }
 
     Q_INVOKABLE void loadInfo();
     Q_INVOKABLE void updateCurrentLightMode();
@@ -187,6 +197,10 @@ private:
 
     void loadLightModeConfig();
     void reloadLightModeModel();
+    // Whether the station shows the nameplate zone, from its configuration.
+    void readNameplate();
+    // The synchronised zone given the current mode and its values.
+    void writeOtherZone();
     // Takes the display flags of an entry and starts the parameter read of a mode
     // (or shows it off, mode 0).
     void showEntry(const STLightEntry* entry, int modelId);
@@ -194,6 +208,8 @@ private:
     void showDeviceValues(const STLightEntry& entry);
     const STLightEntry* entryAt(int row) const;
     QVariantMap parameterMap(const STLightEntry& entry) const;
+    // A headset's light in mode `modelId` with the shown speed and colour.
+    QVariantMap headsetParameters(int modelId) const;
     void colorOf(const QString& text, int* r, int* g, int* b) const;
     void showError(const QString& text);
     void showPrompt(const QString& state, const QString& text);
@@ -201,6 +217,8 @@ private:
     QQuickView* m_window = nullptr;
     QPointer<BaseDevice> m_device;
     QPointer<PromptManager> m_prompt;
+    QPointer<ReadDataHandler> m_worker;
+    PageWriteChain m_writes{this};
     LightModeModel* m_model = nullptr;
     ClockTimer* m_loadTimer = nullptr;
     bool m_profileLoaded = false;

@@ -74,6 +74,7 @@ PageManagerRow STSettingManager::pageManagerRow()
         auto* worker = qobject_cast<ReadDataHandler*>(reader);
         if (!settings || !worker)
             return;
+        settings->setWorker(worker);
         QObject::connect(settings, &STSettingManager::emitGetStSetInfoList, worker,
                          &ReadDataHandler::setReadStSetInfoList);
         QObject::connect(worker, &ReadDataHandler::emitStSetInfoListChanged, settings, &STSettingManager::onStSetInfo);
@@ -148,6 +149,12 @@ bool STSettingManager::mayChangeChannel() const
     return Edition::isCybercafe() && (permission == 1 || permission == 2);
 }
 
+void STSettingManager::setWorker(ReadDataHandler* worker)
+{
+    m_worker = worker;
+    m_writes.setWorker(worker);
+}
+
 void STSettingManager::loadInfo(int pageIndex)
 {
     Q_UNUSED(pageIndex)
@@ -171,16 +178,36 @@ void STSettingManager::onStSetInfo(QVariantMap retMap)
         setCurTransFWVersion(retMap.value(QStringLiteral("CurTransparentVersion")).toString());
         setCurScreenVersion(retMap.value(QStringLiteral("curScreenVersion")).toString());
     }
-    if (mayChangeChannel() && m_device) {
-        int channel = m_device->getDgChannel();
-        if (channel == ChannelInAddress)
-            channel = (uint(m_device->getDgRFAddress()) >> 12) & 7;
-        if (channel < 0 || channel > 7) {
-            showPrompt(QStringLiteral("error"), tr("Failed to read frequency band"));
-            channel = 0;
-        }
-        setChannel(channel);
+    if (mayChangeChannel())
+        readChannel();
+}
+
+void STSettingManager::readChannel()
+{
+    if (!m_device)
+        return;
+    ReadDataHandler::runExchangeOn(
+        m_worker, m_device, this,
+        [](BaseDevice* device) -> QVariant {
+            int channel = device->getDgChannel();
+            if (channel == ChannelInAddress)
+                channel = (uint(device->getDgRFAddress()) >> 12) & 7;
+            return channel;
+        },
+        [this](const QVariant& answer) { showChannel(answer); });
+}
+
+void STSettingManager::showChannel(const QVariant& answer)
+{
+    // Not asked (the station no longer the current device): nothing to show.
+    if (!answer.isValid())
+        return;
+    int channel = answer.toInt();
+    if (channel < 0 || channel > 7) {
+        showPrompt(QStringLiteral("error"), tr("Failed to read frequency band"));
+        channel = 0;
     }
+    setChannel(channel);
 }
 
 QString STSettingManager::prodColorKey() const
@@ -206,38 +233,51 @@ void STSettingManager::writeChannel(int channel)
         qDebug().noquote() << "radio band not written, the account has no permission for" << m_deviceName;
         return;
     }
-    if (m_device->setDgChannel(uchar(channel & 0xFF)))
-        setChannel(channel);
-    else
-        showPrompt(QStringLiteral("error"), tr("Failed to write frequency band"));
+    if (m_writes.waits([this, channel] { writeChannel(channel); }))
+        return;
+    m_writes.write(
+        m_device, [channel](BaseDevice* device) { return device->setDgChannel(uchar(channel & 0xFF)); },
+        [this, channel](bool written) {
+            if (written)
+                setChannel(channel);
+            else
+                showPrompt(QStringLiteral("error"), tr("Failed to write frequency band"));
+        });
 }
 
 bool STSettingManager::writeScreenLight(int value)
 {
     if (!m_device)
         return false;
-    const bool done = m_device->setScreenLight(value);
-    if (done) {
-        setScreenLight(value);
-    } else {
-        showPrompt(QStringLiteral("error"), tr("Fail to set screen light"));
-        // The slider already stands where the user let it go: told again, it
-        // returns to the brightness the screen kept.
-        emit screenLightChanged();
-    }
-    return done;
+    if (m_writes.waits([this, value] { writeScreenLight(value); }))
+        return true;
+    return m_writes.write(m_device, [value](BaseDevice* device) { return device->setScreenLight(value); },
+                          [this, value](bool written) {
+                              if (written) {
+                                  setScreenLight(value);
+                                  return;
+                              }
+                              showPrompt(QStringLiteral("error"), tr("Fail to set screen light"));
+                              // The slider already stands where the user let it
+                              // go: told again, it returns to the brightness the
+                              // screen kept.
+                              emit screenLightChanged();
+                          });
 }
 
 bool STSettingManager::resetToDeviceDefaults()
 {
     if (!m_device)
         return false;
-    const bool done = m_device->resStationDefaultSet();
-    if (done)
-        showPrompt(QStringLiteral("success"), tr("Factory reset successful"));
-    else
-        showPrompt(QStringLiteral("error"), tr("Factory reset failed"));
-    return done;
+    if (m_writes.waits([this] { resetToDeviceDefaults(); }))
+        return true;
+    return m_writes.write(m_device, [](BaseDevice* device) { return device->resStationDefaultSet(); },
+                          [this](bool done) {
+                              if (done)
+                                  showPrompt(QStringLiteral("success"), tr("Factory reset successful"));
+                              else
+                                  showPrompt(QStringLiteral("error"), tr("Factory reset failed"));
+                          });
 }
 
 void STSettingManager::showPrompt(const QString& state, const QString& text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FirmwareUpdateFlow.h"
+#include "PageWriteChain.h"
 #include "ProductColorModel.h"
 
 #include <QJsonObject>
@@ -15,6 +16,7 @@ class DeviceRecordSource;
 class LanguageManager;
 class PromptManager;
 class QQuickView;
+class ReadDataHandler;
 class UpdateManager;
 struct PageManagerRow;
 
@@ -25,6 +27,9 @@ struct PageManagerRow;
 // transparent radio, screen) from checked packages of the https firmware
 // service, one upgrade interface after the other with one combined percentage.
 // GUI thread only; the device is kept in a guarded pointer and may be null.
+// Its exchanges with the device (the band read, the band, brightness and reset
+// writes) run on the program's request worker, one write at a time, and what
+// the device answered is shown once the answer is back.
 class STSettingManager : public QObject
 {
     Q_OBJECT
@@ -73,11 +78,19 @@ public:
     // The receiver's folder on the firmware service by chip type.
     static QString dongleFolderFor(int chipType, const QString& deviceName, const QString& dongleChipId);
 
+    // The program's request worker the page's exchanges run on; without one
+    // (a manager made on its own) they run at once on the calling thread.
+    void setWorker(ReadDataHandler* worker);
+
     Q_INVOKABLE void loadInfo(int pageIndex);
     Q_INVOKABLE void writeProdColorType(int newColorType);
+    // The writes: the page shows the value once the station took it; false
+    // when there is no device or it refused at once (without a worker).
     Q_INVOKABLE void writeChannel(int channel);
     Q_INVOKABLE bool writeScreenLight(int value);
     Q_INVOKABLE bool resetToDeviceDefaults();
+    // True while a write of the page waits for the station's answer.
+    bool writing() const { return m_writes.writing(); }
 
     Q_INVOKABLE void getRemoteFWVersion();
     Q_INVOKABLE void getRemoteDongleVersion();
@@ -203,6 +216,9 @@ private:
     }
 
     void loadDeviceInfo();
+    // The café edition's band as the station keeps it, read on the worker.
+    void readChannel();
+    void showChannel(const QVariant& answer);
     void loadProductColors();
     QString prodColorKey() const;
     void showPrompt(const QString& state, const QString& text);
@@ -226,6 +242,8 @@ private:
     QPointer<BaseDevice> m_device;
     QPointer<PromptManager> m_prompt;
     QPointer<LanguageManager> m_language;
+    QPointer<ReadDataHandler> m_worker;
+    PageWriteChain m_writes{this};
     FirmwareUpdateFlow* m_flow = nullptr;
     UpdateManager* m_updateManager = nullptr;
     ProductColorModel* m_productColorModel = nullptr;

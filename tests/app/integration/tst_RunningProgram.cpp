@@ -22,6 +22,7 @@
 #include "SimReceiver.h"
 #include "SystemTrayIcon.h"
 #include "TestMain.h"
+#include "WindowThreadGaps.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -175,23 +176,17 @@ void tst_RunningProgram::unplugWhileTheWorkerIsInsideAnExchange()
     QTRY_COMPARE_WITH_TIMEOUT(mouse->heldAnswers(), 1, ProgramRig::WaitMs);
 
     // The longest the GUI thread went without handling its events meanwhile.
-    QElapsedTimer sinceTick;
-    qint64 longestMs = 0;
-    QTimer ticker;
-    ticker.setInterval(1);
-    connect(&ticker, &QTimer::timeout, this, [&] { longestMs = std::max(longestMs, sinceTick.restart()); });
-    sinceTick.start();
-    ticker.start();
+    WindowThreadGaps gaps;
     mouse->unplug();
     QTRY_VERIFY_WITH_TIMEOUT(rig.rowOf(path) < 0, ProgramRig::WaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!rig.manager()->inited() && !rig.manager()->currentDevice(), ProgramRig::WaitMs);
     QVERIFY(ProgramRig::windowGoesOn(rig.manager()));
-    ticker.stop();
+    gaps.stop();
     // All of it while the exchange still runs; the device object waits for it.
     QCOMPARE(mouse->heldAnswers(), 1);
     QVERIFY(device);
     QCOMPARE(worker->currentDevice(), nullptr);
-    QVERIFY2(longestMs < ProgramRig::WaitMs / 2, qPrintable(QString::number(longestMs)));
+    QVERIFY2(gaps.longestMs() < ProgramRig::WaitMs / 2, qPrintable(QString::number(gaps.longestMs())));
 
     // The exchange ends, failed: the device object closes; the mouse plugged back
     // is listed and entered again.

@@ -145,6 +145,7 @@ void tst_StationHeadsetLighting::modesAndColoursGoToTheHeadset()
     // The row of mode 1 chosen on the page: the headset's light with the shown speed and colour.
     const STLightEntry steady = lighting->stripEntries().at(1);
     lighting->switchLightMode(1);
+    QTRY_VERIFY_WITH_TIMEOUT(!lighting->writing(), HeadsetProgramRig::WaitMs);
     QCOMPARE(lightOf(headset.get()), QVector<int>({steady.index, 12, 0xFF, 0x00, 0x00}));
     QCOMPARE(lighting->lightOff(), 0);
     QCOMPARE(lighting->currentIndex(), 1);
@@ -155,10 +156,12 @@ void tst_StationHeadsetLighting::modesAndColoursGoToTheHeadset()
     lighting->setLatestColor(QStringLiteral("#00c0ff"));
     lighting->setSpeed(3);
     lighting->updateCurrentLightMode();
+    QTRY_VERIFY_WITH_TIMEOUT(!lighting->writing(), HeadsetProgramRig::WaitMs);
     QCOMPARE(lightOf(headset.get()), QVector<int>({steady.index, 3, 0x00, 0xC0, 0xFF}));
 
     // The "Off" row.
     lighting->switchLightMode(0);
+    QTRY_VERIFY_WITH_TIMEOUT(!lighting->writing(), HeadsetProgramRig::WaitMs);
     QCOMPARE(lightOf(headset.get()).value(0), lighting->stripEntries().at(0).index);
     QCOMPARE(lighting->lightOff(), 1);
     QCOMPARE(lighting->currentIndex(), 0);

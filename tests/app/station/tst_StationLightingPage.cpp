@@ -104,6 +104,9 @@ void tst_StationLightingPage::gradientEndsGoToTheirLeds()
     QVERIFY(st.readsSettled());
     QVERIFY(switchedTo(st, manager, 0));
     manager->switchLightMode(0);
+    // The mode written and its values read back.
+    QTRY_VERIFY_WITH_TIMEOUT(!manager->writing(), ProgramRig::WaitMs);
+    QVERIFY(st.readsSettled());
     QCOMPARE(st.station->lighting().stripMode, quint8(1));
     QCOMPARE(manager->gradientType(), 3);
     manager->setBrightness(40);
@@ -112,6 +115,7 @@ void tst_StationLightingPage::gradientEndsGoToTheirLeds()
         manager->setLatestColor(end ? QStringLiteral("#102030") : QStringLiteral("#A0B0C0"));
         manager->updateCurrentLightMode();
     }
+    QTRY_VERIFY_WITH_TIMEOUT(!manager->writing(), ProgramRig::WaitMs);
     const auto leds = st.station->lighting().leds;
     const SimStation::Led first = leds.value({1, 0});
     const SimStation::Led last = leds.value({1, 15});
@@ -146,6 +150,7 @@ void tst_StationLightingPage::syncWritesTheOtherZoneOnCafeModelsOnly()
     QTRY_VERIFY_WITH_TIMEOUT(manager->currentIndex() >= 0 && manager->brightness() > 0, ProgramRig::WaitMs);
     manager->writeBacklightSync();
     QVERIFY(manager->backlightSync());
+    QTRY_VERIFY_WITH_TIMEOUT(!manager->writing(), ProgramRig::WaitMs);
     QCOMPARE(st.station->lighting().logoMode, quint8(written ? manager->stripEntries().at(manager->currentIndex()).index : 1));
 }
 

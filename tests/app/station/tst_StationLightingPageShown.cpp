@@ -144,6 +144,8 @@ void tst_StationLightingPageShown::nameplateBrightnessFollowsTheStationAfterAMov
     QVERIFY2(moved < 40, qPrintable(QString::number(moved)));
     QTRY_COMPARE_WITH_TIMEOUT(int(st.station->lighting().logo.value(6).brightness), moved, ProgramRig::WaitMs);
     QCOMPARE(int(st.station->lighting().strip.value(2).brightness), 55);
+    // The move's writes are over before the station changes on its own.
+    QTRY_VERIFY_WITH_TIMEOUT(!st.lighting()->writing(), ProgramRig::WaitMs);
     // The station's own change: the nameplate's brightness changes and it reports its effect.
     SimStation::Lighting lighting = st.station->lighting();
     lighting.logo[6].brightness = 90;

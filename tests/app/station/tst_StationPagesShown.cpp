@@ -143,6 +143,8 @@ void tst_StationPagesShown::lightingControlFollowsTheStationAfterAMove()
     const int moved = slider->property("value").toInt();
     QVERIFY2(moved < 50, qPrintable(QString::number(moved)));
     QTRY_COMPARE_WITH_TIMEOUT(int(st.station->lighting().strip.value(2).brightness), moved, ProgramRig::WaitMs);
+    // The move's writes are over before the station changes on its own.
+    QTRY_VERIFY_WITH_TIMEOUT(!st.lighting()->writing(), ProgramRig::WaitMs);
     // The station's own change: its brightness changes and it reports its mode.
     SimStation::Lighting lighting = st.station->lighting();
     lighting.strip[2].brightness = 90;
@@ -245,6 +247,8 @@ void tst_StationPagesShown::lightingPageOpenedBeforeTheProfileIsLoaded()
     const int moved = slider->property("value").toInt();
     QVERIFY2(moved < 50, qPrintable(QString::number(moved)));
     QTRY_COMPARE_WITH_TIMEOUT(int(st.station->lighting().strip.value(2).brightness), moved, ProgramRig::WaitMs);
+    // The move's writes are over before the station changes on its own.
+    QTRY_VERIFY_WITH_TIMEOUT(!st.lighting()->writing(), ProgramRig::WaitMs);
 }
 
 void tst_StationPagesShown::refusedLightingWriteLeavesTheStationsValue_data()

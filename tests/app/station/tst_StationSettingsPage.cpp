@@ -6,6 +6,9 @@
 #include "PromptManager.h"
 #include "StationPagesRig.h"
 #include "TestMain.h"
+#include "WindowThreadGaps.h"
+
+#include <QScopeGuard>
 
 class tst_StationSettingsPage : public QObject
 {
@@ -19,6 +22,8 @@ private slots:
     void bandWriteNeedsPermission_data();
     void bandWriteNeedsPermission();
     void screenLightColourAndReset();
+    void writesOffTheWindowThread_data();
+    void writesOffTheWindowThread();
 };
 
 // Faults caught: versions of the wrong controller, the screen's version missing
@@ -98,8 +103,9 @@ void tst_StationSettingsPage::bandWriteNeedsPermission()
     STSettingManager* settings = st.settings();
     QVERIFY(settings);
     settings->writeChannel(5);
-    QCOMPARE(int(st.station->channel()), written);
-    QCOMPARE(settings->channel(), written == 5 ? 5 : 0);
+    QTRY_COMPARE_WITH_TIMEOUT(int(st.station->channel()), written, ProgramRig::WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(settings->channel(), written == 5 ? 5 : 0, ProgramRig::WaitMs);
+    QVERIFY(!settings->writing());
 }
 
 // Faults caught: the brightness not reaching the screen, the colour not kept
@@ -111,8 +117,8 @@ void tst_StationSettingsPage::screenLightColourAndReset()
     STSettingManager* settings = st.settings();
     QVERIFY(settings);
     QVERIFY(settings->writeScreenLight(40));
+    QTRY_COMPARE_WITH_TIMEOUT(settings->screenLight(), 40, ProgramRig::WaitMs);
     QCOMPARE(int(st.station->screen().brightness), 40);
-    QCOMPARE(settings->screenLight(), 40);
 
     settings->writeProdColorType(2);
     settings->setProdColorType(0);
@@ -122,10 +128,79 @@ void tst_StationSettingsPage::screenLightColourAndReset()
 
     QSignalSpy prompts(st.rig.window()->promptManager(), &PromptManager::displayPromptPopup);
     QVERIFY(settings->resetToDeviceDefaults());
+    QTRY_COMPARE_WITH_TIMEOUT(promptTexts(prompts), QStringList{QStringLiteral("Factory reset successful")},
+                              ProgramRig::WaitMs);
     QCOMPARE(st.station->resets(), 1);
-    QCOMPARE(promptTexts(prompts), QStringList{QStringLiteral("Factory reset successful")});
     st.station->refuseCommand(0xB2);
     st.station->refuseCommand(0x52);
+}
+
+void tst_StationSettingsPage::writesOffTheWindowThread_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::newRow("screen brightness") << "screen";
+    QTest::newRow("café band") << "band";
+}
+
+// Faults caught: a write of the settings page waiting on the window's thread
+// for the station's answer (the window frozen for as long), a value shown
+// before the station took it, two quick changes ending in the first one.
+void tst_StationSettingsPage::writesOffTheWindowThread()
+{
+    QFETCH(QString, setting);
+    const bool screen = setting == QLatin1String("screen");
+    StationPagesRig st(screen ? nqr8Plus() : rqpr7Pro(), screen);
+    if (!screen)
+        st.station->setChannel(2);
+    QVERIFY(st.plug(screen));
+    st.rig.window()->setPermission(1);
+    STSettingManager* settings = st.settings();
+    QVERIFY(settings);
+    QVERIFY(st.readsSettled());
+    QVERIFY(st.readDone(settings, &ReadDataHandler::emitStSetInfoListChanged, [settings] { settings->loadInfo(28); }));
+    const int before = screen ? 80 : 2;
+    auto stationValue = [&] {
+        return screen ? int(st.station->screen().brightness) : int(st.station->channel());
+    };
+    auto shownValue = [&] { return screen ? settings->screenLight() : settings->channel(); };
+    auto write = [&](int value) {
+        if (screen)
+            QVERIFY(settings->writeScreenLight(value));
+        else
+            settings->writeChannel(value);
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(shownValue(), before, ProgramRig::WaitMs);
+    QVERIFY(st.readsSettled());
+    QCOMPARE(stationValue(), before);
+
+    // The station's answers stay out until the test lets them come.
+    auto holdAll = [&](bool held) {
+        st.station->holdAnswers(held);
+        if (st.screenController)
+            st.screenController->holdAnswers(held);
+    };
+    auto held = [&] { return st.station->heldAnswers() + (st.screenController ? st.screenController->heldAnswers() : 0); };
+    holdAll(true);
+    const auto letGo = qScopeGuard([&] { holdAll(false); });
+
+    // The longest the window's thread went without handling its events meanwhile.
+    WindowThreadGaps gaps;
+    write(screen ? 40 : 5);
+    QTRY_COMPARE_WITH_TIMEOUT(held(), 1, ProgramRig::WaitMs);
+    QVERIFY(settings->writing());
+    // A second change while the first waits for its answer waits in turn.
+    write(screen ? 60 : 6);
+    QVERIFY(ProgramRig::windowGoesOn(settings));
+    gaps.stop();
+    QCOMPARE(held(), 1);
+    QCOMPARE(shownValue(), before);
+    QVERIFY2(gaps.longestMs() < ProgramRig::WaitMs / 2, qPrintable(QString::number(gaps.longestMs())));
+
+    // Let go, both reach the station in their order and the page shows the last.
+    holdAll(false);
+    QTRY_COMPARE_WITH_TIMEOUT(shownValue(), screen ? 60 : 6, ProgramRig::WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!settings->writing(), ProgramRig::WaitMs);
+    QCOMPARE(stationValue(), screen ? 60 : 6);
 }
 
 KBAY_TEST_MAIN(tst_StationSettingsPage)

@@ -173,8 +173,9 @@ void tst_StationSettingsPageShown::shownFirst()
     QQuickItem* bandPanel = shownItem(page, QStringLiteral("frequencyBandPanel"));
     QVERIFY(bandPanel);
     QCOMPARE(bandPanel->isVisible(), bandShown);
+    // The band is read once the page's read has answered.
     if (bandShown)
-        QCOMPARE(shownValueOf(page, StationSetting::Band), 4);
+        QTRY_COMPARE_WITH_TIMEOUT(shownValueOf(page, StationSetting::Band), 4, ProgramRig::WaitMs);
     // The model's colours, the one chosen marked.
     for (int colour = 0; colour < 3; ++colour) {
         QQuickItem* button = shownItem(page, QStringLiteral("colorButton%1").arg(colour));
@@ -210,10 +211,11 @@ void tst_StationSettingsPageShown::controlFollowsTheStationAfterAMove()
     const int before = stationValueOf(st, setting);
 
     QVERIFY(movedBy(page, setting, band));
+    // The band button is marked once the station took the band.
+    if (setting == StationSetting::Band)
+        QTRY_COMPARE_WITH_TIMEOUT(shownValueOf(page, setting), band, ProgramRig::WaitMs);
     const int moved = shownValueOf(page, setting);
     QVERIFY2(moved != before, qPrintable(QString::number(moved)));
-    if (setting == StationSetting::Band)
-        QCOMPARE(moved, band);
     QTRY_COMPARE_WITH_TIMEOUT(stationValueOf(st, setting), moved, ProgramRig::WaitMs);
 
     // The station's own change; the page reads it when the user opens it again.
