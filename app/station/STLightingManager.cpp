@@ -236,6 +236,9 @@ void STLightingManager::showEntry(const STLightEntry* entry, int modelId)
     }
     if (isGradientModel(m_deviceName) && m_gradientType == SingleLedGradient) {
         setLightOff(0);
+        // The single-LED answer carries no speed: the one shown must not stay
+        // the zone's shown before.
+        setSpeed(0);
         emit emitGetSingleDgLightModelInfo(modelId);
     } else if (modelId != 0) {
         setLightOff(0);
