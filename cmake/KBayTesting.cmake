@@ -199,3 +199,21 @@ function(kbay_precompile_test_headers)
         target_precompile_headers(${program} REUSE_FROM ${headers})
     endforeach()
 endfunction()
+
+# kbay_test_translation(<target> <.ts file> <output dir>)
+# Compiles a test's translation with Qt's lrelease into <output dir>/<name>.qm,
+# made by the custom target <target> that the tests using it depend on.
+function(kbay_test_translation target ts_file qm_dir)
+    if(NOT KBAY_LRELEASE)
+        get_target_property(qmake Qt5::qmake IMPORTED_LOCATION)
+        get_filename_component(qt_bin ${qmake} DIRECTORY)
+        find_program(KBAY_LRELEASE lrelease HINTS ${qt_bin} NO_DEFAULT_PATH)
+    endif()
+    get_filename_component(name ${ts_file} NAME_WE)
+    set(qm ${qm_dir}/${name}.qm)
+    add_custom_command(OUTPUT ${qm}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${qm_dir}
+        COMMAND ${KBAY_LRELEASE} -silent ${ts_file} -qm ${qm}
+        DEPENDS ${ts_file})
+    add_custom_target(${target} DEPENDS ${qm})
+endfunction()

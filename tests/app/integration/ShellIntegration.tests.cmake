@@ -1,15 +1,8 @@
 # A translation of texts of the main view's pages, compiled for the language
 # switch of the running program (tst_RunningShell).
-get_target_property(shell_integration_qmake Qt5::qmake IMPORTED_LOCATION)
-get_filename_component(shell_integration_qt_bin ${shell_integration_qmake} DIRECTORY)
-find_program(KBAY_LRELEASE lrelease HINTS ${shell_integration_qt_bin} NO_DEFAULT_PATH)
 set(shell_integration_qm_dir ${CMAKE_CURRENT_BINARY_DIR}/running_shell_translations)
-add_custom_command(OUTPUT ${shell_integration_qm_dir}/kbay_ja_JP.qm
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${shell_integration_qm_dir}
-    COMMAND ${KBAY_LRELEASE} -silent ${CMAKE_CURRENT_LIST_DIR}/data/kbay_ja_JP.ts
-            -qm ${shell_integration_qm_dir}/kbay_ja_JP.qm
-    DEPENDS ${CMAKE_CURRENT_LIST_DIR}/data/kbay_ja_JP.ts)
-add_custom_target(running_shell_translations DEPENDS ${shell_integration_qm_dir}/kbay_ja_JP.qm)
+kbay_test_translation(running_shell_translations ${CMAKE_CURRENT_LIST_DIR}/data/kbay_ja_JP.ts
+    ${shell_integration_qm_dir})
 
 # What a new user meets first in the program as a user runs it, built by the
 # construction path that main uses, on the demo's nine simulated devices

@@ -32,16 +32,9 @@ foreach(t tst_ThemeManager tst_TrayIcon tst_ViewHandler tst_QuickView tst_StartU
 endforeach()
 
 # A translation of two texts, compiled for the language test.
-get_target_property(shell_qmake Qt5::qmake IMPORTED_LOCATION)
-get_filename_component(shell_qt_bin ${shell_qmake} DIRECTORY)
-find_program(KBAY_LRELEASE lrelease HINTS ${shell_qt_bin} NO_DEFAULT_PATH)
+kbay_test_translation(shell_test_translations ${shell_test_dir}/data/kbay_ja_JP.ts
+    ${CMAKE_CURRENT_BINARY_DIR}/shell_translations)
 if(KBAY_LRELEASE)
-    set(shell_qm ${CMAKE_CURRENT_BINARY_DIR}/shell_translations/kbay_ja_JP.qm)
-    add_custom_command(OUTPUT ${shell_qm}
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/shell_translations
-        COMMAND ${KBAY_LRELEASE} -silent ${shell_test_dir}/data/kbay_ja_JP.ts -qm ${shell_qm}
-        DEPENDS ${shell_test_dir}/data/kbay_ja_JP.ts)
-    add_custom_target(shell_test_translations DEPENDS ${shell_qm})
     add_dependencies(tst_Language shell_test_translations)
     target_compile_definitions(tst_Language PRIVATE
         KBAY_TEST_TRANSLATIONS="${CMAKE_CURRENT_BINARY_DIR}/shell_translations")
