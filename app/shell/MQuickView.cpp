@@ -2,6 +2,7 @@
 
 #include "AppConstants.h"
 #include "IncubationSlices.h"
+#include "VertexArrayWarmUp.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -28,6 +29,7 @@ MQuickView::MQuickView(int radius, int shadowWeight, QWindow* parent)
     m_fileSelector->setExtraSelectors({QStringLiteral("qt6")});
     qml->addImportPath(QStringLiteral("qrc:/qt5"));
     timer->start(1000);
+    VertexArrayWarmUp::attachTo(this);
 }
 
 MQuickView::~MQuickView()

@@ -28,3 +28,12 @@ foreach(area Shell DeviceList Start)
     # The views render in software, as in the other tests of the running program.
     set_property(TEST tst_Running${area} APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
 endforeach()
+# The same start with Qt Quick drawing through OpenGL, on the X server's software
+# renderer, as a user's window draws (label shell): what the window's context is
+# given before the first frame draws, and that frame.
+kbay_add_test(NAME tst_RunningOpenGLStart TIMEOUT 300 QT_LEAK_STACKS GUI
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_RunningOpenGLStart.cpp ${CMAKE_CURRENT_LIST_DIR}/DemoProgramRig.h
+            ${CMAKE_CURRENT_LIST_DIR}/ProgramRig.h ${CMAKE_CURRENT_LIST_DIR}/QmlWarningRecorder.h
+    LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform
+    LABELS integration shell
+    DEFINITIONS KBAY_DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")
