@@ -30,6 +30,7 @@
 #include "SystemTrayIcon.h"
 #include "ThemeManager.h"
 #include "TurnByTurnDeletion.h"
+#include "VertexArrayWarmUp.h"
 #include "XdgAutostartEntries.h"
 
 #include <QSystemTrayIcon>
@@ -818,6 +819,8 @@ void ViewHandler::showTip()
             } else {
                 m_tipWindow->setFlags(Qt::ToolTip | Qt::FramelessWindowHint);
                 m_tipWindow->setColor(Qt::transparent);
+                // Its first frame draws more than four batches, as the main window's.
+                VertexArrayWarmUp::attachTo(m_tipWindow);
                 if (!m_tipTimer) {
                     m_tipTimer = new ClockTimer;
                     m_tipTimer->setInterval(tipDurationMs);

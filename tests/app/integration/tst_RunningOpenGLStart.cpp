@@ -1,7 +1,8 @@
 // The start of the program as a user runs it, on the demo's simulated devices,
 // with Qt Quick drawing through OpenGL (the X server's software renderer): the
-// window's context is put in its later frames' vertex array form before the
-// first frame draws, and the frame still draws what it shows.
+// main window's context, and the switch tip's, are put in their later frames'
+// vertex array form before their first frames draw, and the frames still draw
+// what they show.
 #include "DemoProgramRig.h"
 #include "TestMain.h"
 #include "VertexArrayWarmUp.h"
@@ -21,6 +22,7 @@ private slots:
     void cleanup() { m_rig.reset(); }
 
     void vertexArraysArePreparedBeforeTheFirstFrame();
+    void switchTipIsPreparedToo();
 
 private:
     std::unique_ptr<DemoProgramRig> m_rig;
@@ -40,6 +42,46 @@ struct ContextState
     GLint arrayBuffer = -1;
     GLint program = -1;
 };
+
+// Reads the state of `window`'s context on the render thread right after the
+// scene graph made it; connected after the program's own connection, so it
+// runs after it.
+std::shared_ptr<ContextState> watchContext(QQuickWindow* window)
+{
+    auto state = std::make_shared<ContextState>();
+    QObject::connect(window, &QQuickWindow::sceneGraphInitialized, window, [window, state] {
+        const QSGRendererInterface* renderer = window->rendererInterface();
+        QOpenGLContext* context = QOpenGLContext::currentContext();
+        state->openGl = renderer && renderer->graphicsApi() == QSGRendererInterface::OpenGL && context;
+        if (state->openGl) {
+            QOpenGLFunctions* gl = context->functions();
+            state->prepared = VertexArrayWarmUp::preparedContexts();
+            state->error = gl->glGetError();
+            gl->glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &state->attributeEnabled);
+            gl->glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &state->arrayBuffer);
+            gl->glGetIntegerv(GL_CURRENT_PROGRAM, &state->program);
+        }
+        state->seen = true;
+    }, Qt::DirectConnection);
+    return state;
+}
+
+// The context was prepared (the count of prepared contexts past `before`) and
+// left as the renderer expects it.
+void verifyPrepared(const ContextState& state, int before)
+{
+    QVERIFY2(state.prepared > before, "the window's context was not prepared before its first frame");
+    QCOMPARE(state.error, GLenum(GL_NO_ERROR));
+    QCOMPARE(state.attributeEnabled, GLint(GL_FALSE));
+    QCOMPARE(state.arrayBuffer, 0);
+    QCOMPARE(state.program, 0);
+}
+
+// Whether two colours are the same but for rounding.
+bool closeColours(const QColor& a, const QColor& b)
+{
+    return qAbs(a.red() - b.red()) <= 2 && qAbs(a.green() - b.green()) <= 2 && qAbs(a.blue() - b.blue()) <= 2;
+}
 } // namespace
 
 // Faults caught: the window's first frame drawn before the vertex arrays' switch
@@ -57,31 +99,12 @@ void tst_RunningOpenGLStart::vertexArraysArePreparedBeforeTheFirstFrame()
     m_rig->program = std::make_unique<KbayProgram>(RunningProgramView::testPlatform(m_translations.filePath("tr")));
     ViewHandler* window = m_rig->window();
     QVERIFY(window->isVisible());
-    auto state = std::make_shared<ContextState>();
-    // Connected after the program's own connection, so it runs after it.
-    connect(window, &QQuickWindow::sceneGraphInitialized, window, [window, state] {
-        const QSGRendererInterface* renderer = window->rendererInterface();
-        QOpenGLContext* context = QOpenGLContext::currentContext();
-        state->openGl = renderer && renderer->graphicsApi() == QSGRendererInterface::OpenGL && context;
-        if (state->openGl) {
-            QOpenGLFunctions* gl = context->functions();
-            state->prepared = VertexArrayWarmUp::preparedContexts();
-            state->error = gl->glGetError();
-            gl->glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &state->attributeEnabled);
-            gl->glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &state->arrayBuffer);
-            gl->glGetIntegerv(GL_CURRENT_PROGRAM, &state->program);
-        }
-        state->seen = true;
-    }, Qt::DirectConnection);
+    const std::shared_ptr<ContextState> state = watchContext(window);
     QTRY_VERIFY_WITH_TIMEOUT(window->property("firstFrameDone").toBool(), ProgramRig::WaitMs);
     QVERIFY(state->seen);
     if (!state->openGl)
         QSKIP("the window does not draw with OpenGL here (no GLX on this display)");
-    QVERIFY2(state->prepared > preparedBefore, "the window's context was not prepared before its first frame");
-    QCOMPARE(state->error, GLenum(GL_NO_ERROR));
-    QCOMPARE(state->attributeEnabled, GLint(GL_FALSE));
-    QCOMPARE(state->arrayBuffer, 0);
-    QCOMPARE(state->program, 0);
+    verifyPrepared(*state, preparedBefore);
 
     // The frame draws the window's frame: its colour inside its border, beside
     // the bottom left corner, where nothing lies over it.
@@ -94,9 +117,37 @@ void tst_RunningOpenGLStart::vertexArraysArePreparedBeforeTheFirstFrame()
     const qreal ratio = picture.width() / qreal(window->width());
     const QColor drawn = picture.pixelColor((point * ratio).toPoint());
     const QColor expected = frame->property("color").value<QColor>();
-    QVERIFY2(qAbs(drawn.red() - expected.red()) <= 2 && qAbs(drawn.green() - expected.green()) <= 2
-                 && qAbs(drawn.blue() - expected.blue()) <= 2,
+    QVERIFY2(closeColours(drawn, expected),
              qPrintable(QStringLiteral("drawn %1, the frame's colour %2").arg(drawn.name(), expected.name())));
+}
+
+// Fault caught: the switch tip, a window of its own made at its first showing,
+// drawing its first frame before its context's switch (its texts and picture
+// then compile their vertex shaders twice as it appears), or left with an
+// attribute array, a binding or an error by it.
+void tst_RunningOpenGLStart::switchTipIsPreparedToo()
+{
+    m_rig = std::make_unique<DemoProgramRig>();
+    QString error;
+    QVERIFY2(SimScenario::load(QStringLiteral(KBAY_DEMO_SCENARIO), m_rig->backend, &error), qPrintable(error));
+    m_rig->program = std::make_unique<KbayProgram>(RunningProgramView::testPlatform(m_translations.filePath("tr")));
+    ViewHandler* window = m_rig->window();
+    QTRY_VERIFY_WITH_TIMEOUT(window->property("firstFrameDone").toBool(), ProgramRig::WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(window->tipComponent()->isReady(), ProgramRig::WaitMs);
+    const int preparedBefore = VertexArrayWarmUp::preparedContexts();
+    window->showSwitchTip(3, {{"DeviceName", "LW760"}, {"DpiX", 800}, {"DpiY", 1600}});
+    // The tip comes a moment after the switch, on the program's clock: made and
+    // shown when that timer is due; its scene graph comes with its exposure, in
+    // a later turn.
+    RunningProgramView::passClockMs(1000);
+    QQuickWindow* tip = window->tipWindow();
+    QVERIFY(tip);
+    const std::shared_ptr<ContextState> state = watchContext(tip);
+    QTRY_VERIFY_WITH_TIMEOUT(tip->isVisible(), ProgramRig::WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(state->seen, ProgramRig::WaitMs);
+    if (!state->openGl)
+        QSKIP("the tip does not draw with OpenGL here (no GLX on this display)");
+    verifyPrepared(*state, preparedBefore);
 }
 
 KBAY_TEST_MAIN(tst_RunningOpenGLStart)
