@@ -107,13 +107,18 @@ public:
         device = rig.openDevice(path);
         return !withScreen || QTest::qWaitFor([this] { return device->isBaseScreenNull(); }, ProgramRig::WaitMs);
     }
-    // The station unplugged before plugged back (SimDevice::plugIn), listed again and entered.
+    // The station (and its screen) unplugged before plugged back (SimDevice::plugIn),
+    // listed again and entered.
     bool plugBackIn()
     {
         station->plugIn();
+        if (screenController)
+            screenController->plugIn();
         if (!rig.waitListedAndOpen(path) || !QTest::qWaitFor([this] { return rig.onDeviceList(); }, ProgramRig::WaitMs))
             return false;
         device = rig.openDevice(path);
+        if (screenController && !QTest::qWaitFor([this] { return device->isBaseScreenNull(); }, ProgramRig::WaitMs))
+            return false;
         return enterStation();
     }
     // What the user's click on the listed station does.
