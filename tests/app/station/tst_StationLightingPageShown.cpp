@@ -5,7 +5,9 @@
 // user moved it; a refused effect, charge light or nameplate brightness leaves
 // the control on the station's value and tells the user; the station's
 // configuration is read while the window goes on; a station unplugged while it
-// holds the answer to a write ends with one error and the station plugged back works.
+// holds the answer to a write ends with one error and the station plugged back
+// works; a colour picked while an effect switch waits ends on the page as the
+// station keeps it.
 #include "PromptManager.h"
 #include "QmlWarningRecorder.h"
 #include "StationPagesRig.h"
