@@ -15,6 +15,11 @@ void PageWriteChain::setWorker(ReadDataHandler* worker)
     m_worker = worker;
 }
 
+void PageWriteChain::tellFailuresWith(std::function<void(const QString&)> tell)
+{
+    m_tell = std::move(tell);
+}
+
 bool PageWriteChain::waits(std::function<void()> again)
 {
     if (m_writing == 0)
@@ -24,16 +29,30 @@ bool PageWriteChain::waits(std::function<void()> again)
 }
 
 bool PageWriteChain::write(BaseDevice* device, std::function<bool(BaseDevice*)> exchange,
-                           std::function<void(bool)> then)
+                           std::function<void(bool)> then, const QString& failure)
 {
+    const auto tell = [tell = m_tell, failure] {
+        if (tell && !failure.isEmpty())
+            tell(failure);
+    };
     if (!device) {
+        tell();
         then(false);
         return false;
     }
     // Answered at once without a worker; otherwise still on its way here.
     auto answer = std::make_shared<int>(-1);
     ++m_writing;
-    ReadDataHandler::runWriteOn(m_worker, device, m_context, std::move(exchange), [this, then, answer](bool accepted) {
+    // A write that names its failure is answered also when the page has gone
+    // meanwhile (the worker outlives every page); the page itself only while it is there.
+    QObject* answeredWhile = !failure.isEmpty() && m_worker ? static_cast<QObject*>(m_worker.data()) : m_context.data();
+    ReadDataHandler::runWriteOn(m_worker, device, answeredWhile, std::move(exchange),
+                                [this, page = m_context, then, answer, tell](bool accepted) {
+        if (!accepted)
+            tell();
+        // The chain is the page's: gone with it, and the changes it kept waiting too.
+        if (!page)
+            return;
         *answer = accepted ? 1 : 0;
         --m_writing;
         then(accepted);

@@ -68,6 +68,12 @@ STLightingManager::STLightingManager(QQuickView* window, BaseDevice* device, Pro
     m_loadTimer->setSingleShot(true);
     connect(m_loadTimer, &ClockTimer::timeout, this, &STLightingManager::loadProfileNow);
     m_loadTimer->start(LoadDelayMs);
+    // A write's refusal is told through the window's prompts, also when its
+    // answer comes after the page has gone.
+    m_writes.tellFailuresWith([prompt = m_prompt](const QString& failure) {
+        if (prompt)
+            prompt->showPrompt(QStringLiteral("error"), failure, PromptMs);
+    });
     if (m_device)
         connect(m_device.data(), &BaseDevice::emitLightChange, this, [this](int n) { switchLightMode(n - 1); });
 }
@@ -175,13 +181,25 @@ void STLightingManager::loadLightModeConfig()
 
 void STLightingManager::readNameplate()
 {
-    bool nameplate = false;
-    if (m_device) {
-        const QVariantMap config = m_device->getBaseStationConfig();
-        if (config.value(CodeKey).toInt() != 0)
-            nameplate = !config.value(DataMap).toMap().value(QStringLiteral("isScreen")).toBool();
+    if (!m_device) {
+        setHasNameplate(false);
+        return;
     }
-    setHasNameplate(nameplate);
+    // The station answers its configuration over USB: asked on the request
+    // worker, shown once the answer is back.
+    ReadDataHandler::runExchangeOn(
+        m_worker, m_device, this,
+        [](BaseDevice* device) -> QVariant { return device->getBaseStationConfig(); },
+        [this](const QVariant& answer) {
+            // Not asked (the station no longer the current device): nothing to show.
+            if (!answer.isValid())
+                return;
+            const QVariantMap config = answer.toMap();
+            bool nameplate = false;
+            if (config.value(CodeKey).toInt() != 0)
+                nameplate = !config.value(DataMap).toMap().value(QStringLiteral("isScreen")).toBool();
+            setHasNameplate(nameplate);
+        });
 }
 
 void STLightingManager::reloadLightModeModel()
@@ -239,9 +257,11 @@ void STLightingManager::showEntry(const STLightEntry* entry, int modelId)
         // The single-LED answer carries no speed: the one shown must not stay
         // the zone's shown before.
         setSpeed(0);
+        m_readAfterWrites = m_parameterWrites;
         emit emitGetSingleDgLightModelInfo(modelId);
     } else if (modelId != 0) {
         setLightOff(0);
+        m_readAfterWrites = m_parameterWrites;
         emit emitGetDgLightModelInfo(modelId, m_lightType);
     } else {
         setLightOff(1);
@@ -287,8 +307,18 @@ void STLightingManager::onGetDgCurLightModel(QVariantMap map)
     }
 }
 
+bool STLightingManager::writtenSinceRead() const
+{
+    // The station answers in the order it was asked: a read asked before a
+    // parameter write of the page that has been made since answers what the
+    // station kept before that write, and the page shows what was written.
+    return m_readAfterWrites != m_parameterWrites;
+}
+
 void STLightingManager::onGetDgLightModelInfo(QVariantMap map)
 {
+    if (writtenSinceRead())
+        return;
     if (!succeeded(map)) {
         showError(QStringLiteral("Failed to get current lighting effect"));
         return;
@@ -304,6 +334,8 @@ void STLightingManager::onGetDgLightModelInfo(QVariantMap map)
 
 void STLightingManager::onGetDgSingleLightModelInfo(QVariantMap map)
 {
+    if (writtenSinceRead())
+        return;
     if (!succeeded(map)) {
         showError(QStringLiteral("Failed to get current Singlelighting effect"));
         return;
@@ -374,25 +406,26 @@ void STLightingManager::switchLightMode(int index)
     } else {
         return;
     }
-    m_writes.write(m_device, std::move(exchange), [this, zone, index, entry](bool ok) {
-        if (!ok) {
-            showError(QStringLiteral("Failed to switch lighting effect"));
-            return;
-        }
-        // A zone the user has left since: the read of the zone shown follows it.
-        if (m_lightType != zone)
-            return;
-        if (zone != HeadsetZone) {
+    m_writes.write(
+        m_device, std::move(exchange),
+        [this, zone, index, entry](bool ok) {
+            if (!ok)
+                return;
+            // A zone the user has left since: the read of the zone shown follows it.
+            if (m_lightType != zone)
+                return;
+            if (zone != HeadsetZone) {
+                setCurrentIndex(index);
+                showEntry(&entry, entry.index);
+                return;
+            }
+            setLightOff(entry.text == QLatin1String("Off") ? 1 : 0);
+            setHasSpeed(entry.hasSpeed);
+            setHasBrightness(entry.hasBrightness);
+            setHasChangeableColor(entry.hasChangeableColor);
             setCurrentIndex(index);
-            showEntry(&entry, entry.index);
-            return;
-        }
-        setLightOff(entry.text == QLatin1String("Off") ? 1 : 0);
-        setHasSpeed(entry.hasSpeed);
-        setHasBrightness(entry.hasBrightness);
-        setHasChangeableColor(entry.hasChangeableColor);
-        setCurrentIndex(index);
-    });
+        },
+        QStringLiteral("Failed to switch lighting effect"));
 }
 
 void STLightingManager::updateCurrentLightMode()
@@ -432,13 +465,14 @@ void STLightingManager::updateCurrentLightMode()
     } else {
         return;
     }
-    m_writes.write(m_device, std::move(exchange), [this, zone, entry, failure](bool ok) {
-        if (ok)
-            return;
-        showError(failure);
-        if (m_lightType == zone)
-            showDeviceValues(entry);
-    });
+    ++m_parameterWrites;
+    m_writes.write(
+        m_device, std::move(exchange),
+        [this, zone, entry](bool ok) {
+            if (!ok && m_lightType == zone)
+                showDeviceValues(entry);
+        },
+        failure);
 }
 
 void STLightingManager::showDeviceValues(const STLightEntry& entry)
@@ -477,10 +511,7 @@ void STLightingManager::writeOtherZone()
                                               : device->updateDgLightModeInfo(params);
             return modeOk && paramsOk;
         },
-        [this](bool ok) {
-            if (!ok)
-                showError(tr("Failed to synchronized lighting effect"));
-        });
+        [](bool) {}, tr("Failed to synchronized lighting effect"));
 }
 
 void STLightingManager::setLightSwitch(bool newLightSwitch, bool flag)
@@ -496,7 +527,6 @@ void STLightingManager::setLightSwitch(bool newLightSwitch, bool flag)
         m_device, [onOff](BaseDevice* device) { return device->setDgLightModeOnOffInfo(onOff); },
         [this, newLightSwitch](bool ok) {
             if (!ok) {
-                showError(tr("Failed to set newLightSwitch"));
                 // The switch the user toggled returns to the state the station keeps.
                 emit lightSwitchChanged();
                 return;
@@ -504,7 +534,8 @@ void STLightingManager::setLightSwitch(bool newLightSwitch, bool flag)
             showPrompt(QStringLiteral("normal"), newLightSwitch ? tr("Light strip turned on successfully")
                                                                 : tr("Light strip turned off successfully"));
             assign(m_lightSwitch, newLightSwitch, &STLightingManager::lightSwitchChanged);
-        });
+        },
+        tr("Failed to set newLightSwitch"));
 }
 
 void STLightingManager::setLightMode(int newLightMode, bool flag)
@@ -520,12 +551,12 @@ void STLightingManager::setLightMode(int newLightMode, bool flag)
         m_device, [mode](BaseDevice* device) { return device->setDgChargeLightModeInfo(mode); },
         [this, newLightMode](bool ok) {
             if (!ok) {
-                showError(tr("Failed to set newLightMode"));
                 emit lightModeChanged();
                 return;
             }
             assign(m_lightMode, newLightMode, &STLightingManager::lightModeChanged);
-        });
+        },
+        tr("Failed to set newLightMode"));
 }
 
 void STLightingManager::showError(const QString& text)

@@ -31,10 +31,12 @@ struct STLightEntry
 // The page manager of the lighting page of a station (light strip and nameplate
 // light) or of a headset, published as "st_lighting_manager". It keeps the modes
 // the model's device profile lists, shows the zone's current state read through
-// the data pipeline, writes the user's changes on the program's request worker
-// (one write at a time, a change asked meanwhile made after that answer from
-// what the page then shows; the page follows the device's answer) and reports
-// failures as prompts. Zone (lightType) 0 is the light strip, 1 the
+// the data pipeline, reads the station's configuration (whether it has a
+// nameplate light) and writes the user's changes on the program's request
+// worker (one write at a time, a change asked meanwhile made after that answer
+// from what the page then shows; the page follows the device's answer) and
+// reports failures as prompts, a refused write also when the page has gone
+// before its answer. Zone (lightType) 0 is the light strip, 1 the
 // nameplate light, 2 a headset's light. Runs on the GUI thread.
 class STLightingManager : public QObject
 {
@@ -197,13 +199,17 @@ private:
 
     void loadLightModeConfig();
     void reloadLightModeModel();
-    // Whether the station shows the nameplate zone, from its configuration.
+    // Whether the station shows the nameplate zone, from its configuration,
+    // read on the request worker and shown once the station has answered.
     void readNameplate();
     // The synchronised zone given the current mode and its values.
     void writeOtherZone();
     // Takes the display flags of an entry and starts the parameter read of a mode
     // (or shows it off, mode 0).
     void showEntry(const STLightEntry* entry, int modelId);
+    // Whether the page has written its parameters since the last parameter read
+    // was asked: that read's answer is then older than what the page shows.
+    bool writtenSinceRead() const;
     // After a refused parameter write: the zone's values as the device keeps them.
     void showDeviceValues(const STLightEntry& entry);
     const STLightEntry* entryAt(int row) const;
@@ -222,6 +228,10 @@ private:
     LightModeModel* m_model = nullptr;
     ClockTimer* m_loadTimer = nullptr;
     bool m_profileLoaded = false;
+    // Parameter writes of the shown zone made, and their count when the last
+    // parameter read was asked.
+    quint64 m_parameterWrites = 0;
+    quint64 m_readAfterWrites = 0;
     QVector<STLightEntry> m_stripEntries;
     QVector<STLightEntry> m_nameplateEntries;
 

@@ -51,6 +51,12 @@ STSettingManager::STSettingManager(QQuickView* window, DeviceRecordSource* devic
     });
     connect(m_flow, &FirmwareUpdateFlow::finished, this, &STSettingManager::updateFinished);
 
+    // A write's refusal is told through the window's prompts, also when its
+    // answer comes after the page has gone.
+    m_writes.tellFailuresWith([prompt = m_prompt](const QString& failure) {
+        if (prompt)
+            prompt->showPrompt(QStringLiteral("error"), failure, PromptMs);
+    });
     loadDeviceInfo();
     loadProductColors();
     if (m_device)
@@ -240,9 +246,8 @@ void STSettingManager::writeChannel(int channel)
         [this, channel](bool written) {
             if (written)
                 setChannel(channel);
-            else
-                showPrompt(QStringLiteral("error"), tr("Failed to write frequency band"));
-        });
+        },
+        tr("Failed to write frequency band"));
 }
 
 bool STSettingManager::writeScreenLight(int value)
@@ -257,12 +262,12 @@ bool STSettingManager::writeScreenLight(int value)
                                   setScreenLight(value);
                                   return;
                               }
-                              showPrompt(QStringLiteral("error"), tr("Fail to set screen light"));
                               // The slider already stands where the user let it
                               // go: told again, it returns to the brightness the
                               // screen kept.
                               emit screenLightChanged();
-                          });
+                          },
+                          tr("Fail to set screen light"));
 }
 
 bool STSettingManager::resetToDeviceDefaults()
@@ -275,9 +280,8 @@ bool STSettingManager::resetToDeviceDefaults()
                           [this](bool done) {
                               if (done)
                                   showPrompt(QStringLiteral("success"), tr("Factory reset successful"));
-                              else
-                                  showPrompt(QStringLiteral("error"), tr("Factory reset failed"));
-                          });
+                          },
+                          tr("Factory reset failed"));
 }
 
 void STSettingManager::showPrompt(const QString& state, const QString& text)

@@ -91,7 +91,9 @@ public:
         station->addInterface(model.interface, {0x0E, 0x02});
         station->setConfiguration(screen ? 1 : 0, 0, 1);
     }
-    bool plug(bool withScreen)
+    bool plug(bool withScreen) { return plugListed(withScreen) && enterStation(); }
+    // Plugged in, listed and open, not entered.
+    bool plugListed(bool withScreen)
     {
         rig.backend.addDevice(station);
         if (withScreen) {
@@ -103,8 +105,25 @@ public:
         if (!rig.waitListedAndOpen(path))
             return false;
         device = rig.openDevice(path);
-        if (withScreen && !QTest::qWaitFor([this] { return device->isBaseScreenNull(); }, ProgramRig::WaitMs))
+        return !withScreen || QTest::qWaitFor([this] { return device->isBaseScreenNull(); }, ProgramRig::WaitMs);
+    }
+    // The station (and its screen) unplugged before plugged back (SimDevice::plugIn),
+    // listed again and entered.
+    bool plugBackIn()
+    {
+        station->plugIn();
+        if (screenController)
+            screenController->plugIn();
+        if (!rig.waitListedAndOpen(path) || !QTest::qWaitFor([this] { return rig.onDeviceList(); }, ProgramRig::WaitMs))
             return false;
+        device = rig.openDevice(path);
+        if (screenController && !QTest::qWaitFor([this] { return device->isBaseScreenNull(); }, ProgramRig::WaitMs))
+            return false;
+        return enterStation();
+    }
+    // What the user's click on the listed station does.
+    bool enterStation()
+    {
         if (m_deviceType < 5)
             return rig.enter(path);
         // A screen station lists the mouse behind it; the user enters the station itself.

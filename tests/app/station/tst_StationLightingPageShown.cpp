@@ -3,13 +3,23 @@
 // light strip, each showing the station's effect and brightness without a QML
 // warning; the nameplate's brightness still follows the station after the
 // user moved it; a refused effect, charge light or nameplate brightness leaves
-// the control on the station's value and tells the user.
+// the control on the station's value and tells the user; the station's
+// configuration is read while the window goes on; a station unplugged while it
+// holds the answer to a write ends with one error and the station plugged back
+// works; a colour picked while an effect switch waits ends on the page as the
+// station keeps it.
 #include "PromptManager.h"
 #include "QmlWarningRecorder.h"
 #include "StationPagesRig.h"
 #include "TestMain.h"
+#include "WindowThreadGaps.h"
 
 #include <QColor>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QSemaphore>
+
+#include <atomic>
 
 #include <utility>
 
@@ -19,6 +29,8 @@ namespace {
 constexpr quint8 StripModeWrite = 0xC2;
 constexpr quint8 ChargeLightWrite = 0xC5;
 constexpr quint8 NameplateParameterWrite = 0xF0;
+// The station's answer of its configuration (whether it has a screen).
+constexpr quint8 ConfigurationRead = 0xC4;
 // The report in which the station tells the effect chosen on the station itself.
 constexpr quint8 LightNumberReport = 0xBC;
 
@@ -68,6 +80,11 @@ private slots:
     void refusedWriteLeavesTheStationsValue();
     void colourPlaneShowsTheColour_data();
     void colourPlaneShowsTheColour();
+    void nameplateReadWhileTheWindowGoesOn_data();
+    void nameplateReadWhileTheWindowGoesOn();
+    void unpluggedWhileAWriteIsHeld_data();
+    void unpluggedWhileAWriteIsHeld();
+    void colourAskedWhileAnEffectSwitchWaits();
 
 private:
     // The station plugged in and entered: the lighting page is the page it
@@ -246,6 +263,198 @@ void tst_StationLightingPageShown::colourPlaneShowsTheColour()
                               ProgramRig::WaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(showsColour(QColor(0x00, 0xF0, 0xFF)), ProgramRig::WaitMs);
     QCOMPARE(textOf(shownItem(page, QStringLiteral("currentText"))), QStringLiteral("#00F0FF"));
+}
+
+void tst_StationLightingPageShown::nameplateReadWhileTheWindowGoesOn_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("station without a screen: a nameplate light") << false;
+    QTest::newRow("configuration refused: no nameplate zone") << true;
+}
+
+// Faults caught: the station's configuration read on the window's thread (the
+// window frozen for as long as the station holds its answer), the nameplate
+// zone offered before the station said so, a refused configuration shown as a
+// nameplate or told as an error.
+void tst_StationLightingPageShown::nameplateReadWhileTheWindowGoesOn()
+{
+    QFETCH(bool, refused);
+    StationPagesRig st(rqpr8());
+    litForTheTest(*st.station);
+    if (refused)
+        st.station->refuseCommand(ConfigurationRead);
+    QVERIFY(st.plugListed(false));
+    QSignalSpy prompts(st.rig.window()->promptManager(), &PromptManager::displayPromptPopup);
+    // The worker is busy until the station holds its answers: the requests of
+    // the entry wait in its queue, and the station's answers to them then stay
+    // out until the test lets them come.
+    QSemaphore busy;
+    std::atomic<bool> working{false};
+    QObject context;
+    st.worker()->runListedExchange(st.device, &context, [&](BaseDevice*) {
+        working = true;
+        busy.tryAcquire(1, ProgramRig::WaitMs);
+        return QVariant();
+    }, [](const QVariant&) {});
+    const auto letGo = qScopeGuard([&] {
+        busy.release();
+        st.station->holdAnswers(false);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(working, ProgramRig::WaitMs);
+    WindowThreadGaps gaps;
+    QVERIFY(st.enterStation());
+    QPointer<STLightingManager> lighting = st.lighting();
+    QVERIFY(lighting);
+    QVERIFY(shownPage(st, "STLightingPage"));
+    st.station->holdAnswers(true);
+    busy.release();
+    // The page opens and asks the station; the window draws it meanwhile.
+    QTRY_COMPARE_WITH_TIMEOUT(st.station->heldAnswers(), 1, ProgramRig::WaitMs);
+    QQuickItem* page = shownPage(st, "STLightingPage");
+    QVERIFY(page);
+    QVERIFY(ProgramRig::windowGoesOn(lighting));
+    gaps.stop();
+    QCOMPARE(st.station->heldAnswers(), 1);
+    QVERIFY(!lighting->hasNameplate());
+    QQuickItem* nameplateButton = shownItem(page, QStringLiteral("zoneButton1"));
+    QVERIFY(!nameplateButton || !nameplateButton->isVisible());
+    QVERIFY2(gaps.longestMs() < ProgramRig::WaitMs / 2, qPrintable(QString::number(gaps.longestMs())));
+
+    // Let go: the page offers what the station said, and shows the zone's effect.
+    st.station->holdAnswers(false);
+    QTRY_COMPARE_WITH_TIMEOUT(lighting->hasNameplate(), !refused, ProgramRig::WaitMs);
+    st.rig.clock.advanceMs(STLightingManager::LoadDelayMs);
+    QVERIFY(st.readsSettledAndDrawn());
+    nameplateButton = shownItem(page, QStringLiteral("zoneButton1"));
+    QCOMPARE(nameplateButton && nameplateButton->isVisible(), !refused);
+    QTRY_COMPARE_WITH_TIMEOUT(brightnessShown(page), 55, ProgramRig::WaitMs);
+    QCOMPARE(effectShown(page), 2);
+    QVERIFY2(prompts.isEmpty(), qPrintable(promptTexts(prompts).join(QLatin1Char('\n'))));
+}
+
+void tst_StationLightingPageShown::unpluggedWhileAWriteIsHeld_data()
+{
+    QTest::addColumn<QString>("model");
+    // The tab the controls are on, the user's first change (held by the
+    // station) and the change asked while it waits.
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<qreal>("at");
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<qreal>("thenAt");
+    QTest::addColumn<QString>("prompt");
+    QTest::newRow("light strip effect") << "RQPR8" << 0 << "mode1" << 0.5 << "mode3" << 0.5
+                                        << "Failed to switch lighting effect";
+    QTest::newRow("charge light") << "RQPR8" << 1 << "chargeChoice0" << 0.5 << "chargeChoice1" << 0.5
+                                  << "Failed to set newLightMode";
+    QTest::newRow("nameplate brightness") << "U6 PLUS" << 0 << "brightnessSlider" << 0.2 << "brightnessSlider"
+                                          << 0.8 << "Failed to update current lighting effect";
+}
+
+// Faults caught: a write whose answer comes after the page has gone touching
+// the page or its manager, the change that never reached the station told as
+// nothing (or once per change the user made meanwhile), the station plugged
+// back not entered or its page not written.
+void tst_StationLightingPageShown::unpluggedWhileAWriteIsHeld()
+{
+    QFETCH(QString, model);
+    QFETCH(int, tab);
+    QFETCH(QString, control);
+    QFETCH(qreal, at);
+    QFETCH(QString, then);
+    QFETCH(qreal, thenAt);
+    QFETCH(QString, prompt);
+    StationPagesRig st(lightingModel(model));
+    QQuickItem* page = entered(st);
+    QVERIFY(page);
+    QTRY_COMPARE_WITH_TIMEOUT(brightnessShown(page), 55, ProgramRig::WaitMs);
+    if (tab != 0)
+        QVERIFY(clickedAt(shownItem(page, QStringLiteral("effectsTab%1").arg(tab))));
+    QPointer<STLightingManager> lighting = st.lighting();
+    QPointer<BaseDevice> device = st.device;
+    QSignalSpy prompts(st.rig.window()->promptManager(), &PromptManager::displayPromptPopup);
+
+    // The station holds its answer to the first change; the second waits behind it.
+    st.station->holdAnswers(true);
+    const auto letGo = qScopeGuard([&] { st.station->holdAnswers(false); });
+    QVERIFY(clickedAt(shownItem(page, control), at));
+    QTRY_COMPARE_WITH_TIMEOUT(st.station->heldAnswers(), 1, ProgramRig::WaitMs);
+    QVERIFY(lighting->writing());
+    QVERIFY(clickedAt(shownItem(page, then), thenAt));
+
+    // Unplugged: the list loses the station, its page and managers go while
+    // the write still waits.
+    st.station->unplug();
+    QTRY_VERIFY_WITH_TIMEOUT(st.rig.rowOf(st.path) < 0, ProgramRig::WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(lighting.isNull(), ProgramRig::WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(st.rig.manager()->retiredManagerCount(), 0, ProgramRig::WaitMs);
+    QCOMPARE(st.station->heldAnswers(), 1);
+    QVERIFY(!promptTexts(prompts).contains(prompt));
+
+    // The answer fails: the user is told once, the device object closes.
+    st.station->holdAnswers(false);
+    QTRY_VERIFY_WITH_TIMEOUT(promptTexts(prompts).contains(prompt), ProgramRig::WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(device.isNull(), ProgramRig::WaitMs);
+    QVERIFY(ProgramRig::windowGoesOn(st.rig.manager()));
+    QCOMPARE(promptTexts(prompts), QStringList{prompt});
+
+    // Plugged back, the station is entered anew and its page writes to it.
+    prompts.clear();
+    QVERIFY(st.plugBackIn());
+    st.rig.clock.advanceMs(STLightingManager::LoadDelayMs);
+    page = shownPage(st, "STLightingPage");
+    QVERIFY(page && st.readsSettledAndDrawn());
+    STLightingManager* again = st.lighting();
+    QVERIFY(again && again != lighting.data());
+    QVERIFY(clickedAt(shownItem(page, QStringLiteral("mode3"))));
+    QTRY_COMPARE_WITH_TIMEOUT(effectShown(page), 3, ProgramRig::WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!again->writing(), ProgramRig::WaitMs);
+    const SimStation::Lighting lit = st.station->lighting();
+    QCOMPARE(int(again->lightType() == 1 ? lit.logoMode : lit.stripMode), again->stripEntries().at(3).index);
+    QVERIFY2(prompts.isEmpty(), qPrintable(promptTexts(prompts).join(QLatin1Char('\n'))));
+}
+
+// Faults caught: a colour the user picks while the station has not yet taken
+// the effect clicked before it not written to that effect, or the page left on
+// what the station kept before the colour was written (the answer of a read
+// asked before that write, shown after it).
+void tst_StationLightingPageShown::colourAskedWhileAnEffectSwitchWaits()
+{
+    StationPagesRig st(rqpr8());
+    QQuickItem* page = entered(st);
+    QVERIFY(page);
+    QTRY_COMPARE_WITH_TIMEOUT(brightnessShown(page), 55, ProgramRig::WaitMs);
+    // The sixth effect's (a colour of its own) values on the station.
+    const int sixth = st.lighting()->stripEntries().at(5).index;
+    SimStation::Lighting lighting = st.station->lighting();
+    lighting.strip[sixth] = SimStation::LightParams{70, 80, 0x20, 0x40, 0x60};
+    st.station->setLighting(lighting);
+
+    // The station holds its answer to the effect; the colour waits behind it.
+    st.station->holdAnswers(true);
+    const auto letGo = qScopeGuard([&] { st.station->holdAnswers(false); });
+    QVERIFY(clickedAt(shownItem(page, QStringLiteral("mode5"))));
+    QTRY_COMPARE_WITH_TIMEOUT(st.station->heldAnswers(), 1, ProgramRig::WaitMs);
+    // The fifth preset, #00F0FF.
+    QVERIFY(clickedAt(shownItem(page, QStringLiteral("preset4"))));
+    st.station->holdAnswers(false);
+
+    // The colour goes to the sixth effect with the values the page showed
+    // when the user picked it, and the page ends on what the station keeps.
+    QTRY_COMPARE_WITH_TIMEOUT(int(st.station->lighting().strip.value(sixth).g), 0xF0, ProgramRig::WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!st.lighting()->writing(), ProgramRig::WaitMs);
+    QVERIFY(st.readsSettledAndDrawn());
+    const SimStation::Lighting ended = st.station->lighting();
+    const SimStation::LightParams kept = ended.strip.value(sixth);
+    QCOMPARE(int(ended.stripMode), sixth);
+    QCOMPARE(QStringLiteral("%1 %2 %3").arg(kept.brightness).arg(kept.speed)
+                 .arg(STLightingManager::colorText(kept.r, kept.g, kept.b)),
+             QStringLiteral("55 30 #00F0FF"));
+    QCOMPARE(effectShown(page), 5);
+    QCOMPARE(QStringLiteral("%1 %2 %3").arg(brightnessShown(page))
+                 .arg(qRound(shownItem(page, QStringLiteral("speedSlider"))->property("value").toReal()))
+                 .arg(textOf(shownItem(page, QStringLiteral("currentText")))),
+             QStringLiteral("55 30 #00F0FF"));
 }
 
 KBAY_TEST_MAIN(tst_StationLightingPageShown)

@@ -1,6 +1,7 @@
 // The station settings page's manager on simulated stations in the running
 // program: the page read, the café edition's radio band with its permission,
-// the screen brightness, the product colour and the factory reset.
+// the screen brightness, the product colour and the factory reset; a station
+// unplugged while it holds the answer to a write.
 #include "Edition.h"
 #include "MQuickView.h"
 #include "PromptManager.h"
@@ -8,6 +9,7 @@
 #include "TestMain.h"
 #include "WindowThreadGaps.h"
 
+#include <QPointer>
 #include <QScopeGuard>
 
 class tst_StationSettingsPage : public QObject
@@ -24,6 +26,7 @@ private slots:
     void screenLightColourAndReset();
     void writesOffTheWindowThread_data();
     void writesOffTheWindowThread();
+    void unpluggedWhileABrightnessWriteIsHeld();
 };
 
 // Faults caught: versions of the wrong controller, the screen's version missing
@@ -201,6 +204,57 @@ void tst_StationSettingsPage::writesOffTheWindowThread()
     QTRY_COMPARE_WITH_TIMEOUT(shownValue(), screen ? 60 : 6, ProgramRig::WaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!settings->writing(), ProgramRig::WaitMs);
     QCOMPARE(stationValue(), screen ? 60 : 6);
+}
+
+// Faults caught: the answer of a write that comes after the page has gone
+// touching the page's manager, a brightness that never reached the screen told
+// as nothing (or once more for the change asked meanwhile), the station plugged
+// back not written.
+void tst_StationSettingsPage::unpluggedWhileABrightnessWriteIsHeld()
+{
+    StationPagesRig st(nqr8Plus(), true);
+    QVERIFY(st.plug(true));
+    QPointer<STSettingManager> settings = st.settings();
+    QVERIFY(settings);
+    QVERIFY(st.readsSettled());
+    QPointer<BaseDevice> device = st.device;
+    QSignalSpy prompts(st.rig.window()->promptManager(), &PromptManager::displayPromptPopup);
+    auto holdAll = [&](bool held) {
+        st.station->holdAnswers(held);
+        st.screenController->holdAnswers(held);
+    };
+    auto held = [&] { return st.station->heldAnswers() + st.screenController->heldAnswers(); };
+    holdAll(true);
+    const auto letGo = qScopeGuard([&] { holdAll(false); });
+    QVERIFY(settings->writeScreenLight(40));
+    QTRY_COMPARE_WITH_TIMEOUT(held(), 1, ProgramRig::WaitMs);
+    QVERIFY(settings->writeScreenLight(60));
+
+    // Unplugged: the station's page and managers go while the write still waits.
+    st.station->unplug();
+    st.screenController->unplug();
+    QTRY_VERIFY_WITH_TIMEOUT(st.rig.rowOf(st.path) < 0, ProgramRig::WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(settings.isNull(), ProgramRig::WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(st.rig.manager()->retiredManagerCount(), 0, ProgramRig::WaitMs);
+    QCOMPARE(held(), 1);
+
+    // The answer fails: told once, and the device object closes.
+    holdAll(false);
+    const QString failure = QStringLiteral("Fail to set screen light");
+    QTRY_VERIFY_WITH_TIMEOUT(promptTexts(prompts).contains(failure), ProgramRig::WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(device.isNull(), ProgramRig::WaitMs);
+    QVERIFY(ProgramRig::windowGoesOn(st.rig.manager()));
+    QCOMPARE(promptTexts(prompts), QStringList{failure});
+
+    // Plugged back, the station's new page writes to its screen.
+    QVERIFY(st.plugBackIn());
+    STSettingManager* again = st.settings();
+    QVERIFY(again);
+    QVERIFY(st.readsSettled());
+    QVERIFY(again->writeScreenLight(50));
+    QTRY_COMPARE_WITH_TIMEOUT(again->screenLight(), 50, ProgramRig::WaitMs);
+    QCOMPARE(int(st.station->screen().brightness), 50);
+    QCOMPARE(promptTexts(prompts), QStringList{failure});
 }
 
 KBAY_TEST_MAIN(tst_StationSettingsPage)
