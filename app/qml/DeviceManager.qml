@@ -60,18 +60,34 @@ Item {
     // follows the device manager no more.
     property bool dismantling: false
     // The page has been left. The turn of the click only hides it (the main
-    // view moves it to its hidden shelf). On the next turn, before the device
-    // list tells its selection to the managers these pages follow, the
-    // bindings of its module pages end, all in one turn (a page still being
-    // incubated is abandoned), and the pages are deleted one a turn of the event
-    // loop after it (they cost the window's thread several milliseconds each),
-    // then this page itself, whose bar model its page managers wait for. A
-    // device entered within the turn of the click ends the bindings at once:
-    // the device manager's entry retires the managers they read first.
+    // view moves it to its hidden shelf) and abandons the module pages still
+    // being incubated. On the next turn, before the device list tells its
+    // selection to the managers these pages follow, the bindings of its made
+    // module pages end, all in one turn, and the pages are deleted one a turn
+    // of the event loop after it (they cost the window's thread several
+    // milliseconds each), then this page itself, whose bar model its page
+    // managers wait for. A device entered within the turn of the click ends the
+    // bindings at once: the device manager's entry retires the managers they
+    // read first.
     function dismantle() {
         dismantling = true
         makeNext.stop()
+        abandonPagesBeingMade()
         endPages.start()
+    }
+    // A page still being incubated is abandoned in the turn of the click. An
+    // abandoned incubation only hands its half-made page to a deferred deletion,
+    // and the bindings that page has started keep following the managers until
+    // that deletion runs: it runs on the turn after the click, before the
+    // device list tells the managers its selection. Abandoned a turn later, with
+    // the selection told in that same turn, the half-made parameter page made
+    // its panels again for the mouse selected (800 objects, 20 ms).
+    function abandonPagesBeingMade() {
+        for (var i = 0; i < pageLoaders.count; ++i) {
+            var loader = pageLoaders.itemAt(i)
+            if (loader && loader.status === Loader.Loading)
+                loader.source = ""
+        }
     }
     property bool pagesEnded: false
     function endModulePages() {

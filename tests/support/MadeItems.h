@@ -21,6 +21,7 @@ public:
     {
         QMutexLocker lock(&state().mutex);
         state().made.clear();
+        state().goneNames.clear();
         state().nextAdd = qtHookData[AddObjectHook];
         state().nextRemove = qtHookData[RemoveObjectHook];
         qtHookData[AddObjectHook] = reinterpret_cast<quintptr>(&added);
@@ -37,6 +38,19 @@ public:
             return;
         qtHookData[AddObjectHook] = state().nextAdd;
         qtHookData[RemoveObjectHook] = state().nextRemove;
+    }
+    // The object names of every object made meanwhile, also of those gone
+    // since (named as they went): what a page made and took apart again.
+    QStringList namesMade() const
+    {
+        QMutexLocker lock(&state().mutex);
+        QStringList names = state().goneNames;
+        for (QObject* object : qAsConst(state().made)) {
+            if (!object->objectName().isEmpty())
+                names << object->objectName();
+        }
+        names.sort();
+        return names;
     }
     // The class names (or object names) of the items made meanwhile that are
     // still there.
@@ -63,6 +77,7 @@ private:
     {
         QMutex mutex;
         QSet<QObject*> made;
+        QStringList goneNames;
         quintptr nextAdd = 0;
         quintptr nextRemove = 0;
     };
@@ -84,7 +99,8 @@ private:
     {
         {
             QMutexLocker lock(&state().mutex);
-            state().made.remove(object);
+            if (state().made.remove(object) && !object->objectName().isEmpty())
+                state().goneNames << object->objectName();
         }
         if (state().nextRemove)
             reinterpret_cast<Hook>(state().nextRemove)(object);

@@ -3,8 +3,9 @@
 // leaving while the request worker waits to read it or is inside an exchange
 // with it, the rescan after repeated
 // exchange failures, the receiver reset of the pairing page, the switch tips,
-// the tray's battery icon, a DPI level chosen on the mouse's DPI page and the
-// order in which an entered device's pages are made.
+// the tray's battery icon, a DPI level chosen on the mouse's DPI page, the
+// order in which an entered device's pages are made and a device left while
+// one of them is being made.
 #include "ClockTimer.h"
 #include "ConfigManager.h"
 #include "DeviceConfigEngine.h"
@@ -13,6 +14,7 @@
 #include "DpiModel.h"
 #include "MSDpiManager.h"
 #include "InteractiveManager.h"
+#include "MadeItems.h"
 #include "MsParameterManager.h"
 #include "PointerCenter.h"
 #include "ProgramRig.h"
@@ -24,6 +26,7 @@
 #include "TestMain.h"
 #include "WindowThreadGaps.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -88,6 +91,7 @@ private slots:
     void batteryReportsRedrawTheTrayIcon();
     void dpiLevelClickedOnTheDpiPage();
     void enteringMakesTheShownPageFirst();
+    void leftWhileAPageIsMadeMakesNoneOfItAfterwards();
 
 private:
     std::unique_ptr<ProgramRig> m_rig;
@@ -642,6 +646,105 @@ void tst_RunningProgram::enteringMakesTheShownPageFirst()
     QQuickItem* remap = rig.shown("msRemapPage");
     QVERIFY(remap && remap->isVisible());
     QCOMPARE(remap->property("pageIndex").toInt(), int(InteractiveManager::MsRemap));
+}
+
+// Faults caught: a page half made when its device page is left that goes on
+// following the managers until its deferred deletion: the selection the device
+// list tells them on the next turn made the parameter page's panels again, for
+// the mouse selected, in that turn (800 objects, 20 ms of the window's thread);
+// a device entered after that whose parameter page no longer reaches the mouse.
+void tst_RunningProgram::leftWhileAPageIsMadeMakesNoneOfItAfterwards()
+{
+    ProgramRig& rig = *m_rig;
+    // The KX9PRO on its cable, and a receiver listed after it: the list selects
+    // the receiver's row when it shows again, and its mouse has a parameter
+    // layout of another chip.
+    const auto mouse = rig.plugMouse(ProgramRig::Kx9ProWired, QStringLiteral("MOUSE"));
+    QVERIFY(rig.waitListedAndOpen(ProgramRig::pathOf(mouse)));
+    const auto receiver = rig.plugMouse(ProgramRig::Lw760Receiver, QStringLiteral("RECEIVER"));
+    QVERIFY(rig.waitListedAndOpen(ProgramRig::pathOf(receiver)));
+    QCOMPARE(rig.rowOf(ProgramRig::pathOf(receiver)), 1);
+    QVERIFY(rig.enter(ProgramRig::pathOf(mouse)));
+    const int enteredChip = rig.manager()->chipType();
+    QPointer<QQuickItem> devicePage = rig.shown("devicePage");
+    QVERIFY(devicePage);
+    QPointer<QQuickItem> loader = ProgramRig::pageLoader(devicePage, InteractiveManager::MsParameter);
+    QVERIFY(loader);
+    QVERIFY(rig.clickModule(InteractiveManager::MsParameter));
+    QCOMPARE(loader->property("status").toInt(), ProgramRig::LoaderLoading);
+
+    // Left on the first turn that finds the page half made with some of its
+    // panels: the incubation then has the page's bindings running.
+    const auto halfMade = [&]() -> QQuickItem* {
+        if (!loader || loader->property("status").toInt() != ProgramRig::LoaderLoading)
+            return nullptr;
+        for (QQuickItem* child : loader->childItems()) {
+            QQuickItem* panels = child->objectName() == QLatin1String("msParameterPage")
+                                     ? ProgramRig::findItem(child, QStringLiteral("panels"))
+                                     : nullptr;
+            if (panels && panels->property("count").toInt() > 0)
+                return child;
+        }
+        return nullptr;
+    };
+    std::unique_ptr<MadeItems> made;
+    QPointer<QQuickItem> page;
+    bool stillMade = true;
+    QTimer turns;
+    turns.setInterval(0);
+    connect(&turns, &QTimer::timeout, this, [&] {
+        if (loader && loader->property("status").toInt() != ProgramRig::LoaderLoading) {
+            stillMade = false;
+            turns.stop();
+            return;
+        }
+        QQuickItem* half = halfMade();
+        if (!half)
+            return;
+        turns.stop();
+        page = half;
+        made = std::make_unique<MadeItems>();
+        rig.manager()->setPageIndex(-1);
+        QQmlProperty(rig.item("switch_view"), QStringLiteral("currentIndexID")).write(0);
+    });
+    turns.start();
+    QVERIFY(QTest::qWaitFor([&] { return made || !stillMade; }, ProgramRig::WaitMs));
+    QVERIFY2(made, "the parameter page was made before a turn found it half made");
+    QVERIFY(rig.onDeviceList());
+    // The device list has told the managers its selection, and the left page is gone.
+    QQuickItem* list = rig.item("deviceListPage");
+    QVERIFY(list);
+    QTRY_VERIFY_WITH_TIMEOUT(!list->property("tellPending").toBool(), ProgramRig::WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(page.isNull() && devicePage.isNull(), ProgramRig::WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.manager()->retiredManagerCount(), 0, ProgramRig::WaitMs);
+    // The receiver's mouse is selected: the managers follow another chip.
+    QVERIFY(rig.manager()->chipType() != enteredChip);
+    made->stop();
+    // No panel of any layout was made after the page was left (each panel's
+    // loader is named as its file).
+    const QStringList names = made->namesMade();
+    const QStringList panelFiles = QDir(QStringLiteral(":/Mouse/Parameter")).entryList({QStringLiteral("*Panel*.qml")});
+    QVERIFY(!panelFiles.isEmpty());
+    for (const QString& file : panelFiles) {
+        const QString panel = file.chopped(4);
+        QVERIFY2(!names.contains(panel), qPrintable(panel + QStringLiteral(" made after the page was left")));
+    }
+
+    // Entered again, its parameter page is made anew and its switch reaches the mouse.
+    QVERIFY(rig.enter(ProgramRig::pathOf(mouse)));
+    QVERIFY(rig.showPage(InteractiveManager::MsParameter));
+    QQuickItem* parameters = rig.shown("msParameterPage");
+    QVERIFY(parameters && parameters->isVisible());
+    QQuickItem* toggle = ProgramRig::findItem(ProgramRig::findItem(parameters, QStringLiteral("MotionSyncPanel")),
+                                              QStringLiteral("toggle"));
+    QVERIFY(toggle);
+    // The KX9PRO's motion sync byte.
+    constexpr quint32 MotionSyncByte = 0x885;
+    const QByteArray before = mouse->memory(MotionSyncByte, 1);
+    const bool checked = toggle->property("checked").toBool();
+    QVERIFY(rig.click(toggle));
+    QTRY_VERIFY_WITH_TIMEOUT(mouse->memory(MotionSyncByte, 1) != before, ProgramRig::WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(toggle->property("checked").toBool(), !checked, ProgramRig::WaitMs);
 }
 
 KBAY_TEST_MAIN(tst_RunningProgram)
