@@ -21,7 +21,6 @@
 #include "SimScenario.h"
 
 #include <QDir>
-#include <QQmlProperty>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -76,13 +75,6 @@ public:
     ViewHandler* window() const override { return m_program->window(); }
     SimHidBackend& backend() const { return *m_backend; }
     FrameLog& frames() const { return *m_frames; }
-
-    // Back to the device list, as the device page's Back does.
-    void backToTheList() const
-    {
-        manager()->setPageIndex(-1);
-        QQmlProperty(item("switch_view"), QStringLiteral("currentIndexID")).write(0);
-    }
 
 private:
     QString m_home;

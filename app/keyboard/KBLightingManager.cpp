@@ -476,10 +476,17 @@ void KBLightingManager::paintDynamicPreview(const DynamicLightRecord& record)
 {
     if (!m_service)
         return;
-    if (m_colorType != 0)
-        DynamicLightingEffect::paintAll(m_service->keyItems(), QColor(record.r, record.g, record.b, 255));
-    else
-        DynamicLightingEffect::paintRainbow(m_deviceName, m_service->keyItems());
+    // The keys made so far now, the others when they are made.
+    if (m_colorType != 0) {
+        const QColor color(record.r, record.g, record.b, 255);
+        m_service->setKeyPaint(
+            [color](const DynamicLightingEffect::KeyItems& keys) { DynamicLightingEffect::paintAll(keys, color); });
+    } else {
+        const QString device = m_deviceName;
+        m_service->setKeyPaint([device](const DynamicLightingEffect::KeyItems& keys) {
+            DynamicLightingEffect::paintRainbow(device, keys);
+        });
+    }
 }
 
 bool KBLightingManager::saveLightMode()

@@ -10,6 +10,9 @@
 
 #include <QDebug>
 #include <QSet>
+#include <QVector>
+
+#include <algorithm>
 
 namespace {
 constexpr int NewModeBrightness = 80;
@@ -129,40 +132,49 @@ void KBLightingManager::paintCustomPreview(const CustomLightRecord& record)
 {
     if (!m_service)
         return;
-    const auto keys = m_service->keyItems();
+    using Keys = DynamicLightingEffect::KeyItems;
+    const QString device = m_deviceName;
     const QColor start(record.startR, record.startG, record.startB);
     const QColor end(record.endR, record.endG, record.endB);
+    KBServiceManager::KeyPaint paint;
     switch (record.type) {
     case 1:
         if (record.name == QLatin1String("LetterV")) {
-            DynamicLightingEffect::paintLetterV(m_deviceName, keys);
+            paint = [device](const Keys& keys) { DynamicLightingEffect::paintLetterV(device, keys); };
         } else if (record.name == QLatin1String("BlueSky")) {
-            DynamicLightingEffect::paintBlueSky(m_deviceName, keys);
+            paint = [device](const Keys& keys) { DynamicLightingEffect::paintBlueSky(device, keys); };
         } else if (record.name == QLatin1String("Rainbow")) {
-            if (m_deviceName == QLatin1String("S67"))
-                DynamicLightingEffect::paintAll(keys, QColor(255, 255, 255, 255));
+            if (device == QLatin1String("S67"))
+                paint = [](const Keys& keys) { DynamicLightingEffect::paintAll(keys, QColor(255, 255, 255, 255)); };
             else
-                DynamicLightingEffect::paintRainbow(m_deviceName, keys);
+                paint = [device](const Keys& keys) { DynamicLightingEffect::paintRainbow(device, keys); };
         } else if (record.name == QLatin1String("MOBA")) {
-            DynamicLightingEffect::paintMoba(keys);
+            paint = [](const Keys& keys) { DynamicLightingEffect::paintMoba(keys); };
         } else if (record.name == QLatin1String("FPS")) {
-            DynamicLightingEffect::paintFps(keys);
+            paint = [](const Keys& keys) { DynamicLightingEffect::paintFps(keys); };
         } else if (record.name == QLatin1String("CAR")) {
-            DynamicLightingEffect::paintCar(keys);
+            paint = [](const Keys& keys) { DynamicLightingEffect::paintCar(keys); };
         } else {
             loadKeyLightingColors(record.id);
+            return;
         }
         break;
     case 2:
-        DynamicLightingEffect::paintVerticalGradient(m_deviceName, keys, start, end);
+        paint = [device, start, end](const Keys& keys) {
+            DynamicLightingEffect::paintVerticalGradient(device, keys, start, end);
+        };
         break;
     case 3:
-        DynamicLightingEffect::paintHorizontalGradient(m_deviceName, keys, start, end);
+        paint = [device, start, end](const Keys& keys) {
+            DynamicLightingEffect::paintHorizontalGradient(device, keys, start, end);
+        };
         break;
     default:
-        DynamicLightingEffect::paintAll(keys, NewModeColour);
+        paint = [](const Keys& keys) { DynamicLightingEffect::paintAll(keys, NewModeColour); };
         break;
     }
+    // The keys made so far now, the others when they are made.
+    m_service->setKeyPaint(paint);
 }
 
 void KBLightingManager::loadKeyLightingColors(int id)
@@ -174,21 +186,28 @@ void KBLightingManager::loadKeyLightingColors(int id)
         prompt(QStringLiteral("error"), QStringLiteral("Failed to retrieve lighting for each key"));
         return;
     }
-    const auto keys = m_service->keyItems();
-    const QVariantList colours = result.value(QStringLiteral("DataList")).toList();
+    // The colour of each key of the picture, in the key table's order.
+    const QVariantList list = result.value(QStringLiteral("DataList")).toList();
+    QVector<QColor> colours;
+    colours.reserve(std::min(list.size(), m_keyLayout.size()));
     QSet<QRgb> shown;
-    QColor last;
-    for (int k = 0; k < colours.size() && k < keys.size(); ++k) {
-        const QVariantMap c = colours.at(k).toMap();
-        last = QColor(c.value(QStringLiteral("R")).toInt(), c.value(QStringLiteral("G")).toInt(),
-                      c.value(QStringLiteral("B")).toInt(), 255);
-        shown.insert(last.rgb());
-        if (keys.at(k))
-            keys.at(k)->setProperty("keyLightingColor", last);
+    for (int k = 0; k < list.size() && k < m_keyLayout.size(); ++k) {
+        const QVariantMap c = list.at(k).toMap();
+        colours.append(QColor(c.value(QStringLiteral("R")).toInt(), c.value(QStringLiteral("G")).toInt(),
+                              c.value(QStringLiteral("B")).toInt(), 255));
+        shown.insert(colours.last().rgb());
     }
+    m_service->setKeyPaint([colours](const DynamicLightingEffect::KeyItems& keys) {
+        for (int k = 0; k < colours.size() && k < keys.size(); ++k) {
+            if (keys.at(k))
+                keys.at(k)->setProperty("keyLightingColor", colours.at(k));
+        }
+    });
     // Keys all in one colour: that is the colour the panel offers next.
-    if (shown.size() == 1)
+    if (shown.size() == 1) {
+        const QColor last = colours.last();
         setLatestColor(colorString(last.red(), last.green(), last.blue()));
+    }
 }
 
 bool KBLightingManager::saveCustomMode()

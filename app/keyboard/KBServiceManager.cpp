@@ -142,6 +142,7 @@ void KBServiceManager::makeKeys(int count)
         if (!m_keyComponent)
             m_keyComponent = std::make_unique<QQmlComponent>(m_view->engine(), QUrl(KeyItemUrl));
         const int end = std::min(int(m_config.keys.size()), m_nextKey + std::max(count, 0));
+        const int firstMade = m_keyItems.size();
         for (; m_nextKey < end; ++m_nextKey) {
             const int i = m_nextKey;
             const KeyRect& entry = m_config.keys.at(i);
@@ -172,6 +173,13 @@ void KBServiceManager::makeKeys(int count)
             if (m_keySetup)
                 m_keySetup(item);
             m_keyItems.append(item);
+        }
+        if (m_keyPaint && m_keyItems.size() > firstMade) {
+            QList<QPointer<QQuickItem>> batch;
+            batch.reserve(m_keyItems.size());
+            for (int k = 0; k < m_keyItems.size(); ++k)
+                batch.append(k < firstMade ? QPointer<QQuickItem>() : m_keyItems.at(k));
+            m_keyPaint(batch);
         }
     } else {
         m_nextKey = m_config.keys.size();
@@ -230,6 +238,13 @@ void KBServiceManager::setKeySetup(const KeySetup& setup)
         if (item)
             m_keySetup(item);
     }
+}
+
+void KBServiceManager::setKeyPaint(const KeyPaint& paint)
+{
+    m_keyPaint = paint;
+    if (m_keyPaint && !m_keyItems.isEmpty())
+        m_keyPaint(m_keyItems);
 }
 
 QRectF KBServiceManager::keyPlace(const KeyRect& entry) const

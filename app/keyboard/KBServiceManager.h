@@ -32,8 +32,9 @@ struct PageManagerRow;
 // entering a keyboard shows its page within a few frames of the click. Whoever
 // asks for the key items (keyItems, the bulk selections) has every key made at
 // once; a page sets its keys up with setKeySetup, which a key made later gets
-// too. keysMade tells that every key is there. In a window not shown every key
-// is made at once.
+// too, and the lighting preview paints the keys with setKeyPaint, which the
+// keys made later get as well. keysMade tells that every key is there. In a
+// window not shown every key is made at once.
 class KBServiceManager : public QObject
 {
     Q_OBJECT
@@ -49,6 +50,9 @@ public:
     // the frame and a slice of the pages' incubation stays within 16 ms.
     static constexpr int KeysPerFrame = 12;
     using KeySetup = std::function<void(QQuickItem*)>;
+    // Paints the keys given: a list in the order of the key table, up to the
+    // last key made, with the keys that it leaves as they are null.
+    using KeyPaint = std::function<void(const QList<QPointer<QQuickItem>>&)>;
 
     KBServiceManager(QQuickView* view, PromptManager* promptManager, const QString& deviceName,
                      QObject* parent = nullptr);
@@ -83,6 +87,11 @@ public:
     // Runs `setup` on every key made, and on every key made later until the next
     // page's setup replaces it.
     void setKeySetup(const KeySetup& setup);
+    // Runs `paint` on the keys made, and on each batch of keys made later (the
+    // keys made before it null), until the next paint replaces it. Unlike the
+    // page's setup it stays while other pages are shown: a key made then shows
+    // the same colours on the lighting page as a key made before.
+    void setKeyPaint(const KeyPaint& paint);
     QList<QPointer<QQuickItem>> selectedKeys() const { return m_selection; }
     QHash<QString, KeyCodeInfo> charInfoHash() const { return m_charInfo; }
     Q_INVOKABLE void clearSelection();
@@ -133,6 +142,7 @@ private:
     // to each key.
     int m_nextKey = 0;
     KeySetup m_keySetup;
+    KeyPaint m_keyPaint;
     std::unique_ptr<QQmlComponent> m_keyComponent;
     // Set when a frame being drawn shows the pane with keys still to make.
     bool m_frameShowsPane = false;

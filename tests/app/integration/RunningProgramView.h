@@ -24,6 +24,7 @@
 #include "ViewHandler.h"
 
 #include <QGuiApplication>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QStyleHints>
 #include <QtTest>
@@ -177,6 +178,12 @@ public:
     {
         QQuickItem* switcher = item("switch_view");
         return switcher && switcher->property("currentIndexID").toInt() == 0 && item("deviceListPage");
+    }
+    // Back to the device list, as the device page's Back does.
+    void backToTheList() const
+    {
+        manager()->setPageIndex(-1);
+        QQmlProperty(item("switch_view"), QStringLiteral("currentIndexID")).write(0);
     }
     // What a click on a device of the list does: select its row, then enter it.
     bool enter(const QString& path)

@@ -2,7 +2,9 @@
 // Y700diy-98: the page shown first on entering shows the keyboard's mode; its
 // sliders follow the keyboard after the user moved them and come back to the
 // keyboard's value when the keyboard refuses a change; a custom mode the user
-// adds takes the colour the user gives chosen keys.
+// adds takes the colour the user gives chosen keys; the keys of the picture
+// made after the page showed the keyboard's mode take the mode's colours.
+#include "DynamicLightingEffect.h"
 #include "KBLightingManager.h"
 #include "KBServiceManager.h"
 #include "KeyboardProgramRig.h"
@@ -14,6 +16,9 @@
 #include <QColor>
 #include <QQuickItemGrabResult>
 #include <QSignalSpy>
+
+#include <memory>
+#include <vector>
 
 namespace {
 QByteArray lightingBytes(std::initializer_list<int> values)
@@ -70,6 +75,8 @@ private slots:
     void newCustomModeTakesAColour();
     void customModeShownAgainAfterLeaving();
     void customModeStaysTheUsersOverARestart();
+    void keysMadeAfterTheModeShowItsColours_data();
+    void keysMadeAfterTheModeShowItsColours();
 
 private:
     // A custom mode added as the user adds one: the add cell, its name typed
@@ -395,6 +402,71 @@ void tst_KeyboardLightingProgram::customModeStaysTheUsersOverARestart()
     const QColor green(0x00, 0xFF, 0x0A);
     QTRY_COMPARE_WITH_TIMEOUT(keyItem("A")->property("keyLightingColor").value<QColor>(), green,
                               KeyboardProgramRig::WaitMs);
+}
+
+void tst_KeyboardLightingProgram::keysMadeAfterTheModeShowItsColours_data()
+{
+    QTest::addColumn<int>("colourType");
+    QTest::addColumn<QString>("latestColour");
+    QTest::newRow("one colour") << 1 << QStringLiteral("#123456");
+    QTest::newRow("colour bands") << 0 << QStringLiteral("Rainbow");
+}
+
+// Faults caught: the keyboard's mode shown while the picture's keys are still
+// to come making every key at once in that turn, or leaving the keys made
+// later without the mode's colours or with those of other keys.
+void tst_KeyboardLightingProgram::keysMadeAfterTheModeShowItsColours()
+{
+    QFETCH(int, colourType);
+    QFETCH(QString, latestColour);
+    m_rig->keyboard->setMemory(KeyboardProgramRig::trendRecord(0, 1),
+                               lightingBytes({61, 77, colourType, 0, 0x12, 0x34, 0x56, 0}));
+    // Left, then entered again and the window hidden in the same click (the
+    // tray's "Minimized"): the lighting page reads the keyboard while no frame
+    // has drawn the picture, so its keys are still to come.
+    QPointer<QQuickItem> left = m_rig->shown(QStringLiteral("devicePage"));
+    m_rig->backToTheList();
+    QTRY_VERIFY_WITH_TIMEOUT(left.isNull(), KeyboardProgramRig::WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_rig->manager()->retiredManagerCount(), 0, KeyboardProgramRig::WaitMs);
+    QQuickItem* list = m_rig->item("deviceListPage");
+    QVERIFY(list);
+    QVERIFY(QMetaObject::invokeMethod(list, "select", Q_ARG(QVariant, m_rig->rowOf(m_rig->path))));
+    QVERIFY(QMetaObject::invokeMethod(list, "enterDevice", Q_ARG(QVariant, false)));
+    m_rig->window()->hide();
+    auto* view = m_rig->page<KBServiceManager>("kb_service_manager");
+    QVERIFY(view);
+    const int tableKeys = view->layoutKeys().size();
+    QVERIFY(tableKeys > 60);
+    QCOMPARE(view->madeKeyCount(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(lighting() && lighting()->index() == 2 && lighting()->latestColor() == latestColour,
+                             KeyboardProgramRig::WaitMs);
+    QCOMPARE(view->madeKeyCount(), 0);
+
+    // Shown again, the window draws the picture and its keys come, each in
+    // the colour a preview of the whole keyboard gives it.
+    m_rig->window()->show();
+    QTRY_VERIFY_WITH_TIMEOUT(view->keysMade(), KeyboardProgramRig::WaitMs);
+    std::vector<std::unique_ptr<QQuickItem>> standIns;
+    DynamicLightingEffect::KeyItems whole;
+    for (int k = 0; k < tableKeys; ++k) {
+        standIns.push_back(std::make_unique<QQuickItem>());
+        whole.append(standIns.back().get());
+    }
+    if (colourType != 0)
+        DynamicLightingEffect::paintAll(whole, QColor(0x12, 0x34, 0x56));
+    else
+        DynamicLightingEffect::paintRainbow(QStringLiteral("Y700diy-98"), whole);
+    const QList<QPointer<QQuickItem>> keys = view->keyItems();
+    QCOMPARE(keys.size(), tableKeys);
+    int painted = 0;
+    for (int k = 0; k < tableKeys; ++k) {
+        const QColor expected = whole.at(k)->property("keyLightingColor").value<QColor>();
+        painted += expected.isValid() ? 1 : 0;
+        QCOMPARE(keys.at(k)->property("keyLightingColor").value<QColor>(),
+                 expected.isValid() ? expected : QColor(Qt::transparent));
+    }
+    QVERIFY(painted > 60);
+    QCOMPARE(m_rig->prompts, QStringList());
 }
 
 KBAY_TEST_MAIN(tst_KeyboardLightingProgram)
