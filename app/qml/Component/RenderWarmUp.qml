@@ -6,6 +6,10 @@ import QtQuick 2.15
 // - the glyphs of the pages' texts, one face a step, put into the window's
 //   glyph caches (a page's first frame prepared and uploaded its new glyphs:
 //   10 to 45 ms of the station lighting page's);
+// - the pictographs some key functions are named with, in the colour emoji
+//   font: their glyphs are coloured pictures, a text material of their own,
+//   whose code the software driver compiles when it first draws one (about
+//   50 ms of the first remap page with such names);
 // - last, a picture drawn scaled from a texture of its own whose sides are not
 //   powers of two, as a page's picture is when the texture atlas cannot take
 //   it: the software driver compiles the code that samples such a texture when
@@ -33,9 +37,9 @@ Item {
         {family: fonts ? fonts.oppoSansM : "", weight: Font.Normal},
         {family: fonts ? fonts.oppoSansM : "", weight: Font.DemiBold},
         {family: fonts ? fonts.oppoSansM : "", weight: Font.Bold}]
-    // The steps made so far: the faces, then the picture.
+    // The steps made so far: the faces, the pictographs, then the picture.
     property int made: 0
-    readonly property int steps: faces.length + 1
+    readonly property int steps: faces.length + 2
     readonly property bool done: made >= steps
     Timer {
         interval: 16
@@ -52,10 +56,17 @@ Item {
             font.weight: modelData.weight
         }
     }
+    Text {
+        objectName: "pictographWarmUp"
+        visible: warmUp.made >= warmUp.faces.length + 1
+        // The family the key function boxes name (KnobBox.qml).
+        font.family: "DejaVu Sans,Noto Color Emoji"
+        text: "\uD83D\uDCE2\u2795\uD83C\uDFE0\uD83D\uDCF1"
+    }
     // 1025 × 3 transparent pixels: wider than the atlas takes, drawn scaled.
     Image {
         objectName: "plainTexturePicture"
-        visible: warmUp.made >= warmUp.faces.length + 1
+        visible: warmUp.made >= warmUp.faces.length + 2
         width: 1000
         height: 5
         source: visible ? "qrc:/Image/Icon/plainTextureWarmUp.png" : ""

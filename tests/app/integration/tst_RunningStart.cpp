@@ -212,7 +212,8 @@ KBAY_TEST_MAIN(tst_RunningStart)
 // Faults caught: the pages' glyphs or the warm-up picture prepared before the
 // first frame (a longer start) or never (each device page's first frame
 // prepares and uploads its glyphs, and the first page with a picture outside
-// the texture atlas has its sampling compiled); a warm-up that shows in the
+// the texture atlas has its sampling compiled, the first remap page with
+// pictograph names its colour glyphs' text); a warm-up that shows in the
 // window.
 void tst_RunningStart::renderWarmUpFollowsTheFirstFrame()
 {
@@ -225,16 +226,20 @@ void tst_RunningStart::renderWarmUpFollowsTheFirstFrame()
     QQuickItem* warmUp = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((warmUp = m_rig->item("renderWarmUp")) && warmUp->property("done").toBool(),
                              ProgramRig::WaitMs);
-    // Every face and the picture are made and drawn, in an area of no size that clips them.
+    // Every face, the pictographs and the picture are made and drawn, in an area of no size that clips them.
     int faces = 0;
     QQuickItem* picture = nullptr;
+    QQuickItem* pictographs = nullptr;
     for (QQuickItem* child : warmUp->childItems()) {
-        if (child->inherits("QQuickText") && child->isVisible() && !child->property("text").toString().isEmpty())
+        if (child->objectName() == QLatin1String("pictographWarmUp"))
+            pictographs = child;
+        else if (child->inherits("QQuickText") && child->isVisible() && !child->property("text").toString().isEmpty())
             ++faces;
         if (child->objectName() == QLatin1String("plainTexturePicture"))
             picture = child;
     }
     QCOMPARE(faces, warmUp->property("faces").toList().size());
+    QVERIFY(pictographs && pictographs->isVisible() && !pictographs->property("text").toString().isEmpty());
     QVERIFY(picture && picture->isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(picture->property("status").toInt(), 1 /* Image.Ready */, ProgramRig::WaitMs);
     QVERIFY(warmUp->clip());
