@@ -3,8 +3,9 @@
 // leaving while the request worker waits to read it or is inside an exchange
 // with it, the rescan after repeated
 // exchange failures, the receiver reset of the pairing page, the switch tips,
-// the tray's battery icon, a DPI level chosen on the mouse's DPI page and the
-// order in which an entered device's pages are made.
+// the tray's battery icon, a DPI level chosen on the mouse's DPI page, the
+// order in which an entered device's pages are made and what the program's end
+// leaves to its engine.
 #include "ClockTimer.h"
 #include "ConfigManager.h"
 #include "DeviceConfigEngine.h"
@@ -13,6 +14,7 @@
 #include "DpiModel.h"
 #include "MSDpiManager.h"
 #include "InteractiveManager.h"
+#include "MSRemapManager.h"
 #include "MsParameterManager.h"
 #include "PointerCenter.h"
 #include "ProgramRig.h"
@@ -32,6 +34,7 @@
 #include <QQmlProperty>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -88,6 +91,8 @@ private slots:
     void batteryReportsRedrawTheTrayIcon();
     void dpiLevelClickedOnTheDpiPage();
     void enteringMakesTheShownPageFirst();
+    void programEndLeavesNothingToItsEngine_data();
+    void programEndLeavesNothingToItsEngine();
 
 private:
     std::unique_ptr<ProgramRig> m_rig;
@@ -646,3 +651,36 @@ void tst_RunningProgram::enteringMakesTheShownPageFirst()
 
 KBAY_TEST_MAIN(tst_RunningProgram)
 #include "tst_RunningProgram.moc"
+
+void tst_RunningProgram::programEndLeavesNothingToItsEngine_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::newRow("the device list, idle") << QString();
+    QTest::newRow("a mouse on its remap page") << QStringLiteral("mouse");
+}
+
+// Fault caught: the engine's picture reader still running when the engine
+// ends it, which crashes now and then when the reader ends before the
+// engine's wake-up reaches it.
+void tst_RunningProgram::programEndLeavesNothingToItsEngine()
+{
+    QFETCH(QString, device);
+    ProgramRig& rig = *m_rig;
+    if (device == QLatin1String("mouse")) {
+        QVERIFY(enteredMouse(rig));
+        QVERIFY(rig.showPage(21));
+        auto* remap = qobject_cast<MSRemapManager*>(rig.manager()->pageManager(QStringLiteral("ms_remap_manager")));
+        QVERIFY(remap);
+        QVERIFY(QTest::qWaitFor([remap] { return !remap->charControls().isEmpty(); }, ProgramRig::WaitMs));
+    }
+
+    // The window's children, its engine among them, go after it says it goes.
+    QQmlEngine* engine = rig.window()->engine();
+    int threadsRunning = -1;
+    QObject::connect(rig.window(), &QObject::destroyed, [&] {
+        const QList<QThread*> threads = engine->findChildren<QThread*>(QString(), Qt::FindDirectChildrenOnly);
+        threadsRunning = int(std::count_if(threads.begin(), threads.end(), [](QThread* t) { return !t->isFinished(); }));
+    });
+    m_rig.reset();
+    QCOMPARE(threadsRunning, 0);
+}
