@@ -154,12 +154,14 @@ void tst_RunningKeyboard::enteredKeyboardShowsItsPictureBeforeItsKeys()
     int keysInFirstFrame = -1;
     bool firstFrameSwapped = false;
     QQuickWindow* window = rig.window();
-    QMetaObject::Connection animating = connect(window, &QQuickWindow::afterAnimating, this, [&] {
+    // Goes before the flags, with a frame still queued for it.
+    QObject watch;
+    QMetaObject::Connection animating = connect(window, &QQuickWindow::afterAnimating, &watch, [&] {
         QQuickItem* page = ProgramRig::shownIn(rig.window()->rootObject(), QStringLiteral("kbLightingPage"));
         if (keysInFirstFrame < 0 && page && page->isVisible())
             keysInFirstFrame = keysUnderThePicture();
     });
-    QMetaObject::Connection swapped = connect(window, &QQuickWindow::frameSwapped, this, [&] {
+    QMetaObject::Connection swapped = connect(window, &QQuickWindow::frameSwapped, &watch, [&] {
         if (keysInFirstFrame >= 0)
             firstFrameSwapped = true;
     }, Qt::QueuedConnection);
