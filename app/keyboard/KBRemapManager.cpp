@@ -80,7 +80,12 @@ KBRemapManager::~KBRemapManager()
         m_view->rootContext()->setContextProperty(MacroManagerName, nullptr);
     delete m_macroManager.data();
     delete m_characterControlsParent.data();
-    clearCharacterControls();
+    // The controls go now, while the engine that made them is alive: the
+    // program's end deletes that engine before the event loop turns again, and
+    // a control left to it would be destroyed inside the engine's own end.
+    for (const QPointer<QQuickItem>& control : qAsConst(m_characterControls))
+        delete control.data();
+    m_characterControls.clear();
     delete m_characterComponent.data();
 }
 

@@ -115,7 +115,12 @@ MSRemapManager::MSRemapManager(QQuickView* view, BaseDevice* device, PromptManag
 
 MSRemapManager::~MSRemapManager()
 {
-    clearCharControls();
+    // The controls go now, while the engine that made them is alive: the
+    // program's end deletes that engine before the event loop turns again, and
+    // a control left to it would be destroyed after the engine had gone.
+    for (const PlacedControl& control : qAsConst(m_charControls))
+        delete control.item.data();
+    m_charControls.clear();
     delete m_charComponent.data();
     if (m_view && m_view->rootContext()->contextProperty(QStringLiteral("ms_macro_manager")).value<QObject*>()
                       == m_macroManager.data())

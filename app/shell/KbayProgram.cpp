@@ -66,10 +66,14 @@ KbayProgram::KbayProgram(const Platform& platform, bool hiddenStart)
     });
     // The controls of the device pages, made while the window is idle.
     auto* warmUp = new ControlsWarmUp(view->engine(), view);
+    m_warmUp = warmUp;
     view->afterFirstFrame(warmUp, [warmUp] { warmUp->start(); });
 }
 
-KbayProgram::~KbayProgram() = default;
+KbayProgram::~KbayProgram()
+{
+    delete m_warmUp.data();
+}
 
 ViewHandler* KbayProgram::window() const
 {

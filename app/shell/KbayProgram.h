@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class ControlsWarmUp;
 class SingleInstanceApp;
 
 // The program as a user runs it: the main window with every manager it owns, the
@@ -46,6 +47,9 @@ private:
     void followScreen();
 
     std::unique_ptr<ViewHandler> m_window;
+    // Goes before the window: the engine that made its controls is one of the
+    // window's first children, which the window deletes before the warm-up.
+    QPointer<ControlsWarmUp> m_warmUp;
     // The screen whose DPI the window's scale follows.
     QPointer<QScreen> m_currentScreen;
 };

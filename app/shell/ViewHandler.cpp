@@ -47,10 +47,27 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QThread>
 
 #include <cmath>
 
 namespace {
+// Ends the engine's own threads (the reader of its asynchronous pictures) and
+// waits for them, so that they have ended before the engine goes. The engine
+// ends its picture reader by a deletion posted to the reader's thread and then
+// wakes that thread: a reader that handles the deletion and ends in between has
+// destroyed what the wake-up uses, and the program crashes on quitting (now and
+// then, on a loaded machine). A thread that has ended takes no wake-up.
+void endEngineThreads(QQmlEngine* engine)
+{
+    if (!engine)
+        return;
+    for (QThread* thread : engine->findChildren<QThread*>(QString(), Qt::FindDirectChildrenOnly)) {
+        thread->quit();
+        thread->wait();
+    }
+}
+
 constexpr int shadowWeightOfWindow = 3;
 constexpr int titleBandMargin = 100;
 constexpr int titleBandHeight = 54;
@@ -298,6 +315,8 @@ ViewHandler::~ViewHandler()
     SettingsStore* settings = m_settings;
     setConfigEngine(nullptr);
     delete settings;
+    endEngineThreads(m_tipEngine.get());
+    endEngineThreads(engine());
 }
 
 QString ViewHandler::appIconForEdition(const QString& edition)

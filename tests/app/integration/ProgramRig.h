@@ -10,6 +10,7 @@
 #include "IntegrationClock.h"
 #include "RunningProgramView.h"
 #include "SimHidBackend.h"
+#include "SimKeyboard.h"
 #include "SimMouse.h"
 // By its path: the pages' tests of other folders include this rig too.
 #include "../mouse/ShownItem.h"
@@ -95,6 +96,15 @@ public:
         return sim;
     }
     static QString pathOf(const std::shared_ptr<SimMouse>& sim) { return QString::fromUtf8(sim->commandPath()); }
+    // The demo's keyboard by its cable, not plugged in yet.
+    static std::shared_ptr<SimKeyboard> demoKeyboard()
+    {
+        auto keyboard = std::make_shared<SimKeyboard>(0x24AE, Y700diy98Wired, QStringLiteral("KEYBOARD"), 0xFF,
+                                                      SimKeyboard::Options());
+        keyboard->setProductName(QStringLiteral("KEYBOARD"));
+        keyboard->addInterface(2, {0x0E, 0x02});
+        return keyboard;
+    }
 
     // What a click on the module bar's entry of page `id` does; false when the
     // entered device's bar has no such entry.

@@ -30,6 +30,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <memory>
 
 class RunningProgramView
 {
@@ -95,9 +96,10 @@ public:
     // Queued GUI work runs: the window goes on.
     static bool windowGoesOn(QObject* context)
     {
-        bool ran = false;
-        QTimer::singleShot(0, context, [&ran] { ran = true; });
-        return QTest::qWaitFor([&ran] { return ran; }, WaitMs);
+        // Shared with the call, which still runs when the wait gave up first.
+        const auto ran = std::make_shared<bool>(false);
+        QTimer::singleShot(0, context, [ran] { *ran = true; });
+        return QTest::qWaitFor([ran] { return *ran; }, WaitMs);
     }
     // Moves the program's clock on and fires the timers that makes due.
     static void passClockMs(int milliseconds)

@@ -39,15 +39,6 @@ private slots:
     void leftPagesGoAShareATurn();
 
 private:
-    // The demo's keyboard by its cable, not plugged in yet.
-    static std::shared_ptr<SimKeyboard> demoKeyboard()
-    {
-        auto keyboard = std::make_shared<SimKeyboard>(0x24AE, ProgramRig::Y700diy98Wired, QStringLiteral("KEYBOARD"),
-                                                      0xFF, SimKeyboard::Options());
-        keyboard->setProductName(QStringLiteral("KEYBOARD"));
-        keyboard->addInterface(2, {0x0E, 0x02});
-        return keyboard;
-    }
     // The demo's keyboard plugged in, listed and opened; its path.
     QString plugKeyboard();
     // The key items under the keyboard's picture of the main view.
@@ -58,7 +49,7 @@ private:
 
 QString tst_RunningKeyboard::plugKeyboard()
 {
-    auto keyboard = demoKeyboard();
+    auto keyboard = ProgramRig::demoKeyboard();
     m_rig->backend.addDevice(keyboard);
     const QString path = QString::fromUtf8(keyboard->commandPath());
     return m_rig->waitListedAndOpen(path) ? path : QString();
@@ -80,7 +71,7 @@ int tst_RunningKeyboard::keysUnderThePicture() const
 void tst_RunningKeyboard::enteredKeyboardAnswersFromItsMemory()
 {
     ProgramRig& rig = *m_rig;
-    auto keyboard = demoKeyboard();
+    auto keyboard = ProgramRig::demoKeyboard();
     // The keyboard is on its second configuration.
     keyboard->setMemory(SimKeyboard::ConfigRecordAddress + 1, QByteArray(1, '\x01'));
     rig.backend.addDevice(keyboard);
@@ -112,7 +103,7 @@ void tst_RunningKeyboard::enteredKeyboardAnswersFromItsMemory()
 void tst_RunningKeyboard::enteringAsksTheKeyboardOffTheWindow()
 {
     ProgramRig& rig = *m_rig;
-    auto keyboard = demoKeyboard();
+    auto keyboard = ProgramRig::demoKeyboard();
     // The keyboard is on its second configuration, named "Office".
     keyboard->setMemory(SimKeyboard::ConfigRecordAddress + 1, QByteArray(1, '\x01'));
     keyboard->setConfigName(1, QStringLiteral("Office"));
@@ -163,12 +154,14 @@ void tst_RunningKeyboard::enteredKeyboardShowsItsPictureBeforeItsKeys()
     int keysInFirstFrame = -1;
     bool firstFrameSwapped = false;
     QQuickWindow* window = rig.window();
-    QMetaObject::Connection animating = connect(window, &QQuickWindow::afterAnimating, this, [&] {
+    // Goes before the flags, with a frame still queued for it.
+    QObject watch;
+    QMetaObject::Connection animating = connect(window, &QQuickWindow::afterAnimating, &watch, [&] {
         QQuickItem* page = ProgramRig::shownIn(rig.window()->rootObject(), QStringLiteral("kbLightingPage"));
         if (keysInFirstFrame < 0 && page && page->isVisible())
             keysInFirstFrame = keysUnderThePicture();
     });
-    QMetaObject::Connection swapped = connect(window, &QQuickWindow::frameSwapped, this, [&] {
+    QMetaObject::Connection swapped = connect(window, &QQuickWindow::frameSwapped, &watch, [&] {
         if (keysInFirstFrame >= 0)
             firstFrameSwapped = true;
     }, Qt::QueuedConnection);

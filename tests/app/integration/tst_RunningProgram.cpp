@@ -4,16 +4,19 @@
 // with it, the rescan after repeated
 // exchange failures, the receiver reset of the pairing page, the switch tips,
 // the tray's battery icon, a DPI level chosen on the mouse's DPI page, the
-// order in which an entered device's pages are made and a device left while
-// one of them is being made.
+// order in which an entered device's pages are made, a device left while
+// one of them is being made, and what the program's end leaves to its engine.
 #include "ClockTimer.h"
 #include "ConfigManager.h"
+#include "ControlsWarmUp.h"
 #include "DeviceConfigEngine.h"
 #include "DeviceManager.h"
 #include "DevicePairManager.h"
 #include "DpiModel.h"
 #include "MSDpiManager.h"
 #include "InteractiveManager.h"
+#include "KBRemapManager.h"
+#include "MSRemapManager.h"
 #include "MadeItems.h"
 #include "MsParameterManager.h"
 #include "PointerCenter.h"
@@ -35,6 +38,7 @@
 #include <QQmlProperty>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -92,6 +96,8 @@ private slots:
     void dpiLevelClickedOnTheDpiPage();
     void enteringMakesTheShownPageFirst();
     void leftWhileAPageIsMadeMakesNoneOfItAfterwards();
+    void programEndLeavesNothingToItsEngine_data();
+    void programEndLeavesNothingToItsEngine();
 
 private:
     std::unique_ptr<ProgramRig> m_rig;
@@ -749,3 +755,64 @@ void tst_RunningProgram::leftWhileAPageIsMadeMakesNoneOfItAfterwards()
 
 KBAY_TEST_MAIN(tst_RunningProgram)
 #include "tst_RunningProgram.moc"
+
+void tst_RunningProgram::programEndLeavesNothingToItsEngine_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::newRow("the device list, idle") << QString();
+    QTest::newRow("a mouse on its remap page") << QStringLiteral("mouse");
+    QTest::newRow("a keyboard, its remap characters made") << QStringLiteral("keyboard");
+}
+
+// Faults caught: the items that the program's engine made and a manager or
+// the idle warm-up keeps (the remap pages' key-function controls, the warmed
+// controls) left for the event loop or for the window's children to take, so
+// that they are destroyed inside the engine's own end (the keyboard's, owned by
+// the engine's script side) or after it (the warm-up's, and the mouse's at the
+// event loop's next turn), the contexts and types they were made from gone; the engine's
+// picture reader still running when the engine ends it, which crashes now and
+// then when the reader ends before the engine's wake-up reaches it.
+void tst_RunningProgram::programEndLeavesNothingToItsEngine()
+{
+    QFETCH(QString, device);
+    // Watched from the program's start on: the warm-up makes its controls then.
+    m_rig.reset();
+    MadeItems made;
+    m_rig = std::make_unique<ProgramRig>();
+    ProgramRig& rig = *m_rig;
+    rig.start();
+    if (device == QLatin1String("mouse")) {
+        QVERIFY(enteredMouse(rig));
+        QVERIFY(rig.showPage(21));
+        auto* remap = qobject_cast<MSRemapManager*>(rig.manager()->pageManager(QStringLiteral("ms_remap_manager")));
+        QVERIFY(remap);
+        QVERIFY(QTest::qWaitFor([remap] { return !remap->charControls().isEmpty(); }, ProgramRig::WaitMs));
+    } else if (device == QLatin1String("keyboard")) {
+        auto keyboard = ProgramRig::demoKeyboard();
+        rig.backend.addDevice(keyboard);
+        const QString path = QString::fromUtf8(keyboard->commandPath());
+        QVERIFY(rig.waitListedAndOpen(path));
+        QVERIFY(rig.enter(path));
+        QVERIFY(rig.waitAllPagesMade());
+        auto* remap = qobject_cast<KBRemapManager*>(rig.manager()->pageManager(QStringLiteral("kb_remap_manager")));
+        QVERIFY(remap);
+        QVERIFY(QTest::qWaitFor([remap] { return !remap->characterControls().isEmpty(); }, ProgramRig::WaitMs));
+    } else {
+        auto* warmUp = rig.window()->findChild<ControlsWarmUp*>();
+        QVERIFY(warmUp);
+        QVERIFY(QTest::qWaitFor([warmUp] { return warmUp->done(); }, ProgramRig::WaitMs));
+    }
+
+    // The window's children, its engine among them, go after it says it goes.
+    QQmlEngine* engine = rig.window()->engine();
+    QStringList left;
+    int threadsRunning = -1;
+    QObject::connect(rig.window(), &QObject::destroyed, [&] {
+        left = made.items();
+        const QList<QThread*> threads = engine->findChildren<QThread*>(QString(), Qt::FindDirectChildrenOnly);
+        threadsRunning = int(std::count_if(threads.begin(), threads.end(), [](QThread* t) { return !t->isFinished(); }));
+    });
+    m_rig.reset();
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(", "))));
+    QCOMPARE(threadsRunning, 0);
+}

@@ -12,6 +12,7 @@
 #include "LightModeModel.h"
 #include "PointerCenter.h"
 #include "ProfileLoad.h"
+#include "QueuedSignalSpy.h"
 
 class LightingRig : public KeyboardRig
 {
@@ -90,15 +91,12 @@ public:
     // The page's load: its read chain up to the backlight switch or to a prompt.
     bool loadLighting()
     {
-        bool ended = false;
         const int prompted = promptLog.size();
-        const QMetaObject::Connection answer = QObject::connect(
-            worker(), &ReadDataHandler::emitGetBacklightSwitch, lighting(), [&ended] { ended = true; },
-            Qt::QueuedConnection);
+        // Queued behind the page's own connection; an answer still queued when
+        // this returns goes with the spy.
+        QueuedSignalSpy ended(worker(), &ReadDataHandler::emitGetBacklightSwitch);
         lighting()->loadInfo(0);
-        const bool done = QTest::qWaitFor([&] { return ended || promptLog.size() > prompted; }, WaitMs);
-        QObject::disconnect(answer);
-        return done;
+        return QTest::qWaitFor([&] { return !ended.isEmpty() || promptLog.size() > prompted; }, WaitMs);
     }
 
     // Selects a key as a click on the picture does.

@@ -399,11 +399,9 @@ void tst_KBLightingManager::performanceCards()
     QCOMPARE(KBPerformanceManager::pageModeOf(0), 2);
     QCOMPARE(KBPerformanceManager::deviceModeOf(2), 0);
     QCOMPARE(KBPerformanceManager::deviceModeOf(3), 2);
-    bool answered = false;
-    QObject::connect(r.worker(), &ReadDataHandler::emitPerformanceModeChanged, page, [&answered] { answered = true; },
-                     Qt::QueuedConnection);
+    QueuedSignalSpy answered(r.worker(), &ReadDataHandler::emitPerformanceModeChanged);
     page->loadInfo(1);
-    QVERIFY(QTest::qWaitFor([&answered] { return answered; }, LightingRig::WaitMs));
+    QVERIFY(QTest::qWaitFor([&answered] { return !answered.isEmpty(); }, LightingRig::WaitMs));
     QVERIFY(page->wired());
     page->writeAutoSupernucleus(1);
     QVERIFY(r.writesAnswered());

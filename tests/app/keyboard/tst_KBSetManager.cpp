@@ -8,6 +8,7 @@
 #include "KBSetManager.h"
 #include "KeyboardRig.h"
 #include "PointerCenter.h"
+#include "QueuedSignalSpy.h"
 #include "ProductColorModel.h"
 #include "TestMain.h"
 
@@ -36,14 +37,11 @@ private:
     }
     bool load()
     {
-        bool seen = false;
-        const QMetaObject::Connection c = QObject::connect(
-            m_rig->worker(), &ReadDataHandler::emitKBSetInfoListChanged, settings(), [&seen] { seen = true; },
-            Qt::QueuedConnection);
+        // Queued behind the page's own connection; an answer still queued when
+        // this returns goes with the spy.
+        QueuedSignalSpy seen(m_rig->worker(), &ReadDataHandler::emitKBSetInfoListChanged);
         settings()->loadInfo(4);
-        const bool done = QTest::qWaitFor([&seen] { return seen; }, KeyboardRig::WaitMs);
-        QObject::disconnect(c);
-        return done;
+        return QTest::qWaitFor([&seen] { return !seen.isEmpty(); }, KeyboardRig::WaitMs);
     }
     // The report rate is read back on the Y700 boards only, whose page shows it.
     bool start(const KeyboardModel& model = KeyboardRig::y700())

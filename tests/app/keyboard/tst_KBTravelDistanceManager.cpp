@@ -9,6 +9,7 @@
 #include "KBTravelDistanceManager.h"
 #include "KeyboardRig.h"
 #include "PointerCenter.h"
+#include "QueuedSignalSpy.h"
 #include "TestMain.h"
 #include "TestWait.h"
 
@@ -101,21 +102,19 @@ private:
     template <typename Signal>
     bool answered(Signal signal, const std::function<void()>& request, int clockStepMs = 0)
     {
-        bool seen = false;
-        const QMetaObject::Connection c = QObject::connect(
-            m_rig->worker(), signal, travel(), [&seen] { seen = true; }, Qt::QueuedConnection);
+        // Queued behind the manager's own connection; an answer still queued
+        // when this returns goes with the spy.
+        QueuedSignalSpy seen(m_rig->worker(), signal);
         request();
-        const bool done = QTest::qWaitFor(
+        return QTest::qWaitFor(
             [&] {
                 if (clockStepMs > 0) {
                     m_rig->clock.advanceUs(qint64(clockStepMs) * 1000);
                     ClockTimer::processDue();
                 }
-                return seen;
+                return !seen.isEmpty();
             },
             KeyboardRig::WaitMs);
-        QObject::disconnect(c);
-        return done;
     }
     // Enters the keyboard, lets the remap read pick its profile, then shows the
     // travel page as its QML does and waits for the key data.

@@ -225,11 +225,9 @@ void tst_KBTravelPageProgram::cafeConfigurationsUnderRtOff()
     // The switch reaches the keyboard; its read-back waits on the program's
     // clock while the window goes on, then the page shows configuration 1.
     QSignalSpy readBack(travel, &KBTravelDistanceManager::emitGetGlobalRTConfigID);
-    bool switched = false;
-    QObject::connect(rig.list()->readDataHandler()->reader(), &ReadDataHandler::emitSetGlobalRTConfigID, travel,
-                     [&switched] { switched = true; }, Qt::QueuedConnection);
+    QueuedSignalSpy switched(rig.list()->readDataHandler()->reader(), &ReadDataHandler::emitSetGlobalRTConfigID);
     rig.click(configOne);
-    QTRY_VERIFY_WITH_TIMEOUT(switched, AnalogKeyboardProgramRig::WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!switched.isEmpty(), AnalogKeyboardProgramRig::WaitMs);
     QCOMPARE(readBack.count(), 0);
     QVERIFY(QTest::qWaitFor(
         [&] {

@@ -5,11 +5,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/stat.h>
 
 // Starts the real program: "-mini" anywhere in an argument starts it hidden, and a
@@ -48,13 +50,39 @@ private:
         QFile file(logFile());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
+    // Its error output still reaches the test's own, and is kept for the
+    // message of a start that ends before it was seen.
     std::unique_ptr<QProcess> start(const QStringList& arguments, const QString& program = QString(KBAY_EXECUTABLE))
     {
         auto process = std::make_unique<QProcess>();
         process->setProcessEnvironment(environment());
-        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QProcess* started = process.get();
+        QObject::connect(started, &QProcess::readyReadStandardError, started, [this, started] {
+            const QByteArray text = started->readAllStandardError();
+            std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
+            m_errors[started] += text;
+        });
         process->start(program, arguments);
         return process;
+    }
+    // Waits until the log holds `text`. Empty when it came; else why not: a
+    // program that ended first (it could not start, or crashed) is told at once,
+    // with its exit and its error output, instead of after the whole wait.
+    QString waitForLog(QProcess& process, const QByteArray& text)
+    {
+        const bool seen = QTest::qWaitFor(
+            [&] { return log().contains(text) || process.state() == QProcess::NotRunning; }, TestWait::Ms);
+        if (log().contains(text))
+            return QString();
+        if (!seen)
+            return QStringLiteral("\"%1\" not in the log within %2 ms").arg(QString::fromUtf8(text)).arg(TestWait::Ms);
+        m_errors[&process] += process.readAllStandardError();
+        const QString end = process.error() == QProcess::FailedToStart
+            ? QStringLiteral("could not be started (%1)").arg(process.errorString())
+            : process.exitStatus() == QProcess::CrashExit ? QStringLiteral("crashed (signal %1)").arg(process.exitCode())
+                                                           : QStringLiteral("exited with %1").arg(process.exitCode());
+        return QStringLiteral("the program %1 before \"%2\" was in the log; its error output:\n%3")
+            .arg(end, QString::fromUtf8(text), QString::fromLocal8Bit(m_errors.value(&process)));
     }
     void stop(QProcess& process)
     {
@@ -70,6 +98,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_runtime;
     QString m_config;
+    QHash<const QProcess*, QByteArray> m_errors;
 };
 
 void tst_StartUp::init()
@@ -85,6 +114,7 @@ void tst_StartUp::init()
 void tst_StartUp::cleanup()
 {
     m_dir.reset();
+    m_errors.clear();
 }
 
 void tst_StartUp::hiddenStart_data()
@@ -104,7 +134,8 @@ void tst_StartUp::hiddenStart()
     QFETCH(bool, hidden);
     auto first = start(arguments);
     QVERIFY(first->waitForStarted(TestWait::Ms));
-    QTRY_VERIFY_WITH_TIMEOUT(log().contains("Main window"), TestWait::Ms);
+    const QString why = waitForLog(*first, "Main window");
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     QCOMPARE(log().contains("Main window hidden at start"), hidden);
     QCOMPARE(log().contains("Main window shown"), !hidden);
     stop(*first);
@@ -114,13 +145,15 @@ void tst_StartUp::secondStartBringsFirstForward()
 {
     auto first = start({"-mini"});
     QVERIFY(first->waitForStarted(TestWait::Ms));
-    QTRY_VERIFY_WITH_TIMEOUT(log().contains("Main window hidden at start"), TestWait::Ms);
+    const QString why = waitForLog(*first, "Main window hidden at start");
+    QVERIFY2(why.isEmpty(), qPrintable(why));
 
     auto second = start({});
     QVERIFY(second->waitForFinished(TestWait::Ms));
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QCOMPARE(second->exitCode(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(log().contains("Main window brought forward by a second start"), TestWait::Ms);
+    const QString forward = waitForLog(*first, "Main window brought forward by a second start");
+    QVERIFY2(forward.isEmpty(), qPrintable(forward));
     QCOMPARE(first->state(), QProcess::Running);
     // The second start created no window of its own.
     QCOMPARE(log().count("Main window hidden at start") + log().count("Main window shown"), 1);
@@ -133,7 +166,8 @@ void tst_StartUp::secondStartWithoutAnswerExitsZero()
     // held by a child that only sleeps.
     auto first = start({"-mini"});
     QVERIFY(first->waitForStarted(TestWait::Ms));
-    QTRY_VERIFY_WITH_TIMEOUT(log().contains("Main window hidden at start"), TestWait::Ms);
+    const QString why = waitForLog(*first, "Main window hidden at start");
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     ::kill(pid_t(first->processId()), SIGSTOP); // the first instance stops answering
     QElapsedTimer elapsed;
     elapsed.start();
@@ -159,7 +193,8 @@ void tst_StartUp::systemSignalQuitsInOrder()
     QFETCH(int, number);
     auto program = start({});
     QVERIFY(program->waitForStarted(TestWait::Ms));
-    QTRY_VERIFY_WITH_TIMEOUT(log().contains("Main window shown"), TestWait::Ms);
+    const QString why = waitForLog(*program, "Main window shown");
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     ::kill(pid_t(program->processId()), number);
     QVERIFY(program->waitForFinished(TestWait::Ms));
     QCOMPARE(program->exitStatus(), QProcess::NormalExit);
