@@ -78,16 +78,26 @@ Item {
         Repeater {
             objectName: "dpiButtons"
             model: page.manager ? page.manager.keyModel : null
+            // Every button of the layout has a delegate, and only those the
+            // mouse gives a DPI function show: the others draw no picture and
+            // lay out no caption. A button's picture is as large as the
+            // mouse's and is drawn off the window's thread, so that the turn
+            // in which the layout or the key table arrives makes no picture.
             delegate: Item {
+                id: key
                 anchors.fill: parent
-                visible: model.type === 50
+                readonly property bool marked: model.type === 50
+                visible: marked
                 Image {
+                    objectName: "dpiButtonPicture"
                     anchors.fill: parent
                     sourceSize: Qt.size(width, height)
-                    source: page.imageFolder !== "" && model.img !== ""
+                    asynchronous: true
+                    source: key.marked && page.imageFolder !== "" && model.img !== ""
                             ? "qrc:/Image/Keys/" + page.imageFolder + "/" + model.img + ".svg" : ""
                 }
                 Text {
+                    objectName: "dpiButtonCaption"
                     readonly property string grey: page.theme ? page.theme.color4 : "#999B9F"
                     readonly property string strong: page.theme ? page.theme.color1 : "#000000"
                     readonly property string name: qsTranslate("MSRemapManager", model.name)
@@ -99,7 +109,8 @@ Item {
                     horizontalAlignment: model.alignLeft ? Text.AlignLeft : Text.AlignRight
                     font.pixelSize: 16 * page.s
                     font.family: page.captionFont
-                    text: model.remapName === "" || model.remapName === model.name
+                    text: !key.marked ? ""
+                          : model.remapName === "" || model.remapName === model.name
                           ? "<font color='" + grey + "'>" + name + "</font>"
                           : "<font color='" + grey + "'>" + name + ":</font><font color='" + strong + "'>"
                             + qsTranslate("MSRemapManager", model.remapName) + "</font>"

@@ -6,6 +6,8 @@
 #include "DpiModel.h"
 #include "DpiValueList.h"
 #include "MSDpiManager.h"
+#include "MSRemapManager.h"
+#include "KeyModel.h"
 #include "MouseMemory.h"
 #include "ProgramRig.h"
 #include "TestMain.h"
@@ -51,6 +53,7 @@ private slots:
     void levelSwitchedOnTheMouseAfterAClick();
     void xyScaleLabelsClearOfTheHandles();
     void changesWrittenOffTheWindowThread();
+    void onlyTheDpiButtonsDrawTheirPictures();
 
 private:
     // The KX9PRO with the levels 400, 800 and 1600 (level 2 current), entered,
@@ -261,6 +264,90 @@ void tst_MouseDpiProgram::changesWrittenOffTheWindowThread()
     QCOMPARE(dpi()->dpiModel()->get(3).dpiX, expected);
     QCOMPARE(levelX(2), 800);
     QCOMPARE(writesOnTheWindow.count(), 0);
+}
+
+// Faults caught: a DPI button of the mouse's key table shown without its
+// picture or its function; a button without a DPI function, hidden, drawing
+// its picture (as large as the mouse's) and laying out its caption on the
+// window's thread in the turn of the answer; a function changed on the remap
+// page that the DPI page's buttons do not follow.
+void tst_MouseDpiProgram::onlyTheDpiButtonsDrawTheirPictures()
+{
+    // The factory table gives key 3 "DPI cycle+"; key 6 (Forward) is given "DPI-" (code 6).
+    m_mouse = m_rig->plugMouse(ProgramRig::Kx9ProWired, QStringLiteral("MOUSE"));
+    m_mouse->setMemory(KeyTable + 4 * 6, QByteArray::fromHex("08000600"));
+    const QString path = ProgramRig::pathOf(m_mouse);
+    QVERIFY(m_rig->waitListedAndOpen(path));
+    QVERIFY(m_rig->enter(path));
+    QVERIFY(dpi());
+    QVERIFY(m_rig->showPage(DpiPage));
+    QQuickItem* page = m_rig->shown(QStringLiteral("msDpiPage"));
+    QVERIFY(page);
+    // What each button of the layout shows: its caption's text when it shows,
+    // and whether its picture is drawn.
+    struct Button
+    {
+        QQuickItem* picture = nullptr;
+        QQuickItem* caption = nullptr;
+    };
+    const auto buttons = [page] {
+        QList<QQuickItem*> items;
+        RunningProgramView::allItems(page, &items);
+        QList<Button> found;
+        for (QQuickItem* item : qAsConst(items)) {
+            if (item->objectName() != QLatin1String("dpiButtonPicture"))
+                continue;
+            Button button{item, ProgramRig::shownIn(item->parentItem(), QStringLiteral("dpiButtonCaption"))};
+            found << button;
+        }
+        return found;
+    };
+    const auto shownCaptions = [&] {
+        QStringList captions;
+        for (const Button& button : buttons()) {
+            if (button.picture->parentItem()->isVisible() && button.caption)
+                captions << button.caption->property("text").toString();
+        }
+        return captions;
+    };
+    const auto drawnAsShown = [&] {
+        for (const Button& button : buttons()) {
+            const bool marked = button.picture->parentItem()->isVisible();
+            const int status = button.picture->property("status").toInt();
+            if (marked != (status == 1 /* Image.Ready */))
+                return false;
+            if (!marked && (!button.picture->property("source").toUrl().isEmpty() || status != 0 /* Image.Null */
+                            || !button.caption->property("text").toString().isEmpty()))
+                return false;
+        }
+        return true;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(buttons().size(), 9, ProgramRig::WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(shownCaptions().size(), 2, ProgramRig::WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(drawnAsShown(), ProgramRig::WaitMs);
+    const QStringList captions = shownCaptions();
+    QVERIFY2(captions.filter(QStringLiteral("DPI cycle+")).size() == 1, qPrintable(captions.join(QLatin1Char('|'))));
+    QVERIFY2(captions.filter(QStringLiteral("DPI-")).size() == 1, qPrintable(captions.join(QLatin1Char('|'))));
+    for (const Button& button : buttons()) {
+        if (button.picture->parentItem()->isVisible())
+            QVERIFY(button.picture->property("source").toUrl().toString().endsWith(QLatin1String(".svg")));
+    }
+
+    // Forward given back its own function on the remap page: the DPI page shows one button.
+    auto* remap = m_rig->page<MSRemapManager>("ms_remap_manager");
+    QVERIFY(remap);
+    QVERIFY(m_rig->showPage(RemapPage));
+    // The fifth button of the layout is Forward (key 6).
+    QCOMPARE(dpi()->keyModel()->keyList().at(4).layoutID, 6);
+    QQuickItem* forward = m_rig->shown(QStringLiteral("keyButton4"));
+    QVERIFY(forward);
+    QVERIFY(QMetaObject::invokeMethod(remap, "restoreKey", Q_ARG(QQuickItem*, forward)));
+    QTRY_VERIFY_WITH_TIMEOUT(m_mouse->memory(KeyTable + 4 * 6, 4) != QByteArray::fromHex("08000600"),
+                             ProgramRig::WaitMs);
+    QVERIFY(m_rig->showPage(DpiPage));
+    QTRY_COMPARE_WITH_TIMEOUT(shownCaptions().size(), 1, ProgramRig::WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(drawnAsShown(), ProgramRig::WaitMs);
+    QVERIFY2(shownCaptions().constFirst().contains(QLatin1String("DPI cycle+")), qPrintable(shownCaptions().join('|')));
 }
 
 KBAY_TEST_MAIN(tst_MouseDpiProgram)
