@@ -310,6 +310,10 @@ void tst_KeyboardLightingProgram::newCustomModeTakesAColour()
             return QColor();
         return grab->image().pixelColor(QPoint(5, int(grab->image().height() / 2)));
     };
+    // The glows are made between frames after the keys were lit; until then a
+    // selected key shows its selection colour.
+    QTRY_VERIFY_WITH_TIMEOUT(keyItem("A")->property("glowMade").toBool() && keyItem("D")->property("glowMade").toBool(),
+                             KeyboardProgramRig::WaitMs);
     QCOMPARE(drawn(keyItem("A")), green);
     QVERIFY(drawn(keyItem("D")) != green);
     const QVariantList keys{keyItem("A")->property("layoutKey"), keyItem("S")->property("layoutKey")};
