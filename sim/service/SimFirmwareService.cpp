@@ -2,7 +2,9 @@
 
 #include <QDebug>
 #include <QSharedPointer>
+#include <QSocketNotifier>
 #include <QSslConfiguration>
+#include <QSslKey>
 #include <QSslSocket>
 #include <QUrl>
 
@@ -13,7 +15,15 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <utility>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 const QByteArray SimFirmwareService::FirmwarePath = "/ZorviDriver/Firmware/";
 
@@ -50,14 +60,68 @@ bool addExtension(X509* certificate, int nid, const char* value)
 
 } // namespace
 
+// What the service's thread made, handed to the service on its own thread.
+struct SimFirmwareService::Made
+{
+    QSslCertificate certificate;
+    QSslKey key;
+    QMap<QString, QByteArray> files;
+    bool made = false;
+};
+
 SimFirmwareService::SimFirmwareService(QObject* parent)
-    : QTcpServer(parent)
+    : QObject(parent)
 {
 }
 
-SimFirmwareService::~SimFirmwareService() = default;
+SimFirmwareService::~SimFirmwareService()
+{
+    if (m_maker.joinable())
+        m_maker.join();
+    // What still waits for the service is closed unanswered.
+    for (qintptr descriptor : qAsConst(m_waiting))
+        ::close(int(descriptor));
+    if (m_listener >= 0)
+        ::close(m_listener);
+}
 
-bool SimFirmwareService::makeCertificate()
+bool SimFirmwareService::listenOnLocalHost()
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (listener < 0) {
+        m_error = QStringLiteral("no port on 127.0.0.1: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t size = sizeof address;
+    if (::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
+        || ::listen(listener, SOMAXCONN) != 0
+        || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        m_error = QStringLiteral("no port on 127.0.0.1: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        ::close(listener);
+        return false;
+    }
+    m_listener = listener;
+    m_port = ntohs(address.sin_port);
+    m_listening = new QSocketNotifier(listener, QSocketNotifier::Read, this);
+    connect(m_listening, &QSocketNotifier::activated, this, &SimFirmwareService::acceptWaiting);
+    return true;
+}
+
+void SimFirmwareService::acceptWaiting()
+{
+    for (;;) {
+        const int descriptor = ::accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (descriptor < 0)
+            return;
+        incomingConnection(descriptor);
+    }
+}
+
+bool SimFirmwareService::makeCertificate(Made& made)
 {
     std::unique_ptr<EVP_PKEY, OpenSslFree> key(EVP_EC_gen("P-256"));
     std::unique_ptr<X509, OpenSslFree> x509(X509_new());
@@ -92,34 +156,78 @@ bool SimFirmwareService::makeCertificate()
         || PEM_write_bio_X509(certificateBio.get(), x509.get()) != 1)
         return false;
     QByteArray keyPem = bioContents(keyBio.get());
-    m_key = QSslKey(keyPem, QSsl::Ec, QSsl::Pem, QSsl::PrivateKey);
+    made.key = QSslKey(keyPem, QSsl::Ec, QSsl::Pem, QSsl::PrivateKey);
     keyPem.fill('\0');
-    m_certificate = QSslCertificate(bioContents(certificateBio.get()), QSsl::Pem);
-    return !m_key.isNull() && !m_certificate.isNull();
+    made.certificate = QSslCertificate(bioContents(certificateBio.get()), QSsl::Pem);
+    return !made.key.isNull() && !made.certificate.isNull();
+}
+
+bool SimFirmwareService::start(Setup setup)
+{
+    if (m_listener >= 0) {
+        m_error = QStringLiteral("the service was started already");
+        return false;
+    }
+    if (!listenOnLocalHost())
+        return false;
+    m_maker = std::thread([this, setup = std::move(setup)] {
+        auto made = std::make_shared<Made>();
+        made->made = makeCertificate(*made);
+        if (made->made && setup.trustInThisRun) {
+            QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+            ssl.addCaCertificate(made->certificate);
+            QSslConfiguration::setDefaultConfiguration(ssl);
+        }
+        if (made->made && setup.files)
+            made->files = setup.files();
+        // Queued to the service: the destructor waits for this thread before
+        // the service's own events go.
+        QMetaObject::invokeMethod(this, [this, made] { takeMade(made); }, Qt::QueuedConnection);
+    });
+    return true;
 }
 
 bool SimFirmwareService::start()
 {
-    if (!makeCertificate()) {
+    return start(Setup());
+}
+
+void SimFirmwareService::takeMade(const std::shared_ptr<const Made>& made)
+{
+    m_ready = true;
+    if (made->made) {
+        m_made = made;
+        for (auto file = made->files.constBegin(); file != made->files.constEnd(); ++file)
+            m_files.insert(file.key(), file.value());
+    } else {
         m_error = QStringLiteral("libcrypto could not make the service's certificate");
-        return false;
+        delete m_listening;
+        m_listening = nullptr;
+        ::close(m_listener);
+        m_listener = -1;
     }
-    if (!listen(QHostAddress::LocalHost, 0)) {
-        m_error = QStringLiteral("no port on 127.0.0.1: %1").arg(errorString());
-        return false;
-    }
-    return true;
+    const QList<qintptr> waiting = std::exchange(m_waiting, {});
+    for (qintptr descriptor : waiting)
+        greet(descriptor);
+    emit ready();
 }
 
 QString SimFirmwareService::firmwareBaseUrl() const
 {
-    return QStringLiteral("https://127.0.0.1:%1").arg(serverPort()) + QString::fromLatin1(FirmwarePath);
+    return QStringLiteral("https://127.0.0.1:%1").arg(m_port) + QString::fromLatin1(FirmwarePath);
+}
+
+QSslCertificate SimFirmwareService::certificate() const
+{
+    return m_made ? m_made->certificate : QSslCertificate();
 }
 
 void SimFirmwareService::trustInThisRun() const
 {
+    if (!m_made)
+        return;
     QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-    ssl.addCaCertificate(m_certificate);
+    ssl.addCaCertificate(m_made->certificate);
     QSslConfiguration::setDefaultConfiguration(ssl);
 }
 
@@ -130,13 +238,27 @@ void SimFirmwareService::serve(const QString& path, const QByteArray& body)
 
 void SimFirmwareService::incomingConnection(qintptr descriptor)
 {
+    if (!m_ready)
+        m_waiting << descriptor;
+    else
+        greet(descriptor);
+}
+
+void SimFirmwareService::greet(qintptr descriptor)
+{
+    // Without a certificate the service answers nothing.
+    if (!m_made) {
+        ::close(int(descriptor));
+        return;
+    }
     auto* socket = new QSslSocket(this);
     if (!socket->setSocketDescriptor(descriptor)) {
         delete socket;
+        ::close(int(descriptor));
         return;
     }
-    socket->setLocalCertificate(m_certificate);
-    socket->setPrivateKey(m_key);
+    socket->setLocalCertificate(m_made->certificate);
+    socket->setPrivateKey(m_made->key);
     socket->setPeerVerifyMode(QSslSocket::VerifyNone);
     connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
     auto head = QSharedPointer<QByteArray>::create();
