@@ -163,7 +163,7 @@ QList<SimDemoFirmware::Offer> SimDemoFirmware::offers(const SimHidBackend& backe
     return found;
 }
 
-QMap<QString, QByteArray> SimDemoFirmware::files(const QList<Offer>& offers, QStringList* folders)
+QMap<QString, QByteArray> SimDemoFirmware::files(const QList<Offer>& offers)
 {
     QMap<QString, QByteArray> served;
     for (const Offer& offer : offers) {
@@ -174,19 +174,8 @@ QMap<QString, QByteArray> SimDemoFirmware::files(const QList<Offer>& offers, QSt
         served.insert(offer.folder + QStringLiteral("/version.json"),
                       QJsonDocument(QJsonObject{{"Device", QJsonArray{entry}}}).toJson());
         served.insert(offer.folder + QStringLiteral("/app.zip"), package);
-        if (folders)
-            *folders << offer.folder;
     }
     return served;
-}
-
-QStringList SimDemoFirmware::serve(SimFirmwareService& service, const QList<Offer>& offers)
-{
-    QStringList folders;
-    const QMap<QString, QByteArray> served = files(offers, &folders);
-    for (auto file = served.constBegin(); file != served.constEnd(); ++file)
-        service.serve(file.key(), file.value());
-    return folders;
 }
 
 std::unique_ptr<SimFirmwareService> SimDemoFirmware::startForDemo(const SimHidBackend& backend, QString* error)

@@ -45,11 +45,9 @@ public:
 
     // The offers for the devices of backend, one a device that can be updated.
     static QList<Offer> offers(const SimHidBackend& backend);
-    // The files that serve the offers (path below the firmware area, body);
-    // folders, when given, gets the folders served. Any thread.
-    static QMap<QString, QByteArray> files(const QList<Offer>& offers, QStringList* folders = nullptr);
-    // Serves the offers on service; the folders served.
-    static QStringList serve(SimFirmwareService& service, const QList<Offer>& offers);
+    // The files that serve the offers: each offer's manifest and package, by
+    // their paths below the firmware area. Any thread.
+    static QMap<QString, QByteArray> files(const QList<Offer>& offers);
     // Starts the demo's service for backend and names it to this program as
     // its firmware service at once; null (and error says why) when it cannot
     // listen. It answers once ready() (its certificate and packages are made

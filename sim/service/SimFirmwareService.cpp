@@ -2,7 +2,6 @@
 
 #include <QDebug>
 #include <QSharedPointer>
-#include <QSocketNotifier>
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslSocket>
@@ -15,14 +14,9 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
-#include <cerrno>
-#include <cstring>
 #include <memory>
 #include <utility>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 const QByteArray SimFirmwareService::FirmwarePath = "/ZorviDriver/Firmware/";
@@ -70,7 +64,7 @@ struct SimFirmwareService::Made
 };
 
 SimFirmwareService::SimFirmwareService(QObject* parent)
-    : QObject(parent)
+    : QTcpServer(parent)
 {
 }
 
@@ -81,44 +75,6 @@ SimFirmwareService::~SimFirmwareService()
     // What still waits for the service is closed unanswered.
     for (qintptr descriptor : qAsConst(m_waiting))
         ::close(int(descriptor));
-    if (m_listener >= 0)
-        ::close(m_listener);
-}
-
-bool SimFirmwareService::listenOnLocalHost()
-{
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (listener < 0) {
-        m_error = QStringLiteral("no port on 127.0.0.1: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
-        return false;
-    }
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t size = sizeof address;
-    if (::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
-        || ::listen(listener, SOMAXCONN) != 0
-        || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-        m_error = QStringLiteral("no port on 127.0.0.1: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
-        ::close(listener);
-        return false;
-    }
-    m_listener = listener;
-    m_port = ntohs(address.sin_port);
-    m_listening = new QSocketNotifier(listener, QSocketNotifier::Read, this);
-    connect(m_listening, &QSocketNotifier::activated, this, &SimFirmwareService::acceptWaiting);
-    return true;
-}
-
-void SimFirmwareService::acceptWaiting()
-{
-    for (;;) {
-        const int descriptor = ::accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (descriptor < 0)
-            return;
-        incomingConnection(descriptor);
-    }
 }
 
 bool SimFirmwareService::makeCertificate(Made& made)
@@ -164,12 +120,14 @@ bool SimFirmwareService::makeCertificate(Made& made)
 
 bool SimFirmwareService::start(Setup setup)
 {
-    if (m_listener >= 0) {
+    if (m_maker.joinable() || isListening()) {
         m_error = QStringLiteral("the service was started already");
         return false;
     }
-    if (!listenOnLocalHost())
+    if (!listen(QHostAddress::LocalHost, 0)) {
+        m_error = QStringLiteral("no port on 127.0.0.1: %1").arg(errorString());
         return false;
+    }
     m_maker = std::thread([this, setup = std::move(setup)] {
         auto made = std::make_shared<Made>();
         made->made = makeCertificate(*made);
@@ -201,10 +159,7 @@ void SimFirmwareService::takeMade(const std::shared_ptr<const Made>& made)
             m_files.insert(file.key(), file.value());
     } else {
         m_error = QStringLiteral("libcrypto could not make the service's certificate");
-        delete m_listening;
-        m_listening = nullptr;
-        ::close(m_listener);
-        m_listener = -1;
+        close();
     }
     const QList<qintptr> waiting = std::exchange(m_waiting, {});
     for (qintptr descriptor : waiting)
@@ -214,7 +169,7 @@ void SimFirmwareService::takeMade(const std::shared_ptr<const Made>& made)
 
 QString SimFirmwareService::firmwareBaseUrl() const
 {
-    return QStringLiteral("https://127.0.0.1:%1").arg(m_port) + QString::fromLatin1(FirmwarePath);
+    return QStringLiteral("https://127.0.0.1:%1").arg(serverPort()) + QString::fromLatin1(FirmwarePath);
 }
 
 QSslCertificate SimFirmwareService::certificate() const

@@ -5,7 +5,7 @@
 #include <QMap>
 #include <QSslCertificate>
 #include <QString>
-#include <QObject>
+#include <QTcpServer>
 
 #include <functional>
 #include <memory>
@@ -19,14 +19,8 @@
 // service's own: libcrypto's key and Qt's first certificate, which loads Qt's
 // TLS library, take milliseconds that the window thread's way to its first
 // frame does not give; a connection that comes before the service is ready
-// waits for it. Its port is a socket of its own, not a QTcpServer: Qt's first
-// server or socket sets up the process's network proxies (libproxy), which the
-// first frame does not need either. GUI thread only; every answer closes its
-// connection.
-class QSocketNotifier;
-class QTcpSocket;
-
-class SimFirmwareService : public QObject
+// waits for it. GUI thread only; every answer closes its connection.
+class SimFirmwareService : public QTcpServer
 {
     Q_OBJECT
 
@@ -60,8 +54,6 @@ public:
     // connection is closed unanswered).
     bool isReady() const { return m_ready; }
     QString error() const { return m_error; }
-    // The port on 127.0.0.1, 0 before the start.
-    quint16 serverPort() const { return m_port; }
     // The firmware area's address, ending with "/".
     QString firmwareBaseUrl() const;
     // Null until the service is ready.
@@ -80,10 +72,10 @@ public:
 signals:
     void ready();
 
+protected:
+    void incomingConnection(qintptr descriptor) override;
+
 private:
-    bool listenOnLocalHost();
-    void acceptWaiting();
-    void incomingConnection(qintptr descriptor);
     struct Made;
     static bool makeCertificate(Made& made);
     void takeMade(const std::shared_ptr<const Made>& made);
@@ -97,9 +89,6 @@ private:
     QStringList m_requested;
     QString m_error;
     bool m_ready = false;
-    int m_listener = -1;
-    quint16 m_port = 0;
-    QSocketNotifier* m_listening = nullptr;
     // The connections that came before the service was ready.
     QList<qintptr> m_waiting;
     std::thread m_maker;
