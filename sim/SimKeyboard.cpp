@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QMutexLocker>
 
+#include <cstring>
 #include <functional>
 
 using namespace SimMemoryFrames;
@@ -331,12 +332,17 @@ QByteArray SimKeyboard::readSparse(quint32 address, int count) const
 
 void SimKeyboard::writeSparse(quint32 address, const QByteArray& bytes)
 {
-    for (int i = 0; i < bytes.size(); ++i) {
-        const quint32 at = address + quint32(i);
+    // Page by page: the factory image alone is thousands of bytes.
+    int done = 0;
+    while (done < bytes.size()) {
+        const quint32 at = address + quint32(done);
+        const int offset = int(at % PageSize);
+        const int count = qMin(bytes.size() - done, int(PageSize) - offset);
         QByteArray& page = m_pages[at / PageSize];
         if (page.isEmpty())
             page = QByteArray(int(PageSize), '\0');
-        page[int(at % PageSize)] = bytes.at(i);
+        std::memcpy(page.data() + offset, bytes.constData() + done, size_t(count));
+        done += count;
     }
 }
 

@@ -714,6 +714,12 @@ UrlOpener* ViewHandler::urlOpener() const { return m_urlOpener; }
 AutostartEntries* ViewHandler::autostartEntries() const { return m_autostartEntries; }
 SystemNotifications* ViewHandler::systemNotifications() const { return m_systemNotifications; }
 
+void ViewHandler::prepareOwnWindow(QQuickWindow* window)
+{
+    if (window)
+        VertexArrayWarmUp::attachTo(window);
+}
+
 bool ViewHandler::hasTray() const
 {
     return m_trayAvailable();

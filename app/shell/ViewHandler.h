@@ -117,6 +117,10 @@ public:
     Q_INVOKABLE void changeWindow();
     // The desktop shows tray icons: a window closed to the tray can come back.
     Q_INVOKABLE bool hasTray() const;
+    // A window of its own that a page makes (a QML Window) takes its later
+    // frames' vertex array form before its first frame, as the main window does
+    // (`VertexArrayWarmUp`); called before it first shows.
+    Q_INVOKABLE void prepareOwnWindow(QQuickWindow* window);
     Q_INVOKABLE void save2Clipboard(const QString& text);
     Q_INVOKABLE int getProdColorType(const QString& deviceName);
     Q_INVOKABLE QString getProductName(const QString& productName);

@@ -47,7 +47,9 @@ int main(int argc, char** argv)
     if (!simulator && !simulationError.isEmpty())
         qCritical("Device simulation not started: %s", qPrintable(simulationError));
     // The simulated devices come with a firmware service of their own, so that
-    // their settings pages' updates run end to end.
+    // their settings pages' updates run end to end. Its port is known at once;
+    // its certificate (and Qt's TLS library with it) and packages are made on a
+    // thread of its own while the window comes up.
     std::unique_ptr<SimFirmwareService> firmwareService;
     if (simulator) {
         QString serviceError;

@@ -163,32 +163,40 @@ QList<SimDemoFirmware::Offer> SimDemoFirmware::offers(const SimHidBackend& backe
     return found;
 }
 
-QStringList SimDemoFirmware::serve(SimFirmwareService& service, const QList<Offer>& offers)
+QMap<QString, QByteArray> SimDemoFirmware::files(const QList<Offer>& offers)
 {
-    QStringList folders;
+    QMap<QString, QByteArray> served;
     for (const Offer& offer : offers) {
         const QByteArray package = zip(offer.files);
         if (package.isEmpty())
             continue;
         const QJsonObject entry{{offer.versionKey, OfferedVersion}, {offer.urlKey, "app.zip"}};
-        service.serve(offer.folder + QStringLiteral("/version.json"),
+        served.insert(offer.folder + QStringLiteral("/version.json"),
                       QJsonDocument(QJsonObject{{"Device", QJsonArray{entry}}}).toJson());
-        service.serve(offer.folder + QStringLiteral("/app.zip"), package);
-        folders << offer.folder;
+        served.insert(offer.folder + QStringLiteral("/app.zip"), package);
     }
-    return folders;
+    return served;
 }
 
 std::unique_ptr<SimFirmwareService> SimDemoFirmware::startForDemo(const SimHidBackend& backend, QString* error)
 {
     auto service = std::make_unique<SimFirmwareService>();
-    if (!service->start()) {
+    // The offers read the simulated devices here, on their own thread; their
+    // packages are packed with the certificate on the service's thread, and
+    // the certificate is trusted there as soon as it is made.
+    SimFirmwareService::Setup setup;
+    setup.files = [offers = offers(backend)] { return files(offers); };
+    setup.trustInThisRun = true;
+    if (!service->start(std::move(setup))) {
         if (error)
             *error = service->error();
         return nullptr;
     }
-    serve(*service, offers(backend));
-    service->trustInThisRun();
+    SimFirmwareService* started = service.get();
+    QObject::connect(started, &SimFirmwareService::ready, started, [started] {
+        if (!started->error().isEmpty())
+            qCritical("Simulated firmware service not started: %s", qPrintable(started->error()));
+    });
     AppConstants::setServiceStandIn(AppConstants::Service::Firmware, service->firmwareBaseUrl());
     return service;
 }

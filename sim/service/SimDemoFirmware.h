@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -44,10 +45,14 @@ public:
 
     // The offers for the devices of backend, one a device that can be updated.
     static QList<Offer> offers(const SimHidBackend& backend);
-    // Serves the offers on service; the folders served.
-    static QStringList serve(SimFirmwareService& service, const QList<Offer>& offers);
+    // The files that serve the offers: each offer's manifest and package, by
+    // their paths below the firmware area. Any thread.
+    static QMap<QString, QByteArray> files(const QList<Offer>& offers);
     // Starts the demo's service for backend and names it to this program as
-    // its firmware service; null (and error says why) when it cannot start.
+    // its firmware service at once; null (and error says why) when it cannot
+    // listen. It answers once ready() (its certificate and packages are made
+    // on its own thread, and the certificate is trusted in this run there);
+    // a certificate that cannot be made is logged then.
     static std::unique_ptr<SimFirmwareService> startForDemo(const SimHidBackend& backend, QString* error);
     // The image a device runs once it took its offer.
     static QByteArray imageOf(const Offer& offer);

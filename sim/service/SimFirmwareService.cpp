@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QSharedPointer>
 #include <QSslConfiguration>
+#include <QSslKey>
 #include <QSslSocket>
 #include <QUrl>
 
@@ -14,6 +15,9 @@
 #include <openssl/x509v3.h>
 
 #include <memory>
+#include <utility>
+
+#include <unistd.h>
 
 const QByteArray SimFirmwareService::FirmwarePath = "/ZorviDriver/Firmware/";
 
@@ -50,14 +54,30 @@ bool addExtension(X509* certificate, int nid, const char* value)
 
 } // namespace
 
+// What the service's thread made, handed to the service on its own thread.
+struct SimFirmwareService::Made
+{
+    QSslCertificate certificate;
+    QSslKey key;
+    QMap<QString, QByteArray> files;
+    bool made = false;
+};
+
 SimFirmwareService::SimFirmwareService(QObject* parent)
     : QTcpServer(parent)
 {
 }
 
-SimFirmwareService::~SimFirmwareService() = default;
+SimFirmwareService::~SimFirmwareService()
+{
+    if (m_maker.joinable())
+        m_maker.join();
+    // What still waits for the service is closed unanswered.
+    for (qintptr descriptor : qAsConst(m_waiting))
+        ::close(int(descriptor));
+}
 
-bool SimFirmwareService::makeCertificate()
+bool SimFirmwareService::makeCertificate(Made& made)
 {
     std::unique_ptr<EVP_PKEY, OpenSslFree> key(EVP_EC_gen("P-256"));
     std::unique_ptr<X509, OpenSslFree> x509(X509_new());
@@ -92,23 +112,59 @@ bool SimFirmwareService::makeCertificate()
         || PEM_write_bio_X509(certificateBio.get(), x509.get()) != 1)
         return false;
     QByteArray keyPem = bioContents(keyBio.get());
-    m_key = QSslKey(keyPem, QSsl::Ec, QSsl::Pem, QSsl::PrivateKey);
+    made.key = QSslKey(keyPem, QSsl::Ec, QSsl::Pem, QSsl::PrivateKey);
     keyPem.fill('\0');
-    m_certificate = QSslCertificate(bioContents(certificateBio.get()), QSsl::Pem);
-    return !m_key.isNull() && !m_certificate.isNull();
+    made.certificate = QSslCertificate(bioContents(certificateBio.get()), QSsl::Pem);
+    return !made.key.isNull() && !made.certificate.isNull();
 }
 
-bool SimFirmwareService::start()
+bool SimFirmwareService::start(Setup setup)
 {
-    if (!makeCertificate()) {
-        m_error = QStringLiteral("libcrypto could not make the service's certificate");
+    if (m_maker.joinable() || isListening()) {
+        m_error = QStringLiteral("the service was started already");
         return false;
     }
     if (!listen(QHostAddress::LocalHost, 0)) {
         m_error = QStringLiteral("no port on 127.0.0.1: %1").arg(errorString());
         return false;
     }
+    m_maker = std::thread([this, setup = std::move(setup)] {
+        auto made = std::make_shared<Made>();
+        made->made = makeCertificate(*made);
+        if (made->made && setup.trustInThisRun) {
+            QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+            ssl.addCaCertificate(made->certificate);
+            QSslConfiguration::setDefaultConfiguration(ssl);
+        }
+        if (made->made && setup.files)
+            made->files = setup.files();
+        // Queued to the service: the destructor waits for this thread before
+        // the service's own events go.
+        QMetaObject::invokeMethod(this, [this, made] { takeMade(made); }, Qt::QueuedConnection);
+    });
     return true;
+}
+
+bool SimFirmwareService::start()
+{
+    return start(Setup());
+}
+
+void SimFirmwareService::takeMade(const std::shared_ptr<const Made>& made)
+{
+    m_ready = true;
+    if (made->made) {
+        m_made = made;
+        for (auto file = made->files.constBegin(); file != made->files.constEnd(); ++file)
+            m_files.insert(file.key(), file.value());
+    } else {
+        m_error = QStringLiteral("libcrypto could not make the service's certificate");
+        close();
+    }
+    const QList<qintptr> waiting = std::exchange(m_waiting, {});
+    for (qintptr descriptor : waiting)
+        greet(descriptor);
+    emit ready();
 }
 
 QString SimFirmwareService::firmwareBaseUrl() const
@@ -116,10 +172,17 @@ QString SimFirmwareService::firmwareBaseUrl() const
     return QStringLiteral("https://127.0.0.1:%1").arg(serverPort()) + QString::fromLatin1(FirmwarePath);
 }
 
+QSslCertificate SimFirmwareService::certificate() const
+{
+    return m_made ? m_made->certificate : QSslCertificate();
+}
+
 void SimFirmwareService::trustInThisRun() const
 {
+    if (!m_made)
+        return;
     QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-    ssl.addCaCertificate(m_certificate);
+    ssl.addCaCertificate(m_made->certificate);
     QSslConfiguration::setDefaultConfiguration(ssl);
 }
 
@@ -130,13 +193,27 @@ void SimFirmwareService::serve(const QString& path, const QByteArray& body)
 
 void SimFirmwareService::incomingConnection(qintptr descriptor)
 {
+    if (!m_ready)
+        m_waiting << descriptor;
+    else
+        greet(descriptor);
+}
+
+void SimFirmwareService::greet(qintptr descriptor)
+{
+    // Without a certificate the service answers nothing.
+    if (!m_made) {
+        ::close(int(descriptor));
+        return;
+    }
     auto* socket = new QSslSocket(this);
     if (!socket->setSocketDescriptor(descriptor)) {
         delete socket;
+        ::close(int(descriptor));
         return;
     }
-    socket->setLocalCertificate(m_certificate);
-    socket->setPrivateKey(m_key);
+    socket->setLocalCertificate(m_made->certificate);
+    socket->setPrivateKey(m_made->key);
     socket->setPeerVerifyMode(QSslSocket::VerifyNone);
     connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
     auto head = QSharedPointer<QByteArray>::create();

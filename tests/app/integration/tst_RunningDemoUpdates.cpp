@@ -30,10 +30,13 @@
 #include <QNetworkProxy>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QSslConfiguration>
 #include <QUrl>
 
 #include <functional>
+#include <future>
 #include <memory>
+#include <utility>
 
 namespace RunningDemoUpdates {
 
@@ -155,6 +158,7 @@ private slots:
     void downloadBoundsEndTheRun();
     void manifestBoundsEndTheCheck_data();
     void manifestBoundsEndTheCheck();
+    void aCheckWaitsForTheServiceToBeReady();
 
 private:
     // Enters the device, shows its settings page, has the page check the
@@ -336,6 +340,10 @@ void tst_RunningDemoUpdates::updateThroughTheDemoService()
     QString error;
     std::unique_ptr<SimFirmwareService> service = SimDemoFirmware::startForDemo(rig.backend, &error);
     QVERIFY2(service, qPrintable(error));
+    // The service makes its certificate and packages on a thread of its own.
+    QSignalSpy ready(service.get(), &SimFirmwareService::ready);
+    QVERIFY(service->isReady() || ready.wait(ProgramRig::WaitMs));
+    QVERIFY2(service->error().isEmpty(), qPrintable(service->error()));
     const QList<SimDemoFirmware::Offer> offers = SimDemoFirmware::offers(rig.backend);
     std::shared_ptr<SimDevice> sim;
     QByteArray offeredImage;
@@ -505,6 +513,70 @@ void tst_RunningDemoUpdates::manifestBoundsEndTheCheck()
                       QDirIterator::Subdirectories);
     QVERIFY2(!left.hasNext(), qPrintable(left.hasNext() ? left.next() : QString()));
     service.stop();
+}
+
+// The demo's service makes its certificate and packages on a thread of its
+// own while the window comes up: the program's check that reaches it before
+// then waits, and is answered once the service is ready.
+// Faults caught: a connection taken before the certificate is there (a
+// handshake without one, which the page shows as a failed check), dropped, or
+// left unanswered once the service is ready; the certificate trusted only
+// after the packages are made.
+void tst_RunningDemoUpdates::aCheckWaitsForTheServiceToBeReady()
+{
+    DemoProgramRig& rig = *m_rig;
+    const QString device = QStringLiteral("KX9 MAX V2");
+    const int trusted = QSslConfiguration::defaultConfiguration().caCertificates().size();
+    SimFirmwareService service;
+    // The packages are made only when the test opens the gate (also when it
+    // fails on its way: the service waits for its thread when it goes).
+    struct Gate
+    {
+        std::promise<void> promise;
+        std::shared_future<void> opened = promise.get_future().share();
+        bool open = false;
+        void openIt()
+        {
+            if (!std::exchange(open, true))
+                promise.set_value();
+        }
+        ~Gate() { openIt(); }
+    } gate;
+    SimFirmwareService::Setup setup;
+    setup.trustInThisRun = true;
+    setup.files = [offers = SimDemoFirmware::offers(rig.backend), opened = gate.opened] {
+        opened.wait();
+        return SimDemoFirmware::files(offers);
+    };
+    QVERIFY(service.start(std::move(setup)));
+    AppConstants::setServiceStandIn(AppConstants::Service::Firmware, service.firmwareBaseUrl());
+    QTRY_VERIFY_WITH_TIMEOUT(QSslConfiguration::defaultConfiguration().caCertificates().size() > trusted,
+                             ProgramRig::WaitMs);
+    QVERIFY(!service.isReady());
+
+    // The check the mouse's settings make when it is entered reaches the
+    // service and waits there.
+    QVERIFY(rig.enter(rig.pathOfDevice(device)));
+    QObject* settings = rig.manager()->pageManager(QStringLiteral("ms_set_manager"));
+    QVERIFY(settings);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.showPage(InteractiveManager::MsSettings), ProgramRig::WaitMs);
+    auto* flow = settings->findChild<FirmwareUpdateFlow*>();
+    QVERIFY(flow);
+    QTRY_VERIFY_WITH_TIMEOUT(service.waitingConnections() > 0, ProgramRig::WaitMs);
+    QVERIFY(service.requested().isEmpty());
+    QVERIFY(!service.isReady());
+
+    QSignalSpy ready(&service, &SimFirmwareService::ready);
+    gate.openIt();
+    QVERIFY(ready.wait(ProgramRig::WaitMs));
+    QVERIFY2(service.error().isEmpty(), qPrintable(service.error()));
+    QCOMPARE(service.waitingConnections(), 0);
+    const QString manifest = device + QStringLiteral("/version.json");
+    QTRY_VERIFY_WITH_TIMEOUT(service.requested().contains(manifest), ProgramRig::WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!flow->isFetching(), ProgramRig::WaitMs);
+    // The service now offers the update as it does when it was ready first.
+    QVERIFY(QMetaObject::invokeMethod(settings, "getRemoteFWVersion"));
+    QTRY_VERIFY_WITH_TIMEOUT(confirmation(), ProgramRig::WaitMs);
 }
 
 KBAY_TEST_MAIN(tst_RunningDemoUpdates)

@@ -1,8 +1,9 @@
 // The start of the program as a user runs it, on the demo's simulated devices,
 // with Qt Quick drawing through OpenGL (the X server's software renderer): the
-// main window's context, and the switch tip's, are put in their later frames'
-// vertex array form before their first frames draw, and the frames still draw
-// what they show.
+// main window's context, the switch tip's and the cross-screen strip's are put
+// in their later frames' vertex array form before their first frames draw, and
+// the frames still draw what they show.
+#include "CrossScreenLanPairing.h"
 #include "DemoProgramRig.h"
 #include "TestMain.h"
 #include "VertexArrayWarmUp.h"
@@ -19,13 +20,19 @@ class tst_RunningOpenGLStart : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { m_rig.reset(); }
+    void cleanup()
+    {
+        m_rig.reset();
+        m_crossScreenRig.reset();
+    }
 
     void vertexArraysArePreparedBeforeTheFirstFrame();
     void switchTipIsPreparedToo();
+    void crossScreenStripIsPreparedToo();
 
 private:
     std::unique_ptr<DemoProgramRig> m_rig;
+    std::unique_ptr<ProgramRig> m_crossScreenRig;
     QTemporaryDir m_translations;
 };
 
@@ -148,6 +155,39 @@ void tst_RunningOpenGLStart::switchTipIsPreparedToo()
     if (!state->openGl)
         QSKIP("the tip does not draw with OpenGL here (no GLX on this display)");
     verifyPrepared(*state, preparedBefore);
+}
+
+// Fault caught: the strip along the screen edge, a QML window of the
+// Cross-device page, drawing its first frame before its context's switch (its
+// batches then compile their vertex shaders again in a later frame), or left
+// with an attribute array, a binding or an error by it.
+void tst_RunningOpenGLStart::crossScreenStripIsPreparedToo()
+{
+    m_crossScreenRig = std::make_unique<ProgramRig>();
+    ProgramRig& rig = *m_crossScreenRig;
+    rig.start();
+    const std::shared_ptr<SimTelinkMouse> mouse = CrossScreenLanPairing::plug(rig);
+    QVERIFY(CrossScreenLanPairing::openPage(rig, QString::fromUtf8(mouse->commandPath())));
+    auto* manager = rig.page<MsCrossScreenManager>("ms_crossScreen_manager");
+    QVERIFY(manager);
+    QQuickWindow* strip = nullptr;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (window->objectName() == QLatin1String("crossScreenHighlight"))
+            strip = qobject_cast<QQuickWindow*>(window);
+    }
+    QVERIFY(strip);
+    QVERIFY(!strip->isVisible());
+    const int preparedBefore = VertexArrayWarmUp::preparedContexts();
+    const std::shared_ptr<ContextState> state = watchContext(strip);
+    // The pointer pushed against the left edge: the manager shows the strip there.
+    emit manager->sig_showDialog(0, 100, 4, 300);
+    QTRY_VERIFY_WITH_TIMEOUT(strip->isVisible(), ProgramRig::WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(state->seen, ProgramRig::WaitMs);
+    if (!state->openGl)
+        QSKIP("the strip does not draw with OpenGL here (no GLX on this display)");
+    verifyPrepared(*state, preparedBefore);
+    emit manager->sig_hideDialog();
+    QTRY_VERIFY_WITH_TIMEOUT(!strip->isVisible(), ProgramRig::WaitMs);
 }
 
 KBAY_TEST_MAIN(tst_RunningOpenGLStart)

@@ -15,6 +15,14 @@ Window {
     width: 20
     height: 20
 
+    // Its OpenGL context takes its later frames' vertex array form before the
+    // strip's first frame (the main view's `window`; absent where the page is
+    // hosted without it).
+    Component.onCompleted: {
+        if (typeof window !== "undefined" && window && window.prepareOwnWindow)
+            window.prepareOwnWindow(strip)
+    }
+
     Connections {
         target: strip.manager
         ignoreUnknownSignals: true
