@@ -253,10 +253,7 @@ void tst_RunningProgram::unplugOfTheEnteredMouseEndsItsPagesOverLaterTurns()
     connect(&turns, &QTimer::timeout, this, [&turn] { ++turn; });
     turns.start();
     QList<int> goneOnTurn;
-    for (const QPointer<QQuickItem>& made : qAsConst(modulePages))
-        connect(made, &QObject::destroyed, this, [&] { goneOnTurn.append(turn); });
     int managerGoneOnTurn = -1;
-    connect(dpiManager, &QObject::destroyed, this, [&] { managerGoneOnTurn = turn; });
     // What the turn of the unplug left, looked at right after it.
     bool armed = false;
     bool looked = false;
@@ -266,11 +263,18 @@ void tst_RunningProgram::unplugOfTheEnteredMouseEndsItsPagesOverLaterTurns()
     QList<QVariantList> removedRows;
     int insertedRows = -1;
     int resets = -1;
-    connect(model, &QAbstractItemModel::rowsRemoved, this, [&] {
+    // The watches below write into this function's variables: they end with
+    // it (declared after those variables, this goes before them), so that the
+    // program's teardown in cleanup() finds none of them.
+    QObject watches;
+    for (const QPointer<QQuickItem>& made : qAsConst(modulePages))
+        connect(made, &QObject::destroyed, &watches, [&] { goneOnTurn.append(turn); });
+    connect(dpiManager, &QObject::destroyed, &watches, [&] { managerGoneOnTurn = turn; });
+    connect(model, &QAbstractItemModel::rowsRemoved, &watches, [&] {
         if (armed)
             return;
         armed = true;
-        QTimer::singleShot(0, this, [&] {
+        QTimer::singleShot(0, &watches, [&] {
             looked = true;
             listShown = rig.onDeviceList() && rig.item("deviceListPage") == listPage.data() && listPage->isVisible();
             pageHidden = devicePage && !devicePage->isVisible() && rig.item("devicePage") == nullptr;
@@ -807,7 +811,9 @@ void tst_RunningProgram::programEndLeavesNothingToItsEngine()
     QQmlEngine* engine = rig.window()->engine();
     QStringList left;
     int threadsRunning = -1;
-    QObject::connect(rig.window(), &QObject::destroyed, [&] {
+    // Ends with this function, also when a check above it returned early.
+    QObject watch;
+    QObject::connect(rig.window(), &QObject::destroyed, &watch, [&] {
         left = made.items();
         const QList<QThread*> threads = engine->findChildren<QThread*>(QString(), Qt::FindDirectChildrenOnly);
         threadsRunning = int(std::count_if(threads.begin(), threads.end(), [](QThread* t) { return !t->isFinished(); }));
