@@ -57,7 +57,8 @@ bool plugged(StationPagesRig& st, bool screen, bool listRead)
 
 // What the user's click on the station's row does: before the list has asked
 // the station, the row is the station's own.
-bool enteredFromRow(StationPagesRig& st, bool listRead)
+// `fromFirmware`: through the row's firmware notice, which opens the last module.
+bool enteredFromRow(StationPagesRig& st, bool listRead, bool fromFirmware = false)
 {
     if (listRead)
         return st.enterStation();
@@ -66,7 +67,7 @@ bool enteredFromRow(StationPagesRig& st, bool listRead)
     if (!page || row < 0)
         return false;
     QMetaObject::invokeMethod(page, "select", Q_ARG(QVariant, row));
-    QMetaObject::invokeMethod(page, "enterDevice", Q_ARG(QVariant, false));
+    QMetaObject::invokeMethod(page, "enterDevice", Q_ARG(QVariant, fromFirmware));
     return st.rig.manager()->inited() && st.rig.manager()->currentDevice() == st.device;
 }
 
@@ -113,6 +114,7 @@ private slots:
     void modulesAfterEntry();
     void overviewParts_data() { addCases(); }
     void overviewParts();
+    void moduleOpenedBeforeTheAnswer_data();
     void moduleOpenedBeforeTheAnswer();
 };
 
@@ -177,19 +179,29 @@ void tst_StationModules::overviewParts()
 
 // Faults caught: the window waiting for the station's answer at the entry; the
 // screen modules that join taking the user away from the module opened
-// meanwhile, shifting the bar's selection off it, or never made before they
-// are opened (the bar's pages were all made when they joined).
+// meanwhile (or, entered through the firmware notice, from the last module to
+// another), shifting the bar's selection off it, or never made before they are
+// opened (the bar's pages were all made when they joined).
+void tst_StationModules::moduleOpenedBeforeTheAnswer_data()
+{
+    QTest::addColumn<bool>("fromFirmware");
+    QTest::newRow("the settings clicked") << false;
+    QTest::newRow("entered through the firmware notice") << true;
+}
+
 void tst_StationModules::moduleOpenedBeforeTheAnswer()
 {
+    QFETCH(bool, fromFirmware);
     StationPagesRig st(nqr8Plus(), true);
     QVERIFY(plugged(st, true, false));
     st.station->holdAnswers(true);
-    QVERIFY(enteredFromRow(st, false));
+    QVERIFY(enteredFromRow(st, false, fromFirmware));
     QVERIFY(QTest::qWaitFor([&st] { return st.station->heldAnswers() > 0; }, ProgramRig::WaitMs));
-    // The window goes on while the station keeps its answer; the user opens the settings.
+    // The window goes on while the station keeps its answer; the settings are open.
     QVERIFY(RunningProgramView::windowGoesOn(st.rig.manager()));
     QCOMPARE(barIds(st.rig.item("devicePage")), (IdList{27, 28}));
-    QVERIFY(selectedModule(st, SettingsId));
+    if (!fromFirmware)
+        QVERIFY(selectedModule(st, SettingsId));
     // The bar's pages are all made, and the page has gone through its bar,
     // before the answer comes.
     QQuickItem* pageBeforeAnswer = madeDevicePage(st);
