@@ -1,7 +1,8 @@
 // Entering each device of the demo scenario as a user does: the click on the
 // device list (select, then enter), then the time to the first frame on screen
 // that shows the device's first page, and the longest wait between two frames
-// on the way (a frozen window). Each device is entered twice, the first time in
+// on the way (a frozen window); a screen station, listed as the mouse behind
+// it, is entered as itself too (its station button). Each device is entered twice, the first time in
 // the run and again after the device list. Prints the times and their ratios to
 // the 16 ms frame; the goal is 100 ms to the first page (a ratio of 6.25) and no
 // gap between frames above 50 ms. The "made" column is the time until the page
@@ -71,7 +72,9 @@ struct Entry
     double longestGapMs = -1;
 };
 
-Entry enterOnce(BenchProgram& program, FrameLog& frames, int row)
+// `station`: the row's station itself is entered (its station button), not the
+// mouse behind it.
+Entry enterOnce(BenchProgram& program, FrameLog& frames, int row, bool station = false)
 {
     Entry entry;
     if (!runLoop(RunningProgramView::WaitMs, [&] { return program.onDeviceList(); }))
@@ -81,7 +84,10 @@ Entry enterOnce(BenchProgram& program, FrameLog& frames, int row)
     QQuickItem* list = program.item("deviceListPage");
     const double clicked = frames.now();
     QMetaObject::invokeMethod(list, "select", Q_ARG(QVariant, row));
-    QMetaObject::invokeMethod(list, "enterDevice", Q_ARG(QVariant, false));
+    if (station)
+        QMetaObject::invokeMethod(list, "enterStation");
+    else
+        QMetaObject::invokeMethod(list, "enterDevice", Q_ARG(QVariant, false));
     entry.inClickMs = frames.now() - clicked;
     double built = -1;
     // Looked at every millisecond, so that the page's first frame is not
@@ -200,24 +206,33 @@ int main(int argc, char** argv)
         const QString path = device.value(QStringLiteral("devicePath")).toString();
         if (!program.waitListedAndOpen(path))
             continue;
-        Entry runs[2];
-        for (Entry& run : runs) {
-            run = enterOnce(program, frames, row);
-            program.backToTheList();
-        }
-        if (runs[0].toPageMs < 0 || runs[1].toPageMs < 0) {
-            std::printf("%-16s not entered\n", qPrintable(device.value(QStringLiteral("deviceName")).toString()));
-            continue;
-        }
-        ++entered;
-        std::printf("%-16s %10.1f %8.2f %12.1f %9.1f %7.1f  %10.1f %8.2f %12.1f %9.1f %7.1f\n",
-                    qPrintable(device.value(QStringLiteral("deviceName")).toString()), runs[0].toPageMs,
-                    runs[0].toPageMs / FrameMs, runs[0].longestGapMs, runs[0].inClickMs, runs[0].madeMs,
-                    runs[1].toPageMs, runs[1].toPageMs / FrameMs, runs[1].longestGapMs, runs[1].inClickMs,
-                    runs[1].madeMs);
-        for (const Entry& run : runs) {
-            worst = std::max(worst, run.toPageMs);
-            worstGap = std::max(worstGap, run.longestGapMs);
+        // A mouse behind a screen station: the station itself is entered too.
+        const int stationType = device.value(QStringLiteral("oldDeviceType")).toInt();
+        const bool behindStation = stationType == 5 || stationType == 6;
+        for (bool station : {false, true}) {
+            if (station && !behindStation)
+                continue;
+            const QString name = station ? device.value(QStringLiteral("oldDeviceName")).toString()
+                                               + QStringLiteral(" (station)")
+                                         : device.value(QStringLiteral("deviceName")).toString();
+            Entry runs[2];
+            for (Entry& run : runs) {
+                run = enterOnce(program, frames, row, station);
+                program.backToTheList();
+            }
+            if (runs[0].toPageMs < 0 || runs[1].toPageMs < 0) {
+                std::printf("%-16s not entered\n", qPrintable(name));
+                continue;
+            }
+            ++entered;
+            std::printf("%-16s %10.1f %8.2f %12.1f %9.1f %7.1f  %10.1f %8.2f %12.1f %9.1f %7.1f\n", qPrintable(name),
+                        runs[0].toPageMs, runs[0].toPageMs / FrameMs, runs[0].longestGapMs, runs[0].inClickMs,
+                        runs[0].madeMs, runs[1].toPageMs, runs[1].toPageMs / FrameMs, runs[1].longestGapMs,
+                        runs[1].inClickMs, runs[1].madeMs);
+            for (const Entry& run : runs) {
+                worst = std::max(worst, run.toPageMs);
+                worstGap = std::max(worstGap, run.longestGapMs);
+            }
         }
     }
     std::printf("%d devices entered; slowest %.1f ms to the first page: ratio to the 16 ms frame %.2f (goal <= %.2f, "

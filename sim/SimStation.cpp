@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QJsonArray>
 #include <QMutexLocker>
+#include <QThread>
 
 namespace {
 
@@ -140,6 +141,21 @@ int SimStation::lightTests() const
 {
     QMutexLocker lock(&pumpMutex());
     return m_lightTests;
+}
+
+int SimStation::configurationAsks() const
+{
+    QMutexLocker lock(&pumpMutex());
+    int asks = 0;
+    for (int fromThread : m_configurationAsks)
+        asks += fromThread;
+    return asks;
+}
+
+int SimStation::configurationAsksFrom(const QThread* thread) const
+{
+    QMutexLocker lock(&pumpMutex());
+    return m_configurationAsks.value(thread);
 }
 
 void SimStation::refuseCommand(quint8 commandByte)
@@ -303,8 +319,11 @@ bool SimStation::handleStationCommand(quint8 command, const QByteArray& report)
             a[1] = char(m_config[0]);
             a[2] = char(m_config[1]);
             a[3] = char(m_config[2]);
-            if (p0 == 0)
+            if (p0 == 0) {
+                // The report is asked on the sender's thread.
+                ++m_configurationAsks[QThread::currentThread()];
                 break; // the configuration report asks with a single zero byte
+            }
         }
         m_lighting.leds[{p0, at(report, 3)}] =
             Led{at(report, 4), at(report, 5), at(report, 6), at(report, 7)};

@@ -2,6 +2,7 @@
 
 #include "SimNordic54Mouse.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -9,6 +10,8 @@
 
 #include <array>
 #include <memory>
+
+class QThread;
 
 // A simulated receiver base station: the Nordic-54 mouse map (memory reads and
 // writes, the configuration word at 0x10C, the configuration blocks) and the
@@ -111,6 +114,9 @@ public:
     void setScreen(const Screen& screen);
     int resets() const;
     int lightTests() const;
+    // Configuration reports asked so far (types 5 and 6), and those asked from one thread.
+    int configurationAsks() const;
+    int configurationAsksFrom(const QThread* thread) const;
 
     void refuseCommand(quint8 commandByte);
     void refuseScreenCommand(quint8 code);
@@ -152,6 +158,7 @@ private:
     Screen m_screen;
     int m_resets = 0;
     int m_lightTests = 0;
+    QHash<const QThread*, int> m_configurationAsks;
     QSet<quint8> m_refused;
     QSet<quint8> m_refusedScreen;
     int m_refusedNameSlot = -1;

@@ -9,6 +9,7 @@
 #include "ConfigureManager.h"
 #include "DeviceListPrivate.h"
 #include "DeviceManager.h"
+#include "StationConfigStore.h"
 #include "DeviceModel.h"
 #include "DevicePairManager.h"
 #include "DeviceProfile.h"
@@ -446,6 +447,9 @@ void DeviceListManager::showPairedDevice(BaseDevice* device, const QVariantMap& 
 {
     const QVariantMap pidReply = answers.value(QStringLiteral("pid")).toMap();
     const QVariantMap config = answers.value(QStringLiteral("config")).toMap();
+    // Kept for the station's menu and overview; an exchange that did not run tells nothing.
+    if (answers.contains(QStringLiteral("config")) && m_deviceManager)
+        m_deviceManager->stationConfigs()->store(device, config);
     if (config.value(QStringLiteral("DataMap")).toMap().value(QStringLiteral("isScreen")).toBool())
         device->setBaseScreenInit();
     if (pidReply.value(QStringLiteral("code")).toString() != QLatin1String("1"))

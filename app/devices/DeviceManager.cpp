@@ -16,6 +16,7 @@
 #include "PointerCenter.h"
 #include "PromptManager.h"
 #include "ReadDataHandler.h"
+#include "StationConfigStore.h"
 #include "StationOverviewManager.h"
 #include "TurnByTurnDeletion.h"
 #include "UpdateManager.h"
@@ -36,6 +37,15 @@ const QString NoProfileKeyboard = QStringLiteral("KX2 TL");
 // The account role for which the internet-café profile switches are skipped.
 // Internet-café devices of this chip keep the user profiles five slots further on.
 constexpr int LocalProfileWrite = 1;
+
+// The module ids of a menu, in bar order.
+QVector<int> moduleIds(const QVariantList& menu)
+{
+    QVector<int> ids;
+    for (const QVariant& item : menu)
+        ids << item.toMap().value(QStringLiteral("id_num")).toInt();
+    return ids;
+}
 } // namespace
 
 #define KBAY_SETTER(member, signal)                                                                          \
@@ -64,7 +74,10 @@ DeviceManager::DeviceManager(QQuickView* view, DeviceRecordSource* handler, Devi
     }
     m_managerDeletion = new TurnByTurnDeletion(this);
     m_overviewManager = new OverviewManager(qobject_cast<MQuickView*>(view), this);
+    m_stationConfigs = new StationConfigStore(m_reader, this);
+    connect(m_stationConfigs, &StationConfigStore::configKnown, this, &DeviceManager::addStationModules);
     m_stationOverviewManager = new StationOverviewManager(this);
+    m_stationOverviewManager->setConfigStore(m_stationConfigs);
     // The firmware check listens to the update manager's downloads itself.
     m_updateManager = new UpdateManager;
     wireFirmwareCheck();
@@ -240,6 +253,9 @@ bool DeviceManager::initDevice(QVariantMap map)
     setInited(true);
     if (m_reader)
         m_reader->setDevice(m_device);
+    // A station entered before the device list has its configuration is asked on the worker.
+    if (m_deviceType == MouseStationType || m_deviceType == HeadsetStationType)
+        m_stationConfigs->read(m_device);
 
     // The profile converter follows the listed identity, not the station's own.
     PointerCenter::getInstance()->createConfigManager(
@@ -467,8 +483,49 @@ BaseDevice* DeviceManager::currentDevice() const
 
 QVariantList DeviceManager::menuList() const
 {
-    return InteractiveManager::getMenuList(m_deviceType, m_deviceName, m_chipType, m_connectType, m_device.data(),
-                                           viewPermission());
+    return InteractiveManager::getMenuList(m_deviceType, m_deviceName, m_chipType, m_connectType,
+                                           m_stationConfigs->config(m_device), viewPermission());
+}
+
+StationConfigStore* DeviceManager::stationConfigs() const
+{
+    return m_stationConfigs;
+}
+
+void DeviceManager::addStationModules(BaseDevice* station)
+{
+    if (!station || station != m_enteredDevice || station != m_device || !m_pageBar || m_barEntry != m_entries
+        || !m_barAdapter)
+        return;
+    const QVariantList menu = menuList();
+    const QVector<int> ids = moduleIds(menu);
+    // Only modules that join: the bar's modules, in their order, are among the new ones.
+    int kept = 0;
+    for (int id : qAsConst(ids)) {
+        if (kept < m_barIds.size() && m_barIds.at(kept) == id)
+            ++kept;
+    }
+    if (kept != m_barIds.size() || ids.size() == m_barIds.size())
+        return;
+    // The module the entry opened, unless the user has opened another since.
+    const int entryIndex = m_enterModuleID;
+    const bool onEntryModule = entryIndex >= 0 && entryIndex < m_barIds.size()
+        && m_pageIndex == m_barIds.at(entryIndex);
+    const bool enteredLast = entryIndex == m_barIds.size() - 1 && m_barIds.size() > 1;
+    for (int index = 0; index < ids.size(); ++index) {
+        if (!m_barIds.contains(ids.at(index)))
+            m_barAdapter->insertItem(index, menu.at(index).toMap());
+    }
+    m_barIds = ids;
+    if (!onEntryModule)
+        return;
+    // The first module, or the last for an entry from the firmware notice, as
+    // when the answer was known at the entry.
+    const int entered = enteredLast ? ids.size() - 1 : entryIndex;
+    if (entered != m_enterModuleID)
+        setEnterModuleID(entered);
+    else
+        emit enterModuleIDChanged();
 }
 
 int DeviceManager::findLastModuleID()
@@ -507,7 +564,10 @@ void DeviceManager::setBarTitleModel(QAbstractListModel* model)
     }
     // One change of the bar's list: the module bar and the page area make their
     // entries once, not again for every module added.
-    m_barAdapter->appendItems(menuList());
+    const QVariantList menu = menuList();
+    m_barIds = moduleIds(menu);
+    m_barEntry = m_entries;
+    m_barAdapter->appendItems(menu);
     // The page selects enterModuleID and computes pageIndex from it on this signal.
     emit enterModuleIDChanged();
 }

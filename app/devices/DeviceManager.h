@@ -12,6 +12,7 @@ class BaseDevice;
 class DeviceRecordSource;
 class FirmwareVersionCheck;
 class OverviewManager;
+class StationConfigStore;
 class StationOverviewManager;
 class TurnByTurnDeletion;
 class DeviceRequestQueue;
@@ -92,6 +93,9 @@ public:
     QObject* pageManager(const QString& contextName) const;
     QStringList pageManagerNames() const;
     QVariantList menuList() const;
+    // The configurations the listed stations answered, which the menu and the
+    // station overview read instead of asking the station.
+    StationConfigStore* stationConfigs() const;
     FirmwareVersionCheck* firmwareCheck() const;
 
     int pageIndex() const;
@@ -181,6 +185,9 @@ private:
     // no page was made for them.
     void retireManagers();
     void wireFirmwareCheck();
+    // The entered station's configuration is in: the screen modules it now
+    // offers join the bar of the device page made for this entry.
+    void addStationModules(BaseDevice* station);
     int viewPermission() const;
     QObject* worker() const;
     bool viewLoginSuccess() const;
@@ -193,6 +200,7 @@ private:
     QPointer<UpdateManager> m_updateManager;
     QPointer<OverviewManager> m_overviewManager;
     StationOverviewManager* m_stationOverviewManager = nullptr;
+    StationConfigStore* m_stationConfigs = nullptr;
     FirmwareVersionCheck* m_firmwareCheck = nullptr;
     MQmlListModel* m_barAdapter = nullptr;
     // Context property name -> manager, in creation order of the current selection.
@@ -200,6 +208,9 @@ private:
     // The bar model of the device page made for the current selection: it lives
     // as long as that page.
     QPointer<QObject> m_pageBar;
+    // The module ids that bar holds, and the entry it was filled for.
+    QVector<int> m_barIds;
+    quint64 m_barEntry = 0;
     // Managers of ended selections waiting for their page to go.
     QList<QPointer<QObject>> m_retiredManagers;
     TurnByTurnDeletion* m_managerDeletion = nullptr;

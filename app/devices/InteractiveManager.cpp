@@ -1,7 +1,7 @@
 #include "InteractiveManager.h"
 
-#include "BaseDevice.h"
 #include "Edition.h"
+#include "StationConfigStore.h"
 
 #include <QMap>
 
@@ -96,20 +96,14 @@ QVector<int> headsetMenu(const QString& name)
     return {InteractiveManager::HpSoundEffects, InteractiveManager::StLights, InteractiveManager::HpSettings};
 }
 
-QVector<int> screenStationMenu(const QString& name, BaseDevice* device, int permission)
+QVector<int> screenStationMenu(const QString& name, const QVariantMap& config, int permission)
 {
     if (name == QLatin1String("NQR6"))
         return {InteractiveManager::StSettings};
     QVector<int> ids;
-    if (device) {
-        const QVariantMap config = device->getBaseStationConfig();
-        const bool answered = config.value(QStringLiteral("code")).toInt() != 0;
-        const bool hasScreen
-            = config.value(QStringLiteral("DataMap")).toMap().value(QStringLiteral("isScreen")).toBool();
-        const bool allowed = !Edition::isCybercafe() || permission == 1 || permission == 2;
-        if (answered && hasScreen && allowed)
-            ids << InteractiveManager::StScreenDevices << InteractiveManager::StPlayShow;
-    }
+    const bool allowed = !Edition::isCybercafe() || permission == 1 || permission == 2;
+    if (StationConfigStore::hasScreen(config) && allowed)
+        ids << InteractiveManager::StScreenDevices << InteractiveManager::StPlayShow;
     ids << InteractiveManager::StLights << InteractiveManager::StSettings;
     return ids;
 }
@@ -138,7 +132,8 @@ InteractiveManager::InteractiveManager(QObject* parent)
 }
 
 QVector<int> InteractiveManager::getMenuIdList(int deviceType, const QString& deviceName, int chipType,
-                                               const QString& connectType, BaseDevice* device, int permission)
+                                               const QString& connectType, const QVariantMap& stationConfig,
+                                               int permission)
 {
     switch (deviceType) {
     case 0:
@@ -151,17 +146,18 @@ QVector<int> InteractiveManager::getMenuIdList(int deviceType, const QString& de
         return {StLights, StSettings};
     case 5:
     case 6:
-        return screenStationMenu(deviceName, device, permission);
+        return screenStationMenu(deviceName, stationConfig, permission);
     default:
         return {};
     }
 }
 
 QVariantList InteractiveManager::getMenuList(int deviceType, const QString& deviceName, int chipType,
-                                             const QString& connectType, BaseDevice* device, int permission)
+                                             const QString& connectType, const QVariantMap& stationConfig,
+                                             int permission)
 {
     QVariantList list;
-    for (int id : getMenuIdList(deviceType, deviceName, chipType, connectType, device, permission)) {
+    for (int id : getMenuIdList(deviceType, deviceName, chipType, connectType, stationConfig, permission)) {
         for (const MenuEntry& entry : MenuTable) {
             if (entry.id != id)
                 continue;

@@ -3,9 +3,8 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QVector>
-
-class BaseDevice;
 
 // Which pages, key-function tabs, remap tabs and light zones a device offers,
 // decided from its type, model name, chip and connection. Only static lookups;
@@ -39,12 +38,14 @@ public:
     static constexpr int HpSoundEffects = 44;
     static constexpr int MsCrossDevice = 50;
 
-    // `device` is asked for its station configuration only for device types 5 and 6.
+    // `stationConfig` is the configuration a station of type 5 or 6 answered
+    // (getBaseStationConfig), empty while it is not known: the screen modules
+    // show only for a station that said it has a screen. Nothing is asked of a device.
     static QVector<int> getMenuIdList(int deviceType, const QString& deviceName, int chipType,
-                                      const QString& connectType, BaseDevice* device, int permission);
+                                      const QString& connectType, const QVariantMap& stationConfig, int permission);
     // One map per module: "id_num", "name", "img".
     static QVariantList getMenuList(int deviceType, const QString& deviceName, int chipType,
-                                    const QString& connectType, BaseDevice* device, int permission);
+                                    const QString& connectType, const QVariantMap& stationConfig, int permission);
     static QStringList getKeyTabList(const QString& deviceName);
     static QStringList getRemapTabList(int deviceType, const QString& deviceName, const QString& connectType,
                                        int chipType, int systemMode);

@@ -2,6 +2,7 @@
 
 #include "BaseDevice.h"
 #include "OverviewModel.h"
+#include "StationConfigStore.h"
 #include "VariantMaps.h"
 
 #include <QCoreApplication>
@@ -40,18 +41,50 @@ StationOverviewManager::StationOverviewManager(QObject* parent)
 
 StationOverviewManager::~StationOverviewManager() = default;
 
+void StationOverviewManager::setConfigStore(StationConfigStore* store)
+{
+    if (m_configs)
+        disconnect(m_configs, nullptr, this, nullptr);
+    m_configs = store;
+    if (m_configs)
+        connect(m_configs, &StationConfigStore::configKnown, this, &StationOverviewManager::onConfigKnown);
+}
+
 void StationOverviewManager::setDevice(BaseDevice* device)
 {
     clearModels();
     m_device = device;
+    m_awaitingConfig = false;
     if (!m_device)
         return;
-    const QVariantMap config = m_device->getBaseStationConfig();
     initBasicInfo();
     // This station has no lights or screen of its own to describe.
     if (m_deviceName == QLatin1String("NQR6"))
         return;
     initLightStripInfo();
+    if (!m_configs) {
+        initConfiguredInfo(m_device->getBaseStationConfig());
+        return;
+    }
+    if (m_configs->isKnown(m_device)) {
+        initConfiguredInfo(m_configs->config(m_device));
+        return;
+    }
+    // The screen or the nameplate follow once the station's answer is in.
+    m_awaitingConfig = true;
+    m_configs->read(m_device);
+}
+
+void StationOverviewManager::onConfigKnown(BaseDevice* station)
+{
+    if (!m_awaitingConfig || !station || station != m_device)
+        return;
+    m_awaitingConfig = false;
+    initConfiguredInfo(m_configs->config(station));
+}
+
+void StationOverviewManager::initConfiguredInfo(const QVariantMap& config)
+{
     if (config.value(QStringLiteral("code")).toInt() == 0) {
         initScreenInfo();
     } else if (dataMapOf(config).value(QStringLiteral("isScreen")).toBool()) {

@@ -10,9 +10,14 @@
 
 #include "OverviewModel.h"
 
+class StationConfigStore;
+
 // Back end of the station tab of the overview popup: basic facts, the light
 // strip, and either the nameplate light or the screen of the current station.
-// setDevice asks the station for everything; nothing is read in between.
+// setDevice asks the station for everything; nothing is read in between. The
+// station's configuration (screen or nameplate) comes from the configuration
+// store when one is set: a station whose answer is not known yet is asked on
+// the request worker, and its screen or nameplate part follows the answer.
 class StationOverviewManager : public QObject
 {
     Q_OBJECT
@@ -30,6 +35,7 @@ public:
     ~StationOverviewManager() override;
 
     Q_INVOKABLE void setDevice(BaseDevice* device);
+    void setConfigStore(StationConfigStore* store);
 
     QString deviceName() const;
     void setDeviceName(const QString& name);
@@ -55,6 +61,9 @@ signals:
 
 private:
     void clearModels();
+    void onConfigKnown(BaseDevice* station);
+    // The parts the station's configuration decides: the screen or the nameplate light.
+    void initConfiguredInfo(const QVariantMap& config);
     void initBasicInfo();
     void initScreenInfo();
     void loadLightModeTable();
@@ -66,6 +75,9 @@ private:
     bool holdsScreen() const;
 
     QPointer<BaseDevice> m_device;
+    QPointer<StationConfigStore> m_configs;
+    // The station's configuration has been asked for the device set last.
+    bool m_awaitingConfig = false;
     QString m_deviceName;
     int m_deviceType = 0;
     int m_chipType = 0;

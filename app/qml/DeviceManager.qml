@@ -138,6 +138,16 @@ Item {
         }
     }
 
+    // Modules that join the bar later (a station's screen modules once its
+    // configuration is in) are made in their turn like the others.
+    Connections {
+        target: devicePage.barModel
+        function onRowsInserted(parent, first, last) {
+            if (devicePage.nextToMake > first)
+                devicePage.nextToMake = first
+        }
+    }
+
     function selectEntry(i) {
         if (i < 0 || i >= barModel.count)
             return

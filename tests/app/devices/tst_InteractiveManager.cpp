@@ -1,7 +1,6 @@
 // The page, tab and light-zone tables per model: each row names the device and the
 // list it must get, so a rule applied to the wrong model or in the wrong order
 // shows up as a wrong list.
-#include "BaseDevice.h"
 #include "Edition.h"
 #include "InteractiveManager.h"
 #include "TestMain.h"
@@ -9,31 +8,15 @@
 #include <QTest>
 
 namespace {
-// A station that answers its configuration query with a fixed screen flag.
-class StationStub : public BaseDevice
+// What a station answers to its configuration query, with a fixed screen flag.
+QVariantMap stationAnswer(bool answers, bool screen)
 {
-public:
-    StationStub(bool answers, bool screen)
-        : BaseDevice(QStringLiteral("RQPR8PRO"), QStringLiteral("wired"))
-        , m_answers(answers)
-        , m_screen(screen)
-    {
-    }
-    ResultMap getBaseStationConfig() override
-    {
-        ++queries;
-        ResultMap map;
-        map.insert("code", m_answers ? "1" : "0");
-        if (m_answers)
-            map.insert("DataMap", QVariantMap{{"isScreen", m_screen}});
-        return map;
-    }
-    int queries = 0;
-
-private:
-    bool m_answers;
-    bool m_screen;
-};
+    QVariantMap map;
+    map.insert("code", answers ? "1" : "0");
+    if (answers)
+        map.insert("DataMap", QVariantMap{{"isScreen", screen}});
+    return map;
+}
 } // namespace
 
 class tst_InteractiveManager : public QObject
@@ -92,7 +75,7 @@ void tst_InteractiveManager::menuIds()
     QFETCH(QString, connect);
     QFETCH(IdList, ids);
     Edition::setCurrent(edition);
-    QCOMPARE(InteractiveManager::getMenuIdList(type, name, chip, connect, nullptr, 0), ids);
+    QCOMPARE(InteractiveManager::getMenuIdList(type, name, chip, connect, QVariantMap(), 0), ids);
 }
 
 void tst_InteractiveManager::screenStation_data()
@@ -117,14 +100,13 @@ void tst_InteractiveManager::screenStation()
     QFETCH(int, permission);
     QFETCH(IdList, ids);
     Edition::setCurrent(edition);
-    StationStub station(answers, screen);
-    QCOMPARE(InteractiveManager::getMenuIdList(6, "RQPR8PRO", 9, "wired", &station, permission), ids);
-    QCOMPARE(station.queries, 1);
+    QCOMPARE(InteractiveManager::getMenuIdList(6, "RQPR8PRO", 9, "wired", stationAnswer(answers, screen), permission),
+             ids);
 }
 
 void tst_InteractiveManager::menuListEntries()
 {
-    const QVariantList list = InteractiveManager::getMenuList(1, "LW760", 7, "wireless", nullptr, 0);
+    const QVariantList list = InteractiveManager::getMenuList(1, "LW760", 7, "wireless", QVariantMap(), 0);
     QCOMPARE(list.size(), 5);
     const QVariantMap first = list.first().toMap();
     QCOMPARE(first.keys(), (QStringList{"id_num", "img", "name"}));

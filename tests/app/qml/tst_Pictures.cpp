@@ -232,18 +232,13 @@ bool isBuiltPath(const QString& file, const QString& literal)
     return false;
 }
 
-// A station whose configuration says it has a screen: its menu shows every
-// station module.
-class ScreenStation : public BaseDevice
+// What a station whose configuration says it has a screen answers: its menu
+// shows every station module.
+QVariantMap screenStationAnswer()
 {
-public:
-    ScreenStation() : BaseDevice(QStringLiteral("RQPR8PRO"), QStringLiteral("wired")) {}
-    ResultMap getBaseStationConfig() override
-    {
-        return {{QStringLiteral("code"), QStringLiteral("1")},
-                {QStringLiteral("DataMap"), QVariantMap{{QStringLiteral("isScreen"), true}}}};
-    }
-};
+    return {{QStringLiteral("code"), QStringLiteral("1")},
+            {QStringLiteral("DataMap"), QVariantMap{{QStringLiteral("isScreen"), true}}}};
+}
 
 // A number of a scenario file: a JSON number or a "0x.." text.
 int scenarioNumber(const QJsonValue& value)
@@ -466,7 +461,7 @@ void tst_Pictures::collectDevicePictures()
 // The module bar of the device page: one picture per module and state.
 void tst_Pictures::collectModuleBar()
 {
-    PicturesTest::ScreenStation station;
+    const QVariantMap screenStation = PicturesTest::screenStationAnswer();
     QSet<QString> images;
     const QStringList names{QStringLiteral("KX9PRO"), QStringLiteral("Y700diy-98"), QStringLiteral("TZ6"),
                             QStringLiteral("TZ4"), QStringLiteral("U6 PLUS"), QStringLiteral("LW760"),
@@ -475,9 +470,9 @@ void tst_Pictures::collectModuleBar()
         for (const QString& name : names) {
             for (int chip = 0; chip <= 20; ++chip) {
                 for (const char* link : {"wired", "wireless", "ble"}) {
-                    for (BaseDevice* device : {static_cast<BaseDevice*>(nullptr), static_cast<BaseDevice*>(&station)}) {
+                    for (const QVariantMap& config : {QVariantMap(), screenStation}) {
                         const QVariantList menu =
-                            InteractiveManager::getMenuList(type, name, chip, QLatin1String(link), device, 1);
+                            InteractiveManager::getMenuList(type, name, chip, QLatin1String(link), config, 1);
                         for (const QVariant& module : menu)
                             images.insert(module.toMap().value(QStringLiteral("img")).toString());
                     }

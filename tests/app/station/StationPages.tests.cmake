@@ -27,6 +27,13 @@ foreach(station_test tst_StationSettingsPageShown tst_ScreenPageShown tst_Statio
         INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration ${PROJECT_SOURCE_DIR}/tests/app/mouse)
     set_property(TEST ${station_test} APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
 endforeach()
+# The modules and overview parts a screen station offers after the entry, its
+# configuration never asked on the window's thread.
+kbay_add_test(NAME tst_StationModules TIMEOUT 600
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_StationModules.cpp ${CMAKE_CURRENT_LIST_DIR}/StationPagesRig.h
+    LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS pagefaults stpages station
+    INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration ${PROJECT_SOURCE_DIR}/tests/app/mouse)
+set_property(TEST tst_StationModules APPEND PROPERTY ENVIRONMENT "QT_QUICK_BACKEND=software")
 # Every station model of the model table has its device profile and pictures.
 kbay_add_test(NAME tst_StationProfiles SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_StationProfiles.cpp
     LIBS KBayResources KBayApp LABELS pagefaults stpages station)
