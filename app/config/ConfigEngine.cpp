@@ -65,18 +65,27 @@ void ConfigEngine::initConfig(const QHash<QString, QString>& paths)
     }
     d->defaultConfigFilePath = QDir(QDir(appDirPath()).filePath(templateFolder)).filePath(configFileName);
 
-    const bool existed = QFileInfo(d->configFilePath).isFile();
-    if (!ensureConfigFile())
-        qDebug() << "Create User Config Error.";
     // The one read of the settings file: from here on reads are served from
-    // memory. A file made just now holds "{}" and needs no reading back.
-    if (existed)
+    // memory. A missing file is made as "{}" (with its folder) on the writer's
+    // thread, ahead of every write; reads see it empty at once.
+    const QFileInfo file(d->configFilePath);
+    const bool make = !file.exists() && ConfigPath::isInside(m_settingsRoot, d->configFilePath);
+    if (file.isFile())
         m_fileDocument = Engine::readJsonFile(d->configFilePath);
-    else if (QFileInfo(d->configFilePath).isFile())
+    else if (make)
         m_fileDocument = QJsonDocument(QJsonObject());
+    else if (!file.exists())
+        qDebug() << "Create User Config Error.";
     // Without a JSON object the file may still be the user's only copy of the
     // settings: copied aside before it is first rewritten.
     m_keepUnreadableFile = !m_fileDocument.isObject();
+    if (make) {
+        const QString path = d->configFilePath;
+        m_writer->perform(path, QString(), QJsonDocument(QJsonObject()), [path] {
+            if (!createJsonFileWithMessage(path, configWriteFailed))
+                qDebug() << "Create User Config Error.";
+        });
+    }
 }
 
 QJsonValue ConfigEngine::getValue(const QString& key, bool fromDefault)
@@ -335,13 +344,6 @@ bool ConfigEngine::storeSettingsFile(const QString& path, const QJsonDocument& d
     const bool written = writeFileAtomically(path, document.toJson(), configWriteFailed);
     m_storeFailed = !written;
     return written;
-}
-
-bool ConfigEngine::ensureConfigFile()
-{
-    if (!ConfigPath::isInside(appConfigPath(), d->configFilePath))
-        return false;
-    return createJsonFileWithMessage(d->configFilePath, configWriteFailed);
 }
 
 bool ConfigEngine::keepUnreadableFile(const QString& path, const QString& what, ReadableDocument readable)

@@ -32,8 +32,9 @@ public:
     explicit ConfigEngine(QObject* parent = nullptr);
     ~ConfigEngine() override;
 
-    // Takes the program paths ("AppVer3ConfigPath" names the settings folder)
-    // and makes sure the settings file exists. Called once, after construction.
+    // Takes the program paths ("AppVer3ConfigPath" names the settings folder),
+    // reads the settings file and has it made when it is missing. Called once,
+    // after construction.
     void initConfig(const QHash<QString, QString>& paths);
 
     // The top-level value of key. With fromDefault, a key that the settings file
@@ -115,7 +116,6 @@ private:
     void writeSettingsFile();
     // On the writer's thread: the copy of a file found unreadable, the folder, the file.
     bool storeSettingsFile(const QString& path, const QJsonDocument& document);
-    bool ensureConfigFile();
     QJsonDocument currentDocument() const;
     // The file lacks a change of the user's: a change not given to the writer
     // yet, or one whose write failed.

@@ -160,6 +160,8 @@ void tst_ConfigEngine::firstStartCreatesPrivateEmptySettingsFile()
     ConfigEngine engine;
     engine.initConfig(programPaths());
 
+    // Made on the writer's thread.
+    QVERIFY(written(engine));
     QCOMPARE(readAll(settingsPath()), QByteArray("{}"));
     QCOMPARE(engine.configFileInfo().absoluteFilePath(), QFileInfo(settingsPath()).absoluteFilePath());
     QCOMPARE(engine.configDirPath(), QFileInfo(settingsFolder()).absoluteFilePath());
@@ -299,6 +301,7 @@ void tst_ConfigEngine::burstOfChangesWritesOnce()
 {
     ConfigEngine engine;
     engine.initConfig(programPaths());
+    QVERIFY(written(engine));
     SettingsFileWatch watch(settingsPath());
     QVERIFY(watch.isValid());
     QSignalSpy changed(&engine, &ConfigEngine::configChanged);
@@ -353,6 +356,7 @@ void tst_ConfigEngine::changesWhileTheDiskIsBusyWaitInMemory()
 {
     ConfigEngine engine;
     engine.initConfig(programPaths());
+    QVERIFY(written(engine));
     SettingsFileWatch watch(settingsPath());
     QVERIFY(watch.isValid());
     HeldFileStores disk(engine.fileWriter());
@@ -393,6 +397,7 @@ void tst_ConfigEngine::changeTheFileMissedIsWrittenLater()
     QFETCH(bool, engineGoes);
     auto engine = std::make_unique<ConfigEngine>();
     engine->initConfig(programPaths());
+    QVERIFY(written(*engine));
     // A folder where the file should be: the write cannot replace it.
     QVERIFY(QFile::remove(settingsPath()));
     QVERIFY(QDir().mkdir(settingsPath()));
@@ -449,6 +454,7 @@ void tst_ConfigEngine::writeRecreatesRemovedSettingsFolder()
 {
     ConfigEngine engine;
     engine.initConfig(programPaths());
+    QVERIFY(written(engine));
     QVERIFY(QDir(settingsFolder()).removeRecursively());
     QSignalSpy changed(&engine, &ConfigEngine::configChanged);
 
