@@ -3,6 +3,7 @@
 #include "ConfigEnginePrivate.h"
 #include "ConfigPath.h"
 #include "Engine.h"
+#include "ProfileFileWriter.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -23,15 +24,19 @@ ConfigEngine::ConfigEngine(QObject* parent)
     : QObject(parent)
     , d(std::make_unique<ConfigEnginePrivate>())
     , m_translator(new QTranslator(this))
+    , m_writer(std::make_unique<ProfileFileWriter>(
+          [this](const QString& path, const QJsonDocument& document) { return storeSettingsFile(path, document); }))
 {
 }
 
 ConfigEngine::~ConfigEngine()
 {
-    // A change held back for a burst that never ended, or a default taken since
-    // the last write, must still reach the file.
-    if (m_holds > 0 || m_unsaved)
-        ConfigEngine::writeHeldChanges();
+    // A change held back for a burst that never ended, a default taken since the
+    // last write, and a write that failed must still reach the file. The writer
+    // then does what is waiting before its thread ends.
+    m_writer->finish();
+    ConfigEngine::writeHeldChanges();
+    m_writer.reset();
 }
 
 void ConfigEngine::initConfig(const QHash<QString, QString>& paths)
@@ -51,6 +56,7 @@ void ConfigEngine::initConfig(const QHash<QString, QString>& paths)
 
     // The folder name is one component below the configuration location; anything
     // else would put the settings file somewhere the program does not own.
+    m_settingsRoot = appConfigPath();
     if (ConfigPath::isValidComponent(d->appVer3ConfigPath)) {
         d->configFilePath = QDir(QDir(appConfigPath()).filePath(d->appVer3ConfigPath)).filePath(configFileName);
     } else {
@@ -59,15 +65,27 @@ void ConfigEngine::initConfig(const QHash<QString, QString>& paths)
     }
     d->defaultConfigFilePath = QDir(QDir(appDirPath()).filePath(templateFolder)).filePath(configFileName);
 
-    const bool existed = QFileInfo(d->configFilePath).isFile();
-    if (!ensureConfigFile())
-        qDebug() << "Create User Config Error.";
     // The one read of the settings file: from here on reads are served from
-    // memory. A file made just now holds "{}" and needs no reading back.
-    if (existed)
+    // memory. A missing file is made as "{}" (with its folder) on the writer's
+    // thread, ahead of every write; reads see it empty at once.
+    const QFileInfo file(d->configFilePath);
+    const bool make = !file.exists() && ConfigPath::isInside(m_settingsRoot, d->configFilePath);
+    if (file.isFile())
         m_fileDocument = Engine::readJsonFile(d->configFilePath);
-    else if (QFileInfo(d->configFilePath).isFile())
+    else if (make)
         m_fileDocument = QJsonDocument(QJsonObject());
+    else if (!file.exists())
+        qDebug() << "Create User Config Error.";
+    // Without a JSON object the file may still be the user's only copy of the
+    // settings: copied aside before it is first rewritten.
+    m_keepUnreadableFile = !m_fileDocument.isObject();
+    if (make) {
+        const QString path = d->configFilePath;
+        m_writer->perform(path, QString(), QJsonDocument(QJsonObject()), [path] {
+            if (!createJsonFileWithMessage(path, configWriteFailed))
+                qDebug() << "Create User Config Error.";
+        });
+    }
 }
 
 QJsonValue ConfigEngine::getValue(const QString& key, bool fromDefault)
@@ -112,17 +130,9 @@ void ConfigEngine::changeValue(const QString& key, const QJsonValue& value, bool
     QJsonObject object = document.isObject() ? document.object() : QJsonObject();
     // The same value again (a missing key removed again, too) changes nothing on
     // disk; only a change that an earlier write failed to store is tried again.
-    if (document.isObject() && object.value(key) == value && (!m_unsaved || m_onlyDefaultsUnsaved)) {
+    if (document.isObject() && object.value(key) == value && !fileMissesChange()) {
         emit configChanged(key);
         return;
-    }
-    if (d->configDocument.isNull() && !document.isObject() && !m_keepFileUntouched
-        && !keepUnreadableFile(d->configFilePath, QStringLiteral("settings file"))) {
-        // Without a copy, rewriting would destroy the only version of the
-        // user's settings; keep the values in memory for this run instead.
-        m_keepFileUntouched = true;
-        qCritical().noquote() << "The settings file is unreadable and could not be copied aside;"
-                                 " settings are kept in memory only:" << d->configFilePath;
     }
     if (value.isUndefined())
         object.remove(key);
@@ -150,7 +160,30 @@ void ConfigEngine::holdWrites()
 void ConfigEngine::writeAtQuit()
 {
     if (QCoreApplication* app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, &ConfigEngine::writeHeldChanges, Qt::UniqueConnection);
+        connect(app, &QCoreApplication::aboutToQuit, this, &ConfigEngine::finishFileWrites, Qt::UniqueConnection);
+}
+
+void ConfigEngine::finishFileWrites()
+{
+    // Whether the last write landed is known once it is done.
+    m_writer->finish();
+    writeHeldChanges();
+    m_writer->finish();
+}
+
+bool ConfigEngine::fileMissesChange() const
+{
+    return (m_unsaved && !m_onlyDefaultsUnsaved) || m_storeFailed.load();
+}
+
+bool ConfigEngine::writingFile() const
+{
+    return m_writer->waiting(d->configFilePath);
+}
+
+ProfileFileWriter* ConfigEngine::fileWriter() const
+{
+    return m_writer.get();
 }
 
 void ConfigEngine::releaseWrites()
@@ -163,7 +196,7 @@ void ConfigEngine::releaseWrites()
 
 void ConfigEngine::writeHeldChanges()
 {
-    if (m_unsaved)
+    if (m_unsaved || m_storeFailed.load())
         writeSettingsFile();
 }
 
@@ -274,31 +307,43 @@ void ConfigEngine::saveDocument(const QJsonDocument& document)
 
 void ConfigEngine::writeSettingsFile()
 {
-    if (m_keepFileUntouched) {
-        m_unsaved = false;
-        m_onlyDefaultsUnsaved = false;
-        return;
-    }
-    if (!ConfigPath::isInside(appConfigPath(), d->configFilePath)) {
+    // Serialised and stored on the writer's thread; a later change given before
+    // it gets there replaces it. Whether it landed is known there (m_storeFailed).
+    m_writer->write(d->configFilePath, d->configDocument);
+    m_unsaved = false;
+    m_onlyDefaultsUnsaved = false;
+    writeAtQuit();
+}
+
+bool ConfigEngine::storeSettingsFile(const QString& path, const QJsonDocument& document)
+{
+    if (m_keepFileUntouched)
+        return true;
+    if (!ConfigPath::isInside(m_settingsRoot, path)) {
         qCritical().noquote() << withSystemError(configWriteFailed, QStringLiteral("no settings file path"));
-        return;
+        m_storeFailed = true;
+        return false;
+    }
+    if (m_keepUnreadableFile) {
+        m_keepUnreadableFile = false;
+        if (!keepUnreadableFile(path, QStringLiteral("settings file"))) {
+            // Without a copy, rewriting would destroy the only version of the
+            // user's settings; keep the values in memory for this run instead.
+            m_keepFileUntouched = true;
+            qCritical().noquote() << "The settings file is unreadable and could not be copied aside;"
+                                     " settings are kept in memory only:" << path;
+            m_storeFailed = false;
+            return true;
+        }
     }
     // The folder may have been removed while the program ran; recreate it rather
     // than lose the setting.
-    const QFileInfo info(d->configFilePath);
+    const QFileInfo info(path);
     if (!info.absoluteDir().exists())
         ConfigPath::makePrivatePath(info.absolutePath());
-    if (writeFileAtomically(d->configFilePath, d->configDocument.toJson(), configWriteFailed)) {
-        m_unsaved = false;
-        m_onlyDefaultsUnsaved = false;
-    }
-}
-
-bool ConfigEngine::ensureConfigFile()
-{
-    if (!ConfigPath::isInside(appConfigPath(), d->configFilePath))
-        return false;
-    return createJsonFileWithMessage(d->configFilePath, configWriteFailed);
+    const bool written = writeFileAtomically(path, document.toJson(), configWriteFailed);
+    m_storeFailed = !written;
+    return written;
 }
 
 bool ConfigEngine::keepUnreadableFile(const QString& path, const QString& what, ReadableDocument readable)

@@ -90,6 +90,12 @@ int ProfileFileWriter::stored() const
     return m_stored;
 }
 
+void ProfileFileWriter::setBeforeStore(std::function<void(const QString& path)> hook)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_beforeStore = std::move(hook);
+}
+
 void ProfileFileWriter::run()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -106,8 +112,11 @@ void ProfileFileWriter::run()
                 open.insert(it.key(), it.value() - 1);
         }
         m_openWrites = open;
+        const std::function<void(const QString&)> beforeStore = m_beforeStore;
         lock.unlock();
         const bool isWrite = !m_running.work;
+        if (isWrite && beforeStore)
+            beforeStore(m_running.path);
         if (isWrite)
             m_store(m_running.path, m_running.document);
         else

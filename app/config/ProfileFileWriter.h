@@ -10,8 +10,9 @@
 #include <mutex>
 #include <thread>
 
-// Writes profile documents into their files on a thread of its own, so that a
-// save of a large profile costs the window neither the serialising nor the disk.
+// Writes JSON documents (the device profiles, the program's settings file) into
+// their files on a thread of its own, so that a save costs the window neither the
+// serialising nor the disk.
 // Per file only the last document given is written: one given while an earlier
 // one is being written follows it. The other file work of the profiles (a reset,
 // a removal, reading a profile in) runs on the same thread in the order given,
@@ -44,6 +45,9 @@ public:
     void finish();
     // Documents stored so far, failed stores included.
     int stored() const;
+    // Runs on the writer's thread before each document is stored, with its path;
+    // a test holds the writer there as a slow disk would.
+    void setBeforeStore(std::function<void(const QString& path)> hook);
 
 private:
     struct Job
@@ -59,6 +63,7 @@ private:
     void run();
 
     StoreFile m_store;
+    std::function<void(const QString& path)> m_beforeStore;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     QList<Job> m_jobs;

@@ -74,9 +74,11 @@ public:
     }
     // The requests of `path` below the area's prefix.
     QList<NetTestRequest> requestsOf(Area area, const QByteArray& path) const { return standIn.requests(area, path); }
-    // The settings file as it is on disk.
-    static QJsonObject settingsOnDisk()
+    // The settings file as it is on disk once what the program gave its writer is there.
+    QJsonObject settingsOnDisk() const
     {
+        if (!settingsWritten())
+            return QJsonObject();
         const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
         QDirIterator files(config, {QStringLiteral("config.json")}, QDir::Files, QDirIterator::Subdirectories);
         while (files.hasNext()) {

@@ -74,10 +74,10 @@ void tst_RunningAccount::rememberedLoginAfterRestart()
     const QString account = QString::fromLatin1(AccountProgramRig::Account);
     QCOMPARE(rig.credentials.read(account), rig.alicePassword());
     QCOMPARE(rig.window()->permission(), 2);
-    QTRY_COMPARE_WITH_TIMEOUT(AccountProgramRig::settingsOnDisk().value("IsLogin").toString(), QString("true"),
+    QTRY_COMPARE_WITH_TIMEOUT(rig.settingsOnDisk().value("IsLogin").toString(), QString("true"),
                               TestWait::Ms);
-    QCOMPARE(AccountProgramRig::settingsOnDisk().value("UserName").toString(), account);
-    QVERIFY(!QJsonDocument(AccountProgramRig::settingsOnDisk()).toJson().contains(rig.alicePassword().toUtf8()));
+    QCOMPARE(rig.settingsOnDisk().value("UserName").toString(), account);
+    QVERIFY(!QJsonDocument(rig.settingsOnDisk()).toJson().contains(rig.alicePassword().toUtf8()));
 
     rig.restart();
     QVERIFY(rig.login());
@@ -109,14 +109,14 @@ void tst_RunningAccount::legacyPasswordMigratedOnce()
     rig.settings()->setValue(QStringLiteral("IsLogin"), QStringLiteral("true"));
     rig.settings()->setValue(QStringLiteral("UserName"), account);
     rig.settings()->setValue(QStringLiteral("PassWord"), legacyPassword(rig.alicePassword()));
-    QTRY_VERIFY_WITH_TIMEOUT(!AccountProgramRig::settingsOnDisk().value("PassWord").toString().isEmpty(),
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.settingsOnDisk().value("PassWord").toString().isEmpty(),
                              TestWait::Ms);
 
     rig.restart();
     rig.advanceMs(DeviceListManager::StartupLoginMs);
     QTRY_VERIFY_WITH_TIMEOUT(rig.window()->loginSuccess(), TestWait::Ms);
     QCOMPARE(rig.credentials.read(account), rig.alicePassword());
-    QTRY_COMPARE_WITH_TIMEOUT(AccountProgramRig::settingsOnDisk().value("PassWord").toString(), QString(),
+    QTRY_COMPARE_WITH_TIMEOUT(rig.settingsOnDisk().value("PassWord").toString(), QString(),
                               TestWait::Ms);
     const int writes = rig.credentials.writes();
 
@@ -155,7 +155,7 @@ void tst_RunningAccount::logoutForgetsTheAccount()
     QCOMPARE(rig.window()->permission(), 3);
     QVERIFY(rig.credentials.entries().isEmpty());
     QVERIFY(rig.standIn.accounts().accountOfToken(token).isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(AccountProgramRig::settingsOnDisk().value("IsLogin").toString(), QString("false"),
+    QTRY_COMPARE_WITH_TIMEOUT(rig.settingsOnDisk().value("IsLogin").toString(), QString("false"),
                               TestWait::Ms);
     QCOMPARE(rig.item("accountName")->property("text").toString(), QString("Log in"));
 

@@ -291,6 +291,8 @@ void tst_RunningAccountRoad::noSecretLeft()
         for (const QString& secret : qAsConst(secrets))
             QVERIFY2(!line.contains(secret), qPrintable(QStringLiteral("a secret in the log: ") + line));
     }
+    // The settings file is written on its writer's thread.
+    QVERIFY(m_rig->settingsWritten());
     int looked = 0;
     bool sawSettings = false;
     for (QStandardPaths::StandardLocation location :

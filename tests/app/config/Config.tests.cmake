@@ -6,7 +6,8 @@
 # test also puts its own settings template into its program folder, so it gets a
 # folder of its own; it checks the template that ships with the program too.
 kbay_add_test(NAME tst_ConfigEngine SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_ConfigEngine.cpp
-              ${CMAKE_CURRENT_LIST_DIR}/SettingsFileWatch.h LIBS KBayApp LABELS config nothinglost ALONE
+              ${CMAKE_CURRENT_LIST_DIR}/SettingsFileWatch.h ${CMAKE_CURRENT_LIST_DIR}/HeldFileStores.h LIBS KBayApp
+              LABELS config nothinglost ALONE
               DEFINITIONS KBAY_SHIPPED_CONFIG_TEMPLATE="${CMAKE_CURRENT_LIST_DIR}/../../../app/config/default/config.json"
                 KBAY_DEMO_SCENARIO="${PROJECT_SOURCE_DIR}/sim/scenarios/demo.json")
 set_target_properties(tst_ConfigEngine PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/tst_ConfigEngine)
@@ -27,6 +28,7 @@ kbay_add_test(NAME tst_KbConfigManager SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_KbC
 # beside itself, where an installed program finds it.
 kbay_add_test(NAME tst_SettingsFileAtStart TIMEOUT 300 QT_LEAK_STACKS ALONE
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_SettingsFileAtStart.cpp ${CMAKE_CURRENT_LIST_DIR}/SettingsFileWatch.h
+            ${CMAKE_CURRENT_LIST_DIR}/HeldFileStores.h
             ${PROJECT_SOURCE_DIR}/tests/app/integration/ProgramRig.h
     LIBS KBayResources KBayTestSupport KBayApp ZorviSim ZorviPlatform LABELS config integration nothinglost
     INCLUDES ${PROJECT_SOURCE_DIR}/tests/app/integration ${PROJECT_SOURCE_DIR}/tests/app/mouse

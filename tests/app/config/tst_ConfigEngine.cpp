@@ -1,5 +1,6 @@
 #include "ConfigEngine.h"
 #include "Engine.h"
+#include "HeldFileStores.h"
 #include "ProfileWriteBatch.h"
 #include "SettingsFileWatch.h"
 #include "TestWait.h"
@@ -10,6 +11,7 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -67,6 +69,13 @@ void writeAll(const QString& path, const QByteArray& bytes)
     QCOMPARE(file.write(bytes), qint64(bytes.size()));
 }
 
+// The writer's thread is done with what was given for the settings file (the
+// window never waits for it).
+bool written(const ConfigEngine& engine)
+{
+    return QTest::qWaitFor([&engine] { return !engine.writingFile(); }, TestWait::Ms);
+}
+
 QJsonObject settingsOnDisk()
 {
     return QJsonDocument::fromJson(readAll(settingsPath())).object();
@@ -106,7 +115,9 @@ private slots:
     void sameValueAgainWritesNothing();
     void burstOfChangesWritesOnce();
     void heldChangeIsWrittenWhenEngineGoes();
-    void changeTheFileMissedIsWrittenBySameValueAgain();
+    void changesWhileTheDiskIsBusyWaitInMemory();
+    void changeTheFileMissedIsWrittenLater_data();
+    void changeTheFileMissedIsWrittenLater();
     void readsAfterStartLeaveTheFileAlone();
     void undefinedValueRemovesKey();
     void writeRecreatesRemovedSettingsFolder();
@@ -149,6 +160,8 @@ void tst_ConfigEngine::firstStartCreatesPrivateEmptySettingsFile()
     ConfigEngine engine;
     engine.initConfig(programPaths());
 
+    // Made on the writer's thread.
+    QVERIFY(written(engine));
     QCOMPARE(readAll(settingsPath()), QByteArray("{}"));
     QCOMPARE(engine.configFileInfo().absoluteFilePath(), QFileInfo(settingsPath()).absoluteFilePath());
     QCOMPARE(engine.configDirPath(), QFileInfo(settingsFolder()).absoluteFilePath());
@@ -179,6 +192,7 @@ void tst_ConfigEngine::firstReadCopiesTemplateValueWithItsType()
     QSignalSpy changed(&engine, &ConfigEngine::configChanged);
 
     QCOMPARE(engine.getValue(key, true), expected);
+    QVERIFY(written(engine));
     QCOMPARE(settingsOnDisk().value(key), expected);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.at(0).at(0).toString(), key);
@@ -200,6 +214,7 @@ void tst_ConfigEngine::missingKeyWithoutDefaultIsUndefined()
     QCOMPARE(value.toString(), QString());
     QCOMPARE(value.toBool(), false);
     QCOMPARE(changed.count(), 0);
+    QVERIFY(written(engine));
     QCOMPARE(readAll(settingsPath()), QByteArray("{}"));
 }
 
@@ -208,12 +223,14 @@ void tst_ConfigEngine::keyMissingFromBothFilesRewritesUnchangedContent()
     ConfigEngine engine;
     engine.initConfig(programPaths());
     engine.setValue(QStringLiteral("Language"), QStringLiteral("en_US"));
+    QVERIFY(written(engine));
     const QByteArray before = readAll(settingsPath());
     QSignalSpy changed(&engine, &ConfigEngine::configChanged);
 
     QVERIFY(engine.getValue(QStringLiteral("NoSuchKey"), true).isUndefined());
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.at(0).at(0).toString(), QStringLiteral("NoSuchKey"));
+    QVERIFY(written(engine));
     QCOMPARE(readAll(settingsPath()), before);
 }
 
@@ -232,6 +249,7 @@ void tst_ConfigEngine::everyWriteEmitsAndTheFileIsRewrittenWhole()
     QCOMPARE(changed.at(1).at(0).toString(), QStringLiteral("TrayIconColor"));
     QCOMPARE(changed.at(2).at(0).toString(), QStringLiteral("UserScale"));
     // Indented JSON, rewritten whole.
+    QVERIFY(written(engine));
     QCOMPARE(readAll(settingsPath()), QJsonDocument(QJsonObject{{QStringLiteral("TrayIconColor"), QStringLiteral("1")},
                                                                 {QStringLiteral("UserScale"), 1.5}})
                                           .toJson());
@@ -269,6 +287,7 @@ void tst_ConfigEngine::sameValueAgainWritesNothing()
     // Also a value that the template supplies and the file already holds.
     QCOMPARE(engine.getValue(QStringLiteral("UserScale"), true), QJsonValue(1.5));
 
+    QVERIFY(written(engine));
     QCOMPARE(watch.writes(), 0);
     QCOMPARE(watch.reads(), 0);
     QCOMPARE(readAll(settingsPath()), before);
@@ -282,6 +301,7 @@ void tst_ConfigEngine::burstOfChangesWritesOnce()
 {
     ConfigEngine engine;
     engine.initConfig(programPaths());
+    QVERIFY(written(engine));
     SettingsFileWatch watch(settingsPath());
     QVERIFY(watch.isValid());
     QSignalSpy changed(&engine, &ConfigEngine::configChanged);
@@ -297,11 +317,13 @@ void tst_ConfigEngine::burstOfChangesWritesOnce()
         engine.setValue(QStringLiteral("SkinMode"), QStringLiteral("2"));
         // Reads see the held values before the file has them.
         QCOMPARE(engine.getValue(QStringLiteral("SkinMode")), QJsonValue(QStringLiteral("2")));
+        QVERIFY(written(engine));
         QCOMPARE(watch.writes(), 0);
         QCOMPARE(watch.reads(), 0);
         QCOMPARE(readAll(settingsPath()), QByteArray("{}"));
         watch.reset();
     }
+    QVERIFY(written(engine));
     QCOMPARE(watch.writes(), 1);
     QCOMPARE(watch.reads(), 0);
     QCOMPARE(changed.count(), 4);
@@ -318,6 +340,7 @@ void tst_ConfigEngine::heldChangeIsWrittenWhenEngineGoes()
     engine->initConfig(programPaths());
     auto burst = std::make_unique<ProfileWriteBatch>(engine.get());
     engine->setValue(QStringLiteral("Language"), QStringLiteral("zh_CN"));
+    QVERIFY(written(*engine));
     QCOMPARE(readAll(settingsPath()), QByteArray("{}"));
 
     engine.reset();
@@ -326,20 +349,70 @@ void tst_ConfigEngine::heldChangeIsWrittenWhenEngineGoes()
     burst.reset();
 }
 
-// Fault caught: a change whose write failed was taken as stored, so setting the
-// same value again wrote nothing and the change never reached the file.
-void tst_ConfigEngine::changeTheFileMissedIsWrittenBySameValueAgain()
+// Faults caught: each change of the user's rewrote and synced the file on the
+// window's thread, and changes made while the disk was busy each waited for a
+// rewrite of their own.
+void tst_ConfigEngine::changesWhileTheDiskIsBusyWaitInMemory()
 {
     ConfigEngine engine;
     engine.initConfig(programPaths());
+    QVERIFY(written(engine));
+    SettingsFileWatch watch(settingsPath());
+    QVERIFY(watch.isValid());
+    HeldFileStores disk(engine.fileWriter());
+    engine.setValue(QStringLiteral("SkinMode"), QStringLiteral("1"));
+    QVERIFY(disk.waitBegun(1));
+
+    // The window goes on while the disk holds the write: reads see every change
+    // at once, the file has none of them yet.
+    for (int quarter : {1, 2, 3})
+        engine.setValue(QStringLiteral("UserScale"), 1.0 + quarter / 4.0);
+    engine.setValue(QStringLiteral("SkinMode"), QStringLiteral("2"));
+    QCOMPARE(engine.getValue(QStringLiteral("UserScale")), QJsonValue(1.75));
+    QCOMPARE(engine.getValue(QStringLiteral("SkinMode")), QJsonValue(QStringLiteral("2")));
+    QVERIFY(engine.writingFile());
+    QCOMPARE(readAll(settingsPath()), QByteArray("{}"));
+
+    // The held write, then one with everything that came meanwhile.
+    disk.letGo();
+    QVERIFY(written(engine));
+    QCOMPARE(watch.writes(), 2);
+    QCOMPARE(engine.fileWriter()->stored(), 2);
+    QVERIFY(!disk.ranOnWindowThread());
+    QCOMPARE(settingsOnDisk(), QJsonObject({{QStringLiteral("SkinMode"), QStringLiteral("2")},
+                                            {QStringLiteral("UserScale"), 1.75}}));
+}
+
+void tst_ConfigEngine::changeTheFileMissedIsWrittenLater_data()
+{
+    QTest::addColumn<bool>("engineGoes");
+    QTest::newRow("by the same value again") << false;
+    QTest::newRow("when the engine goes") << true;
+}
+
+// Fault caught: a change whose write failed was taken as stored, so setting the
+// same value again wrote nothing and the change never reached the file.
+void tst_ConfigEngine::changeTheFileMissedIsWrittenLater()
+{
+    QFETCH(bool, engineGoes);
+    auto engine = std::make_unique<ConfigEngine>();
+    engine->initConfig(programPaths());
+    QVERIFY(written(*engine));
     // A folder where the file should be: the write cannot replace it.
     QVERIFY(QFile::remove(settingsPath()));
     QVERIFY(QDir().mkdir(settingsPath()));
-    engine.setValue(QStringLiteral("Language"), QStringLiteral("zh_CN"));
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^config is not created")));
+    engine->setValue(QStringLiteral("Language"), QStringLiteral("zh_CN"));
+    QVERIFY(written(*engine));
     QVERIFY(QFileInfo(settingsPath()).isDir());
 
     QVERIFY(QDir().rmdir(settingsPath()));
-    engine.setValue(QStringLiteral("Language"), QStringLiteral("zh_CN"));
+    if (engineGoes) {
+        engine.reset();
+    } else {
+        engine->setValue(QStringLiteral("Language"), QStringLiteral("zh_CN"));
+        QVERIFY(written(*engine));
+    }
     QCOMPARE(settingsOnDisk(), QJsonObject({{QStringLiteral("Language"), QStringLiteral("zh_CN")}}));
 }
 
@@ -358,6 +431,7 @@ void tst_ConfigEngine::readsAfterStartLeaveTheFileAlone()
     QVERIFY(engine.getValue(QStringLiteral("TrayIconColor")).isUndefined());
     QCOMPARE(engine.getValue(QStringLiteral("PopWindow"), true).toString(), QStringLiteral("true"));
     QCOMPARE(engine.getValue(QStringLiteral("UserScale"), true), QJsonValue(1.25));
+    QVERIFY(written(engine));
     QCOMPARE(watch.reads(), 1);
     // The one change the reads made (two defaults stored) kept the keys found.
     QCOMPARE(settingsOnDisk(), QJsonObject({{QStringLiteral("Language"), QStringLiteral("en_US")},
@@ -372,6 +446,7 @@ void tst_ConfigEngine::undefinedValueRemovesKey()
     engine.initConfig(programPaths());
     engine.setValue(QStringLiteral("togglePower"), QStringLiteral("on"));
     engine.setValue(QStringLiteral("togglePower"), QJsonValue(QJsonValue::Undefined));
+    QVERIFY(written(engine));
     QVERIFY(!settingsOnDisk().contains(QStringLiteral("togglePower")));
 }
 
@@ -379,11 +454,13 @@ void tst_ConfigEngine::writeRecreatesRemovedSettingsFolder()
 {
     ConfigEngine engine;
     engine.initConfig(programPaths());
+    QVERIFY(written(engine));
     QVERIFY(QDir(settingsFolder()).removeRecursively());
     QSignalSpy changed(&engine, &ConfigEngine::configChanged);
 
     engine.setValue(QStringLiteral("IsLogin"), QStringLiteral("true"));
     QCOMPARE(changed.count(), 1);
+    QVERIFY(written(engine));
     QCOMPARE(settingsOnDisk().value(QStringLiteral("IsLogin")).toString(), QStringLiteral("true"));
 }
 
@@ -405,11 +482,13 @@ void tst_ConfigEngine::unparsableSettingsFileIsKeptBeforeRewrite()
 
     // The default keeps its type: a number is not turned into an empty text.
     QCOMPARE(engine.getValue(QStringLiteral("UserScale"), true), QJsonValue(1.25));
+    QVERIFY(written(engine));
     QCOMPARE(readAll(settingsPath() + QStringLiteral(".bak")), content);
     QCOMPARE(settingsOnDisk(), QJsonObject({{QStringLiteral("UserScale"), 1.25}}));
 
     // Later writes go to the new file and leave the copy alone.
     engine.setValue(QStringLiteral("Language"), QStringLiteral("zh_CN"));
+    QVERIFY(written(engine));
     QCOMPARE(readAll(settingsPath() + QStringLiteral(".bak")), content);
     QVERIFY(!QFileInfo::exists(settingsPath() + QStringLiteral(".bak.1")));
     QCOMPARE(settingsOnDisk().value(QStringLiteral("Language")).toString(), QStringLiteral("zh_CN"));
@@ -425,6 +504,7 @@ void tst_ConfigEngine::unparsableSettingsFileWithoutDefaultReadsEmptyText()
     const QJsonValue value = engine.getValue(QStringLiteral("PopWindow"), false);
     QVERIFY(value.isString());
     QCOMPARE(value.toString(), QString());
+    QVERIFY(written(engine));
     QCOMPARE(readAll(settingsPath()), content);
 }
 
@@ -436,6 +516,7 @@ void tst_ConfigEngine::earlierBackupIsNotOverwritten()
     engine.initConfig(programPaths());
 
     engine.setValue(QStringLiteral("SkinMode"), QStringLiteral("1"));
+    QVERIFY(written(engine));
     QCOMPARE(readAll(settingsPath() + QStringLiteral(".bak")), QByteArray("first"));
     QCOMPARE(readAll(settingsPath() + QStringLiteral(".bak.1")), QByteArray("second, also broken"));
 }
@@ -464,6 +545,7 @@ void tst_ConfigEngine::unusableTemplateGivesEmptyTextAndWritesNothing()
     QVERIFY(value.isString());
     QCOMPARE(value.toString(), QString());
     QCOMPARE(changed.count(), 0);
+    QVERIFY(written(engine));
     QCOMPARE(readAll(settingsPath()), QByteArray("{}"));
 }
 

@@ -2,12 +2,17 @@
 // the construction path of main), counted on disk: the start reads the file once
 // and writes it only when the start changed a value, then once, keeping every key
 // it found. A program that read the file per key and rewrote it per key took
-// seconds to show its window with a settings file of a few megabytes.
+// seconds to show its window with a settings file of a few megabytes. A choice
+// on the settings page is stored on the writer's thread while the window goes
+// on, and is there at the next start.
 #include "ConfigEngine.h"
+#include "ConfigEngineStore.h"
 #include "Engine.h"
 #include "FirmwareVersionCheck.h"
 #include "DemoProgramRig.h"
+#include "HeldFileStores.h"
 #include "SettingsFileWatch.h"
+#include "SystemTrayIcon.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,6 +116,7 @@ private slots:
     void startReadsOnceAndWritesOnlyWhatChanged();
     void firstStartCreatesTheFileAndWritesTheDefaultsOnce();
     void startOnTheDemoWritesTheMissingDefaultsOnce();
+    void choiceOnTheSettingsPageIsStoredOffTheWindowThread();
 };
 
 void tst_SettingsFileAtStart::startReadsOnceAndWritesOnlyWhatChanged_data()
@@ -170,6 +176,7 @@ void tst_SettingsFileAtStart::startReadsOnceAndWritesOnlyWhatChanged()
     rig.start();
     QVERIFY(rig.window()->isVisible());
 
+    QVERIFY(rig.settingsWritten());
     QCOMPARE(watch.reads(), 1);
     QCOMPARE(watch.writes(), writes);
     // Nothing found is lost, the file is what the program holds, in Qt's
@@ -187,6 +194,7 @@ void tst_SettingsFileAtStart::startReadsOnceAndWritesOnlyWhatChanged()
     watch.reset();
     const bool manual = !rig.window()->isUserControlScale();
     rig.window()->setIsUserControlScale(manual);
+    QVERIFY(rig.settingsWritten());
     QCOMPARE(watch.writes(), 1);
     QCOMPARE(watch.reads(), 0);
     QCOMPARE(QJsonDocument::fromJson(fileBytes(programSettingsPath())).object().value(QStringLiteral("IsUserControlSize")),
@@ -205,6 +213,7 @@ void tst_SettingsFileAtStart::firstStartCreatesTheFileAndWritesTheDefaultsOnce()
     rig.start();
 
     // The new file's "{}", then what the start put into it.
+    QVERIFY(rig.settingsWritten());
     QCOMPARE(watch.reads(), 0);
     QCOMPARE(watch.writes(), 2);
     QCOMPARE(lostOrInvented(QJsonObject(), QJsonDocument::fromJson(fileBytes(programSettingsPath())).object()), QString());
@@ -228,10 +237,64 @@ void tst_SettingsFileAtStart::startOnTheDemoWritesTheMissingDefaultsOnce()
                              ProgramRig::WaitMs);
     QCoreApplication::processEvents();
 
+    QVERIFY(rig.settingsWritten());
     QCOMPARE(watch.reads(), 1);
     QCOMPARE(watch.writes(), 1);
     const QJsonObject left = QJsonDocument::fromJson(fileBytes(programSettingsPath())).object();
     QCOMPARE(lostOrInvented(found, left), QString());
+}
+
+// Faults caught: a choice on the settings page rewrote and synced the settings
+// file on the window's thread (tens of milliseconds per click on a busy disk);
+// a choice made just before the program ends lost with it.
+void tst_SettingsFileAtStart::choiceOnTheSettingsPageIsStoredOffTheWindowThread()
+{
+    ProgramRig rig;
+    rig.start();
+    QVERIFY(rig.settingsWritten());
+    auto* store = dynamic_cast<ConfigEngineStore*>(rig.settings());
+    QVERIFY(store);
+    ViewHandler* window = rig.window();
+    // The pop-up switch turned over, stored as the text "true" or "false".
+    const bool popWindow = !window->popWindow();
+    const QJsonValue popWindowText(popWindow ? QStringLiteral("true") : QStringLiteral("false"));
+    const QJsonValue popWindowBefore(popWindow ? QStringLiteral("false") : QStringLiteral("true"));
+    const auto onDisk = [] { return QJsonDocument::fromJson(fileBytes(programSettingsPath())).object(); };
+    QVERIFY(rig.click(rig.item("settingsButton")));
+    QQuickItem* page = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (page = rig.item("aboutDriverPage")) && page->isVisible(); },
+                            ProgramRig::WaitMs));
+    {
+        // The disk holds the first write back.
+        HeldFileStores disk(store->engine()->fileWriter());
+        QVERIFY(rig.click(ProgramRig::findItem(page, QStringLiteral("popWindowSwitch"))));
+        QCOMPARE(window->popWindow(), popWindow);
+        QVERIFY(disk.waitBegun(1));
+        // Meanwhile the window goes on and takes the next choice.
+        QVERIFY(rig.click(ProgramRig::findItem(page, QStringLiteral("trayBlackChoice"))));
+        QCOMPARE(window->trayIcon()->digitColor(), QColor(Qt::black));
+        QVERIFY(RunningProgramView::windowGoesOn(window));
+        QVERIFY(store->engine()->writingFile());
+        QCOMPARE(onDisk().value(QStringLiteral("PopWindow")), popWindowBefore);
+
+        disk.letGo();
+        QVERIFY(rig.settingsWritten());
+        QVERIFY(disk.begun() >= 2);
+        QVERIFY(!disk.ranOnWindowThread());
+        QCOMPARE(onDisk().value(QStringLiteral("PopWindow")), popWindowText);
+        QCOMPARE(onDisk().value(QStringLiteral("TrayIconColor")), QJsonValue(QStringLiteral("1")));
+    }
+
+    // Chosen as the program ends: on disk once it has ended, and shown by the next start.
+    QVERIFY(rig.click(ProgramRig::findItem(page, QStringLiteral("trayWhiteChoice"))));
+    QCOMPARE(window->trayIcon()->digitColor(), QColor(Qt::white));
+    rig.program.reset();
+    QCOMPARE(onDisk().value(QStringLiteral("TrayIconColor")), QJsonValue(QStringLiteral("0")));
+    rig.start();
+    window = rig.window();
+    QCOMPARE(window->popWindow(), popWindow);
+    QCOMPARE(window->trayIcon()->digitColor(), QColor(Qt::white));
+    QCOMPARE(rig.settings()->getValue(QStringLiteral("PopWindow"), false), popWindowText);
 }
 
 QTEST_MAIN(tst_SettingsFileAtStart)

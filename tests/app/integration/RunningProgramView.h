@@ -6,6 +6,8 @@
 
 #include "BaseDevice.h"
 #include "ClockTimer.h"
+#include "ConfigEngine.h"
+#include "ConfigEngineStore.h"
 #include "DeviceListManager.h"
 #include "DeviceManager.h"
 #include "DeviceModel.h"
@@ -64,6 +66,14 @@ public:
     DeviceListManager* list() const { return window()->deviceListManager(); }
     DeviceManager* manager() const { return list()->deviceManager(); }
     SettingsStore* settings() const { return window()->configEngine(); }
+    // The program's settings file holds what the program gave its writer's
+    // thread (the window never waits for the disk); also true over a store of
+    // the test's own, which keeps no file.
+    bool settingsWritten() const
+    {
+        auto* store = dynamic_cast<ConfigEngineStore*>(settings());
+        return !store || QTest::qWaitFor([store] { return !store->engine()->writingFile(); }, WaitMs);
+    }
 
     // The row of the device list that shows this path, -1 when none does.
     int rowOf(const QString& path) const
