@@ -84,6 +84,18 @@ void verifyPrepared(const ContextState& state, int before)
     QCOMPARE(state.program, 0);
 }
 
+// Whether Qt Quick draws with OpenGL here: its default scene graph backend and
+// a display that makes OpenGL contexts (the sanitizer phase turns the X
+// server's GLX integration off, and then no window's scene graph starts).
+bool drawsWithOpenGL()
+{
+    const QString backend = QQuickWindow::sceneGraphBackend();
+    if (!backend.isEmpty() && backend != QLatin1String("opengl"))
+        return false;
+    QOpenGLContext context;
+    return context.create();
+}
+
 // Whether two colours are the same but for rounding.
 bool closeColours(const QColor& a, const QColor& b)
 {
@@ -99,6 +111,8 @@ bool closeColours(const QColor& a, const QColor& b)
 // longer draws the window's frame after them.
 void tst_RunningOpenGLStart::vertexArraysArePreparedBeforeTheFirstFrame()
 {
+    if (!drawsWithOpenGL())
+        QSKIP("Qt Quick does not draw with OpenGL here (no GLX on this display)");
     m_rig = std::make_unique<DemoProgramRig>();
     QString error;
     QVERIFY2(SimScenario::load(QStringLiteral(KBAY_DEMO_SCENARIO), m_rig->backend, &error), qPrintable(error));
@@ -134,6 +148,8 @@ void tst_RunningOpenGLStart::vertexArraysArePreparedBeforeTheFirstFrame()
 // attribute array, a binding or an error by it.
 void tst_RunningOpenGLStart::switchTipIsPreparedToo()
 {
+    if (!drawsWithOpenGL())
+        QSKIP("Qt Quick does not draw with OpenGL here (no GLX on this display)");
     m_rig = std::make_unique<DemoProgramRig>();
     QString error;
     QVERIFY2(SimScenario::load(QStringLiteral(KBAY_DEMO_SCENARIO), m_rig->backend, &error), qPrintable(error));
@@ -163,6 +179,8 @@ void tst_RunningOpenGLStart::switchTipIsPreparedToo()
 // with an attribute array, a binding or an error by it.
 void tst_RunningOpenGLStart::crossScreenStripIsPreparedToo()
 {
+    if (!drawsWithOpenGL())
+        QSKIP("Qt Quick does not draw with OpenGL here (no GLX on this display)");
     m_crossScreenRig = std::make_unique<ProgramRig>();
     ProgramRig& rig = *m_crossScreenRig;
     rig.start();
