@@ -8,6 +8,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
+
 class BaseDevice;
 class DeviceRecordSource;
 class FirmwareVersionCheck;
@@ -180,6 +182,8 @@ private:
     // for them still reads them and go once that page has gone, or at once when
     // no page was made for them.
     void retireManagers();
+    // The device page of the selection has gone while the selection goes on.
+    void tellPageGone();
     void wireFirmwareCheck();
     int viewPermission() const;
     QObject* worker() const;
@@ -197,6 +201,9 @@ private:
     MQmlListModel* m_barAdapter = nullptr;
     // Context property name -> manager, in creation order of the current selection.
     QList<QPair<QString, QPointer<QObject>>> m_pageManagers;
+    // What the rows of the current selection's managers do once its page has
+    // gone (the device list may select another device meanwhile).
+    QList<QPair<QPointer<QObject>, std::function<void(QObject*)>>> m_pageGoneHooks;
     // The bar model of the device page made for the current selection: it lives
     // as long as that page.
     QPointer<QObject> m_pageBar;
