@@ -375,6 +375,8 @@ void DeviceManager::createPageManagers()
         if (row.childOfDeviceManager)
             manager->setParent(this);
         m_pageManagers.append({row.contextName, QPointer<QObject>(manager)});
+        if (row.pageGone)
+            m_pageGoneHooks.append({QPointer<QObject>(manager), row.pageGone});
         // Each manager keeps the device's record open for as long as it lives.
         if (m_handler && m_device)
             m_handler->hold(m_device, manager);
@@ -426,6 +428,7 @@ void DeviceManager::retireManagers()
     for (const auto& slot : qAsConst(m_pageManagers))
         managers.append(slot.second);
     m_pageManagers.clear();
+    m_pageGoneHooks.clear();
     QPointer<QObject> page = m_pageBar;
     m_pageBar = nullptr;
     if (!page) {
@@ -440,6 +443,15 @@ void DeviceManager::retireManagers()
             m_managerDeletion->deleteInTurn(manager);
         m_retiredManagers.removeAll(nullptr);
     });
+}
+
+void DeviceManager::tellPageGone()
+{
+    const auto hooks = m_pageGoneHooks;
+    for (const auto& hook : hooks) {
+        if (hook.first)
+            hook.second(hook.first.data());
+    }
 }
 
 int DeviceManager::retiredManagerCount() const
@@ -546,6 +558,15 @@ void DeviceManager::setBarTitleModel(QAbstractListModel* model)
     auto* adapter = new MQmlListModel;
     adapter->setListObject(model);
     m_pageBar = model;
+    // The page goes after the user left it; while no later entry or departure
+    // ended the selection, its managers are told so.
+    if (model) {
+        const quint64 entry = m_entries;
+        connect(model, &QObject::destroyed, this, [this, entry, model] {
+            if (entry == m_entries && (m_pageBar.isNull() || m_pageBar.data() == model))
+                tellPageGone();
+        });
+    }
     delete m_barAdapter;
     m_barAdapter = adapter;
 

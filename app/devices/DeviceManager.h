@@ -8,6 +8,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
+
 class BaseDevice;
 class DeviceRecordSource;
 class FirmwareVersionCheck;
@@ -184,6 +186,8 @@ private:
     // for them still reads them and go once that page has gone, or at once when
     // no page was made for them.
     void retireManagers();
+    // The device page of the selection has gone while the selection goes on.
+    void tellPageGone();
     void wireFirmwareCheck();
     // The entered station's configuration is in: the screen modules it now
     // offers join the bar of the device page made for this entry.
@@ -205,6 +209,9 @@ private:
     MQmlListModel* m_barAdapter = nullptr;
     // Context property name -> manager, in creation order of the current selection.
     QList<QPair<QString, QPointer<QObject>>> m_pageManagers;
+    // What the rows of the current selection's managers do once its page has
+    // gone (the device list may select another device meanwhile).
+    QList<QPair<QPointer<QObject>, std::function<void(QObject*)>>> m_pageGoneHooks;
     // The bar model of the device page made for the current selection: it lives
     // as long as that page.
     QPointer<QObject> m_pageBar;

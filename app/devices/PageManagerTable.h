@@ -44,6 +44,10 @@ struct PageManagerRow
     // signals to the manager. Every connection must be between these two objects,
     // so that ending the selection can undo them all.
     std::function<void(QObject* manager, QObject* reader)> wire;
+    // Called when the device page made for the manager's selection has gone and
+    // the selection goes on (the user went back to the device list): what only
+    // that page showed can go. The next entry makes managers of its own.
+    std::function<void(QObject* manager)> pageGone;
     // Headset managers are children of the device manager; the others have no parent.
     bool childOfDeviceManager = false;
     // Keyboard and mouse managers that re-lay out when the window scale changes.

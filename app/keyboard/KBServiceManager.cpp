@@ -3,6 +3,7 @@
 #include "DeviceProfile.h"
 #include "PageManagerTable.h"
 #include "PromptManager.h"
+#include "TurnByTurnDeletion.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -78,13 +79,15 @@ KBServiceManager::KBServiceManager(QQuickView* view, PromptManager* promptManage
 
 KBServiceManager::~KBServiceManager()
 {
-    for (const QPointer<QQuickItem>& item : qAsConst(m_keyItems)) {
+    m_keysGoing.append(m_keyItems);
+    m_keyItems.clear();
+    for (const QPointer<QQuickItem>& item : qAsConst(m_keysGoing)) {
         if (!item)
             continue;
         QQmlEngine::setObjectOwnership(item.data(), QQmlEngine::JavaScriptOwnership);
         delete item.data();
     }
-    m_keyItems.clear();
+    m_keysGoing.clear();
     delete m_topItem.data();
 }
 
@@ -96,6 +99,10 @@ PageManagerRow KBServiceManager::pageManagerRow()
     row.followsScale = true;
     row.create = [](const PageManagerContext& context) -> QObject* {
         return new KBServiceManager(context.view, context.prompt, context.name, nullptr);
+    };
+    row.pageGone = [](QObject* manager) {
+        if (auto* service = qobject_cast<KBServiceManager*>(manager))
+            service->letKeysGo();
     };
     return row;
 }
@@ -212,6 +219,34 @@ void KBServiceManager::makeKeysAfterFrame()
     makeKeys(KeysPerFrame);
     if (!keysMade() && m_view)
         m_view->update();
+}
+
+void KBServiceManager::letKeysGo()
+{
+    const bool wereMade = keysMade();
+    if (m_view) {
+        disconnect(m_view, &QQuickWindow::afterAnimating, this, &KBServiceManager::noteFrameShowsPane);
+        disconnect(m_view, &QQuickWindow::frameSwapped, this, &KBServiceManager::makeKeysAfterFrame);
+    }
+    m_frameShowsPane = false;
+    m_keyComponent.reset();
+    m_selection.clear();
+    m_dragVisited.clear();
+    m_pressed = false;
+    m_nextKey = 0;
+    const QList<QPointer<QQuickItem>> keys = m_keyItems;
+    m_keyItems.clear();
+    m_keysGoing.removeAll(nullptr);
+    if (!m_keyDeletion)
+        m_keyDeletion = new TurnByTurnDeletion(this);
+    for (const QPointer<QQuickItem>& item : keys) {
+        if (!item)
+            continue;
+        m_keysGoing.append(item);
+        m_keyDeletion->deleteInTurn(item);
+    }
+    if (wereMade != keysMade())
+        emit keysMadeChanged();
 }
 
 QList<QPointer<QQuickItem>> KBServiceManager::keyItems()

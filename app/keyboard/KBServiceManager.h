@@ -16,6 +16,7 @@
 
 class PromptManager;
 class QQuickView;
+class TurnByTurnDeletion;
 struct PageManagerRow;
 
 // The picture of the connected keyboard that every keyboard page shows: the
@@ -35,6 +36,11 @@ struct PageManagerRow;
 // too, and the lighting preview paints the keys with setKeyPaint, which the
 // keys made later get as well. keysMade tells that every key is there. In a
 // window not shown every key is made at once.
+//
+// Once the device page that showed the pane has gone (the user went back to the
+// device list), the keys go, one a turn of the event loop: kept, their bindings
+// would follow every change of the program (the language, the theme) until the
+// next entry. Whoever asks for them afterwards has them made again.
 class KBServiceManager : public QObject
 {
     Q_OBJECT
@@ -92,6 +98,8 @@ public:
     // page's setup it stays while other pages are shown: a key made then shows
     // the same colours on the lighting page as a key made before.
     void setKeyPaint(const KeyPaint& paint);
+    // The keys go, one a turn; until asked for again none is made.
+    void letKeysGo();
     QList<QPointer<QQuickItem>> selectedKeys() const { return m_selection; }
     QHash<QString, KeyCodeInfo> charInfoHash() const { return m_charInfo; }
     Q_INVOKABLE void clearSelection();
@@ -138,6 +146,9 @@ private:
     QString m_deviceName;
     QPointer<QQuickItem> m_topItem;
     QList<QPointer<QQuickItem>> m_keyItems;
+    // Keys let go of that still wait for their turn to go.
+    QList<QPointer<QQuickItem>> m_keysGoing;
+    QPointer<TurnByTurnDeletion> m_keyDeletion;
     // The next entry of the key table to make, and what the page on show does
     // to each key.
     int m_nextKey = 0;

@@ -3,7 +3,8 @@
 // sliders follow the keyboard after the user moved them and come back to the
 // keyboard's value when the keyboard refuses a change; a custom mode the user
 // adds takes the colour the user gives chosen keys; the keys of the picture
-// made after the page showed the keyboard's mode take the mode's colours.
+// made after the page showed the keyboard's mode take the mode's colours; the
+// keys of a keyboard left go, and entered again it shows and lights new ones.
 #include "DynamicLightingEffect.h"
 #include "KBLightingManager.h"
 #include "KBServiceManager.h"
@@ -14,9 +15,12 @@
 #include "WorkerQuiet.h"
 
 #include <QColor>
+#include <QHash>
 #include <QQuickItemGrabResult>
 #include <QSignalSpy>
+#include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -77,6 +81,8 @@ private slots:
     void customModeStaysTheUsersOverARestart();
     void keysMadeAfterTheModeShowItsColours_data();
     void keysMadeAfterTheModeShowItsColours();
+    void leftKeyboardsKeysGoAndComeAgain_data();
+    void leftKeyboardsKeysGoAndComeAgain();
 
 private:
     // A custom mode added as the user adds one: the add cell, its name typed
@@ -127,6 +133,20 @@ private:
     int speedOnKeyboard(int configuration) const
     {
         return quint8(m_rig->keyboard->memory(KeyboardProgramRig::trendRecord(configuration, 1) + 1, 1).at(0));
+    }
+    // The fourth preset.
+    static constexpr QRgb Green = 0x00FF0A;
+    // A and S chosen on the picture and given the fourth preset, as the user
+    // does: true once A shows it.
+    bool aAndSLitGreen() const
+    {
+        for (const char* keyword : {"A", "S"}) {
+            if (!KeyboardProgramRig::clickAt(keyItem(QString::fromLatin1(keyword))))
+                return false;
+        }
+        return KeyboardProgramRig::clickAt(inUnderShaft("preset3")) && QTest::qWaitFor([this] {
+            return keyItem("A")->property("keyLightingColor").value<QColor>() == QColor(Green);
+        }, KeyboardProgramRig::WaitMs);
     }
     QQuickItem* keyItem(const QString& keyword) const
     {
@@ -291,13 +311,8 @@ void tst_KeyboardLightingProgram::newCustomModeTakesAColour()
     QTRY_VERIFY_WITH_TIMEOUT(!inUnderShaft("colourDimLayer")->isVisible(), KeyboardProgramRig::WaitMs);
     QVERIFY(!m_rig->shown(QStringLiteral("keyBlocker"))->isVisible());
     QVERIFY(m_rig->shown(QStringLiteral("keySelectionButtons"))->isVisible());
-    for (const char* keyword : {"A", "S"})
-        QVERIFY(KeyboardProgramRig::clickAt(keyItem(QString::fromLatin1(keyword))));
-    // The fourth preset, #00FF0A.
-    QVERIFY(KeyboardProgramRig::clickAt(inUnderShaft("preset3")));
-    const QColor green(0x00, 0xFF, 0x0A);
-    QTRY_COMPARE_WITH_TIMEOUT(keyItem("A")->property("keyLightingColor").value<QColor>(), green,
-                              KeyboardProgramRig::WaitMs);
+    QVERIFY(aAndSLitGreen());
+    const QColor green = Green;
     QCOMPARE(keyItem("S")->property("keyLightingColor").value<QColor>(), green);
     QVERIFY(keyItem("D")->property("keyLightingColor").value<QColor>() != green);
     // As the window draws them: a point of A's face beside its caption, and of D's.
@@ -471,6 +486,93 @@ void tst_KeyboardLightingProgram::keysMadeAfterTheModeShowItsColours()
     }
     QVERIFY(painted > 60);
     QCOMPARE(m_rig->prompts, QStringList());
+}
+
+// Faults caught: the keys of a keyboard left kept (with their bindings) until
+// the next entry, so that every change of the program re-evaluates them on the
+// device list (also once the list selected another device); the keys going
+// all in one turn of the window's thread; keys
+// asked for after that missing; the keyboard entered again without keys, or
+// with keys that take no colour.
+void tst_KeyboardLightingProgram::leftKeyboardsKeysGoAndComeAgain_data()
+{
+    QTest::addColumn<bool>("mouseSelected");
+    QTest::newRow("the keyboard still selected") << false;
+    QTest::newRow("a mouse selected on the list") << true;
+}
+
+void tst_KeyboardLightingProgram::leftKeyboardsKeysGoAndComeAgain()
+{
+    QFETCH(bool, mouseSelected);
+    QString mousePath;
+    if (mouseSelected) {
+        mousePath = ProgramRig::pathOf(m_rig->plugMouse(ProgramRig::Kx9ProWired, QStringLiteral("MOUSE")));
+        QVERIFY(m_rig->waitListedAndOpen(mousePath));
+    }
+    auto* left = m_rig->page<KBServiceManager>("kb_service_manager");
+    QVERIFY(left);
+    QTRY_VERIFY_WITH_TIMEOUT(left->keysMade(), KeyboardProgramRig::WaitMs);
+    const int tableKeys = left->layoutKeys().size();
+    QVERIFY(tableKeys > 60);
+    int turn = 0;
+    QHash<int, int> goneOnTurn;
+    QObject watcher;
+    QList<QPointer<QQuickItem>> keys = left->keyItems();
+    for (const QPointer<QQuickItem>& key : qAsConst(keys))
+        connect(key.data(), &QObject::destroyed, &watcher, [&] { ++goneOnTurn[turn]; });
+    QTimer turns;
+    turns.setInterval(0);
+    connect(&turns, &QTimer::timeout, &watcher, [&turn] { ++turn; });
+    turns.start();
+
+    QPointer<QQuickItem> devicePage = m_rig->shown(QStringLiteral("devicePage"));
+    m_rig->backToTheList();
+    QVERIFY(m_rig->onDeviceList());
+    // The user picks the mouse's card on the list while the page goes.
+    if (mouseSelected)
+        QVERIFY(QMetaObject::invokeMethod(m_rig->item("deviceListPage"), "select",
+                                          Q_ARG(QVariant, m_rig->rowOf(mousePath))));
+    QTRY_VERIFY_WITH_TIMEOUT(devicePage.isNull(), KeyboardProgramRig::WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(std::all_of(keys.cbegin(), keys.cend(), [](const QPointer<QQuickItem>& key) {
+        return key.isNull();
+    }), KeyboardProgramRig::WaitMs);
+    turns.stop();
+    int gone = 0;
+    for (auto it = goneOnTurn.cbegin(); it != goneOnTurn.cend(); ++it) {
+        QVERIFY2(it.value() == 1, qPrintable(QStringLiteral("%1 keys on turn %2").arg(it.value()).arg(it.key())));
+        gone += it.value();
+    }
+    QCOMPARE(gone, tableKeys);
+    // The keyboard's managers stay until the next entry; its picture has no key.
+    QCOMPARE(m_rig->page<KBServiceManager>("kb_service_manager"), left);
+    QCOMPARE(left->madeKeyCount(), 0);
+    // Asked for afterwards (an answer of the keyboard read late), they are there.
+    QCOMPARE(left->keyItems().size(), tableKeys);
+
+    // Entered again: the page shows a picture with every key, and a colour
+    // given to chosen keys reaches the keyboard.
+    QVERIFY(m_rig->enter(m_rig->path));
+    QTRY_VERIFY_WITH_TIMEOUT(lighting() && lighting()->lightModeModel()->rowCount() > 1, KeyboardProgramRig::WaitMs);
+    auto* view = m_rig->page<KBServiceManager>("kb_service_manager");
+    QVERIFY(view && view != left);
+    QTRY_VERIFY_WITH_TIMEOUT(view->keysMade(), KeyboardProgramRig::WaitMs);
+    keys = view->keyItems();
+    QCOMPARE(keys.size(), tableKeys);
+    for (const QPointer<QQuickItem>& key : qAsConst(keys))
+        QVERIFY(key && key->isVisible() && key->window() == m_rig->window());
+    KBLightingManager* manager = lighting();
+    QVERIFY(addedWithTheAddCell("Again"));
+    QTRY_VERIFY_WITH_TIMEOUT(!inUnderShaft("colourDimLayer")->isVisible(), KeyboardProgramRig::WaitMs);
+    QVERIFY(aAndSLitGreen());
+    QVERIFY(switchAnswered());
+    const QVariantList lit{keyItem("A")->property("layoutKey"), keyItem("S")->property("layoutKey")};
+    const QVariantList colours = m_rig->openDevice(m_rig->path)
+                                     ->getCustomLightModel(manager->currentModeId(), lit)
+                                     .value("DataList")
+                                     .toList();
+    QCOMPARE(colours.size(), 2);
+    for (const QVariant& colour : colours)
+        QCOMPARE(colour.toMap().value("G").toInt(), 0xFF);
 }
 
 KBAY_TEST_MAIN(tst_KeyboardLightingProgram)
