@@ -226,7 +226,7 @@ void tst_RunningStart::renderWarmUpFollowsTheFirstFrame()
     QQuickItem* warmUp = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((warmUp = m_rig->item("renderWarmUp")) && warmUp->property("done").toBool(),
                              ProgramRig::WaitMs);
-    // Every face, the pictographs and both pictures are made and drawn, in an area of no size that clips them.
+    // Every face, the pictographs and the three pictures are made and drawn, in an area of no size that clips them.
     int faces = 0;
     QQuickItem* picture = nullptr;
     QQuickItem* halved = nullptr;
@@ -252,6 +252,12 @@ void tst_RunningStart::renderWarmUpFollowsTheFirstFrame()
     QCOMPARE(source, QSize(480, 270));
     QCOMPARE(QSizeF(halved->width() * 2, halved->height() * 2), QSizeF(source));
     QVERIFY(halved->width() >= 128 && halved->height() >= 128);
+    // The opaque picture of a texture of its own: wider than the atlas takes, drawn over more than one tile.
+    QQuickItem* opaque = warmUp->findChild<QQuickItem*>(QStringLiteral("opaquePlainPicture"));
+    QVERIFY(opaque && opaque->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(opaque->property("status").toInt(), 1 /* Image.Ready */, ProgramRig::WaitMs);
+    QVERIFY(opaque->property("sourceSize").toSize().width() > 1024);
+    QVERIFY(opaque->height() >= 128);
     QVERIFY(warmUp->clip());
     QCOMPARE(warmUp->width() * warmUp->height(), 0.0);
 }
