@@ -10,10 +10,17 @@ import QtQuick 2.15
 //   font: their glyphs are coloured pictures, a text material of their own,
 //   whose code the software driver compiles when it first draws one (about
 //   50 ms of the first remap page with such names);
-// - last, a picture drawn scaled from a texture of its own whose sides are not
+// - a picture drawn scaled from a texture of its own whose sides are not
 //   powers of two, as a page's picture is when the texture atlas cannot take
 //   it: the software driver compiles the code that samples such a texture when
-//   it first draws one (about 25 ms, in the first page that had one).
+//   it first draws one (about 25 ms, in the first page that had one);
+// - then an opaque picture from the texture atlas drawn at half its size over
+//   several of the renderer's tiles, as the screen page's wallpapers are: the
+//   software driver compiles the code for such a draw when it first meets one
+//   (about 35 ms of the screen page's first frame);
+// - last, an opaque picture from a texture of its own drawn scaled over
+//   several tiles, as the screen page's carousel cards are: its code too is
+//   compiled at the first such draw (about 20 ms of a frame of that page).
 // Nothing of it is seen: it lies in an empty clipped area, where the renderer
 // still prepares and draws it but no pixel changes.
 Item {
@@ -37,9 +44,9 @@ Item {
         {family: fonts ? fonts.oppoSansM : "", weight: Font.Normal},
         {family: fonts ? fonts.oppoSansM : "", weight: Font.DemiBold},
         {family: fonts ? fonts.oppoSansM : "", weight: Font.Bold}]
-    // The steps made so far: the faces, the pictographs, then the picture.
+    // The steps made so far: the faces, the pictographs, then the three pictures.
     property int made: 0
-    readonly property int steps: faces.length + 2
+    readonly property int steps: faces.length + 4
     readonly property bool done: made >= steps
     Timer {
         interval: 16
@@ -70,5 +77,21 @@ Item {
         width: 1000
         height: 5
         source: visible ? "qrc:/Image/Icon/plainTextureWarmUp.png" : ""
+    }
+    // 480 × 270 opaque pixels, small enough for the atlas, drawn at half size.
+    Image {
+        objectName: "atlasPictureHalved"
+        visible: warmUp.made >= warmUp.faces.length + 3
+        width: 240
+        height: 135
+        source: visible ? "qrc:/Image/Icon/atlasTextureWarmUp.png" : ""
+    }
+    // 1025 × 3 opaque pixels, a texture of its own, drawn scaled over several tiles.
+    Image {
+        objectName: "opaquePlainPicture"
+        visible: warmUp.made >= warmUp.faces.length + 4
+        width: 1000
+        height: 135
+        source: visible ? "qrc:/Image/Icon/opaqueTextureWarmUp.png" : ""
     }
 }

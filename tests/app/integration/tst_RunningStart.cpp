@@ -226,9 +226,10 @@ void tst_RunningStart::renderWarmUpFollowsTheFirstFrame()
     QQuickItem* warmUp = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((warmUp = m_rig->item("renderWarmUp")) && warmUp->property("done").toBool(),
                              ProgramRig::WaitMs);
-    // Every face, the pictographs and the picture are made and drawn, in an area of no size that clips them.
+    // Every face, the pictographs and the three pictures are made and drawn, in an area of no size that clips them.
     int faces = 0;
     QQuickItem* picture = nullptr;
+    QQuickItem* halved = nullptr;
     QQuickItem* pictographs = nullptr;
     for (QQuickItem* child : warmUp->childItems()) {
         if (child->objectName() == QLatin1String("pictographWarmUp"))
@@ -237,11 +238,26 @@ void tst_RunningStart::renderWarmUpFollowsTheFirstFrame()
             ++faces;
         if (child->objectName() == QLatin1String("plainTexturePicture"))
             picture = child;
+        if (child->objectName() == QLatin1String("atlasPictureHalved"))
+            halved = child;
     }
     QCOMPARE(faces, warmUp->property("faces").toList().size());
     QVERIFY(pictographs && pictographs->isVisible() && !pictographs->property("text").toString().isEmpty());
     QVERIFY(picture && picture->isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(picture->property("status").toInt(), 1 /* Image.Ready */, ProgramRig::WaitMs);
+    // The opaque atlas picture: drawn at half its size, over more than one 64-pixel tile each way.
+    QVERIFY(halved && halved->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(halved->property("status").toInt(), 1 /* Image.Ready */, ProgramRig::WaitMs);
+    const QSize source = halved->property("sourceSize").toSize();
+    QCOMPARE(source, QSize(480, 270));
+    QCOMPARE(QSizeF(halved->width() * 2, halved->height() * 2), QSizeF(source));
+    QVERIFY(halved->width() >= 128 && halved->height() >= 128);
+    // The opaque picture of a texture of its own: wider than the atlas takes, drawn over more than one tile.
+    QQuickItem* opaque = warmUp->findChild<QQuickItem*>(QStringLiteral("opaquePlainPicture"));
+    QVERIFY(opaque && opaque->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(opaque->property("status").toInt(), 1 /* Image.Ready */, ProgramRig::WaitMs);
+    QVERIFY(opaque->property("sourceSize").toSize().width() > 1024);
+    QVERIFY(opaque->height() >= 128);
     QVERIFY(warmUp->clip());
     QCOMPARE(warmUp->width() * warmUp->height(), 0.0);
 }

@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QImageReader>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -81,6 +82,7 @@ private slots:
     void uploadRefusals();
     void replaceTakesTheCurrentPicturesPlace();
     void renameAndDelete();
+    void popupsWriteInThePagesFamily();
     void largeLibraryPicturesAreReduced();
     void importedPictureIsReadOffTheWindow();
     void importsWithinOneSecondKeepEveryPicture();
@@ -289,6 +291,33 @@ void tst_ScreenDisplayPage::renameAndDelete()
     // The home page stays.
     display->picModel()->setCurrentIndex(0);
     QVERIFY(!display->deleteDisplayedPic());
+}
+
+// Faults caught: a popup of the page without the page's fonts, whose title and
+// prompt fall to whatever family the system matches for none (a math font here).
+void tst_ScreenDisplayPage::popupsWriteInThePagesFamily()
+{
+    StationPagesRig st(nqr8Plus(), true);
+    QVERIFY(loaded(st, screenWith({{0, "Data"}}, {0}, 1)));
+    QQuickItem* page = shownModule(st, 25, "SRDisplayPage");
+    QVERIFY(page);
+    QObject* fonts = page->property("fonts").value<QObject*>();
+    QVERIFY(fonts);
+    const QString family = fonts->property("oppoSansM").toString();
+    QVERIFY(!family.isEmpty());
+    int popups = 0;
+    for (QQuickItem* child : page->childItems()) {
+        if (!child->property("m_prompt").isValid())
+            continue;
+        ++popups;
+        for (const char* part : {"title", "prompt"}) {
+            QQuickItem* text = child->findChild<QQuickItem*>(QLatin1String(part));
+            QVERIFY2(text, part);
+            QCOMPARE(text->property("font").value<QFont>().family(), family);
+        }
+    }
+    // Delete, limit reached, list error, unsaved text.
+    QCOMPARE(popups, 4);
 }
 
 // Faults caught: the chosen picture decoded and reduced on the window's thread

@@ -170,6 +170,7 @@ Item {
         anchors.centerIn: parent
         s: page.s
         theme: page.theme
+        fonts: page.fonts
         m_title: qsTr("Delete Material")
         m_prompt: qsTr("Re-upload required after deletion, Confirm to delete this material")
         m_leftBtnText: qsTr("Cancel")
@@ -182,6 +183,7 @@ Item {
         anchors.centerIn: parent
         s: page.s
         theme: page.theme
+        fonts: page.fonts
         m_title: qsTr("Image upload failed")
         m_prompt: qsTr("Image uploads have reached their maximum")
         leftBtnVisible: false
@@ -193,6 +195,7 @@ Item {
         anchors.centerIn: parent
         s: page.s
         theme: page.theme
+        fonts: page.fonts
         m_title: qsTr("Failed to add")
         m_prompt: qsTr("Picture list acquisition exception, unable to add. Please re-enter the driver.")
         leftBtnVisible: false
@@ -204,6 +207,7 @@ Item {
         anchors.centerIn: parent
         s: page.s
         theme: page.theme
+        fonts: page.fonts
         m_title: qsTr("Unsaved Content Warning")
         m_prompt: qsTr("Switch Page,Unsaved records will be cleared,Would you like to upload the screen display first?")
         m_leftBtnText: qsTr("Leave")
