@@ -129,18 +129,35 @@ bool SimMemoryStore::writeState(const QString& fileName, const SimDevice& device
 
 void SimMemoryStore::flush()
 {
-    std::lock_guard<std::mutex> lock(m_entriesMutex);
-    m_pending = false;
-    for (Entry& entry : m_entries) {
-        const std::shared_ptr<SimDevice> device = entry.device.lock();
-        if (!device)
-            continue;
-        const QJsonObject state = device->flashState();
-        if (state == entry.written)
-            continue;
-        if (writeState(entry.file, *device, state))
-            entry.written = state;
+    {
+        std::lock_guard<std::mutex> lock(m_entriesMutex);
+        m_pending = false;
+        for (Entry& entry : m_entries) {
+            const std::shared_ptr<SimDevice> device = entry.device.lock();
+            if (!device)
+                continue;
+            const QJsonObject state = device->flashState();
+            if (state == entry.written)
+                continue;
+            if (writeState(entry.file, *device, state)) {
+                entry.written = state;
+                ++m_filesWritten;
+            }
+        }
     }
+    m_written.notify_all();
+}
+
+int SimMemoryStore::filesWritten() const
+{
+    std::lock_guard<std::mutex> lock(m_entriesMutex);
+    return m_filesWritten;
+}
+
+bool SimMemoryStore::waitForFilesWritten(int count, int timeoutMs) const
+{
+    std::unique_lock<std::mutex> lock(m_entriesMutex);
+    return m_written.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_filesWritten >= count; });
 }
 
 void SimMemoryStore::scheduleWrite()

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 
@@ -52,6 +53,11 @@ public:
     // Writes the state of every device whose state differs from its file, on
     // the calling thread.
     void flush();
+    // The state files written so far.
+    int filesWritten() const;
+    // Blocks the calling thread, turning no event loop, until `count` files have
+    // been written or `timeoutMs` has passed; false on the time-out.
+    bool waitForFilesWritten(int count, int timeoutMs) const;
 
 private:
     struct Entry
@@ -66,8 +72,11 @@ private:
 
     QString m_folder;
     // Taken by attach and by a flush, on whichever thread.
-    std::mutex m_entriesMutex;
+    mutable std::mutex m_entriesMutex;
     QList<Entry> m_entries;
+    // Counted under m_entriesMutex; told to waitForFilesWritten.
+    int m_filesWritten = 0;
+    mutable std::condition_variable m_written;
     // The store's writing thread; the context and the timer live on it (the
     // devices' threads post to the context).
     QThread m_thread;

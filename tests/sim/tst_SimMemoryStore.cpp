@@ -16,14 +16,12 @@
 #include "TestWait.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 namespace {
 std::shared_ptr<SimDevice> storedDevice(const SimHidBackend& backend, const QString& serial)
@@ -179,11 +177,9 @@ void tst_SimMemoryStore::writesReachTheFileWhileRunning()
     QCOMPARE(QDir(cache.path()).entryList(QDir::Files), QStringList{QStringLiteral("SIMMOUSE01.json")});
     // The store writes on a thread of its own: the thread that made it (the
     // window's, in the program) turns no event loop for the next write.
+    const int filesBefore = running->filesWritten();
     writeThroughTheHost(backend, QByteArray::fromHex("0506"));
-    QElapsedTimer waited;
-    waited.start();
-    while (written() != QByteArray::fromHex("0506") && waited.elapsed() < TestWait::Ms)
-        QThread::msleep(5);
+    QVERIFY(running->waitForFilesWritten(filesBefore + 1, TestWait::Ms));
     QCOMPARE(written(), QByteArray::fromHex("0506"));
 }
 
