@@ -3,10 +3,14 @@
 #include "SimDevice.h"
 #include "SimMemoryStore.h"
 
+#include <future>
+
 SimHidBackend::SimHidBackend() : HidrawBackend(std::make_unique<SimHidrawNodes>()) {}
 
 SimHidBackend::~SimHidBackend()
 {
+    if (m_arrivals.joinable())
+        m_arrivals.join();
     m_memoryStore.reset();
 }
 
@@ -23,6 +27,22 @@ SimHidrawNodes& SimHidBackend::simNodes() const
 void SimHidBackend::addDevice(std::shared_ptr<SimDevice> device)
 {
     simNodes().addDevice(std::move(device));
+}
+
+void SimHidBackend::addDevicesOnThread(std::function<void(SimHidBackend&)> arrivals)
+{
+    if (m_arrivals.joinable())
+        m_arrivals.join();
+    // The gate closes before the thread runs, so that nothing looks in between.
+    std::promise<void> gateClosed;
+    std::future<void> closed = gateClosed.get_future();
+    m_arrivals = std::thread([this, arrivals = std::move(arrivals), closed = std::move(closed)] {
+        closed.wait();
+        arrivals(*this);
+        simNodes().endArrivals();
+    });
+    simNodes().beginArrivals(m_arrivals.get_id());
+    gateClosed.set_value();
 }
 
 void SimHidBackend::removeDevice(const std::shared_ptr<SimDevice>& device)

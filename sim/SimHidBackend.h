@@ -3,7 +3,9 @@
 #include "HidrawBackend.h"
 #include "SimHidrawNodes.h"
 
+#include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 class SimDevice;
@@ -20,6 +22,10 @@ public:
     ~SimHidBackend() override;
 
     void addDevice(std::shared_ptr<SimDevice> device);
+    // Runs `arrivals` on a thread of its own, which adds devices as it makes
+    // them; until it ends, whoever looks at the bus (enumerates, counts, opens,
+    // lists the devices) waits for them. The caller goes on at once.
+    void addDevicesOnThread(std::function<void(SimHidBackend&)> arrivals);
     void removeDevice(const std::shared_ptr<SimDevice>& device);
     std::vector<std::shared_ptr<SimDevice>> devices() const;
     // Replaces a device by its successor, the way a receiver that took a new
@@ -52,4 +58,5 @@ private:
     SimHidrawNodes& simNodes() const;
 
     std::unique_ptr<SimMemoryStore> m_memoryStore;
+    std::thread m_arrivals;
 };

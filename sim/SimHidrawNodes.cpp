@@ -77,6 +77,27 @@ private:
 SimHidrawNodes::SimHidrawNodes() = default;
 SimHidrawNodes::~SimHidrawNodes() = default;
 
+void SimHidrawNodes::beginArrivals(std::thread::id adder)
+{
+    QMutexLocker lock(&m_mutex);
+    m_arriving = true;
+    m_adder = adder;
+}
+
+void SimHidrawNodes::endArrivals()
+{
+    QMutexLocker lock(&m_mutex);
+    m_arriving = false;
+    m_adder = std::thread::id();
+    m_arrived.wakeAll();
+}
+
+void SimHidrawNodes::waitForArrivalsLocked() const
+{
+    while (m_arriving && std::this_thread::get_id() != m_adder)
+        m_arrived.wait(&m_mutex);
+}
+
 void SimHidrawNodes::listLocked(std::shared_ptr<SimDevice> device)
 {
     m_devices.push_back(std::move(device));
@@ -114,12 +135,14 @@ void SimHidrawNodes::assignNodesLocked()
 void SimHidrawNodes::addDevice(std::shared_ptr<SimDevice> device)
 {
     QMutexLocker lock(&m_mutex);
+    waitForArrivalsLocked();
     listLocked(std::move(device));
 }
 
 void SimHidrawNodes::removeDevice(const std::shared_ptr<SimDevice>& device)
 {
     QMutexLocker lock(&m_mutex);
+    waitForArrivalsLocked();
     unlistLocked(device);
 }
 
@@ -127,6 +150,7 @@ void SimHidrawNodes::replaceDevice(const std::shared_ptr<SimDevice>& old,
                                    std::shared_ptr<SimDevice> successor, int absentEnumerations)
 {
     QMutexLocker lock(&m_mutex);
+    waitForArrivalsLocked();
     unlistLocked(old);
     if (!successor)
         return;
@@ -139,18 +163,21 @@ void SimHidrawNodes::replaceDevice(const std::shared_ptr<SimDevice>& old,
 int SimHidrawNodes::pendingDevices() const
 {
     QMutexLocker lock(&m_mutex);
+    waitForArrivalsLocked();
     return int(m_pending.size());
 }
 
 std::vector<std::shared_ptr<SimDevice>> SimHidrawNodes::devices() const
 {
     QMutexLocker lock(&m_mutex);
+    waitForArrivalsLocked();
     return m_devices;
 }
 
 QByteArray SimHidrawNodes::nodeOf(const SimDevice* device, int interfaceNumber) const
 {
     QMutexLocker lock(&m_mutex);
+    waitForArrivalsLocked();
     for (auto it = m_nodes.cbegin(); it != m_nodes.cend(); ++it) {
         if (it->device.get() == device && it->interfaceNumber == interfaceNumber)
             return nodeName(it.key());
@@ -177,6 +204,7 @@ QList<HidrawNodeInfo> SimHidrawNodes::enumerateNodes(quint16 vendorId, quint16 p
     QMap<int, Node> nodes;
     {
         QMutexLocker lock(&m_mutex);
+        waitForArrivalsLocked();
         // Each enumeration brings a re-enumerating device one step closer;
         // one that asked for such a device and cannot find it yet is a miss.
         bool missed = false;
@@ -233,6 +261,7 @@ std::unique_ptr<HidrawNode> SimHidrawNodes::openNode(const QByteArray& node)
     Node found;
     {
         QMutexLocker lock(&m_mutex);
+        waitForArrivalsLocked();
         auto it = m_nodes.constFind(nodeNumber(node));
         if (it == m_nodes.constEnd()) {
             m_error = QStringLiteral("no node %1").arg(QString::fromUtf8(node));
@@ -243,6 +272,7 @@ std::unique_ptr<HidrawNode> SimHidrawNodes::openNode(const QByteArray& node)
     const int file = found.device->openFile(found.interfaceNumber);
     if (file < 0) {
         QMutexLocker lock(&m_mutex);
+        waitForArrivalsLocked();
         m_error = QStringLiteral("cannot open %1").arg(QString::fromUtf8(node));
         return nullptr;
     }
@@ -268,6 +298,7 @@ int SimHidrawNodes::countPresent(quint16 vendorId)
 int SimHidrawNodes::missedSearches() const
 {
     QMutexLocker lock(&m_mutex);
+    waitForArrivalsLocked();
     return m_missedSearches;
 }
 

@@ -4,8 +4,10 @@
 
 #include <QMap>
 #include <QMutex>
+#include <QWaitCondition>
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 class SimDevice;
@@ -20,6 +22,13 @@ class SimHidrawNodes : public HidrawNodeBackend
 public:
     SimHidrawNodes();
     ~SimHidrawNodes() override;
+
+    // Devices arrive on a thread of their own between these two calls (the
+    // thread that calls beginArrivals() adds them): until endArrivals(), every
+    // other caller waits for them, so that what it sees is the whole bus, as
+    // when the devices were added before it looked.
+    void beginArrivals(std::thread::id adder);
+    void endArrivals();
 
     void addDevice(std::shared_ptr<SimDevice> device);
     void removeDevice(const std::shared_ptr<SimDevice>& device);
@@ -49,12 +58,18 @@ private:
         std::shared_ptr<SimDevice> device;
         int interfaceNumber = 0;
     };
+    // Waits, with the lock held, until the arriving devices are in (at once on
+    // the thread that adds them).
+    void waitForArrivalsLocked() const;
     void listLocked(std::shared_ptr<SimDevice> device);
     void unlistLocked(const std::shared_ptr<SimDevice>& device);
     // Interfaces added to a listed device after it was added get their nodes.
     void assignNodesLocked();
 
     mutable QMutex m_mutex;
+    mutable QWaitCondition m_arrived;
+    bool m_arriving = false;
+    std::thread::id m_adder;
     std::vector<std::shared_ptr<SimDevice>> m_devices;
     QMap<int, Node> m_nodes;
     struct Pending

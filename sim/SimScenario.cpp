@@ -108,8 +108,10 @@ void SimScenario::registerFamily(const QString& family, Factory factory)
     families().insert(family, std::move(factory));
 }
 
-std::shared_ptr<SimDevice> SimScenario::createDevice(const QJsonObject& description,
-                                                     QString* error)
+namespace {
+// The factory of a description's family; empty, with the reason, when the
+// family is not known.
+SimScenario::Factory factoryOf(const QJsonObject& description, QString* error)
 {
     // Families built into the simulator register here: a static registration in
     // the static library would be dropped by the linker.
@@ -127,31 +129,21 @@ std::shared_ptr<SimDevice> SimScenario::createDevice(const QJsonObject& descript
         SimHeadset::registerScenarioFamily();
     });
     const QString family = description.value("family").toString("memory");
-    Factory factory;
+    SimScenario::Factory factory;
     {
         QMutexLocker lock(&familiesMutex());
         factory = families().value(family);
     }
     if (!factory && family == QLatin1String("memory"))
         factory = createMemoryDevice;
-    if (!factory) {
-        if (error)
-            *error = QStringLiteral("unknown device family \"%1\"").arg(family);
-        return nullptr;
-    }
-    std::shared_ptr<SimDevice> device = factory(description);
-    if (!device)
-        return nullptr;
-    device->setProductName(description.value("name").toString());
-    if (description.contains("release"))
-        device->setReleaseNumber(quint16(number(description.value("release"))));
-    if (device->collections().isEmpty())
-        SimScenario::addCollections(*device, description);
-    return device;
+    if (!factory && error)
+        *error = QStringLiteral("unknown device family \"%1\"").arg(family);
+    return factory;
 }
 
-bool SimScenario::load(const QString& fileName, SimHidBackend& backend, QString* error,
-                       SimMemoryStore* store)
+// The entries of a scenario file and its "fresh" flag; false with the reason
+// when the file cannot be read or is no list of devices.
+bool readEntries(const QString& fileName, QJsonArray* entries, bool* fresh, QString* error)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -168,10 +160,17 @@ bool SimScenario::load(const QString& fileName, SimHidBackend& backend, QString*
                          .arg(fileName, parseError.errorString());
         return false;
     }
-    const QJsonArray entries = document.isArray() ? document.array() : document.object().value("devices").toArray();
-    const bool freshFile = document.object().value("fresh").toBool();
+    *entries = document.isArray() ? document.array() : document.object().value("devices").toArray();
+    *fresh = document.object().value("fresh").toBool();
+    return true;
+}
+
+// Adds the devices of the entries to the backend, in their order.
+bool addEntries(const QJsonArray& entries, bool freshFile, SimHidBackend& backend, QString* error,
+                SimMemoryStore* store)
+{
     for (const QJsonValue& value : entries) {
-        std::shared_ptr<SimDevice> device = createDevice(value.toObject(), error);
+        std::shared_ptr<SimDevice> device = SimScenario::createDevice(value.toObject(), error);
         if (!device)
             return false;
         if (store)
@@ -186,17 +185,56 @@ bool SimScenario::load(const QString& fileName, SimHidBackend& backend, QString*
     }
     return true;
 }
+} // namespace
+
+std::shared_ptr<SimDevice> SimScenario::createDevice(const QJsonObject& description,
+                                                     QString* error)
+{
+    const Factory factory = factoryOf(description, error);
+    if (!factory)
+        return nullptr;
+    std::shared_ptr<SimDevice> device = factory(description);
+    if (!device)
+        return nullptr;
+    device->setProductName(description.value("name").toString());
+    if (description.contains("release"))
+        device->setReleaseNumber(quint16(number(description.value("release"))));
+    if (device->collections().isEmpty())
+        SimScenario::addCollections(*device, description);
+    return device;
+}
+
+bool SimScenario::load(const QString& fileName, SimHidBackend& backend, QString* error,
+                       SimMemoryStore* store)
+{
+    QJsonArray entries;
+    bool fresh = false;
+    return readEntries(fileName, &entries, &fresh, error) && addEntries(entries, fresh, backend, error, store);
+}
 
 std::unique_ptr<SimHidBackend> SimScenario::installFromEnvironment(QString* error)
 {
     const QString fileName = qEnvironmentVariable("KBAY_SIMULATE");
     if (fileName.isEmpty())
         return nullptr;
-    auto backend = std::make_unique<SimHidBackend>();
-    auto store = std::make_unique<SimMemoryStore>();
-    if (!load(fileName, *backend, error, store.get()))
+    QJsonArray entries;
+    bool fresh = false;
+    if (!readEntries(fileName, &entries, &fresh, error))
         return nullptr;
-    backend->setMemoryStore(std::move(store));
+    for (const QJsonValue& value : qAsConst(entries)) {
+        if (!factoryOf(value.toObject(), error))
+            return nullptr;
+    }
+    auto backend = std::make_unique<SimHidBackend>();
+    backend->setMemoryStore(std::make_unique<SimMemoryStore>());
     HidBackend::install(backend.get());
+    // The devices are made, and their memory read from the cache folder, on a
+    // thread of their own while the program starts; whoever looks at the bus
+    // before they are all in waits for them.
+    backend->addDevicesOnThread([entries, fresh](SimHidBackend& bus) {
+        QString failure;
+        if (!addEntries(entries, fresh, bus, &failure, bus.memoryStore()))
+            qCritical("Device simulation stopped short: %s", qPrintable(failure));
+    });
     return backend;
 }

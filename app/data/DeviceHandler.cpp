@@ -31,7 +31,8 @@ const QSet<QString>& fourKReceivers()
 
 QString shortName(QString name)
 {
-    return name.remove(QRegularExpression(QStringLiteral("_.*")));
+    static const QRegularExpression suffix(QStringLiteral("_.*"));
+    return name.remove(suffix);
 }
 
 bool matches(const QVariantMap& entry, const DeviceDataInfo& info)

@@ -181,11 +181,12 @@ QMap<QString, QByteArray> SimDemoFirmware::files(const QList<Offer>& offers)
 std::unique_ptr<SimFirmwareService> SimDemoFirmware::startForDemo(const SimHidBackend& backend, QString* error)
 {
     auto service = std::make_unique<SimFirmwareService>();
-    // The offers read the simulated devices here, on their own thread; their
-    // packages are packed with the certificate on the service's thread, and
-    // the certificate is trusted there as soon as it is made.
+    // The offers read the simulated devices, and their packages are packed,
+    // with the certificate on the service's thread (the devices may still be
+    // arriving: the bus makes it wait for them); the certificate is trusted
+    // there as soon as it is made. The backend outlives the service.
     SimFirmwareService::Setup setup;
-    setup.files = [offers = offers(backend)] { return files(offers); };
+    setup.files = [&backend] { return files(offers(backend)); };
     setup.trustInThisRun = true;
     if (!service->start(std::move(setup))) {
         if (error)

@@ -51,8 +51,9 @@ public:
     // Starts the demo's service for backend and names it to this program as
     // its firmware service at once; null (and error says why) when it cannot
     // listen. It answers once ready() (its certificate and packages are made
-    // on its own thread, and the certificate is trusted in this run there);
-    // a certificate that cannot be made is logged then.
+    // on its own thread, the offers read from backend there too, and the
+    // certificate is trusted in this run there); a certificate that cannot be
+    // made is logged then. backend outlives the service.
     static std::unique_ptr<SimFirmwareService> startForDemo(const SimHidBackend& backend, QString* error);
     // The image a device runs once it took its offer.
     static QByteArray imageOf(const Offer& offer);

@@ -25,6 +25,10 @@ private slots:
     void refusesBadFiles_data();
     void refusesBadFiles();
     void environmentInstallsSimulator();
+    // The devices of the environment's scenario are made on a thread of their
+    // own while the caller goes on; the first look at the bus, made at once,
+    // waits for them and sees the whole bus, in the file's order.
+    void environmentsFirstLookSeesEveryDevice();
     // The demo's headset: collections with their report ids, answers sent on
     // its command collection.
     void demoHeadsetAnswersOnItsCommandCollection();
@@ -94,6 +98,16 @@ void tst_SimScenario::refusesBadFiles()
     QVERIFY(!SimScenario::load(file.fileName(), backend, &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(backend.devices().empty());
+
+    // Through the environment the file is refused at once, and nothing is installed.
+    QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
+    qputenv("KBAY_SIMULATE", file.fileName().toUtf8());
+    QString environmentError;
+    QVERIFY(!SimScenario::installFromEnvironment(&environmentError));
+    QVERIFY(!environmentError.isEmpty());
+    QVERIFY(!dynamic_cast<SimHidBackend*>(&HidBackend::current()));
+    qunsetenv("KBAY_SIMULATE");
 }
 
 void tst_SimScenario::environmentInstallsSimulator()
@@ -111,6 +125,35 @@ void tst_SimScenario::environmentInstallsSimulator()
     QCOMPARE(HidBackend::current().enumerate(0x24AE, 0x1001).size(), 2);
     HidBackend::install(nullptr);
     qunsetenv("KBAY_SIMULATE");
+}
+
+void tst_SimScenario::environmentsFirstLookSeesEveryDevice()
+{
+    SimHidBackend loaded;
+    QString error;
+    QVERIFY2(SimScenario::load(KBAY_DEMO_SCENARIO, loaded, &error), qPrintable(error));
+    const QList<HidDeviceInfo> expected = loaded.enumerate(0, 0);
+    QVERIFY(expected.size() > 10);
+
+    for (int round = 0; round < 3; ++round) {
+        QTemporaryDir cache;
+        qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
+        qputenv("KBAY_SIMULATE", KBAY_DEMO_SCENARIO);
+        auto backend = SimScenario::installFromEnvironment();
+        QVERIFY(backend);
+        // Counted, listed and enumerated before the devices can all have been made.
+        const int count = HidBackend::current().countPresent(0);
+        const QList<HidDeviceInfo> seen = HidBackend::current().enumerate(0, 0);
+        QCOMPARE(count, loaded.countPresent(0));
+        QCOMPARE(backend->devices().size(), loaded.devices().size());
+        QCOMPARE(seen.size(), expected.size());
+        for (int i = 0; i < seen.size(); ++i) {
+            QCOMPARE(seen.at(i).product, expected.at(i).product);
+            QCOMPARE(seen.at(i).usage, expected.at(i).usage);
+        }
+        HidBackend::install(nullptr);
+        qunsetenv("KBAY_SIMULATE");
+    }
 }
 
 void tst_SimScenario::demoHeadsetAnswersOnItsCommandCollection()
