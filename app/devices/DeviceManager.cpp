@@ -78,6 +78,7 @@ DeviceManager::DeviceManager(QQuickView* view, DeviceRecordSource* handler, Devi
     connect(m_stationConfigs, &StationConfigStore::configKnown, this, &DeviceManager::addStationModules);
     m_stationOverviewManager = new StationOverviewManager(this);
     m_stationOverviewManager->setConfigStore(m_stationConfigs);
+    m_stationOverviewManager->setRequestQueue(m_reader);
     // The firmware check listens to the update manager's downloads itself.
     m_updateManager = new UpdateManager;
     wireFirmwareCheck();

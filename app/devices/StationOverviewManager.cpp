@@ -2,6 +2,8 @@
 
 #include "BaseDevice.h"
 #include "OverviewModel.h"
+#include "DeviceRequestQueue.h"
+#include "ReadDataHandler.h"
 #include "StationConfigStore.h"
 #include "VariantMaps.h"
 
@@ -30,6 +32,25 @@ bool isPlainStation(const QString& name)
 
 } // namespace
 
+namespace {
+// The name the tab shows: the station's old name when it has one.
+QString stationName(const QVariantMap& info)
+{
+    const QString oldName = info.value(QStringLiteral("OldName")).toString();
+    return info.contains(QStringLiteral("OldName")) && !oldName.isEmpty()
+        ? oldName
+        : info.value(QStringLiteral("DeviceName")).toString();
+}
+
+// The configuration says the station shows its screen part (a failed query
+// shows the screen part too, as the station's page does).
+bool showsScreen(const QVariantMap& config)
+{
+    return config.value(QStringLiteral("code")).toInt() == 0
+        || dataMapOf(config).value(QStringLiteral("isScreen")).toBool();
+}
+} // namespace
+
 StationOverviewManager::StationOverviewManager(QObject* parent)
     : QObject(parent)
     , m_basicModel(new OverviewModel(this))
@@ -43,61 +64,123 @@ StationOverviewManager::~StationOverviewManager() = default;
 
 void StationOverviewManager::setConfigStore(StationConfigStore* store)
 {
-    if (m_configs)
-        disconnect(m_configs, nullptr, this, nullptr);
     m_configs = store;
-    if (m_configs)
-        connect(m_configs, &StationConfigStore::configKnown, this, &StationOverviewManager::onConfigKnown);
+}
+
+void StationOverviewManager::setRequestQueue(DeviceRequestQueue* queue)
+{
+    m_queue = queue;
+}
+
+bool StationOverviewManager::reading() const
+{
+    return m_reading;
+}
+
+void StationOverviewManager::setReading(bool reading)
+{
+    if (m_reading == reading)
+        return;
+    m_reading = reading;
+    emit readingChanged();
 }
 
 void StationOverviewManager::setDevice(BaseDevice* device)
 {
     clearModels();
     m_device = device;
-    m_awaitingConfig = false;
-    if (!m_device)
+    const int asked = ++m_asked;
+    if (!m_device) {
+        setReading(false);
         return;
-    initBasicInfo();
+    }
+    const bool configKnown = m_configs && m_configs->isKnown(device);
+    const QVariantMap config = configKnown ? m_configs->config(device) : QVariantMap();
+    const QPointer<BaseDevice> station(device);
+    auto ask = [configKnown, config](BaseDevice* listed) {
+        return QVariant(readStation(listed, configKnown, config));
+    };
+    auto done = [this, station, asked](const QVariant& answer) {
+        if (asked != m_asked || !station || station != m_device)
+            return;
+        setReading(false);
+        // An exchange that did not run (the station gone, the queue dropped) shows nothing.
+        if (answer.isValid())
+            show(answer.toMap());
+    };
+    setReading(true);
+    if (ReadDataHandler* worker = m_queue ? m_queue->reader() : nullptr)
+        worker->runListedExchange(device, this, ask, done);
+    else
+        done(ask(device));
+}
+
+QVariantMap StationOverviewManager::readStation(BaseDevice* device, bool configKnown, const QVariantMap& known)
+{
+    QVariantMap answers;
+    const QVariantMap info = device->getDeviceInfo();
+    const QString name = stationName(info);
+    answers.insert(QStringLiteral("info"), info);
+    const int chipType = info.value(QStringLiteral("ChipType")).toInt();
+    if (chipType == 2)
+        answers.insert(QStringLiteral("versions"), device->getBaseStandVersion());
+    else if (chipType == 6 || chipType == 9 || chipType == 11)
+        answers.insert(QStringLiteral("versions"), device->getDgFWVersion());
+    else
+        answers.insert(QStringLiteral("versions"), info);
+    // The device API's name reads the other way round: true means the screen
+    // object exists, the only case in which the screen may be asked anything.
+    const bool holdsScreen = device->isBaseScreenNull();
+    if (holdsScreen)
+        answers.insert(QStringLiteral("screenVersion"), device->getScreenVersion());
     // This station has no lights or screen of its own to describe.
-    if (m_deviceName == QLatin1String("NQR6"))
-        return;
-    initLightStripInfo();
-    if (!m_configs) {
-        initConfiguredInfo(m_device->getBaseStationConfig());
-        return;
+    if (name == QLatin1String("NQR6"))
+        return answers;
+
+    const QVariantMap current = dataMapOf(device->getDgCurLightModel());
+    answers.insert(QStringLiteral("strip"), current);
+    answers.insert(QStringLiteral("stripDetails"),
+                   dataMapOf(device->getDgLightModelInfo(current.value(QStringLiteral("ModelID")).toInt())));
+
+    const QVariantMap config = configKnown ? known : device->getBaseStationConfig();
+    answers.insert(QStringLiteral("config"), config);
+    if (!configKnown)
+        answers.insert(QStringLiteral("configAsked"), true);
+    if (showsScreen(config)) {
+        if (holdsScreen) {
+            answers.insert(QStringLiteral("screenLight"), device->getScreenLight());
+            answers.insert(QStringLiteral("images"),
+                           device->getImageName().value(QStringLiteral("DataList")).toList().size());
+        }
+    } else if (!isPlainStation(name)) {
+        const int modeId = dataMapOf(device->getDgLogoCurLightModel()).value(QStringLiteral("ModelID")).toInt();
+        answers.insert(QStringLiteral("nameplateMode"), modeId);
+        answers.insert(QStringLiteral("nameplateDetails"), dataMapOf(device->getDgLogoLightModelInfo(modeId)));
     }
-    if (m_configs->isKnown(m_device)) {
-        initConfiguredInfo(m_configs->config(m_device));
-        return;
-    }
-    // The screen or the nameplate follow once the station's answer is in.
-    m_awaitingConfig = true;
-    m_configs->read(m_device);
+    return answers;
 }
 
-void StationOverviewManager::onConfigKnown(BaseDevice* station)
+void StationOverviewManager::show(const QVariantMap& answers)
 {
-    if (!m_awaitingConfig || !station || station != m_device)
+    showBasicInfo(answers);
+    if (!answers.contains(QStringLiteral("strip")))
         return;
-    m_awaitingConfig = false;
-    initConfiguredInfo(m_configs->config(station));
-}
-
-void StationOverviewManager::initConfiguredInfo(const QVariantMap& config)
-{
+    showLightStripInfo(answers);
+    const QVariantMap config = answers.value(QStringLiteral("config")).toMap();
+    // The store keeps an answer asked here, for the station's page and its menu.
+    if (answers.value(QStringLiteral("configAsked")).toBool() && m_configs && !m_configs->isKnown(m_device))
+        m_configs->store(m_device, config);
     if (config.value(QStringLiteral("code")).toInt() == 0) {
-        initScreenInfo();
+        showScreenInfo(answers);
     } else if (dataMapOf(config).value(QStringLiteral("isScreen")).toBool()) {
         setHasNameplate(false);
-        initScreenInfo();
+        showScreenInfo(answers);
     } else {
-        setHasNameplate(true);
         // These two stations have no nameplate light either.
-        if (isPlainStation(m_deviceName))
-            setHasNameplate(false);
+        setHasNameplate(!isPlainStation(m_deviceName));
     }
     if (m_hasNameplate)
-        initNameplateLightInfo();
+        showNameplateLightInfo(answers);
 }
 
 void StationOverviewManager::clearModels()
@@ -108,34 +191,17 @@ void StationOverviewManager::clearModels()
     }
 }
 
-bool StationOverviewManager::holdsScreen() const
+void StationOverviewManager::showBasicInfo(const QVariantMap& answers)
 {
-    // The device API's name reads the other way round: true means the screen object exists.
-    return m_device && m_device->isBaseScreenNull();
-}
-
-void StationOverviewManager::initBasicInfo()
-{
-    const QVariantMap info = m_device->getDeviceInfo();
-    const QString oldName = info.value(QStringLiteral("OldName")).toString();
-    setDeviceName(info.contains(QStringLiteral("OldName")) && !oldName.isEmpty()
-                      ? oldName
-                      : info.value(QStringLiteral("DeviceName")).toString());
-    m_deviceType = info.value(QStringLiteral("DeviceType")).toInt();
-    m_chipType = info.value(QStringLiteral("ChipType")).toInt();
+    const QVariantMap info = answers.value(QStringLiteral("info")).toMap();
+    setDeviceName(stationName(info));
     const QString connection = trStation(
         info.value(QStringLiteral("ConnectType")).toString().replace(QLatin1Char('w'), QLatin1Char('W')));
-
-    QVariantMap source = info;
-    if (m_chipType == 2)
-        source = m_device->getBaseStandVersion();
-    else if (m_chipType == 6 || m_chipType == 9 || m_chipType == 11)
-        source = m_device->getDgFWVersion();
-    const QString mainVersion = dataMapOf(source).value(QStringLiteral("Version")).toString();
-    const QString secondVersion = dataMapOf(source).value(QStringLiteral("VersionSec")).toString();
-    QString screenVersion;
-    if (holdsScreen())
-        screenVersion = dataMapOf(m_device->getScreenVersion()).value(QStringLiteral("Version")).toString();
+    const QVariantMap versions = dataMapOf(answers.value(QStringLiteral("versions")).toMap());
+    const QString mainVersion = versions.value(QStringLiteral("Version")).toString();
+    const QString secondVersion = versions.value(QStringLiteral("VersionSec")).toString();
+    const QString screenVersion
+        = dataMapOf(answers.value(QStringLiteral("screenVersion")).toMap()).value(QStringLiteral("Version")).toString();
 
     QString firmware = mainVersion;
     if (!secondVersion.isEmpty())
@@ -150,44 +216,34 @@ void StationOverviewManager::initBasicInfo()
     m_basicModel->append(tr("Station firmware version"), firmware, QString(), QString());
 }
 
-void StationOverviewManager::initScreenInfo()
+void StationOverviewManager::showScreenInfo(const QVariantMap& answers)
 {
     // A station without a screen object has nobody to answer the screen's
     // queries, so its screen section stays empty.
-    if (!holdsScreen() || !m_screenModel)
+    if (!answers.contains(QStringLiteral("screenLight")) || !m_screenModel)
         return;
-    const int brightness = m_device->getScreenLight();
-    const int images = m_device->getImageName().value(QStringLiteral("DataList")).toList().size();
-    m_screenModel->append(tr("Screen brightness"), QString::number(brightness), QString(), QString());
-    m_screenModel->append(tr("Number of images"), QString::number(images), QString(), QString());
+    m_screenModel->append(tr("Screen brightness"), QString::number(answers.value(QStringLiteral("screenLight")).toInt()),
+                          QString(), QString());
+    m_screenModel->append(tr("Number of images"), QString::number(answers.value(QStringLiteral("images")).toInt()),
+                          QString(), QString());
 }
 
-void StationOverviewManager::loadLightModeTable()
+void StationOverviewManager::showLightStripInfo(const QVariantMap& answers)
 {
     m_lightModes = LightModeTable::load(m_deviceName, QStringLiteral("lightMode"));
-}
-
-void StationOverviewManager::loadNameplateLightModeTable()
-{
-    m_nameplateLightModes = LightModeTable::load(m_deviceName, QStringLiteral("NameplateLightMode"));
-}
-
-void StationOverviewManager::initLightStripInfo()
-{
-    loadLightModeTable();
-    const QVariantMap current = dataMapOf(m_device->getDgCurLightModel());
-    const int modeId = current.value(QStringLiteral("ModelID")).toInt();
-    const LightModeEntry mode = LightModeTable::entry(m_lightModes, modeId);
+    const QVariantMap current = answers.value(QStringLiteral("strip")).toMap();
+    const LightModeEntry mode = LightModeTable::entry(m_lightModes, current.value(QStringLiteral("ModelID")).toInt());
     const QString kind = current.value(QStringLiteral("Mode")).toInt() != 0 ? tr("Atmosphere light")
                                                                             : tr("Charging light");
     const QString onOff = current.value(QStringLiteral("ONOFF")).toInt() == 1 ? tr("ON") : tr("OFF");
-    const QVariantMap details = dataMapOf(m_device->getDgLightModelInfo(modeId));
+    const QVariantMap details = answers.value(QStringLiteral("stripDetails")).toMap();
+    const int deviceType = answers.value(QStringLiteral("info")).toMap().value(QStringLiteral("DeviceType")).toInt();
 
     if (!m_lightStripModel)
         return;
     m_lightStripModel->append(tr("Lighting"), onOff, QString(), QString());
     m_lightStripModel->append(tr("Lighting effect"), trStation(mode.text), QString(), QString());
-    if (m_deviceType != 4)
+    if (deviceType != 4)
         m_lightStripModel->append(tr("Charging status"), kind, QString(), QString());
     if (mode.hasSpeed)
         m_lightStripModel->append(tr("Speed"), percentText(details, "Speed"), QString(), QString());
@@ -195,12 +251,12 @@ void StationOverviewManager::initLightStripInfo()
         m_lightStripModel->append(tr("Brightness"), percentText(details, "Brightness"), QString(), QString());
 }
 
-void StationOverviewManager::initNameplateLightInfo()
+void StationOverviewManager::showNameplateLightInfo(const QVariantMap& answers)
 {
-    loadNameplateLightModeTable();
-    const int modeId = dataMapOf(m_device->getDgLogoCurLightModel()).value(QStringLiteral("ModelID")).toInt();
-    const LightModeEntry mode = LightModeTable::entry(m_nameplateLightModes, modeId);
-    const QVariantMap details = dataMapOf(m_device->getDgLogoLightModelInfo(modeId));
+    m_nameplateLightModes = LightModeTable::load(m_deviceName, QStringLiteral("NameplateLightMode"));
+    const LightModeEntry mode
+        = LightModeTable::entry(m_nameplateLightModes, answers.value(QStringLiteral("nameplateMode")).toInt());
+    const QVariantMap details = answers.value(QStringLiteral("nameplateDetails")).toMap();
 
     if (!m_nameplateLightModel)
         return;

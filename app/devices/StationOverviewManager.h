@@ -10,19 +10,23 @@
 
 #include "OverviewModel.h"
 
+class DeviceRequestQueue;
 class StationConfigStore;
 
 // Back end of the station tab of the overview popup: basic facts, the light
 // strip, and either the nameplate light or the screen of the current station.
-// setDevice asks the station for everything; nothing is read in between. The
-// station's configuration (screen or nameplate) comes from the configuration
-// store when one is set: a station whose answer is not known yet is asked on
-// the request worker, and its screen or nameplate part follows the answer.
+// setDevice asks the station for everything in one exchange on the request
+// worker and fills the models when the answers are in (reading is true
+// meanwhile); the window's thread asks the station nothing. The station's
+// configuration (screen or nameplate) comes from the configuration store when
+// one is set and knows it; otherwise the same exchange asks it, and the store
+// keeps the answer. Without a worker the station is asked at once.
 class StationOverviewManager : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString deviceName READ deviceName WRITE setDeviceName NOTIFY deviceNameChanged)
     Q_PROPERTY(bool hasNameplate READ hasNameplate WRITE setHasNameplate NOTIFY hasNameplateChanged)
+    Q_PROPERTY(bool reading READ reading NOTIFY readingChanged)
     Q_PROPERTY(OverviewModel* basicModel READ basicModel WRITE setBasicModel NOTIFY basicModelChanged)
     Q_PROPERTY(OverviewModel* lightStripModel READ lightStripModel WRITE setLightStripModel
                    NOTIFY lightStripModelChanged)
@@ -36,6 +40,9 @@ public:
 
     Q_INVOKABLE void setDevice(BaseDevice* device);
     void setConfigStore(StationConfigStore* store);
+    void setRequestQueue(DeviceRequestQueue* queue);
+    // The answers of the station set last are being read.
+    bool reading() const;
 
     QString deviceName() const;
     void setDeviceName(const QString& name);
@@ -58,29 +65,26 @@ signals:
     void nameplateLightModelChanged();
     void hasNameplateChanged();
     void deviceNameChanged();
+    void readingChanged();
 
 private:
     void clearModels();
-    void onConfigKnown(BaseDevice* station);
-    // The parts the station's configuration decides: the screen or the nameplate light.
-    void initConfiguredInfo(const QVariantMap& config);
-    void initBasicInfo();
-    void initScreenInfo();
-    void loadLightModeTable();
-    void initLightStripInfo();
-    void loadNameplateLightModeTable();
-    void initNameplateLightInfo();
-    // True when the station holds its screen object, the only case in which the
-    // screen may be asked anything.
-    bool holdsScreen() const;
+    void setReading(bool reading);
+    // What the station answered, read on the worker: everything the tab shows.
+    static QVariantMap readStation(BaseDevice* device, bool configKnown, const QVariantMap& config);
+    void show(const QVariantMap& answers);
+    void showBasicInfo(const QVariantMap& answers);
+    void showLightStripInfo(const QVariantMap& answers);
+    void showScreenInfo(const QVariantMap& answers);
+    void showNameplateLightInfo(const QVariantMap& answers);
 
     QPointer<BaseDevice> m_device;
     QPointer<StationConfigStore> m_configs;
-    // The station's configuration has been asked for the device set last.
-    bool m_awaitingConfig = false;
+    QPointer<DeviceRequestQueue> m_queue;
+    // Counts the devices set, so that a late answer for an earlier one is dropped.
+    int m_asked = 0;
+    bool m_reading = false;
     QString m_deviceName;
-    int m_deviceType = 0;
-    int m_chipType = 0;
     QPointer<OverviewModel> m_basicModel;
     QPointer<OverviewModel> m_lightStripModel;
     QPointer<OverviewModel> m_nameplateLightModel;

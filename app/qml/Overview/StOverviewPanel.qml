@@ -59,4 +59,16 @@ Rectangle {
         labelWidth: 100 * panel.scaleFactor
         valueWidth: 100 * panel.scaleFactor
     }
+
+    // The station's answers are read off the window; the columns fill in once they are there.
+    Text {
+        objectName: "stationReading"
+        visible: panel.manager !== null && panel.manager.reading
+        x: 30 * panel.scaleFactor
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 24 * panel.scaleFactor
+        text: qsTr("Reading the station…")
+        font.pixelSize: 12 * panel.scaleFactor
+        color: panel.themeFlag === 0 ? "#1E1F22" : "#FBFBFB"
+    }
 }

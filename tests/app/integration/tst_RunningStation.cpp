@@ -97,6 +97,8 @@ void tst_RunningStation::stationScreenAndPicture()
         rig.window()->rootContext()->contextProperty(QStringLiteral("station_overview_manager")).value<QObject*>());
     QVERIFY(overview);
     QVERIFY(overview->lightStripModel());
+    // The station's answers are read on the worker.
+    QTRY_VERIFY_WITH_TIMEOUT(!overview->reading(), ProgramRig::WaitMs);
     QVERIFY(overview->lightStripModel()->rowCount() >= 2);
 
     QTemporaryDir dir;

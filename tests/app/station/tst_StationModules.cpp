@@ -148,7 +148,8 @@ void tst_StationModules::modulesAfterEntry()
     QVERIFY(st.station->configurationAsks() >= 1);
 }
 
-// Faults caught: the overview asking the station on the window's thread; one
+// Faults caught: the overview asking the station anything on the window's
+// thread (its configuration, lights, screen or nameplate); one
 // opened before the station's answer is known never showing its nameplate, or
 // showing it for a station with a screen.
 void tst_StationModules::overviewParts()
@@ -165,9 +166,13 @@ void tst_StationModules::overviewParts()
     QVERIFY(page);
     QMetaObject::invokeMethod(page, "select", Q_ARG(QVariant, st.rig.rowOf(st.path)));
     QTRY_VERIFY_WITH_TIMEOUT(st.rig.manager()->currentDevice() == st.device, ProgramRig::WaitMs);
+    const int windowAsks = st.station->asksFrom(QCoreApplication::instance()->thread());
     st.rig.manager()->initStationOverviewInfo();
+    // The tab shows that it reads while the station is asked on the worker.
+    QVERIFY(overview->reading());
+    QCOMPARE(overview->basicModel()->rowCount(), 0);
     StationConfigStore* configs = st.rig.manager()->stationConfigs();
-    QTRY_VERIFY_WITH_TIMEOUT(configs->isKnown(st.device), ProgramRig::WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(configs->isKnown(st.device) && !overview->reading(), ProgramRig::WaitMs);
     QVERIFY(listRead || st.rig.list()->exchangesPending());
     QCOMPARE(overview->hasNameplate(), !screen);
     // The screen's part asks the screen object, which the list's read makes.
@@ -175,6 +180,7 @@ void tst_StationModules::overviewParts()
     QCOMPARE(overview->nameplateLightModel()->rowCount() > 0, !screen);
     QCOMPARE(overview->basicModel()->rowCount(), 3);
     QCOMPARE(st.station->configurationAsksFrom(QCoreApplication::instance()->thread()), 0);
+    QCOMPARE(st.station->asksFrom(QCoreApplication::instance()->thread()), windowAsks);
 }
 
 // Faults caught: the window waiting for the station's answer at the entry; the
