@@ -5,6 +5,7 @@
 #include "HidrawPathLayer.h"
 
 #include <QDeadlineTimer>
+#include <QThread>
 #include <QDebug>
 
 #include <algorithm>
@@ -385,6 +386,12 @@ int SimDevice::undeclaredRequests() const
     return m_undeclared;
 }
 
+int SimDevice::reportsFrom(const QThread* thread) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_reportsFrom.value(thread);
+}
+
 bool SimDevice::interfaceShown(int interfaceNumber) const
 {
     QMutexLocker lock(&m_shownMutex);
@@ -461,6 +468,8 @@ void SimDevice::closeFile(int file)
 int SimDevice::write(int file, const unsigned char* data, std::size_t length)
 {
     QMutexLocker lock(&m_mutex);
+    // Reports are taken on the sender's thread.
+    ++m_reportsFrom[QThread::currentThread()];
     auto it = m_files.constFind(file);
     if (!m_present || !data || length == 0 || it == m_files.constEnd()
         || !interfaceShown(it->interfaceNumber))
@@ -585,6 +594,7 @@ int SimDevice::getInputReport(int file, unsigned char* data, std::size_t length)
 int SimDevice::sendFeatureReport(int file, const unsigned char* data, std::size_t length)
 {
     QMutexLocker lock(&m_mutex);
+    ++m_reportsFrom[QThread::currentThread()];
     auto it = m_files.constFind(file);
     if (!m_present || !data || length == 0 || it == m_files.constEnd())
         return -1;

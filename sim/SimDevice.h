@@ -50,6 +50,8 @@ struct SimCollection
 //
 // All of it is thread-safe: the listen loop reads on the transport's thread
 // while command exchanges run on the callers' threads.
+class QThread;
+
 class SimDevice
 {
 public:
@@ -191,6 +193,8 @@ public:
     // report id the interface does not declare.
     int unansweredRequests() const;
     int undeclaredRequests() const;
+    // The reports (output and feature) the device was sent from `thread`.
+    int reportsFrom(const QThread* thread) const;
 
     // What the device keeps in its flash (settings memory, key maps, lighting,
     // profiles), as JSON that restoreFlash() takes back: the simulator's memory
@@ -348,5 +352,6 @@ private:
     bool m_readsOnClock = false;
     int m_unanswered = 0;
     int m_undeclared = 0;
+    QHash<const QThread*, int> m_reportsFrom;
     std::function<void()> m_flashObserver;
 };

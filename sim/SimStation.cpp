@@ -158,12 +158,6 @@ int SimStation::configurationAsksFrom(const QThread* thread) const
     return m_configurationAsks.value(thread);
 }
 
-int SimStation::asksFrom(const QThread* thread) const
-{
-    QMutexLocker lock(&pumpMutex());
-    return m_asks.value(thread);
-}
-
 void SimStation::refuseCommand(quint8 commandByte)
 {
     QMutexLocker lock(&pumpMutex());
@@ -249,8 +243,6 @@ void SimStation::pushLightNumber(quint8 reportId, quint8 number)
 bool SimStation::handleFamilyCommand(const QByteArray& report)
 {
     const quint8 command = at(report, StationCommandByte);
-    // Commands are handled on the sender's thread.
-    ++m_asks[QThread::currentThread()];
     if (command == prefix())
         return SimNordic54Mouse::handleFamilyCommand(report);
     if (m_refused.contains(command)) {

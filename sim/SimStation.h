@@ -117,8 +117,6 @@ public:
     // Configuration reports asked so far (types 5 and 6), and those asked from one thread.
     int configurationAsks() const;
     int configurationAsksFrom(const QThread* thread) const;
-    // Every command the station was sent from `thread`.
-    int asksFrom(const QThread* thread) const;
 
     void refuseCommand(quint8 commandByte);
     void refuseScreenCommand(quint8 code);
@@ -161,7 +159,6 @@ private:
     int m_resets = 0;
     int m_lightTests = 0;
     QHash<const QThread*, int> m_configurationAsks;
-    QHash<const QThread*, int> m_asks;
     QSet<quint8> m_refused;
     QSet<quint8> m_refusedScreen;
     int m_refusedNameSlot = -1;

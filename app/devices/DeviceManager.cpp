@@ -74,6 +74,7 @@ DeviceManager::DeviceManager(QQuickView* view, DeviceRecordSource* handler, Devi
     }
     m_managerDeletion = new TurnByTurnDeletion(this);
     m_overviewManager = new OverviewManager(qobject_cast<MQuickView*>(view), this);
+    m_overviewManager->setRequestQueue(m_reader);
     m_stationConfigs = new StationConfigStore(m_reader, this);
     connect(m_stationConfigs, &StationConfigStore::configKnown, this, &DeviceManager::addStationModules);
     m_stationOverviewManager = new StationOverviewManager(this);

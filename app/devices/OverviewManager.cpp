@@ -3,10 +3,12 @@
 #include "AppConstants.h"
 #include "BaseDevice.h"
 #include "DeviceProfile.h"
+#include "DeviceRequestQueue.h"
 #include "LinuxPointerSettings.h"
 #include "MQuickView.h"
 #include "NameMapping.h"
 #include "OverviewModel.h"
+#include "ReadDataHandler.h"
 #include "SettingsStore.h"
 #include "VariantMaps.h"
 
@@ -107,8 +109,48 @@ void OverviewManager::setDevice(BaseDevice* device)
 {
     clearModels();
     m_device = device;
-    if (!m_device)
+    const int asked = ++m_asked;
+    if (!m_device) {
+        setReading(false);
         return;
+    }
+    m_pointerSpeed = m_pointerSettings->pointerSpeed();
+    m_wheelLines = m_pointerSettings->wheelScrollLines();
+    ReadDataHandler* worker = m_queue ? m_queue->reader() : nullptr;
+    if (!worker) {
+        readDeviceRows();
+        loadSoftwareSettingsRows();
+        return;
+    }
+    // The reader asks the device on the worker and fills models of its own there;
+    // the window's thread takes its rows. It never reads the pointer settings.
+    PointerSettings* pointer = m_pointerSettings;
+    const int speed = m_pointerSpeed;
+    const int lines = m_wheelLines;
+    auto ask = [pointer, speed, lines](BaseDevice* listed) {
+        OverviewManager reader(nullptr, nullptr, pointer);
+        reader.m_device = listed;
+        reader.m_pointerSpeed = speed;
+        reader.m_wheelLines = lines;
+        reader.readDeviceRows();
+        return reader.rowsRead();
+    };
+    const QPointer<BaseDevice> shown(device);
+    auto done = [this, shown, asked](const QVariant& answer) {
+        if (asked != m_asked || !shown || shown != m_device)
+            return;
+        setReading(false);
+        // An exchange that did not run (the device gone, the queue dropped) shows nothing of the device.
+        if (answer.isValid())
+            showRowsRead(answer);
+        loadSoftwareSettingsRows();
+    };
+    setReading(true);
+    worker->runListedExchange(device, this, ask, done);
+}
+
+void OverviewManager::readDeviceRows()
+{
     const QVariantMap info = m_device->getDeviceInfo();
     setDeviceName(info.value(QStringLiteral("DeviceName")).toString());
     m_deviceType = info.value(QStringLiteral("DeviceType")).toInt();
@@ -126,7 +168,67 @@ void OverviewManager::setDevice(BaseDevice* device)
     loadRemapRows();
     loadDpiRows();
     loadParameterRows();
-    loadSoftwareSettingsRows();
+}
+
+QVector<OverviewModel*> OverviewManager::deviceModels() const
+{
+    return {basicModel(),  underSwitchLightModel(), sideLightModel(), decorativeLightModel(), chargingLightModel(),
+            remapModel(), oledSettingsModel(),     dpiModel(),       parameterModel()};
+}
+
+QVariant OverviewManager::rowsRead() const
+{
+    QVariantList sections;
+    for (OverviewModel* model : deviceModels()) {
+        QVariantList rows;
+        for (const OverviewRow& row : model ? model->rows() : QVector<OverviewRow>())
+            rows.append(QStringList{row.key, row.value, row.state, row.url});
+        sections.append(QVariant(rows));
+    }
+    return QVariantMap{{QStringLiteral("deviceName"), m_deviceName},
+                       {QStringLiteral("deviceType"), m_deviceType},
+                       {QStringLiteral("chipType"), m_chipType},
+                       {QStringLiteral("failures"), m_failures},
+                       {QStringLiteral("sections"), sections}};
+}
+
+void OverviewManager::showRowsRead(const QVariant& read)
+{
+    const QVariantMap answers = read.toMap();
+    setDeviceName(answers.value(QStringLiteral("deviceName")).toString());
+    m_deviceType = answers.value(QStringLiteral("deviceType")).toInt();
+    setChipType(answers.value(QStringLiteral("chipType")).toInt());
+    const QVariantList sections = answers.value(QStringLiteral("sections")).toList();
+    const QVector<OverviewModel*> models = deviceModels();
+    for (int i = 0; i < models.size() && i < sections.size(); ++i) {
+        QVector<OverviewRow> rows;
+        for (const QVariant& row : sections.at(i).toList()) {
+            const QStringList parts = row.toStringList();
+            rows.append({parts.value(0), parts.value(1), parts.value(2), parts.value(3)});
+        }
+        if (models.at(i) && !rows.isEmpty())
+            models.at(i)->setRows(rows);
+    }
+    for (int i = answers.value(QStringLiteral("failures")).toInt(); i > 0; --i)
+        emit errorOccured();
+}
+
+void OverviewManager::setRequestQueue(DeviceRequestQueue* queue)
+{
+    m_queue = queue;
+}
+
+bool OverviewManager::reading() const
+{
+    return m_reading;
+}
+
+void OverviewManager::setReading(bool reading)
+{
+    if (m_reading == reading)
+        return;
+    m_reading = reading;
+    emit readingChanged();
 }
 
 void OverviewManager::clearModels()
@@ -143,6 +245,7 @@ void OverviewManager::fail(const char* failText)
 {
     if (failText)
         qDebug().noquote() << failText;
+    ++m_failures;
     emit errorOccured();
 }
 
@@ -330,8 +433,8 @@ void OverviewManager::loadParameterRows()
 {
     if (!m_device || m_deviceType != 1 || !m_parameterModel)
         return;
-    const QString pointerSpeed = QString::number(m_pointerSettings->pointerSpeed());
-    const int lines = m_pointerSettings->wheelScrollLines();
+    const QString pointerSpeed = QString::number(m_pointerSpeed);
+    const int lines = m_wheelLines;
     const QString rollerSpeed =
         lines == -1 ? tr("Scroll one page") : tr("Scroll ") + QString::number(lines) + tr(" lines");
 

@@ -12,6 +12,7 @@
 
 #include "BaseDevice.h"
 
+class DeviceRequestQueue;
 class MQuickView;
 class NameMapping;
 #include "OverviewModel.h"
@@ -27,9 +28,12 @@ struct OverviewLayoutKey
 
 // Back end of the read-only overview popup of a keyboard or mouse: one row
 // model per section (basic facts, lighting, key mapping, DPI, sensor and link
-// parameters, software settings). setDevice reads the device synchronously and
-// refills every section; a section whose read fails stays empty and reports
-// errorOccured, the others are still filled.
+// parameters, software settings). setDevice reads the device on the request
+// worker, in a reader of its own, and refills every section when the answers
+// are in (reading is true meanwhile; without a worker it reads at once); a
+// section whose read fails stays empty and reports errorOccured, the others
+// are still filled. The software settings are the program's own, read on the
+// window's thread.
 class OverviewManager : public QObject
 {
     Q_OBJECT
@@ -50,6 +54,7 @@ class OverviewManager : public QObject
                    NOTIFY softwareSettingsModelChanged)
     Q_PROPERTY(int chipType READ chipType WRITE setChipType NOTIFY chipTypeChanged)
     Q_PROPERTY(QString deviceName READ deviceName WRITE setDeviceName NOTIFY deviceNameChanged)
+    Q_PROPERTY(bool reading READ reading NOTIFY readingChanged)
 
 public:
     // The largest number of counted key-mapping rows the page has room for.
@@ -90,6 +95,10 @@ public:
     QString deviceName() const;
     void setDeviceName(const QString& name);
 
+    void setRequestQueue(DeviceRequestQueue* queue);
+    // The answers of the device set last are being read.
+    bool reading() const;
+
     // The polling-rate (and key scan rate) text of a rate index 0..6; empty otherwise.
     static QString pollingRateText(int index);
 
@@ -107,9 +116,18 @@ signals:
     void chipTypeChanged();
     void softwareSettingsModelChanged();
     void deviceNameChanged();
+    void readingChanged();
 
 private:
     void clearModels();
+    void setReading(bool reading);
+    // Every section but the software settings, read from m_device.
+    void readDeviceRows();
+    // What readDeviceRows found, to be shown by another manager.
+    QVariant rowsRead() const;
+    void showRowsRead(const QVariant& read);
+    // The sections readDeviceRows fills, in one order.
+    QVector<OverviewModel*> deviceModels() const;
     void loadBasicRows();
     void loadMouseBasicRows();
     void loadKeyboardBasicRows();
@@ -155,6 +173,14 @@ private:
     QString m_nameMappingFlag;
     NameMapping* m_nameMapping;
     int m_chipType = 0;
+    // The system's pointer speed and wheel lines, read on the window's thread.
+    int m_pointerSpeed = 0;
+    int m_wheelLines = 0;
+    QPointer<DeviceRequestQueue> m_queue;
+    // Counts the devices set, so that a late answer for an earlier one is dropped.
+    int m_asked = 0;
+    bool m_reading = false;
+    int m_failures = 0;
     PointerSettings* m_pointerSettings;
     std::unique_ptr<PointerSettings> m_ownPointerSettings;
 };

@@ -76,3 +76,15 @@ void OverviewModel::clear()
     m_rows.clear();
     endResetModel();
 }
+
+QVector<OverviewRow> OverviewModel::rows() const
+{
+    return m_rows;
+}
+
+void OverviewModel::setRows(const QVector<OverviewRow>& rows)
+{
+    beginResetModel();
+    m_rows = rows;
+    endResetModel();
+}

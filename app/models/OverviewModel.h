@@ -31,6 +31,9 @@ public:
 
     void append(const QString& key, const QString& value, const QString& state, const QString& url);
     void clear();
+    QVector<OverviewRow> rows() const;
+    // All rows at once, in one reset.
+    void setRows(const QVector<OverviewRow>& rows);
 
 private:
     QVector<OverviewRow> m_rows;

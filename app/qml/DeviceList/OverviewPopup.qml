@@ -51,6 +51,18 @@ Popup {
                     item.isSingleModule_ = popup.singleModule
             }
         }
+        // The device's answers are read off the window; the sections fill in once they are there.
+        Text {
+            objectName: "deviceReading"
+            visible: typeof overview_manager !== "undefined" && overview_manager !== null && overview_manager.reading
+            x: 30 * popup.s
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 24 * popup.s
+            text: qsTr("Reading the device…")
+            font.pixelSize: 12 * popup.s
+            font.family: popup.fonts ? popup.fonts.oppoSansM : ""
+            color: popup.theme ? popup.theme.color1 : (popup.light ? "#000000" : "#FFFFFF")
+        }
     }
 
     onClosed: {

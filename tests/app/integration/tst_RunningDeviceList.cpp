@@ -3,6 +3,11 @@
 // ten simulated devices of the demo: the thumbnail strip wider than the page,
 // and a firmware check without a network.
 #include "DemoProgramRig.h"
+#include "DeviceManager.h"
+#include "OverviewManager.h"
+#include "OverviewModel.h"
+#include "SimDevice.h"
+#include "StationOverviewManager.h"
 #include "TestMain.h"
 
 #include <QDir>
@@ -25,6 +30,10 @@ private slots:
     void deviceStripScrollsAndFollowsTheSelection();
     void firmwareCheckWithoutNetworkTellsTheUser_data();
     void firmwareCheckWithoutNetworkTellsTheUser();
+    // The overview button: the device's answers are read off the window, the
+    // popup says it reads meanwhile, and its sections fill in.
+    void overviewReadsTheDeviceOffTheWindow_data();
+    void overviewReadsTheDeviceOffTheWindow();
 
 private:
     std::unique_ptr<DemoProgramRig> m_rig;
@@ -271,3 +280,80 @@ void tst_RunningDeviceList::firmwareCheckWithoutNetworkTellsTheUser()
 
 KBAY_TEST_MAIN(tst_RunningDeviceList)
 #include "tst_RunningDeviceList.moc"
+
+void tst_RunningDeviceList::overviewReadsTheDeviceOffTheWindow_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<bool>("station");
+    QTest::newRow("mouse") << "KX9PRO" << false;
+    QTest::newRow("Telink mouse") << "LW760" << false;
+    QTest::newRow("keyboard") << "Y700diy-98" << false;
+    QTest::newRow("station") << "U6 PLUS" << true;
+}
+
+// Faults caught: the overview asking the device on the window's thread (the
+// window froze for each of its exchanges); one that shows nothing, or never
+// stops saying that it reads.
+void tst_RunningDeviceList::overviewReadsTheDeviceOffTheWindow()
+{
+    QFETCH(QString, device);
+    QFETCH(bool, station);
+    QVERIFY(m_rig->startOnTheDemo());
+    std::shared_ptr<SimDevice> simulated;
+    for (const std::shared_ptr<SimDevice>& candidate : m_rig->backend.devices()) {
+        if (!simulated && candidate->productName() == device)
+            simulated = candidate;
+    }
+    QVERIFY(simulated);
+    QQuickItem* page = m_rig->item("deviceListPage");
+    QVERIFY(page);
+    int row = -1;
+    for (int i = 0; i < DemoProgramRig::DeviceCount && row < 0; ++i) {
+        QVariant entry;
+        QMetaObject::invokeMethod(page, "rowAt", Q_RETURN_ARG(QVariant, entry), Q_ARG(QVariant, i));
+        if (entry.toMap().value(QStringLiteral("deviceName")).toString() == device)
+            row = i;
+    }
+    QVERIFY2(row >= 0, qPrintable(device));
+    QMetaObject::invokeMethod(page, "select", Q_ARG(QVariant, row));
+    QQuickItem* button = m_rig->item("overviewButton");
+    QVERIFY(button);
+    QTRY_VERIFY_WITH_TIMEOUT(button->isVisible(), ProgramRig::WaitMs);
+
+    auto* overview = m_rig->manager()->findChild<OverviewManager*>();
+    auto* stationOverview = m_rig->manager()->findChild<StationOverviewManager*>();
+    QVERIFY(overview && stationOverview);
+    QObject* reader = station ? static_cast<QObject*>(stationOverview) : overview;
+    OverviewModel* basic = station ? stationOverview->basicModel() : overview->basicModel();
+    const QThread* windowThread = QCoreApplication::instance()->thread();
+    // Whatever the page asked the device before settles first.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_rig->list()->exchangesPending(), ProgramRig::WaitMs);
+    const int windowReports = simulated->reportsFrom(windowThread);
+
+    // Read on the worker: the window sends the device nothing, and says it reads until the answers are in.
+    QSignalSpy readingTold(reader, SIGNAL(readingChanged()));
+    DemoProgramRig::click(m_rig->window(), button);
+    QTRY_VERIFY_WITH_TIMEOUT(readingTold.count() >= 2 && !reader->property("reading").toBool(), ProgramRig::WaitMs);
+    QVERIFY(basic->rowCount() >= 3);
+    QCOMPARE(simulated->reportsFrom(windowThread), windowReports);
+
+    // Opened again while the device keeps its answers: the click returns, the
+    // popup opens and says that it reads, and fills in once the device answers.
+    QObject* popup = m_rig->window()->rootObject()->findChild<QObject*>(QStringLiteral("overviewPopup"));
+    QVERIFY(popup);
+    QMetaObject::invokeMethod(popup, "close");
+    QTRY_VERIFY_WITH_TIMEOUT(!popup->property("visible").toBool(), ProgramRig::WaitMs);
+    simulated->holdAnswers(true);
+    DemoProgramRig::click(m_rig->window(), button);
+    QVERIFY(reader->property("reading").toBool());
+    QCOMPARE(basic->rowCount(), 0);
+    QQuickItem* readingText = m_rig->item(station ? "stationReading" : "deviceReading");
+    QTRY_VERIFY_WITH_TIMEOUT(readingText && readingText->isVisible(), ProgramRig::WaitMs);
+    QVERIFY(QTest::qWaitFor([&] { return simulated->heldAnswers() > 0; }, ProgramRig::WaitMs));
+    simulated->holdAnswers(false);
+    QTRY_VERIFY_WITH_TIMEOUT(!reader->property("reading").toBool(), ProgramRig::WaitMs);
+    QVERIFY(basic->rowCount() >= 3);
+    QVERIFY(!readingText->isVisible());
+    QCOMPARE(simulated->reportsFrom(windowThread), windowReports);
+    QVERIFY(popup->property("visible").toBool());
+}

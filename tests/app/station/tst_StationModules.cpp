@@ -166,7 +166,7 @@ void tst_StationModules::overviewParts()
     QVERIFY(page);
     QMetaObject::invokeMethod(page, "select", Q_ARG(QVariant, st.rig.rowOf(st.path)));
     QTRY_VERIFY_WITH_TIMEOUT(st.rig.manager()->currentDevice() == st.device, ProgramRig::WaitMs);
-    const int windowAsks = st.station->asksFrom(QCoreApplication::instance()->thread());
+    const int windowAsks = st.station->reportsFrom(QCoreApplication::instance()->thread());
     st.rig.manager()->initStationOverviewInfo();
     // The tab shows that it reads while the station is asked on the worker.
     QVERIFY(overview->reading());
@@ -180,7 +180,7 @@ void tst_StationModules::overviewParts()
     QCOMPARE(overview->nameplateLightModel()->rowCount() > 0, !screen);
     QCOMPARE(overview->basicModel()->rowCount(), 3);
     QCOMPARE(st.station->configurationAsksFrom(QCoreApplication::instance()->thread()), 0);
-    QCOMPARE(st.station->asksFrom(QCoreApplication::instance()->thread()), windowAsks);
+    QCOMPARE(st.station->reportsFrom(QCoreApplication::instance()->thread()), windowAsks);
 }
 
 // Faults caught: the window waiting for the station's answer at the entry; the
