@@ -15,6 +15,8 @@ Popup {
     property int deviceType: -1
     // A mouse alone shows only its own module; behind a station it can switch.
     property bool singleModule: true
+    readonly property bool deviceReading: typeof overview_manager !== "undefined" && overview_manager !== null
+                                          && overview_manager.reading
 
     modal: true
     dim: true
@@ -42,6 +44,8 @@ Popup {
             id: panel
             objectName: "overviewPanelLoader"
             source: popup.visible ? Logic.overviewPanel(popup.deviceType) : ""
+            // Empty sections would stack their titles: the panel shows once the device's answers are in.
+            visible: !popup.deviceReading
             onLoaded: {
                 if (item.scaleFactor !== undefined)
                     item.scaleFactor = popup.s
@@ -54,7 +58,7 @@ Popup {
         // The device's answers are read off the window; the sections fill in once they are there.
         Text {
             objectName: "deviceReading"
-            visible: typeof overview_manager !== "undefined" && overview_manager !== null && overview_manager.reading
+            visible: popup.deviceReading
             x: 30 * popup.s
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 24 * popup.s
