@@ -226,6 +226,15 @@ void ReadDataHandler::runExchangeOn(ReadDataHandler* worker, BaseDevice* forDevi
         done(forDevice ? exchange(forDevice) : QVariant());
 }
 
+void ReadDataHandler::runListedExchangeOn(ReadDataHandler* worker, BaseDevice* listed, QObject* context,
+                                          Exchange exchange, ExchangeDone done)
+{
+    if (worker)
+        worker->runListedExchange(listed, context, std::move(exchange), std::move(done));
+    else
+        done(listed ? exchange(listed) : QVariant());
+}
+
 void ReadDataHandler::runWriteOn(ReadDataHandler* worker, BaseDevice* forDevice, QObject* context,
                                  std::function<bool(BaseDevice*)> write, std::function<void(bool)> done)
 {

@@ -179,6 +179,9 @@ public:
     // An exchange of the device list with a listed device, current or not (its
     // battery, a station's mouse): the same, run until the device is released.
     void runListedExchange(BaseDevice* device, QObject* context, Exchange exchange, ExchangeDone done);
+    // The same on `worker`; without one, at once on the calling thread.
+    static void runListedExchangeOn(ReadDataHandler* worker, BaseDevice* device, QObject* context, Exchange exchange,
+                                    ExchangeDone done);
 
     void writeDeviceData(QVariantMap dataMap, int writeType);
     // The full read itself, on the calling thread (the worker's ReadDeviceData

@@ -89,7 +89,6 @@ OverviewManager::OverviewManager(MQuickView* view, QObject* parent, PointerSetti
     , m_dpiModel(new OverviewModel(this))
     , m_parameterModel(new OverviewModel(this))
     , m_softwareSettingsModel(new OverviewModel(this))
-    , m_keyCodeTable(KeyBoardDataHandler::loadKeyCodeTable({{QStringLiteral("country"), QStringLiteral("standard")}}))
     , m_nameMappingFlag(AppConstants::AppMarket)
     , m_nameMapping(new NameMapping(m_nameMappingFlag))
     , m_pointerSettings(pointerSettings)
@@ -151,6 +150,9 @@ void OverviewManager::setDevice(BaseDevice* device)
 
 void OverviewManager::readDeviceRows()
 {
+    // Read with the rows, where they are read: the window's manager of a worker never needs it.
+    if (m_keyCodeTable.isEmpty())
+        m_keyCodeTable = KeyBoardDataHandler::loadKeyCodeTable({{QStringLiteral("country"), QStringLiteral("standard")}});
     const QVariantMap info = m_device->getDeviceInfo();
     setDeviceName(info.value(QStringLiteral("DeviceName")).toString());
     m_deviceType = info.value(QStringLiteral("DeviceType")).toInt();

@@ -45,10 +45,7 @@ void StationConfigStore::read(BaseDevice* station)
         if (answer.isValid() && !isKnown(asked))
             store(asked, answer.toMap());
     };
-    if (ReadDataHandler* worker = m_queue ? m_queue->reader() : nullptr)
-        worker->runListedExchange(station, this, ask, done);
-    else
-        done(ask(station));
+    ReadDataHandler::runListedExchangeOn(m_queue ? m_queue->reader() : nullptr, station, this, ask, done);
 }
 
 bool StationConfigStore::hasScreen(const QVariantMap& config)

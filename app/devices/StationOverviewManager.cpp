@@ -30,9 +30,6 @@ bool isPlainStation(const QString& name)
     return name == QLatin1String("U5 PLUS") || name == QLatin1String("U6 PLUS");
 }
 
-} // namespace
-
-namespace {
 // The name the tab shows: the station's old name when it has one.
 QString stationName(const QVariantMap& info)
 {
@@ -109,10 +106,7 @@ void StationOverviewManager::setDevice(BaseDevice* device)
             show(answer.toMap());
     };
     setReading(true);
-    if (ReadDataHandler* worker = m_queue ? m_queue->reader() : nullptr)
-        worker->runListedExchange(device, this, ask, done);
-    else
-        done(ask(device));
+    ReadDataHandler::runListedExchangeOn(m_queue ? m_queue->reader() : nullptr, device, this, ask, done);
 }
 
 QVariantMap StationOverviewManager::readStation(BaseDevice* device, bool configKnown, const QVariantMap& known)
