@@ -2,6 +2,7 @@
 
 #include "ConfigEngineStore.h"
 #include "ControlsWarmUp.h"
+#include "GraphicsDriverWarmUp.h"
 #include "PageManagerTable.h"
 #include "ProfileWriteBatch.h"
 #include "SingleInstanceApp.h"
@@ -9,6 +10,7 @@
 
 #include <QGuiApplication>
 #include <QIcon>
+#include <QQmlComponent>
 #include <QUrl>
 
 const QString KbayProgram::showFirstWindowMessage = QStringLiteral("Show first window.");
@@ -38,10 +40,18 @@ KbayProgram::KbayProgram(const Platform& platform, bool hiddenStart)
         services.settings = ownSettings;
     }
     const ProfileWriteBatch startWrites(ownSettings ? ownSettings->engine() : nullptr);
+    // Before the first window: where Qt's OpenGL check can only take the render
+    // thread, it is left out, and the driver loads while the main page is made.
+    m_graphicsWarmUp = std::make_unique<GraphicsDriverWarmUp>();
     m_window = std::make_unique<ViewHandler>(nullptr, services);
 
     ViewHandler* view = m_window.get();
-    view->setSource(QUrl(QStringLiteral("qrc:/MainView.qml")));
+    // The main page's types first (the libraries of the QML modules it imports
+    // load with them), then its objects, with the OpenGL driver loading beside.
+    const QUrl mainPage(QStringLiteral("qrc:/MainView.qml"));
+    auto* component = new QQmlComponent(view->engine(), mainPage, view);
+    m_graphicsWarmUp->start();
+    view->setContent(mainPage, component, component->create());
     // The window is mapped once, at its final size and place, and only when it
     // shows: shown and hidden again before the event loop runs, the display
     // server answers each mapping with an exposure, and each exposure renders a

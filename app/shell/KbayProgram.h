@@ -9,6 +9,7 @@
 #include <memory>
 
 class ControlsWarmUp;
+class GraphicsDriverWarmUp;
 class SingleInstanceApp;
 
 // The program as a user runs it: the main window with every manager it owns, the
@@ -46,6 +47,8 @@ public:
 private:
     void followScreen();
 
+    // Outlives the window: it waits for its thread, which needs no window.
+    std::unique_ptr<GraphicsDriverWarmUp> m_graphicsWarmUp;
     std::unique_ptr<ViewHandler> m_window;
     // Goes before the window: the engine that made its controls is one of the
     // window's first children, which the window deletes before the warm-up.

@@ -1,13 +1,17 @@
 #include "FakeClock.h"
 #include "FakeInstanceLock.h"
 #include "LinuxAppIdentity.h"
+#include "LinuxDisplayDrivers.h"
 #include "LinuxForegroundWindow.h"
 #include "LinuxSystemTheme.h"
 #include "SystemClock.h"
 #include "TestMain.h"
 #include "TestWait.h"
 
+#include <QDir>
+#include <QFile>
 #include <QMutex>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QWaitCondition>
 #include <QtTest>
@@ -28,6 +32,8 @@ private slots:
     void fullScreenState();
     void colourScheme_data();
     void colourScheme();
+    void displayDrivers_data();
+    void displayDrivers();
     void fakeLocksBehaveLikeProcesses();
     void clockWaitEndsWhenWoken();
     void fakeClockWaitPassesItsTime();
@@ -89,6 +95,48 @@ void tst_ShellPlatform::colourScheme()
     LinuxSystemTheme theme;
     QCOMPARE(theme.appsUseLightTheme(), light);
     qunsetenv("KBAY_COLOR_SCHEME");
+}
+
+void tst_ShellPlatform::displayDrivers_data()
+{
+    // Each entry of the DRM class folder, "name>driver" where its device links a
+    // driver, "name" where it has none.
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QStringList>("drivers");
+    QTest::newRow("no card") << QStringList() << QStringList();
+    QTest::newRow("one card and its connectors")
+        << QStringList{"card0>i915", "card0-HDMI-A-1", "card0-eDP-1", "renderD128>i915"} << QStringList{"i915"};
+    QTest::newRow("two cards in number order")
+        << QStringList{"card10>nouveau", "card2>amdgpu", "card1>i915"} << QStringList{"i915", "amdgpu", "nouveau"};
+    QTest::newRow("a driver once")
+        << QStringList{"card0>amdgpu", "card1>amdgpu"} << QStringList{"amdgpu"};
+    QTest::newRow("a card without a driver") << QStringList{"card0", "card1>vboxvideo"} << QStringList{"vboxvideo"};
+    QTest::newRow("render node only") << QStringList{"renderD128>nouveau", "version"} << QStringList();
+}
+
+// Faults caught: a connector or render node taken for a card; a card without a
+// driver listed with an empty name; card10 before card2; a driver twice.
+void tst_ShellPlatform::displayDrivers()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QStringList, drivers);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QDir tree(root.path());
+    QVERIFY(tree.mkpath(QStringLiteral("bus/pci/drivers")));
+    QVERIFY(tree.mkpath(QStringLiteral("class/drm")));
+    for (const QString& entry : entries) {
+        const QString name = entry.section(QLatin1Char('>'), 0, 0);
+        const QString driver = entry.section(QLatin1Char('>'), 1);
+        QVERIFY(tree.mkpath(QStringLiteral("class/drm/%1/device").arg(name)));
+        if (driver.isEmpty())
+            continue;
+        QVERIFY(tree.mkpath(QStringLiteral("bus/pci/drivers/") + driver));
+        QVERIFY(QFile::link(tree.filePath(QStringLiteral("bus/pci/drivers/") + driver),
+                            tree.filePath(QStringLiteral("class/drm/%1/device/driver").arg(name))));
+    }
+    QCOMPARE(LinuxDisplayDrivers(tree.filePath(QStringLiteral("class/drm"))).kernelDrivers(), drivers);
+    QCOMPARE(LinuxDisplayDrivers(tree.filePath(QStringLiteral("missing"))).kernelDrivers(), QStringList());
 }
 
 void tst_ShellPlatform::fakeLocksBehaveLikeProcesses()

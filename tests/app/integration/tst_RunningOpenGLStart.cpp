@@ -2,9 +2,13 @@
 // with Qt Quick drawing through OpenGL (the X server's software renderer): the
 // main window's context, the switch tip's and the cross-screen strip's are put
 // in their later frames' vertex array form before their first frames draw, and
-// the frames still draw what they show.
+// the frames still draw what they show. The OpenGL driver loads on a thread of
+// its own while the main page is made, where Qt's check of it can only take the
+// render thread.
 #include "CrossScreenLanPairing.h"
 #include "DemoProgramRig.h"
+#include "FakeDisplayDrivers.h"
+#include "GraphicsDriverWarmUp.h"
 #include "TestMain.h"
 #include "VertexArrayWarmUp.h"
 
@@ -12,6 +16,7 @@
 #include <QOpenGLFunctions>
 #include <QSGRendererInterface>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <atomic>
 
@@ -24,7 +29,15 @@ private slots:
     {
         m_rig.reset();
         m_crossScreenRig.reset();
+        DisplayDrivers::install(nullptr);
+        // The switch the program sets is the process's: each case starts without it.
+        qunsetenv("QT_OPENGL_NO_SANITY_CHECK");
     }
+
+    void checkLeftOutOnlyWhereItTakesTheRenderThread_data();
+    void checkLeftOutOnlyWhereItTakesTheRenderThread();
+    void driverLoadsBesideTheMainPage_data();
+    void driverLoadsBesideTheMainPage();
 
     void vertexArraysArePreparedBeforeTheFirstFrame();
     void switchTipIsPreparedToo();
@@ -34,6 +47,7 @@ private:
     std::unique_ptr<DemoProgramRig> m_rig;
     std::unique_ptr<ProgramRig> m_crossScreenRig;
     QTemporaryDir m_translations;
+    FakeDisplayDrivers m_displayDrivers;
 };
 
 namespace {
@@ -101,7 +115,117 @@ bool closeColours(const QColor& a, const QColor& b)
 {
     return qAbs(a.red() - b.red()) <= 2 && qAbs(a.green() - b.green()) <= 2 && qAbs(a.blue() - b.blue()) <= 2;
 }
+
+// The window draws its frame: the frame's colour inside its border, beside the
+// bottom left corner, where nothing lies over it.
+void verifyFrameDrawn(ProgramRig& rig, QQuickWindow* window)
+{
+    QQuickItem* frame = rig.item("frame");
+    QVERIFY(frame);
+    const QImage picture = window->grabWindow();
+    QVERIFY(!picture.isNull());
+    const qreal inset = frame->property("radius").toReal() + 4;
+    const QPointF point = frame->mapToScene(QPointF(inset, frame->height() - inset));
+    const qreal ratio = picture.width() / qreal(window->width());
+    const QColor drawn = picture.pixelColor((point * ratio).toPoint());
+    const QColor expected = frame->property("color").value<QColor>();
+    QVERIFY2(closeColours(drawn, expected),
+             qPrintable(QStringLiteral("drawn %1, the frame's colour %2").arg(drawn.name(), expected.name())));
+}
 } // namespace
+
+void tst_RunningOpenGLStart::checkLeftOutOnlyWhereItTakesTheRenderThread_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QStringList>("drivers");
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<bool>("leftOut");
+
+    const QStringList none;
+    QTest::newRow("X11, OpenGL, no card listed") << "xcb" << "" << none << none << true;
+    QTest::newRow("Intel and AMD cards") << "xcb" << "" << QStringList{"i915", "amdgpu"} << none << true;
+    QTest::newRow("OpenGL backend chosen") << "xcb" << "opengl" << none << none << true;
+    QTest::newRow("proprietary NVIDIA driver") << "xcb" << "" << QStringList{"nvidia"} << none << true;
+    QTest::newRow("nouveau") << "xcb" << "" << QStringList{"nouveau"} << none << false;
+    QTest::newRow("Intel beside nouveau") << "xcb" << "" << QStringList{"i915", "nouveau"} << none << false;
+    QTest::newRow("VirtualBox guest") << "xcb" << "" << QStringList{"vboxvideo"} << none << false;
+    QTest::newRow("Wayland") << "wayland" << "" << none << none << false;
+    QTest::newRow("offscreen") << "offscreen" << "" << none << none << false;
+    QTest::newRow("software backend by the program") << "xcb" << "software" << none << none << false;
+    QTest::newRow("software backend by the user") << "xcb" << "" << none << QStringList{"QT_QUICK_BACKEND=software"}
+                                                  << false;
+    QTest::newRow("old backend variable") << "xcb" << "" << none << QStringList{"QMLSCENE_DEVICE=softwarecontext"}
+                                          << false;
+    QTest::newRow("OpenGL backend by the user") << "xcb" << "" << none << QStringList{"QT_QUICK_BACKEND=opengl"}
+                                                << true;
+    QTest::newRow("render loop chosen") << "xcb" << "" << none << QStringList{"QSG_RENDER_LOOP=threaded"} << false;
+    QTest::newRow("threads refused") << "xcb" << "" << none << QStringList{"QT_XCB_NO_THREADED_OPENGL=1"} << false;
+    QTest::newRow("EGL chosen") << "xcb" << "" << none << QStringList{"QT_XCB_GL_INTEGRATION=xcb_egl"} << false;
+    QTest::newRow("no OpenGL integration") << "xcb" << "" << none << QStringList{"QT_XCB_GL_INTEGRATION=none"}
+                                           << false;
+    QTest::newRow("graphics interface chosen") << "xcb" << "" << none << QStringList{"QSG_RHI=1"} << false;
+    QTest::newRow("unrelated variables") << "xcb" << "" << none << QStringList{"LANG=C", "QT_SCALE_FACTOR=2"} << true;
+}
+
+// Faults caught: Qt's check left out where it could keep Qt Quick on the
+// window thread (a display driver Qt refuses threads for, another platform or
+// backend) or where the user chose the render loop, the OpenGL integration or
+// the graphics interface; or kept in where it can only take the render thread.
+void tst_RunningOpenGLStart::checkLeftOutOnlyWhereItTakesTheRenderThread()
+{
+    QFETCH(QString, platform);
+    QFETCH(QString, backend);
+    QFETCH(QStringList, drivers);
+    QFETCH(QStringList, environment);
+    QFETCH(bool, leftOut);
+    QProcessEnvironment variables;
+    for (const QString& variable : environment)
+        variables.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+    QCOMPARE(GraphicsDriverWarmUp::checkCanBeLeftOut(platform, backend, drivers, variables), leftOut);
+}
+
+void tst_RunningOpenGLStart::driverLoadsBesideTheMainPage_data()
+{
+    QTest::addColumn<QStringList>("drivers");
+    QTest::addColumn<bool>("leftOut");
+    QTest::newRow("Intel card") << QStringList{"i915"} << true;
+    QTest::newRow("nouveau beside Intel") << QStringList{"i915", "nouveau"} << false;
+}
+
+// Faults caught: the program's start not reaching the warm-up (the driver then
+// loads on the window thread, in Qt's check, before the main page is made); the
+// check left out on a machine whose display driver Qt keeps Qt Quick on the
+// window thread for; Qt Quick no longer drawing on a render thread of its own,
+// or the window's first frame not drawing its frame, after either.
+void tst_RunningOpenGLStart::driverLoadsBesideTheMainPage()
+{
+    QFETCH(QStringList, drivers);
+    QFETCH(bool, leftOut);
+    if (!drawsWithOpenGL())
+        QSKIP("Qt Quick does not draw with OpenGL here (no GLX on this display)");
+    if (qEnvironmentVariableIsSet("QSG_RENDER_LOOP") || qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        QSKIP("the environment chooses how Qt Quick draws");
+    m_displayDrivers.drivers = drivers;
+    DisplayDrivers::install(&m_displayDrivers);
+    m_rig = std::make_unique<DemoProgramRig>();
+    QString error;
+    QVERIFY2(SimScenario::load(QStringLiteral(KBAY_DEMO_SCENARIO), m_rig->backend, &error), qPrintable(error));
+    const int madeBefore = GraphicsDriverWarmUp::contextsMade();
+    m_rig->program = std::make_unique<KbayProgram>(RunningProgramView::testPlatform(m_translations.filePath("tr")));
+    QCOMPARE(qEnvironmentVariableIsSet("QT_OPENGL_NO_SANITY_CHECK"), leftOut);
+    ViewHandler* window = m_rig->window();
+    auto renderThread = std::make_shared<std::atomic<QThread*>>(nullptr);
+    QObject::connect(window, &QQuickWindow::sceneGraphInitialized, window,
+                     [renderThread] { renderThread->store(QThread::currentThread()); }, Qt::DirectConnection);
+    const int made = madeBefore + (leftOut ? 1 : 0);
+    QTRY_COMPARE_WITH_TIMEOUT(GraphicsDriverWarmUp::contextsMade(), made, ProgramRig::WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(window->property("firstFrameDone").toBool(), ProgramRig::WaitMs);
+    QCOMPARE(GraphicsDriverWarmUp::contextsMade(), made);
+    QVERIFY(renderThread->load());
+    QVERIFY2(renderThread->load() != window->thread(), "Qt Quick draws on the window thread");
+    verifyFrameDrawn(*m_rig, window);
+}
 
 // Faults caught: the window's first frame drawn before the vertex arrays' switch
 // (its rounded frame and first text then compile their vertex shaders twice
@@ -126,20 +250,7 @@ void tst_RunningOpenGLStart::vertexArraysArePreparedBeforeTheFirstFrame()
     if (!state->openGl)
         QSKIP("the window does not draw with OpenGL here (no GLX on this display)");
     verifyPrepared(*state, preparedBefore);
-
-    // The frame draws the window's frame: its colour inside its border, beside
-    // the bottom left corner, where nothing lies over it.
-    QQuickItem* frame = m_rig->item("frame");
-    QVERIFY(frame);
-    const QImage picture = window->grabWindow();
-    QVERIFY(!picture.isNull());
-    const qreal inset = frame->property("radius").toReal() + 4;
-    const QPointF point = frame->mapToScene(QPointF(inset, frame->height() - inset));
-    const qreal ratio = picture.width() / qreal(window->width());
-    const QColor drawn = picture.pixelColor((point * ratio).toPoint());
-    const QColor expected = frame->property("color").value<QColor>();
-    QVERIFY2(closeColours(drawn, expected),
-             qPrintable(QStringLiteral("drawn %1, the frame's colour %2").arg(drawn.name(), expected.name())));
+    verifyFrameDrawn(*m_rig, window);
 }
 
 // Fault caught: the switch tip, a window of its own made at its first showing,
