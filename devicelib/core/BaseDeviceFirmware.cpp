@@ -317,8 +317,7 @@ FirmwareUpgrade* BaseDevice::prepareUpgrader(int family, const QVariantMap& devi
 
 void BaseDevice::startUpgrader()
 {
-    m_upgradeThread->m_isRunning = true;
-    m_upgradeThread->start(QThread::HighestPriority);
+    m_upgradeThread->startRun(QThread::HighestPriority);
 }
 
 void BaseDevice::releaseUpgrader()

@@ -41,6 +41,15 @@ int FirmwareUpgrade::upgradeThroughPorts(quint16, quint16, quint16)
 
 void FirmwareUpgrade::startTransfer() {}
 
+void FirmwareUpgrade::startRun(QThread::Priority priority)
+{
+    beginRun();
+    m_isRunning = true;
+    start(priority);
+}
+
+void FirmwareUpgrade::beginRun() {}
+
 void FirmwareUpgrade::setUpdateMethod(bool) {}
 
 void FirmwareUpgrade::setDeviceIsHeadPhone(bool) {}

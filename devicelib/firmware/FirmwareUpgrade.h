@@ -54,6 +54,11 @@ public:
     virtual void busyWaitUs(int microseconds);
     virtual int doUpgrade() = 0;
 
+    // Starts a run: what a run sets afresh (beginRun), the run flag, then the
+    // thread. Whatever the dispatch does on its own thread after this (the
+    // bridge's output side, which may end the run) finds the run's state set.
+    void startRun(QThread::Priority priority = QThread::InheritPriority);
+
     // Written by the dispatch before the start: the package paths ("configPath"
     // and "binPath", or "app" and "stack"), their number, and the run flag,
     // which the device's thread clears while the upgrader's thread reads it.
@@ -67,6 +72,10 @@ signals:
     void updateError(int errorCode, QString errorMsg);
 
 protected:
+    // What a run sets afresh, on the starting thread before the run's thread
+    // starts; nothing by default.
+    virtual void beginRun();
+
     // How a family finds its update interface: it lists the interfaces that
     // match its criteria until exactly one answers (two count as none), then
     // opens it; a failed open lists again. The criteria are the vendor and

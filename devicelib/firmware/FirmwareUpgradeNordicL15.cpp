@@ -140,10 +140,11 @@ void FirmwareUpgradeNordicL15::fail(int code, const QString& text)
         emit updateError(code, text);
 }
 
-void FirmwareUpgradeNordicL15::run()
+void FirmwareUpgradeNordicL15::beginRun()
 {
-    if (!m_isRunning)
-        return;
+    // Before the thread starts, not in it: the bridge's output side is opened
+    // on the dispatch's thread right after the start, and when it fails it ends
+    // the run, which a reset in the thread would undo (the run then ended twice).
     m_ended = false;
     // Set per run: a second run on the same upgrader polls again.
     m_polling = true;
@@ -152,6 +153,12 @@ void FirmwareUpgradeNordicL15::run()
     m_resetFailureCode = 0;
     m_reader.clear();
     m_relayLine.clear();
+}
+
+void FirmwareUpgradeNordicL15::run()
+{
+    if (!m_isRunning)
+        return;
     if (m_slotImages[0].isEmpty() && m_slotImages[1].isEmpty() && !loadPackage()) {
         fail(ErrorPackage, QStringLiteral("The update package holds no valid slot images."));
         return;

@@ -143,6 +143,7 @@ public:
     QList<ImageStateEntry> imageList() const { return m_imageList; }
 
 protected:
+    void beginRun() override;
     void run() override;
 
 private:

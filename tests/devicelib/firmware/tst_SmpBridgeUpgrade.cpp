@@ -65,8 +65,7 @@ struct SmpBridgeRig
         if (!upgrader->loadPackage())
             return false;
         upgrader->setUpdateMethod(true);
-        upgrader->m_isRunning = true;
-        upgrader->start();
+        upgrader->startRun();
         Clock::current().sleepMs(3000);
         upgrader->startTransfer();
         return true;

@@ -65,9 +65,8 @@ struct SmpSerialRig
             return false;
         upgrader->setUpdateMethod(false);
         upgrader->upgradeThroughPort(0x1A86, 0xFE0C);
-        upgrader->m_isRunning = true;
         restartsAtStart = device.bootLoader().restarts();
-        upgrader->start();
+        upgrader->startRun();
         return true;
     }
     // The boot loader restarts with the reset whose answer ended the run,
